@@ -1,0 +1,154 @@
+#include "platform/BinaryIO.h"
+
+#include <bit>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+#include <unistd.h>
+
+static_assert(std::endian::native == std::endian::little, "the file formats are little-endian");
+
+namespace platform {
+
+void BinaryWriter::Raw(const void* data, std::size_t size)
+{
+    out_.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out_)
+        throw BinaryWriteError("write failed");
+}
+
+void BinaryWriter::U16(std::uint16_t v) { Raw(&v, 2); }
+void BinaryWriter::U32(std::uint32_t v) { Raw(&v, 4); }
+void BinaryWriter::U64(std::uint64_t v) { Raw(&v, 8); }
+void BinaryWriter::F32(float v) { Raw(&v, 4); }
+void BinaryWriter::F64(double v) { Raw(&v, 8); }
+
+void BinaryWriter::Chars(const std::string& text, std::size_t size)
+{
+    const std::size_t n = text.size() < size ? text.size() : size;
+    Raw(text.data(), n);
+    Zeros(size - n);
+}
+
+void BinaryWriter::Zeros(std::size_t count)
+{
+    static const char zeros[64] = {};
+    while (count > 0) {
+        const std::size_t n = count < sizeof zeros ? count : sizeof zeros;
+        Raw(zeros, n);
+        count -= n;
+    }
+}
+
+void BinaryReader::Raw(void* data, std::size_t size)
+{
+    if (size == 0)
+        return;
+    in_.read(static_cast<char*>(data), static_cast<std::streamsize>(size));
+    if (!in_ || static_cast<std::size_t>(in_.gcount()) != size)
+        throw BinaryReadError("unexpected end of file");
+}
+
+std::uint8_t BinaryReader::U8()
+{
+    std::uint8_t v;
+    Raw(&v, 1);
+    return v;
+}
+
+std::uint16_t BinaryReader::U16()
+{
+    std::uint16_t v;
+    Raw(&v, 2);
+    return v;
+}
+
+std::uint32_t BinaryReader::U32()
+{
+    std::uint32_t v;
+    Raw(&v, 4);
+    return v;
+}
+
+std::uint64_t BinaryReader::U64()
+{
+    std::uint64_t v;
+    Raw(&v, 8);
+    return v;
+}
+
+float BinaryReader::F32()
+{
+    float v;
+    Raw(&v, 4);
+    return v;
+}
+
+double BinaryReader::F64()
+{
+    double v;
+    Raw(&v, 8);
+    return v;
+}
+
+std::string BinaryReader::Chars(std::size_t size)
+{
+    std::string s(size, '\0');
+    Raw(s.data(), size);
+    return s;
+}
+
+std::string BinaryReader::CString(std::size_t size)
+{
+    std::string s = Chars(size);
+    const auto z = s.find('\0');
+    if (z != std::string::npos)
+        s.resize(z);
+    return s;
+}
+
+void BinaryReader::Skip(std::size_t count)
+{
+    char buf[256];
+    while (count > 0) {
+        const std::size_t n = count < sizeof buf ? count : sizeof buf;
+        Raw(buf, n);
+        count -= n;
+    }
+}
+
+bool BinaryReader::AtEnd()
+{
+    return in_.peek() == std::char_traits<char>::eof();
+}
+
+bool WriteFileAtomically(const std::filesystem::path& target, const std::function<void(BinaryWriter&)>& write)
+{
+    std::filesystem::path temp = target;
+    temp += ".tmp~";
+    try {
+        {
+            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+            if (!out)
+                return false;
+            BinaryWriter w(out);
+            write(w);
+            out.flush();
+            if (!out)
+                throw BinaryWriteError("flush failed");
+        }
+        std::error_code ec;
+        std::filesystem::rename(temp, target, ec);
+        if (ec) {
+            std::filesystem::remove(temp, ec);
+            return false;
+        }
+        return true;
+    } catch (...) {
+        std::error_code ec;
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,100 @@
+#include "platform/Canvas.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QPolygon>
+#include <QString>
+
+namespace platform {
+
+std::uint32_t ColorToArgb(Color c)
+{
+    const std::uint32_t r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+    return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+Color ArgbToColor(std::uint32_t argb)
+{
+    const std::uint32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+    return r | (g << 8) | (b << 16);
+}
+
+namespace {
+QColor ToQColor(Color c) { return QColor::fromRgba(ColorToArgb(c)); }
+}  // namespace
+
+void QPainterCanvas::ApplyPen()
+{
+    QPen pen(ToQColor(PenColor()));
+    pen.setWidth(PenWidth());
+    switch (GetPenStyle()) {
+    case PenStyle::Solid: pen.setStyle(Qt::SolidLine); break;
+    case PenStyle::Dash: pen.setStyle(Qt::DashLine); break;
+    case PenStyle::Dot: pen.setStyle(Qt::DotLine); break;
+    }
+    painter_.setPen(pen);
+}
+
+void QPainterCanvas::DrawLine(CanvasPoint from, CanvasPoint to)
+{
+    ApplyPen();
+    painter_.drawLine(from.x, from.y, to.x, to.y);
+}
+
+void QPainterCanvas::Polygon(const std::vector<CanvasPoint>& points)
+{
+    ApplyPen();
+    painter_.setBrush(GetBrushStyle() == BrushStyle::Solid ? QBrush(ToQColor(BrushColor())) : QBrush(Qt::NoBrush));
+    QPolygon poly;
+    for (const auto& p : points)
+        poly << QPoint(p.x, p.y);
+    painter_.drawPolygon(poly);
+}
+
+void QPainterCanvas::TextOut(int x, int y, const std::string& text)
+{
+    painter_.setPen(ToQColor(FontColor()));
+    const QFontMetrics fm = painter_.fontMetrics();
+    painter_.drawText(x, y + fm.ascent(), QString::fromStdString(text));
+}
+
+void QPainterCanvas::FillRect(int left, int top, int right, int bottom)
+{
+    painter_.fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), ToQColor(BrushColor()));
+}
+
+RecordingCanvas::Op RecordingCanvas::Make(OpKind kind) const
+{
+    return Op{kind, {}, {}, PenColor(), PenWidth(), GetPenStyle(), BrushColor(), FontColor()};
+}
+
+void RecordingCanvas::DrawLine(CanvasPoint from, CanvasPoint to)
+{
+    Op op = Make(OpKind::Line);
+    op.points = {from, to};
+    ops.push_back(std::move(op));
+}
+
+void RecordingCanvas::Polygon(const std::vector<CanvasPoint>& points)
+{
+    Op op = Make(OpKind::Polygon);
+    op.points = points;
+    ops.push_back(std::move(op));
+}
+
+void RecordingCanvas::TextOut(int x, int y, const std::string& text)
+{
+    Op op = Make(OpKind::Text);
+    op.points = {{x, y}};
+    op.text = text;
+    ops.push_back(std::move(op));
+}
+
+void RecordingCanvas::FillRect(int left, int top, int right, int bottom)
+{
+    Op op = Make(OpKind::FillRect);
+    op.points = {{left, top}, {right, bottom}};
+    ops.push_back(std::move(op));
+}
+
+}  // namespace platform

@@ -1,0 +1,209 @@
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace platform {
+
+namespace {
+
+QtDialogResponder& QtResponder()
+{
+    static QtDialogResponder r;
+    return r;
+}
+
+DialogResponder* g_responder = nullptr;
+QString g_title = QStringLiteral("VELMOR");
+
+QMessageBox::StandardButtons ToQt(MessageButtons b)
+{
+    switch (b) {
+    case MessageButtons::Ok: return QMessageBox::Ok;
+    case MessageButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case MessageButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MessageButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+MessageResult DefaultAnswer(MessageButtons b)
+{
+    return (b == MessageButtons::YesNo || b == MessageButtons::YesNoCancel) ? MessageResult::Yes
+                                                                            : MessageResult::Ok;
+}
+
+QString WithDefaultExt(const QString& name, const QString& ext)
+{
+    if (name.isEmpty() || ext.isEmpty() || !QFileInfo(name).suffix().isEmpty())
+        return name;
+    return name + QLatin1Char('.') + ext;
+}
+
+// Qt filters are separated by ";;"; returns the 1-based index of `chosen`.
+int FilterIndexOf(const QString& filters, const QString& chosen)
+{
+    const QStringList list = filters.split(QStringLiteral(";;"));
+    const int i = list.indexOf(chosen);
+    return i < 0 ? 1 : i + 1;
+}
+
+QString FilterAt(const QString& filters, int index)
+{
+    const QStringList list = filters.split(QStringLiteral(";;"));
+    if (index < 1 || index > list.size())
+        return QString();
+    return list.at(index - 1);
+}
+
+}  // namespace
+
+MessageResult QtDialogResponder::Message(MessageKind kind, const QString& caption, const QString& text,
+                                         MessageButtons buttons)
+{
+    QMessageBox::Icon icon = QMessageBox::Information;
+    switch (kind) {
+    case MessageKind::Information: icon = QMessageBox::Information; break;
+    case MessageKind::Warning: icon = QMessageBox::Warning; break;
+    case MessageKind::Error: icon = QMessageBox::Critical; break;
+    case MessageKind::Confirmation: icon = QMessageBox::Question; break;
+    }
+    QMessageBox box(icon, caption, text, ToQt(buttons), QApplication::activeWindow());
+    switch (box.exec()) {
+    case QMessageBox::Yes: return MessageResult::Yes;
+    case QMessageBox::No: return MessageResult::No;
+    case QMessageBox::Ok: return MessageResult::Ok;
+    case QMessageBox::Cancel: return MessageResult::Cancel;
+    default:
+        // Closed without a button: a plain box counts as seen, a question as declined.
+        if (buttons == MessageButtons::Ok)
+            return MessageResult::Ok;
+        return buttons == MessageButtons::YesNo ? MessageResult::No : MessageResult::Cancel;
+    }
+}
+
+std::optional<FileDialogAnswer> QtDialogResponder::OpenFile(const FileDialogRequest& request)
+{
+    QString selected = FilterAt(request.filter, request.filterIndex);
+    const QString start = request.fileName.isEmpty()
+                              ? request.initialDir
+                              : QFileInfo(QDir(request.initialDir), request.fileName).filePath();
+    const QString name = QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title, start,
+                                                      request.filter, &selected);
+    if (name.isEmpty())
+        return std::nullopt;
+    return FileDialogAnswer{name, FilterIndexOf(request.filter, selected)};
+}
+
+std::optional<FileDialogAnswer> QtDialogResponder::SaveFile(const FileDialogRequest& request)
+{
+    QString selected = FilterAt(request.filter, request.filterIndex);
+    const QString start = request.fileName.isEmpty()
+                              ? request.initialDir
+                              : QFileInfo(QDir(request.initialDir), request.fileName).filePath();
+    QFileDialog::Options options;
+    if (!request.overwritePrompt)
+        options |= QFileDialog::DontConfirmOverwrite;
+    const QString name = QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title, start,
+                                                      request.filter, &selected, options);
+    if (name.isEmpty())
+        return std::nullopt;
+    return FileDialogAnswer{WithDefaultExt(name, request.defaultExt), FilterIndexOf(request.filter, selected)};
+}
+
+MessageResult ScriptedDialogResponder::Message(MessageKind kind, const QString& caption, const QString& text,
+                                               MessageButtons buttons)
+{
+    shown.push_back(Shown{kind, caption, text, buttons});
+    if (answers.empty())
+        return DefaultAnswer(buttons);
+    const MessageResult r = answers.front();
+    answers.pop_front();
+    return r;
+}
+
+std::optional<FileDialogAnswer> ScriptedDialogResponder::OpenFile(const FileDialogRequest& request)
+{
+    fileDialogs.push_back(FileShown{false, request});
+    if (files.empty())
+        return std::nullopt;
+    auto r = files.front();
+    files.pop_front();
+    return r;
+}
+
+std::optional<FileDialogAnswer> ScriptedDialogResponder::SaveFile(const FileDialogRequest& request)
+{
+    fileDialogs.push_back(FileShown{true, request});
+    if (files.empty())
+        return std::nullopt;
+    auto r = files.front();
+    files.pop_front();
+    if (r)
+        r->fileName = WithDefaultExt(r->fileName, request.defaultExt);
+    return r;
+}
+
+QStringList ScriptedDialogResponder::Texts() const
+{
+    QStringList out;
+    for (const auto& s : shown)
+        out << s.text;
+    return out;
+}
+
+DialogResponder* SetDialogResponder(DialogResponder* responder)
+{
+    DialogResponder* previous = g_responder;
+    g_responder = responder;
+    return previous;
+}
+
+DialogResponder& CurrentDialogResponder()
+{
+    return g_responder ? *g_responder : QtResponder();
+}
+
+void SetApplicationTitle(const QString& title) { g_title = title; }
+QString ApplicationTitle() { return g_title; }
+
+void ShowMessage(const QString& text)
+{
+    CurrentDialogResponder().Message(MessageKind::Information, g_title, text, MessageButtons::Ok);
+}
+
+MessageResult MessageDlg(const QString& text, MessageKind kind, MessageButtons buttons)
+{
+    QString caption;
+    switch (kind) {
+    case MessageKind::Information: caption = QStringLiteral("Information"); break;
+    case MessageKind::Warning: caption = QStringLiteral("Warning"); break;
+    case MessageKind::Error: caption = QStringLiteral("Error"); break;
+    case MessageKind::Confirmation: caption = QStringLiteral("Confirm"); break;
+    }
+    return CurrentDialogResponder().Message(kind, caption, text, buttons);
+}
+
+void ShowError(const QString& text) { MessageDlg(text, MessageKind::Error, MessageButtons::Ok); }
+void ShowWarning(const QString& text) { MessageDlg(text, MessageKind::Warning, MessageButtons::Ok); }
+void ShowInformation(const QString& text) { MessageDlg(text, MessageKind::Information, MessageButtons::Ok); }
+MessageResult AskYesNo(const QString& text) { return MessageDlg(text, MessageKind::Confirmation, MessageButtons::YesNo); }
+MessageResult AskYesNoCancel(const QString& text)
+{
+    return MessageDlg(text, MessageKind::Confirmation, MessageButtons::YesNoCancel);
+}
+
+std::optional<FileDialogAnswer> PromptOpenFile(const FileDialogRequest& request)
+{
+    return CurrentDialogResponder().OpenFile(request);
+}
+
+std::optional<FileDialogAnswer> PromptSaveFile(const FileDialogRequest& request)
+{
+    return CurrentDialogResponder().SaveFile(request);
+}
+
+}  // namespace platform

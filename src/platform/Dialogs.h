@@ -1,0 +1,126 @@
+// Message boxes and common file dialogs of all programs of the suite.
+//
+// Every box and dialog goes through one replaceable responder. The default
+// responder shows real Qt dialogs; a test installs a ScriptedDialogResponder
+// to answer them and to read what would have been shown.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace platform {
+
+enum class MessageKind { Information, Warning, Error, Confirmation };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MessageResult { Ok, Cancel, Yes, No };
+
+// One request for a common open or save dialog. `filter` uses Qt's form
+// ("Project files (*.emm);;All files (*)"); `filterIndex` is 1-based as the
+// forms keep it, and the chosen index is written back.
+struct FileDialogRequest {
+    QString title;
+    QString filter;
+    QString initialDir;
+    QString fileName;
+    QString defaultExt;  // without the dot; appended when the name has none
+    int filterIndex = 1;
+    bool overwritePrompt = true;  // save dialogs only
+};
+
+struct FileDialogAnswer {
+    QString fileName;
+    int filterIndex = 1;
+};
+
+class DialogResponder {
+public:
+    virtual ~DialogResponder() = default;
+    virtual MessageResult Message(MessageKind kind, const QString& caption, const QString& text,
+                                  MessageButtons buttons) = 0;
+    virtual std::optional<FileDialogAnswer> OpenFile(const FileDialogRequest& request) = 0;
+    virtual std::optional<FileDialogAnswer> SaveFile(const FileDialogRequest& request) = 0;
+};
+
+// Real dialogs, parented to the active window.
+class QtDialogResponder : public DialogResponder {
+public:
+    MessageResult Message(MessageKind kind, const QString& caption, const QString& text,
+                          MessageButtons buttons) override;
+    std::optional<FileDialogAnswer> OpenFile(const FileDialogRequest& request) override;
+    std::optional<FileDialogAnswer> SaveFile(const FileDialogRequest& request) override;
+};
+
+// Scripted answers for tests. Messages that find no queued answer get the
+// first button of their set (Ok or Yes); file dialogs with no queued answer
+// are cancelled. Everything shown is recorded in order.
+class ScriptedDialogResponder : public DialogResponder {
+public:
+    struct Shown {
+        MessageKind kind;
+        QString caption;
+        QString text;
+        MessageButtons buttons;
+    };
+    struct FileShown {
+        bool save;
+        FileDialogRequest request;
+    };
+
+    void QueueAnswer(MessageResult r) { answers.push_back(r); }
+    void QueueFile(const QString& name, int filterIndex = 1) { files.push_back(FileDialogAnswer{name, filterIndex}); }
+    void QueueFileCancel() { files.push_back(std::nullopt); }
+
+    MessageResult Message(MessageKind kind, const QString& caption, const QString& text,
+                          MessageButtons buttons) override;
+    std::optional<FileDialogAnswer> OpenFile(const FileDialogRequest& request) override;
+    std::optional<FileDialogAnswer> SaveFile(const FileDialogRequest& request) override;
+
+    // Texts of every message shown so far, in order.
+    QStringList Texts() const;
+
+    std::vector<Shown> shown;
+    std::vector<FileShown> fileDialogs;
+    std::deque<MessageResult> answers;
+    std::deque<std::optional<FileDialogAnswer>> files;
+};
+
+// Installs a responder (nullptr restores the Qt one); returns the previous.
+DialogResponder* SetDialogResponder(DialogResponder* responder);
+DialogResponder& CurrentDialogResponder();
+
+// Installs a responder for the lifetime of the guard.
+class ScopedDialogResponder {
+public:
+    explicit ScopedDialogResponder(DialogResponder& r) : previous_(SetDialogResponder(&r)) {}
+    ~ScopedDialogResponder() { SetDialogResponder(previous_); }
+    ScopedDialogResponder(const ScopedDialogResponder&) = delete;
+    ScopedDialogResponder& operator=(const ScopedDialogResponder&) = delete;
+
+private:
+    DialogResponder* previous_;
+};
+
+// The application's title, used as the caption of plain message boxes.
+void SetApplicationTitle(const QString& title);
+QString ApplicationTitle();
+
+// Plain information box with an OK button.
+void ShowMessage(const QString& text);
+// The message dialog of the forms: kind, button set, the answer.
+MessageResult MessageDlg(const QString& text, MessageKind kind, MessageButtons buttons);
+// Convenience wrappers.
+void ShowError(const QString& text);
+void ShowWarning(const QString& text);
+void ShowInformation(const QString& text);
+MessageResult AskYesNo(const QString& text);
+MessageResult AskYesNoCancel(const QString& text);
+
+std::optional<FileDialogAnswer> PromptOpenFile(const FileDialogRequest& request);
+std::optional<FileDialogAnswer> PromptSaveFile(const FileDialogRequest& request);
+
+}  // namespace platform

@@ -1,0 +1,161 @@
+#include "platform/BinaryIO.h"
+#include "platform/Canvas.h"
+#include "platform/Dialogs.h"
+#include "platform/Launcher.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+using namespace platform;
+
+TEST(Dialogs, ScriptedResponderAnswersAndRecordsText)
+{
+    ScriptedDialogResponder r;
+    ScopedDialogResponder guard(r);
+    r.QueueAnswer(MessageResult::No);
+    EXPECT_EQ(AskYesNoCancel("Do you want to save changes to Project1?"), MessageResult::No);
+    ShowError("Can't open or read NEC file.");
+    // No queued answer: a question defaults to its first button.
+    EXPECT_EQ(AskYesNo("Are you sure you want to exit VELMOR?"), MessageResult::Yes);
+    ASSERT_EQ(r.shown.size(), 3u);
+    EXPECT_EQ(r.Texts(), QStringList({"Do you want to save changes to Project1?", "Can't open or read NEC file.",
+                                      "Are you sure you want to exit VELMOR?"}));
+    EXPECT_EQ(r.shown[0].buttons, MessageButtons::YesNoCancel);
+    EXPECT_EQ(r.shown[1].kind, MessageKind::Error);
+}
+
+TEST(Dialogs, ScriptedFileDialogsAppendDefaultExtensionOnSave)
+{
+    ScriptedDialogResponder r;
+    ScopedDialogResponder guard(r);
+    r.QueueFile("/tmp/antenna");
+    r.QueueFileCancel();
+    FileDialogRequest req;
+    req.filter = "Project files (*.emm)";
+    req.defaultExt = "emm";
+    auto a = PromptSaveFile(req);
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(a->fileName, "/tmp/antenna.emm");
+    EXPECT_FALSE(PromptOpenFile(req).has_value());
+    ASSERT_EQ(r.fileDialogs.size(), 2u);
+    EXPECT_TRUE(r.fileDialogs[0].save);
+    EXPECT_FALSE(r.fileDialogs[1].save);
+}
+
+TEST(Dialogs, GuardRestoresPreviousResponder)
+{
+    ScriptedDialogResponder outer, inner;
+    ScopedDialogResponder g1(outer);
+    {
+        ScopedDialogResponder g2(inner);
+        ShowMessage("inner");
+    }
+    ShowMessage("outer");
+    EXPECT_EQ(inner.Texts(), QStringList({"inner"}));
+    EXPECT_EQ(outer.Texts(), QStringList({"outer"}));
+}
+
+TEST(Launcher, SuiteProgramsResolveNextToExecutableOnly)
+{
+    RecordingLaunchResponder r;
+    ScopedLaunchResponder guard(r);
+    EXPECT_TRUE(StartSuiteProgram("vl_lobes", "/tmp/work"));
+    ASSERT_EQ(r.started.size(), 1u);
+    EXPECT_EQ(r.started[0].program, QDir(ExecutableFolder()).filePath("vl_lobes"));
+    EXPECT_EQ(r.started[0].workingFolder, "/tmp/work");
+    EXPECT_TRUE(r.started[0].arguments.isEmpty());
+    // Names with a folder part are refused, nothing is started.
+    for (const char* bad : {"../vl_lobes", "/bin/sh", "sub/vl_graph", "", ".."})
+        EXPECT_FALSE(StartSuiteProgram(bad, "/tmp/work")) << bad;
+    EXPECT_EQ(r.started.size(), 1u);
+    EXPECT_TRUE(OpenDocument("VELMOR User Guide.pdf"));
+    EXPECT_EQ(r.opened, QStringList({"VELMOR User Guide.pdf"}));
+}
+
+TEST(BinaryIO, WritesLittleEndianFieldByField)
+{
+    std::ostringstream out;
+    BinaryWriter w(out);
+    w.Chars("VELMOR", 6);
+    w.U16(85);
+    w.I32(-2);
+    w.F32(1.5f);
+    w.F64(-2.0);
+    w.Chars("ab", 4);
+    const std::string b = out.str();
+    const std::string expected("VELMOR\x55\x00\xFE\xFF\xFF\xFF\x00\x00\xC0\x3F"
+                               "\x00\x00\x00\x00\x00\x00\x00\xC0"
+                               "ab\x00\x00",
+                               6 + 2 + 4 + 4 + 8 + 4);
+    EXPECT_EQ(b, expected);
+}
+
+TEST(BinaryIO, RoundTripAndShortReadIsAnError)
+{
+    std::stringstream s;
+    BinaryWriter w(s);
+    w.U8(7);
+    w.I16(-300);
+    w.ComplexD({1.25, -3.5});
+    w.ComplexF({0.5f, 2.0f});
+    w.Chars("abc", 5);
+    BinaryReader r(s);
+    EXPECT_EQ(r.U8(), 7);
+    EXPECT_EQ(r.I16(), -300);
+    EXPECT_EQ(r.ComplexD(), std::complex<double>(1.25, -3.5));
+    EXPECT_EQ(r.ComplexF(), std::complex<float>(0.5f, 2.0f));
+    EXPECT_EQ(r.CString(5), "abc");
+    EXPECT_TRUE(r.AtEnd());
+    EXPECT_THROW(r.U16(), BinaryReadError);
+
+    std::istringstream shortIn(std::string("\x01\x02\x03", 3));
+    BinaryReader r2(shortIn);
+    EXPECT_THROW(r2.F64(), BinaryReadError);
+}
+
+TEST(BinaryIO, AtomicWriteKeepsOldFileOnFailure)
+{
+    QTemporaryDir dir;
+    const std::filesystem::path p = dir.filePath("velmor.cfg").toStdString();
+    ASSERT_TRUE(WriteFileAtomically(p, [](BinaryWriter& w) { w.Chars("old", 3); }));
+    EXPECT_FALSE(WriteFileAtomically(p, [](BinaryWriter& w) {
+        w.Chars("new", 3);
+        throw BinaryWriteError("disk full");
+    }));
+    std::ifstream in(p, std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(content, "old");
+    EXPECT_FALSE(std::filesystem::exists(p.string() + ".tmp~"));
+}
+
+TEST(Canvas, RecordsPrimitivesWithState)
+{
+    RecordingCanvas c;
+    c.SetPenColor(clRed);
+    c.SetPenWidth(2);
+    c.MoveTo(1, 2);
+    c.LineTo(3, 4);
+    c.SetPenStyle(PenStyle::Dash);
+    c.LineTo(5, 6);
+    c.SetBrushColor(clAqua);
+    c.Polygon({{0, 0}, {1, 0}, {0, 1}});
+    c.TextOut(10, 11, "X");
+    ASSERT_EQ(c.ops.size(), 4u);
+    EXPECT_EQ(c.ops[0].points, (std::vector<CanvasPoint>{{1, 2}, {3, 4}}));
+    EXPECT_EQ(c.ops[0].penColor, 0x0000FFu);
+    EXPECT_EQ(c.ops[0].penWidth, 2);
+    EXPECT_EQ(c.ops[1].points, (std::vector<CanvasPoint>{{3, 4}, {5, 6}}));
+    EXPECT_EQ(c.ops[1].penStyle, PenStyle::Dash);
+    EXPECT_EQ(c.ops[2].brushColor, 0xFFFF00u);
+    EXPECT_EQ(c.ops[3].text, "X");
+}
+
+TEST(Canvas, ColourConversionSwapsRedAndBlue)
+{
+    EXPECT_EQ(ColorToArgb(0x000000FF), 0xFFFF0000u);  // clRed
+    EXPECT_EQ(ColorToArgb(0x00FF0000), 0xFF0000FFu);  // clBlue
+    EXPECT_EQ(ArgbToColor(0xFF123456), 0x00563412u);
+}

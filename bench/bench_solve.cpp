@@ -1,0 +1,65 @@
+// Solve of a dense complex system through the wrapper, against bare LAPACK.
+#include "engine/LinearSolve.h"
+
+#include <benchmark/benchmark.h>
+#include <random>
+#include <vector>
+
+extern "C" {
+void zgetrf_(const int*, const int*, complexd*, const int*, int*, int*);
+void zgetrs_(const char*, const int*, const int*, const complexd*, const int*, const int*, complexd*, const int*,
+             int*, std::size_t);
+}
+
+namespace {
+
+std::vector<complexd> Matrix(int n)
+{
+    std::mt19937 gen(7);
+    std::uniform_real_distribution<double> d(-1, 1);
+    std::vector<complexd> z(static_cast<std::size_t>(n) * n);
+    for (auto& e : z)
+        e = complexd(d(gen), d(gen));
+    for (int k = 0; k < n; ++k)
+        z[ZIndex(k, k, n)] += complexd(n, 0);
+    return z;
+}
+
+void BM_LuSolveWrapper(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const auto z0 = Matrix(n);
+    std::vector<complexd> z(z0.size()), v(n);
+    std::vector<std::int32_t> piv(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        z = z0;
+        std::fill(v.begin(), v.end(), complexd(1, 0));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(LuSolve(z.data(), n, piv.data(), v.data()));
+    }
+}
+
+void BM_LuSolveBareLapack(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const auto z0 = Matrix(n);
+    std::vector<complexd> z(z0.size()), v(n);
+    std::vector<int> piv(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        z = z0;
+        std::fill(v.begin(), v.end(), complexd(1, 0));
+        state.ResumeTiming();
+        int info = 0, one = 1;
+        const char t = 'N';
+        zgetrf_(&n, &n, z.data(), &n, piv.data(), &info);
+        zgetrs_(&t, &n, &one, z.data(), &n, piv.data(), v.data(), &n, &info, 1);
+        benchmark::DoNotOptimize(v.data());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_LuSolveWrapper)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LuSolveBareLapack)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);

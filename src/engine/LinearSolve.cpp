@@ -1,0 +1,68 @@
+#include "engine/LinearSolve.h"
+
+extern "C" {
+void zgetrf_(const int* m, const int* n, complexd* a, const int* lda, int* ipiv, int* info);
+void cgetrf_(const int* m, const int* n, complexf* a, const int* lda, int* ipiv, int* info);
+void zgetrs_(const char* trans, const int* n, const int* nrhs, const complexd* a, const int* lda,
+             const int* ipiv, complexd* b, const int* ldb, int* info, std::size_t trans_len);
+void cgetrs_(const char* trans, const int* n, const int* nrhs, const complexf* a, const int* lda,
+             const int* ipiv, complexf* b, const int* ldb, int* info, std::size_t trans_len);
+}
+
+static_assert(sizeof(int) == sizeof(std::int32_t), "LAPACK integers are 32-bit here");
+
+namespace {
+
+template <typename C, typename F>
+SolveStatus Factor(C* z, int n, std::int32_t* pivots, F getrf)
+{
+    SolveStatus s;
+    if (n <= 0)
+        return s;
+    const int lda = n;
+    getrf(&n, &n, z, &lda, reinterpret_cast<int*>(pivots), &s.info);
+    return s;
+}
+
+template <typename C, typename F>
+SolveStatus Solve(const C* lu, int n, const std::int32_t* pivots, C* v, F getrs)
+{
+    SolveStatus s;
+    if (n <= 0)
+        return s;
+    const char trans = 'N';
+    const int nrhs = 1, lda = n, ldb = n;
+    getrs(&trans, &n, &nrhs, lu, &lda, reinterpret_cast<const int*>(pivots), v, &ldb, &s.info, 1);
+    return s;
+}
+
+}  // namespace
+
+SolveStatus LuFactor(complexd* z, int n, std::int32_t* pivots) { return Factor(z, n, pivots, zgetrf_); }
+SolveStatus LuFactor(complexf* z, int n, std::int32_t* pivots) { return Factor(z, n, pivots, cgetrf_); }
+
+SolveStatus LuSolveFactored(const complexd* lu, int n, const std::int32_t* pivots, complexd* v)
+{
+    return Solve(lu, n, pivots, v, zgetrs_);
+}
+
+SolveStatus LuSolveFactored(const complexf* lu, int n, const std::int32_t* pivots, complexf* v)
+{
+    return Solve(lu, n, pivots, v, cgetrs_);
+}
+
+SolveStatus LuSolve(complexd* z, int n, std::int32_t* pivots, complexd* v)
+{
+    const SolveStatus f = LuFactor(z, n, pivots);
+    if (!f.Ok())
+        return f;
+    return LuSolveFactored(z, n, pivots, v);
+}
+
+SolveStatus LuSolve(complexf* z, int n, std::int32_t* pivots, complexf* v)
+{
+    const SolveStatus f = LuFactor(z, n, pivots);
+    if (!f.Ok())
+        return f;
+    return LuSolveFactored(z, n, pivots, v);
+}

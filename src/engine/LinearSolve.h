@@ -1,0 +1,41 @@
+// LU factorisation and solve of the moment-method system over LAPACK.
+//
+// The impedance matrix is one contiguous block of N x N elements in LAPACK's
+// column-major order: the element of test basis m and source basis n lies at
+// ZIndex(m, n, N) = n + m * N, i.e. in row n, column m of the matrix LAPACK
+// sees. The system solved is therefore, for every n,
+//     sum over m of Z(test m, source n) * I_m = V_n,
+// and the factors left in the block are the row-pivoted LU factors of that
+// matrix, which the stored-factor file keeps together with the pivots.
+// Every block filler takes its index rule from ZIndex.
+#pragma once
+
+#include "model/Complex.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Position of the element of test basis m and source basis n in an N x N block.
+inline std::size_t ZIndex(std::size_t m, std::size_t n, std::size_t N) { return n + m * N; }
+
+// Outcome of a factorisation or solve: 0 success; > 0 the matrix is singular
+// (U(info, info) is exactly zero, 1-based); < 0 an argument was invalid.
+struct SolveStatus {
+    int info = 0;
+    bool Ok() const { return info == 0; }
+    bool Singular() const { return info > 0; }
+};
+
+// In-place LU factorisation with partial pivoting (zgetrf / cgetrf).
+// `pivots` receives N 1-based row interchanges.
+SolveStatus LuFactor(complexd* z, int n, std::int32_t* pivots);
+SolveStatus LuFactor(complexf* z, int n, std::int32_t* pivots);
+
+// Solves with factors and pivots from LuFactor (zgetrs / cgetrs, no transpose);
+// `v` holds the right-hand side on entry and the solution on return.
+SolveStatus LuSolveFactored(const complexd* lu, int n, const std::int32_t* pivots, complexd* v);
+SolveStatus LuSolveFactored(const complexf* lu, int n, const std::int32_t* pivots, complexf* v);
+
+// Factor and solve in one call; `z` is overwritten by the factors.
+SolveStatus LuSolve(complexd* z, int n, std::int32_t* pivots, complexd* v);
+SolveStatus LuSolve(complexf* z, int n, std::int32_t* pivots, complexf* v);

@@ -1,0 +1,43 @@
+#include "setup/DisplayUnits.h"
+
+#include <cstddef>
+
+namespace {
+
+template <std::size_t TableSize, std::size_t TextSize>
+void ApplyUnit(const std::array<DisplayUnit, TableSize>& table, std::int32_t index, double& factor,
+               char (&text)[TextSize])
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= TableSize)
+        return;
+    const DisplayUnit& unit = table[static_cast<std::size_t>(index)];
+    factor = unit.factor;
+    CopySettingText(text, unit.text);
+}
+
+}  // namespace
+
+void SetFrequencyUnit(AppSettingsBlock& s)
+{
+    ApplyUnit(FrequencyUnitTable, s.FrequencyUnitIndex, s.FrequencyUnitFactor, s.FrequencyUnitText);
+}
+
+void SetLengthUnit(AppSettingsBlock& s)
+{
+    ApplyUnit(LengthUnitTable, s.LengthUnitIndex, s.LengthUnitFactor, s.LengthUnitText);
+}
+
+void SetRadiusUnit(AppSettingsBlock& s)
+{
+    ApplyUnit(LengthUnitTable, s.RadiusUnitIndex, s.RadiusUnitFactor, s.RadiusUnitText);
+}
+
+void SetInductanceUnit(AppSettingsBlock& s)
+{
+    ApplyUnit(InductanceUnitTable, s.InductanceUnitIndex, s.InductanceUnitFactor, s.InductanceUnitText);
+}
+
+void SetCapacitanceUnit(AppSettingsBlock& s)
+{
+    ApplyUnit(CapacitanceUnitTable, s.CapacitanceUnitIndex, s.CapacitanceUnitFactor, s.CapacitanceUnitText);
+}

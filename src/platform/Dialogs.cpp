@@ -59,6 +59,22 @@ QString FilterAt(const QString& filters, int index)
     return list.at(index - 1);
 }
 
+// Takes the next scripted file answer; none queued or a queued cancel is a cancel.
+std::optional<FileDialogAnswer> NextFile(std::deque<std::optional<FileDialogAnswer>>& files, const QString& ext)
+{
+    if (files.empty())
+        return std::nullopt;
+    const bool chosen = files.front().has_value();
+    FileDialogAnswer answer;
+    if (chosen)
+        answer = *files.front();
+    files.pop_front();
+    if (!chosen)
+        return std::nullopt;
+    answer.fileName = WithDefaultExt(answer.fileName, ext);
+    return answer;
+}
+
 }  // namespace
 
 MessageResult QtDialogResponder::Message(MessageKind kind, const QString& caption, const QString& text,
@@ -128,23 +144,13 @@ MessageResult ScriptedDialogResponder::Message(MessageKind kind, const QString& 
 std::optional<FileDialogAnswer> ScriptedDialogResponder::OpenFile(const FileDialogRequest& request)
 {
     fileDialogs.push_back(FileShown{false, request});
-    if (files.empty())
-        return std::nullopt;
-    auto r = files.front();
-    files.pop_front();
-    return r;
+    return NextFile(files, QString());
 }
 
 std::optional<FileDialogAnswer> ScriptedDialogResponder::SaveFile(const FileDialogRequest& request)
 {
     fileDialogs.push_back(FileShown{true, request});
-    if (files.empty())
-        return std::nullopt;
-    auto r = files.front();
-    files.pop_front();
-    if (r)
-        r->fileName = WithDefaultExt(r->fileName, request.defaultExt);
-    return r;
+    return NextFile(files, request.defaultExt);
 }
 
 QStringList ScriptedDialogResponder::Texts() const

@@ -1,0 +1,41 @@
+// Result functions applied to quantities the solver has already produced:
+// the input impedance seen through the feed line and through the tuner set on
+// the calculator pages, and the front-to-rear and front-to-back ratios of one
+// pattern cut.
+//
+// They read the settings block and run on the window's thread while no
+// solver run is active; the caller sets AppSettings.RunFrequency first.
+#pragma once
+
+#include "model/Complex.h"
+
+#include <cstdint>
+
+// Impedance seen at the input of the feeder (balun at the load end, then the
+// feed line) terminated by ZL, at AppSettings.RunFrequency.
+//
+// Cable types 2 and above 8 use the RLGC loss model (LineK0..LineK2), the
+// others the two-point model through (AttFreq1, Att1) and (AttFreq2, Att2) in
+// dB per 100 m; the two-point line is lossless when a loss or a reference
+// frequency is 0, and equal reference frequencies are taken 1 Hz apart.
+complexd FeedLineInputImpedance(complexd ZL);
+
+// Impedance seen at the input of the tuner (balun, stray capacitance across
+// the load, then the designed network of TunerType rescaled from
+// TunerFrequency to RunFrequency) terminated by ZL. An L network without a
+// design (TunerSolution not 1 or 2) and an unknown TunerType return ZL
+// unchanged.
+complexd TunerInputImpedance(complexd ZL);
+
+// Front-to-rear (real part) and front-to-back (imaginary part) ratios in dB of
+// one cut of the power pattern |E-phi|^2 + |E-theta|^2.
+//
+// ephi and etheta are [phi][theta] grids of phiCount x thetaCount values
+// (row pointers indexed from 0). overPhi = 1 cuts over phi at the theta index
+// `index`; overPhi = 0 cuts over theta at the phi index `index`, continued
+// through the opposite phi half-plane with the "Full 3D" far-field option.
+// Reads FarFieldOption, EnvironmentKind and FiniteSlab. An empty grid or an
+// index outside it gives 0 for both ratios.
+complexd FrontToBackRatio(const complexd* const* ephi, const complexd* const* etheta,
+                          std::uint16_t phiCount, std::uint16_t thetaCount,
+                          std::uint8_t overPhi, std::uint16_t index);

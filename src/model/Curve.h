@@ -1,0 +1,39 @@
+// Base of the wires whose parameter is an angle in radians (arcs, circles,
+// helices, spirals): a centre and an orthonormal frame u, v, n.
+#pragma once
+
+#include "model/Wire.h"
+
+class Curve : public Wire {
+public:
+    Point3 Center{};  // centre of the circle, or the axis point at the level of the start
+    Point3 U{};       // unit vector from the centre towards the point at t = 0
+    Point3 V{};       // unit vector in the curve's plane, 90 degrees ahead of U
+    Point3 Normal{};  // unit normal (axis) n = U x V
+
+    // U, V and Normal from the azimuth phi and polar angle theta of the
+    // normal: U and V are the unit vectors of increasing theta and phi.
+    void SetFrameFromAngles(double phi, double theta);
+    // Turns the vector (x, y, z) in place about Normal by alpha, right-handed.
+    void RotateAboutAxis(double& x, double& y, double& z, double alpha) const;
+
+protected:
+    explicit Curve(std::int32_t kind) : Wire(kind) {}
+
+    // Turns U and V about Normal by alpha.
+    void RotateFrame(double alpha);
+    // The frame (centre, U, V, Normal: 12 f64) of a record.
+    void WriteFrame(platform::BinaryWriter& out) const;
+    void ReadFrame(platform::BinaryReader& in);
+};
+
+// The circle through three points (they must not lie on one straight line):
+// its centre and radius, and the frame with u towards p1 and n along
+// (p2 - p1) x (p3 - p1).
+struct CircleThroughPoints {
+    Wire::Point3 center{};
+    double radius = 0.0;
+    Wire::Point3 u{}, v{}, n{};
+};
+CircleThroughPoints CircleThrough(const Wire::Point3& p1, const Wire::Point3& p2,
+                                  const Wire::Point3& p3);

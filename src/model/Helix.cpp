@@ -1,0 +1,160 @@
+#include "model/Helix.h"
+
+#include "model/Helpers.h"
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+namespace {
+constexpr double kInverseTwoPi = 0.15915494309189534;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+}  // namespace
+
+Helix::Helix() : Curve(WireKind::Helix) {}
+
+void Helix::PlaceByAngles(double sx, double sy, double sz, double radius, double pitch,
+                          double turns, double phi, double theta, double rotation)
+{
+    Radius = radius;
+    Pitch = pitch;
+    Turns = turns;
+    SetFrameFromAngles(phi, theta);
+    RotateFrame(rotation);
+    Rise = pitch * kInverseTwoPi;
+    AxisStep = {Rise * Normal[0], Rise * Normal[1], Rise * Normal[2]};
+    Center = {sx - radius * U[0], sy - radius * U[1], sz - radius * U[2]};
+}
+
+void Helix::SetByStartRadiusPitchTurns(double sx, double sy, double sz, double radius,
+                                       double pitch, double turns, double phi, double theta,
+                                       double rotation, bool store)
+{
+    Mode = ByAngles;
+    DefiningValues = {phi, theta, rotation};
+    PlaceByAngles(sx, sy, sz, radius, pitch, turns, phi, theta, rotation);
+    if (store) {
+        T0 = 0.0;
+        T1 = kTwoPi * turns;
+        Start = {sx, sy, sz};
+        double dx, dy, dz;
+        PointTangentAt(T1, End[0], End[1], End[2], dx, dy, dz);
+    }
+    UpdateOpenStep();
+}
+
+void Helix::SetByStartEndRadiusTurns(double sx, double sy, double sz, double ex, double ey,
+                                     double ez, double radius, double turns, double rotation,
+                                     bool store)
+{
+    Mode = ByStartEnd;
+    DefiningValues = {rotation};
+    double d[3] = {ex - sx, ey - sy, ez - sz};
+    if (!(turns > 0.0))
+        for (double& c : d)
+            c = -c;
+    double phi, theta;
+    DirectionToAngles(d[0], d[1], d[2], phi, theta);
+    const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    // No turns leave no advance per turn to spread the length over: the pitch
+    // is taken as 0 rather than an infinite or undefined value.
+    const double pitch = turns == 0.0 ? 0.0 : length / turns;
+    PlaceByAngles(sx, sy, sz, radius, pitch, turns, phi, theta, rotation);
+    if (store) {
+        T0 = 0.0;
+        T1 = kTwoPi * std::fabs(turns);
+        Start = {sx, sy, sz};
+        End = {ex, ey, ez};
+    }
+    UpdateOpenStep();
+}
+
+void Helix::SetByStartRadiusPitchTurnsVector(double sx, double sy, double sz, double radius,
+                                             double pitch, double turns, double ax, double ay,
+                                             double az, double rotation, bool store)
+{
+    Mode = ByAxisVector;
+    DefiningValues = {ax, ay, az, rotation};
+    double phi, theta;
+    DirectionToAngles(ax, ay, az, phi, theta);
+    PlaceByAngles(sx, sy, sz, radius, pitch, turns, phi, theta, rotation);
+    if (store) {
+        T0 = 0.0;
+        T1 = kTwoPi * turns;
+        Start = {sx, sy, sz};
+        double dx, dy, dz;
+        PointTangentAt(T1, End[0], End[1], End[2], dx, dy, dz);
+    }
+    UpdateOpenStep();
+}
+
+void Helix::PointTangentAt(double t, double& x, double& y, double& z, double& dx, double& dy,
+                           double& dz) const
+{
+    const double c = Radius * std::cos(t);
+    const double s = Radius * std::sin(t);
+    x = Center[0] + c * U[0] + s * V[0] + t * AxisStep[0];
+    y = Center[1] + c * U[1] + s * V[1] + t * AxisStep[1];
+    z = Center[2] + c * U[2] + s * V[2] + t * AxisStep[2];
+    dx = -s * U[0] + c * V[0] + AxisStep[0];
+    dy = -s * U[1] + c * V[1] + AxisStep[1];
+    dz = -s * U[2] + c * V[2] + AxisStep[2];
+}
+
+double Helix::LengthBetween(double ta, double tb) const
+{
+    return std::sqrt(Radius * Radius + Rise * Rise) * (tb - ta);
+}
+
+void Helix::ExtendViewExtent() const
+{
+    ExtendViewExtentBySamples(static_cast<float>(std::numbers::pi / 2.0));
+}
+
+void Helix::WriteRecord(platform::BinaryWriter& out) const
+{
+    Wire::WriteRecord(out);
+    WriteFrame(out);
+    out.F64(Radius);
+    out.F64(Pitch);
+    out.F64(Turns);
+    out.I32(Mode);
+    std::size_t count = 0;
+    switch (Mode) {
+    case ByAngles: count = 3; break;
+    case ByStartEnd: count = 1; break;
+    case ByAxisVector: count = 4; break;
+    default: break;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        out.F64(DefiningValueOr0(i));
+}
+
+void Helix::ReadRecord(platform::BinaryReader& in, std::uint16_t version)
+{
+    Wire::ReadRecord(in, version);
+    ReadFrame(in);
+    const double radius = in.F64();
+    const double pitch = in.F64();
+    const double turns = in.F64();
+    Radius = radius;
+    Pitch = pitch;
+    Turns = turns;
+    const std::int32_t mode = in.I32();
+    if (mode == ByAngles) {
+        const double phi = in.F64(), theta = in.F64(), rotation = in.F64();
+        SetByStartRadiusPitchTurns(Start[0], Start[1], Start[2], radius, pitch, turns, phi, theta,
+                                   rotation, false);
+    } else if (mode == ByStartEnd) {
+        const double rotation = in.F64();
+        SetByStartEndRadiusTurns(Start[0], Start[1], Start[2], End[0], End[1], End[2], radius,
+                                 turns, rotation, false);
+    } else if (mode == ByAxisVector) {
+        const double ax = in.F64(), ay = in.F64(), az = in.F64(), rotation = in.F64();
+        SetByStartRadiusPitchTurnsVector(Start[0], Start[1], Start[2], radius, pitch, turns, ax,
+                                         ay, az, rotation, false);
+    } else {
+        throw WireRecordError("Helix record has the unknown mode " + std::to_string(mode));
+    }
+    CheckReadGeometry();
+}

@@ -1,0 +1,151 @@
+#include "model/Spiral.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+constexpr double kInverseTwoPi = 0.15915494309189534;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+}  // namespace
+
+// ---- Shared part ----
+
+void SpiralCurve::Place(double sx, double sy, double sz, double startRadius, double pitch,
+                        double turns, double phi, double theta, double rotation, bool store)
+{
+    StartRadius = startRadius;
+    Pitch = pitch;
+    Turns = turns;
+    DefiningValues = {phi, theta, rotation};
+    SetFrameFromAngles(phi, theta);
+    RotateFrame(rotation);
+    Center = {sx - startRadius * U[0], sy - startRadius * U[1], sz - startRadius * U[2]};
+    if (store) {
+        T0 = 0.0;
+        T1 = kTwoPi * turns;
+        Start = {sx, sy, sz};
+    }
+}
+
+void SpiralCurve::ExtendViewExtent() const
+{
+    ExtendViewExtentBySamples(static_cast<float>(std::numbers::pi / 2.0));
+}
+
+void SpiralCurve::WriteRecord(platform::BinaryWriter& out) const
+{
+    Wire::WriteRecord(out);
+    WriteFrame(out);
+    out.F64(StartRadius);
+    out.F64(Pitch);
+    out.F64(Turns);
+    for (std::size_t i = 0; i < 3; ++i)
+        out.F64(DefiningValueOr0(i));
+}
+
+void SpiralCurve::ReadRecord(platform::BinaryReader& in, std::uint16_t version)
+{
+    Wire::ReadRecord(in, version);
+    ReadFrame(in);
+    const double startRadius = in.F64();
+    const double pitch = in.F64();
+    const double turns = in.F64();
+    const double phi = in.F64(), theta = in.F64(), rotation = in.F64();
+    SetByStartRadiusPitchTurns(Start[0], Start[1], Start[2], startRadius, pitch, turns, phi, theta,
+                               rotation, false);
+    CheckReadGeometry();
+}
+
+// ---- Archimedean spiral ----
+
+Archspiral::Archspiral() : SpiralCurve(WireKind::Archspiral) {}
+
+void Archspiral::SetByStartRadiusPitchTurns(double sx, double sy, double sz, double startRadius,
+                                            double pitch, double turns, double phi, double theta,
+                                            double rotation, bool store)
+{
+    Rate = pitch * kInverseTwoPi;
+    Place(sx, sy, sz, startRadius, pitch, turns, phi, theta, rotation, store);
+    if (store) {
+        const double r = startRadius + pitch * turns;
+        const double c = std::cos(T1), s = std::sin(T1);
+        for (int i = 0; i < 3; ++i)
+            End[i] = Center[i] + r * (c * U[i] + s * V[i]);
+    }
+    UpdateOpenStep();
+}
+
+void Archspiral::PointTangentAt(double t, double& x, double& y, double& z, double& dx, double& dy,
+                                double& dz) const
+{
+    const double r = StartRadius + Rate * t;
+    const double c = std::cos(t), s = std::sin(t);
+    x = Center[0] + r * c * U[0] + r * s * V[0];
+    y = Center[1] + r * c * U[1] + r * s * V[1];
+    z = Center[2] + r * c * U[2] + r * s * V[2];
+    const double du = Rate * c - r * s;
+    const double dv = Rate * s + r * c;
+    dx = du * U[0] + dv * V[0];
+    dy = du * U[1] + dv * V[1];
+    dz = du * U[2] + dv * V[2];
+}
+
+double Archspiral::LengthBetween(double ta, double tb) const
+{
+    // |P'| = sqrt(r^2 + rate^2) with r running linearly from ra to rb; a
+    // pitch of 0 gives the circle's R0 (tb - ta).
+    return HypotPathLength(StartRadius + Rate * ta, StartRadius + Rate * tb, std::fabs(Rate),
+                           tb - ta);
+}
+
+// ---- Logarithmic spiral ----
+
+Logspiral::Logspiral() : SpiralCurve(WireKind::Logspiral) {}
+
+void Logspiral::SetByStartRadiusPitchTurns(double sx, double sy, double sz, double startRadius,
+                                           double pitch, double turns, double phi, double theta,
+                                           double rotation, bool store)
+{
+    // A start radius of 0 leaves the spiral at its centre whatever the rate:
+    // the rate is taken as 0 rather than an infinite or undefined value.
+    Rate = startRadius == 0.0 ? 0.0 : pitch * kInverseTwoPi / startRadius;
+    Place(sx, sy, sz, startRadius, pitch, turns, phi, theta, rotation, store);
+    if (store) {
+        const double r = startRadius * std::exp(Rate * T1);
+        const double c = std::cos(T1), s = std::sin(T1);
+        for (int i = 0; i < 3; ++i)
+            End[i] = Center[i] + r * (c * U[i] + s * V[i]);
+    }
+    UpdateOpenStep();
+}
+
+void Logspiral::PointTangentAt(double t, double& x, double& y, double& z, double& dx, double& dy,
+                               double& dz) const
+{
+    const double r = StartRadius * std::exp(Rate * t);
+    const double c = std::cos(t), s = std::sin(t);
+    x = Center[0] + r * c * U[0] + r * s * V[0];
+    y = Center[1] + r * c * U[1] + r * s * V[1];
+    z = Center[2] + r * c * U[2] + r * s * V[2];
+    const double du = r * (Rate * c - s);
+    const double dv = r * (Rate * s + c);
+    dx = du * U[0] + dv * V[0];
+    dy = du * U[1] + dv * V[1];
+    dz = du * U[2] + dv * V[2];
+}
+
+double Logspiral::LengthBetween(double ta, double tb) const
+{
+    // sqrt(rate^2 + 1) R0 (e^(rate tb) - e^(rate ta)) / rate, with the
+    // difference of exponentials taken through expm1 so that it stays exact
+    // for small rates; a pitch of 0 gives the circle's R0 (tb - ta).
+    const double dt = tb - ta;
+    double growth;  // (e^(rate tb) - e^(rate ta)) / rate
+    if (Rate == 0.0) {
+        growth = dt;
+    } else {
+        const double x = Rate * dt;
+        growth = std::exp(Rate * ta) * (x == 0.0 ? dt : std::expm1(x) / x * dt);
+    }
+    return std::sqrt(Rate * Rate + 1.0) * StartRadius * growth;
+}

@@ -123,14 +123,7 @@ void Wire::ExtendViewExtent() const
     ExtendViewExtentBySamples(static_cast<float>((T1 - T0) / 4.0));
 }
 
-void Wire::DrawOnCanvas() const {}
-
-void Wire::DrawHighlighted() const {}
-
-bool Wire::HitTestScreen(std::int32_t, std::int32_t, float, float, std::uint8_t) const
-{
-    return false;
-}
+// DrawOnCanvas, DrawHighlighted, HitTestScreen and DrawSegment: WireDrawing.cpp.
 
 void Wire::ExtendViewExtentBySamples(float delta) const
 {

@@ -166,6 +166,10 @@ public:
     virtual void DrawHighlighted() const;
     virtual bool HitTestScreen(std::int32_t x, std::int32_t y, float tx, float ty,
                                std::uint8_t boxFlag) const;
+    // Draws the stretch of one segment with the given pen colour and width,
+    // then sets the pen width to restoreWidth and the pen colour back.
+    void DrawSegment(std::uint16_t segment, platform::Color color, std::int32_t width,
+                     std::int32_t restoreWidth) const;
     // The wire's record: the Wire part here, each class appends its part.
     virtual void WriteRecord(platform::BinaryWriter& out) const;
     virtual void ReadRecord(platform::BinaryReader& in, std::uint16_t version);

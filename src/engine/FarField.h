@@ -1,0 +1,81 @@
+// Radiated far field of a solved structure in one direction.
+//
+// FarFieldPoint integrates every basis function of the current vector with
+// the environment's far-field integrand and gives E-phi and E-theta in volts
+// per metre at AppSettings.FarFieldDistance, with the phase referred to
+// AppSettings.FarFieldOrigin:
+//   E = -j w mu / (4 pi R) exp(-jk (R + r^ . r0)) sum over bases of
+//       I times the integral of (T . e) L(t) exp(jk r^ . r'(t)) dt,
+// e = phi^ or theta^, plus the image or reflected ray of a ground and the
+// charge term of an infinite substrate. Over a finite slab the whole
+// computation is handed to FarFieldSlabPoint.
+//
+// Basis functions: wire basis i (i = 0 .. N-1) of a wire with parameter step
+// D spans [t0 + iD, t0 + (i + 2)D] with the ramp L(t) = 1 - |t/D - (i + 1)|
+// (peak index i + 1). A junction or ground-contact basis is a half basis at a
+// wire end: at the start over [t0, t0 + D] with peak index 0, at the end over
+// [t1 - D, t1] with peak index N + 1.
+//
+// The integrands take no context: they read the wire, the peak index and the
+// direction from FarFieldParams, which SetFarFieldDirection and
+// FarFieldPoint fill. The block is per thread.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Quadrature.h"
+#include "model/Complex.h"
+
+class Wire;
+class WireList;
+class ConnectList;
+class GNDConnectList;
+
+struct FarFieldParamsBlock {
+  const Wire* CurrentWire = nullptr;  // wire whose basis is being integrated
+  std::uint16_t PeakIndex = 0;        // m: the ramp is 1 at t = m D
+  double WaveNumber = 0.0;            // copy of AppSettings.WaveNumber
+  double SinPhi = 0.0;
+  double CosPhi = 0.0;
+  double SinTheta = 0.0;
+  double CosTheta = 0.0;
+  double Ux = 0.0;                    // cos phi sin theta: x of the unit vector to the observer
+  double CosPhiCosTheta = 0.0;
+  double Uy = 0.0;                    // sin phi sin theta: y of the unit vector (z is cos theta)
+  double SinPhiCosTheta = 0.0;
+  double GroundZ = 0.0;               // copy of AppSettings.GroundZ
+  complexd Rv{1.0, 0.0};              // reflection coefficient, vertical polarisation
+  complexd Rh{-1.0, 0.0};             // reflection coefficient, horizontal polarisation
+  // Two-valued integrand of the run's environment (outputs feed E-phi and
+  // E-theta). Null: FarFieldPoint takes FarFieldIntegrandFor(EnvironmentKind).
+  PairIntegrand FarFieldIntegrand = nullptr;
+};
+
+// Every thread starts with the start-up values above.
+extern thread_local constinit FarFieldParamsBlock FarFieldParams;
+
+// The integrand of an environment: 0 free space, 1 perfect ground, 2 real
+// ground, 3 substrate (radiating as over its ground plane).
+PairIntegrand FarFieldIntegrandFor(std::int32_t environmentKind);
+
+// Fills FarFieldParams for the direction phi, theta (radians) and returns
+// the prefactor p = j w mu / (4 pi R) exp(-jk (r^ . r0 + R)); for the
+// substrate also q = (1 / HostEpsR - 1) GroundZ sin(theta) p, the factor of
+// the charge term (otherwise q is left alone). Over real ground it computes
+// the Fresnel reflection coefficients Rv and Rh of the direction.
+void SetFarFieldDirection(complexd& p, complexd& q, double phi, double theta);
+
+// Integrands at parameter t of the current wire: `ePhi` feeds E-phi,
+// `eTheta` E-theta.
+void FarFieldFreeSpace(double t, complexd& ePhi, complexd& eTheta);
+void FarFieldPecGround(double t, complexd& ePhi, complexd& eTheta);
+void FarFieldRealGround(double t, complexd& ePhi, complexd& eTheta);
+
+// Charge of the basis (derivative of the ramp) times the phase exp(jk r^ . r').
+complexd FarFieldCharge(double t);
+
+// The far field of the currents (complexd, one per unknown in the order of
+// the current vector) in the direction phi, theta (radians).
+void FarFieldPoint(const WireList& wires, const ConnectList& junctions,
+                   const GNDConnectList& contacts, const complexd* currents, double phi,
+                   double theta, complexd& ePhi, complexd& eTheta);

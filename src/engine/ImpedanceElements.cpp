@@ -1,0 +1,404 @@
+#include "engine/ImpedanceElements.h"
+
+#include <cmath>
+
+#include "engine/Kernels.h"
+#include "engine/Quadrature.h"
+#include "engine/SpecialFunctions.h"
+#include "model/Wire.h"
+#include "setup/AppSettings.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+struct Vec3 {
+    double x, y, z;
+};
+
+inline double Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+inline Vec3 Scaled(const Vec3& v, double f) { return {v.x * f, v.y * f, v.z * f}; }
+
+struct WireSample {
+    Vec3 point;
+    Vec3 tangent;  // dP/dt, not normalised
+};
+
+inline WireSample Sample(const Wire* w, double t)
+{
+    WireSample s;
+    w->PointTangentAt(t, s.point.x, s.point.y, s.point.z, s.tangent.x, s.tangent.y, s.tangent.z);
+    return s;
+}
+
+// Constants of one element computation.
+struct ElementConstants {
+    double kappa;       // k^2 / 4
+    double nearLimit2;  // (InteractionDistance wavelengths)^2
+    double tol;         // relative tolerance of the adaptive rule
+    complexd prefactor;
+};
+
+ElementConstants BeginElement()
+{
+    ElementConstants c;
+    const double k = AppSettings.WaveNumber;
+    c.kappa = k * k * 0.25;
+    const double d = kPi * AppSettings.InteractionDistance;
+    c.nearLimit2 = d * d / c.kappa;
+    c.tol = AppSettings.QuadTolerance;
+    c.prefactor = SetKernelConstants();
+    return c;
+}
+
+// A half of the test basis with its two sample points.
+struct TestHalf {
+    const Wire* wire;
+    std::uint16_t index;
+    double step;
+    double radius;
+    double orientation;  // +1 when the basis current runs along increasing t, else -1
+    double chargeSign;   // +1 on a first half, -1 on a second half
+    double centreT;
+    WireSample centre;
+    double peakT;
+    WireSample peak;
+};
+
+TestHalf MakeTestHalf(const Wire* w, std::int32_t flag, std::uint16_t index, bool first)
+{
+    TestHalf h;
+    const bool rising = flag != 0;
+    h.wire = w;
+    h.index = index;
+    h.step = w->Step;
+    h.radius = w->EquivalentRadius;
+    // A first half carries the current towards its peak, a second half away from it.
+    h.orientation = (rising == first) ? 1.0 : -1.0;
+    h.chargeSign = first ? 1.0 : -1.0;
+    h.centreT = (index + 0.5) * h.step;
+    h.centre = Sample(w, h.centreT);
+    h.peakT = rising ? (index + 1) * h.step : index * h.step;
+    h.peak = Sample(w, h.peakT);
+    return h;
+}
+
+// What a source half on the test half's own segment needs for the static
+// subtraction. K is the integrand's numerator at the singular point
+// (without the charge term, which the term adds at a centre).
+struct SelfCandidate {
+    const Wire* wire;
+    std::uint16_t index;
+    double tangentLengthSquared;
+    double singularParameter;
+    double staticCoefficient;
+    double x;       // length of the subtracted range in radii
+    double factor;  // 2 at a centre (both sides of the singular point), 1 at a peak
+};
+
+struct TestPoint {
+    Vec3 observation;
+    Vec3 testVector;
+    double radiusSquared;
+    bool centre;        // the scalar-potential (charge) term is sampled here
+    double chargeSign;  // +1 at the centre of a first half, -1 at a second
+    int candidates;
+    SelfCandidate self[2];
+};
+
+TestPoint CentrePoint(const TestHalf& h, double kappa)
+{
+    TestPoint p;
+    p.observation = h.centre.point;
+    p.testVector = Scaled(h.centre.tangent, h.step * h.orientation);
+    p.radiusSquared = h.radius * h.radius;
+    p.centre = true;
+    p.chargeSign = h.chargeSign;
+    p.candidates = 1;
+    const double L = Dot(h.centre.tangent, h.centre.tangent);
+    p.self[0] = {h.wire, h.index, L, h.centreT, h.orientation * 0.5 * kappa * h.step * L,
+        std::sqrt(L) * h.step / (2.0 * h.radius), 2.0};
+    return p;
+}
+
+// The peak of a test basis that has only this half (a ground half).
+TestPoint SinglePeakPoint(const TestHalf& h, double kappa)
+{
+    TestPoint p;
+    p.observation = h.peak.point;
+    p.testVector = Scaled(h.peak.tangent, h.step * h.orientation);
+    p.radiusSquared = h.radius * h.radius;
+    p.centre = false;
+    p.chargeSign = 0.0;
+    p.candidates = 1;
+    const double L = Dot(h.peak.tangent, h.peak.tangent);
+    p.self[0] = {h.wire, h.index, L, h.peakT, h.orientation * kappa * h.step * L,
+        std::sqrt(L) * h.step / h.radius, 1.0};
+    return p;
+}
+
+// The shared peak of a two-half test basis: observed at the second half's
+// peak, test vector the sum of both halves', mean radius.
+TestPoint SharedPeakPoint(const TestHalf& h1, const TestHalf& h2, double kappa)
+{
+    TestPoint p;
+    const Vec3 v1 = Scaled(h1.peak.tangent, h1.orientation);
+    const Vec3 v2 = Scaled(h2.peak.tangent, h2.orientation);
+    p.observation = h2.peak.point;
+    p.testVector = {h1.step * v1.x + h2.step * v2.x, h1.step * v1.y + h2.step * v2.y,
+        h1.step * v1.z + h2.step * v2.z};
+    const double sumRadii = h1.radius + h2.radius;
+    const double meanRadius = sumRadii / 2.0;
+    p.radiusSquared = meanRadius * meanRadius;
+    p.centre = false;
+    p.chargeSign = 0.0;
+    p.candidates = 2;
+    const double cross = Dot(v1, v2);
+    const double L1 = Dot(h1.peak.tangent, h1.peak.tangent);
+    const double L2 = Dot(h2.peak.tangent, h2.peak.tangent);
+    p.self[0] = {h1.wire, h1.index, L1, h1.peakT,
+        h1.orientation * kappa * (h1.step * L1 + h2.step * cross),
+        2.0 * std::sqrt(L1) * h1.step / sumRadii, 1.0};
+    p.self[1] = {h2.wire, h2.index, L2, h2.peakT,
+        h2.orientation * kappa * (h2.step * L2 + h1.step * cross),
+        2.0 * std::sqrt(L2) * h2.step / sumRadii, 1.0};
+    return p;
+}
+
+void LoadTestPoint(const TestPoint& p)
+{
+    KernelParamsBlock& kp = KernelParams;
+    kp.ObservationPoint[0] = p.observation.x;
+    kp.ObservationPoint[1] = p.observation.y;
+    kp.ObservationPoint[2] = p.observation.z;
+    kp.TestVector[0] = p.testVector.x;
+    kp.TestVector[1] = p.testVector.y;
+    kp.TestVector[2] = p.testVector.z;
+    kp.RadiusSquared = p.radiusSquared;
+}
+
+// A half of the source basis.
+struct SourceHalf {
+    const Wire* wire;
+    std::uint16_t index;
+    double step;
+    bool rising;
+    bool reversed;  // its current runs against increasing t: the term is negated
+    double lo, hi;  // its parametric segment
+    Vec3 centre;
+};
+
+SourceHalf MakeSourceHalf(const Wire* w, std::int32_t flag, std::uint16_t index, bool first)
+{
+    SourceHalf s;
+    s.wire = w;
+    s.index = index;
+    s.step = w->Step;
+    s.rising = flag != 0;
+    s.reversed = first ? !s.rising : s.rising;
+    s.lo = index * s.step;
+    s.hi = (index + 1) * s.step;
+    s.centre = Sample(w, (index + 0.5) * s.step).point;
+    return s;
+}
+
+enum class Part { Direct, Image };
+
+// The integral over one source half seen from the loaded test point.
+complexd Term(
+    const TestPoint& p, const SourceHalf& s, Part part, Integrand image, const ElementConstants& c)
+{
+    KernelParamsBlock& kp = KernelParams;
+    kp.SourceWire = s.wire;
+    if (s.rising) {
+        kp.CurrentSlope = c.kappa / s.step;
+        kp.CurrentOffset = -c.kappa * s.index;
+    } else {
+        kp.CurrentSlope = -c.kappa / s.step;
+        kp.CurrentOffset = c.kappa * (s.index + 1);
+    }
+    double charge = 0.0;
+    if (p.centre) {
+        charge = p.chargeSign * (s.rising ? -1.0 : 1.0) / s.step;
+        if (part == Part::Image)
+            charge = -charge;  // the image charge is opposite
+    }
+    kp.ChargeTerm = charge;
+
+    const SelfCandidate* self = nullptr;
+    if (part == Part::Direct) {
+        for (int i = 0; i < p.candidates; ++i) {
+            if (p.self[i].wire == s.wire && p.self[i].index == s.index) {
+                self = &p.self[i];
+                break;
+            }
+        }
+    }
+
+    complexd v;
+    if (self) {
+        // On the test half's own segment the static part K / R0 is subtracted
+        // from the integrand and its integral added back in closed form.
+        const double K = self->staticCoefficient + charge;
+        kp.TangentLengthSquared = self->tangentLengthSquared;
+        kp.SingularParameter = self->singularParameter;
+        kp.StaticCoefficient = K;
+        v = CompositeQuadrature8(KernelSelfSubtracted, s.lo, s.hi, c.tol);
+        v = complexd(v.real()
+                + self->factor * K * StaticKernelIntegral(self->x)
+                    / std::sqrt(self->tangentLengthSquared),
+            v.imag());
+    } else {
+        const double dx = p.observation.x - s.centre.x;
+        const double dy = p.observation.y - s.centre.y;
+        const double dz = (part == Part::Image) ? p.observation.z + s.centre.z - kp.TwiceGroundZ
+                                                : p.observation.z - s.centre.z;
+        const Integrand f = (part == Part::Image) ? image : KernelFreeSpace;
+        if (dx * dx + dy * dy + dz * dz <= c.nearLimit2)
+            v = CompositeQuadrature8(f, s.lo, s.hi, c.tol);
+        else
+            v = GaussLegendre2(f, s.lo, s.hi);
+    }
+    return s.reversed ? NegateComplex(v) : v;
+}
+
+bool ReflectionGround()
+{
+    return AppSettings.EnvironmentKind == 2 && AppSettings.RealGroundModel == 1;
+}
+
+// The six terms of a two-half test basis against a two-half source basis.
+complexd SixTerms(const Wire* W1, std::int32_t e1, std::uint16_t m1, const Wire* W2,
+    std::int32_t e2, std::uint16_t m2, const Wire* S1, std::int32_t f1, std::uint16_t q1,
+    const Wire* S2, std::int32_t f2, std::uint16_t q2, Part part, Integrand image,
+    const ElementConstants& c)
+{
+    const TestHalf t1 = MakeTestHalf(W1, e1, m1, true);
+    const TestHalf t2 = MakeTestHalf(W2, e2, m2, false);
+    const SourceHalf h1 = MakeSourceHalf(S1, f1, q1, true);
+    const SourceHalf h2 = MakeSourceHalf(S2, f2, q2, false);
+
+    const TestPoint c1 = CentrePoint(t1, c.kappa);
+    LoadTestPoint(c1);
+    const complexd c1h1 = Term(c1, h1, part, image, c);
+    const complexd c1h2 = Term(c1, h2, part, image, c);
+
+    const TestPoint c2 = CentrePoint(t2, c.kappa);
+    LoadTestPoint(c2);
+    const complexd c2h1 = Term(c2, h1, part, image, c);
+    const complexd c2h2 = Term(c2, h2, part, image, c);
+
+    const TestPoint j = SharedPeakPoint(t1, t2, c.kappa);
+    LoadTestPoint(j);
+    const complexd jh1 = Term(j, h1, part, image, c);
+    const complexd jh2 = Term(j, h2, part, image, c);
+
+    return c.prefactor * ((c1h1 + c1h2) + (c2h1 + c2h2) + (jh1 + jh2));
+}
+
+}  // namespace
+
+complexd ZElement(const Wire* W1, std::int32_t e1, std::uint16_t m1, const Wire* W2,
+    std::int32_t e2, std::uint16_t m2, const Wire* S1, std::int32_t f1, std::uint16_t q1,
+    const Wire* S2, std::int32_t f2, std::uint16_t q2)
+{
+    const ElementConstants c = BeginElement();
+    return SixTerms(W1, e1, m1, W2, e2, m2, S1, f1, q1, S2, f2, q2, Part::Direct, nullptr, c);
+}
+
+complexd ZElementImage(const Wire* W1, std::int32_t e1, std::uint16_t m1, const Wire* W2,
+    std::int32_t e2, std::uint16_t m2, const Wire* S1, std::int32_t f1, std::uint16_t q1,
+    const Wire* S2, std::int32_t f2, std::uint16_t q2)
+{
+    const ElementConstants c = BeginElement();
+    const Integrand image = ReflectionGround() ? KernelReflectionImage : KernelPecImage;
+    return SixTerms(W1, e1, m1, W2, e2, m2, S1, f1, q1, S2, f2, q2, Part::Image, image, c);
+}
+
+complexd ZElementGndTest(const Wire* G, std::int32_t g, std::uint16_t i, const Wire* S1,
+    std::int32_t f1, std::uint16_t q1, const Wire* S2, std::int32_t f2, std::uint16_t q2)
+{
+    const ElementConstants c = BeginElement();
+    // The ground-half test always takes the perfect-ground image.
+    const Integrand image = KernelPecImage;
+    const TestHalf t = MakeTestHalf(G, g, i, true);
+    const SourceHalf h1 = MakeSourceHalf(S1, f1, q1, true);
+    const SourceHalf h2 = MakeSourceHalf(S2, f2, q2, false);
+    const TestPoint centre = CentrePoint(t, c.kappa);
+    const TestPoint peak = SinglePeakPoint(t, c.kappa);
+
+    LoadTestPoint(centre);
+    const complexd d1 = Term(centre, h1, Part::Direct, image, c);
+    const complexd d2 = Term(centre, h2, Part::Direct, image, c);
+    complexd sum = d1 + d2;
+    LoadTestPoint(peak);
+    const complexd d3 = Term(peak, h1, Part::Direct, image, c);
+    const complexd d4 = Term(peak, h2, Part::Direct, image, c);
+    sum = sum + (d3 + d4);
+    LoadTestPoint(centre);
+    const complexd i1 = Term(centre, h1, Part::Image, image, c);
+    const complexd i2 = Term(centre, h2, Part::Image, image, c);
+    sum = sum + (i1 + i2);
+    LoadTestPoint(peak);
+    const complexd i3 = Term(peak, h1, Part::Image, image, c);
+    const complexd i4 = Term(peak, h2, Part::Image, image, c);
+    sum = sum + (i3 + i4);
+    return (2.0 * sum) * c.prefactor;
+}
+
+complexd ZElementGndSource(const Wire* T1, std::int32_t e1, std::uint16_t m1, const Wire* T2,
+    std::int32_t e2, std::uint16_t m2, const Wire* G, std::int32_t g, std::uint16_t i)
+{
+    const ElementConstants c = BeginElement();
+    const Integrand image = ReflectionGround() ? KernelReflectionImage : KernelPecImage;
+    const TestHalf t1 = MakeTestHalf(T1, e1, m1, true);
+    const TestHalf t2 = MakeTestHalf(T2, e2, m2, false);
+    const SourceHalf h = MakeSourceHalf(G, g, i, true);
+    const TestPoint c1 = CentrePoint(t1, c.kappa);
+    const TestPoint c2 = CentrePoint(t2, c.kappa);
+    const TestPoint peak = SharedPeakPoint(t1, t2, c.kappa);
+
+    LoadTestPoint(c1);
+    const complexd d1 = Term(c1, h, Part::Direct, image, c);
+    LoadTestPoint(c2);
+    const complexd d2 = Term(c2, h, Part::Direct, image, c);
+    complexd sum = d1 + d2;
+    LoadTestPoint(peak);
+    const complexd d3 = Term(peak, h, Part::Direct, image, c);
+    sum = sum + d3;
+    LoadTestPoint(c1);
+    const complexd i1 = Term(c1, h, Part::Image, image, c);
+    LoadTestPoint(c2);
+    const complexd i2 = Term(c2, h, Part::Image, image, c);
+    sum = sum + (i1 + i2);
+    LoadTestPoint(peak);
+    const complexd i3 = Term(peak, h, Part::Image, image, c);
+    sum = sum + i3;
+    return sum * c.prefactor;
+}
+
+complexd ZElementGndGnd(const Wire* G1, std::int32_t g1, std::uint16_t i1, const Wire* G2,
+    std::int32_t g2, std::uint16_t i2)
+{
+    const ElementConstants c = BeginElement();
+    // Two contacts on one wire keep the perfect-ground image even over real ground.
+    const Integrand image
+        = (ReflectionGround() && G1 != G2) ? KernelReflectionImage : KernelPecImage;
+    const TestHalf t = MakeTestHalf(G1, g1, i1, true);
+    const SourceHalf h = MakeSourceHalf(G2, g2, i2, true);
+    const TestPoint centre = CentrePoint(t, c.kappa);
+    const TestPoint peak = SinglePeakPoint(t, c.kappa);
+
+    LoadTestPoint(centre);
+    const complexd d1 = Term(centre, h, Part::Direct, image, c);
+    LoadTestPoint(peak);
+    const complexd d2 = Term(peak, h, Part::Direct, image, c);
+    complexd sum = d1 + d2;
+    LoadTestPoint(centre);
+    const complexd e1 = Term(centre, h, Part::Image, image, c);
+    LoadTestPoint(peak);
+    const complexd e2 = Term(peak, h, Part::Image, image, c);
+    sum = sum + (e1 + e2);
+    return (2.0 * sum) * c.prefactor;
+}

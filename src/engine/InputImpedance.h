@@ -1,0 +1,46 @@
+// Circuit quantities of the model's sources from a solved current vector.
+//
+// The current of a source on segment s of a wire is the current-vector entry
+// of that wire's basis s, except for a port source: a source whose segment
+// carries a transmission-line port marker whose second value is exactly 2.
+// Its current is the port unknown numbered by the marker's first value
+// (truncated), counted from the first port unknown.
+//
+// Each source's voltage V is stored in its Excitation: a voltage source
+// A e^(j phase); a current source Zs Is with Is = A e^(j phase); a current
+// source on a port I (Zs - j I / Is) with I its port unknown.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "model/Complex.h"
+
+class Wire;
+class WireList;
+struct WireSource;
+
+// Internal impedance of a source at frequency f (Hz): R + j 2 pi f L,
+// R - j / (2 pi f C) or R + jX by its impedance kind.
+complexd SourceInternalImpedance(const WireSource& source, double frequency);
+
+// What a source sees in a solution.
+struct SourceDrive {
+  complexd current;    // I
+  complexd impedance;  // Zs
+  complexd voltage;    // V
+  bool portSource;     // a current source whose current is a port unknown
+};
+
+// Current, internal impedance and voltage of `source` on `wire`, whose first
+// basis is the unknown `firstUnknown`; stores the voltage in the source.
+SourceDrive EvaluateSource(const Wire& wire, WireSource& source, std::size_t firstUnknown,
+                           std::uint16_t firstPortUnknown, const complexd* currents,
+                           double frequency);
+
+// The input impedance V/I - Zs of every source, in the order of the wires
+// and of each wire's source list, into `out` (one element per source). A
+// source whose current is exactly zero gets 1e308 + j0. Stores each source's
+// voltage in its Excitation.
+void InputImpedances(WireList& wires, std::uint16_t firstPortUnknown, const complexd* currents,
+                     double frequency, complexd* out);

@@ -1,0 +1,81 @@
+// Loss models of the structure and its surroundings, and the scalings of
+// results to a prescribed input power.
+//
+// - Series impedances per metre that the solver run adds to the matrix
+//   diagonal: a round conductor with skin effect (SkinEffectImpedance) and
+//   the same conductor inside a dielectric coating (CoatingImpedance).
+// - The attenuation function of real ground (AttenuationFunction), used by
+//   the real-ground near fields, and the transition function of the uniform
+//   theory of diffraction built on it (UtdTransitionFunction).
+// - The soil's surface impedance and the loss terms of bases close above
+//   real ground, with and without a screen of radial wires.
+// - The scalings of currents, far fields and near fields to
+//   AppSettings.InputPower.
+//
+// Everything here is a pure function of its arguments except where a comment
+// names a setting it reads (RunFrequency, InputPower); nothing keeps state.
+#pragma once
+
+#include <cstdint>
+
+#include "model/Complex.h"
+
+// Internal series impedance per metre (ohms per metre) of a round conductor
+// of resistivity rho (ohm metres) and radius a (metres) at frequency f (Hz),
+// from the ratio of the Kelvin functions; a resistivity of exactly 0 (a
+// perfect conductor) gives 0. Tends to rho / (pi a^2) at low frequency and
+// to (1 + j) sqrt(f rho mu0 / (4 pi)) / a at high frequency.
+complexd SkinEffectImpedance(double f, double rho, double a);
+
+// Series impedance per metre of a conductor of radius a with the inner
+// impedance per metre zi, inside a coating of relative permittivity epsR,
+// relative permeability muR and thickness t (metres). A thickness of exactly
+// 0 returns zi unchanged; zi of exactly 0 gives the purely reactive
+// impedance of the coating alone.
+complexd CoatingImpedance(double f, complexd zi, double epsR, double muR, double t, double a);
+
+// The real-ground attenuation function of the numerical distance w:
+// 1 - j sqrt(pi w) exp(-w) erfc(j sqrt(w)), principal square root.
+complexd AttenuationFunction(complexd w);
+
+// Transition function of the uniform theory of diffraction at real x:
+// 1 - AttenuationFunction(-j x), that is
+// 2 j sqrt(x) e^(jx) times the integral of e^(-j t^2) from sqrt(x) to
+// infinity. 0 at x = 0, tends to 1 + j / (2x) for large x.
+complexd UtdTransitionFunction(double x);
+
+// Surface impedance (ohms) of soil of conductivity sigma (S/m) and relative
+// permittivity epsG at the wave number k: 120 pi / sqrt(epsG - j 120 pi sigma / k).
+complexd GroundSurfaceImpedance(double k, double sigma, double epsG);
+
+// Impedance (ohms) to add to the diagonal element of a basis whose peak lies
+// at height h above real ground of surface impedance zs, with the vertical
+// projection L of the basis's length and the wire radius a. A height of 0 or
+// below stands for a ground contact: zs ln(pi / (k a)) / (2 pi).
+// The caller keeps 0 < h < pi / k for a raised basis.
+complexd NearGroundLossTerm(complexd zs, double k, double h, double L, double a);
+
+// The same inside a ground screen of radialCount radials of length
+// radialLength and wire radius radialRadius, in parallel with the soil
+// (reads AppSettings.RunFrequency). The radial length is taken within
+// [a, pi / k].
+complexd RadialScreenLossTerm(complexd zs, double k, double h, double L, double a,
+                              double radialCount, double radialLength, double radialRadius);
+
+// Factor that brings results of the input power p to AppSettings.InputPower:
+// sqrt(InputPower / p), or 1 when p is exactly 0.
+double InputPowerScale(double p);
+
+// The n currents multiplied in place by InputPowerScale(p).
+void ScaleCurrentsToPower(double p, std::uint16_t n, complexd* currents);
+
+// Both far-field grids (rows indexed by phi, each row thetaCount values)
+// multiplied in place by InputPowerScale(p); returns the factor applied.
+double ScaleFarFieldToPower(double p, std::uint16_t phiCount, std::uint16_t thetaCount,
+                            complexd* const* ePhi, complexd* const* eTheta);
+
+// The three near-field component grids, each indexed [i1][i2][i3] from 0,
+// multiplied in place by InputPowerScale(p).
+void ScaleNearFieldToPower(double p, std::uint16_t n1, std::uint16_t n2, std::uint16_t n3,
+                           complexd* const* const* fx, complexd* const* const* fy,
+                           complexd* const* const* fz);

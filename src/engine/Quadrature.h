@@ -1,0 +1,54 @@
+// Integration rules over a wire parameter.
+//
+// An integrand is a plain function of the parameter t; whatever else it needs
+// (source wire, observation point, constants) it reads from the parameter
+// block its caller filled before integrating. The rules keep no state.
+#pragma once
+
+#include <cstdint>
+
+#include "model/Complex.h"
+
+// Single-valued integrand: t -> one complex value.
+using Integrand = complexd (*)(double t);
+
+// Two-valued integrand: t -> two complex values at once (the two transverse
+// far-field components).
+using PairIntegrand = void (*)(double t, complexd& first, complexd& second);
+
+// Call limits of the adaptive rule: nine values at the top level, eight new
+// values per refinement, refinements nested at most kQuad8MaxDepth deep.
+inline constexpr int kQuad8MaxDepth = 11;
+inline constexpr int kQuad8MinCalls = 9;
+inline constexpr int kQuad8MaxCalls = 9 + 8 * 2047;  // 16385
+
+// Adaptive nine-point Newton-Cotes rule checked against Boole's rule on the
+// same nodes, refined by interval halving until the relative difference
+// falls below tol (halved at each level) or the depth limit is reached.
+complexd CompositeQuadrature8(Integrand f, double a, double b, double tol);
+
+// One refinement step of CompositeQuadrature8 over [a, b]: x and y hold the
+// nine nodes and values of [a, b], previous its last estimate.
+complexd RefineQuadrature8(Integrand f, double a, double b, double tol, std::uint8_t depth,
+    const double* x, const complexd* y, complexd previous);
+
+// Two- and three-point Gauss-Legendre rules.
+complexd GaussLegendre2(Integrand f, double a, double b);
+complexd GaussLegendre3(Integrand f, double a, double b);
+
+// f((a + b) / 2) (b - a)
+complexd MidpointRule(Integrand f, double a, double b);
+
+// Simpson's rule for two-valued integrands whose value is zero at both ends
+// (a whole triangle basis), at b (a half that ends at a junction) or at a
+// (a half that starts at one); the zero end values are left out.
+void SimpsonPairInterior(PairIntegrand f, double a, double b, complexd& first, complexd& second);
+void SimpsonPairZeroAtEnd(PairIntegrand f, double a, double b, complexd& first, complexd& second);
+void SimpsonPairZeroAtStart(PairIntegrand f, double a, double b, complexd& first, complexd& second);
+
+// Double integral of (|Ephi|^2 + |Etheta|^2) sin(theta) over a far-field grid
+// by the trapezoidal rule in phi and theta. Rows are phi indices, columns
+// theta indices; phiCount and thetaCount must both be at least 1.
+double IntegrateFarFieldPower(const complexd* const* ePhi, const complexd* const* eTheta,
+    std::uint16_t phiCount, std::uint16_t thetaCount, double phiStep, double thetaStart,
+    double thetaStep);

@@ -1,0 +1,592 @@
+// NEC card reader: the frame (lines, fields, numbers, passes, the error
+// report), the source, load, insulation and line cards that fill the pending
+// tables, and the frequency, ground and pattern cards. The geometry cards and
+// what the tables do to the wires are in NecImportWires.cpp.
+#include "exchange/NecImport.h"
+
+#include "exchange/NecReader.h"
+#include "model/Helpers.h"
+#include "platform/Dialogs.h"
+#include "setup/AppSettings.h"
+
+#include <cmath>
+#include <iterator>
+#include <string>
+
+namespace nec {
+
+namespace {
+
+// The card gives peak values; the model keeps rms values.
+constexpr double kPeakToRms = 0.7071067812;
+
+bool IsSeparator(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char(',') || c == QLatin1Char('\t');
+}
+
+bool IsBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Lines and fields
+// ---------------------------------------------------------------------------
+
+std::vector<CardLine> SplitCardLines(const QString& text)
+{
+    std::vector<CardLine> lines;
+    const qsizetype size = text.size();
+    qsizetype begin = 0;
+    int number = 1;
+    while (begin < size) {
+        qsizetype end = begin;
+        while (end < size && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
+            ++end;
+        CardLine line;
+        line.number = number;
+        line.text = text.mid(begin, end - begin);
+        qsizetype at = 0;
+        while (at < line.text.size() && IsBlank(line.text[at]))
+            ++at;
+        if (at + 1 < line.text.size() && !IsBlank(line.text[at + 1])) {
+            line.code = line.text.mid(at, 2);
+            line.codeAt = at;
+        }
+        lines.push_back(std::move(line));
+        // Step over the line end: CR LF together, or a lone LF or CR.
+        if (end < size && text[end] == QLatin1Char('\r')) {
+            ++end;
+            if (end < size && text[end] == QLatin1Char('\n'))
+                ++end;
+        } else if (end < size) {
+            ++end;
+        }
+        begin = end;
+        ++number;
+    }
+    return lines;
+}
+
+CardFields::CardFields(const CardLine& line)
+    : line_(line.text), pos_(line.codeAt < 0 ? line.text.size() : line.codeAt + 2)
+{
+}
+
+QString CardFields::Next()
+{
+    const qsizetype size = line_.size();
+    if (ended_ || pos_ >= size) {
+        ended_ = true;
+        first_ = false;
+        return {};
+    }
+    QChar c = line_[pos_++];
+    if (first_ && IsSeparator(c))
+        c = QLatin1Char(' ');
+    first_ = false;
+    QString field(c);
+    while (pos_ < size && !IsSeparator(line_[pos_]))
+        field += line_[pos_++];
+    if (pos_ < size)
+        ++pos_;  // the separator that ended the field
+    else
+        ended_ = true;
+    return field;
+}
+
+bool CardFields::AtEnd() const
+{
+    if (ended_)
+        return true;
+    for (qsizetype i = pos_; i < line_.size(); ++i)
+        if (!IsBlank(line_[i]))
+            return false;
+    return true;
+}
+
+bool CardFields::Whole(const QString& field, double& value)
+{
+    try {
+        value = TextToFloat(field);
+        return true;
+    } catch (const ConversionError&) {
+        complete_ = false;
+        return false;
+    }
+}
+
+bool CardFields::Real(QString field, double& value)
+{
+    try {
+        value = ParseDecimal(field);
+        return true;
+    } catch (const ConversionError&) {
+        complete_ = false;
+        return false;
+    }
+}
+
+double RoundToSignificant(double value)
+{
+    const QString point = QStringLiteral(".");
+    return TextToFloat(FormatNumber(value, AppSettings.SignificantDigits, point), point);
+}
+
+// ---------------------------------------------------------------------------
+// Frame
+// ---------------------------------------------------------------------------
+
+Reader::Reader(WireList& wires, ConnectList& connections, TransLineList& lines,
+               NecImportSettings& settings, std::uint8_t& wiresImported)
+    : wires_(wires), connections_(connections), lines_(lines), settings_(settings),
+      wiresImported_(wiresImported)
+{
+}
+
+void Reader::Report(int line, const char* message)
+{
+    Report(line, QString::fromLatin1(message));
+}
+
+void Reader::Report(int line, const QString& message)
+{
+    errors_ += QString(message).replace(QStringLiteral("%d"), QString::number(line));
+    errors_ += QStringLiteral("\r\n");
+}
+
+QString Reader::Run(const std::vector<CardLine>& lines, QString& notes)
+{
+    wiresImported_ = 0;
+
+    // Pass 1: comments, in file order, before anything else goes to the notes.
+    for (const CardLine& line : lines)
+        if (line.code == QLatin1String("CM"))
+            notes += line.text.mid(line.codeAt + 2) + QStringLiteral("\r\n");
+
+    // One pass per card group, so that the tables are full before the first
+    // wire is made, and the errors are listed pass by pass.
+    using Handler = void (Reader::*)(const CardLine&);
+    struct Pass {
+        const char* codes[5];
+        Handler handler;
+    };
+    static const Pass passes[] = {
+        {{"EX"}, &Reader::ReadEx},
+        {{"LD"}, &Reader::ReadLd},
+        {{"IS"}, &Reader::ReadIs},
+        {{"TL"}, &Reader::ReadTl},
+        {{"GW", "GH", "GA", "GM", "GS"}, &Reader::ReadGeometry},
+        {{"FR"}, &Reader::ReadFr},
+        {{"GE"}, &Reader::ReadGe},
+        {{"GN"}, &Reader::ReadGn},
+        {{"RP"}, &Reader::ReadRp},
+    };
+    for (const Pass& pass : passes) {
+        for (const CardLine& line : lines) {
+            if (line.code.isEmpty())
+                continue;
+            for (const char* code : pass.codes) {
+                if (code != nullptr && line.code == QLatin1String(code)) {
+                    (this->*pass.handler)(line);
+                    break;
+                }
+            }
+        }
+        if (pass.handler == &Reader::ReadGeometry)
+            ReportUnplacedRows();
+    }
+
+    if (errors_.isEmpty())
+        CreateLines();
+    return errors_;
+}
+
+// ---------------------------------------------------------------------------
+// Source, load, insulation and transmission-line cards
+// ---------------------------------------------------------------------------
+
+void Reader::ReadEx(const CardLine& line)
+{
+    CardFields f(line);
+    SourceRow& row = sources_.Begin(line.number);
+    double v;
+    if (f.NextWhole(v))
+        row.type = v;
+    if (f.NextWhole(v))
+        row.tag = v;
+    if (f.NextWhole(v))
+        row.segment = v;
+    f.Next();  // option field of the format
+    if (f.NextReal(v))
+        row.value.real(RoundToSignificant(v * kPeakToRms));
+    // A card may end after the real part: the imaginary part is then 0.
+    if (!f.AtEnd() && f.NextReal(v))
+        row.value.imag(RoundToSignificant(v * kPeakToRms));
+    sources_.End(f.Complete());
+
+    if (!f.Complete())
+        Report(line.number, "Line %d: incomplete EX command");
+    else if (row.type != 0.0 && row.type != 5.0 && row.type != 6.0)
+        Report(line.number, "Line %d: source type must be 0, 5 or 6 in EX");
+    else if (row.value == complexd{})
+        Report(line.number, "Line %d: null voltage source in EX");
+    else if (!(row.segment > 0.0))
+        Report(line.number, "Line %d: invalid segment position in EX");
+    else
+        return;
+    row.reported = true;
+}
+
+void Reader::ReadLd(const CardLine& line)
+{
+    CardFields f(line);
+    LoadRow& row = loads_.Begin(line.number);
+    double v;
+    if (f.NextWhole(v))
+        row.type = v;
+    if (f.NextWhole(v))
+        row.tag = v;
+    // The segment range: first and last segment (last 0: the first alone;
+    // both 0: every segment of the tag).
+    if (f.NextWhole(v))
+        row.first = v;
+    if (f.NextWhole(v))
+        row.last = v;
+    if (f.NextReal(v))
+        row.r = v;
+    // A conductivity card for every wire (tag 0) needs no more fields; the
+    // others may end after L or X.
+    if (row.tag != 0.0) {
+        if (f.NextReal(v))
+            row.second = v;
+        if (!f.AtEnd() && f.NextReal(v))
+            row.third = v;
+    }
+    loads_.End(f.Complete());
+
+    const bool allSegments = row.first == 0.0 && row.last == 0.0;
+    const bool rangeValid =
+        allSegments || (row.first > 0.0 && (row.last == 0.0 || row.last >= row.first));
+    const bool seriesRlc = row.type == 0.0 && row.second != 0.0 && row.third != 0.0;
+    if (!f.Complete())
+        Report(line.number, "Line %d: incomplete LD command");
+    else if (row.type != 0.0 && row.type != 4.0 && row.type != 5.0)
+        Report(line.number, "Line %d: load type must be 0, 4 or 5 in LD");
+    else if (row.type != 5.0 && !rangeValid)
+        Report(line.number, "Line %d: invalid segment position in LD");
+    else if (seriesRlc && row.last != 0.0 && std::trunc(row.last - 1.0) > std::trunc(row.first - 1.0))
+        Report(line.number, "Line %d: series RLC load on more than one segment in LD");
+    else
+        return;
+    row.reported = true;
+}
+
+void Reader::ReadIs(const CardLine& line)
+{
+    CardFields f(line);
+    CoatRow& row = coats_.Begin(line.number);
+    double v;
+    f.Next();  // type field of the format
+    if (f.NextWhole(v))
+        row.tag = v;
+    f.Next();  // segment range of the format: the coat covers the whole wire
+    f.Next();
+    if (f.NextReal(v))
+        row.permittivity = v;
+    f.Next();  // conductivity of the coat
+    if (f.NextReal(v))
+        row.outerRadius = v;
+    coats_.End(f.Complete());
+
+    if (!f.Complete())
+        Report(line.number, "Line %d: incomplete IS command");
+    else if (!(row.permittivity > 0.0))
+        Report(line.number, "Line %d: permittivity must be greater than zero in IS");
+    else if (!(row.outerRadius > 0.0))
+        Report(line.number, "Line %d: insulation radius must be greater than zero in IS");
+    else
+        return;
+    row.reported = true;
+}
+
+void Reader::ReadTl(const CardLine& line)
+{
+    CardFields f(line);
+    LineRow& row = lineRows_.Begin(line.number);
+    double v;
+    if (f.NextWhole(v))
+        row.end1.tag = v;
+    if (f.NextWhole(v))
+        row.end1.segment = v;
+    if (f.NextWhole(v))
+        row.end2.tag = v;
+    if (f.NextWhole(v))
+        row.end2.segment = v;
+    if (f.NextReal(v))
+        row.z0 = v;
+    if (f.NextReal(v))
+        row.length = v;
+    // A card may end after the length: no shunt admittances.
+    if (!f.AtEnd()) {
+        double re = 0.0, im = 0.0;
+        if (f.NextReal(re))
+            row.y1.real(re);
+        if (f.NextReal(im))
+            row.y1.imag(im);
+        if (f.NextReal(re))
+            row.y2.real(re);
+        if (f.NextReal(im))
+            row.y2.imag(im);
+    }
+    lineRows_.End(f.Complete());
+
+    if (!f.Complete())
+        Report(line.number, "Line %d: incomplete TL command");
+    else if (row.z0 == 0.0)
+        Report(line.number, "Line %d: null characterictic impedance in TL");
+    else
+        return;
+    row.reported = true;
+}
+
+// ---------------------------------------------------------------------------
+// Frequency, ground and pattern cards
+// ---------------------------------------------------------------------------
+
+void Reader::ReadFr(const CardLine& line)
+{
+    CardFields f(line);
+    NecImportSettings& s = settings_;
+    double v;
+    if (f.NextWhole(v))
+        s.FrequencyType = v;
+    if (f.NextWhole(v))
+        s.FrequencyCount = v;
+    f.Next();  // option fields of the format
+    f.Next();
+    s.FrequencyIncrement = 0.0;
+    if (f.NextReal(v))
+        s.StartFrequency = v;
+    if (f.AtEnd()) {
+        // Five fields: a single frequency, no increment given.
+        if (f.Complete())
+            s.FrequencyIncrement = -1.0;
+    } else if (f.NextReal(v)) {
+        s.FrequencyIncrement = v;
+    }
+
+    if (!f.Complete())
+        Report(line.number, "Line %d: incomplete FR command");
+    else if (!(s.StartFrequency > 0.0))
+        Report(line.number, "Line %d: invalid frequency in FR");
+    else if (s.FrequencyIncrement < 0.0 && s.FrequencyIncrement != -1.0)
+        Report(line.number, "Line %d: invalid frequency increment in FR");
+    else if (!(s.FrequencyCount > 0.0) && s.FrequencyIncrement != 0.0)
+        Report(line.number, "Line %d: invalid number of frequency steps in FR");
+    else if (s.FrequencyType != 0.0 && !(s.FrequencyIncrement > 0.0))
+        Report(line.number, "Line %d: invalid frequency multiplication factor in FR");
+}
+
+void Reader::ReadGe(const CardLine& line)
+{
+    CardFields f(line);
+    double v;
+    if (!f.NextWhole(v)) {
+        settings_.GroundPlane = 0.0;  // "GE" without a value: no ground plane
+        return;
+    }
+    settings_.GroundPlane = v;
+    if (v != -1.0 && v != 0.0 && v != 1.0)
+        Report(line.number, "Line %d: type in GE must be -1, 0 or 1");
+}
+
+void Reader::ReadGn(const CardLine& line)
+{
+    CardFields f(line);
+    NecImportSettings& s = settings_;
+    const auto clearScreen = [&s] {
+        s.RadialCount = 0.0;
+        s.GroundPermittivity = 0.0;
+        s.GroundConductivity = 0.0;
+        s.RadialLength = 0.0;
+        s.RadialWireRadius = 0.0;
+    };
+    const auto incomplete = [&] {
+        Report(line.number, "Line %d: incomplete GN command");
+        s.GroundType = 1.0;
+        clearScreen();
+    };
+
+    const QString first = f.Next();
+    double type = 0.0;
+    const bool converted = f.Whole(first, type);
+    if (!converted || f.AtEnd()) {
+        // A card of one field: "GN -1" (no ground) or "GN 1" (perfect ground)
+        // also decide the ground plane; any other lone type is incomplete.
+        if (converted ? type == -1.0 : first.contains(QLatin1String("-1"))) {
+            s.GroundType = -1.0;
+            s.GroundPlane = 0.0;
+        } else if (converted ? type == 1.0 : first.endsWith(QLatin1Char('1'))) {
+            s.GroundType = 1.0;
+            s.GroundPlane = 1.0;
+        } else {
+            incomplete();
+            return;
+        }
+        clearScreen();
+        return;
+    }
+    s.GroundType = type;
+    if (type == 1.0 || type == -1.0) {
+        clearScreen();
+        return;
+    }
+
+    double v;
+    if (f.NextWhole(v))
+        s.RadialCount = v;
+    f.Next();  // option fields of the format
+    f.Next();
+    if (f.NextReal(v))
+        s.GroundPermittivity = v;
+    if (f.NextReal(v))
+        s.GroundConductivity = v;
+    // A card may end after the conductivity: no radial screen data.
+    if (!f.AtEnd()) {
+        if (f.NextReal(v))
+            s.RadialLength = v;
+        if (f.NextReal(v))
+            s.RadialWireRadius = v;
+    }
+    if (!f.Complete()) {
+        incomplete();
+        return;
+    }
+
+    const bool exempt = type != 0.0 && type != 2.0 && s.RadialCount == 0.0;
+    if (type != -1.0 && type != 0.0 && type != 1.0 && type != 2.0)
+        Report(line.number, "Line %d: invalid type of ground in GN");
+    else if (s.RadialCount < 0.0)
+        Report(line.number, "Line %d: invalid number of radials in GN");
+    else if (!(s.GroundPermittivity > 0.0) && !exempt)
+        Report(line.number, "Line %d: invalid relative permittivity in GN");
+    else if (!(s.GroundConductivity > 0.0) && !exempt)
+        Report(line.number, "Line %d: invalid conductivity in GN");
+    else if (s.RadialCount > 0.0 && !(s.RadialLength > 0.0))
+        Report(line.number, "Line %d: invalid radials length in GN");
+    else if (s.RadialCount > 0.0 && !(s.RadialWireRadius > 0.0))
+        Report(line.number, "Line %d: invalid radial wire radius in GN");
+    else if (s.RadialCount > 0.0)
+        s.GroundType = 3.0;  // radial wire ground screen
+}
+
+void Reader::ReadRp(const CardLine& line)
+{
+    CardFields f(line);
+    NecImportSettings& s = settings_;
+    double v;
+    if (f.NextWhole(v))
+        s.PatternMode = v;
+    if (f.NextWhole(v))
+        s.ThetaCount = v;
+    if (f.NextWhole(v))
+        s.PhiCount = v;
+    f.Next();  // output option of the format
+    if (f.NextReal(v))
+        s.ThetaStart = v;
+    if (f.NextReal(v))
+        s.PhiStart = v;
+    if (f.NextReal(v))
+        s.ThetaStep = v;
+    if (f.NextReal(v))
+        s.PhiStep = v;
+    if (f.NextReal(v))
+        s.PatternDistance = v;
+    if (!f.Complete()) {
+        Report(line.number, "Line %d: incomplete RP command");
+        s.PatternMode = -1.0;
+        return;
+    }
+    if (s.ThetaStep == 0.0)
+        s.ThetaStep = 5.0;
+    if (s.PhiStep == 0.0)
+        s.PhiStep = 5.0;
+}
+
+}  // namespace nec
+
+// ---------------------------------------------------------------------------
+// Entry points
+// ---------------------------------------------------------------------------
+
+void NecImportSettings::Preset()
+{
+    StartFrequency = 0.0;
+    GroundPlane = -2.0;
+    GroundType = -2.0;
+    PatternMode = -1.0;
+}
+
+QString NecImportErrorBoxText()
+{
+    return QStringLiteral(
+        "Error in NEC file.\n"
+        "Please check the Note panel in the Setup tab for a detailed report.\n"
+        " \n"
+        "If your Windows regional settings use a comma as the decimal symbol, go to Tools > "
+        "Preferences > Options and enable 'The comma is set as the decimal symbol'.");
+}
+
+void ImportNecFile(std::istream& file, WireList& wires, ConnectList& connections,
+                   TransLineList& lines, QString& notes, std::uint8_t& wiresImported,
+                   NecImportSettings& settings)
+{
+    wiresImported = 0;
+    file.clear();
+    file.seekg(0, std::ios::beg);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::vector<nec::CardLine> cardLines =
+        nec::SplitCardLines(QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())));
+
+    nec::Reader reader(wires, connections, lines, settings, wiresImported);
+    const QString errors = reader.Run(cardLines, notes);
+    if (errors.isEmpty())
+        return;
+
+    platform::ShowError(NecImportErrorBoxText());
+    notes += QStringLiteral("\r\nNEC ERROR REPORT\r\n----------------------------\r\n");
+    notes += errors;
+    notes += QStringLiteral(
+        "\r\nIf 'TL' lines are present, they will not be imported until the errors are "
+        "corrected.");
+}
+
+void ImportNecFile(std::istream& file, WireList& wires, ConnectList& connections,
+                   TransLineList& lines, QString& notes, std::uint8_t& wiresImported,
+                   double& ifrq, double& nfrq, double& fmhz, double& delfrq, double& groundPlane,
+                   double& groundType, double& nradl, double& epse, double& sig,
+                   double& radialLength, double& radialWireRadius, double& patternMode,
+                   double& nth, double& nph, double& thets, double& phis, double& dth,
+                   double& dph, double& rfld)
+{
+    NecImportSettings s;
+    double* const fields[] = {&ifrq, &nfrq, &fmhz, &delfrq, &groundPlane, &groundType, &nradl,
+                              &epse, &sig, &radialLength, &radialWireRadius, &patternMode, &nth,
+                              &nph, &thets, &phis, &dth, &dph, &rfld};
+    double* const members[] = {
+        &s.FrequencyType,     &s.FrequencyCount,     &s.StartFrequency,     &s.FrequencyIncrement,
+        &s.GroundPlane,       &s.GroundType,         &s.RadialCount,        &s.GroundPermittivity,
+        &s.GroundConductivity, &s.RadialLength,      &s.RadialWireRadius,   &s.PatternMode,
+        &s.ThetaCount,        &s.PhiCount,           &s.ThetaStart,         &s.PhiStart,
+        &s.ThetaStep,         &s.PhiStep,            &s.PatternDistance};
+    // The values go in as they stand, so a card the file lacks leaves them.
+    for (std::size_t i = 0; i < std::size(fields); ++i)
+        *members[i] = *fields[i];
+    ImportNecFile(file, wires, connections, lines, notes, wiresImported, s);
+    for (std::size_t i = 0; i < std::size(fields); ++i)
+        *fields[i] = *members[i];
+}

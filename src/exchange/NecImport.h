@@ -1,0 +1,98 @@
+// Reader of NEC card files (the input deck of the Numerical Electromagnetics
+// Code): wires, sources, loads, wire insulation and transmission lines are
+// added to the model; the frequency, ground and radiation-pattern cards are
+// handed back to the caller.
+//
+// A card is a line whose first two non-blank characters are a known card
+// code: "CM" (comment), "EX", "LD", "IS", "TL", "GW", "GH", "GA", "GM", "GS",
+// "FR", "GE", "GN", "RP". Codes are case-sensitive; other lines ("CE", "EN",
+// unknown or lower-case codes, blank lines) are skipped without a message.
+// Fields follow the code separated by one blank, comma or tab (or one of them
+// and a blank); whatever follows a card's last field on its line is ignored.
+// Lengths are metres, angles degrees. Real values are read with ParseDecimal
+// (a "." decimal point, also under the decimal-comma preference); whole
+// numbers (types, tags, segment numbers, counts) with the system's symbol.
+//
+// Every bad card is reported as a line "Line <n>: ..." of an error report that
+// is appended to the notes text, and one error box is shown at the end; what
+// the valid cards made stays in the model, but no transmission line is
+// created when the file had any error.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <istream>
+
+class WireList;
+class ConnectList;
+class TransLineList;
+
+// The values of the "FR", "GE", "GN" and "RP" cards. A card writes its own
+// fields only; the caller presets the four marker fields (Preset) so that a
+// card the file lacks shows as its marker. The reader changes no setting.
+struct NecImportSettings {
+    // "FR": IFRQ (0 linear sweep, otherwise multiplicative), NFRQ, FMHZ
+    // (megahertz; preset 0 = no card), DELFRQ (megahertz or factor; -1 when
+    // the card gives no increment).
+    double FrequencyType = 0.0;
+    double FrequencyCount = 0.0;
+    double StartFrequency = 0.0;
+    double FrequencyIncrement = 0.0;
+    // "GE": -1, 0 or 1 as in the card (preset -2 = no card).
+    double GroundPlane = -2.0;
+    // "GN": IPERF -1, 0, 1 or 2, or 3 for a radial wire screen (preset -2 =
+    // no card); NRADL; EPSE; SIG (S/m); radial length and wire radius (m).
+    double GroundType = -2.0;
+    double RadialCount = 0.0;
+    double GroundPermittivity = 0.0;
+    double GroundConductivity = 0.0;
+    double RadialLength = 0.0;
+    double RadialWireRadius = 0.0;
+    // "RP": mode (0 normal far field; preset -1 = no card, also after an
+    // incomplete card), NTH, NPH, THETS, PHIS, DTH, DPH (degrees), RFLD (m).
+    double PatternMode = -1.0;
+    double ThetaCount = 0.0;
+    double PhiCount = 0.0;
+    double ThetaStart = 0.0;
+    double PhiStart = 0.0;
+    double ThetaStep = 0.0;
+    double PhiStep = 0.0;
+    double PatternDistance = 0.0;
+
+    // Sets the four presence markers: start frequency 0, ground plane -2,
+    // ground type -2, pattern mode -1.
+    void Preset();
+};
+
+// Message of the error box shown after a file with errors.
+QString NecImportErrorBoxText();
+
+// Reads the whole file from its start (the stream is left open) and appends
+// its wires to `wires`, with their sources, loads, conductivity and coating,
+// and, when the file has no error, its transmission lines to `lines`. The
+// "GM" and "GS" cards transform only the wires this file adds; they empty and
+// rebuild `connections` from the whole wire list. Comment text and the error
+// report are appended to `notes` (lines end with CR LF). `wiresImported` is
+// set to 0 first and to 1 once a wire was added. The card values go to
+// `settings` (fields of absent cards are left as they are).
+//
+// Uses AppSettings.CommaDecimal, SignificantDigits (rounding of source values
+// and resistivities) and MaxWaveNumber (automatic segment counts); changes
+// CurrentWire (null after a "GM" or "GS" card) and raises the view extent.
+// Card errors never throw; a failure of the stream or of memory passes on.
+void ImportNecFile(std::istream& file, WireList& wires, ConnectList& connections,
+                   TransLineList& lines, QString& notes, std::uint8_t& wiresImported,
+                   NecImportSettings& settings);
+
+// The same with the 19 card values as separate references, in the order
+// IFRQ, NFRQ, FMHZ, DELFRQ; GE flag; GN kind, NRADL, EPSE, SIG, radial
+// length, radial wire radius; RP mode, NTH, NPH, THETS, PHIS, DTH, DPH, RFLD.
+// Each is written only when the file holds its card.
+void ImportNecFile(std::istream& file, WireList& wires, ConnectList& connections,
+                   TransLineList& lines, QString& notes, std::uint8_t& wiresImported,
+                   double& ifrq, double& nfrq, double& fmhz, double& delfrq, double& groundPlane,
+                   double& groundType, double& nradl, double& epse, double& sig,
+                   double& radialLength, double& radialWireRadius, double& patternMode,
+                   double& nth, double& nph, double& thets, double& phis, double& dth,
+                   double& dph, double& rfld);

@@ -1,0 +1,215 @@
+// Inner workings of the NEC card reader (ImportNecFile): the card lines of a
+// file, the field reader of one card and the reader that owns the pending
+// tables for one import. Only the reader's own sources include this header.
+#pragma once
+
+#include "exchange/NecImport.h"
+#include "model/Complex.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class Wire;
+
+namespace nec {
+
+// One line of the file: its number (from 1), its text without the line end,
+// and the card code (its first two non-blank characters) with its position.
+struct CardLine {
+    int number = 0;
+    QString text;
+    QString code;           // empty when the line holds fewer than two non-blank characters
+    qsizetype codeAt = -1;  // index of the code in text
+};
+
+// Splits a text into lines (LF, CR LF and a lone CR end a line) and finds
+// each line's code.
+std::vector<CardLine> SplitCardLines(const QString& text);
+
+// Reads the fields of one card from its line and converts them. The first
+// field starts right after the code (a comma or tab there counts as a blank);
+// every field takes the character after the previous field's separator and
+// then everything up to the next blank, comma or tab. A field that is missing
+// on the line reads as an empty text, which does not convert.
+class CardFields {
+public:
+    CardFields(const CardLine& line);
+
+    // The next field's text.
+    QString Next();
+    // True when only blanks (spaces, tabs) follow on the line: a card that may
+    // end early ends here.
+    bool AtEnd() const;
+
+    // Converts a whole-number field (types, tags, segment numbers, counts)
+    // with the system's decimal symbol; a real field (coordinates and
+    // electrical values) with ParseDecimal. On failure the card is marked
+    // incomplete and false is returned, `value` unchanged.
+    bool Whole(const QString& field, double& value);
+    bool Real(QString field, double& value);
+    // Reads and converts the next field.
+    bool NextWhole(double& value) { return Whole(Next(), value); }
+    bool NextReal(double& value) { return Real(Next(), value); }
+
+    bool Complete() const { return complete_; }
+
+private:
+    const QString& line_;
+    qsizetype pos_;
+    bool first_ = true;
+    bool ended_ = false;
+    bool complete_ = true;
+};
+
+// The value written as text with AppSettings.SignificantDigits significant
+// digits and read back.
+double RoundToSignificant(double value);
+
+// ---- Pending tables: what the source, load, insulation and line cards ask
+// for, applied to each wire of the matching tag as it is made. ----
+
+struct SourceRow {
+    double type = 0.0, tag = 0.0, segment = 0.0;
+    complexd value{};  // rms source value
+    int line = 0;
+    bool reported = false;  // an error of this card is in the report
+};
+
+struct LoadRow {
+    double type = 0.0, tag = 0.0, first = 0.0, last = 0.0;
+    double r = 0.0, second = 0.0, third = 0.0;
+    int line = 0;
+    bool reported = false;
+};
+
+struct CoatRow {
+    double tag = -1.0, permittivity = 1.0, outerRadius = 0.0;
+    int line = 0;
+    bool reported = false;
+};
+
+struct LineEnd {
+    double tag = 0.0, segment = 0.0;
+    Wire* wire = nullptr;    // the last wire of the tag that holds the segment
+    std::uint16_t index = 0; // its segment index
+};
+
+struct LineRow {
+    LineEnd end1, end2;
+    double z0 = 0.0, length = 0.0;
+    complexd y1{}, y2{};
+    int line = 0;
+    bool reported = false;
+};
+
+// A table of rows written one card after another. A card starts a fresh row
+// at the write index; the index moves on only after a complete card, so an
+// incomplete card's row is written over by the next card of its kind (and is
+// used as it stands when none follows).
+template <class Row>
+class PendingTable {
+public:
+    Row& Begin(int line)
+    {
+        if (rows_.size() <= next_)
+            rows_.resize(next_ + 1);
+        rows_[next_] = Row{};
+        rows_[next_].line = line;
+        return rows_[next_];
+    }
+    void End(bool complete)
+    {
+        if (complete)
+            ++next_;
+    }
+    std::vector<Row>& Rows() { return rows_; }
+
+private:
+    std::vector<Row> rows_;
+    std::size_t next_ = 0;
+};
+
+// A wire this import added, with the tag of the card that made it.
+struct AddedWire {
+    Wire* wire;
+    double tag;
+};
+
+class Reader {
+public:
+    Reader(WireList& wires, ConnectList& connections, TransLineList& lines,
+           NecImportSettings& settings, std::uint8_t& wiresImported);
+
+    // Runs the passes over the lines, creates the lines when there was no
+    // error. Returns the error report lines (empty when there was none).
+    QString Run(const std::vector<CardLine>& lines, QString& notes);
+
+private:
+    // Adds "Line <n>: ..." (the message's %d replaced) to the error text.
+    void Report(int line, const char* message);
+    void Report(int line, const QString& message);
+
+    // Source, load, insulation and line cards (tables).
+    void ReadEx(const CardLine& line);
+    void ReadLd(const CardLine& line);
+    void ReadIs(const CardLine& line);
+    void ReadTl(const CardLine& line);
+    // Geometry.
+    void ReadGeometry(const CardLine& line);
+    void ReadGw(const CardLine& line);
+    void ReadGh(const CardLine& line);
+    void ReadGa(const CardLine& line);
+    void ReadGm(const CardLine& line);
+    void ReadGs(const CardLine& line);
+    // Settings.
+    void ReadFr(const CardLine& line);
+    void ReadGe(const CardLine& line);
+    void ReadGn(const CardLine& line);
+    void ReadRp(const CardLine& line);
+
+    // The segment count of a new wire: NS truncated when positive, else ten
+    // segments per wavelength of AppSettings.MaxWaveNumber over the length.
+    // False (reported) when the count passes 65535.
+    bool SegmentCount(const CardLine& line, const char* code, double ns, double length,
+                      std::uint16_t minimum, std::uint16_t& n);
+    // Sets section and material from the tables, runs `place` (the geometry
+    // setter), appends the wire and attaches the tables' rows of `tag`.
+    template <class W, class Place>
+    void MakeWire(double tag, std::uint16_t n, double radius, Place place);
+    // Resistivity and coating of a wire of tag T and radius a.
+    void LookUpMaterial(double tag, double radius, double& resistivity, double& permittivity,
+                        double& thickness);
+    // Resistivity and coating rows that name the tag itself, for a copy.
+    void ApplyOwnMaterial(Wire& wire, double tag);
+    // Sources, loads and line ports of tag T onto the wire.
+    void Attach(Wire& wire, double tag);
+    void AttachLoad(Wire& wire, LoadRow& row);
+    // Turns (x, then y, then z, each when not 0; degrees) and moves
+    // CurrentWire.
+    static void TransformCurrentWire(double rox, double roy, double roz, double xs, double ys,
+                                     double zs);
+    void RebuildConnections();
+    // After the geometry: table rows that reached no wire.
+    void ReportUnplacedRows();
+    // True when this import made a wire of the tag (tag 0: any wire).
+    bool HasWireOfTag(double tag) const;
+    void CreateLines();
+
+    WireList& wires_;
+    ConnectList& connections_;
+    TransLineList& lines_;
+    NecImportSettings& settings_;
+    std::uint8_t& wiresImported_;
+
+    PendingTable<SourceRow> sources_;
+    PendingTable<LoadRow> loads_;
+    PendingTable<CoatRow> coats_;
+    PendingTable<LineRow> lineRows_;
+    std::vector<AddedWire> added_;
+    QString errors_;
+};
+
+}  // namespace nec

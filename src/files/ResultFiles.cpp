@@ -1,0 +1,362 @@
+#include "files/ResultFiles.h"
+
+#include <algorithm>
+#include <bit>
+#include <istream>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+// Data blocks are moved in one read or write each: a complex value is laid
+// out as its real and imaginary part, each a little-endian IEEE number, which
+// is exactly the file layout on this platform.
+static_assert(std::endian::native == std::endian::little);
+static_assert(sizeof(complexd) == 16 && sizeof(complexf) == 8);
+
+namespace {
+
+using platform::BinaryReader;
+using platform::BinaryReadError;
+using platform::BinaryWriteError;
+using platform::BinaryWriter;
+
+template <class T>
+void WriteBlock(BinaryWriter& out, std::span<const T> block)
+{
+    out.Bytes(block.data(), block.size_bytes());
+}
+
+template <class T>
+void ReadBlock(BinaryReader& in, std::span<T> block)
+{
+    in.Bytes(block.data(), block.size_bytes());
+}
+
+void RequireSize(std::size_t actual, std::uint64_t expected, const char* what)
+{
+    if (actual != expected)
+        throw std::invalid_argument(std::string("result record: wrong size of ") + what);
+}
+
+// Length of the file behind the reader, with the stream's error state cleared
+// so that a reader can be used again after a refused record.
+std::optional<std::uint64_t> FileLength(std::istream& s)
+{
+    s.clear();
+    s.seekg(0, std::ios::end);
+    const std::streamoff end = s.tellg();
+    if (!s || end < 0)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(end);
+}
+
+bool SeekTo(std::istream& s, std::uint64_t offset)
+{
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<std::streamoff>::max()))
+        return false;
+    s.seekg(static_cast<std::streamoff>(offset), std::ios::beg);
+    return static_cast<bool>(s);
+}
+
+// Finds record `index` of a file of records that begin with their counts:
+// `recordSize` reads the counts at the stream position and returns the size
+// of the whole record. On success the stream stands at the start of record
+// `index` and `offset` is that position; fails when a record runs past the
+// end of the file or the file holds fewer records.
+template <class RecordSize>
+bool FindRecord(BinaryReader& in, std::uint16_t index, std::uint64_t fileLength,
+                const RecordSize& recordSize, std::uint64_t& offset)
+{
+    std::istream& s = in.Stream();
+    offset = 0;
+    for (std::uint16_t k = 0; k < index; ++k) {
+        if (!SeekTo(s, offset))
+            return false;
+        const std::uint64_t size = recordSize(in);
+        if (size > fileLength - offset)
+            return false;
+        offset += size;
+    }
+    return SeekTo(s, offset);
+}
+
+// Runs a reader and turns a read error into a refusal.
+template <class F>
+bool Guarded(F&& read)
+{
+    try {
+        return read();
+    } catch (const BinaryReadError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+// ---- ComplexRecord ----
+
+void WriteComplexRecord(BinaryWriter& out, std::uint16_t rows, std::uint16_t columns,
+                        double frequency, std::span<const complexd> data)
+{
+    RequireSize(data.size(), std::uint64_t{rows} * columns, "the values");
+    out.U16(rows);
+    out.U16(columns);
+    out.F64(frequency);
+    WriteBlock(out, data);
+}
+
+void WriteCurrentRecord(BinaryWriter& out, double frequency, std::span<const complexd> currents,
+                        std::span<const complexd> portCurrents)
+{
+    const std::size_t rows = currents.size() + portCurrents.size();
+    if (rows > std::numeric_limits<std::uint16_t>::max())
+        throw BinaryWriteError("too many currents for one record");
+    out.U16(static_cast<std::uint16_t>(rows));
+    out.U16(1);
+    out.F64(frequency);
+    WriteBlock(out, currents);
+    if (!portCurrents.empty())
+        WriteBlock(out, portCurrents);
+}
+
+void WriteCurrentRecordSingle(BinaryWriter& out, double frequency,
+                              std::span<const complexf> currents,
+                              std::span<const complexf> portCurrents)
+{
+    std::vector<complexd> wide;
+    wide.reserve(currents.size() + portCurrents.size());
+    for (const complexf& c : currents)
+        wide.emplace_back(c.real(), c.imag());
+    const std::size_t n = wide.size();
+    for (const complexf& c : portCurrents)
+        wide.emplace_back(c.real(), c.imag());
+    WriteCurrentRecord(out, frequency, std::span<const complexd>(wide).first(n),
+                       std::span<const complexd>(wide).subspan(n));
+}
+
+bool ReadComplexRecord(BinaryReader& in, std::uint16_t index, std::uint16_t rows,
+                       std::uint16_t columns, std::span<complexd> data)
+{
+    if (data.size() != std::uint64_t{rows} * columns)
+        return false;
+    return Guarded([&] {
+        const auto length = FileLength(in.Stream());
+        if (!length)
+            return false;
+        std::uint64_t offset = 0;
+        const auto size = [](BinaryReader& r) {
+            const std::uint16_t fileRows = r.U16();
+            return ComplexRecordSize(fileRows, r.U16());
+        };
+        if (!FindRecord(in, index, *length, size, offset))
+            return false;
+        if (in.U16() != rows || in.U16() != columns)
+            return false;
+        if (ComplexRecordSize(rows, columns) > *length - offset)
+            return false;
+        in.F64();  // the frequency
+        ReadBlock(in, data);
+        return true;
+    });
+}
+
+// ---- FieldGridRecord ----
+
+void WriteFieldGridRecord(BinaryWriter& out, std::uint16_t n1, std::uint16_t n2, std::uint16_t n3,
+                          double frequency, std::span<const complexd> grid1,
+                          std::span<const complexd> grid2, std::span<const complexd> grid3)
+{
+    const std::uint64_t points = std::uint64_t{n1} * n2 * n3;
+    RequireSize(grid1.size(), points, "the first grid");
+    RequireSize(grid2.size(), points, "the second grid");
+    RequireSize(grid3.size(), points, "the third grid");
+    out.U16(n1);
+    out.U16(n2);
+    out.U16(n3);
+    out.F64(frequency);
+    WriteBlock(out, grid1);
+    WriteBlock(out, grid2);
+    WriteBlock(out, grid3);
+}
+
+bool ReadFieldGridRecord(BinaryReader& in, std::uint16_t index, std::uint16_t n1, std::uint16_t n2,
+                         std::uint16_t n3, std::span<complexd> grid1, std::span<complexd> grid2,
+                         std::span<complexd> grid3)
+{
+    const std::uint64_t points = std::uint64_t{n1} * n2 * n3;
+    if (grid1.size() != points || grid2.size() != points || grid3.size() != points)
+        return false;
+    return Guarded([&] {
+        const auto length = FileLength(in.Stream());
+        if (!length)
+            return false;
+        std::uint64_t offset = 0;
+        const auto size = [](BinaryReader& r) {
+            const std::uint16_t a = r.U16();
+            const std::uint16_t b = r.U16();
+            return FieldGridRecordSize(a, b, r.U16());
+        };
+        if (!FindRecord(in, index, *length, size, offset))
+            return false;
+        if (in.U16() != n1 || in.U16() != n2 || in.U16() != n3)
+            return false;
+        if (FieldGridRecordSize(n1, n2, n3) > *length - offset)
+            return false;
+        in.F64();  // the frequency
+        ReadBlock(in, grid1);
+        ReadBlock(in, grid2);
+        ReadBlock(in, grid3);
+        return true;
+    });
+}
+
+// ---- PowerRecord ----
+
+void WritePowerRecord(BinaryWriter& out, const PowerRecord& record)
+{
+    out.F64(record.Frequency);
+    out.F64(record.PeakDensity);
+    out.F64(record.AverageDensity);
+    out.F64(record.PhiOfMax);
+    out.F64(record.ThetaOfMax);
+    out.F64(record.InputPower);
+    out.F64(record.StructureLoss);
+}
+
+bool ReadPowerRecord(BinaryReader& in, std::uint16_t index, PowerRecord& record)
+{
+    return Guarded([&] {
+        const auto length = FileLength(in.Stream());
+        const std::uint64_t offset = kPowerRecordSize * index;
+        if (!length || offset + kPowerRecordSize > *length || !SeekTo(in.Stream(), offset))
+            return false;
+        PowerRecord r;
+        r.Frequency = in.F64();
+        r.PeakDensity = in.F64();
+        r.AverageDensity = in.F64();
+        r.PhiOfMax = in.F64();
+        r.ThetaOfMax = in.F64();
+        r.InputPower = in.F64();
+        r.StructureLoss = in.F64();
+        record = r;
+        return true;
+    });
+}
+
+// ---- GreenRecord ----
+
+namespace {
+
+// Rows moved per read or write: the column-major block is transposed a strip
+// of rows at a time, so both the block and the file are walked in runs.
+constexpr std::size_t kStripRows = 16;
+
+bool PivotsInRange(std::span<const std::int32_t> pivots, std::size_t n)
+{
+    return std::all_of(pivots.begin(), pivots.end(), [n](std::int32_t p) {
+        return p >= 1 && static_cast<std::size_t>(p) <= n;
+    });
+}
+
+template <class T>
+void WriteGreen(BinaryWriter& out, std::uint16_t n, double frequency, std::span<const T> factors,
+                std::span<const std::int32_t> pivots)
+{
+    const std::size_t size = n;
+    RequireSize(factors.size(), std::uint64_t{n} * n, "the factors");
+    RequireSize(pivots.size(), n, "the pivots");
+    if (!PivotsInRange(pivots, size))
+        throw std::invalid_argument("result record: pivot outside the matrix");
+
+    out.U16(n);
+    out.F64(frequency);
+    std::vector<T> strip(std::min(size, kStripRows) * size);
+    for (std::size_t r0 = 0; r0 < size; r0 += kStripRows) {
+        const std::size_t rows = std::min(kStripRows, size - r0);
+        for (std::size_t c = 0; c < size; ++c) {
+            const T* column = factors.data() + c * size + r0;
+            for (std::size_t r = 0; r < rows; ++r)
+                strip[r * size + c] = column[r];
+        }
+        WriteBlock(out, std::span<const T>(strip.data(), rows * size));
+    }
+    for (const std::int32_t p : pivots)
+        out.I32(static_cast<std::int32_t>((p - 1) * sizeof(T)));
+}
+
+template <class T>
+bool ReadGreen(BinaryReader& in, std::uint16_t index, std::uint16_t n, std::span<T> factors,
+               std::span<std::int32_t> pivots)
+{
+    const bool single = sizeof(T) == sizeof(complexf);
+    const std::size_t size = n;
+    if (factors.size() != std::uint64_t{n} * n || pivots.size() != size)
+        return false;
+    return Guarded([&] {
+        std::istream& s = in.Stream();
+        const auto length = FileLength(s);
+        if (!length)
+            return false;
+        std::uint64_t offset = 0;
+        const auto recordSize = [](BinaryReader& r) { return GreenRecordSize(r.U16(), sizeof(T) == sizeof(complexf)); };
+        if (!FindRecord(in, index, *length, recordSize, offset))
+            return false;
+        if (in.U16() != n || GreenRecordSize(n, single) > *length - offset)
+            return false;
+
+        // The pivots first, so that a damaged record leaves both buffers alone.
+        const std::uint64_t block = std::uint64_t{sizeof(T)} * n * n;
+        if (!SeekTo(s, offset + 10 + block))
+            return false;
+        std::vector<std::int32_t> rows(size);
+        for (std::int32_t& p : rows) {
+            const std::int32_t bytes = in.I32();
+            if (bytes < 0 || bytes % static_cast<std::int32_t>(sizeof(T)) != 0 ||
+                static_cast<std::size_t>(bytes) / sizeof(T) >= size)
+                return false;
+            p = static_cast<std::int32_t>(bytes / sizeof(T)) + 1;
+        }
+
+        if (!SeekTo(s, offset + 10))
+            return false;
+        std::vector<T> strip(std::min(size, kStripRows) * size);
+        for (std::size_t r0 = 0; r0 < size; r0 += kStripRows) {
+            const std::size_t count = std::min(kStripRows, size - r0);
+            ReadBlock(in, std::span<T>(strip.data(), count * size));
+            for (std::size_t c = 0; c < size; ++c) {
+                T* column = factors.data() + c * size + r0;
+                for (std::size_t r = 0; r < count; ++r)
+                    column[r] = strip[r * size + c];
+            }
+        }
+        std::copy(rows.begin(), rows.end(), pivots.begin());
+        return true;
+    });
+}
+
+}  // namespace
+
+void WriteGreenRecord(BinaryWriter& out, std::uint16_t n, double frequency,
+                      std::span<const complexd> factors, std::span<const std::int32_t> pivots)
+{
+    WriteGreen(out, n, frequency, factors, pivots);
+}
+
+void WriteGreenRecordSingle(BinaryWriter& out, std::uint16_t n, double frequency,
+                            std::span<const complexf> factors, std::span<const std::int32_t> pivots)
+{
+    WriteGreen(out, n, frequency, factors, pivots);
+}
+
+bool ReadGreenRecord(BinaryReader& in, std::uint16_t index, std::uint16_t n,
+                     std::span<complexd> factors, std::span<std::int32_t> pivots)
+{
+    return ReadGreen(in, index, n, factors, pivots);
+}
+
+bool ReadGreenRecordSingle(BinaryReader& in, std::uint16_t index, std::uint16_t n,
+                           std::span<complexf> factors, std::span<std::int32_t> pivots)
+{
+    return ReadGreen(in, index, n, factors, pivots);
+}

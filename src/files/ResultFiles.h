@@ -1,0 +1,133 @@
+// The result files of a run: one record per frequency, appended by the
+// solver steps and read back by index.
+//
+// The files carry no tag and no header; a file is nothing but its records,
+// back to back, little-endian, and record i belongs to frequency i of
+// AppSettings.Frequencies.
+//
+//   ComplexRecord   ("current.tmp", "Ephi.tmp", "Etheta.tmp")
+//       u16 rows, u16 columns, f64 frequency, rows x columns complexd row-major
+//       12 + 16 x rows x columns bytes
+//   FieldGridRecord ("Efield.tmp", "Hfield.tmp")
+//       u16 n1, n2, n3, f64 frequency, three component grids of
+//       n1 x n2 x n3 complexd each ([i1][i2][i3], i3 fastest)
+//       14 + 48 x n1 x n2 x n3 bytes
+//   PowerRecord     ("Poynting.tmp")
+//       seven f64: frequency, peak and average power density, phi and theta
+//       of the maximum, input power, structure loss; always 56 bytes
+//   GreenRecord     ("ngf.tmp")
+//       u16 N, f64 frequency, the LU factors of the moment matrix row by row
+//       (N x N complexd, or complexf after a single-precision solve), then N
+//       i32 pivots, each the byte offset (row x element size) of the row
+//       exchanged with row j at step j; 10 + E x N^2 + 4N bytes, E = 16 or 8
+//
+// Writers append at the writer's position and throw platform::BinaryWriteError
+// when a write fails or a count does not fit its field. Readers find record i
+// from the start of the file by walking over the earlier records with the
+// counts stored in them. They check the record against the counts the caller
+// expects from the present model and settings and against the length of the
+// file; a missing, short or mismatched record is refused (false) and reads no
+// data into the caller's buffers, which the caller then treats as no result.
+// File offsets and sizes are 64-bit throughout: one double-precision record of
+// N = 3000 is 144 MB.
+#pragma once
+
+#include "model/Complex.h"
+#include "platform/BinaryIO.h"
+
+#include <cstdint>
+#include <span>
+
+// Names of the result files in the work folder.
+namespace ResultFileName {
+inline constexpr const char* Current = "current.tmp";
+inline constexpr const char* Ephi = "Ephi.tmp";
+inline constexpr const char* Etheta = "Etheta.tmp";
+inline constexpr const char* Poynting = "Poynting.tmp";
+inline constexpr const char* Efield = "Efield.tmp";
+inline constexpr const char* Hfield = "Hfield.tmp";
+inline constexpr const char* Ngf = "ngf.tmp";
+}  // namespace ResultFileName
+
+// Byte sizes of the records.
+constexpr std::uint64_t ComplexRecordSize(std::uint16_t rows, std::uint16_t columns)
+{
+    return 12 + 16 * std::uint64_t{rows} * columns;
+}
+constexpr std::uint64_t FieldGridRecordSize(std::uint16_t n1, std::uint16_t n2, std::uint16_t n3)
+{
+    return 14 + 48 * std::uint64_t{n1} * n2 * n3;
+}
+inline constexpr std::uint64_t kPowerRecordSize = 56;
+constexpr std::uint64_t GreenRecordSize(std::uint16_t n, bool singlePrecision)
+{
+    return 10 + (singlePrecision ? 8u : 16u) * std::uint64_t{n} * n + 4 * std::uint64_t{n};
+}
+
+// ---- ComplexRecord ----
+
+// Appends one record; `data` holds rows x columns values row-major.
+void WriteComplexRecord(platform::BinaryWriter& out, std::uint16_t rows, std::uint16_t columns,
+                        double frequency, std::span<const complexd> data);
+// Appends the currents record of one frequency: rows = n + port currents,
+// one column; the n currents of the model's unknowns, then the currents of
+// the driven transmission-line ports. Throws when the sum exceeds 65535.
+void WriteCurrentRecord(platform::BinaryWriter& out, double frequency,
+                        std::span<const complexd> currents, std::span<const complexd> portCurrents);
+// The same from a single-precision solve: every value is widened to complexd,
+// so the record is byte for byte the one WriteCurrentRecord writes.
+void WriteCurrentRecordSingle(platform::BinaryWriter& out, double frequency,
+                              std::span<const complexf> currents,
+                              std::span<const complexf> portCurrents);
+// Reads record `index` into `data` (rows x columns values). Refused when the
+// record is missing or short, or its counts differ from rows and columns.
+bool ReadComplexRecord(platform::BinaryReader& in, std::uint16_t index, std::uint16_t rows,
+                       std::uint16_t columns, std::span<complexd> data);
+
+// ---- FieldGridRecord ----
+
+void WriteFieldGridRecord(platform::BinaryWriter& out, std::uint16_t n1, std::uint16_t n2,
+                          std::uint16_t n3, double frequency, std::span<const complexd> grid1,
+                          std::span<const complexd> grid2, std::span<const complexd> grid3);
+bool ReadFieldGridRecord(platform::BinaryReader& in, std::uint16_t index, std::uint16_t n1,
+                         std::uint16_t n2, std::uint16_t n3, std::span<complexd> grid1,
+                         std::span<complexd> grid2, std::span<complexd> grid3);
+
+// ---- PowerRecord ----
+
+struct PowerRecord {
+    double Frequency = 0.0;        // Hz
+    double PeakDensity = 0.0;      // W/m^2
+    double AverageDensity = 0.0;   // W/m^2
+    double PhiOfMax = 0.0;         // rad
+    double ThetaOfMax = 0.0;       // rad
+    double InputPower = 0.0;       // W
+    double StructureLoss = 0.0;    // W
+};
+
+void WritePowerRecord(platform::BinaryWriter& out, const PowerRecord& record);
+// Reads record `index` (found by one seek to 56 x index).
+bool ReadPowerRecord(platform::BinaryReader& in, std::uint16_t index, PowerRecord& record);
+
+// ---- GreenRecord ----
+//
+// `factors` is the N x N block LuFactor left, in the layout of ZIndex
+// (column-major as LAPACK sees it): element (row r, column c) of the factored
+// matrix at r + c x N. The record holds that matrix row by row, so the block
+// is transposed while it is written and read. `pivots` are LAPACK's N 1-based
+// row interchanges; the record stores each as a byte offset. A pivot outside
+// 1..N is refused by the writers (std::invalid_argument, nothing written);
+// one outside the matrix in a file is refused by the readers.
+
+void WriteGreenRecord(platform::BinaryWriter& out, std::uint16_t n, double frequency,
+                      std::span<const complexd> factors, std::span<const std::int32_t> pivots);
+void WriteGreenRecordSingle(platform::BinaryWriter& out, std::uint16_t n, double frequency,
+                            std::span<const complexf> factors,
+                            std::span<const std::int32_t> pivots);
+// Reads record `index` of a double-precision (or single-precision) file whose
+// records must hold `n` unknowns; fills `factors` (n x n, ZIndex layout) and
+// `pivots` (n, 1-based for LuSolveFactored).
+bool ReadGreenRecord(platform::BinaryReader& in, std::uint16_t index, std::uint16_t n,
+                     std::span<complexd> factors, std::span<std::int32_t> pivots);
+bool ReadGreenRecordSingle(platform::BinaryReader& in, std::uint16_t index, std::uint16_t n,
+                           std::span<complexf> factors, std::span<std::int32_t> pivots);

@@ -1,0 +1,57 @@
+// The wire file: the stream in which the model's wires travel with their
+// loads and sources, optionally followed by the transmission lines.
+//
+//   FileTag (version 85)
+//   u16 W, the number of wires
+//   W entries: i32 WireKind, the wire record, u16 L and L 32-byte load
+//              blocks, u16 S and S 72-byte source blocks
+//   line part (".wre" files and the undo snapshot; not the wire sections of
+//   plot files):
+//   u16 T, u16 port-unknown count, i32 lossy flag (1 or 0),
+//   T transmission-line records of 144 bytes
+//
+// The stream is the whole of a project's ".wre" file and of the undo
+// snapshot's wires, and the wire section of the 3D viewer's plot data.
+//
+// Reading is all or nothing: the whole stream is read into new objects and
+// checked (every read, every count, the wire kinds and records, the load and
+// source kinds and segments, the line records, and the segments, junctions
+// and lines the model can still take) before anything is appended to the
+// model. A short, damaged or unknown-version stream appends nothing and
+// leaves the view extent alone.
+#pragma once
+
+#include "platform/BinaryIO.h"
+
+#include <cstdint>
+#include <filesystem>
+
+class WireList;
+class TransLineList;
+
+// Writes the stream at the writer's position: the tag, the wires of the list
+// with their loads and sources, and with `withLines` the line part. Counts
+// are taken by walking the lists. Throws platform::BinaryWriteError when a
+// write fails or a count does not fit its 16-bit field.
+void WriteWireFile(platform::BinaryWriter& out, const WireList& wires, const TransLineList& lines,
+                   bool withLines);
+
+// Reads a stream and appends its wires to `wires` (joining their ends as
+// WireList::Append does) and, from version 85 on, its lines to `lines`,
+// whose port-unknown count and lossy flag take the file's. A wire whose
+// colour equals AppSettings.BackgroundColor takes ForegroundColor, and every
+// wire read raises the view extent. `version` receives the stream's version.
+// Returns false, with both lists and the view extent untouched, when the
+// stream is short or damaged, has a version without a known wire layout, or
+// holds more than the lists can take.
+bool ReadWireFile(platform::BinaryReader& in, WireList& wires, TransLineList& lines,
+                  std::uint16_t& version);
+bool ReadWireFile(platform::BinaryReader& in, WireList& wires, TransLineList& lines);
+
+// Writes `file` through a temporary file that replaces it only when
+// everything was written, so a failed save keeps the old file.
+bool SaveWireFile(const std::filesystem::path& file, const WireList& wires,
+                  const TransLineList& lines, bool withLines);
+// Opens and reads `file` into the lists; false when it cannot be opened or
+// read (lists untouched).
+bool LoadWireFile(const std::filesystem::path& file, WireList& wires, TransLineList& lines);

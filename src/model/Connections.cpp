@@ -1,0 +1,98 @@
+#include "model/Connections.h"
+
+#include "model/Wire.h"
+#include "model/WireList.h"
+
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+constexpr std::uint16_t kMaxCount = std::numeric_limits<std::uint16_t>::max();
+
+// Frees a chain of elements linked through raw Next pointers.
+template <typename Element>
+void FreeChain(Element*& head, Element*& tail, std::uint16_t& count)
+{
+    Element* e = head;
+    while (e) {
+        Element* next = e->Next;
+        delete e;
+        e = next;
+    }
+    head = nullptr;
+    tail = nullptr;
+    count = 0;
+}
+
+template <typename Element>
+void AppendToChain(Element*& head, Element*& tail, std::uint16_t& count,
+                   std::unique_ptr<Element> element, const char* what)
+{
+    if (!element)
+        return;
+    if (count == kMaxCount)
+        throw std::length_error(what);
+    Element* e = element.release();
+    e->Next = nullptr;
+    if (tail)
+        tail->Next = e;
+    else
+        head = e;
+    tail = e;
+    ++count;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Connection
+// ---------------------------------------------------------------------------
+
+void Connection::Set(const std::array<double, 3>& point, double radius, Wire* a, Wire* b)
+{
+    WireA = a;
+    WireB = b;
+    EndA = PointsCoincide(a->Start, a->EquivalentRadius, point, radius) ? 0 : 1;
+    EndB = PointsCoincide(b->Start, b->EquivalentRadius, point, radius) ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------
+// ConnectList
+// ---------------------------------------------------------------------------
+
+ConnectList::~ConnectList()
+{
+    Clear();
+}
+
+void ConnectList::Append(std::unique_ptr<Connection> connection)
+{
+    AppendToChain(head_, tail_, count_, std::move(connection),
+                  "The model has more junctions than can be numbered");
+}
+
+void ConnectList::Clear()
+{
+    FreeChain(head_, tail_, count_);
+}
+
+// ---------------------------------------------------------------------------
+// GNDConnectList
+// ---------------------------------------------------------------------------
+
+GNDConnectList::~GNDConnectList()
+{
+    Clear();
+}
+
+void GNDConnectList::Append(std::unique_ptr<GNDConnection> connection)
+{
+    AppendToChain(head_, tail_, count_, std::move(connection),
+                  "The model has more ground contacts than can be numbered");
+}
+
+void GNDConnectList::Clear()
+{
+    FreeChain(head_, tail_, count_);
+}

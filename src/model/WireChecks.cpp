@@ -1,0 +1,340 @@
+#include "model/WireChecks.h"
+
+#include "model/Connections.h"
+#include "model/ModelContainers.h"
+#include "model/Wire.h"
+#include "model/WireList.h"
+#include "setup/AppSettings.h"
+
+#include <array>
+#include <cmath>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+using Vec3f = std::array<float, 3>;
+
+Vec3f Sub(const Vec3f& a, const Vec3f& b)
+{
+    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+
+float Dot(const Vec3f& a, const Vec3f& b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+Vec3f Cross(const Vec3f& a, const Vec3f& b)
+{
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+float Norm(const Vec3f& a)
+{
+    return std::sqrt(Dot(a, a));
+}
+
+// Distance from `p` to the point a + s d.
+float DistanceTo(const Vec3f& p, const Vec3f& a, const Vec3f& d, float s)
+{
+    return Norm({p[0] - (a[0] + s * d[0]), p[1] - (a[1] + s * d[1]), p[2] - (a[2] + s * d[2])});
+}
+
+float ChordDistance(const Vec3f& p1, const Vec3f& p2, const Vec3f& q1, const Vec3f& q2)
+{
+    return ::SegmentDistance(p1[0], p1[1], p1[2], p2[0], p2[1], p2[2], q1[0], q1[1], q1[2], q2[0],
+                           q2[1], q2[2]);
+}
+
+Vec3f PointOf(const Wire& w, double t)
+{
+    Vec3f p;
+    w.PointAt(static_cast<float>(t), p[0], p[1], p[2]);
+    return p;
+}
+
+// Classes whose segments all have the same length.
+bool HasEqualSegments(const Wire& w)
+{
+    return w.Kind == WireKind::Linear || w.Kind == WireKind::ArcCurve ||
+           w.Kind == WireKind::Circle || w.Kind == WireKind::Helix;
+}
+
+// Marks a warning: the warning colour unless the wire is already red.
+void MarkWarning(Wire& w)
+{
+    if (w.Color != kCheckErrorColor)
+        w.Color = kCheckWarningColor;
+}
+
+// The points of a wire at its segment boundaries and centres, t0 + (k + 1) x
+// step / 2 for k = 0 .. 2N: segment i runs from point 2i through 2i + 1 to
+// 2i + 2.
+std::vector<Vec3f> HalfSegmentPoints(const Wire& w)
+{
+    std::vector<Vec3f> points;
+    points.reserve(2 * static_cast<std::size_t>(w.N) + 1);
+    for (int k = 0; k <= 2 * w.N; ++k)
+        points.push_back(PointOf(w, w.T0 + (k + 1) * 0.5 * w.Step));
+    return points;
+}
+
+enum class Spacing { Clear, Warning, Error };
+
+Spacing Classify(float d, float s)
+{
+    if (d < s)
+        return Spacing::Error;
+    if (d < 2.0f * s)
+        return Spacing::Warning;
+    return Spacing::Clear;
+}
+
+// The first warning or error among the half-segment pairs of two wires.
+Spacing ClosestHalves(const std::vector<Vec3f>& a, std::uint16_t na, const std::vector<Vec3f>& b,
+                      std::uint16_t nb, float s)
+{
+    for (std::size_t i = 0; i < na; ++i) {
+        for (std::size_t j = 0; j < nb; ++j) {
+            for (std::size_t ha = 0; ha < 2; ++ha) {
+                const Vec3f& a1 = a[2 * i + ha];
+                const Vec3f& a2 = a[2 * i + ha + 1];
+                for (std::size_t hb = 0; hb < 2; ++hb) {
+                    const Spacing c = Classify(ChordDistance(a1, a2, b[2 * j + hb], b[2 * j + hb + 1]), s);
+                    if (c != Spacing::Clear)
+                        return c;
+                }
+            }
+        }
+    }
+    return Spacing::Clear;
+}
+
+// The distance |p - q| in double precision, rounded to a float.
+float DistanceF(const Wire::Point3& p, const Wire::Point3& q)
+{
+    return static_cast<float>(std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
+                                        (p[2] - q[2]) * (p[2] - q[2])));
+}
+
+// The point at the fraction f of the wire's parameter range.
+Wire::Point3 PointAtFraction(const Wire& w, double f)
+{
+    Wire::Point3 p;
+    double dx, dy, dz;
+    w.PointTangentAt(w.T0 + f * (w.T1 - w.T0), p[0], p[1], p[2], dx, dy, dz);
+    return p;
+}
+
+bool Duplicates(const Wire& a, const Wire& b)
+{
+    const float s = static_cast<float>(a.EquivalentRadius + b.EquivalentRadius);
+    const bool same = DistanceF(a.Start, b.Start) < s && DistanceF(a.End, b.End) < s;
+    const bool reversed = DistanceF(a.Start, b.End) < s && DistanceF(a.End, b.Start) < s;
+    if (!same && !reversed)
+        return false;
+    if (a.Kind == WireKind::Linear)
+        return true;
+    if (!(DistanceF(PointAtFraction(a, 0.5), PointAtFraction(b, 0.5)) < s))
+        return false;
+    if (a.Kind != WireKind::Circle)
+        return true;
+    // Every circle through a common start about a common centre has the same
+    // middle point (the start's antipode): crossed loops would pass as
+    // duplicates. Their quarter points tell them apart; a circle run the
+    // other way round meets the first one's quarter point at its own third.
+    const Wire::Point3 quarter = PointAtFraction(a, 0.25);
+    return DistanceF(quarter, PointAtFraction(b, 0.25)) < s ||
+           DistanceF(quarter, PointAtFraction(b, 0.75)) < s;
+}
+
+}  // namespace
+
+IndividualCheckCounts CheckIndividualWires(WireList& list)
+{
+    IndividualCheckCounts counts;
+    const double lambda = 2.0 * 3.14159265358979323846 / AppSettings.MaxWaveNumber;
+    const bool shortTest = AppSettings.ExactKernel == 0;
+    for (Wire* w = list.Head(); w != nullptr; w = w->Next) {
+        // Segment lengths over one step of the wire's own segmentation.
+        double longest, shortest;
+        if (HasEqualSegments(*w)) {
+            longest = shortest = w->LengthBetween(w->T0, w->T0 + w->Step);
+        } else {
+            longest = 0.0;
+            shortest = 0.0;
+            for (int i = 0; i <= w->N; ++i) {
+                const double len = w->LengthBetween(w->T0 + i * w->Step, w->T0 + (i + 1) * w->Step);
+                if (i == 0 || len > longest)
+                    longest = len;
+                if (i == 0 || len < shortest)
+                    shortest = len;
+            }
+        }
+        const double radius = w->EquivalentRadius;
+
+        const double lengthRatio = longest / lambda;
+        if (lengthRatio > 0.2) {
+            ++counts.segmentLengthErrors;
+            w->Color = kCheckErrorColor;
+        } else if (lengthRatio > 0.1) {
+            ++counts.segmentLengthWarnings;
+            MarkWarning(*w);
+        }
+
+        const double thicknessRatio = lambda / radius;
+        if (thicknessRatio < 20.0) {
+            ++counts.thicknessErrors;
+            w->Color = kCheckErrorColor;
+        } else if (thicknessRatio < 40.0) {
+            ++counts.thicknessWarnings;
+            MarkWarning(*w);
+        }
+
+        if (shortTest) {
+            const double shortRatio = shortest / radius;
+            if (shortRatio < 0.66666667) {
+                ++counts.shortSegmentErrors;
+                w->Color = kCheckErrorColor;
+            } else if (shortRatio < 1.0) {
+                ++counts.shortSegmentWarnings;
+                MarkWarning(*w);
+            }
+        }
+        ++counts.wiresChecked;
+    }
+    return counts;
+}
+
+SpacingCheckCounts CheckWireSpacing(WireList& list)
+{
+    SpacingCheckCounts counts;
+    // The half-segment points of every wire, in list order, computed once.
+    std::vector<std::vector<Vec3f>> halves;
+    for (const Wire* w = list.Head(); w != nullptr; w = w->Next)
+        halves.push_back(HalfSegmentPoints(*w));
+    // Wires this check itself counted as warnings: only those move to the
+    // errors (a wire yellow from elsewhere was never in this count).
+    std::unordered_set<const Wire*> warned;
+    std::size_t ia = 0;
+    for (Wire* a = list.Head(); a != nullptr; a = a->Next, ++ia) {
+        std::size_t ib = ia + 1;
+        for (Wire* b = a->Next; b != nullptr; b = b->Next, ++ib) {
+            const float s = static_cast<float>(a->EquivalentRadius + b->EquivalentRadius);
+            Spacing c;
+            if (a->Kind == WireKind::Linear && b->Kind == WireKind::Linear) {
+                const float d = ChordDistance(
+                    PointOf(*a, a->T0 + 0.5 * a->Step), PointOf(*a, a->T1 - 0.5 * a->Step),
+                    PointOf(*b, b->T0 + 0.5 * b->Step), PointOf(*b, b->T1 - 0.5 * b->Step));
+                c = Classify(d, s);
+            } else {
+                c = ClosestHalves(halves[ia], a->N, halves[ib], b->N, s);
+            }
+            if (c == Spacing::Warning) {
+                if (b->Color != kCheckWarningColor && b->Color != kCheckErrorColor) {
+                    ++counts.warnings;
+                    warned.insert(b);
+                    b->Color = kCheckWarningColor;
+                }
+            } else if (c == Spacing::Error) {
+                if (b->Color != kCheckErrorColor) {
+                    ++counts.errors;
+                    if (warned.erase(b) != 0)
+                        --counts.warnings;
+                }
+                b->Color = kCheckErrorColor;
+            }
+        }
+        ++counts.wiresChecked;
+    }
+    return counts;
+}
+
+DuplicateCounts DeleteDuplicateWires(WireList& list, ConnectList& connections)
+{
+    DuplicateCounts counts;
+    for (Wire* a = list.Head(); a != nullptr; a = a->Next) {
+        Wire* b = a->Next;
+        while (b != nullptr) {
+            Wire* next = b->Next;
+            if (b->Kind == a->Kind && Duplicates(*a, *b)) {
+                CurrentWire = b;
+                list.DeleteCurrentWire(connections);
+                ++counts.deleted;
+            }
+            b = next;
+        }
+        ++counts.remaining;
+    }
+    CurrentWire = nullptr;
+    return counts;
+}
+
+float SegmentDistance(float p1x, float p1y, float p1z, float p2x, float p2y, float p2z,
+                      float q1x, float q1y, float q1z, float q2x, float q2y, float q2z)
+{
+    const Vec3f p1 = {p1x, p1y, p1z}, p2 = {p2x, p2y, p2z};
+    const Vec3f q1 = {q1x, q1y, q1z}, q2 = {q2x, q2y, q2z};
+    const Vec3f u = Sub(p2, p1);
+    const Vec3f v = Sub(q2, q1);
+    const Vec3f w0 = Sub(q1, p1);
+    const Vec3f uxv = Cross(u, v);
+    const float c = Dot(uxv, uxv);
+    const float uu = Dot(u, u), vv = Dot(v, v), uv = Dot(u, v);
+    const float uw = Dot(u, w0), vw = Dot(v, w0);
+    auto inside = [](float t) { return t > 0.0f && t < 1.0f; };
+
+    if (c != 0.0f) {
+        float best = Norm(Sub(p1, q1));
+        auto take = [&best](float d) {
+            if (d < best)
+                best = d;
+        };
+        take(Norm(Sub(p2, q1)));
+        take(Norm(Sub(p2, q2)));
+        take(Norm(Sub(p1, q2)));
+        const float s = (vv * uw - uv * vw) / c;
+        const float t = (uw * uv - vw * uu) / c;
+        if (inside(s) && inside(t)) {
+            const Vec3f ps = {p1[0] + s * u[0], p1[1] + s * u[1], p1[2] + s * u[2]};
+            take(DistanceTo(ps, q1, v, t));
+        }
+        const float fq1 = uw / uu;
+        if (inside(fq1))
+            take(DistanceTo(q1, p1, u, fq1));
+        const float fq2 = (uw + uv) / uu;
+        if (inside(fq2))
+            take(DistanceTo(q2, p1, u, fq2));
+        const float fp2 = (uv - vw) / vv;
+        if (inside(fp2))
+            take(DistanceTo(p2, q1, v, fp2));
+        const float fp1 = -vw / vv;
+        if (inside(fp1))
+            take(DistanceTo(p1, q1, v, fp1));
+        return best;
+    }
+
+    // Parallel segments: where Q1 and Q2 fall on the line of P1P2.
+    const float a = uw / uu;
+    const float b = Dot(u, Sub(q2, p1)) / uu;
+    const float un = std::sqrt(uu);
+    auto fromLine = [&](const Vec3f& q) { return Norm(Cross(u, Sub(q, p1))) / un; };
+    if (a >= 0.0f && a <= 1.0f)
+        return fromLine(q1);
+    if (b >= 0.0f && b <= 1.0f)
+        return fromLine(q2);
+    if (a > 1.0f && a <= b)
+        return Norm(Sub(q1, p2));
+    if (b > 1.0f && a >= b)
+        return Norm(Sub(q2, p2));
+    if (a < b && b < 0.0f)
+        return Norm(Sub(q2, p1));
+    if (b < a && a < 0.0f)
+        return Norm(Sub(q1, p1));
+    if ((b > 1.0f && a < 0.0f) || (a > 1.0f && b < 0.0f)) {
+        const Vec3f mid = {0.5f * (q1[0] + q2[0]), 0.5f * (q1[1] + q2[1]), 0.5f * (q1[2] + q2[2])};
+        return fromLine(mid);
+    }
+    return 0.0f;
+}

@@ -1,0 +1,81 @@
+// Geometry checks of the model: segments long for the wavelength, wires thick
+// for the wavelength or for their own segments, wires closer to each other
+// than their radii allow, and wires entered twice.
+//
+// The two marking checks overwrite the colour of an offending wire with the
+// warning colour (yellow) or the error colour (red) and count it; the colour
+// is the record of a wire's state, so a wire counts at most once per check,
+// and a red wire is never turned yellow again. The duplicate check deletes
+// the later of two coinciding wires. None of them reports anything itself.
+//
+// The check wavelength is 2 pi / AppSettings.MaxWaveNumber (the wavelength at
+// the highest frequency of the project in the surrounding medium); a wire's
+// radius is its equivalent radius.
+#pragma once
+
+#include "platform/Canvas.h"
+
+#include <cstdint>
+
+class ConnectList;
+class WireList;
+
+inline constexpr platform::Color kCheckWarningColor = 0x00FFFF;  // yellow
+inline constexpr platform::Color kCheckErrorColor = 0x0000FF;    // red
+
+struct IndividualCheckCounts {
+    std::uint16_t segmentLengthWarnings = 0;
+    std::uint16_t segmentLengthErrors = 0;
+    std::uint16_t thicknessWarnings = 0;
+    std::uint16_t thicknessErrors = 0;
+    std::uint16_t shortSegmentWarnings = 0;
+    std::uint16_t shortSegmentErrors = 0;
+    std::uint16_t wiresChecked = 0;
+};
+
+struct SpacingCheckCounts {
+    std::uint16_t warnings = 0;
+    std::uint16_t errors = 0;
+    std::uint16_t wiresChecked = 0;
+};
+
+struct DuplicateCounts {
+    std::uint16_t deleted = 0;
+    std::uint16_t remaining = 0;
+};
+
+// Tests every wire on its own, in list order, with lambda the check
+// wavelength, r the radius and the segment lengths measured along the wire
+// over one parameter step (the wire's own step: a circle's is (t1 - t0) / N):
+//   - longest segment / lambda: above 0.1 up to 0.2 a warning, above 0.2 an
+//     error;
+//   - lambda / r: from 20 to below 40 a warning, below 20 an error;
+//   - only when AppSettings.ExactKernel is off, shortest segment / r: from
+//     0.66666667 to below 1 a warning, below 0.66666667 an error.
+// Straight lines, arcs, circles and helices have equal segments; for
+// quadratics and spirals every step is measured.
+IndividualCheckCounts CheckIndividualWires(WireList& list);
+
+// Tests every pair of wires A before B for their distance d against
+// s = r(A) + r(B): s <= d < 2 s is a warning, d < s an error, and only B is
+// marked. Two straight wires are each represented by one segment without the
+// half step at either end; other pairs are compared segment half by segment
+// half, and the first half pair that warns or errs settles the pair. A wire
+// already red counts nothing more; a wire that this check marked yellow and
+// that later errs moves from the warnings to the errors.
+SpacingCheckCounts CheckWireSpacing(WireList& list);
+
+// Deletes (through CurrentWire and WireList::DeleteCurrentWire, which
+// rebuilds `connections`) every wire that duplicates an earlier one of the
+// same class: its start and end lie closer than the sum of the two radii to
+// the other's start and end, in the same or the reversed order, and, for
+// every class but the straight line, the points at the middle parameter lie
+// that close too; two circles must also share their quarter points (in
+// either running direction), since all circles about one centre through one
+// start share their middle point. CurrentWire is null at the end. The distances are compared
+// as 32-bit floats, strictly.
+DuplicateCounts DeleteDuplicateWires(WireList& list, ConnectList& connections);
+
+// Shortest distance between the segments P1P2 and Q1Q2, in single precision.
+float SegmentDistance(float p1x, float p1y, float p1z, float p2x, float p2y, float p2z,
+                      float q1x, float q1y, float q1z, float q2x, float q2y, float q2z);

@@ -1,0 +1,96 @@
+// The model's ordered list of wires.
+//
+// The wires are chained through their Next links in the order they were
+// appended; the list owns them (and, through them, their loads and sources).
+// It keeps the total segment count, which is the number of wire unknowns of
+// the moment-method system, and a link to the junction list that Append
+// fills: appending a wire joins each of its ends to the first earlier wire
+// whose end lies at the same place (PointsCoincide).
+#pragma once
+
+#include "model/Complex.h"
+#include "model/Connections.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+class Wire;
+
+// True when the distance between p1 and p2 is less than 0.05 (r1 + r2),
+// strictly. The radii are the wires' equivalent radii; this one test decides
+// every junction and every transmission-line port match.
+bool PointsCoincide(const std::array<double, 3>& p1, double r1, const std::array<double, 3>& p2,
+                    double r2);
+
+class WireList {
+public:
+    // An empty list without a junction list (the owner links one with
+    // SetConnectList).
+    WireList() = default;
+    ~WireList();
+    WireList(const WireList&) = delete;
+    WireList& operator=(const WireList&) = delete;
+
+    Wire* Head() const { return head_; }
+    // Sum of the segment counts of all wires.
+    std::uint16_t Total() const { return total_; }
+    // Number of wires in the list.
+    std::size_t WireCount() const;
+    // The last wire, or null for an empty list.
+    Wire* Last() const;
+    // The junction list that Append fills (null: Append makes no junctions).
+    ConnectList* Connections() const { return connections_; }
+    void SetConnectList(ConnectList* connections) { connections_ = connections; }
+
+    // Joins the wire's ends to the earlier wires (junctions go to the tail of
+    // the linked ConnectList), links it at the tail with its Next null, adds
+    // its segment count to the total and returns that count. Throws
+    // std::length_error, leaving the list and the junctions unchanged, when
+    // the total or the junction count would pass 65,535.
+    std::uint16_t Append(std::unique_ptr<Wire> wire);
+
+    // Removes CurrentWire from the list and destroys it with its loads and
+    // sources, then empties `connections` and rebuilds it. Does nothing when
+    // CurrentWire is null or not in the list. CurrentWire is null afterwards.
+    // Ground contacts are left alone.
+    void DeleteCurrentWire(ConnectList& connections);
+
+    // Destroys every wire; the list is empty and CurrentWire null afterwards.
+    // The junction and ground-contact lists are left alone.
+    void Clear();
+
+    // The wire before `wire`; the last wire when `wire` is the first; null
+    // when `wire` is null or not in the list.
+    Wire* PreviousWire(const Wire* wire) const;
+
+    // Appends to `contacts` (without emptying it) a contact for every wire
+    // end whose height differs from AppSettings.GroundZ by less than 0.05
+    // times the wire's equivalent radius: per wire in list order the start
+    // (end 0), then, unless the wire is closed, the end (end 1). Throws
+    // std::length_error, adding nothing, when the count would pass 65,535.
+    void BuildGroundConnections(GNDConnectList& contacts) const;
+
+    // Makes the first wire in list order whose hit test accepts the canvas
+    // point (tolerance 10 pixels) CurrentWire and returns 1; returns 0 and
+    // leaves CurrentWire unchanged when no wire accepts it.
+    int PickWire(std::int32_t x, std::int32_t y) const;
+
+    // Draws every wire in list order on AppSettings.ViewCanvas, each with the
+    // pen colour set to its own colour; the pen colour is restored at the end.
+    // Does nothing without a canvas.
+    void DrawAll() const;
+
+    // Input power of the sources (left at 0 under plane-wave excitation) and
+    // power lost in loads, conductors and coatings, in watts (|I|^2 R, no
+    // factor 1/2) for the currents at `frequency`. Stores each visited
+    // source's voltage in its Excitation. Defined in engine/PowerBudget.cpp.
+    void PowerBudget(std::uint16_t firstPortUnknown, const complexd* currents, double frequency,
+                     double& inputPower, double& lossPower);
+
+private:
+    Wire* head_ = nullptr;
+    std::uint16_t total_ = 0;
+    ConnectList* connections_ = nullptr;
+};

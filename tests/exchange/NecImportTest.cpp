@@ -1,0 +1,990 @@
+#include "exchange/NecImport.h"
+
+#include "model/ArcCurve.h"
+#include "model/Circle.h"
+#include "model/Connections.h"
+#include "model/Helix.h"
+#include "model/Linear.h"
+#include "model/ModelContainers.h"
+#include "model/TransLine.h"
+#include "model/Wire.h"
+#include "model/WireList.h"
+#include "platform/Dialogs.h"
+#include "setup/AppSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+class NecImportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetDefaultSettings(AppSettings);
+        wires.SetConnectList(&connections);
+        settings.Preset();
+        CurrentWire = nullptr;
+    }
+
+    void TearDown() override { CurrentWire = nullptr; }
+
+    void Import(const std::string& text)
+    {
+        std::istringstream in(text);
+        ImportNecFile(in, wires, connections, lines, notes, imported, settings);
+    }
+
+    void ImportFile(const std::string& name)
+    {
+        std::ifstream in(std::string(VELMOR_TEST_DATA_DIR) + "/nec/" + name, std::ios::binary);
+        ASSERT_TRUE(in.is_open()) << name;
+        ImportNecFile(in, wires, connections, lines, notes, imported, settings);
+    }
+
+    Wire* WireAt(std::size_t i) const
+    {
+        Wire* w = wires.Head();
+        for (std::size_t k = 0; k < i && w != nullptr; ++k)
+            w = w->Next;
+        return w;
+    }
+
+    TransLine* LineAt(std::size_t i) const
+    {
+        TransLine* l = lines.Head();
+        for (std::size_t k = 0; k < i && l != nullptr; ++k)
+            l = l->Next;
+        return l;
+    }
+
+    // The lines of the error report, without header and closing sentence.
+    QStringList Errors() const
+    {
+        const QString header = QStringLiteral("NEC ERROR REPORT\r\n----------------------------\r\n");
+        const qsizetype at = notes.indexOf(header);
+        if (at < 0)
+            return {};
+        const qsizetype begin = at + header.size();
+        const qsizetype end = notes.indexOf(QStringLiteral("\r\n\r\n"), begin - 2);
+        return notes.mid(begin, end - begin).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+
+    static Wire::Point3 PointAt(const Wire& w, double t)
+    {
+        Wire::Point3 p{};
+        double dx, dy, dz;
+        w.PointTangentAt(t, p[0], p[1], p[2], dx, dy, dz);
+        return p;
+    }
+
+    static Wire::Point3 SegmentCentre(const Wire& w, std::uint16_t s)
+    {
+        return PointAt(w, w.SegmentCenter(s));
+    }
+
+    static void ExpectPoint(const Wire::Point3& p, double x, double y, double z, double tol = 1e-12)
+    {
+        EXPECT_NEAR(p[0], x, tol);
+        EXPECT_NEAR(p[1], y, tol);
+        EXPECT_NEAR(p[2], z, tol);
+    }
+
+    WireList wires;
+    ConnectList connections;
+    TransLineList lines;
+    QString notes;
+    std::uint8_t imported = 0;
+    NecImportSettings settings;
+    platform::ScriptedDialogResponder dialogs;
+    platform::ScopedDialogResponder dialogGuard{dialogs};
+};
+
+// ---------------------------------------------------------------------------
+// Frame: comments, report, separators, line ends, codes
+// ---------------------------------------------------------------------------
+
+TEST_F(NecImportTest, CommentGoesToNotesWithItsLeadingBlank)
+{
+    Import("CM hello\nCM\nCE end of comments\n");
+    EXPECT_EQ(notes, QStringLiteral(" hello\r\n\r\n"));
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(imported, 0);
+}
+
+TEST_F(NecImportTest, BadRadiusIsReportedAndSuppressesLines)
+{
+    Import("CM dipole\n"
+           "GW 1 5 0 0 -1 0 0 1 0.001\n"
+           "GW 2 5 1 0 -1 1 0 1 0\n"
+           "TL 1 3 1 3 50 0\n");
+    EXPECT_EQ(notes, QStringLiteral(" dipole\r\n"
+                                    "\r\n"
+                                    "NEC ERROR REPORT\r\n"
+                                    "----------------------------\r\n"
+                                    "Line 3: invalid wire radius in GW\r\n"
+                                    "\r\n"
+                                    "If 'TL' lines are present, they will not be imported until "
+                                    "the errors are corrected."));
+    EXPECT_EQ(wires.WireCount(), 1u);  // the bad card made no wire
+    EXPECT_EQ(lines.Count(), 0);
+    // The port marker of the line still sits on the good wire.
+    ASSERT_NE(WireAt(0)->FindLoad(2), nullptr);
+    EXPECT_EQ(WireAt(0)->FindLoad(2)->Kind, LoadKind::PortMarker);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, platform::MessageKind::Error);
+    EXPECT_EQ(dialogs.shown[0].buttons, platform::MessageButtons::Ok);
+    EXPECT_EQ(dialogs.shown[0].text, NecImportErrorBoxText());
+    EXPECT_TRUE(dialogs.shown[0].text.startsWith(QStringLiteral("Error in NEC file.\n")));
+}
+
+TEST_F(NecImportTest, SeparatorsBetweenFields)
+{
+    struct Case {
+        const char* card;
+        bool wire;
+    };
+    const Case cases[] = {
+        {"GW 1 4 0 0 0 1 2 3 0.001", true},
+        {"GW,1,4,0,0,0,1,2,3,0.001", true},
+        {"GW 1, 4, 0, 0, 0, 1, 2, 3, 0.001", true},
+        {"GW, 1, 4, 0, 0, 0, 1, 2, 3, 0.001", false},  // a blank after the code's comma
+        {"GW\t1\t4\t0\t0\t0\t1\t2\t3\t0.001", true},
+        {"  GW 1 4 0 0 0 1 2 3 0.001   ", true},      // blanks before the code and at the end
+        {"GW 1 4 0 0 0 1 2 3 0.001 remark", true},   // text after the last field
+        {"GW1 4 0 0 0 1 2 3 0.001", true},
+        {"GW  1 4 0 0 0 1 2 3 0.001", false},        // two blanks after the code
+        {"GW 1 4 0 ,0 0 1 2 3 0.001", false},        // a blank before a comma
+        {"GW 1 4 0 0 0 1 2 3", false},               // a field missing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.card);
+        SetDefaultSettings(AppSettings);
+        wires.Clear();
+        connections.Clear();
+        notes.clear();
+        dialogs.shown.clear();
+        Import(std::string(c.card) + "\n");
+        ASSERT_EQ(wires.WireCount(), c.wire ? 1u : 0u);
+        if (c.wire) {
+            ExpectPoint(WireAt(0)->End, 1, 2, 3);
+            EXPECT_EQ(WireAt(0)->N, 4);
+            EXPECT_DOUBLE_EQ(WireAt(0)->A, 0.001);
+            EXPECT_TRUE(dialogs.shown.empty());
+        } else {
+            EXPECT_EQ(Errors(), QStringList{QStringLiteral("Line 1: incomplete GW command")});
+        }
+    }
+}
+
+TEST_F(NecImportTest, CodesCountOnlyAtTheStartOfALine)
+{
+    Import("CM EXAMPLE of a GW card: GW 1 2 3\n"
+           "gw 1 4 0 0 0 1 0 0 0.001\n"
+           "GX 1 010\n"
+           "EK\n"
+           "XX GW 1 4 0 0 0 1 0 0 0.001\n"
+           "\n"
+           "   \n"
+           "GW 1 4 0 0 0 1 0 0 0.001\n"
+           "EN\n"
+           "GW 2 4 0 0 0 0 1 0 0.001\n");
+    EXPECT_EQ(notes, QStringLiteral(" EXAMPLE of a GW card: GW 1 2 3\r\n"));
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(wires.WireCount(), 2u);  // cards after "EN" are read too
+    EXPECT_EQ(imported, 1);
+}
+
+TEST_F(NecImportTest, LineEndsGiveTheSameLineNumbers)
+{
+    const std::string lf = "CM a\nCE\n\nGW 1 4 0 0 0 0 0 0 0.001\nEX 0 1 1 0 0 0";
+    std::string crlf;
+    for (char c : lf)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const QStringList expected = {QStringLiteral("Line 5: null voltage source in EX"),
+                                  QStringLiteral("Line 4: equal wire ends in GW")};
+    Import(lf);
+    EXPECT_EQ(Errors(), expected);
+    notes.clear();
+    Import(crlf);
+    EXPECT_EQ(Errors(), expected);
+}
+
+TEST_F(NecImportTest, ErrorsAreListedPassByPass)
+{
+    Import("GW 0 4 0 0 0 1 0 0 0.001\n"
+           "GA 1 4 0 0 90 0.001\n"
+           "RP 0 1 1 1000 0 0 5 5\n"
+           "IS 0 1 0 0 0 0 0.002\n"
+           "EX 7 1 1 0 1 0\n"
+           "TL 1 1 1 2 0 0\n"
+           "LD 2 1 1 1 1 0 0\n"
+           "FR 0 1 0 0 -3 0\n");
+    EXPECT_EQ(Errors(), (QStringList{
+                            QStringLiteral("Line 5: source type must be 0, 5 or 6 in EX"),
+                            QStringLiteral("Line 7: load type must be 0, 4 or 5 in LD"),
+                            QStringLiteral("Line 4: permittivity must be greater than zero in IS"),
+                            QStringLiteral("Line 6: null characterictic impedance in TL"),
+                            QStringLiteral("Line 1: wire tag must be greater than zero in GW"),
+                            QStringLiteral("Line 2: invalid arc radius in GA"),
+                            QStringLiteral("Line 8: invalid frequency in FR"),
+                            QStringLiteral("Line 3: incomplete RP command"),
+                        }));
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+}
+
+TEST_F(NecImportTest, DecimalCommaPreferenceReadsPointDecks)
+{
+    AppSettings.CommaDecimal = 1;
+    Import("GW 1 4 0 0 0 0.5 0 0 0.001\n");
+    ASSERT_EQ(wires.WireCount(), 1u);
+    EXPECT_DOUBLE_EQ(WireAt(0)->End[0], 0.5);
+}
+
+TEST_F(NecImportTest, ReadsTheStreamFromItsStart)
+{
+    std::istringstream in("GW 1 4 0 0 0 1 0 0 0.001\n");
+    std::string skipped;
+    in >> skipped;
+    ImportNecFile(in, wires, connections, lines, notes, imported, settings);
+    EXPECT_EQ(wires.WireCount(), 1u);
+}
+
+TEST_F(NecImportTest, EmptyFileAddsNothing)
+{
+    Import("");
+    EXPECT_TRUE(notes.isEmpty());
+    EXPECT_EQ(wires.WireCount(), 0u);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(settings.StartFrequency, 0.0);
+    EXPECT_EQ(settings.GroundPlane, -2.0);
+    EXPECT_EQ(settings.GroundType, -2.0);
+    EXPECT_EQ(settings.PatternMode, -1.0);
+}
+
+// ---------------------------------------------------------------------------
+// Geometry
+// ---------------------------------------------------------------------------
+
+TEST_F(NecImportTest, SegmentCounts)
+{
+    AppSettings.MaxWaveNumber = 2.0 * kPi;  // one-metre wavelength: ten segments per metre
+    Import("GW 1 7.9 0 0 0 1 0 0 0.001\n"
+           "GW 2 0 0 0 0 1.05 0 0 0.001\n"
+           "GW 3 -4 0 0 0 0 0.25 0 0.001\n"
+           "GW 4 70000 0 0 0 0 0 1 0.001\n"
+           "GA 5 0 1 0 90 0.001\n");
+    ASSERT_EQ(wires.WireCount(), 4u);
+    EXPECT_EQ(WireAt(0)->N, 7);
+    EXPECT_EQ(WireAt(1)->N, static_cast<int>(std::ceil(5.0 * 1.05 * 2.0 * kPi / kPi)));
+    EXPECT_EQ(WireAt(1)->N, 11);
+    EXPECT_EQ(WireAt(2)->N, 3);
+    EXPECT_EQ(WireAt(3)->N, 16);  // quarter circle of radius 1: ceil(90 x 2 pi / 36)
+    EXPECT_EQ(Errors(), QStringList{QStringLiteral("Line 4: too many segments in GW")});
+}
+
+TEST_F(NecImportTest, HelixCases)
+{
+    Import("GH 1 12 0 5 0.5 1 2 3 0.001\n"      // no spacing: a closed turn
+           "GH 2 40 0.25 1 0.1 0 0 0 0.002\n"   // right-handed, four turns
+           "GH 3 40 0.25 -1 0.1 9 9 9 0.002\n"  // left-handed
+           "GH 4 40 0.25 0 0.1 0 0 0 0.002\n");
+    ASSERT_EQ(wires.WireCount(), 3u);
+
+    const Wire& turn = *WireAt(0);
+    EXPECT_EQ(turn.Kind, WireKind::Circle);
+    EXPECT_TRUE(turn.IsClosed());
+    EXPECT_EQ(turn.N, 12);
+    ExpectPoint(turn.Start, 0.5, 0, 0);
+    ExpectPoint(PointAt(turn, kPi / 2.0), 0, 0.5, 0);
+    EXPECT_NEAR(turn.Length(), kPi, 1e-12);
+
+    const Wire& right = *WireAt(1);
+    EXPECT_EQ(right.Kind, WireKind::Helix);
+    EXPECT_NEAR(dynamic_cast<const Helix&>(right).Turns, 4.0, 1e-12);
+    ExpectPoint(right.Start, 0.1, 0, 0);
+    ExpectPoint(right.End, 0.1, 0, 1);
+    ExpectPoint(PointAt(right, kPi / 2.0), 0, 0.1, 0.0625);  // counter-clockwise seen from +z
+    EXPECT_DOUBLE_EQ(right.A, 0.002);
+
+    const Wire& left = *WireAt(2);
+    ExpectPoint(left.Start, 0.1, 0, 0);
+    ExpectPoint(left.End, 0.1, 0, 1);
+    ExpectPoint(PointAt(left, kPi / 2.0), 0, -0.1, 0.0625);  // clockwise, still rising
+
+    EXPECT_EQ(Errors(), QStringList{QStringLiteral("Line 4: invalid helix length in GH")});
+}
+
+TEST_F(NecImportTest, ArcRunsFromFirstToSecondAngle)
+{
+    struct Case {
+        double angle1, angle2;
+        double span;               // degrees
+        double midAngle;           // degrees, where the arc's middle lies
+    };
+    const Case cases[] = {
+        {0, 90, 90, 45},
+        {90, 0, 90, 45},
+        {0, 270, 270, 135},
+        {0, -90, 90, -45},
+        {30, 330, 300, 180},
+        {10, 190, 180, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle2);
+        wires.Clear();
+        connections.Clear();
+        std::ostringstream card;
+        card << "GA 1 8 2 " << c.angle1 << ' ' << c.angle2 << " 0.001\n";
+        Import(card.str());
+        ASSERT_EQ(wires.WireCount(), 1u);
+        const Wire& arc = *WireAt(0);
+        EXPECT_EQ(arc.Kind, WireKind::ArcCurve);
+        const auto at = [](double deg) {
+            return Wire::Point3{2 * std::cos(deg * kPi / 180), 0, 2 * std::sin(deg * kPi / 180)};
+        };
+        const Wire::Point3 s = at(c.angle1), e = at(c.angle2), m = at(c.midAngle);
+        ExpectPoint(arc.Start, s[0], s[1], s[2], 1e-9);
+        ExpectPoint(arc.End, e[0], e[1], e[2], 1e-9);
+        ExpectPoint(PointAt(arc, (arc.T0 + arc.T1) / 2), m[0], m[1], m[2], 1e-9);
+        EXPECT_NEAR(arc.Length(), 2 * c.span * kPi / 180, 1e-9);
+    }
+}
+
+TEST_F(NecImportTest, ArcOfAFullTurnIsACircle)
+{
+    Import("GA 1 10 1.5 90 450 0.001\n"
+           "GA 2 10 1.5 0 400 0.001\n"
+           "GA 3 10 1.5 45 45 0.001\n");
+    ASSERT_EQ(wires.WireCount(), 1u);
+    const Wire& c = *WireAt(0);
+    EXPECT_EQ(c.Kind, WireKind::Circle);
+    EXPECT_EQ(c.N, 10);
+    ExpectPoint(c.Start, 0, 0, 1.5, 1e-12);
+    ExpectPoint(PointAt(c, kPi / 2), -1.5, 0, 0, 1e-9);  // on towards 180 degrees
+    EXPECT_EQ(Errors(), (QStringList{QStringLiteral("Line 2: invalid arc angles in GA"),
+                                     QStringLiteral("Line 3: equal angles in GA")}));
+}
+
+TEST_F(NecImportTest, GeometryChecks)
+{
+    Import("GW 1 4 0 0 0 0 0 1 -1\n"
+           "GH 1 4 -1 1 1 0 0 0 0.001\n"
+           "GH 1 4 1 1 0 0 0 0 0.001\n"
+           "GH 1 4 1 1 1 0 0 0 0\n"
+           "GH 0 4 1 1 1 0 0 0 0.001\n"
+           "GA 0 4 1 0 90 0.001\n"
+           "GA 1 4 1 0 90 0\n"
+           "GM 0 0 0 0 x 0 0 0 0\n"
+           "GS 0 0\n");
+    EXPECT_EQ(wires.WireCount(), 0u);
+    EXPECT_EQ(Errors(), (QStringList{
+                            QStringLiteral("Line 1: invalid wire radius in GW"),
+                            QStringLiteral("Line 2: invalid spacing between turns in GH"),
+                            QStringLiteral("Line 3: invalid helix radius in GH"),
+                            QStringLiteral("Line 4: invalid wire radius in GH"),
+                            QStringLiteral("Line 5: helix tag must be greater than zero in GH"),
+                            QStringLiteral("Line 6: arc tag must be greater than zero in GA"),
+                            QStringLiteral("Line 7: invalid wire radius in GA"),
+                            QStringLiteral("Line 8: incomplete GM command"),
+                            QStringLiteral("Line 9: incomplete GS command"),
+                        }));
+}
+
+TEST_F(NecImportTest, CopiesAreTurnedAndShiftedOnceMorePerCopy)
+{
+    Import("GW 1 3 1 0 0 2 0 0 0.001\n"
+           "GM 1 3 0 0 90 1 0 0 0\n"
+           "EX 0 3 2 0 1 0\n"
+           "LD 4 4 1 1 50 0 0\n");
+    ASSERT_EQ(wires.WireCount(), 4u);
+    ExpectPoint(WireAt(0)->Start, 1, 0, 0);
+    ExpectPoint(WireAt(1)->Start, 1, 1, 0, 1e-12);   // turned by 90 about z, then x + 1
+    ExpectPoint(WireAt(1)->End, 1, 2, 0, 1e-12);
+    ExpectPoint(WireAt(2)->Start, 0, 1, 0, 1e-12);   // twice
+    ExpectPoint(WireAt(2)->End, -1, 1, 0, 1e-12);
+    ExpectPoint(WireAt(3)->Start, 0, 0, 0, 1e-12);   // three times
+    ExpectPoint(WireAt(3)->End, 0, -1, 0, 1e-12);
+    // Copy k takes the rows of tag 1 + k.
+    EXPECT_EQ(WireAt(1)->CountSources(), 0);
+    ASSERT_NE(WireAt(2)->FindSource(1), nullptr);
+    ASSERT_NE(WireAt(3)->FindLoad(0), nullptr);
+    EXPECT_EQ(WireAt(3)->FindLoad(0)->Kind, LoadKind::ResistanceReactance);
+    EXPECT_EQ(WireAt(2)->N, 3);
+    EXPECT_DOUBLE_EQ(WireAt(2)->A, 0.001);
+    EXPECT_EQ(CurrentWire, nullptr);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(NecImportTest, CopyLimitedToTagsFromIts)
+{
+    Import("GW 1 3 0 0 0 1 0 0 0.001\n"
+           "GW 5 3 0 1 0 1 1 0 0.001\n"
+           "GM 10 1 0 0 0 0 0 2 5\n"
+           "EX 0 15 2 0 1 0\n");
+    ASSERT_EQ(wires.WireCount(), 3u);
+    ExpectPoint(WireAt(2)->Start, 0, 1, 2);
+    ASSERT_NE(WireAt(2)->FindSource(1), nullptr);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(NecImportTest, MoveTransformsOnlyThisFilesEarlierWires)
+{
+    // A wire of the open model before the import.
+    auto own = std::make_unique<Linear>();
+    own->SetSectionAndMaterial(3, SectionKind::Circular, 0.001, 0, 0, 1, 1, 0);
+    own->SetByTwoPoints(5, 5, 5, 6, 5, 5, true);
+    wires.Append(std::move(own));
+
+    Import("GW 1 3 1 0 0 2 0 0 0.001\n"
+           "GW 2 3 2 0 0 2 1 0 0.001\n"
+           "GM 0 0 0 0 90 1 0 0 0\n"
+           "GW 3 3 9 0 0 9 0 1 0.001\n"
+           "GS 0 0 2\n");
+    ASSERT_EQ(wires.WireCount(), 4u);
+    ExpectPoint(WireAt(0)->Start, 5, 5, 5);  // untouched by GM and GS
+    ExpectPoint(WireAt(0)->End, 6, 5, 5);
+    EXPECT_DOUBLE_EQ(WireAt(0)->A, 0.001);
+    // Turned by 90 degrees about z, shifted by 1 in x, then doubled.
+    ExpectPoint(WireAt(1)->Start, 2, 2, 0, 1e-12);
+    ExpectPoint(WireAt(1)->End, 2, 4, 0, 1e-12);
+    ExpectPoint(WireAt(2)->Start, 2, 4, 0, 1e-12);
+    ExpectPoint(WireAt(2)->End, 0, 4, 0, 1e-12);
+    // Made after the move: only doubled.
+    ExpectPoint(WireAt(3)->Start, 18, 0, 0, 1e-12);
+    EXPECT_DOUBLE_EQ(WireAt(3)->A, 0.002);
+    // The junctions were rebuilt: wires 1 and 2 meet at (2, 4, 0).
+    ASSERT_EQ(connections.Count(), 1);
+    EXPECT_EQ(connections.Head()->WireA, WireAt(2));
+    EXPECT_EQ(connections.Head()->WireB, WireAt(1));
+    EXPECT_EQ(CurrentWire, nullptr);
+}
+
+TEST_F(NecImportTest, FullWireListIsReported)
+{
+    Import("GW 1 40000 0 0 0 1 0 0 0.001\n"
+           "GM 0 1 0 0 0 0 0 1 0\n"
+           "GW 2 30000 0 0 5 1 0 5 0.001\n");
+    EXPECT_EQ(wires.WireCount(), 1u);
+    EXPECT_EQ(wires.Total(), 40000);
+    EXPECT_EQ(Errors(), (QStringList{QStringLiteral("Line 2: too many segments or junctions in GM"),
+                                     QStringLiteral("Line 3: too many segments or junctions in GW")}));
+    EXPECT_EQ(CurrentWire, nullptr);
+}
+
+TEST_F(NecImportTest, ScaleFromMillimetres)
+{
+    Import("GW 1 5 0 0 0 0 0 1000 2\n"
+           "IS 0 1 0 0 3 0 3\n"
+           "GS 0 0 0.001\n"
+           "GS 0 0 0\n"
+           "GS 0 0 -1\n");
+    ASSERT_EQ(wires.WireCount(), 1u);
+    const Wire& w = *WireAt(0);
+    ExpectPoint(w.End, 0, 0, 1, 1e-15);
+    EXPECT_DOUBLE_EQ(w.A, 0.002);
+    EXPECT_NEAR(w.CoatingThickness, 0.001, 1e-15);
+    EXPECT_DOUBLE_EQ(w.CoatingPermittivity, 3.0);
+    EXPECT_EQ(Errors(), QStringList{QStringLiteral("Line 5: invalid scale factor in GS")});
+}
+
+// ---------------------------------------------------------------------------
+// Sources, loads, insulation, lines
+// ---------------------------------------------------------------------------
+
+TEST_F(NecImportTest, Sources)
+{
+    Import("GW 1 5 0 0 0 0 0 1 0.001\n"
+           "GW 2 5 1 0 0 1 0 1 0.001\n"
+           "GW 3 5 2 0 0 2 0 1 0.001\n"
+           "EX 0 1 3 0 1.0 0.0\n"
+           "EX 6 2 1 0 2.0 0.0\n"
+           "EX 0 2 2 0 0.0 1.0\n"
+           "EX 0 3 1 0 1.0\n"
+           "EX 5 3 1 0 3.0 0\n"
+           "EX 0 3 9 0 1.0 0\n");
+    const WireSource* v = WireAt(0)->FindSource(2);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(WireAt(0)->CountSources(), 1);
+    EXPECT_EQ(v->Kind, SourceKind::Voltage);
+    EXPECT_EQ(v->Amplitude, 0.707107);
+    EXPECT_EQ(v->Phase, 0.0);
+    EXPECT_EQ(v->R, 0.0);
+    EXPECT_EQ(v->LCX, 0.0);
+    EXPECT_EQ(v->ImpedanceKind, LoadKind::SeriesRL);
+
+    const WireSource* i = WireAt(1)->FindSource(0);
+    ASSERT_NE(i, nullptr);
+    EXPECT_EQ(i->Kind, SourceKind::Current);
+    EXPECT_EQ(i->Amplitude, 1.41421);
+    EXPECT_EQ(i->R, 1000000.0);
+    const WireSource* q = WireAt(1)->FindSource(1);
+    ASSERT_NE(q, nullptr);
+    EXPECT_DOUBLE_EQ(q->Phase, kPi / 2);
+
+    // A later card for the same segment wins; a card may end after the real
+    // part.
+    EXPECT_EQ(WireAt(2)->CountSources(), 1);
+    EXPECT_EQ(WireAt(2)->FindSource(0)->Amplitude, 2.12132);
+    // Segment 9 on a wire of five: reported, no source put elsewhere.
+    EXPECT_EQ(Errors(), QStringList{QStringLiteral("Line 9: invalid segment position in EX")});
+}
+
+TEST_F(NecImportTest, ShortSourceCardBeforeAnotherCard)
+{
+    for (const char* end : {"\n", "\r\n"}) {
+        SCOPED_TRACE(end == std::string("\n") ? "LF" : "CR LF");
+        wires.Clear();
+        connections.Clear();
+        const std::string e = end;
+        Import("GW 1 5 0 0 0 0 0 1 0.001" + e + "EX 0 1 1 0 1.0" + e + "EX 0 1 2 0 0 2.0" + e);
+        EXPECT_EQ(WireAt(0)->CountSources(), 2);
+        EXPECT_EQ(WireAt(0)->FindSource(0)->Phase, 0.0);
+        EXPECT_DOUBLE_EQ(WireAt(0)->FindSource(1)->Phase, kPi / 2);
+    }
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(NecImportTest, WrongSourceTypeStillGivesAVoltageSource)
+{
+    Import("GW 1 5 0 0 0 0 0 1 0.001\nEX 3 1 1 0 1.0 0\n");
+    ASSERT_NE(WireAt(0)->FindSource(0), nullptr);
+    EXPECT_EQ(WireAt(0)->FindSource(0)->Kind, SourceKind::Voltage);
+    EXPECT_EQ(Errors(), QStringList{QStringLiteral("Line 2: source type must be 0, 5 or 6 in EX")});
+}
+
+TEST_F(NecImportTest, TablesGrowPastThirtyCards)
+{
+    std::string deck = "GW 1 40 0 0 0 0 0 4 0.001\n";
+    for (int s = 1; s <= 35; ++s)
+        deck += "EX 0 1 " + std::to_string(s) + " 0 1 0\nLD 4 1 " + std::to_string(s) + " " +
+                std::to_string(s) + " 1 2 0\n";
+    Import(deck);
+    EXPECT_EQ(WireAt(0)->CountSources(), 35);
+    EXPECT_EQ(WireAt(0)->CountLoads(), 35);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(NecImportTest, Conductivity)
+{
+    Import("GW 1 5 0 0 0 0 0 1 0.001\n"
+           "GW 2 5 1 0 0 1 0 1 0.001\n"
+           "GW 3 5 2 0 0 2 0 1 0.001\n"
+           "LD 5 0 0 0 5.8E7 0 0\n"
+           "LD 5 2 0 0 1E6 0 0\n"
+           "LD 5 3 0 0 0 0 0\n");
+    EXPECT_EQ(WireAt(0)->Resistivity, 1.72414E-08);
+    EXPECT_EQ(WireAt(1)->Resistivity, 1e-6);
+    EXPECT_EQ(WireAt(2)->Resistivity, 1e308);
+    EXPECT_EQ(WireAt(0)->CountLoads(), 0);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(NecImportTest, LoadsOnSegmentsAndRanges)
+{
+    struct Expected {
+        std::uint16_t segment;
+        std::int32_t kind;
+        double r, value;
+    };
+    struct Case {
+        const char* card;
+        std::uint16_t segments;
+        std::vector<Expected> loads;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"LD 0 1 3 3 10 1e-6 1e-12", 5, {{2, 0, 10, 1e-6}, {3, 1, 0, 1e-12}}, nullptr},
+        {"LD 0 1 5 5 10 1e-6 1e-12", 5, {{4, 0, 10, 1e-6}, {3, 1, 0, 1e-12}}, nullptr},
+        {"LD 0 1 3 0 10 1e-6 1e-12", 5, {{2, 0, 10, 1e-6}, {3, 1, 0, 1e-12}}, nullptr},
+        {"LD 0 1 1 1 10 1e-6 1e-12", 1, {{0, 0, 10, 1e-6}},
+         "Line 2: series RLC load on a wire of one segment in LD"},
+        {"LD 0 1 2 4 10 1e-6 1e-12", 5, {},
+         "Line 2: series RLC load on more than one segment in LD"},
+        {"LD 0 1 0 0 10 1e-6 1e-12", 5, {},
+         "Line 2: series RLC load on more than one segment in LD"},
+        {"LD 0 1 2 2 0 0 0", 5, {}, nullptr},
+        {"LD 4 1 2 2 50 25 0", 5, {{1, 2, 50, 25}}, nullptr},
+        {"LD 4 1 2 4 50 25", 5, {{1, 2, 50, 25}, {2, 2, 50, 25}, {3, 2, 50, 25}}, nullptr},
+        {"LD 0 1 0 0 7 0 0", 3, {{0, 0, 7, 0}, {1, 0, 7, 0}, {2, 0, 7, 0}}, nullptr},
+        {"LD 0 1 2 2 7 0 3e-12", 3, {{1, 1, 7, 3e-12}}, nullptr},
+        {"LD 4 1 4 6 1 1 0", 5, {}, "Line 2: invalid segment position in LD"},
+        {"LD 4 1 0 3 1 1 0", 5, {}, "Line 2: invalid segment position in LD"},
+        {"LD 4 1 3 2 1 1 0", 5, {}, "Line 2: invalid segment position in LD"},
+        {"LD 4 0 1 1 1 1 0", 5, {}, "Line 2: tag matches no wire in LD"},
+        {"LD 4 9 1 1 1 1 0", 5, {}, "Line 2: tag matches no wire in LD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.card);
+        wires.Clear();
+        connections.Clear();
+        notes.clear();
+        Import("GW 1 " + std::to_string(c.segments) + " 0 0 0 0 0 1 0.001\n" + c.card + "\n");
+        ASSERT_EQ(wires.WireCount(), 1u);
+        const Wire& w = *WireAt(0);
+        EXPECT_EQ(static_cast<std::size_t>(w.CountLoads()), c.loads.size());
+        for (const Expected& e : c.loads) {
+            const WireLoad* load = w.FindLoad(e.segment);
+            ASSERT_NE(load, nullptr) << e.segment;
+            EXPECT_EQ(load->Kind, e.kind);
+            EXPECT_EQ(load->R, e.r);
+            EXPECT_EQ(load->LCX, e.value);
+        }
+        EXPECT_EQ(Errors(), c.error ? QStringList{QString::fromLatin1(c.error)} : QStringList{});
+    }
+}
+
+TEST_F(NecImportTest, TagZeroConductivityCardWithSixFieldsLetsTheNextCardBeRead)
+{
+    Import("GW 1 5 0 0 0 0 0 1 0.001\n"
+           "LD 5 0 0 0 5.8E7 0\n"
+           "LD 0 1 2 2 10 1e-6 0\n");
+    EXPECT_EQ(WireAt(0)->Resistivity, 1.72414E-08);
+    ASSERT_NE(WireAt(0)->FindLoad(1), nullptr);
+    EXPECT_EQ(WireAt(0)->FindLoad(1)->LCX, 1e-6);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(NecImportTest, Insulation)
+{
+    Import("GW 1 5 0 0 0 0 0 1 0.001\n"
+           "GW 2 5 1 0 0 1 0 1 0.001\n"
+           "GW 3 5 2 0 0 2 0 1 0.004\n"
+           "IS 0 1 0 0 3.0 0 0.002\n"
+           "IS 0 0 0 0 2.5 0 0.003\n");
+    EXPECT_EQ(WireAt(0)->CoatingPermittivity, 3.0);
+    EXPECT_DOUBLE_EQ(WireAt(0)->CoatingThickness, 0.001);
+    EXPECT_EQ(WireAt(1)->CoatingPermittivity, 2.5);
+    EXPECT_DOUBLE_EQ(WireAt(1)->CoatingThickness, 0.002);
+    // An outer radius not above the wire's gives no coat.
+    EXPECT_EQ(WireAt(2)->CoatingThickness, 0.0);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(NecImportTest, TransmissionLineBetweenSegmentCentres)
+{
+    Import("TL 1 3 2 3 50 0\n"
+           "GW 1 5 0 0 0 0 0 1 0.001\n"
+           "GW 2 5 1 0 0 1 0 1 0.001\n"
+           "TL 1 1 2 5 -75 2.5 0.001 0.002 0.003 0.004\n");
+    ASSERT_EQ(lines.Count(), 2);
+    const TransLine& l = *LineAt(0);
+    ExpectPoint(l.End1, 0, 0, 0.5, 1e-12);
+    ExpectPoint(l.End2, 1, 0, 0.5, 1e-12);
+    EXPECT_EQ(l.End1OnPort, 1);
+    EXPECT_EQ(l.End2OnPort, 1);
+    EXPECT_EQ(l.CableType, 2);
+    EXPECT_EQ(l.Z0, 50.0);
+    EXPECT_EQ(l.VelocityFactor, 1.0);
+    EXPECT_DOUBLE_EQ(l.Length, 1.0);
+    EXPECT_EQ(l.Loss, (std::array<double, 4>{}));
+    EXPECT_EQ(l.Color, TransLine::kDefaultColor);
+    const TransLine& m = *LineAt(1);
+    EXPECT_EQ(m.Z0, -75.0);
+    EXPECT_EQ(m.Length, 2.5);
+    EXPECT_EQ(m.Y1, complexd(0.001, 0.002));
+    EXPECT_EQ(m.Y2, complexd(0.003, 0.004));
+    EXPECT_EQ(lines.ActiveCount, 2);
+    for (std::uint16_t s : {2, 0})
+        EXPECT_EQ(WireAt(0)->FindLoad(s)->Kind, LoadKind::PortMarker);
+    for (std::uint16_t s : {2, 4})
+        EXPECT_EQ(WireAt(1)->FindLoad(s)->Kind, LoadKind::PortMarker);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(NecImportTest, LineEndsFollowMovedWires)
+{
+    Import("GW 1 3 0 0 0 0 0 3 0.001\n"
+           "GW 2 3 1 0 0 1 0 3 0.001\n"
+           "GM 0 0 0 0 0 0 0 5 0\n"
+           "GS 0 0 2\n"
+           "TL 1 2 2 2 50 0\n");
+    ASSERT_EQ(lines.Count(), 1);
+    ExpectPoint(LineAt(0)->End1, 0, 0, 13, 1e-12);
+    ExpectPoint(LineAt(0)->End2, 2, 0, 13, 1e-12);
+    EXPECT_DOUBLE_EQ(LineAt(0)->Length, 2.0);
+}
+
+TEST_F(NecImportTest, LineEndOnNoWireIsAnError)
+{
+    Import("GW 1 3 0 0 0 0 0 3 0.001\n"
+           "TL 1 2 7 1 50 0\n"
+           "TL 1 4 1 1 50 0\n");
+    EXPECT_EQ(lines.Count(), 0);
+    EXPECT_EQ(Errors(), (QStringList{QStringLiteral("Line 2: line end on no wire segment in TL"),
+                                     QStringLiteral("Line 3: line end on no wire segment in TL")}));
+}
+
+// ---------------------------------------------------------------------------
+// Frequency, ground and pattern cards
+// ---------------------------------------------------------------------------
+
+TEST_F(NecImportTest, FrequencyCards)
+{
+    const std::vector<double> frequencies = AppSettings.Frequencies;
+    Import("FR 1 5 0 0 1 2\nFR 0 11 0 0 10 1\n");
+    EXPECT_EQ(settings.FrequencyType, 0.0);
+    EXPECT_EQ(settings.FrequencyCount, 11.0);
+    EXPECT_EQ(settings.StartFrequency, 10.0);
+    EXPECT_EQ(settings.FrequencyIncrement, 1.0);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(AppSettings.Frequencies, frequencies);  // the reader changes no setting
+
+    Import("FR 1 5 0 0 10\n");
+    EXPECT_EQ(settings.FrequencyIncrement, -1.0);
+    EXPECT_EQ(settings.StartFrequency, 10.0);
+    EXPECT_EQ(Errors(), QStringList{QStringLiteral(
+                            "Line 1: invalid frequency multiplication factor in FR")});
+
+    notes.clear();
+    Import("FR 0 0 0 0 10 1\nFR 0 3 0 0 10 -2\nFR 0 3 0 0\n");
+    EXPECT_EQ(Errors(), (QStringList{
+                            QStringLiteral("Line 1: invalid number of frequency steps in FR"),
+                            QStringLiteral("Line 2: invalid frequency increment in FR"),
+                            QStringLiteral("Line 3: incomplete FR command")}));
+}
+
+TEST_F(NecImportTest, GroundPlaneCard)
+{
+    Import("GE 1\n");
+    EXPECT_EQ(settings.GroundPlane, 1.0);
+    Import("GE\n");
+    EXPECT_EQ(settings.GroundPlane, 0.0);
+    EXPECT_TRUE(dialogs.shown.empty());
+    Import("GE 2\n");
+    EXPECT_EQ(settings.GroundPlane, 2.0);
+    EXPECT_EQ(Errors(), QStringList{QStringLiteral("Line 1: type in GE must be -1, 0 or 1")});
+}
+
+TEST_F(NecImportTest, GroundCards)
+{
+    struct Case {
+        const char* card;
+        double type, plane, radials, eps, sigma, length, radius;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"GN 1", 1, 1, 0, 0, 0, 0, 0, nullptr},
+        {"GN -1", -1, 0, 0, 0, 0, 0, 0, nullptr},
+        {"GN 1 0 0 0 0 0", 1, -2, 0, 0, 0, 0, 0, nullptr},
+        {"GN 2", 1, -2, 0, 0, 0, 0, 0, "Line 1: incomplete GN command"},
+        {"GN 2 16 0 0 13 0.005 2.5 0.001", 3, -2, 16, 13, 0.005, 2.5, 0.001, nullptr},
+        {"GN 2 0 0 0 13 0.005", 2, -2, 0, 13, 0.005, 0, 0, nullptr},
+        {"GN 0 0 0 0 0 0.005 0 0", 0, -2, 0, 0, 0.005, 0, 0,
+         "Line 1: invalid relative permittivity in GN"},
+        {"GN 2 0 0 0 13 0 0 0", 2, -2, 0, 13, 0, 0, 0, "Line 1: invalid conductivity in GN"},
+        {"GN 2 4 0 0 13 0.005 0 0.001", 2, -2, 4, 13, 0.005, 0, 0.001,
+         "Line 1: invalid radials length in GN"},
+        {"GN 2 4 0 0 13 0.005 2 0", 2, -2, 4, 13, 0.005, 2, 0,
+         "Line 1: invalid radial wire radius in GN"},
+        {"GN 2 -1 0 0 13 0.005 2 0", 2, -2, -1, 13, 0.005, 2, 0,
+         "Line 1: invalid number of radials in GN"},
+        {"GN 5 0 0 0 13 0.005 0 0", 5, -2, 0, 13, 0.005, 0, 0,
+         "Line 1: invalid type of ground in GN"},
+        {"GN 2 0 0 0 13 x 0 0", 1, -2, 0, 0, 0, 0, 0, "Line 1: incomplete GN command"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.card);
+        settings = NecImportSettings{};
+        notes.clear();
+        Import(std::string(c.card) + "\n");
+        EXPECT_EQ(settings.GroundType, c.type);
+        EXPECT_EQ(settings.GroundPlane, c.plane);
+        EXPECT_EQ(settings.RadialCount, c.radials);
+        EXPECT_EQ(settings.GroundPermittivity, c.eps);
+        EXPECT_EQ(settings.GroundConductivity, c.sigma);
+        EXPECT_EQ(settings.RadialLength, c.length);
+        EXPECT_EQ(settings.RadialWireRadius, c.radius);
+        EXPECT_EQ(Errors(), c.error ? QStringList{QString::fromLatin1(c.error)} : QStringList{});
+    }
+}
+
+TEST_F(NecImportTest, PatternCard)
+{
+    Import("RP 0 37 73 1000 0 0 5 5 1\n");
+    EXPECT_EQ(settings.PatternMode, 0.0);
+    EXPECT_EQ(settings.ThetaCount, 37.0);
+    EXPECT_EQ(settings.PhiCount, 73.0);
+    EXPECT_EQ(settings.ThetaStart, 0.0);
+    EXPECT_EQ(settings.PhiStart, 0.0);
+    EXPECT_EQ(settings.ThetaStep, 5.0);
+    EXPECT_EQ(settings.PhiStep, 5.0);
+    EXPECT_EQ(settings.PatternDistance, 1.0);
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    Import("RP 0 1 73 1000 90 0 0 0 0 0\n");  // the gain normalisation field is ignored
+    EXPECT_EQ(settings.ThetaStart, 90.0);
+    EXPECT_EQ(settings.ThetaStep, 5.0);
+    EXPECT_EQ(settings.PhiStep, 5.0);
+    EXPECT_EQ(settings.PatternDistance, 0.0);
+
+    Import("RP 0 37 73 1000 0 0 5 5\nGW 1 3 0 0 0 1 0 0 0.001\n");
+    EXPECT_EQ(settings.PatternMode, -1.0);
+    EXPECT_EQ(wires.WireCount(), 1u);
+    EXPECT_EQ(Errors(), QStringList{QStringLiteral("Line 1: incomplete RP command")});
+}
+
+TEST_F(NecImportTest, SeparateArgumentsForm)
+{
+    double v[19];
+    for (double& x : v)
+        x = 42.0;
+    v[2] = 0.0;
+    v[4] = -2.0;
+    v[5] = -2.0;
+    v[11] = -1.0;
+    std::istringstream in("FR 0 3 0 0 7 0.1\nGE -1\n");
+    ImportNecFile(in, wires, connections, lines, notes, imported, v[0], v[1], v[2], v[3], v[4],
+                  v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12], v[13], v[14], v[15], v[16],
+                  v[17], v[18]);
+    EXPECT_EQ(v[0], 0.0);
+    EXPECT_EQ(v[1], 3.0);
+    EXPECT_EQ(v[2], 7.0);
+    EXPECT_EQ(v[3], 0.1);
+    EXPECT_EQ(v[4], -1.0);
+    EXPECT_EQ(v[5], -2.0);  // no "GN" card
+    EXPECT_EQ(v[6], 42.0);
+    EXPECT_EQ(v[11], -1.0);
+    EXPECT_EQ(v[18], 42.0);
+}
+
+// ---------------------------------------------------------------------------
+// Whole decks
+// ---------------------------------------------------------------------------
+
+TEST_F(NecImportTest, DipoleDeck)
+{
+    ImportFile("dipole.nec");
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(notes, QStringLiteral(" Half-wave dipole for 14.2 MHz\r\n"));
+    ASSERT_EQ(wires.WireCount(), 1u);
+    const Wire& w = *WireAt(0);
+    EXPECT_EQ(w.Kind, WireKind::Linear);
+    EXPECT_EQ(w.N, 21);
+    ExpectPoint(w.Start, 0, 0, -5.1);
+    ExpectPoint(w.End, 0, 0, 5.1);
+    ASSERT_NE(w.FindSource(10), nullptr);
+    ExpectPoint(SegmentCentre(w, 10), 0, 0, 0, 1e-12);
+    EXPECT_EQ(imported, 1);
+    EXPECT_EQ(settings.StartFrequency, 14.2);
+    EXPECT_EQ(settings.FrequencyIncrement, 0.0);
+    EXPECT_EQ(settings.GroundPlane, 0.0);
+    EXPECT_EQ(settings.PatternMode, 0.0);
+    EXPECT_EQ(settings.PhiCount, 73.0);
+}
+
+TEST_F(NecImportTest, YagiDeck)
+{
+    ImportFile("yagi.nec");
+    EXPECT_TRUE(dialogs.shown.empty());
+    ASSERT_EQ(wires.WireCount(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const Wire& w = *WireAt(i);
+        ExpectPoint(w.Start, 2.0 * i, -2.6, 0, 1e-12);
+        ExpectPoint(w.End, 2.0 * i, 2.6, 0, 1e-12);
+        EXPECT_EQ(w.N, 11);
+        EXPECT_EQ(w.Resistivity, 2.7027E-08);
+        EXPECT_EQ(w.CountSources(), i == 1 ? 1 : 0);
+    }
+    EXPECT_NE(WireAt(1)->FindSource(5), nullptr);
+    EXPECT_EQ(connections.Count(), 0);
+    EXPECT_EQ(settings.FrequencyCount, 3.0);
+    EXPECT_EQ(settings.FrequencyIncrement, 0.5);
+}
+
+TEST_F(NecImportTest, HelixDeck)
+{
+    ImportFile("helix.nec");
+    EXPECT_TRUE(dialogs.shown.empty());
+    ASSERT_EQ(wires.WireCount(), 2u);
+    const Wire& helix = *WireAt(0);
+    EXPECT_EQ(helix.Kind, WireKind::Helix);
+    EXPECT_EQ(helix.N, 60);
+    ExpectPoint(helix.Start, 0.05, 0, 0.02, 1e-12);
+    ExpectPoint(helix.End, 0.05, 0, 0.47, 1e-12);
+    const Wire& feed = *WireAt(1);
+    ExpectPoint(feed.Start, 0.05, 0, 0.02, 1e-12);
+    ExpectPoint(feed.End, 0.05, 0, 0.0, 1e-12);
+    ASSERT_NE(feed.FindSource(0), nullptr);
+    ASSERT_EQ(connections.Count(), 1);
+    EXPECT_EQ(connections.Head()->WireA, &feed);
+    EXPECT_EQ(settings.GroundType, 1.0);
+    EXPECT_EQ(settings.GroundPlane, 1.0);
+    EXPECT_EQ(settings.StartFrequency, 650.0);
+    EXPECT_EQ(settings.FrequencyIncrement, -1.0);
+    EXPECT_EQ(settings.ThetaCount, 19.0);
+    EXPECT_EQ(settings.PhiStep, 5.0);
+}
+
+TEST_F(NecImportTest, LoadedDeck)
+{
+    ImportFile("loaded.nec");
+    EXPECT_TRUE(dialogs.shown.empty());
+    ASSERT_EQ(wires.WireCount(), 3u);
+    const Wire& vertical = *WireAt(0);
+    EXPECT_EQ(vertical.CountLoads(), 3);
+    EXPECT_EQ(vertical.FindLoad(4)->R, 10.0);
+    EXPECT_EQ(vertical.FindLoad(4)->LCX, 2e-6);
+    EXPECT_EQ(vertical.FindLoad(7)->Kind, LoadKind::SeriesRL);
+    EXPECT_EQ(vertical.FindLoad(7)->LCX, 1e-6);
+    EXPECT_EQ(vertical.FindLoad(8)->Kind, LoadKind::SeriesRC);
+    EXPECT_EQ(vertical.FindLoad(8)->LCX, 5e-12);
+    EXPECT_EQ(vertical.Resistivity, 1.72414E-08);
+    EXPECT_EQ(vertical.CoatingPermittivity, 2.0);
+    EXPECT_DOUBLE_EQ(vertical.CoatingThickness, 0.0005);
+    ASSERT_NE(vertical.FindSource(0), nullptr);
+    for (std::size_t i : {1u, 2u}) {
+        const Wire& radial = *WireAt(i);
+        EXPECT_EQ(radial.Resistivity, 0.0);
+        EXPECT_EQ(radial.CoatingPermittivity, 3.5);
+        EXPECT_DOUBLE_EQ(radial.CoatingThickness, 0.001);
+        EXPECT_EQ(radial.CountLoads(), i == 1 ? 5 : 0);
+    }
+    EXPECT_EQ(WireAt(1)->FindLoad(3)->Kind, LoadKind::ResistanceReactance);
+    EXPECT_EQ(WireAt(1)->FindLoad(3)->LCX, -20.0);
+    EXPECT_EQ(connections.Count(), 2);
+    EXPECT_EQ(settings.FrequencyType, 1.0);
+    EXPECT_EQ(settings.FrequencyIncrement, 2.0);
+    EXPECT_EQ(settings.GroundType, 2.0);
+    EXPECT_EQ(settings.GroundPermittivity, 13.0);
+    EXPECT_EQ(settings.GroundConductivity, 0.005);
+    EXPECT_EQ(settings.GroundPlane, 1.0);
+}
+
+TEST_F(NecImportTest, LineFedDeck)
+{
+    ImportFile("linefed.nec");
+    EXPECT_TRUE(dialogs.shown.empty());
+    ASSERT_EQ(wires.WireCount(), 3u);
+    ASSERT_EQ(lines.Count(), 2);
+    const TransLine& a = *LineAt(0);
+    ExpectPoint(a.End1, 1.25, -1, 0, 1e-12);
+    ExpectPoint(a.End2, 0, 0, 0, 1e-12);
+    EXPECT_DOUBLE_EQ(a.Length, std::sqrt(1.25 * 1.25 + 1.0));
+    EXPECT_EQ(a.Z0, 50.0);
+    const TransLine& b = *LineAt(1);
+    ExpectPoint(b.End2, 2.5, 0, 0, 1e-12);
+    EXPECT_EQ(b.Length, 3.2);
+    EXPECT_EQ(b.Z0, 75.0);
+    EXPECT_EQ(lines.ActiveCount, 2);
+    const Wire& feed = *WireAt(2);
+    EXPECT_EQ(feed.FindLoad(0)->Kind, LoadKind::PortMarker);
+    ASSERT_NE(feed.FindSource(0), nullptr);
+    EXPECT_EQ(WireAt(0)->FindLoad(4)->Kind, LoadKind::PortMarker);
+    EXPECT_EQ(WireAt(1)->FindLoad(4)->Kind, LoadKind::PortMarker);
+    EXPECT_EQ(settings.PhiCount, 361.0);
+    EXPECT_EQ(settings.ThetaStep, 5.0);
+    EXPECT_EQ(settings.PhiStep, 1.0);
+}
+
+}  // namespace

@@ -1,0 +1,301 @@
+// Wire checks: segment length, thickness and short segments; spacing between
+// wires; duplicate deletion; the segment distance.
+#include "model/Connections.h"
+#include "model/ModelContainers.h"
+#include "model/WireChecks.h"
+#include "model/WireList.h"
+#include "model/test_wire_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace wiretest;
+
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr platform::Color kPlain = 0x00808080;
+
+template <typename W>
+std::unique_ptr<Wire> Round(std::uint16_t n, double radius, const std::function<void(W&)>& set)
+{
+    auto w = std::make_unique<W>();
+    w->SetSectionAndMaterial(n, SectionKind::Circular, radius, 0.0, 0.0, 1.0, 1.0, 0.0);
+    set(*w);
+    w->Color = kPlain;
+    return w;
+}
+
+std::unique_ptr<Wire> Line(const Wire::Point3& a, const Wire::Point3& b, std::uint16_t n, double radius)
+{
+    return Round<Linear>(n, radius, [&](Linear& l) { l.SetByTwoPoints(a[0], a[1], a[2], b[0], b[1], b[2], true); });
+}
+
+// Settings with a check wavelength of exactly 1 m.
+class WireChecks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppSettings.MaxWaveNumber = kTwoPi;
+        AppSettings.ExactKernel = 0;
+        AppSettings.EnvironmentKind = 0;
+    }
+    void TearDown() override { CurrentWire = nullptr; }
+
+    Wire* Add(std::unique_ptr<Wire> w)
+    {
+        Wire* raw = w.get();
+        list.Append(std::move(w));
+        return raw;
+    }
+
+    SettingsGuard guard;
+    ConnectList connections;
+    WireList list;
+};
+
+std::vector<int> Counts(const IndividualCheckCounts& c)
+{
+    return {c.segmentLengthWarnings, c.segmentLengthErrors, c.thicknessWarnings, c.thicknessErrors,
+            c.shortSegmentWarnings,  c.shortSegmentErrors,  c.wiresChecked};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Individual check
+// ---------------------------------------------------------------------------
+
+TEST_F(WireChecks, SegmentLengthLimitsAreAFifthAndATenthOfTheWavelength)
+{
+    struct Case {
+        std::uint16_t n;  // segments of a 1 m line: segment length 1 / (n + 1)
+        std::vector<int> counts;
+        platform::Color color;
+    };
+    const Case cases[] = {
+        {9, {0, 0, 0, 0, 0, 0, 1}, kPlain},             // exactly 0.1 lambda: passes
+        {8, {1, 0, 0, 0, 0, 0, 1}, kCheckWarningColor}, // 0.111 lambda
+        {4, {1, 0, 0, 0, 0, 0, 1}, kCheckWarningColor}, // exactly 0.2 lambda: a warning
+        {3, {0, 1, 0, 0, 0, 0, 1}, kCheckErrorColor},   // 0.25 lambda
+    };
+    for (const Case& c : cases) {
+        WireList one;
+        one.Append(Line({0, 0, 0}, {1, 0, 0}, c.n, 1e-3));
+        Wire* head = one.Head();
+        EXPECT_EQ(Counts(CheckIndividualWires(one)), c.counts) << c.n;
+        EXPECT_EQ(head->Color, c.color) << c.n;
+    }
+}
+
+TEST_F(WireChecks, ThicknessLimitsAreFortyAndTwentyRadiiPerWavelength)
+{
+    AppSettings.ExactKernel = 1;  // no short-segment test
+    Wire* pass = Add(Line({0, 0, 0}, {0.5, 0, 0}, 9, 1.0 / 40));
+    Wire* warn = Add(Line({0, 1, 0}, {0.5, 1, 0}, 9, 1.0 / 20));
+    Wire* fail = Add(Line({0, 2, 0}, {0.5, 2, 0}, 9, 0.06));
+    EXPECT_EQ(Counts(CheckIndividualWires(list)), (std::vector<int>{0, 0, 1, 1, 0, 0, 3}));
+    EXPECT_EQ(pass->Color, kPlain);
+    EXPECT_EQ(warn->Color, kCheckWarningColor);
+    EXPECT_EQ(fail->Color, kCheckErrorColor);
+}
+
+TEST_F(WireChecks, ShortSegmentsAreCheckedOnlyWithoutTheExactKernel)
+{
+    // Segments of 0.05 m: ratios 1.0 (passes), 0.833 (warning), 0.5 (error).
+    Add(Line({0, 0, 0}, {0.5, 0, 0}, 9, 0.05 - 1e-12));
+    Add(Line({0, 1, 0}, {0.5, 1, 0}, 9, 0.06));
+    Add(Line({0, 2, 0}, {0.5, 2, 0}, 9, 0.1 - 1e-12));
+    AppSettings.ExactKernel = 1;
+    EXPECT_EQ(Counts(CheckIndividualWires(list)), (std::vector<int>{0, 0, 1, 2, 0, 0, 3}));
+    AppSettings.ExactKernel = 0;
+    EXPECT_EQ(Counts(CheckIndividualWires(list)), (std::vector<int>{0, 0, 1, 2, 1, 1, 3}));
+}
+
+TEST_F(WireChecks, ACircleIsJudgedOnItsOwnSegments)
+{
+    // Circumference 1.2 m in 5 segments of 0.24 m: an error (one step of
+    // 1.2 / 6 would have been only a warning).
+    Wire* c = Add(Round<Circle>(5, 1e-3, [](Circle& w) {
+        w.SetByCenterRadiusAngles(0, 0, 0, 1.2 / kTwoPi, 0, 0, 0, true);
+    }));
+    EXPECT_EQ(Counts(CheckIndividualWires(list)), (std::vector<int>{0, 1, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(c->Color, kCheckErrorColor);
+}
+
+TEST_F(WireChecks, QuadraticsAreJudgedOnTheirLongestStep)
+{
+    // x(t) = 1.6 t^2 - 0.6 t: the first of the five steps is 0.0565 m long,
+    // the last 0.456 m.
+    Add(Round<Quadratic>(4, 1e-3, [](Quadratic& w) { w.SetByThreePoints(0, 0, 0, 0.1, 0, 0, 1, 0, 0, true); }));
+    EXPECT_EQ(Counts(CheckIndividualWires(list)), (std::vector<int>{0, 1, 0, 0, 0, 0, 1}));
+}
+
+TEST_F(WireChecks, AWarningNeverTurnsARedWireYellow)
+{
+    // Segment 0.25 lambda (error), then lambda / r = 25 (warning).
+    Wire* w = Add(Line({0, 0, 0}, {1, 0, 0}, 3, 0.04));
+    EXPECT_EQ(Counts(CheckIndividualWires(list)), (std::vector<int>{0, 1, 1, 0, 0, 0, 1}));
+    EXPECT_EQ(w->Color, kCheckErrorColor);
+}
+
+// ---------------------------------------------------------------------------
+// Spacing check
+// ---------------------------------------------------------------------------
+
+TEST_F(WireChecks, CollinearLinesJoinedEndToEndAreHalfASegmentEachApart)
+{
+    // Segments of 0.2 m: the represented segments are 0.2 m apart.
+    struct Case {
+        double radius;
+        int warnings, errors;
+        platform::Color color;
+    };
+    for (const Case& c : {Case{0.04, 0, 0, kPlain}, Case{0.06, 1, 0, kCheckWarningColor},
+                          Case{0.12, 0, 1, kCheckErrorColor}}) {
+        WireList pair;
+        pair.Append(Line({0, 0, 0}, {1, 0, 0}, 4, c.radius));
+        pair.Append(Line({1, 0, 0}, {2, 0, 0}, 4, c.radius));
+        const SpacingCheckCounts counts = CheckWireSpacing(pair);
+        EXPECT_EQ(counts.warnings, c.warnings) << c.radius;
+        EXPECT_EQ(counts.errors, c.errors) << c.radius;
+        EXPECT_EQ(counts.wiresChecked, 2);
+        EXPECT_EQ(pair.Head()->Color, kPlain) << "only the later wire is marked";
+        EXPECT_EQ(pair.Head()->Next->Color, c.color) << c.radius;
+    }
+}
+
+TEST_F(WireChecks, AMarkedWireCountsAtMostOnce)
+{
+    // C lies 0.17 m from A (warning against s = 0.1) and 0.08 m from B (error);
+    // A and B are 0.25 m apart.
+    Add(Line({0, 0, 0}, {1, 0, 0}, 4, 0.05));
+    Add(Line({0, 0.25, 0}, {1, 0.25, 0}, 4, 0.05));
+    Wire* c = Add(Line({0, 0.17, 0.0}, {1, 0.17, 0.0}, 4, 0.05));
+    SpacingCheckCounts counts = CheckWireSpacing(list);
+    EXPECT_EQ(counts.warnings, 0);
+    EXPECT_EQ(counts.errors, 1);
+    EXPECT_EQ(c->Color, kCheckErrorColor);
+
+    // Already red: nothing is counted again.
+    counts = CheckWireSpacing(list);
+    EXPECT_EQ(counts.warnings, 0);
+    EXPECT_EQ(counts.errors, 0);
+    EXPECT_EQ(counts.wiresChecked, 3);
+}
+
+TEST_F(WireChecks, AWireYellowFromTheIndividualCheckMovesToTheErrorsWithoutUnderflow)
+{
+    Add(Line({0, 0, 0}, {1, 0, 0}, 9, 0.02));
+    Wire* b = Add(Line({0, 0.03, 0}, {1, 0.03, 0}, 9, 0.02));
+    b->Color = kCheckWarningColor;
+    const SpacingCheckCounts counts = CheckWireSpacing(list);
+    EXPECT_EQ(counts.warnings, 0);
+    EXPECT_EQ(counts.errors, 1);
+    EXPECT_EQ(b->Color, kCheckErrorColor);
+
+    // A yellow wire that only warns again is not counted.
+    WireList other;
+    other.Append(Line({0, 0, 0}, {1, 0, 0}, 9, 0.02));
+    other.Append(Line({0, 0.06, 0}, {1, 0.06, 0}, 9, 0.02));
+    other.Head()->Next->Color = kCheckWarningColor;
+    const SpacingCheckCounts again = CheckWireSpacing(other);
+    EXPECT_EQ(again.warnings, 0);
+    EXPECT_EQ(again.errors, 0);
+}
+
+TEST_F(WireChecks, CurvedWiresAreComparedSegmentHalfBySegmentHalf)
+{
+    // A circle of radius 0.5 about the origin in the xy plane and a vertical
+    // line through (0.5 + gap, 0, z).
+    struct Case {
+        double gap;
+        int warnings, errors;
+    };
+    for (const Case& c : {Case{0.3, 0, 0}, Case{0.03, 1, 0}, Case{0.01, 0, 1}}) {
+        WireList pair;
+        pair.Append(Round<Circle>(36, 0.01, [](Circle& w) { w.SetByCenterRadiusAngles(0, 0, 0, 0.5, 0, 0, 0, true); }));
+        pair.Append(Line({0.5 + c.gap, 0, -0.5}, {0.5 + c.gap, 0, 0.5}, 9, 0.01));
+        const SpacingCheckCounts counts = CheckWireSpacing(pair);
+        EXPECT_EQ(counts.warnings, c.warnings) << c.gap;
+        EXPECT_EQ(counts.errors, c.errors) << c.gap;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Duplicates
+// ---------------------------------------------------------------------------
+
+TEST_F(WireChecks, DuplicatesAreDeletedInEitherDirection)
+{
+    list.SetConnectList(&connections);
+    Add(Line({0, 0, 0}, {1, 0, 0}, 5, 1e-3));
+    Add(Line({1, 0, 0}, {0, 0, 0.0015}, 5, 1e-3));  // reversed, within 2 r
+    Add(Round<Quadratic>(5, 1e-3, [](Quadratic& w) { w.SetByThreePoints(0, 0, 0, 0.5, 0, 0, 1, 0, 0, true); }));
+    Add(Line({0, 0, 0}, {1, 0, 0}, 5, 1e-3));
+    Add(Line({0, 0, 0}, {1, 0, 0.0025}, 5, 1e-3));  // end 2.5 r away: kept
+    CurrentWire = list.Head();
+    const DuplicateCounts counts = DeleteDuplicateWires(list, connections);
+    EXPECT_EQ(counts.deleted, 2);
+    EXPECT_EQ(counts.remaining, 3);
+    EXPECT_EQ(list.WireCount(), 3u);
+    EXPECT_EQ(CurrentWire, nullptr);
+    EXPECT_EQ(list.Head()->Next->Kind, WireKind::Quadratic);
+    EXPECT_EQ(list.Head()->Next->Next->End[2], 0.0025);
+    EXPECT_EQ(list.Total(), 15);
+}
+
+TEST_F(WireChecks, CirclesAreDuplicatesOnlyWhenTheyRunTheSameLoop)
+{
+    // All start at (1, 0, 0).
+    Add(Round<Circle>(8, 1e-3, [](Circle& w) { w.SetByThreePoints(1, 0, 0, 0, 1, 0, -1, 0, 0, true); }));
+    // Crossed loop about the same centre: same start and middle point.
+    Wire* crossed = Add(Round<Circle>(8, 1e-3, [](Circle& w) { w.SetByThreePoints(1, 0, 0, 0, 0, 1, -1, 0, 0, true); }));
+    // The first loop run the other way round: a duplicate.
+    Add(Round<Circle>(8, 1e-3, [](Circle& w) { w.SetByThreePoints(1, 0, 0, 0, -1, 0, -1, 0, 0, true); }));
+    // Same start, other centre: a different middle point.
+    Wire* shifted = Add(Round<Circle>(8, 1e-3, [](Circle& w) { w.SetByThreePoints(1, 0, 0, 2, 1, 0, 3, 0, 0, true); }));
+    // The first loop once more, from its definition by angles.
+    Add(Round<Circle>(8, 1e-3, [](Circle& w) { w.SetByCenterRadiusAngles(0, 0, 0, 1, 0, 0, 0, true); }));
+    const DuplicateCounts counts = DeleteDuplicateWires(list, connections);
+    EXPECT_EQ(counts.deleted, 2);
+    EXPECT_EQ(counts.remaining, 3);
+    ASSERT_EQ(list.WireCount(), 3u);
+    EXPECT_EQ(list.Head()->Next, crossed);
+    EXPECT_EQ(crossed->Next, shifted);
+}
+
+// ---------------------------------------------------------------------------
+// Segment distance
+// ---------------------------------------------------------------------------
+
+TEST(SegmentDistance, ShortestDistanceBetweenTwoSegments)
+{
+    struct Case {
+        const char* what;
+        float p[6], q[6];
+        float expected;
+    };
+    const Case cases[] = {
+        {"parallel side by side", {0, 0, 0, 1, 0, 0}, {0, 1, 0, 1, 1, 0}, 1.0f},
+        {"collinear with a gap", {0, 0, 0, 1, 0, 0}, {2, 0, 0, 3, 0, 0}, 1.0f},
+        {"collinear reversed beyond", {0, 0, 0, 1, 0, 0}, {3, 0, 0, 2, 0, 0}, 1.0f},
+        {"parallel behind the start", {0, 0, 0, 1, 0, 0}, {-2, 1, 0, -3, 1, 0}, std::sqrt(5.0f)},
+        {"parallel reaching past both ends", {0, 0, 0, 1, 0, 0}, {-1, 2, 0, 2, 2, 0}, 2.0f},
+        {"parallel overlapping", {0, 0, 0, 2, 0, 0}, {1.5, 0, 0.5, 3, 0, 0.5}, 0.5f},
+        {"skew, crossing above", {-1, 0, 0, 1, 0, 0}, {0, -1, 0.5, 0, 1, 0.5}, 0.5f},
+        {"foot of an end", {0, 0, 0, 2, 0, 0}, {1, 1, 0, 1, 3, 0}, 1.0f},
+        {"end to end", {0, 0, 0, 1, 0, 0}, {2, 1, 0, 2, 2, 0}, std::sqrt(2.0f)},
+        {"touching", {0, 0, 0, 1, 0, 0}, {1, 0, 0, 1, 1, 0}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        const float d = SegmentDistance(c.p[0], c.p[1], c.p[2], c.p[3], c.p[4], c.p[5], c.q[0],
+                                        c.q[1], c.q[2], c.q[3], c.q[4], c.q[5]);
+        EXPECT_NEAR(d, c.expected, 1e-6f) << c.what;
+        const float swapped = SegmentDistance(c.q[0], c.q[1], c.q[2], c.q[3], c.q[4], c.q[5],
+                                              c.p[0], c.p[1], c.p[2], c.p[3], c.p[4], c.p[5]);
+        EXPECT_NEAR(swapped, c.expected, 1e-6f) << c.what << " (swapped)";
+    }
+}

@@ -1,0 +1,541 @@
+// The wire list: junctions made on appending and by rebuilding, deletion,
+// the previous wire, ground contacts, picking, drawing all wires, and the
+// model containers.
+#include "model/test_wire_support.h"
+
+#include "model/Connections.h"
+#include "model/ModelContainers.h"
+#include "model/SceneObjects.h"
+#include "model/TransLine.h"
+#include "model/WireList.h"
+#include "platform/Canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <stdexcept>
+#include <vector>
+
+using namespace wiretest;
+
+namespace {
+
+using P3 = Wire::Point3;
+
+std::unique_ptr<Wire> Line(const P3& a, const P3& b, std::uint16_t n = 3, double radius = 1e-3)
+{
+    auto w = std::make_unique<Linear>();
+    w->SetSectionAndMaterial(n, SectionKind::Circular, radius, 0, 0, 1, 1, 0);
+    w->SetByTwoPoints(a[0], a[1], a[2], b[0], b[1], b[2], true);
+    return w;
+}
+
+// A circle in the x-y plane about `centre` starting at centre + (radius, 0, 0).
+std::unique_ptr<Wire> Ring(const P3& centre, double radius, std::uint16_t n = 8,
+                           double wireRadius = 1e-3)
+{
+    auto w = std::make_unique<Circle>();
+    w->SetSectionAndMaterial(n, SectionKind::Circular, wireRadius, 0, 0, 1, 1, 0);
+    w->SetByCenterRadiusAngles(centre[0], centre[1], centre[2], radius, 0, 0, 0, true);
+    return w;
+}
+
+// A junction as (position of wire a, position of wire b, end of a, end of b).
+using JunctionRow = std::array<int, 4>;
+
+int PositionOf(const WireList& list, const Wire* w)
+{
+    int i = 0;
+    for (const Wire* x = list.Head(); x; x = x->Next, ++i)
+        if (x == w)
+            return i;
+    return -1;
+}
+
+std::vector<JunctionRow> Describe(const WireList& list, const ConnectList& connections)
+{
+    std::vector<JunctionRow> rows;
+    for (const Connection* c = connections.Head(); c; c = c->Next)
+        rows.push_back({PositionOf(list, c->WireA), PositionOf(list, c->WireB), c->EndA, c->EndB});
+    return rows;
+}
+
+class WireListTest : public ::testing::Test {
+protected:
+    WireListTest() { list.SetConnectList(&connections); }
+
+    Wire* Add(std::unique_ptr<Wire> w)
+    {
+        Wire* raw = w.get();
+        list.Append(std::move(w));
+        return raw;
+    }
+
+    SettingsGuard guard;
+    ConnectList connections;
+    WireList list;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Coincidence and junctions on appending
+// ---------------------------------------------------------------------------
+
+TEST(PointsCoincideTest, StrictlyWithinFivePercentOfTheRadiusSum)
+{
+    const double r1 = 1e-3, r2 = 3e-3;
+    const double sum = r1 + r2;
+    struct Case {
+        double distance;
+        bool coincide;
+    };
+    for (const Case& c : {Case{0.0, true}, Case{0.04 * sum, true}, Case{0.05 * sum, false},
+                          Case{0.06 * sum, false}}) {
+        EXPECT_EQ(PointsCoincide({0, 0, 0}, r1, {c.distance, 0, 0}, r2), c.coincide)
+            << c.distance;
+        EXPECT_EQ(PointsCoincide({0, -c.distance, 0}, r2, {0, 0, 0}, r1), c.coincide)
+            << c.distance;
+    }
+}
+
+TEST_F(WireListTest, AppendLinksAtTheTailAndCountsSegments)
+{
+    EXPECT_EQ(list.Append(Line({0, 0, 0}, {1, 0, 0}, 5)), 5);
+    EXPECT_EQ(list.Append(Line({0, 1, 0}, {1, 1, 0}, 7)), 7);
+    EXPECT_EQ(list.Total(), 12);
+    EXPECT_EQ(list.WireCount(), 2u);
+    EXPECT_EQ(list.Head()->N, 5);
+    EXPECT_EQ(list.Head()->Next->N, 7);
+    EXPECT_EQ(list.Head()->Next->Next, nullptr);
+    EXPECT_EQ(connections.Count(), 0);
+}
+
+TEST_F(WireListTest, EndsJoinWithinTheToleranceOnly)
+{
+    // Radii 1 mm and 3 mm: the tolerance is 0.05 * 4 mm.
+    const double r1 = 1e-3, r2 = 3e-3;
+    struct Case {
+        double factor;
+        std::size_t junctions;
+    };
+    for (const Case& c : {Case{0.04, 1}, Case{0.05, 0}}) {
+        WireList model;
+        ConnectList junctions;
+        model.SetConnectList(&junctions);
+        model.Append(Line({0, 0, 0}, {-1, 0, 0}, 3, r1));
+        model.Append(Line({c.factor * (r1 + r2), 0, 0}, {0, 1, 0}, 3, r2));
+        EXPECT_EQ(junctions.Count(), c.junctions) << c.factor;
+        if (c.junctions == 1) {
+            EXPECT_EQ(Describe(model, junctions), (std::vector<JunctionRow>{{1, 0, 0, 0}}));
+        }
+    }
+}
+
+TEST_F(WireListTest, StartStartWinsOverAnEarlierCrossedPair)
+{
+    // Wire 0 ends at A, wire 1 starts at A (joined start-end to wire 0).
+    // Wire 2 starts at A: it joins wire 1 start to start, not wire 0.
+    Add(Line({-1, 0, 0}, {0, 0, 0}));
+    Add(Line({0, 0, 0}, {0, 1, 0}));
+    Add(Line({0, 0, 0}, {0, 0, 1}));
+    EXPECT_EQ(Describe(list, connections),
+              (std::vector<JunctionRow>{{1, 0, 0, 1}, {2, 1, 0, 0}}));
+}
+
+TEST_F(WireListTest, ThreeStartsAtOnePointJoinTheFirstWire)
+{
+    Add(Line({0, 0, 0}, {1, 0, 0}));
+    Add(Line({0, 0, 0}, {0, 1, 0}));
+    Add(Line({0, 0, 0}, {0, 0, 1}));
+    EXPECT_EQ(Describe(list, connections),
+              (std::vector<JunctionRow>{{1, 0, 0, 0}, {2, 0, 0, 0}}));
+}
+
+TEST_F(WireListTest, BothEndsMayJoinTheSameWireInStepOrder)
+{
+    // Wire 1 runs back along wire 0: end-end and start-start fail, then
+    // start-end (its start on wire 0's end) comes before end-start.
+    Add(Line({0, 0, 0}, {1, 0, 0}));
+    Add(Line({1, 0, 0}, {0, 0, 0}));
+    EXPECT_EQ(Describe(list, connections),
+              (std::vector<JunctionRow>{{1, 0, 0, 1}, {1, 0, 1, 0}}));
+
+    // An end-end junction is made before a start-end one.
+    Add(Line({5, 0, 0}, {6, 0, 0}));
+    Add(Line({6, 0, 0}, {1, 0, 0}));
+    EXPECT_EQ(Describe(list, connections),
+              (std::vector<JunctionRow>{{1, 0, 0, 1}, {1, 0, 1, 0}, {3, 0, 1, 1}, {3, 2, 0, 1}}));
+}
+
+TEST_F(WireListTest, CircleTakesPartOnlyWithItsStart)
+{
+    // The circle starts at (1, 0, 0) and passes through (-1, 0, 0).
+    Add(Ring({0, 0, 0}, 1));
+    // A line starting where the circle passes (not its start): no junction.
+    Add(Line({-1, 0, 0}, {-2, 0, 0}));
+    EXPECT_EQ(connections.Count(), 0);
+    // A line ending on the circle's start joins it end to end; the circle's
+    // end field is 0 (its end is its start).
+    Add(Line({3, 0, 0}, {1, 0, 0}));
+    EXPECT_EQ(Describe(list, connections), (std::vector<JunctionRow>{{2, 0, 1, 0}}));
+    // A circle appended later joins with its start only: its start lies on
+    // the end of wire 1; nothing else is looked at.
+    Add(Ring({-3, 0, 0}, 1));
+    EXPECT_EQ(Describe(list, connections),
+              (std::vector<JunctionRow>{{2, 0, 1, 0}, {3, 1, 0, 1}}));
+}
+
+TEST_F(WireListTest, ShortWireGetsEndFieldZeroAtBothEnds)
+{
+    const double r = 1e-3;
+    Add(Line({0, 0, 0}, {1, 0, 0}, 3, r));
+    // Shorter than 0.1 r: both of its ends coincide with its start.
+    Add(Line({1, 0, 0}, {1 + 0.01 * r, 0, 0}, 1, r));
+    EXPECT_EQ(Describe(list, connections),
+              (std::vector<JunctionRow>{{1, 0, 0, 1}, {1, 0, 0, 1}}));
+}
+
+TEST_F(WireListTest, WithoutAJunctionListAppendMakesNone)
+{
+    WireList bare;
+    bare.Append(Line({0, 0, 0}, {1, 0, 0}));
+    bare.Append(Line({0, 0, 0}, {0, 1, 0}));
+    EXPECT_EQ(bare.Total(), 6);
+    EXPECT_EQ(bare.Connections(), nullptr);
+}
+
+TEST_F(WireListTest, AppendRefusesMoreSegmentsThanTheTotalCanCount)
+{
+    Add(Line({0, 0, 0}, {1, 0, 0}, 40000));
+    EXPECT_THROW(list.Append(Line({1, 0, 0}, {2, 0, 0}, 30000)), std::length_error);
+    EXPECT_EQ(list.Total(), 40000);
+    EXPECT_EQ(list.WireCount(), 1u);
+    EXPECT_EQ(connections.Count(), 0);
+    EXPECT_EQ(list.Append(Line({1, 0, 0}, {2, 0, 0}, 25535)), 25535);
+    EXPECT_EQ(list.Total(), 65535);
+}
+
+// ---------------------------------------------------------------------------
+// Rebuilding and deleting
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// A model with junctions of every kind: start-start, end-end, crossed pairs,
+// a circle and a wire touching two others.
+std::vector<std::unique_ptr<Wire>> SampleModel()
+{
+    std::vector<std::unique_ptr<Wire>> w;
+    w.push_back(Line({0, 0, 0}, {1, 0, 0}));
+    w.push_back(Line({0, 0, 0}, {0, 1, 0}));
+    w.push_back(Line({1, 0, 0}, {1, 1, 0}));
+    w.push_back(Line({0, 1, 0}, {1, 1, 0}));
+    w.push_back(Ring({0, 1, 0}, 1));  // starts at (1, 1, 0)
+    w.push_back(Line({0, 0, 0}, {0, 0, 1}));
+    w.push_back(Line({2, 2, 2}, {0, 0, 1}));
+    return w;
+}
+
+}  // namespace
+
+TEST_F(WireListTest, RebuildGivesTheJunctionsOfAppending)
+{
+    for (auto& w : SampleModel())
+        Add(std::move(w));
+    const std::vector<JunctionRow> appended = Describe(list, connections);
+    ASSERT_GE(appended.size(), 7u);
+
+    connections.Clear();
+    EXPECT_EQ(connections.Count(), 0);
+    connections.Rebuild(list);
+    EXPECT_EQ(Describe(list, connections), appended);
+    EXPECT_EQ(connections.Count(), appended.size());
+}
+
+TEST_F(WireListTest, DeletingAWireRebuildsAsIfTheOthersWereAppendedAnew)
+{
+    for (std::size_t removed = 0; removed < 7; ++removed) {
+        WireList model;
+        ConnectList junctions;
+        model.SetConnectList(&junctions);
+        std::vector<Wire*> raw;
+        for (auto& w : SampleModel()) {
+            raw.push_back(w.get());
+            model.Append(std::move(w));
+        }
+        raw[removed]->SetLoad(std::make_unique<WireLoad>(), 0);
+        CurrentWire = raw[removed];
+        model.DeleteCurrentWire(junctions);
+        EXPECT_EQ(CurrentWire, nullptr);
+        EXPECT_EQ(model.WireCount(), 6u);
+
+        WireList fresh;
+        ConnectList freshJunctions;
+        fresh.SetConnectList(&freshJunctions);
+        auto wires = SampleModel();
+        std::uint16_t total = 0;
+        for (std::size_t i = 0; i < wires.size(); ++i) {
+            if (i == removed)
+                continue;
+            total = static_cast<std::uint16_t>(total + wires[i]->N);
+            fresh.Append(std::move(wires[i]));
+        }
+        EXPECT_EQ(model.Total(), total) << removed;
+        EXPECT_EQ(Describe(model, junctions), Describe(fresh, freshJunctions)) << removed;
+    }
+}
+
+TEST_F(WireListTest, RebuildOfOneWireOrNoneMakesNothing)
+{
+    connections.Rebuild(list);
+    EXPECT_EQ(connections.Count(), 0);
+    // A circle's start coincides with its own end, but a list of one wire
+    // has no junctions.
+    Add(Ring({0, 0, 0}, 1));
+    connections.Rebuild(list);
+    EXPECT_EQ(connections.Count(), 0);
+}
+
+TEST_F(WireListTest, DeleteWithoutACurrentWireInTheListChangesNothing)
+{
+    Add(Line({0, 0, 0}, {1, 0, 0}));
+    Add(Line({1, 0, 0}, {2, 0, 0}));
+    ASSERT_EQ(connections.Count(), 1);
+
+    CurrentWire = nullptr;
+    list.DeleteCurrentWire(connections);
+    auto stranger = Line({0, 0, 0}, {1, 0, 0});
+    CurrentWire = stranger.get();
+    list.DeleteCurrentWire(connections);
+    EXPECT_EQ(CurrentWire, stranger.get());
+    EXPECT_EQ(list.WireCount(), 2u);
+    EXPECT_EQ(list.Total(), 6);
+    EXPECT_EQ(connections.Count(), 1);
+    CurrentWire = nullptr;
+}
+
+TEST_F(WireListTest, DeletingTheFirstWireMovesTheHead)
+{
+    Wire* first = Add(Line({0, 0, 0}, {1, 0, 0}, 4));
+    Wire* second = Add(Line({1, 0, 0}, {2, 0, 0}, 5));
+    CurrentWire = first;
+    list.DeleteCurrentWire(connections);
+    EXPECT_EQ(list.Head(), second);
+    EXPECT_EQ(list.Total(), 5);
+    EXPECT_EQ(connections.Count(), 0);
+}
+
+TEST_F(WireListTest, ClearEmptiesTheListAndTheSelection)
+{
+    Add(Line({0, 0, 0}, {1, 0, 0}));
+    CurrentWire = Add(Line({1, 0, 0}, {2, 0, 0}));
+    list.Clear();
+    EXPECT_EQ(list.Head(), nullptr);
+    EXPECT_EQ(list.Total(), 0);
+    EXPECT_EQ(CurrentWire, nullptr);
+    // The junctions are left to their owner.
+    EXPECT_EQ(connections.Count(), 1);
+    connections.Clear();
+}
+
+// ---------------------------------------------------------------------------
+// Previous wire
+// ---------------------------------------------------------------------------
+
+TEST_F(WireListTest, PreviousWireWrapsFromTheFirstToTheLast)
+{
+    EXPECT_EQ(list.PreviousWire(nullptr), nullptr);
+    Wire* a = Add(Line({0, 0, 0}, {1, 0, 0}));
+    EXPECT_EQ(list.PreviousWire(a), a);
+    Wire* b = Add(Line({5, 0, 0}, {6, 0, 0}));
+    Wire* c = Add(Line({8, 0, 0}, {9, 0, 0}));
+    EXPECT_EQ(list.PreviousWire(a), c);
+    EXPECT_EQ(list.PreviousWire(b), a);
+    EXPECT_EQ(list.PreviousWire(c), b);
+    EXPECT_EQ(list.PreviousWire(nullptr), nullptr);
+    auto stranger = Line({0, 0, 0}, {1, 0, 0});
+    EXPECT_EQ(list.PreviousWire(stranger.get()), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Ground contacts
+// ---------------------------------------------------------------------------
+
+TEST_F(WireListTest, GroundContactsOnlyCloserThanFivePercentOfTheRadius)
+{
+    AppSettings.GroundZ = 0.0;
+    const double r = 2e-3;
+    Wire* near = Add(Line({0, 0, 0.04 * r}, {0, 0, 1}, 3, r));
+    Add(Line({1, 0, 0.05 * r}, {1, 0, 1}, 3, r));
+    GNDConnectList contacts;
+    list.BuildGroundConnections(contacts);
+    ASSERT_EQ(contacts.Count(), 1);
+    EXPECT_EQ(contacts.Head()->GroundedWire, near);
+    EXPECT_EQ(contacts.Head()->End, 0);
+}
+
+TEST_F(WireListTest, GroundContactsAtTheGroundHeight)
+{
+    AppSettings.GroundZ = -0.5;
+    const double r = 2e-3;
+    Wire* flat = Add(Line({0, 0, -0.5}, {1, 0, -0.5}, 3, r));
+    Wire* rising = Add(Line({0, 1, -0.5 + 0.04 * r}, {0, 1, 1}, 3, r));
+    Add(Line({0, 2, -0.5 + 0.06 * r}, {0, 2, 1}, 3, r));
+    Wire* falling = Add(Line({0, 3, 1}, {0, 3, -0.5 - 0.04 * r}, 3, r));
+    Wire* ring = Add(Ring({5, 5, -0.5}, 1, 8, r));
+
+    GNDConnectList contacts;
+    list.BuildGroundConnections(contacts);
+    std::vector<std::pair<Wire*, int>> got;
+    for (const GNDConnection* g = contacts.Head(); g; g = g->Next)
+        got.emplace_back(g->GroundedWire, g->End);
+    EXPECT_EQ(got, (std::vector<std::pair<Wire*, int>>{
+                       {flat, 0}, {flat, 1}, {rising, 0}, {falling, 1}, {ring, 0}}));
+    EXPECT_EQ(contacts.Count(), 5);
+
+    // It appends to what the list holds.
+    list.BuildGroundConnections(contacts);
+    EXPECT_EQ(contacts.Count(), 10);
+    contacts.Clear();
+    EXPECT_EQ(contacts.Count(), 0);
+    EXPECT_EQ(contacts.Head(), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Picking and drawing
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// A plan view: model x to the right, model y up, 200 pixels per metre,
+// the origin at pixel (200, 200).
+void PlanView()
+{
+    AppSettings.ViewAxisX = {0.0f, 1.0f, 0.0f};
+    AppSettings.ViewAxisY = {0.0f, 0.0f, 1.0f};
+    AppSettings.ViewAxisZ = {1.0f, 0.0f, 0.0f};
+    AppSettings.ViewHeight = 400;
+    AppSettings.ViewExtent = 1.0f;
+    AppSettings.ViewExtentNegative = -1.0f;
+    AppSettings.ViewZoom = 1.0f;
+    AppSettings.ViewCenterX = 200;
+    AppSettings.ViewCenterY = 200;
+    AppSettings.EnvironmentKind = 0;
+    AppSettings.ShowSegments = 0;
+}
+
+}  // namespace
+
+TEST_F(WireListTest, PickWireTakesTheFirstWireThatAccepts)
+{
+    PlanView();
+    auto other = Line({0, 0, 0}, {1, 0, 0});
+    Wire* sentinel = other.get();
+    CurrentWire = sentinel;
+    EXPECT_EQ(list.PickWire(200, 200), 0);
+    EXPECT_EQ(CurrentWire, sentinel);
+
+    Add(Line({-0.5, 0.5, 0}, {0.5, 0.5, 0}));   // pixels y = 100
+    Wire* lower = Add(Line({-0.5, 0, 0}, {0.5, 0, 0}));  // y = 200
+    Add(Line({-0.5, 0.02, 0}, {0.5, 0.02, 0}));  // y = 196, also within 10 pixels
+    EXPECT_EQ(list.PickWire(250, 205), 1);
+    EXPECT_EQ(CurrentWire, lower);
+
+    CurrentWire = sentinel;
+    EXPECT_EQ(list.PickWire(250, 150), 0);
+    EXPECT_EQ(CurrentWire, sentinel);
+    CurrentWire = nullptr;
+}
+
+TEST_F(WireListTest, DrawAllDrawsEachWireInItsColourAndRestoresThePen)
+{
+    PlanView();
+    platform::RecordingCanvas canvas;
+    canvas.SetPenColor(0x123456);
+    AppSettings.ViewCanvas = &canvas;
+
+    Wire* a = Add(Line({-0.5, 0, 0}, {0.5, 0, 0}));
+    a->Color = platform::clRed;
+    Wire* b = Add(Line({0, -0.5, 0}, {0, 0.5, 0}));
+    b->Color = platform::clLime;
+    list.DrawAll();
+
+    ASSERT_EQ(canvas.ops.size(), 2u);
+    EXPECT_EQ(canvas.ops[0].penColor, platform::clRed);
+    EXPECT_EQ(canvas.ops[0].points, (std::vector<platform::CanvasPoint>{{100, 200}, {300, 200}}));
+    EXPECT_EQ(canvas.ops[1].penColor, platform::clLime);
+    EXPECT_EQ(canvas.ops[1].points, (std::vector<platform::CanvasPoint>{{200, 300}, {200, 100}}));
+    EXPECT_EQ(canvas.PenColor(), 0x123456u);
+
+    // Without a canvas nothing is drawn.
+    AppSettings.ViewCanvas = nullptr;
+    list.DrawAll();
+}
+
+// ---------------------------------------------------------------------------
+// Model containers
+// ---------------------------------------------------------------------------
+
+TEST(ModelContainersTest, CreatedOnceWithTheirDefaultsAndReleased)
+{
+    SettingsGuard guard;
+    AppSettings.RecentFilePath = "old.emm";
+    CreateModelContainers();
+    ASSERT_NE(ModelWireList, nullptr);
+    ASSERT_NE(ModelConnectList, nullptr);
+    ASSERT_NE(ModelGNDConnectList, nullptr);
+    ASSERT_NE(ModelTransLineList, nullptr);
+    EXPECT_TRUE(AppSettings.RecentFilePath.isEmpty());
+
+    // A second call keeps the same objects.
+    WireList* wires = ModelWireList;
+    CreateModelContainers();
+    EXPECT_EQ(ModelWireList, wires);
+
+    EXPECT_EQ(ViewAxis->Size, 50.0f);
+    EXPECT_EQ(ViewAxis3D->ShowXMinus, 0);
+    EXPECT_EQ(ViewAxis3D->ShowXPlus, 1);
+    EXPECT_EQ(ViewAxis3D->ShowYMinus, 0);
+    EXPECT_EQ(ViewAxis3D->ShowYPlus, 1);
+    EXPECT_EQ(ViewAxis3D->ShowZMinus, 0);
+    EXPECT_EQ(ViewAxis3D->ShowZPlus, 1);
+    EXPECT_EQ(ViewAxis3D->ShowTicks, 0);
+    EXPECT_EQ(ViewAxis3D->Color, 0x00C0C0C0u);
+    EXPECT_EQ(ViewAxis3D->TickCount, 4);
+    EXPECT_EQ(ViewGroundScreen->Color, 0x00C0C0C0u);
+    EXPECT_EQ(ViewGroundScreen->Radials, 120);
+    EXPECT_EQ(ViewGroundScreen->Length, 0.25f);
+    EXPECT_EQ(ViewSubstrate->Color, 0x00C0C0C0u);
+    EXPECT_EQ(ViewSubstrate->LengthX, 2.0f);
+    EXPECT_EQ(ViewSubstrate->LengthY, 2.0f);
+    EXPECT_EQ(ViewSubstrate->BottomZ, -0.01f);
+
+    // Until the main window links them, appending makes no junctions.
+    EXPECT_EQ(ModelWireList->Connections(), nullptr);
+    LinkModelContainers();
+    EXPECT_EQ(ModelWireList->Connections(), ModelConnectList);
+    ModelWireList->Append(Line({0, 0, 0}, {1, 0, 0}));
+    CurrentWire = ModelWireList->Head();
+    ModelWireList->Append(Line({1, 0, 0}, {2, 0, 0}));
+    EXPECT_EQ(ModelConnectList->Count(), 1);
+
+    {
+        std::lock_guard<std::mutex> lock(SolverLock);
+    }
+
+    ReleaseModelContainers();
+    EXPECT_EQ(ModelWireList, nullptr);
+    EXPECT_EQ(ModelConnectList, nullptr);
+    EXPECT_EQ(ModelGNDConnectList, nullptr);
+    EXPECT_EQ(ModelTransLineList, nullptr);
+    EXPECT_EQ(ViewAxis, nullptr);
+    EXPECT_EQ(ViewAxis3D, nullptr);
+    EXPECT_EQ(ViewGroundScreen, nullptr);
+    EXPECT_EQ(ViewSubstrate, nullptr);
+    EXPECT_EQ(CurrentWire, nullptr);
+
+    AppSettings.RecentFilePath = "x";
+    ReleaseMainUnitString();
+    EXPECT_TRUE(AppSettings.RecentFilePath.isEmpty());
+}

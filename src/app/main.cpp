@@ -1,10 +1,8 @@
-// Entry of the main program.
-#include <QApplication>
-#include <cstdio>
+// Entry of the main program. It reads no command-line arguments.
+#include "app/Startup.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    std::puts("velmor: the main window is not built yet.");
-    return 0;
+    VelmorApplication app(argc, argv);
+    return RunVelmor(app);
 }

@@ -1,0 +1,190 @@
+#include "app/Forms.h"
+
+#include "app/TForm_Main.h"
+#include "app/TForm_About.h"
+#include "dialogs/shapes/TForm_Rotate.h"
+#include "dialogs/shapes/TForm_Source.h"
+#include "dialogs/shapes/TForm_Load.h"
+#include "dialogs/curves/TForm_Line.h"
+#include "dialogs/curves/TForm_Arc.h"
+#include "dialogs/curves/TForm_Circle.h"
+#include "dialogs/curves/TForm_Helix.h"
+#include "dialogs/curves/TForm_Quadratic.h"
+#include "solver/TForm_Processing.h"
+#include "results/TForm_SelectFreq.h"
+#include "dialogs/shapes/TForm_FieldCut.h"
+#include "app/TForm_WireProp.h"
+#include "app/TForm_Axes.h"
+#include "results/TForm_List.h"
+#include "app/TForm_ProjectDetails.h"
+#include "dialogs/shapes/TForm_Paraboloid.h"
+#include "dialogs/shapes/TForm_NearFieldCut.h"
+#include "results/TForm_FarFieldPoint.h"
+#include "results/TForm_DataList.h"
+#include "dialogs/shapes/TForm_FlatRing.h"
+#include "dialogs/shapes/TForm_Disc.h"
+#include "dialogs/shapes/TForm_Cone.h"
+#include "dialogs/shapes/TForm_Cylinder.h"
+#include "dialogs/shapes/TForm_TruncCone.h"
+#include "dialogs/shapes/TForm_Sphere.h"
+#include "dialogs/shapes/TForm_Plate.h"
+#include "dialogs/curves/TForm_Archspiral.h"
+#include "dialogs/curves/TForm_Logspiral.h"
+#include "dialogs/shapes/TForm_NearFieldPoint.h"
+#include "setup/TForm_Preferences.h"
+#include "dialogs/curves/TForm_TaperLine.h"
+#include "dialogs/curves/TForm_TaperArc.h"
+#include "dialogs/curves/TForm_TaperCircle.h"
+#include "dialogs/curves/TForm_TaperHelix.h"
+#include "dialogs/curves/TForm_TaperQuadratic.h"
+#include "dialogs/curves/TForm_TaperArchSpiral.h"
+#include "dialogs/curves/TForm_TaperLogSpiral.h"
+#include "dialogs/shapes/TForm_NearField3D.h"
+#include "dialogs/shapes/TForm_Move.h"
+#include "dialogs/shapes/TForm_IncWave.h"
+#include "dialogs/shapes/TForm_Scale.h"
+#include "dialogs/shapes/TForm_Modify.h"
+#include "dialogs/shapes/TForm_Copy.h"
+#include "dialogs/shapes/TForm_Stack.h"
+#include "dialogs/shapes/TForm_Check.h"
+#include "dialogs/shapes/TForm_Patch.h"
+#include "dialogs/shapes/TForm_FieldCut2.h"
+#include "dialogs/shapes/TForm_TabularInput.h"
+#include "dialogs/shapes/TForm_TransLines.h"
+
+namespace {
+
+// Creates one form. Each form's global refers to it while its constructor
+// runs; when the constructor throws, the global is cleared again.
+template <typename Form>
+void Create(Form*& global, QWidget* parent)
+{
+    try {
+        global = new Form(parent);
+    } catch (...) {
+        global = nullptr;
+        throw;
+    }
+}
+
+}  // namespace
+
+void CreateForms()
+{
+    try {
+        Create(Form_Main, nullptr);
+        Create(Form_About, Form_Main);
+        Create(Form_Rotate, Form_Main);
+        Create(Form_Source, Form_Main);
+        Create(Form_Load, Form_Main);
+        Create(Form_Line, Form_Main);
+        Create(Form_Arc, Form_Main);
+        Create(Form_Circle, Form_Main);
+        Create(Form_Helix, Form_Main);
+        Create(Form_Quadratic, Form_Main);
+        Create(Form_Processing, Form_Main);
+        Create(Form_SelectFreq, Form_Main);
+        Create(Form_FieldCut, Form_Main);
+        Create(Form_WireProp, Form_Main);
+        Create(Form_Axes, Form_Main);
+        Create(Form_List, Form_Main);
+        Create(Form_ProjectDetails, Form_Main);
+        Create(Form_Paraboloid, Form_Main);
+        Create(Form_NearFieldCut, Form_Main);
+        Create(Form_FarFieldPoint, Form_Main);
+        Create(Form_DataList, Form_Main);
+        Create(Form_FlatRing, Form_Main);
+        Create(Form_Disc, Form_Main);
+        Create(Form_Cone, Form_Main);
+        Create(Form_Cylinder, Form_Main);
+        Create(Form_TruncCone, Form_Main);
+        Create(Form_Sphere, Form_Main);
+        Create(Form_Plate, Form_Main);
+        Create(Form_Archspiral, Form_Main);
+        Create(Form_Logspiral, Form_Main);
+        Create(Form_NearFieldPoint, Form_Main);
+        Create(Form_Preferences, Form_Main);
+        Create(Form_TaperLine, Form_Main);
+        Create(Form_TaperArc, Form_Main);
+        Create(Form_TaperCircle, Form_Main);
+        Create(Form_TaperHelix, Form_Main);
+        Create(Form_TaperQuadratic, Form_Main);
+        Create(Form_TaperArchSpiral, Form_Main);
+        Create(Form_TaperLogSpiral, Form_Main);
+        Create(Form_NearField3D, Form_Main);
+        Create(Form_Move, Form_Main);
+        Create(Form_IncWave, Form_Main);
+        Create(Form_Scale, Form_Main);
+        Create(Form_Modify, Form_Main);
+        Create(Form_Copy, Form_Main);
+        Create(Form_Stack, Form_Main);
+        Create(Form_Check, Form_Main);
+        Create(Form_Patch, Form_Main);
+        Create(Form_FieldCut2, Form_Main);
+        Create(Form_TabularInput, Form_Main);
+        Create(Form_TransLines, Form_Main);
+    } catch (...) {
+        DestroyForms();
+        throw;
+    }
+}
+
+void DestroyForms()
+{
+    delete Form_TransLines;
+    delete Form_TabularInput;
+    delete Form_FieldCut2;
+    delete Form_Patch;
+    delete Form_Check;
+    delete Form_Stack;
+    delete Form_Copy;
+    delete Form_Modify;
+    delete Form_Scale;
+    delete Form_IncWave;
+    delete Form_Move;
+    delete Form_NearField3D;
+    delete Form_TaperLogSpiral;
+    delete Form_TaperArchSpiral;
+    delete Form_TaperQuadratic;
+    delete Form_TaperHelix;
+    delete Form_TaperCircle;
+    delete Form_TaperArc;
+    delete Form_TaperLine;
+    delete Form_Preferences;
+    delete Form_NearFieldPoint;
+    delete Form_Logspiral;
+    delete Form_Archspiral;
+    delete Form_Plate;
+    delete Form_Sphere;
+    delete Form_TruncCone;
+    delete Form_Cylinder;
+    delete Form_Cone;
+    delete Form_Disc;
+    delete Form_FlatRing;
+    delete Form_DataList;
+    delete Form_FarFieldPoint;
+    delete Form_NearFieldCut;
+    delete Form_Paraboloid;
+    delete Form_ProjectDetails;
+    delete Form_List;
+    delete Form_Axes;
+    delete Form_WireProp;
+    delete Form_FieldCut;
+    delete Form_SelectFreq;
+    delete Form_Processing;
+    delete Form_Quadratic;
+    delete Form_Helix;
+    delete Form_Circle;
+    delete Form_Arc;
+    delete Form_Line;
+    delete Form_Load;
+    delete Form_Source;
+    delete Form_Rotate;
+    delete Form_About;
+    delete Form_Main;
+}
+
+std::vector<QWidget*> AllForms()
+{
+    return {Form_Main, Form_About, Form_Rotate, Form_Source, Form_Load, Form_Line, Form_Arc, Form_Circle, Form_Helix, Form_Quadratic, Form_Processing, Form_SelectFreq, Form_FieldCut, Form_WireProp, Form_Axes, Form_List, Form_ProjectDetails, Form_Paraboloid, Form_NearFieldCut, Form_FarFieldPoint, Form_DataList, Form_FlatRing, Form_Disc, Form_Cone, Form_Cylinder, Form_TruncCone, Form_Sphere, Form_Plate, Form_Archspiral, Form_Logspiral, Form_NearFieldPoint, Form_Preferences, Form_TaperLine, Form_TaperArc, Form_TaperCircle, Form_TaperHelix, Form_TaperQuadratic, Form_TaperArchSpiral, Form_TaperLogSpiral, Form_NearField3D, Form_Move, Form_IncWave, Form_Scale, Form_Modify, Form_Copy, Form_Stack, Form_Check, Form_Patch, Form_FieldCut2, Form_TabularInput, Form_TransLines};
+}

@@ -1,0 +1,5 @@
+// What the main window's command enabling asks of the wire model.
+#pragma once
+
+// True when the model's wire list exists and holds at least one wire.
+bool ModelHasWires();

@@ -1,0 +1,16 @@
+// The About box, also shown as the start-up display.
+//
+// One instance, Form_About, is created at start and kept until the program
+// ends, so its fields keep their values between openings.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_About : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_About(QWidget* parent = nullptr);
+    ~TForm_About() override;
+};
+
+extern TForm_About* Form_About;

@@ -1,0 +1,472 @@
+// The main window: construction and the start of a new session.
+#include "app/TForm_Main.h"
+
+#include "app/ViewState.h"
+#include "model/Helpers.h"
+#include "model/ModelContainers.h"
+#include "model/SceneObjects.h"
+#include "setup/AppSettings.h"
+#include "setup/ConfigFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <stdexcept>
+
+TForm_Main* Form_Main = nullptr;
+
+namespace {
+
+// Design size of the window before it opens maximized; the view centre and
+// height at start are taken from the paint box laid out at this size.
+constexpr int kDesignWidth = 1280;
+constexpr int kDesignHeight = 860;
+
+QString Text(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// Leftover files of a previous session in the work folder, deleted at start.
+const char* const kLeftoverFiles[] = {
+    "current.tmp", "Ephi.tmp",  "Etheta.tmp", "Poynting.tmp", "Zavuz.tmp", "ngf.tmp",   "Efield.tmp",
+    "Hfield.tmp",  "Adata.tmp", "Bdata.tmp",  "Cdata.tmp",    "Ddata.tmp", "Edata.tmp", "Fdata.tmp",
+};
+
+// Copies a folder path into a fixed text field of the settings block; a path
+// that does not fit is refused rather than cut, since a cut path names
+// another folder.
+template <std::size_t N>
+void StoreFolder(char (&field)[N], const QString& folder)
+{
+    const QByteArray bytes = QFile::encodeName(QDir::toNativeSeparators(folder));
+    if (static_cast<std::size_t>(bytes.size()) > N - 1) {
+        throw std::runtime_error(
+            QStringLiteral("The current folder \"%1\" has a path longer than %2 characters and cannot be used as "
+                           "the work folder. Start VELMOR from a folder with a shorter path.")
+                .arg(folder)
+                .arg(N - 1)
+                .toStdString());
+    }
+    CopySettingText(field, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+}  // namespace
+
+TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent)
+{
+    Form_Main = this;
+    setObjectName(QStringLiteral("Form_Main"));
+    setWindowTitle(QStringLiteral("VELMOR Studio"));
+
+    BuildActions();
+    BuildMenus();
+    BuildToolBar();
+    BuildPages();
+    BuildFileDialogs();
+
+    // Lay the window out at its design size, without showing it, so that the
+    // paint box has its size when the view is set up below.
+    resize(kDesignWidth, kDesignHeight);
+    setAttribute(Qt::WA_DontShowOnScreen, true);
+    show();
+    hide();
+    setAttribute(Qt::WA_DontShowOnScreen, false);
+    setWindowState(windowState() | Qt::WindowMaximized);
+
+    ConnectHandlers();
+    InitialiseSession();
+}
+
+TForm_Main::~TForm_Main()
+{
+    if (AppSettings.ViewCanvas == PaintBox3D->Canvas())
+        AppSettings.ViewCanvas = nullptr;
+    if (Form_Main == this)
+        Form_Main = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Event wiring
+// ---------------------------------------------------------------------------
+
+void TForm_Main::ConnectHandlers()
+{
+    // Pages: only the user's page changes run the handler.
+    connect(PageControl_Main, &TPageControl::Change, this,
+            [this] { RunGuarded([this] { PageControl_MainChange(PageControl_Main); }); });
+
+    // Workspace paint box and its pop-up menu.
+    connect(PaintBox3D, &TPaintBox::Paint, this, [this] { PaintBox3DPaint(PaintBox3D); });
+    connect(PaintBox3D, &TPaintBox::MouseDown, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers s, int x, int y) { PaintBox3DMouseDown(PaintBox3D, b, s, x, y); });
+    connect(PaintBox3D, &TPaintBox::MouseMove, this,
+            [this](Qt::KeyboardModifiers s, int x, int y) { PaintBox3DMouseMove(PaintBox3D, s, x, y); });
+    connect(PaintBox3D, &TPaintBox::MouseUp, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers s, int x, int y) { PaintBox3DMouseUp(PaintBox3D, b, s, x, y); });
+    connect(PaintBox3D, &TPaintBox::DblClick, this, [this] { PaintBox3DDblClick(PaintBox3D); });
+    connect(PaintBox3D, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu1->popup(PaintBox3D->mapToGlobal(pos)); });
+
+    // Segment tool bar.
+    connect(WTrackBar, &QSlider::valueChanged, this, [this](int) { RunGuarded([this] { WTrackBarChange(WTrackBar); }); });
+    auto click = [this](QToolButton* b, Handler h) {
+        connect(b, &QToolButton::clicked, this, [this, b, h] { RunGuarded([this, b, h] { (this->*h)(b); }); });
+    };
+    click(ToolButton_0, &TForm_Main::ToolButton_0Click);
+    click(ToolButton_1, &TForm_Main::ToolButton_1Click);
+    click(ToolButton_2, &TForm_Main::ToolButton_2Click);
+    click(ToolButton_TL, &TForm_Main::ToolButton_TLClick);
+    click(ToolButton_3, &TForm_Main::ToolButton_3Click);
+    click(ToolButton_4, &TForm_Main::ToolButton_4Click);
+    click(ToolButton_Exit, &TForm_Main::ToolButton_ExitClick);
+
+    // Calculator pages: their combo boxes answer the user's choice.
+    auto choice = [this](QComboBox* c, Handler h) {
+        connect(c, &QComboBox::activated, this, [this, c, h](int) { RunGuarded([this, c, h] { (this->*h)(c); }); });
+    };
+    choice(ComboBox_CableType, &TForm_Main::ComboBox_CableTypeChange);
+    choice(ComboBox_LineFreq, &TForm_Main::ComboBox_LineFreqChange);
+    choice(ComboBox_TunerFreq, &TForm_Main::ComboBox_TunerFreqChange);
+
+    ConnectSetupHandlers();
+}
+
+void TForm_Main::ConnectSetupHandlers()
+{
+    // Edits run their change handler on every change of their text, radio
+    // groups and check boxes on every change of their state (the program's
+    // own writes included); combo boxes only on the user's choice.
+    auto edit = [this](QLineEdit* e, Handler h) {
+        connect(e, &QLineEdit::textChanged, this, [this, e, h] { RunGuarded([this, e, h] { (this->*h)(e); }); });
+    };
+    auto radio = [this](TRadioGroup* r, Handler h) {
+        connect(r, &TRadioGroup::Click, this, [this, r, h] { RunGuarded([this, r, h] { (this->*h)(r); }); });
+    };
+    auto check = [this](QCheckBox* c, Handler h) {
+        connect(c, &QCheckBox::toggled, this, [this, c, h] { RunGuarded([this, c, h] { (this->*h)(c); }); });
+    };
+    auto choice = [this](QComboBox* c, Handler h) {
+        connect(c, &QComboBox::activated, this, [this, c, h](int) { RunGuarded([this, c, h] { (this->*h)(c); }); });
+    };
+    auto button = [this](QPushButton* b, Handler h) {
+        connect(b, &QPushButton::clicked, this, [this, b, h] { RunGuarded([this, b, h] { (this->*h)(b); }); });
+    };
+
+    edit(Edit_FreqSingle, &TForm_Main::Action_CalculateWavelengthExecute);
+    edit(Edit_FieldDielr, &TForm_Main::Action_CalculateWavelengthExecute);
+    edit(Edit_FieldMagr, &TForm_Main::Edit_FieldMagrChange);
+    edit(Edit_ThetaStart, &TForm_Main::Edit_ThetaStartChange);
+    edit(Edit_PhiStart, &TForm_Main::Edit_PhiStartChange);
+    radio(RadioGroup_FreqMode, &TForm_Main::RadioGroup_FreqModeClick);
+    radio(RadioGroup_LinLog, &TForm_Main::RadioGroup_LinLogClick);
+    radio(RadioGroup_GND, &TForm_Main::RadioGroup_GNDClick);
+    radio(RadioGroup_FarField, &TForm_Main::RadioGroup_FarFieldClick);
+    radio(RadioGroup_NearField, &TForm_Main::RadioGroup_NearFieldClick);
+    radio(RadioGroup_Excitation, &TForm_Main::RadioGroup_ExcitationClick);
+    check(CheckBox_SetInputPower, &TForm_Main::CheckBox_SetInputPowerClick);
+    choice(ComboBox_RealGroundOptions, &TForm_Main::ComboBox_RealGroundOptionsChange);
+    choice(ComboBox_RealGroundType, &TForm_Main::ComboBox_RealGroundTypeChange);
+    choice(ComboBox_SlabType, &TForm_Main::ComboBox_SlabTypeChange);
+    choice(ComboBox_SlabMaterial, &TForm_Main::ComboBox_SlabMaterialChange);
+    button(Button_Open, &TForm_Main::Button_OpenClick);
+    button(Button_Save, &TForm_Main::Button_SaveClick);
+    button(Button_3DView, &TForm_Main::Button_3DViewClick);
+}
+
+void TForm_Main::closeEvent(QCloseEvent* event)
+{
+    bool canClose = true;
+    RunGuarded([this, &canClose] { FormCloseQuery(this, canClose); });
+    if (canClose)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TForm_Main::wheelEvent(QWheelEvent* event)
+{
+    bool handled = false;
+    const QPoint pos = event->position().toPoint();
+    const int delta = event->angleDelta().y();
+    if (delta < 0)
+        RunGuarded([&] { FormMouseWheelDown(this, event->modifiers(), pos, handled); });
+    else if (delta > 0)
+        RunGuarded([&] { FormMouseWheelUp(this, event->modifiers(), pos, handled); });
+    if (handled)
+        event->accept();
+    else
+        QMainWindow::wheelEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// Start of a new session
+// ---------------------------------------------------------------------------
+
+void TForm_Main::InitialiseSession()
+{
+    // Preference and project defaults; the numbers of the pages are written
+    // with the system locale's decimal symbol by FloatToText, so the process
+    // locale is left alone.
+    SetDefaultSettings(AppSettings);
+
+    LinkModelContainers();
+    SetViewAtStart();
+    PlaceSmallAxisTriad(60, AppSettings.ViewHeight - 62);
+
+    // Setup texts that the configuration file cannot change.
+    Edit_QuadTol->setText(FloatToText(AppSettings.QuadTolerance * 100.0));
+    Edit_RadialsLength->setText(FloatToText(AppSettings.RadialLength * AppSettings.LengthUnitFactor));
+    Edit_GConduct->setText(FloatToText(0.005));
+    Edit_SlabThickness->setText(FloatToText(AppSettings.SlabThickness * AppSettings.LengthUnitFactor));
+
+    WriteResultsHeaders();
+    AppSettings.PickedPoint = {0.0, 0.0, 0.0};
+
+    const QString folder = QDir::currentPath();
+    StoreFolder(AppSettings.WorkFolder, folder);
+    StoreFolder(AppSettings.ProjectFolder, folder);
+    NameNewProject();
+    setWindowTitle(QStringLiteral("VELMOR - ") + QString::fromLocal8Bit(AppSettings.ProjectName));
+
+    LoadConfiguration();
+    LoadRecentFiles();
+
+    WriteSetupTexts();
+    DeleteLeftoverFiles();
+
+    UpdateResultsState(0);
+    AppSettings.NgfReady = 0;
+    UpdateSelectionMenus(0);
+    // Nothing can run before the first wire is drawn or imported.
+    SetRunGroupEnabled(false);
+    AppSettings.ProjectModified = 0;
+}
+
+void TForm_Main::LinkModelContainers()
+{
+    // Appended wires are joined through the model's junction list.
+    ::LinkModelContainers();
+}
+
+void TForm_Main::SetViewAtStart()
+{
+    AppSettingsBlock& s = AppSettings;
+    s.ViewCanvas = PaintBox3D->Canvas();
+    s.ViewHeight = PaintBox3D->height();
+    s.SmallAxes = 1;
+    s.ViewCenterX = static_cast<std::int32_t>((PaintBox3D->width() + 2.0 * Category_Draw->width()) * 0.5);
+    s.ViewCenterY = static_cast<std::int32_t>(PaintBox3D->height() * 0.5);
+    s.ViewExtentNegative = -0.0f;
+    s.ViewExtent = 0.0f;
+    s.ViewZoom = 0.8f;
+
+    // The initial view: -15 degrees about z, +15 degrees about y, -4 degrees
+    // about x, each turn about the axis as the earlier turns left it.
+    s.ViewAxisX = {1.0f, 0.0f, 0.0f};
+    s.ViewAxisY = {0.0f, 1.0f, 0.0f};
+    s.ViewAxisZ = {0.0f, 0.0f, 1.0f};
+    RotateViewVector(s.ViewAxisX, s.ViewAxisZ, -0.2617994f);
+    RotateViewVector(s.ViewAxisY, s.ViewAxisZ, -0.2617994f);
+    RotateViewVector(s.ViewAxisX, s.ViewAxisY, 0.2617994f);
+    RotateViewVector(s.ViewAxisZ, s.ViewAxisY, 0.2617994f);
+    RotateViewVector(s.ViewAxisY, s.ViewAxisX, -0.06981317f);
+    RotateViewVector(s.ViewAxisZ, s.ViewAxisX, -0.06981317f);
+}
+
+void TForm_Main::PlaceSmallAxisTriad(int x, int y)
+{
+    if (ViewAxis)
+        ViewAxis->SetPosition(x, y);
+}
+
+void TForm_Main::WriteResultsHeaders()
+{
+    static const char* const kTitles[13] = {
+        "    No.",       "         Freq.",  "           Rin", "           Xin", "        VSWR",
+        "          S11", "          Dir.",  "         Gain",  "          Eff.", "        F/ R   H",
+        "        F/ B   H", "        F/ R   V", "        F/ B   V",
+    };
+    static const char* const kUnits[13] = {
+        "    ---",       nullptr,         "          Ohm", "          Ohm", "           ---",
+        "           dB", "          dBi", "          dBi", "           %",  "           dB",
+        "           dB", "           dB", "           dB",
+    };
+    for (int c = 0; c < 13; ++c) {
+        StringGrid_Results->SetCells(c, 0, Text(kTitles[c]));
+        StringGrid_Results->SetCells(
+            c, 1, kUnits[c] ? Text(kUnits[c]) : QStringLiteral("          ") + Text(AppSettings.FrequencyUnitText));
+    }
+    Label_ChartFreq->setText(Text(AppSettings.FrequencyUnitText));
+}
+
+void TForm_Main::NameNewProject()
+{
+    // The first "ProjectN" without a project settings file in the current
+    // folder names the new project.
+    unsigned long long n = 1;
+    while (QFileInfo::exists(QStringLiteral("Project%1.emm").arg(n)))
+        ++n;
+    CopySettingText(AppSettings.ProjectName, QStringLiteral("Project%1").arg(n).toStdString());
+}
+
+void TForm_Main::LoadConfiguration()
+{
+    ::LoadConfiguration(AppSettings);
+}
+
+void TForm_Main::LoadRecentFiles()
+{
+    // The recent-projects list of the work folder is read here once the
+    // recent-files menu is part of the program.
+}
+
+void TForm_Main::WriteSetupTexts()
+{
+    const AppSettingsBlock& s = AppSettings;
+    const QString freqUnit = Text(s.FrequencyUnitText);
+    const QString lengthUnit = Text(s.LengthUnitText);
+    const QString radiusUnit = Text(s.RadiusUnitText);
+    const double ff = s.FrequencyUnitFactor;
+    const double lf = s.LengthUnitFactor;
+    const double firstFrequency = s.Frequencies.empty() ? 0.0 : s.Frequencies.front();
+
+    // Frequency panel.
+    Label_SingleFreq->setText(freqUnit);
+    Label_UnitFreqStart->setText(freqUnit);
+    Label_UnitFreqStop->setText(freqUnit);
+    Label_xFreq->setText(freqUnit);
+    GroupBox_List->setTitle(QStringLiteral(" Frequency List [") + freqUnit + QStringLiteral("] "));
+    RadioGroup_LinLog->SetItemIndex(0);
+    Edit_FreqSingle->setText(FloatToText(firstFrequency * ff));
+    RadioGroup_FreqMode->SetItemIndex(s.FrequencyMode);
+    Edit_FreqStart->setText(FloatToText(s.FreqStart * ff));
+    Edit_FreqStep->setText(FloatToText(s.FreqStep * ff));
+    Edit_FreqStop->setText(FloatToText(s.FreqStop * ff));
+    {
+        // Wavelength in the medium at the single frequency, in the length unit.
+        const double f = TextToFloat(Edit_FreqSingle->text());
+        const double eps = TextToFloat(Edit_FieldDielr->text());
+        const double mu = TextToFloat(Edit_FieldMagr->text());
+        const double wavelength = lf * ff / (f * std::sqrt(eps * kEpsilon0 * mu * kMu0));
+        Label_Wavelength->setText(FormatNumber(wavelength));
+    }
+    Label_WLUnit->setText(lengthUnit);
+
+    // Far-field panel ("Full 3D": only the steps are editable).
+    RadioGroup_FarField->SetItemIndex(s.FarFieldOption);
+    Edit_ThetaStart->setEnabled(false);
+    Edit_ThetaStop->setEnabled(false);
+    Edit_PhiStart->setEnabled(false);
+    Edit_PhiStop->setEnabled(false);
+    Edit_ThetaStep->setEnabled(true);
+    Edit_PhiStep->setEnabled(true);
+    Label_FarFieldOrigin->setText(QStringLiteral("Origin [") + lengthUnit + QStringLiteral("]"));
+    Label_Distance->setText(QStringLiteral("Distance [") + lengthUnit + QStringLiteral("]"));
+    Edit_X0->setText(FloatToText(s.FarFieldOrigin[0] * lf));
+    Edit_Y0->setText(FloatToText(s.FarFieldOrigin[1] * lf));
+    Edit_Z0->setText(FloatToText(s.FarFieldOrigin[2] * lf));
+    Edit_Distance->setText(FloatToText(s.FarFieldDistance * lf));
+
+    // Near-field panel.
+    Label_NearFieldOrigin->setText(QStringLiteral("Origin [") + lengthUnit + QStringLiteral("]"));
+    RadioGroup_NearField->SetItemIndex(s.NearFieldCoords);
+    GroupBox_X->setTitle(QStringLiteral(" X [") + lengthUnit + QStringLiteral("] "));
+    GroupBox_Y->setTitle(QStringLiteral(" Y [") + lengthUnit + QStringLiteral("] "));
+    GroupBox_Z->setTitle(QStringLiteral(" Z [") + lengthUnit + QStringLiteral("] "));
+    Edit_Xf->setText(FloatToText(s.NearFieldOrigin[0] * lf));
+    Edit_Yf->setText(FloatToText(s.NearFieldOrigin[1] * lf));
+    Edit_Zf->setText(FloatToText(s.NearFieldOrigin[2] * lf));
+    Edit_Xstart->setText(FloatToText(s.NearXStart * lf));
+    Edit_Xstep->setText(FloatToText(s.NearXStep * lf));
+    Edit_Xstop->setText(FloatToText(s.NearXStop * lf));
+    Edit_Ystart->setText(FloatToText(s.NearYStart * lf));
+    Edit_Ystep->setText(FloatToText(s.NearYStep * lf));
+    Edit_Ystop->setText(FloatToText(s.NearYStop * lf));
+    Edit_Zstart->setText(FloatToText(s.NearZStart * lf));
+    Edit_Zstep->setText(FloatToText(s.NearZStep * lf));
+    Edit_Zstop->setText(FloatToText(s.NearZStop * lf));
+
+    // Ground panel.
+    Label_GHeight->setText(QStringLiteral(" Position [") + lengthUnit + QStringLiteral("]"));
+    Label_RadialsLength->setText(QStringLiteral(" Length [") + lengthUnit + QStringLiteral("]"));
+    Label_RadialsRadius->setText(QStringLiteral(" Wire Radius [") + radiusUnit + QStringLiteral("]"));
+    Label_SlabThickness->setText(QStringLiteral(" Thickness [") + lengthUnit + QStringLiteral("]"));
+    Label_SlabLx->setText(QStringLiteral(" X-width [") + lengthUnit + QStringLiteral("]"));
+    Label_SlabLy->setText(QStringLiteral(" Y-width [") + lengthUnit + QStringLiteral("]"));
+    RadioGroup_GND->SetItemIndex(s.EnvironmentKind);
+    Edit_GHeight->setText(FloatToText(s.GroundHeight * lf));
+    Edit_RadialsLength->setText(FloatToText(s.RadialLength * lf));
+    Edit_SlabThickness->setText(FloatToText(s.SlabThickness * lf));
+    Edit_SlabLx->setText(FloatToText(s.SlabLx * lf));
+    Edit_SlabLy->setText(FloatToText(s.SlabLy * lf));
+    Edit_RadialsRadius->setText(FloatToText(s.RadialRadius * s.RadiusUnitFactor));
+
+    // Feeder page.
+    for (QLabel* l : {Label_Line_m1, Label_Line_m2, Label_Line_m3, Label_Line_m4})
+        l->setText(lengthUnit);
+    for (QLabel* l : {Label_LineFreq1Unit, Label_LineFreq2Unit, Label_LineFreqUnit})
+        l->setText(freqUnit);
+    ComboBox_CableType->setCurrentIndex(s.CableType);
+    Edit_Att1->setText(FloatToText(s.Att1 / lf));
+    Edit_Att2->setText(FloatToText(s.Att2 / lf));
+    Edit_AttFreq1->setText(FloatToText(s.AttFreq1 * ff));
+    Edit_AttFreq2->setText(FloatToText(s.AttFreq2 * ff));
+    Edit_LineK0->setText(FloatToText(s.LineK0));
+    Edit_LineK1->setText(FloatToText(s.LineK1));
+    Edit_LineK2->setText(FloatToText(s.LineK2));
+    if (ComboBox_LineFreq->count() == 0)
+        ComboBox_LineFreq->addItem(QString());
+    ComboBox_LineFreq->setItemText(0, FloatToText(firstFrequency * ff));
+    ComboBox_LineFreq->setCurrentIndex(0);
+    Edit_LineLength->setText(FloatToText(s.LineLength * lf));
+    // Electrical length of the default 1 m line at 300 MHz.
+    Edit_TrueLengthWL->setText(FloatToText(1.00069));
+    Edit_TrueLengthDeg->setText(FloatToText(360.249));
+
+    // Tuner page; the read-outs start with the components for 50 and -100
+    // ohms at 300 MHz.
+    Label_CstrayUnit->setText(Text(s.CapacitanceUnitText));
+    Label_Lp2Unit->setText(Text(s.CapacitanceUnitText));
+    Label_TunerFreqUnit->setText(freqUnit);
+    Label_LsUnit->setText(Text(s.InductanceUnitText));
+    Edit_Cstray->setText(FloatToText(s.Cstray * s.CapacitanceUnitFactor));
+    Edit_Ls->setText(FloatToText(2.65258e-08 * s.InductanceUnitFactor));
+    Edit_Xs->setText(FloatToText(50.0));
+    Edit_Lp2->setText(FloatToText(5.30516e-12 * s.CapacitanceUnitFactor));
+    Edit_Xp2->setText(FloatToText(-100.0));
+    if (ComboBox_TunerFreq->count() == 0)
+        ComboBox_TunerFreq->addItem(QString());
+    ComboBox_TunerFreq->setItemText(0, FloatToText(firstFrequency * ff));
+    ComboBox_TunerFreq->setCurrentIndex(0);
+
+    // The frequency unit may have come from the configuration file.
+    StringGrid_Results->SetCells(1, 1, QStringLiteral("          ") + freqUnit);
+    Label_ChartFreq->setText(freqUnit);
+}
+
+void TForm_Main::DeleteLeftoverFiles()
+{
+    const QDir work(QFile::decodeName(AppSettings.WorkFolder));
+    for (const char* name : kLeftoverFiles) {
+        const QString path = work.filePath(QString::fromLatin1(name));
+        if (QFileInfo::exists(path))
+            QFile::remove(path);  // a file that cannot be deleted stays
+    }
+}

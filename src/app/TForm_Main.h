@@ -1,0 +1,901 @@
+// The main window of the program: its pages, menus, tool bars and actions,
+// the start-up of a new session, and the enabling of its commands by the
+// result state and the selection.
+//
+// Every control, menu item, tool button and action is a member named as the
+// window's code refers to it (also its objectName). Menu items and tool
+// buttons are enabled and shown one by one; each runs its command by
+// triggering the command's action, which sits on the window and keeps its
+// keyboard shortcut live whatever the state of its menu items.
+#pragma once
+
+#include "app/Widgets.h"
+#include "platform/Dialogs.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPoint>
+
+#include <cstdint>
+
+class QAction;
+class QCheckBox;
+class QChartView;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class QSlider;
+class QToolBar;
+class QToolButton;
+
+class TForm_Main : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm_Main(QWidget* parent = nullptr);
+    ~TForm_Main() override;
+
+    // ---- Result state and command enabling ----
+    // Code 0: the model or the settings changed; 1 to 4: the currents, far
+    // field, near electric or near magnetic field step finished. Any other
+    // code does nothing. Callable from the solver thread: the call is then
+    // queued to the window's thread.
+    void UpdateResultsState(std::uint32_t code);
+    // 1: a wire or a selection box is selected; 0: nothing is selected.
+    void UpdateSelectionMenus(std::uint8_t selected);
+
+    // ---- Files of the work folder read at start ----
+    void LoadConfiguration();
+    // Reads the recent-projects list (filled in with the recent-files menu).
+    void LoadRecentFiles();
+
+    // ---- Frame ----
+    QToolBar* ToolBar_Standard = nullptr;
+    TPageControl* PageControl_Main = nullptr;
+    QWidget* TabSheet_Configure = nullptr;
+    QWidget* TabSheet_WorkSpace = nullptr;
+    QWidget* TabSheet_Tuner = nullptr;
+    QWidget* TabSheet_FeedLine = nullptr;
+    QWidget* TabSheet_Results = nullptr;
+    QWidget* TabSheet_Plots = nullptr;
+    TStatusBar* StatusBar = nullptr;
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+
+    // Common file dialogs (shown through the platform's dialogs).
+    platform::FileDialogRequest SaveDialog1;
+    platform::FileDialogRequest OpenDialog1;
+    platform::FileDialogRequest ImportDialog1;
+    platform::FileDialogRequest OpenDialog2;
+    platform::FileDialogRequest SaveDialog2;
+
+    // ---- Actions ----
+    QAction* File_New = nullptr;
+    QAction* File_Open = nullptr;
+    QAction* File_Save = nullptr;
+    QAction* File_SaveAs = nullptr;
+    QAction* File_ImportWiresVELMOR = nullptr;
+    QAction* File_ImportWiresNEC = nullptr;
+    QAction* File_ImportWiresDXF = nullptr;
+    QAction* File_ImportWiresMM = nullptr;
+    QAction* File_ImportWiresEZ = nullptr;
+    QAction* File_ExportWires = nullptr;
+    QAction* File_CopyWorkspace = nullptr;
+    QAction* File_Print = nullptr;
+    QAction* File_Exit = nullptr;
+    QAction* Edit_Undo = nullptr;
+    QAction* Edit_SourceLoad = nullptr;
+    QAction* Edit_Modify = nullptr;
+    QAction* Edit_WireColor = nullptr;
+    QAction* Edit_Delete = nullptr;
+    QAction* Edit_CopyStart = nullptr;
+    QAction* Edit_CopyEnd = nullptr;
+    QAction* Edit_StartToGND = nullptr;
+    QAction* Edit_EndToGND = nullptr;
+    QAction* Edit_Copy = nullptr;
+    QAction* Edit_Move = nullptr;
+    QAction* Edit_Rotate = nullptr;
+    QAction* Edit_Scale = nullptr;
+    QAction* Edit_Stack = nullptr;
+    QAction* Draw_Line = nullptr;
+    QAction* Draw_Arc = nullptr;
+    QAction* Draw_Circle = nullptr;
+    QAction* Draw_Helix = nullptr;
+    QAction* Draw_Quadratic = nullptr;
+    QAction* Draw_Archspiral = nullptr;
+    QAction* Draw_Logspiral = nullptr;
+    QAction* Draw_Patch = nullptr;
+    QAction* Draw_Plate = nullptr;
+    QAction* Draw_Disc = nullptr;
+    QAction* Draw_FlatRing = nullptr;
+    QAction* Draw_Cone = nullptr;
+    QAction* Draw_TruncCone = nullptr;
+    QAction* Draw_Cylinder = nullptr;
+    QAction* Draw_Sphere = nullptr;
+    QAction* Draw_Paraboloid = nullptr;
+    QAction* Draw_TaperLine = nullptr;
+    QAction* Draw_TaperArc = nullptr;
+    QAction* Draw_TaperCircle = nullptr;
+    QAction* Draw_TaperHelix = nullptr;
+    QAction* Draw_TaperQuadratic = nullptr;
+    QAction* Draw_TaperArchSpiral = nullptr;
+    QAction* Draw_TaperLogSpiral = nullptr;
+    QAction* Draw_TabularInput = nullptr;
+    QAction* Draw_TransLines = nullptr;
+    QAction* View_WireProperties = nullptr;
+    QAction* View_ProjectDetails = nullptr;
+    QAction* View_ZoomIn = nullptr;
+    QAction* View_ZoomOut = nullptr;
+    QAction* View_ResetZoomScale = nullptr;
+    QAction* View_Axes = nullptr;
+    QAction* View_XYPlane = nullptr;
+    QAction* View_YZPlane = nullptr;
+    QAction* View_ZXPlane = nullptr;
+    QAction* View_Center = nullptr;
+    QAction* View_Home = nullptr;
+    QAction* View_DrawPanel = nullptr;
+    QAction* View_RotateXplus = nullptr;
+    QAction* View_RotateXminus = nullptr;
+    QAction* View_RotateYplus = nullptr;
+    QAction* View_RotateYminus = nullptr;
+    QAction* View_RotateZplus = nullptr;
+    QAction* View_RotateZminus = nullptr;
+    QAction* View_SwitchAxes = nullptr;
+    QAction* View_SelectRight = nullptr;
+    QAction* View_SelectLeft = nullptr;
+    QAction* View_Unselect = nullptr;
+    QAction* Tools_Chart3d = nullptr;
+    QAction* Tools_PolarChart = nullptr;
+    QAction* Tools_RectangularChart = nullptr;
+    QAction* Tools_SmithChart = nullptr;
+    QAction* Tools_CheckIndividualWires = nullptr;
+    QAction* Tools_CheckWireSpacing = nullptr;
+    QAction* Tools_DeleteDuplicateWires = nullptr;
+    QAction* Tools_Calculator = nullptr;
+    QAction* Tools_Preferences = nullptr;
+    QAction* Simulate_RunALL = nullptr;
+    QAction* Simulate_RunCurrentsFarField = nullptr;
+    QAction* Simulate_RunCurrentsNearField = nullptr;
+    QAction* Simulate_RunCurrents = nullptr;
+    QAction* Simulate_RunFarField = nullptr;
+    QAction* Simulate_RunEField = nullptr;
+    QAction* Simulate_RunHField = nullptr;
+    QAction* Simulate_RunBulk = nullptr;
+    QAction* Res_CurrentDistribution = nullptr;
+    QAction* Res_PlotCurrents = nullptr;
+    QAction* Res_ListCurrents = nullptr;
+    QAction* Res_ListZin = nullptr;
+    QAction* Res_FarField3D = nullptr;
+    QAction* Res_FarFieldPolar1 = nullptr;
+    QAction* Res_FarFieldPolar2 = nullptr;
+    QAction* Res_FarFieldRect = nullptr;
+    QAction* Res_PlotFarFieldSpectrum = nullptr;
+    QAction* Res_ListFarFieldPattern = nullptr;
+    QAction* Res_ListFarFieldSpectrum = nullptr;
+    QAction* Res_ListPowers = nullptr;
+    QAction* Res_PlotE3D = nullptr;
+    QAction* Res_PlotE2D = nullptr;
+    QAction* Res_PlotESpectrum = nullptr;
+    QAction* Res_ListEPattern = nullptr;
+    QAction* Res_ListESpectrum = nullptr;
+    QAction* Res_PlotH3D = nullptr;
+    QAction* Res_PlotH2D = nullptr;
+    QAction* Res_PlotHSpectrum = nullptr;
+    QAction* Res_ListHPattern = nullptr;
+    QAction* Res_ListHSpectrum = nullptr;
+    QAction* Res_ExportResults = nullptr;
+    QAction* Res_ListResults = nullptr;
+    QAction* Help_UsersGuide = nullptr;
+    QAction* Help_URL = nullptr;
+    QAction* Help_KB = nullptr;
+    QAction* Help_Email = nullptr;
+    QAction* Help_CheckUpdates = nullptr;
+    QAction* Help_About = nullptr;
+    QAction* Action_Apply = nullptr;
+    QAction* Action_CalculateWavelength = nullptr;
+    QAction* Action_TunerCalculate = nullptr;
+    QAction* Action_LineCalculate = nullptr;
+
+    // ---- Menus and menu items ----
+    QMenu* File1 = nullptr;
+    QAction* New1 = nullptr;
+    QAction* Open1 = nullptr;
+    QAction* Save1 = nullptr;
+    QAction* SaveAs1 = nullptr;
+    QMenu* ImportWires1 = nullptr;
+    QAction* ImportWiresVELMOR1 = nullptr;
+    QAction* ImportWiresNEC1 = nullptr;
+    QAction* ImportWiresDXF1 = nullptr;
+    QAction* ImportWiresMM1 = nullptr;
+    QAction* ImportWiresEZ1 = nullptr;
+    QAction* ExportWires1 = nullptr;
+    QAction* CopyWorkspace1 = nullptr;
+    QAction* Print1 = nullptr;
+    QAction* File_Recently0 = nullptr;
+    QAction* File_Recently1 = nullptr;
+    QAction* File_Recently2 = nullptr;
+    QAction* File_Recently3 = nullptr;
+    QAction* File_Recently4 = nullptr;
+    QAction* File_Recently5 = nullptr;
+    QAction* File_Recently6 = nullptr;
+    QAction* File_Recently7 = nullptr;
+    QAction* File_Recently8 = nullptr;
+    QAction* File_Recently9 = nullptr;
+    QAction* File_EmptyRecentFiles = nullptr;
+    QAction* Exit1 = nullptr;
+    QMenu* Edit1 = nullptr;
+    QAction* Undo1 = nullptr;
+    QAction* SourceLoad1 = nullptr;
+    QAction* Modify1 = nullptr;
+    QAction* WireColor1 = nullptr;
+    QAction* Delete1 = nullptr;
+    QAction* CopyStart1 = nullptr;
+    QAction* CopyEnd1 = nullptr;
+    QAction* StartToGND1 = nullptr;
+    QAction* EndToGND1 = nullptr;
+    QAction* CopyWires1 = nullptr;
+    QAction* MoveWires1 = nullptr;
+    QAction* RotateWires1 = nullptr;
+    QAction* ScaleWires1 = nullptr;
+    QAction* StackWires1 = nullptr;
+    QMenu* Draw1 = nullptr;
+    QAction* Line1 = nullptr;
+    QAction* Arc1 = nullptr;
+    QAction* Circle1 = nullptr;
+    QAction* Helix1 = nullptr;
+    QAction* Quadratic1 = nullptr;
+    QAction* Archspiral1 = nullptr;
+    QAction* Logspiral1 = nullptr;
+    QMenu* WireGridSurface1 = nullptr;
+    QAction* Patch1 = nullptr;
+    QAction* Plate1 = nullptr;
+    QAction* Disc1 = nullptr;
+    QAction* FlatRing1 = nullptr;
+    QAction* Cone1 = nullptr;
+    QAction* TruncCone1 = nullptr;
+    QAction* Cylinder1 = nullptr;
+    QAction* Sphere1 = nullptr;
+    QAction* Paraboloid1 = nullptr;
+    QMenu* TaperedWire1 = nullptr;
+    QAction* TaperLine1 = nullptr;
+    QAction* TaperArc1 = nullptr;
+    QAction* TaperCircle1 = nullptr;
+    QAction* TaperHelix1 = nullptr;
+    QAction* TaperQuadratic1 = nullptr;
+    QAction* TaperArchSpiral1 = nullptr;
+    QAction* TaperLogSpiral1 = nullptr;
+    QAction* TabularInput1 = nullptr;
+    QAction* TransLines1 = nullptr;
+    QMenu* View1 = nullptr;
+    QAction* WireProperties1 = nullptr;
+    QAction* ProjectDetails1 = nullptr;
+    QAction* ZoomIn1 = nullptr;
+    QAction* ZoomOut1 = nullptr;
+    QAction* ResetZoomScale1 = nullptr;
+    QAction* Axes1 = nullptr;
+    QAction* XYPlane1 = nullptr;
+    QAction* YZPlane1 = nullptr;
+    QAction* ZXPlane1 = nullptr;
+    QAction* Center1 = nullptr;
+    QAction* InitialView1 = nullptr;
+    QAction* DrawingPanel1 = nullptr;
+    QMenu* Tools1 = nullptr;
+    QAction* Chart3D1 = nullptr;
+    QAction* PolarChart1 = nullptr;
+    QAction* RectangularChart1 = nullptr;
+    QAction* SmithChart1 = nullptr;
+    QAction* CheckIndividualWires1 = nullptr;
+    QAction* CheckWireSpacing1 = nullptr;
+    QAction* DeleteDuplicateWires1 = nullptr;
+    QAction* Calculator1 = nullptr;
+    QAction* Preferences1 = nullptr;
+    QMenu* Simulate1 = nullptr;
+    QAction* RunALL1 = nullptr;
+    QAction* RunCurrentsFarField1 = nullptr;
+    QAction* RunCurrentsNearField1 = nullptr;
+    QAction* RunCurrents1 = nullptr;
+    QAction* RunFarField1 = nullptr;
+    QAction* RunEField1 = nullptr;
+    QAction* RunHField1 = nullptr;
+    QAction* RunBulkSimulation1 = nullptr;
+    QMenu* Results1 = nullptr;
+    QAction* CurrentDistribution1 = nullptr;
+    QAction* PlotCurrents1 = nullptr;
+    QAction* ListCurrents1 = nullptr;
+    QAction* ListInputImpedances1 = nullptr;
+    QMenu* PlotFarFieldPattern1 = nullptr;
+    QAction* FarField3DPlot1 = nullptr;
+    QAction* FarField2DPolar1 = nullptr;
+    QAction* DuzadUded2Slices1 = nullptr;
+    QAction* FarField2DRect1 = nullptr;
+    QAction* PlotFarFieldSpectrum1 = nullptr;
+    QAction* ListFarFieldPattern1 = nullptr;
+    QAction* ListFarFieldSpectrum1 = nullptr;
+    QAction* ListPowers1 = nullptr;
+    QMenu* PlotEPattern1 = nullptr;
+    QAction* N3DPlot1 = nullptr;
+    QAction* N2DPlot1 = nullptr;
+    QAction* PlotESpectrum1 = nullptr;
+    QAction* ListEPattern1 = nullptr;
+    QAction* ListESpectrum1 = nullptr;
+    QMenu* PlotHPattern1 = nullptr;
+    QAction* N3DPlot2 = nullptr;
+    QAction* N2DPlot2 = nullptr;
+    QAction* PlotHSpectrum1 = nullptr;
+    QAction* ListHPattern1 = nullptr;
+    QAction* ListHSpectrum1 = nullptr;
+    QMenu* Help1 = nullptr;
+    QAction* UserGuide1 = nullptr;
+    QAction* HomePage1 = nullptr;
+    QAction* KnowledgeBase1 = nullptr;
+    QAction* EmailToTechSupport1 = nullptr;
+    QAction* CheckForUpdates1 = nullptr;
+    QAction* AboutVELMOR1 = nullptr;
+    QAction* SourceLoad2 = nullptr;
+    QAction* Modify2 = nullptr;
+    QAction* WireColor2 = nullptr;
+    QAction* Delete2 = nullptr;
+    QAction* CopyStart2 = nullptr;
+    QAction* CopyEnd2 = nullptr;
+    QAction* StartToGND2 = nullptr;
+    QAction* EndToGND2 = nullptr;
+    QAction* PlotCurrents2 = nullptr;
+    QAction* ListCurrents2 = nullptr;
+    QAction* WireProperties2 = nullptr;
+    QAction* Draw3 = nullptr;
+    QMenu* Draw2 = nullptr;
+    QAction* Line2 = nullptr;
+    QAction* Arc2 = nullptr;
+    QAction* Circle2 = nullptr;
+    QAction* Helix2 = nullptr;
+    QAction* Quadratic2 = nullptr;
+    QAction* Archspiral2 = nullptr;
+    QAction* Logspiral2 = nullptr;
+    QAction* Line3 = nullptr;
+    QAction* Arc3 = nullptr;
+    QAction* Circle3 = nullptr;
+    QAction* Helix3 = nullptr;
+    QAction* Quadratic3 = nullptr;
+    QAction* Archspiral3 = nullptr;
+    QAction* Logspiral3 = nullptr;
+
+    // ---- Tool buttons of ToolBar_Standard ----
+    QToolButton* ToolButton_New = nullptr;
+    QToolButton* ToolButton_Open = nullptr;
+    QToolButton* ToolButton_Save = nullptr;
+    QToolButton* ToolButton_Undo = nullptr;
+    QToolButton* ToolButton_SourceLoad = nullptr;
+    QToolButton* ToolButton_Modify = nullptr;
+    QToolButton* ToolButton_WireColor = nullptr;
+    QToolButton* ToolButton_Delete = nullptr;
+    QToolButton* ToolButton_Preferences = nullptr;
+    QToolButton* ToolButton_WireProperties = nullptr;
+    QToolButton* ToolButton_ProjectDetails = nullptr;
+    QToolButton* ToolButton_Select = nullptr;
+    QToolButton* ToolButton_SelectionBox = nullptr;
+    QToolButton* ToolButton_DrawLine = nullptr;
+    QToolButton* ToolButton_RotateX = nullptr;
+    QToolButton* ToolButton_RotateY = nullptr;
+    QToolButton* ToolButton_RotateZ = nullptr;
+    QToolButton* ToolButton_Rotate3D = nullptr;
+    QToolButton* ToolButton_Move = nullptr;
+    QToolButton* ToolButton_Zoom = nullptr;
+    QToolButton* ToolButton_XYPlane = nullptr;
+    QToolButton* ToolButton_YZPlane = nullptr;
+    QToolButton* ToolButton_ZXPlane = nullptr;
+    QToolButton* ToolButton_Center = nullptr;
+    QToolButton* ToolButton_Home = nullptr;
+    QToolButton* ToolButton_RunALL = nullptr;
+    QToolButton* ToolButton_RunCurrentsFarField = nullptr;
+    QToolButton* ToolButton_RunCurrentsNearField = nullptr;
+    QToolButton* ToolButton_Zin = nullptr;
+    QToolButton* ToolButton_CurrentDist = nullptr;
+    QToolButton* ToolButton_FarField3D = nullptr;
+    QToolButton* ToolButton_FarFieldPolar = nullptr;
+    QToolButton* ToolButton_FarFieldPolar2 = nullptr;
+    QToolButton* ToolButton_FarFieldRect = nullptr;
+    QToolButton* ToolButton6 = nullptr;
+    QToolButton* ToolButton_Help = nullptr;
+
+    // ---- Setup page ----
+    TCategoryPanelGroup* CategoryPanelGroup1 = nullptr;
+    TCategoryPanelGroup* CategoryPanelGroup2 = nullptr;
+    TCategoryPanelGroup* CategoryPanelGroup3 = nullptr;
+    TCategoryPanel* Panel_Frequency = nullptr;
+    TCategoryPanel* Panel_Environment = nullptr;
+    TCategoryPanel* Panel_FarField = nullptr;
+    TCategoryPanel* Panel_NearField = nullptr;
+    TCategoryPanel* Panel_Excitation = nullptr;
+    TCategoryPanel* Panel_Settings = nullptr;
+    QPlainTextEdit* MemoSide = nullptr;
+
+    // Frequency panel
+    TRadioGroup* RadioGroup_FreqMode = nullptr;
+    QGroupBox* GroupBox_Single = nullptr;
+    QLineEdit* Edit_FreqSingle = nullptr;
+    QLabel* Label_SingleFreq = nullptr;
+    QLabel* Label_Wavelength = nullptr;
+    QLabel* Label_WLUnit = nullptr;
+    QGroupBox* GroupBox_List = nullptr;
+    QPlainTextEdit* Memo_FreqList = nullptr;
+    QPushButton* Button_Open = nullptr;
+    QPushButton* Button_Save = nullptr;
+    QGroupBox* GroupBox_Sweep = nullptr;
+    QLineEdit* Edit_FreqStart = nullptr;
+    QLabel* Label_FreqStart = nullptr;
+    QLabel* Label_UnitFreqStart = nullptr;
+    QLineEdit* Edit_FreqStep = nullptr;
+    QLabel* Label_FreqStep = nullptr;
+    QLabel* Label_xFreq = nullptr;
+    QLineEdit* Edit_FreqStop = nullptr;
+    QLabel* Label_FreqStop = nullptr;
+    QLabel* Label_UnitFreqStop = nullptr;
+    TRadioGroup* RadioGroup_LinLog = nullptr;
+
+    // Environment panel: medium
+    QGroupBox* GroupBox_Medium = nullptr;
+    QLineEdit* Edit_FieldDielr = nullptr;
+    QLabel* Label_FieldDielr = nullptr;
+    QLabel* Label_FieldEpsilon = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* Edit_FieldMagr = nullptr;
+    QLabel* Label_FieldMagr = nullptr;
+    QLabel* Label_FieldMu = nullptr;
+    QLabel* Label2 = nullptr;
+
+    // Environment panel: ground plane and substrate
+    QGroupBox* GroupBox_GroundPlane = nullptr;
+    TRadioGroup* RadioGroup_GND = nullptr;
+    QLineEdit* Edit_GHeight = nullptr;
+    QLabel* Label_GHeight = nullptr;
+    QLabel* Label_ZPosition = nullptr;
+    QComboBox* ComboBox_RealGroundOptions = nullptr;
+    QLabel* Label_RealGroundOptions = nullptr;
+    QComboBox* ComboBox_RealGroundType = nullptr;
+    QCheckBox* CheckBox_ZeroOhmGNDs = nullptr;
+    QLineEdit* Edit_GDielr = nullptr;
+    QLabel* Label_GDielr = nullptr;
+    QLabel* Label_GEpsilon = nullptr;
+    QLabel* Label_GDielrSub = nullptr;
+    QLineEdit* Edit_GMagr = nullptr;
+    QLabel* Label_GMagr = nullptr;
+    QLabel* Label_GMu = nullptr;
+    QLineEdit* Edit_GConduct = nullptr;
+    QLabel* Label_GConduct = nullptr;
+    QLabel* Label_GSigma = nullptr;
+    QLineEdit* Edit_RadialsNumber = nullptr;
+    QLabel* Label_RadialsNumber = nullptr;
+    QLineEdit* Edit_RadialsLength = nullptr;
+    QLabel* Label_RadialsLength = nullptr;
+    QLineEdit* Edit_RadialsRadius = nullptr;
+    QLabel* Label_RadialsRadius = nullptr;
+    QLineEdit* Edit_SDielr = nullptr;
+    QLabel* Label_SDielr = nullptr;
+    QLabel* Label_SEpsilon = nullptr;
+    QLabel* Label_SEpsilon_r = nullptr;
+    QLineEdit* Edit_SMagr = nullptr;
+    QLabel* Label_SMagr = nullptr;
+    QLabel* Label_SMu = nullptr;
+    QLineEdit* Edit_SlabThickness = nullptr;
+    QLabel* Label_SlabThickness = nullptr;
+    QLabel* Label_H = nullptr;
+    QComboBox* ComboBox_SlabType = nullptr;
+    QLabel* Label_SlabType = nullptr;
+    QLineEdit* Edit_SlabLx = nullptr;
+    QLabel* Label_SlabLx = nullptr;
+    QLineEdit* Edit_SlabLy = nullptr;
+    QLabel* Label_SlabLy = nullptr;
+    QComboBox* ComboBox_SlabMaterial = nullptr;
+
+    // Far-field panel
+    QLineEdit* Edit_X0 = nullptr;
+    QLineEdit* Edit_Y0 = nullptr;
+    QLineEdit* Edit_Z0 = nullptr;
+    QLabel* Label_FarFieldOrigin = nullptr;
+    QLabel* Label_X0 = nullptr;
+    QLabel* Label_Y0 = nullptr;
+    QLabel* Label_Z0 = nullptr;
+    QLineEdit* Edit_Distance = nullptr;
+    QLabel* Label_Distance = nullptr;
+    TRadioGroup* RadioGroup_FarField = nullptr;
+    QGroupBox* GroupBox_Theta = nullptr;
+    QLineEdit* Edit_ThetaStart = nullptr;
+    QLineEdit* Edit_ThetaStep = nullptr;
+    QLineEdit* Edit_ThetaStop = nullptr;
+    QGroupBox* GroupBox_Phi = nullptr;
+    QLineEdit* Edit_PhiStart = nullptr;
+    QLineEdit* Edit_PhiStep = nullptr;
+    QLineEdit* Edit_PhiStop = nullptr;
+
+    // Near-field panel
+    QLineEdit* Edit_Xf = nullptr;
+    QLineEdit* Edit_Yf = nullptr;
+    QLineEdit* Edit_Zf = nullptr;
+    QLabel* Label_NearFieldOrigin = nullptr;
+    QLabel* Label_Xf = nullptr;
+    QLabel* Label_Yf = nullptr;
+    QLabel* Label_Zf = nullptr;
+    TRadioGroup* RadioGroup_NearField = nullptr;
+    QGroupBox* GroupBox_X = nullptr;
+    QLineEdit* Edit_Xstart = nullptr;
+    QLineEdit* Edit_Xstep = nullptr;
+    QLineEdit* Edit_Xstop = nullptr;
+    QGroupBox* GroupBox_Y = nullptr;
+    QLineEdit* Edit_Ystart = nullptr;
+    QLineEdit* Edit_Ystep = nullptr;
+    QLineEdit* Edit_Ystop = nullptr;
+    QGroupBox* GroupBox_Z = nullptr;
+    QLineEdit* Edit_Zstart = nullptr;
+    QLineEdit* Edit_Zstep = nullptr;
+    QLineEdit* Edit_Zstop = nullptr;
+
+    // Excitation panel
+    TRadioGroup* RadioGroup_Excitation = nullptr;
+    QCheckBox* CheckBox_SetInputPower = nullptr;
+    QLineEdit* Edit_SetInputPower = nullptr;
+    QLabel* Label_SetInputPowerW = nullptr;
+    QLineEdit* Edit_Emajor = nullptr;
+    QLabel* Label_Emajor = nullptr;
+    QLabel* Label_ExcVm = nullptr;
+    QLineEdit* Edit_AxialRatio = nullptr;
+    QLabel* Label_AxialRatio = nullptr;
+    QLineEdit* Edit_DeltaRef = nullptr;
+    QLabel* Label_DeltaRef = nullptr;
+    QLabel* Label_Excdeg = nullptr;
+    QGroupBox* GroupBox_IncWave = nullptr;
+    QLineEdit* Edit_IncPhi = nullptr;
+    QLabel* Label_Phi = nullptr;
+    QLineEdit* Edit_IncTheta = nullptr;
+    QLabel* Label_IncTheta = nullptr;
+    QLineEdit* Edit_Gamma = nullptr;
+    QLabel* Label_Gamma = nullptr;
+    QPushButton* Button_3DView = nullptr;
+
+    // Settings panel
+    QGroupBox* GroupBox_Options = nullptr;
+    QCheckBox* CheckBox_TakeLoads = nullptr;
+    QCheckBox* CheckBox_Resistivity = nullptr;
+    QCheckBox* CheckBox_NGF = nullptr;
+    QCheckBox* CheckBox_Coating = nullptr;
+    QGroupBox* GroupBox_Zref = nullptr;
+    QLineEdit* Edit_RefImpedance = nullptr;
+    QLabel* Label_Ohm = nullptr;
+    QGroupBox* GroupBox_Accuracy = nullptr;
+    QLineEdit* Edit_QuadTol = nullptr;
+    QLabel* Label_QuadTol = nullptr;
+    QLabel* Label_Tol = nullptr;
+    QLineEdit* Edit_InteractDist = nullptr;
+    QLabel* Label_InteractDist = nullptr;
+    QLabel* Label_Lambda = nullptr;
+    QLineEdit* Edit_SizeThreshold = nullptr;
+    QLabel* Label_SizeThreshold = nullptr;
+    QCheckBox* CheckBox_ExactKernel = nullptr;
+
+    // ---- Workspace page ----
+    TPaintBox* PaintBox3D = nullptr;
+    TCategoryPanelGroup* Category_Draw = nullptr;
+    // Segment tool bar
+    QGroupBox* GroupBox_WToolBar = nullptr;
+    QSlider* WTrackBar = nullptr;
+    QWidget* WToolBar = nullptr;
+    QToolButton* ToolButton_0 = nullptr;
+    QToolButton* ToolButton_1 = nullptr;
+    QToolButton* ToolButton_2 = nullptr;
+    QFrame* ToolButtonSep3 = nullptr;
+    QToolButton* ToolButton_TL = nullptr;
+    QToolButton* ToolButton_3 = nullptr;
+    QToolButton* ToolButton_4 = nullptr;
+    QToolButton* ToolButton_Exit = nullptr;
+    QFrame* Panel1 = nullptr;
+    QLabel* Panel_Segments = nullptr;
+
+    // ---- Tuner page ----
+    QComboBox* ComboBox_TunerFreq = nullptr;
+    QLabel* Label_TunerFreqUnit = nullptr;
+    QLineEdit* Edit_Cstray = nullptr;
+    QLabel* Label_CstrayUnit = nullptr;
+    QLineEdit* Edit_Ls = nullptr;
+    QLabel* Label_LsUnit = nullptr;
+    QLineEdit* Edit_Xs = nullptr;
+    QLineEdit* Edit_Lp2 = nullptr;
+    QLabel* Label_Lp2Unit = nullptr;
+    QLineEdit* Edit_Xp2 = nullptr;
+
+    // ---- Feeder page ----
+    QComboBox* ComboBox_CableType = nullptr;
+    QLineEdit* Edit_Att1 = nullptr;
+    QLabel* Label_Line_m1 = nullptr;
+    QLineEdit* Edit_AttFreq1 = nullptr;
+    QLabel* Label_LineFreq1Unit = nullptr;
+    QLineEdit* Edit_Att2 = nullptr;
+    QLabel* Label_Line_m2 = nullptr;
+    QLineEdit* Edit_AttFreq2 = nullptr;
+    QLabel* Label_LineFreq2Unit = nullptr;
+    QLineEdit* Edit_LineK0 = nullptr;
+    QLineEdit* Edit_LineK1 = nullptr;
+    QLineEdit* Edit_LineK2 = nullptr;
+    QComboBox* ComboBox_LineFreq = nullptr;
+    QLabel* Label_LineFreqUnit = nullptr;
+    QLineEdit* Edit_LineLength = nullptr;
+    QLabel* Label_Line_m3 = nullptr;
+    QLabel* Label_Line_m4 = nullptr;
+    QLineEdit* Edit_TrueLengthWL = nullptr;
+    QLineEdit* Edit_TrueLengthDeg = nullptr;
+
+    // ---- Results and Plots pages ----
+    TStringGrid* StringGrid_Results = nullptr;
+    QGroupBox* GroupBox_Charts = nullptr;
+    QLabel* Label_ChartFreq = nullptr;
+    QChartView* Chart1 = nullptr;
+    QChartView* Chart2 = nullptr;
+    QChartView* Chart3 = nullptr;
+    QChartView* Chart4 = nullptr;
+
+    // ---- Event handlers ----
+    // Actions
+    void File_NewExecute(QObject* Sender = nullptr);
+    void File_OpenExecute(QObject* Sender = nullptr);
+    void File_SaveExecute(QObject* Sender = nullptr);
+    void File_SaveAsExecute(QObject* Sender = nullptr);
+    void File_ImportWiresVELMORExecute(QObject* Sender = nullptr);
+    void File_ImportWiresNECExecute(QObject* Sender = nullptr);
+    void File_ImportWiresDXFExecute(QObject* Sender = nullptr);
+    void File_ImportWiresMMExecute(QObject* Sender = nullptr);
+    void File_ImportWiresEZExecute(QObject* Sender = nullptr);
+    void File_ExportWiresExecute(QObject* Sender = nullptr);
+    void File_CopyWorkspaceExecute(QObject* Sender = nullptr);
+    void File_PrintExecute(QObject* Sender = nullptr);
+    void File_ExitExecute(QObject* Sender = nullptr);
+    void Edit_UndoExecute(QObject* Sender = nullptr);
+    void Edit_SourceLoadExecute(QObject* Sender = nullptr);
+    void Edit_ModifyExecute(QObject* Sender = nullptr);
+    void Edit_WireColorExecute(QObject* Sender = nullptr);
+    void Edit_DeleteExecute(QObject* Sender = nullptr);
+    void Edit_CopyStartExecute(QObject* Sender = nullptr);
+    void Edit_CopyEndExecute(QObject* Sender = nullptr);
+    void Edit_StartToGNDExecute(QObject* Sender = nullptr);
+    void Edit_EndToGNDExecute(QObject* Sender = nullptr);
+    void Edit_CopyExecute(QObject* Sender = nullptr);
+    void Edit_MoveExecute(QObject* Sender = nullptr);
+    void Edit_RotateExecute(QObject* Sender = nullptr);
+    void Edit_ScaleExecute(QObject* Sender = nullptr);
+    void Edit_StackExecute(QObject* Sender = nullptr);
+    void Draw_LineExecute(QObject* Sender = nullptr);
+    void Draw_ArcExecute(QObject* Sender = nullptr);
+    void Draw_CircleExecute(QObject* Sender = nullptr);
+    void Draw_HelixExecute(QObject* Sender = nullptr);
+    void Draw_QuadraticExecute(QObject* Sender = nullptr);
+    void Draw_ArchspiralExecute(QObject* Sender = nullptr);
+    void Draw_LogspiralExecute(QObject* Sender = nullptr);
+    void Draw_PatchExecute(QObject* Sender = nullptr);
+    void Draw_PlateExecute(QObject* Sender = nullptr);
+    void Draw_DiscExecute(QObject* Sender = nullptr);
+    void Draw_FlatRingExecute(QObject* Sender = nullptr);
+    void Draw_ConeExecute(QObject* Sender = nullptr);
+    void Draw_TruncConeExecute(QObject* Sender = nullptr);
+    void Draw_CylinderExecute(QObject* Sender = nullptr);
+    void Draw_SphereExecute(QObject* Sender = nullptr);
+    void Draw_ParaboloidExecute(QObject* Sender = nullptr);
+    void Draw_TaperLineExecute(QObject* Sender = nullptr);
+    void Draw_TaperArcExecute(QObject* Sender = nullptr);
+    void Draw_TaperCircleExecute(QObject* Sender = nullptr);
+    void Draw_TaperHelixExecute(QObject* Sender = nullptr);
+    void Draw_TaperQuadraticExecute(QObject* Sender = nullptr);
+    void Draw_TaperArchSpiralExecute(QObject* Sender = nullptr);
+    void Draw_TaperLogSpiralExecute(QObject* Sender = nullptr);
+    void Draw_TabularInputExecute(QObject* Sender = nullptr);
+    void Draw_TransLinesExecute(QObject* Sender = nullptr);
+    void View_WirePropertiesExecute(QObject* Sender = nullptr);
+    void View_ProjectDetailsExecute(QObject* Sender = nullptr);
+    void View_ZoomInExecute(QObject* Sender = nullptr);
+    void View_ZoomOutExecute(QObject* Sender = nullptr);
+    void View_ResetZoomScaleExecute(QObject* Sender = nullptr);
+    void View_AxesExecute(QObject* Sender = nullptr);
+    void View_XYPlaneExecute(QObject* Sender = nullptr);
+    void View_YZPlaneExecute(QObject* Sender = nullptr);
+    void View_ZXPlaneExecute(QObject* Sender = nullptr);
+    void View_CenterExecute(QObject* Sender = nullptr);
+    void View_HomeExecute(QObject* Sender = nullptr);
+    void View_DrawPanelExecute(QObject* Sender = nullptr);
+    void View_RotateXplusExecute(QObject* Sender = nullptr);
+    void View_RotateXminusExecute(QObject* Sender = nullptr);
+    void View_RotateYplusExecute(QObject* Sender = nullptr);
+    void View_RotateYminusExecute(QObject* Sender = nullptr);
+    void View_RotateZplusExecute(QObject* Sender = nullptr);
+    void View_RotateZminusExecute(QObject* Sender = nullptr);
+    void View_SwitchAxesExecute(QObject* Sender = nullptr);
+    void View_SelectRightExecute(QObject* Sender = nullptr);
+    void View_SelectLeftExecute(QObject* Sender = nullptr);
+    void View_UnselectExecute(QObject* Sender = nullptr);
+    void Tools_Chart3dExecute(QObject* Sender = nullptr);
+    void Tools_PolarChartExecute(QObject* Sender = nullptr);
+    void Tools_RectangularChartExecute(QObject* Sender = nullptr);
+    void Tools_SmithChartExecute(QObject* Sender = nullptr);
+    void Tools_CheckIndividualWiresExecute(QObject* Sender = nullptr);
+    void Tools_CheckWireSpacingExecute(QObject* Sender = nullptr);
+    void Tools_DeleteDuplicateWiresExecute(QObject* Sender = nullptr);
+    void Tools_CalculatorExecute(QObject* Sender = nullptr);
+    void Tools_PreferencesExecute(QObject* Sender = nullptr);
+    void Simulate_RunALLExecute(QObject* Sender = nullptr);
+    void Simulate_RunCurrentsFarFieldExecute(QObject* Sender = nullptr);
+    void Simulate_RunCurrentsNearFieldExecute(QObject* Sender = nullptr);
+    void Simulate_RunCurrentsExecute(QObject* Sender = nullptr);
+    void Simulate_RunFarFieldExecute(QObject* Sender = nullptr);
+    void Simulate_RunEFieldExecute(QObject* Sender = nullptr);
+    void Simulate_RunHFieldExecute(QObject* Sender = nullptr);
+    void Simulate_RunBulkExecute(QObject* Sender = nullptr);
+    void Res_CurrentDistributionExecute(QObject* Sender = nullptr);
+    void Res_PlotCurrentsExecute(QObject* Sender = nullptr);
+    void Res_ListCurrentsExecute(QObject* Sender = nullptr);
+    void Res_ListZinExecute(QObject* Sender = nullptr);
+    void Res_FarField3DExecute(QObject* Sender = nullptr);
+    void Res_FarFieldPolar1Execute(QObject* Sender = nullptr);
+    void Res_FarFieldPolar2Execute(QObject* Sender = nullptr);
+    void Res_FarFieldRectExecute(QObject* Sender = nullptr);
+    void Res_PlotFarFieldSpectrumExecute(QObject* Sender = nullptr);
+    void Res_ListFarFieldPatternExecute(QObject* Sender = nullptr);
+    void Res_ListFarFieldSpectrumExecute(QObject* Sender = nullptr);
+    void Res_ListPowersExecute(QObject* Sender = nullptr);
+    void Res_PlotE3DExecute(QObject* Sender = nullptr);
+    void Res_PlotE2DExecute(QObject* Sender = nullptr);
+    void Res_PlotESpectrumExecute(QObject* Sender = nullptr);
+    void Res_ListEPatternExecute(QObject* Sender = nullptr);
+    void Res_ListESpectrumExecute(QObject* Sender = nullptr);
+    void Res_PlotH3DExecute(QObject* Sender = nullptr);
+    void Res_PlotH2DExecute(QObject* Sender = nullptr);
+    void Res_PlotHSpectrumExecute(QObject* Sender = nullptr);
+    void Res_ListHPatternExecute(QObject* Sender = nullptr);
+    void Res_ListHSpectrumExecute(QObject* Sender = nullptr);
+    void Res_ExportResultsExecute(QObject* Sender = nullptr);
+    void Res_ListResultsExecute(QObject* Sender = nullptr);
+    void Help_UsersGuideExecute(QObject* Sender = nullptr);
+    void Help_URLExecute(QObject* Sender = nullptr);
+    void Help_KBExecute(QObject* Sender = nullptr);
+    void Help_EmailExecute(QObject* Sender = nullptr);
+    void Help_CheckUpdatesExecute(QObject* Sender = nullptr);
+    void Help_AboutExecute(QObject* Sender = nullptr);
+    void Action_ApplyExecute(QObject* Sender = nullptr);
+    void Action_CalculateWavelengthExecute(QObject* Sender = nullptr);
+    void Action_TunerCalculateExecute(QObject* Sender = nullptr);
+    void Action_LineCalculateExecute(QObject* Sender = nullptr);
+    // Menu items without an action
+    void File_Recently0Click(QObject* Sender = nullptr);
+    void File_Recently1Click(QObject* Sender = nullptr);
+    void File_Recently2Click(QObject* Sender = nullptr);
+    void File_Recently3Click(QObject* Sender = nullptr);
+    void File_Recently4Click(QObject* Sender = nullptr);
+    void File_Recently5Click(QObject* Sender = nullptr);
+    void File_Recently6Click(QObject* Sender = nullptr);
+    void File_Recently7Click(QObject* Sender = nullptr);
+    void File_Recently8Click(QObject* Sender = nullptr);
+    void File_Recently9Click(QObject* Sender = nullptr);
+    void File_EmptyRecentFilesClick(QObject* Sender = nullptr);
+    // Menus opening
+    void File1Click(QObject* Sender = nullptr);
+    void Edit1Click(QObject* Sender = nullptr);
+    void Draw1Click(QObject* Sender = nullptr);
+    void Tools1Click(QObject* Sender = nullptr);
+    void Simulate1Click(QObject* Sender = nullptr);
+    void Results1Click(QObject* Sender = nullptr);
+    // Mouse-down on tool buttons
+    void ToolButton_NewMouseDown(QObject* Sender = nullptr);
+    void ToolButton_OpenMouseDown(QObject* Sender = nullptr);
+    void ToolButton_SaveMouseDown(QObject* Sender = nullptr);
+    void ToolButton_PreferencesMouseDown(QObject* Sender = nullptr);
+    void ToolButton_RunALLMouseDown(QObject* Sender = nullptr);
+    void ToolButton_RunCurrentsFarFieldMouseDown(QObject* Sender = nullptr);
+    void ToolButton_RunCurrentsNearFieldMouseDown(QObject* Sender = nullptr);
+    void ToolButton_ZinMouseDown(QObject* Sender = nullptr);
+    void ToolButton_CurrentDistMouseDown(QObject* Sender = nullptr);
+    void ToolButton_FarField3DMouseDown(QObject* Sender = nullptr);
+    void ToolButton_FarFieldPolarMouseDown(QObject* Sender = nullptr);
+    void ToolButton_FarFieldPolar2MouseDown(QObject* Sender = nullptr);
+    void ToolButton_FarFieldRectMouseDown(QObject* Sender = nullptr);
+    // Pages and window
+    void PageControl_MainChange(QObject* Sender = nullptr);
+    void FormCloseQuery(QObject* Sender, bool& CanClose);
+    void FormMouseWheelDown(QObject* Sender, Qt::KeyboardModifiers Shift, QPoint MousePos, bool& Handled);
+    void FormMouseWheelUp(QObject* Sender, Qt::KeyboardModifiers Shift, QPoint MousePos, bool& Handled);
+    // Workspace
+    void PaintBox3DPaint(QObject* Sender = nullptr);
+    void PaintBox3DMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void PaintBox3DMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    void PaintBox3DMouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void PaintBox3DDblClick(QObject* Sender = nullptr);
+    // Segment tool bar
+    void WTrackBarChange(QObject* Sender = nullptr);
+    void ToolButton_0Click(QObject* Sender = nullptr);
+    void ToolButton_1Click(QObject* Sender = nullptr);
+    void ToolButton_2Click(QObject* Sender = nullptr);
+    void ToolButton_TLClick(QObject* Sender = nullptr);
+    void ToolButton_3Click(QObject* Sender = nullptr);
+    void ToolButton_4Click(QObject* Sender = nullptr);
+    void ToolButton_ExitClick(QObject* Sender = nullptr);
+    // Setup page
+    void Edit_FieldMagrChange(QObject* Sender = nullptr);
+    void RadioGroup_FreqModeClick(QObject* Sender = nullptr);
+    void RadioGroup_LinLogClick(QObject* Sender = nullptr);
+    void Button_OpenClick(QObject* Sender = nullptr);
+    void Button_SaveClick(QObject* Sender = nullptr);
+    void RadioGroup_GNDClick(QObject* Sender = nullptr);
+    void ComboBox_RealGroundOptionsChange(QObject* Sender = nullptr);
+    void ComboBox_RealGroundTypeChange(QObject* Sender = nullptr);
+    void ComboBox_SlabTypeChange(QObject* Sender = nullptr);
+    void ComboBox_SlabMaterialChange(QObject* Sender = nullptr);
+    void RadioGroup_FarFieldClick(QObject* Sender = nullptr);
+    void Edit_ThetaStartChange(QObject* Sender = nullptr);
+    void Edit_PhiStartChange(QObject* Sender = nullptr);
+    void RadioGroup_NearFieldClick(QObject* Sender = nullptr);
+    void RadioGroup_ExcitationClick(QObject* Sender = nullptr);
+    void CheckBox_SetInputPowerClick(QObject* Sender = nullptr);
+    void Button_3DViewClick(QObject* Sender = nullptr);
+    // Tuner and Feeder pages
+    void ComboBox_CableTypeChange(QObject* Sender = nullptr);
+    void ComboBox_LineFreqChange(QObject* Sender = nullptr);
+    void ComboBox_TunerFreqChange(QObject* Sender = nullptr);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    using Handler = void (TForm_Main::*)(QObject*);
+
+    // Construction of the frame.
+    void BuildActions();
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildPages();
+    void BuildSetupPage();
+    void BuildWorkspacePage();
+    void BuildTunerPage();
+    void BuildFeederPage();
+    void BuildResultsPages();
+    void BuildFileDialogs();
+    void ConnectHandlers();
+    void ConnectSetupHandlers();
+
+    QAction* MakeAction(const char* name, const char* caption, const char* hint, const char* shortcut,
+                        Handler handler);
+    QMenu* MakeMenu(QMenuBar* bar, const char* name, const char* caption);
+    QMenu* MakeSubMenu(QMenu* parent, const char* name, const char* caption);
+    QAction* MakeMenuItem(QMenu* menu, const char* name, QAction* action, const char* ownCaption = nullptr);
+    QAction* MakePlainItem(QMenu* menu, const char* name, const char* caption, Handler handler);
+    QToolButton* MakeActionButton(QToolBar* bar, const char* name, QAction* action, const char* text);
+    QToolButton* MakeModeButton(QToolBar* bar, const char* name, const char* hint, const char* text);
+    void WatchMouseDown(QToolButton* button, Handler handler);
+
+    // Start-up steps of a new session.
+    void InitialiseSession();
+    void SetViewAtStart();
+    void PlaceSmallAxisTriad(int x, int y);
+    void LinkModelContainers();
+    void WriteSetupTexts();
+    void WriteResultsHeaders();
+    void NameNewProject();
+    void DeleteLeftoverFiles();
+
+    // Enabling helpers.
+    void SetRunGroupEnabled(bool on);
+    void SetFieldStepGroupEnabled(bool on);
+    void SetFarFieldResultsEnabled(bool on);
+    void SetNearEResultsEnabled(bool on);
+    void SetNearHResultsEnabled(bool on);
+    void SetWireEditGroupEnabled(bool on);
+    void SetPointGroundGroupEnabled(bool on);
+    void SetTransformGroupEnabled(bool on);
+    void SetPropertiesGroupEnabled(bool on);
+    void SetWireCurrentsEnabled(bool on);
+    bool SegmentBarInResultsMode() const;
+
+    QHash<QObject*, Handler> mouseDownHandlers_;
+};
+
+// The one main window of the program (created first, kept until exit).
+extern TForm_Main* Form_Main;

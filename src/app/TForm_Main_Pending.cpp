@@ -1,0 +1,226 @@
+// Handlers of the main window whose commands belong to other parts of the
+// program and are not built yet. Each is an empty command until its part
+// replaces the definition here with its own.
+#include "app/TForm_Main.h"
+
+// ---- Project files, wire exchange and copy/print of the workspace ----
+void TForm_Main::File_NewExecute(QObject*) {}
+void TForm_Main::File_OpenExecute(QObject*) {}
+void TForm_Main::File_SaveExecute(QObject*) {}
+void TForm_Main::File_SaveAsExecute(QObject*) {}
+void TForm_Main::File_ImportWiresVELMORExecute(QObject*) {}
+void TForm_Main::File_ImportWiresNECExecute(QObject*) {}
+void TForm_Main::File_ImportWiresDXFExecute(QObject*) {}
+void TForm_Main::File_ImportWiresMMExecute(QObject*) {}
+void TForm_Main::File_ImportWiresEZExecute(QObject*) {}
+void TForm_Main::File_ExportWiresExecute(QObject*) {}
+void TForm_Main::File_CopyWorkspaceExecute(QObject*) {}
+void TForm_Main::File_PrintExecute(QObject*) {}
+void TForm_Main::File_ExitExecute(QObject*) {}
+void TForm_Main::Edit_UndoExecute(QObject*) {}
+void TForm_Main::File_Recently0Click(QObject*) {}
+void TForm_Main::File_Recently1Click(QObject*) {}
+void TForm_Main::File_Recently2Click(QObject*) {}
+void TForm_Main::File_Recently3Click(QObject*) {}
+void TForm_Main::File_Recently4Click(QObject*) {}
+void TForm_Main::File_Recently5Click(QObject*) {}
+void TForm_Main::File_Recently6Click(QObject*) {}
+void TForm_Main::File_Recently7Click(QObject*) {}
+void TForm_Main::File_Recently8Click(QObject*) {}
+void TForm_Main::File_Recently9Click(QObject*) {}
+void TForm_Main::File_EmptyRecentFilesClick(QObject*) {}
+
+// ---- Edit commands and the segment tool bar ----
+void TForm_Main::Edit_SourceLoadExecute(QObject*) {}
+void TForm_Main::Edit_ModifyExecute(QObject*) {}
+void TForm_Main::Edit_WireColorExecute(QObject*) {}
+void TForm_Main::Edit_DeleteExecute(QObject*) {}
+void TForm_Main::Edit_CopyStartExecute(QObject*) {}
+void TForm_Main::Edit_CopyEndExecute(QObject*) {}
+void TForm_Main::Edit_StartToGNDExecute(QObject*) {}
+void TForm_Main::Edit_EndToGNDExecute(QObject*) {}
+void TForm_Main::Edit_CopyExecute(QObject*) {}
+void TForm_Main::Edit_MoveExecute(QObject*) {}
+void TForm_Main::Edit_RotateExecute(QObject*) {}
+void TForm_Main::Edit_ScaleExecute(QObject*) {}
+void TForm_Main::Edit_StackExecute(QObject*) {}
+
+// ---- Draw commands ----
+void TForm_Main::Draw_LineExecute(QObject*) {}
+void TForm_Main::Draw_ArcExecute(QObject*) {}
+void TForm_Main::Draw_CircleExecute(QObject*) {}
+void TForm_Main::Draw_HelixExecute(QObject*) {}
+void TForm_Main::Draw_QuadraticExecute(QObject*) {}
+void TForm_Main::Draw_ArchspiralExecute(QObject*) {}
+void TForm_Main::Draw_LogspiralExecute(QObject*) {}
+void TForm_Main::Draw_PatchExecute(QObject*) {}
+void TForm_Main::Draw_PlateExecute(QObject*) {}
+void TForm_Main::Draw_DiscExecute(QObject*) {}
+void TForm_Main::Draw_FlatRingExecute(QObject*) {}
+void TForm_Main::Draw_ConeExecute(QObject*) {}
+void TForm_Main::Draw_TruncConeExecute(QObject*) {}
+void TForm_Main::Draw_CylinderExecute(QObject*) {}
+void TForm_Main::Draw_SphereExecute(QObject*) {}
+void TForm_Main::Draw_ParaboloidExecute(QObject*) {}
+void TForm_Main::Draw_TaperLineExecute(QObject*) {}
+void TForm_Main::Draw_TaperArcExecute(QObject*) {}
+void TForm_Main::Draw_TaperCircleExecute(QObject*) {}
+void TForm_Main::Draw_TaperHelixExecute(QObject*) {}
+void TForm_Main::Draw_TaperQuadraticExecute(QObject*) {}
+void TForm_Main::Draw_TaperArchSpiralExecute(QObject*) {}
+void TForm_Main::Draw_TaperLogSpiralExecute(QObject*) {}
+void TForm_Main::Draw_TabularInputExecute(QObject*) {}
+void TForm_Main::Draw_TransLinesExecute(QObject*) {}
+
+// ---- View commands, wire properties and project details ----
+void TForm_Main::View_WirePropertiesExecute(QObject*) {}
+void TForm_Main::View_ProjectDetailsExecute(QObject*) {}
+void TForm_Main::View_ZoomInExecute(QObject*) {}
+void TForm_Main::View_ZoomOutExecute(QObject*) {}
+void TForm_Main::View_ResetZoomScaleExecute(QObject*) {}
+void TForm_Main::View_AxesExecute(QObject*) {}
+void TForm_Main::View_XYPlaneExecute(QObject*) {}
+void TForm_Main::View_YZPlaneExecute(QObject*) {}
+void TForm_Main::View_ZXPlaneExecute(QObject*) {}
+void TForm_Main::View_CenterExecute(QObject*) {}
+void TForm_Main::View_HomeExecute(QObject*) {}
+void TForm_Main::View_DrawPanelExecute(QObject*) {}
+void TForm_Main::View_RotateXplusExecute(QObject*) {}
+void TForm_Main::View_RotateXminusExecute(QObject*) {}
+void TForm_Main::View_RotateYplusExecute(QObject*) {}
+void TForm_Main::View_RotateYminusExecute(QObject*) {}
+void TForm_Main::View_RotateZplusExecute(QObject*) {}
+void TForm_Main::View_RotateZminusExecute(QObject*) {}
+void TForm_Main::View_SwitchAxesExecute(QObject*) {}
+void TForm_Main::View_SelectRightExecute(QObject*) {}
+void TForm_Main::View_SelectLeftExecute(QObject*) {}
+void TForm_Main::View_UnselectExecute(QObject*) {}
+
+// ---- Tools commands ----
+void TForm_Main::Tools_Chart3dExecute(QObject*) {}
+void TForm_Main::Tools_PolarChartExecute(QObject*) {}
+void TForm_Main::Tools_RectangularChartExecute(QObject*) {}
+void TForm_Main::Tools_SmithChartExecute(QObject*) {}
+void TForm_Main::Tools_CheckIndividualWiresExecute(QObject*) {}
+void TForm_Main::Tools_CheckWireSpacingExecute(QObject*) {}
+void TForm_Main::Tools_DeleteDuplicateWiresExecute(QObject*) {}
+void TForm_Main::Tools_CalculatorExecute(QObject*) {}
+void TForm_Main::Tools_PreferencesExecute(QObject*) {}
+
+// ---- Run commands ----
+void TForm_Main::Simulate_RunALLExecute(QObject*) {}
+void TForm_Main::Simulate_RunCurrentsFarFieldExecute(QObject*) {}
+void TForm_Main::Simulate_RunCurrentsNearFieldExecute(QObject*) {}
+void TForm_Main::Simulate_RunCurrentsExecute(QObject*) {}
+void TForm_Main::Simulate_RunFarFieldExecute(QObject*) {}
+void TForm_Main::Simulate_RunEFieldExecute(QObject*) {}
+void TForm_Main::Simulate_RunHFieldExecute(QObject*) {}
+void TForm_Main::Simulate_RunBulkExecute(QObject*) {}
+
+// ---- Result commands ----
+void TForm_Main::Res_CurrentDistributionExecute(QObject*) {}
+void TForm_Main::Res_PlotCurrentsExecute(QObject*) {}
+void TForm_Main::Res_ListCurrentsExecute(QObject*) {}
+void TForm_Main::Res_ListZinExecute(QObject*) {}
+void TForm_Main::Res_FarField3DExecute(QObject*) {}
+void TForm_Main::Res_FarFieldPolar1Execute(QObject*) {}
+void TForm_Main::Res_FarFieldPolar2Execute(QObject*) {}
+void TForm_Main::Res_FarFieldRectExecute(QObject*) {}
+void TForm_Main::Res_PlotFarFieldSpectrumExecute(QObject*) {}
+void TForm_Main::Res_ListFarFieldPatternExecute(QObject*) {}
+void TForm_Main::Res_ListFarFieldSpectrumExecute(QObject*) {}
+void TForm_Main::Res_ListPowersExecute(QObject*) {}
+void TForm_Main::Res_PlotE3DExecute(QObject*) {}
+void TForm_Main::Res_PlotE2DExecute(QObject*) {}
+void TForm_Main::Res_PlotESpectrumExecute(QObject*) {}
+void TForm_Main::Res_ListEPatternExecute(QObject*) {}
+void TForm_Main::Res_ListESpectrumExecute(QObject*) {}
+void TForm_Main::Res_PlotH3DExecute(QObject*) {}
+void TForm_Main::Res_PlotH2DExecute(QObject*) {}
+void TForm_Main::Res_PlotHSpectrumExecute(QObject*) {}
+void TForm_Main::Res_ListHPatternExecute(QObject*) {}
+void TForm_Main::Res_ListHSpectrumExecute(QObject*) {}
+void TForm_Main::Res_ExportResultsExecute(QObject*) {}
+void TForm_Main::Res_ListResultsExecute(QObject*) {}
+
+// ---- Help commands ----
+void TForm_Main::Help_UsersGuideExecute(QObject*) {}
+void TForm_Main::Help_URLExecute(QObject*) {}
+void TForm_Main::Help_KBExecute(QObject*) {}
+void TForm_Main::Help_EmailExecute(QObject*) {}
+void TForm_Main::Help_CheckUpdatesExecute(QObject*) {}
+void TForm_Main::Help_AboutExecute(QObject*) {}
+
+// ---- Apply Configuration on menu opening and tool-button mouse-down, wavelength read-out ----
+void TForm_Main::Action_ApplyExecute(QObject*) {}
+void TForm_Main::Action_CalculateWavelengthExecute(QObject*) {}
+void TForm_Main::File1Click(QObject*) {}
+void TForm_Main::Edit1Click(QObject*) {}
+void TForm_Main::Draw1Click(QObject*) {}
+void TForm_Main::Tools1Click(QObject*) {}
+void TForm_Main::Simulate1Click(QObject*) {}
+void TForm_Main::Results1Click(QObject*) {}
+void TForm_Main::ToolButton_NewMouseDown(QObject*) {}
+void TForm_Main::ToolButton_OpenMouseDown(QObject*) {}
+void TForm_Main::ToolButton_SaveMouseDown(QObject*) {}
+void TForm_Main::ToolButton_PreferencesMouseDown(QObject*) {}
+void TForm_Main::ToolButton_RunALLMouseDown(QObject*) {}
+void TForm_Main::ToolButton_RunCurrentsFarFieldMouseDown(QObject*) {}
+void TForm_Main::ToolButton_RunCurrentsNearFieldMouseDown(QObject*) {}
+void TForm_Main::ToolButton_ZinMouseDown(QObject*) {}
+void TForm_Main::ToolButton_CurrentDistMouseDown(QObject*) {}
+void TForm_Main::ToolButton_FarField3DMouseDown(QObject*) {}
+void TForm_Main::ToolButton_FarFieldPolarMouseDown(QObject*) {}
+void TForm_Main::ToolButton_FarFieldPolar2MouseDown(QObject*) {}
+void TForm_Main::ToolButton_FarFieldRectMouseDown(QObject*) {}
+
+// ---- Tuner and Feeder pages ----
+void TForm_Main::Action_TunerCalculateExecute(QObject*) {}
+void TForm_Main::Action_LineCalculateExecute(QObject*) {}
+
+// ---- Apply Configuration, pages and window ----
+void TForm_Main::PageControl_MainChange(QObject*) {}
+void TForm_Main::FormCloseQuery(QObject*, bool&) {}
+void TForm_Main::FormMouseWheelDown(QObject*, Qt::KeyboardModifiers, QPoint, bool&) {}
+void TForm_Main::FormMouseWheelUp(QObject*, Qt::KeyboardModifiers, QPoint, bool&) {}
+
+// ---- Workspace painting and mouse ----
+void TForm_Main::PaintBox3DPaint(QObject*) {}
+void TForm_Main::PaintBox3DMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
+void TForm_Main::PaintBox3DMouseMove(QObject*, Qt::KeyboardModifiers, int, int) {}
+void TForm_Main::PaintBox3DMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
+void TForm_Main::PaintBox3DDblClick(QObject*) {}
+
+// ---- Segment tool bar ----
+void TForm_Main::WTrackBarChange(QObject*) {}
+void TForm_Main::ToolButton_0Click(QObject*) {}
+void TForm_Main::ToolButton_1Click(QObject*) {}
+void TForm_Main::ToolButton_2Click(QObject*) {}
+void TForm_Main::ToolButton_TLClick(QObject*) {}
+void TForm_Main::ToolButton_3Click(QObject*) {}
+void TForm_Main::ToolButton_4Click(QObject*) {}
+void TForm_Main::ToolButton_ExitClick(QObject*) {}
+
+// ---- Setup page ----
+void TForm_Main::Edit_FieldMagrChange(QObject*) {}
+void TForm_Main::RadioGroup_FreqModeClick(QObject*) {}
+void TForm_Main::RadioGroup_LinLogClick(QObject*) {}
+void TForm_Main::Button_OpenClick(QObject*) {}
+void TForm_Main::Button_SaveClick(QObject*) {}
+void TForm_Main::RadioGroup_GNDClick(QObject*) {}
+void TForm_Main::ComboBox_RealGroundOptionsChange(QObject*) {}
+void TForm_Main::ComboBox_RealGroundTypeChange(QObject*) {}
+void TForm_Main::ComboBox_SlabTypeChange(QObject*) {}
+void TForm_Main::ComboBox_SlabMaterialChange(QObject*) {}
+void TForm_Main::RadioGroup_FarFieldClick(QObject*) {}
+void TForm_Main::Edit_ThetaStartChange(QObject*) {}
+void TForm_Main::Edit_PhiStartChange(QObject*) {}
+void TForm_Main::RadioGroup_NearFieldClick(QObject*) {}
+void TForm_Main::RadioGroup_ExcitationClick(QObject*) {}
+void TForm_Main::CheckBox_SetInputPowerClick(QObject*) {}
+void TForm_Main::Button_3DViewClick(QObject*) {}
+
+// ---- Tuner and Feeder pages ----
+void TForm_Main::ComboBox_CableTypeChange(QObject*) {}
+void TForm_Main::ComboBox_LineFreqChange(QObject*) {}
+void TForm_Main::ComboBox_TunerFreqChange(QObject*) {}

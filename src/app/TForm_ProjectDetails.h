@@ -1,0 +1,16 @@
+// The window that summarises the project.
+//
+// One instance, Form_ProjectDetails, is created at start and kept until the program
+// ends, so its fields keep their values between openings.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_ProjectDetails : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_ProjectDetails(QWidget* parent = nullptr);
+    ~TForm_ProjectDetails() override;
+};
+
+extern TForm_ProjectDetails* Form_ProjectDetails;

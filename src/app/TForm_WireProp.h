@@ -1,0 +1,16 @@
+// The window that summarises the selected wire.
+//
+// One instance, Form_WireProp, is created at start and kept until the program
+// ends, so its fields keep their values between openings.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_WireProp : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_WireProp(QWidget* parent = nullptr);
+    ~TForm_WireProp() override;
+};
+
+extern TForm_WireProp* Form_WireProp;

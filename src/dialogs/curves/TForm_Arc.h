@@ -1,0 +1,16 @@
+// The dialog that draws or modifies an arc.
+//
+// One instance, Form_Arc, is created at start and kept until the program
+// ends, so its fields keep their values between openings.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_Arc : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_Arc(QWidget* parent = nullptr);
+    ~TForm_Arc() override;
+};
+
+extern TForm_Arc* Form_Arc;

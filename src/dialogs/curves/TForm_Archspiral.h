@@ -1,0 +1,16 @@
+// The dialog that draws or modifies an Archimedean spiral.
+//
+// One instance, Form_Archspiral, is created at start and kept until the program
+// ends, so its fields keep their values between openings.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_Archspiral : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_Archspiral(QWidget* parent = nullptr);
+    ~TForm_Archspiral() override;
+};
+
+extern TForm_Archspiral* Form_Archspiral;

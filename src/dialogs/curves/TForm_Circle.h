@@ -1,0 +1,16 @@
+// The dialog that draws or modifies a circle.
+//
+// One instance, Form_Circle, is created at start and kept until the program
+// ends, so its fields keep their values between openings.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_Circle : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_Circle(QWidget* parent = nullptr);
+    ~TForm_Circle() override;
+};
+
+extern TForm_Circle* Form_Circle;

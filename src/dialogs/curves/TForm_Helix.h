@@ -1,0 +1,16 @@
+// The dialog that draws or modifies a helix.
+//
+// One instance, Form_Helix, is created at start and kept until the program
+// ends, so its fields keep their values between openings.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_Helix : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_Helix(QWidget* parent = nullptr);
+    ~TForm_Helix() override;
+};
+
+extern TForm_Helix* Form_Helix;

@@ -1,0 +1,16 @@
+// The dialog that draws or modifies a straight wire.
+//
+// One instance, Form_Line, is created at start and kept until the program
+// ends, so its fields keep their values between openings.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_Line : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_Line(QWidget* parent = nullptr);
+    ~TForm_Line() override;
+};
+
+extern TForm_Line* Form_Line;

@@ -1,0 +1,16 @@
+// The dialog that draws or modifies a logarithmic spiral.
+//
+// One instance, Form_Logspiral, is created at start and kept until the program
+// ends, so its fields keep their values between openings.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_Logspiral : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_Logspiral(QWidget* parent = nullptr);
+    ~TForm_Logspiral() override;
+};
+
+extern TForm_Logspiral* Form_Logspiral;

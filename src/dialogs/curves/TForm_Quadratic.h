@@ -1,0 +1,16 @@
+// The dialog that draws or modifies a quadratic curve.
+//
+// One instance, Form_Quadratic, is created at start and kept until the program
+// ends, so its fields keep their values between openings.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_Quadratic : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_Quadratic(QWidget* parent = nullptr);
+    ~TForm_Quadratic() override;
+};
+
+extern TForm_Quadratic* Form_Quadratic;

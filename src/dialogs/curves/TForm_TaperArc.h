@@ -1,0 +1,16 @@
+// The dialog that draws a tapered arc.
+//
+// One instance, Form_TaperArc, is created at start and kept until the program
+// ends, so its fields keep their values between openings.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_TaperArc : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_TaperArc(QWidget* parent = nullptr);
+    ~TForm_TaperArc() override;
+};
+
+extern TForm_TaperArc* Form_TaperArc;

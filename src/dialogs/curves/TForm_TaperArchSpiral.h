@@ -1,0 +1,16 @@
+// The dialog that draws a tapered Archimedean spiral.
+//
+// One instance, Form_TaperArchSpiral, is created at start and kept until the program
+// ends, so its fields keep their values between openings.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_TaperArchSpiral : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_TaperArchSpiral(QWidget* parent = nullptr);
+    ~TForm_TaperArchSpiral() override;
+};
+
+extern TForm_TaperArchSpiral* Form_TaperArchSpiral;

@@ -1,0 +1,16 @@
+// The dialog that draws a tapered circle.
+//
+// One instance, Form_TaperCircle, is created at start and kept until the program
+// ends, so its fields keep their values between openings.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_TaperCircle : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_TaperCircle(QWidget* parent = nullptr);
+    ~TForm_TaperCircle() override;
+};
+
+extern TForm_TaperCircle* Form_TaperCircle;

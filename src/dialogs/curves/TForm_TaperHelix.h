@@ -1,0 +1,16 @@
+// The dialog that draws a tapered helix.
+//
+// One instance, Form_TaperHelix, is created at start and kept until the program
+// ends, so its fields keep their values between openings.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_TaperHelix : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_TaperHelix(QWidget* parent = nullptr);
+    ~TForm_TaperHelix() override;
+};
+
+extern TForm_TaperHelix* Form_TaperHelix;

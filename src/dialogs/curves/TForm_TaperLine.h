@@ -1,0 +1,16 @@
+// The dialog that draws a tapered straight wire.
+//
+// One instance, Form_TaperLine, is created at start and kept until the program
+// ends, so its fields keep their values between openings.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_TaperLine : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_TaperLine(QWidget* parent = nullptr);
+    ~TForm_TaperLine() override;
+};
+
+extern TForm_TaperLine* Form_TaperLine;

@@ -1,0 +1,16 @@
+// The dialog that draws a tapered logarithmic spiral.
+//
+// One instance, Form_TaperLogSpiral, is created at start and kept until the program
+// ends, so its fields keep their values between openings.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_TaperLogSpiral : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_TaperLogSpiral(QWidget* parent = nullptr);
+    ~TForm_TaperLogSpiral() override;
+};
+
+extern TForm_TaperLogSpiral* Form_TaperLogSpiral;

@@ -1,0 +1,16 @@
+// The dialog that draws a tapered quadratic curve.
+//
+// One instance, Form_TaperQuadratic, is created at start and kept until the program
+// ends, so its fields keep their values between openings.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_TaperQuadratic : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_TaperQuadratic(QWidget* parent = nullptr);
+    ~TForm_TaperQuadratic() override;
+};
+
+extern TForm_TaperQuadratic* Form_TaperQuadratic;

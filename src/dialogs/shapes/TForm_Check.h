@@ -1,0 +1,16 @@
+// The window that shows the results of the wire checks.
+//
+// One instance, Form_Check, is created at start and kept until the program
+// ends, so its fields keep their values between openings.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_Check : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_Check(QWidget* parent = nullptr);
+    ~TForm_Check() override;
+};
+
+extern TForm_Check* Form_Check;

@@ -1,0 +1,16 @@
+// The dialog that draws a cone as a wire grid.
+//
+// One instance, Form_Cone, is created at start and kept until the program
+// ends, so its fields keep their values between openings.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_Cone : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_Cone(QWidget* parent = nullptr);
+    ~TForm_Cone() override;
+};
+
+extern TForm_Cone* Form_Cone;

@@ -1,0 +1,16 @@
+// The dialog that draws a disc as a wire grid.
+//
+// One instance, Form_Disc, is created at start and kept until the program
+// ends, so its fields keep their values between openings.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_Disc : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_Disc(QWidget* parent = nullptr);
+    ~TForm_Disc() override;
+};
+
+extern TForm_Disc* Form_Disc;

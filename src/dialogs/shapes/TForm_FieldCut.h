@@ -1,0 +1,16 @@
+// The dialog that chooses one far-field pattern slice.
+//
+// One instance, Form_FieldCut, is created at start and kept until the program
+// ends, so its fields keep their values between openings.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_FieldCut : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_FieldCut(QWidget* parent = nullptr);
+    ~TForm_FieldCut() override;
+};
+
+extern TForm_FieldCut* Form_FieldCut;

@@ -1,0 +1,16 @@
+// The dialog that changes attributes of many wires at once.
+//
+// One instance, Form_Modify, is created at start and kept until the program
+// ends, so its fields keep their values between openings.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_Modify : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_Modify(QWidget* parent = nullptr);
+    ~TForm_Modify() override;
+};
+
+extern TForm_Modify* Form_Modify;

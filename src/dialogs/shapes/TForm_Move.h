@@ -1,0 +1,16 @@
+// The dialog that moves the selected wires.
+//
+// One instance, Form_Move, is created at start and kept until the program
+// ends, so its fields keep their values between openings.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_Move : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_Move(QWidget* parent = nullptr);
+    ~TForm_Move() override;
+};
+
+extern TForm_Move* Form_Move;

@@ -1,0 +1,16 @@
+// The dialog that chooses a plane of the near-field grid.
+//
+// One instance, Form_NearField3D, is created at start and kept until the program
+// ends, so its fields keep their values between openings.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_NearField3D : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_NearField3D(QWidget* parent = nullptr);
+    ~TForm_NearField3D() override;
+};
+
+extern TForm_NearField3D* Form_NearField3D;

@@ -1,0 +1,16 @@
+// The dialog that chooses one point of the near-field grid.
+//
+// One instance, Form_NearFieldPoint, is created at start and kept until the program
+// ends, so its fields keep their values between openings.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_NearFieldPoint : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_NearFieldPoint(QWidget* parent = nullptr);
+    ~TForm_NearFieldPoint() override;
+};
+
+extern TForm_NearFieldPoint* Form_NearFieldPoint;

@@ -1,0 +1,16 @@
+// The dialog that draws a paraboloid as a wire grid.
+//
+// One instance, Form_Paraboloid, is created at start and kept until the program
+// ends, so its fields keep their values between openings.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_Paraboloid : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_Paraboloid(QWidget* parent = nullptr);
+    ~TForm_Paraboloid() override;
+};
+
+extern TForm_Paraboloid* Form_Paraboloid;

@@ -1,0 +1,16 @@
+// The dialog that draws a plate as a wire grid.
+//
+// One instance, Form_Plate, is created at start and kept until the program
+// ends, so its fields keep their values between openings.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_Plate : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_Plate(QWidget* parent = nullptr);
+    ~TForm_Plate() override;
+};
+
+extern TForm_Plate* Form_Plate;

@@ -1,0 +1,16 @@
+// The dialog that scales the selected wires.
+//
+// One instance, Form_Scale, is created at start and kept until the program
+// ends, so its fields keep their values between openings.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_Scale : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_Scale(QWidget* parent = nullptr);
+    ~TForm_Scale() override;
+};
+
+extern TForm_Scale* Form_Scale;

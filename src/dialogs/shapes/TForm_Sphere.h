@@ -1,0 +1,16 @@
+// The dialog that draws a sphere as a wire grid.
+//
+// One instance, Form_Sphere, is created at start and kept until the program
+// ends, so its fields keep their values between openings.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_Sphere : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_Sphere(QWidget* parent = nullptr);
+    ~TForm_Sphere() override;
+};
+
+extern TForm_Sphere* Form_Sphere;

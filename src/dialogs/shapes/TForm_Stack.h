@@ -1,0 +1,16 @@
+// The dialog that stacks copies of the selected wires.
+//
+// One instance, Form_Stack, is created at start and kept until the program
+// ends, so its fields keep their values between openings.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_Stack : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_Stack(QWidget* parent = nullptr);
+    ~TForm_Stack() override;
+};
+
+extern TForm_Stack* Form_Stack;

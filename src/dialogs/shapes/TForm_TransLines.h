@@ -1,0 +1,19 @@
+// The table of the model's transmission lines.
+//
+// One instance, Form_TransLines, is created at start and kept until the
+// program ends. Its opener sets the fixed rows and columns of StringGridT,
+// which tell the table's two modes apart, before it shows the window.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_TransLines : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_TransLines(QWidget* parent = nullptr);
+    ~TForm_TransLines() override;
+
+    TStringGrid* StringGridT = nullptr;
+};
+
+extern TForm_TransLines* Form_TransLines;

@@ -1,0 +1,16 @@
+// The window of the field result lists.
+//
+// One instance, Form_DataList, is created at start and kept until the program
+// ends, so its fields keep their values between openings.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_DataList : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_DataList(QWidget* parent = nullptr);
+    ~TForm_DataList() override;
+};
+
+extern TForm_DataList* Form_DataList;

@@ -1,0 +1,16 @@
+// The dialog that chooses one direction of the far-field grid.
+//
+// One instance, Form_FarFieldPoint, is created at start and kept until the program
+// ends, so its fields keep their values between openings.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_FarFieldPoint : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_FarFieldPoint(QWidget* parent = nullptr);
+    ~TForm_FarFieldPoint() override;
+};
+
+extern TForm_FarFieldPoint* Form_FarFieldPoint;

@@ -1,0 +1,16 @@
+// The preferences dialog of the program.
+//
+// One instance, Form_Preferences, is created at start and kept until the program
+// ends, so its fields keep their values between openings.
+#pragma once
+
+#include "app/Widgets.h"
+
+class TForm_Preferences : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TForm_Preferences(QWidget* parent = nullptr);
+    ~TForm_Preferences() override;
+};
+
+extern TForm_Preferences* Form_Preferences;

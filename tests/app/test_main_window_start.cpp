@@ -1,0 +1,270 @@
+// Start of a new session: project name, leftover files, the texts of the
+// pages, the initial view and the state of the commands.
+#include "main_window_fixture.h"
+
+#include "app/Forms.h"
+#include "app/Startup.h"
+#include "model/SceneObjects.h"
+#include "setup/ConfigFile.h"
+#include "setup/DisplayUnits.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct NamingCase {
+    std::vector<const char*> present;
+    const char* caption;
+};
+
+class ProjectNaming : public MainWindowTest, public ::testing::WithParamInterface<NamingCase> {};
+
+TEST_P(ProjectNaming, FirstFreeNumberNamesTheProject)
+{
+    for (const char* name : GetParam().present)
+        Touch(QString::fromLatin1(name));
+    TForm_Main& w = Start();
+    EXPECT_EQ(w.windowTitle().toStdString(), GetParam().caption);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, ProjectNaming,
+    ::testing::Values(NamingCase{{}, "VELMOR - Project1"},
+                      NamingCase{{"Project1.emm", "Project2.emm"}, "VELMOR - Project3"},
+                      NamingCase{{"Project2.emm"}, "VELMOR - Project1"},
+                      NamingCase{{"Project1.wre", "Project1.txt"}, "VELMOR - Project1"}));
+
+TEST_F(MainWindowTest, StartDeletesTheLeftoverFilesAndKeepsTheUndoSnapshot)
+{
+    const std::vector<QString> leftovers = {
+        "current.tmp", "Ephi.tmp",  "Etheta.tmp", "Poynting.tmp", "Zavuz.tmp", "ngf.tmp",   "Efield.tmp",
+        "Hfield.tmp",  "Adata.tmp", "Bdata.tmp",  "Cdata.tmp",    "Ddata.tmp", "Edata.tmp", "Fdata.tmp",
+    };
+    for (const QString& name : leftovers)
+        Touch(name);
+    Touch(QStringLiteral("velmorundo.emm"));
+    Touch(QStringLiteral("velmorundo.wre"));
+
+    Start();
+
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(Exists(name)) << name.toStdString();
+    EXPECT_TRUE(Exists(QStringLiteral("velmorundo.emm")));
+    EXPECT_TRUE(Exists(QStringLiteral("velmorundo.wre")));
+    const QByteArray folder = QFile::encodeName(QDir::currentPath());
+    EXPECT_EQ(std::string(AppSettings.WorkFolder), folder.toStdString());
+    EXPECT_EQ(std::string(AppSettings.ProjectFolder), folder.toStdString());
+    EXPECT_EQ(std::string(AppSettings.ProjectName), "Project1");
+}
+
+TEST_F(MainWindowTest, WithoutConfigurationThePagesShowTheDefaults)
+{
+    TForm_Main& w = Start();
+    struct Expect {
+        QString text;
+        const char* want;
+    };
+    const std::vector<Expect> texts = {
+        {w.Edit_FreqSingle->text(), "300"},
+        {w.Label_Wavelength->text(), "0.999308"},
+        {w.Label_WLUnit->text(), "m"},
+        {w.Edit_QuadTol->text(), "0.1"},
+        {w.Edit_FreqStart->text(), "100"},
+        {w.Edit_FreqStep->text(), "100"},
+        {w.Edit_FreqStop->text(), "500"},
+        {w.Edit_RadialsLength->text(), "0.25"},
+        {w.Edit_RadialsRadius->text(), "1"},
+        {w.Edit_GConduct->text(), "0.005"},
+        {w.Edit_SlabThickness->text(), "0.01"},
+        {w.Edit_SlabLx->text(), "2"},
+        {w.Edit_Distance->text(), "1"},
+        {w.Label_FarFieldOrigin->text(), "Origin [m]"},
+        {w.Label_RadialsRadius->text(), " Wire Radius [mm]"},
+        {w.GroupBox_X->title(), " X [m] "},
+        {w.GroupBox_List->title(), " Frequency List [MHz] "},
+        {w.Edit_TrueLengthWL->text(), "1.00069"},
+        {w.Edit_TrueLengthDeg->text(), "360.249"},
+        {w.Edit_AttFreq2->text(), "100"},
+        {w.Edit_Ls->text(), "0.0265258"},
+        {w.Edit_Lp2->text(), "5.30516"},
+        {w.Edit_Xp2->text(), "-100"},
+        {w.ComboBox_LineFreq->currentText(), "300"},
+        {w.ComboBox_CableType->currentText(), "Custom lossless line"},
+        {w.ComboBox_TunerFreq->currentText(), "300"},
+        {w.StringGrid_Results->Cells(0, 0), "    No."},
+        {w.StringGrid_Results->Cells(9, 0), "        F/ R   H"},
+        {w.StringGrid_Results->Cells(12, 1), "           dB"},
+        {w.StringGrid_Results->Cells(1, 1), "          MHz"},
+        {w.Label_ChartFreq->text(), "MHz"},
+    };
+    for (const Expect& e : texts)
+        EXPECT_EQ(e.text.toStdString(), e.want);
+    EXPECT_EQ(w.RadioGroup_GND->ItemIndex(), 0);
+    EXPECT_FALSE(w.Edit_ThetaStart->isEnabled());
+    EXPECT_TRUE(w.Edit_ThetaStep->isEnabled());
+    EXPECT_FALSE(w.Edit_PhiStop->isEnabled());
+    EXPECT_TRUE(w.GroupBox_List->isHidden());
+    EXPECT_TRUE(w.Edit_GHeight->isHidden());
+    EXPECT_TRUE(w.GroupBox_IncWave->isHidden());
+    EXPECT_FALSE(w.Edit_SetInputPower->isEnabled());
+}
+
+TEST_F(MainWindowTest, ConfigurationUnitsReachThePagesButNotTheStoredValues)
+{
+    AppSettingsBlock config;
+    config.FrequencyUnitIndex = 3;  // GHz
+    config.LengthUnitIndex = 4;     // in
+    const QString file = QDir(Folder()).filePath(QString::fromLatin1(ConfigurationFileName));
+    ASSERT_TRUE(SaveConfigurationFile(QFile::encodeName(file).toStdString(), config));
+
+    TForm_Main& w = Start();
+
+    EXPECT_EQ(w.Edit_FreqSingle->text().toStdString(), "0.3");
+    EXPECT_EQ(w.GroupBox_List->title().toStdString(), " Frequency List [GHz] ");
+    EXPECT_EQ(w.StringGrid_Results->Cells(1, 1).toStdString(), "          GHz");
+    EXPECT_EQ(w.Label_ChartFreq->text().toStdString(), "GHz");
+    EXPECT_EQ(w.Label_SingleFreq->text().toStdString(), "GHz");
+    EXPECT_EQ(w.Edit_Distance->text().toStdString(), "39.3700787401575");
+    EXPECT_EQ(w.Label_Distance->text().toStdString(), "Distance [in]");
+    EXPECT_EQ(w.Label_Wavelength->text().toStdString(), "39.3428");
+    EXPECT_EQ(AppSettings.Frequencies.front(), 3e8);
+    EXPECT_EQ(AppSettings.SlabLx, 2.0);
+}
+
+TEST_F(MainWindowTest, InitialViewIsTurnedFromTheAxes)
+{
+    Start();
+    const AppSettingsBlock& s = AppSettings;
+    const float want[3][3] = {{0.9330f, -0.2500f, -0.2588f}, {0.2407f, 0.9682f, -0.0674f}, {0.2674f, 0.0006f, 0.9636f}};
+    const std::array<float, 3>* got[3] = {&s.ViewAxisX, &s.ViewAxisY, &s.ViewAxisZ};
+    for (int v = 0; v < 3; ++v)
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR((*got[v])[static_cast<std::size_t>(i)], want[v][i], 1e-4) << v << "," << i;
+    EXPECT_FLOAT_EQ(s.ViewZoom, 0.8f);
+    EXPECT_EQ(s.SmallAxes, 1);
+    EXPECT_GT(s.ViewHeight, 0);
+    EXPECT_EQ(s.ViewCanvas, window->PaintBox3D->Canvas());
+    EXPECT_EQ(ViewAxis->X, 60);
+    EXPECT_EQ(ViewAxis->Y, s.ViewHeight - 62);
+}
+
+TEST_F(MainWindowTest, AfterStartNothingCanRunAndNothingIsModified)
+{
+    // Result files of an earlier session make no difference.
+    Touch(QStringLiteral("current.tmp"));
+    Touch(QStringLiteral("Ephi.tmp"));
+    TForm_Main& w = Start();
+
+    for (const char* name :
+         {"RunALL1", "RunCurrents1", "RunCurrentsFarField1", "RunCurrentsNearField1", "RunFarField1", "RunEField1",
+          "RunHField1", "ToolButton_RunALL", "ToolButton_RunCurrentsFarField", "ToolButton_RunCurrentsNearField",
+          "CurrentDistribution1", "ListInputImpedances1", "ToolButton_Zin", "ToolButton_CurrentDist",
+          "PlotFarFieldPattern1", "PlotFarFieldSpectrum1", "ListFarFieldPattern1", "ListFarFieldSpectrum1",
+          "ListPowers1", "ToolButton_FarField3D", "ToolButton_FarFieldPolar", "ToolButton_FarFieldPolar2",
+          "ToolButton_FarFieldRect", "PlotEPattern1", "PlotESpectrum1", "ListEPattern1", "ListESpectrum1",
+          "PlotHPattern1", "PlotHSpectrum1", "ListHPattern1", "ListHSpectrum1", "PlotCurrents1", "ListCurrents1",
+          "PlotCurrents2", "ListCurrents2", "Undo1", "ToolButton_Undo", "Modify1", "ToolButton_Delete"})
+        EXPECT_FALSE(IsEnabled(QString::fromLatin1(name))) << name;
+    EXPECT_TRUE(IsEnabled(QStringLiteral("ToolButton6")));
+    EXPECT_EQ(AppSettings.ProjectModified, 0);
+    EXPECT_EQ(AppSettings.CurrentsDone, 0);
+    EXPECT_EQ(AppSettings.NgfReady, 0);
+    EXPECT_EQ(w.PageControl_Main->ActivePageIndex(), 1);
+    EXPECT_TRUE(w.GroupBox_WToolBar->isHidden());
+    EXPECT_TRUE(w.Category_Draw->isHidden());
+}
+
+TEST_F(MainWindowTest, FrameHoldsThePagesStatusPanelsAndDialogFilters)
+{
+    TForm_Main& w = Start();
+    const std::vector<std::string> pages = {" Setup ", " Workspace ", " Tuner ", " Feeder ", " Results ", " Plots "};
+    ASSERT_EQ(w.PageControl_Main->count(), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(w.PageControl_Main->tabText(i).toStdString(), pages[static_cast<std::size_t>(i)]);
+    ASSERT_EQ(w.StatusBar->PanelCount(), 4);
+    const int widths[4] = {350, 350, 250, 250};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(w.StatusBar->PanelWidth(i), widths[i]);
+    EXPECT_EQ(w.ImportDialog1.filter.toStdString(),
+              "VELMOR File (*.wre);;NEC File (*.nec);;Text File (*.txt);;Data File (*.dat);;DXF File (*.dxf);;All "
+              "Files (*.*)");
+    EXPECT_EQ(w.OpenDialog2.title.toStdString(), "Open");
+
+    // Named members are also found by name, with their captions and hints.
+    auto* run = w.findChild<QAction*>(QStringLiteral("Simulate_RunCurrents"));
+    ASSERT_EQ(run, w.Simulate_RunCurrents);
+    EXPECT_EQ(run->text().toStdString(), "&Run Currents");
+    EXPECT_EQ(run->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
+    EXPECT_EQ(w.Edit_Modify->shortcut(), QKeySequence(QStringLiteral("Ctrl+M")));
+    EXPECT_EQ(w.Edit_Delete->shortcut(), QKeySequence(QStringLiteral("Ctrl+Del")));
+    EXPECT_EQ(w.View_Unselect->shortcut(), QKeySequence(QStringLiteral("Esc")));
+    EXPECT_EQ(w.ToolButton_1->toolTip().toStdString(), "Add Source");
+    EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("Edit_FreqSingle")), w.Edit_FreqSingle);
+    EXPECT_EQ(w.RunCurrents1->shortcut(), QKeySequence());
+}
+
+// ---- Program start ----
+
+TEST(ProgramStart, CreatesTheFormsInOrderWithTheMainWindowFirst)
+{
+    QTemporaryDir folder;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    platform::ScriptedDialogResponder dialogs;
+    platform::ScopedDialogResponder guard(dialogs);
+
+    ASSERT_TRUE(StartSession());
+    const std::vector<QWidget*> forms = AllForms();
+    ASSERT_EQ(forms.size(), 51u);
+    for (QWidget* f : forms)
+        ASSERT_NE(f, nullptr);
+    EXPECT_EQ(forms.front(), Form_Main);
+    EXPECT_EQ(forms.front()->objectName().toStdString(), "Form_Main");
+    EXPECT_EQ(forms[5]->objectName().toStdString(), "Form_Line");
+    EXPECT_EQ(forms[5]->windowTitle().toStdString(), "Draw");
+    EXPECT_EQ(forms.back()->objectName().toStdString(), "Form_TransLines");
+    EXPECT_EQ(forms.back()->parentWidget(), Form_Main);
+    EXPECT_EQ(platform::ApplicationTitle().toStdString(), "VELMOR");
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    EndSession();
+    for (QWidget* f : AllForms())
+        EXPECT_EQ(f, nullptr);
+    EXPECT_EQ(ModelWireList, nullptr);
+    QDir::setCurrent(previous);
+}
+
+TEST(ProgramStart, FailureIsShownAndReportedAndLeavesNoForms)
+{
+    // A current folder whose path does not fit the work-folder field.
+    QTemporaryDir folder;
+    QString deep = folder.path();
+    while (QFile::encodeName(deep).size() <= 300)
+        deep += QStringLiteral("/abcdefghijklmnopqrstuvwxyz0123456789");
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(deep));
+    platform::ScriptedDialogResponder dialogs;
+    platform::ScopedDialogResponder guard(dialogs);
+
+    // The program ends with a failure code instead of running its loop.
+    EXPECT_EQ(RunVelmor(*static_cast<QApplication*>(QCoreApplication::instance())), 1);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, platform::MessageKind::Error);
+    EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("work folder")));
+    for (QWidget* f : AllForms())
+        EXPECT_EQ(f, nullptr);
+    EXPECT_EQ(ModelWireList, nullptr);
+
+    QDir::setCurrent(previous);
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The shared widgets of the forms and the view rotation.
+#include "app/ViewState.h"
+#include "app/Widgets.h"
+#include "platform/Dialogs.h"
+
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+TEST(RadioGroup, ClickFollowsEveryChangeOfTheChosenItem)
+{
+    TRadioGroup group(QStringLiteral(" Type "), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, 2);
+    int clickCount = 0;
+    QObject::connect(&group, &TRadioGroup::Click, [&clickCount] { ++clickCount; });
+    EXPECT_EQ(group.ItemIndex(), -1);
+
+    struct Step {
+        int set;
+        int index;
+        int clicks;
+    };
+    // Program writes click, writing the same index again does not, and no
+    // item (-1) unchecks every button without a click.
+    for (const Step s : {Step{1, 1, 1}, Step{1, 1, 1}, Step{2, 2, 2}, Step{-1, -1, 2}, Step{0, 0, 3}, Step{7, -1, 3}}) {
+        group.SetItemIndex(s.set);
+        EXPECT_EQ(group.ItemIndex(), s.index) << s.set;
+        EXPECT_EQ(clickCount, s.clicks) << s.set;
+    }
+    for (int i = 0; i < group.Count(); ++i)
+        EXPECT_FALSE(group.Button(i)->isChecked());
+
+    group.Button(2)->click();  // the user's choice
+    EXPECT_EQ(group.ItemIndex(), 2);
+    EXPECT_EQ(clickCount, 4);
+
+    group.SetItems({QStringLiteral("X"), QStringLiteral("Y")});
+    EXPECT_EQ(group.ItemIndex(), -1);
+    EXPECT_EQ(group.Items(), QStringList({QStringLiteral("X"), QStringLiteral("Y")}));
+}
+
+TEST(StringGrid, CellsAreAddressedByColumnAndRowWithFixedRowsInTheBody)
+{
+    TStringGrid grid(3, 4, 1, 2);
+    grid.SetCells(2, 0, QStringLiteral("title"));
+    grid.SetCells(1, 3, QStringLiteral("value"));
+    grid.SetCells(5, 1, QStringLiteral("outside"));
+    EXPECT_EQ(grid.Cells(2, 0).toStdString(), "title");
+    EXPECT_EQ(grid.Cells(1, 3).toStdString(), "value");
+    EXPECT_EQ(grid.Cells(5, 1).toStdString(), "");
+    EXPECT_EQ(grid.Cells(0, 3).toStdString(), "");
+    // Fixed cells cannot be edited, the others can.
+    EXPECT_FALSE(grid.item(0, 2)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(grid.item(3, 0)->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(grid.item(3, 1)->flags() & Qt::ItemIsEditable);
+
+    grid.SetRowCount(6);
+    EXPECT_EQ(grid.RowCount(), 6);
+    EXPECT_EQ(grid.Cells(1, 3).toStdString(), "value");
+}
+
+TEST(PageControl, ReportsOnlyTheUsersPageChanges)
+{
+    TPageControl pages;
+    pages.addTab(new QWidget, QStringLiteral("a"));
+    pages.addTab(new QWidget, QStringLiteral("b"));
+    int changes = 0;
+    QObject::connect(&pages, &TPageControl::Change, [&changes] { ++changes; });
+    pages.SetActivePageIndex(1);
+    EXPECT_EQ(changes, 0);
+    emit pages.tabBar()->tabBarClicked(0);
+    pages.tabBar()->setCurrentIndex(0);
+    EXPECT_EQ(pages.ActivePageIndex(), 0);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(Guard, ExceptionOfAHandlerIsShownAndTheCallerGoesOn)
+{
+    platform::ScriptedDialogResponder dialogs;
+    platform::ScopedDialogResponder guard(dialogs);
+    bool after = false;
+    RunGuarded([] { throw std::invalid_argument("'abc' is not a valid floating point value"); });
+    after = true;
+    EXPECT_TRUE(after);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, platform::MessageKind::Error);
+    EXPECT_EQ(dialogs.shown[0].text.toStdString(), "'abc' is not a valid floating point value");
+}
+
+TEST(Dialog, ClosingIsACancel)
+{
+    TDialogForm dialog;
+    QTimer::singleShot(0, &dialog, [&dialog] { dialog.reject(); });
+    EXPECT_EQ(dialog.exec(), mrCancel);
+    QTimer::singleShot(0, &dialog, [&dialog] { dialog.done(mrOk); });
+    EXPECT_EQ(dialog.exec(), mrOk);
+}
+
+TEST(FileFilter, PipeFormBecomesQtForm)
+{
+    EXPECT_EQ(QtFileFilter(QStringLiteral("Text (*.txt)|*.txt|All (*.*)|*.*")).toStdString(),
+              "Text (*.txt);;All (*.*)");
+}
+
+TEST(RotateViewVector, TurnsAboutTheAxisCounterClockwise)
+{
+    struct Case {
+        std::array<float, 3> v, k;
+        float angle;
+        std::array<float, 3> want;
+    };
+    const float quarter = 1.5707963f;
+    for (const Case& c : {Case{{1, 0, 0}, {0, 0, 1}, quarter, {0, 1, 0}},
+                          Case{{0, 1, 0}, {1, 0, 0}, quarter, {0, 0, 1}},
+                          Case{{0, 0, 1}, {0, 1, 0}, quarter, {1, 0, 0}},
+                          Case{{1, 2, 3}, {0, 0, 1}, 0.0f, {1, 2, 3}},
+                          Case{{0.6f, 0.8f, 0}, {0.6f, 0.8f, 0}, 1.0f, {0.6f, 0.8f, 0}}}) {
+        std::array<float, 3> v = c.v;
+        RotateViewVector(v, c.k, c.angle);
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(v[i], c.want[i], 1e-6f);
+    }
+}
+
+}  // namespace

@@ -1,5 +1,8 @@
 #include "engine/Kernels.h"
 
+#include "engine/FarField.h"
+#include "engine/NearField.h"
+
 #include "model/Wire.h"
 #include "setup/AppSettings.h"
 
@@ -13,7 +16,14 @@ complexd SetKernelConstants()
     return AppSettings.EfiePrefactor;
 }
 
-void InitEngineConstants() { KernelParams.GroundFactor = complexd(0.0, 0.0); }
+void InitEngineConstants()
+{
+    KernelParams.GroundFactor = complexd(0.0, 0.0);
+    FarFieldParams.Rv = complexd(1.0, 0.0);
+    FarFieldParams.Rh = complexd(-1.0, 0.0);
+    NearFieldParams.E.GroundFactor = complexd(0.0, 0.0);
+    NearFieldParams.H.GroundFactor = complexd(0.0, 0.0);
+}
 
 namespace {
 

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <thread>
 
+#include "engine/FarField.h"
 #include "engine/Kernels.h"
+#include "engine/NearField.h"
 #include "model/Linear.h"
 #include "setup/AppSettings.h"
 
@@ -16,7 +18,11 @@ protected:
         saved_ = AppSettings;
         InitEngineConstants();
     }
-    void TearDown() override { AppSettings = saved_; }
+    void TearDown() override
+    {
+        AppSettings = saved_;
+        InitEngineConstants();
+    }
 
     static std::unique_ptr<Linear> MakeWire(
         double sx, double sy, double sz, double ex, double ey, double ez)
@@ -92,8 +98,16 @@ TEST_F(KernelTest, SetKernelConstantsCopiesTheRunValues)
     EXPECT_EQ(KernelParams.MinusWaveNumber, -4.5);
     EXPECT_EQ(KernelParams.TwiceGroundZ, -0.5);
     EXPECT_EQ(KernelParams.GroundFactor, complexd(0.3, -0.1));
+    FarFieldParams.Rv = {0.2, 0.1};
+    FarFieldParams.Rh = {0.3, 0.4};
+    NearFieldParams.E.GroundFactor = {1.0, 1.0};
+    NearFieldParams.H.GroundFactor = {2.0, 2.0};
     InitEngineConstants();
     EXPECT_EQ(KernelParams.GroundFactor, complexd(0.0, 0.0));
+    EXPECT_EQ(FarFieldParams.Rv, complexd(1.0, 0.0));
+    EXPECT_EQ(FarFieldParams.Rh, complexd(-1.0, 0.0));
+    EXPECT_EQ(NearFieldParams.E.GroundFactor, complexd(0.0, 0.0));
+    EXPECT_EQ(NearFieldParams.H.GroundFactor, complexd(0.0, 0.0));
 }
 
 TEST_F(KernelTest, EveryThreadStartsWithItsOwnInitialisedBlock)
@@ -103,16 +117,22 @@ TEST_F(KernelTest, EveryThreadStartsWithItsOwnInitialisedBlock)
     complexd seenFactor(-1.0, -1.0);
     double seenSlope = -1.0;
     const Wire* seenWire = reinterpret_cast<const Wire*>(1);
+    FarFieldParams.Rv = {0.5, 0.5};
+    complexd seenRv, seenRh;
     std::thread worker([&] {
         seenFactor = KernelParams.GroundFactor;
         seenSlope = KernelParams.CurrentSlope;
         seenWire = KernelParams.SourceWire;
+        seenRv = FarFieldParams.Rv;
+        seenRh = FarFieldParams.Rh;
         KernelParams.CurrentSlope = 99.0;  // must not reach the main thread's block
     });
     worker.join();
     EXPECT_EQ(seenFactor, complexd(0.0, 0.0));
     EXPECT_EQ(seenSlope, 0.0);
     EXPECT_EQ(seenWire, nullptr);
+    EXPECT_EQ(seenRv, complexd(1.0, 0.0));
+    EXPECT_EQ(seenRh, complexd(-1.0, 0.0));
     EXPECT_EQ(KernelParams.CurrentSlope, 7.0);
 }
 

@@ -27,7 +27,9 @@ SourceDrive EvaluateSource(const Wire& wire, WireSource& source, std::size_t fir
   } else {
     d.current = currents[firstUnknown + source.Segment];
   }
-  d.impedance = SourceInternalImpedance(source, frequency);
+  // A source on a driven port was solved without its internal impedance:
+  // the run sets it to 0 for its length and gives it back afterwards.
+  d.impedance = d.portSource ? complexd(0.0, 0.0) : SourceInternalImpedance(source, frequency);
   const complexd drive = source.Amplitude * complexd(std::cos(source.Phase), std::sin(source.Phase));
   if (source.Kind == SourceKind::Voltage) {
     d.voltage = drive;

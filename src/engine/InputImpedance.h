@@ -4,7 +4,9 @@
 // of that wire's basis s, except for a port source: a source whose segment
 // carries a transmission-line port marker whose second value is exactly 2.
 // Its current is the port unknown numbered by the marker's first value
-// (truncated), counted from the first port unknown.
+// (truncated), counted from the first port unknown. The run drives such a
+// port without the source's internal impedance, so a port source is taken
+// with Zs = 0 whatever impedance it carries.
 //
 // Each source's voltage V is stored in its Excitation: a voltage source
 // A e^(j phase); a current source Zs Is with Is = A e^(j phase); a current
@@ -27,7 +29,7 @@ complexd SourceInternalImpedance(const WireSource& source, double frequency);
 // What a source sees in a solution.
 struct SourceDrive {
   complexd current;    // I
-  complexd impedance;  // Zs
+  complexd impedance;  // Zs (0 for a source on a driven port)
   complexd voltage;    // V
   bool portSource;     // a current source whose current is a port unknown
 };

@@ -39,6 +39,7 @@ void WireList::PowerBudget(std::uint16_t firstPortUnknown, const complexd* curre
   std::size_t offset = 0;
   for (Wire* w = Head(); w != nullptr; w = w->Next) {
     if (AppSettings.IncidentWave == 0) {
+      // EvaluateSource takes a source on a driven port with Zs = 0, as the run solved it.
       for (WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get()) {
         const SourceDrive d = EvaluateSource(*w, *s, offset, firstPortUnknown, currents, frequency);
         if (d.current == complexd(0.0, 0.0)) continue;

@@ -133,15 +133,16 @@ TEST_F(CircuitTest, PortSourceTakesItsCurrentFromThePortUnknown) {
   std::array<complexd, 2> z{};
   InputImpedances(wires, 3, currents.data(), 1e6, z.data());
   EXPECT_NEAR(z[0].real(), 50.0, 1e-9);  // 1 V / 0.02 A
-  // The current source on port 0: V = I (Zs - j I / Is) with I = 0.5, Is = 1.
-  const complexd v = 0.5 * (complexd(1e6, 0.0) - complexd(0.0, 0.5));
+  // The current source on port 0: V = I (Zs - j I / Is) with I = 0.5, Is = 1,
+  // and Zs = 0: a driven port is solved without the source's impedance.
+  const complexd v = 0.5 * (complexd(0.0, 0.0) - complexd(0.0, 0.5));
   EXPECT_EQ(wires.Head()->FindSource(2)->Excitation, v);
-  EXPECT_NEAR(std::abs(z[1] - (v / 0.5 - 1e6)), 0.0, 1e-6);
+  EXPECT_NEAR(std::abs(z[1] - v / 0.5), 0.0, 1e-12);
 
   // Its input power counts with the source amplitude, not the port current.
   double pin = 0.0, ploss = 0.0;
   wires.PowerBudget(3, currents.data(), 1e6, pin, ploss);
-  EXPECT_NEAR(pin, 50.0 * 0.02 * 0.02 + (v / 0.5 - 1e6).real() * 1.0, 1e-9);
+  EXPECT_NEAR(pin, 50.0 * 0.02 * 0.02 + (v / 0.5).real() * 1.0, 1e-12);
 
   // A marker whose second value is not 2 leaves the source on its segment.
   wires.Head()->FindLoad(0)->LCX = 1.0;

@@ -55,14 +55,7 @@ void ArcCurve::SetByStartCenterEnd(double sx, double sy, double sz, double cx, d
 void ArcCurve::PointTangentAt(double t, double& x, double& y, double& z, double& dx, double& dy,
                               double& dz) const
 {
-    const double c = Radius * std::cos(t);
-    const double s = Radius * std::sin(t);
-    x = Center[0] + c * U[0] + s * V[0];
-    y = Center[1] + c * U[1] + s * V[1];
-    z = Center[2] + c * U[2] + s * V[2];
-    dx = c * V[0] - s * U[0];
-    dy = c * V[1] - s * U[1];
-    dz = c * V[2] - s * U[2];
+    CirclePointTangent(Radius, t, x, y, z, dx, dy, dz);
 }
 
 double ArcCurve::LengthBetween(double ta, double tb) const

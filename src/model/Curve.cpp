@@ -76,3 +76,16 @@ CircleThroughPoints CircleThrough(const Wire::Point3& p1, const Wire::Point3& p2
            n[0] * r.u[1] - n[1] * r.u[0]};
     return r;
 }
+
+void Curve::CirclePointTangent(double radius, double t, double& x, double& y, double& z, double& dx,
+                               double& dy, double& dz) const
+{
+    const double c = radius * std::cos(t);
+    const double s = radius * std::sin(t);
+    x = Center[0] + c * U[0] + s * V[0];
+    y = Center[1] + c * U[1] + s * V[1];
+    z = Center[2] + c * U[2] + s * V[2];
+    dx = c * V[0] - s * U[0];
+    dy = c * V[1] - s * U[1];
+    dz = c * V[2] - s * U[2];
+}

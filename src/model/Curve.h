@@ -22,6 +22,10 @@ protected:
 
     // Turns U and V about Normal by alpha.
     void RotateFrame(double alpha);
+    // Point and tangent of the circle of the given radius in the frame at
+    // angle t: P = C + r (cos t U + sin t V), dP/dt = r (cos t V - sin t U).
+    void CirclePointTangent(double radius, double t, double& x, double& y, double& z, double& dx,
+                            double& dy, double& dz) const;
     // The frame (centre, U, V, Normal: 12 f64) of a record.
     void WriteFrame(platform::BinaryWriter& out) const;
     void ReadFrame(platform::BinaryReader& in);

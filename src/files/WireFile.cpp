@@ -75,7 +75,7 @@ struct WireFileContent {
     std::vector<std::unique_ptr<TransLine>> Lines;
 };
 
-WireFileContent ReadContent(BinaryReader& in, std::uint16_t version)
+WireFileContent ReadContent(BinaryReader& in, std::uint16_t version, bool withLines)
 {
     WireFileContent content;
     const std::uint16_t wireCount = in.U16();
@@ -86,7 +86,7 @@ WireFileContent ReadContent(BinaryReader& in, std::uint16_t version)
         content.Segments += wire->N;
         content.Wires.push_back(std::move(wire));
     }
-    if (version < TransLine::kFirstVersionWithLines)
+    if (!withLines || version < TransLine::kFirstVersionWithLines)
         return content;
 
     content.HasLines = true;
@@ -136,12 +136,18 @@ void WriteWireFile(BinaryWriter& out, const WireList& wires, const TransLineList
 
 bool ReadWireFile(BinaryReader& in, WireList& wires, TransLineList& lines, std::uint16_t& version)
 {
+    return ReadWireFile(in, wires, lines, version, true);
+}
+
+bool ReadWireFile(BinaryReader& in, WireList& wires, TransLineList& lines, std::uint16_t& version,
+                  bool withLines)
+{
     WireFileContent content;
     try {
         version = ReadFileTag(in).Version;
         if (!WireRecordVersionKnown(version))
             return false;
-        content = ReadContent(in, version);
+        content = ReadContent(in, version, withLines);
     } catch (const BinaryReadError&) {  // WireRecordError included
         return false;
     }

@@ -47,6 +47,11 @@ void WriteWireFile(platform::BinaryWriter& out, const WireList& wires, const Tra
 bool ReadWireFile(platform::BinaryReader& in, WireList& wires, TransLineList& lines,
                   std::uint16_t& version);
 bool ReadWireFile(platform::BinaryReader& in, WireList& wires, TransLineList& lines);
+// The same for a stream written with or without its line part: the wire
+// sections of plot files carry no lines (`withLines` false), and then nothing
+// after the last wire is read.
+bool ReadWireFile(platform::BinaryReader& in, WireList& wires, TransLineList& lines,
+                  std::uint16_t& version, bool withLines);
 
 // Writes `file` through a temporary file that replaces it only when
 // everything was written, so a failed save keeps the old file.

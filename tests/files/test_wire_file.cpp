@@ -407,3 +407,21 @@ TEST_F(WireFileTest, SaveAndLoadThroughFiles)
     EXPECT_EQ(Written(read.wires, read.lines, true), Written(original.wires, original.lines, true));
     EXPECT_FALSE(LoadWireFile(file.parent_path() / "none.wre", read.wires, read.lines));
 }
+
+TEST_F(WireFileTest, APlotWireSectionIsReadWithoutItsLinePartAndStopsAtTheLastWire)
+{
+    Model original;
+    FillModel(original.wires, original.lines);
+    // A plot file carries the wire section without lines, then its own records.
+    const std::string section = Written(original.wires, original.lines, false);
+    const std::string trailing("\x01\x02\x03\x04\x05\x06\x07\x08", 8);
+    std::istringstream in(section + trailing);
+    platform::BinaryReader reader(in);
+    Model read;
+    std::uint16_t version = 0;
+    ASSERT_TRUE(ReadWireFile(reader, read.wires, read.lines, version, false));
+    EXPECT_EQ(version, 85);
+    EXPECT_EQ(read.wires.WireCount(), 13u);
+    EXPECT_EQ(read.lines.Count(), 0);
+    EXPECT_EQ(reader.Chars(8), trailing);
+}

@@ -1,0 +1,293 @@
+// XY chart curve bodies: one curve of (x, y) points against position along a
+// wire or against frequency.
+#include "files/PlotBodies.h"
+#include "files/PlotBodiesInternal.h"
+
+#include "files/ResultFiles.h"
+#include "model/ModelContainers.h"
+#include "model/TransLine.h"
+#include "model/Wire.h"
+#include "model/WireList.h"
+#include "results/ResultTable.h"
+#include "setup/AppSettings.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace plotbodies;
+
+namespace {
+
+// Impedance of a lumped element of kind R-L, R-C or R + jX at frequency f.
+// Any other kind (a transmission-line port marker) has no lumped impedance.
+complexd LumpedImpedance(std::int32_t kind, double r, double value, double f)
+{
+    switch (kind) {
+    case LoadKind::SeriesRL:
+        return {r, kTwoPi * f * value};
+    case LoadKind::SeriesRC:
+        return {r, -0.5 / (kPi * f * value)};
+    case LoadKind::ResistanceReactance:
+        return {r, value};
+    default:
+        return {0.0, 0.0};
+    }
+}
+
+// Writes quantity `subKind` of impedance z carrying current i (already
+// multiplied by the input-power factor).
+void WriteCircuitQuantity(platform::BinaryWriter& out, std::int32_t subKind, complexd z,
+                          complexd i)
+{
+    const double z0 = AppSettings.RefImpedance;
+    const complexd gamma = complexd(z.real() - z0, z.imag()) / complexd(z.real() + z0, z.imag());
+    const double g = std::abs(gamma);
+    switch (subKind) {
+    case CircuitQuantity::Impedance:
+        out.ComplexD(z);
+        break;
+    case CircuitQuantity::Current:
+        out.ComplexD(i);
+        break;
+    case CircuitQuantity::Voltage:
+        out.ComplexD(z * i);
+        break;
+    case CircuitQuantity::Power:
+        out.ComplexD(std::norm(i) * z);
+        break;
+    case CircuitQuantity::Reflection:
+        out.ComplexD(gamma);
+        break;
+    case CircuitQuantity::Vswr:
+        out.F64((1.0 + g) / (1.0 - g));
+        break;
+    case CircuitQuantity::S11:
+        out.F64(20.0 * std::log10(g));
+        break;
+    case CircuitQuantity::ReturnLoss:
+        out.F64(-20.0 * std::log10(g));
+        break;
+    case CircuitQuantity::TransmissionLoss:
+        out.F64(-10.0 * std::log10(std::abs(1.0 - g * g)));
+        break;
+    default:
+        break;
+    }
+}
+
+bool UsesCurrent(std::int32_t subKind)
+{
+    return subKind == CircuitQuantity::Current || subKind == CircuitQuantity::Voltage ||
+           subKind == CircuitQuantity::Power;
+}
+
+}  // namespace
+
+void WriteWireCurrentPlot(platform::BinaryWriter& out, const WireList& wires,
+                          std::span<const complexd> currents, double frequency)
+{
+    const std::size_t offset = FirstUnknownOf(wires, CurrentWire);
+    const Wire& wire = *CurrentWire;
+    const std::uint16_t n = wire.N;
+    if (currents.size() < offset + n)
+        throw PlotDataError("The current vector does not hold the currents of the selected wire.");
+
+    out.F64(frequency);
+    out.U16(n);
+    double s = 0.0;
+    for (std::uint16_t i = 0; i < n; ++i) {
+        // Arc length from the wire start to the centre of segment i.
+        s += wire.LengthBetween(wire.T0 + i * wire.Step, wire.T0 + (i + 1) * wire.Step);
+        out.F64(s);
+        out.ComplexD(currents[offset + i]);
+    }
+    WriteUnitIndices(out);
+}
+
+void WriteSegmentCurrentSweepPlot(platform::BinaryReader& currentFile, platform::BinaryWriter& out,
+                                  WireList& wires, const ConnectList& connections,
+                                  const GNDConnectList& contacts, const TransLineList& lines)
+{
+    std::size_t offset = 0;
+    SelectedSegmentWire(wires, offset);
+    const std::size_t unknown = offset + CurrentSegment;
+    const auto frequencies = PlotFrequencies();
+    std::vector<complexd> currents(ResultUnknownCount(wires, connections, contacts, lines));
+    if (unknown >= currents.size())
+        throw PlotDataError("The selected segment is not part of the model.");
+    const bool scale = InputPowerScalingOn();
+
+    out.U16(AppSettings.FrequencyCount);
+    for (std::size_t i = 0; i < frequencies.size(); ++i) {
+        const double f = frequencies[i];
+        out.F64(f);
+        ReadCurrentsOrThrow(currentFile, static_cast<std::uint16_t>(i), currents);
+        complexd current = currents[unknown];
+        if (scale)
+            current *= CurrentsPowerFactor(wires, lines, currents, f);
+        out.ComplexD(current);
+    }
+    WriteUnitIndices(out);
+}
+
+void WriteCircuitSweepPlot(std::int32_t listKind, std::int32_t subKind,
+                           platform::BinaryReader& currentFile, platform::BinaryWriter& out,
+                           WireList& wires, const ConnectList& connections,
+                           const GNDConnectList& contacts, const TransLineList& lines,
+                           const ResultTable& list)
+{
+    if (listKind != CircuitListKind::Input && listKind != CircuitListKind::Source &&
+        listKind != CircuitListKind::Load)
+        throw PlotDataError("There is no circuit plot of list kind " + std::to_string(listKind) +
+                            ".");
+    if (subKind < CircuitQuantity::Impedance || subKind > CircuitQuantity::TransmissionLoss)
+        throw PlotDataError("There is no circuit quantity " + std::to_string(subKind) + ".");
+
+    const auto frequencies = PlotFrequencies();
+    const bool fromList = listKind == CircuitListKind::Input;
+
+    // Sources and loads: the element on the selected segment and its current.
+    std::vector<complexd> currents;
+    std::size_t unknown = 0;
+    const WireSource* source = nullptr;
+    const WireLoad* load = nullptr;
+    if (!fromList) {
+        std::size_t offset = 0;
+        Wire& wire = SelectedSegmentWire(wires, offset);
+        unknown = offset + CurrentSegment;
+        if (listKind == CircuitListKind::Source) {
+            source = wire.FindSource(CurrentSegment);
+            if (source == nullptr)
+                throw PlotDataError("The selected segment carries no source.");
+        } else {
+            load = wire.FindLoad(CurrentSegment);
+            if (load == nullptr)
+                throw PlotDataError("The selected segment carries no load.");
+        }
+        currents.resize(ResultUnknownCount(wires, connections, contacts, lines));
+        if (unknown >= currents.size())
+            throw PlotDataError("The selected segment is not part of the model.");
+    }
+    const bool scale = !fromList && UsesCurrent(subKind) && InputPowerScalingOn();
+
+    out.I32(subKind);
+    out.U16(AppSettings.FrequencyCount);
+    for (std::size_t i = 0; i < frequencies.size(); ++i) {
+        const double f = frequencies[i];
+        complexd z;
+        complexd current;
+        if (fromList) {
+            out.F64(f);
+            const int row = static_cast<int>(i);
+            z = {list.ValueNumber(2, row), list.ValueNumber(3, row)};
+            // The input-impedance list holds other values where the segment
+            // input list shows the current; only the codes that use the
+            // current read it.
+            if (UsesCurrent(subKind))
+                current = {list.ValueNumber(6, row), list.ValueNumber(7, row)};
+        } else {
+            ReadCurrentsOrThrow(currentFile, static_cast<std::uint16_t>(i), currents);
+            current = currents[unknown];
+            out.F64(f);
+            if (source != nullptr) {
+                z = LumpedImpedance(source->ImpedanceKind, source->R, source->LCX, f);
+                if (source->Kind == SourceKind::Current) {
+                    // The current through the internal impedance.
+                    const complexd is = source->Amplitude *
+                                        complexd(std::cos(source->Phase), std::sin(source->Phase));
+                    current = is - current;
+                }
+            } else {
+                z = LumpedImpedance(load->Kind, load->R, load->LCX, f);
+            }
+            if (scale)
+                current *= CurrentsPowerFactor(wires, lines, currents, f);
+        }
+        WriteCircuitQuantity(out, subKind, z, current);
+    }
+    WriteUnitIndices(out);
+}
+
+void WritePowerBudgetSweepPlot(std::int32_t subKind, platform::BinaryWriter& out,
+                               const ResultTable& list)
+{
+    if (subKind < 0 || subKind > 19)
+        throw PlotDataError("There is no power-budget quantity " + std::to_string(subKind) + ".");
+    const auto frequencies = PlotFrequencies();
+    // Efficiency is listed in percent, the direction of the maximum in degrees.
+    double factor = 1.0;
+    if (subKind == 3)
+        factor = 0.01;
+    else if (subKind == 14 || subKind == 15)
+        factor = kPi * (1.0 / 180.0);
+
+    out.I32(subKind);
+    out.U16(AppSettings.FrequencyCount);
+    for (std::size_t i = 0; i < frequencies.size(); ++i) {
+        out.F64(frequencies[i]);
+        out.F64(list.ValueNumber(subKind + 2, static_cast<int>(i)) * factor);
+    }
+    WriteUnitIndices(out);
+}
+
+void WriteScatteringSweepPlot(std::int32_t subKind, platform::BinaryReader& poyntingFile,
+                              platform::BinaryWriter& out)
+{
+    if (subKind < 0 || subKind > 8)
+        throw PlotDataError("There is no scattering quantity " + std::to_string(subKind) + ".");
+    const auto frequencies = PlotFrequencies();
+
+    const double r = AppSettings.FarFieldDistance;
+    const double sphere = kFourPi * (r * r);
+    const double eta = std::sqrt(kMu0 * AppSettings.MediumMuR / (kEpsilon0 * AppSettings.MediumEpsR));
+    const double e = AppSettings.IncidentEMajor;
+    const double ea = AppSettings.IncidentEMajor * AppSettings.IncidentAxialRatio;
+    const double e0Squared = e * e + ea * ea;
+    const double c = e0Squared != 0.0 ? eta * sphere / e0Squared : 0.0;
+
+    out.I32(subKind);
+    out.U16(AppSettings.FrequencyCount);
+    for (std::size_t i = 0; i < frequencies.size(); ++i) {
+        const double f = frequencies[i];
+        PowerRecord record;
+        if (!ReadPowerRecord(poyntingFile, static_cast<std::uint16_t>(i), record))
+            ThrowRecordMismatch("power", i);
+        const double sigma = c * record.PeakDensity;
+        const double squareWavelengths = sigma * (f * f) * kMu0 * AppSettings.MediumMuR * kEpsilon0 *
+                                         AppSettings.MediumEpsR;
+        double value = 0.0;
+        switch (subKind) {
+        case 0:
+            value = sigma;
+            break;
+        case 1:
+            value = squareWavelengths;
+            break;
+        case 2:
+            value = squareWavelengths != 0.0 ? 10.0 * std::log10(squareWavelengths) : 0.0;
+            break;
+        case 3:
+            value = sphere * record.AverageDensity;
+            break;
+        case 4:
+            value = record.StructureLoss;
+            break;
+        case 5:
+            value = record.AverageDensity;
+            break;
+        case 6:
+            value = record.PeakDensity;
+            break;
+        case 7:
+            value = record.ThetaOfMax;
+            break;
+        default:
+            value = record.PhiOfMax;
+            break;
+        }
+        out.F64(f);
+        out.F64(value);
+    }
+    WriteUnitIndices(out);
+}

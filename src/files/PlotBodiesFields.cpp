@@ -1,0 +1,189 @@
+// XY chart field bodies: the far field in one direction against frequency,
+// and the near field along a grid line or at a grid point.
+#include "files/PlotBodies.h"
+#include "files/PlotBodiesInternal.h"
+
+#include "engine/Losses.h"
+#include "files/ResultFiles.h"
+#include "setup/AppSettings.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace plotbodies;
+
+namespace {
+
+// The varying axis and the two fixed axes of a near-field line option.
+struct LineAxes {
+    int varying;
+    int fixed1;
+    int fixed2;
+};
+
+LineAxes AxesOfLine(std::int32_t cutOption)
+{
+    switch (cutOption) {
+    case 0:
+        return {3, 1, 2};
+    case 1:
+        return {1, 2, 3};
+    case 2:
+        return {2, 1, 3};
+    default:
+        throw PlotDataError("There is no near-field line option " + std::to_string(cutOption) +
+                            ".");
+    }
+}
+
+std::uint16_t CheckedIndex(std::int32_t index, std::uint16_t count, const char* what)
+{
+    if (index < 0 || index >= count)
+        throw PlotDataError(std::string("The chosen ") + what + " is not part of the grid.");
+    return static_cast<std::uint16_t>(index);
+}
+
+}  // namespace
+
+void WriteFarFieldSweepPlot(std::int32_t phiIndex, std::int32_t thetaIndex,
+                            platform::BinaryReader& ePhiFile, platform::BinaryReader& eThetaFile,
+                            platform::BinaryReader& poyntingFile, platform::BinaryWriter& out)
+{
+    const AppSettingsBlock& s = AppSettings;
+    const std::uint16_t nphi = FarFieldPhiCount();
+    const std::uint16_t ntheta = FarFieldThetaCount();
+    const std::uint16_t p = CheckedIndex(phiIndex, nphi, "phi angle");
+    const std::uint16_t t = CheckedIndex(thetaIndex, ntheta, "theta angle");
+    const auto frequencies = PlotFrequencies();
+    const bool scale = InputPowerScalingOn();
+    // The whole grids of a frequency are read, and reused for every frequency.
+    std::vector<complexd> ePhi(std::size_t{nphi} * ntheta);
+    std::vector<complexd> eTheta(ePhi.size());
+    const std::size_t at = std::size_t{p} * ntheta + t;
+
+    out.F64(s.MediumEpsR);
+    out.F64(s.MediumMuR);
+    out.F64(s.FarFieldDistance);
+    out.F64(s.PhiStart + p * s.PhiStep);
+    out.F64(s.ThetaStart + t * s.ThetaStep);
+    out.U16(s.FrequencyCount);
+    for (std::size_t i = 0; i < frequencies.size(); ++i) {
+        const auto index = static_cast<std::uint16_t>(i);
+        out.F64(frequencies[i]);
+        if (!ReadComplexRecord(ePhiFile, index, nphi, ntheta, ePhi))
+            ThrowRecordMismatch("E-phi", i);
+        if (!ReadComplexRecord(eThetaFile, index, nphi, ntheta, eTheta))
+            ThrowRecordMismatch("E-theta", i);
+        PowerRecord power;
+        if (!ReadPowerRecord(poyntingFile, index, power))
+            ThrowRecordMismatch("power", i);
+        const double k = scale ? InputPowerScale(power.InputPower) : 1.0;
+        out.ComplexD(ePhi[at] * k);
+        out.ComplexD(eTheta[at] * k);
+    }
+    WriteUnitIndices(out);
+}
+
+void WriteNearFieldLinePlot(platform::BinaryWriter& out, std::span<const complexd> grid1,
+                            std::span<const complexd> grid2, std::span<const complexd> grid3,
+                            std::int32_t cutOption, std::uint16_t index1, std::uint16_t index2,
+                            double frequency)
+{
+    const NearGrids g = CheckedNearGrids(grid1, grid2, grid3);
+    const LineAxes axes = AxesOfLine(cutOption);
+    const NearAxis varying = NearFieldAxis(axes.varying);
+    const NearAxis fixed1 = NearFieldAxis(axes.fixed1);
+    const NearAxis fixed2 = NearFieldAxis(axes.fixed2);
+    if (index1 >= fixed1.count || index2 >= fixed2.count)
+        throw PlotDataError("The chosen line is not part of the near-field grid.");
+    if (varying.count == 0)
+        throw PlotDataError("The near-field grid of the settings is empty.");
+
+    out.F64(frequency);
+    out.F64(AppSettings.MediumEpsR);
+    out.F64(AppSettings.MediumMuR);
+    out.I32(cutOption);
+    out.F64(fixed1.Coordinate(index1));
+    out.F64(fixed2.Coordinate(index2));
+    out.F64(varying.Coordinate(0));
+    // The stop as set, never with the origin.
+    out.F64(varying.step);
+    out.F64(varying.stop);
+    out.U16(varying.count);
+    for (std::size_t j = 0; j < varying.count; ++j) {
+        std::size_t at = 0;
+        switch (cutOption) {
+        case 0:
+            at = g.At(index1, index2, j);
+            break;
+        case 1:
+            at = g.At(j, index1, index2);
+            break;
+        default:
+            at = g.At(index1, j, index2);
+            break;
+        }
+        g.WritePoint(out, at);
+    }
+    WriteUnitIndices(out);
+}
+
+void WriteNearFieldSweepPlot(std::int32_t index1, std::int32_t index2, std::int32_t index3,
+                             WireList& wires, const ConnectList& connections,
+                             const GNDConnectList& contacts, const TransLineList& lines,
+                             const std::filesystem::path& folder,
+                             platform::BinaryReader& fieldFile, platform::BinaryWriter& out)
+{
+    const AppSettingsBlock& s = AppSettings;
+    const NearAxis axis1 = NearFieldAxis(1);
+    const NearAxis axis2 = NearFieldAxis(2);
+    const NearAxis axis3 = NearFieldAxis(3);
+    const std::uint16_t i1 = CheckedIndex(index1, axis1.count, "near-field point");
+    const std::uint16_t i2 = CheckedIndex(index2, axis2.count, "near-field point");
+    const std::uint16_t i3 = CheckedIndex(index3, axis3.count, "near-field point");
+    const auto frequencies = PlotFrequencies();
+    const bool scale = InputPowerScalingOn();
+
+    // The grids of a frequency are read whole and reused for every frequency.
+    const std::size_t size = std::size_t{axis1.count} * axis2.count * axis3.count;
+    std::vector<complexd> g1(size);
+    std::vector<complexd> g2(size);
+    std::vector<complexd> g3(size);
+    const std::size_t at = (std::size_t{i1} * axis2.count + i2) * axis3.count + i3;
+
+    // With scaling, the input power of each frequency comes from its currents.
+    std::vector<complexd> currents;
+    std::ifstream currentStream;
+    if (scale) {
+        currents.resize(ResultUnknownCount(wires, connections, contacts, lines));
+        currentStream.open(folder / ResultFileName::Current, std::ios::binary);
+        if (!currentStream)
+            throw PlotDataError(std::string("Can't open \"") + ResultFileName::Current + "\".");
+    }
+    platform::BinaryReader currentFile(currentStream);
+
+    out.F64(s.MediumEpsR);
+    out.F64(s.MediumMuR);
+    out.F64(axis1.Coordinate(i1));
+    out.F64(axis2.Coordinate(i2));
+    out.F64(axis3.Coordinate(i3));
+    out.U16(s.FrequencyCount);
+    for (std::size_t i = 0; i < frequencies.size(); ++i) {
+        const auto index = static_cast<std::uint16_t>(i);
+        const double f = frequencies[i];
+        out.F64(f);
+        if (!ReadFieldGridRecord(fieldFile, index, axis1.count, axis2.count, axis3.count, g1, g2,
+                                 g3))
+            ThrowRecordMismatch("near-field", i);
+        double k = 1.0;
+        if (scale) {
+            ReadCurrentsOrThrow(currentFile, index, currents);
+            k = CurrentsPowerFactor(wires, lines, currents, f);
+        }
+        out.ComplexD(g1[at] * k);
+        out.ComplexD(g2[at] * k);
+        out.ComplexD(g3[at] * k);
+    }
+    WriteUnitIndices(out);
+}

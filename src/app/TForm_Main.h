@@ -24,6 +24,7 @@ class QChartView;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QImage;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -33,6 +34,7 @@ class QPushButton;
 class QSlider;
 class QToolBar;
 class QToolButton;
+class WorkspaceSurface;
 
 class TForm_Main : public QMainWindow {
     Q_OBJECT
@@ -807,6 +809,22 @@ public:
     void PaintBox3DMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
     void PaintBox3DMouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void PaintBox3DDblClick(QObject* Sender = nullptr);
+    // ---- Workspace painting, rubber bands and picture ----
+    // The workspace's one repaint: redraws the whole picture from the model
+    // and the view state and refreshes status panels 0 and 1. Anything drawn
+    // on the view canvas before (rubber bands, highlights) is wiped.
+    void Resize1Click(QObject* Sender = nullptr);
+    // The drawing of the repaint onto `canvas` of the given size, which
+    // becomes the view canvas.
+    void PaintWorkspace(platform::Canvas& canvas, int width, int height);
+    void DrawSelectionRect(int x1, int y1, int x2, int y2);
+    void DrawRubberLine(int x1, int y1, int x2, int y2);
+    // The workspace picture as it is on the screen now.
+    QImage WorkspacePicture();
+    // Puts the picture behind the paint box and sets the mouse tools up;
+    // done once, when the window is first polished.
+    void SetUpWorkspace();
+    WorkspaceSurface* Workspace = nullptr;
     // Segment tool bar
     void WTrackBarChange(QObject* Sender = nullptr);
     void ToolButton_0Click(QObject* Sender = nullptr);
@@ -840,6 +858,7 @@ public:
     void ComboBox_TunerFreqChange(QObject* Sender = nullptr);
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -3,7 +3,7 @@
 // replaces the definition here with its own.
 #include "app/TForm_Main.h"
 
-// ---- Project files, wire exchange and copy/print of the workspace ----
+// ---- Project files and wire exchange ----
 void TForm_Main::File_NewExecute(QObject*) {}
 void TForm_Main::File_OpenExecute(QObject*) {}
 void TForm_Main::File_SaveExecute(QObject*) {}
@@ -14,8 +14,6 @@ void TForm_Main::File_ImportWiresDXFExecute(QObject*) {}
 void TForm_Main::File_ImportWiresMMExecute(QObject*) {}
 void TForm_Main::File_ImportWiresEZExecute(QObject*) {}
 void TForm_Main::File_ExportWiresExecute(QObject*) {}
-void TForm_Main::File_CopyWorkspaceExecute(QObject*) {}
-void TForm_Main::File_PrintExecute(QObject*) {}
 void TForm_Main::File_ExitExecute(QObject*) {}
 void TForm_Main::Edit_UndoExecute(QObject*) {}
 void TForm_Main::File_Recently0Click(QObject*) {}
@@ -72,29 +70,9 @@ void TForm_Main::Draw_TaperLogSpiralExecute(QObject*) {}
 void TForm_Main::Draw_TabularInputExecute(QObject*) {}
 void TForm_Main::Draw_TransLinesExecute(QObject*) {}
 
-// ---- View commands, wire properties and project details ----
+// ---- Wire properties and project details ----
 void TForm_Main::View_WirePropertiesExecute(QObject*) {}
 void TForm_Main::View_ProjectDetailsExecute(QObject*) {}
-void TForm_Main::View_ZoomInExecute(QObject*) {}
-void TForm_Main::View_ZoomOutExecute(QObject*) {}
-void TForm_Main::View_ResetZoomScaleExecute(QObject*) {}
-void TForm_Main::View_AxesExecute(QObject*) {}
-void TForm_Main::View_XYPlaneExecute(QObject*) {}
-void TForm_Main::View_YZPlaneExecute(QObject*) {}
-void TForm_Main::View_ZXPlaneExecute(QObject*) {}
-void TForm_Main::View_CenterExecute(QObject*) {}
-void TForm_Main::View_HomeExecute(QObject*) {}
-void TForm_Main::View_DrawPanelExecute(QObject*) {}
-void TForm_Main::View_RotateXplusExecute(QObject*) {}
-void TForm_Main::View_RotateXminusExecute(QObject*) {}
-void TForm_Main::View_RotateYplusExecute(QObject*) {}
-void TForm_Main::View_RotateYminusExecute(QObject*) {}
-void TForm_Main::View_RotateZplusExecute(QObject*) {}
-void TForm_Main::View_RotateZminusExecute(QObject*) {}
-void TForm_Main::View_SwitchAxesExecute(QObject*) {}
-void TForm_Main::View_SelectRightExecute(QObject*) {}
-void TForm_Main::View_SelectLeftExecute(QObject*) {}
-void TForm_Main::View_UnselectExecute(QObject*) {}
 
 // ---- Tools commands ----
 void TForm_Main::Tools_Chart3dExecute(QObject*) {}
@@ -178,18 +156,9 @@ void TForm_Main::ToolButton_FarFieldRectMouseDown(QObject*) {}
 void TForm_Main::Action_TunerCalculateExecute(QObject*) {}
 void TForm_Main::Action_LineCalculateExecute(QObject*) {}
 
-// ---- Apply Configuration, pages and window ----
+// ---- Apply Configuration, pages and window closing ----
 void TForm_Main::PageControl_MainChange(QObject*) {}
 void TForm_Main::FormCloseQuery(QObject*, bool&) {}
-void TForm_Main::FormMouseWheelDown(QObject*, Qt::KeyboardModifiers, QPoint, bool&) {}
-void TForm_Main::FormMouseWheelUp(QObject*, Qt::KeyboardModifiers, QPoint, bool&) {}
-
-// ---- Workspace painting and mouse ----
-void TForm_Main::PaintBox3DPaint(QObject*) {}
-void TForm_Main::PaintBox3DMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-void TForm_Main::PaintBox3DMouseMove(QObject*, Qt::KeyboardModifiers, int, int) {}
-void TForm_Main::PaintBox3DMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-void TForm_Main::PaintBox3DDblClick(QObject*) {}
 
 // ---- Segment tool bar ----
 void TForm_Main::WTrackBarChange(QObject*) {}

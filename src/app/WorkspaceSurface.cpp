@@ -1,0 +1,141 @@
+#include "app/WorkspaceSurface.h"
+
+#include "app/Widgets.h"
+#include "setup/AppSettings.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+// ---------------------------------------------------------------------------
+// WorkspaceCanvas
+// ---------------------------------------------------------------------------
+
+template <typename F>
+void WorkspaceCanvas::Draw(F draw)
+{
+    QPainter* painter = surface_.Painter();
+    if (!painter)
+        return;
+    platform::QPainterCanvas c(*painter);
+    c.SetPenColor(PenColor());
+    c.SetPenWidth(PenWidth());
+    c.SetPenStyle(GetPenStyle());
+    c.SetBrushColor(BrushColor());
+    c.SetBrushStyle(GetBrushStyle());
+    c.SetFontColor(FontColor());
+    draw(c);
+}
+
+void WorkspaceCanvas::Polygon(const std::vector<platform::CanvasPoint>& points)
+{
+    Draw([&](platform::QPainterCanvas& c) { c.Polygon(points); });
+}
+
+void WorkspaceCanvas::TextOut(int x, int y, const std::string& text)
+{
+    Draw([&](platform::QPainterCanvas& c) { c.TextOut(x, y, text); });
+}
+
+void WorkspaceCanvas::FillRect(int left, int top, int right, int bottom)
+{
+    Draw([&](platform::QPainterCanvas& c) { c.FillRect(left, top, right, bottom); });
+}
+
+void WorkspaceCanvas::DrawLine(platform::CanvasPoint from, platform::CanvasPoint to)
+{
+    Draw([&](platform::QPainterCanvas& c) {
+        c.MoveTo(from.x, from.y);
+        c.LineTo(to.x, to.y);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// WorkspaceSurface
+// ---------------------------------------------------------------------------
+
+WorkspaceSurface::WorkspaceSurface(QWidget* paintBox, std::function<void()> repaint)
+    : QObject(paintBox), paintBox_(paintBox), repaint_(std::move(repaint)), canvas_(*this)
+{
+    setObjectName(QStringLiteral("WorkspaceSurface"));
+    // The image is copied over the whole box: nothing needs erasing first.
+    paintBox_->setAttribute(Qt::WA_OpaquePaintEvent, true);
+    paintBox_->installEventFilter(this);
+}
+
+WorkspaceSurface::~WorkspaceSurface()
+{
+    Flush();
+    if (AppSettings.ViewCanvas == &canvas_)
+        AppSettings.ViewCanvas = nullptr;
+}
+
+void WorkspaceSurface::MatchPaintBoxSize()
+{
+    const QSize size = paintBox_->size();
+    if (image_.size() == size)
+        return;
+    Flush();
+    if (size.isEmpty())
+        image_ = QImage();
+    else
+        image_ = QImage(size, QImage::Format_RGB32);
+}
+
+QImage WorkspaceSurface::Picture()
+{
+    Flush();
+    const QSize size = paintBox_->size();
+    if (image_.size() == size)
+        return image_.copy();
+    return image_.copy(QRect(QPoint(0, 0), size));
+}
+
+QPainter* WorkspaceSurface::Painter()
+{
+    if (image_.isNull())
+        return nullptr;
+    if (!painter_.isActive()) {
+        if (!painter_.begin(&image_))
+            return nullptr;
+        painter_.setFont(paintBox_->font());
+        painter_.setRenderHint(QPainter::Antialiasing, false);
+        paintBox_->update();
+    }
+    return &painter_;
+}
+
+void WorkspaceSurface::Flush()
+{
+    if (painter_.isActive())
+        painter_.end();
+}
+
+bool WorkspaceSurface::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != paintBox_)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Paint: {
+        Flush();
+        QPainter screen(paintBox_);
+        if (image_.isNull())
+            screen.fillRect(paintBox_->rect(), QColor::fromRgba(platform::ColorToArgb(AppSettings.BackgroundColor)));
+        else
+            screen.drawImage(0, 0, image_);
+        return true;
+    }
+    case QEvent::Resize:
+        RunGuarded(repaint_);
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        held_ = static_cast<QMouseEvent*>(event)->buttons();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,94 @@
+#include "platform/Printing.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <stdexcept>
+
+namespace platform {
+
+namespace {
+
+PrintResponder* g_responder = nullptr;
+
+QtPrintResponder& QtResponder()
+{
+    static QtPrintResponder r;
+    return r;
+}
+
+}  // namespace
+
+QPrinter& QtPrintResponder::Printer()
+{
+    // Made on first use and kept until the program ends: the printer must
+    // not be torn down after the application object is gone.
+    if (!printer_)
+        printer_ = new QPrinter(QPrinter::HighResolution);
+    return *printer_;
+}
+
+std::optional<PrinterChoice> QtPrintResponder::SetUpPrinter()
+{
+    QPrintDialog dialog(&Printer(), QApplication::activeWindow());
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return PrinterChoice{Printer().logicalDpiX(), Printer().logicalDpiY()};
+}
+
+void QtPrintResponder::PrintImage(const QImage& image, const QRect& target)
+{
+    QPrinter& printer = Printer();
+    // Positions are taken from the page's corner, not from its margins.
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw std::runtime_error("The printer could not start the print job.");
+    painter.drawImage(target, image);
+    if (!painter.end())
+        throw std::runtime_error("The printer could not finish the print job.");
+}
+
+std::optional<PrinterChoice> ScriptedPrintResponder::SetUpPrinter()
+{
+    ++setupDialogs;
+    if (setups.empty())
+        return std::nullopt;
+    const std::optional<PrinterChoice> answer = setups.front();
+    setups.pop_front();
+    if (answer)
+        chosen_ = *answer;
+    return answer;
+}
+
+void ScriptedPrintResponder::PrintImage(const QImage& image, const QRect& target)
+{
+    printed.push_back(Printed{image, target, chosen_});
+}
+
+PrintResponder* SetPrintResponder(PrintResponder* responder)
+{
+    PrintResponder* previous = g_responder;
+    g_responder = responder;
+    return previous;
+}
+
+PrintResponder& CurrentPrintResponder()
+{
+    return g_responder ? *g_responder : QtResponder();
+}
+
+std::optional<PrinterChoice> RunPrinterSetupDialog()
+{
+    return CurrentPrintResponder().SetUpPrinter();
+}
+
+void PrintImage(const QImage& image, const QRect& target)
+{
+    CurrentPrintResponder().PrintImage(image, target);
+}
+
+}  // namespace platform

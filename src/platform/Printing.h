@@ -1,0 +1,96 @@
+// Printing of pictures for all programs of the suite: the printer set-up
+// dialog and the print of one image onto a page.
+//
+// Both go through one replaceable responder, as the message boxes do. The
+// default responder shows Qt's print dialog and prints on the printer chosen
+// there; a test installs a ScriptedPrintResponder to answer the set-up dialog
+// and to see what would have been printed.
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+class QPrinter;
+
+namespace platform {
+
+// The printer chosen in the set-up dialog: its resolution in pixels per inch.
+struct PrinterChoice {
+    int dpiX = 0;
+    int dpiY = 0;
+};
+
+class PrintResponder {
+public:
+    virtual ~PrintResponder() = default;
+    // Shows the printer set-up dialog; the chosen printer, or nothing when
+    // the dialog was cancelled.
+    virtual std::optional<PrinterChoice> SetUpPrinter() = 0;
+    // Prints one page on the printer chosen last: `image` stretched onto
+    // `target` (printer pixels, from the page's top-left corner). A printer
+    // that cannot print throws std::runtime_error with the reason.
+    virtual void PrintImage(const QImage& image, const QRect& target) = 0;
+};
+
+// Qt's print dialog and printer.
+class QtPrintResponder : public PrintResponder {
+public:
+    std::optional<PrinterChoice> SetUpPrinter() override;
+    void PrintImage(const QImage& image, const QRect& target) override;
+
+private:
+    // The printer keeps the set-up dialog's choice between prints.
+    QPrinter& Printer();
+    QPrinter* printer_ = nullptr;
+};
+
+// Scripted answers for tests. A set-up dialog with no queued answer is
+// cancelled. Every dialog shown and every page printed is recorded.
+class ScriptedPrintResponder : public PrintResponder {
+public:
+    struct Printed {
+        QImage image;
+        QRect target;
+        PrinterChoice printer;  // the printer chosen last when the page was printed
+    };
+
+    void QueuePrinter(int dpiX, int dpiY) { setups.push_back(PrinterChoice{dpiX, dpiY}); }
+    void QueueCancel() { setups.push_back(std::nullopt); }
+
+    std::optional<PrinterChoice> SetUpPrinter() override;
+    void PrintImage(const QImage& image, const QRect& target) override;
+
+    int setupDialogs = 0;
+    std::vector<Printed> printed;
+    std::deque<std::optional<PrinterChoice>> setups;
+
+private:
+    PrinterChoice chosen_;
+};
+
+// Installs a responder (nullptr restores the Qt one); returns the previous.
+PrintResponder* SetPrintResponder(PrintResponder* responder);
+PrintResponder& CurrentPrintResponder();
+
+// Installs a responder for the lifetime of the guard.
+class ScopedPrintResponder {
+public:
+    explicit ScopedPrintResponder(PrintResponder& r) : previous_(SetPrintResponder(&r)) {}
+    ~ScopedPrintResponder() { SetPrintResponder(previous_); }
+    ScopedPrintResponder(const ScopedPrintResponder&) = delete;
+    ScopedPrintResponder& operator=(const ScopedPrintResponder&) = delete;
+
+private:
+    PrintResponder* previous_;
+};
+
+// The printer set-up dialog through the current responder.
+std::optional<PrinterChoice> RunPrinterSetupDialog();
+// One page with `image` stretched onto `target` through the current responder.
+void PrintImage(const QImage& image, const QRect& target);
+
+}  // namespace platform

@@ -1,5 +1,7 @@
 #include "engine/LinearSolve.h"
 
+#include <cmath>
+
 extern "C" {
 void zgetrf_(const int* m, const int* n, complexd* a, const int* lda, int* ipiv, int* info);
 void cgetrf_(const int* m, const int* n, complexf* a, const int* lda, int* ipiv, int* info);
@@ -13,6 +15,12 @@ static_assert(sizeof(int) == sizeof(std::int32_t), "LAPACK integers are 32-bit h
 
 namespace {
 
+template <typename C>
+bool IsFinite(const C& c)
+{
+    return std::isfinite(c.real()) && std::isfinite(c.imag());
+}
+
 template <typename C, typename F>
 SolveStatus Factor(C* z, int n, std::int32_t* pivots, F getrf)
 {
@@ -21,6 +29,9 @@ SolveStatus Factor(C* z, int n, std::int32_t* pivots, F getrf)
         return s;
     const int lda = n;
     getrf(&n, &n, z, &lda, reinterpret_cast<int*>(pivots), &s.info);
+    if (s.info == 0)
+        for (std::size_t k = 0; k < static_cast<std::size_t>(n) && !s.nonFinite; ++k)
+            s.nonFinite = !IsFinite(z[k * (static_cast<std::size_t>(n) + 1)]);
     return s;
 }
 
@@ -33,6 +44,9 @@ SolveStatus Solve(const C* lu, int n, const std::int32_t* pivots, C* v, F getrs)
     const char trans = 'N';
     const int nrhs = 1, lda = n, ldb = n;
     getrs(&trans, &n, &nrhs, lu, &lda, reinterpret_cast<const int*>(pivots), v, &ldb, &s.info, 1);
+    if (s.info == 0)
+        for (int k = 0; k < n && !s.nonFinite; ++k)
+            s.nonFinite = !IsFinite(v[k]);
     return s;
 }
 

@@ -20,9 +20,14 @@ inline std::size_t ZIndex(std::size_t m, std::size_t n, std::size_t N) { return 
 
 // Outcome of a factorisation or solve: 0 success; > 0 the matrix is singular
 // (U(info, info) is exactly zero, 1-based); < 0 an argument was invalid.
+// `nonFinite` is set when LAPACK reported success but a pivot of the factors
+// or an entry of the solution is not a finite number (a matrix or right-hand
+// side holding NaN or infinity, or an overflow): such a result is no
+// solution either.
 struct SolveStatus {
     int info = 0;
-    bool Ok() const { return info == 0; }
+    bool nonFinite = false;
+    bool Ok() const { return info == 0 && !nonFinite; }
     bool Singular() const { return info > 0; }
 };
 

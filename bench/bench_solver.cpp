@@ -1,0 +1,173 @@
+// The solver thread's steps end to end: the currents step of one frequency
+// (fill, loads, excitation, solve, record) and the far-field step over a
+// 5-degree full sphere.
+#include "model/Connections.h"
+#include "model/Linear.h"
+#include "model/ModelContainers.h"
+#include "model/TransLine.h"
+#include "model/Wire.h"
+#include "model/WireList.h"
+#include "setup/AppSettings.h"
+#include "solver/RunFiles.h"
+#include "solver/Thread_MatrixFilling.h"
+#include "solver/WorkerPool.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// Four parallel straight wires of n/4 segments each, 20 segments per
+// wavelength, half a wavelength apart, the first fed at its centre; the
+// wavelength is 1 m.
+void BuildModel(int unknowns)
+{
+    CreateModelContainers();
+    LinkModelContainers();
+    ModelTransLineList->Clear();
+    ModelGNDConnectList->Clear();
+    ModelConnectList->Clear();
+    ModelWireList->Clear();
+    const auto n = static_cast<std::uint16_t>(unknowns / 4);
+    const double length = (n + 1) / 20.0;
+    for (int k = 0; k < 4; ++k) {
+        auto w = std::make_unique<Linear>();
+        w->SetSectionAndMaterial(n, SectionKind::Circular, 1e-3, 0.0, 0.0, 1.0, 1.0, 0.0);
+        w->SetByTwoPoints(0.5 * k, 0.0, -length / 2, 0.5 * k, 0.0, length / 2, true);
+        if (k == 0) {
+            auto s = std::make_unique<WireSource>();
+            s->Amplitude = 1.0;
+            s->ImpedanceKind = LoadKind::ResistanceReactance;
+            w->SetSource(std::move(s), static_cast<std::uint16_t>(n / 2));
+        }
+        ModelWireList->Append(std::move(w));
+    }
+    const double f = 1.0 / std::sqrt(kEpsilon0 * kMu0);
+    AppSettings.Frequencies.assign(1, f);
+    AppSettings.FrequencyCount = 1;
+    AppSettings.MaxWaveNumber = MaxWaveNumberAt(AppSettings, f);
+    AppSettings.EnvironmentKind = 0;
+    AppSettings.IncidentWave = 0;
+    AppSettings.NgfEnabled = 0;
+    AppSettings.NgfReady = 0;
+}
+
+// Times the phases of a step from the progress calls.
+class PhaseClock : public ProgressSink {
+public:
+    double Seconds[ProcessingPhase::Count] = {};
+
+    void ResetProgress(std::int32_t) override {}
+    void SetPhaseState(int phase, int state) override
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (state == PhaseState::Running)
+            started_[phase] = now;
+        else if (state == PhaseState::Done && started_[phase] != std::chrono::steady_clock::time_point{})
+            Seconds[phase] += std::chrono::duration<double>(now - started_[phase]).count();
+    }
+    void ShowRunning() override {}
+    void ShowFrequency(double) override {}
+    void StepProgress(std::int32_t) override {}
+    void SetAbortEnabled(bool) override {}
+    void FinishStep(float, bool) override {}
+    void ShowFailure(const std::string&) override {}
+
+private:
+    std::chrono::steady_clock::time_point started_[ProcessingPhase::Count] = {};
+};
+
+void RunMode(int mode, ProgressSink* sink = nullptr)
+{
+    AppSettings.SimulationMode = mode;
+    SolverRunOptions options;
+    options.Sink = sink;
+    Thread_MatrixFilling thread(false, options);
+    thread.WaitFor();
+}
+
+void BM_CurrentsStepPerFrequency(benchmark::State& state)
+{
+    const int unknowns = static_cast<int>(state.range(0));
+    const bool single = state.range(1) != 0;
+    const AppSettingsBlock saved = AppSettings;
+    QTemporaryDir dir;
+    const std::filesystem::path folder = dir.path().toStdString();
+    BuildModel(unknowns);
+    AppSettings.SizeThreshold = static_cast<std::uint16_t>(single ? unknowns - 1 : unknowns);
+    PhaseClock clock;
+    for (auto _ : state) {
+        SolverResultFiles.Create(ResultFile::Current, folder);
+        RunMode(0, &clock);
+        SolverResultFiles.CloseAll();
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["fill_s"] = clock.Seconds[ProcessingPhase::PhaseWireElements] / runs;
+    state.counters["solve_s"] = clock.Seconds[ProcessingPhase::PhaseSolve] / runs;
+    state.counters["alloc_s"] = clock.Seconds[ProcessingPhase::PhaseAllocate] / runs;
+    state.counters["loads_s"] = clock.Seconds[ProcessingPhase::PhaseLoads] / runs;
+    state.counters["excite_s"] = clock.Seconds[ProcessingPhase::PhaseExcitation] / runs;
+    state.counters["store_s"] = clock.Seconds[ProcessingPhase::PhaseStoreCurrents] / runs;
+    state.SetLabel(single ? "single" : "double");
+    ModelWireList->Clear();
+    AppSettings = saved;
+}
+BENCHMARK(BM_CurrentsStepPerFrequency)
+    ->Args({1000, 0})
+    ->Args({2000, 0})
+    ->Args({4000, 0})
+    ->Args({4000, 1})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+void BM_FarFieldStepFullSphere5Degrees(benchmark::State& state)
+{
+    const int unknowns = static_cast<int>(state.range(0));
+    const auto threads = static_cast<unsigned>(state.range(1));
+    const AppSettingsBlock saved = AppSettings;
+    QTemporaryDir dir;
+    const std::filesystem::path folder = dir.path().toStdString();
+    BuildModel(unknowns);
+    SolverResultFiles.Create(ResultFile::Current, folder);
+    RunMode(0);
+    SolverResultFiles.CloseAll();
+
+    AppSettings.FarFieldOption = 0;
+    AppSettings.PhiStart = 0.0;
+    AppSettings.PhiStep = 5.0 * kPi / 180.0;
+    AppSettings.PhiStop = 2.0 * kPi;
+    AppSettings.ThetaStart = 0.0;
+    AppSettings.ThetaStep = 5.0 * kPi / 180.0;
+    AppSettings.ThetaStop = kPi;
+    SetFieldStepThreadCount(threads);
+    for (auto _ : state) {
+        SolverResultFiles.OpenForReading(ResultFile::Current, folder);
+        SolverResultFiles.Create(ResultFile::Ephi, folder);
+        SolverResultFiles.Create(ResultFile::Etheta, folder);
+        SolverResultFiles.Create(ResultFile::Poynting, folder);
+        RunMode(1);
+        SolverResultFiles.CloseAll();
+    }
+    SetFieldStepThreadCount(0);
+    state.SetItemsProcessed(state.iterations() * 73 * 37);
+    state.SetLabel(threads == 0 ? "all threads" : "1 thread");
+    ModelWireList->Clear();
+    AppSettings = saved;
+}
+BENCHMARK(BM_FarFieldStepFullSphere5Degrees)
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({4000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace

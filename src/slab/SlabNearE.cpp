@@ -1,0 +1,67 @@
+// Near electric field of the currents over the finite slab.
+//
+// Per basis: the rays of the four edges (SlabBasisRays) and, on and above
+// the ground plane, the direct field with its image in the plane z = GroundZ
+// taken as infinite; the sum over the bases is scaled by the near-field
+// prefactor j/(4 pi w eps). A slab of permittivity other than 1 adds the
+// field of the polarisation under the charge of the wires lying in its upper
+// face to E_z.
+#include <array>
+
+#include "engine/NearField.h"
+#include "setup/AppSettings.h"
+#include "slab/SlabFields.h"
+#include "slab/SlabNearBases.h"
+#include "slab/SlabRays.h"
+
+void NearESlabPoint(const WireList& wires, const ConnectList& junctions,
+                    const GNDConnectList& contacts, const complexd* currents, double x, double y,
+                    double z, complexd& ex, complexd& ey, complexd& ez) {
+  complexd prefactor;
+  complexd chargeFactor;
+  SetNearEConstants(prefactor, chargeFactor);
+  NearEParamsBlock& block = NearFieldParams.E;
+  const UtdVector p{x, y, z};
+  const bool onOrAbove = z >= AppSettings.GroundZ;
+  static constexpr std::array<Integrand, 3> kDirect{NearEPecGroundX, NearEPecGroundY,
+                                                    NearEPecGroundZ};
+
+  std::array<complexd, 3> e{};
+  SlabRaySet rays;
+  slabnear::ForEachBasis(
+      wires, junctions, contacts, currents,
+      [&](const SlabSource& source, SlabAngleRule rule, complexd current) {
+        std::array<complexd, 3> s{};
+        SlabBasisRays(source, p, rule, rays);
+        for (int i = 0; i < rays.count; ++i) {
+          const UtdField& f = rays.rays[static_cast<std::size_t>(i)].field;
+          s[0] += f[0];
+          s[1] += f[1];
+          s[2] += f[2];
+        }
+        if (onOrAbove) {
+          block.ObservationPoint[0] = x;
+          block.ObservationPoint[1] = y;
+          block.ObservationPoint[2] = z;
+          const std::array<complexd, 3> d = slabnear::IntegrateHalves(block, source, kDirect);
+          s[0] += d[0];
+          s[1] += d[1];
+          s[2] += d[2];
+        }
+        e[0] += current * s[0];
+        e[1] += current * s[1];
+        e[2] += current * s[2];
+      });
+  ex = prefactor * e[0];
+  ey = prefactor * e[1];
+  ez = prefactor * e[2];
+
+  if (AppSettings.HostEpsR == 1.0) return;
+  block.ObservationPoint[0] = x;
+  block.ObservationPoint[1] = y;
+  block.ObservationPoint[2] = z;
+  static constexpr std::array<Integrand, 1> kCharge{NearEChargeTerm};
+  const std::array<complexd, 1> q =
+      slabnear::SumTopFaceHalves(block, wires, junctions, contacts, currents, kCharge);
+  ez += chargeFactor * q[0];
+}

@@ -1,0 +1,540 @@
+// The currents steps: the moment-method system of every frequency filled
+// and solved from scratch, or solved again from the LU factors stored by an
+// earlier run, with the transmission-line network joined through its ports.
+//
+// Unknowns of a run: the model's wire bases, the bases of the temporary
+// termination wires (one per current source on a line port, discrete
+// excitation only), one per junction, one per ground contact. The records of
+// "current.tmp" hold the model's own unknowns in that order without the
+// termination wires, followed by the currents of the driven ports.
+//
+// The model carries temporary changes during the step (the coating
+// thickness added to every radius, the termination wires and their lines).
+// They are undone on every way out of the step: at its end, on a stop
+// request and on an error; the radii are restored to the values saved
+// before, bit for bit.
+#include "solver/SolverSteps.h"
+
+#include "engine/BlockFill.h"
+#include "engine/Excitation.h"
+#include "engine/IncidentWave.h"
+#include "engine/LinearSolve.h"
+#include "engine/SpecialFunctions.h"
+#include "files/ResultFiles.h"
+#include "model/Connections.h"
+#include "model/ModelContainers.h"
+#include "model/TransLine.h"
+#include "model/Wire.h"
+#include "model/WireList.h"
+#include "platform/BinaryIO.h"
+#include "setup/AppSettings.h"
+#include "solver/LossTerms.h"
+#include "solver/PortNetwork.h"
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+// The engine's routines of each precision.
+template <class T>
+struct Kit;
+
+template <>
+struct Kit<complexd> {
+    static void Fill(const WireList& w, const ConnectList& c, const GNDConnectList& g,
+                     complexd* z, std::uint16_t n)
+    {
+        FillImpedanceMatrix(w, c, g, z, n);
+    }
+    static void Excite(WireList& w, const ConnectList& c, const GNDConnectList& g,
+                       std::uint16_t n, complexd* z, complexd* v, std::uint8_t add)
+    {
+        FillExcitationVector(w, c, g, n, z, v, add);
+    }
+    static void WriteCurrents(platform::BinaryWriter& out, double f,
+                              std::span<const complexd> currents,
+                              std::span<const complexd> ports)
+    {
+        WriteCurrentRecord(out, f, currents, ports);
+    }
+    static void WriteFactors(platform::BinaryWriter& out, std::uint16_t n, double f,
+                             std::span<const complexd> factors,
+                             std::span<const std::int32_t> pivots)
+    {
+        WriteGreenRecord(out, n, f, factors, pivots);
+    }
+    static bool ReadFactors(platform::BinaryReader& in, std::uint16_t index, std::uint16_t n,
+                            std::span<complexd> factors, std::span<std::int32_t> pivots)
+    {
+        return ReadGreenRecord(in, index, n, factors, pivots);
+    }
+};
+
+template <>
+struct Kit<complexf> {
+    static void Fill(const WireList& w, const ConnectList& c, const GNDConnectList& g,
+                     complexf* z, std::uint16_t n)
+    {
+        FillImpedanceMatrixSingle(w, c, g, z, n);
+    }
+    static void Excite(WireList& w, const ConnectList& c, const GNDConnectList& g,
+                       std::uint16_t n, complexf* z, complexf* v, std::uint8_t add)
+    {
+        FillExcitationVectorSingle(w, c, g, n, z, v, add);
+    }
+    static void WriteCurrents(platform::BinaryWriter& out, double f,
+                              std::span<const complexf> currents,
+                              std::span<const complexf> ports)
+    {
+        WriteCurrentRecordSingle(out, f, currents, ports);
+    }
+    static void WriteFactors(platform::BinaryWriter& out, std::uint16_t n, double f,
+                             std::span<const complexf> factors,
+                             std::span<const std::int32_t> pivots)
+    {
+        WriteGreenRecordSingle(out, n, f, factors, pivots);
+    }
+    static bool ReadFactors(platform::BinaryReader& in, std::uint16_t index, std::uint16_t n,
+                            std::span<complexf> factors, std::span<std::int32_t> pivots)
+    {
+        return ReadGreenRecordSingle(in, index, n, factors, pivots);
+    }
+};
+
+// The temporary changes a currents step makes to the model, undone when the
+// object ends unless the step has undone them itself.
+class RunModelChanges {
+public:
+    RunModelChanges(WireList& wires, ConnectList& junctions, TransLineList& lines)
+        : wires_(wires), junctions_(junctions), lines_(lines)
+    {
+    }
+    ~RunModelChanges()
+    {
+        try {
+            Undo();
+        } catch (...) {
+            // Nothing more can be done on the way out of a failed step.
+        }
+    }
+    RunModelChanges(const RunModelChanges&) = delete;
+    RunModelChanges& operator=(const RunModelChanges&) = delete;
+
+    // Saves every radius, then adds each wire's coating thickness to it.
+    void EnlargeRadiiByCoating()
+    {
+        savedRadii_.clear();
+        for (const Wire* w = wires_.Head(); w != nullptr; w = w->Next)
+            savedRadii_.push_back(w->EquivalentRadius);
+        radiiEnlarged_ = true;
+        for (Wire* w = wires_.Head(); w != nullptr; w = w->Next)
+            w->EquivalentRadius += w->CoatingThickness;
+    }
+
+    // The conductors' own radii of the model's wires while the radii are
+    // enlarged; empty otherwise (the radii are then the conductors' own).
+    std::span<const double> ConductorRadii() const
+    {
+        return radiiEnlarged_ ? std::span<const double>(savedRadii_) : std::span<const double>();
+    }
+
+    // The termination wires and lines of the current sources on ports.
+    std::uint16_t AddTerminations()
+    {
+        const std::uint16_t count = wires_.AddPortTerminations(lines_);
+        terminations_ = count;
+        terminationsAdded_ = true;
+        return count;
+    }
+
+    void RemoveTerminations()
+    {
+        if (!terminationsAdded_)
+            return;
+        terminationsAdded_ = false;
+        wires_.RemovePortTerminations(junctions_, lines_, terminations_);
+    }
+
+    void RestoreRadii()
+    {
+        if (!radiiEnlarged_)
+            return;
+        radiiEnlarged_ = false;
+        std::size_t i = 0;
+        for (Wire* w = wires_.Head(); w != nullptr && i < savedRadii_.size(); w = w->Next)
+            w->EquivalentRadius = savedRadii_[i++];
+    }
+
+    void Undo()
+    {
+        RemoveTerminations();
+        RestoreRadii();
+    }
+
+private:
+    WireList& wires_;
+    ConnectList& junctions_;
+    TransLineList& lines_;
+    std::vector<double> savedRadii_;
+    bool radiiEnlarged_ = false;
+    bool terminationsAdded_ = false;
+    std::uint16_t terminations_ = 0;
+};
+
+// The permittivity the wave number of the run uses: over a substrate the
+// microstrip effective permittivity averaged (as its square root) over the
+// wires lying in the slab's surface z = 0; the host medium's otherwise.
+double RunEffectiveEpsR(const WireList& wires)
+{
+    if (AppSettings.EnvironmentKind != 3)
+        return AppSettings.HostEpsR;
+    const double h = std::abs(AppSettings.GroundZ);
+    double sum = 0.0;
+    int count = 0;
+    for (const Wire* w = wires.Head(); w != nullptr; w = w->Next) {
+        if (w->Start[2] != 0.0 || w->End[2] != 0.0)
+            continue;
+        sum += std::sqrt(
+            MicrostripEffectivePermittivity(AppSettings.MediumEpsR, AppSettings.HostEpsR,
+                                            w->A / h, w->B / h));
+        ++count;
+    }
+    if (sum == 0.0)
+        return AppSettings.HostEpsR;
+    const double mean = sum / count;
+    return mean * mean;
+}
+
+// RunFrequency and the quantities of the elements at frequency f.
+void SetRunFrequency(double f)
+{
+    const double eps = AppSettings.EffectiveEpsR;
+    AppSettings.RunFrequency = f;
+    AppSettings.WaveNumber =
+        kTwoPi * f * std::sqrt(eps * kEpsilon0 * AppSettings.HostMuR * kMu0);
+    AppSettings.EfiePrefactor = complexd(0.0, 1430413293.254107 / (f * eps));
+    if (AppSettings.EnvironmentKind == 2 && AppSettings.RealGroundModel == 1)
+        AppSettings.GroundFactor =
+            1.0 / std::sqrt(complexd(AppSettings.GroundEpsR / eps,
+                                     -17975103574.73714 * AppSettings.GroundConductivity /
+                                         (f * eps)));
+    else
+        AppSettings.GroundFactor = complexd(0.0, 0.0);
+}
+
+void FlushRecord(std::fstream& stream)
+{
+    stream.flush();
+    if (!stream.good())
+        throw platform::BinaryWriteError("result file write failed");
+}
+
+std::uint16_t RunUnknowns(std::uint16_t n, std::uint16_t terminations)
+{
+    const std::uint32_t total = std::uint32_t{n} + terminations;
+    if (total > 0xFFFF)
+        throw StepFailure(FailureText::TooManyUnknowns);
+    return static_cast<std::uint16_t>(total);
+}
+
+// The model's own currents of a solved vector: the wire bases before the
+// termination wires, then the junctions and ground contacts after them.
+template <class T>
+void ModelCurrents(const std::vector<T>& solved, std::size_t wireTotal, std::size_t terminations,
+                   std::vector<T>& record)
+{
+    std::size_t k = 0;
+    for (std::size_t u = 0; u < wireTotal; ++u)
+        record[k++] = solved[u];
+    for (std::size_t u = wireTotal + terminations; u < solved.size(); ++u)
+        record[k++] = solved[u];
+}
+
+template <class T>
+StepResult CurrentsFromScratch(StepContext& context)
+{
+    WireList& wires = *ModelWireList;
+    ConnectList& junctions = *ModelConnectList;
+    GNDConnectList& contacts = *ModelGNDConnectList;
+    TransLineList& lines = *ModelTransLineList;
+    ProgressChannel& progress = context.Progress;
+    const bool incident = AppSettings.IncidentWave != 0;
+    const bool keepFactors = AppSettings.NgfEnabled != 0;
+    const std::uint16_t frequencies = RunFrequencyCount();
+
+    // Set-up.
+    progress.ResetProgress(std::int32_t{frequencies} * 100);
+    progress.SetPhaseState(ProcessingPhase::PhaseFarField, PhaseState::NotInRun);
+    progress.SetPhaseState(ProcessingPhase::PhaseNearE, PhaseState::NotInRun);
+    progress.SetPhaseState(ProcessingPhase::PhaseNearH, PhaseState::NotInRun);
+    progress.SetPhaseState(ProcessingPhase::PhaseFinished, PhaseState::Pending);
+
+    std::fstream& currentFile =
+        OpenResultStream(context, ResultFile::Current, FailureText::WriteFailed);
+    std::fstream* ngfFile =
+        keepFactors ? &OpenResultStream(context, ResultFile::Ngf, FailureText::WriteFailed)
+                    : nullptr;
+
+    if (incident)
+        IncidentParams.IncidentIntegrand = IncidentIntegrandFor(AppSettings.EnvironmentKind);
+
+    RunModelChanges changes(wires, junctions, lines);
+    if (AppSettings.TakeCoating != 0)
+        changes.EnlargeRadiiByCoating();
+    AppSettings.EffectiveEpsR = RunEffectiveEpsR(wires);
+
+    const std::uint16_t wireTotal = wires.Total();
+    std::uint16_t terminations = 0;
+    if (!incident && frequencies > 0) {
+        AppSettings.RunFrequency = AppSettings.Frequencies[0];
+        terminations = changes.AddTerminations();
+    }
+    const std::uint16_t n = RunUnknowns(context.N, terminations);
+
+    PortNetwork<T> ports;
+    ports.Classify(wires, lines, incident, n);
+
+    progress.SetPhaseState(ProcessingPhase::PhaseAllocate, PhaseState::Running);
+    std::vector<T> z(std::size_t{n} * n);
+    std::vector<T> v(n);
+    std::vector<std::int32_t> pivots(n);
+    std::vector<T> record(n - terminations);
+    progress.SetPhaseState(ProcessingPhase::PhaseAllocate, PhaseState::Done);
+
+    progress.ShowRunning();
+    AppSettings.SimulationTime = 0.0f;
+    context.StartClock();
+
+    platform::BinaryWriter currentOut(currentFile);
+    std::unique_ptr<platform::BinaryWriter> ngfOut;
+    if (ngfFile != nullptr)
+        ngfOut = std::make_unique<platform::BinaryWriter>(*ngfFile);
+
+    for (std::uint16_t i = 0; i < frequencies; ++i) {
+        if (context.Stopped())
+            return StepResult::Stopped;
+        const double f = AppSettings.Frequencies[i];
+
+        // a, b: the frequency.
+        progress.ShowFrequency(f);
+        for (int phase = ProcessingPhase::PhaseWireElements;
+             phase <= ProcessingPhase::PhaseStoreCurrents; ++phase)
+            progress.SetPhaseState(phase, PhaseState::Pending);
+        SetRunFrequency(f);
+        progress.StepProgress(1);
+
+        // c: the matrix. The fill assigns every block of the matrix (wires,
+        // junctions, ground contacts) at once, on every core; the phases of
+        // the junction and ground blocks that follow have nothing left to do.
+        if (context.Stopped())
+            return StepResult::Stopped;
+        progress.SetPhaseState(ProcessingPhase::PhaseWireElements, PhaseState::Running);
+        Kit<T>::Fill(wires, junctions, contacts, z.data(), n);
+        progress.SetPhaseState(ProcessingPhase::PhaseWireElements, PhaseState::Done);
+        progress.StepProgress(20);
+
+        // d, e, f: junction blocks.
+        if (context.Stopped())
+            return StepResult::Stopped;
+        progress.SetPhaseState(ProcessingPhase::PhaseConnectionElements, PhaseState::Running);
+        progress.StepProgress(6);
+        progress.StepProgress(8);
+        progress.SetPhaseState(ProcessingPhase::PhaseConnectionElements, PhaseState::Done);
+        progress.StepProgress(8);
+
+        // g to k: ground-contact blocks.
+        if (context.Stopped())
+            return StepResult::Stopped;
+        progress.SetPhaseState(ProcessingPhase::PhaseGroundElements, PhaseState::Running);
+        progress.StepProgress(1);
+        progress.StepProgress(3);
+        progress.StepProgress(2);
+        progress.StepProgress(3);
+        progress.SetPhaseState(ProcessingPhase::PhaseGroundElements, PhaseState::Done);
+        progress.StepProgress(2);
+
+        // l, m: loads, conductors and coatings, ground losses.
+        if (context.Stopped())
+            return StepResult::Stopped;
+        progress.SetPhaseState(ProcessingPhase::PhaseLoads, PhaseState::Running);
+        if (AppSettings.TakeLoads != 0)
+            AddLoadTerms(wires, n, z.data());
+        progress.StepProgress(2);
+        AddConductorTerms(wires, n, z.data(), changes.ConductorRadii());
+        AddGroundLossTerms(wires, junctions, contacts, n, z.data());
+        progress.SetPhaseState(ProcessingPhase::PhaseLoads, PhaseState::Done);
+        progress.StepProgress(2);
+
+        // n: the excitation, with the sources' internal impedances.
+        if (context.Stopped())
+            return StepResult::Stopped;
+        progress.SetPhaseState(ProcessingPhase::PhaseExcitation, PhaseState::Running);
+        Kit<T>::Excite(wires, junctions, contacts, n, z.data(), v.data(), 1);
+        progress.SetPhaseState(ProcessingPhase::PhaseExcitation, PhaseState::Done);
+        progress.StepProgress(10);
+
+        // o, p: the solve with the line network.
+        if (context.Stopped())
+            return StepResult::Stopped;
+        progress.SetPhaseState(ProcessingPhase::PhaseSolve, PhaseState::Running);
+        progress.StepProgress(5);
+        ports.BeforeSolve(lines, v.data());
+        const SolveStatus status = LuSolve(z.data(), n, pivots.data(), v.data());
+        if (!status.Ok())
+            throw StepFailure(FailureText::Singular);
+        ports.AfterSolve(z.data(), pivots.data(), v.data());
+        progress.SetPhaseState(ProcessingPhase::PhaseSolve, PhaseState::Done);
+        progress.StepProgress(25);
+
+        // q: the records.
+        if (context.Stopped())
+            return StepResult::Stopped;
+        progress.SetPhaseState(ProcessingPhase::PhaseStoreCurrents, PhaseState::Running);
+        ModelCurrents(v, wireTotal, terminations, record);
+        Kit<T>::WriteCurrents(currentOut, f, record, ports.DrivenPortCurrents());
+        FlushRecord(currentFile);
+        if (ngfOut != nullptr) {
+            Kit<T>::WriteFactors(*ngfOut, n, f, z, pivots);
+            FlushRecord(*ngfFile);
+        }
+        progress.SetPhaseState(ProcessingPhase::PhaseStoreCurrents, PhaseState::Done);
+        progress.StepProgress(1);
+    }
+
+    changes.RemoveTerminations();
+    AppSettings.SimulationTime = static_cast<float>(context.ElapsedSeconds());
+    CloseResultFile(context, ResultFile::Current);
+    if (keepFactors)
+        CloseResultFile(context, ResultFile::Ngf);
+    changes.RestoreRadii();
+    return StepResult::Completed;
+}
+
+template <class T>
+StepResult CurrentsFromFactors(StepContext& context)
+{
+    WireList& wires = *ModelWireList;
+    ConnectList& junctions = *ModelConnectList;
+    GNDConnectList& contacts = *ModelGNDConnectList;
+    TransLineList& lines = *ModelTransLineList;
+    ProgressChannel& progress = context.Progress;
+    const bool incident = AppSettings.IncidentWave != 0;
+    const std::uint16_t frequencies = RunFrequencyCount();
+
+    // Set-up: the matrix phases do not run.
+    progress.ResetProgress(std::int32_t{frequencies} * 100);
+    for (int phase = ProcessingPhase::PhaseAllocate; phase <= ProcessingPhase::PhaseLoads; ++phase)
+        progress.SetPhaseState(phase, PhaseState::Done);
+    progress.SetPhaseState(ProcessingPhase::PhaseFarField, PhaseState::NotInRun);
+    progress.SetPhaseState(ProcessingPhase::PhaseNearE, PhaseState::NotInRun);
+    progress.SetPhaseState(ProcessingPhase::PhaseNearH, PhaseState::NotInRun);
+    progress.SetPhaseState(ProcessingPhase::PhaseFinished, PhaseState::Pending);
+
+    std::fstream& currentFile =
+        OpenResultStream(context, ResultFile::Current, FailureText::WriteFailed);
+    std::fstream& ngfFile =
+        OpenResultStream(context, ResultFile::Ngf, FailureText::FactorsUnreadable);
+
+    AppSettings.EffectiveEpsR = RunEffectiveEpsR(wires);
+    if (incident)
+        IncidentParams.IncidentIntegrand = IncidentIntegrandFor(AppSettings.EnvironmentKind);
+
+    RunModelChanges changes(wires, junctions, lines);
+    const std::uint16_t wireTotal = wires.Total();
+    std::uint16_t terminations = 0;
+    if (!incident && frequencies > 0) {
+        AppSettings.RunFrequency = AppSettings.Frequencies[0];
+        terminations = changes.AddTerminations();
+    }
+    const std::uint16_t n = RunUnknowns(context.N, terminations);
+
+    PortNetwork<T> ports;
+    ports.Classify(wires, lines, incident, n);
+
+    std::vector<T> factors(std::size_t{n} * n);
+    std::vector<std::int32_t> pivots(n);
+    std::vector<T> v(n);
+    std::vector<T> record(n - terminations);
+
+    progress.ShowRunning();
+    AppSettings.SimulationTime = 0.0f;
+    context.StartClock();
+
+    platform::BinaryWriter currentOut(currentFile);
+    platform::BinaryReader ngfIn(ngfFile);
+
+    for (std::uint16_t i = 0; i < frequencies; ++i) {
+        if (context.Stopped())
+            return StepResult::Stopped;
+        const double f = AppSettings.Frequencies[i];
+        progress.ShowFrequency(f);
+        progress.SetPhaseState(ProcessingPhase::PhaseExcitation, PhaseState::Pending);
+        progress.SetPhaseState(ProcessingPhase::PhaseSolve, PhaseState::Pending);
+        progress.SetPhaseState(ProcessingPhase::PhaseStoreCurrents, PhaseState::Pending);
+
+        // b: the excitation; the stored factors hold the sources' impedances.
+        if (context.Stopped())
+            return StepResult::Stopped;
+        progress.SetPhaseState(ProcessingPhase::PhaseExcitation, PhaseState::Running);
+        AppSettings.RunFrequency = f;
+        AppSettings.WaveNumber = kTwoPi * f *
+                                 std::sqrt(AppSettings.EffectiveEpsR * kEpsilon0 *
+                                           AppSettings.HostMuR * kMu0);
+        Kit<T>::Excite(wires, junctions, contacts, n, nullptr, v.data(), 0);
+        progress.SetPhaseState(ProcessingPhase::PhaseExcitation, PhaseState::Done);
+        progress.StepProgress(40);
+
+        // c: the factors of this frequency; no stop until its record is written.
+        if (!Kit<T>::ReadFactors(ngfIn, i, n, factors, pivots))
+            throw StepFailure(FailureText::FactorsUnreadable);
+        progress.SetAbortEnabled(false);
+
+        // d: the solve with the line network.
+        if (context.Stopped())
+            return StepResult::Stopped;
+        progress.SetPhaseState(ProcessingPhase::PhaseSolve, PhaseState::Running);
+        ports.BeforeSolve(lines, v.data());
+        LuSolveFactored(factors.data(), n, pivots.data(), v.data());
+        ports.AfterSolve(factors.data(), pivots.data(), v.data());
+        progress.SetPhaseState(ProcessingPhase::PhaseSolve, PhaseState::Done);
+        progress.StepProgress(50);
+
+        // e: the record.
+        if (context.Stopped())
+            return StepResult::Stopped;
+        progress.SetPhaseState(ProcessingPhase::PhaseStoreCurrents, PhaseState::Running);
+        ModelCurrents(v, wireTotal, terminations, record);
+        Kit<T>::WriteCurrents(currentOut, f, record, ports.DrivenPortCurrents());
+        FlushRecord(currentFile);
+        progress.SetAbortEnabled(true);
+        progress.SetPhaseState(ProcessingPhase::PhaseStoreCurrents, PhaseState::Done);
+        progress.StepProgress(9);
+    }
+
+    changes.RemoveTerminations();
+    AppSettings.SimulationTime = static_cast<float>(context.ElapsedSeconds());
+    CloseResultFile(context, ResultFile::Current);
+    context.Files.Close(ResultFile::Ngf);
+    return StepResult::Completed;
+}
+
+}  // namespace
+
+StepResult RunCurrentsStep(StepContext& context, bool singlePrecision)
+{
+    return singlePrecision ? CurrentsFromScratch<complexf>(context)
+                           : CurrentsFromScratch<complexd>(context);
+}
+
+StepResult RunCurrentsFromFactors(StepContext& context, bool singlePrecision)
+{
+    return singlePrecision ? CurrentsFromFactors<complexf>(context)
+                           : CurrentsFromFactors<complexd>(context);
+}

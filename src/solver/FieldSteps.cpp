@@ -1,0 +1,503 @@
+// The far-field and near-field steps: fields of the stored currents of
+// every frequency over a grid of directions or points.
+//
+// The points of a grid are independent, so they are computed on every core
+// (the engine's parameter blocks are per thread). The work is split into
+// blocks of points in scan order; after each block the progress calls of its
+// points are issued in order, so the window sees the same calls, in the same
+// order and number, as from one point at a time. The results do not depend
+// on the number of threads: every point is computed alone, and the peak of a
+// far-field pass is searched afterwards in scan order.
+#include "solver/SolverSteps.h"
+#include "solver/WorkerPool.h"
+
+#include "engine/FarField.h"
+#include "engine/NearField.h"
+#include "engine/Quadrature.h"
+#include "files/ResultFiles.h"
+#include "model/Connections.h"
+#include "model/ModelContainers.h"
+#include "model/TransLine.h"
+#include "model/WireList.h"
+#include "platform/BinaryIO.h"
+#include "setup/AppSettings.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kPi = 3.141592653589793;
+constexpr double kFourPi = 12.566370614359172;
+constexpr double kFiveDegrees = 0.08726646259971647;
+constexpr double kTwoAndAHalfDegrees = 0.04363323129985824;
+
+// Points of the grid handled between two rounds of progress calls, per thread.
+constexpr std::size_t kPointsPerThreadAndBlock = 8;
+
+// Number of grid values start, start + step, ... up to stop: floor((stop -
+// start) / step) + 1 within the 16-bit range. A range that gives no number
+// or a negative count holds the start value alone.
+std::uint16_t GridCount(double start, double step, double stop)
+{
+    const double steps = std::floor((stop - start) / step);
+    if (!(steps >= 0.0))
+        return 1;
+    if (steps >= 65534.0)
+        return 65535;
+    return static_cast<std::uint16_t>(steps + 1.0);
+}
+
+// A 32-bit progress maximum, held within its range.
+std::int32_t ProgressTotal(std::uint64_t points, std::uint16_t frequencies)
+{
+    const std::uint64_t total = points * frequencies;
+    return static_cast<std::int32_t>(
+        std::min<std::uint64_t>(total, std::numeric_limits<std::int32_t>::max()));
+}
+
+std::uint16_t CheckedCount(std::uint32_t count)
+{
+    if (count > 0xFFFF)
+        throw StepFailure(FailureText::TooManyUnknowns);
+    return static_cast<std::uint16_t>(count);
+}
+
+void FlushRecord(std::fstream& stream)
+{
+    stream.flush();
+    if (!stream.good())
+        throw platform::BinaryWriteError("result file write failed");
+}
+
+// Reads the currents of frequency `index` from "current.tmp".
+void ReadCurrents(std::fstream& file, std::uint16_t index, std::vector<complexd>& currents)
+{
+    platform::BinaryReader reader(file);
+    if (!ReadComplexRecord(reader, index, static_cast<std::uint16_t>(currents.size()), 1,
+                           currents))
+        throw StepFailure(FailureText::CurrentsUnreadable);
+}
+
+// Runs `point(k)` for the points [0, count) in blocks; after each block
+// issues one progress step per point when `progress` is set. Returns false
+// when a stop request came between two blocks.
+template <class PointFunction>
+bool ComputeGrid(StepContext& context, WorkerPool& pool, std::size_t count, bool progress,
+                 const PointFunction& point)
+{
+    const std::size_t block = std::max<std::size_t>(1, pool.Size() * kPointsPerThreadAndBlock);
+    std::size_t begin = 0;
+    while (begin < count) {
+        const std::size_t end = std::min(count, begin + block);
+        pool.ParallelFor(end - begin, [&](std::size_t i) { point(begin + i); });
+        if (progress)
+            for (std::size_t k = begin; k < end; ++k)
+                context.Progress.StepProgress(1);
+        begin = end;
+        if (begin < count && context.Stopped())
+            return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Far field
+// ---------------------------------------------------------------------------
+
+struct AngleGrid {
+    double PhiStart = 0.0;
+    double PhiStep = 0.0;
+    std::uint16_t PhiCount = 1;
+    double ThetaStart = 0.0;
+    double ThetaStep = 0.0;
+    std::uint16_t ThetaCount = 1;
+
+    double Phi(std::size_t i) const { return PhiStart + static_cast<double>(i) * PhiStep; }
+    double Theta(std::size_t i) const { return ThetaStart + static_cast<double>(i) * ThetaStep; }
+    std::size_t Points() const { return std::size_t{PhiCount} * ThetaCount; }
+};
+
+AngleGrid MakeAngleGrid(double phiStart, double phiStep, double phiStop, double thetaStart,
+                        double thetaStep, double thetaStop)
+{
+    AngleGrid g;
+    g.PhiStart = phiStart;
+    g.PhiStep = phiStep;
+    g.PhiCount = GridCount(phiStart, phiStep, phiStop);
+    g.ThetaStart = thetaStart;
+    g.ThetaStep = thetaStep;
+    g.ThetaCount = GridCount(thetaStart, thetaStep, thetaStop);
+    return g;
+}
+
+// E-phi and E-theta over a grid: nphi rows of ntheta values, one block each.
+struct FieldMatrices {
+    std::vector<complexd> EPhi;
+    std::vector<complexd> ETheta;
+    std::vector<const complexd*> EPhiRows;
+    std::vector<const complexd*> EThetaRows;
+
+    void Size(const AngleGrid& grid)
+    {
+        EPhi.assign(grid.Points(), complexd{});
+        ETheta.assign(grid.Points(), complexd{});
+        EPhiRows.resize(grid.PhiCount);
+        EThetaRows.resize(grid.PhiCount);
+        for (std::size_t p = 0; p < grid.PhiCount; ++p) {
+            EPhiRows[p] = EPhi.data() + p * grid.ThetaCount;
+            EThetaRows[p] = ETheta.data() + p * grid.ThetaCount;
+        }
+    }
+};
+
+struct Peak {
+    double Density = 0.0;
+    std::size_t PhiIndex = 0;
+    std::size_t ThetaIndex = 0;
+};
+
+// The largest |E-phi|^2 + |E-theta|^2 of the grid; the first in scan order
+// (phi outer, theta inner) wins a tie.
+Peak FindPeak(const AngleGrid& grid, const FieldMatrices& m)
+{
+    Peak peak;
+    for (std::size_t p = 0; p < grid.PhiCount; ++p)
+        for (std::size_t t = 0; t < grid.ThetaCount; ++t) {
+            const std::size_t k = p * grid.ThetaCount + t;
+            const double density = std::norm(m.EPhi[k]) + std::norm(m.ETheta[k]);
+            if (density > peak.Density) {
+                peak.Density = density;
+                peak.PhiIndex = p;
+                peak.ThetaIndex = t;
+            }
+        }
+    return peak;
+}
+
+}  // namespace
+
+StepResult RunFarFieldStep(StepContext& context)
+{
+    WireList& wires = *ModelWireList;
+    const ConnectList& junctions = *ModelConnectList;
+    const GNDConnectList& contacts = *ModelGNDConnectList;
+    const TransLineList& lines = *ModelTransLineList;
+    ProgressChannel& progress = context.Progress;
+
+    const std::uint16_t modelUnknowns = context.N;
+    const std::uint16_t n = CheckedCount(std::uint32_t{context.N} + lines.PortUnknowns);
+
+    for (int phase = ProcessingPhase::PhaseAllocate; phase <= ProcessingPhase::PhaseStoreCurrents;
+         ++phase)
+        progress.SetPhaseState(phase, PhaseState::Done);
+    progress.SetPhaseState(ProcessingPhase::PhaseNearE,
+                           AppSettings.NearEDone ? PhaseState::Done : PhaseState::NotInRun);
+    progress.SetPhaseState(ProcessingPhase::PhaseNearH,
+                           AppSettings.NearHDone ? PhaseState::Done : PhaseState::NotInRun);
+    progress.SetPhaseState(ProcessingPhase::PhaseFinished, PhaseState::Pending);
+
+    const double eta = std::sqrt(kMu0 * AppSettings.MediumMuR / (kEpsilon0 * AppSettings.MediumEpsR));
+
+    const std::int32_t environment = AppSettings.EnvironmentKind;
+    const PairIntegrand integrand = FarFieldIntegrandFor(environment == 3 ? 1 : environment);
+    FarFieldParams.FarFieldIntegrand = integrand;
+
+    // The output grid as entered, and the grid the average density is
+    // integrated over. The 5 by 2.5 degree grid covers the upper half space
+    // where nothing radiates below the ground (perfect or real ground, the
+    // infinite substrate); over free space and over a finite slab, where the
+    // lower half space radiates too, it covers the whole sphere.
+    const AngleGrid output =
+        MakeAngleGrid(AppSettings.PhiStart, AppSettings.PhiStep, AppSettings.PhiStop,
+                      AppSettings.ThetaStart, AppSettings.ThetaStep, AppSettings.ThetaStop);
+    const bool finiteSlab = environment == 3 && AppSettings.FiniteSlab == 1;
+    const bool lossyLines = lines.Lossy != 0;
+    bool ownGrid = false;
+    double thetaStop = kHalfPi;
+    if (AppSettings.FarFieldOption != 0) {
+        if (environment == 2 || (environment == 3 && AppSettings.FiniteSlab == 0)) {
+            ownGrid = true;
+        } else if (lossyLines) {
+            ownGrid = true;
+            if (environment == 0 || finiteSlab)
+                thetaStop = kPi;
+        }
+    }
+    const AngleGrid integration =
+        ownGrid ? MakeAngleGrid(0.0, kFiveDegrees, kTwoPi, 0.0, kTwoAndAHalfDegrees, thetaStop)
+                : output;
+
+    const std::uint16_t frequencies = RunFrequencyCount();
+    progress.ResetProgress(ProgressTotal(integration.Points(), frequencies));
+    progress.ShowRunning();
+
+    if (!context.Chain.RunAll && !context.Chain.RunCurrentsFarField)
+        AppSettings.SimulationTime = 0.0f;
+    context.StartClock();
+
+    std::fstream& currentFile =
+        OpenResultStream(context, ResultFile::Current, FailureText::CurrentsUnreadable);
+    std::fstream& ephiFile = OpenResultStream(context, ResultFile::Ephi, FailureText::WriteFailed);
+    std::fstream& ethetaFile =
+        OpenResultStream(context, ResultFile::Etheta, FailureText::WriteFailed);
+    std::fstream& poyntingFile =
+        OpenResultStream(context, ResultFile::Poynting, FailureText::WriteFailed);
+    platform::BinaryWriter ephiOut(ephiFile);
+    platform::BinaryWriter ethetaOut(ethetaFile);
+    platform::BinaryWriter poyntingOut(poyntingFile);
+
+    std::vector<complexd> currents(n);
+    FieldMatrices first;
+    FieldMatrices second;
+    first.Size(integration);
+    if (ownGrid)
+        second.Size(output);
+
+    WorkerPool pool(FieldStepThreadCount());
+    auto pass = [&](const AngleGrid& grid, FieldMatrices& m, bool withProgress) {
+        return ComputeGrid(context, pool, grid.Points(), withProgress, [&](std::size_t k) {
+            FarFieldParams.FarFieldIntegrand = integrand;
+            const std::size_t p = k / grid.ThetaCount;
+            const std::size_t t = k % grid.ThetaCount;
+            FarFieldPoint(wires, junctions, contacts, currents.data(), grid.Phi(p), grid.Theta(t),
+                          m.EPhi[k], m.ETheta[k]);
+        });
+    };
+
+    for (std::uint16_t i = 0; i < frequencies; ++i) {
+        if (context.Stopped())
+            return StepResult::Stopped;
+        const double f = AppSettings.Frequencies[i];
+        progress.ShowFrequency(f);
+        progress.SetPhaseState(ProcessingPhase::PhaseFarField, PhaseState::Running);
+
+        AppSettings.RunFrequency = f;
+        AppSettings.WaveNumber = kTwoPi * f *
+                                 std::sqrt(AppSettings.MediumEpsR * kEpsilon0 *
+                                           AppSettings.MediumMuR * kMu0);
+        ReadCurrents(currentFile, i, currents);
+
+        if (!pass(integration, first, true))
+            return StepResult::Stopped;
+        Peak peak = FindPeak(integration, first);
+        PowerRecord record;
+        record.Frequency = f;
+        record.AverageDensity =
+            IntegrateFarFieldPower(first.EPhiRows.data(), first.EThetaRows.data(),
+                                   integration.PhiCount, integration.ThetaCount,
+                                   integration.PhiStep, integration.ThetaStart,
+                                   integration.ThetaStep) /
+            (kFourPi * eta);
+
+        const FieldMatrices* written = &first;
+        if (ownGrid) {
+            if (!pass(output, second, false))
+                return StepResult::Stopped;
+            peak = FindPeak(output, second);
+            written = &second;
+        }
+        record.PeakDensity = peak.Density / eta;
+        record.PhiOfMax = output.Phi(peak.PhiIndex);
+        record.ThetaOfMax = output.Theta(peak.ThetaIndex);
+
+        WriteComplexRecord(ephiOut, output.PhiCount, output.ThetaCount, f, written->EPhi);
+        WriteComplexRecord(ethetaOut, output.PhiCount, output.ThetaCount, f, written->ETheta);
+        wires.PowerBudget(modelUnknowns, currents.data(), f, record.InputPower,
+                          record.StructureLoss);
+        WritePowerRecord(poyntingOut, record);
+        FlushRecord(ephiFile);
+        FlushRecord(ethetaFile);
+        FlushRecord(poyntingFile);
+
+        progress.SetPhaseState(ProcessingPhase::PhaseFarField, PhaseState::Done);
+    }
+
+    context.Files.Close(ResultFile::Current);
+    CloseResultFile(context, ResultFile::Ephi);
+    CloseResultFile(context, ResultFile::Etheta);
+    CloseResultFile(context, ResultFile::Poynting);
+    AppSettings.SimulationTime += static_cast<float>(context.ElapsedSeconds());
+    return StepResult::Completed;
+}
+
+// ---------------------------------------------------------------------------
+// Near fields
+// ---------------------------------------------------------------------------
+
+StepResult RunNearFieldStep(StepContext& context, bool magnetic)
+{
+    const WireList& wires = *ModelWireList;
+    const ConnectList& junctions = *ModelConnectList;
+    const GNDConnectList& contacts = *ModelGNDConnectList;
+    const TransLineList& lines = *ModelTransLineList;
+    ProgressChannel& progress = context.Progress;
+
+    const std::uint16_t n = CheckedCount(std::uint32_t{context.N} + lines.PortUnknowns);
+    const int ownPhase = magnetic ? ProcessingPhase::PhaseNearH : ProcessingPhase::PhaseNearE;
+
+    for (int phase = ProcessingPhase::PhaseAllocate; phase <= ProcessingPhase::PhaseStoreCurrents;
+         ++phase)
+        progress.SetPhaseState(phase, PhaseState::Done);
+    progress.SetPhaseState(ProcessingPhase::PhaseFarField,
+                           AppSettings.FarFieldDone ? PhaseState::Done : PhaseState::NotInRun);
+    if (magnetic)
+        progress.SetPhaseState(ProcessingPhase::PhaseNearE,
+                               AppSettings.NearEDone ? PhaseState::Done : PhaseState::NotInRun);
+    else
+        progress.SetPhaseState(ProcessingPhase::PhaseNearH,
+                               AppSettings.NearHDone ? PhaseState::Done : PhaseState::NotInRun);
+    progress.SetPhaseState(ProcessingPhase::PhaseFinished, PhaseState::Pending);
+
+    // Integrands of the environment; over a finite slab the point routines
+    // compute the slab field themselves, and the electric ones are left as
+    // they are.
+    const std::int32_t environment = AppSettings.EnvironmentKind;
+    if (magnetic) {
+        const IntegrandTriple h = NearHIntegrandsFor(environment == 3 ? 1 : environment);
+        NearFieldParams.H.NearHIntegrandX = h.x;
+        NearFieldParams.H.NearHIntegrandY = h.y;
+        NearFieldParams.H.NearHIntegrandZ = h.z;
+    } else if (environment != 3 || AppSettings.FiniteSlab == 0) {
+        const IntegrandTriple e = NearEIntegrandsFor(environment == 3 ? 1 : environment);
+        NearFieldParams.E.NearEIntegrandX = e.x;
+        NearFieldParams.E.NearEIntegrandY = e.y;
+        NearFieldParams.E.NearEIntegrandZ = e.z;
+    }
+    const IntegrandTriple integrands =
+        magnetic ? IntegrandTriple{NearFieldParams.H.NearHIntegrandX,
+                                   NearFieldParams.H.NearHIntegrandY,
+                                   NearFieldParams.H.NearHIntegrandZ}
+                 : IntegrandTriple{NearFieldParams.E.NearEIntegrandX,
+                                   NearFieldParams.E.NearEIntegrandY,
+                                   NearFieldParams.E.NearEIntegrandZ};
+
+    const std::uint16_t n1 = AppSettings.NearXCount;
+    const std::uint16_t n2 = AppSettings.NearYCount;
+    const std::uint16_t n3 = AppSettings.NearZCount;
+    const std::size_t points = std::size_t{n1} * n2 * n3;
+    const std::array<double, 3> origin = AppSettings.NearFieldOrigin;
+    const std::uint16_t frequencies = RunFrequencyCount();
+    progress.ResetProgress(ProgressTotal(points, frequencies));
+    progress.ShowRunning();
+
+    if (!context.Chain.RunAll && !context.Chain.RunCurrentsNearField)
+        AppSettings.SimulationTime = 0.0f;
+    context.StartClock();
+
+    const double start1 = AppSettings.NearXStart, step1 = AppSettings.NearXStep;
+    const double start2 = AppSettings.NearYStart, step2 = AppSettings.NearYStep;
+    const double start3 = AppSettings.NearZStart, step3 = AppSettings.NearZStep;
+    const std::int32_t coords = AppSettings.NearFieldCoords;
+
+    // The axis values, and the sines and cosines of the angular axes, once
+    // per value.
+    std::vector<double> axis1(n1), axis2(n2), axis3(n3);
+    for (std::size_t i = 0; i < n1; ++i)
+        axis1[i] = start1 + static_cast<double>(i) * step1;
+    for (std::size_t i = 0; i < n2; ++i)
+        axis2[i] = start2 + static_cast<double>(i) * step2;
+    for (std::size_t i = 0; i < n3; ++i)
+        axis3[i] = start3 + static_cast<double>(i) * step3;
+    std::vector<double> sin2(n2), cos2(n2), sin3(n3), cos3(n3);
+    for (std::size_t i = 0; i < n2; ++i) {
+        sin2[i] = std::sin(axis2[i]);
+        cos2[i] = std::cos(axis2[i]);
+    }
+    for (std::size_t i = 0; i < n3; ++i) {
+        sin3[i] = std::sin(axis3[i]);
+        cos3[i] = std::cos(axis3[i]);
+    }
+
+    std::fstream& currentFile =
+        OpenResultStream(context, ResultFile::Current, FailureText::CurrentsUnreadable);
+    const ResultFile outputFile = magnetic ? ResultFile::Hfield : ResultFile::Efield;
+    std::fstream& fieldFile = OpenResultStream(context, outputFile, FailureText::WriteFailed);
+    platform::BinaryWriter fieldOut(fieldFile);
+
+    WorkerPool pool(FieldStepThreadCount());
+    for (std::uint16_t i = 0; i < frequencies; ++i) {
+        if (context.Stopped())
+            return StepResult::Stopped;
+        const double f = AppSettings.Frequencies[i];
+        progress.ShowFrequency(f);
+        progress.SetPhaseState(ownPhase, PhaseState::Running);
+
+        std::vector<complexd> grid1(points), grid2(points), grid3(points);
+        std::vector<complexd> currents(n);
+        ReadCurrents(currentFile, i, currents);
+        AppSettings.RunFrequency = f;
+        AppSettings.WaveNumber = kTwoPi * f *
+                                 std::sqrt(AppSettings.MediumEpsR * kEpsilon0 *
+                                           AppSettings.MediumMuR * kMu0);
+
+        const bool done =
+            ComputeGrid(context, pool, points, true, [&](std::size_t k) {
+                const std::size_t i3 = k % n3;
+                const std::size_t i2 = (k / n3) % n2;
+                const std::size_t i1 = k / (std::size_t{n3} * n2);
+                double x, y, z;
+                if (coords == 1) {
+                    const double r = axis1[i1];
+                    x = origin[0] + r * cos2[i2];
+                    y = origin[1] + r * sin2[i2];
+                    z = origin[2] + axis3[i3];
+                } else if (coords == 2) {
+                    const double r = axis1[i1];
+                    x = origin[0] + r * sin2[i2] * cos3[i3];
+                    y = origin[1] + r * sin2[i2] * sin3[i3];
+                    z = origin[2] + r * cos2[i2];
+                } else {
+                    x = origin[0] + axis1[i1];
+                    y = origin[1] + axis2[i2];
+                    z = origin[2] + axis3[i3];
+                }
+                complexd fx, fy, fz;
+                if (magnetic) {
+                    NearFieldParams.H.NearHIntegrandX = integrands.x;
+                    NearFieldParams.H.NearHIntegrandY = integrands.y;
+                    NearFieldParams.H.NearHIntegrandZ = integrands.z;
+                    NearHPoint(wires, junctions, contacts, currents.data(), x, y, z, fx, fy, fz);
+                } else {
+                    NearFieldParams.E.NearEIntegrandX = integrands.x;
+                    NearFieldParams.E.NearEIntegrandY = integrands.y;
+                    NearFieldParams.E.NearEIntegrandZ = integrands.z;
+                    NearEPoint(wires, junctions, contacts, currents.data(), x, y, z, fx, fy, fz);
+                }
+                if (coords == 1) {
+                    const double c = cos2[i2], s = sin2[i2];
+                    grid1[k] = fx * c + fy * s;
+                    grid2[k] = fy * c - fx * s;
+                    grid3[k] = fz;
+                } else if (coords == 2) {
+                    const double ct = cos2[i2], st = sin2[i2];
+                    const double cp = cos3[i3], sp = sin3[i3];
+                    grid1[k] = fx * st * cp + fy * st * sp + fz * ct;
+                    grid2[k] = fx * ct * cp + fy * ct * sp - fz * st;
+                    grid3[k] = fy * cp - fx * sp;
+                } else {
+                    grid1[k] = fx;
+                    grid2[k] = fy;
+                    grid3[k] = fz;
+                }
+            });
+        if (!done)
+            return StepResult::Stopped;
+
+        WriteFieldGridRecord(fieldOut, n1, n2, n3, f, grid1, grid2, grid3);
+        FlushRecord(fieldFile);
+        progress.SetPhaseState(ownPhase, PhaseState::Done);
+    }
+
+    context.Files.Close(ResultFile::Current);
+    CloseResultFile(context, outputFile);
+    AppSettings.SimulationTime += static_cast<float>(context.ElapsedSeconds());
+    return StepResult::Completed;
+}

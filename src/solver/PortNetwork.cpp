@@ -1,0 +1,201 @@
+#include "solver/PortNetwork.h"
+
+#include "engine/LinearSolve.h"
+#include "model/TransLine.h"
+#include "model/Wire.h"
+#include "model/WireList.h"
+#include "solver/SolverSteps.h"
+
+#include <algorithm>
+
+namespace {
+
+std::array<double, 3> SegmentCentre(const Wire& w, std::uint16_t segment)
+{
+    double x, y, z, dx, dy, dz;
+    w.PointTangentAt(w.T0 + (segment + 1.0) * w.Step, x, y, z, dx, dy, dz);
+    return {x, y, z};
+}
+
+// Adds a double-precision admittance to an element of the run's precision.
+inline void AddAdmittance(complexd& element, complexd value) { element += value; }
+inline void AddAdmittance(complexf& element, complexd value)
+{
+    element = complexf(complexd(element) + value);
+}
+
+}  // namespace
+
+template <class T>
+void PortNetwork<T>::Classify(WireList& wires, TransLineList& lines, bool incidentWave,
+                              std::uint16_t unknowns)
+{
+    ports_.clear();
+    passive_.clear();
+    driven_.clear();
+    terms_.clear();
+    unknowns_ = unknowns;
+
+    if (lines.ActiveCount != 0) {
+        std::size_t first = 0;
+        for (Wire* w = wires.Head(); w != nullptr; w = w->Next) {
+            for (WireLoad* marker = w->Loads.get(); marker != nullptr;
+                 marker = marker->Next.get()) {
+                if (marker->Kind != LoadKind::PortMarker)
+                    continue;
+                const auto position = SegmentCentre(*w, marker->Segment);
+                const double r = w->EquivalentRadius;
+                bool found = false;
+                for (const TransLine* line = lines.Head(); line != nullptr && !found;
+                     line = line->Next) {
+                    if (!line->IsActive())
+                        continue;
+                    found = PointsCoincide(position, r, line->End1, r) ||
+                            PointsCoincide(position, r, line->End2, r);
+                }
+                if (!found) {
+                    marker->LCX = 0.0;
+                    continue;
+                }
+                const WireSource* source = w->FindSource(marker->Segment);
+                const bool passive =
+                    source == nullptr || source->Kind == SourceKind::Current || incidentWave;
+                marker->LCX = passive ? 1.0 : 2.0;
+                (passive ? passive_ : driven_).push_back(ports_.size());
+                ports_.push_back(Port{marker, position, r, first + marker->Segment, passive});
+            }
+            first += w->N;
+        }
+    }
+    lines.PortUnknowns = static_cast<std::uint16_t>(driven_.size());
+
+    // The place of every line admittance in Y, in the order the terms are
+    // summed: row, column, then line.
+    const std::size_t p = ports_.size();
+    for (std::size_t i = 0; i < p; ++i) {
+        const Port& pi = ports_[i];
+        for (std::size_t j = 0; j < p; ++j) {
+            const Port& pj = ports_[j];
+            std::size_t index = 0;
+            for (const TransLine* line = lines.Head(); line != nullptr;
+                 line = line->Next, ++index) {
+                if (!line->IsActive())
+                    continue;
+                if (i == j) {
+                    if (PointsCoincide(pi.Position, pi.Radius, line->End1, pi.Radius))
+                        terms_.push_back(Term{i, j, index, 11});
+                    if (PointsCoincide(pi.Position, pi.Radius, line->End2, pi.Radius))
+                        terms_.push_back(Term{i, j, index, 22});
+                } else {
+                    const bool i1 = PointsCoincide(pi.Position, pi.Radius, line->End1, pi.Radius);
+                    const bool i2 = PointsCoincide(pi.Position, pi.Radius, line->End2, pi.Radius);
+                    const bool j1 = PointsCoincide(pj.Position, pi.Radius, line->End1, pi.Radius);
+                    const bool j2 = PointsCoincide(pj.Position, pi.Radius, line->End2, pi.Radius);
+                    if ((i1 && j2) || (i2 && j1))
+                        terms_.push_back(Term{i, j, index, 12});
+                }
+            }
+        }
+    }
+
+    const std::size_t q = passive_.size();
+    y_.assign(p * p, T{});
+    g_.assign(q * q, T{});
+    gPivots_.assign(q, 0);
+    passiveVector_.assign(q, T{});
+    correction_.assign(q > 0 ? unknowns_ : 0, T{});
+    drivenCurrents_.assign(driven_.size(), T{});
+}
+
+template <class T>
+void PortNetwork<T>::BeforeSolve(TransLineList& lines, const T* v)
+{
+    const std::size_t p = ports_.size();
+    if (p == 0)
+        return;
+
+    std::vector<const TransLine*> byIndex;
+    byIndex.reserve(lines.Count());
+    for (TransLine* line = lines.Head(); line != nullptr; line = line->Next) {
+        if (line->IsActive())
+            line->ComputeAdmittances();
+        byIndex.push_back(line);
+    }
+
+    std::fill(y_.begin(), y_.end(), T{});
+    for (const Term& term : terms_) {
+        const TransLine& line = *byIndex[term.Line];
+        const complexd value = term.Which == 11 ? line.Y11 : term.Which == 22 ? line.Y22 : line.Y12;
+        AddAdmittance(y_[term.Row * p + term.Column], value);
+    }
+
+    for (std::size_t k = 0; k < driven_.size(); ++k) {
+        const std::size_t i = driven_[k];
+        T sum{};
+        for (std::size_t j = 0; j < p; ++j)
+            sum += y_[i * p + j] * v[ports_[j].Unknown];
+        drivenCurrents_[k] = sum;
+    }
+    for (std::size_t k = 0; k < passive_.size(); ++k) {
+        const std::size_t i = passive_[k];
+        T sum{};
+        for (std::size_t j = 0; j < p; ++j)
+            sum += y_[i * p + j] * v[ports_[j].Unknown];
+        passiveVector_[k] = -sum;
+    }
+}
+
+template <class T>
+void PortNetwork<T>::AfterSolve(const T* factors, const std::int32_t* pivots, T* currents)
+{
+    const std::size_t p = ports_.size();
+    const std::size_t q = passive_.size();
+    const int n = static_cast<int>(unknowns_);
+
+    if (q > 0) {
+        for (std::size_t k = 0; k < q; ++k)
+            passiveVector_[k] -= currents[ports_[passive_[k]].Unknown];
+
+        // G: the currents at the passive ports driven by a unit voltage at
+        // each passive port, plus the lines' admittances between them.
+        for (std::size_t c = 0; c < q; ++c) {
+            const std::size_t m = passive_[c];
+            std::fill(correction_.begin(), correction_.end(), T{});
+            correction_[ports_[m].Unknown] = T(1);
+            LuSolveFactored(factors, n, pivots, correction_.data());
+            for (std::size_t r = 0; r < q; ++r) {
+                const std::size_t l = passive_[r];
+                g_[r + c * q] = correction_[ports_[l].Unknown] + y_[l * p + m];
+            }
+        }
+        const SolveStatus status =
+            LuSolve(g_.data(), static_cast<int>(q), gPivots_.data(), passiveVector_.data());
+        if (!status.Ok())
+            throw StepFailure(FailureText::PortSingular);
+
+        std::fill(correction_.begin(), correction_.end(), T{});
+        for (std::size_t k = 0; k < q; ++k)
+            correction_[ports_[passive_[k]].Unknown] = passiveVector_[k];
+
+        for (std::size_t k = 0; k < driven_.size(); ++k) {
+            const std::size_t i = driven_[k];
+            T sum{};
+            for (std::size_t j = 0; j < p; ++j)
+                sum += y_[i * p + j] * correction_[ports_[j].Unknown];
+            drivenCurrents_[k] += sum;
+        }
+
+        LuSolveFactored(factors, n, pivots, correction_.data());
+        for (std::size_t u = 0; u < unknowns_; ++u)
+            currents[u] += correction_[u];
+    }
+
+    for (std::size_t k = 0; k < driven_.size(); ++k) {
+        const Port& port = ports_[driven_[k]];
+        drivenCurrents_[k] += currents[port.Unknown];
+        port.Marker->R = static_cast<double>(k);
+    }
+}
+
+template class PortNetwork<complexd>;
+template class PortNetwork<complexf>;

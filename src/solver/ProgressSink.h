@@ -1,0 +1,120 @@
+// How the solver thread shows its progress.
+//
+// The solver thread never touches a window. Everything it wants shown goes
+// through a ProgressSink, which the progress window implements (and a test
+// implements to record the calls). The thread issues the calls through a
+// ProgressChannel, which either calls the sink directly on the worker (tests,
+// benchmarks) or hands each call to the main thread as a queued call that
+// carries its arguments as they were when issued; queued calls run there in
+// the order issued and the worker never waits for them.
+#pragma once
+
+#include <QPointer>
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// The 13 nodes of the progress window's phase tree, by index.
+namespace ProcessingPhase {
+inline constexpr int PhaseFrequency = 0;
+inline constexpr int PhaseAllocate = 1;
+inline constexpr int PhaseWireElements = 2;
+inline constexpr int PhaseConnectionElements = 3;
+inline constexpr int PhaseGroundElements = 4;
+inline constexpr int PhaseLoads = 5;
+inline constexpr int PhaseExcitation = 6;
+inline constexpr int PhaseSolve = 7;
+inline constexpr int PhaseStoreCurrents = 8;
+inline constexpr int PhaseFarField = 9;
+inline constexpr int PhaseNearE = 10;
+inline constexpr int PhaseNearH = 11;
+inline constexpr int PhaseFinished = 12;
+inline constexpr int Count = 13;
+}  // namespace ProcessingPhase
+
+// The image a phase node shows.
+namespace PhaseState {
+inline constexpr int Running = 0;
+inline constexpr int Done = 1;
+inline constexpr int NotInRun = 2;
+inline constexpr int FrequencyLine = 3;
+inline constexpr int Pending = 4;
+}  // namespace PhaseState
+
+// Result-state codes of a finished step (TForm_Main::UpdateResultsState).
+namespace StepCode {
+inline constexpr std::uint32_t Currents = 1;
+inline constexpr std::uint32_t FarField = 2;
+inline constexpr std::uint32_t NearE = 3;
+inline constexpr std::uint32_t NearH = 4;
+}  // namespace StepCode
+
+// The Checked marks of the chained Run commands and of the bulk run, taken
+// when the thread is started (the commands keep them set for their whole
+// duration). They decide whether the run time continues from the previous
+// step and whether the window closes itself at the end of a step.
+struct RunChain {
+    bool RunAll = false;                // Simulate_RunALL
+    bool RunCurrentsFarField = false;   // Simulate_RunCurrentsFarField
+    bool RunCurrentsNearField = false;  // Simulate_RunCurrentsNearField
+    bool BulkRun = false;               // RunBulkSimulation1
+};
+
+// What the progress window does for the solver thread. Every operation runs
+// on the main thread when a window is there.
+class ProgressSink {
+public:
+    virtual ~ProgressSink() = default;
+
+    // Bar position 0 with this maximum, "Progress 0%", the step's percentage 0.
+    virtual void ResetProgress(std::int32_t maximum) = 0;
+    // Node `phase` (ProcessingPhase) shows `state` (PhaseState).
+    virtual void SetPhaseState(int phase, int state) = 0;
+    // Caption "Processing...", button "Abort".
+    virtual void ShowRunning() = 0;
+    // Node 0 "Frequency: %g %s" of the frequency in the display unit.
+    virtual void ShowFrequency(double hertz) = 0;
+    // The bar advances by `weight`, the percentage by 100 x weight / maximum.
+    virtual void StepProgress(std::int32_t weight) = 0;
+    // Enables or disables the Abort button.
+    virtual void SetAbortEnabled(bool enabled) = 0;
+    // The display of a completed step: caption "Process Complete", label
+    // "Simulation time (s): %g", button "OK", node 12 done, bar full; then,
+    // when `closeWindow` is set, the window closes with the OK result.
+    virtual void FinishStep(float simulationTime, bool closeWindow) = 0;
+    // The display of a failed step: caption "Failure in Process", the message
+    // in the progress label, button "Cancel", bar at 0.
+    virtual void ShowFailure(const std::string& message) = 0;
+};
+
+// Carries the thread's progress calls to a sink, directly or queued to the
+// thread of `mainThread`. With no sink every call is dropped.
+class ProgressChannel {
+public:
+    // `mainThread` null: calls go straight to the sink on the calling thread.
+    ProgressChannel(ProgressSink* sink, QObject* mainThread,
+                    std::function<void(std::uint32_t)> updateResultsState);
+
+    void ResetProgress(std::int32_t maximum);
+    void SetPhaseState(int phase, int state);
+    void ShowRunning();
+    void ShowFrequency(double hertz);
+    void StepProgress(std::int32_t weight);
+    void SetAbortEnabled(bool enabled);
+    void ShowFailure(const std::string& message);
+
+    // The main-thread part of the end of a completed step, in this order: the
+    // result-state update with `code`; NgfReady set when `setNgfReady`; the
+    // completion display and the automatic close.
+    void FinishStep(std::uint32_t code, bool setNgfReady, float simulationTime, bool closeWindow);
+
+private:
+    void Post(std::function<void(ProgressSink&)> call);
+
+    ProgressSink* sink_;
+    QPointer<QObject> mainThread_;
+    bool queued_;
+    std::function<void(std::uint32_t)> updateResultsState_;
+};

@@ -1,0 +1,97 @@
+#include "solver/RunFiles.h"
+
+#include "files/ResultFiles.h"
+#include "setup/AppSettings.h"
+
+#include <cstdint>
+
+ResultFileSet SolverResultFiles;
+
+namespace {
+
+std::int32_t& HandleOf(ResultFile file)
+{
+    switch (file) {
+    case ResultFile::Current: return AppSettings.CurrentTmpHandle;
+    case ResultFile::Ephi: return AppSettings.EphiTmpHandle;
+    case ResultFile::Etheta: return AppSettings.EthetaTmpHandle;
+    case ResultFile::Poynting: return AppSettings.PoyntingTmpHandle;
+    case ResultFile::Efield: return AppSettings.EfieldTmpHandle;
+    case ResultFile::Hfield: return AppSettings.HfieldTmpHandle;
+    case ResultFile::Ngf: break;
+    }
+    return AppSettings.NgfTmpHandle;
+}
+
+}  // namespace
+
+const char* ResultFileNameOf(ResultFile file)
+{
+    switch (file) {
+    case ResultFile::Current: return ResultFileName::Current;
+    case ResultFile::Ephi: return ResultFileName::Ephi;
+    case ResultFile::Etheta: return ResultFileName::Etheta;
+    case ResultFile::Poynting: return ResultFileName::Poynting;
+    case ResultFile::Efield: return ResultFileName::Efield;
+    case ResultFile::Hfield: return ResultFileName::Hfield;
+    case ResultFile::Ngf: break;
+    }
+    return ResultFileName::Ngf;
+}
+
+bool ResultFileSet::Open(ResultFile file, const std::filesystem::path& folder,
+                         std::ios::openmode mode)
+{
+    Close(file);
+    auto stream = std::make_unique<std::fstream>(folder / ResultFileNameOf(file),
+                                                 mode | std::ios::binary);
+    if (!stream->is_open()) {
+        HandleOf(file) = -1;
+        return false;
+    }
+    streams_[static_cast<std::size_t>(file)] = std::move(stream);
+    HandleOf(file) = 1;
+    return true;
+}
+
+bool ResultFileSet::Create(ResultFile file, const std::filesystem::path& folder)
+{
+    return Open(file, folder, std::ios::in | std::ios::out | std::ios::trunc);
+}
+
+bool ResultFileSet::OpenForReading(ResultFile file, const std::filesystem::path& folder)
+{
+    return Open(file, folder, std::ios::in);
+}
+
+bool ResultFileSet::IsOpen(ResultFile file) const
+{
+    return streams_[static_cast<std::size_t>(file)] != nullptr;
+}
+
+std::fstream* ResultFileSet::Stream(ResultFile file)
+{
+    return streams_[static_cast<std::size_t>(file)].get();
+}
+
+bool ResultFileSet::Close(ResultFile file)
+{
+    auto& stream = streams_[static_cast<std::size_t>(file)];
+    if (stream == nullptr)
+        return false;
+    stream->flush();
+    bool ok = !stream->bad();
+    stream->clear();  // an end-of-file state left by a read is no write failure
+    stream->close();
+    ok = ok && !stream->fail();
+    stream.reset();
+    HandleOf(file) = 0;
+    return ok;
+}
+
+void ResultFileSet::CloseAll()
+{
+    for (std::size_t i = 0; i < kResultFileCount; ++i)
+        if (streams_[i] != nullptr)
+            Close(static_cast<ResultFile>(i));
+}

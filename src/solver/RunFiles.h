@@ -1,0 +1,61 @@
+// The result files of a running step.
+//
+// A Run command creates or opens the files of its step in the work folder
+// before it starts the solver thread; the thread reads and appends records
+// through them and closes them at the end of the step. After a stop request
+// the thread leaves them open and Abort closes them. The handle fields of
+// AppSettings (CurrentTmpHandle, ...) follow the state of each file: 1 while
+// it is open, -1 when the last open failed, 0 when closed.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+enum class ResultFile : std::size_t {
+    Current,   // "current.tmp"
+    Ephi,      // "Ephi.tmp"
+    Etheta,    // "Etheta.tmp"
+    Poynting,  // "Poynting.tmp"
+    Efield,    // "Efield.tmp"
+    Hfield,    // "Hfield.tmp"
+    Ngf,       // "ngf.tmp"
+};
+
+inline constexpr std::size_t kResultFileCount = 7;
+
+// File name of a result file in the work folder.
+const char* ResultFileNameOf(ResultFile file);
+
+class ResultFileSet {
+public:
+    ResultFileSet() = default;
+    ResultFileSet(const ResultFileSet&) = delete;
+    ResultFileSet& operator=(const ResultFileSet&) = delete;
+
+    // Creates the file empty in `folder` (an existing one is truncated),
+    // open for writing and reading back. False when it cannot be created.
+    bool Create(ResultFile file, const std::filesystem::path& folder);
+    // Opens an existing file of `folder` for reading only.
+    bool OpenForReading(ResultFile file, const std::filesystem::path& folder);
+
+    bool IsOpen(ResultFile file) const;
+    // The open stream, or null when the file is not open.
+    std::fstream* Stream(ResultFile file);
+
+    // Flushes and closes the file; false when a write still buffered failed
+    // (or the file was not open).
+    bool Close(ResultFile file);
+    // Closes every open file.
+    void CloseAll();
+
+private:
+    bool Open(ResultFile file, const std::filesystem::path& folder, std::ios::openmode mode);
+
+    std::array<std::unique_ptr<std::fstream>, kResultFileCount> streams_;
+};
+
+// The files of the main program's runs.
+extern ResultFileSet SolverResultFiles;

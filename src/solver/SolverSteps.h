@@ -1,0 +1,80 @@
+// The simulation steps of the solver thread and what they share.
+#pragma once
+
+#include "solver/ProgressSink.h"
+#include "solver/RunFiles.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+// A step cannot go on; the message is shown in the progress window.
+class StepFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Texts of the failure display.
+namespace FailureText {
+inline constexpr const char* Singular = "Matrix [Z] is singular";
+inline constexpr const char* PortSingular = "Port network matrix is singular";
+inline constexpr const char* WriteFailed = "Can't write result file.";
+inline constexpr const char* CurrentsUnreadable = "Can't read current file.";
+inline constexpr const char* FactorsUnreadable = "Can't read stored matrix factors.";
+inline constexpr const char* NoMemory = "Not enough memory.";
+inline constexpr const char* TooManyUnknowns = "Too many unknowns.";
+inline constexpr const char* NoModel = "No model to simulate.";
+inline constexpr const char* BadFrequencies = "Invalid frequency list.";
+}  // namespace FailureText
+
+// What every step gets from the thread.
+struct StepContext {
+    StepContext(ProgressChannel& progress, const std::atomic<bool>& stopRequest, RunChain chain,
+                ResultFileSet& files)
+        : Progress(progress), StopRequest(stopRequest), Chain(chain), Files(files)
+    {
+    }
+
+    ProgressChannel& Progress;
+    const std::atomic<bool>& StopRequest;
+    RunChain Chain;
+    ResultFileSet& Files;
+    // Unknowns of the model: wire bases, junctions, ground contacts.
+    std::uint16_t N = 0;
+
+    bool Stopped() const { return StopRequest.load(std::memory_order_relaxed); }
+
+    // The step's clock, in whole milliseconds.
+    void StartClock() { clockStart_ = NowMs(); }
+    double ElapsedSeconds() const { return static_cast<double>(NowMs() - clockStart_) * 0.001; }
+
+private:
+    static std::int64_t NowMs()
+    {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    }
+    std::int64_t clockStart_ = 0;
+};
+
+enum class StepResult { Completed, Stopped };
+
+// The currents steps (from scratch, and from the stored factors) in the
+// precision the unknown count chooses.
+StepResult RunCurrentsStep(StepContext& context, bool singlePrecision);
+StepResult RunCurrentsFromFactors(StepContext& context, bool singlePrecision);
+// The far-field step.
+StepResult RunFarFieldStep(StepContext& context);
+// The near-field steps: `magnetic` false for the electric field.
+StepResult RunNearFieldStep(StepContext& context, bool magnetic);
+
+// The stream of an open result file; when the file is not open the step
+// fails with `failure`.
+std::fstream& OpenResultStream(StepContext& context, ResultFile file, const char* failure);
+// FrequencyCount, checked against the frequencies held.
+std::uint16_t RunFrequencyCount();
+// Closes a result file of a completed step; a buffered write that failed
+// fails the step.
+void CloseResultFile(StepContext& context, ResultFile file);

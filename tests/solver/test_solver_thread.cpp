@@ -1,0 +1,353 @@
+// The solver thread's frame: the progress protocol, the end of a step and
+// its automatic close, the stop request, failures, the lock and the queued
+// hand-over of the progress calls to the main thread.
+#include "solver_fixture.h"
+
+#include "engine/BlockFill.h"
+#include "solver/ProgressSink.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+using namespace solvertest;
+
+namespace {
+
+class SolverThreadTest : public SolverTest {
+protected:
+    Wire* AddShortDipole(std::uint16_t n = 5, double coating = 0.0)
+    {
+        Wire* w = AddLinear({0.0, 0.0, -0.25}, {0.0, 0.0, 0.25}, n, 1e-3, coating);
+        AddSource(w, static_cast<std::uint16_t>(n / 2));
+        return w;
+    }
+
+    // A dipole with a current source on a port, a line to a port of a second
+    // dipole, coated wires: a run makes every temporary change there is.
+    void BuildPortModel()
+    {
+        Wire* a = AddLinear({0.0, 0.0, -0.25}, {0.0, 0.0, 0.25}, 5, 1e-3, 3e-4);
+        Wire* b = AddLinear({5.0, 0.0, -0.25}, {5.0, 0.0, 0.25}, 5, 1e-3, 3e-4);
+        AddSource(a, 2, SourceKind::Current);
+        AddLoad(a, 2, LoadKind::PortMarker, 0.0, 0.0);
+        AddLoad(b, 2, LoadKind::PortMarker, 0.0, 0.0);
+        AddLine(SegmentCentre(a, 2), SegmentCentre(b, 2), 50.0, 0.3);
+        ModelWireList->ValidateLinePorts(*ModelTransLineList);
+        AppSettings.NgfEnabled = 1;
+    }
+
+    // The model's state that a run must leave as it found it.
+    struct ModelState {
+        std::size_t wires;
+        std::uint16_t total;
+        std::uint16_t lines;
+        std::vector<double> radii;
+        bool operator==(const ModelState&) const = default;
+    };
+    static ModelState State()
+    {
+        ModelState s{ModelWireList->WireCount(), ModelWireList->Total(),
+                     ModelTransLineList->Count(), {}};
+        for (const Wire* w = ModelWireList->Head(); w != nullptr; w = w->Next)
+            s.radii.push_back(w->EquivalentRadius);
+        return s;
+    }
+};
+
+std::vector<std::string> ExpectedCurrentsCalls(const std::vector<double>& frequencies)
+{
+    std::vector<std::string> e;
+    auto state = [&](int phase, int s) {
+        e.push_back("SetPhaseState " + std::to_string(phase) + " " + std::to_string(s));
+    };
+    auto step = [&](int w) { e.push_back("StepProgress " + std::to_string(w)); };
+    e.push_back("ResetProgress " + std::to_string(100 * frequencies.size()));
+    state(9, 2);
+    state(10, 2);
+    state(11, 2);
+    state(12, 4);
+    state(1, 0);
+    state(1, 1);
+    e.push_back("ShowRunning");
+    for (double f : frequencies) {
+        e.push_back("ShowFrequency " + std::to_string(f));
+        for (int p = 2; p <= 8; ++p)
+            state(p, 4);
+        step(1);
+        state(2, 0), state(2, 1), step(20);
+        state(3, 0), step(6), step(8), state(3, 1), step(8);
+        state(4, 0), step(1), step(3), step(2), step(3), state(4, 1), step(2);
+        state(5, 0), step(2), state(5, 1), step(2);
+        state(6, 0), state(6, 1), step(10);
+        state(7, 0), step(5), state(7, 1), step(25);
+        state(8, 0), state(8, 1), step(1);
+    }
+    e.push_back("FinishStep close=0");
+    return e;
+}
+
+TEST_F(SolverThreadTest, TwoFrequencyCurrentsRunFollowsThePhaseSequence)
+{
+    AddShortDipole();
+    SetFrequencies({2.9e8, 3e8});
+    const StepRun run = RunStep(0);
+    EXPECT_EQ(run.Calls, ExpectedCurrentsCalls({2.9e8, 3e8}));
+    EXPECT_EQ(run.ResultStates, std::vector<std::uint32_t>{1});
+
+    int weights = 0;
+    for (const std::string& c : run.Calls)
+        if (c.rfind("StepProgress ", 0) == 0)
+            weights += std::stoi(c.substr(13));
+    EXPECT_EQ(weights, 2 * 99);
+    EXPECT_FALSE(SolverResultFiles.IsOpen(ResultFile::Current)) << "the step closes its files";
+    EXPECT_EQ(AppSettings.CurrentTmpHandle, 0);
+}
+
+TEST_F(SolverThreadTest, FarFieldStepProgressCountsEveryDirection)
+{
+    AddShortDipole();
+    SetFrequencies({3e8, 3.1e8});
+    RunStep(0);
+    AppSettings.PhiStart = 0.0;
+    AppSettings.PhiStep = 0.5;
+    AppSettings.PhiStop = 1.0;  // 3 values
+    AppSettings.ThetaStart = 0.1;
+    AppSettings.ThetaStep = 0.25;
+    AppSettings.ThetaStop = 1.0;  // 4 values
+    AppSettings.NearEDone = 1;
+    const StepRun run = RunStep(1);
+    std::vector<std::string> head(run.Calls.begin(), run.Calls.begin() + 14);
+    EXPECT_EQ(head, (std::vector<std::string>{
+                        "SetPhaseState 1 1", "SetPhaseState 2 1", "SetPhaseState 3 1",
+                        "SetPhaseState 4 1", "SetPhaseState 5 1", "SetPhaseState 6 1",
+                        "SetPhaseState 7 1", "SetPhaseState 8 1", "SetPhaseState 10 1",
+                        "SetPhaseState 11 2", "SetPhaseState 12 4", "ResetProgress 24",
+                        "ShowRunning", "ShowFrequency " + std::to_string(3e8)}));
+    auto count = [&](const std::string& call) {
+        return std::count(run.Calls.begin(), run.Calls.end(), call);
+    };
+    EXPECT_EQ(count("StepProgress 1"), 24);
+    EXPECT_EQ(count("SetPhaseState 9 0"), 2);
+    EXPECT_EQ(count("SetPhaseState 9 1"), 2);
+    EXPECT_EQ(run.Calls.back(), "FinishStep close=0");
+}
+
+// Which finished steps close the window by themselves, and whether the run
+// time continues from the step before.
+TEST_F(SolverThreadTest, AutomaticCloseAndChainedRunTime)
+{
+    AddShortDipole();
+    RunStep(0);
+    struct Case {
+        int mode;
+        RunChain chain;
+        std::uint8_t plotResults;
+        std::uint8_t hField;
+        bool closes;
+        bool timeContinues;
+    };
+    const Case cases[] = {
+        {0, {}, 1, 1, false, false},
+        {0, {.RunCurrentsNearField = true}, 0, 0, true, false},
+        {1, {}, 0, 0, false, false},
+        {1, {}, 1, 0, true, false},
+        {1, {.RunCurrentsFarField = true}, 0, 0, false, true},
+        {1, {.RunAll = true}, 0, 0, true, true},
+        {2, {.RunAll = true}, 0, 0, false, true},
+        {2, {.RunCurrentsNearField = true}, 0, 1, true, true},
+        {2, {.RunCurrentsFarField = true}, 0, 1, false, false},
+        {3, {}, 0, 1, false, false},
+        {3, {.BulkRun = true}, 0, 0, true, false},
+    };
+    AppSettings.NearXCount = AppSettings.NearYCount = AppSettings.NearZCount = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " closes " << c.closes);
+        AppSettings.PlotResults = c.plotResults;
+        AppSettings.CalculateHfield = c.hField;
+        AppSettings.SimulationTime = 1000.0f;
+        const StepRun run = RunStep(c.mode, nullptr, c.chain);
+        EXPECT_EQ(run.Calls.back(), c.closes ? "FinishStep close=1" : "FinishStep close=0");
+        EXPECT_EQ(run.ResultStates, std::vector<std::uint32_t>{static_cast<std::uint32_t>(c.mode + 1)});
+        if (c.mode == 0)
+            continue;  // a currents step always starts its time afresh
+        EXPECT_EQ(AppSettings.SimulationTime >= 1000.0f, c.timeContinues);
+    }
+}
+
+TEST_F(SolverThreadTest, StopDuringSweepUndoesTheRunsChanges)
+{
+    BuildPortModel();
+    std::vector<double> f;
+    for (int i = 0; i < 200; ++i)
+        f.push_back(2.5e8 + 1e5 * i);
+    SetFrequencies(f);
+    const ModelState before = State();
+    const std::uint16_t roleBefore = ModelTransLineList->ActiveCount;
+
+    OpenStepFiles(0);
+    AppSettings.SimulationMode = 0;
+    RecordingSink sink;
+    Thread_MatrixFilling* self = nullptr;
+    int frequenciesShown = 0;
+    sink.OnCall = [&](const std::string& call) {
+        if (call.rfind("ShowFrequency", 0) == 0 && ++frequenciesShown == 2)
+            self->Terminate();
+    };
+    std::vector<std::uint32_t> states;
+    SolverRunOptions options;
+    options.Sink = &sink;
+    options.UpdateResultsState = [&](std::uint32_t code) { states.push_back(code); };
+    Thread_MatrixFilling thread(true, options);
+    self = &thread;
+    thread.Start();
+    thread.WaitFor();
+
+    EXPECT_EQ(frequenciesShown, 2) << "the stop takes effect within the frequency";
+    EXPECT_TRUE(thread.Terminated());
+    EXPECT_TRUE(thread.Finished());
+    EXPECT_TRUE(states.empty());
+    EXPECT_EQ(sink.Count("FinishStep"), 0u);
+    EXPECT_EQ(sink.Count("ShowFailure"), 0u);
+    EXPECT_EQ(State(), before) << "no termination wire, no line to one, radii bit for bit";
+    EXPECT_EQ(ModelTransLineList->ActiveCount, roleBefore);
+    EXPECT_TRUE(SolverResultFiles.IsOpen(ResultFile::Current)) << "left open for Abort";
+    EXPECT_TRUE(SolverLock.try_lock());
+    SolverLock.unlock();
+    EXPECT_EQ(FileSize(ResultFileName::Current),
+              ComplexRecordSize(static_cast<std::uint16_t>(ModelUnknowns() + 1), 1))
+        << "the first frequency's record only";
+}
+
+TEST_F(SolverThreadTest, SingularMatrixEndsTheStepAsFailed)
+{
+    AddShortDipole(5);
+    AppSettings.NgfEnabled = 1;
+    MatrixElementRoutines zero = EngineElementRoutines();
+    zero.FreeSpace = [](const Wire*, std::int32_t, std::uint16_t, const Wire*, std::int32_t,
+                        std::uint16_t, const Wire*, std::int32_t, std::uint16_t, const Wire*,
+                        std::int32_t, std::uint16_t) { return complexd(0.0, 0.0); };
+    ScopedElementRoutines scoped(zero);
+
+    const StepRun run = RunStep(0);
+    EXPECT_TRUE(run.ResultStates.empty()) << "no result is flagged";
+    EXPECT_EQ(AppSettings.NgfReady, 0);
+    ASSERT_GE(run.Calls.size(), 2u);
+    EXPECT_EQ(run.Calls[run.Calls.size() - 2], "SetPhaseState 12 2");
+    EXPECT_EQ(run.Calls.back(), "ShowFailure Matrix [Z] is singular");
+    EXPECT_FALSE(SolverResultFiles.IsOpen(ResultFile::Current));
+    EXPECT_FALSE(SolverResultFiles.IsOpen(ResultFile::Ngf));
+    EXPECT_EQ(FileSize(ResultFileName::Current), 0u);
+}
+
+TEST_F(SolverThreadTest, FailedWriteEndsTheStepAsFailedAndUndoesTheChanges)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    BuildPortModel();
+    const ModelState before = State();
+    std::filesystem::create_symlink("/dev/full", FilePath(ResultFileName::Current));
+
+    const StepRun run = RunStep(0);
+    EXPECT_TRUE(run.ResultStates.empty());
+    EXPECT_EQ(run.Calls.back(), "ShowFailure Can't write result file.");
+    EXPECT_EQ(State(), before);
+    EXPECT_EQ(AppSettings.NgfReady, 0);
+    EXPECT_TRUE(SolverLock.try_lock());
+    SolverLock.unlock();
+}
+
+TEST_F(SolverThreadTest, UnreadableInputsEndTheStepAsFailed)
+{
+    AddShortDipole();
+    SetFrequencies({3e8, 3.1e8});
+    AppSettings.NgfEnabled = 1;
+    RunStep(0);
+    ASSERT_EQ(AppSettings.NgfReady, 1);
+
+    // Stored factors of another model size.
+    AddLinear({1.0, 0.0, 0.0}, {1.0, 0.0, 1.0}, 3, 1e-3);
+    StepRun run = RunStep(0);
+    EXPECT_EQ(run.Calls.back(), "ShowFailure Can't read stored matrix factors.");
+    EXPECT_TRUE(run.ResultStates.empty());
+
+    // Currents of another model size.
+    run = RunStep(1);
+    EXPECT_EQ(run.Calls.back(), "ShowFailure Can't read current file.");
+    EXPECT_TRUE(run.ResultStates.empty());
+    EXPECT_FALSE(SolverResultFiles.IsOpen(ResultFile::Ephi));
+}
+
+TEST_F(SolverThreadTest, WaitsForTheLockAndIgnoresUnknownModes)
+{
+    AddShortDipole();
+    OpenStepFiles(0);
+    AppSettings.SimulationMode = 0;
+    RecordingSink sink;
+    SolverRunOptions options;
+    options.Sink = &sink;
+    SolverLock.lock();
+    Thread_MatrixFilling thread(false, options);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(thread.Finished());
+    EXPECT_TRUE(sink.Calls.empty()) << "nothing runs before the lock is taken";
+    SolverLock.unlock();
+    thread.WaitFor();
+    EXPECT_EQ(sink.Calls.back(), "FinishStep close=0");
+
+    RecordingSink idle;
+    options.Sink = &idle;
+    AppSettings.SimulationMode = 7;
+    Thread_MatrixFilling other(false, options);
+    other.WaitFor();
+    EXPECT_TRUE(idle.Calls.empty());
+}
+
+// Queued to the main thread: the calls run there, in the order issued, and
+// the end of a step updates the result state before it shows completion.
+TEST(ProgressChannelTest, QueuedCallsRunOnTheMainThreadInOrder)
+{
+    struct ThreadSink : RecordingSink {
+        std::vector<bool> onMain;
+        void ShowFrequency(double hertz) override
+        {
+            onMain.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
+            RecordingSink::ShowFrequency(hertz);
+        }
+    } sink;
+    QObject receiver;
+    std::vector<std::string> order;
+    const std::uint8_t ngfBefore = AppSettings.NgfReady;
+    AppSettings.NgfReady = 0;
+    ProgressChannel channel(&sink, &receiver, [&](std::uint32_t code) {
+        order.push_back("UpdateResultsState " + std::to_string(code) +
+                        (AppSettings.NgfReady ? " ngf" : ""));
+    });
+    std::thread worker([&]() {
+        channel.ResetProgress(200);
+        for (int i = 0; i < 50; ++i)
+            channel.ShowFrequency(1e6 * i);
+        channel.StepProgress(7);
+        channel.FinishStep(1, true, 2.5f, true);
+    });
+    worker.join();
+    EXPECT_TRUE(sink.Calls.empty()) << "nothing runs before the main thread's loop";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(sink.Calls.size(), 53u);
+    EXPECT_EQ(sink.Calls.front(), "ResetProgress 200");
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(sink.Calls[1 + i], "ShowFrequency " + std::to_string(1e6 * i));
+    EXPECT_EQ(sink.Calls[51], "StepProgress 7");
+    EXPECT_EQ(sink.Calls[52], "FinishStep close=1");
+    EXPECT_EQ(order, std::vector<std::string>{"UpdateResultsState 1"});
+    EXPECT_EQ(AppSettings.NgfReady, 1);
+    for (bool b : sink.onMain)
+        EXPECT_TRUE(b);
+    AppSettings.NgfReady = ngfBefore;
+}
+
+}  // namespace

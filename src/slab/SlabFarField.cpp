@@ -53,7 +53,7 @@ FarDirection CurrentDirection() {
 // stand, so a value that is not a number is left alone.
 void MoveObservationAngle(double alphaPrime, bool groundContact, double& alpha) {
   if (groundContact) {
-    if (alpha == kPi) alpha -= 1e-5;
+    if (alpha == kPi) alpha -= 1e-6;
     return;
   }
   if (alpha + alphaPrime >= kPi && kPi + alphaPrime >= alpha + alphaPrime) {

@@ -59,8 +59,10 @@ void UtdIncWedgeAngles(const UtdVector& p, const UtdVector& q, const UtdVector& 
 //   Kc = c0 sqrt(sin gc sin gi / dc) / (cos gc - cos gi) (-j) e^(-jk dc) F(Xc),
 //   cos gc = (P - C) . tau / dc, cos gi = v . tau, Xc = 2 k dc sin^2((gc - gi)/2),
 //   t = Kc (m- T- - m+ T+), u = Kc (m- T- + m+ T+), m-+ = |F(X-+ / (2 pi Xc))|.
-// When the two cosines are equal gi is moved by 1e-8. All outputs are
-// overwritten.
+// When the two cosines are equal (P on the corner's own cone, where the
+// diffraction point is the corner itself and counts as on the edge) gi is
+// decreased by 1e-8, which takes the corner term's value on that side. All
+// outputs are overwritten.
 void UtdIncWedgeCoefficients(double sinBeta0, double phiPrime, double phi, double s,
                              const UtdVector& p, const UtdVector& v, const UtdVector& cornerA,
                              const UtdVector& cornerB, const UtdVector& e,

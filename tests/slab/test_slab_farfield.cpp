@@ -260,9 +260,12 @@ TEST_F(FarFieldSlabTest, DirectionAlongAnEdgeSilencesThatEdgeAndItsCorners) {
   EXPECT_TRUE(Finite(ePhi) && Finite(eTheta));
 }
 
+// How the observation angle alpha is to be taken.
+enum class Alpha { AsIs, LitSide, BelowEdge, OffPi };
+
 // The edge rays of edge 2 (x = +2) formed from the helpers with the
-// observation angle `alpha` (NaN: as the geometry gives it).
-void EdgeRaysWithAngle(const SlabSource& source, const UtdVector& p, double alpha,
+// observation angle chosen by `mode`.
+void EdgeRaysWithAngle(const SlabSource& source, const UtdVector& p, Alpha mode,
                        complexd& sTheta, complexd& sPhi) {
   const SlabEdge edge = SlabEdgeTable()[1];
   const FarFieldParamsBlock& b = FarFieldParams;
@@ -272,7 +275,9 @@ void EdgeRaysWithAngle(const SlabSource& source, const UtdVector& p, double alph
   const UtdVector q{edge.line, UtdFarEdgePointY(p[0], p[1], p[2], u[1], edge.line, ok), -0.25};
   UtdFarRay ray;
   UtdFarWedgeAngles(p, q, u, edge.direction, ray);
-  if (!std::isnan(alpha)) ray.alpha = alpha;
+  if (mode == Alpha::LitSide) ray.alpha = kPi - 1.1 * ray.alphaPrime;
+  if (mode == Alpha::BelowEdge) ray.alpha = kPi + 1.1 * ray.alphaPrime;
+  if (mode == Alpha::OffPi) ray.alpha = kPi - 1e-6;
   UtdFarEdgeCoefficients c;
   UtdFarWedgeCoefficients(std::sin(ray.beta0), ray.alphaPrime, ray.alpha, ray.sPrime, p, u,
                           edge.cornerA, edge.cornerB, edge.direction, c);
@@ -305,22 +310,21 @@ TEST_F(FarFieldSlabTest, ObservationAngleIsKeptOffTheEdgesShadowBoundaries) {
   const UtdVector pw = SlabSourcePoint(wire);
   const SlabSource contact = SlabSourceGround(g, 0, 0);
   const UtdVector pg = SlabSourcePoint(contact);
-  // The wire basis sees the edge at alpha' = atan2(0.75, 1.7) from the face.
-  const double a = std::atan2(0.75, 1.7);
-  const double nan = std::nan("");
+  // The wire basis sees the edge at alpha' = atan2(0.75, 1.7), about 24
+  // degrees, from the face; the contact at alpha' = 0.
   struct Case {
     const SlabSource* source;
     const UtdVector* p;
     bool ground;
     double theta;  // phi = 0: alpha = pi - (pi/2 - theta)
-    double alpha;
+    Alpha alpha;
   };
   const Case cases[] = {
-      {&wire, &pw, false, 80.0 * kDeg, kPi - 1.1 * a},   // lit side of the wedge
-      {&wire, &pw, false, 100.0 * kDeg, kPi + 1.1 * a},  // below the edge's level
-      {&wire, &pw, false, 50.0 * kDeg, nan},              // outside the wedge
-      {&contact, &pg, true, 0.5 * kPi, kPi - 1e-6},       // exactly pi
-      {&contact, &pg, true, 80.0 * kDeg, nan},            // contacts move only pi
+      {&wire, &pw, false, 80.0 * kDeg, Alpha::LitSide},     // above the edge's level
+      {&wire, &pw, false, 100.0 * kDeg, Alpha::BelowEdge},  // below it
+      {&wire, &pw, false, 50.0 * kDeg, Alpha::AsIs},        // outside the wedge
+      {&contact, &pg, true, 0.5 * kPi, Alpha::OffPi},       // exactly pi
+      {&contact, &pg, true, 80.0 * kDeg, Alpha::AsIs},      // contacts move only pi
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.theta);

@@ -294,44 +294,6 @@ void TPageControl::keyPressEvent(QKeyEvent* event)
 // Paint box and its canvas
 // ---------------------------------------------------------------------------
 
-template <typename F>
-void PaintBoxCanvas::WithPainter(F draw)
-{
-    if (!painter_)
-        return;
-    platform::QPainterCanvas c(*painter_);
-    c.SetPenColor(PenColor());
-    c.SetPenWidth(PenWidth());
-    c.SetPenStyle(GetPenStyle());
-    c.SetBrushColor(BrushColor());
-    c.SetBrushStyle(GetBrushStyle());
-    c.SetFontColor(FontColor());
-    draw(c);
-}
-
-void PaintBoxCanvas::Polygon(const std::vector<platform::CanvasPoint>& points)
-{
-    WithPainter([&](platform::QPainterCanvas& c) { c.Polygon(points); });
-}
-
-void PaintBoxCanvas::TextOut(int x, int y, const std::string& text)
-{
-    WithPainter([&](platform::QPainterCanvas& c) { c.TextOut(x, y, text); });
-}
-
-void PaintBoxCanvas::FillRect(int left, int top, int right, int bottom)
-{
-    WithPainter([&](platform::QPainterCanvas& c) { c.FillRect(left, top, right, bottom); });
-}
-
-void PaintBoxCanvas::DrawLine(platform::CanvasPoint from, platform::CanvasPoint to)
-{
-    WithPainter([&](platform::QPainterCanvas& c) {
-        c.MoveTo(from.x, from.y);
-        c.LineTo(to.x, to.y);
-    });
-}
-
 TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);

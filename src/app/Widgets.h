@@ -165,23 +165,16 @@ private:
 // A canvas whose drawing state (pen, brush, font colour, pen position)
 // outlives each paint: while its paint box paints, the primitives reach the
 // paint box's painter; at any other time they are dropped.
-class PaintBoxCanvas : public platform::Canvas {
+class PaintBoxCanvas : public platform::ForwardingCanvas {
 public:
     void Begin(QPainter* painter) { painter_ = painter; }
     void End() { painter_ = nullptr; }
     bool Painting() const { return painter_ != nullptr; }
 
-    void Polygon(const std::vector<platform::CanvasPoint>& points) override;
-    void TextOut(int x, int y, const std::string& text) override;
-    void FillRect(int left, int top, int right, int bottom) override;
-
 protected:
-    void DrawLine(platform::CanvasPoint from, platform::CanvasPoint to) override;
+    QPainter* CurrentPainter() const override { return painter_; }
 
 private:
-    template <typename F>
-    void WithPainter(F draw);
-
     QPainter* painter_ = nullptr;
 };
 

@@ -11,44 +11,7 @@
 // WorkspaceCanvas
 // ---------------------------------------------------------------------------
 
-template <typename F>
-void WorkspaceCanvas::Draw(F draw)
-{
-    QPainter* painter = surface_.Painter();
-    if (!painter)
-        return;
-    platform::QPainterCanvas c(*painter);
-    c.SetPenColor(PenColor());
-    c.SetPenWidth(PenWidth());
-    c.SetPenStyle(GetPenStyle());
-    c.SetBrushColor(BrushColor());
-    c.SetBrushStyle(GetBrushStyle());
-    c.SetFontColor(FontColor());
-    draw(c);
-}
-
-void WorkspaceCanvas::Polygon(const std::vector<platform::CanvasPoint>& points)
-{
-    Draw([&](platform::QPainterCanvas& c) { c.Polygon(points); });
-}
-
-void WorkspaceCanvas::TextOut(int x, int y, const std::string& text)
-{
-    Draw([&](platform::QPainterCanvas& c) { c.TextOut(x, y, text); });
-}
-
-void WorkspaceCanvas::FillRect(int left, int top, int right, int bottom)
-{
-    Draw([&](platform::QPainterCanvas& c) { c.FillRect(left, top, right, bottom); });
-}
-
-void WorkspaceCanvas::DrawLine(platform::CanvasPoint from, platform::CanvasPoint to)
-{
-    Draw([&](platform::QPainterCanvas& c) {
-        c.MoveTo(from.x, from.y);
-        c.LineTo(to.x, to.y);
-    });
-}
+QPainter* WorkspaceCanvas::CurrentPainter() const { return surface_.Painter(); }
 
 // ---------------------------------------------------------------------------
 // WorkspaceSurface

@@ -21,20 +21,14 @@ class WorkspaceSurface;
 
 // A canvas that draws into the surface's image; every primitive marks the
 // paint box for an update.
-class WorkspaceCanvas : public platform::Canvas {
+class WorkspaceCanvas : public platform::ForwardingCanvas {
 public:
     explicit WorkspaceCanvas(WorkspaceSurface& surface) : surface_(surface) {}
-    void Polygon(const std::vector<platform::CanvasPoint>& points) override;
-    void TextOut(int x, int y, const std::string& text) override;
-    void FillRect(int left, int top, int right, int bottom) override;
 
 protected:
-    void DrawLine(platform::CanvasPoint from, platform::CanvasPoint to) override;
+    QPainter* CurrentPainter() const override;
 
 private:
-    template <typename F>
-    void Draw(F draw);
-
     WorkspaceSurface& surface_;
 };
 

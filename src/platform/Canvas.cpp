@@ -63,6 +63,45 @@ void QPainterCanvas::FillRect(int left, int top, int right, int bottom)
     painter_.fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), ToQColor(BrushColor()));
 }
 
+template <typename F>
+void ForwardingCanvas::Forward(F draw)
+{
+    QPainter* painter = CurrentPainter();
+    if (!painter)
+        return;
+    QPainterCanvas c(*painter);
+    c.SetPenColor(PenColor());
+    c.SetPenWidth(PenWidth());
+    c.SetPenStyle(GetPenStyle());
+    c.SetBrushColor(BrushColor());
+    c.SetBrushStyle(GetBrushStyle());
+    c.SetFontColor(FontColor());
+    draw(c);
+}
+
+void ForwardingCanvas::Polygon(const std::vector<CanvasPoint>& points)
+{
+    Forward([&](QPainterCanvas& c) { c.Polygon(points); });
+}
+
+void ForwardingCanvas::TextOut(int x, int y, const std::string& text)
+{
+    Forward([&](QPainterCanvas& c) { c.TextOut(x, y, text); });
+}
+
+void ForwardingCanvas::FillRect(int left, int top, int right, int bottom)
+{
+    Forward([&](QPainterCanvas& c) { c.FillRect(left, top, right, bottom); });
+}
+
+void ForwardingCanvas::DrawLine(CanvasPoint from, CanvasPoint to)
+{
+    Forward([&](QPainterCanvas& c) {
+        c.MoveTo(from.x, from.y);
+        c.LineTo(to.x, to.y);
+    });
+}
+
 RecordingCanvas::Op RecordingCanvas::Make(OpKind kind) const
 {
     return Op{kind, {}, {}, PenColor(), PenWidth(), GetPenStyle(), BrushColor(), FontColor()};

@@ -102,6 +102,24 @@ private:
     QPainter& painter_;
 };
 
+// A canvas whose drawing state outlives any one painter: each primitive is
+// drawn with that state through the painter CurrentPainter() gives at that
+// moment, and dropped when there is none.
+class ForwardingCanvas : public Canvas {
+public:
+    void Polygon(const std::vector<CanvasPoint>& points) override;
+    void TextOut(int x, int y, const std::string& text) override;
+    void FillRect(int left, int top, int right, int bottom) override;
+
+protected:
+    virtual QPainter* CurrentPainter() const = 0;
+    void DrawLine(CanvasPoint from, CanvasPoint to) override;
+
+private:
+    template <typename F>
+    void Forward(F draw);
+};
+
 // Records every primitive with the state it was drawn in, for tests.
 class RecordingCanvas : public Canvas {
 public:

@@ -6,6 +6,10 @@
 #include "engine/Losses.h"
 #include "setup/AppSettings.h"
 
+#include "slab/UtdVectorMath.h"
+
+using namespace utdmath;
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -27,12 +31,6 @@ constexpr double kAsymptoticArgument = 100.0;
 // A cosine of a half angle sum or difference this small means the direction
 // lies on a shadow or reflection boundary up to the rounding of the angles.
 constexpr double kBoundaryCosine = 1e-12;
-
-double Clamp1(double c) {
-  if (c > 1.0) return 1.0;
-  if (c < -1.0) return -1.0;
-  return c;
-}
 
 // S(X) = sum over n of (-jX)^n / (n! (2n + 1)), the series part of
 // F(X) = e^(jX) [sqrt(pi X) e^(j pi/4) - 2j X S(X)]; for X < 1e-4 five

@@ -5,35 +5,13 @@
 #include "model/Helpers.h"
 #include "setup/AppSettings.h"
 
+#include "slab/UtdVectorMath.h"
+
+using namespace utdmath;
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-
-double Clamp1(double c) {
-  if (c > 1.0) return 1.0;
-  if (c < -1.0) return -1.0;
-  return c;
-}
-
-double Dot(const UtdVector& a, const UtdVector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-double Length(const UtdVector& a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); }
-
-// a divided by its length, unless that length is 0.
-void NormaliseInPlace(UtdVector& a) {
-  const double l = Length(a);
-  if (l != 0.0) {
-    a[0] /= l;
-    a[1] /= l;
-    a[2] /= l;
-  }
-}
-
-UtdVector UnitCross(const UtdVector& a, const UtdVector& b) {
-  UtdVector o{};
-  UnitCrossProduct(a[0], a[1], a[2], b[0], b[1], b[2], o[0], o[1], o[2]);
-  return o;
-}
 
 // Diffraction point on a line parallel to one axis. u1, u2 are the two
 // points' coordinates along the line, rho1Sq, rho2Sq their squared distances

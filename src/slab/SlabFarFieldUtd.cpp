@@ -8,39 +8,16 @@
 #include "slab/SlabCoefficients.h"
 #include "slab/SlabPlaneWave.h"
 
+#include "slab/UtdVectorMath.h"
+
+using namespace utdmath;
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kFourPi = 12.56637061435917;
 constexpr double kSqrtTwoPi = 2.5066282746310007;
 constexpr double kQuarterPi = 0.7853981633974483;
-
-double Clamp1(double c) {
-  if (c > 1.0) return 1.0;
-  if (c < -1.0) return -1.0;
-  return c;
-}
-
-double Dot(const UtdVector& a, const UtdVector& b) {
-  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
-double Length(const UtdVector& a) { return std::sqrt(Dot(a, a)); }
-
-void NormaliseInPlace(UtdVector& a) {
-  const double l = Length(a);
-  if (l != 0.0) {
-    a[0] /= l;
-    a[1] /= l;
-    a[2] /= l;
-  }
-}
-
-UtdVector UnitCross(const UtdVector& a, const UtdVector& b) {
-  UtdVector o{};
-  UnitCrossProduct(a[0], a[1], a[2], b[0], b[1], b[2], o[0], o[1], o[2]);
-  return o;
-}
 
 double FarEdgePoint(double v, double across, double height, double u, double half, bool& ok) {
   const double rhoSq = static_cast<double>(SquareOf(across) + SquareOf(height));

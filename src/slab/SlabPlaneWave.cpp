@@ -8,6 +8,10 @@
 #include "model/Helpers.h"
 #include "setup/AppSettings.h"
 
+#include "slab/UtdVectorMath.h"
+
+using namespace utdmath;
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -18,33 +22,6 @@ constexpr double kQuarterPi = 0.7853981633974483;
 // Below this corner argument F(Xc) and the cosine difference are both formed
 // from the angle difference itself.
 constexpr double kSmallCornerArgument = 1e-4;
-
-double Clamp1(double c) {
-  if (c > 1.0) return 1.0;
-  if (c < -1.0) return -1.0;
-  return c;
-}
-
-double Dot(const UtdVector& a, const UtdVector& b) {
-  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
-double Length(const UtdVector& a) { return std::sqrt(Dot(a, a)); }
-
-void NormaliseInPlace(UtdVector& a) {
-  const double l = Length(a);
-  if (l != 0.0) {
-    a[0] /= l;
-    a[1] /= l;
-    a[2] /= l;
-  }
-}
-
-UtdVector UnitCross(const UtdVector& a, const UtdVector& b) {
-  UtdVector o{};
-  UnitCrossProduct(a[0], a[1], a[2], b[0], b[1], b[2], o[0], o[1], o[2]);
-  return o;
-}
 
 // The edge line's diffraction point coordinate along the line: u - d L with
 // L = sqrt(rho^2 / (1 - d^2)), the distance from the point to P.

@@ -132,14 +132,32 @@ void FillBasisPairs(C* block, const Rect& rc, TestBasis test, SourceBasis source
 }
 
 // Pairs with a ground half on one side or both: the element routine (which
-// includes the ground), then the slab term.
+// includes the ground), then the slab term, both times `scale`.
+//
+// The ground-contact elements (and their slab terms) weight the contact's
+// test side by 2, the image-completed test, and its source side by 1. The
+// solver sees the block transposed (row = source basis, column = test basis),
+// so the test side of an element is the side that multiplies the unknown:
+// taken as they come, the contact unknown would carry half the contact
+// current, and the contact's own equation would be tested with half the path
+// that the excitation integrates (twice the half-segment integral). Moving the
+// factor 2 to the source side makes the unknown the physical current at the
+// contact and the contact's equation the image-completed test of the
+// excitation; the wire and junction currents are unchanged. Scaling by
+// powers of 2 is exact, so this equals rescaling the stored sums.
+constexpr double kGroundTestScale = 0.5;    // contact as test basis only
+constexpr double kGroundSourceScale = 2.0;  // contact as source basis only
+constexpr double kGroundGroundScale = 1.0;  // both: 0.5 * 2
+
 template <class C, class Fn, class Test, class Source>
-void FillGroundPairs(C* block, const Rect& rc, Fn element, Fn slab, Test test, Source source) {
+void FillGroundPairs(C* block, const Rect& rc, Fn element, Fn slab, double scale, Test test,
+                     Source source) {
   const Passes p = CurrentPasses();
   RunPasses(
-      block, rc, [&](std::size_t s, std::size_t j) { return Call(element, test(s), source(j)); },
+      block, rc,
+      [&](std::size_t s, std::size_t j) { return scale * Call(element, test(s), source(j)); },
       false, [](std::size_t, std::size_t) { return complexd(); }, p.slab,
-      [&](std::size_t s, std::size_t j) { return Call(slab, test(s), source(j)); });
+      [&](std::size_t s, std::size_t j) { return scale * Call(slab, test(s), source(j)); });
 }
 
 // ---- Block fillers over a range of test rows ----
@@ -217,7 +235,8 @@ void GndGnd(const GNDConnection& g1, const GNDConnection& g2, C* block, std::siz
   const MatrixElementRoutines& R = FillElementRoutines();
   const Half t = GroundHalf(g1), s = GroundHalf(g2);
   FillGroundPairs(block, Rect{N, q, r, 0, 1, 1}, R.GroundGround, R.SlabGroundGround,
-                  [&](std::size_t) { return t; }, [&](std::size_t) { return s; });
+                  kGroundGroundScale, [&](std::size_t) { return t; },
+                  [&](std::size_t) { return s; });
 }
 
 template <class C>
@@ -226,7 +245,8 @@ void GndWire(const GNDConnection& g, const Wire& w, C* block, std::size_t N, std
   const MatrixElementRoutines& R = FillElementRoutines();
   const Half t = GroundHalf(g);
   FillGroundPairs(block, Rect{N, q, r, 0, 1, w.N}, R.GroundTest, R.SlabGroundTest,
-                  [&](std::size_t) { return t; }, [&](std::size_t j) { return WireBasis(w, j); });
+                  kGroundTestScale, [&](std::size_t) { return t; },
+                  [&](std::size_t j) { return WireBasis(w, j); });
 }
 
 template <class C>
@@ -235,7 +255,8 @@ void WireGndRows(const Wire& w, const GNDConnection& g, C* block, std::size_t N,
   const MatrixElementRoutines& R = FillElementRoutines();
   const Half s = GroundHalf(g);
   FillGroundPairs(block, Rect{N, q, r, s0, s1, 1}, R.GroundSource, R.SlabGroundSource,
-                  [&](std::size_t i) { return WireBasis(w, i); }, [&](std::size_t) { return s; });
+                  kGroundSourceScale, [&](std::size_t i) { return WireBasis(w, i); },
+                  [&](std::size_t) { return s; });
 }
 
 template <class C>
@@ -245,7 +266,8 @@ void GndConnect(const GNDConnection& g, const Connection& c, C* block, std::size
   const Half t = GroundHalf(g);
   const Basis s = ConnectionBasis(c);
   FillGroundPairs(block, Rect{N, q, r, 0, 1, 1}, R.GroundTest, R.SlabGroundTest,
-                  [&](std::size_t) { return t; }, [&](std::size_t) { return s; });
+                  kGroundTestScale, [&](std::size_t) { return t; },
+                  [&](std::size_t) { return s; });
 }
 
 template <class C>
@@ -255,7 +277,8 @@ void ConnectGnd(const Connection& c, const GNDConnection& g, C* block, std::size
   const Basis t = ConnectionBasis(c);
   const Half s = GroundHalf(g);
   FillGroundPairs(block, Rect{N, q, r, 0, 1, 1}, R.GroundSource, R.SlabGroundSource,
-                  [&](std::size_t) { return t; }, [&](std::size_t) { return s; });
+                  kGroundSourceScale, [&](std::size_t) { return t; },
+                  [&](std::size_t) { return s; });
 }
 
 template <class C>

@@ -218,13 +218,15 @@ Expected ExpectedElement(const Unknown& t, const Unknown& s) {
     }
     return {first, Value(1, ct, cs), Value(2, ct, cs)};
   }
+  // A contact's elements are stored halved as test basis and doubled as
+  // source basis, slab terms included (the contact unknown is its current).
   if (t.ground && !s.ground) {
     const double ct = -Code(t.first), cs = Code(s.first, s.second);
-    return {Value(3, ct, cs), {}, Value(6, ct, cs)};
+    return {0.5 * Value(3, ct, cs), {}, 0.5 * Value(6, ct, cs)};
   }
   if (!t.ground && s.ground) {
     const double ct = Code(t.first, t.second), cs = -Code(s.first);
-    return {Value(4, ct, cs), {}, Value(7, ct, cs)};
+    return {2.0 * Value(4, ct, cs), {}, 2.0 * Value(7, ct, cs)};
   }
   const double ct = -Code(t.first), cs = -Code(s.first);
   return {Value(5, ct, cs), {}, Value(8, ct, cs)};

@@ -121,7 +121,7 @@ TEST_F(CurrentsStepTest, MonopoleOverPerfectGround)
 // the fill solves for half the base current there (the contact unknown of
 // this monopole is half the current of the image dipole's centre), so the
 // pattern comes out 1.8 % low in field and the gain 0.15 dB low (5.04 dBi).
-TEST_F(CurrentsStepTest, DISABLED_MonopoleGainOverPerfectGround)
+TEST_F(CurrentsStepTest, MonopoleGainOverPerfectGround)
 {
     AppSettings.EnvironmentKind = 1;
     Wire* w = AddLinear({0.0, 0.0, 0.0}, {0.0, 0.0, 0.25}, 20, 1e-3);

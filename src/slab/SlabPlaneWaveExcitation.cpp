@@ -107,11 +107,17 @@ void FillSlabExcitation(const WireList& wires, const ConnectList& junctions,
   }
 
   // Ground-contact bases: the half step next to the grounded end, its current
-  // flowing into the contact; the diffracted part taken at the contact.
+  // flowing into the contact; the diffracted part taken at the contact. The
+  // contact lies on the ground plane, where the diffracted field differs
+  // between the two faces: the end point is put on the plane exactly, which
+  // the edge geometry counts as the top face the wire stands on, so that a
+  // rounding of its height (a wire ending rather than starting there) cannot
+  // flip the field to the underside.
   for (const GNDConnection* g = contacts.Head(); g != nullptr; g = g->Next, ++m) {
     const Wire* w = g->GroundedWire;
     const double half = w->Step / 2.0;
-    const WireSample p = SampleAt(w, EndParameter(w, g->End));
+    WireSample p = SampleAt(w, EndParameter(w, g->End));
+    p.point[2] = a.GroundZ;
     const complexd diffracted =
         half * Project(SlabPlaneWaveDiffractedField(wave, p.point), p.tangent);
     complexd value;

@@ -15,6 +15,7 @@
 #include "engine/NearField.h"
 #include "model/Connections.h"
 #include "model/WireList.h"
+#include "slab/SlabCoefficients.h"
 #include "slab/SlabDiffraction.h"
 #include "slab/SlabFarField.h"
 #include "slab/SlabFarFieldUtd.h"
@@ -673,28 +674,30 @@ TEST_F(FarFieldSlabTest, PatternAboveTheSlabApproachesThePerfectGroundAsTheSlabG
 
 // Reciprocity: the open-circuit voltage of a short dipole under a plane wave
 // from a direction is proportional to the far field it radiates that way.
-//
-// Both sides diffract the same rays, but the far field takes the dipole's
-// full near field at the diffraction points while the plane wave's rays are
-// pure ray fields, and a corner ray spreads from the corner in one and from
-// the edge point in the other. On a slab of 2 wavelengths, with the edges one
-// wavelength from the dipole, that leaves differences of the order of
-// 1/(k s') in the diffracted parts; they fade as the slab grows.
-TEST_F(FarFieldSlabTest, DipoleVoltageUnderAPlaneWaveFollowsItsFarField) {
-  AppSettings.EffectiveEpsR = 1.0;
-  AppSettings.IncidentWave = 1;
-  AppSettings.IncidentEMajor = 1.0;
-  AppSettings.IncidentAxialRatio = 0.0;
-  AppSettings.IncidentGamma = 0.0;  // theta-polarised
-  AppSettings.IncidentPhaseRef = 0.0;
+class ReciprocityTest : public FarFieldSlabTest {
+protected:
+  void SetUp() override {
+    FarFieldSlabTest::SetUp();
+    AppSettings.EffectiveEpsR = 1.0;
+    AppSettings.IncidentWave = 1;
+    AppSettings.IncidentEMajor = 1.0;
+    AppSettings.IncidentAxialRatio = 0.0;
+    AppSettings.IncidentGamma = 0.0;  // theta-polarised
+    AppSettings.IncidentPhaseRef = 0.0;
+  }
 
   struct Sample {
     complexd voltage;
     complexd field;
   };
-  auto sweep = [&](double side, int from, int to) {
+
+  // Voltage and E-theta of the dipole 0.25 above the top face of a slab of
+  // side `side`, for phi 0 and 45 degrees and theta from `from` to `to`;
+  // farTheta gives E-theta of the model in a direction.
+  template <class FarTheta>
+  std::vector<Sample> Sweep(double side, int from, int to, FarTheta&& farTheta) {
     ThinSquareSlab(side);
-    DipoleOverSlab d(0.25 + 0.01);  // 0.25 above the slab's top face
+    DipoleOverSlab d(0.25 + 0.01);
     std::vector<Sample> out;
     for (const double phi : {0.0, 45.0 * kDeg}) {
       for (int deg = from; deg <= to; deg += 5) {
@@ -702,17 +705,23 @@ TEST_F(FarFieldSlabTest, DipoleVoltageUnderAPlaneWaveFollowsItsFarField) {
         AppSettings.IncidentTheta = deg * kDeg;
         complexd v;
         FillSlabExcitationVector(d.m.wires, d.m.junctions, d.m.contacts, &v);
-        complexd p;
-        complexd t;
-        d.m.Far(phi, deg * kDeg, p, t);
-        out.push_back({v, t});
+        out.push_back({v, farTheta(d.m, phi, deg * kDeg)});
       }
     }
     return out;
-  };
+  }
+  std::vector<Sample> Sweep(double side, int from, int to) {
+    return Sweep(side, from, to, [](const Model& m, double phi, double theta) {
+      complexd p;
+      complexd t;
+      m.Far(phi, theta, p, t);
+      return t;
+    });
+  }
+
   // The factor of proportionality fitted by least squares, and the largest
   // relative deviation from it.
-  auto deviation = [](const std::vector<Sample>& s) {
+  static double Deviation(const std::vector<Sample>& s) {
     complexd num(0.0, 0.0);
     double den = 0.0;
     for (const Sample& x : s) {
@@ -725,21 +734,176 @@ TEST_F(FarFieldSlabTest, DipoleVoltageUnderAPlaneWaveFollowsItsFarField) {
       worst = std::max(worst, std::abs(x.voltage - c * x.field) / std::abs(c * x.field));
     }
     return worst;
-  };
+  }
+};
+
+// As the two computations stand. Both diffract the same rays, but the far
+// field differs from the plane-wave excitation in three ways (taken out one
+// by one in the next test): it takes the dipole's full near field at the
+// diffraction points where the plane wave's rays are pure ray fields, it
+// damps the edge point's ray by the face factor |F(Xg)|, and its corner rays
+// spread with sqrt(s'/d) from the dipole (s' to the edge point, d to the
+// corner) where the plane wave's spread with 1/sqrt(s d). On a slab of 2
+// wavelengths, with the edges one wavelength from the dipole, that leaves
+// deviations of several per cent; they fade as the slab grows.
+TEST_F(ReciprocityTest, DipoleVoltageUnderAPlaneWaveFollowsItsFarField) {
   // Below 90 - atan(0.26 / 1), about 75 degrees, both sides see the same
-  // shadow boundaries; beyond 45 degrees the far field's face factor |F(Xg)|
-  // damps its edge rays.
-  const double low = deviation(sweep(2.0, 10, 45));
-  const double high = deviation(sweep(2.0, 45, 70));
-  const double wide = deviation(sweep(20.0, 10, 45));
-  const double wider = deviation(sweep(200.0, 10, 70));
+  // shadow boundaries.
+  const double low = Deviation(Sweep(2.0, 10, 45));
+  const double high = Deviation(Sweep(2.0, 45, 70));
+  const double wide = Deviation(Sweep(20.0, 10, 45));
+  const double wider = Deviation(Sweep(200.0, 10, 70));
   std::cout << "[ reciprocity ] largest deviation, 2 m slab: 10-45 deg " << low
             << ", 45-70 deg " << high << "; 20 m slab 10-45 deg " << wide
             << "; 200 m slab 10-70 deg " << wider << "\n";
   EXPECT_LT(low, 0.1);
-  EXPECT_LT(high, 0.15);
+  EXPECT_LT(high, 0.1);
   EXPECT_LT(wide, 0.05);
-  EXPECT_LT(wider, 0.02);
+  EXPECT_LT(wider, 0.01);
+}
+
+// What the far field does differently from the plane-wave excitation by
+// design, each of which can be taken out of a rebuilt edge sum.
+struct RayChanges {
+  bool rayField = false;     // the source's far-zone field instead of its near field
+  bool undamped = false;     // the edge point's ray without |F(Xg)|
+  bool cornerSpread = false; // corner rays spread like the plane wave's: times d / s'
+};
+
+// The rays of one edge rebuilt from the helpers the way FarFieldSlabEdgeRays
+// sums them, for a wire basis with peak p, with the changes asked for. The
+// far-zone field of a short basis at X is its near field without the radial
+// part, divided by the dipole's near-zone factor 1 + 1/(jkr) - 1/(kr)^2.
+void RebuiltEdgeRays(const SlabEdge& edge, const SlabSource& source, const UtdVector& p,
+                     RayChanges changes, complexd& sTheta, complexd& sPhi) {
+  sTheta = sPhi = complexd(0.0, 0.0);
+  const FarFieldParamsBlock& b = FarFieldParams;
+  const UtdVector u{b.Ux, b.Uy, b.CosTheta};
+  const UtdVector thetaHat{b.CosPhiCosTheta, b.SinPhiCosTheta, -b.SinTheta};
+  const double along = edge.alongX ? u[0] : u[1];
+  if (!(std::fabs(along) < 1.0)) return;
+  const double k = AppSettings.WaveNumber;
+  auto field = [&](const UtdVector& x) {
+    UtdField e = SlabSourceField(source, x[0], x[1]);
+    if (!changes.rayField) return e;
+    UtdVector r{x[0] - p[0], x[1] - p[1], x[2] - p[2]};
+    const double d = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+    for (double& c : r) c /= d;
+    const complexd radial = e[0] * r[0] + e[1] * r[1] + e[2] * r[2];
+    const double kr = k * d;
+    const complexd zone = 1.0 + 1.0 / complexd(0.0, kr) - 1.0 / (kr * kr);
+    for (int i = 0; i < 3; ++i) e[i] = (e[i] - radial * r[i]) / zone;
+    return e;
+  };
+
+  bool ok = false;
+  UtdVector q{};
+  const double z = AppSettings.GroundZ;
+  if (edge.alongX) {
+    q = {UtdFarEdgePointX(p[0], p[1], p[2], along, edge.line, ok), edge.line, z};
+  } else {
+    q = {edge.line, UtdFarEdgePointY(p[0], p[1], p[2], along, edge.line, ok), z};
+  }
+  UtdFarRay ray;
+  UtdFarWedgeAngles(p, q, u, edge.direction, ray);
+  if (ray.alpha + ray.alphaPrime >= kPi && kPi + ray.alphaPrime >= ray.alpha + ray.alphaPrime) {
+    ray.alpha = kPi - 1.1 * ray.alphaPrime;
+  } else if (ray.alpha - ray.alphaPrime > kPi - ray.alphaPrime &&
+             ray.alpha - ray.alphaPrime <= kPi) {
+    ray.alpha = kPi + 1.1 * ray.alphaPrime;
+  }
+  UtdFarEdgeCoefficients c;
+  UtdFarWedgeCoefficients(std::sin(ray.beta0), ray.alphaPrime, ray.alpha, ray.sPrime, p, u,
+                          edge.cornerA, edge.cornerB, edge.direction, c);
+  auto add = [&](const UtdVector& at, complexd d1, complexd d2, double factor) {
+    complexd t;
+    complexd f;
+    UtdFarDiffractedField(field(at), factor * d1, factor * d2, ray, thetaHat, -b.SinPhi,
+                          b.CosPhi, t, f);
+    sTheta += t;
+    sPhi += f;
+  };
+  auto cornerFactor = [&](const UtdVector& corner) {
+    if (!changes.cornerSpread) return 1.0;
+    const double d = std::hypot(corner[0] - p[0], corner[1] - p[1], corner[2] - p[2]);
+    return d / ray.sPrime;
+  };
+  add(edge.cornerA, c.d1C1, c.d2C1, cornerFactor(edge.cornerA));
+  add(edge.cornerB, c.d1C2, c.d2C2, cornerFactor(edge.cornerB));
+  if (ok) {
+    complexd d1;
+    complexd d2;
+    UtdFarHalfPlaneCoefficient(c.h, c.hMinus, c.hPlus, c.xg, ray.path, d1, d2);
+    add(q, d1, d2, changes.undamped ? 1.0 / std::abs(UtdTransitionAccurate(c.xg)) : 1.0);
+  }
+}
+
+// E-theta of the one-basis dipole with the edge sums rebuilt: the far field
+// as computed, with each edge's computed rays replaced by the rebuilt ones.
+complexd RebuiltTheta(const Model& m, double phi, double theta, RayChanges changes) {
+  complexd ePhi;
+  complexd eTheta;
+  m.Far(phi, theta, ePhi, eTheta);
+  complexd f0;
+  complexd fq;
+  SetFarFieldDirection(f0, fq, phi, theta);
+  const Wire* w = m.wires.Head();
+  const SlabSource source = SlabSourceBasis(w, 1, 0, w, 0, 1);
+  const UtdVector p = SlabSourcePoint(source);
+  complexd change(0.0, 0.0);
+  for (const SlabEdge& edge : SlabEdgeTable()) {
+    complexd t;
+    complexd f;
+    FarFieldSlabEdgeRays(edge, source, p, false, t, f);
+    complexd rt;
+    complexd rf;
+    RebuiltEdgeRays(edge, source, p, changes, rt, rf);
+    change += rt - t;
+  }
+  return eTheta + f0 * change / (AppSettings.WaveNumber * AppSettings.WaveNumber);
+}
+
+// With the three differences taken out, what remains of the two computations
+// (edge points, angles, unit vectors, coefficients, phases, the direct and
+// reflected parts) is reciprocal to within a fraction of a per cent, on the
+// small slab where the diffracted rays are strongest.
+TEST_F(ReciprocityTest, WithoutTheFarFieldsOwnChangesBothSidesAreReciprocal) {
+  // The rebuilt sums are the computed ones when nothing is changed.
+  ThinSquareSlab(2.0);
+  DipoleOverSlab d(0.26);
+  for (const double phi : {0.0, 0.4, 45.0 * kDeg}) {
+    for (int deg = 10; deg <= 100; deg += 15) {
+      complexd p;
+      complexd t;
+      d.m.Far(phi, deg * kDeg, p, t);
+      EXPECT_LT(std::abs(RebuiltTheta(d.m, phi, deg * kDeg, {}) - t), 1e-12 * std::abs(t))
+          << phi << " " << deg;
+    }
+  }
+
+  auto deviation = [&](double side, int from, int to, RayChanges changes) {
+    return Deviation(Sweep(side, from, to, [&](const Model& m, double phi, double theta) {
+      return RebuiltTheta(m, phi, theta, changes);
+    }));
+  };
+  const RayChanges all{true, true, true};
+  const double low = deviation(2.0, 10, 45, all);
+  const double high = deviation(2.0, 45, 70, all);
+  const double wide = deviation(20.0, 10, 70, all);
+  // Each difference on its own leaves a deviation of more than a per cent.
+  const double nearOnly = deviation(2.0, 10, 70, {false, true, true});
+  const double dampedOnly = deviation(2.0, 10, 70, {true, false, true});
+  const double cornersOnly = deviation(2.0, 10, 70, {true, true, false});
+  std::cout << "[ reciprocity ] without the far field's own changes, 2 m slab: 10-45 deg " << low
+            << ", 45-70 deg " << high << "; 20 m slab " << wide << "; with only the near field "
+            << nearOnly << ", only the damping " << dampedOnly << ", only the corner spread "
+            << cornersOnly << "\n";
+  EXPECT_LT(low, 0.005);
+  EXPECT_LT(high, 0.005);
+  EXPECT_LT(wide, 0.005);
+  EXPECT_GT(nearOnly, 0.01);
+  EXPECT_GT(dampedOnly, 0.01);
+  EXPECT_GT(cornersOnly, 0.01);
 }
 
 }  // namespace

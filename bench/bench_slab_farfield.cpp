@@ -9,7 +9,6 @@
 
 #include "engine/FarField.h"
 #include "engine/IncidentWave.h"
-#include "engine/NearField.h"
 #include "model/Connections.h"
 #include "model/Linear.h"
 #include "model/WireList.h"

@@ -131,57 +131,11 @@ void CreateForms()
 
 void DestroyForms()
 {
-    delete Form_TransLines;
-    delete Form_TabularInput;
-    delete Form_FieldCut2;
-    delete Form_Patch;
-    delete Form_Check;
-    delete Form_Stack;
-    delete Form_Copy;
-    delete Form_Modify;
-    delete Form_Scale;
-    delete Form_IncWave;
-    delete Form_Move;
-    delete Form_NearField3D;
-    delete Form_TaperLogSpiral;
-    delete Form_TaperArchSpiral;
-    delete Form_TaperQuadratic;
-    delete Form_TaperHelix;
-    delete Form_TaperCircle;
-    delete Form_TaperArc;
-    delete Form_TaperLine;
-    delete Form_Preferences;
-    delete Form_NearFieldPoint;
-    delete Form_Logspiral;
-    delete Form_Archspiral;
-    delete Form_Plate;
-    delete Form_Sphere;
-    delete Form_TruncCone;
-    delete Form_Cylinder;
-    delete Form_Cone;
-    delete Form_Disc;
-    delete Form_FlatRing;
-    delete Form_DataList;
-    delete Form_FarFieldPoint;
-    delete Form_NearFieldCut;
-    delete Form_Paraboloid;
-    delete Form_ProjectDetails;
-    delete Form_List;
-    delete Form_Axes;
-    delete Form_WireProp;
-    delete Form_FieldCut;
-    delete Form_SelectFreq;
-    delete Form_Processing;
-    delete Form_Quadratic;
-    delete Form_Helix;
-    delete Form_Circle;
-    delete Form_Arc;
-    delete Form_Line;
-    delete Form_Load;
-    delete Form_Source;
-    delete Form_Rotate;
-    delete Form_About;
-    delete Form_Main;
+    // The last created first, so the main window, parent of all the others,
+    // goes last. Each form's destructor clears its global, so the list is
+    // read afresh for every form.
+    for (std::size_t i = AllForms().size(); i-- > 0;)
+        delete AllForms()[i];
 }
 
 std::vector<QWidget*> AllForms()

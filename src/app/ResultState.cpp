@@ -129,11 +129,10 @@ void TForm_Main::UpdateResultsState(std::uint32_t code)
     case 0:  // the model or the settings changed: every result is gone
         SetRunGroupEnabled(ModelHasWires());
         SetFieldStepGroupEnabled(false);
-        Enable({PlotCurrents1, ListCurrents1}, false);
+        SetWireCurrentsEnabled(false);
         SetFarFieldResultsEnabled(false);
         SetNearEResultsEnabled(false);
         SetNearHResultsEnabled(false);
-        Enable({PlotCurrents2, ListCurrents2}, false);
         s.CurrentsDone = 0;
         s.FarFieldDone = 0;
         s.NearEDone = 0;

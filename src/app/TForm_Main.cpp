@@ -1,7 +1,7 @@
 // The main window: construction and the start of a new session.
 #include "app/TForm_Main.h"
 
-#include "app/ViewState.h"
+#include "app/WorkspaceCommon.h"
 #include "model/Helpers.h"
 #include "model/ModelContainers.h"
 #include "model/SceneObjects.h"
@@ -109,8 +109,7 @@ TForm_Main::~TForm_Main()
 void TForm_Main::ConnectHandlers()
 {
     // Pages: only the user's page changes run the handler.
-    connect(PageControl_Main, &TPageControl::Change, this,
-            [this] { RunGuarded([this] { PageControl_MainChange(PageControl_Main); }); });
+    Route(PageControl_Main, &TPageControl::Change, &TForm_Main::PageControl_MainChange);
 
     // Workspace paint box and its pop-up menu.
     connect(PaintBox3D, &TPaintBox::Paint, this, [this] { PaintBox3DPaint(PaintBox3D); });
@@ -125,25 +124,19 @@ void TForm_Main::ConnectHandlers()
             [this](const QPoint& pos) { PopupMenu1->popup(PaintBox3D->mapToGlobal(pos)); });
 
     // Segment tool bar.
-    connect(WTrackBar, &QSlider::valueChanged, this, [this](int) { RunGuarded([this] { WTrackBarChange(WTrackBar); }); });
-    auto click = [this](QToolButton* b, Handler h) {
-        connect(b, &QToolButton::clicked, this, [this, b, h] { RunGuarded([this, b, h] { (this->*h)(b); }); });
-    };
-    click(ToolButton_0, &TForm_Main::ToolButton_0Click);
-    click(ToolButton_1, &TForm_Main::ToolButton_1Click);
-    click(ToolButton_2, &TForm_Main::ToolButton_2Click);
-    click(ToolButton_TL, &TForm_Main::ToolButton_TLClick);
-    click(ToolButton_3, &TForm_Main::ToolButton_3Click);
-    click(ToolButton_4, &TForm_Main::ToolButton_4Click);
-    click(ToolButton_Exit, &TForm_Main::ToolButton_ExitClick);
+    Route(WTrackBar, &QSlider::valueChanged, &TForm_Main::WTrackBarChange);
+    Route(ToolButton_0, &QToolButton::clicked, &TForm_Main::ToolButton_0Click);
+    Route(ToolButton_1, &QToolButton::clicked, &TForm_Main::ToolButton_1Click);
+    Route(ToolButton_2, &QToolButton::clicked, &TForm_Main::ToolButton_2Click);
+    Route(ToolButton_TL, &QToolButton::clicked, &TForm_Main::ToolButton_TLClick);
+    Route(ToolButton_3, &QToolButton::clicked, &TForm_Main::ToolButton_3Click);
+    Route(ToolButton_4, &QToolButton::clicked, &TForm_Main::ToolButton_4Click);
+    Route(ToolButton_Exit, &QToolButton::clicked, &TForm_Main::ToolButton_ExitClick);
 
     // Calculator pages: their combo boxes answer the user's choice.
-    auto choice = [this](QComboBox* c, Handler h) {
-        connect(c, &QComboBox::activated, this, [this, c, h](int) { RunGuarded([this, c, h] { (this->*h)(c); }); });
-    };
-    choice(ComboBox_CableType, &TForm_Main::ComboBox_CableTypeChange);
-    choice(ComboBox_LineFreq, &TForm_Main::ComboBox_LineFreqChange);
-    choice(ComboBox_TunerFreq, &TForm_Main::ComboBox_TunerFreqChange);
+    Route(ComboBox_CableType, &QComboBox::activated, &TForm_Main::ComboBox_CableTypeChange);
+    Route(ComboBox_LineFreq, &QComboBox::activated, &TForm_Main::ComboBox_LineFreqChange);
+    Route(ComboBox_TunerFreq, &QComboBox::activated, &TForm_Main::ComboBox_TunerFreqChange);
 
     ConnectSetupHandlers();
 }
@@ -153,41 +146,25 @@ void TForm_Main::ConnectSetupHandlers()
     // Edits run their change handler on every change of their text, radio
     // groups and check boxes on every change of their state (the program's
     // own writes included); combo boxes only on the user's choice.
-    auto edit = [this](QLineEdit* e, Handler h) {
-        connect(e, &QLineEdit::textChanged, this, [this, e, h] { RunGuarded([this, e, h] { (this->*h)(e); }); });
-    };
-    auto radio = [this](TRadioGroup* r, Handler h) {
-        connect(r, &TRadioGroup::Click, this, [this, r, h] { RunGuarded([this, r, h] { (this->*h)(r); }); });
-    };
-    auto check = [this](QCheckBox* c, Handler h) {
-        connect(c, &QCheckBox::toggled, this, [this, c, h] { RunGuarded([this, c, h] { (this->*h)(c); }); });
-    };
-    auto choice = [this](QComboBox* c, Handler h) {
-        connect(c, &QComboBox::activated, this, [this, c, h](int) { RunGuarded([this, c, h] { (this->*h)(c); }); });
-    };
-    auto button = [this](QPushButton* b, Handler h) {
-        connect(b, &QPushButton::clicked, this, [this, b, h] { RunGuarded([this, b, h] { (this->*h)(b); }); });
-    };
-
-    edit(Edit_FreqSingle, &TForm_Main::Action_CalculateWavelengthExecute);
-    edit(Edit_FieldDielr, &TForm_Main::Action_CalculateWavelengthExecute);
-    edit(Edit_FieldMagr, &TForm_Main::Edit_FieldMagrChange);
-    edit(Edit_ThetaStart, &TForm_Main::Edit_ThetaStartChange);
-    edit(Edit_PhiStart, &TForm_Main::Edit_PhiStartChange);
-    radio(RadioGroup_FreqMode, &TForm_Main::RadioGroup_FreqModeClick);
-    radio(RadioGroup_LinLog, &TForm_Main::RadioGroup_LinLogClick);
-    radio(RadioGroup_GND, &TForm_Main::RadioGroup_GNDClick);
-    radio(RadioGroup_FarField, &TForm_Main::RadioGroup_FarFieldClick);
-    radio(RadioGroup_NearField, &TForm_Main::RadioGroup_NearFieldClick);
-    radio(RadioGroup_Excitation, &TForm_Main::RadioGroup_ExcitationClick);
-    check(CheckBox_SetInputPower, &TForm_Main::CheckBox_SetInputPowerClick);
-    choice(ComboBox_RealGroundOptions, &TForm_Main::ComboBox_RealGroundOptionsChange);
-    choice(ComboBox_RealGroundType, &TForm_Main::ComboBox_RealGroundTypeChange);
-    choice(ComboBox_SlabType, &TForm_Main::ComboBox_SlabTypeChange);
-    choice(ComboBox_SlabMaterial, &TForm_Main::ComboBox_SlabMaterialChange);
-    button(Button_Open, &TForm_Main::Button_OpenClick);
-    button(Button_Save, &TForm_Main::Button_SaveClick);
-    button(Button_3DView, &TForm_Main::Button_3DViewClick);
+    Route(Edit_FreqSingle, &QLineEdit::textChanged, &TForm_Main::Action_CalculateWavelengthExecute);
+    Route(Edit_FieldDielr, &QLineEdit::textChanged, &TForm_Main::Action_CalculateWavelengthExecute);
+    Route(Edit_FieldMagr, &QLineEdit::textChanged, &TForm_Main::Edit_FieldMagrChange);
+    Route(Edit_ThetaStart, &QLineEdit::textChanged, &TForm_Main::Edit_ThetaStartChange);
+    Route(Edit_PhiStart, &QLineEdit::textChanged, &TForm_Main::Edit_PhiStartChange);
+    Route(RadioGroup_FreqMode, &TRadioGroup::Click, &TForm_Main::RadioGroup_FreqModeClick);
+    Route(RadioGroup_LinLog, &TRadioGroup::Click, &TForm_Main::RadioGroup_LinLogClick);
+    Route(RadioGroup_GND, &TRadioGroup::Click, &TForm_Main::RadioGroup_GNDClick);
+    Route(RadioGroup_FarField, &TRadioGroup::Click, &TForm_Main::RadioGroup_FarFieldClick);
+    Route(RadioGroup_NearField, &TRadioGroup::Click, &TForm_Main::RadioGroup_NearFieldClick);
+    Route(RadioGroup_Excitation, &TRadioGroup::Click, &TForm_Main::RadioGroup_ExcitationClick);
+    Route(CheckBox_SetInputPower, &QCheckBox::toggled, &TForm_Main::CheckBox_SetInputPowerClick);
+    Route(ComboBox_RealGroundOptions, &QComboBox::activated, &TForm_Main::ComboBox_RealGroundOptionsChange);
+    Route(ComboBox_RealGroundType, &QComboBox::activated, &TForm_Main::ComboBox_RealGroundTypeChange);
+    Route(ComboBox_SlabType, &QComboBox::activated, &TForm_Main::ComboBox_SlabTypeChange);
+    Route(ComboBox_SlabMaterial, &QComboBox::activated, &TForm_Main::ComboBox_SlabMaterialChange);
+    Route(Button_Open, &QPushButton::clicked, &TForm_Main::Button_OpenClick);
+    Route(Button_Save, &QPushButton::clicked, &TForm_Main::Button_SaveClick);
+    Route(Button_3DView, &QPushButton::clicked, &TForm_Main::Button_3DViewClick);
 }
 
 void TForm_Main::closeEvent(QCloseEvent* event)
@@ -276,18 +253,7 @@ void TForm_Main::SetViewAtStart()
     s.ViewExtentNegative = -0.0f;
     s.ViewExtent = 0.0f;
     s.ViewZoom = 0.8f;
-
-    // The initial view: -15 degrees about z, +15 degrees about y, -4 degrees
-    // about x, each turn about the axis as the earlier turns left it.
-    s.ViewAxisX = {1.0f, 0.0f, 0.0f};
-    s.ViewAxisY = {0.0f, 1.0f, 0.0f};
-    s.ViewAxisZ = {0.0f, 0.0f, 1.0f};
-    RotateViewVector(s.ViewAxisX, s.ViewAxisZ, -0.2617994f);
-    RotateViewVector(s.ViewAxisY, s.ViewAxisZ, -0.2617994f);
-    RotateViewVector(s.ViewAxisX, s.ViewAxisY, 0.2617994f);
-    RotateViewVector(s.ViewAxisZ, s.ViewAxisY, 0.2617994f);
-    RotateViewVector(s.ViewAxisY, s.ViewAxisX, -0.06981317f);
-    RotateViewVector(s.ViewAxisZ, s.ViewAxisX, -0.06981317f);
+    SetInitialViewVectors();
 }
 
 void TForm_Main::PlaceSmallAxisTriad(int x, int y)

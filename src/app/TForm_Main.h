@@ -889,6 +889,14 @@ private:
     QToolButton* MakeActionButton(QToolBar* bar, const char* name, QAction* action, const char* text);
     QToolButton* MakeModeButton(QToolBar* bar, const char* name, const char* hint, const char* text);
     void WatchMouseDown(QToolButton* button, Handler handler);
+    // Runs `handler` with `sender` each time `sender` emits `signal`; an
+    // exception escaping the handler is shown in an error box.
+    template <typename Sender, typename Signal>
+    void Route(Sender* sender, Signal signal, Handler handler)
+    {
+        connect(sender, signal, this,
+                [this, sender, handler] { RunGuarded([this, sender, handler] { (this->*handler)(sender); }); });
+    }
 
     // Start-up steps of a new session.
     void InitialiseSession();

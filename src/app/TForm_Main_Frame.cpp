@@ -35,9 +35,7 @@ QAction* TForm_Main::MakeAction(const char* name, const char* caption, const cha
     // The action lives on the window itself, so its shortcut reaches the
     // handler whatever the state of the menu items and buttons that show it.
     addAction(action);
-    connect(action, &QAction::triggered, this, [this, action, handler] {
-        RunGuarded([this, action, handler] { (this->*handler)(action); });
-    });
+    Route(action, &QAction::triggered, handler);
     return action;
 }
 
@@ -86,11 +84,8 @@ QAction* TForm_Main::MakePlainItem(QMenu* menu, const char* name, const char* ca
     auto* item = new QAction(QString::fromUtf8(caption), menu);
     item->setObjectName(QString::fromUtf8(name));
     menu->addAction(item);
-    if (handler) {
-        connect(item, &QAction::triggered, this, [this, item, handler] {
-            RunGuarded([this, item, handler] { (this->*handler)(item); });
-        });
-    }
+    if (handler)
+        Route(item, &QAction::triggered, handler);
     return item;
 }
 
@@ -427,12 +422,12 @@ void TForm_Main::BuildMenus()
     AboutVELMOR1 = MakeMenuItem(Help1, "AboutVELMOR1", Help_About);
 
     // A menu's opening runs its own handler.
-    connect(File1, &QMenu::aboutToShow, this, [this] { RunGuarded([this] { File1Click(File1); }); });
-    connect(Edit1, &QMenu::aboutToShow, this, [this] { RunGuarded([this] { Edit1Click(Edit1); }); });
-    connect(Draw1, &QMenu::aboutToShow, this, [this] { RunGuarded([this] { Draw1Click(Draw1); }); });
-    connect(Tools1, &QMenu::aboutToShow, this, [this] { RunGuarded([this] { Tools1Click(Tools1); }); });
-    connect(Simulate1, &QMenu::aboutToShow, this, [this] { RunGuarded([this] { Simulate1Click(Simulate1); }); });
-    connect(Results1, &QMenu::aboutToShow, this, [this] { RunGuarded([this] { Results1Click(Results1); }); });
+    Route(File1, &QMenu::aboutToShow, &TForm_Main::File1Click);
+    Route(Edit1, &QMenu::aboutToShow, &TForm_Main::Edit1Click);
+    Route(Draw1, &QMenu::aboutToShow, &TForm_Main::Draw1Click);
+    Route(Tools1, &QMenu::aboutToShow, &TForm_Main::Tools1Click);
+    Route(Simulate1, &QMenu::aboutToShow, &TForm_Main::Simulate1Click);
+    Route(Results1, &QMenu::aboutToShow, &TForm_Main::Results1Click);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));

@@ -99,6 +99,38 @@ void SetShown(std::initializer_list<QWidget*> widgets, bool shown)
         w->setVisible(shown);
 }
 
+// One edit of a range group: its name, its text at start and the member
+// that keeps it.
+struct RangeEdit {
+    const char* name;
+    const char* text;
+    QLineEdit** member;
+};
+
+// A group of " Start", " Step" and " Stop" labels over their three edits,
+// appended to `layout` of `parent`. The labels are named `labelPrefix`
+// followed by their word.
+QGroupBox* AddRangeGroup(QWidget* parent, QVBoxLayout* layout, const char* name, const char* caption,
+                         const char* labelPrefix, const RangeEdit (&edits)[3])
+{
+    QGroupBox* g = MakeGroup(parent, name, QString::fromUtf8(caption));
+    const QString prefix = QString::fromUtf8(labelPrefix);
+    const auto label = [g, &prefix](const char* word) {
+        auto* l = new QLabel(QLatin1Char(' ') + QString::fromUtf8(word), g);
+        l->setObjectName(prefix + QString::fromUtf8(word));
+        return l;
+    };
+    QLabel* start = label("Start");
+    QLabel* step = label("Step");
+    QLabel* stop = label("Stop");
+    for (const RangeEdit& e : edits)
+        *e.member = MakeEdit(g, e.name, QString::fromUtf8(e.text));
+    AddRow(g, {start, step, stop});
+    AddRow(g, {*edits[0].member, *edits[1].member, *edits[2].member});
+    layout->addWidget(g);
+    return g;
+}
+
 QWidget* GridContent(TCategoryPanel* panel)
 {
     auto* layout = new QVBoxLayout(panel->Content());
@@ -422,29 +454,14 @@ void TForm_Main::BuildSetupPage()
                                         4, 0);
         layout->addWidget(RadioGroup_FarField);
 
-        auto angles = [&](QGroupBox*& g, const char* name, const char* caption, QLineEdit*& start,
-                          QLineEdit*& step, QLineEdit*& stop, const char* startName, const char* stepName,
-                          const char* stopName, const char* startText, const char* stepText, const char* stopText,
-                          const char* labelPrefix) {
-            g = MakeGroup(p, name, QString::fromUtf8(caption));
-            const QString prefix = QString::fromUtf8(labelPrefix);
-            auto* ls = new QLabel(QStringLiteral(" Start"), g);
-            ls->setObjectName(prefix + QStringLiteral("Start"));
-            auto* lp = new QLabel(QStringLiteral(" Step"), g);
-            lp->setObjectName(prefix + QStringLiteral("Step"));
-            auto* lt = new QLabel(QStringLiteral(" Stop"), g);
-            lt->setObjectName(prefix + QStringLiteral("Stop"));
-            start = MakeEdit(g, startName, QString::fromUtf8(startText));
-            step = MakeEdit(g, stepName, QString::fromUtf8(stepText));
-            stop = MakeEdit(g, stopName, QString::fromUtf8(stopText));
-            AddRow(g, {ls, lp, lt});
-            AddRow(g, {start, step, stop});
-            layout->addWidget(g);
-        };
-        angles(GroupBox_Theta, "GroupBox_Theta", " Theta [deg] ", Edit_ThetaStart, Edit_ThetaStep, Edit_ThetaStop,
-               "Edit_ThetaStart", "Edit_ThetaStep", "Edit_ThetaStop", "0", "5", "180", "Label_Theta");
-        angles(GroupBox_Phi, "GroupBox_Phi", " Phi [deg] ", Edit_PhiStart, Edit_PhiStep, Edit_PhiStop,
-               "Edit_PhiStart", "Edit_PhiStep", "Edit_PhiStop", "0", "5", "360", "Label_Phi");
+        GroupBox_Theta = AddRangeGroup(p, layout, "GroupBox_Theta", " Theta [deg] ", "Label_Theta",
+                                       {{"Edit_ThetaStart", "0", &Edit_ThetaStart},
+                                        {"Edit_ThetaStep", "5", &Edit_ThetaStep},
+                                        {"Edit_ThetaStop", "180", &Edit_ThetaStop}});
+        GroupBox_Phi = AddRangeGroup(p, layout, "GroupBox_Phi", " Phi [deg] ", "Label_Phi",
+                                     {{"Edit_PhiStart", "0", &Edit_PhiStart},
+                                      {"Edit_PhiStep", "5", &Edit_PhiStep},
+                                      {"Edit_PhiStop", "360", &Edit_PhiStop}});
     }
 
     // ---- Near field ----
@@ -470,30 +487,18 @@ void TForm_Main::BuildSetupPage()
                                          3, 0);
         layout->addWidget(RadioGroup_NearField);
 
-        auto axis = [&](QGroupBox*& g, const char* name, const char* caption, QLineEdit*& start, QLineEdit*& step,
-                        QLineEdit*& stop, const char* startName, const char* stepName, const char* stopName,
-                        const char* labelPrefix) {
-            g = MakeGroup(p, name, QString::fromUtf8(caption));
-            const QString prefix = QString::fromUtf8(labelPrefix);
-            auto* ls = new QLabel(QStringLiteral(" Start"), g);
-            ls->setObjectName(prefix + QStringLiteral("Start"));
-            auto* lp = new QLabel(QStringLiteral(" Step"), g);
-            lp->setObjectName(prefix + QStringLiteral("Step"));
-            auto* lt = new QLabel(QStringLiteral(" Stop"), g);
-            lt->setObjectName(prefix + QStringLiteral("Stop"));
-            start = MakeEdit(g, startName, QStringLiteral("1"));
-            step = MakeEdit(g, stepName, QStringLiteral("1"));
-            stop = MakeEdit(g, stopName, QStringLiteral("1"));
-            AddRow(g, {ls, lp, lt});
-            AddRow(g, {start, step, stop});
-            layout->addWidget(g);
-        };
-        axis(GroupBox_X, "GroupBox_X", " X [m] ", Edit_Xstart, Edit_Xstep, Edit_Xstop, "Edit_Xstart", "Edit_Xstep",
-             "Edit_Xstop", "Label_X");
-        axis(GroupBox_Y, "GroupBox_Y", " Y [m] ", Edit_Ystart, Edit_Ystep, Edit_Ystop, "Edit_Ystart", "Edit_Ystep",
-             "Edit_Ystop", "Label_Y");
-        axis(GroupBox_Z, "GroupBox_Z", " Z [m] ", Edit_Zstart, Edit_Zstep, Edit_Zstop, "Edit_Zstart", "Edit_Zstep",
-             "Edit_Zstop", "Label_Z");
+        GroupBox_X = AddRangeGroup(p, layout, "GroupBox_X", " X [m] ", "Label_X",
+                                   {{"Edit_Xstart", "1", &Edit_Xstart},
+                                    {"Edit_Xstep", "1", &Edit_Xstep},
+                                    {"Edit_Xstop", "1", &Edit_Xstop}});
+        GroupBox_Y = AddRangeGroup(p, layout, "GroupBox_Y", " Y [m] ", "Label_Y",
+                                   {{"Edit_Ystart", "1", &Edit_Ystart},
+                                    {"Edit_Ystep", "1", &Edit_Ystep},
+                                    {"Edit_Ystop", "1", &Edit_Ystop}});
+        GroupBox_Z = AddRangeGroup(p, layout, "GroupBox_Z", " Z [m] ", "Label_Z",
+                                   {{"Edit_Zstart", "1", &Edit_Zstart},
+                                    {"Edit_Zstep", "1", &Edit_Zstep},
+                                    {"Edit_Zstop", "1", &Edit_Zstop}});
     }
 
     // ---- Excitation ----

@@ -1,6 +1,6 @@
-// Handlers of the main window whose commands belong to other parts of the
-// program and are not built yet. Each is an empty command until its part
-// replaces the definition here with its own.
+// Handlers of the main window whose commands are carried out elsewhere in
+// the program and are not written yet. Each is an empty command until the
+// code that carries it out replaces the definition here.
 #include "app/TForm_Main.h"
 
 // ---- Project files and wire exchange ----

@@ -20,18 +20,6 @@ namespace {
 
 using Vector = std::array<float, 3>;
 
-// Turns the view about one of the model's axes as it lies on the screen:
-// the other two view vectors turn about it.
-void TurnAboutModelAxis(int axis, float angle)
-{
-    AppSettingsBlock& s = AppSettings;
-    switch (axis) {
-    case 0: TurnViewVectors(s.ViewAxisY, s.ViewAxisZ, s.ViewAxisX, angle); break;
-    case 1: TurnViewVectors(s.ViewAxisX, s.ViewAxisZ, s.ViewAxisY, angle); break;
-    default: TurnViewVectors(s.ViewAxisX, s.ViewAxisY, s.ViewAxisZ, angle); break;
-    }
-}
-
 void SetViewVectors(const Vector& x, const Vector& y, const Vector& z)
 {
     AppSettings.ViewAxisX = x;
@@ -77,12 +65,7 @@ void TForm_Main::View_HomeExecute(QObject*)
     s.ViewZoom = 0.8f;
     s.ViewCenterX = PaintBox3D->width() / 2;
     s.ViewCenterY = PaintBox3D->height() / 2;
-    // -15 degrees about z, +15 degrees about the new y, -4 degrees about the
-    // new x.
-    SetViewVectors({1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
-    TurnViewVectors(s.ViewAxisX, s.ViewAxisY, s.ViewAxisZ, -0.2617994f);
-    TurnViewVectors(s.ViewAxisX, s.ViewAxisZ, s.ViewAxisY, 0.2617994f);
-    TurnViewVectors(s.ViewAxisY, s.ViewAxisZ, s.ViewAxisX, -0.06981317f);
+    SetInitialViewVectors();
     s.SmallAxes = 1;
     ClearPlaneViews();
     Resize1Click(this);
@@ -173,11 +156,7 @@ void TForm_Main::View_SwitchAxesExecute(QObject*)
 
 void TForm_Main::View_AxesExecute(QObject*)
 {
-    if (SelectionBoxActive) {
-        Resize1Click(this);
-        UpdateSelectionMenus(0);
-        SelectionBoxActive = 0;
-    }
+    WipeSelectionBox(*this);
     if (!Form_Axes || !ViewAxis3D || Form_Axes->exec() != mrOk)
         return;
 
@@ -261,5 +240,4 @@ void TForm_Main::View_UnselectExecute(QObject*)
     CurrentWire = nullptr;
     Resize1Click(this);
     UpdateSelectionMenus(0);
-    SelectionBoxActive = 0;
 }

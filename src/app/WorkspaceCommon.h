@@ -2,8 +2,6 @@
 // picture commands.
 #pragma once
 
-#include <array>
-
 class TForm_Main;
 
 // Five degrees, the step of every rotation of the view.
@@ -19,9 +17,18 @@ void EndSelectionBox(TForm_Main& w);
 // Clears the three plane-view flags.
 void ClearPlaneViews();
 
-// Turns `first` and then `second` about `axis` by `angle` radians.
-void TurnViewVectors(std::array<float, 3>& first, std::array<float, 3>& second, const std::array<float, 3>& axis,
-                     float angle);
+// Turns the view about one of the model's axes as it lies on the screen
+// (0 x, 1 y, 2 z): the other two view vectors turn about it by `angle`
+// radians.
+void TurnAboutModelAxis(int axis, float angle);
+
+// The view vectors of the initial view: the unit vectors turned -15 degrees
+// about z, +15 degrees about the new y and -4 degrees about the new x.
+void SetInitialViewVectors();
+
+// Ends an active selection box after a repaint has wiped its rectangle and
+// highlights. Does nothing without a box.
+void WipeSelectionBox(TForm_Main& w);
 
 // Closes the segment tool bar when it is up (the selection is left alone).
 void CloseSegmentToolbar(TForm_Main& w);

@@ -152,16 +152,13 @@ void TForm_Main::PaintBox3DMouseDown(QObject*, Qt::MouseButton Button, Qt::Keybo
             ClearSelection(*this);
     }
 
-    if (Down(ToolButton_Move) && left && !SegmentBarUp())
+    if ((Down(ToolButton_Move) || Down(ToolButton_RotateX) || Down(ToolButton_RotateY) ||
+         Down(ToolButton_RotateZ) || Down(ToolButton_Rotate3D)) &&
+        left && !SegmentBarUp())
         StartDrag(*this, X, Y);
 
     if (Down(ToolButton_Zoom) && left && !SegmentBarUp())
         StartBox(*this, X, Y);
-
-    if ((Down(ToolButton_RotateX) || Down(ToolButton_RotateY) || Down(ToolButton_RotateZ) ||
-         Down(ToolButton_Rotate3D)) &&
-        left && !SegmentBarUp())
-        StartDrag(*this, X, Y);
 
     if (Down(ToolButton_SelectionBox) && left && !SegmentBarUp()) {
         SelectionBoxActive = 1;
@@ -214,20 +211,17 @@ void TForm_Main::PaintBox3DMouseMove(QObject*, Qt::KeyboardModifiers, int X, int
     }
 
     if (MouseDragActive && Down(ToolButton_RotateX)) {
-        const float angle = X < lx ? kViewTurnStep : -kViewTurnStep;
-        TurnViewVectors(s.ViewAxisY, s.ViewAxisZ, s.ViewAxisX, angle);
+        TurnAboutModelAxis(0, X < lx ? kViewTurnStep : -kViewTurnStep);
         turned();
     }
 
     if (MouseDragActive && Down(ToolButton_RotateY)) {
-        const float angle = Y < ly ? -kViewTurnStep : kViewTurnStep;
-        TurnViewVectors(s.ViewAxisX, s.ViewAxisZ, s.ViewAxisY, angle);
+        TurnAboutModelAxis(1, Y < ly ? -kViewTurnStep : kViewTurnStep);
         turned();
     }
 
     if (MouseDragActive && Down(ToolButton_RotateZ)) {
-        const float angle = X < lx ? -kViewTurnStep : kViewTurnStep;
-        TurnViewVectors(s.ViewAxisX, s.ViewAxisY, s.ViewAxisZ, angle);
+        TurnAboutModelAxis(2, X < lx ? -kViewTurnStep : kViewTurnStep);
         turned();
     }
 
@@ -236,8 +230,7 @@ void TForm_Main::PaintBox3DMouseMove(QObject*, Qt::KeyboardModifiers, int X, int
         const int dy = Y - ly;
         if (std::abs(dx) > 2 * std::abs(dy)) {
             // Mostly sideways: about the model's own z axis.
-            const float angle = X < lx ? -kViewTurnStep : kViewTurnStep;
-            TurnViewVectors(s.ViewAxisX, s.ViewAxisY, s.ViewAxisZ, angle);
+            TurnAboutModelAxis(2, X < lx ? -kViewTurnStep : kViewTurnStep);
             ClearPlaneViews();
         } else if (std::abs(dy) > 2 * std::abs(dx)) {
             // Mostly up or down: about the screen's horizontal axis.
@@ -340,11 +333,9 @@ void TForm_Main::PaintBox3DMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifi
 // Double click and wheel
 // ---------------------------------------------------------------------------
 
-void TForm_Main::PaintBox3DDblClick(QObject*)
+void TForm_Main::PaintBox3DDblClick(QObject* Sender)
 {
-    AppSettings.ViewCenterX = PaintBox3D->width() / 2;
-    AppSettings.ViewCenterY = PaintBox3D->height() / 2;
-    Resize1Click(this);
+    View_CenterExecute(Sender);
 }
 
 void TForm_Main::FormMouseWheelUp(QObject*, Qt::KeyboardModifiers, QPoint, bool&)

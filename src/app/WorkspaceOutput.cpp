@@ -2,7 +2,7 @@
 // screen, to the clipboard or onto a printed page at its screen size.
 #include "app/TForm_Main.h"
 
-#include "app/ViewState.h"
+#include "app/WorkspaceCommon.h"
 #include "platform/Dialogs.h"
 #include "platform/Printing.h"
 
@@ -29,11 +29,7 @@ void TForm_Main::File_PrintExecute(QObject*)
 {
     // The print shows the model alone: a selection box and its highlights
     // are wiped first.
-    if (SelectionBoxActive) {
-        Resize1Click(this);
-        UpdateSelectionMenus(0);
-        SelectionBoxActive = 0;
-    }
+    WipeSelectionBox(*this);
     const QImage picture = WorkspacePicture();
 
     const std::optional<platform::PrinterChoice> printer = platform::RunPrinterSetupDialog();

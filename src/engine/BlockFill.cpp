@@ -70,15 +70,6 @@ inline complexd Call(GroundGroundElementFn f, const Half& t, const Half& s) {
   return f(t.w, t.flag, t.index, s.w, s.flag, s.index);
 }
 
-// ---- Storing ----
-
-inline void Store(complexd& target, complexd value) { target = value; }
-inline void Store(complexf& target, complexd value) { target = complexf(value); }
-
-// Adds in double precision; a single-precision element is rounded again.
-inline void AddTo(complexd& target, complexd value) { target += value; }
-inline void AddTo(complexf& target, complexd value) { target = complexf(complexd(target) + value); }
-
 // The terms an environment adds to the wire and junction elements.
 struct Passes {
   bool image;
@@ -111,13 +102,13 @@ template <class C, class First, class Image, class Slab>
 void RunPasses(C* block, const Rect& rc, First first, bool doImage, Image image, bool doSlab,
                Slab slab) {
   for (std::size_t s = rc.s0; s < rc.s1; ++s)
-    for (std::size_t j = 0; j < rc.nj; ++j) Store(block[rc.At(s, j)], first(s, j));
+    for (std::size_t j = 0; j < rc.nj; ++j) StoreElement(block[rc.At(s, j)], first(s, j));
   if (doImage)
     for (std::size_t s = rc.s0; s < rc.s1; ++s)
-      for (std::size_t j = 0; j < rc.nj; ++j) AddTo(block[rc.At(s, j)], image(s, j));
+      for (std::size_t j = 0; j < rc.nj; ++j) AddToElement(block[rc.At(s, j)], image(s, j));
   if (doSlab)
     for (std::size_t s = rc.s0; s < rc.s1; ++s)
-      for (std::size_t j = 0; j < rc.nj; ++j) AddTo(block[rc.At(s, j)], slab(s, j));
+      for (std::size_t j = 0; j < rc.nj; ++j) AddToElement(block[rc.At(s, j)], slab(s, j));
 }
 
 // Two-half test against two-half source: free space, image, slab.
@@ -168,7 +159,8 @@ template <class C>
 void ToeplitzRow(const Wire& w, C* row, std::size_t j0, std::size_t j1) {
   const MatrixElementRoutines& R = FillElementRoutines();
   const Basis t0 = WireBasis(w, 0);
-  for (std::size_t j = j0; j < j1; ++j) Store(row[j], Call(R.FreeSpace, t0, WireBasis(w, j)));
+  for (std::size_t j = j0; j < j1; ++j)
+    StoreElement(row[j], Call(R.FreeSpace, t0, WireBasis(w, j)));
 }
 
 // Self block rows s0 .. s1 - 1. With `row` (the stored first row of a
@@ -190,11 +182,11 @@ void SelfRows(const Wire& w, const C* row, C* block, std::size_t N, std::size_t 
   if (p.image)
     for (std::size_t s = s0; s < s1; ++s)
       for (std::size_t j = 0; j < n; ++j)
-        AddTo(block[rc.At(s, j)], Call(R.Image, basis(s), basis(j)));
+        AddToElement(block[rc.At(s, j)], Call(R.Image, basis(s), basis(j)));
   if (p.slab)
     for (std::size_t s = s0; s < s1; ++s)
       for (std::size_t j = 0; j < n; ++j)
-        AddTo(block[rc.At(s, j)], Call(R.Slab, basis(s), basis(j)));
+        AddToElement(block[rc.At(s, j)], Call(R.Slab, basis(s), basis(j)));
 }
 
 template <class C>

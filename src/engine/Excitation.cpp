@@ -15,13 +15,6 @@
 
 namespace {
 
-inline void Store(complexd& target, complexd value) { target = value; }
-inline void Store(complexf& target, complexd value) { target = complexf(value); }
-
-// Adds in double precision; a single-precision element is rounded again.
-inline void AddTo(complexd& target, complexd value) { target += value; }
-inline void AddTo(complexf& target, complexd value) { target = complexf(complexd(target) + value); }
-
 template <class C>
 void FillDiscreteSources(WireList& wires, std::uint16_t N, C* block, C* excitation,
                          std::uint8_t addImpedance) {
@@ -39,8 +32,8 @@ void FillDiscreteSources(WireList& wires, std::uint16_t N, C* block, C* excitati
       if (s->Segment >= w->N) continue;
       const std::size_t m = first + s->Segment;
       if (m >= N) continue;
-      Store(excitation[m], s->Excitation);
-      if (addImpedance != 0 && block != nullptr) AddTo(block[ZIndex(m, m, N)], zs);
+      StoreElement(excitation[m], s->Excitation);
+      if (addImpedance != 0 && block != nullptr) AddToElement(block[ZIndex(m, m, N)], zs);
     }
     first += w->N;
   }
@@ -75,7 +68,7 @@ void FillIncidentWave(const WireList& wires, const ConnectList& junctions,
     const double h = w->Step;
     for (std::uint16_t i = 0; i < w->N; ++i, ++m) {
       const complexd v = IncidentIntegral(f, w, w->T0 + (i + 0.5) * h, w->T0 + (i + 1.5) * h);
-      if (m < N) Store(excitation[m], v);
+      if (m < N) StoreElement(excitation[m], v);
     }
   }
   for (const Connection* c = junctions.Head(); c != nullptr; c = c->Next, ++m) {
@@ -83,11 +76,11 @@ void FillIncidentWave(const WireList& wires, const ConnectList& junctions,
     const complexd ib = EndHalfIntegral(f, c->WireB, c->EndB);
     // Along wire a into the junction, then along wire b away from it.
     const complexd v = (c->EndA == 0 ? -ia : ia) + (c->EndB == 0 ? ib : -ib);
-    if (m < N) Store(excitation[m], v);
+    if (m < N) StoreElement(excitation[m], v);
   }
   for (const GNDConnection* g = contacts.Head(); g != nullptr; g = g->Next, ++m) {
     const complexd v = EndHalfIntegral(f, g->GroundedWire, g->End);
-    if (m < N) Store(excitation[m], g->End == 0 ? -2.0 * v : 2.0 * v);
+    if (m < N) StoreElement(excitation[m], g->End == 0 ? -2.0 * v : 2.0 * v);
   }
 }
 

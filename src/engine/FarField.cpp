@@ -4,6 +4,7 @@
 
 #include "engine/FieldBasisSum.h"
 #include "engine/Kernels.h"
+#include "engine/Losses.h"
 #include "model/Helpers.h"
 #include "setup/AppSettings.h"
 #include "slab/SlabFields.h"
@@ -71,12 +72,7 @@ void SetFarFieldDirection(complexd& p, complexd& q, double phi, double theta) {
   b.GroundZ = AppSettings.GroundZ;
 
   if (AppSettings.EnvironmentKind == 2) {
-    const complexd rho =
-        std::sqrt(AppSettings.MediumEpsR * AppSettings.GroundMuR /
-                  (AppSettings.GroundEpsR * AppSettings.MediumMuR)) /
-        std::sqrt(complexd(1.0, -AppSettings.GroundConductivity /
-                                    (6.283185307179586 * AppSettings.RunFrequency *
-                                     AppSettings.GroundEpsR * kEpsilon0)));
+    const complexd rho = RealGroundFactor();
     const complexd s = std::sqrt(1.0 - rho * rho * (b.SinTheta * b.SinTheta));
     b.Rv = (b.CosTheta - rho * s) / (b.CosTheta + rho * s);
     b.Rh = (rho * b.CosTheta - s) / (rho * b.CosTheta + s);

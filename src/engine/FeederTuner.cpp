@@ -25,21 +25,6 @@ complexd BalunTransform(complexd Z, double n, double Z0b, double IL)
     return complexd(lossResistance + Z.real() / n, Z.imag() / n);
 }
 
-// Attenuation in nepers per metre at f of the two-point loss model, whose
-// loss in dB per 100 m follows A0 f^m through (f1, att1) and (f2, att2). A
-// zero loss or reference frequency makes the line lossless; equal reference
-// frequencies are taken 1 Hz apart so that the exponent stays finite.
-double TwoPointAttenuation(double att1, double att2, double f1, double f2, double f)
-{
-    if (att1 == 0.0 || att2 == 0.0 || f1 == 0.0 || f2 == 0.0)
-        return 0.0;
-    if (f2 == f1)
-        f2 = f1 + 1.0;
-    const double m = std::log(att2 / att1) / std::log(f2 / f1);
-    const double A = att1 / std::pow(f1, m) * std::pow(f, m);
-    return A * kDbPer100mToNeperPerMetre;
-}
-
 // Tuner element values are designed at w0 and rescaled to w: inductive
 // reactances grow with frequency, capacitive ones shrink. A zero value (no
 // element, or no design) stays zero.
@@ -58,6 +43,17 @@ double ScaleShuntInverseReactance(double B, double w, double w0)
 }
 
 } // namespace
+
+double TwoPointAttenuation(double att1, double att2, double f1, double f2, double f)
+{
+    if (att1 == 0.0 || att2 == 0.0 || f1 == 0.0 || f2 == 0.0)
+        return 0.0;
+    if (f2 == f1)
+        f2 = f1 + 1.0;
+    const double m = std::log(att2 / att1) / std::log(f2 / f1);
+    const double A = att1 / std::pow(f1, m) * std::pow(f, m);
+    return A * kDbPer100mToNeperPerMetre;
+}
 
 complexd FeedLineInputImpedance(complexd ZL)
 {

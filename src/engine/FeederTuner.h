@@ -1,7 +1,8 @@
 // Result functions applied to quantities the solver has already produced:
 // the input impedance seen through the feed line and through the tuner set on
 // the calculator pages, and the front-to-rear and front-to-back ratios of one
-// pattern cut.
+// pattern cut; and the two-point cable loss model that the feed line shares
+// with the transmission lines of the model.
 //
 // They read the settings block and run on the window's thread while no
 // solver run is active; the caller sets AppSettings.RunFrequency first.
@@ -10,6 +11,13 @@
 #include "model/Complex.h"
 
 #include <cstdint>
+
+// Attenuation in nepers per metre at f of the two-point cable loss model,
+// whose loss in dB per 100 m follows A0 f^m through (f1, att1) and
+// (f2, att2). A zero loss or reference frequency makes the line lossless
+// (0); equal reference frequencies are taken 1 Hz apart so that the exponent
+// stays finite.
+double TwoPointAttenuation(double att1, double att2, double f1, double f2, double f);
 
 // Impedance seen at the input of the feeder (balun at the load end, then the
 // feed line) terminated by ZL, at AppSettings.RunFrequency.

@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Kernels.h"
+#include "engine/Losses.h"
 #include "model/Wire.h"
 #include "setup/AppSettings.h"
 
 thread_local constinit IncidentParamsBlock IncidentParams{};
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
-
-inline complexd ExpJ(double x) { return {std::cos(x), std::sin(x)}; }
 
 struct Sample {
   double x, y, z;
@@ -88,10 +86,7 @@ void SetIncidentWave(double phi, double theta, complexd ePhi, complexd eTheta) {
       p.FieldTerm3 = ep * cp;
       p.FieldTerm4 = ep * sp;
       p.FieldTerm5 = et * st;
-      const complexd eps(1.0, -a.GroundConductivity /
-                                  (2.0 * kPi * a.RunFrequency * a.GroundEpsR * kEpsilon0));
-      const complexd w =
-          std::sqrt(a.MediumEpsR * a.GroundMuR / (a.GroundEpsR * a.MediumMuR)) / std::sqrt(eps);
+      const complexd w = RealGroundFactor();
       const complexd h = std::sqrt(1.0 - w * w * (st * st));
       p.ReflV = (ct - w * h) / (ct + w * h);
       p.ReflH = (w * ct - h) / (w * ct + h);

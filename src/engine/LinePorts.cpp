@@ -8,6 +8,7 @@
 #include <complex>
 #include <stdexcept>
 
+#include "engine/FeederTuner.h"
 #include "model/CableTypes.h"
 #include "model/Connections.h"
 #include "model/Helpers.h"
@@ -26,10 +27,6 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr double kHalfPi = 1.5707963267948966;
 // mu0 eps0 (s^2/m^2): sqrt of it is 1/c.
 constexpr double kLineMu0Eps0 = 1.1126500560535692e-17;
-constexpr double kLineEps0 = 8.85418781762e-12;
-constexpr double kLineMu0 = 1.256637061435917e-6;
-// dB to nepers (ln 10 / 20), per 100 m to per metre.
-constexpr double kDbPer100mToNpPerM = 0.00115129254649702;
 // ln 10 / 10: twice the dB-to-neper factor.
 constexpr double kRlgcFactor = 0.230258509299405;
 
@@ -109,15 +106,10 @@ void TransLine::ComputeAdmittances() {
   complexd yc;      // characteristic admittance
   if (!CableUsesRlgcModel(CableType)) {
     // Matched loss from two points of the attenuation curve, A(f) = a1 (f/f1)^m.
-    double alpha = 0.0;
     const double att1 = Loss[0], f1 = Loss[1], att2 = Loss[2];
-    if (att1 != 0.0 && f1 != 0.0 && att2 != 0.0 && Loss[3] != 0.0) {
-      if (Loss[3] == f1) Loss[3] += 1.0;  // keep the slope finite
-      const double f2 = Loss[3];
-      const double m = std::log(att2 / att1) / std::log(f2 / f1);
-      const double a = att1 / std::pow(f1, m) * std::pow(f, m);  // dB per 100 m
-      alpha = a * kDbPer100mToNpPerM;
-    }
+    // Equal reference frequencies are moved 1 Hz apart in the line itself.
+    if (att1 != 0.0 && f1 != 0.0 && att2 != 0.0 && Loss[3] == f1) Loss[3] += 1.0;
+    const double alpha = TwoPointAttenuation(att1, att2, f1, Loss[3], f);
     gammaL = complexd(alpha, beta) * Length;
     // Without loss the impedance is Z0 itself (also at f = 0, where beta is 0).
     const complexd zc = alpha == 0.0 ? complexd(z0, 0.0) : z0 * complexd(1.0, -alpha / beta);
@@ -224,7 +216,7 @@ std::uint16_t WireList::AddPortTerminations(TransLineList& lines) {
 
   // 100 wavelengths away, in steps of a thousandth of the shortest wavelength.
   const double f = AppSettings.RunFrequency;
-  const double far = 100.0 / (f * std::sqrt(kLineEps0 * AppSettings.HostEpsR * kLineMu0 * AppSettings.HostMuR));
+  const double far = 100.0 / (f * std::sqrt(kEpsilon0 * AppSettings.HostEpsR * kMu0 * AppSettings.HostMuR));
   const double d = 0.001 * kTwoPi / AppSettings.MaxWaveNumber;
   if (currentSources > 0 && !(std::isfinite(far) && far > 0.0 && std::isfinite(d) && d > 0.0)) {
     throw std::invalid_argument("The port terminations need a positive frequency and wave number.");

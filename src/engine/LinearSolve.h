@@ -18,6 +18,18 @@
 // Position of the element of test basis m and source basis n in an N x N block.
 inline std::size_t ZIndex(std::size_t m, std::size_t n, std::size_t N) { return n + m * N; }
 
+// Storing a value computed in double precision into a double or single
+// block or vector: assigned, or rounded to complexf.
+inline void StoreElement(complexd& target, complexd value) { target = value; }
+inline void StoreElement(complexf& target, complexd value) { target = complexf(value); }
+
+// Adding to a stored element in double precision; a single-precision
+// element is rounded again.
+inline void AddToElement(complexd& target, complexd value) { target += value; }
+inline void AddToElement(complexf& target, complexd value) {
+    target = complexf(complexd(target) + value);
+}
+
 // Outcome of a factorisation or solve: 0 success; > 0 the matrix is singular
 // (U(info, info) is exactly zero, 1-based); < 0 an argument was invalid.
 // `nonFinite` is set when LAPACK reported success but a pivot of the factors

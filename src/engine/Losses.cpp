@@ -80,6 +80,14 @@ complexd UtdTransitionFunction(double x) {
   return complexd(1.0, 0.0) - AttenuationFunction(complexd(0.0, -x));
 }
 
+complexd RealGroundFactor() {
+  return std::sqrt(AppSettings.MediumEpsR * AppSettings.GroundMuR /
+                   (AppSettings.GroundEpsR * AppSettings.MediumMuR)) /
+         std::sqrt(complexd(1.0, -AppSettings.GroundConductivity /
+                                     (AppSettings.RunFrequency * kTwoPi * AppSettings.GroundEpsR *
+                                      kEpsilon0)));
+}
+
 complexd GroundSurfaceImpedance(double k, double sigma, double epsG) {
   return kEta0 / std::sqrt(complexd(epsG, -kEta0 * sigma / k));
 }

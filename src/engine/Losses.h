@@ -7,6 +7,8 @@
 // - The attenuation function of real ground (AttenuationFunction), used by
 //   the real-ground near fields, and the transition function of the uniform
 //   theory of diffraction built on it (UtdTransitionFunction).
+// - The real ground's factor (inverse refractive index), on which the
+//   real-ground far field, near field and incident wave build.
 // - The soil's surface impedance and the loss terms of bases close above
 //   real ground, with and without a screen of radial wires.
 // - The scalings of currents, far fields and near fields to
@@ -43,6 +45,13 @@ complexd AttenuationFunction(complexd w);
 // 2 j sqrt(x) e^(jx) times the integral of e^(-j t^2) from sqrt(x) to
 // infinity. 0 at x = 0, tends to 1 + j / (2x) for large x.
 complexd UtdTransitionFunction(double x);
+
+// The real ground's factor u = 1 / (its complex refractive index relative to
+// the medium), from the settings MediumEpsR, MediumMuR, GroundEpsR, GroundMuR,
+// GroundConductivity and RunFrequency:
+// sqrt(MediumEpsR GroundMuR / (GroundEpsR MediumMuR)) /
+// sqrt(1 - j GroundConductivity / (2 pi RunFrequency GroundEpsR eps0)).
+complexd RealGroundFactor();
 
 // Surface impedance (ohms) of soil of conductivity sigma (S/m) and relative
 // permittivity epsG at the wave number k: 120 pi / sqrt(epsG - j 120 pi sigma / k).

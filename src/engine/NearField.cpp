@@ -44,18 +44,19 @@ inline HalfSample SampleHalf(const Block& p, double t) {
 // exp(-jkR) / R
 inline complexd Green(double k, double r) { return ExpJ(-k * r) / r; }
 
-// (1/R + jk) G / R: the radial factor of the gradient of G.
-inline complexd GradientFactor(double k, double r) {
-  return complexd(1.0 / r, k) * Green(k, r) / r;
+// (1/R + jk) G / R: the radial factor of the gradient of G, from G itself.
+inline complexd GradientFactor(double k, double r, complexd g) {
+  return complexd(1.0 / r, k) * g / r;
 }
+inline complexd GradientFactor(double k, double r) { return GradientFactor(k, r, Green(k, r)); }
 
 // ---- Electric field, free space and image ----
 
 // Component c of the free-space field: G (L' d_c / R (1/R + jk) - k^2 L T_c).
 inline complexd ElectricDirect(const NearEParamsBlock& p, const HalfSample& s, double dc, double tc) {
   const double r = std::sqrt(s.dx * s.dx + s.dy * s.dy + s.dz * s.dz + s.radius2);
-  return s.slope * dc * GradientFactor(p.WaveNumber, r) -
-         p.WaveNumberSquared * s.ramp * tc * Green(p.WaveNumber, r);
+  const complexd g = Green(p.WaveNumber, r);
+  return s.slope * dc * GradientFactor(p.WaveNumber, r, g) - p.WaveNumberSquared * s.ramp * tc * g;
 }
 
 // Image distance and vertical offset in a perfect ground plane.
@@ -148,15 +149,6 @@ inline complexd MagneticRealGroundHorizontal(double t, bool wantX) {
   return g.ramp * (-g.cphi * radial - g.sphi * across);
 }
 
-// Real ground factor u = 1 / (complex refractive index of the ground).
-complexd RealGroundFactor() {
-  return std::sqrt(AppSettings.MediumEpsR * AppSettings.GroundMuR /
-                   (AppSettings.GroundEpsR * AppSettings.MediumMuR)) /
-         std::sqrt(complexd(1.0, -AppSettings.GroundConductivity /
-                                     (AppSettings.RunFrequency * 6.283185307179586 *
-                                      AppSettings.GroundEpsR * kEpsilon0)));
-}
-
 // ---- Magnetic field, free space and image ----
 
 inline double MagneticDistance(const HalfSample& s, double dz) {
@@ -167,46 +159,13 @@ inline double MagneticDistance(const HalfSample& s, double dz) {
 
 using Triple = fieldsum::Values<3>;
 
-template <class Block>
-Triple IntegrateHalf(Block& p, const IntegrandTriple& f, const Wire& w, std::uint16_t peak,
-                     std::int32_t sign, double a, double b) {
-  p.CurrentWire = &w;
-  p.PeakIndex = peak;
-  p.HalfSign = sign;
-  return Triple{MidpointRule(f.x, a, b), MidpointRule(f.y, a, b), MidpointRule(f.z, a, b)};
-}
-
-// Field of the currents at the point stored in block p, integrated with the
-// three integrands f over every half basis.
-template <class Block>
-Triple SumField(Block& p, const IntegrandTriple& f, const WireList& wires,
-                const ConnectList& junctions, const GNDConnectList& contacts,
-                const complexd* currents) {
-  const auto basis = [&p, &f](const Wire& w, std::uint16_t i) {
-    const double a = w.T0 + i * w.Step;
-    const double m = w.T0 + (i + 1) * w.Step;
-    const double b = w.T0 + (i + 2) * w.Step;
-    const auto peak = static_cast<std::uint16_t>(i + 1);
-    const Triple rising = IntegrateHalf(p, f, w, peak, 1, a, m);
-    const Triple falling = IntegrateHalf(p, f, w, peak, -1, m, b);
-    return Triple{rising[0] + falling[0], rising[1] + falling[1], rising[2] + falling[2]};
-  };
-  const auto half = [&p, &f](const Wire& w, std::int32_t end) {
-    const fieldsum::EndHalf h = fieldsum::EndHalfOf(w, end);
-    return IntegrateHalf(p, f, w, h.peak, end == 1 ? 1 : -1, h.a, h.b);
-  };
-  Triple sum{};
-  fieldsum::SumOverBases<3>(wires, junctions, contacts, currents, basis, half, fieldsum::AllWires,
-                            true, sum);
-  return sum;
-}
-
-// Substrate term of the wires on the slab's surface: one or two integrands
-// over every half basis of those wires (ground contacts excluded).
-template <class Block, std::size_t K>
-fieldsum::Values<K> SumSurfaceTerm(Block& p, const Integrand (&f)[K], const WireList& wires,
-                                   const ConnectList& junctions, const GNDConnectList& contacts,
-                                   const complexd* currents) {
+// The integrands f summed over every half basis of the currents with the
+// midpoint rule, at the point stored in block p. `counts` and `withContacts`
+// choose the bases as in fieldsum::SumOverBases.
+template <std::size_t K, class Block, class Counts>
+fieldsum::Values<K> SumHalves(Block& p, const Integrand (&f)[K], const WireList& wires,
+                              const ConnectList& junctions, const GNDConnectList& contacts,
+                              const complexd* currents, Counts counts, bool withContacts) {
   using Vals = fieldsum::Values<K>;
   const auto integrate = [&p, &f](const Wire& w, std::uint16_t peak, std::int32_t sign, double a,
                                   double b) {
@@ -233,9 +192,28 @@ fieldsum::Values<K> SumSurfaceTerm(Block& p, const Integrand (&f)[K], const Wire
     return integrate(w, h.peak, end == 1 ? 1 : -1, h.a, h.b);
   };
   Vals sum{};
-  fieldsum::SumOverBases<K>(wires, junctions, contacts, currents, basis, half,
-                            fieldsum::LiesOnSurface, false, sum);
+  fieldsum::SumOverBases<K>(wires, junctions, contacts, currents, basis, half, counts,
+                            withContacts, sum);
   return sum;
+}
+
+// Field of the currents at the point stored in block p, integrated with the
+// three integrands f over every half basis.
+template <class Block>
+Triple SumField(Block& p, const IntegrandTriple& f, const WireList& wires,
+                const ConnectList& junctions, const GNDConnectList& contacts,
+                const complexd* currents) {
+  const Integrand xyz[3] = {f.x, f.y, f.z};
+  return SumHalves(p, xyz, wires, junctions, contacts, currents, fieldsum::AllWires, true);
+}
+
+// Substrate term of the wires on the slab's surface: one or two integrands
+// over every half basis of those wires (ground contacts excluded).
+template <class Block, std::size_t K>
+fieldsum::Values<K> SumSurfaceTerm(Block& p, const Integrand (&f)[K], const WireList& wires,
+                                   const ConnectList& junctions, const GNDConnectList& contacts,
+                                   const complexd* currents) {
+  return SumHalves(p, f, wires, junctions, contacts, currents, fieldsum::LiesOnSurface, false);
 }
 
 }  // namespace
@@ -313,8 +291,9 @@ namespace {
 inline complexd ElectricImage(const NearEParamsBlock& p, const HalfSample& s, double dc, double tc,
                               double dzi, double currentSign) {
   const double ri = std::sqrt(s.dx * s.dx + s.dy * s.dy + dzi * dzi + s.radius2);
-  return -s.slope * dc * GradientFactor(p.WaveNumber, ri) -
-         currentSign * p.WaveNumberSquared * s.ramp * tc * Green(p.WaveNumber, ri);
+  const complexd g = Green(p.WaveNumber, ri);
+  return -s.slope * dc * GradientFactor(p.WaveNumber, ri, g) -
+         currentSign * p.WaveNumberSquared * s.ramp * tc * g;
 }
 
 }  // namespace

@@ -214,12 +214,9 @@ void Reader::ReadEx(const CardLine& line)
     CardFields f(line);
     SourceRow& row = sources_.Begin(line.number);
     double v;
-    if (f.NextWhole(v))
-        row.type = v;
-    if (f.NextWhole(v))
-        row.tag = v;
-    if (f.NextWhole(v))
-        row.segment = v;
+    f.NextWhole(row.type);
+    f.NextWhole(row.tag);
+    f.NextWhole(row.segment);
     f.Next();  // option field of the format
     if (f.NextReal(v))
         row.value.real(RoundToSignificant(v * kPeakToRms));
@@ -245,26 +242,19 @@ void Reader::ReadLd(const CardLine& line)
 {
     CardFields f(line);
     LoadRow& row = loads_.Begin(line.number);
-    double v;
-    if (f.NextWhole(v))
-        row.type = v;
-    if (f.NextWhole(v))
-        row.tag = v;
+    f.NextWhole(row.type);
+    f.NextWhole(row.tag);
     // The segment range: first and last segment (last 0: the first alone;
     // both 0: every segment of the tag).
-    if (f.NextWhole(v))
-        row.first = v;
-    if (f.NextWhole(v))
-        row.last = v;
-    if (f.NextReal(v))
-        row.r = v;
+    f.NextWhole(row.first);
+    f.NextWhole(row.last);
+    f.NextReal(row.r);
     // A conductivity card for every wire (tag 0) needs no more fields; the
     // others may end after L or X.
     if (row.tag != 0.0) {
-        if (f.NextReal(v))
-            row.second = v;
-        if (!f.AtEnd() && f.NextReal(v))
-            row.third = v;
+        f.NextReal(row.second);
+        if (!f.AtEnd())
+            f.NextReal(row.third);
     }
     loads_.End(f.Complete());
 
@@ -289,17 +279,13 @@ void Reader::ReadIs(const CardLine& line)
 {
     CardFields f(line);
     CoatRow& row = coats_.Begin(line.number);
-    double v;
     f.Next();  // type field of the format
-    if (f.NextWhole(v))
-        row.tag = v;
+    f.NextWhole(row.tag);
     f.Next();  // segment range of the format: the coat covers the whole wire
     f.Next();
-    if (f.NextReal(v))
-        row.permittivity = v;
+    f.NextReal(row.permittivity);
     f.Next();  // conductivity of the coat
-    if (f.NextReal(v))
-        row.outerRadius = v;
+    f.NextReal(row.outerRadius);
     coats_.End(f.Complete());
 
     if (!f.Complete())
@@ -317,19 +303,12 @@ void Reader::ReadTl(const CardLine& line)
 {
     CardFields f(line);
     LineRow& row = lineRows_.Begin(line.number);
-    double v;
-    if (f.NextWhole(v))
-        row.end1.tag = v;
-    if (f.NextWhole(v))
-        row.end1.segment = v;
-    if (f.NextWhole(v))
-        row.end2.tag = v;
-    if (f.NextWhole(v))
-        row.end2.segment = v;
-    if (f.NextReal(v))
-        row.z0 = v;
-    if (f.NextReal(v))
-        row.length = v;
+    f.NextWhole(row.end1.tag);
+    f.NextWhole(row.end1.segment);
+    f.NextWhole(row.end2.tag);
+    f.NextWhole(row.end2.segment);
+    f.NextReal(row.z0);
+    f.NextReal(row.length);
     // A card may end after the length: no shunt admittances.
     if (!f.AtEnd()) {
         double re = 0.0, im = 0.0;
@@ -361,22 +340,18 @@ void Reader::ReadFr(const CardLine& line)
 {
     CardFields f(line);
     NecImportSettings& s = settings_;
-    double v;
-    if (f.NextWhole(v))
-        s.FrequencyType = v;
-    if (f.NextWhole(v))
-        s.FrequencyCount = v;
+    f.NextWhole(s.FrequencyType);
+    f.NextWhole(s.FrequencyCount);
     f.Next();  // option fields of the format
     f.Next();
     s.FrequencyIncrement = 0.0;
-    if (f.NextReal(v))
-        s.StartFrequency = v;
+    f.NextReal(s.StartFrequency);
     if (f.AtEnd()) {
         // Five fields: a single frequency, no increment given.
         if (f.Complete())
             s.FrequencyIncrement = -1.0;
-    } else if (f.NextReal(v)) {
-        s.FrequencyIncrement = v;
+    } else {
+        f.NextReal(s.FrequencyIncrement);
     }
 
     if (!f.Complete())
@@ -446,21 +421,15 @@ void Reader::ReadGn(const CardLine& line)
         return;
     }
 
-    double v;
-    if (f.NextWhole(v))
-        s.RadialCount = v;
+    f.NextWhole(s.RadialCount);
     f.Next();  // option fields of the format
     f.Next();
-    if (f.NextReal(v))
-        s.GroundPermittivity = v;
-    if (f.NextReal(v))
-        s.GroundConductivity = v;
+    f.NextReal(s.GroundPermittivity);
+    f.NextReal(s.GroundConductivity);
     // A card may end after the conductivity: no radial screen data.
     if (!f.AtEnd()) {
-        if (f.NextReal(v))
-            s.RadialLength = v;
-        if (f.NextReal(v))
-            s.RadialWireRadius = v;
+        f.NextReal(s.RadialLength);
+        f.NextReal(s.RadialWireRadius);
     }
     if (!f.Complete()) {
         incomplete();
@@ -488,24 +457,15 @@ void Reader::ReadRp(const CardLine& line)
 {
     CardFields f(line);
     NecImportSettings& s = settings_;
-    double v;
-    if (f.NextWhole(v))
-        s.PatternMode = v;
-    if (f.NextWhole(v))
-        s.ThetaCount = v;
-    if (f.NextWhole(v))
-        s.PhiCount = v;
+    f.NextWhole(s.PatternMode);
+    f.NextWhole(s.ThetaCount);
+    f.NextWhole(s.PhiCount);
     f.Next();  // output option of the format
-    if (f.NextReal(v))
-        s.ThetaStart = v;
-    if (f.NextReal(v))
-        s.PhiStart = v;
-    if (f.NextReal(v))
-        s.ThetaStep = v;
-    if (f.NextReal(v))
-        s.PhiStep = v;
-    if (f.NextReal(v))
-        s.PatternDistance = v;
+    f.NextReal(s.ThetaStart);
+    f.NextReal(s.PhiStart);
+    f.NextReal(s.ThetaStep);
+    f.NextReal(s.PhiStep);
+    f.NextReal(s.PatternDistance);
     if (!f.Complete()) {
         Report(line.number, "Line %d: incomplete RP command");
         s.PatternMode = -1.0;

@@ -54,6 +54,37 @@ QString Message(const char* text, const CardLine& line)
     return QString::fromLatin1(text) + line.code;
 }
 
+// The first conductivity ("LD 5") row of the tag, or null.
+const LoadRow* ConductivityRow(const std::vector<LoadRow>& rows, double tag)
+{
+    for (const LoadRow& row : rows)
+        if (row.type == 5.0 && row.tag == tag)
+            return &row;
+    return nullptr;
+}
+
+// The first insulation row of the tag, or null.
+const CoatRow* CoatRowOf(const std::vector<CoatRow>& rows, double tag)
+{
+    for (const CoatRow& row : rows)
+        if (row.tag == tag)
+            return &row;
+    return nullptr;
+}
+
+// The resistivity a conductivity row gives (conductivity 0: an insulator).
+double ResistivityOf(const LoadRow& row)
+{
+    return row.r == 0.0 ? 1e308 : RoundToSignificant(1.0 / row.r);
+}
+
+// The coat thickness on a wire of radius a; none when the coat's outer
+// radius is not above the wire's.
+double CoatThickness(const CoatRow& row, double radius)
+{
+    return row.outerRadius > radius ? row.outerRadius - radius : 0.0;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -80,16 +111,15 @@ void Reader::ReadGeometry(const CardLine& line)
     }
 }
 
-bool Reader::SegmentCount(const CardLine& line, const char* code, double ns, double length,
-                          std::uint16_t minimum, std::uint16_t& n)
+bool Reader::SegmentCount(const CardLine& line, double ns, double length, std::uint16_t minimum,
+                          std::uint16_t& n)
 {
     // Ten segments per wavelength at the highest frequency set before the
     // import, unless the card gives the count.
     const double count =
         ns > 0.0 ? std::trunc(ns) : std::ceil(length * 5.0 * AppSettings.MaxWaveNumber / kPi);
     if (!(count <= 65535.0)) {
-        Report(line.number, QStringLiteral("Line %d: too many segments in ") +
-                                QString::fromLatin1(code));
+        Report(line.number, Message("Line %d: too many segments in ", line));
         return false;
     }
     n = count < minimum ? minimum : static_cast<std::uint16_t>(count);
@@ -135,7 +165,7 @@ void Reader::ReadGw(const CardLine& line)
         std::sqrt(static_cast<double>(SquareOf(p[3] - p[0]) + SquareOf(p[4] - p[1]) +
                                       SquareOf(p[5] - p[2])));
     std::uint16_t n;
-    if (!SegmentCount(line, "GW", ns, length, 1, n))
+    if (!SegmentCount(line, ns, length, 1, n))
         return;
     MakeWire<Linear>(tag, n, radius, [&p](Linear& w) {
         w.SetByTwoPoints(p[0], p[1], p[2], p[3], p[4], p[5], true);
@@ -175,7 +205,7 @@ void Reader::ReadGh(const CardLine& line)
     if (spacing == 0.0) {
         // No spacing: one closed turn of radius A1 in the plane z = 0, wound
         // counter-clockwise seen from +z from (A1, 0, 0).
-        if (!SegmentCount(line, "GH", ns, turnLength, 3, n))
+        if (!SegmentCount(line, ns, turnLength, 3, n))
             return;
         MakeWire<Circle>(tag, n, radius, [helixRadius](Circle& w) {
             w.SetByCenterRadiusAngles(0.0, 0.0, 0.0, helixRadius, 0.0, 0.0, 0.0, true);
@@ -184,7 +214,7 @@ void Reader::ReadGh(const CardLine& line)
     }
     const double turns = std::fabs(helixLength) / spacing;
     const double length = turns * std::sqrt(turnLength * turnLength + spacing * spacing);
-    if (!SegmentCount(line, "GH", ns, length, 1, n))
+    if (!SegmentCount(line, ns, length, 1, n))
         return;
     // A negative length winds the helix the other way (clockwise seen from
     // +z); it still rises from z = 0 to z = |HL|.
@@ -234,7 +264,7 @@ void Reader::ReadGa(const CardLine& line)
     const double length = arcRadius * std::fabs(span) * kDegree;
     std::uint16_t n;
     if (fullTurn) {
-        if (!SegmentCount(line, "GA", ns, length, 3, n))
+        if (!SegmentCount(line, ns, length, 3, n))
             return;
         const double sense = span > 0.0 ? 1.0 : -1.0;
         const Wire::Point3 p1 = pointAt(angle1);
@@ -245,7 +275,7 @@ void Reader::ReadGa(const CardLine& line)
         });
         return;
     }
-    if (!SegmentCount(line, "GA", ns, length, 1, n))
+    if (!SegmentCount(line, ns, length, 1, n))
         return;
     const Wire::Point3 p1 = pointAt(angle1);
     const Wire::Point3 p2 = pointAt((angle1 + angle2) / 2.0);
@@ -385,34 +415,19 @@ void Reader::LookUpMaterial(double tag, double radius, double& resistivity, doub
                             double& thickness)
 {
     // Conductivity: the wire's own "LD 5" card, else one for every wire.
-    LoadRow* conductivity = nullptr;
-    for (double wanted : {tag, 0.0}) {
-        for (LoadRow& row : loads_.Rows()) {
-            if (row.type == 5.0 && row.tag == wanted) {
-                conductivity = &row;
-                break;
-            }
-        }
-        if (conductivity != nullptr)
-            break;
-    }
-    resistivity = 0.0;
-    if (conductivity != nullptr) {
-        const double sigma = conductivity->r;
-        resistivity = sigma == 0.0 ? 1e308 : RoundToSignificant(1.0 / sigma);
-    }
+    const LoadRow* conductivity = ConductivityRow(loads_.Rows(), tag);
+    if (conductivity == nullptr)
+        conductivity = ConductivityRow(loads_.Rows(), 0.0);
+    resistivity = conductivity != nullptr ? ResistivityOf(*conductivity) : 0.0;
 
     // Coat: the wire's own "IS" card; else, or when that gives no thickness,
     // one for every wire.
     permittivity = 1.0;
     thickness = 0.0;
     for (double wanted : {tag, 0.0}) {
-        for (CoatRow& row : coats_.Rows()) {
-            if (row.tag == wanted) {
-                permittivity = row.permittivity;
-                thickness = row.outerRadius > radius ? row.outerRadius - radius : 0.0;
-                break;
-            }
+        if (const CoatRow* coat = CoatRowOf(coats_.Rows(), wanted)) {
+            permittivity = coat->permittivity;
+            thickness = CoatThickness(*coat, radius);
         }
         if (thickness != 0.0)
             break;
@@ -427,20 +442,14 @@ void Reader::ApplyOwnMaterial(Wire& wire, double tag)
     double permittivity = wire.CoatingPermittivity;
     double thickness = wire.CoatingThickness;
     bool own = false;
-    for (LoadRow& row : loads_.Rows()) {
-        if (row.type == 5.0 && row.tag == tag) {
-            resistivity = row.r == 0.0 ? 1e308 : RoundToSignificant(1.0 / row.r);
-            own = true;
-            break;
-        }
+    if (const LoadRow* conductivity = ConductivityRow(loads_.Rows(), tag)) {
+        resistivity = ResistivityOf(*conductivity);
+        own = true;
     }
-    for (CoatRow& row : coats_.Rows()) {
-        if (row.tag == tag) {
-            permittivity = row.permittivity;
-            thickness = row.outerRadius > wire.A ? row.outerRadius - wire.A : 0.0;
-            own = true;
-            break;
-        }
+    if (const CoatRow* coat = CoatRowOf(coats_.Rows(), tag)) {
+        permittivity = coat->permittivity;
+        thickness = CoatThickness(*coat, wire.A);
+        own = true;
     }
     if (own)
         wire.SetSectionAndMaterial(wire.N, wire.Section, wire.A, wire.B, resistivity, permittivity,

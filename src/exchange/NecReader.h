@@ -173,8 +173,8 @@ private:
     // The segment count of a new wire: NS truncated when positive, else ten
     // segments per wavelength of AppSettings.MaxWaveNumber over the length.
     // False (reported) when the count passes 65535.
-    bool SegmentCount(const CardLine& line, const char* code, double ns, double length,
-                      std::uint16_t minimum, std::uint16_t& n);
+    bool SegmentCount(const CardLine& line, double ns, double length, std::uint16_t minimum,
+                      std::uint16_t& n);
     // Sets section and material from the tables, runs `place` (the geometry
     // setter), appends the wire and attaches the tables' rows of `tag`.
     template <class W, class Place>

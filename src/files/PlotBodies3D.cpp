@@ -127,10 +127,10 @@ void WriteFarField3DRecord(platform::BinaryWriter& out, double frequency, std::u
     out.F64(thetaOfMax);
     out.F64(inputPowerOrAmplitude);
     out.F64(structureLoss);
-    for (const complexd v : ePhi)
-        out.ComplexD(v);
-    for (const complexd v : eTheta)
-        out.ComplexD(v);
+    // A complexd is its real and imaginary f64 in memory, as ComplexD writes
+    // them, so each grid goes out in one write.
+    out.Bytes(ePhi.data(), ePhi.size_bytes());
+    out.Bytes(eTheta.data(), eTheta.size_bytes());
 }
 
 // ---- Current distribution ----
@@ -152,8 +152,7 @@ void WriteCurrentDistributionRecord(platform::BinaryWriter& out, double frequenc
     if (currents.size() < n)
         throw PlotDataError("The current vector does not hold the currents of every wire.");
     out.F64(frequency);
-    for (std::size_t i = 0; i < n; ++i)
-        out.ComplexD(currents[i]);
+    out.Bytes(currents.data(), n * sizeof(complexd));
 }
 
 // ---- Near-field plane ----

@@ -10,6 +10,7 @@
 #include "model/WireList.h"
 #include "results/ResultTable.h"
 #include "setup/AppSettings.h"
+#include "solver/LossTerms.h"
 
 #include <cmath>
 #include <string>
@@ -18,22 +19,6 @@
 using namespace plotbodies;
 
 namespace {
-
-// Impedance of a lumped element of kind R-L, R-C or R + jX at frequency f.
-// Any other kind (a transmission-line port marker) has no lumped impedance.
-complexd LumpedImpedance(std::int32_t kind, double r, double value, double f)
-{
-    switch (kind) {
-    case LoadKind::SeriesRL:
-        return {r, kTwoPi * f * value};
-    case LoadKind::SeriesRC:
-        return {r, -0.5 / (kPi * f * value)};
-    case LoadKind::ResistanceReactance:
-        return {r, value};
-    default:
-        return {0.0, 0.0};
-    }
-}
 
 // Writes quantity `subKind` of impedance z carrying current i (already
 // multiplied by the input-power factor).
@@ -191,7 +176,7 @@ void WriteCircuitSweepPlot(std::int32_t listKind, std::int32_t subKind,
             current = currents[unknown];
             out.F64(f);
             if (source != nullptr) {
-                z = LumpedImpedance(source->ImpedanceKind, source->R, source->LCX, f);
+                z = LoadImpedance(source->ImpedanceKind, source->R, source->LCX, f);
                 if (source->Kind == SourceKind::Current) {
                     // The current through the internal impedance.
                     const complexd is = source->Amplitude *
@@ -199,7 +184,7 @@ void WriteCircuitSweepPlot(std::int32_t listKind, std::int32_t subKind,
                     current = is - current;
                 }
             } else {
-                z = LumpedImpedance(load->Kind, load->R, load->LCX, f);
+                z = LoadImpedance(load->Kind, load->R, load->LCX, f);
             }
             if (scale)
                 current *= CurrentsPowerFactor(wires, lines, currents, f);

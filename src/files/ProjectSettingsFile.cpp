@@ -1,6 +1,8 @@
 #include "files/ProjectSettingsFile.h"
 
 #include "files/FileTag.h"
+#include "model/CableTypes.h"
+#include "setup/DisplayUnits.h"
 
 #include <cmath>
 #include <fstream>
@@ -11,12 +13,12 @@ using platform::BinaryReader;
 using platform::BinaryReadError;
 using platform::BinaryWriter;
 
-// Sizes of the preset tables and the ranges of the codes a project holds.
-constexpr int kFrequencyUnits = 4;     // Hz, KHz, MHz, GHz
-constexpr int kLengthUnits = 6;        // um, mm, cm, m, in, ft
+// Sizes of the unit and preset tables, the ranges of the indices a project
+// holds (the cable presets are counted by CableTypeCount).
+constexpr int kFrequencyUnits = static_cast<int>(FrequencyUnitTable.size());
+constexpr int kLengthUnits = static_cast<int>(LengthUnitTable.size());
 constexpr int kGroundTypes = 29;       // soil presets of the real ground
 constexpr int kSlabMaterials = 32;     // substrate material presets
-constexpr int kCableTypes = 169;       // feed-line cable presets
 constexpr int kTunerTypes = 7;         // matching networks
 
 bool InRange(std::int64_t value, std::int64_t lo, std::int64_t hi) { return value >= lo && value <= hi; }
@@ -266,8 +268,9 @@ bool IsSound(const AppSettingsBlock& s, std::uint16_t version)
     if (version < 50)
         return true;
     const std::int64_t lastFrequency = s.FrequencyCount - 1;
-    return InRange(s.CableType, 0, kCableTypes - 1) && InRange(s.LineFreqIndex, -1, lastFrequency) &&
-           InRange(s.LineLoadType, 0, 1) && InRange(s.RealGroundModel, 0, 2) &&
+    return InRange(s.CableType, 0, CableTypeCount - 1) &&
+           InRange(s.LineFreqIndex, -1, lastFrequency) && InRange(s.LineLoadType, 0, 1) &&
+           InRange(s.RealGroundModel, 0, 2) &&
            s.GroundTypeIndex < kGroundTypes && s.FiniteSlab <= 1 &&
            s.SlabMaterialIndex < kSlabMaterials && InRange(s.TunerType, 0, kTunerTypes - 1) &&
            InRange(s.TunerFreqIndex, -1, lastFrequency) && InRange(s.TunerLoadType, 0, 2) &&

@@ -124,15 +124,13 @@ void WriteCurrentRecordSingle(BinaryWriter& out, double frequency,
                               std::span<const complexf> currents,
                               std::span<const complexf> portCurrents)
 {
+    // The record holds the currents and the port currents back to back, so
+    // both are widened into one column.
     std::vector<complexd> wide;
     wide.reserve(currents.size() + portCurrents.size());
-    for (const complexf& c : currents)
-        wide.emplace_back(c.real(), c.imag());
-    const std::size_t n = wide.size();
-    for (const complexf& c : portCurrents)
-        wide.emplace_back(c.real(), c.imag());
-    WriteCurrentRecord(out, frequency, std::span<const complexd>(wide).first(n),
-                       std::span<const complexd>(wide).subspan(n));
+    wide.insert(wide.end(), currents.begin(), currents.end());
+    wide.insert(wide.end(), portCurrents.begin(), portCurrents.end());
+    WriteCurrentRecord(out, frequency, wide, {});
 }
 
 bool ReadComplexRecord(BinaryReader& in, std::uint16_t index, std::uint16_t rows,
@@ -289,7 +287,7 @@ template <class T>
 bool ReadGreen(BinaryReader& in, std::uint16_t index, std::uint16_t n, std::span<T> factors,
                std::span<std::int32_t> pivots)
 {
-    const bool single = sizeof(T) == sizeof(complexf);
+    static constexpr bool single = sizeof(T) == sizeof(complexf);
     const std::size_t size = n;
     if (factors.size() != std::uint64_t{n} * n || pivots.size() != size)
         return false;
@@ -299,7 +297,7 @@ bool ReadGreen(BinaryReader& in, std::uint16_t index, std::uint16_t n, std::span
         if (!length)
             return false;
         std::uint64_t offset = 0;
-        const auto recordSize = [](BinaryReader& r) { return GreenRecordSize(r.U16(), sizeof(T) == sizeof(complexf)); };
+        const auto recordSize = [](BinaryReader& r) { return GreenRecordSize(r.U16(), single); };
         if (!FindRecord(in, index, *length, recordSize, offset))
             return false;
         if (in.U16() != n || GreenRecordSize(n, single) > *length - offset)

@@ -24,16 +24,16 @@ using platform::BinaryWriter;
 // The 16-bit counts of the lists and of the file.
 constexpr std::size_t kMaxCount = std::numeric_limits<std::uint16_t>::max();
 
-bool IsLoadKind(std::int32_t kind)
-{
-    return kind == LoadKind::SeriesRL || kind == LoadKind::SeriesRC ||
-           kind == LoadKind::ResistanceReactance || kind == LoadKind::PortMarker;
-}
-
 bool IsImpedanceKind(std::int32_t kind)
 {
     return kind == LoadKind::SeriesRL || kind == LoadKind::SeriesRC ||
            kind == LoadKind::ResistanceReactance;
+}
+
+// A load is an impedance or a transmission-line port marker.
+bool IsLoadKind(std::int32_t kind)
+{
+    return IsImpedanceKind(kind) || kind == LoadKind::PortMarker;
 }
 
 // The kinds of the wire's loads and sources are ones the model knows.

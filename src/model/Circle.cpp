@@ -3,7 +3,6 @@
 #include "model/Helpers.h"
 
 #include <cmath>
-#include <numbers>
 #include <string>
 
 Circle::Circle() : Curve(WireKind::Circle) {}
@@ -24,7 +23,7 @@ void Circle::PlaceByAngles(double cx, double cy, double cz, double radius, doubl
     RotateFrame(rotation);
     if (store) {
         T0 = 0.0;
-        T1 = 2.0 * std::numbers::pi;
+        T1 = kTwoPi;
         Start = {cx + radius * U[0], cy + radius * U[1], cz + radius * U[2]};
         End = Start;
     }
@@ -52,7 +51,7 @@ void Circle::SetByThreePoints(double x1, double y1, double z1, double x2, double
     DefiningValues = {x2, y2, z2, x3, y3, z3};
     if (store) {
         T0 = 0.0;
-        T1 = 2.0 * std::numbers::pi;
+        T1 = kTwoPi;
         Start = {x1, y1, z1};
         End = Start;
     }

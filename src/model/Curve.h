@@ -4,6 +4,8 @@
 
 #include "model/Wire.h"
 
+#include <numbers>
+
 class Curve : public Wire {
 public:
     Point3 Center{};  // centre of the circle, or the axis point at the level of the start
@@ -18,6 +20,10 @@ public:
     void RotateAboutAxis(double& x, double& y, double& z, double alpha) const;
 
 protected:
+    static constexpr double kTwoPi = 2.0 * std::numbers::pi;
+    // 1 / (2 pi), the turns per radian.
+    static constexpr double kInverseTwoPi = 0.15915494309189534;
+
     explicit Curve(std::int32_t kind) : Wire(kind) {}
 
     // Turns U and V about Normal by alpha.

@@ -6,11 +6,6 @@
 #include <numbers>
 #include <string>
 
-namespace {
-constexpr double kInverseTwoPi = 0.15915494309189534;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-}  // namespace
-
 Helix::Helix() : Curve(WireKind::Helix) {}
 
 void Helix::PlaceByAngles(double sx, double sy, double sz, double radius, double pitch,
@@ -26,6 +21,15 @@ void Helix::PlaceByAngles(double sx, double sy, double sz, double radius, double
     Center = {sx - radius * U[0], sy - radius * U[1], sz - radius * U[2]};
 }
 
+void Helix::StoreTurnsFromStart(double sx, double sy, double sz)
+{
+    T0 = 0.0;
+    T1 = kTwoPi * Turns;
+    Start = {sx, sy, sz};
+    double dx, dy, dz;
+    PointTangentAt(T1, End[0], End[1], End[2], dx, dy, dz);
+}
+
 void Helix::SetByStartRadiusPitchTurns(double sx, double sy, double sz, double radius,
                                        double pitch, double turns, double phi, double theta,
                                        double rotation, bool store)
@@ -33,13 +37,8 @@ void Helix::SetByStartRadiusPitchTurns(double sx, double sy, double sz, double r
     Mode = ByAngles;
     DefiningValues = {phi, theta, rotation};
     PlaceByAngles(sx, sy, sz, radius, pitch, turns, phi, theta, rotation);
-    if (store) {
-        T0 = 0.0;
-        T1 = kTwoPi * turns;
-        Start = {sx, sy, sz};
-        double dx, dy, dz;
-        PointTangentAt(T1, End[0], End[1], End[2], dx, dy, dz);
-    }
+    if (store)
+        StoreTurnsFromStart(sx, sy, sz);
     UpdateOpenStep();
 }
 
@@ -78,27 +77,22 @@ void Helix::SetByStartRadiusPitchTurnsVector(double sx, double sy, double sz, do
     double phi, theta;
     DirectionToAngles(ax, ay, az, phi, theta);
     PlaceByAngles(sx, sy, sz, radius, pitch, turns, phi, theta, rotation);
-    if (store) {
-        T0 = 0.0;
-        T1 = kTwoPi * turns;
-        Start = {sx, sy, sz};
-        double dx, dy, dz;
-        PointTangentAt(T1, End[0], End[1], End[2], dx, dy, dz);
-    }
+    if (store)
+        StoreTurnsFromStart(sx, sy, sz);
     UpdateOpenStep();
 }
 
 void Helix::PointTangentAt(double t, double& x, double& y, double& z, double& dx, double& dy,
                            double& dz) const
 {
-    const double c = Radius * std::cos(t);
-    const double s = Radius * std::sin(t);
-    x = Center[0] + c * U[0] + s * V[0] + t * AxisStep[0];
-    y = Center[1] + c * U[1] + s * V[1] + t * AxisStep[1];
-    z = Center[2] + c * U[2] + s * V[2] + t * AxisStep[2];
-    dx = -s * U[0] + c * V[0] + AxisStep[0];
-    dy = -s * U[1] + c * V[1] + AxisStep[1];
-    dz = -s * U[2] + c * V[2] + AxisStep[2];
+    // The circle of the frame, advanced along the axis by t c n.
+    CirclePointTangent(Radius, t, x, y, z, dx, dy, dz);
+    x += t * AxisStep[0];
+    y += t * AxisStep[1];
+    z += t * AxisStep[2];
+    dx += AxisStep[0];
+    dy += AxisStep[1];
+    dz += AxisStep[2];
 }
 
 double Helix::LengthBetween(double ta, double tb) const

@@ -44,4 +44,6 @@ public:
 private:
     void PlaceByAngles(double sx, double sy, double sz, double radius, double pitch, double turns,
                        double phi, double theta, double rotation);
+    // The range of Turns turns from the start s, and the end point it reaches.
+    void StoreTurnsFromStart(double sx, double sy, double sz);
 };

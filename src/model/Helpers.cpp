@@ -97,14 +97,8 @@ double AngleOf(double x, double y)
 
 void DirectionToAngles(double x, double y, double z, double& phi, double& theta)
 {
-    const double axisAzimuth = y >= 0.0 ? Pi / 2.0 : 3.0 * Pi / 2.0;
-    if (z != 0.0) {
-        theta = AngleOf(z, std::sqrt(x * x + y * y));
-        phi = x != 0.0 ? AngleOf(x, y) : axisAzimuth;
-    } else {
-        theta = Pi / 2.0;
-        phi = x != 0.0 ? AngleOf(x, y) : axisAzimuth;
-    }
+    theta = z != 0.0 ? AngleOf(z, std::sqrt(x * x + y * y)) : Pi / 2.0;
+    phi = x != 0.0 ? AngleOf(x, y) : (y >= 0.0 ? Pi / 2.0 : 3.0 * Pi / 2.0);
 }
 
 AngleFrame FrameFromAngles(double phi, double theta)

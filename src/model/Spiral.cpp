@@ -3,11 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
-constexpr double kInverseTwoPi = 0.15915494309189534;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-}  // namespace
-
 // ---- Shared part ----
 
 void SpiralCurve::Place(double sx, double sy, double sz, double startRadius, double pitch,
@@ -25,6 +20,13 @@ void SpiralCurve::Place(double sx, double sy, double sz, double startRadius, dou
         T1 = kTwoPi * turns;
         Start = {sx, sy, sz};
     }
+}
+
+void SpiralCurve::SetEndAtRadius(double r)
+{
+    const double c = std::cos(T1), s = std::sin(T1);
+    for (int i = 0; i < 3; ++i)
+        End[i] = Center[i] + r * (c * U[i] + s * V[i]);
 }
 
 void SpiralCurve::ExtendViewExtent() const
@@ -66,12 +68,8 @@ void Archspiral::SetByStartRadiusPitchTurns(double sx, double sy, double sz, dou
 {
     Rate = pitch * kInverseTwoPi;
     Place(sx, sy, sz, startRadius, pitch, turns, phi, theta, rotation, store);
-    if (store) {
-        const double r = startRadius + pitch * turns;
-        const double c = std::cos(T1), s = std::sin(T1);
-        for (int i = 0; i < 3; ++i)
-            End[i] = Center[i] + r * (c * U[i] + s * V[i]);
-    }
+    if (store)
+        SetEndAtRadius(startRadius + pitch * turns);
     UpdateOpenStep();
 }
 
@@ -110,12 +108,8 @@ void Logspiral::SetByStartRadiusPitchTurns(double sx, double sy, double sz, doub
     // the rate is taken as 0 rather than an infinite or undefined value.
     Rate = startRadius == 0.0 ? 0.0 : pitch * kInverseTwoPi / startRadius;
     Place(sx, sy, sz, startRadius, pitch, turns, phi, theta, rotation, store);
-    if (store) {
-        const double r = startRadius * std::exp(Rate * T1);
-        const double c = std::cos(T1), s = std::sin(T1);
-        for (int i = 0; i < 3; ++i)
-            End[i] = Center[i] + r * (c * U[i] + s * V[i]);
-    }
+    if (store)
+        SetEndAtRadius(startRadius * std::exp(Rate * T1));
     UpdateOpenStep();
 }
 

@@ -30,6 +30,8 @@ protected:
     // T1 and Start (the caller sets End).
     void Place(double sx, double sy, double sz, double startRadius, double pitch, double turns,
                double phi, double theta, double rotation, bool store);
+    // End = the point at T1 at the distance r from the centre.
+    void SetEndAtRadius(double r);
 };
 
 class Archspiral : public SpiralCurve {

@@ -8,15 +8,6 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace {
-
-FloatPoint3 ToFloat(const TransLine::Point3& p)
-{
-    return {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // TransLine
 // ---------------------------------------------------------------------------
@@ -48,8 +39,8 @@ void TransLine::Draw() const
     const int width = canvas->PenWidth();
     canvas->SetPenStyle(platform::PenStyle::Dash);
     canvas->SetPenWidth(1);
-    const FloatPoint3 p1 = ToFloat(End1);
-    const FloatPoint3 p2 = ToFloat(End2);
+    const FloatPoint3 p1 = ToFloatPoint(End1);
+    const FloatPoint3 p2 = ToFloatPoint(End2);
     const platform::CanvasPoint a = ProjectToPixel(p1);
     const platform::CanvasPoint b = ProjectToPixel(p2);
     canvas->MoveTo(a.x, a.y);
@@ -64,9 +55,9 @@ void TransLine::Draw() const
 bool TransLine::InsideBox(std::int32_t x, std::int32_t y, float halfWidth, float halfHeight) const
 {
     for (const Point3* end : {&End1, &End2}) {
+        const FloatPoint3 p = ToFloatPoint(*end);
         float sx, sy;
-        ProjectToScreen(static_cast<float>((*end)[0]), static_cast<float>((*end)[1]),
-                     static_cast<float>((*end)[2]), sx, sy);
+        ProjectToScreen(p[0], p[1], p[2], sx, sy);
         if (!(std::fabs(sx - static_cast<float>(x)) <= halfWidth) ||
             !(std::fabs(sy - static_cast<float>(y)) <= halfHeight))
             return false;
@@ -149,17 +140,8 @@ void TransLine::ReadRecord(platform::BinaryReader& in, std::uint16_t version)
     const complexd y2 = in.ComplexD();
     const std::int32_t color = in.I32();
 
-    End1 = end1;
-    End2 = end2;
-    End1OnPort = end1OnPort;
-    End2OnPort = end2OnPort;
-    CableType = cableType;
-    Z0 = z0;
-    VelocityFactor = velocityFactor;
-    Length = length;
-    Loss = loss;
-    Y1 = y1;
-    Y2 = y2;
+    Set(end1, end2, end1OnPort, end2OnPort, cableType, z0, velocityFactor, length, loss[0],
+        loss[1], loss[2], loss[3], y1, y2);
     Color = static_cast<platform::Color>(color);
 }
 

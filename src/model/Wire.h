@@ -208,6 +208,9 @@ public:
     // Length of the whole wire.
     double Length() const { return LengthBetween(T0, T1); }
 
+    // The defining value at i, or 0 when the array is shorter.
+    double DefiningValueOr0(std::size_t i) const;
+
 protected:
     explicit Wire(std::int32_t kind);
 
@@ -221,8 +224,6 @@ protected:
     bool GeometryIsFinite() const;
     // Throws WireRecordError when the geometry a read produced is not finite.
     void CheckReadGeometry() const;
-    // The defining value at i, or 0 when the array is shorter.
-    double DefiningValueOr0(std::size_t i) const;
 };
 
 // Whether the Wire part has a known layout in files of this version: up to

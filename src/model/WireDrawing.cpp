@@ -63,11 +63,6 @@ FloatPoint3 TangentOf(const Wire& w, float t)
     return d;
 }
 
-FloatPoint3 ToFloat(const Wire::Point3& p)
-{
-    return {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
-}
-
 void MoveToPoint(platform::Canvas& c, const FloatPoint3& p)
 {
     const platform::CanvasPoint q = ProjectToPixel(p);
@@ -228,8 +223,8 @@ void DrawStrip(platform::Canvas& c, const Wire& w, const DrawTraits& tr)
     const float t1 = static_cast<float>(w.T1);
     if (tr.singleChord) {
         const FloatPoint3 o = StripOffset(w, t0);
-        const FloatPoint3 s = ToFloat(w.Start);
-        const FloatPoint3 e = ToFloat(w.End);
+        const FloatPoint3 s = ToFloatPoint(w.Start);
+        const FloatPoint3 e = ToFloatPoint(w.End);
         c.Polygon({ProjectToPixel(OnSurface(s, o, 1.0f)), ProjectToPixel(OnSurface(s, o, -1.0f)),
                    ProjectToPixel(OnSurface(e, o, -1.0f)), ProjectToPixel(OnSurface(e, o, 1.0f))});
         return;
@@ -358,6 +353,11 @@ void ProjectToScreen(float x, float y, float z, float& sx, float& sy)
     const AppSettingsBlock& s = AppSettings;
     ProjectToScreen(x, y, z, s.ViewAxisX, s.ViewAxisY, s.ViewAxisZ, s.ViewHeight, s.ViewExtent,
                     s.ViewExtentNegative, s.ViewZoom, s.ViewCenterX, s.ViewCenterY, sx, sy);
+}
+
+FloatPoint3 ToFloatPoint(const std::array<double, 3>& p)
+{
+    return {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
 }
 
 std::int32_t ToPixel(float v)

@@ -27,6 +27,9 @@ void ProjectToScreen(float x, float y, float z, const FloatPoint3& ax, const Flo
 // The same with the workspace view of AppSettings.
 void ProjectToScreen(float x, float y, float z, float& sx, float& sy);
 
+// The model point in single precision.
+FloatPoint3 ToFloatPoint(const std::array<double, 3>& p);
+
 // A projected coordinate as a pixel: truncated toward zero (a value beyond
 // the pixel range is clamped to it, and a NaN gives 0).
 std::int32_t ToPixel(float v);

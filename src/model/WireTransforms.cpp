@@ -96,14 +96,10 @@ private:
     P3 f_;
 };
 
-double Value(const Wire& w, std::size_t i)
-{
-    return i < w.DefiningValues.size() ? w.DefiningValues[i] : 0.0;
-}
-
+// The defining values i, i + 1 and i + 2 as a point.
 P3 ValuePoint(const Wire& w, std::size_t i)
 {
-    return {Value(w, i), Value(w, i + 1), Value(w, i + 2)};
+    return {w.DefiningValueOr0(i), w.DefiningValueOr0(i + 1), w.DefiningValueOr0(i + 2)};
 }
 
 // Reads the definition of `src`, passes its values through `map` and runs
@@ -119,7 +115,8 @@ bool Redefine(const Wire& src, Wire& dst, const DefinitionMap& map)
         P3 start = s->Start;
         map.Point(start);
         if (s->Mode == Linear::ByLengthAndAngles) {
-            double phi = Value(*s, 0), theta = Value(*s, 1), length = Value(*s, 2);
+            double phi = s->DefiningValueOr0(0), theta = s->DefiningValueOr0(1);
+            double length = s->DefiningValueOr0(2);
             map.Angles(phi, theta);
             map.Size(length);
             d->SetByLengthAndAngles(start[0], start[1], start[2], phi, theta, length, true);
@@ -181,7 +178,7 @@ bool Redefine(const Wire& src, Wire& dst, const DefinitionMap& map)
         }
         case Circle::ByCenterRadiusVector: {
             P3 normal = ValuePoint(*s, 0);
-            const double rotation = Value(*s, 3);
+            const double rotation = s->DefiningValueOr0(3);
             map.Point(center);
             map.Size(radius);
             map.Vector(normal);
@@ -190,8 +187,8 @@ bool Redefine(const Wire& src, Wire& dst, const DefinitionMap& map)
             break;
         }
         default: {
-            double phi = Value(*s, 0), theta = Value(*s, 1);
-            const double rotation = Value(*s, 2);
+            double phi = s->DefiningValueOr0(0), theta = s->DefiningValueOr0(1);
+            const double rotation = s->DefiningValueOr0(2);
             map.Point(center);
             map.Size(radius);
             map.Angles(phi, theta);
@@ -216,12 +213,12 @@ bool Redefine(const Wire& src, Wire& dst, const DefinitionMap& map)
             P3 end = s->End;
             map.Point(end);
             d->SetByStartEndRadiusTurns(start[0], start[1], start[2], end[0], end[1], end[2],
-                                        radius, turns, Value(*s, 0), true);
+                                        radius, turns, s->DefiningValueOr0(0), true);
             break;
         }
         case Helix::ByAxisVector: {
             P3 axis = ValuePoint(*s, 0);
-            const double rotation = Value(*s, 3);
+            const double rotation = s->DefiningValueOr0(3);
             map.Size(pitch);
             map.Vector(axis);
             d->SetByStartRadiusPitchTurnsVector(start[0], start[1], start[2], radius, pitch, turns,
@@ -229,8 +226,8 @@ bool Redefine(const Wire& src, Wire& dst, const DefinitionMap& map)
             break;
         }
         default: {
-            double phi = Value(*s, 0), theta = Value(*s, 1);
-            const double rotation = Value(*s, 2);
+            double phi = s->DefiningValueOr0(0), theta = s->DefiningValueOr0(1);
+            const double rotation = s->DefiningValueOr0(2);
             map.Size(pitch);
             map.Angles(phi, theta);
             d->SetByStartRadiusPitchTurns(start[0], start[1], start[2], radius, pitch, turns, phi,
@@ -246,8 +243,8 @@ bool Redefine(const Wire& src, Wire& dst, const DefinitionMap& map)
             return false;
         P3 start = s->Start;
         double startRadius = s->StartRadius, pitch = s->Pitch;
-        double phi = Value(*s, 0), theta = Value(*s, 1);
-        const double turns = s->Turns, rotation = Value(*s, 2);
+        double phi = s->DefiningValueOr0(0), theta = s->DefiningValueOr0(1);
+        const double turns = s->Turns, rotation = s->DefiningValueOr0(2);
         map.Point(start);
         map.Size(startRadius);
         map.Size(pitch);

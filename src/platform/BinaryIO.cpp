@@ -1,10 +1,8 @@
 #include "platform/BinaryIO.h"
 
 #include <bit>
-#include <cstring>
 #include <fstream>
 #include <system_error>
-#include <unistd.h>
 
 static_assert(std::endian::native == std::endian::little, "the file formats are little-endian");
 

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <utility>
+
 namespace platform {
 
 namespace {
@@ -59,19 +61,24 @@ QString FilterAt(const QString& filters, int index)
     return list.at(index - 1);
 }
 
+// The path a file dialog opens at: the request's file name in its folder, or
+// the folder alone.
+QString StartPath(const FileDialogRequest& request)
+{
+    if (request.fileName.isEmpty())
+        return request.initialDir;
+    return QFileInfo(QDir(request.initialDir), request.fileName).filePath();
+}
+
 // Takes the next scripted file answer; none queued or a queued cancel is a cancel.
 std::optional<FileDialogAnswer> NextFile(std::deque<std::optional<FileDialogAnswer>>& files, const QString& ext)
 {
     if (files.empty())
         return std::nullopt;
-    const bool chosen = files.front().has_value();
-    FileDialogAnswer answer;
-    if (chosen)
-        answer = *files.front();
+    std::optional<FileDialogAnswer> answer = std::move(files.front());
     files.pop_front();
-    if (!chosen)
-        return std::nullopt;
-    answer.fileName = WithDefaultExt(answer.fileName, ext);
+    if (answer)
+        answer->fileName = WithDefaultExt(answer->fileName, ext);
     return answer;
 }
 
@@ -104,11 +111,8 @@ MessageResult QtDialogResponder::Message(MessageKind kind, const QString& captio
 std::optional<FileDialogAnswer> QtDialogResponder::OpenFile(const FileDialogRequest& request)
 {
     QString selected = FilterAt(request.filter, request.filterIndex);
-    const QString start = request.fileName.isEmpty()
-                              ? request.initialDir
-                              : QFileInfo(QDir(request.initialDir), request.fileName).filePath();
-    const QString name = QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title, start,
-                                                      request.filter, &selected);
+    const QString name = QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title,
+                                                      StartPath(request), request.filter, &selected);
     if (name.isEmpty())
         return std::nullopt;
     return FileDialogAnswer{name, FilterIndexOf(request.filter, selected)};
@@ -117,14 +121,11 @@ std::optional<FileDialogAnswer> QtDialogResponder::OpenFile(const FileDialogRequ
 std::optional<FileDialogAnswer> QtDialogResponder::SaveFile(const FileDialogRequest& request)
 {
     QString selected = FilterAt(request.filter, request.filterIndex);
-    const QString start = request.fileName.isEmpty()
-                              ? request.initialDir
-                              : QFileInfo(QDir(request.initialDir), request.fileName).filePath();
     QFileDialog::Options options;
     if (!request.overwritePrompt)
         options |= QFileDialog::DontConfirmOverwrite;
-    const QString name = QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title, start,
-                                                      request.filter, &selected, options);
+    const QString name = QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title,
+                                                      StartPath(request), request.filter, &selected, options);
     if (name.isEmpty())
         return std::nullopt;
     return FileDialogAnswer{WithDefaultExt(name, request.defaultExt), FilterIndexOf(request.filter, selected)};

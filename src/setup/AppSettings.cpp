@@ -1,5 +1,7 @@
 #include "setup/AppSettings.h"
 
+#include "setup/DisplayUnits.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -33,21 +35,17 @@ void SetDefaultSettings(AppSettingsBlock& s)
     s.BackgroundColor = platform::clBlack;
     s.ForegroundColor = platform::clWhite;
     s.PenWidth = 2;
+    // Units MHz, m, mm, uH and pF; the setters fill in factors and texts.
     s.FrequencyUnitIndex = 2;
-    s.FrequencyUnitFactor = 1e-6;
-    CopySettingText(s.FrequencyUnitText, "MHz");
     s.LengthUnitIndex = 3;
-    s.LengthUnitFactor = 1.0;
-    CopySettingText(s.LengthUnitText, "m");
     s.RadiusUnitIndex = 1;
-    s.RadiusUnitFactor = 1000.0;
-    CopySettingText(s.RadiusUnitText, "mm");
     s.InductanceUnitIndex = 2;
-    s.InductanceUnitFactor = 1e6;
-    CopySettingText(s.InductanceUnitText, "uH");
     s.CapacitanceUnitIndex = 0;
-    s.CapacitanceUnitFactor = 1e12;
-    CopySettingText(s.CapacitanceUnitText, "pF");
+    SetFrequencyUnit(s);
+    SetLengthUnit(s);
+    SetRadiusUnit(s);
+    SetInductanceUnit(s);
+    SetCapacitanceUnit(s);
     s.ShowMainToolbar = 1;
     s.AskDelWires = 0;
     s.AskAbort = 0;

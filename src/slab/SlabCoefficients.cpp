@@ -59,15 +59,6 @@ complexd TransitionAsymptotic(double x) {
   return sum;
 }
 
-// |F(x)| for the corner transition weights, x >= 0 or +inf.
-double TransitionModulus(double x) { return std::abs(UtdTransitionAccurate(x)); }
-
-// The argument X / (2 pi Xc) of a corner weight; a zero Xc gives the limit.
-double CornerWeightArgument(double x, double xc) {
-  if (xc > 0.0) return x / (kTwoPi * xc);
-  return x > 0.0 ? HUGE_VAL : 0.0;
-}
-
 }  // namespace
 
 complexd UtdTransitionAccurate(double x) {
@@ -78,6 +69,16 @@ complexd UtdTransitionAccurate(double x) {
   }
   if (x >= kAsymptoticArgument) return x == HUGE_VAL ? complexd(1.0, 0.0) : TransitionAsymptotic(x);
   return UtdTransitionFunction(x);
+}
+
+double UtdCornerWeight(double x, double xc) {
+  double a = 0.0;
+  if (xc > 0.0) {
+    a = x / (kTwoPi * xc);
+  } else if (x > 0.0) {
+    a = HUGE_VAL;
+  }
+  return std::abs(UtdTransitionAccurate(a));
 }
 
 complexd UtdTransitionOverCosine(double w, double c) {
@@ -103,14 +104,14 @@ void UtdElementCornerPair(const UtdEdgeCoefficients& edge, const UtdVector& p1,
 
   const UtdVector a{corner[0] - p1[0], corner[1] - p1[1], corner[2] - p1[2]};
   const UtdVector b{p2[0] - corner[0], p2[1] - corner[1], p2[2] - corner[2]};
-  const double d1 = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
-  const double d2 = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
+  const double d1 = Length(a);
+  const double d2 = Length(b);
   // A source point on the corner gives no corner ray (the term vanishes as
   // the point approaches it); an observation point on it is a caustic.
   if (d1 == 0.0 || d2 == 0.0) return;
 
-  const double cos1 = Clamp1((a[0] * tau[0] + a[1] * tau[1] + a[2] * tau[2]) / d1);
-  double cos2 = Clamp1((b[0] * tau[0] + b[1] * tau[1] + b[2] * tau[2]) / d2);
+  const double cos1 = Clamp1(Dot(a, tau) / d1);
+  double cos2 = Clamp1(Dot(b, tau) / d2);
   const double g1 = std::acos(cos1);
   double g2 = std::acos(cos2);
   if (cos2 == cos1) {
@@ -146,9 +147,8 @@ void UtdElementCornerPair(const UtdEdgeCoefficients& edge, const UtdVector& p1,
   // The move above can carry g2 past pi; its sine is then taken folded back.
   const double spread = std::sqrt(std::fabs(std::sin(g1)) * std::fabs(std::sin(g2)) * d2 / q) / d2;
   const complexd kc = (edge.c0 * spread) * ratio * (complexd(0.0, -1.0) * ExpJ(-k * d2));
-  const complexd minus =
-      TransitionModulus(CornerWeightArgument(edge.xMinus, xc)) * edge.tMinus;
-  const complexd plus = TransitionModulus(CornerWeightArgument(edge.xPlus, xc)) * edge.tPlus;
+  const complexd minus = UtdCornerWeight(edge.xMinus, xc) * edge.tMinus;
+  const complexd plus = UtdCornerWeight(edge.xPlus, xc) * edge.tPlus;
   t = kc * (minus - plus);
   u = kc * (minus + plus);
 }

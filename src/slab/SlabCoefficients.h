@@ -66,6 +66,11 @@ void UtdElementCornerPair(const UtdEdgeCoefficients& edge, const UtdVector& p1,
 void UtdElementHalfPlaneCoefficient(double c0, complexd tMinus, complexd tPlus, double s,
                                     complexd& t, complexd& u);
 
+// |F(x / (2 pi xc))|, the weight of a transition term in a corner pair (of
+// the element terms, the plane-wave excitation and the far field); a zero xc
+// gives the limit (1 for x > 0, 0 for x = 0).
+double UtdCornerWeight(double x, double xc);
+
 // F(W c^2)/c from UtdTransitionAccurate, with the lit-side limit
 // sqrt(pi W) e^(j pi/4) when c is 0 within the rounding of the angles
 // (|c| <= 1e-12).

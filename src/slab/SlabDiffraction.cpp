@@ -7,25 +7,18 @@
 #include "model/Wire.h"
 #include "setup/AppSettings.h"
 #include "slab/SlabCoefficients.h"
+#include "slab/SlabNearBases.h"
+#include "slab/UtdVectorMath.h"
+
+using utdmath::AddInPlace;
 
 namespace {
 
-void AddInPlace(UtdField& sum, const UtdField& f) {
-  sum[0] += f[0];
-  sum[1] += f[1];
-  sum[2] += f[2];
-}
-
-// Corner i of the rectangle: 0 (+x, -y), 1 (+x, +y), 2 (-x, +y), 3 (-x, -y).
-// Edge i runs from corner (i + 3) % 4 (its corner B) to corner i (corner A).
-constexpr int CornerB(int edge) { return (edge + 3) % 4; }
-
-// Adds the rays of one edge to `sum`: corner A, corner B, then the edge
-// point when it lies on the edge. The corner fields are obtained through
-// `cornerField` only when the edge has a diffracted field at all.
-template <class CornerField>
-void AccumulateEdge(const SlabEdge& edge, const SlabSource& source, const UtdVector& s,
-                    const UtdVector& p, CornerField&& cornerField, UtdField& sum) {
+// Adds the rays of edge i to `sum`: corner A, corner B, then the edge point
+// when it lies on the edge. The corner fields are asked for only when the
+// edge has a diffracted field at all.
+void AccumulateEdge(const SlabEdge& edge, int i, const SlabSource& source, const UtdVector& s,
+                    const UtdVector& p, SlabCornerFields& corners, UtdField& sum) {
   bool accepted = false;
   const UtdVector q = SlabEdgePoint(edge, s, p, accepted);
   UtdRay ray;
@@ -37,8 +30,8 @@ void AccumulateEdge(const SlabEdge& edge, const SlabSource& source, const UtdVec
                               edge.cornerA, edge.cornerB, edge.direction, c);
   if (c.c0 == 0.0) return;  // a caustic of this edge: no ray at all
 
-  AddInPlace(sum, UtdDiffractedField(cornerField(true), c.tA, c.uA, ray));
-  AddInPlace(sum, UtdDiffractedField(cornerField(false), c.tB, c.uB, ray));
+  AddInPlace(sum, UtdDiffractedField(corners.At(edge, i, true), c.tA, c.uA, ray));
+  AddInPlace(sum, UtdDiffractedField(corners.At(edge, i, false), c.tB, c.uB, ray));
   if (accepted) {
     complexd t;
     complexd u;
@@ -80,41 +73,30 @@ UtdVector SlabSourcePoint(const SlabSource& source) {
 }
 
 UtdField SlabSourceField(const SlabSource& source, double x, double y) {
+  static constexpr std::array<Integrand, 3> kFreeSpace{NearEFreeSpaceX, NearEFreeSpaceY,
+                                                       NearEFreeSpaceZ};
   NearEParamsBlock& p = NearFieldParams.E;
   p.ObservationPoint[0] = x;
   p.ObservationPoint[1] = y;
   p.ObservationPoint[2] = AppSettings.GroundZ;
-  UtdField e{};
-  for (int k = 0; k < source.count; ++k) {
-    const SlabSourceHalf& h = source.halves[k];
-    p.CurrentWire = h.wire;
-    if (h.flag != 0) {
-      p.PeakIndex = static_cast<std::uint16_t>(h.index + 1);
-      p.HalfSign = 1;
-    } else {
-      p.PeakIndex = h.index;
-      p.HalfSign = -1;
-    }
-    const double a = h.index * h.wire->Step + h.wire->T0;
-    const double b = a + h.wire->Step;
-    e[0] += h.sign * MidpointRule(NearEFreeSpaceX, a, b);
-    e[1] += h.sign * MidpointRule(NearEFreeSpaceY, a, b);
-    e[2] += h.sign * MidpointRule(NearEFreeSpaceZ, a, b);
+  return slabnear::IntegrateHalves(p, source, kFreeSpace);
+}
+
+const UtdField& SlabCornerFields::At(const SlabEdge& edge, int i, bool cornerA) {
+  const auto c = static_cast<std::size_t>(cornerA ? i : (i + 3) % 4);
+  if (!known_[c]) {
+    const UtdVector& at = cornerA ? edge.cornerA : edge.cornerB;
+    field_[c] = SlabSourceField(source_, at[0], at[1]);
+    known_[c] = true;
   }
-  return e;
+  return field_[c];
 }
 
 UtdField SlabEdgeDiffractedField(const SlabEdge& edge, const SlabSource& source,
                                  const UtdVector& p) {
-  const UtdVector s = SlabSourcePoint(source);
+  SlabCornerFields corners(source);
   UtdField sum{};
-  AccumulateEdge(
-      edge, source, s, p,
-      [&](bool cornerA) {
-        const UtdVector& c = cornerA ? edge.cornerA : edge.cornerB;
-        return SlabSourceField(source, c[0], c[1]);
-      },
-      sum);
+  AccumulateEdge(edge, 0, source, SlabSourcePoint(source), p, corners, sum);
   return sum;
 }
 
@@ -123,25 +105,11 @@ UtdField SlabDiffractedField(const SlabSource& source, const UtdVector& p) {
   if (p[2] == AppSettings.GroundZ) return sum;
   const std::array<SlabEdge, 4> table = SlabEdgeTable();
   const UtdVector s = SlabSourcePoint(source);
-
-  // Each corner ends two edges: its source field is evaluated once.
-  std::array<UtdField, 4> corner{};
-  std::array<bool, 4> known{};
+  SlabCornerFields corners(source);
   for (int i = 0; i < 4; ++i) {
-    const SlabEdge& edge = table[i];
+    const SlabEdge& edge = table[static_cast<std::size_t>(i)];
     if (SlabEdgeSkipped(edge, p)) continue;
-    AccumulateEdge(
-        edge, source, s, p,
-        [&](bool cornerA) -> const UtdField& {
-          const int c = cornerA ? i : CornerB(i);
-          if (!known[c]) {
-            const UtdVector& at = cornerA ? edge.cornerA : edge.cornerB;
-            corner[c] = SlabSourceField(source, at[0], at[1]);
-            known[c] = true;
-          }
-          return corner[c];
-        },
-        sum);
+    AccumulateEdge(edge, i, source, s, p, corners, sum);
   }
   return sum;
 }

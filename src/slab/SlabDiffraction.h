@@ -62,6 +62,24 @@ UtdVector SlabSourcePoint(const SlabSource& source);
 // Free-space field of the source basis (no prefactor) at (x, y, GroundZ).
 UtdField SlabSourceField(const SlabSource& source, double x, double y);
 
+// The source field of one basis at the four corners of the ground plane,
+// each evaluated the first time an edge asks for it. Corner A of edge i of
+// SlabEdgeTable is corner B of edge (i + 1) % 4, so every corner serves two
+// edges. A set used for one edge alone may give it any index: its two
+// corners still take two different places.
+class SlabCornerFields {
+public:
+  explicit SlabCornerFields(const SlabSource& source) : source_(source) {}
+
+  // The field at corner A (cornerA) or corner B of `edge`, edge i of the table.
+  const UtdField& At(const SlabEdge& edge, int i, bool cornerA);
+
+private:
+  SlabSource source_;
+  std::array<UtdField, 4> field_{};
+  std::array<bool, 4> known_{};
+};
+
 // The diffracted field at p of one edge: both corner rays and, when the
 // diffraction point lies on the finite edge, its ray. No skip test.
 UtdField SlabEdgeDiffractedField(const SlabEdge& edge, const SlabSource& source,

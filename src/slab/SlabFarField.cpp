@@ -63,11 +63,10 @@ void MoveObservationAngle(double alphaPrime, bool groundContact, double& alpha) 
   }
 }
 
-// The rays of one edge. cornerField(true) is the basis's near field at
-// corner c1 (the edge's corner A), cornerField(false) at c2.
-template <class CornerField>
-void EdgeRays(const SlabEdge& edge, const SlabSource& source, const UtdVector& p,
-              bool groundContact, const FarDirection& dir, CornerField&& cornerField,
+// The rays of edge i. The basis's near field at corner c1 (the edge's
+// corner A) and c2 comes from `corners`.
+void EdgeRays(const SlabEdge& edge, int i, const SlabSource& source, const UtdVector& p,
+              bool groundContact, const FarDirection& dir, SlabCornerFields& corners,
               complexd& sTheta, complexd& sPhi) {
   const double along = edge.alongX ? dir.u[0] : dir.u[1];
   if (!(std::fabs(along) < 1.0)) return;  // the direction runs along this edge
@@ -91,12 +90,12 @@ void EdgeRays(const SlabEdge& edge, const SlabSource& source, const UtdVector& p
 
   complexd oTheta;
   complexd oPhi;
-  UtdFarDiffractedField(cornerField(true), c.d1C1, c.d2C1, ray, dir.thetaHat, dir.phiX, dir.phiY,
-                        oTheta, oPhi);
+  UtdFarDiffractedField(corners.At(edge, i, true), c.d1C1, c.d2C1, ray, dir.thetaHat, dir.phiX,
+                        dir.phiY, oTheta, oPhi);
   sTheta += oTheta;
   sPhi += oPhi;
-  UtdFarDiffractedField(cornerField(false), c.d1C2, c.d2C2, ray, dir.thetaHat, dir.phiX,
-                        dir.phiY, oTheta, oPhi);
+  UtdFarDiffractedField(corners.At(edge, i, false), c.d1C2, c.d2C2, ray, dir.thetaHat,
+                        dir.phiX, dir.phiY, oTheta, oPhi);
   sTheta += oTheta;
   sPhi += oPhi;
   if (ok) {
@@ -115,23 +114,10 @@ void EdgeRays(const SlabEdge& edge, const SlabSource& source, const UtdVector& p
 void DiffractedSums(const std::array<SlabEdge, 4>& table, const SlabSource& source,
                     const UtdVector& p, bool groundContact, const FarDirection& dir,
                     complexd& sTheta, complexd& sPhi) {
-  std::array<UtdField, 4> corner{};
-  std::array<bool, 4> known{};
+  SlabCornerFields corners(source);
   for (int i = 0; i < 4; ++i) {
-    const SlabEdge& edge = table[i];
-    // Corner i is corner A of edge i and corner B of edge i + 1.
-    EdgeRays(
-        edge, source, p, groundContact, dir,
-        [&](bool cornerA) -> const UtdField& {
-          const int c = cornerA ? i : (i + 3) % 4;
-          if (!known[c]) {
-            const UtdVector& at = cornerA ? edge.cornerA : edge.cornerB;
-            corner[c] = SlabSourceField(source, at[0], at[1]);
-            known[c] = true;
-          }
-          return corner[c];
-        },
-        sTheta, sPhi);
+    EdgeRays(table[static_cast<std::size_t>(i)], i, source, p, groundContact, dir, corners,
+             sTheta, sPhi);
   }
 }
 
@@ -201,13 +187,8 @@ void FarFieldSlabEdgeRays(const SlabEdge& edge, const SlabSource& source, const 
                           bool groundContact, complexd& sTheta, complexd& sPhi) {
   sTheta = complexd(0.0, 0.0);
   sPhi = complexd(0.0, 0.0);
-  EdgeRays(
-      edge, source, p, groundContact, CurrentDirection(),
-      [&](bool cornerA) {
-        const UtdVector& at = cornerA ? edge.cornerA : edge.cornerB;
-        return SlabSourceField(source, at[0], at[1]);
-      },
-      sTheta, sPhi);
+  SlabCornerFields corners(source);
+  EdgeRays(edge, 0, source, p, groundContact, CurrentDirection(), corners, sTheta, sPhi);
 }
 
 void FarFieldSlabPoint(const WireList& wires, const ConnectList& junctions,

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/FieldBasisSum.h"
 #include "engine/Quadrature.h"
 #include "model/Complex.h"
 #include "model/Connections.h"
@@ -90,12 +91,10 @@ std::array<complexd, K> IntegrateHalves(Block& block, const SlabSource& source,
   return sum;
 }
 
-// A wire lying in the slab's upper face: both end heights exactly 0.
-inline bool LiesInTopFace(const Wire& w) { return w.Start[2] == 0.0 && w.End[2] == 0.0; }
-
 // Sum over the wire and junction bases of I times the integrals of the K
-// integrands over the halves that lie in the slab's upper face (a half on
-// another wire counts 0; ground contacts take no part).
+// integrands over the halves whose wire lies in the slab's upper face (both
+// end heights exactly 0; a half on another wire counts 0; ground contacts
+// take no part).
 template <std::size_t K, class Block>
 std::array<complexd, K> SumTopFaceHalves(Block& block, const WireList& wires,
                                          const ConnectList& junctions,
@@ -108,7 +107,7 @@ std::array<complexd, K> SumTopFaceHalves(Block& block, const WireList& wires,
                  if (rule == SlabAngleRule::GroundContact) return;
                  for (int k = 0; k < source.count; ++k) {
                    const SlabSourceHalf& h = source.halves[static_cast<std::size_t>(k)];
-                   if (!LiesInTopFace(*h.wire)) continue;
+                   if (!fieldsum::LiesOnSurface(*h.wire)) continue;
                    double a = 0.0;
                    double b = 0.0;
                    SelectHalf(block, h, a, b);

@@ -13,6 +13,7 @@
 #include "slab/SlabFields.h"
 #include "slab/SlabNearBases.h"
 #include "slab/SlabRays.h"
+#include "slab/UtdVectorMath.h"
 
 void NearESlabPoint(const WireList& wires, const ConnectList& junctions,
                     const GNDConnectList& contacts, const complexd* currents, double x, double y,
@@ -31,22 +32,16 @@ void NearESlabPoint(const WireList& wires, const ConnectList& junctions,
   slabnear::ForEachBasis(
       wires, junctions, contacts, currents,
       [&](const SlabSource& source, SlabAngleRule rule, complexd current) {
-        std::array<complexd, 3> s{};
+        UtdField s{};
         SlabBasisRays(source, p, rule, rays);
         for (int i = 0; i < rays.count; ++i) {
-          const UtdField& f = rays.rays[static_cast<std::size_t>(i)].field;
-          s[0] += f[0];
-          s[1] += f[1];
-          s[2] += f[2];
+          utdmath::AddInPlace(s, rays.rays[static_cast<std::size_t>(i)].field);
         }
         if (onOrAbove) {
           block.ObservationPoint[0] = x;
           block.ObservationPoint[1] = y;
           block.ObservationPoint[2] = z;
-          const std::array<complexd, 3> d = slabnear::IntegrateHalves(block, source, kDirect);
-          s[0] += d[0];
-          s[1] += d[1];
-          s[2] += d[2];
+          utdmath::AddInPlace(s, slabnear::IntegrateHalves(block, source, kDirect));
         }
         e[0] += current * s[0];
         e[1] += current * s[1];

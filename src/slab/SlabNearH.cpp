@@ -16,6 +16,7 @@
 #include "slab/SlabFields.h"
 #include "slab/SlabNearBases.h"
 #include "slab/SlabRays.h"
+#include "slab/UtdVectorMath.h"
 
 void NearHSlabPoint(const WireList& wires, const ConnectList& junctions,
                     const GNDConnectList& contacts, const complexd* currents, double x, double y,
@@ -47,10 +48,7 @@ void NearHSlabPoint(const WireList& wires, const ConnectList& junctions,
         UtdField acc{};
         AddSlabEdgeRays(source, p, rule, acc);
         if (onOrAbove) {
-          const std::array<complexd, 3> d = slabnear::IntegrateHalves(block, source, direct);
-          acc[0] += d[0];
-          acc[1] += d[1];
-          acc[2] += d[2];
+          utdmath::AddInPlace(acc, slabnear::IntegrateHalves(block, source, direct));
         }
         h[0] += current * acc[0];
         h[1] += current * acc[1];

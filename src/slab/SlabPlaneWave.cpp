@@ -15,7 +15,6 @@ using namespace utdmath;
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kFourPi = 12.56637061435917;
 constexpr double kSqrtTwoPi = 2.5066282746310007;
 constexpr double kQuarterPi = 0.7853981633974483;
@@ -67,12 +66,6 @@ void IncidentCornerPair(const UtdEdgeCoefficients& edge, const UtdVector& p, con
   const complexd plus = UtdCornerWeight(edge.xPlus, xc) * edge.tPlus;
   t = kc * (minus - plus);
   u = kc * (minus + plus);
-}
-
-void AddInPlace(UtdField& sum, const UtdField& f) {
-  sum[0] += f[0];
-  sum[1] += f[1];
-  sum[2] += f[2];
 }
 
 UtdField Scaled(const UtdField& f, complexd c) { return {f[0] * c, f[1] * c, f[2] * c}; }
@@ -178,16 +171,6 @@ bool UtdCornerTransitionRatio(double twoKd, double gd, double gi, double cosD, d
   xc = twoKd * (h * h);
   ratio = -UtdTransitionOverCosine(twoKd, h) / (2.0 * sinMean);
   return true;
-}
-
-double UtdCornerWeight(double x, double xc) {
-  double a = 0.0;
-  if (xc > 0.0) {
-    a = x / (kTwoPi * xc);
-  } else if (x > 0.0) {
-    a = HUGE_VAL;
-  }
-  return std::abs(UtdTransitionAccurate(a));
 }
 
 SlabPlaneWave SlabPlaneWaveSetup(complexd ePhi, complexd eTheta) {

@@ -84,10 +84,6 @@ void UtdIncHalfPlaneCoefficient(double c0, complexd tMinus, complexd tPlus, doub
 bool UtdCornerTransitionRatio(double twoKd, double gd, double gi, double cosD, double cosI,
                               double& xc, complexd& ratio);
 
-// |F(x / (2 pi xc))|, the weight of a transition term in a corner pair; a
-// zero xc gives the limit (1 for x > 0, 0 for x = 0).
-double UtdCornerWeight(double x, double xc);
-
 // ---- The incident wave over the slab ----
 
 // What the diffracted part of the excitation needs of the current wave, formed

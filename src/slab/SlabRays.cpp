@@ -4,6 +4,7 @@
 
 #include "setup/AppSettings.h"
 #include "slab/SlabNearCoefficients.h"
+#include "slab/UtdVectorMath.h"
 
 namespace {
 
@@ -15,11 +16,10 @@ void Append(SlabRaySet& set, const UtdVector& start, const UtdField& field) {
   r.field = field;
 }
 
-// The rays of one edge from source point s; cornerField(true) gives the
-// source field at corner A, cornerField(false) at corner B.
-template <class CornerField>
-void EdgeRays(const SlabEdge& edge, const SlabSource& source, const UtdVector& s,
-              const UtdVector& p, SlabAngleRule rule, CornerField&& cornerField,
+// The rays of edge i from source point s; the source field at its corners
+// comes from `corners`.
+void EdgeRays(const SlabEdge& edge, int i, const SlabSource& source, const UtdVector& s,
+              const UtdVector& p, SlabAngleRule rule, SlabCornerFields& corners,
               SlabRaySet& set) {
   bool accepted = false;
   const UtdVector q = SlabEdgePoint(edge, s, p, accepted);
@@ -33,8 +33,10 @@ void EdgeRays(const SlabEdge& edge, const SlabSource& source, const UtdVector& s
                        edge.cornerB, edge.direction, c);
   if (c.edge.c0 == 0.0) return;  // caustic of the edge: every coefficient is zero
 
-  Append(set, edge.cornerA, UtdDiffractedField(cornerField(true), c.edge.tA, c.edge.uA, ray));
-  Append(set, edge.cornerB, UtdDiffractedField(cornerField(false), c.edge.tB, c.edge.uB, ray));
+  Append(set, edge.cornerA,
+         UtdDiffractedField(corners.At(edge, i, true), c.edge.tA, c.edge.uA, ray));
+  Append(set, edge.cornerB,
+         UtdDiffractedField(corners.At(edge, i, false), c.edge.tB, c.edge.uB, ray));
   if (accepted) {
     complexd ds;
     complexd dh;
@@ -57,13 +59,8 @@ double SlabAdjustedAngle(double phi, double phiPrime, SlabAngleRule rule) {
 
 void SlabEdgeRays(const SlabEdge& edge, const SlabSource& source, const UtdVector& p,
                   SlabAngleRule rule, SlabRaySet& set) {
-  EdgeRays(
-      edge, source, SlabSourcePoint(source), p, rule,
-      [&](bool cornerA) {
-        const UtdVector& c = cornerA ? edge.cornerA : edge.cornerB;
-        return SlabSourceField(source, c[0], c[1]);
-      },
-      set);
+  SlabCornerFields corners(source);
+  EdgeRays(edge, 0, source, SlabSourcePoint(source), p, rule, corners, set);
 }
 
 void SlabBasisRays(const SlabSource& source, const UtdVector& p, SlabAngleRule rule,
@@ -72,26 +69,11 @@ void SlabBasisRays(const SlabSource& source, const UtdVector& p, SlabAngleRule r
   if (p[2] == AppSettings.GroundZ) return;
   const std::array<SlabEdge, 4> table = SlabEdgeTable();
   const UtdVector s = SlabSourcePoint(source);
-
-  // Corner i of the table is corner A of edge i and corner B of edge
-  // (i + 1) % 4; its source field serves both.
-  std::array<UtdField, 4> corner{};
-  std::array<bool, 4> known{};
+  SlabCornerFields corners(source);
   for (int i = 0; i < 4; ++i) {
     const SlabEdge& edge = table[static_cast<std::size_t>(i)];
     if (SlabEdgeSkipped(edge, p)) continue;
-    EdgeRays(
-        edge, source, s, p, rule,
-        [&](bool cornerA) -> const UtdField& {
-          const auto c = static_cast<std::size_t>(cornerA ? i : (i + 3) % 4);
-          if (!known[c]) {
-            const UtdVector& at = cornerA ? edge.cornerA : edge.cornerB;
-            corner[c] = SlabSourceField(source, at[0], at[1]);
-            known[c] = true;
-          }
-          return corner[c];
-        },
-        set);
+    EdgeRays(edge, i, source, s, p, rule, corners, set);
   }
 }
 
@@ -103,8 +85,6 @@ void AddSlabEdgeRays(const SlabSource& source, const UtdVector& p, SlabAngleRule
     const SlabRay& r = set.rays[static_cast<std::size_t>(i)];
     UtdField h;
     UtdRayMagneticField(r.start, p, r.field, h);
-    acc[0] += h[0];
-    acc[1] += h[1];
-    acc[2] += h[2];
+    utdmath::AddInPlace(acc, h);
   }
 }

@@ -23,15 +23,6 @@ TestSample SampleAtPeak(const Wire* w, std::int32_t flag, std::uint16_t index) {
   return s;
 }
 
-// Parameter derivative only.
-void TangentAtPeak(const Wire* w, std::int32_t flag, std::uint16_t index, double tangent[3]) {
-  double x = 0.0;
-  double y = 0.0;
-  double z = 0.0;
-  w->PointTangentAt(SlabPeakParameter(w, flag, index), x, y, z, tangent[0], tangent[1],
-                    tangent[2]);
-}
-
 complexd Project(const UtdField& f, const double t[3]) {
   return f[0] * t[0] + (f[1] * t[1] + f[2] * t[2]);
 }
@@ -51,11 +42,10 @@ complexd TwoHalfTest(const Wire* wTA, std::int32_t fTA, std::uint16_t iTA, const
   const complexd c1 = NearFieldPrefactor();
   const TestSample ta = SampleAtPeak(wTA, fTA, iTA);
   const UtdField sum = SlabDiffractedField(source, ta.point);
-  double tb[3];
-  TangentAtPeak(wTB, fTB, iTB, tb);
+  const TestSample tb = SampleAtPeak(wTB, fTB, iTB);
   const double wA = (fTA != 0 ? 0.5 : -0.5) * wTA->Step;
   const double wB = (fTB != 0 ? -0.5 : 0.5) * wTB->Step;
-  const complexd r = wA * Project(sum, ta.tangent) + wB * Project(sum, tb);
+  const complexd r = wA * Project(sum, ta.tangent) + wB * Project(sum, tb.tangent);
   return r * c1;
 }
 

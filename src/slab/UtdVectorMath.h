@@ -1,5 +1,6 @@
 // Small vector helpers of the edge-diffraction code: dot products, lengths,
-// unit vectors and clamped cosines on three-component vectors.
+// unit vectors and clamped cosines on three-component vectors, and the sum
+// of fields.
 #pragma once
 
 #include "model/Helpers.h"
@@ -40,6 +41,14 @@ inline UtdVector UnitCross(const UtdVector& a, const UtdVector& b)
     UtdVector o{};
     UnitCrossProduct(a[0], a[1], a[2], b[0], b[1], b[2], o[0], o[1], o[2]);
     return o;
+}
+
+// sum += f, component by component.
+inline void AddInPlace(UtdField& sum, const UtdField& f)
+{
+    sum[0] += f[0];
+    sum[1] += f[1];
+    sum[2] += f[2];
 }
 
 }  // namespace utdmath

@@ -212,13 +212,19 @@ double RunEffectiveEpsR(const WireList& wires)
     return mean * mean;
 }
 
+// The wave number of the run's medium at frequency f.
+double RunWaveNumber(double f)
+{
+    return kTwoPi * f *
+           std::sqrt(AppSettings.EffectiveEpsR * kEpsilon0 * AppSettings.HostMuR * kMu0);
+}
+
 // RunFrequency and the quantities of the elements at frequency f.
 void SetRunFrequency(double f)
 {
     const double eps = AppSettings.EffectiveEpsR;
     AppSettings.RunFrequency = f;
-    AppSettings.WaveNumber =
-        kTwoPi * f * std::sqrt(eps * kEpsilon0 * AppSettings.HostMuR * kMu0);
+    AppSettings.WaveNumber = RunWaveNumber(f);
     AppSettings.EfiePrefactor = complexd(0.0, 1430413293.254107 / (f * eps));
     if (AppSettings.EnvironmentKind == 2 && AppSettings.RealGroundModel == 1)
         AppSettings.GroundFactor =
@@ -227,21 +233,6 @@ void SetRunFrequency(double f)
                                          (f * eps)));
     else
         AppSettings.GroundFactor = complexd(0.0, 0.0);
-}
-
-void FlushRecord(std::fstream& stream)
-{
-    stream.flush();
-    if (!stream.good())
-        throw platform::BinaryWriteError("result file write failed");
-}
-
-std::uint16_t RunUnknowns(std::uint16_t n, std::uint16_t terminations)
-{
-    const std::uint32_t total = std::uint32_t{n} + terminations;
-    if (total > 0xFFFF)
-        throw StepFailure(FailureText::TooManyUnknowns);
-    return static_cast<std::uint16_t>(total);
 }
 
 // The model's own currents of a solved vector: the wire bases before the
@@ -255,6 +246,15 @@ void ModelCurrents(const std::vector<T>& solved, std::size_t wireTotal, std::siz
         record[k++] = solved[u];
     for (std::size_t u = wireTotal + terminations; u < solved.size(); ++u)
         record[k++] = solved[u];
+}
+
+// The field phases take no part in a currents step; the final node waits.
+void ShowFieldPhasesOutOfRun(ProgressChannel& progress)
+{
+    progress.SetPhaseState(ProcessingPhase::PhaseFarField, PhaseState::NotInRun);
+    progress.SetPhaseState(ProcessingPhase::PhaseNearE, PhaseState::NotInRun);
+    progress.SetPhaseState(ProcessingPhase::PhaseNearH, PhaseState::NotInRun);
+    progress.SetPhaseState(ProcessingPhase::PhaseFinished, PhaseState::Pending);
 }
 
 template <class T>
@@ -271,10 +271,7 @@ StepResult CurrentsFromScratch(StepContext& context)
 
     // Set-up.
     progress.ResetProgress(std::int32_t{frequencies} * 100);
-    progress.SetPhaseState(ProcessingPhase::PhaseFarField, PhaseState::NotInRun);
-    progress.SetPhaseState(ProcessingPhase::PhaseNearE, PhaseState::NotInRun);
-    progress.SetPhaseState(ProcessingPhase::PhaseNearH, PhaseState::NotInRun);
-    progress.SetPhaseState(ProcessingPhase::PhaseFinished, PhaseState::Pending);
+    ShowFieldPhasesOutOfRun(progress);
 
     std::fstream& currentFile =
         OpenResultStream(context, ResultFile::Current, FailureText::WriteFailed);
@@ -296,7 +293,7 @@ StepResult CurrentsFromScratch(StepContext& context)
         AppSettings.RunFrequency = AppSettings.Frequencies[0];
         terminations = changes.AddTerminations();
     }
-    const std::uint16_t n = RunUnknowns(context.N, terminations);
+    const std::uint16_t n = CheckedUnknowns(std::uint32_t{context.N} + terminations);
 
     PortNetwork<T> ports;
     ports.Classify(wires, lines, incident, n);
@@ -432,10 +429,7 @@ StepResult CurrentsFromFactors(StepContext& context)
     progress.ResetProgress(std::int32_t{frequencies} * 100);
     for (int phase = ProcessingPhase::PhaseAllocate; phase <= ProcessingPhase::PhaseLoads; ++phase)
         progress.SetPhaseState(phase, PhaseState::Done);
-    progress.SetPhaseState(ProcessingPhase::PhaseFarField, PhaseState::NotInRun);
-    progress.SetPhaseState(ProcessingPhase::PhaseNearE, PhaseState::NotInRun);
-    progress.SetPhaseState(ProcessingPhase::PhaseNearH, PhaseState::NotInRun);
-    progress.SetPhaseState(ProcessingPhase::PhaseFinished, PhaseState::Pending);
+    ShowFieldPhasesOutOfRun(progress);
 
     std::fstream& currentFile =
         OpenResultStream(context, ResultFile::Current, FailureText::WriteFailed);
@@ -453,7 +447,7 @@ StepResult CurrentsFromFactors(StepContext& context)
         AppSettings.RunFrequency = AppSettings.Frequencies[0];
         terminations = changes.AddTerminations();
     }
-    const std::uint16_t n = RunUnknowns(context.N, terminations);
+    const std::uint16_t n = CheckedUnknowns(std::uint32_t{context.N} + terminations);
 
     PortNetwork<T> ports;
     ports.Classify(wires, lines, incident, n);
@@ -484,9 +478,7 @@ StepResult CurrentsFromFactors(StepContext& context)
             return StepResult::Stopped;
         progress.SetPhaseState(ProcessingPhase::PhaseExcitation, PhaseState::Running);
         AppSettings.RunFrequency = f;
-        AppSettings.WaveNumber = kTwoPi * f *
-                                 std::sqrt(AppSettings.EffectiveEpsR * kEpsilon0 *
-                                           AppSettings.HostMuR * kMu0);
+        AppSettings.WaveNumber = RunWaveNumber(f);
         Kit<T>::Excite(wires, junctions, contacts, n, nullptr, v.data(), 0);
         progress.SetPhaseState(ProcessingPhase::PhaseExcitation, PhaseState::Done);
         progress.StepProgress(40);

@@ -63,18 +63,13 @@ std::int32_t ProgressTotal(std::uint64_t points, std::uint16_t frequencies)
         std::min<std::uint64_t>(total, std::numeric_limits<std::int32_t>::max()));
 }
 
-std::uint16_t CheckedCount(std::uint32_t count)
+// RunFrequency, and the wave number of the medium around the antenna, at f.
+void SetMediumFrequency(double f)
 {
-    if (count > 0xFFFF)
-        throw StepFailure(FailureText::TooManyUnknowns);
-    return static_cast<std::uint16_t>(count);
-}
-
-void FlushRecord(std::fstream& stream)
-{
-    stream.flush();
-    if (!stream.good())
-        throw platform::BinaryWriteError("result file write failed");
+    AppSettings.RunFrequency = f;
+    AppSettings.WaveNumber = kTwoPi * f *
+                             std::sqrt(AppSettings.MediumEpsR * kEpsilon0 *
+                                       AppSettings.MediumMuR * kMu0);
 }
 
 // Reads the currents of frequency `index` from "current.tmp".
@@ -193,7 +188,7 @@ StepResult RunFarFieldStep(StepContext& context)
     ProgressChannel& progress = context.Progress;
 
     const std::uint16_t modelUnknowns = context.N;
-    const std::uint16_t n = CheckedCount(std::uint32_t{context.N} + lines.PortUnknowns);
+    const std::uint16_t n = CheckedUnknowns(std::uint32_t{context.N} + lines.PortUnknowns);
 
     for (int phase = ProcessingPhase::PhaseAllocate; phase <= ProcessingPhase::PhaseStoreCurrents;
          ++phase)
@@ -279,10 +274,7 @@ StepResult RunFarFieldStep(StepContext& context)
         progress.ShowFrequency(f);
         progress.SetPhaseState(ProcessingPhase::PhaseFarField, PhaseState::Running);
 
-        AppSettings.RunFrequency = f;
-        AppSettings.WaveNumber = kTwoPi * f *
-                                 std::sqrt(AppSettings.MediumEpsR * kEpsilon0 *
-                                           AppSettings.MediumMuR * kMu0);
+        SetMediumFrequency(f);
         ReadCurrents(currentFile, i, currents);
 
         if (!pass(integration, first, true))
@@ -340,7 +332,7 @@ StepResult RunNearFieldStep(StepContext& context, bool magnetic)
     const TransLineList& lines = *ModelTransLineList;
     ProgressChannel& progress = context.Progress;
 
-    const std::uint16_t n = CheckedCount(std::uint32_t{context.N} + lines.PortUnknowns);
+    const std::uint16_t n = CheckedUnknowns(std::uint32_t{context.N} + lines.PortUnknowns);
     const int ownPhase = magnetic ? ProcessingPhase::PhaseNearH : ProcessingPhase::PhaseNearE;
 
     for (int phase = ProcessingPhase::PhaseAllocate; phase <= ProcessingPhase::PhaseStoreCurrents;
@@ -433,10 +425,7 @@ StepResult RunNearFieldStep(StepContext& context, bool magnetic)
         std::vector<complexd> grid1(points), grid2(points), grid3(points);
         std::vector<complexd> currents(n);
         ReadCurrents(currentFile, i, currents);
-        AppSettings.RunFrequency = f;
-        AppSettings.WaveNumber = kTwoPi * f *
-                                 std::sqrt(AppSettings.MediumEpsR * kEpsilon0 *
-                                           AppSettings.MediumMuR * kMu0);
+        SetMediumFrequency(f);
 
         const bool done =
             ComputeGrid(context, pool, points, true, [&](std::size_t k) {

@@ -108,6 +108,16 @@ void PortNetwork<T>::Classify(WireList& wires, TransLineList& lines, bool incide
 }
 
 template <class T>
+T PortNetwork<T>::RowTimesPortValues(std::size_t i, const T* values) const
+{
+    const std::size_t p = ports_.size();
+    T sum{};
+    for (std::size_t j = 0; j < p; ++j)
+        sum += y_[i * p + j] * values[ports_[j].Unknown];
+    return sum;
+}
+
+template <class T>
 void PortNetwork<T>::BeforeSolve(TransLineList& lines, const T* v)
 {
     const std::size_t p = ports_.size();
@@ -129,20 +139,10 @@ void PortNetwork<T>::BeforeSolve(TransLineList& lines, const T* v)
         AddAdmittance(y_[term.Row * p + term.Column], value);
     }
 
-    for (std::size_t k = 0; k < driven_.size(); ++k) {
-        const std::size_t i = driven_[k];
-        T sum{};
-        for (std::size_t j = 0; j < p; ++j)
-            sum += y_[i * p + j] * v[ports_[j].Unknown];
-        drivenCurrents_[k] = sum;
-    }
-    for (std::size_t k = 0; k < passive_.size(); ++k) {
-        const std::size_t i = passive_[k];
-        T sum{};
-        for (std::size_t j = 0; j < p; ++j)
-            sum += y_[i * p + j] * v[ports_[j].Unknown];
-        passiveVector_[k] = -sum;
-    }
+    for (std::size_t k = 0; k < driven_.size(); ++k)
+        drivenCurrents_[k] = RowTimesPortValues(driven_[k], v);
+    for (std::size_t k = 0; k < passive_.size(); ++k)
+        passiveVector_[k] = -RowTimesPortValues(passive_[k], v);
 }
 
 template <class T>
@@ -177,13 +177,8 @@ void PortNetwork<T>::AfterSolve(const T* factors, const std::int32_t* pivots, T*
         for (std::size_t k = 0; k < q; ++k)
             correction_[ports_[passive_[k]].Unknown] = passiveVector_[k];
 
-        for (std::size_t k = 0; k < driven_.size(); ++k) {
-            const std::size_t i = driven_[k];
-            T sum{};
-            for (std::size_t j = 0; j < p; ++j)
-                sum += y_[i * p + j] * correction_[ports_[j].Unknown];
-            drivenCurrents_[k] += sum;
-        }
+        for (std::size_t k = 0; k < driven_.size(); ++k)
+            drivenCurrents_[k] += RowTimesPortValues(driven_[k], correction_.data());
 
         LuSolveFactored(factors, n, pivots, correction_.data());
         for (std::size_t u = 0; u < unknowns_; ++u)

@@ -81,6 +81,9 @@ private:
         int Which = 0;  // 11, 12 or 22
     };
 
+    // Row i of Y times the values of all unknowns at the ports.
+    T RowTimesPortValues(std::size_t i, const T* values) const;
+
     std::vector<Port> ports_;
     std::vector<std::size_t> passive_;  // indices into ports_
     std::vector<std::size_t> driven_;   // indices into ports_

@@ -15,20 +15,29 @@ ProgressChannel::ProgressChannel(ProgressSink* sink, QObject* mainThread,
 {
 }
 
+namespace {
+
+// Runs `call` at once, or (`queued`) queues it to the thread of `target`.
+template <class Call>
+void RunOrQueue(bool queued, QObject* target, Call&& call)
+{
+    if (!queued) {
+        call();
+        return;
+    }
+    if (target == nullptr)
+        return;  // the window is gone: nothing left to show
+    QMetaObject::invokeMethod(target, std::forward<Call>(call), Qt::QueuedConnection);
+}
+
+}  // namespace
+
 void ProgressChannel::Post(std::function<void(ProgressSink&)> call)
 {
     if (sink_ == nullptr)
         return;
-    if (!queued_) {
-        call(*sink_);
-        return;
-    }
-    QObject* target = mainThread_.data();
-    if (target == nullptr)
-        return;  // the window is gone: nothing left to show
     ProgressSink* sink = sink_;
-    QMetaObject::invokeMethod(
-        target, [sink, call = std::move(call)]() { call(*sink); }, Qt::QueuedConnection);
+    RunOrQueue(queued_, mainThread_.data(), [sink, call = std::move(call)]() { call(*sink); });
 }
 
 void ProgressChannel::ResetProgress(std::int32_t maximum)
@@ -78,12 +87,5 @@ void ProgressChannel::FinishStep(std::uint32_t code, bool setNgfReady, float sim
         if (sink != nullptr)
             sink->FinishStep(simulationTime, closeWindow);
     };
-    if (!queued_) {
-        finish();
-        return;
-    }
-    QObject* target = mainThread_.data();
-    if (target == nullptr)
-        return;  // the window is gone: nothing left to show
-    QMetaObject::invokeMethod(target, std::move(finish), Qt::QueuedConnection);
+    RunOrQueue(queued_, mainThread_.data(), std::move(finish));
 }

@@ -75,6 +75,11 @@ StepResult RunNearFieldStep(StepContext& context, bool magnetic);
 std::fstream& OpenResultStream(StepContext& context, ResultFile file, const char* failure);
 // FrequencyCount, checked against the frequencies held.
 std::uint16_t RunFrequencyCount();
+// An unknown count of a run; past the 16-bit range the step fails.
+std::uint16_t CheckedUnknowns(std::uint32_t count);
+// Pushes a record just written to its file; a failed write raises
+// platform::BinaryWriteError.
+void FlushRecord(std::fstream& stream);
 // Closes a result file of a completed step; a buffered write that failed
 // fails the step.
 void CloseResultFile(StepContext& context, ResultFile file);

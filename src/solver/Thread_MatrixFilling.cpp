@@ -97,9 +97,7 @@ void Thread_MatrixFilling::Execute()
         }
         if (!haveModel)
             throw StepFailure(FailureText::NoModel);
-        if (unknowns > 0xFFFF)
-            throw StepFailure(FailureText::TooManyUnknowns);
-        context.N = static_cast<std::uint16_t>(unknowns);
+        context.N = CheckedUnknowns(unknowns);
         const bool single = context.N > AppSettings.SizeThreshold;
 
         switch (code) {
@@ -166,6 +164,20 @@ std::uint16_t RunFrequencyCount()
     if (AppSettings.Frequencies.size() < AppSettings.FrequencyCount)
         throw StepFailure(FailureText::BadFrequencies);
     return AppSettings.FrequencyCount;
+}
+
+std::uint16_t CheckedUnknowns(std::uint32_t count)
+{
+    if (count > 0xFFFF)
+        throw StepFailure(FailureText::TooManyUnknowns);
+    return static_cast<std::uint16_t>(count);
+}
+
+void FlushRecord(std::fstream& stream)
+{
+    stream.flush();
+    if (!stream.good())
+        throw platform::BinaryWriteError("result file write failed");
 }
 
 void CloseResultFile(StepContext& context, ResultFile file)

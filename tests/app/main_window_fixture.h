@@ -10,6 +10,7 @@
 #include "setup/AppSettings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -85,6 +86,16 @@ protected:
         const bool on = item->isEnabled();
         item->setVisible(false);
         return on;
+    }
+
+    // The window shown and active, so that key presses reach the shortcuts.
+    void MakeActive()
+    {
+        window->setWindowState(Qt::WindowNoState);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(window->isActiveWindow());
     }
 
     bool IsShown(const QString& name) const

@@ -289,11 +289,7 @@ TEST_F(MainWindowTest, ShortcutReachesItsCommandWhileItsItemIsDisabled)
     TForm_Main& w = Start();
     ASSERT_FALSE(w.RunCurrents1->isEnabled());
     ASSERT_FALSE(w.Modify1->isEnabled());
-    w.setWindowState(Qt::WindowNoState);
-    w.show();
-    QApplication::setActiveWindow(&w);
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(w.isActiveWindow());
+    ASSERT_NO_FATAL_FAILURE(MakeActive());
 
     struct Case {
         QAction* action;

@@ -104,16 +104,6 @@ protected:
         Release(x2, y2);
     }
 
-    // The window shown and active, so that key presses reach the shortcuts.
-    void MakeActive()
-    {
-        window->setWindowState(Qt::WindowNoState);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(window->isActiveWindow());
-    }
-
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QKeyEvent press(QEvent::KeyPress, key, modifiers);

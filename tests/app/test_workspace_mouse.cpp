@@ -223,13 +223,12 @@ TEST_F(WorkspaceTest, SelectionBoxHighlightsTheWiresInsideAndStaysActive)
 
 TEST_F(WorkspaceTest, DoubleClickCentresTheView)
 {
-    TForm_Main& w = StartWorkspace(640, 480);
+    StartWorkspace(640, 480);
     AppSettings.ViewCenterX = 3;
     AppSettings.ViewCenterY = 4;
     Mouse(QEvent::MouseButtonDblClick, 10, 10, Qt::LeftButton, Qt::LeftButton);
     EXPECT_EQ(AppSettings.ViewCenterX, 320);
     EXPECT_EQ(AppSettings.ViewCenterY, 240);
-    (void)w;
 }
 
 TEST_F(WorkspaceTest, WheelZoomsOnlyOnTheWorkspacePageButAlwaysEndsTheBox)

@@ -12,6 +12,7 @@
 #include "engine/Kernels.h"
 #include "engine/LinearSolve.h"
 #include "engine/Quadrature.h"
+#include "engine/engine_test_support.h"
 #include "model/Connections.h"
 #include "model/Linear.h"
 #include "model/WireList.h"
@@ -19,45 +20,9 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-using V3 = std::array<double, 3>;
+using namespace enginetest;
 
-std::unique_ptr<Wire> MakeLinear(const V3& s, const V3& e, std::uint16_t n, double radius = 1e-3) {
-  auto w = std::make_unique<Linear>();
-  w->SetSectionAndMaterial(n, SectionKind::Circular, radius, 0.0, 0.0, 1.0, 1.0, 0.0);
-  w->SetByTwoPoints(s[0], s[1], s[2], e[0], e[1], e[2], true);
-  return w;
-}
-
-struct Model {
-  WireList wires;
-  ConnectList junctions;
-  GNDConnectList contacts;
-  Model() { wires.SetConnectList(&junctions); }
-  Wire* Add(std::unique_ptr<Wire> w) {
-    Wire* raw = w.get();
-    wires.Append(std::move(w));
-    return raw;
-  }
-  std::size_t Unknowns() const {
-    return wires.Total() + std::size_t{junctions.Count()} + contacts.Count();
-  }
-};
-
-WireSource* AddSource(Wire& w, std::uint16_t segment, std::int32_t kind, double amplitude,
-                      double phase, std::int32_t impedanceKind, double r, double lcx) {
-  auto s = std::make_unique<WireSource>();
-  s->Kind = kind;
-  s->Amplitude = amplitude;
-  s->Phase = phase;
-  s->ImpedanceKind = impedanceKind;
-  s->R = r;
-  s->LCX = lcx;
-  w.SetSource(std::move(s), segment);
-  return w.FindSource(segment);
-}
-
-double RelErr(complexd a, complexd b) { return std::abs(a - b) / std::abs(b); }
+constexpr double kRadius = 1e-3;  // of every wire
 
 class ExcitationTest : public ::testing::Test {
 protected:
@@ -95,8 +60,8 @@ struct SourceModel {
   Wire* w1;
   Wire* w2;
   SourceModel() {
-    w1 = m.Add(MakeLinear({0, 0, 0}, {0, 0, 1}, 10));
-    w2 = m.Add(MakeLinear({1, 0, 0}, {1, 0, 1}, 6));
+    w1 = m.Add(MakeLinear({0, 0, 0}, {0, 0, 1}, 10, kRadius));
+    w2 = m.Add(MakeLinear({1, 0, 0}, {1, 0, 1}, 6, kRadius));
     AddSource(*w1, 0, SourceKind::Current, 1.0, 0.0, LoadKind::SeriesRL, 0.0, 1e-6);
     AddSource(*w1, 9, SourceKind::Current, 1.0, 0.0, LoadKind::SeriesRC, 0.0, 1e-9);
     AddSource(*w2, 3, SourceKind::Voltage, 1.0, 0.0, LoadKind::ResistanceReactance, 50.0, 0.0);
@@ -136,8 +101,8 @@ TEST_F(ExcitationTest, DiscreteSourcesSetEntriesValuesAndDiagonal) {
   EXPECT_EQ(v[13], complexd(1.0, 0.0));
   EXPECT_EQ(z[ZIndex(13, 13, N)], complexd(51.0, 1.0));
   // The values kept in the sources.
-  EXPECT_LT(RelErr(sm.w1->FindSource(0)->Excitation, zL), 1e-12);
-  EXPECT_LT(RelErr(sm.w1->FindSource(9)->Excitation, zC), 1e-12);
+  EXPECT_LT(RelDiff(sm.w1->FindSource(0)->Excitation, zL), 1e-12);
+  EXPECT_LT(RelDiff(sm.w1->FindSource(9)->Excitation, zC), 1e-12);
   EXPECT_EQ(sm.w2->FindSource(5)->Excitation, complexd(100.0, 0.0));
 
   // Reusing stored factors: no matrix, flag clear; the vector is renewed.
@@ -174,8 +139,8 @@ TEST_F(ExcitationTest, DiscreteSourcesSetEntriesValuesAndDiagonal) {
 // vector or the matrix.
 TEST_F(ExcitationTest, SourceBeyondTheWireWritesNothing) {
   Model m;
-  Wire* w1 = m.Add(MakeLinear({0, 0, 0}, {0, 0, 1}, 4));
-  m.Add(MakeLinear({1, 0, 0}, {1, 0, 1}, 3));
+  Wire* w1 = m.Add(MakeLinear({0, 0, 0}, {0, 0, 1}, 4, kRadius));
+  m.Add(MakeLinear({1, 0, 0}, {1, 0, 1}, 3, kRadius));
   AddSource(*w1, 2, SourceKind::Voltage, 1.0, 0.0, LoadKind::ResistanceReactance, 50.0, 0.0);
   w1->FindSource(2)->Segment = 4;  // one past the last segment
   Wire* w2 = m.wires.Head()->Next;
@@ -247,7 +212,7 @@ struct Probe {
   std::unique_ptr<Wire> w;
   double t;
   V3 tangent;
-  Probe(const V3& a, const V3& b) : w(MakeLinear(a, b, 1)), t(0.5 * (w->T0 + w->T1)) {
+  Probe(const V3& a, const V3& b) : w(MakeLinear(a, b, 1, kRadius)), t(0.5 * (w->T0 + w->T1)) {
     double x, y, z;
     w->PointTangentAt(t, x, y, z, tangent[0], tangent[1], tangent[2]);
   }
@@ -343,10 +308,12 @@ TEST_F(ExcitationTest, IncidentWaveEntriesOfWiresJunctionsAndContacts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.laterStarts << c.earlierStarts);
     Model m;
-    Wire* grounded = m.Add(MakeLinear({0.3, 0.2, 0.0}, {0.3, 0.2, 0.5}, 3));
+    Wire* grounded = m.Add(MakeLinear({0.3, 0.2, 0.0}, {0.3, 0.2, 0.5}, 3, kRadius));
     const V3 far1{0.1, 0.3, 0.7}, far2{-0.3, 0.0, 0.5};
-    Wire* earlier = m.Add(c.earlierStarts ? MakeLinear(P, far1, 4) : MakeLinear(far1, P, 4));
-    Wire* later = m.Add(c.laterStarts ? MakeLinear(P, far2, 2) : MakeLinear(far2, P, 2));
+    Wire* earlier = m.Add(c.earlierStarts ? MakeLinear(P, far1, 4, kRadius)
+                                          : MakeLinear(far1, P, 4, kRadius));
+    Wire* later = m.Add(c.laterStarts ? MakeLinear(P, far2, 2, kRadius)
+                                      : MakeLinear(far2, P, 2, kRadius));
     m.wires.BuildGroundConnections(m.contacts);
     ASSERT_EQ(m.junctions.Count(), 1);
     ASSERT_EQ(m.contacts.Count(), 1);

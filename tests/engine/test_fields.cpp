@@ -9,7 +9,7 @@
 
 #include "engine/FarField.h"
 #include "engine/NearField.h"
-#include "engine/Quadrature.h"
+#include "engine/engine_test_support.h"
 #include "model/Connections.h"
 #include "model/Linear.h"
 #include "model/WireList.h"
@@ -17,35 +17,12 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using namespace enginetest;
+
 const double kEta = std::sqrt(kMu0 / kEpsilon0);  // 376.73 ohm
+constexpr double kRadius = 1e-4;                   // of every wire
 
-using V3 = std::array<double, 3>;
 using C3 = std::array<complexd, 3>;
-
-std::unique_ptr<Wire> MakeLinear(const V3& s, const V3& e, std::uint16_t n, double radius = 1e-4) {
-  auto w = std::make_unique<Linear>();
-  w->SetSectionAndMaterial(n, SectionKind::Circular, radius, 0.0, 0.0, 1.0, 1.0, 0.0);
-  w->SetByTwoPoints(s[0], s[1], s[2], e[0], e[1], e[2], true);
-  return w;
-}
-
-// A model: wires with their junctions and ground contacts.
-struct Model {
-  WireList wires;
-  ConnectList junctions;
-  GNDConnectList contacts;
-
-  Model() { wires.SetConnectList(&junctions); }
-  Model& Add(std::unique_ptr<Wire> w) {
-    wires.Append(std::move(w));
-    return *this;
-  }
-  void FindGroundContacts() { wires.BuildGroundConnections(contacts); }
-  std::size_t Unknowns() const {
-    return wires.Total() + static_cast<std::size_t>(junctions.Count()) + contacts.Count();
-  }
-};
 
 // Sets a medium of free space and a wavelength of 1 m; restores the settings
 // and the parameter blocks afterwards.
@@ -117,7 +94,7 @@ struct Dipole {
   double h;
 
   Dipole(double halfLength, std::uint16_t n, complexd i0 = 1.0) : h(halfLength) {
-    model.Add(MakeLinear({0, 0, -h}, {0, 0, h}, n));
+    model.Add(MakeLinear({0, 0, -h}, {0, 0, h}, n, kRadius));
     const double k = AppSettings.WaveNumber;
     for (std::uint16_t i = 0; i < n; ++i) {
       const double z = -h + (i + 1) * 2.0 * h / (n + 1);
@@ -125,36 +102,6 @@ struct Dipole {
     }
   }
 };
-
-// Radiated power (no factor 1/2) and peak power density of a far-field grid
-// over the whole sphere at 5 degree steps.
-struct RadiationSummary {
-  double power;
-  double directivity;
-};
-
-RadiationSummary Radiation(const Model& m, const std::vector<complexd>& i) {
-  constexpr int kPhi = 73, kTheta = 37;
-  const double step = 5.0 * kPi / 180.0;
-  std::vector<std::vector<complexd>> ePhi(kPhi, std::vector<complexd>(kTheta));
-  std::vector<std::vector<complexd>> eTheta(kPhi, std::vector<complexd>(kTheta));
-  std::vector<const complexd*> rowsPhi(kPhi), rowsTheta(kPhi);
-  double peak = 0.0;
-  for (int p = 0; p < kPhi; ++p) {
-    for (int t = 0; t < kTheta; ++t) {
-      FarFieldPoint(m.wires, m.junctions, m.contacts, i.data(), p * step, t * step, ePhi[p][t],
-                    eTheta[p][t]);
-      peak = std::max(peak, std::norm(ePhi[p][t]) + std::norm(eTheta[p][t]));
-    }
-    rowsPhi[p] = ePhi[p].data();
-    rowsTheta[p] = eTheta[p].data();
-  }
-  const double r = AppSettings.FarFieldDistance;
-  const double integral = IntegrateFarFieldPower(rowsPhi.data(), rowsTheta.data(), kPhi, kTheta,
-                                                 step, 0.0, step);
-  const double power = r * r * integral / kEta;
-  return {power, 4.0 * kPi * r * r * peak / kEta / power};
-}
 
 // Fields of a thin centre-fed dipole from -h to h carrying I0 sin k(h - |z|):
 // Ez, E_rho and H_phi at (rho, z).
@@ -176,10 +123,6 @@ CylindricalFields SinusoidalDipoleFields(double h, double k, double rho, double 
            ((z - h) * e(r1) / r1 + (z + h) * e(r2) / r2 - 2.0 * z * c * e(r0) / r0);
   f.hphi = j * i0 / (4.0 * kPi * rho) * (e(r1) + e(r2) - 2.0 * c * e(r0));
   return f;
-}
-
-double RelativeError(complexd actual, complexd expected) {
-  return std::abs(actual - expected) / std::abs(expected);
 }
 
 }  // namespace
@@ -214,7 +157,7 @@ TEST_F(FieldTest, FarFieldOfHalfWaveDipoleHasItsRadiationResistanceAndDirectivit
   const complexd expected = complexd(0.0, kEta) * complexd(0.6, -0.8) *
                             complexd(std::cos(2 * kPi * r), -std::sin(2 * kPi * r)) / (2 * kPi * r);
   const auto e = Far(d.model, d.currents, 1.3, kPi / 2);
-  EXPECT_LT(RelativeError(e[1], expected), 0.005);
+  EXPECT_LT(RelDiff(e[1], expected), 0.005);
   EXPECT_LT(std::abs(e[0]), 1e-12 * std::abs(e[1]));
 }
 
@@ -229,7 +172,7 @@ TEST_F(FieldTest, ShortDipoleHasDirectivityOfOneAndAHalf) {
 
 TEST_F(FieldTest, FarFieldPhaseReferenceAndPhiTurn) {
   Model m;
-  m.Add(MakeLinear({0.1, -0.2, 0.3}, {0.4, 0.25, -0.1}, 5));
+  m.Add(MakeLinear({0.1, -0.2, 0.3}, {0.4, 0.25, -0.1}, 5, kRadius));
   const std::vector<complexd> i{{1, 0}, {0.5, 0.5}, {0, 1}, {-0.3, 0.2}, {0.1, -0.1}};
   const auto a = Far(m, i, 0.4, 1.0);
   const auto turned = Far(m, i, 0.4 + 2 * kPi, 1.0);
@@ -252,7 +195,7 @@ TEST_F(FieldTest, FarFieldOverPerfectGround) {
   AppSettings.GroundZ = -0.3;
   // A vertical wire above the ground doubles its free-space field at the horizon.
   Model vertical;
-  vertical.Add(MakeLinear({0.2, 0.1, 0.0}, {0.2, 0.1, 0.4}, 7));
+  vertical.Add(MakeLinear({0.2, 0.1, 0.0}, {0.2, 0.1, 0.4}, 7, kRadius));
   const std::vector<complexd> i{{1, 0}, {0.8, 0.1}, {0.6, 0.2}, {0.4, 0.1}, {0.3, 0}, {0.2, -0.1}, {0.1, 0}};
   const auto free = Far(vertical, i, 0.6, kPi / 2);
   UseEnvironment(1);
@@ -261,7 +204,7 @@ TEST_F(FieldTest, FarFieldOverPerfectGround) {
 
   // A horizontal wire lying in the ground plane radiates nothing.
   Model flat;
-  flat.Add(MakeLinear({-0.2, 0.1, -0.3}, {0.3, -0.1, -0.3}, 7));
+  flat.Add(MakeLinear({-0.2, 0.1, -0.3}, {0.3, -0.1, -0.3}, 7, kRadius));
   for (double theta : {0.0, 0.5, 1.2}) {
     const auto e = Far(flat, i, 0.9, theta);
     EXPECT_LT(std::abs(e[0]) + std::abs(e[1]), 1e-15);
@@ -270,7 +213,7 @@ TEST_F(FieldTest, FarFieldOverPerfectGround) {
 
 TEST_F(FieldTest, RealGroundWithFreeSpaceParametersReflectsNothing) {
   Model m;
-  m.Add(MakeLinear({0.1, -0.2, 0.3}, {0.4, 0.25, 0.1}, 5));
+  m.Add(MakeLinear({0.1, -0.2, 0.3}, {0.4, 0.25, 0.1}, 5, kRadius));
   const std::vector<complexd> i{{1, 0}, {0.5, 0.5}, {0, 1}, {-0.3, 0.2}, {0.1, -0.1}};
   const auto free = Far(m, i, 0.4, 1.0);
   UseEnvironment(2);
@@ -299,7 +242,8 @@ TEST_F(FieldTest, JunctionAndGroundContactBasesCarryTheCurrentAcrossWireEnds) {
   const double h = 0.25;
   Dipole whole(h, 21);
   Model split;
-  split.Add(MakeLinear({0, 0, -h}, {0, 0, 0}, 10)).Add(MakeLinear({0, 0, 0}, {0, 0, h}, 10));
+  split.Add(MakeLinear({0, 0, -h}, {0, 0, 0}, 10, kRadius));
+  split.Add(MakeLinear({0, 0, 0}, {0, 0, h}, 10, kRadius));
   ASSERT_EQ(split.junctions.Count(), 1);
   const Connection& c = *split.junctions.Head();
   // The later wire joins with its start the earlier wire's end: a positive
@@ -312,38 +256,33 @@ TEST_F(FieldTest, JunctionAndGroundContactBasesCarryTheCurrentAcrossWireEnds) {
 
   const V3 point{0.12, -0.05, 0.08};
   const auto farWhole = Far(whole.model, whole.currents, 0.3, 1.1);
-  const auto farSplit = Far(split, i, 0.3, 1.1);
   const C3 eWhole = NearE(whole.model, whole.currents, point);
-  const C3 eSplit = NearE(split, i, point);
   const C3 hWhole = NearH(whole.model, whole.currents, point);
-  const C3 hSplit = NearH(split, i, point);
-  EXPECT_LT(RelativeError(farSplit[1], farWhole[1]), 1e-12);
-  for (int k = 0; k < 3; ++k) {
-    if (k < 2) {
-      EXPECT_LT(RelativeError(hSplit[k], hWhole[k]), 1e-12) << k;
+  // The far E-theta and the near E and H (but H_z) of model m against the
+  // whole dipole's.
+  const auto expectWholeDipole = [&](const Model& m, const std::vector<complexd>& currents) {
+    EXPECT_LT(RelDiff(Far(m, currents, 0.3, 1.1)[1], farWhole[1]), 1e-12);
+    const C3 e = NearE(m, currents, point);
+    const C3 hf = NearH(m, currents, point);
+    for (int k = 0; k < 3; ++k) {
+      if (k < 2) {
+        EXPECT_LT(RelDiff(hf[k], hWhole[k]), 1e-12) << k;
+      }
+      EXPECT_LT(RelDiff(e[k], eWhole[k]), 1e-12) << k;
     }
-    EXPECT_LT(RelativeError(eSplit[k], eWhole[k]), 1e-12) << k;
-  }
+  };
+  expectWholeDipole(split, i);
 
   // The upper half standing on a perfect ground with a contact basis at its
   // foot: above the ground its fields are those of the whole dipole.
   UseEnvironment(1);
   Model monopole;
-  monopole.Add(MakeLinear({0, 0, 0}, {0, 0, h}, 10));
-  monopole.FindGroundContacts();
+  monopole.Add(MakeLinear({0, 0, 0}, {0, 0, h}, 10, kRadius));
+  monopole.wires.BuildGroundConnections(monopole.contacts);
   ASSERT_EQ(monopole.contacts.Count(), 1);
   std::vector<complexd> im(whole.currents.begin() + 11, whole.currents.end());
   im.push_back(-whole.currents[10]);  // a positive contact current flows into the ground
-  const auto farMono = Far(monopole, im, 0.3, 1.1);
-  const C3 eMono = NearE(monopole, im, point);
-  const C3 hMono = NearH(monopole, im, point);
-  EXPECT_LT(RelativeError(farMono[1], farWhole[1]), 1e-12);
-  for (int k = 0; k < 3; ++k) {
-    if (k < 2) {
-      EXPECT_LT(RelativeError(hMono[k], hWhole[k]), 1e-12) << k;
-    }
-    EXPECT_LT(RelativeError(eMono[k], eWhole[k]), 1e-12) << k;
-  }
+  expectWholeDipole(monopole, im);
 }
 
 // ---------------------------------------------------------------------------
@@ -369,11 +308,11 @@ TEST_F(FieldTest, NearFieldsOfHalfWaveDipoleMatchTheSinusoidalCurrentFields) {
     const complexd ePhi = -e[0] * std::sin(p.phi) + e[1] * std::cos(p.phi);
     const complexd hPhi = -hf[0] * std::sin(p.phi) + hf[1] * std::cos(p.phi);
     const complexd hRho = hf[0] * std::cos(p.phi) + hf[1] * std::sin(p.phi);
-    EXPECT_LT(RelativeError(e[2], f.ez), 0.02);
+    EXPECT_LT(RelDiff(e[2], f.ez), 0.02);
     if (p.z != 0.0) {
-      EXPECT_LT(RelativeError(eRho, f.erho), 0.02);
+      EXPECT_LT(RelDiff(eRho, f.erho), 0.02);
     }
-    EXPECT_LT(RelativeError(hPhi, f.hphi), 0.02);
+    EXPECT_LT(RelDiff(hPhi, f.hphi), 0.02);
     EXPECT_LT(std::abs(ePhi), 1e-9 * std::abs(e[2]));
     EXPECT_LT(std::abs(hRho) + std::abs(hf[2]), 1e-9 * std::abs(hPhi));
   }
@@ -383,7 +322,7 @@ TEST_F(FieldTest, ShortZCurrentGivesPositiveAzimuthalMagneticField) {
   // Biot-Savart: a current along +z circles counter-clockwise seen from +z,
   // in every environment family.
   Model m;
-  m.Add(MakeLinear({0, 0, -0.001}, {0, 0, 0.001}, 1));
+  m.Add(MakeLinear({0, 0, -0.001}, {0, 0, 0.001}, 1, kRadius));
   const std::vector<complexd> i{{1.0, 0.0}};
   const C3 free = NearH(m, i, {0.02, 0.0, 0.0});
   EXPECT_GT(free[1].real(), 0.0);
@@ -394,12 +333,12 @@ TEST_F(FieldTest, ShortZCurrentGivesPositiveAzimuthalMagneticField) {
   AppSettings.GroundZ = -5.0;  // far below: the image changes little
   UseEnvironment(1);
   const C3 pec = NearH(m, i, {0.02, 0.0, 0.0});
-  EXPECT_LT(RelativeError(pec[1], free[1]), 0.01);
+  EXPECT_LT(RelDiff(pec[1], free[1]), 0.01);
 }
 
 TEST_F(FieldTest, FarZoneWaveImpedanceAndOutwardPowerFlow) {
   Model m;
-  m.Add(MakeLinear({-0.1, 0.05, -0.2}, {0.15, -0.1, 0.25}, 9));
+  m.Add(MakeLinear({-0.1, 0.05, -0.2}, {0.15, -0.1, 0.25}, 9, kRadius));
   std::vector<complexd> i;
   for (int n = 0; n < 9; ++n) i.push_back(complexd(std::cos(0.7 * n), std::sin(0.3 * n)) * (1.0 + 0.1 * n));
   const V3 points[] = {{10.0, 0.0, 0.0}, {3.0, -7.0, 8.0}, {-6.0, 9.0, -4.0}, {0.5, 0.5, -12.0}};
@@ -424,8 +363,8 @@ TEST_F(FieldTest, NearFieldsOverPerfectGroundVanishTangentiallyInTheGroundPlane)
   AppSettings.GroundZ = -0.2;
   UseEnvironment(1);
   Model m;
-  m.Add(MakeLinear({-0.1, 0.05, 0.0}, {0.15, -0.1, 0.25}, 5));
-  m.Add(MakeLinear({0.15, -0.1, 0.25}, {0.3, 0.2, -0.05}, 4));
+  m.Add(MakeLinear({-0.1, 0.05, 0.0}, {0.15, -0.1, 0.25}, 5, kRadius));
+  m.Add(MakeLinear({0.15, -0.1, 0.25}, {0.3, 0.2, -0.05}, 4, kRadius));
   std::vector<complexd> i;
   for (std::size_t n = 0; n < m.Unknowns(); ++n) i.push_back(complexd(1.0 + 0.2 * n, 0.5 - 0.1 * n));
   const V3 points[] = {{0.0, 0.0, -0.2}, {0.4, -0.3, -0.2}, {-1.5, 2.0, -0.2}};
@@ -462,7 +401,7 @@ TEST_F(FieldTest, RealGroundFamiliesAgreeWithFreeSpaceInTheFarZone) {
   // structure only the weak surface-wave remainder is left, so the
   // real-ground families match the free-space ones in size and sign.
   Model m;
-  m.Add(MakeLinear({-0.1, 0.05, 0.3}, {0.15, -0.1, 0.55}, 9));
+  m.Add(MakeLinear({-0.1, 0.05, 0.3}, {0.15, -0.1, 0.55}, 9, kRadius));
   std::vector<complexd> i;
   for (int n = 0; n < 9; ++n) i.push_back(complexd(std::sin(0.35 * (n + 1)), 0.1 * n));
   const V3 points[] = {{42.0, 9.0, 42.0}, {-30.0, 36.0, 27.0}};
@@ -509,7 +448,7 @@ TEST_F(FieldTest, RealGroundFamiliesAgreeWithFreeSpaceInTheFarZone) {
 TEST_F(FieldTest, SubstrateOfUnitPermittivityEqualsPerfectGround) {
   AppSettings.GroundZ = -0.01;
   Model m;
-  m.Add(MakeLinear({-0.2, 0.0, 0.0}, {0.2, 0.1, 0.0}, 7));  // on the surface
+  m.Add(MakeLinear({-0.2, 0.0, 0.0}, {0.2, 0.1, 0.0}, 7, kRadius));  // on the surface
   std::vector<complexd> i;
   for (int n = 0; n < 7; ++n) i.push_back(complexd(1.0 - 0.1 * n, 0.05 * n));
   const V3 p{0.1, 0.3, 0.2};
@@ -540,7 +479,7 @@ TEST_F(FieldTest, SubstrateOfUnitPermittivityEqualsPerfectGround) {
 
   // ...but none for a wire raised a little above the surface.
   Model raised;
-  raised.Add(MakeLinear({-0.2, 0.0, 1e-9}, {0.2, 0.1, 1e-9}, 7));
+  raised.Add(MakeLinear({-0.2, 0.0, 1e-9}, {0.2, 0.1, 1e-9}, 7, kRadius));
   const auto farRaised = Far(raised, i, 0.5, 0.7);
   const C3 eRaised = NearE(raised, i, p);
   const C3 hRaised = NearH(raised, i, p);
@@ -561,7 +500,7 @@ TEST_F(FieldTest, SubstrateChargeTermsRadiateAsOneVerticalElement) {
   AppSettings.GroundZ = -0.01;
   UseEnvironment(3);
   Model m;
-  m.Add(MakeLinear({-0.2, 0.0, 0.0}, {0.2, 0.0, 0.0}, 7));
+  m.Add(MakeLinear({-0.2, 0.0, 0.0}, {0.2, 0.0, 0.0}, 7, kRadius));
   std::vector<complexd> i;
   for (int n = 0; n < 7; ++n) i.push_back(complexd(0.2 * n - 0.5, 0.1));
   const V3 p{60.0, 0.0, 0.0};
@@ -575,7 +514,7 @@ TEST_F(FieldTest, SubstrateChargeTermsRadiateAsOneVerticalElement) {
   const complexd ez = e4[2] - e1[2];
   const complexd hPhi = h4[1] - h1[1];
   ASSERT_GT(std::abs(ez), 0.0);
-  EXPECT_LT(RelativeError(ez, -kEta * hPhi), 0.01);
+  EXPECT_LT(RelDiff(ez, -kEta * hPhi), 0.01);
 }
 
 TEST(FieldIntegrands, SelectionByEnvironment) {

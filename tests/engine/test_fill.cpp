@@ -17,6 +17,7 @@
 #include "engine/BlockFill.h"
 #include "engine/Kernels.h"
 #include "engine/LinearSolve.h"
+#include "engine/engine_test_support.h"
 #include "model/Connections.h"
 #include "model/Linear.h"
 #include "model/Quadratic.h"
@@ -25,36 +26,9 @@
 
 namespace {
 
-using V3 = std::array<double, 3>;
+using namespace enginetest;
 
-std::unique_ptr<Wire> MakeLinear(const V3& s, const V3& e, std::uint16_t n, double radius = 1e-3) {
-  auto w = std::make_unique<Linear>();
-  w->SetSectionAndMaterial(n, SectionKind::Circular, radius, 0.0, 0.0, 1.0, 1.0, 0.0);
-  w->SetByTwoPoints(s[0], s[1], s[2], e[0], e[1], e[2], true);
-  return w;
-}
-
-std::unique_ptr<Wire> MakeQuadratic(const V3& s, const V3& m, const V3& e, std::uint16_t n,
-                                    double radius = 1e-3) {
-  auto w = std::make_unique<Quadratic>();
-  w->SetSectionAndMaterial(n, SectionKind::Circular, radius, 0.0, 0.0, 1.0, 1.0, 0.0);
-  w->SetByThreePoints(s[0], s[1], s[2], m[0], m[1], m[2], e[0], e[1], e[2], true);
-  return w;
-}
-
-struct Model {
-  WireList wires;
-  ConnectList junctions;
-  GNDConnectList contacts;
-
-  Model() { wires.SetConnectList(&junctions); }
-  Wire* Add(std::unique_ptr<Wire> w) {
-    Wire* raw = w.get();
-    wires.Append(std::move(w));
-    return raw;
-  }
-  std::size_t Unknowns() const { return ModelUnknownCount(wires, junctions, contacts); }
-};
+constexpr double kRadius = 1e-3;  // of every wire
 
 // ---- Recording element routines ----
 //
@@ -242,20 +216,7 @@ protected:
   void SetUp() override {
     saved_ = AppSettings;
     InitEngineConstants();
-    const double f = 299792458.0;  // wavelength 1 m
-    AppSettings.RunFrequency = f;
-    AppSettings.HostEpsR = AppSettings.HostMuR = AppSettings.EffectiveEpsR = 1.0;
-    AppSettings.MediumEpsR = AppSettings.MediumMuR = 1.0;
-    AppSettings.WaveNumber = 6.283185307179586 * f * std::sqrt(kEpsilon0 * kMu0);
-    AppSettings.EfiePrefactor = {0.0, 1430413293.254107 / f};
-    AppSettings.GroundFactor = {0.0, 0.0};
-    AppSettings.EnvironmentKind = 0;
-    AppSettings.FiniteSlab = 0;
-    AppSettings.RealGroundModel = 0;
-    AppSettings.GroundZ = 0.0;
-    AppSettings.ExactKernel = 1;
-    AppSettings.QuadTolerance = 1e-3;
-    AppSettings.InteractionDistance = 1.0;
+    UseFreeSpaceRun(299792458.0);  // wavelength 1 m
     gSmooth = false;
     ResetCounters();
   }
@@ -270,12 +231,12 @@ protected:
   // non-symmetric kinds, junctions of all four end-flag combinations, and
   // ground contacts at a wire start and at a wire end (ground at z = 0).
   static void BuildMixedModel(Model& m) {
-    m.Add(MakeLinear({0, 0, 1}, {0, 0, 2}, 3));                        // a
-    m.Add(MakeQuadratic({0, 0, 1}, {0.5, 0.1, 1.2}, {1, 0, 1}, 2));    // b: starts of b and a
-    m.Add(MakeLinear({0, 0, 3}, {0, 0, 2}, 2));                        // c: ends of c and a
-    m.Add(MakeLinear({1, 0, 1}, {1, 0, 0}, 2));                        // d: start at b's end, end grounded
-    m.Add(MakeLinear({-1, 0, 1}, {0, 0, 1}, 1));                       // f: end at a's start
-    m.Add(MakeLinear({2, 0, 0}, {2, 0.5, 1}, 3));                      // e: start grounded
+    m.Add(MakeLinear({0, 0, 1}, {0, 0, 2}, 3, kRadius));                      // a
+    m.Add(MakeQuadratic({0, 0, 1}, {0.5, 0.1, 1.2}, {1, 0, 1}, 2, kRadius));  // b: starts of b and a
+    m.Add(MakeLinear({0, 0, 3}, {0, 0, 2}, 2, kRadius));                      // c: ends of c and a
+    m.Add(MakeLinear({1, 0, 1}, {1, 0, 0}, 2, kRadius));                      // d: start at b's end, end grounded
+    m.Add(MakeLinear({-1, 0, 1}, {0, 0, 1}, 1, kRadius));                     // f: end at a's start
+    m.Add(MakeLinear({2, 0, 0}, {2, 0.5, 1}, 3, kRadius));                    // e: start grounded
     m.wires.BuildGroundConnections(m.contacts);
   }
 
@@ -354,9 +315,9 @@ TEST_F(BlockFillTest, ToeplitzShortcutAndPassesPerEnvironment) {
     AppSettings.FiniteSlab = c.finiteSlab;
     Model m;
     if (c.straight)
-      m.Add(MakeLinear({0, 0, 1}, {0, 0, 2}, 5));
+      m.Add(MakeLinear({0, 0, 1}, {0, 0, 2}, 5, kRadius));
     else
-      m.Add(MakeQuadratic({0, 0, 1}, {0.3, 0, 1.5}, {0, 0, 2}, 5));
+      m.Add(MakeQuadratic({0, 0, 1}, {0.3, 0, 1.5}, {0, 0, 2}, 5, kRadius));
     NumberWires(m.wires);
     const Wire& w = *m.wires.Head();
 
@@ -458,9 +419,9 @@ TEST_F(BlockFillTest, SingleTwinRoundsEveryStoredValue) {
 // rounded values of the free-space matrix.
 TEST_F(BlockFillTest, EngineFillIsCompleteAndIndependentOfThreads) {
   Model m;
-  m.Add(MakeLinear({0, 0, 0}, {0, 0, 0.3}, 9));                       // grounded start
-  m.Add(MakeQuadratic({0, 0, 0.3}, {0.1, 0.05, 0.35}, {0.25, 0, 0.3}, 8));
-  m.Add(MakeLinear({0, 0, 0.3}, {-0.2, 0.1, 0.3}, 7));
+  m.Add(MakeLinear({0, 0, 0}, {0, 0, 0.3}, 9, kRadius));                       // grounded start
+  m.Add(MakeQuadratic({0, 0, 0.3}, {0.1, 0.05, 0.35}, {0.25, 0, 0.3}, 8, kRadius));
+  m.Add(MakeLinear({0, 0, 0.3}, {-0.2, 0.1, 0.3}, 7, kRadius));
   m.wires.BuildGroundConnections(m.contacts);
   ASSERT_EQ(m.junctions.Count(), 2);
   ASSERT_EQ(m.contacts.Count(), 1);
@@ -505,8 +466,8 @@ TEST_F(BlockFillTest, EngineFillIsCompleteAndIndependentOfThreads) {
 
 TEST_F(BlockFillTest, MatrixSmallerThanTheModelIsRefused) {
   Model m;
-  m.Add(MakeLinear({0, 0, 0}, {0, 0, 1}, 4));
-  m.Add(MakeLinear({0, 0, 1}, {0, 1, 1}, 3));  // one junction: 8 unknowns
+  m.Add(MakeLinear({0, 0, 0}, {0, 0, 1}, 4, kRadius));
+  m.Add(MakeLinear({0, 0, 1}, {0, 1, 1}, 3, kRadius));  // one junction: 8 unknowns
   ScopedElementRoutines fakes(kFakes);
   NumberWires(m.wires);
   std::vector<complexd> z(64, complexd(5, 5));

@@ -9,52 +9,16 @@
 #include <memory>
 #include <vector>
 
-#include "engine/BlockFill.h"
-#include "engine/Excitation.h"
 #include "engine/Kernels.h"
-#include "engine/LinearSolve.h"
 #include "engine/NearField.h"
+#include "engine/engine_test_support.h"
 #include "model/Connections.h"
-#include "model/Linear.h"
 #include "model/WireList.h"
 #include "setup/AppSettings.h"
 
 namespace {
 
-using V3 = std::array<double, 3>;
-
-struct GroundModel {
-  WireList wires;
-  ConnectList junctions;
-  GNDConnectList contacts;
-  GroundModel() { wires.SetConnectList(&junctions); }
-  Wire* AddLine(const V3& s, const V3& e, std::uint16_t n, double radius) {
-    auto w = std::make_unique<Linear>();
-    w->SetSectionAndMaterial(n, SectionKind::Circular, radius, 0.0, 0.0, 1.0, 1.0, 0.0);
-    w->SetByTwoPoints(s[0], s[1], s[2], e[0], e[1], e[2], true);
-    Wire* raw = w.get();
-    wires.Append(std::move(w));
-    return raw;
-  }
-  std::vector<complexd> Solve() {
-    const std::size_t N = ModelUnknownCount(wires, junctions, contacts);
-    const auto n16 = static_cast<std::uint16_t>(N);
-    std::vector<complexd> z(N * N), v(N);
-    std::vector<std::int32_t> pivots(N);
-    FillImpedanceMatrix(wires, junctions, contacts, z.data(), n16);
-    FillExcitationVector(wires, junctions, contacts, n16, z.data(), v.data(), 1);
-    EXPECT_TRUE(LuSolve(z.data(), static_cast<int>(N), pivots.data(), v.data()).Ok());
-    return v;
-  }
-};
-
-void AddVoltageSource(Wire& w, std::uint16_t basis) {
-  auto s = std::make_unique<WireSource>();
-  s->Kind = SourceKind::Voltage;
-  s->Amplitude = 1.0;
-  s->ImpedanceKind = LoadKind::ResistanceReactance;
-  w.SetSource(std::move(s), basis);
-}
+using namespace enginetest;
 
 class GroundContactCurrentTest : public ::testing::Test {
 protected:
@@ -65,20 +29,7 @@ protected:
     NearFieldParams.E.NearEIntegrandX = nullptr;
     NearFieldParams.E.NearEIntegrandY = nullptr;
     NearFieldParams.E.NearEIntegrandZ = nullptr;
-    AppSettings.HostEpsR = AppSettings.HostMuR = AppSettings.EffectiveEpsR = 1.0;
-    AppSettings.MediumEpsR = AppSettings.MediumMuR = 1.0;
-    AppSettings.FiniteSlab = 0;
-    AppSettings.RealGroundModel = 0;
-    AppSettings.GroundZ = 0.0;
-    AppSettings.IncidentWave = 0;
-    AppSettings.ExactKernel = 1;
-    AppSettings.QuadTolerance = 1e-3;
-    AppSettings.InteractionDistance = 1.0;
-    const double f = 300e6;
-    AppSettings.RunFrequency = f;
-    AppSettings.WaveNumber = 6.283185307179586 * f * std::sqrt(kEpsilon0 * kMu0);
-    AppSettings.EfiePrefactor = {0.0, 1430413293.254107 / f};
-    AppSettings.GroundFactor = {0.0, 0.0};
+    UseFreeSpaceRun(300e6);
   }
   void TearDown() override {
     AppSettings = saved_;
@@ -104,26 +55,30 @@ Pair SolvePair(Drive drive) {
   const double h = 0.25, a = 1e-3;
   const std::uint16_t M = 10;
   const std::array<V3, 3> points{{{0.05, 0.0, 0.02}, {0.1, 0.03, 0.2}, {0.0, 0.3, 0.4}}};
+  // The solved currents of a model and its near electric field at the points.
+  auto solveAndProbe = [&points](Model& m, std::vector<complexd>& currents,
+                                 std::array<std::array<complexd, 3>, 3>& e) {
+    const Solution s = Solve(m);
+    EXPECT_TRUE(s.status.Ok());
+    currents = s.currents;
+    for (std::size_t k = 0; k < points.size(); ++k)
+      NearEPoint(m.wires, m.junctions, m.contacts, currents.data(), points[k][0], points[k][1],
+                 points[k][2], e[k][0], e[k][1], e[k][2]);
+  };
   Pair r;
-  GroundModel mono;
+  Model mono;
   AppSettings.EnvironmentKind = 1;
-  Wire* w = mono.AddLine({0, 0, 0}, {0, 0, h}, M, a);
+  Wire* w = mono.Add(MakeLinear({0, 0, 0}, {0, 0, h}, M, a));
   mono.wires.BuildGroundConnections(mono.contacts);
   EXPECT_EQ(mono.contacts.Count(), 1);
   drive(*w, true);
-  r.mono = mono.Solve();
-  for (std::size_t k = 0; k < points.size(); ++k)
-    NearEPoint(mono.wires, mono.junctions, mono.contacts, r.mono.data(), points[k][0],
-               points[k][1], points[k][2], r.monoE[k][0], r.monoE[k][1], r.monoE[k][2]);
+  solveAndProbe(mono, r.mono, r.monoE);
 
   AppSettings.EnvironmentKind = 0;
-  GroundModel dip;
-  Wire* d = dip.AddLine({0, 0, -h}, {0, 0, h}, 2 * M + 1, a);
+  Model dip;
+  Wire* d = dip.Add(MakeLinear({0, 0, -h}, {0, 0, h}, 2 * M + 1, a));
   drive(*d, false);
-  r.dip = dip.Solve();
-  for (std::size_t k = 0; k < points.size(); ++k)
-    NearEPoint(dip.wires, dip.junctions, dip.contacts, r.dip.data(), points[k][0], points[k][1],
-               points[k][2], r.dipE[k][0], r.dipE[k][1], r.dipE[k][2]);
+  solveAndProbe(dip, r.dip, r.dipE);
   return r;
 }
 

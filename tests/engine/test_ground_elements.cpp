@@ -6,39 +6,14 @@
 
 #include "engine/ImpedanceElements.h"
 #include "engine/Kernels.h"
+#include "engine/engine_test_support.h"
 #include "model/Linear.h"
 #include "setup/AppSettings.h"
 
 namespace {
 
-using V3 = std::array<double, 3>;
+using namespace enginetest;
 
-std::unique_ptr<Linear> MakeLinear(const V3& s, const V3& e, std::uint16_t n, double radius)
-{
-    auto w = std::make_unique<Linear>();
-    w->SetSectionAndMaterial(n, SectionKind::Circular, radius, 0.0, 0.0, 1.0, 1.0, 0.0);
-    w->SetByTwoPoints(s[0], s[1], s[2], e[0], e[1], e[2], true);
-    return w;
-}
-
-V3 Mirror(const V3& p, double groundZ) { return {p[0], p[1], 2.0 * groundZ - p[2]}; }
-
-struct Half {
-    const Wire* w;
-    std::int32_t flag;
-    std::uint16_t index;
-};
-
-complexd Z(const Half& t1, const Half& t2, const Half& s1, const Half& s2)
-{
-    return ZElement(t1.w, t1.flag, t1.index, t2.w, t2.flag, t2.index, s1.w, s1.flag, s1.index, s2.w,
-        s2.flag, s2.index);
-}
-complexd ZImage(const Half& t1, const Half& t2, const Half& s1, const Half& s2)
-{
-    return ZElementImage(t1.w, t1.flag, t1.index, t2.w, t2.flag, t2.index, s1.w, s1.flag, s1.index,
-        s2.w, s2.flag, s2.index);
-}
 complexd GndTest(const Half& g, const Half& s1, const Half& s2)
 {
     return ZElementGndTest(g.w, g.flag, g.index, s1.w, s1.flag, s1.index, s2.w, s2.flag, s2.index);
@@ -52,8 +27,6 @@ complexd GndGnd(const Half& g1, const Half& g2)
 {
     return ZElementGndGnd(g1.w, g1.flag, g1.index, g2.w, g2.flag, g2.index);
 }
-
-double RelDiff(complexd a, complexd b) { return std::abs(a - b) / std::abs(b); }
 
 // A wire grounded at one end and its mirror image in the ground plane, a
 // separate wire object with the same parameterisation.
@@ -79,32 +52,17 @@ GroundedWire MakeGrounded(
     return g;
 }
 
-class GroundElementTest : public ::testing::Test {
+class GroundElementTest : public ElementFixture {
 protected:
     static constexpr double kGroundZ = -0.2;
 
     void SetUp() override
     {
-        saved_ = AppSettings;
-        InitEngineConstants();
-        const double f = 300e6;
-        AppSettings.RunFrequency = f;
-        AppSettings.EffectiveEpsR = 1.0;
-        AppSettings.WaveNumber = 2.0 * M_PI * f * std::sqrt(kEpsilon0 * 1.256637061435917e-6);
-        AppSettings.EfiePrefactor = {0.0, 1430413293.254107 / f};
-        AppSettings.GroundFactor = {0.0, 0.0};
+        ElementFixture::SetUp();
         AppSettings.EnvironmentKind = 1;
-        AppSettings.RealGroundModel = 0;
         AppSettings.GroundZ = kGroundZ;
-        AppSettings.ExactKernel = 1;
         AppSettings.QuadTolerance = 1e-10;
-        AppSettings.InteractionDistance = 1.0;
     }
-    void TearDown() override { AppSettings = saved_; }
-
-    double Kappa() const { return AppSettings.WaveNumber * AppSettings.WaveNumber * 0.25; }
-
-    AppSettingsBlock saved_;
 };
 
 }  // namespace
@@ -190,12 +148,6 @@ TEST_F(GroundElementTest, StaticSubtractionOnTheGroundHalf)
     // With the exact kernel switched, only the own-segment terms change, by
     // m K (F_exact(x) - F_plain(x)) / |T| each (times 2 for a ground test).
     const double kappa = Kappa();
-    auto delta = [](double x) {
-        AppSettings.ExactKernel = 1;
-        const double e = StaticKernelIntegral(x);
-        AppSettings.ExactKernel = 0;
-        return e - StaticKernelIntegral(x);
-    };
     auto exactMinusPlain = [](auto&& element) {
         AppSettings.ExactKernel = 1;
         const complexd e = element();
@@ -217,22 +169,23 @@ TEST_F(GroundElementTest, StaticSubtractionOnTheGroundHalf)
 
     // Start contact against wire basis 0: centre K = -0.5 kappa h L - 1/h, peak K = -kappa h L.
     complexd expected = 2.0 * pre
-        * (2.0 * (-0.5 * kappa * h * L - 1.0 / h) * delta(xc) / T
-            + (-kappa * h * L) * delta(xp) / T);
+        * (2.0 * (-0.5 * kappa * h * L - 1.0 / h) * StaticDelta(xc) / T
+            + (-kappa * h * L) * StaticDelta(xp) / T);
     complexd got = exactMinusPlain([&] { return GndTest(s.ground, {ws, 1, 0}, {ws, 0, 1}); });
     EXPECT_LT(std::abs(got - expected), 1e-9 * std::abs(expected)) << got << " vs " << expected;
 
     // End contact against wire basis N - 1: centre K = 0.5 kappa h L + 1/h, peak
     // K = kappa h L although the falling source ramp is 0 at the contact.
     expected = 2.0 * pre
-        * (2.0 * (0.5 * kappa * h * L + 1.0 / h) * delta(xc) / T + (kappa * h * L) * delta(xp) / T);
+        * (2.0 * (0.5 * kappa * h * L + 1.0 / h) * StaticDelta(xc) / T
+            + (kappa * h * L) * StaticDelta(xp) / T);
     got = exactMinusPlain([&] { return GndTest(e.ground, {we, 1, N - 1}, {we, 0, N}); });
     EXPECT_LT(std::abs(got - expected), 1e-9 * std::abs(expected)) << got << " vs " << expected;
 
     // A contact with itself: the falling ground half is reversed (sign -1).
     expected = 2.0 * pre
-        * (-2.0 * (-0.5 * kappa * h * L + 1.0 / h) * delta(xc) / T
-            - (-kappa * h * L) * delta(xp) / T);
+        * (-2.0 * (-0.5 * kappa * h * L + 1.0 / h) * StaticDelta(xc) / T
+            - (-kappa * h * L) * StaticDelta(xp) / T);
     got = exactMinusPlain([&] { return GndGnd(s.ground, s.ground); });
     EXPECT_LT(std::abs(got - expected), 1e-9 * std::abs(expected)) << got << " vs " << expected;
 
@@ -241,8 +194,8 @@ TEST_F(GroundElementTest, StaticSubtractionOnTheGroundHalf)
     {
         const double x2 = 2.0 * T * h / (2.0 * a);
         expected = -pre
-            * (2.0 * (0.5 * kappa * h * L + 1.0 / h) * delta(xc) / T
-                + kappa * (h * L + h * L) * delta(x2) / T);
+            * (2.0 * (0.5 * kappa * h * L + 1.0 / h) * StaticDelta(xc) / T
+                + kappa * (h * L + h * L) * StaticDelta(x2) / T);
         got = exactMinusPlain([&] { return GndSource({ws, 1, 0}, {ws, 0, 1}, s.ground); });
         EXPECT_LT(std::abs(got - expected), 1e-9 * std::abs(expected)) << got << " vs " << expected;
     }

@@ -8,13 +8,14 @@
 
 #include "engine/ImpedanceElements.h"
 #include "engine/Kernels.h"
+#include "engine/engine_test_support.h"
 #include "model/Linear.h"
 #include "model/Quadratic.h"
 #include "setup/AppSettings.h"
 
 namespace {
 
-using V3 = std::array<double, 3>;
+using namespace enginetest;
 
 double Dot(const V3& a, const V3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 V3 Add(const V3& a, const V3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
@@ -46,69 +47,15 @@ public:
     }
 };
 
-template <class W = Linear>
-std::unique_ptr<W> MakeLinear(const V3& s, const V3& e, std::uint16_t n, double radius)
-{
-    auto w = std::make_unique<W>();
-    w->SetSectionAndMaterial(n, SectionKind::Circular, radius, 0.0, 0.0, 1.0, 1.0, 0.0);
-    w->SetByTwoPoints(s[0], s[1], s[2], e[0], e[1], e[2], true);
-    return w;
-}
-
-std::unique_ptr<Quadratic> MakeQuadratic(
-    const V3& s, const V3& m, const V3& e, std::uint16_t n, double radius)
-{
-    auto w = std::make_unique<Quadratic>();
-    w->SetSectionAndMaterial(n, SectionKind::Circular, radius, 0.0, 0.0, 1.0, 1.0, 0.0);
-    w->SetByThreePoints(s[0], s[1], s[2], m[0], m[1], m[2], e[0], e[1], e[2], true);
-    return w;
-}
-
-V3 Mirror(const V3& p, double groundZ) { return {p[0], p[1], 2.0 * groundZ - p[2]}; }
-
-struct Half {
-    const Wire* w;
-    std::int32_t flag;
-    std::uint16_t index;
-};
-
-complexd Z(const Half& t1, const Half& t2, const Half& s1, const Half& s2)
-{
-    return ZElement(t1.w, t1.flag, t1.index, t2.w, t2.flag, t2.index, s1.w, s1.flag, s1.index, s2.w,
-        s2.flag, s2.index);
-}
-complexd ZImage(const Half& t1, const Half& t2, const Half& s1, const Half& s2)
-{
-    return ZElementImage(t1.w, t1.flag, t1.index, t2.w, t2.flag, t2.index, s1.w, s1.flag, s1.index,
-        s2.w, s2.flag, s2.index);
-}
-
-double RelDiff(complexd a, complexd b) { return std::abs(a - b) / std::abs(b); }
-
-class ElementTest : public ::testing::Test {
+class ElementTest : public ElementFixture {
 protected:
     void SetUp() override
     {
-        saved_ = AppSettings;
-        InitEngineConstants();
-        const double f = 300e6;
-        AppSettings.RunFrequency = f;
-        AppSettings.EffectiveEpsR = 1.0;
-        AppSettings.WaveNumber = 2.0 * M_PI * f * std::sqrt(kEpsilon0 * 1.256637061435917e-6);
-        AppSettings.EfiePrefactor = {0.0, 1430413293.254107 / f};
-        AppSettings.GroundFactor = {0.0, 0.0};
+        ElementFixture::SetUp();
         AppSettings.EnvironmentKind = 0;
-        AppSettings.RealGroundModel = 0;
         AppSettings.GroundZ = 0.0;
-        AppSettings.ExactKernel = 1;
         AppSettings.QuadTolerance = 1e-3;
-        AppSettings.InteractionDistance = 1.0;
     }
-    void TearDown() override { AppSettings = saved_; }
-
-    double Kappa() const { return AppSettings.WaveNumber * AppSettings.WaveNumber * 0.25; }
-
-    AppSettingsBlock saved_;
 };
 
 // ---------------------------------------------------------------------------
@@ -237,16 +184,6 @@ TEST_F(ElementTest, MatchesTheDefiningIntegralOnThinStraightWires)
 }
 
 namespace {
-
-// F(x) with the exact kernel minus F(x) without it.
-double StaticDelta(double x)
-{
-    AppSettings.ExactKernel = 1;
-    const double e = StaticKernelIntegral(x);
-    AppSettings.ExactKernel = 0;
-    const double p = StaticKernelIntegral(x);
-    return e - p;
-}
 
 struct SelfTerm {
     double sigma;  // sign of the source half's current
@@ -473,24 +410,22 @@ TEST_F(ElementTest, WorkerThreadsComputeTheSameElements)
     const Wire* w = q.get();
     AppSettings.EnvironmentKind = 1;
     AppSettings.GroundZ = -0.1;
-    std::vector<complexd> serial;
-    for (std::uint16_t i = 0; i + 1 < 8; ++i) {
-        serial.push_back(Z({w, 1, 0}, {w, 0, 1}, {w, 1, i}, {w, 0, std::uint16_t(i + 1)}));
-        serial.push_back(ZImage({w, 1, 0}, {w, 0, 1}, {w, 1, i}, {w, 0, std::uint16_t(i + 1)}));
-    }
+    // The free-space and image elements of test basis 0 against every source basis.
+    const auto row = [w] {
+        std::vector<complexd> r;
+        for (std::uint16_t i = 0; i + 1 < 8; ++i) {
+            r.push_back(Z({w, 1, 0}, {w, 0, 1}, {w, 1, i}, {w, 0, std::uint16_t(i + 1)}));
+            r.push_back(ZImage({w, 1, 0}, {w, 0, 1}, {w, 1, i}, {w, 0, std::uint16_t(i + 1)}));
+        }
+        return r;
+    };
+    const std::vector<complexd> serial = row();
     std::vector<std::vector<complexd>> results(4);
     std::vector<std::thread> threads;
     for (int k = 0; k < 4; ++k) {
         threads.emplace_back([&, k] {
-            for (int rep = 0; rep < 5; ++rep) {
-                results[k].clear();
-                for (std::uint16_t i = 0; i + 1 < 8; ++i) {
-                    results[k].push_back(
-                        Z({w, 1, 0}, {w, 0, 1}, {w, 1, i}, {w, 0, std::uint16_t(i + 1)}));
-                    results[k].push_back(
-                        ZImage({w, 1, 0}, {w, 0, 1}, {w, 1, i}, {w, 0, std::uint16_t(i + 1)}));
-                }
-            }
+            for (int rep = 0; rep < 5; ++rep)
+                results[k] = row();
         });
     }
     for (auto& t : threads)

@@ -5,6 +5,7 @@
 
 #include "engine/FarField.h"
 #include "engine/Kernels.h"
+#include "engine/engine_test_support.h"
 #include "engine/NearField.h"
 #include "model/Linear.h"
 #include "setup/AppSettings.h"
@@ -27,10 +28,7 @@ protected:
     static std::unique_ptr<Linear> MakeWire(
         double sx, double sy, double sz, double ex, double ey, double ez)
     {
-        auto w = std::make_unique<Linear>();
-        w->SetSectionAndMaterial(9, SectionKind::Circular, 1e-3, 0.0, 0.0, 1.0, 1.0, 0.0);
-        w->SetByTwoPoints(sx, sy, sz, ex, ey, ez, true);
-        return w;
+        return enginetest::MakeLinear({sx, sy, sz}, {ex, ey, ez}, 9, 1e-3);
     }
 
     // Fills the block for a source on `w` seen from (x, y, z).

@@ -13,6 +13,7 @@
 
 #include "engine/InputImpedance.h"
 #include "engine/LinePorts.h"
+#include "engine/engine_test_support.h"
 #include "model/Connections.h"
 #include "model/Linear.h"
 #include "model/ModelContainers.h"
@@ -22,7 +23,9 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using enginetest::AddSource;
+using enginetest::kPi;
+
 constexpr double kLight = 299792458.0;
 constexpr double kRadius = 1e-3;
 constexpr double kDbToNp = 0.1151292546497023;  // ln 10 / 20
@@ -32,10 +35,7 @@ using Point3 = std::array<double, 3>;
 // A straight wire of 3 segments from (0, y, 0) to (1, y, 0): segment 1 is
 // centred at (0.5, y, 0).
 std::unique_ptr<Wire> MakeWire(double y) {
-  auto w = std::make_unique<Linear>();
-  w->SetSectionAndMaterial(3, SectionKind::Circular, kRadius, 0.0, 0.0, 1.0, 1.0, 0.0);
-  w->SetByTwoPoints(0.0, y, 0.0, 1.0, y, 0.0, true);
-  return w;
+  return enginetest::MakeLinear({0.0, y, 0.0}, {1.0, y, 0.0}, 3, kRadius);
 }
 
 void AddMarker(Wire& w, std::uint16_t segment, double r = 0.0, double lcx = 0.0) {
@@ -44,18 +44,6 @@ void AddMarker(Wire& w, std::uint16_t segment, double r = 0.0, double lcx = 0.0)
   l->R = r;
   l->LCX = lcx;
   w.SetLoad(std::move(l), segment);
-}
-
-void AddSource(Wire& w, std::uint16_t segment, std::int32_t kind, double amplitude, double phase,
-               std::int32_t zKind, double r, double lcx) {
-  auto s = std::make_unique<WireSource>();
-  s->Kind = kind;
-  s->Amplitude = amplitude;
-  s->Phase = phase;
-  s->ImpedanceKind = zKind;
-  s->R = r;
-  s->LCX = lcx;
-  w.SetSource(std::move(s), segment);
 }
 
 std::unique_ptr<TransLine> MakeLine(const Point3& e1, const Point3& e2, std::uint8_t on1, std::uint8_t on2,
@@ -90,6 +78,19 @@ protected:
     AppSettings = saved_;
     CurrentWire = nullptr;
     CurrentTransLine = nullptr;
+  }
+
+  // Two wires with a port marker on segment 1 each, joined by a 50 ohm line;
+  // a 1 A current source with 50 ohm inside on the first port.
+  void AddCurrentFedLine() {
+    auto a = MakeWire(0.0);
+    AddMarker(*a, 1);
+    AddSource(*a, 1, SourceKind::Current, 1.0, 0.0, LoadKind::ResistanceReactance, 50.0, 0.0);
+    auto b = MakeWire(1.0);
+    AddMarker(*b, 1);
+    wires.Append(std::move(a));
+    wires.Append(std::move(b));
+    lines.Append(MakeLine({0.5, 0, 0}, {0.5, 1, 0}, 1, 1, 0, 50, 1, 1));
   }
 
   WireList wires;
@@ -409,14 +410,7 @@ TEST_F(LinePortsTest, CurrentSourceOnAPortIsTerminatedForTheRun) {
 }
 
 TEST_F(LinePortsTest, NothingIsTerminatedWithoutActiveLinesOrUnderAPlaneWave) {
-  auto a = MakeWire(0.0);
-  AddMarker(*a, 1);
-  AddSource(*a, 1, SourceKind::Current, 1.0, 0.0, LoadKind::ResistanceReactance, 50.0, 0.0);
-  auto b = MakeWire(1.0);
-  AddMarker(*b, 1);
-  wires.Append(std::move(a));
-  wires.Append(std::move(b));
-  lines.Append(MakeLine({0.5, 0, 0}, {0.5, 1, 0}, 1, 1, 0, 50, 1, 1));
+  AddCurrentFedLine();
 
   AppSettings.IncidentWave = 1;
   EXPECT_EQ(wires.AddPortTerminations(lines), 0);
@@ -431,14 +425,7 @@ TEST_F(LinePortsTest, NothingIsTerminatedWithoutActiveLinesOrUnderAPlaneWave) {
 }
 
 TEST_F(LinePortsTest, TerminationWithoutAFrequencyChangesNothing) {
-  auto a = MakeWire(0.0);
-  AddMarker(*a, 1);
-  AddSource(*a, 1, SourceKind::Current, 1.0, 0.0, LoadKind::ResistanceReactance, 50.0, 0.0);
-  auto b = MakeWire(1.0);
-  AddMarker(*b, 1);
-  wires.Append(std::move(a));
-  wires.Append(std::move(b));
-  lines.Append(MakeLine({0.5, 0, 0}, {0.5, 1, 0}, 1, 1, 0, 50, 1, 1));
+  AddCurrentFedLine();
 
   AppSettings.MaxWaveNumber = 0.0;
   EXPECT_THROW(wires.AddPortTerminations(lines), std::invalid_argument);

@@ -5,26 +5,18 @@
 #include <vector>
 
 #include "engine/Losses.h"
+#include "engine/engine_test_support.h"
 #include "setup/AppSettings.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using enginetest::kPi;
+using enginetest::SettingsGuard;
 
 void ExpectComplexNear(complexd actual, complexd expected, double tol) {
   EXPECT_NEAR(actual.real(), expected.real(), tol) << "actual " << actual << " expected " << expected;
   EXPECT_NEAR(actual.imag(), expected.imag(), tol) << "actual " << actual << " expected " << expected;
 }
-
-// Restores the settings block after a test that changes it.
-class SettingsGuard {
-public:
-  SettingsGuard() : saved_(AppSettings) {}
-  ~SettingsGuard() { AppSettings = saved_; }
-
-private:
-  AppSettingsBlock saved_;
-};
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 #include "engine/InputImpedance.h"
 #include "engine/Losses.h"
+#include "engine/engine_test_support.h"
 #include "model/Connections.h"
 #include "model/Linear.h"
 #include "model/Quadratic.h"
@@ -16,7 +17,8 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using enginetest::kPi;
+using enginetest::MakeSource;
 
 // A straight wire along x at height y.
 std::unique_ptr<Wire> MakeLinear(double length, std::uint16_t n, double resistivity = 0.0,
@@ -25,18 +27,6 @@ std::unique_ptr<Wire> MakeLinear(double length, std::uint16_t n, double resistiv
   w->SetSectionAndMaterial(n, SectionKind::Circular, 1e-3, 0.0, resistivity, 1.0, 1.0, 0.0);
   w->SetByTwoPoints(0.0, y, 0.0, length, y, 0.0, true);
   return w;
-}
-
-std::unique_ptr<WireSource> MakeSource(std::int32_t kind, double amplitude, double phase,
-                                       std::int32_t zKind, double r, double lcx) {
-  auto s = std::make_unique<WireSource>();
-  s->Kind = kind;
-  s->Amplitude = amplitude;
-  s->Phase = phase;
-  s->ImpedanceKind = zKind;
-  s->R = r;
-  s->LCX = lcx;
-  return s;
 }
 
 std::unique_ptr<WireLoad> MakeLoad(std::int32_t kind, double r, double lcx) {

@@ -201,56 +201,52 @@ TEST(MatchingNetworks, LossyNetworksAgreeWithNodalSolution)
     const complexd Zs(50, 0);
     const complexd ZL(15, -40);
 
+    // A network's lossy impedance and power ratio against the nodal solution
+    // of its ladder.
+    auto expectLadder = [&](const char* name, const std::vector<Element>& fromLoad, complexd load,
+                            complexd Zin, complexd y11, complexd y12) {
+        SCOPED_TRACE(name);
+        complexd expected;
+        double ratio = 0;
+        SolveLadder(fromLoad, QL, QC, load, expected, ratio);
+        ExpectNear(Zin, expected, 1e-9);
+        EXPECT_NEAR(NetworkPowerRatio(Zin, load, y11, y12), ratio, 1e-9);
+        EXPECT_GT(ratio, 1.0);
+    };
+
     for (std::uint8_t h : {0, 1}) {
         SCOPED_TRACE(testing::Message() << "high-pass " << int(h));
-        complexd Zin, expected, y11, y12;
-        double ratio = 0;
-
-        // L network with the shunt across the load (Rs <= RL).
+        complexd y11, y12;
         {
             const complexd load(120, 60);
             double X = 0, B = 0;
             LNetworkDesign(h, Zs, load, X, B);
-            SolveLadder({{false, B}, {true, X}}, QL, QC, load, expected, ratio);
-            Zin = LNetworkLoadShuntImpedance(X, B, QL, QC, load);
-            ExpectNear(Zin, expected, 1e-9);
             SeriesElementAdmittances(X, QL, QC, y11, y12);
-            EXPECT_NEAR(NetworkPowerRatio(Zin, load, y11, y12), ratio, 1e-9);
-            EXPECT_GT(ratio, 1.0);
+            expectLadder("L network, shunt across the load (Rs <= RL)", {{false, B}, {true, X}},
+                         load, LNetworkLoadShuntImpedance(X, B, QL, QC, load), y11, y12);
         }
-        // L network with the shunt at the input (Rs > RL).
         {
             double X = 0, B = 0;
             LNetworkDesign(h, Zs, ZL, X, B);
-            SolveLadder({{true, X}, {false, B}}, QL, QC, ZL, expected, ratio);
-            Zin = LNetworkInputShuntImpedance(X, B, QL, QC, ZL);
-            ExpectNear(Zin, expected, 1e-9);
             LNetworkAdmittances(X, B, QL, QC, y11, y12);
-            EXPECT_NEAR(NetworkPowerRatio(Zin, ZL, y11, y12), ratio, 1e-9);
-            EXPECT_GT(ratio, 1.0);
+            expectLadder("L network, shunt at the input (Rs > RL)", {{true, X}, {false, B}}, ZL,
+                         LNetworkInputShuntImpedance(X, B, QL, QC, ZL), y11, y12);
         }
-        // PI network: the two-port ends at the load, so the loss of the load
-        // shunt counts against the load power.
+        // The PI two-port ends at the load, so the loss of the load shunt
+        // counts against the load power.
         {
             double Bin = 0, X = 0, Bload = 0;
             PiNetworkDesign(h, Zs, ZL, 6.0, Bin, X, Bload);
-            SolveLadder({{false, Bload}, {true, X}, {false, Bin}}, QL, QC, ZL, expected, ratio);
-            Zin = PiNetworkImpedance(Bin, X, Bload, QL, QC, ZL);
-            ExpectNear(Zin, expected, 1e-9);
             ShuntSeriesAdmittances(Bin, X, QL, QC, y11, y12);
-            EXPECT_NEAR(NetworkPowerRatio(Zin, ZL, y11, y12), ratio, 1e-9);
-            EXPECT_GT(ratio, 1.0);
+            expectLadder("PI network", {{false, Bload}, {true, X}, {false, Bin}}, ZL,
+                         PiNetworkImpedance(Bin, X, Bload, QL, QC, ZL), y11, y12);
         }
-        // T network.
         {
             double Xin = 0, B = 0, Xload = 0;
             TNetworkDesign(h, Zs, ZL, 6.0, Xin, B, Xload);
-            SolveLadder({{true, Xload}, {false, B}, {true, Xin}}, QL, QC, ZL, expected, ratio);
-            Zin = TNetworkImpedance(Xin, B, Xload, QL, QC, ZL);
-            ExpectNear(Zin, expected, 1e-9);
             TNetworkAdmittances(Xin, B, Xload, QL, QC, y11, y12);
-            EXPECT_NEAR(NetworkPowerRatio(Zin, ZL, y11, y12), ratio, 1e-9);
-            EXPECT_GT(ratio, 1.0);
+            expectLadder("T network", {{true, Xload}, {false, B}, {true, Xin}}, ZL,
+                         TNetworkImpedance(Xin, B, Xload, QL, QC, ZL), y11, y12);
         }
     }
 }

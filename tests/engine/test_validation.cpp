@@ -13,10 +13,9 @@
 #include "engine/BlockFill.h"
 #include "engine/Excitation.h"
 #include "engine/FarField.h"
-#include "engine/InputImpedance.h"
 #include "engine/Kernels.h"
 #include "engine/LinearSolve.h"
-#include "engine/Quadrature.h"
+#include "engine/engine_test_support.h"
 #include "model/Connections.h"
 #include "model/Linear.h"
 #include "model/Quadratic.h"
@@ -25,87 +24,7 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-using V3 = std::array<double, 3>;
-
-std::unique_ptr<Wire> MakeLinear(const V3& s, const V3& e, std::uint16_t n, double radius) {
-  auto w = std::make_unique<Linear>();
-  w->SetSectionAndMaterial(n, SectionKind::Circular, radius, 0.0, 0.0, 1.0, 1.0, 0.0);
-  w->SetByTwoPoints(s[0], s[1], s[2], e[0], e[1], e[2], true);
-  return w;
-}
-
-std::unique_ptr<Wire> MakeQuadratic(const V3& s, const V3& m, const V3& e, std::uint16_t n,
-                                    double radius) {
-  auto w = std::make_unique<Quadratic>();
-  w->SetSectionAndMaterial(n, SectionKind::Circular, radius, 0.0, 0.0, 1.0, 1.0, 0.0);
-  w->SetByThreePoints(s[0], s[1], s[2], m[0], m[1], m[2], e[0], e[1], e[2], true);
-  return w;
-}
-
-void AddVoltageSource(Wire& w, std::uint16_t segment, double volts = 1.0, double rs = 0.0) {
-  auto s = std::make_unique<WireSource>();
-  s->Kind = SourceKind::Voltage;
-  s->Amplitude = volts;
-  s->ImpedanceKind = LoadKind::ResistanceReactance;
-  s->R = rs;
-  w.SetSource(std::move(s), segment);
-}
-
-struct Model {
-  WireList wires;
-  ConnectList junctions;
-  GNDConnectList contacts;
-  Model() { wires.SetConnectList(&junctions); }
-  Wire* Add(std::unique_ptr<Wire> w) {
-    Wire* raw = w.get();
-    wires.Append(std::move(w));
-    return raw;
-  }
-  std::size_t Unknowns() const { return ModelUnknownCount(wires, junctions, contacts); }
-};
-
-// The per-frequency quantities a run sets, in free space as the medium.
-void SetRunFrequency(double f) {
-  AppSettings.RunFrequency = f;
-  AppSettings.WaveNumber =
-      6.283185307179586 * f * std::sqrt(AppSettings.EffectiveEpsR * kEpsilon0 * kMu0);
-  AppSettings.EfiePrefactor = {0.0, 1430413293.254107 / (f * AppSettings.EffectiveEpsR)};
-  AppSettings.GroundFactor = {0.0, 0.0};
-}
-
-struct Solution {
-  SolveStatus status;
-  std::vector<complexd> currents;
-  std::vector<complexd> zin;  // V/I - Zs of every source, in model order
-};
-
-// Fill, excitation with the source impedances on the diagonal, solve, input
-// impedances: the steps of a currents run for one frequency.
-Solution Solve(Model& m, bool single = false) {
-  const std::size_t N = m.Unknowns();
-  const auto n16 = static_cast<std::uint16_t>(N);
-  Solution s;
-  std::vector<std::int32_t> pivots(N);
-  if (single) {
-    std::vector<complexf> z(N * N), v(N);
-    FillImpedanceMatrixSingle(m.wires, m.junctions, m.contacts, z.data(), n16);
-    FillExcitationVectorSingle(m.wires, m.junctions, m.contacts, n16, z.data(), v.data(), 1);
-    s.status = LuSolve(z.data(), static_cast<int>(N), pivots.data(), v.data());
-    s.currents.assign(v.begin(), v.end());
-  } else {
-    std::vector<complexd> z(N * N), v(N);
-    FillImpedanceMatrix(m.wires, m.junctions, m.contacts, z.data(), n16);
-    FillExcitationVector(m.wires, m.junctions, m.contacts, n16, z.data(), v.data(), 1);
-    s.status = LuSolve(z.data(), static_cast<int>(N), pivots.data(), v.data());
-    s.currents = v;
-  }
-  std::size_t sources = 0;
-  for (const Wire* w = m.wires.Head(); w != nullptr; w = w->Next) sources += w->CountSources();
-  s.zin.resize(sources);
-  InputImpedances(m.wires, n16, s.currents.data(), AppSettings.RunFrequency, s.zin.data());
-  return s;
-}
+using namespace enginetest;
 
 class ValidationTest : public ::testing::Test {
 protected:
@@ -113,18 +32,8 @@ protected:
     saved_ = AppSettings;
     savedFar_ = FarFieldParams;
     InitEngineConstants();
-    AppSettings.HostEpsR = AppSettings.HostMuR = AppSettings.EffectiveEpsR = 1.0;
-    AppSettings.MediumEpsR = AppSettings.MediumMuR = 1.0;
-    AppSettings.EnvironmentKind = 0;
-    AppSettings.FiniteSlab = 0;
-    AppSettings.RealGroundModel = 0;
-    AppSettings.GroundZ = 0.0;
-    AppSettings.IncidentWave = 0;
-    AppSettings.ExactKernel = 1;
-    AppSettings.QuadTolerance = 1e-3;
-    AppSettings.InteractionDistance = 1.0;
+    UseFreeSpaceRun(300e6);
     FarFieldParams.FarFieldIntegrand = nullptr;
-    SetRunFrequency(300e6);
   }
   void TearDown() override {
     AppSettings = saved_;
@@ -175,31 +84,9 @@ TEST_F(ValidationTest, HalfWaveDipoleRadiatedPowerAndDirectivity) {
 
   AppSettings.FarFieldDistance = 1000.0;
   AppSettings.FarFieldOrigin = {0.0, 0.0, 0.0};
-  const std::uint16_t phiCount = 73, thetaCount = 37;
-  const double step = 5.0 * kPi / 180.0;
-  std::vector<std::vector<complexd>> ePhi(phiCount, std::vector<complexd>(thetaCount)),
-      eTheta(phiCount, std::vector<complexd>(thetaCount));
-  double peak = 0.0;
-  for (std::uint16_t p = 0; p < phiCount; ++p)
-    for (std::uint16_t t = 0; t < thetaCount; ++t) {
-      FarFieldPoint(m.wires, m.junctions, m.contacts, s.currents.data(), p * step, t * step,
-                    ePhi[p][t], eTheta[p][t]);
-      peak = std::max(peak, std::norm(ePhi[p][t]) + std::norm(eTheta[p][t]));
-    }
-  std::vector<const complexd*> rowsPhi, rowsTheta;
-  for (std::uint16_t p = 0; p < phiCount; ++p) {
-    rowsPhi.push_back(ePhi[p].data());
-    rowsTheta.push_back(eTheta[p].data());
-  }
-  const double eta = std::sqrt(kMu0 / kEpsilon0);
-  const double r2 = AppSettings.FarFieldDistance * AppSettings.FarFieldDistance;
-  const double radiated =
-      r2 * IntegrateFarFieldPower(rowsPhi.data(), rowsTheta.data(), phiCount, thetaCount, step,
-                                  0.0, step) /
-      eta;
-  EXPECT_NEAR(radiated / inputPower, 1.0, 0.005) << radiated << " " << inputPower;
-  const double directivity = 4.0 * kPi * r2 * peak / (eta * radiated);
-  EXPECT_NEAR(10.0 * std::log10(directivity), 2.18, 0.05);
+  const RadiationSummary r = Radiation(m, s.currents);
+  EXPECT_NEAR(r.power / inputPower, 1.0, 0.005) << r.power << " " << inputPower;
+  EXPECT_NEAR(10.0 * std::log10(r.directivity), 2.18, 0.05);
 }
 
 // A monopole of M segments on a perfect ground, fed at its basis 0 (one step

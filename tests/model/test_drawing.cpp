@@ -74,15 +74,7 @@ class DrawingTest : public ::testing::Test {
 protected:
     DrawingTest()
     {
-        AppSettings.ViewAxisX = {0.0f, 1.0f, 0.0f};
-        AppSettings.ViewAxisY = {0.0f, 0.0f, 1.0f};
-        AppSettings.ViewAxisZ = {1.0f, 0.0f, 0.0f};
-        AppSettings.ViewHeight = 400;
-        AppSettings.ViewExtent = 1.0f;
-        AppSettings.ViewExtentNegative = -1.0f;
-        AppSettings.ViewZoom = 1.0f;
-        AppSettings.ViewCenterX = 200;
-        AppSettings.ViewCenterY = 200;
+        SetPlanView();
         AppSettings.EnvironmentKind = 0;
         AppSettings.GroundZ = 0.0;
         AppSettings.ShowSegments = 0;

@@ -42,21 +42,6 @@ T At(const std::string& bytes, std::size_t offset)
     return v;
 }
 
-// The top view: model x to the right, model y up, 200 pixels per metre,
-// origin at pixel (200, 200).
-void SetTopView()
-{
-    AppSettings.ViewAxisX = {0.0f, 1.0f, 0.0f};
-    AppSettings.ViewAxisY = {0.0f, 0.0f, 1.0f};
-    AppSettings.ViewAxisZ = {1.0f, 0.0f, 0.0f};
-    AppSettings.ViewExtent = 1.0f;
-    AppSettings.ViewExtentNegative = -1.0f;
-    AppSettings.ViewHeight = 400;
-    AppSettings.ViewZoom = 1.0f;
-    AppSettings.ViewCenterX = 200;
-    AppSettings.ViewCenterY = 200;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -261,7 +246,7 @@ TEST(TransLine, TransformsMoveBothEnds)
 TEST(TransLineDrawing, DrawsActiveLinesDashedWithAnArrowHeadInTheirColour)
 {
     SettingsGuard guard;
-    SetTopView();
+    SetPlanView();
     platform::RecordingCanvas canvas;
     AppSettings.ViewCanvas = &canvas;
     canvas.SetPenColor(platform::clBlack);
@@ -302,7 +287,7 @@ TEST(TransLineDrawing, DrawsActiveLinesDashedWithAnArrowHeadInTheirColour)
 TEST(TransLineDrawing, InsideBoxNeedsBothProjectedEnds)
 {
     SettingsGuard guard;
-    SetTopView();
+    SetPlanView();
     auto l = MakeLine({0.5, 0.5, 0.0}, {0.0, 0.0, 0.0});  // pixels (300, 100) and (200, 200)
     EXPECT_TRUE(l->InsideBox(250, 150, 50.0f, 50.0f));
     EXPECT_FALSE(l->InsideBox(250, 150, 49.0f, 50.0f));
@@ -312,7 +297,7 @@ TEST(TransLineDrawing, InsideBoxNeedsBothProjectedEnds)
 TEST(TransLineDrawing, ViewLineRestoresThePenColour)
 {
     SettingsGuard guard;
-    SetTopView();
+    SetPlanView();
     platform::RecordingCanvas canvas;
     AppSettings.ViewCanvas = &canvas;
     canvas.SetPenColor(platform::clBlue);

@@ -1,5 +1,6 @@
-// Shared pieces of the wire tests: a settings guard, a reference length by
-// numerical integration, and a table of wires of every class and mode.
+// Shared helpers of the wire tests: a settings guard, the plan view, a
+// reference length by numerical integration, and a table of wires of every
+// class and mode.
 #pragma once
 
 #include "model/ArcCurve.h"
@@ -9,6 +10,7 @@
 #include "model/Quadratic.h"
 #include "model/Spiral.h"
 #include "setup/AppSettings.h"
+#include "support/SettingsGuard.h"
 
 #include <cmath>
 #include <functional>
@@ -18,15 +20,22 @@
 
 namespace wiretest {
 
-// Restores the global settings block when the test ends.
-class SettingsGuard {
-public:
-    SettingsGuard() : saved_(AppSettings) {}
-    ~SettingsGuard() { AppSettings = saved_; }
+using testsupport::SettingsGuard;
 
-private:
-    AppSettingsBlock saved_;
-};
+// The plan view: model x to the right, model y up, 200 pixels per metre,
+// the origin at pixel (200, 200).
+inline void SetPlanView()
+{
+    AppSettings.ViewAxisX = {0.0f, 1.0f, 0.0f};
+    AppSettings.ViewAxisY = {0.0f, 0.0f, 1.0f};
+    AppSettings.ViewAxisZ = {1.0f, 0.0f, 0.0f};
+    AppSettings.ViewHeight = 400;
+    AppSettings.ViewExtent = 1.0f;
+    AppSettings.ViewExtentNegative = -1.0f;
+    AppSettings.ViewZoom = 1.0f;
+    AppSettings.ViewCenterX = 200;
+    AppSettings.ViewCenterY = 200;
+}
 
 // Integral of |P'(t)| from ta to tb: composite 5-point Gauss-Legendre rule.
 inline double NumericLength(const Wire& w, double ta, double tb, int panels = 4000)

@@ -408,19 +408,10 @@ TEST_F(WireListTest, GroundContactsAtTheGroundHeight)
 
 namespace {
 
-// A plan view: model x to the right, model y up, 200 pixels per metre,
-// the origin at pixel (200, 200).
+// The plan view over free space, without segment marks.
 void PlanView()
 {
-    AppSettings.ViewAxisX = {0.0f, 1.0f, 0.0f};
-    AppSettings.ViewAxisY = {0.0f, 0.0f, 1.0f};
-    AppSettings.ViewAxisZ = {1.0f, 0.0f, 0.0f};
-    AppSettings.ViewHeight = 400;
-    AppSettings.ViewExtent = 1.0f;
-    AppSettings.ViewExtentNegative = -1.0f;
-    AppSettings.ViewZoom = 1.0f;
-    AppSettings.ViewCenterX = 200;
-    AppSettings.ViewCenterY = 200;
+    SetPlanView();
     AppSettings.EnvironmentKind = 0;
     AppSettings.ShowSegments = 0;
 }

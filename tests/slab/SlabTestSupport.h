@@ -7,9 +7,12 @@
 #include <cmath>
 #include <complex>
 #include <memory>
+#include <vector>
 
 #include "engine/NearField.h"
+#include "model/Connections.h"
 #include "model/Linear.h"
+#include "model/WireList.h"
 #include "setup/AppSettings.h"
 #include "slab/SlabEdgeGeometry.h"
 
@@ -53,6 +56,36 @@ inline std::unique_ptr<Linear> MakeLinear(const UtdVector& s, const UtdVector& e
   w->SetByTwoPoints(s[0], s[1], s[2], e[0], e[1], e[2], true);
   return w;
 }
+
+// A model built by hand: wires in list order without automatic junctions,
+// junctions and ground contacts appended as given, one current per unknown.
+struct HandModel {
+  WireList wires;
+  ConnectList junctions;
+  GNDConnectList contacts;
+  std::vector<complexd> currents;
+
+  Wire* Add(const UtdVector& s, const UtdVector& e, std::uint16_t n, double radius = 1e-3) {
+    auto w = MakeLinear(s, e, n, radius);
+    Wire* raw = w.get();
+    wires.Append(std::move(w));
+    return raw;
+  }
+  void Join(Wire* a, std::int32_t endA, Wire* b, std::int32_t endB) {
+    auto c = std::make_unique<Connection>();
+    c->WireA = a;
+    c->WireB = b;
+    c->EndA = endA;
+    c->EndB = endB;
+    junctions.Append(std::move(c));
+  }
+  void Ground(Wire* w, std::int32_t end) {
+    auto g = std::make_unique<GNDConnection>();
+    g->Set(w, end);
+    contacts.Append(std::move(g));
+  }
+  std::size_t Unknowns() const { return wires.Total() + junctions.Count() + contacts.Count(); }
+};
 
 inline bool Finite(complexd z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
 

@@ -31,36 +31,11 @@ using slabtest::MakeLinear;
 
 constexpr double kDeg = kPi / 180.0;
 
-// A model built by hand: wires in list order without automatic junctions,
-// junctions and ground contacts appended as given, one current per unknown.
-struct Model {
-  WireList wires;
-  ConnectList junctions;
-  GNDConnectList contacts;
-  std::vector<complexd> currents;
-
-  Wire* Add(const UtdVector& s, const UtdVector& e, std::uint16_t n, double radius = 1e-3) {
-    auto w = MakeLinear(s, e, n, radius);
-    Wire* raw = w.get();
-    wires.Append(std::move(w));
-    return raw;
-  }
-  void Join(Wire* a, std::int32_t endA, Wire* b, std::int32_t endB) {
-    auto c = std::make_unique<Connection>();
-    c->WireA = a;
-    c->WireB = b;
-    c->EndA = endA;
-    c->EndB = endB;
-    junctions.Append(std::move(c));
-  }
-  void Ground(Wire* w, std::int32_t end) {
-    auto g = std::make_unique<GNDConnection>();
-    g->Set(w, end);
-    contacts.Append(std::move(g));
-  }
+// A model built by hand with the far field of its currents.
+struct Model : slabtest::HandModel {
   // Currents 1 + 0.3j, 0.7 - 0.5j, ... for every unknown.
   void DefaultCurrents() {
-    const std::size_t n = wires.Total() + junctions.Count() + contacts.Count();
+    const std::size_t n = Unknowns();
     currents.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
       currents[i] = complexd(std::cos(0.7 * i + 0.2), 0.6 * std::sin(1.3 * i + 0.5));

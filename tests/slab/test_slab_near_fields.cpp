@@ -32,39 +32,15 @@ constexpr double kOneOverFourPi = 0.07957747154594767;
 
 // Wires, junctions and ground contacts built by hand (Append makes no
 // junctions here), with one current per unknown.
-struct Model {
-  WireList wires;
-  ConnectList junctions;
-  GNDConnectList contacts;
-  std::vector<complexd> currents;
-
-  Wire* Add(const UtdVector& s, const UtdVector& e, std::uint16_t n) {
-    auto w = MakeLinear(s, e, n);
-    Wire* raw = w.get();
-    wires.Append(std::move(w));
-    return raw;
-  }
-  void Join(Wire* a, std::int32_t endA, Wire* b, std::int32_t endB) {
-    auto c = std::make_unique<Connection>();
-    c->WireA = a;
-    c->WireB = b;
-    c->EndA = endA;
-    c->EndB = endB;
-    junctions.Append(std::move(c));
-  }
-  void Ground(Wire* w, std::int32_t end) {
-    auto g = std::make_unique<GNDConnection>();
-    g->Set(w, end);
-    contacts.Append(std::move(g));
-  }
+struct Model : slabtest::HandModel {
   // Every current 0 but `value` at `index`.
   void Single(std::size_t index, complexd value) {
-    currents.assign(wires.Total() + junctions.Count() + contacts.Count(), complexd(0.0, 0.0));
+    currents.assign(Unknowns(), complexd(0.0, 0.0));
     currents[index] = value;
   }
   // Sinusoidal standing wave over the bases of a centre-fed wire of n bases.
   void Standing(double length, std::uint16_t n) {
-    currents.assign(wires.Total() + junctions.Count() + contacts.Count(), complexd(0.0, 0.0));
+    currents.assign(Unknowns(), complexd(0.0, 0.0));
     for (std::uint16_t i = 0; i < n; ++i) {
       const double u = (i + 1.0) / (n + 1.0) * length - 0.5 * length;
       currents[i] = std::sin(2.0 * kPi * (0.5 * length - std::fabs(u)));

@@ -351,20 +351,17 @@ TEST_F(PlaneWaveSlabTest, IncidentFieldAtAPointIsTheEnginesWaveWithTheMediumWave
 
 // Wires over, beside and outside the slab, a junction of each flag pair and
 // ground contacts at a wire's start and end.
-struct Structure {
-  WireList wires;
-  ConnectList junctions;
-  GNDConnectList contacts;
+struct Structure : slabtest::HandModel {
   std::vector<Wire*> w;
 
   Structure() {
-    Add({-0.6, 0.3, 0.2}, {0.7, -0.4, 0.5}, 4);     // 0 over the plate
-    Add({0.7, -0.4, 0.5}, {1.2, 0.6, 0.9}, 3);      // 1
-    Add({-0.6, 0.3, 0.2}, {-1.5, 1.0, 0.1}, 2);     // 2
-    Add({-1.5, 1.0, 0.1}, {-1.5, 1.0, -0.25}, 2);   // 3 grounded at its end
-    Add({1.6, -2.2, -0.25}, {1.6, -2.2, 0.6}, 3);   // 4 grounded at its start
-    Add({5.0, 4.0, 0.4}, {6.0, 5.0, 1.0}, 3);       // 5 far outside the slab
-    Add({1.2, 0.6, 0.9}, {1.9, 0.9, 0.9}, 2);       // 6
+    w = {Add({-0.6, 0.3, 0.2}, {0.7, -0.4, 0.5}, 4),     // 0 over the plate
+         Add({0.7, -0.4, 0.5}, {1.2, 0.6, 0.9}, 3),      // 1
+         Add({-0.6, 0.3, 0.2}, {-1.5, 1.0, 0.1}, 2),     // 2
+         Add({-1.5, 1.0, 0.1}, {-1.5, 1.0, -0.25}, 2),   // 3 grounded at its end
+         Add({1.6, -2.2, -0.25}, {1.6, -2.2, 0.6}, 3),   // 4 grounded at its start
+         Add({5.0, 4.0, 0.4}, {6.0, 5.0, 1.0}, 3),       // 5 far outside the slab
+         Add({1.2, 0.6, 0.9}, {1.9, 0.9, 0.9}, 2)};      // 6
     Join(w[1], 0, w[0], 1);
     Join(w[2], 0, w[0], 0);
     Join(w[3], 0, w[2], 1);
@@ -372,27 +369,6 @@ struct Structure {
     Join(w[6], 1, w[1], 1);  // a (1, 1) pair; the bookkeeping needs no meeting ends
     Ground(w[3], 1);
     Ground(w[4], 0);
-  }
-  void Add(const UtdVector& s, const UtdVector& e, std::uint16_t n) {
-    auto x = MakeLinear(s, e, n);
-    w.push_back(x.get());
-    wires.Append(std::move(x));
-  }
-  void Join(Wire* a, std::int32_t ea, Wire* b, std::int32_t eb) {
-    auto c = std::make_unique<Connection>();
-    c->WireA = a;
-    c->WireB = b;
-    c->EndA = ea;
-    c->EndB = eb;
-    junctions.Append(std::move(c));
-  }
-  void Ground(Wire* x, std::int32_t end) {
-    auto g = std::make_unique<GNDConnection>();
-    g->Set(x, end);
-    contacts.Append(std::move(g));
-  }
-  std::size_t Unknowns() const {
-    return wires.Total() + junctions.Count() + contacts.Count();
   }
 };
 

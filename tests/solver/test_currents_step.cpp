@@ -41,6 +41,18 @@ protected:
         return w;
     }
 
+    // The far-field grid: phi round the full turn and theta from 0 to
+    // `thetaStop`, both in steps of 5 degrees.
+    static void SetFiveDegreeGrid(double thetaStop)
+    {
+        AppSettings.PhiStart = 0.0;
+        AppSettings.PhiStep = 5.0 * kPi / 180.0;
+        AppSettings.PhiStop = 2.0 * kPi;
+        AppSettings.ThetaStart = 0.0;
+        AppSettings.ThetaStep = 5.0 * kPi / 180.0;
+        AppSettings.ThetaStop = thetaStop;
+    }
+
     std::vector<complexd> Zin(const std::vector<complexd>& currents, std::uint16_t firstPort,
                               std::size_t sources)
     {
@@ -55,12 +67,7 @@ TEST_F(CurrentsStepTest, HalfWaveDipoleInFreeSpace)
 {
     AddDipole();
     SetFrequencies({3e8, 3.1e8});
-    AppSettings.PhiStart = 0.0;
-    AppSettings.PhiStep = 5.0 * kPi / 180.0;
-    AppSettings.PhiStop = 2.0 * kPi;
-    AppSettings.ThetaStart = 0.0;
-    AppSettings.ThetaStep = 5.0 * kPi / 180.0;
-    AppSettings.ThetaStop = kPi;
+    SetFiveDegreeGrid(kPi);
 
     const StepRun currents = RunStep(0);
     EXPECT_EQ(currents.ResultStates, std::vector<std::uint32_t>{1});
@@ -91,12 +98,7 @@ TEST_F(CurrentsStepTest, MonopoleOverPerfectGround)
     AddSource(w, 0);
     ModelWireList->BuildGroundConnections(*ModelGNDConnectList);
     ASSERT_EQ(ModelGNDConnectList->Count(), 1);
-    AppSettings.PhiStart = 0.0;
-    AppSettings.PhiStep = 5.0 * kPi / 180.0;
-    AppSettings.PhiStop = 2.0 * kPi;
-    AppSettings.ThetaStart = 0.0;
-    AppSettings.ThetaStep = 5.0 * kPi / 180.0;
-    AppSettings.ThetaStop = kPi / 2.0;
+    SetFiveDegreeGrid(kPi / 2.0);
 
     RunStep(0);
     const std::vector<complexd> i = ReadRecord(ResultFileName::Current, 0, 21);
@@ -116,23 +118,16 @@ TEST_F(CurrentsStepTest, MonopoleOverPerfectGround)
     EXPECT_NEAR(p.ThetaOfMax, kPi / 2.0, 1e-12);
 }
 
-// The gain of the monopole over a perfect ground. Disabled: the engine's far
-// field takes the ground-contact basis at the amplitude of its unknown while
-// the fill solves for half the base current there (the contact unknown of
-// this monopole is half the current of the image dipole's centre), so the
-// pattern comes out 1.8 % low in field and the gain 0.15 dB low (5.04 dBi).
+// The gain of the monopole over a perfect ground: 3 dB above the dipole's,
+// with the ground-contact basis radiating at the base current its unknown
+// holds, and all the input power radiated into the upper half space.
 TEST_F(CurrentsStepTest, MonopoleGainOverPerfectGround)
 {
     AppSettings.EnvironmentKind = 1;
     Wire* w = AddLinear({0.0, 0.0, 0.0}, {0.0, 0.0, 0.25}, 20, 1e-3);
     AddSource(w, 0);
     ModelWireList->BuildGroundConnections(*ModelGNDConnectList);
-    AppSettings.PhiStart = 0.0;
-    AppSettings.PhiStep = 5.0 * kPi / 180.0;
-    AppSettings.PhiStop = 2.0 * kPi;
-    AppSettings.ThetaStart = 0.0;
-    AppSettings.ThetaStep = 5.0 * kPi / 180.0;
-    AppSettings.ThetaStop = kPi / 2.0;
+    SetFiveDegreeGrid(kPi / 2.0);
     RunStep(0);
     RunStep(1);
     const PowerRecord p = ReadPower(0);

@@ -37,82 +37,89 @@ namespace {
 
 constexpr double kSegment = 0.05;  // metres, a twentieth of the wavelength
 
-void SetUpRun() {
-  const double f = 300e6;
-  AppSettings.HostEpsR = AppSettings.HostMuR = AppSettings.EffectiveEpsR = 1.0;
-  AppSettings.MediumEpsR = AppSettings.MediumMuR = 1.0;
-  AppSettings.RunFrequency = f;
-  AppSettings.WaveNumber = 6.283185307179586 * f * std::sqrt(kEpsilon0 * kMu0);
-  AppSettings.EfiePrefactor = {0.0, 1430413293.254107 / f};
-  AppSettings.GroundFactor = {0.0, 0.0};
-  AppSettings.EnvironmentKind = 0;
-  AppSettings.FiniteSlab = 0;
-  AppSettings.IncidentWave = 0;
-  AppSettings.ExactKernel = 1;
-  AppSettings.QuadTolerance = 0.001;
-  AppSettings.InteractionDistance = 1.0;
-  InitEngineConstants();
+void SetUpRun()
+{
+    const double f = 300e6;
+    AppSettings.HostEpsR = AppSettings.HostMuR = AppSettings.EffectiveEpsR = 1.0;
+    AppSettings.MediumEpsR = AppSettings.MediumMuR = 1.0;
+    AppSettings.RunFrequency = f;
+    AppSettings.WaveNumber = 6.283185307179586 * f * std::sqrt(kEpsilon0 * kMu0);
+    AppSettings.EfiePrefactor = {0.0, 1430413293.254107 / f};
+    AppSettings.GroundFactor = {0.0, 0.0};
+    AppSettings.EnvironmentKind = 0;
+    AppSettings.FiniteSlab = 0;
+    AppSettings.IncidentWave = 0;
+    AppSettings.ExactKernel = 1;
+    AppSettings.QuadTolerance = 0.001;
+    AppSettings.InteractionDistance = 1.0;
+    InitEngineConstants();
 }
 
 struct Model {
-  WireList wires;
-  ConnectList junctions;
-  GNDConnectList contacts;
-  Model() { wires.SetConnectList(&junctions); }
-  void AddStraight(double x, double length, std::uint16_t n) {
-    auto w = std::make_unique<Linear>();
-    w->SetSectionAndMaterial(n, SectionKind::Circular, 1e-3, 0.0, 0.0, 1.0, 1.0, 0.0);
-    w->SetByTwoPoints(x, 0.0, 0.0, x, 0.0, length, true);
-    auto s = std::make_unique<WireSource>();
-    s->Kind = SourceKind::Voltage;
-    s->Amplitude = 1.0;
-    s->ImpedanceKind = LoadKind::ResistanceReactance;
-    s->R = 50.0;
-    w->SetSource(std::move(s), n / 2);
-    wires.Append(std::move(w));
-  }
+    WireList wires;
+    ConnectList junctions;
+    GNDConnectList contacts;
+    Model() { wires.SetConnectList(&junctions); }
+    void AddStraight(double x, double length, std::uint16_t n)
+    {
+        auto w = std::make_unique<Linear>();
+        w->SetSectionAndMaterial(n, SectionKind::Circular, 1e-3, 0.0, 0.0, 1.0, 1.0, 0.0);
+        w->SetByTwoPoints(x, 0.0, 0.0, x, 0.0, length, true);
+        auto s = std::make_unique<WireSource>();
+        s->Kind = SourceKind::Voltage;
+        s->Amplitude = 1.0;
+        s->ImpedanceKind = LoadKind::ResistanceReactance;
+        s->R = 50.0;
+        w->SetSource(std::move(s), n / 2);
+        wires.Append(std::move(w));
+    }
 };
 
-std::unique_ptr<Model> StraightWire(std::uint16_t n) {
-  auto m = std::make_unique<Model>();
-  m->AddStraight(0.0, (n + 1) * kSegment, n);
-  return m;
+std::unique_ptr<Model> StraightWire(std::uint16_t n)
+{
+    auto m = std::make_unique<Model>();
+    m->AddStraight(0.0, (n + 1) * kSegment, n);
+    return m;
 }
 
-std::unique_ptr<Model> WireArray(std::uint16_t n) {
-  auto m = std::make_unique<Model>();
-  const std::uint16_t per = 50;
-  for (int i = 0; i < n / per; ++i) m->AddStraight(0.25 * i, (per + 1) * kSegment, per);
-  return m;
-}
-
-template <class C>
-void Fill(Model& m, std::vector<C>& z, std::vector<C>& v) {
-  const auto n = static_cast<std::uint16_t>(v.size());
-  if constexpr (sizeof(C) == sizeof(complexd)) {
-    FillImpedanceMatrix(m.wires, m.junctions, m.contacts, z.data(), n);
-    FillExcitationVector(m.wires, m.junctions, m.contacts, n, z.data(), v.data(), 1);
-  } else {
-    FillImpedanceMatrixSingle(m.wires, m.junctions, m.contacts, z.data(), n);
-    FillExcitationVectorSingle(m.wires, m.junctions, m.contacts, n, z.data(), v.data(), 1);
-  }
+std::unique_ptr<Model> WireArray(std::uint16_t n)
+{
+    auto m = std::make_unique<Model>();
+    const std::uint16_t per = 50;
+    for (int i = 0; i < n / per; ++i)
+        m->AddStraight(0.25 * i, (per + 1) * kSegment, per);
+    return m;
 }
 
 template <class C>
-void FillBenchmark(benchmark::State& state, std::unique_ptr<Model> (*build)(std::uint16_t)) {
-  SetUpRun();
-  const auto n = static_cast<std::uint16_t>(state.range(0));
-  SetFillThreadCount(static_cast<unsigned>(state.range(1)));
-  auto m = build(n);
-  std::vector<C> z(std::size_t{n} * n), v(n);
-  for (auto _ : state) {
-    Fill(*m, z, v);
-    benchmark::DoNotOptimize(z.data());
-  }
-  state.counters["threads"] = FillThreadCount();
-  state.counters["s_per_element"] = benchmark::Counter(
-      double(n) * n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  SetFillThreadCount(0);
+void Fill(Model& m, std::vector<C>& z, std::vector<C>& v)
+{
+    const auto n = static_cast<std::uint16_t>(v.size());
+    if constexpr (sizeof(C) == sizeof(complexd)) {
+        FillImpedanceMatrix(m.wires, m.junctions, m.contacts, z.data(), n);
+        FillExcitationVector(m.wires, m.junctions, m.contacts, n, z.data(), v.data(), 1);
+    } else {
+        FillImpedanceMatrixSingle(m.wires, m.junctions, m.contacts, z.data(), n);
+        FillExcitationVectorSingle(m.wires, m.junctions, m.contacts, n, z.data(), v.data(), 1);
+    }
+}
+
+template <class C>
+void FillBenchmark(benchmark::State& state, std::unique_ptr<Model> (*build)(std::uint16_t))
+{
+    SetUpRun();
+    const auto n = static_cast<std::uint16_t>(state.range(0));
+    SetFillThreadCount(static_cast<unsigned>(state.range(1)));
+    auto m = build(n);
+    std::vector<C> z(std::size_t{n} * n), v(n);
+    for (auto _ : state) {
+        Fill(*m, z, v);
+        benchmark::DoNotOptimize(z.data());
+    }
+    state.counters["threads"] = FillThreadCount();
+    state.counters["s_per_element"] = benchmark::Counter(
+        double(n) * n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    SetFillThreadCount(0);
 }
 
 void BM_FillStraightWire(benchmark::State& s) { FillBenchmark<complexd>(s, StraightWire); }
@@ -123,53 +130,58 @@ void BM_FillWireArraySingle(benchmark::State& s) { FillBenchmark<complexf>(s, Wi
 // Solve of the filled straight-wire system; the copy of the filled matrix
 // before each solve is not timed.
 template <class C>
-void SolveBenchmark(benchmark::State& state) {
-  SetUpRun();
-  const auto n = static_cast<std::uint16_t>(state.range(0));
-  auto m = StraightWire(n);
-  std::vector<C> z0(std::size_t{n} * n), v0(n);
-  Fill(*m, z0, v0);
-  std::vector<C> z(z0.size()), v(n);
-  std::vector<std::int32_t> pivots(n);
-  for (auto _ : state) {
-    state.PauseTiming();
-    z = z0;
-    v = v0;
-    state.ResumeTiming();
-    const SolveStatus st = LuSolve(z.data(), n, pivots.data(), v.data());
-    if (!st.Ok()) state.SkipWithError("singular");
-    benchmark::DoNotOptimize(v.data());
-  }
+void SolveBenchmark(benchmark::State& state)
+{
+    SetUpRun();
+    const auto n = static_cast<std::uint16_t>(state.range(0));
+    auto m = StraightWire(n);
+    std::vector<C> z0(std::size_t{n} * n), v0(n);
+    Fill(*m, z0, v0);
+    std::vector<C> z(z0.size()), v(n);
+    std::vector<std::int32_t> pivots(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        z = z0;
+        v = v0;
+        state.ResumeTiming();
+        const SolveStatus st = LuSolve(z.data(), n, pivots.data(), v.data());
+        if (!st.Ok())
+            state.SkipWithError("singular");
+        benchmark::DoNotOptimize(v.data());
+    }
 }
 
 void BM_SolveStraightWire(benchmark::State& s) { SolveBenchmark<complexd>(s); }
 void BM_SolveStraightWireSingle(benchmark::State& s) { SolveBenchmark<complexf>(s); }
 
-void BM_SolveStraightWireBareLapack(benchmark::State& state) {
-  SetUpRun();
-  const int n = static_cast<int>(state.range(0));
-  auto m = StraightWire(static_cast<std::uint16_t>(n));
-  std::vector<complexd> z0(std::size_t(n) * n), v0(n);
-  Fill(*m, z0, v0);
-  std::vector<complexd> z(z0.size()), v(n);
-  std::vector<int> pivots(n);
-  for (auto _ : state) {
-    state.PauseTiming();
-    z = z0;
-    v = v0;
-    state.ResumeTiming();
-    int info = 0;
-    const int one = 1;
-    const char trans = 'N';
-    zgetrf_(&n, &n, z.data(), &n, pivots.data(), &info);
-    zgetrs_(&trans, &n, &one, z.data(), &n, pivots.data(), v.data(), &n, &info, 1);
-    benchmark::DoNotOptimize(v.data());
-  }
+void BM_SolveStraightWireBareLapack(benchmark::State& state)
+{
+    SetUpRun();
+    const int n = static_cast<int>(state.range(0));
+    auto m = StraightWire(static_cast<std::uint16_t>(n));
+    std::vector<complexd> z0(std::size_t(n) * n), v0(n);
+    Fill(*m, z0, v0);
+    std::vector<complexd> z(z0.size()), v(n);
+    std::vector<int> pivots(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        z = z0;
+        v = v0;
+        state.ResumeTiming();
+        int info = 0;
+        const int one = 1;
+        const char trans = 'N';
+        zgetrf_(&n, &n, z.data(), &n, pivots.data(), &info);
+        zgetrs_(&trans, &n, &one, z.data(), &n, pivots.data(), v.data(), &n, &info, 1);
+        benchmark::DoNotOptimize(v.data());
+    }
 }
 
-void FillSizes(benchmark::internal::Benchmark* b) {
-  for (int n : {500, 1000, 2000, 4000})
-    for (int threads : {1, 0}) b->Args({n, threads});
+void FillSizes(benchmark::internal::Benchmark* b)
+{
+    for (int n : {500, 1000, 2000, 4000})
+        for (int threads : {1, 0})
+            b->Args({n, threads});
 }
 
 }  // namespace
@@ -180,19 +192,25 @@ BENCHMARK(BM_FillStraightWireSingle)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillWireArray)->Apply(FillSizes)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FillWireArraySingle)
-    ->Apply(FillSizes)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillWireArraySingle)->Apply(FillSizes)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SolveStraightWire)
-    ->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SolveStraightWireSingle)
-    ->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SolveStraightWireBareLapack)
-    ->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

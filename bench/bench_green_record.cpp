@@ -32,7 +32,8 @@ void BM_GreenRecordWriteRead(benchmark::State& state)
         platform::BinaryReader r(in);
         benchmark::DoNotOptimize(ReadGreenRecord(r, 0, n, back, pivots));
     }
-    state.SetBytesProcessed(state.iterations() * 2 * static_cast<std::int64_t>(GreenRecordSize(n, false)));
+    state.SetBytesProcessed(state.iterations() * 2 *
+                            static_cast<std::int64_t>(GreenRecordSize(n, false)));
     std::filesystem::remove(BenchFile());
 }
 BENCHMARK(BM_GreenRecordWriteRead)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);

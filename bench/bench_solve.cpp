@@ -7,8 +7,8 @@
 
 extern "C" {
 void zgetrf_(const int*, const int*, complexd*, const int*, int*, int*);
-void zgetrs_(const char*, const int*, const int*, const complexd*, const int*, const int*, complexd*, const int*,
-             int*, std::size_t);
+void zgetrs_(const char*, const int*, const int*, const complexd*, const int*, const int*,
+             complexd*, const int*, int*, std::size_t);
 }
 
 namespace {

@@ -71,7 +71,8 @@ public:
         const auto now = std::chrono::steady_clock::now();
         if (state == PhaseState::Running)
             started_[phase] = now;
-        else if (state == PhaseState::Done && started_[phase] != std::chrono::steady_clock::time_point{})
+        else if (state == PhaseState::Done &&
+                 started_[phase] != std::chrono::steady_clock::time_point{})
             Seconds[phase] += std::chrono::duration<double>(now - started_[phase]).count();
     }
     void ShowRunning() override {}

@@ -3,7 +3,4 @@
 #include "model/ModelContainers.h"
 #include "model/WireList.h"
 
-bool ModelHasWires()
-{
-    return ModelWireList != nullptr && ModelWireList->Head() != nullptr;
-}
+bool ModelHasWires() { return ModelWireList != nullptr && ModelWireList->Head() != nullptr; }

@@ -52,7 +52,8 @@ void Show(std::initializer_list<QAction*> items, bool on)
 void TForm_Main::SetRunGroupEnabled(bool on)
 {
     Enable({RunCurrents1, RunALL1, RunCurrentsFarField1, RunCurrentsNearField1}, on);
-    Enable({ToolButton_RunALL, ToolButton_RunCurrentsFarField, ToolButton_RunCurrentsNearField}, on);
+    Enable({ToolButton_RunALL, ToolButton_RunCurrentsFarField, ToolButton_RunCurrentsNearField},
+           on);
 }
 
 void TForm_Main::SetFieldStepGroupEnabled(bool on)
@@ -65,7 +66,9 @@ void TForm_Main::SetFarFieldResultsEnabled(bool on)
 {
     Enable(PlotFarFieldPattern1, on);
     Enable({PlotFarFieldSpectrum1, ListFarFieldPattern1, ListFarFieldSpectrum1, ListPowers1}, on);
-    Enable({ToolButton_FarField3D, ToolButton_FarFieldPolar, ToolButton_FarFieldPolar2, ToolButton_FarFieldRect}, on);
+    Enable({ToolButton_FarField3D, ToolButton_FarFieldPolar, ToolButton_FarFieldPolar2,
+            ToolButton_FarFieldRect},
+           on);
 }
 
 void TForm_Main::SetNearEResultsEnabled(bool on)
@@ -82,13 +85,16 @@ void TForm_Main::SetNearHResultsEnabled(bool on)
 
 void TForm_Main::SetWireEditGroupEnabled(bool on)
 {
-    Enable({SourceLoad1, SourceLoad2, Modify1, Modify2, WireColor1, WireColor2, Delete1, Delete2}, on);
+    Enable({SourceLoad1, SourceLoad2, Modify1, Modify2, WireColor1, WireColor2, Delete1, Delete2},
+           on);
     Enable({ToolButton_SourceLoad, ToolButton_Modify, ToolButton_WireColor, ToolButton_Delete}, on);
 }
 
 void TForm_Main::SetPointGroundGroupEnabled(bool on)
 {
-    Enable({CopyStart1, CopyStart2, CopyEnd1, CopyEnd2, StartToGND1, StartToGND2, EndToGND1, EndToGND2}, on);
+    Enable({CopyStart1, CopyStart2, CopyEnd1, CopyEnd2, StartToGND1, StartToGND2, EndToGND1,
+            EndToGND2},
+           on);
 }
 
 void TForm_Main::SetTransformGroupEnabled(bool on)
@@ -120,7 +126,8 @@ void TForm_Main::UpdateResultsState(std::uint32_t code)
 {
     if (QThread::currentThread() != thread()) {
         // The solver's end-of-step report is handled on the window's thread.
-        QMetaObject::invokeMethod(this, [this, code] { UpdateResultsState(code); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, code] { UpdateResultsState(code); }, Qt::QueuedConnection);
         return;
     }
 
@@ -225,8 +232,8 @@ void TForm_Main::UpdateSelectionMenus(std::uint8_t selected)
     SetTransformGroupEnabled(false);
     SetPropertiesGroupEnabled(false);
     SetWireCurrentsEnabled(false);
-    Show({SourceLoad2, Modify2, WireColor2, Delete2, CopyStart2, CopyEnd2, StartToGND2, EndToGND2, PlotCurrents2,
-          ListCurrents2, WireProperties2, Draw2->menuAction()},
+    Show({SourceLoad2, Modify2, WireColor2, Delete2, CopyStart2, CopyEnd2, StartToGND2, EndToGND2,
+          PlotCurrents2, ListCurrents2, WireProperties2, Draw2->menuAction()},
          false);
     Show({Draw3, Line3, Arc3, Circle3, Helix3, Quadratic3, Archspiral3, Logspiral3}, true);
 }

@@ -19,10 +19,7 @@ using platform::Canvas;
 using platform::CanvasPoint;
 
 // The canvas point of a model point under the workspace view.
-CanvasPoint WorkspacePoint(const FloatPoint3& p)
-{
-    return ProjectToPixel(p);
-}
+CanvasPoint WorkspacePoint(const FloatPoint3& p) { return ProjectToPixel(p); }
 
 // The canvas point of a unit-length point under the triad's own projection:
 // a height of 2 over the range -1 to 1, the triad's size as the zoom and its
@@ -31,8 +28,8 @@ CanvasPoint TriadPoint(const Axis& axis, const FloatPoint3& p)
 {
     const AppSettingsBlock& s = AppSettings;
     float sx, sy;
-    ProjectToScreen(p[0], p[1], p[2], s.ViewAxisX, s.ViewAxisY, s.ViewAxisZ, 2, 1.0f, -1.0f, axis.Size, axis.X,
-                    axis.Y, sx, sy);
+    ProjectToScreen(p[0], p[1], p[2], s.ViewAxisX, s.ViewAxisY, s.ViewAxisZ, 2, 1.0f, -1.0f,
+                    axis.Size, axis.X, axis.Y, sx, sy);
     return {ToPixel(sx), ToPixel(sy)};
 }
 
@@ -41,14 +38,16 @@ CanvasPoint TriadPoint(const Axis& axis, const FloatPoint3& p)
 // half-angle `degrees`. Its width lies along z for the x and y axes and along
 // y for the z axis. Outlined with the pen, filled with the current brush.
 template <typename Project>
-void DrawAxisArrowHead(Canvas& c, const FloatPoint3& tip, const FloatPoint3& d, float length, float degrees,
-                       Project project)
+void DrawAxisArrowHead(Canvas& c, const FloatPoint3& tip, const FloatPoint3& d, float length,
+                       float degrees, Project project)
 {
-    const float a = static_cast<float>(std::tan(static_cast<double>(degrees) * 3.141592653589793 / 180.0));
+    const float a =
+        static_cast<float>(std::tan(static_cast<double>(degrees) * 3.141592653589793 / 180.0));
     const float root = std::sqrt(1.0f - a * a);
     const float back = length / root;
     const float wide = a * back;
-    const FloatPoint3 p = d[2] != 0.0f ? FloatPoint3{0.0f, 1.0f, 0.0f} : FloatPoint3{0.0f, 0.0f, 1.0f};
+    const FloatPoint3 p =
+        d[2] != 0.0f ? FloatPoint3{0.0f, 1.0f, 0.0f} : FloatPoint3{0.0f, 0.0f, 1.0f};
     FloatPoint3 b1, b2;
     for (int i = 0; i < 3; ++i) {
         const float base = tip[i] - back * d[i];
@@ -121,12 +120,12 @@ void Axis3D::DrawOnCanvas(double lengthFactor) const
 
     struct HalfAxis {
         std::uint8_t shown;
-        int axis;       // 0 x, 1 y, 2 z
-        float sign;     // +1 or -1
+        int axis;    // 0 x, 1 y, 2 z
+        float sign;  // +1 or -1
         const char* label;
     };
     const HalfAxis halves[6] = {
-        {ShowXPlus, 0, 1.0f, "x"},   {ShowYPlus, 1, 1.0f, "y"},   {ShowZPlus, 2, 1.0f, "z"},
+        {ShowXPlus, 0, 1.0f, "x"},    {ShowYPlus, 1, 1.0f, "y"},    {ShowZPlus, 2, 1.0f, "z"},
         {ShowXMinus, 0, -1.0f, "-x"}, {ShowYMinus, 1, -1.0f, "-y"}, {ShowZMinus, 2, -1.0f, "-z"},
     };
     // The low 8 bits of the count: 0 and 256 draw no ticks.
@@ -149,7 +148,8 @@ void Axis3D::DrawOnCanvas(double lengthFactor) const
         }
 
         if (ShowTicks) {
-            const FloatPoint3 across = h.axis == 2 ? FloatPoint3{0.0f, -1.0f, 0.0f} : FloatPoint3{0.0f, 0.0f, 1.0f};
+            const FloatPoint3 across =
+                h.axis == 2 ? FloatPoint3{0.0f, -1.0f, 0.0f} : FloatPoint3{0.0f, 0.0f, 1.0f};
             const float spacing = extent / static_cast<float>(ticks);
             for (int i = 1; i <= ticks; ++i) {
                 const float at = h.sign * (spacing * static_cast<float>(i));
@@ -175,7 +175,8 @@ void GroundScreen::DrawOnCanvas() const
     c->MoveTo(s.ViewCenterX, s.ViewCenterY);
     for (std::int32_t i = 0; i < Radials; ++i) {
         const float phi = static_cast<float>(i) * 6.283185307f / static_cast<float>(Radials);
-        const CanvasPoint end = WorkspacePoint({Length * std::cos(phi), Length * std::sin(phi), 0.0f});
+        const CanvasPoint end =
+            WorkspacePoint({Length * std::cos(phi), Length * std::sin(phi), 0.0f});
         c->LineTo(end.x, end.y);
         c->MoveTo(s.ViewCenterX, s.ViewCenterY);
     }

@@ -57,7 +57,8 @@ void TUpDown::Step(int delta)
 
 bool TColorDialog::Execute(QWidget* parent)
 {
-    const QColor chosen = QColorDialog::getColor(QColor::fromRgba(platform::ColorToArgb(Color)), parent);
+    const QColor chosen =
+        QColorDialog::getColor(QColor::fromRgba(platform::ColorToArgb(Color)), parent);
     if (!chosen.isValid())
         return false;
     Color = platform::ArgbToColor(chosen.rgba());
@@ -77,8 +78,9 @@ TForm_Axes::TForm_Axes(QWidget* parent) : TDialogForm(parent)
 
     auto* layout = new QVBoxLayout(this);
 
-    RadioGroup_Type = new TRadioGroup(QStringLiteral(" Type "), {QStringLiteral("Small Axes"), QStringLiteral("Main Axes")},
-                                      2, this);
+    RadioGroup_Type =
+        new TRadioGroup(QStringLiteral(" Type "),
+                        {QStringLiteral("Small Axes"), QStringLiteral("Main Axes")}, 2, this);
     RadioGroup_Type->setObjectName(QStringLiteral("RadioGroup_Type"));
     layout->addWidget(RadioGroup_Type);
 
@@ -88,7 +90,8 @@ TForm_Axes::TForm_Axes(QWidget* parent) : TDialogForm(parent)
     GroupBox_Show = new QGroupBox(QStringLiteral(" Show "), this);
     GroupBox_Show->setObjectName(QStringLiteral("GroupBox_Show"));
     auto* show = new QGridLayout(GroupBox_Show);
-    const auto check = [this](QCheckBox*& box, const char* name, const char* caption, bool checked) {
+    const auto check = [this](QCheckBox*& box, const char* name, const char* caption,
+                              bool checked) {
         box = new QCheckBox(QString::fromUtf8(caption), GroupBox_Show);
         box->setObjectName(QString::fromUtf8(name));
         box->setChecked(checked);
@@ -144,9 +147,12 @@ TForm_Axes::TForm_Axes(QWidget* parent) : TDialogForm(parent)
 
     RadioGroup_Type->SetItemIndex(0);
 
-    connect(RadioGroup_Type, &TRadioGroup::Click, this, [this] { RunGuarded([this] { RadioGroup_TypeClick(RadioGroup_Type); }); });
-    connect(CheckBox_Ticks, &QCheckBox::clicked, this, [this] { RunGuarded([this] { CheckBox_TicksClick(CheckBox_Ticks); }); });
-    connect(Button_Color, &QPushButton::clicked, this, [this] { RunGuarded([this] { Button_ColorClick(Button_Color); }); });
+    connect(RadioGroup_Type, &TRadioGroup::Click, this,
+            [this] { RunGuarded([this] { RadioGroup_TypeClick(RadioGroup_Type); }); });
+    connect(CheckBox_Ticks, &QCheckBox::clicked, this,
+            [this] { RunGuarded([this] { CheckBox_TicksClick(CheckBox_Ticks); }); });
+    connect(Button_Color, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { Button_ColorClick(Button_Color); }); });
     connect(Button_OK, &QPushButton::clicked, this, [this] { done(mrOk); });
     connect(Button_Cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
@@ -160,8 +166,8 @@ TForm_Axes::~TForm_Axes()
 void TForm_Axes::RadioGroup_TypeClick(QObject*)
 {
     const bool main = RadioGroup_Type->ItemIndex() == 1;
-    for (QCheckBox* box : {CheckBox_XPlus, CheckBox_YPlus, CheckBox_ZPlus, CheckBox_X_, CheckBox_Y_, CheckBox_Z_,
-                           CheckBox_Ticks})
+    for (QCheckBox* box : {CheckBox_XPlus, CheckBox_YPlus, CheckBox_ZPlus, CheckBox_X_, CheckBox_Y_,
+                           CheckBox_Z_, CheckBox_Ticks})
         box->setEnabled(main);
     const bool count = main && CheckBox_Ticks->isChecked();
     Edit_Numbers->setEnabled(count);
@@ -175,10 +181,7 @@ void TForm_Axes::CheckBox_TicksClick(QObject*)
     UpDown_Ticks->setEnabled(count);
 }
 
-void TForm_Axes::Button_ColorClick(QObject*)
-{
-    ColorDialog1.Execute(this);
-}
+void TForm_Axes::Button_ColorClick(QObject*) { ColorDialog1.Execute(this); }
 
 std::int32_t TForm_Axes::TickCountEntered() const
 {
@@ -186,6 +189,7 @@ std::int32_t TForm_Axes::TickCountEntered() const
     bool ok = false;
     const int value = text.trimmed().toInt(&ok, 10);
     if (!ok)
-        throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
+        throw ConversionError(
+            QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
     return value;
 }

@@ -38,15 +38,13 @@ namespace {
 constexpr int kDesignWidth = 1280;
 constexpr int kDesignHeight = 860;
 
-QString Text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // Leftover files of a previous session in the work folder, deleted at start.
 const char* const kLeftoverFiles[] = {
-    "current.tmp", "Ephi.tmp",  "Etheta.tmp", "Poynting.tmp", "Zavuz.tmp", "ngf.tmp",   "Efield.tmp",
-    "Hfield.tmp",  "Adata.tmp", "Bdata.tmp",  "Cdata.tmp",    "Ddata.tmp", "Edata.tmp", "Fdata.tmp",
+    "current.tmp", "Ephi.tmp",   "Etheta.tmp", "Poynting.tmp", "Zavuz.tmp",
+    "ngf.tmp",     "Efield.tmp", "Hfield.tmp", "Adata.tmp",    "Bdata.tmp",
+    "Cdata.tmp",   "Ddata.tmp",  "Edata.tmp",  "Fdata.tmp",
 };
 
 // Copies a folder path into a fixed text field of the settings block; a path
@@ -58,13 +56,15 @@ void StoreFolder(char (&field)[N], const QString& folder)
     const QByteArray bytes = QFile::encodeName(QDir::toNativeSeparators(folder));
     if (static_cast<std::size_t>(bytes.size()) > N - 1) {
         throw std::runtime_error(
-            QStringLiteral("The current folder \"%1\" has a path longer than %2 characters and cannot be used as "
+            QStringLiteral("The current folder \"%1\" has a path longer than %2 characters and "
+                           "cannot be used as "
                            "the work folder. Start VELMOR from a folder with a shorter path.")
                 .arg(folder)
                 .arg(N - 1)
                 .toStdString());
     }
-    CopySettingText(field, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    CopySettingText(field,
+                    std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 }  // namespace
@@ -114,11 +114,16 @@ void TForm_Main::ConnectHandlers()
     // Workspace paint box and its pop-up menu.
     connect(PaintBox3D, &TPaintBox::Paint, this, [this] { PaintBox3DPaint(PaintBox3D); });
     connect(PaintBox3D, &TPaintBox::MouseDown, this,
-            [this](Qt::MouseButton b, Qt::KeyboardModifiers s, int x, int y) { PaintBox3DMouseDown(PaintBox3D, b, s, x, y); });
-    connect(PaintBox3D, &TPaintBox::MouseMove, this,
-            [this](Qt::KeyboardModifiers s, int x, int y) { PaintBox3DMouseMove(PaintBox3D, s, x, y); });
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers s, int x, int y) {
+                PaintBox3DMouseDown(PaintBox3D, b, s, x, y);
+            });
+    connect(PaintBox3D, &TPaintBox::MouseMove, this, [this](Qt::KeyboardModifiers s, int x, int y) {
+        PaintBox3DMouseMove(PaintBox3D, s, x, y);
+    });
     connect(PaintBox3D, &TPaintBox::MouseUp, this,
-            [this](Qt::MouseButton b, Qt::KeyboardModifiers s, int x, int y) { PaintBox3DMouseUp(PaintBox3D, b, s, x, y); });
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers s, int x, int y) {
+                PaintBox3DMouseUp(PaintBox3D, b, s, x, y);
+            });
     connect(PaintBox3D, &TPaintBox::DblClick, this, [this] { PaintBox3DDblClick(PaintBox3D); });
     connect(PaintBox3D, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(PaintBox3D->mapToGlobal(pos)); });
@@ -158,8 +163,10 @@ void TForm_Main::ConnectSetupHandlers()
     Route(RadioGroup_NearField, &TRadioGroup::Click, &TForm_Main::RadioGroup_NearFieldClick);
     Route(RadioGroup_Excitation, &TRadioGroup::Click, &TForm_Main::RadioGroup_ExcitationClick);
     Route(CheckBox_SetInputPower, &QCheckBox::toggled, &TForm_Main::CheckBox_SetInputPowerClick);
-    Route(ComboBox_RealGroundOptions, &QComboBox::activated, &TForm_Main::ComboBox_RealGroundOptionsChange);
-    Route(ComboBox_RealGroundType, &QComboBox::activated, &TForm_Main::ComboBox_RealGroundTypeChange);
+    Route(ComboBox_RealGroundOptions, &QComboBox::activated,
+          &TForm_Main::ComboBox_RealGroundOptionsChange);
+    Route(ComboBox_RealGroundType, &QComboBox::activated,
+          &TForm_Main::ComboBox_RealGroundTypeChange);
     Route(ComboBox_SlabType, &QComboBox::activated, &TForm_Main::ComboBox_SlabTypeChange);
     Route(ComboBox_SlabMaterial, &QComboBox::activated, &TForm_Main::ComboBox_SlabMaterialChange);
     Route(Button_Open, &QPushButton::clicked, &TForm_Main::Button_OpenClick);
@@ -209,9 +216,11 @@ void TForm_Main::InitialiseSession()
 
     // Setup texts that the configuration file cannot change.
     Edit_QuadTol->setText(FloatToText(AppSettings.QuadTolerance * 100.0));
-    Edit_RadialsLength->setText(FloatToText(AppSettings.RadialLength * AppSettings.LengthUnitFactor));
+    Edit_RadialsLength->setText(
+        FloatToText(AppSettings.RadialLength * AppSettings.LengthUnitFactor));
     Edit_GConduct->setText(FloatToText(0.005));
-    Edit_SlabThickness->setText(FloatToText(AppSettings.SlabThickness * AppSettings.LengthUnitFactor));
+    Edit_SlabThickness->setText(
+        FloatToText(AppSettings.SlabThickness * AppSettings.LengthUnitFactor));
 
     WriteResultsHeaders();
     AppSettings.PickedPoint = {0.0, 0.0, 0.0};
@@ -248,7 +257,8 @@ void TForm_Main::SetViewAtStart()
     s.ViewCanvas = PaintBox3D->Canvas();
     s.ViewHeight = PaintBox3D->height();
     s.SmallAxes = 1;
-    s.ViewCenterX = static_cast<std::int32_t>((PaintBox3D->width() + 2.0 * Category_Draw->width()) * 0.5);
+    s.ViewCenterX =
+        static_cast<std::int32_t>((PaintBox3D->width() + 2.0 * Category_Draw->width()) * 0.5);
     s.ViewCenterY = static_cast<std::int32_t>(PaintBox3D->height() * 0.5);
     s.ViewExtentNegative = -0.0f;
     s.ViewExtent = 0.0f;
@@ -265,9 +275,10 @@ void TForm_Main::PlaceSmallAxisTriad(int x, int y)
 void TForm_Main::WriteResultsHeaders()
 {
     static const char* const kTitles[13] = {
-        "    No.",       "         Freq.",  "           Rin", "           Xin", "        VSWR",
-        "          S11", "          Dir.",  "         Gain",  "          Eff.", "        F/ R   H",
-        "        F/ B   H", "        F/ R   V", "        F/ B   V",
+        "    No.",          "         Freq.",   "           Rin",   "           Xin",
+        "        VSWR",     "          S11",    "          Dir.",   "         Gain",
+        "          Eff.",   "        F/ R   H", "        F/ B   H", "        F/ R   V",
+        "        F/ B   V",
     };
     static const char* const kUnits[13] = {
         "    ---",       nullptr,         "          Ohm", "          Ohm", "           ---",
@@ -276,8 +287,10 @@ void TForm_Main::WriteResultsHeaders()
     };
     for (int c = 0; c < 13; ++c) {
         StringGrid_Results->SetCells(c, 0, Text(kTitles[c]));
-        StringGrid_Results->SetCells(
-            c, 1, kUnits[c] ? Text(kUnits[c]) : QStringLiteral("          ") + Text(AppSettings.FrequencyUnitText));
+        StringGrid_Results->SetCells(c, 1,
+                                     kUnits[c] ? Text(kUnits[c])
+                                               : QStringLiteral("          ") +
+                                                     Text(AppSettings.FrequencyUnitText));
     }
     Label_ChartFreq->setText(Text(AppSettings.FrequencyUnitText));
 }
@@ -292,10 +305,7 @@ void TForm_Main::NameNewProject()
     CopySettingText(AppSettings.ProjectName, QStringLiteral("Project%1").arg(n).toStdString());
 }
 
-void TForm_Main::LoadConfiguration()
-{
-    ::LoadConfiguration(AppSettings);
-}
+void TForm_Main::LoadConfiguration() { ::LoadConfiguration(AppSettings); }
 
 void TForm_Main::LoadRecentFiles()
 {
@@ -372,7 +382,8 @@ void TForm_Main::WriteSetupTexts()
     // Ground panel.
     Label_GHeight->setText(QStringLiteral(" Position [") + lengthUnit + QStringLiteral("]"));
     Label_RadialsLength->setText(QStringLiteral(" Length [") + lengthUnit + QStringLiteral("]"));
-    Label_RadialsRadius->setText(QStringLiteral(" Wire Radius [") + radiusUnit + QStringLiteral("]"));
+    Label_RadialsRadius->setText(QStringLiteral(" Wire Radius [") + radiusUnit +
+                                 QStringLiteral("]"));
     Label_SlabThickness->setText(QStringLiteral(" Thickness [") + lengthUnit + QStringLiteral("]"));
     Label_SlabLx->setText(QStringLiteral(" X-width [") + lengthUnit + QStringLiteral("]"));
     Label_SlabLy->setText(QStringLiteral(" Y-width [") + lengthUnit + QStringLiteral("]"));

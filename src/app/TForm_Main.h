@@ -801,13 +801,17 @@ public:
     // Pages and window
     void PageControl_MainChange(QObject* Sender = nullptr);
     void FormCloseQuery(QObject* Sender, bool& CanClose);
-    void FormMouseWheelDown(QObject* Sender, Qt::KeyboardModifiers Shift, QPoint MousePos, bool& Handled);
-    void FormMouseWheelUp(QObject* Sender, Qt::KeyboardModifiers Shift, QPoint MousePos, bool& Handled);
+    void FormMouseWheelDown(QObject* Sender, Qt::KeyboardModifiers Shift, QPoint MousePos,
+                            bool& Handled);
+    void FormMouseWheelUp(QObject* Sender, Qt::KeyboardModifiers Shift, QPoint MousePos,
+                          bool& Handled);
     // Workspace
     void PaintBox3DPaint(QObject* Sender = nullptr);
-    void PaintBox3DMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void PaintBox3DMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                             int X, int Y);
     void PaintBox3DMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
-    void PaintBox3DMouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void PaintBox3DMouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                           int X, int Y);
     void PaintBox3DDblClick(QObject* Sender = nullptr);
     // ---- Workspace painting, rubber bands and picture ----
     // The workspace's one repaint: redraws the whole picture from the model
@@ -880,22 +884,26 @@ private:
     void ConnectHandlers();
     void ConnectSetupHandlers();
 
-    QAction* MakeAction(const char* name, const char* caption, const char* hint, const char* shortcut,
-                        Handler handler);
+    QAction* MakeAction(const char* name, const char* caption, const char* hint,
+                        const char* shortcut, Handler handler);
     QMenu* MakeMenu(QMenuBar* bar, const char* name, const char* caption);
     QMenu* MakeSubMenu(QMenu* parent, const char* name, const char* caption);
-    QAction* MakeMenuItem(QMenu* menu, const char* name, QAction* action, const char* ownCaption = nullptr);
+    QAction* MakeMenuItem(QMenu* menu, const char* name, QAction* action,
+                          const char* ownCaption = nullptr);
     QAction* MakePlainItem(QMenu* menu, const char* name, const char* caption, Handler handler);
-    QToolButton* MakeActionButton(QToolBar* bar, const char* name, QAction* action, const char* text);
-    QToolButton* MakeModeButton(QToolBar* bar, const char* name, const char* hint, const char* text);
+    QToolButton* MakeActionButton(QToolBar* bar, const char* name, QAction* action,
+                                  const char* text);
+    QToolButton* MakeModeButton(QToolBar* bar, const char* name, const char* hint,
+                                const char* text);
     void WatchMouseDown(QToolButton* button, Handler handler);
     // Runs `handler` with `sender` each time `sender` emits `signal`; an
     // exception escaping the handler is shown in an error box.
     template <typename Sender, typename Signal>
     void Route(Sender* sender, Signal signal, Handler handler)
     {
-        connect(sender, signal, this,
-                [this, sender, handler] { RunGuarded([this, sender, handler] { (this->*handler)(sender); }); });
+        connect(sender, signal, this, [this, sender, handler] {
+            RunGuarded([this, sender, handler] { (this->*handler)(sender); });
+        });
     }
 
     // Start-up steps of a new session.

@@ -14,10 +14,7 @@
 namespace {
 
 // The caption of an action without its accelerator marks.
-QString PlainCaption(QString caption)
-{
-    return caption.remove(QLatin1Char('&'));
-}
+QString PlainCaption(QString caption) { return caption.remove(QLatin1Char('&')); }
 
 }  // namespace
 
@@ -57,7 +54,8 @@ QMenu* TForm_Main::MakeSubMenu(QMenu* parent, const char* name, const char* capt
     return menu;
 }
 
-QAction* TForm_Main::MakeMenuItem(QMenu* menu, const char* name, QAction* action, const char* ownCaption)
+QAction* TForm_Main::MakeMenuItem(QMenu* menu, const char* name, QAction* action,
+                                  const char* ownCaption)
 {
     // The item has no shortcut of its own (the action holds it); the key is
     // only shown beside the caption.
@@ -79,7 +77,8 @@ QAction* TForm_Main::MakeMenuItem(QMenu* menu, const char* name, QAction* action
     return item;
 }
 
-QAction* TForm_Main::MakePlainItem(QMenu* menu, const char* name, const char* caption, Handler handler)
+QAction* TForm_Main::MakePlainItem(QMenu* menu, const char* name, const char* caption,
+                                   Handler handler)
 {
     auto* item = new QAction(QString::fromUtf8(caption), menu);
     item->setObjectName(QString::fromUtf8(name));
@@ -89,19 +88,22 @@ QAction* TForm_Main::MakePlainItem(QMenu* menu, const char* name, const char* ca
     return item;
 }
 
-QToolButton* TForm_Main::MakeActionButton(QToolBar* bar, const char* name, QAction* action, const char* text)
+QToolButton* TForm_Main::MakeActionButton(QToolBar* bar, const char* name, QAction* action,
+                                          const char* text)
 {
     auto* button = new QToolButton(bar);
     button->setObjectName(QString::fromUtf8(name));
     button->setText(QString::fromUtf8(text));
-    button->setToolTip(action->toolTip().isEmpty() ? PlainCaption(action->text()) : action->toolTip());
+    button->setToolTip(action->toolTip().isEmpty() ? PlainCaption(action->text())
+                                                   : action->toolTip());
     button->setAutoRaise(true);
     bar->addWidget(button);
     connect(button, &QToolButton::clicked, action, [action] { action->trigger(); });
     return button;
 }
 
-QToolButton* TForm_Main::MakeModeButton(QToolBar* bar, const char* name, const char* hint, const char* text)
+QToolButton* TForm_Main::MakeModeButton(QToolBar* bar, const char* name, const char* hint,
+                                        const char* text)
 {
     auto* button = new QToolButton(bar);
     button->setObjectName(QString::fromUtf8(name));
@@ -134,130 +136,268 @@ bool TForm_Main::eventFilter(QObject* watched, QEvent* event)
 void TForm_Main::BuildActions()
 {
     File_New = MakeAction("File_New", "&New...", "New", "Ctrl+N", &TForm_Main::File_NewExecute);
-    File_Open = MakeAction("File_Open", "&Open...", "Open", "Ctrl+O", &TForm_Main::File_OpenExecute);
+    File_Open =
+        MakeAction("File_Open", "&Open...", "Open", "Ctrl+O", &TForm_Main::File_OpenExecute);
     File_Save = MakeAction("File_Save", "&Save", "Save", "Ctrl+S", &TForm_Main::File_SaveExecute);
-    File_SaveAs = MakeAction("File_SaveAs", "Save &As...", "Save file as", "", &TForm_Main::File_SaveAsExecute);
-    File_ImportWiresVELMOR = MakeAction("File_ImportWiresVELMOR", "VELMOR Format...", "Import VELMOR Wires", "", &TForm_Main::File_ImportWiresVELMORExecute);
-    File_ImportWiresNEC = MakeAction("File_ImportWiresNEC", "NEC Format...", "Import NEC Wires", "", &TForm_Main::File_ImportWiresNECExecute);
-    File_ImportWiresDXF = MakeAction("File_ImportWiresDXF", "DXF Format...", "Import DXF Wires", "", &TForm_Main::File_ImportWiresDXFExecute);
-    File_ImportWiresMM = MakeAction("File_ImportWiresMM", "MM Format...", "Import MM Wires", "", &TForm_Main::File_ImportWiresMMExecute);
-    File_ImportWiresEZ = MakeAction("File_ImportWiresEZ", "EZ Format...", "Import EZ Wires", "", &TForm_Main::File_ImportWiresEZExecute);
-    File_ExportWires = MakeAction("File_ExportWires", "Export Wires...", "Export Wires", "", &TForm_Main::File_ExportWiresExecute);
-    File_CopyWorkspace = MakeAction("File_CopyWorkspace", "&Copy Workspace", "Copy Workspace", "", &TForm_Main::File_CopyWorkspaceExecute);
-    File_Print = MakeAction("File_Print", "&Print...", "Print", "Ctrl+P", &TForm_Main::File_PrintExecute);
-    File_Exit = MakeAction("File_Exit", "E&xit", "Exit VELMOR", "Ctrl+Q", &TForm_Main::File_ExitExecute);
+    File_SaveAs = MakeAction("File_SaveAs", "Save &As...", "Save file as", "",
+                             &TForm_Main::File_SaveAsExecute);
+    File_ImportWiresVELMOR =
+        MakeAction("File_ImportWiresVELMOR", "VELMOR Format...", "Import VELMOR Wires", "",
+                   &TForm_Main::File_ImportWiresVELMORExecute);
+    File_ImportWiresNEC = MakeAction("File_ImportWiresNEC", "NEC Format...", "Import NEC Wires", "",
+                                     &TForm_Main::File_ImportWiresNECExecute);
+    File_ImportWiresDXF = MakeAction("File_ImportWiresDXF", "DXF Format...", "Import DXF Wires", "",
+                                     &TForm_Main::File_ImportWiresDXFExecute);
+    File_ImportWiresMM = MakeAction("File_ImportWiresMM", "MM Format...", "Import MM Wires", "",
+                                    &TForm_Main::File_ImportWiresMMExecute);
+    File_ImportWiresEZ = MakeAction("File_ImportWiresEZ", "EZ Format...", "Import EZ Wires", "",
+                                    &TForm_Main::File_ImportWiresEZExecute);
+    File_ExportWires = MakeAction("File_ExportWires", "Export Wires...", "Export Wires", "",
+                                  &TForm_Main::File_ExportWiresExecute);
+    File_CopyWorkspace = MakeAction("File_CopyWorkspace", "&Copy Workspace", "Copy Workspace", "",
+                                    &TForm_Main::File_CopyWorkspaceExecute);
+    File_Print =
+        MakeAction("File_Print", "&Print...", "Print", "Ctrl+P", &TForm_Main::File_PrintExecute);
+    File_Exit =
+        MakeAction("File_Exit", "E&xit", "Exit VELMOR", "Ctrl+Q", &TForm_Main::File_ExitExecute);
     Edit_Undo = MakeAction("Edit_Undo", "Undo", "Undo", "Ctrl+Z", &TForm_Main::Edit_UndoExecute);
-    Edit_SourceLoad = MakeAction("Edit_SourceLoad", "Source / Load / TL ", "Source / Load / TL ", "", &TForm_Main::Edit_SourceLoadExecute);
-    Edit_Modify = MakeAction("Edit_Modify", "Modify          ", "Modify", "Ctrl+M", &TForm_Main::Edit_ModifyExecute);
-    Edit_WireColor = MakeAction("Edit_WireColor", "Wire Color", "Wire color", "", &TForm_Main::Edit_WireColorExecute);
-    Edit_Delete = MakeAction("Edit_Delete", "Delete", "Delete", "Ctrl+Del", &TForm_Main::Edit_DeleteExecute);
-    Edit_CopyStart = MakeAction("Edit_CopyStart", "Copy Start Point", "Copy Start Point", "", &TForm_Main::Edit_CopyStartExecute);
-    Edit_CopyEnd = MakeAction("Edit_CopyEnd", "Copy End Point", "Copy End Point", "", &TForm_Main::Edit_CopyEndExecute);
-    Edit_StartToGND = MakeAction("Edit_StartToGND", "Start Point to GND", "Start Point to GND", "", &TForm_Main::Edit_StartToGNDExecute);
-    Edit_EndToGND = MakeAction("Edit_EndToGND", "End Point to GND", "End Point to GND", "", &TForm_Main::Edit_EndToGNDExecute);
+    Edit_SourceLoad = MakeAction("Edit_SourceLoad", "Source / Load / TL ", "Source / Load / TL ",
+                                 "", &TForm_Main::Edit_SourceLoadExecute);
+    Edit_Modify = MakeAction("Edit_Modify", "Modify          ", "Modify", "Ctrl+M",
+                             &TForm_Main::Edit_ModifyExecute);
+    Edit_WireColor = MakeAction("Edit_WireColor", "Wire Color", "Wire color", "",
+                                &TForm_Main::Edit_WireColorExecute);
+    Edit_Delete =
+        MakeAction("Edit_Delete", "Delete", "Delete", "Ctrl+Del", &TForm_Main::Edit_DeleteExecute);
+    Edit_CopyStart = MakeAction("Edit_CopyStart", "Copy Start Point", "Copy Start Point", "",
+                                &TForm_Main::Edit_CopyStartExecute);
+    Edit_CopyEnd = MakeAction("Edit_CopyEnd", "Copy End Point", "Copy End Point", "",
+                              &TForm_Main::Edit_CopyEndExecute);
+    Edit_StartToGND = MakeAction("Edit_StartToGND", "Start Point to GND", "Start Point to GND", "",
+                                 &TForm_Main::Edit_StartToGNDExecute);
+    Edit_EndToGND = MakeAction("Edit_EndToGND", "End Point to GND", "End Point to GND", "",
+                               &TForm_Main::Edit_EndToGNDExecute);
     Edit_Copy = MakeAction("Edit_Copy", "Copy Wires...", "", "", &TForm_Main::Edit_CopyExecute);
-    Edit_Move = MakeAction("Edit_Move", "Move Wires...", "Move Wires", "", &TForm_Main::Edit_MoveExecute);
-    Edit_Rotate = MakeAction("Edit_Rotate", "Rotate Wires...", "Rotate Wires", "", &TForm_Main::Edit_RotateExecute);
-    Edit_Scale = MakeAction("Edit_Scale", "Scale Wires...", "Scale Wires", "", &TForm_Main::Edit_ScaleExecute);
+    Edit_Move =
+        MakeAction("Edit_Move", "Move Wires...", "Move Wires", "", &TForm_Main::Edit_MoveExecute);
+    Edit_Rotate = MakeAction("Edit_Rotate", "Rotate Wires...", "Rotate Wires", "",
+                             &TForm_Main::Edit_RotateExecute);
+    Edit_Scale = MakeAction("Edit_Scale", "Scale Wires...", "Scale Wires", "",
+                            &TForm_Main::Edit_ScaleExecute);
     Edit_Stack = MakeAction("Edit_Stack", "Stack Wires...", "", "", &TForm_Main::Edit_StackExecute);
     Draw_Line = MakeAction("Draw_Line", "Line", "Draw Line", "", &TForm_Main::Draw_LineExecute);
     Draw_Arc = MakeAction("Draw_Arc", "Arc", "Draw Arc", "", &TForm_Main::Draw_ArcExecute);
-    Draw_Circle = MakeAction("Draw_Circle", "Circle", "Draw Circle", "", &TForm_Main::Draw_CircleExecute);
-    Draw_Helix = MakeAction("Draw_Helix", "Helix", "Draw Helix", "", &TForm_Main::Draw_HelixExecute);
-    Draw_Quadratic = MakeAction("Draw_Quadratic", "Quadratic", "Draw Quadratic", "", &TForm_Main::Draw_QuadraticExecute);
-    Draw_Archspiral = MakeAction("Draw_Archspiral", "Archimedean Spiral", "Draw Archimedean Spiral", "", &TForm_Main::Draw_ArchspiralExecute);
-    Draw_Logspiral = MakeAction("Draw_Logspiral", "Logarithmic Spiral", "Draw Logarithmic Spiral", "", &TForm_Main::Draw_LogspiralExecute);
-    Draw_Patch = MakeAction("Draw_Patch", "Patch", "Draw Patch", "", &TForm_Main::Draw_PatchExecute);
-    Draw_Plate = MakeAction("Draw_Plate", "Plate", "Draw Plate", "", &TForm_Main::Draw_PlateExecute);
+    Draw_Circle =
+        MakeAction("Draw_Circle", "Circle", "Draw Circle", "", &TForm_Main::Draw_CircleExecute);
+    Draw_Helix =
+        MakeAction("Draw_Helix", "Helix", "Draw Helix", "", &TForm_Main::Draw_HelixExecute);
+    Draw_Quadratic = MakeAction("Draw_Quadratic", "Quadratic", "Draw Quadratic", "",
+                                &TForm_Main::Draw_QuadraticExecute);
+    Draw_Archspiral = MakeAction("Draw_Archspiral", "Archimedean Spiral", "Draw Archimedean Spiral",
+                                 "", &TForm_Main::Draw_ArchspiralExecute);
+    Draw_Logspiral = MakeAction("Draw_Logspiral", "Logarithmic Spiral", "Draw Logarithmic Spiral",
+                                "", &TForm_Main::Draw_LogspiralExecute);
+    Draw_Patch =
+        MakeAction("Draw_Patch", "Patch", "Draw Patch", "", &TForm_Main::Draw_PatchExecute);
+    Draw_Plate =
+        MakeAction("Draw_Plate", "Plate", "Draw Plate", "", &TForm_Main::Draw_PlateExecute);
     Draw_Disc = MakeAction("Draw_Disc", "Disc", "Draw Disc", "", &TForm_Main::Draw_DiscExecute);
-    Draw_FlatRing = MakeAction("Draw_FlatRing", "Flat Ring", "Draw Flat Ring", "", &TForm_Main::Draw_FlatRingExecute);
+    Draw_FlatRing = MakeAction("Draw_FlatRing", "Flat Ring", "Draw Flat Ring", "",
+                               &TForm_Main::Draw_FlatRingExecute);
     Draw_Cone = MakeAction("Draw_Cone", "Cone", "Draw Cone", "", &TForm_Main::Draw_ConeExecute);
-    Draw_TruncCone = MakeAction("Draw_TruncCone", "Truncated Cone", "Draw Truncated Cone", "", &TForm_Main::Draw_TruncConeExecute);
-    Draw_Cylinder = MakeAction("Draw_Cylinder", "Cylinder", "Draw Cylinder", "", &TForm_Main::Draw_CylinderExecute);
-    Draw_Sphere = MakeAction("Draw_Sphere", "Sphere", "Draw Sphere", "", &TForm_Main::Draw_SphereExecute);
-    Draw_Paraboloid = MakeAction("Draw_Paraboloid", "Paraboloid", "Draw Paraboloid", "", &TForm_Main::Draw_ParaboloidExecute);
-    Draw_TaperLine = MakeAction("Draw_TaperLine", "Line", "Draw Tapered Line", "", &TForm_Main::Draw_TaperLineExecute);
-    Draw_TaperArc = MakeAction("Draw_TaperArc", "Arc", "Draw Tapered Arc", "", &TForm_Main::Draw_TaperArcExecute);
-    Draw_TaperCircle = MakeAction("Draw_TaperCircle", "Circle", "Draw Tapered Circle", "", &TForm_Main::Draw_TaperCircleExecute);
-    Draw_TaperHelix = MakeAction("Draw_TaperHelix", "Helix", "Draw Tapered Helix", "", &TForm_Main::Draw_TaperHelixExecute);
-    Draw_TaperQuadratic = MakeAction("Draw_TaperQuadratic", "Quadratic", "Draw Tapered Quadratic", "", &TForm_Main::Draw_TaperQuadraticExecute);
-    Draw_TaperArchSpiral = MakeAction("Draw_TaperArchSpiral", "Archimedean Spiral", "Draw Tapered Arch. Spiral", "", &TForm_Main::Draw_TaperArchSpiralExecute);
-    Draw_TaperLogSpiral = MakeAction("Draw_TaperLogSpiral", "Logarithmic Spiral", "Draw Tapered Log. Spiral", "", &TForm_Main::Draw_TaperLogSpiralExecute);
-    Draw_TabularInput = MakeAction("Draw_TabularInput", "Tabular Input", "Tabular Input of Wires", "Ctrl+T", &TForm_Main::Draw_TabularInputExecute);
-    Draw_TransLines = MakeAction("Draw_TransLines", "Transmission Lines", "Transmission Lines", "Ctrl+L", &TForm_Main::Draw_TransLinesExecute);
-    View_WireProperties = MakeAction("View_WireProperties", "Wire Properties...", "Wire Properties", "", &TForm_Main::View_WirePropertiesExecute);
-    View_ProjectDetails = MakeAction("View_ProjectDetails", "Project Details...", "Project Details", "", &TForm_Main::View_ProjectDetailsExecute);
-    View_ZoomIn = MakeAction("View_ZoomIn", "Zoom In", "Zoom In", "Ctrl+I", &TForm_Main::View_ZoomInExecute);
-    View_ZoomOut = MakeAction("View_ZoomOut", "Zoom Out", "Zoom Out", "Ctrl+K", &TForm_Main::View_ZoomOutExecute);
-    View_ResetZoomScale = MakeAction("View_ResetZoomScale", "Reset Zoom Scale", "Reset Zoom Scale", "", &TForm_Main::View_ResetZoomScaleExecute);
+    Draw_TruncCone = MakeAction("Draw_TruncCone", "Truncated Cone", "Draw Truncated Cone", "",
+                                &TForm_Main::Draw_TruncConeExecute);
+    Draw_Cylinder = MakeAction("Draw_Cylinder", "Cylinder", "Draw Cylinder", "",
+                               &TForm_Main::Draw_CylinderExecute);
+    Draw_Sphere =
+        MakeAction("Draw_Sphere", "Sphere", "Draw Sphere", "", &TForm_Main::Draw_SphereExecute);
+    Draw_Paraboloid = MakeAction("Draw_Paraboloid", "Paraboloid", "Draw Paraboloid", "",
+                                 &TForm_Main::Draw_ParaboloidExecute);
+    Draw_TaperLine = MakeAction("Draw_TaperLine", "Line", "Draw Tapered Line", "",
+                                &TForm_Main::Draw_TaperLineExecute);
+    Draw_TaperArc = MakeAction("Draw_TaperArc", "Arc", "Draw Tapered Arc", "",
+                               &TForm_Main::Draw_TaperArcExecute);
+    Draw_TaperCircle = MakeAction("Draw_TaperCircle", "Circle", "Draw Tapered Circle", "",
+                                  &TForm_Main::Draw_TaperCircleExecute);
+    Draw_TaperHelix = MakeAction("Draw_TaperHelix", "Helix", "Draw Tapered Helix", "",
+                                 &TForm_Main::Draw_TaperHelixExecute);
+    Draw_TaperQuadratic = MakeAction("Draw_TaperQuadratic", "Quadratic", "Draw Tapered Quadratic",
+                                     "", &TForm_Main::Draw_TaperQuadraticExecute);
+    Draw_TaperArchSpiral =
+        MakeAction("Draw_TaperArchSpiral", "Archimedean Spiral", "Draw Tapered Arch. Spiral", "",
+                   &TForm_Main::Draw_TaperArchSpiralExecute);
+    Draw_TaperLogSpiral =
+        MakeAction("Draw_TaperLogSpiral", "Logarithmic Spiral", "Draw Tapered Log. Spiral", "",
+                   &TForm_Main::Draw_TaperLogSpiralExecute);
+    Draw_TabularInput = MakeAction("Draw_TabularInput", "Tabular Input", "Tabular Input of Wires",
+                                   "Ctrl+T", &TForm_Main::Draw_TabularInputExecute);
+    Draw_TransLines = MakeAction("Draw_TransLines", "Transmission Lines", "Transmission Lines",
+                                 "Ctrl+L", &TForm_Main::Draw_TransLinesExecute);
+    View_WireProperties = MakeAction("View_WireProperties", "Wire Properties...", "Wire Properties",
+                                     "", &TForm_Main::View_WirePropertiesExecute);
+    View_ProjectDetails = MakeAction("View_ProjectDetails", "Project Details...", "Project Details",
+                                     "", &TForm_Main::View_ProjectDetailsExecute);
+    View_ZoomIn =
+        MakeAction("View_ZoomIn", "Zoom In", "Zoom In", "Ctrl+I", &TForm_Main::View_ZoomInExecute);
+    View_ZoomOut = MakeAction("View_ZoomOut", "Zoom Out", "Zoom Out", "Ctrl+K",
+                              &TForm_Main::View_ZoomOutExecute);
+    View_ResetZoomScale = MakeAction("View_ResetZoomScale", "Reset Zoom Scale", "Reset Zoom Scale",
+                                     "", &TForm_Main::View_ResetZoomScaleExecute);
     View_Axes = MakeAction("View_Axes", "Axes...", "Axes", "Ctrl+A", &TForm_Main::View_AxesExecute);
-    View_XYPlane = MakeAction("View_XYPlane", "X-Y Plane", "X-Y Plane", "", &TForm_Main::View_XYPlaneExecute);
-    View_YZPlane = MakeAction("View_YZPlane", "Y-Z Plane", "Y-Z Plane", "", &TForm_Main::View_YZPlaneExecute);
-    View_ZXPlane = MakeAction("View_ZXPlane", "Z-X Plane", "Z-X Plane", "", &TForm_Main::View_ZXPlaneExecute);
-    View_Center = MakeAction("View_Center", "Center", "Center", "", &TForm_Main::View_CenterExecute);
-    View_Home = MakeAction("View_Home", "Initial View", "Initial View", "Home", &TForm_Main::View_HomeExecute);
-    View_DrawPanel = MakeAction("View_DrawPanel", "Drawing Panel", "Drawing Panel", "", &TForm_Main::View_DrawPanelExecute);
-    View_RotateXplus = MakeAction("View_RotateXplus", "Rotate X+", "Rotate X+", "F1", &TForm_Main::View_RotateXplusExecute);
-    View_RotateXminus = MakeAction("View_RotateXminus", "Rotate X-", "Rotate X-", "F2", &TForm_Main::View_RotateXminusExecute);
-    View_RotateYplus = MakeAction("View_RotateYplus", "Rotate Y+", "Rotate Y+", "F3", &TForm_Main::View_RotateYplusExecute);
-    View_RotateYminus = MakeAction("View_RotateYminus", "Rotate Y-", "Rotate Y-", "F4", &TForm_Main::View_RotateYminusExecute);
-    View_RotateZplus = MakeAction("View_RotateZplus", "Rotate Z+", "Rotate Z+", "F5", &TForm_Main::View_RotateZplusExecute);
-    View_RotateZminus = MakeAction("View_RotateZminus", "Rotate Z-", "Rotate Z-", "F6", &TForm_Main::View_RotateZminusExecute);
-    View_SwitchAxes = MakeAction("View_SwitchAxes", "Switch Axes", "Switch Axes", "F7", &TForm_Main::View_SwitchAxesExecute);
-    View_SelectRight = MakeAction("View_SelectRight", "Select Right", "Select Right", "F9", &TForm_Main::View_SelectRightExecute);
-    View_SelectLeft = MakeAction("View_SelectLeft", "Select Left", "Select Left", "F8", &TForm_Main::View_SelectLeftExecute);
-    View_Unselect = MakeAction("View_Unselect", "Unselect", "Unselect", "Esc", &TForm_Main::View_UnselectExecute);
-    Tools_Chart3d = MakeAction("Tools_Chart3d", "&3D Chart", "3D Chart", "", &TForm_Main::Tools_Chart3dExecute);
-    Tools_PolarChart = MakeAction("Tools_PolarChart", "Polar &Chart", "Polar Chart", "", &TForm_Main::Tools_PolarChartExecute);
-    Tools_RectangularChart = MakeAction("Tools_RectangularChart", "&Rectangular Chart", "Rectangular Chart", "", &TForm_Main::Tools_RectangularChartExecute);
-    Tools_SmithChart = MakeAction("Tools_SmithChart", "&Smith Chart", "Smith Chart", "", &TForm_Main::Tools_SmithChartExecute);
-    Tools_CheckIndividualWires = MakeAction("Tools_CheckIndividualWires", "Check Individual Wires", "Check Individual Wires", "", &TForm_Main::Tools_CheckIndividualWiresExecute);
-    Tools_CheckWireSpacing = MakeAction("Tools_CheckWireSpacing", "Check Wire Spacing", "Check Wire Spacing", "", &TForm_Main::Tools_CheckWireSpacingExecute);
-    Tools_DeleteDuplicateWires = MakeAction("Tools_DeleteDuplicateWires", "Delete Duplicate Wires", "Delete Duplicate Wires", "", &TForm_Main::Tools_DeleteDuplicateWiresExecute);
-    Tools_Calculator = MakeAction("Tools_Calculator", "Calculator", "Calculator", "", &TForm_Main::Tools_CalculatorExecute);
-    Tools_Preferences = MakeAction("Tools_Preferences", "Preferences...", "Preferences", "", &TForm_Main::Tools_PreferencesExecute);
-    Simulate_RunALL = MakeAction("Simulate_RunALL", "Run ALL", "Run ALL", "F10", &TForm_Main::Simulate_RunALLExecute);
-    Simulate_RunCurrentsFarField = MakeAction("Simulate_RunCurrentsFarField", "Run Currents and Far-Field", "Run Currents and Far-Field", "F11", &TForm_Main::Simulate_RunCurrentsFarFieldExecute);
-    Simulate_RunCurrentsNearField = MakeAction("Simulate_RunCurrentsNearField", "Run Currents and Near-Field", "Run Currents and Near-Field", "F12", &TForm_Main::Simulate_RunCurrentsNearFieldExecute);
-    Simulate_RunCurrents = MakeAction("Simulate_RunCurrents", "&Run Currents", "Run Currents", "Ctrl+R", &TForm_Main::Simulate_RunCurrentsExecute);
-    Simulate_RunFarField = MakeAction("Simulate_RunFarField", "Run &Far-Field", "Run Far-Field", "", &TForm_Main::Simulate_RunFarFieldExecute);
-    Simulate_RunEField = MakeAction("Simulate_RunEField", "Run Near &E-Field", "Run Near E-Field", "", &TForm_Main::Simulate_RunEFieldExecute);
-    Simulate_RunHField = MakeAction("Simulate_RunHField", "Run Near &H-Field", "Run Near H-Field", "", &TForm_Main::Simulate_RunHFieldExecute);
-    Simulate_RunBulk = MakeAction("Simulate_RunBulk", "Run Bulk Simulation", "Run Bulk Simulation", "", &TForm_Main::Simulate_RunBulkExecute);
-    Res_CurrentDistribution = MakeAction("Res_CurrentDistribution", "Plot Current Distribution", "Plot Current Distribution", "", &TForm_Main::Res_CurrentDistributionExecute);
-    Res_PlotCurrents = MakeAction("Res_PlotCurrents", "Plot Currents", "Plot Currents", "", &TForm_Main::Res_PlotCurrentsExecute);
-    Res_ListCurrents = MakeAction("Res_ListCurrents", "List Currents...", "List Currents", "", &TForm_Main::Res_ListCurrentsExecute);
-    Res_ListZin = MakeAction("Res_ListZin", "List Input Impedances", "List Input Impedances", "", &TForm_Main::Res_ListZinExecute);
-    Res_FarField3D = MakeAction("Res_FarField3D", "3D Plot", "Far-Field 3D Plot", "", &TForm_Main::Res_FarField3DExecute);
-    Res_FarFieldPolar1 = MakeAction("Res_FarFieldPolar1", "Polar Plot 1 Slice", "Far-Field Polar 1 Slice", "", &TForm_Main::Res_FarFieldPolar1Execute);
-    Res_FarFieldPolar2 = MakeAction("Res_FarFieldPolar2", "Polar Plot 2 Slices", "Far-Field Polar 2 Slices", "", &TForm_Main::Res_FarFieldPolar2Execute);
-    Res_FarFieldRect = MakeAction("Res_FarFieldRect", "Rectangular Plot   ", "Far-Field 2D Plot", "", &TForm_Main::Res_FarFieldRectExecute);
-    Res_PlotFarFieldSpectrum = MakeAction("Res_PlotFarFieldSpectrum", "Plot Far-Field Spectrum", "Plot Far-Field Spectrum", "", &TForm_Main::Res_PlotFarFieldSpectrumExecute);
-    Res_ListFarFieldPattern = MakeAction("Res_ListFarFieldPattern", "List Far-Field Pattern...", "List Far-Field Pattern", "", &TForm_Main::Res_ListFarFieldPatternExecute);
-    Res_ListFarFieldSpectrum = MakeAction("Res_ListFarFieldSpectrum", "List Far-Field Spectrum...", "List Far-Field Spectrum", "", &TForm_Main::Res_ListFarFieldSpectrumExecute);
-    Res_ListPowers = MakeAction("Res_ListPowers", "Power Budget/RCS...", "Power Budget/RCS...", "", &TForm_Main::Res_ListPowersExecute);
-    Res_PlotE3D = MakeAction("Res_PlotE3D", "3D Plot", "Plot Near E-Field 3D", "", &TForm_Main::Res_PlotE3DExecute);
-    Res_PlotE2D = MakeAction("Res_PlotE2D", "2D Plot", "Plot Near E-Field 2D", "", &TForm_Main::Res_PlotE2DExecute);
-    Res_PlotESpectrum = MakeAction("Res_PlotESpectrum", "Plot Near E-Field Spectrum", "Plot Near E-Field Spectrum", "", &TForm_Main::Res_PlotESpectrumExecute);
-    Res_ListEPattern = MakeAction("Res_ListEPattern", "List Near E-Field Pattern...", "List Near E-Field Pattern", "", &TForm_Main::Res_ListEPatternExecute);
-    Res_ListESpectrum = MakeAction("Res_ListESpectrum", "List Near E-Field Spectrum...", "List Near E-Field Spectrum", "", &TForm_Main::Res_ListESpectrumExecute);
-    Res_PlotH3D = MakeAction("Res_PlotH3D", "3D Plot", "Plot Near H-Field 3D", "", &TForm_Main::Res_PlotH3DExecute);
-    Res_PlotH2D = MakeAction("Res_PlotH2D", "2D Plot", "Plot Near H-Field 2D", "", &TForm_Main::Res_PlotH2DExecute);
-    Res_PlotHSpectrum = MakeAction("Res_PlotHSpectrum", "Plot Near H-Field Spectrum", "Plot Near H-Field Spectrum", "", &TForm_Main::Res_PlotHSpectrumExecute);
-    Res_ListHPattern = MakeAction("Res_ListHPattern", "List Near H-Field Pattern...", "List Near H-Field Pattern", "", &TForm_Main::Res_ListHPatternExecute);
-    Res_ListHSpectrum = MakeAction("Res_ListHSpectrum", "List Near H-Field Spectrum...", "List Near H-Field Spectrum", "", &TForm_Main::Res_ListHSpectrumExecute);
-    Res_ExportResults = MakeAction("Res_ExportResults", "Export Results", "Export Results", "", &TForm_Main::Res_ExportResultsExecute);
-    Res_ListResults = MakeAction("Res_ListResults", "List Results", "List Results", "", &TForm_Main::Res_ListResultsExecute);
-    Help_UsersGuide = MakeAction("Help_UsersGuide", "User Guide", "User Guide", "", &TForm_Main::Help_UsersGuideExecute);
-    Help_URL = MakeAction("Help_URL", "VELMOR Home Page", "VELMOR Home Page", "", &TForm_Main::Help_URLExecute);
-    Help_KB = MakeAction("Help_KB", "Knowledge Base", "Knowledge Base", "", &TForm_Main::Help_KBExecute);
-    Help_Email = MakeAction("Help_Email", "Email to Tech Support", "Email to Tech Support", "", &TForm_Main::Help_EmailExecute);
-    Help_CheckUpdates = MakeAction("Help_CheckUpdates", "Check for Updates", "Check for Updates", "", &TForm_Main::Help_CheckUpdatesExecute);
-    Help_About = MakeAction("Help_About", "About VELMOR...", "About VELMOR", "", &TForm_Main::Help_AboutExecute);
-    Action_Apply = MakeAction("Action_Apply", "Apply", "Apply", "", &TForm_Main::Action_ApplyExecute);
-    Action_CalculateWavelength = MakeAction("Action_CalculateWavelength", "Calculate Wavelength", "Calculate Wavelength", "", &TForm_Main::Action_CalculateWavelengthExecute);
-    Action_TunerCalculate = MakeAction("Action_TunerCalculate", "Calculate Tuner", "Calculate Tuner", "", &TForm_Main::Action_TunerCalculateExecute);
-    Action_LineCalculate = MakeAction("Action_LineCalculate", "Calculate Line", "Calculate Line", "", &TForm_Main::Action_LineCalculateExecute);
+    View_XYPlane =
+        MakeAction("View_XYPlane", "X-Y Plane", "X-Y Plane", "", &TForm_Main::View_XYPlaneExecute);
+    View_YZPlane =
+        MakeAction("View_YZPlane", "Y-Z Plane", "Y-Z Plane", "", &TForm_Main::View_YZPlaneExecute);
+    View_ZXPlane =
+        MakeAction("View_ZXPlane", "Z-X Plane", "Z-X Plane", "", &TForm_Main::View_ZXPlaneExecute);
+    View_Center =
+        MakeAction("View_Center", "Center", "Center", "", &TForm_Main::View_CenterExecute);
+    View_Home = MakeAction("View_Home", "Initial View", "Initial View", "Home",
+                           &TForm_Main::View_HomeExecute);
+    View_DrawPanel = MakeAction("View_DrawPanel", "Drawing Panel", "Drawing Panel", "",
+                                &TForm_Main::View_DrawPanelExecute);
+    View_RotateXplus = MakeAction("View_RotateXplus", "Rotate X+", "Rotate X+", "F1",
+                                  &TForm_Main::View_RotateXplusExecute);
+    View_RotateXminus = MakeAction("View_RotateXminus", "Rotate X-", "Rotate X-", "F2",
+                                   &TForm_Main::View_RotateXminusExecute);
+    View_RotateYplus = MakeAction("View_RotateYplus", "Rotate Y+", "Rotate Y+", "F3",
+                                  &TForm_Main::View_RotateYplusExecute);
+    View_RotateYminus = MakeAction("View_RotateYminus", "Rotate Y-", "Rotate Y-", "F4",
+                                   &TForm_Main::View_RotateYminusExecute);
+    View_RotateZplus = MakeAction("View_RotateZplus", "Rotate Z+", "Rotate Z+", "F5",
+                                  &TForm_Main::View_RotateZplusExecute);
+    View_RotateZminus = MakeAction("View_RotateZminus", "Rotate Z-", "Rotate Z-", "F6",
+                                   &TForm_Main::View_RotateZminusExecute);
+    View_SwitchAxes = MakeAction("View_SwitchAxes", "Switch Axes", "Switch Axes", "F7",
+                                 &TForm_Main::View_SwitchAxesExecute);
+    View_SelectRight = MakeAction("View_SelectRight", "Select Right", "Select Right", "F9",
+                                  &TForm_Main::View_SelectRightExecute);
+    View_SelectLeft = MakeAction("View_SelectLeft", "Select Left", "Select Left", "F8",
+                                 &TForm_Main::View_SelectLeftExecute);
+    View_Unselect = MakeAction("View_Unselect", "Unselect", "Unselect", "Esc",
+                               &TForm_Main::View_UnselectExecute);
+    Tools_Chart3d =
+        MakeAction("Tools_Chart3d", "&3D Chart", "3D Chart", "", &TForm_Main::Tools_Chart3dExecute);
+    Tools_PolarChart = MakeAction("Tools_PolarChart", "Polar &Chart", "Polar Chart", "",
+                                  &TForm_Main::Tools_PolarChartExecute);
+    Tools_RectangularChart =
+        MakeAction("Tools_RectangularChart", "&Rectangular Chart", "Rectangular Chart", "",
+                   &TForm_Main::Tools_RectangularChartExecute);
+    Tools_SmithChart = MakeAction("Tools_SmithChart", "&Smith Chart", "Smith Chart", "",
+                                  &TForm_Main::Tools_SmithChartExecute);
+    Tools_CheckIndividualWires =
+        MakeAction("Tools_CheckIndividualWires", "Check Individual Wires", "Check Individual Wires",
+                   "", &TForm_Main::Tools_CheckIndividualWiresExecute);
+    Tools_CheckWireSpacing =
+        MakeAction("Tools_CheckWireSpacing", "Check Wire Spacing", "Check Wire Spacing", "",
+                   &TForm_Main::Tools_CheckWireSpacingExecute);
+    Tools_DeleteDuplicateWires =
+        MakeAction("Tools_DeleteDuplicateWires", "Delete Duplicate Wires", "Delete Duplicate Wires",
+                   "", &TForm_Main::Tools_DeleteDuplicateWiresExecute);
+    Tools_Calculator = MakeAction("Tools_Calculator", "Calculator", "Calculator", "",
+                                  &TForm_Main::Tools_CalculatorExecute);
+    Tools_Preferences = MakeAction("Tools_Preferences", "Preferences...", "Preferences", "",
+                                   &TForm_Main::Tools_PreferencesExecute);
+    Simulate_RunALL = MakeAction("Simulate_RunALL", "Run ALL", "Run ALL", "F10",
+                                 &TForm_Main::Simulate_RunALLExecute);
+    Simulate_RunCurrentsFarField = MakeAction(
+        "Simulate_RunCurrentsFarField", "Run Currents and Far-Field", "Run Currents and Far-Field",
+        "F11", &TForm_Main::Simulate_RunCurrentsFarFieldExecute);
+    Simulate_RunCurrentsNearField = MakeAction(
+        "Simulate_RunCurrentsNearField", "Run Currents and Near-Field",
+        "Run Currents and Near-Field", "F12", &TForm_Main::Simulate_RunCurrentsNearFieldExecute);
+    Simulate_RunCurrents = MakeAction("Simulate_RunCurrents", "&Run Currents", "Run Currents",
+                                      "Ctrl+R", &TForm_Main::Simulate_RunCurrentsExecute);
+    Simulate_RunFarField = MakeAction("Simulate_RunFarField", "Run &Far-Field", "Run Far-Field", "",
+                                      &TForm_Main::Simulate_RunFarFieldExecute);
+    Simulate_RunEField = MakeAction("Simulate_RunEField", "Run Near &E-Field", "Run Near E-Field",
+                                    "", &TForm_Main::Simulate_RunEFieldExecute);
+    Simulate_RunHField = MakeAction("Simulate_RunHField", "Run Near &H-Field", "Run Near H-Field",
+                                    "", &TForm_Main::Simulate_RunHFieldExecute);
+    Simulate_RunBulk = MakeAction("Simulate_RunBulk", "Run Bulk Simulation", "Run Bulk Simulation",
+                                  "", &TForm_Main::Simulate_RunBulkExecute);
+    Res_CurrentDistribution =
+        MakeAction("Res_CurrentDistribution", "Plot Current Distribution",
+                   "Plot Current Distribution", "", &TForm_Main::Res_CurrentDistributionExecute);
+    Res_PlotCurrents = MakeAction("Res_PlotCurrents", "Plot Currents", "Plot Currents", "",
+                                  &TForm_Main::Res_PlotCurrentsExecute);
+    Res_ListCurrents = MakeAction("Res_ListCurrents", "List Currents...", "List Currents", "",
+                                  &TForm_Main::Res_ListCurrentsExecute);
+    Res_ListZin = MakeAction("Res_ListZin", "List Input Impedances", "List Input Impedances", "",
+                             &TForm_Main::Res_ListZinExecute);
+    Res_FarField3D = MakeAction("Res_FarField3D", "3D Plot", "Far-Field 3D Plot", "",
+                                &TForm_Main::Res_FarField3DExecute);
+    Res_FarFieldPolar1 =
+        MakeAction("Res_FarFieldPolar1", "Polar Plot 1 Slice", "Far-Field Polar 1 Slice", "",
+                   &TForm_Main::Res_FarFieldPolar1Execute);
+    Res_FarFieldPolar2 =
+        MakeAction("Res_FarFieldPolar2", "Polar Plot 2 Slices", "Far-Field Polar 2 Slices", "",
+                   &TForm_Main::Res_FarFieldPolar2Execute);
+    Res_FarFieldRect = MakeAction("Res_FarFieldRect", "Rectangular Plot   ", "Far-Field 2D Plot",
+                                  "", &TForm_Main::Res_FarFieldRectExecute);
+    Res_PlotFarFieldSpectrum =
+        MakeAction("Res_PlotFarFieldSpectrum", "Plot Far-Field Spectrum", "Plot Far-Field Spectrum",
+                   "", &TForm_Main::Res_PlotFarFieldSpectrumExecute);
+    Res_ListFarFieldPattern =
+        MakeAction("Res_ListFarFieldPattern", "List Far-Field Pattern...", "List Far-Field Pattern",
+                   "", &TForm_Main::Res_ListFarFieldPatternExecute);
+    Res_ListFarFieldSpectrum =
+        MakeAction("Res_ListFarFieldSpectrum", "List Far-Field Spectrum...",
+                   "List Far-Field Spectrum", "", &TForm_Main::Res_ListFarFieldSpectrumExecute);
+    Res_ListPowers = MakeAction("Res_ListPowers", "Power Budget/RCS...", "Power Budget/RCS...", "",
+                                &TForm_Main::Res_ListPowersExecute);
+    Res_PlotE3D = MakeAction("Res_PlotE3D", "3D Plot", "Plot Near E-Field 3D", "",
+                             &TForm_Main::Res_PlotE3DExecute);
+    Res_PlotE2D = MakeAction("Res_PlotE2D", "2D Plot", "Plot Near E-Field 2D", "",
+                             &TForm_Main::Res_PlotE2DExecute);
+    Res_PlotESpectrum =
+        MakeAction("Res_PlotESpectrum", "Plot Near E-Field Spectrum", "Plot Near E-Field Spectrum",
+                   "", &TForm_Main::Res_PlotESpectrumExecute);
+    Res_ListEPattern =
+        MakeAction("Res_ListEPattern", "List Near E-Field Pattern...", "List Near E-Field Pattern",
+                   "", &TForm_Main::Res_ListEPatternExecute);
+    Res_ListESpectrum =
+        MakeAction("Res_ListESpectrum", "List Near E-Field Spectrum...",
+                   "List Near E-Field Spectrum", "", &TForm_Main::Res_ListESpectrumExecute);
+    Res_PlotH3D = MakeAction("Res_PlotH3D", "3D Plot", "Plot Near H-Field 3D", "",
+                             &TForm_Main::Res_PlotH3DExecute);
+    Res_PlotH2D = MakeAction("Res_PlotH2D", "2D Plot", "Plot Near H-Field 2D", "",
+                             &TForm_Main::Res_PlotH2DExecute);
+    Res_PlotHSpectrum =
+        MakeAction("Res_PlotHSpectrum", "Plot Near H-Field Spectrum", "Plot Near H-Field Spectrum",
+                   "", &TForm_Main::Res_PlotHSpectrumExecute);
+    Res_ListHPattern =
+        MakeAction("Res_ListHPattern", "List Near H-Field Pattern...", "List Near H-Field Pattern",
+                   "", &TForm_Main::Res_ListHPatternExecute);
+    Res_ListHSpectrum =
+        MakeAction("Res_ListHSpectrum", "List Near H-Field Spectrum...",
+                   "List Near H-Field Spectrum", "", &TForm_Main::Res_ListHSpectrumExecute);
+    Res_ExportResults = MakeAction("Res_ExportResults", "Export Results", "Export Results", "",
+                                   &TForm_Main::Res_ExportResultsExecute);
+    Res_ListResults = MakeAction("Res_ListResults", "List Results", "List Results", "",
+                                 &TForm_Main::Res_ListResultsExecute);
+    Help_UsersGuide = MakeAction("Help_UsersGuide", "User Guide", "User Guide", "",
+                                 &TForm_Main::Help_UsersGuideExecute);
+    Help_URL = MakeAction("Help_URL", "VELMOR Home Page", "VELMOR Home Page", "",
+                          &TForm_Main::Help_URLExecute);
+    Help_KB =
+        MakeAction("Help_KB", "Knowledge Base", "Knowledge Base", "", &TForm_Main::Help_KBExecute);
+    Help_Email = MakeAction("Help_Email", "Email to Tech Support", "Email to Tech Support", "",
+                            &TForm_Main::Help_EmailExecute);
+    Help_CheckUpdates = MakeAction("Help_CheckUpdates", "Check for Updates", "Check for Updates",
+                                   "", &TForm_Main::Help_CheckUpdatesExecute);
+    Help_About = MakeAction("Help_About", "About VELMOR...", "About VELMOR", "",
+                            &TForm_Main::Help_AboutExecute);
+    Action_Apply =
+        MakeAction("Action_Apply", "Apply", "Apply", "", &TForm_Main::Action_ApplyExecute);
+    Action_CalculateWavelength =
+        MakeAction("Action_CalculateWavelength", "Calculate Wavelength", "Calculate Wavelength", "",
+                   &TForm_Main::Action_CalculateWavelengthExecute);
+    Action_TunerCalculate =
+        MakeAction("Action_TunerCalculate", "Calculate Tuner", "Calculate Tuner", "",
+                   &TForm_Main::Action_TunerCalculateExecute);
+    Action_LineCalculate = MakeAction("Action_LineCalculate", "Calculate Line", "Calculate Line",
+                                      "", &TForm_Main::Action_LineCalculateExecute);
 }
 
 void TForm_Main::BuildMenus()
@@ -292,7 +432,8 @@ void TForm_Main::BuildMenus()
     File_Recently8 = MakePlainItem(File1, "File_Recently8", "", &TForm_Main::File_Recently8Click);
     File_Recently9 = MakePlainItem(File1, "File_Recently9", "", &TForm_Main::File_Recently9Click);
     File1->addSeparator();
-    File_EmptyRecentFiles = MakePlainItem(File1, "File_EmptyRecentFiles", "Empty Recent Files List", &TForm_Main::File_EmptyRecentFilesClick);
+    File_EmptyRecentFiles = MakePlainItem(File1, "File_EmptyRecentFiles", "Empty Recent Files List",
+                                          &TForm_Main::File_EmptyRecentFilesClick);
     File1->addSeparator();
     Exit1 = MakeMenuItem(File1, "Exit1", File_Exit);
     Edit1 = MakeMenu(MainMenu1, "Edit1", " Edit ");
@@ -365,16 +506,20 @@ void TForm_Main::BuildMenus()
     RectangularChart1 = MakeMenuItem(Tools1, "RectangularChart1", Tools_RectangularChart);
     SmithChart1 = MakeMenuItem(Tools1, "SmithChart1", Tools_SmithChart);
     Tools1->addSeparator();
-    CheckIndividualWires1 = MakeMenuItem(Tools1, "CheckIndividualWires1", Tools_CheckIndividualWires);
+    CheckIndividualWires1 =
+        MakeMenuItem(Tools1, "CheckIndividualWires1", Tools_CheckIndividualWires);
     CheckWireSpacing1 = MakeMenuItem(Tools1, "CheckWireSpacing1", Tools_CheckWireSpacing);
-    DeleteDuplicateWires1 = MakeMenuItem(Tools1, "DeleteDuplicateWires1", Tools_DeleteDuplicateWires);
+    DeleteDuplicateWires1 =
+        MakeMenuItem(Tools1, "DeleteDuplicateWires1", Tools_DeleteDuplicateWires);
     Tools1->addSeparator();
     Calculator1 = MakeMenuItem(Tools1, "Calculator1", Tools_Calculator);
     Preferences1 = MakeMenuItem(Tools1, "Preferences1", Tools_Preferences);
     Simulate1 = MakeMenu(MainMenu1, "Simulate1", " Run ");
     RunALL1 = MakeMenuItem(Simulate1, "RunALL1", Simulate_RunALL);
-    RunCurrentsFarField1 = MakeMenuItem(Simulate1, "RunCurrentsFarField1", Simulate_RunCurrentsFarField);
-    RunCurrentsNearField1 = MakeMenuItem(Simulate1, "RunCurrentsNearField1", Simulate_RunCurrentsNearField);
+    RunCurrentsFarField1 =
+        MakeMenuItem(Simulate1, "RunCurrentsFarField1", Simulate_RunCurrentsFarField);
+    RunCurrentsNearField1 =
+        MakeMenuItem(Simulate1, "RunCurrentsNearField1", Simulate_RunCurrentsNearField);
     Simulate1->addSeparator();
     RunCurrents1 = MakeMenuItem(Simulate1, "RunCurrents1", Simulate_RunCurrents);
     RunFarField1 = MakeMenuItem(Simulate1, "RunFarField1", Simulate_RunFarField);
@@ -392,10 +537,13 @@ void TForm_Main::BuildMenus()
     FarField3DPlot1 = MakeMenuItem(PlotFarFieldPattern1, "FarField3DPlot1", Res_FarField3D);
     FarField2DPolar1 = MakeMenuItem(PlotFarFieldPattern1, "FarField2DPolar1", Res_FarFieldPolar1);
     DuzadUded2Slices1 = MakeMenuItem(PlotFarFieldPattern1, "DuzadUded2Slices1", Res_FarFieldPolar2);
-    FarField2DRect1 = MakeMenuItem(PlotFarFieldPattern1, "FarField2DRect1", Res_FarFieldRect, "2D &Rectangular Plot");
-    PlotFarFieldSpectrum1 = MakeMenuItem(Results1, "PlotFarFieldSpectrum1", Res_PlotFarFieldSpectrum);
+    FarField2DRect1 = MakeMenuItem(PlotFarFieldPattern1, "FarField2DRect1", Res_FarFieldRect,
+                                   "2D &Rectangular Plot");
+    PlotFarFieldSpectrum1 =
+        MakeMenuItem(Results1, "PlotFarFieldSpectrum1", Res_PlotFarFieldSpectrum);
     ListFarFieldPattern1 = MakeMenuItem(Results1, "ListFarFieldPattern1", Res_ListFarFieldPattern);
-    ListFarFieldSpectrum1 = MakeMenuItem(Results1, "ListFarFieldSpectrum1", Res_ListFarFieldSpectrum);
+    ListFarFieldSpectrum1 =
+        MakeMenuItem(Results1, "ListFarFieldSpectrum1", Res_ListFarFieldSpectrum);
     ListPowers1 = MakeMenuItem(Results1, "ListPowers1", Res_ListPowers);
     Results1->addSeparator();
     PlotEPattern1 = MakeSubMenu(Results1, "PlotEPattern1", "Plot Near E-Field Pattern");
@@ -465,8 +613,9 @@ void TForm_Main::BuildMenus()
     Undo1->setEnabled(false);
     RunBulkSimulation1->setCheckable(true);
     // The recent-project entries stay hidden until the list names a project.
-    for (QAction* recent : {File_Recently0, File_Recently1, File_Recently2, File_Recently3, File_Recently4,
-                            File_Recently5, File_Recently6, File_Recently7, File_Recently8, File_Recently9})
+    for (QAction* recent :
+         {File_Recently0, File_Recently1, File_Recently2, File_Recently3, File_Recently4,
+          File_Recently5, File_Recently6, File_Recently7, File_Recently8, File_Recently9})
         recent->setVisible(false);
     File_EmptyRecentFiles->setVisible(false);
     // The ground items show only while a ground is set.
@@ -484,53 +633,82 @@ void TForm_Main::BuildToolBar()
     ToolButton_Save = MakeActionButton(ToolBar_Standard, "ToolButton_Save", File_Save, "Save");
     ToolBar_Standard->addSeparator();
     ToolButton_Undo = MakeActionButton(ToolBar_Standard, "ToolButton_Undo", Edit_Undo, "Undo");
-    ToolButton_SourceLoad = MakeActionButton(ToolBar_Standard, "ToolButton_SourceLoad", Edit_SourceLoad, "Source/Load");
-    ToolButton_Modify = MakeActionButton(ToolBar_Standard, "ToolButton_Modify", Edit_Modify, "Modify");
-    ToolButton_WireColor = MakeActionButton(ToolBar_Standard, "ToolButton_WireColor", Edit_WireColor, "Color");
-    ToolButton_Delete = MakeActionButton(ToolBar_Standard, "ToolButton_Delete", Edit_Delete, "Delete");
+    ToolButton_SourceLoad =
+        MakeActionButton(ToolBar_Standard, "ToolButton_SourceLoad", Edit_SourceLoad, "Source/Load");
+    ToolButton_Modify =
+        MakeActionButton(ToolBar_Standard, "ToolButton_Modify", Edit_Modify, "Modify");
+    ToolButton_WireColor =
+        MakeActionButton(ToolBar_Standard, "ToolButton_WireColor", Edit_WireColor, "Color");
+    ToolButton_Delete =
+        MakeActionButton(ToolBar_Standard, "ToolButton_Delete", Edit_Delete, "Delete");
     ToolBar_Standard->addSeparator();
-    ToolButton_Preferences = MakeActionButton(ToolBar_Standard, "ToolButton_Preferences", Tools_Preferences, "Preferences");
-    ToolButton_WireProperties = MakeActionButton(ToolBar_Standard, "ToolButton_WireProperties", View_WireProperties, "Wire");
-    ToolButton_ProjectDetails = MakeActionButton(ToolBar_Standard, "ToolButton_ProjectDetails", View_ProjectDetails, "Project");
+    ToolButton_Preferences = MakeActionButton(ToolBar_Standard, "ToolButton_Preferences",
+                                              Tools_Preferences, "Preferences");
+    ToolButton_WireProperties = MakeActionButton(ToolBar_Standard, "ToolButton_WireProperties",
+                                                 View_WireProperties, "Wire");
+    ToolButton_ProjectDetails = MakeActionButton(ToolBar_Standard, "ToolButton_ProjectDetails",
+                                                 View_ProjectDetails, "Project");
     ToolBar_Standard->addSeparator();
-    ToolButton_Select = MakeModeButton(ToolBar_Standard, "ToolButton_Select", "Select Wire", "Select");
-    ToolButton_SelectionBox = MakeModeButton(ToolBar_Standard, "ToolButton_SelectionBox", "Selection Box", "Box");
-    ToolButton_DrawLine = MakeModeButton(ToolBar_Standard, "ToolButton_DrawLine", "Draw Line", "Line");
-    ToolButton_RotateX = MakeModeButton(ToolBar_Standard, "ToolButton_RotateX", "Rotate X", "Rot X");
-    ToolButton_RotateY = MakeModeButton(ToolBar_Standard, "ToolButton_RotateY", "Rotate Y", "Rot Y");
-    ToolButton_RotateZ = MakeModeButton(ToolBar_Standard, "ToolButton_RotateZ", "Rotate Z", "Rot Z");
-    ToolButton_Rotate3D = MakeModeButton(ToolBar_Standard, "ToolButton_Rotate3D", "Rotate 3D", "Rot 3D");
+    ToolButton_Select =
+        MakeModeButton(ToolBar_Standard, "ToolButton_Select", "Select Wire", "Select");
+    ToolButton_SelectionBox =
+        MakeModeButton(ToolBar_Standard, "ToolButton_SelectionBox", "Selection Box", "Box");
+    ToolButton_DrawLine =
+        MakeModeButton(ToolBar_Standard, "ToolButton_DrawLine", "Draw Line", "Line");
+    ToolButton_RotateX =
+        MakeModeButton(ToolBar_Standard, "ToolButton_RotateX", "Rotate X", "Rot X");
+    ToolButton_RotateY =
+        MakeModeButton(ToolBar_Standard, "ToolButton_RotateY", "Rotate Y", "Rot Y");
+    ToolButton_RotateZ =
+        MakeModeButton(ToolBar_Standard, "ToolButton_RotateZ", "Rotate Z", "Rot Z");
+    ToolButton_Rotate3D =
+        MakeModeButton(ToolBar_Standard, "ToolButton_Rotate3D", "Rotate 3D", "Rot 3D");
     ToolButton_Move = MakeModeButton(ToolBar_Standard, "ToolButton_Move", "Move", "Move");
     ToolButton_Zoom = MakeModeButton(ToolBar_Standard, "ToolButton_Zoom", "Zoom", "Zoom");
     ToolBar_Standard->addSeparator();
-    ToolButton_XYPlane = MakeActionButton(ToolBar_Standard, "ToolButton_XYPlane", View_XYPlane, "X-Y");
-    ToolButton_YZPlane = MakeActionButton(ToolBar_Standard, "ToolButton_YZPlane", View_YZPlane, "Y-Z");
-    ToolButton_ZXPlane = MakeActionButton(ToolBar_Standard, "ToolButton_ZXPlane", View_ZXPlane, "Z-X");
-    ToolButton_Center = MakeActionButton(ToolBar_Standard, "ToolButton_Center", View_Center, "Center");
+    ToolButton_XYPlane =
+        MakeActionButton(ToolBar_Standard, "ToolButton_XYPlane", View_XYPlane, "X-Y");
+    ToolButton_YZPlane =
+        MakeActionButton(ToolBar_Standard, "ToolButton_YZPlane", View_YZPlane, "Y-Z");
+    ToolButton_ZXPlane =
+        MakeActionButton(ToolBar_Standard, "ToolButton_ZXPlane", View_ZXPlane, "Z-X");
+    ToolButton_Center =
+        MakeActionButton(ToolBar_Standard, "ToolButton_Center", View_Center, "Center");
     ToolButton_Home = MakeActionButton(ToolBar_Standard, "ToolButton_Home", View_Home, "Home");
     ToolBar_Standard->addSeparator();
-    ToolButton_RunALL = MakeActionButton(ToolBar_Standard, "ToolButton_RunALL", Simulate_RunALL, "Run ALL");
-    ToolButton_RunCurrentsFarField = MakeActionButton(ToolBar_Standard, "ToolButton_RunCurrentsFarField", Simulate_RunCurrentsFarField, "Run I+FF");
-    ToolButton_RunCurrentsNearField = MakeActionButton(ToolBar_Standard, "ToolButton_RunCurrentsNearField", Simulate_RunCurrentsNearField, "Run I+NF");
+    ToolButton_RunALL =
+        MakeActionButton(ToolBar_Standard, "ToolButton_RunALL", Simulate_RunALL, "Run ALL");
+    ToolButton_RunCurrentsFarField =
+        MakeActionButton(ToolBar_Standard, "ToolButton_RunCurrentsFarField",
+                         Simulate_RunCurrentsFarField, "Run I+FF");
+    ToolButton_RunCurrentsNearField =
+        MakeActionButton(ToolBar_Standard, "ToolButton_RunCurrentsNearField",
+                         Simulate_RunCurrentsNearField, "Run I+NF");
     ToolBar_Standard->addSeparator();
     ToolButton_Zin = MakeActionButton(ToolBar_Standard, "ToolButton_Zin", Res_ListZin, "Zin");
-    ToolButton_CurrentDist = MakeActionButton(ToolBar_Standard, "ToolButton_CurrentDist", Res_CurrentDistribution, "I Dist");
-    ToolButton_FarField3D = MakeActionButton(ToolBar_Standard, "ToolButton_FarField3D", Res_FarField3D, "FF 3D");
-    ToolButton_FarFieldPolar = MakeActionButton(ToolBar_Standard, "ToolButton_FarFieldPolar", Res_FarFieldPolar1, "Polar 1");
-    ToolButton_FarFieldPolar2 = MakeActionButton(ToolBar_Standard, "ToolButton_FarFieldPolar2", Res_FarFieldPolar2, "Polar 2");
-    ToolButton_FarFieldRect = MakeActionButton(ToolBar_Standard, "ToolButton_FarFieldRect", Res_FarFieldRect, "Rect");
+    ToolButton_CurrentDist = MakeActionButton(ToolBar_Standard, "ToolButton_CurrentDist",
+                                              Res_CurrentDistribution, "I Dist");
+    ToolButton_FarField3D =
+        MakeActionButton(ToolBar_Standard, "ToolButton_FarField3D", Res_FarField3D, "FF 3D");
+    ToolButton_FarFieldPolar = MakeActionButton(ToolBar_Standard, "ToolButton_FarFieldPolar",
+                                                Res_FarFieldPolar1, "Polar 1");
+    ToolButton_FarFieldPolar2 = MakeActionButton(ToolBar_Standard, "ToolButton_FarFieldPolar2",
+                                                 Res_FarFieldPolar2, "Polar 2");
+    ToolButton_FarFieldRect =
+        MakeActionButton(ToolBar_Standard, "ToolButton_FarFieldRect", Res_FarFieldRect, "Rect");
     ToolButton6 = MakeActionButton(ToolBar_Standard, "ToolButton6", Res_ExportResults, "Export");
     ToolBar_Standard->addSeparator();
-    ToolButton_Help = MakeActionButton(ToolBar_Standard, "ToolButton_Help", Help_UsersGuide, "Help");
+    ToolButton_Help =
+        MakeActionButton(ToolBar_Standard, "ToolButton_Help", Help_UsersGuide, "Help");
 
     ToolButton_Undo->setEnabled(false);
 
     // The workspace tool buttons switch the mode of the mouse: one is down.
     auto* modes = new QButtonGroup(this);
     modes->setExclusive(true);
-    for (QToolButton* b : {ToolButton_Select, ToolButton_SelectionBox, ToolButton_DrawLine, ToolButton_RotateX,
-                           ToolButton_RotateY, ToolButton_RotateZ, ToolButton_Rotate3D, ToolButton_Move,
-                           ToolButton_Zoom})
+    for (QToolButton* b : {ToolButton_Select, ToolButton_SelectionBox, ToolButton_DrawLine,
+                           ToolButton_RotateX, ToolButton_RotateY, ToolButton_RotateZ,
+                           ToolButton_Rotate3D, ToolButton_Move, ToolButton_Zoom})
         modes->addButton(b);
     ToolButton_Select->setChecked(true);
 
@@ -540,8 +718,10 @@ void TForm_Main::BuildToolBar()
     WatchMouseDown(ToolButton_Save, &TForm_Main::ToolButton_SaveMouseDown);
     WatchMouseDown(ToolButton_Preferences, &TForm_Main::ToolButton_PreferencesMouseDown);
     WatchMouseDown(ToolButton_RunALL, &TForm_Main::ToolButton_RunALLMouseDown);
-    WatchMouseDown(ToolButton_RunCurrentsFarField, &TForm_Main::ToolButton_RunCurrentsFarFieldMouseDown);
-    WatchMouseDown(ToolButton_RunCurrentsNearField, &TForm_Main::ToolButton_RunCurrentsNearFieldMouseDown);
+    WatchMouseDown(ToolButton_RunCurrentsFarField,
+                   &TForm_Main::ToolButton_RunCurrentsFarFieldMouseDown);
+    WatchMouseDown(ToolButton_RunCurrentsNearField,
+                   &TForm_Main::ToolButton_RunCurrentsNearFieldMouseDown);
     WatchMouseDown(ToolButton_Zin, &TForm_Main::ToolButton_ZinMouseDown);
     WatchMouseDown(ToolButton_CurrentDist, &TForm_Main::ToolButton_CurrentDistMouseDown);
     WatchMouseDown(ToolButton_FarField3D, &TForm_Main::ToolButton_FarField3DMouseDown);

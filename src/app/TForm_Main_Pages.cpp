@@ -63,8 +63,8 @@ QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& caption)
     return w;
 }
 
-TRadioGroup* MakeRadio(QWidget* parent, const char* name, const QString& caption, const QStringList& items,
-                       int columns, int index)
+TRadioGroup* MakeRadio(QWidget* parent, const char* name, const QString& caption,
+                       const QStringList& items, int columns, int index)
 {
     auto* w = new TRadioGroup(caption, items, columns, parent);
     w->setObjectName(QString::fromUtf8(name));
@@ -110,8 +110,8 @@ struct RangeEdit {
 // A group of " Start", " Step" and " Stop" labels over their three edits,
 // appended to `layout` of `parent`. The labels are named `labelPrefix`
 // followed by their word.
-QGroupBox* AddRangeGroup(QWidget* parent, QVBoxLayout* layout, const char* name, const char* caption,
-                         const char* labelPrefix, const RangeEdit (&edits)[3])
+QGroupBox* AddRangeGroup(QWidget* parent, QVBoxLayout* layout, const char* name,
+                         const char* caption, const char* labelPrefix, const RangeEdit (&edits)[3])
 {
     QGroupBox* g = MakeGroup(parent, name, QString::fromUtf8(caption));
     const QString prefix = QString::fromUtf8(labelPrefix);
@@ -261,27 +261,33 @@ void TForm_Main::BuildSetupPage()
     MemoSide->setObjectName(QStringLiteral("MemoSide"));
     pageLayout->addWidget(MemoSide, 1);
 
-    Panel_Frequency = CategoryPanelGroup1->AddPanel(QStringLiteral("Panel_Frequency"), QStringLiteral(" Frequency"));
-    Panel_Environment =
-        CategoryPanelGroup1->AddPanel(QStringLiteral("Panel_Environment"), QStringLiteral(" Environment"));
-    Panel_FarField = CategoryPanelGroup2->AddPanel(QStringLiteral("Panel_FarField"), QStringLiteral(" Far-Field"));
-    Panel_NearField = CategoryPanelGroup2->AddPanel(QStringLiteral("Panel_NearField"), QStringLiteral(" Near-Field"));
-    Panel_Excitation =
-        CategoryPanelGroup3->AddPanel(QStringLiteral("Panel_Excitation"), QStringLiteral(" Excitation"));
-    Panel_Settings = CategoryPanelGroup3->AddPanel(QStringLiteral("Panel_Settings"), QStringLiteral(" Settings"));
+    Panel_Frequency = CategoryPanelGroup1->AddPanel(QStringLiteral("Panel_Frequency"),
+                                                    QStringLiteral(" Frequency"));
+    Panel_Environment = CategoryPanelGroup1->AddPanel(QStringLiteral("Panel_Environment"),
+                                                      QStringLiteral(" Environment"));
+    Panel_FarField = CategoryPanelGroup2->AddPanel(QStringLiteral("Panel_FarField"),
+                                                   QStringLiteral(" Far-Field"));
+    Panel_NearField = CategoryPanelGroup2->AddPanel(QStringLiteral("Panel_NearField"),
+                                                    QStringLiteral(" Near-Field"));
+    Panel_Excitation = CategoryPanelGroup3->AddPanel(QStringLiteral("Panel_Excitation"),
+                                                     QStringLiteral(" Excitation"));
+    Panel_Settings = CategoryPanelGroup3->AddPanel(QStringLiteral("Panel_Settings"),
+                                                   QStringLiteral(" Settings"));
 
     // ---- Frequency ----
     {
         QWidget* p = GridContent(Panel_Frequency);
         auto* layout = static_cast<QVBoxLayout*>(p->layout());
-        RadioGroup_FreqMode = MakeRadio(p, "RadioGroup_FreqMode", QStringLiteral(" Options "),
-                                        {QStringLiteral(" Single"), QStringLiteral(" List"), QStringLiteral(" Sweep")}, 3, 0);
+        RadioGroup_FreqMode = MakeRadio(
+            p, "RadioGroup_FreqMode", QStringLiteral(" Options "),
+            {QStringLiteral(" Single"), QStringLiteral(" List"), QStringLiteral(" Sweep")}, 3, 0);
         layout->addWidget(RadioGroup_FreqMode);
 
         GroupBox_Single = MakeGroup(p, "GroupBox_Single", QStringLiteral(" Single Frequency "));
         Edit_FreqSingle = MakeEdit(GroupBox_Single, "Edit_FreqSingle", QStringLiteral("300"));
         Label_SingleFreq = MakeLabel(GroupBox_Single, "Label_SingleFreq", QStringLiteral(" MHz"));
-        Label_Wavelength = MakeLabel(GroupBox_Single, "Label_Wavelength", QStringLiteral("0.999308"));
+        Label_Wavelength =
+            MakeLabel(GroupBox_Single, "Label_Wavelength", QStringLiteral("0.999308"));
         Label_Wavelength->setToolTip(QStringLiteral("Wavelength"));
         Label_WLUnit = MakeLabel(GroupBox_Single, "Label_WLUnit", QStringLiteral(" m"));
         AddRow(GroupBox_Single, {Edit_FreqSingle, Label_SingleFreq});
@@ -302,7 +308,8 @@ void TForm_Main::BuildSetupPage()
         GroupBox_Sweep = MakeGroup(p, "GroupBox_Sweep", QStringLiteral(" Frequency Sweep "));
         Label_FreqStart = MakeLabel(GroupBox_Sweep, "Label_FreqStart", QStringLiteral("Start"));
         Edit_FreqStart = MakeEdit(GroupBox_Sweep, "Edit_FreqStart", QStringLiteral("100"));
-        Label_UnitFreqStart = MakeLabel(GroupBox_Sweep, "Label_UnitFreqStart", QStringLiteral("MHz"));
+        Label_UnitFreqStart =
+            MakeLabel(GroupBox_Sweep, "Label_UnitFreqStart", QStringLiteral("MHz"));
         Label_FreqStep = MakeLabel(GroupBox_Sweep, "Label_FreqStep", QStringLiteral("Step"));
         Edit_FreqStep = MakeEdit(GroupBox_Sweep, "Edit_FreqStep", QStringLiteral("100"));
         Label_xFreq = MakeLabel(GroupBox_Sweep, "Label_xFreq", QStringLiteral("MHz"));
@@ -325,11 +332,13 @@ void TForm_Main::BuildSetupPage()
         auto* layout = static_cast<QVBoxLayout*>(p->layout());
 
         GroupBox_Medium = MakeGroup(p, "GroupBox_Medium", QStringLiteral(" Medium "));
-        Label_FieldDielr = MakeLabel(GroupBox_Medium, "Label_FieldDielr", QStringLiteral(" Permittivity"));
+        Label_FieldDielr =
+            MakeLabel(GroupBox_Medium, "Label_FieldDielr", QStringLiteral(" Permittivity"));
         Label_FieldEpsilon = MakeLabel(GroupBox_Medium, "Label_FieldEpsilon", kEpsilon);
         Label1 = MakeLabel(GroupBox_Medium, "Label1", QStringLiteral("r"));
         Edit_FieldDielr = MakeEdit(GroupBox_Medium, "Edit_FieldDielr", QStringLiteral("1"));
-        Label_FieldMagr = MakeLabel(GroupBox_Medium, "Label_FieldMagr", QStringLiteral(" Permeability"));
+        Label_FieldMagr =
+            MakeLabel(GroupBox_Medium, "Label_FieldMagr", QStringLiteral(" Permeability"));
         Label_FieldMu = MakeLabel(GroupBox_Medium, "Label_FieldMu", kMu);
         Label2 = MakeLabel(GroupBox_Medium, "Label2", QStringLiteral("r"));
         Edit_FieldMagr = MakeEdit(GroupBox_Medium, "Edit_FieldMagr", QStringLiteral("1"));
@@ -337,10 +346,11 @@ void TForm_Main::BuildSetupPage()
         AddRow(GroupBox_Medium, {Label_FieldMagr, Label_FieldMu, Label2, Edit_FieldMagr});
         layout->addWidget(GroupBox_Medium);
 
-        QGroupBox* g = GroupBox_GroundPlane = MakeGroup(p, "GroupBox_GroundPlane", QStringLiteral(" Ground Plane "));
+        QGroupBox* g = GroupBox_GroundPlane =
+            MakeGroup(p, "GroupBox_GroundPlane", QStringLiteral(" Ground Plane "));
         RadioGroup_GND = MakeRadio(g, "RadioGroup_GND", QStringLiteral(" Type "),
-                                   {QStringLiteral(" None"), QStringLiteral(" Perfect"), QStringLiteral(" Real"),
-                                    QStringLiteral(" Substrate")},
+                                   {QStringLiteral(" None"), QStringLiteral(" Perfect"),
+                                    QStringLiteral(" Real"), QStringLiteral(" Substrate")},
                                    2, 0);
         AddRow(g, {RadioGroup_GND});
 
@@ -350,13 +360,15 @@ void TForm_Main::BuildSetupPage()
         AddRow(g, {Label_GHeight});
         AddRow(g, {Label_ZPosition, Edit_GHeight});
 
-        Label_RealGroundOptions = MakeLabel(g, "Label_RealGroundOptions", QStringLiteral(" Real Ground Options"));
-        ComboBox_RealGroundOptions =
-            MakeCombo(g, "ComboBox_RealGroundOptions",
-                      {QStringLiteral("Sommerfeld-Wait/Asymptotic"), QStringLiteral("Reflection Coeff./Asymptotic"),
-                       QStringLiteral("Radial wire ground screen")});
+        Label_RealGroundOptions =
+            MakeLabel(g, "Label_RealGroundOptions", QStringLiteral(" Real Ground Options"));
+        ComboBox_RealGroundOptions = MakeCombo(g, "ComboBox_RealGroundOptions",
+                                               {QStringLiteral("Sommerfeld-Wait/Asymptotic"),
+                                                QStringLiteral("Reflection Coeff./Asymptotic"),
+                                                QStringLiteral("Radial wire ground screen")});
         ComboBox_RealGroundType = MakeCombo(g, "ComboBox_RealGroundType", kGroundTypeItems);
-        CheckBox_ZeroOhmGNDs = MakeCheck(g, "CheckBox_ZeroOhmGNDs", QStringLiteral(" Zero-Ohm connections to gnd"), false);
+        CheckBox_ZeroOhmGNDs = MakeCheck(g, "CheckBox_ZeroOhmGNDs",
+                                         QStringLiteral(" Zero-Ohm connections to gnd"), false);
         AddRow(g, {Label_RealGroundOptions});
         AddRow(g, {ComboBox_RealGroundOptions});
         AddRow(g, {ComboBox_RealGroundType});
@@ -376,11 +388,13 @@ void TForm_Main::BuildSetupPage()
         Edit_GConduct = MakeEdit(g, "Edit_GConduct", QStringLiteral("0.005"));
         AddRow(g, {Label_GConduct, Label_GSigma, nullptr, Edit_GConduct});
 
-        Label_RadialsNumber = MakeLabel(g, "Label_RadialsNumber", QStringLiteral(" Nr. of Radials"));
+        Label_RadialsNumber =
+            MakeLabel(g, "Label_RadialsNumber", QStringLiteral(" Nr. of Radials"));
         Edit_RadialsNumber = MakeEdit(g, "Edit_RadialsNumber", QStringLiteral("120"));
         Label_RadialsLength = MakeLabel(g, "Label_RadialsLength", QStringLiteral(" Length [m]"));
         Edit_RadialsLength = MakeEdit(g, "Edit_RadialsLength", QStringLiteral("0.25"));
-        Label_RadialsRadius = MakeLabel(g, "Label_RadialsRadius", QStringLiteral(" Wire Radius [mm]"));
+        Label_RadialsRadius =
+            MakeLabel(g, "Label_RadialsRadius", QStringLiteral(" Wire Radius [mm]"));
         Edit_RadialsRadius = MakeEdit(g, "Edit_RadialsRadius", QStringLiteral("1"));
         AddRow(g, {Label_RadialsNumber, nullptr, nullptr, Edit_RadialsNumber});
         AddRow(g, {Label_RadialsLength, nullptr, nullptr, Edit_RadialsLength});
@@ -417,14 +431,46 @@ void TForm_Main::BuildSetupPage()
         layout->addWidget(g);
 
         // Free space at start: every ground and substrate field is hidden.
-        SetShown({Label_GHeight, Label_ZPosition, Edit_GHeight, Label_RealGroundOptions, ComboBox_RealGroundOptions,
-                  ComboBox_RealGroundType, CheckBox_ZeroOhmGNDs, Label_GDielr, Label_GEpsilon, Label_GDielrSub,
-                  Edit_GDielr, Label_GMagr, Label_GMu, Edit_GMagr, Label_GConduct, Label_GSigma, Edit_GConduct,
-                  Label_RadialsNumber, Edit_RadialsNumber, Label_RadialsLength, Edit_RadialsLength,
-                  Label_RadialsRadius, Edit_RadialsRadius, Label_SDielr, Label_SEpsilon, Label_SEpsilon_r,
-                  Edit_SDielr, Label_SMagr, Label_SMu, Edit_SMagr, Label_SlabThickness, Label_H,
-                  Edit_SlabThickness, Label_SlabType, ComboBox_SlabType, Label_SlabLx, Edit_SlabLx, Label_SlabLy,
-                  Edit_SlabLy, ComboBox_SlabMaterial},
+        SetShown({Label_GHeight,
+                  Label_ZPosition,
+                  Edit_GHeight,
+                  Label_RealGroundOptions,
+                  ComboBox_RealGroundOptions,
+                  ComboBox_RealGroundType,
+                  CheckBox_ZeroOhmGNDs,
+                  Label_GDielr,
+                  Label_GEpsilon,
+                  Label_GDielrSub,
+                  Edit_GDielr,
+                  Label_GMagr,
+                  Label_GMu,
+                  Edit_GMagr,
+                  Label_GConduct,
+                  Label_GSigma,
+                  Edit_GConduct,
+                  Label_RadialsNumber,
+                  Edit_RadialsNumber,
+                  Label_RadialsLength,
+                  Edit_RadialsLength,
+                  Label_RadialsRadius,
+                  Edit_RadialsRadius,
+                  Label_SDielr,
+                  Label_SEpsilon,
+                  Label_SEpsilon_r,
+                  Edit_SDielr,
+                  Label_SMagr,
+                  Label_SMu,
+                  Edit_SMagr,
+                  Label_SlabThickness,
+                  Label_H,
+                  Edit_SlabThickness,
+                  Label_SlabType,
+                  ComboBox_SlabType,
+                  Label_SlabLx,
+                  Edit_SlabLx,
+                  Label_SlabLy,
+                  Edit_SlabLy,
+                  ComboBox_SlabMaterial},
                  false);
     }
 
@@ -434,7 +480,8 @@ void TForm_Main::BuildSetupPage()
         auto* layout = static_cast<QVBoxLayout*>(p->layout());
         auto* box = new QWidget(p);
         new QGridLayout(box);
-        Label_FarFieldOrigin = MakeLabel(box, "Label_FarFieldOrigin", QStringLiteral(" Origin [m]"));
+        Label_FarFieldOrigin =
+            MakeLabel(box, "Label_FarFieldOrigin", QStringLiteral(" Origin [m]"));
         Label_X0 = MakeLabel(box, "Label_X0", QStringLiteral(" X0"));
         Label_Y0 = MakeLabel(box, "Label_Y0", QStringLiteral(" Y0"));
         Label_Z0 = MakeLabel(box, "Label_Z0", QStringLiteral(" Z0"));
@@ -470,7 +517,8 @@ void TForm_Main::BuildSetupPage()
         auto* layout = static_cast<QVBoxLayout*>(p->layout());
         auto* box = new QWidget(p);
         new QGridLayout(box);
-        Label_NearFieldOrigin = MakeLabel(box, "Label_NearFieldOrigin", QStringLiteral(" Origin [m]"));
+        Label_NearFieldOrigin =
+            MakeLabel(box, "Label_NearFieldOrigin", QStringLiteral(" Origin [m]"));
         Label_Xf = MakeLabel(box, "Label_Xf", QStringLiteral(" X0"));
         Label_Yf = MakeLabel(box, "Label_Yf", QStringLiteral(" Y0"));
         Label_Zf = MakeLabel(box, "Label_Zf", QStringLiteral(" Z0"));
@@ -481,10 +529,11 @@ void TForm_Main::BuildSetupPage()
         AddRow(box, {nullptr, Edit_Xf, Edit_Yf, Edit_Zf});
         layout->addWidget(box);
 
-        RadioGroup_NearField = MakeRadio(p, "RadioGroup_NearField", QStringLiteral(" Options "),
-                                         {QStringLiteral("Cartesian"), QStringLiteral("Cylindrical"),
-                                          QStringLiteral("Spherical")},
-                                         3, 0);
+        RadioGroup_NearField =
+            MakeRadio(p, "RadioGroup_NearField", QStringLiteral(" Options "),
+                      {QStringLiteral("Cartesian"), QStringLiteral("Cylindrical"),
+                       QStringLiteral("Spherical")},
+                      3, 0);
         layout->addWidget(RadioGroup_NearField);
 
         GroupBox_X = AddRangeGroup(p, layout, "GroupBox_X", " X [m] ", "Label_X",
@@ -505,14 +554,15 @@ void TForm_Main::BuildSetupPage()
     {
         QWidget* p = GridContent(Panel_Excitation);
         auto* layout = static_cast<QVBoxLayout*>(p->layout());
-        RadioGroup_Excitation = MakeRadio(p, "RadioGroup_Excitation", QStringLiteral(" Type "),
-                                          {QStringLiteral(" Discrete Sources"), QStringLiteral(" Incident Field")},
-                                          2, 0);
+        RadioGroup_Excitation = MakeRadio(
+            p, "RadioGroup_Excitation", QStringLiteral(" Type "),
+            {QStringLiteral(" Discrete Sources"), QStringLiteral(" Incident Field")}, 2, 0);
         layout->addWidget(RadioGroup_Excitation);
 
         auto* box = new QWidget(p);
         new QGridLayout(box);
-        CheckBox_SetInputPower = MakeCheck(box, "CheckBox_SetInputPower", QStringLiteral(" Set Input Power"), false);
+        CheckBox_SetInputPower =
+            MakeCheck(box, "CheckBox_SetInputPower", QStringLiteral(" Set Input Power"), false);
         Edit_SetInputPower = MakeEdit(box, "Edit_SetInputPower", QStringLiteral("1000"));
         Edit_SetInputPower->setEnabled(false);
         Label_SetInputPowerW = MakeLabel(box, "Label_SetInputPowerW", QStringLiteral(" W"));
@@ -545,8 +595,8 @@ void TForm_Main::BuildSetupPage()
         layout->addWidget(GroupBox_IncWave);
 
         // Discrete sources at start: the incident-field fields are hidden.
-        SetShown({Label_Emajor, Edit_Emajor, Label_ExcVm, Label_AxialRatio, Edit_AxialRatio, Label_DeltaRef,
-                  Edit_DeltaRef, Label_Excdeg, GroupBox_IncWave},
+        SetShown({Label_Emajor, Edit_Emajor, Label_ExcVm, Label_AxialRatio, Edit_AxialRatio,
+                  Label_DeltaRef, Edit_DeltaRef, Label_Excdeg, GroupBox_IncWave},
                  false);
     }
 
@@ -555,11 +605,13 @@ void TForm_Main::BuildSetupPage()
         QWidget* p = GridContent(Panel_Settings);
         auto* layout = static_cast<QVBoxLayout*>(p->layout());
         GroupBox_Options = MakeGroup(p, "GroupBox_Options", QStringLiteral(" Options "));
-        CheckBox_TakeLoads = MakeCheck(GroupBox_Options, "CheckBox_TakeLoads", QStringLiteral(" Load Impedances"), true);
-        CheckBox_Resistivity =
-            MakeCheck(GroupBox_Options, "CheckBox_Resistivity", QStringLiteral(" Wire Resistivity"), true);
+        CheckBox_TakeLoads = MakeCheck(GroupBox_Options, "CheckBox_TakeLoads",
+                                       QStringLiteral(" Load Impedances"), true);
+        CheckBox_Resistivity = MakeCheck(GroupBox_Options, "CheckBox_Resistivity",
+                                         QStringLiteral(" Wire Resistivity"), true);
         CheckBox_NGF = MakeCheck(GroupBox_Options, "CheckBox_NGF", QStringLiteral(" NGF"), false);
-        CheckBox_Coating = MakeCheck(GroupBox_Options, "CheckBox_Coating", QStringLiteral(" Wire Coating"), true);
+        CheckBox_Coating =
+            MakeCheck(GroupBox_Options, "CheckBox_Coating", QStringLiteral(" Wire Coating"), true);
         AddRow(GroupBox_Options, {CheckBox_TakeLoads, CheckBox_Resistivity});
         AddRow(GroupBox_Options, {CheckBox_NGF, CheckBox_Coating});
         layout->addWidget(GroupBox_Options);
@@ -571,17 +623,20 @@ void TForm_Main::BuildSetupPage()
         layout->addWidget(GroupBox_Zref);
 
         GroupBox_Accuracy = MakeGroup(p, "GroupBox_Accuracy", QStringLiteral(" Accuracy "));
-        Label_QuadTol = MakeLabel(GroupBox_Accuracy, "Label_QuadTol", QStringLiteral(" Quadrature Tolerance"));
+        Label_QuadTol =
+            MakeLabel(GroupBox_Accuracy, "Label_QuadTol", QStringLiteral(" Quadrature Tolerance"));
         Edit_QuadTol = MakeEdit(GroupBox_Accuracy, "Edit_QuadTol", QStringLiteral("0.1"));
         Label_Tol = MakeLabel(GroupBox_Accuracy, "Label_Tol", QStringLiteral("%"));
-        Label_InteractDist = MakeLabel(GroupBox_Accuracy, "Label_InteractDist", QStringLiteral(" Interaction Distance"));
+        Label_InteractDist = MakeLabel(GroupBox_Accuracy, "Label_InteractDist",
+                                       QStringLiteral(" Interaction Distance"));
         Edit_InteractDist = MakeEdit(GroupBox_Accuracy, "Edit_InteractDist", QStringLiteral("1"));
         Label_Lambda = MakeLabel(GroupBox_Accuracy, "Label_Lambda", kLambda);
-        Label_SizeThreshold =
-            MakeLabel(GroupBox_Accuracy, "Label_SizeThreshold", QStringLiteral(" Matrix Size Threshold"));
-        Edit_SizeThreshold = MakeEdit(GroupBox_Accuracy, "Edit_SizeThreshold", QStringLiteral("4000"));
-        CheckBox_ExactKernel =
-            MakeCheck(GroupBox_Accuracy, "CheckBox_ExactKernel", QStringLiteral(" Exact Kernel"), true);
+        Label_SizeThreshold = MakeLabel(GroupBox_Accuracy, "Label_SizeThreshold",
+                                        QStringLiteral(" Matrix Size Threshold"));
+        Edit_SizeThreshold =
+            MakeEdit(GroupBox_Accuracy, "Edit_SizeThreshold", QStringLiteral("4000"));
+        CheckBox_ExactKernel = MakeCheck(GroupBox_Accuracy, "CheckBox_ExactKernel",
+                                         QStringLiteral(" Exact Kernel"), true);
         AddRow(GroupBox_Accuracy, {Label_QuadTol, Edit_QuadTol, Label_Tol});
         AddRow(GroupBox_Accuracy, {Label_InteractDist, Edit_InteractDist, Label_Lambda});
         AddRow(GroupBox_Accuracy, {Label_SizeThreshold, Edit_SizeThreshold});
@@ -599,9 +654,10 @@ void TForm_Main::BuildWorkspacePage()
     Category_Draw = new TCategoryPanelGroup(TabSheet_WorkSpace);
     Category_Draw->setObjectName(QStringLiteral("Category_Draw"));
     Category_Draw->setFixedWidth(150);
-    auto category = [this](const char* name, const char* caption, std::initializer_list<QAction*> actions,
-                           bool collapsed) {
-        TCategoryPanel* panel = Category_Draw->AddPanel(QString::fromUtf8(name), QString::fromUtf8(caption));
+    auto category = [this](const char* name, const char* caption,
+                           std::initializer_list<QAction*> actions, bool collapsed) {
+        TCategoryPanel* panel =
+            Category_Draw->AddPanel(QString::fromUtf8(name), QString::fromUtf8(caption));
         auto* layout = new QVBoxLayout(panel->Content());
         layout->setContentsMargins(2, 2, 2, 2);
         for (QAction* action : actions) {
@@ -615,10 +671,12 @@ void TForm_Main::BuildWorkspacePage()
     };
     category("CategoryPanel_Draw", "Draw", {}, true);
     category("CategoryPanel_Wire", "Wire",
-             {Draw_Line, Draw_Arc, Draw_Circle, Draw_Helix, Draw_Quadratic, Draw_Archspiral, Draw_Logspiral}, false);
+             {Draw_Line, Draw_Arc, Draw_Circle, Draw_Helix, Draw_Quadratic, Draw_Archspiral,
+              Draw_Logspiral},
+             false);
     category("CategoryPanel_Surface", "Wire Grid | Solid Surface",
-             {Draw_Patch, Draw_Plate, Draw_Disc, Draw_FlatRing, Draw_Cone, Draw_TruncCone, Draw_Cylinder, Draw_Sphere,
-              Draw_Paraboloid},
+             {Draw_Patch, Draw_Plate, Draw_Disc, Draw_FlatRing, Draw_Cone, Draw_TruncCone,
+              Draw_Cylinder, Draw_Sphere, Draw_Paraboloid},
              false);
     category("CategoryPanel_Tapered", "Tapered Wire",
              {Draw_TaperLine, Draw_TaperArc, Draw_TaperCircle, Draw_TaperHelix, Draw_TaperQuadratic,
@@ -685,7 +743,8 @@ void TForm_Main::BuildWorkspacePage()
     Panel1->setFrameShape(QFrame::StyledPanel);
     auto* statusLayout = new QHBoxLayout(Panel1);
     statusLayout->setContentsMargins(2, 2, 2, 2);
-    Panel_Segments = MakeLabel(Panel1, "Panel_Segments", QStringLiteral("Segment: 1000 of 1000     Position: 99.99%"));
+    Panel_Segments = MakeLabel(Panel1, "Panel_Segments",
+                               QStringLiteral("Segment: 1000 of 1000     Position: 99.99%"));
     statusLayout->addWidget(Panel_Segments);
     barLayout->addWidget(Panel1);
 
@@ -768,12 +827,15 @@ void TForm_Main::BuildFeederPage()
         ++row;
     };
     line(QStringLiteral(" Cable Type"), {ComboBox_CableType});
-    line(QStringLiteral(" Loss 1 [dB/100]"), {Edit_Att1, Label_Line_m1, Edit_AttFreq1, Label_LineFreq1Unit});
-    line(QStringLiteral(" Loss 2 [dB/100]"), {Edit_Att2, Label_Line_m2, Edit_AttFreq2, Label_LineFreq2Unit});
+    line(QStringLiteral(" Loss 1 [dB/100]"),
+         {Edit_Att1, Label_Line_m1, Edit_AttFreq1, Label_LineFreq1Unit});
+    line(QStringLiteral(" Loss 2 [dB/100]"),
+         {Edit_Att2, Label_Line_m2, Edit_AttFreq2, Label_LineFreq2Unit});
     line(QStringLiteral(" K0, K1, K2"), {Edit_LineK0, Edit_LineK1, Edit_LineK2});
     line(QStringLiteral(" Frequency"), {ComboBox_LineFreq, Label_LineFreqUnit});
     line(QStringLiteral(" Line Length"), {Edit_LineLength, Label_Line_m3});
-    line(QStringLiteral(" Electrical Length"), {Edit_TrueLengthWL, Edit_TrueLengthDeg, Label_Line_m4});
+    line(QStringLiteral(" Electrical Length"),
+         {Edit_TrueLengthWL, Edit_TrueLengthDeg, Label_Line_m4});
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(6, 1);
 }
@@ -809,14 +871,16 @@ void TForm_Main::BuildResultsPages()
 
 void TForm_Main::BuildFileDialogs()
 {
-    const QString project = QtFileFilter(QStringLiteral("VELMOR File (*.emm)|*.emm|All Files (*.*)|*.*"));
+    const QString project =
+        QtFileFilter(QStringLiteral("VELMOR File (*.emm)|*.emm|All Files (*.*)|*.*"));
     SaveDialog1.filter = project;
     SaveDialog1.defaultExt = QStringLiteral("emm");
     OpenDialog1.filter = project;
     OpenDialog1.defaultExt = QStringLiteral("emm");
-    ImportDialog1.filter = QtFileFilter(QStringLiteral(
-        "VELMOR File (*.wre)|*.wre|NEC File (*.nec)|*.nec|Text File (*.txt)|*.txt|Data File (*.dat)|*.dat|"
-        "DXF File (*.dxf)|*.dxf|All Files (*.*)|*.*"));
+    ImportDialog1.filter =
+        QtFileFilter(QStringLiteral("VELMOR File (*.wre)|*.wre|NEC File (*.nec)|*.nec|Text File "
+                                    "(*.txt)|*.txt|Data File (*.dat)|*.dat|"
+                                    "DXF File (*.dxf)|*.dxf|All Files (*.*)|*.*"));
     ImportDialog1.defaultExt = QStringLiteral("txt");
     OpenDialog2.filter = QtFileFilter(QStringLiteral("Text (*.txt)|*.txt|All (*.*)|*.*"));
     OpenDialog2.title = QStringLiteral("Open");

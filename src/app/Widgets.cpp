@@ -46,16 +46,14 @@ void RunGuarded(const std::function<void()>& handler)
 
 TDialogForm::TDialogForm(QWidget* parent) : QDialog(parent) {}
 
-void TDialogForm::reject()
-{
-    done(mrCancel);
-}
+void TDialogForm::reject() { done(mrCancel); }
 
 // ---------------------------------------------------------------------------
 // TRadioGroup
 // ---------------------------------------------------------------------------
 
-TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, int columns, QWidget* parent)
+TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, int columns,
+                         QWidget* parent)
     : QGroupBox(caption, parent), columns_(columns < 1 ? 1 : columns)
 {
     group_ = new QButtonGroup(this);
@@ -118,10 +116,7 @@ QStringList TRadioGroup::Items() const
     return items;
 }
 
-void TRadioGroup::SetItems(const QStringList& items)
-{
-    Rebuild(items);
-}
+void TRadioGroup::SetItems(const QStringList& items) { Rebuild(items); }
 
 QRadioButton* TRadioGroup::Button(int index) const
 {
@@ -229,15 +224,9 @@ TCategoryPanel::TCategoryPanel(const QString& caption, QWidget* parent) : QWidge
     connect(header_, &QToolButton::toggled, this, [this](bool open) { SetCollapsed(!open); });
 }
 
-QString TCategoryPanel::Caption() const
-{
-    return header_->text();
-}
+QString TCategoryPanel::Caption() const { return header_->text(); }
 
-void TCategoryPanel::SetCaption(const QString& caption)
-{
-    header_->setText(caption);
-}
+void TCategoryPanel::SetCaption(const QString& caption) { header_->setText(caption); }
 
 void TCategoryPanel::SetCollapsed(bool collapsed)
 {
@@ -270,9 +259,8 @@ TCategoryPanel* TCategoryPanelGroup::AddPanel(const QString& objectName, const Q
 TPageControl::TPageControl(QWidget* parent) : QTabWidget(parent)
 {
     // A click on a tab arrives before the page changes.
-    connect(tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
-        userChange_ = index >= 0 && index != currentIndex();
-    });
+    connect(tabBar(), &QTabBar::tabBarClicked, this,
+            [this](int index) { userChange_ = index >= 0 && index != currentIndex(); });
     connect(this, &QTabWidget::currentChanged, this, [this](int) {
         const bool user = userChange_;
         userChange_ = false;
@@ -294,10 +282,7 @@ void TPageControl::keyPressEvent(QKeyEvent* event)
 // Paint box and its canvas
 // ---------------------------------------------------------------------------
 
-TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent)
-{
-    setMouseTracking(true);
-}
+TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
 
 void TPaintBox::paintEvent(QPaintEvent*)
 {

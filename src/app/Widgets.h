@@ -89,7 +89,8 @@ private:
 class TStringGrid : public QTableWidget {
     Q_OBJECT
 public:
-    TStringGrid(int colCount, int rowCount, int fixedCols, int fixedRows, QWidget* parent = nullptr);
+    TStringGrid(int colCount, int rowCount, int fixedCols, int fixedRows,
+                QWidget* parent = nullptr);
 
     QString Cells(int col, int row) const;
     // Writes outside the grid are ignored.

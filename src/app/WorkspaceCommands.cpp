@@ -77,7 +77,8 @@ void TForm_Main::View_ResetZoomScaleExecute(QObject* Sender)
     s.ViewExtent = 0.0f;
     s.ViewExtentNegative = 0.0f;
     // The walk leaves no wire selected.
-    for (CurrentWire = ModelWireList ? ModelWireList->Head() : nullptr; CurrentWire; CurrentWire = CurrentWire->Next)
+    for (CurrentWire = ModelWireList ? ModelWireList->Head() : nullptr; CurrentWire;
+         CurrentWire = CurrentWire->Next)
         CurrentWire->ExtendViewExtent();
     View_HomeExecute(Sender);
 

@@ -31,8 +31,8 @@ void ClearPlaneViews()
 namespace {
 
 // Turns `first` and then `second` about `axis` by `angle` radians.
-void TurnViewVectors(std::array<float, 3>& first, std::array<float, 3>& second, const std::array<float, 3>& axis,
-                     float angle)
+void TurnViewVectors(std::array<float, 3>& first, std::array<float, 3>& second,
+                     const std::array<float, 3>& axis, float angle)
 {
     RotateViewVector(first, axis, angle);
     RotateViewVector(second, axis, angle);
@@ -44,9 +44,15 @@ void TurnAboutModelAxis(int axis, float angle)
 {
     AppSettingsBlock& s = AppSettings;
     switch (axis) {
-    case 0: TurnViewVectors(s.ViewAxisY, s.ViewAxisZ, s.ViewAxisX, angle); break;
-    case 1: TurnViewVectors(s.ViewAxisX, s.ViewAxisZ, s.ViewAxisY, angle); break;
-    default: TurnViewVectors(s.ViewAxisX, s.ViewAxisY, s.ViewAxisZ, angle); break;
+    case 0:
+        TurnViewVectors(s.ViewAxisY, s.ViewAxisZ, s.ViewAxisX, angle);
+        break;
+    case 1:
+        TurnViewVectors(s.ViewAxisX, s.ViewAxisZ, s.ViewAxisY, angle);
+        break;
+    default:
+        TurnViewVectors(s.ViewAxisX, s.ViewAxisY, s.ViewAxisZ, angle);
+        break;
     }
 }
 

@@ -24,15 +24,9 @@
 
 namespace {
 
-bool Down(const QToolButton* button)
-{
-    return button && button->isChecked();
-}
+bool Down(const QToolButton* button) { return button && button->isChecked(); }
 
-bool SegmentBarUp()
-{
-    return AppSettings.SegmentToolbarShown != 0;
-}
+bool SegmentBarUp() { return AppSettings.SegmentToolbarShown != 0; }
 
 Qt::MouseButtons HeldButtons(const TForm_Main& w)
 {
@@ -131,7 +125,8 @@ void FillLineDialog(const std::array<float, 3>& p1, const std::array<float, 3>& 
 // Mouse down
 // ---------------------------------------------------------------------------
 
-void TForm_Main::PaintBox3DMouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int Y)
+void TForm_Main::PaintBox3DMouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int X,
+                                     int Y)
 {
     TabSheet_WorkSpace->setFocus();
     const Qt::MouseButtons held = HeldButtons(*this) | Button;
@@ -304,8 +299,8 @@ void TForm_Main::PaintBox3DMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifi
     if (Down(ToolButton_Zoom) && boxHasSize) {
         const long long w = PaintBox3D->width();
         const long long h = PaintBox3D->height();
-        const long long diagonal =
-            static_cast<long long>(x2 - x1) * (x2 - x1) + static_cast<long long>(y2 - y1) * (y2 - y1);
+        const long long diagonal = static_cast<long long>(x2 - x1) * (x2 - x1) +
+                                   static_cast<long long>(y2 - y1) * (y2 - y1);
         const long long q = (w * w + h * h) / diagonal;
         // A box larger than the paint box would give a zoom of 0, which the
         // projection cannot take: such a box leaves the view as it is.
@@ -317,13 +312,16 @@ void TForm_Main::PaintBox3DMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifi
             s.ViewCenterY -= static_cast<std::int32_t>((y1 + y2 - h) / 2);
             s.ViewZoom = static_cast<float>(std::sqrt(static_cast<double>(q)) * 0.6 * z0);
             const double growth = static_cast<double>(s.ViewZoom) / static_cast<double>(z0) - 1.0;
-            s.ViewCenterX -= static_cast<std::int32_t>(std::trunc(((x1 + x2) / 2.0 - cx0) * growth));
-            s.ViewCenterY -= static_cast<std::int32_t>(std::trunc(((y1 + y2) / 2.0 - cy0) * growth));
+            s.ViewCenterX -=
+                static_cast<std::int32_t>(std::trunc(((x1 + x2) / 2.0 - cx0) * growth));
+            s.ViewCenterY -=
+                static_cast<std::int32_t>(std::trunc(((y1 + y2) / 2.0 - cy0) * growth));
         }
         Resize1Click(this);
     }
 
-    if (DrawLineArmed && CurrentPlaneView() != PlaneView::None && Down(ToolButton_DrawLine) && boxHasSize) {
+    if (DrawLineArmed && CurrentPlaneView() != PlaneView::None && Down(ToolButton_DrawLine) &&
+        boxHasSize) {
         FillLineDialog(PlanePointAt(x1, y1), PlanePointAt(x2, y2));
         Draw_LineExecute(this);
     }
@@ -333,10 +331,7 @@ void TForm_Main::PaintBox3DMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifi
 // Double click and wheel
 // ---------------------------------------------------------------------------
 
-void TForm_Main::PaintBox3DDblClick(QObject* Sender)
-{
-    View_CenterExecute(Sender);
-}
+void TForm_Main::PaintBox3DDblClick(QObject* Sender) { View_CenterExecute(Sender); }
 
 void TForm_Main::FormMouseWheelUp(QObject*, Qt::KeyboardModifiers, QPoint, bool&)
 {

@@ -52,10 +52,14 @@ void TForm_Main::SetUpWorkspace()
 
     // The nine mouse tools; Move is down at start.
     const std::pair<QToolButton*, const char*> tools[] = {
-        {ToolButton_Select, "Select Wire"},         {ToolButton_SelectionBox, "Selection Box"},
-        {ToolButton_DrawLine, "Draw Line"},         {ToolButton_RotateX, "Rotate around X"},
-        {ToolButton_RotateY, "Rotate around Y"},    {ToolButton_RotateZ, "Rotate around Z"},
-        {ToolButton_Rotate3D, "3D Rotation"},       {ToolButton_Move, "Move"},
+        {ToolButton_Select, "Select Wire"},
+        {ToolButton_SelectionBox, "Selection Box"},
+        {ToolButton_DrawLine, "Draw Line"},
+        {ToolButton_RotateX, "Rotate around X"},
+        {ToolButton_RotateY, "Rotate around Y"},
+        {ToolButton_RotateZ, "Rotate around Z"},
+        {ToolButton_Rotate3D, "3D Rotation"},
+        {ToolButton_Move, "Move"},
         {ToolButton_Zoom, "Zoom"},
     };
     for (const auto& [button, hint] : tools) {
@@ -69,10 +73,7 @@ void TForm_Main::SetUpWorkspace()
     DrawingPanel1->setChecked(Category_Draw->isVisibleTo(TabSheet_WorkSpace));
 }
 
-void TForm_Main::PaintBox3DPaint(QObject* Sender)
-{
-    Resize1Click(Sender);
-}
+void TForm_Main::PaintBox3DPaint(QObject* Sender) { Resize1Click(Sender); }
 
 void TForm_Main::Resize1Click(QObject*)
 {
@@ -120,8 +121,8 @@ void TForm_Main::PaintWorkspace(platform::Canvas& canvas, int width, int height)
         if (CurrentWire) {
             CurrentWire->DrawHighlighted();
             if (s.SegmentToolbarShown)
-                CurrentWire->DrawSegment(static_cast<std::uint16_t>(WTrackBar->value()), platform::clBlue, 3,
-                                         s.PenWidth);
+                CurrentWire->DrawSegment(static_cast<std::uint16_t>(WTrackBar->value()),
+                                         platform::clBlue, 3, s.PenWidth);
         }
         if (ModelTransLineList)
             ModelTransLineList->DrawAll();
@@ -148,7 +149,8 @@ void TForm_Main::PaintWorkspace(platform::Canvas& canvas, int width, int height)
             if (load->Kind != LoadKind::PortMarker)
                 ++loads;
     }
-    StatusBar->SetPanelText(0, QStringLiteral("Wires: %1  Sources: %2  Loads: %3").arg(wires).arg(sources).arg(loads));
+    StatusBar->SetPanelText(
+        0, QStringLiteral("Wires: %1  Sources: %2  Loads: %3").arg(wires).arg(sources).arg(loads));
 
     const int segments = ModelWireList ? ModelWireList->Total() : 0;
     const int junctions = ModelConnectList ? ModelConnectList->Count() : 0;

@@ -83,7 +83,8 @@ bool WorkspaceSurface::eventFilter(QObject* watched, QEvent* event)
         Flush();
         QPainter screen(paintBox_);
         if (image_.isNull())
-            screen.fillRect(paintBox_->rect(), QColor::fromRgba(platform::ColorToArgb(AppSettings.BackgroundColor)));
+            screen.fillRect(paintBox_->rect(),
+                            QColor::fromRgba(platform::ColorToArgb(AppSettings.BackgroundColor)));
         else
             screen.drawImage(0, 0, image_);
         return true;

@@ -9,7 +9,8 @@
 namespace {
 
 // Model units per pixel (a) and the model value of the centre line (b).
-void PlaneScale(std::int32_t height, float extent, float extentNegative, float zoom, float& a, float& b)
+void PlaneScale(std::int32_t height, float extent, float extentNegative, float zoom, float& a,
+                float& b)
 {
     const float span = extent - extentNegative;
     const float pixels = static_cast<float>(height) * zoom;
@@ -19,8 +20,8 @@ void PlaneScale(std::int32_t height, float extent, float extentNegative, float z
 
 }  // namespace
 
-void ScreenToPlaneXY(float mx, float my, std::int32_t height, float extent, float extentNegative, float zoom,
-                     std::int32_t cx, std::int32_t cy, float& x, float& y)
+void ScreenToPlaneXY(float mx, float my, std::int32_t height, float extent, float extentNegative,
+                     float zoom, std::int32_t cx, std::int32_t cy, float& x, float& y)
 {
     float a, b;
     PlaneScale(height, extent, extentNegative, zoom, a, b);
@@ -32,15 +33,15 @@ void ScreenToPlaneXY(float mx, float my, std::int32_t height, float extent, floa
     y = ay + b;
 }
 
-void ScreenToPlaneYZ(float mx, float my, std::int32_t height, float extent, float extentNegative, float zoom,
-                     std::int32_t cx, std::int32_t cy, float& y, float& z)
+void ScreenToPlaneYZ(float mx, float my, std::int32_t height, float extent, float extentNegative,
+                     float zoom, std::int32_t cx, std::int32_t cy, float& y, float& z)
 {
     // The Y-Z view maps like the X-Y view, with y to the right and z up.
     ScreenToPlaneXY(mx, my, height, extent, extentNegative, zoom, cx, cy, y, z);
 }
 
-void ScreenToPlaneZX(float mx, float my, std::int32_t height, float extent, float extentNegative, float zoom,
-                     std::int32_t cx, std::int32_t cy, float& z, float& x)
+void ScreenToPlaneZX(float mx, float my, std::int32_t height, float extent, float extentNegative,
+                     float zoom, std::int32_t cx, std::int32_t cy, float& z, float& x)
 {
     float a, b;
     PlaneScale(height, extent, extentNegative, zoom, a, b);
@@ -71,16 +72,16 @@ std::array<float, 3> PlanePointAt(std::int32_t mx, std::int32_t my)
     std::array<float, 3> p = {0.0f, 0.0f, 0.0f};
     switch (CurrentPlaneView()) {
     case PlaneView::XY:
-        ScreenToPlaneXY(fx, fy, s.ViewHeight, s.ViewExtent, s.ViewExtentNegative, s.ViewZoom, s.ViewCenterX,
-                        s.ViewCenterY, p[0], p[1]);
+        ScreenToPlaneXY(fx, fy, s.ViewHeight, s.ViewExtent, s.ViewExtentNegative, s.ViewZoom,
+                        s.ViewCenterX, s.ViewCenterY, p[0], p[1]);
         break;
     case PlaneView::YZ:
-        ScreenToPlaneYZ(fx, fy, s.ViewHeight, s.ViewExtent, s.ViewExtentNegative, s.ViewZoom, s.ViewCenterX,
-                        s.ViewCenterY, p[1], p[2]);
+        ScreenToPlaneYZ(fx, fy, s.ViewHeight, s.ViewExtent, s.ViewExtentNegative, s.ViewZoom,
+                        s.ViewCenterX, s.ViewCenterY, p[1], p[2]);
         break;
     case PlaneView::ZX:
-        ScreenToPlaneZX(fx, fy, s.ViewHeight, s.ViewExtent, s.ViewExtentNegative, s.ViewZoom, s.ViewCenterX,
-                        s.ViewCenterY, p[2], p[0]);
+        ScreenToPlaneZX(fx, fy, s.ViewHeight, s.ViewExtent, s.ViewExtentNegative, s.ViewZoom,
+                        s.ViewCenterX, s.ViewCenterY, p[2], p[0]);
         break;
     case PlaneView::None:
         break;
@@ -105,13 +106,16 @@ QString PlanePointText(const std::array<float, 3>& p, const char* index)
     QString body;
     switch (CurrentPlaneView()) {
     case PlaneView::XY:
-        body = QStringLiteral("(%1, %2, 0) ").arg(FormatShortNumber(p[0] * f), FormatShortNumber(p[1] * f));
+        body = QStringLiteral("(%1, %2, 0) ")
+                   .arg(FormatShortNumber(p[0] * f), FormatShortNumber(p[1] * f));
         break;
     case PlaneView::YZ:
-        body = QStringLiteral("(0, %1, %2) ").arg(FormatShortNumber(p[1] * f), FormatShortNumber(p[2] * f));
+        body = QStringLiteral("(0, %1, %2) ")
+                   .arg(FormatShortNumber(p[1] * f), FormatShortNumber(p[2] * f));
         break;
     case PlaneView::ZX:
-        body = QStringLiteral("(%1, 0, %2) ").arg(FormatShortNumber(p[0] * f), FormatShortNumber(p[2] * f));
+        body = QStringLiteral("(%1, 0, %2) ")
+                   .arg(FormatShortNumber(p[0] * f), FormatShortNumber(p[2] * f));
         break;
     case PlaneView::None:
         return QString();

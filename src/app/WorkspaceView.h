@@ -13,14 +13,14 @@
 #include <cstdint>
 
 // X-Y plane view: (x, y) of the canvas point (mx, my).
-void ScreenToPlaneXY(float mx, float my, std::int32_t height, float extent, float extentNegative, float zoom,
-                     std::int32_t cx, std::int32_t cy, float& x, float& y);
+void ScreenToPlaneXY(float mx, float my, std::int32_t height, float extent, float extentNegative,
+                     float zoom, std::int32_t cx, std::int32_t cy, float& x, float& y);
 // Y-Z plane view: (y, z) of the canvas point.
-void ScreenToPlaneYZ(float mx, float my, std::int32_t height, float extent, float extentNegative, float zoom,
-                     std::int32_t cx, std::int32_t cy, float& y, float& z);
+void ScreenToPlaneYZ(float mx, float my, std::int32_t height, float extent, float extentNegative,
+                     float zoom, std::int32_t cx, std::int32_t cy, float& y, float& z);
 // Z-X plane view (x grows to the left): (z, x) of the canvas point.
-void ScreenToPlaneZX(float mx, float my, std::int32_t height, float extent, float extentNegative, float zoom,
-                     std::int32_t cx, std::int32_t cy, float& z, float& x);
+void ScreenToPlaneZX(float mx, float my, std::int32_t height, float extent, float extentNegative,
+                     float zoom, std::int32_t cx, std::int32_t cy, float& z, float& x);
 
 // Which plane view the workspace shows, from the plane-view flags.
 enum class PlaneView { None, XY, YZ, ZX };

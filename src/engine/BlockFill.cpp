@@ -23,76 +23,86 @@ namespace {
 // ---- Halves and bases ----
 
 struct Half {
-  const Wire* w;
-  std::int32_t flag;
-  std::uint16_t index;
+    const Wire* w;
+    std::int32_t flag;
+    std::uint16_t index;
 };
 
 struct Basis {
-  Half first;
-  Half second;
+    Half first;
+    Half second;
 };
 
-inline Basis WireBasis(const Wire& w, std::size_t s) {
-  const auto i = static_cast<std::uint16_t>(s);
-  return {{&w, 1, i}, {&w, 0, static_cast<std::uint16_t>(i + 1)}};
+inline Basis WireBasis(const Wire& w, std::size_t s)
+{
+    const auto i = static_cast<std::uint16_t>(s);
+    return {{&w, 1, i}, {&w, 0, static_cast<std::uint16_t>(i + 1)}};
 }
 
 // The half of a wire at its start (falling half on segment 0) or at its end
 // (rising half on the last parametric segment, N).
-inline Half EndHalf(const Wire* w, std::int32_t end) {
-  if (end == 0) return {w, 0, 0};
-  return {w, 1, w->N};
+inline Half EndHalf(const Wire* w, std::int32_t end)
+{
+    if (end == 0)
+        return {w, 0, 0};
+    return {w, 1, w->N};
 }
 
-inline Basis ConnectionBasis(const Connection& c) {
-  return {EndHalf(c.WireA, c.EndA), EndHalf(c.WireB, c.EndB)};
+inline Basis ConnectionBasis(const Connection& c)
+{
+    return {EndHalf(c.WireA, c.EndA), EndHalf(c.WireB, c.EndB)};
 }
 
 inline Half GroundHalf(const GNDConnection& g) { return EndHalf(g.GroundedWire, g.End); }
 
-inline complexd Call(BasisElementFn f, const Basis& t, const Basis& s) {
-  return f(t.first.w, t.first.flag, t.first.index, t.second.w, t.second.flag, t.second.index,
-           s.first.w, s.first.flag, s.first.index, s.second.w, s.second.flag, s.second.index);
+inline complexd Call(BasisElementFn f, const Basis& t, const Basis& s)
+{
+    return f(t.first.w, t.first.flag, t.first.index, t.second.w, t.second.flag, t.second.index,
+             s.first.w, s.first.flag, s.first.index, s.second.w, s.second.flag, s.second.index);
 }
 
-inline complexd Call(GroundBasisElementFn f, const Half& g, const Basis& s) {
-  return f(g.w, g.flag, g.index, s.first.w, s.first.flag, s.first.index, s.second.w,
-           s.second.flag, s.second.index);
+inline complexd Call(GroundBasisElementFn f, const Half& g, const Basis& s)
+{
+    return f(g.w, g.flag, g.index, s.first.w, s.first.flag, s.first.index, s.second.w,
+             s.second.flag, s.second.index);
 }
 
-inline complexd Call(GroundBasisElementFn f, const Basis& t, const Half& g) {
-  return f(t.first.w, t.first.flag, t.first.index, t.second.w, t.second.flag, t.second.index,
-           g.w, g.flag, g.index);
+inline complexd Call(GroundBasisElementFn f, const Basis& t, const Half& g)
+{
+    return f(t.first.w, t.first.flag, t.first.index, t.second.w, t.second.flag, t.second.index, g.w,
+             g.flag, g.index);
 }
 
-inline complexd Call(GroundGroundElementFn f, const Half& t, const Half& s) {
-  return f(t.w, t.flag, t.index, s.w, s.flag, s.index);
+inline complexd Call(GroundGroundElementFn f, const Half& t, const Half& s)
+{
+    return f(t.w, t.flag, t.index, s.w, s.flag, s.index);
 }
 
 // The terms an environment adds to the wire and junction elements.
 struct Passes {
-  bool image;
-  bool slab;
+    bool image;
+    bool slab;
 };
 
-inline Passes CurrentPasses() {
-  const std::int32_t env = AppSettings.EnvironmentKind;
-  return {env != 0, env == 3 && AppSettings.FiniteSlab == 1};
+inline Passes CurrentPasses()
+{
+    const std::int32_t env = AppSettings.EnvironmentKind;
+    return {env != 0, env == 3 && AppSettings.FiniteSlab == 1};
 }
 
-inline bool UsesToeplitz(const Wire& w) {
-  return w.Kind == WireKind::Linear || w.Kind == WireKind::ArcCurve ||
-         w.Kind == WireKind::Circle || w.Kind == WireKind::Helix;
+inline bool UsesToeplitz(const Wire& w)
+{
+    return w.Kind == WireKind::Linear || w.Kind == WireKind::ArcCurve ||
+           w.Kind == WireKind::Circle || w.Kind == WireKind::Helix;
 }
 
 // A rectangle of pairs: local test indices s0 .. s1 - 1, local source
 // indices 0 .. nj - 1, at offsets q (test) and r (source). `test(s)` and
 // `source(j)` give the bases (or halves) handed to the element routines.
 struct Rect {
-  std::size_t N, q, r;
-  std::size_t s0, s1, nj;
-  std::size_t At(std::size_t s, std::size_t j) const { return ZIndex(q + s, r + j, N); }
+    std::size_t N, q, r;
+    std::size_t s0, s1, nj;
+    std::size_t At(std::size_t s, std::size_t j) const { return ZIndex(q + s, r + j, N); }
 };
 
 // Runs the passes of a filler over a rectangle: assign `first`, then (when
@@ -100,26 +110,32 @@ struct Rect {
 // Test index outer, source index inner.
 template <class C, class First, class Image, class Slab>
 void RunPasses(C* block, const Rect& rc, First first, bool doImage, Image image, bool doSlab,
-               Slab slab) {
-  for (std::size_t s = rc.s0; s < rc.s1; ++s)
-    for (std::size_t j = 0; j < rc.nj; ++j) StoreElement(block[rc.At(s, j)], first(s, j));
-  if (doImage)
+               Slab slab)
+{
     for (std::size_t s = rc.s0; s < rc.s1; ++s)
-      for (std::size_t j = 0; j < rc.nj; ++j) AddToElement(block[rc.At(s, j)], image(s, j));
-  if (doSlab)
-    for (std::size_t s = rc.s0; s < rc.s1; ++s)
-      for (std::size_t j = 0; j < rc.nj; ++j) AddToElement(block[rc.At(s, j)], slab(s, j));
+        for (std::size_t j = 0; j < rc.nj; ++j)
+            StoreElement(block[rc.At(s, j)], first(s, j));
+    if (doImage)
+        for (std::size_t s = rc.s0; s < rc.s1; ++s)
+            for (std::size_t j = 0; j < rc.nj; ++j)
+                AddToElement(block[rc.At(s, j)], image(s, j));
+    if (doSlab)
+        for (std::size_t s = rc.s0; s < rc.s1; ++s)
+            for (std::size_t j = 0; j < rc.nj; ++j)
+                AddToElement(block[rc.At(s, j)], slab(s, j));
 }
 
 // Two-half test against two-half source: free space, image, slab.
 template <class C, class TestBasis, class SourceBasis>
-void FillBasisPairs(C* block, const Rect& rc, TestBasis test, SourceBasis source) {
-  const MatrixElementRoutines& R = FillElementRoutines();
-  const Passes p = CurrentPasses();
-  RunPasses(
-      block, rc, [&](std::size_t s, std::size_t j) { return Call(R.FreeSpace, test(s), source(j)); },
-      p.image, [&](std::size_t s, std::size_t j) { return Call(R.Image, test(s), source(j)); },
-      p.slab, [&](std::size_t s, std::size_t j) { return Call(R.Slab, test(s), source(j)); });
+void FillBasisPairs(C* block, const Rect& rc, TestBasis test, SourceBasis source)
+{
+    const MatrixElementRoutines& R = FillElementRoutines();
+    const Passes p = CurrentPasses();
+    RunPasses(
+        block, rc,
+        [&](std::size_t s, std::size_t j) { return Call(R.FreeSpace, test(s), source(j)); },
+        p.image, [&](std::size_t s, std::size_t j) { return Call(R.Image, test(s), source(j)); },
+        p.slab, [&](std::size_t s, std::size_t j) { return Call(R.Slab, test(s), source(j)); });
 }
 
 // Pairs with a ground half on one side or both: the element routine (which
@@ -142,13 +158,14 @@ constexpr double kGroundGroundScale = 1.0;  // both: 0.5 * 2
 
 template <class C, class Fn, class Test, class Source>
 void FillGroundPairs(C* block, const Rect& rc, Fn element, Fn slab, double scale, Test test,
-                     Source source) {
-  const Passes p = CurrentPasses();
-  RunPasses(
-      block, rc,
-      [&](std::size_t s, std::size_t j) { return scale * Call(element, test(s), source(j)); },
-      false, [](std::size_t, std::size_t) { return complexd(); }, p.slab,
-      [&](std::size_t s, std::size_t j) { return scale * Call(slab, test(s), source(j)); });
+                     Source source)
+{
+    const Passes p = CurrentPasses();
+    RunPasses(
+        block, rc,
+        [&](std::size_t s, std::size_t j) { return scale * Call(element, test(s), source(j)); },
+        false, [](std::size_t, std::size_t) { return complexd(); }, p.slab,
+        [&](std::size_t s, std::size_t j) { return scale * Call(slab, test(s), source(j)); });
 }
 
 // ---- Block fillers over a range of test rows ----
@@ -156,133 +173,150 @@ void FillGroundPairs(C* block, const Rect& rc, Fn element, Fn slab, double scale
 // First row of the free-space self block of a Toeplitz wire, entries
 // j0 .. j1 - 1: element (test basis 0, source basis j), as stored.
 template <class C>
-void ToeplitzRow(const Wire& w, C* row, std::size_t j0, std::size_t j1) {
-  const MatrixElementRoutines& R = FillElementRoutines();
-  const Basis t0 = WireBasis(w, 0);
-  for (std::size_t j = j0; j < j1; ++j)
-    StoreElement(row[j], Call(R.FreeSpace, t0, WireBasis(w, j)));
+void ToeplitzRow(const Wire& w, C* row, std::size_t j0, std::size_t j1)
+{
+    const MatrixElementRoutines& R = FillElementRoutines();
+    const Basis t0 = WireBasis(w, 0);
+    for (std::size_t j = j0; j < j1; ++j)
+        StoreElement(row[j], Call(R.FreeSpace, t0, WireBasis(w, j)));
 }
 
 // Self block rows s0 .. s1 - 1. With `row` (the stored first row of a
 // Toeplitz wire) the free-space element (s, j) is row[|s - j|].
 template <class C>
-void SelfRows(const Wire& w, const C* row, C* block, std::size_t N, std::size_t q,
-              std::size_t r, std::size_t s0, std::size_t s1) {
-  const std::size_t n = w.N;
-  const Rect rc{N, q, r, s0, s1, n};
-  auto basis = [&](std::size_t i) { return WireBasis(w, i); };
-  if (row == nullptr) {
-    FillBasisPairs(block, rc, basis, basis);
-    return;
-  }
-  for (std::size_t s = s0; s < s1; ++s)
-    for (std::size_t j = 0; j < n; ++j) block[rc.At(s, j)] = row[s > j ? s - j : j - s];
-  const MatrixElementRoutines& R = FillElementRoutines();
-  const Passes p = CurrentPasses();
-  if (p.image)
+void SelfRows(const Wire& w, const C* row, C* block, std::size_t N, std::size_t q, std::size_t r,
+              std::size_t s0, std::size_t s1)
+{
+    const std::size_t n = w.N;
+    const Rect rc{N, q, r, s0, s1, n};
+    auto basis = [&](std::size_t i) { return WireBasis(w, i); };
+    if (row == nullptr) {
+        FillBasisPairs(block, rc, basis, basis);
+        return;
+    }
     for (std::size_t s = s0; s < s1; ++s)
-      for (std::size_t j = 0; j < n; ++j)
-        AddToElement(block[rc.At(s, j)], Call(R.Image, basis(s), basis(j)));
-  if (p.slab)
-    for (std::size_t s = s0; s < s1; ++s)
-      for (std::size_t j = 0; j < n; ++j)
-        AddToElement(block[rc.At(s, j)], Call(R.Slab, basis(s), basis(j)));
+        for (std::size_t j = 0; j < n; ++j)
+            block[rc.At(s, j)] = row[s > j ? s - j : j - s];
+    const MatrixElementRoutines& R = FillElementRoutines();
+    const Passes p = CurrentPasses();
+    if (p.image)
+        for (std::size_t s = s0; s < s1; ++s)
+            for (std::size_t j = 0; j < n; ++j)
+                AddToElement(block[rc.At(s, j)], Call(R.Image, basis(s), basis(j)));
+    if (p.slab)
+        for (std::size_t s = s0; s < s1; ++s)
+            for (std::size_t j = 0; j < n; ++j)
+                AddToElement(block[rc.At(s, j)], Call(R.Slab, basis(s), basis(j)));
 }
 
 template <class C>
-void PairRows(const Wire& a, const Wire& b, C* block, std::size_t N, std::size_t q,
-              std::size_t r, std::size_t s0, std::size_t s1) {
-  FillBasisPairs(block, Rect{N, q, r, s0, s1, b.N},
-                 [&](std::size_t s) { return WireBasis(a, s); },
-                 [&](std::size_t j) { return WireBasis(b, j); });
+void PairRows(const Wire& a, const Wire& b, C* block, std::size_t N, std::size_t q, std::size_t r,
+              std::size_t s0, std::size_t s1)
+{
+    FillBasisPairs(
+        block, Rect{N, q, r, s0, s1, b.N}, [&](std::size_t s) { return WireBasis(a, s); },
+        [&](std::size_t j) { return WireBasis(b, j); });
 }
 
 template <class C>
 void ConnectConnect(const Connection& c1, const Connection& c2, C* block, std::size_t N,
-                    std::size_t q, std::size_t r) {
-  const Basis t = ConnectionBasis(c1), s = ConnectionBasis(c2);
-  FillBasisPairs(block, Rect{N, q, r, 0, 1, 1}, [&](std::size_t) { return t; },
-                 [&](std::size_t) { return s; });
+                    std::size_t q, std::size_t r)
+{
+    const Basis t = ConnectionBasis(c1), s = ConnectionBasis(c2);
+    FillBasisPairs(
+        block, Rect{N, q, r, 0, 1, 1}, [&](std::size_t) { return t; },
+        [&](std::size_t) { return s; });
 }
 
 template <class C>
-void WireConnectRows(const Wire& w, const Connection& c, C* block, std::size_t N,
-                     std::size_t q, std::size_t r, std::size_t s0, std::size_t s1) {
-  const Basis s = ConnectionBasis(c);
-  FillBasisPairs(block, Rect{N, q, r, s0, s1, 1},
-                 [&](std::size_t i) { return WireBasis(w, i); }, [&](std::size_t) { return s; });
+void WireConnectRows(const Wire& w, const Connection& c, C* block, std::size_t N, std::size_t q,
+                     std::size_t r, std::size_t s0, std::size_t s1)
+{
+    const Basis s = ConnectionBasis(c);
+    FillBasisPairs(
+        block, Rect{N, q, r, s0, s1, 1}, [&](std::size_t i) { return WireBasis(w, i); },
+        [&](std::size_t) { return s; });
 }
 
 template <class C>
 void ConnectWire(const Connection& c, const Wire& w, C* block, std::size_t N, std::size_t q,
-                 std::size_t r) {
-  const Basis t = ConnectionBasis(c);
-  FillBasisPairs(block, Rect{N, q, r, 0, 1, w.N}, [&](std::size_t) { return t; },
-                 [&](std::size_t j) { return WireBasis(w, j); });
+                 std::size_t r)
+{
+    const Basis t = ConnectionBasis(c);
+    FillBasisPairs(
+        block, Rect{N, q, r, 0, 1, w.N}, [&](std::size_t) { return t; },
+        [&](std::size_t j) { return WireBasis(w, j); });
 }
 
 template <class C>
 void GndGnd(const GNDConnection& g1, const GNDConnection& g2, C* block, std::size_t N,
-            std::size_t q, std::size_t r) {
-  const MatrixElementRoutines& R = FillElementRoutines();
-  const Half t = GroundHalf(g1), s = GroundHalf(g2);
-  FillGroundPairs(block, Rect{N, q, r, 0, 1, 1}, R.GroundGround, R.SlabGroundGround,
-                  kGroundGroundScale, [&](std::size_t) { return t; },
-                  [&](std::size_t) { return s; });
+            std::size_t q, std::size_t r)
+{
+    const MatrixElementRoutines& R = FillElementRoutines();
+    const Half t = GroundHalf(g1), s = GroundHalf(g2);
+    FillGroundPairs(
+        block, Rect{N, q, r, 0, 1, 1}, R.GroundGround, R.SlabGroundGround, kGroundGroundScale,
+        [&](std::size_t) { return t; }, [&](std::size_t) { return s; });
 }
 
 template <class C>
 void GndWire(const GNDConnection& g, const Wire& w, C* block, std::size_t N, std::size_t q,
-             std::size_t r) {
-  const MatrixElementRoutines& R = FillElementRoutines();
-  const Half t = GroundHalf(g);
-  FillGroundPairs(block, Rect{N, q, r, 0, 1, w.N}, R.GroundTest, R.SlabGroundTest,
-                  kGroundTestScale, [&](std::size_t) { return t; },
-                  [&](std::size_t j) { return WireBasis(w, j); });
+             std::size_t r)
+{
+    const MatrixElementRoutines& R = FillElementRoutines();
+    const Half t = GroundHalf(g);
+    FillGroundPairs(
+        block, Rect{N, q, r, 0, 1, w.N}, R.GroundTest, R.SlabGroundTest, kGroundTestScale,
+        [&](std::size_t) { return t; }, [&](std::size_t j) { return WireBasis(w, j); });
 }
 
 template <class C>
 void WireGndRows(const Wire& w, const GNDConnection& g, C* block, std::size_t N, std::size_t q,
-                 std::size_t r, std::size_t s0, std::size_t s1) {
-  const MatrixElementRoutines& R = FillElementRoutines();
-  const Half s = GroundHalf(g);
-  FillGroundPairs(block, Rect{N, q, r, s0, s1, 1}, R.GroundSource, R.SlabGroundSource,
-                  kGroundSourceScale, [&](std::size_t i) { return WireBasis(w, i); },
-                  [&](std::size_t) { return s; });
+                 std::size_t r, std::size_t s0, std::size_t s1)
+{
+    const MatrixElementRoutines& R = FillElementRoutines();
+    const Half s = GroundHalf(g);
+    FillGroundPairs(
+        block, Rect{N, q, r, s0, s1, 1}, R.GroundSource, R.SlabGroundSource, kGroundSourceScale,
+        [&](std::size_t i) { return WireBasis(w, i); }, [&](std::size_t) { return s; });
 }
 
 template <class C>
-void GndConnect(const GNDConnection& g, const Connection& c, C* block, std::size_t N,
-                std::size_t q, std::size_t r) {
-  const MatrixElementRoutines& R = FillElementRoutines();
-  const Half t = GroundHalf(g);
-  const Basis s = ConnectionBasis(c);
-  FillGroundPairs(block, Rect{N, q, r, 0, 1, 1}, R.GroundTest, R.SlabGroundTest,
-                  kGroundTestScale, [&](std::size_t) { return t; },
-                  [&](std::size_t) { return s; });
+void GndConnect(const GNDConnection& g, const Connection& c, C* block, std::size_t N, std::size_t q,
+                std::size_t r)
+{
+    const MatrixElementRoutines& R = FillElementRoutines();
+    const Half t = GroundHalf(g);
+    const Basis s = ConnectionBasis(c);
+    FillGroundPairs(
+        block, Rect{N, q, r, 0, 1, 1}, R.GroundTest, R.SlabGroundTest, kGroundTestScale,
+        [&](std::size_t) { return t; }, [&](std::size_t) { return s; });
 }
 
 template <class C>
-void ConnectGnd(const Connection& c, const GNDConnection& g, C* block, std::size_t N,
-                std::size_t q, std::size_t r) {
-  const MatrixElementRoutines& R = FillElementRoutines();
-  const Basis t = ConnectionBasis(c);
-  const Half s = GroundHalf(g);
-  FillGroundPairs(block, Rect{N, q, r, 0, 1, 1}, R.GroundSource, R.SlabGroundSource,
-                  kGroundSourceScale, [&](std::size_t) { return t; },
-                  [&](std::size_t) { return s; });
+void ConnectGnd(const Connection& c, const GNDConnection& g, C* block, std::size_t N, std::size_t q,
+                std::size_t r)
+{
+    const MatrixElementRoutines& R = FillElementRoutines();
+    const Basis t = ConnectionBasis(c);
+    const Half s = GroundHalf(g);
+    FillGroundPairs(
+        block, Rect{N, q, r, 0, 1, 1}, R.GroundSource, R.SlabGroundSource, kGroundSourceScale,
+        [&](std::size_t) { return t; }, [&](std::size_t) { return s; });
 }
 
 template <class C>
-void WireSelfBlock(const Wire& w, C* block, std::size_t N, std::size_t q, std::size_t r) {
-  if (w.N == 0) return;
-  if (!UsesToeplitz(w)) {
-    SelfRows<C>(w, nullptr, block, N, q, r, 0, w.N);
-    return;
-  }
-  std::vector<C> row(w.N);
-  ToeplitzRow(w, row.data(), 0, w.N);
-  SelfRows(w, row.data(), block, N, q, r, 0, w.N);
+void WireSelfBlock(const Wire& w, C* block, std::size_t N, std::size_t q, std::size_t r)
+{
+    if (w.N == 0)
+        return;
+    if (!UsesToeplitz(w)) {
+        SelfRows<C>(w, nullptr, block, N, q, r, 0, w.N);
+        return;
+    }
+    std::vector<C> row(w.N);
+    ToeplitzRow(w, row.data(), 0, w.N);
+    SelfRows(w, row.data(), block, N, q, r, 0, w.N);
 }
 
 // ---- Threads ----
@@ -296,312 +330,357 @@ constexpr std::size_t kComputationsPerThread = 2048;
 // taking the items in turn. Worker threads start with fresh engine parameter
 // blocks. The first exception thrown by an item stops the remaining items
 // and is rethrown here.
-void RunItems(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work) {
-  if (count == 0) return;
-  const std::size_t used = std::min<std::size_t>(threads, count);
-  if (used <= 1) {
-    for (std::size_t i = 0; i < count; ++i) work(i);
-    return;
-  }
-  std::atomic<std::size_t> next{0};
-  std::atomic<bool> failed{false};
-  std::exception_ptr error;
-  std::atomic_flag errorTaken = ATOMIC_FLAG_INIT;
-  auto loop = [&] {
-    try {
-      for (std::size_t i = next++; i < count && !failed.load(); i = next++) work(i);
-    } catch (...) {
-      if (!errorTaken.test_and_set()) error = std::current_exception();
-      failed = true;
+void RunItems(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work)
+{
+    if (count == 0)
+        return;
+    const std::size_t used = std::min<std::size_t>(threads, count);
+    if (used <= 1) {
+        for (std::size_t i = 0; i < count; ++i)
+            work(i);
+        return;
     }
-  };
-  std::vector<std::thread> pool;
-  pool.reserve(used - 1);
-  for (std::size_t t = 1; t < used; ++t)
-    pool.emplace_back([&] {
-      InitEngineConstants();
-      loop();
-    });
-  loop();
-  for (std::thread& t : pool) t.join();
-  if (error) std::rethrow_exception(error);
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::exception_ptr error;
+    std::atomic_flag errorTaken = ATOMIC_FLAG_INIT;
+    auto loop = [&] {
+        try {
+            for (std::size_t i = next++; i < count && !failed.load(); i = next++)
+                work(i);
+        } catch (...) {
+            if (!errorTaken.test_and_set())
+                error = std::current_exception();
+            failed = true;
+        }
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(used - 1);
+    for (std::size_t t = 1; t < used; ++t)
+        pool.emplace_back([&] {
+            InitEngineConstants();
+            loop();
+        });
+    loop();
+    for (std::thread& t : pool)
+        t.join();
+    if (error)
+        std::rethrow_exception(error);
 }
 
 // A work item: rows s0 .. s1 - 1 of one test object (a wire; or a junction
 // or ground contact, one row).
 struct RowItem {
-  enum Kind { WireRows, ConnectionRow, GroundRow } kind;
-  std::size_t object;
-  std::size_t s0, s1;
+    enum Kind { WireRows, ConnectionRow, GroundRow } kind;
+    std::size_t object;
+    std::size_t s0, s1;
 };
 
 // A range of the stored first row of a Toeplitz wire.
 struct ToeplitzItem {
-  std::size_t wire;
-  std::size_t j0, j1;
+    std::size_t wire;
+    std::size_t j0, j1;
 };
 
 template <class C>
 void FillMatrix(const WireList& wireList, const ConnectList& junctionList,
-                const GNDConnectList& contactList, C* block, std::uint16_t n16) {
-  const std::size_t N = n16;
-  std::vector<const Wire*> wires;
-  std::vector<std::size_t> firstOf;  // first unknown of each wire
-  std::size_t nw = 0;
-  for (const Wire* w = wireList.Head(); w != nullptr; w = w->Next) {
-    wires.push_back(w);
-    firstOf.push_back(nw);
-    nw += w->N;
-  }
-  std::vector<const Connection*> junctions;
-  for (const Connection* c = junctionList.Head(); c != nullptr; c = c->Next) junctions.push_back(c);
-  std::vector<const GNDConnection*> contacts;
-  for (const GNDConnection* g = contactList.Head(); g != nullptr; g = g->Next) contacts.push_back(g);
-  const std::size_t nc = junctions.size(), ng = contacts.size();
-  if (nw + nc + ng > N)
-    throw std::invalid_argument("impedance matrix of " + std::to_string(N) +
-                                " unknowns is too small for a model of " +
-                                std::to_string(nw + nc + ng));
-
-  const std::size_t total = nw + nc + ng;
-  // Element computations of the fill (a Toeplitz self block costs one row;
-  // its copies are counted at a thousandth of a computation each).
-  const Passes passes = CurrentPasses();
-  std::size_t toeplitzFree = 0, toeplitzCopies = 0;
-  for (const Wire* w : wires)
-    if (UsesToeplitz(*w)) {
-      toeplitzFree += std::size_t{w->N} * w->N - w->N;
-      toeplitzCopies += std::size_t{w->N} * w->N;
+                const GNDConnectList& contactList, C* block, std::uint16_t n16)
+{
+    const std::size_t N = n16;
+    std::vector<const Wire*> wires;
+    std::vector<std::size_t> firstOf;  // first unknown of each wire
+    std::size_t nw = 0;
+    for (const Wire* w = wireList.Head(); w != nullptr; w = w->Next) {
+        wires.push_back(w);
+        firstOf.push_back(nw);
+        nw += w->N;
     }
-  const std::size_t computations = total * total * (1 + passes.image + passes.slab) -
-                                   toeplitzFree + toeplitzCopies / 1000;
-  // A count set by SetFillThreadCount is used as it is. Otherwise threads
-  // only pay off with enough work each: starting them and waiting for the
-  // last costs about as much as a few thousand elements.
-  const bool automatic = gFillThreads.load() == 0;
-  const unsigned threads =
-      automatic ? static_cast<unsigned>(std::clamp<std::size_t>(
-                      computations / kComputationsPerThread, 1, FillThreadCount()))
-                : FillThreadCount();
-  // Enough items per thread to even out the load; any split gives the same
-  // values.
-  const std::size_t chunk = std::clamp<std::size_t>(total / (std::size_t{threads} * 16), 1, 256);
+    std::vector<const Connection*> junctions;
+    for (const Connection* c = junctionList.Head(); c != nullptr; c = c->Next)
+        junctions.push_back(c);
+    std::vector<const GNDConnection*> contacts;
+    for (const GNDConnection* g = contactList.Head(); g != nullptr; g = g->Next)
+        contacts.push_back(g);
+    const std::size_t nc = junctions.size(), ng = contacts.size();
+    if (nw + nc + ng > N)
+        throw std::invalid_argument("impedance matrix of " + std::to_string(N) +
+                                    " unknowns is too small for a model of " +
+                                    std::to_string(nw + nc + ng));
 
-  // Stored first rows of the Toeplitz self blocks.
-  std::vector<std::size_t> rowStart(wires.size(), 0);
-  std::vector<ToeplitzItem> rowItems;
-  std::size_t rowLength = 0;
-  for (std::size_t i = 0; i < wires.size(); ++i) {
-    if (!UsesToeplitz(*wires[i])) continue;
-    rowStart[i] = rowLength;
-    const std::size_t n = wires[i]->N;
-    rowLength += n;
-    for (std::size_t j = 0; j < n; j += chunk) rowItems.push_back({i, j, std::min(n, j + chunk)});
-  }
-  std::vector<C> rows(rowLength);
-  const unsigned rowThreads =
-      automatic ? static_cast<unsigned>(
-                      std::clamp<std::size_t>(rowLength / kComputationsPerThread, 1, threads))
-                : threads;
-  RunItems(rowItems.size(), rowThreads, [&](std::size_t k) {
-    const ToeplitzItem& it = rowItems[k];
-    ToeplitzRow(*wires[it.wire], rows.data() + rowStart[it.wire], it.j0, it.j1);
-  });
-
-  std::vector<RowItem> items;
-  for (std::size_t i = 0; i < wires.size(); ++i)
-    for (std::size_t s = 0; s < wires[i]->N; s += chunk)
-      items.push_back({RowItem::WireRows, i, s, std::min<std::size_t>(wires[i]->N, s + chunk)});
-  for (std::size_t i = 0; i < nc; ++i) items.push_back({RowItem::ConnectionRow, i, 0, 1});
-  for (std::size_t i = 0; i < ng; ++i) items.push_back({RowItem::GroundRow, i, 0, 1});
-
-  const std::size_t g0 = nw + nc;
-  RunItems(items.size(), threads, [&](std::size_t k) {
-    const RowItem& it = items[k];
-    switch (it.kind) {
-      case RowItem::WireRows: {
-        const Wire& a = *wires[it.object];
-        const std::size_t q = firstOf[it.object];
-        for (std::size_t b = 0; b < wires.size(); ++b) {
-          if (b == it.object) {
-            const C* row = UsesToeplitz(a) ? rows.data() + rowStart[b] : nullptr;
-            SelfRows(a, row, block, N, q, q, it.s0, it.s1);
-          } else {
-            PairRows(a, *wires[b], block, N, q, firstOf[b], it.s0, it.s1);
-          }
+    const std::size_t total = nw + nc + ng;
+    // Element computations of the fill (a Toeplitz self block costs one row;
+    // its copies are counted at a thousandth of a computation each).
+    const Passes passes = CurrentPasses();
+    std::size_t toeplitzFree = 0, toeplitzCopies = 0;
+    for (const Wire* w : wires)
+        if (UsesToeplitz(*w)) {
+            toeplitzFree += std::size_t{w->N} * w->N - w->N;
+            toeplitzCopies += std::size_t{w->N} * w->N;
         }
-        for (std::size_t c = 0; c < nc; ++c)
-          WireConnectRows(a, *junctions[c], block, N, q, nw + c, it.s0, it.s1);
-        for (std::size_t g = 0; g < ng; ++g)
-          WireGndRows(a, *contacts[g], block, N, q, g0 + g, it.s0, it.s1);
-        break;
-      }
-      case RowItem::ConnectionRow: {
-        const Connection& c = *junctions[it.object];
-        const std::size_t q = nw + it.object;
-        for (std::size_t b = 0; b < wires.size(); ++b)
-          ConnectWire(c, *wires[b], block, N, q, firstOf[b]);
-        for (std::size_t c2 = 0; c2 < nc; ++c2)
-          ConnectConnect(c, *junctions[c2], block, N, q, nw + c2);
-        for (std::size_t g = 0; g < ng; ++g) ConnectGnd(c, *contacts[g], block, N, q, g0 + g);
-        break;
-      }
-      case RowItem::GroundRow: {
-        const GNDConnection& g = *contacts[it.object];
-        const std::size_t q = g0 + it.object;
-        for (std::size_t b = 0; b < wires.size(); ++b)
-          GndWire(g, *wires[b], block, N, q, firstOf[b]);
-        for (std::size_t c = 0; c < nc; ++c) GndConnect(g, *junctions[c], block, N, q, nw + c);
-        for (std::size_t h = 0; h < ng; ++h) GndGnd(g, *contacts[h], block, N, q, g0 + h);
-        break;
-      }
+    const std::size_t computations =
+        total * total * (1 + passes.image + passes.slab) - toeplitzFree + toeplitzCopies / 1000;
+    // A count set by SetFillThreadCount is used as it is. Otherwise threads
+    // only pay off with enough work each: starting them and waiting for the
+    // last costs about as much as a few thousand elements.
+    const bool automatic = gFillThreads.load() == 0;
+    const unsigned threads = automatic
+                                 ? static_cast<unsigned>(std::clamp<std::size_t>(
+                                       computations / kComputationsPerThread, 1, FillThreadCount()))
+                                 : FillThreadCount();
+    // Enough items per thread to even out the load; any split gives the same
+    // values.
+    const std::size_t chunk = std::clamp<std::size_t>(total / (std::size_t{threads} * 16), 1, 256);
+
+    // Stored first rows of the Toeplitz self blocks.
+    std::vector<std::size_t> rowStart(wires.size(), 0);
+    std::vector<ToeplitzItem> rowItems;
+    std::size_t rowLength = 0;
+    for (std::size_t i = 0; i < wires.size(); ++i) {
+        if (!UsesToeplitz(*wires[i]))
+            continue;
+        rowStart[i] = rowLength;
+        const std::size_t n = wires[i]->N;
+        rowLength += n;
+        for (std::size_t j = 0; j < n; j += chunk)
+            rowItems.push_back({i, j, std::min(n, j + chunk)});
     }
-  });
+    std::vector<C> rows(rowLength);
+    const unsigned rowThreads = automatic ? static_cast<unsigned>(std::clamp<std::size_t>(
+                                                rowLength / kComputationsPerThread, 1, threads))
+                                          : threads;
+    RunItems(rowItems.size(), rowThreads, [&](std::size_t k) {
+        const ToeplitzItem& it = rowItems[k];
+        ToeplitzRow(*wires[it.wire], rows.data() + rowStart[it.wire], it.j0, it.j1);
+    });
+
+    std::vector<RowItem> items;
+    for (std::size_t i = 0; i < wires.size(); ++i)
+        for (std::size_t s = 0; s < wires[i]->N; s += chunk)
+            items.push_back(
+                {RowItem::WireRows, i, s, std::min<std::size_t>(wires[i]->N, s + chunk)});
+    for (std::size_t i = 0; i < nc; ++i)
+        items.push_back({RowItem::ConnectionRow, i, 0, 1});
+    for (std::size_t i = 0; i < ng; ++i)
+        items.push_back({RowItem::GroundRow, i, 0, 1});
+
+    const std::size_t g0 = nw + nc;
+    RunItems(items.size(), threads, [&](std::size_t k) {
+        const RowItem& it = items[k];
+        switch (it.kind) {
+        case RowItem::WireRows: {
+            const Wire& a = *wires[it.object];
+            const std::size_t q = firstOf[it.object];
+            for (std::size_t b = 0; b < wires.size(); ++b) {
+                if (b == it.object) {
+                    const C* row = UsesToeplitz(a) ? rows.data() + rowStart[b] : nullptr;
+                    SelfRows(a, row, block, N, q, q, it.s0, it.s1);
+                } else {
+                    PairRows(a, *wires[b], block, N, q, firstOf[b], it.s0, it.s1);
+                }
+            }
+            for (std::size_t c = 0; c < nc; ++c)
+                WireConnectRows(a, *junctions[c], block, N, q, nw + c, it.s0, it.s1);
+            for (std::size_t g = 0; g < ng; ++g)
+                WireGndRows(a, *contacts[g], block, N, q, g0 + g, it.s0, it.s1);
+            break;
+        }
+        case RowItem::ConnectionRow: {
+            const Connection& c = *junctions[it.object];
+            const std::size_t q = nw + it.object;
+            for (std::size_t b = 0; b < wires.size(); ++b)
+                ConnectWire(c, *wires[b], block, N, q, firstOf[b]);
+            for (std::size_t c2 = 0; c2 < nc; ++c2)
+                ConnectConnect(c, *junctions[c2], block, N, q, nw + c2);
+            for (std::size_t g = 0; g < ng; ++g)
+                ConnectGnd(c, *contacts[g], block, N, q, g0 + g);
+            break;
+        }
+        case RowItem::GroundRow: {
+            const GNDConnection& g = *contacts[it.object];
+            const std::size_t q = g0 + it.object;
+            for (std::size_t b = 0; b < wires.size(); ++b)
+                GndWire(g, *wires[b], block, N, q, firstOf[b]);
+            for (std::size_t c = 0; c < nc; ++c)
+                GndConnect(g, *junctions[c], block, N, q, nw + c);
+            for (std::size_t h = 0; h < ng; ++h)
+                GndGnd(g, *contacts[h], block, N, q, g0 + h);
+            break;
+        }
+        }
+    });
 }
 
 }  // namespace
 
 // ---- Element routines ----
 
-MatrixElementRoutines EngineElementRoutines() {
-  return {ZElement,
-          ZElementImage,
-          ZSlabDiffraction,
-          ZElementGndTest,
-          ZElementGndSource,
-          ZElementGndGnd,
-          ZSlabDiffractionGndTest,
-          ZSlabDiffractionGndSource,
-          ZSlabDiffractionGndGnd};
+MatrixElementRoutines EngineElementRoutines()
+{
+    return {ZElement,
+            ZElementImage,
+            ZSlabDiffraction,
+            ZElementGndTest,
+            ZElementGndSource,
+            ZElementGndGnd,
+            ZSlabDiffractionGndTest,
+            ZSlabDiffractionGndSource,
+            ZSlabDiffractionGndGnd};
 }
 
-MatrixElementRoutines& FillElementRoutines() {
-  static MatrixElementRoutines routines = EngineElementRoutines();
-  return routines;
+MatrixElementRoutines& FillElementRoutines()
+{
+    static MatrixElementRoutines routines = EngineElementRoutines();
+    return routines;
 }
 
 // ---- Wire and junction blocks ----
 
 void FillWireSelfBlock(const Wire& wire, complexd* block, std::uint16_t N, std::uint16_t q,
-                       std::uint16_t r) {
-  WireSelfBlock(wire, block, N, q, r);
+                       std::uint16_t r)
+{
+    WireSelfBlock(wire, block, N, q, r);
 }
 void FillWireSelfBlockSingle(const Wire& wire, complexf* block, std::uint16_t N, std::uint16_t q,
-                             std::uint16_t r) {
-  WireSelfBlock(wire, block, N, q, r);
+                             std::uint16_t r)
+{
+    WireSelfBlock(wire, block, N, q, r);
 }
 
 void FillWirePairBlock(const Wire& test, const Wire& source, complexd* block, std::uint16_t N,
-                       std::uint16_t q, std::uint16_t r) {
-  PairRows(test, source, block, N, q, r, 0, test.N);
+                       std::uint16_t q, std::uint16_t r)
+{
+    PairRows(test, source, block, N, q, r, 0, test.N);
 }
-void FillWirePairBlockSingle(const Wire& test, const Wire& source, complexf* block,
-                             std::uint16_t N, std::uint16_t q, std::uint16_t r) {
-  PairRows(test, source, block, N, q, r, 0, test.N);
+void FillWirePairBlockSingle(const Wire& test, const Wire& source, complexf* block, std::uint16_t N,
+                             std::uint16_t q, std::uint16_t r)
+{
+    PairRows(test, source, block, N, q, r, 0, test.N);
 }
 
 void FillConnectConnectBlock(const Connection& test, const Connection& source, complexd* block,
-                             std::uint16_t N, std::uint16_t q, std::uint16_t r) {
-  ConnectConnect(test, source, block, N, q, r);
+                             std::uint16_t N, std::uint16_t q, std::uint16_t r)
+{
+    ConnectConnect(test, source, block, N, q, r);
 }
 void FillConnectConnectBlockSingle(const Connection& test, const Connection& source,
                                    complexf* block, std::uint16_t N, std::uint16_t q,
-                                   std::uint16_t r) {
-  ConnectConnect(test, source, block, N, q, r);
+                                   std::uint16_t r)
+{
+    ConnectConnect(test, source, block, N, q, r);
 }
 
 void FillWireConnectBlock(const Wire& wire, const Connection& source, complexd* block,
-                          std::uint16_t N, std::uint16_t q, std::uint16_t r) {
-  WireConnectRows(wire, source, block, N, q, r, 0, wire.N);
+                          std::uint16_t N, std::uint16_t q, std::uint16_t r)
+{
+    WireConnectRows(wire, source, block, N, q, r, 0, wire.N);
 }
 void FillWireConnectBlockSingle(const Wire& wire, const Connection& source, complexf* block,
-                                std::uint16_t N, std::uint16_t q, std::uint16_t r) {
-  WireConnectRows(wire, source, block, N, q, r, 0, wire.N);
+                                std::uint16_t N, std::uint16_t q, std::uint16_t r)
+{
+    WireConnectRows(wire, source, block, N, q, r, 0, wire.N);
 }
 
 void FillConnectWireBlock(const Connection& test, const Wire& wire, complexd* block,
-                          std::uint16_t N, std::uint16_t q, std::uint16_t r) {
-  ConnectWire(test, wire, block, N, q, r);
+                          std::uint16_t N, std::uint16_t q, std::uint16_t r)
+{
+    ConnectWire(test, wire, block, N, q, r);
 }
 void FillConnectWireBlockSingle(const Connection& test, const Wire& wire, complexf* block,
-                                std::uint16_t N, std::uint16_t q, std::uint16_t r) {
-  ConnectWire(test, wire, block, N, q, r);
+                                std::uint16_t N, std::uint16_t q, std::uint16_t r)
+{
+    ConnectWire(test, wire, block, N, q, r);
 }
 
 // ---- Ground-contact blocks ----
 
 void FillGndGndBlock(const GNDConnection& test, const GNDConnection& source, complexd* block,
-                     std::uint16_t N, std::uint16_t q, std::uint16_t r) {
-  GndGnd(test, source, block, N, q, r);
+                     std::uint16_t N, std::uint16_t q, std::uint16_t r)
+{
+    GndGnd(test, source, block, N, q, r);
 }
-void FillGndGndBlockSingle(const GNDConnection& test, const GNDConnection& source,
-                           complexf* block, std::uint16_t N, std::uint16_t q, std::uint16_t r) {
-  GndGnd(test, source, block, N, q, r);
+void FillGndGndBlockSingle(const GNDConnection& test, const GNDConnection& source, complexf* block,
+                           std::uint16_t N, std::uint16_t q, std::uint16_t r)
+{
+    GndGnd(test, source, block, N, q, r);
 }
 
-void FillGndWireBlock(const GNDConnection& test, const Wire& wire, complexd* block,
-                      std::uint16_t N, std::uint16_t q, std::uint16_t r) {
-  GndWire(test, wire, block, N, q, r);
+void FillGndWireBlock(const GNDConnection& test, const Wire& wire, complexd* block, std::uint16_t N,
+                      std::uint16_t q, std::uint16_t r)
+{
+    GndWire(test, wire, block, N, q, r);
 }
 void FillGndWireBlockSingle(const GNDConnection& test, const Wire& wire, complexf* block,
-                            std::uint16_t N, std::uint16_t q, std::uint16_t r) {
-  GndWire(test, wire, block, N, q, r);
+                            std::uint16_t N, std::uint16_t q, std::uint16_t r)
+{
+    GndWire(test, wire, block, N, q, r);
 }
 
 void FillWireGndBlock(const Wire& wire, const GNDConnection& source, complexd* block,
-                      std::uint16_t N, std::uint16_t q, std::uint16_t r) {
-  WireGndRows(wire, source, block, N, q, r, 0, wire.N);
+                      std::uint16_t N, std::uint16_t q, std::uint16_t r)
+{
+    WireGndRows(wire, source, block, N, q, r, 0, wire.N);
 }
 void FillWireGndBlockSingle(const Wire& wire, const GNDConnection& source, complexf* block,
-                            std::uint16_t N, std::uint16_t q, std::uint16_t r) {
-  WireGndRows(wire, source, block, N, q, r, 0, wire.N);
+                            std::uint16_t N, std::uint16_t q, std::uint16_t r)
+{
+    WireGndRows(wire, source, block, N, q, r, 0, wire.N);
 }
 
 void FillGndConnectBlock(const GNDConnection& test, const Connection& source, complexd* block,
-                         std::uint16_t N, std::uint16_t q, std::uint16_t r) {
-  GndConnect(test, source, block, N, q, r);
+                         std::uint16_t N, std::uint16_t q, std::uint16_t r)
+{
+    GndConnect(test, source, block, N, q, r);
 }
-void FillGndConnectBlockSingle(const GNDConnection& test, const Connection& source,
-                               complexf* block, std::uint16_t N, std::uint16_t q,
-                               std::uint16_t r) {
-  GndConnect(test, source, block, N, q, r);
+void FillGndConnectBlockSingle(const GNDConnection& test, const Connection& source, complexf* block,
+                               std::uint16_t N, std::uint16_t q, std::uint16_t r)
+{
+    GndConnect(test, source, block, N, q, r);
 }
 
 void FillConnectGndBlock(const Connection& test, const GNDConnection& source, complexd* block,
-                         std::uint16_t N, std::uint16_t q, std::uint16_t r) {
-  ConnectGnd(test, source, block, N, q, r);
+                         std::uint16_t N, std::uint16_t q, std::uint16_t r)
+{
+    ConnectGnd(test, source, block, N, q, r);
 }
-void FillConnectGndBlockSingle(const Connection& test, const GNDConnection& source,
-                               complexf* block, std::uint16_t N, std::uint16_t q,
-                               std::uint16_t r) {
-  ConnectGnd(test, source, block, N, q, r);
+void FillConnectGndBlockSingle(const Connection& test, const GNDConnection& source, complexf* block,
+                               std::uint16_t N, std::uint16_t q, std::uint16_t r)
+{
+    ConnectGnd(test, source, block, N, q, r);
 }
 
 // ---- Whole matrix ----
 
 void SetFillThreadCount(unsigned count) { gFillThreads = count; }
 
-unsigned FillThreadCount() {
-  const unsigned set = gFillThreads.load();
-  if (set != 0) return set;
-  return std::max(1u, std::thread::hardware_concurrency());
+unsigned FillThreadCount()
+{
+    const unsigned set = gFillThreads.load();
+    if (set != 0)
+        return set;
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 std::size_t ModelUnknownCount(const WireList& wires, const ConnectList& junctions,
-                              const GNDConnectList& contacts) {
-  std::size_t n = 0;
-  for (const Wire* w = wires.Head(); w != nullptr; w = w->Next) n += w->N;
-  for (const Connection* c = junctions.Head(); c != nullptr; c = c->Next) ++n;
-  for (const GNDConnection* g = contacts.Head(); g != nullptr; g = g->Next) ++n;
-  return n;
+                              const GNDConnectList& contacts)
+{
+    std::size_t n = 0;
+    for (const Wire* w = wires.Head(); w != nullptr; w = w->Next)
+        n += w->N;
+    for (const Connection* c = junctions.Head(); c != nullptr; c = c->Next)
+        ++n;
+    for (const GNDConnection* g = contacts.Head(); g != nullptr; g = g->Next)
+        ++n;
+    return n;
 }
 
 void FillImpedanceMatrix(const WireList& wires, const ConnectList& junctions,
-                         const GNDConnectList& contacts, complexd* block, std::uint16_t N) {
-  FillMatrix(wires, junctions, contacts, block, N);
+                         const GNDConnectList& contacts, complexd* block, std::uint16_t N)
+{
+    FillMatrix(wires, junctions, contacts, block, N);
 }
 
 void FillImpedanceMatrixSingle(const WireList& wires, const ConnectList& junctions,
-                               const GNDConnectList& contacts, complexf* block, std::uint16_t N) {
-  FillMatrix(wires, junctions, contacts, block, N);
+                               const GNDConnectList& contacts, complexf* block, std::uint16_t N)
+{
+    FillMatrix(wires, junctions, contacts, block, N);
 }

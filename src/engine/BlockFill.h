@@ -44,26 +44,26 @@ using BasisElementFn = complexd (*)(const Wire*, std::int32_t, std::uint16_t, co
                                     std::uint16_t, const Wire*, std::int32_t, std::uint16_t);
 // Element between one ground half and a two-half basis (either order).
 using GroundBasisElementFn = complexd (*)(const Wire*, std::int32_t, std::uint16_t, const Wire*,
-                                          std::int32_t, std::uint16_t, const Wire*,
-                                          std::int32_t, std::uint16_t);
+                                          std::int32_t, std::uint16_t, const Wire*, std::int32_t,
+                                          std::uint16_t);
 // Element between two ground halves.
-using GroundGroundElementFn = complexd (*)(const Wire*, std::int32_t, std::uint16_t,
-                                           const Wire*, std::int32_t, std::uint16_t);
+using GroundGroundElementFn = complexd (*)(const Wire*, std::int32_t, std::uint16_t, const Wire*,
+                                           std::int32_t, std::uint16_t);
 
 // The routines the fillers call. They start as the engine's element routines
 // (ZElement, ZElementImage, ZSlabDiffraction, ZElementGndTest, ...); a test
 // may replace them (ScopedElementRoutines) to see which halves are handed
 // over and how often. They must be safe to call from several threads.
 struct MatrixElementRoutines {
-  BasisElementFn FreeSpace;
-  BasisElementFn Image;
-  BasisElementFn Slab;
-  GroundBasisElementFn GroundTest;
-  GroundBasisElementFn GroundSource;
-  GroundGroundElementFn GroundGround;
-  GroundBasisElementFn SlabGroundTest;
-  GroundBasisElementFn SlabGroundSource;
-  GroundGroundElementFn SlabGroundGround;
+    BasisElementFn FreeSpace;
+    BasisElementFn Image;
+    BasisElementFn Slab;
+    GroundBasisElementFn GroundTest;
+    GroundBasisElementFn GroundSource;
+    GroundGroundElementFn GroundGround;
+    GroundBasisElementFn SlabGroundTest;
+    GroundBasisElementFn SlabGroundSource;
+    GroundGroundElementFn SlabGroundGround;
 };
 
 // The engine's own routines.
@@ -75,16 +75,17 @@ MatrixElementRoutines& FillElementRoutines();
 // Replaces the routines for its lifetime.
 class ScopedElementRoutines {
 public:
-  explicit ScopedElementRoutines(const MatrixElementRoutines& routines)
-      : saved_(FillElementRoutines()) {
-    FillElementRoutines() = routines;
-  }
-  ~ScopedElementRoutines() { FillElementRoutines() = saved_; }
-  ScopedElementRoutines(const ScopedElementRoutines&) = delete;
-  ScopedElementRoutines& operator=(const ScopedElementRoutines&) = delete;
+    explicit ScopedElementRoutines(const MatrixElementRoutines& routines)
+        : saved_(FillElementRoutines())
+    {
+        FillElementRoutines() = routines;
+    }
+    ~ScopedElementRoutines() { FillElementRoutines() = saved_; }
+    ScopedElementRoutines(const ScopedElementRoutines&) = delete;
+    ScopedElementRoutines& operator=(const ScopedElementRoutines&) = delete;
 
 private:
-  MatrixElementRoutines saved_;
+    MatrixElementRoutines saved_;
 };
 
 // ---- Wire and junction blocks ----
@@ -98,8 +99,8 @@ void FillWireSelfBlockSingle(const Wire& wire, complexf* block, std::uint16_t N,
 // Bases of `test` against the bases of `source`.
 void FillWirePairBlock(const Wire& test, const Wire& source, complexd* block, std::uint16_t N,
                        std::uint16_t q, std::uint16_t r);
-void FillWirePairBlockSingle(const Wire& test, const Wire& source, complexf* block,
-                             std::uint16_t N, std::uint16_t q, std::uint16_t r);
+void FillWirePairBlockSingle(const Wire& test, const Wire& source, complexf* block, std::uint16_t N,
+                             std::uint16_t q, std::uint16_t r);
 
 // One element: junction `test` against junction `source`.
 void FillConnectConnectBlock(const Connection& test, const Connection& source, complexd* block,
@@ -124,12 +125,12 @@ void FillConnectWireBlockSingle(const Connection& test, const Wire& wire, comple
 
 void FillGndGndBlock(const GNDConnection& test, const GNDConnection& source, complexd* block,
                      std::uint16_t N, std::uint16_t q, std::uint16_t r);
-void FillGndGndBlockSingle(const GNDConnection& test, const GNDConnection& source,
-                           complexf* block, std::uint16_t N, std::uint16_t q, std::uint16_t r);
+void FillGndGndBlockSingle(const GNDConnection& test, const GNDConnection& source, complexf* block,
+                           std::uint16_t N, std::uint16_t q, std::uint16_t r);
 
 // Ground contact (test) against the bases of `wire`: one row of n(w).
-void FillGndWireBlock(const GNDConnection& test, const Wire& wire, complexd* block,
-                      std::uint16_t N, std::uint16_t q, std::uint16_t r);
+void FillGndWireBlock(const GNDConnection& test, const Wire& wire, complexd* block, std::uint16_t N,
+                      std::uint16_t q, std::uint16_t r);
 void FillGndWireBlockSingle(const GNDConnection& test, const Wire& wire, complexf* block,
                             std::uint16_t N, std::uint16_t q, std::uint16_t r);
 
@@ -141,15 +142,13 @@ void FillWireGndBlockSingle(const Wire& wire, const GNDConnection& source, compl
 
 void FillGndConnectBlock(const GNDConnection& test, const Connection& source, complexd* block,
                          std::uint16_t N, std::uint16_t q, std::uint16_t r);
-void FillGndConnectBlockSingle(const GNDConnection& test, const Connection& source,
-                               complexf* block, std::uint16_t N, std::uint16_t q,
-                               std::uint16_t r);
+void FillGndConnectBlockSingle(const GNDConnection& test, const Connection& source, complexf* block,
+                               std::uint16_t N, std::uint16_t q, std::uint16_t r);
 
 void FillConnectGndBlock(const Connection& test, const GNDConnection& source, complexd* block,
                          std::uint16_t N, std::uint16_t q, std::uint16_t r);
-void FillConnectGndBlockSingle(const Connection& test, const GNDConnection& source,
-                               complexf* block, std::uint16_t N, std::uint16_t q,
-                               std::uint16_t r);
+void FillConnectGndBlockSingle(const Connection& test, const GNDConnection& source, complexf* block,
+                               std::uint16_t N, std::uint16_t q, std::uint16_t r);
 
 // ---- Whole matrix ----
 

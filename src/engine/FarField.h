@@ -32,23 +32,23 @@ class ConnectList;
 class GNDConnectList;
 
 struct FarFieldParamsBlock {
-  const Wire* CurrentWire = nullptr;  // wire whose basis is being integrated
-  std::uint16_t PeakIndex = 0;        // m: the ramp is 1 at t = m D
-  double WaveNumber = 0.0;            // copy of AppSettings.WaveNumber
-  double SinPhi = 0.0;
-  double CosPhi = 0.0;
-  double SinTheta = 0.0;
-  double CosTheta = 0.0;
-  double Ux = 0.0;                    // cos phi sin theta: x of the unit vector to the observer
-  double CosPhiCosTheta = 0.0;
-  double Uy = 0.0;                    // sin phi sin theta: y of the unit vector (z is cos theta)
-  double SinPhiCosTheta = 0.0;
-  double GroundZ = 0.0;               // copy of AppSettings.GroundZ
-  complexd Rv{1.0, 0.0};              // reflection coefficient, vertical polarisation
-  complexd Rh{-1.0, 0.0};             // reflection coefficient, horizontal polarisation
-  // Two-valued integrand of the run's environment (outputs feed E-phi and
-  // E-theta). Null: FarFieldPoint takes FarFieldIntegrandFor(EnvironmentKind).
-  PairIntegrand FarFieldIntegrand = nullptr;
+    const Wire* CurrentWire = nullptr;  // wire whose basis is being integrated
+    std::uint16_t PeakIndex = 0;        // m: the ramp is 1 at t = m D
+    double WaveNumber = 0.0;            // copy of AppSettings.WaveNumber
+    double SinPhi = 0.0;
+    double CosPhi = 0.0;
+    double SinTheta = 0.0;
+    double CosTheta = 0.0;
+    double Ux = 0.0;  // cos phi sin theta: x of the unit vector to the observer
+    double CosPhiCosTheta = 0.0;
+    double Uy = 0.0;  // sin phi sin theta: y of the unit vector (z is cos theta)
+    double SinPhiCosTheta = 0.0;
+    double GroundZ = 0.0;    // copy of AppSettings.GroundZ
+    complexd Rv{1.0, 0.0};   // reflection coefficient, vertical polarisation
+    complexd Rh{-1.0, 0.0};  // reflection coefficient, horizontal polarisation
+    // Two-valued integrand of the run's environment (outputs feed E-phi and
+    // E-theta). Null: FarFieldPoint takes FarFieldIntegrandFor(EnvironmentKind).
+    PairIntegrand FarFieldIntegrand = nullptr;
 };
 
 // Every thread starts with the start-up values above.

@@ -42,7 +42,7 @@ double ScaleShuntInverseReactance(double B, double w, double w0)
     return B > 0.0 ? B * w0 / w : B * w / w0;
 }
 
-} // namespace
+}  // namespace
 
 double TwoPointAttenuation(double att1, double att2, double f1, double f2, double f)
 {
@@ -68,7 +68,8 @@ complexd FeedLineInputImpedance(complexd ZL)
         // RLGC model: series impedance and shunt admittance per metre.
         const double r0 = s.LineK0 * Z0 * kDecibelToNeper;
         const double r1 = s.LineK1 * Z0 * kDecibelToNeper;
-        const complexd Z = std::sqrt(complexd(r0 * r0, 2.0 * r1 * r1 * f)) + complexd(0.0, beta * Z0);
+        const complexd Z =
+            std::sqrt(complexd(r0 * r0, 2.0 * r1 * r1 * f)) + complexd(0.0, beta * Z0);
         const complexd Y(s.LineK2 * f * kDecibelToNeper / Z0, beta / Z0);
         gamma = std::sqrt(Z * Y);
         Zc = Z / gamma;
@@ -128,8 +129,8 @@ complexd TunerInputImpedance(complexd ZL)
 }
 
 complexd FrontToBackRatio(const complexd* const* ephi, const complexd* const* etheta,
-                          std::uint16_t phiCount, std::uint16_t thetaCount,
-                          std::uint8_t overPhi, std::uint16_t index)
+                          std::uint16_t phiCount, std::uint16_t thetaCount, std::uint8_t overPhi,
+                          std::uint16_t index)
 {
     if (phiCount == 0 || thetaCount == 0)
         return complexd(0.0, 0.0);

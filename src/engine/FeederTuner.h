@@ -45,5 +45,5 @@ complexd TunerInputImpedance(complexd ZL);
 // Reads FarFieldOption, EnvironmentKind and FiniteSlab. An empty grid or an
 // index outside it gives 0 for both ratios.
 complexd FrontToBackRatio(const complexd* const* ephi, const complexd* const* etheta,
-                          std::uint16_t phiCount, std::uint16_t thetaCount,
-                          std::uint8_t overPhi, std::uint16_t index);
+                          std::uint16_t phiCount, std::uint16_t thetaCount, std::uint8_t overPhi,
+                          std::uint16_t index);

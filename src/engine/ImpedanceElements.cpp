@@ -117,8 +117,13 @@ TestPoint CentrePoint(const TestHalf& h, double kappa)
     p.chargeSign = h.chargeSign;
     p.candidates = 1;
     const double L = Dot(h.centre.tangent, h.centre.tangent);
-    p.self[0] = {h.wire, h.index, L, h.centreT, h.orientation * 0.5 * kappa * h.step * L,
-        std::sqrt(L) * h.step / (2.0 * h.radius), 2.0};
+    p.self[0] = {h.wire,
+                 h.index,
+                 L,
+                 h.centreT,
+                 h.orientation * 0.5 * kappa * h.step * L,
+                 std::sqrt(L) * h.step / (2.0 * h.radius),
+                 2.0};
     return p;
 }
 
@@ -133,8 +138,13 @@ TestPoint SinglePeakPoint(const TestHalf& h, double kappa)
     p.chargeSign = 0.0;
     p.candidates = 1;
     const double L = Dot(h.peak.tangent, h.peak.tangent);
-    p.self[0] = {h.wire, h.index, L, h.peakT, h.orientation * kappa * h.step * L,
-        std::sqrt(L) * h.step / h.radius, 1.0};
+    p.self[0] = {h.wire,
+                 h.index,
+                 L,
+                 h.peakT,
+                 h.orientation * kappa * h.step * L,
+                 std::sqrt(L) * h.step / h.radius,
+                 1.0};
     return p;
 }
 
@@ -147,7 +157,7 @@ TestPoint SharedPeakPoint(const TestHalf& h1, const TestHalf& h2, double kappa)
     const Vec3 v2 = Scaled(h2.peak.tangent, h2.orientation);
     p.observation = h2.peak.point;
     p.testVector = {h1.step * v1.x + h2.step * v2.x, h1.step * v1.y + h2.step * v2.y,
-        h1.step * v1.z + h2.step * v2.z};
+                    h1.step * v1.z + h2.step * v2.z};
     const double sumRadii = h1.radius + h2.radius;
     const double meanRadius = sumRadii / 2.0;
     p.radiusSquared = meanRadius * meanRadius;
@@ -157,12 +167,20 @@ TestPoint SharedPeakPoint(const TestHalf& h1, const TestHalf& h2, double kappa)
     const double cross = Dot(v1, v2);
     const double L1 = Dot(h1.peak.tangent, h1.peak.tangent);
     const double L2 = Dot(h2.peak.tangent, h2.peak.tangent);
-    p.self[0] = {h1.wire, h1.index, L1, h1.peakT,
-        h1.orientation * kappa * (h1.step * L1 + h2.step * cross),
-        2.0 * std::sqrt(L1) * h1.step / sumRadii, 1.0};
-    p.self[1] = {h2.wire, h2.index, L2, h2.peakT,
-        h2.orientation * kappa * (h2.step * L2 + h1.step * cross),
-        2.0 * std::sqrt(L2) * h2.step / sumRadii, 1.0};
+    p.self[0] = {h1.wire,
+                 h1.index,
+                 L1,
+                 h1.peakT,
+                 h1.orientation * kappa * (h1.step * L1 + h2.step * cross),
+                 2.0 * std::sqrt(L1) * h1.step / sumRadii,
+                 1.0};
+    p.self[1] = {h2.wire,
+                 h2.index,
+                 L2,
+                 h2.peakT,
+                 h2.orientation * kappa * (h2.step * L2 + h1.step * cross),
+                 2.0 * std::sqrt(L2) * h2.step / sumRadii,
+                 1.0};
     return p;
 }
 
@@ -206,8 +224,8 @@ SourceHalf MakeSourceHalf(const Wire* w, std::int32_t flag, std::uint16_t index,
 enum class Part { Direct, Image };
 
 // The integral over one source half seen from the loaded test point.
-complexd Term(
-    const TestPoint& p, const SourceHalf& s, Part part, Integrand image, const ElementConstants& c)
+complexd Term(const TestPoint& p, const SourceHalf& s, Part part, Integrand image,
+              const ElementConstants& c)
 {
     KernelParamsBlock& kp = KernelParams;
     kp.SourceWire = s.wire;
@@ -245,10 +263,9 @@ complexd Term(
         kp.SingularParameter = self->singularParameter;
         kp.StaticCoefficient = K;
         v = CompositeQuadrature8(KernelSelfSubtracted, s.lo, s.hi, c.tol);
-        v = complexd(v.real()
-                + self->factor * K * StaticKernelIntegral(self->x)
-                    / std::sqrt(self->tangentLengthSquared),
-            v.imag());
+        v = complexd(v.real() + self->factor * K * StaticKernelIntegral(self->x) /
+                                    std::sqrt(self->tangentLengthSquared),
+                     v.imag());
     } else {
         const double dx = p.observation.x - s.centre.x;
         const double dy = p.observation.y - s.centre.y;
@@ -270,9 +287,9 @@ bool ReflectionGround()
 
 // The six terms of a two-half test basis against a two-half source basis.
 complexd SixTerms(const Wire* W1, std::int32_t e1, std::uint16_t m1, const Wire* W2,
-    std::int32_t e2, std::uint16_t m2, const Wire* S1, std::int32_t f1, std::uint16_t q1,
-    const Wire* S2, std::int32_t f2, std::uint16_t q2, Part part, Integrand image,
-    const ElementConstants& c)
+                  std::int32_t e2, std::uint16_t m2, const Wire* S1, std::int32_t f1,
+                  std::uint16_t q1, const Wire* S2, std::int32_t f2, std::uint16_t q2, Part part,
+                  Integrand image, const ElementConstants& c)
 {
     const TestHalf t1 = MakeTestHalf(W1, e1, m1, true);
     const TestHalf t2 = MakeTestHalf(W2, e2, m2, false);
@@ -300,16 +317,16 @@ complexd SixTerms(const Wire* W1, std::int32_t e1, std::uint16_t m1, const Wire*
 }  // namespace
 
 complexd ZElement(const Wire* W1, std::int32_t e1, std::uint16_t m1, const Wire* W2,
-    std::int32_t e2, std::uint16_t m2, const Wire* S1, std::int32_t f1, std::uint16_t q1,
-    const Wire* S2, std::int32_t f2, std::uint16_t q2)
+                  std::int32_t e2, std::uint16_t m2, const Wire* S1, std::int32_t f1,
+                  std::uint16_t q1, const Wire* S2, std::int32_t f2, std::uint16_t q2)
 {
     const ElementConstants c = BeginElement();
     return SixTerms(W1, e1, m1, W2, e2, m2, S1, f1, q1, S2, f2, q2, Part::Direct, nullptr, c);
 }
 
 complexd ZElementImage(const Wire* W1, std::int32_t e1, std::uint16_t m1, const Wire* W2,
-    std::int32_t e2, std::uint16_t m2, const Wire* S1, std::int32_t f1, std::uint16_t q1,
-    const Wire* S2, std::int32_t f2, std::uint16_t q2)
+                       std::int32_t e2, std::uint16_t m2, const Wire* S1, std::int32_t f1,
+                       std::uint16_t q1, const Wire* S2, std::int32_t f2, std::uint16_t q2)
 {
     const ElementConstants c = BeginElement();
     const Integrand image = ReflectionGround() ? KernelReflectionImage : KernelPecImage;
@@ -317,7 +334,8 @@ complexd ZElementImage(const Wire* W1, std::int32_t e1, std::uint16_t m1, const 
 }
 
 complexd ZElementGndTest(const Wire* G, std::int32_t g, std::uint16_t i, const Wire* S1,
-    std::int32_t f1, std::uint16_t q1, const Wire* S2, std::int32_t f2, std::uint16_t q2)
+                         std::int32_t f1, std::uint16_t q1, const Wire* S2, std::int32_t f2,
+                         std::uint16_t q2)
 {
     const ElementConstants c = BeginElement();
     // The ground-half test always takes the perfect-ground image.
@@ -348,7 +366,8 @@ complexd ZElementGndTest(const Wire* G, std::int32_t g, std::uint16_t i, const W
 }
 
 complexd ZElementGndSource(const Wire* T1, std::int32_t e1, std::uint16_t m1, const Wire* T2,
-    std::int32_t e2, std::uint16_t m2, const Wire* G, std::int32_t g, std::uint16_t i)
+                           std::int32_t e2, std::uint16_t m2, const Wire* G, std::int32_t g,
+                           std::uint16_t i)
 {
     const ElementConstants c = BeginElement();
     const Integrand image = ReflectionGround() ? KernelReflectionImage : KernelPecImage;
@@ -379,12 +398,12 @@ complexd ZElementGndSource(const Wire* T1, std::int32_t e1, std::uint16_t m1, co
 }
 
 complexd ZElementGndGnd(const Wire* G1, std::int32_t g1, std::uint16_t i1, const Wire* G2,
-    std::int32_t g2, std::uint16_t i2)
+                        std::int32_t g2, std::uint16_t i2)
 {
     const ElementConstants c = BeginElement();
     // Two contacts on one wire keep the perfect-ground image even over real ground.
-    const Integrand image
-        = (ReflectionGround() && G1 != G2) ? KernelReflectionImage : KernelPecImage;
+    const Integrand image =
+        (ReflectionGround() && G1 != G2) ? KernelReflectionImage : KernelPecImage;
     const TestHalf t = MakeTestHalf(G1, g1, i1, true);
     const SourceHalf h = MakeSourceHalf(G2, g2, i2, true);
     const TestPoint centre = CentrePoint(t, c.kappa);

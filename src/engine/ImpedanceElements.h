@@ -25,15 +25,15 @@ class Wire;
 // half's own segment get the static singularity subtracted and added back in
 // closed form.
 complexd ZElement(const Wire* W1, std::int32_t e1, std::uint16_t m1, const Wire* W2,
-    std::int32_t e2, std::uint16_t m2, const Wire* S1, std::int32_t f1, std::uint16_t q1,
-    const Wire* S2, std::int32_t f2, std::uint16_t q2);
+                  std::int32_t e2, std::uint16_t m2, const Wire* S1, std::int32_t f1,
+                  std::uint16_t q1, const Wire* S2, std::int32_t f2, std::uint16_t q2);
 
 // Contribution of the source basis's image below the ground plane to the
 // same element (perfect-ground image at z = GroundZ, or the reflection-
 // weighted image over real ground with the reflection-coefficient model).
 complexd ZElementImage(const Wire* W1, std::int32_t e1, std::uint16_t m1, const Wire* W2,
-    std::int32_t e2, std::uint16_t m2, const Wire* S1, std::int32_t f1, std::uint16_t q1,
-    const Wire* S2, std::int32_t f2, std::uint16_t q2);
+                       std::int32_t e2, std::uint16_t m2, const Wire* S1, std::int32_t f1,
+                       std::uint16_t q1, const Wire* S2, std::int32_t f2, std::uint16_t q2);
 
 // Ground-connection elements. A ground half is the one end half of a wire
 // touching the ground: (w, 1, N) at the wire's end, (w, 0, 0) at its start;
@@ -42,12 +42,14 @@ complexd ZElementImage(const Wire* W1, std::int32_t e1, std::uint16_t m1, const 
 
 // Test basis: the ground half (G, g, i); source: a wire or connection basis.
 complexd ZElementGndTest(const Wire* G, std::int32_t g, std::uint16_t i, const Wire* S1,
-    std::int32_t f1, std::uint16_t q1, const Wire* S2, std::int32_t f2, std::uint16_t q2);
+                         std::int32_t f1, std::uint16_t q1, const Wire* S2, std::int32_t f2,
+                         std::uint16_t q2);
 
 // Test: a wire or connection basis; source: the ground half (G, g, i).
 complexd ZElementGndSource(const Wire* T1, std::int32_t e1, std::uint16_t m1, const Wire* T2,
-    std::int32_t e2, std::uint16_t m2, const Wire* G, std::int32_t g, std::uint16_t i);
+                           std::int32_t e2, std::uint16_t m2, const Wire* G, std::int32_t g,
+                           std::uint16_t i);
 
 // Test: ground half (G1, g1, i1); source: ground half (G2, g2, i2).
 complexd ZElementGndGnd(const Wire* G1, std::int32_t g1, std::uint16_t i1, const Wire* G2,
-    std::int32_t g2, std::uint16_t i2);
+                        std::int32_t g2, std::uint16_t i2);

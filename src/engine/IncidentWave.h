@@ -24,24 +24,24 @@
 class Wire;
 
 struct IncidentParamsBlock {
-  const Wire* IntegrandWire = nullptr;  // wire along which the integrand is evaluated
-  double WaveK = 0.0;                   // wave number of the phase terms
-  double PlaneZ = 0.0;                  // z of the ground plane (copy of GroundZ)
-  double SlabKz = 0.0;                  // normal wave number inside the slab (substrate)
-  complexd ReflV{0.0, 0.0};             // real ground: reflection of the theta part
-  complexd ReflH{0.0, 0.0};             // real ground: reflection of the phi part
-  double DirZ = 0.0;                    // cos theta
-  double DirX = 0.0;                    // cos phi sin theta
-  double DirY = 0.0;                    // sin phi sin theta
-  // Field terms; their meaning depends on the environment (see SetIncidentWave).
-  complexd FieldTerm1{0.0, 0.0};
-  complexd FieldTerm2{0.0, 0.0};
-  complexd FieldTerm3{0.0, 0.0};
-  complexd FieldTerm4{0.0, 0.0};
-  complexd FieldTerm5{0.0, 0.0};
-  // Integrand of the run's environment. Null: the excitation takes
-  // IncidentIntegrandFor(EnvironmentKind).
-  Integrand IncidentIntegrand = nullptr;
+    const Wire* IntegrandWire = nullptr;  // wire along which the integrand is evaluated
+    double WaveK = 0.0;                   // wave number of the phase terms
+    double PlaneZ = 0.0;                  // z of the ground plane (copy of GroundZ)
+    double SlabKz = 0.0;                  // normal wave number inside the slab (substrate)
+    complexd ReflV{0.0, 0.0};             // real ground: reflection of the theta part
+    complexd ReflH{0.0, 0.0};             // real ground: reflection of the phi part
+    double DirZ = 0.0;                    // cos theta
+    double DirX = 0.0;                    // cos phi sin theta
+    double DirY = 0.0;                    // sin phi sin theta
+    // Field terms; their meaning depends on the environment (see SetIncidentWave).
+    complexd FieldTerm1{0.0, 0.0};
+    complexd FieldTerm2{0.0, 0.0};
+    complexd FieldTerm3{0.0, 0.0};
+    complexd FieldTerm4{0.0, 0.0};
+    complexd FieldTerm5{0.0, 0.0};
+    // Integrand of the run's environment. Null: the excitation takes
+    // IncidentIntegrandFor(EnvironmentKind).
+    Integrand IncidentIntegrand = nullptr;
 };
 
 extern thread_local constinit IncidentParamsBlock IncidentParams;

@@ -5,59 +5,64 @@
 #include "model/Wire.h"
 #include "model/WireList.h"
 
-complexd SourceInternalImpedance(const WireSource& source, double frequency) {
-  switch (source.ImpedanceKind) {
+complexd SourceInternalImpedance(const WireSource& source, double frequency)
+{
+    switch (source.ImpedanceKind) {
     case LoadKind::SeriesRL:
-      return {source.R, 6.283185307179586 * frequency * source.LCX};
+        return {source.R, 6.283185307179586 * frequency * source.LCX};
     case LoadKind::SeriesRC:
-      return {source.R, -0.5 / (3.141592653589793 * frequency * source.LCX)};
+        return {source.R, -0.5 / (3.141592653589793 * frequency * source.LCX)};
     default:
-      return {source.R, source.LCX};
-  }
+        return {source.R, source.LCX};
+    }
 }
 
 SourceDrive EvaluateSource(const Wire& wire, WireSource& source, std::size_t firstUnknown,
                            std::uint16_t firstPortUnknown, const complexd* currents,
-                           double frequency) {
-  SourceDrive d;
-  const WireLoad* marker = wire.FindLoad(source.Segment);
-  d.portSource = marker != nullptr && marker->Kind == LoadKind::PortMarker && marker->LCX == 2.0;
-  if (d.portSource) {
-    d.current = currents[firstPortUnknown + static_cast<std::size_t>(std::trunc(marker->R))];
-  } else {
-    d.current = currents[firstUnknown + source.Segment];
-  }
-  // A source on a driven port was solved without its internal impedance:
-  // the run sets it to 0 for its length and gives it back afterwards.
-  d.impedance = d.portSource ? complexd(0.0, 0.0) : SourceInternalImpedance(source, frequency);
-  const complexd drive = source.Amplitude * complexd(std::cos(source.Phase), std::sin(source.Phase));
-  if (source.Kind == SourceKind::Voltage) {
-    d.voltage = drive;
-  } else if (!d.portSource) {
-    d.voltage = d.impedance * drive;
-  } else {
-    d.voltage = d.current * (d.impedance - complexd(0.0, 1.0) * d.current / drive);
-  }
-  // A current source counts as a port source only for its current and voltage.
-  d.portSource = d.portSource && source.Kind == SourceKind::Current;
-  source.Excitation = d.voltage;
-  return d;
+                           double frequency)
+{
+    SourceDrive d;
+    const WireLoad* marker = wire.FindLoad(source.Segment);
+    d.portSource = marker != nullptr && marker->Kind == LoadKind::PortMarker && marker->LCX == 2.0;
+    if (d.portSource) {
+        d.current = currents[firstPortUnknown + static_cast<std::size_t>(std::trunc(marker->R))];
+    } else {
+        d.current = currents[firstUnknown + source.Segment];
+    }
+    // A source on a driven port was solved without its internal impedance:
+    // the run sets it to 0 for its length and gives it back afterwards.
+    d.impedance = d.portSource ? complexd(0.0, 0.0) : SourceInternalImpedance(source, frequency);
+    const complexd drive =
+        source.Amplitude * complexd(std::cos(source.Phase), std::sin(source.Phase));
+    if (source.Kind == SourceKind::Voltage) {
+        d.voltage = drive;
+    } else if (!d.portSource) {
+        d.voltage = d.impedance * drive;
+    } else {
+        d.voltage = d.current * (d.impedance - complexd(0.0, 1.0) * d.current / drive);
+    }
+    // A current source counts as a port source only for its current and voltage.
+    d.portSource = d.portSource && source.Kind == SourceKind::Current;
+    source.Excitation = d.voltage;
+    return d;
 }
 
 void InputImpedances(WireList& wires, std::uint16_t firstPortUnknown, const complexd* currents,
-                     double frequency, complexd* out) {
-  std::size_t n = 0;
-  std::size_t offset = 0;
-  for (Wire* w = wires.Head(); w != nullptr; w = w->Next) {
-    for (WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get()) {
-      const SourceDrive d = EvaluateSource(*w, *s, offset, firstPortUnknown, currents, frequency);
-      if (d.current == complexd(0.0, 0.0)) {
-        out[n] = complexd(1e308, 0.0);
-      } else {
-        out[n] = d.voltage / d.current - d.impedance;
-      }
-      ++n;
+                     double frequency, complexd* out)
+{
+    std::size_t n = 0;
+    std::size_t offset = 0;
+    for (Wire* w = wires.Head(); w != nullptr; w = w->Next) {
+        for (WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get()) {
+            const SourceDrive d =
+                EvaluateSource(*w, *s, offset, firstPortUnknown, currents, frequency);
+            if (d.current == complexd(0.0, 0.0)) {
+                out[n] = complexd(1e308, 0.0);
+            } else {
+                out[n] = d.voltage / d.current - d.impedance;
+            }
+            ++n;
+        }
+        offset += w->N;
     }
-    offset += w->N;
-  }
 }

@@ -28,10 +28,10 @@ complexd SourceInternalImpedance(const WireSource& source, double frequency);
 
 // What a source sees in a solution.
 struct SourceDrive {
-  complexd current;    // I
-  complexd impedance;  // Zs (0 for a source on a driven port)
-  complexd voltage;    // V
-  bool portSource;     // a current source whose current is a port unknown
+    complexd current;    // I
+    complexd impedance;  // Zs (0 for a source on a driven port)
+    complexd voltage;    // V
+    bool portSource;     // a current source whose current is a port unknown
 };
 
 // Current, internal impedance and voltage of `source` on `wire`, whose first

@@ -6,7 +6,7 @@
 #include "model/Wire.h"
 #include "setup/AppSettings.h"
 
-thread_local constinit KernelParamsBlock KernelParams {};
+thread_local constinit KernelParamsBlock KernelParams{};
 
 complexd SetKernelConstants()
 {
@@ -57,9 +57,9 @@ complexd KernelFreeSpace(double t)
     const double dy = p.ObservationPoint[1] - s.y;
     const double dz = p.ObservationPoint[2] - s.z;
     const double r = std::sqrt(dx * dx + dy * dy + dz * dz + p.RadiusSquared);
-    const double n = (p.TestVector[0] * s.tx + p.TestVector[1] * s.ty + p.TestVector[2] * s.tz)
-            * (p.CurrentSlope * t + p.CurrentOffset)
-        + p.ChargeTerm;
+    const double n = (p.TestVector[0] * s.tx + p.TestVector[1] * s.ty + p.TestVector[2] * s.tz) *
+                         (p.CurrentSlope * t + p.CurrentOffset) +
+                     p.ChargeTerm;
     return Retarded(n, r);
 }
 
@@ -71,9 +71,9 @@ complexd KernelSelfSubtracted(double t)
     const double dy = p.ObservationPoint[1] - s.y;
     const double dz = p.ObservationPoint[2] - s.z;
     const double r = std::sqrt(dx * dx + dy * dy + dz * dz + p.RadiusSquared);
-    const double n = (p.TestVector[0] * s.tx + p.TestVector[1] * s.ty + p.TestVector[2] * s.tz)
-            * (p.CurrentSlope * t + p.CurrentOffset)
-        + p.ChargeTerm;
+    const double n = (p.TestVector[0] * s.tx + p.TestVector[1] * s.ty + p.TestVector[2] * s.tz) *
+                         (p.CurrentSlope * t + p.CurrentOffset) +
+                     p.ChargeTerm;
     const double dt = p.SingularParameter - t;
     const double r0 = std::sqrt(dt * dt * p.TangentLengthSquared + p.RadiusSquared);
     const complexd v = Retarded(n, r);
@@ -89,9 +89,9 @@ complexd KernelPecImage(double t)
     const double dz = p.ObservationPoint[2] + s.z - p.TwiceGroundZ;
     const double r = std::sqrt(dx * dx + dy * dy + dz * dz + p.RadiusSquared);
     // Mirrored source: horizontal current components reversed, vertical kept.
-    const double n = (p.TestVector[2] * s.tz - p.TestVector[0] * s.tx - p.TestVector[1] * s.ty)
-            * (p.CurrentSlope * t + p.CurrentOffset)
-        + p.ChargeTerm;
+    const double n = (p.TestVector[2] * s.tz - p.TestVector[0] * s.tx - p.TestVector[1] * s.ty) *
+                         (p.CurrentSlope * t + p.CurrentOffset) +
+                     p.ChargeTerm;
     return Retarded(n, r);
 }
 
@@ -118,10 +118,10 @@ complexd KernelReflectionImage(double t)
     const complexd gw = g * w;
     const complexd g1 = (w - gc) / (gc + w);  // negated horizontal Fresnel coefficient
     const complexd g2 = (c - gw) / (c + gw);  // vertical Fresnel coefficient
-    const double vertical
-        = p.TestVector[2] * s.tz - p.TestVector[0] * s.tx - p.TestVector[1] * s.ty;
-    const double horizontal
-        = (p.TestVector[0] * nx + p.TestVector[1] * ny) * (nx * s.tx + ny * s.ty);
+    const double vertical =
+        p.TestVector[2] * s.tz - p.TestVector[0] * s.tx - p.TestVector[1] * s.ty;
+    const double horizontal =
+        (p.TestVector[0] * nx + p.TestVector[1] * ny) * (nx * s.tx + ny * s.ty);
     const complexd v = g2 * vertical - (g1 - g2) * horizontal;
     const complexd e = ExpJ(p.MinusWaveNumber * r);
     const complexd scaled(e.real() / r, e.imag() / r);
@@ -135,17 +135,16 @@ namespace {
 double StaticKernelIntegralExact(double x)
 {
     const double q = x * x;
-    const double t1
-        = std::log((std::sqrt(q + 0.02167933081637238) + x) * (std::sqrt(q + 3.978320669183627) + x)
-            / std::sqrt((q + 0.008802221308092828) * (q + 3.633521605062748)));
-    const double t2
-        = std::log((std::sqrt(q + 0.5029623134040838) + x) * (std::sqrt(q + 3.497037686595916) + x)
-            / std::sqrt((q + 0.2130105777143241) * (q + 2.366887818137056)));
+    const double t1 =
+        std::log((std::sqrt(q + 0.02167933081637238) + x) * (std::sqrt(q + 3.978320669183627) + x) /
+                 std::sqrt((q + 0.008802221308092828) * (q + 3.633521605062748)));
+    const double t2 =
+        std::log((std::sqrt(q + 0.5029623134040838) + x) * (std::sqrt(q + 3.497037686595916) + x) /
+                 std::sqrt((q + 0.2130105777143241) * (q + 2.366887818137056)));
     const double t3 = std::log((std::sqrt(q + 2.0) + x) / std::sqrt(q + 1.0));
-    return 0.5
-        * (0.2369268850561891 * t1 + 0.4786286704993665 * t2 + 0.5688888888888889 * t3
-            + std::log(q + 4.0) + x * std::atan(2.0 / x))
-        - 1.0;
+    return 0.5 * (0.2369268850561891 * t1 + 0.4786286704993665 * t2 + 0.5688888888888889 * t3 +
+                  std::log(q + 4.0) + x * std::atan(2.0 / x)) -
+           1.0;
 }
 
 }  // namespace

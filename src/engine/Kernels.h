@@ -25,7 +25,7 @@ struct KernelParamsBlock {
     double RadiusSquared = 0.0;         // squared equivalent radius used in every distance
     double MinusWaveNumber = 0.0;       // -k
     double TwiceGroundZ = 0.0;          // 2 GroundZ
-    complexd GroundFactor {0.0, 0.0};   // 1 / sqrt(complex relative ground permittivity), or 0
+    complexd GroundFactor{0.0, 0.0};    // 1 / sqrt(complex relative ground permittivity), or 0
 };
 
 // Every thread starts with the values InitEngineConstants gives.

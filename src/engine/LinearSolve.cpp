@@ -52,8 +52,14 @@ SolveStatus Solve(const C* lu, int n, const std::int32_t* pivots, C* v, F getrs)
 
 }  // namespace
 
-SolveStatus LuFactor(complexd* z, int n, std::int32_t* pivots) { return Factor(z, n, pivots, zgetrf_); }
-SolveStatus LuFactor(complexf* z, int n, std::int32_t* pivots) { return Factor(z, n, pivots, cgetrf_); }
+SolveStatus LuFactor(complexd* z, int n, std::int32_t* pivots)
+{
+    return Factor(z, n, pivots, zgetrf_);
+}
+SolveStatus LuFactor(complexf* z, int n, std::int32_t* pivots)
+{
+    return Factor(z, n, pivots, cgetrf_);
+}
 
 SolveStatus LuSolveFactored(const complexd* lu, int n, const std::int32_t* pivots, complexd* v)
 {

@@ -26,7 +26,8 @@ inline void StoreElement(complexf& target, complexd value) { target = complexf(v
 // Adding to a stored element in double precision; a single-precision
 // element is rounded again.
 inline void AddToElement(complexd& target, complexd value) { target += value; }
-inline void AddToElement(complexf& target, complexd value) {
+inline void AddToElement(complexf& target, complexd value)
+{
     target = complexf(complexd(target) + value);
 }
 

@@ -6,10 +6,7 @@ namespace {
 
 // Loss resistance |X|/Q of a component; an unset (zero or negative) quality
 // factor stands for an ideal component.
-double LossResistance(double X, double Q)
-{
-    return Q > 0.0 ? std::fabs(X) / Q : 0.0;
-}
+double LossResistance(double X, double Q) { return Q > 0.0 ? std::fabs(X) / Q : 0.0; }
 
 // Lossy impedance of a series element of reactance X.
 complexd SeriesImpedance(double X, double QL, double QC)
@@ -26,15 +23,9 @@ complexd ShuntImpedance(double B, double QL, double QC)
     return complexd(LossResistance(X, Q), X);
 }
 
-complexd Parallel(complexd Z1, complexd Z2)
-{
-    return Z1 * Z2 / (Z1 + Z2);
-}
+complexd Parallel(complexd Z1, complexd Z2) { return Z1 * Z2 / (Z1 + Z2); }
 
-bool IsFinite(complexd z)
-{
-    return std::isfinite(z.real()) && std::isfinite(z.imag());
-}
+bool IsFinite(complexd z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
 
 // Parallel form of R + jX: the parallel resistance Rp and the inverse of the
 // parallel reactance (0 for a resistance).
@@ -51,17 +42,11 @@ void ParallelForm(double R, double X, double& Rp, double& Bp)
     }
 }
 
-} // namespace
+}  // namespace
 
-double LargerOf(double a, double b)
-{
-    return a > b ? a : b;
-}
+double LargerOf(double a, double b) { return a > b ? a : b; }
 
-double SmallerOf(double a, double b)
-{
-    return a < b ? a : b;
-}
+double SmallerOf(double a, double b) { return a < b ? a : b; }
 
 double LNetworkDesign(std::uint8_t h, complexd Zs, complexd ZL, double& X, double& B)
 {
@@ -99,8 +84,8 @@ double LNetworkDesign(std::uint8_t h, complexd Zs, complexd ZL, double& X, doubl
     return Q;
 }
 
-double PiNetworkDesign(std::uint8_t h, complexd Zs, complexd ZL, double minimumQ,
-                       double& Bin, double& X, double& Bload)
+double PiNetworkDesign(std::uint8_t h, complexd Zs, complexd ZL, double minimumQ, double& Bin,
+                       double& X, double& Bload)
 {
     const double Rmax = LargerOf(Zs.real(), ZL.real());
     double unusedX = 0.0;
@@ -117,8 +102,8 @@ double PiNetworkDesign(std::uint8_t h, complexd Zs, complexd ZL, double minimumQ
     return LargerOf(Qinput, Qload);
 }
 
-double TNetworkDesign(std::uint8_t h, complexd Zs, complexd ZL, double minimumQ,
-                      double& Xin, double& B, double& Xload)
+double TNetworkDesign(std::uint8_t h, complexd Zs, complexd ZL, double minimumQ, double& Xin,
+                      double& B, double& Xload)
 {
     const double Rmin = SmallerOf(Zs.real(), ZL.real());
     double unusedX = 0.0;
@@ -145,17 +130,20 @@ complexd LNetworkLoadShuntImpedance(double X, double B, double QL, double QC, co
 
 complexd LNetworkInputShuntImpedance(double X, double B, double QL, double QC, complexd ZL)
 {
-    return LNetworkLoadShuntImpedance(0.0, B, QL, QC, LNetworkLoadShuntImpedance(X, 0.0, QL, QC, ZL));
+    return LNetworkLoadShuntImpedance(0.0, B, QL, QC,
+                                      LNetworkLoadShuntImpedance(X, 0.0, QL, QC, ZL));
 }
 
 complexd PiNetworkImpedance(double Bin, double X, double Bload, double QL, double QC, complexd ZL)
 {
-    return LNetworkLoadShuntImpedance(0.0, Bin, QL, QC, LNetworkLoadShuntImpedance(X, Bload, QL, QC, ZL));
+    return LNetworkLoadShuntImpedance(0.0, Bin, QL, QC,
+                                      LNetworkLoadShuntImpedance(X, Bload, QL, QC, ZL));
 }
 
 complexd TNetworkImpedance(double Xin, double B, double Xload, double QL, double QC, complexd ZL)
 {
-    return LNetworkLoadShuntImpedance(Xin, B, QL, QC, LNetworkLoadShuntImpedance(Xload, 0.0, QL, QC, ZL));
+    return LNetworkLoadShuntImpedance(Xin, B, QL, QC,
+                                      LNetworkLoadShuntImpedance(Xload, 0.0, QL, QC, ZL));
 }
 
 void SeriesElementAdmittances(double X, double QL, double QC, complexd& y11, complexd& y12)
@@ -176,8 +164,8 @@ void ShuntSeriesAdmittances(double B, double X, double QL, double QC, complexd& 
     LNetworkAdmittances(X, B, QL, QC, y11, y12);
 }
 
-void TNetworkAdmittances(double X1, double B, double X3, double QL, double QC,
-                         complexd& y11, complexd& y12)
+void TNetworkAdmittances(double X1, double B, double X3, double QL, double QC, complexd& y11,
+                         complexd& y12)
 {
     const complexd Z1 = SeriesImpedance(X1, QL, QC);
     const complexd Z3 = SeriesImpedance(X3, QL, QC);

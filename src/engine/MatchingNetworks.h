@@ -35,14 +35,14 @@ double LNetworkDesign(std::uint8_t h, complexd Zs, complexd ZL, double& X, doubl
 // a virtual resistance below both resistances, for a network Q of at least
 // `minimumQ`. Writes the input shunt Bin, the series X and the load shunt
 // Bload; returns the larger Q of the two sections.
-double PiNetworkDesign(std::uint8_t h, complexd Zs, complexd ZL, double minimumQ,
-                       double& Bin, double& X, double& Bload);
+double PiNetworkDesign(std::uint8_t h, complexd Zs, complexd ZL, double minimumQ, double& Bin,
+                       double& X, double& Bload);
 
 // Lossless T network (series, shunt, series) built from two L sections around
 // a virtual resistance above both resistances. Writes the input series Xin,
 // the shunt B and the load series Xload; returns the larger Q of the sections.
-double TNetworkDesign(std::uint8_t h, complexd Zs, complexd ZL, double minimumQ,
-                      double& Xin, double& B, double& Xload);
+double TNetworkDesign(std::uint8_t h, complexd Zs, complexd ZL, double minimumQ, double& Xin,
+                      double& B, double& Xload);
 
 // Input impedance of a series X followed by a shunt B across the load ZL:
 // Zser(X) + (ZL parallel Zsh(B)), or Zser(X) + ZL when B = 0.
@@ -69,8 +69,8 @@ void LNetworkAdmittances(double X, double B, double QL, double QC, complexd& y11
 void ShuntSeriesAdmittances(double B, double X, double QL, double QC, complexd& y11, complexd& y12);
 
 // Two-port admittances of the T network series X1, shunt B, series X3.
-void TNetworkAdmittances(double X1, double B, double X3, double QL, double QC,
-                         complexd& y11, complexd& y12);
+void TNetworkAdmittances(double X1, double B, double X3, double QL, double QC, complexd& y11,
+                         complexd& y12);
 
 // Power entering a network of input impedance Zin over the power delivered
 // into its load ZL, from the admittances (y11, y12) of the part between the

@@ -35,47 +35,47 @@ class ConnectList;
 class GNDConnectList;
 
 struct NearEParamsBlock {
-  const Wire* CurrentWire = nullptr;   // wire whose half basis is integrated
-  std::uint16_t PeakIndex = 0;         // m: the ramp is 1 at t = m D
-  std::int32_t HalfSign = 1;           // +1 rising half, -1 falling half
-  double WaveNumber = 0.0;             // copy of AppSettings.WaveNumber
-  double WaveNumberSquared = 0.0;
-  double ObservationPoint[3] = {};     // metres
-  double TwiceGroundZ = 0.0;           // 2 GroundZ (perfect ground, substrate)
-  complexd GroundFactor{0.0, 0.0};     // u of real ground
-  // Integrands of the run's environment. Null: NearEPoint takes
-  // NearEIntegrandsFor(EnvironmentKind).
-  Integrand NearEIntegrandX = nullptr;
-  Integrand NearEIntegrandY = nullptr;
-  Integrand NearEIntegrandZ = nullptr;
+    const Wire* CurrentWire = nullptr;  // wire whose half basis is integrated
+    std::uint16_t PeakIndex = 0;        // m: the ramp is 1 at t = m D
+    std::int32_t HalfSign = 1;          // +1 rising half, -1 falling half
+    double WaveNumber = 0.0;            // copy of AppSettings.WaveNumber
+    double WaveNumberSquared = 0.0;
+    double ObservationPoint[3] = {};  // metres
+    double TwiceGroundZ = 0.0;        // 2 GroundZ (perfect ground, substrate)
+    complexd GroundFactor{0.0, 0.0};  // u of real ground
+    // Integrands of the run's environment. Null: NearEPoint takes
+    // NearEIntegrandsFor(EnvironmentKind).
+    Integrand NearEIntegrandX = nullptr;
+    Integrand NearEIntegrandY = nullptr;
+    Integrand NearEIntegrandZ = nullptr;
 };
 
 struct NearHParamsBlock {
-  const Wire* CurrentWire = nullptr;
-  std::uint16_t PeakIndex = 0;
-  std::int32_t HalfSign = 1;
-  double WaveNumber = 0.0;
-  double ObservationPoint[3] = {};
-  double TwiceGroundZ = 0.0;
-  complexd GroundFactor{0.0, 0.0};
-  // Null: NearHPoint takes NearHIntegrandsFor(EnvironmentKind).
-  Integrand NearHIntegrandX = nullptr;
-  Integrand NearHIntegrandY = nullptr;
-  Integrand NearHIntegrandZ = nullptr;
+    const Wire* CurrentWire = nullptr;
+    std::uint16_t PeakIndex = 0;
+    std::int32_t HalfSign = 1;
+    double WaveNumber = 0.0;
+    double ObservationPoint[3] = {};
+    double TwiceGroundZ = 0.0;
+    complexd GroundFactor{0.0, 0.0};
+    // Null: NearHPoint takes NearHIntegrandsFor(EnvironmentKind).
+    Integrand NearHIntegrandX = nullptr;
+    Integrand NearHIntegrandY = nullptr;
+    Integrand NearHIntegrandZ = nullptr;
 };
 
 struct NearFieldParamsBlock {
-  NearEParamsBlock E;
-  NearHParamsBlock H;
+    NearEParamsBlock E;
+    NearHParamsBlock H;
 };
 
 // Every thread starts with the start-up values above.
 extern thread_local constinit NearFieldParamsBlock NearFieldParams;
 
 struct IntegrandTriple {
-  Integrand x;
-  Integrand y;
-  Integrand z;
+    Integrand x;
+    Integrand y;
+    Integrand z;
 };
 
 // The integrands of an environment: 0 free space, 2 real ground, any other
@@ -109,9 +109,9 @@ complexd NearEChargeTerm(double t);
 
 // Electric field at (x, y, z) of the currents (one per unknown, in the order
 // of the current vector).
-void NearEPoint(const WireList& wires, const ConnectList& junctions,
-                const GNDConnectList& contacts, const complexd* currents, double x, double y,
-                double z, complexd& ex, complexd& ey, complexd& ez);
+void NearEPoint(const WireList& wires, const ConnectList& junctions, const GNDConnectList& contacts,
+                const complexd* currents, double x, double y, double z, complexd& ex, complexd& ey,
+                complexd& ez);
 
 // ---- Magnetic field ----
 
@@ -140,6 +140,6 @@ complexd NearHVerticalTermX(double t);
 complexd NearHVerticalTermY(double t);
 
 // Magnetic field at (x, y, z).
-void NearHPoint(const WireList& wires, const ConnectList& junctions,
-                const GNDConnectList& contacts, const complexd* currents, double x, double y,
-                double z, complexd& hx, complexd& hy, complexd& hz);
+void NearHPoint(const WireList& wires, const ConnectList& junctions, const GNDConnectList& contacts,
+                const complexd* currents, double x, double y, double z, complexd& hx, complexd& hy,
+                complexd& hz);

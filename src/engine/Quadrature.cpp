@@ -5,8 +5,8 @@
 namespace {
 
 // Nine-point closed Newton-Cotes weights (times 14175 / h).
-constexpr double kW9[9]
-    = {3956.0, 23552.0, -3712.0, 41984.0, -18160.0, 41984.0, -3712.0, 23552.0, 3956.0};
+constexpr double kW9[9] = {3956.0,  23552.0, -3712.0, 41984.0, -18160.0,
+                           41984.0, -3712.0, 23552.0, 3956.0};
 constexpr double kInv14175 = 7.054673721340387e-05;
 constexpr double kFourOver45 = 0.0888888888888889;
 // ((b - a) / 16) / 14175
@@ -27,15 +27,15 @@ complexd CompositeQuadrature8(Integrand f, double a, double b, double tol)
     for (int i = 0; i < 9; ++i)
         sum9 += kW9[i] * y[i];
     const complexd i9 = (h * kInv14175) * sum9;
-    const complexd i5
-        = (kFourOver45 * h) * (7.0 * y[0] + 32.0 * y[2] + 12.0 * y[4] + 32.0 * y[6] + 7.0 * y[8]);
+    const complexd i5 =
+        (kFourOver45 * h) * (7.0 * y[0] + 32.0 * y[2] + 12.0 * y[4] + 32.0 * y[6] + 7.0 * y[8]);
     if (std::abs(i9 - i5) > tol * std::abs(i9))
         return RefineQuadrature8(f, a, b, tol, 1, x, y, i9);
     return i9;
 }
 
 complexd RefineQuadrature8(Integrand f, double a, double b, double tol, std::uint8_t depth,
-    const double* x, const complexd* y, complexd previous)
+                           const double* x, const complexd* y, complexd previous)
 {
     double xs[17];
     complexd ys[17];
@@ -94,7 +94,7 @@ namespace {
 // Clears both outputs, adds weight times value at each node, scales by h/3.
 template <int Count>
 void SimpsonPair(PairIntegrand f, double h, const double (&nodes)[Count],
-    const double (&weights)[Count], complexd& first, complexd& second)
+                 const double (&weights)[Count], complexd& first, complexd& second)
 {
     first = complexd(0.0, 0.0);
     second = complexd(0.0, 0.0);
@@ -140,12 +140,12 @@ namespace {
 double Power(complexd z) { return z.real() * z.real() + z.imag() * z.imag(); }
 
 // Trapezoidal sum over phi of one theta column, times sin(theta).
-double ColumnPower(
-    const complexd* const* ePhi, const complexd* const* eTheta, int rows, int i, double sinTheta)
+double ColumnPower(const complexd* const* ePhi, const complexd* const* eTheta, int rows, int i,
+                   double sinTheta)
 {
-    double u = (Power(ePhi[0][i]) + Power(eTheta[0][i]) + Power(ePhi[rows - 1][i])
-                   + Power(eTheta[rows - 1][i]))
-        * 0.5;
+    double u = (Power(ePhi[0][i]) + Power(eTheta[0][i]) + Power(ePhi[rows - 1][i]) +
+                Power(eTheta[rows - 1][i])) *
+               0.5;
     for (int j = 1; j <= rows - 2; ++j)
         u += Power(ePhi[j][i]) + Power(eTheta[j][i]);
     return u * sinTheta;
@@ -154,15 +154,15 @@ double ColumnPower(
 }  // namespace
 
 double IntegrateFarFieldPower(const complexd* const* ePhi, const complexd* const* eTheta,
-    std::uint16_t phiCount, std::uint16_t thetaCount, double phiStep, double thetaStart,
-    double thetaStep)
+                              std::uint16_t phiCount, std::uint16_t thetaCount, double phiStep,
+                              double thetaStart, double thetaStep)
 {
     const int rows = phiCount;
     const int cols = thetaCount;
     // Column sums are formed on the fly in the order of the trapezoidal sum.
     const double gFirst = ColumnPower(ePhi, eTheta, rows, 0, std::sin(thetaStart));
-    const double gLast
-        = ColumnPower(ePhi, eTheta, rows, cols - 1, std::sin(thetaStart + (cols - 1) * thetaStep));
+    const double gLast =
+        ColumnPower(ePhi, eTheta, rows, cols - 1, std::sin(thetaStart + (cols - 1) * thetaStep));
     double s = (gFirst + gLast) * 0.5;
     for (int i = 1; i <= cols - 2; ++i)
         s += ColumnPower(ePhi, eTheta, rows, i, std::sin(thetaStart + i * thetaStep));

@@ -30,7 +30,7 @@ complexd CompositeQuadrature8(Integrand f, double a, double b, double tol);
 // One refinement step of CompositeQuadrature8 over [a, b]: x and y hold the
 // nine nodes and values of [a, b], previous its last estimate.
 complexd RefineQuadrature8(Integrand f, double a, double b, double tol, std::uint8_t depth,
-    const double* x, const complexd* y, complexd previous);
+                           const double* x, const complexd* y, complexd previous);
 
 // Two- and three-point Gauss-Legendre rules.
 complexd GaussLegendre2(Integrand f, double a, double b);
@@ -50,5 +50,5 @@ void SimpsonPairZeroAtStart(PairIntegrand f, double a, double b, complexd& first
 // by the trapezoidal rule in phi and theta. Rows are phi indices, columns
 // theta indices; phiCount and thetaCount must both be at least 1.
 double IntegrateFarFieldPower(const complexd* const* ePhi, const complexd* const* eTheta,
-    std::uint16_t phiCount, std::uint16_t thetaCount, double phiStep, double thetaStart,
-    double thetaStep);
+                              std::uint16_t phiCount, std::uint16_t thetaCount, double phiStep,
+                              double thetaStart, double thetaStep);

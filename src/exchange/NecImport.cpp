@@ -25,10 +25,7 @@ bool IsSeparator(QChar c)
     return c == QLatin1Char(' ') || c == QLatin1Char(',') || c == QLatin1Char('\t');
 }
 
-bool IsBlank(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
+bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 
 }  // namespace
 
@@ -73,8 +70,7 @@ std::vector<CardLine> SplitCardLines(const QString& text)
 
 CardFields::CardFields(const CardLine& line)
     : line_(line.text), pos_(line.codeAt < 0 ? line.text.size() : line.codeAt + 2)
-{
-}
+{}
 
 QString CardFields::Next()
 {
@@ -144,13 +140,9 @@ Reader::Reader(WireList& wires, ConnectList& connections, TransLineList& lines,
                NecImportSettings& settings, std::uint8_t& wiresImported)
     : wires_(wires), connections_(connections), lines_(lines), settings_(settings),
       wiresImported_(wiresImported)
-{
-}
+{}
 
-void Reader::Report(int line, const char* message)
-{
-    Report(line, QString::fromLatin1(message));
-}
+void Reader::Report(int line, const char* message) { Report(line, QString::fromLatin1(message)); }
 
 void Reader::Report(int line, const QString& message)
 {
@@ -268,7 +260,8 @@ void Reader::ReadLd(const CardLine& line)
         Report(line.number, "Line %d: load type must be 0, 4 or 5 in LD");
     else if (row.type != 5.0 && !rangeValid)
         Report(line.number, "Line %d: invalid segment position in LD");
-    else if (seriesRlc && row.last != 0.0 && std::trunc(row.last - 1.0) > std::trunc(row.first - 1.0))
+    else if (seriesRlc && row.last != 0.0 &&
+             std::trunc(row.last - 1.0) > std::trunc(row.first - 1.0))
         Report(line.number, "Line %d: series RLC load on more than one segment in LD");
     else
         return;
@@ -509,8 +502,8 @@ void ImportNecFile(std::istream& file, WireList& wires, ConnectList& connections
     file.clear();
     file.seekg(0, std::ios::beg);
     const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    const std::vector<nec::CardLine> cardLines =
-        nec::SplitCardLines(QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    const std::vector<nec::CardLine> cardLines = nec::SplitCardLines(
+        QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())));
 
     nec::Reader reader(wires, connections, lines, settings, wiresImported);
     const QString errors = reader.Run(cardLines, notes);
@@ -526,23 +519,38 @@ void ImportNecFile(std::istream& file, WireList& wires, ConnectList& connections
 }
 
 void ImportNecFile(std::istream& file, WireList& wires, ConnectList& connections,
-                   TransLineList& lines, QString& notes, std::uint8_t& wiresImported,
-                   double& ifrq, double& nfrq, double& fmhz, double& delfrq, double& groundPlane,
+                   TransLineList& lines, QString& notes, std::uint8_t& wiresImported, double& ifrq,
+                   double& nfrq, double& fmhz, double& delfrq, double& groundPlane,
                    double& groundType, double& nradl, double& epse, double& sig,
-                   double& radialLength, double& radialWireRadius, double& patternMode,
-                   double& nth, double& nph, double& thets, double& phis, double& dth,
-                   double& dph, double& rfld)
+                   double& radialLength, double& radialWireRadius, double& patternMode, double& nth,
+                   double& nph, double& thets, double& phis, double& dth, double& dph, double& rfld)
 {
     NecImportSettings s;
-    double* const fields[] = {&ifrq, &nfrq, &fmhz, &delfrq, &groundPlane, &groundType, &nradl,
-                              &epse, &sig, &radialLength, &radialWireRadius, &patternMode, &nth,
-                              &nph, &thets, &phis, &dth, &dph, &rfld};
+    double* const fields[] = {&ifrq,
+                              &nfrq,
+                              &fmhz,
+                              &delfrq,
+                              &groundPlane,
+                              &groundType,
+                              &nradl,
+                              &epse,
+                              &sig,
+                              &radialLength,
+                              &radialWireRadius,
+                              &patternMode,
+                              &nth,
+                              &nph,
+                              &thets,
+                              &phis,
+                              &dth,
+                              &dph,
+                              &rfld};
     double* const members[] = {
-        &s.FrequencyType,     &s.FrequencyCount,     &s.StartFrequency,     &s.FrequencyIncrement,
-        &s.GroundPlane,       &s.GroundType,         &s.RadialCount,        &s.GroundPermittivity,
-        &s.GroundConductivity, &s.RadialLength,      &s.RadialWireRadius,   &s.PatternMode,
-        &s.ThetaCount,        &s.PhiCount,           &s.ThetaStart,         &s.PhiStart,
-        &s.ThetaStep,         &s.PhiStep,            &s.PatternDistance};
+        &s.FrequencyType,      &s.FrequencyCount, &s.StartFrequency,   &s.FrequencyIncrement,
+        &s.GroundPlane,        &s.GroundType,     &s.RadialCount,      &s.GroundPermittivity,
+        &s.GroundConductivity, &s.RadialLength,   &s.RadialWireRadius, &s.PatternMode,
+        &s.ThetaCount,         &s.PhiCount,       &s.ThetaStart,       &s.PhiStart,
+        &s.ThetaStep,          &s.PhiStep,        &s.PatternDistance};
     // The values go in as they stand, so a card the file lacks leaves them.
     for (std::size_t i = 0; i < std::size(fields); ++i)
         *members[i] = *fields[i];

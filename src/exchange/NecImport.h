@@ -90,9 +90,9 @@ void ImportNecFile(std::istream& file, WireList& wires, ConnectList& connections
 // length, radial wire radius; RP mode, NTH, NPH, THETS, PHIS, DTH, DPH, RFLD.
 // Each is written only when the file holds its card.
 void ImportNecFile(std::istream& file, WireList& wires, ConnectList& connections,
-                   TransLineList& lines, QString& notes, std::uint8_t& wiresImported,
-                   double& ifrq, double& nfrq, double& fmhz, double& delfrq, double& groundPlane,
+                   TransLineList& lines, QString& notes, std::uint8_t& wiresImported, double& ifrq,
+                   double& nfrq, double& fmhz, double& delfrq, double& groundPlane,
                    double& groundType, double& nradl, double& epse, double& sig,
-                   double& radialLength, double& radialWireRadius, double& patternMode,
-                   double& nth, double& nph, double& thets, double& phis, double& dth,
-                   double& dph, double& rfld);
+                   double& radialLength, double& radialWireRadius, double& patternMode, double& nth,
+                   double& nph, double& thets, double& phis, double& dth, double& dph,
+                   double& rfld);

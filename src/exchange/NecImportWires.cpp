@@ -161,9 +161,8 @@ void Reader::ReadGw(const CardLine& line)
         return Report(line.number, "Line %d: equal wire ends in GW");
     if (!(radius > 0.0))
         return Report(line.number, "Line %d: invalid wire radius in GW");
-    const double length =
-        std::sqrt(static_cast<double>(SquareOf(p[3] - p[0]) + SquareOf(p[4] - p[1]) +
-                                      SquareOf(p[5] - p[2])));
+    const double length = std::sqrt(
+        static_cast<double>(SquareOf(p[3] - p[0]) + SquareOf(p[4] - p[1]) + SquareOf(p[5] - p[2])));
     std::uint16_t n;
     if (!SegmentCount(line, ns, length, 1, n))
         return;
@@ -624,9 +623,8 @@ void Reader::CreateLines()
         const TransLine::Point3 p2 = pointOf(row.end2);
         double length = row.length;
         if (length == 0.0)
-            length = std::sqrt(static_cast<double>(SquareOf(p2[0] - p1[0]) +
-                                                   SquareOf(p2[1] - p1[1]) +
-                                                   SquareOf(p2[2] - p1[2])));
+            length = std::sqrt(static_cast<double>(
+                SquareOf(p2[0] - p1[0]) + SquareOf(p2[1] - p1[1]) + SquareOf(p2[2] - p1[2])));
         auto line = std::make_unique<TransLine>();
         line->Set(p1, p2, row.end1.wire != nullptr ? 1 : 0, row.end2.wire != nullptr ? 1 : 0,
                   kCustomLineCable, row.z0, 1.0, length, 0.0, 0.0, 0.0, 0.0, row.y1, row.y2);

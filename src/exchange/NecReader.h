@@ -93,8 +93,8 @@ struct CoatRow {
 
 struct LineEnd {
     double tag = 0.0, segment = 0.0;
-    Wire* wire = nullptr;    // the last wire of the tag that holds the segment
-    std::uint16_t index = 0; // its segment index
+    Wire* wire = nullptr;     // the last wire of the tag that holds the segment
+    std::uint16_t index = 0;  // its segment index
 };
 
 struct LineRow {

@@ -24,13 +24,13 @@ inline constexpr std::size_t kFileTagSize = 8;
 inline constexpr std::size_t kPlotFileHeaderSize = 12;
 
 struct FileTag {
-    std::array<char, 6> Word{};     // as read; not checked
+    std::array<char, 6> Word{};  // as read; not checked
     std::uint16_t Version = 0;
 };
 
 struct PlotFileHeader {
     FileTag Tag;
-    std::int32_t PlotKind = 0;      // which plot body follows (values per viewer)
+    std::int32_t PlotKind = 0;  // which plot body follows (values per viewer)
 };
 
 // Writes "VELMOR" and the version 85 at the writer's position.

@@ -37,8 +37,8 @@ std::uint16_t FarFieldThetaCount()
 std::uint16_t ResultUnknownCount(const WireList& wires, const ConnectList& connections,
                                  const GNDConnectList& contacts, const TransLineList& lines)
 {
-    const std::uint32_t n = std::uint32_t{wires.Total()} + connections.Count() + contacts.Count() +
-                            lines.PortUnknowns;
+    const std::uint32_t n =
+        std::uint32_t{wires.Total()} + connections.Count() + contacts.Count() + lines.PortUnknowns;
     if (n > 0xFFFFu)
         throw PlotDataError("The model has more unknowns than a result record can hold.");
     return static_cast<std::uint16_t>(n);
@@ -94,8 +94,8 @@ double CurrentsPowerFactor(WireList& wires, const TransLineList& lines,
         currents.size() >= lines.PortUnknowns ? currents.size() - lines.PortUnknowns : 0;
     double inputPower = 0.0;
     double loss = 0.0;
-    wires.PowerBudget(static_cast<std::uint16_t>(firstPort), currents.data(), frequency,
-                      inputPower, loss);
+    wires.PowerBudget(static_cast<std::uint16_t>(firstPort), currents.data(), frequency, inputPower,
+                      loss);
     return InputPowerScale(inputPower);
 }
 

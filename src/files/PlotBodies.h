@@ -205,11 +205,11 @@ void WritePatternCutPlot(platform::BinaryWriter& out, double frequency,
                          std::uint8_t cutFlag, std::uint16_t angleIndex, double peakDensity,
                          double averageDensity, double inputPowerOrAmplitude, double structureLoss);
 
-void WriteTwoCutsPlot(platform::BinaryWriter& out, double frequency,
-                      std::span<const complexd> ePhi, std::span<const complexd> eTheta,
-                      std::uint8_t cutFlag1, std::uint8_t cutFlag2, std::uint16_t angleIndex1,
-                      std::uint16_t angleIndex2, double peakDensity, double averageDensity,
-                      double inputPowerOrAmplitude, double structureLoss);
+void WriteTwoCutsPlot(platform::BinaryWriter& out, double frequency, std::span<const complexd> ePhi,
+                      std::span<const complexd> eTheta, std::uint8_t cutFlag1,
+                      std::uint8_t cutFlag2, std::uint16_t angleIndex1, std::uint16_t angleIndex2,
+                      double peakDensity, double averageDensity, double inputPowerOrAmplitude,
+                      double structureLoss);
 
 // ---- 3D viewer sections and the Smith chart body ----
 //
@@ -296,5 +296,5 @@ void WriteNearFieldLinePlot(platform::BinaryWriter& out, std::span<const complex
 void WriteNearFieldSweepPlot(std::int32_t index1, std::int32_t index2, std::int32_t index3,
                              WireList& wires, const ConnectList& connections,
                              const GNDConnectList& contacts, const TransLineList& lines,
-                             const std::filesystem::path& folder,
-                             platform::BinaryReader& fieldFile, platform::BinaryWriter& out);
+                             const std::filesystem::path& folder, platform::BinaryReader& fieldFile,
+                             platform::BinaryWriter& out);

@@ -184,8 +184,7 @@ void WriteNearFieldPlaneSectionHead(platform::BinaryWriter& out, std::int32_t pl
 
 void WriteNearFieldPlaneRecord(platform::BinaryWriter& out, std::span<const complexd> grid1,
                                std::span<const complexd> grid2, std::span<const complexd> grid3,
-                               std::int32_t planeOption, std::uint16_t fixedIndex,
-                               double frequency)
+                               std::int32_t planeOption, std::uint16_t fixedIndex, double frequency)
 {
     const NearGrids g = CheckedNearGrids(grid1, grid2, grid3);
     const PlaneAxes axes = AxesOfPlane(planeOption);

@@ -22,8 +22,7 @@ namespace {
 
 // Writes quantity `subKind` of impedance z carrying current i (already
 // multiplied by the input-power factor).
-void WriteCircuitQuantity(platform::BinaryWriter& out, std::int32_t subKind, complexd z,
-                          complexd i)
+void WriteCircuitQuantity(platform::BinaryWriter& out, std::int32_t subKind, complexd z, complexd i)
 {
     const double z0 = AppSettings.RefImpedance;
     const complexd gamma = complexd(z.real() - z0, z.imag()) / complexd(z.real() + z0, z.imag());
@@ -225,7 +224,8 @@ void WriteScatteringSweepPlot(std::int32_t subKind, platform::BinaryReader& poyn
 
     const double r = AppSettings.FarFieldDistance;
     const double sphere = kFourPi * (r * r);
-    const double eta = std::sqrt(kMu0 * AppSettings.MediumMuR / (kEpsilon0 * AppSettings.MediumEpsR));
+    const double eta =
+        std::sqrt(kMu0 * AppSettings.MediumMuR / (kEpsilon0 * AppSettings.MediumEpsR));
     const double e = AppSettings.IncidentEMajor;
     const double ea = AppSettings.IncidentEMajor * AppSettings.IncidentAxialRatio;
     const double e0Squared = e * e + ea * ea;
@@ -239,8 +239,8 @@ void WriteScatteringSweepPlot(std::int32_t subKind, platform::BinaryReader& poyn
         if (!ReadPowerRecord(poyntingFile, static_cast<std::uint16_t>(i), record))
             ThrowRecordMismatch("power", i);
         const double sigma = c * record.PeakDensity;
-        const double squareWavelengths = sigma * (f * f) * kMu0 * AppSettings.MediumMuR * kEpsilon0 *
-                                         AppSettings.MediumEpsR;
+        const double squareWavelengths =
+            sigma * (f * f) * kMu0 * AppSettings.MediumMuR * kEpsilon0 * AppSettings.MediumEpsR;
         double value = 0.0;
         switch (subKind) {
         case 0:

@@ -181,11 +181,11 @@ void WritePatternCutPlot(platform::BinaryWriter& out, double frequency,
     WriteRecordEnd(out, peakDensity, averageDensity, inputPowerOrAmplitude, structureLoss);
 }
 
-void WriteTwoCutsPlot(platform::BinaryWriter& out, double frequency,
-                      std::span<const complexd> ePhi, std::span<const complexd> eTheta,
-                      std::uint8_t cutFlag1, std::uint8_t cutFlag2, std::uint16_t angleIndex1,
-                      std::uint16_t angleIndex2, double peakDensity, double averageDensity,
-                      double inputPowerOrAmplitude, double structureLoss)
+void WriteTwoCutsPlot(platform::BinaryWriter& out, double frequency, std::span<const complexd> ePhi,
+                      std::span<const complexd> eTheta, std::uint8_t cutFlag1,
+                      std::uint8_t cutFlag2, std::uint16_t angleIndex1, std::uint16_t angleIndex2,
+                      double peakDensity, double averageDensity, double inputPowerOrAmplitude,
+                      double structureLoss)
 {
     const Grids grids = CheckedGrids(ePhi, eTheta);
     const Cut cut1 = MakeCut(cutFlag1, angleIndex1, grids.phiCount, grids.thetaCount);

@@ -132,8 +132,8 @@ void WriteNearFieldLinePlot(platform::BinaryWriter& out, std::span<const complex
 void WriteNearFieldSweepPlot(std::int32_t index1, std::int32_t index2, std::int32_t index3,
                              WireList& wires, const ConnectList& connections,
                              const GNDConnectList& contacts, const TransLineList& lines,
-                             const std::filesystem::path& folder,
-                             platform::BinaryReader& fieldFile, platform::BinaryWriter& out)
+                             const std::filesystem::path& folder, platform::BinaryReader& fieldFile,
+                             platform::BinaryWriter& out)
 {
     const AppSettingsBlock& s = AppSettings;
     const NearAxis axis1 = NearFieldAxis(1);

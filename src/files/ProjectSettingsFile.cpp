@@ -17,11 +17,14 @@ using platform::BinaryWriter;
 // holds (the cable presets are counted by CableTypeCount).
 constexpr int kFrequencyUnits = static_cast<int>(FrequencyUnitTable.size());
 constexpr int kLengthUnits = static_cast<int>(LengthUnitTable.size());
-constexpr int kGroundTypes = 29;       // soil presets of the real ground
-constexpr int kSlabMaterials = 32;     // substrate material presets
-constexpr int kTunerTypes = 7;         // matching networks
+constexpr int kGroundTypes = 29;    // soil presets of the real ground
+constexpr int kSlabMaterials = 32;  // substrate material presets
+constexpr int kTunerTypes = 7;      // matching networks
 
-bool InRange(std::int64_t value, std::int64_t lo, std::int64_t hi) { return value >= lo && value <= hi; }
+bool InRange(std::int64_t value, std::int64_t lo, std::int64_t hi)
+{
+    return value >= lo && value <= hi;
+}
 
 void WriteFlag(BinaryWriter& out, std::uint8_t flag) { out.I32(flag != 0 ? 1 : 0); }
 
@@ -171,10 +174,17 @@ void ReadCurrentLayout(BinaryReader& in, AppSettingsBlock& s)
 
     // The ground plane's height follows from the environment.
     switch (s.EnvironmentKind) {
-    case 1: s.GroundZ = s.GroundHeight; break;
-    case 2: s.GroundZ = 0.0; break;
-    case 3: s.GroundZ = -s.SlabThickness; break;
-    default: break;
+    case 1:
+        s.GroundZ = s.GroundHeight;
+        break;
+    case 2:
+        s.GroundZ = 0.0;
+        break;
+    case 3:
+        s.GroundZ = -s.SlabThickness;
+        break;
+    default:
+        break;
     }
 }
 
@@ -243,10 +253,7 @@ void ReadOldestLayout(BinaryReader& in, AppSettingsBlock& s)
     s.FarFieldDone = ReadFlag(in);
 }
 
-bool IsKnownVersion(std::uint16_t v)
-{
-    return v <= 27 || v == 30 || v == 35 || v >= 50;
-}
+bool IsKnownVersion(std::uint16_t v) { return v <= 27 || v == 30 || v == 35 || v >= 50; }
 
 // The values every later user indexes or divides by: the codes, the preset
 // and frequency indices, and the frequency list.
@@ -270,9 +277,9 @@ bool IsSound(const AppSettingsBlock& s, std::uint16_t version)
     const std::int64_t lastFrequency = s.FrequencyCount - 1;
     return InRange(s.CableType, 0, CableTypeCount - 1) &&
            InRange(s.LineFreqIndex, -1, lastFrequency) && InRange(s.LineLoadType, 0, 1) &&
-           InRange(s.RealGroundModel, 0, 2) &&
-           s.GroundTypeIndex < kGroundTypes && s.FiniteSlab <= 1 &&
-           s.SlabMaterialIndex < kSlabMaterials && InRange(s.TunerType, 0, kTunerTypes - 1) &&
+           InRange(s.RealGroundModel, 0, 2) && s.GroundTypeIndex < kGroundTypes &&
+           s.FiniteSlab <= 1 && s.SlabMaterialIndex < kSlabMaterials &&
+           InRange(s.TunerType, 0, kTunerTypes - 1) &&
            InRange(s.TunerFreqIndex, -1, lastFrequency) && InRange(s.TunerLoadType, 0, 2) &&
            s.ZinPlotType <= 2;
 }

@@ -252,9 +252,8 @@ constexpr std::size_t kStripRows = 16;
 
 bool PivotsInRange(std::span<const std::int32_t> pivots, std::size_t n)
 {
-    return std::all_of(pivots.begin(), pivots.end(), [n](std::int32_t p) {
-        return p >= 1 && static_cast<std::size_t>(p) <= n;
-    });
+    return std::all_of(pivots.begin(), pivots.end(),
+                       [n](std::int32_t p) { return p >= 1 && static_cast<std::size_t>(p) <= n; });
 }
 
 template <class T>

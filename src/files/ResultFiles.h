@@ -96,13 +96,13 @@ bool ReadFieldGridRecord(platform::BinaryReader& in, std::uint16_t index, std::u
 // ---- PowerRecord ----
 
 struct PowerRecord {
-    double Frequency = 0.0;        // Hz
-    double PeakDensity = 0.0;      // W/m^2
-    double AverageDensity = 0.0;   // W/m^2
-    double PhiOfMax = 0.0;         // rad
-    double ThetaOfMax = 0.0;       // rad
-    double InputPower = 0.0;       // W
-    double StructureLoss = 0.0;    // W
+    double Frequency = 0.0;       // Hz
+    double PeakDensity = 0.0;     // W/m^2
+    double AverageDensity = 0.0;  // W/m^2
+    double PhiOfMax = 0.0;        // rad
+    double ThetaOfMax = 0.0;      // rad
+    double InputPower = 0.0;      // W
+    double StructureLoss = 0.0;   // W
 };
 
 void WritePowerRecord(platform::BinaryWriter& out, const PowerRecord& record);

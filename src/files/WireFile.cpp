@@ -31,10 +31,7 @@ bool IsImpedanceKind(std::int32_t kind)
 }
 
 // A load is an impedance or a transmission-line port marker.
-bool IsLoadKind(std::int32_t kind)
-{
-    return IsImpedanceKind(kind) || kind == LoadKind::PortMarker;
-}
+bool IsLoadKind(std::int32_t kind) { return IsImpedanceKind(kind) || kind == LoadKind::PortMarker; }
 
 // The kinds of the wire's loads and sources are ones the model knows.
 void CheckLoadsAndSources(const Wire& wire)

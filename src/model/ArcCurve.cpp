@@ -28,8 +28,8 @@ void ArcCurve::SetByThreePoints(double x1, double y1, double z1, double x2, doub
     UpdateOpenStep();
 }
 
-void ArcCurve::SetByStartCenterEnd(double sx, double sy, double sz, double cx, double cy,
-                                   double cz, double qx, double qy, double qz, bool store)
+void ArcCurve::SetByStartCenterEnd(double sx, double sy, double sz, double cx, double cy, double cz,
+                                   double qx, double qy, double qz, bool store)
 {
     Mode = ByStartCenterEnd;
     Center = {cx, cy, cz};
@@ -45,7 +45,8 @@ void ArcCurve::SetByStartCenterEnd(double sx, double sy, double sz, double cx, d
     if (store) {
         const double ql = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
         T0 = 0.0;
-        T1 = AngleOf(U[0] * q[0] + U[1] * q[1] + U[2] * q[2], V[0] * q[0] + V[1] * q[1] + V[2] * q[2]);
+        T1 = AngleOf(U[0] * q[0] + U[1] * q[1] + U[2] * q[2],
+                     V[0] * q[0] + V[1] * q[1] + V[2] * q[2]);
         Start = {sx, sy, sz};
         End = {cx + q[0] * Radius / ql, cy + q[1] * Radius / ql, cz + q[2] * Radius / ql};
     }
@@ -58,10 +59,7 @@ void ArcCurve::PointTangentAt(double t, double& x, double& y, double& z, double&
     CirclePointTangent(Radius, t, x, y, z, dx, dy, dz);
 }
 
-double ArcCurve::LengthBetween(double ta, double tb) const
-{
-    return Radius * (tb - ta);
-}
+double ArcCurve::LengthBetween(double ta, double tb) const { return Radius * (tb - ta); }
 
 void ArcCurve::WriteRecord(platform::BinaryWriter& out) const
 {

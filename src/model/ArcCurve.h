@@ -6,8 +6,9 @@
 class ArcCurve : public Curve {
 public:
     // Definition modes.
-    static constexpr std::int32_t ByThreePoints = 0;        // defining values: the second point
-    static constexpr std::int32_t ByStartCenterEnd = 1;     // defining values: the third point as entered
+    static constexpr std::int32_t ByThreePoints = 0;  // defining values: the second point
+    static constexpr std::int32_t ByStartCenterEnd =
+        1;  // defining values: the third point as entered
 
     std::int32_t Mode = ByThreePoints;
     double Radius = 0.0;

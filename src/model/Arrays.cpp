@@ -103,8 +103,8 @@ void FreeMatrix(T** m, long rl)
 }
 
 template <class T>
-T*** AllocTensor(long rl, long rh, long cl, long ch, long dl, long dh,
-                 const char* failure1, const char* failure2, const char* failure3)
+T*** AllocTensor(long rl, long rh, long cl, long ch, long dl, long dh, const char* failure1,
+                 const char* failure2, const char* failure3)
 {
     std::size_t nrow = 0;
     std::size_t ncol = 0;
@@ -230,9 +230,9 @@ double*** AllocDouble3Tensor(long rl, long rh, long cl, long ch, long dl, long d
 
 complexd*** AllocComplex3Tensor(long rl, long rh, long cl, long ch, long dl, long dh)
 {
-    return AllocTensor<complexd>(rl, rh, cl, ch, dl, dh, "Allocation failure 1 in complexd 3-tensor",
-                                 "Allocation failure 2 in complexd 3-tensor",
-                                 "Allocation failure 3 in complexd 3-tensor");
+    return AllocTensor<complexd>(
+        rl, rh, cl, ch, dl, dh, "Allocation failure 1 in complexd 3-tensor",
+        "Allocation failure 2 in complexd 3-tensor", "Allocation failure 3 in complexd 3-tensor");
 }
 
 void FreeFloatVector(float* v, long lo, long /*hi*/) { FreeVector(v, lo); }
@@ -251,10 +251,7 @@ void FreeComplexMatrix(complexd** m, long rl, long /*rh*/, long /*cl*/, long /*c
     FreeMatrix(m, rl);
 }
 
-void FreeIntMatrix(int** m, long rl, long /*rh*/, long /*cl*/, long /*ch*/)
-{
-    FreeMatrix(m, rl);
-}
+void FreeIntMatrix(int** m, long rl, long /*rh*/, long /*cl*/, long /*ch*/) { FreeMatrix(m, rl); }
 
 void FreeDouble3Tensor(double*** t, long rl, long /*rh*/, long /*cl*/, long /*ch*/, long /*dl*/,
                        long /*dh*/)

@@ -185,8 +185,8 @@ const CableType& Row(std::uint16_t cableType)
 }
 }  // namespace
 
-void GetCableParameters(std::uint16_t cableType, double& z0, double& velocityFactor,
-                        double& loss1, double& loss2, double& loss3, double& loss4)
+void GetCableParameters(std::uint16_t cableType, double& z0, double& velocityFactor, double& loss1,
+                        double& loss2, double& loss3, double& loss4)
 {
     const CableType& row = Row(cableType);
     z0 = row.z0;

@@ -18,10 +18,10 @@ struct CableType {
     const char* name;  // as the cable lists show it (some names end in a blank)
     double z0;         // nominal characteristic impedance, ohms
     double velocityFactor;
-    double loss1;      // attenuation 1, or K0
-    double loss2;      // frequency 1, or K1
-    double loss3;      // attenuation 2, or K2
-    double loss4;      // frequency 2, or 0
+    double loss1;  // attenuation 1, or K0
+    double loss2;  // frequency 1, or K1
+    double loss3;  // attenuation 2, or K2
+    double loss4;  // frequency 2, or 0
 };
 
 // Number of presets (indices 0 to CableTypeCount - 1).
@@ -38,8 +38,8 @@ constexpr bool CableUsesRlgcModel(std::uint16_t cableType)
 
 // The six values of preset `cableType` in the order Z0, velocity factor,
 // loss 1 .. loss 4. Throws std::out_of_range for an index past the table.
-void GetCableParameters(std::uint16_t cableType, double& z0, double& velocityFactor,
-                        double& loss1, double& loss2, double& loss3, double& loss4);
+void GetCableParameters(std::uint16_t cableType, double& z0, double& velocityFactor, double& loss1,
+                        double& loss2, double& loss3, double& loss4);
 
 // The entry of the transmission-line dialog's cable list: the index in three
 // digits, " - " and the name ("060 - LMR-100A TMS"). Throws std::out_of_range

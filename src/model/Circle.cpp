@@ -14,8 +14,8 @@ void Circle::UpdateClosedStep()
     Step = (T1 - T0) / (N == 0 ? 1 : N);
 }
 
-void Circle::PlaceByAngles(double cx, double cy, double cz, double radius, double phi,
-                           double theta, double rotation, bool store)
+void Circle::PlaceByAngles(double cx, double cy, double cz, double radius, double phi, double theta,
+                           double rotation, bool store)
 {
     Center = {cx, cy, cz};
     Radius = radius;
@@ -74,10 +74,7 @@ void Circle::PointTangentAt(double t, double& x, double& y, double& z, double& d
     CirclePointTangent(Radius, t, x, y, z, dx, dy, dz);
 }
 
-double Circle::LengthBetween(double ta, double tb) const
-{
-    return Radius * (tb - ta);
-}
+double Circle::LengthBetween(double ta, double tb) const { return Radius * (tb - ta); }
 
 void Circle::WriteRecord(platform::BinaryWriter& out) const
 {
@@ -87,10 +84,17 @@ void Circle::WriteRecord(platform::BinaryWriter& out) const
     out.I32(Mode);
     std::size_t count = 0;
     switch (Mode) {
-    case ByCenterRadiusAngles: count = 3; break;
-    case ByThreePoints: count = 6; break;
-    case ByCenterRadiusVector: count = 4; break;
-    default: break;
+    case ByCenterRadiusAngles:
+        count = 3;
+        break;
+    case ByThreePoints:
+        count = 6;
+        break;
+    case ByCenterRadiusVector:
+        count = 4;
+        break;
+    default:
+        break;
     }
     for (std::size_t i = 0; i < count; ++i)
         out.F64(DefiningValueOr0(i));

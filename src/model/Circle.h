@@ -7,8 +7,9 @@
 class Circle : public Curve {
 public:
     // Definition modes.
-    static constexpr std::int32_t ByCenterRadiusAngles = 0;  // defining values: phi, theta, rotation
-    static constexpr std::int32_t ByThreePoints = 1;         // the second and the third point
+    static constexpr std::int32_t ByCenterRadiusAngles =
+        0;                                            // defining values: phi, theta, rotation
+    static constexpr std::int32_t ByThreePoints = 1;  // the second and the third point
     static constexpr std::int32_t ByCenterRadiusVector = 2;  // normal x, y, z, rotation
 
     std::int32_t Mode = ByCenterRadiusAngles;

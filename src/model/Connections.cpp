@@ -61,10 +61,7 @@ void Connection::Set(const std::array<double, 3>& point, double radius, Wire* a,
 // ConnectList
 // ---------------------------------------------------------------------------
 
-ConnectList::~ConnectList()
-{
-    Clear();
-}
+ConnectList::~ConnectList() { Clear(); }
 
 void ConnectList::Append(std::unique_ptr<Connection> connection)
 {
@@ -72,19 +69,13 @@ void ConnectList::Append(std::unique_ptr<Connection> connection)
                   "The model has more junctions than can be numbered");
 }
 
-void ConnectList::Clear()
-{
-    FreeChain(head_, tail_, count_);
-}
+void ConnectList::Clear() { FreeChain(head_, tail_, count_); }
 
 // ---------------------------------------------------------------------------
 // GNDConnectList
 // ---------------------------------------------------------------------------
 
-GNDConnectList::~GNDConnectList()
-{
-    Clear();
-}
+GNDConnectList::~GNDConnectList() { Clear(); }
 
 void GNDConnectList::Append(std::unique_ptr<GNDConnection> connection)
 {
@@ -92,7 +83,4 @@ void GNDConnectList::Append(std::unique_ptr<GNDConnection> connection)
                   "The model has more ground contacts than can be numbered");
 }
 
-void GNDConnectList::Clear()
-{
-    FreeChain(head_, tail_, count_);
-}
+void GNDConnectList::Clear() { FreeChain(head_, tail_, count_); }

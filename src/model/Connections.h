@@ -20,11 +20,11 @@ class WireList;
 
 // One wire-to-wire junction.
 struct Connection {
-    Wire* WireA = nullptr;      // the later wire in list order (the one being appended)
-    Wire* WireB = nullptr;      // the earlier wire it is joined to
-    std::int32_t EndA = 0;      // 0: the junction is at WireA's start, 1: at its end
-    std::int32_t EndB = 0;      // 0: the junction is at WireB's start, 1: at its end
-    Connection* Next = nullptr; // next junction of the list
+    Wire* WireA = nullptr;       // the later wire in list order (the one being appended)
+    Wire* WireB = nullptr;       // the earlier wire it is joined to
+    std::int32_t EndA = 0;       // 0: the junction is at WireA's start, 1: at its end
+    std::int32_t EndB = 0;       // 0: the junction is at WireB's start, 1: at its end
+    Connection* Next = nullptr;  // next junction of the list
 
     // Stores the two wires and derives both end fields: an end field is 0
     // when the wire's start coincides with the junction point (the wire's own
@@ -34,9 +34,9 @@ struct Connection {
 
 // One wire-to-ground contact.
 struct GNDConnection {
-    Wire* GroundedWire = nullptr;  // the wire touching the ground
-    std::int32_t End = 0;          // 0: its start touches the ground, 1: its end
-    GNDConnection* Next = nullptr; // next contact of the list
+    Wire* GroundedWire = nullptr;   // the wire touching the ground
+    std::int32_t End = 0;           // 0: its start touches the ground, 1: its end
+    GNDConnection* Next = nullptr;  // next contact of the list
 
     void Set(Wire* wire, std::int32_t end)
     {

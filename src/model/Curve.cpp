@@ -18,9 +18,12 @@ void Curve::RotateAboutAxis(double& x, double& y, double& z, double alpha) const
     const double s = std::sin(alpha);
     const double k = 1.0 - c;
     const double nx = Normal[0], ny = Normal[1], nz = Normal[2];
-    const double rx = (c + k * nx * nx) * x + (k * nx * ny - s * nz) * y + (k * nx * nz + s * ny) * z;
-    const double ry = (k * nx * ny + s * nz) * x + (c + k * ny * ny) * y + (k * ny * nz - s * nx) * z;
-    const double rz = (k * nx * nz - s * ny) * x + (k * ny * nz + s * nx) * y + (c + k * nz * nz) * z;
+    const double rx =
+        (c + k * nx * nx) * x + (k * nx * ny - s * nz) * y + (k * nx * nz + s * ny) * z;
+    const double ry =
+        (k * nx * ny + s * nz) * x + (c + k * ny * ny) * y + (k * ny * nz - s * nx) * z;
+    const double rz =
+        (k * nx * nz - s * ny) * x + (k * ny * nz + s * nx) * y + (c + k * nz * nz) * z;
     x = rx;
     y = ry;
     z = rz;

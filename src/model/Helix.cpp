@@ -30,9 +30,9 @@ void Helix::StoreTurnsFromStart(double sx, double sy, double sz)
     PointTangentAt(T1, End[0], End[1], End[2], dx, dy, dz);
 }
 
-void Helix::SetByStartRadiusPitchTurns(double sx, double sy, double sz, double radius,
-                                       double pitch, double turns, double phi, double theta,
-                                       double rotation, bool store)
+void Helix::SetByStartRadiusPitchTurns(double sx, double sy, double sz, double radius, double pitch,
+                                       double turns, double phi, double theta, double rotation,
+                                       bool store)
 {
     Mode = ByAngles;
     DefiningValues = {phi, theta, rotation};
@@ -115,10 +115,17 @@ void Helix::WriteRecord(platform::BinaryWriter& out) const
     out.I32(Mode);
     std::size_t count = 0;
     switch (Mode) {
-    case ByAngles: count = 3; break;
-    case ByStartEnd: count = 1; break;
-    case ByAxisVector: count = 4; break;
-    default: break;
+    case ByAngles:
+        count = 3;
+        break;
+    case ByStartEnd:
+        count = 1;
+        break;
+    case ByAxisVector:
+        count = 4;
+        break;
+    default:
+        break;
     }
     for (std::size_t i = 0; i < count; ++i)
         out.F64(DefiningValueOr0(i));
@@ -145,8 +152,8 @@ void Helix::ReadRecord(platform::BinaryReader& in, std::uint16_t version)
                                  turns, rotation, false);
     } else if (mode == ByAxisVector) {
         const double ax = in.F64(), ay = in.F64(), az = in.F64(), rotation = in.F64();
-        SetByStartRadiusPitchTurnsVector(Start[0], Start[1], Start[2], radius, pitch, turns, ax,
-                                         ay, az, rotation, false);
+        SetByStartRadiusPitchTurnsVector(Start[0], Start[1], Start[2], radius, pitch, turns, ax, ay,
+                                         az, rotation, false);
     } else {
         throw WireRecordError("Helix record has the unknown mode " + std::to_string(mode));
     }

@@ -13,10 +13,10 @@ public:
 
     std::int32_t Mode = ByAngles;
     double Radius = 0.0;
-    double Pitch = 0.0;   // advance along the axis per turn
+    double Pitch = 0.0;  // advance along the axis per turn
     double Turns = 0.0;
-    double Rise = 0.0;    // c = pitch / (2 pi), advance per radian
-    Point3 AxisStep{};    // c n, the advance vector per radian
+    double Rise = 0.0;  // c = pitch / (2 pi), advance per radian
+    Point3 AxisStep{};  // c n, the advance vector per radian
 
     Helix();
 

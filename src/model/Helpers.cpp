@@ -15,10 +15,7 @@ long double SquareOf(double x)
     return e * e;
 }
 
-bool IsOdd(std::uint16_t count)
-{
-    return (count & 1u) != 0;
-}
+bool IsOdd(std::uint16_t count) { return (count & 1u) != 0; }
 
 // ---------------------------------------------------------------------------
 // Conductor materials
@@ -114,8 +111,8 @@ AngleFrame FrameFromAngles(double phi, double theta)
     return f;
 }
 
-void UnitCrossProduct(double ax, double ay, double az, double bx, double by, double bz,
-                      double& ox, double& oy, double& oz)
+void UnitCrossProduct(double ax, double ay, double az, double bx, double by, double bz, double& ox,
+                      double& oy, double& oz)
 {
     double x = ay * bz - az * by;
     double y = az * bx - ax * bz;
@@ -137,8 +134,8 @@ void UnitCrossProduct(const double a[3], const double b[3], double o[3])
 }
 
 void RotatePointAboutAxis(double x, double y, double z, double ax, double ay, double az,
-                          double theta, double phi, double alpha,
-                          double& rx, double& ry, double& rz)
+                          double theta, double phi, double alpha, double& rx, double& ry,
+                          double& rz)
 {
     // Unit axis direction.
     const double ux = std::sin(theta) * std::cos(phi);
@@ -165,10 +162,7 @@ void RotatePointAboutAxis(double x, double y, double z, double ax, double ay, do
     rz = wz + pz * c + cz * s;
 }
 
-double SignOf(double x)
-{
-    return x >= 0.0 ? 1.0 : -1.0;
-}
+double SignOf(double x) { return x >= 0.0 ? 1.0 : -1.0; }
 
 bool SolveQuadratic(double a, double b, double c, double tolerance, double& root1, double& root2)
 {

@@ -91,9 +91,9 @@ std::string FormatDecimalForFile(QString& text, bool commaDecimal);
 // ---------------------------------------------------------------------------
 
 struct ConductorMaterial {
-    std::uint8_t index;   // 0 "Custom" (no preset), 1 to 23 the presets
+    std::uint8_t index;  // 0 "Custom" (no preset), 1 to 23 the presets
     const char* name;
-    double resistivity;   // ohm metres
+    double resistivity;  // ohm metres
 };
 
 // Number of conductor presets (indices 1 to ConductorMaterialCount).
@@ -134,16 +134,16 @@ AngleFrame FrameFromAngles(double phi, double theta);
 
 // o = a x b divided by its length; the zero vector when the length is exactly
 // 0. The output may share storage with an input.
-void UnitCrossProduct(double ax, double ay, double az, double bx, double by, double bz,
-                      double& ox, double& oy, double& oz);
+void UnitCrossProduct(double ax, double ay, double az, double bx, double by, double bz, double& ox,
+                      double& oy, double& oz);
 void UnitCrossProduct(const double a[3], const double b[3], double o[3]);
 
 // Rotates the point (x, y, z) right-handedly by `alpha` about the axis through
 // (ax, ay, az) with the direction (sin theta cos phi, sin theta sin phi,
 // cos theta). The result may share storage with the point.
 void RotatePointAboutAxis(double x, double y, double z, double ax, double ay, double az,
-                          double theta, double phi, double alpha,
-                          double& rx, double& ry, double& rz);
+                          double theta, double phi, double alpha, double& rx, double& ry,
+                          double& rz);
 
 // 1 when x >= 0 (negative zero included), else -1.
 double SignOf(double x);

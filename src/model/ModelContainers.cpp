@@ -70,7 +70,4 @@ void ReleaseModelContainers()
     CurrentTransLine = nullptr;
 }
 
-void ReleaseMainUnitString()
-{
-    AppSettings.RecentFilePath = QString();
-}
+void ReleaseMainUnitString() { AppSettings.RecentFilePath = QString(); }

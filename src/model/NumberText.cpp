@@ -68,10 +68,7 @@ QString DecimalSymbol()
     return QLocale::system().decimalPoint();
 }
 
-bool SystemUsesDecimalComma()
-{
-    return DecimalSymbol() == QStringLiteral(",");
-}
+bool SystemUsesDecimalComma() { return DecimalSymbol() == QStringLiteral(","); }
 
 ScopedDecimalSymbol::ScopedDecimalSymbol(const QString& symbol)
 {
@@ -100,17 +97,14 @@ QString FormatNumber(double value, int significantDigits, const QString& decimal
     int precision = significantDigits < 0 ? 6 : significantDigits;
     precision = std::clamp(precision, 1, MaxPrecision);
     char buffer[MaxPrecision + 64];
-    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                                 std::chars_format::general, precision);
+    const std::to_chars_result r =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
     if (r.ec != std::errc())
         return QString();  // cannot happen: the buffer holds the longest text
     return LocalizeNumberText(buffer, r.ptr, decimalSymbol);
 }
 
-QString FloatToText(double value)
-{
-    return FloatToText(value, DecimalSymbol());
-}
+QString FloatToText(double value) { return FloatToText(value, DecimalSymbol()); }
 
 QString FloatToText(double value, const QString& decimalSymbol)
 {
@@ -123,8 +117,8 @@ QString FloatToText(double value, const QString& decimalSymbol)
 
     // Round to 15 significant digits: d.dddddddddddddde[+-]x.
     char buffer[64];
-    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                                 std::chars_format::scientific, 14);
+    const std::to_chars_result r =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
     const std::string sci(buffer, r.ptr);
     const std::size_t ePos = sci.find('e');
     const bool negative = sci[0] == '-';
@@ -163,10 +157,7 @@ QString FloatToText(double value, const QString& decimalSymbol)
     return LocalizeNumberText(out.data(), out.data() + out.size(), decimalSymbol);
 }
 
-double TextToFloat(const QString& text)
-{
-    return TextToFloat(text, DecimalSymbol());
-}
+double TextToFloat(const QString& text) { return TextToFloat(text, DecimalSymbol()); }
 
 double TextToFloat(const QString& text, const QString& decimalSymbol)
 {
@@ -221,10 +212,7 @@ double TextToFloat(const QString& text, const QString& decimalSymbol)
     return value;
 }
 
-double ParseDecimal(QString& text)
-{
-    return ParseDecimal(text, AppSettings.CommaDecimal != 0);
-}
+double ParseDecimal(QString& text) { return ParseDecimal(text, AppSettings.CommaDecimal != 0); }
 
 double ParseDecimal(QString& text, bool commaDecimal)
 {

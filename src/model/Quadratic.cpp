@@ -55,7 +55,8 @@ double Quadratic::LengthBetween(double ta, double tb) const
     const double cz = u[0] * v[1] - u[1] * v[0];
     const double h = std::sqrt(cx * cx + cy * cy + cz * cz) / uu;
     auto along = [&](double t) {
-        return (u[0] * (t * u[0] + v[0]) + u[1] * (t * u[1] + v[1]) + u[2] * (t * u[2] + v[2])) / uu;
+        return (u[0] * (t * u[0] + v[0]) + u[1] * (t * u[1] + v[1]) + u[2] * (t * u[2] + v[2])) /
+               uu;
     };
     return HypotPathLength(along(ta), along(tb), h, tb - ta);
 }

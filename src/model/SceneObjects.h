@@ -13,9 +13,9 @@
 // The small axis triad.
 class Axis {
 public:
-    std::int32_t X = 0;   // canvas x of the triad's origin, set at every paint
-    std::int32_t Y = 0;   // canvas y of the triad's origin, set at every paint
-    float Size = 50.0f;   // pixels per unit axis length
+    std::int32_t X = 0;  // canvas x of the triad's origin, set at every paint
+    std::int32_t Y = 0;  // canvas y of the triad's origin, set at every paint
+    float Size = 50.0f;  // pixels per unit axis length
 
     void SetPosition(std::int32_t x, std::int32_t y)
     {
@@ -35,9 +35,9 @@ public:
     std::uint8_t ShowYPlus = 1;
     std::uint8_t ShowZMinus = 0;
     std::uint8_t ShowZPlus = 1;
-    std::uint8_t ShowTicks = 0;   // ticks with value labels
+    std::uint8_t ShowTicks = 0;                  // ticks with value labels
     platform::Color Color = platform::clSilver;  // pen colour of the axes
-    std::int32_t TickCount = 4;   // ticks per half-axis (the drawing uses the low 8 bits)
+    std::int32_t TickCount = 4;  // ticks per half-axis (the drawing uses the low 8 bits)
 
     // Painted with the workspace; lengthFactor is the display factor of
     // lengths for the tick labels.
@@ -48,8 +48,8 @@ public:
 class GroundScreen {
 public:
     platform::Color Color = platform::clSilver;  // pen colour
-    std::int32_t Radials = 120;  // number of radials drawn
-    float Length = 0.25f;        // radial length, metres
+    std::int32_t Radials = 120;                  // number of radials drawn
+    float Length = 0.25f;                        // radial length, metres
 
     // Painted with the workspace.
     void DrawOnCanvas() const;
@@ -59,9 +59,9 @@ public:
 class Substrate {
 public:
     platform::Color Color = platform::clSilver;  // pen colour
-    float LengthX = 2.0f;    // size along x, metres
-    float LengthY = 2.0f;    // size along y, metres
-    float BottomZ = -0.01f;  // z of the bottom face, metres
+    float LengthX = 2.0f;                        // size along x, metres
+    float LengthY = 2.0f;                        // size along y, metres
+    float BottomZ = -0.01f;                      // z of the bottom face, metres
 
     // Painted with the workspace.
     void DrawOnCanvas() const;

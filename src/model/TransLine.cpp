@@ -14,8 +14,8 @@
 
 void TransLine::Set(const Point3& end1, const Point3& end2, std::uint8_t end1OnPort,
                     std::uint8_t end2OnPort, std::uint16_t cableType, double z0,
-                    double velocityFactor, double length, double loss1, double loss2,
-                    double loss3, double loss4, complexd y1, complexd y2)
+                    double velocityFactor, double length, double loss1, double loss2, double loss3,
+                    double loss4, complexd y1, complexd y2)
 {
     End1 = end1;
     End2 = end2;
@@ -140,8 +140,8 @@ void TransLine::ReadRecord(platform::BinaryReader& in, std::uint16_t version)
     const complexd y2 = in.ComplexD();
     const std::int32_t color = in.I32();
 
-    Set(end1, end2, end1OnPort, end2OnPort, cableType, z0, velocityFactor, length, loss[0],
-        loss[1], loss[2], loss[3], y1, y2);
+    Set(end1, end2, end1OnPort, end2OnPort, cableType, z0, velocityFactor, length, loss[0], loss[1],
+        loss[2], loss[3], y1, y2);
     Color = static_cast<platform::Color>(color);
 }
 
@@ -164,10 +164,7 @@ void DrawViewLine(const std::array<float, 3>& p1, const std::array<float, 3>& p2
 // TransLineList
 // ---------------------------------------------------------------------------
 
-TransLineList::~TransLineList()
-{
-    Clear();
-}
+TransLineList::~TransLineList() { Clear(); }
 
 void TransLineList::Append(std::unique_ptr<TransLine> line)
 {
@@ -212,10 +209,7 @@ bool TransLineList::Delete(TransLine* line)
     return true;
 }
 
-void TransLineList::DeleteCurrentLine()
-{
-    Delete(CurrentTransLine);
-}
+void TransLineList::DeleteCurrentLine() { Delete(CurrentTransLine); }
 
 void TransLineList::Clear()
 {

@@ -37,11 +37,11 @@ public:
     static constexpr platform::Color kDefaultColor = 0x00A5FF;
 
     // ---- Fields ----
-    Point3 End1{};               // point of port 1, metres
-    Point3 End2{};               // point of port 2, metres
-    std::uint8_t End1OnPort = 0; // 1 when end 1 lies on a port marker
-    std::uint8_t End2OnPort = 0; // 1 when end 2 lies on a port marker
-    std::uint16_t CableType = 0; // index into CableTypeTable; selects the loss model
+    Point3 End1{};                // point of port 1, metres
+    Point3 End2{};                // point of port 2, metres
+    std::uint8_t End1OnPort = 0;  // 1 when end 1 lies on a port marker
+    std::uint8_t End2OnPort = 0;  // 1 when end 2 lies on a port marker
+    std::uint16_t CableType = 0;  // index into CableTypeTable; selects the loss model
     // Nominal characteristic impedance, ohms. Negative reverses the sign of
     // y12; 0 means a network given directly by its admittances.
     double Z0 = 0.0;
@@ -50,8 +50,8 @@ public:
     // Two-point model: attenuation 1 (dB/100 m), frequency 1 (Hz),
     // attenuation 2 (dB/100 m), frequency 2 (Hz). RLGC model: K0, K1, K2, unused.
     std::array<double, 4> Loss{};
-    complexd Y1{};  // shunt admittance added at port 1, siemens
-    complexd Y2{};  // shunt admittance added at port 2, siemens
+    complexd Y1{};              // shunt admittance added at port 1, siemens
+    complexd Y2{};              // shunt admittance added at port 2, siemens
     platform::Color Color = 0;  // pen colour, 0x00BBGGRR
     // Two-port admittances at the frequency of the running solve.
     complexd Y11{}, Y12{}, Y22{};

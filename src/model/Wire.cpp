@@ -152,10 +152,7 @@ void Wire::ExtendViewExtentBySamples(float delta) const
     } while (t <= T1);
 }
 
-void Wire::UpdateOpenStep()
-{
-    Step = (T1 - T0) / (N + 1);
-}
+void Wire::UpdateOpenStep() { Step = (T1 - T0) / (N + 1); }
 
 bool Wire::GeometryIsFinite() const
 {
@@ -256,50 +253,26 @@ void Wire::SetLoad(std::unique_ptr<WireLoad> load, std::uint16_t segment)
     SetRecord(Loads, std::move(load), segment);
 }
 
-WireLoad* Wire::FindLoad(std::uint16_t segment) const
-{
-    return FindRecord(Loads, segment);
-}
+WireLoad* Wire::FindLoad(std::uint16_t segment) const { return FindRecord(Loads, segment); }
 
-int Wire::DeleteLoad(std::uint16_t segment)
-{
-    return DeleteRecord(Loads, segment);
-}
+int Wire::DeleteLoad(std::uint16_t segment) { return DeleteRecord(Loads, segment); }
 
 void Wire::SetSource(std::unique_ptr<WireSource> source, std::uint16_t segment)
 {
     SetRecord(Sources, std::move(source), segment);
 }
 
-WireSource* Wire::FindSource(std::uint16_t segment) const
-{
-    return FindRecord(Sources, segment);
-}
+WireSource* Wire::FindSource(std::uint16_t segment) const { return FindRecord(Sources, segment); }
 
-int Wire::DeleteSource(std::uint16_t segment)
-{
-    return DeleteRecord(Sources, segment);
-}
+int Wire::DeleteSource(std::uint16_t segment) { return DeleteRecord(Sources, segment); }
 
-void Wire::ClearLoads()
-{
-    Loads.reset();
-}
+void Wire::ClearLoads() { Loads.reset(); }
 
-void Wire::ClearSources()
-{
-    Sources.reset();
-}
+void Wire::ClearSources() { Sources.reset(); }
 
-std::uint16_t Wire::CountLoads() const
-{
-    return CountRecords(Loads);
-}
+std::uint16_t Wire::CountLoads() const { return CountRecords(Loads); }
 
-std::uint16_t Wire::CountSources() const
-{
-    return CountRecords(Sources);
-}
+std::uint16_t Wire::CountSources() const { return CountRecords(Sources); }
 
 // ---- Record ----
 
@@ -429,14 +402,22 @@ std::unique_ptr<WireSource> ReadSourceBlock(platform::BinaryReader& in, std::uin
 std::unique_ptr<Wire> CreateWire(std::int32_t kind)
 {
     switch (kind) {
-    case WireKind::Linear: return std::make_unique<Linear>();
-    case WireKind::ArcCurve: return std::make_unique<ArcCurve>();
-    case WireKind::Circle: return std::make_unique<Circle>();
-    case WireKind::Helix: return std::make_unique<Helix>();
-    case WireKind::Quadratic: return std::make_unique<Quadratic>();
-    case WireKind::Archspiral: return std::make_unique<Archspiral>();
-    case WireKind::Logspiral: return std::make_unique<Logspiral>();
-    default: break;
+    case WireKind::Linear:
+        return std::make_unique<Linear>();
+    case WireKind::ArcCurve:
+        return std::make_unique<ArcCurve>();
+    case WireKind::Circle:
+        return std::make_unique<Circle>();
+    case WireKind::Helix:
+        return std::make_unique<Helix>();
+    case WireKind::Quadratic:
+        return std::make_unique<Quadratic>();
+    case WireKind::Archspiral:
+        return std::make_unique<Archspiral>();
+    case WireKind::Logspiral:
+        return std::make_unique<Logspiral>();
+    default:
+        break;
     }
     throw WireRecordError("Unknown wire kind " + std::to_string(kind));
 }

@@ -57,8 +57,8 @@ inline constexpr std::int32_t Triangular = 5;
 
 // Kind of a lumped load, and of the internal impedance of a source.
 namespace LoadKind {
-inline constexpr std::int32_t SeriesRL = 0;    // R and L in series (second value in henries)
-inline constexpr std::int32_t SeriesRC = 1;    // R and C in series (second value in farads)
+inline constexpr std::int32_t SeriesRL = 0;  // R and L in series (second value in henries)
+inline constexpr std::int32_t SeriesRC = 1;  // R and C in series (second value in farads)
 inline constexpr std::int32_t ResistanceReactance = 2;  // R + jX (second value in ohms)
 inline constexpr std::int32_t PortMarker = 11;  // transmission-line port marker, no impedance
 }  // namespace LoadKind
@@ -79,9 +79,10 @@ public:
 // One lumped load on one segment of a wire.
 struct WireLoad {
     std::int32_t Kind = LoadKind::SeriesRL;  // LoadKind
-    double R = 0.0;    // resistance, ohms (a port marker's port index during a run)
-    double LCX = 0.0;  // inductance, capacitance or reactance by Kind (a port marker's role during a run)
-    std::uint16_t Segment = 0;  // segment index 0 to N - 1
+    double R = 0.0;  // resistance, ohms (a port marker's port index during a run)
+    double LCX =
+        0.0;  // inductance, capacitance or reactance by Kind (a port marker's role during a run)
+    std::uint16_t Segment = 0;       // segment index 0 to N - 1
     std::unique_ptr<WireLoad> Next;  // next load of the wire
 
     WireLoad() = default;
@@ -93,12 +94,13 @@ struct WireLoad {
 // One source on one segment of a wire.
 struct WireSource {
     std::int32_t ImpedanceKind = LoadKind::SeriesRL;  // internal impedance Zs: 0 R-L, 1 R-C, 2 R+jX
-    double R = 0.0;    // resistance of Zs, ohms
+    double R = 0.0;                                   // resistance of Zs, ohms
     double LCX = 0.0;  // inductance, capacitance or reactance of Zs by ImpedanceKind
     std::int32_t Kind = SourceKind::Voltage;  // SourceKind
-    double Amplitude = 0.0;  // volts or amperes
-    double Phase = 0.0;      // radians
-    complexd Excitation{};   // amplitude e^(j phase), times Zs for a current source; set per frequency by a run
+    double Amplitude = 0.0;                   // volts or amperes
+    double Phase = 0.0;                       // radians
+    complexd Excitation{};      // amplitude e^(j phase), times Zs for a current source; set per
+                                // frequency by a run
     std::uint16_t Segment = 0;  // segment index 0 to N - 1
     std::unique_ptr<WireSource> Next;  // next source of the wire
 
@@ -113,31 +115,31 @@ public:
     using Point3 = std::array<double, 3>;
 
     // Sizes of the fixed parts of a wire file.
-    static constexpr std::size_t kWirePartSize = 130;      // record of version 26 and above
-    static constexpr std::size_t kOldWirePartSize = 106;   // record of version 25 and below
+    static constexpr std::size_t kWirePartSize = 130;     // record of version 26 and above
+    static constexpr std::size_t kOldWirePartSize = 106;  // record of version 25 and below
     static constexpr std::size_t kLoadBlockSize = 32;
     static constexpr std::size_t kSourceBlockSize = 72;
 
     // ---- Fields ----
-    double T0 = 0.0;        // parameter at the start (always 0)
-    double T1 = 0.0;        // parameter at the end
-    Point3 Start{};         // start point
-    Point3 End{};           // end point; for the closed Circle equal to Start
-    std::uint16_t N = 0;    // segment count (moment-method unknowns of the wire)
+    double T0 = 0.0;      // parameter at the start (always 0)
+    double T1 = 0.0;      // parameter at the end
+    Point3 Start{};       // start point
+    Point3 End{};         // end point; for the closed Circle equal to Start
+    std::uint16_t N = 0;  // segment count (moment-method unknowns of the wire)
     std::int32_t Section = SectionKind::Circular;  // SectionKind
-    double A = 0.0;         // first cross-section size: radius, side, width or first semi-axis
-    double B = 0.0;         // second cross-section size: thickness or second semi-axis
-    double EquivalentRadius = 0.0;  // radius of the round thin wire standing for the section
-    platform::Color Color = 0;      // 0x00BBGGRR
-    double Resistivity = 0.0;       // ohm metres
-    double CoatingPermittivity = 1.0;  // relative
-    double CoatingPermeability = 1.0;  // relative
-    double CoatingThickness = 0.0;     // metres; 0 (with 1 and 1) is no coating
-    double Step = 0.0;      // parameter step of the segmentation
+    double A = 0.0;  // first cross-section size: radius, side, width or first semi-axis
+    double B = 0.0;  // second cross-section size: thickness or second semi-axis
+    double EquivalentRadius = 0.0;        // radius of the round thin wire standing for the section
+    platform::Color Color = 0;            // 0x00BBGGRR
+    double Resistivity = 0.0;             // ohm metres
+    double CoatingPermittivity = 1.0;     // relative
+    double CoatingPermeability = 1.0;     // relative
+    double CoatingThickness = 0.0;        // metres; 0 (with 1 and 1) is no coating
+    double Step = 0.0;                    // parameter step of the segmentation
     std::unique_ptr<WireLoad> Loads;      // head of the load list (the wire owns it)
     std::unique_ptr<WireSource> Sources;  // head of the source list (the wire owns it)
-    Wire* Next = nullptr;   // next wire of its WireList (the list owns the wires)
-    std::int32_t Kind;      // WireKind of the class
+    Wire* Next = nullptr;                 // next wire of its WireList (the list owns the wires)
+    std::int32_t Kind;                    // WireKind of the class
     // The values of the definition as entered that the geometry fields do not
     // keep, in the order of the class and mode; empty when there are none.
     std::vector<double> DefiningValues;
@@ -149,8 +151,8 @@ public:
     virtual ~Wire();
     // Point P(t) and derivative P'(t) (not normalised: |P'| dt is the arc
     // element), double precision.
-    virtual void PointTangentAt(double t, double& x, double& y, double& z,
-                                double& dx, double& dy, double& dz) const = 0;
+    virtual void PointTangentAt(double t, double& x, double& y, double& z, double& dx, double& dy,
+                                double& dz) const = 0;
     // P(t) in single precision.
     virtual void PointAt(float t, float& x, float& y, float& z) const;
     // P'(t) in single precision.

@@ -15,25 +15,16 @@ namespace {
 
 using Vec3f = std::array<float, 3>;
 
-Vec3f Sub(const Vec3f& a, const Vec3f& b)
-{
-    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-}
+Vec3f Sub(const Vec3f& a, const Vec3f& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 
-float Dot(const Vec3f& a, const Vec3f& b)
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
+float Dot(const Vec3f& a, const Vec3f& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 Vec3f Cross(const Vec3f& a, const Vec3f& b)
 {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 
-float Norm(const Vec3f& a)
-{
-    return std::sqrt(Dot(a, a));
-}
+float Norm(const Vec3f& a) { return std::sqrt(Dot(a, a)); }
 
 // Distance from `p` to the point a + s d.
 float DistanceTo(const Vec3f& p, const Vec3f& a, const Vec3f& d, float s)
@@ -44,7 +35,7 @@ float DistanceTo(const Vec3f& p, const Vec3f& a, const Vec3f& d, float s)
 float ChordDistance(const Vec3f& p1, const Vec3f& p2, const Vec3f& q1, const Vec3f& q2)
 {
     return ::SegmentDistance(p1[0], p1[1], p1[2], p2[0], p2[1], p2[2], q1[0], q1[1], q1[2], q2[0],
-                           q2[1], q2[2]);
+                             q2[1], q2[2]);
 }
 
 Vec3f PointOf(const Wire& w, double t)
@@ -101,7 +92,8 @@ Spacing ClosestHalves(const std::vector<Vec3f>& a, std::uint16_t na, const std::
                 const Vec3f& a1 = a[2 * i + ha];
                 const Vec3f& a2 = a[2 * i + ha + 1];
                 for (std::size_t hb = 0; hb < 2; ++hb) {
-                    const Spacing c = Classify(ChordDistance(a1, a2, b[2 * j + hb], b[2 * j + hb + 1]), s);
+                    const Spacing c =
+                        Classify(ChordDistance(a1, a2, b[2 * j + hb], b[2 * j + hb + 1]), s);
                     if (c != Spacing::Clear)
                         return c;
                 }
@@ -114,7 +106,8 @@ Spacing ClosestHalves(const std::vector<Vec3f>& a, std::uint16_t na, const std::
 // The distance |p - q| in double precision, rounded to a float.
 float DistanceF(const Wire::Point3& p, const Wire::Point3& q)
 {
-    return static_cast<float>(std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
+    return static_cast<float>(std::sqrt((p[0] - q[0]) * (p[0] - q[0]) +
+                                        (p[1] - q[1]) * (p[1] - q[1]) +
                                         (p[2] - q[2]) * (p[2] - q[2])));
 }
 
@@ -271,8 +264,8 @@ DuplicateCounts DeleteDuplicateWires(WireList& list, ConnectList& connections)
     return counts;
 }
 
-float SegmentDistance(float p1x, float p1y, float p1z, float p2x, float p2y, float p2z,
-                      float q1x, float q1y, float q1z, float q2x, float q2y, float q2z)
+float SegmentDistance(float p1x, float p1y, float p1z, float p2x, float p2y, float p2z, float q1x,
+                      float q1y, float q1z, float q2x, float q2y, float q2z)
 {
     const Vec3f p1 = {p1x, p1y, p1z}, p2 = {p2x, p2y, p2z};
     const Vec3f q1 = {q1x, q1y, q1z}, q2 = {q2x, q2y, q2z};

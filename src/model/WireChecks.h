@@ -77,5 +77,5 @@ SpacingCheckCounts CheckWireSpacing(WireList& list);
 DuplicateCounts DeleteDuplicateWires(WireList& list, ConnectList& connections);
 
 // Shortest distance between the segments P1P2 and Q1Q2, in single precision.
-float SegmentDistance(float p1x, float p1y, float p1z, float p2x, float p2y, float p2z,
-                      float q1x, float q1y, float q1z, float q2x, float q2y, float q2z);
+float SegmentDistance(float p1x, float p1y, float p1z, float p2x, float p2y, float p2z, float q1x,
+                      float q1y, float q1z, float q2x, float q2y, float q2z);

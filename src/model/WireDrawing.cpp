@@ -107,10 +107,7 @@ struct DrawTraits {
     double arrowLength = 0.0;  // length of the direction arrow
 };
 
-bool ZeroZ(double z)
-{
-    return std::fabs(z) <= 1e-14;
-}
+bool ZeroZ(double z) { return std::fabs(z) <= 1e-14; }
 
 bool CurveIsFlat(const Wire& w)
 {
@@ -154,8 +151,7 @@ DrawTraits TraitsOf(const Wire& w)
     case WireKind::Helix: {
         tr.hitStep = kPiOver20;
         const auto* h = dynamic_cast<const Helix*>(&w);
-        tr.arrowLength =
-            h ? 0.025 * w.LengthBetween(w.T0, w.T1) / std::fabs(h->Turns) : 0.0;
+        tr.arrowLength = h ? 0.025 * w.LengthBetween(w.T0, w.T1) / std::fabs(h->Turns) : 0.0;
         break;
     }
     default: {  // the spirals
@@ -163,8 +159,7 @@ DrawTraits TraitsOf(const Wire& w)
         tr.flat = CurveIsFlat(w);
         tr.endLines = true;
         const auto* s = dynamic_cast<const SpiralCurve*>(&w);
-        tr.arrowLength =
-            s ? 0.025 * w.LengthBetween(w.T0, w.T1) / std::fabs(s->Turns) : 0.0;
+        tr.arrowLength = s ? 0.025 * w.LengthBetween(w.T0, w.T1) / std::fabs(s->Turns) : 0.0;
         break;
     }
     }
@@ -231,9 +226,8 @@ void DrawStrip(platform::Canvas& c, const Wire& w, const DrawTraits& tr)
     }
     const float d = PolyLineStep(w);
     for (float sign : {1.0f, -1.0f}) {
-        DrawPolyLine(c, t0, t1, d, [&](float t) {
-            return OnSurface(PointOf(w, t), StripOffset(w, t), sign);
-        });
+        DrawPolyLine(c, t0, t1, d,
+                     [&](float t) { return OnSurface(PointOf(w, t), StripOffset(w, t), sign); });
     }
     if (tr.endLines) {
         for (float t : {t0, t1}) {
@@ -324,10 +318,7 @@ std::vector<std::array<float, 2>> HitSamples(const Wire& w, const DrawTraits& tr
     return screen;
 }
 
-bool Between(float v, float a, float b)
-{
-    return (a <= v && v <= b) || (b <= v && v <= a);
-}
+bool Between(float v, float a, float b) { return (a <= v && v <= b) || (b <= v && v <= a); }
 
 }  // namespace
 

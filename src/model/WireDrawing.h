@@ -20,9 +20,9 @@ using FloatPoint3 = std::array<float, 3>;
 // Canvas position (sx, sy) of the model point (x, y, z) under the given view:
 // view vectors ax, ay, az, canvas height, upper and lower extent, zoom and
 // the canvas point (cx, cy) of the model origin. All in single precision.
-void ProjectToScreen(float x, float y, float z, const FloatPoint3& ax, const FloatPoint3& ay, const FloatPoint3& az,
-                     std::int32_t height, float extent, float extentNegative, float zoom,
-                     std::int32_t cx, std::int32_t cy, float& sx, float& sy);
+void ProjectToScreen(float x, float y, float z, const FloatPoint3& ax, const FloatPoint3& ay,
+                     const FloatPoint3& az, std::int32_t height, float extent, float extentNegative,
+                     float zoom, std::int32_t cx, std::int32_t cy, float& sx, float& sy);
 
 // The same with the workspace view of AppSettings.
 void ProjectToScreen(float x, float y, float z, float& sx, float& sy);
@@ -47,7 +47,8 @@ void DrawTickMark(const FloatPoint3& point);
 // `direction` (normalised in place) over `length`, with the given half-angle
 // in degrees; in the canvas's current pen and brush. Nothing is drawn for a
 // zero direction.
-void DrawArrowHead(const FloatPoint3& tip, FloatPoint3& direction, double length, float halfAngleDegrees);
+void DrawArrowHead(const FloatPoint3& tip, FloatPoint3& direction, double length,
+                   float halfAngleDegrees);
 
 // A filled ten-cornered disc of the given radius about `centre`, in the
 // plane of `direction` (normalised in place) and a vector perpendicular to

@@ -87,10 +87,7 @@ bool PointsCoincide(const std::array<double, 3>& p1, double r1, const std::array
 // WireList
 // ---------------------------------------------------------------------------
 
-WireList::~WireList()
-{
-    Clear();
-}
+WireList::~WireList() { Clear(); }
 
 std::size_t WireList::WireCount() const
 {

@@ -48,8 +48,7 @@ class Rotation : public DefinitionMap {
 public:
     Rotation(double angle, double theta, double phi, double ax, double ay, double az)
         : angle_(angle), theta_(theta), phi_(phi), axisPoint_{ax, ay, az}
-    {
-    }
+    {}
     void Point(P3& p) const override { Turn(p, axisPoint_); }
     void Vector(P3& v) const override { Turn(v, {0.0, 0.0, 0.0}); }
     void Angles(double& phi, double& theta) const override
@@ -285,9 +284,8 @@ void ScaleCurrentWire(std::uint8_t mode, double factor, std::uint8_t scaleSectio
         if (scaleSection != 0) {
             const double thickness =
                 scaleCoating != 0 ? w->CoatingThickness * factor : w->CoatingThickness;
-            w->SetSectionAndMaterial(w->N, w->Section, w->A * factor, w->B * factor,
-                                     w->Resistivity, w->CoatingPermittivity,
-                                     w->CoatingPermeability, thickness);
+            w->SetSectionAndMaterial(w->N, w->Section, w->A * factor, w->B * factor, w->Resistivity,
+                                     w->CoatingPermittivity, w->CoatingPermeability, thickness);
         }
         Redefine(*w, *w, UniformScaling(factor));
         break;

@@ -19,9 +19,10 @@
 class WireList;
 
 namespace ScaleMode {
-inline constexpr std::uint8_t SingleFactor = 0;  // every point and size times the factor, about the origin
-inline constexpr std::uint8_t LineLength = 1;    // a two-point straight wire's length times |factor|
-inline constexpr std::uint8_t PerAxis = 2;       // x, y, z of the points times their own factors
+inline constexpr std::uint8_t SingleFactor =
+    0;  // every point and size times the factor, about the origin
+inline constexpr std::uint8_t LineLength = 1;  // a two-point straight wire's length times |factor|
+inline constexpr std::uint8_t PerAxis = 2;     // x, y, z of the points times their own factors
 }  // namespace ScaleMode
 
 // Translates the points of CurrentWire's definition by (dx, dy, dz).

@@ -115,12 +115,10 @@ void BinaryReader::Skip(std::size_t count)
     }
 }
 
-bool BinaryReader::AtEnd()
-{
-    return in_.peek() == std::char_traits<char>::eof();
-}
+bool BinaryReader::AtEnd() { return in_.peek() == std::char_traits<char>::eof(); }
 
-bool WriteFileAtomically(const std::filesystem::path& target, const std::function<void(BinaryWriter&)>& write)
+bool WriteFileAtomically(const std::filesystem::path& target,
+                         const std::function<void(BinaryWriter&)>& write)
 {
     std::filesystem::path temp = target;
     temp += ".tmp~";

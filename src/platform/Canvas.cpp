@@ -28,9 +28,15 @@ void QPainterCanvas::ApplyPen()
     QPen pen(ToQColor(PenColor()));
     pen.setWidth(PenWidth());
     switch (GetPenStyle()) {
-    case PenStyle::Solid: pen.setStyle(Qt::SolidLine); break;
-    case PenStyle::Dash: pen.setStyle(Qt::DashLine); break;
-    case PenStyle::Dot: pen.setStyle(Qt::DotLine); break;
+    case PenStyle::Solid:
+        pen.setStyle(Qt::SolidLine);
+        break;
+    case PenStyle::Dash:
+        pen.setStyle(Qt::DashLine);
+        break;
+    case PenStyle::Dot:
+        pen.setStyle(Qt::DotLine);
+        break;
     }
     painter_.setPen(pen);
 }
@@ -44,7 +50,8 @@ void QPainterCanvas::DrawLine(CanvasPoint from, CanvasPoint to)
 void QPainterCanvas::Polygon(const std::vector<CanvasPoint>& points)
 {
     ApplyPen();
-    painter_.setBrush(GetBrushStyle() == BrushStyle::Solid ? QBrush(ToQColor(BrushColor())) : QBrush(Qt::NoBrush));
+    painter_.setBrush(GetBrushStyle() == BrushStyle::Solid ? QBrush(ToQColor(BrushColor()))
+                                                           : QBrush(Qt::NoBrush));
     QPolygon poly;
     for (const auto& p : points)
         poly << QPoint(p.x, p.y);
@@ -60,7 +67,8 @@ void QPainterCanvas::TextOut(int x, int y, const std::string& text)
 
 void QPainterCanvas::FillRect(int left, int top, int right, int bottom)
 {
-    painter_.fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), ToQColor(BrushColor()));
+    painter_.fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)),
+                      ToQColor(BrushColor()));
 }
 
 template <typename F>

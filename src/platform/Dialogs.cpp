@@ -24,10 +24,14 @@ QString g_title = QStringLiteral("VELMOR");
 QMessageBox::StandardButtons ToQt(MessageButtons b)
 {
     switch (b) {
-    case MessageButtons::Ok: return QMessageBox::Ok;
-    case MessageButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case MessageButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
-    case MessageButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MessageButtons::Ok:
+        return QMessageBox::Ok;
+    case MessageButtons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case MessageButtons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case MessageButtons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     }
     return QMessageBox::Ok;
 }
@@ -71,7 +75,8 @@ QString StartPath(const FileDialogRequest& request)
 }
 
 // Takes the next scripted file answer; none queued or a queued cancel is a cancel.
-std::optional<FileDialogAnswer> NextFile(std::deque<std::optional<FileDialogAnswer>>& files, const QString& ext)
+std::optional<FileDialogAnswer> NextFile(std::deque<std::optional<FileDialogAnswer>>& files,
+                                         const QString& ext)
 {
     if (files.empty())
         return std::nullopt;
@@ -84,22 +89,34 @@ std::optional<FileDialogAnswer> NextFile(std::deque<std::optional<FileDialogAnsw
 
 }  // namespace
 
-MessageResult QtDialogResponder::Message(MessageKind kind, const QString& caption, const QString& text,
-                                         MessageButtons buttons)
+MessageResult QtDialogResponder::Message(MessageKind kind, const QString& caption,
+                                         const QString& text, MessageButtons buttons)
 {
     QMessageBox::Icon icon = QMessageBox::Information;
     switch (kind) {
-    case MessageKind::Information: icon = QMessageBox::Information; break;
-    case MessageKind::Warning: icon = QMessageBox::Warning; break;
-    case MessageKind::Error: icon = QMessageBox::Critical; break;
-    case MessageKind::Confirmation: icon = QMessageBox::Question; break;
+    case MessageKind::Information:
+        icon = QMessageBox::Information;
+        break;
+    case MessageKind::Warning:
+        icon = QMessageBox::Warning;
+        break;
+    case MessageKind::Error:
+        icon = QMessageBox::Critical;
+        break;
+    case MessageKind::Confirmation:
+        icon = QMessageBox::Question;
+        break;
     }
     QMessageBox box(icon, caption, text, ToQt(buttons), QApplication::activeWindow());
     switch (box.exec()) {
-    case QMessageBox::Yes: return MessageResult::Yes;
-    case QMessageBox::No: return MessageResult::No;
-    case QMessageBox::Ok: return MessageResult::Ok;
-    case QMessageBox::Cancel: return MessageResult::Cancel;
+    case QMessageBox::Yes:
+        return MessageResult::Yes;
+    case QMessageBox::No:
+        return MessageResult::No;
+    case QMessageBox::Ok:
+        return MessageResult::Ok;
+    case QMessageBox::Cancel:
+        return MessageResult::Cancel;
     default:
         // Closed without a button: a plain box counts as seen, a question as declined.
         if (buttons == MessageButtons::Ok)
@@ -111,8 +128,8 @@ MessageResult QtDialogResponder::Message(MessageKind kind, const QString& captio
 std::optional<FileDialogAnswer> QtDialogResponder::OpenFile(const FileDialogRequest& request)
 {
     QString selected = FilterAt(request.filter, request.filterIndex);
-    const QString name = QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title,
-                                                      StartPath(request), request.filter, &selected);
+    const QString name = QFileDialog::getOpenFileName(
+        QApplication::activeWindow(), request.title, StartPath(request), request.filter, &selected);
     if (name.isEmpty())
         return std::nullopt;
     return FileDialogAnswer{name, FilterIndexOf(request.filter, selected)};
@@ -124,15 +141,17 @@ std::optional<FileDialogAnswer> QtDialogResponder::SaveFile(const FileDialogRequ
     QFileDialog::Options options;
     if (!request.overwritePrompt)
         options |= QFileDialog::DontConfirmOverwrite;
-    const QString name = QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title,
-                                                      StartPath(request), request.filter, &selected, options);
+    const QString name =
+        QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title,
+                                     StartPath(request), request.filter, &selected, options);
     if (name.isEmpty())
         return std::nullopt;
-    return FileDialogAnswer{WithDefaultExt(name, request.defaultExt), FilterIndexOf(request.filter, selected)};
+    return FileDialogAnswer{WithDefaultExt(name, request.defaultExt),
+                            FilterIndexOf(request.filter, selected)};
 }
 
-MessageResult ScriptedDialogResponder::Message(MessageKind kind, const QString& caption, const QString& text,
-                                               MessageButtons buttons)
+MessageResult ScriptedDialogResponder::Message(MessageKind kind, const QString& caption,
+                                               const QString& text, MessageButtons buttons)
 {
     shown.push_back(Shown{kind, caption, text, buttons});
     if (answers.empty())
@@ -169,10 +188,7 @@ DialogResponder* SetDialogResponder(DialogResponder* responder)
     return previous;
 }
 
-DialogResponder& CurrentDialogResponder()
-{
-    return g_responder ? *g_responder : QtResponder();
-}
+DialogResponder& CurrentDialogResponder() { return g_responder ? *g_responder : QtResponder(); }
 
 void SetApplicationTitle(const QString& title) { g_title = title; }
 QString ApplicationTitle() { return g_title; }
@@ -186,18 +202,35 @@ MessageResult MessageDlg(const QString& text, MessageKind kind, MessageButtons b
 {
     QString caption;
     switch (kind) {
-    case MessageKind::Information: caption = QStringLiteral("Information"); break;
-    case MessageKind::Warning: caption = QStringLiteral("Warning"); break;
-    case MessageKind::Error: caption = QStringLiteral("Error"); break;
-    case MessageKind::Confirmation: caption = QStringLiteral("Confirm"); break;
+    case MessageKind::Information:
+        caption = QStringLiteral("Information");
+        break;
+    case MessageKind::Warning:
+        caption = QStringLiteral("Warning");
+        break;
+    case MessageKind::Error:
+        caption = QStringLiteral("Error");
+        break;
+    case MessageKind::Confirmation:
+        caption = QStringLiteral("Confirm");
+        break;
     }
     return CurrentDialogResponder().Message(kind, caption, text, buttons);
 }
 
 void ShowError(const QString& text) { MessageDlg(text, MessageKind::Error, MessageButtons::Ok); }
-void ShowWarning(const QString& text) { MessageDlg(text, MessageKind::Warning, MessageButtons::Ok); }
-void ShowInformation(const QString& text) { MessageDlg(text, MessageKind::Information, MessageButtons::Ok); }
-MessageResult AskYesNo(const QString& text) { return MessageDlg(text, MessageKind::Confirmation, MessageButtons::YesNo); }
+void ShowWarning(const QString& text)
+{
+    MessageDlg(text, MessageKind::Warning, MessageButtons::Ok);
+}
+void ShowInformation(const QString& text)
+{
+    MessageDlg(text, MessageKind::Information, MessageButtons::Ok);
+}
+MessageResult AskYesNo(const QString& text)
+{
+    return MessageDlg(text, MessageKind::Confirmation, MessageButtons::YesNo);
+}
 MessageResult AskYesNoCancel(const QString& text)
 {
     return MessageDlg(text, MessageKind::Confirmation, MessageButtons::YesNoCancel);

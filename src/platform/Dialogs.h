@@ -72,7 +72,10 @@ public:
     };
 
     void QueueAnswer(MessageResult r) { answers.push_back(r); }
-    void QueueFile(const QString& name, int filterIndex = 1) { files.push_back(FileDialogAnswer{name, filterIndex}); }
+    void QueueFile(const QString& name, int filterIndex = 1)
+    {
+        files.push_back(FileDialogAnswer{name, filterIndex});
+    }
     void QueueFileCancel() { files.push_back(std::nullopt); }
 
     MessageResult Message(MessageKind kind, const QString& caption, const QString& text,

@@ -34,9 +34,10 @@ bool QtLaunchResponder::StartProgram(const QString& program, const QStringList& 
 
 bool QtLaunchResponder::OpenDocument(const QString& target)
 {
-    const QUrl url = target.contains(QStringLiteral("://")) || target.startsWith(QStringLiteral("mailto:"))
-                         ? QUrl(target)
-                         : QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath());
+    const QUrl url =
+        target.contains(QStringLiteral("://")) || target.startsWith(QStringLiteral("mailto:"))
+            ? QUrl(target)
+            : QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath());
     return QDesktopServices::openUrl(url);
 }
 
@@ -85,7 +86,8 @@ bool StartSuiteProgram(const QString& name, const QString& workingFolder)
     return CurrentLaunchResponder().StartProgram(path, {}, workingFolder);
 }
 
-bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder)
+bool StartProgram(const QString& program, const QStringList& arguments,
+                  const QString& workingFolder)
 {
     return CurrentLaunchResponder().StartProgram(program, arguments, workingFolder);
 }

@@ -70,7 +70,8 @@ QString SuiteProgramPath(const QString& name);
 // Returns false when the name is not a bare name or the start failed.
 bool StartSuiteProgram(const QString& name, const QString& workingFolder);
 // Starts any program by absolute path (no shell) without waiting.
-bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder);
+bool StartProgram(const QString& program, const QStringList& arguments,
+                  const QString& workingFolder);
 // Opens a local document (path) or a link (http, https, mailto).
 bool OpenDocument(const QString& target);
 

@@ -76,10 +76,7 @@ PrintResponder* SetPrintResponder(PrintResponder* responder)
     return previous;
 }
 
-PrintResponder& CurrentPrintResponder()
-{
-    return g_responder ? *g_responder : QtResponder();
-}
+PrintResponder& CurrentPrintResponder() { return g_responder ? *g_responder : QtResponder(); }
 
 std::optional<PrinterChoice> RunPrinterSetupDialog()
 {

@@ -60,7 +60,4 @@ void ResultTable::SetCell(int column, int row, const QString& text)
     cells_[static_cast<std::size_t>(row) * columns_ + column] = text;
 }
 
-double ResultTable::Number(int column, int row) const
-{
-    return TextToFloat(Cell(column, row));
-}
+double ResultTable::Number(int column, int row) const { return TextToFloat(Cell(column, row)); }

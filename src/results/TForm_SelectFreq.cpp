@@ -16,9 +16,10 @@ TForm_SelectFreq::TForm_SelectFreq(QWidget* parent) : TDialogForm(parent)
     setWindowTitle(QStringLiteral("Plot Current"));
 
     auto* grid = new QGridLayout(this);
-    Label_SelectFreq = new QLabel(
-        QStringLiteral("Select Frequency [") + QString::fromUtf8(AppSettings.FrequencyUnitText) + QStringLiteral("]"),
-        this);
+    Label_SelectFreq =
+        new QLabel(QStringLiteral("Select Frequency [") +
+                       QString::fromUtf8(AppSettings.FrequencyUnitText) + QStringLiteral("]"),
+                   this);
     Label_SelectFreq->setObjectName(QStringLiteral("Label_SelectFreq"));
     ComboBox_ListFreq = new QComboBox(this);
     ComboBox_ListFreq->setObjectName(QStringLiteral("ComboBox_ListFreq"));

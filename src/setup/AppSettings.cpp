@@ -7,10 +7,7 @@
 
 AppSettingsBlock AppSettings;
 
-AppSettingsBlock::AppSettingsBlock()
-{
-    SetDefaultSettings(*this);
-}
+AppSettingsBlock::AppSettingsBlock() { SetDefaultSettings(*this); }
 
 double MaxWaveNumberAt(const AppSettingsBlock& s, double hertz)
 {

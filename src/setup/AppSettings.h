@@ -46,24 +46,24 @@ struct AppSettingsBlock {
     bool operator==(const AppSettingsBlock&) const = default;
 
     // ---- Run control ----
-    std::uint8_t SegmentToolbarShown{};   // segment tool bar of the selected wire is up
-    std::uint8_t ProjectModified{};       // project changed since last save/open/new
-    QString RecentFilePath;               // path a recent-project item hands to File Open
-    std::int32_t CurrentTmpHandle{};      // "current.tmp" while open (negative: open failed)
-    std::int32_t EphiTmpHandle{};         // "Ephi.tmp"
-    std::int32_t EthetaTmpHandle{};       // "Etheta.tmp"
-    std::int32_t PoyntingTmpHandle{};     // "Poynting.tmp"
-    std::int32_t NgfTmpHandle{};          // "ngf.tmp" (stored matrix factors)
-    std::int32_t EfieldTmpHandle{};       // "Efield.tmp"
-    std::int32_t HfieldTmpHandle{};       // "Hfield.tmp"
-    float SimulationTime{};               // seconds taken by the last run
-    void* SolverThread{};                 // solver thread object of the last run (it frees itself; never read)
-    std::int32_t SimulationMode{};        // 0 currents, 1 far field, 2 near E field, 3 near H field
+    std::uint8_t SegmentToolbarShown{};  // segment tool bar of the selected wire is up
+    std::uint8_t ProjectModified{};      // project changed since last save/open/new
+    QString RecentFilePath;              // path a recent-project item hands to File Open
+    std::int32_t CurrentTmpHandle{};     // "current.tmp" while open (negative: open failed)
+    std::int32_t EphiTmpHandle{};        // "Ephi.tmp"
+    std::int32_t EthetaTmpHandle{};      // "Etheta.tmp"
+    std::int32_t PoyntingTmpHandle{};    // "Poynting.tmp"
+    std::int32_t NgfTmpHandle{};         // "ngf.tmp" (stored matrix factors)
+    std::int32_t EfieldTmpHandle{};      // "Efield.tmp"
+    std::int32_t HfieldTmpHandle{};      // "Hfield.tmp"
+    float SimulationTime{};              // seconds taken by the last run
+    void* SolverThread{};  // solver thread object of the last run (it frees itself; never read)
+    std::int32_t SimulationMode{};  // 0 currents, 1 far field, 2 near E field, 3 near H field
 
     // ---- Paths (zero-terminated, at most 255 characters) ----
-    char ProjectName[256]{};              // base name of the project files
-    char WorkFolder[256]{};               // result files, hand-over file, undo snapshot, velmor.cfg
-    char ProjectFolder[256]{};            // folder of the current project files
+    char ProjectName[256]{};    // base name of the project files
+    char WorkFolder[256]{};     // result files, hand-over file, undo snapshot, velmor.cfg
+    char ProjectFolder[256]{};  // folder of the current project files
 
     // ---- Workspace ----
     std::array<std::int32_t, 2> MouseLastPos{};    // last mouse position (x, y), pixels
@@ -84,17 +84,18 @@ struct AppSettingsBlock {
     char CapacitanceUnitText[3]{};
 
     // ---- View ----
-    std::array<float, 3> ViewAxisX{};     // view-space image of the model x axis ([1] screen x, [2] screen y)
+    std::array<float, 3>
+        ViewAxisX{};  // view-space image of the model x axis ([1] screen x, [2] screen y)
     std::array<float, 3> ViewAxisY{};
     std::array<float, 3> ViewAxisZ{};
-    std::int32_t ViewHeight{};            // height of the workspace paint box, pixels
-    float ViewExtentNegative{};           // -ViewExtent
-    float ViewExtent{};                   // largest absolute coordinate of the model
-    std::int32_t ViewCenterY{};           // screen y of the centre of the drawn range
-    std::int32_t ViewCenterX{};           // screen x of the centre of the drawn range
+    std::int32_t ViewHeight{};   // height of the workspace paint box, pixels
+    float ViewExtentNegative{};  // -ViewExtent
+    float ViewExtent{};          // largest absolute coordinate of the model
+    std::int32_t ViewCenterY{};  // screen y of the centre of the drawn range
+    std::int32_t ViewCenterX{};  // screen x of the centre of the drawn range
     float ViewZoom{};
-    std::uint8_t SmallAxes{};             // 1 small axis triad, 0 main axes
-    platform::Canvas* ViewCanvas{};       // canvas of the workspace paint box (not owned)
+    std::uint8_t SmallAxes{};        // 1 small axis triad, 0 main axes
+    platform::Canvas* ViewCanvas{};  // canvas of the workspace paint box (not owned)
 
     // ---- Preferences (stored in velmor.cfg) ----
     std::int32_t FrequencyUnitIndex{};    // 0 Hz, 1 KHz, 2 MHz, 3 GHz
@@ -109,55 +110,55 @@ struct AppSettingsBlock {
     std::uint8_t AskDelWires{};
     std::uint8_t AskAbort{};
     std::uint8_t AskExit{};
-    float SourceSize{};                   // source marker size (0 < size <= 100)
+    float SourceSize{};  // source marker size (0 < size <= 100)
     platform::Color SourceColor{};
     platform::Color LoadColor{};
-    std::int32_t SignificantDigits{};     // digits of FormatNumber
-    std::uint8_t CalculateHfield{};       // Run ALL also computes the near H field
-    std::uint8_t CloseCharts{};           // end the viewer programs at exit
+    std::int32_t SignificantDigits{};  // digits of FormatNumber
+    std::uint8_t CalculateHfield{};    // Run ALL also computes the near H field
+    std::uint8_t CloseCharts{};        // end the viewer programs at exit
     std::uint8_t PlotResults{};
-    std::uint8_t ShowSegments{};          // draw segment ticks
-    std::uint8_t CommaDecimal{};          // the comma is the locale's decimal symbol
+    std::uint8_t ShowSegments{};  // draw segment ticks
+    std::uint8_t CommaDecimal{};  // the comma is the locale's decimal symbol
 
     // ---- Frequencies ----
-    std::int32_t FrequencyMode{};         // 0 single, 1 list, 2 sweep
-    std::int32_t SweepLog{};              // 0 linear, 1 logarithmic sweep
-    std::vector<double> Frequencies;      // frequencies of a run, Hz; FrequencyCount entries
+    std::int32_t FrequencyMode{};     // 0 single, 1 list, 2 sweep
+    std::int32_t SweepLog{};          // 0 linear, 1 logarithmic sweep
+    std::vector<double> Frequencies;  // frequencies of a run, Hz; FrequencyCount entries
     std::uint16_t FrequencyCount{};
-    double FreqStart{};                   // Hz
-    double FreqStep{};                    // Hz, or the factor of a logarithmic sweep
-    double FreqStop{};                    // Hz
+    double FreqStart{};  // Hz
+    double FreqStep{};   // Hz, or the factor of a logarithmic sweep
+    double FreqStop{};   // Hz
 
     // ---- Medium ----
-    double HostEpsR{};                    // permittivity used for the wave number
-    double HostMuR{};                     // permeability used for the wave number
+    double HostEpsR{};  // permittivity used for the wave number
+    double HostMuR{};   // permeability used for the wave number
     double MediumEpsR{};
     double MediumMuR{};
 
     // ---- Ground ----
-    std::int32_t EnvironmentKind{};       // 0 free space, 1 perfect ground, 2 real ground, 3 substrate
-    std::int32_t RealGroundModel{};       // 0 Sommerfeld-Wait, 1 reflection coefficient, 2 radial screen
-    double GroundHeight{};                // perfect ground plane height, m
+    std::int32_t EnvironmentKind{};  // 0 free space, 1 perfect ground, 2 real ground, 3 substrate
+    std::int32_t RealGroundModel{};  // 0 Sommerfeld-Wait, 1 reflection coefficient, 2 radial screen
+    double GroundHeight{};           // perfect ground plane height, m
     double GroundEpsR{};
     double GroundMuR{};
-    double GroundConductivity{};          // S/m
-    std::uint16_t GroundTypeIndex{};      // soil preset (0 "Custom")
+    double GroundConductivity{};      // S/m
+    std::uint16_t GroundTypeIndex{};  // soil preset (0 "Custom")
     std::uint8_t ZeroOhmGNDs{};
-    double RadialCount{};                 // whole number held as a real
-    double RadialLength{};                // m
-    double RadialRadius{};                // m
+    double RadialCount{};   // whole number held as a real
+    double RadialLength{};  // m
+    double RadialRadius{};  // m
 
     // ---- Substrate ----
-    std::uint8_t FiniteSlab{};            // 1 finite slab with edge diffraction, 0 infinite
-    double SlabThickness{};               // m; its ground plane lies at z = -thickness
-    double SlabLx{};                      // m, centred on the origin
-    double SlabLy{};                      // m, centred on the origin
-    std::uint16_t SlabMaterialIndex{};    // slab preset (0 "Custom")
+    std::uint8_t FiniteSlab{};          // 1 finite slab with edge diffraction, 0 infinite
+    double SlabThickness{};             // m; its ground plane lies at z = -thickness
+    double SlabLx{};                    // m, centred on the origin
+    double SlabLy{};                    // m, centred on the origin
+    std::uint16_t SlabMaterialIndex{};  // slab preset (0 "Custom")
 
     // ---- Far field ----
-    std::int32_t FarFieldOption{};        // 0 Full 3D, 1 Vertical, 2 Horizontal, 3 Custom
+    std::int32_t FarFieldOption{};           // 0 Full 3D, 1 Vertical, 2 Horizontal, 3 Custom
     std::array<double, 3> FarFieldOrigin{};  // phase reference point, m
-    double FarFieldDistance{};            // m
+    double FarFieldDistance{};               // m
     double PhiStart{};
     double PhiStep{};
     double PhiStop{};
@@ -166,7 +167,7 @@ struct AppSettingsBlock {
     double ThetaStop{};
 
     // ---- Near field ----
-    std::int32_t NearFieldCoords{};       // 0 Cartesian, 1 cylindrical, 2 spherical
+    std::int32_t NearFieldCoords{};  // 0 Cartesian, 1 cylindrical, 2 spherical
     std::array<double, 3> NearFieldOrigin{};
     double NearXStart{};
     double NearXStep{};
@@ -182,15 +183,15 @@ struct AppSettingsBlock {
     std::uint16_t NearZCount{};
 
     // ---- Excitation ----
-    std::uint8_t IncidentWave{};          // 1 incident plane wave, 0 sources on the wires
+    std::uint8_t IncidentWave{};  // 1 incident plane wave, 0 sources on the wires
     double IncidentEMajor{};
     double IncidentAxialRatio{};
-    double IncidentPhaseRef{};            // rad
-    double IncidentGamma{};               // rad
-    double IncidentPhi{};                 // rad
-    double IncidentTheta{};               // rad
+    double IncidentPhaseRef{};  // rad
+    double IncidentGamma{};     // rad
+    double IncidentPhi{};       // rad
+    double IncidentTheta{};     // rad
     std::uint8_t SetInputPowerOn{};
-    double InputPower{};                  // W
+    double InputPower{};  // W
 
     // ---- Solver options ----
     std::uint8_t TakeLoads{};
@@ -198,10 +199,10 @@ struct AppSettingsBlock {
     std::uint8_t TakeCoating{};
     std::uint8_t NgfEnabled{};
     std::uint8_t ExactKernel{};
-    double RefImpedance{};                // ohms
-    double QuadTolerance{};               // relative tolerance of the adaptive quadrature
-    double InteractionDistance{};         // wavelengths
-    std::uint16_t SizeThreshold{};        // largest unknown count solved in double precision
+    double RefImpedance{};          // ohms
+    double QuadTolerance{};         // relative tolerance of the adaptive quadrature
+    double InteractionDistance{};   // wavelengths
+    std::uint16_t SizeThreshold{};  // largest unknown count solved in double precision
 
     // ---- Feeder ----
     std::int32_t CableType{};
@@ -217,7 +218,7 @@ struct AppSettingsBlock {
     std::int32_t LineFreqIndex{};
     double LineInputPower{};
     double LineLength{};
-    std::int32_t LineLoadType{};          // 0 antenna, 1 custom load LineRL + j LineXL
+    std::int32_t LineLoadType{};  // 0 antenna, 1 custom load LineRL + j LineXL
     double LineRL{};
     double LineXL{};
     double LineBalunFactor{};
@@ -232,22 +233,22 @@ struct AppSettingsBlock {
     double TunerBalunFactor{};
     double TunerBalunZ0{};
     double TunerBalunIL{};
-    double Cstray{};                      // F
+    double Cstray{};  // F
     std::int32_t TunerFreqIndex{};
     double TunerInputPower{};
     double TunerRs{};
     double TunerXs{};
-    std::int32_t TunerLoadType{};         // 0 antenna, 1 feeder and antenna, 2 custom load
+    std::int32_t TunerLoadType{};  // 0 antenna, 1 feeder and antenna, 2 custom load
     double TunerRL{};
     double TunerXL{};
-    std::uint8_t TunerSolution{};         // network solution found (0 none)
+    std::uint8_t TunerSolution{};  // network solution found (0 none)
     double TunerX1{};
     double TunerX2{};
     double TunerX3{};
-    double TunerFrequency{};              // Hz
+    double TunerFrequency{};  // Hz
 
     // ---- Result flags ----
-    std::uint8_t ZinPlotType{};           // 0 Antenna, 1 Feeder, 2 Tuner
+    std::uint8_t ZinPlotType{};  // 0 Antenna, 1 Feeder, 2 Tuner
     std::uint8_t CurrentsDone{};
     std::uint8_t NgfReady{};
     std::uint8_t FarFieldDone{};
@@ -255,11 +256,11 @@ struct AppSettingsBlock {
     std::uint8_t NearHDone{};
 
     // ---- Engine values of a run ----
-    double RunFrequency{};                // Hz
-    double WaveNumber{};                  // rad/m
+    double RunFrequency{};  // Hz
+    double WaveNumber{};    // rad/m
     double EffectiveEpsR{};
-    double MaxWaveNumber{};               // rad/m at the highest frequency
-    double GroundZ{};                     // z of the ground plane, m
+    double MaxWaveNumber{};  // rad/m at the highest frequency
+    double GroundZ{};        // z of the ground plane, m
     complexd EfiePrefactor{};
     complexd GroundFactor{};
 

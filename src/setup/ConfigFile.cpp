@@ -117,7 +117,8 @@ void ReadConfiguration(platform::BinaryReader& in, AppSettingsBlock& settings)
     settings = std::move(s);
 }
 
-ConfigLoadStatus LoadConfigurationFile(const std::filesystem::path& file, AppSettingsBlock& settings)
+ConfigLoadStatus LoadConfigurationFile(const std::filesystem::path& file,
+                                       AppSettingsBlock& settings)
 {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec))
@@ -141,8 +142,8 @@ ConfigLoadStatus LoadConfiguration(AppSettingsBlock& settings)
 
 bool SaveConfigurationFile(const std::filesystem::path& file, const AppSettingsBlock& settings)
 {
-    return platform::WriteFileAtomically(file,
-                                         [&settings](platform::BinaryWriter& out) { WriteConfiguration(out, settings); });
+    return platform::WriteFileAtomically(
+        file, [&settings](platform::BinaryWriter& out) { WriteConfiguration(out, settings); });
 }
 
 bool SaveConfiguration(const AppSettingsBlock& settings)

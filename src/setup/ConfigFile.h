@@ -37,7 +37,8 @@ void ReadConfiguration(platform::BinaryReader& in, AppSettingsBlock& settings);
 
 // Reads the configuration file of the work folder once at start.
 ConfigLoadStatus LoadConfiguration(AppSettingsBlock& settings = AppSettings);
-ConfigLoadStatus LoadConfigurationFile(const std::filesystem::path& file, AppSettingsBlock& settings);
+ConfigLoadStatus LoadConfigurationFile(const std::filesystem::path& file,
+                                       AppSettingsBlock& settings);
 
 // Rewrites the configuration file of the work folder after the preferences
 // changed. The new file replaces the old one only once it is completely

@@ -34,10 +34,12 @@ void SetRadiusUnit(AppSettingsBlock& s)
 
 void SetInductanceUnit(AppSettingsBlock& s)
 {
-    ApplyUnit(InductanceUnitTable, s.InductanceUnitIndex, s.InductanceUnitFactor, s.InductanceUnitText);
+    ApplyUnit(InductanceUnitTable, s.InductanceUnitIndex, s.InductanceUnitFactor,
+              s.InductanceUnitText);
 }
 
 void SetCapacitanceUnit(AppSettingsBlock& s)
 {
-    ApplyUnit(CapacitanceUnitTable, s.CapacitanceUnitIndex, s.CapacitanceUnitFactor, s.CapacitanceUnitText);
+    ApplyUnit(CapacitanceUnitTable, s.CapacitanceUnitIndex, s.CapacitanceUnitFactor,
+              s.CapacitanceUnitText);
 }

@@ -37,13 +37,13 @@
 
 // Intermediate quantities and corner pairs of one edge.
 struct UtdEdgeCoefficients {
-  double c0 = 0.0;          // A / (4 pi k sin b0)
-  double xMinus = 0.0;      // W cos^2((phi - phi')/2), W = 2 k s (s'/(s' + s)) sin^2 b0
-  double xPlus = 0.0;       // W cos^2((phi + phi')/2)
-  complexd tMinus{};        // F(X-)/cos((phi - phi')/2)
-  complexd tPlus{};         // F(X+)/cos((phi + phi')/2)
-  complexd tA{}, uA{};      // soft and hard pair of corner A
-  complexd tB{}, uB{};      // soft and hard pair of corner B
+    double c0 = 0.0;      // A / (4 pi k sin b0)
+    double xMinus = 0.0;  // W cos^2((phi - phi')/2), W = 2 k s (s'/(s' + s)) sin^2 b0
+    double xPlus = 0.0;   // W cos^2((phi + phi')/2)
+    complexd tMinus{};    // F(X-)/cos((phi - phi')/2)
+    complexd tPlus{};     // F(X+)/cos((phi + phi')/2)
+    complexd tA{}, uA{};  // soft and hard pair of corner A
+    complexd tB{}, uB{};  // soft and hard pair of corner B
 };
 
 // Both corner pairs and the edge quantities. ratio is s'/(s' + s) and s the
@@ -57,9 +57,8 @@ void UtdElementWedgeCoefficients(double sinBeta0, double phiPrime, double phi, d
 
 // The pair of one corner from the edge quantities; tau is the edge direction
 // pointing away from the edge at that corner (e for corner A, -e for B).
-void UtdElementCornerPair(const UtdEdgeCoefficients& edge, const UtdVector& p1,
-                          const UtdVector& p2, const UtdVector& corner, const UtdVector& tau,
-                          complexd& t, complexd& u);
+void UtdElementCornerPair(const UtdEdgeCoefficients& edge, const UtdVector& p1, const UtdVector& p2,
+                          const UtdVector& corner, const UtdVector& tau, complexd& t, complexd& u);
 
 // The edge point's pair: K0 = c0 sqrt(k) sqrt(2 pi) e^(-j(ks + pi/4)),
 // t = K0 (T- - T+), u = K0 (T- + T+).

@@ -27,17 +27,17 @@ class Wire;
 // (flag 1 rising toward the end of segment `index`, 0 falling from its start)
 // and the sign with which its field enters the basis.
 struct SlabSourceHalf {
-  const Wire* wire = nullptr;
-  std::int32_t flag = 0;
-  std::uint16_t index = 0;
-  double sign = 1.0;
+    const Wire* wire = nullptr;
+    std::int32_t flag = 0;
+    std::uint16_t index = 0;
+    double sign = 1.0;
 };
 
 // A source basis of one half (ground connection) or two (wire or connection
 // basis). Its source point is the peak of the first half.
 struct SlabSource {
-  std::array<SlabSourceHalf, 2> halves{};
-  int count = 0;
+    std::array<SlabSourceHalf, 2> halves{};
+    int count = 0;
 };
 
 // Wire or connection basis (A, B): the current runs along A into the peak and
@@ -69,15 +69,15 @@ UtdField SlabSourceField(const SlabSource& source, double x, double y);
 // corners still take two different places.
 class SlabCornerFields {
 public:
-  explicit SlabCornerFields(const SlabSource& source) : source_(source) {}
+    explicit SlabCornerFields(const SlabSource& source) : source_(source) {}
 
-  // The field at corner A (cornerA) or corner B of `edge`, edge i of the table.
-  const UtdField& At(const SlabEdge& edge, int i, bool cornerA);
+    // The field at corner A (cornerA) or corner B of `edge`, edge i of the table.
+    const UtdField& At(const SlabEdge& edge, int i, bool cornerA);
 
 private:
-  SlabSource source_;
-  std::array<UtdField, 4> field_{};
-  std::array<bool, 4> known_{};
+    SlabSource source_;
+    std::array<UtdField, 4> field_{};
+    std::array<bool, 4> known_{};
 };
 
 // The diffracted field at p of one edge: both corner rays and, when the

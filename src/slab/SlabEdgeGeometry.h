@@ -44,11 +44,11 @@ using UtdField = std::array<complexd, 3>;  // Cartesian field components
 
 // One edge of the ground-plane rectangle.
 struct SlabEdge {
-  bool alongX = true;          // edge parallel to x: its point from UtdEdgePointX
-  double line = 0.0;           // fixed coordinate of the edge line: y (alongX) or x
-  UtdVector direction{};       // ê, from corner B to corner A
-  UtdVector cornerA{};         // at z = GroundZ
-  UtdVector cornerB{};         // at z = GroundZ
+    bool alongX = true;     // edge parallel to x: its point from UtdEdgePointX
+    double line = 0.0;      // fixed coordinate of the edge line: y (alongX) or x
+    UtdVector direction{};  // ê, from corner B to corner A
+    UtdVector cornerA{};    // at z = GroundZ
+    UtdVector cornerB{};    // at z = GroundZ
 };
 
 // The four edges for the current SlabLx, SlabLy and GroundZ, in visiting order.
@@ -71,13 +71,13 @@ using QuadraticSolver = bool (*)(double a, double b, double c, double tolerance,
 // the quadratic. accepted is set when a point was found and
 // |x| <= SlabLx/2; the coordinate is returned either way, and 0.0 (with
 // accepted clear) when the quadratic has no root.
-double UtdEdgePointX(double x1, double y1, double z1, double x2, double y2, double z2,
-                     double edgeY, bool& accepted, QuadraticSolver solver = nullptr);
+double UtdEdgePointX(double x1, double y1, double z1, double x2, double y2, double z2, double edgeY,
+                     bool& accepted, QuadraticSolver solver = nullptr);
 
 // The same for the edge line {x = edgeX, z = -SlabThickness}: returns y,
 // accepted when |y| <= SlabLy/2.
-double UtdEdgePointY(double x1, double y1, double z1, double x2, double y2, double z2,
-                     double edgeX, bool& accepted, QuadraticSolver solver = nullptr);
+double UtdEdgePointY(double x1, double y1, double z1, double x2, double y2, double z2, double edgeX,
+                     bool& accepted, QuadraticSolver solver = nullptr);
 
 // The diffraction point of an edge of the table as a full point (at
 // z = GroundZ), p1 the source point and p2 the observation point.
@@ -86,15 +86,15 @@ UtdVector SlabEdgePoint(const SlabEdge& edge, const UtdVector& p1, const UtdVect
 
 // Edge-fixed ray quantities at a point of an edge.
 struct UtdRay {
-  double beta0 = 0.0;       // angle between the diffracted ray and ê, [0, pi]
-  double phiPrime = 0.0;    // angle toward the source about the edge, [0, 2 pi]
-  double phi = 0.0;         // angle toward the observer about the edge, [0, 2 pi]
-  double sPrime = 0.0;      // |E - P1|
-  double s = 0.0;           // |P2 - E|
-  UtdVector betaHatPrime{}; // β̂0' of the incident ray
-  UtdVector phiHatPrime{};  // φ̂' of the incident ray
-  UtdVector betaHat{};      // β̂0 of the diffracted ray
-  UtdVector phiHat{};       // φ̂ of the diffracted ray
+    double beta0 = 0.0;        // angle between the diffracted ray and ê, [0, pi]
+    double phiPrime = 0.0;     // angle toward the source about the edge, [0, 2 pi]
+    double phi = 0.0;          // angle toward the observer about the edge, [0, 2 pi]
+    double sPrime = 0.0;       // |E - P1|
+    double s = 0.0;            // |P2 - E|
+    UtdVector betaHatPrime{};  // β̂0' of the incident ray
+    UtdVector phiHatPrime{};   // φ̂' of the incident ray
+    UtdVector betaHat{};       // β̂0 of the diffracted ray
+    UtdVector phiHat{};        // φ̂ of the diffracted ray
 };
 
 // Angles are measured in the plane normal to the edge from n̂ (into the plate)

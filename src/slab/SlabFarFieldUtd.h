@@ -42,15 +42,15 @@ double UtdFarEdgePointY(double x, double y, double z, double u, double edgeX, bo
 
 // Angles and unit vectors of one diffraction event.
 struct UtdFarRay {
-  double beta0 = 0.0;       // angle between u^ and e^, [0, pi]
-  double alphaPrime = 0.0;  // about the edge, toward the sample
-  double alpha = 0.0;       // about the edge, toward the observer
-  double sPrime = 0.0;      // |Q - S|
-  double path = 0.0;        // Q . u^
-  UtdVector betaHatPrime{};   // of the incident ray S -> Q
-  UtdVector alphaHatPrime{};
-  UtdVector betaHat{};        // of the outgoing ray along u^
-  UtdVector alphaHat{};
+    double beta0 = 0.0;        // angle between u^ and e^, [0, pi]
+    double alphaPrime = 0.0;   // about the edge, toward the sample
+    double alpha = 0.0;        // about the edge, toward the observer
+    double sPrime = 0.0;       // |Q - S|
+    double path = 0.0;         // Q . u^
+    UtdVector betaHatPrime{};  // of the incident ray S -> Q
+    UtdVector alphaHatPrime{};
+    UtdVector betaHat{};  // of the outgoing ray along u^
+    UtdVector alphaHat{};
 };
 
 // The angles alpha' and alpha are measured about the edge from the face
@@ -61,14 +61,14 @@ void UtdFarWedgeAngles(const UtdVector& s, const UtdVector& q, const UtdVector& 
 
 // The edge record and the corner pairs of one edge.
 struct UtdFarEdgeCoefficients {
-  double h = 0.0;       // sqrt(s') / (4 pi k sin b0)
-  double xMinus = 0.0;  // L cos^2((alpha - alpha')/2), L = 2 k s' sin^2 b0
-  double xPlus = 0.0;   // L cos^2((alpha + alpha')/2)
-  complexd hMinus{};    // F(X-) / cos((alpha - alpha')/2)
-  complexd hPlus{};     // F(X+) / cos((alpha + alpha')/2)
-  double xg = 0.0;      // 2 k s' cos^2((pi - alpha)/2)
-  complexd d1C1{}, d2C1{};  // soft and hard pair of corner c1
-  complexd d1C2{}, d2C2{};  // ... of corner c2
+    double h = 0.0;           // sqrt(s') / (4 pi k sin b0)
+    double xMinus = 0.0;      // L cos^2((alpha - alpha')/2), L = 2 k s' sin^2 b0
+    double xPlus = 0.0;       // L cos^2((alpha + alpha')/2)
+    complexd hMinus{};        // F(X-) / cos((alpha - alpha')/2)
+    complexd hPlus{};         // F(X+) / cos((alpha + alpha')/2)
+    double xg = 0.0;          // 2 k s' cos^2((pi - alpha)/2)
+    complexd d1C1{}, d2C1{};  // soft and hard pair of corner c1
+    complexd d1C2{}, d2C2{};  // ... of corner c2
 };
 
 // Corner c (sigma = +1 for c1, -1 for c2): d = |c - S|,
@@ -78,13 +78,12 @@ struct UtdFarEdgeCoefficients {
 // D1 = C (H- |F(X- / (2 pi Xc))| - H+ |F(X+ / (2 pi Xc))|), D2 the sum.
 void UtdFarWedgeCoefficients(double sinBeta0, double alphaPrime, double alpha, double sPrime,
                              const UtdVector& s, const UtdVector& u, const UtdVector& c1,
-                             const UtdVector& c2, const UtdVector& e,
-                             UtdFarEdgeCoefficients& out);
+                             const UtdVector& c2, const UtdVector& e, UtdFarEdgeCoefficients& out);
 
 // The edge point's pair: sigma = sqrt(k) sqrt(2 pi) h |F(Xg)| e^(j(k path - pi/4)),
 // d1 = (H- - H+) sigma, d2 = (H- + H+) sigma.
-void UtdFarHalfPlaneCoefficient(double h, complexd hMinus, complexd hPlus, double xg,
-                                double path, complexd& d1, complexd& d2);
+void UtdFarHalfPlaneCoefficient(double h, complexd hMinus, complexd hPlus, double xg, double path,
+                                complexd& d1, complexd& d2);
 
 // One ray: G = d1 (E . b^') b^ + d2 (E . a^') a^; eTheta = G . theta^,
 // ePhi = Gx phiX + Gy phiY. Both outputs are overwritten.

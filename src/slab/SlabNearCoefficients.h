@@ -31,13 +31,13 @@
 
 // Edge record and corner coefficients of one edge.
 struct UtdNearCoefficients {
-  // edge.c0 is A = sqrt(rho/s) / (4 pi k sin b0), edge.tMinus and edge.tPlus
-  // are G- = F(x-)/cos((phi - phi')/2) and G+ = F(x+)/cos((phi + phi')/2);
-  // (edge.tA, edge.uA) are the soft and hard coefficients of corner Q1 (the
-  // end the edge direction points to), (edge.tB, edge.uB) those of Q2.
-  UtdEdgeCoefficients edge;
-  // X = 2 k rho s cos^2((pi - phi)/2), the argument of the face factor.
-  double faceArgument = 0.0;
+    // edge.c0 is A = sqrt(rho/s) / (4 pi k sin b0), edge.tMinus and edge.tPlus
+    // are G- = F(x-)/cos((phi - phi')/2) and G+ = F(x+)/cos((phi + phi')/2);
+    // (edge.tA, edge.uA) are the soft and hard coefficients of corner Q1 (the
+    // end the edge direction points to), (edge.tB, edge.uB) those of Q2.
+    UtdEdgeCoefficients edge;
+    // X = 2 k rho s cos^2((pi - phi)/2), the argument of the face factor.
+    double faceArgument = 0.0;
 };
 
 // The edge record and both corners' coefficients. sinBeta0, phiPrime, phi,
@@ -45,9 +45,8 @@ struct UtdNearCoefficients {
 // caller's shadow-boundary rule), rho = s'/(s' + s); source S, observer P,
 // corners q1, q2 at z = GroundZ and the edge's unit vector e (from q2 to q1).
 void UtdWedgeCoefficients(double sinBeta0, double phiPrime, double phi, double rho, double s,
-                          const UtdVector& source, const UtdVector& observer,
-                          const UtdVector& q1, const UtdVector& q2, const UtdVector& e,
-                          UtdNearCoefficients& out);
+                          const UtdVector& source, const UtdVector& observer, const UtdVector& q1,
+                          const UtdVector& q2, const UtdVector& e, UtdNearCoefficients& out);
 
 // Soft and hard coefficients of the diffraction point:
 // c = sqrt(2 pi) sqrt(k) A |F(X)| e^(-j(ks + pi/4)), ds = (G- - G+) c,

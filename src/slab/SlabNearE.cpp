@@ -17,46 +17,48 @@
 
 void NearESlabPoint(const WireList& wires, const ConnectList& junctions,
                     const GNDConnectList& contacts, const complexd* currents, double x, double y,
-                    double z, complexd& ex, complexd& ey, complexd& ez) {
-  complexd prefactor;
-  complexd chargeFactor;
-  SetNearEConstants(prefactor, chargeFactor);
-  NearEParamsBlock& block = NearFieldParams.E;
-  const UtdVector p{x, y, z};
-  const bool onOrAbove = z >= AppSettings.GroundZ;
-  static constexpr std::array<Integrand, 3> kDirect{NearEPecGroundX, NearEPecGroundY,
-                                                    NearEPecGroundZ};
+                    double z, complexd& ex, complexd& ey, complexd& ez)
+{
+    complexd prefactor;
+    complexd chargeFactor;
+    SetNearEConstants(prefactor, chargeFactor);
+    NearEParamsBlock& block = NearFieldParams.E;
+    const UtdVector p{x, y, z};
+    const bool onOrAbove = z >= AppSettings.GroundZ;
+    static constexpr std::array<Integrand, 3> kDirect{NearEPecGroundX, NearEPecGroundY,
+                                                      NearEPecGroundZ};
 
-  std::array<complexd, 3> e{};
-  SlabRaySet rays;
-  slabnear::ForEachBasis(
-      wires, junctions, contacts, currents,
-      [&](const SlabSource& source, SlabAngleRule rule, complexd current) {
-        UtdField s{};
-        SlabBasisRays(source, p, rule, rays);
-        for (int i = 0; i < rays.count; ++i) {
-          utdmath::AddInPlace(s, rays.rays[static_cast<std::size_t>(i)].field);
-        }
-        if (onOrAbove) {
-          block.ObservationPoint[0] = x;
-          block.ObservationPoint[1] = y;
-          block.ObservationPoint[2] = z;
-          utdmath::AddInPlace(s, slabnear::IntegrateHalves(block, source, kDirect));
-        }
-        e[0] += current * s[0];
-        e[1] += current * s[1];
-        e[2] += current * s[2];
-      });
-  ex = prefactor * e[0];
-  ey = prefactor * e[1];
-  ez = prefactor * e[2];
+    std::array<complexd, 3> e{};
+    SlabRaySet rays;
+    slabnear::ForEachBasis(
+        wires, junctions, contacts, currents,
+        [&](const SlabSource& source, SlabAngleRule rule, complexd current) {
+            UtdField s{};
+            SlabBasisRays(source, p, rule, rays);
+            for (int i = 0; i < rays.count; ++i) {
+                utdmath::AddInPlace(s, rays.rays[static_cast<std::size_t>(i)].field);
+            }
+            if (onOrAbove) {
+                block.ObservationPoint[0] = x;
+                block.ObservationPoint[1] = y;
+                block.ObservationPoint[2] = z;
+                utdmath::AddInPlace(s, slabnear::IntegrateHalves(block, source, kDirect));
+            }
+            e[0] += current * s[0];
+            e[1] += current * s[1];
+            e[2] += current * s[2];
+        });
+    ex = prefactor * e[0];
+    ey = prefactor * e[1];
+    ez = prefactor * e[2];
 
-  if (AppSettings.HostEpsR == 1.0) return;
-  block.ObservationPoint[0] = x;
-  block.ObservationPoint[1] = y;
-  block.ObservationPoint[2] = z;
-  static constexpr std::array<Integrand, 1> kCharge{NearEChargeTerm};
-  const std::array<complexd, 1> q =
-      slabnear::SumTopFaceHalves(block, wires, junctions, contacts, currents, kCharge);
-  ez += chargeFactor * q[0];
+    if (AppSettings.HostEpsR == 1.0)
+        return;
+    block.ObservationPoint[0] = x;
+    block.ObservationPoint[1] = y;
+    block.ObservationPoint[2] = z;
+    static constexpr std::array<Integrand, 1> kCharge{NearEChargeTerm};
+    const std::array<complexd, 1> q =
+        slabnear::SumTopFaceHalves(block, wires, junctions, contacts, currents, kCharge);
+    ez += chargeFactor * q[0];
 }

@@ -70,8 +70,8 @@ void UtdIncWedgeCoefficients(double sinBeta0, double phiPrime, double phi, doubl
 
 // The edge point's pair: K0 = c0 sqrt(k) sqrt(2 pi) e^(-j(ks + pi/4)),
 // t = K0 (T- - T+), u = K0 (T- + T+).
-void UtdIncHalfPlaneCoefficient(double c0, complexd tMinus, complexd tPlus, double s,
-                                complexd& t, complexd& u);
+void UtdIncHalfPlaneCoefficient(double c0, complexd tMinus, complexd tPlus, double s, complexd& t,
+                                complexd& u);
 
 // Shared by the corner terms of the plane-wave excitation and of the far
 // field: the ratio F(Xc) / (cos gd - cos gi) of the diffracted angle gd and
@@ -89,14 +89,14 @@ bool UtdCornerTransitionRatio(double twoKd, double gd, double gi, double cosD, d
 // What the diffracted part of the excitation needs of the current wave, formed
 // once per fill from the settings and the incident parameter block.
 struct SlabPlaneWave {
-  UtdVector direction{};    // r^ = (cos phi sin theta, sin phi sin theta, cos theta)
-  UtdVector propagation{};  // v = -r^
-  UtdField polarisation{};  // E_pol = E_theta theta^ + E_phi phi^
-  double waveNumber = 0.0;  // k1 = WaveNumber sqrt(MediumEpsR / EffectiveEpsR)
-  std::array<SlabEdge, 4> edges{};
-  std::array<bool, 4> taken{};         // edge not grazed along its own axis
-  std::array<UtdField, 4> cornerA{};   // incident field at each edge's corner A
-  std::array<UtdField, 4> cornerB{};   // ... and corner B
+    UtdVector direction{};    // r^ = (cos phi sin theta, sin phi sin theta, cos theta)
+    UtdVector propagation{};  // v = -r^
+    UtdField polarisation{};  // E_pol = E_theta theta^ + E_phi phi^
+    double waveNumber = 0.0;  // k1 = WaveNumber sqrt(MediumEpsR / EffectiveEpsR)
+    std::array<SlabEdge, 4> edges{};
+    std::array<bool, 4> taken{};        // edge not grazed along its own axis
+    std::array<UtdField, 4> cornerA{};  // incident field at each edge's corner A
+    std::array<UtdField, 4> cornerB{};  // ... and corner B
 };
 
 // The wave of the components ePhi, eTheta from the direction IncidentPhi,

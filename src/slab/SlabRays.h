@@ -30,12 +30,12 @@
 
 // How the observation angle is moved off the shadow boundaries.
 enum class SlabAngleRule {
-  // Wire and junction bases: phi in [pi - phi', pi] becomes pi - 1.1 phi',
-  // phi in (pi, pi + phi'] becomes pi + 1.1 phi'.
-  Sector,
-  // Ground-contact bases (their source point lies on the ground plane, so
-  // phi' is 0): phi = pi exactly becomes pi - 1e-6.
-  GroundContact,
+    // Wire and junction bases: phi in [pi - phi', pi] becomes pi - 1.1 phi',
+    // phi in (pi, pi + phi'] becomes pi + 1.1 phi'.
+    Sector,
+    // Ground-contact bases (their source point lies on the ground plane, so
+    // phi' is 0): phi = pi exactly becomes pi - 1e-6.
+    GroundContact,
 };
 
 // phi after the rule. The sector tests are made on phi + phi' and phi - phi'
@@ -46,14 +46,14 @@ double SlabAdjustedAngle(double phi, double phiPrime, SlabAngleRule rule);
 // z = GroundZ) and its electric field at the observation point, without the
 // near-field prefactor.
 struct SlabRay {
-  UtdVector start{};
-  UtdField field{};
+    UtdVector start{};
+    UtdField field{};
 };
 
 // The rays of one basis: at most four edges of three rays.
 struct SlabRaySet {
-  std::array<SlabRay, 12> rays{};
-  int count = 0;
+    std::array<SlabRay, 12> rays{};
+    int count = 0;
 };
 
 // Appends the rays of one edge to `set`, in the order corner A, corner B,

@@ -31,8 +31,8 @@ complexd ZSlabDiffraction(const Wire* wTA, std::int32_t fTA, std::uint16_t iTA, 
 
 // Test basis: the ground half (G, g, i); source basis (A, B).
 complexd ZSlabDiffractionGndTest(const Wire* wG, std::int32_t g, std::uint16_t i, const Wire* wA,
-                                 std::int32_t fA, std::uint16_t iA, const Wire* wB,
-                                 std::int32_t fB, std::uint16_t iB);
+                                 std::int32_t fA, std::uint16_t iA, const Wire* wB, std::int32_t fB,
+                                 std::uint16_t iB);
 
 // Test basis (TA, TB); source: the ground half (G, g, i).
 complexd ZSlabDiffractionGndSource(const Wire* wTA, std::int32_t fTA, std::uint16_t iTA,
@@ -40,8 +40,8 @@ complexd ZSlabDiffractionGndSource(const Wire* wTA, std::int32_t fTA, std::uint1
                                    const Wire* wG, std::int32_t g, std::uint16_t i);
 
 // Test: ground half (G1, g1, i1); source: ground half (G2, g2, i2).
-complexd ZSlabDiffractionGndGnd(const Wire* wG1, std::int32_t g1, std::uint16_t i1,
-                                const Wire* wG2, std::int32_t g2, std::uint16_t i2);
+complexd ZSlabDiffractionGndGnd(const Wire* wG1, std::int32_t g1, std::uint16_t i1, const Wire* wG2,
+                                std::int32_t g2, std::uint16_t i2);
 
 // Fills the Nw + Nc + Ng entries of the excitation vector, in unknown order
 // (wire bases, connection bases, ground-connection bases), with the incident

@@ -20,7 +20,10 @@ inline double Clamp1(double c)
     return c;
 }
 
-inline double Dot(const UtdVector& a, const UtdVector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline double Dot(const UtdVector& a, const UtdVector& b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 
 inline double Length(const UtdVector& a) { return std::sqrt(Dot(a, a)); }
 

@@ -48,19 +48,18 @@ struct Kit;
 
 template <>
 struct Kit<complexd> {
-    static void Fill(const WireList& w, const ConnectList& c, const GNDConnectList& g,
-                     complexd* z, std::uint16_t n)
+    static void Fill(const WireList& w, const ConnectList& c, const GNDConnectList& g, complexd* z,
+                     std::uint16_t n)
     {
         FillImpedanceMatrix(w, c, g, z, n);
     }
-    static void Excite(WireList& w, const ConnectList& c, const GNDConnectList& g,
-                       std::uint16_t n, complexd* z, complexd* v, std::uint8_t add)
+    static void Excite(WireList& w, const ConnectList& c, const GNDConnectList& g, std::uint16_t n,
+                       complexd* z, complexd* v, std::uint8_t add)
     {
         FillExcitationVector(w, c, g, n, z, v, add);
     }
     static void WriteCurrents(platform::BinaryWriter& out, double f,
-                              std::span<const complexd> currents,
-                              std::span<const complexd> ports)
+                              std::span<const complexd> currents, std::span<const complexd> ports)
     {
         WriteCurrentRecord(out, f, currents, ports);
     }
@@ -79,19 +78,18 @@ struct Kit<complexd> {
 
 template <>
 struct Kit<complexf> {
-    static void Fill(const WireList& w, const ConnectList& c, const GNDConnectList& g,
-                     complexf* z, std::uint16_t n)
+    static void Fill(const WireList& w, const ConnectList& c, const GNDConnectList& g, complexf* z,
+                     std::uint16_t n)
     {
         FillImpedanceMatrixSingle(w, c, g, z, n);
     }
-    static void Excite(WireList& w, const ConnectList& c, const GNDConnectList& g,
-                       std::uint16_t n, complexf* z, complexf* v, std::uint8_t add)
+    static void Excite(WireList& w, const ConnectList& c, const GNDConnectList& g, std::uint16_t n,
+                       complexf* z, complexf* v, std::uint8_t add)
     {
         FillExcitationVectorSingle(w, c, g, n, z, v, add);
     }
     static void WriteCurrents(platform::BinaryWriter& out, double f,
-                              std::span<const complexf> currents,
-                              std::span<const complexf> ports)
+                              std::span<const complexf> currents, std::span<const complexf> ports)
     {
         WriteCurrentRecordSingle(out, f, currents, ports);
     }
@@ -114,8 +112,7 @@ class RunModelChanges {
 public:
     RunModelChanges(WireList& wires, ConnectList& junctions, TransLineList& lines)
         : wires_(wires), junctions_(junctions), lines_(lines)
-    {
-    }
+    {}
     ~RunModelChanges()
     {
         try {
@@ -201,9 +198,8 @@ double RunEffectiveEpsR(const WireList& wires)
     for (const Wire* w = wires.Head(); w != nullptr; w = w->Next) {
         if (w->Start[2] != 0.0 || w->End[2] != 0.0)
             continue;
-        sum += std::sqrt(
-            MicrostripEffectivePermittivity(AppSettings.MediumEpsR, AppSettings.HostEpsR,
-                                            w->A / h, w->B / h));
+        sum += std::sqrt(MicrostripEffectivePermittivity(AppSettings.MediumEpsR,
+                                                         AppSettings.HostEpsR, w->A / h, w->B / h));
         ++count;
     }
     if (sum == 0.0)
@@ -228,9 +224,9 @@ void SetRunFrequency(double f)
     AppSettings.EfiePrefactor = complexd(0.0, 1430413293.254107 / (f * eps));
     if (AppSettings.EnvironmentKind == 2 && AppSettings.RealGroundModel == 1)
         AppSettings.GroundFactor =
-            1.0 / std::sqrt(complexd(AppSettings.GroundEpsR / eps,
-                                     -17975103574.73714 * AppSettings.GroundConductivity /
-                                         (f * eps)));
+            1.0 /
+            std::sqrt(complexd(AppSettings.GroundEpsR / eps,
+                               -17975103574.73714 * AppSettings.GroundConductivity / (f * eps)));
     else
         AppSettings.GroundFactor = complexd(0.0, 0.0);
 }

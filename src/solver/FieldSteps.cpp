@@ -67,17 +67,15 @@ std::int32_t ProgressTotal(std::uint64_t points, std::uint16_t frequencies)
 void SetMediumFrequency(double f)
 {
     AppSettings.RunFrequency = f;
-    AppSettings.WaveNumber = kTwoPi * f *
-                             std::sqrt(AppSettings.MediumEpsR * kEpsilon0 *
-                                       AppSettings.MediumMuR * kMu0);
+    AppSettings.WaveNumber =
+        kTwoPi * f * std::sqrt(AppSettings.MediumEpsR * kEpsilon0 * AppSettings.MediumMuR * kMu0);
 }
 
 // Reads the currents of frequency `index` from "current.tmp".
 void ReadCurrents(std::fstream& file, std::uint16_t index, std::vector<complexd>& currents)
 {
     platform::BinaryReader reader(file);
-    if (!ReadComplexRecord(reader, index, static_cast<std::uint16_t>(currents.size()), 1,
-                           currents))
+    if (!ReadComplexRecord(reader, index, static_cast<std::uint16_t>(currents.size()), 1, currents))
         throw StepFailure(FailureText::CurrentsUnreadable);
 }
 
@@ -199,7 +197,8 @@ StepResult RunFarFieldStep(StepContext& context)
                            AppSettings.NearHDone ? PhaseState::Done : PhaseState::NotInRun);
     progress.SetPhaseState(ProcessingPhase::PhaseFinished, PhaseState::Pending);
 
-    const double eta = std::sqrt(kMu0 * AppSettings.MediumMuR / (kEpsilon0 * AppSettings.MediumEpsR));
+    const double eta =
+        std::sqrt(kMu0 * AppSettings.MediumMuR / (kEpsilon0 * AppSettings.MediumEpsR));
 
     const std::int32_t environment = AppSettings.EnvironmentKind;
     const PairIntegrand integrand = FarFieldIntegrandFor(environment == 3 ? 1 : environment);
@@ -364,12 +363,11 @@ StepResult RunNearFieldStep(StepContext& context, bool magnetic)
         NearFieldParams.E.NearEIntegrandZ = e.z;
     }
     const IntegrandTriple integrands =
-        magnetic ? IntegrandTriple{NearFieldParams.H.NearHIntegrandX,
-                                   NearFieldParams.H.NearHIntegrandY,
-                                   NearFieldParams.H.NearHIntegrandZ}
-                 : IntegrandTriple{NearFieldParams.E.NearEIntegrandX,
-                                   NearFieldParams.E.NearEIntegrandY,
-                                   NearFieldParams.E.NearEIntegrandZ};
+        magnetic
+            ? IntegrandTriple{NearFieldParams.H.NearHIntegrandX, NearFieldParams.H.NearHIntegrandY,
+                              NearFieldParams.H.NearHIntegrandZ}
+            : IntegrandTriple{NearFieldParams.E.NearEIntegrandX, NearFieldParams.E.NearEIntegrandY,
+                              NearFieldParams.E.NearEIntegrandZ};
 
     const std::uint16_t n1 = AppSettings.NearXCount;
     const std::uint16_t n2 = AppSettings.NearYCount;
@@ -427,56 +425,55 @@ StepResult RunNearFieldStep(StepContext& context, bool magnetic)
         ReadCurrents(currentFile, i, currents);
         SetMediumFrequency(f);
 
-        const bool done =
-            ComputeGrid(context, pool, points, true, [&](std::size_t k) {
-                const std::size_t i3 = k % n3;
-                const std::size_t i2 = (k / n3) % n2;
-                const std::size_t i1 = k / (std::size_t{n3} * n2);
-                double x, y, z;
-                if (coords == 1) {
-                    const double r = axis1[i1];
-                    x = origin[0] + r * cos2[i2];
-                    y = origin[1] + r * sin2[i2];
-                    z = origin[2] + axis3[i3];
-                } else if (coords == 2) {
-                    const double r = axis1[i1];
-                    x = origin[0] + r * sin2[i2] * cos3[i3];
-                    y = origin[1] + r * sin2[i2] * sin3[i3];
-                    z = origin[2] + r * cos2[i2];
-                } else {
-                    x = origin[0] + axis1[i1];
-                    y = origin[1] + axis2[i2];
-                    z = origin[2] + axis3[i3];
-                }
-                complexd fx, fy, fz;
-                if (magnetic) {
-                    NearFieldParams.H.NearHIntegrandX = integrands.x;
-                    NearFieldParams.H.NearHIntegrandY = integrands.y;
-                    NearFieldParams.H.NearHIntegrandZ = integrands.z;
-                    NearHPoint(wires, junctions, contacts, currents.data(), x, y, z, fx, fy, fz);
-                } else {
-                    NearFieldParams.E.NearEIntegrandX = integrands.x;
-                    NearFieldParams.E.NearEIntegrandY = integrands.y;
-                    NearFieldParams.E.NearEIntegrandZ = integrands.z;
-                    NearEPoint(wires, junctions, contacts, currents.data(), x, y, z, fx, fy, fz);
-                }
-                if (coords == 1) {
-                    const double c = cos2[i2], s = sin2[i2];
-                    grid1[k] = fx * c + fy * s;
-                    grid2[k] = fy * c - fx * s;
-                    grid3[k] = fz;
-                } else if (coords == 2) {
-                    const double ct = cos2[i2], st = sin2[i2];
-                    const double cp = cos3[i3], sp = sin3[i3];
-                    grid1[k] = fx * st * cp + fy * st * sp + fz * ct;
-                    grid2[k] = fx * ct * cp + fy * ct * sp - fz * st;
-                    grid3[k] = fy * cp - fx * sp;
-                } else {
-                    grid1[k] = fx;
-                    grid2[k] = fy;
-                    grid3[k] = fz;
-                }
-            });
+        const bool done = ComputeGrid(context, pool, points, true, [&](std::size_t k) {
+            const std::size_t i3 = k % n3;
+            const std::size_t i2 = (k / n3) % n2;
+            const std::size_t i1 = k / (std::size_t{n3} * n2);
+            double x, y, z;
+            if (coords == 1) {
+                const double r = axis1[i1];
+                x = origin[0] + r * cos2[i2];
+                y = origin[1] + r * sin2[i2];
+                z = origin[2] + axis3[i3];
+            } else if (coords == 2) {
+                const double r = axis1[i1];
+                x = origin[0] + r * sin2[i2] * cos3[i3];
+                y = origin[1] + r * sin2[i2] * sin3[i3];
+                z = origin[2] + r * cos2[i2];
+            } else {
+                x = origin[0] + axis1[i1];
+                y = origin[1] + axis2[i2];
+                z = origin[2] + axis3[i3];
+            }
+            complexd fx, fy, fz;
+            if (magnetic) {
+                NearFieldParams.H.NearHIntegrandX = integrands.x;
+                NearFieldParams.H.NearHIntegrandY = integrands.y;
+                NearFieldParams.H.NearHIntegrandZ = integrands.z;
+                NearHPoint(wires, junctions, contacts, currents.data(), x, y, z, fx, fy, fz);
+            } else {
+                NearFieldParams.E.NearEIntegrandX = integrands.x;
+                NearFieldParams.E.NearEIntegrandY = integrands.y;
+                NearFieldParams.E.NearEIntegrandZ = integrands.z;
+                NearEPoint(wires, junctions, contacts, currents.data(), x, y, z, fx, fy, fz);
+            }
+            if (coords == 1) {
+                const double c = cos2[i2], s = sin2[i2];
+                grid1[k] = fx * c + fy * s;
+                grid2[k] = fy * c - fx * s;
+                grid3[k] = fz;
+            } else if (coords == 2) {
+                const double ct = cos2[i2], st = sin2[i2];
+                const double cp = cos3[i3], sp = sin3[i3];
+                grid1[k] = fx * st * cp + fy * st * sp + fz * ct;
+                grid2[k] = fx * ct * cp + fy * ct * sp - fz * st;
+                grid3[k] = fy * cp - fx * sp;
+            } else {
+                grid1[k] = fx;
+                grid2[k] = fy;
+                grid3[k] = fz;
+            }
+        });
         if (!done)
             return StepResult::Stopped;
 

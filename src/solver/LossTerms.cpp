@@ -126,9 +126,9 @@ void AddGroundLossTerms(const WireList& wires, const ConnectList& junctions,
             double x, y, zc, dx, dy, dz;
             w->PointTangentAt(w->T0 + (s + 1.0) * w->Step, x, y, zc, dx, dy, dz);
             if (0.0 < zc && zc < halfWave && dz != 0.0)
-                AddToDiagonal(z, n, first + s,
-                              GroundTerm(zg, k, x, y, zc, std::abs(dz) * w->Step,
-                                         w->EquivalentRadius));
+                AddToDiagonal(
+                    z, n, first + s,
+                    GroundTerm(zg, k, x, y, zc, std::abs(dz) * w->Step, w->EquivalentRadius));
         }
         first += w->N;
     }

@@ -42,12 +42,11 @@ public:
     // Roles and counts (only when the line list has active lines; otherwise
     // no marker is touched and there are no ports), and the buffers for a run
     // of `unknowns` unknowns. `incidentWave`: every port is passive.
-    void Classify(WireList& wires, TransLineList& lines, bool incidentWave,
-                  std::uint16_t unknowns);
+    void Classify(WireList& wires, TransLineList& lines, bool incidentWave, std::uint16_t unknowns);
 
-    std::size_t PortCount() const { return ports_.size(); }  // P
+    std::size_t PortCount() const { return ports_.size(); }       // P
     std::size_t PassiveCount() const { return passive_.size(); }  // Q
-    std::size_t DrivenCount() const { return driven_.size(); }  // D
+    std::size_t DrivenCount() const { return driven_.size(); }    // D
 
     // Per frequency, before the solve of the wire system: the line
     // admittances, Y, and the right sides from the excitation `v`.
@@ -90,12 +89,12 @@ private:
     std::vector<Term> terms_;
     std::size_t unknowns_ = 0;
 
-    std::vector<T> y_;                 // P x P, row-major
-    std::vector<T> g_;                 // Q x Q, column-major for the solve
+    std::vector<T> y_;  // P x P, row-major
+    std::vector<T> g_;  // Q x Q, column-major for the solve
     std::vector<std::int32_t> gPivots_;
-    std::vector<T> passiveVector_;     // Q
-    std::vector<T> correction_;        // all unknowns of the run
-    std::vector<T> drivenCurrents_;    // D
+    std::vector<T> passiveVector_;   // Q
+    std::vector<T> correction_;      // all unknowns of the run
+    std::vector<T> drivenCurrents_;  // D
 };
 
 extern template class PortNetwork<complexd>;

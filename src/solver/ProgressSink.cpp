@@ -8,12 +8,9 @@
 
 ProgressChannel::ProgressChannel(ProgressSink* sink, QObject* mainThread,
                                  std::function<void(std::uint32_t)> updateResultsState)
-    : sink_(sink),
-      mainThread_(mainThread),
-      queued_(mainThread != nullptr),
+    : sink_(sink), mainThread_(mainThread), queued_(mainThread != nullptr),
       updateResultsState_(std::move(updateResultsState))
-{
-}
+{}
 
 namespace {
 

@@ -9,8 +9,8 @@
 // the order issued and the worker never waits for them.
 #pragma once
 
-#include <QPointer>
 #include <QObject>
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>

@@ -12,13 +12,20 @@ namespace {
 std::int32_t& HandleOf(ResultFile file)
 {
     switch (file) {
-    case ResultFile::Current: return AppSettings.CurrentTmpHandle;
-    case ResultFile::Ephi: return AppSettings.EphiTmpHandle;
-    case ResultFile::Etheta: return AppSettings.EthetaTmpHandle;
-    case ResultFile::Poynting: return AppSettings.PoyntingTmpHandle;
-    case ResultFile::Efield: return AppSettings.EfieldTmpHandle;
-    case ResultFile::Hfield: return AppSettings.HfieldTmpHandle;
-    case ResultFile::Ngf: break;
+    case ResultFile::Current:
+        return AppSettings.CurrentTmpHandle;
+    case ResultFile::Ephi:
+        return AppSettings.EphiTmpHandle;
+    case ResultFile::Etheta:
+        return AppSettings.EthetaTmpHandle;
+    case ResultFile::Poynting:
+        return AppSettings.PoyntingTmpHandle;
+    case ResultFile::Efield:
+        return AppSettings.EfieldTmpHandle;
+    case ResultFile::Hfield:
+        return AppSettings.HfieldTmpHandle;
+    case ResultFile::Ngf:
+        break;
     }
     return AppSettings.NgfTmpHandle;
 }
@@ -28,13 +35,20 @@ std::int32_t& HandleOf(ResultFile file)
 const char* ResultFileNameOf(ResultFile file)
 {
     switch (file) {
-    case ResultFile::Current: return ResultFileName::Current;
-    case ResultFile::Ephi: return ResultFileName::Ephi;
-    case ResultFile::Etheta: return ResultFileName::Etheta;
-    case ResultFile::Poynting: return ResultFileName::Poynting;
-    case ResultFile::Efield: return ResultFileName::Efield;
-    case ResultFile::Hfield: return ResultFileName::Hfield;
-    case ResultFile::Ngf: break;
+    case ResultFile::Current:
+        return ResultFileName::Current;
+    case ResultFile::Ephi:
+        return ResultFileName::Ephi;
+    case ResultFile::Etheta:
+        return ResultFileName::Etheta;
+    case ResultFile::Poynting:
+        return ResultFileName::Poynting;
+    case ResultFile::Efield:
+        return ResultFileName::Efield;
+    case ResultFile::Hfield:
+        return ResultFileName::Hfield;
+    case ResultFile::Ngf:
+        break;
     }
     return ResultFileName::Ngf;
 }
@@ -43,8 +57,8 @@ bool ResultFileSet::Open(ResultFile file, const std::filesystem::path& folder,
                          std::ios::openmode mode)
 {
     Close(file);
-    auto stream = std::make_unique<std::fstream>(folder / ResultFileNameOf(file),
-                                                 mode | std::ios::binary);
+    auto stream =
+        std::make_unique<std::fstream>(folder / ResultFileNameOf(file), mode | std::ios::binary);
     if (!stream->is_open()) {
         HandleOf(file) = -1;
         return false;

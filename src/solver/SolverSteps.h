@@ -34,8 +34,7 @@ struct StepContext {
     StepContext(ProgressChannel& progress, const std::atomic<bool>& stopRequest, RunChain chain,
                 ResultFileSet& files)
         : Progress(progress), StopRequest(stopRequest), Chain(chain), Files(files)
-    {
-    }
+    {}
 
     ProgressChannel& Progress;
     const std::atomic<bool>& StopRequest;

@@ -89,11 +89,20 @@ void Thread_MatrixFilling::Execute()
     std::string failure;
     try {
         switch (AppSettings.SimulationMode) {
-        case 0: code = StepCode::Currents; break;
-        case 1: code = StepCode::FarField; break;
-        case 2: code = StepCode::NearE; break;
-        case 3: code = StepCode::NearH; break;
-        default: return;  // no step of that mode
+        case 0:
+            code = StepCode::Currents;
+            break;
+        case 1:
+            code = StepCode::FarField;
+            break;
+        case 2:
+            code = StepCode::NearE;
+            break;
+        case 3:
+            code = StepCode::NearH;
+            break;
+        default:
+            return;  // no step of that mode
         }
         if (!haveModel)
             throw StepFailure(FailureText::NoModel);
@@ -203,7 +212,4 @@ Thread_MatrixFilling* StartSolverThread(SolverRunOptions options)
     return MainSolverThread.get();
 }
 
-Thread_MatrixFilling* CurrentSolverThread()
-{
-    return MainSolverThread.get();
-}
+Thread_MatrixFilling* CurrentSolverThread() { return MainSolverThread.get(); }

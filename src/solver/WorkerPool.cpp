@@ -7,15 +7,9 @@ namespace {
 std::atomic<unsigned> FieldThreads{0};
 }
 
-void SetFieldStepThreadCount(unsigned count)
-{
-    FieldThreads.store(count);
-}
+void SetFieldStepThreadCount(unsigned count) { FieldThreads.store(count); }
 
-unsigned FieldStepThreadCount()
-{
-    return FieldThreads.load();
-}
+unsigned FieldStepThreadCount() { return FieldThreads.load(); }
 
 WorkerPool::WorkerPool(unsigned threads)
 {

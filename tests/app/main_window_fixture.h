@@ -54,7 +54,10 @@ protected:
         f.write("x");
     }
 
-    bool Exists(const QString& name) const { return QFile::exists(QDir(folder_.path()).filePath(name)); }
+    bool Exists(const QString& name) const
+    {
+        return QFile::exists(QDir(folder_.path()).filePath(name));
+    }
 
     static void AddWire()
     {

@@ -45,8 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWindowTest, StartDeletesTheLeftoverFilesAndKeepsTheUndoSnapshot)
 {
     const std::vector<QString> leftovers = {
-        "current.tmp", "Ephi.tmp",  "Etheta.tmp", "Poynting.tmp", "Zavuz.tmp", "ngf.tmp",   "Efield.tmp",
-        "Hfield.tmp",  "Adata.tmp", "Bdata.tmp",  "Cdata.tmp",    "Ddata.tmp", "Edata.tmp", "Fdata.tmp",
+        "current.tmp", "Ephi.tmp",   "Etheta.tmp", "Poynting.tmp", "Zavuz.tmp",
+        "ngf.tmp",     "Efield.tmp", "Hfield.tmp", "Adata.tmp",    "Bdata.tmp",
+        "Cdata.tmp",   "Ddata.tmp",  "Edata.tmp",  "Fdata.tmp",
     };
     for (const QString& name : leftovers)
         Touch(name);
@@ -143,7 +144,8 @@ TEST_F(MainWindowTest, InitialViewIsTurnedFromTheAxes)
 {
     Start();
     const AppSettingsBlock& s = AppSettings;
-    const float want[3][3] = {{0.9330f, -0.2500f, -0.2588f}, {0.2407f, 0.9682f, -0.0674f}, {0.2674f, 0.0006f, 0.9636f}};
+    const float want[3][3] = {
+        {0.9330f, -0.2500f, -0.2588f}, {0.2407f, 0.9682f, -0.0674f}, {0.2674f, 0.0006f, 0.9636f}};
     const std::array<float, 3>* got[3] = {&s.ViewAxisX, &s.ViewAxisY, &s.ViewAxisZ};
     for (int v = 0; v < 3; ++v)
         for (int i = 0; i < 3; ++i)
@@ -163,15 +165,45 @@ TEST_F(MainWindowTest, AfterStartNothingCanRunAndNothingIsModified)
     Touch(QStringLiteral("Ephi.tmp"));
     TForm_Main& w = Start();
 
-    for (const char* name :
-         {"RunALL1", "RunCurrents1", "RunCurrentsFarField1", "RunCurrentsNearField1", "RunFarField1", "RunEField1",
-          "RunHField1", "ToolButton_RunALL", "ToolButton_RunCurrentsFarField", "ToolButton_RunCurrentsNearField",
-          "CurrentDistribution1", "ListInputImpedances1", "ToolButton_Zin", "ToolButton_CurrentDist",
-          "PlotFarFieldPattern1", "PlotFarFieldSpectrum1", "ListFarFieldPattern1", "ListFarFieldSpectrum1",
-          "ListPowers1", "ToolButton_FarField3D", "ToolButton_FarFieldPolar", "ToolButton_FarFieldPolar2",
-          "ToolButton_FarFieldRect", "PlotEPattern1", "PlotESpectrum1", "ListEPattern1", "ListESpectrum1",
-          "PlotHPattern1", "PlotHSpectrum1", "ListHPattern1", "ListHSpectrum1", "PlotCurrents1", "ListCurrents1",
-          "PlotCurrents2", "ListCurrents2", "Undo1", "ToolButton_Undo", "Modify1", "ToolButton_Delete"})
+    for (const char* name : {"RunALL1",
+                             "RunCurrents1",
+                             "RunCurrentsFarField1",
+                             "RunCurrentsNearField1",
+                             "RunFarField1",
+                             "RunEField1",
+                             "RunHField1",
+                             "ToolButton_RunALL",
+                             "ToolButton_RunCurrentsFarField",
+                             "ToolButton_RunCurrentsNearField",
+                             "CurrentDistribution1",
+                             "ListInputImpedances1",
+                             "ToolButton_Zin",
+                             "ToolButton_CurrentDist",
+                             "PlotFarFieldPattern1",
+                             "PlotFarFieldSpectrum1",
+                             "ListFarFieldPattern1",
+                             "ListFarFieldSpectrum1",
+                             "ListPowers1",
+                             "ToolButton_FarField3D",
+                             "ToolButton_FarFieldPolar",
+                             "ToolButton_FarFieldPolar2",
+                             "ToolButton_FarFieldRect",
+                             "PlotEPattern1",
+                             "PlotESpectrum1",
+                             "ListEPattern1",
+                             "ListESpectrum1",
+                             "PlotHPattern1",
+                             "PlotHSpectrum1",
+                             "ListHPattern1",
+                             "ListHSpectrum1",
+                             "PlotCurrents1",
+                             "ListCurrents1",
+                             "PlotCurrents2",
+                             "ListCurrents2",
+                             "Undo1",
+                             "ToolButton_Undo",
+                             "Modify1",
+                             "ToolButton_Delete"})
         EXPECT_FALSE(IsEnabled(QString::fromLatin1(name))) << name;
     EXPECT_TRUE(IsEnabled(QStringLiteral("ToolButton6")));
     EXPECT_EQ(AppSettings.ProjectModified, 0);
@@ -185,7 +217,8 @@ TEST_F(MainWindowTest, AfterStartNothingCanRunAndNothingIsModified)
 TEST_F(MainWindowTest, FrameHoldsThePagesStatusPanelsAndDialogFilters)
 {
     TForm_Main& w = Start();
-    const std::vector<std::string> pages = {" Setup ", " Workspace ", " Tuner ", " Feeder ", " Results ", " Plots "};
+    const std::vector<std::string> pages = {" Setup ",  " Workspace ", " Tuner ",
+                                            " Feeder ", " Results ",   " Plots "};
     ASSERT_EQ(w.PageControl_Main->count(), 6);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(w.PageControl_Main->tabText(i).toStdString(), pages[static_cast<std::size_t>(i)]);
@@ -194,7 +227,8 @@ TEST_F(MainWindowTest, FrameHoldsThePagesStatusPanelsAndDialogFilters)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(w.StatusBar->PanelWidth(i), widths[i]);
     EXPECT_EQ(w.ImportDialog1.filter.toStdString(),
-              "VELMOR File (*.wre);;NEC File (*.nec);;Text File (*.txt);;Data File (*.dat);;DXF File (*.dxf);;All "
+              "VELMOR File (*.wre);;NEC File (*.nec);;Text File (*.txt);;Data File (*.dat);;DXF "
+              "File (*.dxf);;All "
               "Files (*.*)");
     EXPECT_EQ(w.OpenDialog2.title.toStdString(), "Open");
 

@@ -22,15 +22,23 @@ const std::vector<const char*> kRunGroup = {"RunALL1",
                                             "ToolButton_RunALL",
                                             "ToolButton_RunCurrentsFarField",
                                             "ToolButton_RunCurrentsNearField"};
-const std::vector<const char*> kFieldSteps = {"RunFarField1",         "RunEField1",     "RunHField1",
-                                              "CurrentDistribution1", "ListInputImpedances1", "ToolButton_Zin",
-                                              "ToolButton_CurrentDist"};
-const std::vector<const char*> kFarResults = {"PlotFarFieldPattern1", "PlotFarFieldSpectrum1",   "ListFarFieldPattern1",
-                                              "ListFarFieldSpectrum1", "ListPowers1",             "ToolButton_FarField3D",
-                                              "ToolButton_FarFieldPolar", "ToolButton_FarFieldPolar2",
+const std::vector<const char*> kFieldSteps = {
+    "RunFarField1",          "RunEField1",           "RunHField1",
+    "CurrentDistribution1",  "ListInputImpedances1", "ToolButton_Zin",
+    "ToolButton_CurrentDist"};
+const std::vector<const char*> kFarResults = {"PlotFarFieldPattern1",
+                                              "PlotFarFieldSpectrum1",
+                                              "ListFarFieldPattern1",
+                                              "ListFarFieldSpectrum1",
+                                              "ListPowers1",
+                                              "ToolButton_FarField3D",
+                                              "ToolButton_FarFieldPolar",
+                                              "ToolButton_FarFieldPolar2",
                                               "ToolButton_FarFieldRect"};
-const std::vector<const char*> kNearE = {"PlotEPattern1", "PlotESpectrum1", "ListEPattern1", "ListESpectrum1"};
-const std::vector<const char*> kNearH = {"PlotHPattern1", "PlotHSpectrum1", "ListHPattern1", "ListHSpectrum1"};
+const std::vector<const char*> kNearE = {"PlotEPattern1", "PlotESpectrum1", "ListEPattern1",
+                                         "ListESpectrum1"};
+const std::vector<const char*> kNearH = {"PlotHPattern1", "PlotHSpectrum1", "ListHPattern1",
+                                         "ListHSpectrum1"};
 
 struct StateCase {
     const char* title;
@@ -73,32 +81,74 @@ TEST_P(ResultState, CodesSwitchTheirCommandsAndFlags)
 INSTANTIATE_TEST_SUITE_P(
     Codes, ResultState,
     ::testing::Values(
-        StateCase{"empty model", false, {0}, {}, Join({kRunGroup, kFieldSteps, kFarResults, kNearE, kNearH}), 0, 0, 0, 0},
-        StateCase{"one wire",
-                  true,
+        StateCase{"empty model",
+                  false,
                   {0},
-                  kRunGroup,
-                  Join({{"RunFarField1", "RunEField1", "RunHField1", "PlotCurrents2", "ListCurrents2"}, kFarResults}),
-                  0, 0, 0, 0},
+                  {},
+                  Join({kRunGroup, kFieldSteps, kFarResults, kNearE, kNearH}),
+                  0,
+                  0,
+                  0,
+                  0},
+        StateCase{
+            "one wire",
+            true,
+            {0},
+            kRunGroup,
+            Join({{"RunFarField1", "RunEField1", "RunHField1", "PlotCurrents2", "ListCurrents2"},
+                  kFarResults}),
+            0,
+            0,
+            0,
+            0},
         StateCase{"currents",
                   true,
                   {0, 1},
-                  Join({{"RunALL1", "RunCurrentsFarField1", "RunCurrentsNearField1", "ToolButton_RunALL",
-                         "PlotCurrents2", "ListCurrents2"},
+                  Join({{"RunALL1", "RunCurrentsFarField1", "RunCurrentsNearField1",
+                         "ToolButton_RunALL", "PlotCurrents2", "ListCurrents2"},
                         kFieldSteps}),
                   Join({{"RunCurrents1"}, kFarResults, kNearE, kNearH}),
-                  1, 0, 0, 0},
-        StateCase{"far field", true, {0, 1, 2}, kFarResults, Join({{"RunFarField1", "RunCurrents1"}, kNearE}), 1, 1, 0, 0},
-        StateCase{"currents again drop the far field", true, {0, 1, 2, 1}, {"RunFarField1"}, kFarResults, 1, 0, 0, 0},
+                  1,
+                  0,
+                  0,
+                  0},
+        StateCase{"far field",
+                  true,
+                  {0, 1, 2},
+                  kFarResults,
+                  Join({{"RunFarField1", "RunCurrents1"}, kNearE}),
+                  1,
+                  1,
+                  0,
+                  0},
+        StateCase{"currents again drop the far field",
+                  true,
+                  {0, 1, 2, 1},
+                  {"RunFarField1"},
+                  kFarResults,
+                  1,
+                  0,
+                  0,
+                  0},
         StateCase{"replay keeps currents and near E",
                   true,
                   {0, 1, 3},
                   Join({kNearE, {"RunFarField1", "RunHField1"}}),
                   Join({kFarResults, kNearH, {"RunEField1", "RunCurrents1"}}),
-                  1, 0, 1, 0},
+                  1,
+                  0,
+                  1,
+                  0},
         StateCase{"near H", true, {0, 1, 4}, kNearH, Join({{"RunHField1"}, kNearE}), 1, 0, 0, 1},
-        StateCase{"change after results", true, {0, 1, 2, 3, 4, 0}, kRunGroup,
-                  Join({kFieldSteps, kFarResults, kNearE, kNearH}), 0, 0, 0, 0}));
+        StateCase{"change after results",
+                  true,
+                  {0, 1, 2, 3, 4, 0},
+                  kRunGroup,
+                  Join({kFieldSteps, kFarResults, kNearE, kNearH}),
+                  0,
+                  0,
+                  0,
+                  0}));
 
 TEST_F(MainWindowTest, UnknownCodeChangesNothing)
 {
@@ -159,13 +209,15 @@ TEST_P(SegmentBar, ChangeClosesOnlyTheResultsMode)
     EXPECT_EQ(AppSettings.SegmentToolbarShown, GetParam().staysOpen ? 1 : 0);
     EXPECT_EQ(w.GroupBox_WToolBar->isHidden(), !GetParam().staysOpen);
     // Closed: the wire is still selected and its commands come back.
-    for (const char* name : {"Modify1", "SourceLoad1", "ToolButton_Delete", "CopyStart1", "MoveWires1"})
+    for (const char* name :
+         {"Modify1", "SourceLoad1", "ToolButton_Delete", "CopyStart1", "MoveWires1"})
         EXPECT_EQ(IsEnabled(QString::fromLatin1(name)), !GetParam().staysOpen) << name;
     EXPECT_TRUE(IsEnabled(QStringLiteral("WireProperties1")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SegmentBar,
-                         ::testing::Values(SegmentCase{"Current on Segment", false}, SegmentCase{"Add Source", true}));
+                         ::testing::Values(SegmentCase{"Current on Segment", false},
+                                           SegmentCase{"Add Source", true}));
 
 // ---- Selection ----
 
@@ -193,11 +245,11 @@ TEST_F(MainWindowTest, DeselectSwapsThePopUpWireItemsForTheDrawItems)
     Start();
     AppSettings.EnvironmentKind = 2;
     window->UpdateSelectionMenus(1);
-    const std::vector<const char*> wireItems = {"SourceLoad2", "Modify2",     "WireColor2",    "Delete2",
-                                                "CopyStart2",  "CopyEnd2",    "StartToGND2",   "EndToGND2",
-                                                "PlotCurrents2", "ListCurrents2", "WireProperties2", "Draw2"};
-    const std::vector<const char*> drawItems = {"Draw3",      "Line3",       "Arc3",       "Circle3",
-                                                "Helix3",     "Quadratic3",  "Archspiral3", "Logspiral3"};
+    const std::vector<const char*> wireItems = {
+        "SourceLoad2", "Modify2",   "WireColor2",    "Delete2",       "CopyStart2",      "CopyEnd2",
+        "StartToGND2", "EndToGND2", "PlotCurrents2", "ListCurrents2", "WireProperties2", "Draw2"};
+    const std::vector<const char*> drawItems = {
+        "Draw3", "Line3", "Arc3", "Circle3", "Helix3", "Quadratic3", "Archspiral3", "Logspiral3"};
     for (const char* name : wireItems)
         EXPECT_TRUE(IsShown(QString::fromLatin1(name))) << name;
     for (const char* name : drawItems)
@@ -208,7 +260,8 @@ TEST_F(MainWindowTest, DeselectSwapsThePopUpWireItemsForTheDrawItems)
         EXPECT_FALSE(IsShown(QString::fromLatin1(name))) << name;
     for (const char* name : drawItems)
         EXPECT_TRUE(IsShown(QString::fromLatin1(name))) << name;
-    for (const char* name : {"Modify1", "ToolButton_Modify", "CopyWires1", "WireProperties1", "PlotCurrents1"})
+    for (const char* name :
+         {"Modify1", "ToolButton_Modify", "CopyWires1", "WireProperties1", "PlotCurrents1"})
         EXPECT_FALSE(IsEnabled(QString::fromLatin1(name))) << name;
 }
 
@@ -223,13 +276,15 @@ TEST_F(MainWindowTest, SelectionBoxOrWireDecidesTheWireCommands)
     const std::vector<Case> cases = {
         {"box",
          true,
-         {"Modify1", "Modify2", "ToolButton_Modify", "Delete1", "WireColor2", "CopyStart1", "EndToGND2", "StackWires1"},
-         {"SourceLoad1", "SourceLoad2", "ToolButton_SourceLoad", "WireProperties1", "ToolButton_WireProperties",
-          "PlotCurrents1", "ListCurrents1", "PlotCurrents2", "ListCurrents2"}},
+         {"Modify1", "Modify2", "ToolButton_Modify", "Delete1", "WireColor2", "CopyStart1",
+          "EndToGND2", "StackWires1"},
+         {"SourceLoad1", "SourceLoad2", "ToolButton_SourceLoad", "WireProperties1",
+          "ToolButton_WireProperties", "PlotCurrents1", "ListCurrents1", "PlotCurrents2",
+          "ListCurrents2"}},
         {"wire",
          false,
-         {"SourceLoad1", "ToolButton_SourceLoad", "Modify1", "WireProperties2", "PlotCurrents1", "ListCurrents2",
-          "RotateWires1"},
+         {"SourceLoad1", "ToolButton_SourceLoad", "Modify1", "WireProperties2", "PlotCurrents1",
+          "ListCurrents2", "RotateWires1"},
          {}},
     };
     for (const Case& c : cases) {
@@ -263,12 +318,15 @@ TEST_F(MainWindowTest, ItemsAndButtonsTriggerTheirCommands)
     const std::vector<Case> cases = {
         {w.Simulate_RunCurrents, [&] { w.RunCurrents1->trigger(); }},
         {w.Simulate_RunALL, [&] { w.ToolButton_RunALL->click(); }},
-        {w.Res_PlotCurrents, [&] { w.PlotCurrents2->setEnabled(true), w.PlotCurrents2->trigger(); }},
-        {w.Res_FarFieldRect, [&] { w.FarField2DRect1->setEnabled(true), w.FarField2DRect1->trigger(); }},
+        {w.Res_PlotCurrents,
+         [&] { w.PlotCurrents2->setEnabled(true), w.PlotCurrents2->trigger(); }},
+        {w.Res_FarFieldRect,
+         [&] { w.FarField2DRect1->setEnabled(true), w.FarField2DRect1->trigger(); }},
     };
     for (const Case& c : cases) {
         int triggered = 0;
-        const auto counter = QObject::connect(c.action, &QAction::triggered, [&triggered] { ++triggered; });
+        const auto counter =
+            QObject::connect(c.action, &QAction::triggered, [&triggered] { ++triggered; });
         c.use();
         QObject::disconnect(counter);
         EXPECT_EQ(triggered, 1) << c.action->objectName().toStdString();
@@ -301,7 +359,8 @@ TEST_F(MainWindowTest, ShortcutReachesItsCommandWhileItsItemIsDisabled)
                           Case{w.View_Unselect, Qt::Key_Escape, Qt::NoModifier},
                           Case{w.Simulate_RunALL, Qt::Key_F10, Qt::NoModifier}}) {
         int triggered = 0;
-        const auto counter = QObject::connect(c.action, &QAction::triggered, [&triggered] { ++triggered; });
+        const auto counter =
+            QObject::connect(c.action, &QAction::triggered, [&triggered] { ++triggered; });
         // A key press sent by the program is offered to the shortcuts first.
         QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
         QApplication::sendEvent(w.PaintBox3D, &press);

@@ -17,7 +17,8 @@ namespace {
 
 TEST(RadioGroup, ClickFollowsEveryChangeOfTheChosenItem)
 {
-    TRadioGroup group(QStringLiteral(" Type "), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, 2);
+    TRadioGroup group(QStringLiteral(" Type "),
+                      {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, 2);
     int clickCount = 0;
     QObject::connect(&group, &TRadioGroup::Click, [&clickCount] { ++clickCount; });
     EXPECT_EQ(group.ItemIndex(), -1);
@@ -29,7 +30,8 @@ TEST(RadioGroup, ClickFollowsEveryChangeOfTheChosenItem)
     };
     // Program writes click, writing the same index again does not, and no
     // item (-1) unchecks every button without a click.
-    for (const Step s : {Step{1, 1, 1}, Step{1, 1, 1}, Step{2, 2, 2}, Step{-1, -1, 2}, Step{0, 0, 3}, Step{7, -1, 3}}) {
+    for (const Step s : {Step{1, 1, 1}, Step{1, 1, 1}, Step{2, 2, 2}, Step{-1, -1, 2},
+                         Step{0, 0, 3}, Step{7, -1, 3}}) {
         group.SetItemIndex(s.set);
         EXPECT_EQ(group.ItemIndex(), s.index) << s.set;
         EXPECT_EQ(clickCount, s.clicks) << s.set;

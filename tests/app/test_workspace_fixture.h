@@ -66,7 +66,8 @@ protected:
 
     // A straight wire of `segments` segments, with the view extent raised to
     // take it in as the drawing commands do.
-    static Wire* AddLine(double x1, double y1, double z1, double x2, double y2, double z2, int segments = 5)
+    static Wire* AddLine(double x1, double y1, double z1, double x2, double y2, double z2,
+                         int segments = 5)
     {
         auto w = std::make_unique<Linear>();
         w->SetSectionAndMaterial(static_cast<std::uint16_t>(segments), 0, 1e-3, 0, 0, 1, 1, 0);
@@ -80,7 +81,8 @@ protected:
     void Mouse(QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons held)
     {
         const QPointF local(x, y);
-        QMouseEvent e(type, local, window->PaintBox3D->mapToGlobal(local), button, held, Qt::NoModifier);
+        QMouseEvent e(type, local, window->PaintBox3D->mapToGlobal(local), button, held,
+                      Qt::NoModifier);
         QApplication::sendEvent(window->PaintBox3D, &e);
     }
 
@@ -111,7 +113,10 @@ protected:
     }
 
     // The canvas point of a model point under the workspace view.
-    static platform::CanvasPoint PointOf(float x, float y, float z) { return ProjectToPixel({x, y, z}); }
+    static platform::CanvasPoint PointOf(float x, float y, float z)
+    {
+        return ProjectToPixel({x, y, z});
+    }
 
     // The workspace drawn onto a recording canvas of the paint box's size.
     platform::RecordingCanvas Record()
@@ -150,8 +155,8 @@ protected:
         return n;
     }
 
-    static void ExpectVector(const std::array<float, 3>& v, std::array<float, 3> expected, float tolerance,
-                             const char* what)
+    static void ExpectVector(const std::array<float, 3>& v, std::array<float, 3> expected,
+                             float tolerance, const char* what)
     {
         for (int i = 0; i < 3; ++i)
             EXPECT_NEAR(v[i], expected[i], tolerance) << what << "[" << i << "]";

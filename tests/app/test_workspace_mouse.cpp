@@ -17,10 +17,14 @@ TEST_F(WorkspaceTest, MoveIsTheToolAtStartAndTheToolsAreGrouped)
     TForm_Main& w = Start();
     EXPECT_TRUE(w.ToolButton_Move->isChecked());
     const std::pair<QToolButton*, const char*> hints[] = {
-        {w.ToolButton_Select, "Select Wire"},      {w.ToolButton_SelectionBox, "Selection Box"},
-        {w.ToolButton_DrawLine, "Draw Line"},      {w.ToolButton_RotateX, "Rotate around X"},
-        {w.ToolButton_RotateY, "Rotate around Y"}, {w.ToolButton_RotateZ, "Rotate around Z"},
-        {w.ToolButton_Rotate3D, "3D Rotation"},    {w.ToolButton_Move, "Move"},
+        {w.ToolButton_Select, "Select Wire"},
+        {w.ToolButton_SelectionBox, "Selection Box"},
+        {w.ToolButton_DrawLine, "Draw Line"},
+        {w.ToolButton_RotateX, "Rotate around X"},
+        {w.ToolButton_RotateY, "Rotate around Y"},
+        {w.ToolButton_RotateZ, "Rotate around Z"},
+        {w.ToolButton_Rotate3D, "3D Rotation"},
+        {w.ToolButton_Move, "Move"},
         {w.ToolButton_Zoom, "Zoom"},
     };
     for (const auto& [button, hint] : hints)
@@ -235,8 +239,8 @@ TEST_F(WorkspaceTest, WheelZoomsOnlyOnTheWorkspacePageButAlwaysEndsTheBox)
 {
     TForm_Main& w = StartWorkspace();
     const auto wheel = [&](int delta) {
-        QWheelEvent e(QPointF(10, 10), w.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent e(QPointF(10, 10), w.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(&w, &e);
     };
     wheel(120);
@@ -270,7 +274,8 @@ protected:
         if (!line_->findChild<QComboBox*>(QStringLiteral("ComboBox_Section"))) {
             auto* section = new QComboBox(line_.get());
             section->setObjectName(QStringLiteral("ComboBox_Section"));
-            section->addItems({"Circular", "Square", "Flat", "Elliptical", "Rectangular", "Triangular"});
+            section->addItems(
+                {"Circular", "Square", "Flat", "Elliptical", "Rectangular", "Triangular"});
         }
         // A wire that makes the extent 1 m; 600 pixels high at zoom 0.8 is
         // 1/240 m per pixel.
@@ -288,7 +293,10 @@ protected:
     {
         return line_->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
     }
-    int Section() const { return line_->findChild<QComboBox*>(QStringLiteral("ComboBox_Section"))->currentIndex(); }
+    int Section() const
+    {
+        return line_->findChild<QComboBox*>(QStringLiteral("ComboBox_Section"))->currentIndex();
+    }
 
     std::unique_ptr<TForm_Line> line_;
 };

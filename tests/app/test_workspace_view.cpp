@@ -41,14 +41,14 @@ TEST_P(PlaneViews, CanvasPointMapsBackToTheModelPoint)
     const auto back = [&](float mx, float my) {
         std::array<float, 3> p = {0, 0, 0};
         if (PlaneViewXY)
-            ScreenToPlaneXY(mx, my, s.ViewHeight, s.ViewExtent, s.ViewExtentNegative, s.ViewZoom, s.ViewCenterX,
-                            s.ViewCenterY, p[0], p[1]);
+            ScreenToPlaneXY(mx, my, s.ViewHeight, s.ViewExtent, s.ViewExtentNegative, s.ViewZoom,
+                            s.ViewCenterX, s.ViewCenterY, p[0], p[1]);
         else if (PlaneViewYZ)
-            ScreenToPlaneYZ(mx, my, s.ViewHeight, s.ViewExtent, s.ViewExtentNegative, s.ViewZoom, s.ViewCenterX,
-                            s.ViewCenterY, p[1], p[2]);
+            ScreenToPlaneYZ(mx, my, s.ViewHeight, s.ViewExtent, s.ViewExtentNegative, s.ViewZoom,
+                            s.ViewCenterX, s.ViewCenterY, p[1], p[2]);
         else
-            ScreenToPlaneZX(mx, my, s.ViewHeight, s.ViewExtent, s.ViewExtentNegative, s.ViewZoom, s.ViewCenterX,
-                            s.ViewCenterY, p[2], p[0]);
+            ScreenToPlaneZX(mx, my, s.ViewHeight, s.ViewExtent, s.ViewExtentNegative, s.ViewZoom,
+                            s.ViewCenterX, s.ViewCenterY, p[2], p[0]);
         return p;
     };
     ExpectVector(back(sx, sy), c.point, 1e-5f, c.name);
@@ -56,10 +56,11 @@ TEST_P(PlaneViews, CanvasPointMapsBackToTheModelPoint)
     ExpectVector(PlanePointAt(px.x, px.y), c.point, pixel, c.name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, PlaneViews,
-                         ::testing::Values(PlaneCase{"X-Y", &TForm_Main::View_XYPlaneExecute, {0.7f, -1.3f, 0.0f}},
-                                           PlaneCase{"Y-Z", &TForm_Main::View_YZPlaneExecute, {0.0f, 1.1f, -0.4f}},
-                                           PlaneCase{"Z-X", &TForm_Main::View_ZXPlaneExecute, {-1.6f, 0.0f, 0.9f}}));
+INSTANTIATE_TEST_SUITE_P(
+    Views, PlaneViews,
+    ::testing::Values(PlaneCase{"X-Y", &TForm_Main::View_XYPlaneExecute, {0.7f, -1.3f, 0.0f}},
+                      PlaneCase{"Y-Z", &TForm_Main::View_YZPlaneExecute, {0.0f, 1.1f, -0.4f}},
+                      PlaneCase{"Z-X", &TForm_Main::View_ZXPlaneExecute, {-1.6f, 0.0f, 0.9f}}));
 
 TEST_F(WorkspaceTest, XYPlaneViewDrawsAPointWhereTheScaleSays)
 {
@@ -192,8 +193,9 @@ TEST_F(WorkspaceTest, SmallTriadLooksTheSameAtAnyZoomAndPan)
 
     // Axis lines from the origin to 50 pixels along each unit vector.
     ASSERT_GE(a.ops.size(), 9u);
-    EXPECT_EQ(a.ops[1].points, (std::vector<platform::CanvasPoint>{{60, 538}, {110, 538}}));  // y right
-    EXPECT_EQ(a.ops[2].points, (std::vector<platform::CanvasPoint>{{60, 538}, {60, 488}}));   // z up
+    EXPECT_EQ(a.ops[1].points,
+              (std::vector<platform::CanvasPoint>{{60, 538}, {110, 538}}));  // y right
+    EXPECT_EQ(a.ops[2].points, (std::vector<platform::CanvasPoint>{{60, 538}, {60, 488}}));  // z up
     EXPECT_EQ(a.ops[0].penColor, platform::clSilver);
     const auto& z = a.ops.back();
     EXPECT_EQ(z.text, "z");
@@ -230,8 +232,8 @@ TEST_P(AxisTicks, LowEightBitsOfTheCountAreDrawn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, AxisTicks,
-                         ::testing::Values(TickCase{0, 0}, TickCase{4, 4}, TickCase{255, 255}, TickCase{256, 0},
-                                           TickCase{260, 4}));
+                         ::testing::Values(TickCase{0, 0}, TickCase{4, 4}, TickCase{255, 255},
+                                           TickCase{256, 0}, TickCase{260, 4}));
 
 // ---------------------------------------------------------------------------
 // Painting
@@ -248,7 +250,8 @@ TEST_F(WorkspaceTest, EmptyModelWithMainAxesDrawsOnlyTheBackground)
     EXPECT_EQ(c.ops[0].kind, RecordingCanvas::OpKind::FillRect);
     EXPECT_EQ(c.ops[0].points[1], (platform::CanvasPoint{800, 600}));
     EXPECT_EQ(w.StatusBar->PanelText(0).toStdString(), "Wires: 0  Sources: 0  Loads: 0");
-    EXPECT_EQ(w.StatusBar->PanelText(1).toStdString(), "Segments: 0  Connections: 0  GNDs: 0  Total: 0");
+    EXPECT_EQ(w.StatusBar->PanelText(1).toStdString(),
+              "Segments: 0  Connections: 0  GNDs: 0  Total: 0");
 }
 
 TEST_F(WorkspaceTest, PaintLeavesTheCanvasInTheColoursOfThePreferences)
@@ -277,7 +280,8 @@ struct RadialCase {
     int drawn;
 };
 
-class GroundScreenRadials : public WorkspaceTest, public ::testing::WithParamInterface<RadialCase> {};
+class GroundScreenRadials : public WorkspaceTest,
+                            public ::testing::WithParamInterface<RadialCase> {};
 
 TEST_P(GroundScreenRadials, AtMost720RoundedUp)
 {
@@ -293,8 +297,9 @@ TEST_P(GroundScreenRadials, AtMost720RoundedUp)
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, GroundScreenRadials,
-                         ::testing::Values(RadialCase{1000, 720}, RadialCase{720, 720}, RadialCase{12.2, 13},
-                                           RadialCase{0, 0}, RadialCase{-3, 0}));
+                         ::testing::Values(RadialCase{1000, 720}, RadialCase{720, 720},
+                                           RadialCase{12.2, 13}, RadialCase{0, 0},
+                                           RadialCase{-3, 0}));
 
 TEST_F(WorkspaceTest, RadialsReachTheirLengthInTheGroundPlane)
 {
@@ -314,7 +319,8 @@ TEST_F(WorkspaceTest, RadialsReachTheirLengthInTheGroundPlane)
             ends.push_back(op.points[1]);
         }
     // Half a metre is 0.8 * 600 / 2 * 0.5 = 120 pixels.
-    const std::vector<platform::CanvasPoint> expected = {{520, 300}, {400, 180}, {280, 300}, {400, 420}};
+    const std::vector<platform::CanvasPoint> expected = {
+        {520, 300}, {400, 180}, {280, 300}, {400, 420}};
     ASSERT_EQ(ends.size(), expected.size());
     for (std::size_t i = 0; i < ends.size(); ++i) {
         EXPECT_NEAR(ends[i].x, expected[i].x, 1) << i;
@@ -355,7 +361,8 @@ TEST_F(WorkspaceTest, StatusPanelsCountWiresSourcesLoadsAndUnknowns)
     ModelWireList->BuildGroundConnections(*ModelGNDConnectList);
     w.Resize1Click();
     EXPECT_EQ(w.StatusBar->PanelText(0).toStdString(), "Wires: 2  Sources: 0  Loads: 0");
-    EXPECT_EQ(w.StatusBar->PanelText(1).toStdString(), "Segments: 12  Connections: 1  GNDs: 1  Total: 14");
+    EXPECT_EQ(w.StatusBar->PanelText(1).toStdString(),
+              "Segments: 12  Connections: 1  GNDs: 1  Total: 14");
 
     auto load = std::make_unique<WireLoad>();
     load->Kind = LoadKind::SeriesRL;
@@ -494,8 +501,8 @@ TEST_F(AxesDialogTest, StartsWithSmallAxesAndItsControlsDisabled)
     EXPECT_FALSE(f.CheckBox_X_->isChecked());
     EXPECT_TRUE(f.CheckBox_Ticks->isChecked());
     EXPECT_EQ(f.Edit_Numbers->text().toStdString(), "4");
-    for (QWidget* c : std::initializer_list<QWidget*>{f.CheckBox_XPlus, f.CheckBox_Z_, f.CheckBox_Ticks, f.Edit_Numbers,
-                                                      f.UpDown_Ticks})
+    for (QWidget* c : std::initializer_list<QWidget*>{
+             f.CheckBox_XPlus, f.CheckBox_Z_, f.CheckBox_Ticks, f.Edit_Numbers, f.UpDown_Ticks})
         EXPECT_FALSE(c->isEnabled());
     EXPECT_TRUE(f.Button_Color->isEnabled());
     EXPECT_EQ(f.ColorDialog1.Color, platform::clSilver);

@@ -20,8 +20,8 @@ complexd GndTest(const Half& g, const Half& s1, const Half& s2)
 }
 complexd GndSource(const Half& t1, const Half& t2, const Half& g)
 {
-    return ZElementGndSource(
-        t1.w, t1.flag, t1.index, t2.w, t2.flag, t2.index, g.w, g.flag, g.index);
+    return ZElementGndSource(t1.w, t1.flag, t1.index, t2.w, t2.flag, t2.index, g.w, g.flag,
+                             g.index);
 }
 complexd GndGnd(const Half& g1, const Half& g2)
 {
@@ -36,8 +36,8 @@ struct GroundedWire {
     Half imageHalf;  // its continuation on the image wire, as a second half
 };
 
-GroundedWire MakeGrounded(
-    const V3& s, const V3& e, std::uint16_t n, double radius, double groundZ, bool groundedAtStart)
+GroundedWire MakeGrounded(const V3& s, const V3& e, std::uint16_t n, double radius, double groundZ,
+                          bool groundedAtStart)
 {
     GroundedWire g;
     g.wire = MakeLinear(s, e, n, radius);
@@ -74,18 +74,19 @@ TEST_F(GroundElementTest, GroundSourceIsTheHalfJoinedToItsImage)
     // two-wire basis, for any test basis and any wire slant.
     for (bool atStart : {true, false}) {
         SCOPED_TRACE(atStart ? "grounded at start" : "grounded at end");
-        const V3 top {0.1, 0.2, 0.4}, foot {0.3, 0.0, kGroundZ};
+        const V3 top{0.1, 0.2, 0.4}, foot{0.3, 0.0, kGroundZ};
         GroundedWire g = atStart ? MakeGrounded(foot, top, 6, 2e-3, kGroundZ, true)
                                  : MakeGrounded(top, foot, 6, 2e-3, kGroundZ, false);
         const Wire* w = g.wire.get();
         auto other = MakeLinear({-0.2, 0.1, 0.0}, {-0.2, 0.1, 0.5}, 5, 1e-3);
         auto arm = MakeLinear(top, {0.4, 0.4, 0.5}, 4, 1.5e-3);
-        const Half endHalf = atStart ? Half {w, 1, 6} : Half {w, 0, 0};  // the wire's free end
-        const Half armHalf {arm.get(), 0, 0};
+        const Half endHalf = atStart ? Half{w, 1, 6} : Half{w, 0, 0};  // the wire's free end
+        const Half armHalf{arm.get(), 0, 0};
         const Half tests[][2] = {
             {{w, 1, 0}, {w, 0, 1}},  // first wire basis
             {{w, 1, 5}, {w, 0, 6}},  // last wire basis
-            {{w, 1, 2}, {w, 0, 3}}, {{other.get(), 1, 2}, {other.get(), 0, 3}},
+            {{w, 1, 2}, {w, 0, 3}},
+            {{other.get(), 1, 2}, {other.get(), 0, 3}},
             {atStart ? endHalf : armHalf, atStart ? armHalf : endHalf},  // junction at the top
         };
         for (const auto& t : tests) {
@@ -106,7 +107,7 @@ TEST_F(GroundElementTest, GroundTestOfAVerticalWireIsTheHalfJoinedToItsImage)
     // the test point, without the static subtraction.
     for (bool atStart : {true, false}) {
         SCOPED_TRACE(atStart ? "grounded at start" : "grounded at end");
-        const V3 top {0.1, 0.2, 0.5}, foot {0.1, 0.2, kGroundZ};
+        const V3 top{0.1, 0.2, 0.5}, foot{0.1, 0.2, kGroundZ};
         GroundedWire g = atStart ? MakeGrounded(foot, top, 7, 2e-3, kGroundZ, true)
                                  : MakeGrounded(top, foot, 7, 2e-3, kGroundZ, false);
         const Wire* w = g.wire.get();
@@ -116,17 +117,14 @@ TEST_F(GroundElementTest, GroundTestOfAVerticalWireIsTheHalfJoinedToItsImage)
             bool ownSegment;
         };
         const Case cases[] = {
-            {{w, 1, 0}, {w, 0, 1}, atStart},
-            {{w, 1, 6}, {w, 0, 7}, !atStart},
-            {{w, 1, 3}, {w, 0, 4}, false},
-            {{w, 1, 1}, {w, 0, 2}, false},
-            {{w, 1, 5}, {w, 0, 6}, false},
-            {{other.get(), 1, 1}, {other.get(), 0, 2}, false},
+            {{w, 1, 0}, {w, 0, 1}, atStart}, {{w, 1, 6}, {w, 0, 7}, !atStart},
+            {{w, 1, 3}, {w, 0, 4}, false},   {{w, 1, 1}, {w, 0, 2}, false},
+            {{w, 1, 5}, {w, 0, 6}, false},   {{other.get(), 1, 1}, {other.get(), 0, 2}, false},
         };
         for (const Case& c : cases) {
             const complexd gt = GndTest(g.ground, c.s1, c.s2);
-            const complexd ref
-                = Z(g.ground, g.imageHalf, c.s1, c.s2) + ZImage(g.ground, g.imageHalf, c.s1, c.s2);
+            const complexd ref =
+                Z(g.ground, g.imageHalf, c.s1, c.s2) + ZImage(g.ground, g.imageHalf, c.s1, c.s2);
             EXPECT_LT(RelDiff(gt, ref), c.ownSegment ? 1e-3 : 1e-9) << gt << " vs " << ref;
         }
     }
@@ -136,7 +134,7 @@ TEST_F(GroundElementTest, GroundToGroundOfTwoVerticalWires)
 {
     GroundedWire a = MakeGrounded({0.0, 0.0, kGroundZ}, {0.0, 0.0, 0.4}, 6, 2e-3, kGroundZ, true);
     GroundedWire b = MakeGrounded({0.3, 0.1, 0.6}, {0.3, 0.1, kGroundZ}, 5, 1e-3, kGroundZ, false);
-    for (const auto& [t, s] : {std::pair {&a, &b}, std::pair {&b, &a}}) {
+    for (const auto& [t, s] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
         const complexd gg = GndGnd(t->ground, s->ground);
         const complexd ref = Z(t->ground, t->imageHalf, s->ground, s->imageHalf);
         EXPECT_LT(RelDiff(gg, ref), 1e-9) << gg << " vs " << ref;
@@ -168,24 +166,24 @@ TEST_F(GroundElementTest, StaticSubtractionOnTheGroundHalf)
     const Wire* we = e.wire.get();
 
     // Start contact against wire basis 0: centre K = -0.5 kappa h L - 1/h, peak K = -kappa h L.
-    complexd expected = 2.0 * pre
-        * (2.0 * (-0.5 * kappa * h * L - 1.0 / h) * StaticDelta(xc) / T
-            + (-kappa * h * L) * StaticDelta(xp) / T);
+    complexd expected = 2.0 * pre *
+                        (2.0 * (-0.5 * kappa * h * L - 1.0 / h) * StaticDelta(xc) / T +
+                         (-kappa * h * L) * StaticDelta(xp) / T);
     complexd got = exactMinusPlain([&] { return GndTest(s.ground, {ws, 1, 0}, {ws, 0, 1}); });
     EXPECT_LT(std::abs(got - expected), 1e-9 * std::abs(expected)) << got << " vs " << expected;
 
     // End contact against wire basis N - 1: centre K = 0.5 kappa h L + 1/h, peak
     // K = kappa h L although the falling source ramp is 0 at the contact.
-    expected = 2.0 * pre
-        * (2.0 * (0.5 * kappa * h * L + 1.0 / h) * StaticDelta(xc) / T
-            + (kappa * h * L) * StaticDelta(xp) / T);
+    expected = 2.0 * pre *
+               (2.0 * (0.5 * kappa * h * L + 1.0 / h) * StaticDelta(xc) / T +
+                (kappa * h * L) * StaticDelta(xp) / T);
     got = exactMinusPlain([&] { return GndTest(e.ground, {we, 1, N - 1}, {we, 0, N}); });
     EXPECT_LT(std::abs(got - expected), 1e-9 * std::abs(expected)) << got << " vs " << expected;
 
     // A contact with itself: the falling ground half is reversed (sign -1).
-    expected = 2.0 * pre
-        * (-2.0 * (-0.5 * kappa * h * L + 1.0 / h) * StaticDelta(xc) / T
-            - (-kappa * h * L) * StaticDelta(xp) / T);
+    expected = 2.0 * pre *
+               (-2.0 * (-0.5 * kappa * h * L + 1.0 / h) * StaticDelta(xc) / T -
+                (-kappa * h * L) * StaticDelta(xp) / T);
     got = exactMinusPlain([&] { return GndGnd(s.ground, s.ground); });
     EXPECT_LT(std::abs(got - expected), 1e-9 * std::abs(expected)) << got << " vs " << expected;
 
@@ -193,9 +191,8 @@ TEST_F(GroundElementTest, StaticSubtractionOnTheGroundHalf)
     // and the shared peak lie on the ground half's segment (no factor 2).
     {
         const double x2 = 2.0 * T * h / (2.0 * a);
-        expected = -pre
-            * (2.0 * (0.5 * kappa * h * L + 1.0 / h) * StaticDelta(xc) / T
-                + kappa * (h * L + h * L) * StaticDelta(x2) / T);
+        expected = -pre * (2.0 * (0.5 * kappa * h * L + 1.0 / h) * StaticDelta(xc) / T +
+                           kappa * (h * L + h * L) * StaticDelta(x2) / T);
         got = exactMinusPlain([&] { return GndSource({ws, 1, 0}, {ws, 0, 1}, s.ground); });
         EXPECT_LT(std::abs(got - expected), 1e-9 * std::abs(expected)) << got << " vs " << expected;
     }
@@ -210,10 +207,10 @@ TEST_F(GroundElementTest, RealGroundReflectionModelOnlyInTheSourceAndCrossWireEl
     GroundedWire b = MakeGrounded({0.3, 0.1, 0.5}, {0.3, 0.1, 0.0}, 5, 1e-3, 0.0, false);
     auto flat = MakeLinear({-0.5, 0.0, 0.0}, {-0.1, 0.0, 0.0}, 4, 1e-3);  // lies on the ground
     const Wire* w = a.wire.get();
-    const Half flatStart {flat.get(), 0, 0}, flatEnd {flat.get(), 1, 4};
+    const Half flatStart{flat.get(), 0, 0}, flatEnd{flat.get(), 1, 4};
 
     auto evaluate = [&] {
-        return std::array<complexd, 5> {
+        return std::array<complexd, 5>{
             GndTest(a.ground, {w, 1, 2}, {w, 0, 3}),
             GndSource({w, 1, 2}, {w, 0, 3}, a.ground),
             GndGnd(a.ground, b.ground),

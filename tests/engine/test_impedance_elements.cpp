@@ -40,7 +40,7 @@ class CountingLinear : public Linear {
 public:
     mutable long calls = 0;
     void PointTangentAt(double t, double& x, double& y, double& z, double& dx, double& dy,
-        double& dz) const override
+                        double& dz) const override
     {
         ++calls;
         Linear::PointTangentAt(t, x, y, z, dx, dy, dz);
@@ -74,7 +74,7 @@ struct RefTestPoint {
 };
 
 complexd RefIntegral(const RefTestPoint& tp, const Linear& w, bool firstHalf, std::int32_t flag,
-    std::uint16_t n, double k, double kappa)
+                     std::uint16_t n, double k, double kappa)
 {
     const double D = w.Step;
     const bool rising = flag != 0;
@@ -119,8 +119,8 @@ complexd RefIntegral(const RefTestPoint& tp, const Linear& w, bool firstHalf, st
 }
 
 complexd ReferenceElement(const Linear& W1, std::int32_t e1, std::uint16_t m1, const Linear& W2,
-    std::int32_t e2, std::uint16_t m2, const Linear& S1, std::int32_t f1, std::uint16_t q1,
-    const Linear& S2, std::int32_t f2, std::uint16_t q2)
+                          std::int32_t e2, std::uint16_t m2, const Linear& S1, std::int32_t f1,
+                          std::uint16_t q1, const Linear& S2, std::int32_t f2, std::uint16_t q2)
 {
     const double k = AppSettings.WaveNumber;
     const double kappa = k * k * 0.25;
@@ -131,9 +131,9 @@ complexd ReferenceElement(const Linear& W1, std::int32_t e1, std::uint16_t m1, c
     const V3 T1J = Mul(TangentOf(W1, e1 ? (m1 + 1) * D1 : m1 * D1), e1 ? 1.0 : -1.0);
     const V3 T2J = Mul(TangentOf(W2, e2 ? (m2 + 1) * D2 : m2 * D2), e2 ? -1.0 : 1.0);
     const RefTestPoint pts[3] = {{PointOf(W1, (m1 + 0.5) * D1), s1, a1, -1.0},
-        {PointOf(W2, (m2 + 0.5) * D2), s2, a2, 1.0},
-        {PointOf(W2, e2 ? (m2 + 1) * D2 : m2 * D2), Add(Mul(T1J, D1), Mul(T2J, D2)),
-            0.5 * (a1 + a2), 0.0}};
+                                 {PointOf(W2, (m2 + 0.5) * D2), s2, a2, 1.0},
+                                 {PointOf(W2, e2 ? (m2 + 1) * D2 : m2 * D2),
+                                  Add(Mul(T1J, D1), Mul(T2J, D2)), 0.5 * (a1 + a2), 0.0}};
     complexd sum(0.0, 0.0);
     for (const RefTestPoint& p : pts) {
         sum += RefIntegral(p, S1, true, f1, q1, k, kappa);
@@ -175,10 +175,10 @@ TEST_F(ElementTest, MatchesTheDefiningIntegralOnThinStraightWires)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        const complexd z
-            = ZElement(k.W1, k.e1, k.m1, k.W2, k.e2, k.m2, k.S1, k.f1, k.q1, k.S2, k.f2, k.q2);
-        const complexd ref = ReferenceElement(
-            *k.W1, k.e1, k.m1, *k.W2, k.e2, k.m2, *k.S1, k.f1, k.q1, *k.S2, k.f2, k.q2);
+        const complexd z =
+            ZElement(k.W1, k.e1, k.m1, k.W2, k.e2, k.m2, k.S1, k.f1, k.q1, k.S2, k.f2, k.q2);
+        const complexd ref = ReferenceElement(*k.W1, k.e1, k.m1, *k.W2, k.e2, k.m2, *k.S1, k.f1,
+                                              k.q1, *k.S2, k.f2, k.q2);
         EXPECT_LT(RelDiff(z, ref), 2e-6) << "z " << z << " ref " << ref;
     }
 }
@@ -222,25 +222,38 @@ TEST_F(ElementTest, ExactKernelChangesExactlyTheSelfTerms)
     const double LJ2 = centre((i + 2) * D);
     std::vector<Case> cases = {
         // Diagonal: c1 with half 1, c2 with half 2, J with both halves.
-        {"diagonal", {w, 1, i}, {w, 0, std::uint16_t(i + 1)}, {w, 1, i},
-            {w, 0, std::uint16_t(i + 1)},
-            {{1.0, 2.0, -1.0 / D + 0.5 * kappa * D * Lc1 * Lc1, 0.5 * Lc1 * D / a, Lc1},
-                {1.0, 2.0, -1.0 / D + 0.5 * kappa * D * Lc2 * Lc2, 0.5 * Lc2 * D / a, Lc2},
-                {1.0, 1.0, 2.0 * kappa * D * LJ * LJ, LJ * D / a, LJ},
-                {1.0, 1.0, 2.0 * kappa * D * LJ * LJ, LJ * D / a, LJ}}},
+        {"diagonal",
+         {w, 1, i},
+         {w, 0, std::uint16_t(i + 1)},
+         {w, 1, i},
+         {w, 0, std::uint16_t(i + 1)},
+         {{1.0, 2.0, -1.0 / D + 0.5 * kappa * D * Lc1 * Lc1, 0.5 * Lc1 * D / a, Lc1},
+          {1.0, 2.0, -1.0 / D + 0.5 * kappa * D * Lc2 * Lc2, 0.5 * Lc2 * D / a, Lc2},
+          {1.0, 1.0, 2.0 * kappa * D * LJ * LJ, LJ * D / a, LJ},
+          {1.0, 1.0, 2.0 * kappa * D * LJ * LJ, LJ * D / a, LJ}}},
         // Test i, source i + 1: c2 with source half 1, and J with source half 1
         // on test half 2 (whose current is 0 at J).
-        {"adjacent i, i+1", {w, 1, i}, {w, 0, std::uint16_t(i + 1)}, {w, 1, std::uint16_t(i + 1)},
-            {w, 0, std::uint16_t(i + 2)},
-            {{1.0, 2.0, 1.0 / D + 0.5 * kappa * D * Lc2 * Lc2, 0.5 * Lc2 * D / a, Lc2},
-                {1.0, 1.0, 2.0 * kappa * D * LJ * LJ, LJ * D / a, LJ}}},
+        {"adjacent i, i+1",
+         {w, 1, i},
+         {w, 0, std::uint16_t(i + 1)},
+         {w, 1, std::uint16_t(i + 1)},
+         {w, 0, std::uint16_t(i + 2)},
+         {{1.0, 2.0, 1.0 / D + 0.5 * kappa * D * Lc2 * Lc2, 0.5 * Lc2 * D / a, Lc2},
+          {1.0, 1.0, 2.0 * kappa * D * LJ * LJ, LJ * D / a, LJ}}},
         // Test i + 1, source i: c1 with source half 2, J with source half 2 on test half 1.
-        {"adjacent i+1, i", {w, 1, std::uint16_t(i + 1)}, {w, 0, std::uint16_t(i + 2)}, {w, 1, i},
-            {w, 0, std::uint16_t(i + 1)},
-            {{1.0, 2.0, 1.0 / D + 0.5 * kappa * D * Lc2 * Lc2, 0.5 * Lc2 * D / a, Lc2},
-                {1.0, 1.0, 2.0 * kappa * D * LJ2 * LJ2, LJ2 * D / a, LJ2}}},
-        {"two apart", {w, 1, i}, {w, 0, std::uint16_t(i + 1)}, {w, 1, std::uint16_t(i + 2)},
-            {w, 0, std::uint16_t(i + 3)}, {}},
+        {"adjacent i+1, i",
+         {w, 1, std::uint16_t(i + 1)},
+         {w, 0, std::uint16_t(i + 2)},
+         {w, 1, i},
+         {w, 0, std::uint16_t(i + 1)},
+         {{1.0, 2.0, 1.0 / D + 0.5 * kappa * D * Lc2 * Lc2, 0.5 * Lc2 * D / a, Lc2},
+          {1.0, 1.0, 2.0 * kappa * D * LJ2 * LJ2, LJ2 * D / a, LJ2}}},
+        {"two apart",
+         {w, 1, i},
+         {w, 0, std::uint16_t(i + 1)},
+         {w, 1, std::uint16_t(i + 2)},
+         {w, 0, std::uint16_t(i + 3)},
+         {}},
     };
 
     // A junction of two straight wires of different radii, joined start to start
@@ -253,38 +266,48 @@ TEST_F(ElementTest, ExactKernelChangesExactlyTheSelfTerms)
         const V3 TA = TangentOf(*A, 0.0), TB = TangentOf(*B, 0.0);
         const double LA = std::sqrt(Dot(TA, TA)), LB = std::sqrt(Dot(TB, TB));
         const V3 T1J = Mul(TA, -1.0), T2J = TB;  // half 1 falling: T1J negated
-        cases.push_back({"start-start junction", {A.get(), 0, 0}, {B.get(), 0, 0}, {A.get(), 0, 0},
-            {B.get(), 0, 0},
-            {// c1: test vector negated (-0.5), falling source half 1 has sigma -1.
-                {-1.0, 2.0, 1.0 / D1 - 0.5 * kappa * D1 * LA * LA, 0.5 * LA * D1 / a1, LA},
-                {1.0, 2.0, -1.0 / D2 + 0.5 * kappa * D2 * LB * LB, 0.5 * LB * D2 / a2, LB},
-                {-1.0, 1.0, -kappa * (D1 * LA * LA + D2 * Dot(T1J, T2J)), 2.0 * LA * D1 / (a1 + a2),
-                    LA},
-                {1.0, 1.0, kappa * (D1 * Dot(T1J, T2J) + D2 * LB * LB), 2.0 * LB * D2 / (a1 + a2),
-                    LB}}});
+        cases.push_back(
+            {"start-start junction",
+             {A.get(), 0, 0},
+             {B.get(), 0, 0},
+             {A.get(), 0, 0},
+             {B.get(), 0, 0},
+             {// c1: test vector negated (-0.5), falling source half 1 has sigma -1.
+              {-1.0, 2.0, 1.0 / D1 - 0.5 * kappa * D1 * LA * LA, 0.5 * LA * D1 / a1, LA},
+              {1.0, 2.0, -1.0 / D2 + 0.5 * kappa * D2 * LB * LB, 0.5 * LB * D2 / a2, LB},
+              {-1.0, 1.0, -kappa * (D1 * LA * LA + D2 * Dot(T1J, T2J)), 2.0 * LA * D1 / (a1 + a2),
+               LA},
+              {1.0, 1.0, kappa * (D1 * Dot(T1J, T2J) + D2 * LB * LB), 2.0 * LB * D2 / (a1 + a2),
+               LB}}});
     }
     {
         const double D1 = A->Step, D2 = C->Step, a1 = 0.01, a2 = 0.015;
         const std::uint16_t N1 = A->N;
         const V3 TA = TangentOf(*A, (N1 + 1) * D1), TC = TangentOf(*C, 0.0);
         const double LA = std::sqrt(Dot(TA, TA)), LC = std::sqrt(Dot(TC, TC));
-        cases.push_back({"end-start junction", {A.get(), 1, N1}, {C.get(), 0, 0}, {A.get(), 1, N1},
-            {C.get(), 0, 0},
-            {{1.0, 2.0, -1.0 / D1 + 0.5 * kappa * D1 * LA * LA, 0.5 * LA * D1 / a1, LA},
-                {1.0, 2.0, -1.0 / D2 + 0.5 * kappa * D2 * LC * LC, 0.5 * LC * D2 / a2, LC},
-                {1.0, 1.0, kappa * (D1 * LA * LA + D2 * Dot(TA, TC)), 2.0 * LA * D1 / (a1 + a2),
-                    LA},
-                {1.0, 1.0, kappa * (D1 * Dot(TA, TC) + D2 * LC * LC), 2.0 * LC * D2 / (a1 + a2),
-                    LC}}});
+        cases.push_back(
+            {"end-start junction",
+             {A.get(), 1, N1},
+             {C.get(), 0, 0},
+             {A.get(), 1, N1},
+             {C.get(), 0, 0},
+             {{1.0, 2.0, -1.0 / D1 + 0.5 * kappa * D1 * LA * LA, 0.5 * LA * D1 / a1, LA},
+              {1.0, 2.0, -1.0 / D2 + 0.5 * kappa * D2 * LC * LC, 0.5 * LC * D2 / a2, LC},
+              {1.0, 1.0, kappa * (D1 * LA * LA + D2 * Dot(TA, TC)), 2.0 * LA * D1 / (a1 + a2), LA},
+              {1.0, 1.0, kappa * (D1 * Dot(TA, TC) + D2 * LC * LC), 2.0 * LC * D2 / (a1 + a2),
+               LC}}});
         // The junction tested against the last wire basis of A: c1 and J share
         // source half (A, 0, N1)'s segment with test half 1.
-        const double Lc
-            = std::sqrt(Dot(TangentOf(*A, (N1 + 0.5) * D1), TangentOf(*A, (N1 + 0.5) * D1)));
-        cases.push_back({"junction vs last wire basis", {A.get(), 1, N1}, {C.get(), 0, 0},
-            {A.get(), 1, std::uint16_t(N1 - 1)}, {A.get(), 0, N1},
-            {{1.0, 2.0, 1.0 / D1 + 0.5 * kappa * D1 * Lc * Lc, 0.5 * Lc * D1 / a1, Lc},
-                {1.0, 1.0, kappa * (D1 * LA * LA + D2 * Dot(TA, TC)), 2.0 * LA * D1 / (a1 + a2),
-                    LA}}});
+        const double Lc =
+            std::sqrt(Dot(TangentOf(*A, (N1 + 0.5) * D1), TangentOf(*A, (N1 + 0.5) * D1)));
+        cases.push_back({"junction vs last wire basis",
+                         {A.get(), 1, N1},
+                         {C.get(), 0, 0},
+                         {A.get(), 1, std::uint16_t(N1 - 1)},
+                         {A.get(), 0, N1},
+                         {{1.0, 2.0, 1.0 / D1 + 0.5 * kappa * D1 * Lc * Lc, 0.5 * Lc * D1 / a1, Lc},
+                          {1.0, 1.0, kappa * (D1 * LA * LA + D2 * Dot(TA, TC)),
+                           2.0 * LA * D1 / (a1 + a2), LA}}});
     }
 
     for (const Case& c : cases) {
@@ -344,33 +367,48 @@ TEST_F(ElementTest, InteractionDistanceChoosesTheRule)
 TEST_F(ElementTest, ImageEqualsMinusTheElementOfTheMirroredWire)
 {
     const double groundZ = -0.3;
-    const V3 s {0.1, 0.0, 0.2}, m {0.25, 0.1, 0.45}, e {0.1, 0.3, 0.7};
+    const V3 s{0.1, 0.0, 0.2}, m{0.25, 0.1, 0.45}, e{0.1, 0.3, 0.7};
     auto q = MakeQuadratic(s, m, e, 7, 2e-3);
     auto qm = MakeQuadratic(Mirror(s, groundZ), Mirror(m, groundZ), Mirror(e, groundZ), 7, 2e-3);
     auto l = MakeLinear({0.4, 0.0, 0.1}, {0.4, 0.0, 0.8}, 5, 1e-3);
-    auto lm
-        = MakeLinear(Mirror({0.4, 0.0, 0.1}, groundZ), Mirror({0.4, 0.0, 0.8}, groundZ), 5, 1e-3);
+    auto lm =
+        MakeLinear(Mirror({0.4, 0.0, 0.1}, groundZ), Mirror({0.4, 0.0, 0.8}, groundZ), 5, 1e-3);
     auto j = MakeLinear({0.1, 0.3, 0.7}, {0.4, 0.0, 0.8}, 4, 1.5e-3);
-    auto jm
-        = MakeLinear(Mirror({0.1, 0.3, 0.7}, groundZ), Mirror({0.4, 0.0, 0.8}, groundZ), 4, 1.5e-3);
+    auto jm =
+        MakeLinear(Mirror({0.1, 0.3, 0.7}, groundZ), Mirror({0.4, 0.0, 0.8}, groundZ), 4, 1.5e-3);
 
     struct Case {
         const char* name;
         Half t1, t2, s1, s2, m1, m2;  // m1, m2: the source halves on the mirrored wires
     };
     const Case cases[] = {
-        {"self basis", {q.get(), 1, 2}, {q.get(), 0, 3}, {q.get(), 1, 2}, {q.get(), 0, 3},
-            {qm.get(), 1, 2}, {qm.get(), 0, 3}},
-        {"other wire", {q.get(), 1, 2}, {q.get(), 0, 3}, {l.get(), 1, 1}, {l.get(), 0, 2},
-            {lm.get(), 1, 1}, {lm.get(), 0, 2}},
-        {"junction source", {l.get(), 1, 4}, {l.get(), 0, 5}, {q.get(), 1, 7}, {j.get(), 0, 0},
-            {qm.get(), 1, 7}, {jm.get(), 0, 0}},
+        {"self basis",
+         {q.get(), 1, 2},
+         {q.get(), 0, 3},
+         {q.get(), 1, 2},
+         {q.get(), 0, 3},
+         {qm.get(), 1, 2},
+         {qm.get(), 0, 3}},
+        {"other wire",
+         {q.get(), 1, 2},
+         {q.get(), 0, 3},
+         {l.get(), 1, 1},
+         {l.get(), 0, 2},
+         {lm.get(), 1, 1},
+         {lm.get(), 0, 2}},
+        {"junction source",
+         {l.get(), 1, 4},
+         {l.get(), 0, 5},
+         {q.get(), 1, 7},
+         {j.get(), 0, 0},
+         {qm.get(), 1, 7},
+         {jm.get(), 0, 0}},
     };
     struct Env {
         int kind, model;
         double z;
     };
-    for (const Env& env : {Env {1, 0, groundZ}, Env {3, 0, groundZ}, Env {2, 0, groundZ}}) {
+    for (const Env& env : {Env{1, 0, groundZ}, Env{3, 0, groundZ}, Env{2, 0, groundZ}}) {
         AppSettings.EnvironmentKind = env.kind;
         AppSettings.RealGroundModel = env.model;
         AppSettings.GroundZ = env.z;
@@ -393,7 +431,7 @@ TEST_F(ElementTest, ReflectionImageOverRealGround)
     AppSettings.GroundFactor = {0.0, 0.0};
     auto q = MakeQuadratic({0.1, 0.0, 0.2}, {0.25, 0.1, 0.45}, {0.1, 0.3, 0.7}, 7, 2e-3);
     auto qm = MakeQuadratic({0.1, 0.0, -0.2}, {0.25, 0.1, -0.45}, {0.1, 0.3, -0.7}, 7, 2e-3);
-    const Half t1 {q.get(), 1, 2}, t2 {q.get(), 0, 3};
+    const Half t1{q.get(), 1, 2}, t2{q.get(), 0, 3};
     const complexd pec = -Z(t1, t2, {qm.get(), 1, 4}, {qm.get(), 0, 5});
     EXPECT_LT(RelDiff(ZImage(t1, t2, {q.get(), 1, 4}, {q.get(), 0, 5}), pec), 1e-9);
 

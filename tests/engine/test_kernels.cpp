@@ -5,8 +5,8 @@
 
 #include "engine/FarField.h"
 #include "engine/Kernels.h"
-#include "engine/engine_test_support.h"
 #include "engine/NearField.h"
+#include "engine/engine_test_support.h"
 #include "model/Linear.h"
 #include "setup/AppSettings.h"
 
@@ -25,8 +25,8 @@ protected:
         InitEngineConstants();
     }
 
-    static std::unique_ptr<Linear> MakeWire(
-        double sx, double sy, double sz, double ex, double ey, double ez)
+    static std::unique_ptr<Linear> MakeWire(double sx, double sy, double sz, double ex, double ey,
+                                            double ez)
     {
         return enginetest::MakeLinear({sx, sy, sz}, {ex, ey, ez}, 9, 1e-3);
     }
@@ -209,8 +209,8 @@ TEST_F(KernelTest, ReflectionImageUsesTheFresnelCoefficients)
     const complexd g = 1.0 / std::sqrt(e);
     const double x = 0.0, y = 0.0, z = 0.5;
     auto vertical = MakeWire(0.8, 0.0, 0.2, 0.8, 0.0, 1.2);  // P(0.3) = (0.8, 0, 0.5)
-    auto horizontal
-        = MakeWire(0.8, -0.5, 0.5, 0.8, 0.5, 0.5);  // T along y, normal to the x-z plane
+    auto horizontal =
+        MakeWire(0.8, -0.5, 0.5, 0.8, 0.5, 0.5);  // T along y, normal to the x-z plane
     const double tv = 0.3, th = 0.5;
     // Image point of (0.8, 0, 0.5) seen from (0, 0, 0.5): rho = 0.8, z + Z = 1.0.
     const double R = std::sqrt(0.64 + 1.0 + 1e-6);

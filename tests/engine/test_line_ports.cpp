@@ -34,479 +34,516 @@ using Point3 = std::array<double, 3>;
 
 // A straight wire of 3 segments from (0, y, 0) to (1, y, 0): segment 1 is
 // centred at (0.5, y, 0).
-std::unique_ptr<Wire> MakeWire(double y) {
-  return enginetest::MakeLinear({0.0, y, 0.0}, {1.0, y, 0.0}, 3, kRadius);
+std::unique_ptr<Wire> MakeWire(double y)
+{
+    return enginetest::MakeLinear({0.0, y, 0.0}, {1.0, y, 0.0}, 3, kRadius);
 }
 
-void AddMarker(Wire& w, std::uint16_t segment, double r = 0.0, double lcx = 0.0) {
-  auto l = std::make_unique<WireLoad>();
-  l->Kind = LoadKind::PortMarker;
-  l->R = r;
-  l->LCX = lcx;
-  w.SetLoad(std::move(l), segment);
+void AddMarker(Wire& w, std::uint16_t segment, double r = 0.0, double lcx = 0.0)
+{
+    auto l = std::make_unique<WireLoad>();
+    l->Kind = LoadKind::PortMarker;
+    l->R = r;
+    l->LCX = lcx;
+    w.SetLoad(std::move(l), segment);
 }
 
-std::unique_ptr<TransLine> MakeLine(const Point3& e1, const Point3& e2, std::uint8_t on1, std::uint8_t on2,
-                                    std::uint16_t cable, double z0, double vf, double length,
-                                    std::array<double, 4> loss = {}, complexd y1 = {}, complexd y2 = {}) {
-  auto l = std::make_unique<TransLine>();
-  l->Set(e1, e2, on1, on2, cable, z0, vf, length, loss[0], loss[1], loss[2], loss[3], y1, y2);
-  return l;
+std::unique_ptr<TransLine> MakeLine(const Point3& e1, const Point3& e2, std::uint8_t on1,
+                                    std::uint8_t on2, std::uint16_t cable, double z0, double vf,
+                                    double length, std::array<double, 4> loss = {},
+                                    complexd y1 = {}, complexd y2 = {})
+{
+    auto l = std::make_unique<TransLine>();
+    l->Set(e1, e2, on1, on2, cable, z0, vf, length, loss[0], loss[1], loss[2], loss[3], y1, y2);
+    return l;
 }
 
-const WireLoad* MarkerAt(const Wire& w, std::uint16_t segment) {
-  const WireLoad* l = w.FindLoad(segment);
-  return l != nullptr && l->Kind == LoadKind::PortMarker ? l : nullptr;
+const WireLoad* MarkerAt(const Wire& w, std::uint16_t segment)
+{
+    const WireLoad* l = w.FindLoad(segment);
+    return l != nullptr && l->Kind == LoadKind::PortMarker ? l : nullptr;
 }
 
 class LinePortsTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    saved_ = AppSettings;
-    AppSettings.IncidentWave = 0;
-    AppSettings.TakeLoads = 0;
-    AppSettings.TakeResistivity = 0;
-    AppSettings.TakeCoating = 0;
-    AppSettings.RunFrequency = 1e8;
-    AppSettings.HostEpsR = 1.0;
-    AppSettings.HostMuR = 1.0;
-    AppSettings.MaxWaveNumber = 2.0 * kPi * 2e8 / kLight;  // shortest wavelength c / 200 MHz
-    AppSettings.NgfReady = 1;
-    wires.SetConnectList(&junctions);
-  }
-  void TearDown() override {
-    AppSettings = saved_;
-    CurrentWire = nullptr;
-    CurrentTransLine = nullptr;
-  }
+    void SetUp() override
+    {
+        saved_ = AppSettings;
+        AppSettings.IncidentWave = 0;
+        AppSettings.TakeLoads = 0;
+        AppSettings.TakeResistivity = 0;
+        AppSettings.TakeCoating = 0;
+        AppSettings.RunFrequency = 1e8;
+        AppSettings.HostEpsR = 1.0;
+        AppSettings.HostMuR = 1.0;
+        AppSettings.MaxWaveNumber = 2.0 * kPi * 2e8 / kLight;  // shortest wavelength c / 200 MHz
+        AppSettings.NgfReady = 1;
+        wires.SetConnectList(&junctions);
+    }
+    void TearDown() override
+    {
+        AppSettings = saved_;
+        CurrentWire = nullptr;
+        CurrentTransLine = nullptr;
+    }
 
-  // Two wires with a port marker on segment 1 each, joined by a 50 ohm line;
-  // a 1 A current source with 50 ohm inside on the first port.
-  void AddCurrentFedLine() {
-    auto a = MakeWire(0.0);
-    AddMarker(*a, 1);
-    AddSource(*a, 1, SourceKind::Current, 1.0, 0.0, LoadKind::ResistanceReactance, 50.0, 0.0);
-    auto b = MakeWire(1.0);
-    AddMarker(*b, 1);
-    wires.Append(std::move(a));
-    wires.Append(std::move(b));
-    lines.Append(MakeLine({0.5, 0, 0}, {0.5, 1, 0}, 1, 1, 0, 50, 1, 1));
-  }
+    // Two wires with a port marker on segment 1 each, joined by a 50 ohm line;
+    // a 1 A current source with 50 ohm inside on the first port.
+    void AddCurrentFedLine()
+    {
+        auto a = MakeWire(0.0);
+        AddMarker(*a, 1);
+        AddSource(*a, 1, SourceKind::Current, 1.0, 0.0, LoadKind::ResistanceReactance, 50.0, 0.0);
+        auto b = MakeWire(1.0);
+        AddMarker(*b, 1);
+        wires.Append(std::move(a));
+        wires.Append(std::move(b));
+        lines.Append(MakeLine({0.5, 0, 0}, {0.5, 1, 0}, 1, 1, 0, 50, 1, 1));
+    }
 
-  WireList wires;
-  ConnectList junctions;
-  TransLineList lines;
+    WireList wires;
+    ConnectList junctions;
+    TransLineList lines;
 
 private:
-  AppSettingsBlock saved_;
+    AppSettingsBlock saved_;
 };
 
 // ---------------------------------------------------------------------------
 // Two-port admittances
 // ---------------------------------------------------------------------------
 
-TEST_F(LinePortsTest, QuarterWaveLineInvertsAndLengthZeroIsADirectConnection) {
-  const double f = 1e8;
-  AppSettings.RunFrequency = f;
-  const double quarter = kLight / f / 4.0;
-  struct Case {
-    std::string name;
-    std::uint16_t cable;
-    double z0, length;
-    complexd y1, y2, y11, y12, y22;
-    double tolerance;
-  };
-  const std::vector<Case> cases = {
-      {"two-point model", 0, 50.0, quarter, {}, {}, {0, 0}, {0, 0.02}, {0, 0}, 1e-12},
-      {"negative Z0 reverses y12", 0, -50.0, quarter, {}, {}, {0, 0}, {0, -0.02}, {0, 0}, 1e-12},
-      {"RLGC model without loss", 2, 50.0, quarter, {}, {}, {0, 0}, {0, 0.02}, {0, 0}, 1e-12},
-      {"end admittances", 0, 50.0, quarter, {0.001, 0}, {0, 0.002}, {0.001, 0}, {0, 0.02}, {0, 0.002}, 1e-12},
-      // sinh(0) = 0 is replaced by 1e-16 (1 + j): y = (1/50) / s.
-      {"zero length", 0, 50.0, 0.0, {}, {}, {1e14, -1e14}, {-1e14, 1e14}, {1e14, -1e14}, 1.0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto line = MakeLine({0, 0, 0}, {1, 0, 0}, 1, 1, c.cable, c.z0, 1.0, c.length, {}, c.y1, c.y2);
+TEST_F(LinePortsTest, QuarterWaveLineInvertsAndLengthZeroIsADirectConnection)
+{
+    const double f = 1e8;
+    AppSettings.RunFrequency = f;
+    const double quarter = kLight / f / 4.0;
+    struct Case {
+        std::string name;
+        std::uint16_t cable;
+        double z0, length;
+        complexd y1, y2, y11, y12, y22;
+        double tolerance;
+    };
+    const std::vector<Case> cases = {
+        {"two-point model", 0, 50.0, quarter, {}, {}, {0, 0}, {0, 0.02}, {0, 0}, 1e-12},
+        {"negative Z0 reverses y12", 0, -50.0, quarter, {}, {}, {0, 0}, {0, -0.02}, {0, 0}, 1e-12},
+        {"RLGC model without loss", 2, 50.0, quarter, {}, {}, {0, 0}, {0, 0.02}, {0, 0}, 1e-12},
+        {"end admittances",
+         0,
+         50.0,
+         quarter,
+         {0.001, 0},
+         {0, 0.002},
+         {0.001, 0},
+         {0, 0.02},
+         {0, 0.002},
+         1e-12},
+        // sinh(0) = 0 is replaced by 1e-16 (1 + j): y = (1/50) / s.
+        {"zero length", 0, 50.0, 0.0, {}, {}, {1e14, -1e14}, {-1e14, 1e14}, {1e14, -1e14}, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto line =
+            MakeLine({0, 0, 0}, {1, 0, 0}, 1, 1, c.cable, c.z0, 1.0, c.length, {}, c.y1, c.y2);
+        line->ComputeAdmittances();
+        EXPECT_NEAR(std::abs(line->Y11 - c.y11), 0.0, c.tolerance);
+        EXPECT_NEAR(std::abs(line->Y12 - c.y12), 0.0, c.tolerance);
+        EXPECT_NEAR(std::abs(line->Y22 - c.y22), 0.0, c.tolerance);
+    }
+}
+
+TEST_F(LinePortsTest, NetworkGivenByItsAdmittances)
+{
+    // Z0 0: y12 is loss 2 + j loss 3, nothing else is computed or stored.
+    auto line = MakeLine({0, 0, 0}, {1, 0, 0}, 1, 1, 0, 0.0, 0.0, 3.0, {7.0, 0.0, 1.0, 9.0},
+                         {0.5, 0.1}, {0.2, -0.3});
     line->ComputeAdmittances();
-    EXPECT_NEAR(std::abs(line->Y11 - c.y11), 0.0, c.tolerance);
-    EXPECT_NEAR(std::abs(line->Y12 - c.y12), 0.0, c.tolerance);
-    EXPECT_NEAR(std::abs(line->Y22 - c.y22), 0.0, c.tolerance);
-  }
+    EXPECT_EQ(line->Y11, complexd(0.5, 0.1));
+    EXPECT_EQ(line->Y12, complexd(0.0, 1.0));
+    EXPECT_EQ(line->Y22, complexd(0.2, -0.3));
+    EXPECT_EQ(line->VelocityFactor, 0.0);
 }
 
-TEST_F(LinePortsTest, NetworkGivenByItsAdmittances) {
-  // Z0 0: y12 is loss 2 + j loss 3, nothing else is computed or stored.
-  auto line = MakeLine({0, 0, 0}, {1, 0, 0}, 1, 1, 0, 0.0, 0.0, 3.0, {7.0, 0.0, 1.0, 9.0}, {0.5, 0.1}, {0.2, -0.3});
-  line->ComputeAdmittances();
-  EXPECT_EQ(line->Y11, complexd(0.5, 0.1));
-  EXPECT_EQ(line->Y12, complexd(0.0, 1.0));
-  EXPECT_EQ(line->Y22, complexd(0.2, -0.3));
-  EXPECT_EQ(line->VelocityFactor, 0.0);
-}
+TEST_F(LinePortsTest, DegenerateValuesAreStoredBack)
+{
+    auto slow = MakeLine({0, 0, 0}, {1, 0, 0}, 1, 1, 0, 50.0, 0.0, 1.0);
+    slow->ComputeAdmittances();
+    EXPECT_EQ(slow->VelocityFactor, 1e-16);
 
-TEST_F(LinePortsTest, DegenerateValuesAreStoredBack) {
-  auto slow = MakeLine({0, 0, 0}, {1, 0, 0}, 1, 1, 0, 50.0, 0.0, 1.0);
-  slow->ComputeAdmittances();
-  EXPECT_EQ(slow->VelocityFactor, 1e-16);
-
-  // One point of the curve given twice: a flat 2 dB/100 m.
-  AppSettings.RunFrequency = 25e6;
-  auto flat = MakeLine({0, 0, 0}, {1, 0, 0}, 1, 1, 0, 50.0, 0.66, 10.0, {2.0, 1e6, 2.0, 1e6});
-  flat->ComputeAdmittances();
-  EXPECT_EQ(flat->Loss[3], 1e6 + 1.0);
-  EXPECT_NEAR(std::acosh(-flat->Y11 / flat->Y12).real(), 0.2 * kDbToNp, 1e-12);
+    // One point of the curve given twice: a flat 2 dB/100 m.
+    AppSettings.RunFrequency = 25e6;
+    auto flat = MakeLine({0, 0, 0}, {1, 0, 0}, 1, 1, 0, 50.0, 0.66, 10.0, {2.0, 1e6, 2.0, 1e6});
+    flat->ComputeAdmittances();
+    EXPECT_EQ(flat->Loss[3], 1e6 + 1.0);
+    EXPECT_NEAR(std::acosh(-flat->Y11 / flat->Y12).real(), 0.2 * kDbToNp, 1e-12);
 }
 
 // The matched loss of a line, read back from its admittances:
 // cosh(gamma l) = -y11 / y12 for a line without end admittances.
 double NepersOf(const TransLine& line) { return std::acosh(-line.Y11 / line.Y12).real(); }
 
-TEST_F(LinePortsTest, TwoPointLossFollowsThePowerLaw) {
-  // 1 dB at 1 MHz and 10 dB at 100 MHz per 100 m: m = 0.5, 5 dB/100 m at 25 MHz.
-  AppSettings.RunFrequency = 25e6;
-  auto line = MakeLine({0, 0, 0}, {1, 0, 0}, 1, 1, 0, 50.0, 0.66, 10.0, {1.0, 1e6, 10.0, 100e6});
-  line->ComputeAdmittances();
-  EXPECT_NEAR(NepersOf(*line), 0.5 * kDbToNp, 1e-12);
+TEST_F(LinePortsTest, TwoPointLossFollowsThePowerLaw)
+{
+    // 1 dB at 1 MHz and 10 dB at 100 MHz per 100 m: m = 0.5, 5 dB/100 m at 25 MHz.
+    AppSettings.RunFrequency = 25e6;
+    auto line = MakeLine({0, 0, 0}, {1, 0, 0}, 1, 1, 0, 50.0, 0.66, 10.0, {1.0, 1e6, 10.0, 100e6});
+    line->ComputeAdmittances();
+    EXPECT_NEAR(NepersOf(*line), 0.5 * kDbToNp, 1e-12);
 
-  // Any value of the curve 0: no loss.
-  line->Loss = {1.0, 1e6, 0.0, 100e6};
-  line->ComputeAdmittances();
-  EXPECT_NEAR(NepersOf(*line), 0.0, 1e-12);
+    // Any value of the curve 0: no loss.
+    line->Loss = {1.0, 1e6, 0.0, 100e6};
+    line->ComputeAdmittances();
+    EXPECT_NEAR(NepersOf(*line), 0.0, 1e-12);
 }
 
-TEST_F(LinePortsTest, RlgcCoefficientsGiveTheirLossInDecibelsPerMetre) {
-  // Each coefficient alone: K0, K1 sqrt(f) or K2 f dB per metre, for small losses.
-  const double f = 1e7;
-  AppSettings.RunFrequency = f;
-  const double perMetre = 0.05;  // dB/m, 0.5 dB over 10 m
-  const std::vector<std::array<double, 4>> cases = {
-      {perMetre, 0, 0, 0}, {0, perMetre / std::sqrt(f), 0, 0}, {0, 0, perMetre / f, 0}};
-  for (const auto& loss : cases) {
-    auto line = MakeLine({0, 0, 0}, {1, 0, 0}, 1, 1, 20, 50.0, 0.66, 10.0, loss);
-    line->ComputeAdmittances();
-    EXPECT_NEAR(NepersOf(*line), 0.5 * kDbToNp, 0.02 * 0.5 * kDbToNp);
-  }
+TEST_F(LinePortsTest, RlgcCoefficientsGiveTheirLossInDecibelsPerMetre)
+{
+    // Each coefficient alone: K0, K1 sqrt(f) or K2 f dB per metre, for small losses.
+    const double f = 1e7;
+    AppSettings.RunFrequency = f;
+    const double perMetre = 0.05;  // dB/m, 0.5 dB over 10 m
+    const std::vector<std::array<double, 4>> cases = {
+        {perMetre, 0, 0, 0}, {0, perMetre / std::sqrt(f), 0, 0}, {0, 0, perMetre / f, 0}};
+    for (const auto& loss : cases) {
+        auto line = MakeLine({0, 0, 0}, {1, 0, 0}, 1, 1, 20, 50.0, 0.66, 10.0, loss);
+        line->ComputeAdmittances();
+        EXPECT_NEAR(NepersOf(*line), 0.5 * kDbToNp, 0.02 * 0.5 * kDbToNp);
+    }
 }
 
 // ---------------------------------------------------------------------------
 // Port check
 // ---------------------------------------------------------------------------
 
-TEST_F(LinePortsTest, PortCheckDropsFarLineEndsAndOrphanMarkers) {
-  struct Case {
-    double offset;  // of line end 2 from the marker's segment centre, in radii
-    std::uint8_t planeWave;
-    bool end2Kept;
-    bool ngfReady;  // a 50 ohm source on the marker of end 2
-  };
-  const std::vector<Case> cases = {
-      {0.0, 0, true, true},
-      {0.09, 0, true, true},
-      {0.1, 0, false, false},
-      {2.0, 0, false, false},
-      {2.0, 1, false, true},  // under a plane wave the sources are not compared
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.offset);
-    SCOPED_TRACE(static_cast<int>(c.planeWave));
-    wires.Clear();
-    junctions.Clear();
-    lines.Clear();
-    AppSettings.IncidentWave = c.planeWave;
-    AppSettings.NgfReady = 1;
+TEST_F(LinePortsTest, PortCheckDropsFarLineEndsAndOrphanMarkers)
+{
+    struct Case {
+        double offset;  // of line end 2 from the marker's segment centre, in radii
+        std::uint8_t planeWave;
+        bool end2Kept;
+        bool ngfReady;  // a 50 ohm source on the marker of end 2
+    };
+    const std::vector<Case> cases = {
+        {0.0, 0, true, true},   {0.09, 0, true, true}, {0.1, 0, false, false},
+        {2.0, 0, false, false}, {2.0, 1, false, true},  // under a plane wave the sources are not
+                                                        // compared
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        SCOPED_TRACE(static_cast<int>(c.planeWave));
+        wires.Clear();
+        junctions.Clear();
+        lines.Clear();
+        AppSettings.IncidentWave = c.planeWave;
+        AppSettings.NgfReady = 1;
 
-    auto a = MakeWire(0.0);
-    AddMarker(*a, 1, 3.0, 2.0);  // values left over from an earlier run
-    AddMarker(*a, 0);            // no line reaches it
-    auto b = MakeWire(1.0);
-    AddMarker(*b, 1);
-    AddSource(*b, 1, SourceKind::Voltage, 1.0, 0.0, LoadKind::ResistanceReactance, 50.0, 0.0);
-    wires.Append(std::move(a));
-    wires.Append(std::move(b));
-    lines.Append(MakeLine({0.5, 0, 0}, {0.5, 1, c.offset * kRadius}, 1, 1, 0, 50, 1, 1, {1.0, 1e6, 2.0, 1e7}));
-    // A lossy line that is not active takes no part in the lossy flag.
-    lines.Append(MakeLine({0.5, 0, 0}, {9, 9, 9}, 1, 0, 0, 50, 1, 1, {1.0, 1e6, 2.0, 1e7}));
+        auto a = MakeWire(0.0);
+        AddMarker(*a, 1, 3.0, 2.0);  // values left over from an earlier run
+        AddMarker(*a, 0);            // no line reaches it
+        auto b = MakeWire(1.0);
+        AddMarker(*b, 1);
+        AddSource(*b, 1, SourceKind::Voltage, 1.0, 0.0, LoadKind::ResistanceReactance, 50.0, 0.0);
+        wires.Append(std::move(a));
+        wires.Append(std::move(b));
+        lines.Append(MakeLine({0.5, 0, 0}, {0.5, 1, c.offset * kRadius}, 1, 1, 0, 50, 1, 1,
+                              {1.0, 1e6, 2.0, 1e7}));
+        // A lossy line that is not active takes no part in the lossy flag.
+        lines.Append(MakeLine({0.5, 0, 0}, {9, 9, 9}, 1, 0, 0, 50, 1, 1, {1.0, 1e6, 2.0, 1e7}));
 
-    wires.ValidateLinePorts(lines);
+        wires.ValidateLinePorts(lines);
 
-    const Wire* wa = wires.Head();
-    const Wire* wb = wa->Next;
-    const TransLine* line = lines.Head();
-    EXPECT_EQ(line->End1OnPort, 1);
-    EXPECT_EQ(line->End2OnPort, c.end2Kept ? 1 : 0);
-    EXPECT_EQ(lines.ActiveCount, c.end2Kept ? 1 : 0);
-    EXPECT_EQ(lines.Lossy, c.end2Kept ? 1 : 0);
-    // The marker at the still-flagged end 1 stays, cleared; the orphan goes.
-    ASSERT_NE(MarkerAt(*wa, 1), nullptr);
-    EXPECT_EQ(MarkerAt(*wa, 1)->R, 0.0);
-    EXPECT_EQ(MarkerAt(*wa, 1)->LCX, 0.0);
-    EXPECT_EQ(MarkerAt(*wa, 0), nullptr);
-    EXPECT_EQ(MarkerAt(*wb, 1) != nullptr, c.end2Kept);
-    EXPECT_EQ(AppSettings.NgfReady, c.ngfReady ? 1 : 0);
-  }
+        const Wire* wa = wires.Head();
+        const Wire* wb = wa->Next;
+        const TransLine* line = lines.Head();
+        EXPECT_EQ(line->End1OnPort, 1);
+        EXPECT_EQ(line->End2OnPort, c.end2Kept ? 1 : 0);
+        EXPECT_EQ(lines.ActiveCount, c.end2Kept ? 1 : 0);
+        EXPECT_EQ(lines.Lossy, c.end2Kept ? 1 : 0);
+        // The marker at the still-flagged end 1 stays, cleared; the orphan goes.
+        ASSERT_NE(MarkerAt(*wa, 1), nullptr);
+        EXPECT_EQ(MarkerAt(*wa, 1)->R, 0.0);
+        EXPECT_EQ(MarkerAt(*wa, 1)->LCX, 0.0);
+        EXPECT_EQ(MarkerAt(*wa, 0), nullptr);
+        EXPECT_EQ(MarkerAt(*wb, 1) != nullptr, c.end2Kept);
+        EXPECT_EQ(AppSettings.NgfReady, c.ngfReady ? 1 : 0);
+    }
 }
 
 // ---------------------------------------------------------------------------
 // Port terminations
 // ---------------------------------------------------------------------------
 
-TEST_F(LinePortsTest, VoltageSourceOnAPortKeepsItsImpedanceAndItsResults) {
-  // A 50 ohm voltage source on a port of a line to a bare port.
-  auto a = MakeWire(0.0);
-  AddMarker(*a, 1);
-  AddSource(*a, 1, SourceKind::Voltage, 1.0, 0.2, LoadKind::ResistanceReactance, 50.0, 0.0);
-  auto b = MakeWire(1.0);
-  AddMarker(*b, 1);
-  wires.Append(std::move(a));
-  wires.Append(std::move(b));
-  lines.Append(MakeLine({0.5, 0, 0}, {0.5, 1, 0}, 1, 1, 0, 50, 1, 1));
-  wires.ValidateLinePorts(lines);
+TEST_F(LinePortsTest, VoltageSourceOnAPortKeepsItsImpedanceAndItsResults)
+{
+    // A 50 ohm voltage source on a port of a line to a bare port.
+    auto a = MakeWire(0.0);
+    AddMarker(*a, 1);
+    AddSource(*a, 1, SourceKind::Voltage, 1.0, 0.2, LoadKind::ResistanceReactance, 50.0, 0.0);
+    auto b = MakeWire(1.0);
+    AddMarker(*b, 1);
+    wires.Append(std::move(a));
+    wires.Append(std::move(b));
+    lines.Append(MakeLine({0.5, 0, 0}, {0.5, 1, 0}, 1, 1, 0, 50, 1, 1));
+    wires.ValidateLinePorts(lines);
 
-  const std::uint16_t n = wires.AddPortTerminations(lines);
-  EXPECT_EQ(n, 0);
-  WireSource* s = wires.Head()->FindSource(1);
-  EXPECT_EQ(s->ImpedanceKind, LoadKind::SeriesRL);
-  EXPECT_EQ(s->R, 0.0);
-  EXPECT_EQ(s->LCX, 0.0);
-  // The run classifies the ports: the source's port is driven (port 0).
-  WireLoad* driven = wires.Head()->FindLoad(1);
-  driven->LCX = 2.0;
-  driven->R = 0.0;
-  wires.Head()->Next->FindLoad(1)->LCX = 1.0;
-
-  // 6 wire bases, then the port unknown.
-  const std::vector<complexd> currents{{0.1, 0}, {0.2, 0}, {0.3, 0}, {0.1, 0}, {0.2, 0}, {0.1, 0}, {0.012, -0.004}};
-  complexd zRun{};
-  double pinRun = 0.0, ploss = 0.0;
-  InputImpedances(wires, 6, currents.data(), 1e8, &zRun);
-  wires.PowerBudget(6, currents.data(), 1e8, pinRun, ploss);
-  const complexd v = std::polar(1.0, 0.2);
-  EXPECT_NEAR(std::abs(zRun - v / currents[6]), 0.0, 1e-9);
-
-  wires.RemovePortTerminations(junctions, lines, n);
-  EXPECT_EQ(s->ImpedanceKind, LoadKind::ResistanceReactance);
-  EXPECT_EQ(s->R, 50.0);
-  EXPECT_EQ(s->LCX, 0.0);
-
-  complexd zAfter{};
-  double pinAfter = 0.0;
-  InputImpedances(wires, 6, currents.data(), 1e8, &zAfter);
-  wires.PowerBudget(6, currents.data(), 1e8, pinAfter, ploss);
-  EXPECT_EQ(zAfter, zRun);
-  EXPECT_EQ(pinAfter, pinRun);
-  EXPECT_GT(pinRun, 0.0);
-}
-
-TEST_F(LinePortsTest, CurrentSourceOnAPortIsTerminatedForTheRun) {
-  auto a = MakeWire(0.0);
-  AddMarker(*a, 1);
-  AddSource(*a, 1, SourceKind::Voltage, 1.0, 0.0, LoadKind::ResistanceReactance, 50.0, 10.0);
-  auto b = MakeWire(1.0);
-  AddMarker(*b, 1);
-  AddSource(*b, 1, SourceKind::Current, 1.0, 0.3, LoadKind::SeriesRL, 300.0, 1e-6);
-  // A 75 ohm voltage source at the one flagged end of a broken line: it
-  // drives no line and keeps its impedance through the run.
-  auto c = MakeWire(2.0);
-  AddMarker(*c, 1);
-  AddSource(*c, 1, SourceKind::Voltage, 1.0, 0.0, LoadKind::ResistanceReactance, 75.0, 0.0);
-  wires.Append(std::move(a));
-  wires.Append(std::move(b));
-  wires.Append(std::move(c));
-  lines.Append(MakeLine({0.5, 0, 0}, {0.5, 1, 0}, 1, 1, 0, 50, 1, 1));
-  lines.Append(MakeLine({0.5, 2, 0}, {5, 5, 5}, 1, 0, 0, 50, 1, 1));
-  wires.ValidateLinePorts(lines);
-  ASSERT_EQ(lines.ActiveCount, 1);
-  Wire* wa = wires.Head();
-  Wire* wb = wa->Next;
-  Wire* wc = wb->Next;
-  CurrentWire = wc;  // a selection that the run ends
-  const std::uint16_t total = wires.Total();
-
-  const std::uint16_t n = wires.AddPortTerminations(lines);
-  ASSERT_EQ(n, 1);
-  EXPECT_EQ(wires.WireCount(), 4u);
-  EXPECT_EQ(wires.Total(), total + 1);
-  EXPECT_EQ(lines.Count(), 3);
-  EXPECT_EQ(lines.ActiveCount, 2);
-
-  // The termination: 100 wavelengths out, a thousandth of the shortest
-  // wavelength long and 5% of that thick.
-  const double far = 100.0 / (1e8 * std::sqrt(8.85418781762e-12 * 1.256637061435917e-6));
-  const double d = 0.001 * 2.0 * kPi / AppSettings.MaxWaveNumber;
-  const Wire* t = wires.Last();
-  EXPECT_EQ(t->Kind, WireKind::Linear);
-  EXPECT_EQ(t->N, 1);
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_NEAR(t->Start[i], far, 1e-9);
-    EXPECT_NEAR(t->End[i], far + d, 1e-9);
-  }
-  EXPECT_NEAR(t->EquivalentRadius, 0.05 * d, 1e-12);
-  const WireSource* drive = t->FindSource(0);
-  ASSERT_NE(drive, nullptr);
-  EXPECT_EQ(drive->Kind, SourceKind::Voltage);
-  EXPECT_EQ(drive->Amplitude, 1.0);
-  EXPECT_EQ(drive->Phase, 0.3 + 1.5707963267948966);
-  EXPECT_EQ(drive->R, 0.0);
-  EXPECT_EQ(drive->LCX, 0.0);
-  ASSERT_NE(MarkerAt(*t, 0), nullptr);
-
-  TransLine* termLine = lines.Head()->Next->Next;
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(termLine->End1[i], far + 0.5 * d, 1e-9);
-  EXPECT_EQ(termLine->End2, (Point3{0.5, 1.0, 0.0}));
-  termLine->ComputeAdmittances();
-  EXPECT_EQ(termLine->Y11, complexd(0.0, 0.0));
-  EXPECT_EQ(termLine->Y12, complexd(0.0, 1.0));
-  EXPECT_EQ(termLine->Y22, complexd(0.0, 0.0));
-
-  // During the run the port sources have no internal impedance.
-  for (const Wire* w : {wa, wb}) {
-    const WireSource* s = w->FindSource(1);
+    const std::uint16_t n = wires.AddPortTerminations(lines);
+    EXPECT_EQ(n, 0);
+    WireSource* s = wires.Head()->FindSource(1);
     EXPECT_EQ(s->ImpedanceKind, LoadKind::SeriesRL);
     EXPECT_EQ(s->R, 0.0);
     EXPECT_EQ(s->LCX, 0.0);
-  }
-  EXPECT_EQ(wc->FindSource(1)->R, 75.0);
+    // The run classifies the ports: the source's port is driven (port 0).
+    WireLoad* driven = wires.Head()->FindLoad(1);
+    driven->LCX = 2.0;
+    driven->R = 0.0;
+    wires.Head()->Next->FindLoad(1)->LCX = 1.0;
 
-  // The run's classes: the termination's port is driven (port 0), so is the
-  // voltage source's (port 1); the current source's port is fed by the line.
-  wires.Last()->FindLoad(0)->LCX = 2.0;
-  wa->FindLoad(1)->R = 1.0;
-  wa->FindLoad(1)->LCX = 2.0;
-  wb->FindLoad(1)->LCX = 1.0;
+    // 6 wire bases, then the port unknown.
+    const std::vector<complexd> currents{{0.1, 0}, {0.2, 0}, {0.3, 0},       {0.1, 0},
+                                         {0.2, 0}, {0.1, 0}, {0.012, -0.004}};
+    complexd zRun{};
+    double pinRun = 0.0, ploss = 0.0;
+    InputImpedances(wires, 6, currents.data(), 1e8, &zRun);
+    wires.PowerBudget(6, currents.data(), 1e8, pinRun, ploss);
+    const complexd v = std::polar(1.0, 0.2);
+    EXPECT_NEAR(std::abs(zRun - v / currents[6]), 0.0, 1e-9);
 
-  wires.RemovePortTerminations(junctions, lines, n);
-  EXPECT_EQ(wires.WireCount(), 3u);
-  EXPECT_EQ(wires.Total(), total);
-  EXPECT_EQ(lines.Count(), 2);
-  EXPECT_EQ(lines.ActiveCount, 1);
-  EXPECT_EQ(CurrentWire, nullptr);
-  EXPECT_EQ(CurrentTransLine, nullptr);
-  // The current source's port carries the class and index of its termination.
-  EXPECT_EQ(MarkerAt(*wb, 1)->R, 0.0);
-  EXPECT_EQ(MarkerAt(*wb, 1)->LCX, 2.0);
-  // Every source has its own impedance back.
-  const WireSource* sa = wa->FindSource(1);
-  EXPECT_EQ(sa->ImpedanceKind, LoadKind::ResistanceReactance);
-  EXPECT_EQ(sa->R, 50.0);
-  EXPECT_EQ(sa->LCX, 10.0);
-  const WireSource* sb = wb->FindSource(1);
-  EXPECT_EQ(sb->ImpedanceKind, LoadKind::SeriesRL);
-  EXPECT_EQ(sb->R, 300.0);
-  EXPECT_EQ(sb->LCX, 1e-6);
-  EXPECT_EQ(wc->FindSource(1)->R, 75.0);
+    wires.RemovePortTerminations(junctions, lines, n);
+    EXPECT_EQ(s->ImpedanceKind, LoadKind::ResistanceReactance);
+    EXPECT_EQ(s->R, 50.0);
+    EXPECT_EQ(s->LCX, 0.0);
 
-  // The current source is read as the run solved it: through its port
-  // unknown, without internal impedance (Zin = -j I / Is).
-  std::vector<complexd> currents(9, complexd(0.1, 0.0));
-  currents.push_back({0.3, -0.2});   // port 0
-  currents.push_back({0.01, 0.0});   // port 1
-  std::array<complexd, 3> z{};
-  InputImpedances(wires, 9, currents.data(), 1e8, z.data());
-  const complexd is = std::polar(1.0, 0.3);
-  const complexd i = currents[9];
-  EXPECT_NEAR(std::abs(z[1] - complexd(0.0, -1.0) * i / is), 0.0, 1e-12);
-  EXPECT_NEAR(std::abs(sb->Excitation - i * (complexd(0.0, -1.0) * i / is)), 0.0, 1e-12);
-  EXPECT_NEAR(std::abs(z[0] - 1.0 / currents[10]), 0.0, 1e-9);
+    complexd zAfter{};
+    double pinAfter = 0.0;
+    InputImpedances(wires, 6, currents.data(), 1e8, &zAfter);
+    wires.PowerBudget(6, currents.data(), 1e8, pinAfter, ploss);
+    EXPECT_EQ(zAfter, zRun);
+    EXPECT_EQ(pinAfter, pinRun);
+    EXPECT_GT(pinRun, 0.0);
 }
 
-TEST_F(LinePortsTest, NothingIsTerminatedWithoutActiveLinesOrUnderAPlaneWave) {
-  AddCurrentFedLine();
+TEST_F(LinePortsTest, CurrentSourceOnAPortIsTerminatedForTheRun)
+{
+    auto a = MakeWire(0.0);
+    AddMarker(*a, 1);
+    AddSource(*a, 1, SourceKind::Voltage, 1.0, 0.0, LoadKind::ResistanceReactance, 50.0, 10.0);
+    auto b = MakeWire(1.0);
+    AddMarker(*b, 1);
+    AddSource(*b, 1, SourceKind::Current, 1.0, 0.3, LoadKind::SeriesRL, 300.0, 1e-6);
+    // A 75 ohm voltage source at the one flagged end of a broken line: it
+    // drives no line and keeps its impedance through the run.
+    auto c = MakeWire(2.0);
+    AddMarker(*c, 1);
+    AddSource(*c, 1, SourceKind::Voltage, 1.0, 0.0, LoadKind::ResistanceReactance, 75.0, 0.0);
+    wires.Append(std::move(a));
+    wires.Append(std::move(b));
+    wires.Append(std::move(c));
+    lines.Append(MakeLine({0.5, 0, 0}, {0.5, 1, 0}, 1, 1, 0, 50, 1, 1));
+    lines.Append(MakeLine({0.5, 2, 0}, {5, 5, 5}, 1, 0, 0, 50, 1, 1));
+    wires.ValidateLinePorts(lines);
+    ASSERT_EQ(lines.ActiveCount, 1);
+    Wire* wa = wires.Head();
+    Wire* wb = wa->Next;
+    Wire* wc = wb->Next;
+    CurrentWire = wc;  // a selection that the run ends
+    const std::uint16_t total = wires.Total();
 
-  AppSettings.IncidentWave = 1;
-  EXPECT_EQ(wires.AddPortTerminations(lines), 0);
-  AppSettings.IncidentWave = 0;
-  lines.Head()->End2OnPort = 0;
-  lines.ActiveCount = 0;
-  EXPECT_EQ(wires.AddPortTerminations(lines), 0);
+    const std::uint16_t n = wires.AddPortTerminations(lines);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(wires.WireCount(), 4u);
+    EXPECT_EQ(wires.Total(), total + 1);
+    EXPECT_EQ(lines.Count(), 3);
+    EXPECT_EQ(lines.ActiveCount, 2);
 
-  EXPECT_EQ(wires.WireCount(), 2u);
-  EXPECT_EQ(lines.Count(), 1);
-  EXPECT_EQ(wires.Head()->FindSource(1)->R, 50.0);
+    // The termination: 100 wavelengths out, a thousandth of the shortest
+    // wavelength long and 5% of that thick.
+    const double far = 100.0 / (1e8 * std::sqrt(8.85418781762e-12 * 1.256637061435917e-6));
+    const double d = 0.001 * 2.0 * kPi / AppSettings.MaxWaveNumber;
+    const Wire* t = wires.Last();
+    EXPECT_EQ(t->Kind, WireKind::Linear);
+    EXPECT_EQ(t->N, 1);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(t->Start[i], far, 1e-9);
+        EXPECT_NEAR(t->End[i], far + d, 1e-9);
+    }
+    EXPECT_NEAR(t->EquivalentRadius, 0.05 * d, 1e-12);
+    const WireSource* drive = t->FindSource(0);
+    ASSERT_NE(drive, nullptr);
+    EXPECT_EQ(drive->Kind, SourceKind::Voltage);
+    EXPECT_EQ(drive->Amplitude, 1.0);
+    EXPECT_EQ(drive->Phase, 0.3 + 1.5707963267948966);
+    EXPECT_EQ(drive->R, 0.0);
+    EXPECT_EQ(drive->LCX, 0.0);
+    ASSERT_NE(MarkerAt(*t, 0), nullptr);
+
+    TransLine* termLine = lines.Head()->Next->Next;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(termLine->End1[i], far + 0.5 * d, 1e-9);
+    EXPECT_EQ(termLine->End2, (Point3{0.5, 1.0, 0.0}));
+    termLine->ComputeAdmittances();
+    EXPECT_EQ(termLine->Y11, complexd(0.0, 0.0));
+    EXPECT_EQ(termLine->Y12, complexd(0.0, 1.0));
+    EXPECT_EQ(termLine->Y22, complexd(0.0, 0.0));
+
+    // During the run the port sources have no internal impedance.
+    for (const Wire* w : {wa, wb}) {
+        const WireSource* s = w->FindSource(1);
+        EXPECT_EQ(s->ImpedanceKind, LoadKind::SeriesRL);
+        EXPECT_EQ(s->R, 0.0);
+        EXPECT_EQ(s->LCX, 0.0);
+    }
+    EXPECT_EQ(wc->FindSource(1)->R, 75.0);
+
+    // The run's classes: the termination's port is driven (port 0), so is the
+    // voltage source's (port 1); the current source's port is fed by the line.
+    wires.Last()->FindLoad(0)->LCX = 2.0;
+    wa->FindLoad(1)->R = 1.0;
+    wa->FindLoad(1)->LCX = 2.0;
+    wb->FindLoad(1)->LCX = 1.0;
+
+    wires.RemovePortTerminations(junctions, lines, n);
+    EXPECT_EQ(wires.WireCount(), 3u);
+    EXPECT_EQ(wires.Total(), total);
+    EXPECT_EQ(lines.Count(), 2);
+    EXPECT_EQ(lines.ActiveCount, 1);
+    EXPECT_EQ(CurrentWire, nullptr);
+    EXPECT_EQ(CurrentTransLine, nullptr);
+    // The current source's port carries the class and index of its termination.
+    EXPECT_EQ(MarkerAt(*wb, 1)->R, 0.0);
+    EXPECT_EQ(MarkerAt(*wb, 1)->LCX, 2.0);
+    // Every source has its own impedance back.
+    const WireSource* sa = wa->FindSource(1);
+    EXPECT_EQ(sa->ImpedanceKind, LoadKind::ResistanceReactance);
+    EXPECT_EQ(sa->R, 50.0);
+    EXPECT_EQ(sa->LCX, 10.0);
+    const WireSource* sb = wb->FindSource(1);
+    EXPECT_EQ(sb->ImpedanceKind, LoadKind::SeriesRL);
+    EXPECT_EQ(sb->R, 300.0);
+    EXPECT_EQ(sb->LCX, 1e-6);
+    EXPECT_EQ(wc->FindSource(1)->R, 75.0);
+
+    // The current source is read as the run solved it: through its port
+    // unknown, without internal impedance (Zin = -j I / Is).
+    std::vector<complexd> currents(9, complexd(0.1, 0.0));
+    currents.push_back({0.3, -0.2});  // port 0
+    currents.push_back({0.01, 0.0});  // port 1
+    std::array<complexd, 3> z{};
+    InputImpedances(wires, 9, currents.data(), 1e8, z.data());
+    const complexd is = std::polar(1.0, 0.3);
+    const complexd i = currents[9];
+    EXPECT_NEAR(std::abs(z[1] - complexd(0.0, -1.0) * i / is), 0.0, 1e-12);
+    EXPECT_NEAR(std::abs(sb->Excitation - i * (complexd(0.0, -1.0) * i / is)), 0.0, 1e-12);
+    EXPECT_NEAR(std::abs(z[0] - 1.0 / currents[10]), 0.0, 1e-9);
 }
 
-TEST_F(LinePortsTest, TerminationWithoutAFrequencyChangesNothing) {
-  AddCurrentFedLine();
+TEST_F(LinePortsTest, NothingIsTerminatedWithoutActiveLinesOrUnderAPlaneWave)
+{
+    AddCurrentFedLine();
 
-  AppSettings.MaxWaveNumber = 0.0;
-  EXPECT_THROW(wires.AddPortTerminations(lines), std::invalid_argument);
-  EXPECT_EQ(wires.WireCount(), 2u);
-  EXPECT_EQ(lines.Count(), 1);
-  EXPECT_EQ(wires.Head()->FindSource(1)->R, 50.0);
+    AppSettings.IncidentWave = 1;
+    EXPECT_EQ(wires.AddPortTerminations(lines), 0);
+    AppSettings.IncidentWave = 0;
+    lines.Head()->End2OnPort = 0;
+    lines.ActiveCount = 0;
+    EXPECT_EQ(wires.AddPortTerminations(lines), 0);
+
+    EXPECT_EQ(wires.WireCount(), 2u);
+    EXPECT_EQ(lines.Count(), 1);
+    EXPECT_EQ(wires.Head()->FindSource(1)->R, 50.0);
+}
+
+TEST_F(LinePortsTest, TerminationWithoutAFrequencyChangesNothing)
+{
+    AddCurrentFedLine();
+
+    AppSettings.MaxWaveNumber = 0.0;
+    EXPECT_THROW(wires.AddPortTerminations(lines), std::invalid_argument);
+    EXPECT_EQ(wires.WireCount(), 2u);
+    EXPECT_EQ(lines.Count(), 1);
+    EXPECT_EQ(wires.Head()->FindSource(1)->R, 50.0);
 }
 
 // ---------------------------------------------------------------------------
 // Snapshots
 // ---------------------------------------------------------------------------
 
-TEST_F(LinePortsTest, LineSnapshotSeesChangesOfActiveLines) {
-  const auto fill = [this] {
-    lines.Clear();
-    lines.Append(MakeLine({0, 0, 0}, {1, 0, 0}, 1, 1, 3, 50.0, 0.66, 2.0, {1, 1e6, 2, 1e7}, {0.1, 0}, {0, 0.2}));
-    lines.Append(MakeLine({0, 1, 0}, {1, 1, 0}, 1, 0, 0, 75.0, 0.8, 3.0));  // inactive
-    lines.Append(MakeLine({0, 2, 0}, {1, 2, 0}, 1, 1, 0, 75.0, 0.8, 3.0));
-  };
-  struct Case {
-    std::string name;
-    std::function<void(TransLineList&)> change;
-    int changed;
-  };
-  const std::vector<Case> cases = {
-      {"nothing", [](TransLineList&) {}, 0},
-      {"inactive line", [](TransLineList& l) { l.Head()->Next->Z0 = 1.0; }, 0},
-      {"length within 1e-6", [](TransLineList& l) { l.Head()->Length *= 1.0 + 1e-7; }, 0},
-      {"length beyond 1e-6", [](TransLineList& l) { l.Head()->Length *= 1.0 + 1e-5; }, 1},
-      {"end coordinate from 0", [](TransLineList& l) { l.Head()->End1[2] = 1e-12; }, 1},
-      {"loss 4", [](TransLineList& l) { l.Head()->Next->Next->Loss[3] = 5.0; }, 1},
-      {"Z0 exactly", [](TransLineList& l) { l.Head()->Z0 *= 1.0 + 1e-12; }, 1},
-      {"cable type", [](TransLineList& l) { l.Head()->CableType = 4; }, 1},
-      {"Y2", [](TransLineList& l) { l.Head()->Y2 = {0, 0.2000001}; }, 1},
-      {"active count", [](TransLineList& l) { l.Delete(l.Head()); }, 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    fill();
-    LineSnapshot snapshot;
-    SnapshotLines(lines, snapshot);
-    ASSERT_EQ(snapshot.size(), 2u);
-    EXPECT_EQ(snapshot[0][0], 3.0);
-    EXPECT_EQ(snapshot[0][11], 0.2);
-    EXPECT_EQ(snapshot[1][16], 2.0);
-    c.change(lines);
-    EXPECT_EQ(LinesChanged(lines, snapshot), c.changed);
-  }
+TEST_F(LinePortsTest, LineSnapshotSeesChangesOfActiveLines)
+{
+    const auto fill = [this] {
+        lines.Clear();
+        lines.Append(MakeLine({0, 0, 0}, {1, 0, 0}, 1, 1, 3, 50.0, 0.66, 2.0, {1, 1e6, 2, 1e7},
+                              {0.1, 0}, {0, 0.2}));
+        lines.Append(MakeLine({0, 1, 0}, {1, 1, 0}, 1, 0, 0, 75.0, 0.8, 3.0));  // inactive
+        lines.Append(MakeLine({0, 2, 0}, {1, 2, 0}, 1, 1, 0, 75.0, 0.8, 3.0));
+    };
+    struct Case {
+        std::string name;
+        std::function<void(TransLineList&)> change;
+        int changed;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](TransLineList&) {}, 0},
+        {"inactive line", [](TransLineList& l) { l.Head()->Next->Z0 = 1.0; }, 0},
+        {"length within 1e-6", [](TransLineList& l) { l.Head()->Length *= 1.0 + 1e-7; }, 0},
+        {"length beyond 1e-6", [](TransLineList& l) { l.Head()->Length *= 1.0 + 1e-5; }, 1},
+        {"end coordinate from 0", [](TransLineList& l) { l.Head()->End1[2] = 1e-12; }, 1},
+        {"loss 4", [](TransLineList& l) { l.Head()->Next->Next->Loss[3] = 5.0; }, 1},
+        {"Z0 exactly", [](TransLineList& l) { l.Head()->Z0 *= 1.0 + 1e-12; }, 1},
+        {"cable type", [](TransLineList& l) { l.Head()->CableType = 4; }, 1},
+        {"Y2",
+         [](TransLineList& l) {
+             l.Head()->Y2 = {0, 0.2000001};
+         },
+         1},
+        {"active count", [](TransLineList& l) { l.Delete(l.Head()); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fill();
+        LineSnapshot snapshot;
+        SnapshotLines(lines, snapshot);
+        ASSERT_EQ(snapshot.size(), 2u);
+        EXPECT_EQ(snapshot[0][0], 3.0);
+        EXPECT_EQ(snapshot[0][11], 0.2);
+        EXPECT_EQ(snapshot[1][16], 2.0);
+        c.change(lines);
+        EXPECT_EQ(LinesChanged(lines, snapshot), c.changed);
+    }
 
-  lines.Clear();
-  LineSnapshot none;
-  SnapshotLines(lines, none);
-  EXPECT_TRUE(none.empty());
-  EXPECT_EQ(LinesChanged(lines, none), 0);
+    lines.Clear();
+    LineSnapshot none;
+    SnapshotLines(lines, none);
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(LinesChanged(lines, none), 0);
 }
 
-TEST_F(LinePortsTest, PortSourceSnapshotCoversSourcesWithAnImpedance) {
-  auto a = MakeWire(0.0);
-  AddMarker(*a, 1);
-  AddSource(*a, 1, SourceKind::Voltage, 1.0, 0.0, LoadKind::ResistanceReactance, 0.0, 25.0);
-  AddSource(*a, 2, SourceKind::Voltage, 1.0, 0.0, LoadKind::SeriesRL, 0.0, 0.0);  // no impedance
-  auto b = MakeWire(1.0);
-  AddSource(*b, 0, SourceKind::Current, 1.0, 0.0, LoadKind::SeriesRL, 50.0, 0.0);
-  wires.Append(std::move(a));
-  wires.Append(std::move(b));
+TEST_F(LinePortsTest, PortSourceSnapshotCoversSourcesWithAnImpedance)
+{
+    auto a = MakeWire(0.0);
+    AddMarker(*a, 1);
+    AddSource(*a, 1, SourceKind::Voltage, 1.0, 0.0, LoadKind::ResistanceReactance, 0.0, 25.0);
+    AddSource(*a, 2, SourceKind::Voltage, 1.0, 0.0, LoadKind::SeriesRL, 0.0, 0.0);  // no impedance
+    auto b = MakeWire(1.0);
+    AddSource(*b, 0, SourceKind::Current, 1.0, 0.0, LoadKind::SeriesRL, 50.0, 0.0);
+    wires.Append(std::move(a));
+    wires.Append(std::move(b));
 
-  std::vector<std::int32_t> snapshot;
-  wires.SnapshotPortSources(snapshot);
-  EXPECT_EQ(snapshot, (std::vector<std::int32_t>{1, 0}));
-  EXPECT_EQ(wires.PortSourcesChanged(snapshot), 0);
+    std::vector<std::int32_t> snapshot;
+    wires.SnapshotPortSources(snapshot);
+    EXPECT_EQ(snapshot, (std::vector<std::int32_t>{1, 0}));
+    EXPECT_EQ(wires.PortSourcesChanged(snapshot), 0);
 
-  AddMarker(*wires.Head()->Next, 0);
-  EXPECT_EQ(wires.PortSourcesChanged(snapshot), 1);
-  wires.Head()->Next->DeleteLoad(0);
-  EXPECT_EQ(wires.PortSourcesChanged(snapshot), 0);
-  wires.Head()->DeleteLoad(1);
-  EXPECT_EQ(wires.PortSourcesChanged(snapshot), 1);
-  AddMarker(*wires.Head(), 1);
-  // One more source with an impedance.
-  wires.Head()->FindSource(2)->R = 1.0;
-  EXPECT_EQ(wires.PortSourcesChanged(snapshot), 1);
+    AddMarker(*wires.Head()->Next, 0);
+    EXPECT_EQ(wires.PortSourcesChanged(snapshot), 1);
+    wires.Head()->Next->DeleteLoad(0);
+    EXPECT_EQ(wires.PortSourcesChanged(snapshot), 0);
+    wires.Head()->DeleteLoad(1);
+    EXPECT_EQ(wires.PortSourcesChanged(snapshot), 1);
+    AddMarker(*wires.Head(), 1);
+    // One more source with an impedance.
+    wires.Head()->FindSource(2)->R = 1.0;
+    EXPECT_EQ(wires.PortSourcesChanged(snapshot), 1);
 }
 
 }  // namespace

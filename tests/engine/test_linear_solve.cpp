@@ -8,7 +8,8 @@ namespace {
 
 // Residual of the stated system: for every n, sum over m Z(m, n) I_m - V_n.
 template <typename C>
-double Residual(const std::vector<C>& z, int n, const std::vector<C>& i, const std::vector<C>& v, bool transposed)
+double Residual(const std::vector<C>& z, int n, const std::vector<C>& i, const std::vector<C>& v,
+                bool transposed)
 {
     double worst = 0;
     for (int r = 0; r < n; ++r) {

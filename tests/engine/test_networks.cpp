@@ -19,8 +19,10 @@ const double kLightSpeed = 1.0 / std::sqrt(1.1126500560535692e-17);
 
 void ExpectNear(complexd actual, complexd expected, double tolerance)
 {
-    EXPECT_NEAR(actual.real(), expected.real(), tolerance) << "actual " << actual << " expected " << expected;
-    EXPECT_NEAR(actual.imag(), expected.imag(), tolerance) << "actual " << actual << " expected " << expected;
+    EXPECT_NEAR(actual.real(), expected.real(), tolerance)
+        << "actual " << actual << " expected " << expected;
+    EXPECT_NEAR(actual.imag(), expected.imag(), tolerance)
+        << "actual " << actual << " expected " << expected;
 }
 
 // ---------------------------------------------------------------------------
@@ -105,16 +107,16 @@ TEST(MatchingNetworks, PiAndTDesignsGiveHandComputedValues)
 TEST(MatchingNetworks, LosslessDesignsMatchTheConjugateSource)
 {
     const complexd pairs[][2] = {
-        {{50, 0}, {200, 0}},   {{200, 0}, {50, 0}},    {{50, 30}, {10, -70}},
-        {{75, -20}, {300, 150}}, {{50, 0}, {50, 40}},  {{12.5, 0}, {12.5, 0}},
-        {{300, 80}, {20, 5}},
+        {{50, 0}, {200, 0}}, {{200, 0}, {50, 0}},    {{50, 30}, {10, -70}}, {{75, -20}, {300, 150}},
+        {{50, 0}, {50, 40}}, {{12.5, 0}, {12.5, 0}}, {{300, 80}, {20, 5}},
     };
     for (const auto& pair : pairs) {
         const complexd Zs = pair[0];
         const complexd ZL = pair[1];
         const complexd target = std::conj(Zs);
         for (std::uint8_t h : {0, 1}) {
-            SCOPED_TRACE(testing::Message() << "Zs " << Zs << " ZL " << ZL << " high-pass " << int(h));
+            SCOPED_TRACE(testing::Message()
+                         << "Zs " << Zs << " ZL " << ZL << " high-pass " << int(h));
             double X = 0, B = 0;
             LNetworkDesign(h, Zs, ZL, X, B);
             const complexd Zl = Zs.real() <= ZL.real()
@@ -313,7 +315,10 @@ protected:
         AppSettings.LineBalunIL = 0;
     }
     // Wavelength in the line.
-    double Wavelength() const { return AppSettings.VelocityFactor * kLightSpeed / AppSettings.RunFrequency; }
+    double Wavelength() const
+    {
+        return AppSettings.VelocityFactor * kLightSpeed / AppSettings.RunFrequency;
+    }
 };
 
 TEST_F(FeedLine, LosslessLineTransformsAsExpected)
@@ -500,23 +505,27 @@ TEST_F(Tuner, ElementsAreRescaledToTheRunFrequency)
 
     // Low-pass: series inductor doubles, shunt capacitor's 1/X = wC doubles.
     Design(1, {50, 0}, ZL, 0);
-    ExpectNear(TunerInputImpedance(ZL),
-               LNetworkLoadShuntImpedance(2 * AppSettings.TunerX1, 2 * AppSettings.TunerX2, QL, QC, ZL), 1e-12);
+    ExpectNear(
+        TunerInputImpedance(ZL),
+        LNetworkLoadShuntImpedance(2 * AppSettings.TunerX1, 2 * AppSettings.TunerX2, QL, QC, ZL),
+        1e-12);
     // High-pass: series capacitor and shunt inductor's 1/X = 1/(wL) halve.
     Design(2, {50, 0}, ZL, 0);
-    ExpectNear(TunerInputImpedance(ZL),
-               LNetworkLoadShuntImpedance(AppSettings.TunerX1 / 2, AppSettings.TunerX2 / 2, QL, QC, ZL), 1e-12);
+    ExpectNear(
+        TunerInputImpedance(ZL),
+        LNetworkLoadShuntImpedance(AppSettings.TunerX1 / 2, AppSettings.TunerX2 / 2, QL, QC, ZL),
+        1e-12);
     // PI high-pass at the input-shunt solution: X3 is the input shunt.
     Design(4, {50, 0}, ZL, 3);
     ExpectNear(TunerInputImpedance(ZL),
-               PiNetworkImpedance(AppSettings.TunerX3 / 2, AppSettings.TunerX1 / 2, AppSettings.TunerX2 / 2, QL,
-                                  QC, ZL),
+               PiNetworkImpedance(AppSettings.TunerX3 / 2, AppSettings.TunerX1 / 2,
+                                  AppSettings.TunerX2 / 2, QL, QC, ZL),
                1e-12);
     // T low-pass.
     Design(5, {50, 0}, ZL, 3);
     ExpectNear(TunerInputImpedance(ZL),
-               TNetworkImpedance(2 * AppSettings.TunerX1, 2 * AppSettings.TunerX2, 2 * AppSettings.TunerX3, QL, QC,
-                                 ZL),
+               TNetworkImpedance(2 * AppSettings.TunerX1, 2 * AppSettings.TunerX2,
+                                 2 * AppSettings.TunerX3, QL, QC, ZL),
                1e-12);
 }
 
@@ -617,18 +626,22 @@ TEST_F(FrontToBack, CutsOfACardioid)
     // Horizontal plane of 36 directions, beam at phi = 120.
     auto horizontal = [](int i, int) { return Cardioid(Degrees(i - 12)); };
     const Case cases[] = {
-        {"horizontal cut", 2, 0, 0, 36, 3, horizontal, 1, 1, kCardioidFrontToRear, kCardioidFrontToBack},
-        {"vertical cut in free space", 0, 0, 0, 37, 19, sphere, 0, 0, kCardioidFrontToRear, kCardioidFrontToBack},
-        {"vertical cut from the back half-plane", 0, 0, 0, 37, 19, sphere, 0, 18, kCardioidFrontToRear,
+        {"horizontal cut", 2, 0, 0, 36, 3, horizontal, 1, 1, kCardioidFrontToRear,
          kCardioidFrontToBack},
+        {"vertical cut in free space", 0, 0, 0, 37, 19, sphere, 0, 0, kCardioidFrontToRear,
+         kCardioidFrontToBack},
+        {"vertical cut from the back half-plane", 0, 0, 0, 37, 19, sphere, 0, 18,
+         kCardioidFrontToRear, kCardioidFrontToBack},
         {"vertical cut over a finite slab", 3, 1, 0, 37, 19, sphere, 0, 0, kCardioidFrontToRear,
          kCardioidFrontToBack},
         // Over ground the cut is the upper half (theta 0..90): rear is the
         // other half-plane, whose maximum is at the zenith; no front-to-back.
         {"vertical cut over ground", 1, 0, 0, 37, 10, sphere, 0, 0, kCardioidFrontToRear, 0},
-        {"vertical cut over an infinite slab", 3, 0, 0, 37, 10, sphere, 0, 0, kCardioidFrontToRear, 0},
+        {"vertical cut over an infinite slab", 3, 0, 0, 37, 10, sphere, 0, 0, kCardioidFrontToRear,
+         0},
         {"isotropic horizontal cut", 0, 0, 0, 36, 19, [](int, int) { return 2.0; }, 1, 9, 0, 0},
-        {"isotropic vertical cut over ground", 2, 0, 0, 37, 10, [](int, int) { return 2.0; }, 0, 4, 0, 0},
+        {"isotropic vertical cut over ground", 2, 0, 0, 37, 10, [](int, int) { return 2.0; }, 0, 4,
+         0, 0},
         {"silent pattern", 0, 0, 0, 36, 19, [](int, int) { return 0.0; }, 1, 9, 0, 0},
     };
     for (const Case& c : cases) {
@@ -647,7 +660,8 @@ TEST_F(FrontToBack, VerticalCutWithoutFullSphereUsesOneHalfPlane)
 {
     AppSettings.FarFieldOption = 1;
     // Theta 0..350 over one phi row: a cardioid along the theta circle, beam at theta = 90.
-    const PatternGrid grid(2, 36, [](int i, int j) { return i == 1 ? Cardioid(Degrees(j - 9)) : 0.0; });
+    const PatternGrid grid(2, 36,
+                           [](int i, int j) { return i == 1 ? Cardioid(Degrees(j - 9)) : 0.0; });
     const complexd r = grid.Ratio(0, 1);
     EXPECT_NEAR(r.real(), kCardioidFrontToRear, 1e-9);
     EXPECT_NEAR(r.imag(), kCardioidFrontToBack, 1e-9);
@@ -683,4 +697,4 @@ TEST_F(FrontToBack, OutOfRangeIndexOrEmptyGridGivesZero)
     EXPECT_EQ(FrontToBackRatio(nullptr, nullptr, 0, 19, 1, 0), complexd(0, 0));
 }
 
-} // namespace
+}  // namespace

@@ -33,8 +33,8 @@ complexd PolynomialIntegral(double a, double b, int degree)
 {
     complexd v(0.0, 0.0);
     for (int k = 0; k <= degree; ++k)
-        v += complexd(k + 1.0, -0.5 * (k + 1.0)) * (std::pow(b, k + 1) - std::pow(a, k + 1))
-            / (k + 1.0);
+        v += complexd(k + 1.0, -0.5 * (k + 1.0)) * (std::pow(b, k + 1) - std::pow(a, k + 1)) /
+             (k + 1.0);
     return v;
 }
 
@@ -82,8 +82,8 @@ TEST(Quadrature, PolynomialsUpToEachRulesDegreeAreExact)
         SCOPED_TRACE(degree);
         g_degree = degree;
         g_calls = 0;
-        ExpectNear(
-            CompositeQuadrature8(Polynomial, a, b, 1e-9), PolynomialIntegral(a, b, degree), 1e-12);
+        ExpectNear(CompositeQuadrature8(Polynomial, a, b, 1e-9), PolynomialIntegral(a, b, degree),
+                   1e-12);
         EXPECT_EQ(g_calls, 9) << "degree <= 5 needs no refinement";
         if (degree <= 3) {
             g_calls = 0;
@@ -103,7 +103,7 @@ TEST(Quadrature, PolynomialsUpToEachRulesDegreeAreExact)
     for (int degree = 6; degree <= 9; ++degree) {
         g_degree = degree;
         ExpectNear(CompositeQuadrature8(Polynomial, a, b, 1e-9), PolynomialIntegral(a, b, degree),
-            1e-11 * std::abs(PolynomialIntegral(a, b, degree)));
+                   1e-11 * std::abs(PolynomialIntegral(a, b, degree)));
     }
     // The Gauss rules are not exact one degree higher.
     g_degree = 4;
@@ -157,7 +157,7 @@ TEST(Quadrature, NodeOrderOfTheFixedRules)
     EXPECT_EQ(g_nodes[2], 1.0);
     g_nodes.clear();
     const complexd m = MidpointRule(RecordingLinear, 1.0, 4.0);
-    EXPECT_EQ(g_nodes, std::vector<double> {2.5});
+    EXPECT_EQ(g_nodes, std::vector<double>{2.5});
     EXPECT_EQ(m, complexd(7.5, 0.0));
 }
 
@@ -229,19 +229,19 @@ TEST(Quadrature, IntegrateFarFieldPower)
         rt.push_back(eth[j].data());
     }
     const double dphi = 0.5, t0 = 0.1, dth = 0.7;
-    double s = 0.5 * (std::sin(t0) + std::sin(t0 + 3 * dth)) + std::sin(t0 + dth)
-        + std::sin(t0 + 2 * dth);
+    double s =
+        0.5 * (std::sin(t0) + std::sin(t0 + 3 * dth)) + std::sin(t0 + dth) + std::sin(t0 + 2 * dth);
     EXPECT_NEAR(IntegrateFarFieldPower(rp.data(), rt.data(), P, T, dphi, t0, dth),
-        dphi * dth * 4.0 * s, 1e-13);
+                dphi * dth * 4.0 * s, 1e-13);
 
     // Row weights: doubling the power of an end row adds half a row, of an inner row a whole one.
     ephi[0].assign(T, {std::sqrt(1.36), 0.0});  // |E|^2 = 2 on row 0
     EXPECT_NEAR(IntegrateFarFieldPower(rp.data(), rt.data(), P, T, dphi, t0, dth),
-        dphi * dth * 4.5 * s, 1e-13);
+                dphi * dth * 4.5 * s, 1e-13);
 
     // One row counts once in full; one column gives that column times both steps.
     EXPECT_NEAR(IntegrateFarFieldPower(rp.data() + 1, rt.data() + 1, 1, T, dphi, t0, dth),
-        dphi * dth * 1.0 * s, 1e-13);
+                dphi * dth * 1.0 * s, 1e-13);
     EXPECT_NEAR(IntegrateFarFieldPower(rp.data() + 1, rt.data() + 1, 3, 1, dphi, t0, dth),
-        dphi * dth * 2.0 * std::sin(t0), 1e-13);
+                dphi * dth * 2.0 * std::sin(t0), 1e-13);
 }

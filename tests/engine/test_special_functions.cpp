@@ -128,8 +128,8 @@ TEST(SpecialFunctions, ErrorFunctionValues)
 TEST(SpecialFunctions, ErrorFunctionAgainstIntegralInAllQuadrants)
 {
     // Upper half plane: both branches (near the origin and continued fraction).
-    const complexd points[] = {{1.0, 1.0}, {0.3, 0.2}, {2.0, 3.0}, {5.0, 0.5}, {6.0, 0.5},
-        {1.0, 4.5}, {-1.5, 0.7}, {-6.0, 2.0}};
+    const complexd points[] = {{1.0, 1.0}, {0.3, 0.2}, {2.0, 3.0},  {5.0, 0.5},
+                               {6.0, 0.5}, {1.0, 4.5}, {-1.5, 0.7}, {-6.0, 2.0}};
     for (complexd z : points) {
         SCOPED_TRACE(z);
         ExpectNear(ComplexErrorFunction(z), FaddeevaByIntegral(z), 1e-9);
@@ -138,8 +138,8 @@ TEST(SpecialFunctions, ErrorFunctionAgainstIntegralInAllQuadrants)
     for (complexd z : points) {
         SCOPED_TRACE(z);
         const complexd lower = -z;
-        ExpectNear(
-            ComplexErrorFunction(lower), 2.0 * std::exp(-z * z) - FaddeevaByIntegral(z), 1e-9);
+        ExpectNear(ComplexErrorFunction(lower), 2.0 * std::exp(-z * z) - FaddeevaByIntegral(z),
+                   1e-9);
     }
 }
 
@@ -155,9 +155,9 @@ TEST(SpecialFunctions, MicrostripEffectivePermittivity)
     EXPECT_DOUBLE_EQ(MicrostripEffectivePermittivity(1.0, 1.0, 0.7, 0.05), 1.0);
     EXPECT_DOUBLE_EQ(MicrostripEffectivePermittivity(2.2, 2.2, 3.0, 0.2), 2.2);
     // Thin strip, es = 4.4 under air, w/h = 2: 2.7 + 1.7 / sqrt(6).
-    EXPECT_NEAR(
-        MicrostripEffectivePermittivity(1.0, 4.4, 2.0, 0.0), 2.7 + 1.7 / std::sqrt(6.0), 1e-14);
+    EXPECT_NEAR(MicrostripEffectivePermittivity(1.0, 4.4, 2.0, 0.0), 2.7 + 1.7 / std::sqrt(6.0),
+                1e-14);
     // The thickness correction lowers it by (es - em) tau / (4.6 sqrt u).
     EXPECT_NEAR(MicrostripEffectivePermittivity(1.0, 4.4, 2.0, 0.1),
-        2.7 + 1.7 / std::sqrt(6.0) - 3.4 * 0.1 / (4.6 * std::sqrt(2.0)), 1e-14);
+                2.7 + 1.7 / std::sqrt(6.0) - 3.4 * 0.1 / (4.6 * std::sqrt(2.0)), 1e-14);
 }

@@ -70,7 +70,8 @@ protected:
     // The lines of the error report, without header and closing sentence.
     QStringList Errors() const
     {
-        const QString header = QStringLiteral("NEC ERROR REPORT\r\n----------------------------\r\n");
+        const QString header =
+            QStringLiteral("NEC ERROR REPORT\r\n----------------------------\r\n");
         const qsizetype at = notes.indexOf(header);
         if (at < 0)
             return {};
@@ -159,12 +160,12 @@ TEST_F(NecImportTest, SeparatorsBetweenFields)
         {"GW 1, 4, 0, 0, 0, 1, 2, 3, 0.001", true},
         {"GW, 1, 4, 0, 0, 0, 1, 2, 3, 0.001", false},  // a blank after the code's comma
         {"GW\t1\t4\t0\t0\t0\t1\t2\t3\t0.001", true},
-        {"  GW 1 4 0 0 0 1 2 3 0.001   ", true},      // blanks before the code and at the end
-        {"GW 1 4 0 0 0 1 2 3 0.001 remark", true},   // text after the last field
+        {"  GW 1 4 0 0 0 1 2 3 0.001   ", true},    // blanks before the code and at the end
+        {"GW 1 4 0 0 0 1 2 3 0.001 remark", true},  // text after the last field
         {"GW1 4 0 0 0 1 2 3 0.001", true},
-        {"GW  1 4 0 0 0 1 2 3 0.001", false},        // two blanks after the code
-        {"GW 1 4 0 ,0 0 1 2 3 0.001", false},        // a blank before a comma
-        {"GW 1 4 0 0 0 1 2 3", false},               // a field missing
+        {"GW  1 4 0 0 0 1 2 3 0.001", false},  // two blanks after the code
+        {"GW 1 4 0 ,0 0 1 2 3 0.001", false},  // a blank before a comma
+        {"GW 1 4 0 0 0 1 2 3", false},         // a field missing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.card);
@@ -328,16 +329,12 @@ TEST_F(NecImportTest, ArcRunsFromFirstToSecondAngle)
 {
     struct Case {
         double angle1, angle2;
-        double span;               // degrees
-        double midAngle;           // degrees, where the arc's middle lies
+        double span;      // degrees
+        double midAngle;  // degrees, where the arc's middle lies
     };
     const Case cases[] = {
-        {0, 90, 90, 45},
-        {90, 0, 90, 45},
-        {0, 270, 270, 135},
-        {0, -90, 90, -45},
-        {30, 330, 300, 180},
-        {10, 190, 180, 100},
+        {0, 90, 90, 45},   {90, 0, 90, 45},     {0, 270, 270, 135},
+        {0, -90, 90, -45}, {30, 330, 300, 180}, {10, 190, 180, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.angle2);
@@ -408,11 +405,11 @@ TEST_F(NecImportTest, CopiesAreTurnedAndShiftedOnceMorePerCopy)
            "LD 4 4 1 1 50 0 0\n");
     ASSERT_EQ(wires.WireCount(), 4u);
     ExpectPoint(WireAt(0)->Start, 1, 0, 0);
-    ExpectPoint(WireAt(1)->Start, 1, 1, 0, 1e-12);   // turned by 90 about z, then x + 1
+    ExpectPoint(WireAt(1)->Start, 1, 1, 0, 1e-12);  // turned by 90 about z, then x + 1
     ExpectPoint(WireAt(1)->End, 1, 2, 0, 1e-12);
-    ExpectPoint(WireAt(2)->Start, 0, 1, 0, 1e-12);   // twice
+    ExpectPoint(WireAt(2)->Start, 0, 1, 0, 1e-12);  // twice
     ExpectPoint(WireAt(2)->End, -1, 1, 0, 1e-12);
-    ExpectPoint(WireAt(3)->Start, 0, 0, 0, 1e-12);   // three times
+    ExpectPoint(WireAt(3)->Start, 0, 0, 0, 1e-12);  // three times
     ExpectPoint(WireAt(3)->End, 0, -1, 0, 1e-12);
     // Copy k takes the rows of tag 1 + k.
     EXPECT_EQ(WireAt(1)->CountSources(), 0);
@@ -476,8 +473,9 @@ TEST_F(NecImportTest, FullWireListIsReported)
            "GW 2 30000 0 0 5 1 0 5 0.001\n");
     EXPECT_EQ(wires.WireCount(), 1u);
     EXPECT_EQ(wires.Total(), 40000);
-    EXPECT_EQ(Errors(), (QStringList{QStringLiteral("Line 2: too many segments or junctions in GM"),
-                                     QStringLiteral("Line 3: too many segments or junctions in GW")}));
+    EXPECT_EQ(Errors(),
+              (QStringList{QStringLiteral("Line 2: too many segments or junctions in GM"),
+                           QStringLiteral("Line 3: too many segments or junctions in GW")}));
     EXPECT_EQ(CurrentWire, nullptr);
 }
 
@@ -606,11 +604,17 @@ TEST_F(NecImportTest, LoadsOnSegmentsAndRanges)
         {"LD 0 1 3 3 10 1e-6 1e-12", 5, {{2, 0, 10, 1e-6}, {3, 1, 0, 1e-12}}, nullptr},
         {"LD 0 1 5 5 10 1e-6 1e-12", 5, {{4, 0, 10, 1e-6}, {3, 1, 0, 1e-12}}, nullptr},
         {"LD 0 1 3 0 10 1e-6 1e-12", 5, {{2, 0, 10, 1e-6}, {3, 1, 0, 1e-12}}, nullptr},
-        {"LD 0 1 1 1 10 1e-6 1e-12", 1, {{0, 0, 10, 1e-6}},
+        {"LD 0 1 1 1 10 1e-6 1e-12",
+         1,
+         {{0, 0, 10, 1e-6}},
          "Line 2: series RLC load on a wire of one segment in LD"},
-        {"LD 0 1 2 4 10 1e-6 1e-12", 5, {},
+        {"LD 0 1 2 4 10 1e-6 1e-12",
+         5,
+         {},
          "Line 2: series RLC load on more than one segment in LD"},
-        {"LD 0 1 0 0 10 1e-6 1e-12", 5, {},
+        {"LD 0 1 0 0 10 1e-6 1e-12",
+         5,
+         {},
          "Line 2: series RLC load on more than one segment in LD"},
         {"LD 0 1 2 2 0 0 0", 5, {}, nullptr},
         {"LD 4 1 2 2 50 25 0", 5, {{1, 2, 50, 25}}, nullptr},
@@ -742,15 +746,15 @@ TEST_F(NecImportTest, FrequencyCards)
     Import("FR 1 5 0 0 10\n");
     EXPECT_EQ(settings.FrequencyIncrement, -1.0);
     EXPECT_EQ(settings.StartFrequency, 10.0);
-    EXPECT_EQ(Errors(), QStringList{QStringLiteral(
-                            "Line 1: invalid frequency multiplication factor in FR")});
+    EXPECT_EQ(Errors(),
+              QStringList{QStringLiteral("Line 1: invalid frequency multiplication factor in FR")});
 
     notes.clear();
     Import("FR 0 0 0 0 10 1\nFR 0 3 0 0 10 -2\nFR 0 3 0 0\n");
-    EXPECT_EQ(Errors(), (QStringList{
-                            QStringLiteral("Line 1: invalid number of frequency steps in FR"),
-                            QStringLiteral("Line 2: invalid frequency increment in FR"),
-                            QStringLiteral("Line 3: incomplete FR command")}));
+    EXPECT_EQ(Errors(),
+              (QStringList{QStringLiteral("Line 1: invalid number of frequency steps in FR"),
+                           QStringLiteral("Line 2: invalid frequency increment in FR"),
+                           QStringLiteral("Line 3: incomplete FR command")}));
 }
 
 TEST_F(NecImportTest, GroundPlaneCard)

@@ -98,7 +98,9 @@ TEST_F(Sections, WireBlockOffsetOfEveryHead)
     };
     const Case cases[] = {
         {LobesPlotKind::FarField, 191,
-         [&](platform::BinaryWriter& w) { WriteFarField3DSectionHead(w, model.wires, model.lines); }},
+         [&](platform::BinaryWriter& w) {
+             WriteFarField3DSectionHead(w, model.wires, model.lines);
+         }},
         {LobesPlotKind::CurrentDistribution, 93,
          [&](platform::BinaryWriter& w) {
              WriteCurrentDistributionSectionHead(w, model.wires, model.lines);
@@ -137,8 +139,8 @@ TEST_F(Sections, FarFieldSectionHeadAndRecords)
     EXPECT_EQ(body.U16(), 3);
     EXPECT_EQ(body.U16(), 5);
     EXPECT_EQ(body.U16(), 5);
-    for (double v : {2.0, 1.5, 0.1, 0.2, 0.3, 1000.0, 0.0, 90 * kDeg, 360 * kDeg, 0.0, 45 * kDeg,
-                     180 * kDeg})
+    for (double v :
+         {2.0, 1.5, 0.1, 0.2, 0.3, 1000.0, 0.0, 90 * kDeg, 360 * kDeg, 0.0, 45 * kDeg, 180 * kDeg})
         EXPECT_EQ(body.F64(), v);
     EXPECT_EQ(body.I32(), 3);
     EXPECT_EQ(body.F64(), -1.6e-3);
@@ -196,9 +198,9 @@ TEST_F(Sections, CurrentRecordsHoldOnlyTheWireCurrents)
         EXPECT_EQ(body.C(), currents[u]);
     EXPECT_TRUE(body.AtEnd());
 
-    EXPECT_THROW(WriteCurrentDistributionRecord(sink.out, 5e6, model.wires,
-                                                std::span(currents).first(4)),
-                 PlotDataError);
+    EXPECT_THROW(
+        WriteCurrentDistributionRecord(sink.out, 5e6, model.wires, std::span(currents).first(4)),
+        PlotDataError);
 }
 
 // Near-field grids whose values name their point: component c at
@@ -229,8 +231,9 @@ TEST_F(Sections, NearFieldPlaneByOption)
         std::uint16_t countB;
         int code(int a, int b) const
         {
-            return option == 0 ? 100 * fixed + 10 * a + b
-                               : option == 1 ? 100 * a + 10 * fixed + b : 100 * a + 10 * b + fixed;
+            return option == 0   ? 100 * fixed + 10 * a + b
+                   : option == 1 ? 100 * a + 10 * fixed + b
+                                 : 100 * a + 10 * b + fixed;
         }
     };
     const Case cases[] = {

@@ -110,8 +110,8 @@ TEST_F(CurvePlots, SegmentCurrentSweepReadsEveryFrequencyAndScalesToTheInputPowe
         AppSettings.IncidentWave = c.incident;
         AppSettings.InputPower = 2.0;
         Sink sink;
-        WriteSegmentCurrentSweepPlot(currentFile.Reader(), sink.out, model.wires,
-                                     model.connections, model.contacts, model.lines);
+        WriteSegmentCurrentSweepPlot(currentFile.Reader(), sink.out, model.wires, model.connections,
+                                     model.contacts, model.lines);
         Body body(sink.Bytes());
         ASSERT_EQ(body.U16(), 3);
         for (std::size_t i = 0; i < 3; ++i) {
@@ -284,8 +284,8 @@ TEST_F(CurvePlots, MatchedInputHasNoReflection)
     const ResultTable list = InputList({{"50", "0"}, {"150", "0"}});
     struct Case {
         std::int32_t code;
-        double matched;    // Z = 50 ohm = RefImpedance
-        double mismatched; // Z = 150 ohm: Gamma 0.5
+        double matched;     // Z = 50 ohm = RefImpedance
+        double mismatched;  // Z = 150 ohm: Gamma 0.5
     };
     const Case cases[] = {
         {CircuitQuantity::Vswr, 1.0, 3.0},
@@ -334,8 +334,8 @@ TEST_F(CurvePlots, InputListCellsAreNumbersInTheUsersDecimalSymbol)
         ScopedDecimalSymbol comma(",");
         Sink sink;
         WriteCircuitSweepPlot(CircuitListKind::Input, CircuitQuantity::Voltage, unused.Reader(),
-                              sink.out, model.wires, model.connections, model.contacts,
-                              model.lines, list);
+                              sink.out, model.wires, model.connections, model.contacts, model.lines,
+                              list);
         Body body(sink.Bytes());
         body.I32();
         body.U16();
@@ -411,8 +411,8 @@ TEST_F(CurvePlots, ScatteringQuantitiesFromThePowerRecords)
     const double sphere = 4 * kPi * 4.0;
     const double sigma = eta * sphere / 10.0 * 1e-3;
     const double sw = sigma * 9e16 * kMu0 * kEpsilon0;  // sigma / lambda^2
-    const double expected[] = {sigma, sw, 10 * std::log10(sw), sphere * 2e-4, 5e-5, 2e-4, 1e-3,
-                               0.75, 0.25};
+    const double expected[] = {sigma, sw,  10 * std::log10(sw), sphere * 2e-4, 5e-5, 2e-4, 1e-3,
+                               0.75,  0.25};
     for (std::int32_t code = 0; code <= 8; ++code) {
         Sink sink;
         WriteScatteringSweepPlot(code, poynting.Reader(), sink.out);

@@ -183,13 +183,13 @@ TEST_F(PatternCuts, OppositeAzimuthIsLookedUpByAngle)
         std::optional<int> opposite;
     };
     const Case cases[] = {
-        {0, 5, 355, 0, 36},     // 72 values: 0 joins 180, not 175
-        {0, 5, 355, 36, 0},     // 180 joins 0
-        {0, 5, 355, 71, 35},    // 355 joins 175
-        {-180, 10, 170, 0, 18}, // -180 joins 0
-        {0, 7, 357, 0, 26},     // 180 lies 2 degrees from 182
-        {0, 5, 90, 0, {}},      // a quarter: no opposite azimuth
-        {30, 5, 30, 0, {}},     // one phi value
+        {0, 5, 355, 0, 36},      // 72 values: 0 joins 180, not 175
+        {0, 5, 355, 36, 0},      // 180 joins 0
+        {0, 5, 355, 71, 35},     // 355 joins 175
+        {-180, 10, 170, 0, 18},  // -180 joins 0
+        {0, 7, 357, 0, 26},      // 180 lies 2 degrees from 182
+        {0, 5, 90, 0, {}},       // a quarter: no opposite azimuth
+        {30, 5, 30, 0, {}},      // one phi value
     };
     for (const Case& c : cases) {
         SetFarFieldGrid(c.phiStart, c.phiStep, c.phiStop, 0, 10, 180);
@@ -264,11 +264,11 @@ TEST_F(PatternCuts, TwoCutsRecordHoldsBothCutsAfterTheirHeads)
     body.Skip(3 * 8);
     EXPECT_EQ(body.U8(), 1);
     EXPECT_EQ(body.U8(), 0);
-    EXPECT_DOUBLE_EQ(body.F64(), 30 * kDeg);   // theta of index 3
-    EXPECT_DOUBLE_EQ(body.F64(), 90 * kDeg);   // phi of index 9
-    EXPECT_DOUBLE_EQ(body.F64(), 0.0);         // cut 1 from PhiStart
+    EXPECT_DOUBLE_EQ(body.F64(), 30 * kDeg);  // theta of index 3
+    EXPECT_DOUBLE_EQ(body.F64(), 90 * kDeg);  // phi of index 9
+    EXPECT_DOUBLE_EQ(body.F64(), 0.0);        // cut 1 from PhiStart
     EXPECT_DOUBLE_EQ(body.F64(), 10 * kDeg);
-    EXPECT_DOUBLE_EQ(body.F64(), -kPi / 2);    // cut 2 through the zenith
+    EXPECT_DOUBLE_EQ(body.F64(), -kPi / 2);  // cut 2 through the zenith
     EXPECT_DOUBLE_EQ(body.F64(), 10 * kDeg);
     EXPECT_EQ(body.U16(), 37);
     EXPECT_EQ(body.U16(), 19);

@@ -78,18 +78,18 @@ TEST_F(FieldPlots, FarFieldSweepTakesOneDirectionOfEveryFrequency)
     }
 
     Sink sink;
-    EXPECT_THROW(WriteFarFieldSweepPlot(2, 0, ePhi.Reader(), eTheta.Reader(), poynting.Reader(),
-                                        sink.out),
-                 PlotDataError);
-    EXPECT_THROW(WriteFarFieldSweepPlot(0, -1, ePhi.Reader(), eTheta.Reader(), poynting.Reader(),
-                                        sink.out),
-                 PlotDataError);
+    EXPECT_THROW(
+        WriteFarFieldSweepPlot(2, 0, ePhi.Reader(), eTheta.Reader(), poynting.Reader(), sink.out),
+        PlotDataError);
+    EXPECT_THROW(
+        WriteFarFieldSweepPlot(0, -1, ePhi.Reader(), eTheta.Reader(), poynting.Reader(), sink.out),
+        PlotDataError);
     EXPECT_TRUE(sink.Bytes().empty());
     // Records of another grid (the settings now say 2 x 4).
     SetFarFieldGrid(0, 90, 90, 0, 30, 90);
-    EXPECT_THROW(WriteFarFieldSweepPlot(0, 0, ePhi.Reader(), eTheta.Reader(), poynting.Reader(),
-                                        sink.out),
-                 PlotDataError);
+    EXPECT_THROW(
+        WriteFarFieldSweepPlot(0, 0, ePhi.Reader(), eTheta.Reader(), poynting.Reader(), sink.out),
+        PlotDataError);
 }
 
 TEST_F(FieldPlots, NearFieldLineCoordinatesCarryTheOriginWhereTheSystemDoes)

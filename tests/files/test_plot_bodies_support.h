@@ -85,8 +85,7 @@ struct Model {
 
     // A straight wire of n segments from a to b (kept apart from other wires
     // unless their ends meet).
-    Wire& AddLine(std::uint16_t n, double ax, double ay, double az, double bx, double by,
-                  double bz)
+    Wire& AddLine(std::uint16_t n, double ax, double ay, double az, double bx, double by, double bz)
     {
         auto w = std::make_unique<Linear>();
         w->SetSectionAndMaterial(n, SectionKind::Circular, 1e-3, 0.0, 0.0, 1.0, 1.0, 0.0);

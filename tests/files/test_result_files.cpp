@@ -30,7 +30,8 @@ std::vector<complexd> Values(std::size_t n, double seed)
 }
 
 // The rows x columns shapes of a file of complex records, one per frequency.
-const std::vector<std::pair<std::uint16_t, std::uint16_t>> kShapes = {{3, 2}, {0, 5}, {1, 1}, {4, 3}};
+const std::vector<std::pair<std::uint16_t, std::uint16_t>> kShapes = {
+    {3, 2}, {0, 5}, {1, 1}, {4, 3}};
 
 std::string ComplexFile()
 {
@@ -105,9 +106,9 @@ TEST(ComplexRecord, MissingMismatchedOrShortRecordsAreRefusedAndLeaveTheBuffer)
         std::vector<complexd> data = untouched;
         data.resize(std::size_t{c.rows} * c.cols, complexd(7.0, 7.0));
         EXPECT_FALSE(ReadComplexRecord(r, c.index, c.rows, c.cols, data)) << c.what;
-        EXPECT_TRUE(std::all_of(data.begin(), data.end(),
-                                [](complexd v) { return v == complexd(7.0, 7.0); }))
-            << c.what;
+        EXPECT_TRUE(std::all_of(data.begin(), data.end(), [](complexd v) {
+            return v == complexd(7.0, 7.0);
+        })) << c.what;
     }
     // A buffer of the wrong size is refused too.
     std::istringstream in(file);
@@ -129,10 +130,10 @@ TEST(ComplexRecord, CurrentRecordsInBothPrecisionsAreTheSameBytes)
     for (const bool withPorts : {false, true}) {
         std::ostringstream d, s;
         BinaryWriter wd(d), ws(s);
-        const std::span<const complexd> p = withPorts ? std::span<const complexd>(ports)
-                                                      : std::span<const complexd>();
-        const std::span<const complexf> pf = withPorts ? std::span<const complexf>(portsF)
-                                                       : std::span<const complexf>();
+        const std::span<const complexd> p =
+            withPorts ? std::span<const complexd>(ports) : std::span<const complexd>();
+        const std::span<const complexf> pf =
+            withPorts ? std::span<const complexf>(portsF) : std::span<const complexf>();
         WriteCurrentRecord(wd, 3e8, currents, p);
         WriteCurrentRecordSingle(ws, 3e8, currentsF, pf);
         EXPECT_EQ(d.str(), s.str());

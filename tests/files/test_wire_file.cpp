@@ -66,43 +66,92 @@ std::vector<WireCase> EveryClassAndMode()
 {
     return {
         {"Linear by two points",
-         [] { return Build<Linear>(7, [](Linear& w) { w.SetByTwoPoints(0.1, -0.2, 0.3, 1.4, 2.5, -0.6, true); }); },
+         [] {
+             return Build<Linear>(
+                 7, [](Linear& w) { w.SetByTwoPoints(0.1, -0.2, 0.3, 1.4, 2.5, -0.6, true); });
+         },
          182},
         {"Linear by length and angles",
-         [] { return Build<Linear>(5, [](Linear& w) { w.SetByLengthAndAngles(10, 2, 3, 0.7, 1.1, 2.5, true); }); },
+         [] {
+             return Build<Linear>(
+                 5, [](Linear& w) { w.SetByLengthAndAngles(10, 2, 3, 0.7, 1.1, 2.5, true); });
+         },
          206},
         {"Arc by three points",
-         [] { return Build<ArcCurve>(6, [](ArcCurve& w) { w.SetByThreePoints(21, 0, 0.5, 20.2, 1.3, 0.1, 19, 0.4, 0, true); }); },
+         [] {
+             return Build<ArcCurve>(6, [](ArcCurve& w) {
+                 w.SetByThreePoints(21, 0, 0.5, 20.2, 1.3, 0.1, 19, 0.4, 0, true);
+             });
+         },
          262},
         {"Arc by start, centre, end",
-         [] { return Build<ArcCurve>(6, [](ArcCurve& w) { w.SetByStartCenterEnd(32, 1, 0, 31, 1, 0.2, 30.5, 2.5, -0.3, true); }); },
+         [] {
+             return Build<ArcCurve>(6, [](ArcCurve& w) {
+                 w.SetByStartCenterEnd(32, 1, 0, 31, 1, 0.2, 30.5, 2.5, -0.3, true);
+             });
+         },
          262},
         {"Circle by angles",
-         [] { return Build<Circle>(12, [](Circle& w) { w.SetByCenterRadiusAngles(40.5, -0.5, 1, 0.75, 0.4, 0.9, 0.3, true); }); },
+         [] {
+             return Build<Circle>(12, [](Circle& w) {
+                 w.SetByCenterRadiusAngles(40.5, -0.5, 1, 0.75, 0.4, 0.9, 0.3, true);
+             });
+         },
          262},
         {"Circle by three points",
-         [] { return Build<Circle>(12, [](Circle& w) { w.SetByThreePoints(51, 0, 0, 50, 2, 0.5, 49, 0.2, 0, true); }); },
+         [] {
+             return Build<Circle>(
+                 12, [](Circle& w) { w.SetByThreePoints(51, 0, 0, 50, 2, 0.5, 49, 0.2, 0, true); });
+         },
          286},
         {"Circle by vector",
-         [] { return Build<Circle>(12, [](Circle& w) { w.SetByCenterRadiusVector(60, 0, 2, 1.5, 1, 1, 1, 0.2, true); }); },
+         [] {
+             return Build<Circle>(12, [](Circle& w) {
+                 w.SetByCenterRadiusVector(60, 0, 2, 1.5, 1, 1, 1, 0.2, true);
+             });
+         },
          270},
         {"Helix by angles",
-         [] { return Build<Helix>(30, [](Helix& w) { w.SetByStartRadiusPitchTurns(71, 0, 0, 0.5, 0.3, 3.5, 0.2, 0.4, 0.1, true); }); },
+         [] {
+             return Build<Helix>(30, [](Helix& w) {
+                 w.SetByStartRadiusPitchTurns(71, 0, 0, 0.5, 0.3, 3.5, 0.2, 0.4, 0.1, true);
+             });
+         },
          278},
         {"Helix by start and end",
-         [] { return Build<Helix>(30, [](Helix& w) { w.SetByStartEndRadiusTurns(80, 0, 0, 80.2, 0.1, 2, 0.4, 4, 0.5, true); }); },
+         [] {
+             return Build<Helix>(30, [](Helix& w) {
+                 w.SetByStartEndRadiusTurns(80, 0, 0, 80.2, 0.1, 2, 0.4, 4, 0.5, true);
+             });
+         },
          262},
         {"Helix by vector",
-         [] { return Build<Helix>(30, [](Helix& w) { w.SetByStartRadiusPitchTurnsVector(90, 1, 0, 0.3, 0.25, 2, 1, -1, 2, 0.7, true); }); },
+         [] {
+             return Build<Helix>(30, [](Helix& w) {
+                 w.SetByStartRadiusPitchTurnsVector(90, 1, 0, 0.3, 0.25, 2, 1, -1, 2, 0.7, true);
+             });
+         },
          286},
         {"Quadratic",
-         [] { return Build<Quadratic>(9, [](Quadratic& w) { w.SetByThreePoints(100, 0, 0, 100.5, 1, 0, 101, 0, 0, true); }); },
+         [] {
+             return Build<Quadratic>(9, [](Quadratic& w) {
+                 w.SetByThreePoints(100, 0, 0, 100.5, 1, 0, 101, 0, 0, true);
+             });
+         },
          154},
         {"Archimedean spiral",
-         [] { return Build<Archspiral>(40, [](Archspiral& w) { w.SetByStartRadiusPitchTurns(111, 0, 0, 0.2, 0.3, 3, 0.3, 0.6, 0.2, true); }); },
+         [] {
+             return Build<Archspiral>(40, [](Archspiral& w) {
+                 w.SetByStartRadiusPitchTurns(111, 0, 0, 0.2, 0.3, 3, 0.3, 0.6, 0.2, true);
+             });
+         },
          274},
         {"Logarithmic spiral",
-         [] { return Build<Logspiral>(40, [](Logspiral& w) { w.SetByStartRadiusPitchTurns(120, 0, 1, 0.1, 0.05, 2.5, 1.0, 0.5, 0.4, true); }); },
+         [] {
+             return Build<Logspiral>(40, [](Logspiral& w) {
+                 w.SetByStartRadiusPitchTurns(120, 0, 1, 0.1, 0.05, 2.5, 1.0, 0.5, 0.4, true);
+             });
+         },
          274},
     };
 }
@@ -125,8 +174,8 @@ bool Read(const std::string& bytes, WireList& wires, TransLineList& lines)
 std::unique_ptr<TransLine> Line(double x, std::uint16_t cable)
 {
     auto line = std::make_unique<TransLine>();
-    line->Set({x, 0, 0}, {x, 1, 2}, 1, x > 0 ? 1 : 0, cable, 50.0 + x, 0.66, 3.5 + x,
-              0.1, 1e6, 1.0, 1e8, {0.001, -0.002}, {0.0, 0.003});
+    line->Set({x, 0, 0}, {x, 1, 2}, 1, x > 0 ? 1 : 0, cable, 50.0 + x, 0.66, 3.5 + x, 0.1, 1e6, 1.0,
+              1e8, {0.001, -0.002}, {0.0, 0.003});
     return line;
 }
 
@@ -186,8 +235,7 @@ TEST_F(WireFileTest, EveryClassAndModeWritesItsRecordSize)
         Model m;
         m.wires.Append(c.make());
         // Tag and wire count, the kind, the record, the two zero counts.
-        EXPECT_EQ(Written(m.wires, m.lines, false).size(), 10 + 4 + c.recordSize + 2 + 2)
-            << c.name;
+        EXPECT_EQ(Written(m.wires, m.lines, false).size(), 10 + 4 + c.recordSize + 2 + 2) << c.name;
     }
 }
 
@@ -196,7 +244,8 @@ TEST_F(WireFileTest, WriteThenReadGivesAnIdenticalModel)
     Model original;
     FillModel(original.wires, original.lines);
     const std::string file = Written(original.wires, original.lines, true);
-    EXPECT_EQ(file.size(), 10 + (182 + 206 + 262 * 3 + 286 + 270 + 278 + 262 + 286 + 154 + 274 * 2) +
+    EXPECT_EQ(file.size(), 10 +
+                               (182 + 206 + 262 * 3 + 286 + 270 + 278 + 262 + 286 + 154 + 274 * 2) +
                                13 * 8 + 5 * 2 * 32 + 3 * 72 + 8 + 2 * 144);
 
     Model read;
@@ -382,15 +431,18 @@ TEST_F(WireFileTest, DamagedFilesAreRefused)
 TEST_F(WireFileTest, AFileThatWouldPassTheSegmentLimitIsRefused)
 {
     Model m;
-    m.wires.Append(Build<Linear>(65530, [](Linear& w) { w.SetByTwoPoints(0, 0, 0, 1, 0, 0, true); }));
+    m.wires.Append(
+        Build<Linear>(65530, [](Linear& w) { w.SetByTwoPoints(0, 0, 0, 1, 0, 0, true); }));
     Model source;
-    source.wires.Append(Build<Linear>(6, [](Linear& w) { w.SetByTwoPoints(5, 0, 0, 6, 0, 0, true); }));
+    source.wires.Append(
+        Build<Linear>(6, [](Linear& w) { w.SetByTwoPoints(5, 0, 0, 6, 0, 0, true); }));
     const std::string file = Written(source.wires, source.lines, true);
     EXPECT_FALSE(Read(file, m.wires, m.lines));
     EXPECT_EQ(m.wires.WireCount(), 1u);
 
     Model fits;
-    fits.wires.Append(Build<Linear>(65529, [](Linear& w) { w.SetByTwoPoints(0, 0, 0, 1, 0, 0, true); }));
+    fits.wires.Append(
+        Build<Linear>(65529, [](Linear& w) { w.SetByTwoPoints(0, 0, 0, 1, 0, 0, true); }));
     EXPECT_TRUE(Read(file, fits.wires, fits.lines));
     EXPECT_EQ(fits.wires.Total(), 65535);
 }

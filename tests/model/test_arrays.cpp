@@ -76,9 +76,13 @@ struct MatrixCase {
     long rl, rh, cl, ch;
 };
 
-const std::vector<MatrixCase> kMatrixCases = {
-    {0, 2, 1, 3}, {1, 4, 1, 4}, {0, 0, 0, 5}, {1, 5, 1, 1},
-    {1, 0, 1, 3} /* no rows */, {1, 3, 1, 0} /* no columns */, {0, -1, 0, -1}};
+const std::vector<MatrixCase> kMatrixCases = {{0, 2, 1, 3},
+                                              {1, 4, 1, 4},
+                                              {0, 0, 0, 5},
+                                              {1, 5, 1, 1},
+                                              {1, 0, 1, 3} /* no rows */,
+                                              {1, 3, 1, 0} /* no columns */,
+                                              {0, -1, 0, -1}};
 
 template <class T, class Alloc, class Free>
 void CheckMatrix(Alloc alloc, Free release)
@@ -128,10 +132,13 @@ struct TensorCase {
     long rl, rh, cl, ch, dl, dh;
 };
 
-const std::vector<TensorCase> kTensorCases = {
-    {0, 2, 1, 3, 0, 4}, {1, 3, 1, 2, 1, 5}, {1, 1, 1, 1, 1, 1}, {0, 3, 0, 0, 0, 2},
-    {1, 0, 1, 2, 1, 2} /* no rows */, {1, 2, 1, 0, 1, 2} /* no columns */,
-    {1, 2, 1, 2, 1, 0} /* no depth */};
+const std::vector<TensorCase> kTensorCases = {{0, 2, 1, 3, 0, 4},
+                                              {1, 3, 1, 2, 1, 5},
+                                              {1, 1, 1, 1, 1, 1},
+                                              {0, 3, 0, 0, 0, 2},
+                                              {1, 0, 1, 2, 1, 2} /* no rows */,
+                                              {1, 2, 1, 0, 1, 2} /* no columns */,
+                                              {1, 2, 1, 2, 1, 0} /* no depth */};
 
 template <class T, class Alloc, class Free>
 void CheckTensor(Alloc alloc, Free release)
@@ -213,7 +220,8 @@ TEST(OffsetArrays, FailedAllocationThrowsTheTextOfTheFailingBlock)
     const long huge = LONG_MAX / 4;
     const std::vector<FailureCase> cases = {
         {"float vector", [&] { AllocFloatVector(1, huge); }, "Allocation failure in float vector"},
-        {"double vector", [&] { AllocDoubleVector(0, huge); }, "Allocation failure in double vector"},
+        {"double vector", [&] { AllocDoubleVector(0, huge); },
+         "Allocation failure in double vector"},
         {"complex vector", [&] { AllocComplexVector(1, huge); },
          "Allocation failure in complexd vector"},
         {"int vector", [&] { AllocIntVector(1, huge); }, "Allocation failure in int vector"},
@@ -225,7 +233,8 @@ TEST(OffsetArrays, FailedAllocationThrowsTheTextOfTheFailingBlock)
          "Allocation failure 1 in double matrix"},
         {"double matrix data", [&] { AllocDoubleMatrix(1, 2, 1, huge); },
          "Allocation failure 2 in double matrix"},
-        {"double matrix rows x columns overflow", [&] { AllocDoubleMatrix(1, 1L << 20, 1, 1L << 44); },
+        {"double matrix rows x columns overflow",
+         [&] { AllocDoubleMatrix(1, 1L << 20, 1, 1L << 44); },
          "Allocation failure 2 in double matrix"},
         {"complex matrix rows", [&] { AllocComplexMatrix(0, huge, 0, 3); },
          "Allocation failure 1 in complex double matrix"},

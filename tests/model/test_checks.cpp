@@ -28,9 +28,11 @@ std::unique_ptr<Wire> Round(std::uint16_t n, double radius, const std::function<
     return w;
 }
 
-std::unique_ptr<Wire> Line(const Wire::Point3& a, const Wire::Point3& b, std::uint16_t n, double radius)
+std::unique_ptr<Wire> Line(const Wire::Point3& a, const Wire::Point3& b, std::uint16_t n,
+                           double radius)
 {
-    return Round<Linear>(n, radius, [&](Linear& l) { l.SetByTwoPoints(a[0], a[1], a[2], b[0], b[1], b[2], true); });
+    return Round<Linear>(
+        n, radius, [&](Linear& l) { l.SetByTwoPoints(a[0], a[1], a[2], b[0], b[1], b[2], true); });
 }
 
 // Settings with a check wavelength of exactly 1 m.
@@ -76,10 +78,10 @@ TEST_F(WireChecks, SegmentLengthLimitsAreAFifthAndATenthOfTheWavelength)
         platform::Color color;
     };
     const Case cases[] = {
-        {9, {0, 0, 0, 0, 0, 0, 1}, kPlain},             // exactly 0.1 lambda: passes
-        {8, {1, 0, 0, 0, 0, 0, 1}, kCheckWarningColor}, // 0.111 lambda
-        {4, {1, 0, 0, 0, 0, 0, 1}, kCheckWarningColor}, // exactly 0.2 lambda: a warning
-        {3, {0, 1, 0, 0, 0, 0, 1}, kCheckErrorColor},   // 0.25 lambda
+        {9, {0, 0, 0, 0, 0, 0, 1}, kPlain},              // exactly 0.1 lambda: passes
+        {8, {1, 0, 0, 0, 0, 0, 1}, kCheckWarningColor},  // 0.111 lambda
+        {4, {1, 0, 0, 0, 0, 0, 1}, kCheckWarningColor},  // exactly 0.2 lambda: a warning
+        {3, {0, 1, 0, 0, 0, 0, 1}, kCheckErrorColor},    // 0.25 lambda
     };
     for (const Case& c : cases) {
         WireList one;
@@ -129,7 +131,8 @@ TEST_F(WireChecks, QuadraticsAreJudgedOnTheirLongestStep)
 {
     // x(t) = 1.6 t^2 - 0.6 t: the first of the five steps is 0.0565 m long,
     // the last 0.456 m.
-    Add(Round<Quadratic>(4, 1e-3, [](Quadratic& w) { w.SetByThreePoints(0, 0, 0, 0.1, 0, 0, 1, 0, 0, true); }));
+    Add(Round<Quadratic>(
+        4, 1e-3, [](Quadratic& w) { w.SetByThreePoints(0, 0, 0, 0.1, 0, 0, 1, 0, 0, true); }));
     EXPECT_EQ(Counts(CheckIndividualWires(list)), (std::vector<int>{0, 1, 0, 0, 0, 0, 1}));
 }
 
@@ -216,7 +219,8 @@ TEST_F(WireChecks, CurvedWiresAreComparedSegmentHalfBySegmentHalf)
     };
     for (const Case& c : {Case{0.3, 0, 0}, Case{0.03, 1, 0}, Case{0.01, 0, 1}}) {
         WireList pair;
-        pair.Append(Round<Circle>(36, 0.01, [](Circle& w) { w.SetByCenterRadiusAngles(0, 0, 0, 0.5, 0, 0, 0, true); }));
+        pair.Append(Round<Circle>(
+            36, 0.01, [](Circle& w) { w.SetByCenterRadiusAngles(0, 0, 0, 0.5, 0, 0, 0, true); }));
         pair.Append(Line({0.5 + c.gap, 0, -0.5}, {0.5 + c.gap, 0, 0.5}, 9, 0.01));
         const SpacingCheckCounts counts = CheckWireSpacing(pair);
         EXPECT_EQ(counts.warnings, c.warnings) << c.gap;
@@ -233,7 +237,8 @@ TEST_F(WireChecks, DuplicatesAreDeletedInEitherDirection)
     list.SetConnectList(&connections);
     Add(Line({0, 0, 0}, {1, 0, 0}, 5, 1e-3));
     Add(Line({1, 0, 0}, {0, 0, 0.0015}, 5, 1e-3));  // reversed, within 2 r
-    Add(Round<Quadratic>(5, 1e-3, [](Quadratic& w) { w.SetByThreePoints(0, 0, 0, 0.5, 0, 0, 1, 0, 0, true); }));
+    Add(Round<Quadratic>(
+        5, 1e-3, [](Quadratic& w) { w.SetByThreePoints(0, 0, 0, 0.5, 0, 0, 1, 0, 0, true); }));
     Add(Line({0, 0, 0}, {1, 0, 0}, 5, 1e-3));
     Add(Line({0, 0, 0}, {1, 0, 0.0025}, 5, 1e-3));  // end 2.5 r away: kept
     CurrentWire = list.Head();
@@ -250,15 +255,20 @@ TEST_F(WireChecks, DuplicatesAreDeletedInEitherDirection)
 TEST_F(WireChecks, CirclesAreDuplicatesOnlyWhenTheyRunTheSameLoop)
 {
     // All start at (1, 0, 0).
-    Add(Round<Circle>(8, 1e-3, [](Circle& w) { w.SetByThreePoints(1, 0, 0, 0, 1, 0, -1, 0, 0, true); }));
+    Add(Round<Circle>(8, 1e-3,
+                      [](Circle& w) { w.SetByThreePoints(1, 0, 0, 0, 1, 0, -1, 0, 0, true); }));
     // Crossed loop about the same centre: same start and middle point.
-    Wire* crossed = Add(Round<Circle>(8, 1e-3, [](Circle& w) { w.SetByThreePoints(1, 0, 0, 0, 0, 1, -1, 0, 0, true); }));
+    Wire* crossed = Add(Round<Circle>(
+        8, 1e-3, [](Circle& w) { w.SetByThreePoints(1, 0, 0, 0, 0, 1, -1, 0, 0, true); }));
     // The first loop run the other way round: a duplicate.
-    Add(Round<Circle>(8, 1e-3, [](Circle& w) { w.SetByThreePoints(1, 0, 0, 0, -1, 0, -1, 0, 0, true); }));
+    Add(Round<Circle>(8, 1e-3,
+                      [](Circle& w) { w.SetByThreePoints(1, 0, 0, 0, -1, 0, -1, 0, 0, true); }));
     // Same start, other centre: a different middle point.
-    Wire* shifted = Add(Round<Circle>(8, 1e-3, [](Circle& w) { w.SetByThreePoints(1, 0, 0, 2, 1, 0, 3, 0, 0, true); }));
+    Wire* shifted = Add(Round<Circle>(
+        8, 1e-3, [](Circle& w) { w.SetByThreePoints(1, 0, 0, 2, 1, 0, 3, 0, 0, true); }));
     // The first loop once more, from its definition by angles.
-    Add(Round<Circle>(8, 1e-3, [](Circle& w) { w.SetByCenterRadiusAngles(0, 0, 0, 1, 0, 0, 0, true); }));
+    Add(Round<Circle>(8, 1e-3,
+                      [](Circle& w) { w.SetByCenterRadiusAngles(0, 0, 0, 1, 0, 0, 0, true); }));
     const DuplicateCounts counts = DeleteDuplicateWires(list, connections);
     EXPECT_EQ(counts.deleted, 2);
     EXPECT_EQ(counts.remaining, 3);

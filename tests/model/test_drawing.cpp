@@ -425,11 +425,11 @@ TEST_F(DrawingTest, PointModeFollowsTheChords)
         bool hit;
     };
     const Case cases[] = {
-        {flat.get(), 250, 210, true},   {flat.get(), 250, 211, false},
-        {flat.get(), 100, 195, true},   {flat.get(), 99, 200, false},
-        {steep.get(), 210, 250, true},  {steep.get(), 211, 250, false},
-        {steep.get(), 200, 300, true},  {steep.get(), 200, 301, false},
-        {bow.get(), 200, 102, true},    {bow.get(), 200, 200, false},
+        {flat.get(), 250, 210, true},  {flat.get(), 250, 211, false},
+        {flat.get(), 100, 195, true},  {flat.get(), 99, 200, false},
+        {steep.get(), 210, 250, true}, {steep.get(), 211, 250, false},
+        {steep.get(), 200, 300, true}, {steep.get(), 200, 301, false},
+        {bow.get(), 200, 102, true},   {bow.get(), 200, 200, false},
         {bow.get(), 110, 185, true},
     };
     for (const Case& c : cases)

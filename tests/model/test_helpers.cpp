@@ -63,7 +63,7 @@ TEST(FormatNumber, FollowsPercentG)
         {50, 16, ",", "50"},
         {0.1, 17, ".", "0.10000000000000001"},
         {100, 2, ".", "1E+02"},
-        {1500000, 0, ".", "2E+06"},      // a precision of 0 counts as 1
+        {1500000, 0, ".", "2E+06"},         // a precision of 0 counts as 1
         {1234567, -1, ".", "1.23457E+06"},  // a negative one as none given (6)
         {0.0, 6, ".", "0"},
         {inf, 6, ".", "INF"},
@@ -171,18 +171,17 @@ TEST(TextToFloat, AcceptsPlainNumbersOnly)
         double value;
     };
     const std::vector<Good> good = {
-        {"1.5", 1.5},   {" 1.5 ", 1.5}, {"+2", 2.0},       {"-3.", -3.0},
-        {".5", 0.5},    {"1e3", 1000},  {"1E-3", 0.001},   {"-2.5e+2", -250.0},
-        {"007", 7.0},   {"1e-400", 0.0},
+        {"1.5", 1.5},  {" 1.5 ", 1.5},  {"+2", 2.0},         {"-3.", -3.0}, {".5", 0.5},
+        {"1e3", 1000}, {"1E-3", 0.001}, {"-2.5e+2", -250.0}, {"007", 7.0},  {"1e-400", 0.0},
     };
     for (const Good& g : good) {
         SCOPED_TRACE(g.text);
         EXPECT_EQ(TextToFloat(QString::fromLatin1(g.text), "."), g.value);
     }
     const std::vector<const char*> bad = {
-        "",    " ",    "inf",   "-inf", "nan",  "NAN", "infinity", "1.5abc", "1..5",  "1.5.2",
-        "e5",  "1e",   "1e+",   "0x10", "1,5",  "\t1", "1 000",    "- 1",    "1e400", "--1",
-        ".",   "+",    "1.5 x",
+        "",      " ",     "inf",   "-inf", "nan", "NAN",  "infinity", "1.5abc",
+        "1..5",  "1.5.2", "e5",    "1e",   "1e+", "0x10", "1,5",      "\t1",
+        "1 000", "- 1",   "1e400", "--1",  ".",   "+",    "1.5 x",
     };
     for (const char* b : bad) {
         SCOPED_TRACE(b);
@@ -199,12 +198,9 @@ TEST(ParseDecimal, ReadsWithTheCommaPreference)
         const char* textAfter;
     };
     const std::vector<Case> cases = {
-        {"1.5", true, 1.5, "1,5"},
-        {"1,5", true, 1.5, "1,5"},
-        {"1.5", false, 1.5, "1.5"},
-        {"-2.5E-3", true, -0.0025, "-2,5E-3"},
-        {"42", true, 42.0, "42"},
-        {"42", false, 42.0, "42"},
+        {"1.5", true, 1.5, "1,5"},  {"1,5", true, 1.5, "1,5"},
+        {"1.5", false, 1.5, "1.5"}, {"-2.5E-3", true, -0.0025, "-2,5E-3"},
+        {"42", true, 42.0, "42"},   {"42", false, 42.0, "42"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + (c.comma ? " comma" : " point"));
@@ -253,8 +249,11 @@ TEST(FormatDecimalForFile, TurnsTheFirstCommaIntoAPointWithThePreference)
         const char* out;
     };
     const std::vector<Case> cases = {
-        {"1,5", true, "1.5"}, {"1,5", false, "1,5"}, {"1,5,6", true, "1.5,6"},
-        {"2.5", true, "2.5"}, {"-7,25E-06", true, "-7.25E-06"},
+        {"1,5", true, "1.5"},
+        {"1,5", false, "1,5"},
+        {"1,5,6", true, "1.5,6"},
+        {"2.5", true, "2.5"},
+        {"-7,25E-06", true, "-7.25E-06"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -308,10 +307,14 @@ TEST(Materials, ResistivityOfAPreset)
         double resistivity;
     };
     const std::vector<Case> cases = {
-        {1, "Perfect", 0.0},          {2, "Aluminum (Pure)", 2.65e-08},
-        {4, "Aluminum (6063-T832)", 3.25e-08}, {8, "Copper", 1.74e-08},
-        {14, "Nichrome", 1e-06},      {16, "Phosphor Bronze", 1.1e-07},
-        {20, "Stainless Steel 302", 7.19e-07}, {23, "Zinc", 5.9e-08},
+        {1, "Perfect", 0.0},
+        {2, "Aluminum (Pure)", 2.65e-08},
+        {4, "Aluminum (6063-T832)", 3.25e-08},
+        {8, "Copper", 1.74e-08},
+        {14, "Nichrome", 1e-06},
+        {16, "Phosphor Bronze", 1.1e-07},
+        {20, "Stainless Steel 302", 7.19e-07},
+        {23, "Zinc", 5.9e-08},
     };
     for (const Case& c : cases) {
         QString name;
@@ -364,9 +367,9 @@ TEST(Geometry, AngleOfCoversTheFullTurn)
         double x, y, angle;
     };
     const std::vector<Case> cases = {
-        {1, 0, 0},          {1, 1, Pi / 4},      {0, 2, Pi / 2},  {-1, 1, 3 * Pi / 4},
-        {-1, 0, Pi},        {-1, -1, 5 * Pi / 4}, {0, -3, 3 * Pi / 2}, {1, -1, 7 * Pi / 4},
-        {0, 0, 0},
+        {1, 0, 0},           {1, 1, Pi / 4},      {0, 2, Pi / 2},
+        {-1, 1, 3 * Pi / 4}, {-1, 0, Pi},         {-1, -1, 5 * Pi / 4},
+        {0, -3, 3 * Pi / 2}, {1, -1, 7 * Pi / 4}, {0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
@@ -469,8 +472,13 @@ TEST(Geometry, RotatePointAboutAxisIsRightHanded)
         {"about y", {0, 0, 1}, {0, 0, 0}, Pi / 2, Pi / 2, Pi / 2, {1, 0, 0}},
         {"half turn about a shifted z axis", {2, 1, 5}, {1, 1, 0}, 0, 0, Pi, {0, 1, 5}},
         {"point on the axis stays", {1, 1, 7}, {1, 1, 0}, 0, 0, 1.3, {1, 1, 7}},
-        {"third turn about the diagonal", {1, 0, 0}, {0, 0, 0}, std::acos(1 / std::sqrt(3.0)),
-         Pi / 4, 2 * Pi / 3, {0, 1, 0}},
+        {"third turn about the diagonal",
+         {1, 0, 0},
+         {0, 0, 0},
+         std::acos(1 / std::sqrt(3.0)),
+         Pi / 4,
+         2 * Pi / 3,
+         {0, 1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -506,7 +514,7 @@ TEST(Geometry, SolveQuadratic)
         {-1, 3, -2, 0, true, 2, 1},
         {1, -2, 1 + 1e-12, 1e-8, true, 1, 1 + 1e-12},  // near-double root snapped
         {1, -2, 1 + 1e-12, 0, false, 0, 0},
-        {1, -1e8, 1, 0, true, 1e8, 1e-8},      // no cancellation in the small root
+        {1, -1e8, 1, 0, true, 1e8, 1e-8},  // no cancellation in the small root
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.b) + " " + std::to_string(c.c));

@@ -58,7 +58,8 @@ void ExpectMappedCurve(const Wire& before, const Wire& after, F f, const std::st
     }
 }
 
-std::unique_ptr<Linear> TwoPointLine(const Wire::Point3& a, const Wire::Point3& b, std::uint16_t n = 5)
+std::unique_ptr<Linear> TwoPointLine(const Wire::Point3& a, const Wire::Point3& b,
+                                     std::uint16_t n = 5)
 {
     auto w = std::make_unique<Linear>();
     w->SetSectionAndMaterial(n, SectionKind::Circular, 1e-3, 0.0, 0.0, 1.0, 1.0, 0.0);
@@ -80,9 +81,12 @@ TEST(WireTransforms, MoveTranslatesEveryClassAndMode)
         auto after = c.make();
         Selected sel(*after);
         MoveCurrentWire(0.5, -1.25, 2.0);
-        ExpectMappedCurve(*before, *after,
-                          [](Wire::Point3 p) { return Wire::Point3{p[0] + 0.5, p[1] - 1.25, p[2] + 2.0}; },
-                          c.name);
+        ExpectMappedCurve(
+            *before, *after,
+            [](Wire::Point3 p) {
+                return Wire::Point3{p[0] + 0.5, p[1] - 1.25, p[2] + 2.0};
+            },
+            c.name);
         EXPECT_EQ(CurrentWire, after.get());
     }
 }
@@ -95,9 +99,12 @@ TEST(WireTransforms, UniformScaleScalesEveryClassAndModeAboutTheOrigin)
         auto after = c.make();
         Selected sel(*after);
         ScaleCurrentWire(ScaleMode::SingleFactor, 2.0, 0, 0, 5.0, 5.0, 5.0);
-        ExpectMappedCurve(*before, *after,
-                          [](Wire::Point3 p) { return Wire::Point3{2 * p[0], 2 * p[1], 2 * p[2]}; },
-                          c.name);
+        ExpectMappedCurve(
+            *before, *after,
+            [](Wire::Point3 p) {
+                return Wire::Point3{2 * p[0], 2 * p[1], 2 * p[2]};
+            },
+            c.name);
         EXPECT_EQ(after->EquivalentRadius, before->EquivalentRadius) << c.name;
     }
 }
@@ -108,7 +115,8 @@ TEST(WireTransforms, RotationTurnsPointDefinedWiresRigidly)
     // Axis through (1, -0.5, 0.25) along (theta 0.7, phi 2.1), turned by 0.9 rad.
     const double angle = 0.9, theta = 0.7, phi = 2.1;
     auto turn = [&](Wire::Point3 p) {
-        RotatePointAboutAxis(p[0], p[1], p[2], 1.0, -0.5, 0.25, theta, phi, angle, p[0], p[1], p[2]);
+        RotatePointAboutAxis(p[0], p[1], p[2], 1.0, -0.5, 0.25, theta, phi, angle, p[0], p[1],
+                             p[2]);
         return p;
     };
     for (const WireCase& c : OrdinaryWires()) {
@@ -230,7 +238,8 @@ TEST(WireTransforms, LineLengthAndPerAxisModesLeaveOtherWiresAlone)
     for (const WireCase& c : OrdinaryWires()) {
         auto w = c.make();
         const bool lineLength = c.name == "LinearTwoPoints";
-        const bool perAxis = lineLength || c.name == "ArcThreePoints" || c.name.rfind("Quadratic", 0) == 0;
+        const bool perAxis =
+            lineLength || c.name == "ArcThreePoints" || c.name.rfind("Quadratic", 0) == 0;
         const Wire::Point3 start = w->Start, end = w->End;
         const std::vector<double> values = w->DefiningValues;
         Selected sel(*w);
@@ -262,14 +271,16 @@ TEST(WireTransforms, PerAxisModeScalesThePointsOfLinesArcsAndQuadratics)
     EXPECT_EQ(line->End, (Wire::Point3{-2, 2, -0.5}));
     EXPECT_EQ(line->A, 1e-3);
 
-    auto q = Build<Quadratic>(9, [](Quadratic& w) { w.SetByThreePoints(0, 0, 0, 0.5, 1, 0.2, 1, 0, 0, true); });
+    auto q = Build<Quadratic>(
+        9, [](Quadratic& w) { w.SetByThreePoints(0, 0, 0, 0.5, 1, 0.2, 1, 0, 0, true); });
     {
         Selected sel(*q);
         ScaleCurrentWire(ScaleMode::PerAxis, 7.0, 1, 1, 2.0, 0.5, -1.0);
     }
     ExpectPoint(static_cast<Quadratic&>(*q).Middle, stretch({0.5, 1, 0.2}), 0, "middle");
 
-    auto arc = Build<ArcCurve>(6, [](ArcCurve& w) { w.SetByThreePoints(1, 0, 0, 0, 1, 0, -1, 0, 0, true); });
+    auto arc = Build<ArcCurve>(
+        6, [](ArcCurve& w) { w.SetByThreePoints(1, 0, 0, 0, 1, 0, -1, 0, 0, true); });
     {
         Selected sel(*arc);
         ScaleCurrentWire(ScaleMode::PerAxis, 7.0, 1, 1, 2.0, 0.5, -1.0);
@@ -411,9 +422,12 @@ TEST(WireTransforms, CopyTranslatesEveryClassAndModeAndKeepsTheSection)
         CopyCurrentWire(list, 1.0, -2.0, 0.5);
         ASSERT_NE(source->Next, nullptr) << c.name;
         const Wire& copy = *source->Next;
-        ExpectMappedCurve(*source, copy,
-                          [](Wire::Point3 p) { return Wire::Point3{p[0] + 1, p[1] - 2, p[2] + 0.5}; },
-                          c.name);
+        ExpectMappedCurve(
+            *source, copy,
+            [](Wire::Point3 p) {
+                return Wire::Point3{p[0] + 1, p[1] - 2, p[2] + 0.5};
+            },
+            c.name);
         EXPECT_EQ(copy.DefiningValues.size(), source->DefiningValues.size()) << c.name;
         EXPECT_EQ(copy.A, source->A) << c.name;
         EXPECT_EQ(copy.B, source->B) << c.name;

@@ -21,8 +21,8 @@ std::unique_ptr<TransLine> MakeLine(const TransLine::Point3& a, const TransLine:
                                     std::uint8_t onPort1 = 1, std::uint8_t onPort2 = 1)
 {
     auto l = std::make_unique<TransLine>();
-    l->Set(a, b, onPort1, onPort2, 69, 50.0, 0.85, 12.5, 0.000866306, 4.09465e-06, 6.13517e-12,
-           0.0, {0.01, -0.02}, {0.003, 0.004});
+    l->Set(a, b, onPort1, onPort2, 69, 50.0, 0.85, 12.5, 0.000866306, 4.09465e-06, 6.13517e-12, 0.0,
+           {0.01, -0.02}, {0.003, 0.004});
     return l;
 }
 

@@ -34,7 +34,7 @@ TEST(WireSection, EquivalentRadiusInFreeSpace)
         {SectionKind::Elliptical, 3e-3, 1e-3, 2e-3},
         {SectionKind::Rectangular, 2e-3, 1e-3, 0.0008747334684335451},
         {SectionKind::Rectangular, 1e-3, 2e-3, 0.0008747334684335451},  // reordered: the same
-        {SectionKind::Rectangular, 1.0, 1.0, 0.5901556},                 // next to the square's
+        {SectionKind::Rectangular, 1.0, 1.0, 0.5901556},                // next to the square's
         {SectionKind::Triangular, 1e-3, 0, 0.42e-3},
         {6, 1e-3, 1e-3, -1.0},  // unknown section: radius untouched
     };
@@ -80,10 +80,10 @@ TEST(WireSection, MicrostripBranches)
         double w, t, result;
     };
     const Case cases[] = {
-        {1.0, 0.0, 0.24242424242424246},    // w exactly 1: logarithmic branch, 2 / (8 + 1/4)
-        {1.0, 0.1, 0.2780737344456386},     // wide-strip thickness correction
+        {1.0, 0.0, 0.24242424242424246},  // w exactly 1: logarithmic branch, 2 / (8 + 1/4)
+        {1.0, 0.1, 0.2780737344456386},   // wide-strip thickness correction
         {0.159154943091895, 0.01, 0.046005000725861944},  // w exactly 1/(2 pi): narrow correction
-        {3.0, 0.05, 0.6374441899905388},    // wide strip
+        {3.0, 0.05, 0.6374441899905388},                  // wide strip
         {0.5, 0.02, 0.13490079494206594},
     };
     for (const Case& c : cases)
@@ -108,8 +108,8 @@ TEST(WireConstruction, EveryClassStartsEmptyInTheForegroundColour)
 {
     SettingsGuard guard;
     AppSettings.ForegroundColor = 0x00123456;
-    const std::int32_t kinds[] = {WireKind::Linear, WireKind::ArcCurve, WireKind::Circle,
-                                  WireKind::Helix, WireKind::Quadratic, WireKind::Archspiral,
+    const std::int32_t kinds[] = {WireKind::Linear,   WireKind::ArcCurve,  WireKind::Circle,
+                                  WireKind::Helix,    WireKind::Quadratic, WireKind::Archspiral,
                                   WireKind::Logspiral};
     for (std::int32_t k : kinds) {
         const auto w = CreateWire(k);

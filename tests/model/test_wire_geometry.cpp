@@ -112,11 +112,9 @@ TEST(LinearWire, LengthAndAngles)
         double dx, dy, dz;
     };
     const Case cases[] = {
-        {0.0, 0.0, 0, 0, 2},          // along +z whatever phi is
-        {1.3, 0.0, 0, 0, 2},
-        {kPi / 2, kPi / 2, 0, 2, 0},  // along +y
-        {kPi, kPi / 2, -2, 0, 0},
-        {kPi / 4, kPi, 0, 0, -2},
+        {0.0, 0.0, 0, 0, 2},                                    // along +z whatever phi is
+        {1.3, 0.0, 0, 0, 2},      {kPi / 2, kPi / 2, 0, 2, 0},  // along +y
+        {kPi, kPi / 2, -2, 0, 0}, {kPi / 4, kPi, 0, 0, -2},
     };
     for (const Case& c : cases) {
         Linear w;
@@ -178,7 +176,8 @@ TEST(CurveFrame, AnglesAndRotation)
     c.SetFrameFromAngles(1.1, 2.3);
     const auto& u = c.U;
     const auto& v = c.V;
-    ExpectVec(c.Normal, u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]);
+    ExpectVec(c.Normal, u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+              u[0] * v[1] - u[1] * v[0]);
     EXPECT_NEAR(u[0] * v[0] + u[1] * v[1] + u[2] * v[2], 0, 1e-15);
 }
 
@@ -400,7 +399,8 @@ TEST(WireLengths, AgreeWithTheTextbookClosedForms)
         const double A = 16 * ss + 64 * mm + 16 * ee - 64 * sm + 32 * se - 64 * me;
         const double B = -24 * ss - 64 * mm - 8 * ee + 80 * sm - 32 * se + 48 * me;
         const double C = 9 * ss + 16 * mm + ee - 24 * sm + 6 * se - 8 * me;
-        const double J = std::sqrt(A * ta * ta + B * ta + C), K = std::sqrt(A * tb * tb + B * tb + C);
+        const double J = std::sqrt(A * ta * ta + B * ta + C),
+                     K = std::sqrt(A * tb * tb + B * tb + C);
         const double p = B + 2 * A * ta, qq = B + 2 * A * tb, m = 2 * std::sqrt(A);
         return ((K * qq - J * p) + (4 * A * C - B * B) / m * std::log((m * K + qq) / (m * J + p))) /
                (4 * A);
@@ -466,7 +466,8 @@ TEST(WireLengths, SpiralsOfPitchZeroAreCircles)
     Logspiral g;
     g.SetSectionAndMaterial(10, SectionKind::Circular, 1e-3, 0, 0, 1, 1, 0);
     g.SetByStartRadiusPitchTurns(2, 0, 0, 0.5, 0.0, 2, 0, 0, 0, true);
-    for (const SpiralCurve* s : {static_cast<const SpiralCurve*>(&a), static_cast<const SpiralCurve*>(&g)}) {
+    for (const SpiralCurve* s :
+         {static_cast<const SpiralCurve*>(&a), static_cast<const SpiralCurve*>(&g)}) {
         EXPECT_EQ(s->Rate, 0.0);
         EXPECT_DOUBLE_EQ(s->LengthBetween(0, s->T1), 0.5 * 4 * kPi);
         EXPECT_DOUBLE_EQ(s->LengthBetween(1, 2), 0.5);

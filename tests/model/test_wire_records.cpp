@@ -28,7 +28,10 @@ std::uint64_t LeBits(const std::string& b, std::size_t at, std::size_t size)
         v |= static_cast<std::uint64_t>(static_cast<unsigned char>(b.at(at + i))) << (8 * i);
     return v;
 }
-double F64At(const std::string& b, std::size_t at) { return std::bit_cast<double>(LeBits(b, at, 8)); }
+double F64At(const std::string& b, std::size_t at)
+{
+    return std::bit_cast<double>(LeBits(b, at, 8));
+}
 std::int32_t I32At(const std::string& b, std::size_t at)
 {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(LeBits(b, at, 4)));
@@ -292,12 +295,12 @@ TEST(WireRecord, OldVersionsCarryNoCoating)
     q.SetSectionAndMaterial(5, SectionKind::Square, 2e-3, 0, 1e-7, 4.0, 2.0, 1e-3);
     q.SetByThreePoints(0, 0, 0, 0.5, 1, 0, 1, 0, 0, true);
     const std::string full = Record(q);
-    std::string old = std::string(Bytes([](platform::BinaryWriter& o) { o.I32(WireKind::Quadratic); })) +
-                      full.substr(0, 106) + full.substr(130) +
-                      Bytes([](platform::BinaryWriter& o) {
-                          o.U16(0);
-                          o.U16(0);
-                      });
+    std::string old =
+        std::string(Bytes([](platform::BinaryWriter& o) { o.I32(WireKind::Quadratic); })) +
+        full.substr(0, 106) + full.substr(130) + Bytes([](platform::BinaryWriter& o) {
+            o.U16(0);
+            o.U16(0);
+        });
     auto back = ReadEntry(old, 25);
     EXPECT_EQ(back->CoatingPermittivity, 1.0);
     EXPECT_EQ(back->CoatingPermeability, 1.0);
@@ -344,7 +347,8 @@ TEST(WireRecord, ShortEntriesFailAtEveryLength)
         for (std::size_t n = 0; n < b.size(); ++n) {
             std::istringstream is(b.substr(0, n), std::ios::binary);
             platform::BinaryReader r(is);
-            EXPECT_THROW(ReadWireEntry(r, 85), platform::BinaryReadError) << c.name << " cut at " << n;
+            EXPECT_THROW(ReadWireEntry(r, 85), platform::BinaryReadError)
+                << c.name << " cut at " << n;
         }
     }
 }

@@ -78,55 +78,119 @@ inline std::vector<WireCase> OrdinaryWires()
 {
     return {
         {"LinearTwoPoints",
-         [] { return Build<Linear>(7, [](Linear& w) { w.SetByTwoPoints(0.1, -0.2, 0.3, 1.4, 2.5, -0.6, true); }); },
+         [] {
+             return Build<Linear>(
+                 7, [](Linear& w) { w.SetByTwoPoints(0.1, -0.2, 0.3, 1.4, 2.5, -0.6, true); });
+         },
          182},
         {"LinearLengthAngles",
-         [] { return Build<Linear>(5, [](Linear& w) { w.SetByLengthAndAngles(1, 2, 3, 0.7, 1.1, 2.5, true); }); },
+         [] {
+             return Build<Linear>(
+                 5, [](Linear& w) { w.SetByLengthAndAngles(1, 2, 3, 0.7, 1.1, 2.5, true); });
+         },
          206},
         {"QuadraticArch",
-         [] { return Build<Quadratic>(9, [](Quadratic& w) { w.SetByThreePoints(0, 0, 0, 0.5, 1, 0, 1, 0, 0, true); }); },
+         [] {
+             return Build<Quadratic>(
+                 9, [](Quadratic& w) { w.SetByThreePoints(0, 0, 0, 0.5, 1, 0, 1, 0, 0, true); });
+         },
          154},
         {"QuadraticSkew",
-         [] { return Build<Quadratic>(11, [](Quadratic& w) { w.SetByThreePoints(-1, 0.5, 2, 0.3, 0.9, 1.1, 2, -1, 0.4, true); }); },
+         [] {
+             return Build<Quadratic>(11, [](Quadratic& w) {
+                 w.SetByThreePoints(-1, 0.5, 2, 0.3, 0.9, 1.1, 2, -1, 0.4, true);
+             });
+         },
          154},
         {"ArcThreePoints",
-         [] { return Build<ArcCurve>(6, [](ArcCurve& w) { w.SetByThreePoints(1, 0, 0.5, 0.2, 1.3, 0.1, -1, 0.4, 0, true); }); },
+         [] {
+             return Build<ArcCurve>(6, [](ArcCurve& w) {
+                 w.SetByThreePoints(1, 0, 0.5, 0.2, 1.3, 0.1, -1, 0.4, 0, true);
+             });
+         },
          262},
         {"ArcStartCenterEnd",
-         [] { return Build<ArcCurve>(6, [](ArcCurve& w) { w.SetByStartCenterEnd(2, 1, 0, 1, 1, 0.2, 0.5, 2.5, -0.3, true); }); },
+         [] {
+             return Build<ArcCurve>(6, [](ArcCurve& w) {
+                 w.SetByStartCenterEnd(2, 1, 0, 1, 1, 0.2, 0.5, 2.5, -0.3, true);
+             });
+         },
          262},
         {"CircleAngles",
-         [] { return Build<Circle>(12, [](Circle& w) { w.SetByCenterRadiusAngles(0.5, -0.5, 1, 0.75, 0.4, 0.9, 0.3, true); }); },
+         [] {
+             return Build<Circle>(12, [](Circle& w) {
+                 w.SetByCenterRadiusAngles(0.5, -0.5, 1, 0.75, 0.4, 0.9, 0.3, true);
+             });
+         },
          262},
         {"CircleThreePoints",
-         [] { return Build<Circle>(12, [](Circle& w) { w.SetByThreePoints(1, 0, 0, 0, 2, 0.5, -1, 0.2, 0, true); }); },
+         [] {
+             return Build<Circle>(
+                 12, [](Circle& w) { w.SetByThreePoints(1, 0, 0, 0, 2, 0.5, -1, 0.2, 0, true); });
+         },
          286},
         {"CircleVector",
-         [] { return Build<Circle>(12, [](Circle& w) { w.SetByCenterRadiusVector(0, 0, 2, 1.5, 1, 1, 1, 0.2, true); }); },
+         [] {
+             return Build<Circle>(12, [](Circle& w) {
+                 w.SetByCenterRadiusVector(0, 0, 2, 1.5, 1, 1, 1, 0.2, true);
+             });
+         },
          270},
         {"HelixAngles",
-         [] { return Build<Helix>(30, [](Helix& w) { w.SetByStartRadiusPitchTurns(1, 0, 0, 0.5, 0.3, 3.5, 0.2, 0.4, 0.1, true); }); },
+         [] {
+             return Build<Helix>(30, [](Helix& w) {
+                 w.SetByStartRadiusPitchTurns(1, 0, 0, 0.5, 0.3, 3.5, 0.2, 0.4, 0.1, true);
+             });
+         },
          278},
         {"HelixStartEnd",
-         [] { return Build<Helix>(30, [](Helix& w) { w.SetByStartEndRadiusTurns(0, 0, 0, 0.2, 0.1, 2, 0.4, 4, 0.5, true); }); },
+         [] {
+             return Build<Helix>(30, [](Helix& w) {
+                 w.SetByStartEndRadiusTurns(0, 0, 0, 0.2, 0.1, 2, 0.4, 4, 0.5, true);
+             });
+         },
          262},
         {"HelixStartEndNegativeTurns",
-         [] { return Build<Helix>(30, [](Helix& w) { w.SetByStartEndRadiusTurns(0, 0, 0, 0.2, 0.1, 2, 0.4, -3, 0.5, true); }); },
+         [] {
+             return Build<Helix>(30, [](Helix& w) {
+                 w.SetByStartEndRadiusTurns(0, 0, 0, 0.2, 0.1, 2, 0.4, -3, 0.5, true);
+             });
+         },
          262},
         {"HelixVector",
-         [] { return Build<Helix>(30, [](Helix& w) { w.SetByStartRadiusPitchTurnsVector(0, 1, 0, 0.3, 0.25, 2, 1, -1, 2, 0.7, true); }); },
+         [] {
+             return Build<Helix>(30, [](Helix& w) {
+                 w.SetByStartRadiusPitchTurnsVector(0, 1, 0, 0.3, 0.25, 2, 1, -1, 2, 0.7, true);
+             });
+         },
          286},
         {"Archspiral",
-         [] { return Build<Archspiral>(40, [](Archspiral& w) { w.SetByStartRadiusPitchTurns(1, 0, 0, 0.2, 0.3, 3, 0.3, 0.6, 0.2, true); }); },
+         [] {
+             return Build<Archspiral>(40, [](Archspiral& w) {
+                 w.SetByStartRadiusPitchTurns(1, 0, 0, 0.2, 0.3, 3, 0.3, 0.6, 0.2, true);
+             });
+         },
          274},
         {"ArchspiralSlowGrowth",
-         [] { return Build<Archspiral>(40, [](Archspiral& w) { w.SetByStartRadiusPitchTurns(1, 0, 0, 1, 6.3e-5, 2, 0, 0, 0, true); }); },
+         [] {
+             return Build<Archspiral>(40, [](Archspiral& w) {
+                 w.SetByStartRadiusPitchTurns(1, 0, 0, 1, 6.3e-5, 2, 0, 0, 0, true);
+             });
+         },
          274},
         {"Logspiral",
-         [] { return Build<Logspiral>(40, [](Logspiral& w) { w.SetByStartRadiusPitchTurns(0, 0, 1, 0.1, 0.05, 2.5, 1.0, 0.5, 0.4, true); }); },
+         [] {
+             return Build<Logspiral>(40, [](Logspiral& w) {
+                 w.SetByStartRadiusPitchTurns(0, 0, 1, 0.1, 0.05, 2.5, 1.0, 0.5, 0.4, true);
+             });
+         },
          274},
         {"LogspiralSlowGrowth",
-         [] { return Build<Logspiral>(40, [](Logspiral& w) { w.SetByStartRadiusPitchTurns(0, 0, 1, 1, 6.3e-5, 1.5, 0, 0, 0, true); }); },
+         [] {
+             return Build<Logspiral>(40, [](Logspiral& w) {
+                 w.SetByStartRadiusPitchTurns(0, 0, 1, 1, 6.3e-5, 1.5, 0, 0, 0, true);
+             });
+         },
          274},
     };
 }

@@ -92,10 +92,8 @@ TEST(PointsCoincideTest, StrictlyWithinFivePercentOfTheRadiusSum)
     };
     for (const Case& c : {Case{0.0, true}, Case{0.04 * sum, true}, Case{0.05 * sum, false},
                           Case{0.06 * sum, false}}) {
-        EXPECT_EQ(PointsCoincide({0, 0, 0}, r1, {c.distance, 0, 0}, r2), c.coincide)
-            << c.distance;
-        EXPECT_EQ(PointsCoincide({0, -c.distance, 0}, r2, {0, 0, 0}, r1), c.coincide)
-            << c.distance;
+        EXPECT_EQ(PointsCoincide({0, 0, 0}, r1, {c.distance, 0, 0}, r2), c.coincide) << c.distance;
+        EXPECT_EQ(PointsCoincide({0, -c.distance, 0}, r2, {0, 0, 0}, r1), c.coincide) << c.distance;
     }
 }
 
@@ -139,8 +137,7 @@ TEST_F(WireListTest, StartStartWinsOverAnEarlierCrossedPair)
     Add(Line({-1, 0, 0}, {0, 0, 0}));
     Add(Line({0, 0, 0}, {0, 1, 0}));
     Add(Line({0, 0, 0}, {0, 0, 1}));
-    EXPECT_EQ(Describe(list, connections),
-              (std::vector<JunctionRow>{{1, 0, 0, 1}, {2, 1, 0, 0}}));
+    EXPECT_EQ(Describe(list, connections), (std::vector<JunctionRow>{{1, 0, 0, 1}, {2, 1, 0, 0}}));
 }
 
 TEST_F(WireListTest, ThreeStartsAtOnePointJoinTheFirstWire)
@@ -148,8 +145,7 @@ TEST_F(WireListTest, ThreeStartsAtOnePointJoinTheFirstWire)
     Add(Line({0, 0, 0}, {1, 0, 0}));
     Add(Line({0, 0, 0}, {0, 1, 0}));
     Add(Line({0, 0, 0}, {0, 0, 1}));
-    EXPECT_EQ(Describe(list, connections),
-              (std::vector<JunctionRow>{{1, 0, 0, 0}, {2, 0, 0, 0}}));
+    EXPECT_EQ(Describe(list, connections), (std::vector<JunctionRow>{{1, 0, 0, 0}, {2, 0, 0, 0}}));
 }
 
 TEST_F(WireListTest, BothEndsMayJoinTheSameWireInStepOrder)
@@ -158,8 +154,7 @@ TEST_F(WireListTest, BothEndsMayJoinTheSameWireInStepOrder)
     // start-end (its start on wire 0's end) comes before end-start.
     Add(Line({0, 0, 0}, {1, 0, 0}));
     Add(Line({1, 0, 0}, {0, 0, 0}));
-    EXPECT_EQ(Describe(list, connections),
-              (std::vector<JunctionRow>{{1, 0, 0, 1}, {1, 0, 1, 0}}));
+    EXPECT_EQ(Describe(list, connections), (std::vector<JunctionRow>{{1, 0, 0, 1}, {1, 0, 1, 0}}));
 
     // An end-end junction is made before a start-end one.
     Add(Line({5, 0, 0}, {6, 0, 0}));
@@ -182,8 +177,7 @@ TEST_F(WireListTest, CircleTakesPartOnlyWithItsStart)
     // A circle appended later joins with its start only: its start lies on
     // the end of wire 1; nothing else is looked at.
     Add(Ring({-3, 0, 0}, 1));
-    EXPECT_EQ(Describe(list, connections),
-              (std::vector<JunctionRow>{{2, 0, 1, 0}, {3, 1, 0, 1}}));
+    EXPECT_EQ(Describe(list, connections), (std::vector<JunctionRow>{{2, 0, 1, 0}, {3, 1, 0, 1}}));
 }
 
 TEST_F(WireListTest, ShortWireGetsEndFieldZeroAtBothEnds)
@@ -192,8 +186,7 @@ TEST_F(WireListTest, ShortWireGetsEndFieldZeroAtBothEnds)
     Add(Line({0, 0, 0}, {1, 0, 0}, 3, r));
     // Shorter than 0.1 r: both of its ends coincide with its start.
     Add(Line({1, 0, 0}, {1 + 0.01 * r, 0, 0}, 1, r));
-    EXPECT_EQ(Describe(list, connections),
-              (std::vector<JunctionRow>{{1, 0, 0, 1}, {1, 0, 0, 1}}));
+    EXPECT_EQ(Describe(list, connections), (std::vector<JunctionRow>{{1, 0, 0, 1}, {1, 0, 0, 1}}));
 }
 
 TEST_F(WireListTest, WithoutAJunctionListAppendMakesNone)
@@ -427,9 +420,9 @@ TEST_F(WireListTest, PickWireTakesTheFirstWireThatAccepts)
     EXPECT_EQ(list.PickWire(200, 200), 0);
     EXPECT_EQ(CurrentWire, sentinel);
 
-    Add(Line({-0.5, 0.5, 0}, {0.5, 0.5, 0}));   // pixels y = 100
+    Add(Line({-0.5, 0.5, 0}, {0.5, 0.5, 0}));            // pixels y = 100
     Wire* lower = Add(Line({-0.5, 0, 0}, {0.5, 0, 0}));  // y = 200
-    Add(Line({-0.5, 0.02, 0}, {0.5, 0.02, 0}));  // y = 196, also within 10 pixels
+    Add(Line({-0.5, 0.02, 0}, {0.5, 0.02, 0}));          // y = 196, also within 10 pixels
     EXPECT_EQ(list.PickWire(250, 205), 1);
     EXPECT_EQ(CurrentWire, lower);
 

@@ -21,7 +21,8 @@ TEST(Dialogs, ScriptedResponderAnswersAndRecordsText)
     // No queued answer: a question defaults to its first button.
     EXPECT_EQ(AskYesNo("Are you sure you want to exit VELMOR?"), MessageResult::Yes);
     ASSERT_EQ(r.shown.size(), 3u);
-    EXPECT_EQ(r.Texts(), QStringList({"Do you want to save changes to Project1?", "Can't open or read NEC file.",
+    EXPECT_EQ(r.Texts(), QStringList({"Do you want to save changes to Project1?",
+                                      "Can't open or read NEC file.",
                                       "Are you sure you want to exit VELMOR?"}));
     EXPECT_EQ(r.shown[0].buttons, MessageButtons::YesNoCancel);
     EXPECT_EQ(r.shown[1].kind, MessageKind::Error);

@@ -44,19 +44,19 @@ Bytes Tag(std::uint16_t version, const char* word = "VELMOR")
 Bytes FullPayload()
 {
     Bytes b;
-    Put(b, 0x00112233, 4);  // background
-    Put(b, 0x00445566, 4);  // foreground
-    Put(b, 7, 4);           // pen width (values are taken as they are)
-    Put(b, 3, 4);           // frequency: GHz
-    Put(b, 4, 4);           // length: in
-    Put(b, 2, 4);           // cross-section: cm
-    Put(b, 1, 4);           // inductance: nH
-    Put(b, 2, 4);           // capacitance: uF
-    b.insert(b.end(), {0, 1, 2, 3});  // tool bar off, then three distinct question bytes
-    PutF32(b, 42.5f);                  // source size
-    Put(b, 0x000000FF, 4);             // source colour
-    Put(b, 0x00FF0000, 4);             // load colour
-    Put(b, 9, 4);                      // significant digits
+    Put(b, 0x00112233, 4);               // background
+    Put(b, 0x00445566, 4);               // foreground
+    Put(b, 7, 4);                        // pen width (values are taken as they are)
+    Put(b, 3, 4);                        // frequency: GHz
+    Put(b, 4, 4);                        // length: in
+    Put(b, 2, 4);                        // cross-section: cm
+    Put(b, 1, 4);                        // inductance: nH
+    Put(b, 2, 4);                        // capacitance: uF
+    b.insert(b.end(), {0, 1, 2, 3});     // tool bar off, then three distinct question bytes
+    PutF32(b, 42.5f);                    // source size
+    Put(b, 0x000000FF, 4);               // source colour
+    Put(b, 0x00FF0000, 4);               // load colour
+    Put(b, 9, 4);                        // significant digits
     b.insert(b.end(), {1, 2, 3, 4, 5});  // the five option flags, distinct
     return b;
 }
@@ -86,7 +86,8 @@ void Read(const Bytes& bytes, AppSettingsBlock& s)
 void WriteFile(const fs::path& path, const Bytes& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes ReadFile(const fs::path& path)
@@ -203,11 +204,11 @@ TEST_F(ConfigFileTest, VersionSelectsTheLayout)
         std::uint16_t version;
         Band band;
     } cases[] = {
-        {0, Band::Early},      {26, Band::Early},    {27, Band::Units},    {28, Band::Nothing},
-        {29, Band::Nothing},   {30, Band::Markers},  {31, Band::Nothing},  {34, Band::Nothing},
-        {35, Band::Markers},   {36, Band::Nothing},  {40, Band::Nothing},  {49, Band::Nothing},
-        {50, Band::Full},      {60, Band::Full},     {84, Band::Full},     {85, Band::Full},
-        {86, Band::Full},      {65535, Band::Full},
+        {0, Band::Early},    {26, Band::Early},   {27, Band::Units},   {28, Band::Nothing},
+        {29, Band::Nothing}, {30, Band::Markers}, {31, Band::Nothing}, {34, Band::Nothing},
+        {35, Band::Markers}, {36, Band::Nothing}, {40, Band::Nothing}, {49, Band::Nothing},
+        {50, Band::Full},    {60, Band::Full},    {84, Band::Full},    {85, Band::Full},
+        {86, Band::Full},    {65535, Band::Full},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
@@ -291,7 +292,9 @@ TEST_F(ConfigFileTest, VersionSelectsTheLayout)
                 EXPECT_EQ(s.CommaDecimal, 5);
             } else {
                 EXPECT_EQ(s.SignificantDigits, 6);
-                EXPECT_EQ(s.CalculateHfield + s.CloseCharts + s.PlotResults + s.ShowSegments + s.CommaDecimal, 0);
+                EXPECT_EQ(s.CalculateHfield + s.CloseCharts + s.PlotResults + s.ShowSegments +
+                              s.CommaDecimal,
+                          0);
             }
             break;
         }

@@ -34,7 +34,8 @@ TEST(AppSettings, GlobalBlockStartsWithTheDefaults)
     EXPECT_EQ(s.SignificantDigits, 6);
     EXPECT_EQ(s.ShowMainToolbar, 1);
     EXPECT_EQ(s.AskDelWires + s.AskAbort + s.AskExit, 0);
-    EXPECT_EQ(s.CalculateHfield + s.CloseCharts + s.PlotResults + s.ShowSegments + s.CommaDecimal, 0);
+    EXPECT_EQ(s.CalculateHfield + s.CloseCharts + s.PlotResults + s.ShowSegments + s.CommaDecimal,
+              0);
 
     ASSERT_EQ(s.Frequencies.size(), 1u);
     EXPECT_EQ(s.Frequencies[0], 3e8);
@@ -116,29 +117,47 @@ struct UnitCase {
 
 TEST(DisplayUnits, SettersWriteTheTableFactorAndText)
 {
-    const auto freqText = [](const AppSettingsBlock& s) -> const char* { return s.FrequencyUnitText; };
+    const auto freqText = [](const AppSettingsBlock& s) -> const char* {
+        return s.FrequencyUnitText;
+    };
     const auto lenText = [](const AppSettingsBlock& s) -> const char* { return s.LengthUnitText; };
     const auto radText = [](const AppSettingsBlock& s) -> const char* { return s.RadiusUnitText; };
-    const auto indText = [](const AppSettingsBlock& s) -> const char* { return s.InductanceUnitText; };
-    const auto capText = [](const AppSettingsBlock& s) -> const char* { return s.CapacitanceUnitText; };
+    const auto indText = [](const AppSettingsBlock& s) -> const char* {
+        return s.InductanceUnitText;
+    };
+    const auto capText = [](const AppSettingsBlock& s) -> const char* {
+        return s.CapacitanceUnitText;
+    };
     using S = AppSettingsBlock;
     const UnitCase cases[] = {
         {SetFrequencyUnit, &S::FrequencyUnitIndex, &S::FrequencyUnitFactor, freqText, 0, 1.0, "Hz"},
-        {SetFrequencyUnit, &S::FrequencyUnitIndex, &S::FrequencyUnitFactor, freqText, 1, 0.001, "KHz"},
-        {SetFrequencyUnit, &S::FrequencyUnitIndex, &S::FrequencyUnitFactor, freqText, 3, 1e-9, "GHz"},
+        {SetFrequencyUnit, &S::FrequencyUnitIndex, &S::FrequencyUnitFactor, freqText, 1, 0.001,
+         "KHz"},
+        {SetFrequencyUnit, &S::FrequencyUnitIndex, &S::FrequencyUnitFactor, freqText, 3, 1e-9,
+         "GHz"},
         {SetLengthUnit, &S::LengthUnitIndex, &S::LengthUnitFactor, lenText, 0, 1e6, "um"},
         {SetLengthUnit, &S::LengthUnitIndex, &S::LengthUnitFactor, lenText, 2, 100.0, "cm"},
-        {SetLengthUnit, &S::LengthUnitIndex, &S::LengthUnitFactor, lenText, 4, 39.37007874015748, "in"},
-        {SetLengthUnit, &S::LengthUnitIndex, &S::LengthUnitFactor, lenText, 5, 3.280839895013123, "ft"},
+        {SetLengthUnit, &S::LengthUnitIndex, &S::LengthUnitFactor, lenText, 4, 39.37007874015748,
+         "in"},
+        {SetLengthUnit, &S::LengthUnitIndex, &S::LengthUnitFactor, lenText, 5, 3.280839895013123,
+         "ft"},
         {SetRadiusUnit, &S::RadiusUnitIndex, &S::RadiusUnitFactor, radText, 3, 1.0, "m"},
-        {SetRadiusUnit, &S::RadiusUnitIndex, &S::RadiusUnitFactor, radText, 5, 3.280839895013123, "ft"},
-        {SetInductanceUnit, &S::InductanceUnitIndex, &S::InductanceUnitFactor, indText, 0, 1e12, "pH"},
-        {SetInductanceUnit, &S::InductanceUnitIndex, &S::InductanceUnitFactor, indText, 1, 1e9, "nH"},
-        {SetInductanceUnit, &S::InductanceUnitIndex, &S::InductanceUnitFactor, indText, 3, 1000.0, "mH"},
-        {SetInductanceUnit, &S::InductanceUnitIndex, &S::InductanceUnitFactor, indText, 4, 1.0, "H"},
-        {SetCapacitanceUnit, &S::CapacitanceUnitIndex, &S::CapacitanceUnitFactor, capText, 1, 1e9, "nF"},
-        {SetCapacitanceUnit, &S::CapacitanceUnitIndex, &S::CapacitanceUnitFactor, capText, 2, 1e6, "uF"},
-        {SetCapacitanceUnit, &S::CapacitanceUnitIndex, &S::CapacitanceUnitFactor, capText, 4, 1.0, "F"},
+        {SetRadiusUnit, &S::RadiusUnitIndex, &S::RadiusUnitFactor, radText, 5, 3.280839895013123,
+         "ft"},
+        {SetInductanceUnit, &S::InductanceUnitIndex, &S::InductanceUnitFactor, indText, 0, 1e12,
+         "pH"},
+        {SetInductanceUnit, &S::InductanceUnitIndex, &S::InductanceUnitFactor, indText, 1, 1e9,
+         "nH"},
+        {SetInductanceUnit, &S::InductanceUnitIndex, &S::InductanceUnitFactor, indText, 3, 1000.0,
+         "mH"},
+        {SetInductanceUnit, &S::InductanceUnitIndex, &S::InductanceUnitFactor, indText, 4, 1.0,
+         "H"},
+        {SetCapacitanceUnit, &S::CapacitanceUnitIndex, &S::CapacitanceUnitFactor, capText, 1, 1e9,
+         "nF"},
+        {SetCapacitanceUnit, &S::CapacitanceUnitIndex, &S::CapacitanceUnitFactor, capText, 2, 1e6,
+         "uF"},
+        {SetCapacitanceUnit, &S::CapacitanceUnitIndex, &S::CapacitanceUnitFactor, capText, 4, 1.0,
+         "F"},
     };
     for (const UnitCase& c : cases) {
         SCOPED_TRACE(c.textValue);

@@ -46,14 +46,20 @@ public:
     std::vector<std::string> Calls;
     std::function<void(const std::string&)> OnCall;
 
-    void ResetProgress(std::int32_t maximum) override { Add("ResetProgress " + std::to_string(maximum)); }
+    void ResetProgress(std::int32_t maximum) override
+    {
+        Add("ResetProgress " + std::to_string(maximum));
+    }
     void SetPhaseState(int phase, int state) override
     {
         Add("SetPhaseState " + std::to_string(phase) + " " + std::to_string(state));
     }
     void ShowRunning() override { Add("ShowRunning"); }
     void ShowFrequency(double hertz) override { Add("ShowFrequency " + std::to_string(hertz)); }
-    void StepProgress(std::int32_t weight) override { Add("StepProgress " + std::to_string(weight)); }
+    void StepProgress(std::int32_t weight) override
+    {
+        Add("StepProgress " + std::to_string(weight));
+    }
     void SetAbortEnabled(bool enabled) override
     {
         Add(std::string("SetAbortEnabled ") + (enabled ? "1" : "0"));
@@ -166,8 +172,9 @@ protected:
         return p;
     }
 
-    static WireSource* AddSource(Wire* w, std::uint16_t segment, std::int32_t kind = SourceKind::Voltage,
-                                 double amplitude = 1.0, double phase = 0.0)
+    static WireSource* AddSource(Wire* w, std::uint16_t segment,
+                                 std::int32_t kind = SourceKind::Voltage, double amplitude = 1.0,
+                                 double phase = 0.0)
     {
         auto s = std::make_unique<WireSource>();
         s->Kind = kind;
@@ -223,8 +230,8 @@ protected:
             break;
         default:
             ASSERT_TRUE(SolverResultFiles.OpenForReading(ResultFile::Current, folder_));
-            ASSERT_TRUE(SolverResultFiles.Create(mode == 2 ? ResultFile::Efield : ResultFile::Hfield,
-                                                 folder_));
+            ASSERT_TRUE(SolverResultFiles.Create(
+                mode == 2 ? ResultFile::Efield : ResultFile::Hfield, folder_));
             break;
         }
     }
@@ -243,7 +250,9 @@ protected:
         SolverRunOptions options;
         options.Sink = sink;
         options.Chain = chain;
-        options.UpdateResultsState = [&run](std::uint32_t code) { run.ResultStates.push_back(code); };
+        options.UpdateResultsState = [&run](std::uint32_t code) {
+            run.ResultStates.push_back(code);
+        };
         Thread_MatrixFilling thread(false, options);
         thread.WaitFor();
         run.Calls = sink->Calls;

@@ -85,7 +85,8 @@ TEST_F(CurrentsStepTest, HalfWaveDipoleInFreeSpace)
     EXPECT_NEAR(GainDbi(p), 2.18, 0.05);
     EXPECT_NEAR(RadiatedPower(p) / p.InputPower, 1.0, 0.005);
     EXPECT_NEAR(p.ThetaOfMax, kPi / 2.0, 1e-12);
-    EXPECT_NEAR(p.InputPower / (1.0 / z).real(), 1.0, 1e-9) << "Pin = Re(V conj(I)) of the 1 V source";
+    EXPECT_NEAR(p.InputPower / (1.0 / z).real(), 1.0, 1e-9)
+        << "Pin = Re(V conj(I)) of the 1 V source";
     EXPECT_EQ(FileSize(ResultFileName::Ephi), 2 * ComplexRecordSize(73, 37));
     EXPECT_EQ(FileSize(ResultFileName::Poynting), 2 * kPowerRecordSize);
 }

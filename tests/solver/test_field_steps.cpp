@@ -84,7 +84,8 @@ TEST_F(FieldStepTest, NearFieldGridsEqualThePointRoutines)
             SetNearGrid(2, {0.0, 0.0, 0.3}, {0.6, 0.7, 1.3}, {3, 4, 3});
         const int mode = c.magnetic ? 3 : 2;
         const StepRun run = RunStep(mode);
-        EXPECT_EQ(run.ResultStates, std::vector<std::uint32_t>{static_cast<std::uint32_t>(mode + 1)});
+        EXPECT_EQ(run.ResultStates,
+                  std::vector<std::uint32_t>{static_cast<std::uint32_t>(mode + 1)});
 
         const auto& s = AppSettings;
         const std::uint16_t n1 = s.NearXCount, n2 = s.NearYCount, n3 = s.NearZCount;
@@ -193,8 +194,8 @@ TEST_F(FieldStepTest, FarFieldRecordsEqualThePointRoutine)
     for (std::size_t p = 0; p < np; ++p)
         for (std::size_t t = 0; t < nt; ++t) {
             complexd a, b;
-            FarFieldPoint(*ModelWireList, *ModelConnectList, *ModelGNDConnectList,
-                          currents.data(), p * 0.7, 0.05 + t * 0.2, a, b);
+            FarFieldPoint(*ModelWireList, *ModelConnectList, *ModelGNDConnectList, currents.data(),
+                          p * 0.7, 0.05 + t * 0.2, a, b);
             EXPECT_EQ(ephi[p * nt + t], a);
             EXPECT_EQ(etheta[p * nt + t], b);
             const double d = std::norm(a) + std::norm(b);

@@ -51,8 +51,8 @@ protected:
     };
     static ModelState State()
     {
-        ModelState s{ModelWireList->WireCount(), ModelWireList->Total(),
-                     ModelTransLineList->Count(), {}};
+        ModelState s{
+            ModelWireList->WireCount(), ModelWireList->Total(), ModelTransLineList->Count(), {}};
         for (const Wire* w = ModelWireList->Head(); w != nullptr; w = w->Next)
             s.radii.push_back(w->EquivalentRadius);
         return s;
@@ -172,7 +172,8 @@ TEST_F(SolverThreadTest, AutomaticCloseAndChainedRunTime)
         AppSettings.SimulationTime = 1000.0f;
         const StepRun run = RunStep(c.mode, nullptr, c.chain);
         EXPECT_EQ(run.Calls.back(), c.closes ? "FinishStep close=1" : "FinishStep close=0");
-        EXPECT_EQ(run.ResultStates, std::vector<std::uint32_t>{static_cast<std::uint32_t>(c.mode + 1)});
+        EXPECT_EQ(run.ResultStates,
+                  std::vector<std::uint32_t>{static_cast<std::uint32_t>(c.mode + 1)});
         if (c.mode == 0)
             continue;  // a currents step always starts its time afresh
         EXPECT_EQ(AppSettings.SimulationTime >= 1000.0f, c.timeContinues);

@@ -24,8 +24,9 @@ TForm_Load::TForm_Load(QWidget* parent) : TDialogForm(parent)
         e = new QLineEdit(text, this);
         e->setObjectName(QString::fromUtf8(name));
     };
-    RadioGroup_Type = new TRadioGroup(QStringLiteral(" Type "),
-                                      {QStringLiteral(" RL"), QStringLiteral(" RC"), QStringLiteral(" R+jX")}, 3, this);
+    RadioGroup_Type = new TRadioGroup(
+        QStringLiteral(" Type "),
+        {QStringLiteral(" RL"), QStringLiteral(" RC"), QStringLiteral(" R+jX")}, 3, this);
     RadioGroup_Type->setObjectName(QStringLiteral("RadioGroup_Type"));
     RadioGroup_Type->SetItemIndex(0);
     label(Label_Resistance, "Label_Resistance", QStringLiteral("Resistance"));

@@ -37,7 +37,8 @@ TForm_Source::TForm_Source(QWidget* parent) : TDialogForm(parent)
     PageControl1->addTab(TabSheet1, QStringLiteral("Source"));
     auto* sourceLayout = new QGridLayout(TabSheet1);
     RadioGroup_Source = new TRadioGroup(
-        QStringLiteral(" Type "), {QStringLiteral(" Voltage Source"), QStringLiteral(" Current Source")}, 2, TabSheet1);
+        QStringLiteral(" Type "),
+        {QStringLiteral(" Voltage Source"), QStringLiteral(" Current Source")}, 2, TabSheet1);
     RadioGroup_Source->setObjectName(QStringLiteral("RadioGroup_Source"));
     RadioGroup_Source->SetItemIndex(0);
     GroupBox1 = new QGroupBox(QStringLiteral(" Voltage (Vs) "), TabSheet1);
@@ -59,9 +60,9 @@ TForm_Source::TForm_Source(QWidget* parent) : TDialogForm(parent)
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     PageControl1->addTab(TabSheet2, QStringLiteral("Impedance Zs"));
     auto* zLayout = new QGridLayout(TabSheet2);
-    RadioGroup_Load = new TRadioGroup(QStringLiteral(" Type "),
-                                      {QStringLiteral(" RL"), QStringLiteral(" RC"), QStringLiteral(" R+jX")}, 3,
-                                      TabSheet2);
+    RadioGroup_Load = new TRadioGroup(
+        QStringLiteral(" Type "),
+        {QStringLiteral(" RL"), QStringLiteral(" RC"), QStringLiteral(" R+jX")}, 3, TabSheet2);
     RadioGroup_Load->setObjectName(QStringLiteral("RadioGroup_Load"));
     RadioGroup_Load->SetItemIndex(0);
     label(TabSheet2, Label_Resistance, "Label_Resistance", QStringLiteral("Resistance"));
@@ -69,7 +70,8 @@ TForm_Source::TForm_Source(QWidget* parent) : TDialogForm(parent)
     label(TabSheet2, Label_Ohm, "Label_Ohm", QStringLiteral("Ohm"));
     label(TabSheet2, Label_LC, "Label_LC", QStringLiteral("Inductance"));
     edit(TabSheet2, Edit_LC, "Edit_LC", QStringLiteral("0"));
-    label(TabSheet2, Label_LCUnit, "Label_LCUnit", QString::fromUtf8(AppSettings.InductanceUnitText));
+    label(TabSheet2, Label_LCUnit, "Label_LCUnit",
+          QString::fromUtf8(AppSettings.InductanceUnitText));
     zLayout->addWidget(RadioGroup_Load, 0, 0, 1, 3);
     zLayout->addWidget(Label_Resistance, 1, 0);
     zLayout->addWidget(Edit_R, 1, 1);

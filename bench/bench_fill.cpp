@@ -25,7 +25,7 @@
 #include "model/Connections.h"
 #include "model/Linear.h"
 #include "model/WireList.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 extern "C" {
 void zgetrf_(const int*, const int*, complexd*, const int*, int*, int*);

@@ -5,7 +5,7 @@
 
 #include "engine/Kernels.h"
 #include "model/Linear.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "slab/SlabTerms.h"
 
 namespace {

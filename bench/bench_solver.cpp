@@ -7,7 +7,7 @@
 #include "model/TransLine.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "solver/RunFiles.h"
 #include "solver/Thread_MatrixFilling.h"
 #include "solver/WorkerPool.h"

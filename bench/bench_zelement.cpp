@@ -11,7 +11,7 @@
 #include "engine/Kernels.h"
 #include "model/Linear.h"
 #include "model/Quadratic.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 namespace {
 

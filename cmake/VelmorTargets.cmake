@@ -1,16 +1,18 @@
-# Every folder under src/ is one static library named vl_<folder> (nested
-# folders joined with '_', e.g. src/dialogs/curves -> vl_dialogs_curves).
-# Sources are picked up by glob, so adding a file needs no CMake edit.
-# A file named main.cpp is never part of a library: it is a program entry.
+# The suite's libraries and the one-way rule between them.
 #
-# The main program's libraries call each other (the engine reads the settings
-# block, the settings are shown by the forms, ...), so programs and tests link
-# them as one rescanned group: VELMOR_MAIN_LIBS below.
-
-set(VELMOR_MAIN_FOLDERS
-    platform model engine slab files solver app setup results calculators
-    dialogs/curves dialogs/shapes exchange)
-
+# Each library is built from one or more folders under src/ and names the
+# libraries it uses; a library only ever uses libraries declared before it,
+# so the links form no cycle and the linker itself refuses a call upward.
+# The same table drives the include check (cmake/CheckIncludes.cmake, run as
+# the CTest test "layering.includes"): a file may include headers only from
+# its own library and from the libraries its library uses, directly or
+# through them.
+#
+#   velmor_library(<name> FOLDERS <folder>... [USES <library>...])
+#
+# builds the static library vl_<name> from every .cpp and .h of its folders
+# (found by glob, so a new file needs no CMake edit; a main.cpp is a program
+# entry and never part of a library).
 
 # Include root and outside libraries shared by every library, program and test.
 add_library(velmor_deps INTERFACE)
@@ -20,32 +22,71 @@ target_link_libraries(velmor_deps INTERFACE
     Qt6::OpenGL Qt6::OpenGLWidgets
     ${LAPACK_LIBRARIES} ${BLAS_LIBRARIES} OpenGL::GL OpenGL::GLU GLUT::GLUT)
 
-function(velmor_folder_library folder)
-  string(REPLACE "/" "_" libname "${folder}")
-  set(libname "vl_${libname}")
-  file(GLOB srcs CONFIGURE_DEPENDS
-       "${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp"
-       "${PROJECT_SOURCE_DIR}/src/${folder}/*.h")
-  list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
-  set(has_cpp FALSE)
-  foreach(s IN LISTS srcs)
-    if(s MATCHES "\\.cpp$")
-      set(has_cpp TRUE)
-    endif()
-  endforeach()
-  if(NOT has_cpp)
-    set(${ARGV1} "" PARENT_SCOPE)
-    return()
+function(velmor_library name)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;USES" ${ARGN})
+  if(NOT ARG_FOLDERS)
+    message(FATAL_ERROR "velmor_library(${name}): no FOLDERS")
   endif()
-  add_library(${libname} STATIC ${srcs})
-  target_link_libraries(${libname} PUBLIC velmor_deps)
-  set(${ARGV1} ${libname} PARENT_SCOPE)
+  set(srcs "")
+  foreach(folder IN LISTS ARG_FOLDERS)
+    file(GLOB folder_srcs CONFIGURE_DEPENDS
+         "${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp"
+         "${PROJECT_SOURCE_DIR}/src/${folder}/*.h")
+    list(FILTER folder_srcs EXCLUDE REGEX "/main\\.cpp$")
+    list(APPEND srcs ${folder_srcs})
+    set_property(GLOBAL APPEND PROPERTY VELMOR_LAYER_FOLDERS "${folder}=${name}")
+  endforeach()
+  set(closure "")
+  foreach(used IN LISTS ARG_USES)
+    if(NOT TARGET vl_${used})
+      message(FATAL_ERROR "velmor_library(${name}): '${used}' is not declared before it")
+    endif()
+    get_property(used_closure GLOBAL PROPERTY VELMOR_LAYER_CLOSURE_${used})
+    list(APPEND closure ${used} ${used_closure})
+  endforeach()
+  list(REMOVE_DUPLICATES closure)
+  set_property(GLOBAL PROPERTY VELMOR_LAYER_CLOSURE_${name} "${closure}")
+  set_property(GLOBAL APPEND PROPERTY VELMOR_LAYER_NAMES "${name}")
+
+  # A folder with headers only (or none yet) gives an interface library.
+  set(kind PUBLIC)
+  set(cpps ${srcs})
+  list(FILTER cpps INCLUDE REGEX "\\.cpp$")
+  if(cpps)
+    add_library(vl_${name} STATIC)
+    target_sources(vl_${name} PRIVATE ${srcs})
+  else()
+    add_library(vl_${name} INTERFACE)
+    set(kind INTERFACE)
+  endif()
+  target_link_libraries(vl_${name} ${kind} velmor_deps)
+  foreach(used IN LISTS ARG_USES)
+    target_link_libraries(vl_${name} ${kind} vl_${used})
+  endforeach()
 endfunction()
 
-# Links the main program's libraries (as one group resolved by rescanning)
-# into a program or test executable.
-function(velmor_link_main target)
-  get_property(libs GLOBAL PROPERTY VELMOR_MAIN_LIBS)
-  list(JOIN libs "," joined)
-  target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${joined}>" velmor_deps)
+# Links a program (or test or benchmark) to the libraries it uses; their own
+# links come along.
+function(velmor_link target)
+  foreach(used IN LISTS ARGN)
+    target_link_libraries(${target} PRIVATE vl_${used})
+  endforeach()
+  target_link_libraries(${target} PRIVATE velmor_deps)
+endfunction()
+
+# Writes the table the include check reads: one line per folder
+# ("folder=library") and one per library ("library:used;used;...").
+function(velmor_write_layer_table path)
+  get_property(folders GLOBAL PROPERTY VELMOR_LAYER_FOLDERS)
+  get_property(names GLOBAL PROPERTY VELMOR_LAYER_NAMES)
+  set(text "")
+  foreach(f IN LISTS folders)
+    string(APPEND text "folder ${f}\n")
+  endforeach()
+  foreach(n IN LISTS names)
+    get_property(closure GLOBAL PROPERTY VELMOR_LAYER_CLOSURE_${n})
+    list(JOIN closure "," joined)
+    string(APPEND text "uses ${n}=${joined}\n")
+  endforeach()
+  file(WRITE "${path}" "${text}")
 endfunction()

@@ -6,7 +6,7 @@
 
 #include "app/ModelLink.h"
 #include "app/ViewState.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <QAction>
 #include <QGroupBox>

@@ -8,7 +8,7 @@
 
 #include "app/WorkspaceView.h"
 #include "model/WireDrawing.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <cmath>
 #include <string>

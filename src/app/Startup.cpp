@@ -2,7 +2,7 @@
 
 #include "app/Forms.h"
 #include "app/TForm_Main.h"
-#include "app/Widgets.h"
+#include "widgets/Widgets.h"
 #include "model/ModelContainers.h"
 #include "platform/Dialogs.h"
 

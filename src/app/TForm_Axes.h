@@ -6,7 +6,7 @@
 // loaded from the axes in use when it opens.
 #pragma once
 
-#include "app/Widgets.h"
+#include "widgets/Widgets.h"
 #include "platform/Canvas.h"
 
 #include <cstdint>

@@ -5,8 +5,8 @@
 #include "model/Helpers.h"
 #include "model/ModelContainers.h"
 #include "model/SceneObjects.h"
-#include "setup/AppSettings.h"
-#include "setup/ConfigFile.h"
+#include "settings/AppSettings.h"
+#include "settings/ConfigFile.h"
 
 #include <QAction>
 #include <QApplication>

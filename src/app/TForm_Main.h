@@ -9,7 +9,7 @@
 // keyboard shortcut live whatever the state of its menu items.
 #pragma once
 
-#include "app/Widgets.h"
+#include "widgets/Widgets.h"
 #include "platform/Dialogs.h"
 
 #include <QHash>

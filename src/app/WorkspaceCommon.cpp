@@ -2,7 +2,7 @@
 
 #include "app/TForm_Main.h"
 #include "app/ViewState.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <QGroupBox>
 

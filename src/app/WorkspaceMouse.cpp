@@ -12,7 +12,7 @@
 #include "model/ModelContainers.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <QComboBox>
 #include <QLineEdit>

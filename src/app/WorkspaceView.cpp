@@ -2,7 +2,7 @@
 
 #include "app/ViewState.h"
 #include "model/Helpers.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <charconv>
 

@@ -10,7 +10,7 @@
 #include "model/Connections.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "slab/SlabTerms.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "engine/FeederTuner.h"
 
 #include "engine/MatchingNetworks.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <cmath>
 #include <cstddef>

@@ -6,7 +6,7 @@
 #include "engine/Quadrature.h"
 #include "engine/SpecialFunctions.h"
 #include "model/Wire.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/Kernels.h"
 #include "engine/Losses.h"
 #include "model/Wire.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 thread_local constinit IncidentParamsBlock IncidentParams{};
 

@@ -4,7 +4,7 @@
 #include "engine/NearField.h"
 
 #include "model/Wire.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 thread_local constinit KernelParamsBlock KernelParams{};
 

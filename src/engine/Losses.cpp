@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/SpecialFunctions.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "engine/FieldBasisSum.h"
 #include "engine/Kernels.h"
 #include "engine/Losses.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "slab/SlabFields.h"
 
 thread_local constinit NearFieldParamsBlock NearFieldParams{};

@@ -7,7 +7,7 @@
 #include "engine/Losses.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "exchange/NecReader.h"
 #include "model/Helpers.h"
 #include "platform/Dialogs.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <cmath>
 #include <iterator>

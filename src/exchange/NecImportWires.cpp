@@ -14,7 +14,7 @@
 #include "model/Wire.h"
 #include "model/WireList.h"
 #include "model/WireTransforms.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <cmath>
 #include <memory>

@@ -4,8 +4,8 @@
 
 #include "files/WireFile.h"
 #include "model/WireList.h"
-#include "results/ResultTable.h"
-#include "setup/AppSettings.h"
+#include "files/ResultTable.h"
+#include "settings/AppSettings.h"
 
 #include <string>
 

@@ -8,9 +8,9 @@
 #include "model/TransLine.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
-#include "results/ResultTable.h"
-#include "setup/AppSettings.h"
-#include "solver/LossTerms.h"
+#include "files/ResultTable.h"
+#include "settings/AppSettings.h"
+#include "engine/LossTerms.h"
 
 #include <cmath>
 #include <string>

@@ -3,7 +3,7 @@
 #include "files/PlotBodies.h"
 #include "files/PlotBodiesInternal.h"
 
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <cmath>
 #include <initializer_list>

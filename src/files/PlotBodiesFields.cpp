@@ -5,7 +5,7 @@
 
 #include "engine/Losses.h"
 #include "files/ResultFiles.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <fstream>
 #include <string>

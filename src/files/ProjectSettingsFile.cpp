@@ -2,7 +2,7 @@
 
 #include "files/FileTag.h"
 #include "model/CableTypes.h"
-#include "setup/DisplayUnits.h"
+#include "settings/DisplayUnits.h"
 
 #include <cmath>
 #include <fstream>

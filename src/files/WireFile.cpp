@@ -6,7 +6,7 @@
 #include "model/TransLine.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <fstream>
 #include <limits>

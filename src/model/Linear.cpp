@@ -1,6 +1,6 @@
 #include "model/Linear.h"
 
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <cmath>
 #include <string>

@@ -4,7 +4,7 @@
 #include "model/SceneObjects.h"
 #include "model/TransLine.h"
 #include "model/WireList.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 WireList* ModelWireList = nullptr;
 ConnectList* ModelConnectList = nullptr;

@@ -5,7 +5,7 @@
 // symbol is put in or taken out explicitly.
 #include "model/Helpers.h"
 
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <QLocale>
 

@@ -3,7 +3,7 @@
 #include "model/Helpers.h"
 #include "model/ModelContainers.h"
 #include "model/WireDrawing.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -6,7 +6,7 @@
 #include "model/Linear.h"
 #include "model/Quadratic.h"
 #include "model/Spiral.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <cmath>
 #include <string>

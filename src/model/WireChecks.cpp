@@ -4,7 +4,7 @@
 #include "model/ModelContainers.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <array>
 #include <cmath>

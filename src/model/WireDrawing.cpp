@@ -13,7 +13,7 @@
 #include "model/Quadratic.h"
 #include "model/Spiral.h"
 #include "model/Wire.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <cmath>
 #include <cstddef>

@@ -3,7 +3,7 @@
 #include "model/ModelContainers.h"
 #include "model/Wire.h"
 #include "platform/Canvas.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "results/TForm_SelectFreq.h"
 
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <QComboBox>
 #include <QGridLayout>

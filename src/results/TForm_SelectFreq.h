@@ -5,7 +5,7 @@
 // command, and its list keeps the frequency chosen last.
 #pragma once
 
-#include "app/Widgets.h"
+#include "widgets/Widgets.h"
 
 class QComboBox;
 class QLabel;

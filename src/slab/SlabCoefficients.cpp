@@ -4,7 +4,7 @@
 
 #include "engine/Kernels.h"
 #include "engine/Losses.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include "slab/UtdVectorMath.h"
 

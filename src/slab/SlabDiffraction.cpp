@@ -5,7 +5,7 @@
 #include "engine/NearField.h"
 #include "engine/Quadrature.h"
 #include "model/Wire.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "slab/SlabCoefficients.h"
 #include "slab/SlabNearBases.h"
 #include "slab/UtdVectorMath.h"

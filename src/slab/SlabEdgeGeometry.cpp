@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "model/Helpers.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include "slab/UtdVectorMath.h"
 

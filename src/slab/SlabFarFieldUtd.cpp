@@ -4,7 +4,7 @@
 
 #include "engine/Kernels.h"
 #include "model/Helpers.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "slab/SlabCoefficients.h"
 #include "slab/SlabPlaneWave.h"
 

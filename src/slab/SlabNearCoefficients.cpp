@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/Kernels.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 namespace {
 

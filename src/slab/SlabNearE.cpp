@@ -9,7 +9,7 @@
 #include <array>
 
 #include "engine/NearField.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "slab/SlabFields.h"
 #include "slab/SlabNearBases.h"
 #include "slab/SlabRays.h"

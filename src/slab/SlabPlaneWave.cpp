@@ -6,7 +6,7 @@
 #include "engine/Kernels.h"
 #include "engine/Losses.h"
 #include "model/Helpers.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include "slab/UtdVectorMath.h"
 

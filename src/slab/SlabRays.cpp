@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "slab/SlabNearCoefficients.h"
 #include "slab/UtdVectorMath.h"
 

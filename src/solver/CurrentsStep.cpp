@@ -27,8 +27,8 @@
 #include "model/Wire.h"
 #include "model/WireList.h"
 #include "platform/BinaryIO.h"
-#include "setup/AppSettings.h"
-#include "solver/LossTerms.h"
+#include "settings/AppSettings.h"
+#include "engine/LossTerms.h"
 #include "solver/PortNetwork.h"
 
 #include <cmath>

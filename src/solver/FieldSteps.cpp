@@ -20,7 +20,7 @@
 #include "model/TransLine.h"
 #include "model/WireList.h"
 #include "platform/BinaryIO.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <algorithm>
 #include <array>

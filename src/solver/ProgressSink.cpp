@@ -1,6 +1,6 @@
 #include "solver/ProgressSink.h"
 
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <QMetaObject>
 

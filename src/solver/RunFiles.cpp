@@ -1,7 +1,7 @@
 #include "solver/RunFiles.h"
 
 #include "files/ResultFiles.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 #include "model/TransLine.h"
 #include "model/WireList.h"
 #include "platform/BinaryIO.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "solver/SolverSteps.h"
 
 #include <mutex>

@@ -7,7 +7,7 @@
 #include "model/ModelContainers.h"
 #include "model/WireList.h"
 #include "platform/Dialogs.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,8 +5,8 @@
 #include "app/Forms.h"
 #include "app/Startup.h"
 #include "model/SceneObjects.h"
-#include "setup/ConfigFile.h"
-#include "setup/DisplayUnits.h"
+#include "settings/ConfigFile.h"
+#include "settings/DisplayUnits.h"
 
 #include <QComboBox>
 #include <QGroupBox>

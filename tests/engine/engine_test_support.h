@@ -25,7 +25,7 @@
 #include "model/Linear.h"
 #include "model/Quadratic.h"
 #include "model/WireList.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "support/SettingsGuard.h"
 
 namespace enginetest {

@@ -16,7 +16,7 @@
 #include "model/Connections.h"
 #include "model/Linear.h"
 #include "model/WireList.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/engine_test_support.h"
 #include "model/Connections.h"
 #include "model/WireList.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/Kernels.h"
 #include "engine/engine_test_support.h"
 #include "model/Linear.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 namespace {
 

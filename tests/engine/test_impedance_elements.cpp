@@ -11,7 +11,7 @@
 #include "engine/engine_test_support.h"
 #include "model/Linear.h"
 #include "model/Quadratic.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 namespace {
 

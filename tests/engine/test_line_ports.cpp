@@ -19,7 +19,7 @@
 #include "model/ModelContainers.h"
 #include "model/TransLine.h"
 #include "model/WireList.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "engine/Losses.h"
 #include "engine/engine_test_support.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 namespace {
 

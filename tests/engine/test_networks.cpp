@@ -9,7 +9,7 @@
 
 #include "engine/FeederTuner.h"
 #include "engine/MatchingNetworks.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 namespace {
 

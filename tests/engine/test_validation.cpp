@@ -20,7 +20,7 @@
 #include "model/Linear.h"
 #include "model/Quadratic.h"
 #include "model/WireList.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "model/Wire.h"
 #include "model/WireList.h"
 #include "platform/Dialogs.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <gtest/gtest.h>
 

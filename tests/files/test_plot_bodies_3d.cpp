@@ -4,7 +4,7 @@
 #include "files/FileTag.h"
 #include "files/WireFile.h"
 #include "model/Helpers.h"
-#include "results/ResultTable.h"
+#include "files/ResultTable.h"
 
 #include <functional>
 

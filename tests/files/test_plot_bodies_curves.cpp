@@ -2,7 +2,7 @@
 #include "test_plot_bodies_support.h"
 
 #include "model/Helpers.h"
-#include "results/ResultTable.h"
+#include "files/ResultTable.h"
 
 #include <cmath>
 

@@ -10,7 +10,7 @@
 #include "model/ModelContainers.h"
 #include "model/TransLine.h"
 #include "model/WireList.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <gtest/gtest.h>
 

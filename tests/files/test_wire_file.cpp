@@ -9,7 +9,7 @@
 #include "model/Spiral.h"
 #include "model/TransLine.h"
 #include "model/WireList.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <QTemporaryDir>
 #include <cstring>

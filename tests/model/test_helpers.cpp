@@ -1,6 +1,6 @@
 #include "model/Helpers.h"
 
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <QLocale>
 

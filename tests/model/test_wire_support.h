@@ -9,7 +9,7 @@
 #include "model/Linear.h"
 #include "model/Quadratic.h"
 #include "model/Spiral.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "support/SettingsGuard.h"
 
 #include <cmath>

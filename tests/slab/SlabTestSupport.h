@@ -13,7 +13,7 @@
 #include "model/Connections.h"
 #include "model/Linear.h"
 #include "model/WireList.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "slab/SlabEdgeGeometry.h"
 
 namespace slabtest {

@@ -26,7 +26,7 @@
 #include "model/Wire.h"
 #include "model/WireList.h"
 #include "platform/BinaryIO.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "solver/RunFiles.h"
 #include "solver/Thread_MatrixFilling.h"
 

@@ -6,7 +6,7 @@
 #include "engine/InputImpedance.h"
 #include "engine/LinePorts.h"
 #include "engine/Losses.h"
-#include "solver/LossTerms.h"
+#include "engine/LossTerms.h"
 
 #include <cmath>
 

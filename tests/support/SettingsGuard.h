@@ -1,7 +1,7 @@
 // Restores the global settings block when a test ends.
 #pragma once
 
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 namespace testsupport {
 

@@ -4,7 +4,7 @@
 // ends, so its fields keep their values between openings.
 #pragma once
 
-#include "app/Widgets.h"
+#include "widgets/Widgets.h"
 
 class TForm_FlatRing : public TDialogForm {
     Q_OBJECT

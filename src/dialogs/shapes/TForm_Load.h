@@ -5,7 +5,7 @@
 // the caption ("Add Load" or "Modify") and, for Modify, fill the fields.
 #pragma once
 
-#include "app/Widgets.h"
+#include "widgets/Widgets.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,6 +1,6 @@
 #include "dialogs/shapes/TForm_Source.h"
 
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

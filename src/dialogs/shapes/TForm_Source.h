@@ -5,7 +5,7 @@
 // the caption ("Add Source" or "Modify") and, for Modify, fill the fields.
 #pragma once
 
-#include "app/Widgets.h"
+#include "widgets/Widgets.h"
 
 class QGroupBox;
 class QLabel;

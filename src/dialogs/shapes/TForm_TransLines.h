@@ -5,7 +5,7 @@
 // which tell the table's two modes apart, before it shows the window.
 #pragma once
 
-#include "app/Widgets.h"
+#include "widgets/Widgets.h"
 
 class TForm_TransLines : public TDialogForm {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "setup/DisplayUnits.h"
+#include "settings/DisplayUnits.h"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
-#include "setup/ConfigFile.h"
+#include "settings/ConfigFile.h"
 
-#include "setup/DisplayUnits.h"
+#include "settings/DisplayUnits.h"
 
 #include <fstream>
 #include <system_error>

@@ -5,7 +5,7 @@
 // A quantity given per length is shown as stored value / LengthUnitFactor.
 #pragma once
 
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <array>
 

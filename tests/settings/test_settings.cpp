@@ -1,5 +1,5 @@
-#include "setup/AppSettings.h"
-#include "setup/DisplayUnits.h"
+#include "settings/AppSettings.h"
+#include "settings/DisplayUnits.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "platform/BinaryIO.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <cstdint>
 #include <filesystem>

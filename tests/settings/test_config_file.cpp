@@ -1,6 +1,6 @@
 #include "platform/BinaryIO.h"
-#include "setup/AppSettings.h"
-#include "setup/ConfigFile.h"
+#include "settings/AppSettings.h"
+#include "settings/ConfigFile.h"
 
 #include <QTemporaryDir>
 #include <csignal>

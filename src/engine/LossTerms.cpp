@@ -1,10 +1,10 @@
-#include "solver/LossTerms.h"
+#include "engine/LossTerms.h"
 
 #include "engine/Losses.h"
 #include "model/Connections.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "setup/AppSettings.h"
+#include "settings/AppSettings.h"
 
-#include "setup/DisplayUnits.h"
+#include "settings/DisplayUnits.h"
 
 #include <cmath>
 #include <numbers>

@@ -13,12 +13,12 @@
 // so code that runs without the main window (tests, the solver) sees them.
 #pragma once
 
-#include "model/Complex.h"
 #include "platform/Canvas.h"
 
 #include <QString>
 
 #include <array>
+#include <complex>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -261,8 +261,8 @@ struct AppSettingsBlock {
     double EffectiveEpsR{};
     double MaxWaveNumber{};  // rad/m at the highest frequency
     double GroundZ{};        // z of the ground plane, m
-    complexd EfiePrefactor{};
-    complexd GroundFactor{};
+    std::complex<double> EfiePrefactor{};
+    std::complex<double> GroundFactor{};
 
     // ---- Result selection ----
     std::int32_t SelectedFrequencyIndex{};

@@ -1,4 +1,4 @@
-#include "results/ResultTable.h"
+#include "files/ResultTable.h"
 
 #include "model/Helpers.h"
 

@@ -2,9 +2,9 @@
 
 #include "app/Forms.h"
 #include "app/TForm_Main.h"
-#include "widgets/Widgets.h"
 #include "model/ModelContainers.h"
 #include "platform/Dialogs.h"
+#include "widgets/Widgets.h"
 
 #include <exception>
 

@@ -6,8 +6,8 @@
 // loaded from the axes in use when it opens.
 #pragma once
 
-#include "widgets/Widgets.h"
 #include "platform/Canvas.h"
+#include "widgets/Widgets.h"
 
 #include <cstdint>
 

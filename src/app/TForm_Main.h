@@ -9,8 +9,8 @@
 // keyboard shortcut live whatever the state of its menu items.
 #pragma once
 
-#include "widgets/Widgets.h"
 #include "platform/Dialogs.h"
+#include "widgets/Widgets.h"
 
 #include <QHash>
 #include <QMainWindow>

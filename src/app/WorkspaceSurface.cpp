@@ -1,7 +1,7 @@
 #include "app/WorkspaceSurface.h"
 
-#include "widgets/Widgets.h"
 #include "settings/AppSettings.h"
+#include "widgets/Widgets.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -2,9 +2,9 @@
 #include "files/PlotBodies.h"
 #include "files/PlotBodiesInternal.h"
 
+#include "files/ResultTable.h"
 #include "files/WireFile.h"
 #include "model/WireList.h"
-#include "files/ResultTable.h"
 #include "settings/AppSettings.h"
 
 #include <string>

@@ -3,14 +3,14 @@
 #include "files/PlotBodies.h"
 #include "files/PlotBodiesInternal.h"
 
+#include "engine/LossTerms.h"
 #include "files/ResultFiles.h"
+#include "files/ResultTable.h"
 #include "model/ModelContainers.h"
 #include "model/TransLine.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
-#include "files/ResultTable.h"
 #include "settings/AppSettings.h"
-#include "engine/LossTerms.h"
 
 #include <cmath>
 #include <string>

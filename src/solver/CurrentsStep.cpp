@@ -19,6 +19,7 @@
 #include "engine/Excitation.h"
 #include "engine/IncidentWave.h"
 #include "engine/LinearSolve.h"
+#include "engine/LossTerms.h"
 #include "engine/SpecialFunctions.h"
 #include "files/ResultFiles.h"
 #include "model/Connections.h"
@@ -28,7 +29,6 @@
 #include "model/WireList.h"
 #include "platform/BinaryIO.h"
 #include "settings/AppSettings.h"
-#include "engine/LossTerms.h"
 #include "solver/PortNetwork.h"
 
 #include <cmath>

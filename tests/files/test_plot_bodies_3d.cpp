@@ -2,9 +2,9 @@
 #include "test_plot_bodies_support.h"
 
 #include "files/FileTag.h"
+#include "files/ResultTable.h"
 #include "files/WireFile.h"
 #include "model/Helpers.h"
-#include "files/ResultTable.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
 // XY chart curve bodies and the result list table they read.
 #include "test_plot_bodies_support.h"
 
-#include "model/Helpers.h"
 #include "files/ResultTable.h"
+#include "model/Helpers.h"
 
 #include <cmath>
 

@@ -5,8 +5,8 @@
 
 #include "engine/InputImpedance.h"
 #include "engine/LinePorts.h"
-#include "engine/Losses.h"
 #include "engine/LossTerms.h"
+#include "engine/Losses.h"
 
 #include <cmath>
 

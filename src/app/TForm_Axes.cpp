@@ -3,7 +3,6 @@
 #include "model/Helpers.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -49,20 +48,6 @@ void TUpDown::Step(int delta)
         position_ = std::clamp(typed, min_, max_);
     position_ = std::clamp(position_ + delta, min_, max_);
     associate_->setText(QString::number(position_));
-}
-
-// ---------------------------------------------------------------------------
-// TColorDialog
-// ---------------------------------------------------------------------------
-
-bool TColorDialog::Execute(QWidget* parent)
-{
-    const QColor chosen =
-        QColorDialog::getColor(QColor::fromRgba(platform::ColorToArgb(Color)), parent);
-    if (!chosen.isValid())
-        return false;
-    Color = platform::ArgbToColor(chosen.rgba());
-    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -149,7 +134,7 @@ TForm_Axes::TForm_Axes(QWidget* parent) : TDialogForm(parent)
 
     connect(RadioGroup_Type, &TRadioGroup::Click, this,
             [this] { RunGuarded([this] { RadioGroup_TypeClick(RadioGroup_Type); }); });
-    connect(CheckBox_Ticks, &QCheckBox::clicked, this,
+    connect(CheckBox_Ticks, &QCheckBox::toggled, this,
             [this] { RunGuarded([this] { CheckBox_TicksClick(CheckBox_Ticks); }); });
     connect(Button_Color, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { Button_ColorClick(Button_Color); }); });
@@ -181,7 +166,7 @@ void TForm_Axes::CheckBox_TicksClick(QObject*)
     UpDown_Ticks->setEnabled(count);
 }
 
-void TForm_Axes::Button_ColorClick(QObject*) { ColorDialog1.Execute(this); }
+void TForm_Axes::Button_ColorClick(QObject*) { ColorDialog1.Execute(); }
 
 std::int32_t TForm_Axes::TickCountEntered() const
 {

@@ -42,11 +42,6 @@ private:
 };
 
 // The colour chooser of the dialog; its colour is the last one confirmed.
-struct TColorDialog {
-    platform::Color Color = platform::clSilver;
-    // Shows the chooser; true and the new colour when it is confirmed.
-    bool Execute(QWidget* parent);
-};
 
 class TForm_Axes : public TDialogForm {
     Q_OBJECT

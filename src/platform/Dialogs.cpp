@@ -1,6 +1,9 @@
 #include "platform/Dialogs.h"
 
+#include "platform/Canvas.h"
+
 #include <QApplication>
+#include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -150,6 +153,15 @@ std::optional<FileDialogAnswer> QtDialogResponder::SaveFile(const FileDialogRequ
                             FilterIndexOf(request.filter, selected)};
 }
 
+std::optional<std::uint32_t> QtDialogResponder::ChooseColor(const ColorDialogRequest& request)
+{
+    const QColor chosen = QColorDialog::getColor(QColor::fromRgba(ColorToArgb(request.color)),
+                                                 QApplication::activeWindow(), request.title);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return ArgbToColor(chosen.rgba());
+}
+
 MessageResult ScriptedDialogResponder::Message(MessageKind kind, const QString& caption,
                                                const QString& text, MessageButtons buttons)
 {
@@ -171,6 +183,16 @@ std::optional<FileDialogAnswer> ScriptedDialogResponder::SaveFile(const FileDial
 {
     fileDialogs.push_back(FileShown{true, request});
     return NextFile(files, request.defaultExt);
+}
+
+std::optional<std::uint32_t> ScriptedDialogResponder::ChooseColor(const ColorDialogRequest& request)
+{
+    colorDialogs.push_back(request);
+    if (colors.empty())
+        return std::nullopt;
+    const std::optional<std::uint32_t> c = colors.front();
+    colors.pop_front();
+    return c;
 }
 
 QStringList ScriptedDialogResponder::Texts() const
@@ -244,6 +266,11 @@ std::optional<FileDialogAnswer> PromptOpenFile(const FileDialogRequest& request)
 std::optional<FileDialogAnswer> PromptSaveFile(const FileDialogRequest& request)
 {
     return CurrentDialogResponder().SaveFile(request);
+}
+
+std::optional<std::uint32_t> PromptColor(std::uint32_t color, const QString& title)
+{
+    return CurrentDialogResponder().ChooseColor(ColorDialogRequest{color, title});
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <vector>
@@ -37,6 +38,13 @@ struct FileDialogAnswer {
     int filterIndex = 1;
 };
 
+// One request for the colour chooser. Colours are 0x00BBGGRR values, as the
+// canvas and the settings keep them.
+struct ColorDialogRequest {
+    std::uint32_t color = 0;  // shown first
+    QString title;
+};
+
 class DialogResponder {
 public:
     virtual ~DialogResponder() = default;
@@ -44,6 +52,8 @@ public:
                                   MessageButtons buttons) = 0;
     virtual std::optional<FileDialogAnswer> OpenFile(const FileDialogRequest& request) = 0;
     virtual std::optional<FileDialogAnswer> SaveFile(const FileDialogRequest& request) = 0;
+    // The chosen colour (0x00BBGGRR), or nothing when the chooser was cancelled.
+    virtual std::optional<std::uint32_t> ChooseColor(const ColorDialogRequest& request) = 0;
 };
 
 // Real dialogs, parented to the active window.
@@ -53,11 +63,12 @@ public:
                           MessageButtons buttons) override;
     std::optional<FileDialogAnswer> OpenFile(const FileDialogRequest& request) override;
     std::optional<FileDialogAnswer> SaveFile(const FileDialogRequest& request) override;
+    std::optional<std::uint32_t> ChooseColor(const ColorDialogRequest& request) override;
 };
 
 // Scripted answers for tests. Messages that find no queued answer get the
-// first button of their set (Ok or Yes); file dialogs with no queued answer
-// are cancelled. Everything shown is recorded in order.
+// first button of their set (Ok or Yes); file dialogs and colour choosers
+// with no queued answer are cancelled. Everything shown is recorded in order.
 class ScriptedDialogResponder : public DialogResponder {
 public:
     struct Shown {
@@ -77,11 +88,14 @@ public:
         files.push_back(FileDialogAnswer{name, filterIndex});
     }
     void QueueFileCancel() { files.push_back(std::nullopt); }
+    void QueueColor(std::uint32_t color) { colors.push_back(color); }
+    void QueueColorCancel() { colors.push_back(std::nullopt); }
 
     MessageResult Message(MessageKind kind, const QString& caption, const QString& text,
                           MessageButtons buttons) override;
     std::optional<FileDialogAnswer> OpenFile(const FileDialogRequest& request) override;
     std::optional<FileDialogAnswer> SaveFile(const FileDialogRequest& request) override;
+    std::optional<std::uint32_t> ChooseColor(const ColorDialogRequest& request) override;
 
     // Texts of every message shown so far, in order.
     QStringList Texts() const;
@@ -90,6 +104,8 @@ public:
     std::vector<FileShown> fileDialogs;
     std::deque<MessageResult> answers;
     std::deque<std::optional<FileDialogAnswer>> files;
+    std::vector<ColorDialogRequest> colorDialogs;
+    std::deque<std::optional<std::uint32_t>> colors;
 };
 
 // Installs a responder (nullptr restores the Qt one); returns the previous.
@@ -125,5 +141,7 @@ MessageResult AskYesNoCancel(const QString& text);
 
 std::optional<FileDialogAnswer> PromptOpenFile(const FileDialogRequest& request);
 std::optional<FileDialogAnswer> PromptSaveFile(const FileDialogRequest& request);
+// The colour chooser, starting at `color` (0x00BBGGRR); nothing when cancelled.
+std::optional<std::uint32_t> PromptColor(std::uint32_t color, const QString& title = QString());
 
 }  // namespace platform

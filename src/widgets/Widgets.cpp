@@ -44,6 +44,15 @@ void RunGuarded(const std::function<void()>& handler)
 // TDialogForm
 // ---------------------------------------------------------------------------
 
+bool TColorDialog::Execute()
+{
+    const std::optional<std::uint32_t> chosen = platform::PromptColor(Color);
+    if (!chosen)
+        return false;
+    Color = *chosen;
+    return true;
+}
+
 TDialogForm::TDialogForm(QWidget* parent) : QDialog(parent) {}
 
 void TDialogForm::reject() { done(mrCancel); }

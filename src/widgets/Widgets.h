@@ -5,7 +5,7 @@
 // column and row with its fixed rows and columns inside the body, collapsible
 // category panels, a page control that reports only the user's page changes,
 // a paint box with a persistent canvas, a status bar of fixed panels, and the
-// modal results of dialogs. Also the guard that turns an exception escaping
+// modal results of dialogs, the colour chooser. Also the guard that turns an exception escaping
 // an event handler into an error box.
 #pragma once
 
@@ -50,6 +50,13 @@ class TDialogForm : public QDialog {
 public:
     explicit TDialogForm(QWidget* parent = nullptr);
     void reject() override;
+};
+
+// The colour chooser of a form, through the platform layer's colour prompt.
+struct TColorDialog {
+    platform::Color Color = platform::clSilver;
+    // Shows the chooser; true and the new colour when it is confirmed.
+    bool Execute();
 };
 
 // A group of radio buttons with an item index (-1: none chosen).

@@ -513,6 +513,12 @@ TEST_F(AxesDialogTest, StartsWithSmallAxesAndItsControlsDisabled)
     f.CheckBox_Ticks->click();
     EXPECT_FALSE(f.Edit_Numbers->isEnabled());
     EXPECT_FALSE(f.UpDown_Ticks->isEnabled());
+    // A value set by code updates the tick count too.
+    f.CheckBox_Ticks->setChecked(true);
+    EXPECT_TRUE(f.Edit_Numbers->isEnabled());
+    EXPECT_TRUE(f.UpDown_Ticks->isEnabled());
+    f.CheckBox_Ticks->setChecked(false);
+    EXPECT_FALSE(f.Edit_Numbers->isEnabled());
     f.RadioGroup_Type->SetItemIndex(0);
     EXPECT_FALSE(f.CheckBox_Ticks->isEnabled());
 
@@ -520,6 +526,20 @@ TEST_F(AxesDialogTest, StartsWithSmallAxesAndItsControlsDisabled)
     f.UpDown_Ticks->Step(1);
     f.UpDown_Ticks->Step(1);
     EXPECT_EQ(f.Edit_Numbers->text().toStdString(), "255");
+}
+
+TEST_F(AxesDialogTest, ColourButtonTakesTheChosenColourAndKeepsItOnCancel)
+{
+    TForm_Axes& f = *axes_;
+    dialogs.QueueColor(0x000080FFu);
+    f.Button_Color->click();
+    EXPECT_EQ(f.ColorDialog1.Color, 0x000080FFu);
+    dialogs.QueueColorCancel();
+    f.Button_Color->click();
+    EXPECT_EQ(f.ColorDialog1.Color, 0x000080FFu);
+    ASSERT_EQ(dialogs.colorDialogs.size(), 2u);
+    EXPECT_EQ(dialogs.colorDialogs[0].color, platform::clSilver);
+    EXPECT_EQ(dialogs.colorDialogs[1].color, 0x000080FFu);
 }
 
 TEST_F(AxesDialogTest, MainAxesAreStoredOnOk)

@@ -46,6 +46,21 @@ TEST(Dialogs, ScriptedFileDialogsAppendDefaultExtensionOnSave)
     EXPECT_FALSE(r.fileDialogs[1].save);
 }
 
+TEST(Dialogs, ScriptedColourChooserAnswersInOrderAndCancelsWhenEmpty)
+{
+    ScriptedDialogResponder r;
+    ScopedDialogResponder guard(r);
+    r.QueueColor(0x0000FF00u);
+    r.QueueColorCancel();
+    EXPECT_EQ(PromptColor(0x00C0C0C0u, "Axes"), std::optional<std::uint32_t>(0x0000FF00u));
+    EXPECT_FALSE(PromptColor(0x00FFFFFFu).has_value());
+    EXPECT_FALSE(PromptColor(0x00000000u).has_value());  // nothing queued: cancelled
+    ASSERT_EQ(r.colorDialogs.size(), 3u);
+    EXPECT_EQ(r.colorDialogs[0].color, 0x00C0C0C0u);
+    EXPECT_EQ(r.colorDialogs[0].title.toStdString(), "Axes");
+    EXPECT_EQ(r.colorDialogs[1].color, 0x00FFFFFFu);
+}
+
 TEST(Dialogs, GuardRestoresPreviousResponder)
 {
     ScriptedDialogResponder outer, inner;

@@ -1,13 +1,17 @@
 #include "platform/BinaryIO.h"
 #include "platform/Canvas.h"
 #include "platform/Dialogs.h"
+#include "platform/HandOverFile.h"
 #include "platform/Launcher.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <string>
 
 using namespace platform;
 
@@ -174,4 +178,38 @@ TEST(Canvas, ColourConversionSwapsRedAndBlue)
     EXPECT_EQ(ColorToArgb(0x000000FF), 0xFFFF0000u);  // clRed
     EXPECT_EQ(ColorToArgb(0x00FF0000), 0xFF0000FFu);  // clBlue
     EXPECT_EQ(ArgbToColor(0xFF123456), 0x00563412u);
+}
+
+TEST(HandOverFile, RemovedOnlyWhileTheNameStillRefersToTheFileRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = QDir(dir.path()).filePath("Zavuz.tmp");
+    const auto write = [](const QString& p, const char* text) {
+        std::ofstream(p.toStdString(), std::ios::binary) << text;
+    };
+
+    // Read, then deleted.
+    write(path, "first");
+    FileIdentity read = IdentifyFile(path);
+    ASSERT_TRUE(read.valid);
+    EXPECT_TRUE(RemoveIfSameFile(path, read));
+    EXPECT_FALSE(QFile::exists(path));
+
+    // A newer file renamed into place during the load stays.
+    write(path, "old");
+    read = IdentifyFile(path);
+    const QString fresh = QDir(dir.path()).filePath("Zavuz.new");
+    write(fresh, "newer");
+    ASSERT_TRUE(std::rename(fresh.toStdString().c_str(), path.toStdString().c_str()) == 0);
+    EXPECT_FALSE(RemoveIfSameFile(path, read));
+    std::ifstream in(path.toStdString());
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "newer");
+
+    // No file: nothing identified, nothing removed.
+    EXPECT_FALSE(IdentifyFile(QDir(dir.path()).filePath("none.tmp")).valid);
+    EXPECT_FALSE(RemoveIfSameFile(path, FileIdentity{}));
+    EXPECT_TRUE(QFile::exists(path));
 }

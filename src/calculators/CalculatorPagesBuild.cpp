@@ -120,8 +120,8 @@ void CalculatorPages::BuildTunerPage(QWidget* sheet)
     Edit_MinimumQ = Entry(g, "Edit_MinimumQ", "0");
     Edit_InductorQ = Entry(g, "Edit_InductorQ", "250");
     Edit_CapacitorQ = Entry(g, "Edit_CapacitorQ", "1000");
-    Row(g, {Label(g, QStringLiteral(" Network")), ComboBox_TunerType});
-    GridOf(g)->addWidget(ComboBox_TunerType, 0, 1, 1, 2);
+    Row(g, {Label(g, QStringLiteral(" Network"))});
+    GridOf(g)->addWidget(ComboBox_TunerType, GridOf(g)->rowCount() - 1, 1, 1, 2);
     Row(g, {Label(g, QStringLiteral(" Minimum Q")), Edit_MinimumQ});
     Row(g, {Label(g, QStringLiteral(" Inductor Q")), Edit_InductorQ});
     Row(g, {Label(g, QStringLiteral(" Capacitor Q")), Edit_CapacitorQ});
@@ -386,11 +386,11 @@ void CalculatorPages::BuildFeederPage(QWidget* sheet)
     mg->addWidget(Edit_LineK2, 2, 1, 1, 2);
     for (QWidget* w : {Edit_Att1, Edit_Att2, Edit_AttFreq1, Edit_AttFreq2})
         w->setEnabled(false);
-    const std::initializer_list<QWidget*> kSet = {Label_LineK0, Label_LineK1, Label_LineK2,
-                                                  Edit_LineK0,  Edit_LineK1,  Edit_LineK2};
-    for (QWidget* w : kSet) {
-        w->setEnabled(false);
+    for (QWidget* w : {Label_LineK0, Label_LineK1, Label_LineK2})
         w->setVisible(false);
+    for (QLineEdit* e : {Edit_LineK0, Edit_LineK1, Edit_LineK2}) {
+        e->setEnabled(false);
+        e->setVisible(false);
     }
     GridOf(g)->addWidget(m, GridOf(g)->rowCount(), 0, 1, 4);
 
@@ -521,6 +521,7 @@ void CalculatorPages::BuildFeederPage(QWidget* sheet)
         Label(powers, QStringLiteral(" Feeder + Antenna Loss"), "Label_LineSystemLoss");
     Label_LineSystemLossW = Label(powers, watt, "Label_LineSystemLossW");
     power(Label_LineSystemLoss, Edit_LineSystemLoss, "Edit_LineSystemLoss", Label_LineSystemLossW);
+    GridOf(powers)->setRowStretch(GridOf(powers)->rowCount(), 1);
     right->addWidget(powers);
     right->addStretch(1);
     page->addLayout(right);

@@ -55,7 +55,7 @@ void Antenna(QPainter& p, int x)
     p.drawLine(x, kBottom, x, kBottom - 4);
     for (int i = 0; i < 3; ++i)
         p.drawLine(x - 8 + 3 * i, kBottom + 3 * i, x + 8 - 3 * i, kBottom + 3 * i);
-    p.drawText(QRect(x - 34, kTop - 4, 68, 14), Qt::AlignCenter, QStringLiteral("Antenna"));
+    p.drawText(QRect(x - 64, kTop + 4, 60, 14), Qt::AlignRight, QStringLiteral("Antenna"));
 }
 
 void Load(QPainter& p, int x)

@@ -235,6 +235,7 @@ void TForm_Main::InitialiseSession()
     LoadRecentFiles();
 
     WriteSetupTexts();
+    WriteNotesBanner();
     DeleteLeftoverFiles();
 
     UpdateResultsState(0);
@@ -306,12 +307,6 @@ void TForm_Main::NameNewProject()
 }
 
 void TForm_Main::LoadConfiguration() { ::LoadConfiguration(AppSettings); }
-
-void TForm_Main::LoadRecentFiles()
-{
-    // The recent-projects list of the work folder is read here once the
-    // recent-files menu is part of the program.
-}
 
 void TForm_Main::WriteSetupTexts()
 {

@@ -909,19 +909,16 @@ public:
     // Rewrites the Setup page from AppSettings, as File Open and Edit Undo
     // do (handlers of the selectors run, the wavelength follows the texts).
     void WriteSetupPageFromSettings();
-    // Entry points of the Tuner and Feeder pages and of the results grid:
-    // LoadCalculatorPages rewrites both calculator pages from AppSettings
-    // as File Open does after the Setup page (cable type, feeder fields,
+    // Entry points of the Tuner and Feeder pages (empty until those pages
+    // land): RefreshCalculatorPages rewrites both pages from AppSettings as
+    // File Open does after the Setup page (cable type, feeder fields,
     // frequency lists with their stored indices, tuner type and fields, the
     // impedance chart choice), each page computed once at its end;
-    // RefreshCalculatorPages refills the two frequency lists from the Setup
-    // page after a change of frequencies (item 0, both pages recomputed,
-    // SelectedFrequencyIndex 0), as Apply Configuration does;
-    // RefreshResultsGrid lists the results again, as Apply Configuration
-    // does after a change of the reference impedance.
-    void LoadCalculatorPages();
+    // RefillCalculatorFrequencies refills both frequency lists from the
+    // frequencies, selects item 0 and runs ComboBox_TunerFreqChange and
+    // ComboBox_LineFreqChange, as Apply Configuration does.
     void RefreshCalculatorPages();
-    void RefreshResultsGrid();
+    void RefillCalculatorFrequencies();
     // Set by a recent-projects entry for the one File Open it runs.
     std::uint8_t RecentOpenPending = 0;
     // The paths behind the ten recent-projects entries (captions show them

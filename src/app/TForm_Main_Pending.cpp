@@ -103,7 +103,6 @@ void TForm_Main::Res_ListHPatternExecute(QObject*) {}
 void TForm_Main::Res_ListHSpectrumExecute(QObject*) {}
 void TForm_Main::Res_ExportResultsExecute(QObject*) {}
 void TForm_Main::Res_ListResultsExecute(QObject*) {}
-void TForm_Main::RefreshResultsGrid() {}
 
 // ---- Help commands ----
 void TForm_Main::Help_UsersGuideExecute(QObject*) {}
@@ -138,8 +137,8 @@ void TForm_Main::ToolButton_FarFieldRectMouseDown(QObject*) {}
 
 // ---- Tuner and Feeder pages ----
 void TForm_Main::Action_TunerCalculateExecute(QObject*) {}
-void TForm_Main::LoadCalculatorPages() {}
 void TForm_Main::RefreshCalculatorPages() {}
+void TForm_Main::RefillCalculatorFrequencies() {}
 void TForm_Main::Action_LineCalculateExecute(QObject*) {}
 
 // ---- Apply Configuration, pages and window closing ----

@@ -173,6 +173,20 @@ bool RestoreGroup(const Copies& copies, const QString& fromFolder, const QString
     return ok;
 }
 
+// Refills the results grid from the result files: with far-field results,
+// once without them (the impedance columns) and once with them.
+void ListResultsAgain(TForm_Main& w)
+{
+    if (AppSettings.FarFieldDone) {
+        struct FarFieldBack {
+            ~FarFieldBack() { AppSettings.FarFieldDone = 1; }
+        } back;
+        AppSettings.FarFieldDone = 0;
+        w.Res_ListResultsExecute(&w);
+    }
+    w.Res_ListResultsExecute(&w);
+}
+
 QString ShownLength(double metres) { return FloatToText(metres * AppSettings.LengthUnitFactor); }
 QString ShownDegrees(double radians) { return FloatToText(radians * kDegreesPerRadian); }
 
@@ -369,10 +383,10 @@ void TForm_Main::LoadProject(const QString& path)
         setWindowTitle(QStringLiteral("VELMOR - ") + ProjectName());
         Resize1Click(this);
         WriteSetupPageFromSettings();
-        LoadCalculatorPages();
+        RefreshCalculatorPages();
         s.ProjectModified = 0;
     }
-    RefreshResultsGrid();
+    ListResultsAgain(*this);
     PageControl_Main->SetActivePageIndex(1);
 }
 
@@ -861,8 +875,9 @@ void TForm_Main::Edit_UndoExecute(QObject*)
     if (RestoreUndoSnapshot()) {
         Resize1Click(this);
         WriteSetupPageFromSettings();
-        RefreshCalculatorPages();
-        RefreshResultsGrid();
+        RefillCalculatorFrequencies();
+        AppSettings.SelectedFrequencyIndex = 0;
+        ListResultsAgain(*this);
     }
     undoSnapshotReady_ = false;
     DisableUndo();

@@ -233,6 +233,7 @@ void TForm_Main::InitialiseSession()
 
     WriteSetupTexts();
     RefreshCalculatorPages();
+    WriteNotesBanner();
     DeleteLeftoverFiles();
 
     UpdateResultsState(0);
@@ -304,12 +305,6 @@ void TForm_Main::NameNewProject()
 }
 
 void TForm_Main::LoadConfiguration() { ::LoadConfiguration(AppSettings); }
-
-void TForm_Main::LoadRecentFiles()
-{
-    // The recent-projects list of the work folder is read here once the
-    // recent-files menu is part of the program.
-}
 
 void TForm_Main::WriteSetupTexts()
 {

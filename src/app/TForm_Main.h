@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class CalculatorPages;
 class QAction;
@@ -37,6 +38,7 @@ class QSlider;
 class QToolBar;
 class QToolButton;
 class WorkspaceSurface;
+class StagedFileSet;
 
 class TForm_Main : public QMainWindow {
     Q_OBJECT
@@ -55,7 +57,7 @@ public:
 
     // ---- Files of the work folder read at start ----
     void LoadConfiguration();
-    // Reads the recent-projects list (filled in with the recent-files menu).
+    // Reads the recent-projects list "recentfiles.txt" of the work folder.
     void LoadRecentFiles();
 
     // ---- Frame ----
@@ -897,6 +899,68 @@ public:
     void Edit_LinePowerAtLoadChange(QObject* Sender = nullptr);
     // Shows the network picture and component controls of layout code 0 to 4.
     void ShowTunerNetworkControls(int code);
+    // ---- Project commands and undo snapshot ----
+    // The save question asked before a modified project is discarded. True
+    // when the asking command may go on: the project was not modified, the
+    // answer was No, or Yes and the save went through (also when its Save As
+    // dialog was cancelled). False for Cancel. A save that fails raises its
+    // error (a box naming the file), which ends the asking command.
+    bool AskSaveChanges();
+    // File Save and File Save As without the command's selection handling.
+    // A failure raises ProjectFileError naming the file and leaves the old
+    // file set whole and ProjectModified set. SaveProjectAs returns false
+    // when its dialog was cancelled (nothing changed then).
+    void SaveProject();
+    bool SaveProjectAs();
+    // Puts `path` at the top of the recent-projects menu and rewrites
+    // "recentfiles.txt" in the work folder.
+    void AddRecentFile(const QString& path);
+    // The notes panel's start text: the product line and 51 hyphens.
+    void WriteNotesBanner();
+    // Deletes the work folder's result files, hand-over file and undo
+    // snapshot (File New and the exit).
+    void DeleteWorkFolderFiles();
+    // The undo snapshot. A command that changes the wires, the lines or the
+    // frequency, medium or ground settings calls WriteUndoSnapshot right
+    // before its change and EnableUndo once it made the change. A dialog
+    // command writes the pending form before showing its dialog and commits
+    // it on OK (then EnableUndo) or discards it on Cancel, which keeps the
+    // earlier snapshot. A snapshot that could not be written completely
+    // leaves the earlier files in place but disables Undo, and EnableUndo
+    // does not enable it until a later snapshot succeeds. Each returns true
+    // when the snapshot was written (committed).
+    bool WriteUndoSnapshot();
+    bool WriteUndoSnapshotPending();
+    bool CommitUndoSnapshot();
+    void DiscardUndoSnapshot();
+    void EnableUndo();
+    void DisableUndo();
+    // A snapshot was written since the last New, Open or Undo.
+    bool UndoSnapshotReady() const { return undoSnapshotReady_; }
+    // Reads the snapshot back into the model, the settings and the result
+    // files. Nothing changes when its settings or wires cannot be read
+    // (an error box says so, the result is false); a result group whose
+    // copies do not come back is left undone.
+    bool RestoreUndoSnapshot();
+    // Rewrites the Setup page from AppSettings, as File Open and Edit Undo
+    // do (handlers of the selectors run, the wavelength follows the texts).
+    void WriteSetupPageFromSettings();
+    // Set by a recent-projects entry for the one File Open it runs.
+    std::uint8_t RecentOpenPending = 0;
+    // The paths behind the ten recent-projects entries (captions show them
+    // with "&" doubled).
+    QStringList RecentPaths;
+    // Steps of the commands above.
+    void ShowRecentEntries();
+    void OpenRecentEntry(int index);
+    void StartNewProject();
+    void LoadProject(const QString& path);
+    void WriteProjectFileSet(const QString& folder, const QString& name);
+    bool ShutDown();
+    void StageUndoSnapshot(StagedFileSet& set);
+    bool undoSnapshotReady_ = false;
+    std::shared_ptr<StagedFileSet> pendingUndo_;
+    bool exitConfirmed_ = false;
 
 protected:
     bool event(QEvent* event) override;

@@ -4,29 +4,12 @@
 #include "app/TForm_Main.h"
 
 // ---- Project files and wire exchange ----
-void TForm_Main::File_NewExecute(QObject*) {}
-void TForm_Main::File_OpenExecute(QObject*) {}
-void TForm_Main::File_SaveExecute(QObject*) {}
-void TForm_Main::File_SaveAsExecute(QObject*) {}
 void TForm_Main::File_ImportWiresVELMORExecute(QObject*) {}
 void TForm_Main::File_ImportWiresNECExecute(QObject*) {}
 void TForm_Main::File_ImportWiresDXFExecute(QObject*) {}
 void TForm_Main::File_ImportWiresMMExecute(QObject*) {}
 void TForm_Main::File_ImportWiresEZExecute(QObject*) {}
 void TForm_Main::File_ExportWiresExecute(QObject*) {}
-void TForm_Main::File_ExitExecute(QObject*) {}
-void TForm_Main::Edit_UndoExecute(QObject*) {}
-void TForm_Main::File_Recently0Click(QObject*) {}
-void TForm_Main::File_Recently1Click(QObject*) {}
-void TForm_Main::File_Recently2Click(QObject*) {}
-void TForm_Main::File_Recently3Click(QObject*) {}
-void TForm_Main::File_Recently4Click(QObject*) {}
-void TForm_Main::File_Recently5Click(QObject*) {}
-void TForm_Main::File_Recently6Click(QObject*) {}
-void TForm_Main::File_Recently7Click(QObject*) {}
-void TForm_Main::File_Recently8Click(QObject*) {}
-void TForm_Main::File_Recently9Click(QObject*) {}
-void TForm_Main::File_EmptyRecentFilesClick(QObject*) {}
 
 // ---- Edit commands and the segment tool bar ----
 void TForm_Main::Edit_SourceLoadExecute(QObject*) {}
@@ -156,7 +139,6 @@ void TForm_Main::ToolButton_FarFieldRectMouseDown(QObject*) {}
 
 // ---- Apply Configuration, pages and window closing ----
 void TForm_Main::PageControl_MainChange(QObject*) {}
-void TForm_Main::FormCloseQuery(QObject*, bool&) {}
 
 // ---- Segment tool bar ----
 void TForm_Main::WTrackBarChange(QObject*) {}

@@ -6,10 +6,15 @@
 // executable only, never through the search path or the work folder.
 // Everything goes through one replaceable responder; a test installs a
 // RecordingLaunchResponder to see what would have been started.
+//
+// The suite's programs started here are remembered with their process ids,
+// so that the main program can end exactly the viewers it started (at exit)
+// and never another process that merely bears the same name.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <vector>
 
 namespace platform {
@@ -18,16 +23,22 @@ class LaunchResponder {
 public:
     virtual ~LaunchResponder() = default;
     // Starts `program` (an absolute path) detached in `workingFolder`.
-    virtual bool StartProgram(const QString& program, const QStringList& arguments,
-                              const QString& workingFolder) = 0;
+    // Returns the started process's id, or 0 when it could not be started.
+    virtual qint64 StartProgram(const QString& program, const QStringList& arguments,
+                                const QString& workingFolder) = 0;
+    // Ends, by force, the process `processId` that StartProgram started from
+    // `program`, provided that process still runs that program (an id
+    // reused by another process is left alone). Does not wait for anything.
+    virtual void EndProgram(const QString& program, qint64 processId) = 0;
     // Opens a document or link (a local path or a URL) with the desktop's handler.
     virtual bool OpenDocument(const QString& target) = 0;
 };
 
 class QtLaunchResponder : public LaunchResponder {
 public:
-    bool StartProgram(const QString& program, const QStringList& arguments,
-                      const QString& workingFolder) override;
+    qint64 StartProgram(const QString& program, const QStringList& arguments,
+                        const QString& workingFolder) override;
+    void EndProgram(const QString& program, qint64 processId) override;
     bool OpenDocument(const QString& target) override;
 };
 
@@ -37,14 +48,24 @@ public:
         QString program;
         QStringList arguments;
         QString workingFolder;
+        qint64 processId = 0;
     };
-    bool StartProgram(const QString& program, const QStringList& arguments,
-                      const QString& workingFolder) override;
+    struct Ended {
+        QString program;
+        qint64 processId = 0;
+    };
+    // Records the start; a successful start gets the next made-up id
+    // (1000, 1001, ...), a failed one (result false) gets 0.
+    qint64 StartProgram(const QString& program, const QStringList& arguments,
+                        const QString& workingFolder) override;
+    void EndProgram(const QString& program, qint64 processId) override;
     bool OpenDocument(const QString& target) override;
 
     std::vector<Started> started;
+    std::vector<Ended> ended;
     QStringList opened;
     bool result = true;
+    qint64 nextProcessId = 1000;
 };
 
 LaunchResponder* SetLaunchResponder(LaunchResponder* responder);
@@ -67,8 +88,16 @@ QString ExecutableFolder();
 // (no folder part); it is resolved next to the running executable.
 QString SuiteProgramPath(const QString& name);
 // Starts a program of the suite hidden in `workingFolder` without waiting.
-// Returns false when the name is not a bare name or the start failed.
-bool StartSuiteProgram(const QString& name, const QString& workingFolder);
+// Returns the process id, or 0 when the name is not a bare name or the start
+// failed. A started program is kept in the list of started suite programs.
+qint64 StartSuiteProgram(const QString& name, const QString& workingFolder);
+// Ends, by force and in the order they were started, the programs named
+// `name` that StartSuiteProgram started and that still run, and forgets
+// them. Processes of that name started by anyone else are not touched.
+void EndStartedSuitePrograms(const QString& name);
+// Process ids of the programs named `name` started by StartSuiteProgram and
+// not yet ended through EndStartedSuitePrograms, in the order started.
+std::vector<qint64> StartedSuitePrograms(const QString& name);
 // Starts any program by absolute path (no shell) without waiting.
 bool StartProgram(const QString& program, const QStringList& arguments,
                   const QString& workingFolder);

@@ -1,0 +1,884 @@
+// The project commands of the main window: New, Open, Save, Save As, the
+// recent-projects entries, Exit and the window's close query, and the undo
+// snapshot with Edit Undo.
+//
+// Every file group (a project's file set, the undo snapshot) is written
+// through a StagedFileSet, so a failure leaves the old group whole. Open and
+// Undo read everything into temporaries first and change the model and the
+// settings only once all of it was read.
+#include "app/TForm_Main.h"
+
+#include "app/ViewState.h"
+#include "app/WorkspaceCommon.h"
+#include "files/ProjectFileSet.h"
+#include "files/ProjectSettingsFile.h"
+#include "files/WireFile.h"
+#include "model/Connections.h"
+#include "model/Helpers.h"
+#include "model/ModelContainers.h"
+#include "model/TransLine.h"
+#include "model/WireList.h"
+#include "platform/BinaryIO.h"
+#include "platform/Dialogs.h"
+#include "platform/Launcher.h"
+#include "settings/AppSettings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+#include <cmath>
+#include <numbers>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const QString kOpenFailure =
+    QStringLiteral("Can't perform one of the following file operations: Open, Read, Close.");
+
+// The work folder's files that belong to the open project: the result files,
+// the plot hand-over file and the undo snapshot.
+const char* const kWorkFolderFiles[] = {
+    "current.tmp",    "Ephi.tmp",       "Etheta.tmp",     "Poynting.tmp",   "Zavuz.tmp",
+    "ngf.tmp",        "Efield.tmp",     "Hfield.tmp",     "velmorundo.emm", "velmorundo.wre",
+    "velmorundo.cur", "velmorundo.phi", "velmorundo.the", "velmorundo.pwr", "velmorundo.nef",
+    "velmorundo.nhf", "velmorundo.ngf",
+};
+
+const QString kUndoBaseName = QStringLiteral("velmorundo");
+
+// The viewers ended at exit when CloseCharts is set, in this order.
+const char* const kViewerPrograms[] = {"vl_lobes", "vl_radial", "vl_impchart", "vl_graph"};
+
+constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
+
+QString SettingText(const char* field) { return QFile::decodeName(QByteArray(field)); }
+QString WorkFolder() { return SettingText(AppSettings.WorkFolder); }
+QString ProjectFolder() { return SettingText(AppSettings.ProjectFolder); }
+QString ProjectName() { return SettingText(AppSettings.ProjectName); }
+
+// Whether a text fits a 255-character path field of the settings block.
+bool FitsSettingText(const QString& text)
+{
+    return QFile::encodeName(text).size() <=
+           static_cast<qsizetype>(sizeof AppSettings.ProjectName) - 1;
+}
+
+void StoreSettingText(char (&field)[256], const QString& text)
+{
+    const QByteArray bytes = QFile::encodeName(text);
+    CopySettingText(field,
+                    std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+std::filesystem::path ProjectFile(const QString& folder, const QString& name, const char* extension)
+{
+    return FileInFolder(folder, name + QString::fromLatin1(extension));
+}
+
+ResultFlags FlagsOf(const AppSettingsBlock& s)
+{
+    return ResultFlags{s.CurrentsDone != 0, s.FarFieldDone != 0, s.NearEDone != 0, s.NearHDone != 0,
+                       s.NgfReady != 0};
+}
+
+// The hourglass while a command reads or writes files; the pointer shown
+// before comes back however the command ends.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// The whole content of a file, or nothing when it cannot be opened or read.
+std::optional<QByteArray> ReadWholeFile(const std::filesystem::path& path)
+{
+    QFile file(QFile::decodeName(QByteArray(path.c_str())));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+// Reads wire-file bytes into the given lists (appending, all or nothing).
+bool ReadWires(const QByteArray& bytes, WireList& wires, TransLineList& lines)
+{
+    std::istringstream stream(bytes.toStdString());
+    platform::BinaryReader in(stream);
+    return ReadWireFile(in, wires, lines);
+}
+
+// Whether wire-file bytes can be read into an empty model; nothing of the
+// program's state changes (view extent and selection are kept).
+bool WiresReadable(const QByteArray& bytes)
+{
+    const float extent = AppSettings.ViewExtent;
+    const float extentNegative = AppSettings.ViewExtentNegative;
+    Wire* const selected = CurrentWire;
+    const std::uint16_t segment = CurrentSegment;
+    bool ok = false;
+    {
+        ConnectList junctions;
+        WireList wires;
+        wires.SetConnectList(&junctions);
+        TransLineList lines;
+        ok = ReadWires(bytes, wires, lines);
+    }
+    AppSettings.ViewExtent = extent;
+    AppSettings.ViewExtentNegative = extentNegative;
+    CurrentWire = selected;
+    CurrentSegment = segment;
+    return ok;
+}
+
+// Empties the four model lists, keeping the list objects.
+void EmptyModel()
+{
+    ModelWireList->Clear();
+    ModelConnectList->Clear();
+    ModelGNDConnectList->Clear();
+    ModelTransLineList->Clear();
+    CurrentWire = nullptr;
+    CurrentTransLine = nullptr;
+}
+
+// Copies a result group from `fromFolder`/`fromBase` + extension to the
+// work folder. False, with none of the group's work files left, when any
+// copy failed.
+template <typename Copies>
+bool RestoreGroup(const Copies& copies, const QString& fromFolder, const QString& fromBase)
+{
+    const QString work = WorkFolder();
+    bool ok = true;
+    for (const ResultCopy& c : copies)
+        ok = ok && ReplaceByCopy(FileInFolder(work, QString::fromLatin1(c.workFile)),
+                                 ProjectFile(fromFolder, fromBase, c.extension));
+    if (!ok)
+        for (const ResultCopy& c : copies)
+            QFile::remove(QFile::decodeName(
+                QByteArray(FileInFolder(work, QString::fromLatin1(c.workFile)).c_str())));
+    return ok;
+}
+
+// Refills the results grid from the result files: with far-field results,
+// once without them (the impedance columns) and once with them.
+void ListResultsAgain(TForm_Main& w)
+{
+    if (AppSettings.FarFieldDone) {
+        struct FarFieldBack {
+            ~FarFieldBack() { AppSettings.FarFieldDone = 1; }
+        } back;
+        AppSettings.FarFieldDone = 0;
+        w.Res_ListResultsExecute(&w);
+    }
+    w.Res_ListResultsExecute(&w);
+}
+
+QString ShownLength(double metres) { return FloatToText(metres * AppSettings.LengthUnitFactor); }
+QString ShownDegrees(double radians) { return FloatToText(radians * kDegreesPerRadian); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Shared steps
+// ---------------------------------------------------------------------------
+
+void TForm_Main::WriteNotesBanner()
+{
+    MemoSide->setPlainText(QStringLiteral("    VELMOR WIRE ANTENNA SIMULATION\n") +
+                           QString(51, QLatin1Char('-')) + QLatin1Char('\n'));
+}
+
+void TForm_Main::DeleteWorkFolderFiles()
+{
+    const QString work = WorkFolder();
+    for (const char* name : kWorkFolderFiles) {
+        const QString path =
+            QFile::decodeName(QByteArray(FileInFolder(work, QString::fromLatin1(name)).c_str()));
+        if (QFileInfo::exists(path))
+            QFile::remove(path);  // a file that cannot be deleted stays
+    }
+}
+
+bool TForm_Main::AskSaveChanges()
+{
+    if (!AppSettings.ProjectModified)
+        return true;
+    const platform::MessageResult answer = platform::MessageDlg(
+        QStringLiteral("Do you want to save changes to ") + ProjectName() + QStringLiteral("?"),
+        platform::MessageKind::Confirmation, platform::MessageButtons::YesNoCancel);
+    if (answer == platform::MessageResult::Cancel)
+        return false;
+    if (answer == platform::MessageResult::Yes)
+        SaveProject();  // a failure raises its error and ends the caller
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// File New
+// ---------------------------------------------------------------------------
+
+void TForm_Main::File_NewExecute(QObject*)
+{
+    if (!AskSaveChanges())
+        return;
+    StartNewProject();
+}
+
+void TForm_Main::StartNewProject()
+{
+    AppSettingsBlock& s = AppSettings;
+    s.SegmentToolbarShown = 0;
+    GroupBox_WToolBar->setVisible(false);
+    EmptyModel();
+
+    // The start-up view.
+    s.SmallAxes = 1;
+    s.ViewCenterX = static_cast<std::int32_t>(PaintBox3D->width() * 0.5);
+    s.ViewCenterY = static_cast<std::int32_t>(PaintBox3D->height() * 0.5);
+    s.ViewExtent = 0.0f;
+    s.ViewExtentNegative = -0.0f;
+    s.ViewZoom = 0.8f;
+    SetInitialViewVectors();
+    ClearPlaneViews();
+
+    // The first ProjectN without a settings file in the project folder.
+    const QString folder = ProjectFolder();
+    std::uint16_t n = 1;
+    while (
+        std::filesystem::exists(ProjectFile(folder, QStringLiteral("Project%1").arg(n), ".emm")) &&
+        n != 0xFFFF)
+        ++n;
+    StoreSettingText(s.ProjectName, QStringLiteral("Project%1").arg(n));
+    setWindowTitle(QStringLiteral("VELMOR - ") + ProjectName());
+
+    DeleteWorkFolderFiles();
+    DiscardUndoSnapshot();
+    undoSnapshotReady_ = false;
+    DisableUndo();
+    WriteNotesBanner();
+    Resize1Click(this);
+
+    UpdateResultsState(0);
+    s.NgfReady = 0;
+    UpdateSelectionMenus(0);
+    RunCurrents1->setEnabled(false);
+
+    s.ProjectModified = 0;
+    MouseDragActive = 0;
+    SelectionBoxActive = 0;
+}
+
+// ---------------------------------------------------------------------------
+// File Open
+// ---------------------------------------------------------------------------
+
+void TForm_Main::File_OpenExecute(QObject*)
+{
+    WipeSelectionBox(*this);
+    // A recent-projects request holds for this one run, however it ends.
+    const bool fromRecent = RecentOpenPending != 0;
+    RecentOpenPending = 0;
+    if (!AskSaveChanges())
+        return;
+
+    QString path;
+    if (fromRecent) {
+        path = AppSettings.RecentFilePath;
+    } else {
+        const std::optional<platform::FileDialogAnswer> chosen =
+            platform::PromptOpenFile(OpenDialog1);
+        if (!chosen)
+            return;
+        path = chosen->fileName;
+    }
+    LoadProject(path);
+}
+
+void TForm_Main::LoadProject(const QString& path)
+{
+    {
+        BusyCursor busy;
+        AppSettings.ProjectModified = 0;
+        StartNewProject();
+
+        // Read the settings, the notes and the wires into temporaries.
+        const QString folder = FolderOfPath(path);
+        const QString name = BaseNameOfPath(path);
+        AppSettingsBlock settings = AppSettings;
+        std::uint16_t version = 0;
+        if (!FitsSettingText(folder) || !FitsSettingText(name) ||
+            !LoadProjectSettingsFile(std::filesystem::path(QFile::encodeName(path).toStdString()),
+                                     version, settings)) {
+            platform::ShowError(kOpenFailure);
+            return;
+        }
+
+        std::optional<QStringList> notes;
+        const std::filesystem::path notesFile = ProjectFile(folder, name, ".txt");
+        if (std::filesystem::exists(notesFile)) {
+            if (const std::optional<QByteArray> bytes = ReadWholeFile(notesFile))
+                notes = DecodeNotes(*bytes);
+            else
+                platform::ShowError(QStringLiteral("Can't open text file of notes."));
+        }
+
+        const std::optional<QByteArray> wires = ReadWholeFile(ProjectFile(folder, name, ".wre"));
+        if (!wires || !WiresReadable(*wires)) {
+            platform::ShowError(kOpenFailure);
+            return;
+        }
+
+        // Everything was read: take it over.
+        AppSettings = settings;
+        AppSettingsBlock& s = AppSettings;
+        StoreSettingText(s.ProjectName, name);
+        StoreSettingText(s.ProjectFolder, folder);
+        AddRecentFile(path);
+        if (notes)
+            MemoSide->setPlainText(notes->join(QLatin1Char('\n')));
+        ReadWires(*wires, *ModelWireList, *ModelTransLineList);
+        if (s.EnvironmentKind != 0) {
+            ModelGNDConnectList->Clear();
+            ModelWireList->BuildGroundConnections(*ModelGNDConnectList);
+        }
+
+        // The stored results go back into the work folder; a result whose
+        // copies are missing stays undone. The result-state updates clear
+        // the field flags, so they are taken first.
+        const ResultFlags stored = FlagsOf(s);
+        UpdateResultsState(0);
+        if (stored.currents &&
+            RestoreGroup(std::array<ResultCopy, 1>{kCurrentsCopy}, folder, name)) {
+            const bool farField = stored.farField && RestoreGroup(kFarFieldCopies, folder, name);
+            const bool nearE =
+                stored.nearE && RestoreGroup(std::array<ResultCopy, 1>{kNearECopy}, folder, name);
+            const bool nearH =
+                stored.nearH && RestoreGroup(std::array<ResultCopy, 1>{kNearHCopy}, folder, name);
+            UpdateResultsState(1);
+            if (farField)
+                UpdateResultsState(2);
+            if (nearE)
+                UpdateResultsState(3);
+            if (nearH)
+                UpdateResultsState(4);
+        }
+        if (stored.storedFactors &&
+            !RestoreGroup(std::array<ResultCopy, 1>{kStoredFactorsCopy}, folder, name))
+            s.NgfReady = 0;
+
+        setWindowTitle(QStringLiteral("VELMOR - ") + ProjectName());
+        Resize1Click(this);
+        WriteSetupPageFromSettings();
+        RefreshCalculatorPages();
+        s.ProjectModified = 0;
+    }
+    ListResultsAgain(*this);
+    PageControl_Main->SetActivePageIndex(1);
+}
+
+void TForm_Main::WriteSetupPageFromSettings()
+{
+    const AppSettingsBlock& s = AppSettings;
+    const double F = s.FrequencyUnitFactor;
+    const double L = s.LengthUnitFactor;
+
+    // Runs a selector's handler once: by changing its value, or directly
+    // when the value is already the one wanted.
+    const auto selectRadio = [this](TRadioGroup* group, int index, Handler handler) {
+        if (group->ItemIndex() == index)
+            (this->*handler)(group);
+        else
+            group->SetItemIndex(index);
+    };
+    const auto selectCombo = [this](QComboBox* box, int index, Handler handler) {
+        box->setCurrentIndex(index);
+        (this->*handler)(box);
+    };
+
+    // Frequencies.
+    QStringList lines;
+    double highest = 0.0;
+    for (const double f : s.Frequencies) {
+        if (s.FrequencyMode != 0)
+            lines << FloatToText(f * F);
+        highest = std::max(highest, f);
+    }
+    Memo_FreqList->setPlainText(lines.join(QLatin1Char('\n')));
+    const double first = s.Frequencies.empty() ? 0.0 : s.Frequencies.front();
+    if (s.FrequencyMode == 0)
+        Edit_FreqSingle->setText(FloatToText(first * F));
+    AppSettings.MaxWaveNumber = MaxWaveNumberAt(s, s.FrequencyMode == 0 ? first : highest);
+    selectRadio(RadioGroup_FreqMode, s.FrequencyMode, &TForm_Main::RadioGroup_FreqModeClick);
+    Edit_FreqStart->setText(FloatToText(s.FreqStart * F));
+    if (s.SweepLog == 0) {
+        RadioGroup_LinLog->SetItemIndex(0);
+        Edit_FreqStep->setText(FloatToText(s.FreqStep * F));
+    } else {
+        RadioGroup_LinLog->SetItemIndex(1);
+        Edit_FreqStep->setText(FloatToText(s.FreqStep));
+    }
+    Edit_FreqStop->setText(FloatToText(s.FreqStop * F));
+
+    // Medium; the wavelength follows the texts shown now.
+    Edit_FieldDielr->setText(FloatToText(s.MediumEpsR));
+    Edit_FieldMagr->setText(FloatToText(s.MediumMuR));
+    try {
+        const double f = TextToFloat(Edit_FreqSingle->text());
+        const double e = TextToFloat(Edit_FieldDielr->text());
+        const double m = TextToFloat(Edit_FieldMagr->text());
+        Label_Wavelength->setText(FormatNumber(L * F / (f * std::sqrt(kEpsilon0 * e * kMu0 * m))));
+    } catch (const ConversionError&) {
+        // a text that is no number leaves the read-out as it was
+    }
+
+    // Ground and substrate.
+    Edit_GHeight->setText(ShownLength(s.GroundHeight));
+    selectCombo(ComboBox_RealGroundOptions, s.RealGroundModel,
+                &TForm_Main::ComboBox_RealGroundOptionsChange);
+    selectCombo(ComboBox_RealGroundType, s.GroundTypeIndex,
+                &TForm_Main::ComboBox_RealGroundTypeChange);
+    selectCombo(ComboBox_SlabType, s.FiniteSlab, &TForm_Main::ComboBox_SlabTypeChange);
+    selectCombo(ComboBox_SlabMaterial, s.SlabMaterialIndex,
+                &TForm_Main::ComboBox_SlabMaterialChange);
+    selectRadio(RadioGroup_GND, s.EnvironmentKind, &TForm_Main::RadioGroup_GNDClick);
+    CheckBox_ZeroOhmGNDs->setChecked(s.ZeroOhmGNDs != 0);
+    Edit_GDielr->setText(FloatToText(s.GroundEpsR));
+    Edit_GMagr->setText(FloatToText(s.GroundMuR));
+    Edit_GConduct->setText(FloatToText(s.GroundConductivity));
+    Edit_RadialsNumber->setText(FloatToText(s.RadialCount));
+    Edit_RadialsLength->setText(ShownLength(s.RadialLength));
+    Edit_RadialsRadius->setText(FloatToText(s.RadialRadius * s.RadiusUnitFactor));
+    Edit_SDielr->setText(FloatToText(s.HostEpsR));
+    Edit_SMagr->setText(FloatToText(s.HostMuR));
+    Edit_SlabThickness->setText(ShownLength(s.SlabThickness));
+    Edit_SlabLx->setText(ShownLength(s.SlabLx));
+    Edit_SlabLy->setText(ShownLength(s.SlabLy));
+
+    // Far field.
+    selectRadio(RadioGroup_FarField, s.FarFieldOption, &TForm_Main::RadioGroup_FarFieldClick);
+    Edit_X0->setText(ShownLength(s.FarFieldOrigin[0]));
+    Edit_Y0->setText(ShownLength(s.FarFieldOrigin[1]));
+    Edit_Z0->setText(ShownLength(s.FarFieldOrigin[2]));
+    Edit_Distance->setText(ShownLength(s.FarFieldDistance));
+    Edit_PhiStart->setText(ShownDegrees(s.PhiStart));
+    Edit_PhiStep->setText(ShownDegrees(s.PhiStep));
+    Edit_PhiStop->setText(ShownDegrees(s.PhiStop));
+    Edit_ThetaStart->setText(ShownDegrees(s.ThetaStart));
+    Edit_ThetaStep->setText(ShownDegrees(s.ThetaStep));
+    Edit_ThetaStop->setText(ShownDegrees(s.ThetaStop));
+
+    // Near field: lengths, or degrees for the angular axes of the
+    // cylindrical (second axis) and spherical (second and third) systems.
+    selectRadio(RadioGroup_NearField, s.NearFieldCoords, &TForm_Main::RadioGroup_NearFieldClick);
+    Edit_Xf->setText(ShownLength(s.NearFieldOrigin[0]));
+    Edit_Yf->setText(ShownLength(s.NearFieldOrigin[1]));
+    Edit_Zf->setText(ShownLength(s.NearFieldOrigin[2]));
+    if (s.NearFieldCoords >= 0 && s.NearFieldCoords <= 2) {
+        const auto axis = [](QLineEdit* start, QLineEdit* step, QLineEdit* stop,
+                             std::array<double, 3> v, bool angle) {
+            QLineEdit* const edits[3] = {start, step, stop};
+            for (int i = 0; i < 3; ++i)
+                edits[i]->setText(angle ? ShownDegrees(v[i]) : ShownLength(v[i]));
+        };
+        axis(Edit_Xstart, Edit_Xstep, Edit_Xstop, {s.NearXStart, s.NearXStep, s.NearXStop}, false);
+        axis(Edit_Ystart, Edit_Ystep, Edit_Ystop, {s.NearYStart, s.NearYStep, s.NearYStop},
+             s.NearFieldCoords >= 1);
+        axis(Edit_Zstart, Edit_Zstep, Edit_Zstop, {s.NearZStart, s.NearZStep, s.NearZStop},
+             s.NearFieldCoords == 2);
+    }
+
+    // Excitation and options.
+    RadioGroup_Excitation->SetItemIndex(s.IncidentWave ? 1 : 0);
+    Edit_Emajor->setText(FloatToText(s.IncidentEMajor));
+    Edit_AxialRatio->setText(FloatToText(s.IncidentAxialRatio));
+    Edit_DeltaRef->setText(ShownDegrees(s.IncidentPhaseRef));
+    Edit_Gamma->setText(ShownDegrees(s.IncidentGamma));
+    Edit_IncPhi->setText(ShownDegrees(s.IncidentPhi));
+    Edit_IncTheta->setText(ShownDegrees(s.IncidentTheta));
+    CheckBox_SetInputPower->setChecked(s.SetInputPowerOn != 0);
+    Edit_SetInputPower->setText(FloatToText(s.InputPower));
+    CheckBox_TakeLoads->setChecked(s.TakeLoads != 0);
+    CheckBox_Resistivity->setChecked(s.TakeResistivity != 0);
+    CheckBox_Coating->setChecked(s.TakeCoating != 0);
+    CheckBox_NGF->setChecked(s.NgfEnabled != 0);
+    CheckBox_ExactKernel->setChecked(s.ExactKernel != 0);
+    Edit_RefImpedance->setText(FloatToText(s.RefImpedance));
+    Edit_QuadTol->setText(FloatToText(s.QuadTolerance * 100.0));
+    Edit_InteractDist->setText(FloatToText(s.InteractionDistance));
+    Edit_SizeThreshold->setText(QString::number(s.SizeThreshold));
+}
+
+// ---------------------------------------------------------------------------
+// File Save and Save As
+// ---------------------------------------------------------------------------
+
+void TForm_Main::File_SaveExecute(QObject*) { SaveProject(); }
+
+void TForm_Main::File_SaveAsExecute(QObject*) { SaveProjectAs(); }
+
+void TForm_Main::SaveProject()
+{
+    WipeSelectionBox(*this);
+    const QString folder = ProjectFolder();
+    const QString name = ProjectName();
+    if (!std::filesystem::exists(ProjectFile(folder, name, ".emm"))) {
+        SaveProjectAs();
+        return;
+    }
+    BusyCursor busy;
+    WriteProjectFileSet(folder, name);
+    AppSettings.ProjectModified = 0;
+}
+
+bool TForm_Main::SaveProjectAs()
+{
+    WipeSelectionBox(*this);
+    SaveDialog1.fileName = ProjectName();
+    SaveDialog1.overwritePrompt = true;
+    const std::optional<platform::FileDialogAnswer> chosen = platform::PromptSaveFile(SaveDialog1);
+    if (!chosen)
+        return false;
+
+    BusyCursor busy;
+    const QString path = chosen->fileName;
+    const QString folder = FolderOfPath(path);
+    const QString name = BaseNameOfPath(path);
+    if (!FitsSettingText(folder) || !FitsSettingText(name))
+        throw ProjectFileError(QStringLiteral("Can't save file \"%1\": the path is too long.")
+                                   .arg(path)
+                                   .toStdString());
+    // The project takes its new name and place only once its files are there.
+    WriteProjectFileSet(folder, name);
+    StoreSettingText(AppSettings.ProjectName, name);
+    StoreSettingText(AppSettings.ProjectFolder, folder);
+    AddRecentFile(path);
+    setWindowTitle(QStringLiteral("VELMOR - ") + ProjectName());
+    AppSettings.ProjectModified = 0;
+    return true;
+}
+
+void TForm_Main::WriteProjectFileSet(const QString& folder, const QString& name)
+{
+    const QString text = MemoSide->toPlainText();
+    const QStringList notes = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+
+    StagedFileSet set;
+    set.Write(ProjectFile(folder, name, ".emm"),
+              [](platform::BinaryWriter& out) { WriteProjectSettings(out, AppSettings); });
+    set.WriteBytes(ProjectFile(folder, name, ".txt"), EncodeNotes(notes));
+    StageResultCopies(set, folder, name, WorkFolder(), FlagsOf(AppSettings));
+    set.Write(ProjectFile(folder, name, ".wre"), [](platform::BinaryWriter& out) {
+        WriteWireFile(out, *ModelWireList, *ModelTransLineList, true);
+    });
+    set.Commit();
+}
+
+// ---------------------------------------------------------------------------
+// Recent projects
+// ---------------------------------------------------------------------------
+
+namespace {
+
+QString RecentPrefix(int index)
+{
+    return index < 9 ? QStringLiteral("&%1 ").arg(index + 1) : QStringLiteral("1&0 ");
+}
+
+}  // namespace
+
+void TForm_Main::ShowRecentEntries()
+{
+    QAction* const entries[kRecentFileCount] = {
+        File_Recently0, File_Recently1, File_Recently2, File_Recently3, File_Recently4,
+        File_Recently5, File_Recently6, File_Recently7, File_Recently8, File_Recently9};
+    while (RecentPaths.size() < kRecentFileCount)
+        RecentPaths << QString();
+    for (int k = 0; k < kRecentFileCount; ++k) {
+        const QString& path = RecentPaths[k];
+        // "&" marks the accelerator in a caption; a path shows its own "&"
+        // doubled, so it appears as it is.
+        entries[k]->setText(
+            path.isEmpty()
+                ? QString()
+                : RecentPrefix(k) + QString(path).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        entries[k]->setVisible(!path.isEmpty());
+    }
+}
+
+void TForm_Main::LoadRecentFiles()
+{
+    const std::filesystem::path list =
+        FileInFolder(WorkFolder(), QStringLiteral("recentfiles.txt"));
+    if (!std::filesystem::exists(list))
+        return;
+    File_EmptyRecentFiles->setVisible(true);
+    const RecentFileEntries entries = DecodeRecentFiles(ReadWholeFile(list).value_or(QByteArray()));
+    RecentPaths = QStringList(entries.begin(), entries.end());
+    ShowRecentEntries();
+}
+
+void TForm_Main::AddRecentFile(const QString& path)
+{
+    RecentFileEntries entries;
+    for (int k = 0; k < kRecentFileCount && k < RecentPaths.size(); ++k)
+        entries[k] = RecentPaths[k];
+    PutRecentFileFirst(entries, path);
+    RecentPaths = QStringList(entries.begin(), entries.end());
+    ShowRecentEntries();
+    File_EmptyRecentFiles->setVisible(true);
+    // The list is a convenience: a failed write is not reported.
+    const QByteArray bytes = EncodeRecentFiles(entries);
+    platform::WriteFileAtomically(FileInFolder(WorkFolder(), QStringLiteral("recentfiles.txt")),
+                                  [&bytes](platform::BinaryWriter& out) {
+                                      out.Bytes(bytes.constData(),
+                                                static_cast<std::size_t>(bytes.size()));
+                                  });
+}
+
+void TForm_Main::File_EmptyRecentFilesClick(QObject*)
+{
+    RecentPaths = QStringList();
+    ShowRecentEntries();
+    File_EmptyRecentFiles->setVisible(false);
+    QFile::remove(QFile::decodeName(
+        QByteArray(FileInFolder(WorkFolder(), QStringLiteral("recentfiles.txt")).c_str())));
+}
+
+void TForm_Main::OpenRecentEntry(int index)
+{
+    ShowRecentEntries();  // makes sure there are ten paths
+    const QString path = RecentPaths[index];
+    AppSettings.RecentFilePath = path;
+    if (QFileInfo(path).isFile()) {
+        RecentOpenPending = 1;
+        File_OpenExecute(this);
+        return;
+    }
+    platform::ShowError(QStringLiteral("The project file no longer exists."));
+    // Only this entry goes; the list file keeps it until it is next written.
+    RecentPaths[index].clear();
+    ShowRecentEntries();
+}
+
+void TForm_Main::File_Recently0Click(QObject*) { OpenRecentEntry(0); }
+void TForm_Main::File_Recently1Click(QObject*) { OpenRecentEntry(1); }
+void TForm_Main::File_Recently2Click(QObject*) { OpenRecentEntry(2); }
+void TForm_Main::File_Recently3Click(QObject*) { OpenRecentEntry(3); }
+void TForm_Main::File_Recently4Click(QObject*) { OpenRecentEntry(4); }
+void TForm_Main::File_Recently5Click(QObject*) { OpenRecentEntry(5); }
+void TForm_Main::File_Recently6Click(QObject*) { OpenRecentEntry(6); }
+void TForm_Main::File_Recently7Click(QObject*) { OpenRecentEntry(7); }
+void TForm_Main::File_Recently8Click(QObject*) { OpenRecentEntry(8); }
+void TForm_Main::File_Recently9Click(QObject*) { OpenRecentEntry(9); }
+
+// ---------------------------------------------------------------------------
+// Exit and close
+// ---------------------------------------------------------------------------
+
+bool TForm_Main::ShutDown()
+{
+    Action_ApplyExecute(this);  // a refused field shows its box; the exit goes on
+    if (AppSettings.ProjectModified) {
+        if (!AskSaveChanges())
+            return false;
+    } else if (AppSettings.AskExit) {
+        if (platform::AskYesNo(QStringLiteral("Are you sure you want to exit VELMOR?")) !=
+            platform::MessageResult::Yes)
+            return false;
+    }
+    DeleteWorkFolderFiles();
+    // The model containers are released when the session ends, after the
+    // last event of the window, so nothing can reach them freed.
+    if (AppSettings.CloseCharts)
+        for (const char* viewer : kViewerPrograms)
+            platform::EndStartedSuitePrograms(QString::fromLatin1(viewer));
+    return true;
+}
+
+void TForm_Main::File_ExitExecute(QObject*)
+{
+    if (!ShutDown())
+        return;
+    // The window closes without asking again, and the program ends.
+    exitConfirmed_ = true;
+    close();
+    QCoreApplication::quit();
+}
+
+void TForm_Main::FormCloseQuery(QObject*, bool& CanClose)
+{
+    if (exitConfirmed_) {
+        CanClose = true;
+        return;
+    }
+    // Stays false when the shutdown is stopped or raises an error.
+    CanClose = false;
+    CanClose = ShutDown();
+}
+
+// ---------------------------------------------------------------------------
+// Undo snapshot
+// ---------------------------------------------------------------------------
+
+void TForm_Main::StageUndoSnapshot(StagedFileSet& set)
+{
+    const QString work = WorkFolder();
+    set.Write(ProjectFile(work, kUndoBaseName, ".emm"),
+              [](platform::BinaryWriter& out) { WriteProjectSettings(out, AppSettings); });
+    StageResultCopies(set, work, kUndoBaseName, work, FlagsOf(AppSettings));
+    set.Write(ProjectFile(work, kUndoBaseName, ".wre"), [](platform::BinaryWriter& out) {
+        WriteWireFile(out, *ModelWireList, *ModelTransLineList, true);
+    });
+}
+
+bool TForm_Main::WriteUndoSnapshot()
+{
+    DiscardUndoSnapshot();
+    BusyCursor busy;
+    try {
+        StagedFileSet set;
+        StageUndoSnapshot(set);
+        set.Commit();
+        undoSnapshotReady_ = true;
+    } catch (const std::exception&) {
+        undoSnapshotReady_ = false;
+        DisableUndo();
+    }
+    return undoSnapshotReady_;
+}
+
+bool TForm_Main::WriteUndoSnapshotPending()
+{
+    DiscardUndoSnapshot();
+    BusyCursor busy;
+    auto set = std::make_shared<StagedFileSet>();
+    try {
+        StageUndoSnapshot(*set);
+    } catch (const std::exception&) {
+        // An empty pending set marks the failure for the commit.
+        set->Discard();
+    }
+    pendingUndo_ = set;
+    return set->Pending();
+}
+
+bool TForm_Main::CommitUndoSnapshot()
+{
+    if (!pendingUndo_)
+        return undoSnapshotReady_;
+    const std::shared_ptr<StagedFileSet> set = std::move(pendingUndo_);
+    pendingUndo_.reset();
+    undoSnapshotReady_ = false;
+    if (set->Pending()) {
+        try {
+            set->Commit();
+            undoSnapshotReady_ = true;
+        } catch (const std::exception&) {}
+    }
+    if (!undoSnapshotReady_)
+        DisableUndo();
+    return undoSnapshotReady_;
+}
+
+void TForm_Main::DiscardUndoSnapshot()
+{
+    if (pendingUndo_)
+        pendingUndo_->Discard();
+    pendingUndo_.reset();
+}
+
+void TForm_Main::EnableUndo()
+{
+    if (!undoSnapshotReady_)
+        return;
+    Undo1->setEnabled(true);
+    ToolButton_Undo->setEnabled(true);
+}
+
+void TForm_Main::DisableUndo()
+{
+    Undo1->setEnabled(false);
+    ToolButton_Undo->setEnabled(false);
+}
+
+bool TForm_Main::RestoreUndoSnapshot()
+{
+    BusyCursor busy;
+    const QString work = WorkFolder();
+
+    // Read the settings and the wires first; nothing changes when they
+    // cannot be read.
+    AppSettingsBlock settings = AppSettings;
+    std::uint16_t version = 0;
+    const std::optional<QByteArray> wires = ReadWholeFile(ProjectFile(work, kUndoBaseName, ".wre"));
+    if (!LoadProjectSettingsFile(ProjectFile(work, kUndoBaseName, ".emm"), version, settings) ||
+        !wires || !WiresReadable(*wires)) {
+        platform::ShowError(kOpenFailure);
+        return false;
+    }
+
+    AppSettingsBlock& s = AppSettings;
+    s = settings;
+    s.SegmentToolbarShown = 0;
+    GroupBox_WToolBar->setVisible(false);
+    EmptyModel();
+    ReadWires(*wires, *ModelWireList, *ModelTransLineList);
+    if (s.EnvironmentKind != 0)
+        ModelWireList->BuildGroundConnections(*ModelGNDConnectList);
+
+    // The snapshot's flags say which copies belong to it; a group whose
+    // copies do not come back stays undone.
+    const ResultFlags stored = FlagsOf(s);
+    if (stored.currents &&
+        RestoreGroup(std::array<ResultCopy, 1>{kCurrentsCopy}, work, kUndoBaseName)) {
+        const bool farField = stored.farField && RestoreGroup(kFarFieldCopies, work, kUndoBaseName);
+        const bool nearE = stored.nearE &&
+                           RestoreGroup(std::array<ResultCopy, 1>{kNearECopy}, work, kUndoBaseName);
+        const bool nearH = stored.nearH &&
+                           RestoreGroup(std::array<ResultCopy, 1>{kNearHCopy}, work, kUndoBaseName);
+        UpdateResultsState(0);
+        UpdateResultsState(1);
+        if (farField)
+            UpdateResultsState(2);
+        if (nearE)
+            UpdateResultsState(3);
+        if (nearH)
+            UpdateResultsState(4);
+    } else {
+        UpdateResultsState(0);
+    }
+    if (stored.storedFactors &&
+        !RestoreGroup(std::array<ResultCopy, 1>{kStoredFactorsCopy}, work, kUndoBaseName))
+        s.NgfReady = 0;
+    return true;
+}
+
+void TForm_Main::Edit_UndoExecute(QObject*)
+{
+    // Only a snapshot written since the last New, Open or Undo is restored.
+    if (!undoSnapshotReady_)
+        return;
+    if (RestoreUndoSnapshot()) {
+        Resize1Click(this);
+        WriteSetupPageFromSettings();
+        RefillCalculatorFrequencies();
+        AppSettings.SelectedFrequencyIndex = 0;
+        ListResultsAgain(*this);
+    }
+    undoSnapshotReady_ = false;
+    DisableUndo();
+}

@@ -1,0 +1,872 @@
+// The project commands: New, Open, Save, Save As, the recent-projects
+// entries, Exit and the close query, and the undo snapshot with Edit Undo,
+// run through their menu items in a temporary work folder.
+#include "main_window_fixture.h"
+
+#include "files/ProjectFileSet.h"
+#include "files/ProjectSettingsFile.h"
+#include "platform/Launcher.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::MessageKind;
+using platform::MessageResult;
+
+const std::vector<QString> kCleanUpFiles = {
+    "current.tmp",    "Ephi.tmp",       "Etheta.tmp",     "Poynting.tmp",   "Zavuz.tmp",
+    "ngf.tmp",        "Efield.tmp",     "Hfield.tmp",     "velmorundo.emm", "velmorundo.wre",
+    "velmorundo.cur", "velmorundo.phi", "velmorundo.the", "velmorundo.pwr", "velmorundo.nef",
+    "velmorundo.nhf", "velmorundo.ngf",
+};
+
+const QString kOpenFailure =
+    QStringLiteral("Can't perform one of the following file operations: Open, Read, Close.");
+
+class ProjectCommands : public MainWindowTest {
+protected:
+    QString PathOf(const QString& name) const { return QDir(Folder()).filePath(name); }
+
+    void Put(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(PathOf(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
+        f.write(bytes);
+    }
+    QByteArray Get(const QString& name) const
+    {
+        QFile f(PathOf(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    // Runs a command through its menu item (or any item by name).
+    void Choose(const char* item)
+    {
+        QAction* a = window->findChild<QAction*>(QString::fromLatin1(item));
+        ASSERT_NE(a, nullptr) << item;
+        a->trigger();
+    }
+
+    static int WireCount() { return static_cast<int>(ModelWireList->WireCount()); }
+    static double FirstWireEndZ() { return ModelWireList->Head()->End[2]; }
+
+    static void AddWireTo(double z)
+    {
+        auto w = std::make_unique<Linear>();
+        w->SetSectionAndMaterial(5, 0, 1e-3, 0, 0, 1, 1, 0);
+        w->SetByTwoPoints(0, 0, 0, 0, 0, z, true);
+        ModelWireList->Append(std::move(w));
+    }
+
+    // Marks results as computed and puts their work files in place.
+    void MarkResults(bool farField, bool nearE, bool nearH)
+    {
+        window->UpdateResultsState(0);
+        window->UpdateResultsState(1);
+        Put("current.tmp", "currents v1");
+        if (farField) {
+            window->UpdateResultsState(2);
+            Put("Ephi.tmp", "ephi v1");
+            Put("Etheta.tmp", "etheta v1");
+            Put("Poynting.tmp", "poynting v1");
+        }
+        if (nearE) {
+            window->UpdateResultsState(3);
+            Put("Efield.tmp", "efield v1");
+        }
+        if (nearH) {
+            window->UpdateResultsState(4);
+            Put("Hfield.tmp", "hfield v1");
+        }
+    }
+
+    // Saves the open model as `name` in the work folder through Save As.
+    void SaveAs(const QString& name)
+    {
+        dialogs.QueueFile(PathOf(name));
+        Choose("SaveAs1");
+    }
+
+    QStringList NotesLines() const { return window->MemoSide->toPlainText().split('\n'); }
+};
+
+// ---- File New ----
+
+TEST_F(ProjectCommands, NewNamesTheProjectAndClearsTheWorkFolder)
+{
+    TForm_Main& w = Start();
+    AddWire();
+    for (const char* n : {"Project1.emm", "Project2.emm", "Project3.emm", "Project5.emm"})
+        Touch(n);
+    for (const QString& f : kCleanUpFiles)
+        Touch(f);
+    Touch("velmor.cfg");
+    w.Undo1->setEnabled(true);
+    w.ToolButton_Undo->setEnabled(true);
+    AppSettings.Cstray = 2e-12;
+    AppSettings.FrequencyMode = 1;
+    AppSettings.Frequencies = {1e6, 2e6};
+    AppSettings.ProjectModified = 0;
+
+    Choose("New1");
+
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("VELMOR - Project4"));
+    EXPECT_STREQ(AppSettings.ProjectName, "Project4");
+    for (const QString& f : kCleanUpFiles)
+        EXPECT_FALSE(Exists(f)) << f.toStdString();
+    EXPECT_TRUE(Exists("velmor.cfg"));
+    EXPECT_EQ(WireCount(), 0);
+    EXPECT_FALSE(w.Undo1->isEnabled());
+    EXPECT_FALSE(w.ToolButton_Undo->isEnabled());
+    const QStringList notes = NotesLines();
+    ASSERT_EQ(notes.size(), 3);
+    EXPECT_TRUE(notes[0].startsWith(QStringLiteral("    VELMOR ")));
+    EXPECT_EQ(notes[1], QString(51, QLatin1Char('-')));
+    EXPECT_EQ(notes[2], QString());
+    // Setup and calculator settings stay.
+    EXPECT_EQ(AppSettings.Cstray, 2e-12);
+    EXPECT_EQ(AppSettings.FrequencyMode, 1);
+    EXPECT_EQ(AppSettings.Frequencies, (std::vector<double>{1e6, 2e6}));
+    EXPECT_EQ(AppSettings.ProjectModified, 0);
+    EXPECT_EQ(AppSettings.ViewZoom, 0.8f);
+    EXPECT_EQ(AppSettings.ViewCenterX, w.PaintBox3D->width() / 2);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// ---- The save question ----
+
+struct QuestionCase {
+    const char* name;
+    const char* command;
+};
+
+class SaveQuestionCancel : public ProjectCommands,
+                           public ::testing::WithParamInterface<QuestionCase> {};
+
+TEST_P(SaveQuestionCancel, ChangesNothing)
+{
+    TForm_Main& w = Start();
+    AddWire();
+    AppSettings.ProjectModified = 1;
+    dialogs.QueueAnswer(MessageResult::Cancel);
+    Choose(GetParam().command);
+    ASSERT_EQ(dialogs.Texts(), QStringList({"Do you want to save changes to Project1?"}));
+    EXPECT_EQ(dialogs.shown[0].buttons, platform::MessageButtons::YesNoCancel);
+    EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Confirmation);
+    EXPECT_TRUE(dialogs.fileDialogs.empty());
+    EXPECT_EQ(WireCount(), 1);
+    EXPECT_EQ(AppSettings.ProjectModified, 1);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("VELMOR - Project1"));
+    EXPECT_EQ(w.RecentOpenPending, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, SaveQuestionCancel,
+                         ::testing::Values(QuestionCase{"New", "New1"},
+                                           QuestionCase{"Open", "Open1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProjectCommands, YesOnANeverSavedProjectOpensSaveAsWhoseCancelLetsNewGoOn)
+{
+    TForm_Main& w = Start();
+    Touch("Project1.emm");
+    Touch("Project2.emm");
+    Touch("Project3.emm");
+    Choose("New1");  // now Project4, never saved
+    AddWire();
+    AppSettings.ProjectModified = 1;
+    dialogs.QueueAnswer(MessageResult::Yes);
+    dialogs.QueueFileCancel();
+    Choose("New1");
+    ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
+    EXPECT_TRUE(dialogs.fileDialogs[0].save);
+    EXPECT_EQ(dialogs.fileDialogs[0].request.fileName, QStringLiteral("Project4"));
+    EXPECT_FALSE(Exists("Project4.emm"));
+    EXPECT_FALSE(Exists("Project4.wre"));
+    EXPECT_EQ(WireCount(), 0);  // New went on
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("VELMOR - Project4"));
+}
+
+TEST_F(ProjectCommands, CancelledRecentRequestLeavesNothingPending)
+{
+    TForm_Main& w = Start();
+    AddWire();
+    SaveAs("Yagi.emm");
+    AppSettings.ProjectModified = 1;
+    dialogs.QueueAnswer(MessageResult::Cancel);
+    Choose("File_Recently0");
+    EXPECT_EQ(w.RecentOpenPending, 0);
+    const std::size_t before = dialogs.fileDialogs.size();
+    dialogs.QueueAnswer(MessageResult::No);
+    dialogs.QueueFileCancel();
+    Choose("Open1");
+    ASSERT_EQ(dialogs.fileDialogs.size(), before + 1);
+    EXPECT_FALSE(dialogs.fileDialogs.back().save);
+    EXPECT_EQ(WireCount(), 1);  // the Open dialog was cancelled: nothing changed
+}
+
+// ---- Save and Save As ----
+
+TEST_F(ProjectCommands, SaveAsWritesTheSetAndNamesTheProject)
+{
+    TForm_Main& w = Start();
+    AddWire();
+    window->MemoSide->setPlainText(QStringLiteral("Dipole\ncafé"));
+    AppSettings.ProjectModified = 1;
+    SaveAs("Dipole.emm");
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("VELMOR - Dipole"));
+    EXPECT_STREQ(AppSettings.ProjectName, "Dipole");
+    EXPECT_EQ(QFile::decodeName(AppSettings.ProjectFolder), Folder());
+    EXPECT_EQ(AppSettings.ProjectModified, 0);
+    EXPECT_EQ(Get("Dipole.txt"), QByteArray("Dipole\r\ncaf\xC3\xA9\r\n"));
+    EXPECT_EQ(Get("Dipole.emm").size(), static_cast<qsizetype>(ProjectSettingsFileSize(1)));
+    EXPECT_TRUE(Get("Dipole.wre").startsWith("VELMOR"));
+    EXPECT_EQ(Get("recentfiles.txt"), QFile::encodeName(PathOf("Dipole.emm")) + "\n");
+    EXPECT_EQ(w.File_Recently0->text(), QStringLiteral("&1 ") + PathOf("Dipole.emm"));
+}
+
+struct SaveCase {
+    const char* name;
+    bool storedFactors;
+    std::vector<QString> written;
+    std::vector<QString> gone;
+};
+
+class SaveAfterCurrents : public ProjectCommands, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SaveAfterCurrents, WritesTheCopiesOfTheFlagsAndDeletesTheRest)
+{
+    Start();
+    AddWire();
+    SaveAs("Yagi.emm");
+    for (const char* f : {"Yagi.phi", "Yagi.the", "Yagi.pwr", "Yagi.nef", "Yagi.nhf", "Ephi.tmp",
+                          "Etheta.tmp", "Poynting.tmp", "Efield.tmp", "Hfield.tmp"})
+        Touch(f);
+    MarkResults(false, false, false);
+    Put("ngf.tmp", "factors");
+    AppSettings.NgfReady = GetParam().storedFactors ? 1 : 0;
+    Choose("Save1");
+    EXPECT_EQ(AppSettings.ProjectModified, 0);
+    for (const QString& f : GetParam().written)
+        EXPECT_TRUE(Exists(f)) << f.toStdString();
+    for (const QString& f : GetParam().gone)
+        EXPECT_FALSE(Exists(f)) << f.toStdString();
+    EXPECT_EQ(Get("Yagi.cur"), QByteArray("currents v1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, SaveAfterCurrents,
+    ::testing::Values(SaveCase{"WithoutStoredFactors",
+                               false,
+                               {"Yagi.emm", "Yagi.txt", "Yagi.cur", "Yagi.wre", "current.tmp"},
+                               {"Yagi.ngf", "ngf.tmp", "Yagi.phi", "Yagi.the", "Yagi.pwr",
+                                "Yagi.nef", "Yagi.nhf", "Ephi.tmp", "Etheta.tmp", "Poynting.tmp",
+                                "Efield.tmp", "Hfield.tmp"}},
+                      SaveCase{"WithStoredFactors",
+                               true,
+                               {"Yagi.emm", "Yagi.txt", "Yagi.cur", "Yagi.wre", "Yagi.ngf"},
+                               {"Yagi.phi", "Yagi.nef", "Yagi.nhf", "Ephi.tmp", "Hfield.tmp"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProjectCommands, AFailedSaveKeepsTheOldSetReportsItAndStopsTheExit)
+{
+    TForm_Main& w = Start();
+    AddWire();
+    SaveAs("Yagi.emm");
+    const QByteArray oldWires = Get("Yagi.wre");
+    const QByteArray oldSettings = Get("Yagi.emm");
+    AddWireTo(2.0);
+    AppSettings.ProjectModified = 1;
+    // The new wire file cannot be written: its staging place is taken.
+    ASSERT_TRUE(QDir(Folder()).mkdir(QStringLiteral("Yagi.wre.new~")));
+    for (const QString& f : kCleanUpFiles)
+        Touch(f);
+
+    dialogs.shown.clear();
+    Choose("Save1");
+    EXPECT_EQ(Get("Yagi.wre"), oldWires);
+    EXPECT_EQ(Get("Yagi.emm"), oldSettings);
+    EXPECT_EQ(AppSettings.ProjectModified, 1);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Error);
+    EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("Yagi.wre")))
+        << dialogs.shown[0].text.toStdString();
+
+    // An exit whose save fails deletes nothing and the window stays.
+    MakeActive();
+    dialogs.shown.clear();
+    dialogs.QueueAnswer(MessageResult::Yes);
+    Choose("Exit1");
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Do you want to save changes to Yagi?"));
+    EXPECT_EQ(dialogs.shown[1].kind, MessageKind::Error);
+    for (const QString& f : kCleanUpFiles)
+        EXPECT_TRUE(Exists(f)) << f.toStdString();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(WireCount(), 2);
+
+    // Closing the window through that save keeps it open too.
+    dialogs.QueueAnswer(MessageResult::Yes);
+    w.close();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(Exists("current.tmp"));
+}
+
+// ---- File Open ----
+
+class OpenProject : public ProjectCommands {
+protected:
+    // A project "Yagi" in the work folder with one wire, notes and the
+    // given results, saved through the program, then a fresh project.
+    void MakeYagi(bool farField, bool nearE, bool nearH, bool storedFactors)
+    {
+        Start();
+        AddWireTo(3.0);
+        window->MemoSide->setPlainText(QStringLiteral("Yagi notes"));
+        MarkResults(farField, nearE, nearH);
+        if (storedFactors) {
+            Put("ngf.tmp", "factors v1");
+            AppSettings.NgfReady = 1;
+        }
+        AppSettings.Cstray = 2e-12;
+        SaveAs("Yagi.emm");
+        AppSettings.ProjectModified = 0;
+        Choose("New1");
+        AppSettings.Cstray = 5e-12;
+        dialogs.shown.clear();
+    }
+    void OpenFile(const QString& name)
+    {
+        dialogs.QueueFile(PathOf(name));
+        Choose("Open1");
+    }
+};
+
+TEST_F(OpenProject, AnotherExtensionReadsItsSettingsAndTheRestBesideIt)
+{
+    MakeYagi(false, false, true, false);
+    // The settings of the .bak differ from Yagi.emm's.
+    AppSettingsBlock bak = AppSettings;
+    bak.Cstray = 3e-12;
+    bak.CurrentsDone = 1;
+    bak.NearHDone = 1;
+    bak.FarFieldDone = 0;
+    bak.NearEDone = 0;
+    ASSERT_TRUE(SaveProjectSettingsFile(
+        std::filesystem::path(QFile::encodeName(PathOf("Yagi.bak")).toStdString()), bak));
+    QFile::remove(PathOf("Yagi.emm"));
+
+    OpenFile("Yagi.bak");
+
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("VELMOR - Yagi"));
+    EXPECT_STREQ(AppSettings.ProjectName, "Yagi");
+    EXPECT_EQ(QFile::decodeName(AppSettings.ProjectFolder), Folder());
+    EXPECT_EQ(AppSettings.Cstray, 3e-12);
+    ASSERT_EQ(WireCount(), 1);
+    EXPECT_EQ(FirstWireEndZ(), 3.0);
+    EXPECT_EQ(NotesLines(), QStringList({"Yagi notes"}));
+    EXPECT_EQ(Get("current.tmp"), QByteArray("currents v1"));
+    EXPECT_EQ(Get("Hfield.tmp"), QByteArray("hfield v1"));
+    EXPECT_FALSE(Exists("Efield.tmp"));
+    EXPECT_FALSE(Exists("Ephi.tmp"));
+    EXPECT_EQ(AppSettings.CurrentsDone, 1);
+    EXPECT_EQ(AppSettings.NearHDone, 1);
+    EXPECT_EQ(AppSettings.FarFieldDone, 0);
+    EXPECT_TRUE(IsEnabled("ListHPattern1"));
+    EXPECT_FALSE(IsEnabled("ListEPattern1"));
+    EXPECT_EQ(AppSettings.ProjectModified, 0);
+    EXPECT_EQ(window->RecentPaths.value(0), PathOf("Yagi.bak"));
+    EXPECT_EQ(window->PageControl_Main->currentIndex(), 1);
+}
+
+struct FlagCase {
+    const char* name;
+    bool currents, farField, nearE, nearH, storedFactors;
+    std::vector<const char*> missing;  // project copies removed before opening
+    std::vector<QString> restored;
+    std::vector<QString> absent;
+    int currentsDone, farFieldDone, nearEDone, nearHDone, ngfReady;
+};
+
+class OpenFlags : public OpenProject, public ::testing::WithParamInterface<FlagCase> {};
+
+TEST_P(OpenFlags, RestoreTheCopiesThatCameBack)
+{
+    const FlagCase& c = GetParam();
+    MakeYagi(c.farField, c.nearE, c.nearH, c.storedFactors);
+    if (!c.currents) {
+        // A settings file whose currents flag is clear, field flags set.
+        AppSettingsBlock s = AppSettings;
+        s.CurrentsDone = 0;
+        s.FarFieldDone = 1;
+        s.NearHDone = 1;
+        s.NgfReady = c.storedFactors ? 1 : 0;
+        ASSERT_TRUE(SaveProjectSettingsFile(
+            std::filesystem::path(QFile::encodeName(PathOf("Yagi.emm")).toStdString()), s));
+        Put("Yagi.cur", "stale");
+        Put("Yagi.nhf", "stale");
+    }
+    for (const char* m : c.missing)
+        QFile::remove(PathOf(QString::fromLatin1(m)));
+    OpenFile("Yagi.emm");
+    for (const QString& f : c.restored)
+        EXPECT_TRUE(Exists(f)) << f.toStdString();
+    for (const QString& f : c.absent)
+        EXPECT_FALSE(Exists(f)) << f.toStdString();
+    EXPECT_EQ(AppSettings.CurrentsDone, c.currentsDone);
+    EXPECT_EQ(AppSettings.FarFieldDone, c.farFieldDone);
+    EXPECT_EQ(AppSettings.NearEDone, c.nearEDone);
+    EXPECT_EQ(AppSettings.NearHDone, c.nearHDone);
+    EXPECT_EQ(AppSettings.NgfReady, c.ngfReady);
+    EXPECT_EQ(AppSettings.ProjectModified, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpenFlags,
+                         ::testing::Values(FlagCase{"AllResults",
+                                                    true,
+                                                    true,
+                                                    true,
+                                                    true,
+                                                    true,
+                                                    {},
+                                                    {"current.tmp", "Ephi.tmp", "Etheta.tmp",
+                                                     "Poynting.tmp", "Efield.tmp", "Hfield.tmp",
+                                                     "ngf.tmp"},
+                                                    {},
+                                                    1,
+                                                    1,
+                                                    1,
+                                                    1,
+                                                    1},
+                                           FlagCase{"CurrentsClearRestoresOnlyStoredFactors",
+                                                    false,
+                                                    false,
+                                                    false,
+                                                    false,
+                                                    true,
+                                                    {},
+                                                    {"ngf.tmp"},
+                                                    {"current.tmp", "Hfield.tmp", "Ephi.tmp"},
+                                                    0,
+                                                    0,
+                                                    0,
+                                                    0,
+                                                    1},
+                                           FlagCase{"MissingFarFieldCopyLeavesTheFarFieldUndone",
+                                                    true,
+                                                    true,
+                                                    false,
+                                                    true,
+                                                    false,
+                                                    {"Yagi.the"},
+                                                    {"current.tmp", "Hfield.tmp"},
+                                                    {"Ephi.tmp", "Etheta.tmp", "Poynting.tmp"},
+                                                    1,
+                                                    0,
+                                                    0,
+                                                    1,
+                                                    0},
+                                           FlagCase{"MissingCurrentsCopyLeavesEverythingUndone",
+                                                    true,
+                                                    true,
+                                                    false,
+                                                    false,
+                                                    true,
+                                                    {"Yagi.cur", "Yagi.ngf"},
+                                                    {},
+                                                    {"current.tmp", "Ephi.tmp", "ngf.tmp"},
+                                                    0,
+                                                    0,
+                                                    0,
+                                                    0,
+                                                    0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OpenProject, UnreadableNotesAreReportedAndOpenGoesOn)
+{
+    MakeYagi(false, false, false, false);
+    QFile::remove(PathOf("Yagi.txt"));
+    ASSERT_TRUE(QDir(Folder()).mkdir(QStringLiteral("Yagi.txt")));
+    OpenFile("Yagi.emm");
+    EXPECT_EQ(dialogs.Texts(), QStringList({"Can't open text file of notes."}));
+    EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Error);
+    EXPECT_EQ(WireCount(), 1);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("VELMOR - Yagi"));
+    EXPECT_EQ(NotesLines()[1], QString(51, QLatin1Char('-')));  // the banner stays
+}
+
+struct BrokenCase {
+    const char* name;
+    const char* file;
+    QByteArray bytes;  // empty: the file is removed
+};
+
+class OpenFailure : public OpenProject, public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(OpenFailure, LeavesFileNewsState)
+{
+    MakeYagi(false, false, false, false);
+    AddWire();
+    AppSettings.ProjectModified = 0;
+    if (GetParam().bytes.isEmpty())
+        QFile::remove(PathOf(QString::fromLatin1(GetParam().file)));
+    else
+        Put(QString::fromLatin1(GetParam().file), GetParam().bytes);
+    OpenFile("Yagi.emm");
+    EXPECT_EQ(dialogs.Texts(), QStringList({kOpenFailure}));
+    EXPECT_EQ(WireCount(), 0);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("VELMOR - Project1"));
+    EXPECT_STREQ(AppSettings.ProjectName, "Project1");
+    EXPECT_EQ(AppSettings.Cstray, 5e-12);  // the settings as before
+    EXPECT_EQ(NotesLines()[1], QString(51, QLatin1Char('-')));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OpenFailure,
+    ::testing::Values(BrokenCase{"MissingWires", "Yagi.wre", {}},
+                      BrokenCase{"DamagedWires", "Yagi.wre", QByteArray("VELMOR\x55\x00\x05", 9)},
+                      BrokenCase{"DamagedSettings", "Yagi.emm", QByteArray("VELMOR", 6)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OpenProject, TheSetupPageShowsTheOpenedSettings)
+{
+    MakeYagi(false, false, false, false);
+    AppSettingsBlock s = AppSettings;
+    s.MediumEpsR = 4.0;
+    s.MediumMuR = 1.0;
+    s.FrequencyMode = 0;
+    s.Frequencies = {150e6};
+    s.FrequencyCount = 1;
+    s.NearFieldCoords = 2;
+    s.NearYStart = std::numbers::pi / 2;
+    s.NearZStop = std::numbers::pi;
+    ASSERT_TRUE(SaveProjectSettingsFile(
+        std::filesystem::path(QFile::encodeName(PathOf("Yagi.emm")).toStdString()), s));
+    OpenFile("Yagi.emm");
+    EXPECT_EQ(window->Edit_FieldDielr->text(), QStringLiteral("4"));
+    EXPECT_EQ(window->Edit_FreqSingle->text(), QStringLiteral("150"));
+    // 300 / (150 sqrt(4)) metres.
+    EXPECT_EQ(window->Label_Wavelength->text(), QStringLiteral("0.999308"));
+    EXPECT_EQ(window->Edit_Ystart->text(), QStringLiteral("90"));
+    EXPECT_EQ(window->Edit_Zstop->text(), QStringLiteral("180"));
+    EXPECT_DOUBLE_EQ(AppSettings.MaxWaveNumber, MaxWaveNumberAt(AppSettings, 150e6));
+}
+
+// ---- Recent projects ----
+
+TEST_F(ProjectCommands, RecentEntriesMoveDropAndOpen)
+{
+    TForm_Main& w = Start();
+    AddWire();
+    for (int i = 1; i <= 10; ++i)
+        SaveAs(QStringLiteral("P%1.emm").arg(i));
+    // Newest first: P10 ... P1; the tenth entry is P1.
+    EXPECT_EQ(w.File_Recently9->text(), QStringLiteral("1&0 ") + PathOf("P1.emm"));
+    EXPECT_TRUE(w.File_Recently9->isVisible());
+    EXPECT_TRUE(w.File_EmptyRecentFiles->isVisible());
+
+    // The third entry (P8) opens and moves to the top.
+    AppSettings.ProjectModified = 0;
+    Choose("File_Recently2");
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("VELMOR - P8"));
+    EXPECT_EQ(w.RecentPaths.mid(0, 4), QStringList({PathOf("P8.emm"), PathOf("P10.emm"),
+                                                    PathOf("P9.emm"), PathOf("P7.emm")}));
+    const QList<QByteArray> lines = Get("recentfiles.txt").split('\n');
+    ASSERT_EQ(lines.size(), 11);  // ten lines, each ending with LF
+    EXPECT_EQ(lines[0], QFile::encodeName(PathOf("P8.emm")));
+    EXPECT_EQ(lines[9], QFile::encodeName(PathOf("P1.emm")));
+
+    // An eleventh project drops the tenth.
+    SaveAs("P11.emm");
+    EXPECT_EQ(w.RecentPaths.value(0), PathOf("P11.emm"));
+    EXPECT_EQ(w.RecentPaths.value(9), PathOf("P2.emm"));
+    EXPECT_FALSE(w.RecentPaths.contains(PathOf("P1.emm")));
+}
+
+TEST_F(ProjectCommands, AMissingProjectsEntryHidesOnlyItself)
+{
+    TForm_Main& w = Start();
+    AddWire();
+    SaveAs("A.emm");
+    SaveAs("B.emm");
+    SaveAs("C.emm");
+    QFile::remove(PathOf("B.emm"));
+    dialogs.shown.clear();
+    Choose("File_Recently1");
+    EXPECT_EQ(dialogs.Texts(), QStringList({"The project file no longer exists."}));
+    EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Error);
+    EXPECT_FALSE(w.File_Recently1->isVisible());
+    EXPECT_TRUE(w.File_Recently1->text().isEmpty());
+    EXPECT_TRUE(w.File_Recently0->isVisible());
+    EXPECT_TRUE(w.File_Recently2->isVisible());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("VELMOR - C"));
+    // The list file keeps it until it is next written.
+    EXPECT_TRUE(Get("recentfiles.txt").contains("B.emm"));
+}
+
+TEST_F(ProjectCommands, APathWithAnAmpersandShowsLiterallyAndOpens)
+{
+    TForm_Main& w = Start();
+    AddWire();
+    SaveAs("R&D.emm");
+    EXPECT_EQ(w.File_Recently0->text(),
+              QStringLiteral("&1 ") + PathOf("R&D.emm").replace("&", "&&"));
+    AppSettings.ProjectModified = 0;
+    Choose("New1");
+    Choose("File_Recently0");
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("VELMOR - R&D"));
+    EXPECT_EQ(WireCount(), 1);
+}
+
+TEST_F(ProjectCommands, TheListIsReadAtStartAndEmptied)
+{
+    Put("recentfiles.txt",
+        QFile::encodeName(PathOf("A.emm")) + "\n\n" + QFile::encodeName(PathOf("C.emm")) + "\n");
+    TForm_Main& w = Start();
+    EXPECT_TRUE(w.File_Recently0->isVisible());
+    EXPECT_FALSE(w.File_Recently1->isVisible());
+    EXPECT_EQ(w.File_Recently2->text(), QStringLiteral("&3 ") + PathOf("C.emm"));
+    Choose("File_EmptyRecentFiles");
+    EXPECT_FALSE(w.File_Recently0->isVisible());
+    EXPECT_FALSE(w.File_EmptyRecentFiles->isVisible());
+    EXPECT_FALSE(Exists("recentfiles.txt"));
+}
+
+// ---- Undo snapshot ----
+
+TEST_F(ProjectCommands, UndoOfAMoveBringsBackTheWireAndItsResults)
+{
+    TForm_Main& w = Start();
+    AddWireTo(1.0);
+    MarkResults(true, false, false);
+    // A Move: snapshot, change, results dropped, Undo enabled.
+    ASSERT_TRUE(w.WriteUndoSnapshot());
+    ModelWireList->Clear();
+    AddWireTo(5.0);
+    w.UpdateResultsState(0);
+    for (const char* f : {"current.tmp", "Ephi.tmp", "Etheta.tmp", "Poynting.tmp"})
+        QFile::remove(PathOf(f));
+    w.EnableUndo();
+    EXPECT_TRUE(w.Undo1->isEnabled());
+    EXPECT_FALSE(IsEnabled("ListPowers1"));
+
+    Choose("Undo1");
+
+    ASSERT_EQ(WireCount(), 1);
+    EXPECT_EQ(FirstWireEndZ(), 1.0);
+    EXPECT_EQ(Get("current.tmp"), QByteArray("currents v1"));
+    EXPECT_EQ(Get("Ephi.tmp"), QByteArray("ephi v1"));
+    EXPECT_EQ(Get("Etheta.tmp"), QByteArray("etheta v1"));
+    EXPECT_EQ(Get("Poynting.tmp"), QByteArray("poynting v1"));
+    EXPECT_EQ(AppSettings.CurrentsDone, 1);
+    EXPECT_EQ(AppSettings.FarFieldDone, 1);
+    EXPECT_TRUE(IsEnabled("ListPowers1"));
+    EXPECT_TRUE(IsEnabled("ToolButton_FarField3D"));
+    EXPECT_FALSE(w.Undo1->isEnabled());
+    EXPECT_FALSE(w.ToolButton_Undo->isEnabled());
+    EXPECT_EQ(AppSettings.ProjectModified, 1);
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    // Undo stays unavailable until the next snapshot, also by its shortcut.
+    ModelWireList->Clear();
+    w.Edit_Undo->trigger();
+    EXPECT_EQ(WireCount(), 0);
+}
+
+TEST_F(ProjectCommands, ASnapshotWithOnlyCurrentsDeletesTheFieldFiles)
+{
+    TForm_Main& w = Start();
+    AddWire();
+    MarkResults(false, false, false);
+    for (const char* f : {"Ephi.tmp", "Etheta.tmp", "Poynting.tmp", "Efield.tmp", "Hfield.tmp"})
+        Touch(f);
+    ASSERT_TRUE(w.WriteUndoSnapshot());
+    for (const char* f : {"Ephi.tmp", "Etheta.tmp", "Poynting.tmp", "Efield.tmp", "Hfield.tmp"})
+        EXPECT_FALSE(Exists(f)) << f;
+    EXPECT_EQ(Get("velmorundo.cur"), QByteArray("currents v1"));
+    EXPECT_TRUE(Exists("current.tmp"));
+    EXPECT_TRUE(Exists("velmorundo.emm"));
+    EXPECT_TRUE(Exists("velmorundo.wre"));
+}
+
+TEST_F(ProjectCommands, UndoRewritesTheSetupPage)
+{
+    TForm_Main& w = Start();
+    AddWire();
+    AppSettings.MediumEpsR = 4.0;
+    AppSettings.FrequencyMode = 0;
+    AppSettings.Frequencies = {150e6};
+    ASSERT_TRUE(w.WriteUndoSnapshot());
+    w.EnableUndo();
+    AppSettings.MediumEpsR = 9.0;
+    w.Edit_FieldDielr->setText(QStringLiteral("9"));
+    Choose("Undo1");
+    EXPECT_EQ(AppSettings.MediumEpsR, 4.0);
+    EXPECT_EQ(w.Edit_FieldDielr->text(), QStringLiteral("4"));
+    EXPECT_EQ(w.Label_Wavelength->text(), QStringLiteral("0.999308"));
+}
+
+TEST_F(ProjectCommands, AFailedSnapshotIsNeverRestored)
+{
+    TForm_Main& w = Start();
+    AddWireTo(1.0);
+    ASSERT_TRUE(w.WriteUndoSnapshot());
+    const QByteArray earlier = Get("velmorundo.wre");
+    AddWireTo(2.0);
+    ASSERT_TRUE(QDir(Folder()).mkdir(QStringLiteral("velmorundo.wre.new~")));
+    EXPECT_FALSE(w.WriteUndoSnapshot());
+    EXPECT_EQ(Get("velmorundo.wre"), earlier);
+    w.EnableUndo();
+    EXPECT_FALSE(w.Undo1->isEnabled());
+    AddWireTo(3.0);
+    w.Edit_Undo->trigger();
+    EXPECT_EQ(WireCount(), 3);
+}
+
+TEST_F(ProjectCommands, APendingSnapshotReplacesTheUndoOnlyWhenCommitted)
+{
+    TForm_Main& w = Start();
+    AddWireTo(1.0);
+    ASSERT_TRUE(w.WriteUndoSnapshot());
+    w.EnableUndo();
+    const QByteArray first = Get("velmorundo.wre");
+
+    // A dialog command cancelled: the earlier undo stays.
+    AddWireTo(2.0);
+    ASSERT_TRUE(w.WriteUndoSnapshotPending());
+    EXPECT_EQ(Get("velmorundo.wre"), first);
+    w.DiscardUndoSnapshot();
+    EXPECT_EQ(Get("velmorundo.wre"), first);
+    EXPECT_FALSE(Exists("velmorundo.wre.new~"));
+    EXPECT_TRUE(w.Undo1->isEnabled());
+
+    // Confirmed: the pending snapshot becomes the undo.
+    ASSERT_TRUE(w.WriteUndoSnapshotPending());
+    AddWireTo(3.0);
+    ASSERT_TRUE(w.CommitUndoSnapshot());
+    w.EnableUndo();
+    EXPECT_NE(Get("velmorundo.wre"), first);
+    Choose("Undo1");
+    EXPECT_EQ(WireCount(), 2);
+}
+
+TEST_F(ProjectCommands, AnUnreadableSnapshotChangesNothing)
+{
+    TForm_Main& w = Start();
+    AddWireTo(1.0);
+    ASSERT_TRUE(w.WriteUndoSnapshot());
+    w.EnableUndo();
+    AddWireTo(2.0);
+    Put("velmorundo.wre", "VELMOR");
+    Choose("Undo1");
+    EXPECT_EQ(dialogs.Texts(), QStringList({kOpenFailure}));
+    EXPECT_EQ(WireCount(), 2);
+    EXPECT_FALSE(w.Undo1->isEnabled());
+}
+
+// ---- Exit and close ----
+
+TEST_F(ProjectCommands, ExitStoppedByCancelOrNoChangesNothing)
+{
+    TForm_Main& w = Start();
+    AddWire();
+    MakeActive();
+    for (const QString& f : kCleanUpFiles)
+        Touch(f);
+
+    AppSettings.ProjectModified = 1;
+    dialogs.QueueAnswer(MessageResult::Cancel);
+    Choose("Exit1");
+    AppSettings.ProjectModified = 0;
+    AppSettings.AskExit = 1;
+    dialogs.QueueAnswer(MessageResult::No);
+    Choose("Exit1");
+    dialogs.QueueAnswer(MessageResult::No);
+    w.close();
+
+    EXPECT_EQ(dialogs.Texts(), QStringList({"Do you want to save changes to Project1?",
+                                            "Are you sure you want to exit VELMOR?",
+                                            "Are you sure you want to exit VELMOR?"}));
+    EXPECT_EQ(dialogs.shown[1].buttons, platform::MessageButtons::YesNo);
+    for (const QString& f : kCleanUpFiles)
+        EXPECT_TRUE(Exists(f)) << f.toStdString();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(WireCount(), 1);
+}
+
+struct ExitCase {
+    const char* name;
+    bool throughMenu;
+    bool closeCharts;
+};
+
+class ExitRuns : public ProjectCommands, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitRuns, DeletesTheWorkFilesAndEndsTheStartedViewers)
+{
+    platform::RecordingLaunchResponder launcher;
+    platform::ScopedLaunchResponder launcherGuard(launcher);
+    TForm_Main& w = Start();
+    MakeActive();
+    for (const QString& f : kCleanUpFiles)
+        Touch(f);
+    Touch("recentfiles.txt");
+    Touch("velmor.cfg");
+    const qint64 graph = platform::StartSuiteProgram("vl_graph", Folder());
+    const qint64 radial = platform::StartSuiteProgram("vl_radial", Folder());
+    const qint64 lobes = platform::StartSuiteProgram("vl_lobes", Folder());
+    const qint64 smith = platform::StartSuiteProgram("vl_impchart", Folder());
+    AppSettings.CloseCharts = GetParam().closeCharts ? 1 : 0;
+    AppSettings.AskExit = 0;
+    AppSettings.ProjectModified = 0;
+
+    if (GetParam().throughMenu)
+        Choose("Exit1");
+    else
+        w.close();
+
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_FALSE(w.isVisible());
+    for (const QString& f : kCleanUpFiles)
+        EXPECT_FALSE(Exists(f)) << f.toStdString();
+    EXPECT_TRUE(Exists("recentfiles.txt"));
+    EXPECT_TRUE(Exists("velmor.cfg"));
+    std::vector<qint64> ended;
+    for (const auto& e : launcher.ended)
+        ended.push_back(e.processId);
+    if (GetParam().closeCharts)
+        EXPECT_EQ(ended, (std::vector<qint64>{lobes, radial, smith, graph}));
+    else
+        EXPECT_TRUE(ended.empty());
+    for (const char* v : {"vl_graph", "vl_radial", "vl_lobes", "vl_impchart"})
+        platform::EndStartedSuitePrograms(QString::fromLatin1(v));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ExitRuns,
+                         ::testing::Values(ExitCase{"FileExit", true, true},
+                                           ExitCase{"CloseBox", false, true},
+                                           ExitCase{"KeepViewers", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProjectCommands, ExitAsksTheSaveQuestionOnce)
+{
+    TForm_Main& w = Start();
+    AddWire();
+    MakeActive();
+    AppSettings.ProjectModified = 1;
+    dialogs.QueueAnswer(MessageResult::No);
+    Choose("Exit1");
+    // File Exit closes the window without asking again.
+    EXPECT_EQ(dialogs.Texts(), QStringList({"Do you want to save changes to Project1?"}));
+    EXPECT_FALSE(w.isVisible());
+}
+
+}  // namespace

@@ -861,6 +861,19 @@ public:
     void ComboBox_LineFreqChange(QObject* Sender = nullptr);
     void ComboBox_TunerFreqChange(QObject* Sender = nullptr);
 
+    // ---- Run commands and Abort ----
+    // The end of an aborted run: makes the work folder current, starts the
+    // recovery program there (hidden, no arguments, not waited for) and asks
+    // the program to end, unless the system lacked the resources to start it.
+    void StartRecovery();
+    // Set once StartRecovery has asked the program to end: no Run command
+    // starts a further step.
+    bool EndRequested = false;
+    // After a run: the results grid and charts from the result files, and the
+    // tuner and feeder pages with the antenna's new input impedance.
+    void RefreshResultsGrid();
+    void RefreshCalculatorPages();
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

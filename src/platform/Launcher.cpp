@@ -32,6 +32,17 @@ bool QtLaunchResponder::StartProgram(const QString& program, const QStringList& 
     return process.startDetached();
 }
 
+StartOutcome QtLaunchResponder::StartProgramChecked(const QString& program,
+                                                    const QStringList& arguments,
+                                                    const QString& workingFolder)
+{
+    if (StartProgram(program, arguments, workingFolder))
+        return StartOutcome::Started;
+    const QFileInfo file(program);
+    return file.isFile() && file.isExecutable() ? StartOutcome::OutOfResources
+                                                : StartOutcome::NotStarted;
+}
+
 bool QtLaunchResponder::OpenDocument(const QString& target)
 {
     const QUrl url =
@@ -46,6 +57,13 @@ bool RecordingLaunchResponder::StartProgram(const QString& program, const QStrin
 {
     started.push_back(Started{program, arguments, workingFolder});
     return result;
+}
+
+StartOutcome RecordingLaunchResponder::StartProgramChecked(const QString& program,
+                                                           const QStringList& arguments,
+                                                           const QString& workingFolder)
+{
+    return StartProgram(program, arguments, workingFolder) ? StartOutcome::Started : failure;
 }
 
 bool RecordingLaunchResponder::OpenDocument(const QString& target)
@@ -84,6 +102,14 @@ bool StartSuiteProgram(const QString& name, const QString& workingFolder)
     if (path.isEmpty())
         return false;
     return CurrentLaunchResponder().StartProgram(path, {}, workingFolder);
+}
+
+StartOutcome StartSuiteProgramChecked(const QString& name, const QString& workingFolder)
+{
+    const QString path = SuiteProgramPath(name);
+    if (path.isEmpty())
+        return StartOutcome::NotStarted;
+    return CurrentLaunchResponder().StartProgramChecked(path, {}, workingFolder);
 }
 
 bool StartProgram(const QString& program, const QStringList& arguments,

@@ -14,12 +14,24 @@
 
 namespace platform {
 
+// How a start request ended. OutOfResources: the program is there and can be
+// run, but the system could not start it (no memory, no process slot).
+enum class StartOutcome { Started, NotStarted, OutOfResources };
+
 class LaunchResponder {
 public:
     virtual ~LaunchResponder() = default;
     // Starts `program` (an absolute path) detached in `workingFolder`.
     virtual bool StartProgram(const QString& program, const QStringList& arguments,
                               const QString& workingFolder) = 0;
+    // StartProgram, telling why a start failed. By default every failure is
+    // NotStarted.
+    virtual StartOutcome StartProgramChecked(const QString& program, const QStringList& arguments,
+                                             const QString& workingFolder)
+    {
+        return StartProgram(program, arguments, workingFolder) ? StartOutcome::Started
+                                                               : StartOutcome::NotStarted;
+    }
     // Opens a document or link (a local path or a URL) with the desktop's handler.
     virtual bool OpenDocument(const QString& target) = 0;
 };
@@ -28,6 +40,10 @@ class QtLaunchResponder : public LaunchResponder {
 public:
     bool StartProgram(const QString& program, const QStringList& arguments,
                       const QString& workingFolder) override;
+    // A failed start of a program file that is there and executable counts
+    // as OutOfResources (the system refused the new process).
+    StartOutcome StartProgramChecked(const QString& program, const QStringList& arguments,
+                                     const QString& workingFolder) override;
     bool OpenDocument(const QString& target) override;
 };
 
@@ -40,11 +56,15 @@ public:
     };
     bool StartProgram(const QString& program, const QStringList& arguments,
                       const QString& workingFolder) override;
+    StartOutcome StartProgramChecked(const QString& program, const QStringList& arguments,
+                                     const QString& workingFolder) override;
     bool OpenDocument(const QString& target) override;
 
     std::vector<Started> started;
     QStringList opened;
     bool result = true;
+    // What a failed start (result false) reports to StartProgramChecked.
+    StartOutcome failure = StartOutcome::NotStarted;
 };
 
 LaunchResponder* SetLaunchResponder(LaunchResponder* responder);
@@ -69,6 +89,9 @@ QString SuiteProgramPath(const QString& name);
 // Starts a program of the suite hidden in `workingFolder` without waiting.
 // Returns false when the name is not a bare name or the start failed.
 bool StartSuiteProgram(const QString& name, const QString& workingFolder);
+// The same, telling why a start failed (a name with a folder part is
+// NotStarted).
+StartOutcome StartSuiteProgramChecked(const QString& name, const QString& workingFolder);
 // Starts any program by absolute path (no shell) without waiting.
 bool StartProgram(const QString& program, const QStringList& arguments,
                   const QString& workingFolder);

@@ -304,10 +304,14 @@ TEST(AngleGridSteps, QuotientsWithinOneBillionthCountAsWhole)
         double start, step, stop, steps;
     };
     const Case cases[] = {
-        {0.0, 1.0, 5.0, 5.0},         {0.0, 1.0, 5.0 - 2e-9, 4.0},  // short by more than the
-                                                                    // tolerance
-        {0.0, 1.0, 5.0 - 5e-10, 5.0}, {0.0, 1.0, 5.0 + 5e-10, 5.0}, {0.0, 1.0, 5.7, 5.0},
-        {0.0, kPi / 60.0, kPi, 60.0}, {1.0, 1.0, 0.5, -1.0},
+        {0.0, 1.0, 5.0, 5.0},
+        {0.0, 1.0, 5.0 - 2e-9, 4.0},  // short by more than the
+                                      // tolerance
+        {0.0, 1.0, 5.0 - 5e-10, 5.0},
+        {0.0, 1.0, 5.0 + 5e-10, 5.0},
+        {0.0, 1.0, 5.7, 5.0},
+        {0.0, kPi / 60.0, kPi, 60.0},
+        {1.0, 1.0, 0.5, -1.0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AngleGridSteps(c.start, c.step, c.stop), c.steps)

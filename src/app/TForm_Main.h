@@ -961,6 +961,18 @@ public:
     bool undoSnapshotReady_ = false;
     std::shared_ptr<StagedFileSet> pendingUndo_;
     bool exitConfirmed_ = false;
+    // ---- Run commands and Abort ----
+    // The end of an aborted run: makes the work folder current, starts the
+    // recovery program there (hidden, no arguments, not waited for) and asks
+    // the program to end, unless the system lacked the resources to start it.
+    void StartRecovery();
+    // Set once StartRecovery has asked the program to end: no Run command
+    // starts a further step.
+    bool EndRequested = false;
+    // After a run: the results grid and charts from the result files (the
+    // tuner and feeder pages take the new input impedance through
+    // CalculatorsAfterRun).
+    void RefreshResultsGrid();
 
 protected:
     bool event(QEvent* event) override;

@@ -612,6 +612,10 @@ void TForm_Main::BuildMenus()
 
     Undo1->setEnabled(false);
     RunBulkSimulation1->setCheckable(true);
+    // The chain marks of the chained Run commands, set by the program only.
+    for (QAction* chain :
+         {Simulate_RunALL, Simulate_RunCurrentsFarField, Simulate_RunCurrentsNearField})
+        chain->setCheckable(true);
     // The recent-project entries stay hidden until the list names a project.
     for (QAction* recent :
          {File_Recently0, File_Recently1, File_Recently2, File_Recently3, File_Recently4,

@@ -69,13 +69,6 @@ void TForm_Main::Tools_CalculatorExecute(QObject*) {}
 void TForm_Main::Tools_PreferencesExecute(QObject*) {}
 
 // ---- Run commands ----
-void TForm_Main::Simulate_RunALLExecute(QObject*) {}
-void TForm_Main::Simulate_RunCurrentsFarFieldExecute(QObject*) {}
-void TForm_Main::Simulate_RunCurrentsNearFieldExecute(QObject*) {}
-void TForm_Main::Simulate_RunCurrentsExecute(QObject*) {}
-void TForm_Main::Simulate_RunFarFieldExecute(QObject*) {}
-void TForm_Main::Simulate_RunEFieldExecute(QObject*) {}
-void TForm_Main::Simulate_RunHFieldExecute(QObject*) {}
 void TForm_Main::Simulate_RunBulkExecute(QObject*) {}
 
 // ---- Result commands ----
@@ -168,5 +161,7 @@ void TForm_Main::RadioGroup_NearFieldClick(QObject*) {}
 void TForm_Main::RadioGroup_ExcitationClick(QObject*) {}
 void TForm_Main::CheckBox_SetInputPowerClick(QObject*) {}
 void TForm_Main::Button_3DViewClick(QObject*) {}
+
+// ---- Refresh of the results grid and of the calculator pages after a run ----
 
 // ---- Tuner and Feeder pages ----

@@ -13,9 +13,18 @@
 
 #include <cmath>
 
+double AngleGridSteps(double start, double step, double stop)
+{
+    const double quotient = (stop - start) / step;
+    const double nearest = std::round(quotient);
+    if (std::abs(quotient - nearest) <= 1e-9)
+        return nearest;
+    return std::floor(quotient);
+}
+
 std::uint16_t AngleGridCount(double start, double step, double stop)
 {
-    const double n = std::floor((stop - start) / step) + 1.0;
+    const double n = AngleGridSteps(start, step, stop) + 1.0;
     if (!std::isfinite(n) || n < 1.0)
         return 0;
     // Truncated to the 16 bits of the counts the result files store.

@@ -118,8 +118,14 @@ inline constexpr std::int32_t Load = 4;
 
 // ---- Helpers shared by the writers ----
 
-// Number of values of an angle grid: floor((stop - start) / step) + 1,
-// truncated to 16 bits; 0 when that is not a finite number of at least 1.
+// Whole steps of an angle grid from start to stop: floor((stop - start) /
+// step), where a quotient within 1e-9 of a whole number counts as that
+// number (angles kept in radians make 0 to 180 degrees by 3 a quotient just
+// under 60). Not finite when the quotient is not. The far-field step sizes
+// its grid with it, so the writers below agree with the records.
+double AngleGridSteps(double start, double step, double stop);
+// Number of values of an angle grid: AngleGridSteps + 1, truncated to 16
+// bits; 0 when that is not a finite number of at least 1.
 std::uint16_t AngleGridCount(double start, double step, double stop);
 // The phi and theta counts of the far-field grid of the settings.
 std::uint16_t FarFieldPhiCount();

@@ -103,6 +103,17 @@ void QtLaunchResponder::EndProgram(const QString& program, qint64 processId)
     ::kill(static_cast<pid_t>(processId), SIGKILL);
 }
 
+StartOutcome QtLaunchResponder::StartProgramChecked(const QString& program,
+                                                    const QStringList& arguments,
+                                                    const QString& workingFolder)
+{
+    if (StartProgram(program, arguments, workingFolder))
+        return StartOutcome::Started;
+    const QFileInfo file(program);
+    return file.isFile() && file.isExecutable() ? StartOutcome::OutOfResources
+                                                : StartOutcome::NotStarted;
+}
+
 bool QtLaunchResponder::OpenDocument(const QString& target)
 {
     const QUrl url =
@@ -123,6 +134,13 @@ qint64 RecordingLaunchResponder::StartProgram(const QString& program, const QStr
 void RecordingLaunchResponder::EndProgram(const QString& program, qint64 processId)
 {
     ended.push_back(Ended{program, processId});
+}
+
+StartOutcome RecordingLaunchResponder::StartProgramChecked(const QString& program,
+                                                           const QStringList& arguments,
+                                                           const QString& workingFolder)
+{
+    return StartProgram(program, arguments, workingFolder) ? StartOutcome::Started : failure;
 }
 
 bool RecordingLaunchResponder::OpenDocument(const QString& target)
@@ -185,6 +203,14 @@ std::vector<qint64> StartedSuitePrograms(const QString& name)
         for (const StartedProgram& p : found->second)
             ids.push_back(p.processId);
     return ids;
+}
+
+StartOutcome StartSuiteProgramChecked(const QString& name, const QString& workingFolder)
+{
+    const QString path = SuiteProgramPath(name);
+    if (path.isEmpty())
+        return StartOutcome::NotStarted;
+    return CurrentLaunchResponder().StartProgramChecked(path, {}, workingFolder);
 }
 
 bool StartProgram(const QString& program, const QStringList& arguments,

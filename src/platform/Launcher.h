@@ -19,6 +19,10 @@
 
 namespace platform {
 
+// How a start request ended. OutOfResources: the program is there and can be
+// run, but the system could not start it (no memory, no process slot).
+enum class StartOutcome { Started, NotStarted, OutOfResources };
+
 class LaunchResponder {
 public:
     virtual ~LaunchResponder() = default;
@@ -30,6 +34,14 @@ public:
     // `program`, provided that process still runs that program (an id
     // reused by another process is left alone). Does not wait for anything.
     virtual void EndProgram(const QString& program, qint64 processId) = 0;
+    // StartProgram, telling why a start failed. By default every failure is
+    // NotStarted.
+    virtual StartOutcome StartProgramChecked(const QString& program, const QStringList& arguments,
+                                             const QString& workingFolder)
+    {
+        return StartProgram(program, arguments, workingFolder) != 0 ? StartOutcome::Started
+                                                                    : StartOutcome::NotStarted;
+    }
     // Opens a document or link (a local path or a URL) with the desktop's handler.
     virtual bool OpenDocument(const QString& target) = 0;
 };
@@ -39,6 +51,10 @@ public:
     qint64 StartProgram(const QString& program, const QStringList& arguments,
                         const QString& workingFolder) override;
     void EndProgram(const QString& program, qint64 processId) override;
+    // A failed start of a program file that is there and executable counts
+    // as OutOfResources (the system refused the new process).
+    StartOutcome StartProgramChecked(const QString& program, const QStringList& arguments,
+                                     const QString& workingFolder) override;
     bool OpenDocument(const QString& target) override;
 };
 
@@ -59,6 +75,8 @@ public:
     qint64 StartProgram(const QString& program, const QStringList& arguments,
                         const QString& workingFolder) override;
     void EndProgram(const QString& program, qint64 processId) override;
+    StartOutcome StartProgramChecked(const QString& program, const QStringList& arguments,
+                                     const QString& workingFolder) override;
     bool OpenDocument(const QString& target) override;
 
     std::vector<Started> started;
@@ -66,6 +84,8 @@ public:
     QStringList opened;
     bool result = true;
     qint64 nextProcessId = 1000;
+    // What a failed start (result false) reports to StartProgramChecked.
+    StartOutcome failure = StartOutcome::NotStarted;
 };
 
 LaunchResponder* SetLaunchResponder(LaunchResponder* responder);
@@ -98,6 +118,9 @@ void EndStartedSuitePrograms(const QString& name);
 // Process ids of the programs named `name` started by StartSuiteProgram and
 // not yet ended through EndStartedSuitePrograms, in the order started.
 std::vector<qint64> StartedSuitePrograms(const QString& name);
+// The same, telling why a start failed (a name with a folder part is
+// NotStarted).
+StartOutcome StartSuiteProgramChecked(const QString& name, const QString& workingFolder);
 // Starts any program by absolute path (no shell) without waiting.
 bool StartProgram(const QString& program, const QStringList& arguments,
                   const QString& workingFolder);

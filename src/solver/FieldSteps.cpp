@@ -14,6 +14,7 @@
 #include "engine/FarField.h"
 #include "engine/NearField.h"
 #include "engine/Quadrature.h"
+#include "files/PlotBodies.h"
 #include "files/ResultFiles.h"
 #include "model/Connections.h"
 #include "model/ModelContainers.h"
@@ -42,12 +43,12 @@ constexpr double kTwoAndAHalfDegrees = 0.04363323129985824;
 // Points of the grid handled between two rounds of progress calls, per thread.
 constexpr std::size_t kPointsPerThreadAndBlock = 8;
 
-// Number of grid values start, start + step, ... up to stop: floor((stop -
-// start) / step) + 1 within the 16-bit range. A range that gives no number
-// or a negative count holds the start value alone.
+// Number of grid values start, start + step, ... up to stop: AngleGridSteps
+// + 1 within the 16-bit range. A range that gives no number or a negative
+// count holds the start value alone.
 std::uint16_t GridCount(double start, double step, double stop)
 {
-    const double steps = std::floor((stop - start) / step);
+    const double steps = AngleGridSteps(start, step, stop);
     if (!(steps >= 0.0))
         return 1;
     if (steps >= 65534.0)

@@ -4,6 +4,7 @@
 #include "settings/AppSettings.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 ResultFileSet SolverResultFiles;
 
@@ -57,8 +58,13 @@ bool ResultFileSet::Open(ResultFile file, const std::filesystem::path& folder,
                          std::ios::openmode mode)
 {
     Close(file);
-    auto stream =
-        std::make_unique<std::fstream>(folder / ResultFileNameOf(file), mode | std::ios::binary);
+    const std::filesystem::path path = folder / ResultFileNameOf(file);
+    // A folder of that name would open for reading on some systems and then
+    // fail every read.
+    std::error_code ignored;
+    auto stream = std::filesystem::is_directory(path, ignored)
+                      ? std::make_unique<std::fstream>()
+                      : std::make_unique<std::fstream>(path, mode | std::ios::binary);
     if (!stream->is_open()) {
         HandleOf(file) = -1;
         return false;
@@ -108,4 +114,29 @@ void ResultFileSet::CloseAll()
     for (std::size_t i = 0; i < kResultFileCount; ++i)
         if (streams_[i] != nullptr)
             Close(static_cast<ResultFile>(i));
+}
+
+void CloseStepFiles(ResultFileSet& files, int simulationMode)
+{
+    auto close = [&files](std::initializer_list<ResultFile> list) {
+        for (ResultFile f : list)
+            if (files.IsOpen(f))
+                files.Close(f);
+    };
+    switch (simulationMode) {
+    case 0:
+        close({ResultFile::Current, ResultFile::Ngf});
+        break;
+    case 1:
+        close({ResultFile::Current, ResultFile::Ephi, ResultFile::Etheta, ResultFile::Poynting});
+        break;
+    case 2:
+        close({ResultFile::Current, ResultFile::Efield});
+        break;
+    case 3:
+        close({ResultFile::Current, ResultFile::Hfield});
+        break;
+    default:
+        break;
+    }
 }

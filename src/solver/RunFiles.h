@@ -35,7 +35,8 @@ public:
     ResultFileSet(const ResultFileSet&) = delete;
     ResultFileSet& operator=(const ResultFileSet&) = delete;
 
-    // Creates the file empty in `folder` (an existing one is truncated),
+    // Creates the file empty in `folder` (an existing one is truncated; a
+    // folder of that name makes both opens fail),
     // open for writing and reading back. False when it cannot be created.
     bool Create(ResultFile file, const std::filesystem::path& folder);
     // Opens an existing file of `folder` for reading only.
@@ -59,3 +60,10 @@ private:
 
 // The files of the main program's runs.
 extern ResultFileSet SolverResultFiles;
+
+// Closes what a step of `simulationMode` holds open, as an aborted run leaves
+// it: 0 (currents) "current.tmp" and "ngf.tmp" (created, or opened for the
+// stored factors); 1 (far field) "current.tmp", "Ephi.tmp", "Etheta.tmp",
+// "Poynting.tmp"; 2 "current.tmp", "Efield.tmp"; 3 "current.tmp",
+// "Hfield.tmp". Files of other steps are left as they are.
+void CloseStepFiles(ResultFileSet& files, int simulationMode);

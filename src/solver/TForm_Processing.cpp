@@ -1,16 +1,407 @@
 #include "solver/TForm_Processing.h"
 
+#include "model/Helpers.h"
+#include "model/ModelContainers.h"
+#include "platform/Dialogs.h"
+#include "settings/AppSettings.h"
+#include "solver/RunFiles.h"
+#include "solver/Thread_MatrixFilling.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMetaObject>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
 TForm_Processing* Form_Processing = nullptr;
+
+namespace {
+
+constexpr int kImageSize = 18;
+
+// Texts of the phase nodes, by ProcessingPhase index.
+const char* const kPhaseTexts[ProcessingPhase::Count] = {
+    "Frequency:  ",
+    "Allocating memory for matrix",
+    "Calculating matrix elements for wires",
+    "Calculating connection elements",
+    "Calculating ground point elements",
+    "Adding loads, resistivity and coating ",
+    "Calculating excitation vector elements",
+    "Solving matrix equations",
+    "Storing Current Distribution",
+    "Computing Far-Field",
+    "Computing Near E-field",
+    "Computing Near H-field",
+    "Finished",
+};
+
+const QString kAbortCaption = QStringLiteral("Abort");
+const QString kOkCaption = QStringLiteral("OK");
+const QString kCancelCaption = QStringLiteral("Cancel");
+
+// printf's %g family with the decimal symbol shown to the user.
+QString FormatG(const char* format, double value)
+{
+    QString text = QString::asprintf(format, value);
+    return text.replace(QLatin1Char('.'), DecimalSymbol());
+}
+
+// The five node pictures, drawn here: a blue arrow (running), a green tick
+// (done), a grey dash (not part of this run), a wave (the frequency line) and
+// an empty grey ring (pending).
+QIcon DrawImage(int state)
+{
+    QPixmap pixmap(kImageSize, kImageSize);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    switch (state) {
+    case PhaseState::Running: {
+        QPainterPath arrow;
+        arrow.moveTo(5, 3);
+        arrow.lineTo(15, 9);
+        arrow.lineTo(5, 15);
+        arrow.closeSubpath();
+        p.setPen(QPen(QColor(0, 70, 160), 1));
+        p.setBrush(QColor(40, 120, 220));
+        p.drawPath(arrow);
+        break;
+    }
+    case PhaseState::Done: {
+        QPen pen(QColor(0, 140, 40), 2.6);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        p.setPen(pen);
+        const QPointF tick[] = {{3.5, 9.5}, {7.5, 13.5}, {14.5, 4.5}};
+        p.drawPolyline(tick, 3);
+        break;
+    }
+    case PhaseState::NotInRun: {
+        QPen pen(QColor(150, 150, 150), 2.0);
+        pen.setCapStyle(Qt::RoundCap);
+        p.setPen(pen);
+        p.drawLine(QPointF(5, 9), QPointF(13, 9));
+        break;
+    }
+    case PhaseState::FrequencyLine: {
+        QPen pen(QColor(170, 40, 40), 1.8);
+        pen.setCapStyle(Qt::RoundCap);
+        p.setPen(pen);
+        QPainterPath wave;
+        wave.moveTo(1.5, 9);
+        wave.cubicTo(3.5, 1.5, 6.5, 1.5, 8.5, 9);
+        wave.cubicTo(10.5, 16.5, 13.5, 16.5, 16.5, 9);
+        p.drawPath(wave);
+        break;
+    }
+    default: {  // pending
+        p.setPen(QPen(QColor(140, 140, 140), 1.4));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(9, 9), 4.5, 4.5);
+        break;
+    }
+    }
+    p.end();
+    return QIcon(pixmap);
+}
+
+// The node's PhaseState code is kept with the item.
+constexpr int kStateRole = Qt::UserRole + 1;
+
+// Rows exactly as high as the pictures, so the 13 phases fit the tree.
+class PhaseRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), kImageSize};
+    }
+};
+
+// Busy pointer for the life of the object.
+class BusyPointer {
+public:
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+}  // namespace
 
 TForm_Processing::TForm_Processing(QWidget* parent) : TDialogForm(parent)
 {
     Form_Processing = this;
     setObjectName(QStringLiteral("Form_Processing"));
     setWindowTitle(QStringLiteral("Processing..."));
+    // A dialog frame with a title and no close box or system menu, above the
+    // program's other windows.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowStaysOnTopHint);
+    setModal(true);
+    // The window's text is 8 points high.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
+
+    for (int i = 0; i < static_cast<int>(images_.size()); ++i)
+        images_[static_cast<std::size_t>(i)] = DrawImage(i);
+
+    TreeView = new QTreeWidget(this);
+    TreeView->setObjectName(QStringLiteral("TreeView"));
+    TreeView->setHeaderHidden(true);
+    TreeView->setColumnCount(1);
+    TreeView->setRootIsDecorated(false);
+    TreeView->setIndentation(21);
+    TreeView->setIconSize(QSize(kImageSize, kImageSize));
+    TreeView->setSelectionMode(QAbstractItemView::NoSelection);
+    TreeView->setFocusPolicy(Qt::NoFocus);
+    TreeView->setUniformRowHeights(true);
+    TreeView->setItemDelegate(new PhaseRowDelegate(TreeView));
+    TreeView->setFixedSize(282, 248);
+    for (int i = 0; i < ProcessingPhase::Count; ++i) {
+        auto* item = new QTreeWidgetItem(TreeView);
+        item->setText(0, QString::fromUtf8(kPhaseTexts[i]));
+        SetPhaseState(i, i == ProcessingPhase::PhaseFrequency ? PhaseState::FrequencyLine
+                                                              : PhaseState::Pending);
+    }
+
+    Label_Progress = new QLabel(QStringLiteral("Progress  0%"), this);
+    Label_Progress->setObjectName(QStringLiteral("Label_Progress"));
+
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setTextVisible(false);
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setValue(0);
+    ProgressBar->setFixedSize(282, 18);
+
+    Button_Abort = new QPushButton(kAbortCaption, this);
+    Button_Abort->setObjectName(QStringLiteral("Button_Abort"));
+    Button_Abort->setFixedSize(75, 25);
+    connect(Button_Abort, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { Button_AbortClick(Button_Abort); }); });
+
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(Button_Abort);
+    buttonRow->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(9, 9, 9, 9);
+    layout->setSpacing(0);
+    layout->addWidget(TreeView);
+    layout->addSpacing(13);
+    layout->addWidget(Label_Progress);
+    layout->addSpacing(5);
+    layout->addWidget(ProgressBar);
+    layout->addStretch(1);
+    layout->addLayout(buttonRow);
+    layout->addSpacing(9);
+    setFixedSize(300, 361);
 }
 
 TForm_Processing::~TForm_Processing()
 {
     if (Form_Processing == this)
         Form_Processing = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Showing
+// ---------------------------------------------------------------------------
+
+void TForm_Processing::PrepareStep()
+{
+    // The previous thread has ended: whatever it issued is queued already.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    closePending_ = false;
+    Button_Abort->setText(kAbortCaption);
+    Button_Abort->setEnabled(true);
+}
+
+int TForm_Processing::ShowModal() { return exec(); }
+
+void TForm_Processing::showEvent(QShowEvent* event)
+{
+    TDialogForm::showEvent(event);
+    if (closePending_) {
+        // The step ended, and asked for the close, before the window was up.
+        closePending_ = false;
+        QMetaObject::invokeMethod(
+            this, [this] { CloseWith(mrOk); }, Qt::QueuedConnection);
+    }
+}
+
+void TForm_Processing::CloseWith(int result)
+{
+    closing_ = true;
+    done(result);
+    closing_ = false;
+}
+
+void TForm_Processing::reject() {}
+
+void TForm_Processing::closeEvent(QCloseEvent* event)
+{
+    if (closing_)
+        event->accept();
+    else
+        event->ignore();
+}
+
+// ---------------------------------------------------------------------------
+// What the solver thread shows
+// ---------------------------------------------------------------------------
+
+int TForm_Processing::PhaseImage(int phase) const
+{
+    const QTreeWidgetItem* item = TreeView->topLevelItem(phase);
+    return item ? item->data(0, kStateRole).toInt() : -1;
+}
+
+QIcon TForm_Processing::ImageOf(int state) const
+{
+    if (state < 0 || state >= static_cast<int>(images_.size()))
+        return QIcon();
+    return images_[static_cast<std::size_t>(state)];
+}
+
+void TForm_Processing::ResetProgress(std::int32_t maximum)
+{
+    maximum_ = maximum;
+    ProgressBar->setRange(0, std::max(maximum, 1));
+    ProgressBar->setValue(0);
+    Label_Progress->setText(QStringLiteral("Progress 0%"));
+    percent_ = 0.0f;
+}
+
+void TForm_Processing::SetPhaseState(int phase, int state)
+{
+    QTreeWidgetItem* item = TreeView->topLevelItem(phase);
+    if (item == nullptr)
+        return;
+    item->setData(0, kStateRole, state);
+    item->setIcon(0, ImageOf(state));
+}
+
+void TForm_Processing::ShowRunning()
+{
+    setWindowTitle(QStringLiteral("Processing..."));
+    Button_Abort->setText(kAbortCaption);
+}
+
+void TForm_Processing::ShowFrequency(double hertz)
+{
+    QTreeWidgetItem* item = TreeView->topLevelItem(ProcessingPhase::PhaseFrequency);
+    const char* text = AppSettings.FrequencyUnitText;
+    const QString unit = QString::fromLatin1(
+        text, static_cast<qsizetype>(strnlen(text, sizeof AppSettings.FrequencyUnitText)));
+    item->setText(0, QStringLiteral("Frequency: ") +
+                         FormatG("%g", hertz * AppSettings.FrequencyUnitFactor) + QLatin1Char(' ') +
+                         unit);
+}
+
+void TForm_Processing::StepProgress(std::int32_t weight)
+{
+    const int value = ProgressBar->value() + weight;
+    ProgressBar->setValue(std::clamp(value, ProgressBar->minimum(), ProgressBar->maximum()));
+    if (maximum_ > 0)
+        percent_ += 100.0f * static_cast<float>(weight) / static_cast<float>(maximum_);
+    SetProgressLabel();
+}
+
+void TForm_Processing::SetProgressLabel()
+{
+    Label_Progress->setText(QStringLiteral("Progress ") + FormatG("%1.2g", percent_) +
+                            QLatin1Char('%'));
+}
+
+void TForm_Processing::SetAbortEnabled(bool enabled) { Button_Abort->setEnabled(enabled); }
+
+void TForm_Processing::FinishStep(float simulationTime, bool closeWindow)
+{
+    setWindowTitle(QStringLiteral("Process Complete"));
+    Label_Progress->setText(QStringLiteral("Simulation time (s): ") +
+                            FormatG("%g", static_cast<double>(simulationTime)));
+    Button_Abort->setText(kOkCaption);
+    Button_Abort->setEnabled(true);
+    SetPhaseState(ProcessingPhase::PhaseFinished, PhaseState::Done);
+    ProgressBar->setValue(ProgressBar->maximum());
+    if (!closeWindow)
+        return;
+    if (isVisible())
+        CloseWith(mrOk);
+    else
+        closePending_ = true;
+}
+
+void TForm_Processing::ShowFailure(const std::string& message)
+{
+    setWindowTitle(QStringLiteral("Failure in Process"));
+    Label_Progress->setText(QString::fromStdString(message));
+    Button_Abort->setText(kCancelCaption);
+    Button_Abort->setEnabled(true);
+    ProgressBar->setValue(0);
+}
+
+// ---------------------------------------------------------------------------
+// The button and the abort
+// ---------------------------------------------------------------------------
+
+void TForm_Processing::Button_AbortClick(QObject*)
+{
+    if (!Button_Abort->isEnabled())
+        return;
+    const QString caption = Button_Abort->text();
+    if (caption == kAbortCaption) {
+        AbortRun();
+        return;
+    }
+    CloseWith(caption == kCancelCaption ? mrCancel : mrOk);
+}
+
+void TForm_Processing::AbortRun()
+{
+    if (AppSettings.AskAbort != 0) {
+        const platform::MessageResult answer =
+            platform::MessageDlg(QStringLiteral("Are you sure you want to abort this simulation?"),
+                                 platform::MessageKind::Warning, platform::MessageButtons::YesNo);
+        // The thread's calls go on arriving while the question is open: the
+        // step may have ended, or the button been disabled, meanwhile.
+        if (answer != platform::MessageResult::Yes || Button_Abort->text() != kAbortCaption ||
+            !Button_Abort->isEnabled())
+            return;
+    }
+
+    // Stop the thread and wait until it has put the model back and let go of
+    // the lock; a thread that has already ended ignores the request.
+    if (Thread_MatrixFilling* thread = CurrentSolverThread())
+        thread->Terminate();
+    {
+        BusyPointer busy;
+        std::lock_guard<std::mutex> wait(SolverLock);
+    }
+    CloseStepFiles(SolverResultFiles, AppSettings.SimulationMode);
+    CloseWith(mrCancel);
+    if (AfterAbort)
+        AfterAbort();
 }

@@ -1,16 +1,100 @@
 // The progress window of a simulation step.
 //
 // One instance, Form_Processing, is created at start and kept until the program
-// ends, so its fields keep their values between openings.
+// ends; every step shows it again. It is the ProgressSink of the solver
+// thread: the thread's calls reach it queued, in the order issued, and run
+// inside its modal loop.
+//
+// Its one button reads "Abort" while a step runs and aborts the run; once the
+// step has ended it reads "OK" (or "Cancel" after a failed step) and only
+// closes the window. The window offers no other way out: Escape and close
+// requests do nothing.
+//
+// Use by a Run command: PrepareStep, start the thread (with this window as
+// sink and main-thread object), ShowModal, then wait for the thread.
 #pragma once
 
+#include "solver/ProgressSink.h"
 #include "widgets/Widgets.h"
 
-class TForm_Processing : public TDialogForm {
+#include <QIcon>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTreeWidget;
+
+class TForm_Processing : public TDialogForm, public ProgressSink {
     Q_OBJECT
 public:
     explicit TForm_Processing(QWidget* parent = nullptr);
     ~TForm_Processing() override;
+
+    QTreeWidget* TreeView = nullptr;
+    QLabel* Label_Progress = nullptr;
+    QProgressBar* ProgressBar = nullptr;
+    QPushButton* Button_Abort = nullptr;
+
+    // Before the thread of a step is started: runs what the previous step
+    // still has queued here, sets the button to an enabled "Abort" and
+    // forgets an automatic close that nobody saw.
+    void PrepareStep();
+    // Shows the window modally; returns mrOk (button "OK" or the automatic
+    // close), or mrCancel (Abort, or "Cancel" after a failed step).
+    int ShowModal();
+
+    // The PhaseState code node `phase` shows; -1 for no such node.
+    int PhaseImage(int phase) const;
+    // The step's percentage, as the progress label shows it.
+    float Percentage() const { return percent_; }
+    // The picture of a PhaseState code (0 to 4), 18 x 18 pixels.
+    QIcon ImageOf(int state) const;
+
+    // ---- ProgressSink ----
+    void ResetProgress(std::int32_t maximum) override;
+    void SetPhaseState(int phase, int state) override;
+    void ShowRunning() override;
+    void ShowFrequency(double hertz) override;
+    void StepProgress(std::int32_t weight) override;
+    void SetAbortEnabled(bool enabled) override;
+    void FinishStep(float simulationTime, bool closeWindow) override;
+    void ShowFailure(const std::string& message) override;
+
+    // The button: "Abort" aborts the run (after the question when AskAbort
+    // is set), any other caption closes the window.
+    void Button_AbortClick(QObject* Sender = nullptr);
+
+    // Run by an abort once the thread has stopped, the step's files are
+    // closed and the window has its cancel result: the main window offers
+    // Save As and starts the recovery program. An exception it raises ends
+    // the abort there and reaches the caller of Button_AbortClick.
+    std::function<void()> AfterAbort;
+
+public slots:
+    // Escape and the window system's close requests do nothing.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void AbortRun();
+    void CloseWith(int result);
+    void SetProgressLabel();
+
+    std::array<QIcon, 5> images_;
+    std::int32_t maximum_ = 0;
+    float percent_ = 0.0f;
+    // An automatic close that arrived while the window was not on screen.
+    bool closePending_ = false;
+    // Set while the window closes itself, so the close is let through.
+    bool closing_ = false;
 };
 
 extern TForm_Processing* Form_Processing;

@@ -95,6 +95,41 @@ TEST(Launcher, SuiteProgramsResolveNextToExecutableOnly)
     EXPECT_EQ(r.opened, QStringList({"VELMOR User Guide.pdf"}));
 }
 
+// A failed start tells a program that is missing or cannot be run from one
+// the system refused to start.
+TEST(Launcher, CheckedStartTellsWhyAStartFailed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile plain(dir.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write("not a program");
+    plain.close();
+    QtLaunchResponder qt;
+    struct Case {
+        QString program;
+        StartOutcome outcome;
+    };
+    for (const Case& c :
+         {Case{dir.filePath("missing"), StartOutcome::NotStarted},
+          Case{dir.filePath("plain"), StartOutcome::NotStarted},
+          Case{dir.path(), StartOutcome::NotStarted}, Case{"/bin/true", StartOutcome::Started}})
+        EXPECT_EQ(qt.StartProgramChecked(c.program, {}, dir.path()), c.outcome)
+            << c.program.toStdString();
+
+    RecordingLaunchResponder r;
+    ScopedLaunchResponder guard(r);
+    r.result = false;
+    r.failure = StartOutcome::OutOfResources;
+    EXPECT_EQ(StartSuiteProgramChecked("vl_rescue", "/tmp/work"), StartOutcome::OutOfResources);
+    ASSERT_EQ(r.started.size(), 1u);
+    EXPECT_EQ(r.started[0].program, QDir(ExecutableFolder()).filePath("vl_rescue"));
+    EXPECT_EQ(StartSuiteProgramChecked("../vl_rescue", "/tmp/work"), StartOutcome::NotStarted);
+    EXPECT_EQ(r.started.size(), 1u);
+    r.result = true;
+    EXPECT_EQ(StartSuiteProgramChecked("vl_rescue", "/tmp/work"), StartOutcome::Started);
+}
+
 TEST(BinaryIO, WritesLittleEndianFieldByField)
 {
     std::ostringstream out;

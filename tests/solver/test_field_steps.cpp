@@ -5,9 +5,11 @@
 
 #include "engine/FarField.h"
 #include "engine/NearField.h"
+#include "files/PlotBodies.h"
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 using namespace solvertest;
 
@@ -249,6 +251,74 @@ TEST_F(FieldStepTest, AveragePowerOfACutCoversTheRadiatingSpace)
         EXPECT_EQ(FileSize(ResultFileName::Ephi), ComplexRecordSize(1, 25));
         ModelTransLineList->Lossy = 0;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Angle ranges kept in radians: whole-degree grids whose quotient lands just
+// below a whole number keep their last angle, in the far-field step and in
+// the counts the hand-over writers check the records against.
+TEST_F(FieldStepTest, DegreeGridsInRadiansKeepTheirLastAngle)
+{
+    constexpr double kDegree = kPi / 180.0;
+    struct Case {
+        const char* name;
+        double thetaStart, thetaStep, thetaStop;
+        std::uint16_t thetaCount;
+    };
+    const Case cases[] = {
+        {"0 to 180 by 3", 0.0, 3 * kDegree, 180 * kDegree, 61},
+        {"0 to 90 by 5", 0.0, 5 * kDegree, 90 * kDegree, 19},
+        {"-90 to 90 by 0.1", -90 * kDegree, 0.1 * kDegree, 90 * kDegree, 1801},
+        {"10 to 100 by 7 (last angle 94)", 10 * kDegree, 7 * kDegree, 100 * kDegree, 13},
+    };
+    SolveDipole({kOneMetreWave}, 5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppSettings.PhiStart = AppSettings.PhiStop = 0.0;
+        AppSettings.PhiStep = 1.0;
+        AppSettings.ThetaStart = c.thetaStart;
+        AppSettings.ThetaStep = c.thetaStep;
+        AppSettings.ThetaStop = c.thetaStop;
+        EXPECT_EQ(FarFieldThetaCount(), c.thetaCount);
+        RunStep(1);
+        EXPECT_EQ(FileSize(ResultFileName::Ephi), ComplexRecordSize(1, c.thetaCount));
+        const auto ephi = ReadRecord(ResultFileName::Ephi, 0, 1, c.thetaCount);
+        const auto etheta = ReadRecord(ResultFileName::Etheta, 0, 1, c.thetaCount);
+        const PowerRecord power = ReadPower(0);
+        std::ostringstream bytes;
+        platform::BinaryWriter out(bytes);
+        EXPECT_NO_THROW(WriteFarField3DRecord(out, kOneMetreWave, 1, c.thetaCount, ephi, etheta,
+                                              power.PeakDensity, power.AverageDensity,
+                                              power.PhiOfMax, power.ThetaOfMax, 1.0, 0.0));
+        EXPECT_NO_THROW(WritePatternCutPlot(out, kOneMetreWave, ephi, etheta, 0, 0,
+                                            power.PeakDensity, power.AverageDensity, 1.0, 0.0));
+    }
+}
+
+TEST(AngleGridSteps, QuotientsWithinOneBillionthCountAsWhole)
+{
+    struct Case {
+        double start, step, stop, steps;
+    };
+    const Case cases[] = {
+        {0.0, 1.0, 5.0, 5.0},
+        {0.0, 1.0, 5.0 - 2e-9, 4.0},  // short by more than the
+                                      // tolerance
+        {0.0, 1.0, 5.0 - 5e-10, 5.0},
+        {0.0, 1.0, 5.0 + 5e-10, 5.0},
+        {0.0, 1.0, 5.7, 5.0},
+        {0.0, kPi / 60.0, kPi, 60.0},
+        {1.0, 1.0, 0.5, -1.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AngleGridSteps(c.start, c.step, c.stop), c.steps)
+            << c.start << " " << c.step << " " << c.stop;
+    EXPECT_FALSE(std::isfinite(AngleGridSteps(0.0, 0.0, 1.0)));
+    EXPECT_EQ(AngleGridCount(0.0, 0.0, 1.0), 0);
+    EXPECT_EQ(AngleGridCount(0.0, kPi / 60.0, kPi), 61);
 }
 
 }  // namespace

@@ -1,0 +1,365 @@
+// The Run commands of the main window and the end of an aborted run.
+//
+// A step command prepares the result files of its step in the work folder,
+// starts the solver thread and shows the progress window modally; when the
+// window has closed it refreshes what depends on the results and resets the
+// selection and the workspace drawing. The chained commands run the missing
+// steps one after the other with their chain mark set, which the solver
+// thread reads to close the window by itself between the steps.
+//
+// A result file that cannot be created or opened stops the step before the
+// thread starts: what was opened is closed again and an error box names the
+// file. The results stay dropped, so a chain goes on by its own conditions.
+#include "app/TForm_Main.h"
+
+#include "model/ModelContainers.h"
+#include "model/TransLine.h"
+#include "model/Wire.h"
+#include "model/WireList.h"
+#include "platform/Dialogs.h"
+#include "platform/Launcher.h"
+#include "settings/AppSettings.h"
+#include "solver/RunFiles.h"
+#include "solver/TForm_Processing.h"
+#include "solver/Thread_MatrixFilling.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QGroupBox>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using StepCommand = void (TForm_Main::*)(QObject*);
+
+// Simulation modes of the steps.
+constexpr int kCurrentsMode = 0;
+constexpr int kFarFieldMode = 1;
+constexpr int kNearEMode = 2;
+constexpr int kNearHMode = 3;
+
+// One result file of a step: created (emptied when present) or opened for
+// reading.
+struct StepFile {
+    ResultFile file;
+    bool create;
+};
+
+// The files of the step of `mode`, in the order they are opened.
+std::vector<StepFile> FilesOfStep(int mode)
+{
+    const AppSettingsBlock& s = AppSettings;
+    switch (mode) {
+    case kCurrentsMode: {
+        std::vector<StepFile> files{{ResultFile::Current, true}};
+        if (s.NgfReady != 0)
+            files.push_back({ResultFile::Ngf, false});  // solved with the stored factors
+        else if (s.NgfEnabled != 0)
+            files.push_back({ResultFile::Ngf, true});
+        return files;
+    }
+    case kFarFieldMode:
+        return {{ResultFile::Current, false},
+                {ResultFile::Ephi, true},
+                {ResultFile::Etheta, true},
+                {ResultFile::Poynting, true}};
+    case kNearEMode:
+        return {{ResultFile::Current, false}, {ResultFile::Efield, true}};
+    default:
+        return {{ResultFile::Current, false}, {ResultFile::Hfield, true}};
+    }
+}
+
+QString WorkFolder() { return QFile::decodeName(AppSettings.WorkFolder); }
+
+// Opens the files of the step of `mode` in the work folder. When one cannot
+// be opened, closes those opened before, shows the error box naming it and
+// returns false.
+bool OpenStepFiles(int mode)
+{
+    const std::filesystem::path folder(std::string(AppSettings.WorkFolder));
+    for (const StepFile& f : FilesOfStep(mode)) {
+        const bool ok = f.create ? SolverResultFiles.Create(f.file, folder)
+                                 : SolverResultFiles.OpenForReading(f.file, folder);
+        if (ok)
+            continue;
+        CloseStepFiles(SolverResultFiles, mode);
+        const QString path =
+            QDir::toNativeSeparators(QDir(WorkFolder()).filePath(ResultFileNameOf(f.file)));
+        platform::ShowError((f.create ? QStringLiteral("Can't create result file \"%1\".")
+                                      : QStringLiteral("Can't open result file \"%1\"."))
+                                .arg(path));
+        return false;
+    }
+    return true;
+}
+
+// Runs the step of `mode`, whose files are open: the solver thread and the
+// modal progress window. Returns when the window has closed and the thread
+// has ended.
+void RunOpenedStep(TForm_Main& w, int mode)
+{
+    AppSettings.SimulationMode = mode;
+    SolverRunOptions options;
+    options.UpdateResultsState = [&w](std::uint32_t code) { w.UpdateResultsState(code); };
+    options.Chain.RunAll = w.Simulate_RunALL->isChecked();
+    options.Chain.RunCurrentsFarField = w.Simulate_RunCurrentsFarField->isChecked();
+    options.Chain.RunCurrentsNearField = w.Simulate_RunCurrentsNearField->isChecked();
+    options.Chain.BulkRun = w.RunBulkSimulation1->isChecked();
+
+    TForm_Processing* window = Form_Processing;
+    if (window == nullptr) {
+        // No progress window: the step runs to its end unseen.
+        options.MainThread = &w;
+        StartSolverThread(options)->WaitFor();
+        QCoreApplication::sendPostedEvents(&w, QEvent::MetaCall);
+        return;
+    }
+    options.Sink = window;
+    options.MainThread = window;
+    window->PrepareStep();
+    window->AfterAbort = [&w] {
+        w.File_SaveAsExecute(nullptr);
+        w.StartRecovery();
+    };
+    Thread_MatrixFilling* thread = StartSolverThread(options);
+    window->ShowModal();
+    thread->WaitFor();
+}
+
+// Opens the step's files and runs it; false when a file could not be opened
+// or the program is ending.
+bool RunStep(TForm_Main& w, int mode)
+{
+    if (w.EndRequested || !OpenStepFiles(mode))
+        return false;
+    RunOpenedStep(w, mode);
+    return true;
+}
+
+// What every step command does first: close the segment tool bar.
+void StartStepCommand(TForm_Main& w)
+{
+    AppSettings.SegmentToolbarShown = 0;
+    w.GroupBox_WToolBar->setVisible(false);
+}
+
+// What every step command does last: no wire selected, the workspace redrawn.
+void EndStepCommand(TForm_Main& w)
+{
+    CurrentWire = nullptr;
+    w.UpdateSelectionMenus(0);
+    w.Resize1Click(nullptr);
+}
+
+bool ModelHasSources()
+{
+    for (const Wire* wire = ModelWireList->Head(); wire != nullptr; wire = wire->Next)
+        if (wire->Sources != nullptr)
+            return true;
+    return false;
+}
+
+bool ModelHasLineBetweenPorts()
+{
+    for (const TransLine* line = ModelTransLineList->Head(); line != nullptr; line = line->Next)
+        if (line->IsActive())
+            return true;
+    return false;
+}
+
+// Puts the result state back to the currents alone, keeping the field
+// results other than that of the step of `mode`.
+void KeepOtherFieldResults(TForm_Main& w, int mode)
+{
+    const AppSettingsBlock& s = AppSettings;
+    const bool farField = s.FarFieldDone != 0;
+    const bool nearE = s.NearEDone != 0;
+    const bool nearH = s.NearHDone != 0;
+    w.UpdateResultsState(0);
+    w.UpdateResultsState(1);
+    if (farField && mode != kFarFieldMode)
+        w.UpdateResultsState(2);
+    if (nearE && mode != kNearEMode)
+        w.UpdateResultsState(3);
+    if (nearH && mode != kNearHMode)
+        w.UpdateResultsState(4);
+}
+
+// A field step command: Run Far-Field, Run Near E-Field or Run Near H-Field.
+void RunFieldStepCommand(TForm_Main& w, int mode)
+{
+    StartStepCommand(w);
+    if (AppSettings.CurrentsDone != 0) {
+        KeepOtherFieldResults(w, mode);
+        if (RunStep(w, mode) && mode == kFarFieldMode)
+            w.CalculatorsAfterRun();
+    }
+    EndStepCommand(w);
+    if (mode == kFarFieldMode)
+        w.RefreshResultsGrid();
+}
+
+// The chain mark of a chained command, set while it lives.
+class ChainMark {
+public:
+    explicit ChainMark(QAction* action) : action_(action) { action_->setChecked(true); }
+    ~ChainMark() { action_->setChecked(false); }
+    ChainMark(const ChainMark&) = delete;
+    ChainMark& operator=(const ChainMark&) = delete;
+
+private:
+    QAction* action_;
+};
+
+// Runs the step commands in turn; none once the program is ending.
+void RunStepCommands(TForm_Main& w, QObject* sender, const std::vector<StepCommand>& steps)
+{
+    for (StepCommand step : steps) {
+        if (w.EndRequested)
+            return;
+        (w.*step)(sender);
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Step commands
+// ---------------------------------------------------------------------------
+
+void TForm_Main::Simulate_RunCurrentsExecute(QObject*)
+{
+    AppSettingsBlock& s = AppSettings;
+    StartStepCommand(*this);
+    bool runs = true;
+    if (s.IncidentWave == 0 && !ModelHasSources()) {
+        platform::ShowError(QStringLiteral("There are no sources on the wire structure. Add at "
+                                           "least one source or set an incident field."));
+        runs = false;
+    }
+    if (ModelHasLineBetweenPorts()) {
+        // The port network needs the factored matrix.
+        CheckBox_NGF->setChecked(true);
+        s.NgfEnabled = 1;
+    }
+    ModelWireList->ValidateLinePorts(*ModelTransLineList);
+    UpdateResultsState(0);
+    if (runs && RunStep(*this, kCurrentsMode))
+        CalculatorsAfterRun();
+    EndStepCommand(*this);
+    RefreshResultsGrid();
+}
+
+void TForm_Main::Simulate_RunFarFieldExecute(QObject*)
+{
+    RunFieldStepCommand(*this, kFarFieldMode);
+}
+
+void TForm_Main::Simulate_RunEFieldExecute(QObject*) { RunFieldStepCommand(*this, kNearEMode); }
+
+void TForm_Main::Simulate_RunHFieldExecute(QObject*) { RunFieldStepCommand(*this, kNearHMode); }
+
+// ---------------------------------------------------------------------------
+// Chained commands
+// ---------------------------------------------------------------------------
+
+void TForm_Main::Simulate_RunALLExecute(QObject* Sender)
+{
+    ChainMark mark(Simulate_RunALL);
+    const AppSettingsBlock& s = AppSettings;
+    const bool withH = s.CalculateHfield != 0;
+    std::vector<StepCommand> steps;
+    if (s.CurrentsDone == 0) {
+        steps = {&TForm_Main::Simulate_RunCurrentsExecute, &TForm_Main::Simulate_RunFarFieldExecute,
+                 &TForm_Main::Simulate_RunEFieldExecute};
+        if (withH)
+            steps.push_back(&TForm_Main::Simulate_RunHFieldExecute);
+    } else {
+        if (s.FarFieldDone == 0)
+            steps.push_back(&TForm_Main::Simulate_RunFarFieldExecute);
+        if (s.NearEDone == 0)
+            steps.push_back(&TForm_Main::Simulate_RunEFieldExecute);
+        if (withH && s.NearHDone == 0)
+            steps.push_back(&TForm_Main::Simulate_RunHFieldExecute);
+        if (steps.empty())
+            platform::ShowInformation(
+                QStringLiteral("Simulation of Currents, Far and Near Fields is already done."));
+    }
+    RunStepCommands(*this, Sender, steps);
+}
+
+void TForm_Main::Simulate_RunCurrentsFarFieldExecute(QObject* Sender)
+{
+    const AppSettingsBlock& s = AppSettings;
+    {
+        ChainMark mark(Simulate_RunCurrentsFarField);
+        std::vector<StepCommand> steps;
+        if (s.CurrentsDone == 0)
+            steps = {&TForm_Main::Simulate_RunCurrentsExecute,
+                     &TForm_Main::Simulate_RunFarFieldExecute};
+        else if (s.FarFieldDone == 0)
+            steps = {&TForm_Main::Simulate_RunFarFieldExecute};
+        else if (s.PlotResults == 0)
+            platform::ShowInformation(
+                QStringLiteral("Simulation of Currents and Far-Field is already done."));
+        RunStepCommands(*this, Sender, steps);
+    }
+    // The 3D plot needs the far field: after a chain that did not get it
+    // (no sources, a file that could not be opened) there is nothing to plot.
+    if (s.PlotResults != 0 && s.FarFieldDone != 0 && !EndRequested) {
+        Res_FarField3D->trigger();
+        PageControl_Main->SetActivePageIndex(4);
+    }
+}
+
+void TForm_Main::Simulate_RunCurrentsNearFieldExecute(QObject* Sender)
+{
+    ChainMark mark(Simulate_RunCurrentsNearField);
+    const AppSettingsBlock& s = AppSettings;
+    std::vector<StepCommand> steps;
+    if (s.CurrentsDone == 0) {
+        steps = {&TForm_Main::Simulate_RunCurrentsExecute, &TForm_Main::Simulate_RunEFieldExecute};
+        if (s.CalculateHfield != 0)
+            steps.push_back(&TForm_Main::Simulate_RunHFieldExecute);
+    } else {
+        if (s.NearEDone == 0)
+            steps.push_back(&TForm_Main::Simulate_RunEFieldExecute);
+        if (s.CalculateHfield != 0 && s.NearHDone == 0)
+            steps.push_back(&TForm_Main::Simulate_RunHFieldExecute);
+        if (steps.empty())
+            platform::ShowInformation(
+                QStringLiteral("Simulation of Currents and Near-Field is already done."));
+    }
+    RunStepCommands(*this, Sender, steps);
+}
+
+// ---------------------------------------------------------------------------
+// End of an aborted run
+// ---------------------------------------------------------------------------
+
+void TForm_Main::StartRecovery()
+{
+    const QString folder = WorkFolder();
+    QDir::setCurrent(folder);
+    const platform::StartOutcome outcome =
+        platform::StartSuiteProgramChecked(QStringLiteral("vl_rescue"), folder);
+    // When the system lacks the resources to start it, the program stays
+    // open (the run has stopped, nothing is lost); a missing recovery
+    // program still ends it.
+    if (outcome == platform::StartOutcome::OutOfResources)
+        return;
+    EndRequested = true;
+    // Ends the event loops without the exit question or the clean-up of the
+    // work folder: the result files and the undo snapshot stay.
+    QCoreApplication::exit(0);
+}
+
+void TForm_Main::RefreshResultsGrid() { Res_ListResultsExecute(nullptr); }

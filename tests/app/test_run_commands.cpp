@@ -1,0 +1,748 @@
+// The Run commands of the main window with the real solver thread and the
+// progress window: files created or opened per step, the result state, the
+// chains and their automatic closes, the boxes, failures to open a result
+// file, and the abort of a run with the start of the recovery program.
+#include "main_window_fixture.h"
+
+#include "engine/BlockFill.h"
+#include "files/ResultFiles.h"
+#include "model/Linear.h"
+#include "model/TransLine.h"
+#include "model/Wire.h"
+#include "platform/Launcher.h"
+#include "solver/RunFiles.h"
+#include "solver/TForm_Processing.h"
+#include "solver/Thread_MatrixFilling.h"
+#include "support/EventTicker.h"
+#include "support/SettingsGuard.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+using testsupport::EventTicker;
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// Matrix elements that hold the fill until the run is told to stop (or the
+// test lets it go on); then the engine's own element.
+std::atomic<bool> gFillEntered{false};
+std::atomic<bool> gFillReleased{false};
+BasisElementFn gEngineFreeSpace = nullptr;
+
+complexd HeldElement(const Wire* a, std::int32_t b, std::uint16_t c, const Wire* d, std::int32_t e,
+                     std::uint16_t f, const Wire* g, std::int32_t h, std::uint16_t i, const Wire* j,
+                     std::int32_t k, std::uint16_t l)
+{
+    gFillEntered = true;
+    while (!gFillReleased) {
+        const Thread_MatrixFilling* thread = CurrentSolverThread();
+        if (thread != nullptr && thread->Terminated())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return gEngineFreeSpace(a, b, c, d, e, f, g, h, i, j, k, l);
+}
+
+class RunCommandTest : public MainWindowTest {
+protected:
+    void TearDown() override
+    {
+        ticker.reset();
+        gFillReleased = true;
+        if (Thread_MatrixFilling* t = CurrentSolverThread())
+            t->WaitFor();
+        if (window && window->EndRequested) {
+            // The abort asked the program to end: let the event loops run again.
+            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+            QCoreApplication::exec();
+        }
+        SolverResultFiles.CloseAll();
+        MainWindowTest::TearDown();
+    }
+
+    // The window with its progress window, set for short runs: one
+    // frequency, a coarse far-field grid, a near-field grid of two points.
+    TForm_Main& StartRun()
+    {
+        TForm_Main& w = Start();
+        processing = new TForm_Processing(&w);
+        QObject::connect(processing, &QDialog::finished,
+                         [this](int result) { closes.push_back(result); });
+        AppSettingsBlock& s = AppSettings;
+        s.EnvironmentKind = 0;
+        s.IncidentWave = 0;
+        s.NgfEnabled = 0;
+        s.NgfReady = 0;
+        s.AskAbort = 0;
+        s.PlotResults = 0;
+        s.CalculateHfield = 0;
+        SetFrequencies({3e8});
+        s.FarFieldOption = 0;
+        s.PhiStart = 0.0;
+        s.PhiStep = kPi / 2.0;
+        s.PhiStop = kPi;
+        s.ThetaStart = 0.0;
+        s.ThetaStep = kPi / 4.0;
+        s.ThetaStop = kPi;
+        s.NearFieldCoords = 0;
+        s.NearXStart = 0.5;
+        s.NearXStep = 0.1;
+        s.NearXCount = 2;
+        s.NearYStart = s.NearZStart = 0.0;
+        s.NearYStep = s.NearZStep = 0.1;
+        s.NearYCount = s.NearZCount = 1;
+        ticker = std::make_unique<EventTicker>([this] { Tick(); });
+        return w;
+    }
+
+    static void SetFrequencies(const std::vector<double>& f)
+    {
+        AppSettings.Frequencies = f;
+        AppSettings.FrequencyCount = static_cast<std::uint16_t>(f.size());
+        AppSettings.MaxWaveNumber =
+            MaxWaveNumberAt(AppSettings, *std::max_element(f.begin(), f.end()));
+    }
+
+    // Presses "OK" of a progress window that waits for it, and runs the
+    // test's own look at the window.
+    void Tick()
+    {
+        if (onTick)
+            onTick();
+        if (processing->isVisible() && processing->Button_Abort->text() == "OK") {
+            ++okClicks;
+            processing->Button_Abort->click();
+        }
+    }
+
+    static Wire* AddLinearWire(double x, std::uint16_t n, double coating = 0.0)
+    {
+        auto w = std::make_unique<Linear>();
+        w->SetSectionAndMaterial(n, SectionKind::Circular, 1e-3, 0.0, 0.0, 2.0, 1.0, coating);
+        w->SetByTwoPoints(x, 0.0, -0.25, x, 0.0, 0.25, true);
+        Wire* p = w.get();
+        ModelWireList->Append(std::move(w));
+        return p;
+    }
+
+    static void AddSourceTo(Wire* w, std::uint16_t segment, std::int32_t kind)
+    {
+        auto s = std::make_unique<WireSource>();
+        s->Kind = kind;
+        s->Amplitude = 1.0;
+        s->ImpedanceKind = LoadKind::ResistanceReactance;
+        w->SetSource(std::move(s), segment);
+    }
+
+    static void AddPortMarker(Wire* w, std::uint16_t segment)
+    {
+        auto l = std::make_unique<WireLoad>();
+        l->Kind = LoadKind::PortMarker;
+        w->SetLoad(std::move(l), segment);
+    }
+
+    static TransLine::Point3 SegmentCentre(const Wire* w, std::uint16_t s)
+    {
+        double x, y, z, dx, dy, dz;
+        w->PointTangentAt(w->T0 + (s + 1.0) * w->Step, x, y, z, dx, dy, dz);
+        return {x, y, z};
+    }
+
+    // A half-wave dipole with a voltage source in its middle.
+    void AddDipole(std::uint16_t n = 5)
+    {
+        AddSourceTo(AddLinearWire(0.0, n), static_cast<std::uint16_t>(n / 2), SourceKind::Voltage);
+        window->UpdateResultsState(0);
+    }
+
+    // Two dipoles joined by a line between ports, the first one driven.
+    void AddPortModel()
+    {
+        Wire* a = AddLinearWire(0.0, 5);
+        Wire* b = AddLinearWire(5.0, 5);
+        AddSourceTo(a, 2, SourceKind::Voltage);
+        AddPortMarker(a, 2);
+        AddPortMarker(b, 2);
+        auto line = std::make_unique<TransLine>();
+        line->Set(SegmentCentre(a, 2), SegmentCentre(b, 2), 1, 1, 0, 50.0, 1.0, 0.3, 0.0, 0.0, 0.0,
+                  0.0, complexd{}, complexd{});
+        ModelTransLineList->Append(std::move(line));
+        window->UpdateResultsState(0);
+    }
+
+    QByteArray Bytes(const char* name) const
+    {
+        QFile f(QDir(Folder()).filePath(QString::fromLatin1(name)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static std::vector<int> Flags()
+    {
+        const AppSettingsBlock& s = AppSettings;
+        return {s.CurrentsDone, s.FarFieldDone, s.NearEDone, s.NearHDone};
+    }
+
+    // Runs the step command and returns how many times its window closed.
+    std::size_t Run(void (TForm_Main::*command)(QObject*))
+    {
+        const std::size_t before = closes.size();
+        (window.get()->*command)(nullptr);
+        return closes.size() - before;
+    }
+
+    testsupport::SettingsGuard settings;
+    platform::RecordingLaunchResponder launches;
+    platform::ScopedLaunchResponder launchGuard{launches};
+    TForm_Processing* processing = nullptr;  // owned by the window
+    std::vector<int> closes;
+    int okClicks = 0;
+    std::function<void()> onTick;
+    std::unique_ptr<EventTicker> ticker;
+};
+
+const char* const kResultItems[] = {
+    "RunFarField1",         "RunEField1",           "RunHField1",
+    "CurrentDistribution1", "PlotCurrents1",        "ListCurrents1",
+    "ListInputImpedances1", "PlotFarFieldPattern1", "ListFarFieldPattern1",
+    "ListPowers1",          "PlotEPattern1",        "ListEPattern1",
+    "PlotHPattern1",        "ListHPattern1",        "ToolButton_FarField3D",
+    "ToolButton_Zin",
+};
+
+TEST_F(RunCommandTest, RunMenuCaptionsHintsShortcutsAndOrder)
+{
+    TForm_Main& w = Start();
+    struct Case {
+        QAction* action;
+        const char* caption;
+        const char* shortcut;
+        bool chain;
+    };
+    const Case cases[] = {
+        {w.Simulate_RunALL, "Run ALL", "F10", true},
+        {w.Simulate_RunCurrentsFarField, "Run Currents and Far-Field", "F11", true},
+        {w.Simulate_RunCurrentsNearField, "Run Currents and Near-Field", "F12", true},
+        {w.Simulate_RunCurrents, "&Run Currents", "Ctrl+R", false},
+        {w.Simulate_RunFarField, "Run &Far-Field", "", false},
+        {w.Simulate_RunEField, "Run Near &E-Field", "", false},
+        {w.Simulate_RunHField, "Run Near &H-Field", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(c.action->text(), c.caption);
+        EXPECT_EQ(c.action->toolTip(), QString::fromUtf8(c.caption).remove(QLatin1Char('&')));
+        EXPECT_EQ(c.action->shortcut(), QKeySequence(QString::fromUtf8(c.shortcut)));
+        EXPECT_EQ(c.action->isCheckable(), c.chain);
+        EXPECT_FALSE(c.action->isChecked());
+    }
+    QStringList order;
+    for (QAction* a : w.Simulate1->actions())
+        order << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    EXPECT_EQ(order, (QStringList{"RunALL1", "RunCurrentsFarField1", "RunCurrentsNearField1", "-",
+                                  "RunCurrents1", "RunFarField1", "RunEField1", "RunHField1", "-",
+                                  "RunBulkSimulation1"}));
+}
+
+TEST_F(RunCommandTest, RunCurrentsWithoutSourcesShowsOneBoxAndStartsNothing)
+{
+    TForm_Main& w = StartRun();
+    AddWire();  // no source on it
+    w.UpdateResultsState(0);
+    AppSettings.ProjectModified = 0;
+    const Thread_MatrixFilling* before = CurrentSolverThread();
+    EXPECT_EQ(Run(&TForm_Main::Simulate_RunCurrentsExecute), 0u);
+    EXPECT_EQ(dialogs.Texts(), QStringList{"There are no sources on the wire structure. Add at "
+                                           "least one source or set an incident field."});
+    EXPECT_EQ(dialogs.shown[0].kind, platform::MessageKind::Error);
+    EXPECT_EQ(CurrentSolverThread(), before);
+    EXPECT_TRUE(QDir(Folder()).entryList(QDir::Files).isEmpty()) << "no result file";
+    for (const char* item : kResultItems)
+        EXPECT_FALSE(IsEnabled(item)) << item;
+    EXPECT_TRUE(IsEnabled("RunCurrents1"));
+    EXPECT_EQ(AppSettings.ProjectModified, 1);
+    EXPECT_EQ(Flags(), (std::vector<int>{0, 0, 0, 0}));
+}
+
+TEST_F(RunCommandTest, RunCurrentsStartsTheThreadAndWaitsForOk)
+{
+    TForm_Main& w = StartRun();
+    AddDipole();
+    AppSettings.SegmentToolbarShown = 1;
+    w.GroupBox_WToolBar->setVisible(true);
+    CurrentWire = ModelWireList->Head();
+    QStringList shown;
+    onTick = [&] {
+        if (processing->isVisible() && processing->Button_Abort->text() == "OK")
+            shown << processing->windowTitle() << processing->Label_Progress->text();
+    };
+    EXPECT_EQ(Run(&TForm_Main::Simulate_RunCurrentsExecute), 1u);
+    EXPECT_EQ(okClicks, 1);
+    EXPECT_EQ(closes, std::vector<int>{mrOk});
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], "Process Complete");
+    EXPECT_TRUE(shown[1].startsWith("Simulation time (s): ")) << shown[1].toStdString();
+    EXPECT_EQ(Flags(), (std::vector<int>{1, 0, 0, 0}));
+    EXPECT_FALSE(IsEnabled("RunCurrents1"));
+    EXPECT_TRUE(IsEnabled("RunFarField1"));
+    EXPECT_EQ(AppSettings.SimulationMode, 0);
+    EXPECT_EQ(AppSettings.SolverThread, CurrentSolverThread());
+    EXPECT_TRUE(CurrentSolverThread()->Finished());
+    EXPECT_GT(Bytes("current.tmp").size(), 0);
+    EXPECT_FALSE(Exists("ngf.tmp"));
+    EXPECT_EQ(AppSettings.SegmentToolbarShown, 0);
+    EXPECT_FALSE(w.GroupBox_WToolBar->isVisible());
+    EXPECT_EQ(CurrentWire, nullptr);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(RunCommandTest, LineBetweenPortsTicksStoredFactorsAndReusesThem)
+{
+    TForm_Main& w = StartRun();
+    AddPortModel();
+    w.CheckBox_NGF->setChecked(false);
+    ASSERT_EQ(AppSettings.NgfEnabled, 0);
+    EXPECT_EQ(Run(&TForm_Main::Simulate_RunCurrentsExecute), 1u);
+    EXPECT_TRUE(w.CheckBox_NGF->isChecked());
+    EXPECT_EQ(AppSettings.NgfEnabled, 1);
+    EXPECT_EQ(AppSettings.NgfReady, 1);
+    EXPECT_EQ(AppSettings.CurrentsDone, 1);
+    const QByteArray factors = Bytes("ngf.tmp");
+    const QByteArray currents = Bytes("current.tmp");
+    ASSERT_GT(factors.size(), 0);
+    ASSERT_GT(currents.size(), 0);
+
+    // Again (its menu item is disabled now): solved from the stored factors.
+    EXPECT_FALSE(IsEnabled("RunCurrents1"));
+    EXPECT_EQ(Run(&TForm_Main::Simulate_RunCurrentsExecute), 1u);
+    EXPECT_EQ(Bytes("ngf.tmp"), factors) << "opened for reading, not recreated";
+    EXPECT_EQ(Bytes("current.tmp"), currents);
+    EXPECT_EQ(AppSettings.CurrentsDone, 1);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(RunCommandTest, RunFarFieldKeepsBothNearFieldResults)
+{
+    StartRun();
+    AddDipole();
+    Run(&TForm_Main::Simulate_RunCurrentsExecute);
+    Run(&TForm_Main::Simulate_RunEFieldExecute);
+    Run(&TForm_Main::Simulate_RunHFieldExecute);
+    ASSERT_EQ(Flags(), (std::vector<int>{1, 0, 1, 1}));
+    const QByteArray nearE = Bytes("Efield.tmp");
+    const QByteArray nearH = Bytes("Hfield.tmp");
+    ASSERT_GT(nearE.size(), 0);
+    ASSERT_GT(nearH.size(), 0);
+
+    EXPECT_EQ(Run(&TForm_Main::Simulate_RunFarFieldExecute), 1u);
+    EXPECT_EQ(Flags(), (std::vector<int>{1, 1, 1, 1}));
+    EXPECT_EQ(Bytes("Efield.tmp"), nearE);
+    EXPECT_EQ(Bytes("Hfield.tmp"), nearH);
+    EXPECT_GT(Bytes("Ephi.tmp").size(), 0);
+    EXPECT_GT(Bytes("Poynting.tmp").size(), 0);
+    for (const char* done : {"RunFarField1", "RunEField1", "RunHField1"})
+        EXPECT_FALSE(IsEnabled(done)) << done;
+    EXPECT_TRUE(IsEnabled("ListPowers1"));
+    EXPECT_TRUE(IsEnabled("ListHPattern1"));
+}
+
+TEST_F(RunCommandTest, FieldStepWithoutCurrentsDoesOnlyItsClosingSteps)
+{
+    StartRun();
+    AddDipole();
+    for (auto command :
+         {&TForm_Main::Simulate_RunFarFieldExecute, &TForm_Main::Simulate_RunEFieldExecute,
+          &TForm_Main::Simulate_RunHFieldExecute})
+        EXPECT_EQ(Run(command), 0u);
+    EXPECT_TRUE(QDir(Folder()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(Flags(), (std::vector<int>{0, 0, 0, 0}));
+}
+
+// Run ALL: the steps missing when it starts; every window but the last
+// closes itself.
+TEST_F(RunCommandTest, RunAllRunsTheMissingStepsOrSaysAllIsDone)
+{
+    const QString allDone = "Simulation of Currents, Far and Near Fields is already done.";
+    struct Case {
+        const char* name;
+        bool withH;
+        std::vector<int> before;  // CurrentsDone, FarFieldDone, NearEDone, NearHDone
+        std::size_t windows;
+        int okClicks;  // windows that waited for "OK"
+        std::vector<int> after;
+        QStringList boxes;
+    };
+    // The near-E window closes itself in Run ALL when the near H follows it.
+    const Case cases[] = {
+        {"H on, from nothing", true, {0, 0, 0, 0}, 4, 1, {1, 1, 1, 1}, {}},
+        {"H on, all done", true, {1, 1, 1, 1}, 0, 0, {1, 1, 1, 1}, {allDone}},
+        {"H off, from nothing", false, {0, 0, 0, 0}, 3, 1, {1, 1, 1, 0}, {}},
+        {"H off, only near H missing", false, {1, 1, 1, 0}, 0, 0, {1, 1, 1, 0}, {allDone}},
+        {"H on, only near E missing", true, {1, 1, 0, 1}, 1, 0, {1, 1, 1, 1}, {}},
+        {"H off, far field missing", false, {1, 0, 1, 1}, 1, 0, {1, 1, 1, 1}, {}},
+    };
+    TForm_Main& w = StartRun();
+    AddDipole();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Bring the results to the case's state.
+        w.UpdateResultsState(0);
+        if (c.before[0] != 0) {
+            AppSettings.CalculateHfield = 1;
+            Run(&TForm_Main::Simulate_RunALLExecute);
+            AppSettings.FarFieldDone = static_cast<std::uint8_t>(c.before[1]);
+            AppSettings.NearEDone = static_cast<std::uint8_t>(c.before[2]);
+            AppSettings.NearHDone = static_cast<std::uint8_t>(c.before[3]);
+        }
+        ASSERT_EQ(Flags(), c.before);
+        AppSettings.CalculateHfield = c.withH ? 1 : 0;
+        dialogs.shown.clear();
+        okClicks = 0;
+        bool chainMarked = true;
+        onTick = [&] {
+            if (processing->isVisible())
+                chainMarked = chainMarked && w.Simulate_RunALL->isChecked();
+        };
+        EXPECT_EQ(Run(&TForm_Main::Simulate_RunALLExecute), c.windows);
+        onTick = nullptr;
+        EXPECT_EQ(Flags(), c.after);
+        EXPECT_EQ(dialogs.Texts(), c.boxes);
+        EXPECT_EQ(okClicks, c.okClicks);
+        EXPECT_TRUE(chainMarked);
+        EXPECT_FALSE(w.Simulate_RunALL->isChecked());
+    }
+}
+
+TEST_F(RunCommandTest, CurrentsAndFarFieldWithPlotResultsPlotsInsteadOfTheBox)
+{
+    TForm_Main& w = StartRun();
+    AddDipole();
+    int plots = 0;
+    QObject::connect(w.Res_FarField3D, &QAction::triggered, [&plots] { ++plots; });
+    struct Case {
+        const char* name;
+        bool plotResults;
+        std::size_t windows;
+        int okClicks;
+        int plots;
+        QStringList boxes;
+    };
+    const Case cases[] = {
+        {"from nothing, plot on", true, 2, 0, 1, {}},
+        {"both done, plot on", true, 0, 0, 1, {}},
+        {"both done, plot off",
+         false,
+         0,
+         0,
+         0,
+         {"Simulation of Currents and Far-Field is already done."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppSettings.PlotResults = c.plotResults ? 1 : 0;
+        w.PageControl_Main->SetActivePageIndex(1);
+        dialogs.shown.clear();
+        okClicks = 0;
+        plots = 0;
+        EXPECT_EQ(Run(&TForm_Main::Simulate_RunCurrentsFarFieldExecute), c.windows);
+        EXPECT_EQ(okClicks, c.okClicks);
+        EXPECT_EQ(plots, c.plots);
+        EXPECT_EQ(w.PageControl_Main->ActivePageIndex(), c.plotResults ? 4 : 1);
+        EXPECT_EQ(dialogs.Texts(), c.boxes);
+        EXPECT_EQ(Flags(), (std::vector<int>{1, 1, 0, 0}));
+    }
+}
+
+TEST_F(RunCommandTest, CurrentsAndNearFieldRunsWhatIsMissing)
+{
+    TForm_Main& w = StartRun();
+    AddDipole();
+    AppSettings.CalculateHfield = 1;
+    // Currents (closes itself), near E (closes itself with H on), near H.
+    EXPECT_EQ(Run(&TForm_Main::Simulate_RunCurrentsNearFieldExecute), 3u);
+    EXPECT_EQ(okClicks, 1);
+    EXPECT_EQ(Flags(), (std::vector<int>{1, 0, 1, 1}));
+    EXPECT_EQ(Run(&TForm_Main::Simulate_RunCurrentsNearFieldExecute), 0u);
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{"Simulation of Currents and Near-Field is already done."});
+    EXPECT_FALSE(w.Simulate_RunCurrentsNearField->isChecked());
+}
+
+// A result file that cannot be created or opened: the box names it, what
+// was opened is closed again, no thread starts and the results stay dropped.
+TEST_F(RunCommandTest, ResultFileThatCannotBeOpenedStopsTheStep)
+{
+    struct Case {
+        const char* name;
+        const char* blocked;  // a folder of this name is in the way
+        bool currentsFirst;
+        void (TForm_Main::*command)(QObject*);
+        QString box;
+        std::vector<int> after;
+    };
+    const Case cases[] = {
+        {"currents",
+         "current.tmp",
+         false,
+         &TForm_Main::Simulate_RunCurrentsExecute,
+         "Can't create result file",
+         {0, 0, 0, 0}},
+        {"far field",
+         "Etheta.tmp",
+         true,
+         &TForm_Main::Simulate_RunFarFieldExecute,
+         "Can't create result file",
+         {1, 0, 0, 0}},
+        {"near E, currents gone",
+         "current.tmp",
+         true,
+         &TForm_Main::Simulate_RunEFieldExecute,
+         "Can't open result file",
+         {1, 0, 0, 0}},
+    };
+    StartRun();
+    AddDipole();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->UpdateResultsState(0);
+        if (c.currentsFirst)
+            Run(&TForm_Main::Simulate_RunCurrentsExecute);
+        const QString blocked = QDir(Folder()).filePath(c.blocked);
+        QFile::remove(blocked);
+        ASSERT_TRUE(QDir().mkdir(blocked));
+        dialogs.shown.clear();
+        const Thread_MatrixFilling* before = CurrentSolverThread();
+        EXPECT_EQ(Run(c.command), 0u);
+        EXPECT_EQ(CurrentSolverThread(), before) << "no thread started";
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].kind, platform::MessageKind::Error);
+        EXPECT_TRUE(dialogs.shown[0].text.startsWith(c.box)) << dialogs.shown[0].text.toStdString();
+        EXPECT_TRUE(dialogs.shown[0].text.contains(QString::fromLatin1(c.blocked)));
+        for (std::size_t f = 0; f < kResultFileCount; ++f)
+            EXPECT_FALSE(SolverResultFiles.IsOpen(static_cast<ResultFile>(f)))
+                << ResultFileNameOf(static_cast<ResultFile>(f));
+        EXPECT_EQ(Flags(), c.after);
+        ASSERT_TRUE(QDir().rmdir(blocked));
+    }
+}
+
+// A chain after a step that could not open its file goes on by its own
+// conditions: without currents the later steps do only their closing steps.
+TEST_F(RunCommandTest, ChainGoesOnAfterAFileFailure)
+{
+    StartRun();
+    AddDipole();
+    ASSERT_TRUE(QDir().mkdir(QDir(Folder()).filePath("current.tmp")));
+    EXPECT_EQ(Run(&TForm_Main::Simulate_RunALLExecute), 0u);
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_FALSE(Exists("Ephi.tmp"));
+    EXPECT_EQ(Flags(), (std::vector<int>{0, 0, 0, 0}));
+}
+
+TEST_F(RunCommandTest, SingularMatrixShowsTheFailureAndFlagsNothing)
+{
+    StartRun();
+    AddDipole();
+    MatrixElementRoutines zero = EngineElementRoutines();
+    zero.FreeSpace = [](const Wire*, std::int32_t, std::uint16_t, const Wire*, std::int32_t,
+                        std::uint16_t, const Wire*, std::int32_t, std::uint16_t, const Wire*,
+                        std::int32_t, std::uint16_t) { return complexd(0.0, 0.0); };
+    ScopedElementRoutines scoped(zero);
+    QStringList seen;
+    onTick = [&] {
+        if (processing->isVisible() && processing->Button_Abort->text() == "Cancel") {
+            seen << processing->windowTitle() << processing->Label_Progress->text();
+            processing->Button_Abort->click();
+        }
+    };
+    EXPECT_EQ(Run(&TForm_Main::Simulate_RunCurrentsExecute), 1u);
+    EXPECT_EQ(seen, (QStringList{"Failure in Process", "Matrix [Z] is singular"}));
+    EXPECT_EQ(Flags(), (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(AppSettings.NgfReady, 0);
+    EXPECT_TRUE(IsEnabled("RunCurrents1"));
+}
+
+// ---------------------------------------------------------------------------
+// Abort
+// ---------------------------------------------------------------------------
+
+class AbortRunTest : public RunCommandTest {
+protected:
+    void SetUp() override
+    {
+        RunCommandTest::SetUp();
+        gFillEntered = false;
+        gFillReleased = false;
+        gEngineFreeSpace = EngineElementRoutines().FreeSpace;
+    }
+
+    // Holds the currents fill until the abort stops it.
+    void HoldTheFill()
+    {
+        MatrixElementRoutines held = EngineElementRoutines();
+        held.FreeSpace = &HeldElement;
+        scoped = std::make_unique<ScopedElementRoutines>(held);
+    }
+
+    // Clicks "Abort" as soon as the window is up (with `waitForFill`, once
+    // the fill has begun).
+    void AbortWhenRunning(bool waitForFill)
+    {
+        onTick = [this, waitForFill] {
+            if (aborted || !processing->isVisible() ||
+                processing->Button_Abort->text() != "Abort" || (waitForFill && !gFillEntered))
+                return;
+            aborted = true;
+            abortedInMode = AppSettings.SimulationMode;
+            for (std::size_t f = 0; f < kResultFileCount; ++f)
+                if (SolverResultFiles.IsOpen(static_cast<ResultFile>(f)))
+                    openAtAbort.push_back(static_cast<ResultFile>(f));
+            processing->Button_Abort->click();
+        };
+    }
+
+    struct ModelState {
+        std::size_t wires;
+        std::uint16_t lines;
+        std::vector<double> radii;
+        bool operator==(const ModelState&) const = default;
+    };
+    static ModelState State()
+    {
+        ModelState s{ModelWireList->WireCount(), ModelTransLineList->Count(), {}};
+        for (const Wire* w = ModelWireList->Head(); w != nullptr; w = w->Next)
+            s.radii.push_back(w->EquivalentRadius);
+        return s;
+    }
+
+    std::unique_ptr<ScopedElementRoutines> scoped;
+    bool aborted = false;
+    int abortedInMode = -1;
+    std::vector<ResultFile> openAtAbort;
+};
+
+TEST_F(AbortRunTest, AbortInTheCurrentsStepEndsTheProgramAfterStartingRecovery)
+{
+    TForm_Main& w = StartRun();
+    Wire* coated = AddLinearWire(0.0, 5, 2e-4);
+    AddSourceTo(coated, 2, SourceKind::Voltage);
+    w.UpdateResultsState(0);
+    Touch("velmorundo.emm");
+    const ModelState before = State();
+    AppSettings.AskAbort = 1;
+    dialogs.QueueAnswer(platform::MessageResult::Yes);
+    dialogs.QueueFileCancel();  // Save As, once it asks for a name
+    HoldTheFill();
+    AbortWhenRunning(true);
+
+    Run(&TForm_Main::Simulate_RunALLExecute);
+    ASSERT_TRUE(aborted);
+    EXPECT_EQ(abortedInMode, 0);
+    EXPECT_EQ(openAtAbort, std::vector<ResultFile>{ResultFile::Current});
+    EXPECT_EQ(dialogs.Texts().value(0), "Are you sure you want to abort this simulation?");
+    EXPECT_EQ(closes, std::vector<int>{mrCancel});
+    for (std::size_t f = 0; f < kResultFileCount; ++f)
+        EXPECT_FALSE(SolverResultFiles.IsOpen(static_cast<ResultFile>(f)));
+    EXPECT_EQ(State(), before);
+    ASSERT_EQ(launches.started.size(), 1u);
+    EXPECT_EQ(QFileInfo(launches.started[0].program).fileName(), "vl_rescue");
+    EXPECT_EQ(launches.started[0].workingFolder, QDir::toNativeSeparators(Folder()));
+    EXPECT_TRUE(launches.started[0].arguments.isEmpty());
+    EXPECT_EQ(QDir::currentPath(), QDir(Folder()).absolutePath());
+    EXPECT_TRUE(w.EndRequested);
+    EXPECT_FALSE(w.Simulate_RunALL->isChecked());
+    // The chain stopped there; what the run left stays in the work folder.
+    EXPECT_FALSE(Exists("Ephi.tmp"));
+    EXPECT_TRUE(Exists("current.tmp"));
+    EXPECT_TRUE(Exists("velmorundo.emm"));
+    EXPECT_EQ(Flags(), (std::vector<int>{0, 0, 0, 0}));
+}
+
+TEST_F(AbortRunTest, AbortInTheFarFieldStepClosesItsFourFiles)
+{
+    TForm_Main& w = StartRun();
+    AddDipole();
+    // Enough directions and frequencies that the step is still running when
+    // the click comes.
+    std::vector<double> frequencies;
+    for (int i = 0; i < 40; ++i)
+        frequencies.push_back(2.5e8 + 2.5e6 * i);
+    SetFrequencies(frequencies);
+    Run(&TForm_Main::Simulate_RunCurrentsExecute);
+    ASSERT_EQ(AppSettings.CurrentsDone, 1);
+    AppSettings.PhiStep = kPi / 360.0;
+    AppSettings.PhiStop = 2.0 * kPi;
+    AppSettings.ThetaStep = kPi / 360.0;
+    const QByteArray currents = Bytes("current.tmp");
+    AbortWhenRunning(false);
+
+    Run(&TForm_Main::Simulate_RunFarFieldExecute);
+    ASSERT_TRUE(aborted);
+    EXPECT_EQ(abortedInMode, 1);
+    EXPECT_EQ(openAtAbort, (std::vector<ResultFile>{ResultFile::Current, ResultFile::Ephi,
+                                                    ResultFile::Etheta, ResultFile::Poynting}));
+    for (std::size_t f = 0; f < kResultFileCount; ++f)
+        EXPECT_FALSE(SolverResultFiles.IsOpen(static_cast<ResultFile>(f)));
+    EXPECT_TRUE(dialogs.shown.empty()) << "AskAbort clear";
+    EXPECT_TRUE(w.EndRequested);
+    EXPECT_EQ(launches.started.size(), 1u);
+    EXPECT_EQ(Flags(), (std::vector<int>{1, 0, 0, 0}));
+    EXPECT_EQ(Bytes("current.tmp"), currents);
+    EXPECT_TRUE(Exists("Ephi.tmp"));
+}
+
+// Without the resources to start the recovery program the program stays
+// open and a chain goes on by its own conditions (no currents: nothing more
+// runs); a recovery program that is missing still ends it.
+TEST_F(AbortRunTest, RecoveryStartFailures)
+{
+    TForm_Main& w = StartRun();
+    AddDipole();
+    launches.result = false;
+    struct Case {
+        const char* name;
+        platform::StartOutcome failure;
+        bool ends;
+    };
+    for (const Case c : {Case{"out of resources", platform::StartOutcome::OutOfResources, false},
+                         Case{"missing program", platform::StartOutcome::NotStarted, true}}) {
+        SCOPED_TRACE(c.name);
+        w.UpdateResultsState(0);
+        closes.clear();
+        launches.started.clear();
+        launches.failure = c.failure;
+        aborted = false;
+        gFillEntered = false;
+        HoldTheFill();
+        AbortWhenRunning(true);
+        Run(&TForm_Main::Simulate_RunALLExecute);
+        scoped.reset();
+        onTick = nullptr;
+        ASSERT_TRUE(aborted);
+        EXPECT_EQ(launches.started.size(), 1u);
+        EXPECT_EQ(w.EndRequested, c.ends);
+        EXPECT_EQ(closes, std::vector<int>{mrCancel}) << "no further step has currents";
+        EXPECT_EQ(Flags(), (std::vector<int>{0, 0, 0, 0}));
+        if (!c.ends) {
+            // The program that stayed runs again.
+            EXPECT_EQ(Run(&TForm_Main::Simulate_RunCurrentsExecute), 1u);
+            EXPECT_EQ(AppSettings.CurrentsDone, 1);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,574 @@
+// The progress window: its design, what the solver thread's calls show, the
+// automatic close, the button in its three states, the abort of a running
+// step (question, stop, lock, files) and the files an abort closes.
+#include "solver_fixture.h"
+
+#include "engine/BlockFill.h"
+#include "model/Helpers.h"
+#include "platform/Dialogs.h"
+#include "solver/ProgressSink.h"
+#include "solver/TForm_Processing.h"
+#include "support/EventTicker.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace solvertest;
+using testsupport::EventTicker;
+using testsupport::kTickerTimedOut;
+
+namespace {
+
+// Matrix elements that hold the fill until the run is told to stop or the
+// test lets it go on; then the engine's own element.
+std::atomic<bool> gFillEntered{false};
+std::atomic<bool> gFillReleased{false};
+BasisElementFn gEngineFreeSpace = nullptr;
+
+complexd HeldElement(const Wire* a, std::int32_t b, std::uint16_t c, const Wire* d, std::int32_t e,
+                     std::uint16_t f, const Wire* g, std::int32_t h, std::uint16_t i, const Wire* j,
+                     std::int32_t k, std::uint16_t l)
+{
+    gFillEntered = true;
+    while (!gFillReleased) {
+        const Thread_MatrixFilling* thread = CurrentSolverThread();
+        if (thread != nullptr && thread->Terminated())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return gEngineFreeSpace(a, b, c, d, e, f, g, h, i, j, k, l);
+}
+
+class ProgressWindowTest : public SolverTest {
+protected:
+    void SetUp() override
+    {
+        SolverTest::SetUp();
+        AppSettings.FrequencyUnitFactor = 1e-6;
+        CopySettingText(AppSettings.FrequencyUnitText, "MHz");
+        AppSettings.AskAbort = 0;
+        gFillEntered = false;
+        gFillReleased = false;
+    }
+
+    QString Caption() const { return window.windowTitle(); }
+    QString Label() const { return window.Label_Progress->text(); }
+    QString Button() const { return window.Button_Abort->text(); }
+    QString Node(int i) const { return window.TreeView->topLevelItem(i)->text(0); }
+
+    // Starts the step of `mode` on the program's thread object with this
+    // window as its sink, as a Run command does.
+    void StartStep(int mode, std::vector<std::uint32_t>* states = nullptr, RunChain chain = {})
+    {
+        OpenStepFiles(mode);
+        AppSettings.SimulationMode = mode;
+        SolverRunOptions options;
+        options.Sink = &window;
+        options.MainThread = &window;
+        options.Chain = chain;
+        options.UpdateResultsState = [states](std::uint32_t code) {
+            if (states != nullptr)
+                states->push_back(code);
+        };
+        window.PrepareStep();
+        StartSolverThread(options);
+    }
+
+    void WaitUntilFillEntered()
+    {
+        for (int i = 0; i < 20000 && !gFillEntered; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(gFillEntered.load());
+    }
+
+    Wire* AddDipole(double coating = 0.0)
+    {
+        Wire* w = AddLinear({0.0, 0.0, -0.25}, {0.0, 0.0, 0.25}, 5, 1e-3, coating);
+        AddSource(w, 2);
+        return w;
+    }
+
+    TForm_Processing window;
+    platform::ScriptedDialogResponder dialogs;
+    platform::ScopedDialogResponder dialogsGuard{dialogs};
+};
+
+const char* const kNodeTexts[] = {
+    "Frequency:  ",
+    "Allocating memory for matrix",
+    "Calculating matrix elements for wires",
+    "Calculating connection elements",
+    "Calculating ground point elements",
+    "Adding loads, resistivity and coating ",
+    "Calculating excitation vector elements",
+    "Solving matrix equations",
+    "Storing Current Distribution",
+    "Computing Far-Field",
+    "Computing Near E-field",
+    "Computing Near H-field",
+    "Finished",
+};
+
+TEST_F(ProgressWindowTest, DesignShowsTheThirteenPhasesAndTheAbortButton)
+{
+    EXPECT_EQ(Form_Processing, &window);
+    EXPECT_EQ(Caption(), "Processing...");
+    ASSERT_EQ(window.TreeView->topLevelItemCount(), 13);
+    for (int i = 0; i < 13; ++i) {
+        EXPECT_EQ(Node(i), kNodeTexts[i]) << i;
+        EXPECT_EQ(window.TreeView->topLevelItem(i)->childCount(), 0);
+        EXPECT_EQ(window.PhaseImage(i), i == 0 ? 3 : 4) << i;
+    }
+    EXPECT_EQ(Label(), "Progress  0%");
+    EXPECT_EQ(Button(), "Abort");
+    EXPECT_EQ(window.size(), QSize(300, 361));
+    EXPECT_EQ(window.TreeView->iconSize(), QSize(18, 18));
+    EXPECT_EQ(window.TreeView->indentation(), 21);
+    const Qt::WindowFlags flags = window.windowFlags();
+    EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+
+    // Five different pictures of 18 x 18 pixels.
+    std::vector<QImage> pictures;
+    for (int s = 0; s < 5; ++s) {
+        const QImage image = window.ImageOf(s).pixmap(18, 18).toImage();
+        EXPECT_EQ(image.size(), QSize(18, 18));
+        for (const QImage& other : pictures)
+            EXPECT_NE(image, other) << "image " << s;
+        pictures.push_back(image);
+    }
+}
+
+// A fake currents step over two frequencies with the weights of a currents
+// step (99 per frequency), issued straight to the window.
+TEST_F(ProgressWindowTest, CurrentsWeightsShowFrequencyAndNinetyNinePercentThenCompletion)
+{
+    const int weights[] = {1, 20, 6, 8, 8, 1, 3, 2, 3, 2, 2, 2, 10, 5, 25, 1};
+    window.ResetProgress(200);
+    EXPECT_EQ(Label(), "Progress 0%");
+    window.ShowRunning();
+    window.ShowFrequency(14.2e6);
+    EXPECT_EQ(Node(0), "Frequency: 14.2 MHz");
+    window.StepProgress(1);
+    EXPECT_EQ(Label(), "Progress 0.5%");
+    for (std::size_t k = 1; k < std::size(weights); ++k)
+        window.StepProgress(weights[k]);
+    EXPECT_EQ(Label(), "Progress 50%");
+    window.ShowFrequency(21.05e6);
+    EXPECT_EQ(Node(0), "Frequency: 21.05 MHz");
+    for (int w : weights)
+        window.StepProgress(w);
+    EXPECT_EQ(Label(), "Progress 99%");
+    EXPECT_EQ(window.ProgressBar->value(), 198);
+    EXPECT_EQ(window.ProgressBar->maximum(), 200);
+
+    window.FinishStep(2.5f, false);
+    EXPECT_EQ(Caption(), "Process Complete");
+    EXPECT_EQ(Label(), "Simulation time (s): 2.5");
+    EXPECT_EQ(Button(), "OK");
+    EXPECT_EQ(window.PhaseImage(12), 1);
+    EXPECT_EQ(window.ProgressBar->value(), 200);
+
+    // "OK" only closes the window.
+    bool clicked = false;
+    EventTicker ticker([&] {
+        if (window.isVisible() && !clicked) {
+            clicked = true;
+            window.Button_Abort->click();
+        }
+    });
+    EXPECT_EQ(window.ShowModal(), mrOk);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(Caption(), "Process Complete");
+    EXPECT_EQ(Label(), "Simulation time (s): 2.5");
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(ProgressWindowTest, DecimalSymbolOfTheSystemInTheTexts)
+{
+    ScopedDecimalSymbol comma(QStringLiteral(","));
+    window.ResetProgress(400);
+    window.StepProgress(1);
+    EXPECT_EQ(Label(), "Progress 0,25%");
+    window.ShowFrequency(14.2e6);
+    EXPECT_EQ(Node(0), "Frequency: 14,2 MHz");
+    window.FinishStep(0.125f, false);
+    EXPECT_EQ(Label(), "Simulation time (s): 0,125");
+}
+
+// The automatic close of a step that ended before the window was on screen:
+// queued by a worker, or made straight while the window was hidden.
+TEST_F(ProgressWindowTest, CloseRequestedBeforeShowingClosesOnceShown)
+{
+    struct Case {
+        const char* name;
+        bool queued;
+    };
+    for (const Case c : {Case{"queued from a worker", true}, Case{"direct while hidden", false}}) {
+        SCOPED_TRACE(c.name);
+        window.PrepareStep();
+        std::vector<std::uint32_t> states;
+        if (c.queued) {
+            ProgressChannel channel(&window, &window,
+                                    [&states](std::uint32_t code) { states.push_back(code); });
+            std::thread worker([&] {
+                channel.ResetProgress(100);
+                channel.ShowRunning();
+                channel.StepProgress(99);
+                channel.FinishStep(StepCode::FarField, false, 0.5f, true);
+            });
+            worker.join();
+        } else {
+            window.FinishStep(0.5f, true);
+        }
+        EventTicker ticker([] {}, 10000);
+        EXPECT_EQ(window.ShowModal(), mrOk);
+        EXPECT_FALSE(ticker.TimedOut());
+        EXPECT_EQ(Button(), "OK");
+        if (c.queued)
+            EXPECT_EQ(states, std::vector<std::uint32_t>{StepCode::FarField});
+    }
+}
+
+// In a chain the window shown for the next step reads "Abort" at once, and
+// a close left over from the previous step does not close it.
+TEST_F(ProgressWindowTest, NextStepOfAChainShowsAbortAtOnce)
+{
+    window.FinishStep(1.0f, true);  // the previous step's close, never shown
+    ASSERT_EQ(Button(), "OK");
+    window.PrepareStep();
+    AppSettings.AskAbort = 1;
+    dialogs.QueueAnswer(platform::MessageResult::No);
+    QString seen;
+    bool finished = false;
+    EventTicker ticker([&] {
+        if (!window.isVisible() || finished)
+            return;
+        seen = Button();
+        window.Button_Abort->click();  // the question, answered No
+        EXPECT_TRUE(window.isVisible());
+        finished = true;
+        window.FinishStep(0.1f, true);
+    });
+    EXPECT_EQ(window.ShowModal(), mrOk);
+    EXPECT_EQ(seen, "Abort");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "Are you sure you want to abort this simulation?");
+}
+
+TEST_F(ProgressWindowTest, EscapeAndCloseRequestsLeaveTheWindowUp)
+{
+    window.PrepareStep();
+    bool tried = false;
+    EventTicker ticker([&] {
+        if (!window.isVisible() || tried)
+            return;
+        tried = true;
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &escape);
+        EXPECT_TRUE(window.isVisible()) << "Escape";
+        window.close();
+        EXPECT_TRUE(window.isVisible()) << "close request";
+        window.reject();
+        EXPECT_TRUE(window.isVisible()) << "reject";
+        window.FinishStep(0.0f, true);
+    });
+    EXPECT_EQ(window.ShowModal(), mrOk);
+    EXPECT_TRUE(tried);
+}
+
+// A step that the solver ends as singular: the failure display, no result
+// state, and "Cancel" closes the window.
+TEST_F(ProgressWindowTest, SingularStepShowsTheFailureAndCancelCloses)
+{
+    AddDipole();
+    MatrixElementRoutines zero = EngineElementRoutines();
+    zero.FreeSpace = [](const Wire*, std::int32_t, std::uint16_t, const Wire*, std::int32_t,
+                        std::uint16_t, const Wire*, std::int32_t, std::uint16_t, const Wire*,
+                        std::int32_t, std::uint16_t) { return complexd(0.0, 0.0); };
+    ScopedElementRoutines scoped(zero);
+    std::vector<std::uint32_t> states;
+    StartStep(0, &states);
+
+    QString caption, label;
+    int finishedImage = -1, bar = -1;
+    EventTicker ticker([&] {
+        if (!window.isVisible() || Button() != "Cancel" || !caption.isEmpty())
+            return;
+        caption = Caption();
+        label = Label();
+        finishedImage = window.PhaseImage(12);
+        bar = window.ProgressBar->value();
+        window.Button_Abort->click();
+    });
+    EXPECT_EQ(window.ShowModal(), mrCancel);
+    CurrentSolverThread()->WaitFor();
+    EXPECT_EQ(caption, "Failure in Process");
+    EXPECT_EQ(label, "Matrix [Z] is singular");
+    EXPECT_EQ(finishedImage, 2);
+    EXPECT_EQ(bar, 0);
+    EXPECT_TRUE(states.empty());
+    EXPECT_EQ(AppSettings.NgfReady, 0);
+    EXPECT_TRUE(dialogs.shown.empty()) << "no question before a plain close";
+}
+
+// ---------------------------------------------------------------------------
+// Abort
+// ---------------------------------------------------------------------------
+
+class AbortTest : public ProgressWindowTest {
+protected:
+    void SetUp() override
+    {
+        ProgressWindowTest::SetUp();
+        gEngineFreeSpace = EngineElementRoutines().FreeSpace;
+        MatrixElementRoutines held = EngineElementRoutines();
+        held.FreeSpace = &HeldElement;
+        scoped_ = std::make_unique<ScopedElementRoutines>(held);
+    }
+    void TearDown() override
+    {
+        gFillReleased = true;
+        if (Thread_MatrixFilling* t = CurrentSolverThread())
+            t->WaitFor();
+        scoped_.reset();
+        ProgressWindowTest::TearDown();
+    }
+
+    // A model whose run makes temporary changes: coated wires and a current
+    // source on a line port (a termination wire and line for the run).
+    void BuildPortModel()
+    {
+        Wire* a = AddLinear({0.0, 0.0, -0.25}, {0.0, 0.0, 0.25}, 5, 1e-3, 3e-4);
+        Wire* b = AddLinear({5.0, 0.0, -0.25}, {5.0, 0.0, 0.25}, 5, 1e-3, 3e-4);
+        AddSource(a, 2, SourceKind::Current);
+        AddLoad(a, 2, LoadKind::PortMarker, 0.0, 0.0);
+        AddLoad(b, 2, LoadKind::PortMarker, 0.0, 0.0);
+        AddLine(SegmentCentre(a, 2), SegmentCentre(b, 2), 50.0, 0.3);
+        ModelWireList->ValidateLinePorts(*ModelTransLineList);
+        AppSettings.NgfEnabled = 1;
+    }
+
+    struct ModelState {
+        std::size_t wires;
+        std::uint16_t lines;
+        std::vector<double> radii;
+        bool operator==(const ModelState&) const = default;
+    };
+    static ModelState State()
+    {
+        ModelState s{ModelWireList->WireCount(), ModelTransLineList->Count(), {}};
+        for (const Wire* w = ModelWireList->Head(); w != nullptr; w = w->Next)
+            s.radii.push_back(w->EquivalentRadius);
+        return s;
+    }
+
+private:
+    std::unique_ptr<ScopedElementRoutines> scoped_;
+};
+
+TEST_F(AbortTest, AbortWithoutQuestionStopsTheRunClosesItsFilesAndHandsOver)
+{
+    BuildPortModel();
+    const ModelState before = State();
+    std::vector<std::uint32_t> states;
+    StartStep(0, &states);
+    ASSERT_NO_FATAL_FAILURE(WaitUntilFillEntered());
+    ASSERT_TRUE(SolverResultFiles.IsOpen(ResultFile::Current));
+    ASSERT_TRUE(SolverResultFiles.IsOpen(ResultFile::Ngf));
+
+    struct Seen {
+        bool called = false;
+        bool visible = true;
+        int result = 0;
+        bool lockFree = false;
+        bool currentOpen = true;
+        ModelState model;
+    } seen;
+    window.AfterAbort = [&] {
+        seen.called = true;
+        seen.visible = window.isVisible();
+        seen.result = window.result();
+        seen.lockFree = SolverLock.try_lock();
+        if (seen.lockFree)
+            SolverLock.unlock();
+        seen.currentOpen = SolverResultFiles.IsOpen(ResultFile::Current);
+        seen.model = State();
+    };
+    bool clicked = false;
+    EventTicker ticker([&] {
+        if (window.isVisible() && !clicked) {
+            clicked = true;
+            window.Button_Abort->click();
+        }
+    });
+    EXPECT_EQ(window.ShowModal(), mrCancel);
+    CurrentSolverThread()->WaitFor();
+    EXPECT_TRUE(dialogs.shown.empty()) << "AskAbort clear: no question";
+    EXPECT_TRUE(seen.called);
+    EXPECT_FALSE(seen.visible);
+    EXPECT_EQ(seen.result, mrCancel);
+    EXPECT_TRUE(seen.lockFree);
+    EXPECT_FALSE(seen.currentOpen);
+    EXPECT_EQ(seen.model, before) << "the run's changes are undone before the hand-over";
+    EXPECT_FALSE(SolverResultFiles.IsOpen(ResultFile::Ngf));
+    EXPECT_TRUE(states.empty()) << "no result is flagged";
+    EXPECT_TRUE(std::filesystem::exists(FilePath(ResultFileName::Current)));
+}
+
+// With AskAbort set: No leaves the run alone; Yes counts only while the
+// button still reads an enabled "Abort" when the question closes.
+TEST_F(AbortTest, AnswersToTheQuestion)
+{
+    struct Case {
+        const char* name;
+        platform::MessageResult answer;
+        // What happens while the question is open.
+        enum { Nothing, StepEnds, ButtonDisabled } during;
+        bool aborts;
+    };
+    const Case cases[] = {
+        {"No", platform::MessageResult::No, Case::Nothing, false},
+        {"Yes", platform::MessageResult::Yes, Case::Nothing, true},
+        {"Yes after the step ended", platform::MessageResult::Yes, Case::StepEnds, false},
+        {"Yes after the button was disabled", platform::MessageResult::Yes, Case::ButtonDisabled,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearModel();
+        AddDipole();
+        gFillEntered = false;
+        gFillReleased = false;
+        AppSettings.AskAbort = 1;
+
+        // Answers the question after letting the thread's calls arrive.
+        struct Asking : platform::ScriptedDialogResponder {
+            std::function<void()> whileOpen;
+            platform::MessageResult Message(platform::MessageKind kind, const QString& caption,
+                                            const QString& text,
+                                            platform::MessageButtons buttons) override
+            {
+                if (whileOpen)
+                    whileOpen();
+                return ScriptedDialogResponder::Message(kind, caption, text, buttons);
+            }
+        } asking;
+        platform::ScopedDialogResponder guard(asking);
+        asking.QueueAnswer(c.answer);
+        asking.whileOpen = [&] {
+            if (c.during == Case::StepEnds) {
+                gFillReleased = true;
+                for (int i = 0; i < 20000 && Button() != "OK"; ++i) {
+                    QCoreApplication::processEvents();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            } else if (c.during == Case::ButtonDisabled) {
+                window.SetAbortEnabled(false);
+            }
+        };
+
+        std::vector<std::uint32_t> states;
+        StartStep(0, &states);
+        ASSERT_NO_FATAL_FAILURE(WaitUntilFillEntered());
+        bool afterAbort = false;
+        window.AfterAbort = [&] { afterAbort = true; };
+        int clicks = 0;
+        EventTicker ticker([&] {
+            if (!window.isVisible())
+                return;
+            if (clicks == 0) {
+                ++clicks;
+                window.Button_Abort->click();
+                if (!c.aborts) {
+                    EXPECT_TRUE(window.isVisible()) << "the run goes on";
+                    window.SetAbortEnabled(true);
+                    gFillReleased = true;
+                }
+            } else if (Button() == "OK") {
+                window.Button_Abort->click();
+            }
+        });
+        const int result = window.ShowModal();
+        CurrentSolverThread()->WaitFor();
+        ASSERT_EQ(asking.shown.size(), 1u);
+        EXPECT_EQ(asking.shown[0].text, "Are you sure you want to abort this simulation?");
+        EXPECT_EQ(asking.shown[0].kind, platform::MessageKind::Warning);
+        EXPECT_EQ(asking.shown[0].buttons, platform::MessageButtons::YesNo);
+        EXPECT_EQ(result, c.aborts ? mrCancel : mrOk);
+        EXPECT_EQ(afterAbort, c.aborts);
+        EXPECT_EQ(states, c.aborts ? std::vector<std::uint32_t>{}
+                                   : std::vector<std::uint32_t>{StepCode::Currents});
+        SolverResultFiles.CloseAll();
+    }
+}
+
+TEST_F(AbortTest, DisabledButtonIgnoresClicks)
+{
+    AddDipole();
+    StartStep(0);
+    ASSERT_NO_FATAL_FAILURE(WaitUntilFillEntered());
+    bool afterAbort = false;
+    window.AfterAbort = [&] { afterAbort = true; };
+    int stage = 0;
+    EventTicker ticker([&] {
+        if (!window.isVisible())
+            return;
+        if (stage == 0) {
+            stage = 1;
+            window.SetAbortEnabled(false);
+            window.Button_AbortClick(window.Button_Abort);
+            EXPECT_TRUE(window.isVisible());
+            window.SetAbortEnabled(true);
+            gFillReleased = true;
+        } else if (Button() == "OK") {
+            window.Button_Abort->click();
+        }
+    });
+    EXPECT_EQ(window.ShowModal(), mrOk);
+    EXPECT_FALSE(afterAbort);
+}
+
+// Abort closes the files the step of each mode holds, and no others.
+TEST_F(ProgressWindowTest, AbortClosesTheFilesOfTheRunningStep)
+{
+    struct Case {
+        int mode;
+        std::vector<ResultFile> closed;
+    };
+    const std::vector<ResultFile> all = {
+        ResultFile::Current, ResultFile::Ephi,   ResultFile::Etheta, ResultFile::Poynting,
+        ResultFile::Efield,  ResultFile::Hfield, ResultFile::Ngf};
+    const Case cases[] = {
+        {0, {ResultFile::Current, ResultFile::Ngf}},
+        {1, {ResultFile::Current, ResultFile::Ephi, ResultFile::Etheta, ResultFile::Poynting}},
+        {2, {ResultFile::Current, ResultFile::Efield}},
+        {3, {ResultFile::Current, ResultFile::Hfield}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        for (ResultFile f : all)
+            ASSERT_TRUE(SolverResultFiles.Create(f, folder_));
+        CloseStepFiles(SolverResultFiles, c.mode);
+        for (ResultFile f : all) {
+            const bool shouldClose =
+                std::find(c.closed.begin(), c.closed.end(), f) != c.closed.end();
+            EXPECT_EQ(SolverResultFiles.IsOpen(f), !shouldClose) << ResultFileNameOf(f);
+        }
+        SolverResultFiles.CloseAll();
+    }
+}
+
+}  // namespace

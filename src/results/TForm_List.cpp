@@ -8,6 +8,7 @@
 #include "results/ResultLists.h"
 #include "results/ViewerHandOver.h"
 
+#include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QListWidget>
@@ -40,6 +41,9 @@ TForm_List::TForm_List(QWidget* parent) : TDialogForm(parent)
     setWindowTitle(QStringLiteral("List"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setSizeGripEnabled(true);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
     setMinimumSize(521, 223);
     resize(622, 289);
 

@@ -34,11 +34,9 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption)
 
 }  // namespace
 
-TForm_List::TForm_List(QWidget* parent) : TDialogForm(parent)
+TForm_List::TForm_List(QWidget* parent)
+    : TFormShell(Form_List, this, "Form_List", QStringLiteral("List"), parent)
 {
-    Form_List = this;
-    setObjectName(QStringLiteral("Form_List"));
-    setWindowTitle(QStringLiteral("List"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setSizeGripEnabled(true);
     QFont font(QStringLiteral("Tahoma"));
@@ -103,12 +101,6 @@ TForm_List::TForm_List(QWidget* parent) : TDialogForm(parent)
             guarded(&TForm_List::Button_SmithClick, Button_Smith));
     connect(ListBox_Plot, &QListWidget::itemDoubleClicked, this,
             guarded(&TForm_List::ListBox_PlotDblClick, ListBox_Plot));
-}
-
-TForm_List::~TForm_List()
-{
-    if (Form_List == this)
-        Form_List = nullptr;
 }
 
 void TForm_List::ShowList(const QString& caption, std::int32_t listKind,

@@ -44,11 +44,10 @@ inline constexpr std::int32_t RadarCrossSection = 7;
 // The box of a CSV file that cannot be written.
 inline constexpr const char* kCantSaveCsv = "Can't save CSV file.";
 
-class TForm_List : public TDialogForm {
+class TForm_List : public TFormShell<TForm_List> {
     Q_OBJECT
 public:
     explicit TForm_List(QWidget* parent = nullptr);
-    ~TForm_List() override;
 
     TStringGrid* StringGrid1 = nullptr;
     QListWidget* ListBox_Plot = nullptr;

@@ -138,10 +138,7 @@ void TForm_Main::ConnectHandlers()
     Route(ToolButton_4, &QToolButton::clicked, &TForm_Main::ToolButton_4Click);
     Route(ToolButton_Exit, &QToolButton::clicked, &TForm_Main::ToolButton_ExitClick);
 
-    // Calculator pages: their combo boxes answer the user's choice.
-    Route(ComboBox_CableType, &QComboBox::activated, &TForm_Main::ComboBox_CableTypeChange);
-    Route(ComboBox_LineFreq, &QComboBox::activated, &TForm_Main::ComboBox_LineFreqChange);
-    Route(ComboBox_TunerFreq, &QComboBox::activated, &TForm_Main::ComboBox_TunerFreqChange);
+    // The calculator pages connect their own controls (CalculatorPages).
 
     ConnectSetupHandlers();
 }
@@ -235,6 +232,7 @@ void TForm_Main::InitialiseSession()
     LoadRecentFiles();
 
     WriteSetupTexts();
+    RefreshCalculatorPages();
     DeleteLeftoverFiles();
 
     UpdateResultsState(0);

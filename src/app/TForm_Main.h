@@ -17,7 +17,9 @@
 #include <QPoint>
 
 #include <cstdint>
+#include <functional>
 
+class CalculatorPages;
 class QAction;
 class QCheckBox;
 class QChartView;
@@ -860,6 +862,41 @@ public:
     void ComboBox_CableTypeChange(QObject* Sender = nullptr);
     void ComboBox_LineFreqChange(QObject* Sender = nullptr);
     void ComboBox_TunerFreqChange(QObject* Sender = nullptr);
+
+    // ---- Tuner and Feeder pages ----
+    // Both pages' controls and calculations (calculators/CalculatorPages.h);
+    // the members of the Tuner and Feeder page sections above point into it.
+    CalculatorPages* Calculators = nullptr;
+    // File Open, after reading a project, and the start of a session: writes
+    // the stored tuner and feeder settings into both pages with their gates
+    // closed, refills the frequency lists, fetches the loads and runs each
+    // calculation once.
+    void RefreshCalculatorPages();
+    // Apply Configuration, after storing changed frequencies: refills both
+    // frequency lists from AppSettings.Frequencies, selects item 0 and runs
+    // ComboBox_TunerFreqChange and ComboBox_LineFreqChange.
+    void RefillCalculatorFrequencies();
+    // The unit redisplay: the pages' unit labels, the unit-dependent entries,
+    // both lists keeping their items, and one calculation of each page.
+    void RedisplayCalculatorUnits();
+    // Run Currents and Run Far Field, once their step has ended: both fetches
+    // (each recalculates its page).
+    void CalculatorsAfterRun();
+    // The results grid's refresh, run after CheckBox_Rs changed RefImpedance
+    // (twice when far-field results exist, as Apply does). Empty until the
+    // results grid sets it.
+    std::function<void()> ResultsGridRefresh;
+    void RadioGroup_TunerLoadTypeClick(QObject* Sender = nullptr);
+    void RadioGroup_TunerLoadTypeEnter(QObject* Sender = nullptr);
+    void RadioGroup_LineLoadTypeClick(QObject* Sender = nullptr);
+    void CheckBox_RsClick(QObject* Sender = nullptr);
+    void Edit_TunerRsChange(QObject* Sender = nullptr);
+    void CheckBox_TunerPowerAtLoadClick(QObject* Sender = nullptr);
+    void Edit_TunerPowerAtLoadChange(QObject* Sender = nullptr);
+    void CheckBox_LinePowerAtLoadClick(QObject* Sender = nullptr);
+    void Edit_LinePowerAtLoadChange(QObject* Sender = nullptr);
+    // Shows the network picture and component controls of layout code 0 to 4.
+    void ShowTunerNetworkControls(int code);
 
     // ---- Viewer hand-over and result lists ----
     // "List Input Impedances" (Res_ListZinExecute): puts the input-impedance

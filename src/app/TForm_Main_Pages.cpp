@@ -2,7 +2,8 @@
 // captions, items, default texts, visibility and enabled states.
 #include "app/TForm_Main.h"
 
-#include "model/CableTypes.h"
+#include "calculators/CalculatorPages.h"
+#include "settings/AppSettings.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -754,90 +755,50 @@ void TForm_Main::BuildWorkspacePage()
 
 void TForm_Main::BuildTunerPage()
 {
-    auto* grid = new QGridLayout(TabSheet_Tuner);
-    QWidget* p = TabSheet_Tuner;
-    ComboBox_TunerFreq = MakeCombo(p, "ComboBox_TunerFreq", {QStringLiteral("300")});
-    Label_TunerFreqUnit = MakeLabel(p, "Label_TunerFreqUnit", QStringLiteral("MHz"));
-    Edit_Cstray = MakeEdit(p, "Edit_Cstray", QStringLiteral("0"));
-    Label_CstrayUnit = MakeLabel(p, "Label_CstrayUnit", QStringLiteral("pF"));
-    Edit_Ls = MakeEdit(p, "Edit_Ls", QString());
-    Edit_Ls->setReadOnly(true);
-    Label_LsUnit = MakeLabel(p, "Label_LsUnit", QStringLiteral("uH"));
-    Edit_Xs = MakeEdit(p, "Edit_Xs", QString());
-    Edit_Xs->setReadOnly(true);
-    Edit_Lp2 = MakeEdit(p, "Edit_Lp2", QString());
-    Edit_Lp2->setReadOnly(true);
-    Label_Lp2Unit = MakeLabel(p, "Label_Lp2Unit", QStringLiteral("pF"));
-    Edit_Xp2 = MakeEdit(p, "Edit_Xp2", QString());
-    Edit_Xp2->setReadOnly(true);
-
-    int row = 0;
-    auto line = [&](const QString& caption, QWidget* field, QWidget* unit) {
-        grid->addWidget(new QLabel(caption, p), row, 0);
-        grid->addWidget(field, row, 1);
-        if (unit)
-            grid->addWidget(unit, row, 2);
-        ++row;
-    };
-    line(QStringLiteral(" Frequency"), ComboBox_TunerFreq, Label_TunerFreqUnit);
-    line(QStringLiteral(" Stray Capacitance"), Edit_Cstray, Label_CstrayUnit);
-    line(QStringLiteral(" Ls"), Edit_Ls, Label_LsUnit);
-    line(QStringLiteral(" Xs"), Edit_Xs, nullptr);
-    line(QStringLiteral(" Lp2"), Edit_Lp2, Label_Lp2Unit);
-    line(QStringLiteral(" Xp2"), Edit_Xp2, nullptr);
-    grid->setRowStretch(row, 1);
-    grid->setColumnStretch(3, 1);
+    // The calculators build both pages; the window's members point into them.
+    Calculators = new CalculatorPages(TabSheet_Tuner, TabSheet_FeedLine, this);
+    CalculatorPages& c = *Calculators;
+    c.SetSetupLinks({Edit_RefImpedance, CheckBox_SetInputPower, Edit_SetInputPower, [this] {
+                         if (!ResultsGridRefresh)
+                             return;
+                         ResultsGridRefresh();
+                         if (AppSettings.FarFieldDone != 0)
+                             ResultsGridRefresh();
+                     }});
+    ComboBox_TunerFreq = c.ComboBox_TunerFreq;
+    Label_TunerFreqUnit = c.Label_TunerFreqUnit;
+    Edit_Cstray = c.Edit_Cstray;
+    Label_CstrayUnit = c.Label_CstrayUnit;
+    Edit_Ls = c.Edit_Ls;
+    Label_LsUnit = c.Label_LsUnit;
+    Edit_Xs = c.Edit_Xs;
+    Edit_Lp2 = c.Edit_Lp2;
+    Label_Lp2Unit = c.Label_Lp2Unit;
+    Edit_Xp2 = c.Edit_Xp2;
 }
 
 void TForm_Main::BuildFeederPage()
 {
-    auto* grid = new QGridLayout(TabSheet_FeedLine);
-    QWidget* p = TabSheet_FeedLine;
-    QStringList cables;
-    for (const CableType& cable : CableTypeTable)
-        cables << QString::fromUtf8(cable.name);
-    ComboBox_CableType = MakeCombo(p, "ComboBox_CableType", cables);
-    Edit_Att1 = MakeEdit(p, "Edit_Att1", QStringLiteral("0"));
-    Label_Line_m1 = MakeLabel(p, "Label_Line_m1", QStringLiteral("m"));
-    Edit_AttFreq1 = MakeEdit(p, "Edit_AttFreq1", QStringLiteral("1"));
-    Label_LineFreq1Unit = MakeLabel(p, "Label_LineFreq1Unit", QStringLiteral("MHz"));
-    Edit_Att2 = MakeEdit(p, "Edit_Att2", QStringLiteral("0"));
-    Label_Line_m2 = MakeLabel(p, "Label_Line_m2", QStringLiteral("m"));
-    Edit_AttFreq2 = MakeEdit(p, "Edit_AttFreq2", QStringLiteral("100"));
-    Label_LineFreq2Unit = MakeLabel(p, "Label_LineFreq2Unit", QStringLiteral("MHz"));
-    Edit_LineK0 = MakeEdit(p, "Edit_LineK0", QStringLiteral("0"));
-    Edit_LineK1 = MakeEdit(p, "Edit_LineK1", QStringLiteral("0"));
-    Edit_LineK2 = MakeEdit(p, "Edit_LineK2", QStringLiteral("0"));
-    ComboBox_LineFreq = MakeCombo(p, "ComboBox_LineFreq", {QStringLiteral("300")});
-    Label_LineFreqUnit = MakeLabel(p, "Label_LineFreqUnit", QStringLiteral("MHz"));
-    Edit_LineLength = MakeEdit(p, "Edit_LineLength", QStringLiteral("1"));
-    Label_Line_m3 = MakeLabel(p, "Label_Line_m3", QStringLiteral("m"));
-    Label_Line_m4 = MakeLabel(p, "Label_Line_m4", QStringLiteral("m"));
-    Edit_TrueLengthWL = MakeEdit(p, "Edit_TrueLengthWL", QString());
-    Edit_TrueLengthWL->setReadOnly(true);
-    Edit_TrueLengthDeg = MakeEdit(p, "Edit_TrueLengthDeg", QString());
-    Edit_TrueLengthDeg->setReadOnly(true);
-
-    int row = 0;
-    auto line = [&](const QString& caption, std::initializer_list<QWidget*> widgets) {
-        grid->addWidget(new QLabel(caption, p), row, 0);
-        int col = 1;
-        for (QWidget* w : widgets)
-            grid->addWidget(w, row, col++);
-        ++row;
-    };
-    line(QStringLiteral(" Cable Type"), {ComboBox_CableType});
-    line(QStringLiteral(" Loss 1 [dB/100]"),
-         {Edit_Att1, Label_Line_m1, Edit_AttFreq1, Label_LineFreq1Unit});
-    line(QStringLiteral(" Loss 2 [dB/100]"),
-         {Edit_Att2, Label_Line_m2, Edit_AttFreq2, Label_LineFreq2Unit});
-    line(QStringLiteral(" K0, K1, K2"), {Edit_LineK0, Edit_LineK1, Edit_LineK2});
-    line(QStringLiteral(" Frequency"), {ComboBox_LineFreq, Label_LineFreqUnit});
-    line(QStringLiteral(" Line Length"), {Edit_LineLength, Label_Line_m3});
-    line(QStringLiteral(" Electrical Length"),
-         {Edit_TrueLengthWL, Edit_TrueLengthDeg, Label_Line_m4});
-    grid->setRowStretch(row, 1);
-    grid->setColumnStretch(6, 1);
+    CalculatorPages& c = *Calculators;
+    ComboBox_CableType = c.ComboBox_CableType;
+    Edit_Att1 = c.Edit_Att1;
+    Label_Line_m1 = c.Label_Line_m1;
+    Edit_AttFreq1 = c.Edit_AttFreq1;
+    Label_LineFreq1Unit = c.Label_LineFreq1Unit;
+    Edit_Att2 = c.Edit_Att2;
+    Label_Line_m2 = c.Label_Line_m2;
+    Edit_AttFreq2 = c.Edit_AttFreq2;
+    Label_LineFreq2Unit = c.Label_LineFreq2Unit;
+    Edit_LineK0 = c.Edit_LineK0;
+    Edit_LineK1 = c.Edit_LineK1;
+    Edit_LineK2 = c.Edit_LineK2;
+    ComboBox_LineFreq = c.ComboBox_LineFreq;
+    Label_LineFreqUnit = c.Label_LineFreqUnit;
+    Edit_LineLength = c.Edit_LineLength;
+    Label_Line_m3 = c.Label_Line_m3;
+    Label_Line_m4 = c.Label_Line_m4;
+    Edit_TrueLengthWL = c.Edit_TrueLengthWL;
+    Edit_TrueLengthDeg = c.Edit_TrueLengthDeg;
 }
 
 void TForm_Main::BuildResultsPages()

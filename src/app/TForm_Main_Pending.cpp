@@ -146,8 +146,6 @@ void TForm_Main::ToolButton_FarFieldPolar2MouseDown(QObject*) {}
 void TForm_Main::ToolButton_FarFieldRectMouseDown(QObject*) {}
 
 // ---- Tuner and Feeder pages ----
-void TForm_Main::Action_TunerCalculateExecute(QObject*) {}
-void TForm_Main::Action_LineCalculateExecute(QObject*) {}
 
 // ---- Apply Configuration, pages and window closing ----
 void TForm_Main::PageControl_MainChange(QObject*) {}
@@ -183,6 +181,3 @@ void TForm_Main::CheckBox_SetInputPowerClick(QObject*) {}
 void TForm_Main::Button_3DViewClick(QObject*) {}
 
 // ---- Tuner and Feeder pages ----
-void TForm_Main::ComboBox_CableTypeChange(QObject*) {}
-void TForm_Main::ComboBox_LineFreqChange(QObject*) {}
-void TForm_Main::ComboBox_TunerFreqChange(QObject*) {}

@@ -55,35 +55,41 @@ double TwoPointAttenuation(double att1, double att2, double f1, double f2, doubl
     return A * kDbPer100mToNeperPerMetre;
 }
 
+FeedLineConstants ComputeFeedLineConstants(int cableType, double Z0, double velocityFactor,
+                                           double att1, double att2, double f1, double f2,
+                                           double k0, double k1, double k2, double f)
+{
+    FeedLineConstants c;
+    c.beta0 = 2.0 * std::numbers::pi * f * kInverseLightSpeed / velocityFactor;
+    const double beta = c.beta0;
+    if (cableType > 8 || cableType == 2) {
+        // RLGC model: series impedance and shunt admittance per metre.
+        const double r0 = k0 * Z0 * kDecibelToNeper;
+        const double r1 = k1 * Z0 * kDecibelToNeper;
+        const complexd Z =
+            std::sqrt(complexd(r0 * r0, 2.0 * r1 * r1 * f)) + complexd(0.0, beta * Z0);
+        const complexd Y(k2 * f * kDecibelToNeper / Z0, beta / Z0);
+        c.gamma = std::sqrt(Z * Y);
+        c.Zc = Z / c.gamma;
+    } else {
+        // Low-loss line with the two-point attenuation model.
+        const double alpha = TwoPointAttenuation(att1, att2, f1, f2, f);
+        c.gamma = complexd(alpha, beta);
+        c.Zc = alpha != 0.0 ? Z0 * complexd(1.0, -alpha / beta) : complexd(Z0, 0.0);
+    }
+    return c;
+}
+
 complexd FeedLineInputImpedance(complexd ZL)
 {
     const AppSettingsBlock& s = AppSettings;
-    const double f = s.RunFrequency;
-    const double Z0 = s.NominalZ0;
-    const double beta = 2.0 * std::numbers::pi * f * kInverseLightSpeed / s.VelocityFactor;
-
-    complexd gamma;
-    complexd Zc;
-    if (s.CableType > 8 || s.CableType == 2) {
-        // RLGC model: series impedance and shunt admittance per metre.
-        const double r0 = s.LineK0 * Z0 * kDecibelToNeper;
-        const double r1 = s.LineK1 * Z0 * kDecibelToNeper;
-        const complexd Z =
-            std::sqrt(complexd(r0 * r0, 2.0 * r1 * r1 * f)) + complexd(0.0, beta * Z0);
-        const complexd Y(s.LineK2 * f * kDecibelToNeper / Z0, beta / Z0);
-        gamma = std::sqrt(Z * Y);
-        Zc = Z / gamma;
-    } else {
-        // Low-loss line with the two-point attenuation model.
-        const double alpha = TwoPointAttenuation(s.Att1, s.Att2, s.AttFreq1, s.AttFreq2, f);
-        gamma = complexd(alpha, beta);
-        Zc = alpha != 0.0 ? Z0 * complexd(1.0, -alpha / beta) : complexd(Z0, 0.0);
-    }
-
+    const FeedLineConstants c = ComputeFeedLineConstants(
+        s.CableType, s.NominalZ0, s.VelocityFactor, s.Att1, s.Att2, s.AttFreq1, s.AttFreq2,
+        s.LineK0, s.LineK1, s.LineK2, s.RunFrequency);
     const complexd Zload = BalunTransform(ZL, s.LineBalunFactor, s.LineBalunZ0, s.LineBalunIL);
-    const complexd G = (Zload - Zc) / (Zload + Zc);
-    const complexd Gin = G * std::exp(-2.0 * gamma * s.LineLength);
-    return Zc * (1.0 + Gin) / (1.0 - Gin);
+    const complexd G = (Zload - c.Zc) / (Zload + c.Zc);
+    const complexd Gin = G * std::exp(-2.0 * c.gamma * s.LineLength);
+    return c.Zc * (1.0 + Gin) / (1.0 - Gin);
 }
 
 complexd TunerInputImpedance(complexd ZL)

@@ -19,6 +19,23 @@
 // stays finite.
 double TwoPointAttenuation(double att1, double att2, double f1, double f2, double f);
 
+// Propagation constant gamma (nepers and radians per metre) and complex
+// characteristic impedance Zc of a feed line at f, with the phase constant
+// beta0 = w / (c vf) of the nominal line. Cable types 2 and above 8 use the
+// RLGC model (k0..k2 in dB per metre, per metre per square root of Hz and
+// per metre per Hz), the others the two-point model of TwoPointAttenuation
+// (att1, att2 in dB per 100 m at f1, f2) with the low-loss impedance
+// Z0 (1 - j alpha / beta). Non-finite results are returned as they come (a
+// velocity factor or RLGC Z0 of 0); callers check them.
+struct FeedLineConstants {
+    complexd gamma;
+    complexd Zc;
+    double beta0 = 0.0;
+};
+FeedLineConstants ComputeFeedLineConstants(int cableType, double Z0, double velocityFactor,
+                                           double att1, double att2, double f1, double f2,
+                                           double k0, double k1, double k2, double f);
+
 // Impedance seen at the input of the feeder (balun at the load end, then the
 // feed line) terminated by ZL, at AppSettings.RunFrequency.
 //

@@ -64,8 +64,9 @@ QString FormatNumber(double value, int significantDigits, const QString& decimal
 QString FormatShortNumber(double value);
 
 // The general float text of edit boxes: the shortest general form with at
-// most 15 significant digits ("0.015", "300", "1E20", "1.5E-7"), with
-// DecimalSymbol() (or the given symbol).
+// most 15 significant digits, fixed from 0.00001 up to below 1E15 ("0.015",
+// "300", "0.0000119201"), else with a capital E and a bare exponent ("1E20",
+// "1.5E-7"), with DecimalSymbol() (or the given symbol).
 QString FloatToText(double value);
 QString FloatToText(double value, const QString& decimalSymbol);
 

@@ -974,6 +974,17 @@ public:
     // CalculatorsAfterRun).
     void RefreshResultsGrid();
 
+    // ---- Viewer hand-over and result lists ----
+    // "List Input Impedances" (Res_ListZinExecute): puts the input-impedance
+    // list into Form_List and shows it modally unless RunBulkSimulation1 is
+    // checked. Returns false when nothing was filled (no source, an incident
+    // wave, no currents, results that cannot be read): Form_List then still
+    // holds its earlier list, which a silent caller must not plot or save.
+    bool ListInputImpedances();
+    // "Power Budget/RCS..." (Res_ListPowersExecute): the power budget, or the
+    // radar cross section under an incident wave, in the same way.
+    bool ListPowers();
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

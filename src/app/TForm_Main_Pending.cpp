@@ -72,24 +72,17 @@ void TForm_Main::Tools_PreferencesExecute(QObject*) {}
 void TForm_Main::Simulate_RunBulkExecute(QObject*) {}
 
 // ---- Result commands ----
-void TForm_Main::Res_CurrentDistributionExecute(QObject*) {}
 void TForm_Main::Res_PlotCurrentsExecute(QObject*) {}
-void TForm_Main::Res_ListCurrentsExecute(QObject*) {}
-void TForm_Main::Res_ListZinExecute(QObject*) {}
-void TForm_Main::Res_FarField3DExecute(QObject*) {}
 void TForm_Main::Res_FarFieldPolar1Execute(QObject*) {}
 void TForm_Main::Res_FarFieldPolar2Execute(QObject*) {}
 void TForm_Main::Res_FarFieldRectExecute(QObject*) {}
 void TForm_Main::Res_PlotFarFieldSpectrumExecute(QObject*) {}
 void TForm_Main::Res_ListFarFieldPatternExecute(QObject*) {}
 void TForm_Main::Res_ListFarFieldSpectrumExecute(QObject*) {}
-void TForm_Main::Res_ListPowersExecute(QObject*) {}
-void TForm_Main::Res_PlotE3DExecute(QObject*) {}
 void TForm_Main::Res_PlotE2DExecute(QObject*) {}
 void TForm_Main::Res_PlotESpectrumExecute(QObject*) {}
 void TForm_Main::Res_ListEPatternExecute(QObject*) {}
 void TForm_Main::Res_ListESpectrumExecute(QObject*) {}
-void TForm_Main::Res_PlotH3DExecute(QObject*) {}
 void TForm_Main::Res_PlotH2DExecute(QObject*) {}
 void TForm_Main::Res_PlotHSpectrumExecute(QObject*) {}
 void TForm_Main::Res_ListHPatternExecute(QObject*) {}

@@ -1,16 +1,231 @@
 #include "results/TForm_List.h"
 
+#include "files/FileTag.h"
+#include "files/PlotBodies.h"
+#include "files/ResultFiles.h"
+#include "model/ModelContainers.h"
+#include "results/GridCsvFile.h"
+#include "results/ResultLists.h"
+#include "results/ViewerHandOver.h"
+
+#include <QFont>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 TForm_List* Form_List = nullptr;
 
-TForm_List::TForm_List(QWidget* parent) : TDialogForm(parent)
+namespace {
+
+constexpr int kNumberColumnWidth = 45;
+constexpr int kColumnWidth = 130;
+constexpr int kRowHeight = 24;
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption)
 {
-    Form_List = this;
-    setObjectName(QStringLiteral("Form_List"));
-    setWindowTitle(QStringLiteral("List"));
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromUtf8(name));
+    b->setFixedSize(75, 25);
+    b->setAutoDefault(false);
+    return b;
 }
 
-TForm_List::~TForm_List()
+}  // namespace
+
+TForm_List::TForm_List(QWidget* parent)
+    : TFormShell(Form_List, this, "Form_List", QStringLiteral("List"), parent)
 {
-    if (Form_List == this)
-        Form_List = nullptr;
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setSizeGripEnabled(true);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
+    setMinimumSize(521, 223);
+    resize(622, 289);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(9, 9, 8, 8);
+    layout->setSpacing(9);
+
+    StringGrid1 = new TStringGrid(5, 7, 1, 2, this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    StringGrid1->setEditTriggers(QAbstractItemView::DoubleClicked |
+                                 QAbstractItemView::EditKeyPressed |
+                                 QAbstractItemView::AnyKeyPressed);
+    StringGrid1->horizontalHeader()->setDefaultSectionSize(kColumnWidth);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    StringGrid1->setColumnWidth(0, kNumberColumnWidth);
+    layout->addWidget(StringGrid1, 1);
+
+    auto* side = new QVBoxLayout();
+    side->setSpacing(0);
+    ListBox_Plot = new QListWidget(this);
+    ListBox_Plot->setObjectName(QStringLiteral("ListBox_Plot"));
+    ListBox_Plot->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox_Plot->setFixedSize(124, 108);
+    for (int i = 1; i <= 8; ++i)
+        ListBox_Plot->addItem(QStringLiteral("Item %1").arg(i));
+    side->addWidget(ListBox_Plot, 0, Qt::AlignRight);
+    side->addSpacing(19);
+
+    Button_Plot = MakeButton(this, "Button_Plot", "Plot");
+    Button_Export = MakeButton(this, "Button_Export", "Export");
+    Button_Smith = MakeButton(this, "Button_Smith", "Smith");
+    for (QPushButton* b : {Button_Plot, Button_Export, Button_Smith}) {
+        side->addWidget(b, 0, Qt::AlignHCenter);
+        side->addSpacing(15);
+    }
+    side->addStretch(1);
+    layout->addLayout(side);
+
+    SaveDialog1.title = QStringLiteral("Export File");
+    SaveDialog1.defaultExt = QStringLiteral("csv");
+    SaveDialog1.fileName = QStringLiteral("Untitled.csv");
+    SaveDialog1.filter = QtFileFilter(
+        QStringLiteral("Data File (*.csv)|*.csv|Text File (*.txt)|*.txt|All Files (*.*)|*.*"));
+    SaveDialog1.overwritePrompt = true;
+
+    const auto guarded = [this](void (TForm_List::*handler)(QObject*), QObject* sender) {
+        return [this, handler, sender] {
+            RunGuarded([this, handler, sender] { (this->*handler)(sender); });
+        };
+    };
+    connect(Button_Plot, &QPushButton::clicked, this,
+            guarded(&TForm_List::Button_PlotClick, Button_Plot));
+    connect(Button_Export, &QPushButton::clicked, this,
+            guarded(&TForm_List::Button_ExportClick, Button_Export));
+    connect(Button_Smith, &QPushButton::clicked, this,
+            guarded(&TForm_List::Button_SmithClick, Button_Smith));
+    connect(ListBox_Plot, &QListWidget::itemDoubleClicked, this,
+            guarded(&TForm_List::ListBox_PlotDblClick, ListBox_Plot));
+}
+
+void TForm_List::ShowList(const QString& caption, std::int32_t listKind,
+                          const QStringList& plotChoices, bool smithShown, const ResultTable& table)
+{
+    setWindowTitle(caption);
+    ListKind = listKind;
+    ListBox_Plot->clear();
+    if (!plotChoices.isEmpty()) {
+        ListBox_Plot->addItems(plotChoices);
+        ListBox_Plot->setCurrentRow(0);
+    }
+    ListBox_Plot->setVisible(!plotChoices.isEmpty());
+    Button_Smith->setVisible(smithShown);
+
+    StringGrid1->clearContents();
+    StringGrid1->SetColCount(table.ColumnCount());
+    StringGrid1->SetRowCount(table.RowCount());
+    for (int row = 0; row < table.RowCount(); ++row)
+        for (int column = 0; column < table.ColumnCount(); ++column)
+            StringGrid1->SetCells(column, row, table.Cell(column, row));
+    for (int column = 0; column < table.ColumnCount(); ++column)
+        StringGrid1->setColumnWidth(column, column == 0 ? kNumberColumnWidth : kColumnWidth);
+}
+
+ResultTable TForm_List::Table() const
+{
+    const int columns = StringGrid1->ColCount();
+    const int rows = StringGrid1->RowCount();
+    ResultTable table(columns, rows - ResultTable::FirstValueRow);
+    for (int row = 0; row < table.RowCount(); ++row)
+        for (int column = 0; column < columns; ++column)
+            table.SetCell(column, row, StringGrid1->Cells(column, row));
+    return table;
+}
+
+void TForm_List::Button_PlotClick(QObject*)
+{
+    const std::int32_t kind = ListKind;
+    const std::int32_t item = ListBox_Plot->currentRow();
+    const QString viewer = QString::fromUtf8(ViewerProgram::Graph);
+    switch (kind) {
+    case ResultListKind::PowerBudget: {
+        const ResultTable table = Table();
+        HandOverPlot(viewer, [&](platform::BinaryWriter& out) {
+            // The values come from the grid; the far-field results must
+            // still be there for the plot to belong to them.
+            OpenResultFile(ResultFileName::Poynting);
+            WritePlotHeader(out, GraphPlotKind::PowerBudgetSweep);
+            WritePowerBudgetSweepPlot(item, out, table);
+        });
+        return;
+    }
+    case ResultListKind::RadarCrossSection:
+        HandOverPlot(viewer, [&](platform::BinaryWriter& out) {
+            std::ifstream file = OpenResultFile(ResultFileName::Poynting);
+            platform::BinaryReader poynting(file);
+            WritePlotHeader(out, GraphPlotKind::ScatteringSweep);
+            WriteScatteringSweepPlot(item, poynting, out);
+        });
+        return;
+    case ResultListKind::SegmentCurrent:
+        HandOverPlot(viewer, [&](platform::BinaryWriter& out) {
+            std::ifstream file = OpenResultFile(ResultFileName::Current);
+            platform::BinaryReader currents(file);
+            WritePlotHeader(out, GraphPlotKind::SegmentCurrentSweep);
+            WriteSegmentCurrentSweepPlot(currents, out, *ModelWireList, *ModelConnectList,
+                                         *ModelGNDConnectList, *ModelTransLineList);
+        });
+        return;
+    case ResultListKind::Input:
+    case ResultListKind::Source:
+    case ResultListKind::Load: {
+        // The input-impedance list offers only some of the input list's
+        // quantities: its items after the first stand for quantity k + 3.
+        std::int32_t quantity = item;
+        if (windowTitle() == QLatin1String(kInputImpedanceListCaption) && item != 0)
+            quantity = item + 3;
+        const ResultTable table = Table();
+        HandOverPlot(viewer, [&](platform::BinaryWriter& out) {
+            std::ifstream file = OpenResultFile(ResultFileName::Current);
+            platform::BinaryReader currents(file);
+            WritePlotHeader(out, kind);
+            WriteCircuitSweepPlot(kind, quantity, currents, out, *ModelWireList, *ModelConnectList,
+                                  *ModelGNDConnectList, *ModelTransLineList, table);
+        });
+        return;
+    }
+    default:
+        StartViewer(viewer);
+        return;
+    }
+}
+
+void TForm_List::ListBox_PlotDblClick(QObject* Sender) { Button_PlotClick(Sender); }
+
+void TForm_List::Button_SmithClick(QObject*)
+{
+    const QString viewer = QString::fromUtf8(ViewerProgram::ImpChart);
+    if (ListKind != ResultListKind::Input) {
+        StartViewer(viewer);
+        return;
+    }
+    const ResultTable table = Table();
+    HandOverPlot(viewer, [&table](platform::BinaryWriter& out) {
+        OpenResultFile(ResultFileName::Current);
+        WritePlotHeader(out, SmithPlotKind::InputImpedance);
+        WriteSmithPlot(out, table);
+    });
+}
+
+void TForm_List::Button_ExportClick(QObject*)
+{
+    const std::optional<platform::FileDialogAnswer> answer = platform::PromptSaveFile(SaveDialog1);
+    if (!answer)
+        return;
+    SaveDialog1.fileName = answer->fileName;
+    SaveDialog1.filterIndex = answer->filterIndex;
+    WriteListCsv(answer->fileName);
+}
+
+bool TForm_List::WriteListCsv(const QString& path)
+{
+    if (GridCsvFile(LocalFilePath(path), *StringGrid1))
+        return true;
+    platform::ShowError(QString::fromUtf8(kCantSaveCsv));
+    return false;
 }

@@ -160,7 +160,7 @@ void TStringGrid::SetCells(int col, int row, const QString& text)
     if (!it) {
         it = new QTableWidgetItem();
         setItem(row, col, it);
-        StyleCells();
+        StyleCell(row, col, it);
     }
     it->setText(text);
 }
@@ -191,24 +191,28 @@ void TStringGrid::SetFixedRows(int n)
 
 void TStringGrid::StyleCells()
 {
-    const QBrush fixedBrush = palette().brush(QPalette::Button);
     for (int r = 0; r < rowCount(); ++r) {
         for (int c = 0; c < columnCount(); ++c) {
             QTableWidgetItem* it = item(r, c);
-            const bool fixed = r < fixedRows_ || c < fixedCols_;
             if (!it) {
-                if (!fixed)
+                if (r >= fixedRows_ && c >= fixedCols_)
                     continue;
                 it = new QTableWidgetItem();
                 setItem(r, c, it);
             }
-            Qt::ItemFlags flags = Qt::ItemIsEnabled;
-            if (!fixed)
-                flags |= Qt::ItemIsSelectable | Qt::ItemIsEditable;
-            it->setFlags(flags);
-            it->setBackground(fixed ? fixedBrush : QBrush());
+            StyleCell(r, c, it);
         }
     }
+}
+
+void TStringGrid::StyleCell(int row, int col, QTableWidgetItem* it)
+{
+    const bool fixed = row < fixedRows_ || col < fixedCols_;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled;
+    if (!fixed)
+        flags |= Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    it->setFlags(flags);
+    it->setBackground(fixed ? palette().brush(QPalette::Button) : QBrush());
 }
 
 // ---------------------------------------------------------------------------

@@ -146,6 +146,8 @@ public:
 
 private:
     void StyleCells();
+    // Flags and background of one cell by whether it is fixed.
+    void StyleCell(int row, int col, QTableWidgetItem* it);
 
     int fixedCols_ = 0;
     int fixedRows_ = 0;

@@ -1,0 +1,197 @@
+#include "results/Plots3D.h"
+
+#include "engine/Losses.h"
+#include "files/FileTag.h"
+#include "files/PlotBodies.h"
+#include "files/ResultFiles.h"
+#include "model/ModelContainers.h"
+#include "model/TransLine.h"
+#include "model/WireList.h"
+#include "platform/Dialogs.h"
+#include "results/ViewerHandOver.h"
+#include "settings/AppSettings.h"
+
+#include <cmath>
+#include <span>
+#include <vector>
+
+namespace {
+
+// The frequency of record k; throws when the list is shorter than the count.
+double RunFrequency(std::size_t k)
+{
+    if (AppSettings.Frequencies.size() < AppSettings.FrequencyCount)
+        throw PlotDataError("The frequency list is incomplete.");
+    return AppSettings.Frequencies[k];
+}
+
+// The currents of one frequency read from "current.tmp" and, when the input
+// power is prescribed, the factor that brings them to it.
+class CurrentRecords {
+public:
+    CurrentRecords()
+        : unknowns_(ResultUnknownCount(*ModelWireList, *ModelConnectList, *ModelGNDConnectList,
+                                       *ModelTransLineList)),
+          currents_(unknowns_)
+    {}
+
+    void Open() { file_ = OpenResultFile(ResultFileName::Current); }
+
+    std::span<complexd> Read(std::uint16_t k)
+    {
+        platform::BinaryReader in(file_);
+        if (!ReadComplexRecord(in, k, unknowns_, 1, currents_))
+            ThrowRecordRefused("currents", k);
+        return currents_;
+    }
+
+    // sqrt(InputPower / Pin) for the currents read last, Pin from their power
+    // budget at `frequency`; 1 when Pin is exactly 0.
+    double PowerFactor(double frequency)
+    {
+        const auto ports = ModelTransLineList->PortUnknowns;
+        double inputPower = 0.0;
+        double loss = 0.0;
+        ModelWireList->PowerBudget(static_cast<std::uint16_t>(unknowns_ - ports), currents_.data(),
+                                   frequency, inputPower, loss);
+        return InputPowerScale(inputPower);
+    }
+
+    std::uint16_t Unknowns() const { return unknowns_; }
+
+private:
+    std::uint16_t unknowns_;
+    std::vector<complexd> currents_;
+    std::ifstream file_;
+};
+
+void Scale(std::span<complexd> values, double factor)
+{
+    if (factor == 1.0)
+        return;
+    for (complexd& v : values)
+        v *= factor;
+}
+
+}  // namespace
+
+bool PlotCurrentDistribution3D()
+{
+    return HandOverPlot(ViewerProgram::Lobes, [](platform::BinaryWriter& out) {
+        CurrentRecords records;
+        records.Open();
+        const bool scaling = InputPowerScalingOn();
+        WritePlotHeader(out, LobesPlotKind::CurrentDistribution);
+        WriteCurrentDistributionSectionHead(out, *ModelWireList, *ModelTransLineList);
+        for (std::uint16_t k = 0; k < AppSettings.FrequencyCount; ++k) {
+            const double f = RunFrequency(k);
+            const std::span<complexd> currents = records.Read(k);
+            if (scaling)
+                Scale(currents, records.PowerFactor(f));
+            WriteCurrentDistributionRecord(out, f, *ModelWireList, currents);
+        }
+    });
+}
+
+bool PlotFarField3D()
+{
+    const AppSettingsBlock& s = AppSettings;
+    if (s.FarFieldOption != 0 && s.FarFieldOption != 3) {
+        platform::MessageDlg(QString::fromUtf8(kFarField3DOptionMessage),
+                             platform::MessageKind::Information, platform::MessageButtons::Ok);
+        return false;
+    }
+    return HandOverPlot(ViewerProgram::Lobes, [&s](platform::BinaryWriter& out) {
+        const std::uint16_t phiCount = FarFieldPhiCount();
+        const std::uint16_t thetaCount = FarFieldThetaCount();
+        if (phiCount == 0 || thetaCount == 0)
+            throw PlotDataError("The far-field grid of the settings holds no direction.");
+        std::vector<complexd> ePhi(std::size_t{phiCount} * thetaCount);
+        std::vector<complexd> eTheta(ePhi.size());
+        std::ifstream ePhiFile = OpenResultFile(ResultFileName::Ephi);
+        std::ifstream eThetaFile = OpenResultFile(ResultFileName::Etheta);
+        std::ifstream poyntingFile = OpenResultFile(ResultFileName::Poynting);
+        platform::BinaryReader ePhiIn(ePhiFile);
+        platform::BinaryReader eThetaIn(eThetaFile);
+        platform::BinaryReader poyntingIn(poyntingFile);
+
+        const bool incident = s.IncidentWave != 0;
+        const bool scaling = InputPowerScalingOn();
+        const double major = s.IncidentEMajor;
+        const double minor = s.IncidentEMajor * s.IncidentAxialRatio;
+        const double incidentAmplitude = std::sqrt(major * major + minor * minor);
+
+        WritePlotHeader(out, incident ? LobesPlotKind::FarFieldIncident : LobesPlotKind::FarField);
+        WriteFarField3DSectionHead(out, *ModelWireList, *ModelTransLineList);
+        for (std::uint16_t k = 0; k < s.FrequencyCount; ++k) {
+            const double f = RunFrequency(k);
+            if (!ReadComplexRecord(ePhiIn, k, phiCount, thetaCount, ePhi))
+                ThrowRecordRefused("E-phi far-field", k);
+            if (!ReadComplexRecord(eThetaIn, k, phiCount, thetaCount, eTheta))
+                ThrowRecordRefused("E-theta far-field", k);
+            PowerRecord power;
+            if (!ReadPowerRecord(poyntingIn, k, power))
+                ThrowRecordRefused("far-field power", k);
+
+            double fifth = power.InputPower;
+            if (incident) {
+                fifth = incidentAmplitude;
+            } else if (scaling && power.InputPower != 0.0) {
+                const double factor = InputPowerScale(power.InputPower);
+                Scale(ePhi, factor);
+                Scale(eTheta, factor);
+                const double powerFactor = factor * factor;
+                power.PeakDensity *= powerFactor;
+                power.AverageDensity *= powerFactor;
+                power.StructureLoss *= powerFactor;
+                fifth = s.InputPower;
+            }
+            WriteFarField3DRecord(out, f, phiCount, thetaCount, ePhi, eTheta, power.PeakDensity,
+                                  power.AverageDensity, power.PhiOfMax, power.ThetaOfMax, fifth,
+                                  power.StructureLoss);
+        }
+    });
+}
+
+bool PlotNearField3D(bool magnetic, std::int32_t planeOption, std::uint16_t fixedIndex)
+{
+    return HandOverPlot(ViewerProgram::Lobes, [&](platform::BinaryWriter& out) {
+        const AppSettingsBlock& s = AppSettings;
+        if (s.NearFieldCoords < 0 || s.NearFieldCoords > 2)
+            throw PlotDataError("The near-field coordinate system of the settings is unknown.");
+        const std::int32_t kind =
+            (magnetic ? LobesPlotKind::NearFieldH : LobesPlotKind::NearFieldE) + s.NearFieldCoords;
+        const std::uint16_t n1 = s.NearXCount;
+        const std::uint16_t n2 = s.NearYCount;
+        const std::uint16_t n3 = s.NearZCount;
+        const std::size_t points = std::size_t{n1} * n2 * n3;
+        std::vector<complexd> grid1(points);
+        std::vector<complexd> grid2(points);
+        std::vector<complexd> grid3(points);
+
+        std::ifstream fieldFile =
+            OpenResultFile(magnetic ? ResultFileName::Hfield : ResultFileName::Efield);
+        platform::BinaryReader fieldIn(fieldFile);
+        const bool scaling = InputPowerScalingOn();
+        CurrentRecords records;
+        if (scaling)
+            records.Open();
+
+        WritePlotHeader(out, kind);
+        WriteNearFieldPlaneSectionHead(out, planeOption, fixedIndex, *ModelWireList,
+                                       *ModelTransLineList);
+        for (std::uint16_t k = 0; k < s.FrequencyCount; ++k) {
+            const double f = RunFrequency(k);
+            if (!ReadFieldGridRecord(fieldIn, k, n1, n2, n3, grid1, grid2, grid3))
+                ThrowRecordRefused(magnetic ? "near magnetic field" : "near electric field", k);
+            if (scaling) {
+                records.Read(k);
+                const double factor = records.PowerFactor(f);
+                Scale(grid1, factor);
+                Scale(grid2, factor);
+                Scale(grid3, factor);
+            }
+            WriteNearFieldPlaneRecord(out, grid1, grid2, grid3, planeOption, fixedIndex, f);
+        }
+    });
+}

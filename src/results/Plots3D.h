@@ -1,0 +1,45 @@
+// The 3D plots handed to the pattern viewer vl_lobes: the current
+// distribution, the far-field pattern and a plane of the near field, each for
+// every frequency of the run.
+//
+// Each writes "Zavuz.tmp" (plot header, section head with the wires, one
+// record per frequency; files/PlotBodies.h) from the result files of the work
+// folder and the model containers, and starts vl_lobes. Every open, read and
+// write is checked: on a failure an error box, no viewer, and the earlier
+// "Zavuz.tmp" stays as it was (ViewerHandOver.h). Each returns true when the
+// viewer was started.
+//
+// With Set Input Power in force (InputPowerScalingOn) every frequency's
+// currents and fields are brought to AppSettings.InputPower: multiplied by
+// sqrt(InputPower / Pin), densities and losses by InputPower / Pin. Pin is
+// the frequency's input power; a Pin of exactly 0 cannot be scaled, so that
+// frequency is written as computed, with its Pin of 0.
+#pragma once
+
+#include <cstdint>
+
+// "Plot Current Distribution": PlotKind 2 from "current.tmp"; Pin from the
+// power budget of each frequency's currents.
+bool PlotCurrentDistribution3D();
+
+// The information box of the far-field 3D plot when the far-field option is
+// "Vertical" or "Horizontal" (no solid angle to draw).
+inline constexpr const char* kFarField3DOptionMessage =
+    "Choose the 'Full 3D' or 'Custom' options in the Setup > Far-Field panel to plot a 3D "
+    "radiation pattern.\nIf you choose 'Custom' be sure to set a solid angle and not a single "
+    "slice of the field.";
+
+// Far-field "3D Plot": PlotKind 0 (sources) or 1 (incident wave) from
+// "Ephi.tmp", "Etheta.tmp" and "Poynting.tmp". With a far-field option other
+// than "Full 3D" or "Custom" it shows kFarField3DOptionMessage and writes
+// nothing. The fifth figure of a record is the input power (scaled as above),
+// or the incident amplitude sqrt(E^2 + (E x axial ratio)^2) under an
+// incident wave, which is never scaled.
+bool PlotFarField3D();
+
+// Near-field "3D Plot": PlotKind 3 + NearFieldCoords (electric, "Efield.tmp")
+// or 6 + NearFieldCoords (magnetic, "Hfield.tmp"), the plane of the grid on
+// which axis planeOption + 1 is held at `fixedIndex` (the choices of the Near
+// Field 3D dialog). Pin comes from the power budget over "current.tmp",
+// which is read only while Set Input Power is in force.
+bool PlotNearField3D(bool magnetic, std::int32_t planeOption, std::uint16_t fixedIndex);

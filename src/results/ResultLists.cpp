@@ -1,0 +1,499 @@
+#include "results/ResultLists.h"
+
+#include "engine/FeederTuner.h"
+#include "engine/InputImpedance.h"
+#include "files/PlotBodies.h"
+#include "files/ResultFiles.h"
+#include "model/Helpers.h"
+#include "model/ModelContainers.h"
+#include "model/TransLine.h"
+#include "model/Wire.h"
+#include "model/WireList.h"
+#include "results/AngleIndex.h"
+#include "results/TForm_List.h"
+#include "results/ViewerHandOver.h"
+#include "settings/AppSettings.h"
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kFourPi = 12.566370614359172;
+constexpr double kDegrees = 180.0 / kPi;
+
+const QString kInf = QStringLiteral("INF");
+const QString kNotNeeded = QStringLiteral("NN");
+
+// A number of the list; -0 shows as 0.
+QString Number(double value) { return FormatNumber(value + 0.0); }
+
+// 10 log10(value), "-INF" for 0.
+QString Decibels(double value, double scale = 10.0)
+{
+    if (value == 0.0)
+        return QStringLiteral("-INF");
+    return Number(scale * std::log10(value));
+}
+
+// Phase in degrees, 0 for the zero value.
+double PhaseDegrees(complexd z)
+{
+    if (z.real() == 0.0 && z.imag() == 0.0)
+        return 0.0;
+    return std::atan2(z.imag(), z.real()) * kDegrees;
+}
+
+void CheckFrequencyList()
+{
+    if (AppSettings.Frequencies.size() < AppSettings.FrequencyCount)
+        throw PlotDataError("The frequency list is incomplete.");
+}
+
+// A table of `columns` columns and one value row per frequency, with the
+// number and frequency columns (0 and 1) filled and titled.
+ResultTable FrequencyTable(int columns)
+{
+    CheckFrequencyList();
+    const AppSettingsBlock& s = AppSettings;
+    ResultTable table(columns, s.FrequencyCount);
+    table.SetTitle(0, QStringLiteral("    No."));
+    table.SetUnit(0, QStringLiteral("    ---"));
+    table.SetTitle(1, QStringLiteral("           Frequency"));
+    table.SetUnit(1, QString(16, QLatin1Char(' ')) + QString::fromLatin1(s.FrequencyUnitText));
+    for (int f = 0; f < s.FrequencyCount; ++f) {
+        table.SetValue(0, f, QString::number(f + 1));
+        table.SetValue(1, f, FloatToText(s.Frequencies[f] * s.FrequencyUnitFactor));
+    }
+    return table;
+}
+
+struct Heading {
+    const char* title;
+    const char* unit;
+};
+
+void SetHeadings(ResultTable& table, int first, std::initializer_list<Heading> headings)
+{
+    int column = first;
+    for (const Heading& h : headings) {
+        table.SetTitle(column, QString::fromUtf8(h.title));
+        table.SetUnit(column, QString::fromUtf8(h.unit));
+        ++column;
+    }
+}
+
+std::uint16_t UnknownCount()
+{
+    return ResultUnknownCount(*ModelWireList, *ModelConnectList, *ModelGNDConnectList,
+                              *ModelTransLineList);
+}
+
+std::size_t SourceCount()
+{
+    std::size_t count = 0;
+    for (const Wire* w = ModelWireList ? ModelWireList->Head() : nullptr; w; w = w->Next)
+        count += w->CountSources();
+    return count;
+}
+
+// The radiated power by the environment: the circuit's Pin - Ploss where the
+// sphere is not expected to catch everything that leaves the structure
+// exactly (lossy lines, real ground, infinite slab), else A Savg.
+double RadiatedPower(double pin, double loss, double sphereAverage)
+{
+    const AppSettingsBlock& s = AppSettings;
+    const bool lossyLines = ModelTransLineList->Lossy != 0;
+    switch (s.EnvironmentKind) {
+    case 0:
+    case 1:
+        return lossyLines ? sphereAverage : pin - loss;
+    case 3:
+        if (s.FiniteSlab)
+            return lossyLines ? sphereAverage : pin - loss;
+        return sphereAverage;
+    default:
+        return sphereAverage;
+    }
+}
+
+QString BalanceTitle()
+{
+    const bool lossyLines = ModelTransLineList->Lossy != 0;
+    switch (AppSettings.EnvironmentKind) {
+    case 2:
+        return lossyLines ? QStringLiteral("        GND + TL Loss")
+                          : QStringLiteral("          Ground Loss");
+    case 3:
+        return lossyLines ? QStringLiteral(" Subs. Power + TL Loss")
+                          : QStringLiteral("       Substrate Power");
+    default:
+        return lossyLines ? QStringLiteral("             TL Loss")
+                          : QStringLiteral("               Error");
+    }
+}
+
+// Row pointers of a [phi][theta] grid held in one block.
+std::vector<const complexd*> Rows(const std::vector<complexd>& grid, std::uint16_t rows,
+                                  std::uint16_t columns)
+{
+    std::vector<const complexd*> pointers(rows);
+    for (std::uint16_t r = 0; r < rows; ++r)
+        pointers[r] = grid.data() + std::size_t{r} * columns;
+    return pointers;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Input impedances
+// ---------------------------------------------------------------------------
+
+QStringList InputImpedancePlotChoices()
+{
+    return {QStringLiteral("Zin vs. Freq"),         QStringLiteral("Rho vs. Freq"),
+            QStringLiteral("VSWR vs. Freq"),        QStringLiteral("S11 vs. Freq"),
+            QStringLiteral("Return Loss vs. Freq"), QStringLiteral("Trans. Loss vs. Freq")};
+}
+
+bool InputImpedanceListAvailable()
+{
+    return SourceCount() > 0 && AppSettings.IncidentWave == 0 && AppSettings.CurrentsDone != 0;
+}
+
+ResultTable InputImpedanceTable()
+{
+    const AppSettingsBlock& s = AppSettings;
+    ResultTable table = FrequencyTable(14);
+    SetHeadings(table, 2,
+                {{"           Real (Zin)", "                Ohm"},
+                 {"           Imag (Zin)", "                Ohm"},
+                 {"            Abs (Zin)", "                Ohm"},
+                 {"          Phase (Zin)", "                deg"},
+                 {"           Real (Rho)", "                ---"},
+                 {"           Imag (Rho)", "                ---"},
+                 {"            Abs (Rho)", "                ---"},
+                 {"          Phase (Rho)", "                deg"},
+                 {"             VSWR", "                ---"},
+                 {"               S11", "                dB"},
+                 {"          Return Loss", "                dB"},
+                 {"          Trans. Loss", "                dB"}});
+
+    const std::uint16_t n = UnknownCount();
+    const auto firstPort = static_cast<std::uint16_t>(n - ModelTransLineList->PortUnknowns);
+    std::vector<complexd> currents(n);
+    std::vector<complexd> impedances(SourceCount());
+    if (impedances.empty())
+        throw PlotDataError("The model has no source.");
+    std::ifstream file = OpenResultFile(ResultFileName::Current);
+    platform::BinaryReader in(file);
+    const double z0 = s.RefImpedance;
+
+    for (std::uint16_t f = 0; f < s.FrequencyCount; ++f) {
+        if (!ReadComplexRecord(in, f, n, 1, currents))
+            ThrowRecordRefused("currents", f);
+        InputImpedances(*ModelWireList, firstPort, currents.data(), s.Frequencies[f],
+                        impedances.data());
+        const complexd z = impedances.front();
+        const complexd gamma =
+            complexd(z.real() - z0, z.imag()) / complexd(z.real() + z0, z.imag());
+        const double rho = std::abs(gamma);
+
+        table.SetValue(2, f, Number(z.real()));
+        table.SetValue(3, f, Number(z.imag()));
+        table.SetValue(4, f, Number(std::abs(z)));
+        table.SetValue(5, f, Number(PhaseDegrees(z)));
+        table.SetValue(6, f, Number(gamma.real()));
+        table.SetValue(7, f, Number(gamma.imag()));
+        table.SetValue(8, f, Number(rho));
+        table.SetValue(9, f, Number(PhaseDegrees(gamma)));
+        table.SetValue(10, f,
+                       std::abs(1.0 - rho) == 0.0 ? kInf : Number((1.0 + rho) / (1.0 - rho)));
+        const double matched = std::abs(1.0 - rho * rho);
+        table.SetValue(13, f, matched == 0.0 ? kInf : Number(-10.0 * std::log10(matched)));
+        if (rho == 0.0) {
+            table.SetValue(11, f, kInf);
+            table.SetValue(12, f, kInf);
+        } else {
+            const double s11 = 20.0 * std::log10(rho);
+            table.SetValue(11, f, Number(s11));
+            table.SetValue(12, f, Number(-s11));
+        }
+    }
+    return table;
+}
+
+bool FillInputImpedanceList(TForm_List& window)
+{
+    if (!InputImpedanceListAvailable())
+        return false;
+    ResultTable table;
+    if (!RunReportingErrors([&table] { table = InputImpedanceTable(); }))
+        return false;
+    window.ShowList(QString::fromUtf8(kInputImpedanceListCaption), ResultListKind::Input,
+                    InputImpedancePlotChoices(), true, table);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Power budget and radar cross section
+// ---------------------------------------------------------------------------
+
+QStringList PowerBudgetPlotChoices()
+{
+    return {QStringLiteral("Input Power"),
+            QStringLiteral("Radiated Power"),
+            QStringLiteral("Structure Loss"),
+            QStringLiteral("Efficiency"),
+            QStringLiteral("Directivity"),
+            QStringLiteral("Directivity [dBi]"),
+            QStringLiteral("Gain"),
+            QStringLiteral("Gain [dBi]"),
+            QStringLiteral("Av. EIRP"),
+            QStringLiteral("Av. EIRP [dBW]"),
+            QStringLiteral("Peak EIRP"),
+            QStringLiteral("Peak EIRP [dBW]"),
+            QStringLiteral("Av. Power Density"),
+            QStringLiteral("Peak Power Density"),
+            QStringLiteral("Theta (max)"),
+            QStringLiteral("Phi (max)"),
+            QStringLiteral("F/ R  H"),
+            QStringLiteral("F/ B  H"),
+            QStringLiteral("F/ R  V"),
+            QStringLiteral("F/ B  V")};
+}
+
+QStringList RadarCrossSectionPlotChoices()
+{
+    return {QStringLiteral("RCS"),
+            QStringLiteral("RCS [WL²]"),
+            QStringLiteral("RCS [dBsw]"),
+            QStringLiteral("Radiated Power"),
+            QStringLiteral("Structure Loss"),
+            QStringLiteral("Av. Power Density"),
+            QStringLiteral("Peak Power Density"),
+            QStringLiteral("Theta (max)"),
+            QStringLiteral("Phi (max)")};
+}
+
+bool PowerBudgetHasGainTest()
+{
+    return (AppSettings.EnvironmentKind == 0 || AppSettings.EnvironmentKind == 1) &&
+           ModelTransLineList->Lossy == 0;
+}
+
+ResultTable PowerBudgetTable()
+{
+    const AppSettingsBlock& s = AppSettings;
+    const bool gainTest = PowerBudgetHasGainTest();
+    ResultTable table = FrequencyTable(gainTest ? 24 : 23);
+    SetHeadings(table, 2,
+                {{"         Input Power", "                 W"},
+                 {"        Radiated Power", "                 W"},
+                 {"         Structure Loss", "                 W"},
+                 {"             Efficiency", "                 %"},
+                 {"          Directivity", "                 ---"},
+                 {"          Directivity", "                dBi"},
+                 {"               Gain", "                 ---"},
+                 {"               Gain", "                dBi"},
+                 {"            Av. EIRP", "                 W"},
+                 {"             Av. EIRP", "                dBW"},
+                 {"           Peak EIRP", "                 W"},
+                 {"            Peak EIRP", "                dBW"},
+                 {"      Av. Power Density", "               W/m²"},
+                 {"     Peak Power Density", "               W/m²"},
+                 {"          Theta (max)", "                deg"},
+                 {"             Phi (max)", "                deg"},
+                 {"               F/ R  H", "                  dB"},
+                 {"               F/ B  H", "                  dB"},
+                 {"               F/ R  V", "                  dB"},
+                 {"               F/ B  V", "                  dB"}});
+    table.SetTitle(22, BalanceTitle());
+    table.SetUnit(22, QStringLiteral("                 %"));
+    if (gainTest) {
+        table.SetTitle(23, QStringLiteral("        Av. Gain Test"));
+        table.SetUnit(23, QStringLiteral("                 ---"));
+    }
+
+    const std::uint16_t phiCount = FarFieldPhiCount();
+    const std::uint16_t thetaCount = FarFieldThetaCount();
+    if (phiCount == 0 || thetaCount == 0)
+        throw PlotDataError("The far-field grid of the settings holds no direction.");
+    std::vector<complexd> ePhi(std::size_t{phiCount} * thetaCount);
+    std::vector<complexd> eTheta(ePhi.size());
+    const std::vector<const complexd*> ePhiRows = Rows(ePhi, phiCount, thetaCount);
+    const std::vector<const complexd*> eThetaRows = Rows(eTheta, phiCount, thetaCount);
+    std::ifstream ePhiFile = OpenResultFile(ResultFileName::Ephi);
+    std::ifstream eThetaFile = OpenResultFile(ResultFileName::Etheta);
+    std::ifstream poyntingFile = OpenResultFile(ResultFileName::Poynting);
+    platform::BinaryReader ePhiIn(ePhiFile);
+    platform::BinaryReader eThetaIn(eThetaFile);
+    platform::BinaryReader poyntingIn(poyntingFile);
+
+    const double r = s.FarFieldDistance;
+    const double sphere = kFourPi * (r * r);
+    const bool horizontalCut = s.FarFieldOption == 0 || s.FarFieldOption == 2;
+    const bool verticalCut = s.FarFieldOption == 0 || s.FarFieldOption == 1;
+    const bool fullSphere = s.FarFieldOption == 0;
+
+    for (std::uint16_t f = 0; f < s.FrequencyCount; ++f) {
+        if (!ReadComplexRecord(ePhiIn, f, phiCount, thetaCount, ePhi))
+            ThrowRecordRefused("E-phi far-field", f);
+        if (!ReadComplexRecord(eThetaIn, f, phiCount, thetaCount, eTheta))
+            ThrowRecordRefused("E-theta far-field", f);
+        PowerRecord p;
+        if (!ReadPowerRecord(poyntingIn, f, p))
+            ThrowRecordRefused("far-field power", f);
+
+        double pin = p.InputPower;
+        double loss = p.StructureLoss;
+        double peak = p.PeakDensity;
+        double average = p.AverageDensity;
+        // A zero input power cannot be brought to the prescribed one: the row
+        // shows what was computed, and its ratios read "INF".
+        if (s.SetInputPowerOn && pin != 0.0) {
+            const double k = s.InputPower / pin;
+            pin = s.InputPower;
+            loss *= k;
+            peak *= k;
+            average *= k;
+        }
+        const double sphereAverage = sphere * average;
+        const double sphereEirp = sphere * peak;
+        const double radiated = RadiatedPower(pin, loss, sphereAverage);
+
+        table.SetValue(2, f, Number(pin));
+        table.SetValue(3, f, Number(radiated));
+        table.SetValue(4, f, Number(loss));
+        if (pin == 0.0) {
+            table.SetValue(5, f, kInf);
+            table.SetValue(8, f, kInf);
+            table.SetValue(9, f, kInf);
+        } else {
+            const double gain = sphereEirp / pin;
+            table.SetValue(5, f, Number(100.0 * radiated / pin));
+            table.SetValue(8, f, Number(gain));
+            table.SetValue(9, f, Decibels(gain));
+        }
+        if (radiated == 0.0) {
+            table.SetValue(6, f, kInf);
+            table.SetValue(7, f, kInf);
+            table.SetValue(22, f, kInf);
+            if (gainTest)
+                table.SetValue(23, f, QStringLiteral("1"));
+        } else {
+            const double directivity = sphereEirp / radiated;
+            table.SetValue(6, f, Number(directivity));
+            table.SetValue(7, f, Decibels(directivity));
+            const double circuit = pin - loss;
+            if (gainTest && !fullSphere)
+                table.SetValue(22, f, kNotNeeded);
+            else if (circuit == 0.0)
+                table.SetValue(22, f, kInf);
+            else
+                table.SetValue(22, f, Number(100.0 * (circuit - sphereAverage) / circuit));
+            if (gainTest) {
+                if (!fullSphere)
+                    table.SetValue(23, f, kNotNeeded);
+                else if (pin == 0.0)
+                    table.SetValue(23, f, QStringLiteral("1"));
+                else
+                    table.SetValue(23, f, Number((sphereAverage + loss) / pin));
+            }
+        }
+        table.SetValue(10, f, Number(radiated));
+        table.SetValue(11, f, Decibels(radiated));
+        table.SetValue(12, f, Number(sphereEirp));
+        table.SetValue(13, f, Decibels(sphereEirp));
+        table.SetValue(14, f, Number(average));
+        table.SetValue(15, f, Number(peak));
+        table.SetValue(16, f, Number(p.ThetaOfMax * kDegrees));
+        table.SetValue(17, f, Number(p.PhiOfMax * kDegrees));
+
+        complexd horizontal(0.0, 0.0);
+        if (horizontalCut) {
+            const std::uint16_t index =
+                NearestGridIndex(p.ThetaOfMax, s.ThetaStart, s.ThetaStep, thetaCount);
+            horizontal = FrontToBackRatio(ePhiRows.data(), eThetaRows.data(), phiCount, thetaCount,
+                                          1, index);
+        }
+        table.SetValue(18, f, Number(horizontal.real()));
+        table.SetValue(19, f, Number(horizontal.imag()));
+        complexd vertical(0.0, 0.0);
+        if (verticalCut) {
+            const std::uint16_t index =
+                NearestGridIndex(p.PhiOfMax, s.PhiStart, s.PhiStep, phiCount);
+            vertical = FrontToBackRatio(ePhiRows.data(), eThetaRows.data(), phiCount, thetaCount, 0,
+                                        index);
+        }
+        table.SetValue(20, f, Number(vertical.real()));
+        table.SetValue(21, f, Number(vertical.imag()));
+    }
+    return table;
+}
+
+ResultTable RadarCrossSectionTable()
+{
+    const AppSettingsBlock& s = AppSettings;
+    ResultTable table = FrequencyTable(11);
+    SetHeadings(table, 2,
+                {{"               RCS", "                m²"},
+                 {"               RCS", "                WL²"},
+                 {"               RCS", "              dBsw"},
+                 {"        Radiated Power", "                 W"},
+                 {"         Structure Loss", "                 W"},
+                 {"      Av. Power Density", "               W/m²"},
+                 {"     Peak Power Density", "               W/m²"},
+                 {"          Theta (max)", "                deg"},
+                 {"             Phi (max)", "                deg"}});
+
+    std::ifstream poyntingFile = OpenResultFile(ResultFileName::Poynting);
+    platform::BinaryReader poyntingIn(poyntingFile);
+    const double r = s.FarFieldDistance;
+    const double sphere = kFourPi * (r * r);
+    const double eta = std::sqrt(kMu0 * s.MediumMuR / (kEpsilon0 * s.MediumEpsR));
+    const double major = s.IncidentEMajor;
+    const double minor = s.IncidentEMajor * s.IncidentAxialRatio;
+    const double e0Squared = major * major + minor * minor;
+    const double c = e0Squared != 0.0 ? eta * sphere / e0Squared : 0.0;
+
+    for (std::uint16_t f = 0; f < s.FrequencyCount; ++f) {
+        PowerRecord p;
+        if (!ReadPowerRecord(poyntingIn, f, p))
+            ThrowRecordRefused("far-field power", f);
+        const double frequency = s.Frequencies[f];
+        const double sigma = c * p.PeakDensity;
+        const double squareWavelengths =
+            sigma * (frequency * frequency) * kMu0 * s.MediumMuR * kEpsilon0 * s.MediumEpsR;
+        table.SetValue(2, f, Number(sigma));
+        table.SetValue(3, f, Number(squareWavelengths));
+        table.SetValue(4, f, Decibels(squareWavelengths));
+        table.SetValue(5, f, Number(sphere * p.AverageDensity));
+        table.SetValue(6, f, Number(p.StructureLoss));
+        table.SetValue(7, f, Number(p.AverageDensity));
+        table.SetValue(8, f, Number(p.PeakDensity));
+        table.SetValue(9, f, Number(p.ThetaOfMax * kDegrees));
+        table.SetValue(10, f, Number(p.PhiOfMax * kDegrees));
+    }
+    return table;
+}
+
+bool FillPowerList(TForm_List& window)
+{
+    const bool incident = AppSettings.IncidentWave != 0;
+    ResultTable table;
+    if (!RunReportingErrors([&table, incident] {
+            table = incident ? RadarCrossSectionTable() : PowerBudgetTable();
+        }))
+        return false;
+    if (incident)
+        window.ShowList(QString::fromUtf8(kRadarCrossSectionCaption),
+                        ResultListKind::RadarCrossSection, RadarCrossSectionPlotChoices(), false,
+                        table);
+    else
+        window.ShowList(QString::fromUtf8(kPowerBudgetCaption), ResultListKind::PowerBudget,
+                        PowerBudgetPlotChoices(), false, table);
+    return true;
+}

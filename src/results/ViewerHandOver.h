@@ -1,0 +1,92 @@
+// Handing plots to the viewer programs, and the checked reading of the result
+// files that the result views share.
+//
+// A plot goes to a viewer through one file, "Zavuz.tmp" in the work folder:
+// the command writes it completely, then starts the viewer there, which reads
+// the file while it starts and deletes it after a good load. The file is
+// written through a temporary file and a rename (WriteFileAtomically), so a
+// viewer still reading an earlier hand-over file keeps its copy, and a plot
+// that fails halfway leaves the earlier file as it was. A failed plot starts
+// no viewer: an earlier "Zavuz.tmp" must never pass for the new plot.
+//
+// Failures are reported in an error box: the message of a ConversionError
+// (a list cell that is no number, naming the text), of a PlotDataError or of
+// a ResultReadError (a result record that is missing or does not match the
+// model), and "Can't open files" for a file that cannot be opened, created,
+// read or written.
+#pragma once
+
+#include "platform/BinaryIO.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+
+// The hand-over file of the work folder.
+inline constexpr const char* kHandOverFileName = "Zavuz.tmp";
+
+// The text of the error box for a file that cannot be opened or written.
+inline constexpr const char* kCantOpenFiles = "Can't open files";
+
+// The viewer programs, by the names the commands pass to StartViewer.
+namespace ViewerProgram {
+inline constexpr const char* Lobes = "vl_lobes.exe";
+inline constexpr const char* Graph = "vl_graph.exe";
+inline constexpr const char* Radial = "vl_radial.exe";
+inline constexpr const char* ImpChart = "vl_impchart.exe";
+}  // namespace ViewerProgram
+
+// A result file that cannot be opened, or a record of it that the files
+// layer refuses. what() is the text of the error box.
+class ResultReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The path of `name` in AppSettings.WorkFolder.
+std::filesystem::path WorkFolderFile(const char* name);
+// A file path typed or chosen by the user, in the file system's encoding.
+std::filesystem::path LocalFilePath(const QString& path);
+
+// Starts a viewer program of the suite without waiting for it. `name` is the
+// program's file name as the commands know it ("vl_lobes.exe"); a final
+// ".exe" is dropped and the program is taken from the main program's own
+// folder only, never from the search path or the work folder, and started
+// hidden, without arguments, with AppSettings.WorkFolder as its current
+// directory. Afterwards the main program's current directory is
+// AppSettings.ProjectFolder (when one is set). A program that is missing or
+// fails to start shows nothing. Every viewer start of the main program goes
+// through this, the Tools commands included (which hand over no file).
+void StartViewer(const QString& name);
+
+// Opens result file `name` of the work folder for reading; throws
+// ResultReadError("Can't open files") when it cannot be opened.
+std::ifstream OpenResultFile(const char* name);
+
+// Throws the ResultReadError of a record the files layer refused: "The
+// `what` result of frequency <index + 1> is missing or does not match the
+// model and settings."
+[[noreturn]] void ThrowRecordRefused(const char* what, std::size_t index);
+
+// The text of the error box for the exception being handled (call inside a
+// catch block): the message of ConversionError, PlotDataError,
+// ResultReadError and other errors that carry one; kCantOpenFiles for binary
+// read and write errors and for anything without a message.
+QString ResultErrorText();
+
+// Runs `work`; an exception escaping it is shown in an error box
+// (ResultErrorText) and gives false.
+bool RunReportingErrors(const std::function<void()>& work);
+
+// Writes "Zavuz.tmp" with `body` (which writes the plot header and the body
+// and may open result files) through a temporary file and a rename. True when
+// the file is complete and in place; otherwise an error box, the earlier
+// "Zavuz.tmp" untouched, and false.
+bool WriteHandOverFile(const std::function<void(platform::BinaryWriter&)>& body);
+
+// WriteHandOverFile and, when it succeeded, StartViewer(viewer).
+bool HandOverPlot(const QString& viewer, const std::function<void(platform::BinaryWriter&)>& body);

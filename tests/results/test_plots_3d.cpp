@@ -1,0 +1,453 @@
+// The 3D plots handed to vl_lobes: the bytes of "Zavuz.tmp", the input-power
+// scaling, the far-field option check, and the failures that must start no
+// viewer.
+#include "results_test_support.h"
+
+#include "engine/Losses.h"
+#include "files/FileTag.h"
+#include "results/Plots3D.h"
+
+#include <cmath>
+
+using namespace resultstest;
+
+namespace {
+
+// The 12-byte plot header at the start of the file.
+void ExpectHeader(Bytes& b, std::int32_t kind)
+{
+    EXPECT_EQ(b.All().substr(0, 6), "VELMOR");
+    EXPECT_EQ(static_cast<unsigned char>(b.All()[6]), 0x55);
+    EXPECT_EQ(static_cast<unsigned char>(b.All()[7]), 0);
+    b.Seek(8);
+    EXPECT_EQ(b.I32(), kind);
+}
+
+// ---------------------------------------------------------------------------
+// Current distribution
+// ---------------------------------------------------------------------------
+
+class CurrentDistribution : public ResultsTest {
+protected:
+    void SetUp() override
+    {
+        ResultsTest::SetUp();
+        AddWire(3, 0.0, 1);
+        // A second wire going on from the end of the first: one junction unknown.
+        auto w = std::make_unique<Linear>();
+        w->SetSectionAndMaterial(2, SectionKind::Circular, 1e-3, 0.0, 0.0, 1.0, 1.0, 0.0);
+        w->SetByTwoPoints(0, 0, 1, 0, 0, 2, true);
+        ModelWireList->Append(std::move(w));
+        ASSERT_EQ(ModelWireList->Total(), 5);
+        ASSERT_EQ(ModelConnectList->Count(), 1);
+        for (int k = 0; k < 3; ++k) {
+            std::vector<complexd> record;
+            for (int i = 0; i < 6; ++i)
+                record.emplace_back(0.01 * (k + 1) + i, -0.5 * i);
+            records.push_back(record);
+        }
+        WriteCurrents(records);
+    }
+
+    std::vector<std::vector<complexd>> records;
+};
+
+TEST_F(CurrentDistribution, WritesTheSectionWithTheWireCurrentsOfEveryFrequency)
+{
+    AppSettings.EnvironmentKind = 1;
+    AppSettings.GroundZ = -0.25;
+    ASSERT_TRUE(PlotCurrentDistribution3D()) << dialogs.Texts().join("|").toStdString();
+
+    Bytes b(HandOver());
+    ExpectHeader(b, 2);
+    b.Seek(12);
+    EXPECT_EQ(b.U16(), 3);  // FrequencyCount
+    EXPECT_EQ(b.U16(), 5);  // wire unknowns only
+    EXPECT_EQ(b.I32(), 1);
+    EXPECT_EQ(b.F64(), -0.25);
+    const std::string wires = WireBytes();
+    EXPECT_EQ(b.All().substr(93, wires.size()), wires);
+    const std::size_t first = 93 + wires.size();
+    ASSERT_EQ(b.Size(), first + 3 * (8 + 5 * 16));
+    for (int k = 0; k < 3; ++k) {
+        b.Seek(first + k * 88);
+        EXPECT_EQ(b.F64(), AppSettings.Frequencies[k]);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(b.C(), records[k][i]) << "frequency " << k << " current " << i;
+    }
+    EXPECT_EQ(Started(), QStringList{QStringLiteral("vl_lobes")});
+}
+
+TEST_F(CurrentDistribution, SetInputPowerScalesEachFrequencyByItsOwnInputPower)
+{
+    AppSettings.SetInputPowerOn = 1;
+    AppSettings.InputPower = 10.0;
+    ASSERT_TRUE(PlotCurrentDistribution3D());
+
+    Bytes b(HandOver());
+    const std::size_t first = 93 + WireBytes().size();
+    for (int k = 0; k < 3; ++k) {
+        double pin = 0.0;
+        double loss = 0.0;
+        ModelWireList->PowerBudget(6, records[k].data(), AppSettings.Frequencies[k], pin, loss);
+        ASSERT_NE(pin, 0.0);
+        const double s = std::sqrt(10.0 / pin);
+        b.Seek(first + k * 88 + 8);
+        for (int i = 0; i < 5; ++i) {
+            const complexd c = b.C();
+            EXPECT_DOUBLE_EQ(c.real(), records[k][i].real() * s);
+            EXPECT_DOUBLE_EQ(c.imag(), records[k][i].imag() * s);
+        }
+    }
+}
+
+TEST_F(CurrentDistribution, ARecordOfAnotherModelShowsTheBoxAndStartsNoViewer)
+{
+    AddWire(4, 2.0);  // the model changed after the run
+    PlantOldHandOver();
+    EXPECT_FALSE(PlotCurrentDistribution3D());
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{QStringLiteral("The currents result of frequency 1 is missing or does "
+                                         "not match the model and settings.")});
+    EXPECT_EQ(HandOver(), "old");
+    EXPECT_TRUE(launches.started.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Far field
+// ---------------------------------------------------------------------------
+
+class FarField3D : public ResultsTest {
+public:
+    void SetUp() override
+    {
+        ResultsTest::SetUp();
+        AddWire(3, 0.0, 1);
+        SetFarFieldGrid(0, 90, 180, 0, 45, 90);  // 3 x 3
+        AppSettings.FarFieldOption = 0;
+        AppSettings.SlabThickness = 1.6e-3;
+        AppSettings.FarFieldDistance = 100.0;
+        for (int k = 0; k < 3; ++k) {
+            std::vector<complexd> phi;
+            std::vector<complexd> theta;
+            for (int i = 0; i < 9; ++i) {
+                phi.emplace_back(k + 0.1 * i, 1.0);
+                theta.emplace_back(-i, 0.5 * k);
+            }
+            ePhi.push_back(phi);
+            eTheta.push_back(theta);
+            powers.push_back(PowerRecord{AppSettings.Frequencies[k], 2.0 + k, 1.0 + k, 0.5, 0.25,
+                                         10.0, 0.5 * k});
+        }
+        WriteFarField(ResultFileName::Ephi, 3, 3, ePhi);
+        WriteFarField(ResultFileName::Etheta, 3, 3, eTheta);
+        WritePowers(powers);
+    }
+
+    // Seeks to record k (its first f64, the frequency).
+    void SeekRecord(Bytes& b, int k) { b.Seek(191 + WireBytes().size() + k * (56 + 9 * 32)); }
+
+    std::vector<std::vector<complexd>> ePhi;
+    std::vector<std::vector<complexd>> eTheta;
+    std::vector<PowerRecord> powers;
+};
+
+TEST_F(FarField3D, WritesTheSectionHeadWiresAndRecords)
+{
+    ASSERT_TRUE(PlotFarField3D());
+    Bytes b(HandOver());
+    ExpectHeader(b, 0);
+    b.Seek(12);
+    EXPECT_EQ(b.U16(), 3);
+    EXPECT_EQ(b.U16(), 3);
+    EXPECT_EQ(b.U16(), 3);
+    b.Seek(58);
+    EXPECT_EQ(b.F64(), 100.0);
+    b.Seek(167);
+    EXPECT_EQ(b.F64(), 1.6e-3);  // SlabThickness inside the environment block
+    const std::string wires = WireBytes();
+    EXPECT_EQ(b.All().substr(191, wires.size()), wires);
+    ASSERT_EQ(b.Size(), 191 + wires.size() + 3 * (56 + 9 * 32));
+
+    SeekRecord(b, 2);
+    EXPECT_EQ(b.F64(), AppSettings.Frequencies[2]);
+    EXPECT_EQ(b.F64(), 4.0);   // peak density
+    EXPECT_EQ(b.F64(), 3.0);   // average density
+    EXPECT_EQ(b.F64(), 0.5);   // phi of the maximum
+    EXPECT_EQ(b.F64(), 0.25);  // theta of the maximum
+    EXPECT_EQ(b.F64(), 10.0);  // input power
+    EXPECT_EQ(b.F64(), 1.0);   // structure loss
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(b.C(), ePhi[2][i]);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(b.C(), eTheta[2][i]);
+    EXPECT_EQ(Started(), QStringList{QStringLiteral("vl_lobes")});
+}
+
+TEST_F(FarField3D, SetInputPowerBringsEveryFrequencyToTheInputPower)
+{
+    AppSettings.SetInputPowerOn = 1;
+    AppSettings.InputPower = 1000.0;  // over Pin 10 W: fields x 10, powers x 100
+    ASSERT_TRUE(PlotFarField3D());
+    Bytes b(HandOver());
+    SeekRecord(b, 1);
+    b.F64();
+    EXPECT_DOUBLE_EQ(b.F64(), 300.0);
+    EXPECT_DOUBLE_EQ(b.F64(), 200.0);
+    EXPECT_EQ(b.F64(), 0.5);
+    EXPECT_EQ(b.F64(), 0.25);
+    EXPECT_EQ(b.F64(), 1000.0);
+    EXPECT_DOUBLE_EQ(b.F64(), 50.0);
+    for (int i = 0; i < 9; ++i) {
+        const complexd c = b.C();
+        EXPECT_DOUBLE_EQ(c.real(), ePhi[1][i].real() * 10.0);
+        EXPECT_DOUBLE_EQ(c.imag(), ePhi[1][i].imag() * 10.0);
+    }
+}
+
+TEST_F(FarField3D, AZeroInputPowerIsWrittenUnscaledWithItsZero)
+{
+    powers[0].InputPower = 0.0;
+    WritePowers(powers);
+    AppSettings.SetInputPowerOn = 1;
+    AppSettings.InputPower = 1000.0;
+    ASSERT_TRUE(PlotFarField3D());
+    Bytes b(HandOver());
+    SeekRecord(b, 0);
+    b.F64();
+    EXPECT_EQ(b.F64(), 2.0);
+    EXPECT_EQ(b.F64(), 1.0);
+    b.F64();
+    b.F64();
+    EXPECT_EQ(b.F64(), 0.0);  // not InputPower beside unscaled values
+    EXPECT_EQ(b.F64(), 0.0);
+    EXPECT_EQ(b.C(), ePhi[0][0]);
+}
+
+TEST_F(FarField3D, IncidentWaveWritesKind1WithTheIncidentAmplitudeUnscaled)
+{
+    AppSettings.IncidentWave = 1;
+    AppSettings.IncidentEMajor = 2.0;
+    AppSettings.IncidentAxialRatio = 0.5;
+    AppSettings.SetInputPowerOn = 1;
+    AppSettings.InputPower = 1000.0;
+    ASSERT_TRUE(PlotFarField3D());
+    Bytes b(HandOver());
+    ExpectHeader(b, 1);
+    SeekRecord(b, 0);
+    b.F64();
+    EXPECT_EQ(b.F64(), 2.0);
+    EXPECT_EQ(b.F64(), 1.0);
+    b.F64();
+    b.F64();
+    EXPECT_DOUBLE_EQ(b.F64(), std::sqrt(5.0));
+    EXPECT_EQ(b.F64(), 0.0);
+    EXPECT_EQ(b.C(), ePhi[0][0]);
+}
+
+TEST_F(FarField3D, VerticalOrHorizontalOptionRefusesWithTheInformationBox)
+{
+    for (const int option : {1, 2}) {
+        AppSettings.FarFieldOption = option;
+        dialogs.shown.clear();
+        EXPECT_FALSE(PlotFarField3D());
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].kind, platform::MessageKind::Information);
+        EXPECT_EQ(dialogs.shown[0].text,
+                  QStringLiteral("Choose the 'Full 3D' or 'Custom' options in the Setup > "
+                                 "Far-Field panel to plot a 3D radiation pattern.\nIf you choose "
+                                 "'Custom' be sure to set a solid angle and not a single slice "
+                                 "of the field."));
+    }
+    EXPECT_FALSE(QFile::exists(WorkPath("Zavuz.tmp")));
+    EXPECT_TRUE(launches.started.empty());
+}
+
+TEST_F(FarField3D, CustomSliceOfOnePhiValueIsPlotted)
+{
+    AppSettings.FarFieldOption = 3;
+    SetFarFieldGrid(90, 90, 90, 0, 45, 90);  // 1 x 3
+    std::vector<std::vector<complexd>> slice(3, std::vector<complexd>(3, complexd(1, 2)));
+    WriteFarField(ResultFileName::Ephi, 1, 3, slice);
+    WriteFarField(ResultFileName::Etheta, 1, 3, slice);
+    ASSERT_TRUE(PlotFarField3D());
+    Bytes b(HandOver());
+    b.Seek(14);
+    EXPECT_EQ(b.U16(), 1);
+    EXPECT_EQ(b.U16(), 3);
+    EXPECT_EQ(b.Size(), 191 + WireBytes().size() + 3 * (56 + 3 * 32));
+}
+
+struct BrokenFarField {
+    const char* label;
+    std::function<void(FarField3D&)> damage;
+    const char* box;
+};
+
+class FarField3DFailure : public FarField3D,
+                          public ::testing::WithParamInterface<BrokenFarField> {};
+
+TEST_P(FarField3DFailure, ShowsTheBoxKeepsTheOldFileAndStartsNoViewer)
+{
+    GetParam().damage(*this);
+    PlantOldHandOver();
+    EXPECT_FALSE(PlotFarField3D());
+    EXPECT_EQ(dialogs.Texts(), QStringList{QString::fromUtf8(GetParam().box)});
+    EXPECT_EQ(HandOver(), "old");
+    EXPECT_TRUE(launches.started.empty());
+}
+
+const BrokenFarField kBrokenFarFields[] = {
+    {"missing_etheta", [](FarField3D& t) { QFile::remove(t.WorkPath(ResultFileName::Etheta)); },
+     "Can't open files"},
+    {"short_power_file",
+     [](FarField3D& t) {
+         t.powers.pop_back();
+         t.WritePowers(t.powers);
+     },
+     "The far-field power result of frequency 3 is missing or does not match the model and "
+     "settings."},
+    {"grid_changed_after_the_run",
+     [](FarField3D&) { ResultsTest::SetFarFieldGrid(0, 45, 180, 0, 45, 90); },
+     "The E-phi far-field result of frequency 1 is missing or does not match the model and "
+     "settings."},
+};
+INSTANTIATE_TEST_SUITE_P(Failures, FarField3DFailure, ::testing::ValuesIn(kBrokenFarFields),
+                         [](const auto& info) {
+                             return testsupport::TestNamePart(info.param.label);
+                         });
+
+// ---------------------------------------------------------------------------
+// Near-field plane
+// ---------------------------------------------------------------------------
+
+class NearField3D : public ResultsTest {
+protected:
+    void SetUp() override
+    {
+        ResultsTest::SetUp();
+        AddWire(3, 0.0, 1);
+        AppSettings.NearFieldCoords = 0;
+        AppSettings.NearFieldOrigin = {7.0, 8.0, 9.0};
+        SetAxis(AppSettings.NearXStart, AppSettings.NearXStep, AppSettings.NearXStop,
+                AppSettings.NearXCount, 0.0, 0.5, 3);
+        SetAxis(AppSettings.NearYStart, AppSettings.NearYStep, AppSettings.NearYStop,
+                AppSettings.NearYCount, -1.0, 0.25, 4);
+        SetAxis(AppSettings.NearZStart, AppSettings.NearZStep, AppSettings.NearZStop,
+                AppSettings.NearZCount, 0.5, 0.1, 5);
+        WriteGrids(ResultFileName::Efield);
+    }
+
+    static void SetAxis(double& start, double& step, double& stop, std::uint16_t& count, double s,
+                        double d, std::uint16_t n)
+    {
+        start = s;
+        step = d;
+        stop = s + (n - 1) * d;
+        count = n;
+    }
+
+    // Component c (1 to 3) at grid point (i, j, l) of frequency k.
+    static complexd Value(int c, int i, int j, int l, int k)
+    {
+        return {c * 1000.0 + i * 100.0 + j * 10.0 + l, k + 0.5};
+    }
+
+    void WriteGrids(const char* name)
+    {
+        WriteResultFile(name, [](platform::BinaryWriter& out) {
+            for (int k = 0; k < 3; ++k) {
+                std::vector<complexd> g[3];
+                for (int c = 0; c < 3; ++c)
+                    for (int i = 0; i < 3; ++i)
+                        for (int j = 0; j < 4; ++j)
+                            for (int l = 0; l < 5; ++l)
+                                g[c].push_back(Value(c + 1, i, j, l, k));
+                WriteFieldGridRecord(out, 3, 4, 5, AppSettings.Frequencies[k], g[0], g[1], g[2]);
+            }
+        });
+    }
+};
+
+TEST_F(NearField3D, FixedYPlaneOfACartesianGrid)
+{
+    ASSERT_TRUE(PlotNearField3D(false, 1, 2));
+    Bytes b(HandOver());
+    ExpectHeader(b, 3);
+    b.Seek(12);
+    EXPECT_EQ(b.U16(), 3);
+    EXPECT_EQ(b.I32(), 1);
+    EXPECT_EQ(b.F64(), 2 * 0.25 + -1.0);  // held value, no origin
+    EXPECT_EQ(b.F64(), 0.0);              // free axis A = X
+    EXPECT_EQ(b.F64(), 0.5);
+    EXPECT_EQ(b.F64(), 1.0);
+    EXPECT_EQ(b.U16(), 3);
+    EXPECT_EQ(b.F64(), 0.5);  // free axis B = Z
+    EXPECT_EQ(b.F64(), 0.1);
+    EXPECT_EQ(b.F64(), AppSettings.NearZStop);
+    EXPECT_EQ(b.U16(), 5);
+    b.Seek(94);
+    EXPECT_EQ(b.F64(), 7.0);
+    const std::string wires = WireBytes();
+    EXPECT_EQ(b.All().substr(195, wires.size()), wires);
+    const std::size_t recordSize = 8 + 3 * 5 * 48;
+    ASSERT_EQ(b.Size(), 195 + wires.size() + 3 * recordSize);
+
+    b.Seek(195 + wires.size() + recordSize);  // frequency 1
+    EXPECT_EQ(b.F64(), AppSettings.Frequencies[1]);
+    for (int a = 0; a < 3; ++a)
+        for (int l = 0; l < 5; ++l)
+            for (int c = 1; c <= 3; ++c)
+                EXPECT_EQ(b.C(), Value(c, a, 2, l, 1)) << a << " " << l << " " << c;
+    EXPECT_EQ(Started(), QStringList{QStringLiteral("vl_lobes")});
+}
+
+TEST_F(NearField3D, MagneticCylindricalPlaneIsKind7FromTheMagneticFieldScaled)
+{
+    AppSettings.NearFieldCoords = 1;
+    WriteGrids(ResultFileName::Hfield);
+    std::vector<std::vector<complexd>> currents;
+    for (int k = 0; k < 3; ++k)
+        currents.push_back({complexd(0.0, 0.0), complexd(0.1 * (k + 1), 0.0), complexd(0.0, 0.0)});
+    WriteCurrents(currents);
+    AppSettings.SetInputPowerOn = 1;
+    AppSettings.InputPower = 4.0;
+    ASSERT_TRUE(PlotNearField3D(true, 2, 4));
+
+    Bytes b(HandOver());
+    ExpectHeader(b, 7);
+    const std::size_t first = 195 + WireBytes().size();
+    for (int k = 0; k < 3; ++k) {
+        double pin = 0.0;
+        double loss = 0.0;
+        ModelWireList->PowerBudget(3, currents[k].data(), AppSettings.Frequencies[k], pin, loss);
+        ASSERT_GT(pin, 0.0);
+        const double s = std::sqrt(4.0 / pin);
+        b.Seek(first + k * (8 + 12 * 48) + 8);
+        const complexd c = b.C();  // point (0, 0) of the plane held at axis-3 index 4
+        EXPECT_DOUBLE_EQ(c.real(), Value(1, 0, 0, 4, k).real() * s);
+        EXPECT_DOUBLE_EQ(c.imag(), Value(1, 0, 0, 4, k).imag() * s);
+    }
+}
+
+TEST_F(NearField3D, FailuresShowTheBoxAndStartNoViewer)
+{
+    PlantOldHandOver();
+    // An index beyond the held axis.
+    EXPECT_FALSE(PlotNearField3D(false, 0, 3));
+    // Scaling needs the currents, which are missing.
+    AppSettings.SetInputPowerOn = 1;
+    AppSettings.InputPower = 1.0;
+    EXPECT_FALSE(PlotNearField3D(false, 0, 0));
+    // No magnetic field was computed.
+    AppSettings.SetInputPowerOn = 0;
+    EXPECT_FALSE(PlotNearField3D(true, 0, 0));
+    EXPECT_EQ(
+        dialogs.Texts(),
+        (QStringList{QStringLiteral("The fixed coordinate is not part of the near-field grid."),
+                     QStringLiteral("Can't open files"), QStringLiteral("Can't open files")}));
+    EXPECT_EQ(HandOver(), "old");
+    EXPECT_TRUE(launches.started.empty());
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// Starting the viewers and writing the hand-over file.
+#include "results_test_support.h"
+
+#include "files/PlotBodies.h"
+#include "support/TestNames.h"
+
+#include <QFileInfo>
+
+#include <stdexcept>
+
+using namespace resultstest;
+
+namespace {
+
+struct StartCase {
+    const char* label;
+    const char* passed;    // what the command passes
+    const char* expected;  // the program started beside the executable
+};
+
+class ViewerStart : public ResultsTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(ViewerStart, StartsTheProgramBesideTheExecutableInTheWorkFolder)
+{
+    // Programs of the same name planted in the work folder and on the search
+    // path must never be the ones started.
+    QFile planted(WorkPath("vl_lobes"));
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    planted.close();
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(WorkFolder()) + ":" + path);
+    StartViewer(QString::fromUtf8(GetParam().passed));
+    qputenv("PATH", path);
+
+    ASSERT_EQ(launches.started.size(), 1u);
+    const auto& started = launches.started.front();
+    EXPECT_EQ(started.program,
+              QDir(platform::ExecutableFolder()).filePath(QString::fromUtf8(GetParam().expected)));
+    EXPECT_TRUE(started.arguments.isEmpty());
+    EXPECT_EQ(started.workingFolder, WorkFolder());
+    // Our own current directory ends in the project folder.
+    EXPECT_EQ(QFileInfo(QDir::currentPath()).canonicalFilePath(),
+              QFileInfo(ProjectFolder()).canonicalFilePath());
+}
+
+const StartCase kStartCases[] = {
+    {"lobes", "vl_lobes.exe", "vl_lobes"},
+    {"graph", "vl_graph.exe", "vl_graph"},
+    {"radial", "vl_radial.exe", "vl_radial"},
+    {"impchart", "vl_impchart.exe", "vl_impchart"},
+    {"upper_case_extension", "vl_graph.EXE", "vl_graph"},
+    {"bare_name", "vl_radial", "vl_radial"},
+};
+INSTANTIATE_TEST_SUITE_P(Viewers, ViewerStart, ::testing::ValuesIn(kStartCases),
+                         [](const auto& info) {
+                             return testsupport::TestNamePart(info.param.label);
+                         });
+
+TEST_F(ResultsTest, ViewerNameWithAFolderStartsNothing)
+{
+    StartViewer(QStringLiteral("../vl_lobes.exe"));
+    StartViewer(QStringLiteral("/usr/bin/vl_lobes"));
+    EXPECT_TRUE(launches.started.empty());
+}
+
+TEST_F(ResultsTest, FailedStartOfAMissingViewerShowsNothing)
+{
+    launches.result = false;
+    StartViewer(QStringLiteral("vl_impchart.exe"));
+    EXPECT_EQ(launches.started.size(), 1u);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(ResultsTest, HandOverPlotWritesTheFileWholeThenStartsTheViewer)
+{
+    PlantOldHandOver();
+    ASSERT_TRUE(HandOverPlot(QStringLiteral("vl_graph.exe"),
+                             [](platform::BinaryWriter& out) { out.Chars("new plot", 8); }));
+    EXPECT_EQ(HandOver(), "new plot");
+    EXPECT_EQ(Started(), QStringList{QStringLiteral("vl_graph")});
+    EXPECT_TRUE(dialogs.shown.empty());
+    // No temporary file is left beside it.
+    EXPECT_EQ(QDir(WorkFolder()).entryList(QDir::Files), QStringList{QStringLiteral("Zavuz.tmp")});
+}
+
+struct FailureCase {
+    const char* label;
+    std::function<void()> failure;  // thrown after part of the body is written
+    const char* box;
+};
+
+class HandOverFailure : public ResultsTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(HandOverFailure, ShowsTheBoxKeepsTheOldFileAndStartsNoViewer)
+{
+    PlantOldHandOver();
+    const bool ok = HandOverPlot(QStringLiteral("vl_lobes.exe"), [](platform::BinaryWriter& out) {
+        out.Chars("partial", 7);
+        GetParam().failure();
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(HandOver(), "old");
+    EXPECT_TRUE(launches.started.empty());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, platform::MessageKind::Error);
+    EXPECT_EQ(dialogs.shown[0].text, QString::fromUtf8(GetParam().box));
+    EXPECT_EQ(QDir(WorkFolder()).entryList(QDir::Files), QStringList{QStringLiteral("Zavuz.tmp")});
+}
+
+const FailureCase kFailureCases[] = {
+    {"cell_that_is_no_number", [] { TextToFloat(QStringLiteral("INF")); },
+     "'INF' is not a valid floating point value"},
+    {"plot_data", [] { throw PlotDataError("The selected segment carries no source."); },
+     "The selected segment carries no source."},
+    {"missing_result_file", [] { OpenResultFile("Etheta.tmp"); }, "Can't open files"},
+    {"refused_record", [] { ThrowRecordRefused("currents", 1); },
+     "The currents result of frequency 2 is missing or does not match the model and settings."},
+    {"write_error", [] { throw platform::BinaryWriteError("write failed"); }, "Can't open files"},
+    {"read_error", [] { throw platform::BinaryReadError("unexpected end of file"); },
+     "Can't open files"},
+};
+INSTANTIATE_TEST_SUITE_P(Failures, HandOverFailure, ::testing::ValuesIn(kFailureCases),
+                         [](const auto& info) {
+                             return testsupport::TestNamePart(info.param.label);
+                         });
+
+TEST_F(ResultsTest, HandOverIntoAWorkFolderThatCannotBeWrittenShowsCantOpenFiles)
+{
+    CopySettingText(AppSettings.WorkFolder,
+                    QFile::encodeName(WorkPath("no such folder")).toStdString());
+    EXPECT_FALSE(HandOverPlot(QStringLiteral("vl_lobes.exe"),
+                              [](platform::BinaryWriter& out) { out.U8(1); }));
+    EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Can't open files")});
+    EXPECT_TRUE(launches.started.empty());
+}
+
+}  // namespace

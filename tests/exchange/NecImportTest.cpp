@@ -873,6 +873,177 @@ TEST_F(NecImportTest, LineEndOnNoWireIsAnError)
                                      QStringLiteral("Line 3: line end on no wire segment in TL")}));
 }
 
+// A segment number counts over every segment of the wires that carry the
+// tag, in the order the cards made them; the row goes to the one segment the
+// number falls on.
+TEST_F(NecImportTest, SegmentNumbersCountOverTheWholeTag)
+{
+    struct Placed {
+        std::size_t wire;
+        std::uint16_t segment;
+    };
+    struct Case {
+        const char* name;
+        const char* deck;
+        std::vector<Placed> sources;
+        std::vector<Placed> ports;
+        std::vector<Placed> loads;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"two GW cards, number on the second",
+         "GW 1 5 0 0 0 0 0 1 0.001\nGW 1 9 1 0 0 1 0 1 0.001\nEX 0 1 7 0 1 0\n",
+         {{1, 1}},
+         {},
+         {},
+         nullptr},
+        {"two GW cards, number on the first",
+         "GW 1 5 0 0 0 0 0 1 0.001\nGW 1 9 1 0 0 1 0 1 0.001\nEX 0 1 5 0 1 0\n",
+         {{0, 4}},
+         {},
+         {},
+         nullptr},
+        {"number past the tag",
+         "GW 1 5 0 0 0 0 0 1 0.001\nGW 1 9 1 0 0 1 0 1 0.001\nEX 0 1 15 0 1 0\n",
+         {},
+         {},
+         {},
+         "Line 3: invalid segment position in EX"},
+        {"GM copy with tag increment 0",
+         "GW 1 11 0 0 -0.25 0 0 0.25 0.001\nGM 0 1 0 0 0 1 0 0 0\nEX 0 1 6 0 1 0\n",
+         {{0, 5}},
+         {},
+         {},
+         nullptr},
+        {"GM copy, number on the copy",
+         "GW 1 11 0 0 -0.25 0 0 0.25 0.001\nGM 0 1 0 0 0 1 0 0 0\nEX 0 1 17 0 1 0\n",
+         {{1, 5}},
+         {},
+         {},
+         nullptr},
+        {"line and load on a shared tag",
+         "GW 1 5 0 0 0 0 0 1 0.001\nGW 1 9 1 0 0 1 0 1 0.001\nGW 2 1 3 0 0 3 0 0.1 0.001\n"
+         "TL 1 8 2 1 50 0\nLD 4 1 3 3 10 20\n",
+         {},
+         {{1, 2}, {2, 0}},
+         {{0, 2}},
+         nullptr},
+        {"load range over two wires of the tag",
+         "GW 1 3 0 0 0 0 0 1 0.001\nGW 1 3 1 0 0 1 0 1 0.001\nLD 4 1 2 5 10 20\n",
+         {},
+         {},
+         {{0, 1}, {0, 2}, {1, 0}, {1, 1}},
+         nullptr},
+        {"load range past the tag",
+         "GW 1 3 0 0 0 0 0 1 0.001\nGW 1 3 1 0 0 1 0 1 0.001\nLD 4 1 2 7 10 20\n",
+         {},
+         {},
+         {},
+         "Line 3: invalid segment position in LD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wires.Clear();
+        connections.Clear();
+        lines.Clear();
+        notes.clear();
+        Import(c.deck);
+        std::size_t sources = 0, loads = 0;
+        for (const Wire* w = wires.Head(); w; w = w->Next) {
+            sources += w->CountSources();
+            loads += w->CountLoads();
+        }
+        EXPECT_EQ(sources, c.sources.size());
+        EXPECT_EQ(loads, c.ports.size() + c.loads.size());
+        for (const Placed& p : c.sources)
+            EXPECT_NE(WireAt(p.wire)->FindSource(p.segment), nullptr) << p.wire << " " << p.segment;
+        for (const Placed& p : c.ports) {
+            ASSERT_NE(WireAt(p.wire)->FindLoad(p.segment), nullptr) << p.wire << " " << p.segment;
+            EXPECT_EQ(WireAt(p.wire)->FindLoad(p.segment)->Kind, LoadKind::PortMarker);
+        }
+        for (const Placed& p : c.loads) {
+            ASSERT_NE(WireAt(p.wire)->FindLoad(p.segment), nullptr) << p.wire << " " << p.segment;
+            EXPECT_EQ(WireAt(p.wire)->FindLoad(p.segment)->Kind, LoadKind::ResistanceReactance);
+        }
+        EXPECT_EQ(Errors(), c.error ? QStringList{QString::fromLatin1(c.error)} : QStringList{});
+        if (!c.ports.empty()) {
+            ASSERT_EQ(lines.Count(), 1);
+            const Wire::Point3 a = SegmentCentre(*WireAt(c.ports[0].wire), c.ports[0].segment);
+            const Wire::Point3 b = SegmentCentre(*WireAt(c.ports[1].wire), c.ports[1].segment);
+            ExpectPoint(LineAt(0)->End1, a[0], a[1], a[2]);
+            ExpectPoint(LineAt(0)->End2, b[0], b[1], b[2]);
+        }
+    }
+}
+
+// Records placed in bulk keep the order and replacement rules of one at a
+// time: a later row replaces an earlier one on its segment in its place, and a
+// port marker displaces a load.
+TEST_F(NecImportTest, LaterRowsReplaceEarlierOnesInPlace)
+{
+    Import("GW 1 6 0 0 0 0 0 1 0.001\n"
+           "GW 2 1 2 0 0 2 0 0.1 0.001\n"
+           "LD 4 1 4 4 1 1\n"
+           "LD 4 1 1 3 2 2\n"
+           "LD 4 1 2 5 3 3\n"
+           "TL 1 3 2 1 50 0\n"
+           "EX 0 1 6 0 1 0\n"
+           "EX 0 1 2 0 2 0\n"
+           "EX 0 1 6 0 3 0\n");
+    std::vector<std::pair<std::uint16_t, std::int32_t>> loads;
+    std::vector<double> rs;
+    for (const WireLoad* l = WireAt(0)->Loads.get(); l; l = l->Next.get()) {
+        loads.push_back({l->Segment, l->Kind});
+        rs.push_back(l->R);
+    }
+    EXPECT_EQ(loads, (std::vector<std::pair<std::uint16_t, std::int32_t>>{
+                         {3, 2}, {0, 2}, {1, 2}, {2, LoadKind::PortMarker}, {4, 2}}));
+    EXPECT_EQ(rs, (std::vector<double>{3, 2, 3, 0, 3}));
+    std::vector<std::uint16_t> sources;
+    for (const WireSource* x = WireAt(0)->Sources.get(); x; x = x->Next.get())
+        sources.push_back(x->Segment);
+    EXPECT_EQ(sources, (std::vector<std::uint16_t>{5, 1}));
+    EXPECT_EQ(WireAt(0)->FindSource(5)->Amplitude, 2.12132);
+}
+
+// Inputs that once took minutes or reached undefined behaviour: each is
+// refused or read at once.
+TEST_F(NecImportTest, HostileDecks)
+{
+    struct Case {
+        const char* name;
+        std::string deck;
+        std::size_t wires;
+        const char* error;
+        int junctions = 0;
+    };
+    const Case cases[] = {
+        {"copy count beyond any model", "GW 1 1 0 0 0 1 0 0 0.001\nGM 0 1e30 0 0 0 0 0 0 0\n", 1,
+         "Line 2: invalid number of copies in GM"},
+        {"negative copy count", "GW 1 1 0 0 0 1 0 0 0.001\nGM 0 -1 0 0 0 0 0 1 0\n", 1,
+         "Line 2: invalid number of copies in GM"},
+        {"copies up to the segment limit",
+         "GW 1 1 0 0 0 0 0 0.001 0.0001\nGM 0 65534 0 0 0 0 0 0.001 0\n", 65535, nullptr,
+         65534},  // a chain: each copy joined to the one before
+        {"copies past the segment limit",
+         "GW 1 1 0 0 0 0 0 0.001 0.0001\nGM 0 65535 0 0 0 0 0 0.001 0\n", 65535,
+         "Line 2: too many segments or junctions in GM", 65534},
+        {"helix of ten million turns", "GH 1 20 0.1 1e6 1 0 0 0 0.001\n", 0,
+         "Line 1: too many turns in GH"},
+        {"helix at the turn limit", "GH 1 20 1 65535 1 0 0 0 0.001\n", 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wires.Clear();
+        connections.Clear();
+        notes.clear();
+        Import(c.deck);
+        EXPECT_EQ(wires.WireCount(), c.wires);
+        EXPECT_EQ(connections.Count(), c.junctions);
+        EXPECT_EQ(Errors(), c.error ? QStringList{QString::fromLatin1(c.error)} : QStringList{});
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Frequency, ground and pattern cards
 // ---------------------------------------------------------------------------

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
-#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -124,7 +124,8 @@ public:
                 maxAbs_ = std::max(maxAbs_, std::fabs(c));
         }
         // Cells too fine for the coordinates would overflow their keys.
-        if (!(cell_ >= maxAbs_ * kCellPerCoordinate) || !(cell_ >= CellFor(r)))
+        if (!(cell_ > 0.0) || !(cell_ >= maxAbs_ * kCellPerCoordinate) ||
+            !(cell_ >= 1.01 * Reach(r)))
             Regrid(std::max({2.0 * cell_, maxAbs_ * kCellPerCoordinate, CellFor(r)}));
         else
             Insert(ordinal);
@@ -150,7 +151,7 @@ public:
         for (double c : mine)
             if (std::fabs(c) - reach > maxAbs_)
                 return best < wires_.size() ? wires_[best] : nullptr;
-        if (!(cell_ >= CellFor(w.EquivalentRadius)))
+        if (!(cell_ >= 1.01 * reach))
             Regrid(std::max(2.0 * cell_, CellFor(w.EquivalentRadius)));
 
         CellKey lo, hi;
@@ -158,19 +159,14 @@ public:
             lo[i] = Coordinate(mine[i] - reach);
             hi[i] = Coordinate(mine[i] + reach);
         }
-        const auto& cells = cells_[theirStart ? 1 : 0];
+        const Cells& cells = cells_[theirStart ? 1 : 0];
         CellKey k;
         for (k[0] = lo[0]; k[0] <= hi[0]; ++k[0])
             for (k[1] = lo[1]; k[1] <= hi[1]; ++k[1])
                 for (k[2] = lo[2]; k[2] <= hi[2]; ++k[2]) {
-                    const auto found = cells.find(k);
-                    if (found == cells.end())
-                        continue;
-                    // A cell holds its ends in order: the first that
+                    // A cell chains its ends in order: the first that
                     // coincides is the cell's earliest.
-                    for (std::uint32_t i : found->second) {
-                        if (i >= best)
-                            break;
+                    for (std::uint32_t i = cells.First(k); i < best; i = cells.next[i]) {
                         if (Coincides(w, mine, i, theirStart)) {
                             best = i;
                             break;
@@ -182,13 +178,76 @@ public:
 
 private:
     using CellKey = std::array<std::int64_t, 3>;
-    struct CellHash {
-        std::size_t operator()(const CellKey& k) const
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+    // The occupied cells in an open-addressing table (linear probing, a
+    // power-of-two size at most half full), each with the chain of its ends
+    // from the earliest on, linked through `next` by wire number.
+    struct Cells {
+        struct Slot {
+            CellKey key{};
+            std::uint32_t head = kNone, tail = kNone;
+        };
+        std::vector<Slot> table;
+        std::size_t used = 0;
+        std::vector<std::uint32_t> next;  // per wire number
+
+        static std::size_t Hash(const CellKey& k)
         {
-            std::uint64_t h = 1469598103934665603ull;
-            for (std::int64_t c : k)
-                h = (h ^ static_cast<std::uint64_t>(c)) * 1099511628211ull;
-            return static_cast<std::size_t>(h ^ (h >> 29));
+            // Each coordinate mixed in by the splitmix64 finaliser.
+            std::uint64_t h = 0;
+            for (std::int64_t c : k) {
+                h += static_cast<std::uint64_t>(c) + 0x9E3779B97F4A7C15ull;
+                h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+                h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+                h ^= h >> 31;
+            }
+            return static_cast<std::size_t>(h);
+        }
+        std::size_t Find(const CellKey& k) const
+        {
+            const std::size_t mask = table.size() - 1;
+            std::size_t i = Hash(k) & mask;
+            while (table[i].head != kNone && table[i].key != k)
+                i = (i + 1) & mask;
+            return i;
+        }
+        // The earliest end of the cell, or kNone.
+        std::uint32_t First(const CellKey& k) const
+        {
+            return table.empty() ? kNone : table[Find(k)].head;
+        }
+        void Clear()
+        {
+            table.assign(16, Slot{});
+            used = 0;
+            next.clear();
+        }
+        // Links wire number i (added in increasing order) at the cell's tail.
+        void Add(const CellKey& k, std::uint32_t i)
+        {
+            if (next.size() <= i)
+                next.resize(std::size_t{i} + 1, kNone);
+            if (2 * (used + 1) > table.size())
+                Grow();
+            Slot& slot = table[Find(k)];
+            if (slot.head == kNone) {
+                slot.key = k;
+                slot.head = i;
+                ++used;
+            } else {
+                next[slot.tail] = i;
+            }
+            slot.tail = i;
+            next[i] = kNone;
+        }
+        void Grow()
+        {
+            std::vector<Slot> old = std::move(table);
+            table.assign(std::max<std::size_t>(16, old.size() * 2), Slot{});
+            for (const Slot& slot : old)
+                if (slot.head != kNone)
+                    table[Find(slot.key)] = slot;
         }
     };
 
@@ -201,13 +260,17 @@ private:
         return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
     }
 
-    // The cell width that a search for a wire of radius r needs: a little
-    // more than the largest reach, 0.05 (r + the largest radius).
+    // The cell width for a search by a wire of radius r: at least the
+    // largest reach, 0.05 (r + the largest radius); four times it, so that a
+    // search box mostly falls in one or two cells per axis.
     double CellFor(double r) const
     {
-        const double reach = 0.05 * (std::max(r, 0.0) + maxRadius_);
-        return std::isfinite(reach) ? 1.01 * reach : 0.0;
+        const double reach = Reach(r);
+        return std::isfinite(reach) ? 4.0 * reach : 0.0;
     }
+    // The largest distance at which an end of a wire of radius r can meet an
+    // end in the index (a radius that is no positive number reaches none).
+    double Reach(double r) const { return 0.05 * ((r > 0.0 ? r : 0.0) + maxRadius_); }
 
     std::int64_t Coordinate(double c) const
     {
@@ -240,7 +303,7 @@ private:
             const Point3& p = which == 1 ? w.Start : w.End;
             if (!AllFinite(p))
                 continue;
-            cells_[which][{Coordinate(p[0]), Coordinate(p[1]), Coordinate(p[2])}].push_back(i);
+            cells_[which].Add({Coordinate(p[0]), Coordinate(p[1]), Coordinate(p[2])}, i);
         }
     }
 
@@ -248,15 +311,15 @@ private:
     {
         // Zero only when every radius and coordinate is 0: any width serves.
         cell_ = cell > 0.0 ? cell : 1.0;
-        for (auto& cells : cells_)
-            cells.clear();
+        for (Cells& cells : cells_)
+            cells.Clear();
         for (std::uint32_t i = 0; i < wires_.size(); ++i)
             Insert(i);
     }
 
     std::vector<Wire*> wires_;
     std::vector<std::uint32_t> unbounded_;
-    std::unordered_map<CellKey, std::vector<std::uint32_t>, CellHash> cells_[2];  // ends, starts
+    Cells cells_[2];  // ends, starts
     double cell_ = 0.0;
     double maxRadius_ = 0.0;
     double maxAbs_ = 0.0;

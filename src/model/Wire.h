@@ -18,7 +18,8 @@
 // 130-byte Wire part followed by its class part, little-endian, field by
 // field. Reads are checked: a short record, a version without a known layout,
 // a segment count of 0, an unknown definition mode, a geometry that does not
-// come out finite, or a load or source on a segment at or past N throw
+// come out finite, a parameter beyond kMaxWireParameter, or a load or
+// source on a segment at or past N throw
 // WireRecordError (a platform::BinaryReadError; a plain short read throws
 // BinaryReadError itself). A wire whose read failed is left in an unspecified
 // state and must be discarded.

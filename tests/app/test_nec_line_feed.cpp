@@ -82,4 +82,37 @@ TEST_F(NecLineFeedTest, SourceSeesTheDipoleThroughTheLine)
     }
 }
 
+// Decks that give several wires one tag: the source lands once, on the
+// segment the tag-wide number names, so the deck solves as the same model
+// written with a tag per wire.
+TEST_F(NecLineFeedTest, SharedTagsSolveAsUniqueTags)
+{
+    SetFrequencies({kOneMetreWave});
+    struct Case {
+        const char* name;
+        const char* shared;
+        const char* unique;
+    };
+    const Case cases[] = {
+        {"copy with tag increment 0",
+         "GW 1 11 0 0 -0.24 0 0 0.24 0.001\nGM 0 1 0 0 0 0.6 0 0 0\nEX 0 1 6 0 1 0\n",
+         "GW 1 11 0 0 -0.24 0 0 0.24 0.001\nGW 2 11 0.6 0 -0.24 0.6 0 0.24 0.001\n"
+         "EX 0 1 6 0 1 0\n"},
+        {"two wires of one tag, number on the second",
+         "GW 1 5 0 0 -0.24 0 0 -0.04 0.001\nGW 1 9 0 0 -0.04 0 0 0.24 0.001\nEX 0 1 7 0 1 0\n",
+         "GW 1 5 0 0 -0.24 0 0 -0.04 0.001\nGW 2 9 0 0 -0.04 0 0 0.24 0.001\nEX 0 2 2 0 1 0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<complexd> unique = Solve(c.unique, 1);
+        const std::vector<complexd> shared = Solve(c.shared, 1);
+        std::size_t sources = 0;
+        for (const Wire* w = ModelWireList->Head(); w; w = w->Next)
+            sources += w->CountSources();
+        EXPECT_EQ(sources, 1u);
+        EXPECT_NEAR(std::abs(shared[0] - unique[0]) / std::abs(unique[0]), 0.0, 0.01)
+            << shared[0] << " against " << unique[0];
+    }
+}
+
 }  // namespace

@@ -6,8 +6,8 @@
 # #include "<folder>/..." in src/, tests/ and bench/ must name a folder of the
 # including file's own library or of a library it uses. A test folder belongs
 # to the library of the source folder it mirrors; tests/support to settings
-# (shared fixtures use the settings block only); bench/ to solver, which it
-# links. Includes that name no library folder ("support/...", system and Qt
+# (shared fixtures use the settings block only); bench/ to app, the library
+# above solver and exchange, which it links. Includes that name no library folder ("support/...", system and Qt
 # headers) are not checked.
 #
 # Known exceptions would be listed in kAllowed below as
@@ -61,7 +61,7 @@ foreach(file IN LISTS files)
   elseif(dir MATCHES "^tests/(.+)$")
     library_of("${CMAKE_MATCH_1}" own)
   elseif(dir MATCHES "^bench(/|$)")
-    set(own solver)
+    set(own app)
   else()
     set(own "")
   endif()

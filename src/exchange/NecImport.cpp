@@ -70,42 +70,42 @@ std::vector<CardLine> SplitCardLines(const QString& text)
 
 CardFields::CardFields(const CardLine& line)
     : line_(line.text), pos_(line.codeAt < 0 ? line.text.size() : line.codeAt + 2)
-{}
+{
+    SkipSeparator();
+}
+
+void CardFields::SkipSeparator()
+{
+    const qsizetype size = line_.size();
+    while (pos_ < size && IsBlank(line_[pos_]))
+        ++pos_;
+    if (pos_ < size && line_[pos_] == QLatin1Char(','))
+        ++pos_;
+    while (pos_ < size && IsBlank(line_[pos_]))
+        ++pos_;
+}
 
 QString CardFields::Next()
 {
     const qsizetype size = line_.size();
-    if (ended_ || pos_ >= size) {
-        ended_ = true;
-        first_ = false;
+    if (pos_ >= size)
         return {};
-    }
-    QChar c = line_[pos_++];
-    if (first_ && IsSeparator(c))
-        c = QLatin1Char(' ');
-    first_ = false;
-    QString field(c);
+    // A field starts with whatever follows the separator, a second comma
+    // included, and runs to the next blank, comma or tab.
+    const qsizetype begin = pos_++;
     while (pos_ < size && !IsSeparator(line_[pos_]))
-        field += line_[pos_++];
-    if (pos_ < size)
-        ++pos_;  // the separator that ended the field
-    else
-        ended_ = true;
+        ++pos_;
+    QString field = line_.mid(begin, pos_ - begin);
+    SkipSeparator();
     return field;
-}
-
-bool CardFields::AtEnd() const
-{
-    if (ended_)
-        return true;
-    for (qsizetype i = pos_; i < line_.size(); ++i)
-        if (!IsBlank(line_[i]))
-            return false;
-    return true;
 }
 
 bool CardFields::Whole(const QString& field, double& value)
 {
+    if (field.isEmpty()) {
+        value = 0.0;  // missing at the end of the line
+        return true;
+    }
     try {
         value = TextToFloat(field);
         return true;
@@ -117,6 +117,10 @@ bool CardFields::Whole(const QString& field, double& value)
 
 bool CardFields::Real(QString field, double& value)
 {
+    if (field.isEmpty()) {
+        value = 0.0;
+        return true;
+    }
     try {
         value = ParseDecimal(field);
         return true;
@@ -178,6 +182,8 @@ QString Reader::Run(const std::vector<CardLine>& lines, QString& notes)
         {{"RP"}, &Reader::ReadRp},
     };
     for (const Pass& pass : passes) {
+        if (pass.handler == &Reader::ReadGeometry)
+            IndexMaterialRows();
         for (const CardLine& line : lines) {
             if (line.code.isEmpty())
                 continue;
@@ -188,8 +194,25 @@ QString Reader::Run(const std::vector<CardLine>& lines, QString& notes)
                 }
             }
         }
-        if (pass.handler == &Reader::ReadGeometry)
-            ReportUnplacedRows();
+        if (pass.handler == &Reader::ReadGeometry) {
+            batch_.reset();
+            AttachRows();
+        }
+    }
+
+    // Structure, ground and network cards this reader does not build: the
+    // model would differ from the deck, so they are errors. Cards that only
+    // ask for output or run the program are left alone.
+    static const char* const unsupported[] = {"GR", "GX", "GC", "GF", "GD", "SP", "SM",
+                                              "SC", "NT", "EK", "WG", "NX", "KH"};
+    for (const CardLine& line : lines) {
+        for (const char* code : unsupported) {
+            if (line.code == QLatin1String(code)) {
+                Report(line.number, QStringLiteral("Line %d: ") + line.code +
+                                        QStringLiteral(" command not supported"));
+                break;
+            }
+        }
     }
 
     if (errors_.isEmpty())

@@ -5,13 +5,26 @@
 //
 // A card is a line whose first two non-blank characters are a known card
 // code: "CM" (comment), "EX", "LD", "IS", "TL", "GW", "GH", "GA", "GM", "GS",
-// "FR", "GE", "GN", "RP". Codes are case-sensitive; other lines ("CE", "EN",
-// unknown or lower-case codes, blank lines) are skipped without a message.
-// Fields follow the code separated by one blank, comma or tab (or one of them
-// and a blank); whatever follows a card's last field on its line is ignored.
-// Lengths are metres, angles degrees. Real values are read with ParseDecimal
-// (a "." decimal point, also under the decimal-comma preference); whole
-// numbers (types, tags, segment numbers, counts) with the system's symbol.
+// "FR", "GE", "GN", "RP". Codes are case-sensitive. Structure, ground and
+// network cards the reader does not build ("GR", "GX", "GC", "GF", "GD",
+// "SP", "SM", "SC", "NT", "EK", "WG", "NX", "KH") are errors ("Line n: GR
+// command not supported"), since the model would differ from the deck; other
+// lines ("CE", output and run cards such as "EN", "NE", "XQ", unknown or
+// lower-case codes, blank lines) are skipped without a message.
+// Fields are separated by any run of blanks and tabs holding at most one
+// comma (column-aligned decks read as written); two commas in a row leave a
+// field that does not convert. Fields missing at the end of a line are 0, and
+// the card's checks judge them. Whatever follows a card's last field on its
+// line is ignored. Lengths are metres, angles degrees. Real values are read
+// with ParseDecimal (a "." decimal point, also under the decimal-comma
+// preference); whole numbers (types, tags, segment numbers, counts) with the
+// system's symbol.
+//
+// Segment numbers of "EX", "LD" and "TL" count over all segments of the
+// wires that carry the tag, in the order the cards made them (a tag may name
+// several "GW" cards, or a wire and its "GM" copies); each row goes to the one
+// segment its number falls on. Rows for a whole tag (conductivity, coating,
+// "LD" segments 0 to 0) reach every wire of the tag.
 //
 // Every bad card is reported as a line "Line <n>: ..." of an error report that
 // is appended to the notes text, and one error box is shown at the end; what

@@ -16,10 +16,13 @@
 #include "model/WireTransforms.h"
 #include "settings/AppSettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
 #include <stdexcept>
+#include <unordered_map>
+#include <utility>
 
 namespace nec {
 
@@ -30,15 +33,6 @@ constexpr double kDegree = kPi / 180.0;
 // Cable list entry "002 - Custom line RLGC model".
 constexpr std::uint16_t kCustomLineCable = 2;
 constexpr double kCurrentSourceResistance = 1000000.0;
-
-// The segment index of segment number s (from 1) on a wire of n segments, or
-// -1 when the wire has no such segment.
-long SegmentIndex(double s, std::uint16_t n)
-{
-    if (!(s > 0.0) || s > n)
-        return -1;
-    return static_cast<long>(std::trunc(s - 1.0));
-}
 
 std::unique_ptr<WireLoad> MakeLoad(std::int32_t kind, double r, double lcx)
 {
@@ -52,24 +46,6 @@ std::unique_ptr<WireLoad> MakeLoad(std::int32_t kind, double r, double lcx)
 QString Message(const char* text, const CardLine& line)
 {
     return QString::fromLatin1(text) + line.code;
-}
-
-// The first conductivity ("LD 5") row of the tag, or null.
-const LoadRow* ConductivityRow(const std::vector<LoadRow>& rows, double tag)
-{
-    for (const LoadRow& row : rows)
-        if (row.type == 5.0 && row.tag == tag)
-            return &row;
-    return nullptr;
-}
-
-// The first insulation row of the tag, or null.
-const CoatRow* CoatRowOf(const std::vector<CoatRow>& rows, double tag)
-{
-    for (const CoatRow& row : rows)
-        if (row.tag == tag)
-            return &row;
-    return nullptr;
 }
 
 // The resistivity a conductivity row gives (conductivity 0: an insulator).
@@ -137,10 +113,16 @@ void Reader::MakeWire(double tag, std::uint16_t n, double radius, Place place)
     place(*wire);
     wire->ExtendViewExtent();
     W* made = wire.get();
-    wires_.Append(std::move(wire));
+    AppendWire(std::move(wire));
     wiresImported_ = 1;
     added_.push_back({made, tag});
-    Attach(*made, tag);
+}
+
+void Reader::AppendWire(std::unique_ptr<Wire> wire)
+{
+    if (!batch_)
+        batch_ = std::make_unique<WireList::Batch>(wires_);
+    batch_->Append(std::move(wire));
 }
 
 void Reader::ReadGw(const CardLine& line)
@@ -212,6 +194,10 @@ void Reader::ReadGh(const CardLine& line)
         return;
     }
     const double turns = std::fabs(helixLength) / spacing;
+    // More turns than a model could give a segment each: no wire record
+    // could hold the helix.
+    if (!(2.0 * kPi * turns <= kMaxWireParameter))
+        return Report(line.number, "Line %d: too many turns in GH");
     const double length = turns * std::sqrt(turnLength * turnLength + spacing * spacing);
     if (!SegmentCount(line, ns, length, 1, n))
         return;
@@ -321,7 +307,9 @@ void Reader::ReadGm(const CardLine& line)
 
     if (!f.Complete())
         return Report(line.number, "Line %d: incomplete GM command");
-    if (copies < 0.0)
+    // Every copy adds a segment at least, so a count past the segments a
+    // model can hold cannot be met (and is not turned into an integer).
+    if (!(copies >= 0.0 && copies < 65536.0))
         return Report(line.number, "Line %d: invalid number of copies in GM");
 
     // Only the wires of this file take part, those of tag ITS and above.
@@ -338,6 +326,7 @@ void Reader::ReadGm(const CardLine& line)
     if (count == 0) {
         // Move mode: the wires themselves are turned and shifted.
         if (moves) {
+            batch_.reset();  // the wires' ends move
             for (const AddedWire& a : images) {
                 CurrentWire = a.wire;
                 TransformCurrentWire(rot[0], rot[1], rot[2], shift[0], shift[1], shift[2]);
@@ -351,35 +340,30 @@ void Reader::ReadGm(const CardLine& line)
 
     // Copy mode: copy k is copy k - 1 turned and shifted once more, with the
     // tag increased by ITGI; it takes the sources, loads and line ports of its
-    // tag.
-    bool full = false;
+    // tag. Each copy is placed before it is appended, so it is joined where
+    // it stays.
     try {
         for (long k = 1; k <= count; ++k) {
             for (AddedWire& image : images) {
-                Wire* last = wires_.Last();
                 CurrentWire = image.wire;
-                CopyCurrentWire(wires_, 0.0, 0.0, 0.0);
-                Wire* copy = wires_.Last();
-                if (copy == last)
+                std::unique_ptr<Wire> copy = CopyOfCurrentWire(0.0, 0.0, 0.0);
+                if (!copy)
                     continue;
-                CurrentWire = copy;
+                CurrentWire = copy.get();
                 TransformCurrentWire(rot[0], rot[1], rot[2], shift[0], shift[1], shift[2]);
                 copy->ExtendViewExtent();
                 const double tag = image.tag + increment;
                 ApplyOwnMaterial(*copy, tag);
-                added_.push_back({copy, tag});
-                Attach(*copy, tag);
-                image = {copy, tag};
+                Wire* made = copy.get();
+                AppendWire(std::move(copy));
+                added_.push_back({made, tag});
+                image = {made, tag};
             }
         }
     } catch (const std::length_error&) {
-        full = true;
+        Report(line.number, "Line %d: too many segments or junctions in GM");
     }
     CurrentWire = nullptr;
-    // The copies were joined where they were made, before their move.
-    RebuildConnections();
-    if (full)
-        Report(line.number, "Line %d: too many segments or junctions in GM");
 }
 
 void Reader::ReadGs(const CardLine& line)
@@ -396,6 +380,7 @@ void Reader::ReadGs(const CardLine& line)
         return Report(line.number, "Line %d: invalid scale factor in GS");
     if (added_.empty() || factor == 0.0)
         return;
+    batch_.reset();  // the wires' ends move
     // Coordinates, radii and coating thicknesses of this file's wires.
     for (const AddedWire& a : added_) {
         CurrentWire = a.wire;
@@ -410,13 +395,38 @@ void Reader::ReadGs(const CardLine& line)
 // Tables applied to the wires
 // ---------------------------------------------------------------------------
 
+void Reader::IndexMaterialRows()
+{
+    conductivityRows_.clear();
+    coatRows_.clear();
+    for (const LoadRow& row : loads_.Rows())
+        if (row.type == 5.0 && !std::isnan(row.tag))
+            conductivityRows_.try_emplace(row.tag, &row);  // the first of each tag
+    for (const CoatRow& row : coats_.Rows())
+        if (!std::isnan(row.tag))
+            coatRows_.try_emplace(row.tag, &row);
+}
+
+namespace {
+
+template <class Row>
+const Row* FirstRowOf(const std::map<double, const Row*>& rows, double tag)
+{
+    if (std::isnan(tag))
+        return nullptr;
+    const auto found = rows.find(tag);
+    return found != rows.end() ? found->second : nullptr;
+}
+
+}  // namespace
+
 void Reader::LookUpMaterial(double tag, double radius, double& resistivity, double& permittivity,
                             double& thickness)
 {
     // Conductivity: the wire's own "LD 5" card, else one for every wire.
-    const LoadRow* conductivity = ConductivityRow(loads_.Rows(), tag);
+    const LoadRow* conductivity = FirstRowOf(conductivityRows_, tag);
     if (conductivity == nullptr)
-        conductivity = ConductivityRow(loads_.Rows(), 0.0);
+        conductivity = FirstRowOf(conductivityRows_, 0.0);
     resistivity = conductivity != nullptr ? ResistivityOf(*conductivity) : 0.0;
 
     // Coat: the wire's own "IS" card; else, or when that gives no thickness,
@@ -424,7 +434,7 @@ void Reader::LookUpMaterial(double tag, double radius, double& resistivity, doub
     permittivity = 1.0;
     thickness = 0.0;
     for (double wanted : {tag, 0.0}) {
-        if (const CoatRow* coat = CoatRowOf(coats_.Rows(), wanted)) {
+        if (const CoatRow* coat = FirstRowOf(coatRows_, wanted)) {
             permittivity = coat->permittivity;
             thickness = CoatThickness(*coat, radius);
         }
@@ -441,11 +451,11 @@ void Reader::ApplyOwnMaterial(Wire& wire, double tag)
     double permittivity = wire.CoatingPermittivity;
     double thickness = wire.CoatingThickness;
     bool own = false;
-    if (const LoadRow* conductivity = ConductivityRow(loads_.Rows(), tag)) {
+    if (const LoadRow* conductivity = FirstRowOf(conductivityRows_, tag)) {
         resistivity = ResistivityOf(*conductivity);
         own = true;
     }
-    if (const CoatRow* coat = CoatRowOf(coats_.Rows(), tag)) {
+    if (const CoatRow* coat = FirstRowOf(coatRows_, tag)) {
         permittivity = coat->permittivity;
         thickness = CoatThickness(*coat, wire.A);
         own = true;
@@ -455,21 +465,94 @@ void Reader::ApplyOwnMaterial(Wire& wire, double tag)
                                    wire.CoatingPermeability, thickness);
 }
 
-void Reader::Attach(Wire& wire, double tag)
-{
-    const std::uint16_t n = wire.N;
+namespace {
 
-    for (SourceRow& row : sources_.Rows()) {
-        if (row.tag != tag || row.value == complexd{})
-            continue;
-        const long index = SegmentIndex(row.segment, n);
-        if (index < 0) {
-            if (!row.reported) {
-                Report(row.line, "Line %d: invalid segment position in EX");
-                row.reported = true;
-            }
-            continue;
+// What the rows ask to put on one wire, in row order: sources, then loads
+// and line ports (a port marker displaces a load on its segment). A later
+// record for a segment replaces an earlier one in its place, as
+// Wire::SetLoad and Wire::SetSource do.
+struct LoadWrite {
+    std::uint16_t first, last;  // segment indices
+    std::int32_t kind;
+    double r, value;
+};
+struct SourceWrite {
+    std::uint16_t segment;
+    const SourceRow* row;
+};
+struct WirePlan {
+    std::vector<SourceWrite> sources;
+    std::vector<LoadWrite> loads;
+};
+
+// For segments 0 to n - 1 written by `writes` (each a range, in order): the
+// segments in the order they were first written, and for each the last write
+// that reached it. Each segment is visited once per pass, whatever the
+// ranges, so the work follows the number of writes and segments.
+template <class Range>
+void ResolveWrites(std::size_t n, std::size_t count, Range range, std::vector<std::uint16_t>& order,
+                   std::vector<std::int32_t>& last)
+{
+    std::vector<std::uint32_t> next(n + 1);
+    const auto reset = [&next] {
+        for (std::size_t i = 0; i < next.size(); ++i)
+            next[i] = static_cast<std::uint32_t>(i);
+    };
+    // The first segment at or after s not yet visited in this pass.
+    const auto find = [&next](std::uint32_t s) {
+        while (next[s] != s) {
+            next[s] = next[next[s]];
+            s = next[s];
         }
+        return s;
+    };
+    order.clear();
+    last.assign(n, -1);
+    reset();
+    for (std::size_t w = 0; w < count; ++w) {
+        const auto [a, b] = range(w);
+        for (std::uint32_t s = find(a); s <= b; s = find(s)) {
+            order.push_back(static_cast<std::uint16_t>(s));
+            next[s] = s + 1;
+        }
+    }
+    reset();
+    for (std::size_t w = count; w-- > 0;) {
+        const auto [a, b] = range(w);
+        for (std::uint32_t s = find(a); s <= b; s = find(s)) {
+            last[s] = static_cast<std::int32_t>(w);
+            next[s] = s + 1;
+        }
+    }
+}
+
+// Chains the records, in order, as the wire's list.
+template <class Record>
+void Chain(std::vector<std::unique_ptr<Record>>& records, std::unique_ptr<Record>& head)
+{
+    std::unique_ptr<Record> rest;
+    for (std::size_t i = records.size(); i-- > 0;) {
+        records[i]->Next = std::move(rest);
+        rest = std::move(records[i]);
+    }
+    head = std::move(rest);
+}
+
+void ApplyPlan(Wire& wire, const WirePlan& plan)
+{
+    std::vector<std::uint16_t> order;
+    std::vector<std::int32_t> last;
+
+    ResolveWrites(
+        wire.N, plan.sources.size(),
+        [&plan](std::size_t w) {
+            const std::uint32_t s = plan.sources[w].segment;
+            return std::pair{s, s};
+        },
+        order, last);
+    std::vector<std::unique_ptr<WireSource>> sources;
+    for (std::uint16_t segment : order) {
+        const SourceRow& row = *plan.sources[static_cast<std::size_t>(last[segment])].row;
         auto source = std::make_unique<WireSource>();
         source->ImpedanceKind = LoadKind::SeriesRL;
         source->LCX = 0.0;
@@ -482,122 +565,201 @@ void Reader::Attach(Wire& wire, double tag)
         }
         source->Amplitude = std::abs(row.value);
         source->Phase = std::atan2(row.value.imag(), row.value.real());
-        wire.SetSource(std::move(source), static_cast<std::uint16_t>(index));
+        source->Segment = segment;
+        sources.push_back(std::move(source));
     }
 
-    for (LoadRow& row : loads_.Rows()) {
-        if ((row.type == 0.0 || row.type == 4.0) && row.tag == tag)
-            AttachLoad(wire, row);
+    ResolveWrites(
+        wire.N, plan.loads.size(),
+        [&plan](std::size_t w) {
+            return std::pair{std::uint32_t{plan.loads[w].first}, std::uint32_t{plan.loads[w].last}};
+        },
+        order, last);
+    std::vector<std::unique_ptr<WireLoad>> loads;
+    for (std::uint16_t segment : order) {
+        const LoadWrite& write = plan.loads[static_cast<std::size_t>(last[segment])];
+        auto load = MakeLoad(write.kind, write.r, write.value);
+        load->Segment = segment;
+        loads.push_back(std::move(load));
     }
 
-    for (LineRow& row : lineRows_.Rows()) {
-        for (LineEnd* end : {&row.end1, &row.end2}) {
-            if (end->tag != tag)
-                continue;
-            const long index = SegmentIndex(end->segment, n);
-            if (index < 0)
-                continue;
-            const auto segment = static_cast<std::uint16_t>(index);
-            wire.SetLoad(MakeLoad(LoadKind::PortMarker, 0.0, 0.0), segment);
-            end->wire = &wire;
-            end->index = segment;
-        }
+    // The wires of an import carry nothing yet; should one, the records go
+    // through the usual replacement.
+    if (!wire.Sources && !wire.Loads) {
+        Chain(sources, wire.Sources);
+        Chain(loads, wire.Loads);
+        return;
+    }
+    for (auto& source : sources) {
+        const std::uint16_t segment = source->Segment;
+        wire.SetSource(std::move(source), segment);
+    }
+    for (auto& load : loads) {
+        const std::uint16_t segment = load->Segment;
+        wire.SetLoad(std::move(load), segment);
     }
 }
 
-void Reader::AttachLoad(Wire& wire, LoadRow& row)
+}  // namespace
+
+std::optional<SegmentPlace> Reader::Locate(double tag, double s) const
 {
-    const std::uint16_t n = wire.N;
-    const auto reportOnce = [&](const char* message) {
+    if (std::isnan(tag))
+        return std::nullopt;
+    const auto found = tags_.find(tag);
+    if (found == tags_.end())
+        return std::nullopt;
+    const TagWires& t = found->second;
+    if (!(s > 0.0) || s > t.total)
+        return std::nullopt;
+    const auto g = static_cast<std::uint32_t>(std::trunc(s - 1.0));
+    // The last wire whose first segment is at or before g.
+    const auto it = std::upper_bound(t.before.begin(), t.before.end(), g);
+    const auto i = static_cast<std::size_t>(it - t.before.begin()) - 1;
+    return SegmentPlace{t.wires[i], i, static_cast<std::uint16_t>(g - t.before[i])};
+}
+
+void Reader::AttachRows()
+{
+    tags_.clear();
+    for (const AddedWire& a : added_) {
+        if (std::isnan(a.tag))
+            continue;
+        TagWires& t = tags_[a.tag];
+        t.wires.push_back(a.wire);
+        t.before.push_back(t.total);
+        t.total += a.wire->N;
+    }
+    std::unordered_map<Wire*, WirePlan> plans;
+    const auto reportOnce = [this](auto& row, const char* message) {
         if (!row.reported) {
             Report(row.line, message);
             row.reported = true;
         }
     };
 
-    // The segment range: numbers 0 and 0 load every segment; a missing last
-    // segment means the first alone.
-    long first, last;
-    if (row.first == 0.0 && row.last == 0.0) {
-        first = 0;
-        last = static_cast<long>(n) - 1;
-    } else {
-        if (!(row.first > 0.0) || (row.last != 0.0 && !(row.last >= row.first)))
-            return;  // reported with the card
-        const double lastNumber = row.last == 0.0 ? row.first : row.last;
-        first = SegmentIndex(row.first, n);
-        last = SegmentIndex(lastNumber, n);
-        if (first < 0 || last < 0)
-            return reportOnce("Line %d: invalid segment position in LD");
+    // Sources: a row of value 0 gives none (reported with its card).
+    for (SourceRow& row : sources_.Rows()) {
+        if (row.value == complexd{})
+            continue;
+        if (row.tag == 0.0 || !HasWireOfTag(row.tag)) {
+            reportOnce(row, "Line %d: tag matches no wire in EX");
+            continue;
+        }
+        const std::optional<SegmentPlace> at = Locate(row.tag, row.segment);
+        if (!at) {
+            reportOnce(row, "Line %d: invalid segment position in EX");
+            continue;
+        }
+        plans[at->wire].sources.push_back({at->index, &row});
     }
 
-    const double r = row.r, second = row.second, c = row.third;
-    const auto loadRange = [&](std::int32_t kind, double value) {
-        for (long s = first; s <= last; ++s)
-            wire.SetLoad(MakeLoad(kind, r, value), static_cast<std::uint16_t>(s));
-    };
-    if (row.type == 4.0) {
-        if (c == 0.0 && r == 0.0 && second == 0.0)
-            return;
-        return loadRange(LoadKind::ResistanceReactance, second);
+    // Loads: types 0 and 4 (type 5 is the conductivity, other types were
+    // reported with their card).
+    for (LoadRow& row : loads_.Rows()) {
+        if ((row.tag == 0.0 && row.type != 5.0) || !HasWireOfTag(row.tag)) {
+            reportOnce(row, "Line %d: tag matches no wire in LD");
+            continue;
+        }
+        if (row.type != 0.0 && row.type != 4.0)
+            continue;
+        const TagWires& t = tags_.at(row.tag);
+        // The segment range: numbers 0 and 0 load every segment of the tag; a
+        // missing last segment means the first alone.
+        std::optional<SegmentPlace> from, to;
+        if (row.first == 0.0 && row.last == 0.0) {
+            from = Locate(row.tag, 1.0);
+            to = Locate(row.tag, t.total);
+        } else {
+            if (!(row.first > 0.0) || (row.last != 0.0 && !(row.last >= row.first)))
+                continue;  // reported with the card
+            from = Locate(row.tag, row.first);
+            to = Locate(row.tag, row.last == 0.0 ? row.first : row.last);
+            if (!from || !to) {
+                reportOnce(row, "Line %d: invalid segment position in LD");
+                continue;
+            }
+        }
+        const double r = row.r, second = row.second, c = row.third;
+        const auto loadRange = [&](std::int32_t kind, double value) {
+            for (std::size_t i = from->wireIndex; i <= to->wireIndex; ++i) {
+                Wire* w = t.wires[i];
+                const std::uint16_t a = i == from->wireIndex ? from->index : 0;
+                const std::uint16_t b =
+                    i == to->wireIndex ? to->index : static_cast<std::uint16_t>(w->N - 1);
+                plans[w].loads.push_back({a, b, kind, r, value});
+            }
+        };
+        if (row.type == 4.0) {
+            if (!(c == 0.0 && r == 0.0 && second == 0.0))
+                loadRange(LoadKind::ResistanceReactance, second);
+            continue;
+        }
+        if (c == 0.0) {
+            if (!(r == 0.0 && second == 0.0))
+                loadRange(LoadKind::SeriesRL, second);
+            continue;
+        }
+        if (second == 0.0) {
+            loadRange(LoadKind::SeriesRC, c);
+            continue;
+        }
+        // Series R, L and C: one load holds R with one reactive part, so R-L
+        // sits on the segment and C on a neighbour of the same wire. That
+        // needs a single segment with a neighbour.
+        if (from->wire != to->wire || to->index > from->index) {
+            reportOnce(row, "Line %d: series RLC load on more than one segment in LD");
+            continue;
+        }
+        Wire* w = from->wire;
+        const std::uint16_t s = from->index;
+        plans[w].loads.push_back({s, s, LoadKind::SeriesRL, r, second});
+        long neighbour = -1;
+        if (s + 1 < w->N)
+            neighbour = s + 1;
+        else if (s >= 1)
+            neighbour = s - 1;
+        if (neighbour < 0) {
+            reportOnce(row, "Line %d: series RLC load on a wire of one segment in LD");
+            continue;
+        }
+        const auto n = static_cast<std::uint16_t>(neighbour);
+        plans[w].loads.push_back({n, n, LoadKind::SeriesRC, 0.0, c});
     }
-    if (c == 0.0) {
-        if (r == 0.0 && second == 0.0)
-            return;
-        return loadRange(LoadKind::SeriesRL, second);
-    }
-    if (second == 0.0)
-        return loadRange(LoadKind::SeriesRC, c);
 
-    // Series R, L and C: one load holds R with one reactive part, so R-L sits
-    // on the segment and C on a neighbour. That needs a single segment with a
-    // neighbour.
-    if (last > first)
-        return reportOnce("Line %d: series RLC load on more than one segment in LD");
-    wire.SetLoad(MakeLoad(LoadKind::SeriesRL, r, second), static_cast<std::uint16_t>(first));
-    long neighbour = -1;
-    if (first + 1 < n)
-        neighbour = first + 1;
-    else if (first >= 1)
-        neighbour = first - 1;
-    if (neighbour < 0)
-        return reportOnce("Line %d: series RLC load on a wire of one segment in LD");
-    wire.SetLoad(MakeLoad(LoadKind::SeriesRC, 0.0, c), static_cast<std::uint16_t>(neighbour));
+    for (CoatRow& row : coats_.Rows())
+        if (!HasWireOfTag(row.tag))
+            reportOnce(row, "Line %d: tag matches no wire in IS");
+
+    // Line ports: each end on the one segment its number names.
+    for (LineRow& row : lineRows_.Rows()) {
+        for (LineEnd* end : {&row.end1, &row.end2}) {
+            const std::optional<SegmentPlace> at = Locate(end->tag, end->segment);
+            if (!at)
+                continue;
+            plans[at->wire].loads.push_back({at->index, at->index, LoadKind::PortMarker, 0.0, 0.0});
+            end->wire = at->wire;
+            end->index = at->index;
+        }
+        if (row.end1.wire == nullptr || row.end2.wire == nullptr)
+            reportOnce(row, "Line %d: line end on no wire segment in TL");
+    }
+
+    // In the order the wires were made, so nothing depends on the map's order.
+    for (const AddedWire& a : added_) {
+        const auto plan = plans.find(a.wire);
+        if (plan != plans.end()) {
+            ApplyPlan(*a.wire, plan->second);
+            plans.erase(plan);
+        }
+    }
 }
 
 bool Reader::HasWireOfTag(double tag) const
 {
     if (tag == 0.0)
         return !added_.empty();
-    for (const AddedWire& a : added_)
-        if (a.tag == tag)
-            return true;
-    return false;
-}
-
-void Reader::ReportUnplacedRows()
-{
-    // Rows of tag 0 stand for every wire only as conductivity or coat.
-    for (SourceRow& row : sources_.Rows())
-        if (!row.reported && (row.tag == 0.0 || !HasWireOfTag(row.tag))) {
-            Report(row.line, "Line %d: tag matches no wire in EX");
-            row.reported = true;
-        }
-    for (LoadRow& row : loads_.Rows())
-        if (!row.reported && ((row.tag == 0.0 && row.type != 5.0) || !HasWireOfTag(row.tag))) {
-            Report(row.line, "Line %d: tag matches no wire in LD");
-            row.reported = true;
-        }
-    for (CoatRow& row : coats_.Rows())
-        if (!row.reported && !HasWireOfTag(row.tag)) {
-            Report(row.line, "Line %d: tag matches no wire in IS");
-            row.reported = true;
-        }
-    for (LineRow& row : lineRows_.Rows())
-        if (!row.reported && (row.end1.wire == nullptr || row.end2.wire == nullptr)) {
-            Report(row.line, "Line %d: line end on no wire segment in TL");
-            row.reported = true;
-        }
+    return !std::isnan(tag) && tags_.count(tag) != 0;
 }
 
 // ---------------------------------------------------------------------------

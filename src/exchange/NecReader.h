@@ -5,11 +5,17 @@
 
 #include "exchange/NecImport.h"
 #include "model/Complex.h"
+#include "model/Wire.h"
+#include "model/WireList.h"
 
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 class Wire;
@@ -29,25 +35,26 @@ struct CardLine {
 // each line's code.
 std::vector<CardLine> SplitCardLines(const QString& text);
 
-// Reads the fields of one card from its line and converts them. The first
-// field starts right after the code (a comma or tab there counts as a blank);
-// every field takes the character after the previous field's separator and
-// then everything up to the next blank, comma or tab. A field that is missing
-// on the line reads as an empty text, which does not convert.
+// Reads the fields of one card from its line and converts them. Fields are
+// separated by a run of blanks and tabs holding at most one comma (so
+// column-aligned decks read as they look); the same separator may stand
+// between the code and the first field, or none at all ("GW1 ..."). A second
+// comma in a run starts the next field, which then fails to convert. A field
+// missing at the end of the line reads as an empty text, and as 0.
 class CardFields {
 public:
     CardFields(const CardLine& line);
 
-    // The next field's text.
+    // The next field's text; empty once the line has no more fields.
     QString Next();
-    // True when only blanks (spaces, tabs) follow on the line: a card that may
-    // end early ends here.
-    bool AtEnd() const;
+    // True when no further field follows on the line.
+    bool AtEnd() const { return pos_ >= line_.size(); }
 
     // Converts a whole-number field (types, tags, segment numbers, counts)
     // with the system's decimal symbol; a real field (coordinates and
-    // electrical values) with ParseDecimal. On failure the card is marked
-    // incomplete and false is returned, `value` unchanged.
+    // electrical values) with ParseDecimal. A missing (empty) field is 0, as
+    // the card format defines. On failure the card is marked incomplete and
+    // false is returned, `value` unchanged.
     bool Whole(const QString& field, double& value);
     bool Real(QString field, double& value);
     // Reads and converts the next field.
@@ -57,10 +64,11 @@ public:
     bool Complete() const { return complete_; }
 
 private:
+    // Steps over a separator: blanks and tabs with at most one comma.
+    void SkipSeparator();
+
     const QString& line_;
     qsizetype pos_;
-    bool first_ = true;
-    bool ended_ = false;
     bool complete_ = true;
 };
 
@@ -70,6 +78,9 @@ double RoundToSignificant(double value);
 
 // ---- Pending tables: what the source, load, insulation and line cards ask
 // for, applied to each wire of the matching tag as it is made. ----
+
+// Segment numbers of the source, load and line rows count over all segments
+// of the wires that carry the row's tag, in the order the cards made them.
 
 struct SourceRow {
     double type = 0.0, tag = 0.0, segment = 0.0;
@@ -93,7 +104,7 @@ struct CoatRow {
 
 struct LineEnd {
     double tag = 0.0, segment = 0.0;
-    Wire* wire = nullptr;     // the last wire of the tag that holds the segment
+    Wire* wire = nullptr;     // the wire of the tag that holds the segment
     std::uint16_t index = 0;  // its segment index
 };
 
@@ -136,6 +147,21 @@ private:
 struct AddedWire {
     Wire* wire;
     double tag;
+};
+
+// The wires of one tag in the order they were made, with the number of
+// segments before each (the tag-wide number of its first segment, minus 1).
+struct TagWires {
+    std::vector<Wire*> wires;
+    std::vector<std::uint32_t> before;
+    std::uint32_t total = 0;
+};
+
+// Where a tag-wide segment number falls: the wire and its segment index.
+struct SegmentPlace {
+    Wire* wire = nullptr;
+    std::size_t wireIndex = 0;
+    std::uint16_t index = 0;
 };
 
 class Reader {
@@ -184,16 +210,23 @@ private:
                         double& thickness);
     // Resistivity and coating rows that name the tag itself, for a copy.
     void ApplyOwnMaterial(Wire& wire, double tag);
-    // Sources, loads and line ports of tag T onto the wire.
-    void Attach(Wire& wire, double tag);
-    void AttachLoad(Wire& wire, LoadRow& row);
+    // The first conductivity ("LD 5") and insulation row of each tag, once
+    // the tables are complete.
+    void IndexMaterialRows();
+    // Appends a wire made by this import (through one batch while the wires
+    // stay where they are).
+    void AppendWire(std::unique_ptr<Wire> wire);
     // Turns (x, then y, then z, each when not 0; degrees) and moves
     // CurrentWire.
     static void TransformCurrentWire(double rox, double roy, double roz, double xs, double ys,
                                      double zs);
     void RebuildConnections();
-    // After the geometry: table rows that reached no wire.
-    void ReportUnplacedRows();
+    // After the geometry: puts the sources, loads and line ports of the
+    // tables on the segments their tag-wide numbers name, and reports the
+    // rows that reach no wire.
+    void AttachRows();
+    // Where the tag-wide segment number s of the tag falls, if anywhere.
+    std::optional<SegmentPlace> Locate(double tag, double s) const;
     // True when this import made a wire of the tag (tag 0: any wire).
     bool HasWireOfTag(double tag) const;
     void CreateLines();
@@ -209,6 +242,10 @@ private:
     PendingTable<CoatRow> coats_;
     PendingTable<LineRow> lineRows_;
     std::vector<AddedWire> added_;
+    std::map<double, TagWires> tags_;  // built by AttachRows
+    std::map<double, const LoadRow*> conductivityRows_;
+    std::map<double, const CoatRow*> coatRows_;
+    std::unique_ptr<WireList::Batch> batch_;
     QString errors_;
 };
 

@@ -100,10 +100,7 @@ double Helix::LengthBetween(double ta, double tb) const
     return std::sqrt(Radius * Radius + Rise * Rise) * (tb - ta);
 }
 
-void Helix::ExtendViewExtent() const
-{
-    ExtendViewExtentBySamples(static_cast<float>(std::numbers::pi / 2.0));
-}
+void Helix::ExtendViewExtent() const { ExtendViewExtentBySamples(std::numbers::pi / 2.0); }
 
 void Helix::WriteRecord(platform::BinaryWriter& out) const
 {

@@ -71,8 +71,8 @@ void Linear::ExtendViewExtent() const
         for (double c : *p) {
             const double a = std::fabs(c);
             if (a > AppSettings.ViewExtent) {
-                AppSettings.ViewExtent = static_cast<float>(a);
-                AppSettings.ViewExtentNegative = static_cast<float>(-a);
+                AppSettings.ViewExtent = SaturatedFloat(a);
+                AppSettings.ViewExtentNegative = -AppSettings.ViewExtent;
             }
         }
     }

@@ -29,10 +29,7 @@ void SpiralCurve::SetEndAtRadius(double r)
         End[i] = Center[i] + r * (c * U[i] + s * V[i]);
 }
 
-void SpiralCurve::ExtendViewExtent() const
-{
-    ExtendViewExtentBySamples(static_cast<float>(std::numbers::pi / 2.0));
-}
+void SpiralCurve::ExtendViewExtent() const { ExtendViewExtentBySamples(std::numbers::pi / 2.0); }
 
 void SpiralCurve::WriteRecord(platform::BinaryWriter& out) const
 {

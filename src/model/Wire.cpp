@@ -85,6 +85,11 @@ std::uint16_t CountRecords(const std::unique_ptr<Record>& head)
     return n;
 }
 
+// Walks of more samples than this take evenly spread samples instead.
+constexpr int kMaxViewSamples = 16384;
+// Parameters a float holds with room to spare.
+constexpr double kMaxWalkParameter = 1e30;
+
 bool AllFinite(const Wire::Point3& p)
 {
     return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
@@ -104,48 +109,66 @@ void Wire::PointAt(float t, float& x, float& y, float& z) const
 {
     double px, py, pz, dx, dy, dz;
     PointTangentAt(t, px, py, pz, dx, dy, dz);
-    x = static_cast<float>(px);
-    y = static_cast<float>(py);
-    z = static_cast<float>(pz);
+    x = SaturatedFloat(px);
+    y = SaturatedFloat(py);
+    z = SaturatedFloat(pz);
 }
 
 void Wire::TangentAt(float t, float& dx, float& dy, float& dz) const
 {
     double px, py, pz, tx, ty, tz;
     PointTangentAt(t, px, py, pz, tx, ty, tz);
-    dx = static_cast<float>(tx);
-    dy = static_cast<float>(ty);
-    dz = static_cast<float>(tz);
+    dx = SaturatedFloat(tx);
+    dy = SaturatedFloat(ty);
+    dz = SaturatedFloat(tz);
 }
 
-void Wire::ExtendViewExtent() const
-{
-    ExtendViewExtentBySamples(static_cast<float>((T1 - T0) / 4.0));
-}
+void Wire::ExtendViewExtent() const { ExtendViewExtentBySamples((T1 - T0) / 4.0); }
 
 // DrawOnCanvas, DrawHighlighted, HitTestScreen and DrawSegment: WireDrawing.cpp.
 
-void Wire::ExtendViewExtentBySamples(float delta) const
+void Wire::ExtendViewExtentBySamples(double delta) const
 {
-    auto raise = [](float c) {
-        const float a = std::fabs(c);
+    auto raise = [](double c) {
+        const double a = std::fabs(c);
         if (a > AppSettings.ViewExtent) {
-            AppSettings.ViewExtent = a;
-            AppSettings.ViewExtentNegative = -a;
+            AppSettings.ViewExtent = SaturatedFloat(a);
+            AppSettings.ViewExtentNegative = -AppSettings.ViewExtent;
         }
     };
-    float t = static_cast<float>(T0);
-    // A step that cannot advance t would never end the walk: take the start only.
-    const bool advances = delta > 0.0f && std::isfinite(delta);
-    do {
-        float x, y, z;
-        PointAt(t, x, y, z);
+    auto sample = [this, &raise](double t) {
+        double x, y, z, dx, dy, dz;
+        PointTangentAt(t, x, y, z, dx, dy, dz);
         raise(x);
         raise(y);
         raise(z);
-        if (!advances)
+    };
+
+    // The walk steps t in single precision, which holds only ranges and
+    // steps of a float's size and a bounded number of steps.
+    const double span = T1 - T0;
+    const bool advances = delta > 0.0 && std::isfinite(delta);
+    const bool walkable = std::fabs(T0) <= kMaxWalkParameter &&
+                          std::fabs(T1) <= kMaxWalkParameter &&
+                          (!advances || span / delta <= kMaxViewSamples);
+    if (!walkable) {
+        // Evenly spread samples, both ends included, in double precision.
+        if (!std::isfinite(span))
+            return;
+        for (int i = 0; i <= kMaxViewSamples; ++i)
+            sample(i == kMaxViewSamples ? T1
+                                        : T0 + span * (static_cast<double>(i) / kMaxViewSamples));
+        return;
+    }
+    const float step = static_cast<float>(delta);
+    float t = static_cast<float>(T0);
+    // A step that cannot advance t would never end the walk: take the start only.
+    const bool stepAdvances = step > 0.0f && std::isfinite(step);
+    do {
+        sample(t);
+        if (!stepAdvances)
             break;
-        const float next = t + delta;
+        const float next = t + step;
         if (!(next > t))
             break;
         t = next;
@@ -173,6 +196,8 @@ void Wire::CheckReadGeometry() const
 {
     if (!GeometryIsFinite())
         throw WireRecordError("Wire record gives a geometry that is not finite");
+    if (!ParameterRangeAllowed(T0, T1))
+        throw WireRecordError("Wire record gives a parameter range that no model can use");
 }
 
 double Wire::DefiningValueOr0(std::size_t i) const

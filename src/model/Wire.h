@@ -18,7 +18,8 @@
 // 130-byte Wire part followed by its class part, little-endian, field by
 // field. Reads are checked: a short record, a version without a known layout,
 // a segment count of 0, an unknown definition mode, a geometry that does not
-// come out finite, or a load or source on a segment at or past N throw
+// come out finite, a parameter beyond kMaxWireParameter, or a load or
+// source on a segment at or past N throw
 // WireRecordError (a platform::BinaryReadError; a plain short read throws
 // BinaryReadError itself). A wire whose read failed is left in an unspecified
 // state and must be discarded.
@@ -29,8 +30,10 @@
 #include "platform/Canvas.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -219,14 +222,40 @@ protected:
     // Step of an open wire from the N stored now: (T1 - T0) / (N + 1).
     void UpdateOpenStep();
     // Raises the view extent by the points P(t), t = T0, T0 + delta, ... while
-    // t <= T1, stepped in single precision.
-    void ExtendViewExtentBySamples(float delta) const;
+    // t <= T1, stepped in single precision. A walk of more than 16384 steps
+    // (or over parameters beyond a float's range) takes 16385 evenly spread
+    // samples from T0 to T1 instead, so the work is bounded whatever the
+    // range.
+    void ExtendViewExtentBySamples(double delta) const;
     // True when the range, step, end points and the point and derivative at
     // both ends are finite numbers.
     bool GeometryIsFinite() const;
     // Throws WireRecordError when the geometry a read produced is not finite.
     void CheckReadGeometry() const;
 };
+
+// The value as a float, held to the float range: beyond it a conversion
+// would not be defined. NaN stays NaN.
+inline float SaturatedFloat(double v)
+{
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (v > kMax)
+        return std::numeric_limits<float>::max();
+    if (v < -kMax)
+        return -std::numeric_limits<float>::max();
+    return static_cast<float>(v);
+}
+
+// The largest parameter a wire may reach: 65535 turns (2 pi 65535 radians),
+// as many as the segments a whole model may have. A curve of more turns
+// cannot give each turn even one segment; records beyond it are refused.
+inline constexpr double kMaxWireParameter = 6.283185307179586 * 65535.0;
+
+// T0 and T1 both within [-kMaxWireParameter, kMaxWireParameter].
+inline bool ParameterRangeAllowed(double t0, double t1)
+{
+    return std::fabs(t0) <= kMaxWireParameter && std::fabs(t1) <= kMaxWireParameter;
+}
 
 // Whether the Wire part has a known layout in files of this version: up to
 // 25 (106 bytes), 26, 27, 30, 35 and 50 and above (130 bytes).

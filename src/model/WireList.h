@@ -19,6 +19,7 @@
 
 class Wire;
 class TransLineList;
+class WireEndIndex;
 
 // True when the distance between p1 and p2 is less than 0.05 (r1 + r2),
 // strictly. The radii are the wires' equivalent radii; this one test decides
@@ -41,7 +42,7 @@ public:
     // Number of wires in the list.
     std::size_t WireCount() const;
     // The last wire, or null for an empty list.
-    Wire* Last() const;
+    Wire* Last() const { return tail_; }
     // The junction list that Append fills (null: Append makes no junctions).
     ConnectList* Connections() const { return connections_; }
     void SetConnectList(ConnectList* connections) { connections_ = connections; }
@@ -52,6 +53,26 @@ public:
     // std::length_error, leaving the list and the junctions unchanged, when
     // the total or the junction count would pass 65,535.
     std::uint16_t Append(std::unique_ptr<Wire> wire);
+
+    // Appends a run of wires at a cost that does not grow with the list:
+    // while a batch lives, the ends of the list's wires are kept in a spatial
+    // index, and each wire appended through it is joined, counted and refused
+    // exactly as Append would do. While it lives, the wires of the list must
+    // not move and the list must change only through the batch.
+    class Batch {
+    public:
+        explicit Batch(WireList& list);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+        // As WireList::Append.
+        std::uint16_t Append(std::unique_ptr<Wire> wire);
+
+    private:
+        WireList& list_;
+        std::unique_ptr<WireEndIndex> index_;
+    };
 
     // Removes CurrentWire from the list and destroys it with its loads and
     // sources, then empties `connections` and rebuilds it. Does nothing when
@@ -147,7 +168,12 @@ private:
     };
     void RestorePortSourceImpedances();
 
+    // Append with the earlier wires' ends searched through `finder`.
+    template <class Finder>
+    std::uint16_t AppendJoined(std::unique_ptr<Wire> wire, Finder& finder);
+
     Wire* head_ = nullptr;
+    Wire* tail_ = nullptr;
     std::uint16_t total_ = 0;
     ConnectList* connections_ = nullptr;
     std::vector<SavedSourceImpedance> savedPortImpedances_;

@@ -315,16 +315,24 @@ void ScaleCurrentWire(std::uint8_t mode, double factor, std::uint8_t scaleSectio
     }
 }
 
-void CopyCurrentWire(WireList& list, double dx, double dy, double dz)
+std::unique_ptr<Wire> CopyOfCurrentWire(double dx, double dy, double dz)
 {
     const Wire* source = CurrentWire;
     if (source == nullptr)
-        return;
+        return nullptr;
     std::unique_ptr<Wire> copy = CreateWire(source->Kind);
     copy->SetSectionAndMaterial(source->N, source->Section, source->A, source->B,
                                 source->Resistivity, source->CoatingPermittivity,
                                 source->CoatingPermeability, source->CoatingThickness);
     if (!Redefine(*source, *copy, Translation(dx, dy, dz)))
+        return nullptr;
+    return copy;
+}
+
+void CopyCurrentWire(WireList& list, double dx, double dy, double dz)
+{
+    std::unique_ptr<Wire> copy = CopyOfCurrentWire(dx, dy, dz);
+    if (!copy)
         return;
     copy->ExtendViewExtent();
     list.Append(std::move(copy));

@@ -15,7 +15,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+class Wire;
 class WireList;
 
 namespace ScaleMode {
@@ -53,3 +55,7 @@ void ScaleCurrentWire(std::uint8_t mode, double factor, std::uint8_t scaleSectio
 // joins it to touching wire ends). The copy is not selected. Throws
 // std::length_error, appending nothing, when the list is full.
 void CopyCurrentWire(WireList& list, double dx, double dy, double dz);
+
+// The copy CopyCurrentWire would append, built but not appended and without
+// the view extent raised; null when CurrentWire is null.
+std::unique_ptr<Wire> CopyOfCurrentWire(double dx, double dy, double dz);

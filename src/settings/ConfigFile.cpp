@@ -2,6 +2,7 @@
 
 #include "settings/DisplayUnits.h"
 
+#include <array>
 #include <fstream>
 #include <system_error>
 #include <utility>
@@ -31,6 +32,15 @@ Layout LayoutOf(std::uint16_t version)
     if (version >= 50)
         return Layout::Full;
     return Layout::NoPreferences;
+}
+
+// The unit index read, or the program's default unit when the index lies
+// outside its table: an unknown unit is not passed on.
+template <std::size_t TableSize>
+std::int32_t CheckedUnitIndex(std::int32_t index, const std::array<DisplayUnit, TableSize>&,
+                              std::int32_t defaultIndex)
+{
+    return index >= 0 && static_cast<std::size_t>(index) < TableSize ? index : defaultIndex;
 }
 
 }  // namespace
@@ -78,23 +88,29 @@ void ReadConfiguration(platform::BinaryReader& in, AppSettingsBlock& settings)
     if (layout == Layout::NoPreferences)
         return;
 
+    AppSettingsBlock defaults;
+    SetDefaultSettings(defaults);
+
     s.BackgroundColor = in.U32();
     s.ForegroundColor = in.U32();
     s.PenWidth = in.I32();
-    s.FrequencyUnitIndex = in.I32();
+    s.FrequencyUnitIndex =
+        CheckedUnitIndex(in.I32(), FrequencyUnitTable, defaults.FrequencyUnitIndex);
     SetFrequencyUnit(s);
-    s.LengthUnitIndex = in.I32();
+    s.LengthUnitIndex = CheckedUnitIndex(in.I32(), LengthUnitTable, defaults.LengthUnitIndex);
     SetLengthUnit(s);
     if (layout == Layout::Early) {
         // The length unit also serves for cross-section sizes.
         s.RadiusUnitIndex = s.LengthUnitIndex;
     } else {
-        s.RadiusUnitIndex = in.I32();
+        s.RadiusUnitIndex = CheckedUnitIndex(in.I32(), LengthUnitTable, defaults.RadiusUnitIndex);
     }
     SetRadiusUnit(s);
-    s.InductanceUnitIndex = in.I32();
+    s.InductanceUnitIndex =
+        CheckedUnitIndex(in.I32(), InductanceUnitTable, defaults.InductanceUnitIndex);
     SetInductanceUnit(s);
-    s.CapacitanceUnitIndex = in.I32();
+    s.CapacitanceUnitIndex =
+        CheckedUnitIndex(in.I32(), CapacitanceUnitTable, defaults.CapacitanceUnitIndex);
     SetCapacitanceUnit(s);
     s.ShowMainToolbar = in.U8();
     s.AskDelWires = in.U8();

@@ -31,7 +31,9 @@ std::filesystem::path ConfigurationFilePath(const AppSettingsBlock& settings = A
 void WriteConfiguration(platform::BinaryWriter& out, const AppSettingsBlock& settings);
 
 // Reads a configuration stream into `settings`, applying each unit index read
-// through its unit setter. All or nothing: on a short stream BinaryReadError
+// through its unit setter; an index outside its unit table is refused and the
+// program's default unit (SetDefaultSettings) takes its place, so no unknown
+// unit reaches the plot files or the viewers. All or nothing: on a short stream BinaryReadError
 // is thrown and `settings` is left exactly as it was.
 void ReadConfiguration(platform::BinaryReader& in, AppSettingsBlock& settings);
 

@@ -22,6 +22,12 @@
 #include <string>
 #include <vector>
 
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -152,20 +158,29 @@ TEST_F(NecImportTest, SeparatorsBetweenFields)
 {
     struct Case {
         const char* card;
-        bool wire;
+        const char* error;  // null: the wire is made
     };
     const Case cases[] = {
-        {"GW 1 4 0 0 0 1 2 3 0.001", true},
-        {"GW,1,4,0,0,0,1,2,3,0.001", true},
-        {"GW 1, 4, 0, 0, 0, 1, 2, 3, 0.001", true},
-        {"GW, 1, 4, 0, 0, 0, 1, 2, 3, 0.001", false},  // a blank after the code's comma
-        {"GW\t1\t4\t0\t0\t0\t1\t2\t3\t0.001", true},
-        {"  GW 1 4 0 0 0 1 2 3 0.001   ", true},    // blanks before the code and at the end
-        {"GW 1 4 0 0 0 1 2 3 0.001 remark", true},  // text after the last field
-        {"GW1 4 0 0 0 1 2 3 0.001", true},
-        {"GW  1 4 0 0 0 1 2 3 0.001", false},  // two blanks after the code
-        {"GW 1 4 0 ,0 0 1 2 3 0.001", false},  // a blank before a comma
-        {"GW 1 4 0 0 0 1 2 3", false},         // a field missing
+        {"GW 1 4 0 0 0 1 2 3 0.001", nullptr},
+        {"GW,1,4,0,0,0,1,2,3,0.001", nullptr},
+        {"GW 1, 4, 0, 0, 0, 1, 2, 3, 0.001", nullptr},
+        {"GW, 1, 4, 0, 0, 0, 1, 2, 3, 0.001", nullptr},
+        {"GW\t1\t4\t0\t0\t0\t1\t2\t3\t0.001", nullptr},
+        {"  GW 1 4 0 0 0 1 2 3 0.001   ", nullptr},    // blanks before the code and at the end
+        {"GW 1 4 0 0 0 1 2 3 0.001 remark", nullptr},  // text after the last field
+        {"GW1 4 0 0 0 1 2 3 0.001", nullptr},
+        // Column-aligned decks: runs of blanks and tabs are one separator.
+        {"GW  1 4 0 0 0 1 2 3 0.001", nullptr},
+        {"GW 1   4   0  0  0   1  2  3   0.001", nullptr},
+        {"GW \t 1\t\t4 0 0 0 1 2 3 0.001", nullptr},
+        {"GW 1 4 0 ,0 0 1 2 3 0.001", nullptr},  // a comma with blanks around it
+        {"GW 1 4 0 \t,\t 0 0 1 2 3 0.001", nullptr},
+        {"GW 1 4 0,,0 0 1 2 3 0.001", "Line 1: incomplete GW command"},  // two commas
+        {"GW 1 4 0 , , 0 0 1 2 3 0.001", "Line 1: incomplete GW command"},
+        {"GW 1 4 0 0 0 1 2 x 0.001", "Line 1: incomplete GW command"},
+        // Fields missing at the end of the line are 0, judged by the checks.
+        {"GW 1 4 0 0 0 1 2 3", "Line 1: invalid wire radius in GW"},
+        {"GW 1 4", "Line 1: equal wire ends in GW"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.card);
@@ -175,15 +190,93 @@ TEST_F(NecImportTest, SeparatorsBetweenFields)
         notes.clear();
         dialogs.shown.clear();
         Import(std::string(c.card) + "\n");
-        ASSERT_EQ(wires.WireCount(), c.wire ? 1u : 0u);
-        if (c.wire) {
+        ASSERT_EQ(wires.WireCount(), c.error ? 0u : 1u);
+        if (!c.error) {
             ExpectPoint(WireAt(0)->End, 1, 2, 3);
             EXPECT_EQ(WireAt(0)->N, 4);
             EXPECT_DOUBLE_EQ(WireAt(0)->A, 0.001);
             EXPECT_TRUE(dialogs.shown.empty());
         } else {
-            EXPECT_EQ(Errors(), QStringList{QStringLiteral("Line 1: incomplete GW command")});
+            EXPECT_EQ(Errors(), QStringList{QString::fromLatin1(c.error)});
         }
+    }
+}
+
+// The same deck written in columns, with tabs, and with single blanks: the
+// same model.
+TEST_F(NecImportTest, ColumnAlignedDeckReadsAsTheSingleBlankDeck)
+{
+    const std::string single = "GW 1 11 0 0 -0.25 0 0 0.25 0.001\n"
+                               "GW 2 3 0.1 0 -0.05 0.1 0 0.05 0.0005\n"
+                               "LD 4 1 6 6 10 -5\n"
+                               "EX 0 1 6 0 1 0\n"
+                               "TL 1 5 2 2 50 0.2 0 0 0 0\n"
+                               "FR 0 1 0 0 299.8 0\n"
+                               "RP 0 37 73 1000 0 0 5 5 100\n";
+    const std::string columns = "GW    1   11   0.0  0.0  -0.25   0.0  0.0   0.25   0.001\n"
+                                "GW    2    3   0.1  0.0  -0.05   0.1  0.0   0.05   0.0005\n"
+                                "LD    4    1     6    6   10.0   -5.0\n"
+                                "EX    0    1     6    0    1.0    0.0\n"
+                                "TL    1    5     2    2   50.0    0.2  0  0  0  0\n"
+                                "FR    0    1     0    0  299.8    0\n"
+                                "RP    0   37    73 1000    0.0    0.0   5.0   5.0  100.0\n";
+    std::string tabs;
+    for (char c : single)
+        tabs += c == ' ' ? std::string("\t") : std::string(1, c);
+
+    struct Snapshot {
+        std::vector<Wire::Point3> ends;
+        std::vector<std::uint16_t> counts;
+        double amplitude = 0, loadR = 0, loadX = 0, z0 = 0, length = 0, frequency = 0, distance = 0;
+    };
+    const auto read = [this](const std::string& deck) {
+        wires.Clear();
+        connections.Clear();
+        lines.Clear();
+        notes.clear();
+        dialogs.shown.clear();
+        settings.Preset();
+        Import(deck);
+        EXPECT_TRUE(dialogs.shown.empty()) << notes.toStdString();
+        Snapshot s;
+        for (const Wire* w = wires.Head(); w; w = w->Next) {
+            s.ends.push_back(w->Start);
+            s.ends.push_back(w->End);
+            s.counts.push_back(w->N);
+        }
+        if (wires.WireCount() == 2 && WireAt(0)->FindSource(5) && WireAt(0)->FindLoad(5)) {
+            s.amplitude = WireAt(0)->FindSource(5)->Amplitude;
+            s.loadR = WireAt(0)->FindLoad(5)->R;
+            s.loadX = WireAt(0)->FindLoad(5)->LCX;
+        }
+        if (lines.Count() == 1) {
+            s.z0 = LineAt(0)->Z0;
+            s.length = LineAt(0)->Length;
+        }
+        s.frequency = settings.StartFrequency;
+        s.distance = settings.PatternDistance;
+        return s;
+    };
+    const Snapshot a = read(single);
+    ASSERT_EQ(a.counts, (std::vector<std::uint16_t>{11, 3}));
+    EXPECT_EQ(a.amplitude, 0.707107);
+    EXPECT_EQ(a.loadR, 10.0);
+    EXPECT_EQ(a.loadX, -5.0);
+    EXPECT_EQ(a.z0, 50.0);
+    EXPECT_EQ(a.length, 0.2);
+    EXPECT_EQ(a.frequency, 299.8);
+    EXPECT_EQ(a.distance, 100.0);
+    for (const std::string* deck : {&columns, static_cast<const std::string*>(&tabs)}) {
+        const Snapshot b = read(*deck);
+        EXPECT_EQ(b.ends, a.ends);
+        EXPECT_EQ(b.counts, a.counts);
+        EXPECT_EQ(b.amplitude, a.amplitude);
+        EXPECT_EQ(b.loadR, a.loadR);
+        EXPECT_EQ(b.loadX, a.loadX);
+        EXPECT_EQ(b.z0, a.z0);
+        EXPECT_EQ(b.length, a.length);
+        EXPECT_EQ(b.frequency, a.frequency);
+        EXPECT_EQ(b.distance, a.distance);
     }
 }
 
@@ -191,8 +284,6 @@ TEST_F(NecImportTest, CodesCountOnlyAtTheStartOfALine)
 {
     Import("CM EXAMPLE of a GW card: GW 1 2 3\n"
            "gw 1 4 0 0 0 1 0 0 0.001\n"
-           "GX 1 010\n"
-           "EK\n"
            "XX GW 1 4 0 0 0 1 0 0 0.001\n"
            "\n"
            "   \n"
@@ -203,6 +294,60 @@ TEST_F(NecImportTest, CodesCountOnlyAtTheStartOfALine)
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(wires.WireCount(), 2u);  // cards after "EN" are read too
     EXPECT_EQ(imported, 1);
+}
+
+// Structure, ground and network cards the reader does not build make the
+// model differ from the deck: each is reported, and the error box shown.
+// Cards that ask only for output or run the program stay silent.
+TEST_F(NecImportTest, CardsNotActedOn)
+{
+    struct Case {
+        const char* card;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"GR 1 4", true},
+        {"GX 1 010", true},
+        {"GC 0 0 1.5", true},
+        {"GF 0", true},
+        {"GD 0 0 0 0 13 0.005 3 0", true},
+        {"SP 0 0 0 0 0", true},
+        {"SM 2 2 0 0 0", true},
+        {"SC 0 0 1 1 1", true},
+        {"NT 1 1 2 1 0 0", true},
+        {"EK 0", true},
+        {"WG", true},
+        {"NX", true},
+        {"NE 0 1 1 1 0 0 0", false},
+        {"NH 0 1 1 1 0 0 0", false},
+        {"XQ 0", false},
+        {"PQ 0", false},
+        {"PT 0", false},
+        {"EN", false},
+        {"ZO 50", false},
+        {"CE", false},
+        {"PL 1 0 0 0", false},
+        {"CP 1 1 2 1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.card);
+        wires.Clear();
+        connections.Clear();
+        notes.clear();
+        dialogs.shown.clear();
+        Import(std::string("GW 1 4 0 0 0 1 0 0 0.001\n") + c.card + "\nGE 0\n");
+        EXPECT_EQ(wires.WireCount(), 1u);
+        if (c.reported) {
+            EXPECT_EQ(Errors(),
+                      QStringList{QStringLiteral("Line 2: ") + QString::fromLatin1(c.card, 2) +
+                                  QStringLiteral(" command not supported")});
+            ASSERT_EQ(dialogs.shown.size(), 1u);
+            EXPECT_EQ(dialogs.shown[0].text, NecImportErrorBoxText());
+        } else {
+            EXPECT_TRUE(notes.isEmpty());
+            EXPECT_TRUE(dialogs.shown.empty());
+        }
+    }
 }
 
 TEST_F(NecImportTest, LineEndsGiveTheSameLineNumbers)
@@ -224,7 +369,7 @@ TEST_F(NecImportTest, ErrorsAreListedPassByPass)
 {
     Import("GW 0 4 0 0 0 1 0 0 0.001\n"
            "GA 1 4 0 0 90 0.001\n"
-           "RP 0 1 1 1000 0 0 5 5\n"
+           "RP 0 1 1 1000 0 x 5 5\n"
            "IS 0 1 0 0 0 0 0.002\n"
            "EX 7 1 1 0 1 0\n"
            "TL 1 1 1 2 0 0\n"
@@ -382,7 +527,7 @@ TEST_F(NecImportTest, GeometryChecks)
            "GA 0 4 1 0 90 0.001\n"
            "GA 1 4 1 0 90 0\n"
            "GM 0 0 0 0 x 0 0 0 0\n"
-           "GS 0 0\n");
+           "GS 0 0 x\n");
     EXPECT_EQ(wires.WireCount(), 0u);
     EXPECT_EQ(Errors(), (QStringList{
                             QStringLiteral("Line 1: invalid wire radius in GW"),
@@ -728,6 +873,177 @@ TEST_F(NecImportTest, LineEndOnNoWireIsAnError)
                                      QStringLiteral("Line 3: line end on no wire segment in TL")}));
 }
 
+// A segment number counts over every segment of the wires that carry the
+// tag, in the order the cards made them; the row goes to the one segment the
+// number falls on.
+TEST_F(NecImportTest, SegmentNumbersCountOverTheWholeTag)
+{
+    struct Placed {
+        std::size_t wire;
+        std::uint16_t segment;
+    };
+    struct Case {
+        const char* name;
+        const char* deck;
+        std::vector<Placed> sources;
+        std::vector<Placed> ports;
+        std::vector<Placed> loads;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"two GW cards, number on the second",
+         "GW 1 5 0 0 0 0 0 1 0.001\nGW 1 9 1 0 0 1 0 1 0.001\nEX 0 1 7 0 1 0\n",
+         {{1, 1}},
+         {},
+         {},
+         nullptr},
+        {"two GW cards, number on the first",
+         "GW 1 5 0 0 0 0 0 1 0.001\nGW 1 9 1 0 0 1 0 1 0.001\nEX 0 1 5 0 1 0\n",
+         {{0, 4}},
+         {},
+         {},
+         nullptr},
+        {"number past the tag",
+         "GW 1 5 0 0 0 0 0 1 0.001\nGW 1 9 1 0 0 1 0 1 0.001\nEX 0 1 15 0 1 0\n",
+         {},
+         {},
+         {},
+         "Line 3: invalid segment position in EX"},
+        {"GM copy with tag increment 0",
+         "GW 1 11 0 0 -0.25 0 0 0.25 0.001\nGM 0 1 0 0 0 1 0 0 0\nEX 0 1 6 0 1 0\n",
+         {{0, 5}},
+         {},
+         {},
+         nullptr},
+        {"GM copy, number on the copy",
+         "GW 1 11 0 0 -0.25 0 0 0.25 0.001\nGM 0 1 0 0 0 1 0 0 0\nEX 0 1 17 0 1 0\n",
+         {{1, 5}},
+         {},
+         {},
+         nullptr},
+        {"line and load on a shared tag",
+         "GW 1 5 0 0 0 0 0 1 0.001\nGW 1 9 1 0 0 1 0 1 0.001\nGW 2 1 3 0 0 3 0 0.1 0.001\n"
+         "TL 1 8 2 1 50 0\nLD 4 1 3 3 10 20\n",
+         {},
+         {{1, 2}, {2, 0}},
+         {{0, 2}},
+         nullptr},
+        {"load range over two wires of the tag",
+         "GW 1 3 0 0 0 0 0 1 0.001\nGW 1 3 1 0 0 1 0 1 0.001\nLD 4 1 2 5 10 20\n",
+         {},
+         {},
+         {{0, 1}, {0, 2}, {1, 0}, {1, 1}},
+         nullptr},
+        {"load range past the tag",
+         "GW 1 3 0 0 0 0 0 1 0.001\nGW 1 3 1 0 0 1 0 1 0.001\nLD 4 1 2 7 10 20\n",
+         {},
+         {},
+         {},
+         "Line 3: invalid segment position in LD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wires.Clear();
+        connections.Clear();
+        lines.Clear();
+        notes.clear();
+        Import(c.deck);
+        std::size_t sources = 0, loads = 0;
+        for (const Wire* w = wires.Head(); w; w = w->Next) {
+            sources += w->CountSources();
+            loads += w->CountLoads();
+        }
+        EXPECT_EQ(sources, c.sources.size());
+        EXPECT_EQ(loads, c.ports.size() + c.loads.size());
+        for (const Placed& p : c.sources)
+            EXPECT_NE(WireAt(p.wire)->FindSource(p.segment), nullptr) << p.wire << " " << p.segment;
+        for (const Placed& p : c.ports) {
+            ASSERT_NE(WireAt(p.wire)->FindLoad(p.segment), nullptr) << p.wire << " " << p.segment;
+            EXPECT_EQ(WireAt(p.wire)->FindLoad(p.segment)->Kind, LoadKind::PortMarker);
+        }
+        for (const Placed& p : c.loads) {
+            ASSERT_NE(WireAt(p.wire)->FindLoad(p.segment), nullptr) << p.wire << " " << p.segment;
+            EXPECT_EQ(WireAt(p.wire)->FindLoad(p.segment)->Kind, LoadKind::ResistanceReactance);
+        }
+        EXPECT_EQ(Errors(), c.error ? QStringList{QString::fromLatin1(c.error)} : QStringList{});
+        if (!c.ports.empty()) {
+            ASSERT_EQ(lines.Count(), 1);
+            const Wire::Point3 a = SegmentCentre(*WireAt(c.ports[0].wire), c.ports[0].segment);
+            const Wire::Point3 b = SegmentCentre(*WireAt(c.ports[1].wire), c.ports[1].segment);
+            ExpectPoint(LineAt(0)->End1, a[0], a[1], a[2]);
+            ExpectPoint(LineAt(0)->End2, b[0], b[1], b[2]);
+        }
+    }
+}
+
+// Records placed in bulk keep the order and replacement rules of one at a
+// time: a later row replaces an earlier one on its segment in its place, and a
+// port marker displaces a load.
+TEST_F(NecImportTest, LaterRowsReplaceEarlierOnesInPlace)
+{
+    Import("GW 1 6 0 0 0 0 0 1 0.001\n"
+           "GW 2 1 2 0 0 2 0 0.1 0.001\n"
+           "LD 4 1 4 4 1 1\n"
+           "LD 4 1 1 3 2 2\n"
+           "LD 4 1 2 5 3 3\n"
+           "TL 1 3 2 1 50 0\n"
+           "EX 0 1 6 0 1 0\n"
+           "EX 0 1 2 0 2 0\n"
+           "EX 0 1 6 0 3 0\n");
+    std::vector<std::pair<std::uint16_t, std::int32_t>> loads;
+    std::vector<double> rs;
+    for (const WireLoad* l = WireAt(0)->Loads.get(); l; l = l->Next.get()) {
+        loads.push_back({l->Segment, l->Kind});
+        rs.push_back(l->R);
+    }
+    EXPECT_EQ(loads, (std::vector<std::pair<std::uint16_t, std::int32_t>>{
+                         {3, 2}, {0, 2}, {1, 2}, {2, LoadKind::PortMarker}, {4, 2}}));
+    EXPECT_EQ(rs, (std::vector<double>{3, 2, 3, 0, 3}));
+    std::vector<std::uint16_t> sources;
+    for (const WireSource* x = WireAt(0)->Sources.get(); x; x = x->Next.get())
+        sources.push_back(x->Segment);
+    EXPECT_EQ(sources, (std::vector<std::uint16_t>{5, 1}));
+    EXPECT_EQ(WireAt(0)->FindSource(5)->Amplitude, 2.12132);
+}
+
+// Inputs that once took minutes or reached undefined behaviour: each is
+// refused or read at once.
+TEST_F(NecImportTest, HostileDecks)
+{
+    struct Case {
+        const char* name;
+        std::string deck;
+        std::size_t wires;
+        const char* error;
+        int junctions = 0;
+    };
+    const Case cases[] = {
+        {"copy count beyond any model", "GW 1 1 0 0 0 1 0 0 0.001\nGM 0 1e30 0 0 0 0 0 0 0\n", 1,
+         "Line 2: invalid number of copies in GM"},
+        {"negative copy count", "GW 1 1 0 0 0 1 0 0 0.001\nGM 0 -1 0 0 0 0 0 1 0\n", 1,
+         "Line 2: invalid number of copies in GM"},
+        {"copies up to the segment limit",
+         "GW 1 1 0 0 0 0 0 0.001 0.0001\nGM 0 65534 0 0 0 0 0 0.001 0\n", 65535, nullptr,
+         65534},  // a chain: each copy joined to the one before
+        {"copies past the segment limit",
+         "GW 1 1 0 0 0 0 0 0.001 0.0001\nGM 0 65535 0 0 0 0 0 0.001 0\n", 65535,
+         "Line 2: too many segments or junctions in GM", 65534},
+        {"helix of ten million turns", "GH 1 20 0.1 1e6 1 0 0 0 0.001\n", 0,
+         "Line 1: too many turns in GH"},
+        {"helix at the turn limit", "GH 1 20 1 65535 1 0 0 0 0.001\n", 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wires.Clear();
+        connections.Clear();
+        notes.clear();
+        Import(c.deck);
+        EXPECT_EQ(wires.WireCount(), c.wires);
+        EXPECT_EQ(connections.Count(), c.junctions);
+        EXPECT_EQ(Errors(), c.error ? QStringList{QString::fromLatin1(c.error)} : QStringList{});
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Frequency, ground and pattern cards
 // ---------------------------------------------------------------------------
@@ -750,11 +1066,12 @@ TEST_F(NecImportTest, FrequencyCards)
               QStringList{QStringLiteral("Line 1: invalid frequency multiplication factor in FR")});
 
     notes.clear();
-    Import("FR 0 0 0 0 10 1\nFR 0 3 0 0 10 -2\nFR 0 3 0 0\n");
+    Import("FR 0 0 0 0 10 1\nFR 0 3 0 0 10 -2\nFR 0 3 0 0\nFR 0 3 0 0 1O 1\n");
     EXPECT_EQ(Errors(),
               (QStringList{QStringLiteral("Line 1: invalid number of frequency steps in FR"),
                            QStringLiteral("Line 2: invalid frequency increment in FR"),
-                           QStringLiteral("Line 3: incomplete FR command")}));
+                           QStringLiteral("Line 3: invalid frequency in FR"),  // no frequency: 0
+                           QStringLiteral("Line 4: incomplete FR command")}));
 }
 
 TEST_F(NecImportTest, GroundPlaneCard)
@@ -831,9 +1148,26 @@ TEST_F(NecImportTest, PatternCard)
     EXPECT_EQ(settings.PhiStep, 5.0);
     EXPECT_EQ(settings.PatternDistance, 0.0);
 
+    // Trailing fields left out are 0: no distance, steps of 0 become 5.
+    settings.PatternDistance = 7.0;
     Import("RP 0 37 73 1000 0 0 5 5\nGW 1 3 0 0 0 1 0 0 0.001\n");
-    EXPECT_EQ(settings.PatternMode, -1.0);
+    EXPECT_EQ(settings.PatternMode, 0.0);
+    EXPECT_EQ(settings.ThetaCount, 37.0);
+    EXPECT_EQ(settings.PhiCount, 73.0);
+    EXPECT_EQ(settings.ThetaStep, 5.0);
+    EXPECT_EQ(settings.PhiStep, 5.0);
+    EXPECT_EQ(settings.PatternDistance, 0.0);
     EXPECT_EQ(wires.WireCount(), 1u);
+    EXPECT_TRUE(dialogs.shown.empty());
+    Import("RP 0 19 37\n");
+    EXPECT_EQ(settings.ThetaCount, 19.0);
+    EXPECT_EQ(settings.PhiCount, 37.0);
+    EXPECT_EQ(settings.ThetaStart, 0.0);
+    EXPECT_EQ(settings.ThetaStep, 5.0);
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    Import("RP 0 37 73 1000 0 0 5 5 x\n");
+    EXPECT_EQ(settings.PatternMode, -1.0);
     EXPECT_EQ(Errors(), QStringList{QStringLiteral("Line 1: incomplete RP command")});
 }
 

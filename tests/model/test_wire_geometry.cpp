@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 using namespace wiretest;
@@ -555,4 +556,35 @@ TEST(WireViewExtent, RaisesToTheSamplesAndNeverLowers)
     h.SetByStartRadiusPitchTurns(1, 0, 0, 1, 1, 5.1, 0, 0, 0, true);
     h.ExtendViewExtent();
     EXPECT_NEAR(AppSettings.ViewExtent, 5.0f, 1e-5f);
+}
+
+// Ranges beyond a walk of quarter turns are sampled evenly, both ends
+// included, so the work is bounded: the extent reaches the far end.
+TEST(WireViewExtent, HugeRangesTakeBoundedSamplesWithTheirEnds)
+{
+    SettingsGuard guard;
+    struct Case {
+        double turns;
+        double pitch;
+    };
+    for (const Case& c : {Case{1e5, 0.5}, Case{1.6e29, 1e-20}, Case{65535, 1.0}}) {
+        SCOPED_TRACE(c.turns);
+        AppSettings.ViewExtent = 0.0f;
+        AppSettings.ViewExtentNegative = 0.0f;
+        Helix h;
+        h.SetSectionAndMaterial(8, SectionKind::Circular, 1e-3, 0, 0, 1, 1, 0);
+        h.SetByStartRadiusPitchTurns(1, 0, 0, 1, c.pitch, c.turns, 0, 0, 0, true);
+        h.ExtendViewExtent();
+        const float far = static_cast<float>(std::fabs(h.End[2]));
+        EXPECT_GE(AppSettings.ViewExtent, far);
+        EXPECT_LE(AppSettings.ViewExtent, far + 1.0f + far * 1e-6f);
+        EXPECT_EQ(AppSettings.ViewExtentNegative, -AppSettings.ViewExtent);
+    }
+    // A coordinate beyond a float's range is held at the largest float.
+    AppSettings.ViewExtent = 0.0f;
+    Linear l;
+    l.SetSectionAndMaterial(3, SectionKind::Circular, 1e-3, 0, 0, 1, 1, 0);
+    l.SetByTwoPoints(0, 0, 0, 1e300, 0, 0, true);
+    l.ExtendViewExtent();
+    EXPECT_EQ(AppSettings.ViewExtent, std::numeric_limits<float>::max());
 }

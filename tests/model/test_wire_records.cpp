@@ -408,6 +408,42 @@ TEST(WireRecord, InvalidContentIsRefused)
     }
 }
 
+// A record whose parameter range passes 65535 turns is refused, as is one
+// that starts away from 0 by as much; the range at the limit is read. The
+// helix and the spiral keep T1 from the record.
+TEST(WireRecord, ParameterRangeBeyondAnyModelIsRefused)
+{
+    struct Case {
+        const char* name;
+        std::size_t at;  // offset of T0 or T1 in the entry
+        double value;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"T1 of 1e30", 4 + 8, 1e30, true},
+        {"T1 just past the limit", 4 + 8, kMaxWireParameter * (1 + 1e-15), true},
+        {"T1 far below", 4 + 8, -1e30, true},
+        {"T0 of 1e30", 4, 1e30, true},
+        {"T1 at the limit", 4 + 8, kMaxWireParameter, false},
+    };
+    for (const WireCase& w : OrdinaryWires()) {
+        const auto wire = w.make();
+        if (wire->Kind != WireKind::Helix && wire->Kind != WireKind::Archspiral &&
+            wire->Kind != WireKind::Logspiral)
+            continue;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(w.name) + ", " + c.name);
+            std::string bytes = Entry(*wire);
+            PutLe(bytes, c.at, std::bit_cast<std::uint64_t>(c.value), 8);
+            if (c.refused) {
+                EXPECT_THROW(ReadEntry(bytes), WireRecordError);
+            } else if (wire->Kind == WireKind::Helix) {
+                EXPECT_EQ(ReadEntry(bytes)->T1, c.value);
+            }
+        }
+    }
+}
+
 TEST(WireRecord, LaterBlockForTheSameSegmentReplacesTheEarlier)
 {
     Linear line;

@@ -246,6 +246,56 @@ TEST_F(WireListTest, RebuildGivesTheJunctionsOfAppending)
     EXPECT_EQ(connections.Count(), appended.size());
 }
 
+// Appending through a batch (the ends kept in a spatial index) makes the
+// junctions of appending one by one, whatever the radii and the scale of the
+// coordinates; Last follows the tail.
+TEST_F(WireListTest, BatchJoinsAsAppendDoes)
+{
+    struct Case {
+        const char* name;
+        double scale;   // of every coordinate
+        double radius;  // of the later wires; the first ones keep 1e-3
+    };
+    const Case cases[] = {
+        {"metres", 1.0, 1e-3},
+        {"thick later wires", 1.0, 0.2},
+        {"far from the origin", 1e9, 1e-3},
+        {"tiny", 1e-6, 1e-9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto model = [&c] {
+            std::vector<std::unique_ptr<Wire>> wires = SampleModel();
+            const double k = c.scale;
+            wires.push_back(Line({k * 5, 0, 0}, {k * 6, 0, 0}, 3, 1e-3));
+            for (int i = 0; i < 6; ++i)  // a fan of thick wires from one point
+                wires.push_back(Line({k * 6, 0, 0}, {k * 6, k * (1 + i), 0}, 2, c.radius));
+            wires.push_back(
+                Line({k * 6, k * 2, 0}, {k * 6 + 1e-4 * c.radius, k * 2, 0}, 1, c.radius));
+            wires.push_back(Ring({k * 6, k * 3, 0}, k, 8, c.radius));
+            return wires;
+        };
+        ConnectList one, batched;
+        WireList a, b;
+        a.SetConnectList(&one);
+        b.SetConnectList(&batched);
+        for (auto& w : model())
+            a.Append(std::move(w));
+        {
+            WireList::Batch batch(b);
+            for (auto& w : model()) {
+                Wire* raw = w.get();
+                batch.Append(std::move(w));
+                EXPECT_EQ(b.Last(), raw);
+            }
+        }
+        const std::vector<JunctionRow> expected = Describe(a, one);
+        ASSERT_GE(expected.size(), 10u);
+        EXPECT_EQ(Describe(b, batched), expected);
+        EXPECT_EQ(b.Total(), a.Total());
+    }
+}
+
 TEST_F(WireListTest, DeletingAWireRebuildsAsIfTheOthersWereAppendedAnew)
 {
     for (std::size_t removed = 0; removed < 7; ++removed) {

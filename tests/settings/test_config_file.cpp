@@ -301,22 +301,43 @@ TEST_F(ConfigFileTest, VersionSelectsTheLayout)
     }
 }
 
-TEST_F(ConfigFileTest, UnknownUnitIndexKeepsFactorAndTextButStoresTheIndex)
+// An index outside its table is refused for the default unit, whatever the
+// unit in force before; the fields around it are read as they are.
+TEST_F(ConfigFileTest, UnknownUnitIndexGivesTheDefaultUnit)
 {
-    Bytes file = Concat(Tag(85), FullPayload());
-    file[20] = 7;  // frequency index 7
-    file[28] = 0xFF;
-    file[29] = 0xFF;
-    file[30] = 0xFF;
-    file[31] = 0xFF;  // cross-section index -1
-    WriteFile(File(), file);
-    ASSERT_EQ(LoadConfiguration(settings_), ConfigLoadStatus::Loaded);
-    EXPECT_EQ(settings_.FrequencyUnitIndex, 7);
-    EXPECT_EQ(settings_.FrequencyUnitFactor, 1e-6);
-    EXPECT_STREQ(settings_.FrequencyUnitText, "MHz");
-    EXPECT_EQ(settings_.RadiusUnitIndex, -1);
-    EXPECT_STREQ(settings_.RadiusUnitText, "mm");
-    EXPECT_STREQ(settings_.LengthUnitText, "in");  // the fields around them are read
+    struct Case {
+        std::size_t offset;  // of the index in the file
+        std::int32_t index;
+    };
+    const Case cases[] = {{20, 7}, {20, -1}, {24, 6}, {28, -1}, {28, 1000000}, {32, 5}, {36, 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "offset " << c.offset << " index " << c.index);
+        Bytes file = Concat(Tag(85), FullPayload());
+        for (int i = 0; i < 4; ++i)
+            file[c.offset + i] =
+                static_cast<std::uint8_t>(static_cast<std::uint32_t>(c.index) >> (8 * i));
+        WriteFile(File(), file);
+        AppSettingsBlock s;
+        SetDefaultSettings(s);
+        s.FrequencyUnitIndex = 0;  // units in force before the read: not the defaults
+        s.LengthUnitIndex = s.RadiusUnitIndex = 0;
+        s.InductanceUnitIndex = s.CapacitanceUnitIndex = 4;
+        CopySettingText(s.WorkFolder, folder_.string());
+        ASSERT_EQ(LoadConfiguration(s), ConfigLoadStatus::Loaded);
+        // The file's own units where the index is valid, the defaults where not.
+        EXPECT_EQ(s.FrequencyUnitIndex, c.offset == 20 ? 2 : 3);
+        EXPECT_STREQ(s.FrequencyUnitText, c.offset == 20 ? "MHz" : "GHz");
+        EXPECT_EQ(s.FrequencyUnitFactor, c.offset == 20 ? 1e-6 : 1e-9);
+        EXPECT_EQ(s.LengthUnitIndex, c.offset == 24 ? 3 : 4);
+        EXPECT_STREQ(s.LengthUnitText, c.offset == 24 ? "m" : "in");
+        EXPECT_EQ(s.RadiusUnitIndex, c.offset == 28 ? 1 : 2);
+        EXPECT_STREQ(s.RadiusUnitText, c.offset == 28 ? "mm" : "cm");
+        EXPECT_EQ(s.InductanceUnitIndex, c.offset == 32 ? 2 : 1);
+        EXPECT_STREQ(s.InductanceUnitText, c.offset == 32 ? "uH" : "nH");
+        EXPECT_EQ(s.CapacitanceUnitIndex, c.offset == 36 ? 0 : 2);
+        EXPECT_STREQ(s.CapacitanceUnitText, c.offset == 36 ? "pF" : "uF");
+        EXPECT_EQ(s.SignificantDigits, 9);
+    }
 }
 
 TEST_F(ConfigFileTest, TruncatedFileChangesNothingAndReportsFailure)

@@ -127,7 +127,13 @@ bool TForm_Main::eventFilter(QObject* watched, QEvent* event)
         const auto it = mouseDownHandlers_.constFind(watched);
         if (it != mouseDownHandlers_.constEnd()) {
             const Handler handler = it.value();
+            SetupPressRefused = false;
             RunGuarded([this, watched, handler] { (this->*handler)(watched); });
+            // A press whose Apply Configuration failed does not reach its button.
+            if (SetupPressRefused) {
+                SetupPressRefused = false;
+                return true;
+            }
         }
     }
     return QMainWindow::eventFilter(watched, event);

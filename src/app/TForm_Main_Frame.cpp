@@ -123,7 +123,7 @@ void TForm_Main::WatchMouseDown(QToolButton* button, Handler handler)
 
 bool TForm_Main::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         const auto it = mouseDownHandlers_.constFind(watched);
         if (it != mouseDownHandlers_.constEnd()) {
             const Handler handler = it.value();

@@ -80,6 +80,7 @@ TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent)
     BuildToolBar();
     BuildPages();
     BuildFileDialogs();
+    AssignToolButtonPictures();
 
     // Lay the window out at its design size, without showing it, so that the
     // paint box has its size when the view is set up below.

@@ -15,7 +15,9 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPoint>
+#include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,6 +39,7 @@ class QPushButton;
 class QSlider;
 class QToolBar;
 class QToolButton;
+class TImageList;
 class WorkspaceSurface;
 class StagedFileSet;
 
@@ -984,6 +987,30 @@ public:
     // "Power Budget/RCS..." (Res_ListPowersExecute): the power budget, or the
     // radar cross section under an incident wave, in the same way.
     bool ListPowers();
+    // ---- Setup page and Apply Configuration ----
+    // Apply Configuration: validates the Setup page in its fixed order and,
+    // when every field passes, converts every field it stores (a text that is
+    // no number raises ConversionError with nothing stored), then stores the
+    // page into AppSettings, drops the results the changes make invalid and
+    // marks the project as modified. A refused field shows its error box,
+    // brings the Setup page to the front and gives false with nothing stored.
+    // `writeSnapshot` false (NEC import, bulk run) changes the settings
+    // without writing the undo snapshot.
+    bool ApplyConfiguration(QObject* Sender, bool writeSnapshot = true);
+    // Shows the incident-wave preview modally for the angles gamma, theta
+    // and phi: up-down positions in whole degrees and the edit texts.
+    void ShowIncidentWavePreview(const std::array<int, 3>& positions,
+                                 const std::array<QString, 3>& texts);
+    // Set by a tool-button press whose Apply refused the page or raised a
+    // conversion error: the press is then swallowed, so its command does not
+    // run with the settings stored before.
+    bool SetupPressRefused = false;
+    // Pictures of the tool bars, marks and check headings (ImageList1) and of
+    // the six wire cross sections, 89 x 65 pixels (ImageList2).
+    TImageList* ImageList1 = nullptr;
+    TImageList* ImageList2 = nullptr;
+    // Gives the main and segment tool buttons their pictures.
+    void AssignToolButtonPictures();
 
 protected:
     bool event(QEvent* event) override;

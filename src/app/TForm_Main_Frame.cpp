@@ -123,11 +123,17 @@ void TForm_Main::WatchMouseDown(QToolButton* button, Handler handler)
 
 bool TForm_Main::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         const auto it = mouseDownHandlers_.constFind(watched);
         if (it != mouseDownHandlers_.constEnd()) {
             const Handler handler = it.value();
+            SetupPressRefused = false;
             RunGuarded([this, watched, handler] { (this->*handler)(watched); });
+            // A press whose Apply Configuration failed does not reach its button.
+            if (SetupPressRefused) {
+                SetupPressRefused = false;
+                return true;
+            }
         }
     }
     return QMainWindow::eventFilter(watched, event);

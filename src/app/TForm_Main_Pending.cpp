@@ -98,33 +98,9 @@ void TForm_Main::Help_EmailExecute(QObject*) {}
 void TForm_Main::Help_CheckUpdatesExecute(QObject*) {}
 void TForm_Main::Help_AboutExecute(QObject*) {}
 
-// ---- Apply Configuration on menu opening and tool-button mouse-down, wavelength read-out ----
-void TForm_Main::Action_ApplyExecute(QObject*) {}
-void TForm_Main::Action_CalculateWavelengthExecute(QObject*) {}
-void TForm_Main::File1Click(QObject*) {}
-void TForm_Main::Edit1Click(QObject*) {}
-void TForm_Main::Draw1Click(QObject*) {}
-void TForm_Main::Tools1Click(QObject*) {}
-void TForm_Main::Simulate1Click(QObject*) {}
-void TForm_Main::Results1Click(QObject*) {}
-void TForm_Main::ToolButton_NewMouseDown(QObject*) {}
-void TForm_Main::ToolButton_OpenMouseDown(QObject*) {}
-void TForm_Main::ToolButton_SaveMouseDown(QObject*) {}
-void TForm_Main::ToolButton_PreferencesMouseDown(QObject*) {}
-void TForm_Main::ToolButton_RunALLMouseDown(QObject*) {}
-void TForm_Main::ToolButton_RunCurrentsFarFieldMouseDown(QObject*) {}
-void TForm_Main::ToolButton_RunCurrentsNearFieldMouseDown(QObject*) {}
-void TForm_Main::ToolButton_ZinMouseDown(QObject*) {}
-void TForm_Main::ToolButton_CurrentDistMouseDown(QObject*) {}
-void TForm_Main::ToolButton_FarField3DMouseDown(QObject*) {}
-void TForm_Main::ToolButton_FarFieldPolarMouseDown(QObject*) {}
-void TForm_Main::ToolButton_FarFieldPolar2MouseDown(QObject*) {}
-void TForm_Main::ToolButton_FarFieldRectMouseDown(QObject*) {}
-
 // ---- Tuner and Feeder pages ----
 
 // ---- Apply Configuration, pages and window closing ----
-void TForm_Main::PageControl_MainChange(QObject*) {}
 
 // ---- Segment tool bar ----
 void TForm_Main::WTrackBarChange(QObject*) {}
@@ -136,24 +112,9 @@ void TForm_Main::ToolButton_3Click(QObject*) {}
 void TForm_Main::ToolButton_4Click(QObject*) {}
 void TForm_Main::ToolButton_ExitClick(QObject*) {}
 
-// ---- Setup page ----
-void TForm_Main::Edit_FieldMagrChange(QObject*) {}
-void TForm_Main::RadioGroup_FreqModeClick(QObject*) {}
-void TForm_Main::RadioGroup_LinLogClick(QObject*) {}
-void TForm_Main::Button_OpenClick(QObject*) {}
-void TForm_Main::Button_SaveClick(QObject*) {}
-void TForm_Main::RadioGroup_GNDClick(QObject*) {}
-void TForm_Main::ComboBox_RealGroundOptionsChange(QObject*) {}
-void TForm_Main::ComboBox_RealGroundTypeChange(QObject*) {}
-void TForm_Main::ComboBox_SlabTypeChange(QObject*) {}
-void TForm_Main::ComboBox_SlabMaterialChange(QObject*) {}
-void TForm_Main::RadioGroup_FarFieldClick(QObject*) {}
-void TForm_Main::Edit_ThetaStartChange(QObject*) {}
-void TForm_Main::Edit_PhiStartChange(QObject*) {}
-void TForm_Main::RadioGroup_NearFieldClick(QObject*) {}
-void TForm_Main::RadioGroup_ExcitationClick(QObject*) {}
-void TForm_Main::CheckBox_SetInputPowerClick(QObject*) {}
-void TForm_Main::Button_3DViewClick(QObject*) {}
+// ---- Owned elsewhere, called by Apply Configuration and the Setup page ----
+void TForm_Main::ShowIncidentWavePreview(const std::array<int, 3>&, const std::array<QString, 3>&)
+{}
 
 // ---- Refresh of the results grid and of the calculator pages after a run ----
 

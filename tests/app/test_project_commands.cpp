@@ -7,6 +7,7 @@
 #include "files/ProjectSettingsFile.h"
 #include "platform/Launcher.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -301,6 +302,9 @@ TEST_F(ProjectCommands, AFailedSaveKeepsTheOldSetReportsItAndStopsTheExit)
 
     // An exit whose save fails deletes nothing and the window stays.
     MakeActive();
+    // Apply, which runs before the exit, deletes "ngf.tmp" while " NGF" is
+    // off: with it on, every clean-up file is there to be kept.
+    w.CheckBox_NGF->setChecked(true);
     dialogs.shown.clear();
     dialogs.QueueAnswer(MessageResult::Yes);
     Choose("Exit1");
@@ -781,21 +785,30 @@ TEST_F(ProjectCommands, ExitStoppedByCancelOrNoChangesNothing)
     MakeActive();
     for (const QString& f : kCleanUpFiles)
         Touch(f);
+    // Apply runs before the exit question; with a refused field it marks
+    // nothing, so the modified flag stays as the test sets it.
+    w.Edit_FieldDielr->setText(QStringLiteral("-2"));
+    const QString refused = QStringLiteral("Invalid Permittivity in Environment panel.");
 
+    // Each exit first shows Apply's box (answered Ok), then its question.
     AppSettings.ProjectModified = 1;
+    dialogs.QueueAnswer(MessageResult::Ok);
     dialogs.QueueAnswer(MessageResult::Cancel);
     Choose("Exit1");
     AppSettings.ProjectModified = 0;
     AppSettings.AskExit = 1;
+    dialogs.QueueAnswer(MessageResult::Ok);
     dialogs.QueueAnswer(MessageResult::No);
     Choose("Exit1");
+    dialogs.QueueAnswer(MessageResult::Ok);
     dialogs.QueueAnswer(MessageResult::No);
     w.close();
 
-    EXPECT_EQ(dialogs.Texts(), QStringList({"Do you want to save changes to Project1?",
-                                            "Are you sure you want to exit VELMOR?",
-                                            "Are you sure you want to exit VELMOR?"}));
-    EXPECT_EQ(dialogs.shown[1].buttons, platform::MessageButtons::YesNo);
+    EXPECT_EQ(dialogs.Texts(), QStringList({refused, "Do you want to save changes to Project1?",
+                                            refused, "Are you sure you want to exit VELMOR?",
+                                            refused, "Are you sure you want to exit VELMOR?"}));
+    ASSERT_EQ(dialogs.shown.size(), 6u);
+    EXPECT_EQ(dialogs.shown[3].buttons, platform::MessageButtons::YesNo);
     for (const QString& f : kCleanUpFiles)
         EXPECT_TRUE(Exists(f)) << f.toStdString();
     EXPECT_TRUE(w.isVisible());
@@ -828,12 +841,15 @@ TEST_P(ExitRuns, DeletesTheWorkFilesAndEndsTheStartedViewers)
     AppSettings.AskExit = 0;
     AppSettings.ProjectModified = 0;
 
+    // Apply runs before the exit and marks the project modified (it always
+    // does), so the save question comes; No lets the exit go on.
+    dialogs.QueueAnswer(MessageResult::No);
     if (GetParam().throughMenu)
         Choose("Exit1");
     else
         w.close();
 
-    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(dialogs.Texts(), QStringList({"Do you want to save changes to Project1?"}));
     EXPECT_FALSE(w.isVisible());
     for (const QString& f : kCleanUpFiles)
         EXPECT_FALSE(Exists(f)) << f.toStdString();

@@ -1,0 +1,455 @@
+// The Setup page's own handlers: the wavelength read-out, the arrangement of
+// the panels, the presets and the frequency list files.
+#include "setup_page_fixture.h"
+
+#include "app/SetupPresets.h"
+#include "settings/DisplayUnits.h"
+
+#include <QFile>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+// ---- Wavelength read-out ----
+
+struct WavelengthCase {
+    const char* name;
+    std::function<void(TForm_Main&)> edit;
+    const char* readOut;
+};
+
+class WavelengthReadOut : public SetupPageTest,
+                          public ::testing::WithParamInterface<WavelengthCase> {};
+
+TEST_P(WavelengthReadOut, FollowsTheTypedValues)
+{
+    TForm_Main& w = Start();
+    GetParam().edit(w);
+    EXPECT_EQ(S(w.Label_Wavelength->text()), GetParam().readOut);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WavelengthReadOut,
+    ::testing::Values(
+        WavelengthCase{"Default", [](TForm_Main&) {}, "0.999308"},
+        WavelengthCase{"At150MHz", [](TForm_Main& w) { w.Edit_FreqSingle->setText("150"); },
+                       "1.99862"},
+        WavelengthCase{"Permeability2", [](TForm_Main& w) { w.Edit_FieldMagr->setText("2"); },
+                       "0.706618"},
+        WavelengthCase{"Permittivity4", [](TForm_Main& w) { w.Edit_FieldDielr->setText("4"); },
+                       "0.499654"},
+        WavelengthCase{"LettersKeepTheLastReadOut",
+                       [](TForm_Main& w) {
+                           w.Edit_FreqSingle->setText("150");
+                           w.Edit_FreqSingle->setText("abc");
+                       },
+                       "1.99862"},
+        WavelengthCase{"ZeroFrequencyKeepsTheReadOut",
+                       [](TForm_Main& w) { w.Edit_FreqSingle->setText("0"); }, "0.999308"},
+        WavelengthCase{"NegativeProductKeepsTheReadOut",
+                       [](TForm_Main& w) { w.Edit_FieldDielr->setText("-1"); }, "0.999308"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SetupPageTest, PermeabilityIsCopiedIntoTheSubstrateField)
+{
+    TForm_Main& w = Start();
+    Type(w.Edit_FieldMagr, "2");
+    EXPECT_EQ(S(w.Edit_SMagr->text()), "2");
+}
+
+// ---- Theta defaults of the ground type and the slab type ----
+
+struct ThetaCase {
+    const char* name;
+    int farField;     // option chosen first
+    int groundFirst;  // ground type chosen before the last one (-1: none)
+    int ground;       // ground type chosen last
+    int slabType;     // slab type chosen before the ground type (-1: untouched)
+    const char* start;
+    const char* stop;
+};
+
+class ThetaDefaults : public SetupPageTest, public ::testing::WithParamInterface<ThetaCase> {};
+
+TEST_P(ThetaDefaults, FollowGroundAndOption)
+{
+    const ThetaCase& c = GetParam();
+    TForm_Main& w = Start();
+    w.RadioGroup_FarField->SetItemIndex(c.farField);
+    if (c.farField >= 2) {
+        // Texts of the user's that the defaults must not overwrite.
+        Type(w.Edit_ThetaStart, "10");
+        Type(w.Edit_ThetaStop, "20");
+    }
+    if (c.slabType >= 0)
+        w.ComboBox_SlabType->setCurrentIndex(c.slabType);
+    if (c.groundFirst >= 0)
+        w.RadioGroup_GND->SetItemIndex(c.groundFirst);
+    w.RadioGroup_GND->SetItemIndex(c.ground);
+    EXPECT_EQ(S(w.Edit_ThetaStart->text()), c.start);
+    EXPECT_EQ(S(w.Edit_ThetaStop->text()), c.stop);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ThetaDefaults,
+    ::testing::Values(ThetaCase{"Full3DPerfect", 0, -1, 1, -1, "0", "90"},
+                      ThetaCase{"Full3DBackToNone", 0, 1, 0, -1, "0", "180"},
+                      ThetaCase{"Full3DReal", 0, -1, 2, -1, "0", "90"},
+                      ThetaCase{"Full3DInfiniteSlab", 0, -1, 3, 0, "0", "90"},
+                      ThetaCase{"Full3DFiniteSlab", 0, -1, 3, 1, "0", "180"},
+                      ThetaCase{"VerticalPerfect", 1, -1, 1, -1, "-90", "90"},
+                      ThetaCase{"VerticalBackToNone", 1, 1, 0, -1, "-180", "180"},
+                      ThetaCase{"HorizontalKeepsTheTexts", 2, -1, 1, -1, "10", "20"},
+                      ThetaCase{"CustomKeepsTheTexts", 3, -1, 1, -1, "10", "20"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SetupPageTest, FiniteSlabShowsItsWidthsAndTheWholeSphere)
+{
+    TForm_Main& w = Start();
+    w.RadioGroup_GND->SetItemIndex(3);
+    EXPECT_FALSE(Shown(w.Edit_SlabLx));
+    EXPECT_EQ(S(w.Edit_ThetaStop->text()), "90");
+    Choose(w.ComboBox_SlabType, 1);
+    EXPECT_TRUE(Shown(w.Edit_SlabLx));
+    EXPECT_TRUE(Shown(w.Edit_SlabLy));
+    EXPECT_EQ(S(w.Edit_ThetaStop->text()), "180");
+}
+
+// ---- Which ground fields each type shows ----
+
+struct GroundFieldsCase {
+    const char* name;
+    int ground;
+    int method;  // real-ground method chosen before
+    std::vector<const char*> shown;
+    std::vector<const char*> hidden;
+    bool groundItems;
+};
+
+class GroundFields : public SetupPageTest,
+                     public ::testing::WithParamInterface<GroundFieldsCase> {};
+
+TEST_P(GroundFields, FollowTheGroundType)
+{
+    const GroundFieldsCase& c = GetParam();
+    TForm_Main& w = Start();
+    Choose(w.ComboBox_RealGroundOptions, c.method);
+    // Another type first, so that choosing the type runs its handler.
+    w.RadioGroup_GND->SetItemIndex(c.ground == 3 ? 2 : 3);
+    w.RadioGroup_GND->SetItemIndex(c.ground);
+    for (const char* name : c.shown)
+        EXPECT_TRUE(Shown(w.findChild<QWidget*>(QString::fromLatin1(name)))) << name;
+    for (const char* name : c.hidden)
+        EXPECT_FALSE(Shown(w.findChild<QWidget*>(QString::fromLatin1(name)))) << name;
+    EXPECT_EQ(w.StartToGND1->isVisible(), c.groundItems);
+    EXPECT_EQ(w.EndToGND2->isVisible(), c.groundItems);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GroundFields,
+    ::testing::Values(
+        GroundFieldsCase{"None",
+                         0,
+                         2,
+                         {},
+                         {"Edit_GHeight", "Edit_GConduct", "Edit_RadialsNumber",
+                          "CheckBox_ZeroOhmGNDs", "Edit_SDielr", "ComboBox_SlabType"},
+                         false},
+        GroundFieldsCase{"Perfect",
+                         1,
+                         0,
+                         {"Edit_GHeight", "Label_GHeight"},
+                         {"Edit_GConduct", "ComboBox_RealGroundOptions", "Edit_SlabThickness"},
+                         true},
+        GroundFieldsCase{
+            "RealSommerfeld",
+            2,
+            0,
+            {"Edit_GConduct", "Edit_GDielr", "ComboBox_RealGroundType", "CheckBox_ZeroOhmGNDs"},
+            {"Edit_GHeight", "Edit_RadialsNumber", "Edit_GMagr", "Edit_SDielr"},
+            true},
+        GroundFieldsCase{"RealReflection",
+                         2,
+                         1,
+                         {"Edit_GConduct"},
+                         {"CheckBox_ZeroOhmGNDs", "Edit_RadialsLength"},
+                         true},
+        GroundFieldsCase{"RealRadials",
+                         2,
+                         2,
+                         {"CheckBox_ZeroOhmGNDs", "Edit_RadialsNumber", "Edit_RadialsRadius"},
+                         {},
+                         true},
+        GroundFieldsCase{"Substrate",
+                         3,
+                         2,
+                         {"Edit_SDielr", "Edit_SlabThickness", "ComboBox_SlabMaterial"},
+                         {"Edit_SMagr", "Edit_GConduct", "Edit_RadialsNumber", "Edit_SlabLx"},
+                         true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Presets ----
+
+TEST_F(SetupPageTest, PresetTablesMatchTheirLists)
+{
+    TForm_Main& w = Start();
+    ASSERT_EQ(w.ComboBox_RealGroundType->count(), kSoilPresetCount);
+    for (int i = 0; i < kSoilPresetCount; ++i)
+        EXPECT_EQ(w.ComboBox_RealGroundType->itemText(i),
+                  QString::fromUtf8(SoilPresetTable[static_cast<std::size_t>(i)].name));
+    ASSERT_EQ(w.ComboBox_SlabMaterial->count(), kSubstratePresetCount);
+    for (int i = 0; i < kSubstratePresetCount; ++i)
+        EXPECT_EQ(w.ComboBox_SlabMaterial->itemText(i),
+                  QString::fromUtf8(SubstratePresetTable[static_cast<std::size_t>(i)].name));
+}
+
+TEST_F(SetupPageTest, SoilPresetWritesItsValuesAndLocksThem)
+{
+    TForm_Main& w = Start();
+    w.RadioGroup_GND->SetItemIndex(2);
+    Choose(w.ComboBox_RealGroundType, 22);  // "Sea water"
+    EXPECT_EQ(S(w.Edit_GConduct->text()), "5");
+    EXPECT_EQ(S(w.Edit_GDielr->text()), "81");
+    EXPECT_FALSE(w.Edit_GConduct->isEnabled());
+    EXPECT_FALSE(w.Edit_GDielr->isEnabled());
+    Choose(w.ComboBox_RealGroundType, 1);  // "Good"
+    EXPECT_EQ(S(w.Edit_GConduct->text()), "0.015");
+    EXPECT_EQ(S(w.Edit_GDielr->text()), "17");
+    Choose(w.ComboBox_RealGroundType, 0);  // "Custom" keeps the values, editable
+    EXPECT_EQ(S(w.Edit_GConduct->text()), "0.015");
+    EXPECT_TRUE(w.Edit_GConduct->isEnabled());
+    EXPECT_TRUE(w.Edit_GDielr->isEnabled());
+}
+
+struct SubstrateCase {
+    const char* name;
+    int lengthUnit;
+    int material;
+    const char* permittivity;
+    const char* thickness;
+};
+
+class SubstratePresets : public SetupPageTest,
+                         public ::testing::WithParamInterface<SubstrateCase> {};
+
+TEST_P(SubstratePresets, WritePermittivityAndThicknessInTheLengthUnit)
+{
+    const SubstrateCase& c = GetParam();
+    TForm_Main& w = Start();
+    AppSettings.LengthUnitIndex = c.lengthUnit;
+    SetLengthUnit(AppSettings);
+    Type(w.Edit_SlabThickness, "7");
+    Choose(w.ComboBox_SlabMaterial, c.material);
+    EXPECT_EQ(S(w.Edit_SDielr->text()), c.permittivity);
+    EXPECT_EQ(S(w.Edit_SlabThickness->text()), c.thickness);
+    EXPECT_FALSE(w.Edit_SDielr->isEnabled());
+    EXPECT_TRUE(w.Edit_SlabThickness->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SubstratePresets,
+                         ::testing::Values(SubstrateCase{"AirKeepsTheThickness", 3, 1, "1", "7"},
+                                           SubstrateCase{"FR4InMillimetres", 1, 9, "4.4", "1.524"},
+                                           SubstrateCase{"FR4InMetres", 3, 9, "4.4", "0.001524"},
+                                           SubstrateCase{"WoolenFelt", 3, 31, "1.16", "0.0035"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Far-field options ----
+
+TEST_F(SetupPageTest, CutsCopyTheirStartIntoTheStop)
+{
+    TForm_Main& w = Start();
+    w.RadioGroup_FarField->SetItemIndex(2);  // Horizontal
+    EXPECT_TRUE(w.Edit_ThetaStart->isEnabled());
+    EXPECT_FALSE(w.Edit_ThetaStop->isEnabled());
+    Type(w.Edit_ThetaStart, "45");
+    EXPECT_EQ(S(w.Edit_ThetaStop->text()), "45");
+    Type(w.Edit_PhiStart, "30");
+    EXPECT_EQ(S(w.Edit_PhiStop->text()), "360");  // only the vertical cut copies phi
+
+    w.RadioGroup_FarField->SetItemIndex(1);  // Vertical
+    EXPECT_TRUE(w.Edit_PhiStart->isEnabled());
+    EXPECT_FALSE(w.Edit_PhiStep->isEnabled());
+    Type(w.Edit_PhiStart, "30");
+    EXPECT_EQ(S(w.Edit_PhiStop->text()), "30");
+    Type(w.Edit_ThetaStart, "5");
+    EXPECT_EQ(S(w.Edit_ThetaStop->text()), "180");
+
+    w.RadioGroup_FarField->SetItemIndex(3);  // Custom: everything editable, texts kept
+    for (QLineEdit* e : {w.Edit_ThetaStart, w.Edit_ThetaStep, w.Edit_ThetaStop, w.Edit_PhiStart,
+                         w.Edit_PhiStep, w.Edit_PhiStop})
+        EXPECT_TRUE(e->isEnabled());
+    EXPECT_EQ(S(w.Edit_PhiStop->text()), "30");
+
+    w.RadioGroup_FarField->SetItemIndex(0);  // Full 3D: only the steps
+    EXPECT_EQ(S(w.Edit_ThetaStart->text()), "0");
+    EXPECT_EQ(S(w.Edit_PhiStop->text()), "360");
+    EXPECT_FALSE(w.Edit_ThetaStart->isEnabled());
+    EXPECT_TRUE(w.Edit_ThetaStep->isEnabled());
+}
+
+// ---- Captions ----
+
+TEST_F(SetupPageTest, NearFieldCaptionsNameTheAxesOfTheSystem)
+{
+    TForm_Main& w = Start();
+    AppSettings.LengthUnitIndex = 1;  // mm
+    SetLengthUnit(AppSettings);
+    w.RadioGroup_NearField->SetItemIndex(1);
+    EXPECT_EQ(S(w.GroupBox_X->title()), " R [mm] ");
+    EXPECT_EQ(S(w.GroupBox_Y->title()), " Phi [deg] ");
+    EXPECT_EQ(S(w.GroupBox_Z->title()), " Z [mm] ");
+    w.RadioGroup_NearField->SetItemIndex(2);
+    EXPECT_EQ(S(w.GroupBox_Y->title()), " Theta [deg] ");
+    EXPECT_EQ(S(w.GroupBox_Z->title()), " Phi [deg] ");
+    w.RadioGroup_NearField->SetItemIndex(0);
+    EXPECT_EQ(S(w.GroupBox_X->title()), " X [mm] ");
+}
+
+TEST_F(SetupPageTest, FrequencyModeAndSweepKindArrangeTheirBoxes)
+{
+    TForm_Main& w = Start();
+    w.RadioGroup_FreqMode->SetItemIndex(1);
+    EXPECT_FALSE(Shown(w.GroupBox_Single));
+    EXPECT_TRUE(Shown(w.GroupBox_List));
+    EXPECT_FALSE(Shown(w.GroupBox_Sweep));
+    w.RadioGroup_FreqMode->SetItemIndex(2);
+    EXPECT_TRUE(Shown(w.GroupBox_Sweep));
+    EXPECT_FALSE(Shown(w.GroupBox_List));
+    w.RadioGroup_LinLog->SetItemIndex(1);
+    EXPECT_EQ(S(w.Label_FreqStep->text()), "   x");
+    EXPECT_EQ(S(w.Label_xFreq->text()), "Times");
+    w.RadioGroup_LinLog->SetItemIndex(0);
+    EXPECT_EQ(S(w.Label_FreqStep->text()), "Step");
+    EXPECT_EQ(S(w.Label_xFreq->text()), "MHz");
+}
+
+TEST_F(SetupPageTest, ExcitationAndInputPowerFields)
+{
+    TForm_Main& w = Start();
+    w.RadioGroup_Excitation->SetItemIndex(1);
+    EXPECT_TRUE(Shown(w.GroupBox_IncWave));
+    EXPECT_TRUE(Shown(w.Edit_Emajor));
+    EXPECT_FALSE(Shown(w.CheckBox_SetInputPower));
+    w.RadioGroup_Excitation->SetItemIndex(0);
+    EXPECT_FALSE(Shown(w.GroupBox_IncWave));
+    EXPECT_TRUE(Shown(w.Edit_SetInputPower));
+    EXPECT_FALSE(w.Edit_SetInputPower->isEnabled());
+    w.CheckBox_SetInputPower->click();
+    EXPECT_TRUE(w.Edit_SetInputPower->isEnabled());
+    w.CheckBox_SetInputPower->click();
+    EXPECT_FALSE(w.Edit_SetInputPower->isEnabled());
+}
+
+TEST_F(SetupPageTest, ThreeDViewWithoutWiresDoesNothing)
+{
+    TForm_Main& w = Start();
+    w.PageControl_Main->setCurrentIndex(0);
+    Type(w.Edit_IncTheta, "abc");  // would raise once read
+    w.Button_3DView->click();
+    EXPECT_EQ(w.PageControl_Main->currentIndex(), 0);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(SetupPageTest, ThreeDViewBringsTheWorkspaceAndReportsABadAngle)
+{
+    TForm_Main& w = Start();
+    AddWire();
+    w.PageControl_Main->setCurrentIndex(0);
+    Type(w.Edit_IncTheta, "abc");
+    w.Button_3DView->click();
+    EXPECT_EQ(w.PageControl_Main->currentIndex(), 1);
+    ASSERT_EQ(ErrorTexts().size(), 1);
+    EXPECT_TRUE(ErrorTexts().front().contains(QStringLiteral("abc")));
+}
+
+// ---- Frequency list files ----
+
+TEST_F(SetupPageTest, MissingListFileKeepsTheMemo)
+{
+    TForm_Main& w = Start();
+    w.Memo_FreqList->setPlainText(QStringLiteral("100\n200"));
+    dialogs.QueueFile(QDir(Folder()).filePath(QStringLiteral("missing.txt")));
+    w.Button_Open->click();
+    EXPECT_EQ(ErrorTexts(), QStringList{QStringLiteral("Can't open frequencies list txt file.")});
+    EXPECT_EQ(S(w.Memo_FreqList->toPlainText()), "100\n200");
+    ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
+    EXPECT_EQ(S(dialogs.fileDialogs[0].request.title), "Open");
+    EXPECT_EQ(S(dialogs.fileDialogs[0].request.filter), "Text (*.txt);;All (*.*)");
+}
+
+struct ListFileCase {
+    const char* name;
+    QByteArray content;
+    const char* memo;
+};
+
+class ListFileOpen : public SetupPageTest, public ::testing::WithParamInterface<ListFileCase> {};
+
+TEST_P(ListFileOpen, ReadsEveryLineEnd)
+{
+    TForm_Main& w = Start();
+    w.Memo_FreqList->setPlainText(QStringLiteral("999"));
+    const QString path = QDir(Folder()).filePath(QStringLiteral("list.txt"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(GetParam().content);
+    f.close();
+    dialogs.QueueFile(path);
+    w.Button_Open->click();
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(S(w.Memo_FreqList->toPlainText()), GetParam().memo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListFileOpen,
+    ::testing::Values(ListFileCase{"CrLf", "100\r\n200\r\n300\r\n", "100\n200\n300"},
+                      ListFileCase{"Lf", "100\n200", "100\n200"},
+                      ListFileCase{"Cr", "100\r200\r", "100\n200"},
+                      ListFileCase{"EmptyLineInside", "100\r\n\r\n300", "100\n\n300"},
+                      ListFileCase{"EmptyFile", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SetupPageTest, CancelledOpenKeepsTheMemo)
+{
+    TForm_Main& w = Start();
+    w.Memo_FreqList->setPlainText(QStringLiteral("100"));
+    dialogs.QueueFileCancel();
+    w.Button_Open->click();
+    EXPECT_EQ(S(w.Memo_FreqList->toPlainText()), "100");
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(SetupPageTest, SaveWritesTheLinesWithCrLf)
+{
+    TForm_Main& w = Start();
+    w.Memo_FreqList->setPlainText(QStringLiteral("100\n200.5\n300"));
+    const QString path = QDir(Folder()).filePath(QStringLiteral("saved.txt"));
+    w.SaveDialog2.filterIndex = 3;  // left at DXF by the wire export
+    dialogs.QueueFile(path);
+    w.Button_Save->click();
+    ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
+    EXPECT_TRUE(dialogs.fileDialogs[0].save);
+    EXPECT_EQ(dialogs.fileDialogs[0].request.filterIndex, 1);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("100\r\n200.5\r\n300"));
+}
+
+TEST_F(SetupPageTest, FailedSaveReportsAndKeepsTheOldFile)
+{
+    TForm_Main& w = Start();
+    w.Memo_FreqList->setPlainText(QStringLiteral("100"));
+    // A folder in place of the file cannot be replaced by a text file.
+    const QString path = QDir(Folder()).filePath(QStringLiteral("taken"));
+    ASSERT_TRUE(QDir(Folder()).mkdir(QStringLiteral("taken")));
+    Touch(QStringLiteral("taken/inside.txt"));
+    dialogs.QueueFile(path);
+    w.Button_Save->click();
+    ASSERT_EQ(ErrorTexts().size(), 1);
+    EXPECT_TRUE(ErrorTexts().front().contains(QStringLiteral("taken")));
+    EXPECT_TRUE(Exists(QStringLiteral("taken/inside.txt")));
+}
+
+}  // namespace

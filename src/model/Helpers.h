@@ -60,7 +60,8 @@ QString FormatNumber(double value);
 QString FormatNumber(double value, int significantDigits, const QString& decimalSymbol);
 
 // The general float text of edit boxes: the shortest general form with at
-// most 15 significant digits ("0.015", "300", "1E20", "1.5E-7"), with
+// most 15 significant digits, fixed from 1E-5 up to below 1E15 ("0.015",
+// "0.00001", "300", "1E20", "1.5E-7"), with
 // DecimalSymbol() (or the given symbol).
 QString FloatToText(double value);
 QString FloatToText(double value, const QString& decimalSymbol);

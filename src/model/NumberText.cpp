@@ -132,7 +132,7 @@ QString FloatToText(double value, const QString& decimalSymbol)
 
     std::string out = negative ? "-" : "";
     const int n = static_cast<int>(digits.size());
-    if (exponent >= -4 && exponent < 15) {
+    if (exponent >= -5 && exponent < 15) {
         if (exponent < 0) {
             out += "0.";
             out.append(static_cast<std::size_t>(-exponent - 1), '0');

@@ -7,6 +7,7 @@
 #include "model/SceneObjects.h"
 #include "settings/ConfigFile.h"
 #include "settings/DisplayUnits.h"
+#include "support/TestNames.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -40,7 +41,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NamingCase{{}, "VELMOR - Project1"},
                       NamingCase{{"Project1.emm", "Project2.emm"}, "VELMOR - Project3"},
                       NamingCase{{"Project2.emm"}, "VELMOR - Project1"},
-                      NamingCase{{"Project1.wre", "Project1.txt"}, "VELMOR - Project1"}));
+                      NamingCase{{"Project1.wre", "Project1.txt"}, "VELMOR - Project1"}),
+    [](const auto& info) {
+        std::string files;
+        for (const char* f : info.param.present)
+            files += std::string(f) + " ";
+        return testsupport::TestNamePart(files.empty() ? "no files" : files);
+    });
 
 TEST_F(MainWindowTest, StartDeletesTheLeftoverFilesAndKeepsTheUndoSnapshot)
 {

@@ -66,6 +66,26 @@ TEST(Dialogs, ScriptedColourChooserAnswersInOrderAndCancelsWhenEmpty)
     EXPECT_EQ(r.colorDialogs[1].color, 0x00FFFFFFu);
 }
 
+TEST(Dialogs, ScriptedFontChooserAnswersInOrderAndCancelsWhenEmpty)
+{
+    ScriptedDialogResponder r;
+    ScopedDialogResponder guard(r);
+    QFont bold("Verdana", 12);
+    bold.setBold(true);
+    r.QueueFont(bold);
+    r.QueueFontCancel();
+    const QFont start("Tahoma", 9);
+    const std::optional<QFont> first = PromptFont(start, "Title");
+    ASSERT_TRUE(first.has_value());
+    EXPECT_TRUE(first->bold());
+    EXPECT_EQ(first->family(), "Verdana");
+    EXPECT_FALSE(PromptFont(start).has_value());
+    EXPECT_FALSE(PromptFont(start).has_value());  // nothing queued: cancelled
+    ASSERT_EQ(r.fontDialogs.size(), 3u);
+    EXPECT_EQ(r.fontDialogs[0].font.family(), "Tahoma");
+    EXPECT_EQ(r.fontDialogs[0].title, "Title");
+}
+
 TEST(Dialogs, GuardRestoresPreviousResponder)
 {
     ScriptedDialogResponder outer, inner;

@@ -179,6 +179,10 @@ void TChart::SetTitle(const QString& text) { chart()->setTitle(text); }
 
 QString TChart::Title() const { return chart()->title(); }
 
+void TChart::SetTitleFont(const QFont& font) { chart()->setTitleFont(font); }
+
+QFont TChart::TitleFont() const { return chart()->titleFont(); }
+
 void TChart::RebuildAxis(ChartAxis which)
 {
     Axis& a = At(which);

@@ -10,6 +10,7 @@
 
 #include <QChartView>
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QPointF>
 #include <QString>
@@ -84,6 +85,8 @@ public:
 
     void SetTitle(const QString& text);
     QString Title() const;
+    void SetTitleFont(const QFont& font);
+    QFont TitleFont() const;
 
     void SetLogarithmic(ChartAxis axis, bool logarithmic);
     bool Logarithmic(ChartAxis axis) const;

@@ -2,18 +2,23 @@
 // groups and the display settings.
 #include "viewers/graph/TForm_Plot.h"
 
+#include "model/Helpers.h"
 #include "platform/HandOverFile.h"
 #include "viewers/graph/GraphSettings.h"
 #include "viewers/graph/PlotState.h"
+#include "viewers/graph/TForm_Preferences.h"
 #include "widgets/Widgets.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -404,7 +409,29 @@ void TForm_Plot::ApplyChartSettings()
     Chart1->Refresh();
 }
 
-void TForm_Plot::Preferences1Click() {}
+void TForm_Plot::Preferences1Click()
+{
+    TForm_Preferences* f = Form_Preferences;
+    if (!f)
+        return;
+    f->Edit_PlotTitle->setText(Chart1->Title());
+    f->Edit_Xlabel->setText(Chart1->AxisTitle(ChartAxis::Bottom));
+    f->Edit_Ylabel->setText(Chart1->AxisTitle(ChartAxis::Left));
+    f->FillUnitLists();
+    f->ComboBox_Scales->setCurrentIndex(ScaleMode <= 3 ? ScaleMode : -1);
+    f->Edit_MindB->setText(FloatToText(-DbDepth));
+    f->CheckBox_Background->setChecked(GrayBackground != 0);
+    f->CheckBox_ThickLine->setChecked(LineWidth >= 2);
+    f->CheckBox_Points->setChecked(ShowPoints != 0);
+    f->CheckBox_Marks->setChecked(ShowMarks != 0);
+    f->UpDown_DrawEvery->SetPosition(MarksDrawEvery);
+    f->CheckBox_GridX->setChecked(ShowGridX != 0);
+    f->CheckBox_GridY->setChecked(ShowGridY != 0);
+    f->CheckBox_Plot2->setChecked(TwoPlots != 0);
+    f->CheckBox_EqualScales->setChecked(EqualScales != 0);
+    if (f->exec() == mrOk)
+        SaveConfig();
+}
 
 // ---- Exit ----
 

@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "viewers/graph/PlotState.h"
 #include "viewers/graph/TForm_Plot.h"
+#include "viewers/graph/TForm_Preferences.h"
 #include "widgets/Widgets.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     try {
         Form_Plot = new TForm_Plot();
         Form_Plot->setAttribute(Qt::WA_DeleteOnClose);
+        new TForm_Preferences(Form_Plot);
         Form_Plot->show();
         app.exec();
     } catch (const std::exception& e) {

@@ -277,8 +277,9 @@ TEST(ProgramStart, CreatesTheFormsInOrderWithTheMainWindowFirst)
     EXPECT_TRUE(dialogs.shown.empty());
 
     EndSession();
-    for (QWidget* f : AllForms())
-        EXPECT_EQ(f, nullptr);
+    const std::vector<QWidget*> after = AllForms();
+    for (std::size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i], nullptr) << "form " << i;
     EXPECT_EQ(ModelWireList, nullptr);
     QDir::setCurrent(previous);
 }
@@ -301,8 +302,9 @@ TEST(ProgramStart, FailureIsShownAndReportedAndLeavesNoForms)
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, platform::MessageKind::Error);
     EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("work folder")));
-    for (QWidget* f : AllForms())
-        EXPECT_EQ(f, nullptr);
+    const std::vector<QWidget*> after = AllForms();
+    for (std::size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i], nullptr) << "form " << i;
     EXPECT_EQ(ModelWireList, nullptr);
 
     QDir::setCurrent(previous);

@@ -15,42 +15,6 @@
 TForm_Axes* Form_Axes = nullptr;
 
 // ---------------------------------------------------------------------------
-// TUpDown
-// ---------------------------------------------------------------------------
-
-TUpDown::TUpDown(QLineEdit* associate, int min, int max, int position, QWidget* parent)
-    : QWidget(parent), associate_(associate), min_(min), max_(max), position_(position)
-{
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    up_ = new QToolButton(this);
-    up_->setArrowType(Qt::UpArrow);
-    up_->setAutoRepeat(true);
-    down_ = new QToolButton(this);
-    down_->setArrowType(Qt::DownArrow);
-    down_->setAutoRepeat(true);
-    for (QToolButton* b : {up_, down_}) {
-        b->setFixedSize(16, 11);
-        layout->addWidget(b);
-    }
-    connect(up_, &QToolButton::clicked, this, [this] { Step(1); });
-    connect(down_, &QToolButton::clicked, this, [this] { Step(-1); });
-    associate_->setText(QString::number(position_));
-}
-
-void TUpDown::Step(int delta)
-{
-    // The edit may have been typed into: take its number when it has one.
-    bool ok = false;
-    const int typed = associate_->text().trimmed().toInt(&ok);
-    if (ok)
-        position_ = std::clamp(typed, min_, max_);
-    position_ = std::clamp(position_ + delta, min_, max_);
-    associate_->setText(QString::number(position_));
-}
-
-// ---------------------------------------------------------------------------
 // TForm_Axes
 // ---------------------------------------------------------------------------
 

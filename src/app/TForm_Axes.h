@@ -16,31 +16,6 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-// Up and down arrows attached to an edit holding a whole number: a click
-// reads the edit, steps the number by one within the range and writes it
-// back.
-class TUpDown : public QWidget {
-    Q_OBJECT
-public:
-    TUpDown(QLineEdit* associate, int min, int max, int position, QWidget* parent = nullptr);
-
-    int Position() const { return position_; }
-    int Min() const { return min_; }
-    int Max() const { return max_; }
-    QLineEdit* Associate() const { return associate_; }
-    // Steps the position by `delta` (kept within the range) and writes it
-    // into the edit.
-    void Step(int delta);
-
-private:
-    QLineEdit* associate_;
-    QToolButton* up_ = nullptr;
-    QToolButton* down_ = nullptr;
-    int min_;
-    int max_;
-    int position_;
-};
-
 // The colour chooser of the dialog; its colour is the last one confirmed.
 
 class TForm_Axes : public TFormShell<TForm_Axes> {

@@ -10,15 +10,6 @@
 #include <QGuiApplication>
 #include <QImage>
 
-namespace {
-
-// The picture is taken as shown on a screen of 96 pixels per inch.
-constexpr double kScreenDpi = 96.0;
-// The margin of the print, in inches.
-constexpr double kPrintMargin = 0.18;
-
-}  // namespace
-
 void TForm_Main::File_CopyWorkspaceExecute(QObject*)
 {
     const QImage picture = WorkspacePicture();
@@ -36,16 +27,11 @@ void TForm_Main::File_PrintExecute(QObject*)
     if (!printer)
         return;
 
-    const int left = static_cast<int>(printer->dpiX * kPrintMargin);
-    const int top = static_cast<int>(printer->dpiY * kPrintMargin);
-    const int right = static_cast<int>(picture.width() / kScreenDpi * printer->dpiX) + left;
-    const int bottom = static_cast<int>(picture.height() / kScreenDpi * printer->dpiY) + top;
-
     // The device-independent form of the picture that goes to the printer.
     const QImage page = picture.convertToFormat(QImage::Format_RGB32);
     if (page.isNull()) {
         platform::ShowMessage(QStringLiteral("Print: Malloc Error"));
         return;
     }
-    platform::PrintImage(page, QRect(left, top, right - left, bottom - top));
+    platform::PrintImage(page, platform::PrintPictureRect(picture.size(), *printer));
 }

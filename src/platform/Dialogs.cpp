@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QMessageBox>
 
 #include <utility>
@@ -162,6 +163,16 @@ std::optional<std::uint32_t> QtDialogResponder::ChooseColor(const ColorDialogReq
     return ArgbToColor(chosen.rgba());
 }
 
+std::optional<QFont> QtDialogResponder::ChooseFont(const FontDialogRequest& request)
+{
+    bool ok = false;
+    const QFont chosen =
+        QFontDialog::getFont(&ok, request.font, QApplication::activeWindow(), request.title);
+    if (!ok)
+        return std::nullopt;
+    return chosen;
+}
+
 MessageResult ScriptedDialogResponder::Message(MessageKind kind, const QString& caption,
                                                const QString& text, MessageButtons buttons)
 {
@@ -193,6 +204,16 @@ std::optional<std::uint32_t> ScriptedDialogResponder::ChooseColor(const ColorDia
     const std::optional<std::uint32_t> c = colors.front();
     colors.pop_front();
     return c;
+}
+
+std::optional<QFont> ScriptedDialogResponder::ChooseFont(const FontDialogRequest& request)
+{
+    fontDialogs.push_back(request);
+    if (fonts.empty())
+        return std::nullopt;
+    const std::optional<QFont> f = fonts.front();
+    fonts.pop_front();
+    return f;
 }
 
 QStringList ScriptedDialogResponder::Texts() const
@@ -271,6 +292,11 @@ std::optional<FileDialogAnswer> PromptSaveFile(const FileDialogRequest& request)
 std::optional<std::uint32_t> PromptColor(std::uint32_t color, const QString& title)
 {
     return CurrentDialogResponder().ChooseColor(ColorDialogRequest{color, title});
+}
+
+std::optional<QFont> PromptFont(const QFont& font, const QString& title)
+{
+    return CurrentDialogResponder().ChooseFont(FontDialogRequest{font, title});
 }
 
 }  // namespace platform

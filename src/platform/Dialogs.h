@@ -5,6 +5,7 @@
 // to answer them and to read what would have been shown.
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -45,6 +46,12 @@ struct ColorDialogRequest {
     QString title;
 };
 
+// One request for the font chooser.
+struct FontDialogRequest {
+    QFont font;  // shown first
+    QString title;
+};
+
 class DialogResponder {
 public:
     virtual ~DialogResponder() = default;
@@ -54,6 +61,8 @@ public:
     virtual std::optional<FileDialogAnswer> SaveFile(const FileDialogRequest& request) = 0;
     // The chosen colour (0x00BBGGRR), or nothing when the chooser was cancelled.
     virtual std::optional<std::uint32_t> ChooseColor(const ColorDialogRequest& request) = 0;
+    // The chosen font, or nothing when the chooser was cancelled.
+    virtual std::optional<QFont> ChooseFont(const FontDialogRequest& request) = 0;
 };
 
 // Real dialogs, parented to the active window.
@@ -64,11 +73,12 @@ public:
     std::optional<FileDialogAnswer> OpenFile(const FileDialogRequest& request) override;
     std::optional<FileDialogAnswer> SaveFile(const FileDialogRequest& request) override;
     std::optional<std::uint32_t> ChooseColor(const ColorDialogRequest& request) override;
+    std::optional<QFont> ChooseFont(const FontDialogRequest& request) override;
 };
 
 // Scripted answers for tests. Messages that find no queued answer get the
-// first button of their set (Ok or Yes); file dialogs and colour choosers
-// with no queued answer are cancelled. Everything shown is recorded in order.
+// first button of their set (Ok or Yes); file dialogs, colour and font
+// choosers with no queued answer are cancelled. Everything shown is recorded in order.
 class ScriptedDialogResponder : public DialogResponder {
 public:
     struct Shown {
@@ -90,12 +100,15 @@ public:
     void QueueFileCancel() { files.push_back(std::nullopt); }
     void QueueColor(std::uint32_t color) { colors.push_back(color); }
     void QueueColorCancel() { colors.push_back(std::nullopt); }
+    void QueueFont(const QFont& font) { fonts.push_back(font); }
+    void QueueFontCancel() { fonts.push_back(std::nullopt); }
 
     MessageResult Message(MessageKind kind, const QString& caption, const QString& text,
                           MessageButtons buttons) override;
     std::optional<FileDialogAnswer> OpenFile(const FileDialogRequest& request) override;
     std::optional<FileDialogAnswer> SaveFile(const FileDialogRequest& request) override;
     std::optional<std::uint32_t> ChooseColor(const ColorDialogRequest& request) override;
+    std::optional<QFont> ChooseFont(const FontDialogRequest& request) override;
 
     // Texts of every message shown so far, in order.
     QStringList Texts() const;
@@ -106,6 +119,8 @@ public:
     std::deque<std::optional<FileDialogAnswer>> files;
     std::vector<ColorDialogRequest> colorDialogs;
     std::deque<std::optional<std::uint32_t>> colors;
+    std::vector<FontDialogRequest> fontDialogs;
+    std::deque<std::optional<QFont>> fonts;
 };
 
 // Installs a responder (nullptr restores the Qt one); returns the previous.
@@ -143,5 +158,7 @@ std::optional<FileDialogAnswer> PromptOpenFile(const FileDialogRequest& request)
 std::optional<FileDialogAnswer> PromptSaveFile(const FileDialogRequest& request);
 // The colour chooser, starting at `color` (0x00BBGGRR); nothing when cancelled.
 std::optional<std::uint32_t> PromptColor(std::uint32_t color, const QString& title = QString());
+// The font chooser, starting at `font`; nothing when cancelled.
+std::optional<QFont> PromptFont(const QFont& font, const QString& title = QString());
 
 }  // namespace platform

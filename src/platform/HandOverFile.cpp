@@ -2,6 +2,9 @@
 
 #include <QFile>
 
+#include <fstream>
+#include <stdexcept>
+
 #include <sys/stat.h>
 
 namespace platform {
@@ -21,6 +24,18 @@ bool RemoveIfSameFile(const QString& path, const FileIdentity& read)
     if (!read.valid || IdentifyFile(path) != read)
         return false;
     return QFile::remove(path);
+}
+
+bool LoadHandOverFile(const QString& path, const std::function<void(std::istream&)>& load)
+{
+    const FileIdentity read = IdentifyFile(path);
+    {
+        std::ifstream file(QFile::encodeName(path).toStdString(), std::ios::binary);
+        if (!file)
+            throw std::runtime_error("The hand-over file cannot be opened.");
+        load(file);
+    }
+    return RemoveIfSameFile(path, read);
 }
 
 }  // namespace platform

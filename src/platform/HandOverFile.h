@@ -11,6 +11,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <istream>
 
 namespace platform {
 
@@ -29,5 +31,12 @@ FileIdentity IdentifyFile(const QString& path);
 // true when it was deleted. A name that now refers to another file, or to
 // none, is left alone.
 bool RemoveIfSameFile(const QString& path, const FileIdentity& read);
+
+// A viewer's load of the hand-over file: identifies `path`, opens it for
+// binary reading, lets `load` read it, closes it and deletes it while the
+// name still refers to the file read. A file that cannot be opened throws
+// std::runtime_error; whatever `load` throws passes through and the file
+// stays. Returns true when the file was deleted.
+bool LoadHandOverFile(const QString& path, const std::function<void(std::istream&)>& load);
 
 }  // namespace platform

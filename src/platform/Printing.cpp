@@ -78,6 +78,17 @@ PrintResponder* SetPrintResponder(PrintResponder* responder)
 
 PrintResponder& CurrentPrintResponder() { return g_responder ? *g_responder : QtResponder(); }
 
+QRect PrintPictureRect(const QSize& pictureSize, const PrinterChoice& printer)
+{
+    constexpr double kScreenDpi = 96.0;
+    constexpr double kMarginInches = 0.18;
+    const int left = static_cast<int>(printer.dpiX * kMarginInches);
+    const int top = static_cast<int>(printer.dpiY * kMarginInches);
+    const int width = static_cast<int>(pictureSize.width() / kScreenDpi * printer.dpiX);
+    const int height = static_cast<int>(pictureSize.height() / kScreenDpi * printer.dpiY);
+    return QRect(left, top, width, height);
+}
+
 std::optional<PrinterChoice> RunPrinterSetupDialog()
 {
     return CurrentPrintResponder().SetUpPrinter();

@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QSize>
 
 #include <deque>
 #include <optional>
@@ -87,6 +88,12 @@ public:
 private:
     PrintResponder* previous_;
 };
+
+// Where a window's picture of `pictureSize` screen pixels goes on a page of
+// `printer`: 0.18 inch from the left and the top of the printable area, one
+// screen pixel taken as 1/96 inch whatever the screen has, margins and size
+// each truncated to whole printer dots. Nothing is fitted to the page.
+QRect PrintPictureRect(const QSize& pictureSize, const PrinterChoice& printer);
 
 // The printer set-up dialog through the current responder.
 std::optional<PrinterChoice> RunPrinterSetupDialog();

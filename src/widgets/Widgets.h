@@ -25,6 +25,7 @@
 
 class QButtonGroup;
 class QLabel;
+class QLineEdit;
 class QPainter;
 class QRadioButton;
 class QToolButton;
@@ -89,6 +90,33 @@ struct TColorDialog {
     platform::Color Color = platform::clSilver;
     // Shows the chooser; true and the new colour when it is confirmed.
     bool Execute();
+};
+
+// Up and down arrows attached to an edit holding a whole number: a click
+// reads the edit, steps the number by one within the range and writes it
+// back.
+class TUpDown : public QWidget {
+    Q_OBJECT
+public:
+    TUpDown(QLineEdit* associate, int min, int max, int position, QWidget* parent = nullptr);
+
+    int Position() const { return position_; }
+    int Min() const { return min_; }
+    int Max() const { return max_; }
+    QLineEdit* Associate() const { return associate_; }
+    // Steps the position by `delta` (kept within the range) and writes it
+    // into the edit.
+    void Step(int delta);
+    // Sets the position (kept within the range) and writes it into the edit.
+    void SetPosition(int position);
+
+private:
+    QLineEdit* associate_;
+    QToolButton* up_ = nullptr;
+    QToolButton* down_ = nullptr;
+    int min_;
+    int max_;
+    int position_;
 };
 
 // A group of radio buttons with an item index (-1: none chosen).

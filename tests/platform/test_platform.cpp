@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/HandOverFile.h"
 #include "platform/Launcher.h"
+#include "platform/Printing.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,6 +64,26 @@ TEST(Dialogs, ScriptedColourChooserAnswersInOrderAndCancelsWhenEmpty)
     EXPECT_EQ(r.colorDialogs[0].color, 0x00C0C0C0u);
     EXPECT_EQ(r.colorDialogs[0].title.toStdString(), "Axes");
     EXPECT_EQ(r.colorDialogs[1].color, 0x00FFFFFFu);
+}
+
+TEST(Dialogs, ScriptedFontChooserAnswersInOrderAndCancelsWhenEmpty)
+{
+    ScriptedDialogResponder r;
+    ScopedDialogResponder guard(r);
+    QFont bold("Verdana", 12);
+    bold.setBold(true);
+    r.QueueFont(bold);
+    r.QueueFontCancel();
+    const QFont start("Tahoma", 9);
+    const std::optional<QFont> first = PromptFont(start, "Title");
+    ASSERT_TRUE(first.has_value());
+    EXPECT_TRUE(first->bold());
+    EXPECT_EQ(first->family(), "Verdana");
+    EXPECT_FALSE(PromptFont(start).has_value());
+    EXPECT_FALSE(PromptFont(start).has_value());  // nothing queued: cancelled
+    ASSERT_EQ(r.fontDialogs.size(), 3u);
+    EXPECT_EQ(r.fontDialogs[0].font.family(), "Tahoma");
+    EXPECT_EQ(r.fontDialogs[0].title, "Title");
 }
 
 TEST(Dialogs, GuardRestoresPreviousResponder)
@@ -247,4 +268,84 @@ TEST(HandOverFile, RemovedOnlyWhileTheNameStillRefersToTheFileRead)
     EXPECT_FALSE(IdentifyFile(QDir(dir.path()).filePath("none.tmp")).valid);
     EXPECT_FALSE(RemoveIfSameFile(path, FileIdentity{}));
     EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST(HandOverFile, LoadDeletesTheFileReadOnlyAfterAGoodLoad)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = QDir(dir.path()).filePath("Zavuz.tmp");
+    const QString fresh = QDir(dir.path()).filePath("Zavuz.new");
+    const auto write = [](const QString& p, const char* text) {
+        std::ofstream(p.toStdString(), std::ios::binary) << text;
+    };
+    const auto contents = [](const QString& p) {
+        std::ifstream in(p.toStdString());
+        std::string text;
+        in >> text;
+        return text;
+    };
+
+    struct Case {
+        const char* name;
+        bool replaceDuringLoad;
+        bool loadFails;
+        bool deleted;
+        const char* left;  // what the name holds afterwards
+    };
+    const Case cases[] = {
+        {"good load", false, false, true, ""},
+        {"failed load", false, true, false, "old"},
+        {"newer file renamed in during the load", true, false, false, "newer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(path, "old");
+        std::string seen;
+        bool deleted = false;
+        const auto load = [&](std::istream& in) {
+            in >> seen;
+            if (c.replaceDuringLoad) {
+                write(fresh, "newer");
+                ASSERT_EQ(std::rename(fresh.toStdString().c_str(), path.toStdString().c_str()), 0);
+            }
+            if (c.loadFails)
+                throw std::runtime_error("bad body");
+        };
+        if (c.loadFails)
+            EXPECT_THROW(LoadHandOverFile(path, load), std::runtime_error);
+        else
+            deleted = LoadHandOverFile(path, load);
+        EXPECT_EQ(seen, "old");
+        EXPECT_EQ(deleted, c.deleted);
+        EXPECT_EQ(QFile::exists(path), !c.deleted);
+        if (!c.deleted)
+            EXPECT_EQ(contents(path), c.left);
+        QFile::remove(path);
+    }
+
+    // A missing file cannot be opened.
+    EXPECT_THROW(LoadHandOverFile(path, [](std::istream&) {}), std::runtime_error);
+}
+
+TEST(Printing, PictureRectangleIsAtScreenSizeBehindTheMargin)
+{
+    struct Case {
+        int width, height, dpiX, dpiY;
+        QRect expected;
+    };
+    const Case cases[] = {
+        // 842 / 96 x 600 = 5262.5 and 595 / 96 x 600 = 3718.75, truncated;
+        // 0.18 x 600 = 108.
+        {842, 595, 600, 600, QRect(108, 108, 5262, 3718)},
+        // Unequal resolutions: 0.18 x 300 = 54, 0.18 x 150 = 27.
+        {100, 96, 300, 150, QRect(54, 27, 312, 150)},
+        // At 96 dpi one screen pixel is one dot; 0.18 x 96 = 17.28.
+        {10, 20, 96, 96, QRect(17, 17, 10, 20)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        EXPECT_EQ(PrintPictureRect(QSize(c.width, c.height), PrinterChoice{c.dpiX, c.dpiY}),
+                  c.expected);
+    }
 }

@@ -2,6 +2,7 @@
 #include "platform/Dialogs.h"
 #include "widgets/Widgets.h"
 
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTimer>
@@ -111,3 +112,36 @@ TEST(FileFilter, PipeFormBecomesQtForm)
 }
 
 }  // namespace
+
+TEST(UpDown, PositionStaysInItsRangeAndShowsInTheEdit)
+{
+    QLineEdit edit;
+    TUpDown upDown(&edit, 1, 10, 1);
+    EXPECT_EQ(edit.text(), "1");
+    struct Case {
+        const char* name;
+        int setTo;          // SetPosition first, unless 0
+        int step;           // then Step
+        const char* typed;  // or typed into the edit before the step
+        int expected;
+    };
+    const Case cases[] = {
+        {"set inside", 7, 0, nullptr, 7},
+        {"set above", 300, 0, nullptr, 10},
+        {"set below", -5, 0, nullptr, 1},
+        {"step up", 4, 1, nullptr, 5},
+        {"step past the top", 10, 1, nullptr, 10},
+        {"step from a typed number", 2, -1, "6", 5},
+        {"typed number beyond the range", 2, 1, "99", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        upDown.SetPosition(c.setTo);
+        if (c.typed)
+            edit.setText(c.typed);
+        if (c.step)
+            upDown.Step(c.step);
+        EXPECT_EQ(upDown.Position(), c.expected);
+        EXPECT_EQ(edit.text(), QString::number(c.expected));
+    }
+}

@@ -1,0 +1,73 @@
+// The viewers' plot records as whole values: checked readers and writers of
+// the pattern-cut record (XY chart kinds 8 and 9, the polar viewer's one
+// slice) and the helpers the other plot record readers share.
+//
+// A reader reads one record from its reader's position into a new value and
+// throws when the file cannot hold it: a short read is a
+// platform::BinaryReadError, a point count larger than what is left of the
+// file, or a holder that cannot be allocated, a PlotRecordError. Callers read
+// into a temporary and take it over only when the whole read succeeded, so a
+// failed load leaves the data shown before it untouched. Writers throw
+// platform::BinaryWriteError; they set the holders' origins to 0 before they
+// read the elements.
+#pragma once
+
+#include "files/PlotMatrix.h"
+#include "platform/BinaryIO.h"
+
+#include <cstdint>
+#include <stdexcept>
+
+// The record cannot be taken from the file.
+class PlotRecordError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws PlotRecordError when fewer than `bytes` bytes are left behind the
+// reader's position. A stream that cannot tell its size is not checked here
+// (its reads still are).
+void RequirePlotBytesLeft(platform::BinaryReader& in, std::uint64_t bytes);
+
+// Resizes `m` to `rows` x 1 with origins 0; throws PlotRecordError when the
+// block cannot be allocated.
+template <typename T>
+void ResizeColumn(PlotMatrix<T>& m, std::uint16_t rows)
+{
+    if (!m.Resize(rows, 1))
+        throw PlotRecordError("no memory for the plot's points");
+    m.SetOrigin(0, 0);
+}
+
+// One pattern cut: the field along one angle at one frequency. Angles in
+// radians, distance in metres, powers in watts, densities in W/m^2.
+struct PatternCutRecord {
+    double Frequency = 0.0;
+    double EpsR = 1.0;
+    double MuR = 1.0;
+    double Distance = 0.0;
+    std::uint8_t CutFlag = 0;  // 1: phi varies along the cut (theta fixed); 0: theta varies
+    double FixedAngle = 0.0;
+    double AngleStart = 0.0;
+    double AngleStep = 0.0;
+    Matrix EphiValues;    // n x 1
+    Matrix EthetaValues;  // n x 1
+    double PeakDensity = 0.0;
+    double AverageDensity = 0.0;
+    double InputPower = 0.0;  // the incident amplitude (V/m) in an incident-field run
+    double StructureLoss = 0.0;
+    std::int32_t FrequencyUnit = 0;
+    std::int32_t LengthUnit = 0;
+    std::int32_t FarFieldOption = 0;
+    std::int32_t GroundType = 0;
+    std::int32_t SlabType = 0;
+};
+
+// Bytes of one point of the pattern-cut record and of what follows the points.
+inline constexpr std::uint64_t kPatternCutPointBytes = 32;
+inline constexpr std::uint64_t kPatternCutTrailBytes = 4 * 8 + 5 * 4;
+
+PatternCutRecord ReadPatternCut(platform::BinaryReader& in);
+// Writes the record; the point count is the row count of EphiValues, and
+// EthetaValues must hold as many rows (std::invalid_argument otherwise).
+void WritePatternCut(platform::BinaryWriter& out, PatternCutRecord& record);

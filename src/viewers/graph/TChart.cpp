@@ -1,0 +1,356 @@
+#include "viewers/graph/TChart.h"
+
+#include <QChart>
+#include <QLegend>
+#include <QLineSeries>
+#include <QLinearGradient>
+#include <QLogValueAxis>
+#include <QScatterSeries>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+// The grey picture behind the curves: a soft vertical gradient.
+QBrush GreyPicture()
+{
+    QLinearGradient g(0.0, 0.0, 0.0, 1.0);
+    g.setCoordinateMode(QGradient::ObjectBoundingMode);
+    g.setColorAt(0.0, QColor(0xF4, 0xF4, 0xF4));
+    g.setColorAt(1.0, QColor(0xC8, 0xC8, 0xC8));
+    return QBrush(g);
+}
+
+struct Range {
+    double min = std::numeric_limits<double>::infinity();
+    double max = -std::numeric_limits<double>::infinity();
+
+    void Add(double v, bool positiveOnly)
+    {
+        if (!std::isfinite(v) || (positiveOnly && v <= 0.0))
+            return;
+        min = std::min(min, v);
+        max = std::max(max, v);
+    }
+    bool Empty() const { return min > max; }
+};
+
+}  // namespace
+
+// ---- TLineSeries ----
+
+TLineSeries::TLineSeries(QLineSeries* line, QScatterSeries* marks, QObject* parent)
+    : QObject(parent), line_(line), marks_(marks)
+{
+    marks_->setMarkerSize(1.0);
+    marks_->setColor(Qt::transparent);
+    marks_->setBorderColor(Qt::transparent);
+    marks_->setPointLabelsFormat(QStringLiteral("@yPoint"));
+    marks_->setPointLabelsClipping(false);
+    SetPenWidth(penWidth_);
+}
+
+void TLineSeries::Clear()
+{
+    points_.clear();
+    sorted_ = true;
+}
+
+void TLineSeries::AddXY(double x, double y, const QColor& color)
+{
+    if (!points_.empty() && x < points_.back().x())
+        sorted_ = false;
+    points_.emplace_back(x, y);
+    color_ = color;
+}
+
+void TLineSeries::Sort() const
+{
+    if (sorted_)
+        return;
+    std::stable_sort(points_.begin(), points_.end(),
+                     [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+    sorted_ = true;
+}
+
+double TLineSeries::XValue(int i) const
+{
+    Sort();
+    return points_.at(static_cast<std::size_t>(i)).x();
+}
+
+double TLineSeries::YValue(int i) const
+{
+    Sort();
+    return points_.at(static_cast<std::size_t>(i)).y();
+}
+
+void TLineSeries::SetYValue(int i, double y)
+{
+    Sort();
+    points_.at(static_cast<std::size_t>(i)).setY(y);
+}
+
+double TLineSeries::MaxYValue() const
+{
+    if (points_.empty())
+        return 0.0;
+    double m = points_.front().y();
+    for (const QPointF& p : points_)
+        m = std::max(m, p.y());
+    return m;
+}
+
+void TLineSeries::SetPenWidth(int width)
+{
+    penWidth_ = width;
+    QPen pen = line_->pen();
+    pen.setWidth(width);
+    line_->setPen(pen);
+}
+
+void TLineSeries::SetPointerVisible(bool visible)
+{
+    pointerVisible_ = visible;
+    line_->setPointsVisible(visible);
+}
+
+void TLineSeries::SetMarksVisible(bool visible)
+{
+    marksVisible_ = visible;
+    marks_->setPointLabelsVisible(visible);
+}
+
+void TLineSeries::Update()
+{
+    Sort();
+    QPen pen = line_->pen();
+    pen.setColor(color_);
+    pen.setWidth(penWidth_);
+    line_->setPen(pen);
+    line_->replace(QList<QPointF>(points_.begin(), points_.end()));
+
+    QList<QPointF> marked;
+    const std::size_t every = static_cast<std::size_t>(std::max(1, marksDrawEvery_));
+    for (std::size_t i = 0; i < points_.size(); i += every)
+        marked.push_back(points_[i]);
+    marks_->setPointLabelsColor(color_);
+    marks_->replace(marked);
+}
+
+// ---- TChart ----
+
+TChart::TChart(QWidget* parent) : QChartView(parent)
+{
+    auto* chart = new QChart();
+    chart->legend()->hide();
+    QFont titleFont(QStringLiteral("Verdana"));
+    titleFont.setBold(true);
+    chart->setTitleFont(titleFont);
+    chart->setTitleBrush(Qt::black);
+    setChart(chart);
+    setRenderHint(QPainter::Antialiasing);
+    setRubberBand(QChartView::RectangleRubberBand);
+
+    for (ChartAxis a : {ChartAxis::Bottom, ChartAxis::Left, ChartAxis::Right})
+        RebuildAxis(a);
+    At(ChartAxis::Right).visible = false;
+    At(ChartAxis::Right).axis->setVisible(false);
+
+    auto makeSeries = [&](QObject* owner) {
+        auto* line = new QLineSeries();
+        auto* marks = new QScatterSeries();
+        chart->addSeries(line);
+        chart->addSeries(marks);
+        return new TLineSeries(line, marks, owner);
+    };
+    Series1 = makeSeries(this);
+    Series2 = makeSeries(this);
+    AttachSeries();
+    SetBackImageInside(true);
+    FitAxes();
+}
+
+void TChart::SetTitle(const QString& text) { chart()->setTitle(text); }
+
+QString TChart::Title() const { return chart()->title(); }
+
+void TChart::SetTitleFont(const QFont& font) { chart()->setTitleFont(font); }
+
+QFont TChart::TitleFont() const { return chart()->titleFont(); }
+
+void TChart::RebuildAxis(ChartAxis which)
+{
+    Axis& a = At(which);
+    QAbstractAxis* old = a.axis;
+    if (old) {
+        for (QAbstractSeries* s : chart()->series())
+            if (s->attachedAxes().contains(old))
+                s->detachAxis(old);
+        chart()->removeAxis(old);
+        delete old;
+    }
+    if (a.logarithmic) {
+        auto* axis = new QLogValueAxis();
+        axis->setBase(10.0);
+        axis->setLabelFormat(QStringLiteral("%g"));
+        axis->setMinorTickCount(-1);
+        a.axis = axis;
+    } else {
+        auto* axis = new QValueAxis();
+        axis->setLabelFormat(QStringLiteral("%g"));
+        a.axis = axis;
+    }
+    QFont bold = a.axis->titleFont();
+    bold.setBold(true);
+    a.axis->setTitleFont(bold);
+    a.axis->setTitleText(a.title);
+    a.axis->setTitleBrush(a.titleColor);
+    a.axis->setGridLineVisible(a.grid);
+    a.axis->setLabelsVisible(a.labels);
+    a.axis->setVisible(a.visible);
+    const Qt::Alignment side = which == ChartAxis::Bottom ? Qt::AlignBottom
+                               : which == ChartAxis::Left ? Qt::AlignLeft
+                                                          : Qt::AlignRight;
+    chart()->addAxis(a.axis, side);
+    if (old)
+        AttachSeries();
+}
+
+void TChart::AttachSeries()
+{
+    if (!Series1)
+        return;
+    QAbstractAxis* bottom = At(ChartAxis::Bottom).axis;
+    QAbstractAxis* left = At(ChartAxis::Left).axis;
+    QAbstractAxis* right = At(ChartAxis::Right).axis;
+    for (TLineSeries* s : {Series1, Series2}) {
+        for (QAbstractSeries* drawn : {static_cast<QAbstractSeries*>(s->Line()),
+                                       static_cast<QAbstractSeries*>(s->Marks())}) {
+            for (QAbstractAxis* a : drawn->attachedAxes())
+                drawn->detachAxis(a);
+            drawn->attachAxis(bottom);
+            drawn->attachAxis(s == Series2 && !series2Both_ ? right : left);
+        }
+    }
+}
+
+void TChart::SetLogarithmic(ChartAxis axis, bool logarithmic)
+{
+    if (At(axis).logarithmic == logarithmic)
+        return;
+    At(axis).logarithmic = logarithmic;
+    RebuildAxis(axis);
+    FitAxes();
+}
+
+bool TChart::Logarithmic(ChartAxis axis) const { return At(axis).logarithmic; }
+
+void TChart::SetAxisVisible(ChartAxis axis, bool visible)
+{
+    At(axis).visible = visible;
+    At(axis).axis->setVisible(visible);
+}
+
+bool TChart::AxisVisible(ChartAxis axis) const { return At(axis).visible; }
+
+void TChart::SetAxisTitle(ChartAxis axis, const QString& text)
+{
+    At(axis).title = text;
+    At(axis).axis->setTitleText(text);
+}
+
+QString TChart::AxisTitle(ChartAxis axis) const { return At(axis).title; }
+
+void TChart::SetAxisTitleColor(ChartAxis axis, const QColor& color)
+{
+    At(axis).titleColor = color;
+    At(axis).axis->setTitleBrush(color);
+}
+
+void TChart::SetGridVisible(ChartAxis axis, bool visible)
+{
+    At(axis).grid = visible;
+    At(axis).axis->setGridLineVisible(visible);
+}
+
+bool TChart::GridVisible(ChartAxis axis) const { return At(axis).grid; }
+
+void TChart::SetLabelsVisible(ChartAxis axis, bool visible)
+{
+    At(axis).labels = visible;
+    At(axis).axis->setLabelsVisible(visible);
+}
+
+bool TChart::LabelsVisible(ChartAxis axis) const { return At(axis).labels; }
+
+void TChart::SetBackImageInside(bool inside)
+{
+    backImageInside_ = inside;
+    QChart* c = chart();
+    c->setPlotAreaBackgroundVisible(true);
+    if (inside) {
+        c->setBackgroundBrush(Qt::white);
+        c->setPlotAreaBackgroundBrush(GreyPicture());
+    } else {
+        c->setBackgroundBrush(GreyPicture());
+        c->setPlotAreaBackgroundBrush(Qt::white);
+    }
+}
+
+void TChart::SetSeries2BothVerticalAxes(bool both)
+{
+    series2Both_ = both;
+    AttachSeries();
+    FitAxes();
+}
+
+void TChart::Refresh()
+{
+    Series1->Update();
+    Series2->Update();
+    FitAxes();
+}
+
+void TChart::FitAxes()
+{
+    Range x, left, right;
+    const bool xLog = At(ChartAxis::Bottom).logarithmic;
+    const bool leftLog = At(ChartAxis::Left).logarithmic;
+    const bool rightLog = At(ChartAxis::Right).logarithmic;
+    for (int i = 0; i < Series1->Count(); ++i) {
+        x.Add(Series1->XValue(i), xLog);
+        left.Add(Series1->YValue(i), leftLog);
+    }
+    for (int i = 0; i < Series2->Count(); ++i) {
+        x.Add(Series2->XValue(i), xLog);
+        if (series2Both_)
+            left.Add(Series2->YValue(i), leftLog);
+        else
+            right.Add(Series2->YValue(i), rightLog);
+    }
+    if (series2Both_)
+        right = left;
+
+    auto apply = [](const Axis& a, Range r) {
+        if (r.Empty()) {
+            r.min = a.logarithmic ? 1.0 : 0.0;
+            r.max = a.logarithmic ? 10.0 : 1.0;
+        } else if (r.min == r.max) {
+            const double pad = r.min != 0.0 ? std::fabs(r.min) * 0.1 : 1.0;
+            r.max += pad;
+            if (!a.logarithmic || r.min - pad > 0.0)
+                r.min -= pad;
+        }
+        a.axis->setRange(r.min, r.max);
+        if (auto* linear = qobject_cast<QValueAxis*>(a.axis))
+            linear->applyNiceNumbers();
+    };
+    apply(At(ChartAxis::Bottom), x);
+    apply(At(ChartAxis::Left), left);
+    apply(At(ChartAxis::Right), right);
+}

@@ -1,0 +1,135 @@
+// The chart of the XY chart viewer: two line series over a bottom, a left and
+// a right axis, a one-line title and a background picture.
+//
+// TLineSeries keeps its points in ascending x: a point added with an x below
+// the last one goes behind every point of a smaller or equal x (the order of
+// a stable sort by x), so points of equal x keep the order they came in.
+// Point i is the i-th in that order. The chart shows what the series hold
+// after Refresh(), which also fits each axis to the data it carries.
+#pragma once
+
+#include <QChartView>
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QPointF>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+class QAbstractAxis;
+class QChart;
+class QLineSeries;
+class QScatterSeries;
+
+class TLineSeries : public QObject {
+    Q_OBJECT
+public:
+    TLineSeries(QLineSeries* line, QScatterSeries* marks, QObject* parent);
+
+    void Clear();
+    void AddXY(double x, double y, const QColor& color);
+    int Count() const { return static_cast<int>(points_.size()); }
+    // Point i in ascending x order; std::out_of_range outside the series.
+    double XValue(int i) const;
+    double YValue(int i) const;
+    void SetYValue(int i, double y);
+    // The largest y (0 for an empty series).
+    double MaxYValue() const;
+    QColor Color() const { return color_; }
+
+    // Look of the series.
+    void SetPenWidth(int width);
+    int PenWidth() const { return penWidth_; }
+    void SetPointerVisible(bool visible);
+    bool PointerVisible() const { return pointerVisible_; }
+    void SetMarksVisible(bool visible);
+    bool MarksVisible() const { return marksVisible_; }
+    // The arrows from marks to their points.
+    void SetMarksArrowVisible(bool visible) { marksArrowVisible_ = visible; }
+    bool MarksArrowVisible() const { return marksArrowVisible_; }
+    // A mark on every n-th point (values below 1 count as 1).
+    void SetMarksDrawEvery(int n) { marksDrawEvery_ = n; }
+    int MarksDrawEvery() const { return marksDrawEvery_; }
+
+    QLineSeries* Line() const { return line_; }
+    QScatterSeries* Marks() const { return marks_; }
+    // Hands the points to the drawn series.
+    void Update();
+
+private:
+    void Sort() const;
+
+    QLineSeries* line_;
+    QScatterSeries* marks_;
+    mutable std::vector<QPointF> points_;
+    mutable bool sorted_ = true;
+    QColor color_ = Qt::blue;
+    int penWidth_ = 2;
+    bool pointerVisible_ = false;
+    bool marksVisible_ = false;
+    bool marksArrowVisible_ = true;
+    int marksDrawEvery_ = 1;
+};
+
+enum class ChartAxis { Bottom = 0, Left = 1, Right = 2 };
+
+class TChart : public QChartView {
+    Q_OBJECT
+public:
+    explicit TChart(QWidget* parent = nullptr);
+
+    TLineSeries* Series1 = nullptr;  // bottom and left axes
+    TLineSeries* Series2 = nullptr;  // bottom and right axes
+
+    void SetTitle(const QString& text);
+    QString Title() const;
+    void SetTitleFont(const QFont& font);
+    QFont TitleFont() const;
+
+    void SetLogarithmic(ChartAxis axis, bool logarithmic);
+    bool Logarithmic(ChartAxis axis) const;
+    void SetAxisVisible(ChartAxis axis, bool visible);
+    bool AxisVisible(ChartAxis axis) const;
+    void SetAxisTitle(ChartAxis axis, const QString& text);
+    QString AxisTitle(ChartAxis axis) const;
+    void SetAxisTitleColor(ChartAxis axis, const QColor& color);
+    void SetGridVisible(ChartAxis axis, bool visible);
+    bool GridVisible(ChartAxis axis) const;
+    void SetLabelsVisible(ChartAxis axis, bool visible);
+    bool LabelsVisible(ChartAxis axis) const;
+
+    // The background picture inside the axes' frame (true) or behind the
+    // whole chart (false).
+    void SetBackImageInside(bool inside);
+    bool BackImageInside() const { return backImageInside_; }
+    // Series2 drawn on the left axis's scale too (the right axis then
+    // repeats the left axis's range).
+    void SetSeries2BothVerticalAxes(bool both);
+    bool Series2BothVerticalAxes() const { return series2Both_; }
+
+    // Shows the series' points and fits the axes to them.
+    void Refresh();
+
+private:
+    struct Axis {
+        QAbstractAxis* axis = nullptr;
+        bool logarithmic = false;
+        bool visible = true;
+        bool grid = true;
+        bool labels = true;
+        QString title;
+        QColor titleColor = Qt::black;
+    };
+
+    void RebuildAxis(ChartAxis which);
+    void AttachSeries();
+    void FitAxes();
+    Axis& At(ChartAxis a) { return axes_[static_cast<int>(a)]; }
+    const Axis& At(ChartAxis a) const { return axes_[static_cast<int>(a)]; }
+
+    std::array<Axis, 3> axes_;
+    bool backImageInside_ = true;
+    bool series2Both_ = false;
+};

@@ -1,0 +1,179 @@
+// File commands of the plot window: Open, Save As, Export, Print and Copy Plot.
+#include "viewers/graph/TForm_Plot.h"
+
+#include "files/FileTag.h"
+#include "model/Helpers.h"
+#include "platform/Printing.h"
+#include "viewers/graph/PlotState.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMenu>
+
+#include <fstream>
+
+namespace {
+
+constexpr char kCaption[] = "VO-DA Dorov";
+constexpr char kCantOpen[] = "Can't open file";
+constexpr char kCantSave[] = "Can't save file";
+constexpr char kCsvError[] = "The CSV file cannot be saved because it is currently open. "
+                             "Please close the file and try saving again.";
+
+void ShowFileError(const char* text)
+{
+    platform::MessageDlg(QString::fromLatin1(text), platform::MessageKind::Error,
+                         platform::MessageButtons::Ok);
+}
+
+std::filesystem::path NativePath(const QString& path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+}  // namespace
+
+void TForm_Plot::Open1Click()
+{
+    if (PlotLoaded == 1 && PlotSaved == 0) {
+        const platform::MessageResult answer = platform::MessageDlg(
+            QStringLiteral("Don\u00B4t saved ") + PlotName + QStringLiteral(", Save?"),
+            platform::MessageKind::Confirmation, platform::MessageButtons::YesNoCancel);
+        if (answer == platform::MessageResult::Yes) {
+            // The unsaved plot is not given up: an Open goes on only once
+            // it has been written.
+            if (!SaveAs1Click())
+                return;
+        } else if (answer != platform::MessageResult::No) {
+            return;
+        }
+    }
+
+    const std::optional<platform::FileDialogAnswer> chosen = platform::PromptOpenFile(OpenDialog1);
+    if (!chosen)
+        return;
+    OpenDialog1.fileName = chosen->fileName;
+    OpenDialog1.filterIndex = chosen->filterIndex;
+
+    try {
+        std::ifstream file(NativePath(chosen->fileName), std::ios::binary);
+        if (!file)
+            throw platform::BinaryReadError("cannot open the plot file");
+        platform::BinaryReader reader(file);
+        LoadPlotData(reader);
+    } catch (const std::exception&) {
+        SetPlotMenus(PlotMenuGroup::NoData);
+        setWindowTitle(QString::fromLatin1(kCaption));
+        ShowFileError(kCantOpen);
+        return;
+    }
+    const QFileInfo info(chosen->fileName);
+    PlotName = info.completeBaseName();
+    PlotLastFolder = QDir::toNativeSeparators(info.absolutePath());
+    ShowCaption();
+    PlotLoaded = 1;
+}
+
+bool TForm_Plot::SaveAs1Click()
+{
+    SaveDialog1.fileName = PlotName;
+    const std::optional<platform::FileDialogAnswer> chosen = platform::PromptSaveFile(SaveDialog1);
+    if (!chosen)
+        return false;
+    SaveDialog1.filterIndex = chosen->filterIndex;
+
+    // Whatever extension was typed, the plot is written as <stem>.plt.
+    const QFileInfo info(chosen->fileName);
+    const QString stem = info.completeBaseName();
+    const QString folder = info.absolutePath();
+    const QString target = QDir(folder).filePath(stem + QStringLiteral(".plt"));
+    // The dialog asked about the name as typed; a different file that the
+    // save would replace is asked about here.
+    if (QFileInfo(target).absoluteFilePath() != info.absoluteFilePath() && QFile::exists(target)) {
+        const platform::MessageResult answer = platform::MessageDlg(
+            QDir::toNativeSeparators(target) +
+                QStringLiteral(" already exists.\nDo you want to replace it?"),
+            platform::MessageKind::Confirmation, platform::MessageButtons::YesNo);
+        if (answer != platform::MessageResult::Yes)
+            return false;
+    }
+
+    PlotName = stem;
+    PlotLastFolder = QDir::toNativeSeparators(folder);
+    bool written = false;
+    try {
+        written =
+            platform::WriteFileAtomically(NativePath(target), [this](platform::BinaryWriter& out) {
+                WritePlotHeader(out, PlotKind);
+                WritePlotBody(out);
+            });
+    } catch (const std::exception&) {
+        written = false;
+    }
+    if (!written) {
+        PlotSaved = 0;
+        ShowFileError(kCantSave);
+        return false;
+    }
+    ShowCaption();
+    PlotSaved = 1;
+    return true;
+}
+
+void TForm_Plot::Export1Click()
+{
+    const std::optional<platform::FileDialogAnswer> chosen = platform::PromptSaveFile(SaveDialog2);
+    if (!chosen)
+        return;
+    SaveDialog2.fileName = chosen->fileName;
+    SaveDialog2.filterIndex = chosen->filterIndex;
+
+    // The points as drawn: Series1 only, in ascending x.
+    QByteArray text("SEP=;\r\nHorizontal Axis;Vertical Axis\r\n");
+    for (int i = 0; i < Series1->Count(); ++i) {
+        text += FloatToText(Series1->XValue(i)).toLatin1();
+        text += ';';
+        text += FloatToText(Series1->YValue(i)).toLatin1();
+        text += "\r\n";
+    }
+    bool written = false;
+    try {
+        written = platform::WriteFileAtomically(
+            NativePath(chosen->fileName),
+            [&text](platform::BinaryWriter& out) { out.Bytes(text.constData(), text.size()); });
+    } catch (const std::exception&) {
+        written = false;
+    }
+    if (!written)
+        ShowFileError(kCsvError);
+}
+
+QImage TForm_Plot::ClientPicture()
+{
+    // The chart fills the client area; it is drawn afresh into the image.
+    return Chart1->grab().toImage();
+}
+
+void TForm_Plot::Print1Click()
+{
+    raise();
+    activateWindow();
+    const QImage picture = ClientPicture();
+    const QSize size = Chart1->size();
+
+    const std::optional<platform::PrinterChoice> printer = platform::RunPrinterSetupDialog();
+    if (!printer)
+        return;
+    const QImage page = picture.convertToFormat(QImage::Format_RGB32);
+    if (page.isNull()) {
+        platform::ShowMessage(QStringLiteral("Print: Malloc Error"));
+        return;
+    }
+    platform::PrintImage(page, platform::PrintPictureRect(size, *printer));
+}
+
+void TForm_Plot::CopyPlot1Click() { QGuiApplication::clipboard()->setImage(ClientPicture()); }

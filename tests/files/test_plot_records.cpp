@@ -1,0 +1,129 @@
+// The pattern-cut record as the viewers read and write it: every field in
+// place, checked reads, and the bodies of the main program's writer.
+#include "files/PlotRecords.h"
+
+#include "test_plot_bodies_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+PatternCutRecord SampleCut()
+{
+    PatternCutRecord r;
+    r.Frequency = 145e6;
+    r.EpsR = 2.5;
+    r.MuR = 1.5;
+    r.Distance = 1000.0;
+    r.CutFlag = 1;
+    r.FixedAngle = 0.5;
+    r.AngleStart = -0.25;
+    r.AngleStep = 0.125;
+    EXPECT_TRUE(r.EphiValues.Resize(3, 1));
+    EXPECT_TRUE(r.EthetaValues.Resize(3, 1));
+    for (std::uint16_t i = 0; i < 3; ++i) {
+        r.EphiValues.Set(complexd(i + 0.5, -1.0 * i), i, 0);
+        r.EthetaValues.Set(complexd(-2.0 * i, i + 0.25), i, 0);
+    }
+    r.PeakDensity = 1.25;
+    r.AverageDensity = 0.75;
+    r.InputPower = 100.0;
+    r.StructureLoss = 3.5;
+    r.FrequencyUnit = 2;
+    r.LengthUnit = 3;
+    r.FarFieldOption = 1;
+    r.GroundType = 2;
+    r.SlabType = 1;
+    return r;
+}
+
+std::string Written(PatternCutRecord& r)
+{
+    std::ostringstream s;
+    platform::BinaryWriter out(s);
+    WritePatternCut(out, r);
+    return s.str();
+}
+
+}  // namespace
+
+TEST(PatternCutRecord, WritesEveryFieldInOrderAndReadsItBack)
+{
+    PatternCutRecord r = SampleCut();
+    const std::string bytes = Written(r);
+    // 4 f64, the flag, 3 f64, n, 3 points of 32 bytes, 4 f64, 5 i32.
+    ASSERT_EQ(bytes.size(), 32u + 1 + 24 + 2 + 3 * 32 + 32 + 20);
+
+    plottest::Body body(bytes);
+    EXPECT_EQ(body.F64(), 145e6);
+    EXPECT_EQ(body.F64(), 2.5);
+    EXPECT_EQ(body.F64(), 1.5);
+    EXPECT_EQ(body.F64(), 1000.0);
+    EXPECT_EQ(body.U8(), 1);
+    EXPECT_EQ(body.F64(), 0.5);
+    EXPECT_EQ(body.F64(), -0.25);
+    EXPECT_EQ(body.F64(), 0.125);
+    EXPECT_EQ(body.U16(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(body.C(), complexd(i + 0.5, -1.0 * i));
+        EXPECT_EQ(body.C(), complexd(-2.0 * i, i + 0.25));
+    }
+    EXPECT_EQ(body.F64(), 1.25);
+    EXPECT_EQ(body.F64(), 0.75);
+    EXPECT_EQ(body.F64(), 100.0);
+    EXPECT_EQ(body.F64(), 3.5);
+    for (int v : {2, 3, 1, 2, 1})
+        EXPECT_EQ(body.I32(), v);
+    EXPECT_TRUE(body.AtEnd());
+
+    std::istringstream in(bytes);
+    platform::BinaryReader reader(in);
+    PatternCutRecord back = ReadPatternCut(reader);
+    EXPECT_EQ(Written(back), bytes);
+    EXPECT_EQ(back.SlabType, 1);
+    EXPECT_EQ(back.EthetaValues.Get(2, 0), complexd(-4.0, 2.25));
+}
+
+TEST(PatternCutRecord, DamagedRecordsAreRefused)
+{
+    PatternCutRecord r = SampleCut();
+    const std::string bytes = Written(r);
+    // Offset of the point count: 4 f64, the flag, 3 f64.
+    const std::size_t countAt = 32 + 1 + 24;
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool countError;  // PlotRecordError rather than a short read
+    };
+    std::string bigCount = bytes;
+    bigCount[countAt] = '\x04';  // four points, the file holds three
+    const Case cases[] = {
+        {"cut inside the points", bytes.substr(0, countAt + 2 + 40), true},
+        {"cut inside the trailing fields", bytes.substr(0, bytes.size() - 2), true},
+        {"cut before the count", bytes.substr(0, countAt + 1), false},
+        {"count beyond the file", bigCount, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::istringstream in(c.bytes);
+        platform::BinaryReader reader(in);
+        if (c.countError)
+            EXPECT_THROW(ReadPatternCut(reader), PlotRecordError);
+        else
+            EXPECT_THROW(ReadPatternCut(reader), platform::BinaryReadError);
+    }
+}
+
+TEST(PatternCutRecord, WriterRefusesColumnsOfDifferentLengths)
+{
+    PatternCutRecord r = SampleCut();
+    ASSERT_TRUE(r.EthetaValues.Resize(2, 1));
+    std::ostringstream s;
+    platform::BinaryWriter out(s);
+    EXPECT_THROW(WritePatternCut(out, r), std::invalid_argument);
+    EXPECT_TRUE(s.str().empty());
+}

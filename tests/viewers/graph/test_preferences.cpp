@@ -1,0 +1,292 @@
+// The preferences dialog, opened through Edit "Preferences..." and driven
+// through its controls: what it shows, what OK applies and saves, the
+// checks before anything is applied, Cancel, the title font and the unit
+// boxes.
+#include "graph_test_support.h"
+
+#include "viewers/graph/TForm_Preferences.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstring>
+
+using namespace graphtest;
+
+namespace {
+
+class Preferences : public ViewerTest {
+protected:
+    // Starts the viewer with a hand-over plot of `kind` and its dialog.
+    void StartWithPlot(std::int32_t kind)
+    {
+        WriteBytes(Path("Zavuz.tmp"), SamplePlot(kind));
+        Start();
+        new TForm_Preferences(window.get());
+    }
+
+    // Runs the Preferences command; `act` works the dialog and must close it.
+    void Run(const std::function<void(TForm_Preferences&)>& act)
+    {
+        TForm_Preferences* f = Form_Preferences;
+        QTimer::singleShot(0, f, [f, act] {
+            act(*f);
+            if (f->isVisible())
+                f->Button_Cancel->click();
+        });
+        window->Preferences1->trigger();
+    }
+
+    double StoredDepth()
+    {
+        const std::string bytes = ReadBytes(Path("vl_graph.cfg"));
+        double depth = 0.0;
+        if (bytes.size() >= 19)
+            std::memcpy(&depth, bytes.data() + 11, 8);
+        return depth;
+    }
+};
+
+}  // namespace
+
+TEST_F(Preferences, OpensWithTheSettingsInItsControls)
+{
+    StartWithPlot(1);
+    window->Chart1->SetAxisTitle(ChartAxis::Bottom, "Frequency [MHz]");
+    bool seen = false;
+    Run([&](TForm_Preferences& f) {
+        seen = true;
+        EXPECT_EQ(f.windowTitle(), "Preferences");
+        EXPECT_EQ(f.Edit_PlotTitle->text(), "Current vs. Frequency");
+        EXPECT_EQ(f.Edit_Xlabel->text(), "Frequency [MHz]");
+        EXPECT_EQ(f.Edit_MindB->text(), "-50");
+        EXPECT_EQ(f.ComboBox_Scales->currentText(), "LinX - LinY");
+        EXPECT_TRUE(f.CheckBox_Background->isChecked());
+        EXPECT_TRUE(f.CheckBox_ThickLine->isChecked());
+        EXPECT_TRUE(f.CheckBox_GridX->isChecked());
+        EXPECT_TRUE(f.CheckBox_GridY->isChecked());
+        EXPECT_TRUE(f.CheckBox_Plot2->isChecked());
+        EXPECT_FALSE(f.CheckBox_Points->isChecked());
+        EXPECT_FALSE(f.CheckBox_Marks->isChecked());
+        EXPECT_FALSE(f.CheckBox_EqualScales->isChecked());
+        EXPECT_EQ(f.Edit_DrawEvery->text(), "1");
+        EXPECT_EQ(f.UpDown_DrawEvery->Position(), 1);
+        EXPECT_EQ(f.ComboBox_XUnit->currentText(), "MHz");
+        EXPECT_EQ(f.ComboBox_YUnit->currentText(), "A");
+    });
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(QFile::exists(Path("vl_graph.cfg")));
+}
+
+TEST_F(Preferences, DepthIsTakenByItsMagnitudeAndSaved)
+{
+    StartWithPlot(8);
+    for (const char* entry : {"-30", "30"}) {
+        SCOPED_TRACE(entry);
+        DbDepth = 50.0;
+        Run([&](TForm_Preferences& f) {
+            f.Edit_MindB->setText(entry);
+            f.Button_OK->click();
+        });
+        EXPECT_EQ(DbDepth, 30.0);
+        EXPECT_EQ(StoredDepth(), 30.0);
+        EXPECT_EQ(ReadBytes(Path("vl_graph.cfg")).size(), 28u);
+        Run([](TForm_Preferences& f) { EXPECT_EQ(f.Edit_MindB->text(), "-30"); });
+    }
+}
+
+TEST_F(Preferences, OkAppliesTheShowSettingsAtOnce)
+{
+    StartWithPlot(1);
+    Run([](TForm_Preferences& f) {
+        f.CheckBox_ThickLine->setChecked(false);
+        f.CheckBox_Points->setChecked(true);
+        f.CheckBox_GridX->setChecked(false);
+        f.CheckBox_EqualScales->setChecked(true);
+        f.ComboBox_Scales->setCurrentIndex(1);
+        f.UpDown_DrawEvery->Step(2);
+        f.Edit_PlotTitle->setText("My title");
+        f.Button_OK->click();
+    });
+    EXPECT_EQ(LineWidth, 1);
+    EXPECT_EQ(window->Series1->PenWidth(), 1);
+    EXPECT_EQ(window->Series2->Line()->pen().width(), 1);
+    EXPECT_TRUE(window->Series1->PointerVisible());
+    EXPECT_FALSE(window->Series1->MarksArrowVisible());
+    EXPECT_FALSE(window->Chart1->GridVisible(ChartAxis::Bottom));
+    EXPECT_TRUE(window->Chart1->Series2BothVerticalAxes());
+    EXPECT_TRUE(window->Chart1->Logarithmic(ChartAxis::Left));
+    EXPECT_FALSE(window->Chart1->Logarithmic(ChartAxis::Bottom));
+    EXPECT_EQ(MarksDrawEvery, 3);
+    EXPECT_EQ(window->Chart1->Title(), "My title");
+    const std::string file = ReadBytes(Path("vl_graph.cfg"));
+    ASSERT_EQ(file.size(), 28u);
+    EXPECT_EQ(file[8], 1);   // ScaleMode
+    EXPECT_EQ(file[20], 1);  // LineWidth
+    EXPECT_EQ(file[21], 1);  // ShowPoints
+    EXPECT_EQ(file[23], 3);  // MarksDrawEvery
+    EXPECT_EQ(file[24], 0);  // ShowGridX
+    EXPECT_EQ(file[27], 1);  // EqualScales
+}
+
+TEST_F(Preferences, BadNumbersKeepTheDialogOpenAndApplyNothing)
+{
+    StartWithPlot(1);
+    struct Case {
+        const char* depth;
+        const char* every;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"abc", "1", "Invalid dB Depth in Axes panel."},
+        {"", "1", "Invalid dB Depth in Axes panel."},
+        {"-20", "0", "Invalid Draw Every in Show panel."},
+        {"-20", "11", "Invalid Draw Every in Show panel."},
+        {"-20", "x", "Invalid Draw Every in Show panel."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        dialogs.shown.clear();
+        bool stayedOpen = false;
+        Run([&](TForm_Preferences& f) {
+            f.Edit_PlotTitle->setText("changed");
+            f.CheckBox_ThickLine->setChecked(false);
+            f.Edit_MindB->setText(c.depth);
+            f.Edit_DrawEvery->setText(c.every);
+            f.Button_OK->click();
+            stayedOpen = f.isVisible();
+        });
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(dialogs.Texts(), QStringList{c.message});
+        EXPECT_EQ(window->Chart1->Title(), "Current vs. Frequency");
+        EXPECT_EQ(LineWidth, 2);
+        EXPECT_EQ(DbDepth, 50.0);
+        EXPECT_EQ(MarksDrawEvery, 1);
+        EXPECT_FALSE(QFile::exists(Path("vl_graph.cfg")));
+    }
+}
+
+TEST_F(Preferences, CancelChangesNothingButTheTitleFontStays)
+{
+    StartWithPlot(1);
+    QFont bold = window->Chart1->TitleFont();
+    bold.setBold(false);
+    window->Chart1->SetTitleFont(bold);
+    QFont chosen = bold;
+    chosen.setBold(true);
+    dialogs.QueueFont(chosen);
+    Run([](TForm_Preferences& f) {
+        f.Button_Font->click();
+        f.Edit_PlotTitle->setText("changed");
+        f.Edit_MindB->setText("-10");
+        f.CheckBox_ThickLine->setChecked(false);
+        f.CheckBox_Plot2->setChecked(false);
+        f.ComboBox_Scales->setCurrentIndex(3);
+        f.ComboBox_YUnit->setCurrentIndex(0);
+        f.Button_Cancel->click();
+    });
+    EXPECT_TRUE(window->Chart1->TitleFont().bold());
+    EXPECT_EQ(window->Chart1->Title(), "Current vs. Frequency");
+    EXPECT_EQ(DbDepth, 50.0);
+    EXPECT_EQ(LineWidth, 2);
+    EXPECT_EQ(TwoPlots, 1);
+    EXPECT_EQ(ScaleMode, 0);
+    EXPECT_EQ(YUnitIndex, 2);
+    EXPECT_FALSE(window->Chart1->Logarithmic(ChartAxis::Left));
+    EXPECT_FALSE(QFile::exists(Path("vl_graph.cfg")));
+    ASSERT_EQ(dialogs.fontDialogs.size(), 1u);
+    EXPECT_FALSE(dialogs.fontDialogs[0].font.bold());
+}
+
+TEST_F(Preferences, UnitChoiceGoesToTheAngleOrTheOtherCode)
+{
+    StartWithPlot(1);  // current against frequency, amplitude view
+    Run([](TForm_Preferences& f) {
+        EXPECT_EQ(f.ComboBox_YUnit->itemText(1), "mA");
+        f.ComboBox_YUnit->setCurrentIndex(1);
+        f.ComboBox_XUnit->setCurrentIndex(3);
+        f.Button_OK->click();
+    });
+    EXPECT_EQ(YUnitIndex, 1);
+    EXPECT_EQ(XUnitIndex, 3);
+
+    window->PlotItem("Phase1")->trigger();
+    Run([](TForm_Preferences& f) {
+        EXPECT_EQ(f.ComboBox_YUnit->count(), 2);
+        EXPECT_EQ(f.ComboBox_YUnit->currentText(), "deg");
+        f.ComboBox_YUnit->setCurrentIndex(1);
+        f.Button_OK->click();
+    });
+    EXPECT_EQ(YAngleUnitIndex, 1);
+    EXPECT_EQ(YUnitIndex, 1);
+    EXPECT_EQ(ReadBytes(Path("vl_graph.cfg"))[10], 1);
+}
+
+TEST_F(Preferences, UnitBoxesShowTheListsOfTheLoadedData)
+{
+    StartWithPlot(5);
+    struct Case {
+        std::int32_t kind, subKind, view, lineAxis;
+        std::uint8_t yUnit;
+        QStringList x, y;
+        const char* ySelected;  // "" when nothing is selected
+    };
+    const QStringList freq = {"Hz", "KHz", "MHz", "GHz"};
+    const QStringList angles = {"deg", "rad"};
+    const Case cases[] = {
+        {5, 3, 0, 0, 2, freq, {"x10", "/10", "%", "None"}, "%"},
+        {1, 0, 0, 0, 5, freq, {"uA", "mA", "A", "KA"}, ""},
+        {4, 3, 2, 0, 3, freq, {"uW", "mW", "W", "KW"}, "KW"},
+        {9, 0, 2, 0, 2, angles, {}, ""},
+        {14, 0, 0, 0, 2, angles, {"uV/m", "mV/m", "V/m", "KV/m"}, "V/m"},
+        {22, 0, 0, 0, 2, {}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        PlotKind = c.kind;
+        PlotSubKind = c.subKind;
+        PlotView = c.view;
+        LineAxis = c.lineAxis;
+        YUnitIndex = c.yUnit;
+        XUnitIndex = 1;
+        // Opened twice: the boxes never pile up items.
+        for (int opening = 0; opening < 2; ++opening) {
+            Run([&](TForm_Preferences& f) {
+                QStringList x, y;
+                for (int i = 0; i < f.ComboBox_XUnit->count(); ++i)
+                    x << f.ComboBox_XUnit->itemText(i);
+                for (int i = 0; i < f.ComboBox_YUnit->count(); ++i)
+                    y << f.ComboBox_YUnit->itemText(i);
+                EXPECT_EQ(x, c.x);
+                EXPECT_EQ(y, c.y);
+                EXPECT_EQ(f.ComboBox_XUnit->currentIndex(), c.x.isEmpty() ? -1 : 1);
+                EXPECT_EQ(f.ComboBox_YUnit->currentText(), c.ySelected);
+            });
+        }
+    }
+}
+
+TEST_F(Preferences, PickedOrTypedUnitsWordTheCaptions)
+{
+    StartWithPlot(8);  // a radiation pattern cut, phi varying
+    Run([](TForm_Preferences& f) {
+        // Opening wrote no caption.
+        EXPECT_EQ(f.Edit_Xlabel->text(), "");
+        EXPECT_EQ(f.Edit_Ylabel->text(), "");
+        f.Edit_Xlabel->setText("typed");
+        f.ComboBox_XUnit->setCurrentIndex(1);
+        EXPECT_EQ(f.Edit_Xlabel->text(), "Phi [rad]");
+        f.ComboBox_YUnit->setCurrentIndex(0);
+        EXPECT_EQ(f.Edit_Ylabel->text(), "Radiation Pattern [x100]");
+        // A typed unit that names no item leaves the word alone.
+        f.ComboBox_YUnit->lineEdit()->setText("furlongs");
+        emit f.ComboBox_YUnit->lineEdit()->textEdited("furlongs");
+        EXPECT_EQ(f.Edit_Ylabel->text(), "Radiation Pattern");
+        f.Button_Cancel->click();
+    });
+    EXPECT_EQ(window->Chart1->AxisTitle(ChartAxis::Bottom), "");
+}

@@ -350,14 +350,15 @@ void TForm_Plot::BuildToolBars()
     UpDown_ResizeWires->setObjectName(QStringLiteral("UpDown_ResizeWires"));
     UpDown_ResizeWires->setToolTip(QStringLiteral("Resize Wires"));
     ToolBar_Main->addWidget(UpDown_ResizeWires);
-    // What is left of the row keeps the frequency bar at the right edge.
-    auto* spacer = new QWidget(ToolBar_Main);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    ToolBar_Main->addWidget(spacer);
 
     ToolBar_Extension = addToolBar(QStringLiteral("Extension"));
     ToolBar_Extension->setObjectName(QStringLiteral("ToolBar_Extension"));
     ToolBar_Extension->setMovable(false);
+    // The last bar of the row takes what is left of it: a spacer first keeps
+    // the frequency controls at the right edge.
+    auto* spacer = new QWidget(ToolBar_Extension);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    ToolBar_Extension->addWidget(spacer);
     ComboBox_Freq = new QComboBox(ToolBar_Extension);
     ComboBox_Freq->setObjectName(QStringLiteral("ComboBox_Freq"));
     ComboBox_Freq->setToolTip(QStringLiteral("Frequency"));

@@ -240,6 +240,8 @@ void FarFieldValues(const PlotData& plot, LobesView& view, int slot)
 
     const double offset = DbOffset(code, t);
     const ArDbScale ar(view.ColorRangeTable[12].DataMax, view.DBDepth);
+    const double floor = code == 44 ? ar.Offset() : offset;
+    view.FloorShift = IsDbCode(code) && floor < 0.0 ? static_cast<float>(-floor) : 0.0f;
     auto radius = [&](std::size_t i) {
         if (code == 44)
             return ar.Radius(AxialRatio(ephi[i], etheta[i]));
@@ -469,6 +471,7 @@ void ComputePlotValues(const PlotData& plot, LobesView& view, Axis3D& axes)
     }
 
     // 7, 8. Colour range and values.
+    view.FloorShift = 0.0f;
     if (!IsDbCode(code))
         view.ActiveColorRange = view.ColorRangeTable[slot];
     if (IsFarFieldCode(code))

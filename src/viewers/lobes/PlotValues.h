@@ -66,6 +66,11 @@ struct LobesView {
     double ValueUnitFactor = 1.0;  // shown value = stored value x factor
     QString PlotTitle;
     ColorRange ActiveColorRange;
+    // Decibel quantities whose floor value lies below 0 (a peak level under
+    // 0 dB, a largest axial ratio under 1): the magnitude of that floor,
+    // which the pattern drawing adds to every radius so that no point passes
+    // through the centre. 0 otherwise.
+    float FloorShift = 0.0f;
 };
 
 // The impedance of the medium and the area of the sphere of the far field.

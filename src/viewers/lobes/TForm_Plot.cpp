@@ -1,5 +1,7 @@
 #include "viewers/lobes/TForm_Plot.h"
 
+#include "viewers/lobes/SceneDraw.h"
+
 #include "model/Helpers.h"
 #include "model/WireList.h"
 #include "platform/Dialogs.h"
@@ -23,6 +25,7 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <fstream>
 
 namespace {
@@ -157,15 +160,21 @@ void TPlotGLWidget::initializeGL()
     form_.ApplyInitialGLState();
 }
 
-void TPlotGLWidget::resizeGL(int w, int h) { glViewport(0, 0, w, h); }
+void TPlotGLWidget::resizeGL(int w, int h) { form_.FormResize(w, h); }
 
 void TPlotGLWidget::paintGL()
 {
+    const qreal ratio = devicePixelRatioF();
+    form_.FormResize(static_cast<int>(std::lround(width() * ratio)),
+                     static_cast<int>(std::lround(height() * ratio)));
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(form_.ModelView.constData());
-    glClearColor(form_.SceneBackground[0], form_.SceneBackground[1], form_.SceneBackground[2],
-                 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!form_.PlotLoaded) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    OpenGLScene gl;
+    form_.RenderScene(gl);
 }
 
 // ---- TForm_Plot ----
@@ -565,7 +574,7 @@ void TForm_Plot::ComboBox_FreqChange()
         static_cast<float>(static_cast<double>(index) / plot_->PlotFrequencyCount);
     ComputeColorRange(*plot_, View);
     ComputePlotValues(*plot_, View, SceneAxis3D);
-    PlotWidget->update();
+    FormPaint();
 }
 
 void TForm_Plot::UpDown_FreqClick(bool up)
@@ -581,5 +590,118 @@ void TForm_Plot::PlotItemClick(std::int32_t code)
     View.PlotView = code;
     if (PlotLoaded)
         ComputePlotValues(*plot_, View, SceneAxis3D);
-    PlotWidget->update();
+    FormPaint();
+}
+
+void TForm_Plot::FormPaint() { PlotWidget->update(); }
+
+void TForm_Plot::FormResize(int w, int h)
+{
+    glViewport(0, 0, w, h);
+    if (!PlotLoaded)
+        return;
+    const ViewProjection p = ProjectionOf(w, h);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(p.left, p.right, p.bottom, p.top, -1500.0, 1500.0);
+    glMatrixMode(GL_MODELVIEW);
+    SceneSmallAxis3D.Size = p.triadSize;
+}
+
+void TForm_Plot::RenderScene(SceneGL& gl)
+{
+    const PlotData& p = *plot_;
+    gl.Clear();
+    const float s = SceneScale(p.PlotViewExtent);
+    WireDrawArgs args;
+    args.scale = s;
+    args.groundKind = p.PlotGroundKind;
+    args.sourceSize = p.PlotSourceSize;
+    args.groundZ = p.PlotGroundZ;
+    args.penWidth = p.PlotPenWidth;
+
+    auto surface = [&](bool far) {
+        SurfaceInput in;
+        in.farField = far;
+        in.n1 = far ? p.PhiCount : p.FieldCount1;
+        in.n2 = far ? p.ThetaCount : p.FieldCount2;
+        in.x = &View.PlotX;
+        in.y = &View.PlotY;
+        in.z = &View.PlotZ;
+        in.values = &View.PlotValue;
+        in.range = View.ActiveColorRange;
+        in.origin = p.PlotOrigin;
+        in.viewExtent = p.PlotViewExtent;
+        in.surfaceType = SurfaceType;
+        in.meshColor = MeshColor;
+        if (far && View.FloorShift > 0.0f) {
+            in.floorShift = View.FloorShift;
+            in.directions.resize(in.n1 * in.n2);
+            for (std::size_t m = 0; m < in.n1; ++m) {
+                const double phi = p.PlotPhiStart + static_cast<double>(m) * p.PlotPhiStep;
+                for (std::size_t n = 0; n < in.n2; ++n) {
+                    const double theta =
+                        p.PlotThetaStart + static_cast<double>(n) * p.PlotThetaStep;
+                    in.directions[m * in.n2 + n] = {
+                        static_cast<float>(std::sin(theta) * std::cos(phi)),
+                        static_cast<float>(std::sin(theta) * std::sin(phi)),
+                        static_cast<float>(std::cos(theta))};
+                }
+            }
+        }
+        DrawSurface(gl, in);
+    };
+
+    bool wires = ShowWires == 1;
+    if (LobesKind::IsFarField(PlotKind)) {
+        surface(true);
+    } else if (PlotKind == LobesKind::Currents) {
+        wires = true;  // the wires are the plot
+        args.values = &View.PlotValue;
+    } else {
+        surface(false);
+    }
+    gl.LineWidth(static_cast<float>(p.PlotPenWidth));
+    if (wires) {
+        DrawWires(gl, p, args);
+        if (p.PlotGroundKind == 2 && p.PlotRealGroundModel == 2) {
+            SceneGroundScreen.Radials = RadialsOf(p.PlotRadialCount);
+            SceneGroundScreen.Length = static_cast<float>(p.PlotRadialLength);
+            SceneGroundScreen.Scale = s;
+            DrawGroundScreen(gl, SceneGroundScreen);
+        }
+        if (p.PlotGroundKind == 3 && p.PlotFiniteSlab == 1) {
+            SceneSubstrate.Lx = static_cast<float>(p.PlotSlabLx);
+            SceneSubstrate.Ly = static_cast<float>(p.PlotSlabLy);
+            SceneSubstrate.Thickness = static_cast<float>(p.PlotGroundZ);
+            SceneSubstrate.Scale = s;
+            DrawSubstrate(gl, SceneSubstrate);
+        }
+    }
+    if (UseSmallAxes == 1) {
+        gl.Color3f(0.5f, 0.5f, 0.5f);
+        DrawSmallAxes(gl, SceneSmallAxis3D);
+    } else {
+        DrawMainAxes(gl, SceneAxis3D);
+    }
+    gl.LineWidth(1.0f);
+    if (ShowColorBar == 1) {
+        OverlayInput o;
+        o.width = PlotWidget->width();
+        o.height = PlotWidget->height();
+        o.windowHeight = frameGeometry().height();
+        o.plotKind = PlotKind;
+        o.plotView = View.PlotView;
+        o.unitText = View.UnitText;
+        o.valueUnitFactor = View.ValueUnitFactor;
+        o.plotTitle = View.PlotTitle;
+        o.dbDepth = View.DBDepth;
+        o.range = View.ActiveColorRange;
+        o.shownScaleMax = SceneAxis3D.ShownScaleMax;
+        o.shownScaleMin = SceneAxis3D.ShownScaleMin;
+        o.plot = &p;
+        o.waveImpedance = WaveImpedance;
+        DrawOverlay(gl, o);
+    }
+    gl.Flush();
 }

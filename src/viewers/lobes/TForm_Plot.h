@@ -11,6 +11,7 @@
 #include "viewers/lobes/PlotData.h"
 #include "viewers/lobes/PlotValues.h"
 #include "viewers/lobes/Scene3D.h"
+#include "viewers/lobes/SceneGL.h"
 
 #include <QMainWindow>
 #include <QMatrix4x4>
@@ -95,6 +96,12 @@ public:
     void SaveConfig();
     // The initial OpenGL state of the loaded kind, on the current context.
     void ApplyInitialGLState();
+    // One picture of the loaded plot through `gl`.
+    void RenderScene(SceneGL& gl);
+    // Viewport and projection of a w x h drawing area, and the triad's size.
+    void FormResize(int w, int h);
+    // Redraws the plot window.
+    void FormPaint();
 
     // ---- Controls ----
     QMenu* File1 = nullptr;

@@ -58,22 +58,51 @@ std::vector<std::string> BarLabels(float shownMax, float shownMin)
 
 std::string QuantityLine(std::int32_t code, const QString& unit)
 {
-    static const char* const kFormats[] = {
-        "Power Density [%s]",     "Directivity [%s]",    "Directivity [%s]",
-        "Gain [%s]",              "Gain [%s]",           "Radiation Pattern [%s]",
-        "Radiation Pattern [%s]", "Total E-Field [%s]",  "E-theta [%s]",
-        "E-phi [%s]",             "E-right [%s]",        "E-left [%s]",
-        "RCS [%s]",               "RCS [%s]",            "RCS [%s]",
-        "Amplitude [%s]",         "Phase [%s]",          "Real Part [%s]",
-        "Imag Part [%s]",         "Total E-Field [%s]",  "Ex Field [%s]",
-        "Ey Field [%s]",          "Ez Field [%s]",       "Total E-Field [%s]",
-        "Er Field [%s]",          "E-phi Field [%s]",    "Ez Field [%s]",
-        "Total E-Field [%s]",     "Er Field [%s]",       "E-theta Field [%s]",
-        "E-phi Field [%s]",       "Total H-Field [%s]",  "Hx Field [%s]",
-        "Hy Field [%s]",          "Hz Field [%s]",       "Total H-Field [%s]",
-        "Hr Field [%s]",          "H-phi Field [%s]",    "Hz Field [%s]",
-        "Total H-Field [%s]",     "Hr Field [%s]",       "H-theta Field [%s]",
-        "H-phi Field [%s]",       "Axial Ratio [%s]",    "Axial Ratio [%s]"};
+    static const char* const kFormats[] = {"Power Density [%s]",
+                                           "Directivity [%s]",
+                                           "Directivity [%s]",
+                                           "Gain [%s]",
+                                           "Gain [%s]",
+                                           "Radiation Pattern [%s]",
+                                           "Radiation Pattern [%s]",
+                                           "Total E-Field [%s]",
+                                           "E-theta [%s]",
+                                           "E-phi [%s]",
+                                           "E-right [%s]",
+                                           "E-left [%s]",
+                                           "RCS [%s]",
+                                           "RCS [%s]",
+                                           "RCS [%s]",
+                                           "Amplitude [%s]",
+                                           "Phase [%s]",
+                                           "Real Part [%s]",
+                                           "Imag Part [%s]",
+                                           "Total E-Field [%s]",
+                                           "Ex Field [%s]",
+                                           "Ey Field [%s]",
+                                           "Ez Field [%s]",
+                                           "Total E-Field [%s]",
+                                           "Er Field [%s]",
+                                           "E-phi Field [%s]",
+                                           "Ez Field [%s]",
+                                           "Total E-Field [%s]",
+                                           "Er Field [%s]",
+                                           "E-theta Field [%s]",
+                                           "E-phi Field [%s]",
+                                           "Total H-Field [%s]",
+                                           "Hx Field [%s]",
+                                           "Hy Field [%s]",
+                                           "Hz Field [%s]",
+                                           "Total H-Field [%s]",
+                                           "Hr Field [%s]",
+                                           "H-phi Field [%s]",
+                                           "Hz Field [%s]",
+                                           "Total H-Field [%s]",
+                                           "Hr Field [%s]",
+                                           "H-theta Field [%s]",
+                                           "H-phi Field [%s]",
+                                           "Axial Ratio [%s]",
+                                           "Axial Ratio [%s]"};
     if (code < 0 || code > 44)
         return {};
     return Format(kFormats[code], unit.toLatin1().constData());
@@ -174,10 +203,8 @@ void DrawOverlay(SceneGL& gl, const OverlayInput& in)
     if (!quantity.empty())
         Text(gl, 10, hd - 30, quantity);
     const double shift = IsDbCode(in.plotView) ? in.dbDepth : 0.0;
-    Text(gl, 10, hd - 50,
-         Format("Max: %1.4g", (in.range.DataMax - shift) * in.valueUnitFactor));
-    Text(gl, 10, hd - 70,
-         Format("Min: %1.4g", (in.range.DataMin - shift) * in.valueUnitFactor));
+    Text(gl, 10, hd - 50, Format("Max: %1.4g", (in.range.DataMax - shift) * in.valueUnitFactor));
+    Text(gl, 10, hd - 70, Format("Min: %1.4g", (in.range.DataMin - shift) * in.valueUnitFactor));
     if (in.plot) {
         const std::vector<std::string> geometry = GeometryLines(*in.plot, in.waveImpedance);
         for (std::size_t i = 0; i < geometry.size(); ++i)

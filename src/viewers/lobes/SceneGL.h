@@ -134,5 +134,8 @@ public:
     }
 
 private:
-    void Add(const char* op, std::vector<float> args) { calls.push_back({op, std::move(args), {}}); }
+    void Add(const char* op, std::vector<float> args)
+    {
+        calls.push_back({op, std::move(args), {}});
+    }
 };

@@ -27,7 +27,8 @@ SurfacePoints PointsOf(const SurfaceInput& in)
     const std::vector<float>& x = *in.x;
     const std::vector<float>& y = *in.y;
     const std::vector<float>& z = *in.z;
-    const double extent = in.viewExtent > 0.0f && std::isfinite(in.viewExtent) ? in.viewExtent : 1.0;
+    const double extent =
+        in.viewExtent > 0.0f && std::isfinite(in.viewExtent) ? in.viewExtent : 1.0;
     const double shift = in.floorShift;
     const double normaliser = static_cast<double>(in.range.DataMax) + shift;
     for (std::size_t k = 0; k < n; ++k) {

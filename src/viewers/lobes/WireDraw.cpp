@@ -110,7 +110,9 @@ void DrawCurve(SceneGL& gl, const Wire& w, std::uint16_t first, const WireDrawAr
         return;
     }
 
-    auto colour = [&](std::size_t segment) { SetColor(gl, ColorScale(ValueAt(args, first + segment))); };
+    auto colour = [&](std::size_t segment) {
+        SetColor(gl, ColorScale(ValueAt(args, first + segment)));
+    };
     const std::uint16_t n = w.N;
     if (w.Kind == WireKind::Linear) {
         colour(0);
@@ -152,8 +154,8 @@ void DrawSegment(SceneGL& gl, const Wire& w, std::uint16_t k, float scale, std::
     gl.Begin(GL_LINE_STRIP);
     const float d = static_cast<float>(0.05 * w.Step);
     if (d > 0.0f) {
-        for (float t = static_cast<float>(w.T0 + (k + 0.5) * w.Step); t <= w.T0 + (k + 1.5) * w.Step;
-             t += d) {
+        for (float t = static_cast<float>(w.T0 + (k + 0.5) * w.Step);
+             t <= w.T0 + (k + 1.5) * w.Step; t += d) {
             float x, y, z;
             w.PointAt(t, x, y, z);
             gl.Vertex3f(x * scale, y * scale, z * scale);
@@ -183,7 +185,8 @@ void DrawDisc(SceneGL& gl, const Vec3f& center, Vec3f d, float scale, double rad
         const double w = i * 0.6283185307179586;
         const float a = static_cast<float>(radius * std::cos(w));
         const float b = static_cast<float>(radius * std::sin(w));
-        gl.Vertex3f(scale * center[0] + a * d[0] + b * u[0], scale * center[1] + a * d[1] + b * u[1],
+        gl.Vertex3f(scale * center[0] + a * d[0] + b * u[0],
+                    scale * center[1] + a * d[1] + b * u[1],
                     scale * center[2] + a * d[2] + b * u[2]);
     }
     gl.End();
@@ -207,8 +210,8 @@ void DrawWire(SceneGL& gl, const Wire& w, std::uint16_t first, const WireDrawArg
 
     // Loads: their segments stand out 3 pixels wide.
     for (const WireLoad* l = w.Loads.get(); l; l = l->Next.get()) {
-        SetColor(gl, args.values ? ColorScale(ValueAt(args, first + std::size_t{l->Segment}))
-                                 : colour);
+        SetColor(gl,
+                 args.values ? ColorScale(ValueAt(args, first + std::size_t{l->Segment})) : colour);
         DrawSegment(gl, w, l->Segment, args.scale, 3, args.penWidth);
     }
     SetColor(gl, colour);

@@ -34,6 +34,8 @@ struct Environment {
     std::int32_t frequencyUnit = 2;
     std::int32_t lengthUnit = 3;
     float viewExtent = 1.5f;
+    std::int32_t realGroundModel = 1;
+    std::uint8_t finiteSlab = 1;
 };
 
 inline void WriteEnvironment(platform::BinaryWriter& out, const Environment& env)
@@ -41,12 +43,12 @@ inline void WriteEnvironment(platform::BinaryWriter& out, const Environment& env
     out.I32(env.frequencyUnit);
     out.I32(env.lengthUnit);
     out.F32(env.viewExtent);
-    out.I32(2);       // pen width
-    out.F32(5.0f);    // source marker size
-    out.I32(1);       // real-ground model
-    out.F64(120.0);   // radials
-    out.F64(0.25);    // radial length
-    out.U8(1);        // finite slab
+    out.I32(2);     // pen width
+    out.F32(5.0f);  // source marker size
+    out.I32(env.realGroundModel);
+    out.F64(120.0);  // radials
+    out.F64(0.25);   // radial length
+    out.U8(env.finiteSlab);
     out.F64(0.0016);  // slab thickness
     out.F64(0.1);
     out.F64(0.2);

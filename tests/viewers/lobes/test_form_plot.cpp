@@ -4,6 +4,8 @@
 
 #include "model/WireList.h"
 #include "platform/Dialogs.h"
+#include "viewers/lobes/SceneDraw.h"
+#include "viewers/lobes/SceneGL.h"
 #include "viewers/lobes/TForm_Plot.h"
 
 #include <QComboBox>
@@ -17,7 +19,9 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 
 using namespace lobestest;
@@ -237,6 +241,170 @@ TEST_F(PlotWindow, ActionsCarryCaptionsHintsAndShortcuts)
     EXPECT_TRUE(form.ToolButton_Move->isChecked());
     EXPECT_EQ(form.ToolButton_Rotate3D->toolTip(), "3D Rotation");
     EXPECT_EQ(form.ComboBox_Freq->toolTip(), "Frequency");
+}
+
+// ---- The scene of a loaded plot, recorded ----
+
+std::size_t Strips(const RecordingScene& rec, unsigned mode)
+{
+    std::size_t n = 0;
+    for (const auto& c : rec.calls)
+        n += c.op == "Begin" && static_cast<unsigned>(c.args[0]) == mode;
+    return n;
+}
+
+std::size_t Texts12(const RecordingScene& rec)
+{
+    std::size_t n = 0;
+    for (const auto& c : rec.calls)
+        n += c.op == "BitmapText" && c.args[0] == 12.0f;
+    return n;
+}
+
+TEST_F(PlotWindow, WiresAndColourBarFollowTheirSettings)
+{
+    struct {
+        const char* name;
+        std::string bytes;
+        std::uint8_t showWires;
+        std::size_t wireStrips;  // line strips of the wires
+        std::size_t lineGroups;  // GL_LINES groups: triad, radials, ground symbols
+    } cases[] = {
+        // The first wire lies on the perfect ground: two ground symbols.
+        {"CurrentsWithoutShowWires", CurrentFile{}.Bytes(), 0, 3, 3},
+        {"FarFieldWithWires",
+         [] {
+             FarFieldFile f;
+             f.ground = 2;
+             f.env.realGroundModel = 2;
+             return f.Bytes();
+         }(),
+         1, 1, 2},
+        {"FarFieldWithoutWires",
+         [] {
+             FarFieldFile f;
+             f.ground = 2;
+             f.env.realGroundModel = 2;
+             return f.Bytes();
+         }(),
+         0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        TForm_Plot form;
+        Load(form, c.bytes);
+        form.ShowWires = c.showWires;
+        form.UseSmallAxes = 1;
+        RecordingScene rec;
+        form.RenderScene(rec);
+        EXPECT_EQ(Strips(rec, GL_LINE_STRIP), c.wireStrips) << c.name;
+        EXPECT_GT(Texts12(rec), 20u) << c.name;
+        form.ShowColorBar = 0;
+        RecordingScene bare;
+        form.RenderScene(bare);
+        EXPECT_EQ(Strips(bare, GL_LINES), c.lineGroups) << c.name;
+        EXPECT_EQ(Texts12(bare), 0u) << c.name;
+        EXPECT_EQ(bare.Count("PushOverlayProjection"), 0u) << c.name;
+    }
+}
+
+TEST_F(PlotWindow, CurrentsColourTheWires)
+{
+    TForm_Plot form;
+    Load(form, CurrentFile{}.Bytes());
+    form.ShowWires = 0;
+    RecordingScene rec;
+    form.RenderScene(rec);
+    // Currents 1 to 21: the first segment blue, the last red.
+    std::vector<RGBf> colours;
+    for (const auto& c : rec.calls)
+        if (c.op == "Color3f")
+            colours.push_back({c.args[0], c.args[1], c.args[2]});
+    ASSERT_FALSE(colours.empty());
+    EXPECT_EQ(colours.front(), (RGBf{0, 0, 1}));
+    EXPECT_NE(std::find(colours.begin(), colours.end(), RGBf{1, 0, 0}), colours.end());
+}
+
+TEST_F(PlotWindow, NegativeGainFloorStaysAtTheCentre)
+{
+    // A gain peak of -10 dBi: Pin = 10 A Sp.
+    FarFieldFile f;
+    f.phiCount = 9;
+    f.thetaCount = 10;
+    f.phiStep = std::numbers::pi / 4;
+    f.thetaStep = std::numbers::pi / 9;
+    f.distance = 1.0;
+    const double eta = std::sqrt(kMu0 / kEps0);
+    f.peak = 1.0 / eta;
+    f.inputPower = 10.0 * 4.0 * std::numbers::pi * f.peak;
+    f.grid = [](std::size_t, std::size_t, std::size_t n, complexd& ephi, complexd& etheta) {
+        ephi = {};
+        etheta = {std::sin(n * std::numbers::pi / 9), 0.0};  // nulls at the poles
+    };
+    TForm_Plot form;
+    Load(form, f.Bytes());
+    form.PlotItem("GaindBi1")->trigger();
+    ASSERT_EQ(form.View.PlotView, 4);
+    // The largest grid value lies at theta 80 degrees.
+    const double peak = 40.0 + 20.0 * std::log10(std::sin(4 * std::numbers::pi / 9));
+    EXPECT_NEAR(form.View.ActiveColorRange.DataMax, peak, 1e-3);
+    EXPECT_NEAR(form.View.FloorShift, 10.0f, 1e-4);
+    RecordingScene rec;
+    form.RenderScene(rec);
+    // The pattern's centre: the phase reference point at the wires' scale.
+    const PlotData& p = form.Plot();
+    const float s = 25.0f / p.PlotViewExtent;
+    const Vec3f centre{static_cast<float>(p.PlotOrigin[0] * s),
+                       static_cast<float>(p.PlotOrigin[1] * s),
+                       static_cast<float>(p.PlotOrigin[2] * s)};
+    float largest = 0.0f, smallest = 1e9f;
+    bool inside = false;
+    std::size_t strip = 0, index = 0;
+    for (const auto& c : rec.calls) {
+        if (c.op == "Begin") {
+            inside = static_cast<unsigned>(c.args[0]) == GL_QUAD_STRIP;
+            index = 0;
+        } else if (c.op == "End") {
+            strip += inside;
+            inside = false;
+        } else if (inside && c.op == "Vertex3f") {
+            // Vertex (strip + index % 2, index / 2) of the grid.
+            const double phi = (strip + index % 2) * std::numbers::pi / 4;
+            const double theta = (index / 2) * std::numbers::pi / 9;
+            const Vec3f d{static_cast<float>(std::sin(theta) * std::cos(phi)),
+                          static_cast<float>(std::sin(theta) * std::sin(phi)),
+                          static_cast<float>(std::cos(theta))};
+            const Vec3f v{c.args[0] - centre[0], c.args[1] - centre[1], c.args[2] - centre[2]};
+            const float along = v[0] * d[0] + v[1] * d[1] + v[2] * d[2];
+            EXPECT_GE(along, -1e-4f) << strip << " " << index;
+            largest = std::max(largest, along);
+            smallest = std::min(smallest, std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]));
+            ++index;
+        }
+    }
+    EXPECT_EQ(strip, 8u);
+    EXPECT_NEAR(largest, 25.0f, 1e-3);
+    EXPECT_NEAR(smallest, 0.0f, 1e-4);  // the poles lie below the floor
+}
+
+TEST_F(PlotWindow, FramebufferShowsBackgroundAndColourBar)
+{
+    WriteFile("Zavuz.tmp", FarFieldFile{}.Bytes());
+    TForm_Plot form;
+    ASSERT_EQ(form.PlotLoaded, 1);
+    form.resize(700, 560);
+    const QImage image = form.PlotWidget->grabFramebuffer();
+    ASSERT_FALSE(image.isNull());
+    const int w = image.width();
+    auto near = [](QRgb c, int r, int g, int b) {
+        return std::abs(qRed(c) - r) <= 2 && std::abs(qGreen(c) - g) <= 2 &&
+               std::abs(qBlue(c) - b) <= 2;
+    };
+    const QRgb background = image.pixel(w / 2, image.height() - 5);
+    const QRgb top = image.pixel(w - 85, 21);
+    const QRgb bottom = image.pixel(w - 85, 378);
+    EXPECT_TRUE(near(background, 204, 204, 204)) << std::hex << background;
+    EXPECT_TRUE(near(top, 255, 0, 0)) << std::hex << top;
+    EXPECT_TRUE(near(bottom, 0, 0, 255)) << std::hex << bottom;
 }
 
 // The OpenGL state read back from the window's context after a load.

@@ -7,6 +7,7 @@
 #include "model/SceneObjects.h"
 
 #include "app/WorkspaceView.h"
+#include "model/Helpers.h"
 #include "model/WireDrawing.h"
 #include "settings/AppSettings.h"
 

@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_About : public TDialogForm {
+class TForm_About : public TFormShell<TForm_About> {
     Q_OBJECT
 public:
     explicit TForm_About(QWidget* parent = nullptr);
-    ~TForm_About() override;
 };
 
 extern TForm_About* Form_About;

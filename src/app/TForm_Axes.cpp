@@ -54,11 +54,9 @@ void TUpDown::Step(int delta)
 // TForm_Axes
 // ---------------------------------------------------------------------------
 
-TForm_Axes::TForm_Axes(QWidget* parent) : TDialogForm(parent)
+TForm_Axes::TForm_Axes(QWidget* parent)
+    : TFormShell(Form_Axes, this, "Form_Axes", QStringLiteral("Axes"), parent)
 {
-    Form_Axes = this;
-    setObjectName(QStringLiteral("Form_Axes"));
-    setWindowTitle(QStringLiteral("Axes"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     auto* layout = new QVBoxLayout(this);
@@ -140,12 +138,6 @@ TForm_Axes::TForm_Axes(QWidget* parent) : TDialogForm(parent)
             [this] { RunGuarded([this] { Button_ColorClick(Button_Color); }); });
     connect(Button_OK, &QPushButton::clicked, this, [this] { done(mrOk); });
     connect(Button_Cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
-}
-
-TForm_Axes::~TForm_Axes()
-{
-    if (Form_Axes == this)
-        Form_Axes = nullptr;
 }
 
 void TForm_Axes::RadioGroup_TypeClick(QObject*)

@@ -43,11 +43,10 @@ private:
 
 // The colour chooser of the dialog; its colour is the last one confirmed.
 
-class TForm_Axes : public TDialogForm {
+class TForm_Axes : public TFormShell<TForm_Axes> {
     Q_OBJECT
 public:
     explicit TForm_Axes(QWidget* parent = nullptr);
-    ~TForm_Axes() override;
 
     TRadioGroup* RadioGroup_Type = nullptr;
     QGroupBox* GroupBox_Show = nullptr;

@@ -656,13 +656,13 @@ void TForm_Main::BuildToolBar()
     ToolButton_DrawLine =
         MakeModeButton(ToolBar_Standard, "ToolButton_DrawLine", "Draw Line", "Line");
     ToolButton_RotateX =
-        MakeModeButton(ToolBar_Standard, "ToolButton_RotateX", "Rotate X", "Rot X");
+        MakeModeButton(ToolBar_Standard, "ToolButton_RotateX", "Rotate around X", "Rot X");
     ToolButton_RotateY =
-        MakeModeButton(ToolBar_Standard, "ToolButton_RotateY", "Rotate Y", "Rot Y");
+        MakeModeButton(ToolBar_Standard, "ToolButton_RotateY", "Rotate around Y", "Rot Y");
     ToolButton_RotateZ =
-        MakeModeButton(ToolBar_Standard, "ToolButton_RotateZ", "Rotate Z", "Rot Z");
+        MakeModeButton(ToolBar_Standard, "ToolButton_RotateZ", "Rotate around Z", "Rot Z");
     ToolButton_Rotate3D =
-        MakeModeButton(ToolBar_Standard, "ToolButton_Rotate3D", "Rotate 3D", "Rot 3D");
+        MakeModeButton(ToolBar_Standard, "ToolButton_Rotate3D", "3D Rotation", "Rot 3D");
     ToolButton_Move = MakeModeButton(ToolBar_Standard, "ToolButton_Move", "Move", "Move");
     ToolButton_Zoom = MakeModeButton(ToolBar_Standard, "ToolButton_Zoom", "Zoom", "Zoom");
     ToolBar_Standard->addSeparator();
@@ -703,14 +703,15 @@ void TForm_Main::BuildToolBar()
 
     ToolButton_Undo->setEnabled(false);
 
-    // The workspace tool buttons switch the mode of the mouse: one is down.
+    // The nine workspace tool buttons (hints and checkable state from
+    // MakeModeButton) switch the mode of the mouse: one is down, Move at start.
     auto* modes = new QButtonGroup(this);
     modes->setExclusive(true);
     for (QToolButton* b : {ToolButton_Select, ToolButton_SelectionBox, ToolButton_DrawLine,
                            ToolButton_RotateX, ToolButton_RotateY, ToolButton_RotateZ,
                            ToolButton_Rotate3D, ToolButton_Move, ToolButton_Zoom})
         modes->addButton(b);
-    ToolButton_Select->setChecked(true);
+    ToolButton_Move->setChecked(true);
 
     // Mouse-down on these buttons runs its handler before the command.
     WatchMouseDown(ToolButton_New, &TForm_Main::ToolButton_NewMouseDown);

@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_ProjectDetails : public TDialogForm {
+class TForm_ProjectDetails : public TFormShell<TForm_ProjectDetails> {
     Q_OBJECT
 public:
     explicit TForm_ProjectDetails(QWidget* parent = nullptr);
-    ~TForm_ProjectDetails() override;
 };
 
 extern TForm_ProjectDetails* Form_ProjectDetails;

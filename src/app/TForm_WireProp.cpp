@@ -2,15 +2,6 @@
 
 TForm_WireProp* Form_WireProp = nullptr;
 
-TForm_WireProp::TForm_WireProp(QWidget* parent) : TDialogForm(parent)
-{
-    Form_WireProp = this;
-    setObjectName(QStringLiteral("Form_WireProp"));
-    setWindowTitle(QStringLiteral("Wire Properties"));
-}
-
-TForm_WireProp::~TForm_WireProp()
-{
-    if (Form_WireProp == this)
-        Form_WireProp = nullptr;
-}
+TForm_WireProp::TForm_WireProp(QWidget* parent)
+    : TFormShell(Form_WireProp, this, "Form_WireProp", QStringLiteral("Wire Properties"), parent)
+{}

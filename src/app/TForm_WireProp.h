@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_WireProp : public TDialogForm {
+class TForm_WireProp : public TFormShell<TForm_WireProp> {
     Q_OBJECT
 public:
     explicit TForm_WireProp(QWidget* parent = nullptr);
-    ~TForm_WireProp() override;
 };
 
 extern TForm_WireProp* Form_WireProp;

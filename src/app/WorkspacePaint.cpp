@@ -50,24 +50,6 @@ void TForm_Main::SetUpWorkspace()
         return;
     Workspace = new WorkspaceSurface(PaintBox3D, [this] { Resize1Click(PaintBox3D); });
 
-    // The nine mouse tools; Move is down at start.
-    const std::pair<QToolButton*, const char*> tools[] = {
-        {ToolButton_Select, "Select Wire"},
-        {ToolButton_SelectionBox, "Selection Box"},
-        {ToolButton_DrawLine, "Draw Line"},
-        {ToolButton_RotateX, "Rotate around X"},
-        {ToolButton_RotateY, "Rotate around Y"},
-        {ToolButton_RotateZ, "Rotate around Z"},
-        {ToolButton_Rotate3D, "3D Rotation"},
-        {ToolButton_Move, "Move"},
-        {ToolButton_Zoom, "Zoom"},
-    };
-    for (const auto& [button, hint] : tools) {
-        button->setCheckable(true);
-        button->setToolTip(QString::fromUtf8(hint));
-    }
-    ToolButton_Move->setChecked(true);
-
     // The Drawing Panel item carries the check mark of the panel.
     DrawingPanel1->setCheckable(true);
     DrawingPanel1->setChecked(Category_Draw->isVisibleTo(TabSheet_WorkSpace));

@@ -4,8 +4,6 @@
 #include "model/Helpers.h"
 #include "settings/AppSettings.h"
 
-#include <charconv>
-
 namespace {
 
 // Model units per pixel (a) and the model value of the centre line (b).
@@ -87,16 +85,6 @@ std::array<float, 3> PlanePointAt(std::int32_t mx, std::int32_t my)
         break;
     }
     return p;
-}
-
-QString FormatShortNumber(double value)
-{
-    char buffer[64];
-    const std::to_chars_result r =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 4);
-    QString text = QString::fromLatin1(buffer, static_cast<int>(r.ptr - buffer));
-    text.replace(QLatin1Char('.'), DecimalSymbol());
-    return text;
 }
 
 QString PlanePointText(const std::array<float, 3>& p, const char* index)

@@ -36,6 +36,3 @@ std::array<float, 3> PlanePointAt(std::int32_t mx, std::int32_t my);
 // "1" for the first and "2" for the second point. Empty when no plane view is
 // set.
 QString PlanePointText(const std::array<float, 3>& p, const char* index);
-
-// The number as "%1.4g" writes it, with the system's decimal symbol.
-QString FormatShortNumber(double value);

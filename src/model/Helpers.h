@@ -59,6 +59,10 @@ QString FormatNumber(double value);
 // The same with the digits and the decimal symbol given.
 QString FormatNumber(double value, int significantDigits, const QString& decimalSymbol);
 
+// The value as "%1.4g" writes it (lower-case e), with DecimalSymbol(): the
+// short labels of the workspace.
+QString FormatShortNumber(double value);
+
 // The general float text of edit boxes: the shortest general form with at
 // most 15 significant digits ("0.015", "300", "1E20", "1.5E-7"), with
 // DecimalSymbol() (or the given symbol).

@@ -104,6 +104,16 @@ QString FormatNumber(double value, int significantDigits, const QString& decimal
     return LocalizeNumberText(buffer, r.ptr, decimalSymbol);
 }
 
+QString FormatShortNumber(double value)
+{
+    char buffer[64];
+    const std::to_chars_result r =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 4);
+    QString text = QString::fromLatin1(buffer, static_cast<int>(r.ptr - buffer));
+    text.replace(QLatin1Char('.'), DecimalSymbol());
+    return text;
+}
+
 QString FloatToText(double value) { return FloatToText(value, DecimalSymbol()); }
 
 QString FloatToText(double value, const QString& decimalSymbol)

@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_DataList : public TDialogForm {
+class TForm_DataList : public TFormShell<TForm_DataList> {
     Q_OBJECT
 public:
     explicit TForm_DataList(QWidget* parent = nullptr);
-    ~TForm_DataList() override;
 };
 
 extern TForm_DataList* Form_DataList;

@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_FarFieldPoint : public TDialogForm {
+class TForm_FarFieldPoint : public TFormShell<TForm_FarFieldPoint> {
     Q_OBJECT
 public:
     explicit TForm_FarFieldPoint(QWidget* parent = nullptr);
-    ~TForm_FarFieldPoint() override;
 };
 
 extern TForm_FarFieldPoint* Form_FarFieldPoint;

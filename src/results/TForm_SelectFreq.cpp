@@ -9,11 +9,9 @@
 
 TForm_SelectFreq* Form_SelectFreq = nullptr;
 
-TForm_SelectFreq::TForm_SelectFreq(QWidget* parent) : TDialogForm(parent)
+TForm_SelectFreq::TForm_SelectFreq(QWidget* parent)
+    : TFormShell(Form_SelectFreq, this, "Form_SelectFreq", QStringLiteral("Plot Current"), parent)
 {
-    Form_SelectFreq = this;
-    setObjectName(QStringLiteral("Form_SelectFreq"));
-    setWindowTitle(QStringLiteral("Plot Current"));
 
     auto* grid = new QGridLayout(this);
     Label_SelectFreq =
@@ -31,10 +29,4 @@ TForm_SelectFreq::TForm_SelectFreq(QWidget* parent) : TDialogForm(parent)
     grid->addWidget(ComboBox_ListFreq, 0, 1);
     grid->addWidget(Button_OK, 1, 0);
     grid->addWidget(Button_Cancel, 1, 1);
-}
-
-TForm_SelectFreq::~TForm_SelectFreq()
-{
-    if (Form_SelectFreq == this)
-        Form_SelectFreq = nullptr;
 }

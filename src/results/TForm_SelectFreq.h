@@ -11,11 +11,10 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
-class TForm_SelectFreq : public TDialogForm {
+class TForm_SelectFreq : public TFormShell<TForm_SelectFreq> {
     Q_OBJECT
 public:
     explicit TForm_SelectFreq(QWidget* parent = nullptr);
-    ~TForm_SelectFreq() override;
 
     QLabel* Label_SelectFreq = nullptr;
     QComboBox* ComboBox_ListFreq = nullptr;

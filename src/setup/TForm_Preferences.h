@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_Preferences : public TDialogForm {
+class TForm_Preferences : public TFormShell<TForm_Preferences> {
     Q_OBJECT
 public:
     explicit TForm_Preferences(QWidget* parent = nullptr);
-    ~TForm_Preferences() override;
 };
 
 extern TForm_Preferences* Form_Preferences;

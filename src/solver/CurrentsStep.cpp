@@ -253,20 +253,79 @@ void ShowFieldPhasesOutOfRun(ProgressChannel& progress)
     progress.SetPhaseState(ProcessingPhase::PhaseFinished, PhaseState::Pending);
 }
 
+// What both currents steps set up once their result files are open, and use
+// at every frequency: the model's temporary changes (coated radii when asked,
+// termination wires under discrete excitation), the unknown count, the line
+// network's ports and the excitation and record vectors.
+template <class T>
+struct CurrentsRun {
+    CurrentsRun(StepContext& context, bool enlargeByCoating)
+        : wires(*ModelWireList), junctions(*ModelConnectList), contacts(*ModelGNDConnectList),
+          lines(*ModelTransLineList), incident(AppSettings.IncidentWave != 0),
+          frequencies(RunFrequencyCount()), changes(wires, junctions, lines)
+    {
+        if (incident)
+            IncidentParams.IncidentIntegrand = IncidentIntegrandFor(AppSettings.EnvironmentKind);
+        if (enlargeByCoating && AppSettings.TakeCoating != 0)
+            changes.EnlargeRadiiByCoating();
+        AppSettings.EffectiveEpsR = RunEffectiveEpsR(wires);
+
+        wireTotal = wires.Total();
+        if (!incident && frequencies > 0) {
+            AppSettings.RunFrequency = AppSettings.Frequencies[0];
+            terminations = changes.AddTerminations();
+        }
+        n = CheckedUnknowns(std::uint32_t{context.N} + terminations);
+        ports.Classify(wires, lines, incident, n);
+        v.resize(n);
+        pivots.resize(n);
+        record.resize(n - terminations);
+    }
+
+    // Joins the line network around `solve` (which turns v into the currents
+    // through the LU factors in `lu`); a result that is not finite, or a
+    // singular matrix, fails the step.
+    template <class Solve>
+    void SolveWithPorts(T* lu, Solve solve)
+    {
+        ports.BeforeSolve(lines, v.data());
+        if (!solve().Ok())
+            throw StepFailure(FailureText::Singular);
+        ports.AfterSolve(lu, pivots.data(), v.data());
+    }
+
+    // Appends the currents record of frequency f to "current.tmp".
+    void StoreCurrents(platform::BinaryWriter& out, std::fstream& file, double f)
+    {
+        ModelCurrents(v, wireTotal, terminations, record);
+        Kit<T>::WriteCurrents(out, f, record, ports.DrivenPortCurrents());
+        FlushRecord(file);
+    }
+
+    WireList& wires;
+    ConnectList& junctions;
+    GNDConnectList& contacts;
+    TransLineList& lines;
+    const bool incident;
+    const std::uint16_t frequencies;
+    RunModelChanges changes;
+    std::uint16_t wireTotal = 0;
+    std::uint16_t terminations = 0;
+    std::uint16_t n = 0;
+    PortNetwork<T> ports;
+    std::vector<T> v;
+    std::vector<std::int32_t> pivots;
+    std::vector<T> record;
+};
+
 template <class T>
 StepResult CurrentsFromScratch(StepContext& context)
 {
-    WireList& wires = *ModelWireList;
-    ConnectList& junctions = *ModelConnectList;
-    GNDConnectList& contacts = *ModelGNDConnectList;
-    TransLineList& lines = *ModelTransLineList;
     ProgressChannel& progress = context.Progress;
-    const bool incident = AppSettings.IncidentWave != 0;
     const bool keepFactors = AppSettings.NgfEnabled != 0;
-    const std::uint16_t frequencies = RunFrequencyCount();
 
     // Set-up.
-    progress.ResetProgress(std::int32_t{frequencies} * 100);
+    progress.ResetProgress(std::int32_t{RunFrequencyCount()} * 100);
     ShowFieldPhasesOutOfRun(progress);
 
     std::fstream& currentFile =
@@ -275,30 +334,12 @@ StepResult CurrentsFromScratch(StepContext& context)
         keepFactors ? &OpenResultStream(context, ResultFile::Ngf, FailureText::WriteFailed)
                     : nullptr;
 
-    if (incident)
-        IncidentParams.IncidentIntegrand = IncidentIntegrandFor(AppSettings.EnvironmentKind);
-
-    RunModelChanges changes(wires, junctions, lines);
-    if (AppSettings.TakeCoating != 0)
-        changes.EnlargeRadiiByCoating();
-    AppSettings.EffectiveEpsR = RunEffectiveEpsR(wires);
-
-    const std::uint16_t wireTotal = wires.Total();
-    std::uint16_t terminations = 0;
-    if (!incident && frequencies > 0) {
-        AppSettings.RunFrequency = AppSettings.Frequencies[0];
-        terminations = changes.AddTerminations();
-    }
-    const std::uint16_t n = CheckedUnknowns(std::uint32_t{context.N} + terminations);
-
-    PortNetwork<T> ports;
-    ports.Classify(wires, lines, incident, n);
+    CurrentsRun<T> run(context, true);
+    WireList& wires = run.wires;
+    const std::uint16_t n = run.n;
 
     progress.SetPhaseState(ProcessingPhase::PhaseAllocate, PhaseState::Running);
     std::vector<T> z(std::size_t{n} * n);
-    std::vector<T> v(n);
-    std::vector<std::int32_t> pivots(n);
-    std::vector<T> record(n - terminations);
     progress.SetPhaseState(ProcessingPhase::PhaseAllocate, PhaseState::Done);
 
     progress.ShowRunning();
@@ -310,7 +351,7 @@ StepResult CurrentsFromScratch(StepContext& context)
     if (ngfFile != nullptr)
         ngfOut = std::make_unique<platform::BinaryWriter>(*ngfFile);
 
-    for (std::uint16_t i = 0; i < frequencies; ++i) {
+    for (std::uint16_t i = 0; i < run.frequencies; ++i) {
         if (context.Stopped())
             return StepResult::Stopped;
         const double f = AppSettings.Frequencies[i];
@@ -329,7 +370,7 @@ StepResult CurrentsFromScratch(StepContext& context)
         if (context.Stopped())
             return StepResult::Stopped;
         progress.SetPhaseState(ProcessingPhase::PhaseWireElements, PhaseState::Running);
-        Kit<T>::Fill(wires, junctions, contacts, z.data(), n);
+        Kit<T>::Fill(wires, run.junctions, run.contacts, z.data(), n);
         progress.SetPhaseState(ProcessingPhase::PhaseWireElements, PhaseState::Done);
         progress.StepProgress(20);
 
@@ -360,8 +401,8 @@ StepResult CurrentsFromScratch(StepContext& context)
         if (AppSettings.TakeLoads != 0)
             AddLoadTerms(wires, n, z.data());
         progress.StepProgress(2);
-        AddConductorTerms(wires, n, z.data(), changes.ConductorRadii());
-        AddGroundLossTerms(wires, junctions, contacts, n, z.data());
+        AddConductorTerms(wires, n, z.data(), run.changes.ConductorRadii());
+        AddGroundLossTerms(wires, run.junctions, run.contacts, n, z.data());
         progress.SetPhaseState(ProcessingPhase::PhaseLoads, PhaseState::Done);
         progress.StepProgress(2);
 
@@ -369,7 +410,7 @@ StepResult CurrentsFromScratch(StepContext& context)
         if (context.Stopped())
             return StepResult::Stopped;
         progress.SetPhaseState(ProcessingPhase::PhaseExcitation, PhaseState::Running);
-        Kit<T>::Excite(wires, junctions, contacts, n, z.data(), v.data(), 1);
+        Kit<T>::Excite(wires, run.junctions, run.contacts, n, z.data(), run.v.data(), 1);
         progress.SetPhaseState(ProcessingPhase::PhaseExcitation, PhaseState::Done);
         progress.StepProgress(10);
 
@@ -378,11 +419,8 @@ StepResult CurrentsFromScratch(StepContext& context)
             return StepResult::Stopped;
         progress.SetPhaseState(ProcessingPhase::PhaseSolve, PhaseState::Running);
         progress.StepProgress(5);
-        ports.BeforeSolve(lines, v.data());
-        const SolveStatus status = LuSolve(z.data(), n, pivots.data(), v.data());
-        if (!status.Ok())
-            throw StepFailure(FailureText::Singular);
-        ports.AfterSolve(z.data(), pivots.data(), v.data());
+        run.SolveWithPorts(z.data(),
+                           [&] { return LuSolve(z.data(), n, run.pivots.data(), run.v.data()); });
         progress.SetPhaseState(ProcessingPhase::PhaseSolve, PhaseState::Done);
         progress.StepProgress(25);
 
@@ -390,39 +428,31 @@ StepResult CurrentsFromScratch(StepContext& context)
         if (context.Stopped())
             return StepResult::Stopped;
         progress.SetPhaseState(ProcessingPhase::PhaseStoreCurrents, PhaseState::Running);
-        ModelCurrents(v, wireTotal, terminations, record);
-        Kit<T>::WriteCurrents(currentOut, f, record, ports.DrivenPortCurrents());
-        FlushRecord(currentFile);
+        run.StoreCurrents(currentOut, currentFile, f);
         if (ngfOut != nullptr) {
-            Kit<T>::WriteFactors(*ngfOut, n, f, z, pivots);
+            Kit<T>::WriteFactors(*ngfOut, n, f, z, run.pivots);
             FlushRecord(*ngfFile);
         }
         progress.SetPhaseState(ProcessingPhase::PhaseStoreCurrents, PhaseState::Done);
         progress.StepProgress(1);
     }
 
-    changes.RemoveTerminations();
+    run.changes.RemoveTerminations();
     AppSettings.SimulationTime = static_cast<float>(context.ElapsedSeconds());
     CloseResultFile(context, ResultFile::Current);
     if (keepFactors)
         CloseResultFile(context, ResultFile::Ngf);
-    changes.RestoreRadii();
+    run.changes.RestoreRadii();
     return StepResult::Completed;
 }
 
 template <class T>
 StepResult CurrentsFromFactors(StepContext& context)
 {
-    WireList& wires = *ModelWireList;
-    ConnectList& junctions = *ModelConnectList;
-    GNDConnectList& contacts = *ModelGNDConnectList;
-    TransLineList& lines = *ModelTransLineList;
     ProgressChannel& progress = context.Progress;
-    const bool incident = AppSettings.IncidentWave != 0;
-    const std::uint16_t frequencies = RunFrequencyCount();
 
     // Set-up: the matrix phases do not run.
-    progress.ResetProgress(std::int32_t{frequencies} * 100);
+    progress.ResetProgress(std::int32_t{RunFrequencyCount()} * 100);
     for (int phase = ProcessingPhase::PhaseAllocate; phase <= ProcessingPhase::PhaseLoads; ++phase)
         progress.SetPhaseState(phase, PhaseState::Done);
     ShowFieldPhasesOutOfRun(progress);
@@ -432,26 +462,9 @@ StepResult CurrentsFromFactors(StepContext& context)
     std::fstream& ngfFile =
         OpenResultStream(context, ResultFile::Ngf, FailureText::FactorsUnreadable);
 
-    AppSettings.EffectiveEpsR = RunEffectiveEpsR(wires);
-    if (incident)
-        IncidentParams.IncidentIntegrand = IncidentIntegrandFor(AppSettings.EnvironmentKind);
-
-    RunModelChanges changes(wires, junctions, lines);
-    const std::uint16_t wireTotal = wires.Total();
-    std::uint16_t terminations = 0;
-    if (!incident && frequencies > 0) {
-        AppSettings.RunFrequency = AppSettings.Frequencies[0];
-        terminations = changes.AddTerminations();
-    }
-    const std::uint16_t n = CheckedUnknowns(std::uint32_t{context.N} + terminations);
-
-    PortNetwork<T> ports;
-    ports.Classify(wires, lines, incident, n);
-
+    CurrentsRun<T> run(context, false);
+    const std::uint16_t n = run.n;
     std::vector<T> factors(std::size_t{n} * n);
-    std::vector<std::int32_t> pivots(n);
-    std::vector<T> v(n);
-    std::vector<T> record(n - terminations);
 
     progress.ShowRunning();
     AppSettings.SimulationTime = 0.0f;
@@ -460,7 +473,7 @@ StepResult CurrentsFromFactors(StepContext& context)
     platform::BinaryWriter currentOut(currentFile);
     platform::BinaryReader ngfIn(ngfFile);
 
-    for (std::uint16_t i = 0; i < frequencies; ++i) {
+    for (std::uint16_t i = 0; i < run.frequencies; ++i) {
         if (context.Stopped())
             return StepResult::Stopped;
         const double f = AppSettings.Frequencies[i];
@@ -475,12 +488,12 @@ StepResult CurrentsFromFactors(StepContext& context)
         progress.SetPhaseState(ProcessingPhase::PhaseExcitation, PhaseState::Running);
         AppSettings.RunFrequency = f;
         AppSettings.WaveNumber = RunWaveNumber(f);
-        Kit<T>::Excite(wires, junctions, contacts, n, nullptr, v.data(), 0);
+        Kit<T>::Excite(run.wires, run.junctions, run.contacts, n, nullptr, run.v.data(), 0);
         progress.SetPhaseState(ProcessingPhase::PhaseExcitation, PhaseState::Done);
         progress.StepProgress(40);
 
         // c: the factors of this frequency; no stop until its record is written.
-        if (!Kit<T>::ReadFactors(ngfIn, i, n, factors, pivots))
+        if (!Kit<T>::ReadFactors(ngfIn, i, n, factors, run.pivots))
             throw StepFailure(FailureText::FactorsUnreadable);
         progress.SetAbortEnabled(false);
 
@@ -488,9 +501,9 @@ StepResult CurrentsFromFactors(StepContext& context)
         if (context.Stopped())
             return StepResult::Stopped;
         progress.SetPhaseState(ProcessingPhase::PhaseSolve, PhaseState::Running);
-        ports.BeforeSolve(lines, v.data());
-        LuSolveFactored(factors.data(), n, pivots.data(), v.data());
-        ports.AfterSolve(factors.data(), pivots.data(), v.data());
+        run.SolveWithPorts(factors.data(), [&] {
+            return LuSolveFactored(factors.data(), n, run.pivots.data(), run.v.data());
+        });
         progress.SetPhaseState(ProcessingPhase::PhaseSolve, PhaseState::Done);
         progress.StepProgress(50);
 
@@ -498,15 +511,13 @@ StepResult CurrentsFromFactors(StepContext& context)
         if (context.Stopped())
             return StepResult::Stopped;
         progress.SetPhaseState(ProcessingPhase::PhaseStoreCurrents, PhaseState::Running);
-        ModelCurrents(v, wireTotal, terminations, record);
-        Kit<T>::WriteCurrents(currentOut, f, record, ports.DrivenPortCurrents());
-        FlushRecord(currentFile);
+        run.StoreCurrents(currentOut, currentFile, f);
         progress.SetAbortEnabled(true);
         progress.SetPhaseState(ProcessingPhase::PhaseStoreCurrents, PhaseState::Done);
         progress.StepProgress(9);
     }
 
-    changes.RemoveTerminations();
+    run.changes.RemoveTerminations();
     AppSettings.SimulationTime = static_cast<float>(context.ElapsedSeconds());
     CloseResultFile(context, ResultFile::Current);
     context.Files.Close(ResultFile::Ngf);

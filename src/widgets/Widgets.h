@@ -52,6 +52,38 @@ public:
     void reject() override;
 };
 
+// A dialog form with one program-wide instance, `Form_<Name>`: the
+// constructor names the form, sets its caption and points the global at it;
+// the destructor clears the global again if it still points here. Every
+// dialog of the program derives from it, passing its own `this` (so no cast
+// of a form under construction is needed):
+//   class TForm_Arc : public TFormShell<TForm_Arc> { ... };
+//   TForm_Arc::TForm_Arc(QWidget* parent)
+//       : TFormShell(Form_Arc, this, "Form_Arc", QStringLiteral("Draw"), parent) {}
+template <typename Form>
+class TFormShell : public TDialogForm {
+public:
+    TFormShell(Form*& global, Form* self, const char* objectName, const QString& caption,
+               QWidget* parent)
+        : TDialogForm(parent), global_(global), self_(self)
+    {
+        global_ = self_;
+        setObjectName(QString::fromUtf8(objectName));
+        setWindowTitle(caption);
+    }
+    ~TFormShell() override
+    {
+        if (global_ == self_)
+            global_ = nullptr;
+    }
+    TFormShell(const TFormShell&) = delete;
+    TFormShell& operator=(const TFormShell&) = delete;
+
+private:
+    Form*& global_;
+    Form* const self_;
+};
+
 // The colour chooser of a form, through the platform layer's colour prompt.
 struct TColorDialog {
     platform::Color Color = platform::clSilver;

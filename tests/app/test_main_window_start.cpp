@@ -7,6 +7,7 @@
 #include "model/SceneObjects.h"
 #include "settings/ConfigFile.h"
 #include "settings/DisplayUnits.h"
+#include "support/TestNames.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -40,7 +41,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NamingCase{{}, "VELMOR - Project1"},
                       NamingCase{{"Project1.emm", "Project2.emm"}, "VELMOR - Project3"},
                       NamingCase{{"Project2.emm"}, "VELMOR - Project1"},
-                      NamingCase{{"Project1.wre", "Project1.txt"}, "VELMOR - Project1"}));
+                      NamingCase{{"Project1.wre", "Project1.txt"}, "VELMOR - Project1"}),
+    [](const auto& info) {
+        std::string files;
+        for (const char* f : info.param.present)
+            files += std::string(f) + " ";
+        return testsupport::TestNamePart(files.empty() ? "no files" : files);
+    });
 
 TEST_F(MainWindowTest, StartDeletesTheLeftoverFilesAndKeepsTheUndoSnapshot)
 {
@@ -270,8 +277,9 @@ TEST(ProgramStart, CreatesTheFormsInOrderWithTheMainWindowFirst)
     EXPECT_TRUE(dialogs.shown.empty());
 
     EndSession();
-    for (QWidget* f : AllForms())
-        EXPECT_EQ(f, nullptr);
+    const std::vector<QWidget*> after = AllForms();
+    for (std::size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i], nullptr) << "form " << i;
     EXPECT_EQ(ModelWireList, nullptr);
     QDir::setCurrent(previous);
 }
@@ -294,8 +302,9 @@ TEST(ProgramStart, FailureIsShownAndReportedAndLeavesNoForms)
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, platform::MessageKind::Error);
     EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("work folder")));
-    for (QWidget* f : AllForms())
-        EXPECT_EQ(f, nullptr);
+    const std::vector<QWidget*> after = AllForms();
+    for (std::size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i], nullptr) << "form " << i;
     EXPECT_EQ(ModelWireList, nullptr);
 
     QDir::setCurrent(previous);

@@ -3,6 +3,7 @@
 #include "main_window_fixture.h"
 
 #include "app/ViewState.h"
+#include "support/TestNames.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -148,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   0,
                   0,
-                  0}));
+                  0}),
+    [](const auto& info) { return testsupport::TestNamePart(info.param.title); });
 
 TEST_F(MainWindowTest, UnknownCodeChangesNothing)
 {
@@ -217,7 +219,10 @@ TEST_P(SegmentBar, ChangeClosesOnlyTheResultsMode)
 
 INSTANTIATE_TEST_SUITE_P(Modes, SegmentBar,
                          ::testing::Values(SegmentCase{"Current on Segment", false},
-                                           SegmentCase{"Add Source", true}));
+                                           SegmentCase{"Add Source", true}),
+                         [](const auto& info) {
+                             return testsupport::TestNamePart(info.param.hint);
+                         });
 
 // ---- Selection ----
 

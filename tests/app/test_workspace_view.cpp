@@ -3,6 +3,7 @@
 #include "test_workspace_fixture.h"
 
 #include "app/TForm_Axes.h"
+#include "support/TestNames.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -60,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
     Views, PlaneViews,
     ::testing::Values(PlaneCase{"X-Y", &TForm_Main::View_XYPlaneExecute, {0.7f, -1.3f, 0.0f}},
                       PlaneCase{"Y-Z", &TForm_Main::View_YZPlaneExecute, {0.0f, 1.1f, -0.4f}},
-                      PlaneCase{"Z-X", &TForm_Main::View_ZXPlaneExecute, {-1.6f, 0.0f, 0.9f}}));
+                      PlaneCase{"Z-X", &TForm_Main::View_ZXPlaneExecute, {-1.6f, 0.0f, 0.9f}}),
+    [](const auto& info) { return testsupport::TestNamePart(info.param.name); });
 
 TEST_F(WorkspaceTest, XYPlaneViewDrawsAPointWhereTheScaleSays)
 {
@@ -233,7 +235,10 @@ TEST_P(AxisTicks, LowEightBitsOfTheCountAreDrawn)
 
 INSTANTIATE_TEST_SUITE_P(Counts, AxisTicks,
                          ::testing::Values(TickCase{0, 0}, TickCase{4, 4}, TickCase{255, 255},
-                                           TickCase{256, 0}, TickCase{260, 4}));
+                                           TickCase{256, 0}, TickCase{260, 4}),
+                         [](const auto& info) {
+                             return "count_" + std::to_string(info.param.count);
+                         });
 
 // ---------------------------------------------------------------------------
 // Painting
@@ -299,7 +304,17 @@ TEST_P(GroundScreenRadials, AtMost720RoundedUp)
 INSTANTIATE_TEST_SUITE_P(Counts, GroundScreenRadials,
                          ::testing::Values(RadialCase{1000, 720}, RadialCase{720, 720},
                                            RadialCase{12.2, 13}, RadialCase{0, 0},
-                                           RadialCase{-3, 0}));
+                                           RadialCase{-3, 0}),
+                         [](const auto& info) {
+                             std::ostringstream text;
+                             text << info.param.setting;
+                             std::string label = "setting ";
+                             for (const char c : text.str())
+                                 label += c == '-'   ? std::string("minus ")
+                                          : c == '.' ? std::string(" point ")
+                                                     : std::string(1, c);
+                             return testsupport::TestNamePart(label);
+                         });
 
 TEST_F(WorkspaceTest, RadialsReachTheirLengthInTheGroundPlane)
 {

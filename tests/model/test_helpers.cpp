@@ -94,6 +94,25 @@ TEST(FormatNumber, UsesTheDigitsPreferenceAndTheSystemDecimalSymbol)
     EXPECT_EQ(FormatNumber(1500000), "1500000");
 }
 
+TEST(FormatShortNumber, FollowsPercentFourGWithTheDecimalSymbol)
+{
+    struct Case {
+        double value;
+        const char* point;
+        const char* comma;
+    };
+    for (const Case c :
+         {Case{0.0, "0", "0"}, Case{2.5, "2.5", "2,5"}, Case{12345.6, "1.235e+04", "1,235e+04"},
+          Case{0.000123456, "0.0001235", "0,0001235"}, Case{-7.0, "-7", "-7"}}) {
+        {
+            ScopedDecimalSymbol point(".");
+            EXPECT_EQ(FormatShortNumber(c.value).toStdString(), c.point) << c.value;
+        }
+        ScopedDecimalSymbol comma(",");
+        EXPECT_EQ(FormatShortNumber(c.value).toStdString(), c.comma) << c.value;
+    }
+}
+
 TEST(DecimalSymbol, IsTheSystemLocalesUnlessReplacedForAScope)
 {
     const QString system = QLocale::system().decimalPoint();

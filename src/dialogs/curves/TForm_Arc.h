@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_Arc : public TDialogForm {
+class TForm_Arc : public TFormShell<TForm_Arc> {
     Q_OBJECT
 public:
     explicit TForm_Arc(QWidget* parent = nullptr);
-    ~TForm_Arc() override;
 };
 
 extern TForm_Arc* Form_Arc;

@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_Archspiral : public TDialogForm {
+class TForm_Archspiral : public TFormShell<TForm_Archspiral> {
     Q_OBJECT
 public:
     explicit TForm_Archspiral(QWidget* parent = nullptr);
-    ~TForm_Archspiral() override;
 };
 
 extern TForm_Archspiral* Form_Archspiral;

@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_Circle : public TDialogForm {
+class TForm_Circle : public TFormShell<TForm_Circle> {
     Q_OBJECT
 public:
     explicit TForm_Circle(QWidget* parent = nullptr);
-    ~TForm_Circle() override;
 };
 
 extern TForm_Circle* Form_Circle;

@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_Helix : public TDialogForm {
+class TForm_Helix : public TFormShell<TForm_Helix> {
     Q_OBJECT
 public:
     explicit TForm_Helix(QWidget* parent = nullptr);
-    ~TForm_Helix() override;
 };
 
 extern TForm_Helix* Form_Helix;

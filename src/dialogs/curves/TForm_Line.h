@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_Line : public TDialogForm {
+class TForm_Line : public TFormShell<TForm_Line> {
     Q_OBJECT
 public:
     explicit TForm_Line(QWidget* parent = nullptr);
-    ~TForm_Line() override;
 };
 
 extern TForm_Line* Form_Line;

@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_Logspiral : public TDialogForm {
+class TForm_Logspiral : public TFormShell<TForm_Logspiral> {
     Q_OBJECT
 public:
     explicit TForm_Logspiral(QWidget* parent = nullptr);
-    ~TForm_Logspiral() override;
 };
 
 extern TForm_Logspiral* Form_Logspiral;

@@ -2,15 +2,6 @@
 
 TForm_Quadratic* Form_Quadratic = nullptr;
 
-TForm_Quadratic::TForm_Quadratic(QWidget* parent) : TDialogForm(parent)
-{
-    Form_Quadratic = this;
-    setObjectName(QStringLiteral("Form_Quadratic"));
-    setWindowTitle(QStringLiteral("Draw"));
-}
-
-TForm_Quadratic::~TForm_Quadratic()
-{
-    if (Form_Quadratic == this)
-        Form_Quadratic = nullptr;
-}
+TForm_Quadratic::TForm_Quadratic(QWidget* parent)
+    : TFormShell(Form_Quadratic, this, "Form_Quadratic", QStringLiteral("Draw"), parent)
+{}

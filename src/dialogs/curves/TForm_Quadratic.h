@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_Quadratic : public TDialogForm {
+class TForm_Quadratic : public TFormShell<TForm_Quadratic> {
     Q_OBJECT
 public:
     explicit TForm_Quadratic(QWidget* parent = nullptr);
-    ~TForm_Quadratic() override;
 };
 
 extern TForm_Quadratic* Form_Quadratic;

@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_TaperArc : public TDialogForm {
+class TForm_TaperArc : public TFormShell<TForm_TaperArc> {
     Q_OBJECT
 public:
     explicit TForm_TaperArc(QWidget* parent = nullptr);
-    ~TForm_TaperArc() override;
 };
 
 extern TForm_TaperArc* Form_TaperArc;

@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_TaperArchSpiral : public TDialogForm {
+class TForm_TaperArchSpiral : public TFormShell<TForm_TaperArchSpiral> {
     Q_OBJECT
 public:
     explicit TForm_TaperArchSpiral(QWidget* parent = nullptr);
-    ~TForm_TaperArchSpiral() override;
 };
 
 extern TForm_TaperArchSpiral* Form_TaperArchSpiral;

@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_TaperCircle : public TDialogForm {
+class TForm_TaperCircle : public TFormShell<TForm_TaperCircle> {
     Q_OBJECT
 public:
     explicit TForm_TaperCircle(QWidget* parent = nullptr);
-    ~TForm_TaperCircle() override;
 };
 
 extern TForm_TaperCircle* Form_TaperCircle;

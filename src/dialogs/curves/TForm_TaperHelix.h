@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_TaperHelix : public TDialogForm {
+class TForm_TaperHelix : public TFormShell<TForm_TaperHelix> {
     Q_OBJECT
 public:
     explicit TForm_TaperHelix(QWidget* parent = nullptr);
-    ~TForm_TaperHelix() override;
 };
 
 extern TForm_TaperHelix* Form_TaperHelix;

@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_TaperLine : public TDialogForm {
+class TForm_TaperLine : public TFormShell<TForm_TaperLine> {
     Q_OBJECT
 public:
     explicit TForm_TaperLine(QWidget* parent = nullptr);
-    ~TForm_TaperLine() override;
 };
 
 extern TForm_TaperLine* Form_TaperLine;

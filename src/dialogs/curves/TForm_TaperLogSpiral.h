@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_TaperLogSpiral : public TDialogForm {
+class TForm_TaperLogSpiral : public TFormShell<TForm_TaperLogSpiral> {
     Q_OBJECT
 public:
     explicit TForm_TaperLogSpiral(QWidget* parent = nullptr);
-    ~TForm_TaperLogSpiral() override;
 };
 
 extern TForm_TaperLogSpiral* Form_TaperLogSpiral;

@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_TaperQuadratic : public TDialogForm {
+class TForm_TaperQuadratic : public TFormShell<TForm_TaperQuadratic> {
     Q_OBJECT
 public:
     explicit TForm_TaperQuadratic(QWidget* parent = nullptr);
-    ~TForm_TaperQuadratic() override;
 };
 
 extern TForm_TaperQuadratic* Form_TaperQuadratic;

@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_Check : public TDialogForm {
+class TForm_Check : public TFormShell<TForm_Check> {
     Q_OBJECT
 public:
     explicit TForm_Check(QWidget* parent = nullptr);
-    ~TForm_Check() override;
 };
 
 extern TForm_Check* Form_Check;

@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_Cone : public TDialogForm {
+class TForm_Cone : public TFormShell<TForm_Cone> {
     Q_OBJECT
 public:
     explicit TForm_Cone(QWidget* parent = nullptr);
-    ~TForm_Cone() override;
 };
 
 extern TForm_Cone* Form_Cone;

@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_Copy : public TDialogForm {
+class TForm_Copy : public TFormShell<TForm_Copy> {
     Q_OBJECT
 public:
     explicit TForm_Copy(QWidget* parent = nullptr);
-    ~TForm_Copy() override;
 };
 
 extern TForm_Copy* Form_Copy;

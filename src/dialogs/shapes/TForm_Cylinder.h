@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_Cylinder : public TDialogForm {
+class TForm_Cylinder : public TFormShell<TForm_Cylinder> {
     Q_OBJECT
 public:
     explicit TForm_Cylinder(QWidget* parent = nullptr);
-    ~TForm_Cylinder() override;
 };
 
 extern TForm_Cylinder* Form_Cylinder;

@@ -2,15 +2,6 @@
 
 TForm_Disc* Form_Disc = nullptr;
 
-TForm_Disc::TForm_Disc(QWidget* parent) : TDialogForm(parent)
-{
-    Form_Disc = this;
-    setObjectName(QStringLiteral("Form_Disc"));
-    setWindowTitle(QStringLiteral("Draw"));
-}
-
-TForm_Disc::~TForm_Disc()
-{
-    if (Form_Disc == this)
-        Form_Disc = nullptr;
-}
+TForm_Disc::TForm_Disc(QWidget* parent)
+    : TFormShell(Form_Disc, this, "Form_Disc", QStringLiteral("Draw"), parent)
+{}

@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_Disc : public TDialogForm {
+class TForm_Disc : public TFormShell<TForm_Disc> {
     Q_OBJECT
 public:
     explicit TForm_Disc(QWidget* parent = nullptr);
-    ~TForm_Disc() override;
 };
 
 extern TForm_Disc* Form_Disc;

@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_FieldCut : public TDialogForm {
+class TForm_FieldCut : public TFormShell<TForm_FieldCut> {
     Q_OBJECT
 public:
     explicit TForm_FieldCut(QWidget* parent = nullptr);
-    ~TForm_FieldCut() override;
 };
 
 extern TForm_FieldCut* Form_FieldCut;

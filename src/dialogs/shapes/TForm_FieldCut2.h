@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_FieldCut2 : public TDialogForm {
+class TForm_FieldCut2 : public TFormShell<TForm_FieldCut2> {
     Q_OBJECT
 public:
     explicit TForm_FieldCut2(QWidget* parent = nullptr);
-    ~TForm_FieldCut2() override;
 };
 
 extern TForm_FieldCut2* Form_FieldCut2;

@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_FlatRing : public TDialogForm {
+class TForm_FlatRing : public TFormShell<TForm_FlatRing> {
     Q_OBJECT
 public:
     explicit TForm_FlatRing(QWidget* parent = nullptr);
-    ~TForm_FlatRing() override;
 };
 
 extern TForm_FlatRing* Form_FlatRing;

@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_IncWave : public TDialogForm {
+class TForm_IncWave : public TFormShell<TForm_IncWave> {
     Q_OBJECT
 public:
     explicit TForm_IncWave(QWidget* parent = nullptr);
-    ~TForm_IncWave() override;
 };
 
 extern TForm_IncWave* Form_IncWave;

@@ -9,11 +9,9 @@
 
 TForm_Load* Form_Load = nullptr;
 
-TForm_Load::TForm_Load(QWidget* parent) : TDialogForm(parent)
+TForm_Load::TForm_Load(QWidget* parent)
+    : TFormShell(Form_Load, this, "Form_Load", QStringLiteral("Load Impedance"), parent)
 {
-    Form_Load = this;
-    setObjectName(QStringLiteral("Form_Load"));
-    setWindowTitle(QStringLiteral("Load Impedance"));
 
     auto* grid = new QGridLayout(this);
     auto label = [this](QLabel*& l, const char* name, const QString& text) {
@@ -50,10 +48,4 @@ TForm_Load::TForm_Load(QWidget* parent) : TDialogForm(parent)
     grid->addWidget(Label_LCUnit, 2, 2);
     grid->addWidget(Button_OK, 3, 0);
     grid->addWidget(Button_Cancel, 3, 2);
-}
-
-TForm_Load::~TForm_Load()
-{
-    if (Form_Load == this)
-        Form_Load = nullptr;
 }

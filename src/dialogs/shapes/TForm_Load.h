@@ -11,11 +11,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TForm_Load : public TDialogForm {
+class TForm_Load : public TFormShell<TForm_Load> {
     Q_OBJECT
 public:
     explicit TForm_Load(QWidget* parent = nullptr);
-    ~TForm_Load() override;
 
     TRadioGroup* RadioGroup_Type = nullptr;
     QLabel* Label_Resistance = nullptr;

@@ -2,15 +2,6 @@
 
 TForm_Modify* Form_Modify = nullptr;
 
-TForm_Modify::TForm_Modify(QWidget* parent) : TDialogForm(parent)
-{
-    Form_Modify = this;
-    setObjectName(QStringLiteral("Form_Modify"));
-    setWindowTitle(QStringLiteral("Modify Wires"));
-}
-
-TForm_Modify::~TForm_Modify()
-{
-    if (Form_Modify == this)
-        Form_Modify = nullptr;
-}
+TForm_Modify::TForm_Modify(QWidget* parent)
+    : TFormShell(Form_Modify, this, "Form_Modify", QStringLiteral("Modify Wires"), parent)
+{}

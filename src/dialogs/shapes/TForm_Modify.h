@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_Modify : public TDialogForm {
+class TForm_Modify : public TFormShell<TForm_Modify> {
     Q_OBJECT
 public:
     explicit TForm_Modify(QWidget* parent = nullptr);
-    ~TForm_Modify() override;
 };
 
 extern TForm_Modify* Form_Modify;

@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_Move : public TDialogForm {
+class TForm_Move : public TFormShell<TForm_Move> {
     Q_OBJECT
 public:
     explicit TForm_Move(QWidget* parent = nullptr);
-    ~TForm_Move() override;
 };
 
 extern TForm_Move* Form_Move;

@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_NearField3D : public TDialogForm {
+class TForm_NearField3D : public TFormShell<TForm_NearField3D> {
     Q_OBJECT
 public:
     explicit TForm_NearField3D(QWidget* parent = nullptr);
-    ~TForm_NearField3D() override;
 };
 
 extern TForm_NearField3D* Form_NearField3D;

@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_NearFieldCut : public TDialogForm {
+class TForm_NearFieldCut : public TFormShell<TForm_NearFieldCut> {
     Q_OBJECT
 public:
     explicit TForm_NearFieldCut(QWidget* parent = nullptr);
-    ~TForm_NearFieldCut() override;
 };
 
 extern TForm_NearFieldCut* Form_NearFieldCut;

@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_NearFieldPoint : public TDialogForm {
+class TForm_NearFieldPoint : public TFormShell<TForm_NearFieldPoint> {
     Q_OBJECT
 public:
     explicit TForm_NearFieldPoint(QWidget* parent = nullptr);
-    ~TForm_NearFieldPoint() override;
 };
 
 extern TForm_NearFieldPoint* Form_NearFieldPoint;

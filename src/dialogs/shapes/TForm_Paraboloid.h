@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_Paraboloid : public TDialogForm {
+class TForm_Paraboloid : public TFormShell<TForm_Paraboloid> {
     Q_OBJECT
 public:
     explicit TForm_Paraboloid(QWidget* parent = nullptr);
-    ~TForm_Paraboloid() override;
 };
 
 extern TForm_Paraboloid* Form_Paraboloid;

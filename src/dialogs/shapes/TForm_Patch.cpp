@@ -2,15 +2,6 @@
 
 TForm_Patch* Form_Patch = nullptr;
 
-TForm_Patch::TForm_Patch(QWidget* parent) : TDialogForm(parent)
-{
-    Form_Patch = this;
-    setObjectName(QStringLiteral("Form_Patch"));
-    setWindowTitle(QStringLiteral("Draw"));
-}
-
-TForm_Patch::~TForm_Patch()
-{
-    if (Form_Patch == this)
-        Form_Patch = nullptr;
-}
+TForm_Patch::TForm_Patch(QWidget* parent)
+    : TFormShell(Form_Patch, this, "Form_Patch", QStringLiteral("Draw"), parent)
+{}

@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_Patch : public TDialogForm {
+class TForm_Patch : public TFormShell<TForm_Patch> {
     Q_OBJECT
 public:
     explicit TForm_Patch(QWidget* parent = nullptr);
-    ~TForm_Patch() override;
 };
 
 extern TForm_Patch* Form_Patch;

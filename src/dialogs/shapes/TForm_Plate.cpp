@@ -2,15 +2,6 @@
 
 TForm_Plate* Form_Plate = nullptr;
 
-TForm_Plate::TForm_Plate(QWidget* parent) : TDialogForm(parent)
-{
-    Form_Plate = this;
-    setObjectName(QStringLiteral("Form_Plate"));
-    setWindowTitle(QStringLiteral("Draw"));
-}
-
-TForm_Plate::~TForm_Plate()
-{
-    if (Form_Plate == this)
-        Form_Plate = nullptr;
-}
+TForm_Plate::TForm_Plate(QWidget* parent)
+    : TFormShell(Form_Plate, this, "Form_Plate", QStringLiteral("Draw"), parent)
+{}

@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_Plate : public TDialogForm {
+class TForm_Plate : public TFormShell<TForm_Plate> {
     Q_OBJECT
 public:
     explicit TForm_Plate(QWidget* parent = nullptr);
-    ~TForm_Plate() override;
 };
 
 extern TForm_Plate* Form_Plate;

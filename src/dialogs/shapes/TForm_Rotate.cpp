@@ -2,15 +2,6 @@
 
 TForm_Rotate* Form_Rotate = nullptr;
 
-TForm_Rotate::TForm_Rotate(QWidget* parent) : TDialogForm(parent)
-{
-    Form_Rotate = this;
-    setObjectName(QStringLiteral("Form_Rotate"));
-    setWindowTitle(QStringLiteral("Rotate Wires"));
-}
-
-TForm_Rotate::~TForm_Rotate()
-{
-    if (Form_Rotate == this)
-        Form_Rotate = nullptr;
-}
+TForm_Rotate::TForm_Rotate(QWidget* parent)
+    : TFormShell(Form_Rotate, this, "Form_Rotate", QStringLiteral("Rotate Wires"), parent)
+{}

@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_Rotate : public TDialogForm {
+class TForm_Rotate : public TFormShell<TForm_Rotate> {
     Q_OBJECT
 public:
     explicit TForm_Rotate(QWidget* parent = nullptr);
-    ~TForm_Rotate() override;
 };
 
 extern TForm_Rotate* Form_Rotate;

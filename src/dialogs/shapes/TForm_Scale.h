@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_Scale : public TDialogForm {
+class TForm_Scale : public TFormShell<TForm_Scale> {
     Q_OBJECT
 public:
     explicit TForm_Scale(QWidget* parent = nullptr);
-    ~TForm_Scale() override;
 };
 
 extern TForm_Scale* Form_Scale;

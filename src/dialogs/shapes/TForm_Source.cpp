@@ -11,11 +11,9 @@
 
 TForm_Source* Form_Source = nullptr;
 
-TForm_Source::TForm_Source(QWidget* parent) : TDialogForm(parent)
+TForm_Source::TForm_Source(QWidget* parent)
+    : TFormShell(Form_Source, this, "Form_Source", QStringLiteral("ADD"), parent)
 {
-    Form_Source = this;
-    setObjectName(QStringLiteral("Form_Source"));
-    setWindowTitle(QStringLiteral("ADD"));
 
     auto label = [](QWidget* parent, QLabel*& l, const char* name, const QString& text) {
         l = new QLabel(text, parent);
@@ -87,10 +85,4 @@ TForm_Source::TForm_Source(QWidget* parent) : TDialogForm(parent)
     connect(Button_Cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
     layout->addWidget(Button_OK, 1, 0);
     layout->addWidget(Button_Cancel, 1, 1);
-}
-
-TForm_Source::~TForm_Source()
-{
-    if (Form_Source == this)
-        Form_Source = nullptr;
 }

@@ -13,11 +13,10 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-class TForm_Source : public TDialogForm {
+class TForm_Source : public TFormShell<TForm_Source> {
     Q_OBJECT
 public:
     explicit TForm_Source(QWidget* parent = nullptr);
-    ~TForm_Source() override;
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheet1 = nullptr;

@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_Sphere : public TDialogForm {
+class TForm_Sphere : public TFormShell<TForm_Sphere> {
     Q_OBJECT
 public:
     explicit TForm_Sphere(QWidget* parent = nullptr);
-    ~TForm_Sphere() override;
 };
 
 extern TForm_Sphere* Form_Sphere;

@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_Stack : public TDialogForm {
+class TForm_Stack : public TFormShell<TForm_Stack> {
     Q_OBJECT
 public:
     explicit TForm_Stack(QWidget* parent = nullptr);
-    ~TForm_Stack() override;
 };
 
 extern TForm_Stack* Form_Stack;

@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_TabularInput : public TDialogForm {
+class TForm_TabularInput : public TFormShell<TForm_TabularInput> {
     Q_OBJECT
 public:
     explicit TForm_TabularInput(QWidget* parent = nullptr);
-    ~TForm_TabularInput() override;
 };
 
 extern TForm_TabularInput* Form_TabularInput;

@@ -4,20 +4,13 @@
 
 TForm_TransLines* Form_TransLines = nullptr;
 
-TForm_TransLines::TForm_TransLines(QWidget* parent) : TDialogForm(parent)
+TForm_TransLines::TForm_TransLines(QWidget* parent)
+    : TFormShell(Form_TransLines, this, "Form_TransLines", QStringLiteral("Transmission Lines"),
+                 parent)
 {
-    Form_TransLines = this;
-    setObjectName(QStringLiteral("Form_TransLines"));
-    setWindowTitle(QStringLiteral("Transmission Lines"));
 
     auto* layout = new QHBoxLayout(this);
     StringGridT = new TStringGrid(3, 3, 1, 2, this);
     StringGridT->setObjectName(QStringLiteral("StringGridT"));
     layout->addWidget(StringGridT);
-}
-
-TForm_TransLines::~TForm_TransLines()
-{
-    if (Form_TransLines == this)
-        Form_TransLines = nullptr;
 }

@@ -7,11 +7,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_TransLines : public TDialogForm {
+class TForm_TransLines : public TFormShell<TForm_TransLines> {
     Q_OBJECT
 public:
     explicit TForm_TransLines(QWidget* parent = nullptr);
-    ~TForm_TransLines() override;
 
     TStringGrid* StringGridT = nullptr;
 };

@@ -6,11 +6,10 @@
 
 #include "widgets/Widgets.h"
 
-class TForm_TruncCone : public TDialogForm {
+class TForm_TruncCone : public TFormShell<TForm_TruncCone> {
     Q_OBJECT
 public:
     explicit TForm_TruncCone(QWidget* parent = nullptr);
-    ~TForm_TruncCone() override;
 };
 
 extern TForm_TruncCone* Form_TruncCone;

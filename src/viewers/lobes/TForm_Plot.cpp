@@ -34,7 +34,7 @@ const char* const kCaption = "VL-3D Pattern";
 const char* const kHandOverName = "Zavuz.tmp";
 
 // The Plot menu: item name, caption, quantity code and the kinds that show it.
-struct PlotItemSpec {
+struct PlotItemEntry {
     const char* name;
     const char* caption;
     std::int32_t code;
@@ -43,7 +43,7 @@ struct PlotItemSpec {
 
 constexpr std::uint16_t K(int a) { return static_cast<std::uint16_t>(1u << a); }
 
-constexpr PlotItemSpec kPlotItems[] = {
+constexpr PlotItemEntry kPlotItems[] = {
     {"Poynting1", "Power Density", 0, K(0) | K(1)},
     {"Directivity1", "Directivity", 1, K(0)},
     {"DirectivitydBi1", "Directivity [dBi]", 2, K(0)},
@@ -307,10 +307,10 @@ void TForm_Plot::BuildMenus()
 
     Plot1 = bar->addMenu(QStringLiteral(" &Plot "));
     Plot1->setObjectName(QStringLiteral("Plot1"));
-    for (const PlotItemSpec& spec : kPlotItems) {
-        QAction* item = Plot1->addAction(QString::fromLatin1(spec.caption));
-        item->setObjectName(QString::fromLatin1(spec.name));
-        const std::int32_t code = spec.code;
+    for (const PlotItemEntry& entry : kPlotItems) {
+        QAction* item = Plot1->addAction(QString::fromLatin1(entry.caption));
+        item->setObjectName(QString::fromLatin1(entry.name));
+        const std::int32_t code = entry.code;
         connect(item, &QAction::triggered, this,
                 [this, code] { RunGuarded([&] { PlotItemClick(code); }); });
         PlotItems.push_back({item, code});
@@ -508,9 +508,9 @@ void TForm_Plot::SetPlotMenus(bool loaded)
     UpDown_Freq->setEnabled(loaded);
     if (!loaded || PlotKind < 0 || PlotKind > LobesKind::Last)
         return;
-    for (const PlotItemSpec& spec : kPlotItems)
-        if (QAction* item = PlotItem(QString::fromLatin1(spec.name)))
-            item->setVisible((spec.kinds & K(PlotKind)) != 0);
+    for (const PlotItemEntry& entry : kPlotItems)
+        if (QAction* item = PlotItem(QString::fromLatin1(entry.name)))
+            item->setVisible((entry.kinds & K(PlotKind)) != 0);
 }
 
 void TForm_Plot::FillFrequencyList()

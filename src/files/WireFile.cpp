@@ -137,7 +137,7 @@ bool ReadWireFile(BinaryReader& in, WireList& wires, TransLineList& lines, std::
 }
 
 bool ReadWireFile(BinaryReader& in, WireList& wires, TransLineList& lines, std::uint16_t& version,
-                  bool withLines)
+                  bool withLines, bool adaptToWorkspace)
 {
     WireFileContent content;
     try {
@@ -152,11 +152,12 @@ bool ReadWireFile(BinaryReader& in, WireList& wires, TransLineList& lines, std::
         return false;
 
     for (std::unique_ptr<Wire>& wire : content.Wires) {
-        if (wire->Color == AppSettings.BackgroundColor)
+        if (adaptToWorkspace && wire->Color == AppSettings.BackgroundColor)
             wire->Color = AppSettings.ForegroundColor;
         const Wire& appended = *wire;
         wires.Append(std::move(wire));
-        appended.ExtendViewExtent();
+        if (adaptToWorkspace)
+            appended.ExtendViewExtent();
     }
     if (content.HasLines) {
         lines.PortUnknowns = content.PortUnknowns;

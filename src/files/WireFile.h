@@ -49,9 +49,11 @@ bool ReadWireFile(platform::BinaryReader& in, WireList& wires, TransLineList& li
 bool ReadWireFile(platform::BinaryReader& in, WireList& wires, TransLineList& lines);
 // The same for a stream written with or without its line part: the wire
 // sections of plot files carry no lines (`withLines` false), and then nothing
-// after the last wire is read.
+// after the last wire is read. With `adaptToWorkspace` false the wires keep
+// their colours and the view extent is left alone (the viewers, which have
+// no workspace, take the wires as stored).
 bool ReadWireFile(platform::BinaryReader& in, WireList& wires, TransLineList& lines,
-                  std::uint16_t& version, bool withLines);
+                  std::uint16_t& version, bool withLines, bool adaptToWorkspace = true);
 
 // Writes `file` through a temporary file that replaces it only when
 // everything was written, so a failed save keeps the old file.

@@ -289,6 +289,23 @@ TEST_F(WireFileTest, WireInTheBackgroundColourComesBackInTheForegroundColour)
     EXPECT_EQ(read.wires.Head()->Color, 0xFFFFFFu);
 }
 
+TEST_F(WireFileTest, ReadingForAViewerKeepsColoursAndTheViewExtent)
+{
+    Model m;
+    FillModel(m.wires, m.lines);
+    m.wires.Head()->Color = 0x123456;  // the workspace background
+    const std::string file = Written(m.wires, m.lines, false);
+    std::istringstream in(file);
+    platform::BinaryReader reader(in);
+    Model read;
+    std::uint16_t version = 0;
+    ASSERT_TRUE(ReadWireFile(reader, read.wires, read.lines, version, false, false));
+    EXPECT_EQ(read.wires.Head()->Color, 0x123456u);
+    EXPECT_EQ(AppSettings.ViewExtent, 1.0f);
+    EXPECT_EQ(AppSettings.ViewExtentNegative, -1.0f);
+    EXPECT_EQ(read.wires.WireCount(), 13u);
+}
+
 TEST_F(WireFileTest, ImportingTwiceDoublesTheWiresAndJoinsTheCopies)
 {
     Model m;

@@ -1,0 +1,222 @@
+// The flat layer over the scene: colour bar with its labels, the quantity,
+// its range and the plot geometry, the product name and the plot title.
+#include "viewers/lobes/SceneDraw.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+
+namespace {
+
+constexpr std::array<float, 4> kFullAmbient{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr std::array<float, 4> kHalfAmbient{0.5f, 0.5f, 0.5f, 1.0f};
+constexpr double kDegrees = 180.0 / std::numbers::pi;
+
+const char* const kLengthTexts[] = {"um", "mm", "cm", "m", "in", "ft"};
+constexpr double kLengthFactors[] = {1e6, 1000, 100, 1, 39.37007874015748, 3.280839895013123};
+
+template <class... A>
+std::string Format(const char* format, A... args)
+{
+    char buffer[100];
+    std::snprintf(buffer, sizeof buffer, format, args...);
+    return buffer;
+}
+
+// A shown limit to two significant digits, as printed and read back.
+double TwoDigits(float v)
+{
+    const std::string text = Format("%1.2g", static_cast<double>(v));
+    return std::strtod(text.c_str(), nullptr);
+}
+
+bool IsDbCode(std::int32_t code)
+{
+    return code == 2 || code == 4 || code == 6 || code == 14 || code == 44;
+}
+
+void Text(SceneGL& gl, float x, float y, const std::string& text)
+{
+    gl.RasterPos2f(x, y);
+    gl.BitmapText(text, SceneFont::Helvetica12);
+}
+
+}  // namespace
+
+std::vector<std::string> BarLabels(float shownMax, float shownMin)
+{
+    const double top = TwoDigits(shownMax);
+    const double bottom = TwoDigits(shownMin);
+    std::vector<std::string> labels;
+    for (int i = 0; i <= 20; ++i)
+        labels.push_back(Format("%1.4g", bottom + i * 0.05 * (top - bottom)));
+    return labels;
+}
+
+std::string QuantityLine(std::int32_t code, const QString& unit)
+{
+    static const char* const kFormats[] = {"Power Density [%s]",
+                                           "Directivity [%s]",
+                                           "Directivity [%s]",
+                                           "Gain [%s]",
+                                           "Gain [%s]",
+                                           "Radiation Pattern [%s]",
+                                           "Radiation Pattern [%s]",
+                                           "Total E-Field [%s]",
+                                           "E-theta [%s]",
+                                           "E-phi [%s]",
+                                           "E-right [%s]",
+                                           "E-left [%s]",
+                                           "RCS [%s]",
+                                           "RCS [%s]",
+                                           "RCS [%s]",
+                                           "Amplitude [%s]",
+                                           "Phase [%s]",
+                                           "Real Part [%s]",
+                                           "Imag Part [%s]",
+                                           "Total E-Field [%s]",
+                                           "Ex Field [%s]",
+                                           "Ey Field [%s]",
+                                           "Ez Field [%s]",
+                                           "Total E-Field [%s]",
+                                           "Er Field [%s]",
+                                           "E-phi Field [%s]",
+                                           "Ez Field [%s]",
+                                           "Total E-Field [%s]",
+                                           "Er Field [%s]",
+                                           "E-theta Field [%s]",
+                                           "E-phi Field [%s]",
+                                           "Total H-Field [%s]",
+                                           "Hx Field [%s]",
+                                           "Hy Field [%s]",
+                                           "Hz Field [%s]",
+                                           "Total H-Field [%s]",
+                                           "Hr Field [%s]",
+                                           "H-phi Field [%s]",
+                                           "Hz Field [%s]",
+                                           "Total H-Field [%s]",
+                                           "Hr Field [%s]",
+                                           "H-theta Field [%s]",
+                                           "H-phi Field [%s]",
+                                           "Axial Ratio [%s]",
+                                           "Axial Ratio [%s]"};
+    if (code < 0 || code > 44)
+        return {};
+    return Format(kFormats[code], unit.toLatin1().constData());
+}
+
+std::vector<std::string> GeometryLines(const PlotData& plot, double waveImpedance)
+{
+    std::vector<std::string> lines;
+    const std::int32_t unit = plot.PlotLengthUnit;
+    const bool knownUnit = unit >= 0 && unit <= 5;
+    if (LobesKind::IsFarField(plot.PlotKind)) {
+        if (knownUnit)
+            lines.push_back(Format("Distance [%s]: %g", kLengthTexts[unit],
+                                   plot.PlotDistance * kLengthFactors[unit]));
+        lines.push_back(Format("Zc [Ohm]: %g", waveImpedance));
+        lines.push_back(Format("Theta [deg]: %g : %g : %g", plot.PlotThetaStart * kDegrees,
+                               plot.PlotThetaStep * kDegrees, plot.PlotThetaStop * kDegrees));
+        lines.push_back(Format("Phi [deg]: %g : %g : %g", plot.PlotPhiStart * kDegrees,
+                               plot.PlotPhiStep * kDegrees, plot.PlotPhiStop * kDegrees));
+    } else if (plot.PlotKind == LobesKind::Currents) {
+        if (knownUnit)
+            lines.push_back(Format("Length Unit [%s]", kLengthTexts[unit]));
+    } else if (LobesKind::IsNearField(plot.PlotKind) && knownUnit && plot.PlotPlaneOption >= 0 &&
+               plot.PlotPlaneOption <= 2) {
+        // Coordinate names by system and plane option: fixed, first, second.
+        static const char* const kNames[3][3][3] = {
+            {{"X", "Y", "Z"}, {"Y", "X", "Z"}, {"Z", "X", "Y"}},
+            {{"R", "Phi", "Z"}, {"Phi", "R", "Z"}, {"Z", "R", "Phi"}},
+            {{"R", "Theta", "Phi"}, {"Theta", "R", "Phi"}, {"Phi", "R", "Theta"}}};
+        const int system = (plot.PlotKind - LobesKind::FirstNearE) % 3;
+        const auto& names = kNames[system][plot.PlotPlaneOption];
+        auto isAngle = [](const char* n) { return n[0] == 'P' || n[0] == 'T'; };
+        auto unitOf = [&](const char* n) { return isAngle(n) ? "deg" : kLengthTexts[unit]; };
+        auto factorOf = [&](const char* n) { return isAngle(n) ? kDegrees : kLengthFactors[unit]; };
+        lines.push_back(Format("%s [%s]: %g", names[0], unitOf(names[0]),
+                               plot.PlotPlaneFixed * factorOf(names[0])));
+        const double f1 = factorOf(names[1]);
+        lines.push_back(Format("%s [%s]: %g : %g : %g", names[1], unitOf(names[1]),
+                               plot.PlotAxis1Start * f1, plot.PlotAxis1Step * f1,
+                               plot.PlotAxis1Stop * f1));
+        const double f2 = factorOf(names[2]);
+        lines.push_back(Format("%s [%s]: %g : %g : %g", names[2], unitOf(names[2]),
+                               plot.PlotAxis2Start * f2, plot.PlotAxis2Step * f2,
+                               plot.PlotAxis2Stop * f2));
+    }
+    return lines;
+}
+
+void DrawOverlay(SceneGL& gl, const OverlayInput& in)
+{
+    const float w = static_cast<float>(in.width);
+    const float hd = static_cast<float>(in.height);
+    gl.PushOverlayProjection();
+    gl.LightAmbient(kFullAmbient);
+
+    // Bar frame and tick marks.
+    gl.Color3f(0.0f, 0.0f, 0.0f);
+    gl.Begin(GL_LINE_LOOP);
+    gl.Vertex2f(w - 75, hd - 20);
+    gl.Vertex2f(w - 95, hd - 20);
+    gl.Vertex2f(w - 95, hd - 380);
+    gl.Vertex2f(w - 75, hd - 380);
+    gl.End();
+    gl.Color3f(0.0f, 0.0f, 0.0f);
+    gl.Begin(GL_LINES);
+    for (int k = 1; k <= 19; ++k) {
+        gl.Vertex2f(w - 75, hd - 20 - 18.0f * k);
+        gl.Vertex2f(w - 80, hd - 20 - 18.0f * k);
+    }
+    gl.End();
+
+    // 120 colour bands, red at the top.
+    gl.Begin(GL_QUADS);
+    for (int i = 0; i < 120; ++i) {
+        const RGBf c = ColorScale(static_cast<float>(119 - i) / 119.0f);
+        gl.Color3f(c[0], c[1], c[2]);
+        const float top = hd - 20 - 3.0f * i;
+        gl.Vertex2f(w - 75, top);
+        gl.Vertex2f(w - 95, top);
+        gl.Vertex2f(w - 95, top - 3);
+        gl.Vertex2f(w - 75, top - 3);
+    }
+    gl.End();
+
+    // Bar labels from the bottom up.
+    gl.Color3f(0.0f, 0.0f, 0.0f);
+    const std::vector<std::string> labels = BarLabels(in.shownScaleMax, in.shownScaleMin);
+    for (int i = 0; i <= 20; ++i)
+        Text(gl, w - 70, hd - 383 + 18.0f * i, labels[i]);
+
+    // Product name.
+    const float nameY = hd - 0.78f * static_cast<float>(in.windowHeight);
+    Text(gl, w - 110, nameY, "VELMOR");
+    Text(gl, w - 136, nameY - 18, "3D Pattern Viewer");
+
+    // Quantity, range and geometry.
+    const std::string quantity = QuantityLine(in.plotView, in.unitText);
+    if (!quantity.empty())
+        Text(gl, 10, hd - 30, quantity);
+    const double shift = IsDbCode(in.plotView) ? in.dbDepth : 0.0;
+    Text(gl, 10, hd - 50, Format("Max: %1.4g", (in.range.DataMax - shift) * in.valueUnitFactor));
+    Text(gl, 10, hd - 70, Format("Min: %1.4g", (in.range.DataMin - shift) * in.valueUnitFactor));
+    if (in.plot) {
+        const std::vector<std::string> geometry = GeometryLines(*in.plot, in.waveImpedance);
+        for (std::size_t i = 0; i < geometry.size(); ++i)
+            Text(gl, 10, hd - 90 - 20.0f * static_cast<float>(i), geometry[i]);
+    }
+
+    // Title, centred by an estimate of 6.5 pixels per character.
+    const std::string title = in.plotTitle.toLatin1().toStdString();
+    if (!title.empty())
+        Text(gl, static_cast<float>(in.width / 2) - 3.25f * static_cast<float>(title.size()),
+             hd - 20, title);
+
+    gl.LightAmbient(kHalfAmbient);
+    gl.PopOverlayProjection();
+}

@@ -1,0 +1,409 @@
+#include "viewers/lobes/PlotData.h"
+
+#include "files/FileTag.h"
+#include "files/WireFile.h"
+#include "model/Arrays.h"
+#include "model/TransLine.h"
+#include "model/Wire.h"
+#include "model/WireList.h"
+
+#include <istream>
+#include <limits>
+#include <new>
+#include <string>
+
+using platform::BinaryReader;
+using platform::BinaryWriter;
+
+namespace {
+
+constexpr platform::Color kWhite = 0xFFFFFF;
+
+// Bytes left between the reader's position and the end of the stream, or the
+// largest value when the stream cannot tell.
+std::uint64_t BytesLeft(BinaryReader& in)
+{
+    std::istream& s = in.Stream();
+    const std::streampos here = s.tellg();
+    if (here < 0)
+        return std::numeric_limits<std::uint64_t>::max();
+    s.seekg(0, std::ios::end);
+    const std::streampos end = s.tellg();
+    s.seekg(here);
+    if (end < here)
+        return 0;
+    return static_cast<std::uint64_t>(end - here);
+}
+
+// Refuses records that the rest of the file cannot hold, before anything is
+// allocated for them.
+void CheckRecordsFit(BinaryReader& in, std::uint64_t count, std::uint64_t recordSize)
+{
+    if (count * recordSize > BytesLeft(in))
+        throw PlotSectionError("The plot file is shorter than its counts say.");
+}
+
+void RequireNonZero(std::uint64_t count, const char* what)
+{
+    if (count == 0)
+        throw PlotSectionError(std::string("The plot holds no ") + what + ".");
+}
+
+template <class T>
+void Allocate(std::vector<T>& v, std::uint64_t n, const char* what)
+{
+    try {
+        v.assign(static_cast<std::size_t>(n), T{});
+    } catch (const std::bad_alloc&) {
+        throw AllocationError(std::string("Allocation failure in ") + what);
+    } catch (const std::length_error&) {
+        throw AllocationError(std::string("Allocation failure in ") + what);
+    }
+}
+
+// The wire section: the wire file without lines, read all or nothing into the
+// plot's own list. The wires keep their stored colours but white, which would
+// vanish on a light background, becomes black.
+void ReadWires(BinaryReader& in, PlotData& plot)
+{
+    TransLineList noLines;
+    std::uint16_t version = 0;
+    if (!ReadWireFile(in, *plot.Wires, noLines, version, false, false))
+        throw PlotSectionError("The wires of the plot cannot be read.");
+    std::uint16_t first = 0;
+    for (Wire* w = plot.Wires->Head(); w; w = w->Next) {
+        if (w->Color == kWhite)
+            w->Color = 0;
+        plot.FirstCurrentIndex.push_back(first);
+        first = static_cast<std::uint16_t>(first + w->N);
+    }
+}
+
+void WriteWires(BinaryWriter& out, const PlotData& plot)
+{
+    TransLineList noLines;
+    WriteWireFile(out, *plot.Wires, noLines, false);
+}
+
+void ReadFrequencyCount(BinaryReader& in, PlotData& plot)
+{
+    plot.PlotFrequencyCount = in.U16();
+    RequireNonZero(plot.PlotFrequencyCount, "frequency");
+}
+
+void ReadGroundAndTail(BinaryReader& in, PlotData& plot)
+{
+    plot.PlotGroundKind = in.I32();
+    plot.PlotGroundZ = in.F64();
+    ReadEnvironmentBlock(in, plot);
+    ReadWires(in, plot);
+}
+
+void WriteGroundAndTail(BinaryWriter& out, const PlotData& plot)
+{
+    out.I32(plot.PlotGroundKind);
+    out.F64(plot.PlotGroundZ);
+    WriteEnvironmentBlock(out, plot);
+    WriteWires(out, plot);
+}
+
+void CheckSizes(const std::vector<complexd>& v, std::size_t n, const char* what)
+{
+    if (v.size() != n)
+        throw platform::BinaryWriteError(std::string("The plot's ") + what +
+                                         " do not match its counts.");
+}
+
+}  // namespace
+
+PlotData::PlotData() : Wires(std::make_unique<WireList>()) {}
+PlotData::~PlotData() = default;
+
+std::span<const complexd> PlotData::Ephi(std::size_t f) const
+{
+    return std::span<const complexd>(EphiGrids).subspan(f * FarGridSize(), FarGridSize());
+}
+
+std::span<const complexd> PlotData::Etheta(std::size_t f) const
+{
+    return std::span<const complexd>(EthetaGrids).subspan(f * FarGridSize(), FarGridSize());
+}
+
+std::span<const complexd> PlotData::Currents(std::size_t f) const
+{
+    return std::span<const complexd>(CurrentValues).subspan(f * CurrentCount, CurrentCount);
+}
+
+std::span<const complexd> PlotData::Near(int component, std::size_t f) const
+{
+    const std::vector<complexd>& v =
+        component == 1 ? NearField1 : (component == 2 ? NearField2 : NearField3);
+    return std::span<const complexd>(v).subspan(f * NearGridSize(), NearGridSize());
+}
+
+void ReadEnvironmentBlock(BinaryReader& in, PlotData& plot)
+{
+    plot.PlotFrequencyUnit = in.I32();
+    plot.PlotLengthUnit = in.I32();
+    plot.PlotViewExtent = in.F32();
+    plot.PlotPenWidth = in.I32();
+    plot.PlotSourceSize = in.F32();
+    plot.PlotRealGroundModel = in.I32();
+    plot.PlotRadialCount = in.F64();
+    plot.PlotRadialLength = in.F64();
+    plot.PlotFiniteSlab = in.U8();
+    plot.PlotSlabThickness = in.F64();
+    plot.PlotSlabLx = in.F64();
+    plot.PlotSlabLy = in.F64();
+}
+
+void WriteEnvironmentBlock(BinaryWriter& out, const PlotData& plot)
+{
+    out.I32(plot.PlotFrequencyUnit);
+    out.I32(plot.PlotLengthUnit);
+    out.F32(plot.PlotViewExtent);
+    out.I32(plot.PlotPenWidth);
+    out.F32(plot.PlotSourceSize);
+    out.I32(plot.PlotRealGroundModel);
+    out.F64(plot.PlotRadialCount);
+    out.F64(plot.PlotRadialLength);
+    out.U8(plot.PlotFiniteSlab);
+    out.F64(plot.PlotSlabThickness);
+    out.F64(plot.PlotSlabLx);
+    out.F64(plot.PlotSlabLy);
+}
+
+// ---- Far field ----
+
+void ReadFarFieldData(BinaryReader& in, PlotData& plot)
+{
+    ReadFrequencyCount(in, plot);
+    plot.PhiCount = in.U16();
+    plot.ThetaCount = in.U16();
+    RequireNonZero(plot.PhiCount, "phi value");
+    RequireNonZero(plot.ThetaCount, "theta value");
+    plot.PlotEpsR = in.F64();
+    plot.PlotMuR = in.F64();
+    for (double& c : plot.PlotOrigin)
+        c = in.F64();
+    plot.PlotDistance = in.F64();
+    plot.PlotPhiStart = in.F64();
+    plot.PlotPhiStep = in.F64();
+    plot.PlotPhiStop = in.F64();
+    plot.PlotThetaStart = in.F64();
+    plot.PlotThetaStep = in.F64();
+    plot.PlotThetaStop = in.F64();
+    ReadGroundAndTail(in, plot);
+
+    const std::uint64_t freqs = plot.PlotFrequencyCount;
+    const std::uint64_t grid = plot.FarGridSize();
+    CheckRecordsFit(in, freqs, 7 * 8 + 2 * grid * sizeof(complexd));
+    for (std::vector<double>* v :
+         {&plot.FrequencyValues, &plot.PeakDensityValues, &plot.AverageDensityValues,
+          &plot.PhiOfMaxValues, &plot.ThetaOfMaxValues, &plot.InputPowerValues,
+          &plot.StructureLossValues})
+        Allocate(*v, freqs, "double vector");
+    Allocate(plot.EphiGrids, freqs * grid, "complex 3-tensor");
+    Allocate(plot.EthetaGrids, freqs * grid, "complex 3-tensor");
+
+    for (std::size_t f = 0; f < freqs; ++f) {
+        plot.FrequencyValues[f] = in.F64();
+        plot.PeakDensityValues[f] = in.F64();
+        plot.AverageDensityValues[f] = in.F64();
+        plot.PhiOfMaxValues[f] = in.F64();
+        plot.ThetaOfMaxValues[f] = in.F64();
+        plot.InputPowerValues[f] = in.F64();
+        plot.StructureLossValues[f] = in.F64();
+        // A complexd lies in memory as its two f64, so a grid is one read.
+        in.Bytes(plot.EphiGrids.data() + f * grid, grid * sizeof(complexd));
+        in.Bytes(plot.EthetaGrids.data() + f * grid, grid * sizeof(complexd));
+    }
+}
+
+void WriteFarFieldData(BinaryWriter& out, const PlotData& plot)
+{
+    const std::size_t freqs = plot.PlotFrequencyCount;
+    const std::size_t grid = plot.FarGridSize();
+    CheckSizes(plot.EphiGrids, freqs * grid, "E-phi grids");
+    CheckSizes(plot.EthetaGrids, freqs * grid, "E-theta grids");
+    for (const std::vector<double>* v :
+         {&plot.FrequencyValues, &plot.PeakDensityValues, &plot.AverageDensityValues,
+          &plot.PhiOfMaxValues, &plot.ThetaOfMaxValues, &plot.InputPowerValues,
+          &plot.StructureLossValues})
+        if (v->size() != freqs)
+            throw platform::BinaryWriteError("The plot's frequency values do not match its count.");
+
+    out.U16(plot.PlotFrequencyCount);
+    out.U16(plot.PhiCount);
+    out.U16(plot.ThetaCount);
+    out.F64(plot.PlotEpsR);
+    out.F64(plot.PlotMuR);
+    for (double c : plot.PlotOrigin)
+        out.F64(c);
+    out.F64(plot.PlotDistance);
+    out.F64(plot.PlotPhiStart);
+    out.F64(plot.PlotPhiStep);
+    out.F64(plot.PlotPhiStop);
+    out.F64(plot.PlotThetaStart);
+    out.F64(plot.PlotThetaStep);
+    out.F64(plot.PlotThetaStop);
+    WriteGroundAndTail(out, plot);
+    for (std::size_t f = 0; f < freqs; ++f) {
+        out.F64(plot.FrequencyValues[f]);
+        out.F64(plot.PeakDensityValues[f]);
+        out.F64(plot.AverageDensityValues[f]);
+        out.F64(plot.PhiOfMaxValues[f]);
+        out.F64(plot.ThetaOfMaxValues[f]);
+        out.F64(plot.InputPowerValues[f]);
+        out.F64(plot.StructureLossValues[f]);
+        out.Bytes(plot.EphiGrids.data() + f * grid, grid * sizeof(complexd));
+        out.Bytes(plot.EthetaGrids.data() + f * grid, grid * sizeof(complexd));
+    }
+}
+
+// ---- Current distribution ----
+
+void ReadCurrentData(BinaryReader& in, PlotData& plot)
+{
+    ReadFrequencyCount(in, plot);
+    plot.CurrentCount = in.U16();
+    RequireNonZero(plot.CurrentCount, "current");
+    ReadGroundAndTail(in, plot);
+    // The currents follow the wires' segments one to one.
+    if (plot.CurrentCount != plot.Wires->Total())
+        throw PlotSectionError("The plot's current count does not match its wire segments.");
+
+    const std::uint64_t freqs = plot.PlotFrequencyCount;
+    const std::uint64_t n = plot.CurrentCount;
+    CheckRecordsFit(in, freqs, 8 + n * sizeof(complexd));
+    Allocate(plot.FrequencyValues, freqs, "double vector");
+    Allocate(plot.CurrentValues, freqs * n, "complex matrix");
+    for (std::size_t f = 0; f < freqs; ++f) {
+        plot.FrequencyValues[f] = in.F64();
+        in.Bytes(plot.CurrentValues.data() + f * n, n * sizeof(complexd));
+    }
+}
+
+void WriteCurrentData(BinaryWriter& out, const PlotData& plot)
+{
+    const std::size_t freqs = plot.PlotFrequencyCount;
+    const std::size_t n = plot.CurrentCount;
+    CheckSizes(plot.CurrentValues, freqs * n, "currents");
+    if (plot.FrequencyValues.size() != freqs)
+        throw platform::BinaryWriteError("The plot's frequency values do not match its count.");
+
+    out.U16(plot.PlotFrequencyCount);
+    out.U16(plot.CurrentCount);
+    WriteGroundAndTail(out, plot);
+    for (std::size_t f = 0; f < freqs; ++f) {
+        out.F64(plot.FrequencyValues[f]);
+        out.Bytes(plot.CurrentValues.data() + f * n, n * sizeof(complexd));
+    }
+}
+
+// ---- Near-field plane ----
+
+void ReadNearFieldData(BinaryReader& in, PlotData& plot)
+{
+    ReadFrequencyCount(in, plot);
+    plot.PlotPlaneOption = in.I32();
+    plot.PlotPlaneFixed = in.F64();
+    plot.PlotAxis1Start = in.F64();
+    plot.PlotAxis1Step = in.F64();
+    plot.PlotAxis1Stop = in.F64();
+    plot.FieldCount1 = in.U16();
+    plot.PlotAxis2Start = in.F64();
+    plot.PlotAxis2Step = in.F64();
+    plot.PlotAxis2Stop = in.F64();
+    plot.FieldCount2 = in.U16();
+    RequireNonZero(plot.FieldCount1, "point on the first axis");
+    RequireNonZero(plot.FieldCount2, "point on the second axis");
+    plot.PlotEpsR = in.F64();
+    plot.PlotMuR = in.F64();
+    for (double& c : plot.PlotOrigin)
+        c = in.F64();
+    ReadGroundAndTail(in, plot);
+
+    const std::uint64_t freqs = plot.PlotFrequencyCount;
+    const std::uint64_t grid = plot.NearGridSize();
+    CheckRecordsFit(in, freqs, 8 + grid * 3 * sizeof(complexd));
+    Allocate(plot.FrequencyValues, freqs, "double vector");
+    Allocate(plot.NearField1, freqs * grid, "complex 3-tensor");
+    Allocate(plot.NearField2, freqs * grid, "complex 3-tensor");
+    Allocate(plot.NearField3, freqs * grid, "complex 3-tensor");
+    for (std::size_t f = 0; f < freqs; ++f) {
+        plot.FrequencyValues[f] = in.F64();
+        for (std::size_t p = f * grid; p < (f + 1) * grid; ++p) {
+            plot.NearField1[p] = in.ComplexD();
+            plot.NearField2[p] = in.ComplexD();
+            plot.NearField3[p] = in.ComplexD();
+        }
+    }
+}
+
+void WriteNearFieldData(BinaryWriter& out, const PlotData& plot)
+{
+    const std::size_t freqs = plot.PlotFrequencyCount;
+    const std::size_t grid = plot.NearGridSize();
+    CheckSizes(plot.NearField1, freqs * grid, "near fields");
+    CheckSizes(plot.NearField2, freqs * grid, "near fields");
+    CheckSizes(plot.NearField3, freqs * grid, "near fields");
+    if (plot.FrequencyValues.size() != freqs)
+        throw platform::BinaryWriteError("The plot's frequency values do not match its count.");
+
+    out.U16(plot.PlotFrequencyCount);
+    out.I32(plot.PlotPlaneOption);
+    out.F64(plot.PlotPlaneFixed);
+    out.F64(plot.PlotAxis1Start);
+    out.F64(plot.PlotAxis1Step);
+    out.F64(plot.PlotAxis1Stop);
+    out.U16(plot.FieldCount1);
+    out.F64(plot.PlotAxis2Start);
+    out.F64(plot.PlotAxis2Step);
+    out.F64(plot.PlotAxis2Stop);
+    out.U16(plot.FieldCount2);
+    out.F64(plot.PlotEpsR);
+    out.F64(plot.PlotMuR);
+    for (double c : plot.PlotOrigin)
+        out.F64(c);
+    WriteGroundAndTail(out, plot);
+    for (std::size_t f = 0; f < freqs; ++f) {
+        out.F64(plot.FrequencyValues[f]);
+        for (std::size_t p = f * grid; p < (f + 1) * grid; ++p) {
+            out.ComplexD(plot.NearField1[p]);
+            out.ComplexD(plot.NearField2[p]);
+            out.ComplexD(plot.NearField3[p]);
+        }
+    }
+}
+
+// ---- Whole files ----
+
+std::unique_ptr<PlotData> ReadPlotFile(BinaryReader& in)
+{
+    const std::optional<PlotFileHeader> header = ReadPlotHeader(in);
+    if (!header)
+        throw PlotSectionError("The plot file has no header.");
+    auto plot = std::make_unique<PlotData>();
+    plot->PlotKind = header->PlotKind;
+    if (LobesKind::IsFarField(plot->PlotKind))
+        ReadFarFieldData(in, *plot);
+    else if (plot->PlotKind == LobesKind::Currents)
+        ReadCurrentData(in, *plot);
+    else if (LobesKind::IsNearField(plot->PlotKind))
+        ReadNearFieldData(in, *plot);
+    else
+        throw PlotSectionError("The plot file holds an unknown plot kind.");
+    return plot;
+}
+
+void WritePlotFile(BinaryWriter& out, const PlotData& plot)
+{
+    WritePlotHeader(out, plot.PlotKind);
+    if (LobesKind::IsFarField(plot.PlotKind))
+        WriteFarFieldData(out, plot);
+    else if (plot.PlotKind == LobesKind::Currents)
+        WriteCurrentData(out, plot);
+    else
+        WriteNearFieldData(out, plot);
+}

@@ -1,0 +1,127 @@
+// The field arithmetic shared by the colour ranges and the plotted values.
+#pragma once
+
+#include "model/Complex.h"
+#include "viewers/lobes/PlotData.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace lobesmath {
+
+// 1 / sqrt(2) one unit in the last place low, as the circular components
+// have always been scaled.
+inline const double kCircularFactor = std::bit_cast<double>(std::uint64_t{0x3FE6A09E667F3BCC});
+
+// A stored value: single precision, 0 for what is no finite number.
+inline float Finite(double v) { return std::isfinite(v) ? static_cast<float>(v) : 0.0f; }
+
+// a / b, or 0 when b is 0 or the quotient is no finite number.
+inline double Quot(double a, double b)
+{
+    if (b == 0.0)
+        return 0.0;
+    const double q = a / b;
+    return std::isfinite(q) ? q : 0.0;
+}
+
+// 10 log10(x), or 0 when x is not a positive finite number.
+inline double Db10(double x) { return x > 0.0 && std::isfinite(x) ? 10.0 * std::log10(x) : 0.0; }
+
+inline double SumOfSquares(complexd ephi, complexd etheta)
+{
+    const double a = std::abs(ephi);
+    const double b = std::abs(etheta);
+    return a * a + b * b;
+}
+
+// j E: (-Im E, Re E).
+inline complexd TimesJ(complexd e) { return {-e.imag(), e.real()}; }
+inline double RightCircular(complexd ephi, complexd etheta)
+{
+    return std::abs(etheta + TimesJ(ephi));
+}
+inline double LeftCircular(complexd ephi, complexd etheta)
+{
+    return std::abs(etheta - TimesJ(ephi));
+}
+
+// Minor over major axis: 1 circular, 0 linear (and 0 without field).
+inline double AxialRatio(complexd ephi, complexd etheta)
+{
+    const double a = RightCircular(ephi, etheta);
+    const double b = LeftCircular(ephi, etheta);
+    return a + b == 0.0 ? 0.0 : std::abs(a - b) / (a + b);
+}
+
+inline double PhaseOf(complexd i) { return i == complexd{} ? 0.0 : std::atan2(i.imag(), i.real()); }
+
+inline double FieldTotal(complexd c1, complexd c2, complexd c3)
+{
+    const double a = std::abs(c1), b = std::abs(c2), c = std::abs(c3);
+    return std::sqrt(a * a + b * b + c * c);
+}
+
+// The figures of one far-field frequency and the references built on them.
+struct FarFieldTerms {
+    double eta, area, pk, pa, pin, pl, freq, er, mr;
+    std::int32_t ground;
+    double floor;  // the density sum `depth` dB below the peak
+
+    FarFieldTerms(const PlotData& plot, std::size_t f, double depth);
+
+    // 10 log10(S / floor) at or above the floor, else 0.
+    double Level(double s) const
+    {
+        return s >= floor && floor != 0.0 ? 10.0 * std::log10(s / floor) : 0.0;
+    }
+    bool OverInputPower() const { return ground == 0 || ground == 1; }
+    double DirectivityFactor() const
+    {
+        return OverInputPower() ? Quot(area, eta * (pin - pl)) : Quot(1.0, eta * pa);
+    }
+    double DirectivityOffset() const
+    {
+        return OverInputPower() ? Db10(Quot(area * pk, pin - pl)) : Db10(Quot(pk, pa));
+    }
+    double GainFactor() const { return Quot(area, eta * pin); }
+    double GainOffset() const { return Db10(Quot(area * pk, pin)); }
+    double InverseWavelength2() const { return mr * kMu0Value * er * kEps0Value * freq * freq; }
+    double RcsFactor() const { return Quot(area, pin * pin); }
+    double RcsWavelengthFactor() const { return Quot(InverseWavelength2() * area, pin * pin); }
+    double RcsDbOffset() const
+    {
+        return Db10(Quot(InverseWavelength2() * area * eta * pk, pin * pin));
+    }
+
+    static constexpr double kEps0Value = 8.85418781762e-12;
+    static constexpr double kMu0Value = 1.256637061435917e-06;
+};
+
+// The axial ratio in dB against the largest ratio M of the frequency: values
+// 20 log10(AR) + depth above the floor AR = M 10^(-depth/20), and the floor
+// value 20 log10(M) (0 when M is not positive) at and below it.
+struct ArDbScale {
+    double m;
+    double floor;
+
+    ArDbScale(double largest, double depth)
+        : m(largest), floor(std::pow(10.0, -0.05 * depth) * largest)
+    {}
+    double Offset() const { return m > 0.0 ? 20.0 * std::log10(m) : 0.0; }
+    // The level above the floor before the offset (0 at or below it).
+    double AboveFloor(double ar) const
+    {
+        return ar >= floor && floor != 0.0 ? 20.0 * std::log10(ar / floor) : 0.0;
+    }
+    // The plotted radius.
+    double Radius(double ar) const
+    {
+        if (ar >= floor && floor != 0.0 && m != 0.0)
+            return 20.0 * std::log10(ar * m / floor);
+        return Offset();
+    }
+};
+
+}  // namespace lobesmath

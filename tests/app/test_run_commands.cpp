@@ -3,6 +3,7 @@
 // chains and their automatic closes, the boxes, failures to open a result
 // file, and the abort of a run with the start of the recovery program.
 #include "main_window_fixture.h"
+#include "solver/held_fill.h"
 
 #include "engine/BlockFill.h"
 #include "files/ResultFiles.h"
@@ -34,29 +35,11 @@
 
 using testsupport::EventTicker;
 
+using namespace solvertest;
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-
-// Matrix elements that hold the fill until the run is told to stop (or the
-// test lets it go on); then the engine's own element.
-std::atomic<bool> gFillEntered{false};
-std::atomic<bool> gFillReleased{false};
-BasisElementFn gEngineFreeSpace = nullptr;
-
-complexd HeldElement(const Wire* a, std::int32_t b, std::uint16_t c, const Wire* d, std::int32_t e,
-                     std::uint16_t f, const Wire* g, std::int32_t h, std::uint16_t i, const Wire* j,
-                     std::int32_t k, std::uint16_t l)
-{
-    gFillEntered = true;
-    while (!gFillReleased) {
-        const Thread_MatrixFilling* thread = CurrentSolverThread();
-        if (thread != nullptr && thread->Terminated())
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return gEngineFreeSpace(a, b, c, d, e, f, g, h, i, j, k, l);
-}
 
 class RunCommandTest : public MainWindowTest {
 protected:

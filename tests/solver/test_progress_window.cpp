@@ -1,6 +1,7 @@
 // The progress window: its design, what the solver thread's calls show, the
 // automatic close, the button in its three states, the abort of a running
 // step (question, stop, lock, files) and the files an abort closes.
+#include "held_fill.h"
 #include "solver_fixture.h"
 
 #include "engine/BlockFill.h"
@@ -29,26 +30,6 @@ using testsupport::EventTicker;
 using testsupport::kTickerTimedOut;
 
 namespace {
-
-// Matrix elements that hold the fill until the run is told to stop or the
-// test lets it go on; then the engine's own element.
-std::atomic<bool> gFillEntered{false};
-std::atomic<bool> gFillReleased{false};
-BasisElementFn gEngineFreeSpace = nullptr;
-
-complexd HeldElement(const Wire* a, std::int32_t b, std::uint16_t c, const Wire* d, std::int32_t e,
-                     std::uint16_t f, const Wire* g, std::int32_t h, std::uint16_t i, const Wire* j,
-                     std::int32_t k, std::uint16_t l)
-{
-    gFillEntered = true;
-    while (!gFillReleased) {
-        const Thread_MatrixFilling* thread = CurrentSolverThread();
-        if (thread != nullptr && thread->Terminated())
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return gEngineFreeSpace(a, b, c, d, e, f, g, h, i, j, k, l);
-}
 
 class ProgressWindowTest : public SolverTest {
 protected:

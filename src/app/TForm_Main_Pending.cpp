@@ -98,10 +98,6 @@ void TForm_Main::Help_EmailExecute(QObject*) {}
 void TForm_Main::Help_CheckUpdatesExecute(QObject*) {}
 void TForm_Main::Help_AboutExecute(QObject*) {}
 
-// ---- Tuner and Feeder pages ----
-
-// ---- Apply Configuration, pages and window closing ----
-
 // ---- Segment tool bar ----
 void TForm_Main::WTrackBarChange(QObject*) {}
 void TForm_Main::ToolButton_0Click(QObject*) {}
@@ -115,7 +111,3 @@ void TForm_Main::ToolButton_ExitClick(QObject*) {}
 // ---- Owned elsewhere, called by Apply Configuration and the Setup page ----
 void TForm_Main::ShowIncidentWavePreview(const std::array<int, 3>&, const std::array<QString, 3>&)
 {}
-
-// ---- Refresh of the results grid and of the calculator pages after a run ----
-
-// ---- Tuner and Feeder pages ----

@@ -34,7 +34,7 @@ TForm_Check::TForm_Check(QWidget* parent)
     TreeView_Check->setObjectName(QStringLiteral("TreeView_Check"));
     TreeView_Check->setHeaderHidden(true);
     TreeView_Check->setColumnCount(1);
-    TreeView_Check->setMinimumSize(300, 330);
+    TreeView_Check->setMinimumSize(370, 330);
     layout->addWidget(TreeView_Check);
 
     static const char* const kCriteria[] = {

@@ -70,10 +70,7 @@ const TImageList& SectionPictures()
     return *list;
 }
 
-QString RadiusUnit()
-{
-    return QString::fromLatin1(AppSettings.RadiusUnitText);
-}
+QString RadiusUnit() { return QString::fromLatin1(AppSettings.RadiusUnitText); }
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& text, int width = 60)
 {
@@ -114,8 +111,8 @@ SurfaceFrame::SurfaceFrame(TDialogForm* form, Kind kind, const QString& shape,
                                 0, 0);
         ComboBox_Options = new QComboBox(TabSheet1);
         ComboBox_Options->setObjectName(QStringLiteral("ComboBox_Options"));
-        ComboBox_Options->addItems({QStringLiteral("Curved segments"),
-                                    QStringLiteral("Straight segments")});
+        ComboBox_Options->addItems(
+            {QStringLiteral("Curved segments"), QStringLiteral("Straight segments")});
         ComboBox_Options->setCurrentIndex(0);
         GeometryGrid->addWidget(ComboBox_Options, 0, 1, 1, 4);
     }
@@ -211,15 +208,13 @@ SurfaceFrame::SurfaceFrame(TDialogForm* form, Kind kind, const QString& shape,
     coating->addWidget(
         MakeLabel(GroupBox_Coating, "Label_Permittivity", QStringLiteral("Relative Permittivity")),
         0, 0);
-    coating->addWidget(MakeLabel(GroupBox_Coating, "Label_eps", QString::fromUtf8("\u03b5")), 0,
-                       1);
+    coating->addWidget(MakeLabel(GroupBox_Coating, "Label_eps", QString::fromUtf8("\u03b5")), 0, 1);
     Edit_eps = MakeEdit(GroupBox_Coating, "Edit_eps", QStringLiteral("1"));
     coating->addWidget(Edit_eps, 0, 2);
-    coating->addWidget(MakeLabel(GroupBox_Coating, "Label_Permeability",
-                                 QStringLiteral("Relative Permeability")),
-                       1, 0);
-    coating->addWidget(MakeLabel(GroupBox_Coating, "Label_mu", QString::fromUtf8("\u03bc")), 1,
-                       1);
+    coating->addWidget(
+        MakeLabel(GroupBox_Coating, "Label_Permeability", QStringLiteral("Relative Permeability")),
+        1, 0);
+    coating->addWidget(MakeLabel(GroupBox_Coating, "Label_mu", QString::fromUtf8("\u03bc")), 1, 1);
     Edit_mu = MakeEdit(GroupBox_Coating, "Edit_mu", QStringLiteral("1"));
     coating->addWidget(Edit_mu, 1, 2);
     Label_Thickness = MakeLabel(GroupBox_Coating, "Label_Thickness", QString());
@@ -245,8 +240,7 @@ SurfaceFrame::SurfaceFrame(TDialogForm* form, Kind kind, const QString& shape,
                      [this](int) { ComboBox_SectionChange(); });
     QObject::connect(ComboBox_res, QOverload<int>::of(&QComboBox::activated), form,
                      [this](int) { ComboBox_resChange(); });
-    QObject::connect(Button_Cancel, &QPushButton::clicked, form,
-                     [this] { Button_CancelClick(); });
+    QObject::connect(Button_Cancel, &QPushButton::clicked, form, [this] { Button_CancelClick(); });
 
     ComboBox_Section->setCurrentIndex(0);
     ComboBox_SectionChange();
@@ -273,8 +267,8 @@ QLabel* SurfaceFrame::AddPointRow(const char* labelName, const QStringList& capt
     return label;
 }
 
-QLabel* SurfaceFrame::AddValueRow(const char* labelName, const char* editName,
-                                  const QString& deflt, QLineEdit** edit)
+QLabel* SurfaceFrame::AddValueRow(const char* labelName, const char* editName, const QString& deflt,
+                                  QLineEdit** edit)
 {
     const int row = GeometryGrid->rowCount();
     QLabel* label = MakeLabel(TabSheet1, labelName, QString());
@@ -372,10 +366,7 @@ bool SurfaceFrame::Refuse(const QString& message, QWidget* tab) const
     return false;
 }
 
-double SurfaceFrame::Value(const QLineEdit* edit)
-{
-    return TextToFloat(edit->text());
-}
+double SurfaceFrame::Value(const QLineEdit* edit) { return TextToFloat(edit->text()); }
 
 bool SurfaceFrame::ReadFacets(const QLineEdit* edit, std::uint32_t& count) const
 {
@@ -421,8 +412,7 @@ bool SurfaceFrame::CheckAndReadAttributes(SurfaceAttributes& a) const
         if (nseg < 0)
             return Refuse(QStringLiteral("Invalid number of segments per wire."), attributesTab);
         // A count past 65535 is refused with the size checks of Finish.
-        a.segmentsPerWire =
-            nseg > 65536.0 ? 65536u : static_cast<std::uint32_t>(std::ceil(nseg));
+        a.segmentsPerWire = nseg > 65536.0 ? 65536u : static_cast<std::uint32_t>(std::ceil(nseg));
     } else {
         a.segmentsPerWire = 1;
     }

@@ -39,10 +39,7 @@ PointGrid::PointGrid(long il, long ih, long jl, long jh)
     : t_(AllocDouble3Tensor(il, ih, jl, jh, 1, 3)), il_(il), ih_(ih), jl_(jl), jh_(jh)
 {}
 
-PointGrid::~PointGrid()
-{
-    FreeDouble3Tensor(t_, il_, ih_, jl_, jh_, 1, 3);
-}
+PointGrid::~PointGrid() { FreeDouble3Tensor(t_, il_, ih_, jl_, jh_, 1, 3); }
 
 void PointGrid::Set(long i, long j, const SurfacePoint& p)
 {
@@ -51,10 +48,7 @@ void PointGrid::Set(long i, long j, const SurfacePoint& p)
     t_[i][j][3] = p[2];
 }
 
-SurfacePoint PointGrid::At(long i, long j) const
-{
-    return {t_[i][j][1], t_[i][j][2], t_[i][j][3]};
-}
+SurfacePoint PointGrid::At(long i, long j) const { return {t_[i][j][1], t_[i][j][2], t_[i][j][3]}; }
 
 double Distance(const SurfacePoint& a, const SurfacePoint& b)
 {
@@ -62,8 +56,7 @@ double Distance(const SurfacePoint& a, const SurfacePoint& b)
                      (a[2] - b[2]) * (a[2] - b[2]));
 }
 
-SurfacePoint FramePoint(const SurfacePoint& base, const AngleFrame& f, double x, double y,
-                        double z)
+SurfacePoint FramePoint(const SurfacePoint& base, const AngleFrame& f, double x, double y, double z)
 {
     SurfacePoint p{};
     for (int k = 0; k < 3; ++k)
@@ -81,8 +74,8 @@ std::uint32_t PatchFacetCount(std::uint32_t typed, double extent, double maxWave
     return automatic > 4294967295.0 ? 4294967295u : static_cast<std::uint32_t>(automatic);
 }
 
-SurfaceWires BuildPatchWires(double x1, double y1, double x2, double y2, double z,
-                             std::uint16_t nx, std::uint16_t ny)
+SurfaceWires BuildPatchWires(double x1, double y1, double x2, double y2, double z, std::uint16_t nx,
+                             std::uint16_t ny)
 {
     double dx = (x2 - x1) / nx;
     double dy = (y2 - y1) / ny;
@@ -107,8 +100,7 @@ SurfaceWires BuildPatchWires(double x1, double y1, double x2, double y2, double 
     PointGrid p(0, nx - 1, 0, ny - 1);
     for (long i = 0; i < nx; ++i)
         for (long j = 0; j < ny; ++j)
-            p.Set(i, j,
-                  {cx1 + i * (cx2 - cx1) / (nx - 1), cy1 + j * (cy2 - cy1) / (ny - 1), z});
+            p.Set(i, j, {cx1 + i * (cx2 - cx1) / (nx - 1), cy1 + j * (cy2 - cy1) / (ny - 1), z});
     auto gridStrip = [&](long i1, long j1, long i2, long j2, double w) {
         const SurfacePoint s = p.At(i1, j1);
         const SurfacePoint e = p.At(i2, j2);
@@ -126,9 +118,8 @@ SurfaceWires BuildPatchWires(double x1, double y1, double x2, double y2, double 
     return out;
 }
 
-SurfaceWires BuildPlateWires(const SurfacePoint& p1, const SurfacePoint& p2,
-                             const SurfacePoint& p3, const SurfacePoint& p4, std::uint16_t nu,
-                             std::uint16_t nv)
+SurfaceWires BuildPlateWires(const SurfacePoint& p1, const SurfacePoint& p2, const SurfacePoint& p3,
+                             const SurfacePoint& p4, std::uint16_t nu, std::uint16_t nv)
 {
     PointGrid p(0, nu, 0, nv);
     for (long i = 0; i <= nu; ++i)
@@ -286,7 +277,8 @@ SurfaceRefusal MakeSurfaceWires(const SurfaceWires& list, const SurfaceAttribute
             return SurfaceRefusal::TooManySegments;
         const auto segments = static_cast<std::uint16_t>(n);
         const double a = strip ? w.width : attributes.radius;
-        const double b = attributes.section == SectionKind::Rectangular ? attributes.thickness : 0.0;
+        const double b =
+            attributes.section == SectionKind::Rectangular ? attributes.thickness : 0.0;
         std::unique_ptr<Wire> wire;
         auto setAttributes = [&](Wire& x) {
             x.SetSectionAndMaterial(segments, attributes.section, a, b, attributes.resistivity,

@@ -62,17 +62,16 @@ double Distance(const SurfacePoint& a, const SurfacePoint& b);
 // Patch between the corners (x1, y1) and (x2, y2) at height z, nx by ny
 // facets (both at least 2): eight half-facet edge strips, then the grid of
 // facet centres.
-SurfaceWires BuildPatchWires(double x1, double y1, double x2, double y2, double z,
-                             std::uint16_t nx, std::uint16_t ny);
+SurfaceWires BuildPatchWires(double x1, double y1, double x2, double y2, double z, std::uint16_t nx,
+                             std::uint16_t ny);
 // The facet count of a patch side: the typed count (already rounded up), or
 // when that is 0 or 1 ten facets per wavelength along `extent`, at least 2.
 std::uint32_t PatchFacetCount(std::uint32_t typed, double extent, double maxWaveNumber);
 
 // Plate over the corners p1 to p4: nu facets from p1 towards p4, nv from p1
 // towards p2.
-SurfaceWires BuildPlateWires(const SurfacePoint& p1, const SurfacePoint& p2,
-                             const SurfacePoint& p3, const SurfacePoint& p4, std::uint16_t nu,
-                             std::uint16_t nv);
+SurfaceWires BuildPlateWires(const SurfacePoint& p1, const SurfacePoint& p2, const SurfacePoint& p3,
+                             const SurfacePoint& p4, std::uint16_t nu, std::uint16_t nv);
 
 // The spider web shared by the disc, flat ring, cone, truncated cone,
 // cylinder and the straight paraboloid: `rings` rings crossed by `lines`
@@ -165,7 +164,9 @@ SurfaceWires BuildRingWeb(const RingWeb& web, const PointOf& point)
         out.push_back(SurfaceWire{SurfaceWireKind::Straight, s, SurfacePoint{}, e, w});
     };
     auto arc = [&](const SurfacePoint& s, const SurfacePoint& mid, const SurfacePoint& e,
-                   double w) { out.push_back(SurfaceWire{SurfaceWireKind::Arc, s, mid, e, w}); };
+                   double w) {
+        out.push_back(SurfaceWire{SurfaceWireKind::Arc, s, mid, e, w});
+    };
     // The point a closing width is measured to: the next ring out, or for the
     // outermost ring the one inside it (the centre when there is one ring).
     auto closingQ = [&](long i) { return i < m ? p.At(1, i + 1) : p.At(1, m - 1); };

@@ -17,9 +17,9 @@ TForm_Cylinder::TForm_Cylinder(QWidget* parent)
 {
     Edit_Nr = Frame.FacetEdit1;
     Edit_Nphi = Frame.FacetEdit2;
-    Label_BasePoint = Frame.AddPointRow("Label_BasePoint", {"Px", "Py", "Pz"},
-                                        {"Edit_Px", "Edit_Py", "Edit_Pz"}, {"0", "0", "0"},
-                                        {&Edit_Px, &Edit_Py, &Edit_Pz});
+    Label_BasePoint =
+        Frame.AddPointRow("Label_BasePoint", {"Px", "Py", "Pz"}, {"Edit_Px", "Edit_Py", "Edit_Pz"},
+                          {"0", "0", "0"}, {&Edit_Px, &Edit_Py, &Edit_Pz});
     Label_Length = Frame.AddValueRow("Label_Length", "Edit_Length", "10", &Edit_Length);
     Label_Radius = Frame.AddValueRow("Label_Radius", "Edit_Radius", "5", &Edit_Radius);
     Frame.AddOrientationRow();

@@ -17,9 +17,9 @@ TForm_Disc::TForm_Disc(QWidget* parent)
 {
     Edit_Nr = Frame.FacetEdit1;
     Edit_Nphi = Frame.FacetEdit2;
-    Label_Center = Frame.AddPointRow("Label_Center", {"Cx", "Cy", "Cz"},
-                                     {"Edit_Cx", "Edit_Cy", "Edit_Cz"}, {"0", "0", "0"},
-                                     {&Edit_Cx, &Edit_Cy, &Edit_Cz});
+    Label_Center =
+        Frame.AddPointRow("Label_Center", {"Cx", "Cy", "Cz"}, {"Edit_Cx", "Edit_Cy", "Edit_Cz"},
+                          {"0", "0", "0"}, {&Edit_Cx, &Edit_Cy, &Edit_Cz});
     Label_DiscR = Frame.AddValueRow("Label_DiscR", "Edit_DiscR", "10", &Edit_DiscR);
     Frame.AddOrientationRow();
     UpdateUnitCaptions();

@@ -17,9 +17,9 @@ TForm_FlatRing::TForm_FlatRing(QWidget* parent)
 {
     Edit_Nr = Frame.FacetEdit1;
     Edit_Nphi = Frame.FacetEdit2;
-    Label_Center = Frame.AddPointRow("Label_Center", {"Cx", "Cy", "Cz"},
-                                     {"Edit_Cx", "Edit_Cy", "Edit_Cz"}, {"0", "0", "0"},
-                                     {&Edit_Cx, &Edit_Cy, &Edit_Cz});
+    Label_Center =
+        Frame.AddPointRow("Label_Center", {"Cx", "Cy", "Cz"}, {"Edit_Cx", "Edit_Cy", "Edit_Cz"},
+                          {"0", "0", "0"}, {&Edit_Cx, &Edit_Cy, &Edit_Cz});
     Label_InnerR = Frame.AddValueRow("Label_InnerR", "Edit_InnerR", "5", &Edit_InnerR);
     Label_OuterR = Frame.AddValueRow("Label_OuterR", "Edit_OuterR", "10", &Edit_OuterR);
     Frame.AddOrientationRow();

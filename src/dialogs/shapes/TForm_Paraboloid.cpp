@@ -17,9 +17,9 @@ TForm_Paraboloid::TForm_Paraboloid(QWidget* parent)
 {
     Edit_Nr = Frame.FacetEdit1;
     Edit_Nphi = Frame.FacetEdit2;
-    Label_Vertex = Frame.AddPointRow("Label_Vertex", {"Vx", "Vy", "Vz"},
-                                     {"Edit_Vx", "Edit_Vy", "Edit_Vz"}, {"0", "0", "0"},
-                                     {&Edit_Vx, &Edit_Vy, &Edit_Vz});
+    Label_Vertex =
+        Frame.AddPointRow("Label_Vertex", {"Vx", "Vy", "Vz"}, {"Edit_Vx", "Edit_Vy", "Edit_Vz"},
+                          {"0", "0", "0"}, {&Edit_Vx, &Edit_Vy, &Edit_Vz});
     Label_Focus = Frame.AddValueRow("Label_Focus", "Edit_Focus", "5", &Edit_Focus);
     Label_ApertureR = Frame.AddValueRow("Label_ApertureR", "Edit_ApertureR", "10", &Edit_ApertureR);
     Frame.AddOrientationRow();

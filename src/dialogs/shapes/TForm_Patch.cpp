@@ -18,12 +18,12 @@ TForm_Patch::TForm_Patch(QWidget* parent)
 {
     Edit_Np = Frame.FacetEdit1;
     Edit_Ns = Frame.FacetEdit2;
-    Label_Point1 = Frame.AddPointRow("Label_Point1", {"X1", "Y1", "Z1"},
-                                     {"Edit_X1", "Edit_Y1", "Edit_Z1"}, {"0", "0", "0"},
-                                     {&Edit_X1, &Edit_Y1, &Edit_Z1});
-    Label_Point2 = Frame.AddPointRow("Label_Point2", {"X2", "Y2", "Z2"},
-                                     {"Edit_X2", "Edit_Y2", "Edit_Z2"}, {"0", "0", "0"},
-                                     {&Edit_X2, &Edit_Y2, &Edit_Z2});
+    Label_Point1 =
+        Frame.AddPointRow("Label_Point1", {"X1", "Y1", "Z1"}, {"Edit_X1", "Edit_Y1", "Edit_Z1"},
+                          {"0", "0", "0"}, {&Edit_X1, &Edit_Y1, &Edit_Z1});
+    Label_Point2 =
+        Frame.AddPointRow("Label_Point2", {"X2", "Y2", "Z2"}, {"Edit_X2", "Edit_Y2", "Edit_Z2"},
+                          {"0", "0", "0"}, {&Edit_X2, &Edit_Y2, &Edit_Z2});
     Edit_Z2->setEnabled(false);
     Frame.GeometryGrid->setRowStretch(Frame.GeometryGrid->rowCount(), 1);
     UpdateUnitCaptions();
@@ -38,10 +38,7 @@ void TForm_Patch::UpdateUnitCaptions()
     Frame.UpdateUnitCaptions();
 }
 
-void TForm_Patch::Edit_Z1Change()
-{
-    Edit_Z2->setText(Edit_Z1->text());
-}
+void TForm_Patch::Edit_Z1Change() { Edit_Z2->setText(Edit_Z1->text()); }
 
 void TForm_Patch::Button_OKClick()
 {
@@ -67,14 +64,14 @@ void TForm_Patch::Button_OKClick()
         SurfaceAttributes attributes;
         if (!Frame.CheckAndReadAttributes(attributes))
             return;
-        const std::uint64_t nx = PatchFacetCount(static_cast<std::uint32_t>(std::ceil(np)),
-                                                 x2 - x1, AppSettings.MaxWaveNumber);
-        const std::uint64_t ny = PatchFacetCount(static_cast<std::uint32_t>(std::ceil(ns)),
-                                                 y2 - y1, AppSettings.MaxWaveNumber);
+        const std::uint64_t nx = PatchFacetCount(static_cast<std::uint32_t>(std::ceil(np)), x2 - x1,
+                                                 AppSettings.MaxWaveNumber);
+        const std::uint64_t ny = PatchFacetCount(static_cast<std::uint32_t>(std::ceil(ns)), y2 - y1,
+                                                 AppSettings.MaxWaveNumber);
         if (!Frame.CheckWireCount(8 + (nx - 1) + 2 * (nx - 1) * (ny - 1) + (ny - 1)))
             return;
-        const SurfaceWires wires = BuildPatchWires(x1, y1, x2, y2, z, static_cast<std::uint16_t>(nx),
-                                                   static_cast<std::uint16_t>(ny));
+        const SurfaceWires wires = BuildPatchWires(
+            x1, y1, x2, y2, z, static_cast<std::uint16_t>(nx), static_cast<std::uint16_t>(ny));
         Frame.Finish(wires, attributes);
     });
 }

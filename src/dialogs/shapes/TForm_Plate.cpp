@@ -33,18 +33,18 @@ TForm_Plate::TForm_Plate(QWidget* parent)
 {
     Edit_Ns = Frame.FacetEdit1;
     Edit_Np = Frame.FacetEdit2;
-    Label_Point1 = Frame.AddPointRow("Label_Point1", {"X1", "Y1", "Z1"},
-                                     {"Edit_X1", "Edit_Y1", "Edit_Z1"}, {"0", "0", "0"},
-                                     {&Edit_X1, &Edit_Y1, &Edit_Z1});
-    Label_Point2 = Frame.AddPointRow("Label_Point2", {"X2", "Y2", "Z2"},
-                                     {"Edit_X2", "Edit_Y2", "Edit_Z2"}, {"0", "0", "10"},
-                                     {&Edit_X2, &Edit_Y2, &Edit_Z2});
-    Label_Point3 = Frame.AddPointRow("Label_Point3", {"X3", "Y3", "Z3"},
-                                     {"Edit_X3", "Edit_Y3", "Edit_Z3"}, {"0", "10", "10"},
-                                     {&Edit_X3, &Edit_Y3, &Edit_Z3});
-    Label_Point4 = Frame.AddPointRow("Label_Point4", {"X4", "Y4", "Z4"},
-                                     {"Edit_X4", "Edit_Y4", "Edit_Z4"}, {"0", "10", "0"},
-                                     {&Edit_X4, &Edit_Y4, &Edit_Z4});
+    Label_Point1 =
+        Frame.AddPointRow("Label_Point1", {"X1", "Y1", "Z1"}, {"Edit_X1", "Edit_Y1", "Edit_Z1"},
+                          {"0", "0", "0"}, {&Edit_X1, &Edit_Y1, &Edit_Z1});
+    Label_Point2 =
+        Frame.AddPointRow("Label_Point2", {"X2", "Y2", "Z2"}, {"Edit_X2", "Edit_Y2", "Edit_Z2"},
+                          {"0", "0", "10"}, {&Edit_X2, &Edit_Y2, &Edit_Z2});
+    Label_Point3 =
+        Frame.AddPointRow("Label_Point3", {"X3", "Y3", "Z3"}, {"Edit_X3", "Edit_Y3", "Edit_Z3"},
+                          {"0", "10", "10"}, {&Edit_X3, &Edit_Y3, &Edit_Z3});
+    Label_Point4 =
+        Frame.AddPointRow("Label_Point4", {"X4", "Y4", "Z4"}, {"Edit_X4", "Edit_Y4", "Edit_Z4"},
+                          {"0", "10", "0"}, {&Edit_X4, &Edit_Y4, &Edit_Z4});
     Frame.GeometryGrid->setRowStretch(Frame.GeometryGrid->rowCount(), 1);
     UpdateUnitCaptions();
     connect(Frame.Button_OK, &QPushButton::clicked, this, [this] { Button_OKClick(); });

@@ -15,9 +15,9 @@ TForm_Sphere::TForm_Sphere(QWidget* parent)
 {
     Edit_Ntheta = Frame.FacetEdit1;
     Edit_Nphi = Frame.FacetEdit2;
-    Label_Center = Frame.AddPointRow("Label_Center", {"Cx", "Cy", "Cz"},
-                                     {"Edit_Cx", "Edit_Cy", "Edit_Cz"}, {"0", "0", "0"},
-                                     {&Edit_Cx, &Edit_Cy, &Edit_Cz});
+    Label_Center =
+        Frame.AddPointRow("Label_Center", {"Cx", "Cy", "Cz"}, {"Edit_Cx", "Edit_Cy", "Edit_Cz"},
+                          {"0", "0", "0"}, {&Edit_Cx, &Edit_Cy, &Edit_Cz});
     Label_Radius = Frame.AddValueRow("Label_Radius", "Edit_Radius", "5", &Edit_Radius);
     Frame.AddOrientationRow();
     UpdateUnitCaptions();

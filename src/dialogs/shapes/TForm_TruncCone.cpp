@@ -17,9 +17,9 @@ TForm_TruncCone::TForm_TruncCone(QWidget* parent)
 {
     Edit_Nr = Frame.FacetEdit1;
     Edit_Nphi = Frame.FacetEdit2;
-    Label_BasePoint = Frame.AddPointRow("Label_BasePoint", {"Px", "Py", "Pz"},
-                                        {"Edit_Px", "Edit_Py", "Edit_Pz"}, {"0", "0", "0"},
-                                        {&Edit_Px, &Edit_Py, &Edit_Pz});
+    Label_BasePoint =
+        Frame.AddPointRow("Label_BasePoint", {"Px", "Py", "Pz"}, {"Edit_Px", "Edit_Py", "Edit_Pz"},
+                          {"0", "0", "0"}, {&Edit_Px, &Edit_Py, &Edit_Pz});
     Label_BaseR = Frame.AddValueRow("Label_BaseR", "Edit_BaseR", "5", &Edit_BaseR);
     Label_TopR = Frame.AddValueRow("Label_TopR", "Edit_TopR", "10", &Edit_TopR);
     Label_Angle = Frame.AddValueRow("Label_Angle", "Edit_Angle", "45", &Edit_Angle);

@@ -72,10 +72,7 @@ TEditableGrid::TEditableGrid(int keptCols, int shownCols, int rowCount, int firs
     connect(verticalHeader(), &QHeaderView::sectionMoved, this, &TEditableGrid::OnSectionMoved);
 }
 
-QAction* TEditableGrid::Action(const QString& name) const
-{
-    return findChild<QAction*>(name);
-}
+QAction* TEditableGrid::Action(const QString& name) const { return findChild<QAction*>(name); }
 
 void TEditableGrid::SelectCell(int col, int row)
 {
@@ -136,10 +133,7 @@ void TEditableGrid::Put(int col, int row, const CellContent& c)
     }
 }
 
-QVariant TEditableGrid::Record(int col, int row) const
-{
-    return Take(col, row).record;
-}
+QVariant TEditableGrid::Record(int col, int row) const { return Take(col, row).record; }
 
 void TEditableGrid::SetRecord(int col, int row, const QVariant& record)
 {
@@ -266,10 +260,7 @@ void TEditableGrid::Clear()
         Put(selCol_, selRow_, CellContent{});
 }
 
-bool TEditableGrid::MovingRows() const
-{
-    return moveRows_ && moveRows_->isChecked();
-}
+bool TEditableGrid::MovingRows() const { return moveRows_ && moveRows_->isChecked(); }
 
 void TEditableGrid::ToggleMoveRows()
 {

@@ -23,10 +23,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-QString Unit(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+QString Unit(const char* text) { return QString::fromLatin1(text); }
 
 void WriteHeader(TEditableGrid& g, const QStringList& captions, const QStringList& units)
 {
@@ -105,10 +102,7 @@ QVariant WireRecord(const Wire& w)
     return QVariantList{w.CoatingPermeability, static_cast<qulonglong>(w.Color)};
 }
 // The record kept on a wire's Radius cell: the section and its sizes.
-QVariant SectionRecord(const Wire& w)
-{
-    return QVariantList{w.Section, w.A, w.B};
-}
+QVariant SectionRecord(const Wire& w) { return QVariantList{w.Section, w.A, w.B}; }
 
 // Applies the attachments of a spec in row order, as Wire::SetSource and
 // Wire::SetLoad do (a later row on the same segment takes its place).
@@ -170,8 +164,7 @@ bool SameWire(const Wire& old, const Linear& made)
     const auto& o = static_cast<const Linear&>(old);
     return o.Mode == Linear::ByTwoPoints && o.Start == made.Start && o.End == made.End &&
            o.N == made.N && o.Section == made.Section && o.A == made.A && o.B == made.B &&
-           o.Resistivity == made.Resistivity &&
-           o.CoatingPermittivity == made.CoatingPermittivity &&
+           o.Resistivity == made.Resistivity && o.CoatingPermittivity == made.CoatingPermittivity &&
            o.CoatingPermeability == made.CoatingPermeability &&
            o.CoatingThickness == made.CoatingThickness && o.Color == made.Color &&
            SameSources(o, made) && SameLoads(o, made);
@@ -234,21 +227,19 @@ void TForm_TabularInput::FormShow()
     const QString length = QStringLiteral("        ") + Unit(AppSettings.LengthUnitText);
     const QString size = QStringLiteral("        ") + Unit(AppSettings.RadiusUnitText);
     WriteHeader(*StringGridW,
-                {"       No.", "      Segs", "        X1", "        Y1", "        Z1",
-                 "        X2", "        Y2", "        Z2", "     Radius", "  Resistivity",
-                 " Coat. Perm.", " Coat. Thick."},
-                {"       ---", "        ---", length, length, length, length, length, length,
-                 size, "    Ohm m", "        ---", size});
-    WriteHeader(*StringGridS,
-                {"       No.", "      Type", "   Wire No.", "    Position", "  Amplitude",
-                 "     Phase"},
-                {"       ---", "       V | I", "        ---", "        ---", "      V | A",
-                 "      deg"});
-    WriteHeader(*StringGridL,
-                {"       No.", "      Type", "   Wire No.", "    Position", "        R",
-                 "    L | C | Z"},
-                {"       ---", "    L | C | Z", "        ---", "        ---", "      Ohm",
-                 " H | F | Ohm"});
+                {"       No.", "      Segs", "        X1", "        Y1", "        Z1", "        X2",
+                 "        Y2", "        Z2", "     Radius", "  Resistivity", " Coat. Perm.",
+                 " Coat. Thick."},
+                {"       ---", "        ---", length, length, length, length, length, length, size,
+                 "    Ohm m", "        ---", size});
+    WriteHeader(
+        *StringGridS,
+        {"       No.", "      Type", "   Wire No.", "    Position", "  Amplitude", "     Phase"},
+        {"       ---", "       V | I", "        ---", "        ---", "      V | A", "      deg"});
+    WriteHeader(
+        *StringGridL,
+        {"       No.", "      Type", "   Wire No.", "    Position", "        R", "    L | C | Z"},
+        {"       ---", "    L | C | Z", "        ---", "        ---", "      Ohm", " H | F | Ohm"});
 
     std::vector<Wire*> wires;
     for (CurrentWire = ModelWireList->Head(); CurrentWire; CurrentWire = CurrentWire->Next)
@@ -290,8 +281,7 @@ void TForm_TabularInput::FormShow()
         const WireSource& x = *a.source;
         // The internal impedance stays with the row while its type does.
         s.SetRecordedText(1, r,
-                          x.Kind == SourceKind::Voltage ? QStringLiteral("V")
-                                                        : QStringLiteral("I"),
+                          x.Kind == SourceKind::Voltage ? QStringLiteral("V") : QStringLiteral("I"),
                           QVariantList{x.ImpedanceKind, x.R, x.LCX});
         s.SetCells(2, r, QString::number(a.wire));
         s.SetCells(3, r, QString::number(x.Segment + 1));
@@ -340,8 +330,8 @@ bool TForm_TabularInput::FormClose()
         WireSpec spec;
         spec.row = r;
         double segs = 0, radius = 0;
-        bool ok = w.ReadNumber(1, r, segs) && segs == std::floor(segs) && segs >= 0 &&
-                  segs <= 65535;
+        bool ok =
+            w.ReadNumber(1, r, segs) && segs == std::floor(segs) && segs >= 0 && segs <= 65535;
         for (int c = 0; c < 3 && ok; ++c)
             ok = w.ReadNumber(2 + c, r, spec.start[c], 1.0, luf) &&
                  w.ReadNumber(5 + c, r, spec.end[c], 1.0, luf);
@@ -453,8 +443,8 @@ bool TForm_TabularInput::FormClose()
         const bool inside = position(l, r, *spec, segment);
         LoadSpec x{};
         const QVariantList record = l.Record(1, r).toList();
-        const bool marker = l.Unchanged(1, r) && record.size() == 1 &&
-                            record[0].toInt() == LoadKind::PortMarker;
+        const bool marker =
+            l.Unchanged(1, r) && record.size() == 1 && record[0].toInt() == LoadKind::PortMarker;
         if (marker) {
             x.kind = LoadKind::PortMarker;
         } else {
@@ -484,15 +474,9 @@ bool TForm_TabularInput::FormClose()
         segments += spec.n;
     }
     std::vector<Wire*> old;
-    bool straightLast = true;  // every straight wire already after the others
-    for (Wire* x = ModelWireList->Head(); x; x = x->Next) {
+    for (Wire* x = ModelWireList->Head(); x; x = x->Next)
         if (x->Kind == WireKind::Linear)
             old.push_back(x);
-        else
-            straightLast = straightLast && old.empty();
-        if (x->Kind != WireKind::Linear)
-            continue;
-    }
     std::uint64_t others = ModelWireList->Total();
     for (Wire* x : old)
         others -= x->N;
@@ -502,7 +486,9 @@ bool TForm_TabularInput::FormClose()
             "The wires would take the model past 65535 segments; nothing has been changed."));
         return false;
     }
-    bool same = straightLast && old.size() == made.size();
+    // Rows that give back exactly the wires there are leave the model as it
+    // is, order included; any change rebuilds them all after the others.
+    bool same = old.size() == made.size();
     for (std::size_t k = 0; same && k < made.size(); ++k)
         same = SameWire(*old[k], *made[k]);
     changed_ = !same;

@@ -12,8 +12,8 @@
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QMenu>
 #include <QListWidget>
+#include <QMenu>
 
 #include <cmath>
 #include <optional>
@@ -28,10 +28,7 @@ constexpr int kShownCols = 15;
 
 using Point3 = TransLine::Point3;
 
-QString Unit(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+QString Unit(const char* text) { return QString::fromLatin1(text); }
 
 bool Attached(const QString& word)
 {
@@ -39,10 +36,7 @@ bool Attached(const QString& word)
            word == QLatin1String("Here") || word == QLatin1String("Connected");
 }
 
-bool IsX(const QString& word)
-{
-    return word == QLatin1String("X") || word == QLatin1String("x");
-}
+bool IsX(const QString& word) { return word == QLatin1String("X") || word == QLatin1String("x"); }
 
 Point3 SegmentCentre(const Wire& w, std::uint16_t segment)
 {
@@ -97,8 +91,8 @@ bool SameLine(const TransLine& l, const LineRow& r)
 {
     return l.End1 == r.end1 && l.End2 == r.end2 && l.End1OnPort == r.port1 &&
            l.End2OnPort == r.port2 && l.CableType == r.type && l.Z0 == r.z0 &&
-           l.VelocityFactor == r.vf && l.Length == r.length && l.Loss == r.loss &&
-           l.Y1 == r.y1 && l.Y2 == r.y2 && l.Color == TransLine::kDefaultColor;
+           l.VelocityFactor == r.vf && l.Length == r.length && l.Loss == r.loss && l.Y1 == r.y1 &&
+           l.Y2 == r.y2 && l.Color == TransLine::kDefaultColor;
 }
 
 }  // namespace
@@ -108,8 +102,7 @@ TForm_TransLines::TForm_TransLines(QWidget* parent)
                  parent)
 {
     auto* layout = new QHBoxLayout(this);
-    StringGridT =
-        new TEditableGrid(kKeptCols, kShownCols, 7, 3, QStringLiteral("T"), true, this);
+    StringGridT = new TEditableGrid(kKeptCols, kShownCols, 7, 3, QStringLiteral("T"), true, this);
     StringGridT->setObjectName(QStringLiteral("StringGridT"));
     StringGridT->SetFixedCols(3);
     StringGridT->setMinimumSize(475, 200);
@@ -167,17 +160,47 @@ void TForm_TransLines::WriteHeaders()
 {
     TEditableGrid& g = *StringGridT;
     const QString length = QStringLiteral("        ") + Unit(AppSettings.LengthUnitText);
-    const QStringList captions{
-        "       No.",    "      Port 1", "      Port 2", "      Type",    "        Z0",
-        "        VF",    "     Length",  "",             "",              "",
-        "",              "   Real (Y1)", "   Imag (Y1)", "   Real (Y2)",  "   Imag (Y2)",
-        "     X1",       "     Y1",      "     Z1",      "     X2",       "     Y2",
-        "     Z2"};
-    const QStringList units{"       ---", "        ---", "        ---", "        ---",
-                            "       Ohm", "        ---", length,         "",
-                            "",           "",            "",             "         S",
-                            "         S", "         S",  "         S",   length,
-                            length,       length,        length,         length,
+    const QStringList captions{"       No.",
+                               "      Port 1",
+                               "      Port 2",
+                               "      Type",
+                               "        Z0",
+                               "        VF",
+                               "     Length",
+                               "",
+                               "",
+                               "",
+                               "",
+                               "   Real (Y1)",
+                               "   Imag (Y1)",
+                               "   Real (Y2)",
+                               "   Imag (Y2)",
+                               "     X1",
+                               "     Y1",
+                               "     Z1",
+                               "     X2",
+                               "     Y2",
+                               "     Z2"};
+    const QStringList units{"       ---",
+                            "        ---",
+                            "        ---",
+                            "        ---",
+                            "       Ohm",
+                            "        ---",
+                            length,
+                            "",
+                            "",
+                            "",
+                            "",
+                            "         S",
+                            "         S",
+                            "         S",
+                            "         S",
+                            length,
+                            length,
+                            length,
+                            length,
+                            length,
                             length};
     for (int c = 0; c < kKeptCols; ++c) {
         if (c >= 7 && c <= 10)
@@ -194,10 +217,7 @@ void TForm_TransLines::showEvent(QShowEvent* event)
     TFormShell::showEvent(event);
 }
 
-void TForm_TransLines::closeEvent(QCloseEvent* event)
-{
-    TFormShell::closeEvent(event);
-}
+void TForm_TransLines::closeEvent(QCloseEvent* event) { TFormShell::closeEvent(event); }
 
 void TForm_TransLines::done(int)
 {
@@ -226,8 +246,7 @@ void TForm_TransLines::FormShow()
     auto port = [&](std::uint8_t flag, const Point3& end) {
         if (!flag)
             return QStringLiteral("FREE");
-        if (centre && PointsCoincide(end, wire->EquivalentRadius, *centre,
-                                     wire->EquivalentRadius))
+        if (centre && PointsCoincide(end, wire->EquivalentRadius, *centre, wire->EquivalentRadius))
             return QStringLiteral("Here");
         return QStringLiteral("Connected");
     };

@@ -41,10 +41,7 @@ std::unique_ptr<TEditableGrid> SourceGrid(int rows)
     return g;
 }
 
-QString Cell(int r, int c)
-{
-    return QStringLiteral("r%1c%2").arg(r).arg(c);
-}
+QString Cell(int r, int c) { return QStringLiteral("r%1c%2").arg(r).arg(c); }
 
 struct CommandCase {
     const char* name;
@@ -175,8 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(Row(g, 3, 1, 20), QStringList(20, QString()));
                         EXPECT_EQ(g.Cells(1, 4), Cell(4, 1));
                     }},
-        CommandCase{"move_row_carries_its_number_and_hidden_columns",
-                    [] { return LinesGrid(7); },
+        CommandCase{"move_row_carries_its_number_and_hidden_columns", [] { return LinesGrid(7); },
                     [](TEditableGrid& g) { g.MoveRow(2, 5); },
                     [](const TEditableGrid& g) {
                         EXPECT_EQ(g.Cells(0, 5), "1");
@@ -213,9 +209,9 @@ TEST(EditableGrid, PopupMenuHasItsCaptionsAndShortcuts)
     for (QAction* a : g->PopupMenu()->actions())
         items << (a->isSeparator() ? QStringLiteral("-")
                                    : a->text() + "|" + a->shortcut().toString());
-    EXPECT_EQ(items, (QStringList{"Cut|Ctrl+X", "Copy|Ctrl+C", "Paste|Ctrl+V", "-", "Insert|Ins",
-                                  "Delete|Del", "Clear Contents|Ctrl+Del", "-",
-                                  "Move Rows|Ctrl+M"}));
+    EXPECT_EQ(items,
+              (QStringList{"Cut|Ctrl+X", "Copy|Ctrl+C", "Paste|Ctrl+V", "-", "Insert|Ins",
+                           "Delete|Del", "Clear Contents|Ctrl+Del", "-", "Move Rows|Ctrl+M"}));
     QAction* move = g->Action("MoveRows");
     ASSERT_NE(move, nullptr);
     move->trigger();

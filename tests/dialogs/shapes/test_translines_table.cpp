@@ -132,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cells, LinesTableRows,
     ::testing::Values(RowCase{"vf_1", 5, "1", false}, RowCase{"vf_0", 5, "0", true},
                       RowCase{"vf_above_1", 5, "1.000001", true},
-                      RowCase{"z0_not_a_number", 4, "abc", true},
-                      RowCase{"z0_0", 4, "0", true}, RowCase{"z0_negative", 4, "-50", false},
+                      RowCase{"z0_not_a_number", 4, "abc", true}, RowCase{"z0_0", 4, "0", true},
+                      RowCase{"z0_negative", 4, "-50", false},
                       RowCase{"type_not_a_number", 3, "x", true}),
     [](const ::testing::TestParamInfo<RowCase>& info) { return std::string(info.param.name); });
 

@@ -16,6 +16,8 @@ TEditableGrid::TEditableGrid(int keptCols, int shownCols, int rowCount, int firs
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
     setTabKeyNavigation(true);
+    horizontalHeader()->setDefaultSectionSize(84);
+    verticalHeader()->setDefaultSectionSize(22);
     buffer_.resize(static_cast<std::size_t>(keptCols));
 
     menu_ = new QMenu(this);

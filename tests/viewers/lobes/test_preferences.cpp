@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -96,6 +97,18 @@ protected:
 private:
     QTemporaryDir dir_;
     QString previous_;
+};
+
+// The dialog runs modally over the shown OpenGL window, which needs a
+// display with OpenGL (xvfb-run); the offscreen platform has none.
+class PreferencesDialog : public Settings {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
+            GTEST_SKIP() << "needs a display with OpenGL";
+        Settings::SetUp();
+    }
 };
 
 }  // namespace
@@ -243,7 +256,7 @@ TEST_F(Settings, ExitAndCloseWriteTheFile)
     EXPECT_EQ(Config(), first);
 }
 
-TEST_F(Settings, DialogShowsTheQuantityInItsUnit)
+TEST_F(PreferencesDialog, DialogShowsTheQuantityInItsUnit)
 {
     struct {
         const char* name;
@@ -282,7 +295,7 @@ TEST_F(Settings, DialogShowsTheQuantityInItsUnit)
     }
 }
 
-TEST_F(Settings, DialogShowsThePhaseInDegreesAndAnOddBackgroundAsWhite)
+TEST_F(PreferencesDialog, DialogShowsThePhaseInDegreesAndAnOddBackgroundAsWhite)
 {
     auto form = Started(CurrentFile{}.Bytes());
     form->View.PlotView = 16;
@@ -302,7 +315,7 @@ TEST_F(Settings, DialogShowsThePhaseInDegreesAndAnOddBackgroundAsWhite)
     EXPECT_EQ(form->SceneBackground[0], 1.0f);
 }
 
-TEST_F(Settings, OkAppliesAndWritesTheDepthByItsMagnitude)
+TEST_F(PreferencesDialog, OkAppliesAndWritesTheDepthByItsMagnitude)
 {
     for (const char* typed : {"-30", "30"}) {
         auto form = Started();
@@ -315,7 +328,7 @@ TEST_F(Settings, OkAppliesAndWritesTheDepthByItsMagnitude)
     }
 }
 
-TEST_F(Settings, LightGreyClearsAtOnceAndOkThenExitWritesTheSameFile)
+TEST_F(PreferencesDialog, LightGreyClearsAtOnceAndOkThenExitWritesTheSameFile)
 {
     auto form = Started();
     Run(*form, [&](TForm_Preferences& f) {
@@ -335,7 +348,7 @@ TEST_F(Settings, LightGreyClearsAtOnceAndOkThenExitWritesTheSameFile)
     EXPECT_EQ(Config(), afterOk);
 }
 
-TEST_F(Settings, TicksCheckAndBadNumbersApplyNothing)
+TEST_F(PreferencesDialog, TicksCheckAndBadNumbersApplyNothing)
 {
     struct {
         const char* name;
@@ -391,7 +404,7 @@ TEST_F(Settings, TicksCheckAndBadNumbersApplyNothing)
     }
 }
 
-TEST_F(Settings, SurfaceTypeAndColourButtons)
+TEST_F(PreferencesDialog, SurfaceTypeAndColourButtons)
 {
     auto form = Started();
     Run(*form, [&](TForm_Preferences& f) {

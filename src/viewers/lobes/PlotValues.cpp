@@ -124,13 +124,6 @@ bool IsDbCode(std::int32_t code)
     return code == 2 || code == 4 || code == 6 || code == 14 || code == 44;
 }
 
-// Metres to the display length unit; 0 for an unknown unit.
-double LengthFactor(std::int32_t unit)
-{
-    static constexpr double kFactors[] = {1e6, 1000, 100, 1, 39.37007874015748, 3.280839895013123};
-    return unit >= 0 && unit <= 5 ? kFactors[unit] : 0.0;
-}
-
 // The far-field radius of `code` at one point.
 double FarRadius(std::int32_t code, const FarFieldTerms& t, complexd ephi, complexd etheta)
 {
@@ -366,6 +359,12 @@ bool HasData(const PlotData& plot, const LobesView& view)
 
 }  // namespace
 
+double LengthFactor(std::int32_t unit)
+{
+    static constexpr double kFactors[] = {1e6, 1000, 100, 1, 39.37007874015748, 3.280839895013123};
+    return unit >= 0 && unit <= 5 ? kFactors[unit] : 0.0;
+}
+
 namespace lobesmath {
 FarFieldTerms::FarFieldTerms(const PlotData& plot, std::size_t f, double depth)
     : eta(WaveImpedanceOf(plot)), area(SphereAreaOf(plot)), pk(plot.PeakDensityValues[f]),
@@ -510,3 +509,73 @@ void ComputePlotValues(const PlotData& plot, LobesView& view, Axis3D& axes)
         }
     }
 }
+
+namespace {
+
+// The dialog's own unit texts ("²" where the plot writes "^2").
+const std::vector<PreferenceUnit> kPrefPowerDensity = {
+    {"uW/m\u00b2", 1e6}, {"mW/m\u00b2", 1e3}, {"W/m\u00b2", 1}, {"KW/m\u00b2", 1e-3}};
+const std::vector<PreferenceUnit> kPrefScale = {
+    {"x1", 1}, {"x10", 0.1}, {"x100", 0.01}, {"/10", 10}, {"/100", 100}};
+const std::vector<PreferenceUnit> kPrefDbi = {
+    {"dBi", 1}, {"dBi x10", 0.1}, {"dBi x100", 0.01}, {"dBi /10", 10}, {"dBi /100", 100}};
+const std::vector<PreferenceUnit> kPrefDb = {
+    {"dB", 1}, {"dB x10", 0.1}, {"dB x100", 0.01}, {"dB /10", 10}, {"dB /100", 100}};
+const std::vector<PreferenceUnit> kPrefElectric = {
+    {"uV/m", 1e6}, {"mV/m", 1e3}, {"V/m", 1}, {"KV/m", 1e-3}};
+const std::vector<PreferenceUnit> kPrefArea = {{"mm\u00b2", 1e6},
+                                               {"cm\u00b2", 1e4},
+                                               {"m\u00b2", 1},
+                                               {"Km\u00b2", 1e-6},
+                                               {"in\u00b2", 1550.0031000062},
+                                               {"ft\u00b2", 10.76391041670972}};
+const std::vector<PreferenceUnit> kPrefSquareWavelength = {{"lambda\u00b2", 1},
+                                                           {"lambda\u00b2 x10", 0.1},
+                                                           {"lambda\u00b2 x100", 0.01},
+                                                           {"lambda\u00b2 /10", 10},
+                                                           {"lambda\u00b2 /100", 100}};
+const std::vector<PreferenceUnit> kPrefCurrent = {{"uA", 1e6}, {"mA", 1e3}, {"A", 1}, {"KA", 1e-3}};
+const std::vector<PreferenceUnit> kPrefAngle = {{"deg", 57.29577951308232}, {"rad", 1}};
+const std::vector<PreferenceUnit> kPrefMagnetic = {
+    {"uA/m", 1e6}, {"mA/m", 1e3}, {"A/m", 1}, {"KA/m", 1e-3}};
+
+const std::vector<PreferenceUnit>* PreferenceListOf(int slot)
+{
+    if (slot == 0)
+        return &kPrefPowerDensity;
+    if (slot == 1 || slot == 3 || slot == 5 || slot == 12)
+        return &kPrefScale;
+    if (slot == 2 || slot == 4)
+        return &kPrefDbi;
+    if (slot == 6 || slot == 13 || slot == 16)
+        return &kPrefDb;
+    if ((slot >= 7 && slot <= 11) || (slot >= 21 && slot <= 24))
+        return &kPrefElectric;
+    if (slot == 14)
+        return &kPrefArea;
+    if (slot == 15)
+        return &kPrefSquareWavelength;
+    if (slot == 17 || slot == 19 || slot == 20)
+        return &kPrefCurrent;
+    if (slot == 18)
+        return &kPrefAngle;
+    if (slot >= 25 && slot <= 28)
+        return &kPrefMagnetic;
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<PreferenceUnit> PreferenceUnitsOf(int slot)
+{
+    const std::vector<PreferenceUnit>* list = PreferenceListOf(slot);
+    return list ? *list : std::vector<PreferenceUnit>{};
+}
+
+int PreferenceUnitCount(int slot)
+{
+    const std::vector<PreferenceUnit>* list = PreferenceListOf(slot);
+    return list ? static_cast<int>(list->size()) : 0;
+}
+
+bool IsDbSlot(int slot) { return slot == 2 || slot == 4 || slot == 6 || slot == 13 || slot == 16; }

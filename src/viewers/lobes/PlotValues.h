@@ -73,6 +73,22 @@ struct LobesView {
     float FloorShift = 0.0f;
 };
 
+// Metres to the display length unit (0 um, 1 mm, 2 cm, 3 m, 4 in, 5 ft); 0
+// for an unknown unit.
+double LengthFactor(std::int32_t unit);
+
+// The units the preferences offer for a quantity slot, in list order, with
+// the factor of each (shown value = stored value x factor). Empty for a slot
+// outside 0 to 28.
+struct PreferenceUnit {
+    const char* text;  // UTF-8
+    double factor;
+};
+std::vector<PreferenceUnit> PreferenceUnitsOf(int slot);
+int PreferenceUnitCount(int slot);
+// The decibel slots, whose colour limits are held shifted by DBDepth.
+bool IsDbSlot(int slot);
+
 // The impedance of the medium and the area of the sphere of the far field.
 double WaveImpedanceOf(const PlotData& plot);
 double SphereAreaOf(const PlotData& plot);

@@ -1,30 +1,41 @@
 #include "viewers/lobes/TForm_Plot.h"
 
 #include "viewers/lobes/SceneDraw.h"
+#include "viewers/lobes/TForm_Preferences.h"
 
 #include "model/Helpers.h"
 #include "model/WireList.h"
 #include "platform/Dialogs.h"
 #include "platform/HandOverFile.h"
+#include "platform/Printing.h"
 #include "widgets/Widgets.h"
 
 #include <QActionGroup>
-#include <QButtonGroup>
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QPainter>
 #include <QScreen>
 #include <QSurfaceFormat>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -96,6 +107,41 @@ const char* const kLoadFailure =
     "Navigate to the VELMOR main menu > Tools and check the wires. If there is a ground plane "
     "or substrate, ensure that the wires do not violate model restrictions.";
 
+const char* const kOpenFailure = "Can't open file. There is an error in the model. Go to VELMOR "
+                                 "main menu > Tools and check the wires.";
+const char* const kSaveFailure =
+    "Can't save file. Close VL-3D Pattern, go back to VELMOR and generate the plot again.";
+const char* const kPlotFilter = "VL-3D Pattern Files (*.p3d)|*.p3d|All Files (*.*)|*.*";
+const char* const kConfigName = "vl_lobes.cfg";
+const char* const kConfigTag = "LobesPlot";
+constexpr std::uint16_t kConfigVersion = 85;
+
+// The first quantity of a kind's group, shown after File Open.
+std::int32_t FirstPlotViewOf(std::int32_t kind)
+{
+    switch (kind) {
+    case 0:
+    case 1:
+        return 0;
+    case 2:
+        return 15;
+    case 3:
+        return 19;
+    case 4:
+        return 23;
+    case 5:
+        return 27;
+    case 6:
+        return 31;
+    case 7:
+        return 35;
+    case 8:
+        return 39;
+    default:
+        return -1;
+    }
+}
+
 QToolButton* MakeButton(QToolBar* bar, const char* name, const QString& text, const QString& hint)
 {
     auto* b = new QToolButton(bar);
@@ -152,12 +198,54 @@ TPlotGLWidget::TPlotGLWidget(TForm_Plot& form, QWidget* parent) : QOpenGLWidget(
     format.setDepthBufferSize(24);
     format.setStencilBufferSize(0);
     setFormat(format);
+    // Every move over the drawing area repaints, dragging or not.
+    setMouseTracking(true);
 }
 
 void TPlotGLWidget::initializeGL()
 {
     // A new context: give it the state of the loaded plot.
     form_.ApplyInitialGLState();
+}
+
+void TPlotGLWidget::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    RunGuarded([&] { form_.FormMouseDown(p.x(), p.y()); });
+}
+
+void TPlotGLWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    RunGuarded([&] { form_.FormMouseMove(p.x(), p.y()); });
+}
+
+void TPlotGLWidget::mouseReleaseEvent(QMouseEvent*)
+{
+    RunGuarded([&] { form_.FormMouseUp(); });
+}
+
+void TPlotGLWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second press of a double click starts a drag like any press.
+    const QPoint p = event->position().toPoint();
+    RunGuarded([&] {
+        form_.FormMouseDown(p.x(), p.y());
+        form_.FormDblClick();
+    });
+}
+
+void TPlotGLWidget::wheelEvent(QWheelEvent* event)
+{
+    const int delta = event->angleDelta().y();
+    if (delta == 0)
+        return;
+    RunGuarded([&] {
+        if (delta > 0)
+            form_.FormMouseWheelUp();
+        else
+            form_.FormMouseWheelDown();
+    });
 }
 
 void TPlotGLWidget::resizeGL(int w, int h) { form_.FormResize(w, h); }
@@ -201,6 +289,7 @@ TForm_Plot::TForm_Plot(QWidget* parent) : QMainWindow(parent), plot_(std::make_u
     }
     // 6, 7. The hand-over file.
     LoadHandOverFile();
+    Form_Preferences = new TForm_Preferences(*this);
 }
 
 TForm_Plot::~TForm_Plot() = default;
@@ -215,6 +304,7 @@ void TForm_Plot::BuildWindow()
     BuildMenus();
     BuildToolBars();
     PlotWidget = new TPlotGLWidget(*this, this);
+    PlotWidget->setFocusPolicy(Qt::StrongFocus);
     PlotWidget->setObjectName(QStringLiteral("PlotWidget"));
     setCentralWidget(PlotWidget);
     // Client area 841 x 595 below the menu, centred on the screen.
@@ -239,30 +329,34 @@ void TForm_Plot::BuildActions()
                     [this, handler] { RunGuarded([&] { (this->*handler)(); }); });
         return a;
     };
-    // Open, Save As, Print, Copy Plot, Reset ColorBar, Preferences and the
-    // view commands belong to the file, view and preferences work.
-    File_Open = make("File_Open", "Open...", "Open", QKeySequence(Qt::CTRL | Qt::Key_O), nullptr);
+    File_Open = make("File_Open", "Open...", "Open", QKeySequence(Qt::CTRL | Qt::Key_O),
+                     &TForm_Plot::File_OpenExecute);
     File_SaveAs =
         make("File_SaveAs", "Save as...", "Save as", QKeySequence(Qt::CTRL | Qt::Key_S), nullptr);
-    File_Print =
-        make("File_Print", "Print...", "Print", QKeySequence(Qt::CTRL | Qt::Key_P), nullptr);
+    connect(File_SaveAs, &QAction::triggered, this,
+            [this] { RunGuarded([&] { File_SaveAsExecute(); }); });
+    File_Print = make("File_Print", "Print...", "Print", QKeySequence(Qt::CTRL | Qt::Key_P),
+                      &TForm_Plot::File_PrintExecute);
     File_Exit = make("File_Exit", "Exit", "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q),
                      &TForm_Plot::File_ExitExecute);
     Edit_CopyPlot = make("Edit_CopyPlot", "Copy Plot", "Copy Plot",
-                         QKeySequence(Qt::CTRL | Qt::Key_C), nullptr);
-    Edit_ResetColorBar =
-        make("Edit_ResetColorBar", "Reset ColorBar", "Reset ColorBar", QKeySequence(), nullptr);
-    Edit_Preferences =
-        make("Edit_Preferences", "Preferences...", "Preferences", QKeySequence(), nullptr);
-    View_ZoomIn =
-        make("View_ZoomIn", "Zoom In", "Zoom In", QKeySequence(Qt::CTRL | Qt::Key_I), nullptr);
-    View_ZoomOut =
-        make("View_ZoomOut", "Zoom Out", "Zoom Out", QKeySequence(Qt::CTRL | Qt::Key_K), nullptr);
-    View_XYPlane = make("View_XYPlane", "X-Y Plane", "X-Y Plane", QKeySequence(), nullptr);
-    View_YZPlane = make("View_YZPlane", "Y-Z Plane", "Y-Z Plane", QKeySequence(), nullptr);
-    View_ZXPlane = make("View_ZXPlane", "Z-X Plane", "Z-X Plane", QKeySequence(), nullptr);
-    View_Home =
-        make("View_Home", "Initial View", "Initial View", QKeySequence(Qt::Key_Home), nullptr);
+                         QKeySequence(Qt::CTRL | Qt::Key_C), &TForm_Plot::Edit_CopyPlotExecute);
+    Edit_ResetColorBar = make("Edit_ResetColorBar", "Reset ColorBar", "Reset ColorBar",
+                              QKeySequence(), &TForm_Plot::Edit_ResetColorBarExecute);
+    Edit_Preferences = make("Edit_Preferences", "Preferences...", "Preferences", QKeySequence(),
+                            &TForm_Plot::Edit_PreferencesExecute);
+    View_ZoomIn = make("View_ZoomIn", "Zoom In", "Zoom In", QKeySequence(Qt::CTRL | Qt::Key_I),
+                       &TForm_Plot::View_ZoomInExecute);
+    View_ZoomOut = make("View_ZoomOut", "Zoom Out", "Zoom Out", QKeySequence(Qt::CTRL | Qt::Key_K),
+                        &TForm_Plot::View_ZoomOutExecute);
+    View_XYPlane = make("View_XYPlane", "X-Y Plane", "X-Y Plane", QKeySequence(),
+                        &TForm_Plot::View_XYPlaneExecute);
+    View_YZPlane = make("View_YZPlane", "Y-Z Plane", "Y-Z Plane", QKeySequence(),
+                        &TForm_Plot::View_YZPlaneExecute);
+    View_ZXPlane = make("View_ZXPlane", "Z-X Plane", "Z-X Plane", QKeySequence(),
+                        &TForm_Plot::View_ZXPlaneExecute);
+    View_Home = make("View_Home", "Initial View", "Initial View", QKeySequence(Qt::Key_Home),
+                     &TForm_Plot::View_HomeExecute);
 }
 
 void TForm_Plot::BuildMenus()
@@ -332,18 +426,21 @@ void TForm_Plot::BuildToolBars()
     connect(ToolButton_Preferences, &QToolButton::clicked, Edit_Preferences, &QAction::trigger);
     ToolBar_Main->addSeparator();
 
-    auto* modes = new QButtonGroup(this);
-    modes->setObjectName(QStringLiteral("ModeButtons"));
+    ModeButtons = new QActionGroup(this);
+    ModeButtons->setObjectName(QStringLiteral("ModeButtons"));
+    ModeButtons->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     auto mode = [&](const char* name, const char* text, const char* hint) {
+        auto* a = new QAction(QString::fromLatin1(text), ModeButtons);
+        a->setCheckable(true);
+        a->setToolTip(QString::fromLatin1(hint));
         QToolButton* b =
             MakeButton(ToolBar_Main, name, QString::fromLatin1(text), QString::fromLatin1(hint));
-        b->setCheckable(true);
-        modes->addButton(b);
+        b->setDefaultAction(a);
         return b;
     };
-    ToolButton_RotateX = mode("ToolButton_RotateX", "Rot X", "Rotate around X");
-    ToolButton_RotateY = mode("ToolButton_RotateY", "Rot Y", "Rotate around Y");
-    ToolButton_RotateZ = mode("ToolButton_RotateZ", "Rot Z", "Rotate around Z");
+    ToolButton_RotateX = mode("ToolButton_RotateX", "Rot X", "Rotate around X-axis");
+    ToolButton_RotateY = mode("ToolButton_RotateY", "Rot Y", "Rotate around Y-axis");
+    ToolButton_RotateZ = mode("ToolButton_RotateZ", "Rot Z", "Rotate around Z-axis");
     ToolButton_Rotate3D = mode("ToolButton_Rotate3D", "3D", "3D Rotation");
     ToolButton_Move = mode("ToolButton_Move", "Move", "Move");
     ToolButton_Zoom = mode("ToolButton_Zoom", "Zoom", "Zoom");
@@ -359,6 +456,8 @@ void TForm_Plot::BuildToolBars()
     UpDown_ResizeWires->setObjectName(QStringLiteral("UpDown_ResizeWires"));
     UpDown_ResizeWires->setToolTip(QStringLiteral("Resize Wires"));
     ToolBar_Main->addWidget(UpDown_ResizeWires);
+    connect(UpDown_ResizeWires, &TUpDownButtons::Clicked, this,
+            [this](bool up) { RunGuarded([&] { UpDown_ResizeWiresClick(up); }); });
 
     ToolBar_Extension = addToolBar(QStringLiteral("Extension"));
     ToolBar_Extension->setObjectName(QStringLiteral("ToolBar_Extension"));
@@ -545,10 +644,98 @@ void TForm_Plot::ReleaseData()
         std::vector<float>().swap(*v);
 }
 
-// The settings file "vl_lobes.cfg" is read and written with the preferences
-// work; until then the start values hold.
-void TForm_Plot::LoadConfig() {}
-void TForm_Plot::SaveConfig() {}
+QString TForm_Plot::ConfigPath() const
+{
+    return QDir(ViewerFolder).filePath(QString::fromLatin1(kConfigName));
+}
+
+// Reads the settings field by field; a short file sets the fields it holds.
+// A value outside its range (a surface type, quantity or unit that does not
+// exist, a frequency fraction outside [0, 1), a depth that is no number)
+// keeps the value in force. A negative depth is taken by its magnitude.
+void TForm_Plot::LoadConfig()
+{
+    const QString path = ConfigPath();
+    if (!QFile::exists(path))
+        return;
+    std::ifstream file(path.toStdString(), std::ios::binary);
+    if (!file)
+        return;
+    platform::BinaryReader in(file);
+    try {
+        in.Skip(9);  // tag
+        in.U16();    // version
+        for (int slot = 0; slot < kQuantitySlotCount; ++slot) {
+            const std::int32_t unit = in.I32();
+            if (unit >= 0 && unit < PreferenceUnitCount(slot))
+                View.QuantityUnitIndex[slot] = unit;
+        }
+        const std::int32_t surface = in.I32();
+        if (surface >= 0 && surface <= 3)
+            SurfaceType = surface;
+        for (float& c : MeshColor)
+            c = in.F32();
+        ShowColorBar = in.U8();
+        ShowWires = in.U8();
+        UseSmallAxes = in.U8();
+        for (float& c : SceneAxis3D.Color)
+            c = in.F32();
+        SceneAxis3D.ShowXPlus = in.U8();
+        SceneAxis3D.ShowYPlus = in.U8();
+        SceneAxis3D.ShowZPlus = in.U8();
+        SceneAxis3D.ShowXMinus = in.U8();
+        SceneAxis3D.ShowYMinus = in.U8();
+        SceneAxis3D.ShowZMinus = in.U8();
+        SceneAxis3D.ShowTicks = in.U8();
+        SceneAxis3D.TickCount = in.U8();
+        const double depth = in.F64();
+        if (std::isfinite(depth))
+            View.DBDepth = std::fabs(depth);
+        for (float& c : SceneBackground)
+            c = in.F32();
+        const float fraction = in.F32();
+        if (fraction >= 0.0f && fraction < 1.0f)
+            View.FrequencyFraction = fraction;
+        const std::int32_t view = in.I32();
+        if (view >= 0 && view <= kLastPlotView)
+            View.PlotView = view;
+    } catch (const platform::BinaryReadError&) {
+        // The end of a shorter file: the rest keeps its values.
+    }
+}
+
+// Writes the 194 bytes through a temporary file, so a failed write keeps the
+// previous file. A failure goes unreported: the settings in memory stay.
+void TForm_Plot::SaveConfig()
+{
+    platform::WriteFileAtomically(ConfigPath().toStdString(), [&](platform::BinaryWriter& out) {
+        out.Chars(kConfigTag, 9);
+        out.U16(kConfigVersion);
+        for (std::int32_t unit : View.QuantityUnitIndex)
+            out.I32(unit);
+        out.I32(SurfaceType);
+        for (float c : MeshColor)
+            out.F32(c);
+        out.U8(ShowColorBar);
+        out.U8(ShowWires);
+        out.U8(UseSmallAxes);
+        for (float c : SceneAxis3D.Color)
+            out.F32(c);
+        out.U8(SceneAxis3D.ShowXPlus);
+        out.U8(SceneAxis3D.ShowYPlus);
+        out.U8(SceneAxis3D.ShowZPlus);
+        out.U8(SceneAxis3D.ShowXMinus);
+        out.U8(SceneAxis3D.ShowYMinus);
+        out.U8(SceneAxis3D.ShowZMinus);
+        out.U8(SceneAxis3D.ShowTicks);
+        out.U8(SceneAxis3D.TickCount);
+        out.F64(View.DBDepth);
+        for (float c : SceneBackground)
+            out.F32(c);
+        out.F32(View.FrequencyFraction);
+        out.I32(View.PlotView);
+    });
+}
 
 void TForm_Plot::File_ExitExecute()
 {
@@ -580,9 +767,314 @@ void TForm_Plot::ComboBox_FreqChange()
 void TForm_Plot::UpDown_FreqClick(bool up)
 {
     const int index = ComboBox_Freq->currentIndex();
-    const int next = up ? index + 1 : index - 1;
-    if (next >= 0 && next < ComboBox_Freq->count())
-        ComboBox_Freq->setCurrentIndex(next);
+    const int last = std::min<int>(plot_->PlotFrequencyCount, ComboBox_Freq->count()) - 1;
+    if (up ? index >= last : index <= 0)
+        return;
+    ComboBox_Freq->setCurrentIndex(up ? index + 1 : index - 1);
+}
+
+void TForm_Plot::UpDown_ResizeWiresClick(bool up)
+{
+    PlotData& p = *plot_;
+    if (p.PlotViewExtent != 0.0f)
+        p.PlotViewExtent *= up ? 0.95f : 1.05f;
+    const std::int32_t unit = p.PlotLengthUnit;
+    if (unit >= 0 && unit <= 5)
+        SceneAxis3D.AxisLength = static_cast<float>(p.PlotViewExtent * LengthFactor(unit));
+    FormPaint();
+}
+
+// ---- View ----
+
+void TForm_Plot::View_ZoomInExecute()
+{
+    ModelView.scale(1.05f, 1.05f, 1.05f);
+    FormPaint();
+}
+
+void TForm_Plot::View_ZoomOutExecute()
+{
+    ModelView.scale(0.95f, 0.95f, 0.95f);
+    FormPaint();
+}
+
+void TForm_Plot::View_XYPlaneExecute()
+{
+    ModelView.setToIdentity();
+    FormPaint();
+}
+
+void TForm_Plot::View_YZPlaneExecute()
+{
+    ModelView.setToIdentity();
+    ModelView.rotate(-90.0f, 1.0f, 0.0f, 0.0f);
+    ModelView.rotate(-90.0f, 0.0f, 0.0f, 1.0f);
+    FormPaint();
+}
+
+void TForm_Plot::View_ZXPlaneExecute()
+{
+    ModelView.setToIdentity();
+    ModelView.rotate(-90.0f, 1.0f, 0.0f, 0.0f);
+    ModelView.rotate(-180.0f, 0.0f, 0.0f, 1.0f);
+    FormPaint();
+}
+
+void TForm_Plot::View_HomeExecute()
+{
+    ModelView.setToIdentity();
+    ModelView.rotate(-80.0f, 1.0f, 0.0f, 0.0f);
+    ModelView.rotate(-105.0f, 0.0f, 0.0f, 1.0f);
+    FormPaint();
+}
+
+namespace {
+
+// The squared zoom of a model-view matrix, 1 for a degenerate one.
+float SquaredZoom(const float* m)
+{
+    const float c = m[0] * m[0] + m[1] * m[1] + m[2] * m[2];
+    return c == 0.0f ? 1.0f : c;
+}
+
+}  // namespace
+
+void TForm_Plot::FormKeyDown(int key)
+{
+    switch (key) {
+    case Qt::Key_F1:
+        ModelView.rotate(5.0f, 1.0f, 0.0f, 0.0f);
+        break;
+    case Qt::Key_F2:
+        ModelView.rotate(-5.0f, 1.0f, 0.0f, 0.0f);
+        break;
+    case Qt::Key_F3:
+        ModelView.rotate(5.0f, 0.0f, 1.0f, 0.0f);
+        break;
+    case Qt::Key_F4:
+        ModelView.rotate(-5.0f, 0.0f, 1.0f, 0.0f);
+        break;
+    case Qt::Key_F5:
+        ModelView.rotate(5.0f, 0.0f, 0.0f, 1.0f);
+        break;
+    case Qt::Key_F6:
+        ModelView.rotate(-5.0f, 0.0f, 0.0f, 1.0f);
+        break;
+    case Qt::Key_F7:
+        UseSmallAxes = UseSmallAxes == 1 ? 0 : 1;
+        break;
+    case Qt::Key_F8:
+        SurfaceType = SurfaceType >= 0 && SurfaceType < 3 ? SurfaceType + 1 : 0;
+        break;
+    default:
+        break;
+    }
+    FormPaint();
+}
+
+void TForm_Plot::keyPressEvent(QKeyEvent* event)
+{
+    RunGuarded([&] { FormKeyDown(event->key()); });
+}
+
+void TForm_Plot::FormMouseDown(int x, int y)
+{
+    if (MouseDragging == 0)
+        QGuiApplication::setOverrideCursor(Qt::PointingHandCursor);
+    MouseDragging = 1;
+    MouseLastX = x;
+    MouseLastY = y;
+}
+
+void TForm_Plot::FormMouseUp()
+{
+    if (MouseDragging == 1) {
+        MouseDragging = 0;
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+void TForm_Plot::FormMouseMove(int x, int y)
+{
+    QAction* mode = ModeButtons->checkedAction();
+    if (MouseDragging == 1 && mode) {
+        const int dx = x - MouseLastX;
+        const int dy = y - MouseLastY;
+        const float* m = ModelView.constData();
+        if (mode == ToolButton_Move->defaultAction()) {
+            // The drawing area alone: the tool bars are not part of it.
+            const int side = std::min(PlotWidget->width(), PlotWidget->height());
+            if (side > 0) {
+                const float c = SquaredZoom(m);
+                const float f = 60.0f / c * static_cast<float>(dx) / static_cast<float>(side);
+                const float g = 60.0f / c * static_cast<float>(dy) / static_cast<float>(side);
+                ModelView.translate(f * m[0] - g * m[1], f * m[4] - g * m[5], f * m[8] - g * m[9]);
+            }
+        } else if (mode == ToolButton_Zoom->defaultAction()) {
+            const float k = y < MouseLastY ? 1.1f : 0.9f;
+            ModelView.scale(k, k, k);
+        } else if (mode == ToolButton_RotateX->defaultAction()) {
+            ModelView.rotate(x < MouseLastX ? 5.0f : -5.0f, 1.0f, 0.0f, 0.0f);
+        } else if (mode == ToolButton_RotateY->defaultAction()) {
+            ModelView.rotate(y < MouseLastY ? -5.0f : 5.0f, 0.0f, 1.0f, 0.0f);
+        } else if (mode == ToolButton_RotateZ->defaultAction()) {
+            ModelView.rotate(x < MouseLastX ? -5.0f : 5.0f, 0.0f, 0.0f, 1.0f);
+        } else if (mode == ToolButton_Rotate3D->defaultAction()) {
+            if (std::abs(dx) > 2 * std::abs(dy))
+                ModelView.rotate(x < MouseLastX ? -5.0f : 5.0f, 0.0f, 0.0f, 1.0f);
+            if (std::abs(dy) > 2 * std::abs(dx)) {
+                const float* r = ModelView.constData();
+                ModelView.rotate(y < MouseLastY ? -5.0f : 5.0f, r[0], r[4], r[8]);
+            }
+        }
+        MouseLastX = x;
+        MouseLastY = y;
+    }
+    FormPaint();
+}
+
+void TForm_Plot::FormDblClick()
+{
+    const float* m = ModelView.constData();
+    const float c = SquaredZoom(m);
+    const float d = -m[12] / c;
+    const float e = m[13] / c;
+    ModelView.translate(d * m[0] - e * m[1], d * m[4] - e * m[5], d * m[8] - e * m[9]);
+    FormPaint();
+}
+
+void TForm_Plot::FormMouseWheelUp()
+{
+    ModelView.scale(1.1f, 1.1f, 1.1f);
+    FormPaint();
+}
+
+void TForm_Plot::FormMouseWheelDown()
+{
+    ModelView.scale(0.9f, 0.9f, 0.9f);
+    FormPaint();
+}
+
+// ---- File ----
+
+void TForm_Plot::File_OpenExecute()
+{
+    if (PlotLoaded == 1 && PlotSaved == 0) {
+        const platform::MessageResult answer = platform::MessageDlg(
+            QStringLiteral("Don\u00b4t saved ") + PlotName + QStringLiteral(", Save?"),
+            platform::MessageKind::Confirmation, platform::MessageButtons::YesNoCancel);
+        if (answer == platform::MessageResult::Cancel)
+            return;
+        // A plot that could not be saved is not given up.
+        if (answer == platform::MessageResult::Yes && !File_SaveAsExecute())
+            return;
+    }
+    platform::FileDialogRequest request;
+    request.title = QStringLiteral("Open File");
+    request.filter = QtFileFilter(QString::fromLatin1(kPlotFilter));
+    request.initialDir = LastFolder;
+    request.defaultExt = QStringLiteral("p3d");
+    const std::optional<platform::FileDialogAnswer> chosen = platform::PromptOpenFile(request);
+    if (!chosen)
+        return;
+    // The shown plot is replaced only once the new one has been read, so a
+    // failed open keeps it with its name, caption and menus.
+    try {
+        std::ifstream file(chosen->fileName.toStdString(), std::ios::binary);
+        if (!file)
+            throw PlotSectionError("The plot file cannot be opened.");
+        platform::BinaryReader in(file);
+        LoadPlotData(in);
+    } catch (const std::exception&) {
+        if (PlotLoaded == 0) {
+            SetPlotMenus(false);
+            setWindowTitle(QString::fromLatin1(kCaption));
+        }
+        platform::MessageDlg(QString::fromLatin1(kOpenFailure), platform::MessageKind::Error,
+                             platform::MessageButtons::Ok);
+        return;
+    }
+    const QFileInfo info(chosen->fileName);
+    PlotName = info.completeBaseName();
+    LastFolder = info.absolutePath();
+    setWindowTitle(QString::fromLatin1(kCaption) + QStringLiteral(" - ") + PlotName);
+    PlotLoaded = 1;
+    SetPlotMenus(true);
+    const std::int32_t first = FirstPlotViewOf(PlotKind);
+    if (first >= 0)
+        PlotItemClick(first);
+    FormPaint();
+}
+
+bool TForm_Plot::File_SaveAsExecute()
+{
+    platform::FileDialogRequest request;
+    request.title = QStringLiteral("Save File");
+    request.filter = QtFileFilter(QString::fromLatin1(kPlotFilter));
+    request.initialDir = LastFolder;
+    request.fileName = PlotName;
+    request.defaultExt = QStringLiteral("p3d");
+    request.overwritePrompt = true;
+    const std::optional<platform::FileDialogAnswer> chosen = platform::PromptSaveFile(request);
+    if (!chosen)
+        return false;
+    const QFileInfo info(chosen->fileName);
+    PlotName = info.completeBaseName();
+    LastFolder = info.absolutePath();
+    const QString target = QDir(LastFolder).filePath(PlotName + QStringLiteral(".p3d"));
+    // The dialog asked about the name it was given; another extension means
+    // the ".p3d" file replaced here was never confirmed.
+    if (info.suffix().compare(QStringLiteral("p3d"), Qt::CaseInsensitive) != 0 &&
+        QFile::exists(target) &&
+        platform::AskYesNo(QDir::toNativeSeparators(target) +
+                           QStringLiteral(" already exists.\nDo you want to replace it?")) !=
+            platform::MessageResult::Yes)
+        return false;
+    const bool written = platform::WriteFileAtomically(
+        target.toStdString(), [&](platform::BinaryWriter& out) { WritePlotFile(out, *plot_); });
+    if (!written) {
+        PlotSaved = 0;
+        platform::MessageDlg(QString::fromLatin1(kSaveFailure), platform::MessageKind::Error,
+                             platform::MessageButtons::Ok);
+        return false;
+    }
+    setWindowTitle(QString::fromLatin1(kCaption) + QStringLiteral(" - ") + PlotName);
+    PlotSaved = 1;
+    return true;
+}
+
+QImage TForm_Plot::WindowPicture()
+{
+    QImage picture = grab().toImage();
+    // The drawing area comes from its frame buffer, as the screen shows it.
+    if (PlotWidget->isVisible()) {
+        QPainter painter(&picture);
+        const qreal ratio = picture.devicePixelRatio();
+        painter.drawImage(
+            QRectF(QPointF(PlotWidget->mapTo(this, QPoint(0, 0))), QSizeF(PlotWidget->size())),
+            PlotWidget->grabFramebuffer());
+        Q_UNUSED(ratio);
+    }
+    return picture;
+}
+
+void TForm_Plot::File_PrintExecute()
+{
+    const QImage picture = WindowPicture();
+    const std::optional<platform::PrinterChoice> printer = platform::RunPrinterSetupDialog();
+    if (!printer)
+        return;
+    const QSize size(width(), height());
+    platform::PrintImage(picture, platform::PrintPictureRect(size, *printer));
+}
+
+void TForm_Plot::Edit_CopyPlotExecute() { QGuiApplication::clipboard()->setImage(WindowPicture()); }
+
+void TForm_Plot::Edit_ResetColorBarExecute()
+{
+    ComputeColorRange(*plot_, View);
+    ComputePlotValues(*plot_, View, SceneAxis3D);
+    FormPaint();
 }
 
 void TForm_Plot::PlotItemClick(std::int32_t code)
@@ -594,6 +1086,51 @@ void TForm_Plot::PlotItemClick(std::int32_t code)
 }
 
 void TForm_Plot::FormPaint() { PlotWidget->update(); }
+
+void TForm_Plot::ApplyBackground()
+{
+    if (!PlotWidget->isValid() || !PlotWidget->context())
+        return;
+    PlotWidget->makeCurrent();
+    glClearColor(SceneBackground[0], SceneBackground[1], SceneBackground[2], 1.0f);
+    glClearDepth(1.0);
+    PlotWidget->doneCurrent();
+}
+
+void TForm_Plot::RecomputePlotValues()
+{
+    if (PlotLoaded)
+        ComputePlotValues(*plot_, View, SceneAxis3D);
+}
+
+void TForm_Plot::Edit_PreferencesExecute()
+{
+    TForm_Preferences* f = Form_Preferences;
+    if (!f)
+        return;
+    f->Edit_PlotTitle->setText(View.PlotTitle);
+    f->PickedMeshColor = RGBfToTColor(MeshColor);
+    f->PickedAxesColor = RGBfToTColor(SceneAxis3D.Color);
+    const float r = SceneBackground[0];
+    f->RadioGroup_BackgroundColor->SetItemIndex(std::fabs(r - 0.8f) <= 0.01f   ? 0
+                                                : std::fabs(r - 0.9f) <= 0.01f ? 1
+                                                                               : 2);
+    f->ComboBox_Unit->clear();
+    f->Edit_MindB->setText(FloatToText(-View.DBDepth));
+    const int slot = QuantitySlotOf(View.PlotView);
+    if (slot >= 0) {
+        for (const PreferenceUnit& u : PreferenceUnitsOf(slot))
+            f->ComboBox_Unit->addItem(QString::fromUtf8(u.text));
+        f->ComboBox_Unit->setCurrentIndex(View.QuantityUnitIndex[slot]);
+        const ColorRange& range = View.ColorRangeTable[slot];
+        const double shift = IsDbSlot(slot) ? View.DBDepth : 0.0;
+        const double factor = View.ValueUnitFactor;
+        f->Edit_Max->setText(QString::asprintf("%1.2g", (range.ScaleMax - shift) * factor));
+        f->Edit_Min->setText(QString::asprintf("%1.2g", (range.ScaleMin - shift) * factor));
+    }
+    if (f->exec() == mrOk)
+        SaveConfig();
+}
 
 void TForm_Plot::FormResize(int w, int h)
 {

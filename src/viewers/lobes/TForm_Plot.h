@@ -22,11 +22,14 @@
 #include <vector>
 
 class QAction;
+class QActionGroup;
 class QComboBox;
+class QImage;
 class QMenu;
 class QToolBar;
 class QToolButton;
 class TForm_Plot;
+class TForm_Preferences;
 
 // Two arrow buttons, the up one "next" and the down one "previous".
 class TUpDownButtons : public QWidget {
@@ -49,6 +52,11 @@ public:
 
 protected:
     void initializeGL() override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void resizeGL(int w, int h) override;
     void paintGL() override;
 
@@ -83,7 +91,11 @@ public:
     GroundScreen SceneGroundScreen;
     Substrate SceneSubstrate;
     // The model-view matrix: the only record of the view, loaded every frame.
+    // Every view command multiplies onto it from the right, as OpenGL's
+    // glRotatef, glScalef and glTranslatef do.
     QMatrix4x4 ModelView;
+    std::uint8_t MouseDragging = 0;
+    int MouseLastX = 0, MouseLastY = 0;
 
     // ---- Operations ----
     // Loads one plot (header and section) from `in`. Throws on a failed load,
@@ -102,6 +114,10 @@ public:
     void FormResize(int w, int h);
     // Redraws the plot window.
     void FormPaint();
+    // The scene clears with SceneBackground from now on.
+    void ApplyBackground();
+    // The plotted values of the selected quantity, from the loaded plot.
+    void RecomputePlotValues();
 
     // ---- Controls ----
     QMenu* File1 = nullptr;
@@ -119,10 +135,13 @@ public:
     QToolButton* ToolButton_Rotate3D = nullptr;
     QToolButton* ToolButton_Move = nullptr;
     QToolButton* ToolButton_Zoom = nullptr;
+    // The six drag modes: at most one down, all may be up.
+    QActionGroup* ModeButtons = nullptr;
     TUpDownButtons* UpDown_ResizeWires = nullptr;
     QComboBox* ComboBox_Freq = nullptr;
     TUpDownButtons* UpDown_Freq = nullptr;
     TPlotGLWidget* PlotWidget = nullptr;
+    TForm_Preferences* Form_Preferences = nullptr;
 
     QAction* File_Open = nullptr;
     QAction* File_SaveAs = nullptr;
@@ -148,13 +167,40 @@ public:
     QAction* PlotItem(const QString& name) const;
 
     // ---- Handlers ----
+    void File_OpenExecute();
+    // True when the plot was written.
+    bool File_SaveAsExecute();
+    void File_PrintExecute();
     void File_ExitExecute();
+    void Edit_CopyPlotExecute();
+    void Edit_ResetColorBarExecute();
+    void Edit_PreferencesExecute();
+    void View_ZoomInExecute();
+    void View_ZoomOutExecute();
+    void View_XYPlaneExecute();
+    void View_YZPlaneExecute();
+    void View_ZXPlaneExecute();
+    void View_HomeExecute();
     void ComboBox_FreqChange();
     void UpDown_FreqClick(bool up);
+    void UpDown_ResizeWiresClick(bool up);
     void PlotItemClick(std::int32_t code);
+    void FormKeyDown(int key);
+    // Pointer positions are in pixels of the drawing area.
+    void FormMouseDown(int x, int y);
+    void FormMouseMove(int x, int y);
+    void FormMouseUp();
+    void FormDblClick();
+    void FormMouseWheelUp();
+    void FormMouseWheelDown();
+
+    // The picture of the window as the screen shows it, drawing area included.
+    QImage WindowPicture();
+    QString ConfigPath() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BuildWindow();

@@ -107,6 +107,10 @@ TForm_Plot::TForm_Plot(QWidget* parent) : QMainWindow(parent)
     // desktop.
     resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
     this->layout()->activate();
+    // The client area is laid out now, before the window is first shown, so
+    // that the start-up load is drawn at the window's size.
+    client->resize(kClientWidth, kClientHeight);
+    layout->setGeometry(QRect(0, 0, kClientWidth, kClientHeight));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 

@@ -354,7 +354,7 @@ void TForm_Plot::DrawInfoText()
     c.SetFontName("1");
     c.SetFontBold((BoldFonts & 0xFF & 1) != 0);
     c.TextOut(w - 100, 10, "VELMOR");
-    c.TextOut(w - 135, 30, "Polar pattern viewer");
+    c.TextOut(w - 135, 30, "Pattern Viewer");
     c.TextOut(12, 10,
               CText("Max: %1.4g %s @ %1.4g°", chart.MaxValue, unit.c_str(), angle(chart.MaxIndex)));
     int shift = 20;

@@ -1,6 +1,9 @@
 // File and view commands: Open, Save As, Reset Scale and Titles, Print.
 #include "radial_test_support.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 
@@ -142,4 +145,9 @@ TEST_F(FileCommands, PrintPlacesTheChartPictureOnThePage)
     printer.QueueCancel();
     w.Print1->trigger();
     EXPECT_EQ(printer.printed.size(), 1u);
+
+    // Copy Plot takes the title with the chart.
+    QGuiApplication::clipboard()->clear();
+    w.CopyPlot1->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(842, 595));
 }

@@ -208,8 +208,11 @@ std::string ComputeChartValues()
     chart.Count2 = n2;
 
     const QuantityInfo* q = Quantity(PlotView);
-    if (!q)
+    if (!q) {
+        // A code no quantity has (a damaged settings file): nothing to draw.
+        chart.Empty();
         return {};
+    }
     UnitText = QString::fromUtf8(q->unit);
     chart.ValueKind = q->valueKind;
     const int code = PlotView;

@@ -67,6 +67,18 @@ TEST_F(PlotValues, HertzianDipoleGivesItsDirectivityAndBeamwidth)
     EXPECT_NEAR(PlotChart.MaxValue, 10.0 * std::log10(1.5), 1e-12);
     EXPECT_NEAR(PlotChart.Beamwidth, 90.0, 1e-9);
     EXPECT_EQ(UnitText, "dBi");
+
+    // Field magnitudes: the half-power level is 0.707 of the largest field;
+    // E-total finds its beam on the power.
+    for (const std::int32_t code : {7, 8}) {
+        Compute(code);
+        EXPECT_NEAR(PlotChart.MaxValue, 1.0, 1e-12) << code;
+        EXPECT_NEAR(PlotChart.Beamwidth, 90.0, 1e-9) << code;
+    }
+
+    // A code no quantity has draws nothing.
+    EXPECT_TRUE(Compute(40).empty());
+    EXPECT_EQ(PlotChart.Count1, 0);
 }
 
 TEST_F(PlotValues, HalfWaveDipoleHasItsBeamwidth)

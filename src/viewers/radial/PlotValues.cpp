@@ -226,6 +226,7 @@ std::string ComputeChartValues()
         chart.MaxIndex = chart.HalfPowerIndex1 = chart.HalfPowerIndex2 = 0;
         chart.RearIndex = chart.BackIndex = 0;
         chart.MaxValue = chart.RearValue = chart.BackValue = 0.0;
+        chart.MaxAngle = 0.0;
         chart.FrontToRear = chart.FrontToBack = 0.0;
         chart.Beamwidth = 0.0;
         chart.ScaleMax = 0.0;
@@ -252,6 +253,20 @@ std::string ComputeChartValues()
 
     double m1 = 0.0;
     double m2 = 0.0;
+    // The sample of slice 2 that holds its largest value.
+    std::uint16_t max2 = 0;
+    const auto note2 = [&](std::uint16_t i, double v) {
+        if (v >= m2) {
+            m2 = v;
+            max2 = i;
+        }
+    };
+    // The angle of the plot's largest value: slice 1's unless slice 2 holds
+    // a larger one.
+    const auto setMaxAngle = [&](double slice1Max) {
+        chart.MaxAngle =
+            m2 > slice1Max && max2 < n2 ? chart.Angles2[max2] : chart.Angle1(chart.MaxIndex);
+    };
     chart.MaxIndex = 0;
     double p = 0.0, ar = 0.0, lin = 0.0;
 
@@ -273,7 +288,7 @@ std::string ComputeChartValues()
             sample2(i, p, ar, lin);
             chart.Values2[i] = lin;
             chart.Angles2[i] = angle2(i);
-            m2 = std::max(m2, lin);
+            note2(i, lin);
         }
     }
     chart.FindBeam(Slices.CutFlag1, Slices.PlotGroundKind, Slices.PlotFiniteSlab);
@@ -291,7 +306,7 @@ std::string ComputeChartValues()
                 sample2(i, p, ar, lin);
                 chart.Values2[i] = lin;
                 chart.Angles2[i] = angle2(i);
-                m2 = std::max(m2, lin);
+                note2(i, lin);
             }
         }
         const double top = At(chart.Values1, maxIndex);
@@ -299,6 +314,7 @@ std::string ComputeChartValues()
         const double back = At(chart.Values1, chart.BackIndex);
         chart.FrontToRear = rear == 0.0 ? -1.0 : top / rear;
         chart.FrontToBack = back == 0.0 ? -1.0 : top / back;
+        setMaxAngle(m1);
         m1 = std::max(m1, m2);
         chart.MaxValue = m1;
         chart.RearValue = rear;
@@ -346,11 +362,12 @@ std::string ComputeChartValues()
         sample2(i, p, ar, lin);
         chart.Values2[i] = level(p, ar);
         chart.Angles2[i] = angle2(i);
-        m2 = std::max(m2, chart.Values2[i]);
+        note2(i, chart.Values2[i]);
     }
     const double top = At(chart.Values1, maxIndex);
     chart.FrontToRear = top - At(chart.Values1, chart.RearIndex);
     chart.FrontToBack = top - At(chart.Values1, chart.BackIndex);
+    setMaxAngle(m1);
     m1 = std::max(m1, m2);
     chart.MaxValue = offset + m1 - depth;
     chart.RearValue = offset + At(chart.Values1, chart.RearIndex) - depth;

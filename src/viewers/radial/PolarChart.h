@@ -63,6 +63,8 @@ public:
     std::vector<double> Values2;
     std::vector<double> Angles2;
     double MaxValue = 0.0;
+    // The angle of the sample holding MaxValue, in slice 1 or slice 2.
+    double MaxAngle = 0.0;
     double RearValue = 0.0;
     double BackValue = 0.0;
     double RingStep = 0.0;

@@ -356,7 +356,8 @@ void TForm_Plot::DrawInfoText()
     c.TextOut(w - 100, 10, "VELMOR");
     c.TextOut(w - 135, 30, "Pattern Viewer");
     c.TextOut(12, 10,
-              CText("Max: %1.4g %s @ %1.4g°", chart.MaxValue, unit.c_str(), angle(chart.MaxIndex)));
+              CText("Max: %1.4g %s @ %1.4g°", chart.MaxValue, unit.c_str(),
+                    RoundTinyToZero(Degrees(chart.MaxAngle))));
     int shift = 20;
     if (LogScale == 0) {
         c.TextOut(12, 30, CText("%1.2g %s/Div", chart.RingStep, unit.c_str()));

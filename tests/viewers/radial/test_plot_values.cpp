@@ -129,6 +129,7 @@ TEST_F(PlotValues, MaximumOfSlice2CountsButItsIndexStaysInSlice1)
     Compute(2, std::move(d), 8);
     EXPECT_NEAR(PlotChart.MaxValue, 2.0 + kPi, 1e-12);
     EXPECT_EQ(PlotChart.MaxIndex, 3);
+    EXPECT_NEAR(PlotChart.MaxAngle, kPi, 1e-15) << "the angle of slice 2's largest sample";
     EXPECT_NEAR(PlotChart.Values2[2], 1.0, 1e-12);
     EXPECT_NEAR(PlotChart.Values1[0], 1.0 / (2.0 + kPi), 1e-12);
 }

@@ -100,14 +100,16 @@ void QPainterCanvas::Rectangle(int left, int top, int right, int bottom)
 {
     ApplyPen();
     ApplyBrush();
-    painter_.drawRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+    // The outline runs along the pixels from left to right - 1, as the
+    // primitive's far edge is excluded (Qt draws a rectangle one wider).
+    painter_.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
 }
 
 void QPainterCanvas::Ellipse(int left, int top, int right, int bottom)
 {
     ApplyPen();
     ApplyBrush();
-    painter_.drawEllipse(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+    painter_.drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
 }
 
 template <typename F>

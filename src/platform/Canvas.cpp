@@ -1,6 +1,9 @@
 #include "platform/Canvas.h"
 
 #include <QColor>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPolygon>
 #include <QString>
@@ -41,6 +44,27 @@ void QPainterCanvas::ApplyPen()
     painter_.setPen(pen);
 }
 
+void QPainterCanvas::ApplyBrush()
+{
+    painter_.setBrush(GetBrushStyle() == BrushStyle::Solid ? QBrush(ToQColor(BrushColor()))
+                                                           : QBrush(Qt::NoBrush));
+}
+
+void QPainterCanvas::ApplyFont()
+{
+    QFont font = painter_.font();
+    if (!FontName().empty()) {
+        const QString name = QString::fromStdString(FontName());
+        // A face that is not installed falls back to the application's
+        // default face rather than to whatever the font matcher picks.
+        font.setFamily(QFontDatabase::hasFamily(name) ? name : QGuiApplication::font().family());
+    }
+    if (FontSize() > 0)
+        font.setPixelSize(FontSize());
+    font.setBold(FontBold());
+    painter_.setFont(font);
+}
+
 void QPainterCanvas::DrawLine(CanvasPoint from, CanvasPoint to)
 {
     ApplyPen();
@@ -50,8 +74,7 @@ void QPainterCanvas::DrawLine(CanvasPoint from, CanvasPoint to)
 void QPainterCanvas::Polygon(const std::vector<CanvasPoint>& points)
 {
     ApplyPen();
-    painter_.setBrush(GetBrushStyle() == BrushStyle::Solid ? QBrush(ToQColor(BrushColor()))
-                                                           : QBrush(Qt::NoBrush));
+    ApplyBrush();
     QPolygon poly;
     for (const auto& p : points)
         poly << QPoint(p.x, p.y);
@@ -61,6 +84,8 @@ void QPainterCanvas::Polygon(const std::vector<CanvasPoint>& points)
 void QPainterCanvas::TextOut(int x, int y, const std::string& text)
 {
     painter_.setPen(ToQColor(FontColor()));
+    if (!FontName().empty() || FontSize() > 0 || FontBold())
+        ApplyFont();
     const QFontMetrics fm = painter_.fontMetrics();
     painter_.drawText(x, y + fm.ascent(), QString::fromStdString(text));
 }
@@ -69,6 +94,22 @@ void QPainterCanvas::FillRect(int left, int top, int right, int bottom)
 {
     painter_.fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)),
                       ToQColor(BrushColor()));
+}
+
+void QPainterCanvas::Rectangle(int left, int top, int right, int bottom)
+{
+    ApplyPen();
+    ApplyBrush();
+    // The outline runs along the pixels from left to right - 1, as the
+    // primitive's far edge is excluded (Qt draws a rectangle one wider).
+    painter_.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+}
+
+void QPainterCanvas::Ellipse(int left, int top, int right, int bottom)
+{
+    ApplyPen();
+    ApplyBrush();
+    painter_.drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
 }
 
 template <typename F>
@@ -84,6 +125,9 @@ void ForwardingCanvas::Forward(F draw)
     c.SetBrushColor(BrushColor());
     c.SetBrushStyle(GetBrushStyle());
     c.SetFontColor(FontColor());
+    c.SetFontName(FontName());
+    c.SetFontSize(FontSize());
+    c.SetFontBold(FontBold());
     draw(c);
 }
 
@@ -102,6 +146,16 @@ void ForwardingCanvas::FillRect(int left, int top, int right, int bottom)
     Forward([&](QPainterCanvas& c) { c.FillRect(left, top, right, bottom); });
 }
 
+void ForwardingCanvas::Rectangle(int left, int top, int right, int bottom)
+{
+    Forward([&](QPainterCanvas& c) { c.Rectangle(left, top, right, bottom); });
+}
+
+void ForwardingCanvas::Ellipse(int left, int top, int right, int bottom)
+{
+    Forward([&](QPainterCanvas& c) { c.Ellipse(left, top, right, bottom); });
+}
+
 void ForwardingCanvas::DrawLine(CanvasPoint from, CanvasPoint to)
 {
     Forward([&](QPainterCanvas& c) {
@@ -112,7 +166,8 @@ void ForwardingCanvas::DrawLine(CanvasPoint from, CanvasPoint to)
 
 RecordingCanvas::Op RecordingCanvas::Make(OpKind kind) const
 {
-    return Op{kind, {}, {}, PenColor(), PenWidth(), GetPenStyle(), BrushColor(), FontColor()};
+    return Op{kind,         {},          {},         PenColor(), PenWidth(), GetPenStyle(),
+              BrushColor(), FontColor(), FontName(), FontSize(), FontBold()};
 }
 
 void RecordingCanvas::DrawLine(CanvasPoint from, CanvasPoint to)
@@ -140,6 +195,20 @@ void RecordingCanvas::TextOut(int x, int y, const std::string& text)
 void RecordingCanvas::FillRect(int left, int top, int right, int bottom)
 {
     Op op = Make(OpKind::FillRect);
+    op.points = {{left, top}, {right, bottom}};
+    ops.push_back(std::move(op));
+}
+
+void RecordingCanvas::Rectangle(int left, int top, int right, int bottom)
+{
+    Op op = Make(OpKind::Rectangle);
+    op.points = {{left, top}, {right, bottom}};
+    ops.push_back(std::move(op));
+}
+
+void RecordingCanvas::Ellipse(int left, int top, int right, int bottom)
+{
+    Op op = Make(OpKind::Ellipse);
     op.points = {{left, top}, {right, bottom}};
     ops.push_back(std::move(op));
 }

@@ -1,9 +1,9 @@
-// The drawing surface of the workspace and of the wire drawing.
+// The drawing surface of the workspace, the wire drawing and the polar chart.
 //
 // It keeps the state the drawing routines save and restore (pen colour, width
-// and style, brush colour and style, font colour) and offers the primitives
-// they use. Colours are 0x00BBGGRR values (red in the low byte) and are turned
-// into Qt colours only at the edge, in QPainterCanvas.
+// and style, brush colour and style, font colour, face, size and weight) and
+// offers the primitives they use. Colours are 0x00BBGGRR values (red in the low byte) and are
+// turned into Qt colours only at the edge, in QPainterCanvas.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +50,9 @@ public:
     Color BrushColor() const { return brushColor_; }
     BrushStyle GetBrushStyle() const { return brushStyle_; }
     Color FontColor() const { return fontColor_; }
+    const std::string& FontName() const { return fontName_; }
+    int FontSize() const { return fontSize_; }
+    bool FontBold() const { return fontBold_; }
     CanvasPoint PenPos() const { return penPos_; }
 
     void SetPenColor(Color c) { penColor_ = c; }
@@ -58,6 +61,13 @@ public:
     void SetBrushColor(Color c) { brushColor_ = c; }
     void SetBrushStyle(BrushStyle s) { brushStyle_ = s; }
     void SetFontColor(Color c) { fontColor_ = c; }
+    // Font face of the texts: empty keeps the painter's font; a name that
+    // matches no installed face (the charts use "1") gives the application's
+    // default face.
+    void SetFontName(const std::string& name) { fontName_ = name; }
+    // Font height in pixels; 0 keeps the painter's size.
+    void SetFontSize(int pixels) { fontSize_ = pixels; }
+    void SetFontBold(bool bold) { fontBold_ = bold; }
 
     void MoveTo(int x, int y) { penPos_ = {x, y}; }
     // Draws from the pen position to (x, y) with the pen and moves there.
@@ -72,6 +82,12 @@ public:
     virtual void TextOut(int x, int y, const std::string& text) = 0;
     // Fills a rectangle with the brush colour (no outline).
     virtual void FillRect(int left, int top, int right, int bottom) = 0;
+    // The rectangle from (left, top) to (right, bottom), both excluded on the
+    // far side: inside with the brush, outlined with the pen.
+    virtual void Rectangle(int left, int top, int right, int bottom) = 0;
+    // The ellipse inside that rectangle: inside with the brush, outlined
+    // with the pen.
+    virtual void Ellipse(int left, int top, int right, int bottom) = 0;
 
 protected:
     virtual void DrawLine(CanvasPoint from, CanvasPoint to) = 0;
@@ -83,6 +99,9 @@ private:
     Color brushColor_ = clWhite;
     BrushStyle brushStyle_ = BrushStyle::Solid;
     Color fontColor_ = clBlack;
+    std::string fontName_;
+    int fontSize_ = 0;
+    bool fontBold_ = false;
     CanvasPoint penPos_{};
 };
 
@@ -93,12 +112,16 @@ public:
     void Polygon(const std::vector<CanvasPoint>& points) override;
     void TextOut(int x, int y, const std::string& text) override;
     void FillRect(int left, int top, int right, int bottom) override;
+    void Rectangle(int left, int top, int right, int bottom) override;
+    void Ellipse(int left, int top, int right, int bottom) override;
 
 protected:
     void DrawLine(CanvasPoint from, CanvasPoint to) override;
 
 private:
     void ApplyPen();
+    void ApplyBrush();
+    void ApplyFont();
     QPainter& painter_;
 };
 
@@ -110,6 +133,8 @@ public:
     void Polygon(const std::vector<CanvasPoint>& points) override;
     void TextOut(int x, int y, const std::string& text) override;
     void FillRect(int left, int top, int right, int bottom) override;
+    void Rectangle(int left, int top, int right, int bottom) override;
+    void Ellipse(int left, int top, int right, int bottom) override;
 
 protected:
     virtual QPainter* CurrentPainter() const = 0;
@@ -123,20 +148,26 @@ private:
 // Records every primitive with the state it was drawn in, for tests.
 class RecordingCanvas : public Canvas {
 public:
-    enum class OpKind { Line, Polygon, Text, FillRect };
+    enum class OpKind { Line, Polygon, Text, FillRect, Rectangle, Ellipse };
     struct Op {
         OpKind kind;
-        std::vector<CanvasPoint> points;  // line: from, to; polygon: vertices; rect: corners
+        std::vector<CanvasPoint>
+            points;  // line: from, to; polygon: vertices; rect, ellipse: corners
         std::string text;
         Color penColor;
         int penWidth;
         PenStyle penStyle;
         Color brushColor;
         Color fontColor;
+        std::string fontName;
+        int fontSize;
+        bool fontBold;
     };
     void Polygon(const std::vector<CanvasPoint>& points) override;
     void TextOut(int x, int y, const std::string& text) override;
     void FillRect(int left, int top, int right, int bottom) override;
+    void Rectangle(int left, int top, int right, int bottom) override;
+    void Ellipse(int left, int top, int right, int bottom) override;
 
     std::vector<Op> ops;
 

@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <fstream>
@@ -227,6 +230,57 @@ TEST(Canvas, RecordsPrimitivesWithState)
     EXPECT_EQ(c.ops[1].penStyle, PenStyle::Dash);
     EXPECT_EQ(c.ops[2].brushColor, 0xFFFF00u);
     EXPECT_EQ(c.ops[3].text, "X");
+}
+
+TEST(Canvas, RectangleAndEllipseFillWithTheBrushInsideThePenOutline)
+{
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        QPainter painter(&image);
+        QPainterCanvas c(painter);
+        c.SetPenColor(clRed);
+        c.SetBrushColor(clWhite);
+        c.Rectangle(2, 2, 12, 12);
+        c.SetBrushColor(clBlue);
+        c.Ellipse(15, 15, 35, 35);
+    }
+    const auto at = [&](int x, int y) { return ArgbToColor(image.pixel(x, y) | 0xFF000000u); };
+    EXPECT_EQ(at(2, 6), clRed);     // left edge
+    EXPECT_EQ(at(11, 6), clRed);    // right edge, one short of the far corner
+    EXPECT_EQ(at(12, 6), clBlack);  // the far corner itself is outside
+    EXPECT_EQ(at(6, 6), clWhite);
+    EXPECT_EQ(at(25, 25), clBlue);   // the ellipse's middle
+    EXPECT_EQ(at(16, 16), clBlack);  // outside its curve
+    EXPECT_EQ(at(15, 25), clRed);    // its outline on the left
+
+    RecordingCanvas r;
+    r.SetFontName("1");
+    r.SetFontSize(13);
+    r.SetFontBold(true);
+    r.Ellipse(1, 2, 3, 4);
+    r.Rectangle(5, 6, 7, 8);
+    ASSERT_EQ(r.ops.size(), 2u);
+    EXPECT_EQ(r.ops[0].kind, RecordingCanvas::OpKind::Ellipse);
+    EXPECT_EQ(r.ops[0].points, (std::vector<CanvasPoint>{{1, 2}, {3, 4}}));
+    EXPECT_EQ(r.ops[1].kind, RecordingCanvas::OpKind::Rectangle);
+    EXPECT_EQ(r.ops[1].fontName, "1");
+    EXPECT_EQ(r.ops[1].fontSize, 13);
+    EXPECT_TRUE(r.ops[1].fontBold);
+}
+
+TEST(Canvas, FontFaceThatIsNotInstalledGivesTheDefaultFace)
+{
+    QImage image(200, 40, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QPainterCanvas c(painter);
+    c.SetFontName("1");
+    c.SetFontSize(13);
+    c.SetFontBold(true);
+    c.TextOut(0, 0, "x");
+    EXPECT_EQ(painter.font().family(), QGuiApplication::font().family());
+    EXPECT_EQ(painter.font().pixelSize(), 13);
+    EXPECT_TRUE(painter.font().bold());
 }
 
 TEST(Canvas, ColourConversionSwapsRedAndBlue)

@@ -1,0 +1,393 @@
+#include "viewers/radial/PlotValues.h"
+
+#include "viewers/radial/CText.h"
+#include "viewers/radial/RadialState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kHalfRoot2 = 0.7071067811865475;
+
+const QuantityInfo kQuantities[kQuantityCount] = {
+    {"Power Density", "PoyntingVector1", "W/m²", 0, 'A', "Power Density"},
+    {"Directivity", "Directivity1", "", 0, 'A', "Directivity"},
+    {"Directivity [dBi]", "DirectivitydBi1", "dBi", 2, 'B', "Directivity [dBi]"},
+    {"Gain", "Gain1", "", 0, 'A', "Gain"},
+    {"Gain [dBi]", "GaindBi1", "dBi", 2, 'B', "Gain [dBi]"},
+    {"Radiation Pattern", "RadiationPattern1", "", 0, 'A', "Radiation Pattern"},
+    {"Radiation Pattern [dB]", "RadiationPatterndB1", "dB", 2, 'B', "Radiation Pattern [dB]"},
+    {"E-total", "Etotal1", "V/m", 0, '2', "Total E-Field"},
+    {"E-theta", "Etheta1", "V/m", 1, 'A', "E-theta Field"},
+    {"E-phi", "Ephi1", "V/m", 1, 'A', "E-phi Field"},
+    {"E-right", "Eright1", "V/m", 1, 'A', "E-right Field"},
+    {"E-left", "Eleft1", "V/m", 1, 'A', "E-left Field"},
+    {"RCS", "RCS1", "m²", 0, 'A', "Radar Cross Section"},
+    {"RCS (square WL)", "RCSWL1", "lambda²", 0, 'A', "Radar Cross Section [lambda²]"},
+    {"RCS [dBsw]", "RCSdB1", "dB", 2, 'B', "Radar Cross Section [dBsw]"},
+    {"Axial Ratio", "AxialRatio1", "", 0, 'A', "Axial Ratio"},
+    {"Axial Ratio [dB]", "AxialRatiodB1", "dB", 2, 'C', "Axial Ratio [dB]"},
+};
+
+double Power(complexd ephi, complexd etheta) { return std::norm(ephi) + std::norm(etheta); }
+
+// |E-theta + j E-phi| and |E-theta - j E-phi|.
+void CircularParts(complexd ephi, complexd etheta, double& a, double& b)
+{
+    const complexd jEphi(-ephi.imag(), ephi.real());
+    a = std::abs(etheta + jEphi);
+    b = std::abs(etheta - jEphi);
+}
+
+bool Finite(double x) { return std::isfinite(x); }
+
+std::string Degrees(double radians) { return CText("%g", radians * 180.0 * (1.0 / kPi)); }
+
+// The title: the quantity's prefix, the frequency in its unit and the fixed
+// angles of the slices.
+std::string Title(const QuantityInfo& q)
+{
+    static const double kFactors[] = {1.0, 0.001, 1e-6, 1e-9};
+    static const char* const kUnits[] = {"Hz", "KHz", "MHz", "GHz"};
+    const std::int32_t unit = Slices.PlotFrequencyUnit;
+    const bool known = unit >= 0 && unit <= 3;
+    const double factor = known ? kFactors[unit] : 1.0;
+    const char* unitText = known ? kUnits[unit] : "";
+    const std::string head =
+        CText("%s at %g %s - ", q.titlePrefix, Slices.PlotFrequency * factor, unitText);
+    const std::string fixed1 = Degrees(Slices.SliceFixed1);
+    const std::string fixed2 = Degrees(Slices.SliceFixed2);
+    const bool theta1 = Slices.CutFlag1 == 1;
+    const bool theta2 = Slices.CutFlag2 == 1;
+    if (PlotKind == 0 || PlotKind == 1)
+        return head + (theta1 ? "Theta = " : "Phi = ") + fixed1 + "°";
+    if (PlotKind == 2 || PlotKind == 3)
+        return head + (theta1 ? "Theta1 = " : "Phi1 = ") + fixed1 + "°, " +
+               (theta2 ? "Theta2 = " : "Phi2 = ") + fixed2 + "°";
+    return {};
+}
+
+double At(const std::vector<double>& v, std::size_t i) { return i < v.size() ? v[i] : 0.0; }
+
+}  // namespace
+
+const QuantityInfo* Quantity(int code)
+{
+    return code >= 0 && code < kQuantityCount ? &kQuantities[code] : nullptr;
+}
+
+bool IsDecibelQuantity(int code)
+{
+    const QuantityInfo* q = Quantity(code);
+    return q && q->valueKind == 2;
+}
+
+SampleTerms LoadedSampleTerms()
+{
+    SampleTerms t;
+    t.eta = WaveImpedance;
+    t.area = SphereArea;
+    t.inputPower = Slices.InputPower;
+    t.structureLoss = Slices.StructureLoss;
+    t.averageDensity = Slices.AverageDensity;
+    t.peakDensity = Slices.PeakDensity;
+    t.k = Slices.PlotFrequency * Slices.PlotFrequency * kMu0 * Slices.PlotMuR *
+          kVacuumPermittivity * Slices.PlotEpsR;
+    t.groundKind = Slices.PlotGroundKind;
+    return t;
+}
+
+double AxialRatio(complexd ephi, complexd etheta)
+{
+    double a = 0.0, b = 0.0;
+    CircularParts(ephi, etheta, a, b);
+    return a + b == 0.0 ? 0.0 : std::fabs(a - b) / (a + b);
+}
+
+double LinearValue(int code, complexd ephi, complexd etheta, const SampleTerms& t)
+{
+    const double p = Power(ephi, etheta);
+    double a = 0.0, b = 0.0;
+    switch (code) {
+    case 0:
+        return p / t.eta;
+    case 1:
+        // Over free space and a perfect ground the radiated power is the
+        // input power less the losses; over the lossy grounds the average
+        // density of the pattern stands for it.
+        if (t.groundKind == 0 || t.groundKind == 1)
+            return p * t.area / ((t.inputPower - t.structureLoss) * t.eta);
+        return p / (t.eta * t.averageDensity);
+    case 3:
+        return p * t.area / (t.eta * t.inputPower);
+    case 5:
+        return p / (t.eta * t.peakDensity);
+    case 7:
+        return std::sqrt(p);
+    case 8:
+        return std::abs(etheta);
+    case 9:
+        return std::abs(ephi);
+    case 10:
+        CircularParts(ephi, etheta, a, b);
+        return a * kHalfRoot2;
+    case 11:
+        CircularParts(ephi, etheta, a, b);
+        return b * kHalfRoot2;
+    case 12:
+        return p * t.area / (t.inputPower * t.inputPower);
+    case 13:
+        return p * t.k * t.area / (t.inputPower * t.inputPower);
+    case 15:
+        return AxialRatio(ephi, etheta);
+    default:
+        return 0.0;
+    }
+}
+
+double DecibelOffset(int code, const SampleTerms& t)
+{
+    switch (code) {
+    case 2:
+        if (t.groundKind == 0 || t.groundKind == 1)
+            return 10.0 * std::log10(t.area * t.peakDensity / (t.inputPower - t.structureLoss));
+        return 10.0 * std::log10(t.peakDensity / t.averageDensity);
+    case 4:
+        return 10.0 * std::log10(t.area * t.peakDensity / t.inputPower);
+    case 14:
+        return 10.0 *
+               std::log10(t.k * t.area * t.eta * t.peakDensity / (t.inputPower * t.inputPower));
+    default:
+        return 0.0;
+    }
+}
+
+bool QuantityComputable(int code, const SampleTerms& t)
+{
+    const bool freeOrPerfect = t.groundKind == 0 || t.groundKind == 1;
+    const double lossless = t.inputPower - t.structureLoss;
+    const auto nonZero = [](double x) { return x != 0.0 && Finite(x); };
+    switch (code) {
+    case 0:
+    case 6:
+        return nonZero(t.eta);
+    case 1:
+        return nonZero(t.eta) && nonZero(freeOrPerfect ? lossless : t.averageDensity);
+    case 2:
+    case 4:
+    case 14:
+        return nonZero(t.eta) && nonZero(t.inputPower) &&
+               (code != 2 || nonZero(freeOrPerfect ? lossless : t.averageDensity)) &&
+               Finite(DecibelOffset(code, t));
+    case 3:
+        return nonZero(t.eta) && nonZero(t.inputPower);
+    case 5:
+        return nonZero(t.eta) && nonZero(t.peakDensity);
+    case 12:
+    case 13:
+        return nonZero(t.inputPower * t.inputPower);
+    default:
+        return true;
+    }
+}
+
+std::string ComputeChartValues()
+{
+    PolarChart& chart = PlotChart;
+    const std::uint16_t n1 = Slices.EphiValues1.Rows();
+    const std::uint16_t n2 = Slices.EphiValues2.Rows();
+    // The storage always holds one value and angle per sample; the counts
+    // come back after a quantity that could not be drawn.
+    if (chart.Values1.size() != n1 || chart.Values2.size() != n2)
+        chart.SetPointCounts(n1, n2);
+    chart.Count1 = n1;
+    chart.Count2 = n2;
+
+    const QuantityInfo* q = Quantity(PlotView);
+    if (!q) {
+        // A code no quantity has (a damaged settings file): nothing to draw.
+        chart.Empty();
+        return {};
+    }
+    UnitText = QString::fromUtf8(q->unit);
+    chart.ValueKind = q->valueKind;
+    const int code = PlotView;
+    const std::size_t slot = static_cast<std::size_t>(QuantitySlot(code));
+    const SampleTerms t = LoadedSampleTerms();
+    const double depth = DBDepth;
+    const std::string title = Title(*q);
+
+    if (!QuantityComputable(code, t)) {
+        chart.Empty();
+        chart.MaxIndex = chart.HalfPowerIndex1 = chart.HalfPowerIndex2 = 0;
+        chart.RearIndex = chart.BackIndex = 0;
+        chart.MaxValue = chart.RearValue = chart.BackValue = 0.0;
+        chart.MaxAngle = 0.0;
+        chart.FrontToRear = chart.FrontToBack = 0.0;
+        chart.Beamwidth = 0.0;
+        chart.ScaleMax = 0.0;
+        chart.RingStep = 0.0;
+        return title;
+    }
+
+    const auto angle1 = [&](std::uint16_t i) { return i * Slices.SliceStep1 + Slices.SliceStart1; };
+    const auto angle2 = [&](std::uint16_t i) { return i * Slices.SliceStep2 + Slices.SliceStart2; };
+    const auto sample1 = [&](std::uint16_t i, double& p, double& ar, double& lin) {
+        const complexd ephi = Slices.EphiValues1.Get(i, 0);
+        const complexd etheta = Slices.EthetaValues1.Get(i, 0);
+        p = Power(ephi, etheta);
+        ar = AxialRatio(ephi, etheta);
+        lin = LinearValue(code, ephi, etheta, t);
+    };
+    const auto sample2 = [&](std::uint16_t i, double& p, double& ar, double& lin) {
+        const complexd ephi = Slices.EphiValues2.Get(i, 0);
+        const complexd etheta = Slices.EthetaValues2.Get(i, 0);
+        p = Power(ephi, etheta);
+        ar = AxialRatio(ephi, etheta);
+        lin = LinearValue(code, ephi, etheta, t);
+    };
+
+    double m1 = 0.0;
+    double m2 = 0.0;
+    // The sample of slice 2 that holds its largest value.
+    std::uint16_t max2 = 0;
+    const auto note2 = [&](std::uint16_t i, double v) {
+        if (v >= m2) {
+            m2 = v;
+            max2 = i;
+        }
+    };
+    // The angle of the plot's largest value: slice 1's unless slice 2 holds
+    // a larger one.
+    const auto setMaxAngle = [&](double slice1Max) {
+        chart.MaxAngle =
+            m2 > slice1Max && max2 < n2 ? chart.Angles2[max2] : chart.Angle1(chart.MaxIndex);
+    };
+    chart.MaxIndex = 0;
+    double p = 0.0, ar = 0.0, lin = 0.0;
+
+    // First pass over slice 1: the values the beam is found on (the power
+    // for E-total and the decibel quantities, the axial ratio for its
+    // decibel form), their angles, the maximum and its index.
+    for (std::uint16_t i = 0; i < n1; ++i) {
+        sample1(i, p, ar, lin);
+        const double v = q->family == 'A' ? lin : q->family == 'C' ? ar : p;
+        chart.Values1[i] = v;
+        chart.Angles1[i] = angle1(i);
+        if (v >= m1) {
+            m1 = v;
+            chart.MaxIndex = i;
+        }
+    }
+    if (q->family == 'A') {
+        for (std::uint16_t i = 0; i < n2; ++i) {
+            sample2(i, p, ar, lin);
+            chart.Values2[i] = lin;
+            chart.Angles2[i] = angle2(i);
+            note2(i, lin);
+        }
+    }
+    chart.FindBeam(Slices.CutFlag1, Slices.PlotGroundKind, Slices.PlotFiniteSlab);
+
+    const std::uint16_t maxIndex = chart.MaxIndex;
+    if (q->family == 'A' || q->family == '2') {
+        if (q->family == '2') {
+            m1 = 0.0;
+            for (std::uint16_t i = 0; i < n1; ++i) {
+                sample1(i, p, ar, lin);
+                chart.Values1[i] = lin;
+                m1 = std::max(m1, lin);
+            }
+            for (std::uint16_t i = 0; i < n2; ++i) {
+                sample2(i, p, ar, lin);
+                chart.Values2[i] = lin;
+                chart.Angles2[i] = angle2(i);
+                note2(i, lin);
+            }
+        }
+        const double top = At(chart.Values1, maxIndex);
+        const double rear = At(chart.Values1, chart.RearIndex);
+        const double back = At(chart.Values1, chart.BackIndex);
+        chart.FrontToRear = rear == 0.0 ? -1.0 : top / rear;
+        chart.FrontToBack = back == 0.0 ? -1.0 : top / back;
+        setMaxAngle(m1);
+        m1 = std::max(m1, m2);
+        chart.MaxValue = m1;
+        chart.RearValue = rear;
+        chart.BackValue = back;
+        const double setting = UserMaximum[slot];
+        const double s = setting == 0.0 ? m1 : setting;
+        chart.RingStep = (setting == 0.0 ? chart.MaxValue : setting) / chart.RingCount;
+        chart.ScaleMax = s;
+        if (s > 0.0) {
+            for (std::uint16_t i = 0; i < n1; ++i)
+                chart.Values1[i] /= s;
+            for (std::uint16_t i = 0; i < n2; ++i)
+                chart.Values2[i] /= s;
+        }
+        return title;
+    }
+
+    // Decibel families: the level above the floor, 0 to the depth.
+    double offset = 0.0;
+    std::function<double(double, double)> level;
+    const double arLargest = m1;
+    if (q->family == 'B') {
+        offset = DecibelOffset(code, t);
+        const double floor = std::pow(10.0, -0.1 * depth) * t.peakDensity;
+        level = [floor, &t](double power, double) {
+            const double s = power / t.eta;
+            return s >= floor && floor != 0.0 ? 10.0 * std::log10(s / floor) : 0.0;
+        };
+    } else {
+        LargestAxialRatio = arLargest;
+        const double floor = std::pow(10.0, -0.05 * depth) * arLargest;
+        level = [floor, arLargest](double, double ratio) {
+            return ratio >= floor && floor != 0.0 && arLargest != 0.0
+                       ? 20.0 * std::log10(ratio * arLargest / floor)
+                       : 0.0;
+        };
+    }
+    m1 = 0.0;
+    for (std::uint16_t i = 0; i < n1; ++i) {
+        sample1(i, p, ar, lin);
+        chart.Values1[i] = level(p, ar);
+        m1 = std::max(m1, chart.Values1[i]);
+    }
+    for (std::uint16_t i = 0; i < n2; ++i) {
+        sample2(i, p, ar, lin);
+        chart.Values2[i] = level(p, ar);
+        chart.Angles2[i] = angle2(i);
+        note2(i, chart.Values2[i]);
+    }
+    const double top = At(chart.Values1, maxIndex);
+    chart.FrontToRear = top - At(chart.Values1, chart.RearIndex);
+    chart.FrontToBack = top - At(chart.Values1, chart.BackIndex);
+    setMaxAngle(m1);
+    m1 = std::max(m1, m2);
+    chart.MaxValue = offset + m1 - depth;
+    chart.RearValue = offset + At(chart.Values1, chart.RearIndex) - depth;
+    chart.BackValue = offset + At(chart.Values1, chart.BackIndex) - depth;
+
+    // The outer ring's level above the floor: the largest level, or the
+    // typed maximum.
+    const double setting = UserMaximum[slot];
+    const bool automatic = setting == AutomaticMaximum(static_cast<int>(slot));
+    const double s = automatic ? m1 : setting - offset + depth;
+    chart.ScaleMax = automatic ? chart.MaxValue : setting;
+    chart.RingStep = depth / chart.RingCount;
+    const auto normalise = [s, depth](double value) {
+        if (depth > 0.0)
+            return std::max(0.0, 1.0 - (s - value) / depth);
+        return value >= s ? 1.0 : 0.0;
+    };
+    for (std::uint16_t i = 0; i < n1; ++i)
+        chart.Values1[i] = normalise(chart.Values1[i]);
+    for (std::uint16_t i = 0; i < n2; ++i)
+        chart.Values2[i] = normalise(chart.Values2[i]);
+    return title;
+}

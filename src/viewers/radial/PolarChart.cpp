@@ -1,0 +1,370 @@
+#include "viewers/radial/PolarChart.h"
+
+#include "viewers/radial/CText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kHalfSqrt3 = 0.4330127018922193;  // sin 60 degrees / 2
+constexpr double kQuarter = 0.25;                  // sin 30 degrees / 2
+constexpr platform::Color clPurple = 0x800080;
+
+// An inclusive index range of a search; empty when from > to.
+struct Span {
+    int from;
+    int to;
+};
+
+// A search range clamped to the samples 0 to n - 1.
+Span Clamped(int from, int to, int n) { return {std::max(from, 0), std::min(to, n - 1)}; }
+
+int Trunc(double v) { return static_cast<int>(v); }
+
+}  // namespace
+
+double ChartGeometry::RadiusOf(double v) const
+{
+    if (!logScale)
+        return radius * v;
+    return radius * std::pow(0.89, 0.5 * dbDepth * (1.0 - v));
+}
+
+platform::CanvasPoint ChartGeometry::PointOf(double v, double angle) const
+{
+    const double r = RadiusOf(v);
+    if (horizontal)
+        return {Trunc(cx + r * std::cos(angle)), Trunc(cy - r * std::sin(angle))};
+    return {Trunc(cx + r * std::sin(angle)), Trunc(cy - r * std::cos(angle))};
+}
+
+bool HorizontalOrientation(std::uint8_t cutFlag1, std::uint8_t cutFlag2)
+{
+    return cutFlag1 == 1 || cutFlag2 == 1;
+}
+
+std::uint16_t ChartDiameter(int width, int height)
+{
+    const int smaller = std::max(0, std::min(width, height));
+    const double factor = width >= 500 ? 0.85 : 0.7;
+    return static_cast<std::uint16_t>(std::min(factor * smaller, 65535.0));
+}
+
+double RoundTinyToZero(double x) { return std::fabs(x) < 0.001 ? 0.0 : x; }
+
+void PolarChart::SetPointCounts(std::uint16_t n1, std::uint16_t n2)
+{
+    Values1.assign(n1, 0.0);
+    Angles1.assign(n1, 0.0);
+    Values2.assign(n2, 0.0);
+    Angles2.assign(n2, 0.0);
+    Count1 = n1;
+    Count2 = n2;
+}
+
+void PolarChart::Empty()
+{
+    Count1 = 0;
+    Count2 = 0;
+}
+
+double PolarChart::Angle1(std::uint16_t i) const { return i < Angles1.size() ? Angles1[i] : 0.0; }
+
+ChartGeometry PolarChart::Geometry(bool horizontal, std::uint8_t logScale, double dbDepth) const
+{
+    ChartGeometry g;
+    g.cx = Width / 2;
+    g.cy = Height / 2;
+    g.radius = 0.5 * Diameter;
+    g.logScale = logScale != 0;
+    g.dbDepth = dbDepth;
+    g.horizontal = horizontal;
+    return g;
+}
+
+void PolarChart::FindBeam(std::uint8_t cutFlag1, std::int32_t groundKind, std::int32_t finiteSlab)
+{
+    const int n = std::min<int>(Count1, static_cast<int>(Values1.size()));
+    if (n == 0)
+        return;
+    const bool halfSpace =
+        cutFlag1 == 0 && groundKind != 0 && !(groundKind == 3 && finiteSlab == 1);
+    const int q = halfSpace ? n / 2 : n / 4;
+    const int m = std::min<int>(MaxIndex, n - 1);
+    MaxIndex = static_cast<std::uint16_t>(m);
+    const std::vector<double>& v = Values1;
+
+    const double level = (ValueKind == 1 ? 0.7071067811865475 : 0.5) * v[m];
+    const auto distance = [&](int i) { return std::fabs(v[i] - level); };
+
+    // The index nearest the level over the spans, in order; the later wins
+    // on equal distances. The maximum itself when the spans are empty.
+    const auto nearest = [&](std::initializer_list<Span> spans) {
+        int best = m;
+        double bestDistance = 0.0;
+        bool found = false;
+        for (const Span& s : spans)
+            for (int i = s.from; i <= s.to; ++i)
+                if (!found || distance(i) <= bestDistance) {
+                    best = i;
+                    bestDistance = distance(i);
+                    found = true;
+                }
+        return best;
+    };
+    // The index of the largest value over the spans, in order, starting from
+    // index 0 and value 0; the later wins on equal values.
+    const auto largest = [&](std::initializer_list<Span> spans) {
+        int best = 0;
+        double bestValue = 0.0;
+        for (const Span& s : spans)
+            for (int i = s.from; i <= s.to; ++i)
+                if (v[i] >= bestValue) {
+                    best = i;
+                    bestValue = v[i];
+                }
+        return best;
+    };
+
+    int half1 = m;
+    int half2 = m;
+    double correction = 0.0;
+    if (halfSpace) {
+        // Walks down and up from the maximum while the distance does not grow.
+        const int low = std::max(m > q ? m - q + 2 : 2, 0);
+        while (half1 - 1 >= low && distance(half1 - 1) <= distance(half1))
+            --half1;
+        const int high = std::min(m + q - 2, n - 1);
+        while (half2 + 1 <= high && distance(half2 + 1) <= distance(half2))
+            ++half2;
+        RearIndex = static_cast<std::uint16_t>(m > q ? largest({Clamped(0, q, n)})
+                                                     : largest({Clamped(q, n - 1, n)}));
+        BackIndex = static_cast<std::uint16_t>(std::min<int>(BackIndex, n - 1));
+    } else if (m <= q) {
+        half1 = nearest({Clamped(m + 3 * q, n - 1, n), Clamped(0, m, n)});
+        half2 = nearest({Clamped(m, m + q, n)});
+        if (half1 >= m + 3 * q)
+            correction = 360.0;
+        BackIndex = static_cast<std::uint16_t>(std::min(m + 2 * q, n - 1));
+        RearIndex = static_cast<std::uint16_t>(largest({Clamped(m + q, m + 3 * q, n)}));
+    } else if (m <= 3 * q) {
+        half1 = nearest({Clamped(m - q, m, n)});
+        half2 = nearest({Clamped(m, m + q, n)});
+        BackIndex = static_cast<std::uint16_t>(m <= 2 * q ? std::min(m + 2 * q, n - 1) : m - 2 * q);
+        RearIndex =
+            static_cast<std::uint16_t>(largest({Clamped(m + q, n - 1, n), Clamped(0, m - q, n)}));
+    } else {
+        half1 = nearest({Clamped(m - q, m, n)});
+        half2 = nearest({Clamped(m, n - 1, n), Clamped(0, m - 3 * q, n)});
+        if (half2 <= m - 3 * q)
+            correction = 360.0;
+        BackIndex = static_cast<std::uint16_t>(std::max(m - 2 * q, 0));
+        RearIndex = static_cast<std::uint16_t>(largest({Clamped(m - 3 * q, m - q, n)}));
+    }
+    HalfPowerIndex1 = static_cast<std::uint16_t>(half1);
+    HalfPowerIndex2 = static_cast<std::uint16_t>(half2);
+    Beamwidth = std::fabs(
+        (Angle1(HalfPowerIndex2) - Angle1(HalfPowerIndex1)) * 180.0 * (1.0 / kPi) + correction);
+}
+
+void PolarChart::DrawGrid(std::uint8_t cutFlag1, std::uint8_t cutFlag2, platform::Color background,
+                          std::uint16_t boldFonts, std::uint8_t logScale, double dbDepth,
+                          std::int32_t groundKind, std::int32_t finiteSlab)
+{
+    if (!Canvas)
+        return;
+    platform::Canvas& c = *Canvas;
+    const int cx = Width / 2;
+    const int cy = Height / 2;
+    const int d = Diameter;
+    const int half = Diameter / 2;
+    const double dd = Diameter;
+
+    c.SetFontName("1");
+    c.SetFontBold(boldFonts == 1);
+    const platform::Color penColor = c.PenColor();
+
+    c.SetBrushStyle(platform::BrushStyle::Solid);
+    c.SetBrushColor(background);
+    c.SetPenColor(platform::clSilver);
+    c.SetPenStyle(platform::PenStyle::Solid);
+    c.SetPenWidth(1);
+    c.Rectangle(0, 0, Width, Height);
+
+    // Rings, outermost first, each filled white so the inner ones show as
+    // dotted circles on white.
+    c.SetBrushColor(platform::clWhite);
+    c.SetPenStyle(platform::PenStyle::Dot);
+    c.SetPenColor(GridColor);
+    const auto ring = [&](int r) { c.Ellipse(cx - r, cy - r, cx + r, cy + r); };
+    if (logScale != 0) {
+        for (const int k : {0, 5, 10, 15, 20, 30, 40, 50})
+            ring(Trunc(std::pow(0.89, 0.005 * k * dbDepth) * dd * 0.5));
+    } else if (RingCount > 0) {
+        for (int k = RingCount; k >= 1; --k)
+            ring((d * k) / (2 * RingCount));
+    }
+
+    // Spokes between the axes, computed in single precision.
+    for (int k = 1; k <= SpokeCount; ++k) {
+        const float a = static_cast<float>(k * 0.5 * kPi / (SpokeCount + 1));
+        const float dx = std::cos(a) * static_cast<float>(dd) * 0.5f;
+        const float dy = std::sin(a) * static_cast<float>(dd) * 0.5f;
+        c.MoveTo(Trunc(cx - dx), Trunc(cy + dy));
+        c.LineTo(Trunc(cx + dx), Trunc(cy - dy));
+        c.MoveTo(Trunc(cx + dx), Trunc(cy + dy));
+        c.LineTo(Trunc(cx - dx), Trunc(cy - dy));
+    }
+
+    // Ring values, on the white inside of the chart.
+    if (logScale == 0) {
+        for (int k = 1; k <= 4; ++k)
+            c.TextOut(cx + (d * (5 - k)) / 10 + 2, cy + 6, CText("%1.2g", ScaleMax - k * RingStep));
+    } else {
+        static const double kDb[] = {0.05, 0.10, 0.15, 0.20, 0.30};
+        static const double kLinear[] = {0.95, 0.90, 0.85, 0.80, 0.70};
+        static const double kPlace[][2] = {{0.025, 2}, {0.05, 2}, {0.075, 2}, {0.1, 1}, {0.15, 1}};
+        for (int i = 0; i < 5; ++i) {
+            const double value =
+                ValueKind == 2 ? ScaleMax - kDb[i] * dbDepth : ScaleMax * kLinear[i];
+            const int x =
+                Trunc(std::pow(0.89, kPlace[i][0] * dbDepth) * dd * 0.5 + cx + kPlace[i][1]);
+            c.TextOut(x, cy + 6, CText("%1.2g", value));
+        }
+    }
+
+    // Axes.
+    c.SetBrushColor(background);
+    c.SetPenStyle(platform::PenStyle::Solid);
+    c.SetPenColor(penColor);
+    c.SetPenWidth(1);
+    c.MoveTo(cx, cy - half);
+    c.LineTo(cx, cy + half);
+    c.MoveTo(cx - half, cy);
+    c.LineTo(cx + half, cy);
+
+    // Angle labels: set A (phi slices), D (a mixed pair), B (theta slices in
+    // free space or over a finite slab), C (theta slices over a ground).
+    const bool setA = cutFlag1 == 1 && cutFlag2 == 1;
+    const bool setD = (cutFlag1 == 1) != (cutFlag2 == 1);
+    const bool setB = !setA && !setD && (groundKind == 0 || (groundKind == 3 && finiteSlab == 1));
+    const bool setC = !setA && !setD && !setB;
+    const int column = setA ? 0 : setD ? 1 : setB ? 2 : 3;
+    struct Label {
+        int x;
+        int y;
+        const char* text[4];
+    };
+    const double s = kHalfSqrt3;
+    const double h = kQuarter;
+    const Label labels[] = {
+        {cx + half + 4, cy - 10, {"0°  x-axis", "0°", "90°  xy-plane", "90°  xy-plane"}},
+        {Trunc(cx + s * dd + 4), Trunc(cy - h * dd - 13), {"30°", "30°", "60°", "60°"}},
+        {Trunc(cx + h * dd), Trunc(cy - s * dd - 17), {"60°", "60°", "30°", "30°"}},
+        {setA || setD ? cx - 6 : cx - 3,
+         cy - half - 20,
+         {"90°  y-axis", "90°", "0°  z-axis", "0°  z-axis"}},
+        {Trunc(cx - h * dd - (setC ? 18 : 20)),
+         Trunc(cy - s * dd - 17),
+         {"120°", "120°", "330°", "-30°"}},
+        {Trunc(cx - s * dd - (setC ? 24 : 26)),
+         Trunc(cy - h * dd - 13),
+         {"150°", "150°", "300°", "-60°"}},
+        {cx - half - (setC ? 28 : 30), cy - 10, {"180°", "180°", "270°", "-90°"}},
+        {Trunc(cx - s * dd - (setC ? 32 : 28)),
+         Trunc(cy + h * dd),
+         {"210°", "210°", "240°", "-120°"}},
+        {Trunc(cx - h * dd - (setC ? 22 : 18)),
+         Trunc(cy + s * dd + 6),
+         {"240°", "240°", "210°", "-150°"}},
+        {cx - 10, cy + half + 4, {"270°", "270°", "180°", "180°"}},
+        {Trunc(cx + h * dd - (setC ? 6 : 5)),
+         Trunc(cy + s * dd + 6),
+         {"300°", "300°", "150°", "150°"}},
+        {Trunc(cx + s * dd + 2), Trunc(cy + h * dd), {"330°", "330°", "120°", "120°"}},
+    };
+    for (const Label& label : labels)
+        c.TextOut(label.x, label.y, label.text[column]);
+
+    c.TextOut(cx + half + 2, cy + 6, CText("%1.2g", ScaleMax));
+}
+
+void PolarChart::DrawTraces(std::uint8_t cutFlag1, std::uint8_t cutFlag2, std::uint8_t lineWidth,
+                            std::uint8_t showPoints, std::uint8_t logScale, double dbDepth)
+{
+    if (!Canvas)
+        return;
+    platform::Canvas& c = *Canvas;
+    const platform::Color penColor = c.PenColor();
+    const platform::Color brushColor = c.BrushColor();
+    const int penWidth = c.PenWidth();
+    c.SetPenWidth(lineWidth);
+    c.SetBrushColor(platform::clWhite);
+
+    const ChartGeometry g = Geometry(HorizontalOrientation(cutFlag1, cutFlag2), logScale, dbDepth);
+    struct Trace {
+        int count;
+        const std::vector<double>& values;
+        const std::vector<double>& angles;
+        platform::Color color;
+    };
+    const Trace traces[] = {
+        {std::min<int>(Count1, static_cast<int>(Values1.size())), Values1, Angles1, Trace1Color},
+        {std::min<int>(Count2, static_cast<int>(Values2.size())), Values2, Angles2, Trace2Color},
+    };
+    for (const Trace& t : traces) {
+        if (t.count <= 0)
+            continue;
+        c.SetPenColor(t.color);
+        const platform::CanvasPoint first = g.PointOf(t.values[0], t.angles[0]);
+        c.MoveTo(first.x, first.y);
+        for (int i = 1; i < t.count; ++i) {
+            const platform::CanvasPoint p = g.PointOf(t.values[i], t.angles[i]);
+            c.LineTo(p.x, p.y);
+        }
+    }
+    if (showPoints == 1) {
+        for (const Trace& t : traces) {
+            c.SetPenColor(t.color);
+            for (int i = 0; i < t.count; ++i) {
+                const platform::CanvasPoint p = g.PointOf(t.values[i], t.angles[i]);
+                c.Rectangle(p.x - 3, p.y - 3, p.x + 3, p.y + 3);
+            }
+        }
+    }
+    c.SetPenColor(penColor);
+    c.SetPenWidth(penWidth);
+    c.SetBrushColor(brushColor);
+}
+
+void PolarChart::DrawBeamLines(std::uint8_t cutFlag1, std::uint8_t logScale, std::uint8_t lineWidth,
+                               double dbDepth)
+{
+    const int n = std::min<int>(Count1, static_cast<int>(Values1.size()));
+    if (!Canvas || n == 0)
+        return;
+    platform::Canvas& c = *Canvas;
+    const platform::Color penColor = c.PenColor();
+    const int penWidth = c.PenWidth();
+    c.SetPenWidth(lineWidth);
+    const ChartGeometry g = Geometry(cutFlag1 == 1, logScale, dbDepth);
+    const struct {
+        std::uint16_t index;
+        platform::Color color;
+    } lines[] = {{MaxIndex, platform::clRed},
+                 {HalfPowerIndex1, clPurple},
+                 {HalfPowerIndex2, clPurple},
+                 {RearIndex, platform::clGreen}};
+    for (const auto& line : lines) {
+        const int i = std::min<int>(line.index, n - 1);
+        const platform::CanvasPoint p = g.PointOf(Values1[i], Angles1[i]);
+        c.SetPenColor(line.color);
+        c.MoveTo(g.cx, g.cy);
+        c.LineTo(p.x, p.y);
+    }
+    c.SetPenColor(penColor);
+    c.SetPenWidth(penWidth);
+}

@@ -1,0 +1,74 @@
+#include "viewers/radial/RadialSettings.h"
+
+#include "platform/BinaryIO.h"
+#include "viewers/radial/RadialState.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cmath>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr char kTag[9] = {'D', 'u', 'z', 'a', 'd', 'U', 'd', 'e', 'd'};
+constexpr std::uint16_t kVersion = 85;
+
+std::filesystem::path NativePath(const QString& path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+}  // namespace
+
+QString RadialSettingsPath(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("vl_radial.cfg"));
+}
+
+void ReadRadialSettings(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.read(kRadialSettingsFileSize);
+    std::istringstream in(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    platform::BinaryReader reader(in);
+    // Fields in file order; the reading stops at the first one the file
+    // does not hold whole.
+    try {
+        reader.Skip(sizeof kTag + 2);
+        DBDepth = std::fabs(reader.F64());
+        LineWidth = reader.U8();
+        BoldFonts = reader.U16();
+        BackgroundColor = static_cast<platform::Color>(reader.I32());
+        SliceRotation1 = reader.F64();
+        SliceRotation2 = reader.F64();
+        LogScale = reader.U8();
+        ShowPoints = reader.U8();
+        PlotView = reader.I32();
+    } catch (const platform::BinaryReadError&) {}
+}
+
+bool WriteRadialSettings(const QString& path)
+{
+    try {
+        return platform::WriteFileAtomically(NativePath(path), [](platform::BinaryWriter& out) {
+            out.Bytes(kTag, sizeof kTag);
+            out.U16(kVersion);
+            out.F64(DBDepth);
+            out.U8(LineWidth);
+            out.U16(BoldFonts);
+            out.I32(static_cast<std::int32_t>(BackgroundColor));
+            out.F64(SliceRotation1);
+            out.F64(SliceRotation2);
+            out.U8(LogScale);
+            out.U8(ShowPoints);
+            out.I32(PlotView);
+        });
+    } catch (const std::exception&) {
+        return false;
+    }
+}

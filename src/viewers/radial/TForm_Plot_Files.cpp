@@ -1,0 +1,280 @@
+// File commands of the plot window: Open, Save As, Export, Print and Copy
+// Plot.
+#include "viewers/radial/TForm_Plot.h"
+
+#include "files/FileTag.h"
+#include "platform/Printing.h"
+#include "viewers/radial/PatternExport.h"
+#include "viewers/radial/PlotPicture.h"
+#include "viewers/radial/PlotValues.h"
+#include "viewers/radial/RadialState.h"
+#include "widgets/Widgets.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMenu>
+
+#include <cmath>
+#include <fstream>
+
+namespace {
+
+constexpr char kCaption[] = "DA-Virez";
+
+void ShowFileError(const QString& text)
+{
+    platform::MessageDlg(text, platform::MessageKind::Error, platform::MessageButtons::Ok);
+}
+
+QString OpenFileError(const char* form)
+{
+    return QStringLiteral("The %1 file cannot be saved because it is currently open. "
+                          "Please close the file and try saving again.")
+        .arg(QString::fromLatin1(form));
+}
+
+std::filesystem::path NativePath(const QString& path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+bool WriteText(const QString& path, const QByteArray& text)
+{
+    try {
+        return platform::WriteFileAtomically(
+            NativePath(path), [&text](platform::BinaryWriter& out) {
+                out.Bytes(text.constData(), static_cast<std::size_t>(text.size()));
+            });
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// The levels of a slice in dB below the outer ring, as drawn.
+ExportSlice LevelsOf(const std::vector<double>& values, const std::vector<double>& angles,
+                     std::uint16_t count)
+{
+    ExportSlice s;
+    const std::size_t n = std::min<std::size_t>({count, values.size(), angles.size()});
+    s.anglesRadians.assign(angles.begin(), angles.begin() + static_cast<std::ptrdiff_t>(n));
+    s.levels.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        s.levels.push_back((values[i] - 1.0) * DBDepth);
+    return s;
+}
+
+const QString kResampleError = QStringLiteral(
+    "The slices cannot be exported: each needs at least 2 samples covering a full turn.");
+
+}  // namespace
+
+void TForm_Plot::Open1Click()
+{
+    if (PlotLoaded == 1 && PlotSaved == 0) {
+        const platform::MessageResult answer = platform::MessageDlg(
+            QStringLiteral("Don\u00B4t saved ") + PlotName + QStringLiteral(", Save?"),
+            platform::MessageKind::Confirmation, platform::MessageButtons::YesNoCancel);
+        if (answer == platform::MessageResult::Yes) {
+            // The unsaved plot is not given up: the Open goes on only once it
+            // has been written.
+            if (!SaveAs1Click())
+                return;
+        } else if (answer != platform::MessageResult::No) {
+            return;
+        }
+    }
+
+    OpenDialog1.initialDir = LastFolder;
+    const std::optional<platform::FileDialogAnswer> chosen = platform::PromptOpenFile(OpenDialog1);
+    if (!chosen)
+        return;
+    OpenDialog1.fileName = chosen->fileName;
+    OpenDialog1.filterIndex = chosen->filterIndex;
+
+    try {
+        std::ifstream file(NativePath(chosen->fileName), std::ios::binary);
+        if (!file)
+            throw platform::BinaryReadError("cannot open the plot file");
+        platform::BinaryReader reader(file);
+        LoadPlotData(reader);
+    } catch (const std::exception&) {
+        SetPlotMenus(0);
+        setWindowTitle(QString::fromLatin1(kCaption));
+        ShowFileError(QStringLiteral("Can't open file"));
+        return;
+    }
+    const QFileInfo info(chosen->fileName);
+    PlotName = info.completeBaseName();
+    LastFolder = QDir::toNativeSeparators(info.absolutePath());
+    ShowCaption();
+    PlotLoaded = 1;
+    SetPlotMenus(1);
+    PaintBox1Paint();
+}
+
+bool TForm_Plot::SaveAs1Click()
+{
+    SaveDialog1.fileName = PlotName;
+    SaveDialog1.initialDir = LastFolder;
+    const std::optional<platform::FileDialogAnswer> chosen = platform::PromptSaveFile(SaveDialog1);
+    if (!chosen)
+        return false;
+    SaveDialog1.filterIndex = chosen->filterIndex;
+
+    // Whatever extension was typed, the plot is written as <name>.plr.
+    const QFileInfo info(chosen->fileName);
+    const QString stem = info.completeBaseName();
+    const QString folder = info.absolutePath();
+    const QString target = QDir(folder).filePath(stem + QStringLiteral(".plr"));
+    // The dialog asked about the name as typed; a different file that the
+    // save would replace is asked about here.
+    if (QFileInfo(target).absoluteFilePath() != info.absoluteFilePath() && QFile::exists(target)) {
+        const platform::MessageResult answer = platform::MessageDlg(
+            QDir::toNativeSeparators(target) +
+                QStringLiteral(" already exists.\nDo you want to replace it?"),
+            platform::MessageKind::Confirmation, platform::MessageButtons::YesNo);
+        if (answer != platform::MessageResult::Yes)
+            return false;
+    }
+
+    PlotName = stem;
+    LastFolder = QDir::toNativeSeparators(folder);
+    bool written = false;
+    try {
+        written =
+            platform::WriteFileAtomically(NativePath(target), [](platform::BinaryWriter& out) {
+                WritePlotHeader(out, PlotKind);
+                if (PlotKind == 0 || PlotKind == 1)
+                    WriteSliceData(out, Slices);
+                else if (PlotKind == 2 || PlotKind == 3)
+                    WriteTwoSliceData(out, Slices);
+            });
+    } catch (const std::exception&) {
+        written = false;
+    }
+    if (!written) {
+        PlotSaved = 0;
+        ShowFileError(QStringLiteral("Can't save file"));
+        return false;
+    }
+    ShowCaption();
+    PlotSaved = 1;
+    return true;
+}
+
+void TForm_Plot::Export1Click()
+{
+    const std::optional<platform::FileDialogAnswer> chosen = platform::PromptSaveFile(SaveDialog2);
+    if (!chosen)
+        return;
+    SaveDialog2.fileName = chosen->fileName;
+    SaveDialog2.filterIndex = chosen->filterIndex;
+    switch (chosen->filterIndex) {
+    case 1:
+        ExportAnt(chosen->fileName);
+        break;
+    case 2:
+    case 3:
+        ExportCsv(chosen->fileName);
+        break;
+    case 4:
+        ExportMsi(chosen->fileName);
+        break;
+    default:
+        // "All Files" names no form: nothing is written.
+        break;
+    }
+}
+
+void TForm_Plot::ExportCsv(const QString& path)
+{
+    // Slice 1 in the quantity's units, from the outer ring's value.
+    const PolarChart& chart = PlotChart;
+    const std::size_t n = std::min<std::size_t>(chart.Count1, chart.Values1.size());
+    std::vector<double> angles(chart.Angles1.begin(),
+                               chart.Angles1.begin() + static_cast<std::ptrdiff_t>(n));
+    std::vector<double> values;
+    values.reserve(n);
+    const bool decibels = IsDecibelQuantity(PlotView);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double v = chart.Values1[i];
+        if (decibels)
+            values.push_back(chart.ScaleMax + (v - 1.0) * DBDepth);
+        else
+            // Values are normalised only by a positive outer-ring value.
+            values.push_back(chart.ScaleMax > 0.0 ? chart.ScaleMax * v : v);
+    }
+    if (!WriteText(path, CsvExportText(angles, values)))
+        ShowFileError(OpenFileError("CSV/TXT"));
+}
+
+void TForm_Plot::ExportAnt(const QString& path)
+{
+    SelectQuantity(6);
+    const PolarChart& chart = PlotChart;
+    const ExportSlice slice1 = LevelsOf(chart.Values1, chart.Angles1, chart.Count1);
+    const bool two = PlotKind == 2 || PlotKind == 3;
+    const ExportSlice slice2 = LevelsOf(chart.Values2, chart.Angles2, chart.Count2);
+    const std::optional<QByteArray> text =
+        AntExportText(slice1, chart.MaxIndex, two ? &slice2 : nullptr);
+    if (!text) {
+        ShowFileError(kResampleError);
+        return;
+    }
+    if (!WriteText(path, *text))
+        ShowFileError(OpenFileError("ANT"));
+}
+
+void TForm_Plot::ExportMsi(const QString& path)
+{
+    SelectQuantity(6);
+    // Checked before anything is written: an existing file stays as it is.
+    if (PlotKind != 2 && PlotKind != 3) {
+        ShowFileError(QStringLiteral("To export an MSI file, please plot two slices\u2014one "
+                                     "horizontal and one vertical."));
+        return;
+    }
+    const PolarChart& chart = PlotChart;
+    MsiHeader header;
+    header.name = PlotName;
+    header.frequencyHz = Slices.PlotFrequency;
+    header.gainDbi = 10.0 * std::log10(SphereArea * Slices.PeakDensity / Slices.InputPower);
+    const std::optional<QByteArray> text =
+        MsiExportText(header, LevelsOf(chart.Values1, chart.Angles1, chart.Count1),
+                      LevelsOf(chart.Values2, chart.Angles2, chart.Count2));
+    if (!text) {
+        ShowFileError(kResampleError);
+        return;
+    }
+    if (!WriteText(path, *text))
+        ShowFileError(OpenFileError("MSI"));
+}
+
+QImage TForm_Plot::PlotImage() { return picture_->Image(); }
+
+QImage TForm_Plot::ClientPicture()
+{
+    picture_->Image();  // ends the drawing into the picture
+    return centralWidget()->grab().toImage();
+}
+
+void TForm_Plot::Print1Click()
+{
+    const QImage picture = PlotImage();
+    const QSize size = PaintBox1->size();
+    const std::optional<platform::PrinterChoice> printer = platform::RunPrinterSetupDialog();
+    if (!printer)
+        return;
+    const QImage page = picture.convertToFormat(QImage::Format_RGB32);
+    if (page.isNull()) {
+        platform::ShowMessage(QStringLiteral("Print: Malloc Error"));
+        return;
+    }
+    platform::PrintImage(page, platform::PrintPictureRect(size, *printer));
+}
+
+void TForm_Plot::CopyPlot1Click() { QGuiApplication::clipboard()->setImage(ClientPicture()); }

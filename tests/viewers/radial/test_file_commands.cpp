@@ -1,0 +1,153 @@
+// File and view commands: Open, Save As, Reset Scale and Titles, Print.
+#include "radial_test_support.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+
+using namespace radialtest;
+
+class FileCommands : public RadialTest {
+protected:
+    // Starts with a hand-over of a one-slice plot (unsaved, named Plot1).
+    TForm_Plot& StartWithHandOver()
+    {
+        SliceData d = OneSlice(37, 0.0, 10 * kDeg,
+                               ThetaField([](double a) { return 1.0 + 0.5 * std::cos(a); }));
+        WriteBytes(Path("Zavuz.tmp"), PlotFile(0, d));
+        return Start();
+    }
+};
+
+TEST_F(FileCommands, SaveAsWritesAPlrUnderTheTypedName)
+{
+    TForm_Plot& w = StartWithHandOver();
+    const std::string handedOver = PlotFile(0, Slices);
+    dialogs.QueueFile(Path("beam.txt"));
+    w.SaveAs1->trigger();
+    EXPECT_EQ(ReadBytes(Path("beam.plr")), handedOver);
+    EXPECT_FALSE(QFile::exists(Path("beam.txt")));
+    EXPECT_EQ(PlotName, "beam");
+    EXPECT_EQ(w.windowTitle(), "DA-Virez - beam");
+    EXPECT_EQ(PlotSaved, 1);
+    ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
+    EXPECT_EQ(dialogs.fileDialogs[0].request.fileName, "Plot1");
+    EXPECT_EQ(dialogs.fileDialogs[0].request.title, "Save File As");
+
+    // Saved: a second Open asks nothing.
+    dialogs.QueueFileCancel();
+    w.Open1->trigger();
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(FileCommands, SaveAsThatCannotWriteSaysSoAndClearsSaved)
+{
+    TForm_Plot& w = StartWithHandOver();
+    dialogs.QueueFile(Path("missing/folder/beam.plr"));
+    w.SaveAs1->trigger();
+    EXPECT_EQ(dialogs.Texts(), QStringList{"Can't save file"});
+    EXPECT_EQ(PlotSaved, 0);
+    EXPECT_FALSE(QFile::exists(Path("missing/folder/beam.plr")));
+}
+
+TEST_F(FileCommands, SaveAsAsksBeforeReplacingAPlrTheDialogDidNotName)
+{
+    TForm_Plot& w = StartWithHandOver();
+    WriteBytes(Path("beam.plr"), "old");
+    dialogs.QueueFile(Path("beam.txt"));
+    dialogs.QueueAnswer(platform::MessageResult::No);
+    w.SaveAs1->trigger();
+    EXPECT_EQ(ReadBytes(Path("beam.plr")), "old");
+    EXPECT_EQ(PlotSaved, 0);
+    EXPECT_EQ(PlotName, "Plot1");
+}
+
+TEST_F(FileCommands, OpenOfAnUnsavedPlotAsksFirst)
+{
+    TForm_Plot& w = StartWithHandOver();
+    dialogs.QueueAnswer(platform::MessageResult::Cancel);
+    w.Open1->trigger();
+    EXPECT_EQ(dialogs.Texts(), QStringList{"Don\u00B4t saved Plot1, Save?"});
+    EXPECT_TRUE(dialogs.fileDialogs.empty());
+    EXPECT_EQ(PlotLoaded, 1);
+
+    // Yes, then a cancelled Save As: the Open stops there.
+    dialogs.QueueAnswer(platform::MessageResult::Yes);
+    dialogs.QueueFileCancel();
+    w.Open1->trigger();
+    ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
+    EXPECT_TRUE(dialogs.fileDialogs[0].save);
+}
+
+TEST_F(FileCommands, OpenLoadsAPlotAndAFailedOneDisablesTheMenus)
+{
+    TForm_Plot& w = Start();
+    SliceData two = OneSlice(19, 0.0, 10 * kDeg, ThetaField([](double) { return 1.0; }), 0);
+    AddSlice2(two, 37, 0.0, 10 * kDeg, ThetaField([](double) { return 1.0; }), 1);
+    WriteBytes(Path("pair.plr"), PlotFile(3, two));
+    dialogs.QueueFile(Path("pair.plr"));
+    w.Open1->trigger();
+    EXPECT_EQ(w.windowTitle(), "DA-Virez - pair");
+    EXPECT_EQ(PlotKind, 3);
+    EXPECT_EQ(PlotLoaded, 1);
+    EXPECT_EQ(PlotSaved, 1) << "Open leaves the saved state";
+    EXPECT_TRUE(w.QuantityItem(12)->isVisible());
+    EXPECT_FALSE(w.QuantityItem(1)->isVisible());
+
+    for (const std::string& bytes : {std::string("VELMOR"), PlotFile(0, two).substr(0, 40),
+                                     PlotFile(0, two).substr(0, 8) + std::string(4, '\x07')}) {
+        WriteBytes(Path("bad.plr"), bytes);
+        dialogs.shown.clear();
+        dialogs.QueueFile(Path("bad.plr"));
+        w.Open1->trigger();
+        EXPECT_EQ(dialogs.Texts(), QStringList{"Can't open file"});
+        EXPECT_EQ(w.windowTitle(), "DA-Virez");
+        EXPECT_FALSE(w.Plot1->menuAction()->isEnabled());
+        EXPECT_FALSE(w.Edit1->menuAction()->isEnabled());
+        EXPECT_EQ(PlotKind, 3) << "the plot shown stays";
+        EXPECT_EQ(Slices.EphiValues2.Rows(), 37);
+        EXPECT_EQ(PlotLoaded, 1);
+    }
+}
+
+TEST_F(FileCommands, ResetScaleAndTitles)
+{
+    TForm_Plot& w = StartWithHandOver();
+    UserMaximum[3] = 5.0;
+    UserMaximum[6] = -3.0;
+    DBDepth = 40.0;
+    w.PolarTitleTag = 1;
+    w.Label_PolarTitle->setText("Mine");
+    w.QuantityItem(5)->trigger();
+    EXPECT_EQ(w.Label_PolarTitle->text(), "Mine");
+    w.ResetScale1->trigger();
+    for (int slot = 0; slot < kQuantityCount; ++slot)
+        EXPECT_EQ(UserMaximum[static_cast<std::size_t>(slot)], AutomaticMaximum(slot)) << slot;
+    EXPECT_EQ(UserMaximum[6], -100.0);
+    EXPECT_EQ(UserMaximum[3], 0.0);
+    EXPECT_EQ(DBDepth, 100.0);
+    w.ResetTitles1->trigger();
+    EXPECT_EQ(w.PolarTitleTag, 0);
+    EXPECT_EQ(w.Label_PolarTitle->text(), "Radiation Pattern at 150 MHz - Theta = 90°");
+}
+
+TEST_F(FileCommands, PrintPlacesTheChartPictureOnThePage)
+{
+    TForm_Plot& w = StartWithHandOver();
+    printer.QueuePrinter(600, 600);
+    w.Print1->trigger();
+    ASSERT_EQ(printer.printed.size(), 1u);
+    EXPECT_EQ(printer.printed[0].image.size(), QSize(842, 578));
+    EXPECT_EQ(printer.printed[0].target,
+              QRect(QPoint(108, 108), QSize(842 * 600 / 96, 578 * 600 / 96)));
+    printer.QueueCancel();
+    w.Print1->trigger();
+    EXPECT_EQ(printer.printed.size(), 1u);
+
+    // Copy Plot takes the title with the chart.
+    QGuiApplication::clipboard()->clear();
+    w.CopyPlot1->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(842, 595));
+}

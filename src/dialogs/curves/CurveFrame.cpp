@@ -122,7 +122,8 @@ QLineEdit* CurveFormBase::MakeEdit(QWidget* parent, const char* name, const QStr
 {
     auto* edit = new QLineEdit(text, parent);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setMinimumWidth(60);
+    edit->setMinimumWidth(50);
+    edit->setMaximumWidth(90);
     tabOrder_.push_back(edit);
     return edit;
 }
@@ -348,9 +349,8 @@ QWidget* CurveFrame::BuildFramePages(bool orientation)
 
 void CurveFrame::UpdateFrameCaptions()
 {
+    // The captions of a and b follow the present section.
     ComboBox_SectionChange();
-    if (Label_r1->text().isEmpty())
-        Label_r1->setText(RadiusUnitCaption(QStringLiteral("a  [")));
     Label_Thickness->setText(RadiusUnitCaption(QStringLiteral("Thickness  [")));
 }
 

@@ -382,6 +382,21 @@ TEST_F(CurveFormTest, EveryFormAppendsItsClassThroughItsControls)
     helix.Edit_r1->setText(QStringLiteral("1"));
     helix.Button_OK->click();
 
+    TForm_Arc arc;
+    Choose(arc.ComboBox_Options, 1);
+    EXPECT_EQ(arc.Label_Point2->text().toStdString(), "Center [m]");
+    EXPECT_EQ(arc.Label_X3->text().toStdString(), "X2");
+    SetPoint(arc.Edit_X1, arc.Edit_Y1, arc.Edit_Z1, "1", "0", "0");
+    SetPoint(arc.Edit_X3, arc.Edit_Y3, arc.Edit_Z3, "0", "2", "0");
+    arc.Edit_r1->setText(QStringLiteral("1"));
+    arc.Button_OK->click();
+
+    TForm_Archspiral arch;
+    arch.Edit_Pitch->setText(QStringLiteral("0.05"));
+    arch.Edit_Turns->setText(QStringLiteral("2"));
+    arch.Edit_r1->setText(QStringLiteral("1"));
+    arch.Button_OK->click();
+
     TForm_Logspiral spiral;
     spiral.Edit_Radius->setText(QStringLiteral("0.1"));
     spiral.Edit_Pitch->setText(QStringLiteral("0.05"));
@@ -393,7 +408,8 @@ TEST_F(CurveFormTest, EveryFormAppendsItsClassThroughItsControls)
     std::vector<std::int32_t> kinds;
     for (const Wire* w = ModelWireList->Head(); w; w = w->Next)
         kinds.push_back(w->Kind);
-    EXPECT_EQ(kinds, (std::vector<std::int32_t>{WireKind::Quadratic, WireKind::Helix,
-                                                WireKind::Logspiral}));
+    EXPECT_EQ(kinds,
+              (std::vector<std::int32_t>{WireKind::Quadratic, WireKind::Helix, WireKind::ArcCurve,
+                                         WireKind::Archspiral, WireKind::Logspiral}));
     EXPECT_EQ(spiral.Label_Pitch->text().toStdString(), "Start Pitch [m]");
 }

@@ -562,3 +562,47 @@ TEST_F(TaperFormTest, EveryMemberNamesItsGeometryTab)
     EXPECT_EQ(circle.Label_X1->text().toStdString(), "Cx");
     EXPECT_EQ(quadratic.Label_Point3->text().toStdString(), "End Point [m]");
 }
+
+TEST_F(TaperFormTest, EveryMemberAppendsItsPiecesThroughItsControls)
+{
+    const auto frame = [](TaperFrame& f) {
+        f.Edit_Nwires->setText(QStringLiteral("2"));
+        f.Edit_StartRadius->setText(QStringLiteral("1"));
+        f.Edit_EndRadius->setText(QStringLiteral("2"));
+    };
+    TForm_TaperQuadratic quadratic;
+    quadratic.Edit_X2->setText(QStringLiteral("1"));
+    quadratic.Edit_Y2->setText(QStringLiteral("1"));
+    quadratic.Edit_X3->setText(QStringLiteral("2"));
+    frame(quadratic);
+    quadratic.Button_OK->click();
+
+    TForm_TaperArc arc;
+    arc.Edit_X1->setText(QStringLiteral("1"));
+    arc.Edit_Y2->setText(QStringLiteral("1"));
+    arc.Edit_X3->setText(QStringLiteral("-1"));
+    frame(arc);
+    arc.Button_OK->click();
+
+    TForm_TaperCircle circle;
+    circle.Edit_Radius->setText(QStringLiteral("1"));
+    frame(circle);
+    circle.Button_OK->click();
+
+    TForm_TaperLogSpiral spiral;
+    spiral.Edit_Radius->setText(QStringLiteral("1"));
+    spiral.Edit_Pitch->setText(QStringLiteral("1"));
+    spiral.Edit_Turns->setText(QStringLiteral("0.5"));
+    frame(spiral);
+    spiral.Button_OK->click();
+
+    EXPECT_TRUE(dialogs.shown.empty());
+    std::vector<std::int32_t> kinds;
+    for (const Wire* w : Wires(*ModelWireList))
+        kinds.push_back(w->Kind);
+    EXPECT_EQ(kinds, (std::vector<std::int32_t>{WireKind::Quadratic, WireKind::Quadratic,
+                                                WireKind::ArcCurve, WireKind::ArcCurve,
+                                                WireKind::ArcCurve, WireKind::ArcCurve,
+                                                WireKind::ArcCurve, WireKind::ArcCurve}));
+    EXPECT_EQ(spiral.result(), mrOk);
+}

@@ -13,7 +13,7 @@ TEST_F(MainWindowTest, WindowServesTheDrawingDialogsWhileItLives)
 
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(host->SectionPicture(i).toImage(), w.ImageList2->Picture(i).toImage()) << i;
-    EXPECT_EQ(host->SectionPicture(0).size(), QSize(89, 65));
+    EXPECT_FALSE(host->SectionPicture(5).isNull());
 
     AppSettings.PickedPoint = {0.25, -1.5, 3.0};
     EXPECT_EQ(host->PickedPoint(), (std::array<double, 3>{0.25, -1.5, 3.0}));

@@ -1,7 +1,9 @@
 // The main window: construction and the start of a new session.
 #include "app/TForm_Main.h"
 
+#include "app/MainDrawingHost.h"
 #include "app/WorkspaceCommon.h"
+#include "dialogs/curves/DrawingHost.h"
 #include "model/Helpers.h"
 #include "model/ModelContainers.h"
 #include "model/SceneObjects.h"
@@ -81,6 +83,7 @@ TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent)
     BuildPages();
     BuildFileDialogs();
     AssignToolButtonPictures();
+    InstallDrawingHost(*this);
 
     // Lay the window out at its design size, without showing it, so that the
     // paint box has its size when the view is set up below.
@@ -97,6 +100,8 @@ TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent)
 
 TForm_Main::~TForm_Main()
 {
+    if (CurrentDrawingHost() == DrawingDialogHost.get())
+        SetDrawingHost(nullptr);
     if (AppSettings.ViewCanvas == PaintBox3D->Canvas())
         AppSettings.ViewCanvas = nullptr;
     if (Form_Main == this)

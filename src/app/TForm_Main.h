@@ -23,6 +23,7 @@
 #include <memory>
 
 class CalculatorPages;
+class DrawingHost;
 class QAction;
 class QCheckBox;
 class QChartView;
@@ -1011,6 +1012,10 @@ public:
     TImageList* ImageList2 = nullptr;
     // Gives the main and segment tool buttons their pictures.
     void AssignToolButtonPictures();
+    // What the drawing dialogs take from this window (Run Currents, the
+    // section pictures, the picked point, the undo snapshot on their OK);
+    // installed for the dialogs while the window lives.
+    std::unique_ptr<DrawingHost> DrawingDialogHost;
 
 protected:
     bool event(QEvent* event) override;

@@ -268,9 +268,13 @@ protected:
         WorkspaceTest::SetUp();
         line_ = std::make_unique<TForm_Line>();
         // The fields the tool fills, as the Line dialog names them.
-        for (const char* name : {"Edit_X1", "Edit_Y1", "Edit_Z1", "Edit_X2", "Edit_Y2", "Edit_Z2"})
+        // They start empty, so a field the tool did not write reads "".
+        for (const char* name :
+             {"Edit_X1", "Edit_Y1", "Edit_Z1", "Edit_X2", "Edit_Y2", "Edit_Z2"}) {
             if (!line_->findChild<QLineEdit*>(QString::fromLatin1(name)))
                 (new QLineEdit(line_.get()))->setObjectName(QString::fromLatin1(name));
+            line_->findChild<QLineEdit*>(QString::fromLatin1(name))->clear();
+        }
         if (!line_->findChild<QComboBox*>(QStringLiteral("ComboBox_Section"))) {
             auto* section = new QComboBox(line_.get());
             section->setObjectName(QStringLiteral("ComboBox_Section"));

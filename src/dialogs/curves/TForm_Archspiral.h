@@ -4,9 +4,10 @@
 // ends, so its fields keep their values between openings.
 #pragma once
 
+#include "dialogs/curves/CurveForms.h"
 #include "widgets/Widgets.h"
 
-class TForm_Archspiral : public TFormShell<TForm_Archspiral> {
+class TForm_Archspiral : public TFormShell<TForm_Archspiral>, public SpiralForm {
     Q_OBJECT
 public:
     explicit TForm_Archspiral(QWidget* parent = nullptr);

@@ -3,5 +3,6 @@
 TForm_Circle* Form_Circle = nullptr;
 
 TForm_Circle::TForm_Circle(QWidget* parent)
-    : TFormShell(Form_Circle, this, "Form_Circle", QStringLiteral("Draw"), parent)
+    : TFormShell(Form_Circle, this, "Form_Circle", QStringLiteral("Draw"), parent),
+      CircleForm(static_cast<QDialog&>(*this))
 {}

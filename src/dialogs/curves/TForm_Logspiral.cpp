@@ -3,5 +3,6 @@
 TForm_Logspiral* Form_Logspiral = nullptr;
 
 TForm_Logspiral::TForm_Logspiral(QWidget* parent)
-    : TFormShell(Form_Logspiral, this, "Form_Logspiral", QStringLiteral("Draw"), parent)
+    : TFormShell(Form_Logspiral, this, "Form_Logspiral", QStringLiteral("Draw"), parent),
+      SpiralForm(static_cast<QDialog&>(*this), true)
 {}

@@ -4,9 +4,10 @@
 // ends, so its fields keep their values between openings.
 #pragma once
 
+#include "dialogs/curves/CurveForms.h"
 #include "widgets/Widgets.h"
 
-class TForm_Logspiral : public TFormShell<TForm_Logspiral> {
+class TForm_Logspiral : public TFormShell<TForm_Logspiral>, public SpiralForm {
     Q_OBJECT
 public:
     explicit TForm_Logspiral(QWidget* parent = nullptr);

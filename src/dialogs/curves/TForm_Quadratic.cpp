@@ -3,5 +3,6 @@
 TForm_Quadratic* Form_Quadratic = nullptr;
 
 TForm_Quadratic::TForm_Quadratic(QWidget* parent)
-    : TFormShell(Form_Quadratic, this, "Form_Quadratic", QStringLiteral("Draw"), parent)
+    : TFormShell(Form_Quadratic, this, "Form_Quadratic", QStringLiteral("Draw"), parent),
+      ThreePointForm(static_cast<QDialog&>(*this), false)
 {}

@@ -4,9 +4,10 @@
 // ends, so its fields keep their values between openings.
 #pragma once
 
+#include "dialogs/curves/CurveForms.h"
 #include "widgets/Widgets.h"
 
-class TForm_TaperCircle : public TFormShell<TForm_TaperCircle> {
+class TForm_TaperCircle : public TFormShell<TForm_TaperCircle>, public TaperRoundForm {
     Q_OBJECT
 public:
     explicit TForm_TaperCircle(QWidget* parent = nullptr);

@@ -3,5 +3,6 @@
 TForm_TaperHelix* Form_TaperHelix = nullptr;
 
 TForm_TaperHelix::TForm_TaperHelix(QWidget* parent)
-    : TFormShell(Form_TaperHelix, this, "Form_TaperHelix", QStringLiteral("Draw"), parent)
+    : TFormShell(Form_TaperHelix, this, "Form_TaperHelix", QStringLiteral("Draw"), parent),
+      TaperRoundForm(static_cast<QDialog&>(*this), TaperRound::Helix)
 {}

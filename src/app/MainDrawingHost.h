@@ -1,0 +1,10 @@
+// The main window's side of the drawing dialogs' host interface.
+#pragma once
+
+class TForm_Main;
+
+// Makes the window's DrawingDialogHost and installs it for the dialogs:
+// Run Currents is the window's RunCurrents1, the section pictures come from
+// ImageList2, the picked point from AppSettings, and the undo hook writes
+// the window's undo snapshot.
+void InstallDrawingHost(TForm_Main& window);

@@ -891,8 +891,10 @@ public:
     // Run Currents and Run Far Field, once their step has ended: both fetches
     // (each recalculates its page).
     void CalculatorsAfterRun();
-    // The results grid's refresh, run after CheckBox_Rs changed RefImpedance:
-    // RelistResultsGrid, set when the results pages are built.
+    // The results grid's refresh, run after CheckBox_Rs changed RefImpedance
+    // (twice when far-field results exist, as Apply does). The results pages
+    // set it to RelistResultsGrid, which lists the impedance columns even
+    // while the far field is marked done.
     std::function<void()> ResultsGridRefresh;
     void RadioGroup_TunerLoadTypeClick(QObject* Sender = nullptr);
     void RadioGroup_TunerLoadTypeEnter(QObject* Sender = nullptr);

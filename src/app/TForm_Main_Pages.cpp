@@ -760,7 +760,10 @@ void TForm_Main::BuildTunerPage()
     Calculators = new CalculatorPages(TabSheet_Tuner, TabSheet_FeedLine, this);
     CalculatorPages& c = *Calculators;
     c.SetSetupLinks({Edit_RefImpedance, CheckBox_SetInputPower, Edit_SetInputPower, [this] {
-                         if (ResultsGridRefresh)
+                         if (!ResultsGridRefresh)
+                             return;
+                         ResultsGridRefresh();
+                         if (AppSettings.FarFieldDone != 0)
                              ResultsGridRefresh();
                      }});
     ComboBox_TunerFreq = c.ComboBox_TunerFreq;

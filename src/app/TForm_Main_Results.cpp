@@ -8,6 +8,7 @@
 #include "dialogs/shapes/TForm_NearField3D.h"
 #include "dialogs/shapes/TForm_NearFieldCut.h"
 #include "dialogs/shapes/TForm_NearFieldPoint.h"
+#include "files/PlotBodies.h"
 #include "model/ModelContainers.h"
 #include "model/Wire.h"
 #include "results/FieldLists.h"

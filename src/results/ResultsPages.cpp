@@ -308,7 +308,7 @@ void ResultsPages::BuildCharts(QWidget* tab)
         filled[k]->setPointsVisible(false);
         filled[k]->setMarkerSize(k == 1 || k == 5 ? 5 : 6);
         filled[k]->setPointLabelsVisible(false);
-        filled[k]->setPointLabelsFormat(QStringLiteral("@xPoint\n@yPoint"));
+        filled[k]->setPointLabelsFormat(QStringLiteral("@xPoint, @yPoint"));
         filled[k]->setPointLabelsClipping(false);
     }
 
@@ -416,8 +416,11 @@ void ResultsPages::PlaceCharts()
     for (int i = 0; i < 4; ++i) {
         ChartParts& p = charts_[i];
         p.view->setGeometry(p.enlarged ? GroupBox_Charts->rect() : places[i]);
+        // The left charts' right edges lie under the right charts: their
+        // boxes stay clear of the overlap.
         const QSize boxSize = p.box->sizeHint();
-        p.box->setGeometry(p.view->width() - boxSize.width() - 4, 4, boxSize.width(),
+        const int covered = (i < 2 && !p.enlarged) ? overlap : 0;
+        p.box->setGeometry(p.view->width() - covered - boxSize.width() - 4, 4, boxSize.width(),
                            boxSize.height());
     }
     for (int i = 0; i < 4; ++i)

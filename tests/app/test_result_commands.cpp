@@ -235,6 +235,14 @@ TEST_F(NearField3DCommand, CancelWritesNothing)
 
 class ResultsGridCommands : public ResultCommands {
 protected:
+    void TearDown() override
+    {
+        // The viewers started here are no business of later tests.
+        for (const char* v : {"vl_graph", "vl_radial"})
+            platform::EndStartedSuitePrograms(QString::fromLatin1(v));
+        ResultCommands::TearDown();
+    }
+
     // Zavuz.tmp's kind and sub-kind.
     std::pair<std::int32_t, std::int32_t> HandedKinds() const
     {

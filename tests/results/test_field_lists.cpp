@@ -13,6 +13,7 @@
 #include "results/TForm_List.h"
 #include "results/TForm_SelectFreq.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -732,6 +733,35 @@ TEST_F(PlotSteps, UnreadableResultsShowCantOpenFilesAndKeepTheOldHandOver)
     EXPECT_EQ(WriteWireCurrentPlotStep(0), PlotStepResult::NotWritten);
     EXPECT_EQ(HandOver(), "old");
     EXPECT_FALSE(ReadFarFieldOfFrequency(9));
+}
+
+}  // namespace
+
+namespace {
+
+// Every visible control of `window` lies inside it once shown at its size.
+void ExpectControlsInside(QWidget& window, const char* picture)
+{
+    window.show();
+    QApplication::processEvents();
+    const QRect inside = window.rect();
+    for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isHidden())
+            continue;
+        EXPECT_TRUE(inside.contains(child->geometry())) << child->objectName().toStdString();
+    }
+    window.grab().save(QDir::temp().filePath(QString::fromUtf8(picture)));
+    window.hide();
+}
+
+TEST_F(DataListWindow, WindowsShowTheirControls)
+{
+    ASSERT_TRUE(window.ListNearEPattern());
+    ExpectControlsInside(window, "velmor_data_list.png");
+    farFieldPoint.FillAngleLists();
+    ExpectControlsInside(farFieldPoint, "velmor_far_field_point.png");
+    selectFreq.FillFrequencies();
+    ExpectControlsInside(selectFreq, "velmor_select_freq.png");
 }
 
 }  // namespace

@@ -178,8 +178,7 @@ bool AskNearFieldPoint(TForm_Main& w)
     if (Form_NearFieldPoint == nullptr || Form_DataList == nullptr)
         return false;
     Form_DataList->NearFieldPoint = NearFieldPointOfDialog;
-    // The dialog fills its lists from the settings when asked to.
-    QMetaObject::invokeMethod(Form_NearFieldPoint, "FillPointLists", Qt::DirectConnection);
+    Form_NearFieldPoint->FillPointLists();
     return Form_NearFieldPoint->exec() == mrOk;
 }
 

@@ -7,6 +7,7 @@
 #include "model/Helpers.h"
 #include "model/ModelContainers.h"
 #include "model/SceneObjects.h"
+#include "results/ResultsPages.h"
 #include "settings/AppSettings.h"
 #include "settings/ConfigFile.h"
 
@@ -277,28 +278,7 @@ void TForm_Main::PlaceSmallAxisTriad(int x, int y)
         ViewAxis->SetPosition(x, y);
 }
 
-void TForm_Main::WriteResultsHeaders()
-{
-    static const char* const kTitles[13] = {
-        "    No.",          "         Freq.",   "           Rin",   "           Xin",
-        "        VSWR",     "          S11",    "          Dir.",   "         Gain",
-        "          Eff.",   "        F/ R   H", "        F/ B   H", "        F/ R   V",
-        "        F/ B   V",
-    };
-    static const char* const kUnits[13] = {
-        "    ---",       nullptr,         "          Ohm", "          Ohm", "           ---",
-        "           dB", "          dBi", "          dBi", "           %",  "           dB",
-        "           dB", "           dB", "           dB",
-    };
-    for (int c = 0; c < 13; ++c) {
-        StringGrid_Results->SetCells(c, 0, Text(kTitles[c]));
-        StringGrid_Results->SetCells(c, 1,
-                                     kUnits[c] ? Text(kUnits[c])
-                                               : QStringLiteral("          ") +
-                                                     Text(AppSettings.FrequencyUnitText));
-    }
-    Label_ChartFreq->setText(Text(AppSettings.FrequencyUnitText));
-}
+void TForm_Main::WriteResultsHeaders() { Results->WriteHeaders(); }
 
 void TForm_Main::NameNewProject()
 {

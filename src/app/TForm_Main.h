@@ -24,6 +24,7 @@
 
 class CalculatorPages;
 class DrawingHost;
+class ResultsPages;
 class QAction;
 class QCheckBox;
 class QChartView;
@@ -645,6 +646,9 @@ public:
     QChartView* Chart2 = nullptr;
     QChartView* Chart3 = nullptr;
     QChartView* Chart4 = nullptr;
+    // The grid, the charts and their options (results/ResultsPages.h); the
+    // members above point into it.
+    ResultsPages* Results = nullptr;
 
     // ---- Event handlers ----
     // Actions
@@ -889,8 +893,9 @@ public:
     // (each recalculates its page).
     void CalculatorsAfterRun();
     // The results grid's refresh, run after CheckBox_Rs changed RefImpedance
-    // (twice when far-field results exist, as Apply does). Empty until the
-    // results grid sets it.
+    // (twice when far-field results exist, as Apply does). The results pages
+    // set it to RelistResultsGrid, which lists the impedance columns even
+    // while the far field is marked done.
     std::function<void()> ResultsGridRefresh;
     void RadioGroup_TunerLoadTypeClick(QObject* Sender = nullptr);
     void RadioGroup_TunerLoadTypeEnter(QObject* Sender = nullptr);
@@ -977,6 +982,17 @@ public:
     // tuner and feeder pages take the new input impedance through
     // CalculatorsAfterRun).
     void RefreshResultsGrid();
+    // The results grid from the result files as File Open lists it: with
+    // far-field results once without them (the impedance columns), then once
+    // with them.
+    void RelistResultsGrid();
+    // A click on a fixed cell of StringGrid_Results: the title of a column
+    // plots its quantity against frequency through the result list window.
+    void StringGrid_ResultsFixedCellClick(QObject* Sender, int ACol, int ARow);
+    // "List Near E-Field Pattern..." and "List Near H-Field Pattern...": the
+    // list of the chosen frequency, or the direct CSV export of a grid too
+    // large for the list window.
+    void ListNearFieldPattern(bool magnetic);
 
     // ---- Viewer hand-over and result lists ----
     // "List Input Impedances" (Res_ListZinExecute): puts the input-impedance

@@ -3,6 +3,7 @@
 #include "app/TForm_Main.h"
 
 #include "calculators/CalculatorPages.h"
+#include "results/ResultsPages.h"
 #include "settings/AppSettings.h"
 
 #include <QAction>
@@ -803,31 +804,22 @@ void TForm_Main::BuildFeederPage()
 
 void TForm_Main::BuildResultsPages()
 {
-    auto* resultsLayout = new QVBoxLayout(TabSheet_Results);
-    StringGrid_Results = new TStringGrid(13, 3, 1, 2, TabSheet_Results);
-    StringGrid_Results->setObjectName(QStringLiteral("StringGrid_Results"));
-    resultsLayout->addWidget(StringGrid_Results);
-
-    auto* plotsLayout = new QHBoxLayout(TabSheet_Plots);
-    GroupBox_Charts = new QGroupBox(TabSheet_Plots);
-    GroupBox_Charts->setObjectName(QStringLiteral("GroupBox_Charts"));
-    auto* options = new QVBoxLayout(GroupBox_Charts);
-    Label_ChartFreq = MakeLabel(GroupBox_Charts, "Label_ChartFreq", QStringLiteral("MHz"));
-    options->addWidget(Label_ChartFreq);
-    options->addStretch(1);
-    plotsLayout->addWidget(GroupBox_Charts);
-
-    auto* charts = new QGridLayout();
-    plotsLayout->addLayout(charts, 1);
-    auto chart = [&](QChartView*& view, const char* name, int row, int col) {
-        view = new QChartView(TabSheet_Plots);
-        view->setObjectName(QString::fromUtf8(name));
-        charts->addWidget(view, row, col);
-    };
-    chart(Chart1, "Chart1", 0, 0);
-    chart(Chart2, "Chart2", 0, 1);
-    chart(Chart3, "Chart3", 1, 0);
-    chart(Chart4, "Chart4", 1, 1);
+    // The results pages build the grid and the charts; the window's members
+    // point into them.
+    Results = new ResultsPages(TabSheet_Results, TabSheet_Plots);
+    StringGrid_Results = Results->StringGrid_Results;
+    GroupBox_Charts = Results->GroupBox_Charts;
+    Label_ChartFreq = Results->Label_ChartFreq;
+    Chart1 = Results->Chart1;
+    Chart2 = Results->Chart2;
+    Chart3 = Results->Chart3;
+    Chart4 = Results->Chart4;
+    connect(StringGrid_Results, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        if (row < StringGrid_Results->FixedRows() || column < StringGrid_Results->FixedCols())
+            RunGuarded(
+                [this, row, column] { StringGrid_ResultsFixedCellClick(this, column, row); });
+    });
+    ResultsGridRefresh = [this] { RelistResultsGrid(); };
 }
 
 void TForm_Main::BuildFileDialogs()

@@ -71,25 +71,6 @@ void TForm_Main::Tools_PreferencesExecute(QObject*) {}
 // ---- Run commands ----
 void TForm_Main::Simulate_RunBulkExecute(QObject*) {}
 
-// ---- Result commands ----
-void TForm_Main::Res_PlotCurrentsExecute(QObject*) {}
-void TForm_Main::Res_FarFieldPolar1Execute(QObject*) {}
-void TForm_Main::Res_FarFieldPolar2Execute(QObject*) {}
-void TForm_Main::Res_FarFieldRectExecute(QObject*) {}
-void TForm_Main::Res_PlotFarFieldSpectrumExecute(QObject*) {}
-void TForm_Main::Res_ListFarFieldPatternExecute(QObject*) {}
-void TForm_Main::Res_ListFarFieldSpectrumExecute(QObject*) {}
-void TForm_Main::Res_PlotE2DExecute(QObject*) {}
-void TForm_Main::Res_PlotESpectrumExecute(QObject*) {}
-void TForm_Main::Res_ListEPatternExecute(QObject*) {}
-void TForm_Main::Res_ListESpectrumExecute(QObject*) {}
-void TForm_Main::Res_PlotH2DExecute(QObject*) {}
-void TForm_Main::Res_PlotHSpectrumExecute(QObject*) {}
-void TForm_Main::Res_ListHPatternExecute(QObject*) {}
-void TForm_Main::Res_ListHSpectrumExecute(QObject*) {}
-void TForm_Main::Res_ExportResultsExecute(QObject*) {}
-void TForm_Main::Res_ListResultsExecute(QObject*) {}
-
 // ---- Help commands ----
 void TForm_Main::Help_UsersGuideExecute(QObject*) {}
 void TForm_Main::Help_URLExecute(QObject*) {}

@@ -1,7 +1,306 @@
 #include "results/TForm_DataList.h"
 
+#include "files/FileTag.h"
+#include "files/PlotBodies.h"
+#include "files/ResultFiles.h"
+#include "model/ModelContainers.h"
+#include "results/FieldLists.h"
+#include "results/GridCsvFile.h"
+#include "results/TForm_FarFieldPoint.h"
+#include "results/TForm_List.h"
+#include "results/TForm_SelectFreq.h"
+#include "results/ViewerHandOver.h"
+#include "settings/AppSettings.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <optional>
+
 TForm_DataList* Form_DataList = nullptr;
+
+namespace {
+
+constexpr int kNumberColumnWidth = 45;
+constexpr int kColumnWidth = 130;
+constexpr int kRowHeight = 24;
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption)
+{
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromUtf8(name));
+    b->setFixedSize(75, 25);
+    return b;
+}
+
+}  // namespace
 
 TForm_DataList::TForm_DataList(QWidget* parent)
     : TFormShell(Form_DataList, this, "Form_DataList", QStringLiteral("Data List"), parent)
-{}
+{
+    setMinimumSize(404, 261);
+    resize(593, 289);
+    StringGrid = new TStringGrid(11, 20, 1, 2, this);
+    StringGrid->setObjectName(QStringLiteral("StringGrid"));
+    StringGrid->horizontalHeader()->setDefaultSectionSize(kColumnWidth);
+    StringGrid->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    StringGrid->setColumnWidth(0, kNumberColumnWidth);
+    RadioGroup_Export =
+        new TRadioGroup(QStringLiteral(" Export Options "),
+                        {QStringLiteral(" Full"), QStringLiteral(" 2D Cut")}, 1, this);
+    RadioGroup_Export->setObjectName(QStringLiteral("RadioGroup_Export"));
+    RadioGroup_Export->SetItemIndex(0);
+    RadioGroup_Export->setFixedWidth(95);
+    Button_Plot = MakeButton(this, "Button_Plot", "Plot");
+    Button_Export = MakeButton(this, "Button_Export", "Export");
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(9, 9, 9, 8);
+    row->addWidget(StringGrid, 1);
+    auto* side = new QVBoxLayout();
+    side->addWidget(RadioGroup_Export, 0, Qt::AlignHCenter);
+    side->addSpacing(8);
+    side->addWidget(Button_Plot, 0, Qt::AlignHCenter);
+    side->addSpacing(15);
+    side->addWidget(Button_Export, 0, Qt::AlignHCenter);
+    side->addStretch(1);
+    row->addLayout(side);
+
+    SaveDialog1.title = QStringLiteral("Export File");
+    SaveDialog1.defaultExt = QStringLiteral("csv");
+    SaveDialog1.fileName = QStringLiteral("Untitled.csv");
+    SaveDialog1.filter = QtFileFilter(
+        QStringLiteral("Data File (*.csv)|*.csv|Text File (*.txt)|*.txt|All Files (*.*)|*.*"));
+    SaveDialog1.overwritePrompt = true;
+
+    connect(Button_Plot, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { Button_PlotClick(Button_Plot); }); });
+    connect(Button_Export, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { Button_ExportClick(Button_Export); }); });
+}
+
+void TForm_DataList::Arrange(Layout layout)
+{
+    Button_Plot->setVisible(layout == Layout::Spectrum);
+    RadioGroup_Export->setVisible(layout == Layout::NearFieldPattern);
+    if (layout != Layout::NearFieldPattern)
+        RadioGroup_Export->SetItemIndex(0);
+}
+
+void TForm_DataList::ShowTable(const QString& caption, const ResultTable& table)
+{
+    setWindowTitle(caption);
+    StringGrid->clearContents();
+    StringGrid->SetColCount(table.ColumnCount());
+    StringGrid->SetRowCount(table.RowCount());
+    StringGrid->SetFixedRows(2);
+    StringGrid->SetFixedCols(1);
+    StringGrid->setUpdatesEnabled(false);
+    for (int r = 0; r < table.RowCount(); ++r)
+        for (int c = 0; c < table.ColumnCount(); ++c)
+            StringGrid->SetCells(c, r, table.Cell(c, r));
+    StringGrid->setUpdatesEnabled(true);
+    for (int c = 1; c < table.ColumnCount(); ++c)
+        StringGrid->setColumnWidth(c, kColumnWidth);
+    StringGrid->setColumnWidth(0, kNumberColumnWidth);
+}
+
+bool TForm_DataList::ListFarFieldSpectrum()
+{
+    if (Form_FarFieldPoint == nullptr)
+        return false;
+    const int theta = Form_FarFieldPoint->ComboBox_Theta->currentIndex();
+    const int phi = Form_FarFieldPoint->ComboBox_Phi->currentIndex();
+    CaptionedTable list;
+    if (!RunReportingErrors([&] { list = FarFieldSpectrumList(theta, phi); }))
+        return false;
+    Arrange(Layout::Spectrum);
+    DataListKind = GraphPlotKind::FarFieldSweep;
+    ShowTable(list.caption, list.table);
+    return true;
+}
+
+bool TForm_DataList::ListFarFieldPattern()
+{
+    CaptionedTable list;
+    if (!RunReportingErrors([&] { list = FarFieldPatternList(SelectedFrequencyOfCommand()); }))
+        return false;
+    Arrange(Layout::FarFieldPattern);
+    ShowTable(list.caption, list.table);
+    return true;
+}
+
+bool TForm_DataList::ListNearSpectrum(bool magnetic)
+{
+    if (!NearFieldPoint)
+        return false;
+    const std::array<int, 3> point = NearFieldPoint();
+    CaptionedTable list;
+    if (!RunReportingErrors(
+            [&] { list = NearFieldSpectrumList(magnetic, point[0], point[1], point[2]); }))
+        return false;
+    Arrange(Layout::Spectrum);
+    DataListKind = NearFieldSpectrumKind(magnetic);
+    ShowTable(list.caption, list.table);
+    return true;
+}
+
+bool TForm_DataList::ListNearPattern(bool magnetic)
+{
+    CaptionedTable list;
+    if (!RunReportingErrors(
+            [&] { list = NearFieldPatternList(magnetic, SelectedFrequencyOfCommand()); }))
+        return false;
+    Arrange(Layout::NearFieldPattern);
+    ShowTable(list.caption, list.table);
+    return true;
+}
+
+void TForm_DataList::ExportNearPatternCsv(bool magnetic)
+{
+    const std::optional<platform::FileDialogAnswer> answer = platform::PromptSaveFile(SaveDialog1);
+    if (!answer)
+        return;
+    SaveDialog1.fileName = answer->fileName;
+    SaveDialog1.filterIndex = answer->filterIndex;
+    const int k = SelectedFrequencyOfCommand();
+    QString readError;
+    const bool written = GridCsvFile(LocalFilePath(answer->fileName), [&](GridCsvLines& csv) {
+        try {
+            StreamNearFieldPattern(magnetic, k, [&csv](const QStringList& cells) {
+                for (const QString& cell : cells)
+                    csv.Cell(cell);
+                csv.EndLine();
+            });
+        } catch (const ResultReadError&) {
+            readError = ResultErrorText();
+            throw;
+        } catch (const PlotDataError&) {
+            readError = ResultErrorText();
+            throw;
+        }
+    });
+    if (!written)
+        platform::ShowError(readError.isEmpty() ? QString::fromUtf8(kCantSaveCsv) : readError);
+}
+
+void TForm_DataList::Button_PlotClick(QObject*)
+{
+    const std::int32_t kind = DataListKind;
+    if (kind == GraphPlotKind::FarFieldSweep) {
+        if (Form_FarFieldPoint == nullptr)
+            return;
+        const int phi = Form_FarFieldPoint->ComboBox_Phi->currentIndex();
+        const int theta = Form_FarFieldPoint->ComboBox_Theta->currentIndex();
+        std::ifstream ePhiFile;
+        std::ifstream eThetaFile;
+        std::ifstream poyntingFile;
+        try {
+            ePhiFile = OpenResultFile(ResultFileName::Ephi);
+            eThetaFile = OpenResultFile(ResultFileName::Etheta);
+            poyntingFile = OpenResultFile(ResultFileName::Poynting);
+        } catch (const ResultReadError&) {
+            platform::ShowError(QString::fromUtf8(kCantOpenFarFieldFiles));
+            return;
+        }
+        HandOverPlot(ViewerProgram::Graph, [&](platform::BinaryWriter& out) {
+            if (phi < 0 || phi >= FarFieldPhiCount() || theta < 0 || theta >= FarFieldThetaCount())
+                throw PlotDataError("The chosen direction is not one of the far-field grid.");
+            platform::BinaryReader ePhiIn(ePhiFile);
+            platform::BinaryReader eThetaIn(eThetaFile);
+            platform::BinaryReader poyntingIn(poyntingFile);
+            WritePlotHeader(out, kind);
+            WriteFarFieldSweepPlot(phi, theta, ePhiIn, eThetaIn, poyntingIn, out);
+        });
+        return;
+    }
+    if (kind >= GraphPlotKind::NearFieldSweepE && kind <= GraphPlotKind::NearFieldSweepH + 4) {
+        const bool magnetic = (kind - GraphPlotKind::NearFieldSweepE) % 2 == 1;
+        if (!NearFieldPoint)
+            return;
+        const std::array<int, 3> point = NearFieldPoint();
+        std::ifstream fieldFile;
+        try {
+            fieldFile = OpenResultFile(magnetic ? ResultFileName::Hfield : ResultFileName::Efield);
+        } catch (const ResultReadError&) {
+            platform::ShowError(
+                QString::fromUtf8(magnetic ? kCantOpenHFieldFiles : kCantOpenEFieldFiles));
+            return;
+        }
+        HandOverPlot(ViewerProgram::Graph, [&](platform::BinaryWriter& out) {
+            const AppSettingsBlock& s = AppSettings;
+            if (point[0] < 0 || point[0] >= s.NearXCount || point[1] < 0 ||
+                point[1] >= s.NearYCount || point[2] < 0 || point[2] >= s.NearZCount)
+                throw PlotDataError("The chosen point is not one of the near-field grid.");
+            platform::BinaryReader fieldIn(fieldFile);
+            WritePlotHeader(out, kind);
+            WriteNearFieldSweepPlot(point[0], point[1], point[2], *ModelWireList, *ModelConnectList,
+                                    *ModelGNDConnectList, *ModelTransLineList, WorkFolderFile(""),
+                                    fieldIn, out);
+        });
+        return;
+    }
+    // No spectrum was set: the viewer opens as the Tools command starts it.
+    StartViewer(QString::fromUtf8(ViewerProgram::Graph));
+}
+
+void TForm_DataList::Button_ExportClick(QObject*)
+{
+    const std::optional<platform::FileDialogAnswer> answer = platform::PromptSaveFile(SaveDialog1);
+    if (!answer)
+        return;
+    SaveDialog1.fileName = answer->fileName;
+    SaveDialog1.filterIndex = answer->filterIndex;
+    // Only the near-field pattern lists offer the cut; the others set " Full".
+    const bool cut = RadioGroup_Export->ItemIndex() == 1;
+    const bool written = cut ? WriteCutCsv(answer->fileName)
+                             : GridCsvFile(LocalFilePath(answer->fileName), *StringGrid);
+    if (!written)
+        platform::ShowError(QString::fromUtf8(kCantSaveDataListCsv));
+}
+
+bool TForm_DataList::WriteListCsv(const QString& path)
+{
+    if (GridCsvFile(LocalFilePath(path), *StringGrid))
+        return true;
+    platform::ShowError(QString::fromUtf8(kCantSaveCsv));
+    return false;
+}
+
+bool TForm_DataList::WriteCutCsv(const QString& path)
+{
+    const AppSettingsBlock& s = AppSettings;
+    int lines = 0;
+    int perLine = 0;
+    if (s.NearXCount == 1) {
+        lines = s.NearYCount;
+        perLine = s.NearZCount;
+    } else if (s.NearYCount == 1) {
+        lines = s.NearXCount;
+        perLine = s.NearZCount;
+    } else if (s.NearZCount == 1) {
+        lines = s.NearXCount;
+        perLine = s.NearYCount;
+    } else {
+        return GridCsvFile(LocalFilePath(path), *StringGrid);
+    }
+    const TStringGrid& grid = *StringGrid;
+    return platform::WriteFileAtomically(LocalFilePath(path), [&](platform::BinaryWriter& out) {
+        static constexpr char kSeparatorLine[] = "SEP=;\r\n";
+        out.Bytes(kSeparatorLine, sizeof kSeparatorLine - 1);
+        for (int i = 0; i < lines; ++i) {
+            for (int k = 0; k < perLine; ++k) {
+                // Rows the grid does not hold are written as empty cells.
+                const QByteArray cell = grid.Cells(4, 2 + i * perLine + k).toLatin1();
+                if (k > 0)
+                    out.U8(';');
+                out.Bytes(cell.constData(), static_cast<std::size_t>(cell.size()));
+            }
+            out.U8('\r');
+            out.U8('\n');
+        }
+    });
+}

@@ -677,7 +677,11 @@ TEST_F(ProjectCommands, UndoOfAMoveBringsBackTheWireAndItsResults)
     EXPECT_FALSE(w.Undo1->isEnabled());
     EXPECT_FALSE(w.ToolButton_Undo->isEnabled());
     EXPECT_EQ(AppSettings.ProjectModified, 1);
-    EXPECT_TRUE(dialogs.shown.empty());
+    // The stand-in result files hold no records: the results grid, listed
+    // again after Undo, reports the first one it cannot read, once.
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{QStringLiteral("The \"Ephi.tmp\" result of frequency 1 is missing or "
+                                         "does not match the model and settings.")});
 
     // Undo stays unavailable until the next snapshot, also by its shortcut.
     ModelWireList->Clear();

@@ -6,13 +6,16 @@
 #include "files/ResultFiles.h"
 #include "model/Wire.h"
 #include "platform/Launcher.h"
+#include "results/ResultsPages.h"
 #include "results/TForm_List.h"
+#include "results/TForm_SelectFreq.h"
 #include "support/SettingsGuard.h"
 
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
@@ -226,6 +229,125 @@ TEST_F(NearField3DCommand, CancelWritesNothing)
     EXPECT_TRUE(launches.started.empty());
     EXPECT_FALSE(Exists("Zavuz.tmp"));
     EXPECT_EQ(SelectionBoxActive, 1);  // only the electric plot resets the selection box
+}
+
+// ---- Results grid title clicks and the one-frequency frame ----
+
+class ResultsGridCommands : public ResultCommands {
+protected:
+    void TearDown() override
+    {
+        // The viewers started here are no business of later tests.
+        for (const char* v : {"vl_graph", "vl_radial"})
+            platform::EndStartedSuitePrograms(QString::fromLatin1(v));
+        ResultCommands::TearDown();
+    }
+
+    // Zavuz.tmp's kind and sub-kind.
+    std::pair<std::int32_t, std::int32_t> HandedKinds() const
+    {
+        std::ifstream in(QFile::encodeName(QDir(Folder()).filePath("Zavuz.tmp")).toStdString(),
+                         std::ios::binary);
+        platform::BinaryReader r(in);
+        in.seekg(8);
+        const std::int32_t kind = r.I32();
+        return {kind, r.I32()};
+    }
+
+    void ClickTitle(int column) { emit window->StringGrid_Results->cellClicked(0, column); }
+};
+
+TEST_F(ResultsGridCommands, RefreshFillsTheGridFromTheCurrents)
+{
+    AppSettings.FarFieldDone = 0;
+    window->Res_ListResults->trigger();
+    EXPECT_EQ(window->StringGrid_Results->RowCount(), 4);
+    EXPECT_EQ(window->StringGrid_Results->Cells(2, 2), "100");
+    EXPECT_EQ(window->StringGrid_Results->Cells(6, 3), " ");
+}
+
+TEST_F(ResultsGridCommands, VswrTitleHandsTheInputListsVswrToTheGraphViewer)
+{
+    AppSettings.FarFieldDone = 0;
+    ClickTitle(4);
+    ASSERT_EQ(launches.started.size(), 1u);
+    EXPECT_EQ(QFileInfo(launches.started[0].program).fileName(), "vl_graph");
+    EXPECT_EQ(HandedKinds(), (std::pair<std::int32_t, std::int32_t>{2, 5}));
+    EXPECT_FALSE(window->RunBulkSimulation1->isChecked());
+    EXPECT_FALSE(list.isVisible());
+}
+
+TEST_F(ResultsGridCommands, TitlesThatPlotNothing)
+{
+    ClickTitle(1);
+    AppSettings.ZinPlotType = 1;
+    ClickTitle(2);
+    AppSettings.ZinPlotType = 0;
+    AppSettings.IncidentWave = 1;
+    ClickTitle(4);
+    EXPECT_TRUE(launches.started.empty());
+    EXPECT_FALSE(Exists("Zavuz.tmp"));
+}
+
+TEST_F(ResultsGridCommands, ImpedanceTitleWithoutAListPlotsNoOlderList)
+{
+    list.ShowList(QStringLiteral("Input Impedance List"), 2, {QStringLiteral("Zin vs. Freq")}, true,
+                  ResultTable(14, 2));
+    QFile::remove(QDir(Folder()).filePath("current.tmp"));
+    ClickTitle(2);
+    EXPECT_TRUE(launches.started.empty());
+    EXPECT_FALSE(Exists("Zavuz.tmp"));
+    EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Can't open files")});
+}
+
+TEST_F(ResultsGridCommands, ExportUsesTheListWindowsDialog)
+{
+    const QString path = QDir(Folder()).filePath("grid.csv");
+    dialogs.QueueFile(path);
+    window->Res_ExportResults->trigger();
+    EXPECT_EQ(list.SaveDialog1.fileName, path);
+    EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+TEST_F(ResultsGridCommands, PlotCurrentsOfASingleFrequencyAsksNothing)
+{
+    AppSettings.FrequencyMode = 0;
+    window->Res_PlotCurrents->trigger();
+    ASSERT_EQ(launches.started.size(), 1u);
+    EXPECT_EQ(QFileInfo(launches.started[0].program).fileName(), "vl_graph");
+    EXPECT_EQ(HandedKinds().first, 0);
+}
+
+TEST_F(ResultsGridCommands, PlotCurrentsOfAListAsksForTheFrequency)
+{
+    TForm_SelectFreq selectFreq;
+    AppSettings.FrequencyMode = 1;
+    AppSettings.SelectedFrequencyIndex = 0;
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        caption = selectFreq.windowTitle();
+        selectFreq.ComboBox_ListFreq->setCurrentIndex(1);
+        selectFreq.Button_OK->click();
+    });
+    window->Res_PlotCurrents->trigger();
+    EXPECT_EQ(caption, "Plot Current");
+    EXPECT_EQ(AppSettings.SelectedFrequencyIndex, 1);
+    ASSERT_EQ(launches.started.size(), 1u);
+    std::ifstream in(QFile::encodeName(QDir(Folder()).filePath("Zavuz.tmp")).toStdString(),
+                     std::ios::binary);
+    platform::BinaryReader r(in);
+    in.seekg(12);
+    EXPECT_EQ(r.F64(), 200e6);
+}
+
+TEST_F(ResultsGridCommands, CancelledFrequencyDialogStartsNothing)
+{
+    TForm_SelectFreq selectFreq;
+    AppSettings.FrequencyMode = 2;
+    QTimer::singleShot(0, [&] { selectFreq.Button_Cancel->click(); });
+    window->Res_PlotCurrents->trigger();
+    EXPECT_TRUE(launches.started.empty());
+    EXPECT_FALSE(Exists("Zavuz.tmp"));
 }
 
 }  // namespace

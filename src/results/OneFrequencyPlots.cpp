@@ -1,0 +1,211 @@
+#include "results/OneFrequencyPlots.h"
+
+#include "engine/Losses.h"
+#include "files/FileTag.h"
+#include "files/PlotBodies.h"
+#include "model/ModelContainers.h"
+#include "model/TransLine.h"
+#include "model/WireList.h"
+#include "results/ViewerHandOver.h"
+#include "settings/AppSettings.h"
+
+#include <cmath>
+
+namespace {
+
+// Pin of the sources for the currents of record k at `frequency`.
+double SourceInputPower(std::span<const complexd> currents, double frequency)
+{
+    const auto ports = ModelTransLineList->PortUnknowns;
+    double inputPower = 0.0;
+    double loss = 0.0;
+    ModelWireList->PowerBudget(static_cast<std::uint16_t>(currents.size() - ports), currents.data(),
+                               frequency, inputPower, loss);
+    return inputPower;
+}
+
+std::vector<complexd> ReadCurrents(std::uint16_t k)
+{
+    const std::uint16_t n = ResultUnknownCount(*ModelWireList, *ModelConnectList,
+                                               *ModelGNDConnectList, *ModelTransLineList);
+    std::vector<complexd> currents(n);
+    std::ifstream file = OpenResultFile(ResultFileName::Current);
+    platform::BinaryReader in(file);
+    if (!ReadComplexRecord(in, k, n, 1, currents))
+        ThrowRecordRefused("currents", k);
+    return currents;
+}
+
+void Scale(std::vector<complexd>& values, double factor)
+{
+    if (factor == 1.0)
+        return;
+    for (complexd& v : values)
+        v *= factor;
+}
+
+PlotStepResult Written(bool done)
+{
+    return done ? PlotStepResult::Written : PlotStepResult::NotWritten;
+}
+
+}  // namespace
+
+std::uint16_t CheckedFrequencyIndex(int index)
+{
+    const AppSettingsBlock& s = AppSettings;
+    if (index < 0 || index >= s.FrequencyCount ||
+        static_cast<std::size_t>(index) >= s.Frequencies.size())
+        throw PlotDataError("The chosen frequency is not one of the run.");
+    return static_cast<std::uint16_t>(index);
+}
+
+PlotStepResult WriteWireCurrentPlotStep(int k)
+{
+    return Written(WriteHandOverFile([k](platform::BinaryWriter& out) {
+        const std::uint16_t index = CheckedFrequencyIndex(k);
+        const double frequency = AppSettings.Frequencies[index];
+        std::vector<complexd> currents = ReadCurrents(index);
+        if (InputPowerScalingOn())
+            Scale(currents, InputPowerScale(SourceInputPower(currents, frequency)));
+        WritePlotHeader(out, GraphPlotKind::WireCurrent);
+        WriteWireCurrentPlot(out, *ModelWireList, currents, frequency);
+    }));
+}
+
+std::optional<FarFieldOfFrequency> ReadFarFieldOfFrequency(int k)
+{
+    FarFieldOfFrequency field;
+    const bool read = RunReportingErrors([k, &field] {
+        const AppSettingsBlock& s = AppSettings;
+        const std::uint16_t index = CheckedFrequencyIndex(k);
+        const std::uint16_t phiCount = FarFieldPhiCount();
+        const std::uint16_t thetaCount = FarFieldThetaCount();
+        if (phiCount == 0 || thetaCount == 0)
+            throw PlotDataError("The far-field grid of the settings holds no direction.");
+        field.frequency = s.Frequencies[index];
+        field.ePhi.resize(std::size_t{phiCount} * thetaCount);
+        field.eTheta.resize(field.ePhi.size());
+        {
+            std::ifstream file = OpenResultFile(ResultFileName::Ephi);
+            platform::BinaryReader in(file);
+            if (!ReadComplexRecord(in, index, phiCount, thetaCount, field.ePhi))
+                ThrowRecordRefused("E-phi far-field", index);
+        }
+        {
+            std::ifstream file = OpenResultFile(ResultFileName::Etheta);
+            platform::BinaryReader in(file);
+            if (!ReadComplexRecord(in, index, phiCount, thetaCount, field.eTheta))
+                ThrowRecordRefused("E-theta far-field", index);
+        }
+        {
+            std::ifstream file = OpenResultFile(ResultFileName::Poynting);
+            platform::BinaryReader in(file);
+            if (!ReadPowerRecord(in, index, field.power))
+                ThrowRecordRefused("far-field power", index);
+        }
+        PowerRecord& p = field.power;
+        if (s.IncidentWave != 0) {
+            const double major = s.IncidentEMajor;
+            const double minor = s.IncidentEMajor * s.IncidentAxialRatio;
+            field.inputPowerOrAmplitude = std::sqrt(major * major + minor * minor);
+            return;
+        }
+        field.inputPowerOrAmplitude = p.InputPower;
+        // A zero input power cannot be brought to the prescribed one: the cut
+        // keeps the computed values beside Pin 0.
+        if (InputPowerScalingOn() && p.InputPower != 0.0) {
+            const double factor = InputPowerScale(p.InputPower);
+            Scale(field.ePhi, factor);
+            Scale(field.eTheta, factor);
+            const double power = factor * factor;
+            p.StructureLoss *= power;
+            p.PeakDensity *= power;
+            p.AverageDensity *= power;
+            p.InputPower = s.InputPower;
+            field.inputPowerOrAmplitude = s.InputPower;
+        }
+    });
+    if (!read)
+        return std::nullopt;
+    return field;
+}
+
+PlotStepResult WritePatternCutStep(const FarFieldOfFrequency& field, bool forGraph,
+                                   std::uint8_t cutFlag, std::uint16_t angleIndex)
+{
+    const bool incident = AppSettings.IncidentWave != 0;
+    const std::int32_t kind =
+        forGraph ? (incident ? GraphPlotKind::PatternCutIncident : GraphPlotKind::PatternCut)
+                 : (incident ? RadialPlotKind::PatternCutIncident : RadialPlotKind::PatternCut);
+    return Written(WriteHandOverFile([&](platform::BinaryWriter& out) {
+        WritePlotHeader(out, kind);
+        WritePatternCutPlot(out, field.frequency, field.ePhi, field.eTheta, cutFlag, angleIndex,
+                            field.power.PeakDensity, field.power.AverageDensity,
+                            field.inputPowerOrAmplitude, field.power.StructureLoss);
+    }));
+}
+
+PlotStepResult WriteTwoCutsStep(const FarFieldOfFrequency& field, std::uint8_t cutFlag1,
+                                std::uint8_t cutFlag2, std::uint16_t angleIndex1,
+                                std::uint16_t angleIndex2)
+{
+    const std::int32_t kind =
+        AppSettings.IncidentWave != 0 ? RadialPlotKind::TwoCutsIncident : RadialPlotKind::TwoCuts;
+    return Written(WriteHandOverFile([&](platform::BinaryWriter& out) {
+        WritePlotHeader(out, kind);
+        WriteTwoCutsPlot(out, field.frequency, field.ePhi, field.eTheta, cutFlag1, cutFlag2,
+                         angleIndex1, angleIndex2, field.power.PeakDensity,
+                         field.power.AverageDensity, field.inputPowerOrAmplitude,
+                         field.power.StructureLoss);
+    }));
+}
+
+std::optional<NearFieldOfFrequency> ReadNearFieldOfFrequency(bool magnetic, int k)
+{
+    NearFieldOfFrequency field;
+    field.magnetic = magnetic;
+    const bool read = RunReportingErrors([magnetic, k, &field] {
+        const AppSettingsBlock& s = AppSettings;
+        const std::uint16_t index = CheckedFrequencyIndex(k);
+        field.frequency = s.Frequencies[index];
+        const std::size_t points =
+            std::size_t{s.NearXCount} * s.NearYCount * std::size_t{s.NearZCount};
+        if (points == 0)
+            throw PlotDataError("The near-field grid of the settings holds no point.");
+        field.grid1.resize(points);
+        field.grid2.resize(points);
+        field.grid3.resize(points);
+        {
+            std::ifstream file =
+                OpenResultFile(magnetic ? ResultFileName::Hfield : ResultFileName::Efield);
+            platform::BinaryReader in(file);
+            if (!ReadFieldGridRecord(in, index, s.NearXCount, s.NearYCount, s.NearZCount,
+                                     field.grid1, field.grid2, field.grid3))
+                ThrowRecordRefused(magnetic ? "near H-field" : "near E-field", index);
+        }
+        if (InputPowerScalingOn()) {
+            const std::vector<complexd> currents = ReadCurrents(index);
+            const double factor = InputPowerScale(SourceInputPower(currents, field.frequency));
+            Scale(field.grid1, factor);
+            Scale(field.grid2, factor);
+            Scale(field.grid3, factor);
+        }
+    });
+    if (!read)
+        return std::nullopt;
+    return field;
+}
+
+PlotStepResult WriteNearFieldLineStep(const NearFieldOfFrequency& field, std::int32_t cutOption,
+                                      std::uint16_t index1, std::uint16_t index2)
+{
+    const std::int32_t kind =
+        (field.magnetic ? GraphPlotKind::NearFieldLineH : GraphPlotKind::NearFieldLineE) +
+        2 * AppSettings.NearFieldCoords;
+    return Written(WriteHandOverFile([&](platform::BinaryWriter& out) {
+        WritePlotHeader(out, kind);
+        WriteNearFieldLinePlot(out, field.grid1, field.grid2, field.grid3, cutOption, index1,
+                               index2, field.frequency);
+    }));
+}

@@ -1,0 +1,1045 @@
+#include "results/ResultsPages.h"
+
+#include "engine/FeederTuner.h"
+#include "engine/InputImpedance.h"
+#include "files/PlotBodies.h"
+#include "files/ResultFiles.h"
+#include "model/Helpers.h"
+#include "model/ModelContainers.h"
+#include "model/TransLine.h"
+#include "model/Wire.h"
+#include "model/WireList.h"
+#include "results/AngleIndex.h"
+#include "results/GridCsvFile.h"
+#include "results/ViewerHandOver.h"
+#include "settings/AppSettings.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineF>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QLogValueAxis>
+#include <QtCharts/QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <limits>
+
+namespace {
+
+constexpr double kFourPi = 12.566370614359172;
+constexpr int kColumns = 13;
+constexpr int kFirstRow = 2;
+// Distance in pixels within which a press counts as a press on a marker.
+constexpr double kMarkerReach = 5.0;
+
+const QString kBlank = QStringLiteral(" ");
+
+QString Number(double value) { return FormatNumber(value + 0.0); }
+
+std::size_t SourceCount()
+{
+    std::size_t count = 0;
+    for (const Wire* w = ModelWireList ? ModelWireList->Head() : nullptr; w; w = w->Next)
+        count += w->CountSources();
+    return count;
+}
+
+std::vector<const complexd*> Rows(const std::vector<complexd>& grid, std::uint16_t rows,
+                                  std::uint16_t columns)
+{
+    std::vector<const complexd*> pointers(rows);
+    for (std::uint16_t r = 0; r < rows; ++r)
+        pointers[r] = grid.data() + std::size_t{r} * columns;
+    return pointers;
+}
+
+// The radiated power of the grid's directivity and efficiency.
+double RadiatedPower(double pin, double loss, double sphereAverage)
+{
+    const AppSettingsBlock& s = AppSettings;
+    const bool lossyLines = ModelTransLineList->Lossy != 0;
+    const bool circuit = s.EnvironmentKind == 0 || s.EnvironmentKind == 1 ||
+                         (s.EnvironmentKind == 3 && s.FiniteSlab);
+    if (circuit && !lossyLines)
+        return pin - loss;
+    return sphereAverage;
+}
+
+// The impedance shown for the antenna's own Z by the Zin choice.
+complexd ShownImpedance(complexd z)
+{
+    const AppSettingsBlock& s = AppSettings;
+    switch (s.ZinPlotType) {
+    case 1:
+        return s.LineLoadType == 0 ? FeedLineInputImpedance(z) : z;
+    case 2:
+        if (s.TunerLoadType == 0)
+            return TunerInputImpedance(z);
+        if (s.TunerLoadType == 1)
+            return TunerInputImpedance(FeedLineInputImpedance(z));
+        return z;
+    default:
+        return z;
+    }
+}
+
+QFont BoldFont()
+{
+    QFont f;
+    f.setBold(true);
+    return f;
+}
+
+QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* caption, bool checked)
+{
+    auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
+    box->setObjectName(QString::fromUtf8(name));
+    box->setChecked(checked);
+    return box;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Cell numbers and sorted series
+// ---------------------------------------------------------------------------
+
+double CellNumber(const QString& text) { return TextToFloat(text); }
+
+void ChartSeries::Clear()
+{
+    rows_.clear();
+    if (series_)
+        series_->clear();
+}
+
+void ChartSeries::Add(double x, double y, int row)
+{
+    int at = Count();
+    while (at > 0 && X(at - 1) > x)
+        --at;
+    rows_.insert(rows_.begin() + at, row);
+    series_->insert(at, QPointF(x, y));
+}
+
+int ChartSeries::PointOfRow(int row) const
+{
+    const auto it = std::find(rows_.begin(), rows_.end(), row);
+    return it == rows_.end() ? -1 : static_cast<int>(it - rows_.begin());
+}
+
+void ChartSeries::SetRowY(int row, double y)
+{
+    const int i = PointOfRow(row);
+    if (i >= 0)
+        series_->replace(i, QPointF(X(i), y));
+}
+
+void ChartSeries::SetRowX(int row, double x)
+{
+    const int i = PointOfRow(row);
+    if (i < 0)
+        return;
+    const double y = Y(i);
+    rows_.erase(rows_.begin() + i);
+    series_->remove(i);
+    Add(x, y, row);
+}
+
+double ChartSeries::X(int i) const { return series_->at(i).x(); }
+double ChartSeries::Y(int i) const { return series_->at(i).y(); }
+
+// ---------------------------------------------------------------------------
+// Title clicks
+// ---------------------------------------------------------------------------
+
+ResultsTitlePlot TitlePlotOfColumn(int column)
+{
+    const AppSettingsBlock& s = AppSettings;
+    ResultsTitlePlot plot;
+    if (s.IncidentWave != 0)
+        return plot;
+    static const int kImpedanceItems[4] = {0, 0, 2, 3};
+    static const int kPowerItems[7] = {5, 7, 3, 16, 17, 18, 19};
+    if (column >= 2 && column <= 5) {
+        if (s.CurrentsDone != 0 && s.ZinPlotType == 0) {
+            plot.list = ResultsTitlePlot::List::InputImpedances;
+            plot.item = kImpedanceItems[column - 2];
+        }
+    } else if (column >= 6 && column <= 12) {
+        if (s.FarFieldDone != 0) {
+            plot.list = ResultsTitlePlot::List::PowerBudget;
+            plot.item = kPowerItems[column - 6];
+        }
+    }
+    return plot;
+}
+
+// ---------------------------------------------------------------------------
+// Building the pages
+// ---------------------------------------------------------------------------
+
+ResultsPages::ResultsPages(QWidget* resultsTab, QWidget* plotsTab) : QObject(resultsTab)
+{
+    BuildGrid(resultsTab);
+    BuildCharts(plotsTab);
+}
+
+void ResultsPages::BuildGrid(QWidget* tab)
+{
+    auto* layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(0, 0, 0, 0);
+    StringGrid_Results = new TStringGrid(kColumns, 3, 1, 1, tab);
+    StringGrid_Results->setObjectName(QStringLiteral("StringGrid_Results"));
+    StringGrid_Results->setColumnWidth(0, 44);
+    for (int c = 1; c < kColumns; ++c)
+        StringGrid_Results->setColumnWidth(c, 84);
+    StringGrid_Results->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    StringGrid_Results->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    layout->addWidget(StringGrid_Results);
+    WriteHeaders();
+}
+
+void ResultsPages::BuildCharts(QWidget* tab)
+{
+    auto* tabLayout = new QVBoxLayout(tab);
+    tabLayout->setContentsMargins(0, 0, 0, 0);
+    GroupBox_Charts = new QGroupBox(tab);
+    GroupBox_Charts->setObjectName(QStringLiteral("GroupBox_Charts"));
+    tabLayout->addWidget(GroupBox_Charts);
+    GroupBox_Charts->installEventFilter(this);
+
+    struct Axes {
+        const char* left;
+        QColor leftColor;
+        const char* right;
+        QColor rightColor;
+        bool rightLabels;
+        bool bottomLabels;
+    };
+    const Axes axes[4] = {
+        {"Rin  [Ohm]", Qt::black, "Xin [Ohm]", QColor(0x00, 0x80, 0x00), true, false},
+        {"VSWR", QColor(0x00, 0x00, 0xA0), " ", Qt::black, false, true},
+        {"Gain  [dBi]", QColor(0x00, 0x00, 0xA0), " ", Qt::black, false, false},
+        {"F/ R  [dB]", Qt::black, "F/ B  [dB]", Qt::red, true, true},
+    };
+    QChartView** views[4] = {&Chart1, &Chart2, &Chart3, &Chart4};
+    QCheckBox** boxes[4] = {&CheckBox_Chart1, &CheckBox_Chart2, &CheckBox_Chart3, &CheckBox_Chart4};
+    QLineSeries** series[8] = {&Series1, &Series2, &Series3, &Series4,
+                               &Series5, &Series6, &Series7, &Series8};
+    for (int k = 0; k < 8; ++k) {
+        *series[k] = new QLineSeries(this);
+        (*series[k])->setObjectName(QStringLiteral("Series%1").arg(k + 1));
+    }
+
+    for (int i = 0; i < 4; ++i) {
+        ChartParts& p = charts_[i];
+        auto* chart = new QChart();
+        chart->legend()->hide();
+        chart->setMargins(QMargins(2, 2, 2, 2));
+        chart->setBackgroundRoundness(0);
+        p.view = new QChartView(chart, GroupBox_Charts);
+        p.view->setObjectName(QStringLiteral("Chart%1").arg(i + 1));
+        p.view->setRenderHint(QPainter::Antialiasing);
+        p.view->setRubberBand(QChartView::RectangleRubberBand);
+        p.view->viewport()->installEventFilter(this);
+        *views[i] = p.view;
+
+        p.left = new QValueAxis(chart);
+        p.left->setTitleText(QString::fromUtf8(axes[i].left));
+        p.left->setTitleFont(BoldFont());
+        p.left->setTitleBrush(axes[i].leftColor);
+        p.right = new QValueAxis(chart);
+        p.right->setTitleText(QString::fromUtf8(axes[i].right));
+        p.right->setTitleFont(BoldFont());
+        p.right->setTitleBrush(axes[i].rightColor);
+        p.right->setLabelsVisible(axes[i].rightLabels);
+        auto* bottom = new QValueAxis(chart);
+        bottom->setLabelsVisible(axes[i].bottomLabels);
+        bottom->setTitleVisible(false);
+        p.bottom = bottom;
+        chart->addAxis(p.left, Qt::AlignLeft);
+        chart->addAxis(p.right, Qt::AlignRight);
+        chart->addAxis(p.bottom, Qt::AlignBottom);
+
+        p.box = new QCheckBox(p.view);
+        p.box->setObjectName(QStringLiteral("CheckBox_Chart%1").arg(i + 1));
+        p.box->setToolTip(QStringLiteral("Maximize"));
+        p.box->installEventFilter(this);
+        *boxes[i] = p.box;
+        connect(p.box, &QCheckBox::clicked, this,
+                [this, i] { RunGuarded([this, i] { CheckBox_ChartClick(i + 1); }); });
+    }
+
+    // Left series first, then the one on the right axis.
+    const int seriesChart[8] = {0, 0, 1, 1, 2, 2, 3, 3};
+    const bool onRight[8] = {false, true, false, true, false, true, false, true};
+    for (int k = 0; k < 8; ++k) {
+        ChartParts& p = charts_[seriesChart[k]];
+        QLineSeries* s = *series[k];
+        p.view->chart()->addSeries(s);
+        s->attachAxis(p.bottom);
+        s->attachAxis(onRight[k] ? p.right : p.left);
+        p.series.push_back(s);
+    }
+
+    const QColor colours[6] = {Qt::black,          QColor(0x00, 0xAA, 0x00),
+                               QColor(0, 0, 0xD5), QColor(0, 0, 0xD5),
+                               Qt::black,          QColor(0xFF, 0x00, 0x00)};
+    QLineSeries* filled[6] = {Series1, Series2, Series3, Series5, Series7, Series8};
+    for (int k = 0; k < 6; ++k) {
+        filled_[k] = ChartSeries(filled[k]);
+        QPen pen(colours[k]);
+        pen.setWidth(2);
+        filled[k]->setPen(pen);
+        filled[k]->setPointsVisible(false);
+        filled[k]->setMarkerSize(k == 1 || k == 5 ? 5 : 6);
+        filled[k]->setPointLabelsVisible(false);
+        filled[k]->setPointLabelsFormat(QStringLiteral("@xPoint, @yPoint"));
+        filled[k]->setPointLabelsClipping(false);
+    }
+
+    auto* options = new QWidget(GroupBox_Charts);
+    options->setObjectName(QStringLiteral("Panel_ChartOptions"));
+    BuildOptions(options);
+    RescaleAll();
+    PlaceCharts();
+}
+
+void ResultsPages::BuildOptions(QWidget* box)
+{
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->setSpacing(4);
+    const auto group = [&](TRadioGroup*& g, const char* name, const char* caption,
+                           QStringList items) {
+        g = new TRadioGroup(QString::fromUtf8(caption), items, 1, box);
+        g->setObjectName(QString::fromUtf8(name));
+        g->SetItemIndex(0);
+        column->addWidget(g);
+    };
+    group(RadioGroup_ZinPlotType, "RadioGroup_ZinPlotType", " Zin  ",
+          {QStringLiteral("Antenna"), QStringLiteral("Feeder"), QStringLiteral("Tuner")});
+    RadioGroup_ZinPlotType->setToolTip(QStringLiteral("Click to refresh"));
+    group(RadioGroup_RFAnalysis, "RadioGroup_RFAnalysis", " RF Analysis ",
+          {QStringLiteral(" VSWR"), QStringLiteral(" S11")});
+    group(RadioGroup_FreqScale, "RadioGroup_FreqScale", " Freq. Scale ",
+          {QStringLiteral(" Lin"), QStringLiteral(" Log")});
+    group(RadioGroup_Pattern, "RadioGroup_Pattern", " F/ R vs F/ B ",
+          {QStringLiteral(" H"), QStringLiteral(" V")});
+
+    CheckBox_ThickLine = MakeCheckBox(box, "CheckBox_ThickLine", " Thick Line", true);
+    CheckBox_Points = MakeCheckBox(box, "CheckBox_Points", " Points", false);
+    CheckBox_Marks = MakeCheckBox(box, "CheckBox_Marks", " Marks", false);
+    column->addWidget(CheckBox_ThickLine);
+    column->addWidget(CheckBox_Points);
+    column->addWidget(CheckBox_Marks);
+
+    Label_DrawEvery = new QLabel(QStringLiteral(" Draw Every"), box);
+    Label_DrawEvery->setObjectName(QStringLiteral("Label_DrawEvery"));
+    column->addWidget(Label_DrawEvery);
+    auto* everyRow = new QHBoxLayout();
+    Edit_DrawEvery = new QLineEdit(QStringLiteral("3"), box);
+    Edit_DrawEvery->setObjectName(QStringLiteral("Edit_DrawEvery"));
+    Edit_DrawEvery->setFixedWidth(40);
+    UpDown_DrawEvery = new TUpDown(Edit_DrawEvery, 1, 10, 3, box);
+    UpDown_DrawEvery->setObjectName(QStringLiteral("UpDown_DrawEvery"));
+    everyRow->addWidget(Edit_DrawEvery);
+    everyRow->addWidget(UpDown_DrawEvery);
+    everyRow->addStretch(1);
+    column->addLayout(everyRow);
+
+    CheckBox_XGrid = MakeCheckBox(box, "CheckBox_XGrid", " X-axis Grid", true);
+    CheckBox_YGrid = MakeCheckBox(box, "CheckBox_YGrid", " Y-axis Grid", true);
+    CheckBox_EqualY = MakeCheckBox(box, "CheckBox_EqualY", " Eq. Scales", false);
+    column->addWidget(CheckBox_XGrid);
+    column->addWidget(CheckBox_YGrid);
+    column->addWidget(CheckBox_EqualY);
+
+    Label_ChartFreq = new QLabel(QStringLiteral("MHz"), box);
+    Label_ChartFreq->setObjectName(QStringLiteral("Label_ChartFreq"));
+    Label_ChartFreq->setFont(BoldFont());
+    column->addWidget(Label_ChartFreq);
+    column->addStretch(1);
+
+    const auto on = [this](auto* sender, auto signal, void (ResultsPages::*handler)()) {
+        connect(sender, signal, this,
+                [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
+    };
+    on(RadioGroup_ZinPlotType, &TRadioGroup::Click, &ResultsPages::RadioGroup_ZinPlotTypeClick);
+    on(RadioGroup_RFAnalysis, &TRadioGroup::Click, &ResultsPages::RadioGroup_RFAnalysisClick);
+    on(RadioGroup_FreqScale, &TRadioGroup::Click, &ResultsPages::RadioGroup_FreqScaleClick);
+    on(RadioGroup_Pattern, &TRadioGroup::Click, &ResultsPages::RadioGroup_PatternClick);
+    on(CheckBox_ThickLine, &QCheckBox::clicked, &ResultsPages::CheckBox_ThickLineClick);
+    on(CheckBox_Points, &QCheckBox::clicked, &ResultsPages::CheckBox_PointsClick);
+    on(CheckBox_Marks, &QCheckBox::clicked, &ResultsPages::CheckBox_MarksClick);
+    on(Edit_DrawEvery, &QLineEdit::textChanged, &ResultsPages::Edit_DrawEveryChange);
+    on(CheckBox_XGrid, &QCheckBox::clicked, &ResultsPages::CheckBox_XGridClick);
+    on(CheckBox_YGrid, &QCheckBox::clicked, &ResultsPages::CheckBox_YGridClick);
+    on(CheckBox_EqualY, &QCheckBox::clicked, &ResultsPages::CheckBox_EqualYClick);
+    // A click on the chosen item while another control has the focus
+    // recomputes too.
+    for (int i = 0; i < RadioGroup_ZinPlotType->Count(); ++i)
+        RadioGroup_ZinPlotType->Button(i)->installEventFilter(this);
+}
+
+void ResultsPages::PlaceCharts()
+{
+    const QRect area = GroupBox_Charts->contentsRect();
+    QWidget* options = GroupBox_Charts->findChild<QWidget*>(QStringLiteral("Panel_ChartOptions"));
+    const int optionsWidth = options->sizeHint().width();
+    options->setGeometry(area.right() - optionsWidth + 1, area.top(), optionsWidth, area.height());
+    // Two above two; the right charts' left edges lie over the left charts'
+    // right edges and the lower charts' upper edges over the upper ones'.
+    const int overlap = 18;
+    const int width = (area.width() - optionsWidth + overlap) / 2;
+    const int height = (area.height() + overlap) / 2;
+    const QRect places[4] = {
+        QRect(area.left(), area.top(), width, height),
+        QRect(area.left(), area.bottom() + 1 - height, width, height),
+        QRect(area.left() + width - overlap, area.top(), width, height),
+        QRect(area.left() + width - overlap, area.bottom() + 1 - height, width, height),
+    };
+    for (int i = 0; i < 4; ++i) {
+        ChartParts& p = charts_[i];
+        p.view->setGeometry(p.enlarged ? GroupBox_Charts->rect() : places[i]);
+        // The left charts' right edges lie under the right charts: their
+        // boxes stay clear of the overlap.
+        const QSize boxSize = p.box->sizeHint();
+        const int covered = (i < 2 && !p.enlarged) ? overlap : 0;
+        p.box->setGeometry(p.view->width() - covered - boxSize.width() - 4, 4, boxSize.width(),
+                           boxSize.height());
+    }
+    for (int i = 0; i < 4; ++i)
+        if (charts_[i].enlarged)
+            charts_[i].view->raise();
+}
+
+bool ResultsPages::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::Show:
+        if (watched == GroupBox_Charts && charts_[3].view != nullptr)
+            PlaceCharts();
+        break;
+    case QEvent::Enter:
+    case QEvent::MouseMove:
+        for (int i = 0; i < 4; ++i)
+            if (charts_[i].box != nullptr && watched == charts_[i].box)
+                CheckBox_ChartMouseMove(i + 1);
+        break;
+    case QEvent::MouseButtonPress:
+        for (int i = 0; i < 4; ++i)
+            if (charts_[i].view != nullptr && watched == charts_[i].view->viewport())
+                ChartPressed(i + 1, static_cast<QMouseEvent*>(event)->position());
+        break;
+    case QEvent::FocusIn: {
+        // Moving the focus into the Zin group (a click on the item already
+        // chosen included) recomputes.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (RadioGroup_ZinPlotType == nullptr || reason == Qt::OtherFocusReason ||
+            reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            break;
+        for (int i = 0; i < RadioGroup_ZinPlotType->Count(); ++i)
+            if (watched == RadioGroup_ZinPlotType->Button(i))
+                RunGuarded([this] { RadioGroup_ZinPlotTypeEnter(); });
+        break;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ResultsPages::ChartPressed(int index, QPointF position)
+{
+    ChartMouseDown(index);
+    if (!CheckBox_Points->isChecked())
+        return;
+    ChartParts& p = charts_[index - 1];
+    const QPointF inChart = p.view->chart()->mapFromScene(p.view->mapToScene(position.toPoint()));
+    for (QLineSeries* s : p.series) {
+        if (!s->pointsVisible())
+            continue;
+        for (int k = 0; k < s->count(); ++k) {
+            const QPointF there = p.view->chart()->mapToPosition(s->at(k), s);
+            if (QLineF(there, inChart).length() <= kMarkerReach) {
+                SeriesClickPointer(s, k);
+                return;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The grid
+// ---------------------------------------------------------------------------
+
+void ResultsPages::WriteHeaders()
+{
+    static const char* const kTitles[kColumns] = {
+        "    No.",          "         Freq.",   "           Rin",   "           Xin",
+        "        VSWR",     "          S11",    "          Dir.",   "         Gain",
+        "          Eff.",   "        F/ R   H", "        F/ B   H", "        F/ R   V",
+        "        F/ B   V",
+    };
+    static const char* const kUnits[kColumns] = {
+        "    ---",       nullptr,         "          Ohm", "          Ohm", "           ---",
+        "           dB", "          dBi", "          dBi", "           %",  "           dB",
+        "           dB", "           dB", "           dB",
+    };
+    const QString unit = QString::fromLatin1(AppSettings.FrequencyUnitText);
+    for (int c = 0; c < kColumns; ++c) {
+        StringGrid_Results->SetCells(c, 0, QString::fromUtf8(kTitles[c]));
+        StringGrid_Results->SetCells(
+            c, 1, kUnits[c] ? QString::fromUtf8(kUnits[c]) : QStringLiteral("          ") + unit);
+    }
+    if (Label_ChartFreq)
+        Label_ChartFreq->setText(unit);
+}
+
+int ResultsPages::FrequencyRows() const
+{
+    return std::max(0, StringGrid_Results->RowCount() - kFirstRow);
+}
+
+void ResultsPages::WriteFrequencyCells(int f)
+{
+    const AppSettingsBlock& s = AppSettings;
+    StringGrid_Results->SetCells(0, kFirstRow + f, QString::number(f + 1));
+    StringGrid_Results->SetCells(
+        1, kFirstRow + f,
+        FloatToText(s.Frequencies[static_cast<std::size_t>(f)] * s.FrequencyUnitFactor));
+}
+
+void ResultsPages::BlankRows(int from, int first, int last)
+{
+    for (int f = from; f < AppSettings.FrequencyCount; ++f) {
+        WriteFrequencyCells(f);
+        for (int c = first; c <= last; ++c)
+            StringGrid_Results->SetCells(c, kFirstRow + f, kBlank);
+    }
+}
+
+void ResultsPages::Refresh(bool bulkRun)
+{
+    if (bulkRun)
+        return;
+    const AppSettingsBlock& s = AppSettings;
+    // The frequency list and the count go together; a shorter list is not
+    // read past.
+    const int count =
+        static_cast<int>(std::min<std::size_t>(s.FrequencyCount, s.Frequencies.size()));
+    StringGrid_Results->SetColCount(kColumns);
+    StringGrid_Results->SetRowCount(count + kFirstRow);
+    WriteHeaders();
+    // The radio group shows the stored Zin choice (a project just opened).
+    if (RadioGroup_ZinPlotType->ItemIndex() != s.ZinPlotType) {
+        ZinPlotTypeTag = 0;
+        RadioGroup_ZinPlotType->SetItemIndex(s.ZinPlotType);
+        ZinPlotTypeTag = 1;
+    }
+
+    if (s.IncidentWave != 0) {
+        // Nothing of a discrete-source run applies to an incident wave.
+        for (int f = 0; f < count; ++f) {
+            WriteFrequencyCells(f);
+            for (int c = 2; c < kColumns; ++c)
+                StringGrid_Results->SetCells(c, kFirstRow + f, kBlank);
+        }
+        for (ChartSeries& series : filled_)
+            series.Clear();
+        RescaleAll();
+        return;
+    }
+    if (SourceCount() > 0 && s.CurrentsDone != 0 && s.FarFieldDone == 0)
+        ImpedancePass(true);
+    if (s.FarFieldDone != 0)
+        FarFieldPass();
+}
+
+void ResultsPages::ImpedancePass(bool blank)
+{
+    AppSettingsBlock& s = AppSettings;
+    ChartSeries& rin = Filled(1);
+    ChartSeries& xin = Filled(2);
+    ChartSeries& rf = Filled(3);
+    rin.Clear();
+    xin.Clear();
+    rf.Clear();
+    if (blank) {
+        // The gain and ratio charts belong to far-field results that are gone.
+        Filled(5).Clear();
+        Filled(7).Clear();
+        Filled(8).Clear();
+    }
+    const int count =
+        static_cast<int>(std::min<std::size_t>(s.FrequencyCount, s.Frequencies.size()));
+    const int lastBlank = blank ? 12 : 5;
+    int f = 0;
+    const bool done = RunReportingErrors([&] {
+        const std::uint16_t n = ResultUnknownCount(*ModelWireList, *ModelConnectList,
+                                                   *ModelGNDConnectList, *ModelTransLineList);
+        const auto firstPort = static_cast<std::uint16_t>(n - ModelTransLineList->PortUnknowns);
+        std::vector<complexd> currents(n);
+        std::vector<complexd> impedances(SourceCount());
+        if (impedances.empty())
+            throw PlotDataError("The model has no source.");
+        std::ifstream file = OpenResultFile(ResultFileName::Current);
+        platform::BinaryReader in(file);
+        const double z0 = s.RefImpedance;
+        for (; f < count; ++f) {
+            const int row = kFirstRow + f;
+            WriteFrequencyCells(f);
+            if (!ReadComplexRecord(in, static_cast<std::uint16_t>(f), n, 1, currents))
+                ThrowRecordRefused("\"current.tmp\"", static_cast<std::size_t>(f));
+            InputImpedances(*ModelWireList, firstPort, currents.data(), s.Frequencies[f],
+                            impedances.data());
+            s.RunFrequency = s.Frequencies[f];
+            const complexd z = ShownImpedance(impedances.front());
+            StringGrid_Results->SetCells(2, row, Number(z.real()));
+            StringGrid_Results->SetCells(3, row, Number(z.imag()));
+            const double x = CellNumber(StringGrid_Results->Cells(1, row));
+            rin.Add(x, CellNumber(StringGrid_Results->Cells(2, row)), f);
+            xin.Add(x, CellNumber(StringGrid_Results->Cells(3, row)), f);
+
+            const complexd gamma =
+                complexd(z.real() - z0, z.imag()) / complexd(z.real() + z0, z.imag());
+            const double rho = std::abs(gamma);
+            StringGrid_Results->SetCells(
+                4, row,
+                std::abs(1.0 - rho) == 0.0 ? FloatToText(1e16) : Number((1.0 + rho) / (1.0 - rho)));
+            StringGrid_Results->SetCells(
+                5, row, rho == 0.0 ? FloatToText(-100.0) : Number(20.0 * std::log10(rho)));
+            const int rfColumn = RadioGroup_RFAnalysis->ItemIndex() == 1 ? 5 : 4;
+            rf.Add(x, CellNumber(StringGrid_Results->Cells(rfColumn, row)), f);
+            if (blank)
+                for (int c = 6; c < kColumns; ++c)
+                    StringGrid_Results->SetCells(c, row, kBlank);
+        }
+    });
+    if (!done)
+        BlankRows(f, 2, lastBlank);
+    for (int k : {1, 2, 3})
+        ApplySeriesLook(Filled(k));
+    RescaleAll();
+}
+
+void ResultsPages::FarFieldPass()
+{
+    const AppSettingsBlock& s = AppSettings;
+    ChartSeries& gain = Filled(5);
+    ChartSeries& rear = Filled(7);
+    ChartSeries& back = Filled(8);
+    gain.Clear();
+    rear.Clear();
+    back.Clear();
+    const int count =
+        static_cast<int>(std::min<std::size_t>(s.FrequencyCount, s.Frequencies.size()));
+    int f = 0;
+    const bool done = RunReportingErrors([&] {
+        const std::uint16_t phiCount = FarFieldPhiCount();
+        const std::uint16_t thetaCount = FarFieldThetaCount();
+        if (phiCount == 0 || thetaCount == 0)
+            throw PlotDataError("The far-field grid of the settings holds no direction.");
+        std::vector<complexd> ePhi(std::size_t{phiCount} * thetaCount);
+        std::vector<complexd> eTheta(ePhi.size());
+        const std::vector<const complexd*> ePhiRows = Rows(ePhi, phiCount, thetaCount);
+        const std::vector<const complexd*> eThetaRows = Rows(eTheta, phiCount, thetaCount);
+        std::ifstream ePhiFile = OpenResultFile(ResultFileName::Ephi);
+        std::ifstream eThetaFile = OpenResultFile(ResultFileName::Etheta);
+        std::ifstream poyntingFile = OpenResultFile(ResultFileName::Poynting);
+        platform::BinaryReader ePhiIn(ePhiFile);
+        platform::BinaryReader eThetaIn(eThetaFile);
+        platform::BinaryReader poyntingIn(poyntingFile);
+        const double r = s.FarFieldDistance;
+        const double sphere = kFourPi * (r * r);
+        const bool horizontalCut = s.FarFieldOption == 0 || s.FarFieldOption == 2;
+        const bool verticalCut = s.FarFieldOption == 0 || s.FarFieldOption == 1;
+
+        for (; f < count; ++f) {
+            const int row = kFirstRow + f;
+            const auto index = static_cast<std::uint16_t>(f);
+            WriteFrequencyCells(f);
+            if (!ReadComplexRecord(ePhiIn, index, phiCount, thetaCount, ePhi))
+                ThrowRecordRefused("\"Ephi.tmp\"", index);
+            if (!ReadComplexRecord(eThetaIn, index, phiCount, thetaCount, eTheta))
+                ThrowRecordRefused("\"Etheta.tmp\"", index);
+            PowerRecord p;
+            if (!ReadPowerRecord(poyntingIn, index, p))
+                ThrowRecordRefused("\"Poynting.tmp\"", index);
+
+            const double radiated =
+                RadiatedPower(p.InputPower, p.StructureLoss, sphere * p.AverageDensity);
+            const double peak = sphere * p.PeakDensity;
+            StringGrid_Results->SetCells(6, row,
+                                         radiated == 0.0
+                                             ? QStringLiteral("INF")
+                                             : Number(10.0 * std::log10(peak / radiated)));
+            const double x = CellNumber(StringGrid_Results->Cells(1, row));
+            if (p.InputPower == 0.0) {
+                StringGrid_Results->SetCells(7, row, QStringLiteral("INF"));
+                StringGrid_Results->SetCells(8, row, QStringLiteral("INF"));
+                gain.Add(x, 1e6, f);
+            } else {
+                StringGrid_Results->SetCells(7, row,
+                                             Number(10.0 * std::log10(peak / p.InputPower)));
+                StringGrid_Results->SetCells(8, row, Number(100.0 * radiated / p.InputPower));
+                gain.Add(x, CellNumber(StringGrid_Results->Cells(7, row)), f);
+            }
+
+            complexd horizontal(0.0, 0.0);
+            if (horizontalCut)
+                horizontal = FrontToBackRatio(
+                    ePhiRows.data(), eThetaRows.data(), phiCount, thetaCount, 1,
+                    NearestGridIndex(p.ThetaOfMax, s.ThetaStart, s.ThetaStep, thetaCount));
+            StringGrid_Results->SetCells(9, row, Number(horizontal.real()));
+            StringGrid_Results->SetCells(10, row, Number(horizontal.imag()));
+            complexd vertical(0.0, 0.0);
+            if (verticalCut)
+                vertical =
+                    FrontToBackRatio(ePhiRows.data(), eThetaRows.data(), phiCount, thetaCount, 0,
+                                     NearestGridIndex(p.PhiOfMax, s.PhiStart, s.PhiStep, phiCount));
+            StringGrid_Results->SetCells(11, row, Number(vertical.real()));
+            StringGrid_Results->SetCells(12, row, Number(vertical.imag()));
+
+            const bool h = RadioGroup_Pattern->ItemIndex() != 1;
+            rear.Add(x, CellNumber(StringGrid_Results->Cells(h ? 9 : 11, row)), f);
+            back.Add(x, CellNumber(StringGrid_Results->Cells(h ? 10 : 12, row)), f);
+        }
+    });
+    if (!done)
+        BlankRows(f, 6, 12);
+    for (int k : {5, 7, 8})
+        ApplySeriesLook(Filled(k));
+    RescaleAll();
+}
+
+void ResultsPages::Export(platform::FileDialogRequest& dialog)
+{
+    const std::optional<platform::FileDialogAnswer> answer = platform::PromptSaveFile(dialog);
+    if (!answer)
+        return;
+    dialog.fileName = answer->fileName;
+    dialog.filterIndex = answer->filterIndex;
+    if (!GridCsvFile(LocalFilePath(answer->fileName), *StringGrid_Results))
+        platform::ShowError(QString::fromUtf8(kCsvFileOpen));
+}
+
+void ResultsPages::RedisplayFrequencyUnit()
+{
+    const AppSettingsBlock& s = AppSettings;
+    const QString unit = QString::fromLatin1(s.FrequencyUnitText);
+    StringGrid_Results->SetCells(1, 1, QStringLiteral("          ") + unit);
+    Label_ChartFreq->setText(unit);
+    const int count =
+        std::min(FrequencyRows(),
+                 static_cast<int>(std::min<std::size_t>(s.FrequencyCount, s.Frequencies.size())));
+    for (int f = 0; f < count; ++f) {
+        const QString text = FloatToText(s.Frequencies[f] * s.FrequencyUnitFactor);
+        StringGrid_Results->SetCells(1, kFirstRow + f, text);
+        const double x = CellNumber(text);
+        for (ChartSeries& series : filled_)
+            series.SetRowX(f, x);
+    }
+    for (ChartSeries& series : filled_)
+        ApplySeriesLook(series);
+    RescaleAll();
+}
+
+// ---------------------------------------------------------------------------
+// Chart options
+// ---------------------------------------------------------------------------
+
+ChartSeries& ResultsPages::Filled(int number)
+{
+    switch (number) {
+    case 1:
+        return filled_[0];
+    case 2:
+        return filled_[1];
+    case 3:
+        return filled_[2];
+    case 5:
+        return filled_[3];
+    case 7:
+        return filled_[4];
+    default:
+        return filled_[5];
+    }
+}
+
+QChartView* ResultsPages::Chart(int index) const { return charts_[index - 1].view; }
+QString ResultsPages::ChartReadOut(int index) const { return charts_[index - 1].readOut; }
+QAbstractAxis* ResultsPages::BottomAxis(int index) const { return charts_[index - 1].bottom; }
+QValueAxis* ResultsPages::LeftAxis(int index) const { return charts_[index - 1].left; }
+QValueAxis* ResultsPages::RightAxis(int index) const { return charts_[index - 1].right; }
+
+void ResultsPages::RadioGroup_ZinPlotTypeClick()
+{
+    if (ZinPlotTypeTag != 1)
+        return;
+    AppSettingsBlock& s = AppSettings;
+    s.ZinPlotType = static_cast<std::uint8_t>(std::max(0, RadioGroup_ZinPlotType->ItemIndex()));
+    if (SourceCount() > 0 && s.IncidentWave == 0 && s.CurrentsDone != 0)
+        ImpedancePass(false);
+}
+
+void ResultsPages::RereadColumn(ChartSeries& series, int column)
+{
+    for (int f = 0; f < FrequencyRows(); ++f)
+        if (series.PointOfRow(f) >= 0)
+            series.SetRowY(f, CellNumber(StringGrid_Results->Cells(column, kFirstRow + f)));
+}
+
+void ResultsPages::RadioGroup_RFAnalysisClick()
+{
+    if (FrequencyRows() < 1 || StringGrid_Results->Cells(4, kFirstRow) == kBlank)
+        return;
+    const bool s11 = RadioGroup_RFAnalysis->ItemIndex() == 1;
+    charts_[1].left->setTitleText(s11 ? QStringLiteral("S11 [dB]") : QStringLiteral("VSWR"));
+    RereadColumn(Filled(3), s11 ? 5 : 4);
+    ApplySeriesLook(Filled(3));
+    Rescale(2);
+}
+
+void ResultsPages::RadioGroup_PatternClick()
+{
+    if (FrequencyRows() < 1 || StringGrid_Results->Cells(9, kFirstRow) == kBlank)
+        return;
+    const bool h = RadioGroup_Pattern->ItemIndex() != 1;
+    RereadColumn(Filled(7), h ? 9 : 11);
+    RereadColumn(Filled(8), h ? 10 : 12);
+    Rescale(4);
+}
+
+void ResultsPages::SetBottomAxis(int index, bool logarithmic)
+{
+    ChartParts& p = charts_[index - 1];
+    const bool isLog = p.bottom->type() == QAbstractAxis::AxisTypeLogValue;
+    if (isLog == logarithmic)
+        return;
+    QAbstractAxis* axis = nullptr;
+    if (logarithmic) {
+        auto* log = new QLogValueAxis(p.view->chart());
+        log->setBase(10.0);
+        log->setMinorTickCount(-1);
+        log->setLabelFormat(QStringLiteral("%g"));
+        axis = log;
+    } else {
+        axis = new QValueAxis(p.view->chart());
+    }
+    axis->setLabelsVisible(p.bottom->labelsVisible());
+    axis->setTitleVisible(false);
+    axis->setGridLineVisible(CheckBox_XGrid->isChecked());
+    QAbstractAxis* old = p.bottom;
+    for (QLineSeries* s : p.series)
+        s->detachAxis(old);
+    p.view->chart()->removeAxis(old);
+    old->deleteLater();
+    p.view->chart()->addAxis(axis, Qt::AlignBottom);
+    for (QLineSeries* s : p.series)
+        s->attachAxis(axis);
+    p.bottom = axis;
+}
+
+void ResultsPages::RadioGroup_FreqScaleClick()
+{
+    const bool logarithmic = RadioGroup_FreqScale->ItemIndex() == 1;
+    for (int i = 1; i <= 4; ++i)
+        SetBottomAxis(i, logarithmic);
+    RescaleAll();
+}
+
+void ResultsPages::ApplySeriesLook(ChartSeries& series)
+{
+    QLineSeries* s = series.Series();
+    QPen pen = s->pen();
+    pen.setWidth(CheckBox_ThickLine && !CheckBox_ThickLine->isChecked() ? 1 : 2);
+    s->setPen(pen);
+    s->setPointsVisible(CheckBox_Points && CheckBox_Points->isChecked());
+    const bool marks = CheckBox_Marks && CheckBox_Marks->isChecked();
+    s->clearPointsConfiguration();
+    s->setPointLabelsVisible(marks);
+    if (marks)
+        for (int i = 0; i < s->count(); ++i)
+            s->setPointConfiguration(i, QXYSeries::PointConfiguration::LabelVisibility,
+                                     i % marksEvery_ == 0);
+}
+
+void ResultsPages::CheckBox_ThickLineClick()
+{
+    for (ChartSeries& series : filled_)
+        ApplySeriesLook(series);
+}
+
+void ResultsPages::CheckBox_PointsClick() { CheckBox_ThickLineClick(); }
+
+void ResultsPages::CheckBox_MarksClick() { CheckBox_ThickLineClick(); }
+
+void ResultsPages::Edit_DrawEveryChange()
+{
+    bool ok = false;
+    const int n = Edit_DrawEvery->text().trimmed().toInt(&ok);
+    if (!ok || n <= 0)
+        return;
+    marksEvery_ = n;
+    CheckBox_ThickLineClick();
+}
+
+void ResultsPages::CheckBox_XGridClick()
+{
+    for (ChartParts& p : charts_)
+        p.bottom->setGridLineVisible(CheckBox_XGrid->isChecked());
+}
+
+void ResultsPages::CheckBox_YGridClick()
+{
+    const bool on = CheckBox_YGrid->isChecked();
+    for (int i = 0; i < 4; ++i) {
+        charts_[i].left->setGridLineVisible(on);
+        if (i == 0 || i == 3)
+            charts_[i].right->setGridLineVisible(on);
+        else
+            charts_[i].right->setGridLineVisible(false);
+    }
+}
+
+void ResultsPages::CheckBox_EqualYClick()
+{
+    const bool equal = CheckBox_EqualY->isChecked();
+    for (int i : {0, 3})
+        charts_[i].right->setLabelsVisible(!equal);
+    RescaleAll();
+}
+
+void ResultsPages::Rescale(int index)
+{
+    ChartParts& p = charts_[index - 1];
+    const auto range = [](const std::vector<QLineSeries*>& list, bool wantY, double& lo,
+                          double& hi) {
+        lo = std::numeric_limits<double>::infinity();
+        hi = -lo;
+        for (const QLineSeries* s : list)
+            for (int k = 0; k < s->count(); ++k) {
+                const double v = wantY ? s->at(k).y() : s->at(k).x();
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+        return lo <= hi;
+    };
+    const auto widen = [](double& lo, double& hi) {
+        if (lo == hi) {
+            const double d = lo == 0.0 ? 1.0 : std::abs(lo) * 0.1;
+            lo -= d;
+            hi += d;
+        } else {
+            const double d = (hi - lo) * 0.05;
+            lo -= d;
+            hi += d;
+        }
+    };
+    double lo = 0.0;
+    double hi = 0.0;
+    std::vector<QLineSeries*> left{p.series[0]};
+    std::vector<QLineSeries*> right{p.series[1]};
+    const bool equal =
+        CheckBox_EqualY && CheckBox_EqualY->isChecked() && (index == 1 || index == 4);
+    if (equal)
+        left.push_back(p.series[1]);
+    if (range(left, true, lo, hi)) {
+        widen(lo, hi);
+        p.left->setRange(lo, hi);
+    } else {
+        p.left->setRange(0.0, 1.0);
+    }
+    if (equal) {
+        p.right->setRange(p.left->min(), p.left->max());
+    } else if (range(right, true, lo, hi)) {
+        widen(lo, hi);
+        p.right->setRange(lo, hi);
+    } else {
+        p.right->setRange(0.0, 1.0);
+    }
+    const bool logarithmic = p.bottom->type() == QAbstractAxis::AxisTypeLogValue;
+    if (range(p.series, false, lo, hi) && (!logarithmic || lo > 0.0)) {
+        if (lo == hi) {
+            if (logarithmic) {
+                lo /= 2.0;
+                hi *= 2.0;
+            } else {
+                widen(lo, hi);
+            }
+        }
+        p.bottom->setRange(lo, hi);
+    } else {
+        p.bottom->setRange(1.0, 10.0);
+    }
+}
+
+void ResultsPages::RescaleAll()
+{
+    for (int i = 1; i <= 4; ++i)
+        Rescale(i);
+}
+
+void ResultsPages::CheckBox_ChartClick(int index)
+{
+    ChartParts& p = charts_[index - 1];
+    p.enlarged = p.box->isChecked();
+    const bool upper = index == 1 || index == 3;
+    if (upper)
+        p.bottom->setLabelsVisible(p.enlarged);
+    PlaceCharts();
+    if (p.enlarged) {
+        p.view->raise();
+    } else if (upper) {
+        // The lower chart of the column lies over the upper one again.
+        charts_[index].view->raise();
+    }
+    CheckBox_ChartMouseMove(index);
+}
+
+void ResultsPages::CheckBox_ChartMouseMove(int index)
+{
+    ChartParts& p = charts_[index - 1];
+    const QString hint =
+        p.box->isChecked() ? QStringLiteral("Restore Down") : QStringLiteral("Maximize");
+    p.view->setToolTip(hint);
+    p.box->setToolTip(hint);
+}
+
+void ResultsPages::ChartMouseDown(int index)
+{
+    ChartParts& p = charts_[index - 1];
+    p.readOut.clear();
+    p.view->setToolTip(QString());
+}
+
+void ResultsPages::SeriesClickPointer(QLineSeries* series, int point)
+{
+    for (ChartParts& p : charts_) {
+        if (std::find(p.series.begin(), p.series.end(), series) == p.series.end())
+            continue;
+        if (!series->pointsVisible() || point < 0 || point >= series->count())
+            return;
+        const QPointF at = series->at(point);
+        p.readOut = QString::asprintf("%g\n%g", at.x(), at.y());
+        p.view->setToolTip(p.readOut);
+        return;
+    }
+}

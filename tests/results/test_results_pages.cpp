@@ -1,0 +1,786 @@
+// The results grid and the four charts of the Plots tab: the refresh's two
+// passes, the export, the title clicks and the chart options, driven through
+// the page's own controls.
+#include "results_test_support.h"
+
+#include "engine/FeederTuner.h"
+#include "files/PlotBodies.h"
+#include "results/GridCsvFile.h"
+#include "results/ResultsPages.h"
+#include "support/TestNames.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+
+#include <cmath>
+#include <memory>
+
+using namespace resultstest;
+
+namespace {
+
+constexpr double kArea = 12.566370614359172;
+
+template <typename Case>
+std::string LabelName(const ::testing::TestParamInfo<Case>& info)
+{
+    return testsupport::TestNamePart(info.param.label);
+}
+
+class ResultsGrid : public ResultsTest {
+public:
+    void SetUp() override
+    {
+        ResultsTest::SetUp();
+        resultsTab = std::make_unique<QWidget>();
+        plotsTab = std::make_unique<QWidget>();
+        pages = new ResultsPages(resultsTab.get(), plotsTab.get());
+        grid = pages->StringGrid_Results;
+        AppSettings.FarFieldDone = 0;
+        AppSettings.ZinPlotType = 0;
+    }
+
+    void TearDown() override
+    {
+        plotsTab.reset();
+        resultsTab.reset();
+        ResultsTest::TearDown();
+    }
+
+    // One wire with a 25 V source on its middle segment: a middle current of
+    // 0.25 A gives Z = 100 ohms.
+    void OneSourceModel() { AddWire(3, 0.0, 1, 25.0); }
+
+    QStringList Cells(int row, int first, int last) const
+    {
+        QStringList cells;
+        for (int c = first; c <= last; ++c)
+            cells << grid->Cells(c, row);
+        return cells;
+    }
+
+    // Points of a filled series as (x, y) pairs in their order.
+    std::vector<QPointF> Points(int series)
+    {
+        std::vector<QPointF> points;
+        const ChartSeries& s = pages->Filled(series);
+        for (int i = 0; i < s.Count(); ++i)
+            points.emplace_back(s.X(i), s.Y(i));
+        return points;
+    }
+
+    void Click(QRadioButton* button) { button->click(); }
+
+    std::unique_ptr<QWidget> resultsTab;
+    std::unique_ptr<QWidget> plotsTab;
+    ResultsPages* pages = nullptr;
+    TStringGrid* grid = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// Header rows and the refresh frame
+// ---------------------------------------------------------------------------
+
+TEST_F(ResultsGrid, HeaderRowsAndOneFixedRowAndColumn)
+{
+    SetFrequencies({});
+    pages->Refresh(false);
+    EXPECT_EQ(grid->RowCount(), 2);
+    EXPECT_EQ(grid->ColCount(), 13);
+    EXPECT_EQ(grid->FixedRows(), 1);
+    EXPECT_EQ(grid->FixedCols(), 1);
+    EXPECT_EQ(grid->Cells(2, 0), "           Rin");
+    EXPECT_EQ(grid->Cells(9, 0), "        F/ R   H");
+    EXPECT_EQ(grid->Cells(1, 1), "          MHz");
+    EXPECT_EQ(pages->Label_ChartFreq->text(), "MHz");
+    // The unit row is an ordinary, editable row.
+    EXPECT_TRUE(grid->item(1, 2)->flags() & Qt::ItemIsEditable);
+}
+
+TEST_F(ResultsGrid, RefreshDuringTheBulkRunChangesNothing)
+{
+    OneSourceModel();
+    WriteCurrents({{0.0, 0.25, 0.0}, {0.0, 0.25, 0.0}, {0.0, 0.25, 0.0}});
+    grid->SetCells(2, 0, "old title");
+    CopySettingText(AppSettings.FrequencyUnitText, "GHz");
+    pages->Refresh(true);
+    EXPECT_EQ(grid->RowCount(), 3);
+    EXPECT_EQ(grid->Cells(2, 0), "old title");
+    EXPECT_EQ(grid->Cells(1, 1), "          MHz");
+    EXPECT_EQ(pages->Filled(1).Count(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Impedance pass
+// ---------------------------------------------------------------------------
+
+struct ImpedanceCase {
+    const char* label;
+    complexd current;
+    QStringList cells;  // columns 2 to 5
+};
+
+class ImpedancePass : public ResultsGrid, public ::testing::WithParamInterface<ImpedanceCase> {};
+
+TEST_P(ImpedancePass, WritesColumnsTwoToFiveAndBlanksTheFarField)
+{
+    const ImpedanceCase& c = GetParam();
+    OneSourceModel();
+    SetFrequencies({100e6});
+    WriteCurrents({{0.0, c.current, 0.0}});
+    pages->Refresh(false);
+    ASSERT_EQ(grid->RowCount(), 3);
+    EXPECT_EQ(Cells(2, 0, 1), (QStringList{"1", "100"}));
+    EXPECT_EQ(Cells(2, 2, 5), c.cells);
+    EXPECT_EQ(Cells(2, 6, 12), QStringList(7, " "));
+    ASSERT_EQ(pages->Filled(1).Count(), 1);
+    EXPECT_EQ(pages->Filled(1).X(0), 100.0);
+    EXPECT_EQ(pages->Filled(1).Y(0), TextToFloat(c.cells[0]));
+    EXPECT_EQ(pages->Filled(3).Y(0), TextToFloat(c.cells[2]));
+}
+
+const ImpedanceCase kImpedanceCases[] = {
+    {"mismatch", {0.25, 0.0}, {"100", "0", "2", "-9.54243"}},
+    {"perfect_match", {0.5, 0.0}, {"50", "0", "1", "-100"}},
+    {"zero_current", {0.0, 0.0}, {"1E+308", "0", "1E16", "0"}},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, ImpedancePass, ::testing::ValuesIn(kImpedanceCases),
+                         LabelName<ImpedanceCase>);
+
+TEST_F(ResultsGrid, CurrentsOnlyRefreshClearsTheGainAndRatioCharts)
+{
+    OneSourceModel();
+    WriteCurrents({{0.0, 0.25, 0.0}, {0.0, 0.25, 0.0}, {0.0, 0.25, 0.0}});
+    for (int k : {5, 7, 8})
+        pages->Filled(k).Add(1.0, 2.0, 0);
+    pages->Refresh(false);
+    for (int k : {5, 7, 8})
+        EXPECT_EQ(pages->Filled(k).Count(), 0) << "Series" << k;
+    EXPECT_EQ(pages->Filled(2).Count(), 3);
+}
+
+TEST_F(ResultsGrid, ARefusedRecordShowsOneBoxAndBlanksTheRowsNotReached)
+{
+    OneSourceModel();
+    WriteCurrents({{0.0, 0.25, 0.0}});  // one record for three frequencies
+    pages->Refresh(false);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].text.contains("current.tmp"))
+        << dialogs.shown[0].text.toStdString();
+    EXPECT_EQ(Cells(2, 2, 3), (QStringList{"100", "0"}));
+    for (int row : {3, 4}) {
+        EXPECT_EQ(Cells(row, 0, 1),
+                  (QStringList{QString::number(row - 1), QString::number((row - 1) * 100)}));
+        EXPECT_EQ(Cells(row, 2, 12), QStringList(11, " ")) << row;
+    }
+}
+
+TEST_F(ResultsGrid, IncidentWaveWritesOnlyTheFrequencyColumnsAndClearsTheCharts)
+{
+    OneSourceModel();
+    AppSettings.IncidentWave = 1;
+    for (int k : {1, 2, 3, 5, 7, 8})
+        pages->Filled(k).Add(1.0, 2.0, 0);
+    pages->Refresh(false);
+    EXPECT_EQ(Cells(3, 0, 1), (QStringList{"2", "200"}));
+    EXPECT_EQ(Cells(3, 2, 12), QStringList(11, " "));
+    for (int k : {1, 2, 3, 5, 7, 8})
+        EXPECT_EQ(pages->Filled(k).Count(), 0) << "Series" << k;
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Far-field pass
+// ---------------------------------------------------------------------------
+
+// R 100 m, one frequency, a 5 x 5 grid (phi 0..360 by 90, theta 0..180 by 45).
+class FarFieldPass : public ResultsGrid {
+public:
+    void SetUp() override
+    {
+        ResultsGrid::SetUp();
+        OneSourceModel();
+        SetFrequencies({100e6});
+        AppSettings.FarFieldDone = 1;
+        AppSettings.FarFieldOption = 0;
+        AppSettings.FarFieldDistance = 100.0;
+        SetFarFieldGrid(0, 90, 360, 0, 45, 180);
+        for (int p = 0; p < 5; ++p)
+            for (int t = 0; t < 5; ++t) {
+                ePhi.emplace_back(0.1 * p, 0.0);
+                eTheta.emplace_back(1.0 + t * t + 0.5 * p, 0.2 * t);
+            }
+        const double area = kArea * 100.0 * 100.0;
+        power = PowerRecord{100e6, 1.64 / area, 0.5 / area, 90 * kDeg, 90 * kDeg, 1.0, 0.1};
+    }
+
+    void WriteFiles(std::uint16_t phiCount = 5, std::uint16_t thetaCount = 5)
+    {
+        WriteFarField(ResultFileName::Ephi, phiCount, thetaCount, {ePhi});
+        WriteFarField(ResultFileName::Etheta, phiCount, thetaCount, {eTheta});
+        WritePowers({power});
+    }
+
+    complexd Ratios(std::uint16_t phiCount, std::uint16_t thetaCount, std::uint8_t overPhi,
+                    std::uint16_t index) const
+    {
+        std::vector<const complexd*> phiRows;
+        std::vector<const complexd*> thetaRows;
+        for (int p = 0; p < phiCount; ++p) {
+            phiRows.push_back(ePhi.data() + thetaCount * p);
+            thetaRows.push_back(eTheta.data() + thetaCount * p);
+        }
+        return FrontToBackRatio(phiRows.data(), thetaRows.data(), phiCount, thetaCount, overPhi,
+                                index);
+    }
+
+    std::vector<complexd> ePhi;
+    std::vector<complexd> eTheta;
+    PowerRecord power;
+};
+
+TEST_F(FarFieldPass, DirectivityGainAndEfficiency)
+{
+    WriteFiles();
+    pages->Refresh(false);
+    EXPECT_EQ(Cells(2, 6, 8), (QStringList{"2.60601", "2.14844", "90"}));
+    EXPECT_EQ(grid->Cells(9, 2), FormatNumber(Ratios(5, 5, 1, 2).real()));
+    EXPECT_EQ(grid->Cells(12, 2), FormatNumber(Ratios(5, 5, 0, 1).imag()));
+    ASSERT_EQ(Points(5).size(), 1u);
+    EXPECT_EQ(Points(5)[0], QPointF(100.0, 2.14844));
+    // The impedance columns are left to the impedance pass.
+    EXPECT_EQ(grid->Cells(2, 2), "");
+}
+
+TEST_F(FarFieldPass, ZeroInputPowerGivesInfAndAGainPointAtAMillion)
+{
+    power.InputPower = 0.0;
+    WriteFiles();
+    pages->Refresh(false);
+    EXPECT_EQ(Cells(2, 7, 8), (QStringList{"INF", "INF"}));
+    ASSERT_EQ(Points(5).size(), 1u);
+    EXPECT_EQ(Points(5)[0].y(), 1e6);
+}
+
+struct CutOptionCase {
+    const char* label;
+    std::int32_t farFieldOption;
+    std::int32_t environment;
+    std::vector<int> zeroColumns;
+};
+
+class FarFieldCuts : public FarFieldPass, public ::testing::WithParamInterface<CutOptionCase> {};
+
+TEST_P(FarFieldCuts, RatiosOutsideTheCutsAreZero)
+{
+    const CutOptionCase& c = GetParam();
+    AppSettings.FarFieldOption = c.farFieldOption;
+    AppSettings.EnvironmentKind = c.environment;
+    WriteFiles();
+    pages->Refresh(false);
+    for (int column : c.zeroColumns)
+        EXPECT_EQ(grid->Cells(column, 2), "0") << column;
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+const CutOptionCase kCutOptionCases[] = {
+    {"vertical", 1, 0, {9, 10}},
+    {"horizontal", 2, 0, {11, 12}},
+    {"custom", 3, 0, {9, 10, 11, 12}},
+    {"perfect_ground", 0, 1, {12}},
+};
+INSTANTIATE_TEST_SUITE_P(Options, FarFieldCuts, ::testing::ValuesIn(kCutOptionCases),
+                         LabelName<CutOptionCase>);
+
+TEST_F(FarFieldPass, CutThroughTheMaximumRoundsToTheNearestGridAngle)
+{
+    // Theta 0..180 by 5 degrees: 25 steps of 5 degrees in radians divided by
+    // the step lands just under 25.
+    SetFarFieldGrid(0, 90, 360, 0, 5, 180);
+    ePhi.clear();
+    eTheta.clear();
+    for (int p = 0; p < 5; ++p)
+        for (int t = 0; t < 37; ++t) {
+            ePhi.emplace_back(0.01 * p * t, 0.0);
+            eTheta.emplace_back(1.0 + 0.3 * t + 0.5 * p, 0.02 * t * t);
+        }
+    power.ThetaOfMax = 25 * AppSettings.ThetaStep;
+    ASSERT_LT((power.ThetaOfMax - AppSettings.ThetaStart) / AppSettings.ThetaStep, 25.0);
+    WriteFiles(5, 37);
+    ASSERT_NE(Ratios(5, 37, 1, 25), Ratios(5, 37, 1, 24));
+    pages->Refresh(false);
+    EXPECT_EQ(grid->Cells(9, 2), FormatNumber(Ratios(5, 37, 1, 25).real()));
+    EXPECT_EQ(grid->Cells(10, 2), FormatNumber(Ratios(5, 37, 1, 25).imag()));
+}
+
+TEST_F(FarFieldPass, MissingFileShowsOneBoxAndBlanksTheFarFieldColumns)
+{
+    WriteFarField(ResultFileName::Ephi, 5, 5, {ePhi});
+    WritePowers({power});  // no "Etheta.tmp"
+    grid->SetCells(6, 2, "old");
+    pages->Refresh(false);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(Cells(2, 6, 12), QStringList(7, " "));
+}
+
+// ---------------------------------------------------------------------------
+// Cell numbers
+// ---------------------------------------------------------------------------
+
+struct CellCase {
+    const char* label;
+    const char* decimal;
+    const char* text;
+    bool number;
+    double value;
+};
+
+class CellNumbers : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(CellNumbers, TakeWhatTheGridWritesAndRefuseTheRest)
+{
+    const CellCase& c = GetParam();
+    ScopedDecimalSymbol symbol{QString::fromLatin1(c.decimal)};
+    if (c.number) {
+        EXPECT_EQ(CellNumber(QString::fromLatin1(c.text)), c.value);
+    } else {
+        try {
+            CellNumber(QString::fromLatin1(c.text));
+            ADD_FAILURE() << "no error for " << c.text;
+        } catch (const ConversionError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromLatin1(c.text).trimmed()))
+                << e.what();
+        }
+    }
+}
+
+const CellCase kCellCases[] = {
+    {"general_float", ".", "100.5", true, 100.5},
+    {"capital_exponent", ".", "1E+308", true, 1e308},
+    {"bare_exponent", ".", "1E16", true, 1e16},
+    {"negative", ".", "-9.54243", true, -9.54243},
+    {"comma_fraction", ",", "2,60601", true, 2.60601},
+    {"comma_exponent", ",", "1,5E-7", true, 1.5e-7},
+    {"inf", ".", "INF", false, 0.0},
+    {"lower_inf", ".", "inf", false, 0.0},
+    {"nan", ".", "nan", false, 0.0},
+    {"point_under_comma", ",", "2.5", false, 0.0},
+};
+INSTANTIATE_TEST_SUITE_P(Texts, CellNumbers, ::testing::ValuesIn(kCellCases), LabelName<CellCase>);
+
+TEST_F(ResultsGrid, ChartsTakeTheCellsUnderACommaDecimalSymbol)
+{
+    ScopedDecimalSymbol comma{QStringLiteral(",")};
+    OneSourceModel();
+    SetFrequencies({100.5e6});
+    WriteCurrents({{0.0, complexd(0.3, 0.0), 0.0}});
+    pages->Refresh(false);
+    EXPECT_EQ(grid->Cells(1, 2), "100,5");
+    EXPECT_EQ(grid->Cells(2, 2), "83,3333");
+    EXPECT_TRUE(dialogs.shown.empty());
+    ASSERT_EQ(Points(1).size(), 1u);
+    EXPECT_EQ(Points(1)[0], QPointF(100.5, 83.3333));
+}
+
+// ---------------------------------------------------------------------------
+// Export
+// ---------------------------------------------------------------------------
+
+TEST_F(ResultsGrid, ExportOfAHeaderOnlyGrid)
+{
+    SetFrequencies({});
+    pages->Refresh(false);
+    platform::FileDialogRequest dialog;
+    const QString path = WorkPath("grid.csv");
+    dialogs.QueueFile(path);
+    pages->Export(dialog);
+    EXPECT_EQ(dialog.fileName, path);
+    QString expected = "SEP=;\r\n";
+    for (int row = 0; row < 2; ++row) {
+        for (int c = 0; c < 13; ++c)
+            expected += grid->Cells(c, row) + ";";
+        expected += "\r\n";
+    }
+    EXPECT_EQ(FileBytes(LocalFilePath(path)), expected.toStdString());
+    EXPECT_EQ(expected.count(';'), 27);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(ResultsGrid, ExportThatCannotBeWrittenShowsTheBoxAndKeepsNothing)
+{
+    platform::FileDialogRequest dialog;
+    dialogs.QueueFile(WorkPath("missing/grid.csv"));
+    pages->Export(dialog);
+    ASSERT_EQ(dialogs.Texts(), QStringList{QString::fromUtf8(kCsvFileOpen)});
+    EXPECT_FALSE(QFileInfo::exists(WorkPath("missing/grid.csv")));
+}
+
+TEST_F(ResultsGrid, CancelledExportWritesNothing)
+{
+    platform::FileDialogRequest dialog;
+    dialog.fileName = "Untitled.csv";
+    dialogs.QueueFileCancel();
+    pages->Export(dialog);
+    EXPECT_EQ(dialog.fileName, "Untitled.csv");
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Title clicks
+// ---------------------------------------------------------------------------
+
+struct TitleCase {
+    const char* label;
+    int column;
+    std::uint8_t zinPlotType;
+    std::uint8_t incident;
+    std::uint8_t farFieldDone;
+    ResultsTitlePlot::List list;
+    int item;
+};
+
+class TitleClicks : public ResultsTest, public ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(TitleClicks, ChooseTheListAndItem)
+{
+    const TitleCase& c = GetParam();
+    AppSettings.ZinPlotType = c.zinPlotType;
+    AppSettings.IncidentWave = c.incident;
+    AppSettings.FarFieldDone = c.farFieldDone;
+    const ResultsTitlePlot plot = TitlePlotOfColumn(c.column);
+    EXPECT_EQ(plot.list, c.list);
+    if (c.list != ResultsTitlePlot::List::None)
+        EXPECT_EQ(plot.item, c.item);
+}
+
+using L = ResultsTitlePlot::List;
+const TitleCase kTitleCases[] = {
+    {"rin", 2, 0, 0, 1, L::InputImpedances, 0},
+    {"xin", 3, 0, 0, 1, L::InputImpedances, 0},
+    {"vswr", 4, 0, 0, 1, L::InputImpedances, 2},
+    {"s11", 5, 0, 0, 1, L::InputImpedances, 3},
+    {"directivity", 6, 0, 0, 1, L::PowerBudget, 5},
+    {"gain", 7, 0, 0, 1, L::PowerBudget, 7},
+    {"efficiency", 8, 0, 0, 1, L::PowerBudget, 3},
+    {"front_to_rear_h", 9, 0, 0, 1, L::PowerBudget, 16},
+    {"front_to_back_v", 12, 0, 0, 1, L::PowerBudget, 19},
+    {"frequency_column", 1, 0, 0, 1, L::None, 0},
+    {"number_column", 0, 0, 0, 1, L::None, 0},
+    {"rin_under_feeder", 2, 1, 0, 1, L::None, 0},
+    {"vswr_under_tuner", 4, 2, 0, 1, L::None, 0},
+    {"gain_without_far_field", 7, 0, 0, 0, L::None, 0},
+    {"incident_wave", 4, 0, 1, 1, L::None, 0},
+    {"incident_wave_gain", 7, 0, 1, 1, L::None, 0},
+};
+INSTANTIATE_TEST_SUITE_P(Columns, TitleClicks, ::testing::ValuesIn(kTitleCases),
+                         LabelName<TitleCase>);
+
+// ---------------------------------------------------------------------------
+// Chart options
+// ---------------------------------------------------------------------------
+
+// Three frequencies with currents and far field listed.
+class ChartOptions : public FarFieldPass {
+public:
+    void SetUp() override
+    {
+        FarFieldPass::SetUp();
+        SetFrequencies({100e6, 200e6, 300e6});
+        WriteCurrents({{0.0, 0.25, 0.0}, {0.0, 0.5, 0.0}, {0.0, 0.2, 0.0}});
+        WriteFarField(ResultFileName::Ephi, 5, 5, {ePhi, ePhi, ePhi});
+        WriteFarField(ResultFileName::Etheta, 5, 5, {eTheta, eTheta, eTheta});
+        PowerRecord lossless = power;
+        lossless.StructureLoss = 0.0;
+        WritePowers({power, lossless, power});
+        AppSettings.FarFieldDone = 0;
+        pages->Refresh(false);
+        AppSettings.FarFieldDone = 1;
+        pages->Refresh(false);
+        ASSERT_TRUE(dialogs.shown.empty());
+    }
+};
+
+TEST_F(ChartOptions, BothPassesFillEveryColumnAndSeries)
+{
+    EXPECT_EQ(Cells(3, 2, 8), (QStringList{"50", "0", "1", "-100", "2.14844", "2.14844", "100"}));
+    for (int k : {1, 2, 3, 5, 7, 8})
+        EXPECT_EQ(pages->Filled(k).Count(), 3) << "Series" << k;
+    EXPECT_EQ(Points(3)[1], QPointF(200.0, 1.0));
+}
+
+TEST_F(ChartOptions, S11TakesColumnFiveAndRetitlesTheAxis)
+{
+    Click(pages->RadioGroup_RFAnalysis->Button(1));
+    EXPECT_EQ(pages->LeftAxis(2)->titleText(), "S11 [dB]");
+    EXPECT_EQ(Points(3)[0], QPointF(100.0, -9.54243));
+    EXPECT_EQ(Points(3)[1], QPointF(200.0, -100.0));
+    Click(pages->RadioGroup_RFAnalysis->Button(0));
+    EXPECT_EQ(pages->LeftAxis(2)->titleText(), "VSWR");
+    EXPECT_EQ(Points(3)[0], QPointF(100.0, 2.0));
+}
+
+TEST_F(ChartOptions, ACellThatIsNoNumberStopsTheHandlerWithABoxNamingIt)
+{
+    grid->SetCells(5, 3, "abc");
+    Click(pages->RadioGroup_RFAnalysis->Button(1));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].text.contains("abc"));
+    // Rows before the bad one were taken.
+    EXPECT_EQ(Points(3)[0].y(), -9.54243);
+}
+
+TEST_F(ChartOptions, PatternVTakesTheVerticalColumns)
+{
+    Click(pages->RadioGroup_Pattern->Button(1));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Points(7)[i].y(), TextToFloat(grid->Cells(11, 2 + i)));
+        EXPECT_EQ(Points(8)[i].y(), TextToFloat(grid->Cells(12, 2 + i)));
+    }
+}
+
+TEST_F(ChartOptions, FeederRebuildsOnlyTheImpedanceColumnsAndCharts)
+{
+    AppSettings.LineLoadType = 0;
+    const QStringList farField = Cells(2, 6, 12);
+    const std::vector<QPointF> gain = Points(5);
+    grid->SetCells(2, 2, "edited");
+    Click(pages->RadioGroup_ZinPlotType->Button(1));
+    EXPECT_EQ(AppSettings.ZinPlotType, 1);
+    AppSettings.RunFrequency = 100e6;
+    const complexd z = FeedLineInputImpedance(complexd(100.0, 0.0));
+    EXPECT_EQ(grid->Cells(2, 2), FormatNumber(z.real()));
+    EXPECT_EQ(grid->Cells(3, 2), FormatNumber(z.imag()));
+    EXPECT_EQ(Cells(2, 6, 12), farField);
+    EXPECT_EQ(Points(5), gain);
+    EXPECT_EQ(Points(1)[0].y(), TextToFloat(FormatNumber(z.real())));
+}
+
+TEST_F(ChartOptions, TunerWithoutCurrentsOnlyStoresTheChoice)
+{
+    AppSettings.CurrentsDone = 0;
+    const QStringList row = Cells(2, 0, 12);
+    Click(pages->RadioGroup_ZinPlotType->Button(2));
+    EXPECT_EQ(AppSettings.ZinPlotType, 2);
+    EXPECT_EQ(Cells(2, 0, 12), row);
+}
+
+TEST_F(ChartOptions, ClosedGateLeavesTheChoiceUnstored)
+{
+    pages->ZinPlotTypeTag = 0;
+    Click(pages->RadioGroup_ZinPlotType->Button(2));
+    EXPECT_EQ(AppSettings.ZinPlotType, 0);
+}
+
+struct DrawEveryCase {
+    const char* label;
+    const char* text;
+    int every;
+};
+
+class DrawEvery : public ResultsGrid, public ::testing::WithParamInterface<DrawEveryCase> {};
+
+TEST_P(DrawEvery, TakesPositiveIntegersOnlyAndReportsNothing)
+{
+    const DrawEveryCase& c = GetParam();
+    pages->Edit_DrawEvery->setText(QString::fromLatin1(c.text));
+    EXPECT_EQ(pages->MarksEvery(), c.every);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+const DrawEveryCase kDrawEveryCases[] = {
+    {"two", "2", 2}, {"ten", "10", 10}, {"zero", "0", 3}, {"negative", "-2", 3}, {"text", "abc", 3},
+};
+INSTANTIATE_TEST_SUITE_P(Texts, DrawEvery, ::testing::ValuesIn(kDrawEveryCases),
+                         LabelName<DrawEveryCase>);
+
+TEST_F(ChartOptions, MarksOnEveryNthPoint)
+{
+    pages->CheckBox_Marks->click();
+    pages->Edit_DrawEvery->setText("2");
+    QLineSeries* s = pages->Series1;
+    EXPECT_TRUE(s->pointLabelsVisible());
+    const auto config = s->pointsConfiguration();
+    const auto shown = [&](int i) {
+        return config.value(i).value(QXYSeries::PointConfiguration::LabelVisibility).toBool();
+    };
+    EXPECT_TRUE(shown(0));
+    EXPECT_FALSE(shown(1));
+    EXPECT_TRUE(shown(2));
+}
+
+TEST_F(ChartOptions, LineWidthPointsAndGrids)
+{
+    pages->CheckBox_ThickLine->click();
+    EXPECT_EQ(pages->Series5->pen().width(), 1);
+    pages->CheckBox_Points->click();
+    EXPECT_TRUE(pages->Series8->pointsVisible());
+    pages->CheckBox_XGrid->click();
+    EXPECT_FALSE(pages->BottomAxis(3)->isGridLineVisible());
+    pages->CheckBox_YGrid->click();
+    EXPECT_FALSE(pages->LeftAxis(2)->isGridLineVisible());
+    EXPECT_FALSE(pages->RightAxis(4)->isGridLineVisible());
+}
+
+TEST_F(ChartOptions, LogScaleSwapsTheBottomAxes)
+{
+    Click(pages->RadioGroup_FreqScale->Button(1));
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ(pages->BottomAxis(i)->type(), QAbstractAxis::AxisTypeLogValue) << i;
+        EXPECT_TRUE(pages->Filled(1).Series()->attachedAxes().contains(pages->BottomAxis(1)));
+    }
+    Click(pages->RadioGroup_FreqScale->Button(0));
+    EXPECT_EQ(pages->BottomAxis(3)->type(), QAbstractAxis::AxisTypeValue);
+}
+
+TEST_F(ChartOptions, EqualScalesShareTheLeftRangeAndHideTheRightLabels)
+{
+    pages->CheckBox_EqualY->click();
+    for (int i : {1, 4}) {
+        EXPECT_FALSE(pages->RightAxis(i)->labelsVisible());
+        EXPECT_EQ(pages->RightAxis(i)->min(), pages->LeftAxis(i)->min());
+        EXPECT_EQ(pages->RightAxis(i)->max(), pages->LeftAxis(i)->max());
+    }
+    // Xin (0) lies inside the shared range of Rin and Xin.
+    EXPECT_LE(pages->LeftAxis(1)->min(), 0.0);
+    pages->CheckBox_EqualY->click();
+    EXPECT_TRUE(pages->RightAxis(1)->labelsVisible());
+}
+
+TEST_F(ChartOptions, UnsortedFrequenciesPairEachRowWithItsOwnPoint)
+{
+    SetFrequencies({300e6, 100e6, 200e6});
+    WriteCurrents({{0.0, 0.2, 0.0}, {0.0, 0.25, 0.0}, {0.0, 0.5, 0.0}});
+    AppSettings.FarFieldDone = 0;
+    pages->Refresh(false);
+    // Sorted by frequency: 100 (row 1), 200 (row 2), 300 (row 0).
+    EXPECT_EQ(Points(1), (std::vector<QPointF>{{100, 100}, {200, 50}, {300, 125}}));
+    Click(pages->RadioGroup_RFAnalysis->Button(1));
+    EXPECT_EQ(Points(3)[0], QPointF(100.0, -9.54243));
+    EXPECT_EQ(Points(3)[1], QPointF(200.0, -100.0));
+    EXPECT_EQ(Points(3)[2].x(), 300.0);
+    EXPECT_EQ(Points(3)[2].y(), TextToFloat(grid->Cells(5, 2)));
+}
+
+TEST_F(ChartOptions, UnitRedisplayRewritesColumnOneAndTheXValues)
+{
+    AppSettings.FrequencyUnitFactor = 1e-9;
+    CopySettingText(AppSettings.FrequencyUnitText, "GHz");
+    pages->RedisplayFrequencyUnit();
+    EXPECT_EQ(grid->Cells(1, 1), "          GHz");
+    EXPECT_EQ(grid->Cells(1, 3), "0.2");
+    EXPECT_EQ(pages->Label_ChartFreq->text(), "GHz");
+    EXPECT_EQ(Points(7)[2].x(), 0.3);
+    EXPECT_EQ(Points(1)[0], QPointF(0.1, 100.0));
+}
+
+TEST_F(ChartOptions, RFAnalysisWithHeaderRowsOnlyChangesNothing)
+{
+    SetFrequencies({});
+    pages->Refresh(false);
+    Click(pages->RadioGroup_RFAnalysis->Button(1));
+    EXPECT_EQ(pages->LeftAxis(2)->titleText(), "VSWR");
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(ChartOptions, PatternVWhileTheFarFieldColumnsAreBlankChangesNothing)
+{
+    AppSettings.FarFieldDone = 0;
+    pages->Refresh(false);
+    for (int k : {7, 8})
+        pages->Filled(k).Add(100.0, 7.0, 0);
+    Click(pages->RadioGroup_Pattern->Button(1));
+    EXPECT_EQ(Points(7)[0].y(), 7.0);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Read-out and enlarging
+// ---------------------------------------------------------------------------
+
+class ShownCharts : public ChartOptions {
+public:
+    void SetUp() override
+    {
+        ChartOptions::SetUp();
+        plotsTab->resize(1200, 640);
+        plotsTab->show();
+        QApplication::processEvents();
+    }
+
+    // The chart shown at `point` of the group box.
+    QWidget* ChartAt(QPoint point) const
+    {
+        QWidget* top = pages->GroupBox_Charts->childAt(point);
+        while (top && top->parentWidget() != pages->GroupBox_Charts)
+            top = top->parentWidget();
+        return top;
+    }
+
+    // A left press at the screen place of point i of `series` on chart `index`.
+    void PressOnPoint(int index, QLineSeries* series, int i, QPointF offset = {})
+    {
+        QChartView* view = pages->Chart(index);
+        const QPointF inChart = view->chart()->mapToPosition(series->at(i), series);
+        const QPoint at = view->mapFromScene(view->chart()->mapToScene(inChart)) + offset.toPoint();
+        QMouseEvent press(QEvent::MouseButtonPress, at, view->viewport()->mapToGlobal(at),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &press);
+    }
+};
+
+TEST_F(ShownCharts, PressOnAMarkerShowsItsValuesOnlyWithPointsShown)
+{
+    PressOnPoint(3, pages->Series5, 1);
+    EXPECT_EQ(pages->ChartReadOut(3), "");
+    pages->CheckBox_Points->click();
+    PressOnPoint(3, pages->Series5, 1);
+    EXPECT_EQ(pages->ChartReadOut(3), "200\n2.14844");
+    EXPECT_EQ(pages->Chart(3)->toolTip(), "200\n2.14844");
+    // A press between points hides the read-out and shows none.
+    PressOnPoint(3, pages->Series5, 1, QPointF(0, 40));
+    EXPECT_EQ(pages->ChartReadOut(3), "");
+    EXPECT_EQ(pages->Chart(3)->toolTip(), "");
+}
+
+TEST_F(ShownCharts, EnlargeFillsTheTabAndRestorePutsTheChartBack)
+{
+    const QRect place = pages->Chart1->geometry();
+    const QRect lower = pages->Chart2->geometry();
+    ASSERT_TRUE(place.intersects(lower));
+    pages->CheckBox_Chart1->click();
+    EXPECT_EQ(pages->Chart1->geometry(), pages->GroupBox_Charts->rect());
+    EXPECT_TRUE(pages->BottomAxis(1)->labelsVisible());
+    EXPECT_EQ(pages->Chart1->toolTip(), "Restore Down");
+    EXPECT_EQ(ChartAt(lower.center()), pages->Chart1);
+    pages->CheckBox_Chart1->click();
+    EXPECT_EQ(pages->Chart1->geometry(), place);
+    EXPECT_FALSE(pages->BottomAxis(1)->labelsVisible());
+    EXPECT_EQ(pages->Chart1->toolTip(), "Maximize");
+    // Chart2 lies over Chart1 where they overlap.
+    EXPECT_EQ(ChartAt(place.intersected(lower).center()), pages->Chart2);
+}
+
+TEST_F(ShownCharts, PictureOfThePlotsTab)
+{
+    pages->CheckBox_Points->click();
+    pages->CheckBox_Marks->click();
+    QApplication::processEvents();
+    const QImage picture = plotsTab->grab().toImage();
+    EXPECT_EQ(picture.size(), QSize(1200, 640));
+    picture.save(QDir::temp().filePath("velmor_results_plots.png"));
+    resultsTab->resize(1200, 300);
+    resultsTab->show();
+    QApplication::processEvents();
+    resultsTab->grab().save(QDir::temp().filePath("velmor_results_grid.png"));
+}
+
+}  // namespace

@@ -65,6 +65,12 @@ protected:
         dialogs.QueueFiles(paths, 2);
         window->Simulate_RunBulk->trigger();
     }
+    // The notes panel shows the banner of a new project and nothing else.
+    static bool HoldsOnlyTheBanner(const TForm_Main& w)
+    {
+        return w.MemoSide->toPlainText() ==
+               "    VELMOR WIRE ANTENNA SIMULATION\n" + QString(51, '-') + "\n";
+    }
     QStringList FieldListNames() const
     {
         QStringList out;
@@ -109,8 +115,7 @@ TEST_F(BulkRun, DipoleLeavesItsProjectAndExports)
     EXPECT_EQ(AppSettings.CurrentsDone, 0);
     EXPECT_EQ(AppSettings.ProjectModified, 0);
     EXPECT_FALSE(w.Undo1->isEnabled());
-    EXPECT_TRUE(w.MemoSide->toPlainText().startsWith("VELMOR"));
-    EXPECT_FALSE(w.MemoSide->toPlainText().contains("dipole"));
+    EXPECT_TRUE(HoldsOnlyTheBanner(w));
     // The project notes keep the deck's comment under the banner.
     QFile notes(PathOf("dipole.txt"));
     ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
@@ -184,7 +189,7 @@ TEST_F(BulkRun, UnwritableProjectFileEndsTheRun)
     EXPECT_FALSE(Exists("second.emm"));
     EXPECT_FALSE(w.RunBulkSimulation1->isChecked());
     EXPECT_EQ(AppSettings.CalculateHfield, 0);
-    EXPECT_TRUE(w.MemoSide->toPlainText().startsWith("VELMOR"));
+    EXPECT_TRUE(HoldsOnlyTheBanner(w));
 }
 
 TEST_F(BulkRun, CancelAtTheSaveQuestionChangesNothing)
@@ -211,7 +216,7 @@ TEST_F(BulkRun, CancelledDialogImportsNothing)
     EXPECT_TRUE(dialogs.fileDialogs[0].request.multiSelect);
     EXPECT_EQ(dialogs.fileDialogs[0].request.filterIndex, 2);
     EXPECT_EQ(ModelWireList->Head(), nullptr);
-    EXPECT_TRUE(w.MemoSide->toPlainText().startsWith("VELMOR"));
+    EXPECT_TRUE(HoldsOnlyTheBanner(w));
     EXPECT_FALSE(w.RunBulkSimulation1->isChecked());
     EXPECT_EQ(AppSettings.CalculateHfield, 0);
 }

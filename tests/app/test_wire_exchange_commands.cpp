@@ -64,11 +64,12 @@ protected:
         return ref;
     }
 
-    // The results of a finished currents run.
+    // The results of a finished currents run, with their work file.
     void MarkCurrents()
     {
         window->UpdateResultsState(0);
         window->UpdateResultsState(1);
+        Put("current.tmp", "currents");
         AppSettings.ProjectModified = 0;
     }
 

@@ -96,7 +96,3 @@ void TForm_Main::ToolButton_TLClick(QObject*) {}
 void TForm_Main::ToolButton_3Click(QObject*) {}
 void TForm_Main::ToolButton_4Click(QObject*) {}
 void TForm_Main::ToolButton_ExitClick(QObject*) {}
-
-// ---- Owned elsewhere, called by Apply Configuration and the Setup page ----
-void TForm_Main::ShowIncidentWavePreview(const std::array<int, 3>&, const std::array<QString, 3>&)
-{}

@@ -840,4 +840,6 @@ void TForm_Main::BuildFileDialogs()
     SaveDialog2.filter = QtFileFilter(QStringLiteral(
         "Text (*.txt)|*.txt|NEC (*.nec)|*.nec|DXF (*.dxf)|*.dxf|SCE (*.sce)|*.sce|All (*.*)|*.*"));
     SaveDialog2.title = QStringLiteral("Save");
+    SaveDialog2.fileName = QStringLiteral("Untitled.nec");
+    SaveDialog2.filterIndex = 2;  // "NEC (*.nec)"
 }

@@ -3,14 +3,6 @@
 // code that carries it out replaces the definition here.
 #include "app/TForm_Main.h"
 
-// ---- Project files and wire exchange ----
-void TForm_Main::File_ImportWiresVELMORExecute(QObject*) {}
-void TForm_Main::File_ImportWiresNECExecute(QObject*) {}
-void TForm_Main::File_ImportWiresDXFExecute(QObject*) {}
-void TForm_Main::File_ImportWiresMMExecute(QObject*) {}
-void TForm_Main::File_ImportWiresEZExecute(QObject*) {}
-void TForm_Main::File_ExportWiresExecute(QObject*) {}
-
 // ---- Edit commands and the segment tool bar ----
 void TForm_Main::Edit_SourceLoadExecute(QObject*) {}
 void TForm_Main::Edit_ModifyExecute(QObject*) {}
@@ -68,8 +60,6 @@ void TForm_Main::Tools_DeleteDuplicateWiresExecute(QObject*) {}
 void TForm_Main::Tools_CalculatorExecute(QObject*) {}
 void TForm_Main::Tools_PreferencesExecute(QObject*) {}
 
-// ---- Run commands ----
-void TForm_Main::Simulate_RunBulkExecute(QObject*) {}
 
 // ---- Help commands ----
 void TForm_Main::Help_UsersGuideExecute(QObject*) {}

@@ -774,11 +774,12 @@ bool TForm_Main::ApplyConfiguration(QObject* Sender, bool writeSnapshot)
         Differs(Edit_FieldDielr, s.MediumEpsR) || Differs(Edit_FieldMagr, s.MediumMuR);
     if (frequencies.changed || mediumChanged || kind != s.EnvironmentKind) {
         solutionChange = true;
-        if (writeSnapshot) {
-            // A failed snapshot leaves Undo disabled (EnableUndo refuses).
+        // A failed snapshot leaves Undo disabled (EnableUndo refuses). The
+        // NEC imports write their own snapshot before the file is read, so
+        // Undo brings back the model and the settings from before it.
+        if (writeSnapshot)
             WriteUndoSnapshot();
-            EnableUndo();
-        }
+        EnableUndo();
     }
 
     // Frequencies.

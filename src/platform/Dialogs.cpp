@@ -132,11 +132,19 @@ MessageResult QtDialogResponder::Message(MessageKind kind, const QString& captio
 std::optional<FileDialogAnswer> QtDialogResponder::OpenFile(const FileDialogRequest& request)
 {
     QString selected = FilterAt(request.filter, request.filterIndex);
+    if (request.multiSelect) {
+        const QStringList names =
+            QFileDialog::getOpenFileNames(QApplication::activeWindow(), request.title,
+                                          StartPath(request), request.filter, &selected);
+        if (names.isEmpty())
+            return std::nullopt;
+        return FileDialogAnswer{names.front(), FilterIndexOf(request.filter, selected), names};
+    }
     const QString name = QFileDialog::getOpenFileName(
         QApplication::activeWindow(), request.title, StartPath(request), request.filter, &selected);
     if (name.isEmpty())
         return std::nullopt;
-    return FileDialogAnswer{name, FilterIndexOf(request.filter, selected)};
+    return FileDialogAnswer{name, FilterIndexOf(request.filter, selected), {}};
 }
 
 std::optional<FileDialogAnswer> QtDialogResponder::SaveFile(const FileDialogRequest& request)
@@ -150,8 +158,8 @@ std::optional<FileDialogAnswer> QtDialogResponder::SaveFile(const FileDialogRequ
                                      StartPath(request), request.filter, &selected, options);
     if (name.isEmpty())
         return std::nullopt;
-    return FileDialogAnswer{WithDefaultExt(name, request.defaultExt),
-                            FilterIndexOf(request.filter, selected)};
+    return FileDialogAnswer{
+        WithDefaultExt(name, request.defaultExt), FilterIndexOf(request.filter, selected), {}};
 }
 
 std::optional<std::uint32_t> QtDialogResponder::ChooseColor(const ColorDialogRequest& request)

@@ -32,11 +32,13 @@ struct FileDialogRequest {
     QString defaultExt;  // without the dot; appended when the name has none
     int filterIndex = 1;
     bool overwritePrompt = true;  // save dialogs only
+    bool multiSelect = false;     // open dialogs only: several files may be chosen
 };
 
 struct FileDialogAnswer {
-    QString fileName;
+    QString fileName;  // the (first) file chosen
     int filterIndex = 1;
+    QStringList fileNames;  // every file chosen, in the dialog's order (fileName alone when empty)
 };
 
 // One request for the colour chooser. Colours are 0x00BBGGRR values, as the
@@ -95,7 +97,12 @@ public:
     void QueueAnswer(MessageResult r) { answers.push_back(r); }
     void QueueFile(const QString& name, int filterIndex = 1)
     {
-        files.push_back(FileDialogAnswer{name, filterIndex});
+        files.push_back(FileDialogAnswer{name, filterIndex, {}});
+    }
+    // Several files chosen at once in a dialog that allows it.
+    void QueueFiles(const QStringList& names, int filterIndex = 1)
+    {
+        files.push_back(FileDialogAnswer{names.value(0), filterIndex, names});
     }
     void QueueFileCancel() { files.push_back(std::nullopt); }
     void QueueColor(std::uint32_t color) { colors.push_back(color); }

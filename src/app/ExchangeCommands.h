@@ -1,0 +1,52 @@
+// Steps shared by the wire import commands and the bulk run of NEC files.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class QObject;
+class TForm_Main;
+struct NecImportSettings;
+
+// Writes the frequency, ground, real-ground, far-field and excitation values
+// of a NEC file into the Setup page, as a user would enter them: a radio
+// group whose selection changes runs its click handler; combo boxes and the
+// zero-ohm check box run none, so the radial fields and the check box are
+// shown and hidden here. Numbers go in through FloatToText in the display
+// units. A sweep's stop is its n-th frequency (start + (n - 1) steps, or
+// start x factor^(n - 1)). Nothing is stored: Apply Configuration does that.
+void CarryNecSettingsIntoSetupPage(TForm_Main& w, const NecImportSettings& settings);
+
+// True when the file changed the model or carried a setting card: wires
+// added, a positive start frequency, a "GE" or a "GN" card.
+bool NecImportChangedModel(std::uint8_t wiresImported, const NecImportSettings& settings);
+
+// Appends the notes text of an import to the Note panel in one addition (CR
+// LF pairs start new lines; an empty text adds one empty line).
+void AppendImportNotes(TForm_Main& w, const QString& notes);
+
+// Empties the ground contacts and builds them again when a ground is set.
+void RebuildGroundContacts();
+
+// Apply Configuration for the NEC import and the bulk run: no undo snapshot
+// of its own; false when it refused the page (also for a text that is no
+// number).
+bool ApplyImportedSettings(TForm_Main& w, QObject* sender);
+
+// ---- Bulk run ----
+
+// The field pattern lists of one frequency written as CSV by the bulk run:
+// kind 0 far field, 1 near electric field, 2 near magnetic field. The result
+// lists install the writer (list the pattern of result frequency `index`,
+// then write the list to `path`; false when nothing was written). Without
+// one these exports are skipped.
+enum class BulkFieldList { FarField = 0, NearE = 1, NearH = 2 };
+using BulkFieldListWriter =
+    std::function<bool(BulkFieldList kind, int frequencyIndex, const QString& path)>;
+void SetBulkFieldListWriter(BulkFieldListWriter writer);
+
+// The base of a bulk run's outputs for a NEC file: its path without a final
+// ".NEC" or ".nec" of the file name ("dipole.Nec" keeps its extension).
+QString BulkBasePath(const QString& necPath);

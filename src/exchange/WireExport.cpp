@@ -1,0 +1,380 @@
+// The NEC deck, DXF and script writers.
+//
+// The deck and the script carry the same cards; one routine produces them
+// and a notation turns each card into a line: "GW 1 11 0 ..." for the deck,
+// "GW(1, 11, 0, ...)" for the script, whose cards leave out some constant
+// fields.
+#include "exchange/WireExport.h"
+
+#include "files/PlotBodies.h"
+#include "model/Linear.h"
+#include "model/TransLine.h"
+#include "model/Wire.h"
+#include "model/WireList.h"
+#include "settings/AppSettings.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <charconv>
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kDegreesPerRadian = 180.0 * (1.0 / std::numbers::pi);
+// The deck's factor from rms to peak values, as a decimal constant.
+constexpr double kPeakFactor = 1.4142136;
+
+// "%1.<digits>g" with "." whatever the locale.
+std::string Real(double value, int digits)
+{
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+    return std::string(buffer, result.ptr);
+}
+
+std::string R8(double value) { return Real(value, 8); }
+std::string Int(long long value) { return std::to_string(value); }
+
+enum class Notation { Deck, Script };
+
+// Writes one card per call in the chosen notation.
+class CardOut {
+public:
+    CardOut(std::ostream& out, Notation notation) : out_(out), notation_(notation) {}
+
+    bool Deck() const { return notation_ == Notation::Deck; }
+
+    void Card(const char* name, const std::vector<std::string>& words)
+    {
+        out_ << name;
+        if (Deck()) {
+            for (const std::string& w : words)
+                out_ << ' ' << w;
+        } else {
+            out_ << '(';
+            for (std::size_t i = 0; i < words.size(); ++i)
+                out_ << (i == 0 ? "" : ", ") << words[i];
+            out_ << ')';
+        }
+        out_ << '\n';
+    }
+    void Line(const char* text) { out_ << text << '\n'; }
+
+private:
+    std::ostream& out_;
+    Notation notation_;
+};
+
+bool IsStraight(const Wire& w) { return w.Kind == WireKind::Linear; }
+
+// A port marker that a line end lies on: tag and segment number.
+struct PortHit {
+    long long tag = 0;
+    long long segment = 0;
+    bool straight = false;
+};
+
+// The first wire in list order with a port marker at `point`; within that
+// wire the last matching marker counts, as every marker of it is tested.
+std::optional<PortHit> FindPort(const WireList& wires, const std::array<double, 3>& point)
+{
+    long long tag = 1;
+    for (const Wire* w = wires.Head(); w != nullptr; w = w->Next, ++tag) {
+        std::optional<PortHit> hit;
+        for (const WireLoad* l = w->Loads.get(); l != nullptr; l = l->Next.get()) {
+            if (l->Kind != LoadKind::PortMarker)
+                continue;
+            double x, y, z, dx, dy, dz;
+            w->PointTangentAt(w->SegmentCenter(l->Segment), x, y, z, dx, dy, dz);
+            if (PointsCoincide({x, y, z}, w->EquivalentRadius, point, w->EquivalentRadius))
+                hit = PortHit{tag, l->Segment + 1LL, IsStraight(*w)};
+        }
+        if (hit)
+            return hit;
+    }
+    return std::nullopt;
+}
+
+bool HasWires(const WireList& wires) { return wires.Head() != nullptr; }
+
+void WriteGround(CardOut& c, const WireList& wires)
+{
+    const auto& s = AppSettings;
+    const bool deck = c.Deck();
+    switch (s.EnvironmentKind) {
+    case 0:
+        if (HasWires(wires))
+            c.Card("GE", {"0"});
+        break;
+    case 1:
+        if (HasWires(wires))
+            c.Card("GE", {"1"});
+        if (deck)
+            c.Card("GN", {"1", "0", "0", "0", "0", "0", "0", "0"});
+        else
+            c.Card("GN", {"1", "0", "0", "0", "0", "0"});
+        break;
+    case 2: {
+        if (HasWires(wires))
+            c.Card("GE", {s.ZeroOhmGNDs ? "1" : "-1"});
+        const std::string eps = R8(s.GroundEpsR);
+        const std::string sigma = R8(s.GroundConductivity);
+        std::string type = "2";
+        std::string radials = "0";
+        std::string length = "0";
+        std::string radius = "0";
+        if (s.RealGroundModel == 1) {
+            type = "0";
+        } else if (s.RealGroundModel == 2) {
+            radials = R8(s.RadialCount);
+            length = R8(s.RadialLength);
+            radius = R8(s.RadialRadius);
+        }
+        if (deck)
+            c.Card("GN", {type, radials, "0", "0", eps, sigma, length, radius});
+        else
+            c.Card("GN", {type, radials, eps, sigma, length, radius});
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void WriteLines(CardOut& c, const WireList& wires, const TransLineList& lines,
+                ExportOmissions& omitted)
+{
+    for (const TransLine* t = lines.Head(); t != nullptr; t = t->Next) {
+        if (!t->End1OnPort || !t->End2OnPort)
+            continue;
+        const std::optional<PortHit> a = FindPort(wires, t->End1);
+        const std::optional<PortHit> b = FindPort(wires, t->End2);
+        if (!a || !b || !a->straight || !b->straight) {
+            ++omitted.lines;
+            continue;
+        }
+        c.Card("TL", {Int(a->tag), Int(a->segment), Int(b->tag), Int(b->segment), R8(t->Z0),
+                      R8(t->Length / t->VelocityFactor), R8(t->Y1.real()), R8(t->Y1.imag()),
+                      R8(t->Y2.real()), R8(t->Y2.imag())});
+    }
+}
+
+void WriteLoads(CardOut& c, const WireList& wires)
+{
+    const bool deck = c.Deck();
+    long long tag = 1;
+    for (const Wire* w = wires.Head(); w != nullptr; w = w->Next, ++tag) {
+        if (!IsStraight(*w))
+            continue;
+        const std::string t = Int(tag);
+        for (const WireLoad* l = w->Loads.get(); l != nullptr; l = l->Next.get()) {
+            const std::string seg = Int(l->Segment + 1LL);
+            std::string type;
+            std::string v2 = "0";
+            std::string v3 = "0";
+            switch (l->Kind) {
+            case LoadKind::SeriesRL:
+                type = "0";
+                v2 = R8(l->LCX);
+                break;
+            case LoadKind::SeriesRC:
+                type = "0";
+                v3 = R8(l->LCX);
+                break;
+            case LoadKind::ResistanceReactance:
+                type = "4";
+                v2 = R8(l->LCX);
+                break;
+            default:
+                continue;
+            }
+            if (deck)
+                c.Card("LD", {type, t, seg, seg, R8(l->R), v2, v3});
+            else
+                c.Card("LD", {type, t, seg, R8(l->R), v2, v3});
+        }
+        if (w->Resistivity != 0.0) {
+            const std::string conductivity = R8(1.0 / w->Resistivity);
+            if (deck)
+                c.Card("LD", {"5", t, "0", "0", conductivity, "0", "0"});
+            else
+                c.Card("LD", {"5", t, "0", conductivity, "0", "0"});
+        }
+    }
+}
+
+void WriteCoatings(CardOut& c, const WireList& wires)
+{
+    long long tag = 1;
+    for (const Wire* w = wires.Head(); w != nullptr; w = w->Next, ++tag) {
+        if (!IsStraight(*w) || w->CoatingThickness == 0.0)
+            continue;
+        const std::string eps = R8(w->CoatingPermittivity);
+        const std::string outer = R8(w->EquivalentRadius + w->CoatingThickness);
+        if (c.Deck())
+            c.Card("IS", {"0", Int(tag), "0", "0", eps, "0", outer});
+        else
+            c.Card("IS", {Int(tag), eps, outer});
+    }
+}
+
+void WriteFrequency(CardOut& c, ExportOmissions& omitted)
+{
+    const auto& s = AppSettings;
+    std::string type = "0";
+    std::string count = "1";
+    std::string first;
+    std::string step;
+    if (s.FrequencyMode == 0 || s.FrequencyMode == 1) {
+        const double f = s.Frequencies.empty() ? 0.0 : s.Frequencies.front();
+        omitted.frequencyListCut = s.FrequencyMode == 1 && s.FrequencyCount > 1;
+        first = R8(f * 1e-6);
+        step = "0.0";
+    } else if (s.SweepLog == 0) {
+        count = Int(LinearCount(s.FreqStart, s.FreqStep, s.FreqStop));
+        first = R8(s.FreqStart * 1e-6);
+        step = R8(s.FreqStep * 1e-6);
+    } else {
+        type = "1";
+        count = Int(MultiplicativeCount(s.FreqStart, s.FreqStep, s.FreqStop));
+        first = R8(s.FreqStart * 1e-6);
+        step = R8(s.FreqStep);
+    }
+    if (c.Deck())
+        c.Card("FR", {type, count, "0", "0", first, step});
+    else
+        c.Card("FR", {type, count, first, step});
+}
+
+void WriteSources(CardOut& c, const WireList& wires)
+{
+    long long tag = 1;
+    for (const Wire* w = wires.Head(); w != nullptr; w = w->Next, ++tag) {
+        if (!IsStraight(*w))
+            continue;
+        for (const WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get()) {
+            const std::string type = s->Kind == SourceKind::Voltage ? "0" : "6";
+            const double peak = kPeakFactor * s->Amplitude;
+            const std::string re = R8(std::cos(s->Phase) * peak);
+            const std::string im = R8(std::sin(s->Phase) * peak);
+            if (c.Deck())
+                c.Card("EX", {type, Int(tag), Int(s->Segment + 1LL), "0", re, im});
+            else
+                c.Card("EX", {type, Int(tag), Int(s->Segment + 1LL), re, im});
+        }
+    }
+}
+
+ExportOmissions WriteCards(std::ostream& out, const WireList& wires, const TransLineList& lines,
+                           Notation notation)
+{
+    const auto& s = AppSettings;
+    ExportOmissions omitted;
+    CardOut c(out, notation);
+    if (c.Deck()) {
+        c.Line("CM VELMOR Studio");
+        c.Line("CM ");
+        c.Line("CE");
+    } else {
+        c.Line("// VELMOR Studio");
+        c.Line("// ");
+        c.Line("//");
+        c.Line("antenna = [");
+    }
+    long long tag = 1;
+    for (const Wire* w = wires.Head(); w != nullptr; w = w->Next, ++tag) {
+        if (!IsStraight(*w)) {
+            ++omitted.wires;
+            continue;
+        }
+        c.Card("GW", {Int(tag), Int(w->N), R8(w->Start[0]), R8(w->Start[1]), R8(w->Start[2]),
+                      R8(w->End[0]), R8(w->End[1]), R8(w->End[2]), R8(w->EquivalentRadius)});
+    }
+    WriteGround(c, wires);
+    WriteLines(c, wires, lines, omitted);
+    WriteLoads(c, wires);
+    WriteCoatings(c, wires);
+    WriteFrequency(c, omitted);
+    WriteSources(c, wires);
+    if (s.ExactKernel)
+        c.Card("EK", {});
+    if (c.Deck()) {
+        c.Card("RP", {"0", Int(LinearCount(s.ThetaStart, s.ThetaStep, s.ThetaStop)),
+                      Int(LinearCount(s.PhiStart, s.PhiStep, s.PhiStop)), "1001",
+                      R8(s.ThetaStart * kDegreesPerRadian), R8(s.PhiStart * kDegreesPerRadian),
+                      R8(s.ThetaStep * kDegreesPerRadian), R8(s.PhiStep * kDegreesPerRadian),
+                      R8(s.FarFieldDistance)});
+        c.Line("EN");
+    } else {
+        c.Line("];");
+        c.Line("");
+        c.Line("mputl(antenna,'C:/DirectoryName/filename.nec');");
+    }
+    return omitted;
+}
+
+}  // namespace
+
+int LinearCount(double start, double step, double stop)
+{
+    const double n = AngleGridSteps(start, step, stop) + 1.0;
+    if (!(n >= 1.0) || n > 2147483647.0)
+        return 1;
+    return static_cast<int>(n);
+}
+
+int MultiplicativeCount(double start, double factor, double stop)
+{
+    if (!(factor > 1.0))
+        return 1;
+    return LinearCount(0.0, std::log(factor), std::log(stop / start));
+}
+
+QString ExportOmissionsText(const ExportOmissions& omitted)
+{
+    QStringList parts;
+    if (omitted.wires > 0)
+        parts << QStringLiteral(
+                     "%1 curved wire(s) left out: NEC cards describe straight wires only, so "
+                     "their sources, loads and insulation were left out too.")
+                     .arg(omitted.wires);
+    if (omitted.lines > 0)
+        parts << QStringLiteral("%1 transmission line(s) left out: an end lies on no port of a "
+                                "straight wire.")
+                     .arg(omitted.lines);
+    if (omitted.frequencyListCut)
+        parts << QStringLiteral("The frequency list was cut to its first entry.");
+    return parts.join(u'\n');
+}
+
+ExportOmissions ExportNecFile(std::ostream& out, const WireList& wires, const TransLineList& lines)
+{
+    return WriteCards(out, wires, lines, Notation::Deck);
+}
+
+ExportOmissions ExportSceFile(std::ostream& out, const WireList& wires, const TransLineList& lines)
+{
+    return WriteCards(out, wires, lines, Notation::Script);
+}
+
+void ExportDxfFile(std::ostream& out, const WireList& wires)
+{
+    out << "0\nSECTION\n2\nENTITIES\n";
+    for (const Wire* w = wires.Head(); w != nullptr; w = w->Next) {
+        if (!IsStraight(*w))
+            continue;
+        out << "0\nLINE\n8\n0\n";
+        static constexpr const char* kCodes[6] = {"10", "20", "30", "11", "21", "31"};
+        for (int i = 0; i < 6; ++i) {
+            const double v = i < 3 ? w->Start[i] : w->End[i - 3];
+            out << kCodes[i] << '\n' << Real(v, 6) << '\n';
+        }
+    }
+    out << "0\nENDSEC\n0\nEOF\n";
+}

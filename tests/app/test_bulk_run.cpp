@@ -1,0 +1,224 @@
+// The bulk run of NEC files with the real solver and progress window: the
+// project files and exports beside each deck, the state between and after
+// the files, and its failures.
+#include "main_window_fixture.h"
+
+#include "app/ExchangeCommands.h"
+#include "model/Connections.h"
+#include "model/TransLine.h"
+#include "results/TForm_List.h"
+#include "results/TForm_SelectFreq.h"
+#include "solver/TForm_Processing.h"
+#include "solver/Thread_MatrixFilling.h"
+#include "support/SettingsGuard.h"
+
+#include <QPlainTextEdit>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A centre-fed half-wave dipole at 300 MHz, no frequency card.
+const char* const kDipole = "CM dipole\nCE\nGW 1 11 0 0 -0.25 0 0 0.25 0.001\nGE 0\nEX 0 1 6 0 1 "
+                            "0\nEN\n";
+
+class BulkRun : public MainWindowTest {
+protected:
+    void TearDown() override
+    {
+        SetBulkFieldListWriter({});
+        if (Thread_MatrixFilling* t = CurrentSolverThread())
+            t->WaitFor();
+        MainWindowTest::TearDown();
+    }
+
+    // The window with its progress window and the result lists; the field
+    // lists are recorded by a writer that leaves a file for each.
+    TForm_Main& StartBulk()
+    {
+        TForm_Main& w = Start();
+        new TForm_Processing(&w);
+        AppSettings.AskAbort = 0;
+        AppSettings.PlotResults = 0;
+        AppSettings.CalculateHfield = 0;
+        SetBulkFieldListWriter([this](BulkFieldList kind, int index, const QString& path) {
+            fieldLists.push_back({kind, index, path});
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly) && f.write("SEP=;\r\n") > 0;
+        });
+        return w;
+    }
+
+    QString PathOf(const QString& name) const { return QDir(Folder()).filePath(name); }
+    void Put(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(PathOf(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
+        f.write(bytes);
+    }
+    void RunBulk(const QStringList& names)
+    {
+        QStringList paths;
+        for (const QString& n : names)
+            paths << PathOf(n);
+        dialogs.QueueFiles(paths, 2);
+        window->Simulate_RunBulk->trigger();
+    }
+    // The notes panel shows the banner of a new project and nothing else.
+    static bool HoldsOnlyTheBanner(const TForm_Main& w)
+    {
+        return w.MemoSide->toPlainText() ==
+               "    VELMOR WIRE ANTENNA SIMULATION\n" + QString(51, '-') + "\n";
+    }
+    QStringList FieldListNames() const
+    {
+        QStringList out;
+        for (const auto& f : fieldLists)
+            out << QFileInfo(f.path).fileName();
+        return out;
+    }
+
+    struct FieldList {
+        BulkFieldList kind;
+        int index;
+        QString path;
+    };
+    std::vector<FieldList> fieldLists;
+    testsupport::SettingsGuard settings;
+    TForm_List list;
+    TForm_SelectFreq selectFreq;
+};
+
+TEST_F(BulkRun, DipoleLeavesItsProjectAndExports)
+{
+    TForm_Main& w = StartBulk();
+    Put("dipole.NEC", kDipole);
+    RunBulk({"dipole.NEC"});
+    for (const char* name :
+         {"dipole.emm", "dipole.txt", "dipole.cur", "dipole.phi", "dipole.the", "dipole.pwr",
+          "dipole.nef", "dipole.nhf", "dipole.wre", "dipole_PowerBudget.csv", "dipole_Zin.csv",
+          "dipole_FarField299800000.csv", "dipole_EField299800000.csv",
+          "dipole_HField299800000.csv"})
+        EXPECT_TRUE(Exists(name)) << name;
+    EXPECT_FALSE(Exists("dipole.ngf"));
+    EXPECT_EQ(FieldListNames(),
+              (QStringList{"dipole_FarField299800000.csv", "dipole_EField299800000.csv",
+                           "dipole_HField299800000.csv"}));
+    // Nothing left in the model or the work folder.
+    EXPECT_EQ(ModelWireList->Head(), nullptr);
+    for (const char* name : {"current.tmp", "Ephi.tmp", "Etheta.tmp", "Poynting.tmp", "Efield.tmp",
+                             "Hfield.tmp", "ngf.tmp"})
+        EXPECT_FALSE(Exists(name)) << name;
+    EXPECT_FALSE(w.RunBulkSimulation1->isChecked());
+    EXPECT_EQ(AppSettings.CalculateHfield, 0);
+    EXPECT_EQ(AppSettings.CurrentsDone, 0);
+    EXPECT_EQ(AppSettings.ProjectModified, 0);
+    EXPECT_FALSE(w.Undo1->isEnabled());
+    EXPECT_TRUE(HoldsOnlyTheBanner(w));
+    // The project notes keep the deck's comment under the banner.
+    QFile notes(PathOf("dipole.txt"));
+    ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(notes.readAll().contains("dipole"));
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+}
+
+TEST_F(BulkRun, FrequenciesPerFileAndSweepOfTheCardsCount)
+{
+    StartBulk();
+    Put("a.nec", "GW 1 11 0 0 -0.25 0 0 0.25 0.001\nGE 0\nEX 0 1 6 0 1 0\nFR 0 4 0 0 100 10\n");
+    Put("b.nec", kDipole);
+    RunBulk({"a.nec", "b.nec"});
+    EXPECT_EQ(FieldListNames().filter("a_FarField"),
+              (QStringList{"a_FarField100000000.csv", "a_FarField110000000.csv",
+                           "a_FarField120000000.csv", "a_FarField130000000.csv"}));
+    EXPECT_EQ(FieldListNames().filter("b_FarField"), QStringList{"b_FarField299800000.csv"});
+    EXPECT_TRUE(Exists("b_Zin.csv"));
+}
+
+TEST_F(BulkRun, OnlyTheFileNameLosesItsExtension)
+{
+    StartBulk();
+    ASSERT_TRUE(QDir(Folder()).mkdir("ant.nec"));
+    Put("ant.nec/x.nec", kDipole);
+    Put("dipole.Nec", kDipole);
+    RunBulk({"ant.nec/x.nec", "dipole.Nec"});
+    EXPECT_TRUE(Exists("ant.nec/x.emm"));
+    EXPECT_TRUE(Exists("ant.nec/x_Zin.csv"));
+    EXPECT_TRUE(Exists("dipole.Nec.emm"));
+    EXPECT_EQ(BulkBasePath("/p/ant.nec/x.NEC"), "/p/ant.nec/x");
+    EXPECT_EQ(BulkBasePath("/p/q/.nec"), "/p/q/.nec");
+}
+
+TEST_F(BulkRun, RefusedSettingsGiveNoOutputsAndTheNextFileRuns)
+{
+    StartBulk();
+    Put("bad.nec", "GW 1 11 0 0 -0.25 0 0 0.25 0.001\nGE 0\nGN 0 0 0 0 0 0.005 0 0\nEX 0 1 6 0 "
+                   "1 0\n");
+    Put("good.nec", "GW 1 11 0 0 -0.25 0 0 0.25 0.001\nGE 0\nEX 0 1 6 0 1 0\n");
+    RunBulk({"bad.nec", "good.nec"});
+    EXPECT_FALSE(Exists("bad.emm"));
+    EXPECT_FALSE(Exists("bad_Zin.csv"));
+    EXPECT_TRUE(Exists("good.emm"));
+    EXPECT_TRUE(Exists("good_Zin.csv"));
+    EXPECT_EQ(ModelWireList->Head(), nullptr);
+    EXPECT_EQ(AppSettings.EnvironmentKind, 0);
+}
+
+TEST_F(BulkRun, FileWithoutSourcesGetsNoResultExports)
+{
+    StartBulk();
+    Put("nosource.nec", "GW 1 11 0 0 -0.25 0 0 0.25 0.001\nGE 0\n");
+    RunBulk({"nosource.nec"});
+    EXPECT_TRUE(Exists("nosource.emm"));
+    EXPECT_TRUE(Exists("nosource.wre"));
+    EXPECT_FALSE(Exists("nosource.cur"));
+    EXPECT_FALSE(Exists("nosource_Zin.csv"));
+    EXPECT_FALSE(Exists("nosource_PowerBudget.csv"));
+    EXPECT_TRUE(fieldLists.empty());
+}
+
+TEST_F(BulkRun, UnwritableProjectFileEndsTheRun)
+{
+    TForm_Main& w = StartBulk();
+    Put("dipole.nec", kDipole);
+    Put("second.nec", kDipole);
+    ASSERT_TRUE(QDir(Folder()).mkdir("dipole.emm"));
+    RunBulk({"dipole.nec", "second.nec"});
+    EXPECT_EQ(dialogs.Texts().filter("Can't open bulk simulation files.").size(), 1);
+    EXPECT_FALSE(Exists("second.emm"));
+    EXPECT_FALSE(w.RunBulkSimulation1->isChecked());
+    EXPECT_EQ(AppSettings.CalculateHfield, 0);
+    EXPECT_TRUE(HoldsOnlyTheBanner(w));
+}
+
+TEST_F(BulkRun, CancelAtTheSaveQuestionChangesNothing)
+{
+    TForm_Main& w = StartBulk();
+    AddWire();
+    AppSettings.ProjectModified = 1;
+    dialogs.QueueAnswer(platform::MessageResult::Cancel);
+    w.Simulate_RunBulk->trigger();
+    EXPECT_EQ(ModelWireList->WireCount(), 1u);
+    EXPECT_TRUE(dialogs.fileDialogs.empty());
+    EXPECT_FALSE(w.RunBulkSimulation1->isChecked());
+    EXPECT_EQ(AppSettings.ProjectModified, 1);
+}
+
+TEST_F(BulkRun, CancelledDialogImportsNothing)
+{
+    TForm_Main& w = StartBulk();
+    AppSettings.CalculateHfield = 0;
+    w.MemoSide->setPlainText("my notes");
+    dialogs.QueueFileCancel();
+    w.Simulate_RunBulk->trigger();
+    ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
+    EXPECT_TRUE(dialogs.fileDialogs[0].request.multiSelect);
+    EXPECT_EQ(dialogs.fileDialogs[0].request.filterIndex, 2);
+    EXPECT_EQ(ModelWireList->Head(), nullptr);
+    EXPECT_TRUE(HoldsOnlyTheBanner(w));
+    EXPECT_FALSE(w.RunBulkSimulation1->isChecked());
+    EXPECT_EQ(AppSettings.CalculateHfield, 0);
+}
+
+}  // namespace

@@ -1,0 +1,568 @@
+// The wire import and export commands of the File menu, run through their
+// actions with scripted file dialogs and boxes: the import frame, the .wre,
+// DXF, MM and EZ imports, the export of a deck, DXF lines or a script, and
+// the NEC import with its settings carried into the Setup page.
+#include "main_window_fixture.h"
+
+#include "files/WireFile.h"
+#include "model/Connections.h"
+#include "model/Helix.h"
+#include "model/TransLine.h"
+#include "model/Wire.h"
+#include "support/SettingsGuard.h"
+#include "support/TestNames.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const QString kTableFailure =
+    QStringLiteral("Can't perform one of the following file operations: Open, Read, Close.");
+
+class ExchangeCommands : public MainWindowTest {
+protected:
+    QString PathOf(const QString& name) const { return QDir(Folder()).filePath(name); }
+
+    void Put(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(PathOf(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
+        f.write(bytes);
+    }
+    QByteArray Get(const QString& name) const
+    {
+        QFile f(PathOf(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    // Runs a command through its action with the file the dialog answers.
+    void Run(QAction* action, const QString& file, int filterIndex = 1)
+    {
+        dialogs.QueueFile(PathOf(file), filterIndex);
+        action->trigger();
+    }
+
+    static int WireCount() { return static_cast<int>(ModelWireList->WireCount()); }
+
+    static Linear& AddLine(double z1, double z2, std::uint16_t n = 5)
+    {
+        auto w = std::make_unique<Linear>();
+        w->SetSectionAndMaterial(n, 0, 1e-3, 0, 0, 1, 1, 0);
+        w->SetByTwoPoints(0, 0, z1, 0, 0, z2, true);
+        Linear& ref = *w;
+        ModelWireList->Append(std::move(w));
+        return ref;
+    }
+
+    // The results of a finished currents run, with their work file.
+    void MarkCurrents()
+    {
+        window->UpdateResultsState(0);
+        window->UpdateResultsState(1);
+        Put("current.tmp", "currents");
+        AppSettings.ProjectModified = 0;
+    }
+
+    // A perfect ground at z = 0, applied through the Setup page.
+    void SetPerfectGround()
+    {
+        window->RadioGroup_GND->SetItemIndex(1);
+        window->Edit_GHeight->setText("0");
+        ASSERT_TRUE(window->ApplyConfiguration(window.get()));
+    }
+
+    testsupport::SettingsGuard settings;
+};
+
+// ---- The frame ----
+
+struct CancelCase {
+    const char* name;
+    QAction* TForm_Main::*action;
+    int filterIndex;
+};
+
+class ImportCancel : public ExchangeCommands, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(ImportCancel, ChangesNothing)
+{
+    TForm_Main& w = Start();
+    AddLine(0, 1);
+    MarkCurrents();
+    dialogs.QueueFileCancel();
+    (w.*(GetParam().action))->trigger();
+    ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
+    EXPECT_FALSE(dialogs.fileDialogs[0].save);
+    EXPECT_EQ(dialogs.fileDialogs[0].request.filterIndex, GetParam().filterIndex);
+    EXPECT_FALSE(dialogs.fileDialogs[0].request.multiSelect);
+    EXPECT_EQ(WireCount(), 1);
+    EXPECT_EQ(AppSettings.CurrentsDone, 1);
+    EXPECT_EQ(AppSettings.ProjectModified, 0);
+    EXPECT_FALSE(Exists("velmorundo.wre"));
+    EXPECT_FALSE(w.Undo1->isEnabled());
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ImportCancel,
+    ::testing::Values(CancelCase{"VELMOR", &TForm_Main::File_ImportWiresVELMOR, 1},
+                      CancelCase{"NEC", &TForm_Main::File_ImportWiresNEC, 2},
+                      CancelCase{"DXF", &TForm_Main::File_ImportWiresDXF, 5},
+                      CancelCase{"MM", &TForm_Main::File_ImportWiresMM, 3},
+                      CancelCase{"EZ", &TForm_Main::File_ImportWiresEZ, 3}),
+    [](const auto& info) { return testsupport::TestNamePart(info.param.name); });
+
+// ---- .wre ----
+
+class WreImport : public ExchangeCommands {
+protected:
+    // A wire file of one wire standing on z = 0 and one line, written by the
+    // project's own writer; `version84` patches the tag and leaves the
+    // line part out, as files before version 85 are.
+    void PutWireFile(const QString& name, bool version84 = false)
+    {
+        WireList wires;
+        ConnectList joins;
+        wires.SetConnectList(&joins);
+        auto w = std::make_unique<Linear>();
+        w->SetSectionAndMaterial(7, 0, 1e-3, 0, 0, 1, 1, 0);
+        w->SetByTwoPoints(0, 0, 0, 0, 0, 2, true);
+        wires.Append(std::move(w));
+        TransLineList lines;
+        auto t = std::make_unique<TransLine>();
+        t->Set({0, 0, 0.5}, {0, 0, 1.5}, 0, 0, 0, 50, 1, 1, 0, 0, 0, 0, {}, {});
+        lines.Append(std::move(t));
+        const std::filesystem::path path = QFile::encodeName(PathOf(name)).toStdString();
+        ASSERT_TRUE(SaveWireFile(path, wires, lines, !version84));
+        if (version84) {
+            QByteArray bytes = Get(name);
+            bytes[6] = 84;
+            Put(name, bytes);
+        }
+    }
+};
+
+TEST_F(WreImport, SameFileTwiceGivesTwoCopies)
+{
+    TForm_Main& w = Start();
+    PutWireFile("two.wre");
+    Run(w.File_ImportWiresVELMOR, "two.wre");
+    Run(w.File_ImportWiresVELMOR, "two.wre");
+    EXPECT_EQ(WireCount(), 2);
+    EXPECT_EQ(ModelTransLineList->Count(), 2);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(w.Undo1->isEnabled());
+    EXPECT_EQ(AppSettings.ProjectModified, 1);
+    EXPECT_EQ(CurrentWire, nullptr);
+    EXPECT_EQ(w.PageControl_Main->currentWidget(), w.TabSheet_WorkSpace);
+}
+
+TEST_F(WreImport, OlderVersionBringsNoLines)
+{
+    TForm_Main& w = Start();
+    PutWireFile("old.wre", true);
+    Run(w.File_ImportWiresVELMOR, "old.wre");
+    EXPECT_EQ(WireCount(), 1);
+    EXPECT_EQ(ModelTransLineList->Count(), 0);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(WreImport, WireOnThePerfectGroundGetsItsContact)
+{
+    Start();
+    SetPerfectGround();
+    PutWireFile("ground.wre");
+    Run(window->File_ImportWiresVELMOR, "ground.wre");
+    EXPECT_EQ(ModelGNDConnectList->Count(), 1);
+}
+
+TEST_F(WreImport, MissingFileKeepsTheContactsAndWritesTheSnapshot)
+{
+    Start();
+    SetPerfectGround();
+    AddLine(0, 1);
+    ModelGNDConnectList->Clear();
+    ModelWireList->BuildGroundConnections(*ModelGNDConnectList);
+    ASSERT_EQ(ModelGNDConnectList->Count(), 1);
+    Run(window->File_ImportWiresVELMOR, "absent.wre");
+    EXPECT_EQ(dialogs.Texts(), QStringList{"Can't open VELMOR .wre file."});
+    EXPECT_EQ(ModelGNDConnectList->Count(), 1);
+    EXPECT_EQ(WireCount(), 1);
+    EXPECT_TRUE(Exists("velmorundo.wre"));
+}
+
+// ---- DXF, MM and EZ ----
+
+TEST_F(ExchangeCommands, DxfWireOnTheGroundGetsItsContactAndDropsResults)
+{
+    TForm_Main& w = Start();
+    SetPerfectGround();
+    AddLine(0.5, 1);
+    MarkCurrents();
+    Put("up.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n1\n20\n0\n30\n0\n11\n1\n21\n0\n31\n"
+                  "2\n0\nENDSEC\n0\nEOF\n");
+    Run(w.File_ImportWiresDXF, "up.dxf", 5);
+    EXPECT_EQ(WireCount(), 2);
+    EXPECT_EQ(ModelGNDConnectList->Count(), 1);
+    EXPECT_EQ(AppSettings.CurrentsDone, 0);
+    EXPECT_EQ(AppSettings.ProjectModified, 1);
+    EXPECT_TRUE(w.Undo1->isEnabled());
+    EXPECT_TRUE(Exists("velmorundo.wre"));
+}
+
+TEST_F(ExchangeCommands, TableWithoutGoodLinesChangesNeitherUndoNorResults)
+{
+    TForm_Main& w = Start();
+    AddLine(0, 1);
+    MarkCurrents();
+    Put("bad.txt", "title\r\n1 1 1 1 1 1 0.001 5\r\n");
+    Run(w.File_ImportWiresMM, "bad.txt", 3);
+    EXPECT_EQ(dialogs.Texts(), (QStringList{"Error in text file at line no. 1",
+                                            "Start Point equal to End Point at line no. 2"}));
+    EXPECT_EQ(WireCount(), 1);
+    EXPECT_EQ(AppSettings.CurrentsDone, 1);
+    EXPECT_EQ(AppSettings.ProjectModified, 0);
+    EXPECT_FALSE(w.Undo1->isEnabled());
+    EXPECT_TRUE(Exists("velmorundo.wre"));  // written from the unchanged model
+}
+
+// A failure after a wire was appended leaves no results of the model before.
+TEST_F(ExchangeCommands, FailureAfterAppendedWiresDropsTheResults)
+{
+    TForm_Main& w = Start();
+    SetPerfectGround();
+    AddLine(0.5, 1);
+    MarkCurrents();
+    // The second line would pass the model's 65535 segments.
+    Put("big.txt", "0 0 0 0 0 1 0.001 40000\r\n0 1 0 0 1 1 0.001 40000\r\n");
+    Run(w.File_ImportWiresMM, "big.txt", 3);
+    EXPECT_EQ(dialogs.Texts(), QStringList{kTableFailure});
+    EXPECT_EQ(WireCount(), 2);
+    EXPECT_EQ(ModelGNDConnectList->Count(), 1);
+    EXPECT_EQ(AppSettings.CurrentsDone, 0);
+    EXPECT_TRUE(w.Undo1->isEnabled());
+}
+
+TEST_F(ExchangeCommands, EzImportReadsRecords)
+{
+    TForm_Main& w = Start();
+    std::string record(104, ' ');
+    record.replace(13, 1, "0");
+    record.replace(21, 1, "0");
+    record.replace(29, 1, "0");
+    record.replace(46, 1, "0");
+    record.replace(54, 1, "0");
+    record.replace(62, 1, "1");
+    record.replace(70, 9, "      #14");
+    record.replace(82, 1, "5");
+    record.replace(89, 1, "1");
+    record.replace(96, 1, "0");
+    Put("ez.txt", QByteArray::fromStdString(record + "\r\n"));
+    Run(w.File_ImportWiresEZ, "ez.txt", 3);
+    ASSERT_EQ(WireCount(), 1);
+    EXPECT_NEAR(ModelWireList->Head()->A * 2, 1.628e-3, 1e-6);
+    EXPECT_EQ(ModelWireList->Head()->N, 5);
+}
+
+// ---- Export ----
+
+struct ExportCase {
+    const char* name;
+    int filterIndex;
+    const char* firstLine;
+};
+
+class ExportFilters : public ExchangeCommands, public ::testing::WithParamInterface<ExportCase> {};
+
+TEST_P(ExportFilters, TheFilterChoosesTheFormat)
+{
+    TForm_Main& w = Start();
+    AddLine(0, 1);
+    dialogs.QueueFile(PathOf("out.any"), GetParam().filterIndex);
+    w.File_ExportWires->trigger();
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(Get("out.any").startsWith(GetParam().firstLine)) << Get("out.any").toStdString();
+    EXPECT_EQ(w.SaveDialog2.filterIndex, GetParam().filterIndex);
+    EXPECT_EQ(w.SaveDialog2.fileName, PathOf("out.any"));
+    EXPECT_EQ(AppSettings.ProjectModified, 0);
+    EXPECT_FALSE(Exists("velmorundo.wre"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, ExportFilters,
+    ::testing::Values(ExportCase{"Text", 1, "CM VELMOR Studio\nCM \nCE\nGW 1 "},
+                      ExportCase{"NEC", 2, "CM VELMOR Studio\nCM \nCE\nGW 1 "},
+                      ExportCase{"DXF", 3, "0\nSECTION\n2\nENTITIES\n0\nLINE"},
+                      ExportCase{"SCE", 4, "// VELMOR Studio\n// \n//\n"},
+                      ExportCase{"All", 5, "CM VELMOR Studio\nCM \nCE\nGW 1 "}),
+    [](const auto& info) { return testsupport::TestNamePart(info.param.name); });
+
+TEST_F(ExchangeCommands, ExportDialogStartsAtUntitledNec)
+{
+    TForm_Main& w = Start();
+    dialogs.QueueFileCancel();
+    w.File_ExportWires->trigger();
+    ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
+    EXPECT_TRUE(dialogs.fileDialogs[0].save);
+    EXPECT_EQ(dialogs.fileDialogs[0].request.fileName, "Untitled.nec");
+    EXPECT_EQ(dialogs.fileDialogs[0].request.filterIndex, 2);
+    EXPECT_EQ(dialogs.fileDialogs[0].request.title, "Save");
+}
+
+TEST_F(ExchangeCommands, ExportIntoAMissingFolderIsReported)
+{
+    TForm_Main& w = Start();
+    AddLine(0, 1);
+    dialogs.QueueFile(PathOf("nowhere/out.nec"), 2);
+    w.File_ExportWires->trigger();
+    EXPECT_EQ(dialogs.Texts(), QStringList{"Can't save NEC file."});
+}
+
+TEST_F(ExchangeCommands, ExportLeavingOutACurvedWireWarnsOnce)
+{
+    TForm_Main& w = Start();
+    auto h = std::make_unique<Helix>();
+    h->SetSectionAndMaterial(20, 0, 1e-3, 0, 0, 1, 1, 0);
+    h->SetByStartRadiusPitchTurns(5, 5, 0, 0.1, 0.05, 3, 0, 0, 0, true);
+    auto s = std::make_unique<WireSource>();
+    s->Amplitude = 1;
+    h->SetSource(std::move(s), 2);
+    ModelWireList->Append(std::move(h));
+    AddLine(0, 1);
+    dialogs.QueueFile(PathOf("out.nec"), 2);
+    w.File_ExportWires->trigger();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, platform::MessageKind::Warning);
+    EXPECT_TRUE(dialogs.shown[0].text.startsWith("1 curved wire(s) left out"));
+    const QByteArray deck = Get("out.nec");
+    EXPECT_TRUE(deck.contains("\nGW 2 5 "));
+    EXPECT_FALSE(deck.contains("\nEX "));
+}
+
+// ---- NEC import ----
+
+struct NecSetupCase {
+    const char* name;
+    const char* deck;
+    std::function<void(TForm_Main&)> check;
+};
+
+QString Shown(double value, double factor = 1.0) { return FloatToText(value * factor); }
+
+class NecImportSetup : public ExchangeCommands,
+                       public ::testing::WithParamInterface<NecSetupCase> {};
+
+TEST_P(NecImportSetup, CarriesTheCardsIntoTheSetupPage)
+{
+    TForm_Main& w = Start();
+    AppSettings.LengthUnitFactor = 1.0;
+    AppSettings.RadiusUnitFactor = 1000.0;
+    Put("deck.nec", GetParam().deck);
+    Run(w.File_ImportWiresNEC, "deck.nec", 2);
+    GetParam().check(w);
+}
+
+void FullRange(TForm_Main& w, const char* thetaStop)
+{
+    EXPECT_EQ(w.RadioGroup_FarField->ItemIndex(), 0);
+    EXPECT_EQ(w.Edit_ThetaStart->text(), "0");
+    EXPECT_EQ(w.Edit_ThetaStop->text(), thetaStop);
+    EXPECT_EQ(w.Edit_PhiStart->text(), "0");
+    EXPECT_EQ(w.Edit_PhiStop->text(), "360");
+}
+
+double F() { return AppSettings.FrequencyUnitFactor * 1e6; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Decks, NecImportSetup,
+    ::testing::Values(
+        NecSetupCase{"SingleFrequencyFreeSpace", "GE 0\nFR 0 1 0 0 14.2\n",
+                     [](TForm_Main& w) {
+                         EXPECT_EQ(w.RadioGroup_FreqMode->ItemIndex(), 0);
+                         EXPECT_EQ(w.Edit_FreqSingle->text(), Shown(14.2, F()));
+                         EXPECT_EQ(w.RadioGroup_GND->ItemIndex(), 0);
+                         FullRange(w, "180");
+                         EXPECT_DOUBLE_EQ(AppSettings.Frequencies.front(), 14.2e6);
+                     }},
+        NecSetupCase{"LinearSweep", "FR 0 11 0 0 10 1\n",
+                     [](TForm_Main& w) {
+                         EXPECT_EQ(w.RadioGroup_FreqMode->ItemIndex(), 2);
+                         EXPECT_EQ(w.RadioGroup_LinLog->ItemIndex(), 0);
+                         EXPECT_EQ(w.Edit_FreqStart->text(), Shown(10, F()));
+                         EXPECT_EQ(w.Edit_FreqStep->text(), Shown(1, F()));
+                         EXPECT_EQ(w.Edit_FreqStop->text(), Shown(20, F()));
+                         EXPECT_EQ(AppSettings.FrequencyCount, 11);
+                     }},
+        NecSetupCase{"LogSweep", "FR 1 5 0 0 1 2\n",
+                     [](TForm_Main& w) {
+                         EXPECT_EQ(w.RadioGroup_LinLog->ItemIndex(), 1);
+                         EXPECT_EQ(w.Edit_FreqStep->text(), "2");
+                         EXPECT_EQ(w.Edit_FreqStop->text(), Shown(16, F()));
+                         EXPECT_EQ(AppSettings.FrequencyCount, 5);
+                     }},
+        NecSetupCase{"FactorMissing", "FR 1 5 0 0 10\n",
+                     [](TForm_Main& w) {
+                         EXPECT_EQ(w.RadioGroup_FreqMode->ItemIndex(), 0);
+                         EXPECT_EQ(w.Edit_FreqSingle->text(), Shown(10, F()));
+                         EXPECT_TRUE(w.MemoSide->toPlainText().contains(
+                             "Line 1: invalid frequency multiplication factor in FR"));
+                     }},
+        NecSetupCase{"NoFrequencyCard", "GW 1 5 0 0 0 0 0 1 0.001\n",
+                     [](TForm_Main& w) {
+                         EXPECT_EQ(w.Edit_FreqSingle->text(), Shown(2.998e8, 1e-6 * F()));
+                         EXPECT_EQ(ModelWireList->WireCount(), 1u);
+                     }},
+        NecSetupCase{"PerfectGroundPattern", "GE 1\nRP 0 37 73 1000 0 0 5 5 1\n",
+                     [](TForm_Main& w) {
+                         EXPECT_EQ(w.RadioGroup_GND->ItemIndex(), 1);
+                         EXPECT_EQ(w.Edit_GHeight->text(), "0");
+                         EXPECT_TRUE(w.CheckBox_ZeroOhmGNDs->isChecked());
+                         EXPECT_EQ(w.RadioGroup_FarField->ItemIndex(), 0);
+                         EXPECT_EQ(w.Edit_ThetaStop->text(), "180");
+                         EXPECT_EQ(w.Edit_ThetaStep->text(), "5");
+                         EXPECT_EQ(w.Edit_PhiStop->text(), "360");
+                         EXPECT_EQ(w.Edit_PhiStep->text(), "5");
+                         EXPECT_EQ(w.Edit_Distance->text(), "1");
+                     }},
+        NecSetupCase{"GroundPlaneWithoutJoins", "GE -1\n",
+                     [](TForm_Main& w) {
+                         EXPECT_EQ(w.RadioGroup_GND->ItemIndex(), 1);
+                         EXPECT_FALSE(w.CheckBox_ZeroOhmGNDs->isChecked());
+                         FullRange(w, "90");
+                     }},
+        NecSetupCase{"HorizontalCut", "GE 0\nRP 0 1 73 1000 90 0 0 5 0\n",
+                     [](TForm_Main& w) {
+                         EXPECT_EQ(w.RadioGroup_FarField->ItemIndex(), 2);
+                         EXPECT_EQ(w.Edit_ThetaStart->text(), "90");
+                         EXPECT_EQ(w.Edit_ThetaStop->text(), "90");
+                         EXPECT_EQ(w.Edit_ThetaStep->text(), "5");
+                         EXPECT_EQ(w.Edit_PhiStop->text(), "360");
+                         EXPECT_EQ(w.Edit_Distance->text(), "1");
+                     }},
+        NecSetupCase{"RadialScreen", "GE 0\nGN 2 16 0 0 13 0.005 2.5 0.001\n",
+                     [](TForm_Main& w) {
+                         EXPECT_EQ(w.RadioGroup_GND->ItemIndex(), 2);
+                         EXPECT_EQ(w.ComboBox_RealGroundOptions->currentText(),
+                                   "Radial wire ground screen");
+                         EXPECT_EQ(w.ComboBox_RealGroundType->currentIndex(), 0);
+                         EXPECT_EQ(w.Edit_RadialsNumber->text(), "16");
+                         EXPECT_EQ(w.Edit_RadialsLength->text(), "2.5");
+                         EXPECT_EQ(w.Edit_RadialsRadius->text(), "1");
+                         EXPECT_FALSE(w.Edit_RadialsNumber->isHidden());
+                         EXPECT_FALSE(w.Label_RadialsRadius->isHidden());
+                         EXPECT_FALSE(w.CheckBox_ZeroOhmGNDs->isHidden());
+                         EXPECT_EQ(w.Edit_GDielr->text(), "13");
+                         EXPECT_EQ(w.Edit_GConduct->text(), "0.005");
+                     }},
+        NecSetupCase{"SommerfeldGround", "GE 0\nGN 2 0 0 0 13 0.005 0 0\n",
+                     [](TForm_Main& w) {
+                         EXPECT_EQ(w.RadioGroup_GND->ItemIndex(), 2);
+                         EXPECT_EQ(w.ComboBox_RealGroundOptions->currentText(),
+                                   "Sommerfeld-Wait/Asymptotic");
+                         EXPECT_TRUE(w.Edit_RadialsNumber->isHidden());
+                         EXPECT_TRUE(w.Label_RadialsNumber->isHidden());
+                         EXPECT_EQ(AppSettings.EnvironmentKind, 2);
+                         EXPECT_DOUBLE_EQ(AppSettings.GroundEpsR, 13);
+                     }},
+        NecSetupCase{"ReflectionGround", "GE 0\nGN 0 0 0 0 4 0.001 0 0\n",
+                     [](TForm_Main& w) {
+                         EXPECT_EQ(w.ComboBox_RealGroundOptions->currentText(),
+                                   "Reflection Coeff./Asymptotic");
+                         EXPECT_TRUE(w.CheckBox_ZeroOhmGNDs->isHidden());
+                     }},
+        NecSetupCase{"CommentsReachTheNotes", "CM first comment\nCE\n",
+                     [](TForm_Main& w) {
+                         EXPECT_TRUE(w.MemoSide->toPlainText().contains("first comment"));
+                         EXPECT_EQ(w.RadioGroup_Excitation->ItemIndex(), 0);
+                     }}),
+    [](const auto& info) { return testsupport::TestNamePart(info.param.name); });
+
+class NecImportCommand : public ExchangeCommands {
+protected:
+    TForm_Main& StartAt(const char* frequency)
+    {
+        TForm_Main& w = Start();
+        w.RadioGroup_FreqMode->SetItemIndex(0);
+        w.Edit_FreqSingle->setText(Shown(std::atof(frequency), F()));
+        EXPECT_TRUE(w.ApplyConfiguration(&w));
+        AddLine(0, 1);
+        MarkCurrents();
+        w.DisableUndo();
+        return w;
+    }
+};
+
+TEST_F(NecImportCommand, FileWithoutCardsOrWiresKeepsResultsAtTheSameFrequency)
+{
+    TForm_Main& w = StartAt("299.8");
+    Put("empty.nec", "CM nothing\nEN\n");
+    Run(w.File_ImportWiresNEC, "empty.nec", 2);
+    EXPECT_EQ(AppSettings.CurrentsDone, 1);
+    EXPECT_FALSE(w.Undo1->isEnabled());
+    EXPECT_TRUE(Exists("velmorundo.wre"));
+}
+
+TEST_F(NecImportCommand, FileWithoutCardsOrWiresAppliesTheDefaultFrequency)
+{
+    TForm_Main& w = StartAt("300");
+    Put("empty.nec", "CM nothing\nEN\n");
+    Run(w.File_ImportWiresNEC, "empty.nec", 2);
+    EXPECT_EQ(AppSettings.CurrentsDone, 0);
+    EXPECT_TRUE(w.Undo1->isEnabled());
+    EXPECT_DOUBLE_EQ(AppSettings.Frequencies.front(), 2.998e8);
+}
+
+TEST_F(NecImportCommand, UndoRestoresWiresAndFrequenciesFromBefore)
+{
+    TForm_Main& w = StartAt("299.8");
+    Put("deck.nec", "GW 1 5 1 0 0 1 0 1 0.001\nFR 0 1 0 0 14.2\n");
+    Run(w.File_ImportWiresNEC, "deck.nec", 2);
+    ASSERT_EQ(WireCount(), 2);
+    ASSERT_DOUBLE_EQ(AppSettings.Frequencies.front(), 14.2e6);
+    ASSERT_TRUE(w.Undo1->isEnabled());
+    w.Edit_Undo->trigger();
+    EXPECT_EQ(WireCount(), 1);
+    EXPECT_DOUBLE_EQ(AppSettings.Frequencies.front(), 299.8e6);
+}
+
+TEST_F(NecImportCommand, UnreadableFileIsReportedAfterTheSnapshot)
+{
+    TForm_Main& w = StartAt("299.8");
+    Run(w.File_ImportWiresNEC, "absent.nec", 2);
+    EXPECT_EQ(dialogs.Texts(), QStringList{"Can't open or read NEC file."});
+    EXPECT_TRUE(Exists("velmorundo.wre"));
+    EXPECT_EQ(WireCount(), 1);
+    EXPECT_EQ(AppSettings.CurrentsDone, 1);
+}
+
+TEST_F(NecImportCommand, GroundContactsAreRebuilt)
+{
+    TForm_Main& w = Start();
+    Put("mono.nec", "GW 1 5 0 0 0 0 0 1 0.001\nGE 1\n");
+    Run(w.File_ImportWiresNEC, "mono.nec", 2);
+    EXPECT_EQ(AppSettings.EnvironmentKind, 1);
+    EXPECT_EQ(ModelGNDConnectList->Count(), 1);
+}
+
+TEST_F(NecImportCommand, RefusedPageStillDropsTheResultsOfTheNewWires)
+{
+    TForm_Main& w = StartAt("299.8");
+    Put("bad.nec", "GW 1 5 1 0 0 1 0 1 0.001\nGE 0\nGN 0 0 0 0 0 0.005 0 0\n");
+    Run(w.File_ImportWiresNEC, "bad.nec", 2);
+    EXPECT_EQ(WireCount(), 2);
+    EXPECT_EQ(AppSettings.CurrentsDone, 0);
+    EXPECT_TRUE(w.Undo1->isEnabled());
+    EXPECT_GE(dialogs.shown.size(), 2u);  // the card report and Apply's refusal
+}
+
+}  // namespace

@@ -12,7 +12,6 @@ void TForm_Main::File_ImportWiresEZExecute(QObject*) {}
 void TForm_Main::File_ExportWiresExecute(QObject*) {}
 
 // ---- Edit commands and the segment tool bar ----
-void TForm_Main::Edit_SourceLoadExecute(QObject*) {}
 void TForm_Main::Edit_ModifyExecute(QObject*) {}
 void TForm_Main::Edit_WireColorExecute(QObject*) {}
 void TForm_Main::Edit_DeleteExecute(QObject*) {}
@@ -53,20 +52,10 @@ void TForm_Main::Draw_TaperLogSpiralExecute(QObject*) {}
 void TForm_Main::Draw_TabularInputExecute(QObject*) {}
 void TForm_Main::Draw_TransLinesExecute(QObject*) {}
 
-// ---- Wire properties and project details ----
-void TForm_Main::View_WirePropertiesExecute(QObject*) {}
-void TForm_Main::View_ProjectDetailsExecute(QObject*) {}
-
 // ---- Tools commands ----
-void TForm_Main::Tools_Chart3dExecute(QObject*) {}
-void TForm_Main::Tools_PolarChartExecute(QObject*) {}
-void TForm_Main::Tools_RectangularChartExecute(QObject*) {}
-void TForm_Main::Tools_SmithChartExecute(QObject*) {}
 void TForm_Main::Tools_CheckIndividualWiresExecute(QObject*) {}
 void TForm_Main::Tools_CheckWireSpacingExecute(QObject*) {}
 void TForm_Main::Tools_DeleteDuplicateWiresExecute(QObject*) {}
-void TForm_Main::Tools_CalculatorExecute(QObject*) {}
-void TForm_Main::Tools_PreferencesExecute(QObject*) {}
 
 // ---- Run commands ----
 void TForm_Main::Simulate_RunBulkExecute(QObject*) {}
@@ -89,24 +78,6 @@ void TForm_Main::Res_ListHPatternExecute(QObject*) {}
 void TForm_Main::Res_ListHSpectrumExecute(QObject*) {}
 void TForm_Main::Res_ExportResultsExecute(QObject*) {}
 void TForm_Main::Res_ListResultsExecute(QObject*) {}
-
-// ---- Help commands ----
-void TForm_Main::Help_UsersGuideExecute(QObject*) {}
-void TForm_Main::Help_URLExecute(QObject*) {}
-void TForm_Main::Help_KBExecute(QObject*) {}
-void TForm_Main::Help_EmailExecute(QObject*) {}
-void TForm_Main::Help_CheckUpdatesExecute(QObject*) {}
-void TForm_Main::Help_AboutExecute(QObject*) {}
-
-// ---- Segment tool bar ----
-void TForm_Main::WTrackBarChange(QObject*) {}
-void TForm_Main::ToolButton_0Click(QObject*) {}
-void TForm_Main::ToolButton_1Click(QObject*) {}
-void TForm_Main::ToolButton_2Click(QObject*) {}
-void TForm_Main::ToolButton_TLClick(QObject*) {}
-void TForm_Main::ToolButton_3Click(QObject*) {}
-void TForm_Main::ToolButton_4Click(QObject*) {}
-void TForm_Main::ToolButton_ExitClick(QObject*) {}
 
 // ---- Owned elsewhere, called by Apply Configuration and the Setup page ----
 void TForm_Main::ShowIncidentWavePreview(const std::array<int, 3>&, const std::array<QString, 3>&)

@@ -274,7 +274,11 @@ QStringList TForm_Main::ProjectDetailsLines() const
     const std::size_t connections = ModelConnectList ? ModelConnectList->Count() : 0;
     const std::size_t contacts = ModelGNDConnectList ? ModelGNDConnectList->Count() : 0;
     const std::size_t lineCount = ModelTransLineList ? ModelTransLineList->Count() : 0;
-    const std::size_t activeLines = ModelTransLineList ? ModelTransLineList->ActiveCount : 0;
+    std::size_t activeLines = 0;
+    if (ModelTransLineList != nullptr)
+        for (const TransLine* l = ModelTransLineList->Head(); l != nullptr; l = l->Next)
+            if (l->IsActive())
+                ++activeLines;
 
     lines << QString() << QStringLiteral("-- Structure --");
     lines << QStringLiteral("Wires: ") + Count(wires);

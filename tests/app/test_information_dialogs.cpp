@@ -312,6 +312,15 @@ TEST_F(InformationDialogs, DetailsCountTheStructure)
     w->SetLoad(std::move(load), 2);
     w->SetSource(std::make_unique<WireSource>(), 5);
     StraightWire(2.0, 4, 0.001);
+    auto active = std::make_unique<TransLine>();
+    active->End1OnPort = 1;
+    active->End2OnPort = 1;
+    ModelTransLineList->Append(std::move(active));
+    auto open = std::make_unique<TransLine>();
+    open->End1OnPort = 1;
+    ModelTransLineList->Append(std::move(open));
+    EXPECT_EQ(DetailLine("Trans. Lines: "), "Trans. Lines: 2");
+    EXPECT_EQ(DetailLine("Connected TLs: "), "Connected TLs: 1");
     EXPECT_EQ(DetailLine("Frequency range: "), "Frequency range: 500 - 100 MHz");
     EXPECT_EQ(DetailLine("Wires: "), "Wires: 2");
     EXPECT_EQ(DetailLine("Sources: "), "Sources: 1");

@@ -114,6 +114,30 @@ QString UnitSuffix(UnitList list, int code, bool sweepForm)
     return QString::fromUtf8(sweepForm && item.sweepSuffix ? item.sweepSuffix : item.suffix);
 }
 
+int DefaultUnitCode(UnitList list)
+{
+    switch (list) {
+    case UnitList::LengthUnits:
+        return 3;
+    case UnitList::FrequencyUnits:
+    case UnitList::AngleUnits:
+        return 0;
+    default:
+        return 2;
+    }
+}
+
+UnitChoice ChooseUnit(UnitList list, int code, bool sweepForm)
+{
+    const std::span<const UnitItem> items = UnitItems(list);
+    if (code < 0 || code >= static_cast<int>(items.size()))
+        code = DefaultUnitCode(list);
+    const UnitItem& item = items[static_cast<std::size_t>(code)];
+    return UnitChoice{
+        QString::fromUtf8(sweepForm && item.sweepSuffix ? item.sweepSuffix : item.suffix),
+        item.factor};
+}
+
 std::optional<UnitList> XUnitListFor(std::int32_t kind, std::int32_t lineAxis)
 {
     if (kind == 0 || kind == 10 || kind == 11)

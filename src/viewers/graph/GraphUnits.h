@@ -57,6 +57,20 @@ QStringList UnitTexts(UnitList list);
 // (-1 included). `sweepForm` picks the scattering sweeps' form.
 QString UnitSuffix(UnitList list, int code, bool sweepForm = false);
 
+// The entry an axis shows when its unit code lies outside the list: metres,
+// hertz and degrees on the X axis, degrees for a Y angle and entry 2 (the
+// stored unit, or percent for the efficiency) of every other Y list.
+int DefaultUnitCode(UnitList list);
+
+// The unit an axis shows for `code`: its caption suffix and its factor
+// (displayed = stored x factor). A code outside the list takes the list's
+// default entry, so a factor is never 0 and never another list's.
+struct UnitChoice {
+    QString suffix;
+    double factor = 1.0;
+};
+UnitChoice ChooseUnit(UnitList list, int code, bool sweepForm = false);
+
 // The X list of a data kind (the line axis decides for the cylindrical and
 // spherical near-field lines); nothing for a kind outside 0 to 21.
 std::optional<UnitList> XUnitListFor(std::int32_t plotKind, std::int32_t lineAxis);

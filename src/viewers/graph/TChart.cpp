@@ -1,11 +1,14 @@
 #include "viewers/graph/TChart.h"
 
 #include <QChart>
+#include <QCursor>
 #include <QLegend>
 #include <QLineSeries>
 #include <QLinearGradient>
 #include <QLogValueAxis>
+#include <QMouseEvent>
 #include <QScatterSeries>
+#include <QToolTip>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -52,6 +55,58 @@ TLineSeries::TLineSeries(QLineSeries* line, QScatterSeries* marks, QObject* pare
     marks_->setPointLabelsFormat(QStringLiteral("@yPoint"));
     marks_->setPointLabelsClipping(false);
     SetPenWidth(penWidth_);
+    // The marks lie over the line's points: a click on either is a click
+    // on the series.
+    auto clicked = [this](const QPointF& position) {
+        const int i = NearestPoint(position);
+        if (i >= 0)
+            emit ClickPointer(i);
+    };
+    connect(line_, &QLineSeries::clicked, this, clicked);
+    connect(marks_, &QScatterSeries::clicked, this, clicked);
+}
+
+int TLineSeries::NearestPoint(const QPointF& position) const
+{
+    Sort();
+    if (points_.empty())
+        return -1;
+    // Distances as the chart shows them: in pixels while the chart is laid
+    // out, else relative to the spans of the series' values.
+    QChart* chart = line_->chart();
+    const bool onScreen = chart && chart->plotArea().isValid() && !chart->plotArea().isEmpty();
+    double spanX = 0.0;
+    double spanY = 0.0;
+    if (!onScreen) {
+        auto [minX, maxX] =
+            std::minmax_element(points_.begin(), points_.end(),
+                                [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+        auto [minY, maxY] =
+            std::minmax_element(points_.begin(), points_.end(),
+                                [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
+        spanX = maxX->x() - minX->x();
+        spanY = maxY->y() - minY->y();
+    }
+    auto distance = [&](const QPointF& p) {
+        if (onScreen) {
+            const QPointF d =
+                chart->mapToPosition(p, line_) - chart->mapToPosition(position, line_);
+            return d.x() * d.x() + d.y() * d.y();
+        }
+        const double dx = spanX > 0.0 ? (p.x() - position.x()) / spanX : 0.0;
+        const double dy = spanY > 0.0 ? (p.y() - position.y()) / spanY : 0.0;
+        return dx * dx + dy * dy;
+    };
+    int best = 0;
+    double bestDistance = distance(points_.front());
+    for (std::size_t i = 1; i < points_.size(); ++i) {
+        const double d = distance(points_[i]);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
 }
 
 void TLineSeries::Clear()
@@ -314,6 +369,41 @@ void TChart::Refresh()
     Series1->Update();
     Series2->Update();
     FitAxes();
+}
+
+void TChart::ShowHint(const QString& text)
+{
+    hint_ = text;
+    showHints_ = true;
+    QToolTip::showText(QCursor::pos(), text, this);
+}
+
+void TChart::HideHint()
+{
+    showHints_ = false;
+    QToolTip::hideText();
+}
+
+void TChart::mousePressEvent(QMouseEvent* event)
+{
+    emit MouseDown();
+    // A left press inside the plot area starts the zoom rectangle, which the
+    // chart view keeps from the series: they see the press first, so that a
+    // click on a line still reaches its series.
+    zoomPress_ = event->button() == Qt::LeftButton && rubberBand() != QChartView::NoRubberBand &&
+                 chart()->plotArea().contains(event->position());
+    if (zoomPress_)
+        QGraphicsView::mousePressEvent(event);
+    QChartView::mousePressEvent(event);
+}
+
+void TChart::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (zoomPress_ && event->button() == Qt::LeftButton) {
+        zoomPress_ = false;
+        QGraphicsView::mouseReleaseEvent(event);
+    }
+    QChartView::mouseReleaseEvent(event);
 }
 
 void TChart::FitAxes()

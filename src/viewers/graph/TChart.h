@@ -58,6 +58,14 @@ public:
     // Hands the points to the drawn series.
     void Update();
 
+    // The point nearest to `position` (chart values) as the chart shows
+    // them, or -1 for an empty series.
+    int NearestPoint(const QPointF& position) const;
+
+signals:
+    // A click on the drawn line, with the index of the nearest point.
+    void ClickPointer(int valueIndex);
+
 private:
     void Sort() const;
 
@@ -112,6 +120,21 @@ public:
     // Shows the series' points and fits the axes to them.
     void Refresh();
 
+    // The hint: a text shown as a tool tip at the mouse pointer until the
+    // next press on the chart.
+    void ShowHint(const QString& text);
+    void HideHint();
+    QString Hint() const { return hint_; }
+    bool ShowHints() const { return showHints_; }
+
+signals:
+    // Any mouse button pressed on the chart.
+    void MouseDown();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
 private:
     struct Axis {
         QAbstractAxis* axis = nullptr;
@@ -130,6 +153,9 @@ private:
     const Axis& At(ChartAxis a) const { return axes_[static_cast<int>(a)]; }
 
     std::array<Axis, 3> axes_;
+    QString hint_;
+    bool showHints_ = false;
+    bool zoomPress_ = false;  // the press went to the series and the zoom rectangle
     bool backImageInside_ = true;
     bool series2Both_ = false;
 };

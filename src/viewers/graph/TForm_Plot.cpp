@@ -5,6 +5,7 @@
 #include "model/Helpers.h"
 #include "platform/HandOverFile.h"
 #include "viewers/graph/GraphSettings.h"
+#include "viewers/graph/PlotComposer.h"
 #include "viewers/graph/PlotState.h"
 #include "viewers/graph/TForm_Preferences.h"
 #include "widgets/Widgets.h"
@@ -150,6 +151,12 @@ TForm_Plot::TForm_Plot(QWidget* parent) : QMainWindow(parent)
     Series1 = Chart1->Series1;
     Series2 = Chart1->Series2;
     setCentralWidget(Chart1);
+    connect(Series1, &TLineSeries::ClickPointer, this,
+            [this](int i) { RunGuarded([this, i] { Series1ClickPointer(i); }); });
+    connect(Series2, &TLineSeries::ClickPointer, this,
+            [this](int i) { RunGuarded([this, i] { Series2ClickPointer(i); }); });
+    connect(Chart1, &TChart::MouseDown, this,
+            [this] { RunGuarded([this] { Chart1MouseDown(); }); });
     BuildMenus();
 
     const QString filter =
@@ -358,14 +365,53 @@ void TForm_Plot::SetPlotMenus(std::uint32_t group)
     }
 }
 
+namespace {
+
+QColor ChartColor(platform::Color c) { return QColor::fromRgba(platform::ColorToArgb(c)); }
+
+}  // namespace
+
 void TForm_Plot::DrawPlot()
 {
-    // The chart is emptied here; the curves of each kind and view are drawn
-    // by the plot composer.
     Series1->Clear();
     Series2->Clear();
     Chart1->SetAxisVisible(ChartAxis::Right, false);
+
+    const ChartContent content = ComposePlot();
+    if (content.bottomCaption)
+        Chart1->SetAxisTitle(ChartAxis::Bottom, *content.bottomCaption);
+    if (content.leftCaption)
+        Chart1->SetAxisTitle(ChartAxis::Left, *content.leftCaption);
+    if (content.title)
+        Chart1->SetTitle(*content.title);
+    for (const ChartPoint& p : content.series1)
+        Series1->AddXY(p.x, p.y, ChartColor(p.color));
+    if (content.rightAxisVisible) {
+        Chart1->SetAxisVisible(ChartAxis::Right, true);
+        if (content.rightCaptionColor)
+            Chart1->SetAxisTitleColor(ChartAxis::Right, ChartColor(*content.rightCaptionColor));
+        if (content.rightCaption)
+            Chart1->SetAxisTitle(ChartAxis::Right, *content.rightCaption);
+    }
+    for (const ChartPoint& p : content.series2)
+        Series2->AddXY(p.x, p.y, ChartColor(p.color));
     Chart1->Refresh();
+}
+
+// ---- Point read-out ----
+
+void TForm_Plot::Series1ClickPointer(int valueIndex) { ShowPointHint(*Series1, valueIndex); }
+
+void TForm_Plot::Series2ClickPointer(int valueIndex) { ShowPointHint(*Series2, valueIndex); }
+
+void TForm_Plot::Chart1MouseDown() { Chart1->HideHint(); }
+
+void TForm_Plot::ShowPointHint(const TLineSeries& series, int valueIndex)
+{
+    if (valueIndex < 0 || valueIndex >= series.Count())
+        return;
+    Chart1->ShowHint(FormatG(series.XValue(valueIndex)) + QLatin1Char('\n') +
+                     FormatG(series.YValue(valueIndex)));
 }
 
 // ---- Settings ----

@@ -78,6 +78,13 @@ public:
     // Builds the chart from the loaded plot.
     void DrawPlot();
 
+    // ---- Point read-out ----
+    // A click on point `valueIndex` of a series shows its x and y as the
+    // chart's hint ("%g" each, on two lines); a press on the chart hides it.
+    void Series1ClickPointer(int valueIndex);
+    void Series2ClickPointer(int valueIndex);
+    void Chart1MouseDown();
+
     // ---- Settings ----
     void LoadConfig();
     void SaveConfig();
@@ -105,6 +112,7 @@ private:
     QAction* MakeItem(QMenu* menu, const char* name, const char* caption, const char* shortcut);
     void SelectView(std::int32_t view);
     void ShowCaption();
+    void ShowPointHint(const TLineSeries& series, int valueIndex);
     void WritePlotBody(platform::BinaryWriter& out);
 
     QHash<QString, QAction*> plotItems_;

@@ -5,6 +5,7 @@
 #include "files/FileTag.h"
 #include "model/Helpers.h"
 #include "viewers/graph/GraphRecords.h"
+#include "viewers/graph/PlotComposer.h"
 #include "viewers/graph/PlotState.h"
 
 #include <cmath>
@@ -76,14 +77,6 @@ PlotFileContents ReadPlotFile(platform::BinaryReader& in)
         break;
     }
     return c;
-}
-
-// "%g" as the C run-time writes it, with the user's decimal symbol.
-QString FormatG(double value)
-{
-    QString text = QString::asprintf("%g", value);
-    text.replace(QLatin1Char('.'), DecimalSymbol());
-    return text;
 }
 
 const char* const kCircuitTitles[3][9] = {

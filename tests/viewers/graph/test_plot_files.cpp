@@ -373,6 +373,7 @@ TEST_F(PlotFiles, FailedOpenEmptiesTheMenusAndKeepsThePlot)
 TEST_F(PlotFiles, ExportWritesTheFirstSeriesAsDrawn)
 {
     StartWith(SamplePlot(1));
+    window->Series1->Clear();
     window->Series1->AddXY(3.0, 0.00001, Qt::blue);
     window->Series1->AddXY(1.5, -2.0, Qt::blue);
     window->Series1->AddXY(2.0, 1e20, Qt::blue);

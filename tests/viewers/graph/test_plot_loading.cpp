@@ -23,10 +23,10 @@ TEST_F(PlotLoading, EveryKindSetsItsViewUnitAndTitle)
         std::int32_t kind;
         std::int32_t view;
         std::uint8_t xUnit;
-        const char* title;  // nullptr: left to the composer (the old title stays)
+        const char* title;
     };
-    // Sample units: curves MHz and m, kind 6 KHz, near-field lines mm along
-    // their first coordinate, near-field sweeps GHz.
+    // Sample units: curves MHz and m, kind 6 KHz and cm, near-field lines GHz
+    // and mm along their first coordinate, near-field sweeps GHz and um.
     const Case cases[] = {
         {0, 0, 3, "Current Distribution at 145 MHz"},
         {1, 0, 2, "Current vs. Frequency"},
@@ -34,22 +34,22 @@ TEST_F(PlotLoading, EveryKindSetsItsViewUnitAndTitle)
         {3, 0, 2, "Current vs. Frequency"},
         {4, 0, 2, "Current vs. Frequency"},
         {5, 0, 2, "Efficiency vs. Frequency"},
-        {6, 0, 1, nullptr},
+        {6, 0, 1, "Total E-Field at R = 10000 cm, Theta = 68.7549 deg, Phi = 17.1887 deg"},
         {7, 0, 2, "Radiated Power vs. Frequency"},
-        {8, 5, 0, nullptr},
-        {9, 5, 0, nullptr},
-        {10, 0, 1, nullptr},
-        {11, 0, 1, nullptr},
-        {12, 0, 1, nullptr},
-        {13, 0, 1, nullptr},
-        {14, 0, 1, nullptr},
-        {15, 0, 1, nullptr},
-        {16, 0, 3, nullptr},
-        {17, 0, 3, nullptr},
-        {18, 0, 3, nullptr},
-        {19, 0, 3, nullptr},
-        {20, 0, 3, nullptr},
-        {21, 0, 3, nullptr},
+        {8, 5, 0, "Radiation Pattern at 300 MHz - Theta = 40.107 deg"},
+        {9, 5, 0, "Radiation Pattern at 300 MHz - Theta = 40.107 deg"},
+        {10, 0, 1, "Total E-Field at 1 GHz - y = 250, z = -500 [mm]"},
+        {11, 0, 1, "Total H-Field at 1 GHz - y = 250, z = -500 [mm]"},
+        {12, 0, 1, "Total E-Field at 1 GHz - Phi = 14.3239 deg, Z = -500 mm"},
+        {13, 0, 1, "Total H-Field at 1 GHz - Phi = 14.3239 deg, Z = -500 mm"},
+        {14, 0, 1, "Total E-Field at 1 GHz - Theta = 14.3239 deg, Phi = -28.6479 deg"},
+        {15, 0, 1, "Total H-Field at 1 GHz - Theta = 14.3239 deg, Phi = -28.6479 deg"},
+        {16, 0, 3, "Total E-Field at X = 100000 um, Y = 200000 um, Z = 300000 um"},
+        {17, 0, 3, "Total H-Field at X = 100000 um, Y = 200000 um, Z = 300000 um"},
+        {18, 0, 3, "Total E-Field at R = 100000 um, Phi = 11.4592 deg, Z = 300000 um"},
+        {19, 0, 3, "Total H-Field at R = 100000 um, Phi = 11.4592 deg, Z = 300000 um"},
+        {20, 0, 3, "Total E-Field at R = 100000 um, Theta = 11.4592 deg, Phi = 17.1887 deg"},
+        {21, 0, 3, "Total H-Field at R = 100000 um, Theta = 11.4592 deg, Phi = 17.1887 deg"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -60,7 +60,7 @@ TEST_F(PlotLoading, EveryKindSetsItsViewUnitAndTitle)
         EXPECT_EQ(PlotKind, c.kind);
         EXPECT_EQ(PlotView, c.view);
         EXPECT_EQ(XUnitIndex, c.xUnit);
-        EXPECT_EQ(window->Chart1->Title(), c.title ? QString(c.title) : QString("before"));
+        EXPECT_EQ(window->Chart1->Title(), QString(c.title));
         EXPECT_TRUE(window->SaveAs1->isEnabled());
     }
 }

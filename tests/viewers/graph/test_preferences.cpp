@@ -274,9 +274,9 @@ TEST_F(Preferences, PickedOrTypedUnitsWordTheCaptions)
 {
     StartWithPlot(8);  // a radiation pattern cut, phi varying
     Run([](TForm_Preferences& f) {
-        // Opening wrote no caption.
-        EXPECT_EQ(f.Edit_Xlabel->text(), "");
-        EXPECT_EQ(f.Edit_Ylabel->text(), "");
+        // Opening shows the chart's captions and writes none of its own.
+        EXPECT_EQ(f.Edit_Xlabel->text(), "Phi [deg]");
+        EXPECT_EQ(f.Edit_Ylabel->text(), "Radiation Pattern");
         f.Edit_Xlabel->setText("typed");
         f.ComboBox_XUnit->setCurrentIndex(1);
         EXPECT_EQ(f.Edit_Xlabel->text(), "Phi [rad]");
@@ -288,5 +288,33 @@ TEST_F(Preferences, PickedOrTypedUnitsWordTheCaptions)
         EXPECT_EQ(f.Edit_Ylabel->text(), "Radiation Pattern");
         f.Button_Cancel->click();
     });
-    EXPECT_EQ(window->Chart1->AxisTitle(ChartAxis::Bottom), "");
+    EXPECT_EQ(window->Chart1->AxisTitle(ChartAxis::Bottom), "Phi [deg]");
+    EXPECT_EQ(window->Chart1->AxisTitle(ChartAxis::Left), "Radiation Pattern");
+}
+
+TEST_F(Preferences, TypedCaptionsGiveWayToTheRedrawAtOk)
+{
+    struct Case {
+        std::int32_t kind;
+        const char* bottom;
+        const char* left;
+        const char* title;  // a typed title stays where the load sets titles
+    };
+    const Case cases[] = {
+        {1, "Frequency [MHz]", "Amplitude [A]", "typed title"},
+        {8, "Phi [deg]", "Radiation Pattern", "Radiation Pattern at 300 MHz - Theta = 40.107 deg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        StartWithPlot(c.kind);
+        Run([](TForm_Preferences& f) {
+            f.Edit_PlotTitle->setText("typed title");
+            f.Edit_Xlabel->setText("typed x");
+            f.Edit_Ylabel->setText("typed y");
+            f.Button_OK->click();
+        });
+        EXPECT_EQ(window->Chart1->AxisTitle(ChartAxis::Bottom), c.bottom);
+        EXPECT_EQ(window->Chart1->AxisTitle(ChartAxis::Left), c.left);
+        EXPECT_EQ(window->Chart1->Title(), c.title);
+    }
 }

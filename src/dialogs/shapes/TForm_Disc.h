@@ -4,12 +4,33 @@
 // ends, so its fields keep their values between openings.
 #pragma once
 
+#include "dialogs/shapes/SurfaceFrame.h"
 #include "widgets/Widgets.h"
+
+class QLabel;
+class QLineEdit;
 
 class TForm_Disc : public TFormShell<TForm_Disc> {
     Q_OBJECT
 public:
     explicit TForm_Disc(QWidget* parent = nullptr);
+
+    // Tabs, attribute and material controls, OK and Cancel.
+    SurfaceFrame Frame;
+    QLabel* Label_Center = nullptr;
+    QLineEdit* Edit_Cx = nullptr;
+    QLineEdit* Edit_Cy = nullptr;
+    QLineEdit* Edit_Cz = nullptr;
+    QLabel* Label_DiscR = nullptr;
+    QLineEdit* Edit_DiscR = nullptr;
+    QLineEdit* Edit_Nr = nullptr;    // rings
+    QLineEdit* Edit_Nphi = nullptr;  // spokes
+
+    // Checks the fields, builds the grid and appends its wires (see the
+    // frame); a refusal leaves the model untouched and the dialog open.
+    void Button_OKClick();
+    // Rewrites the captions that carry a unit.
+    void UpdateUnitCaptions();
 };
 
 extern TForm_Disc* Form_Disc;

@@ -443,7 +443,7 @@ void TForm_Main::ToolButton_TLClick(QObject* Sender)
         return;
     Form_TransLines->setWindowTitle(QStringLiteral("Transmission Lines"));
     // One fixed column: the lines at CurrentSegment of CurrentWire only.
-    Form_TransLines->StringGridT->SetFixedCols(1);
+    Form_TransLines->SetSegmentMode(true);
     Form_TransLines->StringGridT->SetFixedRows(2);
     LineSnapshot snapshot;
     if (ModelTransLineList->ActiveCount > 0)

@@ -57,18 +57,28 @@ protected:
         window->Tools_Preferences->trigger();
     }
 
+    // The form's label `name` (added while the form has none) with `text`.
     static QLabel* AddLabel(QWidget* form, const char* name, const char* text = "old")
     {
-        auto* label = new QLabel(QString::fromUtf8(text), form);
-        label->setObjectName(QString::fromUtf8(name));
+        auto* label = form->findChild<QLabel*>(QString::fromUtf8(name));
+        if (label == nullptr) {
+            label = new QLabel(form);
+            label->setObjectName(QString::fromUtf8(name));
+        }
+        label->setText(QString::fromUtf8(text));
         return label;
     }
 
+    // The form's combo box `name` (added with `items` while the form has
+    // none) set to `index`.
     static QComboBox* AddCombo(QWidget* form, const char* name, const QStringList& items, int index)
     {
-        auto* combo = new QComboBox(form);
-        combo->setObjectName(QString::fromUtf8(name));
-        combo->addItems(items);
+        auto* combo = form->findChild<QComboBox*>(QString::fromUtf8(name));
+        if (combo == nullptr) {
+            combo = new QComboBox(form);
+            combo->setObjectName(QString::fromUtf8(name));
+            combo->addItems(items);
+        }
         combo->setCurrentIndex(index);
         return combo;
     }

@@ -472,13 +472,16 @@ TEST_F(SegmentBar, TransmissionLinesOfTheSegment)
     EXPECT_FALSE(window->Undo1->isEnabled());
     EXPECT_EQ(AppSettings.CurrentsDone, 1);
 
-    // A new active line drops the results and enables Undo.
-    Press(2, window->ToolButton_TL, [] {
-        auto line = std::make_unique<TransLine>();
-        line->End1OnPort = 1;
-        line->End2OnPort = 1;
-        ModelTransLineList->Append(std::move(line));
+    // Removing an active line drops the results and enables Undo.
+    auto line = std::make_unique<TransLine>();
+    line->End1OnPort = 1;
+    line->End2OnPort = 1;
+    ModelTransLineList->Append(std::move(line));
+    Press(2, window->ToolButton_TL, [&] {
+        for (int c = 1; c < lines->StringGridT->ColCount(); ++c)
+            lines->StringGridT->SetCells(c, 2, QString());
     });
+    EXPECT_EQ(ModelTransLineList->Count(), 0);
     EXPECT_TRUE(window->Undo1->isEnabled());
     EXPECT_EQ(AppSettings.CurrentsDone, 0);
     EXPECT_EQ(AppSettings.NgfReady, 1);

@@ -78,7 +78,3 @@ void TForm_Main::Res_ListHPatternExecute(QObject*) {}
 void TForm_Main::Res_ListHSpectrumExecute(QObject*) {}
 void TForm_Main::Res_ExportResultsExecute(QObject*) {}
 void TForm_Main::Res_ListResultsExecute(QObject*) {}
-
-// ---- Owned elsewhere, called by Apply Configuration and the Setup page ----
-void TForm_Main::ShowIncidentWavePreview(const std::array<int, 3>&, const std::array<QString, 3>&)
-{}

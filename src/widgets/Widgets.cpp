@@ -80,8 +80,14 @@ TUpDown::TUpDown(QLineEdit* associate, int min, int max, int position, QWidget* 
         b->setFixedSize(16, 11);
         layout->addWidget(b);
     }
-    connect(up_, &QToolButton::clicked, this, [this] { Step(1); });
-    connect(down_, &QToolButton::clicked, this, [this] { Step(-1); });
+    connect(up_, &QToolButton::clicked, this, [this] {
+        Step(increment_);
+        emit Click();
+    });
+    connect(down_, &QToolButton::clicked, this, [this] {
+        Step(-increment_);
+        emit Click();
+    });
     associate_->setText(QString::number(position_));
 }
 

@@ -93,8 +93,8 @@ struct TColorDialog {
 };
 
 // Up and down arrows attached to an edit holding a whole number: a click
-// reads the edit, steps the number by one within the range and writes it
-// back.
+// reads the edit, steps the number by the increment (one unless set) within
+// the range, writes it back and then emits Click.
 class TUpDown : public QWidget {
     Q_OBJECT
 public:
@@ -103,12 +103,20 @@ public:
     int Position() const { return position_; }
     int Min() const { return min_; }
     int Max() const { return max_; }
+    int Increment() const { return increment_; }
+    void SetIncrement(int increment) { increment_ = increment; }
     QLineEdit* Associate() const { return associate_; }
+    QToolButton* UpButton() const { return up_; }
+    QToolButton* DownButton() const { return down_; }
     // Steps the position by `delta` (kept within the range) and writes it
     // into the edit.
     void Step(int delta);
     // Sets the position (kept within the range) and writes it into the edit.
     void SetPosition(int position);
+
+signals:
+    // An arrow was clicked; the edit already shows the stepped position.
+    void Click();
 
 private:
     QLineEdit* associate_;
@@ -117,6 +125,7 @@ private:
     int min_;
     int max_;
     int position_;
+    int increment_ = 1;
 };
 
 // A group of radio buttons with an item index (-1: none chosen).

@@ -1,7 +1,117 @@
 #include "dialogs/shapes/TForm_Check.h"
 
+#include "dialogs/shapes/EditDialogSupport.h"
+#include "model/WireChecks.h"
+#include "widgets/ImageLists.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace editdialogs;
+
 TForm_Check* Form_Check = nullptr;
+
+namespace {
+
+constexpr int kPictureRole = Qt::UserRole + 1;
+
+}  // namespace
 
 TForm_Check::TForm_Check(QWidget* parent)
     : TFormShell(Form_Check, this, "Form_Check", QStringLiteral("Check Results"), parent)
-{}
+{
+    // Only the system menu with its close box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    Images = new TImageList(16, 16, this);
+    PaintMainPictures(*Images);
+
+    auto* layout = new QVBoxLayout(this);
+    TreeView_Check = new QTreeWidget(this);
+    TreeView_Check->setObjectName(QStringLiteral("TreeView_Check"));
+    TreeView_Check->setHeaderHidden(true);
+    TreeView_Check->setColumnCount(1);
+    TreeView_Check->setMinimumSize(370, 330);
+    layout->addWidget(TreeView_Check);
+
+    static const char* const kCriteria[] = {
+        "Segment Length / Shortest Wavelength", "Cross-Section Size / Shortest Wavelength",
+        "Thin-Wire Ratio (Segment Diameter / Length)", "Spacing Between Wires"};
+    static const char* const kChildren[] = {"NA Wires in Error", "NA Wires in Warning",
+                                            "NA Wires OK"};
+    int index = 0;
+    for (const char* criterion : kCriteria) {
+        auto* top = new QTreeWidgetItem(TreeView_Check, {QString::fromLatin1(criterion)});
+        nodes_[static_cast<std::size_t>(index)] = top;
+        SetNodePicture(index++, MainPicture::CheckHeading);
+        for (const char* child : kChildren) {
+            nodes_[static_cast<std::size_t>(index)] =
+                new QTreeWidgetItem(top, {QString::fromLatin1(child)});
+            SetNodePicture(index++, -1);
+        }
+    }
+    nodes_[kCheckedNode] =
+        new QTreeWidgetItem(TreeView_Check, {QStringLiteral("NA Wires Checked")});
+    SetNodePicture(kCheckedNode, MainPicture::CheckCount);
+    TreeView_Check->expandAll();
+
+    Button_OK = MakeButton(this, "Button_OK", QStringLiteral("OK"));
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(Button_OK);
+    row->addStretch(1);
+    layout->addLayout(row);
+    connect(Button_OK, &QPushButton::clicked, this, [this] { done(mrOk); });
+}
+
+int TForm_Check::NodePicture(int index) const
+{
+    const QVariant picture = Node(index)->data(0, kPictureRole);
+    return picture.isValid() ? picture.toInt() : -1;
+}
+
+void TForm_Check::SetNodePicture(int index, int picture)
+{
+    QTreeWidgetItem* node = Node(index);
+    if (picture < 0) {
+        node->setData(0, kPictureRole, QVariant());
+        node->setIcon(0, QIcon());
+    } else {
+        node->setData(0, kPictureRole, picture);
+        node->setIcon(0, Images->Icon(picture));
+    }
+}
+
+void TForm_Check::WriteCriterion(int criterionNode, int errors, int warnings, int checked)
+{
+    if (criterionNode != kSegmentLengthNode && criterionNode != kCrossSectionNode &&
+        criterionNode != kThinWireNode && criterionNode != kSpacingNode)
+        return;
+    Node(criterionNode + 1)->setText(0, QStringLiteral("%1 Wires in Error").arg(errors));
+    Node(criterionNode + 2)->setText(0, QStringLiteral("%1 Wires in Warning").arg(warnings));
+    Node(criterionNode + 3)
+        ->setText(0, QStringLiteral("%1 Wires OK").arg(checked - warnings - errors));
+    Node(kCheckedNode)->setText(0, QStringLiteral("%1 Wires Checked").arg(checked));
+    const int picture = errors > 0     ? MainPicture::CheckError
+                        : warnings > 0 ? MainPicture::CheckWarning
+                                       : MainPicture::CheckPassed;
+    SetNodePicture(criterionNode, picture);
+}
+
+void TForm_Check::WriteIndividualChecks(const IndividualCheckCounts& counts)
+{
+    WriteCriterion(kSegmentLengthNode, counts.segmentLengthErrors, counts.segmentLengthWarnings,
+                   counts.wiresChecked);
+    WriteCriterion(kCrossSectionNode, counts.thicknessErrors, counts.thicknessWarnings,
+                   counts.wiresChecked);
+    WriteCriterion(kThinWireNode, counts.shortSegmentErrors, counts.shortSegmentWarnings,
+                   counts.wiresChecked);
+}
+
+void TForm_Check::WriteSpacingCheck(const SpacingCheckCounts& counts)
+{
+    WriteCriterion(kSpacingNode, counts.errors, counts.warnings, counts.wiresChecked);
+}

@@ -1,44 +1,45 @@
 #include "dialogs/shapes/TForm_Load.h"
 
-#include "settings/AppSettings.h"
+#include "dialogs/shapes/EditDialogSupport.h"
+#include "model/ModelContainers.h"
+#include "model/Wire.h"
+#include "platform/Dialogs.h"
 
+#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace editdialogs;
 
 TForm_Load* Form_Load = nullptr;
 
 TForm_Load::TForm_Load(QWidget* parent)
     : TFormShell(Form_Load, this, "Form_Load", QStringLiteral("Load Impedance"), parent)
 {
-
-    auto* grid = new QGridLayout(this);
-    auto label = [this](QLabel*& l, const char* name, const QString& text) {
-        l = new QLabel(text, this);
-        l->setObjectName(QString::fromUtf8(name));
-    };
-    auto edit = [this](QLineEdit*& e, const char* name, const QString& text) {
-        e = new QLineEdit(text, this);
-        e->setObjectName(QString::fromUtf8(name));
-    };
-    RadioGroup_Type = new TRadioGroup(
-        QStringLiteral(" Type "),
-        {QStringLiteral(" RL"), QStringLiteral(" RC"), QStringLiteral(" R+jX")}, 3, this);
+    // A fixed dialog box without border icons, kept on top.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowStaysOnTopHint);
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto* frame = new QFrame(this);
+    frame->setFrameShape(QFrame::StyledPanel);
+    Panel1 = frame;
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* grid = new QGridLayout(Panel1);
+    RadioGroup_Type = new TRadioGroup(QStringLiteral(" Type "), {" RL", " RC", " R+jX"}, 3, Panel1);
     RadioGroup_Type->setObjectName(QStringLiteral("RadioGroup_Type"));
     RadioGroup_Type->SetItemIndex(0);
-    label(Label_Resistance, "Label_Resistance", QStringLiteral("Resistance"));
-    edit(Edit_R, "Edit_R", QStringLiteral("0"));
-    label(Label_Ohm, "Label_Ohm", QStringLiteral("Ohm"));
-    label(Label_LC, "Label_LC", QStringLiteral("Inductance"));
-    edit(Edit_LC, "Edit_LC", QStringLiteral("0"));
-    label(Label_LCUnit, "Label_LCUnit", QString::fromUtf8(AppSettings.InductanceUnitText));
-    Button_OK = new QPushButton(QStringLiteral("OK"), this);
-    Button_OK->setObjectName(QStringLiteral("Button_OK"));
-    Button_Cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    Button_Cancel->setObjectName(QStringLiteral("Button_Cancel"));
-    connect(Button_Cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
-
+    Label_Resistance = MakeLabel(Panel1, "Label_Resistance", QStringLiteral("Resistance"));
+    Edit_R = MakeEdit(Panel1, "Edit_R", QStringLiteral("0"));
+    Label_Ohm = MakeLabel(Panel1, "Label_Ohm", QStringLiteral("Ohm"));
+    Label_LC = MakeLabel(Panel1, "Label_LC", QStringLiteral("Inductance"));
+    Edit_LC = MakeEdit(Panel1, "Edit_LC", QStringLiteral("0"));
+    Label_LCUnit = MakeLabel(Panel1, "Label_LCUnit", QString());
     grid->addWidget(RadioGroup_Type, 0, 0, 1, 3);
     grid->addWidget(Label_Resistance, 1, 0);
     grid->addWidget(Edit_R, 1, 1);
@@ -46,6 +47,55 @@ TForm_Load::TForm_Load(QWidget* parent)
     grid->addWidget(Label_LC, 2, 0);
     grid->addWidget(Edit_LC, 2, 1);
     grid->addWidget(Label_LCUnit, 2, 2);
-    grid->addWidget(Button_OK, 3, 0);
-    grid->addWidget(Button_Cancel, 3, 2);
+    layout->addWidget(Panel1);
+
+    Button_OK = MakeButton(this, "Button_OK", QStringLiteral("OK"));
+    Button_Cancel = MakeButton(this, "Button_Cancel", QStringLiteral("Cancel"));
+    layout->addWidget(ButtonRow(this, Button_OK, Button_Cancel));
+
+    RadioGroup_TypeClick(this);
+
+    connect(RadioGroup_Type, &TRadioGroup::Click, this,
+            [this] { RunGuarded([this] { RadioGroup_TypeClick(RadioGroup_Type); }); });
+    connect(Button_OK, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { Button_OKClick(Button_OK); }); });
+    connect(Button_Cancel, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { Button_CancelClick(Button_Cancel); }); });
 }
+
+void TForm_Load::RadioGroup_TypeClick(QObject*)
+{
+    ShowImpedanceKind(RadioGroup_Type->ItemIndex(), Label_LC, Label_LCUnit);
+}
+
+void TForm_Load::UpdateLCUnitLabels()
+{
+    UpdateLCUnitLabel(RadioGroup_Type->ItemIndex(), Label_LCUnit);
+}
+
+void TForm_Load::Button_OKClick(QObject*)
+{
+    const int kind = RadioGroup_Type->ItemIndex();
+    const double r = Number(Edit_R);
+    const double lc = Number(Edit_LC);
+    if (kind == LoadKind::SeriesRC && lc == 0) {
+        platform::ShowError(QStringLiteral("Enter a non-zero value for Capacitance."));
+        return;
+    }
+    // The segment tool bar always opens the dialog on a segment of the
+    // selected wire; without one there is nothing to attach to.
+    if (CurrentWire == nullptr || CurrentSegment >= CurrentWire->N) {
+        done(mrCancel);
+        return;
+    }
+    auto record = std::make_unique<WireLoad>();
+    record->Kind = kind;
+    record->R = r;
+    record->LCX = SecondValueInSI(kind, lc);
+    if (BeforeAttach)
+        BeforeAttach();
+    CurrentWire->SetLoad(std::move(record), CurrentSegment);
+    done(mrOk);
+}
+
+void TForm_Load::Button_CancelClick(QObject*) { done(mrCancel); }

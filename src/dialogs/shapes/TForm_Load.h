@@ -1,11 +1,17 @@
-// The dialog that places a lumped load on a segment of the selected wire.
+// The load dialog of the segment tool bar: a lumped load (R with L, R with
+// C, or R + jX) put on segment CurrentSegment of CurrentWire. OK builds a
+// fresh load record in SI units and attaches it, replacing a load already on
+// that segment; Cancel changes nothing.
 //
 // One instance, Form_Load, is created at start and kept until the program
-// ends, so its fields keep their values between openings. Its callers set
-// the caption ("Add Load" or "Modify") and, for Modify, fill the fields.
+// ends; its fields, choice and caption stay between openings. The opener
+// sets the caption ("Add Load" or "Modify") and, for Modify, fills the
+// fields from the load on the segment.
 #pragma once
 
 #include "widgets/Widgets.h"
+
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -16,7 +22,8 @@ class TForm_Load : public TFormShell<TForm_Load> {
 public:
     explicit TForm_Load(QWidget* parent = nullptr);
 
-    TRadioGroup* RadioGroup_Type = nullptr;
+    QWidget* Panel1 = nullptr;
+    TRadioGroup* RadioGroup_Type = nullptr;  // 0 " RL", 1 " RC", 2 " R+jX"
     QLabel* Label_Resistance = nullptr;
     QLineEdit* Edit_R = nullptr;
     QLabel* Label_Ohm = nullptr;
@@ -25,6 +32,21 @@ public:
     QLabel* Label_LCUnit = nullptr;
     QPushButton* Button_OK = nullptr;
     QPushButton* Button_Cancel = nullptr;
+
+    // Runs once the check has passed, just before the record is attached:
+    // an opener that keeps an undo snapshot writes it here. Not run on Cancel
+    // or a refusal.
+    std::function<void()> BeforeAttach;
+
+    // Caption and unit of the second value by the load type.
+    void RadioGroup_TypeClick(QObject* Sender = nullptr);
+    // Refuses an RC load without capacitance; otherwise builds and attaches
+    // the load and closes with OK. A text that is no number raises
+    // ConversionError and nothing is attached.
+    void Button_OKClick(QObject* Sender = nullptr);
+    void Button_CancelClick(QObject* Sender = nullptr);
+    // Rewrites the unit of the second value after a change of units.
+    void UpdateLCUnitLabels();
 };
 
 extern TForm_Load* Form_Load;

@@ -1,0 +1,71 @@
+// Small pieces shared by the edit and input dialogs: reading numbers from
+// edits, the unit texts of the settings, the axis presets of the rotate and
+// stack dialogs, the "%g" texts of grid lists and the layout helpers that
+// name each control after its field.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstddef>
+#include <cstring>
+
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace editdialogs {
+
+// The number in the edit; a text that is no number raises ConversionError.
+double Number(const QLineEdit* edit);
+
+// A unit text of the settings block (UTF-8, at most N bytes, terminated
+// early when shorter).
+template <std::size_t N>
+QString UnitText(const char (&text)[N])
+{
+    std::size_t length = 0;
+    while (length < N && text[length] != '\0')
+        ++length;
+    return QString::fromUtf8(text, static_cast<qsizetype>(length));
+}
+
+// The text the C format "%g" gives for the value (six significant digits,
+// always with a point).
+QString GText(double value);
+
+// The 24 items of the material lists: "Custom", then the conductor presets
+// 1 to 23 in the order of ConductorMaterialTable.
+QStringList MaterialItems();
+
+// Axis presets of the rotate and stack dialogs by the axis item (0 "X",
+// 1 "Y", 2 "Z", 3 "Custom"): X, Y and Z write theta and phi of the axis
+// direction and disable both edits; Custom keeps the texts and enables them.
+void ApplyAxisPreset(int item, QLineEdit* theta, QLineEdit* phi);
+
+// Captions of the second impedance value by the impedance kind (0 RL,
+// 1 RC, 2 R+jX): "Inductance" with the inductance unit, "Capacitance" with
+// the capacitance unit, "Reactance" with "Ohm".
+void ShowImpedanceKind(int kind, QLabel* labelLC, QLabel* labelUnit);
+// The second value typed in display units as stored: henries for kind 0,
+// farads for kind 1, ohms for kind 2 (as typed).
+double SecondValueInSI(int kind, double typed);
+// The unit label of the second value after a change of units: the
+// inductance unit for kind 0, the capacitance unit for kind 1, unchanged
+// for kind 2.
+void UpdateLCUnitLabel(int kind, QLabel* labelUnit);
+
+// Controls named after their fields (objectName), so that callers and tests
+// can find them by the names the program uses.
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption);
+QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& text);
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption);
+QComboBox* MakeList(QWidget* parent, const char* name, const QStringList& items = {});
+
+// The OK and Cancel buttons side by side on the right of a new row widget.
+QWidget* ButtonRow(QWidget* parent, QPushButton* ok, QPushButton* cancel);
+
+}  // namespace editdialogs

@@ -1,0 +1,299 @@
+// The source and load dialogs of the segment tool bar: checks, records in
+// SI units attached at the current segment, replacement, the undo hook.
+#include "DialogTestSupport.h"
+#include "dialogs/shapes/TForm_Load.h"
+#include "dialogs/shapes/TForm_Source.h"
+#include "model/Helpers.h"
+#include "model/Linear.h"
+#include "model/ModelContainers.h"
+#include "settings/AppSettings.h"
+#include "support/TestNames.h"
+#include "widgets/ImageLists.h"
+
+#include <QLabel>
+
+#include <cstring>
+#include <functional>
+#include <numbers>
+
+namespace {
+
+using namespace dialogtest;
+
+// A wire of five segments as the current wire, and the unit factors of
+// microhenries and picofarads.
+class SegmentDialogTest : public DialogTest {
+protected:
+    SegmentDialogTest()
+    {
+        wire.N = 5;
+        CurrentWire = &wire;
+        CurrentSegment = 2;
+        AppSettings.InductanceUnitFactor = 1e6;
+        AppSettings.CapacitanceUnitFactor = 1e12;
+        std::strcpy(AppSettings.InductanceUnitText, "uH");
+        std::strcpy(AppSettings.CapacitanceUnitText, "pF");
+    }
+    ~SegmentDialogTest() override
+    {
+        CurrentWire = nullptr;
+        CurrentSegment = 0;
+    }
+
+    static int Count(const WireSource* s)
+    {
+        int n = 0;
+        for (; s; s = s->Next.get())
+            ++n;
+        return n;
+    }
+
+    Linear wire;
+    int undoCalls = 0;
+};
+
+// ---- Source checks, one table ----
+
+struct SourceCase {
+    const char* name;
+    std::function<void(TForm_Source&)> fill;
+    const char* error;  // nullptr: accepted
+    const char* tab;    // tab in front afterwards
+};
+
+const SourceCase kSourceCases[] = {
+    {"ideal voltage source", [](TForm_Source&) {}, nullptr, "TabSheet1"},
+    {"RC with C 0 and amplitude 0 names only the capacitance",
+     [](TForm_Source& f) {
+         Choose(f.RadioGroup_Load, 1);
+         Type(f.Edit_Amplitude, "0");
+     },
+     "Enter a non-zero value for the Capacitance of internal impedance Zs.", "TabSheet2"},
+    {"current source without impedance", [](TForm_Source& f) { Choose(f.RadioGroup_Source, 1); },
+     "Set a non-zero internal impedance for the current source. For an ideal current source, "
+     "use a Resistance of 1E6 Ohm.",
+     "TabSheet2"},
+    {"current source RL with L only",
+     [](TForm_Source& f) {
+         Choose(f.RadioGroup_Source, 1);
+         Type(f.Edit_LC, "1");
+     },
+     nullptr, "TabSheet1"},
+    {"current source R+jX with X only",
+     [](TForm_Source& f) {
+         Choose(f.RadioGroup_Source, 1);
+         Choose(f.RadioGroup_Load, 2);
+         Type(f.Edit_LC, "-5");
+     },
+     nullptr, "TabSheet1"},
+    {"amplitude 0",
+     [](TForm_Source& f) {
+         f.PageControl1->setCurrentWidget(f.TabSheet2);
+         Type(f.Edit_Amplitude, "0");
+     },
+     "Enter a non-zero value for the source amplitude.", "TabSheet1"},
+    {"negative amplitude and phase",
+     [](TForm_Source& f) {
+         Type(f.Edit_Amplitude, "-2");
+         Type(f.Edit_Phase, "-45");
+     },
+     nullptr, "TabSheet1"},
+    {"phase not a number", [](TForm_Source& f) { Type(f.Edit_Phase, "9O"); }, "9O", "TabSheet1"},
+};
+
+class SourceOk : public SegmentDialogTest, public ::testing::WithParamInterface<SourceCase> {};
+
+TEST_P(SourceOk, ChecksInOrder)
+{
+    const SourceCase& c = GetParam();
+    TForm_Source f;
+    f.BeforeAttach = [this] { ++undoCalls; };
+    c.fill(f);
+    const bool accepted = ClickOK(f);
+    EXPECT_EQ(accepted, c.error == nullptr);
+    const QStringList errors = ErrorTexts();
+    if (c.error) {
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].contains(c.error)) << errors[0].toStdString();
+        EXPECT_EQ(wire.Sources, nullptr);
+        EXPECT_EQ(undoCalls, 0);
+    } else {
+        EXPECT_TRUE(errors.isEmpty());
+        ASSERT_NE(wire.FindSource(2), nullptr);
+        EXPECT_EQ(Count(wire.Sources.get()), 1);
+        EXPECT_EQ(undoCalls, 1);
+    }
+    EXPECT_EQ(f.PageControl1->currentWidget()->objectName(), c.tab);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SourceOk, ::testing::ValuesIn(kSourceCases), [](const auto& info) {
+    return testsupport::TestNamePart(info.param.name);
+});
+
+class SourceDialog : public SegmentDialogTest {};
+
+TEST_F(SourceDialog, RecordHoldsSIValues)
+{
+    TForm_Source f;
+    Choose(f.RadioGroup_Source, 1);
+    Type(f.Edit_Amplitude, "0.5");
+    Type(f.Edit_Phase, "90");
+    Type(f.Edit_R, "50");
+    Type(f.Edit_LC, "1");  // microhenries
+    ASSERT_TRUE(ClickOK(f));
+    const WireSource* s = wire.FindSource(2);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->Kind, SourceKind::Current);
+    EXPECT_EQ(s->ImpedanceKind, LoadKind::SeriesRL);
+    EXPECT_EQ(s->R, 50.0);
+    EXPECT_DOUBLE_EQ(s->LCX, 1e-6);
+    EXPECT_EQ(s->Amplitude, 0.5);
+    EXPECT_DOUBLE_EQ(s->Phase, std::numbers::pi / 2);
+    EXPECT_EQ(s->Segment, 2);
+}
+
+TEST_F(SourceDialog, SecondValueByImpedanceKind)
+{
+    struct Case {
+        int kind;
+        const char* typed;
+        double stored;
+        const char* caption;
+        const char* unit;
+    };
+    for (const Case& c :
+         {Case{0, "2", 2e-6, "Inductance", "uH"}, Case{1, "3", 3e-12, "Capacitance", "pF"},
+          Case{2, "-7", -7.0, "Reactance", "Ohm"}}) {
+        TForm_Source f;
+        Choose(f.RadioGroup_Load, 1);  // leave item 0 so that every case runs the handler
+        Choose(f.RadioGroup_Load, c.kind);
+        EXPECT_EQ(f.Label_LC->text(), c.caption);
+        EXPECT_EQ(f.Label_LCUnit->text(), c.unit);
+        Type(f.Edit_LC, c.typed);
+        ASSERT_TRUE(ClickOK(f));
+        EXPECT_DOUBLE_EQ(wire.FindSource(2)->LCX, c.stored);
+        EXPECT_EQ(wire.FindSource(2)->ImpedanceKind, c.kind);
+    }
+}
+
+TEST_F(SourceDialog, SecondSourceOnASegmentReplacesTheFirstInPlace)
+{
+    TForm_Source f;
+    CurrentSegment = 1;
+    ASSERT_TRUE(ClickOK(f));
+    CurrentSegment = 3;
+    ASSERT_TRUE(ClickOK(f));
+    CurrentSegment = 1;
+    Type(f.Edit_Amplitude, "7");
+    ASSERT_TRUE(ClickOK(f));
+    ASSERT_EQ(Count(wire.Sources.get()), 2);
+    EXPECT_EQ(wire.Sources->Segment, 1);
+    EXPECT_EQ(wire.Sources->Amplitude, 7.0);
+    EXPECT_EQ(wire.Sources->Next->Segment, 3);
+}
+
+TEST_F(SourceDialog, KindSwitchesCaptionsAndPicture)
+{
+    TForm_Source f;
+    EXPECT_EQ(f.ImageIndex(), 0);
+    EXPECT_EQ(f.Label_LCUnit->text(), "uH");
+    Choose(f.RadioGroup_Source, 1);
+    EXPECT_EQ(f.GroupBox1->title(), " Current (Is) ");
+    EXPECT_EQ(f.Label_Amplitude->text(), "Amplitude [A]");
+    EXPECT_EQ(f.ImageIndex(), 1);
+    EXPECT_EQ(f.Image1->pixmap().toImage(), f.ImageList1->Picture(1).toImage());
+    Choose(f.RadioGroup_Source, 0);
+    EXPECT_EQ(f.GroupBox1->title(), " Voltage (Vs) ");
+    EXPECT_EQ(f.Label_Amplitude->text(), "Amplitude [V]");
+    EXPECT_EQ(f.Image1->pixmap().toImage(), f.ImageList1->Picture(0).toImage());
+    EXPECT_NE(f.ImageList1->Picture(0).toImage(), f.ImageList1->Picture(1).toImage());
+    EXPECT_EQ(f.ImageList1->Picture(0).size(), QSize(96, 73));
+}
+
+TEST_F(SourceDialog, CancelAttachesNothingAndShowsTheSourceTabNextTime)
+{
+    TForm_Source f;
+    f.BeforeAttach = [this] { ++undoCalls; };
+    f.show();
+    f.PageControl1->setCurrentWidget(f.TabSheet2);
+    f.Button_Cancel->click();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.result(), mrCancel);
+    EXPECT_EQ(f.PageControl1->currentWidget(), f.TabSheet1);
+    EXPECT_EQ(wire.Sources, nullptr);
+    EXPECT_EQ(undoCalls, 0);
+}
+
+TEST_F(SourceDialog, UnitChangeRewritesOnlyTheUnitsOfInductanceAndCapacitance)
+{
+    TForm_Source f;
+    TForm_Load l;
+    Choose(l.RadioGroup_Type, 2);
+    std::strcpy(AppSettings.InductanceUnitText, "nH");
+    f.UpdateLCUnitLabels();
+    l.UpdateLCUnitLabels();
+    EXPECT_EQ(f.Label_LCUnit->text(), "nH");
+    EXPECT_EQ(l.Label_LCUnit->text(), "Ohm");
+}
+
+// ---- Load ----
+
+class LoadDialog : public SegmentDialogTest {};
+
+TEST_F(LoadDialog, ChecksAndRecords)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        const char* r;
+        const char* lc;
+        const char* error;
+        double stored;
+    };
+    for (const Case& c :
+         {Case{"short", 0, "0", "0", nullptr, 0.0},
+          Case{"RC without C", 1, "10", "0", "Enter a non-zero value for Capacitance.", 0.0},
+          Case{"RC", 1, "10", "4", nullptr, 4e-12}, Case{"R+jX", 2, "-1", "3", nullptr, 3.0},
+          Case{"not a number", 0, "z", "0", "z", 0.0}}) {
+        SCOPED_TRACE(c.name);
+        dialogs.shown.clear();
+        wire.ClearLoads();
+        undoCalls = 0;
+        TForm_Load f;
+        f.BeforeAttach = [this] { ++undoCalls; };
+        Choose(f.RadioGroup_Type, c.kind);
+        Type(f.Edit_R, c.r);
+        Type(f.Edit_LC, c.lc);
+        const bool accepted = ClickOK(f);
+        EXPECT_EQ(accepted, c.error == nullptr);
+        if (c.error) {
+            ASSERT_EQ(ErrorTexts().size(), 1);
+            EXPECT_TRUE(ErrorTexts()[0].contains(c.error));
+            EXPECT_EQ(wire.Loads, nullptr);
+            EXPECT_EQ(undoCalls, 0);
+        } else {
+            const WireLoad* load = wire.FindLoad(2);
+            ASSERT_NE(load, nullptr);
+            EXPECT_EQ(load->Kind, c.kind);
+            EXPECT_EQ(load->R, TextToFloat(c.r));
+            EXPECT_DOUBLE_EQ(load->LCX, c.stored);
+            EXPECT_EQ(undoCalls, 1);
+        }
+    }
+}
+
+TEST_F(LoadDialog, WithoutACurrentWireNothingIsAttached)
+{
+    CurrentWire = nullptr;
+    TForm_Load f;
+    f.BeforeAttach = [this] { ++undoCalls; };
+    EXPECT_FALSE(ClickOK(f));
+    EXPECT_EQ(f.result(), mrCancel);
+    EXPECT_EQ(undoCalls, 0);
+    CurrentWire = &wire;
+    CurrentSegment = 5;  // beyond the wire's segments
+    EXPECT_FALSE(ClickOK(f));
+    EXPECT_EQ(wire.Loads, nullptr);
+}
+
+}  // namespace

@@ -107,8 +107,12 @@ TEST_F(PreferencesCommand, UnitCaptionsFollowTheNewUnits)
     AddLabel(&line, "Label_From");
     AddLabel(&line, "Label_To", "Direction Angles [deg]");
     TForm_Rotate rotate(window.get());
-    auto* center = new QGroupBox(QStringLiteral(" Rotation Center [m] "), &rotate);
-    center->setObjectName(QStringLiteral("GroupBox_RotCenter"));
+    auto* center = rotate.findChild<QGroupBox*>(QStringLiteral("GroupBox_RotCenter"));
+    if (center == nullptr) {
+        center = new QGroupBox(&rotate);
+        center->setObjectName(QStringLiteral("GroupBox_RotCenter"));
+    }
+    center->setTitle(QStringLiteral(" Rotation Center [m] "));
     window->RadioGroup_NearField->SetItemIndex(2);
     window->GroupBox_Y->setTitle(QStringLiteral("keep Y"));
     window->GroupBox_Z->setTitle(QStringLiteral("keep Z"));

@@ -42,6 +42,7 @@ class QSlider;
 class QToolBar;
 class QToolButton;
 class TImageList;
+class Wire;
 class WorkspaceSurface;
 class StagedFileSet;
 
@@ -1022,6 +1023,29 @@ public:
     // conversion error: the press is then swallowed, so its command does not
     // run with the settings stored before.
     bool SetupPressRefused = false;
+    // ---- Preferences, units and captions ----
+    // Rewrites every unit-dependent value of the Setup, Feeder and Tuner
+    // pages, the results grid with its charts and the frequency chooser from
+    // the stored SI values, after the unit setters have run. `Sender` goes on
+    // to the two calculations it runs once each.
+    void RedisplayUnitValues(QObject* Sender = nullptr);
+    // Rewrites the captions that carry the length or cross-section unit on
+    // the main window and the edit, curve and surface dialogs.
+    void UpdateUnitCaptions();
+    // The inductance or capacitance unit labels of the load and source
+    // dialogs (by their kind) and of the tuner's stray capacitance.
+    void UpdateLCUnitLabels();
+    // ---- Wire properties and project details ----
+    // The lines of the project summary as Project Details writes them.
+    QStringList ProjectDetailsLines() const;
+    // Fills Form_WireProp for `wire` (nothing is shown).
+    void FillWireProperties(const Wire& wire);
+    // ---- Segment tool bar ----
+    // Puts the bar's buttons into the edit mode (false) or results mode
+    // (true): hints, pictures, the line button and its separator.
+    void SetSegmentBarMode(bool results);
+    // The bar's status text for segment `s` of `wire`.
+    static QString SegmentStatusText(const Wire& wire, int s);
     // Pictures of the tool bars, marks and check headings (ImageList1) and of
     // the six wire cross sections, 89 x 65 pixels (ImageList2).
     TImageList* ImageList1 = nullptr;

@@ -4,7 +4,6 @@
 #include "app/TForm_Main.h"
 
 // ---- Edit commands and the segment tool bar ----
-void TForm_Main::Edit_SourceLoadExecute(QObject*) {}
 void TForm_Main::Edit_ModifyExecute(QObject*) {}
 void TForm_Main::Edit_WireColorExecute(QObject*) {}
 void TForm_Main::Edit_DeleteExecute(QObject*) {}
@@ -45,36 +44,7 @@ void TForm_Main::Draw_TaperLogSpiralExecute(QObject*) {}
 void TForm_Main::Draw_TabularInputExecute(QObject*) {}
 void TForm_Main::Draw_TransLinesExecute(QObject*) {}
 
-// ---- Wire properties and project details ----
-void TForm_Main::View_WirePropertiesExecute(QObject*) {}
-void TForm_Main::View_ProjectDetailsExecute(QObject*) {}
-
 // ---- Tools commands ----
-void TForm_Main::Tools_Chart3dExecute(QObject*) {}
-void TForm_Main::Tools_PolarChartExecute(QObject*) {}
-void TForm_Main::Tools_RectangularChartExecute(QObject*) {}
-void TForm_Main::Tools_SmithChartExecute(QObject*) {}
 void TForm_Main::Tools_CheckIndividualWiresExecute(QObject*) {}
 void TForm_Main::Tools_CheckWireSpacingExecute(QObject*) {}
 void TForm_Main::Tools_DeleteDuplicateWiresExecute(QObject*) {}
-void TForm_Main::Tools_CalculatorExecute(QObject*) {}
-void TForm_Main::Tools_PreferencesExecute(QObject*) {}
-
-
-// ---- Help commands ----
-void TForm_Main::Help_UsersGuideExecute(QObject*) {}
-void TForm_Main::Help_URLExecute(QObject*) {}
-void TForm_Main::Help_KBExecute(QObject*) {}
-void TForm_Main::Help_EmailExecute(QObject*) {}
-void TForm_Main::Help_CheckUpdatesExecute(QObject*) {}
-void TForm_Main::Help_AboutExecute(QObject*) {}
-
-// ---- Segment tool bar ----
-void TForm_Main::WTrackBarChange(QObject*) {}
-void TForm_Main::ToolButton_0Click(QObject*) {}
-void TForm_Main::ToolButton_1Click(QObject*) {}
-void TForm_Main::ToolButton_2Click(QObject*) {}
-void TForm_Main::ToolButton_TLClick(QObject*) {}
-void TForm_Main::ToolButton_3Click(QObject*) {}
-void TForm_Main::ToolButton_4Click(QObject*) {}
-void TForm_Main::ToolButton_ExitClick(QObject*) {}

@@ -54,7 +54,8 @@ private:
 
 // The value as "%1.*G" writes it with AppSettings.SignificantDigits digits
 // (at most that many significant digits, trailing zeros dropped, exponent
-// form with an upper-case E when needed), with DecimalSymbol().
+// form with an upper-case E when needed), with DecimalSymbol(). The digits
+// are taken within 1 to 17 (a negative count gives 6, as printf does).
 QString FormatNumber(double value);
 // The same with the digits and the decimal symbol given.
 QString FormatNumber(double value, int significantDigits, const QString& decimalSymbol);

@@ -19,6 +19,7 @@ std::mutex SolverLock;
 
 Wire* CurrentWire = nullptr;
 std::uint16_t CurrentSegment = 0;
+std::uint8_t PointPasted = 0;
 TransLine* CurrentTransLine = nullptr;
 
 void CreateModelContainers()

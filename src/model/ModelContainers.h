@@ -40,6 +40,9 @@ extern std::mutex SolverLock;
 extern Wire* CurrentWire;
 // The selected segment of CurrentWire.
 extern std::uint16_t CurrentSegment;
+// The point fields of a curve dialog were pasted from AppSettings.PickedPoint
+// and still match it. Copying a wire end into PickedPoint clears it.
+extern std::uint8_t PointPasted;
 // The selected transmission line, also the loop variable of line deletions.
 extern TransLine* CurrentTransLine;
 

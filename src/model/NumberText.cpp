@@ -24,9 +24,10 @@ std::mutex symbolMutex;
 bool symbolOverridden = false;
 QString symbolOverride;
 
-// printf("%.*G") of a double never needs more digits than this: beyond it the
-// exact decimal expansion of every double has ended.
-constexpr int MaxPrecision = 1100;
+// The most significant digits a result is written with: 17 digits tell every
+// double apart. The digits preference is stored as the user typed it, so a
+// larger value must not turn every result text into a long expansion.
+constexpr int MaxPrecision = 17;
 
 // Puts the decimal symbol in place of the "." of a text formed in the "C"
 // locale and turns the exponent letter to upper case.

@@ -63,8 +63,10 @@ TEST(FormatNumber, FollowsPercentG)
         {50, 16, ",", "50"},
         {0.1, 17, ".", "0.10000000000000001"},
         {100, 2, ".", "1E+02"},
-        {1500000, 0, ".", "2E+06"},         // a precision of 0 counts as 1
-        {1234567, -1, ".", "1.23457E+06"},  // a negative one as none given (6)
+        {1500000, 0, ".", "2E+06"},             // a precision of 0 counts as 1
+        {1234567, -1, ".", "1.23457E+06"},      // a negative one as none given (6)
+        {0.1, 18, ".", "0.10000000000000001"},  // more than 17 digits count as 17
+        {1.0 / 3.0, 2000000000, ".", "0.33333333333333331"},
         {0.0, 6, ".", "0"},
         {inf, 6, ".", "INF"},
         {-inf, 6, ".", "-INF"},

@@ -1,0 +1,122 @@
+// The Tools menu's viewer and calculator commands and the Help menu.
+//
+// None of them changes the model, the settings or the results, and none
+// reports whether the program, document or link could be opened.
+#include "app/TForm_Main.h"
+
+#include "app/TForm_About.h"
+#include "app/WorkspaceCommon.h"
+#include "platform/Launcher.h"
+#include "results/ViewerHandOver.h"
+#include "settings/AppSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+// The knowledge base and the support address (the home and release notes
+// pages are the About box's).
+constexpr const char* kKnowledgeBasePage = "https://www.velmor.example/kb/";
+constexpr const char* kSupportMail = "mailto:support@velmor.example";
+// The user guide, looked for in the work folder only.
+constexpr const char* kUserGuide = "VELMOR User Guide.pdf";
+
+// Desktop calculators, in the order they are looked for.
+constexpr const char* kCalculators[] = {"gnome-calculator", "kcalc",         "galculator",
+                                        "mate-calc",        "qalculate-gtk", "xcalc"};
+
+// The folders of the program search path that may hold a calculator: only
+// absolute folders, and never the current or the work folder, so a program
+// placed beside the project files is never started.
+QStringList CalculatorSearchFolders()
+{
+    const QString work = QFileInfo(QFile::decodeName(AppSettings.WorkFolder)).canonicalFilePath();
+    const QString current = QFileInfo(QDir::currentPath()).canonicalFilePath();
+    QStringList folders;
+    const QString path = qEnvironmentVariable("PATH");
+    for (const QString& entry : path.split(QDir::listSeparator(), Qt::SkipEmptyParts)) {
+        if (QDir::isRelativePath(entry))
+            continue;
+        const QString canonical = QFileInfo(entry).canonicalFilePath();
+        if (canonical.isEmpty() || canonical == work || canonical == current)
+            continue;
+        folders << canonical;
+    }
+    return folders;
+}
+
+}  // namespace
+
+// ---- Viewers ----
+
+void TForm_Main::Tools_Chart3dExecute(QObject*)
+{
+    WipeSelectionBox(*this);
+    StartViewer(QString::fromUtf8(ViewerProgram::Lobes));
+}
+
+void TForm_Main::Tools_PolarChartExecute(QObject*)
+{
+    WipeSelectionBox(*this);
+    StartViewer(QString::fromUtf8(ViewerProgram::Radial));
+}
+
+void TForm_Main::Tools_RectangularChartExecute(QObject*)
+{
+    WipeSelectionBox(*this);
+    StartViewer(QString::fromUtf8(ViewerProgram::Graph));
+}
+
+void TForm_Main::Tools_SmithChartExecute(QObject*)
+{
+    WipeSelectionBox(*this);
+    StartViewer(QString::fromUtf8(ViewerProgram::ImpChart));
+}
+
+// ---- Calculator ----
+
+void TForm_Main::Tools_CalculatorExecute(QObject*)
+{
+    const QStringList folders = CalculatorSearchFolders();
+    if (folders.isEmpty())
+        return;
+    for (const char* name : kCalculators) {
+        const QString program = QStandardPaths::findExecutable(QString::fromUtf8(name), folders);
+        if (!program.isEmpty()) {
+            platform::StartProgram(program, {}, QString());
+            return;
+        }
+    }
+}
+
+// ---- Help ----
+
+void TForm_Main::Help_UsersGuideExecute(QObject*)
+{
+    const QDir work(QFile::decodeName(AppSettings.WorkFolder));
+    platform::OpenDocument(work.filePath(QString::fromUtf8(kUserGuide)));
+}
+
+void TForm_Main::Help_URLExecute(QObject*) { platform::OpenDocument(HomePage()); }
+
+void TForm_Main::Help_KBExecute(QObject*)
+{
+    platform::OpenDocument(QString::fromUtf8(kKnowledgeBasePage));
+}
+
+void TForm_Main::Help_EmailExecute(QObject*)
+{
+    platform::OpenDocument(QString::fromUtf8(kSupportMail));
+}
+
+void TForm_Main::Help_CheckUpdatesExecute(QObject*) { platform::OpenDocument(ReleaseNotesPage()); }
+
+void TForm_Main::Help_AboutExecute(QObject*)
+{
+    WipeSelectionBox(*this);
+    if (Form_About != nullptr)
+        Form_About->ShowAboutCommand();
+}

@@ -1,0 +1,490 @@
+// The segment tool bar: opening, the status line and the buttons' states,
+// the source and load commands with the stored matrix factors, Delete,
+// Modify, the transmission-line table, Exit and a bar without its wire.
+#include "main_window_fixture.h"
+#include "modal_helpers.h"
+
+#include "dialogs/shapes/TForm_Load.h"
+#include "dialogs/shapes/TForm_Source.h"
+#include "dialogs/shapes/TForm_TransLines.h"
+#include "model/Circle.h"
+#include "model/TransLine.h"
+#include "model/Wire.h"
+#include "support/SettingsGuard.h"
+#include "widgets/ImageLists.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace {
+
+using testsupport::WhenModal;
+
+constexpr double kUnitH = 1e-6;  // 1 uH
+constexpr double kUnitF = 1e-6;  // 1 uF
+
+// A source or load as a test case writes it.
+struct Element {
+    std::int32_t kind;
+    double r;
+    double second;
+    std::int32_t impedanceKind = 0;  // sources only
+    double amplitude = 1.0;          // sources only
+};
+
+std::unique_ptr<WireSource> MakeSource(const Element& e)
+{
+    auto s = std::make_unique<WireSource>();
+    s->Kind = e.kind;
+    s->R = e.r;
+    s->LCX = e.second;
+    s->ImpedanceKind = e.impedanceKind;
+    s->Amplitude = e.amplitude;
+    return s;
+}
+
+std::unique_ptr<WireLoad> MakeLoad(const Element& e)
+{
+    auto l = std::make_unique<WireLoad>();
+    l->Kind = e.kind;
+    l->R = e.r;
+    l->LCX = e.second;
+    return l;
+}
+
+class SegmentBar : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        Start();
+        source = std::make_unique<TForm_Source>(window.get());
+        load = std::make_unique<TForm_Load>(window.get());
+        lines = std::make_unique<TForm_TransLines>(window.get());
+        window->PageControl_Main->setCurrentWidget(window->TabSheet_WorkSpace);
+        UseStraightWire(10);
+    }
+
+    void TearDown() override
+    {
+        source.reset();
+        load.reset();
+        lines.reset();
+        MainWindowTest::TearDown();
+    }
+
+    Wire* UseStraightWire(std::uint16_t n)
+    {
+        auto w = std::make_unique<Linear>();
+        w->SetSectionAndMaterial(n, 0, 1e-3, 0, 0, 1, 1, 0);
+        w->SetByTwoPoints(0, 0, 0, 0, 0, 1, true);
+        wire = w.get();
+        ModelWireList->Append(std::move(w));
+        CurrentWire = wire;
+        window->UpdateSelectionMenus(1);
+        return wire;
+    }
+
+    void OpenBar() { window->Edit_SourceLoad->trigger(); }
+
+    // The button shows picture `index` of ImageList1.
+    bool ShowsPicture(const QToolButton* button, int index) const
+    {
+        const auto pixels = [](const QIcon& icon) {
+            return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        };
+        return pixels(button->icon()) == pixels(window->ImageList1->Icon(index));
+    }
+
+    void MarkResults()
+    {
+        window->UpdateResultsState(0);
+        window->UpdateResultsState(1);
+        AppSettings.NgfReady = 1;
+    }
+
+    // Moves the marker to `s` and presses `button`; the dialog that opens
+    // (if any) gets `inDialog` run and is closed with `result`.
+    void Press(int s, QToolButton* button, std::function<void()> inDialog = {}, int result = mrOk)
+    {
+        window->WTrackBar->setValue(s);
+        if (inDialog)
+            WhenModal([inDialog](QDialog&) { inDialog(); }, result);
+        button->click();
+    }
+
+    std::unique_ptr<TForm_Source> source;
+    std::unique_ptr<TForm_Load> load;
+    std::unique_ptr<TForm_TransLines> lines;
+    Wire* wire = nullptr;
+    testsupport::SettingsGuard settings;
+};
+
+TEST_F(SegmentBar, OpensInEditModeOnTheWorkspacePage)
+{
+    OpenBar();
+    EXPECT_EQ(AppSettings.SegmentToolbarShown, 1);
+    EXPECT_FALSE(window->GroupBox_WToolBar->isHidden());
+    EXPECT_EQ(window->WTrackBar->maximum(), 9);
+    EXPECT_EQ(window->WTrackBar->value(), 0);
+    EXPECT_EQ(CurrentSegment, 0);
+    EXPECT_EQ(window->ToolButton_1->toolTip(), "Add Source");
+    EXPECT_EQ(window->ToolButton_2->toolTip(), "Add Load");
+    EXPECT_EQ(window->ToolButton_3->toolTip(), "Delete");
+    EXPECT_EQ(window->ToolButton_4->toolTip(), "Modify");
+    EXPECT_FALSE(window->ToolButton_TL->isHidden());
+    EXPECT_FALSE(window->ToolButtonSep3->isHidden());
+    EXPECT_TRUE(ShowsPicture(window->ToolButton_1, MainPicture::AddSource));
+    // The wire commands are off while the bar is up.
+    EXPECT_FALSE(window->SourceLoad1->isEnabled());
+    EXPECT_TRUE(window->WireProperties1->isEnabled());
+
+    window->ToolButton_Exit->click();
+    EXPECT_EQ(AppSettings.SegmentToolbarShown, 0);
+    EXPECT_TRUE(window->GroupBox_WToolBar->isHidden());
+    EXPECT_TRUE(window->SourceLoad1->isEnabled());
+}
+
+TEST_F(SegmentBar, OpensOnlyOnTheWorkspacePageWithAWire)
+{
+    window->PageControl_Main->setCurrentWidget(window->TabSheet_Configure);
+    OpenBar();
+    EXPECT_EQ(AppSettings.SegmentToolbarShown, 0);
+    window->PageControl_Main->setCurrentWidget(window->TabSheet_WorkSpace);
+    CurrentWire = nullptr;
+    OpenBar();
+    EXPECT_EQ(AppSettings.SegmentToolbarShown, 0);
+    EXPECT_TRUE(window->GroupBox_WToolBar->isHidden());
+}
+
+TEST_F(SegmentBar, StatusLineGivesSegmentAndPosition)
+{
+    struct Case {
+        std::uint16_t n;
+        bool closed;
+        int s;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, false, 0, "Segment: 1 of 1     Position: 50%"},
+        {10, false, 0, "Segment: 1 of 10     Position: 9.091%"},
+        {10, false, 4, "Segment: 5 of 10     Position: 45.45%"},
+        {10, false, 9, "Segment: 10 of 10     Position: 90.91%"},
+        {8, true, 0, "Segment: 1 of 8     Position: 12.5%"},
+        {8, true, 7, "Segment: 8 of 8     Position: 100%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.closed) {
+            auto circle = std::make_unique<Circle>();
+            circle->SetSectionAndMaterial(c.n, 0, 1e-3, 0, 0, 1, 1, 0);
+            circle->SetByCenterRadiusAngles(0, 0, 0, 1.0, 0, 0, 0, true);
+            wire = circle.get();
+            ModelWireList->Append(std::move(circle));
+            CurrentWire = wire;
+        } else {
+            UseStraightWire(c.n);
+        }
+        OpenBar();
+        window->WTrackBar->setValue(c.s);
+        EXPECT_EQ(window->Panel_Segments->text(), QString::fromUtf8(c.text));
+        window->ToolButton_Exit->click();
+    }
+}
+
+TEST_F(SegmentBar, HalfWayButtonSelectsTheMiddleSegment)
+{
+    OpenBar();
+    window->WTrackBar->setValue(9);
+    window->ToolButton_0->click();
+    EXPECT_EQ(window->WTrackBar->value(), 4);
+    EXPECT_EQ(window->Panel_Segments->text(), "Segment: 5 of 10     Position: 45.45%");
+}
+
+TEST_F(SegmentBar, DeleteAndModifyFollowWhatSitsOnTheSegment)
+{
+    wire->SetSource(MakeSource({SourceKind::Voltage, 0, 0}), 2);
+    wire->SetLoad(MakeLoad({LoadKind::PortMarker, 0, 0}), 5);
+    OpenBar();
+    struct Case {
+        int segment;
+        bool enabled;
+    };
+    for (const Case& c : {Case{0, false}, Case{2, true}, Case{5, true}, Case{6, false}}) {
+        SCOPED_TRACE(c.segment);
+        window->WTrackBar->setValue(c.segment);
+        EXPECT_EQ(window->ToolButton_3->isEnabled(), c.enabled);
+        EXPECT_EQ(window->ToolButton_4->isEnabled(), c.enabled);
+    }
+}
+
+struct AddCase {
+    const char* name;
+    std::optional<Element> before;
+    Element added;
+    bool keepsFactors;
+};
+
+TEST_F(SegmentBar, AddSourceClearsStoredFactorsOnlyForAnImpedanceChange)
+{
+    const AddCase cases[] = {
+        {"zero impedance", std::nullopt, {SourceKind::Voltage, 0, 0}, true},
+        {"R 50", std::nullopt, {SourceKind::Voltage, 50, 0}, false},
+        {"inductance", std::nullopt, {SourceKind::Voltage, 0, kUnitH}, false},
+        {"50 ohm replaced by 0",
+         Element{SourceKind::Voltage, 50, 0},
+         {SourceKind::Voltage, 0, 0},
+         false},
+        {"voltage replaced by current",
+         Element{SourceKind::Voltage, 0, 0},
+         {SourceKind::Current, 0, 0},
+         false},
+        {"amplitude only",
+         Element{SourceKind::Voltage, 0, 0, 0, 1.0},
+         {SourceKind::Voltage, 0, 0, 0, 5.0},
+         true},
+    };
+    for (const AddCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        wire->ClearSources();
+        if (c.before)
+            wire->SetSource(MakeSource(*c.before), 3);
+        MarkResults();
+        OpenBar();
+        Press(3, window->ToolButton_1, [&] {
+            EXPECT_EQ(source->windowTitle(), "Add Source");
+            EXPECT_EQ(CurrentSegment, 3);
+            // The dialog places the source on its OK.
+            wire->SetSource(MakeSource(c.added), CurrentSegment);
+        });
+        EXPECT_EQ(AppSettings.NgfReady, c.keepsFactors ? 1 : 0);
+        EXPECT_EQ(AppSettings.CurrentsDone, 0);
+        EXPECT_EQ(AppSettings.SegmentToolbarShown, 1);
+        EXPECT_TRUE(window->ToolButton_3->isEnabled());
+    }
+}
+
+TEST_F(SegmentBar, AddLoadClearsStoredFactorsOnlyForAnImpedanceChange)
+{
+    const AddCase cases[] = {
+        {"zero R-L", std::nullopt, {LoadKind::SeriesRL, 0, 0}, true},
+        {"50 ohm", std::nullopt, {LoadKind::SeriesRL, 50, 0}, false},
+        {"50 ohm replaced by 0 ohm",
+         Element{LoadKind::SeriesRL, 50, 0},
+         {LoadKind::SeriesRL, 0, 0},
+         false},
+        {"port marker replaced",
+         Element{LoadKind::PortMarker, 0, 2},
+         {LoadKind::ResistanceReactance, 0, 0},
+         false},
+    };
+    for (const AddCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        wire->ClearLoads();
+        if (c.before)
+            wire->SetLoad(MakeLoad(*c.before), 6);
+        MarkResults();
+        OpenBar();
+        Press(6, window->ToolButton_2, [&] {
+            EXPECT_EQ(load->windowTitle(), "Add Load");
+            wire->SetLoad(MakeLoad(c.added), CurrentSegment);
+        });
+        EXPECT_EQ(AppSettings.NgfReady, c.keepsFactors ? 1 : 0);
+        EXPECT_EQ(AppSettings.CurrentsDone, 0);
+    }
+}
+
+TEST_F(SegmentBar, CancelledDialogChangesNothing)
+{
+    MarkResults();
+    OpenBar();
+    Press(
+        3, window->ToolButton_1, [] {}, mrCancel);
+    Press(
+        3, window->ToolButton_2, [] {}, mrCancel);
+    EXPECT_EQ(AppSettings.NgfReady, 1);
+    EXPECT_EQ(AppSettings.CurrentsDone, 1);
+}
+
+struct ModifyCase {
+    const char* name;
+    Element before;
+    Element after;
+    bool keepsFactors;
+};
+
+TEST_F(SegmentBar, ModifyLoadPresetsTheDialogAndNoticesKindChanges)
+{
+    const ModifyCase cases[] = {
+        {"R-L to R-C", {LoadKind::SeriesRL, 0, kUnitH}, {LoadKind::SeriesRC, 0, kUnitF}, false},
+        {"same values", {LoadKind::SeriesRL, 10, kUnitH}, {LoadKind::SeriesRL, 10, kUnitH}, true},
+        {"new R", {LoadKind::SeriesRL, 10, kUnitH}, {LoadKind::SeriesRL, 20, kUnitH}, false},
+    };
+    for (const ModifyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        wire->ClearLoads();
+        wire->SetLoad(MakeLoad(c.before), 1);
+        // A source on the same segment: the load is modified, never the source.
+        wire->SetSource(MakeSource({SourceKind::Voltage, 0, 0}), 1);
+        MarkResults();
+        OpenBar();
+        Press(1, window->ToolButton_4, [&] {
+            EXPECT_EQ(load->windowTitle(), "Modify");
+            EXPECT_EQ(load->RadioGroup_Type->ItemIndex(), c.before.kind);
+            EXPECT_EQ(load->Edit_R->text(), FloatToText(c.before.r));
+            EXPECT_EQ(load->Edit_LC->text(), "1");  // 1 uH in uH
+            wire->SetLoad(MakeLoad(c.after), CurrentSegment);
+        });
+        EXPECT_EQ(AppSettings.NgfReady, c.keepsFactors ? 1 : 0);
+        EXPECT_EQ(AppSettings.CurrentsDone, 0);
+    }
+}
+
+TEST_F(SegmentBar, ModifySourceNoticesImpedanceAndKindButNotTheExcitation)
+{
+    const ModifyCase cases[] = {
+        {"amplitude",
+         {SourceKind::Voltage, 50, 0, 2, 1.0},
+         {SourceKind::Voltage, 50, 0, 2, 3.0},
+         true},
+        {"source kind", {SourceKind::Voltage, 0, 0}, {SourceKind::Current, 0, 0}, false},
+        {"impedance kind",
+         {SourceKind::Voltage, 0, kUnitH, 0},
+         {SourceKind::Voltage, 0, kUnitH, 1},
+         false},
+        {"R", {SourceKind::Voltage, 0, 0}, {SourceKind::Voltage, 75, 0}, false},
+    };
+    for (const ModifyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        wire->ClearSources();
+        auto s = MakeSource(c.before);
+        s->Phase = 3.141592653589793 / 2;
+        wire->SetSource(std::move(s), 7);
+        MarkResults();
+        OpenBar();
+        Press(7, window->ToolButton_4, [&] {
+            EXPECT_EQ(source->windowTitle(), "Modify");
+            EXPECT_EQ(source->RadioGroup_Source->ItemIndex(), c.before.kind);
+            EXPECT_EQ(source->RadioGroup_Load->ItemIndex(), c.before.impedanceKind);
+            EXPECT_EQ(source->Edit_Phase->text(), "90");
+            EXPECT_EQ(source->Edit_Amplitude->text(), FloatToText(c.before.amplitude));
+            wire->SetSource(MakeSource(c.after), CurrentSegment);
+        });
+        EXPECT_EQ(AppSettings.NgfReady, c.keepsFactors ? 1 : 0);
+    }
+}
+
+TEST_F(SegmentBar, DeleteRemovesSourceAndLoadAndKeepsTheBar)
+{
+    wire->SetSource(MakeSource({SourceKind::Voltage, 0, 0}), 4);
+    wire->SetLoad(MakeLoad({LoadKind::SeriesRL, 10, kUnitH}), 4);
+    wire->SetLoad(MakeLoad({LoadKind::PortMarker, 0, 0}), 8);
+    MarkResults();
+    OpenBar();
+    Press(4, window->ToolButton_3);
+    EXPECT_EQ(wire->FindSource(4), nullptr);
+    EXPECT_EQ(wire->FindLoad(4), nullptr);
+    EXPECT_EQ(AppSettings.NgfReady, 0);
+    EXPECT_EQ(AppSettings.CurrentsDone, 0);
+    EXPECT_EQ(AppSettings.SegmentToolbarShown, 1);
+    EXPECT_FALSE(window->ToolButton_3->isEnabled());
+
+    // A port marker is never deleted.
+    AppSettings.NgfReady = 1;
+    Press(8, window->ToolButton_3);
+    ASSERT_NE(wire->FindLoad(8), nullptr);
+    EXPECT_EQ(AppSettings.NgfReady, 1);
+}
+
+TEST_F(SegmentBar, ResultsModeEnablesTheListsOfWhatSitsOnTheSegment)
+{
+    wire->SetSource(MakeSource({SourceKind::Voltage, 0, 0}), 1);
+    wire->SetLoad(MakeLoad({LoadKind::PortMarker, 0, 2}), 1);
+    wire->SetSource(MakeSource({SourceKind::Voltage, 0, 0}), 2);
+    wire->SetLoad(MakeLoad({LoadKind::SeriesRL, 5, 0}), 3);
+    MarkResults();
+    window->Res_ListCurrents->trigger();
+    EXPECT_TRUE(ShowsPicture(window->ToolButton_1, MainPicture::SegmentCurrent));
+    struct Case {
+        int s;
+        std::uint8_t incident;
+        bool input;
+        bool sourceList;
+        bool loadList;
+    };
+    const Case cases[] = {
+        {1, 0, true, false, false}, {2, 0, true, true, false},   {2, 1, false, false, false},
+        {3, 0, false, false, true}, {0, 0, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.s * 10 + c.incident);
+        AppSettings.IncidentWave = c.incident;
+        window->WTrackBar->setValue(c.s == 0 ? 9 : 0);
+        window->WTrackBar->setValue(c.s);
+        EXPECT_TRUE(window->ToolButton_1->isEnabled());
+        EXPECT_EQ(window->ToolButton_2->isEnabled(), c.input);
+        EXPECT_EQ(window->ToolButton_3->isEnabled(), c.sourceList);
+        EXPECT_EQ(window->ToolButton_4->isEnabled(), c.loadList);
+    }
+    // Dropping the results closes the bar.
+    window->UpdateResultsState(0);
+    EXPECT_EQ(AppSettings.SegmentToolbarShown, 0);
+    EXPECT_TRUE(window->GroupBox_WToolBar->isHidden());
+}
+
+TEST_F(SegmentBar, BarWithoutItsWireClosesInsteadOfActing)
+{
+    wire->SetSource(MakeSource({SourceKind::Voltage, 50, 0}), 0);
+    OpenBar();
+    AppSettings.NgfReady = 1;
+    CurrentWire = nullptr;
+    window->ToolButton_3->click();
+    EXPECT_NE(wire->FindSource(0), nullptr);
+    EXPECT_EQ(AppSettings.NgfReady, 1);
+    EXPECT_EQ(AppSettings.SegmentToolbarShown, 0);
+    EXPECT_TRUE(window->GroupBox_WToolBar->isHidden());
+    EXPECT_FALSE(window->WireProperties1->isEnabled());
+}
+
+TEST_F(SegmentBar, TransmissionLinesOfTheSegment)
+{
+    MarkResults();
+    // The snapshot copies the results and the stored factors.
+    Touch(QStringLiteral("current.tmp"));
+    Touch(QStringLiteral("ngf.tmp"));
+    OpenBar();
+    window->DisableUndo();
+    // Closed without a change: results and Undo stay as they were.
+    Press(2, window->ToolButton_TL, [&] {
+        EXPECT_EQ(lines->windowTitle(), "Transmission Lines");
+        EXPECT_EQ(lines->StringGridT->FixedCols(), 1);
+        EXPECT_EQ(lines->StringGridT->FixedRows(), 2);
+        EXPECT_EQ(CurrentSegment, 2);
+    });
+    EXPECT_TRUE(window->UndoSnapshotReady());
+    EXPECT_FALSE(window->Undo1->isEnabled());
+    EXPECT_EQ(AppSettings.CurrentsDone, 1);
+
+    // Removing an active line drops the results and enables Undo.
+    auto line = std::make_unique<TransLine>();
+    line->End1OnPort = 1;
+    line->End2OnPort = 1;
+    ModelTransLineList->Append(std::move(line));
+    Press(2, window->ToolButton_TL, [&] {
+        for (int c = 1; c < lines->StringGridT->ColCount(); ++c)
+            lines->StringGridT->SetCells(c, 2, QString());
+    });
+    EXPECT_EQ(ModelTransLineList->Count(), 0);
+    EXPECT_TRUE(window->Undo1->isEnabled());
+    EXPECT_EQ(AppSettings.CurrentsDone, 0);
+    EXPECT_EQ(AppSettings.NgfReady, 1);
+}
+
+}  // namespace

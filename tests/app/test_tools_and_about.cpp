@@ -1,0 +1,204 @@
+// The viewer, calculator and help commands and the About box.
+#include "main_window_fixture.h"
+#include "modal_helpers.h"
+
+#include "app/TForm_About.h"
+#include "app/ViewState.h"
+#include "platform/Launcher.h"
+#include "support/SettingsGuard.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+using testsupport::WhenModal;
+
+class ToolsAndHelp : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        Start();
+        SelectionBoxActive = 0;
+    }
+
+    void TearDown() override
+    {
+        SelectionBoxActive = 0;
+        MainWindowTest::TearDown();
+    }
+
+    static void Click(QWidget* target)
+    {
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
+    }
+
+    testsupport::SettingsGuard settings;
+    platform::RecordingLaunchResponder launches;
+    platform::ScopedLaunchResponder launchesGuard{launches};
+};
+
+TEST_F(ToolsAndHelp, ViewerCommandsStartTheirProgramFromTheInstallationFolder)
+{
+    struct Case {
+        QAction* TForm_Main::*action;
+        const char* program;
+    };
+    const Case cases[] = {
+        {&TForm_Main::Tools_Chart3d, "vl_lobes"},
+        {&TForm_Main::Tools_PolarChart, "vl_radial"},
+        {&TForm_Main::Tools_RectangularChart, "vl_graph"},
+        {&TForm_Main::Tools_SmithChart, "vl_impchart"},
+    };
+    const QString other = QDir(Folder()).filePath("elsewhere");
+    ASSERT_TRUE(QDir().mkpath(other));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        launches.started.clear();
+        SelectionBoxActive = 1;
+        CopySettingText(AppSettings.ProjectFolder, QFile::encodeName(other).toStdString());
+        (window.get()->*c.action)->trigger();
+        EXPECT_EQ(SelectionBoxActive, 0);
+        ASSERT_EQ(launches.started.size(), 1u);
+        EXPECT_EQ(launches.started[0].program,
+                  QDir(platform::ExecutableFolder()).filePath(QString::fromUtf8(c.program)));
+        EXPECT_TRUE(launches.started[0].arguments.isEmpty());
+        EXPECT_EQ(launches.started[0].workingFolder, QFile::decodeName(AppSettings.WorkFolder));
+        EXPECT_FALSE(Exists(QStringLiteral("Zavuz.tmp")));
+    }
+}
+
+TEST_F(ToolsAndHelp, MissingViewerOrDocumentShowsNoMessage)
+{
+    launches.result = false;
+    window->Tools_SmithChart->trigger();
+    window->Help_UsersGuide->trigger();
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(ToolsAndHelp, HelpCommandsOpenTheirTargets)
+{
+    const QString other = QDir(Folder()).filePath("projects");
+    CopySettingText(AppSettings.ProjectFolder, QFile::encodeName(other).toStdString());
+    SelectionBoxActive = 1;
+    struct Case {
+        QAction* TForm_Main::*action;
+        QString target;
+    };
+    const Case cases[] = {
+        {&TForm_Main::Help_UsersGuide, QDir(Folder()).filePath("VELMOR User Guide.pdf")},
+        {&TForm_Main::Help_URL, HomePage()},
+        {&TForm_Main::Help_CheckUpdates, ReleaseNotesPage()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        launches.opened.clear();
+        (window.get()->*c.action)->trigger();
+        ASSERT_EQ(launches.opened.size(), 1);
+        EXPECT_EQ(launches.opened[0], c.target);
+    }
+    launches.opened.clear();
+    window->Help_KB->trigger();
+    window->Help_Email->trigger();
+    ASSERT_EQ(launches.opened.size(), 2);
+    EXPECT_TRUE(launches.opened[0].startsWith("https://"));
+    EXPECT_TRUE(launches.opened[1].startsWith("mailto:"));
+    // Only the viewers and About end the selection box.
+    EXPECT_EQ(SelectionBoxActive, 1);
+    EXPECT_TRUE(launches.started.empty());
+}
+
+TEST_F(ToolsAndHelp, CalculatorComesFromTheSearchPathButNeverTheWorkFolder)
+{
+    const QString bin = QDir(Folder()).filePath("bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const auto makeProgram = [](const QString& path) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    // A calculator planted beside the project files comes first by name.
+    makeProgram(QDir(Folder()).filePath("gnome-calculator"));
+    makeProgram(QDir(bin).filePath("xcalc"));
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QByteArray(".:") + QFile::encodeName(Folder()) + ":" + QFile::encodeName(bin));
+    SelectionBoxActive = 1;
+    window->Tools_Calculator->trigger();
+    qputenv("PATH", savedPath);
+    ASSERT_EQ(launches.started.size(), 1u);
+    EXPECT_EQ(launches.started[0].program, QDir(bin).filePath("xcalc"));
+    EXPECT_EQ(SelectionBoxActive, 1);
+
+    launches.started.clear();
+    qputenv("PATH", QFile::encodeName(Folder()));
+    window->Tools_Calculator->trigger();
+    qputenv("PATH", savedPath);
+    EXPECT_TRUE(launches.started.empty());
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(ToolsAndHelp, StartUpDisplayClosesByItsTimerOrTheLogo)
+{
+    TForm_About about(window.get());
+    EXPECT_TRUE(about.isVisible());
+    EXPECT_TRUE(about.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(about.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(about.size(), QSize(864, 478));
+    EXPECT_TRUE(about.Timer_About->isActive());
+    EXPECT_EQ(about.Timer_About->interval(), 4000);
+    about.Timer_AboutTimer();
+    EXPECT_FALSE(about.isVisible());
+    EXPECT_FALSE(about.Timer_About->isActive());
+
+    TForm_About second(window.get());
+    ASSERT_TRUE(second.isVisible());
+    Click(second.Image_VELMOR);
+    EXPECT_FALSE(second.isVisible());
+    EXPECT_FALSE(second.Timer_About->isActive());
+}
+
+TEST_F(ToolsAndHelp, ClickAreasOpenTheirPagesAndKeepTheBox)
+{
+    TForm_About about(window.get());
+    Click(about.Label_Click);
+    Click(about.Label_WebPage);
+    EXPECT_EQ(launches.opened, QStringList({ReleaseNotesPage(), HomePage()}));
+    EXPECT_TRUE(about.isVisible());
+}
+
+TEST_F(ToolsAndHelp, AboutCommandShowsTheBoxWithATitleBarAndItStays)
+{
+    TForm_About about(window.get());
+    SelectionBoxActive = 1;
+    bool modal = false;
+    QSize size;
+    bool frameless = true;
+    bool timer = true;
+    WhenModal([&](QDialog& d) {
+        modal = &d == &about;
+        size = about.size();
+        frameless = about.windowFlags() & Qt::FramelessWindowHint;
+        timer = about.Timer_About->isActive();
+    });
+    window->Help_About->trigger();
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(size, QSize(863, 477));
+    EXPECT_FALSE(frameless);
+    EXPECT_FALSE(timer);
+    EXPECT_EQ(SelectionBoxActive, 0);
+}
+
+}  // namespace

@@ -38,10 +38,10 @@ bool ApplyImportedSettings(TForm_Main& w, QObject* sender);
 // ---- Bulk run ----
 
 // The field pattern lists of one frequency written as CSV by the bulk run:
-// kind 0 far field, 1 near electric field, 2 near magnetic field. The result
-// lists install the writer (list the pattern of result frequency `index`,
-// then write the list to `path`; false when nothing was written). Without
-// one these exports are skipped.
+// kind 0 far field, 1 near electric field, 2 near magnetic field. The writer
+// lists the pattern of result frequency `index` and writes the list to
+// `path` (false when nothing was written). By default it is the data list
+// window's (Form_DataList); an empty writer puts that one back.
 enum class BulkFieldList { FarField = 0, NearE = 1, NearH = 2 };
 using BulkFieldListWriter =
     std::function<bool(BulkFieldList kind, int frequencyIndex, const QString& path)>;

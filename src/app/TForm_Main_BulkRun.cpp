@@ -15,6 +15,7 @@
 #include "model/WireList.h"
 #include "platform/BinaryIO.h"
 #include "platform/Dialogs.h"
+#include "results/TForm_DataList.h"
 #include "results/TForm_List.h"
 #include "results/TForm_SelectFreq.h"
 #include "settings/AppSettings.h"
@@ -34,9 +35,21 @@
 
 namespace {
 
+// The result lists' own writer: lists the pattern of the selected result
+// frequency in the data list window (not shown) and writes it as CSV.
+bool WriteDataListPattern(BulkFieldList kind, int /*frequencyIndex*/, const QString& path)
+{
+    if (Form_DataList == nullptr)
+        return false;
+    const bool listed = kind == BulkFieldList::FarField ? Form_DataList->ListFarFieldPattern()
+                        : kind == BulkFieldList::NearE  ? Form_DataList->ListNearEPattern()
+                                                        : Form_DataList->ListNearHPattern();
+    return listed && Form_DataList->WriteListCsv(path);
+}
+
 BulkFieldListWriter& FieldListWriter()
 {
-    static BulkFieldListWriter writer;
+    static BulkFieldListWriter writer = WriteDataListPattern;
     return writer;
 }
 
@@ -228,7 +241,10 @@ void RunBulkFile(TForm_Main& w, QObject* sender, const QString& path)
 
 }  // namespace
 
-void SetBulkFieldListWriter(BulkFieldListWriter writer) { FieldListWriter() = std::move(writer); }
+void SetBulkFieldListWriter(BulkFieldListWriter writer)
+{
+    FieldListWriter() = writer ? std::move(writer) : BulkFieldListWriter(WriteDataListPattern);
+}
 
 QString BulkBasePath(const QString& necPath)
 {

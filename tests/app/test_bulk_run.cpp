@@ -6,6 +6,7 @@
 #include "app/ExchangeCommands.h"
 #include "model/Connections.h"
 #include "model/TransLine.h"
+#include "results/TForm_DataList.h"
 #include "results/TForm_List.h"
 #include "results/TForm_SelectFreq.h"
 #include "solver/TForm_Processing.h"
@@ -89,6 +90,29 @@ protected:
     TForm_List list;
     TForm_SelectFreq selectFreq;
 };
+
+// Without a writer of its own the bulk run writes the data list window's
+// pattern lists: rows of numbers under the list's title row, one file per
+// field kind.
+TEST_F(BulkRun, DefaultWriterLeavesTheResultListsPatterns)
+{
+    StartBulk();
+    SetBulkFieldListWriter({});
+    TForm_DataList dataList;
+    Put("dipole.NEC", kDipole);
+    RunBulk({"dipole.NEC"});
+    for (const char* name : {"dipole_FarField299800000.csv", "dipole_EField299800000.csv",
+                             "dipole_HField299800000.csv"}) {
+        QFile f(PathOf(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        // A title row and more than one row of values.
+        EXPECT_GT(lines.size(), 3) << name;
+        EXPECT_TRUE(lines.size() > 2 && lines[2].contains(';')) << name;
+    }
+    EXPECT_TRUE(fieldLists.empty());
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+}
 
 TEST_F(BulkRun, DipoleLeavesItsProjectAndExports)
 {

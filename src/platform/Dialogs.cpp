@@ -278,6 +278,19 @@ void ShowInformation(const QString& text)
 {
     MessageDlg(text, MessageKind::Information, MessageButtons::Ok);
 }
+std::optional<QString> ForcedExtensionTarget(const QString& chosen, const QString& extension)
+{
+    const QFileInfo info(chosen);
+    const QString target =
+        QDir(info.absolutePath()).filePath(info.completeBaseName() + u'.' + extension);
+    if (QFileInfo(target).absoluteFilePath() != info.absoluteFilePath() && QFile::exists(target) &&
+        AskYesNo(QDir::toNativeSeparators(target) +
+                 QStringLiteral(" already exists.\nDo you want to replace it?")) !=
+            MessageResult::Yes)
+        return std::nullopt;
+    return target;
+}
+
 MessageResult AskYesNo(const QString& text)
 {
     return MessageDlg(text, MessageKind::Confirmation, MessageButtons::YesNo);

@@ -163,6 +163,12 @@ MessageResult AskYesNoCancel(const QString& text);
 
 std::optional<FileDialogAnswer> PromptOpenFile(const FileDialogRequest& request);
 std::optional<FileDialogAnswer> PromptSaveFile(const FileDialogRequest& request);
+
+// The file a save writes when its extension is forced: the chosen name's
+// folder and base name with `extension` (no dot). When that is another file
+// than the one the dialog confirmed and it exists, asks "<path> already
+// exists.\nDo you want to replace it?"; no answer but Yes gives nullopt.
+std::optional<QString> ForcedExtensionTarget(const QString& chosen, const QString& extension);
 // The colour chooser, starting at `color` (0x00BBGGRR); nothing when cancelled.
 std::optional<std::uint32_t> PromptColor(std::uint32_t color, const QString& title = QString());
 // The font chooser, starting at `font`; nothing when cancelled.

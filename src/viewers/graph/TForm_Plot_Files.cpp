@@ -90,17 +90,12 @@ bool TForm_Plot::SaveAs1Click()
     const QFileInfo info(chosen->fileName);
     const QString stem = info.completeBaseName();
     const QString folder = info.absolutePath();
-    const QString target = QDir(folder).filePath(stem + QStringLiteral(".plt"));
     // The dialog asked about the name as typed; a different file that the
     // save would replace is asked about here.
-    if (QFileInfo(target).absoluteFilePath() != info.absoluteFilePath() && QFile::exists(target)) {
-        const platform::MessageResult answer = platform::MessageDlg(
-            QDir::toNativeSeparators(target) +
-                QStringLiteral(" already exists.\nDo you want to replace it?"),
-            platform::MessageKind::Confirmation, platform::MessageButtons::YesNo);
-        if (answer != platform::MessageResult::Yes)
-            return false;
-    }
+    const std::optional<QString> forced = platform::ForcedExtensionTarget(chosen->fileName, "plt");
+    if (!forced)
+        return false;
+    const QString target = *forced;
 
     PlotName = stem;
     PlotLastFolder = QDir::toNativeSeparators(folder);

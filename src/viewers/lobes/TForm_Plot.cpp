@@ -1018,18 +1018,16 @@ bool TForm_Plot::File_SaveAsExecute()
     const std::optional<platform::FileDialogAnswer> chosen = platform::PromptSaveFile(request);
     if (!chosen)
         return false;
+    // The dialog asked about the name it was given; another extension means
+    // the ".p3d" file replaced here was never confirmed.
+    const std::optional<QString> forced =
+        platform::ForcedExtensionTarget(chosen->fileName, QStringLiteral("p3d"));
     const QFileInfo info(chosen->fileName);
     PlotName = info.completeBaseName();
     LastFolder = info.absolutePath();
-    const QString target = QDir(LastFolder).filePath(PlotName + QStringLiteral(".p3d"));
-    // The dialog asked about the name it was given; another extension means
-    // the ".p3d" file replaced here was never confirmed.
-    if (info.suffix().compare(QStringLiteral("p3d"), Qt::CaseInsensitive) != 0 &&
-        QFile::exists(target) &&
-        platform::AskYesNo(QDir::toNativeSeparators(target) +
-                           QStringLiteral(" already exists.\nDo you want to replace it?")) !=
-            platform::MessageResult::Yes)
+    if (!forced)
         return false;
+    const QString target = *forced;
     const bool written = platform::WriteFileAtomically(
         target.toStdString(), [&](platform::BinaryWriter& out) { WritePlotFile(out, *plot_); });
     if (!written) {

@@ -2,6 +2,7 @@
 
 #include "app/TForm_Main.h"
 #include "dialogs/curves/DrawingHost.h"
+#include "dialogs/shapes/SurfaceFrame.h"
 #include "settings/AppSettings.h"
 #include "widgets/ImageLists.h"
 
@@ -11,7 +12,18 @@ namespace {
 
 class MainDrawingHost : public DrawingHost {
 public:
-    explicit MainDrawingHost(TForm_Main& window) : window_(window) {}
+    // Lends the surface dialogs and the tables the same hooks for as long as
+    // the host lives; the hooks installed before come back afterwards.
+    explicit MainDrawingHost(TForm_Main& window)
+        : window_(window), previousShapeHooks_(ShapeDialogsHost)
+    {
+        ShapeDialogsHost.WriteUndoSnapshot = [this] { window_.WriteUndoSnapshot(); };
+        ShapeDialogsHost.EnableRunCurrents = [this] { EnableRunCurrents(); };
+        ShapeDialogsHost.RepaintWorkspace = [this] { window_.Resize1Click(&window_); };
+    }
+    ~MainDrawingHost() override { ShapeDialogsHost = previousShapeHooks_; }
+    MainDrawingHost(const MainDrawingHost&) = delete;
+    MainDrawingHost& operator=(const MainDrawingHost&) = delete;
 
     void EnableRunCurrents() override
     {
@@ -27,6 +39,7 @@ public:
 
 private:
     TForm_Main& window_;
+    ShapeDialogsHostHooks previousShapeHooks_;
 };
 
 }  // namespace

@@ -17,33 +17,6 @@ void TForm_Main::Edit_RotateExecute(QObject*) {}
 void TForm_Main::Edit_ScaleExecute(QObject*) {}
 void TForm_Main::Edit_StackExecute(QObject*) {}
 
-// ---- Draw commands ----
-void TForm_Main::Draw_LineExecute(QObject*) {}
-void TForm_Main::Draw_ArcExecute(QObject*) {}
-void TForm_Main::Draw_CircleExecute(QObject*) {}
-void TForm_Main::Draw_HelixExecute(QObject*) {}
-void TForm_Main::Draw_QuadraticExecute(QObject*) {}
-void TForm_Main::Draw_ArchspiralExecute(QObject*) {}
-void TForm_Main::Draw_LogspiralExecute(QObject*) {}
-void TForm_Main::Draw_PatchExecute(QObject*) {}
-void TForm_Main::Draw_PlateExecute(QObject*) {}
-void TForm_Main::Draw_DiscExecute(QObject*) {}
-void TForm_Main::Draw_FlatRingExecute(QObject*) {}
-void TForm_Main::Draw_ConeExecute(QObject*) {}
-void TForm_Main::Draw_TruncConeExecute(QObject*) {}
-void TForm_Main::Draw_CylinderExecute(QObject*) {}
-void TForm_Main::Draw_SphereExecute(QObject*) {}
-void TForm_Main::Draw_ParaboloidExecute(QObject*) {}
-void TForm_Main::Draw_TaperLineExecute(QObject*) {}
-void TForm_Main::Draw_TaperArcExecute(QObject*) {}
-void TForm_Main::Draw_TaperCircleExecute(QObject*) {}
-void TForm_Main::Draw_TaperHelixExecute(QObject*) {}
-void TForm_Main::Draw_TaperQuadraticExecute(QObject*) {}
-void TForm_Main::Draw_TaperArchSpiralExecute(QObject*) {}
-void TForm_Main::Draw_TaperLogSpiralExecute(QObject*) {}
-void TForm_Main::Draw_TabularInputExecute(QObject*) {}
-void TForm_Main::Draw_TransLinesExecute(QObject*) {}
-
 // ---- Tools commands ----
 void TForm_Main::Tools_CheckIndividualWiresExecute(QObject*) {}
 void TForm_Main::Tools_CheckWireSpacingExecute(QObject*) {}

@@ -3,6 +3,8 @@
 // wheel.
 #include "test_workspace_fixture.h"
 
+#include "modal_helpers.h"
+
 #include "dialogs/curves/TForm_Line.h"
 
 #include <QComboBox>
@@ -302,6 +304,16 @@ protected:
         return line_->findChild<QComboBox*>(QStringLiteral("ComboBox_Section"))->currentIndex();
     }
 
+    // The dropped line opens the Line dialog through Draw Line; it is
+    // cancelled once it is up.
+    void CancelNextLineDialog()
+    {
+        testsupport::WhenModal([this](QDialog& d) {
+            EXPECT_EQ(&d, line_.get());
+            line_->Button_Cancel->click();
+        });
+    }
+
     std::unique_ptr<TForm_Line> line_;
 };
 
@@ -319,6 +331,7 @@ TEST_F(DrawLineTool, LineDraggedInTheXYViewFillsTheLineDialog)
     EXPECT_EQ(w.StatusBar->PanelText(2).toStdString(), "(X1,Y1,Z1) = (0.25, -0.5, 0) m");
     MoveHeld(to.x, to.y);
     EXPECT_EQ(w.StatusBar->PanelText(3).toStdString(), "(X2,Y2,Z2) = (-0.5, 0.25, 0) m");
+    CancelNextLineDialog();
     Release(to.x, to.y);
 
     EXPECT_EQ(Field("Edit_X1").toStdString(), "0.25");
@@ -339,6 +352,7 @@ TEST_F(DrawLineTool, ZXViewWritesZeroForY)
     w.ToolButton_DrawLine->click();
     const platform::CanvasPoint from = PointOf(0.5f, 0, 0.25f);
     const platform::CanvasPoint to = PointOf(-0.25f, 0, 0.5f);
+    CancelNextLineDialog();
     Drag(from.x, from.y, to.x, to.y);
     EXPECT_EQ(Field("Edit_X1").toStdString(), "50");
     EXPECT_EQ(Field("Edit_Y1").toStdString(), "0");

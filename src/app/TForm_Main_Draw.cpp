@@ -1,0 +1,203 @@
+// The Draw commands: the curve, tapered and surface dialogs, the tabular
+// input of straight wires and the transmission-line table.
+//
+// The dialogs build their wires themselves and append them to the model on
+// OK. They write the undo snapshot through the window's hooks right before
+// the first change (DrawingHost::BeforeModelChange, ShapeDialogsHost), never
+// on Cancel or when nothing changes, so a cancelled command keeps the earlier
+// snapshot and Undo still restores the state before it. The commands here
+// run the steps that follow a confirmed change of the model.
+#include "app/TForm_Main.h"
+
+#include "app/WorkspaceCommon.h"
+#include "dialogs/curves/TForm_Arc.h"
+#include "dialogs/curves/TForm_Archspiral.h"
+#include "dialogs/curves/TForm_Circle.h"
+#include "dialogs/curves/TForm_Helix.h"
+#include "dialogs/curves/TForm_Line.h"
+#include "dialogs/curves/TForm_Logspiral.h"
+#include "dialogs/curves/TForm_Quadratic.h"
+#include "dialogs/curves/TForm_TaperArc.h"
+#include "dialogs/curves/TForm_TaperArchSpiral.h"
+#include "dialogs/curves/TForm_TaperCircle.h"
+#include "dialogs/curves/TForm_TaperHelix.h"
+#include "dialogs/curves/TForm_TaperLine.h"
+#include "dialogs/curves/TForm_TaperLogSpiral.h"
+#include "dialogs/curves/TForm_TaperQuadratic.h"
+#include "dialogs/shapes/TForm_Cone.h"
+#include "dialogs/shapes/TForm_Cylinder.h"
+#include "dialogs/shapes/TForm_Disc.h"
+#include "dialogs/shapes/TForm_FlatRing.h"
+#include "dialogs/shapes/TForm_Paraboloid.h"
+#include "dialogs/shapes/TForm_Patch.h"
+#include "dialogs/shapes/TForm_Plate.h"
+#include "dialogs/shapes/TForm_Sphere.h"
+#include "dialogs/shapes/TForm_TabularInput.h"
+#include "dialogs/shapes/TForm_TransLines.h"
+#include "dialogs/shapes/TForm_TruncCone.h"
+#include "engine/LinePorts.h"
+#include "model/Connections.h"
+#include "model/ModelContainers.h"
+#include "model/TransLine.h"
+#include "model/WireList.h"
+#include "settings/AppSettings.h"
+
+namespace {
+
+// The steps after the wires changed: Undo, the ground connections of every
+// wire when a ground is set, the repaint, the results and the stored matrix
+// factors dropped.
+void AfterWiresChanged(TForm_Main& w, QObject* sender)
+{
+    w.EnableUndo();
+    if (AppSettings.EnvironmentKind != 0) {
+        ModelGNDConnectList->Clear();
+        ModelWireList->BuildGroundConnections(*ModelGNDConnectList);
+    }
+    w.Resize1Click(sender);
+    w.UpdateResultsState(0);
+    AppSettings.NgfReady = 0;
+}
+
+// One command of the curve, tapered and surface family. An active selection
+// box ends first; Draw Line leaves out the repaint of that step, so its
+// caller's drawing stays on the workspace while the dialog is up.
+void RunDrawDialog(TForm_Main& w, QDialog* dialog, QObject* sender, bool repaintBox = true)
+{
+    if (repaintBox)
+        WipeSelectionBox(w);
+    else
+        EndSelectionBox(w);
+    if (dialog == nullptr)
+        return;
+    // The curve dialogs are shared with Modify, which retitles them.
+    dialog->setWindowTitle(QStringLiteral("Draw"));
+    if (dialog->exec() != mrOk)
+        return;
+    AfterWiresChanged(w, sender);
+}
+
+}  // namespace
+
+// ---- Curves ----
+// The workspace's Draw Line tool and Start or End Point to GND fill the Line
+// dialog's fields and then run this command; it resets none of them.
+void TForm_Main::Draw_LineExecute(QObject* Sender)
+{
+    RunDrawDialog(*this, Form_Line, Sender, false);
+}
+void TForm_Main::Draw_ArcExecute(QObject* Sender) { RunDrawDialog(*this, Form_Arc, Sender); }
+void TForm_Main::Draw_CircleExecute(QObject* Sender) { RunDrawDialog(*this, Form_Circle, Sender); }
+void TForm_Main::Draw_HelixExecute(QObject* Sender) { RunDrawDialog(*this, Form_Helix, Sender); }
+void TForm_Main::Draw_QuadraticExecute(QObject* Sender)
+{
+    RunDrawDialog(*this, Form_Quadratic, Sender);
+}
+void TForm_Main::Draw_ArchspiralExecute(QObject* Sender)
+{
+    RunDrawDialog(*this, Form_Archspiral, Sender);
+}
+void TForm_Main::Draw_LogspiralExecute(QObject* Sender)
+{
+    RunDrawDialog(*this, Form_Logspiral, Sender);
+}
+
+// ---- Wire-grid surfaces ----
+void TForm_Main::Draw_PatchExecute(QObject* Sender) { RunDrawDialog(*this, Form_Patch, Sender); }
+void TForm_Main::Draw_PlateExecute(QObject* Sender) { RunDrawDialog(*this, Form_Plate, Sender); }
+void TForm_Main::Draw_DiscExecute(QObject* Sender) { RunDrawDialog(*this, Form_Disc, Sender); }
+void TForm_Main::Draw_FlatRingExecute(QObject* Sender)
+{
+    RunDrawDialog(*this, Form_FlatRing, Sender);
+}
+void TForm_Main::Draw_ConeExecute(QObject* Sender) { RunDrawDialog(*this, Form_Cone, Sender); }
+void TForm_Main::Draw_TruncConeExecute(QObject* Sender)
+{
+    RunDrawDialog(*this, Form_TruncCone, Sender);
+}
+void TForm_Main::Draw_CylinderExecute(QObject* Sender)
+{
+    RunDrawDialog(*this, Form_Cylinder, Sender);
+}
+void TForm_Main::Draw_SphereExecute(QObject* Sender) { RunDrawDialog(*this, Form_Sphere, Sender); }
+void TForm_Main::Draw_ParaboloidExecute(QObject* Sender)
+{
+    RunDrawDialog(*this, Form_Paraboloid, Sender);
+}
+
+// ---- Tapered wires ----
+void TForm_Main::Draw_TaperLineExecute(QObject* Sender)
+{
+    RunDrawDialog(*this, Form_TaperLine, Sender);
+}
+void TForm_Main::Draw_TaperArcExecute(QObject* Sender)
+{
+    RunDrawDialog(*this, Form_TaperArc, Sender);
+}
+void TForm_Main::Draw_TaperCircleExecute(QObject* Sender)
+{
+    RunDrawDialog(*this, Form_TaperCircle, Sender);
+}
+void TForm_Main::Draw_TaperHelixExecute(QObject* Sender)
+{
+    RunDrawDialog(*this, Form_TaperHelix, Sender);
+}
+void TForm_Main::Draw_TaperQuadraticExecute(QObject* Sender)
+{
+    RunDrawDialog(*this, Form_TaperQuadratic, Sender);
+}
+void TForm_Main::Draw_TaperArchSpiralExecute(QObject* Sender)
+{
+    RunDrawDialog(*this, Form_TaperArchSpiral, Sender);
+}
+void TForm_Main::Draw_TaperLogSpiralExecute(QObject* Sender)
+{
+    RunDrawDialog(*this, Form_TaperLogSpiral, Sender);
+}
+
+// ---- Tables ----
+
+// The table of straight wires with their sources and loads. The window has
+// no OK button; its close rebuilds the straight wires from the rows only
+// when they differ from the model, and then writes the snapshot itself. A
+// close without a change keeps the results and the stored factors.
+void TForm_Main::Draw_TabularInputExecute(QObject* Sender)
+{
+    WipeSelectionBox(*this);
+    if (Form_TabularInput == nullptr)
+        return;
+    Form_TabularInput->exec();
+    if (Form_TabularInput->Changed())
+        AfterWiresChanged(*this, Sender);
+}
+
+// The whole table of transmission lines. A change of the lines whose both
+// ends lie on ports drops the results; lines change no wire, so the ground
+// connections and the stored factors stay (the dialog clears NgfReady itself
+// where a port meets a source with an internal impedance). The selection
+// box stays in force.
+void TForm_Main::Draw_TransLinesExecute(QObject* Sender)
+{
+    if (Form_TransLines == nullptr)
+        return;
+    // Three fixed columns: the row number and the two port columns, which
+    // show the state of each line end and cannot be edited.
+    Form_TransLines->SetSegmentMode(false);
+    Form_TransLines->StringGridT->SetFixedRows(2);
+    LineSnapshot before;
+    if (ModelTransLineList->ActiveCount > 0)
+        SnapshotLines(*ModelTransLineList, before);
+    if (Form_TransLines->exec() != mrOk)
+        return;
+    if (LinesChanged(*ModelTransLineList, before) != 0) {
+        EnableUndo();
+        UpdateResultsState(0);
+        Resize1Click(Sender);
+    } else if (Form_TransLines->Changed()) {
+        // Only lines with a free end or stray port markers changed: the
+        // results stand, but the change is undoable and must be saved.
+        EnableUndo();
+        AppSettings.ProjectModified = 1;
+        Resize1Click(Sender);
+    }
+}

@@ -34,6 +34,7 @@
 #include "model/Wire.h"
 #include "support/SettingsGuard.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -89,8 +90,12 @@ protected:
     }
 
     // Every result computed and the stored factors ready; the project saved.
+    // The result files are there for the undo snapshot to copy.
     void MarkResults()
     {
+        for (const char* name :
+             {"current.tmp", "Ephi.tmp", "Etheta.tmp", "Poynting.tmp", "ngf.tmp"})
+            Touch(QString::fromLatin1(name));
         window->UpdateResultsState(0);
         window->UpdateResultsState(1);
         window->UpdateResultsState(2);
@@ -461,7 +466,7 @@ protected:
     void SetUp() override
     {
         DrawCommands::SetUp();
-        // Nine segments along x from the ground up: markers on segments 2
+        // Nine segments along x on the ground: port markers on segments 2
         // and 6.
         wire = AddLine(0, 0, 0, 1, 0, 0, 9);
         for (int s : {2, 6}) {
@@ -471,7 +476,8 @@ protected:
         }
     }
 
-    static double Centre(int s) { return (s + 0.5) / 9.0; }
+    // The centre of segment s: the wire's parameter runs in N + 1 steps.
+    static double Centre(int s) { return (s + 1) / 10.0; }
 
     static void AddTransLine(int port2, double z0 = 50)
     {
@@ -507,6 +513,7 @@ TEST_F(TransLinesCommand, UnchangedTableKeepsTheResultsAndTheBox)
     SelectionBoxActive = 1;
     Form_TransLines->SetSegmentMode(true);
     EXPECT_EQ(RunTable(), 3);
+    EXPECT_FALSE(Form_TransLines->Changed());
     EXPECT_FALSE(Form_TransLines->SegmentMode());
     EXPECT_EQ(AppSettings.CurrentsDone, 1);
     EXPECT_EQ(AppSettings.NgfReady, 1);
@@ -565,7 +572,7 @@ std::vector<std::string> Texts(const QMenu* menu)
 {
     std::vector<std::string> out;
     for (const QAction* a : menu->actions())
-        out.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+        out.push_back(a->isSeparator() ? "-" : a->text().section(u'\t', 0, 0).toStdString());
     return out;
 }
 
@@ -583,6 +590,7 @@ TEST_F(DrawCommands, MenuListsTheCommandsInOrderWithTheirShortcuts)
     EXPECT_EQ(w.Draw_TaperArchSpiral->toolTip().toStdString(), "Draw Tapered Arch. Spiral");
     EXPECT_EQ(w.Draw_TabularInput->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
     EXPECT_EQ(w.Draw_TransLines->shortcut(), QKeySequence(QStringLiteral("Ctrl+L")));
+    EXPECT_EQ(w.TabularInput1->text().toStdString(), "Tabular Input\tCtrl+T");
 }
 
 // The panel's buttons, one of each category, reach their command.

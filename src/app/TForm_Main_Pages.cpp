@@ -18,10 +18,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtCharts/QChartView>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace {
@@ -653,9 +655,9 @@ void TForm_Main::BuildWorkspacePage()
     pageLayout->setContentsMargins(0, 0, 0, 0);
 
     // The drawing panel, hidden until the View menu shows it.
-    Category_Draw = new TCategoryPanelGroup(TabSheet_WorkSpace);
+    // The panel scrolls when its buttons are taller than the page.
+    Category_Draw = new TCategoryPanelGroup(TabSheet_WorkSpace, true);
     Category_Draw->setObjectName(QStringLiteral("Category_Draw"));
-    Category_Draw->setFixedWidth(150);
     auto category = [this](const char* name, const char* caption,
                            std::initializer_list<QAction*> actions, bool collapsed) {
         TCategoryPanel* panel =
@@ -666,6 +668,7 @@ void TForm_Main::BuildWorkspacePage()
             auto* button = new QPushButton(action->text(), panel->Content());
             button->setObjectName(QStringLiteral("Category_") + action->objectName());
             button->setToolTip(action->toolTip());
+            button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
             layout->addWidget(button);
             connect(button, &QPushButton::clicked, action, [action] { action->trigger(); });
         }
@@ -684,6 +687,12 @@ void TForm_Main::BuildWorkspacePage()
              {Draw_TaperLine, Draw_TaperArc, Draw_TaperCircle, Draw_TaperHelix, Draw_TaperQuadratic,
               Draw_TaperArchSpiral, Draw_TaperLogSpiral},
              false);
+    // Wide enough for the longest caption beside the scroll bar.
+    int panelWidth = 150;
+    for (int i = 0; i < Category_Draw->PanelCount(); ++i)
+        panelWidth = std::max(panelWidth, Category_Draw->Panel(i)->sizeHint().width() +
+                                              style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    Category_Draw->setFixedWidth(panelWidth);
     Category_Draw->setVisible(false);
     pageLayout->addWidget(Category_Draw);
 

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -300,16 +301,28 @@ void TCategoryPanel::SetCollapsed(bool collapsed)
     content_->setVisible(!collapsed);
 }
 
-TCategoryPanelGroup::TCategoryPanelGroup(QWidget* parent) : QWidget(parent)
+TCategoryPanelGroup::TCategoryPanelGroup(QWidget* parent, bool scrolling) : QWidget(parent)
 {
-    layout_ = new QVBoxLayout(this);
+    QWidget* holder = this;
+    if (scrolling) {
+        auto* outer = new QVBoxLayout(this);
+        outer->setContentsMargins(0, 0, 0, 0);
+        auto* area = new QScrollArea(this);
+        area->setFrameShape(QFrame::NoFrame);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setWidgetResizable(true);
+        holder = new QWidget(area);
+        area->setWidget(holder);
+        outer->addWidget(area);
+    }
+    layout_ = new QVBoxLayout(holder);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->addStretch(1);
 }
 
 TCategoryPanel* TCategoryPanelGroup::AddPanel(const QString& objectName, const QString& caption)
 {
-    auto* panel = new TCategoryPanel(caption, this);
+    auto* panel = new TCategoryPanel(caption, layout_->parentWidget());
     panel->setObjectName(objectName);
     layout_->insertWidget(layout_->count() - 1, panel);
     panels_.push_back(panel);

@@ -208,11 +208,13 @@ private:
     bool collapsed_ = false;
 };
 
-// Category panels stacked one above the other.
+// Category panels stacked one above the other. With `scrolling` the panels
+// sit in a vertical scroll area, for a group that may be taller than its
+// place.
 class TCategoryPanelGroup : public QWidget {
     Q_OBJECT
 public:
-    explicit TCategoryPanelGroup(QWidget* parent = nullptr);
+    explicit TCategoryPanelGroup(QWidget* parent = nullptr, bool scrolling = false);
     TCategoryPanel* AddPanel(const QString& objectName, const QString& caption);
     int PanelCount() const { return static_cast<int>(panels_.size()); }
     TCategoryPanel* Panel(int index) const { return panels_.at(static_cast<std::size_t>(index)); }

@@ -4,7 +4,6 @@
 #include "app/TForm_Main.h"
 
 // ---- Edit commands and the segment tool bar ----
-void TForm_Main::Edit_ModifyExecute(QObject*) {}
 void TForm_Main::Edit_WireColorExecute(QObject*) {}
 void TForm_Main::Edit_DeleteExecute(QObject*) {}
 void TForm_Main::Edit_CopyStartExecute(QObject*) {}
@@ -15,7 +14,6 @@ void TForm_Main::Edit_CopyExecute(QObject*) {}
 void TForm_Main::Edit_MoveExecute(QObject*) {}
 void TForm_Main::Edit_RotateExecute(QObject*) {}
 void TForm_Main::Edit_ScaleExecute(QObject*) {}
-void TForm_Main::Edit_StackExecute(QObject*) {}
 
 // ---- Draw commands ----
 void TForm_Main::Draw_LineExecute(QObject*) {}

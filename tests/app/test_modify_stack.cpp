@@ -93,9 +93,12 @@ protected:
         return w;
     }
 
-    // Results of a currents run and stored factors, to see them dropped.
+    // Results of a currents run and stored factors (with their files, which
+    // the undo snapshot copies), to see them dropped.
     void MarkResults()
     {
+        Touch("current.tmp");
+        Touch("ngf.tmp");
         window->UpdateResultsState(0);
         window->UpdateResultsState(1);
         AppSettings.NgfReady = 1;
@@ -436,7 +439,7 @@ TEST_F(ModifyStack, CountsPastSixteenBitsAreRefusedBeforeAnyWireChanges)
     Wire* shortWire = AddLine(0, 0, 0, 1, 0, 0, 5);
     Wire* longWire = AddLine(0, 0.2, 0, 1000, 0.2, 0, 5);
     MarkResults();
-    BoxAround(-1.0f, 1.0f, 1001.0f, -1.0f);
+    BoxAround(-10.0f, 300.0f, 1010.0f, -300.0f);
 
     ASSERT_TRUE(RunWithDialog(w.Edit_Modify, [&](QDialog&) {
         Tick(modify->CheckBox_SegsWL, modify->Edit_SegsWL, "70");
@@ -454,7 +457,7 @@ TEST_F(ModifyStack, CountsPastSixteenBitsAreRefusedBeforeAnyWireChanges)
     // 60 per wavelength gives each wire a count that fits, but the two
     // together pass the list's 16-bit total.
     Wire* third = AddLine(0, 0.4, 0, 200, 0.4, 0, 5);
-    BoxAround(-1.0f, 1.0f, 1001.0f, -1.0f);
+    BoxAround(-10.0f, 300.0f, 1010.0f, -300.0f);
     ASSERT_TRUE(RunWithDialog(w.Edit_Modify, [&](QDialog&) {
         Tick(modify->CheckBox_SegsWL, modify->Edit_SegsWL, "60");
         modify->Button_OK->click();

@@ -6,6 +6,7 @@
 #include "modal_helpers.h"
 
 #include "dialogs/curves/CurveCore.h"
+#include "dialogs/curves/TForm_Circle.h"
 #include "dialogs/curves/TForm_Line.h"
 #include "dialogs/shapes/TForm_Modify.h"
 #include "dialogs/shapes/TForm_Stack.h"
@@ -260,6 +261,41 @@ TEST_F(ModifyStack, ModifiedWireGoesLastWithItsSourceAndUndoBringsTheOldOneBack)
     EXPECT_DOUBLE_EQ(restored[0]->FindSource(2)->Amplitude, 2.0);
 }
 
+TEST_F(ModifyStack, ACircleOpensTheCircleDialogAndKeepsItsMarker)
+{
+    TForm_Main& w = *window;
+    auto circleForm = std::make_unique<TForm_Circle>(window.get());
+    auto c = std::make_unique<Circle>();
+    c->SetSectionAndMaterial(12, 0, 1e-3, 0, 0, 1, 1, 0);
+    c->SetByCenterRadiusAngles(0, 0, 0, 0.3, 0, 0, 0, true);
+    c->SetLoad(Load(LoadKind::PortMarker, 0.0), 6);
+    Wire* old = c.get();
+    ModelWireList->Append(std::move(c));
+    AddLine(1, 0, 0, 1, 0, 1, 5);
+    Select(old);
+
+    QString caption, radius;
+    ASSERT_TRUE(RunWithDialog(w.Edit_Modify, [&](QDialog& d) {
+        caption = d.windowTitle();
+        radius = circleForm->Edit_Radius->text();
+        circleForm->Edit_seg->setText("24");
+        circleForm->Button_OK->click();
+    }));
+
+    EXPECT_EQ(caption, "Modify");
+    EXPECT_EQ(radius, "0.3");
+    const std::vector<Wire*> after = Wires();
+    ASSERT_EQ(after.size(), 2u);
+    const Wire* modified = after[1];
+    EXPECT_EQ(modified->Kind, WireKind::Circle);
+    EXPECT_EQ(modified->N, 24);
+    // floor(24 x 7 / 13) = 12.
+    ASSERT_NE(modified->FindLoad(12), nullptr);
+    EXPECT_EQ(modified->FindLoad(12)->Kind, LoadKind::PortMarker);
+    EXPECT_EQ(ModelWireList->Total(), 29);
+    circleForm.reset();
+}
+
 TEST_F(ModifyStack, CancelKeepsTheModelTheResultsAndTheEarlierUndo)
 {
     TForm_Main& w = *window;
@@ -411,6 +447,30 @@ TEST_F(ModifyStack, DeleteLoadsKeepsPortMarkersAndAttributesReachEveryWire)
         EXPECT_DOUBLE_EQ(wire->CoatingThickness, 0.0005);
         EXPECT_DOUBLE_EQ(wire->EquivalentRadius, 0.002);
     }
+}
+
+TEST_F(ModifyStack, RecordsLandingOnOneSegmentLeaveTheLaterInThePlaceOfTheEarlier)
+{
+    TForm_Main& w = *window;
+    Wire* wire = AddLine(0, 0, 0, 1, 0, 0, 9);
+    wire->SetSource(Source(1.0), 0);
+    wire->SetSource(Source(7.0), 7);                   // floor(3 x 8 / 10) = 2
+    wire->SetSource(Source(8.0), 8);                   // floor(3 x 9 / 10) = 2
+    wire->SetLoad(Load(LoadKind::SeriesRL, 10.0), 5);  // floor(3 x 6 / 10) = 1
+    BoxAround(-0.1f, 0.1f, 1.1f, -0.1f);
+
+    ASSERT_TRUE(RunWithDialog(w.Edit_Modify, [&](QDialog&) {
+        Tick(modify->CheckBox_SegsWire, modify->Edit_SegsWire, "3");
+        modify->Button_OK->click();
+    }));
+
+    // One record per segment, as the wire file holds them.
+    std::vector<std::pair<int, double>> sources;
+    for (const WireSource* s = wire->Sources.get(); s; s = s->Next.get())
+        sources.emplace_back(s->Segment, s->Amplitude);
+    EXPECT_EQ(sources, (std::vector<std::pair<int, double>>{{0, 1.0}, {2, 8.0}}));
+    ASSERT_NE(wire->FindLoad(1), nullptr);
+    EXPECT_EQ(wire->CountLoads(), 1);
 }
 
 TEST_F(ModifyStack, HighResistivityWarnsOncePerWire)

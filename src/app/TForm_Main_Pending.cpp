@@ -5,16 +5,6 @@
 
 // ---- Edit commands and the segment tool bar ----
 void TForm_Main::Edit_ModifyExecute(QObject*) {}
-void TForm_Main::Edit_WireColorExecute(QObject*) {}
-void TForm_Main::Edit_DeleteExecute(QObject*) {}
-void TForm_Main::Edit_CopyStartExecute(QObject*) {}
-void TForm_Main::Edit_CopyEndExecute(QObject*) {}
-void TForm_Main::Edit_StartToGNDExecute(QObject*) {}
-void TForm_Main::Edit_EndToGNDExecute(QObject*) {}
-void TForm_Main::Edit_CopyExecute(QObject*) {}
-void TForm_Main::Edit_MoveExecute(QObject*) {}
-void TForm_Main::Edit_RotateExecute(QObject*) {}
-void TForm_Main::Edit_ScaleExecute(QObject*) {}
 void TForm_Main::Edit_StackExecute(QObject*) {}
 
 // ---- Draw commands ----

@@ -326,6 +326,27 @@ TEST_F(EditCommands, ScaleLineLengthAboutTheEndPointMovesTheStart)
     ExpectClosed("scale");
 }
 
+TEST_F(EditCommands, ScaleReadsOnlyTheFactorsOfItsMode)
+{
+    TForm_Main& w = *window;
+    Wire* wire = AddLine(0.25, 0, 0, 0.5, 0, 0);
+    SelectWire(wire);
+
+    // The per-axis factors are hidden and unchecked in "Single Factor".
+    RunWithOk(
+        w.Edit_Scale,
+        [&] {
+            scale_->RadioGroup_Scale->Button(0)->click();
+            scale_->Edit_ScaleFactor->setText(QStringLiteral("2"));
+            scale_->Edit_Xscale->setText(QStringLiteral("x"));
+        },
+        scale_->Button_OK);
+
+    EXPECT_TRUE(dialogs.shown.empty());
+    ExpectPoint(wire->Start, {0.5, 0, 0}, 1e-12, "start");
+    ExpectPoint(wire->End, {1, 0, 0}, 1e-12, "end");
+}
+
 TEST_F(EditCommands, MoveWithABoxTakesTheLinesInsideAlongButNotWithoutOne)
 {
     Wire* inside = AddLine(-0.2, 0, 0, 0.2, 0, 0);
@@ -348,6 +369,50 @@ TEST_F(EditCommands, MoveWithABoxTakesTheLinesInsideAlongButNotWithoutOne)
     Move(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("-0.5"));
     ExpectPoint(inside->Start, {-0.2, 0, 0}, 1e-12, "selected wire");
     ExpectPoint(lineIn->End1, {-0.1, 0, 0.5}, 1e-12, "its line");
+}
+
+TEST_F(EditCommands, BoxCommandsOnAnEmptyModelOnlyTakeTheUndoSteps)
+{
+    TForm_Main& w = *window;
+    AppSettings.AskDelWires = 0;
+    DrawBox(-0.4f, 0.3f, 0.4f, -0.3f);
+    const auto fillMove = [&] {
+        move_->Edit_MoveX->setText(QStringLiteral("1"));
+        move_->Edit_MoveY->setText(QStringLiteral("0"));
+        move_->Edit_MoveZ->setText(QStringLiteral("0"));
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> commands = {
+        {"Delete", [&] { w.Edit_Delete->trigger(); }},
+        {"Move", [&] { RunWithOk(w.Edit_Move, fillMove, move_->Button_OK); }},
+        {"Copy",
+         [&] {
+             RunWithOk(
+                 w.Edit_Copy,
+                 [&] {
+                     copy_->Edit_MoveX->setText(QStringLiteral("1"));
+                     copy_->Edit_MoveY->setText(QStringLiteral("0"));
+                     copy_->Edit_MoveZ->setText(QStringLiteral("0"));
+                 },
+                 copy_->Button_OK);
+         }},
+    };
+    for (const auto& [name, run] : commands) {
+        SCOPED_TRACE(name);
+        w.RunCurrents1->setEnabled(true);
+        w.DisableUndo();
+        run();
+        EXPECT_FALSE(w.RunCurrents1->isEnabled());
+        EXPECT_TRUE(w.Undo1->isEnabled());
+        EXPECT_EQ(SelectionBoxActive, 1);
+        EXPECT_EQ(ModelWireList->WireCount(), 0u);
+    }
+
+    // With wires but none inside, the box still ends with every closing step.
+    AddLine(-0.9, 0.8, 0, 0.9, 0.8, 0);
+    WithResults();
+    RunWithOk(w.Edit_Move, fillMove, move_->Button_OK);
+    ExpectPoint(ModelWireList->Head()->Start, {-0.9, 0.8, 0}, 0, "wire outside");
+    ExpectClosed("box without wires");
 }
 
 // Move by nothing, Rotate by 0 and Scale by 1 change nothing at all: no

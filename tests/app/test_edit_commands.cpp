@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -423,6 +424,8 @@ struct NoChangeCase {
     std::function<void(EditCommands*)> fill;
 };
 
+void PrintTo(const NoChangeCase& c, std::ostream* os) { *os << c.name; }
+
 class EditNoChange : public EditCommands, public ::testing::WithParamInterface<NoChangeCase> {
 public:
     TForm_Move* MoveForm() { return move_.get(); }
@@ -492,6 +495,8 @@ struct BadFieldCase {
     std::function<QAction*(TForm_Main&)> action;
     std::function<void(EditCommands*)> fill;
 };
+
+void PrintTo(const BadFieldCase& c, std::ostream* os) { *os << c.name; }
 
 class EditBadField : public EditCommands, public ::testing::WithParamInterface<BadFieldCase> {
 public:
@@ -694,6 +699,8 @@ struct GroundCase {
     const char* z2;
 };
 
+void PrintTo(const GroundCase& c, std::ostream* os) { *os << c.name; }
+
 class EditToGround : public EditCommands, public ::testing::WithParamInterface<GroundCase> {};
 
 TEST_P(EditToGround, FillsTheLineDialogFromTheWireEndDown)
@@ -792,8 +799,14 @@ TEST_F(EditCommands, CommandsWithoutAWireOrOffTheWorkspaceDoNothing)
 
     // A box drawn: the point commands still need a selected wire.
     DrawBox(-0.4f, 0.3f, 0.4f, -0.3f);
-    for (QAction* action : {w.Edit_CopyStart, w.Edit_CopyEnd, w.Edit_StartToGND, w.Edit_EndToGND})
-        action->trigger();
+    {
+        ModalWatch watch;
+        for (QAction* action :
+             {w.Edit_CopyStart, w.Edit_CopyEnd, w.Edit_StartToGND, w.Edit_EndToGND})
+            action->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(watch.titles.empty());
+    }
     ExpectPoint(AppSettings.PickedPoint, {9, 9, 9}, 0, "box");
     EXPECT_EQ(line_->Edit_X1->text().toStdString(), "untouched");
     SelectionBoxActive = 0;

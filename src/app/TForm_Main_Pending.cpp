@@ -33,8 +33,3 @@ void TForm_Main::Draw_TaperArchSpiralExecute(QObject*) {}
 void TForm_Main::Draw_TaperLogSpiralExecute(QObject*) {}
 void TForm_Main::Draw_TabularInputExecute(QObject*) {}
 void TForm_Main::Draw_TransLinesExecute(QObject*) {}
-
-// ---- Tools commands ----
-void TForm_Main::Tools_CheckIndividualWiresExecute(QObject*) {}
-void TForm_Main::Tools_CheckWireSpacingExecute(QObject*) {}
-void TForm_Main::Tools_DeleteDuplicateWiresExecute(QObject*) {}

@@ -87,6 +87,9 @@ public:
     platform::FileDialogRequest ImportDialog1;
     platform::FileDialogRequest OpenDialog2;
     platform::FileDialogRequest SaveDialog2;
+    // The colour chooser of Wire Color; it opens with the colour chosen
+    // last (silver at start).
+    TColorDialog ColorDialog1;
 
     // ---- Actions ----
     QAction* File_New = nullptr;

@@ -53,6 +53,17 @@ double NumberOf(const QLineEdit* edit) { return TextToFloat(edit->text()); }
 
 double DegreesToRadians(double degrees) { return degrees * (kPi * (1.0 / 180.0)); }
 
+// CurrentWire when it is a wire of the model, else null.
+Wire* SelectedModelWire()
+{
+    if (!CurrentWire || !ModelWireList)
+        return nullptr;
+    for (Wire* w = ModelWireList->Head(); w; w = w->Next)
+        if (w == CurrentWire)
+            return w;
+    return nullptr;
+}
+
 // The wires of the selection box in list order, at most the first `limit`
 // wires of the list visited.
 std::vector<Wire*> WiresInBox(std::size_t limit)
@@ -306,7 +317,7 @@ void TForm_Main::Edit_ModifyExecute(QObject* Sender)
 
 void TForm_Main::ModifyWireByKind(QObject*)
 {
-    Wire* old = CurrentWire;
+    Wire* old = SelectedModelWire();
     if (!old)
         return;
     const std::uint16_t oldCount = old->N;
@@ -376,7 +387,8 @@ void TForm_Main::Edit_StackExecute(QObject*)
 {
     if (!OnWorkspacePage(*this))
         return;
-    if (!SelectionBoxActive && !CurrentWire)
+    Wire* const selected = SelectionBoxActive ? nullptr : SelectedModelWire();
+    if (!SelectionBoxActive && !selected)
         return;
     if (!Form_Stack || Form_Stack->exec() != mrOk)
         return;
@@ -393,7 +405,7 @@ void TForm_Main::Edit_StackExecute(QObject*)
         // Only the wires that were there before: the copies go to the tail.
         wires = WiresInBox(ModelWireList->WireCount());
     } else {
-        wires.push_back(CurrentWire);
+        wires.push_back(selected);
     }
     double total = ModelWireList->Total();
     for (const Wire* w : wires)

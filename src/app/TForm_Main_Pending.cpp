@@ -4,16 +4,6 @@
 #include "app/TForm_Main.h"
 
 // ---- Edit commands and the segment tool bar ----
-void TForm_Main::Edit_WireColorExecute(QObject*) {}
-void TForm_Main::Edit_DeleteExecute(QObject*) {}
-void TForm_Main::Edit_CopyStartExecute(QObject*) {}
-void TForm_Main::Edit_CopyEndExecute(QObject*) {}
-void TForm_Main::Edit_StartToGNDExecute(QObject*) {}
-void TForm_Main::Edit_EndToGNDExecute(QObject*) {}
-void TForm_Main::Edit_CopyExecute(QObject*) {}
-void TForm_Main::Edit_MoveExecute(QObject*) {}
-void TForm_Main::Edit_RotateExecute(QObject*) {}
-void TForm_Main::Edit_ScaleExecute(QObject*) {}
 
 // ---- Draw commands ----
 void TForm_Main::Draw_LineExecute(QObject*) {}

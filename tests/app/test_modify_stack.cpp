@@ -329,6 +329,12 @@ TEST_F(ModifyStack, ModifyWithoutAWireOrOffTheWorkspaceOpensNothing)
     CurrentWire = nullptr;
     EXPECT_TRUE(OpensNoDialog(w.Edit_Modify));
     EXPECT_TRUE(OpensNoDialog(w.Edit_Stack));
+    // A selection that is no wire of the model counts as none.
+    Linear stray;
+    CurrentWire = &stray;
+    EXPECT_TRUE(OpensNoDialog(w.Edit_Modify));
+    EXPECT_TRUE(OpensNoDialog(w.Edit_Stack));
+    CurrentWire = nullptr;
 
     Select(ModelWireList->Head());
     w.PageControl_Main->SetActivePageIndex(0);

@@ -45,6 +45,8 @@ class TImageList;
 class Wire;
 class WorkspaceSurface;
 class StagedFileSet;
+struct ModifyWireOptions;
+struct StackOptions;
 
 class TForm_Main : public QMainWindow {
     Q_OBJECT
@@ -85,6 +87,9 @@ public:
     platform::FileDialogRequest ImportDialog1;
     platform::FileDialogRequest OpenDialog2;
     platform::FileDialogRequest SaveDialog2;
+    // The colour chooser of Wire Color; it opens with the colour chosen
+    // last (silver at start).
+    TColorDialog ColorDialog1;
 
     // ---- Actions ----
     QAction* File_New = nullptr;
@@ -909,6 +914,25 @@ public:
     void Edit_LinePowerAtLoadChange(QObject* Sender = nullptr);
     // Shows the network picture and component controls of layout code 0 to 4.
     void ShowTunerNetworkControls(int code);
+    // ---- Wire modification and stacking ----
+    // Modify of CurrentWire through the curve dialog of its kind, titled
+    // "Modify" and filled from the wire. On OK the dialog has written the
+    // undo snapshot and appended the new wire; the old wire's sources and
+    // loads go over to it (segment s to floor(N' (s + 1) / (N + 1))), the old
+    // wire is deleted and the model-change steps follow. Cancel changes
+    // nothing and keeps the earlier snapshot. Does nothing without a wire.
+    void ModifyWireByKind(QObject* Sender = nullptr);
+    // Applies the Modify Wires options to CurrentWire: segment count (the
+    // sources and loads renumbered with it), cross section, materials and
+    // the deletion of sources and loads, the list total kept equal to the
+    // sum of the counts; warns of a resistivity above 1e-5 ohm metre. The
+    // caller has checked the new count with ModifiedSegmentCount and the
+    // total beforehand.
+    void ApplyModifyToWire(const ModifyWireOptions& options);
+    // Appends the copies that make CurrentWire one element of an evenly
+    // spaced stack (an even centred stack moves CurrentWire by half a step
+    // first). The caller has checked that the copies fit the list's total.
+    void StackWires(const StackOptions& options);
     // ---- Project commands and undo snapshot ----
     // The save question asked before a modified project is discarded. True
     // when the asking command may go on: the project was not modified, the

@@ -7,6 +7,7 @@
 // Undo read everything into temporaries first and change the model and the
 // settings only once all of it was read.
 #include "app/TForm_Main.h"
+#include "widgets/BusyCursor.h"
 
 #include "app/ViewState.h"
 #include "app/WorkspaceCommon.h"
@@ -90,16 +91,6 @@ ResultFlags FlagsOf(const AppSettingsBlock& s)
     return ResultFlags{s.CurrentsDone != 0, s.FarFieldDone != 0, s.NearEDone != 0, s.NearHDone != 0,
                        s.NgfReady != 0};
 }
-
-// The hourglass while a command reads or writes files; the pointer shown
-// before comes back however the command ends.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 // The whole content of a file, or nothing when it cannot be opened or read.
 std::optional<QByteArray> ReadWholeFile(const std::filesystem::path& path)

@@ -264,6 +264,18 @@ DuplicateCounts DeleteDuplicateWires(WireList& list, ConnectList& connections)
     return counts;
 }
 
+bool HasDuplicateWires(const WireList& list)
+{
+    // DeleteDuplicateWires deletes at least one wire exactly when some pair
+    // coincides in the list as it is: the first such pair's later wire is
+    // deleted unless an earlier deletion already took one of the two.
+    for (const Wire* a = list.Head(); a != nullptr; a = a->Next)
+        for (const Wire* b = a->Next; b != nullptr; b = b->Next)
+            if (b->Kind == a->Kind && Duplicates(*a, *b))
+                return true;
+    return false;
+}
+
 float SegmentDistance(float p1x, float p1y, float p1z, float p2x, float p2y, float p2z, float q1x,
                       float q1y, float q1z, float q2x, float q2y, float q2z)
 {

@@ -76,6 +76,10 @@ SpacingCheckCounts CheckWireSpacing(WireList& list);
 // as 32-bit floats, strictly.
 DuplicateCounts DeleteDuplicateWires(WireList& list, ConnectList& connections);
 
+// True when DeleteDuplicateWires would delete at least one wire; the list is
+// not changed.
+bool HasDuplicateWires(const WireList& list);
+
 // Shortest distance between the segments P1P2 and Q1Q2, in single precision.
 float SegmentDistance(float p1x, float p1y, float p1z, float p2x, float p2y, float p2z, float q1x,
                       float q1y, float q1z, float q2x, float q2y, float q2z);

@@ -391,6 +391,13 @@ std::uint16_t WireList::AppendJoined(std::unique_ptr<Wire> wire, Finder& finder)
     return w->N;
 }
 
+void WireList::ExchangeSegmentCount(std::uint16_t oldCount, std::uint16_t newCount)
+{
+    if (oldCount > total_ || std::uint32_t(total_ - oldCount) + newCount > kMaxCount)
+        throw std::length_error("The model has more wire segments than can be numbered");
+    total_ = static_cast<std::uint16_t>(total_ - oldCount + newCount);
+}
+
 std::uint16_t WireList::Append(std::unique_ptr<Wire> wire)
 {
     ScanFinder finder(head_, nullptr);

@@ -74,6 +74,12 @@ public:
         std::unique_ptr<WireEndIndex> index_;
     };
 
+    // For a wire of this list whose segment count a caller changes in place:
+    // takes `oldCount` out of the total and `newCount` into it. Throws
+    // std::length_error, changing nothing, when the total would pass 65,535
+    // or `oldCount` is more than the total holds.
+    void ExchangeSegmentCount(std::uint16_t oldCount, std::uint16_t newCount);
+
     // Removes CurrentWire from the list and destroys it with its loads and
     // sources, then empties `connections` and rebuilds it. Does nothing when
     // CurrentWire is null or not in the list. CurrentWire is null afterwards.

@@ -1,4 +1,5 @@
 #include "solver/TForm_Processing.h"
+#include "widgets/BusyCursor.h"
 
 #include "model/Helpers.h"
 #include "model/ModelContainers.h"
@@ -134,15 +135,6 @@ public:
     {
         return {QStyledItemDelegate::sizeHint(option, index).width(), kImageSize};
     }
-};
-
-// Busy pointer for the life of the object.
-class BusyPointer {
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
 };
 
 }  // namespace
@@ -397,7 +389,7 @@ void TForm_Processing::AbortRun()
     if (Thread_MatrixFilling* thread = CurrentSolverThread())
         thread->Terminate();
     {
-        BusyPointer busy;
+        BusyCursor busy;
         std::lock_guard<std::mutex> wait(SolverLock);
     }
     CloseStepFiles(SolverResultFiles, AppSettings.SimulationMode);

@@ -242,10 +242,13 @@ TEST_F(WireChecks, DuplicatesAreDeletedInEitherDirection)
     Add(Line({0, 0, 0}, {1, 0, 0}, 5, 1e-3));
     Add(Line({0, 0, 0}, {1, 0, 0.0025}, 5, 1e-3));  // end 2.5 r away: kept
     CurrentWire = list.Head();
+    EXPECT_TRUE(HasDuplicateWires(list));
+    EXPECT_EQ(list.WireCount(), 5u);
     const DuplicateCounts counts = DeleteDuplicateWires(list, connections);
     EXPECT_EQ(counts.deleted, 2);
     EXPECT_EQ(counts.remaining, 3);
     EXPECT_EQ(list.WireCount(), 3u);
+    EXPECT_FALSE(HasDuplicateWires(list));
     EXPECT_EQ(CurrentWire, nullptr);
     EXPECT_EQ(list.Head()->Next->Kind, WireKind::Quadratic);
     EXPECT_EQ(list.Head()->Next->Next->End[2], 0.0025);

@@ -209,6 +209,21 @@ TEST_F(WireListTest, AppendRefusesMoreSegmentsThanTheTotalCanCount)
     EXPECT_EQ(list.Total(), 65535);
 }
 
+TEST_F(WireListTest, ExchangeSegmentCountKeepsTheTotalWithinSixteenBits)
+{
+    Add(Line({0, 0, 0}, {1, 0, 0}, 40000));
+    Add(Line({5, 0, 0}, {6, 0, 0}, 100));
+    list.ExchangeSegmentCount(100, 25535);
+    EXPECT_EQ(list.Total(), 65535);
+    EXPECT_THROW(list.ExchangeSegmentCount(25535, 25536), std::length_error);
+    EXPECT_EQ(list.Total(), 65535);
+    list.ExchangeSegmentCount(40000, 1);
+    EXPECT_EQ(list.Total(), 25536);
+    // A count the total does not hold.
+    EXPECT_THROW(list.ExchangeSegmentCount(30000, 0), std::length_error);
+    EXPECT_EQ(list.Total(), 25536);
+}
+
 // ---------------------------------------------------------------------------
 // Rebuilding and deleting
 // ---------------------------------------------------------------------------

@@ -1,0 +1,84 @@
+// The Tools menu's wire checks: segment length, cross-section size and
+// thin-wire ratio of each wire, the spacing between wires, and the removal
+// of wires entered twice.
+#include "app/TForm_Main.h"
+#include "app/ViewState.h"
+#include "app/WorkspaceCommon.h"
+#include "dialogs/shapes/TForm_Check.h"
+#include "model/Connections.h"
+#include "model/ModelContainers.h"
+#include "model/WireChecks.h"
+#include "model/WireList.h"
+#include "platform/Dialogs.h"
+#include "settings/AppSettings.h"
+#include "widgets/BusyCursor.h"
+
+#include <QTreeWidget>
+
+#include <optional>
+
+namespace {
+
+// Shows the check window with its tree opened, once the hourglass is gone.
+void ShowCheckResults(std::optional<BusyCursor>& busy)
+{
+    Form_Check->TreeView_Check->expandAll();
+    busy.reset();
+    Form_Check->exec();
+}
+
+}  // namespace
+
+void TForm_Main::Tools_CheckIndividualWiresExecute(QObject*)
+{
+    std::optional<BusyCursor> busy(std::in_place);
+    const IndividualCheckCounts counts = CheckIndividualWires(*ModelWireList);
+    Form_Check->WriteIndividualChecks(counts);
+    ShowCheckResults(busy);
+    // The wires show their new colours.
+    Resize1Click(this);
+}
+
+void TForm_Main::Tools_CheckWireSpacingExecute(QObject*)
+{
+    std::optional<BusyCursor> busy(std::in_place);
+    const SpacingCheckCounts counts = CheckWireSpacing(*ModelWireList);
+    Form_Check->WriteSpacingCheck(counts);
+    ShowCheckResults(busy);
+    Resize1Click(this);
+}
+
+void TForm_Main::Tools_DeleteDuplicateWiresExecute(QObject*)
+{
+    AppSettingsBlock& s = AppSettings;
+    DuplicateCounts counts;
+    {
+        BusyCursor busy;
+        if (HasDuplicateWires(*ModelWireList)) {
+            // Deleting wires renumbers the unknowns: like every other change
+            // of wires it is undoable and drops the results and the stored
+            // factors, which belong to the model as it was.
+            WriteUndoSnapshot();
+            EnableUndo();
+            ModelGNDConnectList->Clear();
+            counts = DeleteDuplicateWires(*ModelWireList, *ModelConnectList);
+            if (s.EnvironmentKind != 0)
+                ModelWireList->BuildGroundConnections(*ModelGNDConnectList);
+            CurrentWire = nullptr;
+            CloseSegmentToolbar(*this);
+            SelectionBoxActive = 0;
+            UpdateSelectionMenus(0);
+            UpdateResultsState(0);
+            s.NgfReady = 0;
+        } else {
+            // Nothing to delete: the model, the selection and the results
+            // stay as they are.
+            counts.remaining = static_cast<std::uint16_t>(ModelWireList->WireCount());
+        }
+        platform::ShowInformation(QStringLiteral("Number of deleted wires: %1\nNumber of remaining "
+                                                 "wires: %2")
+                                      .arg(counts.deleted)
+                                      .arg(counts.remaining));
+    }
+    Resize1Click(this);
+}

@@ -1,0 +1,197 @@
+// The Tools menu's wire checks run through their actions: the counts and
+// pictures of the check window, the wires' colours, and Delete Duplicate
+// Wires with its undo step and dropped results.
+#include "dialogs/shapes/TForm_Check.h"
+#include "main_window_fixture.h"
+#include "modal_helpers.h"
+#include "model/WireChecks.h"
+#include "widgets/ImageLists.h"
+
+#include <QPushButton>
+#include <QTreeWidgetItem>
+
+#include <cmath>
+
+namespace {
+
+using platform::MessageKind;
+
+class WireCheckCommands : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        Start();
+        check_ = std::make_unique<TForm_Check>(window.get());
+        // Shortest wavelength 1 m.
+        AppSettings.MaxWaveNumber = 2.0 * M_PI;
+        AppSettings.ExactKernel = 0;
+    }
+    void TearDown() override
+    {
+        check_.reset();
+        MainWindowTest::TearDown();
+    }
+
+    static Wire* Line(double x1, double y1, double z1, double x2, double y2, double z2,
+                      std::uint16_t segments, double radius)
+    {
+        auto w = std::make_unique<Linear>();
+        w->SetSectionAndMaterial(segments, 0, radius, 0, 0, 1, 1, 0);
+        w->SetByTwoPoints(x1, y1, z1, x2, y2, z2, true);
+        Wire* raw = w.get();
+        ModelWireList->Append(std::move(w));
+        return raw;
+    }
+
+    // Runs the command and returns the node texts the window showed.
+    QStringList RunCheck(const char* action)
+    {
+        QStringList texts;
+        testsupport::WhenModal([&texts](QDialog& dialog) {
+            ASSERT_EQ(&dialog, Form_Check);
+            for (int i = 0; i < TForm_Check::kNodeCount; ++i) {
+                EXPECT_TRUE(Form_Check->Node(i)->isExpanded() ||
+                            Form_Check->Node(i)->childCount() == 0);
+                texts << Form_Check->Node(i)->text(0);
+            }
+            Form_Check->Button_OK->click();
+        });
+        window->findChild<QAction*>(QString::fromLatin1(action))->trigger();
+        return texts;
+    }
+
+    // Currents and stored factors computed, with their work files.
+    void MarkResults()
+    {
+        Touch(QStringLiteral("current.tmp"));
+        Touch(QStringLiteral("ngf.tmp"));
+        AppSettings.CurrentsDone = 1;
+        AppSettings.NgfReady = 1;
+        AppSettings.ProjectModified = 0;
+    }
+
+    std::unique_ptr<TForm_Check> check_;
+};
+
+TEST_F(WireCheckCommands, SegmentLengthsAgainstTheShortestWavelength)
+{
+    // Segment lengths of a straight wire are L / (N + 1).
+    Wire* warns = Line(0, 0, 0, 0.6, 0, 0, 3, 1e-3);  // 0.15 of lambda
+    Wire* errs = Line(0, 1, 0, 1, 1, 0, 3, 1e-3);     // 0.25
+    Wire* border = Line(0, 2, 0, 1, 2, 0, 4, 1e-3);   // exactly 0.2
+    Wire* fine = Line(0, 3, 0, 0.25, 3, 0, 4, 1e-3);  // 0.05
+    const platform::Color before = fine->Color;
+
+    const QStringList texts = RunCheck("Tools_CheckIndividualWires");
+    ASSERT_EQ(texts.size(), TForm_Check::kNodeCount);
+    EXPECT_EQ(texts[1], "1 Wires in Error");
+    EXPECT_EQ(texts[2], "2 Wires in Warning");
+    EXPECT_EQ(texts[3], "1 Wires OK");
+    EXPECT_EQ(texts[5], "0 Wires in Error");
+    EXPECT_EQ(texts[6], "0 Wires in Warning");
+    EXPECT_EQ(texts[7], "4 Wires OK");
+    EXPECT_EQ(texts[16], "4 Wires Checked");
+    EXPECT_EQ(Form_Check->NodePicture(0), MainPicture::CheckError);
+    EXPECT_EQ(Form_Check->NodePicture(4), MainPicture::CheckPassed);
+    EXPECT_EQ(warns->Color, kCheckWarningColor);
+    EXPECT_EQ(errs->Color, kCheckErrorColor);
+    EXPECT_EQ(border->Color, kCheckWarningColor);
+    EXPECT_EQ(fine->Color, before);
+    // The checks are no change of the model: no undo step.
+    EXPECT_FALSE(window->UndoSnapshotReady());
+}
+
+TEST_F(WireCheckCommands, ThinWireRatioIsLeftOutUnderTheExactKernel)
+{
+    // Segment 0.1 m, radius 0.2 m: ratio below 2/3 (and lambda / r below 20).
+    Line(0, 0, 0, 0.3, 0, 0, 2, 0.2);
+    for (const std::uint8_t exact : {0, 1}) {
+        AppSettings.ExactKernel = exact;
+        const QStringList texts = RunCheck("Tools_CheckIndividualWires");
+        ASSERT_EQ(texts.size(), TForm_Check::kNodeCount);
+        EXPECT_EQ(texts[9], exact ? "0 Wires in Error" : "1 Wires in Error") << int(exact);
+        EXPECT_EQ(texts[10], "0 Wires in Warning") << int(exact);
+        EXPECT_EQ(texts[11], exact ? "1 Wires OK" : "0 Wires OK") << int(exact);
+        EXPECT_EQ(Form_Check->NodePicture(8),
+                  exact ? MainPicture::CheckPassed : MainPicture::CheckError);
+    }
+}
+
+TEST_F(WireCheckCommands, SpacingCheckKeepsTheOtherCheckNodes)
+{
+    Line(0, 0, 0, 0.25, 0, 0, 4, 1e-3);
+    Line(0, 0.003, 0, 0.25, 0.003, 0, 4, 1e-3);  // 1.5 times the sum of the radii
+    const QStringList individual = RunCheck("Tools_CheckIndividualWires");
+    const QStringList spacing = RunCheck("Tools_CheckWireSpacing");
+    ASSERT_EQ(spacing.size(), TForm_Check::kNodeCount);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(spacing[i], individual[i]) << i;
+    EXPECT_EQ(spacing[13], "0 Wires in Error");
+    EXPECT_EQ(spacing[14], "1 Wires in Warning");
+    EXPECT_EQ(spacing[15], "1 Wires OK");
+    EXPECT_EQ(spacing[16], "2 Wires Checked");
+    EXPECT_EQ(Form_Check->NodePicture(12), MainPicture::CheckWarning);
+    EXPECT_EQ(ModelWireList->Head()->Next->Color, kCheckWarningColor);
+}
+
+TEST_F(WireCheckCommands, EmptyModelReportsZeroEverywhere)
+{
+    const QStringList texts = RunCheck("Tools_CheckWireSpacing");
+    ASSERT_EQ(texts.size(), TForm_Check::kNodeCount);
+    EXPECT_EQ(texts[13], "0 Wires in Error");
+    EXPECT_EQ(texts[15], "0 Wires OK");
+    EXPECT_EQ(texts[16], "0 Wires Checked");
+    EXPECT_EQ(Form_Check->NodePicture(12), MainPicture::CheckPassed);
+    // The other headings keep their starting pictures.
+    EXPECT_EQ(Form_Check->NodePicture(0), MainPicture::CheckHeading);
+}
+
+TEST_F(WireCheckCommands, DeletingDuplicatesIsUndoableAndDropsTheResults)
+{
+    Line(0, 0, 0, 1, 0, 0, 5, 1e-3);
+    Line(1, 0, 0, 0, 0, 0, 5, 1e-3);  // the same wire reversed
+    MarkResults();
+
+    window->findChild<QAction*>(QStringLiteral("Tools_DeleteDuplicateWires"))->trigger();
+
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Information);
+    EXPECT_EQ(dialogs.shown[0].text, "Number of deleted wires: 1\nNumber of remaining wires: 1");
+    EXPECT_EQ(ModelWireList->WireCount(), 1u);
+    EXPECT_EQ(ModelWireList->Total(), 5);
+    EXPECT_EQ(AppSettings.CurrentsDone, 0);
+    EXPECT_EQ(AppSettings.NgfReady, 0);
+    EXPECT_EQ(AppSettings.ProjectModified, 1);
+    EXPECT_EQ(CurrentWire, nullptr);
+    EXPECT_TRUE(window->Undo1->isEnabled());
+
+    window->Edit_Undo->trigger();
+    EXPECT_EQ(ModelWireList->WireCount(), 2u);
+    EXPECT_EQ(ModelWireList->Total(), 10);
+}
+
+TEST_F(WireCheckCommands, NoDuplicateLeavesModelResultsAndUndoAlone)
+{
+    Line(0, 0, 0, 1, 0, 0, 5, 1e-3);
+    // Same end points but another kind of wire would not count either; a
+    // straight wire 2.5 radii off at one end is kept.
+    Line(0, 0, 0, 1, 0, 0.0025, 5, 1e-3);
+    Wire* selected = ModelWireList->Head();
+    CurrentWire = selected;
+    MarkResults();
+
+    window->findChild<QAction*>(QStringLiteral("Tools_DeleteDuplicateWires"))->trigger();
+
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "Number of deleted wires: 0\nNumber of remaining wires: 2");
+    EXPECT_EQ(ModelWireList->WireCount(), 2u);
+    EXPECT_EQ(AppSettings.CurrentsDone, 1);
+    EXPECT_EQ(AppSettings.NgfReady, 1);
+    EXPECT_EQ(AppSettings.ProjectModified, 0);
+    EXPECT_EQ(CurrentWire, selected);
+    EXPECT_FALSE(window->UndoSnapshotReady());
+    EXPECT_FALSE(window->Undo1->isEnabled());
+}
+
+}  // namespace

@@ -1065,6 +1065,11 @@ public:
     // Fills Form_WireProp for `wire` (nothing is shown).
     void FillWireProperties(const Wire& wire);
     // ---- Segment tool bar ----
+    // Shows the transmission-line table, for the segment CurrentSegment of
+    // CurrentWire (`segmentMode`) or for the whole list, and runs the steps
+    // after a change of lines: Undo enabled, then the results dropped when
+    // the active lines changed, or only the project marked as modified.
+    void ShowTransLinesTable(bool segmentMode, QObject* Sender);
     // Puts the bar's buttons into the edit mode (false) or results mode
     // (true): hints, pictures, the line button and its separator.
     void SetSegmentBarMode(bool results);

@@ -178,15 +178,22 @@ void TForm_Main::Draw_TabularInputExecute(QObject* Sender)
 // box stays in force.
 void TForm_Main::Draw_TransLinesExecute(QObject* Sender)
 {
-    if (Form_TransLines == nullptr)
-        return;
     // Three fixed columns: the row number and the two port columns, which
     // show the state of each line end and cannot be edited.
-    Form_TransLines->SetSegmentMode(false);
+    ShowTransLinesTable(false, Sender);
+}
+
+void TForm_Main::ShowTransLinesTable(bool segmentMode, QObject* Sender)
+{
+    if (Form_TransLines == nullptr)
+        return;
+    Form_TransLines->SetSegmentMode(segmentMode);
     Form_TransLines->StringGridT->SetFixedRows(2);
     LineSnapshot before;
     if (ModelTransLineList->ActiveCount > 0)
         SnapshotLines(*ModelTransLineList, before);
+    // The table writes the undo snapshot itself, and only when its close
+    // changes the lines or the port markers.
     if (Form_TransLines->exec() != mrOk)
         return;
     if (LinesChanged(*ModelTransLineList, before) != 0) {

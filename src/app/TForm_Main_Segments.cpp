@@ -437,22 +437,10 @@ void TForm_Main::ToolButton_TLClick(QObject* Sender)
         WTrackBarChange(Sender);
         return;
     }
-    WriteUndoSnapshot();
     CurrentSegment = static_cast<std::uint16_t>(WTrackBar->value());
     if (Form_TransLines == nullptr)
         return;
     Form_TransLines->setWindowTitle(QStringLiteral("Transmission Lines"));
     // One fixed column: the lines at CurrentSegment of CurrentWire only.
-    Form_TransLines->SetSegmentMode(true);
-    Form_TransLines->StringGridT->SetFixedRows(2);
-    LineSnapshot snapshot;
-    if (ModelTransLineList->ActiveCount > 0)
-        SnapshotLines(*ModelTransLineList, snapshot);
-    if (Form_TransLines->exec() != mrOk)
-        return;
-    if (LinesChanged(*ModelTransLineList, snapshot) != 0) {
-        EnableUndo();
-        UpdateResultsState(0);
-        Resize1Click(Sender);
-    }
+    ShowTransLinesTable(true, Sender);
 }

@@ -461,14 +461,15 @@ TEST_F(SegmentBar, TransmissionLinesOfTheSegment)
     Touch(QStringLiteral("ngf.tmp"));
     OpenBar();
     window->DisableUndo();
-    // Closed without a change: results and Undo stay as they were.
+    // Closed without a change: no snapshot, results and Undo stay as they
+    // were.
     Press(2, window->ToolButton_TL, [&] {
         EXPECT_EQ(lines->windowTitle(), "Transmission Lines");
         EXPECT_EQ(lines->StringGridT->FixedCols(), 1);
         EXPECT_EQ(lines->StringGridT->FixedRows(), 2);
         EXPECT_EQ(CurrentSegment, 2);
     });
-    EXPECT_TRUE(window->UndoSnapshotReady());
+    EXPECT_FALSE(window->UndoSnapshotReady());
     EXPECT_FALSE(window->Undo1->isEnabled());
     EXPECT_EQ(AppSettings.CurrentsDone, 1);
 
@@ -482,9 +483,13 @@ TEST_F(SegmentBar, TransmissionLinesOfTheSegment)
             lines->StringGridT->SetCells(c, 2, QString());
     });
     EXPECT_EQ(ModelTransLineList->Count(), 0);
+    EXPECT_TRUE(window->UndoSnapshotReady());
     EXPECT_TRUE(window->Undo1->isEnabled());
     EXPECT_EQ(AppSettings.CurrentsDone, 0);
     EXPECT_EQ(AppSettings.NgfReady, 1);
+    // Undo brings the line back.
+    window->Edit_Undo->trigger();
+    EXPECT_EQ(ModelTransLineList->Count(), 1);
 }
 
 }  // namespace

@@ -37,6 +37,16 @@ bool LineInEditBox(const TransLine& line, const EditBox& box)
     return line.IsActive() && line.InsideBox(box.cx, box.cy, box.hx, box.hy);
 }
 
+Wire* SelectedModelWire()
+{
+    if (CurrentWire == nullptr || ModelWireList == nullptr)
+        return nullptr;
+    for (Wire* wire = ModelWireList->Head(); wire; wire = wire->Next)
+        if (wire == CurrentWire)
+            return wire;
+    return nullptr;
+}
+
 void EditUndoSteps(TForm_Main& w)
 {
     w.WriteUndoSnapshot();

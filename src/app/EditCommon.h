@@ -27,6 +27,10 @@ bool WireInEditBox(const Wire& wire, const EditBox& box);
 // The line is active and both projected ends lie in the box.
 bool LineInEditBox(const TransLine& line, const EditBox& box);
 
+// CurrentWire when it is a wire of the model, else null (a selection left
+// over from another model counts as none).
+Wire* SelectedModelWire();
+
 // The undo snapshot of the model as it is now, and Undo enabled.
 void EditUndoSteps(TForm_Main& w);
 

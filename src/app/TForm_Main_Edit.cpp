@@ -43,19 +43,8 @@ namespace {
 
 constexpr std::size_t kEveryWire = std::numeric_limits<std::size_t>::max();
 
-// CurrentWire when it is a wire of the model, else null.
-Wire* SelectedWire()
-{
-    if (CurrentWire == nullptr || ModelWireList == nullptr)
-        return nullptr;
-    for (Wire* wire = ModelWireList->Head(); wire; wire = wire->Next)
-        if (wire == CurrentWire)
-            return wire;
-    return nullptr;
-}
-
 // The command has something to act on: the selection box or a selected wire.
-bool HasEditTarget() { return SelectionBoxActive || SelectedWire() != nullptr; }
+bool HasEditTarget() { return SelectionBoxActive || SelectedModelWire() != nullptr; }
 
 double Number(const QLineEdit* edit) { return TextToFloat(edit->text()); }
 
@@ -97,7 +86,7 @@ void WalkLinesInBox(const std::function<void(TransLine&)>& act)
 void TransformWires(TForm_Main& w, const std::function<void()>& wireAct,
                     const std::function<void(TransLine&)>& lineAct)
 {
-    Wire* const selected = SelectedWire();
+    Wire* const selected = SelectedModelWire();
     EditUndoSteps(w);
     try {
         if (SelectionBoxActive) {
@@ -173,7 +162,7 @@ void TForm_Main::Edit_WireColorExecute(QObject*)
     if (!ColorDialog1.Execute())
         return;
     const platform::Color color = ColorDialog1.Color;
-    Wire* const selected = SelectedWire();
+    Wire* const selected = SelectedModelWire();
     EditUndoSteps(*this);
 
     // A colour changes no computation: results, stored factors, junctions
@@ -208,7 +197,7 @@ void TForm_Main::Edit_DeleteExecute(QObject*)
         Resize1Click(this);
         return;
     }
-    Wire* const selected = SelectedWire();
+    Wire* const selected = SelectedModelWire();
     EditUndoSteps(*this);
 
     // Transmission lines stay in their list, also those that ended on a
@@ -231,7 +220,7 @@ void TForm_Main::Edit_DeleteExecute(QObject*)
 
 void TForm_Main::Edit_CopyStartExecute(QObject*)
 {
-    if (const Wire* wire = SelectedWire()) {
+    if (const Wire* wire = SelectedModelWire()) {
         AppSettings.PickedPoint = wire->Start;
         PointPasted = 0;
     }
@@ -239,7 +228,7 @@ void TForm_Main::Edit_CopyStartExecute(QObject*)
 
 void TForm_Main::Edit_CopyEndExecute(QObject*)
 {
-    if (const Wire* wire = SelectedWire()) {
+    if (const Wire* wire = SelectedModelWire()) {
         AppSettings.PickedPoint = wire->End;
         PointPasted = 0;
     }
@@ -247,13 +236,13 @@ void TForm_Main::Edit_CopyEndExecute(QObject*)
 
 void TForm_Main::Edit_StartToGNDExecute(QObject* Sender)
 {
-    if (const Wire* wire = SelectedWire())
+    if (const Wire* wire = SelectedModelWire())
         LineToGround(*this, Sender, wire->Start);
 }
 
 void TForm_Main::Edit_EndToGNDExecute(QObject* Sender)
 {
-    if (const Wire* wire = SelectedWire())
+    if (const Wire* wire = SelectedModelWire())
         LineToGround(*this, Sender, wire->End);
 }
 
@@ -271,7 +260,7 @@ void TForm_Main::Edit_CopyExecute(QObject*)
     const double dx = Number(Form_Copy->Edit_MoveX) / f;
     const double dy = Number(Form_Copy->Edit_MoveY) / f;
     const double dz = Number(Form_Copy->Edit_MoveZ) / f;
-    Wire* const selected = SelectedWire();
+    Wire* const selected = SelectedModelWire();
     EditUndoSteps(*this);
 
     // The copies go to the tail, without loads or sources and in the default

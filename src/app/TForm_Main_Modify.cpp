@@ -53,17 +53,6 @@ double NumberOf(const QLineEdit* edit) { return TextToFloat(edit->text()); }
 
 double DegreesToRadians(double degrees) { return degrees * (kPi * (1.0 / 180.0)); }
 
-// CurrentWire when it is a wire of the model, else null.
-Wire* SelectedModelWire()
-{
-    if (!CurrentWire || !ModelWireList)
-        return nullptr;
-    for (Wire* w = ModelWireList->Head(); w; w = w->Next)
-        if (w == CurrentWire)
-            return w;
-    return nullptr;
-}
-
 // The wires of the selection box in list order, at most the first `limit`
 // wires of the list visited.
 std::vector<Wire*> WiresInBox(std::size_t limit)

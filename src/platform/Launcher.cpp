@@ -27,6 +27,7 @@ QtLaunchResponder& QtLauncher()
 struct StartedProgram {
     QString program;  // absolute path it was started from
     qint64 processId = 0;
+    const LaunchResponder* startedBy = nullptr;
 };
 std::map<QString, std::vector<StartedProgram>>& StartedByName()
 {
@@ -180,7 +181,7 @@ qint64 StartSuiteProgram(const QString& name, const QString& workingFolder)
         return 0;
     const qint64 processId = CurrentLaunchResponder().StartProgram(path, {}, workingFolder);
     if (processId > 0)
-        StartedByName()[name].push_back(StartedProgram{path, processId});
+        StartedByName()[name].push_back(StartedProgram{path, processId, &CurrentLaunchResponder()});
     return processId;
 }
 
@@ -193,6 +194,15 @@ void EndStartedSuitePrograms(const QString& name)
     StartedByName().erase(found);
     for (const StartedProgram& p : programs)
         CurrentLaunchResponder().EndProgram(p.program, p.processId);
+}
+
+void ForgetSuiteProgramsStartedBy(const LaunchResponder* responder)
+{
+    for (auto it = StartedByName().begin(); it != StartedByName().end();) {
+        std::erase_if(it->second,
+                      [responder](const StartedProgram& p) { return p.startedBy == responder; });
+        it = it->second.empty() ? StartedByName().erase(it) : std::next(it);
+    }
 }
 
 std::vector<qint64> StartedSuitePrograms(const QString& name)

@@ -91,14 +91,25 @@ public:
 LaunchResponder* SetLaunchResponder(LaunchResponder* responder);
 LaunchResponder& CurrentLaunchResponder();
 
+// Forgets the started suite programs whose start went through `responder`
+// (the ids a scripted responder made up mean nothing once it is gone).
+void ForgetSuiteProgramsStartedBy(const LaunchResponder* responder);
+
 class ScopedLaunchResponder {
 public:
-    explicit ScopedLaunchResponder(LaunchResponder& r) : previous_(SetLaunchResponder(&r)) {}
-    ~ScopedLaunchResponder() { SetLaunchResponder(previous_); }
+    explicit ScopedLaunchResponder(LaunchResponder& r)
+        : responder_(&r), previous_(SetLaunchResponder(&r))
+    {}
+    ~ScopedLaunchResponder()
+    {
+        ForgetSuiteProgramsStartedBy(responder_);
+        SetLaunchResponder(previous_);
+    }
     ScopedLaunchResponder(const ScopedLaunchResponder&) = delete;
     ScopedLaunchResponder& operator=(const ScopedLaunchResponder&) = delete;
 
 private:
+    LaunchResponder* responder_;
     LaunchResponder* previous_;
 };
 

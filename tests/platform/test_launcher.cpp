@@ -71,6 +71,28 @@ TEST(StartedPrograms, OnlyThoseStartedHereEndInTheOrderAsked)
     EXPECT_TRUE(StartedSuitePrograms("vl_lobes").empty());
 }
 
+TEST(StartedPrograms, AScriptedResponderTakesItsMadeUpIdsAlongWhenItGoes)
+{
+    RecordingLaunchResponder outer;
+    ScopedLaunchResponder outerGuard(outer);
+    const qint64 kept = StartSuiteProgram("vl_graph", "/tmp/work");
+    {
+        RecordingLaunchResponder inner;
+        inner.nextProcessId = 5000;
+        ScopedLaunchResponder innerGuard(inner);
+        StartSuiteProgram("vl_graph", "/tmp/work");
+        StartSuiteProgram("vl_radial", "/tmp/work");
+        EXPECT_EQ(StartedSuitePrograms("vl_graph"), (std::vector<qint64>{kept, 5000}));
+    }
+    // The ids the inner responder made up are forgotten, so ending the
+    // programs later cannot reach a process that happens to carry them.
+    EXPECT_EQ(StartedSuitePrograms("vl_graph"), (std::vector<qint64>{kept}));
+    EXPECT_TRUE(StartedSuitePrograms("vl_radial").empty());
+    EndStartedSuitePrograms("vl_graph");
+    ASSERT_EQ(outer.ended.size(), 1u);
+    EXPECT_EQ(outer.ended[0].processId, kept);
+}
+
 class RealProcesses : public ::testing::Test {
 protected:
     void SetUp() override

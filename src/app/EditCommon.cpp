@@ -1,8 +1,10 @@
 #include "app/EditCommon.h"
 
+#include "app/ModelLink.h"
 #include "app/TForm_Main.h"
 #include "app/ViewState.h"
 #include "model/Connections.h"
+#include "model/Helpers.h"
 #include "model/ModelContainers.h"
 #include "model/TransLine.h"
 #include "model/Wire.h"
@@ -10,6 +12,7 @@
 #include "settings/AppSettings.h"
 
 #include <QAction>
+#include <QLineEdit>
 
 #include <cstdlib>
 
@@ -32,10 +35,23 @@ bool WireInEditBox(const Wire& wire, const EditBox& box)
     return wire.HitTestScreen(box.cx, box.cy, box.hx, box.hy, 1);
 }
 
+std::vector<Wire*> WiresInEditBox(std::size_t limit)
+{
+    const EditBox box = CurrentEditBox();
+    std::vector<Wire*> wires;
+    std::size_t visited = 0;
+    for (Wire* w = ModelWireList->Head(); w && visited < limit; w = w->Next, ++visited)
+        if (WireInEditBox(*w, box))
+            wires.push_back(w);
+    return wires;
+}
+
 bool LineInEditBox(const TransLine& line, const EditBox& box)
 {
     return line.IsActive() && line.InsideBox(box.cx, box.cy, box.hx, box.hy);
 }
+
+double EditNumber(const QLineEdit* edit) { return TextToFloat(edit->text()); }
 
 Wire* SelectedModelWire()
 {
@@ -68,10 +84,7 @@ void CloseEditCommand(TForm_Main& w, bool rebuildJunctions)
         ModelConnectList->Clear();
         ModelConnectList->Rebuild(*ModelWireList);
     }
-    if (s.EnvironmentKind != 0) {
-        ModelGNDConnectList->Clear();
-        ModelWireList->BuildGroundConnections(*ModelGNDConnectList);
-    }
+    RebuildGroundContacts();
     CurrentWire = nullptr;
     w.Resize1Click(&w);
     if (!ModelWireList->Head())

@@ -2,8 +2,12 @@
 // steps, the empty-model rule and the closing steps after a change of wires.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <vector>
 
+class QLineEdit;
 class TForm_Main;
 class TransLine;
 class Wire;
@@ -24,8 +28,20 @@ EditBox CurrentEditBox();
 // straight wire).
 bool WireInEditBox(const Wire& wire, const EditBox& box);
 
+// The wires inside the selection box, in list order, from the first `limit`
+// wires of the list (a command that appends copies counts the wires first,
+// so that its copies are never visited).
+std::vector<Wire*> WiresInEditBox(std::size_t limit = std::numeric_limits<std::size_t>::max());
+
 // The line is active and both projected ends lie in the box.
 bool LineInEditBox(const TransLine& line, const EditBox& box);
+
+// Degrees to radians as the dialogs' angles are converted.
+inline constexpr double kRadiansPerDegree = 3.141592653589793 * (1.0 / 180.0);
+
+// The number an edit of a dialog holds; ConversionError for a text that is
+// no number.
+double EditNumber(const QLineEdit* edit);
 
 // CurrentWire when it is a wire of the model, else null (a selection left
 // over from another model counts as none).

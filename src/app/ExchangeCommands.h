@@ -27,9 +27,6 @@ bool NecImportChangedModel(std::uint8_t wiresImported, const NecImportSettings& 
 // LF pairs start new lines; an empty text adds one empty line).
 void AppendImportNotes(TForm_Main& w, const QString& notes);
 
-// Empties the ground contacts and builds them again when a ground is set.
-void RebuildGroundContacts();
-
 // Apply Configuration for the NEC import and the bulk run: no undo snapshot
 // of its own; false when it refused the page (also for a text that is no
 // number).

@@ -3,3 +3,7 @@
 
 // True when the model's wire list exists and holds at least one wire.
 bool ModelHasWires();
+
+// Empties the ground contacts and builds them again from every wire when a
+// ground is set (free space leaves the list alone).
+void RebuildGroundContacts();

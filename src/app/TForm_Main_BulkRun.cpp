@@ -3,6 +3,7 @@
 // and a project of the file's name with CSV exports of its results is left
 // beside it; then the model is emptied for the next file.
 #include "app/ExchangeCommands.h"
+#include "app/ModelLink.h"
 #include "app/TForm_Main.h"
 #include "exchange/NecImport.h"
 #include "files/ProjectFileSet.h"

@@ -1,6 +1,7 @@
 // The Tools menu's wire checks: segment length, cross-section size and
 // thin-wire ratio of each wire, the spacing between wires, and the removal
 // of wires entered twice.
+#include "app/ModelLink.h"
 #include "app/TForm_Main.h"
 #include "app/ViewState.h"
 #include "app/WorkspaceCommon.h"
@@ -62,8 +63,7 @@ void TForm_Main::Tools_DeleteDuplicateWiresExecute(QObject*)
             EnableUndo();
             ModelGNDConnectList->Clear();
             counts = DeleteDuplicateWires(*ModelWireList, *ModelConnectList);
-            if (s.EnvironmentKind != 0)
-                ModelWireList->BuildGroundConnections(*ModelGNDConnectList);
+            RebuildGroundContacts();
             CurrentWire = nullptr;
             CloseSegmentToolbar(*this);
             SelectionBoxActive = 0;

@@ -9,6 +9,8 @@
 // run the steps that follow a confirmed change of the model.
 #include "app/TForm_Main.h"
 
+#include "app/ModelLink.h"
+
 #include "app/WorkspaceCommon.h"
 #include "dialogs/curves/TForm_Arc.h"
 #include "dialogs/curves/TForm_Archspiral.h"
@@ -50,10 +52,7 @@ namespace {
 void AfterWiresChanged(TForm_Main& w, QObject* sender)
 {
     w.EnableUndo();
-    if (AppSettings.EnvironmentKind != 0) {
-        ModelGNDConnectList->Clear();
-        ModelWireList->BuildGroundConnections(*ModelGNDConnectList);
-    }
+    RebuildGroundContacts();
     w.Resize1Click(sender);
     w.UpdateResultsState(0);
     AppSettings.NgfReady = 0;

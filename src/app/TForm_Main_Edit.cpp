@@ -46,23 +46,16 @@ constexpr std::size_t kEveryWire = std::numeric_limits<std::size_t>::max();
 // The command has something to act on: the selection box or a selected wire.
 bool HasEditTarget() { return SelectionBoxActive || SelectedModelWire() != nullptr; }
 
-double Number(const QLineEdit* edit) { return TextToFloat(edit->text()); }
-
-// Sets CurrentWire to each of the first `limit` wires of the model in list
-// order and runs `act` for those inside the selection box. The wire after
-// the current one is taken before `act` runs, so `act` may delete the
-// current wire; wires that `act` appends lie beyond `limit` when the caller
-// counted the wires first.
+// Sets CurrentWire to each wire inside the selection box among the first
+// `limit` wires of the model, in list order, and runs `act`. The wires are
+// found before `act` first runs, so `act` may delete the current wire;
+// wires that `act` appends lie beyond `limit` when the caller counted the
+// wires first.
 void WalkWiresInBox(std::size_t limit, const std::function<void()>& act)
 {
-    const EditBox box = CurrentEditBox();
-    Wire* wire = ModelWireList->Head();
-    for (std::size_t i = 0; wire != nullptr && i < limit; ++i) {
-        Wire* const next = wire->Next;
+    for (Wire* wire : WiresInEditBox(limit)) {
         CurrentWire = wire;
-        if (WireInEditBox(*wire, box))
-            act();
-        wire = next;
+        act();
     }
 }
 
@@ -257,9 +250,9 @@ void TForm_Main::Edit_CopyExecute(QObject*)
     if (Form_Copy->exec() != mrOk)
         return;
     const double f = AppSettings.LengthUnitFactor;
-    const double dx = Number(Form_Copy->Edit_MoveX) / f;
-    const double dy = Number(Form_Copy->Edit_MoveY) / f;
-    const double dz = Number(Form_Copy->Edit_MoveZ) / f;
+    const double dx = EditNumber(Form_Copy->Edit_MoveX) / f;
+    const double dy = EditNumber(Form_Copy->Edit_MoveY) / f;
+    const double dz = EditNumber(Form_Copy->Edit_MoveZ) / f;
     Wire* const selected = SelectedModelWire();
     EditUndoSteps(*this);
 
@@ -292,9 +285,9 @@ void TForm_Main::Edit_MoveExecute(QObject*)
     if (Form_Move->exec() != mrOk)
         return;
     const double f = AppSettings.LengthUnitFactor;
-    const double x = Number(Form_Move->Edit_MoveX);
-    const double y = Number(Form_Move->Edit_MoveY);
-    const double z = Number(Form_Move->Edit_MoveZ);
+    const double x = EditNumber(Form_Move->Edit_MoveX);
+    const double y = EditNumber(Form_Move->Edit_MoveY);
+    const double z = EditNumber(Form_Move->Edit_MoveZ);
     // No offset: nothing happens, not even a snapshot; the box stays.
     if (x == 0 && y == 0 && z == 0)
         return;
@@ -311,17 +304,16 @@ void TForm_Main::Edit_RotateExecute(QObject*)
         return;
     if (Form_Rotate->exec() != mrOk)
         return;
-    constexpr double kRadiansPerDegree = 3.141592653589793 * (1.0 / 180.0);
-    const double degrees = Number(Form_Rotate->Edit_rotangle);
+    const double degrees = EditNumber(Form_Rotate->Edit_rotangle);
     if (degrees == 0)
         return;
     const double angle = degrees * kRadiansPerDegree;
-    const double theta = Number(Form_Rotate->Edit_theta) * kRadiansPerDegree;
-    const double phi = Number(Form_Rotate->Edit_phi) * kRadiansPerDegree;
+    const double theta = EditNumber(Form_Rotate->Edit_theta) * kRadiansPerDegree;
+    const double phi = EditNumber(Form_Rotate->Edit_phi) * kRadiansPerDegree;
     const double f = AppSettings.LengthUnitFactor;
-    const double x0 = Number(Form_Rotate->Edit_X0) / f;
-    const double y0 = Number(Form_Rotate->Edit_Y0) / f;
-    const double z0 = Number(Form_Rotate->Edit_Z0) / f;
+    const double x0 = EditNumber(Form_Rotate->Edit_X0) / f;
+    const double y0 = EditNumber(Form_Rotate->Edit_Y0) / f;
+    const double z0 = EditNumber(Form_Rotate->Edit_Z0) / f;
     TransformWires(
         *this, [=] { RotateCurrentWire(angle, theta, phi, x0, y0, z0); },
         [=](TransLine& line) { line.Rotate(angle, theta, phi, x0, y0, z0); });
@@ -341,13 +333,13 @@ void TForm_Main::Edit_ScaleExecute(QObject*)
                   : (item == 1 ? ScaleMode::LineLength : ScaleMode::SingleFactor));
     double factor = 1, fx = 1, fy = 1, fz = 1;
     if (mode == ScaleMode::PerAxis) {
-        fx = Number(Form_Scale->Edit_Xscale);
-        fy = Number(Form_Scale->Edit_Yscale);
-        fz = Number(Form_Scale->Edit_Zscale);
+        fx = EditNumber(Form_Scale->Edit_Xscale);
+        fy = EditNumber(Form_Scale->Edit_Yscale);
+        fz = EditNumber(Form_Scale->Edit_Zscale);
         if (fx == 1 && fy == 1 && fz == 1)
             return;
     } else {
-        factor = Number(Form_Scale->Edit_ScaleFactor);
+        factor = EditNumber(Form_Scale->Edit_ScaleFactor);
         if (factor == 1)
             return;
     }

@@ -1,6 +1,7 @@
 // The wire import and export commands of the File menu: "Import Wires"
 // (VELMOR, NEC, DXF, MM and EZ formats) and "Export Wires...".
 #include "app/ExchangeCommands.h"
+#include "app/ModelLink.h"
 #include "app/TForm_Main.h"
 #include "app/WorkspaceCommon.h"
 #include "exchange/NecImport.h"
@@ -160,14 +161,6 @@ void CarryPattern(TForm_Main& w, const NecImportSettings& s, double thetaStop)
 }  // namespace
 
 // ---- Steps shared with the bulk run ----
-
-void RebuildGroundContacts()
-{
-    if (AppSettings.EnvironmentKind == 0)
-        return;
-    ModelGNDConnectList->Clear();
-    ModelWireList->BuildGroundConnections(*ModelGNDConnectList);
-}
 
 bool NecImportChangedModel(std::uint8_t wiresImported, const NecImportSettings& s)
 {

@@ -49,23 +49,6 @@ const QString kTooManyElements =
 const QString kTooManyJunctions = QStringLiteral(
     "The stack would take the model past 65535 junctions; nothing has been changed.");
 
-double NumberOf(const QLineEdit* edit) { return TextToFloat(edit->text()); }
-
-double DegreesToRadians(double degrees) { return degrees * (kPi * (1.0 / 180.0)); }
-
-// The wires of the selection box in list order, at most the first `limit`
-// wires of the list visited.
-std::vector<Wire*> WiresInBox(std::size_t limit)
-{
-    const EditBox box = CurrentEditBox();
-    std::vector<Wire*> wires;
-    std::size_t visited = 0;
-    for (Wire* w = ModelWireList->Head(); w && visited < limit; w = w->Next, ++visited)
-        if (WireInEditBox(*w, box))
-            wires.push_back(w);
-    return wires;
-}
-
 // Detaches a record chain into a vector, in list order, without recursion.
 template <class Record>
 std::vector<std::unique_ptr<Record>> Detach(std::unique_ptr<Record>& head)
@@ -167,26 +150,26 @@ ModifyWireOptions ReadModifyOptions(const TForm_Modify& f)
     ModifyWireOptions o;
     if (f.CheckBox_SegsWire->isChecked()) {
         o.count = ModifyWireOptions::Count::PerWire;
-        o.segmentsPerWire = NumberOf(f.Edit_SegsWire);
+        o.segmentsPerWire = EditNumber(f.Edit_SegsWire);
     } else if (f.CheckBox_SegsWL->isChecked()) {
         o.count = ModifyWireOptions::Count::PerWavelength;
-        o.segmentsPerWavelength = NumberOf(f.Edit_SegsWL);
+        o.segmentsPerWavelength = EditNumber(f.Edit_SegsWL);
     }
     if (f.CheckBox_Section->isChecked()) {
         ModifyWireOptions::Section section;
         section.kind = f.ComboBox_Section->currentIndex();
-        section.a = NumberOf(f.Edit_r1) / radiusFactor;
-        section.b = NumberOf(f.Edit_r2) / radiusFactor;
+        section.a = EditNumber(f.Edit_r1) / radiusFactor;
+        section.b = EditNumber(f.Edit_r2) / radiusFactor;
         o.section = section;
     }
     if (f.CheckBox_res->isChecked())
-        o.resistivity = NumberOf(f.Edit_res);
+        o.resistivity = EditNumber(f.Edit_res);
     if (f.CheckBox_Permittivity->isChecked())
-        o.permittivity = NumberOf(f.Edit_eps);
+        o.permittivity = EditNumber(f.Edit_eps);
     if (f.CheckBox_Permeability->isChecked())
-        o.permeability = NumberOf(f.Edit_mu);
+        o.permeability = EditNumber(f.Edit_mu);
     if (f.CheckBox_Thickness->isChecked())
-        o.coatingThickness = NumberOf(f.Edit_Thickness) / radiusFactor;
+        o.coatingThickness = EditNumber(f.Edit_Thickness) / radiusFactor;
     o.deleteSources = f.CheckBox_DeleteSources->isChecked();
     o.deleteLoads = f.CheckBox_DeleteLoads->isChecked();
     return o;
@@ -241,10 +224,10 @@ void MoveRecordsRenumbered(Wire& from, Wire& to, std::uint16_t n, std::uint16_t 
 std::optional<StackOptions> ReadStackOptions(const TForm_Stack& f)
 {
     StackOptions o;
-    o.theta = DegreesToRadians(NumberOf(f.Edit_theta));
-    o.phi = DegreesToRadians(NumberOf(f.Edit_phi));
-    o.spacing = NumberOf(f.Edit_StackDistance) / AppSettings.LengthUnitFactor;
-    const double n = std::ceil(NumberOf(f.Edit_StackNumber));
+    o.theta = EditNumber(f.Edit_theta) * kRadiansPerDegree;
+    o.phi = EditNumber(f.Edit_phi) * kRadiansPerDegree;
+    o.spacing = EditNumber(f.Edit_StackDistance) / AppSettings.LengthUnitFactor;
+    const double n = std::ceil(EditNumber(f.Edit_StackNumber));
     if (!(n <= kMaxCount))
         return std::nullopt;
     o.elements = n < 0.0 ? std::uint16_t{0} : static_cast<std::uint16_t>(n);
@@ -272,7 +255,7 @@ void TForm_Main::Edit_ModifyExecute(QObject* Sender)
     std::vector<std::uint16_t> counts;
     {
         BusyCursor busy;
-        wires = WiresInBox(std::numeric_limits<std::size_t>::max());
+        wires = WiresInEditBox();
     }
     double total = ModelWireList->Total();
     bool fits = true;
@@ -392,7 +375,7 @@ void TForm_Main::Edit_StackExecute(QObject*)
     if (SelectionBoxActive) {
         BusyCursor busy;
         // Only the wires that were there before: the copies go to the tail.
-        wires = WiresInBox(ModelWireList->WireCount());
+        wires = WiresInEditBox(ModelWireList->WireCount());
     } else {
         wires.push_back(selected);
     }

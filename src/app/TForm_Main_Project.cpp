@@ -6,6 +6,7 @@
 // through a StagedFileSet, so a failure leaves the old group whole. Open and
 // Undo read everything into temporaries first and change the model and the
 // settings only once all of it was read.
+#include "app/ModelLink.h"
 #include "app/TForm_Main.h"
 #include "widgets/BusyCursor.h"
 
@@ -342,10 +343,7 @@ void TForm_Main::LoadProject(const QString& path)
         if (notes)
             MemoSide->setPlainText(notes->join(QLatin1Char('\n')));
         ReadWires(*wires, *ModelWireList, *ModelTransLineList);
-        if (s.EnvironmentKind != 0) {
-            ModelGNDConnectList->Clear();
-            ModelWireList->BuildGroundConnections(*ModelGNDConnectList);
-        }
+        RebuildGroundContacts();
 
         // The stored results go back into the work folder; a result whose
         // copies are missing stays undone. The result-state updates clear
@@ -828,8 +826,7 @@ bool TForm_Main::RestoreUndoSnapshot()
     GroupBox_WToolBar->setVisible(false);
     EmptyModel();
     ReadWires(*wires, *ModelWireList, *ModelTransLineList);
-    if (s.EnvironmentKind != 0)
-        ModelWireList->BuildGroundConnections(*ModelGNDConnectList);
+    RebuildGroundContacts();
 
     // The snapshot's flags say which copies belong to it; a group whose
     // copies do not come back stays undone.

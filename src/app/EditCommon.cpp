@@ -53,16 +53,6 @@ bool LineInEditBox(const TransLine& line, const EditBox& box)
 
 double EditNumber(const QLineEdit* edit) { return TextToFloat(edit->text()); }
 
-Wire* SelectedModelWire()
-{
-    if (CurrentWire == nullptr || ModelWireList == nullptr)
-        return nullptr;
-    for (Wire* wire = ModelWireList->Head(); wire; wire = wire->Next)
-        if (wire == CurrentWire)
-            return wire;
-    return nullptr;
-}
-
 void EditUndoSteps(TForm_Main& w)
 {
     w.WriteUndoSnapshot();

@@ -43,10 +43,6 @@ inline constexpr double kRadiansPerDegree = 3.141592653589793 * (1.0 / 180.0);
 // no number.
 double EditNumber(const QLineEdit* edit);
 
-// CurrentWire when it is a wire of the model, else null (a selection left
-// over from another model counts as none).
-Wire* SelectedModelWire();
-
 // The undo snapshot of the model as it is now, and Undo enabled.
 void EditUndoSteps(TForm_Main& w);
 

@@ -2,10 +2,21 @@
 
 #include "model/Connections.h"
 #include "model/ModelContainers.h"
+#include "model/Wire.h"
 #include "model/WireList.h"
 #include "settings/AppSettings.h"
 
 bool ModelHasWires() { return ModelWireList != nullptr && ModelWireList->Head() != nullptr; }
+
+Wire* SelectedModelWire()
+{
+    if (CurrentWire == nullptr || ModelWireList == nullptr)
+        return nullptr;
+    for (Wire* wire = ModelWireList->Head(); wire; wire = wire->Next)
+        if (wire == CurrentWire)
+            return wire;
+    return nullptr;
+}
 
 void RebuildGroundContacts()
 {

@@ -1153,6 +1153,10 @@ private:
     void SetPropertiesGroupEnabled(bool on);
     void SetWireCurrentsEnabled(bool on);
     bool SegmentBarInResultsMode() const;
+    // The wire of a segment-bar button: null when the bar is down or its
+    // wire is gone (the bar then closes); otherwise CurrentSegment is set
+    // from the track bar.
+    Wire* SegmentBarTarget(QObject* Sender);
 
     QHash<QObject*, Handler> mouseDownHandlers_;
 };

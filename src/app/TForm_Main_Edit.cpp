@@ -14,6 +14,7 @@
 #include "app/TForm_Main.h"
 
 #include "app/EditCommon.h"
+#include "app/ModelLink.h"
 #include "app/ViewState.h"
 #include "app/WorkspaceCommon.h"
 #include "dialogs/curves/TForm_Line.h"

@@ -2,6 +2,7 @@
 // run on one wire: the replacement of a wire through its own curve dialog,
 // the Modify Wires options applied to a wire, and the stacking of a wire.
 #include "app/EditCommon.h"
+#include "app/ModelLink.h"
 #include "app/ModifyStack.h"
 #include "app/TForm_Main.h"
 #include "app/ViewState.h"

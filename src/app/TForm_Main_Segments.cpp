@@ -8,6 +8,7 @@
 // while the bar is up; the bar then closes at its next use instead of acting.
 #include "app/TForm_Main.h"
 
+#include "app/ModelLink.h"
 #include "app/SegmentLists.h"
 #include "app/WorkspaceCommon.h"
 #include "dialogs/shapes/TForm_Load.h"
@@ -41,15 +42,7 @@ constexpr double kDegreesPerRadian = 180.0 / 3.141592653589793;
 bool BarUp() { return AppSettings.SegmentToolbarShown == 1; }
 
 // CurrentWire, when it is still a wire of the model.
-Wire* BarWire()
-{
-    if (CurrentWire == nullptr || ModelWireList == nullptr)
-        return nullptr;
-    for (Wire* w = ModelWireList->Head(); w != nullptr; w = w->Next)
-        if (w == CurrentWire)
-            return w;
-    return nullptr;
-}
+Wire* BarWire() { return SelectedModelWire(); }
 
 // What the matrix factors depend on in a source or load: its kind and its
 // impedance. A source of zero internal impedance only excites.
@@ -260,16 +253,25 @@ void ShowSegmentList(const QString& caption, std::int32_t kind, const QStringLis
 
 }  // namespace
 
-void TForm_Main::ToolButton_1Click(QObject* Sender)
+Wire* TForm_Main::SegmentBarTarget(QObject* Sender)
 {
     if (!BarUp())
-        return;
+        return nullptr;
     Wire* wire = BarWire();
     if (wire == nullptr) {
+        // The bar's wire is gone: the track bar's handler closes the bar.
         WTrackBarChange(Sender);
-        return;
+        return nullptr;
     }
     CurrentSegment = static_cast<std::uint16_t>(WTrackBar->value());
+    return wire;
+}
+
+void TForm_Main::ToolButton_1Click(QObject* Sender)
+{
+    Wire* wire = SegmentBarTarget(Sender);
+    if (wire == nullptr)
+        return;
     const std::uint16_t segment = CurrentSegment;
     if (SegmentBarInResultsMode()) {
         ShowSegmentList(QStringLiteral("Current on Segment"), ResultListKind::SegmentCurrent, {},
@@ -294,14 +296,9 @@ void TForm_Main::ToolButton_1Click(QObject* Sender)
 
 void TForm_Main::ToolButton_2Click(QObject* Sender)
 {
-    if (!BarUp())
+    Wire* wire = SegmentBarTarget(Sender);
+    if (wire == nullptr)
         return;
-    Wire* wire = BarWire();
-    if (wire == nullptr) {
-        WTrackBarChange(Sender);
-        return;
-    }
-    CurrentSegment = static_cast<std::uint16_t>(WTrackBar->value());
     const std::uint16_t segment = CurrentSegment;
     if (SegmentBarInResultsMode()) {
         if (wire->FindSource(segment) == nullptr)
@@ -327,14 +324,9 @@ void TForm_Main::ToolButton_2Click(QObject* Sender)
 
 void TForm_Main::ToolButton_3Click(QObject* Sender)
 {
-    if (!BarUp())
+    Wire* wire = SegmentBarTarget(Sender);
+    if (wire == nullptr)
         return;
-    Wire* wire = BarWire();
-    if (wire == nullptr) {
-        WTrackBarChange(Sender);
-        return;
-    }
-    CurrentSegment = static_cast<std::uint16_t>(WTrackBar->value());
     const std::uint16_t segment = CurrentSegment;
     if (SegmentBarInResultsMode()) {
         const WireSource* source = wire->FindSource(segment);
@@ -370,14 +362,9 @@ void TForm_Main::ToolButton_3Click(QObject* Sender)
 
 void TForm_Main::ToolButton_4Click(QObject* Sender)
 {
-    if (!BarUp())
+    Wire* wire = SegmentBarTarget(Sender);
+    if (wire == nullptr)
         return;
-    Wire* wire = BarWire();
-    if (wire == nullptr) {
-        WTrackBarChange(Sender);
-        return;
-    }
-    CurrentSegment = static_cast<std::uint16_t>(WTrackBar->value());
     const std::uint16_t segment = CurrentSegment;
     const WireLoad* load = wire->FindLoad(segment);
     const bool realLoad = load != nullptr && load->Kind != LoadKind::PortMarker;
@@ -431,13 +418,8 @@ void TForm_Main::ToolButton_4Click(QObject* Sender)
 
 void TForm_Main::ToolButton_TLClick(QObject* Sender)
 {
-    if (!BarUp())
+    if (SegmentBarTarget(Sender) == nullptr)
         return;
-    if (BarWire() == nullptr) {
-        WTrackBarChange(Sender);
-        return;
-    }
-    CurrentSegment = static_cast<std::uint16_t>(WTrackBar->value());
     if (Form_TransLines == nullptr)
         return;
     Form_TransLines->setWindowTitle(QStringLiteral("Transmission Lines"));

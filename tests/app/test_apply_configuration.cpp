@@ -325,8 +325,9 @@ TEST_P(StoredFrequencies, FollowTheMode)
     }
     EXPECT_DOUBLE_EQ(AppSettings.MaxWaveNumber,
                      2 * std::numbers::pi * highest * std::sqrt(kEpsilon0 * kMu0));
-    if (c.memo)
+    if (c.memo) {
         EXPECT_EQ(S(w.Memo_FreqList->toPlainText()), c.memo);
+    }
     // The calculator pages list the new frequencies from the first one on.
     EXPECT_EQ(w.ComboBox_TunerFreq->count(), static_cast<int>(c.megahertz.size()));
     EXPECT_EQ(w.ComboBox_LineFreq->currentIndex(), 0);
@@ -719,7 +720,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, PageTrigger,
 
 TEST_F(SetupPageTest, GoingFromTunerToFeederAppliesAgain)
 {
-    TForm_Main& w = Start();
+    Start();
     SelectPage(2);
     ASSERT_EQ(AppSettings.ProjectModified, 1);
     AppSettings.ProjectModified = 0;

@@ -73,8 +73,9 @@ TEST_F(MainWindowTest, ToolBarShowsPicturesWithCaptionsAsTooltipsAndFits)
     // Every button fits: the overflow arrow stays hidden.
     auto* extension =
         w.ToolBar_Standard->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
-    if (extension)
+    if (extension) {
         EXPECT_FALSE(extension->isVisible());
+    }
     EXPECT_LE(w.ToolBar_Standard->sizeHint().width(), 1280);
     w.hide();
 }

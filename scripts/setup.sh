@@ -40,7 +40,7 @@ case "$mode" in
   test)
     cd "$build"
     export QT_QPA_PLATFORM=offscreen OPENBLAS_NUM_THREADS=1
-    xvfb-run -a ctest --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:2
+    xvfb-run -a ctest --output-on-failure -j "$jobs" --timeout 600
     ;;
   *)
     echo "usage: $0 run|test" >&2

@@ -16,7 +16,8 @@ struct NecImportSettings;
 // zero-ohm check box run none, so the radial fields and the check box are
 // shown and hidden here. Numbers go in through FloatToText in the display
 // units. A sweep's stop is its n-th frequency (start + (n - 1) steps, or
-// start x factor^(n - 1)). Nothing is stored: Apply Configuration does that.
+// start x factor^(n - 1)). An "EK" card sets the Exact Kernel check box.
+// Nothing is stored: Apply Configuration does that.
 void CarryNecSettingsIntoSetupPage(TForm_Main& w, const NecImportSettings& settings);
 
 // True when the file changed the model or carried a setting card: wires

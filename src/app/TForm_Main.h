@@ -1039,6 +1039,10 @@ public:
     // `writeSnapshot` false (NEC import, bulk run) changes the settings
     // without writing the undo snapshot.
     bool ApplyConfiguration(QObject* Sender, bool writeSnapshot = true);
+    // The message Apply Configuration would refuse the page with, or an
+    // empty text; shows nothing (the bulk run reports it in its summary). A
+    // text that is no number raises ConversionError.
+    QString SetupPageRefusal() const;
     // Shows the incident-wave preview modally for the angles gamma, theta
     // and phi: up-down positions in whole degrees and the edit texts.
     void ShowIncidentWavePreview(const std::array<int, 3>& positions,

@@ -1,7 +1,9 @@
 // "Run Bulk Simulation": every chosen NEC file is imported into an empty
 // model, its cards are taken into the Setup page, Run ALL runs every step,
 // and a project of the file's name with CSV exports of its results is left
-// beside it; then the model is emptied for the next file.
+// beside it; then the model is emptied for the next file. A file that would
+// not run as the deck it is (see ImportAndRunDeck) is skipped without a box,
+// and the run ends with a summary of the skipped files.
 #include "app/ExchangeCommands.h"
 #include "app/ModelLink.h"
 #include "app/TForm_Main.h"
@@ -25,14 +27,18 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -204,40 +210,117 @@ void EmptyModelAfterFile(TForm_Main& w)
     AppSettings.ProjectModified = 0;
 }
 
-void RunBulkFile(TForm_Main& w, QObject* sender, const QString& path)
+// Why a deck's bytes cannot be a card deck: empty (nothing but blanks and
+// line ends) or binary (control bytes other than the text's own); an empty
+// text when they can.
+QString NotADeck(const std::string& bytes)
 {
+    bool blank = true;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != '\v' && b != 0x1A)
+            return QStringLiteral("not a NEC card file (binary data)");
+        if (b != ' ' && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != '\v' && b != 0x1A)
+            blank = false;
+    }
+    return blank ? QStringLiteral("empty file") : QString();
+}
+
+// Imports, runs and saves one deck. Returns why the deck was skipped (the
+// first message of its report), or nothing when it ran. A deck that is not
+// read as written (malformed or unsupported cards, no wires, settings the
+// Setup page refuses) is not run as a different antenna, and shows no box.
+std::optional<QString> ImportAndRunDeck(TForm_Main& w, QObject* sender, const QString& path)
+{
+    std::string bytes;
+    {
+        std::ifstream in(FsPath(path), std::ios::binary);
+        if (!in.is_open())
+            return QStringLiteral("Can't open or read NEC file.");
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in.bad())
+            return QStringLiteral("Can't open or read NEC file.");
+    }
+    if (const QString why = NotADeck(bytes); !why.isEmpty())
+        return why;
+
     NecImportSettings settings;
     settings.Preset();
     std::uint8_t imported = 0;
     QString notes;
-    {
-        std::ifstream in(FsPath(path), std::ios::binary);
-        if (!in.is_open())
-            throw BulkFileError("cannot open");
-        ImportNecFile(in, *ModelWireList, *ModelConnectList, *ModelTransLineList, notes, imported,
-                      settings);
-    }
+    std::istringstream deck(bytes);
+    const NecImportOutcome outcome = ReadNecFile(deck, *ModelWireList, *ModelConnectList,
+                                                 *ModelTransLineList, notes, imported, settings);
+    if (!outcome.Clean())
+        return outcome.FirstMessage();
+    if (!imported)
+        return QStringLiteral("no wire in the deck");
+
     w.PageControl_Main->SetActivePageIndex(1);
     w.MemoSide->clear();
     w.WriteNotesBanner();
     AppendImportNotes(w, notes);
     CarryNecSettingsIntoSetupPage(w, settings);
-    // A refused page has shown its box. Solving with the settings of the
-    // file before would give outputs that do not belong to this file, so it
-    // gets none.
+    // Solving with the settings of the file before would give outputs that
+    // do not belong to this file, so a refused page gets none.
+    QString refusal;
+    try {
+        refusal = w.SetupPageRefusal();
+    } catch (const ConversionError& e) {
+        refusal = QString::fromLocal8Bit(e.what());
+    }
+    if (!refusal.isEmpty()) {
+        // The next deck starts from the stored settings, not from these.
+        w.WriteSetupPageFromSettings();
+        return refusal;
+    }
     const bool applied = ApplyImportedSettings(w, sender);
     RebuildGroundContacts();
     if (NecImportChangedModel(imported, settings)) {
         w.UpdateResultsState(0);
         AppSettings.NgfReady = 0;
     }
-    if (applied) {
-        w.Simulate_RunALLExecute(sender);
-        const QString base = BulkBasePath(path);
-        WriteProjectFiles(w, base);
-        WriteExports(w, base);
-    }
+    if (!applied)
+        return QStringLiteral("the Setup page refused the deck's settings");
+    w.Simulate_RunALLExecute(sender);
+    const QString base = BulkBasePath(path);
+    WriteProjectFiles(w, base);
+    WriteExports(w, base);
+    return std::nullopt;
+}
+
+// The deck's steps, then the model emptied for the next deck.
+std::optional<QString> RunBulkFile(TForm_Main& w, QObject* sender, const QString& path)
+{
+    std::optional<QString> skipped = ImportAndRunDeck(w, sender, path);
     EmptyModelAfterFile(w);
+    return skipped;
+}
+
+// The summary of the skipped decks: the note panel gets it under the banner,
+// and "BulkRun.log" beside the first deck holds it as plain text.
+void ReportSkippedDecks(TForm_Main& w, const QStringList& files, qsizetype processed,
+                        const std::vector<std::pair<QString, QString>>& skipped)
+{
+    if (skipped.empty())
+        return;
+    QStringList lines;
+    lines << QStringLiteral("BULK RUN: %1 of %2 NEC file(s) run, %3 skipped")
+                 .arg(processed - static_cast<qsizetype>(skipped.size()))
+                 .arg(files.size())
+                 .arg(skipped.size());
+    for (const auto& [file, message] : skipped)
+        lines << QStringLiteral("Skipped %1: %2").arg(file, message);
+    const QString log =
+        QFileInfo(files.front()).absoluteDir().filePath(QStringLiteral("BulkRun.log"));
+    const QByteArray text = lines.join(u'\n').toUtf8() + '\n';
+    const bool written =
+        platform::WriteFileAtomically(FsPath(log), [&text](platform::BinaryWriter& out) {
+            out.Bytes(text.constData(), static_cast<std::size_t>(text.size()));
+        });
+    if (!written)
+        lines << QStringLiteral("Can't save the summary file %1.").arg(log);
+    w.MemoSide->appendPlainText(lines.join(u'\n'));
 }
 
 }  // namespace
@@ -265,6 +348,9 @@ void TForm_Main::Simulate_RunBulkExecute(QObject* Sender)
             return;
         StartNewProject();
     }
+    QStringList files;
+    qsizetype processed = 0;                           // decks run or skipped
+    std::vector<std::pair<QString, QString>> skipped;  // deck, first message
     {
         const BulkRunMark mark(*this);
         ImportDialog1.multiSelect = true;
@@ -275,18 +361,24 @@ void TForm_Main::Simulate_RunBulkExecute(QObject* Sender)
         if (answer) {
             ImportDialog1.fileName = answer->fileName;
             ImportDialog1.filterIndex = answer->filterIndex;
-            const QStringList files =
-                answer->fileNames.isEmpty() ? QStringList{answer->fileName} : answer->fileNames;
+            files = answer->fileNames.isEmpty() ? QStringList{answer->fileName} : answer->fileNames;
+            QString current;
             try {
-                for (const QString& file : files)
-                    RunBulkFile(*this, Sender, file);
+                for (const QString& file : files) {
+                    current = file;
+                    if (std::optional<QString> why = RunBulkFile(*this, Sender, file))
+                        skipped.emplace_back(file, *why);
+                    ++processed;
+                }
             } catch (const std::exception&) {
-                platform::ShowError(QStringLiteral("Can't open bulk simulation files."));
+                platform::ShowError(QStringLiteral("Can't open bulk simulation files.\n") +
+                                    current);
             }
         }
     }
     MemoSide->clear();
     WriteNotesBanner();
+    ReportSkippedDecks(*this, files, processed, skipped);
     Resize1Click(this);
     // The model the run leaves is empty; nothing is there to undo to.
     DisableUndo();

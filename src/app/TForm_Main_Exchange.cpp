@@ -39,9 +39,6 @@ constexpr int kFilterWre = 1;
 constexpr int kFilterNec = 2;
 constexpr int kFilterText = 3;
 constexpr int kFilterDxf = 5;
-// Filter indices of SaveDialog2 that choose another format than the deck.
-constexpr int kExportDxf = 3;
-constexpr int kExportScript = 4;
 
 const char* const kTableFailure =
     "Can't perform one of the following file operations: Open, Read, Close.";
@@ -244,6 +241,10 @@ void CarryNecSettingsIntoSetupPage(TForm_Main& w, const NecImportSettings& s)
         ShowRadialFields(w, t == 3.0);
     }
 
+    // Kernel: an "EK" card decides; without one the choice stays.
+    if (s.ExactKernel >= 0.0)
+        w.CheckBox_ExactKernel->setChecked(s.ExactKernel > 0.0);
+
     w.RadioGroup_Excitation->SetItemIndex(0);
 }
 
@@ -344,14 +345,21 @@ void TForm_Main::File_ExportWiresExecute(QObject*)
     SaveDialog2.fileName = answer->fileName;
     SaveDialog2.filterIndex = answer->filterIndex;
 
+    // A typed known extension decides the format; the filter only for a
+    // name without one.
     std::ostringstream text;
     ExportOmissions omitted;
-    if (answer->filterIndex == kExportDxf)
+    switch (ExportFormatFor(answer->fileName, answer->filterIndex)) {
+    case ExportFormat::Dxf:
         ExportDxfFile(text, *ModelWireList);
-    else if (answer->filterIndex == kExportScript)
+        break;
+    case ExportFormat::Script:
         omitted = ExportSceFile(text, *ModelWireList, *ModelTransLineList);
-    else
+        break;
+    case ExportFormat::NecDeck:
         omitted = ExportNecFile(text, *ModelWireList, *ModelTransLineList);
+        break;
+    }
 
     // Written through a temporary file: a failed export leaves an existing
     // file as it was.

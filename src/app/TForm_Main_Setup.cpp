@@ -747,6 +747,8 @@ void TForm_Main::Button_SaveClick(QObject*)
 
 void TForm_Main::Action_ApplyExecute(QObject* Sender) { ApplyConfiguration(Sender); }
 
+QString TForm_Main::SetupPageRefusal() const { return RefusalOf(*this); }
+
 bool TForm_Main::ApplyConfiguration(QObject* Sender, bool writeSnapshot)
 {
     const QString refusal = RefusalOf(*this);

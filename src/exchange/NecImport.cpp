@@ -154,7 +154,7 @@ void Reader::Report(int line, const QString& message)
     errors_ += QStringLiteral("\r\n");
 }
 
-QString Reader::Run(const std::vector<CardLine>& lines, QString& notes)
+NecImportOutcome Reader::Run(const std::vector<CardLine>& lines, QString& notes)
 {
     wiresImported_ = 0;
 
@@ -180,6 +180,7 @@ QString Reader::Run(const std::vector<CardLine>& lines, QString& notes)
         {{"GE"}, &Reader::ReadGe},
         {{"GN"}, &Reader::ReadGn},
         {{"RP"}, &Reader::ReadRp},
+        {{"EK"}, &Reader::ReadEk},
     };
     for (const Pass& pass : passes) {
         if (pass.handler == &Reader::ReadGeometry)
@@ -200,24 +201,32 @@ QString Reader::Run(const std::vector<CardLine>& lines, QString& notes)
         }
     }
 
+    NecImportOutcome outcome;
+    outcome.errors = errors_.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+
     // Structure, ground and network cards this reader does not build: the
-    // model would differ from the deck, so they are errors. Cards that only
-    // ask for output or run the program are left alone.
-    static const char* const unsupported[] = {"GR", "GX", "GC", "GF", "GD", "SP", "SM",
-                                              "SC", "NT", "EK", "WG", "NX", "KH"};
+    // model differs from the deck, which the report says, but what the deck
+    // does describe is all there. Cards that only ask for output or run the
+    // program, and "KH" (a tuning of the kernel's approximation), are left
+    // alone.
+    static const char* const unsupported[] = {"GR", "GX", "GC", "GF", "GD", "SP",
+                                              "SM", "SC", "NT", "WG", "NX"};
     for (const CardLine& line : lines) {
         for (const char* code : unsupported) {
             if (line.code == QLatin1String(code)) {
-                Report(line.number, QStringLiteral("Line %d: ") + line.code +
-                                        QStringLiteral(" command not supported"));
+                outcome.unsupported << QStringLiteral("Line %1: %2 command not supported")
+                                           .arg(line.number)
+                                           .arg(line.code);
+                if (!outcome.unsupportedCodes.contains(line.code))
+                    outcome.unsupportedCodes << line.code;
                 break;
             }
         }
     }
 
-    if (errors_.isEmpty())
+    if (outcome.errors.isEmpty())
         CreateLines();
-    return errors_;
+    return outcome;
 }
 
 // ---------------------------------------------------------------------------
@@ -493,6 +502,19 @@ void Reader::ReadRp(const CardLine& line)
         s.PhiStep = 5.0;
 }
 
+void Reader::ReadEk(const CardLine& line)
+{
+    // "EK" or "EK 0" asks for the exact kernel, "EK -1" returns to the
+    // approximate one.
+    CardFields f(line);
+    double v = 0.0;
+    if (!f.NextWhole(v))
+        return Report(line.number, "Line %d: incomplete EK command");
+    if (v != 0.0 && v != -1.0)
+        return Report(line.number, "Line %d: type in EK must be -1 or 0");
+    settings_.ExactKernel = v == 0.0 ? 1.0 : 0.0;
+}
+
 }  // namespace nec
 
 // ---------------------------------------------------------------------------
@@ -505,21 +527,52 @@ void NecImportSettings::Preset()
     GroundPlane = -2.0;
     GroundType = -2.0;
     PatternMode = -1.0;
+    ExactKernel = -1.0;
 }
+
+QString NecImportOutcome::FirstMessage() const
+{
+    if (!errors.isEmpty())
+        return errors.front();
+    return unsupported.isEmpty() ? QString() : unsupported.front();
+}
+
+namespace {
+
+const char* const kReportHint =
+    "Please check the Note panel in the Setup tab for a detailed report.";
+
+// The sentence that names the cards the model lacks.
+QString DiffersSentence(const QStringList& codes)
+{
+    return QStringLiteral("The model differs from the NEC file: the %1 card(s) are not supported.")
+        .arg(codes.join(QStringLiteral(", ")));
+}
+
+}  // namespace
 
 QString NecImportErrorBoxText()
 {
-    return QStringLiteral(
-        "Error in NEC file.\n"
-        "Please check the Note panel in the Setup tab for a detailed report.\n"
-        " \n"
-        "If your Windows regional settings use a comma as the decimal symbol, go to Tools > "
-        "Preferences > Options and enable 'The comma is set as the decimal symbol'.");
+    return QStringLiteral("Error in NEC file.\n") + QLatin1String(kReportHint) +
+           QStringLiteral("\n \n"
+                          "If numbers with a decimal point were refused, check the option 'The "
+                          "comma is set as the decimal symbol' in Tools > Preferences > Options: "
+                          "it must be on when this system uses a comma as the decimal symbol.");
 }
 
-void ImportNecFile(std::istream& file, WireList& wires, ConnectList& connections,
-                   TransLineList& lines, QString& notes, std::uint8_t& wiresImported,
-                   NecImportSettings& settings)
+QString NecImportBoxText(const NecImportOutcome& outcome)
+{
+    if (outcome.unsupported.isEmpty())
+        return NecImportErrorBoxText();
+    const QString differs = DiffersSentence(outcome.unsupportedCodes);
+    if (outcome.errors.isEmpty())
+        return differs + u'\n' + QLatin1String(kReportHint);
+    return NecImportErrorBoxText() + u'\n' + differs;
+}
+
+NecImportOutcome ReadNecFile(std::istream& file, WireList& wires, ConnectList& connections,
+                             TransLineList& lines, QString& notes, std::uint8_t& wiresImported,
+                             NecImportSettings& settings)
 {
     wiresImported = 0;
     file.clear();
@@ -529,16 +582,32 @@ void ImportNecFile(std::istream& file, WireList& wires, ConnectList& connections
         QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())));
 
     nec::Reader reader(wires, connections, lines, settings, wiresImported);
-    const QString errors = reader.Run(cardLines, notes);
-    if (errors.isEmpty())
-        return;
+    NecImportOutcome outcome = reader.Run(cardLines, notes);
+    if (outcome.Clean())
+        return outcome;
 
-    platform::ShowError(NecImportErrorBoxText());
     notes += QStringLiteral("\r\nNEC ERROR REPORT\r\n----------------------------\r\n");
-    notes += errors;
-    notes += QStringLiteral(
-        "\r\nIf 'TL' lines are present, they will not be imported until the errors are "
-        "corrected.");
+    for (const QString& line : outcome.errors + outcome.unsupported)
+        notes += line + QStringLiteral("\r\n");
+    QStringList closing;
+    if (!outcome.errors.isEmpty())
+        closing << QStringLiteral(
+            "If 'TL' lines are present, they will not be imported until the errors are "
+            "corrected.");
+    if (!outcome.unsupported.isEmpty())
+        closing << DiffersSentence(outcome.unsupportedCodes);
+    notes += QStringLiteral("\r\n") + closing.join(QStringLiteral("\r\n"));
+    return outcome;
+}
+
+void ImportNecFile(std::istream& file, WireList& wires, ConnectList& connections,
+                   TransLineList& lines, QString& notes, std::uint8_t& wiresImported,
+                   NecImportSettings& settings)
+{
+    const NecImportOutcome outcome =
+        ReadNecFile(file, wires, connections, lines, notes, wiresImported, settings);
+    if (!outcome.Clean())
+        platform::ShowError(NecImportBoxText(outcome));
 }
 
 void ImportNecFile(std::istream& file, WireList& wires, ConnectList& connections,

@@ -5,10 +5,13 @@
 //
 // A card is a line whose first two non-blank characters are a known card
 // code: "CM" (comment), "EX", "LD", "IS", "TL", "GW", "GH", "GA", "GM", "GS",
-// "FR", "GE", "GN", "RP". Codes are case-sensitive. Structure, ground and
-// network cards the reader does not build ("GR", "GX", "GC", "GF", "GD",
-// "SP", "SM", "SC", "NT", "EK", "WG", "NX", "KH") are errors ("Line n: GR
-// command not supported"), since the model would differ from the deck; other
+// "FR", "GE", "GN", "RP", "EK". Codes are case-sensitive. "EK" carries the
+// Exact Kernel choice and "KH" (a tuning of the kernel's approximation) is
+// read without effect. Structure, ground and network cards the reader does
+// not build ("GR", "GX", "GC", "GF", "GD", "SP", "SM", "SC", "NT", "WG",
+// "NX") are reported ("Line n: GR command not supported"), since the model
+// differs from the deck, but they cost nothing else: the wires, sources,
+// loads and transmission lines the deck describes are still imported. Other
 // lines ("CE", output and run cards such as "EN", "NE", "XQ", unknown or
 // lower-case codes, blank lines) are skipped without a message.
 // Fields are separated by any run of blanks and tabs holding at most one
@@ -29,10 +32,12 @@
 // Every bad card is reported as a line "Line <n>: ..." of an error report that
 // is appended to the notes text, and one error box is shown at the end; what
 // the valid cards made stays in the model, but no transmission line is
-// created when the file had any error.
+// created when the file had any error. Unsupported cards are listed in the
+// same report and named once in the box; they suppress nothing.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <istream>
@@ -72,14 +77,42 @@ struct NecImportSettings {
     double ThetaStep = 0.0;
     double PhiStep = 0.0;
     double PatternDistance = 0.0;
+    // "EK": 1 for "EK" or "EK 0" (Exact Kernel on), 0 for "EK -1" (off);
+    // preset -1 = no card, the choice stays as it is.
+    double ExactKernel = -1.0;
 
-    // Sets the four presence markers: start frequency 0, ground plane -2,
-    // ground type -2, pattern mode -1.
+    // Sets the five presence markers: start frequency 0, ground plane -2,
+    // ground type -2, pattern mode -1, exact kernel -1.
     void Preset();
+};
+
+// What an import found wrong with a deck, in the order of the report.
+struct NecImportOutcome {
+    // "Line n: ..." of the malformed cards (the Part's messages).
+    QStringList errors;
+    // "Line n: GR command not supported", one per card the reader does not
+    // build, and the distinct codes of those cards in file order.
+    QStringList unsupported;
+    QStringList unsupportedCodes;
+
+    bool Clean() const { return errors.isEmpty() && unsupported.isEmpty(); }
+    // The first message of the report (errors first); empty when clean.
+    QString FirstMessage() const;
 };
 
 // Message of the error box shown after a file with errors.
 QString NecImportErrorBoxText();
+// Message of the box shown after a deck that was not clean: the error text
+// above for malformed cards, and one sentence that names the unsupported
+// cards the model lacks.
+QString NecImportBoxText(const NecImportOutcome& outcome);
+
+// The import without a box: reads the deck as ImportNecFile does, appends
+// the same report to `notes` and returns what was wrong. The bulk run uses
+// it to skip decks without stopping at a box.
+NecImportOutcome ReadNecFile(std::istream& file, WireList& wires, ConnectList& connections,
+                             TransLineList& lines, QString& notes, std::uint8_t& wiresImported,
+                             NecImportSettings& settings);
 
 // Reads the whole file from its start (the stream is left open) and appends
 // its wires to `wires`, with their sources, loads, conductivity and coating,

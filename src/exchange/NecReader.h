@@ -169,9 +169,9 @@ public:
     Reader(WireList& wires, ConnectList& connections, TransLineList& lines,
            NecImportSettings& settings, std::uint8_t& wiresImported);
 
-    // Runs the passes over the lines, creates the lines when there was no
-    // error. Returns the error report lines (empty when there was none).
-    QString Run(const std::vector<CardLine>& lines, QString& notes);
+    // Runs the passes over the lines, creates the lines when no card was
+    // malformed (unsupported cards do not count). Returns the report.
+    NecImportOutcome Run(const std::vector<CardLine>& lines, QString& notes);
 
 private:
     // Adds "Line <n>: ..." (the message's %d replaced) to the error text.
@@ -195,6 +195,7 @@ private:
     void ReadGe(const CardLine& line);
     void ReadGn(const CardLine& line);
     void ReadRp(const CardLine& line);
+    void ReadEk(const CardLine& line);
 
     // The segment count of a new wire: NS truncated when positive, else ten
     // segments per wavelength of AppSettings.MaxWaveNumber over the length.

@@ -73,11 +73,42 @@ private:
 
 bool IsStraight(const Wire& w) { return w.Kind == WireKind::Linear; }
 
+Wire::Point3 PointOf(const Wire& w, double t)
+{
+    Wire::Point3 p{};
+    double dx, dy, dz;
+    w.PointTangentAt(t, p[0], p[1], p[2], dx, dy, dz);
+    return p;
+}
+
+// The straight pieces that stand for a wire, one per segment, as the points
+// they run through: a straight wire is its two ends; a curved wire is cut at
+// its segment ends (segment s covers T0 + (s + 0.5) Step to T0 + (s + 1.5)
+// Step), its first piece starting at the wire's start and its last ending at
+// its end, so that N + 1 points give N pieces. A circle's pieces run from
+// segment end to segment end all round, its last point equal to its first.
+std::vector<Wire::Point3> ChainPoints(const Wire& w)
+{
+    if (IsStraight(w))
+        return {w.Start, w.End};
+    std::vector<Wire::Point3> points;
+    points.reserve(w.N + 1u);
+    if (w.IsClosed()) {
+        for (unsigned s = 0; s <= w.N; ++s)
+            points.push_back(PointOf(w, w.T0 + (s % w.N + 0.5) * w.Step));
+        return points;
+    }
+    points.push_back(w.Start);
+    for (unsigned s = 1; s < w.N; ++s)
+        points.push_back(PointOf(w, w.T0 + (s + 0.5) * w.Step));
+    points.push_back(w.End);
+    return points;
+}
+
 // A port marker that a line end lies on: tag and segment number.
 struct PortHit {
     long long tag = 0;
     long long segment = 0;
-    bool straight = false;
 };
 
 // The first wire in list order with a port marker at `point`; within that
@@ -93,7 +124,7 @@ std::optional<PortHit> FindPort(const WireList& wires, const std::array<double, 
             double x, y, z, dx, dy, dz;
             w->PointTangentAt(w->SegmentCenter(l->Segment), x, y, z, dx, dy, dz);
             if (PointsCoincide({x, y, z}, w->EquivalentRadius, point, w->EquivalentRadius))
-                hit = PortHit{tag, l->Segment + 1LL, IsStraight(*w)};
+                hit = PortHit{tag, l->Segment + 1LL};
         }
         if (hit)
             return hit;
@@ -155,7 +186,7 @@ void WriteLines(CardOut& c, const WireList& wires, const TransLineList& lines,
             continue;
         const std::optional<PortHit> a = FindPort(wires, t->End1);
         const std::optional<PortHit> b = FindPort(wires, t->End2);
-        if (!a || !b || !a->straight || !b->straight) {
+        if (!a || !b) {
             ++omitted.lines;
             continue;
         }
@@ -170,8 +201,6 @@ void WriteLoads(CardOut& c, const WireList& wires)
     const bool deck = c.Deck();
     long long tag = 1;
     for (const Wire* w = wires.Head(); w != nullptr; w = w->Next, ++tag) {
-        if (!IsStraight(*w))
-            continue;
         const std::string t = Int(tag);
         for (const WireLoad* l = w->Loads.get(); l != nullptr; l = l->Next.get()) {
             const std::string seg = Int(l->Segment + 1LL);
@@ -213,7 +242,7 @@ void WriteCoatings(CardOut& c, const WireList& wires)
 {
     long long tag = 1;
     for (const Wire* w = wires.Head(); w != nullptr; w = w->Next, ++tag) {
-        if (!IsStraight(*w) || w->CoatingThickness == 0.0)
+        if (w->CoatingThickness == 0.0)
             continue;
         const std::string eps = R8(w->CoatingPermittivity);
         const std::string outer = R8(w->EquivalentRadius + w->CoatingThickness);
@@ -256,8 +285,6 @@ void WriteSources(CardOut& c, const WireList& wires)
 {
     long long tag = 1;
     for (const Wire* w = wires.Head(); w != nullptr; w = w->Next, ++tag) {
-        if (!IsStraight(*w))
-            continue;
         for (const WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get()) {
             const std::string type = s->Kind == SourceKind::Voltage ? "0" : "6";
             const double peak = kPeakFactor * s->Amplitude;
@@ -289,12 +316,21 @@ ExportOmissions WriteCards(std::ostream& out, const WireList& wires, const Trans
     }
     long long tag = 1;
     for (const Wire* w = wires.Head(); w != nullptr; w = w->Next, ++tag) {
-        if (!IsStraight(*w)) {
-            ++omitted.wires;
+        if (IsStraight(*w)) {
+            c.Card("GW", {Int(tag), Int(w->N), R8(w->Start[0]), R8(w->Start[1]), R8(w->Start[2]),
+                          R8(w->End[0]), R8(w->End[1]), R8(w->End[2]), R8(w->EquivalentRadius)});
             continue;
         }
-        c.Card("GW", {Int(tag), Int(w->N), R8(w->Start[0]), R8(w->Start[1]), R8(w->Start[2]),
-                      R8(w->End[0]), R8(w->End[1]), R8(w->End[2]), R8(w->EquivalentRadius)});
+        // A curved wire: one card of one segment per segment, all under its
+        // tag, so that the tag-wide segment numbers of the EX, LD and TL
+        // cards name its own segments.
+        const std::vector<Wire::Point3> points = ChainPoints(*w);
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            const Wire::Point3& a = points[i - 1];
+            const Wire::Point3& b = points[i];
+            c.Card("GW", {Int(tag), "1", R8(a[0]), R8(a[1]), R8(a[2]), R8(b[0]), R8(b[1]), R8(b[2]),
+                          R8(w->EquivalentRadius)});
+        }
     }
     WriteGround(c, wires);
     WriteLines(c, wires, lines, omitted);
@@ -302,8 +338,13 @@ ExportOmissions WriteCards(std::ostream& out, const WireList& wires, const Trans
     WriteCoatings(c, wires);
     WriteFrequency(c, omitted);
     WriteSources(c, wires);
+    // The kernel choice is written either way, so that a deck read back
+    // gives the choice it was written with ("EK -1" is the format's return
+    // to the approximate kernel).
     if (s.ExactKernel)
         c.Card("EK", {});
+    else
+        c.Card("EK", {"-1"});
     if (c.Deck()) {
         c.Card("RP", {"0", Int(LinearCount(s.ThetaStart, s.ThetaStep, s.ThetaStop)),
                       Int(LinearCount(s.PhiStart, s.PhiStep, s.PhiStop)), "1001",
@@ -339,18 +380,29 @@ int MultiplicativeCount(double start, double factor, double stop)
 QString ExportOmissionsText(const ExportOmissions& omitted)
 {
     QStringList parts;
-    if (omitted.wires > 0)
-        parts << QStringLiteral(
-                     "%1 curved wire(s) left out: NEC cards describe straight wires only, so "
-                     "their sources, loads and insulation were left out too.")
-                     .arg(omitted.wires);
     if (omitted.lines > 0)
         parts << QStringLiteral("%1 transmission line(s) left out: an end lies on no port of a "
-                                "straight wire.")
+                                "wire.")
                      .arg(omitted.lines);
     if (omitted.frequencyListCut)
         parts << QStringLiteral("The frequency list was cut to its first entry.");
     return parts.join(u'\n');
+}
+
+ExportFormat ExportFormatFor(const QString& fileName, int filterIndex)
+{
+    const QString name = fileName.mid(fileName.lastIndexOf(u'/') + 1).toLower();
+    if (name.endsWith(QLatin1String(".nec")) || name.endsWith(QLatin1String(".txt")))
+        return ExportFormat::NecDeck;
+    if (name.endsWith(QLatin1String(".dxf")))
+        return ExportFormat::Dxf;
+    if (name.endsWith(QLatin1String(".sce")))
+        return ExportFormat::Script;
+    constexpr int kDxfFilter = 3;
+    constexpr int kScriptFilter = 4;
+    return filterIndex == kDxfFilter      ? ExportFormat::Dxf
+           : filterIndex == kScriptFilter ? ExportFormat::Script
+                                          : ExportFormat::NecDeck;
 }
 
 ExportOmissions ExportNecFile(std::ostream& out, const WireList& wires, const TransLineList& lines)
@@ -367,13 +419,15 @@ void ExportDxfFile(std::ostream& out, const WireList& wires)
 {
     out << "0\nSECTION\n2\nENTITIES\n";
     for (const Wire* w = wires.Head(); w != nullptr; w = w->Next) {
-        if (!IsStraight(*w))
-            continue;
-        out << "0\nLINE\n8\n0\n";
-        static constexpr const char* kCodes[6] = {"10", "20", "30", "11", "21", "31"};
-        for (int i = 0; i < 6; ++i) {
-            const double v = i < 3 ? w->Start[i] : w->End[i - 3];
-            out << kCodes[i] << '\n' << Real(v, 6) << '\n';
+        // A straight wire is one line, a curved wire one line per segment.
+        const std::vector<Wire::Point3> points = ChainPoints(*w);
+        for (std::size_t p = 1; p < points.size(); ++p) {
+            out << "0\nLINE\n8\n0\n";
+            static constexpr const char* kCodes[6] = {"10", "20", "30", "11", "21", "31"};
+            for (int i = 0; i < 6; ++i) {
+                const double v = i < 3 ? points[p - 1][i] : points[p][i - 3];
+                out << kCodes[i] << '\n' << Real(v, 6) << '\n';
+            }
         }
     }
     out << "0\nENDSEC\n0\nEOF\n";

@@ -189,6 +189,53 @@ TEST_F(BulkRun, RefusedSettingsGiveNoOutputsAndTheNextFileRuns)
     EXPECT_EQ(AppSettings.EnvironmentKind, 0);
 }
 
+// Decks that would not run as written are skipped without a box: the others
+// run, and one summary in the note panel and in "BulkRun.log" names each
+// skipped deck with its first message.
+TEST_F(BulkRun, DecksWithErrorsAreSkippedAndSummarised)
+{
+    TForm_Main& w = StartBulk();
+    const QByteArray good = "GW 1 11 0 0 -0.25 0 0 0.25 0.001\nGE 0\nEX 0 1 6 0 1 0\n";
+    Put("a.nec", good);
+    Put("gx.nec", "GW 1 11 0 0 -0.25 0 0 0.25 0.001\nGX 1 001\nGE 0\nEX 0 1 6 0 1 0\n");
+    Put("b.nec", good);
+    Put("bad.nec", "GW 1 11 0 0 -0.25 0 0 0.25 0.001\nGE 0\nEX 0 1 6 0 1\nFR 0 1 0 0 x 0\n");
+    Put("c.nec", good);
+    Put("empty.nec", " \r\n\n");
+    Put("binary.nec", QByteArray("GW\0\x01\x02\xff 1 11", 11));
+    Put("nowires.nec", "CM only a comment\nCE\nEN\n");
+    Put("refused.nec", "GW 1 11 0 0 -0.25 0 0 0.25 0.001\nGE 0\nEX 0 1 6 0 1 0\nRP 0 3 1 1000 "
+                       "90 0 -10 5 1\n");
+    // A deck after a refused one starts from the stored settings.
+    RunBulk({"a.nec", "gx.nec", "b.nec", "bad.nec", "refused.nec", "c.nec", "empty.nec",
+             "binary.nec", "nowires.nec"});
+
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    for (const char* name : {"a_Zin.csv", "b_Zin.csv", "c_Zin.csv"})
+        EXPECT_TRUE(Exists(name)) << name;
+    for (const char* name : {"gx.emm", "bad.emm", "empty.emm", "binary.emm", "nowires.emm",
+                             "refused.emm", "gx_Zin.csv", "bad_Zin.csv", "refused_Zin.csv"})
+        EXPECT_FALSE(Exists(name)) << name;
+    EXPECT_EQ(ModelWireList->Head(), nullptr);
+
+    const QStringList expected = {
+        "BULK RUN: 3 of 9 NEC file(s) run, 6 skipped",
+        "Skipped " + PathOf("gx.nec") + ": Line 2: GX command not supported",
+        "Skipped " + PathOf("bad.nec") + ": Line 4: incomplete FR command",
+        "Skipped " + PathOf("refused.nec") + ": Invalid Theta-Stop in Far-Field panel.",
+        "Skipped " + PathOf("empty.nec") + ": empty file",
+        "Skipped " + PathOf("binary.nec") + ": not a NEC card file (binary data)",
+        "Skipped " + PathOf("nowires.nec") + ": no wire in the deck",
+    };
+    // Under the banner of the emptied project.
+    const QString memo = w.MemoSide->toPlainText();
+    EXPECT_TRUE(memo.startsWith("    VELMOR WIRE ANTENNA SIMULATION\n")) << memo.toStdString();
+    EXPECT_TRUE(memo.endsWith("\n" + expected.join(u'\n'))) << memo.toStdString();
+    QFile log(PathOf("BulkRun.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()), expected.join(u'\n') + u'\n');
+}
+
 TEST_F(BulkRun, FileWithoutSourcesGetsNoResultExports)
 {
     StartBulk();

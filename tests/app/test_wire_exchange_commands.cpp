@@ -328,7 +328,38 @@ TEST_F(ExchangeCommands, ExportIntoAMissingFolderIsReported)
     EXPECT_EQ(dialogs.Texts(), QStringList{"Can't save NEC file."});
 }
 
-TEST_F(ExchangeCommands, ExportLeavingOutACurvedWireWarnsOnce)
+// A typed known extension decides the format; the filter decides for any
+// other name.
+TEST_F(ExchangeCommands, ExportExtensionDecidesBeforeTheFilter)
+{
+    struct Case {
+        const char* name;
+        int filterIndex;
+        const char* start;
+    };
+    const Case cases[] = {
+        {"model.dxf", 2, "0\nSECTION\n2\nENTITIES\n"},
+        {"model.DXF", 1, "0\nSECTION\n2\nENTITIES\n"},
+        {"model.nec", 3, "CM VELMOR Studio\n"},
+        {"model.txt", 4, "CM VELMOR Studio\n"},
+        {"model.sce", 2, "// VELMOR Studio\n"},
+        {"model", 3, "0\nSECTION\n2\nENTITIES\n"},
+        {"model.v2", 4, "// VELMOR Studio\n"},
+    };
+    TForm_Main& w = Start();
+    AddLine(0, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.QueueFile(PathOf(c.name), c.filterIndex);
+        w.File_ExportWires->trigger();
+        EXPECT_TRUE(Get(c.name).startsWith(c.start)) << Get(c.name).toStdString();
+        QFile::remove(PathOf(c.name));
+    }
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// A curved wire goes out as its chain with what sits on it: no warning.
+TEST_F(ExchangeCommands, ExportOfACurvedWireWritesItsChain)
 {
     TForm_Main& w = Start();
     auto h = std::make_unique<Helix>();
@@ -341,12 +372,11 @@ TEST_F(ExchangeCommands, ExportLeavingOutACurvedWireWarnsOnce)
     AddLine(0, 1);
     dialogs.QueueFile(PathOf("out.nec"), 2);
     w.File_ExportWires->trigger();
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].kind, platform::MessageKind::Warning);
-    EXPECT_TRUE(dialogs.shown[0].text.startsWith("1 curved wire(s) left out"));
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
     const QByteArray deck = Get("out.nec");
+    EXPECT_EQ(deck.count("\nGW 1 1 "), 20);
     EXPECT_TRUE(deck.contains("\nGW 2 5 "));
-    EXPECT_FALSE(deck.contains("\nEX "));
+    EXPECT_TRUE(deck.contains("\nEX 0 1 3 0 1.4142136 0\n"));
 }
 
 // ---- NEC import ----
@@ -479,6 +509,17 @@ INSTANTIATE_TEST_SUITE_P(
                          EXPECT_EQ(w.ComboBox_RealGroundOptions->currentText(),
                                    "Reflection Coeff./Asymptotic");
                          EXPECT_TRUE(w.CheckBox_ZeroOhmGNDs->isHidden());
+                     }},
+        NecSetupCase{"KernelOff", "GW 1 5 0 0 0 0 0 1 0.001\nEK -1\n",
+                     [](TForm_Main& w) {
+                         EXPECT_FALSE(w.CheckBox_ExactKernel->isChecked());
+                         EXPECT_EQ(AppSettings.ExactKernel, 0);
+                     }},
+        NecSetupCase{"KernelOnWithoutAMessage", "GW 1 5 0 0 0 0 0 1 0.001\nEK\nKH 0.01\n",
+                     [](TForm_Main& w) {
+                         EXPECT_TRUE(w.CheckBox_ExactKernel->isChecked());
+                         EXPECT_EQ(AppSettings.ExactKernel, 1);
+                         EXPECT_FALSE(w.MemoSide->toPlainText().contains("REPORT"));
                      }},
         NecSetupCase{"CommentsReachTheNotes", "CM first comment\nCE\n",
                      [](TForm_Main& w) {

@@ -297,8 +297,9 @@ TEST_F(NecImportTest, CodesCountOnlyAtTheStartOfALine)
 }
 
 // Structure, ground and network cards the reader does not build make the
-// model differ from the deck: each is reported, and the error box shown.
-// Cards that ask only for output or run the program stay silent.
+// model differ from the deck: each is reported with its line, and one box
+// names the cards. Cards that ask only for output or run the program, and the
+// kernel cards, stay silent.
 TEST_F(NecImportTest, CardsNotActedOn)
 {
     struct Case {
@@ -315,9 +316,10 @@ TEST_F(NecImportTest, CardsNotActedOn)
         {"SM 2 2 0 0 0", true},
         {"SC 0 0 1 1 1", true},
         {"NT 1 1 2 1 0 0", true},
-        {"EK 0", true},
         {"WG", true},
         {"NX", true},
+        {"EK 0", false},
+        {"KH 0.1", false},
         {"NE 0 1 1 1 0 0 0", false},
         {"NH 0 1 1 1 0 0 0", false},
         {"XQ 0", false},
@@ -337,15 +339,116 @@ TEST_F(NecImportTest, CardsNotActedOn)
         dialogs.shown.clear();
         Import(std::string("GW 1 4 0 0 0 1 0 0 0.001\n") + c.card + "\nGE 0\n");
         EXPECT_EQ(wires.WireCount(), 1u);
+        const QString code = QString::fromLatin1(c.card, 2);
         if (c.reported) {
-            EXPECT_EQ(Errors(),
-                      QStringList{QStringLiteral("Line 2: ") + QString::fromLatin1(c.card, 2) +
-                                  QStringLiteral(" command not supported")});
+            EXPECT_EQ(Errors(), QStringList{QStringLiteral("Line 2: ") + code +
+                                            QStringLiteral(" command not supported")});
+            EXPECT_TRUE(notes.endsWith(QStringLiteral("The model differs from the NEC file: the ") +
+                                       code + QStringLiteral(" card(s) are not supported.")));
             ASSERT_EQ(dialogs.shown.size(), 1u);
-            EXPECT_EQ(dialogs.shown[0].text, NecImportErrorBoxText());
+            EXPECT_EQ(dialogs.shown[0].text,
+                      QStringLiteral("The model differs from the NEC file: the ") + code +
+                          QStringLiteral(" card(s) are not supported.\nPlease check the Note "
+                                         "panel in the Setup tab for a detailed report."));
         } else {
             EXPECT_TRUE(notes.isEmpty());
             EXPECT_TRUE(dialogs.shown.empty());
+        }
+    }
+}
+
+// An unsupported card costs nothing else: the wires, sources and lines of the
+// deck are imported; its line and code are in the notes, the box is shown
+// once and names each code once.
+TEST_F(NecImportTest, UnsupportedCardsKeepTheRestOfTheDeck)
+{
+    Import("CM two dipoles\n"
+           "GW 1 5 0 0 -1 0 0 1 0.001\n"
+           "GW 2 5 1 0 -1 1 0 1 0.001\n"
+           "GR 1 4\n"
+           "GX 1 010\n"
+           "GR 2 4\n"
+           "GE 0\n"
+           "EX 0 1 3 0 1 0\n"
+           "TL 1 3 2 3 50 0\n"
+           "FR 0 1 0 0 150 0\n");
+    EXPECT_EQ(wires.WireCount(), 2u);
+    ASSERT_NE(WireAt(0)->Sources, nullptr);
+    EXPECT_EQ(WireAt(0)->Sources->Segment, 2);
+    ASSERT_EQ(lines.Count(), 1);
+    EXPECT_DOUBLE_EQ(LineAt(0)->Z0, 50.0);
+    EXPECT_EQ(settings.StartFrequency, 150.0);
+    EXPECT_EQ(Errors(), (QStringList{QStringLiteral("Line 4: GR command not supported"),
+                                     QStringLiteral("Line 5: GX command not supported"),
+                                     QStringLiteral("Line 6: GR command not supported")}));
+    EXPECT_FALSE(notes.contains(QStringLiteral("If 'TL' lines are present")));
+    EXPECT_TRUE(notes.endsWith(
+        QStringLiteral("The model differs from the NEC file: the GR, GX card(s) are not "
+                       "supported.")));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, platform::MessageKind::Error);
+    EXPECT_EQ(dialogs.shown[0].text.count(QStringLiteral("GR")), 1);
+
+    // With a malformed card as well, the Part's rule holds for the lines and
+    // both reasons are named.
+    wires.Clear();
+    lines.Clear();
+    notes.clear();
+    dialogs.shown.clear();
+    Import("GW 1 5 0 0 -1 0 0 1 0.001\n"
+           "GW 2 5 1 0 -1 1 0 1 0\n"
+           "GR 1 4\n"
+           "TL 1 3 1 4 50 0\n");
+    EXPECT_EQ(lines.Count(), 0);
+    EXPECT_EQ(Errors(), (QStringList{QStringLiteral("Line 2: invalid wire radius in GW"),
+                                     QStringLiteral("Line 3: GR command not supported")}));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].text.startsWith(NecImportErrorBoxText()));
+    EXPECT_TRUE(
+        dialogs.shown[0].text.endsWith(QStringLiteral("the GR card(s) are not supported.")));
+}
+
+// The error box speaks of this program's own decimal-comma option.
+TEST_F(NecImportTest, ErrorBoxHintNamesThePreferencesOption)
+{
+    const QString text = NecImportErrorBoxText();
+    EXPECT_FALSE(text.contains(QStringLiteral("Windows")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Tools > Preferences > Options")));
+    EXPECT_TRUE(text.contains(QStringLiteral("'The comma is set as the decimal symbol'")));
+}
+
+// "EK" carries the Exact Kernel choice; without the card the marker stays.
+TEST_F(NecImportTest, KernelCard)
+{
+    struct Case {
+        const char* card;
+        double exactKernel;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"", -1.0, nullptr},
+        {"EK\n", 1.0, nullptr},
+        {"EK 0\n", 1.0, nullptr},
+        {"EK -1\n", 0.0, nullptr},
+        {"EK 0\nEK -1\n", 0.0, nullptr},
+        {"EK 2\n", -1.0, "Line 2: type in EK must be -1 or 0"},
+        {"EK x\n", -1.0, "Line 2: incomplete EK command"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.card);
+        wires.Clear();
+        lines.Clear();
+        notes.clear();
+        dialogs.shown.clear();
+        settings.Preset();
+        Import(std::string("GW 1 5 0 0 -1 0 0 1 0.001\n") + c.card + "TL 1 2 1 4 50 0\n");
+        EXPECT_EQ(settings.ExactKernel, c.exactKernel);
+        if (c.error == nullptr) {
+            EXPECT_TRUE(Errors().isEmpty());
+            EXPECT_EQ(lines.Count(), 1);
+        } else {
+            EXPECT_EQ(Errors(), QStringList{QString::fromLatin1(c.error)});
+            EXPECT_EQ(lines.Count(), 0);
         }
     }
 }

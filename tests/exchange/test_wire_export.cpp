@@ -3,6 +3,7 @@
 
 #include "exchange/WireExport.h"
 #include "exchange/WireTables.h"
+#include "model/ArcCurve.h"
 #include "model/Helix.h"
 #include "support/TestNames.h"
 
@@ -106,7 +107,7 @@ TEST_F(WireExport, EmptyModelDeck)
     AppSettings.EnvironmentKind = 0;
     ExportOmissions omitted;
     Deck(&omitted);
-    EXPECT_EQ(text, "CM VELMOR Studio\nCM \nCE\nFR 0 1 0 0 299.8 0.0\n"
+    EXPECT_EQ(text, "CM VELMOR Studio\nCM \nCE\nFR 0 1 0 0 299.8 0.0\nEK -1\n"
                     "RP 0 37 73 1001 0 0 5 5 1\nEN\n");
     EXPECT_FALSE(omitted.Any());
 }
@@ -266,6 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "IS 0 1 0 0 3.5 0 0.0015", "IS(1, 3.5, 0.0015)"},
         CardCase{"ExactKernel", [](WireExport&) { AppSettings.ExactKernel = 1; }, "EK", "EK()"},
+        CardCase{"ApproximateKernel", [](WireExport&) { AppSettings.ExactKernel = 0; }, "EK -1",
+                 "EK(-1)"},
         CardCase{"LineBetweenPorts",
                  [](WireExport& t) {
                      Linear& a = t.AddLine(0, 0, 0, 0, 0, 1, 3);
@@ -325,10 +328,10 @@ TEST_F(WireExport, GroundCardsFollowTheEnvironment)
     }
 }
 
-// Curved wires have no geometry card: they and what sits on them are left
-// out, the tags of the straight wires stay their positions, and the caller
-// learns what was left out.
-TEST_F(WireExport, CurvedWiresAreLeftOutWithWhatSitsOnThem)
+// A curved wire is a chain of one-segment cards under its own tag; the tags
+// of the straight wires stay their positions and what sits on the curved
+// wire is written under its tag, in the deck and in the script alike.
+TEST_F(WireExport, CurvedWireIsAChainUnderItsTag)
 {
     Helix& helix = AddHelix();
     AddSource(helix, 3, SourceKind::Voltage, 1, 0);
@@ -336,16 +339,21 @@ TEST_F(WireExport, CurvedWiresAreLeftOutWithWhatSitsOnThem)
     helix.Resistivity = 1e-7;
     AddLine(0, 0, 0, 0, 0, 1);
     for (const bool script : {false, true}) {
+        SCOPED_TRACE(script ? "script" : "deck");
         ExportOmissions omitted;
         const std::vector<std::string> out = script ? Script(&omitted) : Deck(&omitted);
-        const char* gw = script ? "GW(" : "GW ";
-        ASSERT_EQ(Starting(out, gw).size(), 1u) << text;
-        EXPECT_EQ(Starting(out, gw)[0].substr(0, script ? 6 : 5), script ? "GW(2, " : "GW 2 ");
-        EXPECT_TRUE(Starting(out, "EX").empty()) << text;
-        EXPECT_TRUE(Starting(out, "LD").empty()) << text;
-        EXPECT_EQ(omitted.wires, 1);
-        EXPECT_EQ(omitted.lines, 0);
-        EXPECT_TRUE(omitted.Any());
+        const std::vector<std::string> gw = Starting(out, script ? "GW(" : "GW ");
+        ASSERT_EQ(gw.size(), 21u) << text;
+        for (std::size_t i = 0; i < 20; ++i)
+            EXPECT_EQ(gw[i].substr(0, script ? 9 : 7), script ? "GW(1, 1, " : "GW 1 1 ") << gw[i];
+        EXPECT_EQ(gw[20].substr(0, script ? 10 : 8), script ? "GW(2, 11, " : "GW 2 11 ");
+        EXPECT_EQ(Starting(out, "EX"), std::vector<std::string>{script ? "EX(0, 1, 4, 1.4142136, 0)"
+                                                                       : "EX 0 1 4 0 1.4142136 0"});
+        EXPECT_EQ(Starting(out, "LD"),
+                  (std::vector<std::string>{
+                      script ? "LD(0, 1, 3, 5, 1e-06, 0)" : "LD 0 1 3 3 5 1e-06 0",
+                      script ? "LD(5, 1, 0, 10000000, 0, 0)" : "LD 5 1 0 0 10000000 0 0"}));
+        EXPECT_FALSE(omitted.Any());
     }
 }
 
@@ -358,16 +366,15 @@ TEST_F(WireExport, LinesWithoutBothPortsOrMarkersAreLeftOut)
     double x, y, z, dx, dy, dz;
     h.PointTangentAt(h.SegmentCenter(0), x, y, z, dx, dy, dz);
     AddLine({0, 0, 0.5}, {3, 3, 3});         // end 2 on no port
-    AddLine({0, 0, 0.5}, {x, y, z});         // end 2 on a curved wire
+    AddLine({0, 0, 0.5}, {x, y, z});         // end 2 on a curved wire: written
     AddLine({0, 0, 0.5}, {3, 3, 3}, false);  // not between ports: not a loss
     ExportOmissions omitted;
     const std::vector<std::string> deck = Deck(&omitted);
-    EXPECT_TRUE(Starting(deck, "TL").empty()) << text;
-    EXPECT_EQ(omitted.lines, 2);
-    const QString warning = ExportOmissionsText(omitted);
-    EXPECT_TRUE(warning.contains(QStringLiteral("2 transmission line(s)")))
-        << warning.toStdString();
-    EXPECT_TRUE(warning.contains(QStringLiteral("1 curved wire(s)"))) << warning.toStdString();
+    EXPECT_EQ(Starting(deck, "TL"), std::vector<std::string>{"TL 1 2 2 1 50 2 0.001 0.002 0 -0.5"});
+    EXPECT_EQ(omitted.lines, 1);
+    EXPECT_EQ(ExportOmissionsText(omitted),
+              QStringLiteral("1 transmission line(s) left out: an end lies on no port of a "
+                             "wire."));
 }
 
 TEST_F(WireExport, FrequencyListCutIsReported)
@@ -404,7 +411,6 @@ TEST_F(WireExport, DecimalCommaSystemStillWritesPoints)
 TEST_F(WireExport, DxfOfStraightWiresInModelOrder)
 {
     AddLine(0, 0, 0, 0, 0, 1.2345678);
-    AddHelix();
     AddLine(-1, 2e-7, 3, 4, 5, 6);
     std::ostringstream out;
     ExportDxfFile(out, wires);
@@ -414,12 +420,50 @@ TEST_F(WireExport, DxfOfStraightWiresInModelOrder)
                          "0\nENDSEC\n0\nEOF\n");
 }
 
-TEST_F(WireExport, DxfWithoutStraightWires)
+// A helix, an arc and a plate (a grid of straight wires) exported as DXF and
+// read back: a line per curved segment from segment end to segment end (the
+// first from the wire's start, the last to its end), a line per straight
+// wire, within the six digits of the file.
+TEST_F(WireExport, DxfOfCurvedWiresReadsBackAsTheirSegments)
 {
-    AddHelix();
+    Helix& helix = AddHelix();
+    auto arc = std::make_unique<ArcCurve>();
+    arc->SetSectionAndMaterial(7, SectionKind::Circular, 1e-3, 0, 0, 1, 1, 0);
+    arc->SetByThreePoints(-0.3, 0, 0, 0, 0, 0.3, 0.3, 0, 0, true);
+    ArcCurve& arcRef = *arc;
+    wires.Append(std::move(arc));
+    for (int i = 0; i < 3; ++i) {
+        AddLine(2, i * 0.1, 0, 2.2, i * 0.1, 0, 3);
+        AddLine(2 + i * 0.1, 0, 0, 2 + i * 0.1, 0.2, 0, 3);
+    }
     std::ostringstream out;
     ExportDxfFile(out, wires);
-    EXPECT_EQ(out.str(), "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+    WireList back;
+    std::istringstream in(out.str());
+    std::uint8_t added = 0;
+    ImportDxfFile(in, back, added);
+
+    std::vector<std::pair<Wire::Point3, Wire::Point3>> expected;
+    for (const Wire* w : {static_cast<const Wire*>(&helix), static_cast<const Wire*>(&arcRef)}) {
+        for (std::uint16_t s = 0; s < w->N; ++s) {
+            Wire::Point3 a{}, b{};
+            double d[3];
+            w->PointTangentAt(w->T0 + (s + 0.5) * w->Step, a[0], a[1], a[2], d[0], d[1], d[2]);
+            w->PointTangentAt(w->T0 + (s + 1.5) * w->Step, b[0], b[1], b[2], d[0], d[1], d[2]);
+            expected.push_back({s == 0 ? w->Start : a, s + 1 == w->N ? w->End : b});
+        }
+    }
+    for (const Wire* w = wires.Head(); w != nullptr; w = w->Next)
+        if (w->Kind == WireKind::Linear)
+            expected.push_back({w->Start, w->End});
+    ASSERT_EQ(back.WireCount(), expected.size());
+    std::size_t k = 0;
+    for (const Wire* w = back.Head(); w != nullptr; w = w->Next, ++k) {
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(w->Start[i], expected[k].first[i], 1e-5) << "line " << k;
+            EXPECT_NEAR(w->End[i], expected[k].second[i], 1e-5) << "line " << k;
+        }
+    }
 }
 
 // A 1 m wire exported and read back at 300 MHz in free space gets the

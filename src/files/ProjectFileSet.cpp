@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -109,12 +110,17 @@ fs::path FolderOf(const fs::path& p)
 //
 // Text lines: the header line, then one line per file, then "end". A renamed
 // file is "R" with 1 when it had an old file (else 0); a deleted file is "D";
-// each is followed by a blank, the byte length of its path, a colon and the
-// path's bytes. A path in the record's own folder is stored by its name
-// alone, so a folder moved after a crash is still recovered.
+// each is followed by a blank, the byte length of the file's name, a colon
+// and the name's bytes. Only names of the group (in the record's folder,
+// beginning with the group's base name and a dot) are recorded, so the
+// recovery renames and removes nothing else, whatever a record holds, and a
+// folder moved after a crash is still recovered. A deletion in another
+// folder (a stale work-folder result file) is carried out by the commit
+// alone.
 
 constexpr std::string_view kJournalHeader = "VELMOR commit 1\n";
 constexpr std::string_view kJournalEnd = "end\n";
+constexpr std::string_view kJournalSuffix = ".commit~";
 
 struct JournalEntry {
     char kind = 'R';  // 'R' put in place, 'D' deleted
@@ -124,24 +130,45 @@ struct JournalEntry {
 
 fs::path JournalTempPath(const fs::path& journal) { return StagingPath(journal); }
 
-std::string EncodeJournal(const fs::path& folder, const std::vector<JournalEntry>& entries)
+// The base name of the group whose record is `journal`.
+std::string JournalBase(const fs::path& journal)
 {
+    const std::string name = journal.filename().native();
+    return name.substr(0, name.size() - kJournalSuffix.size());
+}
+
+// Whether `name` is a plain file name of the group `base`.
+bool NameOfGroup(const std::string& name, const std::string& base)
+{
+    return name.size() > base.size() + 1 && name.starts_with(base + '.') &&
+           name.find('/') == std::string::npos && name != "." && name != "..";
+}
+
+std::string EncodeJournal(const fs::path& journal, const std::vector<JournalEntry>& entries)
+{
+    const fs::path folder = FolderOf(journal);
+    const std::string base = JournalBase(journal);
     std::string text(kJournalHeader);
     for (const JournalEntry& e : entries) {
-        const fs::path stored = FolderOf(e.path) == folder ? e.path.filename() : e.path;
-        const std::string& bytes = stored.native();
+        const std::string name = e.path.filename().native();
+        if (FolderOf(e.path) != folder || !NameOfGroup(name, base))
+            continue;
         text += e.kind == 'D' ? std::string("D") : std::string(e.hadOld ? "R1" : "R0");
-        text += ' ' + std::to_string(bytes.size()) + ':' + bytes + '\n';
+        text += ' ' + std::to_string(name.size()) + ':' + name + '\n';
     }
     text += kJournalEnd;
     return text;
 }
 
-std::optional<std::vector<JournalEntry>> DecodeJournal(const fs::path& folder,
+// The entries of a record, or nothing when the record is not one this
+// program wrote for the group (torn, foreign or naming other files).
+std::optional<std::vector<JournalEntry>> DecodeJournal(const fs::path& journal,
                                                        const std::string& text)
 {
     if (!text.starts_with(kJournalHeader) || !text.ends_with(kJournalEnd))
         return std::nullopt;
+    const fs::path folder = FolderOf(journal);
+    const std::string base = JournalBase(journal);
     std::vector<JournalEntry> entries;
     std::size_t at = kJournalHeader.size();
     const std::size_t stop = text.size() - kJournalEnd.size();
@@ -157,7 +184,7 @@ std::optional<std::vector<JournalEntry>> DecodeJournal(const fs::path& folder,
             return std::nullopt;
         }
         const std::size_t colon = text.find(':', at);
-        if (colon == std::string::npos || colon == at || colon - at > 9)
+        if (colon == std::string::npos || colon == at || colon - at > 4)
             return std::nullopt;
         std::size_t length = 0;
         for (std::size_t i = at; i < colon; ++i) {
@@ -168,8 +195,10 @@ std::optional<std::vector<JournalEntry>> DecodeJournal(const fs::path& folder,
         at = colon + 1;
         if (length == 0 || length > stop - at || text[at + length] != '\n')
             return std::nullopt;
-        const fs::path stored(text.substr(at, length));
-        e.path = stored.is_relative() ? folder / stored : stored;
+        const std::string name = text.substr(at, length);
+        if (!NameOfGroup(name, base))
+            return std::nullopt;
+        e.path = folder / name;
         entries.push_back(std::move(e));
         at += length + 1;
     }
@@ -185,7 +214,7 @@ bool WriteJournal(const fs::path& journal, const std::vector<JournalEntry>& entr
     const fs::path temp = JournalTempPath(journal);
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        const std::string text = EncodeJournal(folder, entries);
+        const std::string text = EncodeJournal(journal, entries);
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         out.close();
         if (!out) {
@@ -213,7 +242,7 @@ fs::path SetAsidePath(const fs::path& target) { return WithSuffix(target, ".old~
 fs::path CommitJournalPath(const fs::path& target)
 {
     fs::path p = target.parent_path() / target.stem();
-    p += ".commit~";
+    p += kJournalSuffix;
     return p;
 }
 
@@ -238,6 +267,13 @@ void StagedFileSet::Stage(const fs::path& target)
     // A folder is never replaced, nor moved aside in favour of a file.
     if (IsFolder(target))
         FailFolderInTheWay(target);
+    // The commit record is beside the first file, named by its base name,
+    // and names the others by their names alone.
+    const fs::path& first = staged_.empty() ? target : staged_.front();
+    if (!first.has_extension() || FolderOf(target) != FolderOf(first) ||
+        !NameOfGroup(target.filename().native(), first.stem().native()))
+        throw std::invalid_argument(
+            "StagedFileSet: the files of a group share one folder and one base name");
     staged_.push_back(target);
 }
 
@@ -413,13 +449,13 @@ void StagedFileSet::Discard()
 bool RecoverFileSet(const fs::path& folder, const std::string& baseName)
 {
     platform::FileOps& ops = platform::CurrentFileOps();
-    const fs::path journal = folder / (baseName + ".commit~");
+    const fs::path journal = folder / (baseName + std::string(kJournalSuffix));
     bool ok = true;
 
     if (IsThere(journal)) {
         std::ifstream in(journal, std::ios::binary);
         const std::string text(std::istreambuf_iterator<char>(in), {});
-        const std::optional<std::vector<JournalEntry>> entries = DecodeJournal(folder, text);
+        const std::optional<std::vector<JournalEntry>> entries = DecodeJournal(journal, text);
         if (entries) {
             // The new files were all on the disk before the record was
             // written: the commit is completed.
@@ -476,8 +512,8 @@ void RecoverFileSetsInFolder(const fs::path& folder)
         for (const std::string_view suffix : {".new~", ".old~"})
             if (name.ends_with(suffix))
                 name.resize(name.size() - suffix.size());
-        if (name.ends_with(".commit~")) {
-            note(name.substr(0, name.size() - std::string_view(".commit~").size()));
+        if (name.ends_with(kJournalSuffix)) {
+            note(name.substr(0, name.size() - kJournalSuffix.size()));
             continue;
         }
         if (name.size() == it->path().filename().native().size())

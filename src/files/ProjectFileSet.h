@@ -66,10 +66,12 @@ std::filesystem::path CommitJournalPath(const std::filesystem::path& target);
 // step 3 moves the files back to where they were before the commit and
 // throws, the message naming the file that failed. When even that fails the
 // record stays, and RecoverFileSet completes the group later. Whatever is not
-// committed is removed again by Discard or the destructor. Files of one
-// group lie in one folder (the staging path is beside the target); only the
-// deletions may name other folders. All changes go through
-// platform::CurrentFileOps().
+// committed is removed again by Discard or the destructor. The files of one
+// group lie in one folder and share the first file's base name ("Yagi.emm",
+// "Yagi.wre", ...; another file is refused with std::invalid_argument); only
+// the deletions may name other files, and those the commit carries out
+// without the record (the recovery does not repeat them). All changes go
+// through platform::CurrentFileOps().
 class StagedFileSet {
 public:
     StagedFileSet() = default;

@@ -197,12 +197,16 @@ TEST_F(GroupCommit, TheRecoveryOfAFolderFindsEveryInterruptedGroup)
     std::ofstream(folder_ / "p.wre.old~") << "older";
     std::ofstream(folder_ / "r.commit~") << "VELMOR commit 1\nR0 5:r.emm\nend\n";
     std::ofstream(folder_ / "r.emm.new~") << "r settings";
+    // A record that names files outside its group is not followed.
+    std::ofstream(folder_ / "s.commit~") << "VELMOR commit 1\nD 8:keep.doc\nend\n";
+    std::ofstream(folder_ / "keep.doc") << "kept";
     std::ofstream(folder_ / "notes.doc.new~") << "not ours";
     std::ofstream(folder_ / "letter.txt.new~") << "not ours";
     RecoverFileSetsInFolder(folder_);
     Files expected = OldGroup();
     expected["notes.doc.new~"] = "not ours";
     expected["letter.txt.new~"] = "not ours";
+    expected["keep.doc"] = "kept";
     expected["r.emm"] = "r settings";
     EXPECT_EQ(Folder(), expected);
 }

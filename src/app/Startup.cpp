@@ -4,9 +4,35 @@
 #include "app/TForm_Main.h"
 #include "model/ModelContainers.h"
 #include "platform/Dialogs.h"
+#include "platform/FolderLock.h"
 #include "widgets/Widgets.h"
 
+#include <QDir>
+
 #include <exception>
+
+namespace {
+
+// The lock on the work folder, held from the start to the end of a session.
+platform::FolderLock WorkFolderLock;
+
+// Takes the lock on the current folder, the work folder of the session. A
+// folder that cannot hold the lock file (read-only) is used without one: no
+// program can write results there. False, with the reason shown, when
+// another program holds it.
+bool LockWorkFolder()
+{
+    const QString folder = QDir::currentPath();
+    if (WorkFolderLock.Acquire(QDir(folder).filePath(QString::fromLatin1(kWorkFolderLockName))) !=
+        platform::FolderLock::Result::InUse)
+        return true;
+    platform::ShowError(QStringLiteral("The work folder \"%1\" is in use by another VELMOR. Start "
+                                       "VELMOR from another folder, or close the other one first.")
+                            .arg(QDir::toNativeSeparators(folder)));
+    return false;
+}
+
+}  // namespace
 
 VelmorApplication::VelmorApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -26,6 +52,10 @@ bool StartSession()
 {
     platform::SetApplicationTitle(QStringLiteral("VELMOR"));
     QApplication::setApplicationName(QStringLiteral("VELMOR"));
+    // A second program in the same work folder would delete and overwrite
+    // the first one's result files: it stops before it touches any file.
+    if (!LockWorkFolder())
+        return false;
     try {
         CreateModelContainers();
         CreateForms();
@@ -43,6 +73,7 @@ void EndSession()
 {
     DestroyForms();
     ReleaseModelContainers();
+    WorkFolderLock.Release();
 }
 
 int RunVelmor(QApplication& app)

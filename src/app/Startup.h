@@ -12,12 +12,19 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Sets the title "VELMOR", creates the model containers and the 51 forms.
-// An exception on the way is shown in an error box; the forms created so far
-// are destroyed again and false is returned.
+// The lock file of the work folder (platform::FolderLock): one program per
+// work folder.
+inline constexpr const char* kWorkFolderLockName = "velmor.lock";
+
+// Sets the title "VELMOR", takes the lock on the work folder (the current
+// folder), creates the model containers and the 51 forms. A work folder
+// locked by another program is reported in an error box and false is
+// returned before any file is touched. An exception on the way is shown in
+// an error box; the forms created so far are destroyed again, the lock is
+// let go and false is returned.
 bool StartSession();
 
-// Frees the forms and the model containers.
+// Frees the forms and the model containers and lets the work folder go.
 void EndSession();
 
 // The whole program: StartSession, the message loop until the main window

@@ -4,6 +4,7 @@
 #include "app/MainDrawingHost.h"
 #include "app/WorkspaceCommon.h"
 #include "dialogs/curves/DrawingHost.h"
+#include "files/ProjectFileSet.h"
 #include "model/Helpers.h"
 #include "model/ModelContainers.h"
 #include "model/SceneObjects.h"
@@ -30,6 +31,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
 
 TForm_Main* Form_Main = nullptr;
@@ -420,6 +422,9 @@ void TForm_Main::WriteSetupTexts()
 void TForm_Main::DeleteLeftoverFiles()
 {
     const QDir work(QFile::decodeName(AppSettings.WorkFolder));
+    // A save or undo snapshot that a crash interrupted is completed (or its
+    // staged files removed) before anything else reads the folder.
+    RecoverFileSetsInFolder(std::filesystem::path(AppSettings.WorkFolder));
     for (const char* name : kLeftoverFiles) {
         const QString path = work.filePath(QString::fromLatin1(name));
         if (QFileInfo::exists(path))

@@ -12,8 +12,11 @@
 
 #include "app/ViewState.h"
 #include "app/WorkspaceCommon.h"
+#include "engine/BlockFill.h"
+#include "files/PlotBodies.h"
 #include "files/ProjectFileSet.h"
 #include "files/ProjectSettingsFile.h"
+#include "files/ResultCheck.h"
 #include "files/WireFile.h"
 #include "model/Connections.h"
 #include "model/Helpers.h"
@@ -29,6 +32,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -41,6 +45,7 @@
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -163,6 +168,55 @@ bool RestoreGroup(const Copies& copies, const QString& fromFolder, const QString
             QFile::remove(QFile::decodeName(
                 QByteArray(FileInFolder(work, QString::fromLatin1(c.workFile)).c_str())));
     return ok;
+}
+
+// Whether the project's copy `c` holds results of the model and settings
+// now loaded: the record counts and sizes they give, and finite numbers.
+bool CopyUsable(const ResultCopy& c, const QString& folder, const QString& name)
+{
+    const AppSettingsBlock& s = AppSettings;
+    const std::filesystem::path copy = ProjectFile(folder, name, c.extension);
+    const std::string_view extension = c.extension;
+    try {
+        if (extension == kCurrentsCopy.extension)
+            return ComplexFileUsable(copy, s.FrequencyCount,
+                                     ResultUnknownCount(*ModelWireList, *ModelConnectList,
+                                                        *ModelGNDConnectList, *ModelTransLineList),
+                                     1);
+        if (extension == ".pwr")
+            return PowerFileUsable(copy, s.FrequencyCount);
+        if (extension == ".phi" || extension == ".the")
+            return ComplexFileUsable(copy, s.FrequencyCount, FarFieldPhiCount(),
+                                     FarFieldThetaCount());
+        if (extension == kNearECopy.extension || extension == kNearHCopy.extension)
+            return FieldGridFileUsable(copy, s.FrequencyCount, s.NearXCount, s.NearYCount,
+                                       s.NearZCount);
+        const std::size_t unknowns =
+            ModelUnknownCount(*ModelWireList, *ModelConnectList, *ModelGNDConnectList);
+        return unknowns <= 0xFFFF && StoredFactorsFileUsable(copy, s.FrequencyCount,
+                                                             static_cast<std::uint16_t>(unknowns));
+    } catch (const std::exception&) {
+        return false;  // a model too large for a result record
+    }
+}
+
+// RestoreGroup for the copies of an opened project: a group with a copy that
+// is missing, damaged or not of this model is not restored, and the first
+// such copy is named in an error box.
+template <typename Copies>
+bool RestoreCheckedGroup(const Copies& copies, const QString& folder, const QString& name)
+{
+    for (const ResultCopy& c : copies) {
+        if (!CopyUsable(c, folder, name)) {
+            platform::ShowError(
+                QStringLiteral("The results in \"%1\" are missing, damaged or do not match the "
+                               "project; they were not loaded.")
+                    .arg(QDir::toNativeSeparators(QFile::decodeName(
+                        QByteArray(ProjectFile(folder, name, c.extension).c_str())))));
+            return false;
+        }
+    }
+    return RestoreGroup(copies, folder, name);
 }
 
 // Refills the results grid from the result files: with far-field results,
@@ -312,6 +366,9 @@ void TForm_Main::LoadProject(const QString& path)
         const QString name = BaseNameOfPath(path);
         AppSettingsBlock settings = AppSettings;
         std::uint16_t version = 0;
+        // A save of this project that a crash interrupted is completed first.
+        RecoverFileSet(ProjectFile(folder, name, ".emm").parent_path(),
+                       QFile::encodeName(name).toStdString());
         if (!FitsSettingText(folder) || !FitsSettingText(name) ||
             !LoadProjectSettingsFile(std::filesystem::path(QFile::encodeName(path).toStdString()),
                                      version, settings)) {
@@ -351,12 +408,15 @@ void TForm_Main::LoadProject(const QString& path)
         const ResultFlags stored = FlagsOf(s);
         UpdateResultsState(0);
         if (stored.currents &&
-            RestoreGroup(std::array<ResultCopy, 1>{kCurrentsCopy}, folder, name)) {
-            const bool farField = stored.farField && RestoreGroup(kFarFieldCopies, folder, name);
+            RestoreCheckedGroup(std::array<ResultCopy, 1>{kCurrentsCopy}, folder, name)) {
+            const bool farField =
+                stored.farField && RestoreCheckedGroup(kFarFieldCopies, folder, name);
             const bool nearE =
-                stored.nearE && RestoreGroup(std::array<ResultCopy, 1>{kNearECopy}, folder, name);
+                stored.nearE &&
+                RestoreCheckedGroup(std::array<ResultCopy, 1>{kNearECopy}, folder, name);
             const bool nearH =
-                stored.nearH && RestoreGroup(std::array<ResultCopy, 1>{kNearHCopy}, folder, name);
+                stored.nearH &&
+                RestoreCheckedGroup(std::array<ResultCopy, 1>{kNearHCopy}, folder, name);
             UpdateResultsState(1);
             if (farField)
                 UpdateResultsState(2);
@@ -366,7 +426,7 @@ void TForm_Main::LoadProject(const QString& path)
                 UpdateResultsState(4);
         }
         if (stored.storedFactors &&
-            !RestoreGroup(std::array<ResultCopy, 1>{kStoredFactorsCopy}, folder, name))
+            !RestoreCheckedGroup(std::array<ResultCopy, 1>{kStoredFactorsCopy}, folder, name))
             s.NgfReady = 0;
 
         setWindowTitle(QStringLiteral("VELMOR - ") + ProjectName());
@@ -565,6 +625,9 @@ void TForm_Main::WriteProjectFileSet(const QString& folder, const QString& name)
     const QString text = MemoSide->toPlainText();
     const QStringList notes = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 
+    // The leftovers of an interrupted save of this set go before the new one.
+    RecoverFileSet(ProjectFile(folder, name, ".emm").parent_path(),
+                   QFile::encodeName(name).toStdString());
     StagedFileSet set;
     set.Write(ProjectFile(folder, name, ".emm"),
               [](platform::BinaryWriter& out) { WriteProjectSettings(out, AppSettings); });

@@ -1,10 +1,17 @@
 #include "files/ProjectFileSet.h"
 
+#include "platform/FileOps.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -20,11 +27,8 @@ QString Shown(const fs::path& p) { return QFile::decodeName(QByteArray(p.c_str()
         QStringLiteral("Can't save file \"%1\".").arg(Shown(target)).toStdString());
 }
 
-void RemoveQuietly(const fs::path& p)
-{
-    std::error_code ec;
-    fs::remove(p, ec);
-}
+// Removes a file; a folder of that name is left alone.
+void RemoveQuietly(const fs::path& p) { platform::CurrentFileOps().Remove(p); }
 
 fs::path WithSuffix(const fs::path& target, const char* suffix)
 {
@@ -75,8 +79,172 @@ QString DecodeNotesText(const QByteArray& bytes)
 // StagedFileSet
 // ---------------------------------------------------------------------------
 
+namespace {
+
+[[noreturn]] void FailFolderInTheWay(const fs::path& target)
+{
+    throw ProjectFileError(QStringLiteral("Can't save file \"%1\": a folder of that name is in "
+                                          "the way.")
+                               .arg(Shown(target))
+                               .toStdString());
+}
+
+bool IsFolder(const fs::path& p)
+{
+    std::error_code ec;
+    return fs::is_directory(fs::symlink_status(p, ec));
+}
+
+bool IsThere(const fs::path& p)
+{
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+fs::path FolderOf(const fs::path& p)
+{
+    return p.has_parent_path() ? p.parent_path() : fs::path(".");
+}
+
+// ---- Commit record ----
+//
+// Text lines: the header line, then one line per file, then "end". A renamed
+// file is "R" with 1 when it had an old file (else 0); a deleted file is "D";
+// each is followed by a blank, the byte length of the file's name, a colon
+// and the name's bytes. Only names of the group (in the record's folder,
+// beginning with the group's base name and a dot) are recorded, so the
+// recovery renames and removes nothing else, whatever a record holds, and a
+// folder moved after a crash is still recovered. A deletion in another
+// folder (a stale work-folder result file) is carried out by the commit
+// alone.
+
+constexpr std::string_view kJournalHeader = "VELMOR commit 1\n";
+constexpr std::string_view kJournalEnd = "end\n";
+constexpr std::string_view kJournalSuffix = ".commit~";
+
+struct JournalEntry {
+    char kind = 'R';  // 'R' put in place, 'D' deleted
+    bool hadOld = false;
+    fs::path path;
+};
+
+fs::path JournalTempPath(const fs::path& journal) { return StagingPath(journal); }
+
+// The base name of the group whose record is `journal`.
+std::string JournalBase(const fs::path& journal)
+{
+    const std::string name = journal.filename().native();
+    return name.substr(0, name.size() - kJournalSuffix.size());
+}
+
+// Whether `name` is a plain file name of the group `base`.
+bool NameOfGroup(const std::string& name, const std::string& base)
+{
+    return name.size() > base.size() + 1 && name.starts_with(base + '.') &&
+           name.find('/') == std::string::npos && name != "." && name != "..";
+}
+
+std::string EncodeJournal(const fs::path& journal, const std::vector<JournalEntry>& entries)
+{
+    const fs::path folder = FolderOf(journal);
+    const std::string base = JournalBase(journal);
+    std::string text(kJournalHeader);
+    for (const JournalEntry& e : entries) {
+        const std::string name = e.path.filename().native();
+        if (FolderOf(e.path) != folder || !NameOfGroup(name, base))
+            continue;
+        text += e.kind == 'D' ? std::string("D") : std::string(e.hadOld ? "R1" : "R0");
+        text += ' ' + std::to_string(name.size()) + ':' + name + '\n';
+    }
+    text += kJournalEnd;
+    return text;
+}
+
+// The entries of a record, or nothing when the record is not one this
+// program wrote for the group (torn, foreign or naming other files).
+std::optional<std::vector<JournalEntry>> DecodeJournal(const fs::path& journal,
+                                                       const std::string& text)
+{
+    if (!text.starts_with(kJournalHeader) || !text.ends_with(kJournalEnd))
+        return std::nullopt;
+    const fs::path folder = FolderOf(journal);
+    const std::string base = JournalBase(journal);
+    std::vector<JournalEntry> entries;
+    std::size_t at = kJournalHeader.size();
+    const std::size_t stop = text.size() - kJournalEnd.size();
+    while (at < stop) {
+        JournalEntry e;
+        if (text.compare(at, 3, "R1 ") == 0 || text.compare(at, 3, "R0 ") == 0) {
+            e.hadOld = text[at + 1] == '1';
+            at += 3;
+        } else if (text.compare(at, 2, "D ") == 0) {
+            e.kind = 'D';
+            at += 2;
+        } else {
+            return std::nullopt;
+        }
+        const std::size_t colon = text.find(':', at);
+        if (colon == std::string::npos || colon == at || colon - at > 4)
+            return std::nullopt;
+        std::size_t length = 0;
+        for (std::size_t i = at; i < colon; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return std::nullopt;
+            length = length * 10 + static_cast<std::size_t>(text[i] - '0');
+        }
+        at = colon + 1;
+        if (length == 0 || length > stop - at || text[at + length] != '\n')
+            return std::nullopt;
+        const std::string name = text.substr(at, length);
+        if (!NameOfGroup(name, base))
+            return std::nullopt;
+        e.path = folder / name;
+        entries.push_back(std::move(e));
+        at += length + 1;
+    }
+    return entries;
+}
+
+// Writes the record beside its final name, flushes it and renames it into
+// place, so that the record is either whole or absent.
+bool WriteJournal(const fs::path& journal, const std::vector<JournalEntry>& entries)
+{
+    platform::FileOps& ops = platform::CurrentFileOps();
+    const fs::path folder = FolderOf(journal);
+    const fs::path temp = JournalTempPath(journal);
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        const std::string text = EncodeJournal(journal, entries);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();
+        if (!out) {
+            ops.Remove(temp);
+            return false;
+        }
+    }
+    if (ops.SyncFile(temp) || ops.Rename(temp, journal)) {
+        ops.Remove(temp);
+        return false;
+    }
+    if (ops.SyncFolder(folder)) {
+        // The record may not be on the disk: the commit does not go on.
+        ops.Remove(journal);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 fs::path StagingPath(const fs::path& target) { return WithSuffix(target, ".new~"); }
 fs::path SetAsidePath(const fs::path& target) { return WithSuffix(target, ".old~"); }
+
+fs::path CommitJournalPath(const fs::path& target)
+{
+    fs::path p = target.parent_path() / target.stem();
+    p += kJournalSuffix;
+    return p;
+}
 
 StagedFileSet::~StagedFileSet() { Discard(); }
 
@@ -94,15 +262,32 @@ StagedFileSet& StagedFileSet::operator=(StagedFileSet&& other) noexcept
     return *this;
 }
 
+void StagedFileSet::Stage(const fs::path& target)
+{
+    // A folder is never replaced, nor moved aside in favour of a file.
+    if (IsFolder(target))
+        FailFolderInTheWay(target);
+    // The commit record is beside the first file, named by its base name,
+    // and names the others by their names alone.
+    const fs::path& first = staged_.empty() ? target : staged_.front();
+    if (!first.has_extension() || FolderOf(target) != FolderOf(first) ||
+        !NameOfGroup(target.filename().native(), first.stem().native()))
+        throw std::invalid_argument(
+            "StagedFileSet: the files of a group share one folder and one base name");
+    staged_.push_back(target);
+}
+
 void StagedFileSet::Write(const fs::path& target,
                           const std::function<void(platform::BinaryWriter&)>& write)
 {
     const fs::path staging = StagingPath(target);
     try {
+        if (IsFolder(target))
+            FailFolderInTheWay(target);
         std::ofstream out(staging, std::ios::binary | std::ios::trunc);
         if (!out)
             FailSaving(target);
-        staged_.push_back(target);
+        Stage(target);
         platform::BinaryWriter w(out);
         write(w);
         out.close();
@@ -127,9 +312,11 @@ void StagedFileSet::Copy(const fs::path& target, const fs::path& source)
         throw ProjectFileError(QStringLiteral("Can't copy \"%1\": the file is missing.")
                                    .arg(Shown(source))
                                    .toStdString());
+    if (IsFolder(target))
+        FailFolderInTheWay(target);
     const fs::path staging = StagingPath(target);
     RemoveQuietly(staging);
-    staged_.push_back(target);
+    Stage(target);
     if (!fs::copy_file(source, staging, fs::copy_options::overwrite_existing, ec) || ec)
         throw ProjectFileError(QStringLiteral("Can't copy \"%1\" to \"%2\".")
                                    .arg(Shown(source), Shown(target))
@@ -140,47 +327,110 @@ void StagedFileSet::Delete(const fs::path& target) { deletions_.push_back(target
 
 void StagedFileSet::Commit()
 {
-    // Set the old files aside and put the new ones in place; on a failure
-    // undo the renames done so far, in reverse order.
-    struct Done {
-        fs::path target;
-        bool hadOld;
+    platform::FileOps& ops = platform::CurrentFileOps();
+    // The error names a copy of the failed path: the lists are emptied
+    // before the error is raised.
+    const auto fail = [this](const fs::path& failed, bool discard) {
+        const fs::path named = failed;
+        if (discard)
+            Discard();
+        else
+            staged_.clear();  // the record stays and needs the staged files
+        deletions_.clear();
+        FailSaving(named);
     };
-    std::vector<Done> done;
-    std::error_code ec;
+
+    struct Entry {
+        fs::path target;
+        bool hadOld = false;
+        int stage = 0;  // 0 nothing moved, 1 old set aside, 2 new in place
+    };
+    std::vector<Entry> entries;
+    std::vector<JournalEntry> record;
     for (const fs::path& target : staged_) {
-        const bool hadOld = fs::exists(target, ec);
-        bool ok = true;
-        if (hadOld) {
-            fs::rename(target, SetAsidePath(target), ec);
-            ok = !ec;
+        if (IsFolder(target)) {
+            const fs::path named = target;
+            Discard();
+            FailFolderInTheWay(named);
+        }
+        entries.push_back(Entry{target, IsThere(target), 0});
+        record.push_back(JournalEntry{'R', entries.back().hadOld, target});
+    }
+    for (const fs::path& p : deletions_)
+        record.push_back(JournalEntry{'D', false, p});
+
+    // 1. Every new file and its folder on the disk.
+    std::vector<fs::path> folders;
+    for (const Entry& e : entries) {
+        if (ops.SyncFile(StagingPath(e.target)))
+            fail(e.target, true);
+        const fs::path folder = FolderOf(e.target);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    }
+    for (const fs::path& folder : folders)
+        if (ops.SyncFolder(folder))
+            fail(entries.front().target, true);
+
+    // 2. The commit record.
+    const fs::path journal =
+        entries.empty() ? fs::path() : CommitJournalPath(entries.front().target);
+    if (!entries.empty() && !WriteJournal(journal, record))
+        fail(journal, true);
+
+    // 3. The renames; on a failure everything goes back, in reverse order.
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        Entry& e = entries[i];
+        bool ok = !e.hadOld || !ops.Rename(e.target, SetAsidePath(e.target));
+        if (ok) {
+            e.stage = e.hadOld ? 1 : 0;
+            ok = !ops.Rename(StagingPath(e.target), e.target);
         }
         if (ok) {
-            fs::rename(StagingPath(target), target, ec);
-            if (ec) {
-                if (hadOld)
-                    fs::rename(SetAsidePath(target), target, ec);
-                ok = false;
+            e.stage = 2;
+            continue;
+        }
+        bool undone = true;
+        for (std::size_t k = i + 1; k-- > 0 && undone;) {
+            Entry& d = entries[k];
+            if (d.stage == 2) {
+                undone = !ops.Rename(d.target, StagingPath(d.target));
+                if (!undone)
+                    break;
+                d.stage = d.hadOld ? 1 : 0;
+            }
+            if (d.stage == 1) {
+                undone = !ops.Rename(SetAsidePath(d.target), d.target);
+                if (undone)
+                    d.stage = 0;
             }
         }
-        if (!ok) {
-            for (auto it = done.rbegin(); it != done.rend(); ++it) {
-                if (it->hadOld)
-                    fs::rename(SetAsidePath(it->target), it->target, ec);
-                else
-                    RemoveQuietly(it->target);
-            }
-            Discard();
-            FailSaving(target);
+        if (undone) {
+            for (const fs::path& folder : folders)
+                ops.SyncFolder(folder);
+            undone = !ops.Remove(journal);
         }
-        done.push_back(Done{target, hadOld});
+        fail(e.target, undone);
     }
-    for (const Done& d : done)
-        if (d.hadOld)
-            RemoveQuietly(SetAsidePath(d.target));
-    staged_.clear();
+
+    // 4. The deletions, then the set-aside files, then the record.
+    for (const fs::path& folder : folders)
+        ops.SyncFolder(folder);
+    // A file that could not be deleted keeps the record, so the recovery
+    // tries again.
+    bool clean = true;
     for (const fs::path& p : deletions_)
-        RemoveQuietly(p);
+        if (ops.Remove(p) && !IsFolder(p))
+            clean = false;
+    for (const Entry& e : entries)
+        if (e.hadOld && ops.Remove(SetAsidePath(e.target)))
+            clean = false;
+    if (clean && !entries.empty()) {
+        for (const fs::path& folder : folders)
+            ops.SyncFolder(folder);
+        ops.Remove(journal);
+    }
+    staged_.clear();
     deletions_.clear();
 }
 
@@ -190,6 +440,96 @@ void StagedFileSet::Discard()
         RemoveQuietly(StagingPath(target));
     staged_.clear();
     deletions_.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Recovery
+// ---------------------------------------------------------------------------
+
+bool RecoverFileSet(const fs::path& folder, const std::string& baseName)
+{
+    platform::FileOps& ops = platform::CurrentFileOps();
+    const fs::path journal = folder / (baseName + std::string(kJournalSuffix));
+    bool ok = true;
+
+    if (IsThere(journal)) {
+        std::ifstream in(journal, std::ios::binary);
+        const std::string text(std::istreambuf_iterator<char>(in), {});
+        const std::optional<std::vector<JournalEntry>> entries = DecodeJournal(journal, text);
+        if (entries) {
+            // The new files were all on the disk before the record was
+            // written: the commit is completed.
+            for (const JournalEntry& e : *entries) {
+                if (e.kind != 'R')
+                    continue;
+                const bool staged = IsThere(StagingPath(e.path));
+                if (staged && ops.Rename(StagingPath(e.path), e.path)) {
+                    ok = false;  // the old file stays aside for the next try
+                    continue;
+                }
+                if (ops.Remove(SetAsidePath(e.path)))
+                    ok = false;
+            }
+            for (const JournalEntry& e : *entries)
+                if (e.kind == 'D')
+                    ops.Remove(e.path);
+            ops.SyncFolder(folder);
+        }
+        // A record that cannot be read was never whole: no commit began.
+        if (ok && !ops.Remove(journal))
+            ops.SyncFolder(folder);
+        else
+            ok = false;
+    }
+    ops.Remove(JournalTempPath(journal));
+
+    // Leftovers of a commit that never reached its record, or of files the
+    // commit could not remove.
+    for (const char* extension : kProjectSetExtensions) {
+        const fs::path target = folder / (baseName + extension);
+        if (ops.Remove(StagingPath(target)))
+            ok = false;
+        const fs::path aside = SetAsidePath(target);
+        if (!IsThere(aside))
+            continue;
+        const std::error_code ec = IsThere(target) ? ops.Remove(aside) : ops.Rename(aside, target);
+        if (ec)
+            ok = false;
+    }
+    return ok;
+}
+
+void RecoverFileSetsInFolder(const fs::path& folder)
+{
+    std::vector<std::string> bases;
+    const auto note = [&bases](std::string base) {
+        if (!base.empty() && std::find(bases.begin(), bases.end(), base) == bases.end())
+            bases.push_back(std::move(base));
+    };
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().native();
+        for (const std::string_view suffix : {".new~", ".old~"})
+            if (name.ends_with(suffix))
+                name.resize(name.size() - suffix.size());
+        if (name.ends_with(kJournalSuffix)) {
+            note(name.substr(0, name.size() - kJournalSuffix.size()));
+            continue;
+        }
+        if (name.size() == it->path().filename().native().size())
+            continue;  // no leftover suffix
+        for (const std::string_view extension : kProjectSetExtensions)
+            if (name.ends_with(extension))
+                note(name.substr(0, name.size() - extension.size()));
+    }
+    // Only a group that is one of ours: its settings file (every group
+    // stages it first) or its commit record is there.
+    for (const std::string& base : bases)
+        for (const char* mark : {".commit~", ".emm", ".emm.new~", ".emm.old~"})
+            if (IsThere(folder / (base + mark))) {
+                RecoverFileSet(folder, base);
+                break;
+            }
 }
 
 // ---------------------------------------------------------------------------

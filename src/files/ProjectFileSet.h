@@ -41,15 +41,37 @@ public:
 std::filesystem::path StagingPath(const std::filesystem::path& target);
 std::filesystem::path SetAsidePath(const std::filesystem::path& target);
 
+// The commit record of the group whose first file is `target`: in the same
+// folder, named by the target's name without its extension and ".commit~"
+// ("Yagi.emm" gives "Yagi.commit~"). Its presence means that every new file
+// of that group is complete on the disk and the group is being put in place.
+std::filesystem::path CommitJournalPath(const std::filesystem::path& target);
+
 // A group of files replaced all together or not at all. Write and Copy put
 // the new content at the file's staging path and throw ProjectFileError
-// (naming the target) when that fails; Delete only notes a file to delete.
-// Commit puts every staged file in place: the old files are first set aside
-// and, when a rename fails, put back, so either the whole new group or the
-// whole old one is there; it then carries out the deletions (unchecked: a
-// file that cannot be deleted stays). Whatever is not committed is removed
-// again by Discard or the destructor. Files of one group lie on one file
-// system (the staging path is beside the target).
+// (naming the target) when that fails or when the target is a folder;
+// Delete only notes a file to delete.
+//
+// Commit puts every staged file in place so that a failure or a crash at any
+// point leaves the whole old group or the whole new one:
+//  1. the staged files and their folders are flushed to the disk;
+//  2. the commit record (CommitJournalPath of the first staged target) is
+//     written, flushed and renamed into place: from here on the group is
+//     committed;
+//  3. each old file is set aside and its new file renamed into place;
+//  4. the deletions are carried out (a folder of a deleted name stays), the
+//     set-aside files removed, and the record removed last; a file that
+//     cannot be removed keeps the record for the recovery to try again.
+// An error in steps 1 and 2 removes the staged files and throws; an error in
+// step 3 moves the files back to where they were before the commit and
+// throws, the message naming the file that failed. When even that fails the
+// record stays, and RecoverFileSet completes the group later. Whatever is not
+// committed is removed again by Discard or the destructor. The files of one
+// group lie in one folder and share the first file's base name ("Yagi.emm",
+// "Yagi.wre", ...; another file is refused with std::invalid_argument); only
+// the deletions may name other files, and those the commit carries out
+// without the record (the recovery does not repeat them). All changes go
+// through platform::CurrentFileOps().
 class StagedFileSet {
 public:
     StagedFileSet() = default;
@@ -73,9 +95,28 @@ public:
     bool Pending() const { return !staged_.empty() || !deletions_.empty(); }
 
 private:
+    void Stage(const std::filesystem::path& target);
+
     std::vector<std::filesystem::path> staged_;     // targets whose staging file exists
     std::vector<std::filesystem::path> deletions_;  // deleted at commit
 };
+
+// Brings the group of `folder`/`baseName` back to a whole state after a
+// commit that a crash or an error interrupted: with a commit record the new
+// group is put in place and the record's deletions are carried out;
+// without one the staged files are removed. Either way the leftover staging
+// and set-aside files of the group's extensions (kProjectSetExtensions) go.
+// Returns false when a file could not be moved or removed (the record then
+// stays for a later try).
+bool RecoverFileSet(const std::filesystem::path& folder, const std::string& baseName);
+// RecoverFileSet for every group of `folder` that has a commit record, or a
+// leftover staging or set-aside file and a settings file (".emm", staged or
+// not): leftovers of other programs' files stay.
+void RecoverFileSetsInFolder(const std::filesystem::path& folder);
+
+// The extensions of the files of a project set and of the undo snapshot.
+inline constexpr std::array<const char*, 10> kProjectSetExtensions{
+    ".emm", ".txt", ".wre", ".cur", ".phi", ".the", ".pwr", ".nef", ".nhf", ".ngf"};
 
 // The path of `name` in `folder`; "/" joins them, and an empty folder is the
 // root folder ("/Yagi.emm").

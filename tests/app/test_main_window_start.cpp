@@ -5,6 +5,7 @@
 #include "app/Forms.h"
 #include "app/Startup.h"
 #include "model/SceneObjects.h"
+#include "platform/FolderLock.h"
 #include "settings/ConfigFile.h"
 #include "settings/DisplayUnits.h"
 #include "support/TestNames.h"
@@ -307,6 +308,54 @@ TEST(ProgramStart, FailureIsShownAndReportedAndLeavesNoForms)
         EXPECT_EQ(after[i], nullptr) << "form " << i;
     EXPECT_EQ(ModelWireList, nullptr);
 
+    QDir::setCurrent(previous);
+}
+
+TEST(ProgramStart, ASecondProgramInTheSameWorkFolderTouchesNothing)
+{
+    QTemporaryDir folder;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    platform::ScriptedDialogResponder dialogs;
+    platform::ScopedDialogResponder guard(dialogs);
+    // The first program's results, hand-over file and interrupted save.
+    const QStringList files = {"current.tmp", "Zavuz.tmp", "velmorundo.emm", "Yagi.emm.new~"};
+    for (const QString& f : files) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("first");
+    }
+    platform::FolderLock first;
+    ASSERT_EQ(first.Acquire(QDir(folder.path()).filePath("velmor.lock")),
+              platform::FolderLock::Result::Locked);
+
+    EXPECT_EQ(RunVelmor(*static_cast<QApplication*>(QCoreApplication::instance())), 1);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, platform::MessageKind::Error);
+    EXPECT_EQ(dialogs.shown[0].text,
+              QStringLiteral("The work folder \"%1\" is in use by another VELMOR. Start VELMOR "
+                             "from another folder, or close the other one first.")
+                  .arg(QDir::toNativeSeparators(QDir::currentPath())));
+    EXPECT_EQ(Form_Main, nullptr);
+    for (const QString& f : files) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << f.toStdString();
+        EXPECT_EQ(file.readAll(), QByteArray("first")) << f.toStdString();
+    }
+
+    // Once the first program has ended the folder is free; the second holds
+    // it for its session, and lets it go at the end.
+    first.Release();
+    dialogs.shown.clear();
+    ASSERT_TRUE(StartSession());
+    EXPECT_FALSE(QFile::exists("current.tmp"));
+    EXPECT_FALSE(QFile::exists("Yagi.emm.new~"));
+    platform::FolderLock third;
+    EXPECT_EQ(third.Acquire(QDir(folder.path()).filePath("velmor.lock")),
+              platform::FolderLock::Result::InUse);
+    EndSession();
+    EXPECT_EQ(third.Acquire(QDir(folder.path()).filePath("velmor.lock")),
+              platform::FolderLock::Result::Locked);
     QDir::setCurrent(previous);
 }
 

@@ -3,9 +3,14 @@
 // run through their menu items in a temporary work folder.
 #include "main_window_fixture.h"
 
+#include "engine/BlockFill.h"
+#include "files/PlotBodies.h"
 #include "files/ProjectFileSet.h"
 #include "files/ProjectSettingsFile.h"
+#include "files/ResultFiles.h"
+#include "platform/FileOps.h"
 #include "platform/Launcher.h"
+#include "support/FaultyFileOps.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -13,9 +18,17 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <limits>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -88,6 +101,66 @@ protected:
             Put("Hfield.tmp", "hfield v1");
         }
     }
+
+    // A result file of whole records for the present model and settings,
+    // its values made from `seed`; the bytes are kept in `records`.
+    void PutRecords(const QString& name, double seed)
+    {
+        const AppSettingsBlock& s = AppSettings;
+        const auto values = [seed](std::size_t n) {
+            std::vector<complexd> v(n);
+            for (std::size_t i = 0; i < n; ++i)
+                v[i] = {seed + static_cast<double>(i), 0.5};
+            return v;
+        };
+        std::ostringstream out;
+        platform::BinaryWriter w(out);
+        for (std::uint16_t f = 0; f < s.FrequencyCount; ++f) {
+            const double hz = s.Frequencies.at(f);
+            if (name == "current.tmp") {
+                WriteCurrentRecord(
+                    w, hz,
+                    values(ResultUnknownCount(*ModelWireList, *ModelConnectList,
+                                              *ModelGNDConnectList, *ModelTransLineList)),
+                    {});
+            } else if (name == "Ephi.tmp" || name == "Etheta.tmp") {
+                const std::uint16_t phi = FarFieldPhiCount();
+                const std::uint16_t theta = FarFieldThetaCount();
+                WriteComplexRecord(w, phi, theta, hz, values(std::size_t{phi} * theta));
+            } else if (name == "Poynting.tmp") {
+                WritePowerRecord(w, PowerRecord{hz, seed, seed, 0, 0, 1, 0});
+            } else if (name == "Efield.tmp" || name == "Hfield.tmp") {
+                const auto g = values(std::size_t{s.NearXCount} * s.NearYCount * s.NearZCount);
+                WriteFieldGridRecord(w, s.NearXCount, s.NearYCount, s.NearZCount, hz, g, g, g);
+            } else {
+                const auto n = static_cast<std::uint16_t>(
+                    ModelUnknownCount(*ModelWireList, *ModelConnectList, *ModelGNDConnectList));
+                std::vector<std::int32_t> pivots(n);
+                for (std::uint16_t k = 0; k < n; ++k)
+                    pivots[k] = k + 1;
+                WriteGreenRecord(w, n, hz, values(std::size_t{n} * n), pivots);
+            }
+        }
+        const std::string bytes = out.str();
+        records[name] = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        Put(name, records[name]);
+    }
+
+    // MarkResults with whole records, as a run leaves them.
+    void MarkRecords(bool farField, bool nearE, bool nearH)
+    {
+        MarkResults(farField, nearE, nearH);
+        PutRecords("current.tmp", 1.0);
+        if (farField)
+            for (const char* f : {"Ephi.tmp", "Etheta.tmp", "Poynting.tmp"})
+                PutRecords(QString::fromLatin1(f), 2.0);
+        if (nearE)
+            PutRecords("Efield.tmp", 3.0);
+        if (nearH)
+            PutRecords("Hfield.tmp", 4.0);
+    }
+
+    std::map<QString, QByteArray> records;
 
     // Saves the open model as `name` in the work folder through Save As.
     void SaveAs(const QString& name)
@@ -334,9 +407,9 @@ protected:
         Start();
         AddWireTo(3.0);
         window->MemoSide->setPlainText(QStringLiteral("Yagi notes"));
-        MarkResults(farField, nearE, nearH);
+        MarkRecords(farField, nearE, nearH);
         if (storedFactors) {
-            Put("ngf.tmp", "factors v1");
+            PutRecords("ngf.tmp", 5.0);
             AppSettings.NgfReady = 1;
         }
         AppSettings.Cstray = 2e-12;
@@ -377,8 +450,8 @@ TEST_F(OpenProject, AnotherExtensionReadsItsSettingsAndTheRestBesideIt)
     ASSERT_EQ(WireCount(), 1);
     EXPECT_EQ(FirstWireEndZ(), 3.0);
     EXPECT_EQ(NotesLines(), QStringList({"Yagi notes"}));
-    EXPECT_EQ(Get("current.tmp"), QByteArray("currents v1"));
-    EXPECT_EQ(Get("Hfield.tmp"), QByteArray("hfield v1"));
+    EXPECT_EQ(Get("current.tmp"), records["current.tmp"]);
+    EXPECT_EQ(Get("Hfield.tmp"), records["Hfield.tmp"]);
     EXPECT_FALSE(Exists("Efield.tmp"));
     EXPECT_FALSE(Exists("Ephi.tmp"));
     EXPECT_EQ(AppSettings.CurrentsDone, 1);
@@ -493,6 +566,196 @@ INSTANTIATE_TEST_SUITE_P(Cases, OpenFlags,
                                                     0,
                                                     0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct DamagedCopyCase {
+    const char* name;
+    const char* file;
+    // The copy's new bytes from its good ones; "<none>" removes it.
+    std::function<QByteArray(QByteArray)> damage;
+    int currentsDone, farFieldDone, nearEDone, nearHDone, ngfReady;
+};
+
+class OpenDamagedCopy : public OpenProject,
+                        public ::testing::WithParamInterface<DamagedCopyCase> {};
+
+QByteArray WithNaNAt(QByteArray bytes, qsizetype offset)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::memcpy(bytes.data() + offset, &nan, sizeof nan);
+    return bytes;
+}
+
+TEST_P(OpenDamagedCopy, IsDroppedWithOneMessageNamingIt)
+{
+    const DamagedCopyCase& c = GetParam();
+    MakeYagi(true, true, true, true);
+    const QString file = QString::fromLatin1(c.file);
+    const QByteArray damaged = c.damage(Get(file));
+    QFile::remove(PathOf(file));
+    if (damaged != "<none>")
+        Put(file, damaged);
+
+    OpenFile("Yagi.emm");
+
+    const QString expected =
+        QStringLiteral("The results in \"%1\" are missing, damaged or do not match the project; "
+                       "they were not loaded.")
+            .arg(QDir::toNativeSeparators(PathOf(file)));
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_EQ(dialogs.shown[0].text, expected);
+    EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Error);
+    EXPECT_EQ(dialogs.Texts().count(expected), 1);
+    EXPECT_EQ(WireCount(), 1);
+    EXPECT_EQ(AppSettings.CurrentsDone, c.currentsDone);
+    EXPECT_EQ(AppSettings.FarFieldDone, c.farFieldDone);
+    EXPECT_EQ(AppSettings.NearEDone, c.nearEDone);
+    EXPECT_EQ(AppSettings.NearHDone, c.nearHDone);
+    EXPECT_EQ(AppSettings.NgfReady, c.ngfReady);
+    // What was dropped left no work file behind; the rest came back whole.
+    EXPECT_EQ(Exists("current.tmp"), c.currentsDone == 1);
+    EXPECT_EQ(Exists("Efield.tmp"), c.nearEDone == 1);
+    EXPECT_EQ(Exists("ngf.tmp"), c.ngfReady == 1);
+    if (c.currentsDone) {
+        EXPECT_EQ(Get("current.tmp"), records["current.tmp"]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, OpenDamagedCopy,
+    ::testing::Values(
+        // The currents go and the field results with them; the stored
+        // factors do not depend on them.
+        DamagedCopyCase{"CurrentsFullOfNaN", "Yagi.cur",
+                        [](QByteArray b) { return WithNaNAt(b, 12); }, 0, 0, 0, 0, 1},
+        DamagedCopyCase{"CurrentsMissing", "Yagi.cur",
+                        [](QByteArray) { return QByteArray("<none>"); }, 0, 0, 0, 0, 1},
+        DamagedCopyCase{"CurrentsOneValueShort", "Yagi.cur",
+                        [](QByteArray b) { return b.left(b.size() - 16); }, 0, 0, 0, 0, 1},
+        DamagedCopyCase{"PowerTruncated", "Yagi.pwr", [](QByteArray b) { return b.left(50); }, 1, 0,
+                        1, 1, 1},
+        DamagedCopyCase{"NearEOneByteShort", "Yagi.nef", [](QByteArray b) { return b.chopped(1); },
+                        1, 1, 0, 1, 1},
+        DamagedCopyCase{"NearEOfAnotherGrid", "Yagi.nef",
+                        [](QByteArray) {
+                            std::ostringstream out;
+                            platform::BinaryWriter w(out);
+                            const std::vector<complexd> g(2);
+                            WriteFieldGridRecord(w, 1, 1, 2, AppSettings.Frequencies.at(0), g, g,
+                                                 g);
+                            return QByteArray::fromStdString(out.str());
+                        },
+                        1, 1, 0, 1, 1},
+        DamagedCopyCase{"NearHWithNaN", "Yagi.nhf",
+                        [](QByteArray b) { return WithNaNAt(b, b.size() - 8); }, 1, 1, 1, 0, 1},
+        DamagedCopyCase{"StoredFactorsWithNaN", "Yagi.ngf",
+                        [](QByteArray b) { return WithNaNAt(b, 10); }, 1, 1, 1, 1, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProjectCommands, SaveAsOverASetWhoseCopyIsAFolderIsRefused)
+{
+    Start();
+    AddWire();
+    MarkRecords(false, false, false);
+    ASSERT_TRUE(QDir(Folder()).mkpath(QStringLiteral("Yagi.cur/inside")));
+    Put("Yagi.emm", "older settings");
+    AppSettings.ProjectModified = 1;
+
+    SaveAs("Yagi.emm");
+
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Error);
+    EXPECT_EQ(dialogs.shown[0].text,
+              QStringLiteral("Can't save file \"%1\": a folder of that name is in the way.")
+                  .arg(PathOf("Yagi.cur")));
+    EXPECT_TRUE(QFileInfo(PathOf("Yagi.cur/inside")).isDir());
+    EXPECT_FALSE(Exists("Yagi.cur.old~"));
+    EXPECT_EQ(Get("Yagi.emm"), QByteArray("older settings"));
+    EXPECT_FALSE(Exists("Yagi.wre"));
+    EXPECT_EQ(AppSettings.ProjectModified, 1);
+    EXPECT_STRNE(AppSettings.ProjectName, "Yagi");
+}
+
+// File Save ended at each step of its commit, as by a kill: after the next
+// start and Open the project is the one saved before or the one being
+// saved, never a mix, and no staging or set-aside file is left.
+TEST_F(ProjectCommands, ASaveEndedAtAnyStepOpensWholeAfterTheNextStart)
+{
+    Start();
+    AddWireTo(1.0);
+    window->MemoSide->setPlainText(QStringLiteral("one wire"));
+    MarkRecords(false, false, false);
+    SaveAs("Yagi.emm");
+    std::map<QString, QByteArray> oldSet;
+    for (const QString& f : QDir(Folder()).entryList({"Yagi.*"}, QDir::Files))
+        oldSet[f] = Get(f);
+    ASSERT_EQ(oldSet.size(), 4u);  // settings, notes, currents, wires
+
+    bool finished = false;
+    int oldOpened = 0;
+    int newOpened = 0;
+    for (int k = 0; k < 200 && !finished; ++k) {
+        SCOPED_TRACE("operation " + std::to_string(k));
+        // The model being saved: two wires, other notes, no results.
+        ModelWireList->Clear();
+        AddWireTo(1.0);
+        AddWireTo(2.0);
+        window->MemoSide->setPlainText(QStringLiteral("two wires"));
+        window->UpdateResultsState(0);
+        AppSettings.ProjectModified = 1;
+
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            testsupport::FaultyFileOps ops;
+            ops.faultAt = k;
+            ops.endProcess = true;
+            platform::ScopedFileOps guard(ops);
+            try {
+                window->SaveProject();
+            } catch (...) {
+                ::_exit(2);
+            }
+            ::_exit(1);  // the save ran to its end before operation k
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 2);
+        finished = WEXITSTATUS(status) == 1;
+
+        // The next start, then Open.
+        window.reset();
+        Start();
+        dialogs.shown.clear();
+        dialogs.QueueFile(PathOf("Yagi.emm"));
+        Choose("Open1");
+        EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+        const QStringList leftovers =
+            QDir(Folder()).entryList({"*~"}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(' ').toStdString();
+        if (WireCount() == 1) {
+            ++oldOpened;
+            EXPECT_EQ(NotesLines(), QStringList({"one wire"}));
+            EXPECT_EQ(AppSettings.CurrentsDone, 1);
+            for (const auto& [f, bytes] : oldSet)
+                EXPECT_EQ(Get(f), bytes) << f.toStdString();
+        } else {
+            ++newOpened;
+            EXPECT_EQ(WireCount(), 2);
+            EXPECT_EQ(NotesLines(), QStringList({"two wires"}));
+            EXPECT_EQ(AppSettings.CurrentsDone, 0);
+            EXPECT_FALSE(Exists("Yagi.cur"));
+        }
+        // Back to the old set for the next step.
+        for (const QString& f : QDir(Folder()).entryList({"Yagi.*"}, QDir::Files))
+            QFile::remove(PathOf(f));
+        for (const auto& [f, bytes] : oldSet)
+            Put(f, bytes);
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_GT(oldOpened, 0);
+    EXPECT_GT(newOpened, 0);
+}
 
 TEST_F(OpenProject, UnreadableNotesAreReportedAndOpenGoesOn)
 {

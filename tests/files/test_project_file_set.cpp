@@ -102,7 +102,14 @@ TEST_F(FileGroup, ARenameFailingAtCommitPutsTheOldFilesBack)
     // The old wire file cannot be set aside: a folder holds its place.
     fs::create_directory(SetAsidePath(Path("a.wre")));
     Put("a.wre.old~/keep", "x");
-    EXPECT_THROW(set.Commit(), ProjectFileError);
+    try {
+        set.Commit();
+        FAIL() << "the commit should fail";
+    } catch (const ProjectFileError& e) {
+        // The file that failed, by its name: the message is made before the
+        // group's lists are emptied.
+        EXPECT_EQ(std::string(e.what()), "Can't save file \"" + Path("a.wre").string() + "\".");
+    }
     EXPECT_EQ(Get("a.emm"), "old a");
     EXPECT_EQ(Get("a.wre"), "old wires");
     EXPECT_EQ(Names(), (std::vector<std::string>{"a.emm", "a.wre", "a.wre.old~"}));

@@ -1,0 +1,46 @@
+// The file operations that put a group of files in place, behind one
+// replaceable layer.
+//
+// A group commit (files/ProjectFileSet.h) renames, removes and flushes files
+// only through CurrentFileOps(), so that tests can put a layer in front that
+// fails a chosen operation or ends the process there (ScopedFileOps). The
+// default layer calls the operating system directly.
+#pragma once
+
+#include <filesystem>
+#include <system_error>
+
+namespace platform {
+
+class FileOps {
+public:
+    virtual ~FileOps() = default;
+    // Renames `from` to `to`, replacing a file `to` (never a folder).
+    virtual std::error_code Rename(const std::filesystem::path& from,
+                                   const std::filesystem::path& to);
+    // Removes a file (or a link); a missing file is no error. A folder is
+    // never removed: it gives an error.
+    virtual std::error_code Remove(const std::filesystem::path& path);
+    // Writes the file's data to the disk (fsync).
+    virtual std::error_code SyncFile(const std::filesystem::path& path);
+    // Writes the folder's entries to the disk, so renames and new names in
+    // it survive a power loss.
+    virtual std::error_code SyncFolder(const std::filesystem::path& folder);
+};
+
+// The layer in use: the installed one, or the operating system's.
+FileOps& CurrentFileOps();
+
+// Installs `ops` for its lifetime; the layer before comes back afterwards.
+class ScopedFileOps {
+public:
+    explicit ScopedFileOps(FileOps& ops);
+    ~ScopedFileOps();
+    ScopedFileOps(const ScopedFileOps&) = delete;
+    ScopedFileOps& operator=(const ScopedFileOps&) = delete;
+
+private:
+    FileOps* previous_;
+};
+
+}  // namespace platform

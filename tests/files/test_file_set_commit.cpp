@@ -1,0 +1,248 @@
+// A group commit interrupted at every file operation, by an I/O error or by
+// the end of the process, and brought back by the recovery: afterwards the
+// folder holds the whole old group or the whole new one, and nothing else.
+#include "files/ProjectFileSet.h"
+#include "platform/FileOps.h"
+#include "support/FaultyFileOps.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Files = std::map<std::string, std::string>;  // name -> bytes
+
+using testsupport::FaultyFileOps;
+
+class GroupCommit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = fs::path(QFile::encodeName(dir_.path()).toStdString()) / "set";
+        work_ = fs::path(QFile::encodeName(dir_.path()).toStdString()) / "work";
+    }
+
+    // The old group: settings, wires, currents and a far-field copy.
+    static Files OldGroup()
+    {
+        return {{"p.cur", "old currents"},
+                {"p.emm", "old settings"},
+                {"p.phi", "old phi"},
+                {"p.wre", "old wires"}};
+    }
+    // The new one: new settings and notes, currents copied from the work
+    // folder, new wires; the far-field copy goes.
+    static Files NewGroup()
+    {
+        return {{"p.cur", "new currents"},
+                {"p.emm", "new settings"},
+                {"p.txt", "new notes"},
+                {"p.wre", "new wires"}};
+    }
+
+    void Reset()
+    {
+        fs::remove_all(folder_);
+        fs::remove_all(work_);
+        fs::create_directories(folder_);
+        fs::create_directories(work_);
+        for (const auto& [name, bytes] : OldGroup())
+            std::ofstream(folder_ / name, std::ios::binary) << bytes;
+        std::ofstream(work_ / "current.tmp", std::ios::binary) << "new currents";
+    }
+
+    void Stage(StagedFileSet& set) const
+    {
+        set.WriteBytes(folder_ / "p.emm", "new settings");
+        set.WriteBytes(folder_ / "p.txt", "new notes");
+        set.Copy(folder_ / "p.cur", work_ / "current.tmp");
+        set.Delete(folder_ / "p.phi");
+        set.WriteBytes(folder_ / "p.wre", "new wires");
+    }
+
+    Files Folder() const
+    {
+        Files files;
+        for (const auto& e : fs::directory_iterator(folder_)) {
+            if (e.is_directory()) {
+                files[e.path().filename().string()] = "<folder>";
+                continue;
+            }
+            std::ifstream in(e.path(), std::ios::binary);
+            files[e.path().filename().string()] =
+                std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        return files;
+    }
+
+    // The number of file operations of an undisturbed save.
+    int OperationCount()
+    {
+        Reset();
+        FaultyFileOps ops;
+        platform::ScopedFileOps guard(ops);
+        StagedFileSet set;
+        Stage(set);
+        set.Commit();
+        EXPECT_EQ(Folder(), NewGroup());
+        return ops.calls;
+    }
+
+    fs::path folder_;
+    fs::path work_;
+
+private:
+    QTemporaryDir dir_;
+};
+
+TEST_F(GroupCommit, AnErrorAtAnyOperationLeavesAWholeGroupAndNamesARealFile)
+{
+    const int count = OperationCount();
+    ASSERT_GT(count, 10);
+    for (int k = 0; k < count; ++k) {
+        SCOPED_TRACE("operation " + std::to_string(k));
+        Reset();
+        std::string error;
+        {
+            FaultyFileOps ops;
+            ops.faultAt = k;
+            platform::ScopedFileOps guard(ops);
+            StagedFileSet set;
+            Stage(set);
+            try {
+                set.Commit();
+            } catch (const ProjectFileError& e) {
+                error = e.what();
+            }
+        }
+        if (!error.empty()) {
+            // A failed save names the file it stopped at, read from a live
+            // path, and leaves the old group in place.
+            const std::string prefix = "Can't save file \"" + (folder_ / "p.").string();
+            EXPECT_EQ(error.rfind(prefix, 0), 0u) << error;
+            EXPECT_EQ(error.back(), '.') << error;
+        }
+        ASSERT_TRUE(RecoverFileSet(folder_, "p"));
+        const Files after = Folder();
+        if (!error.empty())
+            EXPECT_EQ(after, OldGroup());
+        else
+            EXPECT_EQ(after, NewGroup());
+    }
+}
+
+TEST_F(GroupCommit, AnEndOfTheProgramAtAnyOperationIsCompletedOrUndoneByTheRecovery)
+{
+    const int count = OperationCount();
+    int oldGroups = 0;
+    int newGroups = 0;
+    // From -1: the program ends after staging, before the commit begins.
+    for (int k = -1; k < count; ++k) {
+        SCOPED_TRACE("operation " + std::to_string(k));
+        Reset();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            FaultyFileOps ops;
+            ops.faultAt = k;
+            ops.endProcess = true;
+            platform::ScopedFileOps guard(ops);
+            StagedFileSet set;
+            Stage(set);
+            if (k >= 0)
+                set.Commit();
+            ::_exit(k < 0 ? 0 : 3);  // an undisturbed commit is not expected
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+
+        ASSERT_TRUE(RecoverFileSet(folder_, "p"));
+        const Files after = Folder();
+        if (after == OldGroup())
+            ++oldGroups;
+        else if (after == NewGroup())
+            ++newGroups;
+        else
+            ADD_FAILURE() << "a mixed group or leftovers: " << after.size() << " files";
+    }
+    // The commit has a point before which it is undone and after which it
+    // is completed.
+    EXPECT_GT(oldGroups, 0);
+    EXPECT_GT(newGroups, 0);
+}
+
+TEST_F(GroupCommit, TheRecoveryOfAFolderFindsEveryInterruptedGroup)
+{
+    Reset();
+    // Two groups stopped before their commit record, one leftover of an
+    // older program and one group stopped after its record; files of other
+    // programs with similar names stay.
+    std::ofstream(folder_ / "p.emm.new~") << "half";
+    std::ofstream(folder_ / "q.emm.new~") << "half";
+    std::ofstream(folder_ / "q.wre.new~") << "half";
+    std::ofstream(folder_ / "p.wre.old~") << "older";
+    std::ofstream(folder_ / "r.commit~") << "VELMOR commit 1\nR0 5:r.emm\nend\n";
+    std::ofstream(folder_ / "r.emm.new~") << "r settings";
+    // A record that names files outside its group is not followed.
+    std::ofstream(folder_ / "s.commit~") << "VELMOR commit 1\nD 8:keep.doc\nend\n";
+    std::ofstream(folder_ / "keep.doc") << "kept";
+    std::ofstream(folder_ / "notes.doc.new~") << "not ours";
+    std::ofstream(folder_ / "letter.txt.new~") << "not ours";
+    RecoverFileSetsInFolder(folder_);
+    Files expected = OldGroup();
+    expected["notes.doc.new~"] = "not ours";
+    expected["letter.txt.new~"] = "not ours";
+    expected["keep.doc"] = "kept";
+    expected["r.emm"] = "r settings";
+    EXPECT_EQ(Folder(), expected);
+}
+
+TEST_F(GroupCommit, AFolderInTheWayIsNeverReplaced)
+{
+    Reset();
+    fs::remove(folder_ / "p.cur");
+    fs::create_directory(folder_ / "p.cur");
+    std::ofstream(folder_ / "p.cur" / "keep") << "kept";
+
+    StagedFileSet set;
+    set.WriteBytes(folder_ / "p.emm", "new settings");
+    try {
+        set.Copy(folder_ / "p.cur", work_ / "current.tmp");
+        FAIL() << "the copy should be refused";
+    } catch (const ProjectFileError& e) {
+        EXPECT_EQ(std::string(e.what()), "Can't save file \"" + (folder_ / "p.cur").string() +
+                                             "\": a folder of that name is in the way.");
+    }
+    set.Discard();
+    EXPECT_TRUE(fs::is_directory(folder_ / "p.cur"));
+
+    // A folder that appears after staging stops the commit as well.
+    StagedFileSet late;
+    late.WriteBytes(folder_ / "p.emm", "new settings");
+    late.WriteBytes(folder_ / "p.nef", "new field");
+    fs::create_directory(folder_ / "p.nef");
+    EXPECT_THROW(late.Commit(), ProjectFileError);
+
+    Files expected = OldGroup();
+    expected["p.cur"] = "<folder>";
+    expected["p.nef"] = "<folder>";
+    EXPECT_EQ(Folder(), expected);
+    std::ifstream kept(folder_ / "p.cur" / "keep");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// A file layer for group commits that fails one chosen operation with an
+// I/O error, or ends the process there as a kill would (no destructor, no
+// clean-up), counting every operation since it was installed.
+#pragma once
+
+#include "platform/FileOps.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+namespace testsupport {
+
+class FaultyFileOps : public platform::FileOps {
+public:
+    int faultAt = -1;  // the operation, from 0, that fails; -1: none
+    bool endProcess = false;
+    int endCode = 0;  // the exit code when the process ends at the fault
+    int calls = 0;
+
+    std::error_code Rename(const std::filesystem::path& from,
+                           const std::filesystem::path& to) override
+    {
+        if (const std::error_code ec = Step())
+            return ec;
+        return FileOps::Rename(from, to);
+    }
+    std::error_code Remove(const std::filesystem::path& p) override
+    {
+        if (const std::error_code ec = Step())
+            return ec;
+        return FileOps::Remove(p);
+    }
+    std::error_code SyncFile(const std::filesystem::path& p) override
+    {
+        if (const std::error_code ec = Step())
+            return ec;
+        return FileOps::SyncFile(p);
+    }
+    std::error_code SyncFolder(const std::filesystem::path& p) override
+    {
+        if (const std::error_code ec = Step())
+            return ec;
+        return FileOps::SyncFolder(p);
+    }
+
+private:
+    std::error_code Step()
+    {
+        if (calls++ != faultAt)
+            return {};
+        if (endProcess)
+            ::_exit(endCode);
+        return std::error_code(EIO, std::generic_category());
+    }
+};
+
+}  // namespace testsupport

@@ -304,7 +304,7 @@ TEST_F(ProjectCommands, AFailedSaveKeepsTheOldSetReportsItAndStopsTheExit)
     MakeActive();
     // Apply, which runs before the exit, deletes "ngf.tmp" while " NGF" is
     // off: with it on, every clean-up file is there to be kept.
-    w.CheckBox_NGF->setChecked(true);
+    w.Setup->CheckBox_NGF->setChecked(true);
     dialogs.shown.clear();
     dialogs.QueueAnswer(MessageResult::Yes);
     Choose("Exit1");
@@ -555,12 +555,12 @@ TEST_F(OpenProject, TheSetupPageShowsTheOpenedSettings)
     ASSERT_TRUE(SaveProjectSettingsFile(
         std::filesystem::path(QFile::encodeName(PathOf("Yagi.emm")).toStdString()), s));
     OpenFile("Yagi.emm");
-    EXPECT_EQ(window->Edit_FieldDielr->text(), QStringLiteral("4"));
-    EXPECT_EQ(window->Edit_FreqSingle->text(), QStringLiteral("150"));
+    EXPECT_EQ(window->Setup->Edit_FieldDielr->text(), QStringLiteral("4"));
+    EXPECT_EQ(window->Setup->Edit_FreqSingle->text(), QStringLiteral("150"));
     // 300 / (150 sqrt(4)) metres.
-    EXPECT_EQ(window->Label_Wavelength->text(), QStringLiteral("0.999308"));
-    EXPECT_EQ(window->Edit_Ystart->text(), QStringLiteral("90"));
-    EXPECT_EQ(window->Edit_Zstop->text(), QStringLiteral("180"));
+    EXPECT_EQ(window->Setup->Label_Wavelength->text(), QStringLiteral("0.999308"));
+    EXPECT_EQ(window->Setup->Edit_Ystart->text(), QStringLiteral("90"));
+    EXPECT_EQ(window->Setup->Edit_Zstop->text(), QStringLiteral("180"));
     EXPECT_DOUBLE_EQ(AppSettings.MaxWaveNumber, MaxWaveNumberAt(AppSettings, 150e6));
 }
 
@@ -715,11 +715,11 @@ TEST_F(ProjectCommands, UndoRewritesTheSetupPage)
     ASSERT_TRUE(w.WriteUndoSnapshot());
     w.EnableUndo();
     AppSettings.MediumEpsR = 9.0;
-    w.Edit_FieldDielr->setText(QStringLiteral("9"));
+    w.Setup->Edit_FieldDielr->setText(QStringLiteral("9"));
     Choose("Undo1");
     EXPECT_EQ(AppSettings.MediumEpsR, 4.0);
-    EXPECT_EQ(w.Edit_FieldDielr->text(), QStringLiteral("4"));
-    EXPECT_EQ(w.Label_Wavelength->text(), QStringLiteral("0.999308"));
+    EXPECT_EQ(w.Setup->Edit_FieldDielr->text(), QStringLiteral("4"));
+    EXPECT_EQ(w.Setup->Label_Wavelength->text(), QStringLiteral("0.999308"));
 }
 
 TEST_F(ProjectCommands, AFailedSnapshotIsNeverRestored)
@@ -791,7 +791,7 @@ TEST_F(ProjectCommands, ExitStoppedByCancelOrNoChangesNothing)
         Touch(f);
     // Apply runs before the exit question; with a refused field it marks
     // nothing, so the modified flag stays as the test sets it.
-    w.Edit_FieldDielr->setText(QStringLiteral("-2"));
+    w.Setup->Edit_FieldDielr->setText(QStringLiteral("-2"));
     const QString refused = QStringLiteral("Invalid Permittivity in Environment panel.");
 
     // Each exit first shows Apply's box (answered Ok), then its question.

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QStyle>
 #include <QToolButton>
@@ -205,10 +206,31 @@ void TForm_Main::BuildWorkspacePage()
     right->addWidget(GroupBox_WToolBar);
 }
 
+namespace {
+
+// A holder for the controls of `sheet` that scrolls inside it, so that the
+// page sets no minimum size on the main window.
+QWidget* ScrollingHolder(QWidget* sheet)
+{
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* area = new QScrollArea(sheet);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    auto* holder = new QWidget(area);
+    area->setWidget(holder);
+    layout->addWidget(area);
+    return holder;
+}
+
+}  // namespace
+
 void TForm_Main::BuildTunerPage()
 {
-    // The calculators build both pages; the window's members point into them.
-    Calculators = new CalculatorPages(TabSheet_Tuner, TabSheet_FeedLine, this);
+    // The calculators build both pages, each scrolling inside its sheet; the
+    // window's members point into them.
+    Calculators = new CalculatorPages(ScrollingHolder(TabSheet_Tuner),
+                                      ScrollingHolder(TabSheet_FeedLine), this);
     CalculatorPages& c = *Calculators;
     c.SetSetupLinks({Setup->Edit_RefImpedance, Setup->CheckBox_SetInputPower,
                      Setup->Edit_SetInputPower, [this] {

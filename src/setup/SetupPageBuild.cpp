@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,6 +18,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -96,6 +99,49 @@ const QString kMu = QString::fromUtf8(" \u03BC");
 const QString kSigma = QString::fromUtf8(" \u03C3");
 const QString kLambda = QString::fromUtf8("\u03BB");
 
+// The holder of the panel groups: never shorter than its natural height, so
+// that the scroll area scrolls over the panels instead of squeezing them.
+class PanelsHolder : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize minimumSizeHint() const override
+    {
+        return {QWidget::minimumSizeHint().width(), sizeHint().height()};
+    }
+};
+
+// A scroll area that scrolls its content vertically only: it is as wide as
+// the content needs (with room for the scroll bar), and its height is the
+// page's.
+class PanelScrollArea : public QScrollArea {
+public:
+    explicit PanelScrollArea(QWidget* parent) : QScrollArea(parent)
+    {
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        const int content = widget() ? widget()->minimumSizeHint().width() : 0;
+        const int bar = verticalScrollBar()->sizeHint().width();
+        return {content + bar + 2 * frameWidth(), QScrollArea::minimumSizeHint().height()};
+    }
+    QSize sizeHint() const override { return {minimumSizeHint().width(), 100}; }
+
+protected:
+    // A control shown or hidden changes the content's width: the page
+    // follows it.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
 }  // namespace
 
 SetupPage::SetupPage(QWidget* sheet, SetupPageHost host, platform::FileDialogRequest& openList,
@@ -109,11 +155,20 @@ SetupPage::SetupPage(QWidget* sheet, SetupPageHost host, platform::FileDialogReq
 
 void SetupPage::Build(QWidget* sheet)
 {
+    // The three panel groups scroll together inside the page, so the page
+    // sets no height on the main window; the notes take the rest.
     auto* pageLayout = new QHBoxLayout(sheet);
-    auto group = [sheet, pageLayout](TCategoryPanelGroup*& g, const char* name) {
-        g = new TCategoryPanelGroup(sheet);
+    ScrollBox_Panels = new PanelScrollArea(sheet);
+    ScrollBox_Panels->setObjectName(QStringLiteral("ScrollBox_Panels"));
+    auto* panels = new PanelsHolder(ScrollBox_Panels);
+    auto* panelsLayout = new QHBoxLayout(panels);
+    panelsLayout->setContentsMargins(0, 0, 0, 0);
+    ScrollBox_Panels->setWidget(panels);
+    pageLayout->addWidget(ScrollBox_Panels);
+    auto group = [panels, panelsLayout](TCategoryPanelGroup*& g, const char* name) {
+        g = new TCategoryPanelGroup(panels);
         g->setObjectName(QString::fromUtf8(name));
-        pageLayout->addWidget(g);
+        panelsLayout->addWidget(g, 0, Qt::AlignTop);
     };
     group(CategoryPanelGroup1, "CategoryPanelGroup1");
     group(CategoryPanelGroup2, "CategoryPanelGroup2");

@@ -24,6 +24,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
 #include "settings/AppSettings.h"
+#include "setup/SetupPage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -261,6 +262,9 @@ void TForm_Main::StartNewProject()
 
     UpdateResultsState(0);
     s.NgfReady = 0;
+    // Stored factors belong to a project: a new one starts without them.
+    s.NgfEnabled = 0;
+    Setup->CheckBox_NGF->setChecked(false);
     UpdateSelectionMenus(0);
     RunCurrents1->setEnabled(false);
 

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 
 #include <algorithm>
 #include <cmath>
@@ -127,6 +128,137 @@ int NearAxisCount(double start, double step, double stop)
 // ---------------------------------------------------------------------------
 // Validation
 // ---------------------------------------------------------------------------
+
+// A field that Apply refuses: its message and the control to focus.
+struct FieldRefusal {
+    QWidget* field = nullptr;
+    QString message;
+};
+
+QString InvalidIn(const char* field, const char* panel)
+{
+    return QStringLiteral("Invalid %1 in %2 panel.").arg(Text(field), Text(panel));
+}
+
+// True when `text` is a number whose stored value (the number times
+// `toStored`, the field's conversion from the shown unit) is finite.
+bool StorableNumber(const QString& text, double toStored)
+{
+    try {
+        const double value = TextToFloat(text);
+        return std::isfinite(value) && std::isfinite(value * toStored);
+    } catch (const ConversionError&) {
+        return false;
+    }
+}
+
+// The first field, in the page's order, among those Apply reads for the
+// chosen modes whose text is no number or whose stored value would not be
+// finite; nothing when every one is storable. The message is the one the
+// field's invalid values get.
+std::optional<FieldRefusal> NumberRefusalOf(const SetupPage& w)
+{
+    const AppSettingsBlock& s = AppSettings;
+    const double toHertz = 1.0 / s.FrequencyUnitFactor;
+    const double toMetres = 1.0 / s.LengthUnitFactor;
+    std::optional<FieldRefusal> refusal;
+    const auto check = [&refusal](QLineEdit* edit, double toStored, const QString& message) {
+        if (!refusal && !StorableNumber(edit->text(), toStored))
+            refusal = FieldRefusal{edit, message};
+    };
+
+    switch (w.RadioGroup_FreqMode->ItemIndex()) {
+    case 0:
+        check(w.Edit_FreqSingle, toHertz, kInvalidFrequencies);
+        break;
+    case 1:
+        for (const QString& line : MemoLines(w.Memo_FreqList))
+            if (!refusal && !StorableNumber(line, toHertz))
+                refusal = FieldRefusal{w.Memo_FreqList, kInvalidFrequencies};
+        break;
+    case 2:
+        check(w.Edit_FreqStart, toHertz, kInvalidFrequencies);
+        // A logarithmic sweep's step is a factor.
+        check(w.Edit_FreqStep, w.RadioGroup_LinLog->ItemIndex() == 1 ? 1.0 : toHertz,
+              kInvalidFrequencies);
+        check(w.Edit_FreqStop, toHertz, kInvalidFrequencies);
+        break;
+    default:
+        break;
+    }
+
+    check(w.Edit_FieldDielr, 1.0, InvalidIn("Permittivity", "Environment"));
+    check(w.Edit_FieldMagr, 1.0, InvalidIn("Permeability", "Environment"));
+    const int kind = w.RadioGroup_GND->ItemIndex();
+    if (kind == 1)
+        check(w.Edit_GHeight, toMetres, InvalidIn("Position for ground plane", "Environment"));
+    if (kind == 2) {
+        check(w.Edit_GConduct, 1.0, InvalidIn("Conductivity for ground plane", "Environment"));
+        check(w.Edit_GDielr, 1.0, InvalidIn("Permittivity for ground plane", "Environment"));
+        check(w.Edit_GMagr, 1.0, InvalidIn("Permeability for ground plane", "Environment"));
+        check(w.Edit_RadialsNumber, 1.0, InvalidIn("Number of Radials", "Environment"));
+        check(w.Edit_RadialsLength, toMetres, InvalidIn("Length of Radials", "Environment"));
+        check(w.Edit_RadialsRadius, 1.0 / s.RadiusUnitFactor,
+              InvalidIn("Radius of Radials", "Environment"));
+    }
+    if (kind == 3) {
+        check(w.Edit_SDielr, 1.0, InvalidIn("Permittivity for substrate", "Environment"));
+        check(w.Edit_SMagr, 1.0, InvalidIn("Permeability for substrate", "Environment"));
+        check(w.Edit_SlabThickness, toMetres, InvalidIn("slab thickness", "Environment"));
+        check(w.Edit_SlabLx, toMetres, InvalidIn("slab width along X", "Environment"));
+        check(w.Edit_SlabLy, toMetres, InvalidIn("slab width along Y", "Environment"));
+    }
+
+    for (QLineEdit* e : {w.Edit_X0, w.Edit_Y0, w.Edit_Z0})
+        check(e, toMetres, InvalidIn("Origin", "Far-Field"));
+    check(w.Edit_Distance, toMetres, InvalidIn("Distance", "Far-Field"));
+    check(w.Edit_ThetaStart, kRadPerDeg, InvalidIn("Theta-Start", "Far-Field"));
+    check(w.Edit_ThetaStep, kRadPerDeg, InvalidIn("Theta-Step", "Far-Field"));
+    check(w.Edit_ThetaStop, kRadPerDeg, InvalidIn("Theta-Stop", "Far-Field"));
+    check(w.Edit_PhiStart, kRadPerDeg, InvalidIn("Phi-Start", "Far-Field"));
+    check(w.Edit_PhiStep, kRadPerDeg, InvalidIn("Phi-Step", "Far-Field"));
+    check(w.Edit_PhiStop, kRadPerDeg, InvalidIn("Phi-Stop", "Far-Field"));
+
+    // The near-field axes under the names of the chosen coordinate system;
+    // the angular axes are entered in degrees.
+    for (QLineEdit* e : {w.Edit_Xf, w.Edit_Yf, w.Edit_Zf})
+        check(e, toMetres, InvalidIn("Origin", "Near-Field"));
+    static const char* const kAxisNames[3][3] = {
+        {"X", "Y", "Z"}, {"R", "Phi", "Z"}, {"R", "Theta", "Phi"}};
+    const int system = w.RadioGroup_NearField->ItemIndex();
+    if (system >= 0 && system <= 2) {
+        QLineEdit* const axes[3][3] = {{w.Edit_Xstart, w.Edit_Xstep, w.Edit_Xstop},
+                                       {w.Edit_Ystart, w.Edit_Ystep, w.Edit_Ystop},
+                                       {w.Edit_Zstart, w.Edit_Zstep, w.Edit_Zstop}};
+        const bool angle[3] = {false, system != 0, system == 2};
+        static const char* const kParts[3] = {"Start", "Step", "Stop"};
+        for (int a = 0; a < 3; ++a)
+            for (int p = 0; p < 3; ++p)
+                check(axes[a][p], angle[a] ? kRadPerDeg : toMetres,
+                      QStringLiteral("Invalid %1-%2 in Near-Field panel.")
+                          .arg(Text(kAxisNames[system][a]), Text(kParts[p])));
+    }
+
+    check(w.Edit_SetInputPower, 1.0, InvalidIn("Input Power", "Excitation"));
+    check(w.Edit_Emajor, 1.0, InvalidIn("E-Field Major Axis", "Excitation"));
+    check(w.Edit_AxialRatio, 1.0, InvalidIn("Axial Ratio", "Excitation"));
+    check(w.Edit_DeltaRef, kRadPerDeg, InvalidIn("Phase Reference", "Excitation"));
+    check(w.Edit_IncPhi, kRadPerDeg, InvalidIn("Phi angle of Incident Field", "Excitation"));
+    check(w.Edit_IncTheta, kRadPerDeg, InvalidIn("Theta angle of Incident Field", "Excitation"));
+    check(w.Edit_Gamma, kRadPerDeg, InvalidIn("Gamma angle of Incident Field", "Excitation"));
+
+    check(w.Edit_QuadTol, 0.01, InvalidIn("Tolerance", "Settings"));
+    check(w.Edit_InteractDist, 1.0, InvalidIn("Interaction Distance", "Settings"));
+    if (!refusal) {
+        try {
+            TextToInteger(w.Edit_SizeThreshold->text());
+        } catch (const ConversionError&) {
+            refusal = FieldRefusal{w.Edit_SizeThreshold, InvalidIn("Size Threshold", "Settings")};
+        }
+    }
+    check(w.Edit_RefImpedance, 1.0, InvalidIn("Reference Impedance", "Settings"));
+    return refusal;
+}
 
 // The message of the first field that the page refuses, or an empty text.
 // A text that is no number raises ConversionError where the field is read.
@@ -737,6 +869,16 @@ void SetupPage::Action_ApplyExecute(QObject* Sender) { ApplyConfiguration(Sender
 
 bool SetupPage::ApplyConfiguration(QObject* Sender, bool writeSnapshot)
 {
+    // Texts that are no number, or numbers whose stored value would not be
+    // finite, are refused with the field's own message and the field in
+    // front; then the ranges are checked.
+    if (const std::optional<FieldRefusal> bad = NumberRefusalOf(*this)) {
+        platform::ShowError(bad->message);
+        host_.showSetupPage();
+        ScrollBox_Panels->ensureWidgetVisible(bad->field);
+        bad->field->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     const QString refusal = RefusalOf(*this);
     if (!refusal.isEmpty()) {
         platform::ShowError(refusal);
@@ -745,6 +887,8 @@ bool SetupPage::ApplyConfiguration(QObject* Sender, bool writeSnapshot)
     }
     ConvertUncheckedFields(*this);
 
+    // The settings as they were, to tell whether this Apply changed any.
+    const AppSettingsBlock before = AppSettings;
     AppSettingsBlock& s = AppSettings;
     const double lf = s.LengthUnitFactor;
     const double rf = s.RadiusUnitFactor;
@@ -1008,7 +1152,15 @@ bool SetupPage::ApplyConfiguration(QObject* Sender, bool writeSnapshot)
             QFile::remove(ngf);
         s.NgfReady = 0;
     }
-    s.ProjectModified = 1;
+
+    // The project is modified only when a stored setting changed. The
+    // highest wave number is derived from the frequencies and the medium,
+    // and the result-state updates above mark the project themselves.
+    AppSettingsBlock after = AppSettings;
+    after.MaxWaveNumber = before.MaxWaveNumber;
+    after.ProjectModified = before.ProjectModified;
+    if (!(after == before))
+        s.ProjectModified = 1;
     return true;
 }
 

@@ -260,48 +260,178 @@ INSTANTIATE_TEST_SUITE_P(
                                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// ---- Texts that are no number ----
+// ---- Texts that are no number, and numbers that would not be finite ----
 
-struct ConversionCase {
+using Arrange = std::function<void(SetupPage&)>;
+
+struct NumberCase {
     const char* name;
-    Edit edit;
+    Arrange arrange;  // the modes under which Apply reads the field
+    QLineEdit* SetupPage::*field;
+    const char* message;
+    bool frequency;  // 1e308 in the frequency unit (MHz) overflows in hertz
 };
 
-class NotANumber : public SetupPageTest, public ::testing::WithParamInterface<ConversionCase> {};
+const Arrange kAsStarted = [](SetupPage&) {};
+const Arrange kSweep = [](SetupPage& p) { p.RadioGroup_FreqMode->SetItemIndex(2); };
+const Arrange kPerfect = [](SetupPage& p) { p.RadioGroup_GND->SetItemIndex(1); };
+const Arrange kReal = [](SetupPage& p) { p.RadioGroup_GND->SetItemIndex(2); };
+const Arrange kRadials = [](SetupPage& p) {
+    p.RadioGroup_GND->SetItemIndex(2);
+    p.ComboBox_RealGroundOptions->setCurrentIndex(2);
+    p.ComboBox_RealGroundOptionsChange();
+};
+const Arrange kSubstrate = [](SetupPage& p) { p.RadioGroup_GND->SetItemIndex(3); };
+const Arrange kFiniteSlab = [](SetupPage& p) {
+    p.RadioGroup_GND->SetItemIndex(3);
+    p.ComboBox_SlabType->setCurrentIndex(1);
+    p.ComboBox_SlabTypeChange();
+};
+const Arrange kCustomPattern = [](SetupPage& p) { p.RadioGroup_FarField->SetItemIndex(3); };
+const Arrange kInputPower = [](SetupPage& p) { p.CheckBox_SetInputPower->setChecked(true); };
+const Arrange kIncident = [](SetupPage& p) { p.RadioGroup_Excitation->SetItemIndex(1); };
 
-TEST_P(NotANumber, EndsApplyWithNothingStored)
+class BadNumber : public SetupPageTest, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(BadNumber, NamesTheFieldFocusesItAndStoresNothing)
 {
+    const NumberCase& c = GetParam();
     TForm_Main& w = Start();
-    // Changes that would be stored first if the storing went field by field.
-    w.Setup->Edit_FreqSingle->setText("150");
-    w.Setup->Edit_FieldDielr->setText("2");
-    GetParam().edit(w);
-    const AppSettingsBlock before = AppSettings;
-    EXPECT_THROW(w.ApplyConfiguration(&w), ConversionError);
-    EXPECT_TRUE(AppSettings == before);
-    EXPECT_FALSE(w.Undo1->isEnabled());
+    AddWire();
+    w.UpdateResultsState(0);
+    w.UpdateResultsState(1);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    c.arrange(*w.Setup);
+    QLineEdit* field = w.Setup->*c.field;
+    const QString good = field->text();
+
+    std::vector<const char*> texts = {"abc", "inf", "nan", "-inf", "1e309"};
+    if (c.frequency)
+        texts.push_back("1e308");
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        dialogs.shown.clear();
+        AppSettings.ProjectModified = 0;
+        Type(field, text);
+        const AppSettingsBlock before = AppSettings;
+        w.PageControl_Main->setCurrentIndex(4);
+        w.Setup->Edit_RefImpedance->setFocus();
+
+        EXPECT_FALSE(w.ApplyConfiguration(&w));
+
+        EXPECT_EQ(ErrorTexts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(w.PageControl_Main->currentIndex(), 0);
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        EXPECT_TRUE(AppSettings == before);
+        EXPECT_EQ(AppSettings.ProjectModified, 0);
+        EXPECT_EQ(AppSettings.CurrentsDone, 1);
+        EXPECT_FALSE(w.Undo1->isEnabled());
+    }
+    Type(field, good.toUtf8().constData());
+    EXPECT_TRUE(w.ApplyConfiguration(&w));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, NotANumber,
+    Fields, BadNumber,
     ::testing::Values(
-        ConversionCase{"ThresholdWithDecimals",
-                       [](TForm_Main& w) { w.Setup->Edit_SizeThreshold->setText("4000.5"); }},
-        ConversionCase{"BlankListLine",
-                       [](TForm_Main& w) {
-                           w.Setup->RadioGroup_FreqMode->SetItemIndex(1);
-                           w.Setup->Memo_FreqList->setPlainText("100\n\n300");
-                       }},
-        ConversionCase{"UncheckedFarFieldOrigin",
-                       [](TForm_Main& w) { w.Setup->Edit_Z0->setText("z"); }},
-        ConversionCase{"UncheckedInputPower",
-                       [](TForm_Main& w) { w.Setup->Edit_SetInputPower->setText(""); }},
-        ConversionCase{"UncheckedGroundHeight",
-                       [](TForm_Main& w) {
-                           w.Setup->RadioGroup_GND->SetItemIndex(1);
-                           w.Setup->Edit_GHeight->setText("high");
-                       }}),
+        NumberCase{"FreqSingle", kAsStarted, &SetupPage::Edit_FreqSingle, kFreq, true},
+        NumberCase{"FreqStart", kSweep, &SetupPage::Edit_FreqStart, kFreq, true},
+        NumberCase{"FreqStep", kSweep, &SetupPage::Edit_FreqStep, kFreq, true},
+        NumberCase{"FreqStop", kSweep, &SetupPage::Edit_FreqStop, kFreq, true},
+        NumberCase{"FieldDielr", kAsStarted, &SetupPage::Edit_FieldDielr,
+                   "Invalid Permittivity in Environment panel.", false},
+        NumberCase{"FieldMagr", kAsStarted, &SetupPage::Edit_FieldMagr,
+                   "Invalid Permeability in Environment panel.", false},
+        NumberCase{"GHeight", kPerfect, &SetupPage::Edit_GHeight,
+                   "Invalid Position for ground plane in Environment panel.", false},
+        NumberCase{"GConduct", kReal, &SetupPage::Edit_GConduct,
+                   "Invalid Conductivity for ground plane in Environment panel.", false},
+        NumberCase{"GDielr", kReal, &SetupPage::Edit_GDielr,
+                   "Invalid Permittivity for ground plane in Environment panel.", false},
+        NumberCase{"RadialsNumber", kRadials, &SetupPage::Edit_RadialsNumber,
+                   "Invalid Number of Radials in Environment panel.", false},
+        NumberCase{"RadialsLength", kRadials, &SetupPage::Edit_RadialsLength,
+                   "Invalid Length of Radials in Environment panel.", false},
+        NumberCase{"RadialsRadius", kRadials, &SetupPage::Edit_RadialsRadius,
+                   "Invalid Radius of Radials in Environment panel.", false},
+        NumberCase{"SDielr", kSubstrate, &SetupPage::Edit_SDielr,
+                   "Invalid Permittivity for substrate in Environment panel.", false},
+        NumberCase{"SlabThickness", kSubstrate, &SetupPage::Edit_SlabThickness,
+                   "Invalid slab thickness in Environment panel.", false},
+        NumberCase{"SlabLx", kFiniteSlab, &SetupPage::Edit_SlabLx,
+                   "Invalid slab width along X in Environment panel.", false},
+        NumberCase{"SlabLy", kFiniteSlab, &SetupPage::Edit_SlabLy,
+                   "Invalid slab width along Y in Environment panel.", false},
+        NumberCase{"X0", kAsStarted, &SetupPage::Edit_X0, "Invalid Origin in Far-Field panel.",
+                   false},
+        NumberCase{"Z0", kAsStarted, &SetupPage::Edit_Z0, "Invalid Origin in Far-Field panel.",
+                   false},
+        NumberCase{"Distance", kAsStarted, &SetupPage::Edit_Distance,
+                   "Invalid Distance in Far-Field panel.", false},
+        NumberCase{"ThetaStart", kCustomPattern, &SetupPage::Edit_ThetaStart,
+                   "Invalid Theta-Start in Far-Field panel.", false},
+        NumberCase{"ThetaStep", kAsStarted, &SetupPage::Edit_ThetaStep,
+                   "Invalid Theta-Step in Far-Field panel.", false},
+        NumberCase{"ThetaStop", kCustomPattern, &SetupPage::Edit_ThetaStop,
+                   "Invalid Theta-Stop in Far-Field panel.", false},
+        NumberCase{"PhiStart", kCustomPattern, &SetupPage::Edit_PhiStart,
+                   "Invalid Phi-Start in Far-Field panel.", false},
+        NumberCase{"PhiStep", kAsStarted, &SetupPage::Edit_PhiStep,
+                   "Invalid Phi-Step in Far-Field panel.", false},
+        NumberCase{"PhiStop", kCustomPattern, &SetupPage::Edit_PhiStop,
+                   "Invalid Phi-Stop in Far-Field panel.", false},
+        NumberCase{"Yf", kAsStarted, &SetupPage::Edit_Yf, "Invalid Origin in Near-Field panel.",
+                   false},
+        NumberCase{"Xstart", kAsStarted, &SetupPage::Edit_Xstart,
+                   "Invalid X-Start in Near-Field panel.", false},
+        NumberCase{"Ystep", kAsStarted, &SetupPage::Edit_Ystep,
+                   "Invalid Y-Step in Near-Field panel.", false},
+        NumberCase{"Zstop", kAsStarted, &SetupPage::Edit_Zstop,
+                   "Invalid Z-Stop in Near-Field panel.", false},
+        NumberCase{"SetInputPower", kInputPower, &SetupPage::Edit_SetInputPower,
+                   "Invalid Input Power in Excitation panel.", false},
+        NumberCase{"Emajor", kIncident, &SetupPage::Edit_Emajor,
+                   "Invalid E-Field Major Axis in Excitation panel.", false},
+        NumberCase{"AxialRatio", kIncident, &SetupPage::Edit_AxialRatio,
+                   "Invalid Axial Ratio in Excitation panel.", false},
+        NumberCase{"DeltaRef", kIncident, &SetupPage::Edit_DeltaRef,
+                   "Invalid Phase Reference in Excitation panel.", false},
+        NumberCase{"IncPhi", kIncident, &SetupPage::Edit_IncPhi,
+                   "Invalid Phi angle of Incident Field in Excitation panel.", false},
+        NumberCase{"IncTheta", kIncident, &SetupPage::Edit_IncTheta,
+                   "Invalid Theta angle of Incident Field in Excitation panel.", false},
+        NumberCase{"Gamma", kIncident, &SetupPage::Edit_Gamma,
+                   "Invalid Gamma angle of Incident Field in Excitation panel.", false},
+        NumberCase{"QuadTol", kAsStarted, &SetupPage::Edit_QuadTol,
+                   "Invalid Tolerance in Settings panel.", false},
+        NumberCase{"InteractDist", kAsStarted, &SetupPage::Edit_InteractDist,
+                   "Invalid Interaction Distance in Settings panel.", false},
+        NumberCase{"SizeThreshold", kAsStarted, &SetupPage::Edit_SizeThreshold,
+                   "Invalid Size Threshold in Settings panel.", false},
+        NumberCase{"RefImpedance", kAsStarted, &SetupPage::Edit_RefImpedance,
+                   "Invalid Reference Impedance in Settings panel.", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The axes of the near field are named by the coordinate system, and a list
+// line that is no number refuses the whole list.
+TEST_F(SetupPageTest, BadNumbersOfListsAndNamedAxes)
+{
+    TForm_Main& w = Start();
+    w.Setup->RadioGroup_NearField->SetItemIndex(2);
+    Type(w.Setup->Edit_Zstep, "nan");
+    EXPECT_FALSE(w.ApplyConfiguration(&w));
+    Type(w.Setup->Edit_Zstep, "1");
+    w.Setup->RadioGroup_FreqMode->SetItemIndex(1);
+    w.Setup->Memo_FreqList->setPlainText("100\n\n300");
+    EXPECT_FALSE(w.ApplyConfiguration(&w));
+    w.Setup->Memo_FreqList->setPlainText("100\n1e308");
+    const AppSettingsBlock before = AppSettings;
+    EXPECT_FALSE(w.ApplyConfiguration(&w));
+    EXPECT_TRUE(AppSettings == before);
+    EXPECT_EQ(ErrorTexts(), (QStringList{QStringLiteral("Invalid Phi-Step in Near-Field panel."),
+                                         QString::fromUtf8(kFreq), QString::fromUtf8(kFreq)}));
+}
 
 // ---- Frequencies stored ----
 
@@ -587,13 +717,9 @@ TEST_F(SetupPageTest, SecondApplyWithoutEditsChangesNothing)
     EXPECT_FALSE(w.Undo1->isEnabled());  // the page matched the defaults
     w.UpdateResultsState(1);
     AppSettings.ProjectModified = 0;
-    const AppSettingsBlock before = [] {
-        AppSettingsBlock b = AppSettings;
-        b.ProjectModified = 1;
-        return b;
-    }();
+    const AppSettingsBlock before = AppSettings;
     ASSERT_TRUE(w.ApplyConfiguration(&w));
-    EXPECT_TRUE(AppSettings == before);
+    EXPECT_TRUE(AppSettings == before);  // the project stays unmodified
     EXPECT_FALSE(w.Undo1->isEnabled());
     EXPECT_FALSE(w.ToolButton_Undo->isEnabled());
 }
@@ -730,12 +856,37 @@ INSTANTIATE_TEST_SUITE_P(Pages, PageTrigger,
 
 TEST_F(SetupPageTest, GoingFromTunerToFeederAppliesAgain)
 {
-    Start();
+    TForm_Main& w = Start();
     SelectPage(2);
-    ASSERT_EQ(AppSettings.ProjectModified, 1);
-    AppSettings.ProjectModified = 0;
+    Type(w.Setup->Edit_PhiStep, "10");
     SelectPage(3);
+    EXPECT_DOUBLE_EQ(AppSettings.PhiStep, std::numbers::pi / 18);
+}
+
+// Apply marks the project modified only when it stored a change: opening
+// menus and pages of an untouched project leaves it unmodified.
+TEST_F(SetupPageTest, OnlyAChangedSettingMarksTheProjectModified)
+{
+    TForm_Main& w = Start();
+    AddWire();
+    ASSERT_EQ(AppSettings.ProjectModified, 0);
+    for (QMenu* menu : {w.File1, w.Edit1, w.Draw1, w.Tools1, w.Simulate1, w.Results1}) {
+        menu->popup(QPoint(10, 10));
+        QCoreApplication::processEvents();
+        menu->close();
+    }
+    for (int page : {1, 2, 3, 1})
+        SelectPage(page);
+    EXPECT_EQ(AppSettings.ProjectModified, 0);
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    SelectPage(0);
+    Type(w.Setup->Edit_RefImpedance, "75");
+    w.File1->popup(QPoint(10, 10));
+    QCoreApplication::processEvents();
+    w.File1->close();
     EXPECT_EQ(AppSettings.ProjectModified, 1);
+    EXPECT_DOUBLE_EQ(AppSettings.RefImpedance, 75.0);
 }
 
 TEST_F(SetupPageTest, RefusedPressDoesNotReachItsButton)
@@ -797,11 +948,11 @@ TEST_F(SetupPageTest, MenuOfARefusedPageClosesAgain)
     w.Results1->close();
 
     // View and Help do not apply.
-    AppSettings.ProjectModified = 0;
+    Type(w.Setup->Edit_PhiStep, "20");
     w.View1->popup(QPoint(10, 10));
     QCoreApplication::processEvents();
     w.View1->close();
-    EXPECT_EQ(AppSettings.ProjectModified, 0);
+    EXPECT_DOUBLE_EQ(AppSettings.PhiStep, std::numbers::pi / 18);
 }
 
 }  // namespace

@@ -323,6 +323,28 @@ TEST_F(ProjectCommands, AFailedSaveKeepsTheOldSetReportsItAndStopsTheExit)
     EXPECT_TRUE(Exists("current.tmp"));
 }
 
+// The stored-factors option belongs to the project: New turns it off, Open
+// takes the project's own.
+TEST_F(ProjectCommands, StoredFactorsOptionFollowsTheProject)
+{
+    TForm_Main& w = Start();
+    AddWireTo(1.0);
+    w.Setup->CheckBox_NGF->setChecked(true);
+    ASSERT_TRUE(w.ApplyConfiguration(&w));
+    ASSERT_EQ(AppSettings.NgfEnabled, 1);
+    SaveAs("Ngf.emm");
+
+    Choose("New1");
+    EXPECT_EQ(AppSettings.NgfEnabled, 0);
+    EXPECT_FALSE(w.Setup->CheckBox_NGF->isChecked());
+
+    dialogs.QueueFile(PathOf("Ngf.emm"));
+    Choose("Open1");
+    EXPECT_EQ(AppSettings.NgfEnabled, 1);
+    EXPECT_TRUE(w.Setup->CheckBox_NGF->isChecked());
+    EXPECT_EQ(WireCount(), 1);
+}
+
 // ---- File Open ----
 
 class OpenProject : public ProjectCommands {
@@ -845,8 +867,10 @@ TEST_P(ExitRuns, DeletesTheWorkFilesAndEndsTheStartedViewers)
     AppSettings.AskExit = 0;
     AppSettings.ProjectModified = 0;
 
-    // Apply runs before the exit and marks the project modified (it always
-    // does), so the save question comes; No lets the exit go on.
+    // Apply runs before the exit and stores the changed field, which marks
+    // the project modified, so the save question comes; No lets the exit go
+    // on.
+    w.Setup->Edit_RefImpedance->setText(QStringLiteral("75"));
     dialogs.QueueAnswer(MessageResult::No);
     if (GetParam().throughMenu)
         Choose("Exit1");

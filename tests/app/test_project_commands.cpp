@@ -345,6 +345,21 @@ TEST_F(ProjectCommands, StoredFactorsOptionFollowsTheProject)
     EXPECT_EQ(WireCount(), 1);
 }
 
+// A fresh project left untouched exits without the save question: the Apply
+// that runs before the exit stores nothing.
+TEST_F(ProjectCommands, UntouchedProjectExitsWithoutTheSaveQuestion)
+{
+    platform::RecordingLaunchResponder launcher;
+    platform::ScopedLaunchResponder launcherGuard(launcher);
+    TForm_Main& w = Start();
+    MakeActive();
+    AppSettings.AskExit = 0;
+    AppSettings.CloseCharts = 0;
+    Choose("Exit1");
+    EXPECT_EQ(dialogs.Texts(), QStringList());
+    EXPECT_FALSE(w.isVisible());
+}
+
 // ---- File Open ----
 
 class OpenProject : public ProjectCommands {

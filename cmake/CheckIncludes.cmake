@@ -3,8 +3,10 @@
 #
 # TABLE lists "folder <src folder>=<library>" and "uses <library>=<a>,<b>,..."
 # (every library it uses, directly or through another). Every
-# #include "<folder>/..." in src/, tests/ and bench/ must name a folder of the
-# including file's own library or of a library it uses. A test folder belongs
+# #include "<folder>/..." or #include <<folder>/...> in src/, tests/ and
+# bench/ must name a folder of the including file's own library or of a
+# library it uses; a relative include ("../<folder>/...") is resolved against
+# the including file's folder first. A test folder belongs
 # to the library of the source folder it mirrors; tests/support to settings
 # (shared fixtures use the settings block only); bench/ to app, the library
 # above solver and exchange, which it links. Includes that name no library folder ("support/...", system and Qt
@@ -70,9 +72,24 @@ foreach(file IN LISTS files)
   endif()
   set(allowed ${own} ${uses_of_${own}})
 
-  file(STRINGS "${ROOT}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+/[^\"]+\"")
+  # Quoted and angle-bracket includes alike; a quoted include that starts
+  # with "./" or "../" is resolved against the including file's folder.
+  file(STRINGS "${ROOT}/${file}" includes
+       REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]+[\">]")
   foreach(inc IN LISTS includes)
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" header "${inc}")
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*$" "\\1" header
+                         "${inc}")
+    if(header MATCHES "^\\.\\.?/")
+      get_filename_component(resolved "${header}" ABSOLUTE BASE_DIR "${ROOT}/${dir}")
+      file(RELATIVE_PATH resolved "${ROOT}" "${resolved}")
+      if(NOT resolved MATCHES "^src/(.+)$")
+        continue()
+      endif()
+      set(header "${CMAKE_MATCH_1}")
+    endif()
+    if(NOT header MATCHES "/")
+      continue()
+    endif()
     get_filename_component(header_dir "${header}" DIRECTORY)
     library_of("${header_dir}" target)
     if(NOT target)

@@ -11,6 +11,7 @@
 #include "results/ResultsPages.h"
 #include "settings/AppSettings.h"
 #include "settings/ConfigFile.h"
+#include "setup/SetupPage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -147,37 +148,8 @@ void TForm_Main::ConnectHandlers()
     Route(ToolButton_4, &QToolButton::clicked, &TForm_Main::ToolButton_4Click);
     Route(ToolButton_Exit, &QToolButton::clicked, &TForm_Main::ToolButton_ExitClick);
 
-    // The calculator pages connect their own controls (CalculatorPages).
-
-    ConnectSetupHandlers();
-}
-
-void TForm_Main::ConnectSetupHandlers()
-{
-    // Edits run their change handler on every change of their text, radio
-    // groups and check boxes on every change of their state (the program's
-    // own writes included); combo boxes only on the user's choice.
-    Route(Edit_FreqSingle, &QLineEdit::textChanged, &TForm_Main::Action_CalculateWavelengthExecute);
-    Route(Edit_FieldDielr, &QLineEdit::textChanged, &TForm_Main::Action_CalculateWavelengthExecute);
-    Route(Edit_FieldMagr, &QLineEdit::textChanged, &TForm_Main::Edit_FieldMagrChange);
-    Route(Edit_ThetaStart, &QLineEdit::textChanged, &TForm_Main::Edit_ThetaStartChange);
-    Route(Edit_PhiStart, &QLineEdit::textChanged, &TForm_Main::Edit_PhiStartChange);
-    Route(RadioGroup_FreqMode, &TRadioGroup::Click, &TForm_Main::RadioGroup_FreqModeClick);
-    Route(RadioGroup_LinLog, &TRadioGroup::Click, &TForm_Main::RadioGroup_LinLogClick);
-    Route(RadioGroup_GND, &TRadioGroup::Click, &TForm_Main::RadioGroup_GNDClick);
-    Route(RadioGroup_FarField, &TRadioGroup::Click, &TForm_Main::RadioGroup_FarFieldClick);
-    Route(RadioGroup_NearField, &TRadioGroup::Click, &TForm_Main::RadioGroup_NearFieldClick);
-    Route(RadioGroup_Excitation, &TRadioGroup::Click, &TForm_Main::RadioGroup_ExcitationClick);
-    Route(CheckBox_SetInputPower, &QCheckBox::toggled, &TForm_Main::CheckBox_SetInputPowerClick);
-    Route(ComboBox_RealGroundOptions, &QComboBox::activated,
-          &TForm_Main::ComboBox_RealGroundOptionsChange);
-    Route(ComboBox_RealGroundType, &QComboBox::activated,
-          &TForm_Main::ComboBox_RealGroundTypeChange);
-    Route(ComboBox_SlabType, &QComboBox::activated, &TForm_Main::ComboBox_SlabTypeChange);
-    Route(ComboBox_SlabMaterial, &QComboBox::activated, &TForm_Main::ComboBox_SlabMaterialChange);
-    Route(Button_Open, &QPushButton::clicked, &TForm_Main::Button_OpenClick);
-    Route(Button_Save, &QPushButton::clicked, &TForm_Main::Button_SaveClick);
-    Route(Button_3DView, &QPushButton::clicked, &TForm_Main::Button_3DViewClick);
+    // The calculator pages and the Setup page connect their own controls
+    // (CalculatorPages, SetupPage).
 }
 
 void TForm_Main::closeEvent(QCloseEvent* event)
@@ -221,12 +193,7 @@ void TForm_Main::InitialiseSession()
     PlaceSmallAxisTriad(60, AppSettings.ViewHeight - 62);
 
     // Setup texts that the configuration file cannot change.
-    Edit_QuadTol->setText(FloatToText(AppSettings.QuadTolerance * 100.0));
-    Edit_RadialsLength->setText(
-        FloatToText(AppSettings.RadialLength * AppSettings.LengthUnitFactor));
-    Edit_GConduct->setText(FloatToText(0.005));
-    Edit_SlabThickness->setText(
-        FloatToText(AppSettings.SlabThickness * AppSettings.LengthUnitFactor));
+    Setup->WriteStartTexts();
 
     WriteResultsHeaders();
     AppSettings.PickedPoint = {0.0, 0.0, 0.0};
@@ -299,82 +266,11 @@ void TForm_Main::WriteSetupTexts()
     const AppSettingsBlock& s = AppSettings;
     const QString freqUnit = Text(s.FrequencyUnitText);
     const QString lengthUnit = Text(s.LengthUnitText);
-    const QString radiusUnit = Text(s.RadiusUnitText);
     const double ff = s.FrequencyUnitFactor;
     const double lf = s.LengthUnitFactor;
     const double firstFrequency = s.Frequencies.empty() ? 0.0 : s.Frequencies.front();
 
-    // Frequency panel.
-    Label_SingleFreq->setText(freqUnit);
-    Label_UnitFreqStart->setText(freqUnit);
-    Label_UnitFreqStop->setText(freqUnit);
-    Label_xFreq->setText(freqUnit);
-    GroupBox_List->setTitle(QStringLiteral(" Frequency List [") + freqUnit + QStringLiteral("] "));
-    RadioGroup_LinLog->SetItemIndex(0);
-    Edit_FreqSingle->setText(FloatToText(firstFrequency * ff));
-    RadioGroup_FreqMode->SetItemIndex(s.FrequencyMode);
-    Edit_FreqStart->setText(FloatToText(s.FreqStart * ff));
-    Edit_FreqStep->setText(FloatToText(s.FreqStep * ff));
-    Edit_FreqStop->setText(FloatToText(s.FreqStop * ff));
-    {
-        // Wavelength in the medium at the single frequency, in the length unit.
-        const double f = TextToFloat(Edit_FreqSingle->text());
-        const double eps = TextToFloat(Edit_FieldDielr->text());
-        const double mu = TextToFloat(Edit_FieldMagr->text());
-        const double wavelength = lf * ff / (f * std::sqrt(eps * kEpsilon0 * mu * kMu0));
-        Label_Wavelength->setText(FormatNumber(wavelength));
-    }
-    Label_WLUnit->setText(lengthUnit);
-
-    // Far-field panel ("Full 3D": only the steps are editable).
-    RadioGroup_FarField->SetItemIndex(s.FarFieldOption);
-    Edit_ThetaStart->setEnabled(false);
-    Edit_ThetaStop->setEnabled(false);
-    Edit_PhiStart->setEnabled(false);
-    Edit_PhiStop->setEnabled(false);
-    Edit_ThetaStep->setEnabled(true);
-    Edit_PhiStep->setEnabled(true);
-    Label_FarFieldOrigin->setText(QStringLiteral("Origin [") + lengthUnit + QStringLiteral("]"));
-    Label_Distance->setText(QStringLiteral("Distance [") + lengthUnit + QStringLiteral("]"));
-    Edit_X0->setText(FloatToText(s.FarFieldOrigin[0] * lf));
-    Edit_Y0->setText(FloatToText(s.FarFieldOrigin[1] * lf));
-    Edit_Z0->setText(FloatToText(s.FarFieldOrigin[2] * lf));
-    Edit_Distance->setText(FloatToText(s.FarFieldDistance * lf));
-
-    // Near-field panel.
-    Label_NearFieldOrigin->setText(QStringLiteral("Origin [") + lengthUnit + QStringLiteral("]"));
-    RadioGroup_NearField->SetItemIndex(s.NearFieldCoords);
-    GroupBox_X->setTitle(QStringLiteral(" X [") + lengthUnit + QStringLiteral("] "));
-    GroupBox_Y->setTitle(QStringLiteral(" Y [") + lengthUnit + QStringLiteral("] "));
-    GroupBox_Z->setTitle(QStringLiteral(" Z [") + lengthUnit + QStringLiteral("] "));
-    Edit_Xf->setText(FloatToText(s.NearFieldOrigin[0] * lf));
-    Edit_Yf->setText(FloatToText(s.NearFieldOrigin[1] * lf));
-    Edit_Zf->setText(FloatToText(s.NearFieldOrigin[2] * lf));
-    Edit_Xstart->setText(FloatToText(s.NearXStart * lf));
-    Edit_Xstep->setText(FloatToText(s.NearXStep * lf));
-    Edit_Xstop->setText(FloatToText(s.NearXStop * lf));
-    Edit_Ystart->setText(FloatToText(s.NearYStart * lf));
-    Edit_Ystep->setText(FloatToText(s.NearYStep * lf));
-    Edit_Ystop->setText(FloatToText(s.NearYStop * lf));
-    Edit_Zstart->setText(FloatToText(s.NearZStart * lf));
-    Edit_Zstep->setText(FloatToText(s.NearZStep * lf));
-    Edit_Zstop->setText(FloatToText(s.NearZStop * lf));
-
-    // Ground panel.
-    Label_GHeight->setText(QStringLiteral(" Position [") + lengthUnit + QStringLiteral("]"));
-    Label_RadialsLength->setText(QStringLiteral(" Length [") + lengthUnit + QStringLiteral("]"));
-    Label_RadialsRadius->setText(QStringLiteral(" Wire Radius [") + radiusUnit +
-                                 QStringLiteral("]"));
-    Label_SlabThickness->setText(QStringLiteral(" Thickness [") + lengthUnit + QStringLiteral("]"));
-    Label_SlabLx->setText(QStringLiteral(" X-width [") + lengthUnit + QStringLiteral("]"));
-    Label_SlabLy->setText(QStringLiteral(" Y-width [") + lengthUnit + QStringLiteral("]"));
-    RadioGroup_GND->SetItemIndex(s.EnvironmentKind);
-    Edit_GHeight->setText(FloatToText(s.GroundHeight * lf));
-    Edit_RadialsLength->setText(FloatToText(s.RadialLength * lf));
-    Edit_SlabThickness->setText(FloatToText(s.SlabThickness * lf));
-    Edit_SlabLx->setText(FloatToText(s.SlabLx * lf));
-    Edit_SlabLy->setText(FloatToText(s.SlabLy * lf));
-    Edit_RadialsRadius->setText(FloatToText(s.RadialRadius * s.RadiusUnitFactor));
+    Setup->WriteUnitTexts();
 
     // Feeder page.
     for (QLabel* l : {Label_Line_m1, Label_Line_m2, Label_Line_m3, Label_Line_m4})

@@ -25,6 +25,7 @@
 class CalculatorPages;
 class DrawingHost;
 class ResultsPages;
+class SetupPage;
 class QAction;
 class QCheckBox;
 class QChartView;
@@ -420,178 +421,11 @@ public:
     QToolButton* ToolButton_Help = nullptr;
 
     // ---- Setup page ----
-    TCategoryPanelGroup* CategoryPanelGroup1 = nullptr;
-    TCategoryPanelGroup* CategoryPanelGroup2 = nullptr;
-    TCategoryPanelGroup* CategoryPanelGroup3 = nullptr;
-    TCategoryPanel* Panel_Frequency = nullptr;
-    TCategoryPanel* Panel_Environment = nullptr;
-    TCategoryPanel* Panel_FarField = nullptr;
-    TCategoryPanel* Panel_NearField = nullptr;
-    TCategoryPanel* Panel_Excitation = nullptr;
-    TCategoryPanel* Panel_Settings = nullptr;
+    // The page's controls, handlers and Apply Configuration
+    // (setup/SetupPage.h); the handlers below forward to it.
+    SetupPage* Setup = nullptr;
+    // The project notes beside the Setup page's panels.
     QPlainTextEdit* MemoSide = nullptr;
-
-    // Frequency panel
-    TRadioGroup* RadioGroup_FreqMode = nullptr;
-    QGroupBox* GroupBox_Single = nullptr;
-    QLineEdit* Edit_FreqSingle = nullptr;
-    QLabel* Label_SingleFreq = nullptr;
-    QLabel* Label_Wavelength = nullptr;
-    QLabel* Label_WLUnit = nullptr;
-    QGroupBox* GroupBox_List = nullptr;
-    QPlainTextEdit* Memo_FreqList = nullptr;
-    QPushButton* Button_Open = nullptr;
-    QPushButton* Button_Save = nullptr;
-    QGroupBox* GroupBox_Sweep = nullptr;
-    QLineEdit* Edit_FreqStart = nullptr;
-    QLabel* Label_FreqStart = nullptr;
-    QLabel* Label_UnitFreqStart = nullptr;
-    QLineEdit* Edit_FreqStep = nullptr;
-    QLabel* Label_FreqStep = nullptr;
-    QLabel* Label_xFreq = nullptr;
-    QLineEdit* Edit_FreqStop = nullptr;
-    QLabel* Label_FreqStop = nullptr;
-    QLabel* Label_UnitFreqStop = nullptr;
-    TRadioGroup* RadioGroup_LinLog = nullptr;
-
-    // Environment panel: medium
-    QGroupBox* GroupBox_Medium = nullptr;
-    QLineEdit* Edit_FieldDielr = nullptr;
-    QLabel* Label_FieldDielr = nullptr;
-    QLabel* Label_FieldEpsilon = nullptr;
-    QLabel* Label1 = nullptr;
-    QLineEdit* Edit_FieldMagr = nullptr;
-    QLabel* Label_FieldMagr = nullptr;
-    QLabel* Label_FieldMu = nullptr;
-    QLabel* Label2 = nullptr;
-
-    // Environment panel: ground plane and substrate
-    QGroupBox* GroupBox_GroundPlane = nullptr;
-    TRadioGroup* RadioGroup_GND = nullptr;
-    QLineEdit* Edit_GHeight = nullptr;
-    QLabel* Label_GHeight = nullptr;
-    QLabel* Label_ZPosition = nullptr;
-    QComboBox* ComboBox_RealGroundOptions = nullptr;
-    QLabel* Label_RealGroundOptions = nullptr;
-    QComboBox* ComboBox_RealGroundType = nullptr;
-    QCheckBox* CheckBox_ZeroOhmGNDs = nullptr;
-    QLineEdit* Edit_GDielr = nullptr;
-    QLabel* Label_GDielr = nullptr;
-    QLabel* Label_GEpsilon = nullptr;
-    QLabel* Label_GDielrSub = nullptr;
-    QLineEdit* Edit_GMagr = nullptr;
-    QLabel* Label_GMagr = nullptr;
-    QLabel* Label_GMu = nullptr;
-    QLineEdit* Edit_GConduct = nullptr;
-    QLabel* Label_GConduct = nullptr;
-    QLabel* Label_GSigma = nullptr;
-    QLineEdit* Edit_RadialsNumber = nullptr;
-    QLabel* Label_RadialsNumber = nullptr;
-    QLineEdit* Edit_RadialsLength = nullptr;
-    QLabel* Label_RadialsLength = nullptr;
-    QLineEdit* Edit_RadialsRadius = nullptr;
-    QLabel* Label_RadialsRadius = nullptr;
-    QLineEdit* Edit_SDielr = nullptr;
-    QLabel* Label_SDielr = nullptr;
-    QLabel* Label_SEpsilon = nullptr;
-    QLabel* Label_SEpsilon_r = nullptr;
-    QLineEdit* Edit_SMagr = nullptr;
-    QLabel* Label_SMagr = nullptr;
-    QLabel* Label_SMu = nullptr;
-    QLineEdit* Edit_SlabThickness = nullptr;
-    QLabel* Label_SlabThickness = nullptr;
-    QLabel* Label_H = nullptr;
-    QComboBox* ComboBox_SlabType = nullptr;
-    QLabel* Label_SlabType = nullptr;
-    QLineEdit* Edit_SlabLx = nullptr;
-    QLabel* Label_SlabLx = nullptr;
-    QLineEdit* Edit_SlabLy = nullptr;
-    QLabel* Label_SlabLy = nullptr;
-    QComboBox* ComboBox_SlabMaterial = nullptr;
-
-    // Far-field panel
-    QLineEdit* Edit_X0 = nullptr;
-    QLineEdit* Edit_Y0 = nullptr;
-    QLineEdit* Edit_Z0 = nullptr;
-    QLabel* Label_FarFieldOrigin = nullptr;
-    QLabel* Label_X0 = nullptr;
-    QLabel* Label_Y0 = nullptr;
-    QLabel* Label_Z0 = nullptr;
-    QLineEdit* Edit_Distance = nullptr;
-    QLabel* Label_Distance = nullptr;
-    TRadioGroup* RadioGroup_FarField = nullptr;
-    QGroupBox* GroupBox_Theta = nullptr;
-    QLineEdit* Edit_ThetaStart = nullptr;
-    QLineEdit* Edit_ThetaStep = nullptr;
-    QLineEdit* Edit_ThetaStop = nullptr;
-    QGroupBox* GroupBox_Phi = nullptr;
-    QLineEdit* Edit_PhiStart = nullptr;
-    QLineEdit* Edit_PhiStep = nullptr;
-    QLineEdit* Edit_PhiStop = nullptr;
-
-    // Near-field panel
-    QLineEdit* Edit_Xf = nullptr;
-    QLineEdit* Edit_Yf = nullptr;
-    QLineEdit* Edit_Zf = nullptr;
-    QLabel* Label_NearFieldOrigin = nullptr;
-    QLabel* Label_Xf = nullptr;
-    QLabel* Label_Yf = nullptr;
-    QLabel* Label_Zf = nullptr;
-    TRadioGroup* RadioGroup_NearField = nullptr;
-    QGroupBox* GroupBox_X = nullptr;
-    QLineEdit* Edit_Xstart = nullptr;
-    QLineEdit* Edit_Xstep = nullptr;
-    QLineEdit* Edit_Xstop = nullptr;
-    QGroupBox* GroupBox_Y = nullptr;
-    QLineEdit* Edit_Ystart = nullptr;
-    QLineEdit* Edit_Ystep = nullptr;
-    QLineEdit* Edit_Ystop = nullptr;
-    QGroupBox* GroupBox_Z = nullptr;
-    QLineEdit* Edit_Zstart = nullptr;
-    QLineEdit* Edit_Zstep = nullptr;
-    QLineEdit* Edit_Zstop = nullptr;
-
-    // Excitation panel
-    TRadioGroup* RadioGroup_Excitation = nullptr;
-    QCheckBox* CheckBox_SetInputPower = nullptr;
-    QLineEdit* Edit_SetInputPower = nullptr;
-    QLabel* Label_SetInputPowerW = nullptr;
-    QLineEdit* Edit_Emajor = nullptr;
-    QLabel* Label_Emajor = nullptr;
-    QLabel* Label_ExcVm = nullptr;
-    QLineEdit* Edit_AxialRatio = nullptr;
-    QLabel* Label_AxialRatio = nullptr;
-    QLineEdit* Edit_DeltaRef = nullptr;
-    QLabel* Label_DeltaRef = nullptr;
-    QLabel* Label_Excdeg = nullptr;
-    QGroupBox* GroupBox_IncWave = nullptr;
-    QLineEdit* Edit_IncPhi = nullptr;
-    QLabel* Label_Phi = nullptr;
-    QLineEdit* Edit_IncTheta = nullptr;
-    QLabel* Label_IncTheta = nullptr;
-    QLineEdit* Edit_Gamma = nullptr;
-    QLabel* Label_Gamma = nullptr;
-    QPushButton* Button_3DView = nullptr;
-
-    // Settings panel
-    QGroupBox* GroupBox_Options = nullptr;
-    QCheckBox* CheckBox_TakeLoads = nullptr;
-    QCheckBox* CheckBox_Resistivity = nullptr;
-    QCheckBox* CheckBox_NGF = nullptr;
-    QCheckBox* CheckBox_Coating = nullptr;
-    QGroupBox* GroupBox_Zref = nullptr;
-    QLineEdit* Edit_RefImpedance = nullptr;
-    QLabel* Label_Ohm = nullptr;
-    QGroupBox* GroupBox_Accuracy = nullptr;
-    QLineEdit* Edit_QuadTol = nullptr;
-    QLabel* Label_QuadTol = nullptr;
-    QLabel* Label_Tol = nullptr;
-    QLineEdit* Edit_InteractDist = nullptr;
-    QLabel* Label_InteractDist = nullptr;
-    QLabel* Label_Lambda = nullptr;
-    QLineEdit* Edit_SizeThreshold = nullptr;
-    QLabel* Label_SizeThreshold = nullptr;
-    QCheckBox* CheckBox_ExactKernel = nullptr;
 
     // ---- Workspace page ----
     TPaintBox* PaintBox3D = nullptr;
@@ -1040,8 +874,7 @@ public:
     // without writing the undo snapshot.
     bool ApplyConfiguration(QObject* Sender, bool writeSnapshot = true);
     // The message Apply Configuration would refuse the page with, or an
-    // empty text; shows nothing (the bulk run reports it in its summary). A
-    // text that is no number raises ConversionError.
+    // empty text; shows nothing (the bulk run reports it in its summary).
     QString SetupPageRefusal() const;
     // Shows the incident-wave preview modally for the angles gamma, theta
     // and phi: up-down positions in whole degrees and the edit texts.
@@ -1111,7 +944,6 @@ private:
     void BuildResultsPages();
     void BuildFileDialogs();
     void ConnectHandlers();
-    void ConnectSetupHandlers();
 
     QAction* MakeAction(const char* name, const char* caption, const char* hint,
                         const char* shortcut, Handler handler);

@@ -22,6 +22,7 @@
 #include "results/TForm_List.h"
 #include "results/TForm_SelectFreq.h"
 #include "settings/AppSettings.h"
+#include "setup/SetupPage.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -161,7 +162,8 @@ void WriteExports(TForm_Main& w, const QString& base)
         Form_SelectFreq != nullptr ? Form_SelectFreq->ComboBox_ListFreq : nullptr;
     if (frequencies != nullptr) {
         frequencies->clear();
-        frequencies->addItems(w.Memo_FreqList->toPlainText().split(u'\n', Qt::SkipEmptyParts));
+        frequencies->addItems(
+            w.Setup->Memo_FreqList->toPlainText().split(u'\n', Qt::SkipEmptyParts));
         frequencies->setCurrentIndex(0);
     }
     AppSettings.SelectedFrequencyIndex = 0;

@@ -16,6 +16,7 @@
 #include "platform/BinaryIO.h"
 #include "platform/Dialogs.h"
 #include "settings/AppSettings.h"
+#include "setup/SetupPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -117,11 +118,12 @@ void SetCombo(QComboBox* box, int index)
 
 void ShowRadialFields(TForm_Main& w, bool on)
 {
-    for (QWidget* c :
-         {static_cast<QWidget*>(w.Label_RadialsNumber),
-          static_cast<QWidget*>(w.Label_RadialsLength),
-          static_cast<QWidget*>(w.Label_RadialsRadius), static_cast<QWidget*>(w.Edit_RadialsNumber),
-          static_cast<QWidget*>(w.Edit_RadialsLength), static_cast<QWidget*>(w.Edit_RadialsRadius)})
+    for (QWidget* c : {static_cast<QWidget*>(w.Setup->Label_RadialsNumber),
+                       static_cast<QWidget*>(w.Setup->Label_RadialsLength),
+                       static_cast<QWidget*>(w.Setup->Label_RadialsRadius),
+                       static_cast<QWidget*>(w.Setup->Edit_RadialsNumber),
+                       static_cast<QWidget*>(w.Setup->Edit_RadialsLength),
+                       static_cast<QWidget*>(w.Setup->Edit_RadialsRadius)})
         c->setVisible(on);
 }
 
@@ -138,20 +140,20 @@ void CarryPattern(TForm_Main& w, const NecImportSettings& s, double thetaStop)
             option = 2;
         else if (nth != 1.0 && nph == 1.0)
             option = 1;
-        w.RadioGroup_FarField->SetItemIndex(option);
-        w.Edit_ThetaStart->setText(Text(s.ThetaStart));
-        w.Edit_ThetaStep->setText(Text(s.ThetaStep));
-        w.Edit_ThetaStop->setText(Text(s.ThetaStart + (nth - 1.0) * s.ThetaStep));
-        w.Edit_PhiStart->setText(Text(s.PhiStart));
-        w.Edit_PhiStep->setText(Text(s.PhiStep));
-        w.Edit_PhiStop->setText(Text(s.PhiStart + (nph - 1.0) * s.PhiStep));
-        w.Edit_Distance->setText(Text(distance * AppSettings.LengthUnitFactor));
+        w.Setup->RadioGroup_FarField->SetItemIndex(option);
+        w.Setup->Edit_ThetaStart->setText(Text(s.ThetaStart));
+        w.Setup->Edit_ThetaStep->setText(Text(s.ThetaStep));
+        w.Setup->Edit_ThetaStop->setText(Text(s.ThetaStart + (nth - 1.0) * s.ThetaStep));
+        w.Setup->Edit_PhiStart->setText(Text(s.PhiStart));
+        w.Setup->Edit_PhiStep->setText(Text(s.PhiStep));
+        w.Setup->Edit_PhiStop->setText(Text(s.PhiStart + (nph - 1.0) * s.PhiStep));
+        w.Setup->Edit_Distance->setText(Text(distance * AppSettings.LengthUnitFactor));
     } else {
-        w.RadioGroup_FarField->SetItemIndex(0);
-        w.Edit_ThetaStart->setText(Text(0.0));
-        w.Edit_ThetaStop->setText(Text(thetaStop));
-        w.Edit_PhiStart->setText(Text(0.0));
-        w.Edit_PhiStop->setText(Text(360.0));
+        w.Setup->RadioGroup_FarField->SetItemIndex(0);
+        w.Setup->Edit_ThetaStart->setText(Text(0.0));
+        w.Setup->Edit_ThetaStop->setText(Text(thetaStop));
+        w.Setup->Edit_PhiStart->setText(Text(0.0));
+        w.Setup->Edit_PhiStop->setText(Text(360.0));
     }
 }
 
@@ -193,59 +195,59 @@ void CarryNecSettingsIntoSetupPage(TForm_Main& w, const NecImportSettings& s)
     const double d = s.FrequencyIncrement;
     const double n = s.FrequencyCount;
     if (!(f > 0.0)) {
-        w.RadioGroup_FreqMode->SetItemIndex(0);
-        w.Edit_FreqSingle->setText(Text(2.998e8 * a.FrequencyUnitFactor));
+        w.Setup->RadioGroup_FreqMode->SetItemIndex(0);
+        w.Setup->Edit_FreqSingle->setText(Text(2.998e8 * a.FrequencyUnitFactor));
     } else if (!(d > 0.0)) {
-        w.RadioGroup_FreqMode->SetItemIndex(0);
-        w.Edit_FreqSingle->setText(Text(f * k));
+        w.Setup->RadioGroup_FreqMode->SetItemIndex(0);
+        w.Setup->Edit_FreqSingle->setText(Text(f * k));
     } else {
-        w.RadioGroup_FreqMode->SetItemIndex(2);
-        w.Edit_FreqStart->setText(Text(f * k));
+        w.Setup->RadioGroup_FreqMode->SetItemIndex(2);
+        w.Setup->Edit_FreqStart->setText(Text(f * k));
         if (s.FrequencyType == 0.0) {
-            w.RadioGroup_LinLog->SetItemIndex(0);
-            w.Edit_FreqStep->setText(Text(d * k));
-            w.Edit_FreqStop->setText(Text((f + (n - 1.0) * d) * k));
+            w.Setup->RadioGroup_LinLog->SetItemIndex(0);
+            w.Setup->Edit_FreqStep->setText(Text(d * k));
+            w.Setup->Edit_FreqStop->setText(Text((f + (n - 1.0) * d) * k));
         } else {
-            w.RadioGroup_LinLog->SetItemIndex(1);
-            w.Edit_FreqStep->setText(Text(d));
-            w.Edit_FreqStop->setText(Text(f * std::pow(d, n - 1.0) * k));
+            w.Setup->RadioGroup_LinLog->SetItemIndex(1);
+            w.Setup->Edit_FreqStep->setText(Text(d));
+            w.Setup->Edit_FreqStop->setText(Text(f * std::pow(d, n - 1.0) * k));
         }
     }
 
     // Ground plane and far field.
     const double g = s.GroundPlane;
     if (g == 1.0 || g == -1.0) {
-        w.RadioGroup_GND->SetItemIndex(1);
-        w.Edit_GHeight->setText(Text(0.0));
+        w.Setup->RadioGroup_GND->SetItemIndex(1);
+        w.Setup->Edit_GHeight->setText(Text(0.0));
         CarryPattern(w, s, 90.0);
-        w.CheckBox_ZeroOhmGNDs->setChecked(g == 1.0);
+        w.Setup->CheckBox_ZeroOhmGNDs->setChecked(g == 1.0);
     } else if (g == 0.0) {
-        w.RadioGroup_GND->SetItemIndex(0);
+        w.Setup->RadioGroup_GND->SetItemIndex(0);
         CarryPattern(w, s, 180.0);
     }
 
     // Real ground.
     const double t = s.GroundType;
     if (t == 0.0 || t == 2.0 || t == 3.0) {
-        w.RadioGroup_GND->SetItemIndex(2);
-        SetCombo(w.ComboBox_RealGroundOptions, t == 0.0 ? 1 : (t == 2.0 ? 0 : 2));
-        SetCombo(w.ComboBox_RealGroundType, 0);
-        w.CheckBox_ZeroOhmGNDs->setVisible(t != 0.0);
-        w.Edit_GConduct->setText(Text(s.GroundConductivity));
-        w.Edit_GDielr->setText(Text(s.GroundPermittivity));
+        w.Setup->RadioGroup_GND->SetItemIndex(2);
+        SetCombo(w.Setup->ComboBox_RealGroundOptions, t == 0.0 ? 1 : (t == 2.0 ? 0 : 2));
+        SetCombo(w.Setup->ComboBox_RealGroundType, 0);
+        w.Setup->CheckBox_ZeroOhmGNDs->setVisible(t != 0.0);
+        w.Setup->Edit_GConduct->setText(Text(s.GroundConductivity));
+        w.Setup->Edit_GDielr->setText(Text(s.GroundPermittivity));
         if (t == 3.0) {
-            w.Edit_RadialsNumber->setText(Text(s.RadialCount));
-            w.Edit_RadialsLength->setText(Text(s.RadialLength * a.LengthUnitFactor));
-            w.Edit_RadialsRadius->setText(Text(s.RadialWireRadius * a.RadiusUnitFactor));
+            w.Setup->Edit_RadialsNumber->setText(Text(s.RadialCount));
+            w.Setup->Edit_RadialsLength->setText(Text(s.RadialLength * a.LengthUnitFactor));
+            w.Setup->Edit_RadialsRadius->setText(Text(s.RadialWireRadius * a.RadiusUnitFactor));
         }
         ShowRadialFields(w, t == 3.0);
     }
 
     // Kernel: an "EK" card decides; without one the choice stays.
     if (s.ExactKernel >= 0.0)
-        w.CheckBox_ExactKernel->setChecked(s.ExactKernel > 0.0);
+        w.Setup->CheckBox_ExactKernel->setChecked(s.ExactKernel > 0.0);
 
-    w.RadioGroup_Excitation->SetItemIndex(0);
+    w.Setup->RadioGroup_Excitation->SetItemIndex(0);
 }
 
 // ---- Commands ----

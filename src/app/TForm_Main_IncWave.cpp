@@ -4,6 +4,7 @@
 #include "app/TForm_Main.h"
 
 #include "dialogs/shapes/TForm_IncWave.h"
+#include "setup/SetupPage.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -19,9 +20,9 @@ void TForm_Main::ShowIncidentWavePreview(const std::array<int, 3>& positions,
         return;
     form->RepaintWorkspace = [this] { Resize1Click(this); };
     form->HandBack = [this](const QString& gamma, const QString& theta, const QString& phi) {
-        Edit_Gamma->setText(gamma);
-        Edit_IncTheta->setText(theta);
-        Edit_IncPhi->setText(phi);
+        Setup->Edit_Gamma->setText(gamma);
+        Setup->Edit_IncTheta->setText(theta);
+        Setup->Edit_IncPhi->setText(phi);
         PageControl_Main->setCurrentWidget(TabSheet_Configure);
         Resize1Click(this);
     };

@@ -43,6 +43,7 @@
 #include "settings/AppSettings.h"
 #include "settings/ConfigFile.h"
 #include "settings/DisplayUnits.h"
+#include "setup/SetupPage.h"
 #include "setup/TForm_Preferences.h"
 
 #include <QAbstractButton>
@@ -336,18 +337,18 @@ void ApplySectionRule(QWidget* form, const QString& unit)
 
 void ApplyNearFieldRule(const TForm_Main& w, const QString& unit)
 {
-    switch (w.RadioGroup_NearField->ItemIndex()) {
+    switch (w.Setup->RadioGroup_NearField->ItemIndex()) {
     case 0:
-        w.GroupBox_X->setTitle(QStringLiteral(" X [") + unit + QStringLiteral("] "));
-        w.GroupBox_Y->setTitle(QStringLiteral(" Y [") + unit + QStringLiteral("] "));
-        w.GroupBox_Z->setTitle(QStringLiteral(" Z [") + unit + QStringLiteral("] "));
+        w.Setup->GroupBox_X->setTitle(QStringLiteral(" X [") + unit + QStringLiteral("] "));
+        w.Setup->GroupBox_Y->setTitle(QStringLiteral(" Y [") + unit + QStringLiteral("] "));
+        w.Setup->GroupBox_Z->setTitle(QStringLiteral(" Z [") + unit + QStringLiteral("] "));
         break;
     case 1:
-        w.GroupBox_X->setTitle(QStringLiteral(" R [") + unit + QStringLiteral("] "));
-        w.GroupBox_Z->setTitle(QStringLiteral(" Z [") + unit + QStringLiteral("] "));
+        w.Setup->GroupBox_X->setTitle(QStringLiteral(" R [") + unit + QStringLiteral("] "));
+        w.Setup->GroupBox_Z->setTitle(QStringLiteral(" Z [") + unit + QStringLiteral("] "));
         break;
     case 2:
-        w.GroupBox_X->setTitle(QStringLiteral(" R [") + unit + QStringLiteral("] "));
+        w.Setup->GroupBox_X->setTitle(QStringLiteral(" R [") + unit + QStringLiteral("] "));
         break;
     default:
         break;
@@ -511,40 +512,41 @@ void TForm_Main::RedisplayUnitValues(QObject* Sender)
     const auto lengthText = [lf](double metres) { return FloatToText(metres * lf); };
 
     // Frequency panel.
-    Label_SingleFreq->setText(freqUnit);
-    GroupBox_List->setTitle(QStringLiteral(" Frequency List [") + freqUnit + QStringLiteral("] "));
-    Label_UnitFreqStart->setText(freqUnit);
-    Label_UnitFreqStop->setText(freqUnit);
+    Setup->Label_SingleFreq->setText(freqUnit);
+    Setup->GroupBox_List->setTitle(QStringLiteral(" Frequency List [") + freqUnit +
+                                   QStringLiteral("] "));
+    Setup->Label_UnitFreqStart->setText(freqUnit);
+    Setup->Label_UnitFreqStop->setText(freqUnit);
     // A logarithmic sweep keeps "Times" after its step.
-    if (RadioGroup_LinLog->ItemIndex() == 0)
-        Label_xFreq->setText(freqUnit);
-    Memo_FreqList->clear();
+    if (Setup->RadioGroup_LinLog->ItemIndex() == 0)
+        Setup->Label_xFreq->setText(freqUnit);
+    Setup->Memo_FreqList->clear();
     if (s.FrequencyMode != 0) {
         QStringList lines;
         for (std::size_t i = 0; i < s.FrequencyCount && i < s.Frequencies.size(); ++i)
             lines << FloatToText(s.Frequencies[i] * ff);
-        Memo_FreqList->setPlainText(lines.join(QLatin1Char('\n')));
+        Setup->Memo_FreqList->setPlainText(lines.join(QLatin1Char('\n')));
     } else if (!s.Frequencies.empty()) {
-        Edit_FreqSingle->setText(FloatToText(s.Frequencies.front() * ff));
+        Setup->Edit_FreqSingle->setText(FloatToText(s.Frequencies.front() * ff));
     }
-    Edit_FreqStart->setText(FloatToText(s.FreqStart * ff));
+    Setup->Edit_FreqStart->setText(FloatToText(s.FreqStart * ff));
     // The ratio of a logarithmic sweep has no unit.
-    Edit_FreqStep->setText(
-        FloatToText(RadioGroup_LinLog->ItemIndex() == 0 ? s.FreqStep * ff : s.FreqStep));
-    Edit_FreqStop->setText(FloatToText(s.FreqStop * ff));
+    Setup->Edit_FreqStep->setText(
+        FloatToText(Setup->RadioGroup_LinLog->ItemIndex() == 0 ? s.FreqStep * ff : s.FreqStep));
+    Setup->Edit_FreqStop->setText(FloatToText(s.FreqStop * ff));
     // The wavelength read-out, from the page's texts; a text that is no number
     // leaves it as it is.
     Action_CalculateWavelengthExecute(Sender);
 
     // Far and near field.
-    Edit_X0->setText(lengthText(s.FarFieldOrigin[0]));
-    Edit_Y0->setText(lengthText(s.FarFieldOrigin[1]));
-    Edit_Z0->setText(lengthText(s.FarFieldOrigin[2]));
-    Edit_Distance->setText(lengthText(s.FarFieldDistance));
-    Edit_Xf->setText(lengthText(s.NearFieldOrigin[0]));
-    Edit_Yf->setText(lengthText(s.NearFieldOrigin[1]));
-    Edit_Zf->setText(lengthText(s.NearFieldOrigin[2]));
-    const int coordinates = RadioGroup_NearField->ItemIndex();
+    Setup->Edit_X0->setText(lengthText(s.FarFieldOrigin[0]));
+    Setup->Edit_Y0->setText(lengthText(s.FarFieldOrigin[1]));
+    Setup->Edit_Z0->setText(lengthText(s.FarFieldOrigin[2]));
+    Setup->Edit_Distance->setText(lengthText(s.FarFieldDistance));
+    Setup->Edit_Xf->setText(lengthText(s.NearFieldOrigin[0]));
+    Setup->Edit_Yf->setText(lengthText(s.NearFieldOrigin[1]));
+    Setup->Edit_Zf->setText(lengthText(s.NearFieldOrigin[2]));
+    const int coordinates = Setup->RadioGroup_NearField->ItemIndex();
     if (coordinates >= 0 && coordinates <= 2) {
         const auto axis = [&](QLineEdit* start, QLineEdit* step, QLineEdit* stop, double a,
                               double d, double b, bool angle) {
@@ -553,20 +555,21 @@ void TForm_Main::RedisplayUnitValues(QObject* Sender)
             step->setText(FloatToText(d * factor));
             stop->setText(FloatToText(b * factor));
         };
-        axis(Edit_Xstart, Edit_Xstep, Edit_Xstop, s.NearXStart, s.NearXStep, s.NearXStop, false);
-        axis(Edit_Ystart, Edit_Ystep, Edit_Ystop, s.NearYStart, s.NearYStep, s.NearYStop,
-             coordinates != 0);
-        axis(Edit_Zstart, Edit_Zstep, Edit_Zstop, s.NearZStart, s.NearZStep, s.NearZStop,
-             coordinates == 2);
+        axis(Setup->Edit_Xstart, Setup->Edit_Xstep, Setup->Edit_Xstop, s.NearXStart, s.NearXStep,
+             s.NearXStop, false);
+        axis(Setup->Edit_Ystart, Setup->Edit_Ystep, Setup->Edit_Ystop, s.NearYStart, s.NearYStep,
+             s.NearYStop, coordinates != 0);
+        axis(Setup->Edit_Zstart, Setup->Edit_Zstep, Setup->Edit_Zstop, s.NearZStart, s.NearZStep,
+             s.NearZStop, coordinates == 2);
     }
 
     // Ground and substrate.
-    Edit_GHeight->setText(lengthText(s.GroundHeight));
-    Edit_RadialsLength->setText(lengthText(s.RadialLength));
-    Edit_RadialsRadius->setText(FloatToText(s.RadialRadius * s.RadiusUnitFactor));
-    Edit_SlabThickness->setText(lengthText(s.SlabThickness));
-    Edit_SlabLx->setText(lengthText(s.SlabLx));
-    Edit_SlabLy->setText(lengthText(s.SlabLy));
+    Setup->Edit_GHeight->setText(lengthText(s.GroundHeight));
+    Setup->Edit_RadialsLength->setText(lengthText(s.RadialLength));
+    Setup->Edit_RadialsRadius->setText(FloatToText(s.RadialRadius * s.RadiusUnitFactor));
+    Setup->Edit_SlabThickness->setText(lengthText(s.SlabThickness));
+    Setup->Edit_SlabLx->setText(lengthText(s.SlabLx));
+    Setup->Edit_SlabLy->setText(lengthText(s.SlabLy));
 
     // Feeder and tuner pages: their unit labels and entries with the
     // calculations held off, then each calculation once.

@@ -27,6 +27,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
 #include "settings/AppSettings.h"
+#include "setup/SetupPage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,8 +66,6 @@ const QString kUndoBaseName = QStringLiteral("velmorundo");
 
 // The viewers ended at exit when CloseCharts is set, in this order.
 const char* const kViewerPrograms[] = {"vl_lobes", "vl_radial", "vl_impchart", "vl_graph"};
-
-constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 
 QString SettingText(const char* field) { return QFile::decodeName(QByteArray(field)); }
 QString WorkFolder() { return SettingText(AppSettings.WorkFolder); }
@@ -233,9 +232,6 @@ void ListResultsAgain(TForm_Main& w)
     w.Res_ListResultsExecute(&w);
 }
 
-QString ShownLength(double metres) { return FloatToText(metres * AppSettings.LengthUnitFactor); }
-QString ShownDegrees(double radians) { return FloatToText(radians * kDegreesPerRadian); }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -320,6 +316,9 @@ void TForm_Main::StartNewProject()
 
     UpdateResultsState(0);
     s.NgfReady = 0;
+    // Stored factors belong to a project: a new one starts without them.
+    s.NgfEnabled = 0;
+    Setup->CheckBox_NGF->setChecked(false);
     UpdateSelectionMenus(0);
     RunCurrents1->setEnabled(false);
 
@@ -437,138 +436,6 @@ void TForm_Main::LoadProject(const QString& path)
     }
     ListResultsAgain(*this);
     PageControl_Main->SetActivePageIndex(1);
-}
-
-void TForm_Main::WriteSetupPageFromSettings()
-{
-    const AppSettingsBlock& s = AppSettings;
-    const double F = s.FrequencyUnitFactor;
-    const double L = s.LengthUnitFactor;
-
-    // Runs a selector's handler once: by changing its value, or directly
-    // when the value is already the one wanted.
-    const auto selectRadio = [this](TRadioGroup* group, int index, Handler handler) {
-        if (group->ItemIndex() == index)
-            (this->*handler)(group);
-        else
-            group->SetItemIndex(index);
-    };
-    const auto selectCombo = [this](QComboBox* box, int index, Handler handler) {
-        box->setCurrentIndex(index);
-        (this->*handler)(box);
-    };
-
-    // Frequencies.
-    QStringList lines;
-    double highest = 0.0;
-    for (const double f : s.Frequencies) {
-        if (s.FrequencyMode != 0)
-            lines << FloatToText(f * F);
-        highest = std::max(highest, f);
-    }
-    Memo_FreqList->setPlainText(lines.join(QLatin1Char('\n')));
-    const double first = s.Frequencies.empty() ? 0.0 : s.Frequencies.front();
-    if (s.FrequencyMode == 0)
-        Edit_FreqSingle->setText(FloatToText(first * F));
-    AppSettings.MaxWaveNumber = MaxWaveNumberAt(s, s.FrequencyMode == 0 ? first : highest);
-    selectRadio(RadioGroup_FreqMode, s.FrequencyMode, &TForm_Main::RadioGroup_FreqModeClick);
-    Edit_FreqStart->setText(FloatToText(s.FreqStart * F));
-    if (s.SweepLog == 0) {
-        RadioGroup_LinLog->SetItemIndex(0);
-        Edit_FreqStep->setText(FloatToText(s.FreqStep * F));
-    } else {
-        RadioGroup_LinLog->SetItemIndex(1);
-        Edit_FreqStep->setText(FloatToText(s.FreqStep));
-    }
-    Edit_FreqStop->setText(FloatToText(s.FreqStop * F));
-
-    // Medium; the wavelength follows the texts shown now.
-    Edit_FieldDielr->setText(FloatToText(s.MediumEpsR));
-    Edit_FieldMagr->setText(FloatToText(s.MediumMuR));
-    try {
-        const double f = TextToFloat(Edit_FreqSingle->text());
-        const double e = TextToFloat(Edit_FieldDielr->text());
-        const double m = TextToFloat(Edit_FieldMagr->text());
-        Label_Wavelength->setText(FormatNumber(L * F / (f * std::sqrt(kEpsilon0 * e * kMu0 * m))));
-    } catch (const ConversionError&) {
-        // a text that is no number leaves the read-out as it was
-    }
-
-    // Ground and substrate.
-    Edit_GHeight->setText(ShownLength(s.GroundHeight));
-    selectCombo(ComboBox_RealGroundOptions, s.RealGroundModel,
-                &TForm_Main::ComboBox_RealGroundOptionsChange);
-    selectCombo(ComboBox_RealGroundType, s.GroundTypeIndex,
-                &TForm_Main::ComboBox_RealGroundTypeChange);
-    selectCombo(ComboBox_SlabType, s.FiniteSlab, &TForm_Main::ComboBox_SlabTypeChange);
-    selectCombo(ComboBox_SlabMaterial, s.SlabMaterialIndex,
-                &TForm_Main::ComboBox_SlabMaterialChange);
-    selectRadio(RadioGroup_GND, s.EnvironmentKind, &TForm_Main::RadioGroup_GNDClick);
-    CheckBox_ZeroOhmGNDs->setChecked(s.ZeroOhmGNDs != 0);
-    Edit_GDielr->setText(FloatToText(s.GroundEpsR));
-    Edit_GMagr->setText(FloatToText(s.GroundMuR));
-    Edit_GConduct->setText(FloatToText(s.GroundConductivity));
-    Edit_RadialsNumber->setText(FloatToText(s.RadialCount));
-    Edit_RadialsLength->setText(ShownLength(s.RadialLength));
-    Edit_RadialsRadius->setText(FloatToText(s.RadialRadius * s.RadiusUnitFactor));
-    Edit_SDielr->setText(FloatToText(s.HostEpsR));
-    Edit_SMagr->setText(FloatToText(s.HostMuR));
-    Edit_SlabThickness->setText(ShownLength(s.SlabThickness));
-    Edit_SlabLx->setText(ShownLength(s.SlabLx));
-    Edit_SlabLy->setText(ShownLength(s.SlabLy));
-
-    // Far field.
-    selectRadio(RadioGroup_FarField, s.FarFieldOption, &TForm_Main::RadioGroup_FarFieldClick);
-    Edit_X0->setText(ShownLength(s.FarFieldOrigin[0]));
-    Edit_Y0->setText(ShownLength(s.FarFieldOrigin[1]));
-    Edit_Z0->setText(ShownLength(s.FarFieldOrigin[2]));
-    Edit_Distance->setText(ShownLength(s.FarFieldDistance));
-    Edit_PhiStart->setText(ShownDegrees(s.PhiStart));
-    Edit_PhiStep->setText(ShownDegrees(s.PhiStep));
-    Edit_PhiStop->setText(ShownDegrees(s.PhiStop));
-    Edit_ThetaStart->setText(ShownDegrees(s.ThetaStart));
-    Edit_ThetaStep->setText(ShownDegrees(s.ThetaStep));
-    Edit_ThetaStop->setText(ShownDegrees(s.ThetaStop));
-
-    // Near field: lengths, or degrees for the angular axes of the
-    // cylindrical (second axis) and spherical (second and third) systems.
-    selectRadio(RadioGroup_NearField, s.NearFieldCoords, &TForm_Main::RadioGroup_NearFieldClick);
-    Edit_Xf->setText(ShownLength(s.NearFieldOrigin[0]));
-    Edit_Yf->setText(ShownLength(s.NearFieldOrigin[1]));
-    Edit_Zf->setText(ShownLength(s.NearFieldOrigin[2]));
-    if (s.NearFieldCoords >= 0 && s.NearFieldCoords <= 2) {
-        const auto axis = [](QLineEdit* start, QLineEdit* step, QLineEdit* stop,
-                             std::array<double, 3> v, bool angle) {
-            QLineEdit* const edits[3] = {start, step, stop};
-            for (int i = 0; i < 3; ++i)
-                edits[i]->setText(angle ? ShownDegrees(v[i]) : ShownLength(v[i]));
-        };
-        axis(Edit_Xstart, Edit_Xstep, Edit_Xstop, {s.NearXStart, s.NearXStep, s.NearXStop}, false);
-        axis(Edit_Ystart, Edit_Ystep, Edit_Ystop, {s.NearYStart, s.NearYStep, s.NearYStop},
-             s.NearFieldCoords >= 1);
-        axis(Edit_Zstart, Edit_Zstep, Edit_Zstop, {s.NearZStart, s.NearZStep, s.NearZStop},
-             s.NearFieldCoords == 2);
-    }
-
-    // Excitation and options.
-    RadioGroup_Excitation->SetItemIndex(s.IncidentWave ? 1 : 0);
-    Edit_Emajor->setText(FloatToText(s.IncidentEMajor));
-    Edit_AxialRatio->setText(FloatToText(s.IncidentAxialRatio));
-    Edit_DeltaRef->setText(ShownDegrees(s.IncidentPhaseRef));
-    Edit_Gamma->setText(ShownDegrees(s.IncidentGamma));
-    Edit_IncPhi->setText(ShownDegrees(s.IncidentPhi));
-    Edit_IncTheta->setText(ShownDegrees(s.IncidentTheta));
-    CheckBox_SetInputPower->setChecked(s.SetInputPowerOn != 0);
-    Edit_SetInputPower->setText(FloatToText(s.InputPower));
-    CheckBox_TakeLoads->setChecked(s.TakeLoads != 0);
-    CheckBox_Resistivity->setChecked(s.TakeResistivity != 0);
-    CheckBox_Coating->setChecked(s.TakeCoating != 0);
-    CheckBox_NGF->setChecked(s.NgfEnabled != 0);
-    CheckBox_ExactKernel->setChecked(s.ExactKernel != 0);
-    Edit_RefImpedance->setText(FloatToText(s.RefImpedance));
-    Edit_QuadTol->setText(FloatToText(s.QuadTolerance * 100.0));
-    Edit_InteractDist->setText(FloatToText(s.InteractionDistance));
-    Edit_SizeThreshold->setText(QString::number(s.SizeThreshold));
 }
 
 // ---------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
 #include "settings/AppSettings.h"
+#include "setup/SetupPage.h"
 #include "solver/RunFiles.h"
 #include "solver/TForm_Processing.h"
 #include "solver/Thread_MatrixFilling.h"
@@ -247,7 +248,7 @@ void TForm_Main::Simulate_RunCurrentsExecute(QObject*)
     }
     if (ModelHasLineBetweenPorts()) {
         // The port network needs the factored matrix.
-        CheckBox_NGF->setChecked(true);
+        Setup->CheckBox_NGF->setChecked(true);
         s.NgfEnabled = 1;
     }
     ModelWireList->ValidateLinePorts(*ModelTransLineList);

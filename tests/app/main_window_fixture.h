@@ -8,6 +8,7 @@
 #include "model/WireList.h"
 #include "platform/Dialogs.h"
 #include "settings/AppSettings.h"
+#include "setup/SetupPage.h"
 
 #include <QAction>
 #include <QApplication>

@@ -60,141 +60,145 @@ const char* const kFreq = "Invalid Frequencies in Frequency panel.";
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedField,
     ::testing::Values(
-        RefusalCase{"ZeroSingleFrequency", [](TForm_Main& w) { w.Edit_FreqSingle->setText("0"); },
-                    kFreq},
+        RefusalCase{"ZeroSingleFrequency",
+                    [](TForm_Main& w) { w.Setup->Edit_FreqSingle->setText("0"); }, kFreq},
         RefusalCase{"EmptyList",
                     [](TForm_Main& w) {
-                        w.RadioGroup_FreqMode->SetItemIndex(1);
-                        w.Memo_FreqList->clear();
+                        w.Setup->RadioGroup_FreqMode->SetItemIndex(1);
+                        w.Setup->Memo_FreqList->clear();
                     },
                     kFreq},
         RefusalCase{"NegativeListLine",
                     [](TForm_Main& w) {
-                        w.RadioGroup_FreqMode->SetItemIndex(1);
-                        w.Memo_FreqList->setPlainText("100\n-5\n300");
+                        w.Setup->RadioGroup_FreqMode->SetItemIndex(1);
+                        w.Setup->Memo_FreqList->setPlainText("100\n-5\n300");
                     },
                     kFreq},
         RefusalCase{"ListBeyond16Bits",
                     [](TForm_Main& w) {
-                        w.RadioGroup_FreqMode->SetItemIndex(1);
-                        w.Memo_FreqList->setPlainText(Lines(65536, "100"));
+                        w.Setup->RadioGroup_FreqMode->SetItemIndex(1);
+                        w.Setup->Memo_FreqList->setPlainText(Lines(65536, "100"));
                     },
                     kFreq},
         RefusalCase{"LogStepOne",
                     [](TForm_Main& w) {
-                        w.RadioGroup_FreqMode->SetItemIndex(2);
-                        w.RadioGroup_LinLog->SetItemIndex(1);
-                        w.Edit_FreqStep->setText("1");
+                        w.Setup->RadioGroup_FreqMode->SetItemIndex(2);
+                        w.Setup->RadioGroup_LinLog->SetItemIndex(1);
+                        w.Setup->Edit_FreqStep->setText("1");
                     },
                     kFreq},
         RefusalCase{"LinearStepZero",
                     [](TForm_Main& w) {
-                        w.RadioGroup_FreqMode->SetItemIndex(2);
-                        w.Edit_FreqStep->setText("0");
+                        w.Setup->RadioGroup_FreqMode->SetItemIndex(2);
+                        w.Setup->Edit_FreqStep->setText("0");
                     },
                     kFreq},
         RefusalCase{"StartAboveStop",
                     [](TForm_Main& w) {
-                        w.RadioGroup_FreqMode->SetItemIndex(2);
-                        w.Edit_FreqStart->setText("600");
+                        w.Setup->RadioGroup_FreqMode->SetItemIndex(2);
+                        w.Setup->Edit_FreqStart->setText("600");
                     },
                     kFreq},
         RefusalCase{"SweepBeyond16Bits",
                     [](TForm_Main& w) {
-                        w.RadioGroup_FreqMode->SetItemIndex(2);
-                        w.Edit_FreqStep->setText("0.001");
+                        w.Setup->RadioGroup_FreqMode->SetItemIndex(2);
+                        w.Setup->Edit_FreqStep->setText("0.001");
                     },
                     kFreq},
-        RefusalCase{"NegativePermittivity", [](TForm_Main& w) { w.Edit_FieldDielr->setText("-2"); },
+        RefusalCase{"NegativePermittivity",
+                    [](TForm_Main& w) { w.Setup->Edit_FieldDielr->setText("-2"); },
                     "Invalid Permittivity in Environment panel."},
-        RefusalCase{"ZeroPermeability", [](TForm_Main& w) { w.Edit_FieldMagr->setText("0.0"); },
+        RefusalCase{"ZeroPermeability",
+                    [](TForm_Main& w) { w.Setup->Edit_FieldMagr->setText("0.0"); },
                     "Invalid Permeability in Environment panel."},
-        RefusalCase{"ZeroDistance", [](TForm_Main& w) { w.Edit_Distance->setText("-0"); },
+        RefusalCase{"ZeroDistance", [](TForm_Main& w) { w.Setup->Edit_Distance->setText("-0"); },
                     "Invalid Distance in Far-Field panel."},
         RefusalCase{"ThetaStopBelowStart",
                     [](TForm_Main& w) {
-                        w.RadioGroup_FarField->SetItemIndex(3);
-                        w.Edit_ThetaStop->setText("-1");
+                        w.Setup->RadioGroup_FarField->SetItemIndex(3);
+                        w.Setup->Edit_ThetaStop->setText("-1");
                     },
                     "Invalid Theta-Stop in Far-Field panel."},
-        RefusalCase{"ZeroPhiStep", [](TForm_Main& w) { w.Edit_PhiStep->setText("0"); },
+        RefusalCase{"ZeroPhiStep", [](TForm_Main& w) { w.Setup->Edit_PhiStep->setText("0"); },
                     "Invalid Phi-Step in Far-Field panel."},
-        RefusalCase{"CartesianYStop", [](TForm_Main& w) { w.Edit_Ystop->setText("0"); },
+        RefusalCase{"CartesianYStop", [](TForm_Main& w) { w.Setup->Edit_Ystop->setText("0"); },
                     "Invalid Y-Stop in Near-Field panel."},
         RefusalCase{"CylindricalRStep",
                     [](TForm_Main& w) {
-                        w.RadioGroup_NearField->SetItemIndex(1);
-                        w.Edit_Xstep->setText("0");
+                        w.Setup->RadioGroup_NearField->SetItemIndex(1);
+                        w.Setup->Edit_Xstep->setText("0");
                     },
                     "Invalid R-Step in Near-Field panel."},
         RefusalCase{"SphericalPhiStop",
                     [](TForm_Main& w) {
-                        w.RadioGroup_NearField->SetItemIndex(2);
-                        w.Edit_Zstart->setText("2");
+                        w.Setup->RadioGroup_NearField->SetItemIndex(2);
+                        w.Setup->Edit_Zstart->setText("2");
                     },
                     "Invalid Phi-Stop in Near-Field panel."},
         RefusalCase{"NearFieldAxisBeyond16Bits",
                     [](TForm_Main& w) {
-                        w.Edit_Xstart->setText("0");
-                        w.Edit_Xstep->setText("0.00001");
+                        w.Setup->Edit_Xstart->setText("0");
+                        w.Setup->Edit_Xstep->setText("0.00001");
                     },
                     "Invalid X-Step in Near-Field panel."},
         RefusalCase{"NegativeConductivity",
                     [](TForm_Main& w) {
-                        w.RadioGroup_GND->SetItemIndex(2);
-                        w.Edit_GConduct->setText("-0.005");
+                        w.Setup->RadioGroup_GND->SetItemIndex(2);
+                        w.Setup->Edit_GConduct->setText("-0.005");
                     },
                     "Invalid Conductivity for ground plane in Environment panel."},
         RefusalCase{"NoRadials",
                     [](TForm_Main& w) {
-                        w.RadioGroup_GND->SetItemIndex(2);
-                        w.ComboBox_RealGroundOptions->setCurrentIndex(2);
-                        w.Edit_RadialsNumber->setText("0");
+                        w.Setup->RadioGroup_GND->SetItemIndex(2);
+                        w.Setup->ComboBox_RealGroundOptions->setCurrentIndex(2);
+                        w.Setup->Edit_RadialsNumber->setText("0");
                     },
                     "Invalid Number of Radials in Environment panel."},
         RefusalCase{"NegativeSubstratePermittivity",
                     [](TForm_Main& w) {
-                        w.RadioGroup_GND->SetItemIndex(3);
-                        w.Edit_SDielr->setText("-3");
+                        w.Setup->RadioGroup_GND->SetItemIndex(3);
+                        w.Setup->Edit_SDielr->setText("-3");
                     },
                     "Invalid Permittivity for substrate in Environment panel."},
         RefusalCase{"InfiniteSlabZeroWidth",
                     [](TForm_Main& w) {
-                        w.RadioGroup_GND->SetItemIndex(3);
-                        w.Edit_SlabLx->setText("0");
+                        w.Setup->RadioGroup_GND->SetItemIndex(3);
+                        w.Setup->Edit_SlabLx->setText("0");
                     },
                     "Invalid slab width along X in Environment panel."},
         RefusalCase{"InputPowerZero",
                     [](TForm_Main& w) {
-                        w.CheckBox_SetInputPower->setChecked(true);
-                        w.Edit_SetInputPower->setText("0");
+                        w.Setup->CheckBox_SetInputPower->setChecked(true);
+                        w.Setup->Edit_SetInputPower->setText("0");
                     },
                     "Invalid Input Power in Excitation panel."},
         RefusalCase{"ZeroMajorAxis",
                     [](TForm_Main& w) {
-                        w.RadioGroup_Excitation->SetItemIndex(1);
-                        w.Edit_Emajor->setText("0");
+                        w.Setup->RadioGroup_Excitation->SetItemIndex(1);
+                        w.Setup->Edit_Emajor->setText("0");
                     },
                     "E-Field Major Axis cannot be zero in Excitation panel."},
         RefusalCase{"IncidentThetaNinetyOverSubstrate",
                     [](TForm_Main& w) {
-                        w.RadioGroup_GND->SetItemIndex(3);
-                        w.RadioGroup_Excitation->SetItemIndex(1);
-                        w.Edit_IncTheta->setText("90.0");
+                        w.Setup->RadioGroup_GND->SetItemIndex(3);
+                        w.Setup->RadioGroup_Excitation->SetItemIndex(1);
+                        w.Setup->Edit_IncTheta->setText("90.0");
                     },
                     "Theta angle for Incident Field cannot be 90 deg. Use 89.9 instead."},
-        RefusalCase{"NegativeTolerance", [](TForm_Main& w) { w.Edit_QuadTol->setText("-0.1"); },
+        RefusalCase{"NegativeTolerance",
+                    [](TForm_Main& w) { w.Setup->Edit_QuadTol->setText("-0.1"); },
                     "Invalid Tolerance in Settings panel."},
         RefusalCase{"NegativeInteractionDistance",
-                    [](TForm_Main& w) { w.Edit_InteractDist->setText("-0.1"); },
+                    [](TForm_Main& w) { w.Setup->Edit_InteractDist->setText("-0.1"); },
                     "Invalid Interaction Distance in Settings panel."},
-        RefusalCase{"NegativeThreshold", [](TForm_Main& w) { w.Edit_SizeThreshold->setText("-1"); },
+        RefusalCase{"NegativeThreshold",
+                    [](TForm_Main& w) { w.Setup->Edit_SizeThreshold->setText("-1"); },
                     "Invalid Size Threshold in Settings panel."},
         RefusalCase{"ThresholdBeyond16Bits",
-                    [](TForm_Main& w) { w.Edit_SizeThreshold->setText("65536"); },
+                    [](TForm_Main& w) { w.Setup->Edit_SizeThreshold->setText("65536"); },
                     "Invalid Size Threshold in Settings panel."},
         RefusalCase{"ZeroReferenceImpedance",
-                    [](TForm_Main& w) { w.Edit_RefImpedance->setText("0"); },
+                    [](TForm_Main& w) { w.Setup->Edit_RefImpedance->setText("0"); },
                     "Invalid Reference Impedance in Settings panel."}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -219,84 +223,215 @@ TEST_P(AcceptedField, PassesTheValidation)
 INSTANTIATE_TEST_SUITE_P(
     Cases, AcceptedField,
     ::testing::Values(AcceptedCase{"NegativeDistance",
-                                   [](TForm_Main& w) { w.Edit_Distance->setText("-1"); }},
+                                   [](TForm_Main& w) { w.Setup->Edit_Distance->setText("-1"); }},
                       AcceptedCase{"LogStepOneAndAHalf",
                                    [](TForm_Main& w) {
-                                       w.RadioGroup_FreqMode->SetItemIndex(2);
-                                       w.RadioGroup_LinLog->SetItemIndex(1);
-                                       w.Edit_FreqStep->setText("1.5");
+                                       w.Setup->RadioGroup_FreqMode->SetItemIndex(2);
+                                       w.Setup->RadioGroup_LinLog->SetItemIndex(1);
+                                       w.Setup->Edit_FreqStep->setText("1.5");
                                    }},
                       AcceptedCase{"StartEqualsStop",
                                    [](TForm_Main& w) {
-                                       w.RadioGroup_FreqMode->SetItemIndex(2);
-                                       w.Edit_FreqStart->setText("500");
+                                       w.Setup->RadioGroup_FreqMode->SetItemIndex(2);
+                                       w.Setup->Edit_FreqStart->setText("500");
                                    }},
                       AcceptedCase{"ZeroToleranceAndDistance",
                                    [](TForm_Main& w) {
-                                       w.Edit_QuadTol->setText("0");
-                                       w.Edit_InteractDist->setText("0");
-                                       w.Edit_SizeThreshold->setText("0");
+                                       w.Setup->Edit_QuadTol->setText("0");
+                                       w.Setup->Edit_InteractDist->setText("0");
+                                       w.Setup->Edit_SizeThreshold->setText("0");
                                    }},
                       AcceptedCase{"ZeroRadialsWithoutScreen",
                                    [](TForm_Main& w) {
-                                       w.RadioGroup_GND->SetItemIndex(2);
-                                       w.Edit_RadialsNumber->setText("0");
+                                       w.Setup->RadioGroup_GND->SetItemIndex(2);
+                                       w.Setup->Edit_RadialsNumber->setText("0");
                                    }},
                       AcceptedCase{"ThetaNearNinetyOverSubstrate",
                                    [](TForm_Main& w) {
-                                       w.RadioGroup_GND->SetItemIndex(3);
-                                       w.RadioGroup_Excitation->SetItemIndex(1);
-                                       w.Edit_IncTheta->setText("89.9");
+                                       w.Setup->RadioGroup_GND->SetItemIndex(3);
+                                       w.Setup->RadioGroup_Excitation->SetItemIndex(1);
+                                       w.Setup->Edit_IncTheta->setText("89.9");
                                    }},
                       AcceptedCase{"ThetaNinetyOverPerfectGround",
                                    [](TForm_Main& w) {
-                                       w.RadioGroup_GND->SetItemIndex(1);
-                                       w.RadioGroup_Excitation->SetItemIndex(1);
-                                       w.Edit_IncTheta->setText("90");
+                                       w.Setup->RadioGroup_GND->SetItemIndex(1);
+                                       w.Setup->RadioGroup_Excitation->SetItemIndex(1);
+                                       w.Setup->Edit_IncTheta->setText("90");
                                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// ---- Texts that are no number ----
+// ---- Texts that are no number, and numbers that would not be finite ----
 
-struct ConversionCase {
+using Arrange = std::function<void(SetupPage&)>;
+
+struct NumberCase {
     const char* name;
-    Edit edit;
+    Arrange arrange;  // the modes under which Apply reads the field
+    QLineEdit* SetupPage::*field;
+    const char* message;
+    bool frequency;  // 1e308 in the frequency unit (MHz) overflows in hertz
 };
 
-class NotANumber : public SetupPageTest, public ::testing::WithParamInterface<ConversionCase> {};
+const Arrange kAsStarted = [](SetupPage&) {};
+const Arrange kSweep = [](SetupPage& p) { p.RadioGroup_FreqMode->SetItemIndex(2); };
+const Arrange kPerfect = [](SetupPage& p) { p.RadioGroup_GND->SetItemIndex(1); };
+const Arrange kReal = [](SetupPage& p) { p.RadioGroup_GND->SetItemIndex(2); };
+const Arrange kRadials = [](SetupPage& p) {
+    p.RadioGroup_GND->SetItemIndex(2);
+    p.ComboBox_RealGroundOptions->setCurrentIndex(2);
+    p.ComboBox_RealGroundOptionsChange();
+};
+const Arrange kSubstrate = [](SetupPage& p) { p.RadioGroup_GND->SetItemIndex(3); };
+const Arrange kFiniteSlab = [](SetupPage& p) {
+    p.RadioGroup_GND->SetItemIndex(3);
+    p.ComboBox_SlabType->setCurrentIndex(1);
+    p.ComboBox_SlabTypeChange();
+};
+const Arrange kCustomPattern = [](SetupPage& p) { p.RadioGroup_FarField->SetItemIndex(3); };
+const Arrange kInputPower = [](SetupPage& p) { p.CheckBox_SetInputPower->setChecked(true); };
+const Arrange kIncident = [](SetupPage& p) { p.RadioGroup_Excitation->SetItemIndex(1); };
 
-TEST_P(NotANumber, EndsApplyWithNothingStored)
+class BadNumber : public SetupPageTest, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(BadNumber, NamesTheFieldFocusesItAndStoresNothing)
 {
+    const NumberCase& c = GetParam();
     TForm_Main& w = Start();
-    // Changes that would be stored first if the storing went field by field.
-    w.Edit_FreqSingle->setText("150");
-    w.Edit_FieldDielr->setText("2");
-    GetParam().edit(w);
-    const AppSettingsBlock before = AppSettings;
-    EXPECT_THROW(w.ApplyConfiguration(&w), ConversionError);
-    EXPECT_TRUE(AppSettings == before);
-    EXPECT_FALSE(w.Undo1->isEnabled());
+    AddWire();
+    w.UpdateResultsState(0);
+    w.UpdateResultsState(1);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    c.arrange(*w.Setup);
+    QLineEdit* field = w.Setup->*c.field;
+    const QString good = field->text();
+
+    std::vector<const char*> texts = {"abc", "inf", "nan", "-inf", "1e309"};
+    if (c.frequency)
+        texts.push_back("1e308");
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        dialogs.shown.clear();
+        AppSettings.ProjectModified = 0;
+        Type(field, text);
+        const AppSettingsBlock before = AppSettings;
+        w.PageControl_Main->setCurrentIndex(4);
+        w.Setup->Edit_RefImpedance->setFocus();
+
+        EXPECT_FALSE(w.ApplyConfiguration(&w));
+
+        EXPECT_EQ(ErrorTexts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(w.PageControl_Main->currentIndex(), 0);
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        EXPECT_TRUE(AppSettings == before);
+        EXPECT_EQ(AppSettings.ProjectModified, 0);
+        EXPECT_EQ(AppSettings.CurrentsDone, 1);
+        EXPECT_FALSE(w.Undo1->isEnabled());
+    }
+    Type(field, good.toUtf8().constData());
+    EXPECT_TRUE(w.ApplyConfiguration(&w));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, NotANumber,
+    Fields, BadNumber,
     ::testing::Values(
-        ConversionCase{"ThresholdWithDecimals",
-                       [](TForm_Main& w) { w.Edit_SizeThreshold->setText("4000.5"); }},
-        ConversionCase{"BlankListLine",
-                       [](TForm_Main& w) {
-                           w.RadioGroup_FreqMode->SetItemIndex(1);
-                           w.Memo_FreqList->setPlainText("100\n\n300");
-                       }},
-        ConversionCase{"UncheckedFarFieldOrigin", [](TForm_Main& w) { w.Edit_Z0->setText("z"); }},
-        ConversionCase{"UncheckedInputPower",
-                       [](TForm_Main& w) { w.Edit_SetInputPower->setText(""); }},
-        ConversionCase{"UncheckedGroundHeight",
-                       [](TForm_Main& w) {
-                           w.RadioGroup_GND->SetItemIndex(1);
-                           w.Edit_GHeight->setText("high");
-                       }}),
+        NumberCase{"FreqSingle", kAsStarted, &SetupPage::Edit_FreqSingle, kFreq, true},
+        NumberCase{"FreqStart", kSweep, &SetupPage::Edit_FreqStart, kFreq, true},
+        NumberCase{"FreqStep", kSweep, &SetupPage::Edit_FreqStep, kFreq, true},
+        NumberCase{"FreqStop", kSweep, &SetupPage::Edit_FreqStop, kFreq, true},
+        NumberCase{"FieldDielr", kAsStarted, &SetupPage::Edit_FieldDielr,
+                   "Invalid Permittivity in Environment panel.", false},
+        NumberCase{"FieldMagr", kAsStarted, &SetupPage::Edit_FieldMagr,
+                   "Invalid Permeability in Environment panel.", false},
+        NumberCase{"GHeight", kPerfect, &SetupPage::Edit_GHeight,
+                   "Invalid Position for ground plane in Environment panel.", false},
+        NumberCase{"GConduct", kReal, &SetupPage::Edit_GConduct,
+                   "Invalid Conductivity for ground plane in Environment panel.", false},
+        NumberCase{"GDielr", kReal, &SetupPage::Edit_GDielr,
+                   "Invalid Permittivity for ground plane in Environment panel.", false},
+        NumberCase{"RadialsNumber", kRadials, &SetupPage::Edit_RadialsNumber,
+                   "Invalid Number of Radials in Environment panel.", false},
+        NumberCase{"RadialsLength", kRadials, &SetupPage::Edit_RadialsLength,
+                   "Invalid Length of Radials in Environment panel.", false},
+        NumberCase{"RadialsRadius", kRadials, &SetupPage::Edit_RadialsRadius,
+                   "Invalid Radius of Radials in Environment panel.", false},
+        NumberCase{"SDielr", kSubstrate, &SetupPage::Edit_SDielr,
+                   "Invalid Permittivity for substrate in Environment panel.", false},
+        NumberCase{"SlabThickness", kSubstrate, &SetupPage::Edit_SlabThickness,
+                   "Invalid slab thickness in Environment panel.", false},
+        NumberCase{"SlabLx", kFiniteSlab, &SetupPage::Edit_SlabLx,
+                   "Invalid slab width along X in Environment panel.", false},
+        NumberCase{"SlabLy", kFiniteSlab, &SetupPage::Edit_SlabLy,
+                   "Invalid slab width along Y in Environment panel.", false},
+        NumberCase{"X0", kAsStarted, &SetupPage::Edit_X0, "Invalid Origin in Far-Field panel.",
+                   false},
+        NumberCase{"Z0", kAsStarted, &SetupPage::Edit_Z0, "Invalid Origin in Far-Field panel.",
+                   false},
+        NumberCase{"Distance", kAsStarted, &SetupPage::Edit_Distance,
+                   "Invalid Distance in Far-Field panel.", false},
+        NumberCase{"ThetaStart", kCustomPattern, &SetupPage::Edit_ThetaStart,
+                   "Invalid Theta-Start in Far-Field panel.", false},
+        NumberCase{"ThetaStep", kAsStarted, &SetupPage::Edit_ThetaStep,
+                   "Invalid Theta-Step in Far-Field panel.", false},
+        NumberCase{"ThetaStop", kCustomPattern, &SetupPage::Edit_ThetaStop,
+                   "Invalid Theta-Stop in Far-Field panel.", false},
+        NumberCase{"PhiStart", kCustomPattern, &SetupPage::Edit_PhiStart,
+                   "Invalid Phi-Start in Far-Field panel.", false},
+        NumberCase{"PhiStep", kAsStarted, &SetupPage::Edit_PhiStep,
+                   "Invalid Phi-Step in Far-Field panel.", false},
+        NumberCase{"PhiStop", kCustomPattern, &SetupPage::Edit_PhiStop,
+                   "Invalid Phi-Stop in Far-Field panel.", false},
+        NumberCase{"Yf", kAsStarted, &SetupPage::Edit_Yf, "Invalid Origin in Near-Field panel.",
+                   false},
+        NumberCase{"Xstart", kAsStarted, &SetupPage::Edit_Xstart,
+                   "Invalid X-Start in Near-Field panel.", false},
+        NumberCase{"Ystep", kAsStarted, &SetupPage::Edit_Ystep,
+                   "Invalid Y-Step in Near-Field panel.", false},
+        NumberCase{"Zstop", kAsStarted, &SetupPage::Edit_Zstop,
+                   "Invalid Z-Stop in Near-Field panel.", false},
+        NumberCase{"SetInputPower", kInputPower, &SetupPage::Edit_SetInputPower,
+                   "Invalid Input Power in Excitation panel.", false},
+        NumberCase{"Emajor", kIncident, &SetupPage::Edit_Emajor,
+                   "Invalid E-Field Major Axis in Excitation panel.", false},
+        NumberCase{"AxialRatio", kIncident, &SetupPage::Edit_AxialRatio,
+                   "Invalid Axial Ratio in Excitation panel.", false},
+        NumberCase{"DeltaRef", kIncident, &SetupPage::Edit_DeltaRef,
+                   "Invalid Phase Reference in Excitation panel.", false},
+        NumberCase{"IncPhi", kIncident, &SetupPage::Edit_IncPhi,
+                   "Invalid Phi angle of Incident Field in Excitation panel.", false},
+        NumberCase{"IncTheta", kIncident, &SetupPage::Edit_IncTheta,
+                   "Invalid Theta angle of Incident Field in Excitation panel.", false},
+        NumberCase{"Gamma", kIncident, &SetupPage::Edit_Gamma,
+                   "Invalid Gamma angle of Incident Field in Excitation panel.", false},
+        NumberCase{"QuadTol", kAsStarted, &SetupPage::Edit_QuadTol,
+                   "Invalid Tolerance in Settings panel.", false},
+        NumberCase{"InteractDist", kAsStarted, &SetupPage::Edit_InteractDist,
+                   "Invalid Interaction Distance in Settings panel.", false},
+        NumberCase{"SizeThreshold", kAsStarted, &SetupPage::Edit_SizeThreshold,
+                   "Invalid Size Threshold in Settings panel.", false},
+        NumberCase{"RefImpedance", kAsStarted, &SetupPage::Edit_RefImpedance,
+                   "Invalid Reference Impedance in Settings panel.", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The axes of the near field are named by the coordinate system, and a list
+// line that is no number refuses the whole list.
+TEST_F(SetupPageTest, BadNumbersOfListsAndNamedAxes)
+{
+    TForm_Main& w = Start();
+    w.Setup->RadioGroup_NearField->SetItemIndex(2);
+    Type(w.Setup->Edit_Zstep, "nan");
+    EXPECT_FALSE(w.ApplyConfiguration(&w));
+    Type(w.Setup->Edit_Zstep, "1");
+    w.Setup->RadioGroup_FreqMode->SetItemIndex(1);
+    w.Setup->Memo_FreqList->setPlainText("100\n\n300");
+    EXPECT_FALSE(w.ApplyConfiguration(&w));
+    w.Setup->Memo_FreqList->setPlainText("100\n1e308");
+    const AppSettingsBlock before = AppSettings;
+    EXPECT_FALSE(w.ApplyConfiguration(&w));
+    EXPECT_TRUE(AppSettings == before);
+    EXPECT_EQ(ErrorTexts(), (QStringList{QStringLiteral("Invalid Phi-Step in Near-Field panel."),
+                                         QString::fromUtf8(kFreq), QString::fromUtf8(kFreq)}));
+}
 
 // ---- Frequencies stored ----
 
@@ -326,7 +461,7 @@ TEST_P(StoredFrequencies, FollowTheMode)
     EXPECT_DOUBLE_EQ(AppSettings.MaxWaveNumber,
                      2 * std::numbers::pi * highest * std::sqrt(kEpsilon0 * kMu0));
     if (c.memo) {
-        EXPECT_EQ(S(w.Memo_FreqList->toPlainText()), c.memo);
+        EXPECT_EQ(S(w.Setup->Memo_FreqList->toPlainText()), c.memo);
     }
     // The calculator pages list the new frequencies from the first one on.
     EXPECT_EQ(w.ComboBox_TunerFreq->count(), static_cast<int>(c.megahertz.size()));
@@ -337,34 +472,35 @@ TEST_P(StoredFrequencies, FollowTheMode)
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoredFrequencies,
     ::testing::Values(FrequencyCase{"Single",
-                                    [](TForm_Main& w) { w.Edit_FreqSingle->setText("150"); },
+                                    [](TForm_Main& w) { w.Setup->Edit_FreqSingle->setText("150"); },
                                     {150},
                                     nullptr},
                       FrequencyCase{"List",
                                     [](TForm_Main& w) {
-                                        w.RadioGroup_FreqMode->SetItemIndex(1);
-                                        w.Memo_FreqList->setPlainText("144\n432.5\n");
+                                        w.Setup->RadioGroup_FreqMode->SetItemIndex(1);
+                                        w.Setup->Memo_FreqList->setPlainText("144\n432.5\n");
                                     },
                                     {144, 432.5},
                                     "144\n432.5\n"},
-                      FrequencyCase{"LinearSweep",
-                                    [](TForm_Main& w) { w.RadioGroup_FreqMode->SetItemIndex(2); },
-                                    {100, 200, 300, 400, 500},
-                                    "100\n200\n300\n400\n500"},
+                      FrequencyCase{
+                          "LinearSweep",
+                          [](TForm_Main& w) { w.Setup->RadioGroup_FreqMode->SetItemIndex(2); },
+                          {100, 200, 300, 400, 500},
+                          "100\n200\n300\n400\n500"},
                       FrequencyCase{"LinearSweepClosedByTheStop",
                                     [](TForm_Main& w) {
-                                        w.RadioGroup_FreqMode->SetItemIndex(2);
-                                        w.Edit_FreqStop->setText("450");
+                                        w.Setup->RadioGroup_FreqMode->SetItemIndex(2);
+                                        w.Setup->Edit_FreqStop->setText("450");
                                     },
                                     {100, 200, 300, 400, 450},
                                     "100\n200\n300\n400\n450"},
                       FrequencyCase{"LogarithmicSweep",
                                     [](TForm_Main& w) {
-                                        w.RadioGroup_FreqMode->SetItemIndex(2);
-                                        w.RadioGroup_LinLog->SetItemIndex(1);
-                                        w.Edit_FreqStart->setText("1");
-                                        w.Edit_FreqStep->setText("2");
-                                        w.Edit_FreqStop->setText("10");
+                                        w.Setup->RadioGroup_FreqMode->SetItemIndex(2);
+                                        w.Setup->RadioGroup_LinLog->SetItemIndex(1);
+                                        w.Setup->Edit_FreqStart->setText("1");
+                                        w.Setup->Edit_FreqStep->setText("2");
+                                        w.Setup->Edit_FreqStop->setText("10");
                                     },
                                     {1, 2, 4, 8},
                                     "1\n2\n4\n8"}),
@@ -373,11 +509,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SetupPageTest, SweepIsStoredInHertzWithALogFactorAsTyped)
 {
     TForm_Main& w = Start();
-    w.RadioGroup_FreqMode->SetItemIndex(2);
-    w.RadioGroup_LinLog->SetItemIndex(1);
-    Type(w.Edit_FreqStart, "1");
-    Type(w.Edit_FreqStep, "2");
-    Type(w.Edit_FreqStop, "10");
+    w.Setup->RadioGroup_FreqMode->SetItemIndex(2);
+    w.Setup->RadioGroup_LinLog->SetItemIndex(1);
+    Type(w.Setup->Edit_FreqStart, "1");
+    Type(w.Setup->Edit_FreqStep, "2");
+    Type(w.Setup->Edit_FreqStop, "10");
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_EQ(AppSettings.FrequencyMode, 2);
     EXPECT_EQ(AppSettings.SweepLog, 1);
@@ -402,9 +538,9 @@ TEST_P(NearFieldCount, ReachesTheStop)
 {
     const CountCase& c = GetParam();
     TForm_Main& w = Start();
-    Type(w.Edit_Ystart, c.start);
-    Type(w.Edit_Ystep, c.step);
-    Type(w.Edit_Ystop, c.stop);
+    Type(w.Setup->Edit_Ystart, c.start);
+    Type(w.Setup->Edit_Ystep, c.step);
+    Type(w.Setup->Edit_Ystop, c.stop);
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_EQ(AppSettings.NearYCount, c.count);
     EXPECT_EQ(AppSettings.NearXCount, 1);  // an unchanged axis keeps its count
@@ -422,17 +558,17 @@ TEST_F(SetupPageTest, AnglesAndLengthsAreStoredInRadiansAndMetres)
     TForm_Main& w = Start();
     AppSettings.LengthUnitIndex = 1;  // mm
     SetLengthUnit(AppSettings);
-    w.RadioGroup_NearField->SetItemIndex(2);
-    Type(w.Edit_Xstart, "500");
-    Type(w.Edit_Xstep, "500");
-    Type(w.Edit_Xstop, "1000");
-    Type(w.Edit_Ystart, "0");
-    Type(w.Edit_Ystep, "45");
-    Type(w.Edit_Ystop, "90");
-    w.RadioGroup_FarField->SetItemIndex(3);
-    Type(w.Edit_ThetaStep, "10");
-    w.RadioGroup_GND->SetItemIndex(1);
-    Type(w.Edit_GHeight, "250");
+    w.Setup->RadioGroup_NearField->SetItemIndex(2);
+    Type(w.Setup->Edit_Xstart, "500");
+    Type(w.Setup->Edit_Xstep, "500");
+    Type(w.Setup->Edit_Xstop, "1000");
+    Type(w.Setup->Edit_Ystart, "0");
+    Type(w.Setup->Edit_Ystep, "45");
+    Type(w.Setup->Edit_Ystop, "90");
+    w.Setup->RadioGroup_FarField->SetItemIndex(3);
+    Type(w.Setup->Edit_ThetaStep, "10");
+    w.Setup->RadioGroup_GND->SetItemIndex(1);
+    Type(w.Setup->Edit_GHeight, "250");
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_DOUBLE_EQ(AppSettings.NearXStop, 1.0);
     EXPECT_EQ(AppSettings.NearXCount, 2);
@@ -474,77 +610,77 @@ TEST_P(DroppedResults, AreExactlyThoseTheChangeInvalidates)
 // tick it first and apply.
 void KeepFactors(TForm_Main& w)
 {
-    w.CheckBox_NGF->setChecked(true);
+    w.Setup->CheckBox_NGF->setChecked(true);
     ASSERT_TRUE(w.ApplyConfiguration(&w));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DroppedResults,
-                         ::testing::Values(DropCase{"NoEdit", [](TForm_Main& w) { KeepFactors(w); },
-                                                    1, 1, 1, 1, 1},
-                                           DropCase{"ThetaStepDropsTheFarField",
-                                                    [](TForm_Main& w) {
-                                                        KeepFactors(w);
-                                                        w.Edit_ThetaStep->setText("10");
-                                                    },
-                                                    1, 0, 1, 1, 1},
-                                           DropCase{"NearOriginDropsBothNearFields",
-                                                    [](TForm_Main& w) {
-                                                        KeepFactors(w);
-                                                        w.Edit_Yf->setText("0.5");
-                                                    },
-                                                    1, 1, 0, 0, 1},
-                                           DropCase{"ExcitationSwitchDropsAll",
-                                                    [](TForm_Main& w) {
-                                                        KeepFactors(w);
-                                                        w.RadioGroup_Excitation->SetItemIndex(1);
-                                                    },
-                                                    0, 0, 0, 0, 0},
-                                           DropCase{"IncidentAngleKeepsTheFactors",
-                                                    [](TForm_Main& w) {
-                                                        w.RadioGroup_Excitation->SetItemIndex(1);
-                                                        KeepFactors(w);
-                                                        w.Edit_IncPhi->setText("30");
-                                                    },
-                                                    0, 0, 0, 0, 1},
-                                           DropCase{"ConductivityUnderIncidentFieldDropsTheFactors",
-                                                    [](TForm_Main& w) {
-                                                        w.RadioGroup_Excitation->SetItemIndex(1);
-                                                        w.RadioGroup_GND->SetItemIndex(2);
-                                                        KeepFactors(w);
-                                                        w.Edit_GConduct->setText("0.01");
-                                                    },
-                                                    0, 0, 0, 0, 0},
-                                           DropCase{"MediumDropsAll",
-                                                    [](TForm_Main& w) {
-                                                        KeepFactors(w);
-                                                        w.Edit_FieldDielr->setText("2");
-                                                    },
-                                                    0, 0, 0, 0, 0},
-                                           DropCase{"ReferenceImpedanceDropsNothing",
-                                                    [](TForm_Main& w) {
-                                                        KeepFactors(w);
-                                                        w.Edit_RefImpedance->setText("75");
-                                                    },
-                                                    1, 1, 1, 1, 1},
-                                           DropCase{"ReferenceImpedanceRetypedDropsNothing",
-                                                    [](TForm_Main& w) {
-                                                        KeepFactors(w);
-                                                        w.Edit_RefImpedance->setText("50.0");
-                                                    },
-                                                    1, 1, 1, 1, 1},
-                                           DropCase{"AccuracyDropsAll",
-                                                    [](TForm_Main& w) {
-                                                        KeepFactors(w);
-                                                        w.Edit_SizeThreshold->setText("3000");
-                                                    },
-                                                    0, 0, 0, 0, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DroppedResults,
+    ::testing::Values(DropCase{"NoEdit", [](TForm_Main& w) { KeepFactors(w); }, 1, 1, 1, 1, 1},
+                      DropCase{"ThetaStepDropsTheFarField",
+                               [](TForm_Main& w) {
+                                   KeepFactors(w);
+                                   w.Setup->Edit_ThetaStep->setText("10");
+                               },
+                               1, 0, 1, 1, 1},
+                      DropCase{"NearOriginDropsBothNearFields",
+                               [](TForm_Main& w) {
+                                   KeepFactors(w);
+                                   w.Setup->Edit_Yf->setText("0.5");
+                               },
+                               1, 1, 0, 0, 1},
+                      DropCase{"ExcitationSwitchDropsAll",
+                               [](TForm_Main& w) {
+                                   KeepFactors(w);
+                                   w.Setup->RadioGroup_Excitation->SetItemIndex(1);
+                               },
+                               0, 0, 0, 0, 0},
+                      DropCase{"IncidentAngleKeepsTheFactors",
+                               [](TForm_Main& w) {
+                                   w.Setup->RadioGroup_Excitation->SetItemIndex(1);
+                                   KeepFactors(w);
+                                   w.Setup->Edit_IncPhi->setText("30");
+                               },
+                               0, 0, 0, 0, 1},
+                      DropCase{"ConductivityUnderIncidentFieldDropsTheFactors",
+                               [](TForm_Main& w) {
+                                   w.Setup->RadioGroup_Excitation->SetItemIndex(1);
+                                   w.Setup->RadioGroup_GND->SetItemIndex(2);
+                                   KeepFactors(w);
+                                   w.Setup->Edit_GConduct->setText("0.01");
+                               },
+                               0, 0, 0, 0, 0},
+                      DropCase{"MediumDropsAll",
+                               [](TForm_Main& w) {
+                                   KeepFactors(w);
+                                   w.Setup->Edit_FieldDielr->setText("2");
+                               },
+                               0, 0, 0, 0, 0},
+                      DropCase{"ReferenceImpedanceDropsNothing",
+                               [](TForm_Main& w) {
+                                   KeepFactors(w);
+                                   w.Setup->Edit_RefImpedance->setText("75");
+                               },
+                               1, 1, 1, 1, 1},
+                      DropCase{"ReferenceImpedanceRetypedDropsNothing",
+                               [](TForm_Main& w) {
+                                   KeepFactors(w);
+                                   w.Setup->Edit_RefImpedance->setText("50.0");
+                               },
+                               1, 1, 1, 1, 1},
+                      DropCase{"AccuracyDropsAll",
+                               [](TForm_Main& w) {
+                                   KeepFactors(w);
+                                   w.Setup->Edit_SizeThreshold->setText("3000");
+                               },
+                               0, 0, 0, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SetupPageTest, UntickingStoredFactorsDeletesTheirFile)
 {
     TForm_Main& w = Start();
     AddWire();
-    w.CheckBox_NGF->setChecked(true);
+    w.Setup->CheckBox_NGF->setChecked(true);
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     MarkAllResultsDone();
     Touch(QStringLiteral("ngf.tmp"));
@@ -552,7 +688,7 @@ TEST_F(SetupPageTest, UntickingStoredFactorsDeletesTheirFile)
     EXPECT_TRUE(Exists(QStringLiteral("ngf.tmp")));
     EXPECT_EQ(AppSettings.NgfReady, 1);
 
-    w.CheckBox_NGF->setChecked(false);
+    w.Setup->CheckBox_NGF->setChecked(false);
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_FALSE(Exists(QStringLiteral("ngf.tmp")));
     EXPECT_EQ(AppSettings.NgfReady, 0);
@@ -563,10 +699,10 @@ TEST_F(SetupPageTest, UntickingStoredFactorsDeletesTheirFile)
 TEST_F(SetupPageTest, RetypedReferenceImpedanceKeepsItsValue)
 {
     TForm_Main& w = Start();
-    Type(w.Edit_RefImpedance, "50.0");
+    Type(w.Setup->Edit_RefImpedance, "50.0");
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_DOUBLE_EQ(AppSettings.RefImpedance, 50.0);
-    Type(w.Edit_RefImpedance, "75");
+    Type(w.Setup->Edit_RefImpedance, "75");
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_DOUBLE_EQ(AppSettings.RefImpedance, 75.0);
 }
@@ -581,13 +717,9 @@ TEST_F(SetupPageTest, SecondApplyWithoutEditsChangesNothing)
     EXPECT_FALSE(w.Undo1->isEnabled());  // the page matched the defaults
     w.UpdateResultsState(1);
     AppSettings.ProjectModified = 0;
-    const AppSettingsBlock before = [] {
-        AppSettingsBlock b = AppSettings;
-        b.ProjectModified = 1;
-        return b;
-    }();
+    const AppSettingsBlock before = AppSettings;
     ASSERT_TRUE(w.ApplyConfiguration(&w));
-    EXPECT_TRUE(AppSettings == before);
+    EXPECT_TRUE(AppSettings == before);  // the project stays unmodified
     EXPECT_FALSE(w.Undo1->isEnabled());
     EXPECT_FALSE(w.ToolButton_Undo->isEnabled());
 }
@@ -599,7 +731,7 @@ TEST_F(SetupPageTest, DecimalCommaPageMatchesTheStoredSettingsAtStart)
     AddWire();
     w.UpdateResultsState(0);
     w.UpdateResultsState(1);
-    ASSERT_EQ(S(w.Edit_QuadTol->text()), "0,1");
+    ASSERT_EQ(S(w.Setup->Edit_QuadTol->text()), "0,1");
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_EQ(AppSettings.CurrentsDone, 1);
     EXPECT_FALSE(w.Undo1->isEnabled());
@@ -626,13 +758,17 @@ TEST_P(UndoSnapshot, IsWrittenForFrequenciesMediumAndEnvironment)
 INSTANTIATE_TEST_SUITE_P(
     Cases, UndoSnapshot,
     ::testing::Values(
-        SnapshotCase{"Frequency", [](TForm_Main& w) { w.Edit_FreqSingle->setText("144"); }, true},
-        SnapshotCase{"Mode", [](TForm_Main& w) { w.RadioGroup_FreqMode->SetItemIndex(2); }, true},
-        SnapshotCase{"Medium", [](TForm_Main& w) { w.Edit_FieldMagr->setText("2"); }, true},
-        SnapshotCase{"Environment", [](TForm_Main& w) { w.RadioGroup_GND->SetItemIndex(1); }, true},
-        SnapshotCase{"FarFieldOnly", [](TForm_Main& w) { w.Edit_Distance->setText("3"); }, false},
-        SnapshotCase{"OptionsOnly", [](TForm_Main& w) { w.CheckBox_TakeLoads->setChecked(false); },
-                     false}),
+        SnapshotCase{"Frequency", [](TForm_Main& w) { w.Setup->Edit_FreqSingle->setText("144"); },
+                     true},
+        SnapshotCase{"Mode", [](TForm_Main& w) { w.Setup->RadioGroup_FreqMode->SetItemIndex(2); },
+                     true},
+        SnapshotCase{"Medium", [](TForm_Main& w) { w.Setup->Edit_FieldMagr->setText("2"); }, true},
+        SnapshotCase{"Environment", [](TForm_Main& w) { w.Setup->RadioGroup_GND->SetItemIndex(1); },
+                     true},
+        SnapshotCase{"FarFieldOnly", [](TForm_Main& w) { w.Setup->Edit_Distance->setText("3"); },
+                     false},
+        SnapshotCase{"OptionsOnly",
+                     [](TForm_Main& w) { w.Setup->CheckBox_TakeLoads->setChecked(false); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SetupPageTest, ApplyWithoutSnapshotStillDropsTheResults)
@@ -640,7 +776,7 @@ TEST_F(SetupPageTest, ApplyWithoutSnapshotStillDropsTheResults)
     TForm_Main& w = Start();
     AddWire();
     MarkAllResultsDone();
-    Type(w.Edit_FreqSingle, "144");
+    Type(w.Setup->Edit_FreqSingle, "144");
     ASSERT_TRUE(w.ApplyConfiguration(&w, false));
     EXPECT_FALSE(w.Undo1->isEnabled());
     EXPECT_EQ(AppSettings.CurrentsDone, 0);
@@ -654,19 +790,19 @@ TEST_F(SetupPageTest, GroundConnectionsFollowTheEnvironment)
 {
     TForm_Main& w = Start();
     AddWire();  // from the origin upwards
-    w.RadioGroup_GND->SetItemIndex(1);
+    w.Setup->RadioGroup_GND->SetItemIndex(1);
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_EQ(ModelGNDConnectList->Count(), 1);
-    Type(w.Edit_GHeight, "0.5");  // the plane leaves the wire's end
+    Type(w.Setup->Edit_GHeight, "0.5");  // the plane leaves the wire's end
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_EQ(ModelGNDConnectList->Count(), 0);
-    Type(w.Edit_GHeight, "0");
+    Type(w.Setup->Edit_GHeight, "0");
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_EQ(ModelGNDConnectList->Count(), 1);
-    w.RadioGroup_GND->SetItemIndex(0);
+    w.Setup->RadioGroup_GND->SetItemIndex(0);
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_EQ(ModelGNDConnectList->Count(), 0);
-    w.RadioGroup_GND->SetItemIndex(2);
+    w.Setup->RadioGroup_GND->SetItemIndex(2);
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_EQ(ModelGNDConnectList->Count(), 1);
     EXPECT_DOUBLE_EQ(AppSettings.GroundZ, 0.0);
@@ -675,15 +811,15 @@ TEST_F(SetupPageTest, GroundConnectionsFollowTheEnvironment)
 TEST_F(SetupPageTest, SubstrateTakesTheSlabPermittivityForTheWaveNumber)
 {
     TForm_Main& w = Start();
-    w.RadioGroup_GND->SetItemIndex(3);
-    Type(w.Edit_SDielr, "4");
-    Type(w.Edit_SlabThickness, "0.002");
+    w.Setup->RadioGroup_GND->SetItemIndex(3);
+    Type(w.Setup->Edit_SDielr, "4");
+    Type(w.Setup->Edit_SlabThickness, "0.002");
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_DOUBLE_EQ(AppSettings.HostEpsR, 4.0);
     EXPECT_DOUBLE_EQ(AppSettings.GroundZ, -0.002);
     EXPECT_DOUBLE_EQ(AppSettings.MaxWaveNumber,
                      6.283185307179586 * std::sqrt(4.0 * kEpsilon0 * kMu0) * 3e8);
-    w.RadioGroup_GND->SetItemIndex(0);
+    w.Setup->RadioGroup_GND->SetItemIndex(0);
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_DOUBLE_EQ(AppSettings.HostEpsR, 1.0);
 }
@@ -701,7 +837,7 @@ TEST_P(PageTrigger, RunsApplyOnlyForWorkspaceTunerAndFeeder)
 {
     TForm_Main& w = Start();
     w.PageControl_Main->setCurrentIndex(0);
-    Type(w.Edit_Distance, "0");
+    Type(w.Setup->Edit_Distance, "0");
     SelectPage(GetParam().page);
     if (GetParam().applies) {
         EXPECT_EQ(ErrorTexts(),
@@ -720,12 +856,37 @@ INSTANTIATE_TEST_SUITE_P(Pages, PageTrigger,
 
 TEST_F(SetupPageTest, GoingFromTunerToFeederAppliesAgain)
 {
-    Start();
+    TForm_Main& w = Start();
     SelectPage(2);
-    ASSERT_EQ(AppSettings.ProjectModified, 1);
-    AppSettings.ProjectModified = 0;
+    Type(w.Setup->Edit_PhiStep, "10");
     SelectPage(3);
+    EXPECT_DOUBLE_EQ(AppSettings.PhiStep, std::numbers::pi / 18);
+}
+
+// Apply marks the project modified only when it stored a change: opening
+// menus and pages of an untouched project leaves it unmodified.
+TEST_F(SetupPageTest, OnlyAChangedSettingMarksTheProjectModified)
+{
+    TForm_Main& w = Start();
+    AddWire();
+    ASSERT_EQ(AppSettings.ProjectModified, 0);
+    for (QMenu* menu : {w.File1, w.Edit1, w.Draw1, w.Tools1, w.Simulate1, w.Results1}) {
+        menu->popup(QPoint(10, 10));
+        QCoreApplication::processEvents();
+        menu->close();
+    }
+    for (int page : {1, 2, 3, 1})
+        SelectPage(page);
+    EXPECT_EQ(AppSettings.ProjectModified, 0);
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    SelectPage(0);
+    Type(w.Setup->Edit_RefImpedance, "75");
+    w.File1->popup(QPoint(10, 10));
+    QCoreApplication::processEvents();
+    w.File1->close();
     EXPECT_EQ(AppSettings.ProjectModified, 1);
+    EXPECT_DOUBLE_EQ(AppSettings.RefImpedance, 75.0);
 }
 
 TEST_F(SetupPageTest, RefusedPressDoesNotReachItsButton)
@@ -735,14 +896,14 @@ TEST_F(SetupPageTest, RefusedPressDoesNotReachItsButton)
     w.UpdateResultsState(0);
     int runs = 0;
     QObject::connect(w.Simulate_RunALL, &QAction::triggered, [&runs] { ++runs; });
-    Type(w.Edit_FieldDielr, "-1");
+    Type(w.Setup->Edit_FieldDielr, "-1");
     EXPECT_FALSE(Press(w.ToolButton_RunALL));
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(ErrorTexts(),
               QStringList{QStringLiteral("Invalid Permittivity in Environment panel.")});
     EXPECT_DOUBLE_EQ(AppSettings.MediumEpsR, 1.0);
 
-    Type(w.Edit_FieldDielr, "2");
+    Type(w.Setup->Edit_FieldDielr, "2");
     EXPECT_TRUE(Press(w.ToolButton_RunALL));
     EXPECT_EQ(runs, 1);
     EXPECT_DOUBLE_EQ(AppSettings.MediumEpsR, 2.0);
@@ -753,7 +914,7 @@ TEST_F(SetupPageTest, PressWithATextThatIsNoNumberIsSwallowed)
     TForm_Main& w = Start();
     int opens = 0;
     QObject::connect(w.File_Open, &QAction::triggered, [&opens] { ++opens; });
-    Type(w.Edit_X0, "x");
+    Type(w.Setup->Edit_X0, "x");
     EXPECT_FALSE(Press(w.ToolButton_Open));
     EXPECT_EQ(opens, 0);
     EXPECT_EQ(ErrorTexts().size(), 1);
@@ -762,7 +923,7 @@ TEST_F(SetupPageTest, PressWithATextThatIsNoNumberIsSwallowed)
 TEST_F(SetupPageTest, ButtonsOutsideTheListDoNotApply)
 {
     TForm_Main& w = Start();
-    Type(w.Edit_FieldDielr, "-1");
+    Type(w.Setup->Edit_FieldDielr, "-1");
     Press(w.ToolButton6);
     Press(w.ToolButton_Help);
     Press(w.ToolButton_Center);
@@ -773,13 +934,13 @@ TEST_F(SetupPageTest, ButtonsOutsideTheListDoNotApply)
 TEST_F(SetupPageTest, MenuOfARefusedPageClosesAgain)
 {
     TForm_Main& w = Start();
-    Type(w.Edit_PhiStep, "0");
+    Type(w.Setup->Edit_PhiStep, "0");
     w.Simulate1->popup(QPoint(10, 10));
     QCoreApplication::processEvents();
     EXPECT_EQ(ErrorTexts(), QStringList{QStringLiteral("Invalid Phi-Step in Far-Field panel.")});
     EXPECT_FALSE(w.Simulate1->isVisible());
 
-    Type(w.Edit_PhiStep, "10");
+    Type(w.Setup->Edit_PhiStep, "10");
     w.Results1->popup(QPoint(10, 10));
     QCoreApplication::processEvents();
     EXPECT_TRUE(w.Results1->isVisible());
@@ -787,11 +948,11 @@ TEST_F(SetupPageTest, MenuOfARefusedPageClosesAgain)
     w.Results1->close();
 
     // View and Help do not apply.
-    AppSettings.ProjectModified = 0;
+    Type(w.Setup->Edit_PhiStep, "20");
     w.View1->popup(QPoint(10, 10));
     QCoreApplication::processEvents();
     w.View1->close();
-    EXPECT_EQ(AppSettings.ProjectModified, 0);
+    EXPECT_DOUBLE_EQ(AppSettings.PhiStep, std::numbers::pi / 18);
 }
 
 }  // namespace

@@ -377,7 +377,7 @@ TEST_F(ProjectCommands, AFailedSaveKeepsTheOldSetReportsItAndStopsTheExit)
     MakeActive();
     // Apply, which runs before the exit, deletes "ngf.tmp" while " NGF" is
     // off: with it on, every clean-up file is there to be kept.
-    w.CheckBox_NGF->setChecked(true);
+    w.Setup->CheckBox_NGF->setChecked(true);
     dialogs.shown.clear();
     dialogs.QueueAnswer(MessageResult::Yes);
     Choose("Exit1");
@@ -394,6 +394,43 @@ TEST_F(ProjectCommands, AFailedSaveKeepsTheOldSetReportsItAndStopsTheExit)
     w.close();
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(Exists("current.tmp"));
+}
+
+// The stored-factors option belongs to the project: New turns it off, Open
+// takes the project's own.
+TEST_F(ProjectCommands, StoredFactorsOptionFollowsTheProject)
+{
+    TForm_Main& w = Start();
+    AddWireTo(1.0);
+    w.Setup->CheckBox_NGF->setChecked(true);
+    ASSERT_TRUE(w.ApplyConfiguration(&w));
+    ASSERT_EQ(AppSettings.NgfEnabled, 1);
+    SaveAs("Ngf.emm");
+
+    Choose("New1");
+    EXPECT_EQ(AppSettings.NgfEnabled, 0);
+    EXPECT_FALSE(w.Setup->CheckBox_NGF->isChecked());
+
+    dialogs.QueueFile(PathOf("Ngf.emm"));
+    Choose("Open1");
+    EXPECT_EQ(AppSettings.NgfEnabled, 1);
+    EXPECT_TRUE(w.Setup->CheckBox_NGF->isChecked());
+    EXPECT_EQ(WireCount(), 1);
+}
+
+// A fresh project left untouched exits without the save question: the Apply
+// that runs before the exit stores nothing.
+TEST_F(ProjectCommands, UntouchedProjectExitsWithoutTheSaveQuestion)
+{
+    platform::RecordingLaunchResponder launcher;
+    platform::ScopedLaunchResponder launcherGuard(launcher);
+    TForm_Main& w = Start();
+    MakeActive();
+    AppSettings.AskExit = 0;
+    AppSettings.CloseCharts = 0;
+    Choose("Exit1");
+    EXPECT_EQ(dialogs.Texts(), QStringList());
+    EXPECT_FALSE(w.isVisible());
 }
 
 // ---- File Open ----
@@ -818,12 +855,12 @@ TEST_F(OpenProject, TheSetupPageShowsTheOpenedSettings)
     ASSERT_TRUE(SaveProjectSettingsFile(
         std::filesystem::path(QFile::encodeName(PathOf("Yagi.emm")).toStdString()), s));
     OpenFile("Yagi.emm");
-    EXPECT_EQ(window->Edit_FieldDielr->text(), QStringLiteral("4"));
-    EXPECT_EQ(window->Edit_FreqSingle->text(), QStringLiteral("150"));
+    EXPECT_EQ(window->Setup->Edit_FieldDielr->text(), QStringLiteral("4"));
+    EXPECT_EQ(window->Setup->Edit_FreqSingle->text(), QStringLiteral("150"));
     // 300 / (150 sqrt(4)) metres.
-    EXPECT_EQ(window->Label_Wavelength->text(), QStringLiteral("0.999308"));
-    EXPECT_EQ(window->Edit_Ystart->text(), QStringLiteral("90"));
-    EXPECT_EQ(window->Edit_Zstop->text(), QStringLiteral("180"));
+    EXPECT_EQ(window->Setup->Label_Wavelength->text(), QStringLiteral("0.999308"));
+    EXPECT_EQ(window->Setup->Edit_Ystart->text(), QStringLiteral("90"));
+    EXPECT_EQ(window->Setup->Edit_Zstop->text(), QStringLiteral("180"));
     EXPECT_DOUBLE_EQ(AppSettings.MaxWaveNumber, MaxWaveNumberAt(AppSettings, 150e6));
 }
 
@@ -978,11 +1015,11 @@ TEST_F(ProjectCommands, UndoRewritesTheSetupPage)
     ASSERT_TRUE(w.WriteUndoSnapshot());
     w.EnableUndo();
     AppSettings.MediumEpsR = 9.0;
-    w.Edit_FieldDielr->setText(QStringLiteral("9"));
+    w.Setup->Edit_FieldDielr->setText(QStringLiteral("9"));
     Choose("Undo1");
     EXPECT_EQ(AppSettings.MediumEpsR, 4.0);
-    EXPECT_EQ(w.Edit_FieldDielr->text(), QStringLiteral("4"));
-    EXPECT_EQ(w.Label_Wavelength->text(), QStringLiteral("0.999308"));
+    EXPECT_EQ(w.Setup->Edit_FieldDielr->text(), QStringLiteral("4"));
+    EXPECT_EQ(w.Setup->Label_Wavelength->text(), QStringLiteral("0.999308"));
 }
 
 TEST_F(ProjectCommands, AFailedSnapshotIsNeverRestored)
@@ -1054,7 +1091,7 @@ TEST_F(ProjectCommands, ExitStoppedByCancelOrNoChangesNothing)
         Touch(f);
     // Apply runs before the exit question; with a refused field it marks
     // nothing, so the modified flag stays as the test sets it.
-    w.Edit_FieldDielr->setText(QStringLiteral("-2"));
+    w.Setup->Edit_FieldDielr->setText(QStringLiteral("-2"));
     const QString refused = QStringLiteral("Invalid Permittivity in Environment panel.");
 
     // Each exit first shows Apply's box (answered Ok), then its question.
@@ -1108,8 +1145,10 @@ TEST_P(ExitRuns, DeletesTheWorkFilesAndEndsTheStartedViewers)
     AppSettings.AskExit = 0;
     AppSettings.ProjectModified = 0;
 
-    // Apply runs before the exit and marks the project modified (it always
-    // does), so the save question comes; No lets the exit go on.
+    // Apply runs before the exit and stores the changed field, which marks
+    // the project modified, so the save question comes; No lets the exit go
+    // on.
+    w.Setup->Edit_RefImpedance->setText(QStringLiteral("75"));
     dialogs.QueueAnswer(MessageResult::No);
     if (GetParam().throughMenu)
         Choose("Exit1");

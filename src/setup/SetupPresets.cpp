@@ -1,4 +1,4 @@
-#include "app/SetupPresets.h"
+#include "setup/SetupPresets.h"
 
 // Conductivity and permittivity of common soils and waters.
 const std::array<SoilPreset, kSoilPresetCount> SoilPresetTable{{

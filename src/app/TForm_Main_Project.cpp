@@ -385,20 +385,29 @@ void TForm_Main::LoadProject(const QString& path)
         }
 
         const std::optional<QByteArray> wires = ReadWholeFile(ProjectFile(folder, name, ".wre"));
-        if (!wires || !WiresReadable(*wires)) {
+        if (!wires) {
+            platform::ShowError(kOpenFailure);
+            return;
+        }
+
+        // The wires are read once, straight into the emptied model under the
+        // project's settings; the read is all or nothing, and when it fails
+        // the settings before it come back.
+        AppSettingsBlock previous = AppSettings;
+        AppSettings = settings;
+        if (!ReadWires(*wires, *ModelWireList, *ModelTransLineList)) {
+            AppSettings = std::move(previous);
             platform::ShowError(kOpenFailure);
             return;
         }
 
         // Everything was read: take it over.
-        AppSettings = settings;
         AppSettingsBlock& s = AppSettings;
         StoreSettingText(s.ProjectName, name);
         StoreSettingText(s.ProjectFolder, folder);
         AddRecentFile(path);
         if (notes)
             MemoSide->setPlainText(notes->join(QLatin1Char('\n')));
-        ReadWires(*wires, *ModelWireList, *ModelTransLineList);
         RebuildGroundContacts();
 
         // The stored results go back into the work folder; a result whose

@@ -62,7 +62,9 @@ std::uint32_t GivenSegmentCount(double value)
     return static_cast<std::uint32_t>(n);
 }
 
-void Append(WireList& wires, const StraightWire& w, std::uint8_t& added)
+// Appends through the import's batch, so each wire costs the same however
+// many came before it.
+void Append(WireList::Batch& wires, const StraightWire& w, std::uint8_t& added)
 {
     auto wire = std::make_unique<Linear>();
     wire->SetSectionAndMaterial(w.segments, SectionKind::Circular, w.radius, 0.0, 0.0,
@@ -117,26 +119,42 @@ int CoordinateSlot(int code)
     }
 }
 
-// The lines of the file with CR and blanks dropped.
-std::vector<QString> DxfLines(const std::string& data)
-{
-    std::vector<QString> lines;
-    QString current;
-    for (const char c : data) {
-        if (c == '\n') {
-            lines.push_back(current);
-            current.clear();
-        } else if (c != '\r' && c != ' ') {
-            current.append(QChar::fromLatin1(c));
+// The lines of the file one at a time, CR and every blank dropped; a last
+// line without a line end counts only when something is left of it. One
+// line is held at a time, so a big file costs no memory per line.
+class DxfLineReader {
+public:
+    explicit DxfLineReader(const std::string& data) : data_(data) {}
+
+    bool Next(QString& line)
+    {
+        if (pos_ >= data_.size())
+            return false;
+        buffer_.clear();
+        while (pos_ < data_.size()) {
+            const char c = data_[pos_++];
+            if (c == '\n')
+                return Take(line);
+            if (c != '\r' && c != ' ')
+                buffer_.push_back(c);
         }
+        return !buffer_.empty() && Take(line);
     }
-    if (!current.isEmpty())
-        lines.push_back(current);
-    return lines;
-}
+
+private:
+    bool Take(QString& line)
+    {
+        line = QString::fromLatin1(buffer_.data(), static_cast<qsizetype>(buffer_.size()));
+        return true;
+    }
+
+    const std::string& data_;
+    std::size_t pos_ = 0;
+    std::string buffer_;
+};
 
 // Appends the wire of a finished entity or reports it; true when it was bad.
-bool FinishDxfEntity(const DxfEntity& e, WireList& wires, std::uint8_t& added)
+bool FinishDxfEntity(const DxfEntity& e, WireList::Batch& wires, std::uint8_t& added)
 {
     const auto& v = e.values;
     if (e.bad || !v[0] || !v[1] || !v[3] || !v[4])
@@ -220,18 +238,22 @@ std::uint32_t AutomaticSegmentCount(double length)
 void ImportDxfFile(std::istream& file, WireList& wires, std::uint8_t& added)
 {
     added = 0;
-    const std::vector<QString> lines = DxfLines(ReadWhole(file));
+    const std::string data = ReadWhole(file);
+    DxfLineReader lines(data);
+    WireList::Batch batch(wires);
     bool anyBad = false;
     std::optional<DxfEntity> entity;
-    for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+    QString codeText;
+    QString value;
+    // The file as pairs of lines: a group code and its value.
+    while (lines.Next(codeText) && lines.Next(value)) {
         bool codeOk = false;
-        const int code = lines[i].toInt(&codeOk);
+        const int code = codeText.toInt(&codeOk);
         if (!codeOk)
             continue;
-        const QString& value = lines[i + 1];
         if (code == 0) {
             if (entity)
-                anyBad |= FinishDxfEntity(*entity, wires, added);
+                anyBad |= FinishDxfEntity(*entity, batch, added);
             entity.reset();
             if (value == QStringLiteral("LINE"))
                 entity.emplace();
@@ -250,7 +272,7 @@ void ImportDxfFile(std::istream& file, WireList& wires, std::uint8_t& added)
         }
     }
     if (entity)
-        anyBad |= FinishDxfEntity(*entity, wires, added);
+        anyBad |= FinishDxfEntity(*entity, batch, added);
     if (anyBad)
         platform::MessageDlg(QString::fromLatin1(kDxfErrorText), platform::MessageKind::Error,
                              platform::MessageButtons::Ok);
@@ -261,6 +283,7 @@ void ImportTextWires(std::istream& file, WireList& wires, const double& lengthFa
 {
     added = 0;
     const std::string data = ReadWhole(file);
+    WireList::Batch batch(wires);
     int number = 0;
     std::size_t start = 0;
     for (std::size_t p = 0; p + 1 < data.size(); ++p) {
@@ -303,7 +326,7 @@ void ImportTextWires(std::istream& file, WireList& wires, const double& lengthFa
             continue;
         }
         w.segments = static_cast<std::uint16_t>(n);
-        Append(wires, w, added);
+        Append(batch, w, added);
     }
 }
 
@@ -319,6 +342,7 @@ void ImportDataWires(std::istream& file, WireList& wires, const double& lengthFa
     file.seekg(0, std::ios::beg);
     const std::size_t records = static_cast<std::size_t>(size) / kEzRecordSize;
     std::string record(kEzRecordSize, '\0');
+    WireList::Batch batch(wires);
     for (std::size_t r = 0; r < records; ++r) {
         const int number = static_cast<int>(r + 1);
         if (!file.read(record.data(), static_cast<std::streamsize>(kEzRecordSize)))
@@ -372,6 +396,6 @@ void ImportDataWires(std::istream& file, WireList& wires, const double& lengthFa
         }
         w.segments = static_cast<std::uint16_t>(n);
         w.radius = diameter / 2.0;
-        Append(wires, w, added);
+        Append(batch, w, added);
     }
 }

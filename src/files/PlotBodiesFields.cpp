@@ -57,7 +57,12 @@ void WriteFarFieldSweepPlot(std::int32_t phiIndex, std::int32_t thetaIndex,
     const std::uint16_t t = CheckedIndex(thetaIndex, ntheta, "theta angle");
     const auto frequencies = PlotFrequencies();
     const bool scale = InputPowerScalingOn();
-    // The whole grids of a frequency are read, and reused for every frequency.
+    // The whole grids of a frequency are read, and reused for every frequency;
+    // they are allocated only once the files are seen to hold them.
+    if (!ComplexRecordHeld(ePhiFile, nphi, ntheta))
+        ThrowRecordMismatch("E-phi", 0);
+    if (!ComplexRecordHeld(eThetaFile, nphi, ntheta))
+        ThrowRecordMismatch("E-theta", 0);
     std::vector<complexd> ePhi(std::size_t{nphi} * ntheta);
     std::vector<complexd> eTheta(ePhi.size());
     const std::size_t at = std::size_t{p} * ntheta + t;

@@ -159,6 +159,17 @@ bool ReadComplexRecord(BinaryReader& in, std::uint16_t index, std::uint16_t rows
     });
 }
 
+bool ComplexRecordHeld(BinaryReader& in, std::uint16_t rows, std::uint16_t columns)
+{
+    return Guarded([&] {
+        const auto length = FileLength(in.Stream());
+        if (!length || !SeekTo(in.Stream(), 0))
+            return false;
+        return in.U16() == rows && in.U16() == columns &&
+               ComplexRecordSize(rows, columns) <= *length;
+    });
+}
+
 // ---- FieldGridRecord ----
 
 void WriteFieldGridRecord(BinaryWriter& out, std::uint16_t n1, std::uint16_t n2, std::uint16_t n3,
@@ -206,6 +217,17 @@ bool ReadFieldGridRecord(BinaryReader& in, std::uint16_t index, std::uint16_t n1
         ReadBlock(in, grid2);
         ReadBlock(in, grid3);
         return true;
+    });
+}
+
+bool FieldGridRecordHeld(BinaryReader& in, std::uint16_t n1, std::uint16_t n2, std::uint16_t n3)
+{
+    return Guarded([&] {
+        const auto length = FileLength(in.Stream());
+        if (!length || !SeekTo(in.Stream(), 0))
+            return false;
+        return in.U16() == n1 && in.U16() == n2 && in.U16() == n3 &&
+               FieldGridRecordSize(n1, n2, n3) <= *length;
     });
 }
 

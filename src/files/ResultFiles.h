@@ -84,6 +84,13 @@ void WriteCurrentRecordSingle(platform::BinaryWriter& out, double frequency,
 bool ReadComplexRecord(platform::BinaryReader& in, std::uint16_t index, std::uint16_t rows,
                        std::uint16_t columns, std::span<complexd> data);
 
+// Whether the file holds its first record whole with exactly these counts.
+// Every record of a run has the counts of the first, so a caller that checks
+// this before it allocates the values a record fills allocates no more than
+// the file holds: settings counts that the file cannot back are refused
+// before anything is sized by them. Reads only the counts.
+bool ComplexRecordHeld(platform::BinaryReader& in, std::uint16_t rows, std::uint16_t columns);
+
 // ---- FieldGridRecord ----
 
 void WriteFieldGridRecord(platform::BinaryWriter& out, std::uint16_t n1, std::uint16_t n2,
@@ -92,6 +99,9 @@ void WriteFieldGridRecord(platform::BinaryWriter& out, std::uint16_t n1, std::ui
 bool ReadFieldGridRecord(platform::BinaryReader& in, std::uint16_t index, std::uint16_t n1,
                          std::uint16_t n2, std::uint16_t n3, std::span<complexd> grid1,
                          std::span<complexd> grid2, std::span<complexd> grid3);
+// As ComplexRecordHeld, for the first field-grid record.
+bool FieldGridRecordHeld(platform::BinaryReader& in, std::uint16_t n1, std::uint16_t n2,
+                         std::uint16_t n3);
 
 // ---- PowerRecord ----
 

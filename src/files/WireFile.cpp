@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -100,14 +101,48 @@ WireFileContent ReadContent(BinaryReader& in, std::uint16_t version, bool withLi
     return content;
 }
 
-// Whether the lists can take the content: every count stays within 16 bits.
-// Each appended wire adds at most two junctions.
+// Whether the lists can take the content's segments and lines. The
+// junctions are counted as the wires are appended: only appending finds
+// which ends meet.
 bool Fits(const WireFileContent& content, const WireList& wires, const TransLineList& lines)
 {
-    const std::size_t junctions = wires.Connections() ? wires.Connections()->Count() : 0;
     return wires.Total() + content.Segments <= kMaxCount &&
-           junctions + 2 * content.Wires.size() <= kMaxCount &&
            lines.Count() + content.Lines.size() <= kMaxCount;
+}
+
+// Appends the content's wires in file order through one batch, so the cost
+// grows with the wires read, not with the wires already in the list. When
+// the junctions pass their 16-bit count the wires appended so far are taken
+// back with their junctions and false is returned; on any other failure the
+// same is done and the error passes on.
+bool AppendWires(WireFileContent& content, WireList& wires, bool adaptToWorkspace)
+{
+    Wire* const lastBefore = wires.Last();
+    ConnectList* const junctions = wires.Connections();
+    const std::uint16_t junctionsBefore = junctions ? junctions->Count() : 0;
+    const auto takeBack = [&] {
+        wires.RemoveAfter(lastBefore);
+        if (junctions)
+            junctions->Truncate(junctionsBefore);
+    };
+    try {
+        WireList::Batch batch(wires);
+        for (std::unique_ptr<Wire>& wire : content.Wires) {
+            if (adaptToWorkspace && wire->Color == AppSettings.BackgroundColor)
+                wire->Color = AppSettings.ForegroundColor;
+            batch.Append(std::move(wire));
+        }
+    } catch (const std::length_error&) {
+        takeBack();
+        return false;
+    } catch (...) {
+        takeBack();
+        throw;
+    }
+    if (adaptToWorkspace)
+        for (const Wire* w = lastBefore ? lastBefore->Next : wires.Head(); w; w = w->Next)
+            w->ExtendViewExtent();
+    return true;
 }
 
 }  // namespace
@@ -148,17 +183,8 @@ bool ReadWireFile(BinaryReader& in, WireList& wires, TransLineList& lines, std::
     } catch (const BinaryReadError&) {  // WireRecordError included
         return false;
     }
-    if (!Fits(content, wires, lines))
+    if (!Fits(content, wires, lines) || !AppendWires(content, wires, adaptToWorkspace))
         return false;
-
-    for (std::unique_ptr<Wire>& wire : content.Wires) {
-        if (adaptToWorkspace && wire->Color == AppSettings.BackgroundColor)
-            wire->Color = AppSettings.ForegroundColor;
-        const Wire& appended = *wire;
-        wires.Append(std::move(wire));
-        if (adaptToWorkspace)
-            appended.ExtendViewExtent();
-    }
     if (content.HasLines) {
         lines.PortUnknowns = content.PortUnknowns;
         lines.Lossy = content.Lossy;

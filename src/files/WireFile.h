@@ -15,9 +15,14 @@
 //
 // Reading is all or nothing: the whole stream is read into new objects and
 // checked (every read, every count, the wire kinds and records, the load and
-// source kinds and segments, the line records, and the segments, junctions
-// and lines the model can still take) before anything is appended to the
-// model. A short, damaged or unknown-version stream appends nothing and
+// source kinds and segments, the line records, and the segments and lines
+// the model can still take) before anything is appended to the model. The
+// wires are then appended through one WireList::Batch, so a read costs in
+// proportion to the stream; the junctions are counted as they are made, and
+// when they would pass the junction list's 16-bit count the wires appended
+// are taken back with their junctions. A stream the program wrote from a
+// model always reads back into an empty model. A short, damaged or
+// unknown-version stream, or one the model cannot take, appends nothing and
 // leaves the view extent alone.
 #pragma once
 

@@ -71,6 +71,26 @@ void ConnectList::Append(std::unique_ptr<Connection> connection)
 
 void ConnectList::Clear() { FreeChain(head_, tail_, count_); }
 
+void ConnectList::Truncate(std::uint16_t count)
+{
+    if (count >= count_)
+        return;
+    if (count == 0)
+        return Clear();
+    Connection* last = head_;
+    for (std::uint16_t i = 1; i < count; ++i)
+        last = last->Next;
+    Connection* rest = last->Next;
+    last->Next = nullptr;
+    tail_ = last;
+    count_ = count;
+    while (rest) {
+        Connection* next = rest->Next;
+        delete rest;
+        rest = next;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // GNDConnectList
 // ---------------------------------------------------------------------------

@@ -62,6 +62,9 @@ public:
     void Append(std::unique_ptr<Connection> connection);
     // Frees every junction; the list is empty afterwards.
     void Clear();
+    // Frees the junctions after the first `count`, so that a run of appends
+    // can be taken back; a count at or past Count() changes nothing.
+    void Truncate(std::uint16_t count);
     // Recreates, in this (empty) list, the junctions that appending the wires
     // of `wires` one by one in list order would have produced, in the same
     // order. Nothing is done when the list has no wire or its total equals

@@ -467,6 +467,24 @@ void WireList::Clear()
     CurrentWire = nullptr;
 }
 
+void WireList::RemoveAfter(Wire* last)
+{
+    Wire* w = last ? last->Next : head_;
+    if (last)
+        last->Next = nullptr;
+    else
+        head_ = nullptr;
+    tail_ = last;
+    while (w) {
+        Wire* next = w->Next;
+        if (CurrentWire == w)
+            CurrentWire = nullptr;
+        total_ = static_cast<std::uint16_t>(total_ - w->N);
+        delete w;
+        w = next;
+    }
+}
+
 Wire* WireList::PreviousWire(const Wire* wire) const
 {
     if (!wire || !head_)

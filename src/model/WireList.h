@@ -90,6 +90,13 @@ public:
     // The junction and ground-contact lists are left alone.
     void Clear();
 
+    // Destroys every wire after `last` (every wire when `last` is null) and
+    // takes their segments out of the total, so that a run of appends can be
+    // taken back; CurrentWire becomes null when it was one of them. `last`
+    // must be a wire of the list or null. The junction list is left alone:
+    // the caller takes the junctions back with ConnectList::Truncate.
+    void RemoveAfter(Wire* last);
+
     // The wire before `wire`; the last wire when `wire` is the first; null
     // when `wire` is null or not in the list.
     Wire* PreviousWire(const Wire* wire) const;

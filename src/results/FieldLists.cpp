@@ -109,13 +109,16 @@ class FarFieldRecords {
 public:
     FarFieldRecords()
         : phiCount_(FarFieldPhiCount()), thetaCount_(FarFieldThetaCount()),
-          ePhi_(std::size_t{phiCount_} * thetaCount_), eTheta_(ePhi_.size()),
           ePhiFile_(OpenResultFile(ResultFileName::Ephi)),
           eThetaFile_(OpenResultFile(ResultFileName::Etheta)),
           poyntingFile_(OpenResultFile(ResultFileName::Poynting))
     {
         if (phiCount_ == 0 || thetaCount_ == 0)
             throw PlotDataError("The far-field grid of the settings holds no direction.");
+        RequireComplexGrid(ePhiFile_, "E-phi far-field", phiCount_, thetaCount_);
+        RequireComplexGrid(eThetaFile_, "E-theta far-field", phiCount_, thetaCount_);
+        ePhi_.resize(std::size_t{phiCount_} * thetaCount_);
+        eTheta_.resize(ePhi_.size());
     }
 
     // Reads record k and returns the factor that brings it to the input
@@ -214,6 +217,8 @@ public:
         const std::size_t n = std::size_t{grids_.nx} * grids_.ny * grids_.nz;
         if (n == 0)
             throw PlotDataError("The near-field grid of the settings holds no point.");
+        RequireFieldGrid(file_, magnetic ? "near H-field" : "near E-field", grids_.nx, grids_.ny,
+                         grids_.nz);
         grids_.c1.resize(n);
         grids_.c2.resize(n);
         grids_.c3.resize(n);

@@ -84,20 +84,18 @@ std::optional<FarFieldOfFrequency> ReadFarFieldOfFrequency(int k)
         if (phiCount == 0 || thetaCount == 0)
             throw PlotDataError("The far-field grid of the settings holds no direction.");
         field.frequency = s.Frequencies[index];
+        std::ifstream ePhiFile = OpenResultFile(ResultFileName::Ephi);
+        std::ifstream eThetaFile = OpenResultFile(ResultFileName::Etheta);
+        RequireComplexGrid(ePhiFile, "E-phi far-field", phiCount, thetaCount);
+        RequireComplexGrid(eThetaFile, "E-theta far-field", phiCount, thetaCount);
         field.ePhi.resize(std::size_t{phiCount} * thetaCount);
         field.eTheta.resize(field.ePhi.size());
-        {
-            std::ifstream file = OpenResultFile(ResultFileName::Ephi);
-            platform::BinaryReader in(file);
-            if (!ReadComplexRecord(in, index, phiCount, thetaCount, field.ePhi))
-                ThrowRecordRefused("E-phi far-field", index);
-        }
-        {
-            std::ifstream file = OpenResultFile(ResultFileName::Etheta);
-            platform::BinaryReader in(file);
-            if (!ReadComplexRecord(in, index, phiCount, thetaCount, field.eTheta))
-                ThrowRecordRefused("E-theta far-field", index);
-        }
+        platform::BinaryReader ePhiIn(ePhiFile);
+        if (!ReadComplexRecord(ePhiIn, index, phiCount, thetaCount, field.ePhi))
+            ThrowRecordRefused("E-phi far-field", index);
+        platform::BinaryReader eThetaIn(eThetaFile);
+        if (!ReadComplexRecord(eThetaIn, index, phiCount, thetaCount, field.eTheta))
+            ThrowRecordRefused("E-theta far-field", index);
         {
             std::ifstream file = OpenResultFile(ResultFileName::Poynting);
             platform::BinaryReader in(file);
@@ -173,12 +171,14 @@ std::optional<NearFieldOfFrequency> ReadNearFieldOfFrequency(bool magnetic, int 
             std::size_t{s.NearXCount} * s.NearYCount * std::size_t{s.NearZCount};
         if (points == 0)
             throw PlotDataError("The near-field grid of the settings holds no point.");
+        std::ifstream file =
+            OpenResultFile(magnetic ? ResultFileName::Hfield : ResultFileName::Efield);
+        RequireFieldGrid(file, magnetic ? "near H-field" : "near E-field", s.NearXCount,
+                         s.NearYCount, s.NearZCount);
         field.grid1.resize(points);
         field.grid2.resize(points);
         field.grid3.resize(points);
         {
-            std::ifstream file =
-                OpenResultFile(magnetic ? ResultFileName::Hfield : ResultFileName::Efield);
             platform::BinaryReader in(file);
             if (!ReadFieldGridRecord(in, index, s.NearXCount, s.NearYCount, s.NearZCount,
                                      field.grid1, field.grid2, field.grid3))

@@ -106,11 +106,13 @@ bool PlotFarField3D()
         const std::uint16_t thetaCount = FarFieldThetaCount();
         if (phiCount == 0 || thetaCount == 0)
             throw PlotDataError("The far-field grid of the settings holds no direction.");
-        std::vector<complexd> ePhi(std::size_t{phiCount} * thetaCount);
-        std::vector<complexd> eTheta(ePhi.size());
         std::ifstream ePhiFile = OpenResultFile(ResultFileName::Ephi);
         std::ifstream eThetaFile = OpenResultFile(ResultFileName::Etheta);
         std::ifstream poyntingFile = OpenResultFile(ResultFileName::Poynting);
+        RequireComplexGrid(ePhiFile, "E-phi far-field", phiCount, thetaCount);
+        RequireComplexGrid(eThetaFile, "E-theta far-field", phiCount, thetaCount);
+        std::vector<complexd> ePhi(std::size_t{phiCount} * thetaCount);
+        std::vector<complexd> eTheta(ePhi.size());
         platform::BinaryReader ePhiIn(ePhiFile);
         platform::BinaryReader eThetaIn(eThetaFile);
         platform::BinaryReader poyntingIn(poyntingFile);
@@ -164,13 +166,14 @@ bool PlotNearField3D(bool magnetic, std::int32_t planeOption, std::uint16_t fixe
         const std::uint16_t n1 = s.NearXCount;
         const std::uint16_t n2 = s.NearYCount;
         const std::uint16_t n3 = s.NearZCount;
+        const char* const what = magnetic ? "near magnetic field" : "near electric field";
+        std::ifstream fieldFile =
+            OpenResultFile(magnetic ? ResultFileName::Hfield : ResultFileName::Efield);
+        RequireFieldGrid(fieldFile, what, n1, n2, n3);
         const std::size_t points = std::size_t{n1} * n2 * n3;
         std::vector<complexd> grid1(points);
         std::vector<complexd> grid2(points);
         std::vector<complexd> grid3(points);
-
-        std::ifstream fieldFile =
-            OpenResultFile(magnetic ? ResultFileName::Hfield : ResultFileName::Efield);
         platform::BinaryReader fieldIn(fieldFile);
         const bool scaling = InputPowerScalingOn();
         CurrentRecords records;
@@ -183,7 +186,7 @@ bool PlotNearField3D(bool magnetic, std::int32_t planeOption, std::uint16_t fixe
         for (std::uint16_t k = 0; k < s.FrequencyCount; ++k) {
             const double f = RunFrequency(k);
             if (!ReadFieldGridRecord(fieldIn, k, n1, n2, n3, grid1, grid2, grid3))
-                ThrowRecordRefused(magnetic ? "near magnetic field" : "near electric field", k);
+                ThrowRecordRefused(what, k);
             if (scaling) {
                 records.Read(k);
                 const double factor = records.PowerFactor(f);

@@ -656,13 +656,15 @@ void ResultsPages::FarFieldPass()
         const std::uint16_t thetaCount = FarFieldThetaCount();
         if (phiCount == 0 || thetaCount == 0)
             throw PlotDataError("The far-field grid of the settings holds no direction.");
+        std::ifstream ePhiFile = OpenResultFile(ResultFileName::Ephi);
+        std::ifstream eThetaFile = OpenResultFile(ResultFileName::Etheta);
+        std::ifstream poyntingFile = OpenResultFile(ResultFileName::Poynting);
+        RequireComplexGrid(ePhiFile, "\"Ephi.tmp\"", phiCount, thetaCount);
+        RequireComplexGrid(eThetaFile, "\"Etheta.tmp\"", phiCount, thetaCount);
         std::vector<complexd> ePhi(std::size_t{phiCount} * thetaCount);
         std::vector<complexd> eTheta(ePhi.size());
         const std::vector<const complexd*> ePhiRows = Rows(ePhi, phiCount, thetaCount);
         const std::vector<const complexd*> eThetaRows = Rows(eTheta, phiCount, thetaCount);
-        std::ifstream ePhiFile = OpenResultFile(ResultFileName::Ephi);
-        std::ifstream eThetaFile = OpenResultFile(ResultFileName::Etheta);
-        std::ifstream poyntingFile = OpenResultFile(ResultFileName::Poynting);
         platform::BinaryReader ePhiIn(ePhiFile);
         platform::BinaryReader eThetaIn(eThetaFile);
         platform::BinaryReader poyntingIn(poyntingFile);

@@ -1,5 +1,6 @@
 #include "results/ViewerHandOver.h"
 
+#include "files/ResultFiles.h"
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
 #include "settings/AppSettings.h"
@@ -46,6 +47,22 @@ void ThrowRecordRefused(const char* what, std::size_t index)
     throw ResultReadError(std::string("The ") + what + " result of frequency " +
                           std::to_string(index + 1) +
                           " is missing or does not match the model and settings.");
+}
+
+void RequireComplexGrid(std::istream& file, const char* what, std::uint16_t rows,
+                        std::uint16_t columns)
+{
+    platform::BinaryReader in(file);
+    if (!ComplexRecordHeld(in, rows, columns))
+        ThrowRecordRefused(what, 0);
+}
+
+void RequireFieldGrid(std::istream& file, const char* what, std::uint16_t n1, std::uint16_t n2,
+                      std::uint16_t n3)
+{
+    platform::BinaryReader in(file);
+    if (!FieldGridRecordHeld(in, n1, n2, n3))
+        ThrowRecordRefused(what, 0);
 }
 
 QString ResultErrorText()

@@ -21,6 +21,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -71,6 +72,16 @@ std::ifstream OpenResultFile(const char* name);
 // `what` result of frequency <index + 1> is missing or does not match the
 // model and settings."
 [[noreturn]] void ThrowRecordRefused(const char* what, std::size_t index);
+
+// Refuse, as ThrowRecordRefused does for the first frequency, a far-field
+// (complex-record) or near-field (field-grid) result file whose first record
+// is not whole with the grid counts of the settings. Called before the grids
+// are allocated, so that no allocation is sized by settings counts that the
+// result file cannot back.
+void RequireComplexGrid(std::istream& file, const char* what, std::uint16_t rows,
+                        std::uint16_t columns);
+void RequireFieldGrid(std::istream& file, const char* what, std::uint16_t n1, std::uint16_t n2,
+                      std::uint16_t n3);
 
 // The text of the error box for the exception being handled (call inside a
 // catch block): the message of ConversionError, PlotDataError,

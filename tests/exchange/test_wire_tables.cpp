@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -348,15 +349,52 @@ TEST_F(TableReaders, EzCoatingIsStoredScaled)
     EXPECT_DOUBLE_EQ(wires.Head()->CoatingThickness, 0.0005);
 }
 
-// Wires read from a table join the ends of the wires before them.
+// Wires read from a table join the ends of the wires before them, those of
+// the model and those read earlier from the same file, in file order.
 TEST_F(TableReaders, TableWiresJoinEarlierEnds)
 {
-    AddLine(0, 0, 0, 0, 0, 1);
-    std::istringstream in("0 0 1 0 1 1 0.001 5\r\n");
-    std::uint8_t added = 0;
-    ImportTextWires(in, wires, 1.0, 1.0, added);
-    EXPECT_EQ(wires.WireCount(), 2u);
-    EXPECT_EQ(connections.Count(), 1);
+    struct JoinCase {
+        const char* name;
+        std::string text;
+        std::function<void(std::istream&, WireList&, std::uint8_t&)> import;
+    };
+    const auto mm = [](std::istream& in, WireList& w, std::uint8_t& added) {
+        ImportTextWires(in, w, 1.0, 1.0, added);
+    };
+    const auto ez = [](std::istream& in, WireList& w, std::uint8_t& added) {
+        ImportDataWires(in, w, 1.0, 1.0, added);
+    };
+    const JoinCase cases[] = {
+        {"DXF",
+         DxfFile(DxfLine("10|0|20|0|30|1|11|0|21|1|31|1") +
+                 DxfLine("10|0|20|1|30|1|11|0|21|2|31|1")),
+         ImportDxfFile},
+        {"MM", "0 0 1 0 1 1 0.001 5\r\n0 1 1 0 2 1 0.001 5\r\n", mm},
+        {"EZ",
+         EzRecord({"0", "0", "1", "0", "1", "1", "0.002", "5", "1", "0"}) +
+             EzRecord({"0", "1", "1", "0", "2", "1", "0.002", "5", "1", "0"}),
+         ez},
+    };
+    for (const JoinCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        wires.Clear();
+        connections.Clear();
+        AddLine(0, 0, 0, 0, 0, 1);
+        std::istringstream in(c.text);
+        std::uint8_t added = 0;
+        c.import(in, wires, added);
+        EXPECT_TRUE(dialogs.Texts().isEmpty());
+        const std::vector<Wire*> w = Wires();
+        ASSERT_EQ(w.size(), 3u);
+        ASSERT_EQ(connections.Count(), 2);
+        const Connection* first = connections.Head();
+        EXPECT_EQ(first->WireA, w[1]);
+        EXPECT_EQ(first->WireB, w[0]);
+        EXPECT_EQ(first->Next->WireA, w[2]);
+        EXPECT_EQ(first->Next->WireB, w[1]);
+        EXPECT_EQ(first->Next->EndA, 0);
+        EXPECT_EQ(first->Next->EndB, 1);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "model/Connections.h"
 #include "model/Helix.h"
 #include "model/Linear.h"
+#include "model/ModelContainers.h"
 #include "model/Quadratic.h"
 #include "model/Spiral.h"
 #include "model/TransLine.h"
@@ -12,9 +13,11 @@
 #include "settings/AppSettings.h"
 
 #include <QTemporaryDir>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <sstream>
 
 using platform::BinaryReader;
@@ -493,4 +496,94 @@ TEST_F(WireFileTest, APlotWireSectionIsReadWithoutItsLinePartAndStopsAtTheLastWi
     EXPECT_EQ(read.wires.WireCount(), 13u);
     EXPECT_EQ(read.lines.Count(), 0);
     EXPECT_EQ(reader.Chars(8), trailing);
+}
+
+namespace {
+
+// `n` one-segment wires along x from x = `from`, each starting where the one
+// before ends, as a NEC deck of one-segment GW cards builds them.
+void FillChain(WireList& wires, std::size_t n, double from = 0.0)
+{
+    WireList::Batch batch(wires);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x = from + static_cast<double>(i);
+        batch.Append(
+            Build<Linear>(1, [x](Linear& w) { w.SetByTwoPoints(x, 0, 0, x + 1, 0, 0, true); }));
+    }
+}
+
+// The junctions as (wire A, wire B, end A, end B), wires by list position.
+std::vector<std::array<std::size_t, 4>> Junctions(const WireList& wires,
+                                                  const ConnectList& connections)
+{
+    std::map<const Wire*, std::size_t> position;
+    for (const Wire* w = wires.Head(); w; w = w->Next)
+        position.emplace(w, position.size());
+    std::vector<std::array<std::size_t, 4>> rows;
+    for (const Connection* c = connections.Head(); c; c = c->Next)
+        rows.push_back({position.at(c->WireA), position.at(c->WireB),
+                        static_cast<std::size_t>(c->EndA), static_cast<std::size_t>(c->EndB)});
+    return rows;
+}
+
+}  // namespace
+
+// More than 32,767 wires give more than 65,535 possible junction ends; only
+// the junctions a model really has count against the 16-bit limit.
+TEST_F(WireFileTest, ModelsAtTheLimitsReadBackEqual)
+{
+    for (const std::size_t n : {32768u, 65535u}) {
+        Model original;
+        FillChain(original.wires, n);
+        ASSERT_EQ(original.connections.Count(), n - 1);
+        const std::string file = Written(original.wires, original.lines, true);
+
+        Model read;
+        ASSERT_TRUE(Read(file, read.wires, read.lines)) << n;
+        EXPECT_EQ(read.wires.Total(), n);
+        EXPECT_EQ(Written(read.wires, read.lines, true), file) << n;
+        EXPECT_EQ(Junctions(read.wires, read.connections),
+                  Junctions(original.wires, original.connections))
+            << n;
+    }
+}
+
+// Wires lying twice on one place join at both ends: the junctions, not the
+// segments, reach the limit. A read that passes it is taken back whole.
+TEST_F(WireFileTest, JunctionsPastTheLimitAreRefusedAndTakenBack)
+{
+    struct Case {
+        std::size_t copies;
+        bool fits;
+    };
+    for (const Case& c : {Case{32768, true}, Case{32769, false}}) {
+        AppSettings.ViewExtent = 1.0f;
+        Model model;
+        FillChain(model.wires, 2, -3.0);  // one junction of its own
+        CurrentWire = model.wires.Head();
+        const std::string before = Written(model.wires, model.lines, true);
+        const auto junctionsBefore = Junctions(model.wires, model.connections);
+
+        // Written from a list without junctions: no model could hold it.
+        WireList source;
+        TransLineList noLines;
+        for (std::size_t i = 0; i < c.copies; ++i)
+            source.Append(
+                Build<Linear>(1, [](Linear& w) { w.SetByTwoPoints(50, 0, 0, 51, 0, 0, true); }));
+        const std::string file = Written(source, noLines, true);
+
+        EXPECT_EQ(Read(file, model.wires, model.lines), c.fits) << c.copies;
+        if (c.fits) {
+            EXPECT_EQ(model.wires.Total(), 2 + c.copies);
+            EXPECT_EQ(model.connections.Count(), 65535);
+            EXPECT_GE(AppSettings.ViewExtent, 51.0f);
+        } else {
+            EXPECT_EQ(Written(model.wires, model.lines, true), before);
+            EXPECT_EQ(Junctions(model.wires, model.connections), junctionsBefore);
+            EXPECT_EQ(model.wires.Last(), model.wires.Head()->Next);
+            EXPECT_EQ(CurrentWire, model.wires.Head());
+            EXPECT_EQ(AppSettings.ViewExtent, 1.0f);
+        }
+        CurrentWire = nullptr;
+    }
 }

@@ -311,6 +311,50 @@ TEST_F(WireListTest, BatchJoinsAsAppendDoes)
     }
 }
 
+// A run of appends is taken back by removing the wires after the last one
+// kept and truncating the junctions to their count then: the list and its
+// junctions are as before the run, and appending goes on from there.
+TEST_F(WireListTest, RemoveAfterAndTruncateTakeBackARunOfAppends)
+{
+    std::vector<Wire*> raw;
+    for (auto& w : SampleModel())
+        raw.push_back(Add(std::move(w)));
+    ASSERT_GE(raw.size(), 4u);
+    for (std::size_t kept : {std::size_t{0}, std::size_t{2}, raw.size()}) {
+        SCOPED_TRACE(kept);
+        ConnectList junctions;
+        WireList model;
+        model.SetConnectList(&junctions);
+        std::uint16_t total = 0;
+        std::vector<std::unique_ptr<Wire>> wires = SampleModel();
+        for (std::size_t i = 0; i < kept; ++i) {
+            total = static_cast<std::uint16_t>(total + wires[i]->N);
+            model.Append(std::move(wires[i]));
+        }
+        const std::vector<JunctionRow> before = Describe(model, junctions);
+        Wire* const last = model.Last();
+        const std::uint16_t count = junctions.Count();
+        for (std::size_t i = kept; i < wires.size(); ++i)
+            model.Append(std::move(wires[i]));
+        CurrentWire = model.Last();
+
+        model.RemoveAfter(last);
+        junctions.Truncate(count);
+        EXPECT_EQ(model.WireCount(), kept);
+        EXPECT_EQ(model.Total(), total);
+        EXPECT_EQ(model.Last(), last);
+        EXPECT_EQ(Describe(model, junctions), before);
+        EXPECT_EQ(CurrentWire, kept == raw.size() ? last : nullptr);
+
+        // Appending again gives the junctions of the whole model.
+        std::vector<std::unique_ptr<Wire>> again = SampleModel();
+        for (std::size_t i = kept; i < again.size(); ++i)
+            model.Append(std::move(again[i]));
+        EXPECT_EQ(Describe(model, junctions), Describe(list, connections));
+        CurrentWire = nullptr;
+    }
+}
+
 TEST_F(WireListTest, DeletingAWireRebuildsAsIfTheOthersWereAppendedAnew)
 {
     for (std::size_t removed = 0; removed < 7; ++removed) {

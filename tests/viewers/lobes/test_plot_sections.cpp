@@ -148,6 +148,24 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SectionRoundTrip,
                                            RoundTripCase{"NearSphericalH", NearBytes(8)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The plots of models at the wire limits: more than 32,767 wires end in more
+// than 65,535 places, which the plot's wire list (it makes no junctions)
+// takes all the same.
+TEST(PlotSections, ModelsAtTheWireLimitsRead)
+{
+    for (const std::size_t n : {std::size_t{32768}, std::size_t{65535}}) {
+        FarFieldFile f;
+        f.wireSegments.assign(n, 1);
+        const std::string bytes = f.Bytes();
+        const auto plot = Read(bytes);
+        EXPECT_EQ(plot->Wires->WireCount(), n);
+        EXPECT_EQ(plot->Wires->Total(), n);
+        ASSERT_EQ(plot->FirstCurrentIndex.size(), n);
+        EXPECT_EQ(plot->FirstCurrentIndex.back(), n - 1);
+        EXPECT_EQ(Write(*plot), bytes);
+    }
+}
+
 TEST(PlotSections, WhiteWireLoadsBlackAndIsWrittenZero)
 {
     FarFieldFile f;

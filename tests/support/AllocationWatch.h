@@ -1,0 +1,53 @@
+// A replacement of the global operator new that watches allocations: while
+// an AllocationWatch lives it records the largest single request and fails
+// every request past kAllocationCap as an exhausted heap would, so a test
+// shows that nothing was sized by a number from a file without asking the
+// machine for the memory.
+//
+// The replacement functions are defined here, not inline: include this
+// header in exactly one source file of a test program.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+namespace testsupport {
+
+inline constexpr std::size_t kAllocationCap = std::size_t{64} << 20;  // 64 MiB
+
+inline std::atomic<bool> gAllocationWatched{false};
+inline std::atomic<std::size_t> gLargestAllocation{0};
+
+class AllocationWatch {
+public:
+    AllocationWatch()
+    {
+        gLargestAllocation = 0;
+        gAllocationWatched = true;
+    }
+    ~AllocationWatch() { gAllocationWatched = false; }
+    AllocationWatch(const AllocationWatch&) = delete;
+    AllocationWatch& operator=(const AllocationWatch&) = delete;
+
+    std::size_t Largest() const { return gLargestAllocation; }
+};
+
+}  // namespace testsupport
+
+void* operator new(std::size_t size)
+{
+    using namespace testsupport;
+    if (gAllocationWatched) {
+        if (size > kAllocationCap)
+            throw std::bad_alloc();
+        std::size_t seen = gLargestAllocation;
+        while (size > seen && !gLargestAllocation.compare_exchange_weak(seen, size)) {}
+    }
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }

@@ -21,7 +21,9 @@
 // FarFieldPoint fill. The block is per thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/Quadrature.h"
 #include "model/Complex.h"
@@ -79,3 +81,47 @@ complexd FarFieldCharge(double t);
 void FarFieldPoint(const WireList& wires, const ConnectList& junctions,
                    const GNDConnectList& contacts, const complexd* currents, double phi,
                    double theta, complexd& ePhi, complexd& eTheta);
+
+// The far field of one current vector in many directions (a far-field grid):
+// FarFieldPoint's sums regrouped by sample point. The Simpson samples of
+// every basis, with their weights, ramps and currents, are gathered once, so
+// a direction costs one phase factor per sample; along a straight wire the
+// samples are equally spaced and the phase grows by one step from sample to
+// sample, so the factors follow by complex products. The values equal
+// FarFieldPoint's to rounding (a few units in the last place times the
+// number of samples on a wire). Free space, perfect and real ground are
+// summed this way; a substrate or finite slab (EnvironmentKind 3) and a
+// replaced FarFieldParams.FarFieldIntegrand go through FarFieldPoint.
+// Point may be called from several threads at once.
+class FarFieldPattern {
+public:
+    // Reads the environment from AppSettings and the integrand from
+    // FarFieldParams as FarFieldPoint does; the wires, junctions, contacts
+    // and currents must stay while the pattern is used.
+    FarFieldPattern(const WireList& wires, const ConnectList& junctions,
+                    const GNDConnectList& contacts, const complexd* currents);
+
+    void Point(double phi, double theta, complexd& ePhi, complexd& eTheta) const;
+
+private:
+    struct Sample {
+        double x, y, z;
+        double tx, ty, tz;
+        complexd weight;  // current times Simpson weight times ramp
+    };
+    // Consecutive samples: equally spaced on a straight wire (one tangent,
+    // phases by recurrence) or each with its own phase.
+    struct Run {
+        std::size_t first, count;
+        bool straight;
+    };
+    enum class Mode { FreeSpace, PecGround, RealGround, PerPoint };
+
+    const WireList& wires_;
+    const ConnectList& junctions_;
+    const GNDConnectList& contacts_;
+    const complexd* currents_;
+    Mode mode_;
+    std::vector<Sample> samples_;
+    std::vector<Run> runs_;
+};

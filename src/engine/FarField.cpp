@@ -125,9 +125,50 @@ complexd FarFieldCharge(double t)
     return (SignOf(p.PeakIndex * step - t) / step) * ExpJ(phase);
 }
 
+namespace {
+
+// Over an infinite substrate denser than its host: eTheta += q times the
+// charge of the wires lying on the surface (q from SetFarFieldDirection,
+// whose direction the FarFieldParams hold).
+void AddSubstrateCharge(const WireList& wires, const ConnectList& junctions,
+                        const GNDConnectList& contacts, const complexd* currents, complexd q,
+                        complexd& eTheta)
+{
+    if (AppSettings.EnvironmentKind != 3 || AppSettings.HostEpsR == 1.0)
+        return;
+    using One = fieldsum::Values<1>;
+    const auto chargeBasis = [](const Wire& w, std::uint16_t i) {
+        FarFieldParams.CurrentWire = &w;
+        FarFieldParams.PeakIndex = static_cast<std::uint16_t>(i + 1);
+        const double a = w.T0 + i * w.Step;
+        const double m = w.T0 + (i + 1) * w.Step;
+        const double b = w.T0 + (i + 2) * w.Step;
+        return One{MidpointRule(FarFieldCharge, a, m) + MidpointRule(FarFieldCharge, m, b)};
+    };
+    const auto chargeHalf = [](const Wire& w, std::int32_t end) {
+        const fieldsum::EndHalf h = fieldsum::EndHalfOf(w, end);
+        FarFieldParams.CurrentWire = &w;
+        FarFieldParams.PeakIndex = h.peak;
+        return One{MidpointRule(FarFieldCharge, h.a, h.b)};
+    };
+    One s{};
+    fieldsum::SumOverBases<1>(wires, junctions, contacts, currents, chargeBasis, chargeHalf,
+                              fieldsum::LiesOnSurface, false, s);
+    eTheta += q * s[0];
+}
+
+}  // namespace
+
 void FarFieldPoint(const WireList& wires, const ConnectList& junctions,
                    const GNDConnectList& contacts, const complexd* currents, double phi,
                    double theta, complexd& ePhi, complexd& eTheta)
+{
+    FarFieldPattern(wires, junctions, contacts, currents).Point(phi, theta, ePhi, eTheta);
+}
+
+void FarFieldPointPerBasis(const WireList& wires, const ConnectList& junctions,
+                           const GNDConnectList& contacts, const complexd* currents, double phi,
+                           double theta, complexd& ePhi, complexd& eTheta)
 {
     if (AppSettings.EnvironmentKind == 3 && AppSettings.FiniteSlab != 0) {
         FarFieldSlabPoint(wires, junctions, contacts, currents, phi, theta, ePhi, eTheta);
@@ -166,28 +207,7 @@ void FarFieldPoint(const WireList& wires, const ConnectList& junctions,
     ePhi = p * sum[0];
     eTheta = p * sum[1];
 
-    // Charge of the wires lying on an infinite substrate's surface.
-    if (AppSettings.EnvironmentKind == 3 && AppSettings.HostEpsR != 1.0) {
-        using One = fieldsum::Values<1>;
-        const auto chargeBasis = [](const Wire& w, std::uint16_t i) {
-            FarFieldParams.CurrentWire = &w;
-            FarFieldParams.PeakIndex = static_cast<std::uint16_t>(i + 1);
-            const double a = w.T0 + i * w.Step;
-            const double m = w.T0 + (i + 1) * w.Step;
-            const double b = w.T0 + (i + 2) * w.Step;
-            return One{MidpointRule(FarFieldCharge, a, m) + MidpointRule(FarFieldCharge, m, b)};
-        };
-        const auto chargeHalf = [](const Wire& w, std::int32_t end) {
-            const fieldsum::EndHalf h = fieldsum::EndHalfOf(w, end);
-            FarFieldParams.CurrentWire = &w;
-            FarFieldParams.PeakIndex = h.peak;
-            return One{MidpointRule(FarFieldCharge, h.a, h.b)};
-        };
-        One s{};
-        fieldsum::SumOverBases<1>(wires, junctions, contacts, currents, chargeBasis, chargeHalf,
-                                  fieldsum::LiesOnSurface, false, s);
-        eTheta += q * s[0];
-    }
+    AddSubstrateCharge(wires, junctions, contacts, currents, q, eTheta);
 }
 
 // ---- Far-field pattern ----
@@ -208,7 +228,7 @@ inline double Ramp(const Wire& w, double t, std::uint16_t peak)
 }
 
 // Adds current times the Simpson weights and ramps of the end half of w at
-// `end` (FarFieldPoint's SimpsonPairZeroAtEnd / ZeroAtStart nodes).
+// `end` (the nodes of SimpsonPairZeroAtEnd / ZeroAtStart).
 void AddEndHalf(WireSamples& s, std::int32_t end, complexd current)
 {
     const Wire& w = *s.wire;
@@ -233,7 +253,7 @@ FarFieldPattern::FarFieldPattern(const WireList& wires, const ConnectList& junct
     PairIntegrand f = FarFieldParams.FarFieldIntegrand;
     if (f == nullptr)
         f = FarFieldIntegrandFor(AppSettings.EnvironmentKind);
-    if (AppSettings.EnvironmentKind == 3)
+    if (AppSettings.EnvironmentKind == 3 && AppSettings.FiniteSlab != 0)
         mode_ = Mode::PerPoint;
     else if (f == FarFieldFreeSpace)
         mode_ = Mode::FreeSpace;
@@ -306,7 +326,7 @@ FarFieldPattern::FarFieldPattern(const WireList& wires, const ConnectList& junct
 void FarFieldPattern::Point(double phi, double theta, complexd& ePhi, complexd& eTheta) const
 {
     if (mode_ == Mode::PerPoint) {
-        FarFieldPoint(wires_, junctions_, contacts_, currents_, phi, theta, ePhi, eTheta);
+        FarFieldPointPerBasis(wires_, junctions_, contacts_, currents_, phi, theta, ePhi, eTheta);
         return;
     }
     complexd p, q;
@@ -398,4 +418,5 @@ void FarFieldPattern::Point(double phi, double theta, complexd& ePhi, complexd& 
     }
     ePhi = p * sumPhi;
     eTheta = p * sumTheta;
+    AddSubstrateCharge(wires_, junctions_, contacts_, currents_, q, eTheta);
 }

@@ -1,7 +1,7 @@
-// FarFieldPattern regroups FarFieldPoint's sums by sample point and steps the
-// phase along straight wires by products; its field must be FarFieldPoint's
-// to rounding in every environment, with whole bases, junction and contact
-// halves, straight and curved wires.
+// FarFieldPattern (and FarFieldPoint through it) regroups the per-basis sums
+// by sample point and steps the phase along straight wires by products; its
+// field must be FarFieldPointPerBasis's to rounding in every environment,
+// with whole bases, junction and contact halves, straight and curved wires.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -23,13 +23,16 @@ const PatternCase kPatternCases[] = {
     {"free space", 0, 0.0},
     {"perfect ground below the plane z = 0", 1, -0.15},
     {"real ground", 2, 0.0},
-    {"substrate (each direction on its own)", 3, 0.0},
+    {"substrate with a wire on its surface", 3, 0.0},
 };
 
-// A grounded vertical with a joined sloping wire, a long straight wire (many
-// phase steps), a helix (curved: a phase per sample).
-void Build(Model& m, double groundZ)
+// A wire lying on the surface (substrate only), a grounded vertical with a
+// joined sloping wire, a long straight wire (many phase steps), a helix
+// (curved: a phase per sample).
+void Build(Model& m, double groundZ, bool onSurface)
 {
+    if (onSurface)
+        m.Add(MakeLinear({0.3, 0.5, 0.0}, {0.8, 0.6, 0.0}, 6, 1e-3));
     m.Add(MakeLinear({0, 0, groundZ}, {0, 0, groundZ + 0.4}, 7, 1e-3));
     m.Add(MakeLinear({0, 0, groundZ + 0.4}, {0.3, 0.1, groundZ + 0.6}, 5, 1e-3));
     m.Add(MakeLinear({-1.0, 0.5, 0.3}, {2.0, -0.4, 0.9}, 120, 1e-3));
@@ -40,7 +43,7 @@ void Build(Model& m, double groundZ)
     m.wires.BuildGroundConnections(m.contacts);
 }
 
-TEST(FarFieldPattern, EqualsFarFieldPointToRounding)
+TEST(FarFieldPattern, EqualsThePerBasisSumToRounding)
 {
     for (const PatternCase& c : kPatternCases) {
         SCOPED_TRACE(c.name);
@@ -57,9 +60,9 @@ TEST(FarFieldPattern, EqualsFarFieldPointToRounding)
         InitEngineConstants();
         FarFieldParams.FarFieldIntegrand = nullptr;
         Model m;
-        Build(m, c.groundZ);
+        Build(m, c.groundZ, c.environment == 3);
         ASSERT_EQ(m.junctions.Count(), 1u);
-        ASSERT_EQ(m.contacts.Count(), 1u);
+        ASSERT_GE(m.contacts.Count(), 1u);
         std::vector<complexd> currents(m.Unknowns());
         for (std::size_t i = 0; i < currents.size(); ++i)
             currents[i] = complexd(std::cos(0.37 * i), 0.5 * std::sin(0.11 * i * i)) * 1e-3;
@@ -70,8 +73,14 @@ TEST(FarFieldPattern, EqualsFarFieldPointToRounding)
             for (int t = 0; t <= 36; t += 3) {
                 const double phi = p * kPi / 36.0, theta = t * kPi / 36.0;
                 complexd a, b, x, y;
-                FarFieldPoint(m.wires, m.junctions, m.contacts, currents.data(), phi, theta, a, b);
+                FarFieldPointPerBasis(m.wires, m.junctions, m.contacts, currents.data(), phi, theta,
+                                      a, b);
                 pattern.Point(phi, theta, x, y);
+                complexd single[2];
+                FarFieldPoint(m.wires, m.junctions, m.contacts, currents.data(), phi, theta,
+                              single[0], single[1]);
+                EXPECT_EQ(single[0], x);
+                EXPECT_EQ(single[1], y);
                 point.insert(point.end(), {a, b});
                 regrouped.insert(regrouped.end(), {x, y});
             }
@@ -82,9 +91,6 @@ TEST(FarFieldPattern, EqualsFarFieldPointToRounding)
             worst = std::max(worst, std::abs(regrouped[i] - point[i]));
         EXPECT_GT(peak, 1e-6);
         EXPECT_LT(worst / peak, 1e-12);
-        if (c.environment == 3) {
-            EXPECT_EQ(worst, 0.0);
-        }
     }
 }
 

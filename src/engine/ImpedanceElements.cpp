@@ -506,9 +506,10 @@ struct SourceNodes {
     }
 };
 
-// R and e^(-jkR) at a node as seen from one test point.
+// The test vector's product with the node's tangent, R and e^(-jkR) at a
+// node as seen from one test point.
 struct NodeKernel {
-    double r, re, im;
+    double dot, r, re, im;
 };
 
 // One test point against every segment of the source wire: which segments
@@ -531,7 +532,9 @@ struct PointKernels {
             const double dz = p.observation.z - node.point.z;
             const double r = std::sqrt(dx * dx + dy * dy + dz * dz + p.radiusSquared);
             const complexd e = ExpJ(minusK * r);
-            return NodeKernel{r, e.real(), e.imag()};
+            const Vec3& T = p.testVector;
+            const double dot = T.x * node.tangent.x + T.y * node.tangent.y + T.z * node.tangent.z;
+            return NodeKernel{dot, r, e.real(), e.imag()};
         };
         for (std::size_t n = 0; n < segments; ++n) {
             const double dx = p.observation.x - s.centre[n].x;
@@ -557,12 +560,9 @@ struct PointKernels {
 };
 
 // KernelFreeSpace at a node, from the node's shared kernel values.
-inline complexd NodeValue(const Vec3& T, const HalfShape& h, const SourceNode& s,
-                          const NodeKernel& g)
+inline complexd NodeValue(const HalfShape& h, const SourceNode& s, const NodeKernel& g)
 {
-    const double n =
-        (T.x * s.tangent.x + T.y * s.tangent.y + T.z * s.tangent.z) * (h.slope * s.t + h.offset) +
-        h.charge;
+    const double n = g.dot * (h.slope * s.t + h.offset) + h.charge;
     const double f = n / g.r;
     return {f * g.re, f * g.im};
 }
@@ -579,15 +579,15 @@ complexd SharedTerm(const TestPoint& p, const PointKernels& k, const SourceNodes
     const HalfShape h = ShapeOf(p, s, Part::Direct, c);
     const std::size_t n = s.index;
     if (!k.near[n]) {
-        const complexd lo = NodeValue(p.testVector, h, nodes.gauss[2 * n], k.gauss[2 * n]);
-        const complexd hi = NodeValue(p.testVector, h, nodes.gauss[2 * n + 1], k.gauss[2 * n + 1]);
+        const complexd lo = NodeValue(h, nodes.gauss[2 * n], k.gauss[2 * n]);
+        const complexd hi = NodeValue(h, nodes.gauss[2 * n + 1], k.gauss[2 * n + 1]);
         return nodes.gaussHalf[n] * (lo + hi);
     }
     double x[9];
     complexd y[9];
     for (int i = 0; i < 9; ++i) {
         x[i] = nodes.cotes[9 * n + i].t;
-        y[i] = NodeValue(p.testVector, h, nodes.cotes[9 * n + i], k.cotes[9 * n + i]);
+        y[i] = NodeValue(h, nodes.cotes[9 * n + i], k.cotes[9 * n + i]);
     }
     complexd v;
     if (Quadrature8TopLevel(s.lo, s.hi, c.tol, y, v))

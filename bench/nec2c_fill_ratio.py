@@ -6,7 +6,8 @@ parallel straight wires of `unknowns` segments, 0.25 m apart, 1 mm radius,
 (unknowns + 1) x 5 cm long, 300 MHz. Runs nec2c on each (its "FILL" time,
 CPU milliseconds) and velmor_bench's one-thread BM_GeneralFill on the same
 model (CPU time per element), both pinned to the same core, one after the
-other in the same run, and prints the ratio ours / nec2c's per element.
+other in the same run, the best of --repeat runs of each, and prints the
+ratio ours / nec2c's per element.
 
 usage: nec2c_fill_ratio.py [path/to/velmor_bench] [--cpu N] [--repeat K]
 """
@@ -52,13 +53,14 @@ def nec2c_fill_ms(text, cpu, folder, name):
     return float(m.group(1))
 
 
-def ours_s_per_element(bench, cpu, wires, unknowns):
+def ours_s_per_element(bench, cpu, wires, unknowns, repeat):
     flt = "BM_GeneralFill/%d/%d/1$" % (wires, unknowns)
     r = subprocess.run(pinned(cpu, [bench, "--benchmark_filter=" + flt,
-                                    "--benchmark_format=json", "--benchmark_min_time=1"]),
+                                    "--benchmark_format=json", "--benchmark_min_time=1",
+                                    "--benchmark_repetitions=%d" % repeat]),
                        check=True, capture_output=True, text=True)
     runs = json.loads(r.stdout)["benchmarks"]
-    return min(b["s_per_element"] for b in runs)
+    return min(b["s_per_element"] for b in runs if b.get("run_type", "iteration") == "iteration")
 
 
 def main():
@@ -67,7 +69,8 @@ def main():
     p.add_argument("bench", nargs="?",
                    default=os.path.join(here, "..", "build", "bench", "velmor_bench"))
     p.add_argument("--cpu", type=int, default=None, help="core to pin both programs to")
-    p.add_argument("--repeat", type=int, default=3, help="nec2c runs per deck (best kept)")
+    p.add_argument("--repeat", type=int, default=3,
+                   help="runs of each program per deck (the best of each kept)")
     a = p.parse_args()
     if not shutil.which("nec2c"):
         sys.exit("nec2c is not installed")
@@ -79,7 +82,7 @@ def main():
             name = "array_%d_%d" % (wires, unknowns)
             theirs = min(nec2c_fill_ms(deck(wires, unknowns), a.cpu, folder, name)
                          for _ in range(a.repeat)) * 1e6 / (n * n)
-            ours = ours_s_per_element(a.bench, a.cpu, wires, unknowns) * 1e9
+            ours = ours_s_per_element(a.bench, a.cpu, wires, unknowns, a.repeat) * 1e9
             print("%6d %14.1f %14.1f %7.2f" % (n, ours, theirs, ours / theirs))
 
 

@@ -170,6 +170,39 @@ void FillGroundPairs(C* block, const Rect& rc, Fn element, Fn slab, double scale
 
 // ---- Block fillers over a range of test rows ----
 
+// Wire bases of `a` (test) against the wire bases of `b` over a rectangle.
+// With the engine's own free-space routine the free-space pass takes its
+// values from ZElementWireRows (the same values, computed with the kernel
+// shared between neighbouring pairs); the image and slab passes follow as in
+// FillBasisPairs.
+template <class C>
+void WireBasisPairs(const Wire& a, const Wire& b, C* block, const Rect& rc)
+{
+    const MatrixElementRoutines& R = FillElementRoutines();
+    auto test = [&](std::size_t s) { return WireBasis(a, s); };
+    auto source = [&](std::size_t j) { return WireBasis(b, j); };
+    if (R.FreeSpace != ZElement || rc.s1 <= rc.s0 || rc.nj == 0) {
+        FillBasisPairs(block, rc, test, source);
+        return;
+    }
+    // Rows in batches of about a megabyte of values.
+    const std::size_t rows = std::max<std::size_t>(1, 65536 / rc.nj);
+    const Passes p = CurrentPasses();
+    thread_local std::vector<complexd> values;
+    for (std::size_t s0 = rc.s0; s0 < rc.s1; s0 += rows) {
+        const Rect part{rc.N, rc.q, rc.r, s0, std::min(rc.s1, s0 + rows), rc.nj};
+        values.resize((part.s1 - part.s0) * part.nj);
+        ZElementWireRows(a, static_cast<std::uint16_t>(part.s0),
+                         static_cast<std::uint16_t>(part.s1), b, values.data());
+        RunPasses(
+            block, part,
+            [&](std::size_t s, std::size_t j) { return values[(s - part.s0) * part.nj + j]; },
+            p.image,
+            [&](std::size_t s, std::size_t j) { return Call(R.Image, test(s), source(j)); }, p.slab,
+            [&](std::size_t s, std::size_t j) { return Call(R.Slab, test(s), source(j)); });
+    }
+}
+
 // First row of the free-space self block of a Toeplitz wire, entries
 // j0 .. j1 - 1: element (test basis 0, source basis j), as stored.
 template <class C>
@@ -191,7 +224,7 @@ void SelfRows(const Wire& w, const C* row, C* block, std::size_t N, std::size_t 
     const Rect rc{N, q, r, s0, s1, n};
     auto basis = [&](std::size_t i) { return WireBasis(w, i); };
     if (row == nullptr) {
-        FillBasisPairs(block, rc, basis, basis);
+        WireBasisPairs(w, w, block, rc);
         return;
     }
     for (std::size_t s = s0; s < s1; ++s)
@@ -213,9 +246,7 @@ template <class C>
 void PairRows(const Wire& a, const Wire& b, C* block, std::size_t N, std::size_t q, std::size_t r,
               std::size_t s0, std::size_t s1)
 {
-    FillBasisPairs(
-        block, Rect{N, q, r, s0, s1, b.N}, [&](std::size_t s) { return WireBasis(a, s); },
-        [&](std::size_t j) { return WireBasis(b, j); });
+    WireBasisPairs(a, b, block, Rect{N, q, r, s0, s1, b.N});
 }
 
 template <class C>

@@ -21,7 +21,9 @@
 // FarFieldPoint fill. The block is per thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/Quadrature.h"
 #include "model/Complex.h"
@@ -75,7 +77,63 @@ void FarFieldRealGround(double t, complexd& ePhi, complexd& eTheta);
 complexd FarFieldCharge(double t);
 
 // The far field of the currents (complexd, one per unknown in the order of
-// the current vector) in the direction phi, theta (radians).
+// the current vector) in the direction phi, theta (radians): a
+// FarFieldPattern of the currents in that one direction, so a grid of
+// FarFieldPattern::Point values equals FarFieldPoint's bit for bit.
 void FarFieldPoint(const WireList& wires, const ConnectList& junctions,
                    const GNDConnectList& contacts, const complexd* currents, double phi,
                    double theta, complexd& ePhi, complexd& eTheta);
+
+// The same far field summed basis by basis: each basis integrated with the
+// environment's integrand by Simpson's rule, times its current (with the
+// substrate's charge term, or handed to FarFieldSlabPoint over a finite
+// slab). The plain reference of FarFieldPattern, and its path where it does
+// not regroup.
+void FarFieldPointPerBasis(const WireList& wires, const ConnectList& junctions,
+                           const GNDConnectList& contacts, const complexd* currents, double phi,
+                           double theta, complexd& ePhi, complexd& eTheta);
+
+// The far field of one current vector in many directions (a far-field grid):
+// FarFieldPointPerBasis's sums regrouped by sample point. The Simpson samples
+// of every basis, with their weights, ramps and currents, are gathered once,
+// so a direction costs one phase factor per sample; along a straight wire the
+// samples are equally spaced and the phase grows by one step from sample to
+// sample, so the factors follow by complex products. The values equal the
+// per-basis sums to rounding (a few units in the last place times the number
+// of samples on a wire). Free space, perfect and real ground are summed this
+// way, and an infinite substrate as its ground plane with the surface charge
+// added per basis; a finite slab and a replaced
+// FarFieldParams.FarFieldIntegrand go through FarFieldPointPerBasis.
+// Point may be called from several threads at once.
+class FarFieldPattern {
+public:
+    // Reads the environment from AppSettings and the integrand from
+    // FarFieldParams as FarFieldPoint does; the wires, junctions, contacts
+    // and currents must stay while the pattern is used.
+    FarFieldPattern(const WireList& wires, const ConnectList& junctions,
+                    const GNDConnectList& contacts, const complexd* currents);
+
+    void Point(double phi, double theta, complexd& ePhi, complexd& eTheta) const;
+
+private:
+    struct Sample {
+        double x, y, z;
+        double tx, ty, tz;
+        complexd weight;  // current times Simpson weight times ramp
+    };
+    // Consecutive samples: equally spaced on a straight wire (one tangent,
+    // phases by recurrence) or each with its own phase.
+    struct Run {
+        std::size_t first, count;
+        bool straight;
+    };
+    enum class Mode { FreeSpace, PecGround, RealGround, PerPoint };
+
+    const WireList& wires_;
+    const ConnectList& junctions_;
+    const GNDConnectList& contacts_;
+    const complexd* currents_;
+    Mode mode_;
+    std::vector<Sample> samples_;
+    std::vector<Run> runs_;
+};

@@ -1,6 +1,8 @@
 #include "engine/ImpedanceElements.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/Kernels.h"
 #include "engine/Quadrature.h"
@@ -223,36 +225,60 @@ SourceHalf MakeSourceHalf(const Wire* w, std::int32_t flag, std::uint16_t index,
 
 enum class Part { Direct, Image };
 
+// The current factor A t + B (times kappa) of a source half and the charge
+// coefficient C it has at a test point.
+struct HalfShape {
+    double slope, offset, charge;
+};
+
+HalfShape ShapeOf(const TestPoint& p, const SourceHalf& s, Part part, const ElementConstants& c)
+{
+    HalfShape h;
+    if (s.rising) {
+        h.slope = c.kappa / s.step;
+        h.offset = -c.kappa * s.index;
+    } else {
+        h.slope = -c.kappa / s.step;
+        h.offset = c.kappa * (s.index + 1);
+    }
+    h.charge = 0.0;
+    if (p.centre) {
+        h.charge = p.chargeSign * (s.rising ? -1.0 : 1.0) / s.step;
+        if (part == Part::Image)
+            h.charge = -h.charge;  // the image charge is opposite
+    }
+    return h;
+}
+
+void LoadHalfShape(const SourceHalf& s, const HalfShape& h)
+{
+    KernelParamsBlock& kp = KernelParams;
+    kp.SourceWire = s.wire;
+    kp.CurrentSlope = h.slope;
+    kp.CurrentOffset = h.offset;
+    kp.ChargeTerm = h.charge;
+}
+
+// The self candidate of the test point whose segment the source half lies
+// on (the static part is subtracted there), or null.
+const SelfCandidate* OwnSegment(const TestPoint& p, const SourceHalf& s)
+{
+    for (int i = 0; i < p.candidates; ++i) {
+        if (p.self[i].wire == s.wire && p.self[i].index == s.index)
+            return &p.self[i];
+    }
+    return nullptr;
+}
+
 // The integral over one source half seen from the loaded test point.
 complexd Term(const TestPoint& p, const SourceHalf& s, Part part, Integrand image,
               const ElementConstants& c)
 {
     KernelParamsBlock& kp = KernelParams;
-    kp.SourceWire = s.wire;
-    if (s.rising) {
-        kp.CurrentSlope = c.kappa / s.step;
-        kp.CurrentOffset = -c.kappa * s.index;
-    } else {
-        kp.CurrentSlope = -c.kappa / s.step;
-        kp.CurrentOffset = c.kappa * (s.index + 1);
-    }
-    double charge = 0.0;
-    if (p.centre) {
-        charge = p.chargeSign * (s.rising ? -1.0 : 1.0) / s.step;
-        if (part == Part::Image)
-            charge = -charge;  // the image charge is opposite
-    }
-    kp.ChargeTerm = charge;
-
-    const SelfCandidate* self = nullptr;
-    if (part == Part::Direct) {
-        for (int i = 0; i < p.candidates; ++i) {
-            if (p.self[i].wire == s.wire && p.self[i].index == s.index) {
-                self = &p.self[i];
-                break;
-            }
-        }
-    }
+    const HalfShape shape = ShapeOf(p, s, part, c);
+    LoadHalfShape(s, shape);
+    const double charge = shape.charge;
+    const SelfCandidate* self = part == Part::Direct ? OwnSegment(p, s) : nullptr;
 
     complexd v;
     if (self) {
@@ -420,4 +446,205 @@ complexd ZElementGndGnd(const Wire* G1, std::int32_t g1, std::uint16_t i1, const
     const complexd e2 = Term(peak, h, Part::Image, image, c);
     sum = sum + (e1 + e2);
     return (2.0 * sum) * c.prefactor;
+}
+
+// ---- Rows of wire bases against the bases of another wire ----
+//
+// ZElement of a test basis s against a source basis j integrates six terms:
+// the test points c1 (centre of segment s), c2 (centre of segment s + 1) and
+// J (node s + 1), each over the source segments j and j + 1. Seen across a
+// block of pairs, each test point meets each source segment in up to four
+// terms (two test bases share a centre, two source bases a segment), and the
+// costly part of the integrand, the point and tangent of the source, the
+// distance R and e^(-jkR), depends only on that meeting. So the rows below
+// evaluate the kernel once per test point, source segment and quadrature
+// node, and form every term's integrand from those values exactly as
+// KernelFreeSpace does: each element is ZElement's, bit for bit.
+
+namespace {
+
+// A quadrature node on the source wire: parameter, point and tangent.
+struct SourceNode {
+    double t;
+    Vec3 point;
+    Vec3 tangent;
+};
+
+// The nodes of every parametric segment of a source wire: its centre (the
+// near test), the two nodes of GaussLegendre2 with the rule's half length,
+// and the nine top-level nodes of CompositeQuadrature8.
+struct SourceNodes {
+    std::vector<Vec3> centre;
+    std::vector<double> gaussHalf;
+    std::vector<SourceNode> gauss;  // 2 per segment
+    std::vector<SourceNode> cotes;  // 9 per segment
+
+    void Build(const Wire& w, std::size_t segments)
+    {
+        centre.resize(segments);
+        gaussHalf.resize(segments);
+        gauss.resize(2 * segments);
+        cotes.resize(9 * segments);
+        auto node = [&w](double t) {
+            const WireSample s = Sample(&w, t);
+            return SourceNode{t, s.point, s.tangent};
+        };
+        for (std::size_t n = 0; n < segments; ++n) {
+            const auto index = static_cast<std::uint16_t>(n);
+            const double lo = index * w.Step;
+            const double hi = (index + 1) * w.Step;
+            centre[n] = Sample(&w, (index + 0.5) * w.Step).point;
+            double g0, g1;
+            gaussHalf[n] = GaussLegendre2Nodes(lo, hi, g0, g1);
+            gauss[2 * n] = node(g0);
+            gauss[2 * n + 1] = node(g1);
+            double x[9];
+            Quadrature8Nodes(lo, hi, x);
+            for (int i = 0; i < 9; ++i)
+                cotes[9 * n + i] = node(x[i]);
+        }
+    }
+};
+
+// The test vector's product with the node's tangent, R and e^(-jkR) at a
+// node as seen from one test point.
+struct NodeKernel {
+    double dot, r, re, im;
+};
+
+// One test point against every segment of the source wire: which segments
+// are near (adaptive rule), and the kernel at the nodes the rule takes.
+struct PointKernels {
+    std::vector<std::uint8_t> near;
+    std::vector<NodeKernel> gauss;  // 2 per far segment
+    std::vector<NodeKernel> cotes;  // 9 per near segment
+
+    void Evaluate(const TestPoint& p, const SourceNodes& s, const ElementConstants& c)
+    {
+        const std::size_t segments = s.centre.size();
+        near.resize(segments);
+        gauss.resize(2 * segments);
+        cotes.resize(9 * segments);
+        const double minusK = KernelParams.MinusWaveNumber;
+        auto kernel = [&](const SourceNode& node) {
+            const double dx = p.observation.x - node.point.x;
+            const double dy = p.observation.y - node.point.y;
+            const double dz = p.observation.z - node.point.z;
+            const double r = std::sqrt(dx * dx + dy * dy + dz * dz + p.radiusSquared);
+            const complexd e = ExpJ(minusK * r);
+            const Vec3& T = p.testVector;
+            const double dot = T.x * node.tangent.x + T.y * node.tangent.y + T.z * node.tangent.z;
+            return NodeKernel{dot, r, e.real(), e.imag()};
+        };
+        for (std::size_t n = 0; n < segments; ++n) {
+            const double dx = p.observation.x - s.centre[n].x;
+            const double dy = p.observation.y - s.centre[n].y;
+            const double dz = p.observation.z - s.centre[n].z;
+            near[n] = dx * dx + dy * dy + dz * dz <= c.nearLimit2;
+            if (near[n]) {
+                int i = 0;
+                // A segment's first node is the one before's last when the
+                // two parameters are the same number: the same kernel.
+                if (n > 0 && near[n - 1] && s.cotes[9 * n].t == s.cotes[9 * n - 1].t) {
+                    cotes[9 * n] = cotes[9 * n - 1];
+                    i = 1;
+                }
+                for (; i < 9; ++i)
+                    cotes[9 * n + i] = kernel(s.cotes[9 * n + i]);
+            } else {
+                gauss[2 * n] = kernel(s.gauss[2 * n]);
+                gauss[2 * n + 1] = kernel(s.gauss[2 * n + 1]);
+            }
+        }
+    }
+};
+
+// KernelFreeSpace at a node, from the node's shared kernel values.
+inline complexd NodeValue(const HalfShape& h, const SourceNode& s, const NodeKernel& g)
+{
+    const double n = g.dot * (h.slope * s.t + h.offset) + h.charge;
+    const double f = n / g.r;
+    return {f * g.re, f * g.im};
+}
+
+// A free-space term of a wire basis (not reversed) from the shared kernel
+// values: Term's value. A term on the test point's own segment is Term's.
+complexd SharedTerm(const TestPoint& p, const PointKernels& k, const SourceNodes& nodes,
+                    const SourceHalf& s, const ElementConstants& c)
+{
+    if (OwnSegment(p, s) != nullptr) {
+        LoadTestPoint(p);
+        return Term(p, s, Part::Direct, nullptr, c);
+    }
+    const HalfShape h = ShapeOf(p, s, Part::Direct, c);
+    const std::size_t n = s.index;
+    if (!k.near[n]) {
+        const complexd lo = NodeValue(h, nodes.gauss[2 * n], k.gauss[2 * n]);
+        const complexd hi = NodeValue(h, nodes.gauss[2 * n + 1], k.gauss[2 * n + 1]);
+        return nodes.gaussHalf[n] * (lo + hi);
+    }
+    double x[9];
+    complexd y[9];
+    for (int i = 0; i < 9; ++i) {
+        x[i] = nodes.cotes[9 * n + i].t;
+        y[i] = NodeValue(h, nodes.cotes[9 * n + i], k.cotes[9 * n + i]);
+    }
+    complexd v;
+    if (Quadrature8TopLevel(s.lo, s.hi, c.tol, y, v))
+        return v;
+    // The rule refines: on with the integrand itself.
+    LoadTestPoint(p);
+    LoadHalfShape(s, h);
+    return RefineQuadrature8(KernelFreeSpace, s.lo, s.hi, c.tol, 1, x, y, v);
+}
+
+}  // namespace
+
+void ZElementWireRows(const Wire& test, std::uint16_t s0, std::uint16_t s1, const Wire& source,
+                      complexd* out)
+{
+    const std::size_t nj = source.N;
+    if (s1 <= s0 || nj == 0)
+        return;
+    const ElementConstants c = BeginElement();
+    thread_local SourceNodes nodes;
+    thread_local std::vector<SourceHalf> rising, falling;
+    thread_local PointKernels kernels[3];
+    nodes.Build(source, nj + 1);
+    rising.resize(nj);
+    falling.resize(nj);
+    for (std::size_t j = 0; j < nj; ++j) {
+        const auto q = static_cast<std::uint16_t>(j);
+        rising[j] = MakeSourceHalf(&source, 1, q, true);
+        falling[j] = MakeSourceHalf(&source, 0, static_cast<std::uint16_t>(q + 1), false);
+    }
+    PointKernels* centre1 = &kernels[0];
+    PointKernels* centre2 = &kernels[1];
+    PointKernels& shared = kernels[2];
+    for (std::uint16_t s = s0; s < s1; ++s) {
+        const TestHalf t1 = MakeTestHalf(&test, 1, s, true);
+        const TestHalf t2 = MakeTestHalf(&test, 0, static_cast<std::uint16_t>(s + 1), false);
+        const TestPoint c1 = CentrePoint(t1, c.kappa);
+        const TestPoint c2 = CentrePoint(t2, c.kappa);
+        const TestPoint jp = SharedPeakPoint(t1, t2, c.kappa);
+        // Centre s + 1 is c2 of this row and c1 of the next: the same point,
+        // test vector and radius; only the charge sign differs.
+        if (s == s0)
+            centre1->Evaluate(c1, nodes, c);
+        centre2->Evaluate(c2, nodes, c);
+        shared.Evaluate(jp, nodes, c);
+        complexd* row = out + (s - s0) * nj;
+        for (std::size_t j = 0; j < nj; ++j) {
+            const SourceHalf& h1 = rising[j];
+            const SourceHalf& h2 = falling[j];
+            const complexd c1h1 = SharedTerm(c1, *centre1, nodes, h1, c);
+            const complexd c1h2 = SharedTerm(c1, *centre1, nodes, h2, c);
+            const complexd c2h1 = SharedTerm(c2, *centre2, nodes, h1, c);
+            const complexd c2h2 = SharedTerm(c2, *centre2, nodes, h2, c);
+            const complexd jh1 = SharedTerm(jp, shared, nodes, h1, c);
+            const complexd jh2 = SharedTerm(jp, shared, nodes, h2, c);
+            row[j] = c.prefactor * ((c1h1 + c1h2) + (c2h1 + c2h2) + (jh1 + jh2));
+        }
+        std::swap(centre1, centre2);
+    }
 }

@@ -53,3 +53,11 @@ complexd ZElementGndSource(const Wire* T1, std::int32_t e1, std::uint16_t m1, co
 // Test: ground half (G1, g1, i1); source: ground half (G2, g2, i2).
 complexd ZElementGndGnd(const Wire* G1, std::int32_t g1, std::uint16_t i1, const Wire* G2,
                         std::int32_t g2, std::uint16_t i2);
+
+// Free-space elements of the wire bases s0 .. s1 - 1 of `test` against every
+// wire basis of `source` (the same wire or another): ZElement(test, 1, s,
+// test, 0, s + 1, source, 1, j, source, 0, j + 1) to the last bit, written to
+// out[(s - s0) * source.N + j]. The kernel is evaluated once per test point,
+// source segment and node, and shared by the terms that meet there.
+void ZElementWireRows(const Wire& test, std::uint16_t s0, std::uint16_t s1, const Wire& source,
+                      complexd* out);

@@ -12,24 +12,54 @@ constexpr double kFourOver45 = 0.0888888888888889;
 // ((b - a) / 16) / 14175
 constexpr double kHalfPanelFactor = 4.409171075837742e-06;
 
+// |d| > tol |e| with the magnitudes as std::abs gives them. The squared
+// magnitudes decide wherever they leave no doubt (they cost no square root);
+// near the boundary, with a non-positive tol, or when a square under- or
+// overflows, the magnitudes themselves decide, so every decision is the one
+// the magnitudes make.
+inline bool Exceeds(complexd d, double tol, complexd e)
+{
+    if (tol > 0.0) {
+        const double d2 = d.real() * d.real() + d.imag() * d.imag();
+        const double e2 = (tol * tol) * (e.real() * e.real() + e.imag() * e.imag());
+        if (d2 > e2 * (1.0 + 1e-9) && d2 < 1e300 && e2 > 1e-300)
+            return true;
+        if (d2 < e2 * (1.0 - 1e-9) && e2 < 1e300 && d2 > 1e-300)
+            return false;
+    }
+    return std::abs(d) > tol * std::abs(e);
+}
+
 }  // namespace
 
-complexd CompositeQuadrature8(Integrand f, double a, double b, double tol)
+void Quadrature8Nodes(double a, double b, double* x)
 {
     const double h = (b - a) * 0.125;
-    double x[9];
-    complexd y[9];
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 9; ++i)
         x[i] = a + i * h;
-        y[i] = f(x[i]);
-    }
+}
+
+bool Quadrature8TopLevel(double a, double b, double tol, const complexd* y, complexd& estimate)
+{
+    const double h = (b - a) * 0.125;
     complexd sum9(0.0, 0.0);
     for (int i = 0; i < 9; ++i)
         sum9 += kW9[i] * y[i];
-    const complexd i9 = (h * kInv14175) * sum9;
+    estimate = (h * kInv14175) * sum9;
     const complexd i5 =
         (kFourOver45 * h) * (7.0 * y[0] + 32.0 * y[2] + 12.0 * y[4] + 32.0 * y[6] + 7.0 * y[8]);
-    if (std::abs(i9 - i5) > tol * std::abs(i9))
+    return !Exceeds(estimate - i5, tol, estimate);
+}
+
+complexd CompositeQuadrature8(Integrand f, double a, double b, double tol)
+{
+    double x[9];
+    complexd y[9];
+    Quadrature8Nodes(a, b, x);
+    for (int i = 0; i < 9; ++i)
+        y[i] = f(x[i]);
+    complexd i9;
+    if (!Quadrature8TopLevel(a, b, tol, y, i9))
         return RefineQuadrature8(f, a, b, tol, 1, x, y, i9);
     return i9;
 }
@@ -56,7 +86,7 @@ complexd RefineQuadrature8(Integrand f, double a, double b, double tol, std::uin
     left *= scale;
     right *= scale;
     complexd sum = left + right;
-    if (std::abs(sum - previous) > tol * std::abs(sum) && depth <= 10) {
+    if (depth <= 10 && Exceeds(sum - previous, tol, sum)) {
         const double m = (a + b) * 0.5;
         const auto next = static_cast<std::uint8_t>(depth + 1);
         const complexd l = RefineQuadrature8(f, a, m, tol * 0.5, next, xs, ys, left);
@@ -66,13 +96,22 @@ complexd RefineQuadrature8(Integrand f, double a, double b, double tol, std::uin
     return sum;
 }
 
-complexd GaussLegendre2(Integrand f, double a, double b)
+double GaussLegendre2Nodes(double a, double b, double& lo, double& hi)
 {
     const double c = (a + b) * 0.5;
     const double r = (b - a) * 0.5;
     const double d = r * 0.577350269189626;
-    const complexd lo = f(c - d);
-    const complexd hi = f(c + d);
+    lo = c - d;
+    hi = c + d;
+    return r;
+}
+
+complexd GaussLegendre2(Integrand f, double a, double b)
+{
+    double x0, x1;
+    const double r = GaussLegendre2Nodes(a, b, x0, x1);
+    const complexd lo = f(x0);
+    const complexd hi = f(x1);
     return r * (lo + hi);
 }
 

@@ -27,12 +27,23 @@ inline constexpr int kQuad8MaxCalls = 9 + 8 * 2047;  // 16385
 // falls below tol (halved at each level) or the depth limit is reached.
 complexd CompositeQuadrature8(Integrand f, double a, double b, double tol);
 
+// The top level of CompositeQuadrature8 split in two, for callers that
+// evaluate the integrand themselves (several integrands sharing the nodes):
+// the nine nodes of [a, b], and, from the values y at those nodes, the nine-
+// point estimate and whether it passes the check. When it does not, the rule
+// goes on with RefineQuadrature8(f, a, b, tol, 1, x, y, estimate).
+void Quadrature8Nodes(double a, double b, double* x);
+bool Quadrature8TopLevel(double a, double b, double tol, const complexd* y, complexd& estimate);
+
 // One refinement step of CompositeQuadrature8 over [a, b]: x and y hold the
 // nine nodes and values of [a, b], previous its last estimate.
 complexd RefineQuadrature8(Integrand f, double a, double b, double tol, std::uint8_t depth,
                            const double* x, const complexd* y, complexd previous);
 
-// Two- and three-point Gauss-Legendre rules.
+// Two- and three-point Gauss-Legendre rules. GaussLegendre2 is
+// r (f(lo) + f(hi)) with the nodes and the half length r that
+// GaussLegendre2Nodes gives.
+double GaussLegendre2Nodes(double a, double b, double& lo, double& hi);
 complexd GaussLegendre2(Integrand f, double a, double b);
 complexd GaussLegendre3(Integrand f, double a, double b);
 

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -257,13 +258,14 @@ StepResult RunFarFieldStep(StepContext& context)
         second.Size(output);
 
     WorkerPool pool(FieldStepThreadCount());
+    // The currents of the frequency gathered once for every direction.
+    std::optional<FarFieldPattern> pattern;
     auto pass = [&](const AngleGrid& grid, FieldMatrices& m, bool withProgress) {
         return ComputeGrid(context, pool, grid.Points(), withProgress, [&](std::size_t k) {
             FarFieldParams.FarFieldIntegrand = integrand;
             const std::size_t p = k / grid.ThetaCount;
             const std::size_t t = k % grid.ThetaCount;
-            FarFieldPoint(wires, junctions, contacts, currents.data(), grid.Phi(p), grid.Theta(t),
-                          m.EPhi[k], m.ETheta[k]);
+            pattern->Point(grid.Phi(p), grid.Theta(t), m.EPhi[k], m.ETheta[k]);
         });
     };
 
@@ -276,6 +278,7 @@ StepResult RunFarFieldStep(StepContext& context)
 
         SetMediumFrequency(f);
         ReadCurrents(currentFile, i, currents);
+        pattern.emplace(wires, junctions, contacts, currents.data());
 
         if (!pass(integration, first, true))
             return StepResult::Stopped;

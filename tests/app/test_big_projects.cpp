@@ -92,8 +92,9 @@ TEST_F(BigProjects, ModelsAtTheWireLimitsSaveAndOpenEqual)
 
 // Far-field steps of one radian up to 65534 (a grid of 69 GB) and near-field
 // counts of 65535 on every axis, over result copies of a 2 x 3 and a 3 x 4 x 5
-// grid: Open lists the results, which refuses the far-field grid.
-TEST_F(BigProjects, SettingsGridsTheResultCopiesDoNotHoldOpenWithTheRecordMessage)
+// grid: Open checks the copies against the settings' sizes before anything
+// reads a grid, and drops them with the message naming the copy.
+TEST_F(BigProjects, SettingsGridsTheResultCopiesDoNotHoldOpenWithTheCopyMessage)
 {
     Start();
     AddWire();
@@ -134,9 +135,12 @@ TEST_F(BigProjects, SettingsGridsTheResultCopiesDoNotHoldOpenWithTheRecordMessag
     EXPECT_EQ(ModelWireList->WireCount(), 1u);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("VELMOR - Grids"));
     ASSERT_FALSE(dialogs.Texts().isEmpty());
-    EXPECT_EQ(dialogs.Texts().front(),
-              QStringLiteral("The \"Ephi.tmp\" result of frequency 1 is missing or does not match "
-                             "the model and settings."));
+    const QString text = dialogs.Texts().front();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The results in \""))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Grids."))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(
+        QStringLiteral("are missing, damaged or do not match the project; they were not loaded.")))
+        << text.toStdString();
 }
 
 }  // namespace

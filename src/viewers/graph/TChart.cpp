@@ -178,6 +178,23 @@ void TLineSeries::SetMarksVisible(bool visible)
 {
     marksVisible_ = visible;
     marks_->setPointLabelsVisible(visible);
+    FillMarks();
+}
+
+void TLineSeries::FillMarks()
+{
+    // The scatter series makes one graphics item per point: it holds points
+    // only while their labels are shown, so a long curve without marks costs
+    // no more than its line.
+    QList<QPointF> marked;
+    if (marksVisible_) {
+        Sort();
+        const std::size_t every = static_cast<std::size_t>(std::max(1, marksDrawEvery_));
+        for (std::size_t i = 0; i < points_.size(); i += every)
+            marked.push_back(points_[i]);
+    }
+    marks_->setPointLabelsColor(color_);
+    marks_->replace(marked);
 }
 
 void TLineSeries::Update()
@@ -188,13 +205,7 @@ void TLineSeries::Update()
     pen.setWidth(penWidth_);
     line_->setPen(pen);
     line_->replace(QList<QPointF>(points_.begin(), points_.end()));
-
-    QList<QPointF> marked;
-    const std::size_t every = static_cast<std::size_t>(std::max(1, marksDrawEvery_));
-    for (std::size_t i = 0; i < points_.size(); i += every)
-        marked.push_back(points_[i]);
-    marks_->setPointLabelsColor(color_);
-    marks_->replace(marked);
+    FillMarks();
 }
 
 // ---- TChart ----

@@ -68,6 +68,9 @@ signals:
 
 private:
     void Sort() const;
+    // The marks series from the points, every MarksDrawEvery-th, or empty
+    // while the marks are hidden.
+    void FillMarks();
 
     QLineSeries* line_;
     QScatterSeries* marks_;

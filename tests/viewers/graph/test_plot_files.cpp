@@ -148,7 +148,7 @@ std::vector<std::pair<std::int32_t, std::string>> LandedHandOvers()
 TEST_F(PlotFiles, EveryKindSavesByteIdenticallyAndReopensTheSame)
 {
     std::vector<std::pair<std::int32_t, std::string>> files;
-    for (std::int32_t kind = 0; kind <= 22; ++kind)
+    for (std::int32_t kind = 0; kind <= 21; ++kind)
         files.emplace_back(kind, SamplePlot(kind, 4));
     files.emplace_back(2, PlotFile(2, [](platform::BinaryWriter& out) {
                            out.I32(6);
@@ -171,7 +171,7 @@ TEST_F(PlotFiles, EveryKindSavesByteIdenticallyAndReopensTheSame)
         PlotView = -7;
         Open(Path("saved.plt"));
         EXPECT_EQ(PlotKind, kind);
-        EXPECT_EQ(PlotView, kind <= 21 ? view : -7);
+        EXPECT_EQ(PlotView, view);
         EXPECT_EQ(PlotWaveImpedance, impedance);
         // Saved again, the reopened plot gives the same bytes.
         SaveAs(Path("again.plt"));

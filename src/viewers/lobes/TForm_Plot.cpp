@@ -1134,8 +1134,12 @@ void TForm_Plot::Edit_PreferencesExecute()
         const ColorRange& range = View.ColorRangeTable[slot];
         const double shift = IsDbSlot(slot) ? View.DBDepth : 0.0;
         const double factor = View.ValueUnitFactor;
-        f->Edit_Max->setText(QString::asprintf("%1.2g", (range.ScaleMax - shift) * factor));
-        f->Edit_Min->setText(QString::asprintf("%1.2g", (range.ScaleMin - shift) * factor));
+        f->ShownMax = (range.ScaleMax - shift) * factor;
+        f->ShownMin = (range.ScaleMin - shift) * factor;
+        f->ShownMaxText = QString::asprintf("%1.2g", f->ShownMax);
+        f->ShownMinText = QString::asprintf("%1.2g", f->ShownMin);
+        f->Edit_Max->setText(f->ShownMaxText);
+        f->Edit_Min->setText(f->ShownMinText);
     }
     if (f->exec() == mrOk)
         SaveConfig();

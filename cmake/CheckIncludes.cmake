@@ -9,7 +9,8 @@
 # the including file's folder first. A test folder belongs
 # to the library of the source folder it mirrors; tests/support to settings
 # (shared fixtures use the settings block only); bench/ to app, the library
-# above solver and exchange, which it links. Includes that name no library folder ("support/...", system and Qt
+# above solver and exchange, which it links, and bench/viewers/<name> to the
+# viewer library it benchmarks. Includes that name no library folder ("support/...", system and Qt
 # headers) are not checked.
 #
 # Known exceptions would be listed in kAllowed below as
@@ -61,6 +62,8 @@ foreach(file IN LISTS files)
   elseif(dir MATCHES "^tests/support(/|$)")
     set(own settings)
   elseif(dir MATCHES "^tests/(.+)$")
+    library_of("${CMAKE_MATCH_1}" own)
+  elseif(dir MATCHES "^bench/(viewers/.+)$")
     library_of("${CMAKE_MATCH_1}" own)
   elseif(dir MATCHES "^bench(/|$)")
     set(own app)

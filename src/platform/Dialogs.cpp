@@ -46,13 +46,6 @@ MessageResult DefaultAnswer(MessageButtons b)
                                                                             : MessageResult::Ok;
 }
 
-QString WithDefaultExt(const QString& name, const QString& ext)
-{
-    if (name.isEmpty() || ext.isEmpty() || !QFileInfo(name).suffix().isEmpty())
-        return name;
-    return name + QLatin1Char('.') + ext;
-}
-
 // Qt filters are separated by ";;"; returns the 1-based index of `chosen`.
 int FilterIndexOf(const QString& filters, const QString& chosen)
 {
@@ -69,6 +62,40 @@ QString FilterAt(const QString& filters, int index)
     return list.at(index - 1);
 }
 
+// The extensions (lower case, no dot) one filter item lists: "Data (*.csv *.txt)" gives csv
+// and txt; "*" and "*.*" list none.
+QStringList FilterExtensions(const QString& item)
+{
+    QString patterns = item;
+    const int open = item.lastIndexOf(QLatin1Char('('));
+    const int close = item.lastIndexOf(QLatin1Char(')'));
+    if (open >= 0 && close > open)
+        patterns = item.mid(open + 1, close - open - 1);
+    QStringList out;
+    for (const QString& pattern : patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!pattern.startsWith(QStringLiteral("*.")))
+            continue;
+        const QString ext = pattern.mid(2).toLower();
+        if (!ext.isEmpty() && !ext.contains(QLatin1Char('*')) && !ext.contains(QLatin1Char('?')))
+            out << ext;
+    }
+    return out;
+}
+
+// The 1-based index of the filter that lists `ext`, preferring `preferred`; 0 when none does.
+int FilterListing(const QStringList& filters, const QString& ext, int preferred)
+{
+    if (ext.isEmpty())
+        return 0;
+    if (preferred >= 1 && preferred <= filters.size() &&
+        FilterExtensions(filters.at(preferred - 1)).contains(ext))
+        return preferred;
+    for (int i = 0; i < filters.size(); ++i)
+        if (FilterExtensions(filters.at(i)).contains(ext))
+            return i + 1;
+    return 0;
+}
+
 // The path a file dialog opens at: the request's file name in its folder, or
 // the folder alone.
 QString StartPath(const FileDialogRequest& request)
@@ -79,15 +106,13 @@ QString StartPath(const FileDialogRequest& request)
 }
 
 // Takes the next scripted file answer; none queued or a queued cancel is a cancel.
-std::optional<FileDialogAnswer> NextFile(std::deque<std::optional<FileDialogAnswer>>& files,
-                                         const QString& ext)
+std::optional<FileDialogAnswer> NextFile(std::deque<std::optional<FileDialogAnswer>>& files)
 {
     if (files.empty())
         return std::nullopt;
-    std::optional<FileDialogAnswer> answer = std::move(files.front());
+    std::optional<FileDialogAnswer> answer;
+    answer.swap(files.front());
     files.pop_front();
-    if (answer)
-        answer->fileName = WithDefaultExt(answer->fileName, ext);
     return answer;
 }
 
@@ -149,17 +174,15 @@ std::optional<FileDialogAnswer> QtDialogResponder::OpenFile(const FileDialogRequ
 
 std::optional<FileDialogAnswer> QtDialogResponder::SaveFile(const FileDialogRequest& request)
 {
+    // The name as typed: PromptSaveFile adds the extension and asks about
+    // replacing the file that will really be written.
     QString selected = FilterAt(request.filter, request.filterIndex);
-    QFileDialog::Options options;
-    if (!request.overwritePrompt)
-        options |= QFileDialog::DontConfirmOverwrite;
-    const QString name =
-        QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title,
-                                     StartPath(request), request.filter, &selected, options);
+    const QString name = QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title,
+                                                      StartPath(request), request.filter, &selected,
+                                                      QFileDialog::DontConfirmOverwrite);
     if (name.isEmpty())
         return std::nullopt;
-    return FileDialogAnswer{
-        WithDefaultExt(name, request.defaultExt), FilterIndexOf(request.filter, selected), {}};
+    return FileDialogAnswer{name, FilterIndexOf(request.filter, selected), {}};
 }
 
 std::optional<std::uint32_t> QtDialogResponder::ChooseColor(const ColorDialogRequest& request)
@@ -195,13 +218,13 @@ MessageResult ScriptedDialogResponder::Message(MessageKind kind, const QString& 
 std::optional<FileDialogAnswer> ScriptedDialogResponder::OpenFile(const FileDialogRequest& request)
 {
     fileDialogs.push_back(FileShown{false, request});
-    return NextFile(files, QString());
+    return NextFile(files);
 }
 
 std::optional<FileDialogAnswer> ScriptedDialogResponder::SaveFile(const FileDialogRequest& request)
 {
     fileDialogs.push_back(FileShown{true, request});
-    return NextFile(files, request.defaultExt);
+    return NextFile(files);
 }
 
 std::optional<std::uint32_t> ScriptedDialogResponder::ChooseColor(const ColorDialogRequest& request)
@@ -284,9 +307,7 @@ std::optional<QString> ForcedExtensionTarget(const QString& chosen, const QStrin
     const QString target =
         QDir(info.absolutePath()).filePath(info.completeBaseName() + u'.' + extension);
     if (QFileInfo(target).absoluteFilePath() != info.absoluteFilePath() && QFile::exists(target) &&
-        AskYesNo(QDir::toNativeSeparators(target) +
-                 QStringLiteral(" already exists.\nDo you want to replace it?")) !=
-            MessageResult::Yes)
+        AskYesNo(ReplaceQuestion(target)) != MessageResult::Yes)
         return std::nullopt;
     return target;
 }
@@ -305,9 +326,51 @@ std::optional<FileDialogAnswer> PromptOpenFile(const FileDialogRequest& request)
     return CurrentDialogResponder().OpenFile(request);
 }
 
+FileDialogAnswer SaveTarget(const FileDialogRequest& request, const QString& typed, int filterIndex)
+{
+    const QStringList filters = request.filter.split(QStringLiteral(";;"));
+    const QString suffix = QFileInfo(typed).suffix().toLower();
+    FileDialogAnswer answer{typed, filterIndex, {}};
+    if (typed.isEmpty())
+        return answer;
+    // A typed extension is kept; one that a filter lists decides the format.
+    if (!suffix.isEmpty()) {
+        if (const int listing = FilterListing(filters, suffix, filterIndex))
+            answer.filterIndex = listing;
+        return answer;
+    }
+    const QStringList chosen = FilterExtensions(FilterAt(request.filter, filterIndex));
+    const QString ext = chosen.isEmpty() ? request.defaultExt.toLower() : chosen.front();
+    if (ext.isEmpty())
+        return answer;
+    answer.fileName = typed + QLatin1Char('.') + ext;
+    if (const int listing = FilterListing(filters, ext, filterIndex))
+        answer.filterIndex = listing;
+    return answer;
+}
+
+QString ReplaceQuestion(const QString& path)
+{
+    return QDir::toNativeSeparators(path) +
+           QStringLiteral(" already exists.\nDo you want to replace it?");
+}
+
 std::optional<FileDialogAnswer> PromptSaveFile(const FileDialogRequest& request)
 {
-    return CurrentDialogResponder().SaveFile(request);
+    FileDialogRequest shown = request;
+    for (;;) {
+        const std::optional<FileDialogAnswer> typed = CurrentDialogResponder().SaveFile(shown);
+        if (!typed || typed->fileName.isEmpty())
+            return std::nullopt;
+        const FileDialogAnswer answer = SaveTarget(request, typed->fileName, typed->filterIndex);
+        const QFileInfo target(answer.fileName);
+        if (!request.overwritePrompt || !target.exists() || target.isDir() ||
+            AskYesNo(ReplaceQuestion(answer.fileName)) == MessageResult::Yes)
+            return answer;
+        // Not replaced: the dialog comes back at the name it would have written.
+        shown.fileName = answer.fileName;
+        shown.filterIndex = answer.filterIndex;
+    }
 }
 
 std::optional<std::uint32_t> PromptColor(std::uint32_t color, const QString& title)

@@ -29,7 +29,7 @@ struct FileDialogRequest {
     QString filter;
     QString initialDir;
     QString fileName;
-    QString defaultExt;  // without the dot; appended when the name has none
+    QString defaultExt;  // without the dot; for a bare name under a filter naming no extension
     int filterIndex = 1;
     bool overwritePrompt = true;  // save dialogs only
     bool multiSelect = false;     // open dialogs only: several files may be chosen
@@ -162,7 +162,21 @@ MessageResult AskYesNo(const QString& text);
 MessageResult AskYesNoCancel(const QString& text);
 
 std::optional<FileDialogAnswer> PromptOpenFile(const FileDialogRequest& request);
+// The save dialog. The answer is the file that will be written: a name typed
+// with an extension is kept, and when one of the filters lists that extension
+// the answer selects that filter (so it decides the format); a bare name gets
+// the chosen filter's extension (the request's `defaultExt` under a filter
+// that names none, such as "All files"). When
+// `overwritePrompt` is set and that file exists, asks "<path> already
+// exists.\nDo you want to replace it?"; any answer but Yes shows the dialog
+// again. The responders themselves only return the name as typed.
 std::optional<FileDialogAnswer> PromptSaveFile(const FileDialogRequest& request);
+// The name and filter a save writes for a name typed under `filterIndex`
+// (the rule of PromptSaveFile, without the question).
+FileDialogAnswer SaveTarget(const FileDialogRequest& request, const QString& typed,
+                            int filterIndex);
+// "<path> already exists.\nDo you want to replace it?" with native separators.
+QString ReplaceQuestion(const QString& path);
 
 // The file a save writes when its extension is forced: the chosen name's
 // folder and base name with `extension` (no dot). When that is another file

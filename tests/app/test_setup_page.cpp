@@ -442,14 +442,14 @@ TEST_F(SetupPageTest, FailedSaveReportsAndKeepsTheOldFile)
     TForm_Main& w = Start();
     w.Setup->Memo_FreqList->setPlainText(QStringLiteral("100"));
     // A folder in place of the file cannot be replaced by a text file.
-    const QString path = QDir(Folder()).filePath(QStringLiteral("taken"));
-    ASSERT_TRUE(QDir(Folder()).mkdir(QStringLiteral("taken")));
-    Touch(QStringLiteral("taken/inside.txt"));
+    const QString path = QDir(Folder()).filePath(QStringLiteral("taken.txt"));
+    ASSERT_TRUE(QDir(Folder()).mkdir(QStringLiteral("taken.txt")));
+    Touch(QStringLiteral("taken.txt/inside.txt"));
     dialogs.QueueFile(path);
     w.Setup->Button_Save->click();
     ASSERT_EQ(ErrorTexts().size(), 1);
     EXPECT_TRUE(ErrorTexts().front().contains(QStringLiteral("taken")));
-    EXPECT_TRUE(Exists(QStringLiteral("taken/inside.txt")));
+    EXPECT_TRUE(Exists(QStringLiteral("taken.txt/inside.txt")));
 }
 
 }  // namespace

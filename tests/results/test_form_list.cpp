@@ -234,7 +234,8 @@ TEST_F(ListWindow, ExportWritesTheGridAsShownAndKeepsTheChosenName)
     EXPECT_TRUE(dialogs.fileDialogs[0].save);
     EXPECT_EQ(dialogs.fileDialogs[0].request.fileName, "Untitled.csv");
     EXPECT_EQ(window.SaveDialog1.fileName, path);
-    EXPECT_EQ(window.SaveDialog1.filterIndex, 2);
+    // The typed ".csv" chose its own filter over the "Text File" one picked.
+    EXPECT_EQ(window.SaveDialog1.filterIndex, 1);
     const std::string bytes = FileBytes(LocalFilePath(path));
     EXPECT_EQ(bytes.substr(0, 7), "SEP=;\r\n");
     EXPECT_NE(bytes.find("\r\n1;100;edited;0;"), std::string::npos);

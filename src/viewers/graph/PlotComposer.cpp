@@ -1,5 +1,6 @@
 #include "viewers/graph/PlotComposer.h"
 
+#include "files/AxialRatioDecibels.h"
 #include "model/Helpers.h"
 #include "viewers/graph/GraphSettings.h"
 #include "viewers/graph/GraphUnits.h"
@@ -327,8 +328,8 @@ void Composer::FarFieldSweep()
         if (view == 17)
             y = r + l == 0.0 ? 0.0 : (r - l) / (r + l);
         else
-            y = r - l == 0.0 || r + l == 0.0 ? -100.0
-                                             : 20.0 * std::log10(std::fabs(r - l) / (r + l));
+            // Never below -100 dB: a linear field's rounding noise reads -100.
+            y = r + l == 0.0 ? kAxialRatioFloorDb : AxialRatioDecibels(std::fabs(r - l) / (r + l));
         Add1(xOf(i), y * YUnitFactor, clBlue);
     }
     if (view == 18)
@@ -497,8 +498,8 @@ void Composer::PatternCut()
             if (view == 27)
                 y = a + b == 0.0 ? 0.0 : (a - b) / (a + b);
             else
-                y = a - b == 0.0 || a + b == 0.0 ? -100.0
-                                                 : 20.0 * std::log10(std::fabs(a - b) / (a + b));
+                y = a + b == 0.0 ? kAxialRatioFloorDb
+                                 : AxialRatioDecibels(std::fabs(a - b) / (a + b));
             Add1(xOf(i), y * YUnitFactor, clBlue);
         }
         if (view == 28)

@@ -12,6 +12,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -172,12 +173,31 @@ void TLineSeries::SetPointerVisible(bool visible)
 {
     pointerVisible_ = visible;
     line_->setPointsVisible(visible);
+    if (points_.size() > kDrawnPointLimit)
+        line_->replace(LinePoints());
 }
 
 void TLineSeries::SetMarksVisible(bool visible)
 {
     marksVisible_ = visible;
     marks_->setPointLabelsVisible(visible);
+    FillMarks();
+}
+
+void TLineSeries::FillMarks()
+{
+    // The scatter series makes one graphics item per point: it holds points
+    // only while their labels are shown, so a long curve without marks costs
+    // no more than its line.
+    QList<QPointF> marked;
+    if (marksVisible_) {
+        Sort();
+        const std::size_t every = static_cast<std::size_t>(std::max(1, marksDrawEvery_));
+        for (std::size_t i = 0; i < points_.size(); i += every)
+            marked.push_back(points_[i]);
+    }
+    marks_->setPointLabelsColor(color_);
+    marks_->replace(marked);
 }
 
 void TLineSeries::Update()
@@ -187,14 +207,75 @@ void TLineSeries::Update()
     pen.setColor(color_);
     pen.setWidth(penWidth_);
     line_->setPen(pen);
-    line_->replace(QList<QPointF>(points_.begin(), points_.end()));
+    line_->replace(LinePoints());
+    FillMarks();
+}
 
-    QList<QPointF> marked;
-    const std::size_t every = static_cast<std::size_t>(std::max(1, marksDrawEvery_));
-    for (std::size_t i = 0; i < points_.size(); i += every)
-        marked.push_back(points_[i]);
-    marks_->setPointLabelsColor(color_);
-    marks_->replace(marked);
+void TLineSeries::ShowRange(double lo, double hi)
+{
+    if (ranged_ && lo == shownLo_ && hi == shownHi_)
+        return;
+    ranged_ = true;
+    shownLo_ = lo;
+    shownHi_ = hi;
+    if (points_.size() > kDrawnPointLimit && !pointerVisible_)
+        line_->replace(LinePoints());
+}
+
+QList<QPointF> TLineSeries::LinePoints() const
+{
+    Sort();
+    if (points_.size() <= kDrawnPointLimit || pointerVisible_)
+        return QList<QPointF>(points_.begin(), points_.end());
+    double lo = points_.front().x();
+    double hi = points_.back().x();
+    if (ranged_ && std::isfinite(shownLo_) && std::isfinite(shownHi_) && shownLo_ < shownHi_) {
+        lo = std::max(lo, shownLo_);
+        hi = std::min(hi, shownHi_);
+    }
+    const auto byX = [](const QPointF& p, double x) { return p.x() < x; };
+    auto first = std::lower_bound(points_.begin(), points_.end(), lo, byX);
+    auto last = std::upper_bound(points_.begin(), points_.end(), hi,
+                                 [](double x, const QPointF& p) { return x < p.x(); });
+    // One point beyond each end keeps the line running to the edges.
+    if (first != points_.begin())
+        --first;
+    if (last != points_.end())
+        ++last;
+    QList<QPointF> out;
+    const std::size_t n = static_cast<std::size_t>(last - first);
+    if (n <= kDrawnPointLimit) {
+        return QList<QPointF>(first, last);
+    }
+    constexpr int kBuckets = static_cast<int>(kDrawnPointLimit / 4);
+    const double width = hi > lo ? (hi - lo) / kBuckets : 1.0;
+    out.reserve(static_cast<qsizetype>(kDrawnPointLimit) + 4);
+    auto it = first;
+    while (it != last) {
+        // The run of points in the bucket of *it.
+        const double b =
+            std::clamp(std::floor((it->x() - lo) / width), -1.0, static_cast<double>(kBuckets));
+        auto end = it;
+        auto low = it;
+        auto high = it;
+        while (end != last && std::clamp(std::floor((end->x() - lo) / width), -1.0,
+                                         static_cast<double>(kBuckets)) == b) {
+            if (end->y() < low->y())
+                low = end;
+            if (end->y() > high->y())
+                high = end;
+            ++end;
+        }
+        const auto back = end - 1;
+        // First, lowest, highest and last in their order along x.
+        std::array<decltype(it), 4> keep = {it, low, high, back};
+        std::sort(keep.begin(), keep.end());
+        for (std::size_t k = 0; k < keep.size(); ++k)
+            if (k == 0 || keep[k] != keep[k - 1])
+                out.push_back(*keep[k]);
+        it = end;
+    }
+    return out;
 }
 
 // ---- TChart ----
@@ -272,6 +353,19 @@ void TChart::RebuildAxis(ChartAxis which)
                                : which == ChartAxis::Left ? Qt::AlignLeft
                                                           : Qt::AlignRight;
     chart()->addAxis(a.axis, side);
+    if (which == ChartAxis::Bottom) {
+        // Long lines follow the shown x range (a zoom draws them in full
+        // detail again).
+        const auto shown = [this](qreal lo, qreal hi) {
+            for (TLineSeries* s : {Series1, Series2})
+                if (s)
+                    s->ShowRange(lo, hi);
+        };
+        if (auto* value = qobject_cast<QValueAxis*>(a.axis))
+            connect(value, &QValueAxis::rangeChanged, this, shown);
+        else if (auto* log = qobject_cast<QLogValueAxis*>(a.axis))
+            connect(log, &QLogValueAxis::rangeChanged, this, shown);
+    }
     if (old)
         AttachSeries();
 }

@@ -57,6 +57,13 @@ public:
     QScatterSeries* Marks() const { return marks_; }
     // Hands the points to the drawn series.
     void Update();
+    // The x range shown: a long line (over kDrawnPointLimit points, points
+    // not shown) is drawn as the envelope of the points in that range, at
+    // most four points per 1/2048 of it (first, lowest, highest, last), with
+    // one point beyond each end; what a screen of pixels shows stays the
+    // same. Clicks still find every point.
+    void ShowRange(double lo, double hi);
+    static constexpr std::size_t kDrawnPointLimit = 8192;
 
     // The point nearest to `position` (chart values) as the chart shows
     // them, or -1 for an empty series.
@@ -68,6 +75,12 @@ signals:
 
 private:
     void Sort() const;
+    // The marks series from the points, every MarksDrawEvery-th, or empty
+    // while the marks are hidden.
+    void FillMarks();
+    // The points the line series draws: all of them, or the envelope over
+    // the shown x range of a long line.
+    QList<QPointF> LinePoints() const;
 
     QLineSeries* line_;
     QScatterSeries* marks_;
@@ -77,6 +90,9 @@ private:
     int penWidth_ = 2;
     bool pointerVisible_ = false;
     bool marksVisible_ = false;
+    bool ranged_ = false;  // a shown x range was given
+    double shownLo_ = 0.0;
+    double shownHi_ = 0.0;
     bool marksArrowVisible_ = true;
     int marksDrawEvery_ = 1;
 };

@@ -51,6 +51,8 @@ PlotFileContents ReadPlotFile(platform::BinaryReader& in)
             c.complexCurve = ReadComplexCurve(in);
         else if (IsRealCircuit(c.subKind))
             c.realCurve = ReadRealCurve(in);
+        else
+            throw PlotRecordError("the circuit curve names no known quantity");
         break;
     case 3:
     case 4:
@@ -74,6 +76,9 @@ PlotFileContents ReadPlotFile(platform::BinaryReader& in)
             c.line = ReadNearFieldLine(in);
         else if (c.kind >= 16 && c.kind <= 21)
             c.nearSweep = ReadNearFieldSweep(in);
+        else
+            // Random bytes or a plot of another viewer: nothing to show.
+            throw PlotRecordError("the file holds no plot kind of this viewer");
         break;
     }
     return c;

@@ -69,7 +69,7 @@ void ReadWires(BinaryReader& in, PlotData& plot)
     TransLineList noLines;
     std::uint16_t version = 0;
     if (!ReadWireFile(in, *plot.Wires, noLines, version, false, false))
-        throw PlotSectionError("The wires of the plot cannot be read.");
+        throw PlotWireSectionError("The wires of the plot cannot be read.");
     std::uint16_t first = 0;
     for (Wire* w = plot.Wires->Head(); w; w = w->Next) {
         if (w->Color == kWhite)

@@ -37,6 +37,11 @@ class PlotSectionError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+// The wire section of a plot was refused: an error in the model.
+class PlotWireSectionError : public PlotSectionError {
+public:
+    using PlotSectionError::PlotSectionError;
+};
 
 // Plot kinds of the viewer (the i32 of the plot header).
 namespace LobesKind {

@@ -481,8 +481,10 @@ void ComputePlotValues(const PlotData& plot, LobesView& view, Axis3D& axes)
         NearFieldValues(plot, view);
 
     // 9. Nothing to scale: say so and keep the shown limits.
+    // The axial ratio in dB is defined everywhere (-100 dB for a linear
+    // field), so only its plain form can be null.
     ColorRange& active = view.ActiveColorRange;
-    if (active.DataMax == 0.0f) {
+    if (active.DataMax == 0.0f && code != 44) {
         if (code == 43 || code == 44)
             platform::ShowMessage(QStringLiteral("Null Axial Ratio."));
         else if (IsCurrentCode(code))

@@ -1,9 +1,11 @@
 // The field arithmetic shared by the colour ranges and the plotted values.
 #pragma once
 
+#include "files/AxialRatioDecibels.h"
 #include "model/Complex.h"
 #include "viewers/lobes/PlotData.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -99,29 +101,23 @@ struct FarFieldTerms {
     static constexpr double kMu0Value = 1.256637061435917e-06;
 };
 
-// The axial ratio in dB against the largest ratio M of the frequency: values
-// 20 log10(AR) + depth above the floor AR = M 10^(-depth/20), and the floor
-// value 20 log10(M) (0 when M is not positive) at and below it.
+// The axial ratio in dB (20 log10(AR), never below -100 dB) against the
+// largest ratio M of the frequency: the floor lies `depth` below M's level,
+// the radius of a point is its level (at least the floor's) plus the depth,
+// so the floor's radius is M's level in dB, the offset.
 struct ArDbScale {
-    double m;
-    double floor;
+    double top;    // M in dB
+    double depth;  // positive decibels
 
-    ArDbScale(double largest, double depth)
-        : m(largest), floor(std::pow(10.0, -0.05 * depth) * largest)
-    {}
-    double Offset() const { return m > 0.0 ? 20.0 * std::log10(m) : 0.0; }
-    // The level above the floor before the offset (0 at or below it).
+    ArDbScale(double largest, double depthDb) : top(AxialRatioDecibels(largest)), depth(depthDb) {}
+    double Offset() const { return top; }
+    // The level above the floor (0 at or below it).
     double AboveFloor(double ar) const
     {
-        return ar >= floor && floor != 0.0 ? 20.0 * std::log10(ar / floor) : 0.0;
+        return std::max(0.0, AxialRatioDecibels(ar) - (top - depth));
     }
     // The plotted radius.
-    double Radius(double ar) const
-    {
-        if (ar >= floor && floor != 0.0 && m != 0.0)
-            return 20.0 * std::log10(ar * m / floor);
-        return Offset();
-    }
+    double Radius(double ar) const { return AboveFloor(ar) + Offset(); }
 };
 
 }  // namespace lobesmath

@@ -599,8 +599,10 @@ void TForm_Plot::ApplyInitialGLState()
 
 void TForm_Plot::SetPlotMenus(bool loaded)
 {
-    for (QAction* a :
-         {SaveAs1, Print1, Edit1->menuAction(), View1->menuAction(), Plot1->menuAction()})
+    // Save As with its tool button and key too: there is nothing to save
+    // without a plot.
+    for (QAction* a : {File_SaveAs, SaveAs1, Print1, Edit1->menuAction(), View1->menuAction(),
+                       Plot1->menuAction()})
         a->setEnabled(loaded);
     ToolButton_Preferences->setEnabled(loaded);
     ComboBox_Freq->setEnabled(loaded);
@@ -985,13 +987,20 @@ void TForm_Plot::File_OpenExecute()
             throw PlotSectionError("The plot file cannot be opened.");
         platform::BinaryReader in(file);
         LoadPlotData(in);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         if (PlotLoaded == 0) {
             SetPlotMenus(false);
             setWindowTitle(QString::fromLatin1(kCaption));
         }
-        platform::MessageDlg(QString::fromLatin1(kOpenFailure), platform::MessageKind::Error,
-                             platform::MessageButtons::Ok);
+        // Only a refused wire section points at the model; any other refusal
+        // says what is wrong with the file.
+        QString text = QString::fromLatin1(kOpenFailure);
+        if (!dynamic_cast<const PlotWireSectionError*>(&e))
+            text = QStringLiteral("Can't open file. ") +
+                   (dynamic_cast<const PlotSectionError*>(&e)
+                        ? QString::fromUtf8(e.what())
+                        : QStringLiteral("The plot file is shorter than its counts say."));
+        platform::MessageDlg(text, platform::MessageKind::Error, platform::MessageButtons::Ok);
         return;
     }
     const QFileInfo info(chosen->fileName);
@@ -1008,6 +1017,8 @@ void TForm_Plot::File_OpenExecute()
 
 bool TForm_Plot::File_SaveAsExecute()
 {
+    if (!PlotLoaded)
+        return false;
     platform::FileDialogRequest request;
     request.title = QStringLiteral("Save File");
     request.filter = QtFileFilter(QString::fromLatin1(kPlotFilter));
@@ -1123,8 +1134,12 @@ void TForm_Plot::Edit_PreferencesExecute()
         const ColorRange& range = View.ColorRangeTable[slot];
         const double shift = IsDbSlot(slot) ? View.DBDepth : 0.0;
         const double factor = View.ValueUnitFactor;
-        f->Edit_Max->setText(QString::asprintf("%1.2g", (range.ScaleMax - shift) * factor));
-        f->Edit_Min->setText(QString::asprintf("%1.2g", (range.ScaleMin - shift) * factor));
+        f->ShownMax = (range.ScaleMax - shift) * factor;
+        f->ShownMin = (range.ScaleMin - shift) * factor;
+        f->ShownMaxText = QString::asprintf("%1.2g", f->ShownMax);
+        f->ShownMinText = QString::asprintf("%1.2g", f->ShownMin);
+        f->Edit_Max->setText(f->ShownMaxText);
+        f->Edit_Min->setText(f->ShownMinText);
     }
     if (f->exec() == mrOk)
         SaveConfig();

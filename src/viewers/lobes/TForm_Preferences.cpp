@@ -340,8 +340,8 @@ void TForm_Preferences::Button_OKClick()
             PageControl_Preferences->setCurrentWidget(TabSheet_Options);
             return;
         }
-        max = *maxEntry;
-        min = *minEntry;
+        max = Edit_Max->text() == ShownMaxText ? ShownMax : *maxEntry;
+        min = Edit_Min->text() == ShownMinText ? ShownMin : *minEntry;
     }
 
     // 2. Axes.

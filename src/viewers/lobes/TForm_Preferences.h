@@ -66,6 +66,14 @@ public:
     // The colours chosen for the mesh and for the main axes, taken at OK.
     platform::Color PickedMeshColor = 0;
     platform::Color PickedAxesColor = 0;
+    // The colour limits as the Preferences command wrote them into Edit_Max
+    // and Edit_Min: exact values and their rounded texts. OK takes the exact
+    // value of a field whose text was not edited, so the rounding of the
+    // shown text never clips the scale.
+    double ShownMax = 0.0;
+    double ShownMin = 0.0;
+    QString ShownMaxText;
+    QString ShownMinText;
 
     void Button_OKClick();
     void Button_CancelClick();

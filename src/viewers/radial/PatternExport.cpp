@@ -136,14 +136,35 @@ std::optional<std::vector<float>> ResampleFullTurn(const ExportSlice& slice,
     return result;
 }
 
-QByteArray CsvExportText(const std::vector<double>& anglesRadians,
-                         const std::vector<double>& values)
+QByteArray CsvExportText(const std::vector<CsvSlice>& slices, const QString& unit)
 {
-    QByteArray text("SEP=;\r\nAngle;Magnitude\r\n");
-    const std::size_t n = std::min(anglesRadians.size(), values.size());
-    for (std::size_t i = 0; i < n; ++i)
-        AppendLine(text, FloatToText(ToDegrees(anglesRadians[i])) + QLatin1Char(';') +
-                             FloatToText(values[i]));
+    QByteArray text("SEP=;\r\n");
+    const QString unitPart = unit.isEmpty() ? QString() : QStringLiteral(" [") + unit + u']';
+    QString header;
+    std::size_t rows = 0;
+    for (const CsvSlice& slice : slices) {
+        const QString prefix = slice.name.isEmpty() ? QString() : slice.name + u' ';
+        if (!header.isEmpty())
+            header += u';';
+        header += prefix + QStringLiteral("Angle [deg];") + prefix + QStringLiteral("Magnitude") +
+                  unitPart;
+        rows = std::max(rows, std::min(slice.anglesRadians.size(), slice.values.size()));
+    }
+    AppendLine(text, header);
+    for (std::size_t i = 0; i < rows; ++i) {
+        QString line;
+        for (std::size_t k = 0; k < slices.size(); ++k) {
+            const CsvSlice& slice = slices[k];
+            if (k > 0)
+                line += u';';
+            if (i < std::min(slice.anglesRadians.size(), slice.values.size()))
+                line += FloatToText(Wrapped(ToDegrees(slice.anglesRadians[i]))) + u';' +
+                        FloatToText(slice.values[i]);
+            else
+                line += u';';
+        }
+        AppendLine(text, line);
+    }
     return text;
 }
 

@@ -38,10 +38,19 @@ std::optional<std::vector<float>> ResampleFullTurn(const ExportSlice& slice,
 // Whether the slice covers a full turn with at least 2 samples.
 bool CoversFullTurn(const ExportSlice& slice);
 
-// "SEP=;", "Angle;Magnitude" and one line per sample: the angle in degrees
-// and the value, each as FloatToText writes it.
-QByteArray CsvExportText(const std::vector<double>& anglesRadians,
-                         const std::vector<double>& values);
+// One slice of the CSV/TXT table: its name in the header (empty for a plot
+// of one slice), angles in radians and values in the quantity's unit.
+struct CsvSlice {
+    QString name;
+    std::vector<double> anglesRadians;
+    std::vector<double> values;
+};
+// "SEP=;", a header with an angle and a value column per slice ("Angle
+// [deg];Magnitude [<unit>]", each prefixed by the slice's name and a blank
+// when it has one; no brackets for a unit-less quantity) and one line per
+// sample: the angle in degrees in 0 to 360 and the value, as FloatToText
+// writes them. A shorter slice leaves its cells empty on the later lines.
+QByteArray CsvExportText(const std::vector<CsvSlice>& slices, const QString& unit);
 // 360 lines per slice (the first from the direction of its maximum
 // `maxIndex`, a second, if given, from the direction 0); nothing when a slice
 // cannot be resampled.

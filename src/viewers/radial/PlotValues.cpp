@@ -1,5 +1,6 @@
 #include "viewers/radial/PlotValues.h"
 
+#include "files/AxialRatioDecibels.h"
 #include "viewers/radial/CText.h"
 #include "viewers/radial/RadialState.h"
 
@@ -73,6 +74,29 @@ std::string Title(const QuantityInfo& q)
 
 double At(const std::vector<double>& v, std::size_t i) { return i < v.size() ? v[i] : 0.0; }
 
+// A chart with any value, angle or read-out figure that is no finite number
+// draws nothing, like a quantity whose divisors are zero; NotFinite tells the
+// read-out.
+void EmptyUnlessFinite(PolarChart& chart)
+{
+    const auto finite = [](const std::vector<double>& v, std::size_t n) {
+        n = std::min(n, v.size());
+        return std::all_of(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(n),
+                           [](double x) { return std::isfinite(x); });
+    };
+    const bool ok = finite(chart.Values1, chart.Count1) && finite(chart.Angles1, chart.Count1) &&
+                    finite(chart.Values2, chart.Count2) && finite(chart.Angles2, chart.Count2) &&
+                    std::isfinite(chart.MaxValue) && std::isfinite(chart.MaxAngle) &&
+                    std::isfinite(chart.RearValue) && std::isfinite(chart.BackValue) &&
+                    std::isfinite(chart.ScaleMax) && std::isfinite(chart.RingStep) &&
+                    std::isfinite(chart.FrontToRear) && std::isfinite(chart.FrontToBack) &&
+                    std::isfinite(chart.Beamwidth);
+    if (ok)
+        return;
+    chart.Empty();
+    chart.NotFinite = true;
+}
+
 }  // namespace
 
 const QuantityInfo* Quantity(int code)
@@ -84,6 +108,13 @@ bool IsDecibelQuantity(int code)
 {
     const QuantityInfo* q = Quantity(code);
     return q && q->valueKind == 2;
+}
+
+std::string SliceKey(int slice)
+{
+    const bool theta = (slice == 2 ? Slices.CutFlag2 : Slices.CutFlag1) == 1;
+    const double fixed = slice == 2 ? Slices.SliceFixed2 : Slices.SliceFixed1;
+    return (theta ? "Theta" : "Phi") + std::to_string(slice) + " = " + Degrees(fixed);
 }
 
 SampleTerms LoadedSampleTerms()
@@ -206,6 +237,7 @@ std::string ComputeChartValues()
         chart.SetPointCounts(n1, n2);
     chart.Count1 = n1;
     chart.Count2 = n2;
+    chart.NotFinite = false;
 
     const QuantityInfo* q = Quantity(PlotView);
     if (!q) {
@@ -278,7 +310,7 @@ std::string ComputeChartValues()
         const double v = q->family == 'A' ? lin : q->family == 'C' ? ar : p;
         chart.Values1[i] = v;
         chart.Angles1[i] = angle1(i);
-        if (v >= m1) {
+        if (i == 0 || v >= m1) {
             m1 = v;
             chart.MaxIndex = i;
         }
@@ -296,11 +328,10 @@ std::string ComputeChartValues()
     const std::uint16_t maxIndex = chart.MaxIndex;
     if (q->family == 'A' || q->family == '2') {
         if (q->family == '2') {
-            m1 = 0.0;
             for (std::uint16_t i = 0; i < n1; ++i) {
                 sample1(i, p, ar, lin);
                 chart.Values1[i] = lin;
-                m1 = std::max(m1, lin);
+                m1 = i == 0 ? lin : std::max(m1, lin);
             }
             for (std::uint16_t i = 0; i < n2; ++i) {
                 sample2(i, p, ar, lin);
@@ -329,6 +360,7 @@ std::string ComputeChartValues()
             for (std::uint16_t i = 0; i < n2; ++i)
                 chart.Values2[i] /= s;
         }
+        EmptyUnlessFinite(chart);
         return title;
     }
 
@@ -344,19 +376,19 @@ std::string ComputeChartValues()
             return s >= floor && floor != 0.0 ? 10.0 * std::log10(s / floor) : 0.0;
         };
     } else {
+        // The axial ratio in dB (never below -100 dB) above the floor DBDepth
+        // below the largest one, which is the offset: levels run from 0 to
+        // the depth, never negative.
         LargestAxialRatio = arLargest;
-        const double floor = std::pow(10.0, -0.05 * depth) * arLargest;
-        level = [floor, arLargest](double, double ratio) {
-            return ratio >= floor && floor != 0.0 && arLargest != 0.0
-                       ? 20.0 * std::log10(ratio * arLargest / floor)
-                       : 0.0;
+        offset = AxialRatioDecibels(arLargest);
+        level = [offset, depth](double, double ratio) {
+            return std::max(0.0, AxialRatioDecibels(ratio) - offset + depth);
         };
     }
-    m1 = 0.0;
     for (std::uint16_t i = 0; i < n1; ++i) {
         sample1(i, p, ar, lin);
         chart.Values1[i] = level(p, ar);
-        m1 = std::max(m1, chart.Values1[i]);
+        m1 = i == 0 ? chart.Values1[i] : std::max(m1, chart.Values1[i]);
     }
     for (std::uint16_t i = 0; i < n2; ++i) {
         sample2(i, p, ar, lin);
@@ -389,5 +421,6 @@ std::string ComputeChartValues()
         chart.Values1[i] = normalise(chart.Values1[i]);
     for (std::uint16_t i = 0; i < n2; ++i)
         chart.Values2[i] = normalise(chart.Values2[i]);
+    EmptyUnlessFinite(chart);
     return title;
 }

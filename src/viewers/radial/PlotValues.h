@@ -60,6 +60,10 @@ double DecibelOffset(int code, const SampleTerms& t);
 // offset is finite.
 bool QuantityComputable(int code, const SampleTerms& t);
 
+// The fixed angle naming slice 1 or 2 of the loaded record, as the title
+// gives it without the degree sign: "Theta1 = 90" or "Phi2 = 0".
+std::string SliceKey(int slice);
+
 // Fills PlotChart from the loaded slices for PlotView and sets UnitText;
 // returns the title (empty for an unknown code or plot kind).
 std::string ComputeChartValues();

@@ -22,7 +22,15 @@ struct Span {
 // A search range clamped to the samples 0 to n - 1.
 Span Clamped(int from, int to, int n) { return {std::max(from, 0), std::min(to, n - 1)}; }
 
-int Trunc(double v) { return static_cast<int>(v); }
+// Pixel coordinates cut toward zero. The chart values are checked finite
+// before drawing; this only keeps a stray non-finite or huge coordinate from
+// an undefined conversion.
+int Trunc(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    return static_cast<int>(std::clamp(v, -1.0e9, 1.0e9));
+}
 
 }  // namespace
 
@@ -54,6 +62,17 @@ std::uint16_t ChartDiameter(int width, int height)
 }
 
 double RoundTinyToZero(double x) { return std::fabs(x) < 0.001 ? 0.0 : x; }
+
+double ShownDegrees(double radians)
+{
+    double d = std::fmod(radians * (180.0 / kPi), 360.0);
+    if (d < 0.0)
+        d += 360.0;
+    // Within a display step of a full turn, and tiny values, read 0.
+    if (360.0 - d < 1e-6)
+        d = 0.0;
+    return RoundTinyToZero(d);
+}
 
 void PolarChart::SetPointCounts(std::uint16_t n1, std::uint16_t n2)
 {

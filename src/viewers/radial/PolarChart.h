@@ -39,6 +39,9 @@ std::uint16_t ChartDiameter(int width, int height);
 
 // 0 for |x| below 0.001, else x.
 double RoundTinyToZero(double x);
+// An angle in radians as shown and written: degrees in 0 to 360 (a turn and
+// more wraps around; 360 itself and tiny values read 0).
+double ShownDegrees(double radians);
 
 class PolarChart {
 public:
@@ -77,6 +80,10 @@ public:
     double FrontToRear = 0.0;
     double FrontToBack = 0.0;
     double Beamwidth = 0.0;
+    // The quantity gave values that are no finite numbers (huge samples or
+    // steps, a distance that is no number): nothing is drawn (counts 0) and
+    // the read-out says so.
+    bool NotFinite = false;
 
     // Storage for n1 and n2 samples (values 0), drawn counts n1 and n2.
     void SetPointCounts(std::uint16_t n1, std::uint16_t n2);

@@ -40,7 +40,10 @@ void ReadRadialSettings(const QString& path)
     // does not hold whole.
     try {
         reader.Skip(sizeof kTag + 2);
-        DBDepth = std::fabs(reader.F64());
+        // A depth that is no finite number keeps the start value.
+        const double depth = reader.F64();
+        if (std::isfinite(depth))
+            DBDepth = std::fabs(depth);
         LineWidth = reader.U8();
         BoldFonts = reader.U16();
         BackgroundColor = static_cast<platform::Color>(reader.I32());

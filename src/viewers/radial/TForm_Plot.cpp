@@ -2,6 +2,7 @@
 // text, the pointer read-out, the view commands and the settings file.
 #include "viewers/radial/TForm_Plot.h"
 
+#include "files/AxialRatioDecibels.h"
 #include "files/FileTag.h"
 #include "platform/HandOverFile.h"
 #include "viewers/radial/CText.h"
@@ -23,6 +24,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -349,15 +351,18 @@ void TForm_Plot::DrawInfoText()
     const int w = chart.Width;
     const int h = chart.Height;
     const std::string unit = UnitText.toStdString();
-    const auto angle = [&](std::uint16_t i) { return RoundTinyToZero(Degrees(chart.Angle1(i))); };
+    const auto angle = [&](std::uint16_t i) { return ShownDegrees(chart.Angle1(i)); };
 
     c.SetFontName("1");
     c.SetFontBold((BoldFonts & 0xFF & 1) != 0);
     c.TextOut(w - 100, 10, "VELMOR");
     c.TextOut(w - 135, 30, "Pattern Viewer");
-    c.TextOut(12, 10,
-              CText("Max: %1.4g %s @ %1.4g°", chart.MaxValue, unit.c_str(),
-                    RoundTinyToZero(Degrees(chart.MaxAngle))));
+    if (chart.NotFinite)
+        c.TextOut(12, 10, "Max: no finite values to draw");
+    else
+        c.TextOut(12, 10,
+                  CText("Max: %1.4g %s @ %1.4g°", chart.MaxValue, unit.c_str(),
+                        ShownDegrees(chart.MaxAngle)));
     int shift = 20;
     if (LogScale == 0) {
         c.TextOut(12, 30, CText("%1.2g %s/Div", chart.RingStep, unit.c_str()));
@@ -379,12 +384,19 @@ void TForm_Plot::DrawInfoText()
                   range(phi1 ? "Phi" : "Theta", Slices.SliceStart1, Slices.SliceStep1, n1));
     } else if (PlotKind == RadialPlotKind::TwoSlices ||
                PlotKind == RadialPlotKind::TwoSlicesIncident) {
+        // Each range line is the key of its trace: in the trace's colour,
+        // with the slice's fixed angle.
+        c.SetFontColor(PlotChart.Trace1Color);
         c.TextOut(12, 50 - shift,
-                  range(phi1 ? "Phi1" : "Theta1", Slices.SliceStart1, Slices.SliceStep1, n1));
+                  range(phi1 ? "Phi1" : "Theta1", Slices.SliceStart1, Slices.SliceStep1, n1) +
+                      "  (" + SliceKey(1) + "°)");
+        c.SetFontColor(PlotChart.Trace2Color);
         c.TextOut(12, 70 - shift,
-                  range(phi2 ? "Phi2" : "Theta2", Slices.SliceStart2, Slices.SliceStep2, n2));
+                  range(phi2 ? "Phi2" : "Theta2", Slices.SliceStart2, Slices.SliceStep2, n2) +
+                      "  (" + SliceKey(2) + "°)");
+        c.SetFontColor(platform::clBlack);
     }
-    if (!oneSlice)
+    if (!oneSlice || chart.NotFinite)
         return;
 
     const auto ratio = [&](const char* name, double value) -> std::string {
@@ -433,12 +445,10 @@ double ReadOutValue(int code, complexd ephi, complexd etheta)
     const SampleTerms t = LoadedSampleTerms();
     const double depth = DBDepth;
     if (code == 16) {
-        const double ar = AxialRatio(ephi, etheta);
-        const double m = LargestAxialRatio;
-        const double floor = std::pow(10.0, -0.05 * depth) * m;
-        const double level =
-            ar >= floor && floor != 0.0 && m != 0.0 ? 20.0 * std::log10(ar * m / floor) : 0.0;
-        return level - depth;
+        // The axial ratio in dB, at least the chart's floor (the depth below
+        // the largest one).
+        const double floor = AxialRatioDecibels(LargestAxialRatio) - depth;
+        return std::max(floor, AxialRatioDecibels(AxialRatio(ephi, etheta)));
     }
     if (IsDecibelQuantity(code)) {
         const double s = (std::norm(ephi) + std::norm(etheta)) / t.eta;
@@ -496,9 +506,8 @@ void TForm_Plot::PaintBox1MouseDown(Qt::MouseButton button, int x, int y)
                           const std::vector<double>& angles, int i) {
         const auto row = static_cast<std::uint16_t>(i);
         const double value = ReadOutValue(PlotView, ephi.Get(row, 0), etheta.Get(row, 0));
-        const double degrees =
-            RoundTinyToZero(angles[static_cast<std::size_t>(i)] * 180.0 * 0.3183098861837907);
-        return CText("%1.4g \n %1.4gº", value, degrees);
+        const double degrees = ShownDegrees(angles[static_cast<std::size_t>(i)]);
+        return CText("%1.4g \n %1.4g°", value, degrees);
     };
     // The read-out is written on a fresh picture of the chart, so an earlier
     // read-out does not show through.

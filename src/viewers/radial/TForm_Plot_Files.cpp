@@ -187,23 +187,35 @@ void TForm_Plot::Export1Click()
 
 void TForm_Plot::ExportCsv(const QString& path)
 {
-    // Slice 1 in the quantity's units, from the outer ring's value.
+    // Every slice in the quantity's units, from the outer ring's value.
     const PolarChart& chart = PlotChart;
-    const std::size_t n = std::min<std::size_t>(chart.Count1, chart.Values1.size());
-    std::vector<double> angles(chart.Angles1.begin(),
-                               chart.Angles1.begin() + static_cast<std::ptrdiff_t>(n));
-    std::vector<double> values;
-    values.reserve(n);
     const bool decibels = IsDecibelQuantity(PlotView);
-    for (std::size_t i = 0; i < n; ++i) {
-        const double v = chart.Values1[i];
-        if (decibels)
-            values.push_back(chart.ScaleMax + (v - 1.0) * DBDepth);
-        else
-            // Values are normalised only by a positive outer-ring value.
-            values.push_back(chart.ScaleMax > 0.0 ? chart.ScaleMax * v : v);
+    const auto slice = [&](const QString& name, const std::vector<double>& values,
+                           const std::vector<double>& angles, std::uint16_t count) {
+        CsvSlice out;
+        out.name = name;
+        const std::size_t n = std::min<std::size_t>({count, values.size(), angles.size()});
+        out.anglesRadians.assign(angles.begin(), angles.begin() + static_cast<std::ptrdiff_t>(n));
+        for (std::size_t i = 0; i < n; ++i) {
+            const double v = values[i];
+            if (decibels)
+                out.values.push_back(chart.ScaleMax + (v - 1.0) * DBDepth);
+            else
+                // Values are normalised only by a positive outer-ring value.
+                out.values.push_back(chart.ScaleMax > 0.0 ? chart.ScaleMax * v : v);
+        }
+        return out;
+    };
+    std::vector<CsvSlice> slices;
+    if (PlotKind == 2 || PlotKind == 3) {
+        slices.push_back(slice(QString::fromStdString(SliceKey(1) + " deg"), chart.Values1,
+                               chart.Angles1, chart.Count1));
+        slices.push_back(slice(QString::fromStdString(SliceKey(2) + " deg"), chart.Values2,
+                               chart.Angles2, chart.Count2));
+    } else {
+        slices.push_back(slice(QString(), chart.Values1, chart.Angles1, chart.Count1));
     }
-    if (!WriteText(path, CsvExportText(angles, values)))
+    if (!WriteText(path, CsvExportText(slices, UnitText)))
         ShowFileError(OpenFileError("CSV/TXT"));
 }
 

@@ -428,15 +428,18 @@ TEST_F(Composer, AxialRatioOfCircularAndLinearFields)
         std::int32_t kind, view;
         bool circular;
         double y;
+        double noise = 0.0;  // E-phi in quadrature, relative to E-theta
     };
     const Case cases[] = {
         {"sweep ratio, right-hand", 6, 17, true, 1.0},
         {"sweep dB, right-hand", 6, 18, true, 0.0},
         {"sweep ratio, linear", 6, 17, false, 0.0},
         {"sweep dB, linear", 6, 18, false, -100.0},
+        {"sweep dB, nearly linear", 6, 18, false, -100.0, 1e-9},
         {"radiation cut ratio, right-hand", 8, 27, true, 1.0},
         {"radiation cut dB, right-hand", 8, 28, true, 0.0},
         {"radiation cut dB, linear", 8, 28, false, -100.0},
+        {"radiation cut dB, nearly linear", 8, 28, false, -100.0, 1e-9},
         {"scattering cut ratio, linear", 9, 27, false, 0.0},
         {"scattering cut dB, right-hand", 9, 28, true, 0.0},
     };
@@ -445,7 +448,8 @@ TEST_F(Composer, AxialRatioOfCircularAndLinearFields)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // E-phi = -j E-theta is all E-right; E-phi = 0 is linear.
-        const complexd ephi = c.circular ? complexd(etheta.imag(), -etheta.real()) : 0.0;
+        const complexd ephi =
+            c.circular ? complexd(etheta.imag(), -etheta.real()) : complexd(0.0, c.noise) * etheta;
         if (c.kind == 6) {
             PlotKind = 6;
             XValues = {1e6};

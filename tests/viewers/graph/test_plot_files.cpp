@@ -148,7 +148,7 @@ std::vector<std::pair<std::int32_t, std::string>> LandedHandOvers()
 TEST_F(PlotFiles, EveryKindSavesByteIdenticallyAndReopensTheSame)
 {
     std::vector<std::pair<std::int32_t, std::string>> files;
-    for (std::int32_t kind = 0; kind <= 22; ++kind)
+    for (std::int32_t kind = 0; kind <= 21; ++kind)
         files.emplace_back(kind, SamplePlot(kind, 4));
     files.emplace_back(2, PlotFile(2, [](platform::BinaryWriter& out) {
                            out.I32(6);
@@ -171,13 +171,16 @@ TEST_F(PlotFiles, EveryKindSavesByteIdenticallyAndReopensTheSame)
         PlotView = -7;
         Open(Path("saved.plt"));
         EXPECT_EQ(PlotKind, kind);
-        EXPECT_EQ(PlotView, kind <= 21 ? view : -7);
+        EXPECT_EQ(PlotView, view);
         EXPECT_EQ(PlotWaveImpedance, impedance);
         // Saved again, the reopened plot gives the same bytes.
         SaveAs(Path("again.plt"));
         EXPECT_EQ(ReadBytes(Path("again.plt")), bytes);
     }
-    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join("|").toStdString();
+    // Only the save dialog's own question about replacing the earlier files.
+    for (const QString& text : dialogs.Texts())
+        EXPECT_TRUE(text.endsWith(" already exists.\nDo you want to replace it?"))
+            << text.toStdString();
 }
 
 TEST_F(PlotFiles, WireCurrentFileHoldsHeaderFrequencyAndItsPoints)
@@ -237,7 +240,17 @@ TEST_F(PlotFiles, ReplacingAnotherExistingPlotIsAskedFirst)
     // The name the dialog itself confirmed is not asked about again.
     dialogs.shown.clear();
     SaveAs(Path("curve.plt"));
-    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{Path("curve.plt") + " already exists.\nDo you want to replace it?"});
+
+    // A bare name is asked about as the file it will be written to; No keeps it.
+    WriteBytes(Path("curve.plt"), "old");
+    dialogs.shown.clear();
+    dialogs.QueueAnswer(platform::MessageResult::No);
+    SaveAs(Path("curve"));
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{Path("curve.plt") + " already exists.\nDo you want to replace it?"});
+    EXPECT_EQ(ReadBytes(Path("curve.plt")), "old");
 }
 
 TEST_F(PlotFiles, FailedSaveIsReportedAndLeavesThePlotUnsaved)
@@ -393,7 +406,9 @@ TEST_F(PlotFiles, ExportWritesTheFirstSeriesAsDrawn)
         window->Export1->trigger();
         EXPECT_EQ(ReadBytes(Path("points.csv")), c.text);
     }
-    EXPECT_TRUE(dialogs.shown.empty());
+    // The second export replaced the first after the dialog's question.
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{Path("points.csv") + " already exists.\nDo you want to replace it?"});
     EXPECT_EQ(dialogs.fileDialogs[0].request.fileName, "Untitled.csv");
     EXPECT_EQ(dialogs.fileDialogs[0].request.title, "Export File");
     EXPECT_EQ(dialogs.fileDialogs[1].request.fileName, Path("points.csv"));

@@ -215,40 +215,6 @@ TEST_F(PlotLoading, SubkindsChooseTitleAndFirstView)
     }
 }
 
-TEST_F(PlotLoading, InputListSubkindWithoutCurveReadsNoBody)
-{
-    Load(SamplePlot(1, 4));
-    window->Chart1->SetTitle("before");
-    for (std::int32_t subKind : {9, -1}) {
-        SCOPED_TRACE(subKind);
-        // Whatever follows the subkind is not read.
-        Load(PlotFile(2, [&](platform::BinaryWriter& out) { out.I32(subKind); }));
-        EXPECT_EQ(PlotKind, 2);
-        EXPECT_EQ(PlotSubKind, subKind);
-        EXPECT_EQ(PlotView, 0);
-        EXPECT_EQ(window->Chart1->Title(), "before");
-        EXPECT_EQ(ComplexValues->Rows(), 4);
-        EXPECT_TRUE(window->PlotItem("Amplitude1")->isVisible());
-    }
-}
-
-TEST_F(PlotLoading, UnknownKindsReadTheHeaderOnly)
-{
-    Load(SamplePlot(8, 4));
-    window->Chart1->SetTitle("cut");
-    for (std::int32_t kind : {22, -1, 1000}) {
-        SCOPED_TRACE(kind);
-        Load(PlotFile(kind, [](platform::BinaryWriter& out) { ComplexCurve(out, 7); }));
-        EXPECT_EQ(PlotKind, kind);
-        EXPECT_EQ(PlotView, 5);
-        EXPECT_EQ(PlotSubKind, 0);
-        EXPECT_EQ(EphiValues->Rows(), 4);
-        EXPECT_EQ(ComplexValues->Rows(), 0);
-        EXPECT_EQ(window->Chart1->Title(), "cut");
-        EXPECT_TRUE(window->PlotItem("RadiationPattern1")->isVisible());
-    }
-}
-
 TEST_F(PlotLoading, PatternCutsDeriveWaveImpedanceAndSphereArea)
 {
     struct Case {
@@ -332,6 +298,17 @@ TEST_F(PlotLoading, FailedLoadLeavesThePreviousPlotWhole)
          PlotFile(0, [](platform::BinaryWriter& out) { out.F64(1e6); })},
         {"subkind cut short", std::string(PlotFile(5)).append("\x01\x00", 2)},
         {"header cut short", std::string("VELMOR\x55\x00\x08", 9)},
+        // Kinds and circuit quantities this viewer has no plot for.
+        {"kind 22", PlotFile(22, [](platform::BinaryWriter& out) { ComplexCurve(out, 7); })},
+        {"kind -1", PlotFile(-1, [](platform::BinaryWriter& out) { ComplexCurve(out, 7); })},
+        {"circuit subkind 9", PlotFile(2,
+                                       [](platform::BinaryWriter& out) {
+                                           out.I32(9);
+                                           ComplexCurve(out, 7);
+                                       })},
+        {"circuit subkind -1", PlotFile(2, [](platform::BinaryWriter& out) { out.I32(-1); })},
+        {"random bytes",
+         std::string("\x93\x1f\xc4\x07\x5a\xe2\x11\x80\x3d\x9b\xfe\x42\x00\x17", 14)},
     };
     Load(SamplePlot(0, 5));
     window->Chart1->SetTitle("current");
@@ -350,4 +327,29 @@ TEST_F(PlotLoading, FailedLoadLeavesThePreviousPlotWhole)
         EXPECT_TRUE(window->PlotItem("Amplitude1")->isVisible());
         EXPECT_FALSE(window->PlotItem("RadiationPattern1")->isVisible());
     }
+}
+
+TEST_F(PlotLoading, RefusedHandOverAndOpenSayCantOpenAndKeepTheFile)
+{
+    const std::string junk("\x93\x1f\xc4\x07\x5a\xe2\x11\x80\x3d\x9b\xfe\x42\x00\x17", 14);
+    window.reset();
+    WriteBytes(Path("Zavuz.tmp"), junk);
+    Start();
+    EXPECT_EQ(dialogs.Texts(), QStringList{"Can't open file"});
+    EXPECT_EQ(ReadBytes(Path("Zavuz.tmp")), junk);
+    EXPECT_EQ(PlotLoaded, 0);
+    EXPECT_EQ(window->windowTitle(), "VO-DA Dorov");
+
+    // Open of an unknown kind over a shown plot: refused, the plot stays.
+    Load(SamplePlot(0, 5));
+    PlotLoaded = 1;
+    PlotSaved = 1;
+    WriteBytes(Path("other.plt"), PlotFile(40));
+    dialogs.shown.clear();
+    dialogs.QueueFile(Path("other.plt"));
+    window->Open1->trigger();
+    EXPECT_EQ(dialogs.Texts(), QStringList{"Can't open file"});
+    EXPECT_EQ(ReadBytes(Path("other.plt")), PlotFile(40));
+    EXPECT_EQ(PlotKind, 0);
+    EXPECT_EQ(ComplexValues->Rows(), 5);
 }

@@ -82,15 +82,14 @@ TEST_F(PlotStart, GoodHandOverIsLoadedDeletedAndNamed)
     EXPECT_EQ(DataCommands(w), kAllEnabled);
 }
 
-TEST_F(PlotStart, UnknownKindLoadsItsHeaderAndIsDeleted)
+TEST_F(PlotStart, UnknownKindIsRefusedAndKept)
 {
     WriteBytes(Path("Zavuz.tmp"), PlotFile(22));
     TForm_Plot& w = Start();
-    EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_FALSE(QFile::exists(Path("Zavuz.tmp")));
-    EXPECT_EQ(w.windowTitle(), "VO-DA Dorov - Plot1");
-    EXPECT_EQ(PlotKind, 22);
-    // No menu group: the menus keep their first state.
+    EXPECT_EQ(dialogs.Texts(), QStringList{"Can't open file"});
+    EXPECT_EQ(ReadBytes(Path("Zavuz.tmp")), PlotFile(22));
+    EXPECT_EQ(w.windowTitle(), "VO-DA Dorov");
+    EXPECT_EQ(PlotLoaded, 0);
     EXPECT_EQ(DataCommands(w), kAllDisabled);
 }
 

@@ -466,7 +466,8 @@ TEST_F(Commands, SaveAsOverAnUnconfirmedP3dAsksFirst)
     // A name the dialog confirmed is replaced without a second question.
     dialogs.QueueFile(PathOf(QStringLiteral("y.p3d")));
     form->File_SaveAs->trigger();
-    EXPECT_EQ(dialogs.shown.size(), 1u);
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].text, dialogs.shown[0].text);
     EXPECT_NE(ReadFile(QStringLiteral("y.p3d")), "old");
     EXPECT_EQ(form->PlotSaved, 1);
 }
@@ -490,14 +491,22 @@ TEST_F(Commands, FailedOpenKeepsThePreviousPlot)
     form->PlotSaved = 1;
     WriteFile(QStringLiteral("bad.p3d"), FarFieldFile{}.Bytes().substr(0, 40));
     const std::size_t points = form->View.PlotX.size();
+    WriteFile(QStringLiteral("empty.p3d"), "");
+    WriteFile(QStringLiteral("kind.p3d"),
+              FarFieldFile{}.Bytes().substr(0, 8) + std::string("\x63\0\0\0", 4));
+    // The message says what is wrong with the file, not with the model.
     struct {
         const char* name;
-    } cases[] = {{"bad.p3d"}, {"nothing-here.p3d"}};
+        const char* message;
+    } cases[] = {{"bad.p3d", "Can't open file. The plot file is shorter than its counts say."},
+                 {"nothing-here.p3d", "Can't open file. The plot file cannot be opened."},
+                 {"empty.p3d", "Can't open file. The plot file has no header."},
+                 {"kind.p3d", "Can't open file. The plot file holds an unknown plot kind."}};
     for (const auto& c : cases) {
         dialogs.shown.clear();
         dialogs.QueueFile(PathOf(QString::fromLatin1(c.name)));
         form->File_Open->trigger();
-        EXPECT_EQ(dialogs.Texts(), QStringList{QString::fromLatin1(kOpenFailure)}) << c.name;
+        EXPECT_EQ(dialogs.Texts(), QStringList{QString::fromLatin1(c.message)}) << c.name;
         EXPECT_EQ(form->windowTitle(), "VL-3D Pattern - Plot1") << c.name;
         EXPECT_EQ(form->PlotName, "Plot1");
         EXPECT_TRUE(form->Plot1->menuAction()->isEnabled());

@@ -153,6 +153,34 @@ TEST(PlotValues, AxialRatioDecibelFloorSitsAtTheLargestRatio)
     EXPECT_NEAR(c.view.ColorRangeTable[13].DataMin, -6.0206f, 1e-3);
 }
 
+TEST(PlotValues, AxialRatioDecibelsOfLinearAndCircularFieldsWithoutNoise)
+{
+    // E-phi in quadrature with E-theta: rounding noise of a linear field
+    // (1e-17), a field with no E-phi at all, and circular polarisation.
+    struct Case {
+        const char* name;
+        complexd ephi;
+        double db;  // every point
+    } cases[] = {{"NoisyLinear", complexd(0.0, 1e-17), -100.0},
+                 {"Linear", complexd(0.0, 0.0), -100.0},
+                 {"Circular", complexd(0.0, 1.0), 0.0}};
+    for (const Case& k : cases) {
+        const auto plot = Read(ThetaCut({1.0, 1.0, 1.0}, {k.ephi, k.ephi, k.ephi}).Bytes());
+        Computed c;
+        Compute(*plot, c, 44, 50.0);
+        EXPECT_TRUE(c.dialogs.Texts().isEmpty()) << k.name;
+        EXPECT_NEAR(c.view.ActiveColorRange.DataMax - 50.0, k.db, 1e-4) << k.name;
+        EXPECT_NEAR(c.view.ActiveColorRange.DataMin - 50.0, k.db, 1e-4) << k.name;
+        // Drawn at the same distance from the centre, never through it.
+        for (int i = 0; i < 3; ++i) {
+            const double r = std::hypot(c.view.PlotX[i], c.view.PlotZ[i]) *
+                             (c.view.PlotZ[i] < 0.0f ? -1.0 : 1.0);
+            EXPECT_NEAR(r + c.view.FloorShift, k.db + 50.0 + c.view.FloorShift, 1e-3) << k.name;
+            EXPECT_GT(r + c.view.FloorShift, 0.0) << k.name;
+        }
+    }
+}
+
 TEST(PlotValues, RightCircularFactorIsOneUlpBelowRootHalf)
 {
     EXPECT_EQ(std::bit_cast<std::uint64_t>(lobesmath::kCircularFactor), 0x3FE6A09E667F3BCCull);
@@ -181,7 +209,6 @@ TEST(PlotValues, NullMessagesByFamily)
     } cases[] = {
         {"ZeroField", ThetaCut({0.0, 0.0}).Bytes(), 7, "Null Field"},
         {"LinearPolarisation", ThetaCut({1.0, 2.0}).Bytes(), 43, "Null Axial Ratio."},
-        {"LinearPolarisationDb", ThetaCut({1.0, 2.0}).Bytes(), 44, "Null Axial Ratio."},
         {"RealCurrents",
          [] {
              CurrentFile f;

@@ -315,6 +315,32 @@ TEST_F(PreferencesDialog, DialogShowsThePhaseInDegreesAndAnOddBackgroundAsWhite)
     EXPECT_EQ(form->SceneBackground[0], 1.0f);
 }
 
+TEST_F(PreferencesDialog, OkKeepsTheExactLimitsUntilTheirTextsAreEdited)
+{
+    struct {
+        const char* name;
+        const char* typedMax;  // nullptr: left as shown
+        float max;
+        float min;
+    } cases[] = {{"unchanged", nullptr, 0.01234f, 0.00056f}, {"edited", "0.5", 0.5f, 0.00056f}};
+    for (const auto& c : cases) {
+        auto form = Started();
+        form->View.PlotView = 0;
+        form->View.QuantityUnitIndex[0] = 2;
+        form->RecomputePlotValues();
+        form->View.ColorRangeTable[0].ScaleMax = 0.01234f;
+        form->View.ColorRangeTable[0].ScaleMin = 0.00056f;
+        Run(*form, [&](TForm_Preferences& f) {
+            EXPECT_EQ(f.Edit_Max->text(), "0.012") << c.name;
+            if (c.typedMax)
+                f.Edit_Max->setText(QString::fromLatin1(c.typedMax));
+            f.Button_OK->click();
+        });
+        EXPECT_FLOAT_EQ(form->View.ColorRangeTable[0].ScaleMax, c.max) << c.name;
+        EXPECT_FLOAT_EQ(form->View.ColorRangeTable[0].ScaleMin, c.min) << c.name;
+    }
+}
+
 TEST_F(PreferencesDialog, OkAppliesAndWritesTheDepthByItsMagnitude)
 {
     for (const char* typed : {"-30", "30"}) {

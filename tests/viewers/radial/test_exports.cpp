@@ -93,7 +93,7 @@ TEST_F(Exports, CsvListsSlice1InTheQuantitysUnits)
     const QStringList lines = Lines(ReadBytes(Path("pattern.csv")));
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines[0], "SEP=;");
-    EXPECT_EQ(lines[1], "Angle;Magnitude");
+    EXPECT_EQ(lines[1], "Angle [deg];Magnitude [V/m]");
     EXPECT_EQ(lines[2], "0;1");
     EXPECT_EQ(lines[3].split(';')[0], "45");
     EXPECT_NEAR(lines[3].split(';')[1].toDouble(), 1.0 + kPi / 4, 1e-12);
@@ -163,8 +163,10 @@ TEST_F(Exports, RefusedExportsLeaveTheFileAsItWas)
     Export("old.msi", 4);
     EXPECT_EQ(ReadBytes(Path("old.msi")), "kept");
     EXPECT_EQ(dialogs.Texts(),
-              QStringList{"To export an MSI file, please plot two slices\u2014one horizontal and "
-                          "one vertical."});
+              QStringList({QDir::toNativeSeparators(Path("old.msi")) +
+                               " already exists.\nDo you want to replace it?",
+                           "To export an MSI file, please plot two slices\u2014one horizontal and "
+                           "one vertical."}));
 
     // Half a turn cannot be spread over 360 degrees.
     Show(0, OneSlice(181, 0.0, kDeg, Tagged(kDeg)));
@@ -173,10 +175,10 @@ TEST_F(Exports, RefusedExportsLeaveTheFileAsItWas)
     EXPECT_FALSE(QFile::exists(Path("half.ant")));
     EXPECT_EQ(dialogs.shown.size(), 1u);
 
-    // "All Files" writes nothing and shows nothing.
+    // "All Files" with a name of no known form writes nothing and shows nothing.
     dialogs.shown.clear();
-    Export("any.ant", 5);
-    EXPECT_FALSE(QFile::exists(Path("any.ant")));
+    Export("any.dat", 5);
+    EXPECT_FALSE(QFile::exists(Path("any.dat")));
     EXPECT_TRUE(dialogs.shown.empty());
 
     // A file that cannot be written gives the form's box.

@@ -163,7 +163,7 @@ TEST_F(PlotWindow, InfoTextLinesByScaleQuantityAndGround)
     const std::vector<Case> cases = {
         {"log scale", 6, 1, 1, 0, {{30, "Phi: 0 : 10 : 360°"}}, {50}},
         {"linear dBi", 2, 0, 1, 0, {{30, "20 dBi/Div"}, {50, "Phi: 0 : 10 : 360°"}}, {}},
-        {"linear directivity", 1, 0, 1, 0, {{10, "Max: 1.5  @ 360°"}}, {}},
+        {"linear directivity", 1, 0, 1, 0, {{10, "Max: 1.5  @ 0°"}}, {}},
         {"theta over perfect ground", 6, 1, 0, 1, {{30, "Theta: 0 : 10 : 360°"}}, {-150, -130}},
     };
     for (const Case& c : cases) {
@@ -217,8 +217,8 @@ TEST_F(PlotWindow, InfoTextOfZeroRearTwoSlicesAndTinyAngles)
     SliceData two = OneSlice(37, 0.0, 10 * kDeg, Cardioid(), 1);
     AddSlice2(two, 19, 0.0, 10 * kDeg, Cardioid(), 0);
     Show(2, std::move(two));
-    EXPECT_EQ(TextAt(canvas, 12, 50), "Phi1: 0 : 10 : 360°");
-    EXPECT_EQ(TextAt(canvas, 12, 70), "Theta2: 0 : 10 : 180°");
+    EXPECT_EQ(TextAt(canvas, 12, 50), "Phi1: 0 : 10 : 360°  (Theta1 = 90°)");
+    EXPECT_EQ(TextAt(canvas, 12, 70), "Theta2: 0 : 10 : 180°  (Phi2 = 45°)");
     for (const int y : {150, 130, 100, 80, 50, 30})
         EXPECT_EQ(TextAt(canvas, 12, h - y), "") << y;
 }
@@ -256,8 +256,8 @@ TEST_F(ReadOut, HitRadiusIsAHalfPercentOfTheDiameter)
     PlotChart.Values1[0] = 0.99;
     Click(cx + 249, cy);
     EXPECT_TRUE(window->PaintBoxShowHint) << "1.5 pixels away";
-    EXPECT_EQ(window->PaintBoxHint, "2 \n 0º");
-    EXPECT_EQ(TextAt(canvas, 12, 130), "2 \n 0º" + std::string(17, ' '));
+    EXPECT_EQ(window->PaintBoxHint, "2 \n 0°");
+    EXPECT_EQ(TextAt(canvas, 12, 130), "2 \n 0°" + std::string(17, ' '));
 
     Click(cx + 249, cy, Qt::RightButton);
     EXPECT_FALSE(window->PaintBoxShowHint);
@@ -277,10 +277,10 @@ TEST_F(ReadOut, ValuesInTheQuantitysOwnUnit)
     Show(0, OneSlice(3, 0.0, kPi / 2, field));
     const platform::CanvasPoint p1 = PointOf(1);
     Click(p1.x, p1.y);
-    EXPECT_EQ(window->PaintBoxHint, "-12.5 \n 90º");
+    EXPECT_EQ(window->PaintBoxHint, "-12.5 \n 90°");
     const platform::CanvasPoint p2 = PointOf(2);
     Click(p2.x, p2.y);
-    EXPECT_EQ(window->PaintBoxHint, "-100 \n 180º");
+    EXPECT_EQ(window->PaintBoxHint, "-100 \n 180°");
 
     // Power density of 0.0001234567 W/m^2 at 90 degrees.
     PlotView = 0;
@@ -289,8 +289,8 @@ TEST_F(ReadOut, ValuesInTheQuantitysOwnUnit)
                      })));
     const platform::CanvasPoint q = PointOf(1);
     Click(q.x, q.y);
-    EXPECT_EQ(window->PaintBoxHint, "0.0001235 \n 90º");
-    EXPECT_EQ(window->PaintBox1->toolTip(), "0.0001235 \n 90º");
+    EXPECT_EQ(window->PaintBoxHint, "0.0001235 \n 90°");
+    EXPECT_EQ(window->PaintBox1->toolTip(), "0.0001235 \n 90°");
 }
 
 TEST_F(ReadOut, DirectivityOverRealGroundReadsThePlottedValue)
@@ -306,7 +306,7 @@ TEST_F(ReadOut, DirectivityOverRealGroundReadsThePlottedValue)
         const platform::CanvasPoint p = PointOf(1);
         Click(p.x, p.y);
         const double expected = code == 1 ? 1.0 / 0.7 : 10.0 * std::log10(1.0 / 0.7);
-        EXPECT_EQ(window->PaintBoxHint.toStdString(), CText("%1.4g \n %1.4gº", expected, 90.0))
+        EXPECT_EQ(window->PaintBoxHint.toStdString(), CText("%1.4g \n %1.4g°", expected, 90.0))
             << code;
     }
 }
@@ -320,7 +320,7 @@ TEST_F(ReadOut, CrossingTracesReadBothSlicesAndHintTheSecond)
     Show(2, std::move(d));
     const platform::CanvasPoint p = PointOf(0);
     Click(p.x, p.y);
-    EXPECT_EQ(TextAt(canvas, 12, 130), "1 \n 0º" + std::string(17, ' '));
-    EXPECT_EQ(TextAt(canvas, 12, 150), "0.999 \n 0º" + std::string(17, ' '));
-    EXPECT_EQ(window->PaintBoxHint, "0.999 \n 0º");
+    EXPECT_EQ(TextAt(canvas, 12, 130), "1 \n 0°" + std::string(17, ' '));
+    EXPECT_EQ(TextAt(canvas, 12, 150), "0.999 \n 0°" + std::string(17, ' '));
+    EXPECT_EQ(window->PaintBoxHint, "0.999 \n 0°");
 }

@@ -1,0 +1,115 @@
+#include "platform/Dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+// The polar viewer's export dialog: four formats and "All Files".
+FileDialogRequest ExportRequest(const QString& folder)
+{
+    FileDialogRequest req;
+    req.filter = "ANT Files (*.ant);;Data Files (*.csv);;Text Files (*.txt);;"
+                 "MSI Planet Files (*.msi);;All Files (*.*)";
+    req.defaultExt = "ant";
+    req.initialDir = folder;
+    req.overwritePrompt = true;
+    return req;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+}  // namespace
+
+TEST(SaveDialog, TheNameAndFilterWrittenFollowTheTypedExtensionOrTheChosenFilter)
+{
+    const FileDialogRequest req = ExportRequest("/data");
+    struct Case {
+        const char* typed;
+        int filter;
+        const char* name;
+        int chosen;
+    };
+    const Case cases[] = {
+        {"/data/radial1", 1, "/data/radial1.ant", 1},      // bare name: the filter's extension
+        {"/data/radial1", 2, "/data/radial1.csv", 2},      // ... of the filter chosen
+        {"/data/x.csv", 1, "/data/x.csv", 2},              // a known typed extension decides
+        {"/data/X.MSI", 3, "/data/X.MSI", 4},              // in any case
+        {"/data/yagi.5el", 3, "/data/yagi.5el", 3},        // an unknown one is kept too
+        {"/data/radial1", 5, "/data/radial1.ant", 1},      // "All Files": the default extension
+        {"/data/notes.dat", 5, "/data/notes.dat", 5},      // ... and a name of the user's own
+        {"/data/pattern.txt", 5, "/data/pattern.txt", 3},  // ... unless a filter lists it
+    };
+    for (const Case& c : cases) {
+        const FileDialogAnswer a = SaveTarget(req, c.typed, c.filter);
+        EXPECT_EQ(a.fileName.toStdString(), c.name) << c.typed << " under " << c.filter;
+        EXPECT_EQ(a.filterIndex, c.chosen) << c.typed << " under " << c.filter;
+    }
+}
+
+TEST(SaveDialog, ABareNameOverAnExistingFileAsksAboutTheFileWritten)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString existing = dir.filePath("radial1.ant");
+    WriteBytes(existing, "ANT pattern\r\n");
+
+    struct Case {
+        MessageResult answer;
+        bool written;
+    };
+    for (const Case c : {Case{MessageResult::No, false}, Case{MessageResult::Yes, true}}) {
+        ScriptedDialogResponder r;
+        ScopedDialogResponder guard(r);
+        r.QueueFile(dir.filePath("radial1"), 1);
+        r.QueueAnswer(c.answer);
+        // After No the dialog comes back; nothing more queued cancels it.
+        const std::optional<FileDialogAnswer> a = PromptSaveFile(ExportRequest(dir.path()));
+        ASSERT_EQ(r.shown.size(), 1u);
+        EXPECT_EQ(r.shown[0].text, QDir::toNativeSeparators(existing) +
+                                       " already exists.\nDo you want to replace it?");
+        EXPECT_EQ(r.shown[0].buttons, MessageButtons::YesNo);
+        EXPECT_EQ(a.has_value(), c.written);
+        if (a) {
+            EXPECT_EQ(a->fileName, existing);
+        } else {
+            ASSERT_EQ(r.fileDialogs.size(), 2u);
+            EXPECT_EQ(r.fileDialogs[1].request.fileName, existing);
+        }
+        EXPECT_EQ(ReadAll(existing), QByteArray("ANT pattern\r\n"));
+    }
+}
+
+TEST(SaveDialog, NoQuestionForANewFileOrWithoutOverwritePrompt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    WriteBytes(dir.filePath("old.csv"), "x");
+    ScriptedDialogResponder r;
+    ScopedDialogResponder guard(r);
+    r.QueueFile(dir.filePath("new"), 2);
+    r.QueueFile(dir.filePath("old"), 2);
+    FileDialogRequest req = ExportRequest(dir.path());
+    const auto fresh = PromptSaveFile(req);
+    req.overwritePrompt = false;
+    const auto unasked = PromptSaveFile(req);
+    ASSERT_TRUE(fresh && unasked);
+    EXPECT_EQ(fresh->fileName, dir.filePath("new.csv"));
+    EXPECT_EQ(unasked->fileName, dir.filePath("old.csv"));
+    EXPECT_TRUE(r.shown.empty());
+}

@@ -223,6 +223,30 @@ SourceHalf MakeSourceHalf(const Wire* w, std::int32_t flag, std::uint16_t index,
 
 enum class Part { Direct, Image };
 
+// Whether the source half lies on the test half's own segment. On a closed
+// wire (a Circle of N segments) parametric segment N is segment 0 again, one
+// turn later: the last basis reaches over the start point. `shift` receives
+// the parameter offset of the source segment against the test segment (0, or
+// plus or minus one turn), so that the singular point can be taken on the
+// source's own parameter range.
+bool OnSameSegment(const SelfCandidate& self, const SourceHalf& s, double& shift)
+{
+    shift = 0.0;
+    if (self.wire != s.wire)
+        return false;
+    if (self.index == s.index)
+        return true;
+    const Wire& w = *s.wire;
+    if (!w.IsClosed() || w.N == 0)
+        return false;
+    const int turn = static_cast<int>(w.N);
+    const int d = static_cast<int>(s.index) - static_cast<int>(self.index);
+    if (d != turn && d != -turn)
+        return false;
+    shift = d * s.step;
+    return true;
+}
+
 // The integral over one source half seen from the loaded test point.
 complexd Term(const TestPoint& p, const SourceHalf& s, Part part, Integrand image,
               const ElementConstants& c)
@@ -245,9 +269,10 @@ complexd Term(const TestPoint& p, const SourceHalf& s, Part part, Integrand imag
     kp.ChargeTerm = charge;
 
     const SelfCandidate* self = nullptr;
+    double shift = 0.0;  // parameter of the source segment minus that of the test segment
     if (part == Part::Direct) {
         for (int i = 0; i < p.candidates; ++i) {
-            if (p.self[i].wire == s.wire && p.self[i].index == s.index) {
+            if (OnSameSegment(p.self[i], s, shift)) {
                 self = &p.self[i];
                 break;
             }
@@ -260,7 +285,7 @@ complexd Term(const TestPoint& p, const SourceHalf& s, Part part, Integrand imag
         // from the integrand and its integral added back in closed form.
         const double K = self->staticCoefficient + charge;
         kp.TangentLengthSquared = self->tangentLengthSquared;
-        kp.SingularParameter = self->singularParameter;
+        kp.SingularParameter = self->singularParameter + shift;
         kp.StaticCoefficient = K;
         v = CompositeQuadrature8(KernelSelfSubtracted, s.lo, s.hi, c.tol);
         v = complexd(v.real() + self->factor * K * StaticKernelIntegral(self->x) /

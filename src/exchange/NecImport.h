@@ -5,12 +5,12 @@
 //
 // A card is a line whose first two non-blank characters are a known card
 // code: "CM" (comment), "EX", "LD", "IS", "TL", "GW", "GH", "GA", "GM", "GS",
-// "FR", "GE", "GN", "RP". Codes are case-sensitive. Structure, ground and
+// "FR", "GE", "GN", "RP", in either case. Structure, ground and
 // network cards the reader does not build ("GR", "GX", "GC", "GF", "GD",
 // "SP", "SM", "SC", "NT", "EK", "WG", "NX", "KH") are errors ("Line n: GR
 // command not supported"), since the model would differ from the deck; other
-// lines ("CE", output and run cards such as "EN", "NE", "XQ", unknown or
-// lower-case codes, blank lines) are skipped without a message.
+// lines ("CE", output and run cards such as "EN", "NE", "XQ", unknown codes,
+// blank lines) are skipped without a message.
 // Fields are separated by any run of blanks and tabs holding at most one
 // comma (column-aligned decks read as written); two commas in a row leave a
 // field that does not convert. Fields missing at the end of a line are 0, and
@@ -24,7 +24,15 @@
 // wires that carry the tag, in the order the cards made them (a tag may name
 // several "GW" cards, or a wire and its "GM" copies); each row goes to the one
 // segment its number falls on. Rows for a whole tag (conductivity, coating,
-// "LD" segments 0 to 0) reach every wire of the tag.
+// "LD" segments 0 to 0) reach every wire of the tag. Tag 0 names no wire:
+// "GW", "GH" and "GA" cards of tag 0 make wires that no row reaches by tag
+// (and "GM" copies of them keep tag 0).
+//
+// Loads: "LD 0" is R, L and C in series and "LD 1" the three in parallel, on
+// every segment of the row's range (a zero value is an element the card
+// leaves out). "LD 1" makes ParallelRLC loads; "LD 0" makes SeriesRLC loads
+// when it has both L and C, else R-L or R-C loads. "LD 4" is R + jX, "LD 5"
+// the conductivity.
 //
 // Every bad card is reported as a line "Line <n>: ..." of an error report that
 // is appended to the notes text, and one error box is shown at the end; what

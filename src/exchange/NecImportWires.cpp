@@ -34,12 +34,13 @@ constexpr double kDegree = kPi / 180.0;
 constexpr std::uint16_t kCustomLineCable = 2;
 constexpr double kCurrentSourceResistance = 1000000.0;
 
-std::unique_ptr<WireLoad> MakeLoad(std::int32_t kind, double r, double lcx)
+std::unique_ptr<WireLoad> MakeLoad(std::int32_t kind, double r, double lcx, double c)
 {
     auto load = std::make_unique<WireLoad>();
     load->Kind = kind;
     load->R = r;
     load->LCX = lcx;
+    load->C = c;
     return load;
 }
 
@@ -137,8 +138,9 @@ void Reader::ReadGw(const CardLine& line)
 
     if (!f.Complete())
         return Report(line.number, "Line %d: incomplete GW command");
-    if (!(tag > 0.0))
-        return Report(line.number, "Line %d: wire tag must be greater than zero in GW");
+    // Tag 0 is a wire no other card names.
+    if (!(tag >= 0.0))
+        return Report(line.number, "Line %d: wire tag must not be negative in GW");
     if (p[0] == p[3] && p[1] == p[4] && p[2] == p[5])
         return Report(line.number, "Line %d: equal wire ends in GW");
     if (!(radius > 0.0))
@@ -169,8 +171,9 @@ void Reader::ReadGh(const CardLine& line)
 
     if (!f.Complete())
         return Report(line.number, "Line %d: incomplete GH command");
-    if (!(tag > 0.0))
-        return Report(line.number, "Line %d: helix tag must be greater than zero in GH");
+    // Tag 0 is a helix no other card names.
+    if (!(tag >= 0.0))
+        return Report(line.number, "Line %d: helix tag must not be negative in GH");
     if (spacing < 0.0)
         return Report(line.number, "Line %d: invalid spacing between turns in GH");
     if (!(helixRadius > 0.0))
@@ -226,8 +229,9 @@ void Reader::ReadGa(const CardLine& line)
 
     if (!f.Complete())
         return Report(line.number, "Line %d: incomplete GA command");
-    if (!(tag > 0.0))
-        return Report(line.number, "Line %d: arc tag must be greater than zero in GA");
+    // Tag 0 is a arc no other card names.
+    if (!(tag >= 0.0))
+        return Report(line.number, "Line %d: arc tag must not be negative in GA");
     if (!(arcRadius > 0.0))
         return Report(line.number, "Line %d: invalid arc radius in GA");
     if (angle1 == angle2)
@@ -352,7 +356,8 @@ void Reader::ReadGm(const CardLine& line)
                 CurrentWire = copy.get();
                 TransformCurrentWire(rot[0], rot[1], rot[2], shift[0], shift[1], shift[2]);
                 copy->ExtendViewExtent();
-                const double tag = image.tag + increment;
+                // A wire of tag 0 stays untagged in its copies.
+                const double tag = image.tag == 0.0 ? 0.0 : image.tag + increment;
                 ApplyOwnMaterial(*copy, tag);
                 Wire* made = copy.get();
                 AppendWire(std::move(copy));
@@ -475,6 +480,7 @@ struct LoadWrite {
     std::uint16_t first, last;  // segment indices
     std::int32_t kind;
     double r, value;
+    double c = 0.0;  // capacitance of the R-L-C kinds
 };
 struct SourceWrite {
     std::uint16_t segment;
@@ -578,7 +584,7 @@ void ApplyPlan(Wire& wire, const WirePlan& plan)
     std::vector<std::unique_ptr<WireLoad>> loads;
     for (std::uint16_t segment : order) {
         const LoadWrite& write = plan.loads[static_cast<std::size_t>(last[segment])];
-        auto load = MakeLoad(write.kind, write.r, write.value);
+        auto load = MakeLoad(write.kind, write.r, write.value, write.c);
         load->Segment = segment;
         loads.push_back(std::move(load));
     }
@@ -623,7 +629,8 @@ void Reader::AttachRows()
 {
     tags_.clear();
     for (const AddedWire& a : added_) {
-        if (std::isnan(a.tag))
+        // Untagged wires (tag 0) take no rows by tag.
+        if (std::isnan(a.tag) || a.tag == 0.0)
             continue;
         TagWires& t = tags_[a.tag];
         t.wires.push_back(a.wire);
@@ -661,7 +668,7 @@ void Reader::AttachRows()
             reportOnce(row, "Line %d: tag matches no wire in LD");
             continue;
         }
-        if (row.type != 0.0 && row.type != 4.0)
+        if (row.type != 0.0 && row.type != 1.0 && row.type != 4.0)
             continue;
         const TagWires& t = tags_.at(row.tag);
         // The segment range: numbers 0 and 0 load every segment of the tag; a
@@ -681,50 +688,35 @@ void Reader::AttachRows()
             }
         }
         const double r = row.r, second = row.second, c = row.third;
-        const auto loadRange = [&](std::int32_t kind, double value) {
+        const auto loadRange = [&](std::int32_t kind, double value, double capacitance) {
             for (std::size_t i = from->wireIndex; i <= to->wireIndex; ++i) {
                 Wire* w = t.wires[i];
                 const std::uint16_t a = i == from->wireIndex ? from->index : 0;
                 const std::uint16_t b =
                     i == to->wireIndex ? to->index : static_cast<std::uint16_t>(w->N - 1);
-                plans[w].loads.push_back({a, b, kind, r, value});
+                plans[w].loads.push_back({a, b, kind, r, value, capacitance});
             }
         };
         if (row.type == 4.0) {
             if (!(c == 0.0 && r == 0.0 && second == 0.0))
-                loadRange(LoadKind::ResistanceReactance, second);
+                loadRange(LoadKind::ResistanceReactance, second, 0.0);
             continue;
         }
+        if (row.type == 1.0) {
+            // Parallel R, L and C: a zero value is a branch the card leaves out.
+            if (!(c == 0.0 && r == 0.0 && second == 0.0))
+                loadRange(LoadKind::ParallelRLC, second, c);
+            continue;
+        }
+        // Series R, L and C, each segment of the range with the whole of it.
         if (c == 0.0) {
             if (!(r == 0.0 && second == 0.0))
-                loadRange(LoadKind::SeriesRL, second);
-            continue;
+                loadRange(LoadKind::SeriesRL, second, 0.0);
+        } else if (second == 0.0) {
+            loadRange(LoadKind::SeriesRC, c, 0.0);
+        } else {
+            loadRange(LoadKind::SeriesRLC, second, c);
         }
-        if (second == 0.0) {
-            loadRange(LoadKind::SeriesRC, c);
-            continue;
-        }
-        // Series R, L and C: one load holds R with one reactive part, so R-L
-        // sits on the segment and C on a neighbour of the same wire. That
-        // needs a single segment with a neighbour.
-        if (from->wire != to->wire || to->index > from->index) {
-            reportOnce(row, "Line %d: series RLC load on more than one segment in LD");
-            continue;
-        }
-        Wire* w = from->wire;
-        const std::uint16_t s = from->index;
-        plans[w].loads.push_back({s, s, LoadKind::SeriesRL, r, second});
-        long neighbour = -1;
-        if (s + 1 < w->N)
-            neighbour = s + 1;
-        else if (s >= 1)
-            neighbour = s - 1;
-        if (neighbour < 0) {
-            reportOnce(row, "Line %d: series RLC load on a wire of one segment in LD");
-            continue;
-        }
-        const auto n = static_cast<std::uint16_t>(neighbour);
-        plans[w].loads.push_back({n, n, LoadKind::SeriesRC, 0.0, c});
     }
 
     for (CoatRow& row : coats_.Rows())

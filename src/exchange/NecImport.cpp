@@ -197,6 +197,7 @@ QString Reader::Run(const std::vector<CardLine>& lines, QString& notes)
         }
         if (pass.handler == &Reader::ReadGeometry) {
             batch_.reset();
+            splitWires_ = SplitAtInnerJunctions();
             AttachRows();
         }
     }
@@ -215,6 +216,10 @@ QString Reader::Run(const std::vector<CardLine>& lines, QString& notes)
             }
         }
     }
+
+    if (splitWires_ != 0)
+        notes += QStringLiteral("Wires split where other wires join them at inner segment ends: ") +
+                 QString::number(splitWires_) + QStringLiteral("\r\n");
 
     if (errors_.isEmpty())
         CreateLines();

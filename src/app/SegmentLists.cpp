@@ -1,5 +1,6 @@
 #include "app/SegmentLists.h"
 
+#include "engine/LossTerms.h"
 #include "files/PlotBodies.h"
 #include "files/ResultFiles.h"
 #include "model/Complex.h"
@@ -358,7 +359,7 @@ ResultTable LoadListTable(const Wire& wire, std::uint16_t segment)
         const double f = s.Frequencies[i];
         const std::vector<complexd>& currents = records.Read(i);
         const double k = PowerScale(records, currents, f);
-        const complexd zl = ImpedanceOf(load->Kind, load->R, load->LCX, f);
+        const complexd zl = LoadImpedance(*load, f);
         const complexd current = k * SegmentCurrentOf(currents, wire, segment);
         SetComplex(table, 2, i, zl);
         SetComplex(table, 6, i, current);
@@ -414,6 +415,17 @@ QString LoadListCaption(const WireLoad& load)
         return FormatCaption("Load List, ZL:  R = %1 Ohm   C = %2 %3",
                              {load.R, load.LCX * s.CapacitanceUnitFactor},
                              QString::fromLatin1(s.CapacitanceUnitText), 4);
+    case LoadKind::SeriesRLC:
+    case LoadKind::ParallelRLC: {
+        const char* format = load.Kind == LoadKind::SeriesRLC
+                                 ? "Load List, ZL:  R = %1 Ohm + L = %2 %4 + C = %3 %5"
+                                 : "Load List, ZL:  R = %1 Ohm || L = %2 %4 || C = %3 %5";
+        return FormatCaption(
+                   format,
+                   {load.R, load.LCX * s.InductanceUnitFactor, load.C * s.CapacitanceUnitFactor},
+                   QString::fromLatin1(s.InductanceUnitText), 4)
+            .arg(QString::fromLatin1(s.CapacitanceUnitText));
+    }
     default:
         return QStringLiteral("Load List, ZL:  R = %1 Ohm   X = %2 Ohm")
             .arg(FormatNumber(load.R, 4, DecimalSymbol()),

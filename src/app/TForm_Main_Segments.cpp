@@ -52,8 +52,9 @@ struct ElementState {
     std::int32_t impedanceKind = -1;  // a source's internal-impedance kind
     double r = 0.0;
     double second = 0.0;
+    double third = 0.0;  // the capacitance of an R-L-C load
 
-    bool HasImpedance() const { return present && (r != 0.0 || second != 0.0); }
+    bool HasImpedance() const { return present && (r != 0.0 || second != 0.0 || third != 0.0); }
 };
 
 ElementState SourceState(const WireSource* s)
@@ -68,9 +69,13 @@ ElementState LoadState(const WireLoad* l)
     if (l == nullptr)
         return {};
     // A port marker's values are run-time data, not an impedance.
-    const bool impedance =
-        l->Kind >= LoadKind::SeriesRL && l->Kind <= LoadKind::ResistanceReactance;
-    return {true, l->Kind, -1, impedance ? l->R : 0.0, impedance ? l->LCX : 0.0};
+    const bool impedance = l->Kind >= LoadKind::SeriesRL && l->Kind <= LoadKind::ParallelRLC;
+    return {true,
+            l->Kind,
+            -1,
+            impedance ? l->R : 0.0,
+            impedance ? l->LCX : 0.0,
+            impedance ? l->C : 0.0};
 }
 
 // An element placed on a segment over `before` changes the system matrix
@@ -88,7 +93,7 @@ bool ModificationChangesMatrix(const ElementState& before, const ElementState& a
 {
     return before.present != after.present || before.kind != after.kind ||
            before.impedanceKind != after.impedanceKind || before.r != after.r ||
-           before.second != after.second;
+           before.second != after.second || before.third != after.third;
 }
 
 // Percent of the wire's arc length from its start to the centre of segment

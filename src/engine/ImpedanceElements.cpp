@@ -259,12 +259,37 @@ void LoadHalfShape(const SourceHalf& s, const HalfShape& h)
     kp.ChargeTerm = h.charge;
 }
 
-// The self candidate of the test point whose segment the source half lies
-// on (the static part is subtracted there), or null.
-const SelfCandidate* OwnSegment(const TestPoint& p, const SourceHalf& s)
+// Whether the source half lies on the test half's own segment. On a closed
+// wire (a Circle of N segments) parametric segment N is segment 0 again, one
+// turn later: the last basis reaches over the start point. `shift` receives
+// the parameter offset of the source segment against the test segment (0, or
+// plus or minus one turn), so that the singular point can be taken on the
+// source's own parameter range.
+bool OnSameSegment(const SelfCandidate& self, const SourceHalf& s, double& shift)
 {
+    shift = 0.0;
+    if (self.wire != s.wire)
+        return false;
+    if (self.index == s.index)
+        return true;
+    const Wire& w = *s.wire;
+    if (!w.IsClosed() || w.N == 0)
+        return false;
+    const int turn = static_cast<int>(w.N);
+    const int d = static_cast<int>(s.index) - static_cast<int>(self.index);
+    if (d != turn && d != -turn)
+        return false;
+    shift = d * s.step;
+    return true;
+}
+
+// The self candidate of the test point whose segment the source half lies
+// on (the static part is subtracted there), or null; `shift` as above.
+const SelfCandidate* OwnSegment(const TestPoint& p, const SourceHalf& s, double& shift)
+{
+    shift = 0.0;
     for (int i = 0; i < p.candidates; ++i) {
-        if (p.self[i].wire == s.wire && p.self[i].index == s.index)
+        if (OnSameSegment(p.self[i], s, shift))
             return &p.self[i];
     }
     return nullptr;
@@ -278,7 +303,8 @@ complexd Term(const TestPoint& p, const SourceHalf& s, Part part, Integrand imag
     const HalfShape shape = ShapeOf(p, s, part, c);
     LoadHalfShape(s, shape);
     const double charge = shape.charge;
-    const SelfCandidate* self = part == Part::Direct ? OwnSegment(p, s) : nullptr;
+    double shift = 0.0;  // parameter of the source segment minus that of the test segment
+    const SelfCandidate* self = part == Part::Direct ? OwnSegment(p, s, shift) : nullptr;
 
     complexd v;
     if (self) {
@@ -286,7 +312,7 @@ complexd Term(const TestPoint& p, const SourceHalf& s, Part part, Integrand imag
         // from the integrand and its integral added back in closed form.
         const double K = self->staticCoefficient + charge;
         kp.TangentLengthSquared = self->tangentLengthSquared;
-        kp.SingularParameter = self->singularParameter;
+        kp.SingularParameter = self->singularParameter + shift;
         kp.StaticCoefficient = K;
         v = CompositeQuadrature8(KernelSelfSubtracted, s.lo, s.hi, c.tol);
         v = complexd(v.real() + self->factor * K * StaticKernelIntegral(self->x) /
@@ -572,7 +598,8 @@ inline complexd NodeValue(const HalfShape& h, const SourceNode& s, const NodeKer
 complexd SharedTerm(const TestPoint& p, const PointKernels& k, const SourceNodes& nodes,
                     const SourceHalf& s, const ElementConstants& c)
 {
-    if (OwnSegment(p, s) != nullptr) {
+    double shift = 0.0;
+    if (OwnSegment(p, s, shift) != nullptr) {
         LoadTestPoint(p);
         return Term(p, s, Part::Direct, nullptr, c);
     }

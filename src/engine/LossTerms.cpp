@@ -51,6 +51,31 @@ complexd LoadImpedance(std::int32_t kind, double r, double lcx, double frequency
     }
 }
 
+complexd LoadImpedance(const WireLoad& load, double frequency)
+{
+    const double w = kTwoPi * frequency;
+    const double r = load.R, l = load.LCX, c = load.C;
+    switch (load.Kind) {
+    case LoadKind::SeriesRLC: {
+        // A zero C is no capacitor (a short), not an open circuit.
+        const double x = w * l - (c != 0.0 ? 1.0 / (w * c) : 0.0);
+        return {r, x};
+    }
+    case LoadKind::ParallelRLC: {
+        // Branches of value 0 are absent; with none at all there is no load.
+        complexd y{};
+        if (r != 0.0)
+            y += 1.0 / r;
+        if (l != 0.0)
+            y += complexd(0.0, -1.0 / (w * l));
+        y += complexd(0.0, w * c);
+        return y == complexd{} ? complexd{} : 1.0 / y;
+    }
+    default:
+        return LoadImpedance(load.Kind, r, l, frequency);
+    }
+}
+
 template <class T>
 void AddLoadTerms(const WireList& wires, std::uint16_t n, T* z)
 {
@@ -60,7 +85,7 @@ void AddLoadTerms(const WireList& wires, std::uint16_t n, T* z)
         for (const WireLoad* l = w->Loads.get(); l != nullptr; l = l->Next.get()) {
             if (l->Kind == LoadKind::PortMarker || l->Segment >= w->N)
                 continue;
-            AddToDiagonal(z, n, first + l->Segment, LoadImpedance(l->Kind, l->R, l->LCX, f));
+            AddToDiagonal(z, n, first + l->Segment, LoadImpedance(*l, f));
         }
         first += w->N;
     }

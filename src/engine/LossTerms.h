@@ -16,6 +16,7 @@
 #include <span>
 
 class WireList;
+struct WireLoad;
 class ConnectList;
 class GNDConnectList;
 
@@ -32,6 +33,10 @@ inline void AddToDiagonal(complexf* z, std::size_t n, std::size_t i, complexd va
 
 // Impedance of a lumped load of kind 0 (R-L), 1 (R-C) or 2 (R + jX) at f.
 complexd LoadImpedance(std::int32_t kind, double r, double lcx, double frequency);
+
+// Impedance of a load record at f: the kinds above and the series and
+// parallel R-L-C (0 for a port marker or an unknown kind).
+complexd LoadImpedance(const WireLoad& load, double frequency);
 
 // Lumped loads (with TakeLoads): every load but the port markers.
 template <class T>

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/InputImpedance.h"
+#include "engine/LossTerms.h"
 #include "engine/Losses.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
@@ -59,7 +60,8 @@ void WireList::PowerBudget(std::uint16_t firstPortUnknown, const complexd* curre
             for (const WireLoad* l = w->Loads.get(); l != nullptr; l = l->Next.get()) {
                 if (l->Kind == LoadKind::PortMarker)
                     continue;
-                lossPower += std::norm(currents[offset + l->Segment]) * l->R;
+                lossPower +=
+                    std::norm(currents[offset + l->Segment]) * LoadImpedance(*l, frequency).real();
             }
         }
 

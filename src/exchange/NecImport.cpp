@@ -50,7 +50,8 @@ std::vector<CardLine> SplitCardLines(const QString& text)
         while (at < line.text.size() && IsBlank(line.text[at]))
             ++at;
         if (at + 1 < line.text.size() && !IsBlank(line.text[at + 1])) {
-            line.code = line.text.mid(at, 2);
+            // Codes are read in either case, as NEC engines do ("gw" is "GW").
+            line.code = line.text.mid(at, 2).toUpper();
             line.codeAt = at;
         }
         lines.push_back(std::move(line));
@@ -197,6 +198,7 @@ NecImportOutcome Reader::Run(const std::vector<CardLine>& lines, QString& notes)
         }
         if (pass.handler == &Reader::ReadGeometry) {
             batch_.reset();
+            splitWires_ = SplitAtInnerJunctions();
             AttachRows();
         }
     }
@@ -223,6 +225,10 @@ NecImportOutcome Reader::Run(const std::vector<CardLine>& lines, QString& notes)
             }
         }
     }
+
+    if (splitWires_ != 0)
+        notes += QStringLiteral("Wires split where other wires join them at inner segment ends: ") +
+                 QString::number(splitWires_) + QStringLiteral("\r\n");
 
     if (outcome.errors.isEmpty())
         CreateLines();
@@ -285,16 +291,12 @@ void Reader::ReadLd(const CardLine& line)
     const bool allSegments = row.first == 0.0 && row.last == 0.0;
     const bool rangeValid =
         allSegments || (row.first > 0.0 && (row.last == 0.0 || row.last >= row.first));
-    const bool seriesRlc = row.type == 0.0 && row.second != 0.0 && row.third != 0.0;
     if (!f.Complete())
         Report(line.number, "Line %d: incomplete LD command");
-    else if (row.type != 0.0 && row.type != 4.0 && row.type != 5.0)
-        Report(line.number, "Line %d: load type must be 0, 4 or 5 in LD");
+    else if (row.type != 0.0 && row.type != 1.0 && row.type != 4.0 && row.type != 5.0)
+        Report(line.number, "Line %d: load type must be 0, 1, 4 or 5 in LD");
     else if (row.type != 5.0 && !rangeValid)
         Report(line.number, "Line %d: invalid segment position in LD");
-    else if (seriesRlc && row.last != 0.0 &&
-             std::trunc(row.last - 1.0) > std::trunc(row.first - 1.0))
-        Report(line.number, "Line %d: series RLC load on more than one segment in LD");
     else
         return;
     row.reported = true;

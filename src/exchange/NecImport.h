@@ -5,15 +5,15 @@
 //
 // A card is a line whose first two non-blank characters are a known card
 // code: "CM" (comment), "EX", "LD", "IS", "TL", "GW", "GH", "GA", "GM", "GS",
-// "FR", "GE", "GN", "RP", "EK". Codes are case-sensitive. "EK" carries the
-// Exact Kernel choice and "KH" (a tuning of the kernel's approximation) is
-// read without effect. Structure, ground and network cards the reader does
-// not build ("GR", "GX", "GC", "GF", "GD", "SP", "SM", "SC", "NT", "WG",
-// "NX") are reported ("Line n: GR command not supported"), since the model
-// differs from the deck, but they cost nothing else: the wires, sources,
-// loads and transmission lines the deck describes are still imported. Other
-// lines ("CE", output and run cards such as "EN", "NE", "XQ", unknown or
-// lower-case codes, blank lines) are skipped without a message.
+// "FR", "GE", "GN", "RP", "EK", in either case. "EK" carries the Exact
+// Kernel choice and "KH" (a tuning of the kernel's approximation) is read
+// without effect. Structure, ground and network cards the reader does not
+// build ("GR", "GX", "GC", "GF", "GD", "SP", "SM", "SC", "NT", "WG", "NX")
+// are reported ("Line n: GR command not supported"), since the model differs
+// from the deck, but they cost nothing else: the wires, sources, loads and
+// transmission lines the deck describes are still imported. Other lines
+// ("CE", output and run cards such as "EN", "NE", "XQ", unknown codes, blank
+// lines) are skipped without a message.
 // Fields are separated by any run of blanks and tabs holding at most one
 // comma (column-aligned decks read as written); two commas in a row leave a
 // field that does not convert. Fields missing at the end of a line are 0, and
@@ -27,7 +27,15 @@
 // wires that carry the tag, in the order the cards made them (a tag may name
 // several "GW" cards, or a wire and its "GM" copies); each row goes to the one
 // segment its number falls on. Rows for a whole tag (conductivity, coating,
-// "LD" segments 0 to 0) reach every wire of the tag.
+// "LD" segments 0 to 0) reach every wire of the tag. Tag 0 names no wire:
+// "GW", "GH" and "GA" cards of tag 0 make wires that no row reaches by tag
+// (and "GM" copies of them keep tag 0).
+//
+// Loads: "LD 0" is R, L and C in series and "LD 1" the three in parallel, on
+// every segment of the row's range (a zero value is an element the card
+// leaves out). "LD 1" makes ParallelRLC loads; "LD 0" makes SeriesRLC loads
+// when it has both L and C, else R-L or R-C loads. "LD 4" is R + jX, "LD 5"
+// the conductivity.
 //
 // Every bad card is reported as a line "Line <n>: ..." of an error report that
 // is appended to the notes text, and one error box is shown at the end; what

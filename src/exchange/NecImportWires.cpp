@@ -17,6 +17,7 @@
 #include "settings/AppSettings.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -34,12 +35,13 @@ constexpr double kDegree = kPi / 180.0;
 constexpr std::uint16_t kCustomLineCable = 2;
 constexpr double kCurrentSourceResistance = 1000000.0;
 
-std::unique_ptr<WireLoad> MakeLoad(std::int32_t kind, double r, double lcx)
+std::unique_ptr<WireLoad> MakeLoad(std::int32_t kind, double r, double lcx, double c)
 {
     auto load = std::make_unique<WireLoad>();
     load->Kind = kind;
     load->R = r;
     load->LCX = lcx;
+    load->C = c;
     return load;
 }
 
@@ -137,8 +139,9 @@ void Reader::ReadGw(const CardLine& line)
 
     if (!f.Complete())
         return Report(line.number, "Line %d: incomplete GW command");
-    if (!(tag > 0.0))
-        return Report(line.number, "Line %d: wire tag must be greater than zero in GW");
+    // Tag 0 is a wire no other card names.
+    if (!(tag >= 0.0))
+        return Report(line.number, "Line %d: wire tag must not be negative in GW");
     if (p[0] == p[3] && p[1] == p[4] && p[2] == p[5])
         return Report(line.number, "Line %d: equal wire ends in GW");
     if (!(radius > 0.0))
@@ -169,8 +172,9 @@ void Reader::ReadGh(const CardLine& line)
 
     if (!f.Complete())
         return Report(line.number, "Line %d: incomplete GH command");
-    if (!(tag > 0.0))
-        return Report(line.number, "Line %d: helix tag must be greater than zero in GH");
+    // Tag 0 is a helix no other card names.
+    if (!(tag >= 0.0))
+        return Report(line.number, "Line %d: helix tag must not be negative in GH");
     if (spacing < 0.0)
         return Report(line.number, "Line %d: invalid spacing between turns in GH");
     if (!(helixRadius > 0.0))
@@ -226,8 +230,9 @@ void Reader::ReadGa(const CardLine& line)
 
     if (!f.Complete())
         return Report(line.number, "Line %d: incomplete GA command");
-    if (!(tag > 0.0))
-        return Report(line.number, "Line %d: arc tag must be greater than zero in GA");
+    // Tag 0 is a arc no other card names.
+    if (!(tag >= 0.0))
+        return Report(line.number, "Line %d: arc tag must not be negative in GA");
     if (!(arcRadius > 0.0))
         return Report(line.number, "Line %d: invalid arc radius in GA");
     if (angle1 == angle2)
@@ -291,6 +296,164 @@ void Reader::RebuildConnections()
     connections_.Rebuild(wires_);
 }
 
+namespace {
+
+using P3 = Wire::Point3;
+
+// An inner segment end of a straight wire of this import: node k of its NS
+// card segments.
+struct InnerNode {
+    std::size_t wire;  // index into the import's wires
+    std::uint16_t k;
+    P3 p;
+    double tolerance;  // a thousandth of the wire's segment length
+};
+
+using CellKey = std::array<long long, 3>;
+
+CellKey CellOf(const P3& p, double cell)
+{
+    CellKey key{};
+    for (int i = 0; i < 3; ++i) {
+        const double c = std::floor(p[i] / cell);
+        key[i] = static_cast<long long>(std::clamp(c, -1e15, 1e15));
+    }
+    return key;
+}
+
+double Distance(const P3& a, const P3& b)
+{
+    return std::sqrt(SquareOf(a[0] - b[0]) + SquareOf(a[1] - b[1]) + SquareOf(a[2] - b[2]));
+}
+
+// A thousandth of the segment length of a wire of N card segments.
+double JoinTolerance(const Wire& w) { return 1e-3 * w.Length() / (w.N != 0 ? w.N : 1); }
+
+}  // namespace
+
+std::size_t Reader::SplitAtInnerJunctions()
+{
+    std::vector<InnerNode> nodes;
+    double cell = 0.0;
+    for (std::size_t i = 0; i < added_.size(); ++i) {
+        const Wire& w = *added_[i].wire;
+        if (w.Kind != WireKind::Linear || w.N < 2)
+            continue;
+        const double tolerance = JoinTolerance(w);
+        if (!(tolerance > 0.0) || !std::isfinite(tolerance))
+            continue;
+        cell = std::max(cell, tolerance);
+        for (std::uint16_t k = 1; k < w.N; ++k) {
+            const double f = static_cast<double>(k) / w.N;
+            nodes.push_back({i, k,
+                             P3{w.Start[0] + f * (w.End[0] - w.Start[0]),
+                                w.Start[1] + f * (w.End[1] - w.Start[1]),
+                                w.Start[2] + f * (w.End[2] - w.Start[2])},
+                             tolerance});
+        }
+    }
+    if (nodes.empty())
+        return 0;
+
+    std::map<CellKey, std::vector<std::size_t>> cells;
+    for (std::size_t n = 0; n < nodes.size(); ++n)
+        cells[CellOf(nodes[n].p, cell)].push_back(n);
+    // Calls `hit` with every inner node within the join tolerance of p (the
+    // smaller of the node's and `tolerance`).
+    const auto near = [&](const P3& p, double tolerance, auto hit) {
+        const CellKey c = CellOf(p, cell);
+        for (long long dx = -1; dx <= 1; ++dx)
+            for (long long dy = -1; dy <= 1; ++dy)
+                for (long long dz = -1; dz <= 1; ++dz) {
+                    const auto found = cells.find({c[0] + dx, c[1] + dy, c[2] + dz});
+                    if (found == cells.end())
+                        continue;
+                    for (std::size_t n : found->second)
+                        if (Distance(nodes[n].p, p) < std::min(nodes[n].tolerance, tolerance))
+                            hit(n);
+                }
+    };
+
+    std::vector<std::vector<std::uint16_t>> splits(added_.size());
+    // Ends of every wire of the model on inner segment ends of another wire.
+    for (const Wire* w = wires_.Head(); w != nullptr; w = w->Next) {
+        const double tolerance = JoinTolerance(*w);
+        for (const P3& end : {w->Start, w->End})
+            near(end, tolerance, [&](std::size_t n) {
+                if (added_[nodes[n].wire].wire != w)
+                    splits[nodes[n].wire].push_back(nodes[n].k);
+            });
+    }
+    // Crossings at inner segment ends of both wires (not wires that lie
+    // along each other).
+    const auto crosses = [&](std::size_t i, std::size_t j) {
+        const Wire& a = *added_[i].wire;
+        const Wire& b = *added_[j].wire;
+        const P3 da{a.End[0] - a.Start[0], a.End[1] - a.Start[1], a.End[2] - a.Start[2]};
+        const P3 db{b.End[0] - b.Start[0], b.End[1] - b.Start[1], b.End[2] - b.Start[2]};
+        const P3 c{da[1] * db[2] - da[2] * db[1], da[2] * db[0] - da[0] * db[2],
+                   da[0] * db[1] - da[1] * db[0]};
+        return Distance(c, P3{}) > 1e-6 * Distance(da, P3{}) * Distance(db, P3{});
+    };
+    for (const InnerNode& a : nodes)
+        near(a.p, a.tolerance, [&](std::size_t n) {
+            if (nodes[n].wire != a.wire && crosses(a.wire, nodes[n].wire)) {
+                splits[a.wire].push_back(a.k);
+                splits[nodes[n].wire].push_back(nodes[n].k);
+            }
+        });
+
+    std::size_t split = 0;
+    std::vector<AddedWire> kept;
+    kept.reserve(added_.size());
+    for (std::size_t i = 0; i < added_.size(); ++i) {
+        std::vector<std::uint16_t>& ks = splits[i];
+        if (ks.empty()) {
+            kept.push_back(added_[i]);
+            continue;
+        }
+        std::sort(ks.begin(), ks.end());
+        ks.erase(std::unique(ks.begin(), ks.end()), ks.end());
+        Wire& w = *added_[i].wire;
+        const P3 s = w.Start, e = w.End;
+        const auto nodeAt = [&](std::uint16_t k) {
+            const double f = static_cast<double>(k) / w.N;
+            return P3{s[0] + f * (e[0] - s[0]), s[1] + f * (e[1] - s[1]), s[2] + f * (e[2] - s[2])};
+        };
+        ks.push_back(w.N);
+        std::vector<std::unique_ptr<Wire>> pieces;
+        std::vector<AddedWire> made;
+        std::uint16_t from = 0;
+        for (std::uint16_t to : ks) {
+            auto piece = std::make_unique<Linear>();
+            piece->SetSectionAndMaterial(static_cast<std::uint16_t>(to - from), w.Section, w.A, w.B,
+                                         w.Resistivity, w.CoatingPermittivity,
+                                         w.CoatingPermeability, w.CoatingThickness);
+            const P3 a = from == 0 ? s : nodeAt(from);
+            const P3 b = to == w.N ? e : nodeAt(to);
+            piece->SetByTwoPoints(a[0], a[1], a[2], b[0], b[1], b[2], true);
+            piece->Color = w.Color;
+            made.push_back({piece.get(), added_[i].tag});
+            pieces.push_back(std::move(piece));
+            from = to;
+        }
+        try {
+            wires_.ReplaceWire(&w, std::move(pieces));
+        } catch (const std::length_error&) {
+            // The model cannot take the extra segments: the wire stays whole.
+            kept.push_back(added_[i]);
+            continue;
+        }
+        kept.insert(kept.end(), made.begin(), made.end());
+        ++split;
+    }
+    if (split != 0) {
+        added_ = std::move(kept);
+        RebuildConnections();
+    }
+    return split;
+}
+
 void Reader::ReadGm(const CardLine& line)
 {
     CardFields f(line);
@@ -352,7 +515,8 @@ void Reader::ReadGm(const CardLine& line)
                 CurrentWire = copy.get();
                 TransformCurrentWire(rot[0], rot[1], rot[2], shift[0], shift[1], shift[2]);
                 copy->ExtendViewExtent();
-                const double tag = image.tag + increment;
+                // A wire of tag 0 stays untagged in its copies.
+                const double tag = image.tag == 0.0 ? 0.0 : image.tag + increment;
                 ApplyOwnMaterial(*copy, tag);
                 Wire* made = copy.get();
                 AppendWire(std::move(copy));
@@ -475,6 +639,7 @@ struct LoadWrite {
     std::uint16_t first, last;  // segment indices
     std::int32_t kind;
     double r, value;
+    double c = 0.0;  // capacitance of the R-L-C kinds
 };
 struct SourceWrite {
     std::uint16_t segment;
@@ -578,7 +743,7 @@ void ApplyPlan(Wire& wire, const WirePlan& plan)
     std::vector<std::unique_ptr<WireLoad>> loads;
     for (std::uint16_t segment : order) {
         const LoadWrite& write = plan.loads[static_cast<std::size_t>(last[segment])];
-        auto load = MakeLoad(write.kind, write.r, write.value);
+        auto load = MakeLoad(write.kind, write.r, write.value, write.c);
         load->Segment = segment;
         loads.push_back(std::move(load));
     }
@@ -623,7 +788,8 @@ void Reader::AttachRows()
 {
     tags_.clear();
     for (const AddedWire& a : added_) {
-        if (std::isnan(a.tag))
+        // Untagged wires (tag 0) take no rows by tag.
+        if (std::isnan(a.tag) || a.tag == 0.0)
             continue;
         TagWires& t = tags_[a.tag];
         t.wires.push_back(a.wire);
@@ -661,7 +827,7 @@ void Reader::AttachRows()
             reportOnce(row, "Line %d: tag matches no wire in LD");
             continue;
         }
-        if (row.type != 0.0 && row.type != 4.0)
+        if (row.type != 0.0 && row.type != 1.0 && row.type != 4.0)
             continue;
         const TagWires& t = tags_.at(row.tag);
         // The segment range: numbers 0 and 0 load every segment of the tag; a
@@ -681,50 +847,35 @@ void Reader::AttachRows()
             }
         }
         const double r = row.r, second = row.second, c = row.third;
-        const auto loadRange = [&](std::int32_t kind, double value) {
+        const auto loadRange = [&](std::int32_t kind, double value, double capacitance) {
             for (std::size_t i = from->wireIndex; i <= to->wireIndex; ++i) {
                 Wire* w = t.wires[i];
                 const std::uint16_t a = i == from->wireIndex ? from->index : 0;
                 const std::uint16_t b =
                     i == to->wireIndex ? to->index : static_cast<std::uint16_t>(w->N - 1);
-                plans[w].loads.push_back({a, b, kind, r, value});
+                plans[w].loads.push_back({a, b, kind, r, value, capacitance});
             }
         };
         if (row.type == 4.0) {
             if (!(c == 0.0 && r == 0.0 && second == 0.0))
-                loadRange(LoadKind::ResistanceReactance, second);
+                loadRange(LoadKind::ResistanceReactance, second, 0.0);
             continue;
         }
+        if (row.type == 1.0) {
+            // Parallel R, L and C: a zero value is a branch the card leaves out.
+            if (!(c == 0.0 && r == 0.0 && second == 0.0))
+                loadRange(LoadKind::ParallelRLC, second, c);
+            continue;
+        }
+        // Series R, L and C, each segment of the range with the whole of it.
         if (c == 0.0) {
             if (!(r == 0.0 && second == 0.0))
-                loadRange(LoadKind::SeriesRL, second);
-            continue;
+                loadRange(LoadKind::SeriesRL, second, 0.0);
+        } else if (second == 0.0) {
+            loadRange(LoadKind::SeriesRC, c, 0.0);
+        } else {
+            loadRange(LoadKind::SeriesRLC, second, c);
         }
-        if (second == 0.0) {
-            loadRange(LoadKind::SeriesRC, c);
-            continue;
-        }
-        // Series R, L and C: one load holds R with one reactive part, so R-L
-        // sits on the segment and C on a neighbour of the same wire. That
-        // needs a single segment with a neighbour.
-        if (from->wire != to->wire || to->index > from->index) {
-            reportOnce(row, "Line %d: series RLC load on more than one segment in LD");
-            continue;
-        }
-        Wire* w = from->wire;
-        const std::uint16_t s = from->index;
-        plans[w].loads.push_back({s, s, LoadKind::SeriesRL, r, second});
-        long neighbour = -1;
-        if (s + 1 < w->N)
-            neighbour = s + 1;
-        else if (s >= 1)
-            neighbour = s - 1;
-        if (neighbour < 0) {
-            reportOnce(row, "Line %d: series RLC load on a wire of one segment in LD");
-            continue;
-        }
-        const auto n = static_cast<std::uint16_t>(neighbour);
-        plans[w].loads.push_back({n, n, LoadKind::SeriesRC, 0.0, c});
     }
 
     for (CoatRow& row : coats_.Rows())

@@ -222,6 +222,15 @@ private:
     static void TransformCurrentWire(double rox, double roy, double roz, double xs, double ys,
                                      double zs);
     void RebuildConnections();
+    // After the geometry: splits every straight wire of this import at each
+    // of its inner segment ends (the ends of the card's segments) where an
+    // end of another wire lies, or an inner segment end of another straight
+    // wire of this import (a crossing), within the NEC join tolerance of a
+    // thousandth of the shorter segment. The pieces keep the wire's tag,
+    // material and segment density, so the rows' tag-wide segment numbers
+    // fall on the segments the deck means; the junctions are rebuilt.
+    // Returns the number of wires split.
+    std::size_t SplitAtInnerJunctions();
     // After the geometry: puts the sources, loads and line ports of the
     // tables on the segments their tag-wide numbers name, and reports the
     // rows that reach no wire.
@@ -248,6 +257,7 @@ private:
     std::map<double, const CoatRow*> coatRows_;
     std::unique_ptr<WireList::Batch> batch_;
     QString errors_;
+    std::size_t splitWires_ = 0;
 };
 
 }  // namespace nec

@@ -220,6 +220,12 @@ void WriteLoads(CardOut& c, const WireList& wires)
                 type = "4";
                 v2 = R8(l->LCX);
                 break;
+            case LoadKind::SeriesRLC:
+            case LoadKind::ParallelRLC:
+                type = l->Kind == LoadKind::SeriesRLC ? "0" : "1";
+                v2 = R8(l->LCX);
+                v3 = R8(l->C);
+                break;
             default:
                 continue;
             }

@@ -183,7 +183,7 @@ void WriteCircuitSweepPlot(std::int32_t listKind, std::int32_t subKind,
                     current = is - current;
                 }
             } else {
-                z = LoadImpedance(load->Kind, load->R, load->LCX, f);
+                z = LoadImpedance(*load, f);
             }
             if (scale)
                 current *= CurrentsPowerFactor(wires, lines, currents, f);

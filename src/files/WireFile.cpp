@@ -31,8 +31,13 @@ bool IsImpedanceKind(std::int32_t kind)
            kind == LoadKind::ResistanceReactance;
 }
 
-// A load is an impedance or a transmission-line port marker.
-bool IsLoadKind(std::int32_t kind) { return IsImpedanceKind(kind) || kind == LoadKind::PortMarker; }
+// A load is an impedance (R-L-C ones included) or a transmission-line port
+// marker.
+bool IsLoadKind(std::int32_t kind)
+{
+    return IsImpedanceKind(kind) || kind == LoadKind::SeriesRLC || kind == LoadKind::ParallelRLC ||
+           kind == LoadKind::PortMarker;
+}
 
 // The kinds of the wire's loads and sources are ones the model knows.
 void CheckLoadsAndSources(const Wire& wire)

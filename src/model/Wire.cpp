@@ -8,7 +8,9 @@
 #include "model/Spiral.h"
 #include "settings/AppSettings.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 // ---------------------------------------------------------------------------
@@ -360,25 +362,42 @@ void Wire::ReadRecord(platform::BinaryReader& in, std::uint16_t version)
 
 // ---- Load and source blocks ----
 
+namespace {
+
+bool HasCapacitanceField(std::int32_t kind)
+{
+    return kind == LoadKind::SeriesRLC || kind == LoadKind::ParallelRLC;
+}
+
+}  // namespace
+
 void WriteLoadBlock(platform::BinaryWriter& out, const WireLoad& load)
 {
+    // The R-L-C kinds keep C in the bytes that carry no meaning otherwise:
+    // its low 32 bits in the gap after the kind, its high 32 bits in the link.
+    const std::uint64_t c =
+        HasCapacitanceField(load.Kind) ? std::bit_cast<std::uint64_t>(load.C) : 0;
     out.I32(load.Kind);
-    out.Zeros(4);
+    out.U32(static_cast<std::uint32_t>(c));
     out.F64(load.R);
     out.F64(load.LCX);
     out.U16(load.Segment);
-    out.Zeros(2 + 4);  // gap and link
+    out.Zeros(2);                                  // gap
+    out.U32(static_cast<std::uint32_t>(c >> 32));  // link
 }
 
 std::unique_ptr<WireLoad> ReadLoadBlock(platform::BinaryReader& in, std::uint16_t segmentCount)
 {
     auto load = std::make_unique<WireLoad>();
     load->Kind = in.I32();
-    in.Skip(4);
+    const std::uint64_t low = in.U32();
     load->R = in.F64();
     load->LCX = in.F64();
     load->Segment = in.U16();
-    in.Skip(2 + 4);
+    in.Skip(2);
+    const std::uint64_t high = in.U32();
+    if (HasCapacitanceField(load->Kind))
+        load->C = std::bit_cast<double>(low | (high << 32));
     if (load->Segment >= segmentCount)
         throw WireRecordError("Load on segment " + std::to_string(load->Segment) +
                               " of a wire with " + std::to_string(segmentCount) + " segments");

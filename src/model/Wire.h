@@ -63,6 +63,13 @@ namespace LoadKind {
 inline constexpr std::int32_t SeriesRL = 0;  // R and L in series (second value in henries)
 inline constexpr std::int32_t SeriesRC = 1;  // R and C in series (second value in farads)
 inline constexpr std::int32_t ResistanceReactance = 2;  // R + jX (second value in ohms)
+// R, L and C on one segment, in series or in parallel (second value L in
+// henries, WireLoad::C in farads). A zero L or C is no such element: in
+// series no inductance and no capacitor (a short), in parallel no inductive
+// or capacitive branch; a zero R in parallel is no resistive branch.
+// Loads only, never a source's internal impedance.
+inline constexpr std::int32_t SeriesRLC = 3;
+inline constexpr std::int32_t ParallelRLC = 4;
 inline constexpr std::int32_t PortMarker = 11;  // transmission-line port marker, no impedance
 }  // namespace LoadKind
 
@@ -87,6 +94,10 @@ struct WireLoad {
         0.0;  // inductance, capacitance or reactance by Kind (a port marker's role during a run)
     std::uint16_t Segment = 0;       // segment index 0 to N - 1
     std::unique_ptr<WireLoad> Next;  // next load of the wire
+    // Capacitance of the kinds SeriesRLC and ParallelRLC, farads. The load
+    // block of a wire file keeps it in its gap and link bytes (low and high
+    // 32 bits of the f64), which stay zero for every other kind.
+    double C = 0.0;
 
     WireLoad() = default;
     WireLoad(const WireLoad&) = delete;

@@ -80,6 +80,13 @@ public:
     // or `oldCount` is more than the total holds.
     void ExchangeSegmentCount(std::uint16_t oldCount, std::uint16_t newCount);
 
+    // Puts `pieces` (in their order) in the place of `wire` in the list and
+    // destroys `wire` with its loads and sources; the total follows. Nothing
+    // happens when `wire` is not in the list or `pieces` is empty. Throws
+    // std::length_error, changing nothing, when the total would pass 65,535.
+    // The junctions are left alone: the caller rebuilds them.
+    void ReplaceWire(Wire* wire, std::vector<std::unique_ptr<Wire>> pieces);
+
     // Removes CurrentWire from the list and destroys it with its loads and
     // sources, then empties `connections` and rebuilds it. Does nothing when
     // CurrentWire is null or not in the list. CurrentWire is null afterwards.

@@ -29,6 +29,10 @@ public:
     virtual void Vector(P3&) const {}
     // A length, radius or pitch.
     virtual void Size(double&) const {}
+    // Whether directions change (then the frame of a curve turns with them).
+    virtual bool TurnsDirections() const { return false; }
+    // Whether the map is a mirror image (a negative scale factor).
+    virtual bool Mirrors() const { return false; }
 };
 
 class Translation : public DefinitionMap {
@@ -51,6 +55,7 @@ public:
     {}
     void Point(P3& p) const override { Turn(p, axisPoint_); }
     void Vector(P3& v) const override { Turn(v, {0.0, 0.0, 0.0}); }
+    bool TurnsDirections() const override { return true; }
     void Angles(double& phi, double& theta) const override
     {
         P3 u = {std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta)};
@@ -77,6 +82,7 @@ public:
             c *= k_;
     }
     void Size(double& s) const override { s *= k_; }
+    bool Mirrors() const override { return k_ < 0.0; }
 
 private:
     double k_;
@@ -99,6 +105,33 @@ private:
 P3 ValuePoint(const Wire& w, std::size_t i)
 {
     return {w.DefiningValueOr0(i), w.DefiningValueOr0(i + 1), w.DefiningValueOr0(i + 2)};
+}
+
+// Runs `set(rotation)`, the setter of a curve whose frame is built from its
+// axis and then turned about it by the rotation angle. When the map turns
+// directions, the frame built from the turned axis alone generally differs
+// from the turned frame (about any axis but the curve's own), so the
+// rotation angle is then corrected until U is src's U turned: the curve
+// comes out as the same curve turned. `src` may be `dst`; its U is read
+// before the setter runs.
+template <class Set>
+void SetWithTurnedFrame(const Curve& src, const Curve& dst, const DefinitionMap& map,
+                        double rotation, Set set)
+{
+    P3 target = src.U;
+    map.Vector(target);
+    set(rotation);
+    if (!map.TurnsDirections())
+        return;
+    const P3& u = dst.U;
+    const P3& n = dst.Normal;
+    const double c = u[0] * target[0] + u[1] * target[1] + u[2] * target[2];
+    const double s = (u[1] * target[2] - u[2] * target[1]) * n[0] +
+                     (u[2] * target[0] - u[0] * target[2]) * n[1] +
+                     (u[0] * target[1] - u[1] * target[0]) * n[2];
+    const double delta = std::atan2(s, c);
+    if (delta != 0.0)
+        set(rotation + delta);
 }
 
 // Reads the definition of `src`, passes its values through `map` and runs
@@ -181,8 +214,10 @@ bool Redefine(const Wire& src, Wire& dst, const DefinitionMap& map)
             map.Point(center);
             map.Size(radius);
             map.Vector(normal);
-            d->SetByCenterRadiusVector(center[0], center[1], center[2], radius, normal[0],
-                                       normal[1], normal[2], rotation, true);
+            SetWithTurnedFrame(*s, *d, map, rotation, [&](double r) {
+                d->SetByCenterRadiusVector(center[0], center[1], center[2], radius, normal[0],
+                                           normal[1], normal[2], r, true);
+            });
             break;
         }
         default: {
@@ -191,8 +226,10 @@ bool Redefine(const Wire& src, Wire& dst, const DefinitionMap& map)
             map.Point(center);
             map.Size(radius);
             map.Angles(phi, theta);
-            d->SetByCenterRadiusAngles(center[0], center[1], center[2], radius, phi, theta,
-                                       rotation, true);
+            SetWithTurnedFrame(*s, *d, map, rotation, [&](double r) {
+                d->SetByCenterRadiusAngles(center[0], center[1], center[2], radius, phi, theta, r,
+                                           true);
+            });
             break;
         }
         }
@@ -211,8 +248,13 @@ bool Redefine(const Wire& src, Wire& dst, const DefinitionMap& map)
         case Helix::ByStartEnd: {
             P3 end = s->End;
             map.Point(end);
-            d->SetByStartEndRadiusTurns(start[0], start[1], start[2], end[0], end[1], end[2],
-                                        radius, turns, s->DefiningValueOr0(0), true);
+            // A mirror image winds the other way: with the radius (scaled by a
+            // negative factor) the turns change sign.
+            const double wound = map.Mirrors() ? -turns : turns;
+            SetWithTurnedFrame(*s, *d, map, s->DefiningValueOr0(0), [&](double r) {
+                d->SetByStartEndRadiusTurns(start[0], start[1], start[2], end[0], end[1], end[2],
+                                            radius, wound, r, true);
+            });
             break;
         }
         case Helix::ByAxisVector: {
@@ -220,8 +262,10 @@ bool Redefine(const Wire& src, Wire& dst, const DefinitionMap& map)
             const double rotation = s->DefiningValueOr0(3);
             map.Size(pitch);
             map.Vector(axis);
-            d->SetByStartRadiusPitchTurnsVector(start[0], start[1], start[2], radius, pitch, turns,
-                                                axis[0], axis[1], axis[2], rotation, true);
+            SetWithTurnedFrame(*s, *d, map, rotation, [&](double r) {
+                d->SetByStartRadiusPitchTurnsVector(start[0], start[1], start[2], radius, pitch,
+                                                    turns, axis[0], axis[1], axis[2], r, true);
+            });
             break;
         }
         default: {
@@ -229,8 +273,10 @@ bool Redefine(const Wire& src, Wire& dst, const DefinitionMap& map)
             const double rotation = s->DefiningValueOr0(2);
             map.Size(pitch);
             map.Angles(phi, theta);
-            d->SetByStartRadiusPitchTurns(start[0], start[1], start[2], radius, pitch, turns, phi,
-                                          theta, rotation, true);
+            SetWithTurnedFrame(*s, *d, map, rotation, [&](double r) {
+                d->SetByStartRadiusPitchTurns(start[0], start[1], start[2], radius, pitch, turns,
+                                              phi, theta, r, true);
+            });
             break;
         }
         }
@@ -248,8 +294,10 @@ bool Redefine(const Wire& src, Wire& dst, const DefinitionMap& map)
         map.Size(startRadius);
         map.Size(pitch);
         map.Angles(phi, theta);
-        d->SetByStartRadiusPitchTurns(start[0], start[1], start[2], startRadius, pitch, turns, phi,
-                                      theta, rotation, true);
+        SetWithTurnedFrame(*s, *d, map, rotation, [&](double r) {
+            d->SetByStartRadiusPitchTurns(start[0], start[1], start[2], startRadius, pitch, turns,
+                                          phi, theta, r, true);
+        });
         return true;
     }
     return false;

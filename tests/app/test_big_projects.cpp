@@ -80,12 +80,13 @@ TEST_F(BigProjects, ModelsAtTheWireLimitsSaveAndOpenEqual)
             }
         }
         const std::string saved = ModelBytes();
-        SaveAsNewAndOpen(QStringLiteral("Chain.emm"));
+        const QString name = QStringLiteral("Chain%1").arg(n);
+        SaveAsNewAndOpen(name + QStringLiteral(".emm"));
         EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.Texts().join('|').toStdString();
         EXPECT_EQ(int{ModelWireList->Total()}, n);
         EXPECT_EQ(int{ModelConnectList->Count()}, n - 1);
         EXPECT_EQ(ModelBytes(), saved) << n;
-        EXPECT_EQ(window->windowTitle(), QStringLiteral("VELMOR - Chain"));
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("VELMOR - ") + name);
         window.reset();
     }
 }

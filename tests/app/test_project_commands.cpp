@@ -697,11 +697,14 @@ TEST_F(ProjectCommands, SaveAsOverASetWhoseCopyIsAFolderIsRefused)
     Put("Yagi.emm", "older settings");
     AppSettings.ProjectModified = 1;
 
+    // The settings file exists: the save dialog asks first, and Yes goes on.
+    dialogs.QueueAnswer(MessageResult::Yes);
     SaveAs("Yagi.emm");
 
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Error);
-    EXPECT_EQ(dialogs.shown[0].text,
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[0].text, platform::ReplaceQuestion(PathOf("Yagi.emm")));
+    EXPECT_EQ(dialogs.shown[1].kind, MessageKind::Error);
+    EXPECT_EQ(dialogs.shown[1].text,
               QStringLiteral("Can't save file \"%1\": a folder of that name is in the way.")
                   .arg(PathOf("Yagi.cur")));
     EXPECT_TRUE(QFileInfo(PathOf("Yagi.cur/inside")).isDir());

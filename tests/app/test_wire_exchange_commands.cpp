@@ -329,31 +329,32 @@ TEST_F(ExchangeCommands, ExportIntoAMissingFolderIsReported)
 }
 
 // A typed known extension decides the format; the filter decides for any
-// other name.
+// other name, and a bare name gets the chosen filter's extension.
 TEST_F(ExchangeCommands, ExportExtensionDecidesBeforeTheFilter)
 {
     struct Case {
-        const char* name;
+        const char* typed;
         int filterIndex;
+        const char* written;
         const char* start;
     };
     const Case cases[] = {
-        {"model.dxf", 2, "0\nSECTION\n2\nENTITIES\n"},
-        {"model.DXF", 1, "0\nSECTION\n2\nENTITIES\n"},
-        {"model.nec", 3, "CM VELMOR Studio\n"},
-        {"model.txt", 4, "CM VELMOR Studio\n"},
-        {"model.sce", 2, "// VELMOR Studio\n"},
-        {"model", 3, "0\nSECTION\n2\nENTITIES\n"},
-        {"model.v2", 4, "// VELMOR Studio\n"},
+        {"model.dxf", 2, "model.dxf", "0\nSECTION\n2\nENTITIES\n"},
+        {"model.DXF", 1, "model.DXF", "0\nSECTION\n2\nENTITIES\n"},
+        {"model.nec", 3, "model.nec", "CM VELMOR Studio\n"},
+        {"model.txt", 4, "model.txt", "CM VELMOR Studio\n"},
+        {"model.sce", 2, "model.sce", "// VELMOR Studio\n"},
+        {"model", 3, "model.dxf", "0\nSECTION\n2\nENTITIES\n"},
+        {"model.v2", 4, "model.v2", "// VELMOR Studio\n"},
     };
     TForm_Main& w = Start();
     AddLine(0, 1);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        dialogs.QueueFile(PathOf(c.name), c.filterIndex);
+        SCOPED_TRACE(c.typed);
+        dialogs.QueueFile(PathOf(c.typed), c.filterIndex);
         w.File_ExportWires->trigger();
-        EXPECT_TRUE(Get(c.name).startsWith(c.start)) << Get(c.name).toStdString();
-        QFile::remove(PathOf(c.name));
+        EXPECT_TRUE(Get(c.written).startsWith(c.start)) << Get(c.written).toStdString();
+        QFile::remove(PathOf(c.written));
     }
     EXPECT_TRUE(dialogs.shown.empty());
 }

@@ -292,7 +292,8 @@ TEST_F(NecImportTest, CodesCountOnlyAtTheStartOfALine)
            "GW 2 4 0 0 0 0 1 0 0.001\n");
     EXPECT_EQ(notes, QStringLiteral(" EXAMPLE of a GW card: GW 1 2 3\r\n"));
     EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_EQ(wires.WireCount(), 2u);  // cards after "EN" are read too
+    // The lower-case "gw" card is read like "GW"; cards after "EN" are read too.
+    EXPECT_EQ(wires.WireCount(), 3u);
     EXPECT_EQ(imported, 1);
 }
 
@@ -470,7 +471,7 @@ TEST_F(NecImportTest, LineEndsGiveTheSameLineNumbers)
 
 TEST_F(NecImportTest, ErrorsAreListedPassByPass)
 {
-    Import("GW 0 4 0 0 0 1 0 0 0.001\n"
+    Import("GW -1 4 0 0 0 1 0 0 0.001\n"
            "GA 1 4 0 0 90 0.001\n"
            "RP 0 1 1 1000 0 x 5 5\n"
            "IS 0 1 0 0 0 0 0.002\n"
@@ -480,10 +481,10 @@ TEST_F(NecImportTest, ErrorsAreListedPassByPass)
            "FR 0 1 0 0 -3 0\n");
     EXPECT_EQ(Errors(), (QStringList{
                             QStringLiteral("Line 5: source type must be 0, 5 or 6 in EX"),
-                            QStringLiteral("Line 7: load type must be 0, 4 or 5 in LD"),
+                            QStringLiteral("Line 7: load type must be 0, 1, 4 or 5 in LD"),
                             QStringLiteral("Line 4: permittivity must be greater than zero in IS"),
                             QStringLiteral("Line 6: null characterictic impedance in TL"),
-                            QStringLiteral("Line 1: wire tag must be greater than zero in GW"),
+                            QStringLiteral("Line 1: wire tag must not be negative in GW"),
                             QStringLiteral("Line 2: invalid arc radius in GA"),
                             QStringLiteral("Line 8: invalid frequency in FR"),
                             QStringLiteral("Line 3: incomplete RP command"),
@@ -626,8 +627,8 @@ TEST_F(NecImportTest, GeometryChecks)
            "GH 1 4 -1 1 1 0 0 0 0.001\n"
            "GH 1 4 1 1 0 0 0 0 0.001\n"
            "GH 1 4 1 1 1 0 0 0 0\n"
-           "GH 0 4 1 1 1 0 0 0 0.001\n"
-           "GA 0 4 1 0 90 0.001\n"
+           "GH -1 4 1 1 1 0 0 0 0.001\n"
+           "GA -2 4 1 0 90 0.001\n"
            "GA 1 4 1 0 90 0\n"
            "GM 0 0 0 0 x 0 0 0 0\n"
            "GS 0 0 x\n");
@@ -637,8 +638,8 @@ TEST_F(NecImportTest, GeometryChecks)
                             QStringLiteral("Line 2: invalid spacing between turns in GH"),
                             QStringLiteral("Line 3: invalid helix radius in GH"),
                             QStringLiteral("Line 4: invalid wire radius in GH"),
-                            QStringLiteral("Line 5: helix tag must be greater than zero in GH"),
-                            QStringLiteral("Line 6: arc tag must be greater than zero in GA"),
+                            QStringLiteral("Line 5: helix tag must not be negative in GH"),
+                            QStringLiteral("Line 6: arc tag must not be negative in GA"),
                             QStringLiteral("Line 7: invalid wire radius in GA"),
                             QStringLiteral("Line 8: incomplete GM command"),
                             QStringLiteral("Line 9: incomplete GS command"),
@@ -840,7 +841,7 @@ TEST_F(NecImportTest, LoadsOnSegmentsAndRanges)
     struct Expected {
         std::uint16_t segment;
         std::int32_t kind;
-        double r, value;
+        double r, value, c;
     };
     struct Case {
         const char* card;
@@ -848,32 +849,31 @@ TEST_F(NecImportTest, LoadsOnSegmentsAndRanges)
         std::vector<Expected> loads;
         const char* error;
     };
+    constexpr std::int32_t kSeries = LoadKind::SeriesRLC, kParallel = LoadKind::ParallelRLC;
     const Case cases[] = {
-        {"LD 0 1 3 3 10 1e-6 1e-12", 5, {{2, 0, 10, 1e-6}, {3, 1, 0, 1e-12}}, nullptr},
-        {"LD 0 1 5 5 10 1e-6 1e-12", 5, {{4, 0, 10, 1e-6}, {3, 1, 0, 1e-12}}, nullptr},
-        {"LD 0 1 3 0 10 1e-6 1e-12", 5, {{2, 0, 10, 1e-6}, {3, 1, 0, 1e-12}}, nullptr},
-        {"LD 0 1 1 1 10 1e-6 1e-12",
-         1,
-         {{0, 0, 10, 1e-6}},
-         "Line 2: series RLC load on a wire of one segment in LD"},
-        {"LD 0 1 2 4 10 1e-6 1e-12",
+        // L and C of one card act together on each segment the card names.
+        {"LD 0 1 3 3 10 1e-6 1e-12", 5, {{2, kSeries, 10, 1e-6, 1e-12}}, nullptr},
+        {"LD 0 1 5 5 10 1e-6 1e-12", 5, {{4, kSeries, 10, 1e-6, 1e-12}}, nullptr},
+        {"LD 0 1 3 0 10 1e-6 1e-12", 5, {{2, kSeries, 10, 1e-6, 1e-12}}, nullptr},
+        {"LD 0 1 1 1 10 1e-6 1e-12", 1, {{0, kSeries, 10, 1e-6, 1e-12}}, nullptr},
+        {"LD 0 1 2 3 0 1e-6 1e-12",
          5,
-         {},
-         "Line 2: series RLC load on more than one segment in LD"},
-        {"LD 0 1 0 0 10 1e-6 1e-12",
-         5,
-         {},
-         "Line 2: series RLC load on more than one segment in LD"},
+         {{1, kSeries, 0, 1e-6, 1e-12}, {2, kSeries, 0, 1e-6, 1e-12}},
+         nullptr},
         {"LD 0 1 2 2 0 0 0", 5, {}, nullptr},
-        {"LD 4 1 2 2 50 25 0", 5, {{1, 2, 50, 25}}, nullptr},
-        {"LD 4 1 2 4 50 25", 5, {{1, 2, 50, 25}, {2, 2, 50, 25}, {3, 2, 50, 25}}, nullptr},
-        {"LD 0 1 0 0 7 0 0", 3, {{0, 0, 7, 0}, {1, 0, 7, 0}, {2, 0, 7, 0}}, nullptr},
-        {"LD 0 1 2 2 7 0 3e-12", 3, {{1, 1, 7, 3e-12}}, nullptr},
+        {"LD 1 1 2 2 0 1e-6 1e-12", 5, {{1, kParallel, 0, 1e-6, 1e-12}}, nullptr},
+        {"LD 1 1 0 0 50 0 0", 2, {{0, kParallel, 50, 0, 0}, {1, kParallel, 50, 0, 0}}, nullptr},
+        {"LD 1 1 2 2 0 0 0", 5, {}, nullptr},
+        {"LD 4 1 2 2 50 25 0", 5, {{1, 2, 50, 25, 0}}, nullptr},
+        {"LD 4 1 2 4 50 25", 5, {{1, 2, 50, 25, 0}, {2, 2, 50, 25, 0}, {3, 2, 50, 25, 0}}, nullptr},
+        {"LD 0 1 0 0 7 0 0", 3, {{0, 0, 7, 0, 0}, {1, 0, 7, 0, 0}, {2, 0, 7, 0, 0}}, nullptr},
+        {"LD 0 1 2 2 7 0 3e-12", 3, {{1, 1, 7, 3e-12, 0}}, nullptr},
         {"LD 4 1 4 6 1 1 0", 5, {}, "Line 2: invalid segment position in LD"},
         {"LD 4 1 0 3 1 1 0", 5, {}, "Line 2: invalid segment position in LD"},
         {"LD 4 1 3 2 1 1 0", 5, {}, "Line 2: invalid segment position in LD"},
         {"LD 4 0 1 1 1 1 0", 5, {}, "Line 2: tag matches no wire in LD"},
-        {"LD 4 9 1 1 1 1 0", 5, {}, "Line 2: tag matches no wire in LD"},
+        {"LD 1 9 1 1 1 1 0", 5, {}, "Line 2: tag matches no wire in LD"},
+        {"LD 3 1 1 1 1 1 0", 5, {}, "Line 2: load type must be 0, 1, 4 or 5 in LD"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.card);
@@ -890,9 +890,30 @@ TEST_F(NecImportTest, LoadsOnSegmentsAndRanges)
             EXPECT_EQ(load->Kind, e.kind);
             EXPECT_EQ(load->R, e.r);
             EXPECT_EQ(load->LCX, e.value);
+            EXPECT_EQ(load->C, e.c);
         }
         EXPECT_EQ(Errors(), c.error ? QStringList{QString::fromLatin1(c.error)} : QStringList{});
     }
+}
+
+// A wire of tag 0 is made; rows name it by no tag, and its copies stay
+// untagged.
+TEST_F(NecImportTest, TagZeroWiresAreImported)
+{
+    Import("GW 0 3 0 0 0 0 0 1 0.001\n"
+           "GW 1 3 1 0 0 1 0 1 0.001\n"
+           "GM 5 1 0 0 0 2 0 0 0\n"
+           "EX 0 1 2 0 1 0\n"
+           "LD 4 6 1 1 50 0\n");
+    EXPECT_TRUE(Errors().isEmpty()) << Errors().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(wires.WireCount(), 4u);
+    ExpectPoint(WireAt(2)->Start, 2, 0, 0);
+    // Segment 2 of tag 1 is on the tagged wire, not counted over the untagged one.
+    EXPECT_EQ(WireAt(0)->CountSources(), 0);
+    EXPECT_NE(WireAt(1)->FindSource(1), nullptr);
+    // The copy of the tag-1 wire is tag 6; the copy of the tag-0 wire has no tag.
+    EXPECT_EQ(WireAt(2)->CountLoads(), 0);
+    EXPECT_NE(WireAt(3)->FindLoad(0), nullptr);
 }
 
 TEST_F(NecImportTest, TagZeroConductivityCardWithSixFieldsLetsTheNextCardBeRead)
@@ -1373,13 +1394,15 @@ TEST_F(NecImportTest, LoadedDeck)
     EXPECT_TRUE(dialogs.shown.empty());
     ASSERT_EQ(wires.WireCount(), 3u);
     const Wire& vertical = *WireAt(0);
-    EXPECT_EQ(vertical.CountLoads(), 3);
+    EXPECT_EQ(vertical.CountLoads(), 2);
     EXPECT_EQ(vertical.FindLoad(4)->R, 10.0);
     EXPECT_EQ(vertical.FindLoad(4)->LCX, 2e-6);
-    EXPECT_EQ(vertical.FindLoad(7)->Kind, LoadKind::SeriesRL);
+    // The series L and C of one card stay together on its segment.
+    ASSERT_NE(vertical.FindLoad(7), nullptr);
+    EXPECT_EQ(vertical.FindLoad(7)->Kind, LoadKind::SeriesRLC);
     EXPECT_EQ(vertical.FindLoad(7)->LCX, 1e-6);
-    EXPECT_EQ(vertical.FindLoad(8)->Kind, LoadKind::SeriesRC);
-    EXPECT_EQ(vertical.FindLoad(8)->LCX, 5e-12);
+    EXPECT_EQ(vertical.FindLoad(7)->C, 5e-12);
+    EXPECT_EQ(vertical.FindLoad(8), nullptr);
     EXPECT_EQ(vertical.Resistivity, 1.72414E-08);
     EXPECT_EQ(vertical.CoatingPermittivity, 2.0);
     EXPECT_DOUBLE_EQ(vertical.CoatingThickness, 0.0005);

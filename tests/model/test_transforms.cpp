@@ -109,30 +109,63 @@ TEST(WireTransforms, UniformScaleScalesEveryClassAndModeAboutTheOrigin)
     }
 }
 
-TEST(WireTransforms, RotationTurnsPointDefinedWiresRigidly)
+// Every class and mode turns as a rigid body about the coordinate axes and
+// about a skew axis through a point off the origin: a curve built from an
+// axis and a turn about it (circles, helices, spirals) keeps its frame
+// turned with it, not rebuilt from the turned axis alone.
+TEST(WireTransforms, RotationTurnsEveryClassAndModeRigidly)
 {
     SettingsGuard guard;
-    // Axis through (1, -0.5, 0.25) along (theta 0.7, phi 2.1), turned by 0.9 rad.
-    const double angle = 0.9, theta = 0.7, phi = 2.1;
-    auto turn = [&](Wire::Point3 p) {
-        RotatePointAboutAxis(p[0], p[1], p[2], 1.0, -0.5, 0.25, theta, phi, angle, p[0], p[1],
-                             p[2]);
-        return p;
+    struct Axis {
+        const char* name;
+        double angle, theta, phi;
+        Wire::Point3 through;
     };
+    const Axis axes[] = {
+        {"x", kPi / 2, kPi / 2, 0.0, {0, 0, 0}},
+        {"y", 0.6, kPi / 2, kPi / 2, {0, 0, 0}},
+        {"z", -1.1, 0.0, 0.0, {0, 0, 0}},
+        {"skew", 0.9, 0.7, 2.1, {1.0, -0.5, 0.25}},
+    };
+    for (const Axis& axis : axes) {
+        auto turn = [&](Wire::Point3 p) {
+            RotatePointAboutAxis(p[0], p[1], p[2], axis.through[0], axis.through[1],
+                                 axis.through[2], axis.theta, axis.phi, axis.angle, p[0], p[1],
+                                 p[2]);
+            return p;
+        };
+        for (const WireCase& c : OrdinaryWires()) {
+            auto before = c.make();
+            auto after = c.make();
+            Selected sel(*after);
+            RotateCurrentWire(axis.angle, axis.theta, axis.phi, axis.through[0], axis.through[1],
+                              axis.through[2]);
+            ExpectMappedCurve(*before, *after, turn, c.name + " about " + axis.name);
+            // Turned twice, the wire still is the twice-turned original.
+            RotateCurrentWire(axis.angle, axis.theta, axis.phi, axis.through[0], axis.through[1],
+                              axis.through[2]);
+            ExpectMappedCurve(
+                *before, *after, [&](Wire::Point3 p) { return turn(turn(p)); },
+                c.name + " twice about " + axis.name);
+        }
+    }
+}
+
+// Scaling by a negative factor mirrors every class through the origin.
+TEST(WireTransforms, NegativeUniformScaleMirrorsEveryClassThroughTheOrigin)
+{
+    SettingsGuard guard;
     for (const WireCase& c : OrdinaryWires()) {
         auto before = c.make();
-        // Wires whose frame comes from angles keep their own start azimuth
-        // convention; the rest turn as rigid bodies.
-        const std::int32_t k = before->Kind;
-        const bool pointDefined =
-            k == WireKind::Linear || k == WireKind::Quadratic || k == WireKind::ArcCurve ||
-            (k == WireKind::Circle && static_cast<Circle&>(*before).Mode == Circle::ByThreePoints);
-        if (!pointDefined)
-            continue;
         auto after = c.make();
         Selected sel(*after);
-        RotateCurrentWire(angle, theta, phi, 1.0, -0.5, 0.25);
-        ExpectMappedCurve(*before, *after, turn, c.name);
+        ScaleCurrentWire(ScaleMode::SingleFactor, -0.5, 0, 0, 1.0, 1.0, 1.0);
+        ExpectMappedCurve(
+            *before, *after,
+            [](Wire::Point3 p) {
+                return Wire::Point3{-0.5 * p[0], -0.5 * p[1], -0.5 * p[2]};
+            },
+            c.name);
     }
 }
 

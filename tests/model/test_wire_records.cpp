@@ -194,6 +194,39 @@ TEST(WireRecord, LoadBlockLayout)
     EXPECT_TRUE(ZerosAt(b, 26, 6));
 }
 
+// An R-L-C load keeps its capacitance in the gap (low 32 bits) and the link
+// (high 32 bits); the other fields stay where they are, and it reads back.
+TEST(WireRecord, RlcLoadBlockKeepsTheCapacitanceInTheFreeBytes)
+{
+    for (std::int32_t kind : {LoadKind::SeriesRLC, LoadKind::ParallelRLC}) {
+        SCOPED_TRACE(kind);
+        WireLoad l;
+        l.Kind = kind;
+        l.R = 4.5;
+        l.LCX = 5.8e-6;
+        l.C = 5.8e-11;
+        l.Segment = 3;
+        const std::string b = Bytes([&](platform::BinaryWriter& o) { WriteLoadBlock(o, l); });
+        ASSERT_EQ(b.size(), 32u);
+        EXPECT_EQ(I32At(b, 0), kind);
+        EXPECT_EQ(F64At(b, 8), 4.5);
+        EXPECT_EQ(F64At(b, 16), 5.8e-6);
+        EXPECT_EQ(U16At(b, 24), 3);
+        EXPECT_TRUE(ZerosAt(b, 26, 2));
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(5.8e-11);
+        EXPECT_EQ(static_cast<std::uint32_t>(I32At(b, 4)), static_cast<std::uint32_t>(bits));
+        EXPECT_EQ(static_cast<std::uint32_t>(I32At(b, 28)), static_cast<std::uint32_t>(bits >> 32));
+
+        std::istringstream in(b);
+        platform::BinaryReader r(in);
+        const std::unique_ptr<WireLoad> back = ReadLoadBlock(r, 4);
+        EXPECT_EQ(back->Kind, kind);
+        EXPECT_EQ(back->R, 4.5);
+        EXPECT_EQ(back->LCX, 5.8e-6);
+        EXPECT_EQ(back->C, 5.8e-11);
+    }
+}
+
 TEST(WireRecord, SourceBlockLayout)
 {
     WireSource s;

@@ -83,6 +83,7 @@ struct LoadSpec {
     std::uint16_t segment;
     std::int32_t kind;
     double r, lcx;
+    double c;  // capacitance of an R-L-C load
 };
 
 struct WireSpec {
@@ -123,6 +124,7 @@ void Attach(Wire& w, const WireSpec& s)
         load->Kind = x.kind;
         load->R = x.r;
         load->LCX = x.lcx;
+        load->C = x.c;
         w.SetLoad(std::move(load), x.segment);
     }
 }
@@ -154,7 +156,8 @@ bool SameLoads(const Wire& a, const Wire& b)
     const WireLoad* x = a.Loads.get();
     const WireLoad* y = b.Loads.get();
     for (; x && y; x = x->Next.get(), y = y->Next.get())
-        if (x->Segment != y->Segment || x->Kind != y->Kind || x->R != y->R || x->LCX != y->LCX)
+        if (x->Segment != y->Segment || x->Kind != y->Kind || x->R != y->R || x->LCX != y->LCX ||
+            x->C != y->C)
             return false;
     return !x && !y;
 }
@@ -298,6 +301,14 @@ void TForm_TabularInput::FormShow()
             // A port marker has no letter: its row comes back as the marker
             // while its type cell is left as it is.
             l.SetRecordedText(1, r, QString(), QVariantList{LoadKind::PortMarker});
+            return;
+        }
+        if (x.Kind == LoadKind::SeriesRLC || x.Kind == LoadKind::ParallelRLC) {
+            // The table has no columns for an R-L-C load: its row comes back
+            // as the load while its type cell is left as it is.
+            l.SetRecordedText(1, r, QStringLiteral("LC"), QVariantList{x.Kind, x.R, x.LCX, x.C});
+            l.SetValueCell(4, r, FloatToText(x.R), x.R);
+            l.SetValueCell(5, r, FloatToText(x.LCX), x.LCX);
             return;
         }
         const char* letter = x.Kind == LoadKind::SeriesRL   ? "L"
@@ -447,6 +458,14 @@ bool TForm_TabularInput::FormClose()
             l.Unchanged(1, r) && record.size() == 1 && record[0].toInt() == LoadKind::PortMarker;
         if (marker) {
             x.kind = LoadKind::PortMarker;
+        } else if (l.Unchanged(1, r) && record.size() == 4) {
+            // R and L as the cells show them, C as recorded.
+            x.kind = record[0].toInt();
+            x.c = record[3].toDouble();
+            if (!l.ReadNumber(4, r, x.r))
+                TextToFloat(l.Cells(4, r));
+            if (!l.ReadNumber(5, r, x.lcx))
+                TextToFloat(l.Cells(5, r));
         } else {
             const QString t = l.Cells(1, r);
             x.kind = (t == QLatin1String("L") || t == QLatin1String("l")) ? LoadKind::SeriesRL

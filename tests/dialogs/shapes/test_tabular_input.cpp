@@ -188,6 +188,12 @@ TEST_F(TabularInput, UnchangedCloseKeepsSectionPermeabilitySourceImpedanceMarker
     auto marker = std::make_unique<WireLoad>();
     marker->Kind = LoadKind::PortMarker;
     w->SetLoad(std::move(marker), 5);
+    auto tank = std::make_unique<WireLoad>();  // no column holds its C
+    tank->Kind = LoadKind::ParallelRLC;
+    tank->R = 300;
+    tank->LCX = 2e-6;
+    tank->C = 3e-11;
+    w->SetLoad(std::move(tank), 7);
     const Wire::Point3 start = w->Start;
     form->show();
     EXPECT_EQ(L().Cells(2, 2), "1");
@@ -223,6 +229,12 @@ TEST_F(TabularInput, UnchangedCloseKeepsSectionPermeabilitySourceImpedanceMarker
     const WireLoad* m = rebuilt->FindLoad(5);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->Kind, LoadKind::PortMarker);
+    const WireLoad* t = rebuilt->FindLoad(7);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->Kind, LoadKind::ParallelRLC);
+    EXPECT_EQ(t->R, 300.0);
+    EXPECT_EQ(t->LCX, 2e-6);
+    EXPECT_EQ(t->C, 3e-11);
 }
 
 TEST_F(TabularInput, UnreadableAmplitudeOfABoundSourceKeepsTheDialogOpen)

@@ -319,6 +319,7 @@ void TForm_Main::StartNewProject()
     Resize1Click(this);
 
     UpdateResultsState(0);
+    ClearResultViews();
     s.NgfReady = 0;
     UpdateSelectionMenus(0);
     RunCurrents1->setEnabled(false);

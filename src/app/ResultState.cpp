@@ -184,6 +184,13 @@ void TForm_Main::UpdateResultsState(std::uint32_t code)
     s.ProjectModified = 1;
 }
 
+void TForm_Main::ClearResultViews()
+{
+    Res_ListResultsExecute(this);
+    // The pages from the settings, with their loads fetched anew.
+    RefreshCalculatorPages();
+}
+
 // ---------------------------------------------------------------------------
 // Selection
 // ---------------------------------------------------------------------------

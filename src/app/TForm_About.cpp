@@ -57,7 +57,10 @@ QPixmap PaintBackground()
     // The two click areas.
     p.setFont(Verdana(16, true));
     p.drawText(QRect(220, 210, 182, 48), Qt::AlignCenter, QStringLiteral("Home Page"));
-    p.drawText(QRect(44, 259, 182, 16), Qt::AlignLeft | Qt::AlignVCenter,
+    // "Release notes" heads the release-notes area, above the release
+    // number label at (129, 273), whose text must stay clear of it.
+    p.setFont(Verdana(13, true));
+    p.drawText(QRect(44, 252, 182, 19), Qt::AlignLeft | Qt::AlignTop,
                QStringLiteral("Release notes"));
     return picture;
 }

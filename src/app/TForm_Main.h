@@ -61,6 +61,10 @@ public:
     // code does nothing. Callable from the solver thread: the call is then
     // queued to the window's thread.
     void UpdateResultsState(std::uint32_t code);
+    // After the model was replaced (New, Open, an import): the results grid,
+    // its charts and the Tuner and Feeder pages show what the current result
+    // state gives, so nothing of an earlier model stays on screen.
+    void ClearResultViews();
     // 1: a wire or a selection box is selected; 0: nothing is selected.
     void UpdateSelectionMenus(std::uint8_t selected);
 

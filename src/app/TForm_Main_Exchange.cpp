@@ -76,6 +76,7 @@ void ModelChanged(TForm_Main& w)
     w.EnableUndo();
     w.UpdateResultsState(0);
     AppSettings.NgfReady = 0;
+    w.ClearResultViews();
 }
 
 // The frame of the DXF, MM and EZ commands.

@@ -315,6 +315,7 @@ void TForm_Main::StartNewProject()
     Resize1Click(this);
 
     UpdateResultsState(0);
+    ClearResultViews();
     s.NgfReady = 0;
     // Stored factors belong to a project: a new one starts without them.
     s.NgfEnabled = 0;

@@ -1,11 +1,13 @@
 // The Tools menu's viewer and calculator commands and the Help menu.
 //
-// None of them changes the model, the settings or the results, and none
-// reports whether the program, document or link could be opened.
+// None of them changes the model, the settings or the results. A viewer or
+// the user guide that is missing or cannot be opened is named in an error
+// box; the links and the calculator report nothing.
 #include "app/TForm_Main.h"
 
 #include "app/TForm_About.h"
 #include "app/WorkspaceCommon.h"
+#include "platform/Dialogs.h"
 #include "platform/Launcher.h"
 #include "results/ViewerHandOver.h"
 #include "settings/AppSettings.h"
@@ -97,7 +99,12 @@ void TForm_Main::Tools_CalculatorExecute(QObject*)
 void TForm_Main::Help_UsersGuideExecute(QObject*)
 {
     const QDir work(QFile::decodeName(AppSettings.WorkFolder));
-    platform::OpenDocument(work.filePath(QString::fromUtf8(kUserGuide)));
+    const QString guide = work.filePath(QString::fromUtf8(kUserGuide));
+    if (!QFileInfo::exists(guide))
+        platform::ShowError(QStringLiteral("The user guide \"%1\" is not installed.").arg(guide));
+    else if (!platform::OpenDocument(guide))
+        platform::ShowError(
+            QStringLiteral("The user guide \"%1\" could not be opened.").arg(guide));
 }
 
 void TForm_Main::Help_URLExecute(QObject*) { platform::OpenDocument(HomePage()); }

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <numbers>
 
 namespace {
@@ -32,7 +33,7 @@ constexpr double kNeperPerMetreToDbPer100m = 868.5889638065057;
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The power record of the frequency from "Poynting.tmp" in the work folder;
-// false when it cannot be read (the budget then keeps what it shows).
+// false when it cannot be read (the antenna's share then stays blank).
 bool ReadPowerRecordOf(int index, PowerRecord& record)
 {
     if (index < 0 || index > 0xFFFF)
@@ -62,6 +63,14 @@ double RadiatedPower(double powerAtLoad, const PowerRecord& r)
         return Finite(powerAtLoad * (1.0 - ratio));
     const double sphere = 4.0 * std::numbers::pi * s.FarFieldDistance * s.FarFieldDistance;
     return Finite(powerAtLoad * sphere * ratio);
+}
+
+// Empties the budget figures a calculation is about to write, so that a
+// figure it cannot give shows blank instead of a value of an earlier one.
+void Blank(std::initializer_list<QLineEdit*> edits)
+{
+    for (QLineEdit* edit : edits)
+        WriteText(edit, QString());
 }
 
 void WriteMatch(QLineEdit* rhoEdit, QLineEdit* vswrEdit, QLineEdit* lossEdit, double rho)
@@ -266,6 +275,9 @@ void CalculatorPages::CalculateTuner()
     s.TunerSolution = static_cast<std::uint8_t>(code);
     ShowTunerNetworkControls(code);
 
+    Blank({Edit_TunerNetworkLoss, Edit_TunerBalunLoss, Edit_TotalTunerLoss, Edit_TunerRadiatedPower,
+           Edit_TunerAntennaLoss, Edit_TunerFeederLoss, Edit_TunerSystemLoss});
+
     // Power entering the network over the power into its load. A series path
     // of 0 ohms has infinite admittances, which the ratio takes as equal port
     // voltages.
@@ -411,6 +423,9 @@ void CalculatorPages::CalculateFeeder()
     WriteNumber(Edit_LineAbsZin, std::abs(Zin));
     WriteNumber(Edit_LinePhaseZin, ImpedanceAngleDegrees(Zin));
     WriteMatch(Edit_LineRHOin, Edit_LineVSWRin, Edit_LineRLin, ReflectionMagnitude(Zin, Zc));
+
+    Blank({Edit_LineLoss, Edit_LineBalunLoss, Edit_TotalFeederLoss, Edit_LineRadiatedPower,
+           Edit_LineAntennaLoss, Edit_LineAntennaEff, Edit_LineSystemLoss});
 
     // Powers: a unit current into ZT needs V and I at the line input.
     const complexd gl = gamma * length;

@@ -19,6 +19,9 @@
 // stay. The settings block is written only from a consistent state: the
 // feeder's entries once the line constants are finite, the tuner's entries
 // together with its design once design and input impedance are finite.
+// The power budget of a page is emptied before it is written: a figure the
+// current results cannot give (the antenna's share without far-field
+// results) stays blank, so the figures shown always belong together.
 //
 // Everything runs on the window's thread while no run is active.
 #pragma once

@@ -96,6 +96,34 @@ complexd ShownImpedance(complexd z)
     }
 }
 
+// A label format for a linear axis from lo to hi with `ticks` ticks that
+// tells neighbouring ticks apart in as few characters as it can, so that the
+// narrow charts show every label whole: fixed notation with the decimals the
+// tick step needs, or the exponent form with the significant digits it
+// needs, whichever is shorter.
+QString FittingLabelFormat(double lo, double hi, int ticks)
+{
+    const double step = (hi - lo) / std::max(1, ticks - 1);
+    const double largest = std::max(std::abs(lo), std::abs(hi));
+    if (!(step > 0.0) || !std::isfinite(step) || !std::isfinite(largest))
+        return QStringLiteral("%g");
+    const int decimals = std::clamp(static_cast<int>(std::ceil(-std::log10(step) - 1e-9)), 0, 15);
+    const int integerDigits =
+        largest < 1.0 ? 1 : static_cast<int>(std::floor(std::log10(largest))) + 1;
+    const int fixedWidth = integerDigits + (decimals > 0 ? decimals + 1 : 0);
+    const int digits =
+        std::clamp(static_cast<int>(std::ceil(std::log10(largest / step) - 1e-9)) + 1, 1, 15);
+    const int exponentWidth = digits + (digits > 1 ? 1 : 0) + 4;
+    if (fixedWidth <= exponentWidth)
+        return QStringLiteral("%.%1f").arg(decimals);
+    return QStringLiteral("%.%1g").arg(digits);
+}
+
+void FitLabels(QValueAxis* axis)
+{
+    axis->setLabelFormat(FittingLabelFormat(axis->min(), axis->max(), axis->tickCount()));
+}
+
 QFont BoldFont()
 {
     QFont f;
@@ -267,6 +295,8 @@ void ResultsPages::BuildCharts(QWidget* tab)
         p.right->setTitleFont(BoldFont());
         p.right->setTitleBrush(axes[i].rightColor);
         p.right->setLabelsVisible(axes[i].rightLabels);
+        // A blank title would still take its room and show as an ellipsis.
+        p.right->setTitleVisible(!p.right->titleText().trimmed().isEmpty());
         auto* bottom = new QValueAxis(chart);
         bottom->setLabelsVisible(axes[i].bottomLabels);
         bottom->setTitleVisible(false);
@@ -554,8 +584,9 @@ void ResultsPages::Refresh(bool bulkRun)
         ZinPlotTypeTag = 1;
     }
 
-    if (s.IncidentWave != 0) {
-        // Nothing of a discrete-source run applies to an incident wave.
+    if (s.IncidentWave != 0 || s.CurrentsDone == 0) {
+        // Nothing of a discrete-source run applies to an incident wave, and
+        // without currents nothing of an earlier model stays.
         for (int f = 0; f < count; ++f) {
             WriteFrequencyCells(f);
             for (int c = 2; c < kColumns; ++c)
@@ -566,7 +597,7 @@ void ResultsPages::Refresh(bool bulkRun)
         RescaleAll();
         return;
     }
-    if (SourceCount() > 0 && s.CurrentsDone != 0 && s.FarFieldDone == 0)
+    if (SourceCount() > 0 && s.FarFieldDone == 0)
         ImpedancePass(true);
     if (s.FarFieldDone != 0)
         FarFieldPass();
@@ -991,6 +1022,10 @@ void ResultsPages::Rescale(int index)
     } else {
         p.bottom->setRange(1.0, 10.0);
     }
+    FitLabels(p.left);
+    FitLabels(p.right);
+    if (auto* linear = qobject_cast<QValueAxis*>(p.bottom))
+        FitLabels(linear);
 }
 
 void ResultsPages::RescaleAll()

@@ -140,7 +140,9 @@ public:
     // The two header rows and the caption of Label_ChartFreq.
     void WriteHeaders();
     // The refresh: nothing at all while `bulkRun`; otherwise the row count,
-    // the header rows and the passes the result state calls for.
+    // the header rows and the passes the result state calls for. Without
+    // currents (or with an incident wave) the value columns are blank and
+    // every chart is empty.
     void Refresh(bool bulkRun);
     // The impedance pass; with `blank` (inside the refresh) columns 6 to 12
     // become a single space and the gain and ratio charts are cleared.

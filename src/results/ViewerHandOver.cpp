@@ -7,9 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <exception>
 #include <string>
+#include <system_error>
 
 std::filesystem::path WorkFolderFile(const char* name)
 {
@@ -26,9 +28,19 @@ void StartViewer(const QString& name)
     QString program = name;
     if (program.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
         program.chop(4);
-    // Whether the program exists or starts is not looked at: a missing
-    // viewer (vl_impchart is not delivered with the suite) shows nothing.
-    platform::StartSuiteProgram(program, QFile::decodeName(AppSettings.WorkFolder));
+    if (platform::StartSuiteProgram(program, QFile::decodeName(AppSettings.WorkFolder)) == 0) {
+        // A hand-over file that no viewer took would pass for the plot of the
+        // next viewer started: it goes. The box names the program (vl_impchart
+        // is not delivered with the suite).
+        std::error_code ignored;
+        std::filesystem::remove(WorkFolderFile(kHandOverFileName), ignored);
+        const QString path = platform::SuiteProgramPath(program);
+        platform::ShowError(
+            QFileInfo(path).isExecutable()
+                ? QStringLiteral("The viewer program \"%1\" could not be started.").arg(program)
+                : QStringLiteral("The viewer program \"%1\" is not installed (%2).")
+                      .arg(program, path.isEmpty() ? name : path));
+    }
     const QString project = QFile::decodeName(AppSettings.ProjectFolder);
     if (!project.isEmpty())
         QDir::setCurrent(project);

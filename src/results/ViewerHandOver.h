@@ -60,8 +60,10 @@ std::filesystem::path LocalFilePath(const QString& path);
 // hidden, without arguments, with AppSettings.WorkFolder as its current
 // directory. Afterwards the main program's current directory is
 // AppSettings.ProjectFolder (when one is set). A program that is missing or
-// fails to start shows nothing. Every viewer start of the main program goes
-// through this, the Tools commands included (which hand over no file).
+// fails to start shows one error box naming it, and the hand-over file of
+// the work folder is deleted, so that no later viewer takes it for its own.
+// Every viewer start of the main program goes through this, the Tools
+// commands included (which hand over no file).
 void StartViewer(const QString& name);
 
 // Opens result file `name` of the work folder for reading; throws

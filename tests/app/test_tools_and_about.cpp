@@ -79,12 +79,32 @@ TEST_F(ToolsAndHelp, ViewerCommandsStartTheirProgramFromTheInstallationFolder)
     }
 }
 
-TEST_F(ToolsAndHelp, MissingViewerOrDocumentShowsNoMessage)
+// A missing outside program or guide is named in one box; a hand-over file
+// left in the work folder goes, so that no later viewer shows it.
+TEST_F(ToolsAndHelp, MissingViewerOrGuideIsNamedInOneBox)
 {
     launches.result = false;
+    Touch(QStringLiteral("Zavuz.tmp"));
     window->Tools_SmithChart->trigger();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, platform::MessageKind::Error);
+    EXPECT_TRUE(dialogs.shown[0].text.contains("\"vl_impchart\" is not installed"))
+        << dialogs.shown[0].text.toStdString();
+    EXPECT_FALSE(Exists(QStringLiteral("Zavuz.tmp")));
+
+    dialogs.shown.clear();
     window->Help_UsersGuide->trigger();
-    EXPECT_TRUE(dialogs.shown.empty());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("The user guide \"%1\" is not installed.")
+                                         .arg(QDir(Folder()).filePath("VELMOR User Guide.pdf")));
+    EXPECT_TRUE(launches.opened.isEmpty());
+
+    // The guide is there but no handler opens it.
+    Touch(QStringLiteral("VELMOR User Guide.pdf"));
+    dialogs.shown.clear();
+    window->Help_UsersGuide->trigger();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].text.contains("could not be opened"));
 }
 
 TEST_F(ToolsAndHelp, HelpCommandsOpenTheirTargets)
@@ -96,6 +116,7 @@ TEST_F(ToolsAndHelp, HelpCommandsOpenTheirTargets)
         QAction* TForm_Main::*action;
         QString target;
     };
+    Touch(QStringLiteral("VELMOR User Guide.pdf"));
     const Case cases[] = {
         {&TForm_Main::Help_UsersGuide, QDir(Folder()).filePath("VELMOR User Guide.pdf")},
         {&TForm_Main::Help_URL, HomePage()},
@@ -177,6 +198,28 @@ TEST_F(ToolsAndHelp, ClickAreasOpenTheirPagesAndKeepTheBox)
     Click(about.Label_WebPage);
     EXPECT_EQ(launches.opened, QStringList({ReleaseNotesPage(), HomePage()}));
     EXPECT_TRUE(about.isVisible());
+}
+
+// The picture's "Release notes" (cream text) sits in the release-notes area
+// but clear of the release number label drawn over it.
+TEST_F(ToolsAndHelp, ReleaseNotesTextStaysClearOfTheReleaseLabel)
+{
+    TForm_About about(window.get());
+    const QImage picture = about.Image_Background->pixmap().toImage();
+    const auto creamPixels = [&](const QRect& area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                count += c.red() > 0xB0 && c.green() > 0xA0 ? 1 : 0;
+            }
+        return count;
+    };
+    const QRect label = about.Label_Release->geometry();
+    EXPECT_EQ(label.topLeft(), QPoint(129, 273));
+    EXPECT_EQ(creamPixels(label), 0);
+    EXPECT_GT(creamPixels(about.Label_Click->geometry()), 20);
+    about.grab().save(QDir::temp().filePath("velmor_about.png"));
 }
 
 TEST_F(ToolsAndHelp, AboutCommandShowsTheBoxWithATitleBarAndItStays)

@@ -407,10 +407,75 @@ TEST_F(CalculatorPagesTest, AntennaBudgetUsesTheRunsPowerRecord)
     EXPECT_NEAR(TextToFloat(pages->Edit_TunerRadiatedPower->text()), 500 * r1, 1e-2);
     EXPECT_EQ(pages->Edit_TunerFeederLoss->text(), "0");
 
-    // An incident wave leaves the budget as it stands.
+    // An incident wave gives no antenna share: nothing of the one above stays.
     AppSettings.IncidentWave = 1;
     pages->Edit_LineInputPower->setText(QStringLiteral("10"));
-    EXPECT_EQ(pages->Edit_LineRadiatedPower->text(), "500");
+    EXPECT_EQ(pages->Edit_LineRadiatedPower->text(), "");
+}
+
+// The budgets after a run that gives less than the one before (a Run
+// Currents after a Run ALL, an incident wave): the antenna's share is blank,
+// and what is shown adds up: input = losses + power at load, power at load =
+// radiated + antenna loss.
+TEST_F(CalculatorPagesTest, BudgetsShowOnlyFiguresOfTheCurrentResultsAndAddUp)
+{
+    PowerRecord r;
+    r.Frequency = 3e8;
+    r.InputPower = 2.0;
+    r.StructureLoss = 0.5;
+    WritePower(r);
+    AppSettings.EnvironmentKind = 0;
+    // A lossy feeder, so that the line loss is no zero.
+    Choose(pages->ComboBox_CableType, 1);
+    pages->Edit_Att1->setText(QStringLiteral("3"));
+    pages->Edit_Att2->setText(QStringLiteral("6"));
+    pages->Edit_LineLength->setText(QStringLiteral("40"));
+    pages->RadioGroup_TunerLoadType->SetItemIndex(1);
+
+    struct Case {
+        const char* name;
+        std::uint8_t farFieldDone;
+        std::uint8_t incidentWave;
+        bool antennaShare;
+    };
+    const Case cases[] = {
+        {"run all", 1, 0, true},
+        {"run currents after it", 0, 0, false},
+        {"run all again", 1, 0, true},
+        {"incident wave", 1, 1, false},
+    };
+    const auto value = [](const QLineEdit* e) { return TextToFloat(e->text()); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppSettings.FarFieldDone = c.farFieldDone;
+        AppSettings.IncidentWave = c.incidentWave;
+        pages->RunStepEnded();
+
+        const double input = value(pages->Edit_LineInputPower);
+        const double atLoad = value(pages->Edit_LinePowerAtLoad);
+        EXPECT_GT(value(pages->Edit_LineLoss), 1.0);
+        EXPECT_NEAR(value(pages->Edit_TotalFeederLoss) + atLoad, input, 1e-3 * input);
+        const double tunerIn = value(pages->Edit_TunerInputPower);
+        const double tunerAtLoad = value(pages->Edit_TunerPowerAtLoad);
+        EXPECT_NEAR(value(pages->Edit_TotalTunerLoss) + tunerAtLoad, tunerIn, 1e-3 * tunerIn);
+
+        const QLineEdit* share[] = {pages->Edit_LineRadiatedPower,  pages->Edit_LineAntennaLoss,
+                                    pages->Edit_LineAntennaEff,     pages->Edit_LineSystemLoss,
+                                    pages->Edit_TunerRadiatedPower, pages->Edit_TunerAntennaLoss,
+                                    pages->Edit_TunerFeederLoss,    pages->Edit_TunerSystemLoss};
+        if (!c.antennaShare) {
+            for (const QLineEdit* e : share)
+                EXPECT_EQ(e->text(), "") << e->objectName().toStdString();
+            continue;
+        }
+        const double radiated = value(pages->Edit_LineRadiatedPower);
+        EXPECT_NEAR(radiated, 0.75 * atLoad, 1e-3 * atLoad);
+        EXPECT_NEAR(radiated + value(pages->Edit_LineAntennaLoss), atLoad, 1e-3 * atLoad);
+        EXPECT_NEAR(value(pages->Edit_LineSystemLoss), input - radiated, 1e-3 * input);
+        EXPECT_NEAR(value(pages->Edit_TunerRadiatedPower) + value(pages->Edit_TunerAntennaLoss) +
+                        value(pages->Edit_TunerFeederLoss),
+                    tunerAtLoad, 1e-3 * tunerAtLoad);
+    }
 }
 
 TEST_F(CalculatorPagesTest, PowerAtLoadBoxesHandOverAndExcludeEachOther)

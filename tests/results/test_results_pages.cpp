@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGraphicsTextItem>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -781,6 +782,64 @@ TEST_F(ShownCharts, PictureOfThePlotsTab)
     resultsTab->show();
     QApplication::processEvents();
     resultsTab->grab().save(QDir::temp().filePath("velmor_results_grid.png"));
+}
+
+}  // namespace
+
+namespace {
+
+// The texts of the axis labels a chart shows, as drawn in its scene.
+QStringList ShownTexts(QChartView* view)
+{
+    QStringList texts;
+    for (QGraphicsItem* item : view->scene()->items())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+            texts << text->toPlainText();
+    return texts;
+}
+
+// An antenna far off resonance: Rin near 0.08 ohm, Xin near -3383 ohm and a
+// VSWR of some millions, drawn in the four charts side by side.
+TEST_F(ResultsGrid, ChartLabelsOfExtremeValuesAreShownWhole)
+{
+    OneSourceModel();
+    SetFrequencies({100e6, 200e6, 300e6});
+    std::vector<std::vector<complexd>> records;
+    for (int k = 0; k < 3; ++k) {
+        const complexd z(0.08 + 0.01 * k, -3383.0 - 10.0 * k);
+        records.push_back({0.0, 25.0 / z, 0.0});
+    }
+    WriteCurrents(records);
+    pages->Refresh(false);
+    ASSERT_EQ(grid->Cells(2, 2), "0.08");
+    ASSERT_EQ(grid->Cells(3, 2), "-3383");
+    ASSERT_GT(TextToFloat(grid->Cells(4, 2)), 2e6);
+    plotsTab->resize(1200, 640);
+    plotsTab->show();
+    QApplication::processEvents();
+
+    for (int index : {1, 2}) {
+        SCOPED_TRACE(index);
+        const QStringList texts = ShownTexts(pages->Chart(index));
+        int numbers = 0;
+        for (const QString& t : texts) {
+            EXPECT_FALSE(t.contains("...") || t.contains(QChar(0x2026))) << t.toStdString();
+            bool isNumber = false;
+            t.toDouble(&isNumber);
+            numbers += isNumber ? 1 : 0;
+        }
+        EXPECT_GE(numbers, 4) << texts.join('|').toStdString();
+    }
+    // Neighbouring ticks are told apart.
+    for (QValueAxis* axis : {pages->LeftAxis(1), pages->RightAxis(1), pages->LeftAxis(2)}) {
+        const QString first =
+            QString::asprintf(axis->labelFormat().toLatin1().constData(), axis->min());
+        const QString second =
+            QString::asprintf(axis->labelFormat().toLatin1().constData(),
+                              axis->min() + (axis->max() - axis->min()) / (axis->tickCount() - 1));
+        EXPECT_NE(first, second) << axis->labelFormat().toStdString();
+    }
+    plotsTab->grab().save(QDir::temp().filePath("velmor_extreme_charts.png"));
 }
 
 }  // namespace

@@ -63,12 +63,19 @@ TEST_F(ResultsTest, ViewerNameWithAFolderStartsNothing)
     EXPECT_TRUE(launches.started.empty());
 }
 
-TEST_F(ResultsTest, FailedStartOfAMissingViewerShowsNothing)
+// The Smith button's path: the file is written, the viewer is missing. One
+// box names the program and no hand-over file stays in the work folder.
+TEST_F(ResultsTest, MissingViewerIsNamedAndItsHandOverFileGoes)
 {
     launches.result = false;
-    StartViewer(QStringLiteral("vl_impchart.exe"));
+    EXPECT_TRUE(HandOverPlot(QStringLiteral("vl_impchart.exe"),
+                             [](platform::BinaryWriter& out) { out.Chars("smith", 5); }));
     EXPECT_EQ(launches.started.size(), 1u);
-    EXPECT_TRUE(dialogs.shown.empty());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text,
+              QStringLiteral("The viewer program \"vl_impchart\" is not installed (%1).")
+                  .arg(platform::SuiteProgramPath(QStringLiteral("vl_impchart"))));
+    EXPECT_TRUE(QDir(WorkFolder()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(ResultsTest, HandOverPlotWritesTheFileWholeThenStartsTheViewer)

@@ -52,10 +52,18 @@ public:
     // Closes every open file.
     void CloseAll();
 
+    // Moves the open files of `from` into this set (the solver thread takes
+    // its step's files this way). `from` is left with none, its handle fields
+    // reading closed; this set leaves the handle fields alone from then on,
+    // so a thread that ends late never writes them.
+    void TakeOver(ResultFileSet& from);
+
 private:
     bool Open(ResultFile file, const std::filesystem::path& folder, std::ios::openmode mode);
 
     std::array<std::unique_ptr<std::fstream>, kResultFileCount> streams_;
+    // Whether opening and closing set AppSettings' handle fields.
+    bool mirrorsHandles_ = true;
 };
 
 // The files of the main program's runs.

@@ -15,8 +15,10 @@
 // Also: the 1-degree far field over 4 frequencies through Run Far-Field
 // against the headless step (aim: at most 1.1), and Abort during the fill of
 // a 6,000-unknown model: `close_s` from the click until the progress window
-// has closed (aim: under 0.5 s), `late_end_s` until the stopped thread has
-// ended, and a new run that completes afterwards.
+// has closed (aim: under 0.5 s), `command_s` until the Run command has
+// returned (Save As, the recovery start, the redraw and result refreshes
+// included), `late_end_s` until the stopped thread has ended, and a new run
+// that completes afterwards.
 #include "app/TForm_Main.h"
 #include "model/Connections.h"
 #include "model/Linear.h"
@@ -354,6 +356,7 @@ void BM_AbortDuringTheFill(benchmark::State& state)
     TForm_Main& w = *program.window;
     TForm_Processing& window = *program.processing;
     double closeSeconds = 0.0;
+    double commandSeconds = 0.0;
     double lateEndSeconds = 0.0;
     for (auto _ : state) {
         FieldSettings();
@@ -383,9 +386,14 @@ void BM_AbortDuringTheFill(benchmark::State& state)
                 window.Button_Abort->click();
             }
         });
+        double closedAfter = 0.0;
+        const QMetaObject::Connection closed =
+            QObject::connect(&window, &QDialog::finished, [&] { closedAfter = Seconds(clicked); });
         aborter.start();
         w.Simulate_RunCurrentsExecute(nullptr);
-        closeSeconds += Seconds(clicked);
+        commandSeconds += Seconds(clicked);
+        closeSeconds += closedAfter;
+        QObject::disconnect(closed);
         aborter.stop();
         Thread_MatrixFilling* aborted = CurrentSolverThread();
         if (ModelWireList->WireCount() != wiresBefore || AppSettings.CurrentsDone != 0)
@@ -403,6 +411,7 @@ void BM_AbortDuringTheFill(benchmark::State& state)
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["close_s"] = closeSeconds / runs;
+    state.counters["command_s"] = commandSeconds / runs;
     state.counters["late_end_s"] = lateEndSeconds / runs;
     ClearModel();
     AppSettings = saved;

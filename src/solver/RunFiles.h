@@ -1,11 +1,13 @@
 // The result files of a running step.
 //
 // A Run command creates or opens the files of its step in the work folder
-// before it starts the solver thread; the thread reads and appends records
-// through them and closes them at the end of the step. After a stop request
-// the thread leaves them open and Abort closes them. The handle fields of
-// AppSettings (CurrentTmpHandle, ...) follow the state of each file: 1 while
-// it is open, -1 when the last open failed, 0 when closed.
+// (SolverResultFiles) before it starts the solver thread; the thread takes
+// them over when it starts, reads and appends records through them and
+// closes them on every way out of the step, a stop included. Abort closes
+// what SolverResultFiles still holds. The handle fields of AppSettings
+// (CurrentTmpHandle, ...) follow the state of each file of SolverResultFiles:
+// 1 while it is open, -1 when the last open failed, 0 when closed or taken
+// over.
 #pragma once
 
 #include <array>

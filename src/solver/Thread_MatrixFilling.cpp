@@ -262,8 +262,11 @@ Thread_MatrixFilling* StartSolverThread(SolverRunOptions options)
         !MainSolverThread->Finished())
         AbandonedThreads.push_back(std::move(MainSolverThread));
     MainSolverThread.reset();
-    MainSolverThread = std::make_unique<Thread_MatrixFilling>(false, std::move(options));
+    // Recorded before it starts, so that CurrentSolverThread names it from
+    // the thread's first instruction on.
+    MainSolverThread = std::make_unique<Thread_MatrixFilling>(true, std::move(options));
     AppSettings.SolverThread = MainSolverThread.get();
+    MainSolverThread->Start();
     return MainSolverThread.get();
 }
 

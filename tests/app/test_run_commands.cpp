@@ -775,6 +775,9 @@ TEST_F(AbortRunTest, WithoutARecoveryProgramTheProgramStaysOpen)
             HoldTheFill();
         AbortWhenRunning(c.mode == 0);
         Run(c.command);
+        // The stopped thread may still be in its fill: the element routines
+        // stay until it has ended.
+        WaitForTheAbortedThread();
         scoped.reset();
         onTick = nullptr;
         ASSERT_TRUE(aborted);

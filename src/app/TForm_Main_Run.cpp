@@ -132,7 +132,10 @@ void RunOpenedStep(TForm_Main& w, int mode)
     };
     Thread_MatrixFilling* thread = StartSolverThread(options);
     window->ShowModal();
-    thread->WaitFor();
+    // An aborted thread is not waited for: it ends by itself and shows
+    // nothing more. Any other has issued its last call when the window closes.
+    if (!thread->Abandoned())
+        thread->WaitFor();
 }
 
 // Opens the step's files and runs it; false when a file could not be opened
@@ -352,10 +355,11 @@ void TForm_Main::StartRecovery()
     QDir::setCurrent(folder);
     const platform::StartOutcome outcome =
         platform::StartSuiteProgramChecked(QStringLiteral("vl_rescue"), folder);
-    // When the system lacks the resources to start it, the program stays
-    // open (the run has stopped, nothing is lost); a missing recovery
-    // program still ends it.
-    if (outcome == platform::StartOutcome::OutOfResources)
+    // The program ends only once the recovery program has started. When it
+    // is not installed, cannot be run or the system lacks the resources,
+    // the program stays open: the run has stopped, the model is as it was
+    // before the step, and the project can be saved or run again.
+    if (outcome != platform::StartOutcome::Started)
         return;
     EndRequested = true;
     // Ends the event loops without the exit question or the clean-up of the

@@ -304,14 +304,10 @@ std::uint16_t WireList::AddPortTerminations(TransLineList& lines)
         // A full list: take back what was added and give the sources back.
         for (TransLine* l : addedLines)
             lines.Delete(l);
-        Wire* const selected = CurrentWire;
         ConnectList scratch;
         ConnectList& junctions = connections_ != nullptr ? *connections_ : scratch;
-        for (Wire* w : addedWires) {
-            CurrentWire = w;
-            DeleteCurrentWire(junctions);
-        }
-        CurrentWire = selected;
+        for (Wire* w : addedWires)
+            DeleteWire(w, junctions);
         RestorePortSourceImpedances();
         throw;
     }
@@ -362,16 +358,10 @@ void WireList::RemovePortTerminations(ConnectList& connections, TransLineList& l
             }
         }
 
-        for (TransLine* l : addedLines) {
-            CurrentTransLine = l;
-            lines.DeleteCurrentLine();
-        }
-        CurrentTransLine = nullptr;
-        for (Wire* w : addedWires) {
-            CurrentWire = w;
-            DeleteCurrentWire(connections);
-        }
-        CurrentWire = nullptr;
+        for (TransLine* l : addedLines)
+            lines.Delete(l);
+        for (Wire* w : addedWires)
+            DeleteWire(w, connections);
     }
     RestorePortSourceImpedances();
 }

@@ -6,9 +6,13 @@
 #include "model/WireList.h"
 #include "settings/AppSettings.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -200,45 +204,190 @@ IndividualCheckCounts CheckIndividualWires(WireList& list)
     return counts;
 }
 
+namespace {
+
+// The spacing class of the wire pair A before B, as CheckWireSpacing rates it.
+Spacing PairSpacing(const Wire& a, const std::vector<Vec3f>& halvesA, const Wire& b,
+                    const std::vector<Vec3f>& halvesB)
+{
+    const float s = static_cast<float>(a.EquivalentRadius + b.EquivalentRadius);
+    if (a.Kind == WireKind::Linear && b.Kind == WireKind::Linear) {
+        const float d =
+            ChordDistance(PointOf(a, a.T0 + 0.5 * a.Step), PointOf(a, a.T1 - 0.5 * a.Step),
+                          PointOf(b, b.T0 + 0.5 * b.Step), PointOf(b, b.T1 - 0.5 * b.Step));
+        return Classify(d, s);
+    }
+    return ClosestHalves(halvesA, a.N, halvesB, b.N, s);
+}
+
+// Marks B for the class of the pair (A, B), counting as CheckWireSpacing
+// describes.
+void MarkSpacing(Spacing c, Wire& b, SpacingCheckCounts& counts,
+                 std::unordered_set<const Wire*>& warned)
+{
+    if (c == Spacing::Warning) {
+        if (b.Color != kCheckWarningColor && b.Color != kCheckErrorColor) {
+            ++counts.warnings;
+            warned.insert(&b);
+            b.Color = kCheckWarningColor;
+        }
+    } else if (c == Spacing::Error) {
+        if (b.Color != kCheckErrorColor) {
+            ++counts.errors;
+            if (warned.erase(&b) != 0)
+                --counts.warnings;
+        }
+        b.Color = kCheckErrorColor;
+    }
+}
+
+// The wire pairs (A before B, by list index) that can be closer than 2 s:
+// every half segment's box, grown by twice the largest radius (with a
+// little room for rounding), goes into the cells of a uniform grid it
+// touches; two wires are a candidate pair when boxes of theirs share a cell.
+// A wire with a box that is not finite, or that would cover too many cells,
+// is paired with every other wire. For each A the Bs come in list order.
+std::vector<std::vector<std::uint32_t>>
+CandidatePairs(const std::vector<std::vector<Vec3f>>& halves, double largestRadius)
+{
+    const std::size_t wires = halves.size();
+    struct Box {
+        std::array<float, 3> lo, hi;
+        std::uint32_t wire;
+    };
+    const float grow = static_cast<float>(2.0 * largestRadius * (1.0 + 1e-3)) + 1e-30f;
+    std::vector<Box> boxes;
+    std::vector<bool> everywhere(wires, false);
+    double extentSum = 0.0;
+    for (std::uint32_t w = 0; w < wires; ++w) {
+        const std::vector<Vec3f>& p = halves[w];
+        for (std::size_t k = 0; k + 1 < p.size(); ++k) {
+            Box b{};
+            b.wire = w;
+            bool finite = true;
+            for (int c = 0; c < 3; ++c) {
+                b.lo[c] = std::min(p[k][c], p[k + 1][c]) - grow;
+                b.hi[c] = std::max(p[k][c], p[k + 1][c]) + grow;
+                finite = finite && std::isfinite(b.lo[c]) && std::isfinite(b.hi[c]);
+            }
+            if (!finite) {
+                everywhere[w] = true;
+                continue;
+            }
+            extentSum += std::max({b.hi[0] - b.lo[0], b.hi[1] - b.lo[1], b.hi[2] - b.lo[2]});
+            boxes.push_back(b);
+        }
+    }
+    // Cells as large as an average box: a box covers a few cells.
+    const double cell = boxes.empty() ? 1.0 : std::max(extentSum / boxes.size(), 1e-30);
+    constexpr double kMaxCellIndex = 1 << 20;
+    constexpr std::int64_t kMaxCellsPerBox = 4096;
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> grid;
+    for (const Box& b : boxes) {
+        if (everywhere[b.wire])
+            continue;
+        std::array<std::int64_t, 3> lo{}, hi{};
+        bool fits = true;
+        for (int c = 0; c < 3; ++c) {
+            const double l = std::floor(b.lo[c] / cell);
+            const double h = std::floor(b.hi[c] / cell);
+            fits = fits && std::fabs(l) < kMaxCellIndex && std::fabs(h) < kMaxCellIndex;
+            lo[c] = fits ? static_cast<std::int64_t>(l) : 0;
+            hi[c] = fits ? static_cast<std::int64_t>(h) : 0;
+        }
+        if (!fits ||
+            (hi[0] - lo[0] + 1) * (hi[1] - lo[1] + 1) * (hi[2] - lo[2] + 1) > kMaxCellsPerBox) {
+            everywhere[b.wire] = true;
+            continue;
+        }
+        for (std::int64_t x = lo[0]; x <= hi[0]; ++x)
+            for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
+                for (std::int64_t z = lo[2]; z <= hi[2]; ++z) {
+                    const std::uint64_t key = (static_cast<std::uint64_t>(x + (1 << 21)) << 42) |
+                                              (static_cast<std::uint64_t>(y + (1 << 21)) << 21) |
+                                              static_cast<std::uint64_t>(z + (1 << 21));
+                    std::vector<std::uint32_t>& in = grid[key];
+                    if (in.empty() || in.back() != b.wire)
+                        in.push_back(b.wire);
+                }
+    }
+
+    std::unordered_set<std::uint64_t> seen;
+    std::vector<std::vector<std::uint32_t>> pairs(wires);
+    auto add = [&](std::uint32_t a, std::uint32_t b) {
+        if (a == b)
+            return;
+        if (a > b)
+            std::swap(a, b);
+        if (seen.insert((static_cast<std::uint64_t>(a) << 32) | b).second)
+            pairs[a].push_back(b);
+    };
+    for (auto& [key, in] : grid) {
+        std::sort(in.begin(), in.end());
+        in.erase(std::unique(in.begin(), in.end()), in.end());
+        for (std::size_t i = 0; i < in.size(); ++i)
+            for (std::size_t j = i + 1; j < in.size(); ++j)
+                add(in[i], in[j]);
+    }
+    for (std::uint32_t w = 0; w < wires; ++w)
+        if (everywhere[w])
+            for (std::uint32_t other = 0; other < wires; ++other)
+                add(w, other);
+    for (std::vector<std::uint32_t>& bs : pairs)
+        std::sort(bs.begin(), bs.end());
+    return pairs;
+}
+
+}  // namespace
+
 SpacingCheckCounts CheckWireSpacing(WireList& list)
 {
     SpacingCheckCounts counts;
-    // The half-segment points of every wire, in list order, computed once.
+    // The wires, and the half-segment points of each, in list order.
+    std::vector<Wire*> wires;
+    std::vector<std::vector<Vec3f>> halves;
+    double largestRadius = 0.0;
+    for (Wire* w = list.Head(); w != nullptr; w = w->Next) {
+        wires.push_back(w);
+        halves.push_back(HalfSegmentPoints(*w));
+        largestRadius = std::max(largestRadius, std::fabs(w->EquivalentRadius));
+    }
+    // Only pairs that can be close are rated; the others are clear and
+    // change nothing, so the marks and counts are those of all pairs in
+    // list order. A radius that is not finite pairs every wire.
+    std::vector<std::vector<std::uint32_t>> pairs;
+    if (std::isfinite(largestRadius)) {
+        pairs = CandidatePairs(halves, largestRadius);
+    } else {
+        pairs.resize(wires.size());
+        for (std::uint32_t a = 0; a < wires.size(); ++a)
+            for (std::uint32_t b = a + 1; b < wires.size(); ++b)
+                pairs[a].push_back(b);
+    }
+    // Wires this check itself counted as warnings: only those move to the
+    // errors (a wire yellow from elsewhere was never in this count).
+    std::unordered_set<const Wire*> warned;
+    for (std::size_t a = 0; a < wires.size(); ++a) {
+        for (const std::uint32_t b : pairs[a])
+            MarkSpacing(PairSpacing(*wires[a], halves[a], *wires[b], halves[b]), *wires[b], counts,
+                        warned);
+        ++counts.wiresChecked;
+    }
+    return counts;
+}
+
+SpacingCheckCounts CheckWireSpacingAllPairs(WireList& list)
+{
+    SpacingCheckCounts counts;
     std::vector<std::vector<Vec3f>> halves;
     for (const Wire* w = list.Head(); w != nullptr; w = w->Next)
         halves.push_back(HalfSegmentPoints(*w));
-    // Wires this check itself counted as warnings: only those move to the
-    // errors (a wire yellow from elsewhere was never in this count).
     std::unordered_set<const Wire*> warned;
     std::size_t ia = 0;
     for (Wire* a = list.Head(); a != nullptr; a = a->Next, ++ia) {
         std::size_t ib = ia + 1;
-        for (Wire* b = a->Next; b != nullptr; b = b->Next, ++ib) {
-            const float s = static_cast<float>(a->EquivalentRadius + b->EquivalentRadius);
-            Spacing c;
-            if (a->Kind == WireKind::Linear && b->Kind == WireKind::Linear) {
-                const float d = ChordDistance(
-                    PointOf(*a, a->T0 + 0.5 * a->Step), PointOf(*a, a->T1 - 0.5 * a->Step),
-                    PointOf(*b, b->T0 + 0.5 * b->Step), PointOf(*b, b->T1 - 0.5 * b->Step));
-                c = Classify(d, s);
-            } else {
-                c = ClosestHalves(halves[ia], a->N, halves[ib], b->N, s);
-            }
-            if (c == Spacing::Warning) {
-                if (b->Color != kCheckWarningColor && b->Color != kCheckErrorColor) {
-                    ++counts.warnings;
-                    warned.insert(b);
-                    b->Color = kCheckWarningColor;
-                }
-            } else if (c == Spacing::Error) {
-                if (b->Color != kCheckErrorColor) {
-                    ++counts.errors;
-                    if (warned.erase(b) != 0)
-                        --counts.warnings;
-                }
-                b->Color = kCheckErrorColor;
-            }
-        }
+        for (Wire* b = a->Next; b != nullptr; b = b->Next, ++ib)
+            MarkSpacing(PairSpacing(*a, halves[ia], *b, halves[ib]), *b, counts, warned);
         ++counts.wiresChecked;
     }
     return counts;

@@ -63,7 +63,11 @@ IndividualCheckCounts CheckIndividualWires(WireList& list);
 // half, and the first half pair that warns or errs settles the pair. A wire
 // already red counts nothing more; a wire that this check marked yellow and
 // that later errs moves from the warnings to the errors.
+// The pairs are found through a grid of the wires' half segments, so the
+// check costs about in proportion to the segments when wires are spread out.
 SpacingCheckCounts CheckWireSpacing(WireList& list);
+// The same by testing every pair: the plain reference of the check.
+SpacingCheckCounts CheckWireSpacingAllPairs(WireList& list);
 
 // Deletes (through CurrentWire and WireList::DeleteCurrentWire, which
 // rebuilds `connections`) every wire that duplicates an earlier one of the

@@ -355,7 +355,20 @@ bool PointsCoincide(const std::array<double, 3>& p1, double r1, const std::array
 // WireList
 // ---------------------------------------------------------------------------
 
-WireList::~WireList() { Clear(); }
+WireList::~WireList()
+{
+    bool selected = false;
+    for (const Wire* w = head_; w != nullptr && !selected; w = w->Next)
+        selected = w == CurrentWire;
+    Wire* w = head_;
+    while (w) {
+        Wire* next = w->Next;
+        delete w;
+        w = next;
+    }
+    if (selected)
+        CurrentWire = nullptr;
+}
 
 std::size_t WireList::WireCount() const
 {
@@ -465,6 +478,15 @@ void WireList::DeleteCurrentWire(ConnectList& connections)
     Wire* target = CurrentWire;
     if (!target)
         return;
+    // The wire is gone: leave no pointer to it behind.
+    if (DeleteWire(target, connections))
+        CurrentWire = nullptr;
+}
+
+bool WireList::DeleteWire(Wire* target, ConnectList& connections)
+{
+    if (!target)
+        return false;
     Wire* previous = nullptr;
     Wire* w = head_;
     while (w && w != target) {
@@ -472,7 +494,7 @@ void WireList::DeleteCurrentWire(ConnectList& connections)
         w = w->Next;
     }
     if (!w)
-        return;
+        return false;
 
     w->ClearLoads();
     w->ClearSources();
@@ -484,11 +506,10 @@ void WireList::DeleteCurrentWire(ConnectList& connections)
         tail_ = previous;
     total_ = static_cast<std::uint16_t>(total_ - w->N);
     delete w;
-    // The wire is gone: leave no pointer to it behind.
-    CurrentWire = nullptr;
 
     connections.Clear();
     connections.Rebuild(*this);
+    return true;
 }
 
 void WireList::Clear()

@@ -32,6 +32,7 @@ public:
     // An empty list without a junction list (the owner links one with
     // SetConnectList).
     WireList() = default;
+    // Destroys the wires; CurrentWire becomes null when it was one of them.
     ~WireList();
     WireList(const WireList&) = delete;
     WireList& operator=(const WireList&) = delete;
@@ -92,6 +93,10 @@ public:
     // CurrentWire is null or not in the list. CurrentWire is null afterwards.
     // Ground contacts are left alone.
     void DeleteCurrentWire(ConnectList& connections);
+    // The same for `wire`, leaving CurrentWire alone (a wire of a list that
+    // is not the main program's, such as the solver's own copy). False when
+    // the wire is null or not in the list.
+    bool DeleteWire(Wire* wire, ConnectList& connections);
 
     // Destroys every wire; the list is empty and CurrentWire null afterwards.
     // The junction and ground-contact lists are left alone.
@@ -163,8 +168,8 @@ public:
 
     // Ends the run's use of the ports: copies the port class and index of
     // each termination's marker into the marker of its current source,
-    // deletes the n lines and wires added last (through CurrentTransLine and
-    // CurrentWire, which end null; `connections` is rebuilt), and gives every
+    // deletes the n lines and wires added last (the selections CurrentWire
+    // and CurrentTransLine are not touched; `connections` is rebuilt), and gives every
     // source saved by AddPortTerminations its internal impedance back. The
     // restore happens even when there is nothing to remove.
     void RemovePortTerminations(ConnectList& connections, TransLineList& lines, std::uint16_t n);

@@ -8,11 +8,11 @@
 // "current.tmp" hold the model's own unknowns in that order without the
 // termination wires, followed by the currents of the driven ports.
 //
-// The model carries temporary changes during the step (the coating
-// thickness added to every radius, the termination wires and their lines).
-// They are undone on every way out of the step: at its end, on a stop
-// request and on an error; the radii are restored to the values saved
-// before, bit for bit.
+// The step works on the thread's own copy of the model, which carries
+// temporary changes during the step (the coating thickness added to every
+// radius, the termination wires and their lines). They are undone on every
+// way out of the step: at its end, on a stop request and on an error; the
+// radii are restored to the values saved before, bit for bit.
 #include "solver/SolverSteps.h"
 
 #include "engine/BlockFill.h"
@@ -23,13 +23,13 @@
 #include "engine/SpecialFunctions.h"
 #include "files/ResultFiles.h"
 #include "model/Connections.h"
-#include "model/ModelContainers.h"
 #include "model/TransLine.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
 #include "platform/BinaryIO.h"
 #include "settings/AppSettings.h"
 #include "solver/PortNetwork.h"
+#include "solver/RunModel.h"
 
 #include <cmath>
 #include <cstdint>
@@ -260,9 +260,10 @@ void ShowFieldPhasesOutOfRun(ProgressChannel& progress)
 template <class T>
 struct CurrentsRun {
     CurrentsRun(StepContext& context, bool enlargeByCoating)
-        : wires(*ModelWireList), junctions(*ModelConnectList), contacts(*ModelGNDConnectList),
-          lines(*ModelTransLineList), incident(AppSettings.IncidentWave != 0),
-          frequencies(RunFrequencyCount()), changes(wires, junctions, lines)
+        : wires(context.Model.Wires), junctions(context.Model.Junctions),
+          contacts(context.Model.Contacts), lines(context.Model.Lines),
+          incident(AppSettings.IncidentWave != 0), frequencies(RunFrequencyCount(context)),
+          changes(wires, junctions, lines)
     {
         if (incident)
             IncidentParams.IncidentIntegrand = IncidentIntegrandFor(AppSettings.EnvironmentKind);
@@ -272,7 +273,7 @@ struct CurrentsRun {
 
         wireTotal = wires.Total();
         if (!incident && frequencies > 0) {
-            AppSettings.RunFrequency = AppSettings.Frequencies[0];
+            AppSettings.RunFrequency = context.Frequencies[0];
             terminations = changes.AddTerminations();
         }
         n = CheckedUnknowns(std::uint32_t{context.N} + terminations);
@@ -325,7 +326,7 @@ StepResult CurrentsFromScratch(StepContext& context)
     const bool keepFactors = AppSettings.NgfEnabled != 0;
 
     // Set-up.
-    progress.ResetProgress(std::int32_t{RunFrequencyCount()} * 100);
+    progress.ResetProgress(std::int32_t{RunFrequencyCount(context)} * 100);
     ShowFieldPhasesOutOfRun(progress);
 
     std::fstream& currentFile =
@@ -354,7 +355,7 @@ StepResult CurrentsFromScratch(StepContext& context)
     for (std::uint16_t i = 0; i < run.frequencies; ++i) {
         if (context.Stopped())
             return StepResult::Stopped;
-        const double f = AppSettings.Frequencies[i];
+        const double f = context.Frequencies[i];
 
         // a, b: the frequency.
         progress.ShowFrequency(f);
@@ -428,11 +429,15 @@ StepResult CurrentsFromScratch(StepContext& context)
         if (context.Stopped())
             return StepResult::Stopped;
         progress.SetPhaseState(ProcessingPhase::PhaseStoreCurrents, PhaseState::Running);
-        run.StoreCurrents(currentOut, currentFile, f);
-        if (ngfOut != nullptr) {
-            Kit<T>::WriteFactors(*ngfOut, n, f, z, run.pivots);
-            FlushRecord(*ngfFile);
-        }
+        const bool stored = context.WriteUnlessStopped([&] {
+            run.StoreCurrents(currentOut, currentFile, f);
+            if (ngfOut != nullptr) {
+                Kit<T>::WriteFactors(*ngfOut, n, f, z, run.pivots);
+                FlushRecord(*ngfFile);
+            }
+        });
+        if (!stored)
+            return StepResult::Stopped;
         progress.SetPhaseState(ProcessingPhase::PhaseStoreCurrents, PhaseState::Done);
         progress.StepProgress(1);
     }
@@ -452,7 +457,7 @@ StepResult CurrentsFromFactors(StepContext& context)
     ProgressChannel& progress = context.Progress;
 
     // Set-up: the matrix phases do not run.
-    progress.ResetProgress(std::int32_t{RunFrequencyCount()} * 100);
+    progress.ResetProgress(std::int32_t{RunFrequencyCount(context)} * 100);
     for (int phase = ProcessingPhase::PhaseAllocate; phase <= ProcessingPhase::PhaseLoads; ++phase)
         progress.SetPhaseState(phase, PhaseState::Done);
     ShowFieldPhasesOutOfRun(progress);
@@ -476,7 +481,7 @@ StepResult CurrentsFromFactors(StepContext& context)
     for (std::uint16_t i = 0; i < run.frequencies; ++i) {
         if (context.Stopped())
             return StepResult::Stopped;
-        const double f = AppSettings.Frequencies[i];
+        const double f = context.Frequencies[i];
         progress.ShowFrequency(f);
         progress.SetPhaseState(ProcessingPhase::PhaseExcitation, PhaseState::Pending);
         progress.SetPhaseState(ProcessingPhase::PhaseSolve, PhaseState::Pending);
@@ -511,7 +516,8 @@ StepResult CurrentsFromFactors(StepContext& context)
         if (context.Stopped())
             return StepResult::Stopped;
         progress.SetPhaseState(ProcessingPhase::PhaseStoreCurrents, PhaseState::Running);
-        run.StoreCurrents(currentOut, currentFile, f);
+        if (!context.WriteUnlessStopped([&] { run.StoreCurrents(currentOut, currentFile, f); }))
+            return StepResult::Stopped;
         progress.SetAbortEnabled(true);
         progress.SetPhaseState(ProcessingPhase::PhaseStoreCurrents, PhaseState::Done);
         progress.StepProgress(9);

@@ -3,11 +3,10 @@
 //
 // The points of a grid are independent, so they are computed on every core
 // (the engine's parameter blocks are per thread). The work is split into
-// blocks of points in scan order; after each block the progress calls of its
-// points are issued in order, so the window sees the same calls, in the same
-// order and number, as from one point at a time. The results do not depend
-// on the number of threads: every point is computed alone, and the peak of a
-// far-field pass is searched afterwards in scan order.
+// blocks of points in scan order; the bar advances by one per point, the
+// steps gathered into a few calls a second (ProgressChannel::AdvanceProgress). The results do not
+// depend on the number of threads: every point is computed alone, and the peak of a far-field pass
+// is searched afterwards in scan order.
 #include "solver/SolverSteps.h"
 #include "solver/WorkerPool.h"
 
@@ -17,11 +16,11 @@
 #include "files/PlotBodies.h"
 #include "files/ResultFiles.h"
 #include "model/Connections.h"
-#include "model/ModelContainers.h"
 #include "model/TransLine.h"
 #include "model/WireList.h"
 #include "platform/BinaryIO.h"
 #include "settings/AppSettings.h"
+#include "solver/RunModel.h"
 
 #include <algorithm>
 #include <array>
@@ -81,9 +80,10 @@ void ReadCurrents(std::fstream& file, std::uint16_t index, std::vector<complexd>
         throw StepFailure(FailureText::CurrentsUnreadable);
 }
 
-// Runs `point(k)` for the points [0, count) in blocks; after each block
-// issues one progress step per point when `progress` is set. Returns false
-// when a stop request came between two blocks.
+// Runs `point(k)` for the points [0, count) in blocks; with `progress` set
+// the bar advances by one per point, gathered into a few calls a second and
+// complete when the grid is. Returns false when a stop request came between
+// two blocks.
 template <class PointFunction>
 bool ComputeGrid(StepContext& context, WorkerPool& pool, std::size_t count, bool progress,
                  const PointFunction& point)
@@ -94,12 +94,13 @@ bool ComputeGrid(StepContext& context, WorkerPool& pool, std::size_t count, bool
         const std::size_t end = std::min(count, begin + block);
         pool.ParallelFor(end - begin, [&](std::size_t i) { point(begin + i); });
         if (progress)
-            for (std::size_t k = begin; k < end; ++k)
-                context.Progress.StepProgress(1);
+            context.Progress.AdvanceProgress(static_cast<std::int32_t>(end - begin));
         begin = end;
         if (begin < count && context.Stopped())
             return false;
     }
+    if (progress)
+        context.Progress.FlushProgress();
     return true;
 }
 
@@ -181,10 +182,10 @@ Peak FindPeak(const AngleGrid& grid, const FieldMatrices& m)
 
 StepResult RunFarFieldStep(StepContext& context)
 {
-    WireList& wires = *ModelWireList;
-    const ConnectList& junctions = *ModelConnectList;
-    const GNDConnectList& contacts = *ModelGNDConnectList;
-    const TransLineList& lines = *ModelTransLineList;
+    WireList& wires = context.Model.Wires;
+    const ConnectList& junctions = context.Model.Junctions;
+    const GNDConnectList& contacts = context.Model.Contacts;
+    const TransLineList& lines = context.Model.Lines;
     ProgressChannel& progress = context.Progress;
 
     const std::uint16_t modelUnknowns = context.N;
@@ -193,10 +194,10 @@ StepResult RunFarFieldStep(StepContext& context)
     for (int phase = ProcessingPhase::PhaseAllocate; phase <= ProcessingPhase::PhaseStoreCurrents;
          ++phase)
         progress.SetPhaseState(phase, PhaseState::Done);
-    progress.SetPhaseState(ProcessingPhase::PhaseNearE,
-                           AppSettings.NearEDone ? PhaseState::Done : PhaseState::NotInRun);
-    progress.SetPhaseState(ProcessingPhase::PhaseNearH,
-                           AppSettings.NearHDone ? PhaseState::Done : PhaseState::NotInRun);
+    // No chain runs a near field before the far field: whatever an earlier
+    // command left is not part of this run.
+    progress.SetPhaseState(ProcessingPhase::PhaseNearE, PhaseState::NotInRun);
+    progress.SetPhaseState(ProcessingPhase::PhaseNearH, PhaseState::NotInRun);
     progress.SetPhaseState(ProcessingPhase::PhaseFinished, PhaseState::Pending);
 
     const double eta =
@@ -231,7 +232,7 @@ StepResult RunFarFieldStep(StepContext& context)
         ownGrid ? MakeAngleGrid(0.0, kFiveDegrees, kTwoPi, 0.0, kTwoAndAHalfDegrees, thetaStop)
                 : output;
 
-    const std::uint16_t frequencies = RunFrequencyCount();
+    const std::uint16_t frequencies = RunFrequencyCount(context);
     progress.ResetProgress(ProgressTotal(integration.Points(), frequencies));
     progress.ShowRunning();
 
@@ -272,7 +273,7 @@ StepResult RunFarFieldStep(StepContext& context)
     for (std::uint16_t i = 0; i < frequencies; ++i) {
         if (context.Stopped())
             return StepResult::Stopped;
-        const double f = AppSettings.Frequencies[i];
+        const double f = context.Frequencies[i];
         progress.ShowFrequency(f);
         progress.SetPhaseState(ProcessingPhase::PhaseFarField, PhaseState::Running);
 
@@ -303,14 +304,18 @@ StepResult RunFarFieldStep(StepContext& context)
         record.PhiOfMax = output.Phi(peak.PhiIndex);
         record.ThetaOfMax = output.Theta(peak.ThetaIndex);
 
-        WriteComplexRecord(ephiOut, output.PhiCount, output.ThetaCount, f, written->EPhi);
-        WriteComplexRecord(ethetaOut, output.PhiCount, output.ThetaCount, f, written->ETheta);
         wires.PowerBudget(modelUnknowns, currents.data(), f, record.InputPower,
                           record.StructureLoss);
-        WritePowerRecord(poyntingOut, record);
-        FlushRecord(ephiFile);
-        FlushRecord(ethetaFile);
-        FlushRecord(poyntingFile);
+        const bool stored = context.WriteUnlessStopped([&] {
+            WriteComplexRecord(ephiOut, output.PhiCount, output.ThetaCount, f, written->EPhi);
+            WriteComplexRecord(ethetaOut, output.PhiCount, output.ThetaCount, f, written->ETheta);
+            WritePowerRecord(poyntingOut, record);
+            FlushRecord(ephiFile);
+            FlushRecord(ethetaFile);
+            FlushRecord(poyntingFile);
+        });
+        if (!stored)
+            return StepResult::Stopped;
 
         progress.SetPhaseState(ProcessingPhase::PhaseFarField, PhaseState::Done);
     }
@@ -329,10 +334,10 @@ StepResult RunFarFieldStep(StepContext& context)
 
 StepResult RunNearFieldStep(StepContext& context, bool magnetic)
 {
-    const WireList& wires = *ModelWireList;
-    const ConnectList& junctions = *ModelConnectList;
-    const GNDConnectList& contacts = *ModelGNDConnectList;
-    const TransLineList& lines = *ModelTransLineList;
+    const WireList& wires = context.Model.Wires;
+    const ConnectList& junctions = context.Model.Junctions;
+    const GNDConnectList& contacts = context.Model.Contacts;
+    const TransLineList& lines = context.Model.Lines;
     ProgressChannel& progress = context.Progress;
 
     const std::uint16_t n = CheckedUnknowns(std::uint32_t{context.N} + lines.PortUnknowns);
@@ -341,11 +346,17 @@ StepResult RunNearFieldStep(StepContext& context, bool magnetic)
     for (int phase = ProcessingPhase::PhaseAllocate; phase <= ProcessingPhase::PhaseStoreCurrents;
          ++phase)
         progress.SetPhaseState(phase, PhaseState::Done);
+    // The other field steps show done only when this chain ran them before.
+    const RunChain& chain = context.Chain;
+    const bool farFieldInChain = chain.RunAll || chain.BulkRun;
+    const bool nearEInChain = chain.RunAll || chain.BulkRun || chain.RunCurrentsNearField;
     progress.SetPhaseState(ProcessingPhase::PhaseFarField,
-                           AppSettings.FarFieldDone ? PhaseState::Done : PhaseState::NotInRun);
+                           farFieldInChain && AppSettings.FarFieldDone ? PhaseState::Done
+                                                                       : PhaseState::NotInRun);
     if (magnetic)
-        progress.SetPhaseState(ProcessingPhase::PhaseNearE,
-                               AppSettings.NearEDone ? PhaseState::Done : PhaseState::NotInRun);
+        progress.SetPhaseState(ProcessingPhase::PhaseNearE, nearEInChain && AppSettings.NearEDone
+                                                                ? PhaseState::Done
+                                                                : PhaseState::NotInRun);
     else
         progress.SetPhaseState(ProcessingPhase::PhaseNearH,
                                AppSettings.NearHDone ? PhaseState::Done : PhaseState::NotInRun);
@@ -378,7 +389,7 @@ StepResult RunNearFieldStep(StepContext& context, bool magnetic)
     const std::uint16_t n3 = AppSettings.NearZCount;
     const std::size_t points = std::size_t{n1} * n2 * n3;
     const std::array<double, 3> origin = AppSettings.NearFieldOrigin;
-    const std::uint16_t frequencies = RunFrequencyCount();
+    const std::uint16_t frequencies = RunFrequencyCount(context);
     progress.ResetProgress(ProgressTotal(points, frequencies));
     progress.ShowRunning();
 
@@ -420,7 +431,7 @@ StepResult RunNearFieldStep(StepContext& context, bool magnetic)
     for (std::uint16_t i = 0; i < frequencies; ++i) {
         if (context.Stopped())
             return StepResult::Stopped;
-        const double f = AppSettings.Frequencies[i];
+        const double f = context.Frequencies[i];
         progress.ShowFrequency(f);
         progress.SetPhaseState(ownPhase, PhaseState::Running);
 
@@ -481,8 +492,12 @@ StepResult RunNearFieldStep(StepContext& context, bool magnetic)
         if (!done)
             return StepResult::Stopped;
 
-        WriteFieldGridRecord(fieldOut, n1, n2, n3, f, grid1, grid2, grid3);
-        FlushRecord(fieldFile);
+        const bool stored = context.WriteUnlessStopped([&] {
+            WriteFieldGridRecord(fieldOut, n1, n2, n3, f, grid1, grid2, grid3);
+            FlushRecord(fieldFile);
+        });
+        if (!stored)
+            return StepResult::Stopped;
         progress.SetPhaseState(ownPhase, PhaseState::Done);
     }
 

@@ -7,34 +7,72 @@
 #include <utility>
 
 ProgressChannel::ProgressChannel(ProgressSink* sink, QObject* mainThread,
-                                 std::function<void(std::uint32_t)> updateResultsState)
+                                 std::function<void(std::uint32_t)> updateResultsState,
+                                 std::shared_ptr<std::atomic<bool>> detachSwitch)
     : sink_(sink), mainThread_(mainThread), queued_(mainThread != nullptr),
-      updateResultsState_(std::move(updateResultsState))
+      updateResultsState_(std::move(updateResultsState)),
+      detached_(detachSwitch ? std::move(detachSwitch) : std::make_shared<std::atomic<bool>>(false))
 {}
 
 namespace {
 
-// Runs `call` at once, or (`queued`) queues it to the thread of `target`.
+// Runs `call` at once, or (`queued`) queues it to the thread of `target`;
+// nothing once `detached` is set, when issued or when its turn comes.
 template <class Call>
-void RunOrQueue(bool queued, QObject* target, Call&& call)
+void RunOrQueue(bool queued, QObject* target, const std::shared_ptr<std::atomic<bool>>& detached,
+                Call&& call)
 {
+    if (detached->load())
+        return;
     if (!queued) {
         call();
         return;
     }
     if (target == nullptr)
         return;  // the window is gone: nothing left to show
-    QMetaObject::invokeMethod(target, std::forward<Call>(call), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        target,
+        [detached, call = std::forward<Call>(call)]() mutable {
+            if (!detached->load())
+                call();
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace
 
-void ProgressChannel::Post(std::function<void(ProgressSink&)> call)
+void ProgressChannel::Issue(std::function<void(ProgressSink&)> call)
 {
     if (sink_ == nullptr)
         return;
     ProgressSink* sink = sink_;
-    RunOrQueue(queued_, mainThread_.data(), [sink, call = std::move(call)]() { call(*sink); });
+    RunOrQueue(queued_, mainThread_.data(), detached_,
+               [sink, call = std::move(call)]() { call(*sink); });
+}
+
+void ProgressChannel::Post(std::function<void(ProgressSink&)> call)
+{
+    FlushProgress();
+    Issue(std::move(call));
+}
+
+void ProgressChannel::AdvanceProgress(std::int32_t weight)
+{
+    gathered_ += weight;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastIssue_ < kGatherInterval)
+        return;
+    lastIssue_ = now;
+    FlushProgress();
+}
+
+void ProgressChannel::FlushProgress()
+{
+    if (gathered_ == 0)
+        return;
+    const std::int32_t weight = gathered_;
+    gathered_ = 0;
+    Issue([weight](ProgressSink& s) { s.StepProgress(weight); });
 }
 
 void ProgressChannel::ResetProgress(std::int32_t maximum)
@@ -73,10 +111,13 @@ void ProgressChannel::ShowFailure(const std::string& message)
 }
 
 void ProgressChannel::FinishStep(std::uint32_t code, bool setNgfReady, float simulationTime,
-                                 bool closeWindow)
+                                 bool closeWindow, std::function<void()> returnResults)
 {
+    FlushProgress();
     auto finish = [code, setNgfReady, simulationTime, closeWindow, sink = sink_,
-                   update = updateResultsState_]() {
+                   update = updateResultsState_, back = std::move(returnResults)]() {
+        if (back)
+            back();
         if (update)
             update(code);
         if (setNgfReady)
@@ -84,5 +125,5 @@ void ProgressChannel::FinishStep(std::uint32_t code, bool setNgfReady, float sim
         if (sink != nullptr)
             sink->FinishStep(simulationTime, closeWindow);
     };
-    RunOrQueue(queued_, mainThread_.data(), std::move(finish));
+    RunOrQueue(queued_, mainThread_.data(), detached_, std::move(finish));
 }

@@ -7,13 +7,27 @@
 // benchmarks) or hands each call to the main thread as a queued call that
 // carries its arguments as they were when issued; queued calls run there in
 // the order issued and the worker never waits for them.
+//
+// The field steps advance the bar once per block of points; those steps are
+// gathered on the thread and issued at most about 30 times a second (and
+// always before any other call and at the end of a pass), so the window's
+// queue stays short whatever the number of points, and the bar still ends
+// exactly where the steps add up to.
+//
+// A channel can be cut off (Detach, from any thread): from then on nothing
+// it issued reaches the sink or the main thread, not even calls queued
+// before. An aborted run is cut off this way, so a thread that ends late
+// shows nothing and flags no result.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 // The 13 nodes of the progress window's phase tree, by index.
@@ -94,8 +108,11 @@ public:
 class ProgressChannel {
 public:
     // `mainThread` null: calls go straight to the sink on the calling thread.
+    // `detachSwitch`: the switch that cuts the channel off (a new one when
+    // null).
     ProgressChannel(ProgressSink* sink, QObject* mainThread,
-                    std::function<void(std::uint32_t)> updateResultsState);
+                    std::function<void(std::uint32_t)> updateResultsState,
+                    std::shared_ptr<std::atomic<bool>> detachSwitch = nullptr);
 
     void ResetProgress(std::int32_t maximum);
     void SetPhaseState(int phase, int state);
@@ -105,16 +122,31 @@ public:
     void SetAbortEnabled(bool enabled);
     void ShowFailure(const std::string& message);
 
-    // The main-thread part of the end of a completed step, in this order: the
-    // result-state update with `code`; NgfReady set when `setNgfReady`; the
-    // completion display and the automatic close.
-    void FinishStep(std::uint32_t code, bool setNgfReady, float simulationTime, bool closeWindow);
+    // StepProgress of many small weights (points of a field grid): the
+    // weights are summed and issued as one StepProgress at most every
+    // kGatherInterval, and before any other call. FlushProgress issues what
+    // is gathered now.
+    void AdvanceProgress(std::int32_t weight);
+    void FlushProgress();
+
+    // The main-thread part of the end of a completed step, in this order:
+    // `returnResults` (when set); the result-state update with `code`;
+    // NgfReady set when `setNgfReady`; the completion display and the
+    // automatic close.
+    void FinishStep(std::uint32_t code, bool setNgfReady, float simulationTime, bool closeWindow,
+                    std::function<void()> returnResults = {});
+
+    static constexpr std::chrono::milliseconds kGatherInterval{33};
 
 private:
     void Post(std::function<void(ProgressSink&)> call);
+    void Issue(std::function<void(ProgressSink&)> call);
 
     ProgressSink* sink_;
     QPointer<QObject> mainThread_;
     bool queued_;
     std::function<void(std::uint32_t)> updateResultsState_;
+    std::shared_ptr<std::atomic<bool>> detached_;
+    std::int32_t gathered_ = 0;
+    std::chrono::steady_clock::time_point lastIssue_{};
 };

@@ -66,11 +66,13 @@ bool ResultFileSet::Open(ResultFile file, const std::filesystem::path& folder,
                       ? std::make_unique<std::fstream>()
                       : std::make_unique<std::fstream>(path, mode | std::ios::binary);
     if (!stream->is_open()) {
-        HandleOf(file) = -1;
+        if (mirrorsHandles_)
+            HandleOf(file) = -1;
         return false;
     }
     streams_[static_cast<std::size_t>(file)] = std::move(stream);
-    HandleOf(file) = 1;
+    if (mirrorsHandles_)
+        HandleOf(file) = 1;
     return true;
 }
 
@@ -105,7 +107,8 @@ bool ResultFileSet::Close(ResultFile file)
     stream->close();
     ok = ok && !stream->fail();
     stream.reset();
-    HandleOf(file) = 0;
+    if (mirrorsHandles_)
+        HandleOf(file) = 0;
     return ok;
 }
 
@@ -114,6 +117,19 @@ void ResultFileSet::CloseAll()
     for (std::size_t i = 0; i < kResultFileCount; ++i)
         if (streams_[i] != nullptr)
             Close(static_cast<ResultFile>(i));
+}
+
+void ResultFileSet::TakeOver(ResultFileSet& from)
+{
+    CloseAll();
+    mirrorsHandles_ = false;
+    for (std::size_t i = 0; i < kResultFileCount; ++i) {
+        if (from.streams_[i] == nullptr)
+            continue;
+        streams_[i] = std::move(from.streams_[i]);
+        if (from.mirrorsHandles_)
+            HandleOf(static_cast<ResultFile>(i)) = 0;
+    }
 }
 
 void CloseStepFiles(ResultFileSet& files, int simulationMode)

@@ -1,11 +1,13 @@
 // The result files of a running step.
 //
 // A Run command creates or opens the files of its step in the work folder
-// before it starts the solver thread; the thread reads and appends records
-// through them and closes them at the end of the step. After a stop request
-// the thread leaves them open and Abort closes them. The handle fields of
-// AppSettings (CurrentTmpHandle, ...) follow the state of each file: 1 while
-// it is open, -1 when the last open failed, 0 when closed.
+// (SolverResultFiles) before it starts the solver thread; the thread takes
+// them over when it starts, reads and appends records through them and
+// closes them on every way out of the step, a stop included. Abort closes
+// what SolverResultFiles still holds. The handle fields of AppSettings
+// (CurrentTmpHandle, ...) follow the state of each file of SolverResultFiles:
+// 1 while it is open, -1 when the last open failed, 0 when closed or taken
+// over.
 #pragma once
 
 #include <array>
@@ -52,10 +54,18 @@ public:
     // Closes every open file.
     void CloseAll();
 
+    // Moves the open files of `from` into this set (the solver thread takes
+    // its step's files this way). `from` is left with none, its handle fields
+    // reading closed; this set leaves the handle fields alone from then on,
+    // so a thread that ends late never writes them.
+    void TakeOver(ResultFileSet& from);
+
 private:
     bool Open(ResultFile file, const std::filesystem::path& folder, std::ios::openmode mode);
 
     std::array<std::unique_ptr<std::fstream>, kResultFileCount> streams_;
+    // Whether opening and closing set AppSettings' handle fields.
+    bool mirrorsHandles_ = true;
 };
 
 // The files of the main program's runs.

@@ -7,8 +7,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+class RunModel;
 
 // A step cannot go on; the message is shown in the progress window.
 class StepFailure : public std::runtime_error {
@@ -31,19 +35,41 @@ inline constexpr const char* BadFrequencies = "Invalid frequency list.";
 
 // What every step gets from the thread.
 struct StepContext {
-    StepContext(ProgressChannel& progress, const std::atomic<bool>& stopRequest, RunChain chain,
-                ResultFileSet& files)
-        : Progress(progress), StopRequest(stopRequest), Chain(chain), Files(files)
+    StepContext(ProgressChannel& progress, const std::atomic<bool>& stopRequest,
+                std::mutex& writeGate, RunChain chain, ResultFileSet& files, RunModel& model,
+                const std::vector<double>& frequencies, std::uint16_t frequencyCount)
+        : Progress(progress), StopRequest(stopRequest), WriteGate(writeGate), Chain(chain),
+          Files(files), Model(model), Frequencies(frequencies), FrequencyCount(frequencyCount)
     {}
 
     ProgressChannel& Progress;
     const std::atomic<bool>& StopRequest;
+    // Held while a record is written; the stop request takes it too, so once
+    // a stop has been requested the step writes nothing more.
+    std::mutex& WriteGate;
     RunChain Chain;
+    // The step's own result files.
     ResultFileSet& Files;
+    // The thread's own copy of the model.
+    RunModel& Model;
+    // The frequencies of the run, as they were when the thread started.
+    const std::vector<double>& Frequencies;
+    std::uint16_t FrequencyCount;
     // Unknowns of the model: wire bases, junctions, ground contacts.
     std::uint16_t N = 0;
 
     bool Stopped() const { return StopRequest.load(std::memory_order_relaxed); }
+
+    // Runs `write` unless a stop has been requested; false when it did not.
+    template <class Write>
+    bool WriteUnlessStopped(Write&& write)
+    {
+        std::lock_guard<std::mutex> gate(WriteGate);
+        if (Stopped())
+            return false;
+        write();
+        return true;
+    }
 
     // The step's clock, in whole milliseconds.
     void StartClock() { clockStart_ = NowMs(); }
@@ -72,8 +98,8 @@ StepResult RunNearFieldStep(StepContext& context, bool magnetic);
 // The stream of an open result file; when the file is not open the step
 // fails with `failure`.
 std::fstream& OpenResultStream(StepContext& context, ResultFile file, const char* failure);
-// FrequencyCount, checked against the frequencies held.
-std::uint16_t RunFrequencyCount();
+// FrequencyCount, checked against the frequencies of the run.
+std::uint16_t RunFrequencyCount(const StepContext& context);
 // An unknown count of a run; past the 16-bit range the step fails.
 std::uint16_t CheckedUnknowns(std::uint32_t count);
 // Pushes a record just written to its file; a failed write raises

@@ -1,8 +1,6 @@
 #include "solver/TForm_Processing.h"
-#include "widgets/BusyCursor.h"
 
 #include "model/Helpers.h"
-#include "model/ModelContainers.h"
 #include "platform/Dialogs.h"
 #include "settings/AppSettings.h"
 #include "solver/RunFiles.h"
@@ -29,7 +27,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 TForm_Processing* Form_Processing = nullptr;
 
@@ -384,14 +381,13 @@ void TForm_Processing::AbortRun()
             return;
     }
 
-    // Stop the thread and wait until it has put the model back and let go of
-    // the lock; a thread that has already ended ignores the request.
+    // Stop the thread and cut it off from this window; nothing is waited
+    // for. The thread works on its own copy of the model and holds the
+    // step's files itself: the model is as it was before the step, and the
+    // thread closes its files when it ends. A thread that has already ended
+    // ignores the request.
     if (Thread_MatrixFilling* thread = CurrentSolverThread())
-        thread->Terminate();
-    {
-        BusyCursor busy;
-        std::lock_guard<std::mutex> wait(SolverLock);
-    }
+        thread->Abandon();
     CloseStepFiles(SolverResultFiles, AppSettings.SimulationMode);
     CloseWith(mrCancel);
     if (AfterAbort)

@@ -69,9 +69,9 @@ public:
     // is set), any other caption closes the window.
     void Button_AbortClick(QObject* Sender = nullptr);
 
-    // Run by an abort once the thread has stopped, the step's files are
-    // closed and the window has its cancel result: the main window offers
-    // Save As and starts the recovery program. An exception it raises ends
+    // Run by an abort once the thread has been told to stop and cut off
+    // (it is not waited for) and the window has its cancel result: the main
+    // window offers Save As and starts the recovery program. An exception it raises ends
     // the abort there and reaches the caller of Button_AbortClick.
     std::function<void()> AfterAbort;
 

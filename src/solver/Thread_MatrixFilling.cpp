@@ -7,8 +7,10 @@
 #include "model/WireList.h"
 #include "platform/BinaryIO.h"
 #include "settings/AppSettings.h"
+#include "solver/RunModel.h"
 #include "solver/SolverSteps.h"
 
+#include <algorithm>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -16,7 +18,7 @@
 #include <utility>
 
 Thread_MatrixFilling::Thread_MatrixFilling(bool createSuspended, SolverRunOptions options)
-    : options_(std::move(options))
+    : options_(std::move(options)), detached_(std::make_shared<std::atomic<bool>>(false))
 {
     if (!createSuspended)
         Start();
@@ -34,10 +36,38 @@ void Thread_MatrixFilling::Start()
 {
     if (thread_.joinable() || finished_.load())
         return;
-    thread_ = std::thread([this]() {
-        Execute();
+    // The copies are taken here, on the caller's thread, while nothing else
+    // runs on the model; a copy that fails leaves the model null and the
+    // step fails with "no model" or the error below.
+    std::string copyFailure;
+    try {
+        model_ = RunModel::CopyOfMainModel();
+    } catch (const std::exception& e) {
+        copyFailure = e.what();
+    }
+    const AppSettingsBlock& s = AppSettings;
+    frequencyCount_ = s.FrequencyCount;
+    frequencies_.assign(s.Frequencies.begin(),
+                        s.Frequencies.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
+                                                    s.Frequencies.size(), s.FrequencyCount)));
+    files_.TakeOver(SolverResultFiles);
+    thread_ = std::thread([this, copyFailure]() {
+        Execute(copyFailure);
         finished_.store(true);
     });
+}
+
+void Thread_MatrixFilling::Terminate()
+{
+    std::lock_guard<std::mutex> gate(writeGate_);
+    terminated_.store(true);
+}
+
+void Thread_MatrixFilling::Abandon()
+{
+    abandoned_ = true;
+    detached_->store(true);
+    Terminate();
 }
 
 void Thread_MatrixFilling::WaitFor()
@@ -67,22 +97,30 @@ bool ClosesWindow(std::uint32_t code, const RunChain& chain)
 
 }  // namespace
 
-void Thread_MatrixFilling::Execute()
+void Thread_MatrixFilling::Execute(const std::string& copyFailure)
 {
-    ProgressChannel progress(options_.Sink, options_.MainThread, options_.UpdateResultsState);
+    ProgressChannel progress(options_.Sink, options_.MainThread, options_.UpdateResultsState,
+                             detached_);
 
-    // The unknown count, taken before the lock. Counted wide: a sum past the
-    // 16-bit range fails the step instead of wrapping round.
-    const bool haveModel = ModelWireList != nullptr && ModelConnectList != nullptr &&
-                           ModelGNDConnectList != nullptr && ModelTransLineList != nullptr;
+    // The unknown count of the copy. Counted wide: a sum past the 16-bit
+    // range fails the step instead of wrapping round.
+    const bool haveModel = model_ != nullptr;
     std::uint32_t unknowns = 0;
     if (haveModel)
-        unknowns = std::uint32_t{ModelWireList->Total()} + ModelConnectList->Count() +
-                   ModelGNDConnectList->Count();
+        unknowns = std::uint32_t{model_->Wires.Total()} + model_->Junctions.Count() +
+                   model_->Contacts.Count();
 
     std::lock_guard<std::mutex> lock(SolverLock);
 
-    StepContext context(progress, terminated_, options_.Chain, SolverResultFiles);
+    // The step's files are closed on every way out.
+    struct CloseFiles {
+        ResultFileSet& files;
+        ~CloseFiles() { files.CloseAll(); }
+    } closeFiles{files_};
+
+    RunModel empty;
+    StepContext context(progress, terminated_, writeGate_, options_.Chain, files_,
+                        haveModel ? *model_ : empty, frequencies_, frequencyCount_);
     std::uint32_t code = 0;
     bool fromScratch = false;
     StepResult result = StepResult::Stopped;
@@ -104,6 +142,8 @@ void Thread_MatrixFilling::Execute()
         default:
             return;  // no step of that mode
         }
+        if (!copyFailure.empty())
+            throw StepFailure(copyFailure);
         if (!haveModel)
             throw StepFailure(FailureText::NoModel);
         context.N = CheckedUnknowns(unknowns);
@@ -141,8 +181,7 @@ void Thread_MatrixFilling::Execute()
     }
 
     if (!failure.empty()) {
-        // The step has undone its model changes on the way out; its files
-        // hold no usable result and nobody else will close them.
+        // The step's files hold no usable result.
         context.Files.CloseAll();
         progress.SetPhaseState(ProcessingPhase::PhaseFinished, PhaseState::NotInRun);
         progress.ShowFailure(failure);
@@ -152,8 +191,12 @@ void Thread_MatrixFilling::Execute()
         return;
 
     const bool setNgfReady = fromScratch && AppSettings.NgfEnabled != 0;
+    std::shared_ptr<RunModel> model = model_;
     progress.FinishStep(code, setNgfReady, AppSettings.SimulationTime,
-                        ClosesWindow(code, options_.Chain));
+                        ClosesWindow(code, options_.Chain), [model] {
+                            if (ModelWireList != nullptr && ModelTransLineList != nullptr)
+                                model->ReturnRunValues(*ModelWireList, *ModelTransLineList);
+                        });
 }
 
 // ---------------------------------------------------------------------------
@@ -168,11 +211,11 @@ std::fstream& OpenResultStream(StepContext& context, ResultFile file, const char
     return *stream;
 }
 
-std::uint16_t RunFrequencyCount()
+std::uint16_t RunFrequencyCount(const StepContext& context)
 {
-    if (AppSettings.Frequencies.size() < AppSettings.FrequencyCount)
+    if (context.Frequencies.size() < context.FrequencyCount)
         throw StepFailure(FailureText::BadFrequencies);
-    return AppSettings.FrequencyCount;
+    return context.FrequencyCount;
 }
 
 std::uint16_t CheckedUnknowns(std::uint32_t count)
@@ -202,14 +245,39 @@ void CloseResultFile(StepContext& context, ResultFile file)
 
 namespace {
 std::unique_ptr<Thread_MatrixFilling> MainSolverThread;
+// Abandoned threads still running, freed once they have ended.
+std::vector<std::unique_ptr<Thread_MatrixFilling>> AbandonedThreads;
+
+void FreeEndedThreads()
+{
+    std::erase_if(AbandonedThreads,
+                  [](const std::unique_ptr<Thread_MatrixFilling>& t) { return t->Finished(); });
 }
+}  // namespace
 
 Thread_MatrixFilling* StartSolverThread(SolverRunOptions options)
 {
+    FreeEndedThreads();
+    if (MainSolverThread != nullptr && MainSolverThread->Abandoned() &&
+        !MainSolverThread->Finished())
+        AbandonedThreads.push_back(std::move(MainSolverThread));
     MainSolverThread.reset();
-    MainSolverThread = std::make_unique<Thread_MatrixFilling>(false, std::move(options));
+    // Recorded before it starts, so that CurrentSolverThread names it from
+    // the thread's first instruction on.
+    MainSolverThread = std::make_unique<Thread_MatrixFilling>(true, std::move(options));
     AppSettings.SolverThread = MainSolverThread.get();
+    MainSolverThread->Start();
     return MainSolverThread.get();
 }
 
 Thread_MatrixFilling* CurrentSolverThread() { return MainSolverThread.get(); }
+
+std::size_t AbandonedSolverThreads()
+{
+    FreeEndedThreads();
+    std::size_t running = 0;
+    if (MainSolverThread != nullptr && MainSolverThread->Abandoned() &&
+        !MainSolverThread->Finished())
+        ++running;
+    return running + AbandonedThreads.size();
+}

@@ -1,9 +1,12 @@
 // The solver thread: runs one simulation step over all frequencies.
 //
 // A Run command sets AppSettings.SimulationMode, opens the result files of
-// the step (SolverResultFiles) and creates the thread already running. The
-// thread counts the unknowns, takes SolverLock for its whole run and runs the
-// step the mode and the stored-factor state choose:
+// the step (SolverResultFiles) and creates the thread already running. When
+// it starts, on the caller's thread, the thread object takes its own copy of
+// the model (RunModel) and of the run's frequencies, and takes the step's
+// open files over from SolverResultFiles. The thread then counts the
+// unknowns, takes SolverLock for its whole run (so two runs never overlap)
+// and runs the step the mode and the stored-factor state choose:
 //
 //   mode 0, NgfReady clear   currents from scratch (double up to SizeThreshold
 //                            unknowns, single above)
@@ -12,18 +15,26 @@
 //   mode 2, 3                near electric, near magnetic field
 //
 // A step ends in one of three ways:
-// - complete: the result-state update, the completion display and, by the
-//   chain rules, the automatic close of the progress window;
-// - stopped (Terminate): no further record, the step's temporary model
-//   changes undone, the result files left open for Abort to close, nothing
-//   shown;
+// - complete: the values the run leaves in the model copied back
+//   (RunModel::ReturnRunValues), the result-state update, the completion
+//   display and, by the chain rules, the automatic close of the progress
+//   window, all on the main thread;
+// - stopped (Terminate): no further record, nothing shown;
 // - failed (a singular matrix, a result file that cannot be written or read,
-//   no memory, any other error): the temporary model changes undone, the
-//   result files closed, the failure display, no result flagged.
-// SolverLock is released on every path.
+//   no memory, any other error): the failure display, no result flagged.
+// The model on screen is never written by the thread; the step's own files
+// are closed on every path, and SolverLock is released.
+//
+// Abandon is the abort: it requests the stop and cuts the thread off from
+// the window at once, without waiting. The thread ends at its next check (a
+// fill or a factorisation under way runs to its end first); whatever it
+// still does is discarded. StartSolverThread keeps such a thread until it
+// has ended, and the next run's thread waits for it on SolverLock.
 #pragma once
 
 #include "solver/ProgressSink.h"
+
+#include "solver/RunFiles.h"
 
 #include <QObject>
 
@@ -31,7 +42,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
+
+class RunModel;
 
 // What a run is connected to.
 struct SolverRunOptions {
@@ -58,30 +74,50 @@ public:
     Thread_MatrixFilling(const Thread_MatrixFilling&) = delete;
     Thread_MatrixFilling& operator=(const Thread_MatrixFilling&) = delete;
 
-    // Starts a suspended thread; does nothing when already started.
+    // Takes the copies and the files (above) and starts a suspended thread;
+    // does nothing when already started.
     void Start();
     // The stop request: every step tests it before each frequency and each
-    // phase and stops there.
-    void Terminate() { terminated_.store(true); }
+    // phase and stops there. Once it returns, the step writes no record.
+    void Terminate();
     bool Terminated() const { return terminated_.load(); }
+    // Terminate, and nothing the thread issued reaches the window or the
+    // result state any more, not even calls already queued. Never waits
+    // for the thread.
+    void Abandon();
+    bool Abandoned() const { return abandoned_; }
     // Waits until the run has ended (Execute returned).
     void WaitFor();
     // True once Execute has returned.
     bool Finished() const { return finished_.load(); }
 
 private:
-    // The run, on the worker thread.
-    void Execute();
+    // The run, on the worker thread; `copyFailure` is the error the copy of
+    // the model raised, if any.
+    void Execute(const std::string& copyFailure);
 
     SolverRunOptions options_;
     std::atomic<bool> terminated_{false};
     std::atomic<bool> finished_{false};
+    bool abandoned_ = false;
+    std::mutex writeGate_;
+    std::shared_ptr<std::atomic<bool>> detached_;
+    // The thread's own copies and files, taken by Start. The copy is freed
+    // with this object, on the thread that owns it.
+    std::shared_ptr<RunModel> model_;
+    std::vector<double> frequencies_;
+    std::uint16_t frequencyCount_ = 0;
+    ResultFileSet files_;
     std::thread thread_;
 };
 
 // Creates the main program's solver thread, already running, in place of
-// the previous one (which has ended or is told to stop and waited for), and
-// records it in AppSettings.SolverThread.
+// the previous one, and records it in AppSettings.SolverThread. A previous
+// thread that was abandoned and still runs is kept aside (never waited for
+// here) and freed once it has ended; any other previous thread is told to
+// stop and waited for.
 Thread_MatrixFilling* StartSolverThread(SolverRunOptions options);
 // The thread StartSolverThread made last, or null.
 Thread_MatrixFilling* CurrentSolverThread();
+// The abandoned threads of the main program that have not ended yet.
+std::size_t AbandonedSolverThreads();

@@ -10,6 +10,7 @@
 #include "model/Linear.h"
 #include "model/TransLine.h"
 #include "model/Wire.h"
+#include "platform/Canvas.h"
 #include "platform/Launcher.h"
 #include "solver/RunFiles.h"
 #include "solver/TForm_Processing.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
@@ -31,6 +33,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <thread>
 
 using testsupport::EventTicker;
@@ -569,6 +572,8 @@ protected:
     {
         RunCommandTest::SetUp();
         gFillEntered = false;
+        gHeldRun = nullptr;
+        gHoldThroughStop = false;
         gFillReleased = false;
         gEngineFreeSpace = EngineElementRoutines().FreeSpace;
     }
@@ -591,11 +596,37 @@ protected:
                 return;
             aborted = true;
             abortedInMode = AppSettings.SimulationMode;
-            for (std::size_t f = 0; f < kResultFileCount; ++f)
-                if (SolverResultFiles.IsOpen(static_cast<ResultFile>(f)))
-                    openAtAbort.push_back(static_cast<ResultFile>(f));
+            openAtAbort = OpenResultFiles();
             processing->Button_Abort->click();
         };
+    }
+
+    // The result files of the work folder that this process holds open (by
+    // the solver thread or anyone else), in ResultFile order.
+    std::vector<ResultFile> OpenResultFiles() const
+    {
+        std::vector<std::filesystem::path> held;
+        std::error_code e;
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", e)) {
+            const std::filesystem::path target = std::filesystem::read_symlink(fd.path(), e);
+            if (!e)
+                held.push_back(target);
+        }
+        std::vector<ResultFile> open;
+        const std::filesystem::path folder = std::filesystem::canonical(Folder().toStdString(), e);
+        for (std::size_t f = 0; f < kResultFileCount; ++f) {
+            const auto path = folder / ResultFileNameOf(static_cast<ResultFile>(f));
+            if (std::find(held.begin(), held.end(), path) != held.end())
+                open.push_back(static_cast<ResultFile>(f));
+        }
+        return open;
+    }
+
+    // Waits for the end of the aborted thread, which closes its files.
+    static void WaitForTheAbortedThread()
+    {
+        if (Thread_MatrixFilling* t = CurrentSolverThread())
+            t->WaitFor();
     }
 
     struct ModelState {
@@ -638,9 +669,9 @@ TEST_F(AbortRunTest, AbortInTheCurrentsStepEndsTheProgramAfterStartingRecovery)
     EXPECT_EQ(openAtAbort, std::vector<ResultFile>{ResultFile::Current});
     EXPECT_EQ(dialogs.Texts().value(0), "Are you sure you want to abort this simulation?");
     EXPECT_EQ(closes, std::vector<int>{mrCancel});
-    for (std::size_t f = 0; f < kResultFileCount; ++f)
-        EXPECT_FALSE(SolverResultFiles.IsOpen(static_cast<ResultFile>(f)));
     EXPECT_EQ(State(), before);
+    WaitForTheAbortedThread();
+    EXPECT_TRUE(OpenResultFiles().empty()) << "the stopped thread closed its files";
     ASSERT_EQ(launches.started.size(), 1u);
     EXPECT_EQ(QFileInfo(launches.started[0].program).fileName(), "vl_rescue");
     EXPECT_EQ(launches.started[0].workingFolder, QDir::toNativeSeparators(Folder()));
@@ -678,8 +709,8 @@ TEST_F(AbortRunTest, AbortInTheFarFieldStepClosesItsFourFiles)
     EXPECT_EQ(abortedInMode, 1);
     EXPECT_EQ(openAtAbort, (std::vector<ResultFile>{ResultFile::Current, ResultFile::Ephi,
                                                     ResultFile::Etheta, ResultFile::Poynting}));
-    for (std::size_t f = 0; f < kResultFileCount; ++f)
-        EXPECT_FALSE(SolverResultFiles.IsOpen(static_cast<ResultFile>(f)));
+    WaitForTheAbortedThread();
+    EXPECT_TRUE(OpenResultFiles().empty()) << "the stopped thread closed its files";
     EXPECT_TRUE(dialogs.shown.empty()) << "AskAbort clear";
     EXPECT_TRUE(w.EndRequested);
     EXPECT_EQ(launches.started.size(), 1u);
@@ -688,44 +719,188 @@ TEST_F(AbortRunTest, AbortInTheFarFieldStepClosesItsFourFiles)
     EXPECT_TRUE(Exists("Ephi.tmp"));
 }
 
-// Without the resources to start the recovery program the program stays
-// open and a chain goes on by its own conditions (no currents: nothing more
-// runs); a recovery program that is missing still ends it.
-TEST_F(AbortRunTest, RecoveryStartFailures)
+// Abort in each of the four steps with no recovery program to start (not
+// installed, or no resources to start it): the program stays open with the
+// model as before the run, Undo goes back to the snapshot taken before, and
+// the same step runs again to its end.
+TEST_F(AbortRunTest, WithoutARecoveryProgramTheProgramStaysOpen)
 {
     TForm_Main& w = StartRun();
     AddDipole();
+    ASSERT_EQ(Run(&TForm_Main::Simulate_RunCurrentsExecute), 1u);
     launches.result = false;
     struct Case {
         const char* name;
+        int mode;
+        void (TForm_Main::*command)(QObject*);
         platform::StartOutcome failure;
-        bool ends;
     };
-    for (const Case c : {Case{"out of resources", platform::StartOutcome::OutOfResources, false},
-                         Case{"missing program", platform::StartOutcome::NotStarted, true}}) {
+    const Case cases[] = {
+        {"currents, not installed", 0, &TForm_Main::Simulate_RunCurrentsExecute,
+         platform::StartOutcome::NotStarted},
+        {"currents, no resources", 0, &TForm_Main::Simulate_RunCurrentsExecute,
+         platform::StartOutcome::OutOfResources},
+        {"far field", 1, &TForm_Main::Simulate_RunFarFieldExecute,
+         platform::StartOutcome::NotStarted},
+        {"near E", 2, &TForm_Main::Simulate_RunEFieldExecute, platform::StartOutcome::NotStarted},
+        {"near H", 3, &TForm_Main::Simulate_RunHFieldExecute, platform::StartOutcome::NotStarted},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        w.UpdateResultsState(0);
+        // The snapshot Undo goes back to: the model before a second dipole.
+        ASSERT_TRUE(w.WriteUndoSnapshot());
+        w.EnableUndo();
+        AddLinearWire(3.0, 5);
+        if (c.mode == 0) {
+            w.UpdateResultsState(0);
+        } else {
+            ASSERT_EQ(Run(&TForm_Main::Simulate_RunCurrentsExecute), 1u);
+            // Enough points that the field step still runs when the click comes.
+            std::vector<double> frequencies;
+            for (int i = 0; i < 40; ++i)
+                frequencies.push_back(2.5e8 + 2.5e6 * i);
+            SetFrequencies(frequencies);
+            AppSettings.PhiStep = AppSettings.ThetaStep = kPi / 360.0;
+            AppSettings.PhiStop = 2.0 * kPi;
+            AppSettings.NearXCount = AppSettings.NearYCount = 300;
+        }
+        const ModelState before = State();
         closes.clear();
         launches.started.clear();
         launches.failure = c.failure;
         aborted = false;
         gFillEntered = false;
-        HoldTheFill();
-        AbortWhenRunning(true);
-        Run(&TForm_Main::Simulate_RunALLExecute);
+        gHeldRun = nullptr;
+        if (c.mode == 0)
+            HoldTheFill();
+        AbortWhenRunning(c.mode == 0);
+        Run(c.command);
+        // The stopped thread may still be in its fill: the element routines
+        // stay until it has ended.
+        WaitForTheAbortedThread();
         scoped.reset();
         onTick = nullptr;
         ASSERT_TRUE(aborted);
+        EXPECT_EQ(abortedInMode, c.mode);
         EXPECT_EQ(launches.started.size(), 1u);
-        EXPECT_EQ(w.EndRequested, c.ends);
-        EXPECT_EQ(closes, std::vector<int>{mrCancel}) << "no further step has currents";
-        EXPECT_EQ(Flags(), (std::vector<int>{0, 0, 0, 0}));
-        if (!c.ends) {
-            // The program that stayed runs again.
-            EXPECT_EQ(Run(&TForm_Main::Simulate_RunCurrentsExecute), 1u);
-            EXPECT_EQ(AppSettings.CurrentsDone, 1);
-        }
+        EXPECT_FALSE(w.EndRequested);
+        EXPECT_EQ(closes, std::vector<int>{mrCancel});
+        EXPECT_EQ(State(), before);
+        EXPECT_EQ(Flags()[static_cast<std::size_t>(c.mode)], 0);
+
+        // A second run of the step completes.
+        SetFrequencies({3e8});
+        AppSettings.PhiStep = kPi / 2.0;
+        AppSettings.PhiStop = kPi;
+        AppSettings.ThetaStep = kPi / 4.0;
+        AppSettings.NearXCount = 2;
+        AppSettings.NearYCount = 1;
+        if (c.mode != 0)
+            ASSERT_EQ(Run(&TForm_Main::Simulate_RunCurrentsExecute), 1u);
+        EXPECT_EQ(Run(c.command), 1u);
+        EXPECT_EQ(Flags()[static_cast<std::size_t>(c.mode)], 1);
+
+        // Undo still takes the model back to the snapshot.
+        EXPECT_TRUE(w.Edit_Undo->isEnabled());
+        w.Edit_UndoExecute(nullptr);
+        EXPECT_EQ(ModelWireList->WireCount(), 1u);
     }
+}
+
+// The workspace is repainted over and over while each of the four steps
+// runs (a port model whose currents step adds a termination wire and line,
+// coated radii): every picture shows the model as it was before the run.
+// Run under ThreadSanitizer this is the race check of the solver thread
+// against the screen.
+TEST_F(AbortRunTest, RepaintsDuringEveryStepShowTheModelAsItWas)
+{
+    TForm_Main& w = StartRun();
+    Wire* a = AddLinearWire(0.0, 5, 2e-4);
+    Wire* b = AddLinearWire(5.0, 5, 2e-4);
+    AddSourceTo(a, 2, SourceKind::Current);
+    AddPortMarker(a, 2);
+    AddPortMarker(b, 2);
+    auto line = std::make_unique<TransLine>();
+    line->Set(SegmentCentre(a, 2), SegmentCentre(b, 2), 1, 1, 0, 50.0, 1.0, 0.3, 0.0, 0.0, 0.0, 0.0,
+              complexd{}, complexd{});
+    ModelTransLineList->Append(std::move(line));
+    w.UpdateResultsState(0);
+    AppSettings.CalculateHfield = 1;
+    AppSettings.NearXCount = AppSettings.NearYCount = 40;
+    AppSettings.PhiStep = AppSettings.ThetaStep = kPi / 90.0;
+    AppSettings.PhiStop = 2.0 * kPi;
+    SetFrequencies({2.9e8, 3e8, 3.1e8});
+
+    auto picture = [&w] {
+        platform::RecordingCanvas canvas;
+        w.PaintWorkspace(canvas, 400, 300);
+        return canvas.ops.size();
+    };
+    const ModelState before = State();
+    const std::size_t opsBefore = picture();
+    ASSERT_GT(opsBefore, 0u);
+    std::vector<int> paintedInMode(4, 0);
+    std::vector<ModelState> seen;
+    std::vector<std::size_t> ops;
+    HoldTheFill();
+    onTick = [&] {
+        if (!processing->isVisible() || processing->Button_Abort->text() != "Abort")
+            return;
+        w.Resize1Click(nullptr);
+        seen.push_back(State());
+        const int mode = AppSettings.SimulationMode;
+        if (mode == 0)
+            ops.push_back(picture());
+        if (++paintedInMode[static_cast<std::size_t>(mode)] >= 20)
+            gFillReleased = true;
+    };
+    Run(&TForm_Main::Simulate_RunALLExecute);
+    scoped.reset();
+    EXPECT_EQ(Flags(), (std::vector<int>{1, 1, 1, 1}));
+    EXPECT_GE(paintedInMode[0], 20) << "repainted while the currents step ran";
+    for (const ModelState& state : seen)
+        EXPECT_EQ(state, before);
+    for (std::size_t n : ops)
+        EXPECT_EQ(n, opsBefore) << "no termination wire or line drawn";
+    EXPECT_EQ(State(), before);
+}
+
+// With the recovery program installed (a stand-in script beside the
+// executable), the abort starts it in the work folder and the program ends.
+TEST_F(AbortRunTest, InstalledRecoveryProgramIsStartedAndTheProgramEnds)
+{
+    const QString program = platform::SuiteProgramPath(QStringLiteral("vl_rescue"));
+    ASSERT_FALSE(program.isEmpty());
+    if (QFile::exists(program))
+        GTEST_SKIP() << "a vl_rescue is installed beside the tests";
+    {
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\npwd > rescue-started.txt\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+    struct RemoveScript {
+        QString path;
+        ~RemoveScript() { QFile::remove(path); }
+    } removeScript{program};
+    platform::QtLaunchResponder real;
+    platform::ScopedLaunchResponder realGuard(real);
+
+    TForm_Main& w = StartRun();
+    AddDipole();
+    HoldTheFill();
+    AbortWhenRunning(true);
+    Run(&TForm_Main::Simulate_RunCurrentsExecute);
+    ASSERT_TRUE(aborted);
+    EXPECT_TRUE(w.EndRequested);
+    const QString marker = QDir(Folder()).filePath(QStringLiteral("rescue-started.txt"));
+    for (int i = 0; i < 5000 && QFileInfo(marker).size() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    QFile started(marker);
+    ASSERT_TRUE(started.open(QIODevice::ReadOnly)) << "the stand-in was started";
+    EXPECT_EQ(QDir(QString::fromLocal8Bit(started.readAll()).trimmed()).canonicalPath(),
+              QDir(Folder()).canonicalPath());
 }
 
 }  // namespace

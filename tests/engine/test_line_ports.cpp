@@ -402,13 +402,19 @@ TEST_F(LinePortsTest, CurrentSourceOnAPortIsTerminatedForTheRun)
     wa->FindLoad(1)->LCX = 2.0;
     wb->FindLoad(1)->LCX = 1.0;
 
+    // The removal leaves the selections alone (the solver's list is not the
+    // one on screen).
+    CurrentWire = wa;
+    CurrentTransLine = lines.Head();
     wires.RemovePortTerminations(junctions, lines, n);
     EXPECT_EQ(wires.WireCount(), 3u);
     EXPECT_EQ(wires.Total(), total);
     EXPECT_EQ(lines.Count(), 2);
     EXPECT_EQ(lines.ActiveCount, 1);
-    EXPECT_EQ(CurrentWire, nullptr);
-    EXPECT_EQ(CurrentTransLine, nullptr);
+    EXPECT_EQ(CurrentWire, wa);
+    EXPECT_EQ(CurrentTransLine, lines.Head());
+    CurrentWire = nullptr;
+    CurrentTransLine = nullptr;
     // The current source's port carries the class and index of its termination.
     EXPECT_EQ(MarkerAt(*wb, 1)->R, 0.0);
     EXPECT_EQ(MarkerAt(*wb, 1)->LCX, 2.0);

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <numbers>
 
 using namespace wiretest;
@@ -225,6 +227,62 @@ TEST_F(WireChecks, CurvedWiresAreComparedSegmentHalfBySegmentHalf)
         const SpacingCheckCounts counts = CheckWireSpacing(pair);
         EXPECT_EQ(counts.warnings, c.warnings) << c.gap;
         EXPECT_EQ(counts.errors, c.errors) << c.gap;
+    }
+}
+
+// The check finds its pairs through a grid; it must mark and count exactly
+// what testing every pair does, on models where pairs sit right at the
+// thresholds, on crowded and spread-out models, and with a wire far away.
+TEST_F(WireChecks, SpacingThroughTheGridEqualsEveryPair)
+{
+    auto stackedCircles = [](WireList& l) {
+        // Loops 0.05 m apart: radii 0.01 to 0.03 put neighbours around 2 s.
+        for (int k = 0; k < 30; ++k)
+            l.Append(Round<Circle>(40, 0.01 + 0.001 * (k % 21), [k](Circle& w) {
+                w.SetByCenterRadiusAngles(0, 0, 0.05 * k, 0.5, 0, 0, 0, true);
+            }));
+    };
+    auto scatteredLines = [](WireList& l) {
+        // A fixed pseudo-random scatter of short lines in a 2 m cube.
+        std::uint32_t seed = 12345;
+        auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 8) / 16777216.0;
+        };
+        for (int k = 0; k < 120; ++k) {
+            const Wire::Point3 a{2 * next(), 2 * next(), 2 * next()};
+            const Wire::Point3 b{a[0] + 0.3 * next(), a[1] + 0.3 * next(), a[2] + 0.3 * next()};
+            l.Append(Line(a, b, static_cast<std::uint16_t>(1 + k % 7), 0.005 + 0.03 * next()));
+        }
+    };
+    auto mixedAndFar = [&](WireList& l) {
+        stackedCircles(l);
+        for (int k = 0; k < 10; ++k)
+            l.Append(Line({0.5 + 0.015 * k, 0, -0.2}, {0.5 + 0.015 * k, 0, 1.6}, 30, 0.004));
+        l.Append(Line({1e9, 0, 0}, {1e9, 0, 1}, 3, 0.01));
+        l.Append(Line({0, 0, 0}, {0, 0, 1e8}, 2, 0.01));
+    };
+    struct Case {
+        const char* name;
+        std::function<void(WireList&)> build;
+    };
+    const Case cases[] = {{"stacked circles", stackedCircles},
+                          {"scattered lines", scatteredLines},
+                          {"circles, lines and far wires", mixedAndFar}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WireList grid, every;
+        c.build(grid);
+        c.build(every);
+        const SpacingCheckCounts a = CheckWireSpacing(grid);
+        const SpacingCheckCounts b = CheckWireSpacingAllPairs(every);
+        EXPECT_EQ(a.warnings, b.warnings);
+        EXPECT_EQ(a.errors, b.errors);
+        EXPECT_EQ(a.wiresChecked, b.wiresChecked);
+        EXPECT_GT(b.warnings, 0) << "the fixture has warnings to find";
+        const Wire* x = grid.Head();
+        for (const Wire* y = every.Head(); y != nullptr; y = y->Next, x = x->Next)
+            EXPECT_EQ(x->Color, y->Color);
     }
 }
 

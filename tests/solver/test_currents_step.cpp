@@ -234,7 +234,7 @@ TEST_F(CurrentsStepTest, LoadTermsOnTheDiagonal)
 }
 
 // The conductor impedance of a coated wire uses the conductor's own radius;
-// the radii come back bit for bit after the run.
+// the model on screen keeps its radii bit for bit during and after the run.
 TEST_F(CurrentsStepTest, CoatedRadiiAreRestoredExactly)
 {
     const double r = 7e-4;
@@ -252,7 +252,7 @@ TEST_F(CurrentsStepTest, CoatedRadiiAreRestoredExactly)
     };
     RunStep(0, &sink);
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0], r + t) << "the run sees the coated radius";
+    EXPECT_EQ(seen[0], r) << "the run enlarges the radius of its own copy only";
     EXPECT_EQ(w->EquivalentRadius, r);
 
     // The conductor term takes the saved radius.
@@ -323,9 +323,9 @@ TEST_F(PortRunTest, DrivenAndPassivePorts)
     EXPECT_NEAR(lineIn / secondTakes, 1.0, 0.02);
 }
 
-// A current source on a port gets a termination wire and a line for the
-// length of the run only; the stored record holds the model's unknowns and
-// one driven-port current.
+// A current source on a port gets a termination wire and a line in the
+// run's own copy of the model only: the model on screen never holds them;
+// the stored record holds the model's unknowns and one driven-port current.
 TEST_F(PortRunTest, TerminationWiresExistOnlyDuringTheRun)
 {
     BuildTwoDipoles(SourceKind::Current, 2e-4);
@@ -340,8 +340,8 @@ TEST_F(PortRunTest, TerminationWiresExistOnlyDuringTheRun)
     };
     const StepRun run = RunStep(0, &sink);
     EXPECT_EQ(run.ResultStates, std::vector<std::uint32_t>{1});
-    EXPECT_EQ(wiresDuring, (std::vector<std::size_t>{3, 3}));
-    EXPECT_EQ(linesDuring, (std::vector<std::size_t>{2, 2}));
+    EXPECT_EQ(wiresDuring, (std::vector<std::size_t>{2, 2}));
+    EXPECT_EQ(linesDuring, (std::vector<std::size_t>{1, 1}));
     EXPECT_EQ(ModelWireList->WireCount(), 2u);
     EXPECT_EQ(ModelWireList->Total(), 42);
     EXPECT_EQ(ModelTransLineList->Count(), 1);

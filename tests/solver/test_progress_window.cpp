@@ -40,6 +40,8 @@ protected:
         CopySettingText(AppSettings.FrequencyUnitText, "MHz");
         AppSettings.AskAbort = 0;
         gFillEntered = false;
+        gHeldRun = nullptr;
+        gHoldThroughStop = false;
         gFillReleased = false;
     }
 
@@ -360,22 +362,26 @@ private:
     std::unique_ptr<ScopedElementRoutines> scoped_;
 };
 
-TEST_F(AbortTest, AbortWithoutQuestionStopsTheRunClosesItsFilesAndHandsOver)
+// The abort answers at once, even while the fill goes on (held here through
+// the stop request, as a long fill or factorisation would): the window
+// closes, the model is the one before the run, and the thread's late end
+// shows nothing, flags nothing and closes its own files.
+TEST_F(AbortTest, AbortClosesAtOnceAndAbsorbsTheLateEndOfTheThread)
 {
     BuildPortModel();
     const ModelState before = State();
+    gHoldThroughStop = true;
     std::vector<std::uint32_t> states;
     StartStep(0, &states);
     ASSERT_NO_FATAL_FAILURE(WaitUntilFillEntered());
-    ASSERT_TRUE(SolverResultFiles.IsOpen(ResultFile::Current));
-    ASSERT_TRUE(SolverResultFiles.IsOpen(ResultFile::Ngf));
+    EXPECT_FALSE(SolverResultFiles.IsOpen(ResultFile::Current)) << "the thread holds its files";
+    EXPECT_FALSE(SolverResultFiles.IsOpen(ResultFile::Ngf));
 
     struct Seen {
         bool called = false;
         bool visible = true;
         int result = 0;
-        bool lockFree = false;
-        bool currentOpen = true;
+        bool lockFree = true;
         ModelState model;
     } seen;
     window.AfterAbort = [&] {
@@ -385,7 +391,6 @@ TEST_F(AbortTest, AbortWithoutQuestionStopsTheRunClosesItsFilesAndHandsOver)
         seen.lockFree = SolverLock.try_lock();
         if (seen.lockFree)
             SolverLock.unlock();
-        seen.currentOpen = SolverResultFiles.IsOpen(ResultFile::Current);
         seen.model = State();
     };
     bool clicked = false;
@@ -396,17 +401,30 @@ TEST_F(AbortTest, AbortWithoutQuestionStopsTheRunClosesItsFilesAndHandsOver)
         }
     });
     EXPECT_EQ(window.ShowModal(), mrCancel);
-    CurrentSolverThread()->WaitFor();
     EXPECT_TRUE(dialogs.shown.empty()) << "AskAbort clear: no question";
     EXPECT_TRUE(seen.called);
     EXPECT_FALSE(seen.visible);
     EXPECT_EQ(seen.result, mrCancel);
-    EXPECT_TRUE(seen.lockFree);
-    EXPECT_FALSE(seen.currentOpen);
-    EXPECT_EQ(seen.model, before) << "the run's changes are undone before the hand-over";
-    EXPECT_FALSE(SolverResultFiles.IsOpen(ResultFile::Ngf));
+    EXPECT_FALSE(seen.lockFree) << "the fill was still running: nothing waited for it";
+    EXPECT_EQ(seen.model, before) << "the run never changed the model";
+    Thread_MatrixFilling* thread = CurrentSolverThread();
+    EXPECT_TRUE(thread->Abandoned());
+    EXPECT_FALSE(thread->Finished());
+    const QString title = Caption();
+    const QString label = Label();
+
+    // The late end: the fill finishes, the thread stops at its next check.
+    gFillReleased = true;
+    thread->WaitFor();
+    QCoreApplication::sendPostedEvents(&window, QEvent::MetaCall);
+    EXPECT_EQ(Caption(), title) << "nothing more shown";
+    EXPECT_EQ(Label(), label);
     EXPECT_TRUE(states.empty()) << "no result is flagged";
-    EXPECT_TRUE(std::filesystem::exists(FilePath(ResultFileName::Current)));
+    EXPECT_EQ(State(), before);
+    EXPECT_EQ(FileSize(ResultFileName::Current), 0u) << "no record after the stop";
+    EXPECT_TRUE(SolverLock.try_lock());
+    SolverLock.unlock();
+    EXPECT_EQ(AbandonedSolverThreads(), 0u);
 }
 
 // With AskAbort set: No leaves the run alone; Yes counts only while the
@@ -432,6 +450,8 @@ TEST_F(AbortTest, AnswersToTheQuestion)
         ClearModel();
         AddDipole();
         gFillEntered = false;
+        gHeldRun = nullptr;
+        gHoldThroughStop = false;
         gFillReleased = false;
         AppSettings.AskAbort = 1;
 

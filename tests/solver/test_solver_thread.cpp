@@ -59,6 +59,16 @@ protected:
     }
 };
 
+// The sum of the weights of the StepProgress calls.
+int ProgressWeights(const std::vector<std::string>& calls)
+{
+    int weights = 0;
+    for (const std::string& c : calls)
+        if (c.rfind("StepProgress ", 0) == 0)
+            weights += std::stoi(c.substr(13));
+    return weights;
+}
+
 std::vector<std::string> ExpectedCurrentsCalls(const std::vector<double>& frequencies)
 {
     std::vector<std::string> e;
@@ -99,15 +109,13 @@ TEST_F(SolverThreadTest, TwoFrequencyCurrentsRunFollowsThePhaseSequence)
     EXPECT_EQ(run.Calls, ExpectedCurrentsCalls({2.9e8, 3e8}));
     EXPECT_EQ(run.ResultStates, std::vector<std::uint32_t>{1});
 
-    int weights = 0;
-    for (const std::string& c : run.Calls)
-        if (c.rfind("StepProgress ", 0) == 0)
-            weights += std::stoi(c.substr(13));
-    EXPECT_EQ(weights, 2 * 99);
+    EXPECT_EQ(ProgressWeights(run.Calls), 2 * 99);
     EXPECT_FALSE(SolverResultFiles.IsOpen(ResultFile::Current)) << "the step closes its files";
     EXPECT_EQ(AppSettings.CurrentTmpHandle, 0);
 }
 
+// The far-field step: the bar counts every direction; a near-field result of
+// an earlier command is not shown as part of this run.
 TEST_F(SolverThreadTest, FarFieldStepProgressCountsEveryDirection)
 {
     AddShortDipole();
@@ -125,16 +133,62 @@ TEST_F(SolverThreadTest, FarFieldStepProgressCountsEveryDirection)
     EXPECT_EQ(head, (std::vector<std::string>{
                         "SetPhaseState 1 1", "SetPhaseState 2 1", "SetPhaseState 3 1",
                         "SetPhaseState 4 1", "SetPhaseState 5 1", "SetPhaseState 6 1",
-                        "SetPhaseState 7 1", "SetPhaseState 8 1", "SetPhaseState 10 1",
+                        "SetPhaseState 7 1", "SetPhaseState 8 1", "SetPhaseState 10 2",
                         "SetPhaseState 11 2", "SetPhaseState 12 4", "ResetProgress 24",
                         "ShowRunning", "ShowFrequency " + std::to_string(3e8)}));
     auto count = [&](const std::string& call) {
         return std::count(run.Calls.begin(), run.Calls.end(), call);
     };
-    EXPECT_EQ(count("StepProgress 1"), 24);
+    EXPECT_EQ(ProgressWeights(run.Calls), 24);
     EXPECT_EQ(count("SetPhaseState 9 0"), 2);
     EXPECT_EQ(count("SetPhaseState 9 1"), 2);
     EXPECT_EQ(run.Calls.back(), "FinishStep close=0");
+}
+
+// However many points a grid has, the bar's steps reach the window in a few
+// calls a second, the last always before the frequency's phase is done, and
+// they add up to the number of points.
+TEST_F(SolverThreadTest, FieldStepProgressIsGatheredIntoAFewCallsASecond)
+{
+    AddShortDipole();
+    SetFrequencies({3e8, 3.1e8});
+    RunStep(0);
+    AppSettings.PhiStart = 0.0;
+    AppSettings.PhiStep = kPi / 180.0;
+    AppSettings.PhiStop = 2.0 * kPi;  // 361 values
+    AppSettings.ThetaStart = 0.0;
+    AppSettings.ThetaStep = kPi / 180.0;
+    AppSettings.ThetaStop = kPi;  // 181 values
+    AppSettings.NearXCount = 40;
+    AppSettings.NearYCount = 40;
+    AppSettings.NearZCount = 10;
+    AppSettings.NearXStart = AppSettings.NearYStart = AppSettings.NearZStart = 1.0;
+    AppSettings.NearXStep = AppSettings.NearYStep = AppSettings.NearZStep = 0.01;
+    struct Case {
+        int mode;
+        int points;
+    };
+    for (const Case c : {Case{1, 361 * 181}, Case{2, 40 * 40 * 10}}) {
+        SCOPED_TRACE(c.mode);
+        const auto start = std::chrono::steady_clock::now();
+        const StepRun run = RunStep(c.mode);
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - start)
+                            .count();
+        const int ownPhase = c.mode == 1 ? 9 : 10;
+        std::size_t steps = 0;
+        int weights = 0;
+        for (const std::string& call : run.Calls) {
+            if (call.rfind("StepProgress ", 0) == 0) {
+                ++steps;
+                weights += std::stoi(call.substr(13));
+            } else if (call == "SetPhaseState " + std::to_string(ownPhase) + " 1") {
+                EXPECT_EQ(weights % c.points, 0) << "a frequency's steps all came first";
+            }
+        }
+        EXPECT_EQ(weights, 2 * c.points);
+        EXPECT_LE(steps, static_cast<std::size_t>(ms / 33 + 2 * 2 + 2)) << ms << " ms";
+    }
 }
 
 // Which finished steps close the window by themselves, and whether the run
@@ -216,7 +270,7 @@ TEST_F(SolverThreadTest, StopDuringSweepUndoesTheRunsChanges)
     EXPECT_EQ(sink.Count("ShowFailure"), 0u);
     EXPECT_EQ(State(), before) << "no termination wire, no line to one, radii bit for bit";
     EXPECT_EQ(ModelTransLineList->ActiveCount, roleBefore);
-    EXPECT_TRUE(SolverResultFiles.IsOpen(ResultFile::Current)) << "left open for Abort";
+    EXPECT_FALSE(SolverResultFiles.IsOpen(ResultFile::Current)) << "the thread took them over";
     EXPECT_TRUE(SolverLock.try_lock());
     SolverLock.unlock();
     EXPECT_EQ(FileSize(ResultFileName::Current),

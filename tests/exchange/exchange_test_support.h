@@ -30,6 +30,27 @@ protected:
 
     void TearDown() override { CurrentWire = nullptr; }
 
+public:
+    // A source or a load of the given kind on a segment of `w`.
+    static void AddSource(Wire& w, std::uint16_t segment, std::int32_t kind, double amplitude,
+                          double phase)
+    {
+        auto s = std::make_unique<WireSource>();
+        s->Kind = kind;
+        s->Amplitude = amplitude;
+        s->Phase = phase;
+        w.SetSource(std::move(s), segment);
+    }
+    static void AddLoad(Wire& w, std::uint16_t segment, std::int32_t kind, double r, double lcx)
+    {
+        auto l = std::make_unique<WireLoad>();
+        l->Kind = kind;
+        l->R = r;
+        l->LCX = lcx;
+        w.SetLoad(std::move(l), segment);
+    }
+
+protected:
     Linear& AddLine(double x1, double y1, double z1, double x2, double y2, double z2,
                     std::uint16_t n = 11, double radius = 1e-3)
     {

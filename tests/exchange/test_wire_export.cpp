@@ -62,23 +62,6 @@ public:
         return ref;
     }
 
-    static void AddSource(Wire& w, std::uint16_t segment, std::int32_t kind, double amplitude,
-                          double phase)
-    {
-        auto s = std::make_unique<WireSource>();
-        s->Kind = kind;
-        s->Amplitude = amplitude;
-        s->Phase = phase;
-        w.SetSource(std::move(s), segment);
-    }
-    static void AddLoad(Wire& w, std::uint16_t segment, std::int32_t kind, double r, double lcx)
-    {
-        auto l = std::make_unique<WireLoad>();
-        l->Kind = kind;
-        l->R = r;
-        l->LCX = lcx;
-        w.SetLoad(std::move(l), segment);
-    }
     // A line between two port markers given by their points.
     void AddLine(const std::array<double, 3>& a, const std::array<double, 3>& b, bool ports = true)
     {

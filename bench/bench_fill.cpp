@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_support.h"
 #include "engine/BlockFill.h"
 #include "engine/Excitation.h"
 #include "engine/Kernels.h"
@@ -37,23 +38,7 @@ namespace {
 
 constexpr double kSegment = 0.05;  // metres, a twentieth of the wavelength
 
-void SetUpRun()
-{
-    const double f = 300e6;
-    AppSettings.HostEpsR = AppSettings.HostMuR = AppSettings.EffectiveEpsR = 1.0;
-    AppSettings.MediumEpsR = AppSettings.MediumMuR = 1.0;
-    AppSettings.RunFrequency = f;
-    AppSettings.WaveNumber = 6.283185307179586 * f * std::sqrt(kEpsilon0 * kMu0);
-    AppSettings.EfiePrefactor = {0.0, 1430413293.254107 / f};
-    AppSettings.GroundFactor = {0.0, 0.0};
-    AppSettings.EnvironmentKind = 0;
-    AppSettings.FiniteSlab = 0;
-    AppSettings.IncidentWave = 0;
-    AppSettings.ExactKernel = 1;
-    AppSettings.QuadTolerance = 0.001;
-    AppSettings.InteractionDistance = 1.0;
-    InitEngineConstants();
-}
+void SetUpRun() { benchsupport::SetUpFreeSpaceRun(300e6); }
 
 struct Model {
     WireList wires;

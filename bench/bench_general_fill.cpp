@@ -23,8 +23,10 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <numbers>
 #include <vector>
 
+#include "bench_support.h"
 #include "engine/BlockFill.h"
 #include "engine/Excitation.h"
 #include "engine/FarField.h"
@@ -61,26 +63,14 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPi = std::numbers::pi;
 constexpr double kFrequency = 299792458.0;  // 1 m wavelength, near enough
 
 void SetUpRun()
 {
-    AppSettings.HostEpsR = AppSettings.HostMuR = AppSettings.EffectiveEpsR = 1.0;
-    AppSettings.MediumEpsR = AppSettings.MediumMuR = 1.0;
-    AppSettings.RunFrequency = kFrequency;
-    AppSettings.WaveNumber = 6.283185307179586 * kFrequency * std::sqrt(kEpsilon0 * kMu0);
-    AppSettings.EfiePrefactor = {0.0, 1430413293.254107 / kFrequency};
-    AppSettings.GroundFactor = {0.0, 0.0};
-    AppSettings.EnvironmentKind = 0;
-    AppSettings.FiniteSlab = 0;
-    AppSettings.IncidentWave = 0;
-    AppSettings.ExactKernel = 1;
-    AppSettings.QuadTolerance = 0.001;
-    AppSettings.InteractionDistance = 1.0;
     AppSettings.FarFieldDistance = 1.0;
     AppSettings.FarFieldOrigin = {0.0, 0.0, 0.0};
-    InitEngineConstants();
+    benchsupport::SetUpFreeSpaceRun(kFrequency);
     FarFieldParams.FarFieldIntegrand = nullptr;
 }
 

@@ -34,6 +34,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <numbers>
+
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
@@ -49,7 +51,7 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPi = std::numbers::pi;
 
 QApplication& Application()
 {

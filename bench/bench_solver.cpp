@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <numbers>
+
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -23,7 +25,7 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPi = std::numbers::pi;
 
 // Four parallel straight wires of n/4 segments each, 20 segments per
 // wavelength, half a wavelength apart, the first fed at its centre; the

@@ -23,7 +23,8 @@ namespace {
 // pages are the About box's).
 constexpr const char* kKnowledgeBasePage = "https://www.velmor.example/kb/";
 constexpr const char* kSupportMail = "mailto:support@velmor.example";
-// The user guide, looked for in the work folder only.
+// The user guide, looked for in the work folder and then in the program's
+// own folder, where the build puts it.
 constexpr const char* kUserGuide = "VELMOR User Guide.pdf";
 
 // Desktop calculators, in the order they are looked for.
@@ -99,7 +100,11 @@ void TForm_Main::Tools_CalculatorExecute(QObject*)
 void TForm_Main::Help_UsersGuideExecute(QObject*)
 {
     const QDir work(QFile::decodeName(AppSettings.WorkFolder));
-    const QString guide = work.filePath(QString::fromUtf8(kUserGuide));
+    QString guide = work.filePath(QString::fromUtf8(kUserGuide));
+    const QString installed =
+        QDir(platform::ExecutableFolder()).filePath(QString::fromUtf8(kUserGuide));
+    if (!QFileInfo::exists(guide) && QFileInfo::exists(installed))
+        guide = installed;
     if (!QFileInfo::exists(guide))
         platform::ShowError(QStringLiteral("The user guide \"%1\" is not installed.").arg(guide));
     else if (!platform::OpenDocument(guide))

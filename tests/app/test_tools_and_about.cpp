@@ -8,6 +8,7 @@
 #include "support/SettingsGuard.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
@@ -138,6 +139,34 @@ TEST_F(ToolsAndHelp, HelpCommandsOpenTheirTargets)
     // Only the viewers and About end the selection box.
     EXPECT_EQ(SelectionBoxActive, 1);
     EXPECT_TRUE(launches.started.empty());
+}
+
+// The build puts the guide beside the program: it is opened from there when
+// the work folder has none, and a copy in the work folder comes first.
+TEST_F(ToolsAndHelp, GuideBesideTheProgramOpensWhenTheWorkFolderHasNone)
+{
+    const QString installed =
+        QDir(platform::ExecutableFolder()).filePath(QStringLiteral("VELMOR User Guide.pdf"));
+    ASSERT_FALSE(QFileInfo::exists(installed)) << installed.toStdString();
+    struct Removed {
+        QString path;
+        ~Removed() { QFile::remove(path); }
+    } removed{installed};
+    {
+        QFile f(installed);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n");
+    }
+    window->Help_UsersGuide->trigger();
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(launches.opened, QStringList({installed}));
+
+    Touch(QStringLiteral("VELMOR User Guide.pdf"));
+    launches.opened.clear();
+    window->ToolButton_Help->click();
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(launches.opened,
+              QStringList({QDir(Folder()).filePath(QStringLiteral("VELMOR User Guide.pdf"))}));
 }
 
 TEST_F(ToolsAndHelp, CalculatorComesFromTheSearchPathButNeverTheWorkFolder)

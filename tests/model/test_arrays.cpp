@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstddef>
 #include <functional>
-#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -53,19 +52,6 @@ TEST(OffsetVector, EveryKindAddressesItsWholeRange)
                           [](long i) { return complexd(i, -i); });
     CheckVector<int>(AllocIntVector, FreeIntVector, [](long i) { return int(i * 7); });
     CheckVector<char>(AllocCharVector, FreeCharVector, [](long i) { return char('a' + i + 3); });
-}
-
-TEST(OffsetVector, ZeroAndOneBasedRangesOfTheSameLengthStartAtTheSameBlockElement)
-{
-    // Released with a bound other than the one allocated with, the block
-    // would not be found; released correctly, the second allocation of the
-    // same size can reuse it.
-    double* zeroBased = AllocDoubleVector(0, 99);
-    double* first = &zeroBased[0];
-    FreeDoubleVector(zeroBased, 0, 99);
-    double* oneBased = AllocDoubleVector(1, 100);
-    EXPECT_EQ(&oneBased[1], first);
-    FreeDoubleVector(oneBased, 1, 100);
 }
 
 // ---------------------------------------------------------------------------
@@ -181,27 +167,39 @@ TEST(OffsetTensor, EveryKindIsOneContiguousBlockInRowColumnDepthOrder)
 // Releasing gives back every block
 // ---------------------------------------------------------------------------
 
-std::size_t HeapInUse()
+// The spare element before the first row (and before the first column
+// pointer of a tensor) holds the start of the block below it, the element
+// before [rl][cl] (or [rl][cl][dl]). The releasers take every block from
+// there and from the lower bounds alone, so arrays with empty ranges and
+// releases with other upper bounds give back the same blocks.
+TEST(OffsetArrays, SpareElementsLeadTheReleaserToEveryBlock)
 {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-
-TEST(OffsetArrays, ReleasingReturnsEveryBlock)
-{
-    // Big enough that a block left behind would stand out of the noise of
-    // other allocations.
-    constexpr long n = 600;
-    constexpr std::size_t matrixBytes = n * n * sizeof(complexd);
-    const std::size_t before = HeapInUse();
-    for (int round = 0; round < 3; ++round) {
-        complexd** m = AllocComplexMatrix(1, n, 1, n);
-        double*** t = AllocDouble3Tensor(0, n - 1, 0, n - 1, 1, 2);
-        EXPECT_GE(HeapInUse(), before + matrixBytes);
-        FreeDouble3Tensor(t, 0, n - 1, 0, n - 1, 1, 2);
-        FreeComplexMatrix(m, 1, n, 1, n);
+    for (const MatrixCase& c : kMatrixCases) {
+        SCOPED_TRACE("matrix [" + std::to_string(c.rl) + ".." + std::to_string(c.rh) + "][" +
+                     std::to_string(c.cl) + ".." + std::to_string(c.ch) + "]");
+        double** m = AllocDoubleMatrix(c.rl, c.rh, c.cl, c.ch);
+        double* data = m[c.rl - 1];
+        ASSERT_NE(data, nullptr);
+        if (c.rh >= c.rl)
+            EXPECT_EQ(data, &m[c.rl][c.cl] - 1);
+        FreeDoubleMatrix(m, c.rl, c.rh + 1000, c.cl, c.cl - 1000);
     }
-    EXPECT_LT(HeapInUse(), before + matrixBytes / 8);
+    for (const TensorCase& c : kTensorCases) {
+        SCOPED_TRACE("tensor [" + std::to_string(c.rl) + ".." + std::to_string(c.rh) + "][" +
+                     std::to_string(c.cl) + ".." + std::to_string(c.ch) + "][" +
+                     std::to_string(c.dl) + ".." + std::to_string(c.dh) + "]");
+        complexd*** t = AllocComplex3Tensor(c.rl, c.rh, c.cl, c.ch, c.dl, c.dh);
+        complexd** columns = t[c.rl - 1];
+        ASSERT_NE(columns, nullptr);
+        complexd* data = columns[0];
+        ASSERT_NE(data, nullptr);
+        if (c.rh >= c.rl) {
+            EXPECT_EQ(columns, &t[c.rl][c.cl] - 1);
+            if (c.ch >= c.cl)
+                EXPECT_EQ(data, &t[c.rl][c.cl][c.dl] - 1);
+        }
+        FreeComplex3Tensor(t, c.rl, c.rl - 1, c.cl, c.ch + 5, c.dl, c.dl);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -11,7 +11,10 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -85,15 +88,46 @@ TEST(PageControl, ReportsOnlyTheUsersPageChanges)
 
 TEST(Guard, ExceptionOfAHandlerIsShownAndTheCallerGoesOn)
 {
-    platform::ScriptedDialogResponder dialogs;
-    platform::ScopedDialogResponder guard(dialogs);
-    bool after = false;
-    RunGuarded([] { throw std::invalid_argument("'abc' is not a valid floating point value"); });
-    after = true;
-    EXPECT_TRUE(after);
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].kind, platform::MessageKind::Error);
-    EXPECT_EQ(dialogs.shown[0].text.toStdString(), "'abc' is not a valid floating point value");
+    struct Case {
+        const char* name;
+        std::function<void()> fault;  // what the handler does half-way
+        const char* box;              // nullptr: no box
+    };
+    const Case cases[] = {
+        {"std exception",
+         [] { throw std::invalid_argument("'abc' is not a valid floating point value"); },
+         "'abc' is not a valid floating point value"},
+        {"derived runtime error", [] { throw std::range_error("Cannot open \"a.wre\""); },
+         "Cannot open \"a.wre\""},
+        {"not a std exception", [] { throw 42; }, "An unexpected error occurred."},
+        {"no exception", [] {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ScriptedDialogResponder dialogs;
+        platform::ScopedDialogResponder guard(dialogs);
+        std::vector<std::string> steps;
+        RunGuarded([&] {
+            steps.push_back("handler starts");
+            c.fault();
+            steps.push_back("handler ends");
+        });
+        steps.push_back("caller goes on");
+        // A second handler after a failed one runs normally.
+        RunGuarded([&] { steps.push_back("next handler"); });
+
+        if (c.box == nullptr) {
+            EXPECT_TRUE(dialogs.shown.empty());
+            EXPECT_EQ(steps, (std::vector<std::string>{"handler starts", "handler ends",
+                                                       "caller goes on", "next handler"}));
+            continue;
+        }
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].kind, platform::MessageKind::Error);
+        EXPECT_EQ(dialogs.shown[0].text.toStdString(), c.box);
+        EXPECT_EQ(steps,
+                  (std::vector<std::string>{"handler starts", "caller goes on", "next handler"}));
+    }
 }
 
 TEST(Dialog, ClosingIsACancel)

@@ -292,9 +292,11 @@ TEST_F(ConfigFileTest, VersionSelectsTheLayout)
                 EXPECT_EQ(s.CommaDecimal, 5);
             } else {
                 EXPECT_EQ(s.SignificantDigits, 6);
-                EXPECT_EQ(s.CalculateHfield + s.CloseCharts + s.PlotResults + s.ShowSegments +
-                              s.CommaDecimal,
-                          0);
+                EXPECT_EQ(s.CalculateHfield, 0);
+                EXPECT_EQ(s.CloseCharts, 0);
+                EXPECT_EQ(s.PlotResults, 0);
+                EXPECT_EQ(s.ShowSegments, 0);
+                EXPECT_EQ(s.CommaDecimal, 0);
             }
             break;
         }

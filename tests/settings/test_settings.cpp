@@ -33,9 +33,14 @@ TEST(AppSettings, GlobalBlockStartsWithTheDefaults)
     EXPECT_EQ(s.SourceSize, 20.0f);
     EXPECT_EQ(s.SignificantDigits, 6);
     EXPECT_EQ(s.ShowMainToolbar, 1);
-    EXPECT_EQ(s.AskDelWires + s.AskAbort + s.AskExit, 0);
-    EXPECT_EQ(s.CalculateHfield + s.CloseCharts + s.PlotResults + s.ShowSegments + s.CommaDecimal,
-              0);
+    EXPECT_EQ(s.AskDelWires, 0);
+    EXPECT_EQ(s.AskAbort, 0);
+    EXPECT_EQ(s.AskExit, 0);
+    EXPECT_EQ(s.CalculateHfield, 0);
+    EXPECT_EQ(s.CloseCharts, 0);
+    EXPECT_EQ(s.PlotResults, 0);
+    EXPECT_EQ(s.ShowSegments, 0);
+    EXPECT_EQ(s.CommaDecimal, 0);
 
     ASSERT_EQ(s.Frequencies.size(), 1u);
     EXPECT_EQ(s.Frequencies[0], 3e8);
@@ -51,8 +56,13 @@ TEST(AppSettings, GlobalBlockStartsWithTheDefaults)
     EXPECT_EQ(s.PhiStop, 6.283185307179586);
     EXPECT_EQ(s.ThetaStep, 0.08726646259971647);
     EXPECT_EQ(s.ThetaStop, 3.141592653589793);
-    EXPECT_EQ(s.NearXStart + s.NearYStart + s.NearZStart, 3.0);
-    EXPECT_EQ(s.NearXCount * s.NearYCount * s.NearZCount, 1);
+    // One near-field point at (1, 1, 1).
+    EXPECT_EQ(s.NearXStart, 1.0);
+    EXPECT_EQ(s.NearYStart, 1.0);
+    EXPECT_EQ(s.NearZStart, 1.0);
+    EXPECT_EQ(s.NearXCount, 1);
+    EXPECT_EQ(s.NearYCount, 1);
+    EXPECT_EQ(s.NearZCount, 1);
     EXPECT_EQ(s.IncidentTheta, 1.5707963267948966);
     EXPECT_EQ(s.IncidentEMajor, 1.0);
 

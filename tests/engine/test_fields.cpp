@@ -403,20 +403,37 @@ TEST_F(FieldTest, NearFieldsOverPerfectGroundVanishTangentiallyInTheGroundPlane)
     EXPECT_EQ(std::abs(e0[0]) + std::abs(e0[1]) + std::abs(e0[2]), 0.0);
 }
 
-TEST_F(FieldTest, NearFieldOnTheWireAxisIsFinite)
+// A z-directed wire on the z axis is symmetric about the axis: on the axis
+// the field has no x or y component of E and no H at all, and Ez is finite.
+// The scales are the same components a little off the axis.
+TEST_F(FieldTest, NearFieldOnTheWireAxisHasOnlyAnAxialE)
 {
     Dipole d(0.25, 11);
-    for (int env : {0, 2}) {
-        UseEnvironment(env);
+    struct Case {
+        const char* name;
+        std::int32_t environment;
+    };
+    const Case cases[] = {{"free space", 0}, {"real ground", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseEnvironment(c.environment);
         AppSettings.GroundEpsR = 13.0;
         AppSettings.GroundMuR = 1.0;
         AppSettings.GroundConductivity = 0.005;
         const C3 e = NearE(d.model, d.currents, {0.0, 0.0, 0.1});
         const C3 h = NearH(d.model, d.currents, {0.0, 0.0, 0.1});
-        for (int k = 0; k < 3; ++k) {
-            EXPECT_TRUE(std::isfinite(e[k].real()) && std::isfinite(e[k].imag())) << env;
-            EXPECT_TRUE(std::isfinite(h[k].real()) && std::isfinite(h[k].imag())) << env;
-        }
+        const C3 eOff = NearE(d.model, d.currents, {0.05, 0.0, 0.1});
+        const C3 hOff = NearH(d.model, d.currents, {0.05, 0.0, 0.1});
+        ASSERT_TRUE(std::isfinite(e[2].real()) && std::isfinite(e[2].imag()));
+        EXPECT_GT(std::abs(e[2]), 0.0);
+        const double eScale = std::abs(eOff[0]) + std::abs(eOff[2]);
+        const double hScale = std::abs(hOff[1]);
+        ASSERT_GT(eScale, 0.0);
+        ASSERT_GT(hScale, 0.0);
+        EXPECT_LE(std::abs(e[0]), 1e-12 * eScale) << e[0];
+        EXPECT_LE(std::abs(e[1]), 1e-12 * eScale) << e[1];
+        for (int k = 0; k < 3; ++k)
+            EXPECT_LE(std::abs(h[k]), 1e-12 * hScale) << k << " " << h[k];
     }
 }
 

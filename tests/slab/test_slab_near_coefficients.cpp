@@ -39,10 +39,58 @@ void ExpectNear(complexd actual, complexd expected, double tolerance)
     EXPECT_NEAR(actual.imag(), expected.imag(), tolerance);
 }
 
+// The transition function from its definition,
+//   F(x) = 2j sqrt(x) e^(jx) integral from sqrt(x) to infinity of e^(-j t^2) dt,
+// with the integral as the whole Fresnel integral sqrt(pi/8) (1 - j) less a
+// composite Simpson sum from 0 to sqrt(x) (error far below 1e-12 for the
+// arguments here, all under 7).
+complexd TransitionByIntegration(double x)
+{
+    const int n = 20000;
+    const double a = std::sqrt(x);
+    const double h = a / n;
+    complexd sum = ExpJ(0.0) + ExpJ(-a * a);
+    for (int i = 1; i < n; ++i) {
+        const double t = i * h;
+        sum += (i % 2 == 1 ? 4.0 : 2.0) * ExpJ(-t * t);
+    }
+    const complexd head = sum * (h / 3.0);
+    const complexd tail = std::sqrt(kPi / 8.0) * complexd(1.0, -1.0) - head;
+    return complexd(0.0, 2.0) * a * ExpJ(x) * tail;
+}
+
 TEST_F(SlabNearCoefficientsTest, EdgeRecordAndEdgeCoefficientsHaveTheirClosedFormValues)
 {
-    // k = 2 pi, s = s' = 1, sin b0 = 1, phi = pi/2, phi' = pi/4; reference
-    // values from the transition function evaluated independently.
+    // k = 2 pi, s = s' = 1 (rho = 1/2), sin b0 = 1, phi = pi/2, phi' = pi/4.
+    // The literals below are the closed forms evaluated with the transition
+    // function integrated from its definition (TransitionByIntegration):
+    //   A = sqrt(rho/s)/(4 pi k), W = 2 k s rho = 2 pi,
+    //   G-+ = F(W cos^2((phi -+ phi')/2))/cos((phi -+ phi')/2), X = 2 k rho s cos^2(pi/4),
+    //   ds, dh = (G- -+ G+) sqrt(2 pi k) A |F(X)| e^(-j(ks + pi/4)).
+    const double k = 2.0 * kPi;
+    const double a = std::sqrt(0.5) / (4.0 * kPi * k);
+    const double cMinus = std::cos(kPi / 8.0);
+    const double cPlus = std::cos(3.0 * kPi / 8.0);
+    const complexd gMinus = TransitionByIntegration(2.0 * kPi * cMinus * cMinus) / cMinus;
+    const complexd gPlus = TransitionByIntegration(2.0 * kPi * cPlus * cPlus) / cPlus;
+    const complexd factor = std::sqrt(2.0 * kPi * k) * a * std::abs(TransitionByIntegration(kPi)) *
+                            ExpJ(-(k + kPi / 4.0));
+    const struct {
+        const char* name;
+        complexd independent;
+        complexd literal;
+    } reference[] = {
+        {"A", a, 0.0089556120039181},
+        {"G-", gMinus, {1.05944418879598, 0.0915429377575219}},
+        {"G+", gPlus, {2.07723598647983, 0.622427514789485}},
+        {"ds", (gMinus - gPlus) * factor, {-0.0591107379504065, 0.0185845445801393}},
+        {"dh", (gMinus + gPlus) * factor, {0.146973766705501, -0.0924713270559212}},
+    };
+    for (const auto& r : reference) {
+        SCOPED_TRACE(r.name);
+        ExpectNear(r.independent, r.literal, 1e-12);
+    }
+
     const UtdNearCoefficients c = Coefficients(1.0, kPi / 4.0, kPi / 2.0, 0.5, 1.0);
     EXPECT_NEAR(c.edge.c0, 0.0089556120039181, 1e-13);
     ExpectNear(c.edge.tMinus, {1.05944418879598, 0.0915429377575219}, 1e-9);

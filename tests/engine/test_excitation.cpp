@@ -80,7 +80,9 @@ TEST_F(ExcitationTest, DiscreteSourcesSetEntriesValuesAndDiagonal)
     SourceModel sm;
     const std::size_t N = sm.m.Unknowns() + 1;  // one port unknown behind the wires
     ASSERT_EQ(N, 17u);
-    const complexd zL(0.0, 6.283185307179586), zC(0.0, -159.15494309189535);
+    // 1 uH and 1 nF at 1 MHz: j w L and -j / (w C).
+    const double omega = 2.0 * kPi * 1e6;
+    const complexd zL(0.0, omega * 1e-6), zC(0.0, -1.0 / (omega * 1e-9));
     struct Entry {
         std::size_t m;
         complexd v;   // vector entry and stored excitation value

@@ -196,8 +196,9 @@ TEST_F(CurrentsStepTest, LoadAtTheFeedAddsItsImpedance)
     AddLoad(w, 5, LoadKind::SeriesRC, 1.0, 1e-12);
     RunStep(0);
     const complexd loaded = Zin(ReadRecord(ResultFileName::Current, 0, 11), 11, 1)[0];
+    // 1 ohm in series with 1 pF at 100 MHz: 1 - j / (w C).
     EXPECT_NEAR((loaded - plain).real(), 1.0, 1e-6);
-    EXPECT_NEAR((loaded - plain).imag(), -1591.5494309189535, 1e-6);
+    EXPECT_NEAR((loaded - plain).imag(), -1.0 / (2.0 * kPi * 1e8 * 1e-12), 1e-6);
 }
 
 TEST_F(CurrentsStepTest, LoadTermsOnTheDiagonal)
@@ -215,7 +216,7 @@ TEST_F(CurrentsStepTest, LoadTermsOnTheDiagonal)
     AddLoadTerms(*ModelWireList, n, z.data());
     auto diag = [&](int i) { return z[i * (n + 1)] - complexd(0.5, 0.5); };
     EXPECT_NEAR(diag(1).real(), 1.0, 1e-12);
-    EXPECT_NEAR(diag(1).imag(), -1591.5494309189535, 1e-9);
+    EXPECT_NEAR(diag(1).imag(), -1.0 / (2.0 * kPi * 1e8 * 1e-12), 1e-9);  // 1 pF
     EXPECT_NEAR(diag(2).imag(), 2.0 * kPi * 1e8 * 1e-6, 1e-9);
     EXPECT_EQ(diag(3), complexd(0.0, 0.0)) << "a port marker adds nothing";
     EXPECT_EQ(diag(4), complexd(3.0, -4.0));

@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <sstream>
+#include <string>
+#include <vector>
 
 using namespace lobestest;
 
@@ -349,17 +352,22 @@ TEST(ColorRanges, DirectivityReferenceByGround)
     }
 }
 
+// A quantity whose divisor is zero (directivity and gain over no input
+// power, directivity over no average density, anything over no peak density,
+// whose dB floor is then 0 too) stores 0 for its range and puts every point of
+// its plot at the origin; the power density itself is untouched.
 TEST(ColorRanges, ZeroDivisorsStoreZero)
 {
-    // Input power equal to the loss, no input power, no average or peak density.
     struct {
         const char* name;
         std::int32_t ground;
         double pin, loss, average, peak;
-    } cases[] = {{"PinEqualsLoss", 0, 1.0, 1.0, 0.1, 0.1},
-                 {"NoInputPower", 1, 0.0, 0.0, 0.1, 0.1},
-                 {"NoAverageDensity", 2, 1.0, 0.0, 0.0, 0.1},
-                 {"NoPeakDensity", 3, 1.0, 0.0, 0.1, 0.0}};
+        std::vector<int> zeroSlots;
+        std::vector<std::int32_t> zeroCodes;  // plots collapsed to the origin
+    } cases[] = {{"PinEqualsLoss", 0, 1.0, 1.0, 0.1, 0.1, {1}, {1}},
+                 {"NoInputPower", 1, 0.0, 0.0, 0.1, 0.1, {1, 3}, {1, 3}},
+                 {"NoAverageDensity", 2, 1.0, 0.0, 0.0, 0.1, {1}, {1}},
+                 {"NoPeakDensity", 3, 1.0, 0.0, 0.1, 0.0, {2, 4, 5, 6}, {2, 4, 5}}};
     for (const auto& c : cases) {
         FarFieldFile f = ThetaCut({1.0, 0.5});
         f.ground = c.ground;
@@ -369,15 +377,31 @@ TEST(ColorRanges, ZeroDivisorsStoreZero)
         f.peak = c.peak;
         const auto plot = Read(f.Bytes());
         for (std::int32_t code : {1, 2, 3, 4, 5}) {
+            SCOPED_TRACE(std::string(c.name) + " code " + std::to_string(code));
             Computed r;
             Compute(*plot, r, code);
             for (int slot = 0; slot <= 13; ++slot) {
                 const ColorRange& e = r.view.ColorRangeTable[slot];
-                EXPECT_TRUE(std::isfinite(e.DataMax) && std::isfinite(e.DataMin))
-                    << c.name << " slot " << slot;
+                EXPECT_TRUE(std::isfinite(e.DataMax) && std::isfinite(e.DataMin)) << slot;
             }
-            for (float v : r.view.PlotX)
-                EXPECT_TRUE(std::isfinite(v)) << c.name << " code " << code;
+            for (int slot : c.zeroSlots) {
+                EXPECT_EQ(r.view.ColorRangeTable[slot].DataMax, 0.0f) << slot;
+                EXPECT_EQ(r.view.ColorRangeTable[slot].DataMin, 0.0f) << slot;
+            }
+            EXPECT_GT(r.view.ColorRangeTable[0].DataMax, 0.0f);
+            const bool collapsed =
+                std::find(c.zeroCodes.begin(), c.zeroCodes.end(), code) != c.zeroCodes.end();
+            ASSERT_EQ(r.view.PlotZ.size(), 2u);
+            for (std::size_t i = 0; i < 2; ++i) {
+                EXPECT_TRUE(std::isfinite(r.view.PlotX[i]) && std::isfinite(r.view.PlotZ[i]));
+                if (collapsed) {
+                    EXPECT_EQ(r.view.PlotX[i], 0.0f) << i;
+                    EXPECT_EQ(r.view.PlotY[i], 0.0f) << i;
+                    EXPECT_EQ(r.view.PlotZ[i], 0.0f) << i;
+                }
+            }
+            if (!collapsed)
+                EXPECT_GT(r.view.PlotZ[0], 0.0f);
         }
     }
 }

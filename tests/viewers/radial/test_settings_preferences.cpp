@@ -86,7 +86,7 @@ TEST_F(Settings, FileIsReadBackAndANegativeDepthCountsByItsMagnitude)
     EXPECT_EQ(PlotView, 0);
 }
 
-class Preferences : public RadialTest {
+class RadialPreferences : public RadialTest {
 protected:
     // Runs the Preferences command; `act` works the dialog and must close it.
     void Run(const std::function<void(TForm_Preferences&)>& act)
@@ -102,7 +102,7 @@ protected:
     }
 };
 
-TEST_F(Preferences, OpensWithTheSettingsInItsControls)
+TEST_F(RadialPreferences, OpensWithTheSettingsInItsControls)
 {
     Show(0, OneSlice(37, 0.0, 10 * kDeg, ThetaField([](double a) { return 2.0 + std::cos(a); })));
     Run([&](TForm_Preferences& f) {
@@ -120,7 +120,7 @@ TEST_F(Preferences, OpensWithTheSettingsInItsControls)
     });
 }
 
-TEST_F(Preferences, RotationTurnsFromTheLoadedStartOnce)
+TEST_F(RadialPreferences, RotationTurnsFromTheLoadedStartOnce)
 {
     Show(0, OneSlice(37, 0.25, 10 * kDeg, ThetaField([](double) { return 1.0; })));
     for (int pass = 0; pass < 2; ++pass) {
@@ -138,7 +138,7 @@ TEST_F(Preferences, RotationTurnsFromTheLoadedStartOnce)
     EXPECT_EQ(window->PolarTitleTag, 1);
 }
 
-TEST_F(Preferences, OkAppliesEveryEntry)
+TEST_F(RadialPreferences, OkAppliesEveryEntry)
 {
     Show(0, OneSlice(37, 0.0, 10 * kDeg, ThetaField([](double) { return 1.0; })));
     struct Case {
@@ -172,7 +172,7 @@ TEST_F(Preferences, OkAppliesEveryEntry)
     EXPECT_EQ(window->Label_PolarTitle->text(), "My chart");
 }
 
-TEST_F(Preferences, BadNumbersKeepTheDialogOpenAndApplyNothing)
+TEST_F(RadialPreferences, BadNumbersKeepTheDialogOpenAndApplyNothing)
 {
     Show(0, OneSlice(37, 0.0, 10 * kDeg, ThetaField([](double) { return 1.0; })));
     for (const char* field : {"max", "depth", "zero depth", "rotate1", "rotate2"}) {

@@ -84,15 +84,21 @@ void TForm_Main::Tools_SmithChartExecute(QObject*)
 void TForm_Main::Tools_CalculatorExecute(QObject*)
 {
     const QStringList folders = CalculatorSearchFolders();
-    if (folders.isEmpty())
-        return;
+    QStringList names;
     for (const char* name : kCalculators) {
-        const QString program = QStandardPaths::findExecutable(QString::fromUtf8(name), folders);
-        if (!program.isEmpty()) {
-            platform::StartProgram(program, {}, QString());
-            return;
-        }
+        names << QString::fromUtf8(name);
+        if (folders.isEmpty())
+            continue;
+        const QString program = QStandardPaths::findExecutable(names.back(), folders);
+        if (program.isEmpty())
+            continue;
+        if (!platform::StartProgram(program, {}, QString()))
+            platform::ShowError(
+                QStringLiteral("The calculator \"%1\" could not be started.").arg(program));
+        return;
     }
+    platform::ShowError(QStringLiteral("No desktop calculator is installed (looked for %1).")
+                            .arg(names.join(QStringLiteral(", "))));
 }
 
 // ---- Help ----

@@ -197,7 +197,11 @@ TEST_F(ToolsAndHelp, CalculatorComesFromTheSearchPathButNeverTheWorkFolder)
     window->Tools_Calculator->trigger();
     qputenv("PATH", savedPath);
     EXPECT_TRUE(launches.started.empty());
-    EXPECT_TRUE(dialogs.shown.empty());
+    // A missing calculator is said plainly, naming the programs looked for.
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text,
+              "No desktop calculator is installed (looked for gnome-calculator, kcalc, galculator, "
+              "mate-calc, qalculate-gtk, xcalc).");
 }
 
 TEST_F(ToolsAndHelp, StartUpDisplayClosesByItsTimerOrTheLogo)

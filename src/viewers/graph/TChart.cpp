@@ -1,5 +1,9 @@
 #include "viewers/graph/TChart.h"
 
+#include "model/Helpers.h"
+#include "widgets/AxisTicks.h"
+
+#include <QCategoryAxis>
 #include <QChart>
 #include <QCursor>
 #include <QLegend>
@@ -337,8 +341,12 @@ void TChart::RebuildAxis(ChartAxis which)
         axis->setMinorTickCount(-1);
         a.axis = axis;
     } else {
-        auto* axis = new QValueAxis();
-        axis->setLabelFormat(QStringLiteral("%g"));
+        // A linear axis carries its own ticks: whole multiples of a round
+        // step with texts that fit (UpdateTicks), made again on every range
+        // change, so that a zoom shows round ticks too.
+        auto* axis = new QCategoryAxis();
+        axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        connect(axis, &QValueAxis::rangeChanged, this, [this, which] { UpdateTicks(which); });
         a.axis = axis;
     }
     QFont bold = a.axis->titleFont();
@@ -368,6 +376,49 @@ void TChart::RebuildAxis(ChartAxis which)
     }
     if (old)
         AttachSeries();
+}
+
+void TChart::UpdateTicks(ChartAxis which)
+{
+    auto* axis = qobject_cast<QCategoryAxis*>(At(which).axis);
+    if (!axis)
+        return;
+    const int maxTicks = which == ChartAxis::Bottom ? kBottomTicks : kVerticalTicks;
+    const std::vector<AxisTick> ticks =
+        AxisTicks(axis->min(), axis->max(), maxTicks, DecimalSymbol());
+    for (const QString& label : axis->categoriesLabels())
+        axis->remove(label);
+    axis->setStartValue(axis->min());
+    for (const AxisTick& t : ticks)
+        axis->append(t.text, t.value);
+}
+
+QStringList TChart::TickLabels(ChartAxis axis) const
+{
+    if (auto* category = qobject_cast<QCategoryAxis*>(At(axis).axis))
+        return category->categoriesLabels();
+    return {};
+}
+
+bool TChart::AllPositive(ChartAxis axis) const
+{
+    auto positive = [axis](const TLineSeries& s) {
+        for (int i = 0; i < s.Count(); ++i)
+            if (!((axis == ChartAxis::Bottom ? s.XValue(i) : s.YValue(i)) > 0.0))
+                return false;
+        return true;
+    };
+    const bool series2Here = axis != ChartAxis::Left;
+    const bool series1Here = axis != ChartAxis::Right;
+    return (!series1Here || positive(*Series1)) && (!series2Here || positive(*Series2));
+}
+
+std::pair<double, double> TChart::AxisRange(ChartAxis axis) const
+{
+    if (const auto* log = qobject_cast<const QLogValueAxis*>(At(axis).axis))
+        return {log->min(), log->max()};
+    const auto* linear = qobject_cast<const QValueAxis*>(At(axis).axis);
+    return {linear->min(), linear->max()};
 }
 
 void TChart::AttachSeries()
@@ -520,7 +571,8 @@ void TChart::FitAxes()
     if (series2Both_)
         right = left;
 
-    auto apply = [](const Axis& a, Range r) {
+    auto apply = [this](ChartAxis which, Range r) {
+        const Axis& a = At(which);
         if (r.Empty()) {
             r.min = a.logarithmic ? 1.0 : 0.0;
             r.max = a.logarithmic ? 10.0 : 1.0;
@@ -529,12 +581,41 @@ void TChart::FitAxes()
             r.max += pad;
             if (!a.logarithmic || r.min - pad > 0.0)
                 r.min -= pad;
+        } else if (!a.logarithmic) {
+            // The charts take a span below about 1e-12 (or a billionth of
+            // the values) for none and keep the old labels: such a curve
+            // (rounding noise of a zero, say) gets the smallest span they
+            // draw, around its middle.
+            const double least = std::max(
+                kLeastSpan, kLeastRelativeSpan * std::max(std::fabs(r.min), std::fabs(r.max)));
+            if (r.max - r.min < least) {
+                const double middle = 0.5 * (r.min + r.max);
+                r.min = middle - 0.5 * least;
+                r.max = middle + 0.5 * least;
+            }
         }
+        // A linear axis ends at the data (its ticks are round); its labels
+        // are made again even when the range stays.
         a.axis->setRange(r.min, r.max);
-        if (auto* linear = qobject_cast<QValueAxis*>(a.axis))
-            linear->applyNiceNumbers();
+        UpdateTicks(which);
     };
-    apply(At(ChartAxis::Bottom), x);
-    apply(At(ChartAxis::Left), left);
-    apply(At(ChartAxis::Right), right);
+    apply(ChartAxis::Bottom, x);
+    apply(ChartAxis::Left, left);
+    apply(ChartAxis::Right, right);
+}
+
+void TChart::ResetZoom()
+{
+    if (chart()->isZoomed())
+        chart()->zoomReset();
+    FitAxes();
+}
+
+void TChart::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        ResetZoom();
+        return;
+    }
+    QChartView::mouseDoubleClickEvent(event);
 }

@@ -353,6 +353,7 @@ void TChart::RebuildAxis(ChartAxis which)
     bold.setBold(true);
     a.axis->setTitleFont(bold);
     a.axis->setTitleText(a.title);
+    a.axis->setTitleVisible(which != ChartAxis::Right || !series2Both_);
     a.axis->setTitleBrush(a.titleColor);
     a.axis->setGridLineVisible(a.grid);
     a.axis->setLabelsVisible(a.labels);
@@ -505,6 +506,9 @@ void TChart::SetBackImageInside(bool inside)
 void TChart::SetSeries2BothVerticalAxes(bool both)
 {
     series2Both_ = both;
+    // The right axis then only repeats the left one: no caption of its own
+    // (it had no room beside an axis without labels).
+    At(ChartAxis::Right).axis->setTitleVisible(!both);
     AttachSeries();
     FitAxes();
 }

@@ -138,7 +138,7 @@ public:
     void SetBackImageInside(bool inside);
     bool BackImageInside() const { return backImageInside_; }
     // Series2 drawn on the left axis's scale too (the right axis then
-    // repeats the left axis's range).
+    // repeats the left axis's range and hides its caption).
     void SetSeries2BothVerticalAxes(bool both);
     bool Series2BothVerticalAxes() const { return series2Both_; }
 

@@ -167,3 +167,26 @@ TEST_F(ChartAxes, ZoomHasRoundTicksAndAWayBack)
         EXPECT_EQ(chart.AxisRange(ChartAxis::Left), left);
     }
 }
+
+TEST_F(ChartAxes, EqualScalesLeaveNoRightCaption)
+{
+    TwoPlots = 1;
+    Load(SamplePlot(1, 10));
+    TChart& chart = *window->Chart1;
+    QAbstractAxis* right = nullptr;
+    for (QAbstractAxis* a : chart.chart()->axes(Qt::Vertical))
+        if (a->alignment() == Qt::AlignRight)
+            right = a;
+    ASSERT_NE(right, nullptr);
+    ASSERT_EQ(chart.AxisTitle(ChartAxis::Right), "Phase [deg]");
+    for (int equal : {1, 0}) {
+        SCOPED_TRACE(equal);
+        EqualScales = static_cast<std::uint8_t>(equal);
+        window->ApplyChartSettings();
+        window->DrawPlot();
+        EXPECT_TRUE(right->isVisible());
+        EXPECT_EQ(right->isTitleVisible(), equal == 0);
+        EXPECT_EQ(right->labelsVisible(), equal == 0);
+        EXPECT_EQ(right->titleText(), "Phase [deg]");
+    }
+}

@@ -190,3 +190,29 @@ TEST_F(ChartAxes, EqualScalesLeaveNoRightCaption)
         EXPECT_EQ(right->titleText(), "Phase [deg]");
     }
 }
+
+TEST_F(ChartAxes, ImpedanceFarOffResonanceHasWholeLabels)
+{
+    // Rin near 0.08 ohm on the left, Xin near -3383 ohm on the right.
+    TwoPlots = 1;
+    Load(PlotFile(2, [](platform::BinaryWriter& out) {
+        out.I32(0);
+        const std::uint16_t n = 20;
+        out.U16(n);
+        for (std::uint16_t i = 0; i < n; ++i) {
+            out.F64(1e6 * (i + 1));
+            out.ComplexD(complexd(0.08 + 0.001 * i, -3383.0 - 3.0 * i));
+        }
+        out.I32(2);
+        out.I32(3);
+    }));
+    window->PlotItem("RealPart1")->trigger();
+    TChart& chart = *window->Chart1;
+    EXPECT_EQ(chart.TickLabels(ChartAxis::Left),
+              (QStringList{"0.080", "0.082", "0.084", "0.086", "0.088", "0.090", "0.092", "0.094",
+                           "0.096", "0.098"}));
+    EXPECT_EQ(chart.TickLabels(ChartAxis::Right),
+              (QStringList{"-3440", "-3430", "-3420", "-3410", "-3400", "-3390"}));
+    EXPECT_EQ(chart.TickLabels(ChartAxis::Bottom),
+              (QStringList{"2", "4", "6", "8", "10", "12", "14", "16", "18", "20"}));
+}

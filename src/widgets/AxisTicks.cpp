@@ -62,7 +62,8 @@ double NiceTickStep(double lo, double hi, int maxTicks)
 std::vector<AxisTick> AxisTicks(double lo, double hi, int maxTicks, const QString& decimalSymbol)
 {
     std::vector<AxisTick> ticks;
-    const double step = NiceTickStep(lo, hi, std::max(2, maxTicks));
+    const int most = std::max(2, maxTicks);
+    const double step = NiceTickStep(lo, hi, most);
     if (step == 0.0)
         return ticks;
     const double largest = std::max(std::abs(lo), std::abs(hi));
@@ -70,7 +71,10 @@ std::vector<AxisTick> AxisTicks(double lo, double hi, int maxTicks, const QStrin
     const double slack = step * 1e-6;
     const double first = std::ceil((lo - slack) / step);
     const double last = std::floor((hi + slack) / step);
-    for (double k = first; k <= last; k += 1.0) {
+    // A counted loop: far from zero, first + 1 may equal first.
+    const int count = static_cast<int>(std::min(last - first, static_cast<double>(most - 1)));
+    for (int i = 0; i <= count; ++i) {
+        const double k = first + i;
         const double value = k == 0.0 ? 0.0 : k * step;
         // Zero is +0.0 here, so its text has no sign.
         QString text = form.fixed ? QString::number(value, 'f', form.decimals)

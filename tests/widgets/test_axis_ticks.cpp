@@ -112,6 +112,16 @@ TEST(AxisTicks, ZeroNeverCarriesASign)
     }
 }
 
+TEST(AxisTicks, FarFromZeroStaysWithinTheTickCount)
+{
+    // Steps so small against the values that k + 1 == k in doubles.
+    for (double lo : {1e20, -1e20 - 1e5, 3e25}) {
+        const std::vector<AxisTick> ticks = AxisTicks(lo, lo + std::fabs(lo) * 1e-15, 11);
+        EXPECT_GE(ticks.size(), 1u) << lo;
+        EXPECT_LE(ticks.size(), 11u) << lo;
+    }
+}
+
 TEST(AxisTicks, DecimalSymbolReplacesThePoint)
 {
     EXPECT_EQ(Texts(AxisTicks(0.0, 1.0, 3, QStringLiteral(","))),

@@ -33,6 +33,23 @@ QBrush GreyPicture()
     return QBrush(g);
 }
 
+// The charts take a linear span below about 1e-12 (or a billionth of the
+// values) for none and keep the old labels: such a range (the rounding noise
+// of a zero, say, or a deep zoom) gets the smallest span they draw, around
+// its middle. True when it was widened.
+bool WidenToDrawable(double& lo, double& hi)
+{
+    const double least = std::max(TChart::kLeastSpan, TChart::kLeastRelativeSpan *
+                                                          std::max(std::fabs(lo), std::fabs(hi)));
+    // (A widened range, rounded, is not widened again.)
+    if (!(hi - lo < least * (1.0 - 1e-6)))
+        return false;
+    const double middle = 0.5 * (lo + hi);
+    lo = middle - 0.5 * least;
+    hi = middle + 0.5 * least;
+    return true;
+}
+
 struct Range {
     double min = std::numeric_limits<double>::infinity();
     double max = -std::numeric_limits<double>::infinity();
@@ -384,6 +401,26 @@ void TChart::UpdateTicks(ChartAxis which)
     auto* axis = qobject_cast<QCategoryAxis*>(At(which).axis);
     if (!axis)
         return;
+    double lo = axis->min();
+    double hi = axis->max();
+    if (WidenToDrawable(lo, hi)) {
+        // A zoom deeper than the charts draw stops there, once the chart has
+        // taken the zoom's range (the range change comes back here).
+        QMetaObject::invokeMethod(
+            this,
+            [this, which] {
+                QAbstractAxis* now = At(which).axis;
+                auto* linear = qobject_cast<QCategoryAxis*>(now);
+                if (!linear)
+                    return;
+                double min = linear->min();
+                double max = linear->max();
+                if (WidenToDrawable(min, max))
+                    linear->setRange(min, max);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     const int maxTicks = which == ChartAxis::Bottom ? kBottomTicks : kVerticalTicks;
     const std::vector<AxisTick> ticks =
         AxisTicks(axis->min(), axis->max(), maxTicks, DecimalSymbol());
@@ -586,17 +623,7 @@ void TChart::FitAxes()
             if (!a.logarithmic || r.min - pad > 0.0)
                 r.min -= pad;
         } else if (!a.logarithmic) {
-            // The charts take a span below about 1e-12 (or a billionth of
-            // the values) for none and keep the old labels: such a curve
-            // (rounding noise of a zero, say) gets the smallest span they
-            // draw, around its middle.
-            const double least = std::max(
-                kLeastSpan, kLeastRelativeSpan * std::max(std::fabs(r.min), std::fabs(r.max)));
-            if (r.max - r.min < least) {
-                const double middle = 0.5 * (r.min + r.max);
-                r.min = middle - 0.5 * least;
-                r.max = middle + 0.5 * least;
-            }
+            WidenToDrawable(r.min, r.max);
         }
         // A linear axis ends at the data (its ticks are round); its labels
         // are made again even when the range stays.

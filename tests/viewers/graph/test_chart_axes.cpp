@@ -166,6 +166,17 @@ TEST_F(ChartAxes, ZoomHasRoundTicksAndAWayBack)
         EXPECT_EQ(chart.AxisRange(ChartAxis::Bottom), bottom);
         EXPECT_EQ(chart.AxisRange(ChartAxis::Left), left);
     }
+    // A zoom deeper than the chart draws stops at the least span.
+    for (QAbstractAxis* a : chart.chart()->axes(Qt::Horizontal))
+        a->setRange(100.0, 100.0 + 1e-13);
+    QApplication::processEvents();
+    const auto [lo, hi] = chart.AxisRange(ChartAxis::Bottom);
+    EXPECT_NEAR(hi - lo, 100.0 * TChart::kLeastRelativeSpan, 1e-12);
+    EXPECT_NEAR(0.5 * (lo + hi), 100.0, 1e-12);
+    const QStringList labels = chart.TickLabels(ChartAxis::Bottom);
+    ASSERT_FALSE(labels.isEmpty());
+    EXPECT_EQ(labels.front(), "99.99999996");
+    EXPECT_EQ(labels.back(), "100.00000005");
 }
 
 TEST_F(ChartAxes, EqualScalesLeaveNoRightCaption)

@@ -13,6 +13,7 @@
 #include "results/GridCsvFile.h"
 #include "results/ViewerHandOver.h"
 #include "settings/AppSettings.h"
+#include "widgets/AxisTicks.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -94,29 +95,6 @@ complexd ShownImpedance(complexd z)
     default:
         return z;
     }
-}
-
-// A label format for a linear axis from lo to hi with `ticks` ticks that
-// tells neighbouring ticks apart in as few characters as it can, so that the
-// narrow charts show every label whole: fixed notation with the decimals the
-// tick step needs, or the exponent form with the significant digits it
-// needs, whichever is shorter.
-QString FittingLabelFormat(double lo, double hi, int ticks)
-{
-    const double step = (hi - lo) / std::max(1, ticks - 1);
-    const double largest = std::max(std::abs(lo), std::abs(hi));
-    if (!(step > 0.0) || !std::isfinite(step) || !std::isfinite(largest))
-        return QStringLiteral("%g");
-    const int decimals = std::clamp(static_cast<int>(std::ceil(-std::log10(step) - 1e-9)), 0, 15);
-    const int integerDigits =
-        largest < 1.0 ? 1 : static_cast<int>(std::floor(std::log10(largest))) + 1;
-    const int fixedWidth = integerDigits + (decimals > 0 ? decimals + 1 : 0);
-    const int digits =
-        std::clamp(static_cast<int>(std::ceil(std::log10(largest / step) - 1e-9)) + 1, 1, 15);
-    const int exponentWidth = digits + (digits > 1 ? 1 : 0) + 4;
-    if (fixedWidth <= exponentWidth)
-        return QStringLiteral("%.%1f").arg(decimals);
-    return QStringLiteral("%.%1g").arg(digits);
 }
 
 void FitLabels(QValueAxis* axis)

@@ -1,5 +1,9 @@
 #include "viewers/graph/TChart.h"
 
+#include "model/Helpers.h"
+#include "widgets/AxisTicks.h"
+
+#include <QCategoryAxis>
 #include <QChart>
 #include <QCursor>
 #include <QLegend>
@@ -27,6 +31,23 @@ QBrush GreyPicture()
     g.setColorAt(0.0, QColor(0xF4, 0xF4, 0xF4));
     g.setColorAt(1.0, QColor(0xC8, 0xC8, 0xC8));
     return QBrush(g);
+}
+
+// The charts take a linear span below about 1e-12 (or a billionth of the
+// values) for none and keep the old labels: such a range (the rounding noise
+// of a zero, say, or a deep zoom) gets the smallest span they draw, around
+// its middle. True when it was widened.
+bool WidenToDrawable(double& lo, double& hi)
+{
+    const double least = std::max(TChart::kLeastSpan, TChart::kLeastRelativeSpan *
+                                                          std::max(std::fabs(lo), std::fabs(hi)));
+    // (A widened range, rounded, is not widened again.)
+    if (!(hi - lo < least * (1.0 - 1e-6)))
+        return false;
+    const double middle = 0.5 * (lo + hi);
+    lo = middle - 0.5 * least;
+    hi = middle + 0.5 * least;
+    return true;
 }
 
 struct Range {
@@ -337,14 +358,19 @@ void TChart::RebuildAxis(ChartAxis which)
         axis->setMinorTickCount(-1);
         a.axis = axis;
     } else {
-        auto* axis = new QValueAxis();
-        axis->setLabelFormat(QStringLiteral("%g"));
+        // A linear axis carries its own ticks: whole multiples of a round
+        // step with texts that fit (UpdateTicks), made again on every range
+        // change, so that a zoom shows round ticks too.
+        auto* axis = new QCategoryAxis();
+        axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        connect(axis, &QValueAxis::rangeChanged, this, [this, which] { UpdateTicks(which); });
         a.axis = axis;
     }
     QFont bold = a.axis->titleFont();
     bold.setBold(true);
     a.axis->setTitleFont(bold);
     a.axis->setTitleText(a.title);
+    a.axis->setTitleVisible(which != ChartAxis::Right || !series2Both_);
     a.axis->setTitleBrush(a.titleColor);
     a.axis->setGridLineVisible(a.grid);
     a.axis->setLabelsVisible(a.labels);
@@ -368,6 +394,69 @@ void TChart::RebuildAxis(ChartAxis which)
     }
     if (old)
         AttachSeries();
+}
+
+void TChart::UpdateTicks(ChartAxis which)
+{
+    auto* axis = qobject_cast<QCategoryAxis*>(At(which).axis);
+    if (!axis)
+        return;
+    double lo = axis->min();
+    double hi = axis->max();
+    if (WidenToDrawable(lo, hi)) {
+        // A zoom deeper than the charts draw stops there, once the chart has
+        // taken the zoom's range (the range change comes back here).
+        QMetaObject::invokeMethod(
+            this,
+            [this, which] {
+                QAbstractAxis* now = At(which).axis;
+                auto* linear = qobject_cast<QCategoryAxis*>(now);
+                if (!linear)
+                    return;
+                double min = linear->min();
+                double max = linear->max();
+                if (WidenToDrawable(min, max))
+                    linear->setRange(min, max);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    const int maxTicks = which == ChartAxis::Bottom ? kBottomTicks : kVerticalTicks;
+    const std::vector<AxisTick> ticks =
+        AxisTicks(axis->min(), axis->max(), maxTicks, DecimalSymbol());
+    for (const QString& label : axis->categoriesLabels())
+        axis->remove(label);
+    axis->setStartValue(axis->min());
+    for (const AxisTick& t : ticks)
+        axis->append(t.text, t.value);
+}
+
+QStringList TChart::TickLabels(ChartAxis axis) const
+{
+    if (auto* category = qobject_cast<QCategoryAxis*>(At(axis).axis))
+        return category->categoriesLabels();
+    return {};
+}
+
+bool TChart::AllPositive(ChartAxis axis) const
+{
+    auto positive = [axis](const TLineSeries& s) {
+        for (int i = 0; i < s.Count(); ++i)
+            if (!((axis == ChartAxis::Bottom ? s.XValue(i) : s.YValue(i)) > 0.0))
+                return false;
+        return true;
+    };
+    const bool series2Here = axis != ChartAxis::Left;
+    const bool series1Here = axis != ChartAxis::Right;
+    return (!series1Here || positive(*Series1)) && (!series2Here || positive(*Series2));
+}
+
+std::pair<double, double> TChart::AxisRange(ChartAxis axis) const
+{
+    if (const auto* log = qobject_cast<const QLogValueAxis*>(At(axis).axis))
+        return {log->min(), log->max()};
+    const auto* linear = qobject_cast<const QValueAxis*>(At(axis).axis);
+    return {linear->min(), linear->max()};
 }
 
 void TChart::AttachSeries()
@@ -454,6 +543,9 @@ void TChart::SetBackImageInside(bool inside)
 void TChart::SetSeries2BothVerticalAxes(bool both)
 {
     series2Both_ = both;
+    // The right axis then only repeats the left one: no caption of its own
+    // (it had no room beside an axis without labels).
+    At(ChartAxis::Right).axis->setTitleVisible(!both);
     AttachSeries();
     FitAxes();
 }
@@ -520,7 +612,8 @@ void TChart::FitAxes()
     if (series2Both_)
         right = left;
 
-    auto apply = [](const Axis& a, Range r) {
+    auto apply = [this](ChartAxis which, Range r) {
+        const Axis& a = At(which);
         if (r.Empty()) {
             r.min = a.logarithmic ? 1.0 : 0.0;
             r.max = a.logarithmic ? 10.0 : 1.0;
@@ -529,12 +622,31 @@ void TChart::FitAxes()
             r.max += pad;
             if (!a.logarithmic || r.min - pad > 0.0)
                 r.min -= pad;
+        } else if (!a.logarithmic) {
+            WidenToDrawable(r.min, r.max);
         }
+        // A linear axis ends at the data (its ticks are round); its labels
+        // are made again even when the range stays.
         a.axis->setRange(r.min, r.max);
-        if (auto* linear = qobject_cast<QValueAxis*>(a.axis))
-            linear->applyNiceNumbers();
+        UpdateTicks(which);
     };
-    apply(At(ChartAxis::Bottom), x);
-    apply(At(ChartAxis::Left), left);
-    apply(At(ChartAxis::Right), right);
+    apply(ChartAxis::Bottom, x);
+    apply(ChartAxis::Left, left);
+    apply(ChartAxis::Right, right);
+}
+
+void TChart::ResetZoom()
+{
+    if (chart()->isZoomed())
+        chart()->zoomReset();
+    FitAxes();
+}
+
+void TChart::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        ResetZoom();
+        return;
+    }
+    QChartView::mouseDoubleClickEvent(event);
 }

@@ -5,7 +5,13 @@
 // the last one goes behind every point of a smaller or equal x (the order of
 // a stable sort by x), so points of equal x keep the order they came in.
 // Point i is the i-th in that order. The chart shows what the series hold
-// after Refresh(), which also fits each axis to the data it carries.
+// after Refresh(), which also fits each axis to the data it carries: a linear
+// axis runs from the smallest to the largest value drawn on it (a span too
+// small for the chart to draw is widened around its middle to kLeastSpan,
+// or kLeastRelativeSpan of the values), with ticks at whole multiples of a
+// round step; a logarithmic one from the smallest to the largest positive
+// value. A zoom (a rectangle dragged with the left button) is undone by a
+// double-click or ResetZoom().
 #pragma once
 
 #include <QChartView>
@@ -15,7 +21,10 @@
 #include <QPointF>
 #include <QString>
 
+#include <QStringList>
+
 #include <array>
+#include <utility>
 #include <vector>
 
 class QAbstractAxis;
@@ -129,12 +138,28 @@ public:
     void SetBackImageInside(bool inside);
     bool BackImageInside() const { return backImageInside_; }
     // Series2 drawn on the left axis's scale too (the right axis then
-    // repeats the left axis's range).
+    // repeats the left axis's range and hides its caption).
     void SetSeries2BothVerticalAxes(bool both);
     bool Series2BothVerticalAxes() const { return series2Both_; }
 
     // Shows the series' points and fits the axes to them.
     void Refresh();
+    // Fits the axes to the series again after a zoom.
+    void ResetZoom();
+
+    // The shown range of an axis and the tick labels of a linear one (empty
+    // for a logarithmic axis, whose labels the chart makes).
+    std::pair<double, double> AxisRange(ChartAxis axis) const;
+    QStringList TickLabels(ChartAxis axis) const;
+    // True when every value of `axis` is positive (what a logarithmic scale
+    // can show): x of both series for the bottom axis, y of Series1 for the
+    // left one (Series2 drawn there too is left out), y of Series2 for the
+    // right one; true for no values.
+    bool AllPositive(ChartAxis axis) const;
+    static constexpr double kLeastSpan = 1e-11;
+    static constexpr double kLeastRelativeSpan = 1e-9;
+    static constexpr int kBottomTicks = 11;
+    static constexpr int kVerticalTicks = 11;
 
     // The hint: a text shown as a tool tip at the mouse pointer until the
     // next press on the chart.
@@ -150,6 +175,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     struct Axis {
@@ -165,6 +191,8 @@ private:
     void RebuildAxis(ChartAxis which);
     void AttachSeries();
     void FitAxes();
+    // The ticks and labels of a linear axis for its present range.
+    void UpdateTicks(ChartAxis which);
     Axis& At(ChartAxis a) { return axes_[static_cast<int>(a)]; }
     const Axis& At(ChartAxis a) const { return axes_[static_cast<int>(a)]; }
 

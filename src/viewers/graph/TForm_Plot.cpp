@@ -256,6 +256,7 @@ void TForm_Plot::BuildMenus()
     Edit1->setObjectName(QStringLiteral("Edit1"));
     CopyPlot1 = MakeItem(Edit1, "CopyPlot1", "Copy Plot", "Ctrl+C");
     Preferences1 = MakeItem(Edit1, "Preferences1", "Preferences...", nullptr);
+    ResetZoom1 = MakeItem(Edit1, "ResetZoom1", "Reset Zoom", "Ctrl+0");
     Edit1->menuAction()->setEnabled(false);
 
     Plot1 = MainMenu1->addMenu(QStringLiteral(" &Plot "));
@@ -277,6 +278,10 @@ void TForm_Plot::BuildMenus()
     connect(Preferences1, &QAction::triggered, this, [this] {
         if (Edit1->menuAction()->isEnabled())
             RunGuarded([this] { Preferences1Click(); });
+    });
+    connect(ResetZoom1, &QAction::triggered, this, [this] {
+        if (Edit1->menuAction()->isEnabled())
+            RunGuarded([this] { ResetZoom1Click(); });
     });
 }
 
@@ -395,8 +400,19 @@ void TForm_Plot::DrawPlot()
     }
     for (const ChartPoint& p : content.series2)
         Series2->AddXY(p.x, p.y, ChartColor(p.color));
+    // A logarithmic scale applies only to an axis whose values are all
+    // positive (never to dB values); the stored scale stays for later plots.
+    if (ScaleMode <= 3) {
+        const bool logY = ScaleMode == 1 || ScaleMode == 3;
+        Chart1->SetLogarithmic(ChartAxis::Bottom,
+                               ScaleMode >= 2 && Chart1->AllPositive(ChartAxis::Bottom));
+        Chart1->SetLogarithmic(ChartAxis::Left, logY && Chart1->AllPositive(ChartAxis::Left));
+        Chart1->SetLogarithmic(ChartAxis::Right, logY && Chart1->AllPositive(ChartAxis::Right));
+    }
     Chart1->Refresh();
 }
+
+void TForm_Plot::ResetZoom1Click() { Chart1->ResetZoom(); }
 
 // ---- Point read-out ----
 

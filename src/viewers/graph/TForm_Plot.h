@@ -59,6 +59,7 @@ public:
     QAction* Quit1 = nullptr;
     QAction* CopyPlot1 = nullptr;
     QAction* Preferences1 = nullptr;
+    QAction* ResetZoom1 = nullptr;
 
     // The Plot menu's 44 switched entries by name ("Amplitude1", "Etheta1",
     // ...; a submenu's entry is its menu action) and their view sub-entries
@@ -98,6 +99,8 @@ public:
     void Print1Click();
     void CopyPlot1Click();
     void Preferences1Click();
+    // Undoes a zoom: the axes fit the plot again (also a double-click).
+    void ResetZoom1Click();
     void Quit1Click();
 
     // The window's picture as drawn (the client area, without the menu bar).

@@ -41,7 +41,7 @@ void TForm_Plot::Open1Click()
 {
     if (PlotLoaded == 1 && PlotSaved == 0) {
         const platform::MessageResult answer = platform::MessageDlg(
-            QStringLiteral("Don\u00B4t saved ") + PlotName + QStringLiteral(", Save?"),
+            PlotName + QStringLiteral(" has not been saved. Save it?"),
             platform::MessageKind::Confirmation, platform::MessageButtons::YesNoCancel);
         if (answer == platform::MessageResult::Yes) {
             // The unsaved plot is not given up: an Open goes on only once
@@ -127,8 +127,15 @@ void TForm_Plot::Export1Click()
     SaveDialog2.fileName = chosen->fileName;
     SaveDialog2.filterIndex = chosen->filterIndex;
 
-    // The points as drawn: Series1 only, in ascending x.
-    QByteArray text("SEP=;\r\nHorizontal Axis;Vertical Axis\r\n");
+    // The points as drawn: Series1 only, in ascending x, under the captions
+    // of their axes (with their units).
+    const auto header = [this](ChartAxis axis, const char* none) {
+        QString caption = Chart1->AxisTitle(axis).trimmed();
+        caption.replace(QLatin1Char(';'), QLatin1Char(','));
+        return caption.isEmpty() ? QByteArray(none) : caption.toUtf8();
+    };
+    QByteArray text("SEP=;\r\n" + header(ChartAxis::Bottom, "Horizontal Axis") + ';' +
+                    header(ChartAxis::Left, "Vertical Axis") + "\r\n");
     for (int i = 0; i < Series1->Count(); ++i) {
         text += FloatToText(Series1->XValue(i)).toLatin1();
         text += ';';

@@ -281,6 +281,7 @@ void TForm_Preferences::Button_OKClick()
     chart.SetAxisTitle(ChartAxis::Bottom, Edit_Xlabel->text());
     chart.SetAxisTitle(ChartAxis::Left, Edit_Ylabel->text());
 
+    const std::uint8_t previousScales = ScaleMode;
     ScaleMode = static_cast<std::uint8_t>(ComboBox_Scales->currentIndex());
     DbDepth = depth;
     EqualScales = CheckBox_EqualScales->isChecked() ? 1 : 0;
@@ -305,6 +306,21 @@ void TForm_Preferences::Button_OKClick()
         }
     }
     plot_->DrawPlot();
+
+    // A logarithmic scale is refused (and not stored) while the plot has
+    // values it cannot show; everything else stays applied. A right axis
+    // of values not all positive (a phase) stays linear without a word.
+    const bool logX = ScaleMode == 2 || ScaleMode == 3;
+    const bool logY = ScaleMode == 1 || ScaleMode == 3;
+    if ((logX && !chart.AllPositive(ChartAxis::Bottom)) ||
+        (logY && !chart.AllPositive(ChartAxis::Left))) {
+        platform::ShowError(
+            QStringLiteral("A logarithmic scale cannot show this plot: it has values of zero or "
+                           "below (dB values, for example)."));
+        ScaleMode = previousScales;
+        plot_->ApplyChartSettings();
+        plot_->DrawPlot();
+    }
     done(mrOk);
 }
 

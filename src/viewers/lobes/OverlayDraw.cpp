@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,14 @@ double TwoDigits(float v)
     return std::strtod(text.c_str(), nullptr);
 }
 
+// A figure as shown: what lies within a millionth of `scale` (the largest
+// magnitude it comes from) of zero is the rounding noise of the single
+// precision data and reads 0 (never "-0").
+double Shown(double value, double scale)
+{
+    return std::fabs(value) <= 1e-6 * std::fabs(scale) ? 0.0 : value;
+}
+
 bool IsDbCode(std::int32_t code)
 {
     return code == 2 || code == 4 || code == 6 || code == 14 || code == 44;
@@ -51,8 +60,9 @@ std::vector<std::string> BarLabels(float shownMax, float shownMin)
     const double top = TwoDigits(shownMax);
     const double bottom = TwoDigits(shownMin);
     std::vector<std::string> labels;
+    const double scale = std::max(std::fabs(top), std::fabs(bottom));
     for (int i = 0; i <= 20; ++i)
-        labels.push_back(Format("%1.4g", bottom + i * 0.05 * (top - bottom)));
+        labels.push_back(Format("%1.4g", Shown(bottom + i * 0.05 * (top - bottom), scale)));
     return labels;
 }
 
@@ -105,6 +115,11 @@ std::string QuantityLine(std::int32_t code, const QString& unit)
                                            "Axial Ratio [%s]"};
     if (code < 0 || code > 44)
         return {};
+    // A quantity without a unit (a plain ratio) has no brackets.
+    if (unit.isEmpty()) {
+        const std::string format = kFormats[code];
+        return format.substr(0, format.rfind(" ["));
+    }
     return Format(kFormats[code], unit.toLatin1().constData());
 }
 
@@ -203,8 +218,12 @@ void DrawOverlay(SceneGL& gl, const OverlayInput& in)
     if (!quantity.empty())
         Text(gl, 10, hd - 30, quantity);
     const double shift = IsDbCode(in.plotView) ? in.dbDepth : 0.0;
-    Text(gl, 10, hd - 50, Format("Max: %1.4g", (in.range.DataMax - shift) * in.valueUnitFactor));
-    Text(gl, 10, hd - 70, Format("Min: %1.4g", (in.range.DataMin - shift) * in.valueUnitFactor));
+    const double largest = std::max({std::fabs(double{in.range.DataMax}),
+                                     std::fabs(double{in.range.DataMin}), std::fabs(shift)}) *
+                           in.valueUnitFactor;
+    const auto figure = [&](float v) { return Shown((v - shift) * in.valueUnitFactor, largest); };
+    Text(gl, 10, hd - 50, Format("Max: %1.4g", figure(in.range.DataMax)));
+    Text(gl, 10, hd - 70, Format("Min: %1.4g", figure(in.range.DataMin)));
     if (in.plot) {
         const std::vector<std::string> geometry = GeometryLines(*in.plot, in.waveImpedance);
         for (std::size_t i = 0; i < geometry.size(); ++i)

@@ -963,7 +963,7 @@ void TForm_Plot::File_OpenExecute()
 {
     if (PlotLoaded == 1 && PlotSaved == 0) {
         const platform::MessageResult answer = platform::MessageDlg(
-            QStringLiteral("Don\u00b4t saved ") + PlotName + QStringLiteral(", Save?"),
+            PlotName + QStringLiteral(" has not been saved. Save it?"),
             platform::MessageKind::Confirmation, platform::MessageButtons::YesNoCancel);
         if (answer == platform::MessageResult::Cancel)
             return;

@@ -401,9 +401,15 @@ std::string ComputeChartValues()
     chart.FrontToBack = top - At(chart.Values1, chart.BackIndex);
     setMaxAngle(m1);
     m1 = std::max(m1, m2);
-    chart.MaxValue = offset + m1 - depth;
-    chart.RearValue = offset + At(chart.Values1, chart.RearIndex) - depth;
-    chart.BackValue = offset + At(chart.Values1, chart.BackIndex) - depth;
+    // A figure within rounding of zero (a peak at 0 dB) is 0, as printed.
+    const auto settled = [&](double level) {
+        const double value = offset + level - depth;
+        const double scale = std::max({std::fabs(offset), std::fabs(level), std::fabs(depth)});
+        return std::fabs(value) <= 1e-12 * scale ? 0.0 : value;
+    };
+    chart.MaxValue = settled(m1);
+    chart.RearValue = settled(At(chart.Values1, chart.RearIndex));
+    chart.BackValue = settled(At(chart.Values1, chart.BackIndex));
 
     // The outer ring's level above the floor: the largest level, or the
     // typed maximum.

@@ -76,7 +76,7 @@ void TForm_Plot::Open1Click()
 {
     if (PlotLoaded == 1 && PlotSaved == 0) {
         const platform::MessageResult answer = platform::MessageDlg(
-            QStringLiteral("Don\u00B4t saved ") + PlotName + QStringLiteral(", Save?"),
+            PlotName + QStringLiteral(" has not been saved. Save it?"),
             platform::MessageKind::Confirmation, platform::MessageButtons::YesNoCancel);
         if (answer == platform::MessageResult::Yes) {
             // The unsaved plot is not given up: the Open goes on only once it

@@ -324,7 +324,7 @@ TEST_F(PlotFiles, OpenAsksAboutAnUnsavedHandOver)
         window->Open1->trigger();
 
         ASSERT_GE(dialogs.shown.size(), 1u);
-        EXPECT_EQ(dialogs.shown[0].text, "Don\u00B4t saved Plot1, Save?");
+        EXPECT_EQ(dialogs.shown[0].text, "Plot1 has not been saved. Save it?");
         EXPECT_EQ(dialogs.shown[0].buttons, platform::MessageButtons::YesNoCancel);
         EXPECT_EQ(QFile::exists(Path("kept.plt")), c.saveDialogAnswered);
         EXPECT_EQ(PlotKind, c.opened ? 8 : 1);
@@ -394,21 +394,31 @@ TEST_F(PlotFiles, ExportWritesTheFirstSeriesAsDrawn)
 
     struct Case {
         const char* symbol;
+        const char* bottom;  // the axis captions; null keeps the drawn ones
+        const char* left;
         const char* text;
     };
     const Case cases[] = {
-        {".", "SEP=;\r\nHorizontal Axis;Vertical Axis\r\n1.5;-2\r\n2;1E20\r\n3;0.00001\r\n"},
-        {",", "SEP=;\r\nHorizontal Axis;Vertical Axis\r\n1,5;-2\r\n2;1E20\r\n3;0,00001\r\n"},
+        {".", nullptr, nullptr,
+         "SEP=;\r\nFrequency [MHz];Amplitude [A]\r\n1.5;-2\r\n2;1E20\r\n3;0.00001\r\n"},
+        {",", nullptr, nullptr,
+         "SEP=;\r\nFrequency [MHz];Amplitude [A]\r\n1,5;-2\r\n2;1E20\r\n3;0,00001\r\n"},
+        {".", "", "P; Q [W/m\u00b2]",
+         "SEP=;\r\nHorizontal Axis;P, Q [W/m\u00b2]\r\n1.5;-2\r\n2;1E20\r\n3;0.00001\r\n"},
     };
     for (const Case& c : cases) {
         ScopedDecimalSymbol symbol(c.symbol);
+        if (c.bottom)
+            window->Chart1->SetAxisTitle(ChartAxis::Bottom, QString::fromUtf8(c.bottom));
+        if (c.left)
+            window->Chart1->SetAxisTitle(ChartAxis::Left, QString::fromUtf8(c.left));
         dialogs.QueueFile(Path("points.csv"));
         window->Export1->trigger();
         EXPECT_EQ(ReadBytes(Path("points.csv")), c.text);
     }
-    // The second export replaced the first after the dialog's question.
+    // The later exports replaced the first after the dialog's question.
     EXPECT_EQ(dialogs.Texts(),
-              QStringList{Path("points.csv") + " already exists.\nDo you want to replace it?"});
+              QStringList(2, Path("points.csv") + " already exists.\nDo you want to replace it?"));
     EXPECT_EQ(dialogs.fileDialogs[0].request.fileName, "Untitled.csv");
     EXPECT_EQ(dialogs.fileDialogs[0].request.title, "Export File");
     EXPECT_EQ(dialogs.fileDialogs[1].request.fileName, Path("points.csv"));

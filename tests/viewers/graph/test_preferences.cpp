@@ -318,3 +318,66 @@ TEST_F(Preferences, TypedCaptionsGiveWayToTheRedrawAtOk)
         EXPECT_EQ(window->Chart1->Title(), c.title);
     }
 }
+
+TEST_F(Preferences, LogScaleOnlyForPositiveValues)
+{
+    const QString refusal = QStringLiteral(
+        "A logarithmic scale cannot show this plot: it has values of zero or below (dB values, "
+        "for example).");
+    struct Case {
+        const char* view;  // a view of the sample pattern cut
+        int scales;
+        bool refused;
+        bool logX;
+        bool logY;
+    };
+    const Case cases[] = {
+        {"RadiationPatterndB1", 1, true, false, false},  // dB values
+        {"RadiationPatterndB1", 3, true, false, false},
+        {"RadiationPattern1", 2, true, false, false},  // the cut starts at 0 degrees
+        {"RadiationPattern1", 1, false, false, true},
+        {"Etotal1", 1, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.view) + " " + std::to_string(c.scales));
+        StartWithPlot(8);
+        ScaleMode = 0;
+        window->ApplyChartSettings();
+        window->PlotItem(c.view)->trigger();
+        dialogs.shown.clear();
+        Run([&](TForm_Preferences& f) {
+            f.ComboBox_Scales->setCurrentIndex(c.scales);
+            f.CheckBox_GridX->setChecked(false);
+            f.Button_OK->click();
+        });
+        EXPECT_EQ(dialogs.Texts(), c.refused ? QStringList{refusal} : QStringList{});
+        EXPECT_EQ(ScaleMode, c.refused ? 0 : c.scales);
+        EXPECT_EQ(window->Chart1->Logarithmic(ChartAxis::Bottom), c.logX);
+        EXPECT_EQ(window->Chart1->Logarithmic(ChartAxis::Left), c.logY);
+        // The rest of the dialog is applied and saved; the scale only when
+        // it was taken.
+        EXPECT_FALSE(window->Chart1->GridVisible(ChartAxis::Bottom));
+        const std::string file = ReadBytes(Path("vl_graph.cfg"));
+        ASSERT_EQ(file.size(), 28u);
+        EXPECT_EQ(file[8], ScaleMode);
+        EXPECT_EQ(file[24], 0);
+        QFile::remove(Path("vl_graph.cfg"));
+    }
+}
+
+TEST_F(Preferences, StoredLogScaleLeavesDecibelsLinear)
+{
+    StartWithPlot(8);
+    window->PlotItem("RadiationPattern1")->trigger();
+    Run([](TForm_Preferences& f) {
+        f.ComboBox_Scales->setCurrentIndex(1);
+        f.Button_OK->click();
+    });
+    ASSERT_TRUE(window->Chart1->Logarithmic(ChartAxis::Left));
+    window->PlotItem("RadiationPatterndB1")->trigger();
+    EXPECT_FALSE(window->Chart1->Logarithmic(ChartAxis::Left));
+    EXPECT_LT(window->Chart1->AxisRange(ChartAxis::Left).first, 0.0);
+    EXPECT_EQ(ScaleMode, 1);
+    window->PlotItem("RadiationPattern1")->trigger();
+    EXPECT_TRUE(window->Chart1->Logarithmic(ChartAxis::Left));
+}

@@ -411,7 +411,7 @@ TEST_F(Commands, OpenAfterHandOverAsksAndCancelKeepsThePlot)
     const QString caption = form->windowTitle();
     dialogs.QueueAnswer(platform::MessageResult::Cancel);
     form->File_Open->trigger();
-    ASSERT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Don\u00b4t saved Plot1, Save?")});
+    ASSERT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Plot1 has not been saved. Save it?")});
     EXPECT_TRUE(dialogs.fileDialogs.empty());
     EXPECT_EQ(form->windowTitle(), caption);
     EXPECT_EQ(form->PlotLoaded, 1);
@@ -482,7 +482,7 @@ TEST_F(Commands, FailedSaveAsReportsAndKeepsAsking)
     // Open still asks about the plot.
     dialogs.QueueAnswer(platform::MessageResult::Cancel);
     form->File_Open->trigger();
-    EXPECT_EQ(dialogs.Texts().last(), QStringLiteral("Don\u00b4t saved z, Save?"));
+    EXPECT_EQ(dialogs.Texts().last(), QStringLiteral("z has not been saved. Save it?"));
 }
 
 TEST_F(Commands, FailedOpenKeepsThePreviousPlot)

@@ -414,6 +414,69 @@ TEST(Overlay, BarLabels)
     EXPECT_EQ(rounded[0], "0.012");
     EXPECT_EQ(rounded[20], "2.3");
     EXPECT_EQ(rounded[10], "1.156");
+    // A label where zero is meant reads 0, not the rounding noise of the
+    // single precision limits.
+    const auto across = BarLabels(0.3f, -0.3f);
+    EXPECT_EQ(across[10], "0");
+    EXPECT_EQ(across[9], "-0.03");
+    EXPECT_EQ(across[11], "0.03");
+}
+
+TEST(Overlay, QuantityLineBracketsOnlyAUnit)
+{
+    struct Case {
+        std::int32_t code;
+        const char* unit;
+        const char* line;
+    };
+    const Case cases[] = {
+        {5, "", "Radiation Pattern"},
+        {5, "x10", "Radiation Pattern [x10]"},
+        {6, "dB", "Radiation Pattern [dB]"},
+        {43, "", "Axial Ratio"},
+        {20, "", "Ex Field"},
+        {0, "W/m^2", "Power Density [W/m^2]"},
+        {45, "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QuantityLine(c.code, QString::fromLatin1(c.unit)), c.line) << c.code;
+}
+
+TEST(Overlay, RangeFiguresRoundedToTheirPrecision)
+{
+    struct Case {
+        const char* name;
+        std::int32_t view;
+        ColorRange range;
+        double dbDepth;
+        const char* max;
+        const char* min;
+    };
+    const Case cases[] = {
+        // A pattern null far below the peak of a linear quantity.
+        {"linear null", 5, {1.0f, 8.6e-35f, 1.0f, 8.6e-35f}, 50.0, "Max: 1", "Min: 0"},
+        // The peak of a dB quantity at the depth, as a float holds it.
+        {"dB peak", 6, {50.000004f, 20.0f, 50.0f, 20.0f}, 50.0, "Max: 0", "Min: -30"},
+        {"dB below", 6, {49.999996f, 0.0f, 50.0f, 0.0f}, 50.0, "Max: 0", "Min: -50"},
+        // Real small figures stay.
+        {"small values", 0, {2e-9f, 1e-12f, 2e-9f, 1e-12f}, 50.0, "Max: 2e-09", "Min: 1e-12"},
+        {"a real minimum", 5, {1.0f, 0.00012f, 1.0f, 0.00012f}, 50.0, "Max: 1", "Min: 0.00012"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OverlayInput in;
+        in.width = 800;
+        in.height = 500;
+        in.windowHeight = 560;
+        in.plotView = c.view;
+        in.dbDepth = c.dbDepth;
+        in.range = c.range;
+        RecordingScene rec;
+        DrawOverlay(rec, in);
+        const auto texts = rec.Texts();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), c.max), texts.end());
+        EXPECT_NE(std::find(texts.begin(), texts.end(), c.min), texts.end());
+    }
 }
 
 TEST(Overlay, GeometryLines)

@@ -69,7 +69,7 @@ TEST_F(FileCommands, OpenOfAnUnsavedPlotAsksFirst)
     TForm_Plot& w = StartWithHandOver();
     dialogs.QueueAnswer(platform::MessageResult::Cancel);
     w.Open1->trigger();
-    EXPECT_EQ(dialogs.Texts(), QStringList{"Don\u00B4t saved Plot1, Save?"});
+    EXPECT_EQ(dialogs.Texts(), QStringList{"Plot1 has not been saved. Save it?"});
     EXPECT_TRUE(dialogs.fileDialogs.empty());
     EXPECT_EQ(PlotLoaded, 1);
 

@@ -3,6 +3,7 @@
 #include "radial_test_support.h"
 
 #include "support/TestNames.h"
+#include "viewers/radial/CText.h"
 
 using namespace radialtest;
 
@@ -120,6 +121,39 @@ TEST_F(PlotValues, PeakSampleSitsAtTheDepthAndGivesTheOffset)
         EXPECT_EQ(PlotChart.Values1[2], 1.0) << c.code;
         EXPECT_NEAR(PlotChart.Values1[1], 0.6, 1e-12) << c.code;
     }
+}
+
+TEST_F(PlotValues, DecibelFiguresCarryNoRoundingNoise)
+{
+    // The peak of a normalised pattern is 0 dB, and a rear equal to the
+    // front is 0 dB below it: exactly, as the read-out prints them.
+    struct Case {
+        const char* name;
+        std::function<double(double)> field;
+        double depth;
+    };
+    const Case cases[] = {
+        {"dipole", [](double t) { return std::sin(t); }, 50.0},
+        {"half-wave dipole", HalfWave, 37.3},
+        {"round pattern", [](double) { return 0.7; }, 23.9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DBDepth = c.depth;
+        SliceData d = DipoleCut(c.field);
+        double peak = 0.0;
+        for (int i = 0; i <= 360; ++i)
+            peak = std::max(peak, c.field(i * kDeg));
+        d.PeakDensity = peak * peak / kEta0 * (1.0 + 3e-16);
+        Compute(0, std::move(d), 6);
+        EXPECT_EQ(CText("%1.4g", PlotChart.MaxValue), "0");
+    }
+    SliceData round = DipoleCut([](double) { return 0.7; });
+    round.PeakDensity = 0.49 / kEta0;
+    Compute(0, std::move(round), 6);
+    EXPECT_EQ(CText("%1.4g", PlotChart.RearValue), "0");
+    EXPECT_EQ(CText("%1.4g", PlotChart.FrontToRear), "0");
+    EXPECT_EQ(CText("%1.4g", PlotChart.FrontToBack), "0");
 }
 
 TEST_F(PlotValues, MaximumOfSlice2CountsButItsIndexStaysInSlice1)

@@ -1,0 +1,229 @@
+// The chart's axes: each shows the range of the curve drawn on it, with
+// round ticks whose labels fit, and a zoom that can be undone.
+#include "graph_test_support.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+using namespace graphtest;
+
+namespace {
+
+// A pattern cut over 0..360 degrees of a linearly polarised field: E-phi is
+// rounding noise in quadrature, so the axial ratio is within 1e-15 of 0.
+std::string LinearCut(std::uint16_t n)
+{
+    return PlotFile(8, [&](platform::BinaryWriter& out) {
+        PatternCutRecord r;
+        r.Frequency = 3e8;
+        r.Distance = 1000.0;
+        r.CutFlag = 1;
+        r.AngleStart = 0.0;
+        r.AngleStep = 2.0 * std::numbers::pi / (n - 1);
+        EXPECT_TRUE(r.EphiValues.Resize(n, 1));
+        EXPECT_TRUE(r.EthetaValues.Resize(n, 1));
+        for (std::uint16_t i = 0; i < n; ++i) {
+            r.EthetaValues.Set(complexd(1.0 + i, 0.0), i, 0);
+            r.EphiValues.Set(complexd(0.0, (i % 5 - 2) * 1e-16 * (1.0 + i)), i, 0);
+        }
+        r.PeakDensity = 2.0;
+        r.AverageDensity = 1.0;
+        r.InputPower = 10.0;
+        r.FrequencyUnit = 2;
+        r.LengthUnit = 3;
+        r.FarFieldOption = 3;
+        r.GroundType = 2;
+        WritePatternCut(out, r);
+    });
+}
+
+std::pair<double, double> YRange(const TLineSeries& s)
+{
+    double lo = s.YValue(0);
+    double hi = lo;
+    for (int i = 1; i < s.Count(); ++i) {
+        lo = std::min(lo, s.YValue(i));
+        hi = std::max(hi, s.YValue(i));
+    }
+    return {lo, hi};
+}
+
+class ChartAxes : public ViewerTest {
+protected:
+    ChartAxes()
+    {
+        Start();
+        window->resize(842, 640);
+        window->show();
+        QApplication::processEvents();
+    }
+
+    // Every label is a tick inside the axis's range, at a whole multiple of
+    // one round step, written with no more digits than the step needs.
+    void ExpectRoundTicks(ChartAxis axis)
+    {
+        const auto [lo, hi] = window->Chart1->AxisRange(axis);
+        const QStringList labels = window->Chart1->TickLabels(axis);
+        ASSERT_GE(labels.size(), 2);
+        const double step = labels[1].toDouble() - labels[0].toDouble();
+        const double unit = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+        const double mantissa = std::round(step / unit);
+        EXPECT_TRUE(mantissa == 1.0 || mantissa == 2.0 || mantissa == 5.0) << step;
+        for (const QString& label : labels) {
+            SCOPED_TRACE(label.toStdString());
+            const double value = label.toDouble();
+            EXPECT_GE(value, lo - step * 1e-6);
+            EXPECT_LE(value, hi + step * 1e-6);
+            EXPECT_NEAR(value / step, std::round(value / step), 1e-6);
+            EXPECT_LE(label.size(), 6);
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(ChartAxes, TinyValuesGetTheirOwnAxisAndLabels)
+{
+    Load(LinearCut(9));
+    window->PlotItem("RadiationPattern1")->trigger();
+    const QStringList before = window->Chart1->TickLabels(ChartAxis::Left);
+    window->PlotItem("AxialRatio1")->trigger();
+    QApplication::processEvents();
+
+    TChart& chart = *window->Chart1;
+    EXPECT_EQ(chart.AxisTitle(ChartAxis::Left), "Axial Ratio");
+    const auto [lo, hi] = YRange(*window->Series1);
+    ASSERT_LT(hi - lo, 1e-14);
+    const auto [axisLo, axisHi] = chart.AxisRange(ChartAxis::Left);
+    EXPECT_LE(axisLo, lo);
+    EXPECT_GE(axisHi, hi);
+    // The smallest span the chart draws, not the radiation pattern's 0..1.
+    EXPECT_NEAR(axisHi - axisLo, TChart::kLeastSpan, 1e-15);
+    const QStringList labels = chart.TickLabels(ChartAxis::Left);
+    EXPECT_NE(labels, before);
+    EXPECT_TRUE(labels.contains("0"));
+    EXPECT_TRUE(labels.contains("1e-12"));
+    ExpectRoundTicks(ChartAxis::Left);
+}
+
+TEST_F(ChartAxes, AxesEndAtTheData)
+{
+    Load(LinearCut(37));
+    window->PlotItem("RadiationPattern1")->trigger();
+    const auto [xLo, xHi] = window->Chart1->AxisRange(ChartAxis::Bottom);
+    EXPECT_EQ(xLo, 0.0);
+    EXPECT_NEAR(xHi, 360.0, 1e-9);
+    const QStringList bottom = window->Chart1->TickLabels(ChartAxis::Bottom);
+    EXPECT_EQ(bottom.front(), "0");
+    EXPECT_EQ(bottom.back(), "350");
+    const auto [lo, hi] = YRange(*window->Series1);
+    EXPECT_EQ(window->Chart1->AxisRange(ChartAxis::Left), std::make_pair(lo, hi));
+    ExpectRoundTicks(ChartAxis::Bottom);
+    ExpectRoundTicks(ChartAxis::Left);
+}
+
+TEST_F(ChartAxes, ZoomHasRoundTicksAndAWayBack)
+{
+    Load(LinearCut(37));
+    window->PlotItem("RadiationPattern1")->trigger();
+    TChart& chart = *window->Chart1;
+    const auto bottom = chart.AxisRange(ChartAxis::Bottom);
+    const auto left = chart.AxisRange(ChartAxis::Left);
+    EXPECT_EQ(window->ResetZoom1->shortcut(), QKeySequence(QStringLiteral("Ctrl+0")));
+
+    struct Way {
+        const char* name;
+        std::function<void()> reset;
+    };
+    const Way ways[] = {
+        {"double-click",
+         [&] {
+             QWidget* viewport = chart.viewport();
+             const QPoint at = chart.mapFromScene(chart.chart()->plotArea().center());
+             QMouseEvent event(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at),
+                               Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(viewport, &event);
+         }},
+        {"Reset Zoom", [&] { window->ResetZoom1->trigger(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        // A rectangle of odd size, as a mouse drags it.
+        const QRectF area = chart.chart()->plotArea();
+        chart.chart()->zoomIn(QRectF(area.left() + area.width() * 0.137,
+                                     area.top() + area.height() * 0.211, area.width() * 0.413,
+                                     area.height() * 0.377));
+        ASSERT_NE(chart.AxisRange(ChartAxis::Bottom), bottom);
+        ExpectRoundTicks(ChartAxis::Bottom);
+        ExpectRoundTicks(ChartAxis::Left);
+        way.reset();
+        EXPECT_EQ(chart.AxisRange(ChartAxis::Bottom), bottom);
+        EXPECT_EQ(chart.AxisRange(ChartAxis::Left), left);
+    }
+    // A zoom deeper than the chart draws stops at the least span.
+    for (QAbstractAxis* a : chart.chart()->axes(Qt::Horizontal))
+        a->setRange(100.0, 100.0 + 1e-13);
+    QApplication::processEvents();
+    const auto [lo, hi] = chart.AxisRange(ChartAxis::Bottom);
+    EXPECT_NEAR(hi - lo, 100.0 * TChart::kLeastRelativeSpan, 1e-12);
+    EXPECT_NEAR(0.5 * (lo + hi), 100.0, 1e-12);
+    const QStringList labels = chart.TickLabels(ChartAxis::Bottom);
+    ASSERT_FALSE(labels.isEmpty());
+    EXPECT_EQ(labels.front(), "99.99999996");
+    EXPECT_EQ(labels.back(), "100.00000005");
+}
+
+TEST_F(ChartAxes, EqualScalesLeaveNoRightCaption)
+{
+    TwoPlots = 1;
+    Load(SamplePlot(1, 10));
+    TChart& chart = *window->Chart1;
+    QAbstractAxis* right = nullptr;
+    for (QAbstractAxis* a : chart.chart()->axes(Qt::Vertical))
+        if (a->alignment() == Qt::AlignRight)
+            right = a;
+    ASSERT_NE(right, nullptr);
+    ASSERT_EQ(chart.AxisTitle(ChartAxis::Right), "Phase [deg]");
+    for (int equal : {1, 0}) {
+        SCOPED_TRACE(equal);
+        EqualScales = static_cast<std::uint8_t>(equal);
+        window->ApplyChartSettings();
+        window->DrawPlot();
+        EXPECT_TRUE(right->isVisible());
+        EXPECT_EQ(right->isTitleVisible(), equal == 0);
+        EXPECT_EQ(right->labelsVisible(), equal == 0);
+        EXPECT_EQ(right->titleText(), "Phase [deg]");
+    }
+}
+
+TEST_F(ChartAxes, ImpedanceFarOffResonanceHasWholeLabels)
+{
+    // Rin near 0.08 ohm on the left, Xin near -3383 ohm on the right.
+    TwoPlots = 1;
+    Load(PlotFile(2, [](platform::BinaryWriter& out) {
+        out.I32(0);
+        const std::uint16_t n = 20;
+        out.U16(n);
+        for (std::uint16_t i = 0; i < n; ++i) {
+            out.F64(1e6 * (i + 1));
+            out.ComplexD(complexd(0.08 + 0.001 * i, -3383.0 - 3.0 * i));
+        }
+        out.I32(2);
+        out.I32(3);
+    }));
+    window->PlotItem("RealPart1")->trigger();
+    TChart& chart = *window->Chart1;
+    EXPECT_EQ(chart.TickLabels(ChartAxis::Left),
+              (QStringList{"0.080", "0.082", "0.084", "0.086", "0.088", "0.090", "0.092", "0.094",
+                           "0.096", "0.098"}));
+    EXPECT_EQ(chart.TickLabels(ChartAxis::Right),
+              (QStringList{"-3440", "-3430", "-3420", "-3410", "-3400", "-3390"}));
+    EXPECT_EQ(chart.TickLabels(ChartAxis::Bottom),
+              (QStringList{"2", "4", "6", "8", "10", "12", "14", "16", "18", "20"}));
+}

@@ -1,0 +1,168 @@
+// Tick labels of the linear chart axes: round steps, texts that fit and no
+// rounding noise.
+#include "widgets/AxisTicks.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <ostream>
+#include <string>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+QStringList Texts(const std::vector<AxisTick>& ticks)
+{
+    QStringList texts;
+    for (const AxisTick& t : ticks)
+        texts << t.text;
+    return texts;
+}
+
+TEST(AxisTicks, RoundStepsWithTextsThatFit)
+{
+    struct Case {
+        const char* name;
+        double lo;
+        double hi;
+        int maxTicks;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {"a whole cut ends at 360",
+         0.0,
+         360.0,
+         11,
+         {"0", "50", "100", "150", "200", "250", "300", "350"}},
+        {"an Rin near 0.08 ohm",
+         0.08,
+         0.13,
+         11,
+         {"0.080", "0.085", "0.090", "0.095", "0.100", "0.105", "0.110", "0.115", "0.120", "0.125",
+          "0.130"}},
+        {"an Xin near -3383 ohm",
+         -3423.0,
+         -3383.0,
+         11,
+         {"-3420", "-3415", "-3410", "-3405", "-3400", "-3395", "-3390", "-3385"}},
+        {"a VSWR up to 3e6",
+         1.0,
+         3e6,
+         11,
+         {"500000", "1000000", "1500000", "2000000", "2500000", "3000000"}},
+        {"a zoomed range",
+         -1.54506,
+         2.3,
+         11,
+         {"-1.5", "-1.0", "-0.5", "0.0", "0.5", "1.0", "1.5", "2.0"}},
+        {"tenths over zero", -0.3, 0.3, 7, {"-0.3", "-0.2", "-0.1", "0.0", "0.1", "0.2", "0.3"}},
+        {"a tiny span",
+         -5e-12,
+         5e-12,
+         11,
+         {"-5e-12", "-4e-12", "-3e-12", "-2e-12", "-1e-12", "0", "1e-12", "2e-12", "3e-12", "4e-12",
+          "5e-12"}},
+        {"large values close together",
+         1e9,
+         1e9 + 40.0,
+         5,
+         {"1000000000", "1000000010", "1000000020", "1000000030", "1000000040"}},
+        {"large steps",
+         0.0,
+         3.2e7,
+         8,
+         {"0", "5e+06", "1e+07", "1.5e+07", "2e+07", "2.5e+07", "3e+07"}},
+        {"an empty range", 2.0, 2.0, 11, {}},
+        {"a range upside down", 3.0, 1.0, 11, {}},
+        {"no number", 0.0, std::numeric_limits<double>::quiet_NaN(), 11, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<AxisTick> ticks = AxisTicks(c.lo, c.hi, c.maxTicks);
+        EXPECT_EQ(Texts(ticks), c.texts);
+        EXPECT_LE(static_cast<int>(ticks.size()), c.maxTicks);
+        // Each tick is the value its text says, within the range.
+        for (const AxisTick& t : ticks) {
+            EXPECT_GE(t.value, c.lo - 1e-9 * std::fabs(c.lo));
+            EXPECT_LE(t.value, c.hi + 1e-9 * std::fabs(c.hi));
+            EXPECT_DOUBLE_EQ(t.text.toDouble(), t.value) << t.text.toStdString();
+        }
+    }
+}
+
+TEST(AxisTicks, ZeroNeverCarriesASign)
+{
+    // Every range whose ticks pass zero labels it without a minus sign, as
+    // a running sum of the step would not.
+    for (double lo : {-0.7, -0.3, -0.09, -1.1e-5}) {
+        for (const AxisTick& t : AxisTicks(lo, -lo * 0.5, 11)) {
+            SCOPED_TRACE(t.text.toStdString());
+            EXPECT_FALSE(t.text.startsWith(QLatin1String("-0")) && t.text.toDouble() == 0.0);
+            if (std::fabs(t.value) < 1e-20)
+                EXPECT_EQ(t.value, 0.0);
+        }
+    }
+}
+
+TEST(AxisTicks, FarFromZeroStaysWithinTheTickCount)
+{
+    // Steps so small against the values that k + 1 == k in doubles.
+    for (double lo : {1e20, -1e20 - 1e5, 3e25}) {
+        const std::vector<AxisTick> ticks = AxisTicks(lo, lo + std::fabs(lo) * 1e-15, 11);
+        EXPECT_GE(ticks.size(), 1u) << lo;
+        EXPECT_LE(ticks.size(), 11u) << lo;
+    }
+}
+
+TEST(AxisTicks, DecimalSymbolReplacesThePoint)
+{
+    EXPECT_EQ(Texts(AxisTicks(0.0, 1.0, 3, QStringLiteral(","))),
+              (QStringList{"0,0", "0,5", "1,0"}));
+    EXPECT_EQ(Texts(AxisTicks(0.0, 1.5e7, 4, QStringLiteral(","))),
+              (QStringList{"0", "5e+06", "1e+07", "1,5e+07"}));
+}
+
+TEST(AxisTicks, NiceStepIsOneTwoOrFiveTimesAPowerOfTen)
+{
+    struct Case {
+        double lo;
+        double hi;
+        int maxTicks;
+        double step;
+    };
+    const Case cases[] = {
+        {0.0, 360.0, 11, 50.0}, {0.0, 1.0, 11, 0.1},   {0.0, 1.0, 6, 0.2},
+        {0.0, 1.0, 2, 1.0},     {-3.0, 7.0, 3, 5.0},   {0.0, 0.0, 11, 0.0},
+        {0.0, 9.5, 11, 1.0},    {0.05, 0.95, 10, 0.1}, {1.0, 3e6, 11, 5e5},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(NiceTickStep(c.lo, c.hi, c.maxTicks), c.step)
+            << c.lo << ".." << c.hi << " in " << c.maxTicks;
+}
+
+TEST(AxisTicks, LabelFormatFitsTheStep)
+{
+    struct Case {
+        double lo;
+        double hi;
+        int ticks;
+        const char* format;
+    };
+    const Case cases[] = {
+        {0.0, 0.1, 6, "%.2f"},   {-3400.0, -3300.0, 5, "%.0f"}, {0.0, 3e6, 4, "%.0f"},
+        {0.0, 3.2e7, 5, "%.2g"}, {1e9, 1e9 + 40.0, 5, "%.0f"},  {1.0, 1.0, 5, "%g"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FittingLabelFormat(c.lo, c.hi, c.ticks).toStdString(), c.format)
+            << c.lo << ".." << c.hi;
+}
+
+}  // namespace

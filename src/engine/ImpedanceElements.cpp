@@ -6,6 +6,7 @@
 
 #include "engine/Kernels.h"
 #include "engine/Quadrature.h"
+#include "engine/SinCos.h"
 #include "engine/SpecialFunctions.h"
 #include "model/Wire.h"
 #include "settings/AppSettings.h"
@@ -539,11 +540,15 @@ struct NodeKernel {
 };
 
 // One test point against every segment of the source wire: which segments
-// are near (adaptive rule), and the kernel at the nodes the rule takes.
+// are near (adaptive rule), and the kernel at the nodes the rule takes. The
+// phases -kR of all those nodes are gathered first and their sines and
+// cosines taken in one vectorised pass.
 struct PointKernels {
     std::vector<std::uint8_t> near;
     std::vector<NodeKernel> gauss;  // 2 per far segment
     std::vector<NodeKernel> cotes;  // 9 per near segment
+    std::vector<double> phase, sine, cosine;
+    std::vector<NodeKernel*> target;  // the node each phase belongs to
 
     void Evaluate(const TestPoint& p, const SourceNodes& s, const ElementConstants& c)
     {
@@ -551,16 +556,21 @@ struct PointKernels {
         near.resize(segments);
         gauss.resize(2 * segments);
         cotes.resize(9 * segments);
+        phase.resize(9 * segments);
+        target.resize(9 * segments);
         const double minusK = KernelParams.MinusWaveNumber;
-        auto kernel = [&](const SourceNode& node) {
+        std::size_t count = 0;
+        auto kernel = [&](const SourceNode& node, NodeKernel& out) {
             const double dx = p.observation.x - node.point.x;
             const double dy = p.observation.y - node.point.y;
             const double dz = p.observation.z - node.point.z;
             const double r = std::sqrt(dx * dx + dy * dy + dz * dz + p.radiusSquared);
-            const complexd e = ExpJ(minusK * r);
             const Vec3& T = p.testVector;
-            const double dot = T.x * node.tangent.x + T.y * node.tangent.y + T.z * node.tangent.z;
-            return NodeKernel{dot, r, e.real(), e.imag()};
+            out.dot = T.x * node.tangent.x + T.y * node.tangent.y + T.z * node.tangent.z;
+            out.r = r;
+            phase[count] = minusK * r;
+            target[count] = &out;
+            ++count;
         };
         for (std::size_t n = 0; n < segments; ++n) {
             const double dx = p.observation.x - s.centre[n].x;
@@ -568,19 +578,19 @@ struct PointKernels {
             const double dz = p.observation.z - s.centre[n].z;
             near[n] = dx * dx + dy * dy + dz * dz <= c.nearLimit2;
             if (near[n]) {
-                int i = 0;
-                // A segment's first node is the one before's last when the
-                // two parameters are the same number: the same kernel.
-                if (n > 0 && near[n - 1] && s.cotes[9 * n].t == s.cotes[9 * n - 1].t) {
-                    cotes[9 * n] = cotes[9 * n - 1];
-                    i = 1;
-                }
-                for (; i < 9; ++i)
-                    cotes[9 * n + i] = kernel(s.cotes[9 * n + i]);
+                for (int i = 0; i < 9; ++i)
+                    kernel(s.cotes[9 * n + i], cotes[9 * n + i]);
             } else {
-                gauss[2 * n] = kernel(s.gauss[2 * n]);
-                gauss[2 * n + 1] = kernel(s.gauss[2 * n + 1]);
+                kernel(s.gauss[2 * n], gauss[2 * n]);
+                kernel(s.gauss[2 * n + 1], gauss[2 * n + 1]);
             }
+        }
+        sine.resize(count);
+        cosine.resize(count);
+        SinCosArray(phase.data(), sine.data(), cosine.data(), count);
+        for (std::size_t i = 0; i < count; ++i) {
+            target[i]->re = cosine[i];
+            target[i]->im = sine[i];
         }
     }
 };

@@ -3,7 +3,7 @@
 //
 // Both functions below give the same bits for the same argument: SinCosArray
 // is SinCos over an array, written so that the compiler vectorises it (no
-// branch, no call: Cody-Waite reduction by pi/2 in three exact parts, the
+// branch, no call: Cody-Waite reduction by pi/2 in four parts, the
 // minimax polynomials of sine and cosine on [-pi/4, pi/4], the quadrant
 // chosen with bit masks). The build keeps floating-point contraction off, so
 // a vector clone rounds every operation as the scalar code does.
@@ -21,10 +21,12 @@
 namespace sincos_detail {
 
 inline constexpr double kInvHalfPi = 6.36619772367581382433e-01;
-// pi/2 in three parts of 33 significant bits: n times each is exact for |n| < 2^20.
+// pi/2 in three parts of 33 significant bits (n times each is exact for
+// |n| < 2^20) and what remains.
 inline constexpr double kHalfPi1 = 1.57079632673412561417e+00;
 inline constexpr double kHalfPi2 = 6.07710050630396597660e-11;
 inline constexpr double kHalfPi3 = 2.02226624871116645580e-21;
+inline constexpr double kHalfPi3Tail = 8.47842766036889956997e-32;  // the rest
 // 1.5 * 2^52: adding it rounds to an integer that the low mantissa bits hold.
 inline constexpr double kRoundShift = 6755399441055744.0;
 
@@ -54,7 +56,7 @@ inline void SinCosReduced(double x, double& s, double& c)
     const double shifted = x * kInvHalfPi + kRoundShift;
     const double n = shifted - kRoundShift;  // nearest integer to x / (pi/2)
     const std::uint64_t quadrant = std::bit_cast<std::uint64_t>(shifted);
-    const double r = ((x - n * kHalfPi1) - n * kHalfPi2) - n * kHalfPi3;
+    const double r = (((x - n * kHalfPi1) - n * kHalfPi2) - n * kHalfPi3) - n * kHalfPi3Tail;
     const double z = r * r;
     const double ps = kS2 + z * (kS3 + z * (kS4 + z * (kS5 + z * kS6)));
     const double sinR = r + (z * r) * (kS1 + z * ps);

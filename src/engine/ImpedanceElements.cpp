@@ -533,10 +533,10 @@ struct SourceNodes {
     }
 };
 
-// The test vector's product with the node's tangent, R and e^(-jkR) at a
-// node as seen from one test point.
+// The test vector's product with the node's tangent, 1 / R and e^(-jkR) at
+// a node as seen from one test point.
 struct NodeKernel {
-    double dot, r, re, im;
+    double dot, inverseR, re, im;
 };
 
 // One test point against every segment of the source wire: which segments
@@ -567,7 +567,7 @@ struct PointKernels {
             const double r = std::sqrt(dx * dx + dy * dy + dz * dz + p.radiusSquared);
             const Vec3& T = p.testVector;
             out.dot = T.x * node.tangent.x + T.y * node.tangent.y + T.z * node.tangent.z;
-            out.r = r;
+            out.inverseR = 1.0 / r;
             phase[count] = minusK * r;
             target[count] = &out;
             ++count;
@@ -599,21 +599,22 @@ struct PointKernels {
 inline complexd NodeValue(const HalfShape& h, const SourceNode& s, const NodeKernel& g)
 {
     const double n = g.dot * (h.slope * s.t + h.offset) + h.charge;
-    const double f = n / g.r;
+    const double f = n * g.inverseR;
     return {f * g.re, f * g.im};
 }
 
 // A free-space term of a wire basis (not reversed) from the shared kernel
-// values: Term's value. A term on the test point's own segment is Term's.
+// values: Term's value, with h = ShapeOf(p, s). A term on the test point's
+// own segment (only possible when `sameWire`) is Term's.
 complexd SharedTerm(const TestPoint& p, const PointKernels& k, const SourceNodes& nodes,
-                    const SourceHalf& s, const ElementConstants& c)
+                    const SourceHalf& s, const HalfShape& h, bool sameWire,
+                    const ElementConstants& c)
 {
     double shift = 0.0;
-    if (OwnSegment(p, s, shift) != nullptr) {
+    if (sameWire && OwnSegment(p, s, shift) != nullptr) {
         LoadTestPoint(p);
         return Term(p, s, Part::Direct, nullptr, c);
     }
-    const HalfShape h = ShapeOf(p, s, Part::Direct, c);
     const std::size_t n = s.index;
     if (!k.near[n]) {
         const complexd lo = NodeValue(h, nodes.gauss[2 * n], k.gauss[2 * n]);
@@ -646,15 +647,33 @@ void ZElementWireRows(const Wire& test, std::uint16_t s0, std::uint16_t s1, cons
     const ElementConstants c = BeginElement();
     thread_local SourceNodes nodes;
     thread_local std::vector<SourceHalf> rising, falling;
+    // ShapeOf each source half at each kind of test point: a centre of a
+    // first half, of a second half, a shared peak (the same for every row).
+    thread_local std::vector<HalfShape> shapes[3][2];
     thread_local PointKernels kernels[3];
     nodes.Build(source, nj + 1);
     rising.resize(nj);
     falling.resize(nj);
+    TestPoint kinds[3]{};
+    kinds[0].centre = kinds[1].centre = true;
+    kinds[0].chargeSign = 1.0;
+    kinds[1].chargeSign = -1.0;
+    kinds[2].centre = false;
+    kinds[2].chargeSign = 0.0;
+    for (auto& kind : shapes) {
+        kind[0].resize(nj);
+        kind[1].resize(nj);
+    }
     for (std::size_t j = 0; j < nj; ++j) {
         const auto q = static_cast<std::uint16_t>(j);
         rising[j] = MakeSourceHalf(&source, 1, q, true);
         falling[j] = MakeSourceHalf(&source, 0, static_cast<std::uint16_t>(q + 1), false);
+        for (int kind = 0; kind < 3; ++kind) {
+            shapes[kind][0][j] = ShapeOf(kinds[kind], rising[j], Part::Direct, c);
+            shapes[kind][1][j] = ShapeOf(kinds[kind], falling[j], Part::Direct, c);
+        }
     }
+    const bool same = &test == &source;
     PointKernels* centre1 = &kernels[0];
     PointKernels* centre2 = &kernels[1];
     PointKernels& shared = kernels[2];
@@ -674,12 +693,12 @@ void ZElementWireRows(const Wire& test, std::uint16_t s0, std::uint16_t s1, cons
         for (std::size_t j = 0; j < nj; ++j) {
             const SourceHalf& h1 = rising[j];
             const SourceHalf& h2 = falling[j];
-            const complexd c1h1 = SharedTerm(c1, *centre1, nodes, h1, c);
-            const complexd c1h2 = SharedTerm(c1, *centre1, nodes, h2, c);
-            const complexd c2h1 = SharedTerm(c2, *centre2, nodes, h1, c);
-            const complexd c2h2 = SharedTerm(c2, *centre2, nodes, h2, c);
-            const complexd jh1 = SharedTerm(jp, shared, nodes, h1, c);
-            const complexd jh2 = SharedTerm(jp, shared, nodes, h2, c);
+            const complexd c1h1 = SharedTerm(c1, *centre1, nodes, h1, shapes[0][0][j], same, c);
+            const complexd c1h2 = SharedTerm(c1, *centre1, nodes, h2, shapes[0][1][j], same, c);
+            const complexd c2h1 = SharedTerm(c2, *centre2, nodes, h1, shapes[1][0][j], same, c);
+            const complexd c2h2 = SharedTerm(c2, *centre2, nodes, h2, shapes[1][1][j], same, c);
+            const complexd jh1 = SharedTerm(jp, shared, nodes, h1, shapes[2][0][j], same, c);
+            const complexd jh2 = SharedTerm(jp, shared, nodes, h2, shapes[2][1][j], same, c);
             row[j] = c.prefactor * ((c1h1 + c1h2) + (c2h1 + c2h2) + (jh1 + jh2));
         }
         std::swap(centre1, centre2);

@@ -43,10 +43,11 @@ inline SourceSample SampleSource(double t)
 // (n / R) e^(-jkR)
 inline complexd Retarded(double n, double r)
 {
-    // SinCos, not ExpJ: the fill's batched kernel values are the same bits.
+    // SinCos, not ExpJ, and n times 1 / R: the fill's batched kernel values
+    // are the same bits.
     double sine, cosine;
     SinCos(KernelParams.MinusWaveNumber * r, sine, cosine);
-    const double f = n / r;
+    const double f = n * (1.0 / r);
     return {f * cosine, f * sine};
 }
 

@@ -550,7 +550,9 @@ struct PointKernels {
     std::vector<double> phase, sine, cosine;
     std::vector<NodeKernel*> target;  // the node each phase belongs to
 
-    void Evaluate(const TestPoint& p, const SourceNodes& s, const ElementConstants& c)
+    // Direct: the source itself (KernelFreeSpace); Image: its image in the
+    // perfectly conducting plane (KernelPecImage).
+    void Evaluate(const TestPoint& p, const SourceNodes& s, Part part, const ElementConstants& c)
     {
         const std::size_t segments = s.centre.size();
         near.resize(segments);
@@ -559,14 +561,19 @@ struct PointKernels {
         phase.resize(9 * segments);
         target.resize(9 * segments);
         const double minusK = KernelParams.MinusWaveNumber;
+        const double twiceGroundZ = KernelParams.TwiceGroundZ;
+        const bool image = part == Part::Image;
         std::size_t count = 0;
         auto kernel = [&](const SourceNode& node, NodeKernel& out) {
             const double dx = p.observation.x - node.point.x;
             const double dy = p.observation.y - node.point.y;
-            const double dz = p.observation.z - node.point.z;
+            const double dz = image ? p.observation.z + node.point.z - twiceGroundZ
+                                    : p.observation.z - node.point.z;
             const double r = std::sqrt(dx * dx + dy * dy + dz * dz + p.radiusSquared);
             const Vec3& T = p.testVector;
-            out.dot = T.x * node.tangent.x + T.y * node.tangent.y + T.z * node.tangent.z;
+            // The image current has its horizontal components reversed.
+            out.dot = image ? T.z * node.tangent.z - T.x * node.tangent.x - T.y * node.tangent.y
+                            : T.x * node.tangent.x + T.y * node.tangent.y + T.z * node.tangent.z;
             out.inverseR = 1.0 / r;
             phase[count] = minusK * r;
             target[count] = &out;
@@ -575,7 +582,8 @@ struct PointKernels {
         for (std::size_t n = 0; n < segments; ++n) {
             const double dx = p.observation.x - s.centre[n].x;
             const double dy = p.observation.y - s.centre[n].y;
-            const double dz = p.observation.z - s.centre[n].z;
+            const double dz = image ? p.observation.z + s.centre[n].z - twiceGroundZ
+                                    : p.observation.z - s.centre[n].z;
             near[n] = dx * dx + dy * dy + dz * dz <= c.nearLimit2;
             if (near[n]) {
                 for (int i = 0; i < 9; ++i)
@@ -595,7 +603,8 @@ struct PointKernels {
     }
 };
 
-// KernelFreeSpace at a node, from the node's shared kernel values.
+// KernelFreeSpace (KernelPecImage) at a node, from the node's shared kernel
+// values.
 inline complexd NodeValue(const HalfShape& h, const SourceNode& s, const NodeKernel& g)
 {
     const double n = g.dot * (h.slope * s.t + h.offset) + h.charge;
@@ -603,15 +612,16 @@ inline complexd NodeValue(const HalfShape& h, const SourceNode& s, const NodeKer
     return {f * g.re, f * g.im};
 }
 
-// A free-space term of a wire basis (not reversed) from the shared kernel
-// values: Term's value, with h = ShapeOf(p, s). A term on the test point's
-// own segment (only possible when `sameWire`) is Term's.
+// A term of a wire basis (not reversed) from the shared kernel values, the
+// kernels evaluated for `part`: Term's value, with h = ShapeOf(p, s, part)
+// and the perfect-ground image. A direct term on the test point's own
+// segment (only possible when `sameWire`) is Term's.
 complexd SharedTerm(const TestPoint& p, const PointKernels& k, const SourceNodes& nodes,
-                    const SourceHalf& s, const HalfShape& h, bool sameWire,
+                    const SourceHalf& s, const HalfShape& h, bool sameWire, Part part,
                     const ElementConstants& c)
 {
     double shift = 0.0;
-    if (sameWire && OwnSegment(p, s, shift) != nullptr) {
+    if (part == Part::Direct && sameWire && OwnSegment(p, s, shift) != nullptr) {
         LoadTestPoint(p);
         return Term(p, s, Part::Direct, nullptr, c);
     }
@@ -633,17 +643,14 @@ complexd SharedTerm(const TestPoint& p, const PointKernels& k, const SourceNodes
     // The rule refines: on with the integrand itself.
     LoadTestPoint(p);
     LoadHalfShape(s, h);
-    return RefineQuadrature8(KernelFreeSpace, s.lo, s.hi, c.tol, 1, x, y, v);
+    const Integrand f = part == Part::Image ? KernelPecImage : KernelFreeSpace;
+    return RefineQuadrature8(f, s.lo, s.hi, c.tol, 1, x, y, v);
 }
 
-}  // namespace
-
-void ZElementWireRows(const Wire& test, std::uint16_t s0, std::uint16_t s1, const Wire& source,
-                      complexd* out)
+void WireRows(const Wire& test, std::uint16_t s0, std::uint16_t s1, const Wire& source, Part part,
+              complexd* out)
 {
     const std::size_t nj = source.N;
-    if (s1 <= s0 || nj == 0)
-        return;
     const ElementConstants c = BeginElement();
     thread_local SourceNodes nodes;
     thread_local std::vector<SourceHalf> rising, falling;
@@ -669,8 +676,8 @@ void ZElementWireRows(const Wire& test, std::uint16_t s0, std::uint16_t s1, cons
         rising[j] = MakeSourceHalf(&source, 1, q, true);
         falling[j] = MakeSourceHalf(&source, 0, static_cast<std::uint16_t>(q + 1), false);
         for (int kind = 0; kind < 3; ++kind) {
-            shapes[kind][0][j] = ShapeOf(kinds[kind], rising[j], Part::Direct, c);
-            shapes[kind][1][j] = ShapeOf(kinds[kind], falling[j], Part::Direct, c);
+            shapes[kind][0][j] = ShapeOf(kinds[kind], rising[j], part, c);
+            shapes[kind][1][j] = ShapeOf(kinds[kind], falling[j], part, c);
         }
     }
     const bool same = &test == &source;
@@ -686,21 +693,54 @@ void ZElementWireRows(const Wire& test, std::uint16_t s0, std::uint16_t s1, cons
         // Centre s + 1 is c2 of this row and c1 of the next: the same point,
         // test vector and radius; only the charge sign differs.
         if (s == s0)
-            centre1->Evaluate(c1, nodes, c);
-        centre2->Evaluate(c2, nodes, c);
-        shared.Evaluate(jp, nodes, c);
+            centre1->Evaluate(c1, nodes, part, c);
+        centre2->Evaluate(c2, nodes, part, c);
+        shared.Evaluate(jp, nodes, part, c);
         complexd* row = out + (s - s0) * nj;
         for (std::size_t j = 0; j < nj; ++j) {
             const SourceHalf& h1 = rising[j];
             const SourceHalf& h2 = falling[j];
-            const complexd c1h1 = SharedTerm(c1, *centre1, nodes, h1, shapes[0][0][j], same, c);
-            const complexd c1h2 = SharedTerm(c1, *centre1, nodes, h2, shapes[0][1][j], same, c);
-            const complexd c2h1 = SharedTerm(c2, *centre2, nodes, h1, shapes[1][0][j], same, c);
-            const complexd c2h2 = SharedTerm(c2, *centre2, nodes, h2, shapes[1][1][j], same, c);
-            const complexd jh1 = SharedTerm(jp, shared, nodes, h1, shapes[2][0][j], same, c);
-            const complexd jh2 = SharedTerm(jp, shared, nodes, h2, shapes[2][1][j], same, c);
+            const complexd c1h1 =
+                SharedTerm(c1, *centre1, nodes, h1, shapes[0][0][j], same, part, c);
+            const complexd c1h2 =
+                SharedTerm(c1, *centre1, nodes, h2, shapes[0][1][j], same, part, c);
+            const complexd c2h1 =
+                SharedTerm(c2, *centre2, nodes, h1, shapes[1][0][j], same, part, c);
+            const complexd c2h2 =
+                SharedTerm(c2, *centre2, nodes, h2, shapes[1][1][j], same, part, c);
+            const complexd jh1 = SharedTerm(jp, shared, nodes, h1, shapes[2][0][j], same, part, c);
+            const complexd jh2 = SharedTerm(jp, shared, nodes, h2, shapes[2][1][j], same, part, c);
             row[j] = c.prefactor * ((c1h1 + c1h2) + (c2h1 + c2h2) + (jh1 + jh2));
         }
         std::swap(centre1, centre2);
     }
+}
+
+}  // namespace
+
+void ZElementWireRows(const Wire& test, std::uint16_t s0, std::uint16_t s1, const Wire& source,
+                      complexd* out)
+{
+    if (s1 <= s0 || source.N == 0)
+        return;
+    WireRows(test, s0, s1, source, Part::Direct, out);
+}
+
+void ZElementImageWireRows(const Wire& test, std::uint16_t s0, std::uint16_t s1, const Wire& source,
+                           complexd* out)
+{
+    const std::size_t nj = source.N;
+    if (s1 <= s0 || nj == 0)
+        return;
+    if (!ReflectionGround()) {
+        WireRows(test, s0, s1, source, Part::Image, out);
+        return;
+    }
+    // The reflection image shares no kernel values: element by element.
+    for (std::uint16_t s = s0; s < s1; ++s)
+        for (std::size_t j = 0; j < nj; ++j) {
+            const auto q = static_cast<std::uint16_t>(j);
+            out[(s - s0) * nj + j] = ZElementImage(&test, 1, s, &test, 0, s + 1, &source, 1, q,
+                                                   &source, 0, static_cast<std::uint16_t>(q + 1));
+        }
 }

@@ -616,9 +616,28 @@ inline complexd NodeValue(const HalfShape& h, const SourceNode& s, const NodeKer
 // kernels evaluated for `part`: Term's value, with h = ShapeOf(p, s, part)
 // and the perfect-ground image. A direct term on the test point's own
 // segment (only possible when `sameWire`) is Term's.
-complexd SharedTerm(const TestPoint& p, const PointKernels& k, const SourceNodes& nodes,
-                    const SourceHalf& s, const HalfShape& h, bool sameWire, Part part,
-                    const ElementConstants& c)
+complexd NearOrOwnTerm(const TestPoint& p, const PointKernels& k, const SourceNodes& nodes,
+                       const SourceHalf& s, const HalfShape& h, bool sameWire, Part part,
+                       const ElementConstants& c);
+
+// The common case inline: a far source segment (two Gauss nodes).
+inline complexd SharedTerm(const TestPoint& p, const PointKernels& k, const SourceNodes& nodes,
+                           const SourceHalf& s, const HalfShape& h, bool sameWire, Part part,
+                           const ElementConstants& c)
+{
+    const std::size_t n = s.index;
+    if (!k.near[n] && !sameWire) [[likely]] {
+        const complexd lo = NodeValue(h, nodes.gauss[2 * n], k.gauss[2 * n]);
+        const complexd hi = NodeValue(h, nodes.gauss[2 * n + 1], k.gauss[2 * n + 1]);
+        return nodes.gaussHalf[n] * (lo + hi);
+    }
+    return NearOrOwnTerm(p, k, nodes, s, h, sameWire, part, c);
+}
+
+[[gnu::noinline]] complexd NearOrOwnTerm(const TestPoint& p, const PointKernels& k,
+                                         const SourceNodes& nodes, const SourceHalf& s,
+                                         const HalfShape& h, bool sameWire, Part part,
+                                         const ElementConstants& c)
 {
     double shift = 0.0;
     if (part == Part::Direct && sameWire && OwnSegment(p, s, shift) != nullptr) {

@@ -3,7 +3,8 @@
 //   thread (CPU time) and on all cores (wall time). The model: `wires`
 //   parallel straight wires of `unknowns` bases each, 0.25 m apart, 1 mm
 //   radius, (unknowns + 1) x 5 cm long, at 300 MHz (1 m wavelength): every
-//   pair block is computed element by element. bench/nec2c_fill_ratio.py runs
+//   pair block is computed element by element; in free space or (fourth
+//   argument 1) half a metre over perfect ground. bench/nec2c_fill_ratio.py runs
 //   a NEC-2 engine on the same deck and prints the ratio of the two.
 // - FarFieldShareOfCurrents: the full sphere at 5 degrees (73 x 37
 //   directions) against the currents step (fill, excitation, LU solve) of
@@ -109,6 +110,12 @@ struct ArrayModel {
 void BM_GeneralFill(benchmark::State& state)
 {
     SetUpRun();
+    // Fourth argument 1: the array half a metre over perfect ground (the
+    // image pass added to every element).
+    if (state.range(3) == 1) {
+        AppSettings.EnvironmentKind = 1;
+        AppSettings.GroundZ = -0.5;
+    }
     const unsigned threads = static_cast<unsigned>(state.range(2));
     SetFillThreadCount(threads);
     ArrayModel m(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -123,15 +130,18 @@ void BM_GeneralFill(benchmark::State& state)
         benchmark::Counter(double(m.n) * m.n, benchmark::Counter::kIsIterationInvariantRate |
                                                   benchmark::Counter::kInvert);
     SetFillThreadCount(0);
+    AppSettings.EnvironmentKind = 0;
+    AppSettings.GroundZ = 0.0;
 }
 // One thread: CPU time per element (as a NEC-2 engine reports its fill).
 BENCHMARK(BM_GeneralFill)
-    ->Args({20, 50, 1})
-    ->Args({40, 50, 1})
-    ->Args({60, 51, 1})
+    ->Args({20, 50, 1, 0})
+    ->Args({40, 50, 1, 0})
+    ->Args({60, 51, 1, 0})
+    ->Args({20, 50, 1, 1})
     ->Unit(benchmark::kMillisecond);
 // All cores: wall time.
-BENCHMARK(BM_GeneralFill)->Args({60, 51, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GeneralFill)->Args({60, 51, 0, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 double Seconds(std::chrono::steady_clock::time_point since)
 {

@@ -170,10 +170,30 @@ void FillGroundPairs(C* block, const Rect& rc, Fn element, Fn slab, double scale
 
 // ---- Block fillers over a range of test rows ----
 
+// Rows of wire-basis elements, from ZElementWireRows or ZElementImageWireRows,
+// in batches of about a megabyte of values (per thread).
+struct RowBatch {
+    std::size_t s0, s1, nj;
+    const complexd* values;
+    complexd operator()(std::size_t s, std::size_t j) const { return values[(s - s0) * nj + j]; }
+};
+
+inline std::size_t RowsPerBatch(std::size_t nj) { return std::max<std::size_t>(1, 65536 / nj); }
+
+RowBatch ImageRows(const Wire& a, const Wire& b, std::size_t s0, std::size_t s1)
+{
+    thread_local std::vector<complexd> values;
+    values.resize((s1 - s0) * b.N);
+    ZElementImageWireRows(a, static_cast<std::uint16_t>(s0), static_cast<std::uint16_t>(s1), b,
+                          values.data());
+    return RowBatch{s0, s1, b.N, values.data()};
+}
+
 // Wire bases of `a` (test) against the wire bases of `b` over a rectangle.
 // With the engine's own free-space routine the free-space pass takes its
 // values from ZElementWireRows (the same values, computed with the kernel
-// shared between neighbouring pairs); the image and slab passes follow as in
+// shared between neighbouring pairs), and with its own image routine the
+// image pass from ZElementImageWireRows; the slab pass follows as in
 // FillBasisPairs.
 template <class C>
 void WireBasisPairs(const Wire& a, const Wire& b, C* block, const Rect& rc)
@@ -185,21 +205,24 @@ void WireBasisPairs(const Wire& a, const Wire& b, C* block, const Rect& rc)
         FillBasisPairs(block, rc, test, source);
         return;
     }
-    // Rows in batches of about a megabyte of values.
-    const std::size_t rows = std::max<std::size_t>(1, 65536 / rc.nj);
+    const std::size_t rows = RowsPerBatch(rc.nj);
     const Passes p = CurrentPasses();
+    const bool sharedImage = p.image && R.Image == ZElementImage;
     thread_local std::vector<complexd> values;
     for (std::size_t s0 = rc.s0; s0 < rc.s1; s0 += rows) {
         const Rect part{rc.N, rc.q, rc.r, s0, std::min(rc.s1, s0 + rows), rc.nj};
         values.resize((part.s1 - part.s0) * part.nj);
         ZElementWireRows(a, static_cast<std::uint16_t>(part.s0),
                          static_cast<std::uint16_t>(part.s1), b, values.data());
+        const RowBatch direct{part.s0, part.s1, part.nj, values.data()};
+        const RowBatch image =
+            sharedImage ? ImageRows(a, b, part.s0, part.s1) : RowBatch{0, 0, 0, nullptr};
         RunPasses(
-            block, part,
-            [&](std::size_t s, std::size_t j) { return values[(s - part.s0) * part.nj + j]; },
-            p.image,
-            [&](std::size_t s, std::size_t j) { return Call(R.Image, test(s), source(j)); }, p.slab,
-            [&](std::size_t s, std::size_t j) { return Call(R.Slab, test(s), source(j)); });
+            block, part, direct, p.image,
+            [&](std::size_t s, std::size_t j) {
+                return sharedImage ? image(s, j) : Call(R.Image, test(s), source(j));
+            },
+            p.slab, [&](std::size_t s, std::size_t j) { return Call(R.Slab, test(s), source(j)); });
     }
 }
 
@@ -232,10 +255,18 @@ void SelfRows(const Wire& w, const C* row, C* block, std::size_t N, std::size_t 
             block[rc.At(s, j)] = row[s > j ? s - j : j - s];
     const MatrixElementRoutines& R = FillElementRoutines();
     const Passes p = CurrentPasses();
-    if (p.image)
+    if (p.image && R.Image == ZElementImage && R.FreeSpace == ZElement) {
+        for (std::size_t b0 = s0; b0 < s1; b0 += RowsPerBatch(n)) {
+            const RowBatch image = ImageRows(w, w, b0, std::min(s1, b0 + RowsPerBatch(n)));
+            for (std::size_t s = image.s0; s < image.s1; ++s)
+                for (std::size_t j = 0; j < n; ++j)
+                    AddToElement(block[rc.At(s, j)], image(s, j));
+        }
+    } else if (p.image) {
         for (std::size_t s = s0; s < s1; ++s)
             for (std::size_t j = 0; j < n; ++j)
                 AddToElement(block[rc.At(s, j)], Call(R.Image, basis(s), basis(j)));
+    }
     if (p.slab)
         for (std::size_t s = s0; s < s1; ++s)
             for (std::size_t j = 0; j < n; ++j)

@@ -6,6 +6,7 @@
 
 #include "engine/Kernels.h"
 #include "engine/Quadrature.h"
+#include "engine/SinCos.h"
 #include "engine/SpecialFunctions.h"
 #include "model/Wire.h"
 #include "settings/AppSettings.h"
@@ -532,78 +533,117 @@ struct SourceNodes {
     }
 };
 
-// The test vector's product with the node's tangent, R and e^(-jkR) at a
-// node as seen from one test point.
+// The test vector's product with the node's tangent, 1 / R and e^(-jkR) at
+// a node as seen from one test point.
 struct NodeKernel {
-    double dot, r, re, im;
+    double dot, inverseR, re, im;
 };
 
 // One test point against every segment of the source wire: which segments
-// are near (adaptive rule), and the kernel at the nodes the rule takes.
+// are near (adaptive rule), and the kernel at the nodes the rule takes. The
+// phases -kR of all those nodes are gathered first and their sines and
+// cosines taken in one vectorised pass.
 struct PointKernels {
     std::vector<std::uint8_t> near;
     std::vector<NodeKernel> gauss;  // 2 per far segment
     std::vector<NodeKernel> cotes;  // 9 per near segment
+    std::vector<double> phase, sine, cosine;
+    std::vector<NodeKernel*> target;  // the node each phase belongs to
 
-    void Evaluate(const TestPoint& p, const SourceNodes& s, const ElementConstants& c)
+    // Direct: the source itself (KernelFreeSpace); Image: its image in the
+    // perfectly conducting plane (KernelPecImage).
+    void Evaluate(const TestPoint& p, const SourceNodes& s, Part part, const ElementConstants& c)
     {
         const std::size_t segments = s.centre.size();
         near.resize(segments);
         gauss.resize(2 * segments);
         cotes.resize(9 * segments);
+        phase.resize(9 * segments);
+        target.resize(9 * segments);
         const double minusK = KernelParams.MinusWaveNumber;
-        auto kernel = [&](const SourceNode& node) {
+        const double twiceGroundZ = KernelParams.TwiceGroundZ;
+        const bool image = part == Part::Image;
+        std::size_t count = 0;
+        auto kernel = [&](const SourceNode& node, NodeKernel& out) {
             const double dx = p.observation.x - node.point.x;
             const double dy = p.observation.y - node.point.y;
-            const double dz = p.observation.z - node.point.z;
+            const double dz = image ? p.observation.z + node.point.z - twiceGroundZ
+                                    : p.observation.z - node.point.z;
             const double r = std::sqrt(dx * dx + dy * dy + dz * dz + p.radiusSquared);
-            const complexd e = ExpJ(minusK * r);
             const Vec3& T = p.testVector;
-            const double dot = T.x * node.tangent.x + T.y * node.tangent.y + T.z * node.tangent.z;
-            return NodeKernel{dot, r, e.real(), e.imag()};
+            // The image current has its horizontal components reversed.
+            out.dot = image ? T.z * node.tangent.z - T.x * node.tangent.x - T.y * node.tangent.y
+                            : T.x * node.tangent.x + T.y * node.tangent.y + T.z * node.tangent.z;
+            out.inverseR = 1.0 / r;
+            phase[count] = minusK * r;
+            target[count] = &out;
+            ++count;
         };
         for (std::size_t n = 0; n < segments; ++n) {
             const double dx = p.observation.x - s.centre[n].x;
             const double dy = p.observation.y - s.centre[n].y;
-            const double dz = p.observation.z - s.centre[n].z;
+            const double dz = image ? p.observation.z + s.centre[n].z - twiceGroundZ
+                                    : p.observation.z - s.centre[n].z;
             near[n] = dx * dx + dy * dy + dz * dz <= c.nearLimit2;
             if (near[n]) {
-                int i = 0;
-                // A segment's first node is the one before's last when the
-                // two parameters are the same number: the same kernel.
-                if (n > 0 && near[n - 1] && s.cotes[9 * n].t == s.cotes[9 * n - 1].t) {
-                    cotes[9 * n] = cotes[9 * n - 1];
-                    i = 1;
-                }
-                for (; i < 9; ++i)
-                    cotes[9 * n + i] = kernel(s.cotes[9 * n + i]);
+                for (int i = 0; i < 9; ++i)
+                    kernel(s.cotes[9 * n + i], cotes[9 * n + i]);
             } else {
-                gauss[2 * n] = kernel(s.gauss[2 * n]);
-                gauss[2 * n + 1] = kernel(s.gauss[2 * n + 1]);
+                kernel(s.gauss[2 * n], gauss[2 * n]);
+                kernel(s.gauss[2 * n + 1], gauss[2 * n + 1]);
             }
+        }
+        sine.resize(count);
+        cosine.resize(count);
+        SinCosArray(phase.data(), sine.data(), cosine.data(), count);
+        for (std::size_t i = 0; i < count; ++i) {
+            target[i]->re = cosine[i];
+            target[i]->im = sine[i];
         }
     }
 };
 
-// KernelFreeSpace at a node, from the node's shared kernel values.
+// KernelFreeSpace (KernelPecImage) at a node, from the node's shared kernel
+// values.
 inline complexd NodeValue(const HalfShape& h, const SourceNode& s, const NodeKernel& g)
 {
     const double n = g.dot * (h.slope * s.t + h.offset) + h.charge;
-    const double f = n / g.r;
+    const double f = n * g.inverseR;
     return {f * g.re, f * g.im};
 }
 
-// A free-space term of a wire basis (not reversed) from the shared kernel
-// values: Term's value. A term on the test point's own segment is Term's.
-complexd SharedTerm(const TestPoint& p, const PointKernels& k, const SourceNodes& nodes,
-                    const SourceHalf& s, const ElementConstants& c)
+// A term of a wire basis (not reversed) from the shared kernel values, the
+// kernels evaluated for `part`: Term's value, with h = ShapeOf(p, s, part)
+// and the perfect-ground image. A direct term on the test point's own
+// segment (only possible when `sameWire`) is Term's.
+complexd NearOrOwnTerm(const TestPoint& p, const PointKernels& k, const SourceNodes& nodes,
+                       const SourceHalf& s, const HalfShape& h, bool sameWire, Part part,
+                       const ElementConstants& c);
+
+// The common case inline: a far source segment (two Gauss nodes).
+inline complexd SharedTerm(const TestPoint& p, const PointKernels& k, const SourceNodes& nodes,
+                           const SourceHalf& s, const HalfShape& h, bool sameWire, Part part,
+                           const ElementConstants& c)
+{
+    const std::size_t n = s.index;
+    if (!k.near[n] && !sameWire) [[likely]] {
+        const complexd lo = NodeValue(h, nodes.gauss[2 * n], k.gauss[2 * n]);
+        const complexd hi = NodeValue(h, nodes.gauss[2 * n + 1], k.gauss[2 * n + 1]);
+        return nodes.gaussHalf[n] * (lo + hi);
+    }
+    return NearOrOwnTerm(p, k, nodes, s, h, sameWire, part, c);
+}
+
+[[gnu::noinline]] complexd NearOrOwnTerm(const TestPoint& p, const PointKernels& k,
+                                         const SourceNodes& nodes, const SourceHalf& s,
+                                         const HalfShape& h, bool sameWire, Part part,
+                                         const ElementConstants& c)
 {
     double shift = 0.0;
-    if (OwnSegment(p, s, shift) != nullptr) {
+    if (part == Part::Direct && sameWire && OwnSegment(p, s, shift) != nullptr) {
         LoadTestPoint(p);
         return Term(p, s, Part::Direct, nullptr, c);
     }
-    const HalfShape h = ShapeOf(p, s, Part::Direct, c);
     const std::size_t n = s.index;
     if (!k.near[n]) {
         const complexd lo = NodeValue(h, nodes.gauss[2 * n], k.gauss[2 * n]);
@@ -622,29 +662,44 @@ complexd SharedTerm(const TestPoint& p, const PointKernels& k, const SourceNodes
     // The rule refines: on with the integrand itself.
     LoadTestPoint(p);
     LoadHalfShape(s, h);
-    return RefineQuadrature8(KernelFreeSpace, s.lo, s.hi, c.tol, 1, x, y, v);
+    const Integrand f = part == Part::Image ? KernelPecImage : KernelFreeSpace;
+    return RefineQuadrature8(f, s.lo, s.hi, c.tol, 1, x, y, v);
 }
 
-}  // namespace
-
-void ZElementWireRows(const Wire& test, std::uint16_t s0, std::uint16_t s1, const Wire& source,
-                      complexd* out)
+void WireRows(const Wire& test, std::uint16_t s0, std::uint16_t s1, const Wire& source, Part part,
+              complexd* out)
 {
     const std::size_t nj = source.N;
-    if (s1 <= s0 || nj == 0)
-        return;
     const ElementConstants c = BeginElement();
     thread_local SourceNodes nodes;
     thread_local std::vector<SourceHalf> rising, falling;
+    // ShapeOf each source half at each kind of test point: a centre of a
+    // first half, of a second half, a shared peak (the same for every row).
+    thread_local std::vector<HalfShape> shapes[3][2];
     thread_local PointKernels kernels[3];
     nodes.Build(source, nj + 1);
     rising.resize(nj);
     falling.resize(nj);
+    TestPoint kinds[3]{};
+    kinds[0].centre = kinds[1].centre = true;
+    kinds[0].chargeSign = 1.0;
+    kinds[1].chargeSign = -1.0;
+    kinds[2].centre = false;
+    kinds[2].chargeSign = 0.0;
+    for (auto& kind : shapes) {
+        kind[0].resize(nj);
+        kind[1].resize(nj);
+    }
     for (std::size_t j = 0; j < nj; ++j) {
         const auto q = static_cast<std::uint16_t>(j);
         rising[j] = MakeSourceHalf(&source, 1, q, true);
         falling[j] = MakeSourceHalf(&source, 0, static_cast<std::uint16_t>(q + 1), false);
+        for (int kind = 0; kind < 3; ++kind) {
+            shapes[kind][0][j] = ShapeOf(kinds[kind], rising[j], part, c);
+            shapes[kind][1][j] = ShapeOf(kinds[kind], falling[j], part, c);
+        }
     }
+    const bool same = &test == &source;
     PointKernels* centre1 = &kernels[0];
     PointKernels* centre2 = &kernels[1];
     PointKernels& shared = kernels[2];
@@ -657,21 +712,54 @@ void ZElementWireRows(const Wire& test, std::uint16_t s0, std::uint16_t s1, cons
         // Centre s + 1 is c2 of this row and c1 of the next: the same point,
         // test vector and radius; only the charge sign differs.
         if (s == s0)
-            centre1->Evaluate(c1, nodes, c);
-        centre2->Evaluate(c2, nodes, c);
-        shared.Evaluate(jp, nodes, c);
+            centre1->Evaluate(c1, nodes, part, c);
+        centre2->Evaluate(c2, nodes, part, c);
+        shared.Evaluate(jp, nodes, part, c);
         complexd* row = out + (s - s0) * nj;
         for (std::size_t j = 0; j < nj; ++j) {
             const SourceHalf& h1 = rising[j];
             const SourceHalf& h2 = falling[j];
-            const complexd c1h1 = SharedTerm(c1, *centre1, nodes, h1, c);
-            const complexd c1h2 = SharedTerm(c1, *centre1, nodes, h2, c);
-            const complexd c2h1 = SharedTerm(c2, *centre2, nodes, h1, c);
-            const complexd c2h2 = SharedTerm(c2, *centre2, nodes, h2, c);
-            const complexd jh1 = SharedTerm(jp, shared, nodes, h1, c);
-            const complexd jh2 = SharedTerm(jp, shared, nodes, h2, c);
+            const complexd c1h1 =
+                SharedTerm(c1, *centre1, nodes, h1, shapes[0][0][j], same, part, c);
+            const complexd c1h2 =
+                SharedTerm(c1, *centre1, nodes, h2, shapes[0][1][j], same, part, c);
+            const complexd c2h1 =
+                SharedTerm(c2, *centre2, nodes, h1, shapes[1][0][j], same, part, c);
+            const complexd c2h2 =
+                SharedTerm(c2, *centre2, nodes, h2, shapes[1][1][j], same, part, c);
+            const complexd jh1 = SharedTerm(jp, shared, nodes, h1, shapes[2][0][j], same, part, c);
+            const complexd jh2 = SharedTerm(jp, shared, nodes, h2, shapes[2][1][j], same, part, c);
             row[j] = c.prefactor * ((c1h1 + c1h2) + (c2h1 + c2h2) + (jh1 + jh2));
         }
         std::swap(centre1, centre2);
     }
+}
+
+}  // namespace
+
+void ZElementWireRows(const Wire& test, std::uint16_t s0, std::uint16_t s1, const Wire& source,
+                      complexd* out)
+{
+    if (s1 <= s0 || source.N == 0)
+        return;
+    WireRows(test, s0, s1, source, Part::Direct, out);
+}
+
+void ZElementImageWireRows(const Wire& test, std::uint16_t s0, std::uint16_t s1, const Wire& source,
+                           complexd* out)
+{
+    const std::size_t nj = source.N;
+    if (s1 <= s0 || nj == 0)
+        return;
+    if (!ReflectionGround()) {
+        WireRows(test, s0, s1, source, Part::Image, out);
+        return;
+    }
+    // The reflection image shares no kernel values: element by element.
+    for (std::uint16_t s = s0; s < s1; ++s)
+        for (std::size_t j = 0; j < nj; ++j) {
+            const auto q = static_cast<std::uint16_t>(j);
+            out[(s - s0) * nj + j] = ZElementImage(&test, 1, s, &test, 0, s + 1, &source, 1, q,
+                                                   &source, 0, static_cast<std::uint16_t>(q + 1));
+        }
 }

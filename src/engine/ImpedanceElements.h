@@ -61,3 +61,8 @@ complexd ZElementGndGnd(const Wire* G1, std::int32_t g1, std::uint16_t i1, const
 // source segment and node, and shared by the terms that meet there.
 void ZElementWireRows(const Wire& test, std::uint16_t s0, std::uint16_t s1, const Wire& source,
                       complexd* out);
+
+// The same rows of ZElementImage (the image in the ground), to the last bit;
+// over the perfect-ground image the kernel values are shared in the same way.
+void ZElementImageWireRows(const Wire& test, std::uint16_t s0, std::uint16_t s1, const Wire& source,
+                           complexd* out);

@@ -2,6 +2,7 @@
 
 #include "engine/FarField.h"
 #include "engine/NearField.h"
+#include "engine/SinCos.h"
 
 #include "model/Wire.h"
 #include "settings/AppSettings.h"
@@ -42,9 +43,12 @@ inline SourceSample SampleSource(double t)
 // (n / R) e^(-jkR)
 inline complexd Retarded(double n, double r)
 {
-    const complexd e = ExpJ(KernelParams.MinusWaveNumber * r);
-    const double f = n / r;
-    return {f * e.real(), f * e.imag()};
+    // SinCos, not ExpJ, and n times 1 / R: the fill's batched kernel values
+    // are the same bits.
+    double sine, cosine;
+    SinCos(KernelParams.MinusWaveNumber * r, sine, cosine);
+    const double f = n * (1.0 / r);
+    return {f * cosine, f * sine};
 }
 
 }  // namespace

@@ -4,31 +4,11 @@
 
 namespace {
 
-// Nine-point closed Newton-Cotes weights (times 14175 / h).
-constexpr double kW9[9] = {3956.0,  23552.0, -3712.0, 41984.0, -18160.0,
-                           41984.0, -3712.0, 23552.0, 3956.0};
-constexpr double kInv14175 = 7.054673721340387e-05;
-constexpr double kFourOver45 = 0.0888888888888889;
+using quadrature_detail::Exceeds;
+using quadrature_detail::kW9;
+
 // ((b - a) / 16) / 14175
 constexpr double kHalfPanelFactor = 4.409171075837742e-06;
-
-// |d| > tol |e| with the magnitudes as std::abs gives them. The squared
-// magnitudes decide wherever they leave no doubt (they cost no square root);
-// near the boundary, with a non-positive tol, or when a square under- or
-// overflows, the magnitudes themselves decide, so every decision is the one
-// the magnitudes make.
-inline bool Exceeds(complexd d, double tol, complexd e)
-{
-    if (tol > 0.0) {
-        const double d2 = d.real() * d.real() + d.imag() * d.imag();
-        const double e2 = (tol * tol) * (e.real() * e.real() + e.imag() * e.imag());
-        if (d2 > e2 * (1.0 + 1e-9) && d2 < 1e300 && e2 > 1e-300)
-            return true;
-        if (d2 < e2 * (1.0 - 1e-9) && e2 < 1e300 && d2 > 1e-300)
-            return false;
-    }
-    return std::abs(d) > tol * std::abs(e);
-}
 
 }  // namespace
 
@@ -37,18 +17,6 @@ void Quadrature8Nodes(double a, double b, double* x)
     const double h = (b - a) * 0.125;
     for (int i = 0; i < 9; ++i)
         x[i] = a + i * h;
-}
-
-bool Quadrature8TopLevel(double a, double b, double tol, const complexd* y, complexd& estimate)
-{
-    const double h = (b - a) * 0.125;
-    complexd sum9(0.0, 0.0);
-    for (int i = 0; i < 9; ++i)
-        sum9 += kW9[i] * y[i];
-    estimate = (h * kInv14175) * sum9;
-    const complexd i5 =
-        (kFourOver45 * h) * (7.0 * y[0] + 32.0 * y[2] + 12.0 * y[4] + 32.0 * y[6] + 7.0 * y[8]);
-    return !Exceeds(estimate - i5, tol, estimate);
 }
 
 complexd CompositeQuadrature8(Integrand f, double a, double b, double tol)

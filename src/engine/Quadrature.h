@@ -5,6 +5,7 @@
 // block its caller filled before integrating. The rules keep no state.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "model/Complex.h"
@@ -33,7 +34,8 @@ complexd CompositeQuadrature8(Integrand f, double a, double b, double tol);
 // point estimate and whether it passes the check. When it does not, the rule
 // goes on with RefineQuadrature8(f, a, b, tol, 1, x, y, estimate).
 void Quadrature8Nodes(double a, double b, double* x);
-bool Quadrature8TopLevel(double a, double b, double tol, const complexd* y, complexd& estimate);
+inline bool Quadrature8TopLevel(double a, double b, double tol, const complexd* y,
+                                complexd& estimate);
 
 // One refinement step of CompositeQuadrature8 over [a, b]: x and y hold the
 // nine nodes and values of [a, b], previous its last estimate.
@@ -63,3 +65,47 @@ void SimpsonPairZeroAtStart(PairIntegrand f, double a, double b, complexd& first
 double IntegrateFarFieldPower(const complexd* const* ePhi, const complexd* const* eTheta,
                               std::uint16_t phiCount, std::uint16_t thetaCount, double phiStep,
                               double thetaStart, double thetaStep);
+
+// ---- Inline parts of the nine-point rule (the fill calls its top level per term) ----
+
+namespace quadrature_detail {
+
+// Nine-point closed Newton-Cotes weights (times 14175 / h).
+inline constexpr double kW9[9] = {3956.0,  23552.0, -3712.0, 41984.0, -18160.0,
+                                  41984.0, -3712.0, 23552.0, 3956.0};
+inline constexpr double kInv14175 = 7.054673721340387e-05;
+inline constexpr double kFourOver45 = 0.0888888888888889;
+
+// |d| > tol |e| with the magnitudes as std::abs gives them. The squared
+// magnitudes decide wherever they leave no doubt (they cost no square root);
+// near the boundary, with a non-positive tol, or when a square under- or
+// overflows, the magnitudes themselves decide, so every decision is the one
+// the magnitudes make.
+inline bool Exceeds(complexd d, double tol, complexd e)
+{
+    if (tol > 0.0) {
+        const double d2 = d.real() * d.real() + d.imag() * d.imag();
+        const double e2 = (tol * tol) * (e.real() * e.real() + e.imag() * e.imag());
+        if (d2 > e2 * (1.0 + 1e-9) && d2 < 1e300 && e2 > 1e-300)
+            return true;
+        if (d2 < e2 * (1.0 - 1e-9) && e2 < 1e300 && d2 > 1e-300)
+            return false;
+    }
+    return std::abs(d) > tol * std::abs(e);
+}
+
+}  // namespace quadrature_detail
+
+inline bool Quadrature8TopLevel(double a, double b, double tol, const complexd* y,
+                                complexd& estimate)
+{
+    using namespace quadrature_detail;
+    const double h = (b - a) * 0.125;
+    complexd sum9(0.0, 0.0);
+    for (int i = 0; i < 9; ++i)
+        sum9 += kW9[i] * y[i];
+    estimate = (h * kInv14175) * sum9;
+    const complexd i5 =
+        (kFourOver45 * h) * (7.0 * y[0] + 32.0 * y[2] + 12.0 * y[4] + 32.0 * y[6] + 7.0 * y[8]);
+    return !Exceeds(estimate - i5, tol, estimate);
+}

@@ -1,8 +1,10 @@
 // The fill takes the free-space elements of wire bases from
-// ZElementWireRows, which evaluates the kernel once per test point, source
-// segment and node and shares it between neighbouring pairs. Its elements
-// must be ZElement's to the last bit: against a fill that calls ZElement
-// element by element, and against ZElement itself from any first row.
+// ZElementWireRows and their ground images from ZElementImageWireRows,
+// which evaluate the kernel once per test point, source segment and node and
+// share it between neighbouring pairs. Their elements must be ZElement's
+// (ZElementImage's) to the last bit: against a fill that calls the routines
+// element by element, and against the routines themselves from any first row.
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,9 +24,18 @@ complexd ElementByElement(const Wire* W1, std::int32_t e1, std::uint16_t m1, con
     return ZElement(W1, e1, m1, W2, e2, m2, S1, f1, q1, S2, f2, q2);
 }
 
+complexd ImageElementByElement(const Wire* W1, std::int32_t e1, std::uint16_t m1, const Wire* W2,
+                               std::int32_t e2, std::uint16_t m2, const Wire* S1, std::int32_t f1,
+                               std::uint16_t q1, const Wire* S2, std::int32_t f2, std::uint16_t q2)
+{
+    return ZElementImage(W1, e1, m1, W2, e2, m2, S1, f1, q1, S2, f2, q2);
+}
+
 struct FillCase {
     const char* name;
-    std::int32_t environment;  // 0 free space, 1 perfect ground (image pass added)
+    std::int32_t environment;  // 0 free space, 1 perfect ground, 2 real ground (image pass added)
+    std::int32_t groundModel;  // with real ground: 1 the reflection image, 0 the perfect one
+    double groundZ;
     double interactionDistance;
     void (*build)(Model&);
 };
@@ -55,10 +66,15 @@ void Joined(Model& m)
 }
 
 const FillCase kFillCases[] = {
-    {"skew and curved wires", 0, 0.3, SkewAndCurved},
-    {"wires 3 mm apart", 0, 1.0, ClosePair},
-    {"joined wires over perfect ground", 1, 0.5, Joined},
-    {"all terms far", 0, 0.0, SkewAndCurved},
+    {"skew and curved wires", 0, 0, 0.0, 0.3, SkewAndCurved},
+    {"wires 3 mm apart", 0, 0, 0.0, 1.0, ClosePair},
+    {"joined wires over perfect ground", 1, 0, 0.0, 0.5, Joined},
+    {"all terms far", 0, 0, 0.0, 0.0, SkewAndCurved},
+    // Curved wires (no Toeplitz self block) over a plane below z = 0, with
+    // near image terms.
+    {"skew and curved wires over perfect ground", 1, 0, -0.05, 0.6, SkewAndCurved},
+    {"wires 3 mm apart just above real ground", 2, 0, -0.01, 1.0, ClosePair},
+    {"joined wires over real ground, reflection image", 2, 1, 0.0, 0.5, Joined},
 };
 
 std::vector<complexd> Fill(Model& m)
@@ -90,7 +106,9 @@ TEST(SharedKernelFill, EqualsTheElementByElementFill)
         SettingsGuard guard;
         UseFreeSpaceRun(300e6);
         AppSettings.EnvironmentKind = c.environment;
-        AppSettings.GroundZ = 0.0;
+        AppSettings.RealGroundModel = c.groundModel;
+        AppSettings.GroundFactor = 1.0 / std::sqrt(complexd(12.0, -30.0));
+        AppSettings.GroundZ = c.groundZ;
         AppSettings.InteractionDistance = c.interactionDistance;
         Model m;
         c.build(m);
@@ -99,6 +117,7 @@ TEST(SharedKernelFill, EqualsTheElementByElementFill)
             const std::vector<complexd> shared = Fill(m);
             MatrixElementRoutines routines = EngineElementRoutines();
             routines.FreeSpace = ElementByElement;
+            routines.Image = ImageElementByElement;
             std::vector<complexd> reference;
             {
                 ScopedElementRoutines scoped(routines);
@@ -111,11 +130,13 @@ TEST(SharedKernelFill, EqualsTheElementByElementFill)
     }
 }
 
-TEST(SharedKernelFill, RowsFromAnyFirstRowEqualZElement)
+TEST(SharedKernelFill, RowsFromAnyFirstRowEqualTheElements)
 {
     SettingsGuard guard;
     UseFreeSpaceRun(300e6);
     AppSettings.InteractionDistance = 0.3;
+    AppSettings.EnvironmentKind = 1;
+    AppSettings.GroundZ = -0.1;
     Model m;
     SkewAndCurved(m);
     const Wire* a = m.wires.Head();
@@ -128,21 +149,30 @@ TEST(SharedKernelFill, RowsFromAnyFirstRowEqualZElement)
     // Whole wires, a middle row alone, a range from inside the wire, a
     // curved wire against itself (own segments).
     const Rows cases[] = {{a, b, 0, a->N}, {b, a, 5, 6}, {a, b, 4, 11}, {b->Next, b->Next, 2, 9}};
-    for (const Rows& r : cases) {
-        SCOPED_TRACE(std::to_string(r.s0) + ".." + std::to_string(r.s1));
-        const std::size_t nj = r.source->N;
-        std::vector<complexd> rows((r.s1 - r.s0) * nj);
-        ZElementWireRows(*r.test, r.s0, r.s1, *r.source, rows.data());
-        std::size_t differ = 0;
-        for (std::uint16_t s = r.s0; s < r.s1; ++s)
-            for (std::uint16_t j = 0; j < nj; ++j) {
-                const complexd z =
-                    ZElement(r.test, 1, s, r.test, 0, s + 1, r.source, 1, j, r.source, 0, j + 1);
-                const complexd v = rows[(s - r.s0) * nj + j];
-                differ += z.real() != v.real() || z.imag() != v.imag();
-            }
-        EXPECT_EQ(differ, 0u);
-    }
+    struct Kind {
+        const char* name;
+        void (*rows)(const Wire&, std::uint16_t, std::uint16_t, const Wire&, complexd*);
+        decltype(&ZElement) element;
+    };
+    const Kind kinds[] = {{"direct", ZElementWireRows, ZElement},
+                          {"image", ZElementImageWireRows, ZElementImage}};
+    for (const Kind& k : kinds)
+        for (const Rows& r : cases) {
+            SCOPED_TRACE(std::string(k.name) + " " + std::to_string(r.s0) + ".." +
+                         std::to_string(r.s1));
+            const std::size_t nj = r.source->N;
+            std::vector<complexd> rows((r.s1 - r.s0) * nj);
+            k.rows(*r.test, r.s0, r.s1, *r.source, rows.data());
+            std::size_t differ = 0;
+            for (std::uint16_t s = r.s0; s < r.s1; ++s)
+                for (std::uint16_t j = 0; j < nj; ++j) {
+                    const complexd z = k.element(r.test, 1, s, r.test, 0, s + 1, r.source, 1, j,
+                                                 r.source, 0, j + 1);
+                    const complexd v = rows[(s - r.s0) * nj + j];
+                    differ += z.real() != v.real() || z.imag() != v.imag();
+                }
+            EXPECT_EQ(differ, 0u);
+        }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "viewers/graph/PlotComposer.h"
 #include "viewers/graph/PlotState.h"
 #include "viewers/graph/TForm_Preferences.h"
+#include "widgets/ImageLists.h"
 #include "widgets/Widgets.h"
 
 #include <QAction>
@@ -257,6 +258,18 @@ void TForm_Plot::BuildMenus()
     CopyPlot1 = MakeItem(Edit1, "CopyPlot1", "Copy Plot", "Ctrl+C");
     Preferences1 = MakeItem(Edit1, "Preferences1", "Preferences...", nullptr);
     Edit1->menuAction()->setEnabled(false);
+
+    ImageList1 = new TImageList(16, 16, this);
+    PaintViewerPictures(*ImageList1);
+    namespace V = ViewerPicture;
+    for (const auto& [item, picture] : {std::pair{Open1, V::Open},
+                                        {SaveAs1, V::Save},
+                                        {Export1, V::Export},
+                                        {Print1, V::Print},
+                                        {Quit1, V::Exit},
+                                        {CopyPlot1, V::Copy},
+                                        {Preferences1, V::Preferences}})
+        item->setIcon(ImageList1->Icon(picture));
 
     Plot1 = MainMenu1->addMenu(QStringLiteral(" &Plot "));
     Plot1->setObjectName(QStringLiteral("Plot1"));

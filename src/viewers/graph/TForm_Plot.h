@@ -21,6 +21,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class TImageList;
 
 // Menu groups of the Plot menu, by the data shown.
 namespace PlotMenuGroup {
@@ -59,6 +60,8 @@ public:
     QAction* Quit1 = nullptr;
     QAction* CopyPlot1 = nullptr;
     QAction* Preferences1 = nullptr;
+    // The menus' pictures (ViewerPicture indexes).
+    TImageList* ImageList1 = nullptr;
 
     // The Plot menu's 44 switched entries by name ("Amplitude1", "Etheta1",
     // ...; a submenu's entry is its menu action) and their view sub-entries

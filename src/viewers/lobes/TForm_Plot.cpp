@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/HandOverFile.h"
 #include "platform/Printing.h"
+#include "widgets/ImageLists.h"
 #include "widgets/Widgets.h"
 
 #include <QActionGroup>
@@ -480,6 +481,35 @@ void TForm_Plot::BuildToolBars()
             [this] { RunGuarded([&] { ComboBox_FreqChange(); }); });
     connect(UpDown_Freq, &TUpDownButtons::Clicked, this,
             [this](bool up) { RunGuarded([&] { UpDown_FreqClick(up); }); });
+
+    // Pictures for the actions (menu items and tool buttons alike), the menu
+    // items of Save As and Print and the tool bar's own buttons.
+    ImageList1 = new TImageList(16, 16, this);
+    PaintViewerPictures(*ImageList1);
+    namespace V = ViewerPicture;
+    for (const auto& [item, picture] : {std::pair{File_Open, V::Open},
+                                        {File_SaveAs, V::Save},
+                                        {SaveAs1, V::Save},
+                                        {File_Print, V::Print},
+                                        {Print1, V::Print},
+                                        {File_Exit, V::Exit},
+                                        {Edit_CopyPlot, V::Copy},
+                                        {Edit_ResetColorBar, V::ResetColorBar},
+                                        {Edit_Preferences, V::Preferences},
+                                        {View_ZoomIn, V::ZoomIn},
+                                        {View_ZoomOut, V::ZoomOut},
+                                        {View_XYPlane, V::XYPlane},
+                                        {View_YZPlane, V::YZPlane},
+                                        {View_ZXPlane, V::ZXPlane},
+                                        {View_Home, V::Home},
+                                        {ToolButton_RotateX->defaultAction(), V::RotateX},
+                                        {ToolButton_RotateY->defaultAction(), V::RotateY},
+                                        {ToolButton_RotateZ->defaultAction(), V::RotateZ},
+                                        {ToolButton_Rotate3D->defaultAction(), V::Rotate3D},
+                                        {ToolButton_Move->defaultAction(), V::Move},
+                                        {ToolButton_Zoom->defaultAction(), V::Zoom}})
+        item->setIcon(ImageList1->Icon(picture));
+    ToolButton_Preferences->setIcon(ImageList1->Icon(V::Preferences));
 }
 
 QAction* TForm_Plot::PlotItem(const QString& name) const

@@ -10,6 +10,7 @@
 #include "viewers/radial/PlotValues.h"
 #include "viewers/radial/RadialSettings.h"
 #include "viewers/radial/RadialState.h"
+#include "widgets/ImageLists.h"
 #include "widgets/Widgets.h"
 
 #include <QCloseEvent>
@@ -200,6 +201,20 @@ void TForm_Plot::BuildMenus()
     ShowBeam1->setChecked(true);
     Edit1->addSeparator()->setObjectName(QStringLiteral("N3"));
     Preferences1 = MakeItem(Edit1, "Preferences1", "Preferences...", nullptr);
+
+    ImageList1 = new TImageList(16, 16, this);
+    PaintViewerPictures(*ImageList1);
+    namespace V = ViewerPicture;
+    for (const auto& [item, picture] : {std::pair{Open1, V::Open},
+                                        {SaveAs1, V::Save},
+                                        {Export1, V::Export},
+                                        {Print1, V::Print},
+                                        {Quit1, V::Exit},
+                                        {CopyPlot1, V::Copy},
+                                        {ResetTitles1, V::ResetTitles},
+                                        {ResetScale1, V::ResetScale},
+                                        {Preferences1, V::Preferences}})
+        item->setIcon(ImageList1->Icon(picture));
 
     Plot1 = MainMenu1->addMenu(QStringLiteral(" &Plot "));
     Plot1->setObjectName(QStringLiteral("Plot1"));

@@ -3,7 +3,7 @@
 
 #include "files/FileTag.h"
 #include "model/Helpers.h"
-#include "platform/Printing.h"
+#include "viewers/common/PrintPicture.h"
 #include "viewers/graph/PlotState.h"
 
 #include <QClipboard>
@@ -157,18 +157,8 @@ void TForm_Plot::Print1Click()
 {
     raise();
     activateWindow();
-    const QImage picture = ClientPicture();
-    const QSize size = Chart1->size();
-
-    const std::optional<platform::PrinterChoice> printer = platform::RunPrinterSetupDialog();
-    if (!printer)
-        return;
-    const QImage page = picture.convertToFormat(QImage::Format_RGB32);
-    if (page.isNull()) {
-        platform::ShowMessage(QStringLiteral("Print: Malloc Error"));
-        return;
-    }
-    platform::PrintImage(page, platform::PrintPictureRect(size, *printer));
+    // The chart with its title, as the window shows it.
+    PrintWindowPicture(ClientPicture());
 }
 
 void TForm_Plot::CopyPlot1Click() { QGuiApplication::clipboard()->setImage(ClientPicture()); }

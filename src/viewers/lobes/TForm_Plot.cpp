@@ -1,5 +1,6 @@
 #include "viewers/lobes/TForm_Plot.h"
 
+#include "viewers/common/PrintPicture.h"
 #include "viewers/lobes/SceneDraw.h"
 #include "viewers/lobes/TForm_Preferences.h"
 
@@ -7,7 +8,6 @@
 #include "model/WireList.h"
 #include "platform/Dialogs.h"
 #include "platform/HandOverFile.h"
-#include "platform/Printing.h"
 #include "widgets/ImageLists.h"
 #include "widgets/Widgets.h"
 
@@ -1099,12 +1099,8 @@ QImage TForm_Plot::WindowPicture()
 
 void TForm_Plot::File_PrintExecute()
 {
-    const QImage picture = WindowPicture();
-    const std::optional<platform::PrinterChoice> printer = platform::RunPrinterSetupDialog();
-    if (!printer)
-        return;
-    const QSize size(width(), height());
-    platform::PrintImage(picture, platform::PrintPictureRect(size, *printer));
+    // The window with the scene's frame buffer, its title drawn in the scene.
+    PrintWindowPicture(WindowPicture());
 }
 
 void TForm_Plot::Edit_CopyPlotExecute() { QGuiApplication::clipboard()->setImage(WindowPicture()); }

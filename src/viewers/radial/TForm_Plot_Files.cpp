@@ -3,7 +3,7 @@
 #include "viewers/radial/TForm_Plot.h"
 
 #include "files/FileTag.h"
-#include "platform/Printing.h"
+#include "viewers/common/PrintPicture.h"
 #include "viewers/radial/PatternExport.h"
 #include "viewers/radial/PlotPicture.h"
 #include "viewers/radial/PlotValues.h"
@@ -271,17 +271,9 @@ QImage TForm_Plot::ClientPicture()
 
 void TForm_Plot::Print1Click()
 {
-    const QImage picture = PlotImage();
-    const QSize size = PaintBox1->size();
-    const std::optional<platform::PrinterChoice> printer = platform::RunPrinterSetupDialog();
-    if (!printer)
-        return;
-    const QImage page = picture.convertToFormat(QImage::Format_RGB32);
-    if (page.isNull()) {
-        platform::ShowMessage(QStringLiteral("Print: Malloc Error"));
-        return;
-    }
-    platform::PrintImage(page, platform::PrintPictureRect(size, *printer));
+    // The chart under its title (frequency and cut), as the window shows
+    // them.
+    PrintWindowPicture(ClientPicture());
 }
 
 void TForm_Plot::CopyPlot1Click() { QGuiApplication::clipboard()->setImage(ClientPicture()); }

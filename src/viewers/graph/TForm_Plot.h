@@ -112,7 +112,6 @@ protected:
 private:
     void BuildMenus();
     void BuildPlotMenu();
-    QAction* MakeItem(QMenu* menu, const char* name, const char* caption, const char* shortcut);
     void SelectView(std::int32_t view);
     void ShowCaption();
     void ShowPointHint(const TLineSeries& series, int valueIndex);

@@ -4,6 +4,7 @@
 #include "files/FileTag.h"
 #include "model/Helpers.h"
 #include "viewers/common/PrintPicture.h"
+#include "viewers/common/ViewerWindow.h"
 #include "viewers/graph/PlotState.h"
 
 #include <QClipboard>
@@ -24,11 +25,7 @@ constexpr char kCantSave[] = "Can't save file";
 constexpr char kCsvError[] = "The CSV file cannot be saved because it is currently open. "
                              "Please close the file and try saving again.";
 
-void ShowFileError(const char* text)
-{
-    platform::MessageDlg(QString::fromLatin1(text), platform::MessageKind::Error,
-                         platform::MessageButtons::Ok);
-}
+void ShowFileError(const char* text) { ShowErrorBox(QString::fromLatin1(text)); }
 
 std::filesystem::path NativePath(const QString& path)
 {

@@ -110,7 +110,6 @@ protected:
 
 private:
     void BuildMenus();
-    QAction* MakeItem(QMenu* menu, const char* name, const char* caption, const char* shortcut);
     void ShowCaption();
     void ShowHint();
     void ExportCsv(const QString& path);

@@ -4,6 +4,7 @@
 
 #include "files/FileTag.h"
 #include "viewers/common/PrintPicture.h"
+#include "viewers/common/ViewerWindow.h"
 #include "viewers/radial/PatternExport.h"
 #include "viewers/radial/PlotPicture.h"
 #include "viewers/radial/PlotValues.h"
@@ -25,10 +26,7 @@ namespace {
 
 constexpr char kCaption[] = "DA-Virez";
 
-void ShowFileError(const QString& text)
-{
-    platform::MessageDlg(text, platform::MessageKind::Error, platform::MessageButtons::Ok);
-}
+void ShowFileError(const QString& text) { ShowErrorBox(text); }
 
 QString OpenFileError(const char* form)
 {

@@ -1,6 +1,7 @@
 #include "platform/Printing.h"
 
 #include <QApplication>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -36,12 +37,27 @@ std::optional<PrinterChoice> QtPrintResponder::SetUpPrinter()
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return PrinterChoice{Printer().logicalDpiX(), Printer().logicalDpiY()};
+    return PrinterChoiceOf(Printer());
 }
 
 void QtPrintResponder::PrintImage(const QImage& image, const QRect& target)
 {
-    QPrinter& printer = Printer();
+    PrintImageOn(Printer(), image, target);
+}
+
+PrinterChoice PrinterChoiceOf(const QPrinter& printer)
+{
+    // The margins are the page's whether the printer draws from the paper's
+    // corner or from the margins.
+    const QPageLayout layout = printer.pageLayout();
+    const int resolution = printer.resolution();
+    const QRect page = layout.fullRectPixels(resolution);
+    return PrinterChoice{printer.logicalDpiX(), printer.logicalDpiY(),
+                         page.marginsRemoved(layout.marginsPixels(resolution))};
+}
+
+void PrintImageOn(QPrinter& printer, const QImage& image, const QRect& target)
+{
     // Positions are taken from the page's corner, not from its margins.
     printer.setFullPage(true);
     QPainter painter;
@@ -87,6 +103,24 @@ QRect PrintPictureRect(const QSize& pictureSize, const PrinterChoice& printer)
     const int width = static_cast<int>(pictureSize.width() / kScreenDpi * printer.dpiX);
     const int height = static_cast<int>(pictureSize.height() / kScreenDpi * printer.dpiY);
     return QRect(left, top, width, height);
+}
+
+QRect FitPictureRect(const QSize& pictureSize, const PrinterChoice& printer)
+{
+    const QRect natural = PrintPictureRect(pictureSize, printer);
+    const QRect& printable = printer.printable;
+    if (printable.isEmpty() || natural.isEmpty())
+        return natural;
+    // The margins, where the page leaves room for them.
+    QRect room = printable.adjusted(natural.left(), natural.top(), -natural.left(), -natural.top());
+    if (room.isEmpty())
+        room = printable;
+    // The largest size of the picture's shape within the room, never larger
+    // than the screen size.
+    QSize size = natural.size();
+    if (size.width() > room.width() || size.height() > room.height())
+        size.scale(room.size(), Qt::KeepAspectRatio);
+    return QRect(room.topLeft(), size);
 }
 
 std::optional<PrinterChoice> RunPrinterSetupDialog()

@@ -19,10 +19,13 @@ class QPrinter;
 
 namespace platform {
 
-// The printer chosen in the set-up dialog: its resolution in pixels per inch.
+// The printer chosen in the set-up dialog: its resolution in pixels per inch
+// and the printable area of the page chosen, in printer dots from the
+// paper's top-left corner (empty when the printer does not say).
 struct PrinterChoice {
     int dpiX = 0;
     int dpiY = 0;
+    QRect printable;
 };
 
 class PrintResponder {
@@ -60,6 +63,7 @@ public:
     };
 
     void QueuePrinter(int dpiX, int dpiY) { setups.push_back(PrinterChoice{dpiX, dpiY}); }
+    void QueuePrinter(const PrinterChoice& choice) { setups.push_back(choice); }
     void QueueCancel() { setups.push_back(std::nullopt); }
 
     std::optional<PrinterChoice> SetUpPrinter() override;
@@ -94,6 +98,22 @@ private:
 // screen pixel taken as 1/96 inch whatever the screen has, margins and size
 // each truncated to whole printer dots. Nothing is fitted to the page.
 QRect PrintPictureRect(const QSize& pictureSize, const PrinterChoice& printer);
+
+// Where a viewer window's picture of `pictureSize` screen pixels goes on the
+// page chosen: at its screen size (one pixel a 1/96 inch) 0.18 inch from
+// the left and the top of the printable area, made smaller, with its aspect
+// ratio kept, where it would pass the printable area less a margin of 0.18
+// inch on the right and at the bottom. The result always lies inside the
+// printable area. Without a printable area, as PrintPictureRect.
+QRect FitPictureRect(const QSize& pictureSize, const PrinterChoice& printer);
+
+// What the set-up dialog gives for `printer`: its resolution and the
+// printable area of its page (the page less its margins).
+PrinterChoice PrinterChoiceOf(const QPrinter& printer);
+// One page on `printer` with `image` stretched onto `target` (printer dots
+// from the paper's top-left corner). Throws std::runtime_error when the
+// printer cannot print.
+void PrintImageOn(QPrinter& printer, const QImage& image, const QRect& target);
 
 // The printer set-up dialog through the current responder.
 std::optional<PrinterChoice> RunPrinterSetupDialog();

@@ -1,6 +1,7 @@
 #include "widgets/ImageLists.h"
 
 #include <QFont>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -603,4 +604,103 @@ void PaintPhasePictures(TImageList& list)
         p.setPen(Pen(QColor(120, 120, 130), 1.4));
         p.drawEllipse(QRectF(3.5, 3.5, 9, 9));
     });
+}
+
+void PaintViewerPictures(TImageList& list)
+{
+    namespace V = ViewerPicture;
+    namespace M = MainPicture;
+    const int w = list.Width();
+    const int h = list.Height();
+    TImageList main(w, h);
+    PaintMainPictures(main);
+    // A main-window picture as it is, or with a mark painted over it.
+    const auto reuse = [&](int index, int from, const Painter& mark = {}) {
+        list.SetPicture(index, Paint(w, h, [&](QPainter& p) {
+                            p.drawPixmap(QRectF(0, 0, w, h), main.Picture(from),
+                                         QRectF(main.Picture(from).rect()));
+                            p.scale(w / 16.0, h / 16.0);
+                            if (mark)
+                                mark(p);
+                        }));
+    };
+    const auto put = [&](int index, const Painter& paint) {
+        list.SetPicture(index, Paint(w, h, [&](QPainter& p) {
+                            p.scale(w / 16.0, h / 16.0);
+                            paint(p);
+                        }));
+    };
+    // The round arrow of the reset commands, in the lower right corner.
+    const auto resetMark = [](QPainter& p) {
+        p.setPen(Pen(kGreen, 1.4));
+        p.drawArc(QRectF(8.5, 8.5, 6.5, 6.5), 90 * 16, 270 * 16);
+        Arrow(p, QPointF(11.2, 8.5), QPointF(12.8, 8.5), kGreen, 1.2);
+    };
+
+    reuse(V::Open, M::Open);
+    reuse(V::Save, M::Save);
+    reuse(V::Export, M::ExportResults);
+    put(V::Print, [](QPainter& p) {
+        p.setPen(Pen(kInk, 1.0));
+        p.setBrush(kPaper);
+        p.drawRect(QRectF(4, 1.5, 8, 5));
+        p.setBrush(QColor(150, 155, 165));
+        p.drawRoundedRect(QRectF(1.5, 6, 13, 6), 1.2, 1.2);
+        p.setBrush(kPaper);
+        p.drawRect(QRectF(4, 10, 8, 4.5));
+        p.setBrush(Qt::NoBrush);
+        p.setPen(Pen(kInk.lighter(180), 0.8));
+        p.drawLine(QPointF(5.5, 12), QPointF(10.5, 12));
+        p.setPen(Pen(kGreen, 1.2));
+        p.drawPoint(QPointF(12.5, 8));
+    });
+    reuse(V::Exit, M::ExitBar);
+    put(V::Copy, [](QPainter& p) {
+        p.save();
+        p.translate(-2, -1);
+        p.scale(0.85, 0.85);
+        Page(p);
+        p.restore();
+        p.save();
+        p.translate(3, 3);
+        p.scale(0.8, 0.8);
+        ListLines(p);
+        p.restore();
+    });
+    reuse(V::Preferences, M::Preferences);
+    put(V::ResetColorBar, [&](QPainter& p) {
+        QLinearGradient bar(QPointF(0, 14.5), QPointF(0, 1.5));
+        bar.setColorAt(0.0, kBlue);
+        bar.setColorAt(0.5, kGreen);
+        bar.setColorAt(1.0, kRed);
+        p.setPen(Pen(kInk, 0.8));
+        p.setBrush(bar);
+        p.drawRect(QRectF(2, 1.5, 4.5, 13));
+        p.setBrush(Qt::NoBrush);
+        resetMark(p);
+    });
+    put(V::ResetTitles, [&](QPainter& p) {
+        Letters(p, QRectF(0, 0, 10, 11), QStringLiteral("T"), kInk, 10);
+        resetMark(p);
+    });
+    reuse(V::ResetScale, M::FarFieldPolar, resetMark);
+    reuse(V::ZoomIn, M::Zoom, [](QPainter& p) {
+        p.setPen(Pen(kInk, 1.2));
+        p.drawLine(QPointF(6, 3.5), QPointF(6, 8.5));
+        p.drawLine(QPointF(3.5, 6), QPointF(8.5, 6));
+    });
+    reuse(V::ZoomOut, M::Zoom, [](QPainter& p) {
+        p.setPen(Pen(kInk, 1.2));
+        p.drawLine(QPointF(3.5, 6), QPointF(8.5, 6));
+    });
+    reuse(V::XYPlane, M::XYPlane);
+    reuse(V::YZPlane, M::YZPlane);
+    reuse(V::ZXPlane, M::ZXPlane);
+    reuse(V::Home, M::Home);
+    reuse(V::RotateX, M::RotateX);
+    reuse(V::RotateY, M::RotateY);
+    reuse(V::RotateZ, M::RotateZ);
+    reuse(V::Rotate3D, M::Rotate3D);
+    reuse(V::Move, M::Move);
+    reuse(V::Zoom, M::Zoom);
 }

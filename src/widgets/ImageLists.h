@@ -96,6 +96,40 @@ inline constexpr int Help = 40;
 // The main window's list: 16 x 16 pictures at every index above.
 void PaintMainPictures(TImageList& list);
 
+// Indexes of the viewers' picture list: the pictures of their menus and
+// tool bars. The file, view and mouse-tool pictures are the main window's
+// own, so a command looks alike in every program of the suite.
+namespace ViewerPicture {
+// File and Edit commands.
+inline constexpr int Open = 0;
+inline constexpr int Save = 1;
+inline constexpr int Export = 2;
+inline constexpr int Print = 3;
+inline constexpr int Exit = 4;
+inline constexpr int Copy = 5;
+inline constexpr int Preferences = 6;
+inline constexpr int ResetColorBar = 7;
+inline constexpr int ResetTitles = 8;
+inline constexpr int ResetScale = 9;
+// View commands and mouse tools.
+inline constexpr int ZoomIn = 10;
+inline constexpr int ZoomOut = 11;
+inline constexpr int XYPlane = 12;
+inline constexpr int YZPlane = 13;
+inline constexpr int ZXPlane = 14;
+inline constexpr int Home = 15;
+inline constexpr int RotateX = 16;
+inline constexpr int RotateY = 17;
+inline constexpr int RotateZ = 18;
+inline constexpr int Rotate3D = 19;
+inline constexpr int Move = 20;
+inline constexpr int Zoom = 21;
+inline constexpr int Count = 22;
+}  // namespace ViewerPicture
+
+// The viewers' list: pictures of `list`'s size at every index above.
+void PaintViewerPictures(TImageList& list);
+
 // The six cross sections, 89 x 65, in the order of the section lists:
 // circular, square, flat, elliptical, rectangular, triangular.
 void PaintSectionPictures(TImageList& list);

@@ -4,6 +4,7 @@
 #include "platform/HandOverFile.h"
 #include "platform/Launcher.h"
 #include "platform/Printing.h"
+#include "support/PdfPrinter.h"
 
 #include <QDir>
 #include <QFile>
@@ -401,5 +402,66 @@ TEST(Printing, PictureRectangleIsAtScreenSizeBehindTheMargin)
         SCOPED_TRACE(c.width);
         EXPECT_EQ(PrintPictureRect(QSize(c.width, c.height), PrinterChoice{c.dpiX, c.dpiY}),
                   c.expected);
+    }
+}
+
+TEST(Printing, FittedPictureStaysInsideThePrintableArea)
+{
+    // An A4 page at 600 dpi with a quarter inch of unprintable edge.
+    const QRect a4(150, 150, 4961 - 300, 7016 - 300);
+    struct Case {
+        const char* name;
+        QSize picture;
+        QRect printable;
+        QRect expected;
+    };
+    const Case cases[] = {
+        // 842 x 595 pixels are 5262 x 3718 dots, wider than the room of
+        // 4661 - 2 x 108 = 4445 dots: as wide as the room, 3718 x 4445 / 5262
+        // = 3140.7 high, truncated; 0.18 inch from the printable corner.
+        {"too wide", {842, 595}, a4, QRect(258, 258, 4445, 3140)},
+        // 300 x 1200 pixels are 1875 x 7500 dots, taller than the room of
+        // 6716 - 216 = 6500: 6500 high, 1875 x 6500 / 7500 = 1625 wide.
+        {"too tall", {300, 1200}, a4, QRect(258, 258, 1625, 6500)},
+        // A picture that fits keeps its screen size.
+        {"fits", {400, 300}, a4, QRect(258, 258, 2500, 1875)},
+        // A printable area narrower than the two margins: the whole area.
+        {"no room for margins", {100, 100}, QRect(10, 10, 150, 150), QRect(10, 10, 150, 150)},
+        // A printer that names no printable area: screen size, as before.
+        {"unknown page", {842, 595}, QRect(), QRect(108, 108, 5262, 3718)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect placed = FitPictureRect(c.picture, PrinterChoice{600, 600, c.printable});
+        EXPECT_EQ(placed, c.expected);
+        if (!c.printable.isEmpty())
+            EXPECT_TRUE(c.printable.contains(placed));
+    }
+}
+
+TEST(Printing, PdfPrinterGivesItsPrintableAreaAndWritesThePage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        QPageLayout::Orientation orientation;
+        QSize paper;  // A4, 595 x 842 points, at 1200 dots per inch
+    };
+    const Case cases[] = {{QPageLayout::Portrait, {9917, 14033}},
+                          {QPageLayout::Landscape, {14033, 9917}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.orientation));
+        const QString path = dir.filePath(QStringLiteral("page%1.pdf").arg(c.orientation));
+        testsupport::PdfPrinter printer(path, c.orientation);
+        EXPECT_EQ(printer.Paper().size(), c.paper);
+        EXPECT_EQ(printer.choice.dpiX, 1200);
+        EXPECT_EQ(printer.choice.dpiY, 1200);
+        // 6.35 mm of edge are a quarter inch: 300 dots on every side.
+        EXPECT_EQ(printer.choice.printable, printer.Paper().adjusted(300, 300, -300, -300));
+
+        QImage image(40, 20, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        printer.PrintImage(image, FitPictureRect(image.size(), printer.choice));
+        EXPECT_TRUE(printer.Written());
     }
 }

@@ -4,10 +4,12 @@
 
 #include "model/Helpers.h"
 #include "platform/HandOverFile.h"
+#include "viewers/common/ViewerWindow.h"
 #include "viewers/graph/GraphSettings.h"
 #include "viewers/graph/PlotComposer.h"
 #include "viewers/graph/PlotState.h"
 #include "viewers/graph/TForm_Preferences.h"
+#include "widgets/ImageLists.h"
 #include "widgets/Widgets.h"
 
 #include <QAction>
@@ -186,13 +188,7 @@ TForm_Plot::TForm_Plot(QWidget* parent) : QMainWindow(parent)
     LoadConfig();
 
     // The first "Plot<N>.plt" that the current directory does not hold.
-    for (int n = 1;; ++n) {
-        const QString name = QStringLiteral("Plot%1").arg(n);
-        if (!QFile::exists(QDir::current().filePath(name + QStringLiteral(".plt")))) {
-            PlotName = name;
-            break;
-        }
-    }
+    PlotName = FirstFreePlotName(QDir::currentPath(), QStringLiteral("plt"));
 
     const QString handOver = QDir(PlotWorkFolder).filePath(QString::fromLatin1(kHandOverFileName));
     if (!QFile::exists(handOver))
@@ -209,8 +205,7 @@ TForm_Plot::TForm_Plot(QWidget* parent) : QMainWindow(parent)
         PlotSaved = 0;
     } catch (const std::exception&) {
         setWindowTitle(QString::fromLatin1(kCaption));
-        platform::MessageDlg(QStringLiteral("Can't open file"), platform::MessageKind::Error,
-                             platform::MessageButtons::Ok);
+        ShowErrorBox(QStringLiteral("Can't open file"));
     }
 }
 
@@ -218,19 +213,6 @@ TForm_Plot::~TForm_Plot()
 {
     if (Form_Plot == this)
         Form_Plot = nullptr;
-}
-
-QAction* TForm_Plot::MakeItem(QMenu* menu, const char* name, const char* caption,
-                              const char* shortcut)
-{
-    auto* item = new QAction(QString::fromUtf8(caption), menu);
-    item->setObjectName(QString::fromLatin1(name));
-    if (shortcut) {
-        item->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
-        item->setShortcutContext(Qt::WindowShortcut);
-    }
-    menu->addAction(item);
-    return item;
 }
 
 void TForm_Plot::BuildMenus()
@@ -241,23 +223,35 @@ void TForm_Plot::BuildMenus()
 
     File1 = MainMenu1->addMenu(QStringLiteral(" &File "));
     File1->setObjectName(QStringLiteral("File1"));
-    Open1 = MakeItem(File1, "Open1", "Open...", "Ctrl+O");
-    SaveAs1 = MakeItem(File1, "SaveAs1", "Save As...", "Ctrl+S");
+    Open1 = AddMenuItem(File1, "Open1", "Open...", "Ctrl+O");
+    SaveAs1 = AddMenuItem(File1, "SaveAs1", "Save As...", "Ctrl+S");
     File1->addSeparator();
-    Export1 = MakeItem(File1, "Export1", "Export...", nullptr);
-    Print1 = MakeItem(File1, "Print1", "Print...", "Ctrl+P");
+    Export1 = AddMenuItem(File1, "Export1", "Export...", nullptr);
+    Print1 = AddMenuItem(File1, "Print1", "Print...", "Ctrl+P");
     File1->addSeparator();
-    Quit1 = MakeItem(File1, "Quit1", "Exit", "Ctrl+Q");
+    Quit1 = AddMenuItem(File1, "Quit1", "Exit", "Ctrl+Q");
     SaveAs1->setEnabled(false);
     Export1->setEnabled(false);
     Print1->setEnabled(false);
 
     Edit1 = MainMenu1->addMenu(QStringLiteral(" &Edit "));
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    CopyPlot1 = MakeItem(Edit1, "CopyPlot1", "Copy Plot", "Ctrl+C");
-    Preferences1 = MakeItem(Edit1, "Preferences1", "Preferences...", nullptr);
-    ResetZoom1 = MakeItem(Edit1, "ResetZoom1", "Reset Zoom", "Ctrl+0");
+    CopyPlot1 = AddMenuItem(Edit1, "CopyPlot1", "Copy Plot", "Ctrl+C");
+    Preferences1 = AddMenuItem(Edit1, "Preferences1", "Preferences...", nullptr);
+    ResetZoom1 = AddMenuItem(Edit1, "ResetZoom1", "Reset Zoom", "Ctrl+0");
     Edit1->menuAction()->setEnabled(false);
+
+    ImageList1 = new TImageList(16, 16, this);
+    PaintViewerPictures(*ImageList1);
+    namespace V = ViewerPicture;
+    ShowPictures(*ImageList1, {{Open1, V::Open},
+                               {SaveAs1, V::Save},
+                               {Export1, V::Export},
+                               {Print1, V::Print},
+                               {Quit1, V::Exit},
+                               {CopyPlot1, V::Copy},
+                               {Preferences1, V::Preferences},
+                               {ResetZoom1, V::ResetScale}});
 
     Plot1 = MainMenu1->addMenu(QStringLiteral(" &Plot "));
     Plot1->setObjectName(QStringLiteral("Plot1"));
@@ -329,10 +323,7 @@ void TForm_Plot::SelectView(std::int32_t view)
     DrawPlot();
 }
 
-void TForm_Plot::ShowCaption()
-{
-    setWindowTitle(QString::fromLatin1(kCaption) + QStringLiteral(" - ") + PlotName);
-}
+void TForm_Plot::ShowCaption() { setWindowTitle(PlotCaption(kCaption, PlotName)); }
 
 void TForm_Plot::SetPlotMenus(std::uint32_t group)
 {

@@ -21,6 +21,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class TImageList;
 
 // Menu groups of the Plot menu, by the data shown.
 namespace PlotMenuGroup {
@@ -60,6 +61,8 @@ public:
     QAction* CopyPlot1 = nullptr;
     QAction* Preferences1 = nullptr;
     QAction* ResetZoom1 = nullptr;
+    // The menus' pictures (ViewerPicture indexes).
+    TImageList* ImageList1 = nullptr;
 
     // The Plot menu's 44 switched entries by name ("Amplitude1", "Etheta1",
     // ...; a submenu's entry is its menu action) and their view sub-entries
@@ -112,7 +115,6 @@ protected:
 private:
     void BuildMenus();
     void BuildPlotMenu();
-    QAction* MakeItem(QMenu* menu, const char* name, const char* caption, const char* shortcut);
     void SelectView(std::int32_t view);
     void ShowCaption();
     void ShowPointHint(const TLineSeries& series, int valueIndex);

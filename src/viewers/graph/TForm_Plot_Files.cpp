@@ -3,7 +3,8 @@
 
 #include "files/FileTag.h"
 #include "model/Helpers.h"
-#include "platform/Printing.h"
+#include "viewers/common/PrintPicture.h"
+#include "viewers/common/ViewerWindow.h"
 #include "viewers/graph/PlotState.h"
 
 #include <QClipboard>
@@ -24,11 +25,7 @@ constexpr char kCantSave[] = "Can't save file";
 constexpr char kCsvError[] = "The CSV file cannot be saved because it is currently open. "
                              "Please close the file and try saving again.";
 
-void ShowFileError(const char* text)
-{
-    platform::MessageDlg(QString::fromLatin1(text), platform::MessageKind::Error,
-                         platform::MessageButtons::Ok);
-}
+void ShowFileError(const char* text) { ShowErrorBox(QString::fromLatin1(text)); }
 
 std::filesystem::path NativePath(const QString& path)
 {
@@ -164,18 +161,8 @@ void TForm_Plot::Print1Click()
 {
     raise();
     activateWindow();
-    const QImage picture = ClientPicture();
-    const QSize size = Chart1->size();
-
-    const std::optional<platform::PrinterChoice> printer = platform::RunPrinterSetupDialog();
-    if (!printer)
-        return;
-    const QImage page = picture.convertToFormat(QImage::Format_RGB32);
-    if (page.isNull()) {
-        platform::ShowMessage(QStringLiteral("Print: Malloc Error"));
-        return;
-    }
-    platform::PrintImage(page, platform::PrintPictureRect(size, *printer));
+    // The chart with its title, as the window shows it.
+    PrintWindowPicture(ClientPicture());
 }
 
 void TForm_Plot::CopyPlot1Click() { QGuiApplication::clipboard()->setImage(ClientPicture()); }

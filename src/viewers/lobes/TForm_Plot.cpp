@@ -1,5 +1,7 @@
 #include "viewers/lobes/TForm_Plot.h"
 
+#include "viewers/common/PrintPicture.h"
+#include "viewers/common/ViewerWindow.h"
 #include "viewers/lobes/SceneDraw.h"
 #include "viewers/lobes/TForm_Preferences.h"
 
@@ -7,7 +9,7 @@
 #include "model/WireList.h"
 #include "platform/Dialogs.h"
 #include "platform/HandOverFile.h"
-#include "platform/Printing.h"
+#include "widgets/ImageLists.h"
 #include "widgets/Widgets.h"
 
 #include <QActionGroup>
@@ -280,13 +282,7 @@ TForm_Plot::TForm_Plot(QWidget* parent) : QMainWindow(parent), plot_(std::make_u
     // 4. The settings file.
     LoadConfig();
     // 5. The first plot name without a saved plot in this folder.
-    for (int n = 1;; ++n) {
-        const QString name = QStringLiteral("Plot%1").arg(n);
-        if (!QFile::exists(QDir(QDir::currentPath()).filePath(name + QStringLiteral(".p3d")))) {
-            PlotName = name;
-            break;
-        }
-    }
+    PlotName = FirstFreePlotName(QDir::currentPath(), QStringLiteral("p3d"));
     // 6, 7. The hand-over file.
     LoadHandOverFile();
     Form_Preferences = new TForm_Preferences(*this);
@@ -480,6 +476,34 @@ void TForm_Plot::BuildToolBars()
             [this] { RunGuarded([&] { ComboBox_FreqChange(); }); });
     connect(UpDown_Freq, &TUpDownButtons::Clicked, this,
             [this](bool up) { RunGuarded([&] { UpDown_FreqClick(up); }); });
+
+    // Pictures for the actions (menu items and tool buttons alike), the menu
+    // items of Save As and Print and the tool bar's own buttons.
+    ImageList1 = new TImageList(16, 16, this);
+    PaintViewerPictures(*ImageList1);
+    namespace V = ViewerPicture;
+    ShowPictures(*ImageList1, {{File_Open, V::Open},
+                               {File_SaveAs, V::Save},
+                               {SaveAs1, V::Save},
+                               {File_Print, V::Print},
+                               {Print1, V::Print},
+                               {File_Exit, V::Exit},
+                               {Edit_CopyPlot, V::Copy},
+                               {Edit_ResetColorBar, V::ResetColorBar},
+                               {Edit_Preferences, V::Preferences},
+                               {View_ZoomIn, V::ZoomIn},
+                               {View_ZoomOut, V::ZoomOut},
+                               {View_XYPlane, V::XYPlane},
+                               {View_YZPlane, V::YZPlane},
+                               {View_ZXPlane, V::ZXPlane},
+                               {View_Home, V::Home},
+                               {ToolButton_RotateX->defaultAction(), V::RotateX},
+                               {ToolButton_RotateY->defaultAction(), V::RotateY},
+                               {ToolButton_RotateZ->defaultAction(), V::RotateZ},
+                               {ToolButton_Rotate3D->defaultAction(), V::Rotate3D},
+                               {ToolButton_Move->defaultAction(), V::Move},
+                               {ToolButton_Zoom->defaultAction(), V::Zoom}});
+    ToolButton_Preferences->setIcon(ImageList1->Icon(V::Preferences));
 }
 
 QAction* TForm_Plot::PlotItem(const QString& name) const
@@ -507,14 +531,13 @@ void TForm_Plot::LoadHandOverFile()
             LoadPlotData(in);
         }
         platform::RemoveIfSameFile(path, read);
-        setWindowTitle(QString::fromLatin1(kCaption) + QStringLiteral(" - ") + PlotName);
+        setWindowTitle(PlotCaption(kCaption, PlotName));
         PlotLoaded = 1;
         PlotSaved = 0;
         SetPlotMenus(true);
     } catch (const std::exception&) {
         setWindowTitle(QString::fromLatin1(kCaption));
-        platform::MessageDlg(QString::fromLatin1(kLoadFailure), platform::MessageKind::Error,
-                             platform::MessageButtons::Ok);
+        ShowErrorBox(QString::fromLatin1(kLoadFailure));
     }
 }
 
@@ -1000,13 +1023,13 @@ void TForm_Plot::File_OpenExecute()
                    (dynamic_cast<const PlotSectionError*>(&e)
                         ? QString::fromUtf8(e.what())
                         : QStringLiteral("The plot file is shorter than its counts say."));
-        platform::MessageDlg(text, platform::MessageKind::Error, platform::MessageButtons::Ok);
+        ShowErrorBox(text);
         return;
     }
     const QFileInfo info(chosen->fileName);
     PlotName = info.completeBaseName();
     LastFolder = info.absolutePath();
-    setWindowTitle(QString::fromLatin1(kCaption) + QStringLiteral(" - ") + PlotName);
+    setWindowTitle(PlotCaption(kCaption, PlotName));
     PlotLoaded = 1;
     SetPlotMenus(true);
     const std::int32_t first = FirstPlotViewOf(PlotKind);
@@ -1043,11 +1066,10 @@ bool TForm_Plot::File_SaveAsExecute()
         target.toStdString(), [&](platform::BinaryWriter& out) { WritePlotFile(out, *plot_); });
     if (!written) {
         PlotSaved = 0;
-        platform::MessageDlg(QString::fromLatin1(kSaveFailure), platform::MessageKind::Error,
-                             platform::MessageButtons::Ok);
+        ShowErrorBox(QString::fromLatin1(kSaveFailure));
         return false;
     }
-    setWindowTitle(QString::fromLatin1(kCaption) + QStringLiteral(" - ") + PlotName);
+    setWindowTitle(PlotCaption(kCaption, PlotName));
     PlotSaved = 1;
     return true;
 }
@@ -1069,12 +1091,8 @@ QImage TForm_Plot::WindowPicture()
 
 void TForm_Plot::File_PrintExecute()
 {
-    const QImage picture = WindowPicture();
-    const std::optional<platform::PrinterChoice> printer = platform::RunPrinterSetupDialog();
-    if (!printer)
-        return;
-    const QSize size(width(), height());
-    platform::PrintImage(picture, platform::PrintPictureRect(size, *printer));
+    // The window with the scene's frame buffer, its title drawn in the scene.
+    PrintWindowPicture(WindowPicture());
 }
 
 void TForm_Plot::Edit_CopyPlotExecute() { QGuiApplication::clipboard()->setImage(WindowPicture()); }

@@ -28,6 +28,7 @@ class QImage;
 class QMenu;
 class QToolBar;
 class QToolButton;
+class TImageList;
 class TForm_Plot;
 class TForm_Preferences;
 
@@ -137,6 +138,8 @@ public:
     QToolButton* ToolButton_Zoom = nullptr;
     // The six drag modes: at most one down, all may be up.
     QActionGroup* ModeButtons = nullptr;
+    // The pictures of the menus and tool bar (ViewerPicture indexes).
+    TImageList* ImageList1 = nullptr;
     TUpDownButtons* UpDown_ResizeWires = nullptr;
     QComboBox* ComboBox_Freq = nullptr;
     TUpDownButtons* UpDown_Freq = nullptr;

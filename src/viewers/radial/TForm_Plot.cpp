@@ -5,11 +5,13 @@
 #include "files/AxialRatioDecibels.h"
 #include "files/FileTag.h"
 #include "platform/HandOverFile.h"
+#include "viewers/common/ViewerWindow.h"
 #include "viewers/radial/CText.h"
 #include "viewers/radial/PlotPicture.h"
 #include "viewers/radial/PlotValues.h"
 #include "viewers/radial/RadialSettings.h"
 #include "viewers/radial/RadialState.h"
+#include "widgets/ImageLists.h"
 #include "widgets/Widgets.h"
 
 #include <QCloseEvent>
@@ -122,13 +124,7 @@ TForm_Plot::TForm_Plot(QWidget* parent) : QMainWindow(parent)
     LoadConfig();
 
     // The first "Plot<N>.plr" that the current directory does not hold.
-    for (int n = 1;; ++n) {
-        const QString name = QStringLiteral("Plot%1").arg(n);
-        if (!QFile::exists(QDir::current().filePath(name + QStringLiteral(".plr")))) {
-            PlotName = name;
-            break;
-        }
-    }
+    PlotName = FirstFreePlotName(QDir::currentPath(), QStringLiteral("plr"));
 
     const QString handOver = QDir(ViewerFolder).filePath(QString::fromLatin1(kHandOverFileName));
     if (!QFile::exists(handOver))
@@ -142,8 +138,7 @@ TForm_Plot::TForm_Plot(QWidget* parent) : QMainWindow(parent)
         });
     } catch (const std::exception&) {
         setWindowTitle(QString::fromLatin1(kCaption));
-        platform::MessageDlg(QStringLiteral("Can't open Zavuz.tmp file."),
-                             platform::MessageKind::Error, platform::MessageButtons::Ok);
+        ShowErrorBox(QStringLiteral("Can't open Zavuz.tmp file."));
         return;
     }
     ShowCaption();
@@ -161,19 +156,6 @@ TForm_Plot::~TForm_Plot()
         Form_Plot = nullptr;
 }
 
-QAction* TForm_Plot::MakeItem(QMenu* menu, const char* name, const char* caption,
-                              const char* shortcut)
-{
-    auto* item = new QAction(QString::fromUtf8(caption), menu);
-    item->setObjectName(QString::fromLatin1(name));
-    if (shortcut) {
-        item->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
-        item->setShortcutContext(Qt::WindowShortcut);
-    }
-    menu->addAction(item);
-    return item;
-}
-
 void TForm_Plot::BuildMenus()
 {
     MainMenu1 = new QMenuBar(this);
@@ -182,30 +164,43 @@ void TForm_Plot::BuildMenus()
 
     File1 = MainMenu1->addMenu(QStringLiteral(" &File "));
     File1->setObjectName(QStringLiteral("File1"));
-    Open1 = MakeItem(File1, "Open1", "Open...", "Ctrl+O");
-    SaveAs1 = MakeItem(File1, "SaveAs1", "&Save As...", "Ctrl+S");
+    Open1 = AddMenuItem(File1, "Open1", "Open...", "Ctrl+O");
+    SaveAs1 = AddMenuItem(File1, "SaveAs1", "&Save As...", "Ctrl+S");
     File1->addSeparator()->setObjectName(QStringLiteral("N2"));
-    Export1 = MakeItem(File1, "Export1", "&Export...", nullptr);
-    Print1 = MakeItem(File1, "Print1", "&Print...", "Ctrl+P");
+    Export1 = AddMenuItem(File1, "Export1", "&Export...", nullptr);
+    Print1 = AddMenuItem(File1, "Print1", "&Print...", "Ctrl+P");
     File1->addSeparator()->setObjectName(QStringLiteral("N1"));
-    Quit1 = MakeItem(File1, "Quit1", "Exit", "Ctrl+Q");
+    Quit1 = AddMenuItem(File1, "Quit1", "Exit", "Ctrl+Q");
 
     Edit1 = MainMenu1->addMenu(QStringLiteral(" &Edit "));
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    CopyPlot1 = MakeItem(Edit1, "CopyPlot1", "Copy Plot", "Ctrl+C");
-    ResetTitles1 = MakeItem(Edit1, "ResetTitles1", "Reset Titles", nullptr);
-    ResetScale1 = MakeItem(Edit1, "ResetScale1", "Reset Scale", nullptr);
-    ShowBeam1 = MakeItem(Edit1, "ShowBeam1", "Show Beam Lines", nullptr);
+    CopyPlot1 = AddMenuItem(Edit1, "CopyPlot1", "Copy Plot", "Ctrl+C");
+    ResetTitles1 = AddMenuItem(Edit1, "ResetTitles1", "Reset Titles", nullptr);
+    ResetScale1 = AddMenuItem(Edit1, "ResetScale1", "Reset Scale", nullptr);
+    ShowBeam1 = AddMenuItem(Edit1, "ShowBeam1", "Show Beam Lines", nullptr);
     ShowBeam1->setCheckable(true);
     ShowBeam1->setChecked(true);
     Edit1->addSeparator()->setObjectName(QStringLiteral("N3"));
-    Preferences1 = MakeItem(Edit1, "Preferences1", "Preferences...", nullptr);
+    Preferences1 = AddMenuItem(Edit1, "Preferences1", "Preferences...", nullptr);
+
+    ImageList1 = new TImageList(16, 16, this);
+    PaintViewerPictures(*ImageList1);
+    namespace V = ViewerPicture;
+    ShowPictures(*ImageList1, {{Open1, V::Open},
+                               {SaveAs1, V::Save},
+                               {Export1, V::Export},
+                               {Print1, V::Print},
+                               {Quit1, V::Exit},
+                               {CopyPlot1, V::Copy},
+                               {ResetTitles1, V::ResetTitles},
+                               {ResetScale1, V::ResetScale},
+                               {Preferences1, V::Preferences}});
 
     Plot1 = MainMenu1->addMenu(QStringLiteral(" &Plot "));
     Plot1->setObjectName(QStringLiteral("Plot1"));
     for (const int code : kMenuOrder) {
         const QuantityInfo* q = Quantity(code);
-        QAction* item = MakeItem(Plot1, q->itemName, q->caption, nullptr);
+        QAction* item = AddMenuItem(Plot1, q->itemName, q->caption, nullptr);
         quantityItems_[static_cast<std::size_t>(code)] = item;
         connect(item, &QAction::triggered, this, [this, code] {
             if (Plot1->menuAction()->isEnabled())
@@ -247,10 +242,7 @@ QAction* TForm_Plot::QuantityItem(int code) const
     return code >= 0 && code < 17 ? quantityItems_[static_cast<std::size_t>(code)] : nullptr;
 }
 
-void TForm_Plot::ShowCaption()
-{
-    setWindowTitle(QString::fromLatin1(kCaption) + QStringLiteral(" - ") + PlotName);
-}
+void TForm_Plot::ShowCaption() { setWindowTitle(PlotCaption(kCaption, PlotName)); }
 
 // ---- Loading ----
 

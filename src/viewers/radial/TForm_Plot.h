@@ -23,6 +23,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class TImageList;
 class TPaintBox;
 
 class TForm_Plot : public QMainWindow {
@@ -53,6 +54,8 @@ public:
     QAction* ResetScale1 = nullptr;
     QAction* ShowBeam1 = nullptr;
     QAction* Preferences1 = nullptr;
+    // The menus' pictures (ViewerPicture indexes).
+    TImageList* ImageList1 = nullptr;
     // The Plot menu item of quantity `code` (0 to 16); null outside.
     QAction* QuantityItem(int code) const;
 
@@ -107,7 +110,6 @@ protected:
 
 private:
     void BuildMenus();
-    QAction* MakeItem(QMenu* menu, const char* name, const char* caption, const char* shortcut);
     void ShowCaption();
     void ShowHint();
     void ExportCsv(const QString& path);

@@ -3,7 +3,8 @@
 #include "viewers/radial/TForm_Plot.h"
 
 #include "files/FileTag.h"
-#include "platform/Printing.h"
+#include "viewers/common/PrintPicture.h"
+#include "viewers/common/ViewerWindow.h"
 #include "viewers/radial/PatternExport.h"
 #include "viewers/radial/PlotPicture.h"
 #include "viewers/radial/PlotValues.h"
@@ -25,10 +26,7 @@ namespace {
 
 constexpr char kCaption[] = "DA-Virez";
 
-void ShowFileError(const QString& text)
-{
-    platform::MessageDlg(text, platform::MessageKind::Error, platform::MessageButtons::Ok);
-}
+void ShowFileError(const QString& text) { ShowErrorBox(text); }
 
 QString OpenFileError(const char* form)
 {
@@ -271,17 +269,9 @@ QImage TForm_Plot::ClientPicture()
 
 void TForm_Plot::Print1Click()
 {
-    const QImage picture = PlotImage();
-    const QSize size = PaintBox1->size();
-    const std::optional<platform::PrinterChoice> printer = platform::RunPrinterSetupDialog();
-    if (!printer)
-        return;
-    const QImage page = picture.convertToFormat(QImage::Format_RGB32);
-    if (page.isNull()) {
-        platform::ShowMessage(QStringLiteral("Print: Malloc Error"));
-        return;
-    }
-    platform::PrintImage(page, platform::PrintPictureRect(size, *printer));
+    // The chart under its title (frequency and cut), as the window shows
+    // them.
+    PrintWindowPicture(ClientPicture());
 }
 
 void TForm_Plot::CopyPlot1Click() { QGuiApplication::clipboard()->setImage(ClientPicture()); }

@@ -7,6 +7,7 @@
 #include "files/ResultTable.h"
 #include "files/test_plot_bodies_support.h"
 #include "model/Helpers.h"
+#include "support/PdfPrinter.h"
 #include "support/SettingsGuard.h"
 
 #include <QClipboard>
@@ -453,6 +454,34 @@ TEST_F(PlotFiles, PrintPlacesTheClientAreaAtScreenSize)
     window->Print1->trigger();
     EXPECT_EQ(printer.setupDialogs, 2);
     EXPECT_EQ(printer.printed.size(), 1u);
+}
+
+TEST_F(PlotFiles, PrintOnA4LiesInsideThePrintableAreaWithTheChartTitle)
+{
+    StartWith(SamplePlot(1));
+    const QString title = window->Chart1->Title();
+    EXPECT_EQ(title.toStdString(), "Current vs. Frequency");
+    // 842 x 595 pixels are 10525 x 7437 dots at 1200 dpi. Landscape has
+    // room for them (14033 - 600 - 432 dots wide); portrait is 9317 - 432 =
+    // 8885 dots wide, so the picture shrinks to that width, 6278 dots high.
+    const struct {
+        QPageLayout::Orientation orientation;
+        QRect target;
+    } cases[] = {{QPageLayout::Portrait, QRect(516, 516, 8885, 6278)},
+                 {QPageLayout::Landscape, QRect(516, 516, 10525, 7437)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.orientation));
+        testsupport::PdfPrinter pdf(Path("print.pdf"), c.orientation);
+        platform::ScopedPrintResponder scope{pdf};
+        window->Print1->trigger();
+        ASSERT_EQ(pdf.targets.size(), 1u);
+        EXPECT_EQ(pdf.targets[0], c.target);
+        EXPECT_TRUE(pdf.choice.printable.contains(pdf.targets[0]));
+        EXPECT_TRUE(pdf.Written());
+        // The chart as the window shows it, its title included.
+        EXPECT_EQ(pdf.images[0], window->ClientPicture().convertToFormat(QImage::Format_RGB32));
+        EXPECT_EQ(window->Chart1->Title(), title);
+    }
 }
 
 TEST_F(PlotFiles, CopyPlotPutsTheClientAreaOnTheClipboard)

@@ -2,6 +2,8 @@
 // captions of the near-field kinds, and the commands that need data.
 #include "graph_test_support.h"
 
+#include "widgets/ImageLists.h"
+
 #include <QMenu>
 
 #include <set>
@@ -209,5 +211,27 @@ TEST_F(PlotMenus, ViewEntriesStoreTheirViewCode)
         Load(SamplePlot(c.kind));
         window->PlotItem(c.item)->trigger();
         EXPECT_EQ(PlotView, c.view);
+    }
+}
+
+TEST_F(PlotMenus, FileAndEditCommandsShowTheirPictures)
+{
+    namespace V = ViewerPicture;
+    const struct {
+        QAction* item;
+        int picture;
+    } cases[] = {{window->Open1, V::Open},
+                 {window->SaveAs1, V::Save},
+                 {window->Export1, V::Export},
+                 {window->Print1, V::Print},
+                 {window->Quit1, V::Exit},
+                 {window->CopyPlot1, V::Copy},
+                 {window->Preferences1, V::Preferences}};
+    ASSERT_NE(window->ImageList1, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item->objectName().toStdString());
+        ASSERT_FALSE(c.item->icon().isNull());
+        EXPECT_EQ(c.item->icon().pixmap(QSize(16, 16), 2.0).toImage(),
+                  window->ImageList1->Picture(c.picture).toImage());
     }
 }

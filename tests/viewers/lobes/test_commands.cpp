@@ -5,6 +5,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Printing.h"
+#include "support/PdfPrinter.h"
 #include "viewers/lobes/TForm_Plot.h"
 
 #include <QActionGroup>
@@ -544,6 +545,52 @@ TEST_F(Commands, OpenStartsOnTheFirstQuantityOfTheKind)
         EXPECT_TRUE(form.Plot1->menuAction()->isEnabled()) << c.name;
     }
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(Commands, PrintOnA4LiesInsideThePrintableAreaWithTheSceneAndItsTitle)
+{
+    auto form = Started();
+    form->resize(800, 600);
+    form->show();
+    EXPECT_EQ(form->View.PlotTitle.toStdString(), "Radiation Pattern at 100 MHz");
+    // 800 x 600 pixels are 10000 x 7500 dots at 1200 dpi: they fit a
+    // landscape page and shrink to the 8885 dots of a portrait page's room,
+    // 7500 x 8885 / 10000 = 6663.75 high.
+    const struct {
+        QPageLayout::Orientation orientation;
+        QRect target;
+    } cases[] = {{QPageLayout::Portrait, QRect(516, 516, 8885, 6663)},
+                 {QPageLayout::Landscape, QRect(516, 516, 10000, 7500)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.orientation));
+        testsupport::PdfPrinter pdf(QDir::current().filePath(QStringLiteral("print.pdf")),
+                                    c.orientation);
+        platform::ScopedPrintResponder scope{pdf};
+        form->File_Print->trigger();
+        ASSERT_EQ(pdf.targets.size(), 1u);
+        EXPECT_EQ(pdf.targets[0], c.target);
+        EXPECT_TRUE(pdf.choice.printable.contains(pdf.targets[0]));
+        EXPECT_TRUE(pdf.Written());
+        // The scene comes from its frame buffer: the background grey (0.8)
+        // with the title in black 8 to 22 pixels below the scene's top,
+        // centred.
+        const QImage& page = pdf.images[0];
+        ASSERT_EQ(page.size(), QSize(800, 600));
+        const QPoint scene = form->PlotWidget->mapTo(form.get(), QPoint(0, 0));
+        const int half = static_cast<int>(3.25 * form->View.PlotTitle.size());
+        int grey = 0;
+        int black = 0;
+        for (int y = scene.y() + 8; y < scene.y() + 22; ++y) {
+            for (int x = 400 - half; x < 400 + half; ++x) {
+                const QRgb p = page.pixel(x, y);
+                grey += std::abs(qGray(p) - 204) <= 2 ? 1 : 0;
+                black += qGray(p) < 60 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(grey, 0);
+        EXPECT_GT(black, 100);
+    }
+    form->hide();
 }
 
 TEST_F(Commands, PrintAndCopyThePicture)

@@ -7,6 +7,7 @@
 #include "viewers/lobes/SceneDraw.h"
 #include "viewers/lobes/SceneGL.h"
 #include "viewers/lobes/TForm_Plot.h"
+#include "widgets/ImageLists.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QOpenGLContext>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <GL/gl.h>
@@ -241,6 +243,52 @@ TEST_F(PlotWindow, ActionsCarryCaptionsHintsAndShortcuts)
     EXPECT_TRUE(form.ToolButton_Move->isChecked());
     EXPECT_EQ(form.ToolButton_Rotate3D->toolTip(), "3D Rotation");
     EXPECT_EQ(form.ComboBox_Freq->toolTip(), "Frequency");
+}
+
+TEST_F(PlotWindow, ActionsAndToolButtonsShowTheirPictures)
+{
+    TForm_Plot form;
+    namespace V = ViewerPicture;
+    const struct {
+        QAction* item;
+        int picture;
+    } actions[] = {{form.File_Open, V::Open},
+                   {form.File_SaveAs, V::Save},
+                   {form.SaveAs1, V::Save},
+                   {form.File_Print, V::Print},
+                   {form.Print1, V::Print},
+                   {form.File_Exit, V::Exit},
+                   {form.Edit_CopyPlot, V::Copy},
+                   {form.Edit_ResetColorBar, V::ResetColorBar},
+                   {form.Edit_Preferences, V::Preferences},
+                   {form.View_ZoomIn, V::ZoomIn},
+                   {form.View_ZoomOut, V::ZoomOut},
+                   {form.View_XYPlane, V::XYPlane},
+                   {form.View_YZPlane, V::YZPlane},
+                   {form.View_ZXPlane, V::ZXPlane},
+                   {form.View_Home, V::Home},
+                   {form.ToolButton_RotateX->defaultAction(), V::RotateX},
+                   {form.ToolButton_RotateY->defaultAction(), V::RotateY},
+                   {form.ToolButton_RotateZ->defaultAction(), V::RotateZ},
+                   {form.ToolButton_Rotate3D->defaultAction(), V::Rotate3D},
+                   {form.ToolButton_Move->defaultAction(), V::Move},
+                   {form.ToolButton_Zoom->defaultAction(), V::Zoom}};
+    ASSERT_NE(form.ImageList1, nullptr);
+    for (const auto& c : actions) {
+        SCOPED_TRACE(c.item->text().toStdString());
+        ASSERT_FALSE(c.item->icon().isNull());
+        EXPECT_EQ(c.item->icon().pixmap(QSize(16, 16), 2.0).toImage(),
+                  form.ImageList1->Picture(c.picture).toImage());
+    }
+    // Every button of the main tool bar shows a picture, not its text.
+    for (QToolButton* b : form.ToolBar_Main->findChildren<QToolButton*>()) {
+        if (b->objectName().startsWith(QLatin1String("ToolButton_"))) {
+            EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
+            EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        }
+    }
+    EXPECT_EQ(form.ToolButton_Preferences->icon().pixmap(QSize(16, 16), 2.0).toImage(),
+              form.ImageList1->Picture(V::Preferences).toImage());
 }
 
 // ---- The scene of a loaded plot, recorded ----

@@ -1,6 +1,8 @@
 // File and view commands: Open, Save As, Reset Scale and Titles, Print.
 #include "radial_test_support.h"
 
+#include "support/PdfPrinter.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -133,15 +135,20 @@ TEST_F(FileCommands, ResetScaleAndTitles)
     EXPECT_EQ(w.Label_PolarTitle->text(), "Radiation Pattern at 150 MHz - Theta = 90°");
 }
 
-TEST_F(FileCommands, PrintPlacesTheChartPictureOnThePage)
+TEST_F(FileCommands, PrintPlacesTheChartUnderItsTitleOnThePage)
 {
     TForm_Plot& w = StartWithHandOver();
     printer.QueuePrinter(600, 600);
     w.Print1->trigger();
     ASSERT_EQ(printer.printed.size(), 1u);
-    EXPECT_EQ(printer.printed[0].image.size(), QSize(842, 578));
+    // The title label (17 pixels) above the chart (578 pixels).
+    const QImage& page = printer.printed[0].image;
+    ASSERT_EQ(page.size(), QSize(842, 595));
+    EXPECT_EQ(page.copy(0, 0, 842, 17),
+              w.Label_PolarTitle->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(page.copy(0, 17, 842, 578), w.PlotImage().convertToFormat(QImage::Format_RGB32));
     EXPECT_EQ(printer.printed[0].target,
-              QRect(QPoint(108, 108), QSize(842 * 600 / 96, 578 * 600 / 96)));
+              QRect(QPoint(108, 108), QSize(842 * 600 / 96, 595 * 600 / 96)));
     printer.QueueCancel();
     w.Print1->trigger();
     EXPECT_EQ(printer.printed.size(), 1u);
@@ -150,4 +157,35 @@ TEST_F(FileCommands, PrintPlacesTheChartPictureOnThePage)
     QGuiApplication::clipboard()->clear();
     w.CopyPlot1->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(842, 595));
+}
+
+TEST_F(FileCommands, PrintOnA4LiesInsideThePrintableAreaWithFrequencyAndCut)
+{
+    TForm_Plot& w = StartWithHandOver();
+    EXPECT_EQ(w.Label_PolarTitle->text(), "Radiation Pattern [dB] at 150 MHz - Theta = 90°");
+    // 842 x 595 pixels are 10525 x 7437 dots at 1200 dpi: they fit a
+    // landscape page and shrink to the 8885 dots of a portrait page's room.
+    const struct {
+        QPageLayout::Orientation orientation;
+        QRect target;
+    } cases[] = {{QPageLayout::Portrait, QRect(516, 516, 8885, 6278)},
+                 {QPageLayout::Landscape, QRect(516, 516, 10525, 7437)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.orientation));
+        testsupport::PdfPrinter pdf(Path("print.pdf"), c.orientation);
+        platform::ScopedPrintResponder scope{pdf};
+        w.Print1->trigger();
+        ASSERT_EQ(pdf.targets.size(), 1u);
+        EXPECT_EQ(pdf.targets[0], c.target);
+        EXPECT_TRUE(pdf.choice.printable.contains(pdf.targets[0]));
+        EXPECT_TRUE(pdf.Written());
+        // The title band holds the label's text: not only its background.
+        const QImage band = pdf.images[0].copy(0, 0, 842, 17);
+        const QRgb background = band.pixel(0, 0);
+        int ink = 0;
+        for (int y = 0; y < band.height(); ++y)
+            for (int x = 0; x < band.width(); ++x)
+                ink += band.pixel(x, y) != background ? 1 : 0;
+        EXPECT_GT(ink, 100);
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "viewers/radial/CText.h"
 #include "viewers/radial/RadialSettings.h"
+#include "widgets/ImageLists.h"
 #include "widgets/Widgets.h"
 
 #include <QLabel>
@@ -323,4 +324,31 @@ TEST_F(ReadOut, CrossingTracesReadBothSlicesAndHintTheSecond)
     EXPECT_EQ(TextAt(canvas, 12, 130), "1 \n 0°" + std::string(17, ' '));
     EXPECT_EQ(TextAt(canvas, 12, 150), "0.999 \n 0°" + std::string(17, ' '));
     EXPECT_EQ(window->PaintBoxHint, "0.999 \n 0°");
+}
+
+TEST_F(PlotStart, MenuCommandsShowTheirPictures)
+{
+    TForm_Plot& w = Start();
+    namespace V = ViewerPicture;
+    const struct {
+        QAction* item;
+        int picture;
+    } cases[] = {{w.Open1, V::Open},
+                 {w.SaveAs1, V::Save},
+                 {w.Export1, V::Export},
+                 {w.Print1, V::Print},
+                 {w.Quit1, V::Exit},
+                 {w.CopyPlot1, V::Copy},
+                 {w.ResetTitles1, V::ResetTitles},
+                 {w.ResetScale1, V::ResetScale},
+                 {w.Preferences1, V::Preferences}};
+    ASSERT_NE(w.ImageList1, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item->objectName().toStdString());
+        ASSERT_FALSE(c.item->icon().isNull());
+        EXPECT_EQ(c.item->icon().pixmap(QSize(16, 16), 2.0).toImage(),
+                  w.ImageList1->Picture(c.picture).toImage());
+    }
+    // Show Beam Lines keeps its check mark in place of a picture.
+    EXPECT_TRUE(w.ShowBeam1->icon().isNull());
 }

@@ -75,6 +75,8 @@ void TForm_Load::UpdateLCUnitLabels()
 
 void TForm_Load::Button_OKClick(QObject*)
 {
+    if (!AcceptNumbers(this))
+        return;
     const int kind = RadioGroup_Type->ItemIndex();
     const double r = Number(Edit_R);
     const double lc = Number(Edit_LC);

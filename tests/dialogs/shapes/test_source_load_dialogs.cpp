@@ -98,7 +98,8 @@ const SourceCase kSourceCases[] = {
          Type(f.Edit_Phase, "-45");
      },
      nullptr, "TabSheet1"},
-    {"phase not a number", [](TForm_Source& f) { Type(f.Edit_Phase, "9O"); }, "9O", "TabSheet1"},
+    {"phase not a number", [](TForm_Source& f) { Type(f.Edit_Phase, "9O"); }, "Invalid Phase.",
+     "TabSheet1"},
 };
 
 class SourceOk : public SegmentDialogTest, public ::testing::WithParamInterface<SourceCase> {};
@@ -254,7 +255,7 @@ TEST_F(LoadDialog, ChecksAndRecords)
          {Case{"short", 0, "0", "0", nullptr, 0.0},
           Case{"RC without C", 1, "10", "0", "Enter a non-zero value for Capacitance.", 0.0},
           Case{"RC", 1, "10", "4", nullptr, 4e-12}, Case{"R+jX", 2, "-1", "3", nullptr, 3.0},
-          Case{"not a number", 0, "z", "0", "z", 0.0}}) {
+          Case{"not a number", 0, "z", "0", "Invalid Resistance.", 0.0}}) {
         SCOPED_TRACE(c.name);
         dialogs.shown.clear();
         wire.ClearLoads();

@@ -14,6 +14,7 @@
 #include "settings/AppSettings.h"
 #include "widgets/BusyCursor.h"
 
+#include <QPlainTextEdit>
 #include <QTreeWidget>
 
 #include <optional>
@@ -45,6 +46,11 @@ void TForm_Main::Tools_CheckWireSpacingExecute(QObject*)
     std::optional<BusyCursor> busy(std::in_place);
     const SpacingCheckCounts counts = CheckWireSpacing(*ModelWireList);
     Form_Check->WriteSpacingCheck(counts);
+    // A wire touching another at one of its inner segment ends is not joined
+    // there (junctions join wire ends): the notes name each such touch.
+    const QStringList touches = InnerJoinNotes(*ModelWireList);
+    if (!touches.isEmpty())
+        MemoSide->appendPlainText(touches.join(QLatin1Char('\n')));
     ShowCheckResults(busy);
     Resize1Click(this);
 }

@@ -12,6 +12,7 @@
 #include "model/ModelContainers.h"
 #include "model/TransLine.h"
 #include "model/Wire.h"
+#include "model/WireChecks.h"
 #include "model/WireList.h"
 #include "model/WireTransforms.h"
 #include "settings/AppSettings.h"
@@ -296,112 +297,17 @@ void Reader::RebuildConnections()
     connections_.Rebuild(wires_);
 }
 
-namespace {
-
-using P3 = Wire::Point3;
-
-// An inner segment end of a straight wire of this import: node k of its NS
-// card segments.
-struct InnerNode {
-    std::size_t wire;  // index into the import's wires
-    std::uint16_t k;
-    P3 p;
-    double tolerance;  // a thousandth of the wire's segment length
-};
-
-using CellKey = std::array<long long, 3>;
-
-CellKey CellOf(const P3& p, double cell)
-{
-    CellKey key{};
-    for (int i = 0; i < 3; ++i) {
-        const double c = std::floor(p[i] / cell);
-        key[i] = static_cast<long long>(std::clamp(c, -1e15, 1e15));
-    }
-    return key;
-}
-
-double Distance(const P3& a, const P3& b)
-{
-    return std::sqrt(SquareOf(a[0] - b[0]) + SquareOf(a[1] - b[1]) + SquareOf(a[2] - b[2]));
-}
-
-// A thousandth of the segment length of a wire of N card segments.
-double JoinTolerance(const Wire& w) { return 1e-3 * w.Length() / (w.N != 0 ? w.N : 1); }
-
-}  // namespace
-
 std::size_t Reader::SplitAtInnerJunctions()
 {
-    std::vector<InnerNode> nodes;
-    double cell = 0.0;
+    std::vector<const Wire*> straight;
+    std::unordered_map<const Wire*, std::size_t> indexOf;
     for (std::size_t i = 0; i < added_.size(); ++i) {
-        const Wire& w = *added_[i].wire;
-        if (w.Kind != WireKind::Linear || w.N < 2)
-            continue;
-        const double tolerance = JoinTolerance(w);
-        if (!(tolerance > 0.0) || !std::isfinite(tolerance))
-            continue;
-        cell = std::max(cell, tolerance);
-        for (std::uint16_t k = 1; k < w.N; ++k) {
-            const double f = static_cast<double>(k) / w.N;
-            nodes.push_back({i, k,
-                             P3{w.Start[0] + f * (w.End[0] - w.Start[0]),
-                                w.Start[1] + f * (w.End[1] - w.Start[1]),
-                                w.Start[2] + f * (w.End[2] - w.Start[2])},
-                             tolerance});
-        }
+        straight.push_back(added_[i].wire);
+        indexOf[added_[i].wire] = i;
     }
-    if (nodes.empty())
-        return 0;
-
-    std::map<CellKey, std::vector<std::size_t>> cells;
-    for (std::size_t n = 0; n < nodes.size(); ++n)
-        cells[CellOf(nodes[n].p, cell)].push_back(n);
-    // Calls `hit` with every inner node within the join tolerance of p (the
-    // smaller of the node's and `tolerance`).
-    const auto near = [&](const P3& p, double tolerance, auto hit) {
-        const CellKey c = CellOf(p, cell);
-        for (long long dx = -1; dx <= 1; ++dx)
-            for (long long dy = -1; dy <= 1; ++dy)
-                for (long long dz = -1; dz <= 1; ++dz) {
-                    const auto found = cells.find({c[0] + dx, c[1] + dy, c[2] + dz});
-                    if (found == cells.end())
-                        continue;
-                    for (std::size_t n : found->second)
-                        if (Distance(nodes[n].p, p) < std::min(nodes[n].tolerance, tolerance))
-                            hit(n);
-                }
-    };
-
     std::vector<std::vector<std::uint16_t>> splits(added_.size());
-    // Ends of every wire of the model on inner segment ends of another wire.
-    for (const Wire* w = wires_.Head(); w != nullptr; w = w->Next) {
-        const double tolerance = JoinTolerance(*w);
-        for (const P3& end : {w->Start, w->End})
-            near(end, tolerance, [&](std::size_t n) {
-                if (added_[nodes[n].wire].wire != w)
-                    splits[nodes[n].wire].push_back(nodes[n].k);
-            });
-    }
-    // Crossings at inner segment ends of both wires (not wires that lie
-    // along each other).
-    const auto crosses = [&](std::size_t i, std::size_t j) {
-        const Wire& a = *added_[i].wire;
-        const Wire& b = *added_[j].wire;
-        const P3 da{a.End[0] - a.Start[0], a.End[1] - a.Start[1], a.End[2] - a.Start[2]};
-        const P3 db{b.End[0] - b.Start[0], b.End[1] - b.Start[1], b.End[2] - b.Start[2]};
-        const P3 c{da[1] * db[2] - da[2] * db[1], da[2] * db[0] - da[0] * db[2],
-                   da[0] * db[1] - da[1] * db[0]};
-        return Distance(c, P3{}) > 1e-6 * Distance(da, P3{}) * Distance(db, P3{});
-    };
-    for (const InnerNode& a : nodes)
-        near(a.p, a.tolerance, [&](std::size_t n) {
-            if (nodes[n].wire != a.wire && crosses(a.wire, nodes[n].wire)) {
-                splits[a.wire].push_back(a.k);
-                splits[nodes[n].wire].push_back(nodes[n].k);
-            }
-        });
+    for (const InnerJoin& join : FindInnerJoins(straight, wires_))
+        splits[indexOf.at(join.wire)].push_back(join.node);
 
     std::size_t split = 0;
     std::vector<AddedWire> kept;
@@ -415,10 +321,11 @@ std::size_t Reader::SplitAtInnerJunctions()
         std::sort(ks.begin(), ks.end());
         ks.erase(std::unique(ks.begin(), ks.end()), ks.end());
         Wire& w = *added_[i].wire;
-        const P3 s = w.Start, e = w.End;
+        const Wire::Point3 s = w.Start, e = w.End;
         const auto nodeAt = [&](std::uint16_t k) {
             const double f = static_cast<double>(k) / w.N;
-            return P3{s[0] + f * (e[0] - s[0]), s[1] + f * (e[1] - s[1]), s[2] + f * (e[2] - s[2])};
+            return Wire::Point3{s[0] + f * (e[0] - s[0]), s[1] + f * (e[1] - s[1]),
+                                s[2] + f * (e[2] - s[2])};
         };
         ks.push_back(w.N);
         std::vector<std::unique_ptr<Wire>> pieces;
@@ -429,8 +336,8 @@ std::size_t Reader::SplitAtInnerJunctions()
             piece->SetSectionAndMaterial(static_cast<std::uint16_t>(to - from), w.Section, w.A, w.B,
                                          w.Resistivity, w.CoatingPermittivity,
                                          w.CoatingPermeability, w.CoatingThickness);
-            const P3 a = from == 0 ? s : nodeAt(from);
-            const P3 b = to == w.N ? e : nodeAt(to);
+            const Wire::Point3 a = from == 0 ? s : nodeAt(from);
+            const Wire::Point3 b = to == w.N ? e : nodeAt(to);
             piece->SetByTwoPoints(a[0], a[1], a[2], b[0], b[1], b[2], true);
             piece->Color = w.Color;
             made.push_back({piece.get(), added_[i].tag});

@@ -6,10 +6,14 @@
 #include "model/WireList.h"
 #include "settings/AppSettings.h"
 
+#include "model/Helpers.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -491,4 +495,153 @@ float SegmentDistance(float p1x, float p1y, float p1z, float p2x, float p2y, flo
         return fromLine(mid);
     }
     return 0.0f;
+}
+
+// ---------------------------------------------------------------------------
+// Touches at inner segment ends
+// ---------------------------------------------------------------------------
+
+namespace {
+
+using P3 = Wire::Point3;
+
+// Inner segment end k of a straight wire.
+struct InnerNode {
+    std::size_t wire;  // index into the straight wires
+    std::uint16_t k;
+    P3 p;
+    double tolerance;
+};
+
+using CellKey = std::array<long long, 3>;
+
+CellKey CellOf(const P3& p, double cell)
+{
+    CellKey key{};
+    for (int i = 0; i < 3; ++i) {
+        const double c = std::floor(p[i] / cell);
+        key[i] = static_cast<long long>(std::clamp(c, -1e15, 1e15));
+    }
+    return key;
+}
+
+double Distance(const P3& a, const P3& b)
+{
+    return std::sqrt(SquareOf(a[0] - b[0]) + SquareOf(a[1] - b[1]) + SquareOf(a[2] - b[2]));
+}
+
+// True when the two straight wires are not parallel (they can cross).
+bool Crosses(const Wire& a, const Wire& b)
+{
+    const P3 da{a.End[0] - a.Start[0], a.End[1] - a.Start[1], a.End[2] - a.Start[2]};
+    const P3 db{b.End[0] - b.Start[0], b.End[1] - b.Start[1], b.End[2] - b.Start[2]};
+    const P3 c{da[1] * db[2] - da[2] * db[1], da[2] * db[0] - da[0] * db[2],
+               da[0] * db[1] - da[1] * db[0]};
+    return Distance(c, P3{}) > 1e-6 * Distance(da, P3{}) * Distance(db, P3{});
+}
+
+}  // namespace
+
+double JoinTolerance(const Wire& wire) { return 1e-3 * wire.Length() / (wire.N != 0 ? wire.N : 1); }
+
+std::vector<InnerJoin> FindInnerJoins(const std::vector<const Wire*>& inner, const WireList& all)
+{
+    std::vector<InnerNode> nodes;
+    double cell = 0.0;
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+        const Wire& w = *inner[i];
+        if (w.Kind != WireKind::Linear || w.N < 2)
+            continue;
+        const double tolerance = JoinTolerance(w);
+        if (!(tolerance > 0.0) || !std::isfinite(tolerance))
+            continue;
+        cell = std::max(cell, tolerance);
+        for (std::uint16_t k = 1; k < w.N; ++k) {
+            const double f = static_cast<double>(k) / w.N;
+            nodes.push_back({i, k,
+                             P3{w.Start[0] + f * (w.End[0] - w.Start[0]),
+                                w.Start[1] + f * (w.End[1] - w.Start[1]),
+                                w.Start[2] + f * (w.End[2] - w.Start[2])},
+                             tolerance});
+        }
+    }
+    std::vector<InnerJoin> joins;
+    if (nodes.empty())
+        return joins;
+
+    std::map<CellKey, std::vector<std::size_t>> cells;
+    for (std::size_t n = 0; n < nodes.size(); ++n)
+        cells[CellOf(nodes[n].p, cell)].push_back(n);
+    // Calls `hit` with every inner node within the join tolerance of p (the
+    // smaller of the node's and `tolerance`).
+    const auto near = [&](const P3& p, double tolerance, auto hit) {
+        const CellKey c = CellOf(p, cell);
+        for (long long dx = -1; dx <= 1; ++dx)
+            for (long long dy = -1; dy <= 1; ++dy)
+                for (long long dz = -1; dz <= 1; ++dz) {
+                    const auto found = cells.find({c[0] + dx, c[1] + dy, c[2] + dz});
+                    if (found == cells.end())
+                        continue;
+                    for (std::size_t n : found->second)
+                        if (Distance(nodes[n].p, p) < std::min(nodes[n].tolerance, tolerance))
+                            hit(n);
+                }
+    };
+
+    // Ends of every wire of the list on inner segment ends of another wire.
+    for (const Wire* w = all.Head(); w != nullptr; w = w->Next) {
+        const double tolerance = JoinTolerance(*w);
+        for (const P3& end : {w->Start, w->End})
+            near(end, tolerance, [&](std::size_t n) {
+                if (inner[nodes[n].wire] != w)
+                    joins.push_back({inner[nodes[n].wire], nodes[n].k, w, false});
+            });
+    }
+    // Crossings at inner segment ends of both wires (not wires that lie
+    // along each other).
+    for (const InnerNode& a : nodes)
+        near(a.p, a.tolerance, [&](std::size_t n) {
+            if (nodes[n].wire != a.wire && Crosses(*inner[a.wire], *inner[nodes[n].wire]))
+                joins.push_back({inner[a.wire], a.k, inner[nodes[n].wire], true});
+        });
+    return joins;
+}
+
+QStringList InnerJoinNotes(const WireList& list)
+{
+    std::vector<const Wire*> wires;
+    std::unordered_map<const Wire*, int> number;
+    for (const Wire* w = list.Head(); w != nullptr; w = w->Next) {
+        wires.push_back(w);
+        number[w] = static_cast<int>(wires.size());
+    }
+    std::vector<InnerJoin> joins = FindInnerJoins(wires, list);
+    std::sort(joins.begin(), joins.end(), [&](const InnerJoin& a, const InnerJoin& b) {
+        return std::make_tuple(number[a.wire], a.node, number[a.other]) <
+               std::make_tuple(number[b.wire], b.node, number[b.other]);
+    });
+    QStringList notes;
+    for (const InnerJoin& j : joins) {
+        const int touched = number[j.wire];
+        const int other = number[j.other];
+        if (j.crossing) {
+            // Once per crossing, from the wire listed first.
+            if (other < touched)
+                continue;
+            notes << QStringLiteral("Wires %1 and %2 cross at inner segment ends without a "
+                                    "junction (wire %1 between its segments %3 and %4).")
+                         .arg(touched)
+                         .arg(other)
+                         .arg(j.node)
+                         .arg(j.node + 1);
+        } else {
+            notes << QStringLiteral("Wire %1 ends on wire %2 between its segments %3 and %4 "
+                                    "without a junction.")
+                         .arg(other)
+                         .arg(touched)
+                         .arg(j.node)
+                         .arg(j.node + 1);
+        }
+    }
+    return notes;
 }

@@ -15,9 +15,13 @@
 
 #include "platform/Canvas.h"
 
+#include <QStringList>
+
 #include <cstdint>
+#include <vector>
 
 class ConnectList;
+class Wire;
 class WireList;
 
 inline constexpr platform::Color kCheckWarningColor = 0x00FFFF;  // yellow
@@ -87,3 +91,37 @@ bool HasDuplicateWires(const WireList& list);
 // Shortest distance between the segments P1P2 and Q1Q2, in single precision.
 float SegmentDistance(float p1x, float p1y, float p1z, float p2x, float p2y, float p2z, float q1x,
                       float q1y, float q1z, float q2x, float q2y, float q2z);
+
+// ---------------------------------------------------------------------------
+// Touches at inner segment ends
+// ---------------------------------------------------------------------------
+
+// The join tolerance of the NEC format for a wire: a thousandth of its
+// segment length (its length over N).
+double JoinTolerance(const Wire& wire);
+
+// A wire touching an inner segment end of a straight wire without a junction
+// there (junctions join wire ends only).
+struct InnerJoin {
+    const Wire* wire = nullptr;   // the straight wire
+    std::uint16_t node = 0;       // its inner segment end, 1 to N - 1
+    const Wire* other = nullptr;  // the wire that touches it there
+    bool crossing = false;        // `other` crosses with an inner segment end of its own;
+                                  // otherwise an end of `other` lies there
+};
+
+// Every inner segment end of the straight wires of `inner` (of two segments
+// or more) where an end of another wire of `all`, or an inner segment end of
+// another wire of `inner` that crosses it (does not lie along it), lies
+// closer than the smaller join tolerance of the two wires. A crossing is
+// found once from each of its two wires. The inner segment ends are found
+// through a grid whose cells are as large as the largest tolerance, so the
+// cost grows with the segments, not with the pairs of wires.
+std::vector<InnerJoin> FindInnerJoins(const std::vector<const Wire*>& inner, const WireList& all);
+
+// The Tools check of touches at inner segment ends over the whole list: one
+// note line for each wire end, and each crossing, that lies on an inner
+// segment end of a straight wire and is therefore not joined there. Wires
+// are numbered from 1 in list order; the lines follow the touched wire and
+// its node.
+QStringList InnerJoinNotes(const WireList& list);

@@ -1,6 +1,7 @@
 #include "settings/DisplayUnits.h"
 
 #include <cstddef>
+#include <initializer_list>
 
 namespace {
 
@@ -42,4 +43,14 @@ void SetCapacitanceUnit(AppSettingsBlock& s)
 {
     ApplyUnit(CapacitanceUnitTable, s.CapacitanceUnitIndex, s.CapacitanceUnitFactor,
               s.CapacitanceUnitText);
+}
+
+double LargestStoredPerShown(const AppSettingsBlock& settings)
+{
+    double largest = 1.0;
+    for (const double factor : {settings.LengthUnitFactor, settings.RadiusUnitFactor,
+                                settings.InductanceUnitFactor, settings.CapacitanceUnitFactor})
+        if (factor > 0.0 && 1.0 / factor > largest)
+            largest = 1.0 / factor;
+    return largest;
 }

@@ -62,3 +62,9 @@ void SetLengthUnit(AppSettingsBlock& settings = AppSettings);
 void SetRadiusUnit(AppSettingsBlock& settings = AppSettings);
 void SetInductanceUnit(AppSettingsBlock& settings = AppSettings);
 void SetCapacitanceUnit(AppSettingsBlock& settings = AppSettings);
+
+// The largest factor by which a dialog's conversion from shown to stored
+// units (length, cross section, inductance, capacitance) multiplies a typed
+// number, at least 1: a number that stays finite times this factor stays
+// finite in every such conversion.
+double LargestStoredPerShown(const AppSettingsBlock& settings = AppSettings);

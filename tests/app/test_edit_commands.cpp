@@ -487,13 +487,14 @@ INSTANTIATE_TEST_SUITE_P(
                                    }}),
     [](const ::testing::TestParamInfo<NoChangeCase>& info) { return info.param.name; });
 
-// A field the dialog does not check and that holds no number ends the
-// command with the conversion error before the snapshot: nothing changes and
-// the earlier Undo state stays.
+// A field that holds no number keeps the dialog open with a box naming the
+// field; cancelled then, the command changes nothing and the earlier Undo
+// state stays.
 struct BadFieldCase {
     const char* name;
     std::function<QAction*(TForm_Main&)> action;
     std::function<void(EditCommands*)> fill;
+    const char* message;
 };
 
 void PrintTo(const BadFieldCase& c, std::ostream* os) { *os << c.name; }
@@ -504,7 +505,7 @@ public:
     TForm_Rotate* RotateForm() { return rotate_.get(); }
 };
 
-TEST_P(EditBadField, EndsWithTheConversionErrorBeforeAnyChange)
+TEST_P(EditBadField, NamesTheFieldAndChangesNothing)
 {
     TForm_Main& w = *window;
     Wire* wire = AddLine(1, 0, 0, 2, 0, 0);
@@ -512,16 +513,20 @@ TEST_P(EditBadField, EndsWithTheConversionErrorBeforeAnyChange)
     SelectWire(wire);
 
     const BadFieldCase& c = GetParam();
+    bool stayedOpen = false;
     testsupport::WhenModal([&](QDialog& dialog) {
         c.fill(this);
         dialog.findChild<QPushButton*>(QStringLiteral("Button_OK"))->click();
+        stayedOpen = dialog.isVisible();
+        dialog.findChild<QPushButton*>(QStringLiteral("Button_Cancel"))->click();
     });
     c.action(w)->trigger();
 
+    EXPECT_TRUE(stayedOpen);
     ExpectUntouched(c.name);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, platform::MessageKind::Error);
-    EXPECT_EQ(dialogs.shown[0].text.toStdString(), "'x' is not a valid floating point value");
+    EXPECT_EQ(dialogs.shown[0].text.toStdString(), c.message);
     EXPECT_EQ(CurrentWire, wire);
     ExpectPoint(wire->Start, {1, 0, 0}, 0, "start");
     ExpectPoint(wire->End, {2, 0, 0}, 0, "end");
@@ -535,7 +540,8 @@ INSTANTIATE_TEST_SUITE_P(
                                        f->Edit_MoveX->setText(QStringLiteral("1"));
                                        f->Edit_MoveY->setText(QStringLiteral("0"));
                                        f->Edit_MoveZ->setText(QStringLiteral("x"));
-                                   }},
+                                   },
+                                   "Invalid Move Z by."},
                       BadFieldCase{"RotateCentre", [](TForm_Main& w) { return w.Edit_Rotate; },
                                    [](EditCommands* t) {
                                        auto* f = static_cast<EditBadField*>(t)->RotateForm();
@@ -544,7 +550,8 @@ INSTANTIATE_TEST_SUITE_P(
                                        f->Edit_X0->setText(QStringLiteral("0"));
                                        f->Edit_Y0->setText(QStringLiteral("0"));
                                        f->Edit_Z0->setText(QStringLiteral("x"));
-                                   }},
+                                   },
+                                   "Invalid Z0."},
                       BadFieldCase{"RotateCustomAxis", [](TForm_Main& w) { return w.Edit_Rotate; },
                                    [](EditCommands* t) {
                                        auto* f = static_cast<EditBadField*>(t)->RotateForm();
@@ -554,7 +561,8 @@ INSTANTIATE_TEST_SUITE_P(
                                        f->Edit_X0->setText(QStringLiteral("0"));
                                        f->Edit_Y0->setText(QStringLiteral("0"));
                                        f->Edit_Z0->setText(QStringLiteral("0"));
-                                   }}),
+                                   },
+                                   "Invalid Theta."}),
     [](const ::testing::TestParamInfo<BadFieldCase>& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "model/WireChecks.h"
 #include "widgets/ImageLists.h"
 
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidgetItem>
 
@@ -133,6 +134,21 @@ TEST_F(WireCheckCommands, SpacingCheckKeepsTheOtherCheckNodes)
     EXPECT_EQ(spacing[16], "2 Wires Checked");
     EXPECT_EQ(Form_Check->NodePicture(12), MainPicture::CheckWarning);
     EXPECT_EQ(ModelWireList->Head()->Next->Color, kCheckWarningColor);
+}
+
+// A wire drawn to end on an inner segment end of another is not joined
+// there: the spacing check names the pair in the note panel; a wire ending
+// on the other's end is an ordinary junction and adds nothing.
+TEST_F(WireCheckCommands, SpacingCheckNotesWiresTouchingInnerSegmentEnds)
+{
+    Line(0, 0, 0, 1, 0, 0, 4, 1e-3);
+    Line(0.5, 0, 0, 0.5, 0, 1, 3, 1e-3);  // on the bar's middle node
+    Line(1, 0, 0, 1, 0, 1, 3, 1e-3);      // on the bar's end
+    const QString before = window->MemoSide->toPlainText();
+    RunCheck("Tools_CheckWireSpacing");
+    const QString added = window->MemoSide->toPlainText().mid(before.size()).trimmed();
+    EXPECT_EQ(added.toStdString(),
+              "Wire 2 ends on wire 1 between its segments 2 and 3 without a junction.");
 }
 
 TEST_F(WireCheckCommands, EmptyModelReportsZeroEverywhere)

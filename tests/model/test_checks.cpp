@@ -6,6 +6,8 @@
 #include "model/WireList.h"
 #include "model/test_wire_support.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -369,4 +371,79 @@ TEST(SegmentDistance, ShortestDistanceBetweenTwoSegments)
                                               c.p[0], c.p[1], c.p[2], c.p[3], c.p[4], c.p[5]);
         EXPECT_NEAR(swapped, c.expected, 1e-6f) << c.what << " (swapped)";
     }
+}
+
+// ---------------------------------------------------------------------------
+// Touches at inner segment ends
+// ---------------------------------------------------------------------------
+
+// A bar of 4 segments from (0,0,0) to (1,0,0) (inner ends at x = 0.25, 0.5,
+// 0.75; join tolerance 0.25 mm) and a second wire placed by the case.
+TEST_F(WireChecks, TouchesAtInnerSegmentEndsAreNamedOnceEach)
+{
+    struct Case {
+        const char* name;
+        Wire::Point3 a, b;
+        std::uint16_t n;
+        QStringList notes;
+    };
+    const Case cases[] = {
+        {"T on the middle node",
+         {0.5, 0, 0},
+         {0.5, 0, 1},
+         3,
+         {"Wire 2 ends on wire 1 between its segments 2 and 3 without a junction."}},
+        {"T within the tolerance of a node",
+         {0.75 + 1e-4, 1e-4, 0},
+         {0.75, 0, -1},
+         3,
+         {"Wire 2 ends on wire 1 between its segments 3 and 4 without a junction."}},
+        {"T on the end node", {1, 0, 0}, {1, 0, 1}, 3, {}},
+        {"T just beyond the tolerance", {0.5 + 3e-4, 0, 0}, {0.5 + 3e-4, 0, 1}, 3, {}},
+        {"T mid-segment", {0.4, 0, 0}, {0.4, 0, 1}, 3, {}},
+        {"crossing at inner nodes of both",
+         {0.25, -0.5, 0},
+         {0.25, 0.5, 0},
+         2,
+         {"Wires 1 and 2 cross at inner segment ends without a junction (wire 1 between its "
+          "segments 1 and 2)."}},
+        {"crossing at an inner node of one only", {0.25, -0.5, 0}, {0.25, 0.5, 0}, 3, {}},
+        {"passing 1 mm above a node", {0.5, -0.5, 0.001}, {0.5, 0.5, 0.001}, 2, {}},
+        {"lying along the bar",
+         {0.25, 0, 0},
+         {0.75, 0, 0},
+         2,
+         // Its ends lie on the bar's inner nodes; along each other is no crossing.
+         {"Wire 2 ends on wire 1 between its segments 1 and 2 without a junction.",
+          "Wire 2 ends on wire 1 between its segments 3 and 4 without a junction."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WireList model;
+        model.Append(Line({0, 0, 0}, {1, 0, 0}, 4, 1e-3));
+        model.Append(Line(c.a, c.b, c.n, 1e-3));
+        EXPECT_EQ(InnerJoinNotes(model), c.notes);
+    }
+}
+
+// The finder walks a grid, not all pairs: a screen of 60 x 60 crossing
+// wires of 60 segments each crosses at every inner node of both families.
+TEST_F(WireChecks, AGridScreenReportsEveryCrossingOnce)
+{
+    constexpr int kWires = 60;
+    WireList screen;
+    for (int i = 1; i <= kWires; ++i) {
+        const double at = i / double(kWires + 1);
+        screen.Append(Line({at, 0, 0}, {at, 1, 0}, kWires + 1, 1e-4));
+        screen.Append(Line({0, at, 0}, {1, at, 0}, kWires + 1, 1e-4));
+    }
+    std::vector<const Wire*> wires;
+    for (const Wire* w = screen.Head(); w != nullptr; w = w->Next)
+        wires.push_back(w);
+    const std::vector<InnerJoin> joins = FindInnerJoins(wires, screen);
+    // Each of the 3600 crossings is found from both of its wires.
+    EXPECT_EQ(joins.size(), 2u * kWires * kWires);
+    EXPECT_EQ(InnerJoinNotes(screen).size(), kWires * kWires);
+    for (const InnerJoin& j : joins)
+        EXPECT_TRUE(j.crossing);
 }

@@ -6,6 +6,8 @@
 #include "model/Wire.h"
 #include "platform/Dialogs.h"
 #include "settings/AppSettings.h"
+#include "settings/DisplayUnits.h"
+#include "widgets/NumberFields.h"
 #include "widgets/Widgets.h"
 
 #include <QComboBox>
@@ -21,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <cstring>
+#include <vector>
 
 QString UnitTextOf(const char* text, std::size_t size)
 {
@@ -424,10 +427,29 @@ void CurveFrame::PasteFirstPoint()
     pastedTexts_ = FirstPointTexts();
 }
 
+bool CurveFormBase::AcceptNumbers(const std::map<const QLineEdit*, QString>& messages) const
+{
+    const numberfields::Reader read = [](const QString& text) { return TextToFloat(text); };
+    std::map<const QLineEdit*, QString> own = messages;
+    own.try_emplace(Edit_res, QStringLiteral("Invalid Wire Resistivity."));
+    return numberfields::Accept(numberfields::FieldsOf(&form_, LargestStoredPerShown(), own), read);
+}
+
 void CurveFrame::Button_OKClick(QObject*)
 {
     RunGuarded([this] {
         appended_ = nullptr;
+        const int section = ComboBox_Section->currentIndex();
+        const QString r1 =
+            section == SectionKind::Circular ? QStringLiteral("Invalid cross section radius")
+            : section == SectionKind::Elliptical || section == SectionKind::Rectangular
+                ? QStringLiteral("Invalid cross section dimensions")
+                : QStringLiteral("Invalid cross section width");
+        if (!AcceptNumbers({{Edit_seg, CurveMessage::InvalidSegments},
+                            {Edit_r1, r1},
+                            {Edit_r2, QStringLiteral("Invalid cross section dimensions")},
+                            {Edit_Thickness, QStringLiteral("Invalid coating thickness")}}))
+            return;
         CurveFrameTexts texts = FrameTexts();
         // The exact pasted point stands while its texts are unchanged.
         const bool pasteHolds = pastedTexts_ && *pastedTexts_ == FirstPointTexts();
@@ -469,8 +491,24 @@ void CurveFrame::Button_CancelClick(QObject*)
 void CurveFrame::PageControl1Change(QObject*)
 {
     RunGuarded([this] {
-        const double count = TextToFloat(Edit_seg->text());
-        if (count != 0.0 || PageControl1->currentWidget() != TabSheetAttributes)
+        if (PageControl1->currentWidget() != TabSheetAttributes)
+            return;
+        // Only a count of 0 asks for the preview; a count that is no number
+        // waits for OK, which names it.
+        const QString seg = Edit_seg->text();
+        if (!numberfields::Storable(seg, 1.0,
+                                    [](const QString& text) { return TextToFloat(text); }) ||
+            TextToFloat(seg) != 0.0)
+            return;
+        // The preview reads the geometry: a field there that is no number is
+        // named with its tab in front.
+        std::vector<numberfields::Field> geometry;
+        for (const numberfields::Field& field :
+             numberfields::FieldsOf(&form_, LargestStoredPerShown()))
+            if (TabSheet1->isAncestorOf(field.edit) ||
+                (TabSheetOrientation != nullptr && TabSheetOrientation->isAncestorOf(field.edit)))
+                geometry.push_back(field);
+        if (!numberfields::Accept(geometry, [](const QString& text) { return TextToFloat(text); }))
             return;
         const std::unique_ptr<CurveDefinition> definition = MakeDefinition();
         const CurvePreviewOutcome outcome =
@@ -576,6 +614,14 @@ void TaperFrame::Button_OKClick(QObject*)
 {
     RunGuarded([this] {
         appended_.clear();
+        if (!AcceptNumbers(
+                {{Edit_Nwires, TaperMessage::InvalidWires},
+                 {Edit_seg, TaperMessage::InvalidSegments},
+                 {Edit_StartRadius, QStringLiteral("Invalid cross section start radius")},
+                 {Edit_EndRadius, QStringLiteral("Invalid cross section end radius")},
+                 {Edit_StartThick, QStringLiteral("Invalid coating start thickness")},
+                 {Edit_EndThick, QStringLiteral("Invalid coating end thickness")}}))
+            return;
         const std::unique_ptr<TaperCurve> curve = MakeCurve();
         const TaperOkOutcome outcome =
             RunTaperOk(*curve, FrameTexts(), CurveUnits::FromSettings(), *ModelWireList);

@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -125,6 +126,11 @@ protected:
 
     // The error box of a failed check, then its tab in front.
     void ShowFailure(const CheckFailure& failure);
+    // Run before anything is read: true when every edit in use holds a
+    // number that stays finite in stored units; otherwise the first one
+    // that does not is refused (error box with its message of `messages`,
+    // else "Invalid <label caption>.", its tab in front, the edit focused).
+    bool AcceptNumbers(const std::map<const QLineEdit*, QString>& messages) const;
     virtual int PageIndexOf(CurveTab tab) const = 0;
 
     // Writes AppSettings' picked point (through the host) into the first

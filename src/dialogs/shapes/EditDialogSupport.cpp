@@ -2,6 +2,8 @@
 
 #include "model/Helpers.h"
 #include "settings/AppSettings.h"
+#include "settings/DisplayUnits.h"
+#include "widgets/NumberFields.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -12,6 +14,13 @@
 namespace editdialogs {
 
 double Number(const QLineEdit* edit) { return TextToFloat(edit->text()); }
+
+bool AcceptNumbers(const QWidget* form, const std::map<const QLineEdit*, QString>& messages)
+{
+    const numberfields::Reader read = [](const QString& text) { return TextToFloat(text); };
+    return numberfields::Accept(numberfields::FieldsOf(form, LargestStoredPerShown(), messages),
+                                read);
+}
 
 QString GText(double value) { return QString::asprintf("%g", value); }
 

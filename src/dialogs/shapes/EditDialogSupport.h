@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <map>
 
 class QComboBox;
 class QGridLayout;
@@ -21,6 +22,13 @@ namespace editdialogs {
 
 // The number in the edit; a text that is no number raises ConversionError.
 double Number(const QLineEdit* edit);
+
+// Run by OK before anything is read: true when every numeric edit the user
+// can reach in `form` holds a number that stays finite in stored units.
+// Otherwise the first one that does not is refused (error box naming the field, its
+// tab in front, the edit focused) and false is returned. `messages` gives
+// fields their own texts; the others read "Invalid <label caption>.".
+bool AcceptNumbers(const QWidget* form, const std::map<const QLineEdit*, QString>& messages = {});
 
 // A unit text of the settings block (UTF-8, at most N bytes, terminated
 // early when shorter).

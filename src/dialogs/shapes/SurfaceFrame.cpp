@@ -1,5 +1,6 @@
 #include "dialogs/shapes/SurfaceFrame.h"
 
+#include "dialogs/shapes/EditDialogSupport.h"
 #include "model/Connections.h"
 #include "model/Helpers.h"
 #include "model/ModelContainers.h"
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <map>
 
 ShapeDialogsHostHooks ShapeDialogsHost;
 
@@ -367,6 +369,23 @@ bool SurfaceFrame::Refuse(const QString& message, QWidget* tab) const
 }
 
 double SurfaceFrame::Value(const QLineEdit* edit) { return TextToFloat(edit->text()); }
+
+bool SurfaceFrame::AcceptNumbers() const
+{
+    const QString facets = QStringLiteral("Invalid number of facets.");
+    std::map<const QLineEdit*, QString> messages{
+        {FacetEdit1, facets},
+        {FacetEdit2, facets},
+        {Edit_res, QStringLiteral("Invalid Wire Resistivity.")},
+        {Edit_Thickness, QStringLiteral("Invalid coating thickness.")}};
+    if (Edit_Nseg)
+        messages[Edit_Nseg] = QStringLiteral("Invalid number of segments per wire.");
+    if (Edit_r1)
+        messages[Edit_r1] = QStringLiteral("Invalid cross section radius.");
+    if (Edit_r2 && Section() == SectionKind::Rectangular)
+        messages[Edit_r2] = QStringLiteral("Invalid surface thickness.");
+    return editdialogs::AcceptNumbers(Form, messages);
+}
 
 bool SurfaceFrame::ReadFacets(const QLineEdit* edit, std::uint32_t& count) const
 {

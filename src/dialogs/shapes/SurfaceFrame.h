@@ -113,6 +113,10 @@ public:
     bool Curved() const;
     // The SectionKind of the chosen item: 0, 2, 4.
     std::int32_t Section() const;
+    // Run first by OK: true when every edit in use holds a number that stays
+    // finite in stored units; otherwise the first one that does not is refused
+    // (error box naming the field, its tab in front, the edit focused).
+    bool AcceptNumbers() const;
     // Shows the error box, brings `tab` to the front; returns false.
     bool Refuse(const QString& message, QWidget* tab) const;
     // The number in the edit (ConversionError for a text that is no number).

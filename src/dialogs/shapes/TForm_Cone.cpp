@@ -38,6 +38,8 @@ void TForm_Cone::UpdateUnitCaptions()
 void TForm_Cone::Button_OKClick()
 {
     RunGuarded([this] {
+        if (!Frame.AcceptNumbers())
+            return;
         const double angle = SurfaceFrame::Value(Edit_Angle);
         // Under "Straight segments" only the angles without a finite
         // cotangent (multiples of 180 degrees) are refused.

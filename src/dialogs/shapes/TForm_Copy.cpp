@@ -57,6 +57,8 @@ void TForm_Copy::UpdateUnitCaptions()
 
 void TForm_Copy::Button_OKClick(QObject*)
 {
+    if (!AcceptNumbers(this))
+        return;
     if (Number(Edit_MoveX) == 0 && Number(Edit_MoveY) == 0 && Number(Edit_MoveZ) == 0) {
         platform::ShowError(QStringLiteral(
             "Copied wires must be moved to a different position than original wires."));

@@ -38,6 +38,8 @@ void TForm_Cylinder::UpdateUnitCaptions()
 void TForm_Cylinder::Button_OKClick()
 {
     RunGuarded([this] {
+        if (!Frame.AcceptNumbers())
+            return;
         double length = 0, radius = 0;
         std::uint32_t nr = 0, nphi = 0;
         SurfaceAttributes attributes;

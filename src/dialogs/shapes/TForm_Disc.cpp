@@ -36,6 +36,8 @@ void TForm_Disc::UpdateUnitCaptions()
 void TForm_Disc::Button_OKClick()
 {
     RunGuarded([this] {
+        if (!Frame.AcceptNumbers())
+            return;
         double radius = 0;
         std::uint32_t nr = 0, nphi = 0;
         SurfaceAttributes attributes;

@@ -38,6 +38,8 @@ void TForm_FlatRing::UpdateUnitCaptions()
 void TForm_FlatRing::Button_OKClick()
 {
     RunGuarded([this] {
+        if (!Frame.AcceptNumbers())
+            return;
         double inner = 0, outer = 0;
         std::uint32_t nr = 0, nphi = 0;
         SurfaceAttributes attributes;

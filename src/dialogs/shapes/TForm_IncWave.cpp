@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <cmath>
+
 using namespace editdialogs;
 
 TForm_IncWave* Form_IncWave = nullptr;
@@ -103,9 +105,19 @@ void TForm_IncWave::RedrawPreview()
 {
     if (RepaintWorkspace)
         RepaintWorkspace();
-    const auto gamma = static_cast<float>(Number(Edit1) * kDegree);
-    const auto theta = static_cast<float>(Number(Edit2) * kDegree);
-    const auto phi = static_cast<float>(Number(Edit3) * kDegree);
+    // An angle that is no finite number is named, with its edit focused.
+    if (!AcceptNumbers(this))
+        return;
+    // Beyond a million degrees whole turns are dropped first: single
+    // precision would lose such an angle or overflow on it.
+    const auto radians = [](const QLineEdit* edit) {
+        const double degrees = Number(edit);
+        return static_cast<float>((std::fabs(degrees) < 1e6 ? degrees : std::fmod(degrees, 360.0)) *
+                                  kDegree);
+    };
+    const float gamma = radians(Edit1);
+    const float theta = radians(Edit2);
+    const float phi = radians(Edit3);
     DrawIncidentWave(phi, theta, gamma);
 }
 

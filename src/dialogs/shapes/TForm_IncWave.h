@@ -47,8 +47,10 @@ public:
     void UpDown2Click(QObject* Sender = nullptr);
     void UpDown3Click(QObject* Sender = nullptr);
     // Repaints the workspace, then draws the wave for the three edits
-    // (degrees, converted to single-precision radians). A text that is no
-    // number raises ConversionError after the repaint.
+    // (degrees, converted to single-precision radians; whole turns dropped
+    // beyond a million degrees).
+    // A text that is no finite number is refused after the repaint, in a box
+    // naming its field ("Invalid Gamma.") with the edit focused.
     void RedrawPreview();
     // Hands the three texts back as typed.
     void FormClose();

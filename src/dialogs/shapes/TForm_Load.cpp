@@ -1,9 +1,11 @@
 #include "dialogs/shapes/TForm_Load.h"
 
 #include "dialogs/shapes/EditDialogSupport.h"
+#include "model/Helpers.h"
 #include "model/ModelContainers.h"
 #include "model/Wire.h"
 #include "platform/Dialogs.h"
+#include "settings/AppSettings.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -47,6 +49,10 @@ TForm_Load::TForm_Load(QWidget* parent)
     grid->addWidget(Label_LC, 2, 0);
     grid->addWidget(Edit_LC, 2, 1);
     grid->addWidget(Label_LCUnit, 2, 2);
+    Label_Held = MakeLabel(Panel1, "Label_Held", QString());
+    Label_Held->setWordWrap(true);
+    Label_Held->hide();
+    grid->addWidget(Label_Held, 3, 0, 1, 3);
     layout->addWidget(Panel1);
 
     Button_OK = MakeButton(this, "Button_OK", QStringLiteral("OK"));
@@ -65,6 +71,7 @@ TForm_Load::TForm_Load(QWidget* parent)
 
 void TForm_Load::RadioGroup_TypeClick(QObject*)
 {
+    ShowHeldLoad();
     ShowImpedanceKind(RadioGroup_Type->ItemIndex(), Label_LC, Label_LCUnit);
 }
 
@@ -73,8 +80,62 @@ void TForm_Load::UpdateLCUnitLabels()
     UpdateLCUnitLabel(RadioGroup_Type->ItemIndex(), Label_LCUnit);
 }
 
+const QString TForm_Load::kRlcNotEditable = QStringLiteral(
+    "The load on this segment holds R, L and C together, which this dialog cannot edit. Choose RL, "
+    "RC or R+jX to replace it, or Cancel to keep it.");
+
+namespace {
+
+// The R-L-C load on the current segment, if any.
+const WireLoad* HeldRlcLoad()
+{
+    if (CurrentWire == nullptr || CurrentSegment >= CurrentWire->N)
+        return nullptr;
+    const WireLoad* load = CurrentWire->FindLoad(CurrentSegment);
+    if (load == nullptr ||
+        (load->Kind != LoadKind::SeriesRLC && load->Kind != LoadKind::ParallelRLC))
+        return nullptr;
+    return load;
+}
+
+}  // namespace
+
+void TForm_Load::ShowHeldLoad()
+{
+    const WireLoad* load = RadioGroup_Type->ItemIndex() < 0 ? HeldRlcLoad() : nullptr;
+    if (load == nullptr) {
+        Label_Held->hide();
+        return;
+    }
+    const bool series = load->Kind == LoadKind::SeriesRLC;
+    Label_Held->setText(QStringLiteral("%1 R-L-C load:  R = %2 Ohm  L = %3 %4  C = %5 %6")
+                            .arg(series ? QStringLiteral("Series") : QStringLiteral("Parallel"),
+                                 FloatToText(load->R),
+                                 FloatToText(load->LCX * AppSettings.InductanceUnitFactor),
+                                 UnitText(AppSettings.InductanceUnitText),
+                                 FloatToText(load->C * AppSettings.CapacitanceUnitFactor),
+                                 UnitText(AppSettings.CapacitanceUnitText)));
+    Label_Held->show();
+}
+
+void TForm_Load::showEvent(QShowEvent* event)
+{
+    ShowHeldLoad();
+    TFormShell::showEvent(event);
+}
+
 void TForm_Load::Button_OKClick(QObject*)
 {
+    // Without a type there is no record to build; an R-L-C load of the
+    // segment stays as it is.
+    if (RadioGroup_Type->ItemIndex() < 0) {
+        platform::ShowError(HeldRlcLoad() != nullptr
+                                ? kRlcNotEditable
+                                : QStringLiteral("Choose the type of the load."));
+        return;
+    }
+    if (!AcceptNumbers(this))
+        return;
     const int kind = RadioGroup_Type->ItemIndex();
     const double r = Number(Edit_R);
     const double lc = Number(Edit_LC);

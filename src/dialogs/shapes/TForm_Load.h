@@ -7,6 +7,11 @@
 // ends; its fields, choice and caption stay between openings. The opener
 // sets the caption ("Add Load" or "Modify") and, for Modify, fills the
 // fields from the load on the segment.
+//
+// A load of R, L and C on one segment (in series or in parallel, read from
+// NEC decks) has no type here: opened on one with no type chosen, the dialog
+// shows its values in Label_Held and OK refuses until the user picks a type
+// to replace it; Cancel keeps it as it is.
 #pragma once
 
 #include "widgets/Widgets.h"
@@ -30,6 +35,7 @@ public:
     QLabel* Label_LC = nullptr;
     QLineEdit* Edit_LC = nullptr;
     QLabel* Label_LCUnit = nullptr;
+    QLabel* Label_Held = nullptr;  // an R-L-C load of the segment, shown only
     QPushButton* Button_OK = nullptr;
     QPushButton* Button_Cancel = nullptr;
 
@@ -40,13 +46,22 @@ public:
 
     // Caption and unit of the second value by the load type.
     void RadioGroup_TypeClick(QObject* Sender = nullptr);
-    // Refuses an RC load without capacitance; otherwise builds and attaches
-    // the load and closes with OK. A text that is no number raises
-    // ConversionError and nothing is attached.
+    // Refuses OK without a type, numbers that cannot be stored (naming the
+    // field) and an RC load without capacitance; otherwise builds and
+    // attaches the load and closes with OK. A refusal attaches nothing.
     void Button_OKClick(QObject* Sender = nullptr);
     void Button_CancelClick(QObject* Sender = nullptr);
     // Rewrites the unit of the second value after a change of units.
     void UpdateLCUnitLabels();
+    // Shows the R-L-C load on the current segment in Label_Held while no
+    // type is chosen; hides the label otherwise. Run when the dialog shows.
+    void ShowHeldLoad();
+
+    // The refusal of OK without a type while the segment holds an R-L-C load.
+    static const QString kRlcNotEditable;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 extern TForm_Load* Form_Load;

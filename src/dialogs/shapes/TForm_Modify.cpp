@@ -4,7 +4,9 @@
 #include "model/Helpers.h"
 #include "platform/Dialogs.h"
 #include "settings/AppSettings.h"
+#include "settings/DisplayUnits.h"
 #include "widgets/ImageLists.h"
+#include "widgets/NumberFields.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -264,6 +266,31 @@ void TForm_Modify::UpdateUnitCaptions()
 
 void TForm_Modify::Button_OKClick(QObject*)
 {
+    // Every ticked field must hold a number the command can store before any
+    // is checked for its range (b is read with the section, also hidden).
+    {
+        std::vector<numberfields::Field> fields;
+        const double toStored = LargestStoredPerShown();
+        const auto add = [&fields, toStored](bool ticked, QLineEdit* edit, const char* message) {
+            if (ticked)
+                fields.push_back({edit, toStored, QString::fromLatin1(message)});
+        };
+        add(CheckBox_SegsWire->isChecked(), Edit_SegsWire, "Invalid number of segments per wire.");
+        add(CheckBox_SegsWL->isChecked(), Edit_SegsWL,
+            "Invalid number of segments per wavelength.");
+        const int section = ComboBox_Section->currentIndex();
+        add(CheckBox_Section->isChecked(), Edit_r1,
+            section == 0                                     ? "Invalid cross section radius."
+            : (section == 1 || section == 2 || section == 5) ? "Invalid cross section width."
+                                                             : "Invalid cross section dimensions.");
+        add(CheckBox_Section->isChecked(), Edit_r2, "Invalid cross section dimensions.");
+        add(CheckBox_res->isChecked(), Edit_res, "Invalid resistivity.");
+        add(CheckBox_Permittivity->isChecked(), Edit_eps, "Invalid permittivity.");
+        add(CheckBox_Permeability->isChecked(), Edit_mu, "Invalid permeability.");
+        add(CheckBox_Thickness->isChecked(), Edit_Thickness, "Invalid coating thickness.");
+        if (!numberfields::Accept(fields, [](const QString& text) { return TextToFloat(text); }))
+            return;
+    }
     // A field that is no number raises ConversionError with its tab in front.
     const auto read = [this](const QLineEdit* edit, QWidget* tab) {
         try {

@@ -42,7 +42,12 @@ TForm_Move::TForm_Move(QWidget* parent)
 
     UpdateUnitCaptions();
 
-    connect(Button_OK, &QPushButton::clicked, this, [this] { done(mrOk); });
+    connect(Button_OK, &QPushButton::clicked, this, [this] {
+        // The command reads the numbers after the dialog closed: only
+        // numbers it can store may close it.
+        if (AcceptNumbers(this))
+            done(mrOk);
+    });
     connect(Button_Cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
 

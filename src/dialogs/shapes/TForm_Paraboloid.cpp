@@ -38,6 +38,8 @@ void TForm_Paraboloid::UpdateUnitCaptions()
 void TForm_Paraboloid::Button_OKClick()
 {
     RunGuarded([this] {
+        if (!Frame.AcceptNumbers())
+            return;
         double focus = 0, aperture = 0;
         std::uint32_t nr = 0, nphi = 0;
         SurfaceAttributes attributes;

@@ -43,6 +43,8 @@ void TForm_Patch::Edit_Z1Change() { Edit_Z2->setText(Edit_Z1->text()); }
 void TForm_Patch::Button_OKClick()
 {
     RunGuarded([this] {
+        if (!Frame.AcceptNumbers())
+            return;
         const double f = AppSettings.LengthUnitFactor;
         const double x1 = SurfaceFrame::Value(Edit_X1) / f;
         const double y1 = SurfaceFrame::Value(Edit_Y1) / f;

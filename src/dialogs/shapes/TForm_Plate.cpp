@@ -62,6 +62,8 @@ void TForm_Plate::UpdateUnitCaptions()
 void TForm_Plate::Button_OKClick()
 {
     RunGuarded([this] {
+        if (!Frame.AcceptNumbers())
+            return;
         const SurfacePoint p1 = SurfaceFrame::ReadPoint(Edit_X1, Edit_Y1, Edit_Z1);
         const SurfacePoint p2 = SurfaceFrame::ReadPoint(Edit_X2, Edit_Y2, Edit_Z2);
         const SurfacePoint p3 = SurfaceFrame::ReadPoint(Edit_X3, Edit_Y3, Edit_Z3);

@@ -75,7 +75,12 @@ TForm_Rotate::TForm_Rotate(QWidget* parent)
 
     connect(RadioGroup_RotAxis, &TRadioGroup::Click, this,
             [this] { RunGuarded([this] { RadioGroup_RotAxisClick(RadioGroup_RotAxis); }); });
-    connect(Button_OK, &QPushButton::clicked, this, [this] { done(mrOk); });
+    connect(Button_OK, &QPushButton::clicked, this, [this] {
+        // The command reads the numbers after the dialog closed: only
+        // numbers it can store may close it.
+        if (AcceptNumbers(this))
+            done(mrOk);
+    });
     connect(Button_Cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
 

@@ -121,6 +121,8 @@ void TForm_Scale::RadioGroup_AnchorClick(QObject*)
 
 void TForm_Scale::Button_OKClick(QObject*)
 {
+    if (!AcceptNumbers(this))
+        return;
     const int mode = RadioGroup_Scale->ItemIndex();
     if (mode == 2) {
         if (Number(Edit_Xscale) == 0 || Number(Edit_Yscale) == 0 || Number(Edit_Zscale) == 0) {

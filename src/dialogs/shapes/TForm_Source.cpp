@@ -139,6 +139,8 @@ void TForm_Source::UpdateLCUnitLabels()
 
 void TForm_Source::Button_OKClick(QObject*)
 {
+    if (!AcceptNumbers(this))
+        return;
     const int impedanceKind = RadioGroup_Load->ItemIndex();
     const int sourceKind = RadioGroup_Source->ItemIndex();
     const double lc = Number(Edit_LC);

@@ -34,6 +34,8 @@ void TForm_Sphere::UpdateUnitCaptions()
 void TForm_Sphere::Button_OKClick()
 {
     RunGuarded([this] {
+        if (!Frame.AcceptNumbers())
+            return;
         double radius = 0;
         std::uint32_t ntheta = 0, nphi = 0;
         SurfaceAttributes attributes;

@@ -84,6 +84,11 @@ void TForm_Stack::RadioGroup_StackAxisClick(QObject*)
 
 void TForm_Stack::Button_OKClick(QObject*)
 {
+    if (!AcceptNumbers(
+            this,
+            {{Edit_StackDistance, QStringLiteral("Invalid Spacing between wires in the stack.")},
+             {Edit_StackNumber, QStringLiteral("Invalid Number of Wires in the stack.")}}))
+        return;
     if (Number(Edit_StackDistance) <= 0) {
         platform::ShowError(QStringLiteral("Invalid Spacing between wires in the stack."));
         return;

@@ -404,12 +404,22 @@ bool TForm_TabularInput::FormClose()
         const int k = specOfRow[static_cast<std::size_t>(wireNo + 1)];
         return k < 0 ? nullptr : &specs[static_cast<std::size_t>(k)];
     };
-    auto position = [&](const TEditableGrid& g, int r, const WireSpec& spec, int& segment) {
+    // A cell that holds no number stops the close with its table in front,
+    // the cell chosen, and a box naming its column and row.
+    auto refuse = [this](TEditableGrid& g, int col, int r) {
+        QWidget* page = &g == StringGridS ? TabSheetS : TabSheetL;
+        PageControl1->setCurrentWidget(page);
+        g.setCurrentCell(r, col);
+        throw ConversionError(
+            QStringLiteral("Invalid %1 in row %2 of the %3 table.")
+                .arg(g.Cells(col, 0).trimmed(), g.Cells(0, r),
+                     &g == StringGridS ? QStringLiteral("Sources") : QStringLiteral("Loads"))
+                .toStdString());
+    };
+    auto position = [&](TEditableGrid& g, int r, const WireSpec& spec, int& segment) {
         long long p = 0;
         if (!ReadInteger(g, 3, r, p))
-            throw ConversionError(QStringLiteral("'%1' is not a valid integer value.")
-                                      .arg(g.Cells(3, r))
-                                      .toStdString());
+            refuse(g, 3, r);
         if (p < 1 || p > spec.n)
             return false;
         segment = static_cast<int>(p - 1);
@@ -426,9 +436,9 @@ bool TForm_TabularInput::FormClose()
                      ? SourceKind::Voltage
                      : SourceKind::Current;
         if (!s.ReadNumber(4, r, x.amplitude))
-            TextToFloat(s.Cells(4, r));  // reports the text
+            refuse(s, 4, r);
         if (!s.ReadNumber(5, r, x.phase, kPi, 180))
-            TextToFloat(s.Cells(5, r));
+            refuse(s, 5, r);
         if (!inside) {
             attachErrors = true;
             continue;
@@ -463,9 +473,9 @@ bool TForm_TabularInput::FormClose()
             x.kind = record[0].toInt();
             x.c = record[3].toDouble();
             if (!l.ReadNumber(4, r, x.r))
-                TextToFloat(l.Cells(4, r));
+                refuse(l, 4, r);
             if (!l.ReadNumber(5, r, x.lcx))
-                TextToFloat(l.Cells(5, r));
+                refuse(l, 5, r);
         } else {
             const QString t = l.Cells(1, r);
             x.kind = (t == QLatin1String("L") || t == QLatin1String("l")) ? LoadKind::SeriesRL
@@ -473,9 +483,9 @@ bool TForm_TabularInput::FormClose()
                          ? LoadKind::SeriesRC
                          : LoadKind::ResistanceReactance;
             if (!l.ReadNumber(4, r, x.r))
-                TextToFloat(l.Cells(4, r));
+                refuse(l, 4, r);
             if (!l.ReadNumber(5, r, x.lcx))
-                TextToFloat(l.Cells(5, r));
+                refuse(l, 5, r);
         }
         if (!inside) {
             attachErrors = true;

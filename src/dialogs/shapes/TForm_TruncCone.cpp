@@ -40,6 +40,8 @@ void TForm_TruncCone::UpdateUnitCaptions()
 void TForm_TruncCone::Button_OKClick()
 {
     RunGuarded([this] {
+        if (!Frame.AcceptNumbers())
+            return;
         double base = 0, top = 0;
         std::uint32_t nr = 0, nphi = 0;
         SurfaceAttributes attributes;

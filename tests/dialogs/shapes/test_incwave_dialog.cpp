@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -133,13 +134,36 @@ TEST_F(IncWaveDialog, ArrowStepsByFiveAndRedraws)
     EXPECT_EQ(form.Edit3->text(), "360");
 }
 
-TEST_F(IncWaveDialog, BadTextIsReportedAfterTheRepaint)
+TEST_F(IncWaveDialog, BadTextIsNamedAfterTheRepaint)
 {
-    Type(form.Edit1, "abc");
-    PressEnter(form.Edit1);
-    EXPECT_EQ(repaints, 1);
-    ASSERT_EQ(ErrorTexts().size(), 1);
-    EXPECT_TRUE(ErrorTexts()[0].contains("abc"));
+    struct Case {
+        QLineEdit* edit;
+        const char* text;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{form.Edit1, "abc", "Invalid Gamma."}, Case{form.Edit2, "inf", "Invalid Theta."},
+          Case{form.Edit3, "nan", "Invalid Phi."}}) {
+        SCOPED_TRACE(c.text);
+        dialogs.shown.clear();
+        repaints = 0;
+        Type(c.edit, c.text);
+        PressEnter(c.edit);
+        EXPECT_EQ(repaints, 1);
+        EXPECT_EQ(ErrorTexts(), QStringList{c.message});
+        EXPECT_EQ(form.focusWidget(), c.edit);
+        Type(c.edit, "5");
+    }
+}
+
+// Single precision cannot hold such angles in radians: whole turns are
+// dropped first, so the wave is drawn where the angle points.
+TEST_F(IncWaveDialog, HugeAnglesDrawTheirDirectionWithinOneTurn)
+{
+    Type(form.Edit2, "1e300");
+    PressEnter(form.Edit2);
+    EXPECT_TRUE(ErrorTexts().isEmpty());
+    EXPECT_TRUE(Same(canvas.ops, Expected(5, std::fmod(1e300, 360.0), 5)));
 }
 
 TEST_F(IncWaveDialog, ClosingHandsTheTextsBackAsShown)

@@ -119,19 +119,19 @@ const ModifyCase kCases[] = {
          Tick(f.CheckBox_res);
          Type(f.Edit_res, "abc");
      },
-     "abc", "TabSheet_Materials", false, false},
+     "Invalid resistivity.", "TabSheet_Materials", false, false},
     {"permittivity not a number",
      [](TForm_Modify& f) {
          Tick(f.CheckBox_Permittivity);
          Type(f.Edit_eps, "e1");
      },
-     "e1", "TabSheet_Materials", false, false},
+     "Invalid permittivity.", "TabSheet_Materials", false, false},
     {"permeability not a number",
      [](TForm_Modify& f) {
          Tick(f.CheckBox_Permeability);
          Type(f.Edit_mu, "1,,2");
      },
-     "1,,2", "TabSheet_Materials", false, false},
+     "Invalid permeability.", "TabSheet_Materials", false, false},
     {"negative resistivity and permittivity accepted",
      [](TForm_Modify& f) {
          Tick(f.CheckBox_res);
@@ -146,7 +146,7 @@ const ModifyCase kCases[] = {
          Type(f.Edit_r1, "1");
          f.Edit_r2->setText("x");
      },
-     "x", "TabSheet_Attributes", false, false},
+     "Invalid cross section dimensions.", "TabSheet_Attributes", false, false},
 };
 
 class ModifyOk : public DialogTest, public ::testing::WithParamInterface<ModifyCase> {};

@@ -98,7 +98,8 @@ const SourceCase kSourceCases[] = {
          Type(f.Edit_Phase, "-45");
      },
      nullptr, "TabSheet1"},
-    {"phase not a number", [](TForm_Source& f) { Type(f.Edit_Phase, "9O"); }, "9O", "TabSheet1"},
+    {"phase not a number", [](TForm_Source& f) { Type(f.Edit_Phase, "9O"); }, "Invalid Phase.",
+     "TabSheet1"},
 };
 
 class SourceOk : public SegmentDialogTest, public ::testing::WithParamInterface<SourceCase> {};
@@ -254,7 +255,7 @@ TEST_F(LoadDialog, ChecksAndRecords)
          {Case{"short", 0, "0", "0", nullptr, 0.0},
           Case{"RC without C", 1, "10", "0", "Enter a non-zero value for Capacitance.", 0.0},
           Case{"RC", 1, "10", "4", nullptr, 4e-12}, Case{"R+jX", 2, "-1", "3", nullptr, 3.0},
-          Case{"not a number", 0, "z", "0", "z", 0.0}}) {
+          Case{"not a number", 0, "z", "0", "Invalid Resistance.", 0.0}}) {
         SCOPED_TRACE(c.name);
         dialogs.shown.clear();
         wire.ClearLoads();
@@ -293,6 +294,75 @@ TEST_F(LoadDialog, WithoutACurrentWireNothingIsAttached)
     CurrentWire = &wire;
     CurrentSegment = 5;  // beyond the wire's segments
     EXPECT_FALSE(ClickOK(f));
+    EXPECT_EQ(wire.Loads, nullptr);
+}
+
+// An R-L-C load (series or parallel, from an NEC deck) opened for Modify as
+// the segment tool bar opens it: its kind has no type in the dialog, so the
+// dialog shows the load, refuses OK without touching it, and replaces it
+// only once the user picks a type.
+TEST_F(LoadDialog, AnRlcLoadIsShownAndKeptUntilATypeIsChosen)
+{
+    struct Case {
+        std::int32_t kind;
+        const char* shown;
+    };
+    for (const Case c : {Case{LoadKind::SeriesRLC, "Series R-L-C load:  R = 2 Ohm  L = 5.8 uH  "
+                                                   "C = 58 pF"},
+                         Case{LoadKind::ParallelRLC, "Parallel R-L-C load:  R = 2 Ohm  L = 5.8 uH  "
+                                                     "C = 58 pF"}}) {
+        SCOPED_TRACE(c.kind);
+        dialogs.shown.clear();
+        auto held = std::make_unique<WireLoad>();
+        held->Kind = c.kind;
+        held->R = 2;
+        held->LCX = 5.8e-6;
+        held->C = 58e-12;
+        wire.SetLoad(std::move(held), 2);
+        TForm_Load f;
+        f.BeforeAttach = [this] { ++undoCalls; };
+        // The opener's preset: the kind as the type, R and the raw second value.
+        f.RadioGroup_Type->SetItemIndex(c.kind);
+        Type(f.Edit_R, "2");
+        Type(f.Edit_LC, FloatToText(5.8e-6));
+        f.show();
+        EXPECT_EQ(f.RadioGroup_Type->ItemIndex(), -1);
+        EXPECT_TRUE(f.Label_Held->isVisible());
+        EXPECT_EQ(f.Label_Held->text().toStdString(), c.shown);
+
+        EXPECT_FALSE(ClickOK(f));
+        EXPECT_EQ(ErrorTexts(), QStringList{TForm_Load::kRlcNotEditable});
+        const WireLoad* kept = wire.FindLoad(2);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->Kind, c.kind);
+        EXPECT_EQ(kept->R, 2.0);
+        EXPECT_EQ(kept->LCX, 5.8e-6);
+        EXPECT_EQ(kept->C, 58e-12);
+        EXPECT_EQ(undoCalls, 0);
+
+        // Picking a type is the user's choice to replace the load.
+        Choose(f.RadioGroup_Type, LoadKind::SeriesRL);
+        EXPECT_FALSE(f.Label_Held->isVisible());
+        Type(f.Edit_LC, "1.5");
+        EXPECT_TRUE(ClickOK(f));
+        const WireLoad* replaced = wire.FindLoad(2);
+        ASSERT_NE(replaced, nullptr);
+        EXPECT_EQ(replaced->Kind, LoadKind::SeriesRL);
+        EXPECT_DOUBLE_EQ(replaced->LCX, 1.5e-6);
+        EXPECT_EQ(replaced->C, 0.0);
+        EXPECT_EQ(undoCalls, 1);
+        undoCalls = 0;
+    }
+}
+
+TEST_F(LoadDialog, NoTypeWithoutAnRlcLoadAsksForOne)
+{
+    TForm_Load f;
+    f.RadioGroup_Type->SetItemIndex(-1);
+    f.show();
+    EXPECT_FALSE(f.Label_Held->isVisible());
+    EXPECT_FALSE(ClickOK(f));
+    EXPECT_EQ(ErrorTexts(), QStringList{"Choose the type of the load."});
     EXPECT_EQ(wire.Loads, nullptr);
 }
 

@@ -260,6 +260,55 @@ TEST_F(TabularInput, UnreadableAmplitudeOfABoundSourceKeepsTheDialogOpen)
     EXPECT_EQ(ModelWireList->Head()->Sources->Amplitude, 2.0);
 }
 
+// Each number cell of a bound source or load row that cannot be read stops
+// the close, names its column and row, and brings its table forward with the
+// cell chosen; nothing is changed.
+TEST_F(TabularInput, UnreadableCellsOfBoundRowsAreNamedWithTheirTable)
+{
+    struct Case {
+        bool load;
+        int col;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {false, 3, "x", "Invalid Position in row 1 of the Sources table."},
+        {false, 4, "inf", "Invalid Amplitude in row 1 of the Sources table."},
+        {false, 5, "nan", "Invalid Phase in row 1 of the Sources table."},
+        {true, 4, "1..2", "Invalid R in row 1 of the Loads table."},
+        {true, 5, "abc", "Invalid L | C | Z in row 1 of the Loads table."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        ReleaseModelContainers();
+        CreateModelContainers();
+        LinkModelContainers();
+        responder.shown.clear();
+        form = std::make_unique<TForm_TabularInput>();
+        Linear* w = AddLinear({0, 0, 0}, {1, 0, 0}, 5);
+        if (c.load) {
+            auto load = std::make_unique<WireLoad>();
+            load->R = 10;
+            w->SetLoad(std::move(load), 1);
+        } else {
+            auto src = std::make_unique<WireSource>();
+            src->Amplitude = 1;
+            w->SetSource(std::move(src), 1);
+        }
+        form->show();
+        TEditableGrid& g = c.load ? L() : S();
+        g.SetCells(c.col, 2, QString::fromLatin1(c.text));
+        form->close();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(Messages(), QStringList{QString::fromLatin1(c.message)});
+        EXPECT_EQ(form->PageControl1->currentWidget(), c.load ? form->TabSheetL : form->TabSheetS);
+        EXPECT_EQ(g.currentRow(), 2);
+        EXPECT_EQ(g.currentColumn(), c.col);
+        EXPECT_EQ(undoCalls, 0);
+        ASSERT_EQ(ModelWireList->Head(), w);
+    }
+}
+
 TEST_F(TabularInput, NumberCellClickRepaintsOnlyForAReadableRow)
 {
     AddLinear({0, 0, 0}, {1, 0, 0});

@@ -270,10 +270,7 @@ bool TForm_Main::ListPowers()
 
 // ---- Results grid ----
 
-void TForm_Main::Res_ListResultsExecute(QObject*)
-{
-    Results->Refresh(BulkRunInProgress);
-}
+void TForm_Main::Res_ListResultsExecute(QObject*) { Results->Refresh(BulkRunInProgress); }
 
 void TForm_Main::RelistResultsGrid()
 {

@@ -8,3 +8,10 @@ class QWidget;
 // bar: the caption in a bold form of the window's font, and room for the
 // window's icon and its three title buttons.
 int CaptionWidth(const QWidget& window, const QString& caption);
+
+// Makes `window` at least CaptionWidth of its present caption wide. A window
+// whose layout fixes its size gets the width through the layout, once (call
+// it after the layout is built); any other takes it as its minimum width,
+// again at each call, so a window whose caption changes calls it after each
+// change.
+void FitCaption(QWidget& window);

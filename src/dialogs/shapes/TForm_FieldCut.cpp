@@ -59,7 +59,7 @@ TForm_FieldCut::TForm_FieldCut(QWidget* parent)
     Button_Cancel = MakeButton(this, "Button_Cancel", QStringLiteral("Cancel"));
     layout->addWidget(ButtonRow(this, Button_OK, Button_Cancel));
     // As wide as its title bar needs to show the caption whole.
-    layout->addStrut(CaptionWidth(*this, windowTitle()));
+    FitCaption(*this);
     Button_OK->setEnabled(false);
 
     connect(RadioGroup_CutOptions, &TRadioGroup::Click, this,

@@ -175,9 +175,8 @@ void ExpectControlsWhole(QWidget& form, const std::string& where)
     }
 }
 
-// Lays `form` out at the size it opens with (its size hint, kept to the
-// screen), checks it on each page of its page controls and saves a picture
-// of each page.
+// Lays `form` out at the size it opens with (kept to the screen), checks it on each page of its
+// page controls and saves a picture of each page.
 void CheckOpenedForm(QWidget& form, const std::string& name)
 {
     SCOPED_TRACE(name);
@@ -187,9 +186,10 @@ void CheckOpenedForm(QWidget& form, const std::string& name)
     const QSize least = form.minimumSizeHint().expandedTo(form.minimumSize());
     EXPECT_LE(least.width(), kScreenWidth);
     EXPECT_LE(least.height(), kFormHeight);
-    // Opened at its size hint, which gives every control its room.
-    const QSize opened =
-        form.sizeHint().expandedTo(least).boundedTo(QSize(kScreenWidth, kFormHeight));
+    // Opened at the size it was given, or else at its size hint, which gives
+    // every control its room; kept to the screen.
+    const QSize given = form.testAttribute(Qt::WA_Resized) ? form.size() : form.sizeHint();
+    const QSize opened = given.expandedTo(least).boundedTo(QSize(kScreenWidth, kFormHeight));
     // Its caption whole in the title bar: the caption's bold type beside an
     // icon and three title buttons (at least 24 pixels each).
     QFont bold = form.font();

@@ -205,20 +205,45 @@ void CheckOpenedForm(QWidget& form, const std::string& name)
     const auto check = [&](const std::string& where) {
         QCoreApplication::processEvents();
         ExpectControlsWhole(form, where);
-        SaveGrab(form, QString::fromStdString(name) + QStringLiteral("_%1").arg(page++));
+        SaveGrab(form, QStringLiteral("%1_%2").arg(QString::fromStdString(name)).arg(page++));
     };
-    check(name);
-    for (QTabWidget* t : tabs) {
-        if (!t->isVisibleTo(&form))
+    // Each page of its page controls.
+    const auto checkPages = [&](const std::string& where) {
+        if (form.layout())
+            form.layout()->activate();
+        const QSize need = form.minimumSizeHint().expandedTo(form.minimumSize());
+        EXPECT_LE(need.width(), kScreenWidth) << where;
+        EXPECT_LE(need.height(), kFormHeight) << where;
+        check(where);
+        for (QTabWidget* t : tabs) {
+            if (!t->isVisibleTo(&form))
+                continue;
+            const int kept = t->currentIndex();
+            for (int i = 0; i < t->count(); ++i) {
+                if (i == kept)
+                    continue;
+                t->setCurrentIndex(i);
+                check(where + " / " + t->tabText(i).toStdString());
+            }
+            t->setCurrentIndex(kept);
+        }
+    };
+    checkPages(name);
+    // Each definition and cross section, which show fields of their own.
+    for (QComboBox* combo : form.findChildren<QComboBox*>()) {
+        if (combo->objectName() != QLatin1String("ComboBox_Options") &&
+            combo->objectName() != QLatin1String("ComboBox_Section"))
             continue;
-        const int kept = t->currentIndex();
-        for (int i = 0; i < t->count(); ++i) {
+        const int kept = combo->currentIndex();
+        for (int i = 0; i < combo->count(); ++i) {
             if (i == kept)
                 continue;
-            t->setCurrentIndex(i);
-            check(name + " / " + t->tabText(i).toStdString());
+            combo->setCurrentIndex(i);
+            emit combo->activated(i);
+            checkPages(name + " / " + combo->itemText(i).toStdString());
         }
-        t->setCurrentIndex(kept);
+        combo->setCurrentIndex(kept);
+        emit combo->activated(kept);
     }
     form.hide();
 }

@@ -278,23 +278,28 @@ TEST_F(MainWindowTest, FrequencyDialogIsAsWideAsEachCommandsCaption)
     }
 }
 
-TEST_F(SetupPageTest, EveryPageFitsA1280By720Screen)
+TEST_F(SetupPageTest, EveryPageFitsTheLaptopScreens)
 {
     TForm_Main& w = Start();
     w.setAttribute(Qt::WA_DontShowOnScreen);
-    w.resize(kScreenWidth, kScreenHeight - kTitleBar);
     w.show();
-    for (int i = 0; i < w.PageControl_Main->count(); ++i) {
-        const std::string page = w.PageControl_Main->tabText(i).toStdString();
-        SCOPED_TRACE(page);
-        SelectPage(i);
-        QCoreApplication::processEvents();
-        w.layout()->activate();
-        const QSize need = w.minimumSizeHint().expandedTo(w.minimumSize());
-        EXPECT_LE(need.width(), kScreenWidth);
-        EXPECT_LE(need.height(), kScreenHeight - kTitleBar);
-        EXPECT_EQ(w.size(), QSize(kScreenWidth, kScreenHeight - kTitleBar));
-        ExpectControlsWhole(*w.PageControl_Main->currentWidget(), "page " + page);
-        SaveGrab(w, QStringLiteral("Form_Main_page%1").arg(i));
+    // The smallest screen the window must fit, and a common laptop screen.
+    for (const QSize screen : {QSize(kScreenWidth, kScreenHeight), QSize(1366, 768)}) {
+        const QSize window(screen.width(), screen.height() - kTitleBar);
+        w.resize(window);
+        for (int i = 0; i < w.PageControl_Main->count(); ++i) {
+            const std::string page = w.PageControl_Main->tabText(i).toStdString();
+            SCOPED_TRACE(page + " at " + std::to_string(screen.width()));
+            SelectPage(i);
+            QCoreApplication::processEvents();
+            w.layout()->activate();
+            const QSize need = w.minimumSizeHint().expandedTo(w.minimumSize());
+            EXPECT_LE(need.width(), window.width());
+            EXPECT_LE(need.height(), window.height());
+            EXPECT_EQ(w.size(), window);
+            EXPECT_TRUE(w.StatusBar->isVisible());
+            ExpectControlsWhole(*w.PageControl_Main->currentWidget(), "page " + page);
+            SaveGrab(w, QStringLiteral("Form_Main_%1_page%2").arg(screen.width()).arg(i));
+        }
     }
 }

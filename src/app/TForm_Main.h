@@ -841,6 +841,12 @@ public:
     // Set once StartRecovery has asked the program to end: no Run command
     // starts a further step.
     bool EndRequested = false;
+    // Set while Run Bulk Simulation works through its files: the result
+    // lists are then built without being shown, and a step's end is quiet.
+    bool BulkRunInProgress = false;
+    // The wire radius (metres) the shape dialogs offer in a radius edit at 0:
+    // the last circular radius confirmed in one of them, 1 mm at the start.
+    double OfferedWireRadius = 0.001;
     // After a run: the results grid and charts from the result files (the
     // tuner and feeder pages take the new input impedance through
     // CalculatorsAfterRun).
@@ -859,8 +865,8 @@ public:
 
     // ---- Viewer hand-over and result lists ----
     // "List Input Impedances" (Res_ListZinExecute): puts the input-impedance
-    // list into Form_List and shows it modally unless RunBulkSimulation1 is
-    // checked. Returns false when nothing was filled (no source, an incident
+    // list into Form_List and shows it modally unless BulkRunInProgress is
+    // set. Returns false when nothing was filled (no source, an incident
     // wave, no currents, results that cannot be read): Form_List then still
     // holds its earlier list, which a silent caller must not plot or save.
     bool ListInputImpedances();

@@ -109,12 +109,12 @@ class BulkRunMark {
 public:
     explicit BulkRunMark(TForm_Main& w) : w_(w), keptHfield_(AppSettings.CalculateHfield)
     {
-        w_.RunBulkSimulation1->setChecked(true);
+        w_.BulkRunInProgress = true;
         AppSettings.CalculateHfield = 1;
     }
     ~BulkRunMark()
     {
-        w_.RunBulkSimulation1->setChecked(false);
+        w_.BulkRunInProgress = false;
         AppSettings.CalculateHfield = keptHfield_;
     }
     BulkRunMark(const BulkRunMark&) = delete;

@@ -9,6 +9,7 @@
 // run the steps that follow a confirmed change of the model.
 #include "app/TForm_Main.h"
 
+#include "app/EditCommon.h"
 #include "app/ModelLink.h"
 
 #include "app/WorkspaceCommon.h"
@@ -39,10 +40,16 @@
 #include "dialogs/shapes/TForm_TruncCone.h"
 #include "engine/LinePorts.h"
 #include "model/Connections.h"
+#include "model/Helpers.h"
 #include "model/ModelContainers.h"
 #include "model/TransLine.h"
 #include "model/WireList.h"
 #include "settings/AppSettings.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <vector>
 
 namespace {
 
@@ -58,6 +65,59 @@ void AfterWiresChanged(TForm_Main& w, QObject* sender)
     AppSettings.NgfReady = 0;
 }
 
+// The cross-section radius edits of a curve, tapered or surface dialog (the
+// tapered ones have a start and an end radius), and its section selector.
+std::vector<QLineEdit*> RadiusEdits(const QDialog& dialog)
+{
+    std::vector<QLineEdit*> edits;
+    for (const char* name : {"Edit_r1", "Edit_StartRadius", "Edit_EndRadius"})
+        if (auto* edit = dialog.findChild<QLineEdit*>(QString::fromLatin1(name)))
+            edits.push_back(edit);
+    return edits;
+}
+
+bool CircularSection(const QDialog& dialog)
+{
+    const auto* section = dialog.findChild<QComboBox*>(QStringLiteral("ComboBox_Section"));
+    return section == nullptr || section->currentIndex() == 0;
+}
+
+// The number of a radius edit; 0 for a text that is no number.
+double RadiusValue(const QLineEdit* edit)
+{
+    try {
+        return EditNumber(edit);
+    } catch (const ConversionError&) {
+        return 0.0;
+    }
+}
+
+// A radius edit at 0 (or empty, or no number), which no wire accepts, or
+// still showing the radius offered at its last opening, shows the radius
+// offered now; a radius the user typed or Modify wrote is kept.
+void OfferRadius(const TForm_Main& w, const QDialog& dialog)
+{
+    static const char* const kOffered = "offeredRadius";
+    const QString offered = FloatToText(w.OfferedWireRadius * AppSettings.RadiusUnitFactor);
+    for (QLineEdit* edit : RadiusEdits(dialog)) {
+        if (RadiusValue(edit) == 0.0 || edit->text() == edit->property(kOffered).toString()) {
+            edit->setText(offered);
+            edit->setProperty(kOffered, offered);
+        }
+    }
+}
+
+// After OK: the circular radius the new wires got is the next one offered.
+void KeepConfirmedRadius(TForm_Main& w, const QDialog& dialog)
+{
+    const std::vector<QLineEdit*> edits = RadiusEdits(dialog);
+    if (edits.empty() || !CircularSection(dialog))
+        return;
+    const double value = RadiusValue(edits.front());
+    if (value > 0.0 && AppSettings.RadiusUnitFactor > 0.0)
+        w.OfferedWireRadius = value / AppSettings.RadiusUnitFactor;
+}
+
 // One command of the curve, tapered and surface family. An active selection
 // box ends first; Draw Line leaves out the repaint of that step, so its
 // caller's drawing stays on the workspace while the dialog is up.
@@ -71,8 +131,10 @@ void RunDrawDialog(TForm_Main& w, QDialog* dialog, QObject* sender, bool repaint
         return;
     // The curve dialogs are shared with Modify, which retitles them.
     dialog->setWindowTitle(QStringLiteral("Draw"));
+    OfferRadius(w, *dialog);
     if (dialog->exec() != mrOk)
         return;
+    KeepConfirmedRadius(w, *dialog);
     AfterWiresChanged(w, sender);
 }
 

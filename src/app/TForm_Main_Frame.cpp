@@ -617,7 +617,6 @@ void TForm_Main::BuildMenus()
     Logspiral3 = MakeMenuItem(PopupMenu1, "Logspiral3", Draw_Logspiral);
 
     Undo1->setEnabled(false);
-    RunBulkSimulation1->setCheckable(true);
     // The chain marks of the chained Run commands, set by the program only.
     for (QAction* chain :
          {Simulate_RunALL, Simulate_RunCurrentsFarField, Simulate_RunCurrentsNearField})

@@ -199,6 +199,11 @@ void TForm_Main::BuildWorkspacePage()
     statusLayout->setContentsMargins(2, 2, 2, 2);
     Panel_Segments = MakeLabel(Panel1, "Panel_Segments",
                                QStringLiteral("Segment: 1000 of 1000     Position: 99.99%"));
+    // The status text takes a slot of its widest form (65535 segments, a
+    // position of four significant digits after leading zeros), so the
+    // slider and the buttons keep their places as the text changes.
+    Panel_Segments->setFixedWidth(Panel_Segments->fontMetrics().horizontalAdvance(
+        QStringLiteral("Segment: 88888 of 88888     Position: 0.008888%")));
     statusLayout->addWidget(Panel_Segments);
     barLayout->addWidget(Panel1);
 

@@ -254,7 +254,7 @@ bool TForm_Main::ListInputImpedances()
 {
     if (Form_List == nullptr || !FillInputImpedanceList(*Form_List))
         return false;
-    if (!RunBulkSimulation1->isChecked())
+    if (!BulkRunInProgress)
         Form_List->exec();
     return true;
 }
@@ -263,17 +263,14 @@ bool TForm_Main::ListPowers()
 {
     if (Form_List == nullptr || !FillPowerList(*Form_List))
         return false;
-    if (!RunBulkSimulation1->isChecked())
+    if (!BulkRunInProgress)
         Form_List->exec();
     return true;
 }
 
 // ---- Results grid ----
 
-void TForm_Main::Res_ListResultsExecute(QObject*)
-{
-    Results->Refresh(RunBulkSimulation1->isChecked());
-}
+void TForm_Main::Res_ListResultsExecute(QObject*) { Results->Refresh(BulkRunInProgress); }
 
 void TForm_Main::RelistResultsGrid()
 {
@@ -301,11 +298,11 @@ void TForm_Main::StringGrid_ResultsFixedCellClick(QObject*, int ACol, int)
     // The list is built quietly, as the bulk run builds it, and then plotted;
     // a list that could not be filled plots nothing (the window would still
     // hold an older one).
-    const bool wasChecked = RunBulkSimulation1->isChecked();
-    RunBulkSimulation1->setChecked(true);
+    const bool wasQuiet = BulkRunInProgress;
+    BulkRunInProgress = true;
     const bool filled =
         plot.list == ResultsTitlePlot::List::InputImpedances ? ListInputImpedances() : ListPowers();
-    RunBulkSimulation1->setChecked(wasChecked);
+    BulkRunInProgress = wasQuiet;
     if (!filled || Form_List->ListKind == ResultListKind::RadarCrossSection)
         return;
     Form_List->ListBox_Plot->setCurrentRow(plot.item);

@@ -113,7 +113,7 @@ void RunOpenedStep(TForm_Main& w, int mode)
     options.Chain.RunAll = w.Simulate_RunALL->isChecked();
     options.Chain.RunCurrentsFarField = w.Simulate_RunCurrentsFarField->isChecked();
     options.Chain.RunCurrentsNearField = w.Simulate_RunCurrentsNearField->isChecked();
-    options.Chain.BulkRun = w.RunBulkSimulation1->isChecked();
+    options.Chain.BulkRun = w.BulkRunInProgress;
 
     TForm_Processing* window = Form_Processing;
     if (window == nullptr) {

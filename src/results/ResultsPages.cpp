@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,6 +27,8 @@
 #include <QLineF>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
@@ -215,6 +218,9 @@ void ResultsPages::BuildGrid(QWidget* tab)
         StringGrid_Results->setColumnWidth(c, 84);
     StringGrid_Results->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     StringGrid_Results->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // A number stays on one line; FitColumnsToCells widens a column that
+    // would cut one.
+    StringGrid_Results->setWordWrap(false);
     layout->addWidget(StringGrid_Results);
     WriteHeaders();
 }
@@ -543,10 +549,26 @@ void ResultsPages::BlankRows(int from, int first, int last)
     }
 }
 
+void ResultsPages::FitColumnsToCells()
+{
+    TStringGrid& grid = *StringGrid_Results;
+    const QFontMetrics metrics(grid.font());
+    // The cell's text margins on both sides, the grid line and some air.
+    const int frame = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 6;
+    for (int c = 0; c < grid.ColCount(); ++c) {
+        int widest = 0;
+        for (int r = 0; r < grid.RowCount(); ++r)
+            widest = std::max(widest, metrics.horizontalAdvance(grid.Cells(c, r)));
+        if (widest + frame > grid.columnWidth(c))
+            grid.setColumnWidth(c, widest + frame);
+    }
+}
+
 void ResultsPages::Refresh(bool bulkRun)
 {
     if (bulkRun)
         return;
+    const auto fit = qScopeGuard([this] { FitColumnsToCells(); });
     const AppSettingsBlock& s = AppSettings;
     // The frequency list and the count go together; a shorter list is not
     // read past.

@@ -202,6 +202,8 @@ protected:
 
 private:
     void BuildGrid(QWidget* tab);
+    // Widens each grid column to its widest cell (never narrows one).
+    void FitColumnsToCells();
     void BuildCharts(QWidget* tab);
     void BuildOptions(QWidget* box);
     void PlaceCharts();

@@ -2,6 +2,7 @@
 
 #include "files/PlotBodies.h"
 #include "settings/AppSettings.h"
+#include "widgets/WindowCaption.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -69,6 +70,7 @@ TForm_FarFieldPoint::TForm_FarFieldPoint(QWidget* parent)
     setTabOrder(Button_OK, Button_Cancel);
     connect(Button_OK, &QPushButton::clicked, this, [this] { done(mrOk); });
     connect(Button_Cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    FitCaption(*this);
 }
 
 void TForm_FarFieldPoint::FillAngleLists()

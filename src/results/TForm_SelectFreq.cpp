@@ -2,6 +2,7 @@
 
 #include "model/Helpers.h"
 #include "settings/AppSettings.h"
+#include "widgets/WindowCaption.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -81,6 +82,7 @@ void TForm_SelectFreq::FillFrequencies()
 int TForm_SelectFreq::Open(const QString& caption)
 {
     setWindowTitle(caption);
+    FitCaption(*this);
     FillFrequencies();
     return exec();
 }

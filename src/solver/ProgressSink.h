@@ -73,7 +73,7 @@ struct RunChain {
     bool RunAll = false;                // Simulate_RunALL
     bool RunCurrentsFarField = false;   // Simulate_RunCurrentsFarField
     bool RunCurrentsNearField = false;  // Simulate_RunCurrentsNearField
-    bool BulkRun = false;               // RunBulkSimulation1
+    bool BulkRun = false;               // a bulk run is in progress
 };
 
 // What the progress window does for the solver thread. Every operation runs

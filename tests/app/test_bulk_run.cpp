@@ -134,7 +134,7 @@ TEST_F(BulkRun, DipoleLeavesItsProjectAndExports)
     for (const char* name : {"current.tmp", "Ephi.tmp", "Etheta.tmp", "Poynting.tmp", "Efield.tmp",
                              "Hfield.tmp", "ngf.tmp"})
         EXPECT_FALSE(Exists(name)) << name;
-    EXPECT_FALSE(w.RunBulkSimulation1->isChecked());
+    EXPECT_FALSE(w.BulkRunInProgress);
     EXPECT_EQ(AppSettings.CalculateHfield, 0);
     EXPECT_EQ(AppSettings.CurrentsDone, 0);
     EXPECT_EQ(AppSettings.ProjectModified, 0);
@@ -258,7 +258,7 @@ TEST_F(BulkRun, UnwritableProjectFileEndsTheRun)
     RunBulk({"dipole.nec", "second.nec"});
     EXPECT_EQ(dialogs.Texts().filter("Can't open bulk simulation files.").size(), 1);
     EXPECT_FALSE(Exists("second.emm"));
-    EXPECT_FALSE(w.RunBulkSimulation1->isChecked());
+    EXPECT_FALSE(w.BulkRunInProgress);
     EXPECT_EQ(AppSettings.CalculateHfield, 0);
     EXPECT_TRUE(HoldsOnlyTheBanner(w));
 }
@@ -272,7 +272,7 @@ TEST_F(BulkRun, CancelAtTheSaveQuestionChangesNothing)
     w.Simulate_RunBulk->trigger();
     EXPECT_EQ(ModelWireList->WireCount(), 1u);
     EXPECT_TRUE(dialogs.fileDialogs.empty());
-    EXPECT_FALSE(w.RunBulkSimulation1->isChecked());
+    EXPECT_FALSE(w.BulkRunInProgress);
     EXPECT_EQ(AppSettings.ProjectModified, 1);
 }
 
@@ -288,7 +288,7 @@ TEST_F(BulkRun, CancelledDialogImportsNothing)
     EXPECT_EQ(dialogs.fileDialogs[0].request.filterIndex, 2);
     EXPECT_EQ(ModelWireList->Head(), nullptr);
     EXPECT_TRUE(HoldsOnlyTheBanner(w));
-    EXPECT_FALSE(w.RunBulkSimulation1->isChecked());
+    EXPECT_FALSE(w.BulkRunInProgress);
     EXPECT_EQ(AppSettings.CalculateHfield, 0);
 }
 

@@ -118,10 +118,11 @@ protected:
     }
 
     // Answers the Line dialog with a 5-segment line from p to q (metres,
-    // 1 mm radius) and OK.
-    static void AnswerLine(std::array<const char*, 3> p, std::array<const char*, 3> q)
+    // 1 mm radius unless given) and OK.
+    static void AnswerLine(std::array<const char*, 3> p, std::array<const char*, 3> q,
+                           const char* radius = "1")
     {
-        WhenModal([p, q](QDialog& d) {
+        WhenModal([p, q, radius](QDialog& d) {
             ASSERT_EQ(&d, Form_Line);
             TForm_Line& f = *Form_Line;
             f.ComboBox_Options->setCurrentIndex(0);
@@ -132,7 +133,7 @@ protected:
             f.Edit_Y2->setText(q[1]);
             f.Edit_Z2->setText(q[2]);
             f.Edit_seg->setText(QStringLiteral("5"));
-            f.Edit_r1->setText(QStringLiteral("1"));
+            f.Edit_r1->setText(QString::fromLatin1(radius));
             f.Button_OK->click();
         });
     }
@@ -156,13 +157,11 @@ private:
 // The family of 23 dialogs
 // ---------------------------------------------------------------------------
 
-TEST_F(DrawCommands, EachOfTheTwentyThreeActionsOpensItsDialogAsDrawAndCancelChangesNothing)
+// Each Draw action of the family with the global instance of its dialog.
+using DrawDialogCase = std::pair<const char*, QDialog* (*)()>;
+const std::vector<DrawDialogCase>& DrawDialogs()
 {
-    TForm_Main& w = *window;
-    AddLine(0, 0, 0, 0, 0, 1);
-    MarkResults();
-    // Each action with the global instance of its dialog.
-    const std::vector<std::pair<const char*, QDialog* (*)()>> cases{
+    static const std::vector<DrawDialogCase> cases{
         {"Draw_Line", [] { return static_cast<QDialog*>(Form_Line); }},
         {"Draw_Arc", [] { return static_cast<QDialog*>(Form_Arc); }},
         {"Draw_Circle", [] { return static_cast<QDialog*>(Form_Circle); }},
@@ -187,6 +186,15 @@ TEST_F(DrawCommands, EachOfTheTwentyThreeActionsOpensItsDialogAsDrawAndCancelCha
         {"Draw_TaperArchSpiral", [] { return static_cast<QDialog*>(Form_TaperArchSpiral); }},
         {"Draw_TaperLogSpiral", [] { return static_cast<QDialog*>(Form_TaperLogSpiral); }},
     };
+    return cases;
+}
+
+TEST_F(DrawCommands, EachOfTheTwentyThreeActionsOpensItsDialogAsDrawAndCancelChangesNothing)
+{
+    TForm_Main& w = *window;
+    AddLine(0, 0, 0, 0, 0, 1);
+    MarkResults();
+    const auto& cases = DrawDialogs();
     for (const auto& [name, form] : cases) {
         SCOPED_TRACE(name);
         QDialog* dialog = form();
@@ -214,6 +222,68 @@ TEST_F(DrawCommands, EachOfTheTwentyThreeActionsOpensItsDialogAsDrawAndCancelCha
         EXPECT_FALSE(w.UndoSnapshotReady());
         EXPECT_FALSE(UndoFileExists());
     }
+}
+
+// The radius edits a Draw shows: the cross-section radius, or the start and
+// end radius of a tapered wire.
+std::vector<std::string> RadiusTextsOf(const QDialog& d)
+{
+    std::vector<std::string> texts;
+    for (const char* name : {"Edit_r1", "Edit_StartRadius", "Edit_EndRadius"})
+        if (auto* edit = d.findChild<QLineEdit*>(QString::fromLatin1(name)))
+            texts.push_back(edit->text().toStdString());
+    return texts;
+}
+
+TEST_F(DrawCommands, EveryDialogOffersTheLastConfirmedWireRadius)
+{
+    TForm_Main& w = *window;
+    // What each dialog shows when opened by its action (then cancelled).
+    const auto shown = [&w](const char* name) {
+        std::vector<std::string> texts;
+        WhenModal([&](QDialog& d) {
+            texts = RadiusTextsOf(d);
+            d.findChild<QPushButton*>(QStringLiteral("Button_Cancel"))->click();
+        });
+        w.findChild<QAction*>(QString::fromLatin1(name))->trigger();
+        return texts;
+    };
+    // The patch's flat strips take their width from the grid: no radius.
+    const auto expect = [](const char* name, const std::string& text) {
+        if (std::string(name) == "Draw_Patch")
+            return std::vector<std::string>{};
+        return std::string(name).rfind("Draw_Taper", 0) == 0 ? std::vector<std::string>{text, text}
+                                                             : std::vector<std::string>{text};
+    };
+    ASSERT_EQ(AppSettings.RadiusUnitFactor, 1000.0);  // millimetres
+    // Opened fresh: 1 mm, never the 0 that no wire accepts.
+    for (const auto& [name, form] : DrawDialogs()) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(shown(name), expect(name, "1"));
+    }
+    // A line drawn with 2 mm: every dialog left at its offer now shows 2 mm;
+    // a radius typed (or written by Modify) stays.
+    AnswerLine({"0", "0", "0"}, {"0", "0", "1"}, "2");
+    w.Draw_Line->trigger();
+    ASSERT_EQ(ModelWireList->WireCount(), 1u);
+    EXPECT_DOUBLE_EQ(ModelWireList->Head()->A, 0.002);
+    Form_Circle->Edit_r1->setText(QStringLiteral("3"));
+    for (const auto& [name, form] : DrawDialogs()) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(shown(name), expect(name, std::string(name) == "Draw_Circle" ? "3" : "2"));
+    }
+    // A square section's width is no radius to offer.
+    WhenModal([](QDialog&) {
+        Form_Line->ComboBox_Section->setCurrentIndex(1);
+        Form_Line->Edit_r1->setText(QStringLiteral("5"));
+        Form_Line->Edit_X1->setText(QStringLiteral("1"));
+        Form_Line->Edit_X2->setText(QStringLiteral("1"));
+        Form_Line->Edit_seg->setText(QStringLiteral("5"));
+        Form_Line->Button_OK->click();
+    });
+    w.Draw_Line->trigger();
+    ASSERT_EQ(ModelWireList->WireCount(), 2u);
+    EXPECT_EQ(shown("Draw_Arc"), expect("Draw_Arc", "2"));
 }
 
 TEST_F(DrawCommands, CancelKeepsTheEarlierSnapshotSoUndoStillRestoresTheStateBefore)

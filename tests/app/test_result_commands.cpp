@@ -107,9 +107,9 @@ TEST_F(ResultCommands, ListCurrentsPutsTheSegmentBarIntoResultsMode)
     EXPECT_TRUE(window->ToolButton_TL->isHidden());
 }
 
-TEST_F(ResultCommands, ListInputImpedancesQuietWhileTheBulkRunItemIsChecked)
+TEST_F(ResultCommands, ListInputImpedancesQuietDuringTheBulkRun)
 {
-    window->RunBulkSimulation1->setChecked(true);
+    window->BulkRunInProgress = true;
     window->Res_ListZin->trigger();
     EXPECT_TRUE(window->ListInputImpedances());
     EXPECT_FALSE(list.isVisible());
@@ -128,7 +128,7 @@ TEST_F(ResultCommands, ListInputImpedancesShowsTheWindowModally)
 
 TEST_F(ResultCommands, ListInputImpedancesThatFillsNothingSaysSo)
 {
-    window->RunBulkSimulation1->setChecked(true);
+    window->BulkRunInProgress = true;
     list.ShowList(QStringLiteral("Power Budget"), 5, {QStringLiteral("Input Power")}, false,
                   ResultTable(24, 2));
     wire->ClearSources();
@@ -139,7 +139,7 @@ TEST_F(ResultCommands, ListInputImpedancesThatFillsNothingSaysSo)
 
 TEST_F(ResultCommands, ListPowersWithoutFarFieldResultsReportsAndFillsNothing)
 {
-    window->RunBulkSimulation1->setChecked(true);
+    window->BulkRunInProgress = true;
     EXPECT_FALSE(window->ListPowers());
     EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Can't open files")});
     EXPECT_EQ(list.ListKind, 0);
@@ -273,7 +273,7 @@ TEST_F(ResultsGridCommands, VswrTitleHandsTheInputListsVswrToTheGraphViewer)
     ASSERT_EQ(launches.started.size(), 1u);
     EXPECT_EQ(QFileInfo(launches.started[0].program).fileName(), "vl_graph");
     EXPECT_EQ(HandedKinds(), (std::pair<std::int32_t, std::int32_t>{2, 5}));
-    EXPECT_FALSE(window->RunBulkSimulation1->isChecked());
+    EXPECT_FALSE(window->BulkRunInProgress);
     EXPECT_FALSE(list.isVisible());
 }
 

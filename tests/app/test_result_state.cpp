@@ -338,10 +338,11 @@ TEST_F(MainWindowTest, ItemsAndButtonsTriggerTheirCommands)
     }
     EXPECT_EQ(w.FarField2DRect1->text().toStdString(), "2D &Rectangular Plot");
 
-    // The bulk-run check mark is set by the program only.
+    // Run Bulk Simulation is a plain command: no check box in the menu.
     int bulk = 0;
     QObject::connect(w.Simulate_RunBulk, &QAction::triggered, [&bulk] { ++bulk; });
-    ASSERT_TRUE(w.RunBulkSimulation1->isCheckable());
+    EXPECT_FALSE(w.RunBulkSimulation1->isCheckable());
+    EXPECT_FALSE(w.Simulate_RunBulk->isCheckable());
     w.RunBulkSimulation1->trigger();
     EXPECT_EQ(bulk, 1);
     EXPECT_FALSE(w.RunBulkSimulation1->isChecked());

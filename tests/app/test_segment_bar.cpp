@@ -16,12 +16,14 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QSlider>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -206,6 +208,43 @@ TEST_F(SegmentBar, HalfWayButtonSelectsTheMiddleSegment)
     window->ToolButton_0->click();
     EXPECT_EQ(window->WTrackBar->value(), 4);
     EXPECT_EQ(window->Panel_Segments->text(), "Segment: 5 of 10     Position: 45.45%");
+}
+
+TEST_F(SegmentBar, ButtonsKeepTheirPlacesAsTheStatusTextChangesWidth)
+{
+    // Laid out as on a screen, so the bar's layout places its parts.
+    window->setAttribute(Qt::WA_DontShowOnScreen);
+    window->resize(1280, 688);
+    window->show();
+    UseStraightWire(9999);
+    OpenBar();
+    const auto places = [this] {
+        QCoreApplication::processEvents();
+        window->GroupBox_WToolBar->layout()->activate();
+        std::vector<QRect> rects;
+        for (QWidget* w :
+             {static_cast<QWidget*>(window->WTrackBar), static_cast<QWidget*>(window->ToolButton_0),
+              static_cast<QWidget*>(window->ToolButton_1),
+              static_cast<QWidget*>(window->ToolButton_4),
+              static_cast<QWidget*>(window->ToolButton_Exit)})
+            rects.emplace_back(w->mapTo(window.get(), QPoint(0, 0)), w->size());
+        return rects;
+    };
+    // Short and long texts, and the longest the bar shows.
+    window->WTrackBar->setValue(0);
+    const QString shortText = window->Panel_Segments->text();
+    const std::vector<QRect> first = places();
+    window->WTrackBar->setValue(4567);
+    const QString longText = window->Panel_Segments->text();
+    EXPECT_EQ(shortText, "Segment: 1 of 9999     Position: 0.01%");
+    EXPECT_EQ(longText, "Segment: 4568 of 9999     Position: 45.68%");
+    EXPECT_EQ(places(), first);
+    window->Panel_Segments->setText(
+        QStringLiteral("Segment: 65535 of 65535     Position: 0.001526%"));
+    EXPECT_EQ(places(), first);
+    EXPECT_GE(
+        window->Panel_Segments->width(),
+        window->Panel_Segments->fontMetrics().horizontalAdvance(window->Panel_Segments->text()));
 }
 
 TEST_F(SegmentBar, DeleteAndModifyFollowWhatSitsOnTheSegment)

@@ -1,15 +1,27 @@
 // The main window on a small laptop screen: its minimum size fits 1280 x 720
 // with the tool bar, page tabs and status bar, and every control of the
-// Setup page can be scrolled into view there.
+// Setup page can be scrolled into view there; every other page and every
+// form of the program fits that screen too, with no control cut off.
 #include "setup_page_fixture.h"
 
+#include "app/Forms.h"
+#include "modal_helpers.h"
+#include "results/TForm_SelectFreq.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFontMetrics>
 #include <QLayout>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QToolBar>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -103,5 +115,191 @@ TEST_F(SetupPageTest, EverySetupControlScrollsIntoViewOnA1280By720Screen)
             ++checked;
         }
         EXPECT_GT(checked, 30);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Every other page and every form on the same screen
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The screen less the window's title bar and a task bar.
+constexpr int kFormHeight = kScreenHeight - 60;
+
+// Saves a picture of `w` for a look, when VELMOR_UI_GRABS names a folder.
+void SaveGrab(QWidget& w, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("VELMOR_UI_GRABS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    w.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+// The controls of `form` that a user reads or works: none may be cut off
+// by the form's edge or squeezed below its smallest readable size.
+void ExpectControlsWhole(QWidget& form, const std::string& where)
+{
+    for (QWidget* control : form.findChildren<QWidget*>()) {
+        if (!control->isVisibleTo(&form) ||
+            !(qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control) ||
+              qobject_cast<QAbstractButton*>(control) || qobject_cast<QLabel*>(control)))
+            continue;
+        // A control inside a scrolling area is reachable by scrolling.
+        QWidget* within = &form;
+        for (QWidget* p = control->parentWidget(); p && p != &form; p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p)) {
+                within = area->widget();
+                break;
+            }
+        if (within == nullptr || !within->isAncestorOf(control))
+            continue;
+        const QString text = control->property("text").toString();
+        const std::string name = where + " / " + control->metaObject()->className() + " " +
+                                 control->objectName().toStdString() + " '" + text.toStdString() +
+                                 "'";
+        const QRect place(control->mapTo(within, QPoint(0, 0)), control->size());
+        EXPECT_TRUE(within->rect().contains(place)) << name;
+        if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            // A button's caption (beside its check mark or icon) is whole.
+            const QSize mark = button->icon().isNull() ? QSize() : button->iconSize();
+            EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(
+                                           QString(text).remove(QLatin1Char('&'))) +
+                                           mark.width())
+                << name;
+        } else {
+            // A label's text, an edit's or a list's smallest readable width.
+            EXPECT_GE(control->width(), control->minimumSizeHint().width()) << name;
+        }
+    }
+}
+
+// Lays `form` out at the size it opens with (kept to the screen), checks it on each page of its
+// page controls and saves a picture of each page.
+void CheckOpenedForm(QWidget& form, const std::string& name)
+{
+    SCOPED_TRACE(name);
+    form.ensurePolished();
+    if (form.layout())
+        form.layout()->activate();
+    const QSize least = form.minimumSizeHint().expandedTo(form.minimumSize());
+    EXPECT_LE(least.width(), kScreenWidth);
+    EXPECT_LE(least.height(), kFormHeight);
+    // Opened at the size it was given, or else at its size hint, which gives
+    // every control its room; kept to the screen.
+    const QSize given = form.testAttribute(Qt::WA_Resized) ? form.size() : form.sizeHint();
+    const QSize opened = given.expandedTo(least).boundedTo(QSize(kScreenWidth, kFormHeight));
+    // Its caption whole in the title bar: the caption's bold type beside an
+    // icon and three title buttons (at least 24 pixels each).
+    QFont bold = form.font();
+    bold.setBold(true);
+    EXPECT_GE(opened.width(), QFontMetrics(bold).horizontalAdvance(form.windowTitle()) + 4 * 24)
+        << form.windowTitle().toStdString();
+    form.setAttribute(Qt::WA_DontShowOnScreen);
+    form.resize(opened);
+    form.show();
+    QCoreApplication::processEvents();
+    const QList<QTabWidget*> tabs = form.findChildren<QTabWidget*>();
+    int page = 0;
+    const auto check = [&](const std::string& where) {
+        QCoreApplication::processEvents();
+        ExpectControlsWhole(form, where);
+        SaveGrab(form, QStringLiteral("%1_%2").arg(QString::fromStdString(name)).arg(page++));
+    };
+    // Each page of its page controls.
+    const auto checkPages = [&](const std::string& where) {
+        if (form.layout())
+            form.layout()->activate();
+        const QSize need = form.minimumSizeHint().expandedTo(form.minimumSize());
+        EXPECT_LE(need.width(), kScreenWidth) << where;
+        EXPECT_LE(need.height(), kFormHeight) << where;
+        check(where);
+        for (QTabWidget* t : tabs) {
+            if (!t->isVisibleTo(&form))
+                continue;
+            const int kept = t->currentIndex();
+            for (int i = 0; i < t->count(); ++i) {
+                if (i == kept)
+                    continue;
+                t->setCurrentIndex(i);
+                check(where + " / " + t->tabText(i).toStdString());
+            }
+            t->setCurrentIndex(kept);
+        }
+    };
+    checkPages(name);
+    // Each definition and cross section, which show fields of their own.
+    for (QComboBox* combo : form.findChildren<QComboBox*>()) {
+        if (combo->objectName() != QLatin1String("ComboBox_Options") &&
+            combo->objectName() != QLatin1String("ComboBox_Section"))
+            continue;
+        const int kept = combo->currentIndex();
+        for (int i = 0; i < combo->count(); ++i) {
+            if (i == kept)
+                continue;
+            combo->setCurrentIndex(i);
+            emit combo->activated(i);
+            checkPages(name + " / " + combo->itemText(i).toStdString());
+        }
+        combo->setCurrentIndex(kept);
+        emit combo->activated(kept);
+    }
+    form.hide();
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, EveryFormFitsA1280By720Screen)
+{
+    CreateForms();
+    const auto destroy = qScopeGuard([] { DestroyForms(); });
+    for (QWidget* form : AllForms()) {
+        ASSERT_NE(form, nullptr);
+        if (form == Form_Main)
+            continue;
+        CheckOpenedForm(*form, form->objectName().toStdString());
+    }
+}
+
+TEST_F(MainWindowTest, FrequencyDialogIsAsWideAsEachCommandsCaption)
+{
+    CreateForms();
+    const auto destroy = qScopeGuard([] { DestroyForms(); });
+    for (const char* caption : {"Polar Plot 1 Slice", "Far-Field: Rectangular Plot",
+                                "Near E-Field: 2D Plot", "Polar Plot 2 Slices"}) {
+        SCOPED_TRACE(caption);
+        int width = 0;
+        testsupport::WhenModal([&](QDialog& d) { width = d.width(); }, mrCancel);
+        Form_SelectFreq->Open(QString::fromUtf8(caption));
+        QFont bold = Form_SelectFreq->font();
+        bold.setBold(true);
+        EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(QString::fromUtf8(caption)) + 4 * 24);
+    }
+}
+
+TEST_F(SetupPageTest, EveryPageFitsTheLaptopScreens)
+{
+    TForm_Main& w = Start();
+    w.setAttribute(Qt::WA_DontShowOnScreen);
+    w.show();
+    // The smallest screen the window must fit, and a common laptop screen.
+    for (const QSize screen : {QSize(kScreenWidth, kScreenHeight), QSize(1366, 768)}) {
+        const QSize window(screen.width(), screen.height() - kTitleBar);
+        w.resize(window);
+        for (int i = 0; i < w.PageControl_Main->count(); ++i) {
+            const std::string page = w.PageControl_Main->tabText(i).toStdString();
+            SCOPED_TRACE(page + " at " + std::to_string(screen.width()));
+            SelectPage(i);
+            QCoreApplication::processEvents();
+            w.layout()->activate();
+            const QSize need = w.minimumSizeHint().expandedTo(w.minimumSize());
+            EXPECT_LE(need.width(), window.width());
+            EXPECT_LE(need.height(), window.height());
+            EXPECT_EQ(w.size(), window);
+            EXPECT_TRUE(w.StatusBar->isVisible());
+            ExpectControlsWhole(*w.PageControl_Main->currentWidget(), "page " + page);
+            SaveGrab(w, QStringLiteral("Form_Main_%1_page%2").arg(screen.width()).arg(i));
+        }
     }
 }

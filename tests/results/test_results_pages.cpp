@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGraphicsTextItem>
 #include <QGroupBox>
 #include <QLabel>
@@ -156,6 +157,25 @@ const ImpedanceCase kImpedanceCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, ImpedancePass, ::testing::ValuesIn(kImpedanceCases),
                          LabelName<ImpedanceCase>);
+
+TEST_F(ResultsGrid, NumbersStayOnOneLineAndWhole)
+{
+    OneSourceModel();
+    SetFrequencies({0.000123456789e6, 1234.56789e6});
+    // Long numbers in every impedance column.
+    WriteCurrents({{0.0, {1.23456789e-7, -3.3e-9}, 0.0}, {0.0, {0.0123, 0.0456}, 0.0}});
+    pages->Refresh(false);
+    ASSERT_EQ(grid->RowCount(), 4);
+    EXPECT_FALSE(grid->wordWrap());
+    EXPECT_EQ(grid->Cells(1, 2), "0.000123456789");
+    EXPECT_EQ(Cells(2, 2, 3), (QStringList{"2.02355E+08", "5.40896E+06"}));
+    const QFontMetrics metrics(grid->font());
+    for (int row = 0; row < grid->RowCount(); ++row)
+        for (int c = 0; c < grid->ColCount(); ++c) {
+            SCOPED_TRACE(grid->Cells(c, row).toStdString());
+            EXPECT_GT(grid->columnWidth(c), metrics.horizontalAdvance(grid->Cells(c, row)));
+        }
+}
 
 TEST_F(ResultsGrid, CurrentsOnlyRefreshClearsTheGainAndRatioCharts)
 {

@@ -3,6 +3,7 @@
 #include "dialogs/shapes/EditDialogSupport.h"
 #include "files/PlotBodies.h"
 #include "settings/AppSettings.h"
+#include "widgets/WindowCaption.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -57,6 +58,8 @@ TForm_FieldCut::TForm_FieldCut(QWidget* parent)
     Button_OK = MakeButton(this, "Button_OK", QStringLiteral("OK"));
     Button_Cancel = MakeButton(this, "Button_Cancel", QStringLiteral("Cancel"));
     layout->addWidget(ButtonRow(this, Button_OK, Button_Cancel));
+    // As wide as its title bar needs to show the caption whole.
+    FitCaption(*this);
     Button_OK->setEnabled(false);
 
     connect(RadioGroup_CutOptions, &TRadioGroup::Click, this,

@@ -3,6 +3,7 @@
 #include "dialogs/shapes/EditDialogSupport.h"
 #include "dialogs/shapes/TForm_FieldCut.h"
 #include "settings/AppSettings.h"
+#include "widgets/WindowCaption.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -45,6 +46,8 @@ TForm_FieldCut2::TForm_FieldCut2(QWidget* parent)
     Button_OK = MakeButton(this, "Button_OK", QStringLiteral("OK"));
     Button_Cancel = MakeButton(this, "Button_Cancel", QStringLiteral("Cancel"));
     layout->addWidget(ButtonRow(this, Button_OK, Button_Cancel));
+    // As wide as its title bar needs to show the caption whole.
+    FitCaption(*this);
     Button_OK->setEnabled(false);
 
     connect(RadioGroup_Slice1, &TRadioGroup::Click, this,

@@ -2,6 +2,7 @@
 
 #include "dialogs/shapes/EditDialogSupport.h"
 #include "model/WireDrawing.h"
+#include "widgets/WindowCaption.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -48,6 +49,7 @@ TForm_IncWave::TForm_IncWave(QWidget* parent)
     row(0, "Label1", QStringLiteral("Gamma"), "Edit1", "UpDown1", Label1, Edit1, UpDown1);
     row(1, "Label2", QStringLiteral("Theta"), "Edit2", "UpDown2", Label2, Edit2, UpDown2);
     row(2, "Label3", QStringLiteral("Phi"), "Edit3", "UpDown3", Label3, Edit3, UpDown3);
+    FitCaption(*this);
 
     connect(UpDown1, &TUpDown::Click, this,
             [this] { RunGuarded([this] { UpDown1Click(UpDown1); }); });

@@ -10,7 +10,9 @@
 #include "settings/AppSettings.h"
 #include "support/TestNames.h"
 
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 
 #include <cstring>
 #include <numbers>
@@ -124,6 +126,22 @@ TEST_F(FarFieldCut, EmptyGridDisablesOk)
     EXPECT_FALSE(f.Button_OK->isEnabled());
     Choose(f.RadioGroup_CutOptions, 1);
     EXPECT_TRUE(f.Button_OK->isEnabled());
+}
+
+TEST_F(FarFieldCut, IsWideEnoughForItsTitle)
+{
+    SetFarGrid(0, 10, 90, 0, 10, 350);
+    TForm_FieldCut f;
+    f.RadioGroup_CutOptionsClick(f.RadioGroup_CutOptions);
+    f.layout()->activate();
+    QFont bold = f.font();
+    bold.setBold(true);
+    // The caption in the title bar's bold type beside an icon and three
+    // title buttons (at least 24 pixels each).
+    const int title = QFontMetrics(bold).horizontalAdvance(QStringLiteral("Radiation Pattern Cut"));
+    EXPECT_EQ(f.windowTitle(), "Radiation Pattern Cut");
+    EXPECT_GE(f.minimumSize().width(), title + 4 * 24);
+    EXPECT_GE(f.sizeHint().width(), title + 4 * 24);
 }
 
 TEST_F(FarFieldCut, TwoSliceDialogFirstOpensThetaThenPhi)

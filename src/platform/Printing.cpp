@@ -1,5 +1,7 @@
 #include "platform/Printing.h"
 
+#include "platform/Dialogs.h"
+
 #include <QApplication>
 #include <QPageLayout>
 #include <QPainter>
@@ -121,6 +123,21 @@ QRect FitPictureRect(const QSize& pictureSize, const PrinterChoice& printer)
     if (size.width() > room.width() || size.height() > room.height())
         size.scale(room.size(), Qt::KeepAspectRatio);
     return QRect(room.topLeft(), size);
+}
+
+void PrintWindowPicture(const QImage& picture)
+{
+    const std::optional<PrinterChoice> printer = RunPrinterSetupDialog();
+    if (!printer)
+        return;
+    const QImage page = picture.convertToFormat(QImage::Format_RGB32);
+    if (page.isNull()) {
+        ShowMessage(QStringLiteral("Print: Malloc Error"));
+        return;
+    }
+    // The picture's size on the screen, whatever the screen's pixel ratio.
+    const QSize size = picture.deviceIndependentSize().toSize();
+    PrintImage(page, FitPictureRect(size, *printer));
 }
 
 std::optional<PrinterChoice> RunPrinterSetupDialog()

@@ -107,6 +107,13 @@ QRect PrintPictureRect(const QSize& pictureSize, const PrinterChoice& printer);
 // printable area. Without a printable area, as PrintPictureRect.
 QRect FitPictureRect(const QSize& pictureSize, const PrinterChoice& printer);
 
+// The Print command of the windows that print what they show: the printer
+// set-up dialog, then `picture` on one page where FitPictureRect puts it: at
+// its screen size where that fits, smaller where it would pass the printable
+// area. Cancel prints nothing; a picture that cannot be made ready for the
+// printer shows "Print: Malloc Error" and prints nothing.
+void PrintWindowPicture(const QImage& picture);
+
 // What the set-up dialog gives for `printer`: its resolution and the
 // printable area of its page (the page less its margins).
 PrinterChoice PrinterChoiceOf(const QPrinter& printer);

@@ -41,6 +41,14 @@ TEST_F(OutputTest, PrintPlacesThePictureAtItsScreenSizeWithAMargin)
     w.File_Print->trigger();
     ASSERT_EQ(printer.printed.size(), 2u);
     EXPECT_EQ(printer.printed[1].target, QRect(54, 27, 3000, 937));
+
+    // A page whose printable area is narrower than the picture: the picture
+    // shrinks into it, its shape kept (A4 portrait at 600 dpi, a quarter inch
+    // unprintable: 6000 dots of picture into 4445 dots of room).
+    printer.QueuePrinter(platform::PrinterChoice{600, 600, QRect(150, 150, 4661, 6716)});
+    w.File_Print->trigger();
+    ASSERT_EQ(printer.printed.size(), 3u);
+    EXPECT_EQ(printer.printed[2].target, QRect(258, 258, 4445, 2778));
 }
 
 TEST_F(OutputTest, CancelledSetUpPrintsNothing)

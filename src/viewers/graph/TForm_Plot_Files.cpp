@@ -3,7 +3,7 @@
 
 #include "files/FileTag.h"
 #include "model/Helpers.h"
-#include "viewers/common/PrintPicture.h"
+#include "platform/Printing.h"
 #include "viewers/common/ViewerWindow.h"
 #include "viewers/graph/PlotState.h"
 
@@ -162,7 +162,7 @@ void TForm_Plot::Print1Click()
     raise();
     activateWindow();
     // The chart with its title, as the window shows it.
-    PrintWindowPicture(ClientPicture());
+    platform::PrintWindowPicture(ClientPicture());
 }
 
 void TForm_Plot::CopyPlot1Click() { QGuiApplication::clipboard()->setImage(ClientPicture()); }

@@ -1,6 +1,5 @@
 #include "viewers/lobes/TForm_Plot.h"
 
-#include "viewers/common/PrintPicture.h"
 #include "viewers/common/ViewerWindow.h"
 #include "viewers/lobes/SceneDraw.h"
 #include "viewers/lobes/TForm_Preferences.h"
@@ -9,6 +8,7 @@
 #include "model/WireList.h"
 #include "platform/Dialogs.h"
 #include "platform/HandOverFile.h"
+#include "platform/Printing.h"
 #include "widgets/ImageLists.h"
 #include "widgets/Widgets.h"
 
@@ -1092,7 +1092,7 @@ QImage TForm_Plot::WindowPicture()
 void TForm_Plot::File_PrintExecute()
 {
     // The window with the scene's frame buffer, its title drawn in the scene.
-    PrintWindowPicture(WindowPicture());
+    platform::PrintWindowPicture(WindowPicture());
 }
 
 void TForm_Plot::Edit_CopyPlotExecute() { QGuiApplication::clipboard()->setImage(WindowPicture()); }

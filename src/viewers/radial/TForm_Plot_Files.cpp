@@ -3,7 +3,7 @@
 #include "viewers/radial/TForm_Plot.h"
 
 #include "files/FileTag.h"
-#include "viewers/common/PrintPicture.h"
+#include "platform/Printing.h"
 #include "viewers/common/ViewerWindow.h"
 #include "viewers/radial/PatternExport.h"
 #include "viewers/radial/PlotPicture.h"
@@ -271,7 +271,7 @@ void TForm_Plot::Print1Click()
 {
     // The chart under its title (frequency and cut), as the window shows
     // them.
-    PrintWindowPicture(ClientPicture());
+    platform::PrintWindowPicture(ClientPicture());
 }
 
 void TForm_Plot::CopyPlot1Click() { QGuiApplication::clipboard()->setImage(ClientPicture()); }

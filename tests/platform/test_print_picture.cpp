@@ -1,8 +1,7 @@
-// The viewers' Print command: set-up dialog, the picture fitted to the page,
+// The windows' Print command: set-up dialog, the picture fitted to the page,
 // and the refusal of a picture that cannot be printed.
 #include "platform/Dialogs.h"
 #include "platform/Printing.h"
-#include "viewers/common/PrintPicture.h"
 
 #include <QImage>
 
@@ -26,7 +25,7 @@ TEST_F(PrintPicture, ThePictureIsFittedToThePageChosen)
     // 5262 dots of picture shrink to the 4445 dots of room (see
     // platform::FitPictureRect).
     printer.QueuePrinter(platform::PrinterChoice{600, 600, QRect(150, 150, 4661, 6716)});
-    PrintWindowPicture(picture);
+    platform::PrintWindowPicture(picture);
     ASSERT_EQ(printer.printed.size(), 1u);
     EXPECT_EQ(printer.printed[0].target, QRect(258, 258, 4445, 3140));
     // Pixels as shown, without the alpha channel the printer has no use for.
@@ -39,13 +38,13 @@ TEST_F(PrintPicture, CancelPrintsNothingAndAnUnprintablePictureIsReported)
 {
     QImage picture(10, 10, QImage::Format_RGB32);
     printer.QueueCancel();
-    PrintWindowPicture(picture);
+    platform::PrintWindowPicture(picture);
     EXPECT_EQ(printer.setupDialogs, 1);
     EXPECT_TRUE(printer.printed.empty());
     EXPECT_TRUE(dialogs.shown.empty());
 
     printer.QueuePrinter(600, 600);
-    PrintWindowPicture(QImage());
+    platform::PrintWindowPicture(QImage());
     EXPECT_TRUE(printer.printed.empty());
     EXPECT_EQ(dialogs.Texts(), QStringList{"Print: Malloc Error"});
 }

@@ -15,6 +15,20 @@ void ResultTable::SetSize(int columnCount, int valueRowCount)
 {
     columnCount = std::max(columnCount, 0);
     valueRowCount = std::max(valueRowCount, 0);
+    if (rows_) {
+        // The kept cells become texts of their own.
+        const int keepRows = std::min(RowCount(), valueRowCount + FirstValueRow);
+        const int keepColumns = std::min(columns_, columnCount);
+        std::vector<QString> cells(static_cast<std::size_t>(keepRows) * keepColumns);
+        for (int r = 0; r < keepRows; ++r)
+            for (int c = 0; c < keepColumns; ++c)
+                cells[static_cast<std::size_t>(r) * keepColumns + c] = Cell(c, r);
+        rows_.reset();
+        setOverRows_.clear();
+        cells_ = std::move(cells);
+        columns_ = keepColumns;
+        valueRows_ = std::max(keepRows - FirstValueRow, 0);
+    }
     const int oldRows = RowCount();
     const int oldColumns = columns_;
 
@@ -36,8 +50,20 @@ void ResultTable::SetSize(int columnCount, int valueRowCount)
 void ResultTable::Clear()
 {
     cells_.clear();
+    rows_.reset();
+    setOverRows_.clear();
     columns_ = 0;
     valueRows_ = 0;
+}
+
+void ResultTable::SetComputedRows(int columnCount, int valueRowCount,
+                                  std::shared_ptr<const ResultRows> rows)
+{
+    Clear();
+    columns_ = std::max(columnCount, 0);
+    valueRows_ = std::max(valueRowCount, 0);
+    cells_.resize(static_cast<std::size_t>(FirstValueRow) * static_cast<std::size_t>(columns_));
+    rows_ = std::move(rows);
 }
 
 bool ResultTable::Inside(int column, int row) const
@@ -49,7 +75,14 @@ QString ResultTable::Cell(int column, int row) const
 {
     if (!Inside(column, row))
         return QString();
-    return cells_[static_cast<std::size_t>(row) * columns_ + column];
+    if (!rows_ || row < FirstValueRow)
+        return cells_[Index(column, row)];
+    if (!setOverRows_.empty()) {
+        const auto set = setOverRows_.find(Index(column, row));
+        if (set != setOverRows_.end())
+            return set->second;
+    }
+    return rows_->Cell(column, row - FirstValueRow);
 }
 
 void ResultTable::SetCell(int column, int row, const QString& text)
@@ -57,7 +90,10 @@ void ResultTable::SetCell(int column, int row, const QString& text)
     if (!Inside(column, row))
         throw std::out_of_range("Result list cell (" + std::to_string(column) + ", " +
                                 std::to_string(row) + ") is outside the list");
-    cells_[static_cast<std::size_t>(row) * columns_ + column] = text;
+    if (rows_ && row >= FirstValueRow)
+        setOverRows_[Index(column, row)] = text;
+    else
+        cells_[Index(column, row)] = text;
 }
 
 double ResultTable::Number(int column, int row) const { return TextToFloat(Cell(column, row)); }

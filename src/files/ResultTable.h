@@ -7,11 +7,26 @@
 // user's decimal symbol; the plot writers convert the cells back with the
 // same rules (TextToFloat), so a plot carries the numbers as the list shows
 // them. The table knows nothing about windows.
+//
+// A list of many rows keeps its numbers instead of its texts: its value cells
+// come from a ResultRows that formats a cell when it is read, so a table of a
+// million rows holds the numbers and not one text per cell.
 #pragma once
 
 #include <QString>
 
+#include <memory>
+#include <unordered_map>
 #include <vector>
+
+// The value cells of a list, computed when they are read. Implementations
+// are immutable once handed to a table (tables share them when copied).
+class ResultRows {
+public:
+    virtual ~ResultRows() = default;
+    // The text of value cell (column, valueRow); both lie inside the table.
+    virtual QString Cell(int column, int valueRow) const = 0;
+};
 
 class ResultTable {
 public:
@@ -30,6 +45,12 @@ public:
     void SetSize(int columnCount, int valueRowCount);
     // Back to an empty table.
     void Clear();
+    // A table of `columnCount` columns and `valueRowCount` value rows whose
+    // value cells `rows` gives; the title and unit cells start empty. A
+    // SetCell on a value cell keeps its text over the computed one, and
+    // SetSize turns the cells that still fit into texts of their own.
+    void SetComputedRows(int columnCount, int valueRowCount,
+                         std::shared_ptr<const ResultRows> rows);
 
     int ColumnCount() const { return columns_; }
     // Grid rows, the title and unit rows included (0 for an empty table).
@@ -66,7 +87,18 @@ public:
 private:
     bool Inside(int column, int row) const;
 
+    std::size_t Index(int column, int row) const
+    {
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+               static_cast<std::size_t>(column);
+    }
+
     int columns_ = 0;
     int valueRows_ = 0;
-    std::vector<QString> cells_;  // row-major, RowCount() x columns_
+    // Row-major, RowCount() x columns_; with computed rows only the title and
+    // unit rows.
+    std::vector<QString> cells_;
+    std::shared_ptr<const ResultRows> rows_;
+    // Value cells set over the computed ones, by Index().
+    std::unordered_map<std::size_t, QString> setOverRows_;
 };

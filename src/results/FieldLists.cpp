@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -44,12 +45,6 @@ void SetComplex(ResultTable& table, int column, int row, complexd z)
     table.SetCell(column + 1, row, Number(z.imag()));
     table.SetCell(column + 2, row, Number(std::hypot(z.real(), z.imag())));
     table.SetCell(column + 3, row, Number(PhaseDegrees(z)));
-}
-
-void AppendComplex(QStringList& cells, complexd z)
-{
-    cells << Number(z.real()) << Number(z.imag()) << Number(std::hypot(z.real(), z.imag()))
-          << Number(PhaseDegrees(z));
 }
 
 int FrequencyTotal()
@@ -136,6 +131,17 @@ public:
         if (!ReadPowerRecord(poyntingIn, k, p))
             ThrowRecordRefused("far-field power", k);
         return InputPowerScalingOn() ? InputPowerScale(p.InputPower) : 1.0;
+    }
+
+    // The grids of the record last read, each value times `factor`; the
+    // records keep nothing afterwards.
+    void TakeScaled(double factor, std::vector<complexd>& eTheta, std::vector<complexd>& ePhi)
+    {
+        for (std::vector<complexd>* grid : {&eTheta_, &ePhi_})
+            for (complexd& v : *grid)
+                v = v * factor;
+        eTheta = std::move(eTheta_);
+        ePhi = std::move(ePhi_);
     }
 
     complexd EPhi(int p, int t) const { return ePhi_[Index(p, t)]; }
@@ -246,6 +252,13 @@ public:
         return grids_;
     }
 
+    // Record k, the grids handed over (the records keep none of them).
+    NearFieldGrids Take(std::uint16_t k)
+    {
+        Read(k);
+        return std::move(grids_);
+    }
+
 private:
     std::ifstream file_;
     std::ifstream currentFile_;
@@ -289,49 +302,178 @@ struct PointPlace {
     double z;
 };
 
-PointPlace PlaceOf(int i, int j, int k)
+// What the near-field pattern rows read of the settings, taken when the
+// list is made.
+struct PointGrid {
+    int coords = Coords();
+    double x0 = AppSettings.NearFieldOrigin[0];
+    double y0 = AppSettings.NearFieldOrigin[1];
+    double z0 = AppSettings.NearFieldOrigin[2];
+    double xStart = AppSettings.NearXStart;
+    double xStep = AppSettings.NearXStep;
+    double yStart = AppSettings.NearYStart;
+    double yStep = AppSettings.NearYStep;
+    double zStart = AppSettings.NearZStart;
+    double zStep = AppSettings.NearZStep;
+    double lengthFactor = AppSettings.LengthUnitFactor;
+
+    PointPlace PlaceOf(int i, int j, int k) const
+    {
+        switch (coords) {
+        case 1: {
+            const double r = i * xStep + xStart;
+            const double phi = j * yStep + yStart;
+            return {r * std::cos(phi) + x0, r * std::sin(phi) + y0, k * zStep + (zStart + z0)};
+        }
+        case 2: {
+            const double r = i * xStep + xStart;
+            const double theta = j * yStep + yStart;
+            const double phi = k * zStep + zStart;
+            return {r * std::cos(phi) * std::sin(theta) + x0,
+                    r * std::sin(phi) * std::sin(theta) + y0, r * std::cos(theta) + z0};
+        }
+        default:
+            return {i * xStep + (xStart + x0), j * yStep + (yStart + y0),
+                    k * zStep + (zStart + z0)};
+        }
+    }
+};
+
+// The number texts as the lists write them, with the digits and decimal
+// symbol of the moment the list was made.
+class NumberFormat {
+public:
+    QString operator()(double value) const { return FormatNumber(value + 0.0, digits_, symbol_); }
+
+private:
+    int digits_ = AppSettings.SignificantDigits;
+    QString symbol_ = DecimalSymbol();
+};
+
+// Real part, imaginary part, magnitude and phase of z: part 0 to 3.
+double ComplexPart(complexd z, int part)
 {
-    const AppSettingsBlock& s = AppSettings;
-    const double x0 = s.NearFieldOrigin[0];
-    const double y0 = s.NearFieldOrigin[1];
-    const double z0 = s.NearFieldOrigin[2];
-    switch (Coords()) {
-    case 1: {
-        const double r = i * s.NearXStep + s.NearXStart;
-        const double phi = j * s.NearYStep + s.NearYStart;
-        return {r * std::cos(phi) + x0, r * std::sin(phi) + y0,
-                k * s.NearZStep + (s.NearZStart + z0)};
-    }
-    case 2: {
-        const double r = i * s.NearXStep + s.NearXStart;
-        const double theta = j * s.NearYStep + s.NearYStart;
-        const double phi = k * s.NearZStep + s.NearZStart;
-        return {r * std::cos(phi) * std::sin(theta) + x0, r * std::sin(phi) * std::sin(theta) + y0,
-                r * std::cos(theta) + z0};
-    }
+    switch (part) {
+    case 0:
+        return z.real();
+    case 1:
+        return z.imag();
+    case 2:
+        return std::hypot(z.real(), z.imag());
     default:
-        return {i * s.NearXStep + (s.NearXStart + x0), j * s.NearYStep + (s.NearYStart + y0),
-                k * s.NearZStep + (s.NearZStart + z0)};
+        return PhaseDegrees(z);
     }
 }
 
-// The cells of the row of point (i, j, k).
-void PointCells(const NearFieldGrids& g, int i, int j, int k, QStringList& cells)
-{
-    const double factor = AppSettings.LengthUnitFactor;
-    const std::size_t n = g.Index(i, j, k);
-    const PointPlace place = PlaceOf(i, j, k);
-    const complexd c1 = g.c1[n];
-    const complexd c2 = g.c2[n];
-    const complexd c3 = g.c3[n];
-    cells.clear();
-    cells << QString::number(n + 1) << Number(place.x * factor) << Number(place.y * factor)
-          << Number(place.z * factor)
-          << Number(std::sqrt(std::norm(c1) + std::norm(c2) + std::norm(c3)));
-    AppendComplex(cells, c1);
-    AppendComplex(cells, c2);
-    AppendComplex(cells, c3);
-}
+// The rows of the near-field pattern, one per grid point in point order:
+// number, place, total and the four parts of each component.
+class NearFieldPatternRows : public ResultRows {
+public:
+    static constexpr int kColumns = 17;
+
+    explicit NearFieldPatternRows(NearFieldGrids grids) : g_(std::move(grids)) {}
+
+    QString Cell(int column, int valueRow) const override
+    {
+        const std::size_t n = static_cast<std::size_t>(valueRow);
+        if (column == 0)
+            return QString::number(n + 1);
+        if (column <= 3) {
+            const PointPlace place = PlaceOfPoint(n);
+            const double coordinate = column == 1 ? place.x : column == 2 ? place.y : place.z;
+            return number_(coordinate * grid_.lengthFactor);
+        }
+        return number_(FieldValue(column, n));
+    }
+
+    // The cells of the row of point (i, j, k).
+    void Row(int i, int j, int k, QStringList& cells) const
+    {
+        const std::size_t n = g_.Index(i, j, k);
+        const PointPlace place = grid_.PlaceOf(i, j, k);
+        const double factor = grid_.lengthFactor;
+        cells.clear();
+        cells << QString::number(n + 1) << number_(place.x * factor) << number_(place.y * factor)
+              << number_(place.z * factor);
+        for (int column = 4; column < kColumns; ++column)
+            cells << number_(FieldValue(column, n));
+    }
+
+    const NearFieldGrids& Grids() const { return g_; }
+
+private:
+    PointPlace PlaceOfPoint(std::size_t n) const
+    {
+        const std::size_t perI = std::size_t{g_.ny} * g_.nz;
+        const auto i = static_cast<int>(n / perI);
+        const auto j = static_cast<int>(n % perI / g_.nz);
+        const auto k = static_cast<int>(n % g_.nz);
+        return grid_.PlaceOf(i, j, k);
+    }
+
+    // Column 4 (the total) and the component columns from 5 on.
+    double FieldValue(int column, std::size_t n) const
+    {
+        const complexd c1 = g_.c1[n];
+        const complexd c2 = g_.c2[n];
+        const complexd c3 = g_.c3[n];
+        if (column == 4)
+            return std::sqrt(std::norm(c1) + std::norm(c2) + std::norm(c3));
+        const int component = (column - 5) / 4;
+        return ComplexPart(component == 0 ? c1 : component == 1 ? c2 : c3, (column - 5) % 4);
+    }
+
+    NearFieldGrids g_;
+    PointGrid grid_;
+    NumberFormat number_;
+};
+
+// The rows of the far-field pattern, phi outermost: number, theta, phi and
+// the far-field values of the direction.
+class FarFieldPatternRows : public ResultRows {
+public:
+    FarFieldPatternRows(int thetaCount, std::vector<complexd> eTheta, std::vector<complexd> ePhi)
+        : thetaCount_(thetaCount), eTheta_(std::move(eTheta)), ePhi_(std::move(ePhi))
+    {}
+
+    QString Cell(int column, int valueRow) const override
+    {
+        const int p = valueRow / thetaCount_;
+        const int t = valueRow % thetaCount_;
+        switch (column) {
+        case 0:
+            return QString::number(valueRow + 1);
+        case 1:
+            return number_((thetaStart_ + t * thetaStep_) * kDegrees);
+        case 2:
+            return number_((phiStart_ + p * phiStep_) * kDegrees);
+        default:
+            break;
+        }
+        const std::size_t n = static_cast<std::size_t>(valueRow);
+        const complexd eTheta = eTheta_[n];
+        const complexd ePhi = ePhi_[n];
+        const int value = column - 3;
+        if (value == 0)
+            return number_(std::sqrt(std::norm(eTheta) + std::norm(ePhi)));
+        if (value <= 8)
+            return number_(ComplexPart(value <= 4 ? eTheta : ePhi, (value - 1) % 4));
+        const Polarisation pol = PolarisationOf(eTheta, ePhi);
+        if (value <= 16)
+            return number_(ComplexPart(value <= 12 ? pol.right : pol.left, (value - 1) % 4));
+        return number_(value == 17 ? pol.axialRatio : pol.axialRatioDb);
+    }
+
+private:
+    int thetaCount_;
+    double thetaStart_ = AppSettings.ThetaStart;
+    double thetaStep_ = AppSettings.ThetaStep;
+    double phiStart_ = AppSettings.PhiStart;
+    double phiStep_ = AppSettings.PhiStep;
+    std::vector<complexd> eTheta_;  // by direction, phi outermost
+    std::vector<complexd> ePhi_;
+    NumberFormat number_;
+};
 
 }  // namespace
 
@@ -408,7 +550,12 @@ CaptionedTable FarFieldPatternList(int k)
         QString::fromLatin1(s.FrequencyUnitText);
     ResultTable& table = list.table;
     const int thetaCount = records.ThetaCount();
-    table.SetSize(22, records.PhiCount() * thetaCount);
+    std::vector<complexd> eTheta;
+    std::vector<complexd> ePhi;
+    records.TakeScaled(factor, eTheta, ePhi);
+    table.SetComputedRows(
+        22, records.PhiCount() * thetaCount,
+        std::make_shared<FarFieldPatternRows>(thetaCount, std::move(eTheta), std::move(ePhi)));
     SetHeadings(table, 0,
                 {{"No.", 7, "---", 8},
                  {"Theta", 20, "deg", 19},
@@ -432,18 +579,6 @@ CaptionedTable FarFieldPatternList(int k)
                  {"Phase (E-left)", 23, "deg", 19},
                  {"Axial Ratio", 23, "---", 20},
                  {"Axial Ratio", 23, "dB", 19}});
-    for (int p = 0; p < records.PhiCount(); ++p) {
-        const QString phi = Number((s.PhiStart + p * s.PhiStep) * kDegrees);
-        for (int t = 0; t < thetaCount; ++t) {
-            const int n = p * thetaCount + t;
-            const int row = n + ResultTable::FirstValueRow;
-            table.SetCell(0, row, QString::number(n + 1));
-            table.SetCell(1, row, Number((s.ThetaStart + t * s.ThetaStep) * kDegrees));
-            table.SetCell(2, row, phi);
-            SetFarFieldValues(table, 3, row, records.ETheta(p, t) * factor,
-                              records.EPhi(p, t) * factor);
-        }
-    }
     return list;
 }
 
@@ -529,30 +664,22 @@ CaptionedTable NearFieldPatternList(bool magnetic, int k)
     const AppSettingsBlock& s = AppSettings;
     const std::uint16_t index = FrequencyIndex(k);
     NearFieldRecords records(magnetic);
-    const NearFieldGrids& g = records.Read(index);
+    auto rows = std::make_shared<NearFieldPatternRows>(records.Take(index));
     CaptionedTable list;
     list.caption =
         (magnetic ? QStringLiteral("Near H-Field at ") : QStringLiteral("Near E-Field at ")) +
         QString::asprintf("%G ", s.Frequencies[index] * s.FrequencyUnitFactor) +
         QString::fromLatin1(s.FrequencyUnitText);
     ResultTable& table = list.table;
-    table.SetSize(17, static_cast<int>(g.c1.size()));
+    const auto points = static_cast<int>(rows->Grids().c1.size());
+    table.SetComputedRows(NearFieldPatternRows::kColumns, points, std::move(rows));
     QStringList titles;
     QStringList units;
     PatternHeadings(magnetic, false, titles, units);
-    for (int c = 0; c < 17; ++c) {
+    for (int c = 0; c < NearFieldPatternRows::kColumns; ++c) {
         table.SetTitle(c, titles[c]);
         table.SetUnit(c, units[c]);
     }
-    QStringList cells;
-    for (int i = 0; i < g.nx; ++i)
-        for (int j = 0; j < g.ny; ++j)
-            for (int kk = 0; kk < g.nz; ++kk) {
-                PointCells(g, i, j, kk, cells);
-                const int row = static_cast<int>(g.Index(i, j, kk)) + ResultTable::FirstValueRow;
-                for (int c = 0; c < 17; ++c)
-                    table.SetCell(c, row, cells[c]);
-            }
     return list;
 }
 
@@ -561,7 +688,8 @@ void StreamNearFieldPattern(bool magnetic, int k,
 {
     const std::uint16_t index = FrequencyIndex(k);
     NearFieldRecords records(magnetic);
-    const NearFieldGrids& g = records.Read(index);
+    const NearFieldPatternRows rows(records.Take(index));
+    const NearFieldGrids& g = rows.Grids();
     QStringList titles;
     QStringList units;
     PatternHeadings(magnetic, true, titles, units);
@@ -572,7 +700,7 @@ void StreamNearFieldPattern(bool magnetic, int k,
         for (int i = 0; i < g.nx; ++i)
             for (int j = 0; j < g.ny; ++j)
                 for (int kk = 0; kk < g.nz; ++kk) {
-                    PointCells(g, i, j, kk, cells);
+                    rows.Row(i, j, kk, cells);
                     line(cells);
                 }
         return;
@@ -580,7 +708,7 @@ void StreamNearFieldPattern(bool magnetic, int k,
     for (int kk = 0; kk < g.nz; ++kk)
         for (int j = 0; j < g.ny; ++j)
             for (int i = 0; i < g.nx; ++i) {
-                PointCells(g, i, j, kk, cells);
+                rows.Row(i, j, kk, cells);
                 line(cells);
             }
 }

@@ -1,6 +1,7 @@
 #include "results/GridCsvFile.h"
 
 #include "files/ResultTable.h"
+#include "widgets/ListGrid.h"
 #include "widgets/Widgets.h"
 
 #include <QByteArray>
@@ -48,6 +49,12 @@ bool GridCsvFile(const std::filesystem::path& path, const ResultTable& table)
 }
 
 bool GridCsvFile(const std::filesystem::path& path, const TStringGrid& grid)
+{
+    return GridCsvFile(path, grid.ColCount(), grid.RowCount(),
+                       [&grid](int column, int row) { return grid.Cells(column, row); });
+}
+
+bool GridCsvFile(const std::filesystem::path& path, const TListGrid& grid)
 {
     return GridCsvFile(path, grid.ColCount(), grid.RowCount(),
                        [&grid](int column, int row) { return grid.Cells(column, row); });

@@ -22,6 +22,7 @@
 #include <functional>
 
 class ResultTable;
+class TListGrid;
 class TStringGrid;
 
 // The lines of a CSV file being written, cell by cell.
@@ -50,3 +51,4 @@ bool GridCsvFile(const std::filesystem::path& path, int columnCount, int rowCoun
 bool GridCsvFile(const std::filesystem::path& path, const ResultTable& table);
 // A string grid as it shows now (cells the user edited included).
 bool GridCsvFile(const std::filesystem::path& path, const TStringGrid& grid);
+bool GridCsvFile(const std::filesystem::path& path, const TListGrid& grid);

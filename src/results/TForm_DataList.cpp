@@ -43,7 +43,8 @@ TForm_DataList::TForm_DataList(QWidget* parent)
 {
     setMinimumSize(404, 261);
     resize(593, 289);
-    StringGrid = new TStringGrid(11, 20, 1, 2, this);
+    StringGrid = new TListGrid(1, 2, this);
+    StringGrid->SetSource(11, 20, {});
     StringGrid->setObjectName(QStringLiteral("StringGrid"));
     StringGrid->horizontalHeader()->setDefaultSectionSize(kColumnWidth);
     StringGrid->verticalHeader()->setDefaultSectionSize(kRowHeight);
@@ -90,20 +91,18 @@ void TForm_DataList::Arrange(Layout layout)
         RadioGroup_Export->SetItemIndex(0);
 }
 
-void TForm_DataList::ShowTable(const QString& caption, const ResultTable& table)
+void TForm_DataList::ShowTable(const QString& caption, ResultTable table)
 {
     setWindowTitle(caption);
-    StringGrid->clearContents();
-    StringGrid->SetColCount(table.ColumnCount());
-    StringGrid->SetRowCount(table.RowCount());
+    const int columns = table.ColumnCount();
+    const int rows = table.RowCount();
+    // The grid reads the list's cells as it draws them.
+    StringGrid->SetSource(columns, rows, [table = std::move(table)](int column, int row) {
+        return table.Cell(column, row);
+    });
     StringGrid->SetFixedRows(2);
     StringGrid->SetFixedCols(1);
-    StringGrid->setUpdatesEnabled(false);
-    for (int r = 0; r < table.RowCount(); ++r)
-        for (int c = 0; c < table.ColumnCount(); ++c)
-            StringGrid->SetCells(c, r, table.Cell(c, r));
-    StringGrid->setUpdatesEnabled(true);
-    for (int c = 1; c < table.ColumnCount(); ++c)
+    for (int c = 1; c < columns; ++c)
         StringGrid->setColumnWidth(c, kColumnWidth);
     StringGrid->setColumnWidth(0, kNumberColumnWidth);
 }
@@ -119,7 +118,7 @@ bool TForm_DataList::ListFarFieldSpectrum()
         return false;
     Arrange(Layout::Spectrum);
     DataListKind = GraphPlotKind::FarFieldSweep;
-    ShowTable(list.caption, list.table);
+    ShowTable(list.caption, std::move(list.table));
     return true;
 }
 
@@ -129,7 +128,7 @@ bool TForm_DataList::ListFarFieldPattern()
     if (!RunReportingErrors([&] { list = FarFieldPatternList(SelectedFrequencyOfCommand()); }))
         return false;
     Arrange(Layout::FarFieldPattern);
-    ShowTable(list.caption, list.table);
+    ShowTable(list.caption, std::move(list.table));
     return true;
 }
 
@@ -144,7 +143,7 @@ bool TForm_DataList::ListNearSpectrum(bool magnetic)
         return false;
     Arrange(Layout::Spectrum);
     DataListKind = NearFieldSpectrumKind(magnetic);
-    ShowTable(list.caption, list.table);
+    ShowTable(list.caption, std::move(list.table));
     return true;
 }
 
@@ -155,7 +154,7 @@ bool TForm_DataList::ListNearPattern(bool magnetic)
             [&] { list = NearFieldPatternList(magnetic, SelectedFrequencyOfCommand()); }))
         return false;
     Arrange(Layout::NearFieldPattern);
-    ShowTable(list.caption, list.table);
+    ShowTable(list.caption, std::move(list.table));
     return true;
 }
 
@@ -287,7 +286,7 @@ bool TForm_DataList::WriteCutCsv(const QString& path)
     } else {
         return GridCsvFile(LocalFilePath(path), *StringGrid);
     }
-    const TStringGrid& grid = *StringGrid;
+    const TListGrid& grid = *StringGrid;
     return platform::WriteFileAtomically(LocalFilePath(path), [&](platform::BinaryWriter& out) {
         static constexpr char kSeparatorLine[] = "SEP=;\r\n";
         out.Bytes(kSeparatorLine, sizeof kSeparatorLine - 1);

@@ -14,6 +14,7 @@
 
 #include "files/ResultTable.h"
 #include "platform/Dialogs.h"
+#include "widgets/ListGrid.h"
 #include "widgets/Widgets.h"
 
 #include <array>
@@ -32,7 +33,7 @@ class TForm_DataList : public TFormShell<TForm_DataList> {
 public:
     explicit TForm_DataList(QWidget* parent = nullptr);
 
-    TStringGrid* StringGrid = nullptr;
+    TListGrid* StringGrid = nullptr;
     QPushButton* Button_Plot = nullptr;
     QPushButton* Button_Export = nullptr;
     TRadioGroup* RadioGroup_Export = nullptr;
@@ -68,7 +69,7 @@ public:
 private:
     enum class Layout { Spectrum, FarFieldPattern, NearFieldPattern };
     void Arrange(Layout layout);
-    void ShowTable(const QString& caption, const ResultTable& table);
+    void ShowTable(const QString& caption, ResultTable table);
     bool ListNearSpectrum(bool magnetic);
     bool ListNearPattern(bool magnetic);
     void ExportNearPatternCsv(bool magnetic);

@@ -188,45 +188,43 @@ private:
 // The permittivity the wave number of the run uses: over a substrate the
 // microstrip effective permittivity averaged (as its square root) over the
 // wires lying in the slab's surface z = 0; the host medium's otherwise.
-double RunEffectiveEpsR(const WireList& wires)
+double RunEffectiveEpsR(const WireList& wires, const AppSettingsBlock& s)
 {
-    if (AppSettings.EnvironmentKind != 3)
-        return AppSettings.HostEpsR;
-    const double h = std::abs(AppSettings.GroundZ);
+    if (s.EnvironmentKind != 3)
+        return s.HostEpsR;
+    const double h = std::abs(s.GroundZ);
     double sum = 0.0;
     int count = 0;
     for (const Wire* w = wires.Head(); w != nullptr; w = w->Next) {
         if (w->Start[2] != 0.0 || w->End[2] != 0.0)
             continue;
-        sum += std::sqrt(MicrostripEffectivePermittivity(AppSettings.MediumEpsR,
-                                                         AppSettings.HostEpsR, w->A / h, w->B / h));
+        sum += std::sqrt(
+            MicrostripEffectivePermittivity(s.MediumEpsR, s.HostEpsR, w->A / h, w->B / h));
         ++count;
     }
     if (sum == 0.0)
-        return AppSettings.HostEpsR;
+        return s.HostEpsR;
     const double mean = sum / count;
     return mean * mean;
 }
 
 // The wave number of the run's medium at frequency f.
-double RunWaveNumber(double f)
+double RunWaveNumber(double f, const AppSettingsBlock& s)
 {
-    return kTwoPi * f *
-           std::sqrt(AppSettings.EffectiveEpsR * kEpsilon0 * AppSettings.HostMuR * kMu0);
+    return kTwoPi * f * std::sqrt(AppSettings.EffectiveEpsR * kEpsilon0 * s.HostMuR * kMu0);
 }
 
 // RunFrequency and the quantities of the elements at frequency f.
-void SetRunFrequency(double f)
+void SetRunFrequency(double f, const AppSettingsBlock& s)
 {
     const double eps = AppSettings.EffectiveEpsR;
     AppSettings.RunFrequency = f;
-    AppSettings.WaveNumber = RunWaveNumber(f);
+    AppSettings.WaveNumber = RunWaveNumber(f, s);
     AppSettings.EfiePrefactor = complexd(0.0, 1430413293.254107 / (f * eps));
-    if (AppSettings.EnvironmentKind == 2 && AppSettings.RealGroundModel == 1)
+    if (s.EnvironmentKind == 2 && s.RealGroundModel == 1)
         AppSettings.GroundFactor =
-            1.0 /
-            std::sqrt(complexd(AppSettings.GroundEpsR / eps,
-                               -17975103574.73714 * AppSettings.GroundConductivity / (f * eps)));
+            1.0 / std::sqrt(complexd(s.GroundEpsR / eps,
+                                     -17975103574.73714 * s.GroundConductivity / (f * eps)));
     else
         AppSettings.GroundFactor = complexd(0.0, 0.0);
 }
@@ -262,14 +260,15 @@ struct CurrentsRun {
     CurrentsRun(StepContext& context, bool enlargeByCoating)
         : wires(context.Model.Wires), junctions(context.Model.Junctions),
           contacts(context.Model.Contacts), lines(context.Model.Lines),
-          incident(AppSettings.IncidentWave != 0), frequencies(RunFrequencyCount(context)),
+          incident(context.Settings.IncidentWave != 0), frequencies(RunFrequencyCount(context)),
           changes(wires, junctions, lines)
     {
         if (incident)
-            IncidentParams.IncidentIntegrand = IncidentIntegrandFor(AppSettings.EnvironmentKind);
-        if (enlargeByCoating && AppSettings.TakeCoating != 0)
+            IncidentParams.IncidentIntegrand =
+                IncidentIntegrandFor(context.Settings.EnvironmentKind);
+        if (enlargeByCoating && context.Settings.TakeCoating != 0)
             changes.EnlargeRadiiByCoating();
-        AppSettings.EffectiveEpsR = RunEffectiveEpsR(wires);
+        AppSettings.EffectiveEpsR = RunEffectiveEpsR(wires, context.Settings);
 
         wireTotal = wires.Total();
         if (!incident && frequencies > 0) {
@@ -323,7 +322,7 @@ template <class T>
 StepResult CurrentsFromScratch(StepContext& context)
 {
     ProgressChannel& progress = context.Progress;
-    const bool keepFactors = AppSettings.NgfEnabled != 0;
+    const bool keepFactors = context.Settings.NgfEnabled != 0;
 
     // Set-up.
     progress.ResetProgress(std::int32_t{RunFrequencyCount(context)} * 100);
@@ -362,7 +361,7 @@ StepResult CurrentsFromScratch(StepContext& context)
         for (int phase = ProcessingPhase::PhaseWireElements;
              phase <= ProcessingPhase::PhaseStoreCurrents; ++phase)
             progress.SetPhaseState(phase, PhaseState::Pending);
-        SetRunFrequency(f);
+        SetRunFrequency(f, context.Settings);
         progress.StepProgress(1);
 
         // c: the matrix. The fill assigns every block of the matrix (wires,
@@ -399,7 +398,7 @@ StepResult CurrentsFromScratch(StepContext& context)
         if (context.Stopped())
             return StepResult::Stopped;
         progress.SetPhaseState(ProcessingPhase::PhaseLoads, PhaseState::Running);
-        if (AppSettings.TakeLoads != 0)
+        if (context.Settings.TakeLoads != 0)
             AddLoadTerms(wires, n, z.data());
         progress.StepProgress(2);
         AddConductorTerms(wires, n, z.data(), run.changes.ConductorRadii());
@@ -492,7 +491,7 @@ StepResult CurrentsFromFactors(StepContext& context)
             return StepResult::Stopped;
         progress.SetPhaseState(ProcessingPhase::PhaseExcitation, PhaseState::Running);
         AppSettings.RunFrequency = f;
-        AppSettings.WaveNumber = RunWaveNumber(f);
+        AppSettings.WaveNumber = RunWaveNumber(f, context.Settings);
         Kit<T>::Excite(run.wires, run.junctions, run.contacts, n, nullptr, run.v.data(), 0);
         progress.SetPhaseState(ProcessingPhase::PhaseExcitation, PhaseState::Done);
         progress.StepProgress(40);

@@ -65,11 +65,10 @@ std::int32_t ProgressTotal(std::uint64_t points, std::uint16_t frequencies)
 }
 
 // RunFrequency, and the wave number of the medium around the antenna, at f.
-void SetMediumFrequency(double f)
+void SetMediumFrequency(double f, const AppSettingsBlock& s)
 {
     AppSettings.RunFrequency = f;
-    AppSettings.WaveNumber =
-        kTwoPi * f * std::sqrt(AppSettings.MediumEpsR * kEpsilon0 * AppSettings.MediumMuR * kMu0);
+    AppSettings.WaveNumber = kTwoPi * f * std::sqrt(s.MediumEpsR * kEpsilon0 * s.MediumMuR * kMu0);
 }
 
 // Reads the currents of frequency `index` from "current.tmp".
@@ -200,10 +199,10 @@ StepResult RunFarFieldStep(StepContext& context)
     progress.SetPhaseState(ProcessingPhase::PhaseNearH, PhaseState::NotInRun);
     progress.SetPhaseState(ProcessingPhase::PhaseFinished, PhaseState::Pending);
 
-    const double eta =
-        std::sqrt(kMu0 * AppSettings.MediumMuR / (kEpsilon0 * AppSettings.MediumEpsR));
+    const AppSettingsBlock& s = context.Settings;
+    const double eta = std::sqrt(kMu0 * s.MediumMuR / (kEpsilon0 * s.MediumEpsR));
 
-    const std::int32_t environment = AppSettings.EnvironmentKind;
+    const std::int32_t environment = s.EnvironmentKind;
     const PairIntegrand integrand = FarFieldIntegrandFor(environment == 3 ? 1 : environment);
     FarFieldParams.FarFieldIntegrand = integrand;
 
@@ -213,14 +212,13 @@ StepResult RunFarFieldStep(StepContext& context)
     // infinite substrate); over free space and over a finite slab, where the
     // lower half space radiates too, it covers the whole sphere.
     const AngleGrid output =
-        MakeAngleGrid(AppSettings.PhiStart, AppSettings.PhiStep, AppSettings.PhiStop,
-                      AppSettings.ThetaStart, AppSettings.ThetaStep, AppSettings.ThetaStop);
-    const bool finiteSlab = environment == 3 && AppSettings.FiniteSlab == 1;
+        MakeAngleGrid(s.PhiStart, s.PhiStep, s.PhiStop, s.ThetaStart, s.ThetaStep, s.ThetaStop);
+    const bool finiteSlab = environment == 3 && s.FiniteSlab == 1;
     const bool lossyLines = lines.Lossy != 0;
     bool ownGrid = false;
     double thetaStop = kHalfPi;
-    if (AppSettings.FarFieldOption != 0) {
-        if (environment == 2 || (environment == 3 && AppSettings.FiniteSlab == 0)) {
+    if (s.FarFieldOption != 0) {
+        if (environment == 2 || (environment == 3 && s.FiniteSlab == 0)) {
             ownGrid = true;
         } else if (lossyLines) {
             ownGrid = true;
@@ -277,7 +275,7 @@ StepResult RunFarFieldStep(StepContext& context)
         progress.ShowFrequency(f);
         progress.SetPhaseState(ProcessingPhase::PhaseFarField, PhaseState::Running);
 
-        SetMediumFrequency(f);
+        SetMediumFrequency(f, s);
         ReadCurrents(currentFile, i, currents);
         pattern.emplace(wires, junctions, contacts, currents.data());
 
@@ -348,30 +346,31 @@ StepResult RunNearFieldStep(StepContext& context, bool magnetic)
         progress.SetPhaseState(phase, PhaseState::Done);
     // The other field steps show done only when this chain ran them before.
     const RunChain& chain = context.Chain;
+    const AppSettingsBlock& s = context.Settings;
     const bool farFieldInChain = chain.RunAll || chain.BulkRun;
     const bool nearEInChain = chain.RunAll || chain.BulkRun || chain.RunCurrentsNearField;
-    progress.SetPhaseState(ProcessingPhase::PhaseFarField,
-                           farFieldInChain && AppSettings.FarFieldDone ? PhaseState::Done
-                                                                       : PhaseState::NotInRun);
+    progress.SetPhaseState(ProcessingPhase::PhaseFarField, farFieldInChain && s.FarFieldDone
+                                                               ? PhaseState::Done
+                                                               : PhaseState::NotInRun);
     if (magnetic)
-        progress.SetPhaseState(ProcessingPhase::PhaseNearE, nearEInChain && AppSettings.NearEDone
+        progress.SetPhaseState(ProcessingPhase::PhaseNearE, nearEInChain && s.NearEDone
                                                                 ? PhaseState::Done
                                                                 : PhaseState::NotInRun);
     else
         progress.SetPhaseState(ProcessingPhase::PhaseNearH,
-                               AppSettings.NearHDone ? PhaseState::Done : PhaseState::NotInRun);
+                               s.NearHDone ? PhaseState::Done : PhaseState::NotInRun);
     progress.SetPhaseState(ProcessingPhase::PhaseFinished, PhaseState::Pending);
 
     // Integrands of the environment; over a finite slab the point routines
     // compute the slab field themselves, and the electric ones are left as
     // they are.
-    const std::int32_t environment = AppSettings.EnvironmentKind;
+    const std::int32_t environment = s.EnvironmentKind;
     if (magnetic) {
         const IntegrandTriple h = NearHIntegrandsFor(environment == 3 ? 1 : environment);
         NearFieldParams.H.NearHIntegrandX = h.x;
         NearFieldParams.H.NearHIntegrandY = h.y;
         NearFieldParams.H.NearHIntegrandZ = h.z;
-    } else if (environment != 3 || AppSettings.FiniteSlab == 0) {
+    } else if (environment != 3 || s.FiniteSlab == 0) {
         const IntegrandTriple e = NearEIntegrandsFor(environment == 3 ? 1 : environment);
         NearFieldParams.E.NearEIntegrandX = e.x;
         NearFieldParams.E.NearEIntegrandY = e.y;
@@ -384,11 +383,11 @@ StepResult RunNearFieldStep(StepContext& context, bool magnetic)
             : IntegrandTriple{NearFieldParams.E.NearEIntegrandX, NearFieldParams.E.NearEIntegrandY,
                               NearFieldParams.E.NearEIntegrandZ};
 
-    const std::uint16_t n1 = AppSettings.NearXCount;
-    const std::uint16_t n2 = AppSettings.NearYCount;
-    const std::uint16_t n3 = AppSettings.NearZCount;
+    const std::uint16_t n1 = s.NearXCount;
+    const std::uint16_t n2 = s.NearYCount;
+    const std::uint16_t n3 = s.NearZCount;
     const std::size_t points = std::size_t{n1} * n2 * n3;
-    const std::array<double, 3> origin = AppSettings.NearFieldOrigin;
+    const std::array<double, 3> origin = s.NearFieldOrigin;
     const std::uint16_t frequencies = RunFrequencyCount(context);
     progress.ResetProgress(ProgressTotal(points, frequencies));
     progress.ShowRunning();
@@ -397,10 +396,10 @@ StepResult RunNearFieldStep(StepContext& context, bool magnetic)
         AppSettings.SimulationTime = 0.0f;
     context.StartClock();
 
-    const double start1 = AppSettings.NearXStart, step1 = AppSettings.NearXStep;
-    const double start2 = AppSettings.NearYStart, step2 = AppSettings.NearYStep;
-    const double start3 = AppSettings.NearZStart, step3 = AppSettings.NearZStep;
-    const std::int32_t coords = AppSettings.NearFieldCoords;
+    const double start1 = s.NearXStart, step1 = s.NearXStep;
+    const double start2 = s.NearYStart, step2 = s.NearYStep;
+    const double start3 = s.NearZStart, step3 = s.NearZStep;
+    const std::int32_t coords = s.NearFieldCoords;
 
     // The axis values, and the sines and cosines of the angular axes, once
     // per value.
@@ -438,7 +437,7 @@ StepResult RunNearFieldStep(StepContext& context, bool magnetic)
         std::vector<complexd> grid1(points), grid2(points), grid3(points);
         std::vector<complexd> currents(n);
         ReadCurrents(currentFile, i, currents);
-        SetMediumFrequency(f);
+        SetMediumFrequency(f, s);
 
         const bool done = ComputeGrid(context, pool, points, true, [&](std::size_t k) {
             const std::size_t i3 = k % n3;

@@ -4,6 +4,7 @@
 
 #include <QMetaObject>
 
+#include <mutex>
 #include <utility>
 
 ProgressChannel::ProgressChannel(ProgressSink* sink, QObject* mainThread,
@@ -15,6 +16,17 @@ ProgressChannel::ProgressChannel(ProgressSink* sink, QObject* mainThread,
 {}
 
 namespace {
+
+// Held while a call is queued, and taken by the queued call before it runs:
+// Qt's event queue already runs a call after it was posted, but through locks
+// of its own that the thread sanitizer cannot see; the gate states the same
+// order in standard terms, so the call's captured values (made on the
+// solver thread, read and freed on the main thread) are ordered for it too.
+std::mutex& HandOffGate()
+{
+    static std::mutex gate;
+    return gate;
+}
 
 // Runs `call` at once, or (`queued`) queues it to the thread of `target`;
 // nothing once `detached` is set, when issued or when its turn comes.
@@ -30,9 +42,13 @@ void RunOrQueue(bool queued, QObject* target, const std::shared_ptr<std::atomic<
     }
     if (target == nullptr)
         return;  // the window is gone: nothing left to show
+    std::lock_guard<std::mutex> posting(HandOffGate());
     QMetaObject::invokeMethod(
         target,
         [detached, call = std::forward<Call>(call)]() mutable {
+            {
+                std::lock_guard<std::mutex> posted(HandOffGate());
+            }
             if (!detached->load())
                 call();
         },

@@ -1,6 +1,7 @@
 // The simulation steps of the solver thread and what they share.
 #pragma once
 
+#include "settings/AppSettings.h"
 #include "solver/ProgressSink.h"
 #include "solver/RunFiles.h"
 
@@ -37,9 +38,11 @@ inline constexpr const char* BadFrequencies = "Invalid frequency list.";
 struct StepContext {
     StepContext(ProgressChannel& progress, const std::atomic<bool>& stopRequest,
                 std::mutex& writeGate, RunChain chain, ResultFileSet& files, RunModel& model,
-                const std::vector<double>& frequencies, std::uint16_t frequencyCount)
+                const std::vector<double>& frequencies, std::uint16_t frequencyCount,
+                const AppSettingsBlock& settings)
         : Progress(progress), StopRequest(stopRequest), WriteGate(writeGate), Chain(chain),
-          Files(files), Model(model), Frequencies(frequencies), FrequencyCount(frequencyCount)
+          Files(files), Model(model), Frequencies(frequencies), FrequencyCount(frequencyCount),
+          Settings(settings)
     {}
 
     ProgressChannel& Progress;
@@ -55,6 +58,11 @@ struct StepContext {
     // The frequencies of the run, as they were when the thread started.
     const std::vector<double>& Frequencies;
     std::uint16_t FrequencyCount;
+    // The settings the step reads (options, grids, media), as they were when
+    // the thread started: the user may change the global block meanwhile.
+    // The run's own values (wave number, run frequency, time) still go to the
+    // global block.
+    const AppSettingsBlock& Settings;
     // Unknowns of the model: wire bases, junctions, ground contacts.
     std::uint16_t N = 0;
 

@@ -46,6 +46,7 @@ void Thread_MatrixFilling::Start()
         copyFailure = e.what();
     }
     const AppSettingsBlock& s = AppSettings;
+    settings_ = std::make_unique<const AppSettingsBlock>(s);
     frequencyCount_ = s.FrequencyCount;
     frequencies_.assign(s.Frequencies.begin(),
                         s.Frequencies.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
@@ -79,15 +80,15 @@ void Thread_MatrixFilling::WaitFor()
 namespace {
 
 // Whether the progress window closes itself after a completed step.
-bool ClosesWindow(std::uint32_t code, const RunChain& chain)
+bool ClosesWindow(std::uint32_t code, const RunChain& chain, const AppSettingsBlock& settings)
 {
     switch (code) {
     case StepCode::Currents:
         return chain.RunAll || chain.RunCurrentsFarField || chain.RunCurrentsNearField;
     case StepCode::FarField:
-        return chain.RunAll || AppSettings.PlotResults != 0;
+        return chain.RunAll || settings.PlotResults != 0;
     case StepCode::NearE:
-        return (chain.RunAll || chain.RunCurrentsNearField) && AppSettings.CalculateHfield != 0;
+        return (chain.RunAll || chain.RunCurrentsNearField) && settings.CalculateHfield != 0;
     case StepCode::NearH:
         return chain.BulkRun;
     default:
@@ -120,13 +121,14 @@ void Thread_MatrixFilling::Execute(const std::string& copyFailure)
 
     RunModel empty;
     StepContext context(progress, terminated_, writeGate_, options_.Chain, files_,
-                        haveModel ? *model_ : empty, frequencies_, frequencyCount_);
+                        haveModel ? *model_ : empty, frequencies_, frequencyCount_, *settings_);
+    const AppSettingsBlock& settings = *settings_;
     std::uint32_t code = 0;
     bool fromScratch = false;
     StepResult result = StepResult::Stopped;
     std::string failure;
     try {
-        switch (AppSettings.SimulationMode) {
+        switch (settings.SimulationMode) {
         case 0:
             code = StepCode::Currents;
             break;
@@ -147,11 +149,11 @@ void Thread_MatrixFilling::Execute(const std::string& copyFailure)
         if (!haveModel)
             throw StepFailure(FailureText::NoModel);
         context.N = CheckedUnknowns(unknowns);
-        const bool single = context.N > AppSettings.SizeThreshold;
+        const bool single = context.N > settings.SizeThreshold;
 
         switch (code) {
         case StepCode::Currents:
-            fromScratch = AppSettings.NgfReady == 0;
+            fromScratch = settings.NgfReady == 0;
             result = fromScratch ? RunCurrentsStep(context, single)
                                  : RunCurrentsFromFactors(context, single);
             break;
@@ -190,10 +192,10 @@ void Thread_MatrixFilling::Execute(const std::string& copyFailure)
     if (result == StepResult::Stopped)
         return;
 
-    const bool setNgfReady = fromScratch && AppSettings.NgfEnabled != 0;
+    const bool setNgfReady = fromScratch && settings.NgfEnabled != 0;
     std::shared_ptr<RunModel> model = model_;
     progress.FinishStep(code, setNgfReady, AppSettings.SimulationTime,
-                        ClosesWindow(code, options_.Chain), [model] {
+                        ClosesWindow(code, options_.Chain, settings), [model] {
                             if (ModelWireList != nullptr && ModelTransLineList != nullptr)
                                 model->ReturnRunValues(*ModelWireList, *ModelTransLineList);
                         });

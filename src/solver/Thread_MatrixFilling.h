@@ -48,6 +48,7 @@
 #include <vector>
 
 class RunModel;
+struct AppSettingsBlock;
 
 // What a run is connected to.
 struct SolverRunOptions {
@@ -107,6 +108,8 @@ private:
     std::shared_ptr<RunModel> model_;
     std::vector<double> frequencies_;
     std::uint16_t frequencyCount_ = 0;
+    // The settings the steps read, copied when the thread starts.
+    std::unique_ptr<const AppSettingsBlock> settings_;
     ResultFileSet files_;
     std::thread thread_;
 };

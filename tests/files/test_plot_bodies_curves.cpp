@@ -5,6 +5,7 @@
 #include "model/Helpers.h"
 
 #include <cmath>
+#include <memory>
 
 using namespace plottest;
 
@@ -469,6 +470,60 @@ TEST(ResultTable, GridRowsAreTitlesUnitsThenOneRowPerFrequency)
     table.Clear();
     EXPECT_EQ(table.RowCount(), 0);
     EXPECT_EQ(table.ColumnCount(), 0);
+}
+
+// Value cells "c<column>r<row>", counting the reads.
+class CountingRows : public ResultRows {
+public:
+    QString Cell(int column, int valueRow) const override
+    {
+        ++reads;
+        return QString::asprintf("c%dr%d", column, valueRow);
+    }
+    mutable int reads = 0;
+};
+
+TEST(ResultTable, ComputedRowsAreReadOnDemandAndEditsStayOverThem)
+{
+    auto rows = std::make_shared<CountingRows>();
+    ResultTable table;
+    table.SetComputedRows(3, 1000000, rows);
+    EXPECT_EQ(table.RowCount(), 1000002);
+    EXPECT_EQ(rows->reads, 0);
+    table.SetTitle(2, "Phase");
+    EXPECT_EQ(table.Title(2), "Phase");
+    EXPECT_EQ(table.Unit(2), "");
+    EXPECT_EQ(table.Value(2, 999999), "c2r999999");
+    EXPECT_EQ(table.Cell(1, 2), "c1r0");
+    EXPECT_EQ(rows->reads, 2);
+    EXPECT_EQ(table.Cell(3, 2), "");  // outside: no read
+    EXPECT_EQ(table.Cell(0, 1000002), "");
+    EXPECT_EQ(rows->reads, 2);
+    EXPECT_THROW(table.SetValue(0, 1000000, "x"), std::out_of_range);
+
+    table.SetValue(1, 5, "3,5");
+    EXPECT_EQ(table.Value(1, 5), "3,5");
+    EXPECT_EQ(table.Value(1, 4), "c1r4");
+    {
+        ScopedDecimalSymbol comma(",");
+        EXPECT_DOUBLE_EQ(table.ValueNumber(1, 5), 3.5);
+    }
+    // A copy reads the same cells, and its own edits stay its own.
+    ResultTable copy = table;
+    copy.SetValue(1, 4, "copy");
+    EXPECT_EQ(copy.Value(1, 5), "3,5");
+    EXPECT_EQ(table.Value(1, 4), "c1r4");
+
+    // Resizing turns the cells that still fit into texts.
+    table.SetSize(2, 6);
+    const int reads = rows->reads;
+    EXPECT_EQ(table.Title(1), "");
+    EXPECT_EQ(table.Value(0, 5), "c0r5");
+    EXPECT_EQ(table.Value(1, 5), "3,5");
+    EXPECT_EQ(table.Cell(2, 0), "");
+    EXPECT_EQ(rows->reads, reads);
+    table.SetSize(2, 7);
+    EXPECT_EQ(table.Value(1, 6), "");
 }
 
 }  // namespace

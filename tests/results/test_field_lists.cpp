@@ -765,3 +765,102 @@ TEST_F(DataListWindow, WindowsShowTheirControls)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Texts of the pattern lists
+// ---------------------------------------------------------------------------
+
+// The full exports of two small pattern lists with 5 digits, as written
+// before the lists kept numbers and formatted cells on demand: widths, signs,
+// the exponent form and the decimal symbol of the moment the list was made.
+const char* const kCylindricalNearList[] = {
+    "SEP=;",
+    "    No.;                   X;                   Y;                   Z;              E-total; "
+    "           Real (Er);            Imag (Er);             Abs (Er);           Phase (Er);       "
+    "  Real (E-phi);         Imag (E-phi);          Abs (E-phi);        Phase (E-phi);            "
+    "Real (Ez);            Imag (Ez);             Abs (Ez);           Phase (Ez);",
+    "     ---;                   m;                   m;                   m;                V/m;  "
+    "              V/m;                V/m;                V/m;                deg;                "
+    "V/m;                V/m;                V/m;                deg;                V/m;          "
+    "      V/m;                V/m;                deg;",
+    "1;0.46985;0.17101;1.25;1;1;0;1;0;0;0;0;0;0;0;0;0;",
+    "2;0.32139;0.38302;1.25;1;1;0;1;0;0;0;0;0;0;0;0;0;",
+    "3;0.93969;0.34202;1.25;2;2;0;2;0;0;0;0;0;0;0;0;0;",
+    "4;0.64279;0.76604;1.25;2;2;0;2;0;0;0;0;0;0;0;0;0;",
+};
+const char* const kCommaFarFieldList[] = {
+    "SEP=;",
+    "    No.;               Theta;                Phi;              E-total;        Real "
+    "(E-theta);        Imag (E-theta);         Abs (E-theta);       Phase (E-theta);         Real "
+    "(E-phi);         Imag (E-phi);           Abs (E-phi);         Phase (E-phi);         Real "
+    "(E-right);         Imag (E-right);          Abs (E-right);        Phase (E-right);          "
+    "Real (E-left);          Imag (E-left);           Abs (E-left);         Phase (E-left);        "
+    "    Axial Ratio;            Axial Ratio;",
+    "     ---;                deg;                deg;                V/m;                V/m;     "
+    "           V/m;                V/m;                deg;                V/m;                "
+    "V/m;                V/m;                deg;                V/m;                V/m;          "
+    "      V/m;                deg;                V/m;                V/m;                V/m;    "
+    "            deg;                 ---;                 dB;",
+    "1;10;0;1,82;0;1;1;90;1,5;-0,25;1,5207;-9,4623;0,17678;1,7678;1,7766;84,289;-0,17678;-0,35355;"
+    "0,39528;-116,57;0,636;-3,9309;",
+    "2;45;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;-100;",
+    "3;10;90;6,4031;4;4;5,6569;45;-2E-07;3;3;90;0,70711;2,8284;2,9155;75,964;4,9497;2,8284;5,7009;"
+    "29,745;-0,32327;-9,8087;",
+    "4;45;90;1E+12;7;-1E-09;7;-8,1851E-09;1E+12;1;1E+12;5,7296E-11;4,2426;7,0711E+11;7,0711E+11;90;"
+    "5,6569;-7,0711E+11;7,0711E+11;-90;0;-100;",
+};
+
+struct ListTextsCase {
+    const char* label;
+    bool farField;
+    const char* decimalSymbol;
+    const char* const* lines;
+    std::size_t lineCount;
+};
+
+class ListTexts : public DataListWindow, public ::testing::WithParamInterface<ListTextsCase> {
+public:
+    void SetUp() override
+    {
+        DataListWindow::SetUp();
+        AppSettings.SignificantDigits = 5;
+        AppSettings.NearFieldCoords = 1;
+        AppSettings.NearYStart = 20 * kDeg;
+        SetGrid(2, 2, 1);
+        SetFarFieldGrid(0, 90, 90, 10, 35, 45);
+        const std::vector<complexd> ePhi{{1.5, -0.25}, {0.0, -0.0}, {-2e-7, 3.0}, {1e12, 1.0}};
+        const std::vector<complexd> eTheta{{0.0, 1.0}, {-0.0, 0.0}, {4.0, 4.0}, {7.0, -1e-9}};
+        WriteFarField(ResultFileName::Ephi, 2, 2, {ePhi, ePhi, ePhi});
+        WriteFarField(ResultFileName::Etheta, 2, 2, {eTheta, eTheta, eTheta});
+        WritePowers({PowerRecord{}, PowerRecord{}, PowerRecord{}});
+    }
+};
+
+TEST_P(ListTexts, ExportAndCellsKeepTheirTexts)
+{
+    const ListTextsCase& c = GetParam();
+    {
+        ScopedDecimalSymbol symbol(QString::fromLatin1(c.decimalSymbol));
+        ASSERT_TRUE(c.farField ? window.ListFarFieldPattern() : window.ListNearEPattern());
+    }
+    // Read after the symbol changed back: the texts are those of the listing.
+    const QStringList lines = Lines(Export(0));
+    ASSERT_EQ(static_cast<std::size_t>(lines.size()), c.lineCount + 1);
+    for (std::size_t i = 0; i < c.lineCount; ++i)
+        EXPECT_EQ(lines[static_cast<int>(i)], QString::fromLatin1(c.lines[i])) << i;
+    EXPECT_EQ(lines.last(), "");
+    ASSERT_EQ(window.StringGrid->RowCount(), static_cast<int>(c.lineCount) - 1);
+    for (int row = 0; row < window.StringGrid->RowCount(); ++row) {
+        const QStringList cells = lines[row + 1].split(';');
+        ASSERT_EQ(cells.size(), window.StringGrid->ColCount() + 1);
+        for (int col = 0; col < window.StringGrid->ColCount(); ++col)
+            EXPECT_EQ(window.StringGrid->Cells(col, row), cells[col]) << col << "," << row;
+    }
+}
+
+const ListTextsCase kListTextsCases[] = {
+    {"cylindrical_near_field", false, ".", kCylindricalNearList, std::size(kCylindricalNearList)},
+    {"far_field_decimal_comma", true, ",", kCommaFarFieldList, std::size(kCommaFarFieldList)},
+};
+INSTANTIATE_TEST_SUITE_P(Lists, ListTexts, ::testing::ValuesIn(kListTextsCases),
+                         LabelName<ListTextsCase>);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -280,6 +281,13 @@ protected:
         PowerRecord record;
         EXPECT_TRUE(ReadPowerRecord(reader, index, record));
         return record;
+    }
+
+    // The bytes of a result file; empty when it is missing.
+    std::string FileText(const char* name) const
+    {
+        std::ifstream in(FilePath(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
     std::uintmax_t FileSize(const char* name) const

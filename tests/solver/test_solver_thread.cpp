@@ -278,6 +278,64 @@ TEST_F(SolverThreadTest, StopDuringSweepUndoesTheRunsChanges)
         << "the first frequency's record only";
 }
 
+// A change to the settings made while a step runs (here by the progress call
+// that shows the step running, the moment the user could first reach the
+// Setup page or Preferences) does not reach that step: its result file is
+// byte for byte the one of an undisturbed run.
+TEST_F(SolverThreadTest, SettingsChangedDuringAStepDoNotReachIt)
+{
+    Wire* w = AddShortDipole(5);
+    AddLoad(w, 1, LoadKind::ResistanceReactance, 75.0, 20.0);
+    SetFrequencies({2.9e8, 3e8});
+    AppSettings.PhiStart = AppSettings.ThetaStart = 0.0;
+    AppSettings.PhiStep = AppSettings.ThetaStep = 0.5;
+    AppSettings.PhiStop = AppSettings.ThetaStop = 1.5;
+    AppSettings.NearFieldCoords = 0;
+    AppSettings.NearFieldOrigin = {0.0, 0.0, 0.0};
+    AppSettings.NearXCount = AppSettings.NearYCount = AppSettings.NearZCount = 2;
+    AppSettings.NearXStart = AppSettings.NearYStart = AppSettings.NearZStart = 0.5;
+    AppSettings.NearXStep = AppSettings.NearYStep = AppSettings.NearZStep = 0.25;
+
+    struct Case {
+        const char* label;
+        int mode;
+        const char* file;
+        void (*change)();
+    };
+    const Case cases[] = {
+        {"currents: loads off, host permeability", 0, ResultFileName::Current,
+         [] {
+             AppSettings.TakeLoads = 0;
+             AppSettings.HostMuR = 2.0;
+         }},
+        {"far field: medium", 1, ResultFileName::Ephi, [] { AppSettings.MediumEpsR = 4.0; }},
+        {"near field: grid start, medium", 2, ResultFileName::Efield,
+         [] {
+             AppSettings.NearXStart = 3.0;
+             AppSettings.MediumMuR = 3.0;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.mode != 0)
+            ASSERT_EQ(RunStep(0).ResultStates, std::vector<std::uint32_t>{1});
+        ASSERT_FALSE(RunStep(c.mode).ResultStates.empty());
+        const std::string undisturbed = FileText(c.file);
+        ASSERT_FALSE(undisturbed.empty());
+
+        const AppSettingsBlock before = AppSettings;
+        RecordingSink sink;
+        sink.OnCall = [&c](const std::string& call) {
+            if (call == "ShowRunning")
+                c.change();
+        };
+        ASSERT_FALSE(RunStep(c.mode, &sink).ResultStates.empty());
+        AppSettings = before;
+        // Compared whole: a difference would print kilobytes of record bytes.
+        EXPECT_TRUE(FileText(c.file) == undisturbed) << "the step read the changed settings";
+    }
+}
+
 TEST_F(SolverThreadTest, SingularMatrixEndsTheStepAsFailed)
 {
     AddShortDipole(5);

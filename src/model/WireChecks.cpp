@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -151,7 +152,7 @@ bool Duplicates(const Wire& a, const Wire& b)
 IndividualCheckCounts CheckIndividualWires(WireList& list)
 {
     IndividualCheckCounts counts;
-    const double lambda = 2.0 * 3.14159265358979323846 / AppSettings.MaxWaveNumber;
+    const double lambda = 2.0 * std::numbers::pi / AppSettings.MaxWaveNumber;
     const bool shortTest = AppSettings.ExactKernel == 0;
     for (Wire* w = list.Head(); w != nullptr; w = w->Next) {
         // Segment lengths over one step of the wire's own segmentation.

@@ -20,6 +20,7 @@
 // included), `late_end_s` until the stopped thread has ended, and a new run
 // that completes afterwards.
 #include "app/TForm_Main.h"
+#include "engine/LinePorts.h"
 #include "model/Connections.h"
 #include "model/Linear.h"
 #include "model/ModelContainers.h"
@@ -158,7 +159,7 @@ void BuildLogPeriodic()
     AddPort(stubEnd, 1);
     AddLine(Centre(dipoles.front(), static_cast<std::uint16_t>(dipoles.front()->N / 2)),
             Centre(stubEnd, 1), 100.0, 0.75);
-    ModelWireList->ValidateLinePorts(*ModelTransLineList);
+    ValidateLinePorts(*ModelWireList, *ModelTransLineList);
     SetSweep(14e6, 30e6);
 }
 

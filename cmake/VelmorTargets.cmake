@@ -8,22 +8,54 @@
 # its own library and from the libraries its library uses, directly or
 # through them.
 #
-#   velmor_library(<name> FOLDERS <folder>... [USES <library>...])
+#   velmor_library(<name> FOLDERS <folder>... [USES <library>...]
+#                  [LINKS <outside>...] [PRIVATE_LINKS <outside>...])
 #
 # builds the static library vl_<name> from every .cpp and .h of its folders
 # (found by glob, so a new file needs no CMake edit; a main.cpp is a program
 # entry and never part of a library).
+#
+# The outside libraries (Qt modules, LAPACK, OpenGL) are named per library,
+# only where it uses them: LINKS for those its headers include (they come
+# along to every library, program and test that uses it), PRIVATE_LINKS for
+# those only its .cpp files use (their headers stay out of the users' reach;
+# velmor_link gives them to the programs and tests of the library, which may
+# reach into its inner parts).
 
-# Include root and outside libraries shared by every library, program and test.
+# The include root, shared by every library, program and test.
 add_library(velmor_deps INTERFACE)
 target_include_directories(velmor_deps INTERFACE "${PROJECT_SOURCE_DIR}/src")
-target_link_libraries(velmor_deps INTERFACE
-    Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Charts Qt6::PrintSupport
-    Qt6::OpenGL Qt6::OpenGLWidgets
-    ${LAPACK_LIBRARIES} ${BLAS_LIBRARIES} OpenGL::GL OpenGL::GLU GLUT::GLUT)
+
+# Precompiled headers: the standard and Qt headers nearly every file of a
+# library includes are compiled once per target instead of once per file.
+# The libraries of the widgets library and above (and their tests and
+# programs) take the widget set, the others the core set; tests add gtest.
+# -DVELMOR_PCH=ON builds with them (the option is in the top CMakeLists.txt).
+set(VELMOR_PCH_CORE
+    <algorithm> <array> <cmath> <complex> <cstdint> <functional> <memory> <stdexcept>
+    <string> <vector> <QString> <QStringList>)
+set(VELMOR_PCH_WIDGETS ${VELMOR_PCH_CORE}
+    <QApplication> <QCheckBox> <QComboBox> <QDialog> <QGridLayout> <QGroupBox>
+    <QHBoxLayout> <QLabel> <QLineEdit> <QPainter> <QPushButton> <QRadioButton>
+    <QVBoxLayout> <QWidget>)
+
+# Gives `target` the precompiled header set of library `lib` (the widget set
+# when `lib` is the widgets library or uses it), followed by `extra` headers.
+function(velmor_precompile target lib)
+  if(NOT VELMOR_PCH)
+    return()
+  endif()
+  get_property(closure GLOBAL PROPERTY VELMOR_LAYER_CLOSURE_${lib})
+  if(lib STREQUAL "widgets" OR "widgets" IN_LIST closure)
+    set(headers ${VELMOR_PCH_WIDGETS})
+  else()
+    set(headers ${VELMOR_PCH_CORE})
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers} ${ARGN})
+endfunction()
 
 function(velmor_library name)
-  cmake_parse_arguments(ARG "" "" "FOLDERS;USES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "FOLDERS;USES;LINKS;PRIVATE_LINKS" ${ARGN})
   if(NOT ARG_FOLDERS)
     message(FATAL_ERROR "velmor_library(${name}): no FOLDERS")
   endif()
@@ -63,13 +95,33 @@ function(velmor_library name)
   foreach(used IN LISTS ARG_USES)
     target_link_libraries(vl_${name} ${kind} vl_${used})
   endforeach()
+  target_link_libraries(vl_${name} ${kind} ${ARG_LINKS})
+  if(ARG_PRIVATE_LINKS)
+    if(kind STREQUAL "INTERFACE")
+      message(FATAL_ERROR "velmor_library(${name}): PRIVATE_LINKS without a .cpp file")
+    endif()
+    target_link_libraries(vl_${name} PRIVATE ${ARG_PRIVATE_LINKS})
+  endif()
+  set_property(GLOBAL PROPERTY VELMOR_PRIVATE_LINKS_${name} "${ARG_PRIVATE_LINKS}")
+  if(kind STREQUAL "PUBLIC")
+    velmor_precompile(vl_${name} ${name})
+  endif()
 endfunction()
 
 # Links a program (or test or benchmark) to the libraries it uses; their own
-# links come along.
+# links come along, and so do the outside libraries they use privately (the
+# program's own sources, a test above all, may use them as well).
 function(velmor_link target)
   foreach(used IN LISTS ARGN)
     target_link_libraries(${target} PRIVATE vl_${used})
+    # The private links of the library and of every library under it: a
+    # program or test may use what its libraries use (a test prints through
+    # the platform's printer, for one).
+    get_property(closure GLOBAL PROPERTY VELMOR_LAYER_CLOSURE_${used})
+    foreach(lib IN ITEMS ${used} ${closure})
+      get_property(private_links GLOBAL PROPERTY VELMOR_PRIVATE_LINKS_${lib})
+      target_link_libraries(${target} PRIVATE ${private_links})
+    endforeach()
   endforeach()
   target_link_libraries(${target} PRIVATE velmor_deps)
 endfunction()

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 class QLineEdit;
@@ -37,7 +38,7 @@ std::vector<Wire*> WiresInEditBox(std::size_t limit = std::numeric_limits<std::s
 bool LineInEditBox(const TransLine& line, const EditBox& box);
 
 // Degrees to radians as the dialogs' angles are converted.
-inline constexpr double kRadiansPerDegree = 3.141592653589793 * (1.0 / 180.0);
+inline constexpr double kRadiansPerDegree = std::numbers::pi * (1.0 / 180.0);
 
 // The number an edit of a dialog holds; ConversionError for a text that is
 // no number.

@@ -12,6 +12,7 @@
 #include "settings/AppSettings.h"
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 namespace {
@@ -43,7 +44,7 @@ void DrawAxisArrowHead(Canvas& c, const FloatPoint3& tip, const FloatPoint3& d, 
                        float degrees, Project project)
 {
     const float a =
-        static_cast<float>(std::tan(static_cast<double>(degrees) * 3.141592653589793 / 180.0));
+        static_cast<float>(std::tan(static_cast<double>(degrees) * std::numbers::pi / 180.0));
     const float root = std::sqrt(1.0f - a * a);
     const float back = length / root;
     const float wide = a * back;
@@ -175,7 +176,8 @@ void GroundScreen::DrawOnCanvas() const
     c->SetPenColor(Color);
     c->MoveTo(s.ViewCenterX, s.ViewCenterY);
     for (std::int32_t i = 0; i < Radials; ++i) {
-        const float phi = static_cast<float>(i) * 6.283185307f / static_cast<float>(Radials);
+        const float phi = static_cast<float>(i) * (2.0f * std::numbers::pi_v<float>) /
+                          static_cast<float>(Radials);
         const CanvasPoint end =
             WorkspacePoint({Length * std::cos(phi), Length * std::sin(phi), 0.0f});
         c->LineTo(end.x, end.y);

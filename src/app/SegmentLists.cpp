@@ -1,6 +1,7 @@
 #include "app/SegmentLists.h"
 
 #include "engine/LossTerms.h"
+#include "engine/PowerBudget.h"
 #include "files/PlotBodies.h"
 #include "files/ResultFiles.h"
 #include "model/Complex.h"
@@ -16,11 +17,12 @@
 #include <cmath>
 #include <complex>
 #include <fstream>
+#include <numbers>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPi = std::numbers::pi;
 constexpr double kDegrees = 180.0 / kPi;
 const complexd kJ(0.0, 1.0);
 
@@ -195,7 +197,7 @@ double PowerScale(CurrentRecords& records, const std::vector<complexd>& currents
         return 1.0;
     double pin = 0.0;
     double loss = 0.0;
-    ModelWireList->PowerBudget(records.FirstPort(), currents.data(), f, pin, loss);
+    PowerBudget(*ModelWireList, records.FirstPort(), currents.data(), f, pin, loss);
     if (pin == 0.0)
         return 1.0;
     return std::sqrt(s.InputPower / pin);

@@ -25,11 +25,12 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kDegreesPerRadian = 180.0 / 3.141592653589793;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 

@@ -56,11 +56,12 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QXYSeries>
 
+#include <numbers>
 #include <vector>
 
 namespace {
 
-constexpr double kDegreesPerRadian = 180.0 / 3.141592653589793;
+constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 

@@ -12,6 +12,7 @@
 // file. The results stay dropped, so a chain goes on by its own conditions.
 #include "app/TForm_Main.h"
 
+#include "engine/LinePorts.h"
 #include "model/ModelContainers.h"
 #include "model/TransLine.h"
 #include "model/Wire.h"
@@ -254,7 +255,7 @@ void TForm_Main::Simulate_RunCurrentsExecute(QObject*)
         Setup->CheckBox_NGF->setChecked(true);
         s.NgfEnabled = 1;
     }
-    ModelWireList->ValidateLinePorts(*ModelTransLineList);
+    ValidateLinePorts(*ModelWireList, *ModelTransLineList);
     UpdateResultsState(0);
     if (runs && RunStep(*this, kCurrentsMode))
         CalculatorsAfterRun();

@@ -34,10 +34,11 @@
 #include <QToolButton>
 
 #include <functional>
+#include <numbers>
 
 namespace {
 
-constexpr double kDegreesPerRadian = 180.0 / 3.141592653589793;
+constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 
 bool BarUp() { return AppSettings.SegmentToolbarShown == 1; }
 

@@ -1,6 +1,7 @@
 #include "engine/InputImpedance.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "model/Wire.h"
 #include "model/WireList.h"
@@ -9,9 +10,9 @@ complexd SourceInternalImpedance(const WireSource& source, double frequency)
 {
     switch (source.ImpedanceKind) {
     case LoadKind::SeriesRL:
-        return {source.R, 6.283185307179586 * frequency * source.LCX};
+        return {source.R, (2.0 * std::numbers::pi) * frequency * source.LCX};
     case LoadKind::SeriesRC:
-        return {source.R, -0.5 / (3.141592653589793 * frequency * source.LCX)};
+        return {source.R, -0.5 / (std::numbers::pi * frequency * source.LCX)};
     default:
         return {source.R, source.LCX};
     }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <complex>
+#include <numbers>
 #include <stdexcept>
 
 #include "engine/FeederTuner.h"
@@ -23,8 +24,8 @@ namespace {
 
 using Point3 = std::array<double, 3>;
 
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kHalfPi = std::numbers::pi / 2.0;
 // mu0 eps0 (s^2/m^2): sqrt of it is 1/c.
 constexpr double kLineMu0Eps0 = 1.1126500560535692e-17;
 // ln 10 / 10: twice the dB-to-neper factor.
@@ -97,6 +98,26 @@ bool LineIsLossy(const TransLine& l)
     return l.Loss[0] != 0.0 || l.Loss[2] != 0.0;
 }
 
+// Gives the sources saved by AddPortTerminations their internal impedances
+// back and forgets them.
+void RestorePortSourceImpedances(WireList& wires)
+{
+    std::vector<WireList::SavedSourceImpedance>& savedList = wires.SavedPortImpedances();
+    for (const WireList::SavedSourceImpedance& saved : savedList) {
+        for (Wire* w = wires.Head(); w != nullptr; w = w->Next) {
+            if (w != saved.wire)
+                continue;
+            if (WireSource* s = w->FindSource(saved.segment)) {
+                s->ImpedanceKind = saved.kind;
+                s->R = saved.r;
+                s->LCX = saved.lcx;
+            }
+            break;
+        }
+    }
+    savedList.clear();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -161,22 +182,22 @@ void TransLine::ComputeAdmittances()
 // Port check
 // ---------------------------------------------------------------------------
 
-void WireList::ValidateLinePorts(TransLineList& lines)
+void ValidateLinePorts(WireList& wires, TransLineList& lines)
 {
     std::vector<std::int32_t> snapshot;
     if (AppSettings.IncidentWave == 0)
-        SnapshotPortSources(snapshot);
+        SnapshotPortSources(wires, snapshot);
 
     // Line ends that no longer lie on a marker lose their port flag.
     for (TransLine* l = lines.Head(); l != nullptr; l = l->Next) {
-        if (l->End1OnPort != 0 && !AnyMarkerMeets(*this, l->End1))
+        if (l->End1OnPort != 0 && !AnyMarkerMeets(wires, l->End1))
             l->End1OnPort = 0;
-        if (l->End2OnPort != 0 && !AnyMarkerMeets(*this, l->End2))
+        if (l->End2OnPort != 0 && !AnyMarkerMeets(wires, l->End2))
             l->End2OnPort = 0;
     }
 
     // The markers' values are scratch of the coming run.
-    for (Wire* w = head_; w != nullptr; w = w->Next) {
+    for (Wire* w = wires.Head(); w != nullptr; w = w->Next) {
         for (WireLoad* l = w->Loads.get(); l != nullptr; l = l->Next.get()) {
             if (l->Kind != LoadKind::PortMarker)
                 continue;
@@ -199,7 +220,7 @@ void WireList::ValidateLinePorts(TransLineList& lines)
 
     // Markers that no flagged line end reaches are removed from the model.
     std::vector<std::uint16_t> orphans;
-    for (Wire* w = head_; w != nullptr; w = w->Next) {
+    for (Wire* w = wires.Head(); w != nullptr; w = w->Next) {
         orphans.clear();
         for (const WireLoad* l = w->Loads.get(); l != nullptr; l = l->Next.get()) {
             if (l->Kind == LoadKind::PortMarker && !MeetsFlaggedLineEnd(*w, l->Segment, lines))
@@ -211,7 +232,7 @@ void WireList::ValidateLinePorts(TransLineList& lines)
 
     // A source with an internal impedance that gained or lost its port changes
     // the matrix diagonal: the stored factors no longer fit.
-    if (!snapshot.empty() && PortSourcesChanged(snapshot) != 0)
+    if (!snapshot.empty() && PortSourcesChanged(wires, snapshot) != 0)
         AppSettings.NgfReady = 0;
 }
 
@@ -219,10 +240,11 @@ void WireList::ValidateLinePorts(TransLineList& lines)
 // Port terminations
 // ---------------------------------------------------------------------------
 
-std::uint16_t WireList::AddPortTerminations(TransLineList& lines)
+std::uint16_t AddPortTerminations(WireList& wires, TransLineList& lines)
 {
     // Impedances saved by an earlier call that was never ended belong to no run.
-    savedPortImpedances_.clear();
+    std::vector<WireList::SavedSourceImpedance>& saved = wires.SavedPortImpedances();
+    saved.clear();
     if (lines.ActiveCount == 0 || AppSettings.IncidentWave != 0)
         return 0;
 
@@ -233,7 +255,7 @@ std::uint16_t WireList::AddPortTerminations(TransLineList& lines)
     };
     std::vector<PortSource> drivers;
     std::size_t currentSources = 0;
-    for (Wire* w = head_; w != nullptr; w = w->Next) {
+    for (Wire* w = wires.Head(); w != nullptr; w = w->Next) {
         for (WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get()) {
             if (!IsPortMarker(w->FindLoad(s->Segment)))
                 continue;
@@ -260,7 +282,7 @@ std::uint16_t WireList::AddPortTerminations(TransLineList& lines)
 
     for (const PortSource& p : drivers) {
         WireSource& s = *p.source;
-        savedPortImpedances_.push_back({p.wire, s.Segment, s.ImpedanceKind, s.R, s.LCX});
+        saved.push_back({p.wire, s.Segment, s.ImpedanceKind, s.R, s.LCX});
         s.ImpedanceKind = LoadKind::SeriesRL;
         s.R = 0.0;
         s.LCX = 0.0;
@@ -289,7 +311,7 @@ std::uint16_t WireList::AddPortTerminations(TransLineList& lines)
             marker->Kind = LoadKind::PortMarker;
             termination->SetLoad(std::move(marker), 0);
             Wire* added = termination.get();
-            Append(std::move(termination));
+            wires.Append(std::move(termination));
             addedWires.push_back(added);
 
             const double c = x + 0.5 * d;
@@ -305,17 +327,17 @@ std::uint16_t WireList::AddPortTerminations(TransLineList& lines)
         for (TransLine* l : addedLines)
             lines.Delete(l);
         ConnectList scratch;
-        ConnectList& junctions = connections_ != nullptr ? *connections_ : scratch;
+        ConnectList& junctions = wires.Connections() != nullptr ? *wires.Connections() : scratch;
         for (Wire* w : addedWires)
-            DeleteWire(w, junctions);
-        RestorePortSourceImpedances();
+            wires.DeleteWire(w, junctions);
+        RestorePortSourceImpedances(wires);
         throw;
     }
     return static_cast<std::uint16_t>(addedWires.size());
 }
 
-void WireList::RemovePortTerminations(ConnectList& connections, TransLineList& lines,
-                                      std::uint16_t n)
+void RemovePortTerminations(WireList& wires, ConnectList& connections, TransLineList& lines,
+                            std::uint16_t n)
 {
     if (n > 0 && lines.ActiveCount != 0 && AppSettings.IncidentWave == 0) {
         // The terminations are the last n lines and the wires past the first
@@ -328,9 +350,9 @@ void WireList::RemovePortTerminations(ConnectList& connections, TransLineList& l
                 addedLines.push_back(l);
         }
         std::vector<Wire*> addedWires;
-        const std::size_t keep = total_ > n ? total_ - n : 0;
+        const std::size_t keep = wires.Total() > n ? wires.Total() - n : 0;
         std::size_t segments = 0;
-        for (Wire* w = head_; w != nullptr; w = w->Next) {
+        for (Wire* w = wires.Head(); w != nullptr; w = w->Next) {
             if (segments >= keep)
                 addedWires.push_back(w);
             segments += w->N;
@@ -343,7 +365,7 @@ void WireList::RemovePortTerminations(ConnectList& connections, TransLineList& l
                 const WireLoad* from = t->FindLoad(0);
                 if (!IsPortMarker(from) || !SegmentMeets(*t, 0, l->End1))
                     continue;
-                for (Wire* w = head_; w != nullptr; w = w->Next) {
+                for (Wire* w = wires.Head(); w != nullptr; w = w->Next) {
                     for (const WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get()) {
                         if (s->Kind != SourceKind::Current ||
                             !SegmentMeets(*w, s->Segment, l->End2))
@@ -361,36 +383,19 @@ void WireList::RemovePortTerminations(ConnectList& connections, TransLineList& l
         for (TransLine* l : addedLines)
             lines.Delete(l);
         for (Wire* w : addedWires)
-            DeleteWire(w, connections);
+            wires.DeleteWire(w, connections);
     }
-    RestorePortSourceImpedances();
-}
-
-void WireList::RestorePortSourceImpedances()
-{
-    for (const SavedSourceImpedance& saved : savedPortImpedances_) {
-        for (Wire* w = head_; w != nullptr; w = w->Next) {
-            if (w != saved.wire)
-                continue;
-            if (WireSource* s = w->FindSource(saved.segment)) {
-                s->ImpedanceKind = saved.kind;
-                s->R = saved.r;
-                s->LCX = saved.lcx;
-            }
-            break;
-        }
-    }
-    savedPortImpedances_.clear();
+    RestorePortSourceImpedances(wires);
 }
 
 // ---------------------------------------------------------------------------
 // Snapshots
 // ---------------------------------------------------------------------------
 
-void WireList::SnapshotPortSources(std::vector<std::int32_t>& snapshot) const
+void SnapshotPortSources(const WireList& wires, std::vector<std::int32_t>& snapshot)
 {
     snapshot.clear();
-    for (const Wire* w = head_; w != nullptr; w = w->Next) {
+    for (const Wire* w = wires.Head(); w != nullptr; w = w->Next) {
         for (const WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get()) {
             if (HasInternalImpedance(*s))
                 snapshot.push_back(IsPortMarker(w->FindLoad(s->Segment)) ? 1 : 0);
@@ -398,10 +403,10 @@ void WireList::SnapshotPortSources(std::vector<std::int32_t>& snapshot) const
     }
 }
 
-int WireList::PortSourcesChanged(const std::vector<std::int32_t>& snapshot) const
+int PortSourcesChanged(const WireList& wires, const std::vector<std::int32_t>& snapshot)
 {
     std::size_t i = 0;
-    for (const Wire* w = head_; w != nullptr; w = w->Next) {
+    for (const Wire* w = wires.Head(); w != nullptr; w = w->Next) {
         for (const WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get()) {
             if (!HasInternalImpedance(*s))
                 continue;

@@ -1,8 +1,8 @@
-// Transmission-line ports: snapshot and comparison of the active lines.
+// Transmission-line ports: the port check before a run, the run's port
+// terminations, and snapshots of the port sources and the active lines.
 //
-// The line network itself is TransLine::ComputeAdmittances (model/TransLine.h);
-// the port check and the run's port terminations are members of WireList
-// (model/WireList.h). All of them are defined in engine/LinePorts.cpp.
+// The line network itself is TransLine::ComputeAdmittances (model/TransLine.h),
+// defined with these in engine/LinePorts.cpp.
 #pragma once
 
 #include <array>
@@ -10,7 +10,53 @@
 #include <cstdint>
 #include <vector>
 
+class ConnectList;
 class TransLineList;
+class WireList;
+
+// A port is a wire segment carrying a port marker (a WireLoad of kind
+// LoadKind::PortMarker). A marker "meets" a point when the centre of its
+// segment and the point satisfy PointsCoincide with the marker wire's
+// equivalent radius for both.
+
+// The port check before a currents run: clears the port flag of every line
+// end that meets no marker, sets both values of every marker to 0, recounts
+// the active lines and the lossy flag of `lines`, and deletes every marker
+// that meets no flagged line end. Unless the excitation is a plane wave,
+// clears AppSettings.NgfReady when a source with an internal impedance gained
+// or lost its port marker.
+void ValidateLinePorts(WireList& wires, TransLineList& lines);
+
+// Prepares the ports for a run at AppSettings.RunFrequency: nothing, and 0,
+// without active lines or under plane-wave excitation. Otherwise the internal
+// impedances of the sources that drive a port (a voltage source whose marker
+// meets an end of an active line, every current source on a marker) are saved
+// in the list (WireList::SavedPortImpedances) and set to 0 (kind R-L), and
+// each current source on a marker gets a termination: a one-segment straight
+// wire far outside the model with a voltage source and a port marker,
+// appended to `wires`, and a line of Z0 0 (y12 = j) from it to the current
+// source's segment, appended to `lines`. Returns the number of terminations.
+// Throws std::invalid_argument, changing nothing, when the frequency, the
+// medium or AppSettings.MaxWaveNumber give no finite termination geometry;
+// when a list is full it throws std::length_error after undoing its changes.
+std::uint16_t AddPortTerminations(WireList& wires, TransLineList& lines);
+
+// Ends the run's use of the ports: copies the port class and index of each
+// termination's marker into the marker of its current source, deletes the n
+// lines and wires added last (the selections CurrentWire and CurrentTransLine
+// are not touched; `connections` is rebuilt), and gives every source saved by
+// AddPortTerminations its internal impedance back. The restore happens even
+// when there is nothing to remove.
+void RemovePortTerminations(WireList& wires, ConnectList& connections, TransLineList& lines,
+                            std::uint16_t n);
+
+// The port-source snapshot: one entry per source with an internal impedance
+// (resistance or second value not 0), in wire order and source order: 1 when
+// its segment carries a port marker, else 0.
+void SnapshotPortSources(const WireList& wires, std::vector<std::int32_t>& snapshot);
+// 1 when the present state differs from `snapshot` (including a different
+// number of such sources), else 0.
+int PortSourcesChanged(const WireList& wires, const std::vector<std::int32_t>& snapshot);
 
 // Values kept per active line: cable type, Z0, velocity factor, length,
 // loss 1 .. loss 4, Y1 real, Y1 imaginary, Y2 real, Y2 imaginary, end 1 x, y,

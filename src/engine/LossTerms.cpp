@@ -8,11 +8,12 @@
 
 #include <cmath>
 #include <cstddef>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kPi = std::numbers::pi;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // Straight lines, arcs, circles and helices have segments of equal length.
 bool HasEqualSegments(const Wire& w)

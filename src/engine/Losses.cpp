@@ -1,18 +1,19 @@
 #include "engine/Losses.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "engine/SpecialFunctions.h"
 #include "settings/AppSettings.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kOneOverPi = 0.3183098861837907;
-constexpr double kOneOverFourPi = 0.07957747154594767;
+constexpr double kPi = std::numbers::pi;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kOneOverPi = std::numbers::inv_pi;
+constexpr double kOneOverFourPi = std::numbers::inv_pi / 4.0;
 constexpr double kOneOverTwoPi = 0.1591549430918953;
-constexpr double kPiSquared = 9.869604401089358;
+constexpr double kPiSquared = std::numbers::pi * std::numbers::pi;
 constexpr double kEta0 = 376.9911184307752;                 // 120 pi
 constexpr double kFourPiThirdsMu0 = 5.263789013914324e-06;  // (4 pi / 3) mu0
 constexpr double kFourPiThirds = 4.188790204786391;

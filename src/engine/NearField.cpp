@@ -1,6 +1,7 @@
 #include "engine/NearField.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "engine/FieldBasisSum.h"
 #include "engine/Kernels.h"
@@ -12,8 +13,8 @@ thread_local constinit NearFieldParamsBlock NearFieldParams{};
 
 namespace {
 
-constexpr double kOneOverFourPi = 0.07957747154594767;
-constexpr double kOneOverPi = 0.3183098861837907;
+constexpr double kOneOverFourPi = std::numbers::inv_pi / 4.0;
+constexpr double kOneOverPi = std::numbers::inv_pi;
 
 // Source point, tangent, ramp and its derivative of the current half at t,
 // with the offset to the observation point and the thin-wire distance.
@@ -273,8 +274,8 @@ void SetNearEConstants(complexd& c1, complexd& c2)
     const double k = AppSettings.WaveNumber;
     p.WaveNumber = k;
     p.WaveNumberSquared = k * k;
-    const complexd electric(0.0,
-                            0.125 / (f * 9.869604401089358 * AppSettings.MediumEpsR * kEpsilon0));
+    const complexd electric(0.0, 0.125 / (f * (std::numbers::pi * std::numbers::pi) *
+                                          AppSettings.MediumEpsR * kEpsilon0));
     switch (AppSettings.EnvironmentKind) {
     case 0:
         c1 = electric;

@@ -1,5 +1,7 @@
-// WireList::PowerBudget: input power of the sources and power lost in the
-// structure, from a solved current vector.
+// Input power of the sources and power lost in the structure, from a solved
+// current vector.
+#include "engine/PowerBudget.h"
+
 #include <cstddef>
 #include <cstdlib>
 
@@ -36,13 +38,13 @@ bool HasEqualSegments(const Wire& w)
 
 }  // namespace
 
-void WireList::PowerBudget(std::uint16_t firstPortUnknown, const complexd* currents,
-                           double frequency, double& inputPower, double& lossPower)
+void PowerBudget(WireList& wires, std::uint16_t firstPortUnknown, const complexd* currents,
+                 double frequency, double& inputPower, double& lossPower)
 {
     inputPower = 0.0;
     lossPower = 0.0;
     std::size_t offset = 0;
-    for (Wire* w = Head(); w != nullptr; w = w->Next) {
+    for (Wire* w = wires.Head(); w != nullptr; w = w->Next) {
         if (AppSettings.IncidentWave == 0) {
             // EvaluateSource takes a source on a driven port with Zs = 0, as the run solved it.
             for (WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get()) {

@@ -3,6 +3,7 @@
 #include "files/PlotBodiesInternal.h"
 
 #include "engine/Losses.h"
+#include "engine/PowerBudget.h"
 #include "files/ResultFiles.h"
 #include "model/Connections.h"
 #include "model/ModelContainers.h"
@@ -103,8 +104,8 @@ double CurrentsPowerFactor(WireList& wires, const TransLineList& lines,
         currents.size() >= lines.PortUnknowns ? currents.size() - lines.PortUnknowns : 0;
     double inputPower = 0.0;
     double loss = 0.0;
-    wires.PowerBudget(static_cast<std::uint16_t>(firstPort), currents.data(), frequency, inputPower,
-                      loss);
+    PowerBudget(wires, static_cast<std::uint16_t>(firstPort), currents.data(), frequency,
+                inputPower, loss);
     return InputPowerScale(inputPower);
 }
 

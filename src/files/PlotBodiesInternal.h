@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <numbers>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,9 +14,9 @@ class Wire;
 
 namespace plotbodies {
 
-inline constexpr double kPi = 3.141592653589793;
-inline constexpr double kFourPi = 12.566370614359172;
-inline constexpr double kHalfPi = 1.5707963267948966;
+inline constexpr double kPi = std::numbers::pi;
+inline constexpr double kFourPi = 4.0 * std::numbers::pi;
+inline constexpr double kHalfPi = std::numbers::pi / 2.0;
 
 // The first FrequencyCount entries of AppSettings.Frequencies; throws
 // PlotDataError when the list holds fewer.

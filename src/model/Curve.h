@@ -22,7 +22,7 @@ public:
 protected:
     static constexpr double kTwoPi = 2.0 * std::numbers::pi;
     // 1 / (2 pi), the turns per radian.
-    static constexpr double kInverseTwoPi = 0.15915494309189534;
+    static constexpr double kInverseTwoPi = std::numbers::inv_pi / 2.0;
 
     explicit Curve(std::int32_t kind) : Wire(kind) {}
 

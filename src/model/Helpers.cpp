@@ -71,6 +71,16 @@ std::uint8_t MaterialIndexOf(double resistivity, QString& name)
     return 0;
 }
 
+QStringList ConductorMaterialItems()
+{
+    QStringList items;
+    items.reserve(static_cast<qsizetype>(ConductorMaterialTable.size()));
+    for (const ConductorMaterial& row : ConductorMaterialTable)
+        items << QString::fromLatin1(row.name);
+    items[1] = QStringLiteral("Perfect (PEC)");
+    return items;
+}
+
 // ---------------------------------------------------------------------------
 // Geometry
 // ---------------------------------------------------------------------------

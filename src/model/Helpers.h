@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -117,6 +118,11 @@ double MaterialResistivity(std::uint8_t index, QString& name);
 // The index of the first preset (1 to 23) whose resistivity is NearlyEqual to
 // `resistivity` within 1e-8, with its name in `name`; 0 and "Custom" when none.
 std::uint8_t MaterialIndexOf(double resistivity, QString& name);
+
+// The items of the dialogs' conductor material boxes: the names of
+// ConductorMaterialTable in its order (item k is row k), the perfect conductor
+// shown as "Perfect (PEC)".
+QStringList ConductorMaterialItems();
 
 // ---------------------------------------------------------------------------
 // Geometry (angles in radians)

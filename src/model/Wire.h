@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 // Class code of a wire (the i32 written before each record of a wire file).
@@ -260,7 +261,7 @@ inline float SaturatedFloat(double v)
 // The largest parameter a wire may reach: 65535 turns (2 pi 65535 radians),
 // as many as the segments a whole model may have. A curve of more turns
 // cannot give each turn even one segment; records beyond it are refused.
-inline constexpr double kMaxWireParameter = 6.283185307179586 * 65535.0;
+inline constexpr double kMaxWireParameter = (2.0 * std::numbers::pi) * 65535.0;
 
 // T0 and T1 both within [-kMaxWireParameter, kMaxWireParameter].
 inline bool ParameterRangeAllowed(double t0, double t1)

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <numbers>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -155,7 +156,7 @@ bool Duplicates(const Wire& a, const Wire& b)
 IndividualCheckCounts CheckIndividualWires(WireList& list)
 {
     IndividualCheckCounts counts;
-    const double lambda = 2.0 * 3.14159265358979323846 / AppSettings.MaxWaveNumber;
+    const double lambda = 2.0 * std::numbers::pi / AppSettings.MaxWaveNumber;
     const bool shortTest = AppSettings.ExactKernel == 0;
     for (Wire* w = list.Head(); w != nullptr; w = w->Next) {
         // Segment lengths over one step of the wire's own segmentation.

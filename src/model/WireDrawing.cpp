@@ -17,13 +17,14 @@
 
 #include <cmath>
 #include <cstddef>
+#include <numbers>
 #include <vector>
 
 namespace {
 
 // pi / 20 in single precision: the poly-line and sample step of helices and
 // spirals.
-constexpr float kPiOver20 = 0.15707964f;
+constexpr float kPiOver20 = std::numbers::pi_v<float> / 20.0f;
 // Upper bound on the parameter samples of one walk, so that a degenerate
 // step can never keep the drawing busy.
 constexpr std::size_t kMaxSamples = 1000000;
@@ -397,7 +398,7 @@ void DrawArrowHead(const FloatPoint3& tip, FloatPoint3& direction, double length
     FloatPoint3 w;
     if (!c || !PerpendicularFrame(direction, w))
         return;
-    const double h = std::tan(halfAngleDegrees * 3.141592653589793 / 180.0);
+    const double h = std::tan(halfAngleDegrees * std::numbers::pi / 180.0);
     const float b = static_cast<float>(length / std::sqrt(1.0 - h * h));
     const float s = static_cast<float>(h) * b;
     FloatPoint3 left, right;

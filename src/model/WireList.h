@@ -130,60 +130,9 @@ public:
     // Does nothing without a canvas.
     void DrawAll() const;
 
-    // Input power of the sources (left at 0 under plane-wave excitation) and
-    // power lost in loads, conductors and coatings, in watts (|I|^2 R, no
-    // factor 1/2) for the currents at `frequency`. Stores each visited
-    // source's voltage in its Excitation. Defined in engine/PowerBudget.cpp.
-    void PowerBudget(std::uint16_t firstPortUnknown, const complexd* currents, double frequency,
-                     double& inputPower, double& lossPower);
-
-    // ---- Transmission-line ports (defined in engine/LinePorts.cpp) ----
-    //
-    // A port is a wire segment carrying a port marker (a WireLoad of kind
-    // LoadKind::PortMarker). A marker "meets" a point when the centre of its
-    // segment and the point satisfy PointsCoincide with the marker wire's
-    // equivalent radius for both.
-
-    // The port check before a currents run: clears the port flag of every
-    // line end that meets no marker, sets both values of every marker to 0,
-    // recounts the active lines and the lossy flag of `lines`, and deletes
-    // every marker that meets no flagged line end. Unless the excitation is a
-    // plane wave, clears AppSettings.NgfReady when a source with an internal
-    // impedance gained or lost its port marker.
-    void ValidateLinePorts(TransLineList& lines);
-
-    // Prepares the ports for a run at AppSettings.RunFrequency: nothing, and
-    // 0, without active lines or under plane-wave excitation. Otherwise the
-    // internal impedances of the sources that drive a port (a voltage source
-    // whose marker meets an end of an active line, every current source on a
-    // marker) are saved and set to 0 (kind R-L), and each current source on a
-    // marker gets a termination: a one-segment straight wire far outside the
-    // model with a voltage source and a port marker, appended to this list,
-    // and a line of Z0 0 (y12 = j) from it to the current source's segment,
-    // appended to `lines`. Returns the number of terminations. Throws
-    // std::invalid_argument, changing nothing, when the frequency, the medium
-    // or AppSettings.MaxWaveNumber give no finite termination geometry; when
-    // a list is full it throws std::length_error after undoing its changes.
-    std::uint16_t AddPortTerminations(TransLineList& lines);
-
-    // Ends the run's use of the ports: copies the port class and index of
-    // each termination's marker into the marker of its current source,
-    // deletes the n lines and wires added last (the selections CurrentWire
-    // and CurrentTransLine are not touched; `connections` is rebuilt), and gives every
-    // source saved by AddPortTerminations its internal impedance back. The
-    // restore happens even when there is nothing to remove.
-    void RemovePortTerminations(ConnectList& connections, TransLineList& lines, std::uint16_t n);
-
-    // The port-source snapshot: one entry per source with an internal
-    // impedance (resistance or second value not 0), in wire order and source
-    // order: 1 when its segment carries a port marker, else 0.
-    void SnapshotPortSources(std::vector<std::int32_t>& snapshot) const;
-    // 1 when the present state differs from `snapshot` (including a
-    // different number of such sources), else 0.
-    int PortSourcesChanged(const std::vector<std::int32_t>& snapshot) const;
-
-private:
-    // Internal impedance of a port source as it was before AddPortTerminations.
+    // Internal impedance of a port source as it was before the run's port
+    // terminations set it to 0 (AddPortTerminations, engine/LinePorts.h).
+    // The list keeps them so that they live as long as its wires do.
     struct SavedSourceImpedance {
         const Wire* wire = nullptr;
         std::uint16_t segment = 0;
@@ -191,8 +140,9 @@ private:
         double r = 0.0;
         double lcx = 0.0;
     };
-    void RestorePortSourceImpedances();
+    std::vector<SavedSourceImpedance>& SavedPortImpedances() { return savedPortImpedances_; }
 
+private:
     // Append with the earlier wires' ends searched through `finder`.
     template <class Finder>
     std::uint16_t AppendJoined(std::unique_ptr<Wire> wire, Finder& finder);

@@ -1,6 +1,7 @@
 #include "results/FieldLists.h"
 
 #include "engine/Losses.h"
+#include "engine/PowerBudget.h"
 #include "files/PlotBodies.h"
 #include "files/ResultFiles.h"
 #include "model/Helpers.h"
@@ -14,11 +15,12 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 namespace {
 
-constexpr double kDegrees = 180.0 / 3.141592653589793;
+constexpr double kDegrees = 180.0 / std::numbers::pi;
 
 QString Number(double value) { return FormatNumber(value + 0.0); }
 
@@ -203,8 +205,8 @@ double CurrentsInputPowerScale(platform::BinaryReader& in, std::vector<complexd>
     const auto ports = ModelTransLineList->PortUnknowns;
     double inputPower = 0.0;
     double loss = 0.0;
-    ModelWireList->PowerBudget(static_cast<std::uint16_t>(currents.size() - ports), currents.data(),
-                               AppSettings.Frequencies[k], inputPower, loss);
+    PowerBudget(*ModelWireList, static_cast<std::uint16_t>(currents.size() - ports),
+                currents.data(), AppSettings.Frequencies[k], inputPower, loss);
     return InputPowerScale(inputPower);
 }
 

@@ -1,6 +1,7 @@
 #include "results/OneFrequencyPlots.h"
 
 #include "engine/Losses.h"
+#include "engine/PowerBudget.h"
 #include "files/FileTag.h"
 #include "files/PlotBodies.h"
 #include "model/ModelContainers.h"
@@ -19,8 +20,8 @@ double SourceInputPower(std::span<const complexd> currents, double frequency)
     const auto ports = ModelTransLineList->PortUnknowns;
     double inputPower = 0.0;
     double loss = 0.0;
-    ModelWireList->PowerBudget(static_cast<std::uint16_t>(currents.size() - ports), currents.data(),
-                               frequency, inputPower, loss);
+    PowerBudget(*ModelWireList, static_cast<std::uint16_t>(currents.size() - ports),
+                currents.data(), frequency, inputPower, loss);
     return inputPower;
 }
 

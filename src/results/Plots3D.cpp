@@ -1,6 +1,7 @@
 #include "results/Plots3D.h"
 
 #include "engine/Losses.h"
+#include "engine/PowerBudget.h"
 #include "files/FileTag.h"
 #include "files/PlotBodies.h"
 #include "files/ResultFiles.h"
@@ -52,8 +53,8 @@ public:
         const auto ports = ModelTransLineList->PortUnknowns;
         double inputPower = 0.0;
         double loss = 0.0;
-        ModelWireList->PowerBudget(static_cast<std::uint16_t>(unknowns_ - ports), currents_.data(),
-                                   frequency, inputPower, loss);
+        PowerBudget(*ModelWireList, static_cast<std::uint16_t>(unknowns_ - ports), currents_.data(),
+                    frequency, inputPower, loss);
         return InputPowerScale(inputPower);
     }
 

@@ -9,19 +9,20 @@
 #include "model/TransLine.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
-#include "results/AngleIndex.h"
+#include "results/FarFieldFigures.h"
 #include "results/TForm_List.h"
 #include "results/ViewerHandOver.h"
 #include "settings/AppSettings.h"
 
 #include <cmath>
 #include <complex>
+#include <numbers>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kFourPi = 12.566370614359172;
+constexpr double kPi = std::numbers::pi;
+constexpr double kFourPi = 4.0 * std::numbers::pi;
 constexpr double kDegrees = 180.0 / kPi;
 
 const QString kInf = QStringLiteral("INF");
@@ -99,26 +100,6 @@ std::size_t SourceCount()
     return count;
 }
 
-// The radiated power by the environment: the circuit's Pin - Ploss where the
-// sphere is not expected to catch everything that leaves the structure
-// exactly (lossy lines, real ground, infinite slab), else A Savg.
-double RadiatedPower(double pin, double loss, double sphereAverage)
-{
-    const AppSettingsBlock& s = AppSettings;
-    const bool lossyLines = ModelTransLineList->Lossy != 0;
-    switch (s.EnvironmentKind) {
-    case 0:
-    case 1:
-        return lossyLines ? sphereAverage : pin - loss;
-    case 3:
-        if (s.FiniteSlab)
-            return lossyLines ? sphereAverage : pin - loss;
-        return sphereAverage;
-    default:
-        return sphereAverage;
-    }
-}
-
 QString BalanceTitle()
 {
     const bool lossyLines = ModelTransLineList->Lossy != 0;
@@ -133,16 +114,6 @@ QString BalanceTitle()
         return lossyLines ? QStringLiteral("             TL Loss")
                           : QStringLiteral("               Error");
     }
-}
-
-// Row pointers of a [phi][theta] grid held in one block.
-std::vector<const complexd*> Rows(const std::vector<complexd>& grid, std::uint16_t rows,
-                                  std::uint16_t columns)
-{
-    std::vector<const complexd*> pointers(rows);
-    for (std::uint16_t r = 0; r < rows; ++r)
-        pointers[r] = grid.data() + std::size_t{r} * columns;
-    return pointers;
 }
 
 }  // namespace
@@ -328,16 +299,10 @@ ResultTable PowerBudgetTable()
     RequireComplexGrid(eThetaFile, "E-theta far-field", phiCount, thetaCount);
     std::vector<complexd> ePhi(std::size_t{phiCount} * thetaCount);
     std::vector<complexd> eTheta(ePhi.size());
-    const std::vector<const complexd*> ePhiRows = Rows(ePhi, phiCount, thetaCount);
-    const std::vector<const complexd*> eThetaRows = Rows(eTheta, phiCount, thetaCount);
     platform::BinaryReader ePhiIn(ePhiFile);
     platform::BinaryReader eThetaIn(eThetaFile);
     platform::BinaryReader poyntingIn(poyntingFile);
 
-    const double r = s.FarFieldDistance;
-    const double sphere = kFourPi * (r * r);
-    const bool horizontalCut = s.FarFieldOption == 0 || s.FarFieldOption == 2;
-    const bool verticalCut = s.FarFieldOption == 0 || s.FarFieldOption == 1;
     const bool fullSphere = s.FarFieldOption == 0;
 
     for (std::uint16_t f = 0; f < s.FrequencyCount; ++f) {
@@ -349,22 +314,24 @@ ResultTable PowerBudgetTable()
         if (!ReadPowerRecord(poyntingIn, f, p))
             ThrowRecordRefused("far-field power", f);
 
-        double pin = p.InputPower;
-        double loss = p.StructureLoss;
-        double peak = p.PeakDensity;
-        double average = p.AverageDensity;
         // A zero input power cannot be brought to the prescribed one: the row
         // shows what was computed, and its ratios read "INF".
-        if (s.SetInputPowerOn && pin != 0.0) {
-            const double k = s.InputPower / pin;
-            pin = s.InputPower;
-            loss *= k;
-            peak *= k;
-            average *= k;
+        if (s.SetInputPowerOn && p.InputPower != 0.0) {
+            const double k = s.InputPower / p.InputPower;
+            p.InputPower = s.InputPower;
+            p.StructureLoss *= k;
+            p.PeakDensity *= k;
+            p.AverageDensity *= k;
         }
-        const double sphereAverage = sphere * average;
-        const double sphereEirp = sphere * peak;
-        const double radiated = RadiatedPower(pin, loss, sphereAverage);
+        const double pin = p.InputPower;
+        const double loss = p.StructureLoss;
+        const double peak = p.PeakDensity;
+        const double average = p.AverageDensity;
+        const FarFieldFigures figures =
+            ComputeFarFieldFigures(p, ePhi, eTheta, phiCount, thetaCount);
+        const double sphereAverage = figures.sphereAverage;
+        const double sphereEirp = figures.peakEirp;
+        const double radiated = figures.radiated;
 
         table.SetValue(2, f, Number(pin));
         table.SetValue(3, f, Number(radiated));
@@ -414,24 +381,10 @@ ResultTable PowerBudgetTable()
         table.SetValue(16, f, Number(p.ThetaOfMax * kDegrees));
         table.SetValue(17, f, Number(p.PhiOfMax * kDegrees));
 
-        complexd horizontal(0.0, 0.0);
-        if (horizontalCut) {
-            const std::uint16_t index =
-                NearestGridIndex(p.ThetaOfMax, s.ThetaStart, s.ThetaStep, thetaCount);
-            horizontal = FrontToBackRatio(ePhiRows.data(), eThetaRows.data(), phiCount, thetaCount,
-                                          1, index);
-        }
-        table.SetValue(18, f, Number(horizontal.real()));
-        table.SetValue(19, f, Number(horizontal.imag()));
-        complexd vertical(0.0, 0.0);
-        if (verticalCut) {
-            const std::uint16_t index =
-                NearestGridIndex(p.PhiOfMax, s.PhiStart, s.PhiStep, phiCount);
-            vertical = FrontToBackRatio(ePhiRows.data(), eThetaRows.data(), phiCount, thetaCount, 0,
-                                        index);
-        }
-        table.SetValue(20, f, Number(vertical.real()));
-        table.SetValue(21, f, Number(vertical.imag()));
+        table.SetValue(18, f, Number(figures.horizontal.real()));
+        table.SetValue(19, f, Number(figures.horizontal.imag()));
+        table.SetValue(20, f, Number(figures.vertical.real()));
+        table.SetValue(21, f, Number(figures.vertical.imag()));
     }
     return table;
 }

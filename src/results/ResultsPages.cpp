@@ -9,7 +9,7 @@
 #include "model/TransLine.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
-#include "results/AngleIndex.h"
+#include "results/FarFieldFigures.h"
 #include "results/GridCsvFile.h"
 #include "results/ViewerHandOver.h"
 #include "settings/AppSettings.h"
@@ -43,7 +43,6 @@
 
 namespace {
 
-constexpr double kFourPi = 12.566370614359172;
 constexpr int kColumns = 13;
 constexpr int kFirstRow = 2;
 // Distance in pixels within which a press counts as a press on a marker.
@@ -59,27 +58,6 @@ std::size_t SourceCount()
     for (const Wire* w = ModelWireList ? ModelWireList->Head() : nullptr; w; w = w->Next)
         count += w->CountSources();
     return count;
-}
-
-std::vector<const complexd*> Rows(const std::vector<complexd>& grid, std::uint16_t rows,
-                                  std::uint16_t columns)
-{
-    std::vector<const complexd*> pointers(rows);
-    for (std::uint16_t r = 0; r < rows; ++r)
-        pointers[r] = grid.data() + std::size_t{r} * columns;
-    return pointers;
-}
-
-// The radiated power of the grid's directivity and efficiency.
-double RadiatedPower(double pin, double loss, double sphereAverage)
-{
-    const AppSettingsBlock& s = AppSettings;
-    const bool lossyLines = ModelTransLineList->Lossy != 0;
-    const bool circuit = s.EnvironmentKind == 0 || s.EnvironmentKind == 1 ||
-                         (s.EnvironmentKind == 3 && s.FiniteSlab);
-    if (circuit && !lossyLines)
-        return pin - loss;
-    return sphereAverage;
 }
 
 // The impedance shown for the antenna's own Z by the Zin choice.
@@ -694,15 +672,9 @@ void ResultsPages::FarFieldPass()
         RequireComplexGrid(eThetaFile, "\"Etheta.tmp\"", phiCount, thetaCount);
         std::vector<complexd> ePhi(std::size_t{phiCount} * thetaCount);
         std::vector<complexd> eTheta(ePhi.size());
-        const std::vector<const complexd*> ePhiRows = Rows(ePhi, phiCount, thetaCount);
-        const std::vector<const complexd*> eThetaRows = Rows(eTheta, phiCount, thetaCount);
         platform::BinaryReader ePhiIn(ePhiFile);
         platform::BinaryReader eThetaIn(eThetaFile);
         platform::BinaryReader poyntingIn(poyntingFile);
-        const double r = s.FarFieldDistance;
-        const double sphere = kFourPi * (r * r);
-        const bool horizontalCut = s.FarFieldOption == 0 || s.FarFieldOption == 2;
-        const bool verticalCut = s.FarFieldOption == 0 || s.FarFieldOption == 1;
 
         for (; f < count; ++f) {
             const int row = kFirstRow + f;
@@ -716,9 +688,10 @@ void ResultsPages::FarFieldPass()
             if (!ReadPowerRecord(poyntingIn, index, p))
                 ThrowRecordRefused("\"Poynting.tmp\"", index);
 
-            const double radiated =
-                RadiatedPower(p.InputPower, p.StructureLoss, sphere * p.AverageDensity);
-            const double peak = sphere * p.PeakDensity;
+            const FarFieldFigures figures =
+                ComputeFarFieldFigures(p, ePhi, eTheta, phiCount, thetaCount);
+            const double radiated = figures.radiated;
+            const double peak = figures.peakEirp;
             StringGrid_Results->SetCells(6, row,
                                          radiated == 0.0
                                              ? QStringLiteral("INF")
@@ -735,20 +708,10 @@ void ResultsPages::FarFieldPass()
                 gain.Add(x, CellNumber(StringGrid_Results->Cells(7, row)), f);
             }
 
-            complexd horizontal(0.0, 0.0);
-            if (horizontalCut)
-                horizontal = FrontToBackRatio(
-                    ePhiRows.data(), eThetaRows.data(), phiCount, thetaCount, 1,
-                    NearestGridIndex(p.ThetaOfMax, s.ThetaStart, s.ThetaStep, thetaCount));
-            StringGrid_Results->SetCells(9, row, Number(horizontal.real()));
-            StringGrid_Results->SetCells(10, row, Number(horizontal.imag()));
-            complexd vertical(0.0, 0.0);
-            if (verticalCut)
-                vertical =
-                    FrontToBackRatio(ePhiRows.data(), eThetaRows.data(), phiCount, thetaCount, 0,
-                                     NearestGridIndex(p.PhiOfMax, s.PhiStart, s.PhiStep, phiCount));
-            StringGrid_Results->SetCells(11, row, Number(vertical.real()));
-            StringGrid_Results->SetCells(12, row, Number(vertical.imag()));
+            StringGrid_Results->SetCells(9, row, Number(figures.horizontal.real()));
+            StringGrid_Results->SetCells(10, row, Number(figures.horizontal.imag()));
+            StringGrid_Results->SetCells(11, row, Number(figures.vertical.real()));
+            StringGrid_Results->SetCells(12, row, Number(figures.vertical.imag()));
 
             const bool h = RadioGroup_Pattern->ItemIndex() != 1;
             rear.Add(x, CellNumber(StringGrid_Results->Cells(h ? 9 : 11, row)), f);

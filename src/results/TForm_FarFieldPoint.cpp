@@ -9,11 +9,13 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <numbers>
+
 TForm_FarFieldPoint* Form_FarFieldPoint = nullptr;
 
 namespace {
 
-constexpr double kDegrees = 180.0 / 3.141592653589793;
+constexpr double kDegrees = 180.0 / std::numbers::pi;
 
 void FillAngles(QComboBox* list, double start, double step, std::uint16_t count)
 {

@@ -97,10 +97,10 @@ void SetDefaultSettings(AppSettingsBlock& s)
     s.FarFieldDistance = 1.0;
     s.PhiStart = 0.0;
     s.PhiStep = 0.08726646259971647;
-    s.PhiStop = 6.283185307179586;
+    s.PhiStop = 2.0 * std::numbers::pi;
     s.ThetaStart = 0.0;
     s.ThetaStep = 0.08726646259971647;
-    s.ThetaStop = 3.141592653589793;
+    s.ThetaStop = std::numbers::pi;
 
     // Near field: one point at (1, 1, 1) from the origin.
     s.NearFieldCoords = 0;
@@ -125,7 +125,7 @@ void SetDefaultSettings(AppSettingsBlock& s)
     s.IncidentPhaseRef = 0.0;
     s.IncidentGamma = 0.0;
     s.IncidentPhi = 0.0;
-    s.IncidentTheta = 1.5707963267948966;
+    s.IncidentTheta = std::numbers::pi / 2.0;
     s.SetInputPowerOn = 0;
     s.InputPower = 1000.0;
 

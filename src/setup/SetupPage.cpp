@@ -1004,8 +1004,8 @@ bool SetupPage::ApplyConfiguration(QObject* Sender, bool writeSnapshot)
     else
         solutionChange |= StoreIfChanged(Edit_SDielr, s.HostEpsR);
 
-    s.MaxWaveNumber =
-        6.283185307179586 * std::sqrt(s.HostEpsR * kEpsilon0 * s.HostMuR * kMu0) * highestFrequency;
+    s.MaxWaveNumber = (2.0 * std::numbers::pi) *
+                      std::sqrt(s.HostEpsR * kEpsilon0 * s.HostMuR * kMu0) * highestFrequency;
 
     // Far field.
     const int farOption = RadioGroup_FarField->ItemIndex();

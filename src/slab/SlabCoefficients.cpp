@@ -1,6 +1,7 @@
 #include "slab/SlabCoefficients.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "engine/Kernels.h"
 #include "engine/Losses.h"
@@ -12,11 +13,11 @@ using namespace utdmath;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kPi = std::numbers::pi;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kFourPi = 12.56637061435917;
 constexpr double kSqrtTwoPi = 2.5066282746310007;
-constexpr double kQuarterPi = 0.7853981633974483;
+constexpr double kQuarterPi = std::numbers::pi / 4.0;
 constexpr double kSqrtPi = 1.7724538509055159;
 const complexd kEjQuarterPi(0.7071067811865476, 0.7071067811865476);
 

@@ -1,6 +1,7 @@
 #include "slab/SlabEdgeGeometry.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "model/Helpers.h"
 #include "settings/AppSettings.h"
@@ -11,7 +12,7 @@ using namespace utdmath;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPi = std::numbers::pi;
 
 // Diffraction point on a line parallel to one axis. u1, u2 are the two
 // points' coordinates along the line, rho1Sq, rho2Sq their squared distances

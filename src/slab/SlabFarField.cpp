@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <numbers>
 
 #include "engine/FarField.h"
 #include "engine/FieldBasisSum.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPi = std::numbers::pi;
 
 // The direction as the rays need it, from what SetFarFieldDirection stored.
 struct FarDirection {

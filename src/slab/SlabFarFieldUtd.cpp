@@ -1,6 +1,7 @@
 #include "slab/SlabFarFieldUtd.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "engine/Kernels.h"
 #include "model/Helpers.h"
@@ -14,10 +15,10 @@ using namespace utdmath;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPi = std::numbers::pi;
 constexpr double kFourPi = 12.56637061435917;
 constexpr double kSqrtTwoPi = 2.5066282746310007;
-constexpr double kQuarterPi = 0.7853981633974483;
+constexpr double kQuarterPi = std::numbers::pi / 4.0;
 
 double FarEdgePoint(double v, double across, double height, double u, double half, bool& ok)
 {

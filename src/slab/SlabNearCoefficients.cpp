@@ -1,14 +1,15 @@
 #include "slab/SlabNearCoefficients.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "engine/Kernels.h"
 #include "settings/AppSettings.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kQuarterPi = 0.7853981633974483;
+constexpr double kPi = std::numbers::pi;
+constexpr double kQuarterPi = std::numbers::pi / 4.0;
 constexpr double kSqrtTwoPi = 2.5066282746310007;
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "slab/SlabPlaneWave.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "engine/IncidentWave.h"
 #include "engine/Kernels.h"
@@ -14,10 +15,10 @@ using namespace utdmath;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPi = std::numbers::pi;
 constexpr double kFourPi = 12.56637061435917;
 constexpr double kSqrtTwoPi = 2.5066282746310007;
-constexpr double kQuarterPi = 0.7853981633974483;
+constexpr double kQuarterPi = std::numbers::pi / 4.0;
 // Below this corner argument F(Xc) and the cosine difference are both formed
 // from the angle difference itself.
 constexpr double kSmallCornerArgument = 1e-4;

@@ -1,6 +1,7 @@
 #include "slab/SlabRays.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "settings/AppSettings.h"
 #include "slab/SlabNearCoefficients.h"
@@ -8,7 +9,7 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPi = std::numbers::pi;
 
 void Append(SlabRaySet& set, const UtdVector& start, const UtdField& field)
 {

@@ -18,6 +18,7 @@
 #include "engine/BlockFill.h"
 #include "engine/Excitation.h"
 #include "engine/IncidentWave.h"
+#include "engine/LinePorts.h"
 #include "engine/LinearSolve.h"
 #include "engine/LossTerms.h"
 #include "engine/SpecialFunctions.h"
@@ -35,12 +36,13 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <numbers>
 #include <span>
 #include <vector>
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // The engine's routines of each precision.
 template <class T>
@@ -145,7 +147,7 @@ public:
     // The termination wires and lines of the current sources on ports.
     std::uint16_t AddTerminations()
     {
-        const std::uint16_t count = wires_.AddPortTerminations(lines_);
+        const std::uint16_t count = AddPortTerminations(wires_, lines_);
         terminations_ = count;
         terminationsAdded_ = true;
         return count;
@@ -156,7 +158,7 @@ public:
         if (!terminationsAdded_)
             return;
         terminationsAdded_ = false;
-        wires_.RemovePortTerminations(junctions_, lines_, terminations_);
+        RemovePortTerminations(wires_, junctions_, lines_, terminations_);
     }
 
     void RestoreRadii()

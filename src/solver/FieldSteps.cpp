@@ -12,6 +12,7 @@
 
 #include "engine/FarField.h"
 #include "engine/NearField.h"
+#include "engine/PowerBudget.h"
 #include "engine/Quadrature.h"
 #include "files/PlotBodies.h"
 #include "files/ResultFiles.h"
@@ -28,15 +29,16 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <numbers>
 #include <optional>
 #include <vector>
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kHalfPi = 1.5707963267948966;
-constexpr double kPi = 3.141592653589793;
-constexpr double kFourPi = 12.566370614359172;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kHalfPi = std::numbers::pi / 2.0;
+constexpr double kPi = std::numbers::pi;
+constexpr double kFourPi = 4.0 * std::numbers::pi;
 constexpr double kFiveDegrees = 0.08726646259971647;
 constexpr double kTwoAndAHalfDegrees = 0.04363323129985824;
 
@@ -302,8 +304,8 @@ StepResult RunFarFieldStep(StepContext& context)
         record.PhiOfMax = output.Phi(peak.PhiIndex);
         record.ThetaOfMax = output.Theta(peak.ThetaIndex);
 
-        wires.PowerBudget(modelUnknowns, currents.data(), f, record.InputPower,
-                          record.StructureLoss);
+        PowerBudget(wires, modelUnknowns, currents.data(), f, record.InputPower,
+                    record.StructureLoss);
         const bool stored = context.WriteUnlessStopped([&] {
             WriteComplexRecord(ephiOut, output.PhiCount, output.ThetaCount, f, written->EPhi);
             WriteComplexRecord(ethetaOut, output.PhiCount, output.ThetaCount, f, written->ETheta);

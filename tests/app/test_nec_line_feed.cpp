@@ -5,6 +5,7 @@
 #include "solver/solver_fixture.h"
 
 #include "engine/InputImpedance.h"
+#include "engine/LinePorts.h"
 #include "exchange/NecImport.h"
 #include "platform/Dialogs.h"
 
@@ -36,7 +37,7 @@ protected:
         ImportNecFile(in, *ModelWireList, *ModelConnectList, *ModelTransLineList, notes, imported,
                       settings);
         EXPECT_TRUE(dialogs.shown.empty()) << notes.toStdString();
-        ModelWireList->ValidateLinePorts(*ModelTransLineList);
+        ValidateLinePorts(*ModelWireList, *ModelTransLineList);
         AppSettings.NgfEnabled = ModelTransLineList->Count() != 0 ? 1 : 0;
         AppSettings.NgfReady = 0;
         const std::uint16_t unknowns = ModelUnknowns();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/LossTerms.h"
+#include "engine/PowerBudget.h"
 #include "engine/engine_test_support.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
@@ -168,7 +169,7 @@ TEST_F(RlcLoadTest, PowerBudgetTakesTheRealPartOfTheLoad)
     const std::vector<complexd> currents{{0.0, 0.0}, {0.2, 0.1}, {0.0, 0.0}};
     AppSettings.IncidentWave = 0;
     double pin = 0.0, ploss = 0.0;
-    wires.PowerBudget(3, currents.data(), 10e6, pin, ploss);
+    PowerBudget(wires, 3, currents.data(), 10e6, pin, ploss);
     const double wc = 2.0 * kPi * 10e6 * 3e-10;
     const double re = (1.0 / complexd(1.0 / 50.0, wc)).real();
     EXPECT_NEAR(ploss, std::norm(currents[1]) * re, 1e-12);

@@ -382,6 +382,18 @@ TEST(Materials, IndexOfAResistivity)
     }
 }
 
+TEST(Materials, DialogItemsFollowTheTableWithThePerfectConductorNamedPec)
+{
+    const QStringList items = ConductorMaterialItems();
+    ASSERT_EQ(items.size(), 24);
+    const std::vector<std::pair<int, const char*>> cases = {
+        {0, "Custom"},  {1, "Perfect (PEC)"},    {2, "Aluminum (Pure)"},      {8, "Copper"},
+        {17, "Silver"}, {19, "Stainless Steel"}, {20, "Stainless Steel 302"}, {23, "Zinc"},
+    };
+    for (const auto& [index, name] : cases)
+        EXPECT_EQ(items[index], name) << "item " << index;
+}
+
 // ---------------------------------------------------------------------------
 // Geometry
 // ---------------------------------------------------------------------------

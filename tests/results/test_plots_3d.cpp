@@ -4,6 +4,7 @@
 #include "results_test_support.h"
 
 #include "engine/Losses.h"
+#include "engine/PowerBudget.h"
 #include "files/FileTag.h"
 #include "results/Plots3D.h"
 
@@ -89,7 +90,7 @@ TEST_F(CurrentDistribution, SetInputPowerScalesEachFrequencyByItsOwnInputPower)
     for (int k = 0; k < 3; ++k) {
         double pin = 0.0;
         double loss = 0.0;
-        ModelWireList->PowerBudget(6, records[k].data(), AppSettings.Frequencies[k], pin, loss);
+        PowerBudget(*ModelWireList, 6, records[k].data(), AppSettings.Frequencies[k], pin, loss);
         ASSERT_NE(pin, 0.0);
         const double s = std::sqrt(10.0 / pin);
         b.Seek(first + k * 88 + 8);
@@ -420,7 +421,7 @@ TEST_F(NearField3D, MagneticCylindricalPlaneIsKind7FromTheMagneticFieldScaled)
     for (int k = 0; k < 3; ++k) {
         double pin = 0.0;
         double loss = 0.0;
-        ModelWireList->PowerBudget(3, currents[k].data(), AppSettings.Frequencies[k], pin, loss);
+        PowerBudget(*ModelWireList, 3, currents[k].data(), AppSettings.Frequencies[k], pin, loss);
         ASSERT_GT(pin, 0.0);
         const double s = std::sqrt(4.0 / pin);
         b.Seek(first + k * (8 + 12 * 48) + 8);

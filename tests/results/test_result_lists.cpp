@@ -5,6 +5,7 @@
 #include "engine/FeederTuner.h"
 #include "files/PlotBodies.h"
 #include "results/AngleIndex.h"
+#include "results/FarFieldFigures.h"
 #include "results/GridCsvFile.h"
 #include "results/ResultLists.h"
 #include "results/TForm_List.h"
@@ -329,6 +330,29 @@ INSTANTIATE_TEST_SUITE_P(Environments, PowerBudgetEnvironment,
                          ::testing::ValuesIn(kEnvironmentCases), [](const auto& info) {
                              return testsupport::TestNamePart(info.param.label);
                          });
+
+// The figures the power budget and the results page share, from one record:
+// A Savg, A Speak, Pin - Ploss, and only the cuts the far-field option keeps.
+TEST_F(PowerBudget, FarFieldFiguresOfARecordFollowTheFarFieldOption)
+{
+    ASSERT_NE(Ratios(1, 2), complexd(0.0, 0.0));
+    ASSERT_NE(Ratios(0, 1), complexd(0.0, 0.0));
+    struct Case {
+        std::int32_t option;
+        bool horizontal;
+        bool vertical;
+    };
+    for (const Case c : {Case{0, true, true}, Case{1, false, true}, Case{2, true, false}}) {
+        SCOPED_TRACE(c.option);
+        AppSettings.FarFieldOption = c.option;
+        const FarFieldFigures f = ComputeFarFieldFigures(power, ePhi, eTheta, 5, 5);
+        EXPECT_DOUBLE_EQ(f.sphereAverage, 8.5);
+        EXPECT_DOUBLE_EQ(f.peakEirp, 30.0);
+        EXPECT_DOUBLE_EQ(f.radiated, 9.0);
+        EXPECT_EQ(f.horizontal, c.horizontal ? Ratios(1, 2) : complexd(0.0, 0.0));
+        EXPECT_EQ(f.vertical, c.vertical ? Ratios(0, 1) : complexd(0.0, 0.0));
+    }
+}
 
 TEST_F(PowerBudget, CsvOfThe24ColumnLayout)
 {

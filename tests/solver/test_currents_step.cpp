@@ -7,6 +7,7 @@
 #include "engine/LinePorts.h"
 #include "engine/LossTerms.h"
 #include "engine/Losses.h"
+#include "engine/PowerBudget.h"
 
 #include <cmath>
 
@@ -109,7 +110,7 @@ TEST_F(CurrentsStepTest, MonopoleOverPerfectGround)
 
     // The input power is half that of the image dipole.
     double pin = 0.0, loss = 0.0;
-    ModelWireList->PowerBudget(21, i.data(), 3e8, pin, loss);
+    PowerBudget(*ModelWireList, 21, i.data(), 3e8, pin, loss);
     EXPECT_NEAR(pin / (1.0 / z).real(), 1.0, 1e-9);
     EXPECT_EQ(loss, 0.0);
 
@@ -281,7 +282,7 @@ protected:
         AddLoad(first_, 10, LoadKind::PortMarker, 0.0, 0.0);
         AddLoad(second_, 10, LoadKind::PortMarker, 0.0, 0.0);
         AddLine(SegmentCentre(first_, 10), SegmentCentre(second_, 10), 50.0, 0.3);
-        ModelWireList->ValidateLinePorts(*ModelTransLineList);
+        ValidateLinePorts(*ModelWireList, *ModelTransLineList);
         ASSERT_EQ(ModelTransLineList->ActiveCount, 1);
         AppSettings.NgfEnabled = 1;
     }

@@ -5,6 +5,7 @@
 #include "solver_fixture.h"
 
 #include "engine/BlockFill.h"
+#include "engine/LinePorts.h"
 #include "model/Helpers.h"
 #include "platform/Dialogs.h"
 #include "solver/ProgressSink.h"
@@ -340,7 +341,7 @@ protected:
         AddLoad(a, 2, LoadKind::PortMarker, 0.0, 0.0);
         AddLoad(b, 2, LoadKind::PortMarker, 0.0, 0.0);
         AddLine(SegmentCentre(a, 2), SegmentCentre(b, 2), 50.0, 0.3);
-        ModelWireList->ValidateLinePorts(*ModelTransLineList);
+        ValidateLinePorts(*ModelWireList, *ModelTransLineList);
         AppSettings.NgfEnabled = 1;
     }
 

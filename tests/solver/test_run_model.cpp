@@ -4,6 +4,7 @@
 // come back only into a model of the same shape.
 #include "solver_fixture.h"
 
+#include "engine/LinePorts.h"
 #include "files/WireFile.h"
 #include "model/Helix.h"
 #include "solver/RunModel.h"
@@ -31,7 +32,7 @@ protected:
         AddLoad(b, 2, LoadKind::PortMarker, 0.0, 0.0);
         AddLoad(b, 4, LoadKind::SeriesRL, 5.0, 1e-9);
         AddLine(SegmentCentre(a, 3), SegmentCentre(b, 2), 75.0, 0.4);
-        ModelWireList->ValidateLinePorts(*ModelTransLineList);
+        ValidateLinePorts(*ModelWireList, *ModelTransLineList);
         ModelWireList->BuildGroundConnections(*ModelGNDConnectList);
         ModelTransLineList->PortUnknowns = 1;
     }

@@ -4,6 +4,7 @@
 #include "solver_fixture.h"
 
 #include "engine/BlockFill.h"
+#include "engine/LinePorts.h"
 #include "solver/ProgressSink.h"
 
 #include <QCoreApplication>
@@ -37,7 +38,7 @@ protected:
         AddLoad(a, 2, LoadKind::PortMarker, 0.0, 0.0);
         AddLoad(b, 2, LoadKind::PortMarker, 0.0, 0.0);
         AddLine(SegmentCentre(a, 2), SegmentCentre(b, 2), 50.0, 0.3);
-        ModelWireList->ValidateLinePorts(*ModelTransLineList);
+        ValidateLinePorts(*ModelWireList, *ModelTransLineList);
         AppSettings.NgfEnabled = 1;
     }
 

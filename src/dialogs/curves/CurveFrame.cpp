@@ -45,35 +45,6 @@ QString RadiusUnitCaption(const QString& prefix)
            QStringLiteral("]");
 }
 
-QStringList ConductorPresetItems()
-{
-    // In the order of ConductorMaterialTable: item k is its row k.
-    return {QStringLiteral("Custom"),
-            QStringLiteral("Perfect (PEC)"),
-            QStringLiteral("Aluminum (Pure)"),
-            QStringLiteral("Aluminum (6061-T6)"),
-            QStringLiteral("Aluminum (6063-T832)"),
-            QStringLiteral("Brass"),
-            QStringLiteral("Carbon Steel"),
-            QStringLiteral("Constantan"),
-            QStringLiteral("Copper"),
-            QStringLiteral("German Silver"),
-            QStringLiteral("Germanium"),
-            QStringLiteral("Gold"),
-            QStringLiteral("Iron"),
-            QStringLiteral("Manganin"),
-            QStringLiteral("Nichrome"),
-            QStringLiteral("Nickel"),
-            QStringLiteral("Phosphor Bronze"),
-            QStringLiteral("Silver"),
-            QStringLiteral("Solder"),
-            QStringLiteral("Stainless Steel"),
-            QStringLiteral("Stainless Steel 302"),
-            QStringLiteral("Tin"),
-            QStringLiteral("Tungsten"),
-            QStringLiteral("Zinc")};
-}
-
 // ---------------------------------------------------------------------------
 // CurveFormBase
 // ---------------------------------------------------------------------------
@@ -190,7 +161,7 @@ QGridLayout* CurveFormBase::BuildMaterials(QWidget* page)
     Label_res = MakeLabel(page, "Label_res", QStringLiteral(" Wire Resistivity  [Ohm m]"));
     ComboBox_res = new QComboBox(page);
     ComboBox_res->setObjectName(QStringLiteral("ComboBox_res"));
-    ComboBox_res->addItems(ConductorPresetItems());
+    ComboBox_res->addItems(ConductorMaterialItems());
     ComboBox_res->setCurrentIndex(1);
     tabOrder_.push_back(ComboBox_res);
     Edit_res = MakeEdit(page, "Edit_res", QStringLiteral("0"));

@@ -41,8 +41,6 @@ class Wire;
 QString UnitTextOf(const char* text, std::size_t size);
 QString LengthUnitCaption(const QString& prefix);
 QString RadiusUnitCaption(const QString& prefix);
-// The 24 items of the conductor preset lists ("Custom", then the presets).
-QStringList ConductorPresetItems();
 
 class CurveFormBase {
 public:

@@ -24,34 +24,6 @@ bool AcceptNumbers(const QWidget* form, const std::map<const QLineEdit*, QString
 
 QString GText(double value) { return QString::asprintf("%g", value); }
 
-QStringList MaterialItems()
-{
-    return {"Custom",
-            "Perfect (PEC)",
-            "Aluminum (Pure)",
-            "Aluminum (6061-T6)",
-            "Aluminum (6063-T832)",
-            "Brass",
-            "Carbon Steel",
-            "Constantan",
-            "Copper",
-            "German Silver",
-            "Germanium",
-            "Gold",
-            "Iron",
-            "Manganin",
-            "Nichrome",
-            "Nickel",
-            "Phosphor Bronze",
-            "Silver",
-            "Solder",
-            "Stainless Steel",
-            "Stainless Steel 302",
-            "Tin",
-            "Tungsten",
-            "Zinc"};
-}
-
 void ApplyAxisPreset(int item, QLineEdit* theta, QLineEdit* phi)
 {
     static const char* const kTheta[] = {"90", "90", "0"};

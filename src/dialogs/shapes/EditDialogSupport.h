@@ -45,10 +45,6 @@ QString UnitText(const char (&text)[N])
 // always with a point).
 QString GText(double value);
 
-// The 24 items of the material lists: "Custom", then the conductor presets
-// 1 to 23 in the order of ConductorMaterialTable.
-QStringList MaterialItems();
-
 // Axis presets of the rotate and stack dialogs by the axis item (0 "X",
 // 1 "Y", 2 "Z", 3 "Custom"): X, Y and Z write theta and phi of the axis
 // direction and disable both edits; Custom keeps the texts and enables them.

@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <map>
+#include <numbers>
 
 ShapeDialogsHostHooks ShapeDialogsHost;
 
@@ -29,34 +30,6 @@ void CallHook(const std::function<void()>& hook)
 {
     if (hook)
         hook();
-}
-
-QStringList MaterialComboItems()
-{
-    return {QStringLiteral("Custom"),
-            QStringLiteral("Perfect (PEC)"),
-            QStringLiteral("Aluminum (Pure)"),
-            QStringLiteral("Aluminum (6061-T6)"),
-            QStringLiteral("Aluminum (6063-T832)"),
-            QStringLiteral("Brass"),
-            QStringLiteral("Carbon Steel"),
-            QStringLiteral("Constantan"),
-            QStringLiteral("Copper"),
-            QStringLiteral("German Silver"),
-            QStringLiteral("Germanium"),
-            QStringLiteral("Gold"),
-            QStringLiteral("Iron"),
-            QStringLiteral("Manganin"),
-            QStringLiteral("Nichrome"),
-            QStringLiteral("Nickel"),
-            QStringLiteral("Phosphor Bronze"),
-            QStringLiteral("Silver"),
-            QStringLiteral("Solder"),
-            QStringLiteral("Stainless Steel"),
-            QStringLiteral("Stainless Steel 302"),
-            QStringLiteral("Tin"),
-            QStringLiteral("Tungsten"),
-            QStringLiteral("Zinc")};
 }
 
 namespace {
@@ -197,7 +170,7 @@ SurfaceFrame::SurfaceFrame(TDialogForm* form, Kind kind, const QString& shape,
     auto* res = new QHBoxLayout;
     ComboBox_res = new QComboBox(TabSheet3);
     ComboBox_res->setObjectName(QStringLiteral("ComboBox_res"));
-    ComboBox_res->addItems(MaterialComboItems());
+    ComboBox_res->addItems(ConductorMaterialItems());
     ComboBox_res->setCurrentIndex(1);
     Edit_res = MakeEdit(TabSheet3, "Edit_res", QStringLiteral("0"), 90);
     res->addWidget(ComboBox_res);
@@ -461,7 +434,7 @@ bool SurfaceFrame::CheckAndReadAttributes(SurfaceAttributes& a) const
 
 AngleFrame SurfaceFrame::Orientation() const
 {
-    constexpr double kDegree = 3.14159265358979323846 / 180;
+    constexpr double kDegree = std::numbers::pi / 180;
     const double theta = Value(Edit_Theta) * kDegree;
     const double phi = Value(Edit_Phi) * kDegree;
     return FrameFromAngles(phi, theta);

@@ -37,9 +37,6 @@ extern ShapeDialogsHostHooks ShapeDialogsHost;
 // Calls the hook when it is set.
 void CallHook(const std::function<void()>& hook);
 
-// The material combo's items, in the order of the conductor preset table.
-QStringList MaterialComboItems();
-
 class SurfaceFrame {
 public:
     enum class Kind {

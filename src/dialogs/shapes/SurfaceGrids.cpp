@@ -7,10 +7,11 @@
 #include "model/WireList.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 
 bool Finite(const SurfacePoint& p)
 {

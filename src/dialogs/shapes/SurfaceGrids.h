@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 class Wire;
@@ -148,7 +149,7 @@ SurfaceWires BuildRingWeb(const RingWeb& web, const PointOf& point)
     const long n = web.lines;
     const long m = web.rings;
     const long t1 = web.curved ? 2 * n : n;
-    const double dBeta = web.curved ? 3.14159265358979323846 / n : 2 * 3.14159265358979323846 / n;
+    const double dBeta = web.curved ? std::numbers::pi / n : 2 * std::numbers::pi / n;
     const long ring0 = web.hasCentre ? 0 : 1;
     PointGrid p(1, t1, ring0, m);
     for (long t = 1; t <= t1; ++t) {

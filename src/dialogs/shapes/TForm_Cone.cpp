@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include <cmath>
+#include <numbers>
 
 TForm_Cone* Form_Cone = nullptr;
 
@@ -55,7 +56,7 @@ void TForm_Cone::Button_OKClick()
             !Frame.CheckAndReadAttributes(attributes))
             return;
         const SurfacePoint v = SurfaceFrame::ReadPoint(Edit_Vx, Edit_Vy, Edit_Vz);
-        const double cot = 1 / std::tan(angle * 3.14159265358979323846 / 180);
+        const double cot = 1 / std::tan(angle * std::numbers::pi / 180);
         const double r = aperture / AppSettings.LengthUnitFactor;
         const AngleFrame f = Frame.Orientation();
         if (!Frame.CheckWireCount(2ull * nphi * nr))

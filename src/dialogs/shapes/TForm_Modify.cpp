@@ -93,7 +93,7 @@ TForm_Modify::TForm_Modify(QWidget* parent)
     auto* materials = new QGridLayout(TabSheet_Materials);
     QWidget* m = TabSheet_Materials;
     CheckBox_res = MakeTick(m, "CheckBox_res", QStringLiteral(" Wire Resistivity  [Ohm m]"));
-    ComboBox_res = MakeList(m, "ComboBox_res", MaterialItems());
+    ComboBox_res = MakeList(m, "ComboBox_res", ConductorMaterialItems());
     ComboBox_res->setCurrentIndex(1);
     Edit_res = MakeEdit(m, "Edit_res", QStringLiteral("0"));
     GroupBox_Coating = new QGroupBox(QStringLiteral(" Wire Coating "), m);

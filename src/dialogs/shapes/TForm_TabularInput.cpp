@@ -15,13 +15,14 @@
 #include <QVariantList>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 TForm_TabularInput* Form_TabularInput = nullptr;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 
 QString Unit(const char* text) { return QString::fromLatin1(text); }
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include <cmath>
+#include <numbers>
 
 TForm_TruncCone* Form_TruncCone = nullptr;
 
@@ -66,7 +67,7 @@ void TForm_TruncCone::Button_OKClick()
         const SurfacePoint p = SurfaceFrame::ReadPoint(Edit_Px, Edit_Py, Edit_Pz);
         const double rb = base / AppSettings.LengthUnitFactor;
         const double rt = top / AppSettings.LengthUnitFactor;
-        const double cot = 1 / std::tan(angle * 3.14159265358979323846 / 180);
+        const double cot = 1 / std::tan(angle * std::numbers::pi / 180);
         const AngleFrame f = Frame.Orientation();
         if (!Frame.CheckWireCount(static_cast<std::uint64_t>(nphi) * (2ull * nr + 1)))
             return;

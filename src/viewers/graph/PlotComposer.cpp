@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 using platform::clBlack;
 using platform::clBlue;
@@ -18,7 +19,7 @@ using platform::Color;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPi = std::numbers::pi;
 constexpr double kDegrees = 180.0 * (1.0 / kPi);  // radians to degrees in titles
 constexpr double kHalfRoot = 0.7071067811865475;  // 1 / sqrt(2)
 

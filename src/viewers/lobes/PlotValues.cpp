@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 
 #include <cmath>
+#include <numbers>
 #include <span>
 
 using namespace lobesmath;
@@ -437,7 +438,7 @@ double WaveImpedanceOf(const PlotData& plot)
 
 double SphereAreaOf(const PlotData& plot)
 {
-    return 12.566370614359172 * plot.PlotDistance * plot.PlotDistance;
+    return (4.0 * std::numbers::pi) * plot.PlotDistance * plot.PlotDistance;
 }
 
 void ComputePlotValues(const PlotData& plot, LobesView& view, Axis3D& axes)

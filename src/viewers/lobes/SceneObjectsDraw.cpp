@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 RGBf ColorScale(float v)
 {
@@ -36,7 +37,7 @@ float SceneScale(float viewExtent)
 
 ArrowHeadSize ArrowHeadOf(float length, float angleDegrees)
 {
-    const float c = std::tan(angleDegrees * 3.14159265358979f / 180.0f);
+    const float c = std::tan(angleDegrees * std::numbers::pi_v<float> / 180.0f);
     const float back = length / std::sqrt(1.0f - c * c);
     return {back, c * back};
 }
@@ -141,7 +142,7 @@ void DrawGroundScreen(SceneGL& gl, const GroundScreen& screen)
     gl.Begin(GL_LINES);
     const float reach = screen.Scale * screen.Length;
     for (std::uint16_t i = 0; i < screen.Radials; ++i) {
-        const float w = static_cast<float>(i) * 6.283185307f / screen.Radials;
+        const float w = static_cast<float>(i) * (2.0f * std::numbers::pi_v<float>) / screen.Radials;
         gl.Vertex3f(0.0f, 0.0f, 0.0f);
         gl.Vertex3f(std::cos(w) * reach, std::sin(w) * reach, 0.0f);
     }

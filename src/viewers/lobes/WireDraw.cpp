@@ -11,10 +11,12 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr float kFixedAngleStep = 0.15707964f;  // pi / 20, for helices and spirals
+constexpr float kFixedAngleStep =
+    std::numbers::pi_v<float> / 20.0f;  // pi / 20, for helices and spirals
 constexpr double kFlat = 1e-14;
 
 bool Flat(double z) { return std::abs(z) <= kFlat; }

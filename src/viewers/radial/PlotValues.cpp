@@ -7,11 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 constexpr double kHalfRoot2 = 0.7071067811865475;
 
 const QuantityInfo kQuantities[kQuantityCount] = {

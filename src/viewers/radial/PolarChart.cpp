@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 constexpr double kHalfSqrt3 = 0.4330127018922193;  // sin 60 degrees / 2
 constexpr double kQuarter = 0.25;                  // sin 30 degrees / 2
 constexpr platform::Color clPurple = 0x800080;

@@ -14,11 +14,12 @@
 
 #include <array>
 #include <cstdint>
+#include <numbers>
 
 // The vacuum permeability kMu0 (1.256637061435917e-06) comes with the
 // settings; the permittivity that goes with it:
 inline constexpr double kVacuumPermittivity = 8.85418781762e-12;
-inline constexpr double kFourPi = 12.566370614359172;
+inline constexpr double kFourPi = 4.0 * std::numbers::pi;
 
 // Number of plotted quantities (codes 0 to 16).
 inline constexpr int kQuantityCount = 17;

@@ -1,0 +1,65 @@
+#include "results/FarFieldFigures.h"
+
+#include "engine/FeederTuner.h"
+#include "files/ResultFiles.h"
+#include "model/ModelContainers.h"
+#include "model/TransLine.h"
+#include "results/AngleIndex.h"
+#include "settings/AppSettings.h"
+
+#include <numbers>
+
+namespace {
+
+// Row pointers of a [phi][theta] grid held in one block.
+std::vector<const complexd*> Rows(const std::vector<complexd>& grid, std::uint16_t rows,
+                                  std::uint16_t columns)
+{
+    std::vector<const complexd*> pointers(rows);
+    for (std::uint16_t r = 0; r < rows; ++r)
+        pointers[r] = grid.data() + std::size_t{r} * columns;
+    return pointers;
+}
+
+}  // namespace
+
+double RadiatedPower(double pin, double loss, double sphereAverage)
+{
+    const AppSettingsBlock& s = AppSettings;
+    const bool lossyLines = ModelTransLineList->Lossy != 0;
+    const bool circuit = s.EnvironmentKind == 0 || s.EnvironmentKind == 1 ||
+                         (s.EnvironmentKind == 3 && s.FiniteSlab);
+    if (circuit && !lossyLines)
+        return pin - loss;
+    return sphereAverage;
+}
+
+FarFieldFigures ComputeFarFieldFigures(const PowerRecord& record, const std::vector<complexd>& ePhi,
+                                       const std::vector<complexd>& eTheta, std::uint16_t phiCount,
+                                       std::uint16_t thetaCount)
+{
+    const AppSettingsBlock& s = AppSettings;
+    const double r = s.FarFieldDistance;
+    const double sphere = 4.0 * std::numbers::pi * (r * r);
+    FarFieldFigures figures;
+    figures.sphereAverage = sphere * record.AverageDensity;
+    figures.peakEirp = sphere * record.PeakDensity;
+    figures.radiated =
+        RadiatedPower(record.InputPower, record.StructureLoss, figures.sphereAverage);
+
+    const std::vector<const complexd*> ePhiRows = Rows(ePhi, phiCount, thetaCount);
+    const std::vector<const complexd*> eThetaRows = Rows(eTheta, phiCount, thetaCount);
+    if (s.FarFieldOption == 0 || s.FarFieldOption == 2) {
+        const std::uint16_t index =
+            NearestGridIndex(record.ThetaOfMax, s.ThetaStart, s.ThetaStep, thetaCount);
+        figures.horizontal =
+            FrontToBackRatio(ePhiRows.data(), eThetaRows.data(), phiCount, thetaCount, 1, index);
+    }
+    if (s.FarFieldOption == 0 || s.FarFieldOption == 1) {
+        const std::uint16_t index =
+            NearestGridIndex(record.PhiOfMax, s.PhiStart, s.PhiStep, phiCount);
+        figures.vertical =
+            FrontToBackRatio(ePhiRows.data(), eThetaRows.data(), phiCount, thetaCount, 0, index);
+    }
+    return figures;
+}

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 TForm_Plot* Form_Plot = nullptr;
@@ -39,7 +40,7 @@ constexpr char kHandOverFileName[] = "Zavuz.tmp";
 constexpr int kClientWidth = 842;
 constexpr int kClientHeight = 595;
 constexpr int kTitleHeight = 17;
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 
 double Degrees(double radians) { return radians * 180.0 * (1.0 / kPi); }
 

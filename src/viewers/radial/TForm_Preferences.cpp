@@ -16,13 +16,14 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <numbers>
 #include <optional>
 
 TForm_Preferences* Form_Preferences = nullptr;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption)
 {

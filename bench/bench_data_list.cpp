@@ -3,6 +3,7 @@
 // painting the window once. Counters: `points`, and `peak_rss_mb`, the growth
 // of the process's peak resident memory during one opening (aim for a
 // million points: under 1 s and under 200 MB).
+#include "bench_qt.h"
 #include "files/PlotBodies.h"
 #include "files/ResultFiles.h"
 #include "model/ModelContainers.h"
@@ -26,18 +27,7 @@
 
 namespace {
 
-QApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "velmor_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr
-                                   ? qobject_cast<QApplication*>(QCoreApplication::instance())
-                                   : new QApplication(argc, argv);
-    return *app;
-}
+using benchsupport::Application;
 
 // A field of /proc/self/status in kB (VmRSS, VmHWM), 0 when unreadable.
 double StatusKilobytes(const std::string& field)

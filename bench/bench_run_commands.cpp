@@ -20,6 +20,7 @@
 // included), `late_end_s` until the stopped thread has ended, and a new run
 // that completes afterwards.
 #include "app/TForm_Main.h"
+#include "bench_qt.h"
 #include "engine/LinePorts.h"
 #include "model/Connections.h"
 #include "model/Linear.h"
@@ -54,18 +55,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-QApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "velmor_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr
-                                   ? qobject_cast<QApplication*>(QCoreApplication::instance())
-                                   : new QApplication(argc, argv);
-    return *app;
-}
+using benchsupport::Application;
 
 using V3 = std::array<double, 3>;
 

@@ -136,4 +136,7 @@ private:
     Mode mode_;
     std::vector<Sample> samples_;
     std::vector<Run> runs_;
+    // The samples' weights again, real and imaginary parts apart, for the
+    // vectorised sums along straight runs.
+    std::vector<double> weightRe_, weightIm_;
 };

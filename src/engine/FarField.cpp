@@ -259,11 +259,18 @@ SteppedSum(const double* __restrict wr, const double* __restrict wi, std::size_t
            double step)
 {
     constexpr std::size_t kLanes = 8;
-    double er[kLanes], ei[kLanes], sumRe[kLanes] = {}, sumIm[kLanes] = {};
+    // Phases of the chains' first samples and, last, of the chains' step.
+    double start[kLanes + 1], sines[kLanes + 1], cosines[kLanes + 1];
     for (std::size_t j = 0; j < kLanes; ++j)
-        SinCos(phase0 + static_cast<double>(j) * step, ei[j], er[j]);
-    double stepRe, stepIm;
-    SinCos(static_cast<double>(kLanes) * step, stepIm, stepRe);
+        start[j] = phase0 + static_cast<double>(j) * step;
+    start[kLanes] = static_cast<double>(kLanes) * step;
+    SinCosArray(start, sines, cosines, kLanes + 1);
+    double er[kLanes], ei[kLanes], sumRe[kLanes] = {}, sumIm[kLanes] = {};
+    for (std::size_t j = 0; j < kLanes; ++j) {
+        er[j] = cosines[j];
+        ei[j] = sines[j];
+    }
+    const double stepRe = cosines[kLanes], stepIm = sines[kLanes];
     std::size_t i = 0;
     for (; i + kLanes <= n; i += kLanes) {
         for (std::size_t j = 0; j < kLanes; ++j) {

@@ -7,6 +7,7 @@
 #include "engine/FieldBasisSum.h"
 #include "engine/Kernels.h"
 #include "engine/Losses.h"
+#include "engine/SinCos.h"
 #include "model/Helpers.h"
 #include "settings/AppSettings.h"
 #include "slab/SlabFields.h"
@@ -244,6 +245,54 @@ void AddEndHalf(WireSamples& s, std::int32_t end, complexd current)
     }
 }
 
+// The sum over i < n of (wr[i] + j wi[i]) exp(j (phase0 + i step)): the
+// samples of a straight run, whose phase grows by the same step from one to
+// the next. The phase factors follow by complex products in kLanes
+// interleaved chains, each advanced by kLanes steps at a time, so the chains
+// and the partial sums do not wait on one another and vectorise; each chain
+// starts from its own sine and cosine, which keeps the products few.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+complexd
+SteppedSum(const double* __restrict wr, const double* __restrict wi, std::size_t n, double phase0,
+           double step)
+{
+    constexpr std::size_t kLanes = 8;
+    // Phases of the chains' first samples and, last, of the chains' step.
+    double start[kLanes + 1], sines[kLanes + 1], cosines[kLanes + 1];
+    for (std::size_t j = 0; j < kLanes; ++j)
+        start[j] = phase0 + static_cast<double>(j) * step;
+    start[kLanes] = static_cast<double>(kLanes) * step;
+    SinCosArray(start, sines, cosines, kLanes + 1);
+    double er[kLanes], ei[kLanes], sumRe[kLanes] = {}, sumIm[kLanes] = {};
+    for (std::size_t j = 0; j < kLanes; ++j) {
+        er[j] = cosines[j];
+        ei[j] = sines[j];
+    }
+    const double stepRe = cosines[kLanes], stepIm = sines[kLanes];
+    std::size_t i = 0;
+    for (; i + kLanes <= n; i += kLanes) {
+        for (std::size_t j = 0; j < kLanes; ++j) {
+            sumRe[j] += wr[i + j] * er[j] - wi[i + j] * ei[j];
+            sumIm[j] += wr[i + j] * ei[j] + wi[i + j] * er[j];
+            const double re = er[j] * stepRe - ei[j] * stepIm;
+            ei[j] = er[j] * stepIm + ei[j] * stepRe;
+            er[j] = re;
+        }
+    }
+    for (std::size_t j = 0; i < n; ++i, ++j) {
+        sumRe[j] += wr[i] * er[j] - wi[i] * ei[j];
+        sumIm[j] += wr[i] * ei[j] + wi[i] * er[j];
+    }
+    double re = 0.0, im = 0.0;
+    for (std::size_t j = 0; j < kLanes; ++j) {
+        re += sumRe[j];
+        im += sumIm[j];
+    }
+    return {re, im};
+}
+
 }  // namespace
 
 FarFieldPattern::FarFieldPattern(const WireList& wires, const ConnectList& junctions,
@@ -321,6 +370,12 @@ FarFieldPattern::FarFieldPattern(const WireList& wires, const ConnectList& junct
                 add(w, e.first, e.second);
         }
     }
+    weightRe_.reserve(samples_.size());
+    weightIm_.reserve(samples_.size());
+    for (const Sample& s : samples_) {
+        weightRe_.push_back(s.weight.real());
+        weightIm_.push_back(s.weight.imag());
+    }
 }
 
 void FarFieldPattern::Point(double phi, double theta, complexd& ePhi, complexd& eTheta) const
@@ -349,33 +404,20 @@ void FarFieldPattern::Point(double phi, double theta, complexd& ePhi, complexd& 
             const double m = static_cast<double>(run.count - 1);
             const double psi0 = phase(s[0]);
             const double dpsi = (phase(last) - psi0) / m;
-            complexd e = ExpJ(psi0);
-            const complexd step = ExpJ(dpsi);
-            complexd sum(0.0, 0.0);
-            if (!image) {
-                for (std::size_t i = 0; i < run.count; ++i) {
-                    sum += s[i].weight * e;
-                    e *= step;
-                }
-            } else {
+            const double* wr = weightRe_.data() + run.first;
+            const double* wi = weightIm_.data() + run.first;
+            const complexd sum = SteppedSum(wr, wi, run.count, psi0, dpsi);
+            direct[0] += sum * s[0].tx;
+            direct[1] += sum * s[0].ty;
+            direct[2] += sum * s[0].tz;
+            if (image) {
                 const double chi0 = psi0 + imageRate * (s[0].z - z0);
                 const double dchi = dpsi + imageRate * (last.z - s[0].z) / m;
-                complexd g = ExpJ(chi0);
-                const complexd gStep = ExpJ(dchi);
-                complexd gsum(0.0, 0.0);
-                for (std::size_t i = 0; i < run.count; ++i) {
-                    sum += s[i].weight * e;
-                    gsum += s[i].weight * g;
-                    e *= step;
-                    g *= gStep;
-                }
+                const complexd gsum = SteppedSum(wr, wi, run.count, chi0, dchi);
                 mirrored[0] += gsum * s[0].tx;
                 mirrored[1] += gsum * s[0].ty;
                 mirrored[2] += gsum * s[0].tz;
             }
-            direct[0] += sum * s[0].tx;
-            direct[1] += sum * s[0].ty;
-            direct[2] += sum * s[0].tz;
             continue;
         }
         for (std::size_t i = 0; i < run.count; ++i) {

@@ -98,10 +98,10 @@ void FarFieldPointPerBasis(const WireList& wires, const ConnectList& junctions,
 // of every basis, with their weights, ramps and currents, are gathered once,
 // so a direction costs one phase factor per sample; along a straight wire the
 // samples are equally spaced and the phase grows by one step from sample to
-// sample, so the factors follow by complex products. The values equal the
-// per-basis sums to rounding (a few units in the last place times the number
-// of samples on a wire). Free space, perfect and real ground are summed this
-// way, and an infinite substrate as its ground plane with the surface charge
+// sample, so the factors follow by complex products (in interleaved chains
+// that vectorise). The values equal the per-basis sums to rounding (a few
+// units in the last place times the number of samples on a wire). Free space, perfect and real
+// ground are summed this way, and an infinite substrate as its ground plane with the surface charge
 // added per basis; a finite slab and a replaced
 // FarFieldParams.FarFieldIntegrand go through FarFieldPointPerBasis.
 // Point may be called from several threads at once.
@@ -136,4 +136,7 @@ private:
     Mode mode_;
     std::vector<Sample> samples_;
     std::vector<Run> runs_;
+    // The samples' weights again, real and imaginary parts apart, for the
+    // vectorised sums along straight runs.
+    std::vector<double> weightRe_, weightIm_;
 };

@@ -94,4 +94,51 @@ TEST(FarFieldPattern, EqualsThePerBasisSumToRounding)
     }
 }
 
+// A straight run is summed in interleaved chains a fixed number of samples
+// wide: runs shorter than one block, ending on a block's edge, one past it,
+// and long ones (with and without the image ray) all keep the per-basis sum.
+TEST(FarFieldPattern, StraightRunsOfEveryLengthKeepThePerBasisSum)
+{
+    struct RunCase {
+        std::uint16_t unknowns;  // 2 unknowns + 1 samples on the run
+        std::int32_t environment;
+    };
+    const RunCase cases[] = {{1, 0}, {3, 0}, {4, 1}, {7, 0}, {8, 1}, {11, 0}, {90, 1}};
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.unknowns << " unknowns, environment " << c.environment);
+        SettingsGuard guard;
+        UseFreeSpaceRun(300e6);
+        AppSettings.EnvironmentKind = c.environment;
+        AppSettings.GroundZ = -0.2;
+        AppSettings.FarFieldDistance = 10.0;
+        AppSettings.FarFieldOrigin = {0.0, 0.0, 0.0};
+        InitEngineConstants();
+        FarFieldParams.FarFieldIntegrand = nullptr;
+        Model m;
+        const double length = 0.06 * (c.unknowns + 1);
+        m.Add(MakeLinear({0.1, -0.2, 0.3},
+                         {0.1 + 0.8 * length, -0.2 + 0.36 * length, 0.3 + 0.48 * length},
+                         c.unknowns, 1e-3));
+        std::vector<complexd> currents(m.Unknowns());
+        for (std::size_t i = 0; i < currents.size(); ++i)
+            currents[i] = complexd(1.0 + 0.3 * std::cos(0.7 * i), 0.4 * std::sin(0.9 * i));
+
+        const FarFieldPattern pattern(m.wires, m.junctions, m.contacts, currents.data());
+        double peak = 0.0, worst = 0.0;
+        for (int p = 0; p < 72; p += 5)
+            for (int t = 0; t <= 36; t += 4) {
+                const double phi = p * kPi / 36.0, theta = t * kPi / 36.0;
+                complexd a, b, x, y;
+                FarFieldPointPerBasis(m.wires, m.junctions, m.contacts, currents.data(), phi, theta,
+                                      a, b);
+                pattern.Point(phi, theta, x, y);
+                peak = std::max({peak, std::abs(a), std::abs(b)});
+                worst = std::max({worst, std::abs(x - a), std::abs(y - b)});
+            }
+        EXPECT_GT(peak, 1e-3);
+        EXPECT_LT(worst / peak, 1e-13);
+    }
+}
+
 }  // namespace

@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 TForm_Processing* Form_Processing = nullptr;
@@ -33,6 +34,9 @@ TForm_Processing* Form_Processing = nullptr;
 namespace {
 
 constexpr int kImageSize = 18;
+
+// The shortest time between two drawings of the window (about 30 a second).
+constexpr std::chrono::milliseconds kDrawInterval{33};
 
 // Texts of the phase nodes, by ProcessingPhase index.
 const char* const kPhaseTexts[ProcessingPhase::Count] = {
@@ -206,6 +210,15 @@ TForm_Processing::TForm_Processing(QWidget* parent) : TDialogForm(parent)
     layout->addLayout(buttonRow);
     layout->addSpacing(9);
     setFixedSize(300, 361);
+
+    drawTimer_.setSingleShot(true);
+    drawTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&drawTimer_, &QTimer::timeout, this, [this] {
+        // The deferred request: drawn now, with all that changed meanwhile.
+        lastDrawn_ = {};
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(this, &request);
+    });
 }
 
 TForm_Processing::~TForm_Processing()
@@ -238,6 +251,24 @@ void TForm_Processing::showEvent(QShowEvent* event)
         QMetaObject::invokeMethod(
             this, [this] { CloseWith(mrOk); }, Qt::QueuedConnection);
     }
+}
+
+bool TForm_Processing::event(QEvent* event)
+{
+    if (event->type() == QEvent::UpdateRequest) {
+        // Qt asks for no further drawing until this request has been served:
+        // a request deferred here is served by the timer.
+        if (drawTimer_.isActive())
+            return true;
+        const auto now = std::chrono::steady_clock::now();
+        const auto since = now - lastDrawn_;
+        if (isVisible() && since < kDrawInterval) {
+            drawTimer_.start(std::chrono::ceil<std::chrono::milliseconds>(kDrawInterval - since));
+            return true;
+        }
+        lastDrawn_ = now;
+    }
+    return TDialogForm::event(event);
 }
 
 void TForm_Processing::CloseWith(int result)

@@ -18,8 +18,10 @@
 #include "widgets/Widgets.h"
 
 #include <QIcon>
+#include <QTimer>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -82,6 +84,7 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void AbortRun();
@@ -95,6 +98,12 @@ private:
     bool closePending_ = false;
     // Set while the window closes itself, so the close is let through.
     bool closing_ = false;
+    // The window is drawn at most once a frame interval: the thread's calls
+    // can come far faster than a screen shows them, and every drawing takes
+    // main-thread time from the step. A drawing asked for sooner waits for
+    // the timer, which then draws everything changed meanwhile at once.
+    std::chrono::steady_clock::time_point lastDrawn_{};
+    QTimer drawTimer_;
 };
 
 extern TForm_Processing* Form_Processing;

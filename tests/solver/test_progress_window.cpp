@@ -273,6 +273,52 @@ TEST_F(ProgressWindowTest, EscapeAndCloseRequestsLeaveTheWindowUp)
     EXPECT_TRUE(tried);
 }
 
+// Changes arriving far faster than a screen shows them: the window is drawn
+// about 30 times a second, not once per change, and the last state is drawn.
+TEST_F(ProgressWindowTest, FastChangesAreDrawnAtFrameRateAndTheLastOneIsDrawn)
+{
+    using Clock = std::chrono::steady_clock;
+    struct PaintCounter : QObject {
+        int paints = 0;
+        Clock::time_point last{};
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                ++paints;
+                last = Clock::now();
+            }
+            return false;
+        }
+    } counter;
+    window.ResetProgress(100000);
+    window.show();
+    for (const auto shown = Clock::now(); Clock::now() - shown < std::chrono::milliseconds(100);)
+        QCoreApplication::processEvents();
+    window.Label_Progress->installEventFilter(&counter);
+
+    const auto start = Clock::now();
+    auto lastChange = start;
+    int changes = 0;
+    while (lastChange - start < std::chrono::milliseconds(300)) {
+        window.StepProgress(1);
+        ++changes;
+        lastChange = Clock::now();
+        QCoreApplication::processEvents();
+    }
+    const double elapsedMs =
+        std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const int burstPaints = counter.paints;
+    while (Clock::now() - lastChange < std::chrono::milliseconds(200))
+        QCoreApplication::processEvents();
+    window.hide();
+
+    ASSERT_GT(changes, 100);
+    EXPECT_GE(burstPaints, 3);  // drawn during the changes too, not only after
+    EXPECT_LE(burstPaints, static_cast<int>(elapsedMs / 33.0) + 3);
+    EXPECT_GT(counter.last, lastChange);
+    EXPECT_EQ(window.ProgressBar->value(), changes);
+}
+
 // A step that the solver ends as singular: the failure display, no result
 // state, and "Cancel" closes the window.
 TEST_F(ProgressWindowTest, SingularStepShowsTheFailureAndCancelCloses)

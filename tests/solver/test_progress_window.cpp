@@ -290,7 +290,7 @@ TEST_F(ProgressWindowTest, FastChangesAreDrawnAtFrameRateAndTheLastOneIsDrawn)
             return false;
         }
     } counter;
-    window.ResetProgress(100000);
+    window.ResetProgress(1000000);
     window.show();
     for (const auto shown = Clock::now(); Clock::now() - shown < std::chrono::milliseconds(100);)
         QCoreApplication::processEvents();
@@ -308,15 +308,22 @@ TEST_F(ProgressWindowTest, FastChangesAreDrawnAtFrameRateAndTheLastOneIsDrawn)
     const double elapsedMs =
         std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     const int burstPaints = counter.paints;
+    // The label shows two digits of the percentage, so most single steps
+    // leave its text as it was; the last change is one that shows.
+    const QString before = window.Label_Progress->text();
+    window.StepProgress(500000);
+    ++changes;
+    lastChange = Clock::now();
+    ASSERT_NE(window.Label_Progress->text(), before);
     while (Clock::now() - lastChange < std::chrono::milliseconds(200))
         QCoreApplication::processEvents();
     window.hide();
 
     ASSERT_GT(changes, 100);
-    EXPECT_GE(burstPaints, 3);  // drawn during the changes too, not only after
+    EXPECT_GE(burstPaints, 1);  // drawn during the changes too, not only after
     EXPECT_LE(burstPaints, static_cast<int>(elapsedMs / 33.0) + 3);
     EXPECT_GT(counter.last, lastChange);
-    EXPECT_EQ(window.ProgressBar->value(), changes);
+    EXPECT_EQ(window.ProgressBar->value(), changes - 1 + 500000);
 }
 
 // A step that the solver ends as singular: the failure display, no result

@@ -30,6 +30,7 @@ class QAction;
 class QCheckBox;
 class QChartView;
 class QComboBox;
+class QDialog;
 class QFrame;
 class QGroupBox;
 class QImage;
@@ -238,10 +239,6 @@ public:
     // ---- Results and Plots pages ----
     TStringGrid* StringGrid_Results = nullptr;
     QLabel* Label_ChartFreq = nullptr;
-    QChartView* Chart1 = nullptr;
-    QChartView* Chart2 = nullptr;
-    QChartView* Chart3 = nullptr;
-    QChartView* Chart4 = nullptr;
     // The grid, the charts and their options (results/ResultsPages.h); the
     // members above point into it.
     ResultsPages* Results = nullptr;
@@ -436,7 +433,6 @@ public:
     // Puts the picture behind the paint box and sets the mouse tools up;
     // done once, when the window is first polished.
     void SetUpWorkspace();
-    WorkspaceSurface* Workspace = nullptr;
     // Segment tool bar
     void WTrackBarChange(QObject* Sender = nullptr);
     void ToolButton_0Click(QObject* Sender = nullptr);
@@ -593,9 +589,6 @@ public:
     // Set while Run Bulk Simulation works through its files: the result
     // lists are then built without being shown, and a step's end is quiet.
     bool BulkRunInProgress = false;
-    // The wire radius (metres) the shape dialogs offer in a radius edit at 0:
-    // the last circular radius confirmed in one of them, 1 mm at the start.
-    double OfferedWireRadius = 0.001;
     // After a run: the results grid and charts from the result files (the
     // tuner and feeder pages take the new input impedance through
     // CalculatorsAfterRun).
@@ -639,10 +632,6 @@ public:
     // and phi: up-down positions in whole degrees and the edit texts.
     void ShowIncidentWavePreview(const std::array<int, 3>& positions,
                                  const std::array<QString, 3>& texts);
-    // Set by a tool-button press whose Apply refused the page or raised a
-    // conversion error: the press is then swallowed, so its command does not
-    // run with the settings stored before.
-    bool SetupPressRefused = false;
     // ---- Preferences, units and captions ----
     // Rewrites every unit-dependent value of the Setup, Feeder and Tuner
     // pages, the results grid with its charts and the frequency chooser from
@@ -752,6 +741,11 @@ private:
     // wire is gone (the bar then closes); otherwise CurrentSegment is set
     // from the track bar.
     Wire* SegmentBarTarget(QObject* Sender);
+    // The Apply Configuration of a tool-button press (SetupPressRefused).
+    void ApplyOnPress(QObject* Sender);
+    // Shows a curve, tapered or surface dialog for drawing and runs the steps
+    // after its OK (OfferedWireRadius).
+    void RunDrawDialog(QDialog* dialog, QObject* Sender, bool repaintBox = true);
 
     QHash<QObject*, Handler> mouseDownHandlers_;
 
@@ -995,6 +989,8 @@ private:
     QToolButton* ToolButton_FarFieldRect = nullptr;
 
     // ---- Workspace page ----
+    // The picture behind PaintBox3D and the mouse buttons held on it.
+    WorkspaceSurface* Workspace = nullptr;
     // Segment tool bar
     QWidget* WToolBar = nullptr;
     QFrame* Panel1 = nullptr;
@@ -1022,11 +1018,27 @@ private:
 
     // ---- Results and Plots pages ----
     QGroupBox* GroupBox_Charts = nullptr;
+    // The four result charts of Results.
+    QChartView* Chart1 = nullptr;
+    QChartView* Chart2 = nullptr;
+    QChartView* Chart3 = nullptr;
+    QChartView* Chart4 = nullptr;
 
     // ---- Project commands and undo snapshot ----
     bool undoSnapshotReady_ = false;
     std::shared_ptr<StagedFileSet> pendingUndo_;
     bool exitConfirmed_ = false;
+
+    // ---- Draw commands ----
+    // The wire radius (metres) the shape dialogs offer in a radius edit at 0:
+    // the last circular radius confirmed in one of them, 1 mm at the start.
+    double OfferedWireRadius = 0.001;
+
+    // ---- Setup page ----
+    // Set by a tool-button press whose Apply refused the page or raised a
+    // conversion error: the press is then swallowed, so its command does not
+    // run with the settings stored before.
+    bool SetupPressRefused = false;
 };
 
 // The one main window of the program (created first, kept until exit).

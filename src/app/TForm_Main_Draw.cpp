@@ -95,10 +95,10 @@ double RadiusValue(const QLineEdit* edit)
 // A radius edit at 0 (or empty, or no number), which no wire accepts, or
 // still showing the radius offered at its last opening, shows the radius
 // offered now; a radius the user typed or Modify wrote is kept.
-void OfferRadius(const TForm_Main& w, const QDialog& dialog)
+void OfferRadius(double offeredRadius, const QDialog& dialog)
 {
     static const char* const kOffered = "offeredRadius";
-    const QString offered = FloatToText(w.OfferedWireRadius * AppSettings.RadiusUnitFactor);
+    const QString offered = FloatToText(offeredRadius * AppSettings.RadiusUnitFactor);
     for (QLineEdit* edit : RadiusEdits(dialog)) {
         if (RadiusValue(edit) == 0.0 || edit->text() == edit->property(kOffered).toString()) {
             edit->setText(offered);
@@ -108,112 +108,79 @@ void OfferRadius(const TForm_Main& w, const QDialog& dialog)
 }
 
 // After OK: the circular radius the new wires got is the next one offered.
-void KeepConfirmedRadius(TForm_Main& w, const QDialog& dialog)
+void KeepConfirmedRadius(double& offeredRadius, const QDialog& dialog)
 {
     const std::vector<QLineEdit*> edits = RadiusEdits(dialog);
     if (edits.empty() || !CircularSection(dialog))
         return;
     const double value = RadiusValue(edits.front());
     if (value > 0.0 && AppSettings.RadiusUnitFactor > 0.0)
-        w.OfferedWireRadius = value / AppSettings.RadiusUnitFactor;
-}
-
-// One command of the curve, tapered and surface family. An active selection
-// box ends first; Draw Line leaves out the repaint of that step, so its
-// caller's drawing stays on the workspace while the dialog is up.
-void RunDrawDialog(TForm_Main& w, QDialog* dialog, QObject* sender, bool repaintBox = true)
-{
-    if (repaintBox)
-        WipeSelectionBox(w);
-    else
-        EndSelectionBox(w);
-    if (dialog == nullptr)
-        return;
-    // The curve dialogs are shared with Modify, which retitles them.
-    dialog->setWindowTitle(QStringLiteral("Draw"));
-    OfferRadius(w, *dialog);
-    if (dialog->exec() != mrOk)
-        return;
-    KeepConfirmedRadius(w, *dialog);
-    AfterWiresChanged(w, sender);
+        offeredRadius = value / AppSettings.RadiusUnitFactor;
 }
 
 }  // namespace
 
+// One command of the curve, tapered and surface family. An active selection
+// box ends first; Draw Line leaves out the repaint of that step, so its
+// caller's drawing stays on the workspace while the dialog is up.
+void TForm_Main::RunDrawDialog(QDialog* dialog, QObject* Sender, bool repaintBox)
+{
+    if (repaintBox)
+        WipeSelectionBox(*this);
+    else
+        EndSelectionBox(*this);
+    if (dialog == nullptr)
+        return;
+    // The curve dialogs are shared with Modify, which retitles them.
+    dialog->setWindowTitle(QStringLiteral("Draw"));
+    OfferRadius(OfferedWireRadius, *dialog);
+    if (dialog->exec() != mrOk)
+        return;
+    KeepConfirmedRadius(OfferedWireRadius, *dialog);
+    AfterWiresChanged(*this, Sender);
+}
+
 // ---- Curves ----
 // The workspace's Draw Line tool and Start or End Point to GND fill the Line
 // dialog's fields and then run this command; it resets none of them.
-void TForm_Main::Draw_LineExecute(QObject* Sender)
-{
-    RunDrawDialog(*this, Form_Line, Sender, false);
-}
-void TForm_Main::Draw_ArcExecute(QObject* Sender) { RunDrawDialog(*this, Form_Arc, Sender); }
-void TForm_Main::Draw_CircleExecute(QObject* Sender) { RunDrawDialog(*this, Form_Circle, Sender); }
-void TForm_Main::Draw_HelixExecute(QObject* Sender) { RunDrawDialog(*this, Form_Helix, Sender); }
-void TForm_Main::Draw_QuadraticExecute(QObject* Sender)
-{
-    RunDrawDialog(*this, Form_Quadratic, Sender);
-}
-void TForm_Main::Draw_ArchspiralExecute(QObject* Sender)
-{
-    RunDrawDialog(*this, Form_Archspiral, Sender);
-}
-void TForm_Main::Draw_LogspiralExecute(QObject* Sender)
-{
-    RunDrawDialog(*this, Form_Logspiral, Sender);
-}
+void TForm_Main::Draw_LineExecute(QObject* Sender) { RunDrawDialog(Form_Line, Sender, false); }
+void TForm_Main::Draw_ArcExecute(QObject* Sender) { RunDrawDialog(Form_Arc, Sender); }
+void TForm_Main::Draw_CircleExecute(QObject* Sender) { RunDrawDialog(Form_Circle, Sender); }
+void TForm_Main::Draw_HelixExecute(QObject* Sender) { RunDrawDialog(Form_Helix, Sender); }
+void TForm_Main::Draw_QuadraticExecute(QObject* Sender) { RunDrawDialog(Form_Quadratic, Sender); }
+void TForm_Main::Draw_ArchspiralExecute(QObject* Sender) { RunDrawDialog(Form_Archspiral, Sender); }
+void TForm_Main::Draw_LogspiralExecute(QObject* Sender) { RunDrawDialog(Form_Logspiral, Sender); }
 
 // ---- Wire-grid surfaces ----
-void TForm_Main::Draw_PatchExecute(QObject* Sender) { RunDrawDialog(*this, Form_Patch, Sender); }
-void TForm_Main::Draw_PlateExecute(QObject* Sender) { RunDrawDialog(*this, Form_Plate, Sender); }
-void TForm_Main::Draw_DiscExecute(QObject* Sender) { RunDrawDialog(*this, Form_Disc, Sender); }
-void TForm_Main::Draw_FlatRingExecute(QObject* Sender)
-{
-    RunDrawDialog(*this, Form_FlatRing, Sender);
-}
-void TForm_Main::Draw_ConeExecute(QObject* Sender) { RunDrawDialog(*this, Form_Cone, Sender); }
-void TForm_Main::Draw_TruncConeExecute(QObject* Sender)
-{
-    RunDrawDialog(*this, Form_TruncCone, Sender);
-}
-void TForm_Main::Draw_CylinderExecute(QObject* Sender)
-{
-    RunDrawDialog(*this, Form_Cylinder, Sender);
-}
-void TForm_Main::Draw_SphereExecute(QObject* Sender) { RunDrawDialog(*this, Form_Sphere, Sender); }
-void TForm_Main::Draw_ParaboloidExecute(QObject* Sender)
-{
-    RunDrawDialog(*this, Form_Paraboloid, Sender);
-}
+void TForm_Main::Draw_PatchExecute(QObject* Sender) { RunDrawDialog(Form_Patch, Sender); }
+void TForm_Main::Draw_PlateExecute(QObject* Sender) { RunDrawDialog(Form_Plate, Sender); }
+void TForm_Main::Draw_DiscExecute(QObject* Sender) { RunDrawDialog(Form_Disc, Sender); }
+void TForm_Main::Draw_FlatRingExecute(QObject* Sender) { RunDrawDialog(Form_FlatRing, Sender); }
+void TForm_Main::Draw_ConeExecute(QObject* Sender) { RunDrawDialog(Form_Cone, Sender); }
+void TForm_Main::Draw_TruncConeExecute(QObject* Sender) { RunDrawDialog(Form_TruncCone, Sender); }
+void TForm_Main::Draw_CylinderExecute(QObject* Sender) { RunDrawDialog(Form_Cylinder, Sender); }
+void TForm_Main::Draw_SphereExecute(QObject* Sender) { RunDrawDialog(Form_Sphere, Sender); }
+void TForm_Main::Draw_ParaboloidExecute(QObject* Sender) { RunDrawDialog(Form_Paraboloid, Sender); }
 
 // ---- Tapered wires ----
-void TForm_Main::Draw_TaperLineExecute(QObject* Sender)
-{
-    RunDrawDialog(*this, Form_TaperLine, Sender);
-}
-void TForm_Main::Draw_TaperArcExecute(QObject* Sender)
-{
-    RunDrawDialog(*this, Form_TaperArc, Sender);
-}
+void TForm_Main::Draw_TaperLineExecute(QObject* Sender) { RunDrawDialog(Form_TaperLine, Sender); }
+void TForm_Main::Draw_TaperArcExecute(QObject* Sender) { RunDrawDialog(Form_TaperArc, Sender); }
 void TForm_Main::Draw_TaperCircleExecute(QObject* Sender)
 {
-    RunDrawDialog(*this, Form_TaperCircle, Sender);
+    RunDrawDialog(Form_TaperCircle, Sender);
 }
-void TForm_Main::Draw_TaperHelixExecute(QObject* Sender)
-{
-    RunDrawDialog(*this, Form_TaperHelix, Sender);
-}
+void TForm_Main::Draw_TaperHelixExecute(QObject* Sender) { RunDrawDialog(Form_TaperHelix, Sender); }
 void TForm_Main::Draw_TaperQuadraticExecute(QObject* Sender)
 {
-    RunDrawDialog(*this, Form_TaperQuadratic, Sender);
+    RunDrawDialog(Form_TaperQuadratic, Sender);
 }
 void TForm_Main::Draw_TaperArchSpiralExecute(QObject* Sender)
 {
-    RunDrawDialog(*this, Form_TaperArchSpiral, Sender);
+    RunDrawDialog(Form_TaperArchSpiral, Sender);
 }
 void TForm_Main::Draw_TaperLogSpiralExecute(QObject* Sender)
 {
-    RunDrawDialog(*this, Form_TaperLogSpiral, Sender);
+    RunDrawDialog(Form_TaperLogSpiral, Sender);
 }
 
 // ---- Tables ----

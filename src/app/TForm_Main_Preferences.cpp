@@ -56,6 +56,7 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QXYSeries>
 
+#include <initializer_list>
 #include <numbers>
 #include <vector>
 
@@ -387,15 +388,15 @@ void ApplyOptionsRule(QWidget* form, CaptionRule rule, const QString& unit)
     }
 }
 
-// The series of the result charts whose X values are frequencies, in the
-// order the unit redisplay writes them; a series not (yet) on a chart is
-// left out and ends the order there.
-std::vector<QXYSeries*> FrequencySeries(const TForm_Main& w)
+// The series of the result charts `views` whose X values are frequencies,
+// in the order the unit redisplay writes them; a series not (yet) on a chart
+// is left out and ends the order there.
+std::vector<QXYSeries*> FrequencySeries(std::initializer_list<QChartView*> views)
 {
     std::vector<QXYSeries*> found;
     for (const char* name : {"Series1", "Series2", "Series3", "Series5", "Series7", "Series8"}) {
         QXYSeries* series = nullptr;
-        for (QChartView* view : {w.Chart1, w.Chart2, w.Chart3, w.Chart4}) {
+        for (QChartView* view : views) {
             if (view == nullptr || view->chart() == nullptr)
                 continue;
             for (QAbstractSeries* s : view->chart()->series())
@@ -582,7 +583,7 @@ void TForm_Main::RedisplayUnitValues(QObject* Sender)
     if (rows - 2 <= static_cast<int>(s.FrequencyCount)) {
         StringGrid_Results->SetCells(1, 1, QString(10, QLatin1Char(' ')) + freqUnit);
         Label_ChartFreq->setText(freqUnit);
-        const std::vector<QXYSeries*> series = FrequencySeries(*this);
+        const std::vector<QXYSeries*> series = FrequencySeries({Chart1, Chart2, Chart3, Chart4});
         for (int r = 2; r < rows; ++r) {
             const auto index = static_cast<std::size_t>(r - 2);
             if (index >= s.Frequencies.size())

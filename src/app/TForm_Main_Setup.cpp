@@ -97,15 +97,15 @@ void ApplyOnMenuOpening(TForm_Main& w, QMenu* menu, QObject* sender)
     close();
 }
 
+}  // namespace
+
 // A tool-button press whose Apply refused the page, or raised a conversion
 // error, is swallowed.
-void ApplyOnPress(TForm_Main& w, QObject* sender)
+void TForm_Main::ApplyOnPress(QObject* Sender)
 {
-    w.SetupPressRefused = true;
-    w.SetupPressRefused = !w.ApplyConfiguration(sender);
+    SetupPressRefused = true;
+    SetupPressRefused = !ApplyConfiguration(Sender);
 }
-
-}  // namespace
 
 void TForm_Main::File1Click(QObject* Sender) { ApplyOnMenuOpening(*this, File1, Sender); }
 void TForm_Main::Edit1Click(QObject* Sender) { ApplyOnMenuOpening(*this, Edit1, Sender); }
@@ -114,25 +114,16 @@ void TForm_Main::Tools1Click(QObject* Sender) { ApplyOnMenuOpening(*this, Tools1
 void TForm_Main::Simulate1Click(QObject* Sender) { ApplyOnMenuOpening(*this, Simulate1, Sender); }
 void TForm_Main::Results1Click(QObject* Sender) { ApplyOnMenuOpening(*this, Results1, Sender); }
 
-void TForm_Main::ToolButton_NewMouseDown(QObject* Sender) { ApplyOnPress(*this, Sender); }
-void TForm_Main::ToolButton_OpenMouseDown(QObject* Sender) { ApplyOnPress(*this, Sender); }
-void TForm_Main::ToolButton_SaveMouseDown(QObject* Sender) { ApplyOnPress(*this, Sender); }
-void TForm_Main::ToolButton_PreferencesMouseDown(QObject* Sender) { ApplyOnPress(*this, Sender); }
-void TForm_Main::ToolButton_RunALLMouseDown(QObject* Sender) { ApplyOnPress(*this, Sender); }
-void TForm_Main::ToolButton_RunCurrentsFarFieldMouseDown(QObject* Sender)
-{
-    ApplyOnPress(*this, Sender);
-}
-void TForm_Main::ToolButton_RunCurrentsNearFieldMouseDown(QObject* Sender)
-{
-    ApplyOnPress(*this, Sender);
-}
-void TForm_Main::ToolButton_ZinMouseDown(QObject* Sender) { ApplyOnPress(*this, Sender); }
-void TForm_Main::ToolButton_CurrentDistMouseDown(QObject* Sender) { ApplyOnPress(*this, Sender); }
-void TForm_Main::ToolButton_FarField3DMouseDown(QObject* Sender) { ApplyOnPress(*this, Sender); }
-void TForm_Main::ToolButton_FarFieldPolarMouseDown(QObject* Sender) { ApplyOnPress(*this, Sender); }
-void TForm_Main::ToolButton_FarFieldPolar2MouseDown(QObject* Sender)
-{
-    ApplyOnPress(*this, Sender);
-}
-void TForm_Main::ToolButton_FarFieldRectMouseDown(QObject* Sender) { ApplyOnPress(*this, Sender); }
+void TForm_Main::ToolButton_NewMouseDown(QObject* Sender) { ApplyOnPress(Sender); }
+void TForm_Main::ToolButton_OpenMouseDown(QObject* Sender) { ApplyOnPress(Sender); }
+void TForm_Main::ToolButton_SaveMouseDown(QObject* Sender) { ApplyOnPress(Sender); }
+void TForm_Main::ToolButton_PreferencesMouseDown(QObject* Sender) { ApplyOnPress(Sender); }
+void TForm_Main::ToolButton_RunALLMouseDown(QObject* Sender) { ApplyOnPress(Sender); }
+void TForm_Main::ToolButton_RunCurrentsFarFieldMouseDown(QObject* Sender) { ApplyOnPress(Sender); }
+void TForm_Main::ToolButton_RunCurrentsNearFieldMouseDown(QObject* Sender) { ApplyOnPress(Sender); }
+void TForm_Main::ToolButton_ZinMouseDown(QObject* Sender) { ApplyOnPress(Sender); }
+void TForm_Main::ToolButton_CurrentDistMouseDown(QObject* Sender) { ApplyOnPress(Sender); }
+void TForm_Main::ToolButton_FarField3DMouseDown(QObject* Sender) { ApplyOnPress(Sender); }
+void TForm_Main::ToolButton_FarFieldPolarMouseDown(QObject* Sender) { ApplyOnPress(Sender); }
+void TForm_Main::ToolButton_FarFieldPolar2MouseDown(QObject* Sender) { ApplyOnPress(Sender); }
+void TForm_Main::ToolButton_FarFieldRectMouseDown(QObject* Sender) { ApplyOnPress(Sender); }

@@ -28,9 +28,9 @@ bool Down(const QToolButton* button) { return button && button->isChecked(); }
 
 bool SegmentBarUp() { return AppSettings.SegmentToolbarShown != 0; }
 
-Qt::MouseButtons HeldButtons(const TForm_Main& w)
+Qt::MouseButtons HeldButtons(const WorkspaceSurface* workspace)
 {
-    return w.Workspace ? w.Workspace->HeldButtons() : Qt::NoButton;
+    return workspace ? workspace->HeldButtons() : Qt::NoButton;
 }
 
 // Picks the wire under the canvas point. On a hit it becomes the selection
@@ -129,7 +129,7 @@ void TForm_Main::PaintBox3DMouseDown(QObject*, Qt::MouseButton Button, Qt::Keybo
                                      int Y)
 {
     TabSheet_WorkSpace->setFocus();
-    const Qt::MouseButtons held = HeldButtons(*this) | Button;
+    const Qt::MouseButtons held = HeldButtons(Workspace) | Button;
     const bool left = held.testFlag(Qt::LeftButton);
 
     if (held.testFlag(Qt::RightButton)) {
@@ -181,7 +181,7 @@ void TForm_Main::PaintBox3DMouseMove(QObject*, Qt::KeyboardModifiers, int X, int
     AppSettingsBlock& s = AppSettings;
     const int lx = s.MouseLastPos[0];
     const int ly = s.MouseLastPos[1];
-    const bool left = HeldButtons(*this).testFlag(Qt::LeftButton);
+    const bool left = HeldButtons(Workspace).testFlag(Qt::LeftButton);
     const bool plane = CurrentPlaneView() != PlaneView::None;
 
     // Every turn is one step of 5 degrees per event, its sense set by the

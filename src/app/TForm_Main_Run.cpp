@@ -121,7 +121,7 @@ void RunOpenedStep(TForm_Main& w, int mode)
         // No progress window: the step runs to its end unseen.
         options.MainThread = &w;
         StartSolverThread(options)->WaitFor();
-        QCoreApplication::sendPostedEvents(&w, QEvent::MetaCall);
+        DeliverQueuedProgress(&w);
         return;
     }
     options.Sink = window;

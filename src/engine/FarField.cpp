@@ -251,7 +251,8 @@ void AddEndHalf(WireSamples& s, std::int32_t end, complexd current)
 // interleaved chains, each advanced by kLanes steps at a time, so the chains
 // and the partial sums do not wait on one another and vectorise; each chain
 // starts from its own sine and cosine, which keeps the products few.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// (no clones in a thread-sanitizer build: see SinCos.cpp)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 complexd

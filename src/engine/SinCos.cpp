@@ -2,7 +2,9 @@
 
 // The build targets any x86-64; where the processor has AVX2 the loop runs
 // four arguments per instruction instead of two (same operations, same bits).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Not in a thread-sanitizer build: the clone chooser runs while the program
+// is loaded, before the sanitizer's run time is ready, and crashes there.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define VELMOR_SINCOS_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define VELMOR_SINCOS_CLONES

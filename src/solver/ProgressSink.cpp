@@ -2,68 +2,190 @@
 
 #include "settings/AppSettings.h"
 
-#include <QMetaObject>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QThread>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cassert>
+#include <cerrno>
+#include <cstdint>
+#include <deque>
 #include <mutex>
+#include <system_error>
 #include <utility>
 
-ProgressChannel::ProgressChannel(ProgressSink* sink, QObject* mainThread,
-                                 std::function<void(std::uint32_t)> updateResultsState,
-                                 std::shared_ptr<std::atomic<bool>> detachSwitch)
-    : sink_(sink), mainThread_(mainThread), queued_(mainThread != nullptr),
-      updateResultsState_(std::move(updateResultsState)),
-      detached_(detachSwitch ? std::move(detachSwitch) : std::make_shared<std::atomic<bool>>(false))
-{}
+// The queue of calls waiting for the main thread, shared by the channels
+// that issue them and the receiver that runs them. Plain standard code: the
+// solver thread calls nothing of Qt. The eventfd is written when a call
+// arrives in an empty queue, and by the receiver when it leaves calls for a
+// later turn, so there is always a wake-up pending while calls wait.
+class ProgressMailbox {
+public:
+    ProgressMailbox() : wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    {
+        if (wake_ < 0)
+            throw std::system_error(errno, std::generic_category(), "eventfd");
+    }
+    ~ProgressMailbox() { ::close(wake_); }
+    ProgressMailbox(const ProgressMailbox&) = delete;
+    ProgressMailbox& operator=(const ProgressMailbox&) = delete;
+
+    int WakeDescriptor() const { return wake_; }
+
+    void Put(std::function<void()> call)
+    {
+        bool wasEmpty = false;
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            wasEmpty = calls_.empty();
+            calls_.push_back(std::move(call));
+        }
+        if (wasEmpty)
+            Wake();
+    }
+
+    // The oldest call, taken out; empty when none waits.
+    std::function<void()> Take()
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        if (calls_.empty())
+            return {};
+        std::function<void()> call = std::move(calls_.front());
+        calls_.pop_front();
+        return call;
+    }
+
+    std::size_t Waiting() const
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return calls_.size();
+    }
+
+    void Wake()
+    {
+        const std::uint64_t one = 1;
+        while (::write(wake_, &one, sizeof one) < 0 && errno == EINTR) {}
+    }
+
+    // Takes the pending wake-ups (the descriptor is non-blocking).
+    void ClearWake()
+    {
+        std::uint64_t count = 0;
+        while (::read(wake_, &count, sizeof count) < 0 && errno == EINTR) {}
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::deque<std::function<void()>> calls_;
+    int wake_;
+};
 
 namespace {
 
-// Held while a call is queued, and taken by the queued call before it runs:
-// Qt's event queue already runs a call after it was posted, but through locks
-// of its own that the thread sanitizer cannot see; the gate states the same
-// order in standard terms, so the call's captured values (made on the
-// solver thread, read and freed on the main thread) are ordered for it too.
-std::mutex& HandOffGate()
-{
-    static std::mutex gate;
-    return gate;
-}
+const QString kReceiverName = QStringLiteral("ProgressMailboxReceiver");
 
-// Runs `call` at once, or (`queued`) queues it to the thread of `target`;
+// The main-thread end of a mailbox: a child of the main-thread object (so it
+// lives on that object's thread and goes with it) whose socket notifier
+// runs the queued calls when the eventfd signals them.
+class ProgressReceiver : public QObject {
+public:
+    explicit ProgressReceiver(QObject* owner)
+        : QObject(owner), mailbox_(std::make_shared<ProgressMailbox>()),
+          notifier_(mailbox_->WakeDescriptor(), QSocketNotifier::Read)
+    {
+        setObjectName(kReceiverName);
+        connect(&notifier_, &QSocketNotifier::activated, this, [this] {
+            mailbox_->ClearWake();
+            Deliver();
+        });
+    }
+
+    // The receiver of `owner`, made on first use.
+    static ProgressReceiver* Of(QObject* owner, bool create)
+    {
+        auto* found = dynamic_cast<ProgressReceiver*>(
+            owner->findChild<QObject*>(kReceiverName, Qt::FindDirectChildrenOnly));
+        if (found == nullptr && create)
+            found = new ProgressReceiver(owner);
+        return found;
+    }
+
+    const std::shared_ptr<ProgressMailbox>& Mailbox() const { return mailbox_; }
+
+    // Runs the calls waiting now, oldest first. A call that runs an event
+    // loop may deliver later ones from inside it, in order all the same.
+    // Calls that arrive meanwhile get a turn of their own, so a busy thread
+    // never holds the main thread here.
+    void Deliver()
+    {
+        const std::shared_ptr<ProgressMailbox> mailbox = mailbox_;
+        const QPointer<ProgressReceiver> alive(this);
+        for (std::size_t n = mailbox->Waiting(); n > 0; --n) {
+            std::function<void()> call = mailbox->Take();
+            if (!call)
+                return;
+            call();
+            if (alive.isNull())
+                return;  // the call deleted the main-thread object
+        }
+        if (mailbox->Waiting() > 0)
+            mailbox->Wake();
+    }
+
+private:
+    std::shared_ptr<ProgressMailbox> mailbox_;
+    QSocketNotifier notifier_;
+};
+
+// Runs `call` at once, or (`mailbox` set) queues it to the main thread;
 // nothing once `detached` is set, when issued or when its turn comes.
 template <class Call>
-void RunOrQueue(bool queued, QObject* target, const std::shared_ptr<std::atomic<bool>>& detached,
+void RunOrQueue(ProgressMailbox* mailbox, const std::shared_ptr<std::atomic<bool>>& detached,
                 Call&& call)
 {
     if (detached->load())
         return;
-    if (!queued) {
+    if (mailbox == nullptr) {
         call();
         return;
     }
-    if (target == nullptr)
-        return;  // the window is gone: nothing left to show
-    std::lock_guard<std::mutex> posting(HandOffGate());
-    QMetaObject::invokeMethod(
-        target,
-        [detached, call = std::forward<Call>(call)]() mutable {
-            {
-                std::lock_guard<std::mutex> posted(HandOffGate());
-            }
-            if (!detached->load())
-                call();
-        },
-        Qt::QueuedConnection);
+    mailbox->Put([detached, call = std::forward<Call>(call)]() mutable {
+        if (!detached->load())
+            call();
+    });
 }
 
 }  // namespace
+
+void DeliverQueuedProgress(QObject* mainThread)
+{
+    if (mainThread == nullptr)
+        return;
+    if (ProgressReceiver* receiver = ProgressReceiver::Of(mainThread, false))
+        receiver->Deliver();
+}
+
+ProgressChannel::ProgressChannel(ProgressSink* sink, QObject* mainThread,
+                                 std::function<void(std::uint32_t)> updateResultsState,
+                                 std::shared_ptr<std::atomic<bool>> detachSwitch)
+    : sink_(sink), updateResultsState_(std::move(updateResultsState)),
+      detached_(detachSwitch ? std::move(detachSwitch) : std::make_shared<std::atomic<bool>>(false))
+{
+    if (mainThread != nullptr) {
+        assert(QThread::currentThread() == mainThread->thread());
+        mailbox_ = ProgressReceiver::Of(mainThread, true)->Mailbox();
+    }
+}
 
 void ProgressChannel::Issue(std::function<void(ProgressSink&)> call)
 {
     if (sink_ == nullptr)
         return;
     ProgressSink* sink = sink_;
-    RunOrQueue(queued_, mainThread_.data(), detached_,
-               [sink, call = std::move(call)]() { call(*sink); });
+    RunOrQueue(mailbox_.get(), detached_, [sink, call = std::move(call)]() { call(*sink); });
 }
 
 void ProgressChannel::Post(std::function<void(ProgressSink&)> call)
@@ -141,5 +263,5 @@ void ProgressChannel::FinishStep(std::uint32_t code, bool setNgfReady, float sim
         if (sink != nullptr)
             sink->FinishStep(simulationTime, closeWindow);
     };
-    RunOrQueue(queued_, mainThread_.data(), detached_, std::move(finish));
+    RunOrQueue(mailbox_.get(), detached_, std::move(finish));
 }

@@ -1,27 +1,31 @@
 // How the solver thread shows its progress.
 //
-// The solver thread never touches a window. Everything it wants shown goes
-// through a ProgressSink, which the progress window implements (and a test
-// implements to record the calls). The thread issues the calls through a
-// ProgressChannel, which either calls the sink directly on the worker (tests,
-// benchmarks) or hands each call to the main thread as a queued call that
-// carries its arguments as they were when issued; queued calls run there in
-// the order issued and the worker never waits for them.
+// The solver thread never touches a window, nor anything of Qt. Everything
+// it wants shown goes through a ProgressSink, which the progress window
+// implements (and a test implements to record the calls). The thread issues
+// the calls through a ProgressChannel, which either calls the sink directly
+// on the worker (tests, benchmarks) or hands each call to the main thread:
+// the call, with its arguments as they were when issued, goes into a mailbox
+// of the main-thread object, a queue guarded by a std::mutex, and an eventfd
+// wakes the object's thread, where a socket notifier takes the calls out and
+// runs them in the order issued. The worker never waits for them and never
+// calls Qt; the mutex and the eventfd order the hand-off in standard terms,
+// so the thread sanitizer sees it too. DeliverQueuedProgress runs what is
+// waiting at once.
 //
 // The field steps advance the bar once per block of points; those steps are
 // gathered on the thread and issued at most about 30 times a second (and
-// always before any other call and at the end of a pass), so the window's
-// queue stays short whatever the number of points, and the bar still ends
+// always before any other call and at the end of a pass), so the mailbox
+// stays short whatever the number of points, and the bar still ends
 // exactly where the steps add up to.
 //
-// A channel can be cut off (Detach, from any thread): from then on nothing
+// A channel can be cut off (its detach switch, from any thread): from then on nothing
 // it issued reaches the sink or the main thread, not even calls queued
 // before. An aborted run is cut off this way, so a thread that ends late
 // shows nothing and flags no result.
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 
 #include <atomic>
 #include <chrono>
@@ -103,13 +107,21 @@ public:
     virtual void ShowFailure(const std::string& message) = 0;
 };
 
+class ProgressMailbox;
+
+// Runs, on the calling thread (that of `mainThread`), every call queued to
+// `mainThread` that has not run yet, in the order issued.
+void DeliverQueuedProgress(QObject* mainThread);
+
 // Carries the thread's progress calls to a sink, directly or queued to the
 // thread of `mainThread`. With no sink every call is dropped.
 class ProgressChannel {
 public:
     // `mainThread` null: calls go straight to the sink on the calling thread.
-    // `detachSwitch`: the switch that cuts the channel off (a new one when
-    // null).
+    // Otherwise the channel is made on the thread of `mainThread`, and its
+    // calls may then be issued from any one thread. The calls still queued
+    // when `mainThread` is deleted never run. `detachSwitch`: the switch that
+    // cuts the channel off (a new one when null).
     ProgressChannel(ProgressSink* sink, QObject* mainThread,
                     std::function<void(std::uint32_t)> updateResultsState,
                     std::shared_ptr<std::atomic<bool>> detachSwitch = nullptr);
@@ -143,8 +155,8 @@ private:
     void Issue(std::function<void(ProgressSink&)> call);
 
     ProgressSink* sink_;
-    QPointer<QObject> mainThread_;
-    bool queued_;
+    // Where the calls are queued; null: they run at once.
+    std::shared_ptr<ProgressMailbox> mailbox_;
     std::function<void(std::uint32_t)> updateResultsState_;
     std::shared_ptr<std::atomic<bool>> detached_;
     std::int32_t gathered_ = 0;

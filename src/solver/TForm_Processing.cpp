@@ -234,7 +234,7 @@ TForm_Processing::~TForm_Processing()
 void TForm_Processing::PrepareStep()
 {
     // The previous thread has ended: whatever it issued is queued already.
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    DeliverQueuedProgress(this);
     closePending_ = false;
     Button_Abort->setText(kAbortCaption);
     Button_Abort->setEnabled(true);

@@ -20,6 +20,10 @@
 Thread_MatrixFilling::Thread_MatrixFilling(bool createSuspended, SolverRunOptions options)
     : options_(std::move(options)), detached_(std::make_shared<std::atomic<bool>>(false))
 {
+    // Made here, on the thread of the main-thread object, which the
+    // channel's mailbox belongs to; the worker only issues calls through it.
+    progress_ = std::make_unique<ProgressChannel>(options_.Sink, options_.MainThread,
+                                                  options_.UpdateResultsState, detached_);
     if (!createSuspended)
         Start();
 }
@@ -100,8 +104,7 @@ bool ClosesWindow(std::uint32_t code, const RunChain& chain, const AppSettingsBl
 
 void Thread_MatrixFilling::Execute(const std::string& copyFailure)
 {
-    ProgressChannel progress(options_.Sink, options_.MainThread, options_.UpdateResultsState,
-                             detached_);
+    ProgressChannel& progress = *progress_;
 
     // The unknown count of the copy. Counted wide: a sum past the 16-bit
     // range fails the step instead of wrapping round.

@@ -55,8 +55,8 @@ struct SolverRunOptions {
     // The progress window or a recorder; null: nothing is shown.
     ProgressSink* Sink = nullptr;
     // An object of the main thread: the progress calls are queued to its
-    // thread and run there in the order issued. Null: they are made directly
-    // on the solver thread.
+    // thread and run there in the order issued (the thread object is made on
+    // that thread). Null: they are made directly on the solver thread.
     QObject* MainThread = nullptr;
     // TForm_Main::UpdateResultsState, run (on the main thread) when a step
     // completes; null in headless runs.
@@ -103,6 +103,7 @@ private:
     bool abandoned_ = false;
     std::mutex writeGate_;
     std::shared_ptr<std::atomic<bool>> detached_;
+    std::unique_ptr<ProgressChannel> progress_;
     // The thread's own copies and files, taken by Start. The copy is freed
     // with this object, on the thread that owns it.
     std::shared_ptr<RunModel> model_;

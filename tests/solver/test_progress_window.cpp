@@ -470,7 +470,7 @@ TEST_F(AbortTest, AbortClosesAtOnceAndAbsorbsTheLateEndOfTheThread)
     // The late end: the fill finishes, the thread stops at its next check.
     gFillReleased = true;
     thread->WaitFor();
-    QCoreApplication::sendPostedEvents(&window, QEvent::MetaCall);
+    DeliverQueuedProgress(&window);
     EXPECT_EQ(Caption(), title) << "nothing more shown";
     EXPECT_EQ(Label(), label);
     EXPECT_TRUE(states.empty()) << "no result is flagged";

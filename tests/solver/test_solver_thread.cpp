@@ -12,7 +12,9 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 using namespace solvertest;
@@ -462,6 +464,71 @@ TEST(ProgressChannelTest, QueuedCallsRunOnTheMainThreadInOrder)
     for (bool b : sink.onMain)
         EXPECT_TRUE(b);
     AppSettings.NgfReady = ngfBefore;
+}
+
+// The hand-over while both threads are busy: the worker issues while the
+// main thread takes calls out, sometimes from its event loop, sometimes
+// directly. Every call arrives exactly once and in order, whenever it
+// arrives relative to a delivery; the last one needs no further call from
+// the thread to be woken.
+TEST(ProgressChannelTest, CallsIssuedDuringDeliveryArriveOnceInOrder)
+{
+    RecordingSink sink;
+    QObject receiver;
+    ProgressChannel channel(&sink, &receiver, nullptr);
+    constexpr int kCalls = 3000;
+    std::atomic<bool> done{false};
+    std::thread worker([&]() {
+        for (int i = 0; i < kCalls; ++i) {
+            channel.SetPhaseState(i % ProcessingPhase::Count, i);
+            if (i % 97 == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        done = true;
+    });
+    for (int turn = 0; !done; ++turn) {
+        if (turn % 2 == 0)
+            QCoreApplication::processEvents();
+        else
+            DeliverQueuedProgress(&receiver);
+    }
+    worker.join();
+    // What is left arrives through the event loop alone.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (sink.Calls.size() < kCalls && std::chrono::steady_clock::now() < limit)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(sink.Calls.size(), std::size_t{kCalls});
+    for (int i = 0; i < kCalls; ++i)
+        ASSERT_EQ(sink.Calls[static_cast<std::size_t>(i)],
+                  "SetPhaseState " + std::to_string(i % ProcessingPhase::Count) + " " +
+                      std::to_string(i));
+}
+
+// Calls to a main-thread object run only on delivery; those of a cut-off
+// channel never run; those still waiting when the object is deleted never
+// run, and a thread may go on issuing afterwards.
+TEST(ProgressChannelTest, DeliveryDetachAndADeletedReceiver)
+{
+    RecordingSink sink;
+    auto receiver = std::make_unique<QObject>();
+    auto cut = std::make_shared<std::atomic<bool>>(false);
+    ProgressChannel kept(&sink, receiver.get(), nullptr);
+    ProgressChannel cutOff(&sink, receiver.get(), nullptr, cut);
+    std::thread([&]() {
+        kept.ResetProgress(40);
+        cutOff.ShowRunning();
+        kept.StepProgress(3);
+    }).join();
+    EXPECT_TRUE(sink.Calls.empty());
+    cut->store(true);
+    DeliverQueuedProgress(receiver.get());
+    EXPECT_EQ(sink.Calls, (std::vector<std::string>{"ResetProgress 40", "StepProgress 3"}));
+
+    std::thread([&]() { kept.StepProgress(5); }).join();
+    receiver.reset();
+    std::thread([&]() { kept.StepProgress(7); }).join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sink.Calls.size(), 2u) << "nothing runs for a deleted receiver";
 }
 
 }  // namespace

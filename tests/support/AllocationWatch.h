@@ -6,6 +6,13 @@
 //
 // The replacement functions are defined here, not inline: include this
 // header in exactly one source file of a test program.
+//
+// Not in a thread-sanitizer build: there the sanitizer's own operator new
+// must stay. A replacement made by this program would be the caller of every
+// allocation, so the sanitizer could no longer tell the allocations that
+// Qt's uninstrumented libraries make for themselves (and hand between their
+// own threads) from those of this program. The watch then records nothing
+// (Largest is 0) and the sanitizer's allocator has limits of its own.
 #pragma once
 
 #include <atomic>
@@ -36,6 +43,7 @@ public:
 
 }  // namespace testsupport
 
+#if !defined(__SANITIZE_THREAD__)
 void* operator new(std::size_t size)
 {
     using namespace testsupport;
@@ -51,3 +59,4 @@ void* operator new(std::size_t size)
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif

@@ -24,6 +24,8 @@
 // precision and the sum rounded again.
 #pragma once
 
+struct AppSettingsBlock;
+
 #include <cstddef>
 #include <cstdint>
 
@@ -172,6 +174,8 @@ std::size_t ModelUnknownCount(const WireList& wires, const ConnectList& junction
 // std::invalid_argument, writing nothing, when N is smaller than the model's
 // unknown count.
 void FillImpedanceMatrix(const WireList& wires, const ConnectList& junctions,
-                         const GNDConnectList& contacts, complexd* block, std::uint16_t N);
+                         const GNDConnectList& contacts, complexd* block, std::uint16_t N,
+                         const AppSettingsBlock& settings);
 void FillImpedanceMatrixSingle(const WireList& wires, const ConnectList& junctions,
-                               const GNDConnectList& contacts, complexf* block, std::uint16_t N);
+                               const GNDConnectList& contacts, complexf* block, std::uint16_t N,
+                               const AppSettingsBlock& settings);

@@ -2,6 +2,8 @@
 // current vector.
 #pragma once
 
+struct AppSettingsBlock;
+
 #include <cstdint>
 
 #include "model/Complex.h"
@@ -13,4 +15,5 @@ class WireList;
 // (|I|^2 R, no factor 1/2) for the currents at `frequency`. Stores each
 // visited source's voltage in its Excitation.
 void PowerBudget(WireList& wires, std::uint16_t firstPortUnknown, const complexd* currents,
-                 double frequency, double& inputPower, double& lossPower);
+                 double frequency, double& inputPower, double& lossPower,
+                 const AppSettingsBlock& settings);

@@ -109,7 +109,7 @@ private:
     std::vector<double> frequencies_;
     std::uint16_t frequencyCount_ = 0;
     // The settings the steps read, copied when the thread starts.
-    std::unique_ptr<const AppSettingsBlock> settings_;
+    std::unique_ptr<AppSettingsBlock> settings_;
     ResultFileSet files_;
     std::thread thread_;
 };

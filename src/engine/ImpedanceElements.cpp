@@ -47,11 +47,12 @@ struct ElementConstants {
 ElementConstants BeginElement()
 {
     ElementConstants c;
-    const double k = EngineSettings().WaveNumber;
+    const AppSettingsBlock& s = EngineSettings();
+    const double k = s.WaveNumber;
     c.kappa = k * k * 0.25;
-    const double d = kPi * EngineSettings().InteractionDistance;
+    const double d = kPi * s.InteractionDistance;
     c.nearLimit2 = d * d / c.kappa;
-    c.tol = EngineSettings().QuadTolerance;
+    c.tol = s.QuadTolerance;
     c.prefactor = SetKernelConstants();
     return c;
 }

@@ -11,10 +11,11 @@ thread_local constinit KernelParamsBlock KernelParams{};
 
 complexd SetKernelConstants()
 {
-    KernelParams.MinusWaveNumber = -EngineSettings().WaveNumber;
-    KernelParams.TwiceGroundZ = 2.0 * EngineSettings().GroundZ;
-    KernelParams.GroundFactor = EngineSettings().GroundFactor;
-    return EngineSettings().EfiePrefactor;
+    const AppSettingsBlock& s = EngineSettings();
+    KernelParams.MinusWaveNumber = -s.WaveNumber;
+    KernelParams.TwiceGroundZ = 2.0 * s.GroundZ;
+    KernelParams.GroundFactor = s.GroundFactor;
+    return s.EfiePrefactor;
 }
 
 void InitEngineConstants()

@@ -105,9 +105,9 @@ void FillExcitationVector(WireList& wires, const ConnectList& junctions,
                           const AppSettingsBlock& settings)
 {
     const EngineSettingsScope scope(settings);
-    if (EngineSettings().IncidentWave == 0) {
+    if (settings.IncidentWave == 0) {
         FillDiscreteSources(wires, N, block, excitation, addImpedance);
-    } else if (EngineSettings().EnvironmentKind == 3 && EngineSettings().FiniteSlab == 1) {
+    } else if (settings.EnvironmentKind == 3 && settings.FiniteSlab == 1) {
         FillSlabExcitationVector(wires, junctions, contacts, excitation);
     } else {
         FillIncidentWave(wires, junctions, contacts, N, excitation);
@@ -120,9 +120,9 @@ void FillExcitationVectorSingle(WireList& wires, const ConnectList& junctions,
                                 const AppSettingsBlock& settings)
 {
     const EngineSettingsScope scope(settings);
-    if (EngineSettings().IncidentWave == 0) {
+    if (settings.IncidentWave == 0) {
         FillDiscreteSources(wires, N, block, excitation, addImpedance);
-    } else if (EngineSettings().EnvironmentKind == 3 && EngineSettings().FiniteSlab == 1) {
+    } else if (settings.EnvironmentKind == 3 && settings.FiniteSlab == 1) {
         FillSlabExcitationVectorSingle(wires, junctions, contacts, excitation);
     } else {
         FillIncidentWave(wires, junctions, contacts, N, excitation);

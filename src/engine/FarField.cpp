@@ -180,7 +180,7 @@ void FarFieldPointPerBasis(const WireList& wires, const ConnectList& junctions,
 
     PairIntegrand f = FarFieldParams.FarFieldIntegrand;
     if (f == nullptr)
-        f = FarFieldIntegrandFor(EngineSettings().EnvironmentKind);
+        f = FarFieldIntegrandFor(settings.EnvironmentKind);
     complexd p, q;
     SetFarFieldDirection(p, q, phi, theta);
 
@@ -306,8 +306,8 @@ FarFieldPattern::FarFieldPattern(const WireList& wires, const ConnectList& junct
     const EngineSettingsScope scope(settings);
     PairIntegrand f = FarFieldParams.FarFieldIntegrand;
     if (f == nullptr)
-        f = FarFieldIntegrandFor(EngineSettings().EnvironmentKind);
-    if (EngineSettings().EnvironmentKind == 3 && EngineSettings().FiniteSlab != 0)
+        f = FarFieldIntegrandFor(settings.EnvironmentKind);
+    if (settings.EnvironmentKind == 3 && settings.FiniteSlab != 0)
         mode_ = Mode::PerPoint;
     else if (f == FarFieldFreeSpace)
         mode_ = Mode::FreeSpace;

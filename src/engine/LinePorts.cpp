@@ -274,11 +274,10 @@ std::uint16_t AddPortTerminations(WireList& wires, TransLineList& lines,
     }
 
     // 100 wavelengths away, in steps of a thousandth of the shortest wavelength.
-    const double f = EngineSettings().RunFrequency;
+    const double f = settings.RunFrequency;
     const double far =
-        100.0 /
-        (f * std::sqrt(kEpsilon0 * EngineSettings().HostEpsR * kMu0 * EngineSettings().HostMuR));
-    const double d = 0.001 * kTwoPi / EngineSettings().MaxWaveNumber;
+        100.0 / (f * std::sqrt(kEpsilon0 * settings.HostEpsR * kMu0 * settings.HostMuR));
+    const double d = 0.001 * kTwoPi / settings.MaxWaveNumber;
     if (currentSources > 0 && !(std::isfinite(far) && far > 0.0 && std::isfinite(d) && d > 0.0)) {
         throw std::invalid_argument(
             "The port terminations need a positive frequency and wave number.");

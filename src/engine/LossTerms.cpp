@@ -82,7 +82,7 @@ template <class T>
 void AddLoadTerms(const WireList& wires, std::uint16_t n, T* z, const AppSettingsBlock& settings)
 {
     const EngineSettingsScope scope(settings);
-    const double f = EngineSettings().RunFrequency;
+    const double f = settings.RunFrequency;
     std::size_t first = 0;
     for (const Wire* w = wires.Head(); w != nullptr; w = w->Next) {
         for (const WireLoad* l = w->Loads.get(); l != nullptr; l = l->Next.get()) {
@@ -99,11 +99,11 @@ void AddConductorTerms(const WireList& wires, std::uint16_t n, T* z,
                        std::span<const double> conductorRadii, const AppSettingsBlock& settings)
 {
     const EngineSettingsScope scope(settings);
-    const bool resistivity = EngineSettings().TakeResistivity != 0;
-    const bool coating = EngineSettings().TakeCoating != 0;
+    const bool resistivity = settings.TakeResistivity != 0;
+    const bool coating = settings.TakeCoating != 0;
     if (!resistivity && !coating)
         return;
-    const double f = EngineSettings().RunFrequency;
+    const double f = settings.RunFrequency;
     std::size_t first = 0;
     std::size_t index = 0;
     for (const Wire* w = wires.Head(); w != nullptr; w = w->Next, ++index) {
@@ -142,13 +142,11 @@ void AddGroundLossTerms(const WireList& wires, const ConnectList& junctions,
                         const AppSettingsBlock& settings)
 {
     const EngineSettingsScope scope(settings);
-    if (EngineSettings().EnvironmentKind != 2 || EngineSettings().RealGroundModel == 1 ||
-        EngineSettings().ZeroOhmGNDs != 0)
+    if (settings.EnvironmentKind != 2 || settings.RealGroundModel == 1 || settings.ZeroOhmGNDs != 0)
         return;
-    const double k = EngineSettings().WaveNumber;
+    const double k = settings.WaveNumber;
     const double halfWave = kPi / k;
-    const complexd zg =
-        GroundSurfaceImpedance(k, EngineSettings().GroundConductivity, EngineSettings().GroundEpsR);
+    const complexd zg = GroundSurfaceImpedance(k, settings.GroundConductivity, settings.GroundEpsR);
 
     // Wire bases, at their peaks.
     std::size_t first = 0;
@@ -186,7 +184,7 @@ void AddGroundLossTerms(const WireList& wires, const ConnectList& junctions,
     for (const GNDConnection* g = contacts.Head(); g != nullptr; g = g->Next, ++index) {
         const Wire* w = g->GroundedWire;
         double x = 0.0, y = 0.0;
-        if (EngineSettings().RealGroundModel == 2) {
+        if (settings.RealGroundModel == 2) {
             double zc, dx, dy, dz;
             w->PointTangentAt(g->End == 0 ? w->T0 : w->T1, x, y, zc, dx, dy, dz);
         }

@@ -394,7 +394,7 @@ void NearEPoint(const WireList& wires, const ConnectList& junctions, const GNDCo
     NearEParamsBlock& p = NearFieldParams.E;
     IntegrandTriple f{p.NearEIntegrandX, p.NearEIntegrandY, p.NearEIntegrandZ};
     if (f.x == nullptr || f.y == nullptr || f.z == nullptr)
-        f = NearEIntegrandsFor(EngineSettings().EnvironmentKind);
+        f = NearEIntegrandsFor(settings.EnvironmentKind);
     p.ObservationPoint[0] = x;
     p.ObservationPoint[1] = y;
     p.ObservationPoint[2] = z;
@@ -404,7 +404,7 @@ void NearEPoint(const WireList& wires, const ConnectList& junctions, const GNDCo
     ey = c1 * e[1];
     ez = c1 * e[2];
 
-    if (EngineSettings().EnvironmentKind == 3 && EngineSettings().HostEpsR != 1.0) {
+    if (settings.EnvironmentKind == 3 && settings.HostEpsR != 1.0) {
         const Integrand charge[1] = {NearEChargeTerm};
         const fieldsum::Values<1> s =
             SumSurfaceTerm(p, charge, wires, junctions, contacts, currents);
@@ -544,7 +544,7 @@ void NearHPoint(const WireList& wires, const ConnectList& junctions, const GNDCo
     NearHParamsBlock& p = NearFieldParams.H;
     IntegrandTriple f{p.NearHIntegrandX, p.NearHIntegrandY, p.NearHIntegrandZ};
     if (f.x == nullptr || f.y == nullptr || f.z == nullptr)
-        f = NearHIntegrandsFor(EngineSettings().EnvironmentKind);
+        f = NearHIntegrandsFor(settings.EnvironmentKind);
     p.ObservationPoint[0] = x;
     p.ObservationPoint[1] = y;
     p.ObservationPoint[2] = z;
@@ -554,7 +554,7 @@ void NearHPoint(const WireList& wires, const ConnectList& junctions, const GNDCo
     hy = c1 * h[1];
     hz = c1 * h[2];
 
-    if (EngineSettings().EnvironmentKind == 3 && EngineSettings().HostEpsR != 1.0) {
+    if (settings.EnvironmentKind == 3 && settings.HostEpsR != 1.0) {
         const Integrand vertical[2] = {NearHVerticalTermX, NearHVerticalTermY};
         const fieldsum::Values<2> s =
             SumSurfaceTerm(p, vertical, wires, junctions, contacts, currents);

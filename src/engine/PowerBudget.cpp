@@ -47,7 +47,7 @@ void PowerBudget(WireList& wires, std::uint16_t firstPortUnknown, const complexd
     lossPower = 0.0;
     std::size_t offset = 0;
     for (Wire* w = wires.Head(); w != nullptr; w = w->Next) {
-        if (EngineSettings().IncidentWave == 0) {
+        if (settings.IncidentWave == 0) {
             // EvaluateSource takes a source on a driven port with Zs = 0, as the run solved it.
             for (WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get()) {
                 const SourceDrive d =
@@ -60,7 +60,7 @@ void PowerBudget(WireList& wires, std::uint16_t firstPortUnknown, const complexd
             }
         }
 
-        if (EngineSettings().TakeLoads != 0) {
+        if (settings.TakeLoads != 0) {
             for (const WireLoad* l = w->Loads.get(); l != nullptr; l = l->Next.get()) {
                 if (l->Kind == LoadKind::PortMarker)
                     continue;
@@ -69,7 +69,7 @@ void PowerBudget(WireList& wires, std::uint16_t firstPortUnknown, const complexd
             }
         }
 
-        if (EngineSettings().TakeResistivity != 0 || EngineSettings().TakeCoating != 0) {
+        if (settings.TakeResistivity != 0 || settings.TakeCoating != 0) {
             const complexd perMetre = ConductorImpedance(*w, frequency);
             const double step = w->Step;
             if (HasEqualSegments(*w)) {

@@ -390,8 +390,8 @@ constexpr std::size_t kComputationsPerThread = 2048;
 
 // Runs work(0) .. work(count - 1) on `threads` threads (the caller's included),
 // taking the items in turn. Worker threads start with fresh engine parameter
-// blocks and read the settings block of the calling thread. The first exception thrown by an item
-// stops the remaining items and is rethrown here.
+// blocks and read the settings block of the calling thread. The first
+// exception thrown by an item stops the remaining items and is rethrown here.
 void RunItems(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work)
 {
     if (count == 0)

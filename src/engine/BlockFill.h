@@ -24,13 +24,12 @@
 // precision and the sum rounded again.
 #pragma once
 
-struct AppSettingsBlock;
-
 #include <cstddef>
 #include <cstdint>
 
 #include "model/Complex.h"
 
+struct AppSettingsBlock;
 class Wire;
 class WireList;
 struct Connection;

@@ -14,12 +14,11 @@
 // of the vector and the N x N block.
 #pragma once
 
-struct AppSettingsBlock;
-
 #include <cstdint>
 
 #include "model/Complex.h"
 
+struct AppSettingsBlock;
 class WireList;
 class ConnectList;
 class GNDConnectList;

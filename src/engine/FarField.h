@@ -21,8 +21,6 @@
 // FarFieldPoint fill. The block is per thread.
 #pragma once
 
-struct AppSettingsBlock;
-
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -30,6 +28,7 @@ struct AppSettingsBlock;
 #include "engine/Quadrature.h"
 #include "model/Complex.h"
 
+struct AppSettingsBlock;
 class Wire;
 class WireList;
 class ConnectList;

@@ -8,11 +8,11 @@
 // thread; the caller sets its RunFrequency first.
 #pragma once
 
-struct AppSettingsBlock;
-
 #include "model/Complex.h"
 
 #include <cstdint>
+
+struct AppSettingsBlock;
 
 // Attenuation in nepers per metre at f of the two-point cable loss model,
 // whose loss in dB per 100 m follows A0 f^m through (f1, att1) and

@@ -10,13 +10,12 @@
 // per ground contact.
 #pragma once
 
-struct AppSettingsBlock;
-
 #include "model/Complex.h"
 
 #include <cstdint>
 #include <span>
 
+struct AppSettingsBlock;
 class WireList;
 struct WireLoad;
 class ConnectList;

@@ -18,11 +18,11 @@
 // names a setting it reads (RunFrequency, InputPower); nothing keeps state.
 #pragma once
 
-struct AppSettingsBlock;
-
 #include <cstdint>
 
 #include "model/Complex.h"
+
+struct AppSettingsBlock;
 
 // Internal series impedance per metre (ohms per metre) of a round conductor
 // of resistivity rho (ohm metres) and radius a (metres) at frequency f (Hz),

@@ -24,13 +24,12 @@
 // The block is per thread.
 #pragma once
 
-struct AppSettingsBlock;
-
 #include <cstdint>
 
 #include "engine/Quadrature.h"
 #include "model/Complex.h"
 
+struct AppSettingsBlock;
 class Wire;
 class WireList;
 class ConnectList;

@@ -2,12 +2,11 @@
 // current vector.
 #pragma once
 
-struct AppSettingsBlock;
-
 #include <cstdint>
 
 #include "model/Complex.h"
 
+struct AppSettingsBlock;
 class WireList;
 
 // Input power of the sources of `wires` (left at 0 under plane-wave

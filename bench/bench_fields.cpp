@@ -59,8 +59,8 @@ void BM_FarFieldPoint(benchmark::State& state)
     complexd ePhi, eTheta;
     double theta = 0.1;
     for (auto _ : state) {
-        FarFieldPoint(m.wires, m.junctions, m.contacts, m.currents.data(), 0.3, theta, ePhi,
-                      eTheta);
+        FarFieldPoint(m.wires, m.junctions, m.contacts, m.currents.data(), 0.3, theta, ePhi, eTheta,
+                      AppSettings);
         benchmark::DoNotOptimize(eTheta);
         theta += 1e-3;
     }
@@ -72,7 +72,8 @@ void BM_NearEPoint(benchmark::State& state)
     DipoleModel m(static_cast<std::int32_t>(state.range(0)));
     complexd ex, ey, ez;
     for (auto _ : state) {
-        NearEPoint(m.wires, m.junctions, m.contacts, m.currents.data(), 0.3, 0.1, 0.6, ex, ey, ez);
+        NearEPoint(m.wires, m.junctions, m.contacts, m.currents.data(), 0.3, 0.1, 0.6, ex, ey, ez,
+                   AppSettings);
         benchmark::DoNotOptimize(ez);
     }
 }
@@ -83,7 +84,8 @@ void BM_NearHPoint(benchmark::State& state)
     DipoleModel m(static_cast<std::int32_t>(state.range(0)));
     complexd hx, hy, hz;
     for (auto _ : state) {
-        NearHPoint(m.wires, m.junctions, m.contacts, m.currents.data(), 0.3, 0.1, 0.6, hx, hy, hz);
+        NearHPoint(m.wires, m.junctions, m.contacts, m.currents.data(), 0.3, 0.1, 0.6, hx, hy, hz,
+                   AppSettings);
         benchmark::DoNotOptimize(hx);
     }
 }

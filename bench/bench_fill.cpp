@@ -81,11 +81,13 @@ void Fill(Model& m, std::vector<C>& z, std::vector<C>& v)
 {
     const auto n = static_cast<std::uint16_t>(v.size());
     if constexpr (sizeof(C) == sizeof(complexd)) {
-        FillImpedanceMatrix(m.wires, m.junctions, m.contacts, z.data(), n);
-        FillExcitationVector(m.wires, m.junctions, m.contacts, n, z.data(), v.data(), 1);
+        FillImpedanceMatrix(m.wires, m.junctions, m.contacts, z.data(), n, AppSettings);
+        FillExcitationVector(m.wires, m.junctions, m.contacts, n, z.data(), v.data(), 1,
+                             AppSettings);
     } else {
-        FillImpedanceMatrixSingle(m.wires, m.junctions, m.contacts, z.data(), n);
-        FillExcitationVectorSingle(m.wires, m.junctions, m.contacts, n, z.data(), v.data(), 1);
+        FillImpedanceMatrixSingle(m.wires, m.junctions, m.contacts, z.data(), n, AppSettings);
+        FillExcitationVectorSingle(m.wires, m.junctions, m.contacts, n, z.data(), v.data(), 1,
+                                   AppSettings);
     }
 }
 

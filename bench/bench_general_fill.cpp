@@ -121,7 +121,7 @@ void BM_GeneralFill(benchmark::State& state)
     ArrayModel m(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     std::vector<complexd> z(std::size_t{m.n} * m.n);
     for (auto _ : state) {
-        FillImpedanceMatrix(m.wires, m.junctions, m.contacts, z.data(), m.n);
+        FillImpedanceMatrix(m.wires, m.junctions, m.contacts, z.data(), m.n, AppSettings);
         benchmark::DoNotOptimize(z.data());
     }
     state.counters["N"] = m.n;
@@ -160,14 +160,15 @@ void BM_FarFieldShareOfCurrents(benchmark::State& state)
     double currents = 0.0, farField = 0.0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        FillImpedanceMatrix(m.wires, m.junctions, m.contacts, z.data(), m.n);
-        FillExcitationVector(m.wires, m.junctions, m.contacts, m.n, z.data(), v.data(), 1);
+        FillImpedanceMatrix(m.wires, m.junctions, m.contacts, z.data(), m.n, AppSettings);
+        FillExcitationVector(m.wires, m.junctions, m.contacts, m.n, z.data(), v.data(), 1,
+                             AppSettings);
         if (!LuSolve(z.data(), m.n, pivots.data(), v.data()).Ok())
             state.SkipWithError("singular");
         currents += Seconds(start);
 
         start = std::chrono::steady_clock::now();
-        const FarFieldPattern pattern(m.wires, m.junctions, m.contacts, v.data());
+        const FarFieldPattern pattern(m.wires, m.junctions, m.contacts, v.data(), AppSettings);
         pool.ParallelFor(73 * 37, [&](std::size_t k) {
             const double phi = static_cast<double>(k / 37) * 5.0 * kPi / 180.0;
             const double theta = static_cast<double>(k % 37) * 5.0 * kPi / 180.0;

@@ -149,7 +149,7 @@ void BuildLogPeriodic()
     AddPort(stubEnd, 1);
     AddLine(Centre(dipoles.front(), static_cast<std::uint16_t>(dipoles.front()->N / 2)),
             Centre(stubEnd, 1), 100.0, 0.75);
-    ValidateLinePorts(*ModelWireList, *ModelTransLineList);
+    ValidateLinePorts(*ModelWireList, *ModelTransLineList, AppSettings);
     SetSweep(14e6, 30e6);
 }
 

@@ -197,7 +197,7 @@ double PowerScale(CurrentRecords& records, const std::vector<complexd>& currents
         return 1.0;
     double pin = 0.0;
     double loss = 0.0;
-    PowerBudget(*ModelWireList, records.FirstPort(), currents.data(), f, pin, loss);
+    PowerBudget(*ModelWireList, records.FirstPort(), currents.data(), f, pin, loss, AppSettings);
     if (pin == 0.0)
         return 1.0;
     return std::sqrt(s.InputPower / pin);

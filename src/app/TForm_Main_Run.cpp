@@ -255,7 +255,7 @@ void TForm_Main::Simulate_RunCurrentsExecute(QObject*)
         Setup->CheckBox_NGF->setChecked(true);
         s.NgfEnabled = 1;
     }
-    ValidateLinePorts(*ModelWireList, *ModelTransLineList);
+    ValidateLinePorts(*ModelWireList, *ModelTransLineList, AppSettings);
     UpdateResultsState(0);
     if (runs && RunStep(*this, kCurrentsMode))
         CalculatorsAfterRun();

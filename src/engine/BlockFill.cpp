@@ -9,13 +9,13 @@
 #include <thread>
 #include <vector>
 
+#include "engine/EngineSettings.h"
 #include "engine/ImpedanceElements.h"
 #include "engine/Kernels.h"
 #include "engine/LinearSolve.h"
 #include "model/Connections.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
-#include "settings/AppSettings.h"
 #include "slab/SlabTerms.h"
 
 namespace {
@@ -86,8 +86,8 @@ struct Passes {
 
 inline Passes CurrentPasses()
 {
-    const std::int32_t env = AppSettings.EnvironmentKind;
-    return {env != 0, env == 3 && AppSettings.FiniteSlab == 1};
+    const std::int32_t env = EngineSettings().EnvironmentKind;
+    return {env != 0, env == 3 && EngineSettings().FiniteSlab == 1};
 }
 
 inline bool UsesToeplitz(const Wire& w)
@@ -390,8 +390,8 @@ constexpr std::size_t kComputationsPerThread = 2048;
 
 // Runs work(0) .. work(count - 1) on `threads` threads (the caller's included),
 // taking the items in turn. Worker threads start with fresh engine parameter
-// blocks. The first exception thrown by an item stops the remaining items
-// and is rethrown here.
+// blocks and read the settings block of the calling thread. The first
+// exception thrown by an item stops the remaining items and is rethrown here.
 void RunItems(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work)
 {
     if (count == 0)
@@ -418,8 +418,10 @@ void RunItems(std::size_t count, unsigned threads, const std::function<void(std:
     };
     std::vector<std::thread> pool;
     pool.reserve(used - 1);
+    const AppSettingsBlock& settings = EngineSettings();
     for (std::size_t t = 1; t < used; ++t)
         pool.emplace_back([&] {
+            const EngineSettingsScope scope(settings);
             InitEngineConstants();
             loop();
         });
@@ -736,13 +738,17 @@ std::size_t ModelUnknownCount(const WireList& wires, const ConnectList& junction
 }
 
 void FillImpedanceMatrix(const WireList& wires, const ConnectList& junctions,
-                         const GNDConnectList& contacts, complexd* block, std::uint16_t N)
+                         const GNDConnectList& contacts, complexd* block, std::uint16_t N,
+                         const AppSettingsBlock& settings)
 {
+    const EngineSettingsScope scope(settings);
     FillMatrix(wires, junctions, contacts, block, N);
 }
 
 void FillImpedanceMatrixSingle(const WireList& wires, const ConnectList& junctions,
-                               const GNDConnectList& contacts, complexf* block, std::uint16_t N)
+                               const GNDConnectList& contacts, complexf* block, std::uint16_t N,
+                               const AppSettingsBlock& settings)
 {
+    const EngineSettingsScope scope(settings);
     FillMatrix(wires, junctions, contacts, block, N);
 }

@@ -29,6 +29,7 @@
 
 #include "model/Complex.h"
 
+struct AppSettingsBlock;
 class Wire;
 class WireList;
 struct Connection;
@@ -172,6 +173,8 @@ std::size_t ModelUnknownCount(const WireList& wires, const ConnectList& junction
 // std::invalid_argument, writing nothing, when N is smaller than the model's
 // unknown count.
 void FillImpedanceMatrix(const WireList& wires, const ConnectList& junctions,
-                         const GNDConnectList& contacts, complexd* block, std::uint16_t N);
+                         const GNDConnectList& contacts, complexd* block, std::uint16_t N,
+                         const AppSettingsBlock& settings);
 void FillImpedanceMatrixSingle(const WireList& wires, const ConnectList& junctions,
-                               const GNDConnectList& contacts, complexf* block, std::uint16_t N);
+                               const GNDConnectList& contacts, complexf* block, std::uint16_t N,
+                               const AppSettingsBlock& settings);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/EngineSettings.h"
 #include "engine/IncidentWave.h"
 #include "engine/InputImpedance.h"
 #include "engine/LinearSolve.h"
@@ -10,7 +11,6 @@
 #include "model/Connections.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
-#include "settings/AppSettings.h"
 #include "slab/SlabTerms.h"
 
 namespace {
@@ -21,7 +21,7 @@ void FillDiscreteSources(WireList& wires, std::uint16_t N, C* block, C* excitati
 {
     for (std::size_t i = 0; i < N; ++i)
         excitation[i] = C(0.0, 0.0);
-    const double f = AppSettings.RunFrequency;
+    const double f = EngineSettings().RunFrequency;
     std::size_t first = 0;  // first unknown of the wire
     for (Wire* w = wires.Head(); w != nullptr; w = w->Next) {
         for (WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get()) {
@@ -64,7 +64,7 @@ template <class C>
 void FillIncidentWave(const WireList& wires, const ConnectList& junctions,
                       const GNDConnectList& contacts, std::uint16_t N, C* excitation)
 {
-    const AppSettingsBlock& a = AppSettings;
+    const AppSettingsBlock& a = EngineSettings();
     complexd ePhi, eTheta;
     PolarizationEllipse(a.IncidentEMajor, a.IncidentAxialRatio, a.IncidentGamma, a.IncidentPhaseRef,
                         ePhi, eTheta);
@@ -101,11 +101,13 @@ void FillIncidentWave(const WireList& wires, const ConnectList& junctions,
 
 void FillExcitationVector(WireList& wires, const ConnectList& junctions,
                           const GNDConnectList& contacts, std::uint16_t N, complexd* block,
-                          complexd* excitation, std::uint8_t addImpedance)
+                          complexd* excitation, std::uint8_t addImpedance,
+                          const AppSettingsBlock& settings)
 {
-    if (AppSettings.IncidentWave == 0) {
+    const EngineSettingsScope scope(settings);
+    if (settings.IncidentWave == 0) {
         FillDiscreteSources(wires, N, block, excitation, addImpedance);
-    } else if (AppSettings.EnvironmentKind == 3 && AppSettings.FiniteSlab == 1) {
+    } else if (settings.EnvironmentKind == 3 && settings.FiniteSlab == 1) {
         FillSlabExcitationVector(wires, junctions, contacts, excitation);
     } else {
         FillIncidentWave(wires, junctions, contacts, N, excitation);
@@ -114,11 +116,13 @@ void FillExcitationVector(WireList& wires, const ConnectList& junctions,
 
 void FillExcitationVectorSingle(WireList& wires, const ConnectList& junctions,
                                 const GNDConnectList& contacts, std::uint16_t N, complexf* block,
-                                complexf* excitation, std::uint8_t addImpedance)
+                                complexf* excitation, std::uint8_t addImpedance,
+                                const AppSettingsBlock& settings)
 {
-    if (AppSettings.IncidentWave == 0) {
+    const EngineSettingsScope scope(settings);
+    if (settings.IncidentWave == 0) {
         FillDiscreteSources(wires, N, block, excitation, addImpedance);
-    } else if (AppSettings.EnvironmentKind == 3 && AppSettings.FiniteSlab == 1) {
+    } else if (settings.EnvironmentKind == 3 && settings.FiniteSlab == 1) {
         FillSlabExcitationVectorSingle(wires, junctions, contacts, excitation);
     } else {
         FillIncidentWave(wires, junctions, contacts, N, excitation);

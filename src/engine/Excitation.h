@@ -18,6 +18,7 @@
 
 #include "model/Complex.h"
 
+struct AppSettingsBlock;
 class WireList;
 class ConnectList;
 class GNDConnectList;
@@ -28,11 +29,13 @@ class GNDConnectList;
 // the block.
 void FillExcitationVector(WireList& wires, const ConnectList& junctions,
                           const GNDConnectList& contacts, std::uint16_t N, complexd* block,
-                          complexd* excitation, std::uint8_t addImpedance);
+                          complexd* excitation, std::uint8_t addImpedance,
+                          const AppSettingsBlock& settings);
 
 // The same for the single-precision system: every value is computed in double
 // precision and stored rounded; Zs is added to the stored element in double
 // precision and the sum rounded again.
 void FillExcitationVectorSingle(WireList& wires, const ConnectList& junctions,
                                 const GNDConnectList& contacts, std::uint16_t N, complexf* block,
-                                complexf* excitation, std::uint8_t addImpedance);
+                                complexf* excitation, std::uint8_t addImpedance,
+                                const AppSettingsBlock& settings);

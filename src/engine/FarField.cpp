@@ -4,12 +4,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/EngineSettings.h"
 #include "engine/FieldBasisSum.h"
 #include "engine/Kernels.h"
 #include "engine/Losses.h"
 #include "engine/SinCos.h"
 #include "model/Helpers.h"
-#include "settings/AppSettings.h"
 #include "slab/SlabFields.h"
 
 thread_local constinit FarFieldParamsBlock FarFieldParams{};
@@ -57,7 +57,7 @@ PairIntegrand FarFieldIntegrandFor(std::int32_t environmentKind)
 void SetFarFieldDirection(complexd& p, complexd& q, double phi, double theta)
 {
     FarFieldParamsBlock& b = FarFieldParams;
-    const double k = AppSettings.WaveNumber;
+    const double k = EngineSettings().WaveNumber;
     b.WaveNumber = k;
     b.SinPhi = std::sin(phi);
     b.CosPhi = std::cos(phi);
@@ -68,20 +68,20 @@ void SetFarFieldDirection(complexd& p, complexd& q, double phi, double theta)
     b.Uy = b.SinPhi * b.SinTheta;
     b.SinPhiCosTheta = b.SinPhi * b.CosTheta;
 
-    const double distance = AppSettings.FarFieldDistance;
-    const auto& origin = AppSettings.FarFieldOrigin;
+    const double distance = EngineSettings().FarFieldDistance;
+    const auto& origin = EngineSettings().FarFieldOrigin;
     const double amplitude =
-        0.5 * AppSettings.RunFrequency * AppSettings.MediumMuR * kMu0 / distance;
+        0.5 * EngineSettings().RunFrequency * EngineSettings().MediumMuR * kMu0 / distance;
     const complexd retard =
         ExpJ(-k * (origin[0] * b.Ux + origin[1] * b.Uy + origin[2] * b.CosTheta + distance));
     p = complexd(0.0, amplitude) * retard;
 
-    if (AppSettings.EnvironmentKind == 3) {
-        q = (1.0 / AppSettings.HostEpsR - 1.0) * AppSettings.GroundZ * b.SinTheta * p;
+    if (EngineSettings().EnvironmentKind == 3) {
+        q = (1.0 / EngineSettings().HostEpsR - 1.0) * EngineSettings().GroundZ * b.SinTheta * p;
     }
-    b.GroundZ = AppSettings.GroundZ;
+    b.GroundZ = EngineSettings().GroundZ;
 
-    if (AppSettings.EnvironmentKind == 2) {
+    if (EngineSettings().EnvironmentKind == 2) {
         const complexd rho = RealGroundFactor();
         const complexd s = std::sqrt(1.0 - rho * rho * (b.SinTheta * b.SinTheta));
         b.Rv = (b.CosTheta - rho * s) / (b.CosTheta + rho * s);
@@ -135,7 +135,7 @@ void AddSubstrateCharge(const WireList& wires, const ConnectList& junctions,
                         const GNDConnectList& contacts, const complexd* currents, complexd q,
                         complexd& eTheta)
 {
-    if (AppSettings.EnvironmentKind != 3 || AppSettings.HostEpsR == 1.0)
+    if (EngineSettings().EnvironmentKind != 3 || EngineSettings().HostEpsR == 1.0)
         return;
     using One = fieldsum::Values<1>;
     const auto chargeBasis = [](const Wire& w, std::uint16_t i) {
@@ -162,23 +162,25 @@ void AddSubstrateCharge(const WireList& wires, const ConnectList& junctions,
 
 void FarFieldPoint(const WireList& wires, const ConnectList& junctions,
                    const GNDConnectList& contacts, const complexd* currents, double phi,
-                   double theta, complexd& ePhi, complexd& eTheta)
+                   double theta, complexd& ePhi, complexd& eTheta, const AppSettingsBlock& settings)
 {
-    FarFieldPattern(wires, junctions, contacts, currents).Point(phi, theta, ePhi, eTheta);
+    FarFieldPattern(wires, junctions, contacts, currents, settings).Point(phi, theta, ePhi, eTheta);
 }
 
 void FarFieldPointPerBasis(const WireList& wires, const ConnectList& junctions,
                            const GNDConnectList& contacts, const complexd* currents, double phi,
-                           double theta, complexd& ePhi, complexd& eTheta)
+                           double theta, complexd& ePhi, complexd& eTheta,
+                           const AppSettingsBlock& settings)
 {
-    if (AppSettings.EnvironmentKind == 3 && AppSettings.FiniteSlab != 0) {
+    const EngineSettingsScope scope(settings);
+    if (settings.EnvironmentKind == 3 && settings.FiniteSlab != 0) {
         FarFieldSlabPoint(wires, junctions, contacts, currents, phi, theta, ePhi, eTheta);
         return;
     }
 
     PairIntegrand f = FarFieldParams.FarFieldIntegrand;
     if (f == nullptr)
-        f = FarFieldIntegrandFor(AppSettings.EnvironmentKind);
+        f = FarFieldIntegrandFor(settings.EnvironmentKind);
     complexd p, q;
     SetFarFieldDirection(p, q, phi, theta);
 
@@ -297,13 +299,16 @@ SteppedSum(const double* __restrict wr, const double* __restrict wi, std::size_t
 }  // namespace
 
 FarFieldPattern::FarFieldPattern(const WireList& wires, const ConnectList& junctions,
-                                 const GNDConnectList& contacts, const complexd* currents)
-    : wires_(wires), junctions_(junctions), contacts_(contacts), currents_(currents)
+                                 const GNDConnectList& contacts, const complexd* currents,
+                                 const AppSettingsBlock& settings)
+    : wires_(wires), junctions_(junctions), contacts_(contacts), currents_(currents),
+      settings_(settings)
 {
+    const EngineSettingsScope scope(settings);
     PairIntegrand f = FarFieldParams.FarFieldIntegrand;
     if (f == nullptr)
-        f = FarFieldIntegrandFor(AppSettings.EnvironmentKind);
-    if (AppSettings.EnvironmentKind == 3 && AppSettings.FiniteSlab != 0)
+        f = FarFieldIntegrandFor(settings.EnvironmentKind);
+    if (settings.EnvironmentKind == 3 && settings.FiniteSlab != 0)
         mode_ = Mode::PerPoint;
     else if (f == FarFieldFreeSpace)
         mode_ = Mode::FreeSpace;
@@ -381,8 +386,10 @@ FarFieldPattern::FarFieldPattern(const WireList& wires, const ConnectList& junct
 
 void FarFieldPattern::Point(double phi, double theta, complexd& ePhi, complexd& eTheta) const
 {
+    const EngineSettingsScope scope(settings_);
     if (mode_ == Mode::PerPoint) {
-        FarFieldPointPerBasis(wires_, junctions_, contacts_, currents_, phi, theta, ePhi, eTheta);
+        FarFieldPointPerBasis(wires_, junctions_, contacts_, currents_, phi, theta, ePhi, eTheta,
+                              settings_);
         return;
     }
     complexd p, q;

@@ -2,8 +2,8 @@
 //
 // FarFieldPoint integrates every basis function of the current vector with
 // the environment's far-field integrand and gives E-phi and E-theta in volts
-// per metre at AppSettings.FarFieldDistance, with the phase referred to
-// AppSettings.FarFieldOrigin:
+// per metre at the settings' FarFieldDistance, with the phase referred to
+// their FarFieldOrigin:
 //   E = -j w mu / (4 pi R) exp(-jk (R + r^ . r0)) sum over bases of
 //       I times the integral of (T . e) L(t) exp(jk r^ . r'(t)) dt,
 // e = phi^ or theta^, plus the image or reflected ray of a ground and the
@@ -28,6 +28,7 @@
 #include "engine/Quadrature.h"
 #include "model/Complex.h"
 
+struct AppSettingsBlock;
 class Wire;
 class WireList;
 class ConnectList;
@@ -36,7 +37,7 @@ class GNDConnectList;
 struct FarFieldParamsBlock {
     const Wire* CurrentWire = nullptr;  // wire whose basis is being integrated
     std::uint16_t PeakIndex = 0;        // m: the ramp is 1 at t = m D
-    double WaveNumber = 0.0;            // copy of AppSettings.WaveNumber
+    double WaveNumber = 0.0;            // copy of the settings' WaveNumber
     double SinPhi = 0.0;
     double CosPhi = 0.0;
     double SinTheta = 0.0;
@@ -45,7 +46,7 @@ struct FarFieldParamsBlock {
     double CosPhiCosTheta = 0.0;
     double Uy = 0.0;  // sin phi sin theta: y of the unit vector (z is cos theta)
     double SinPhiCosTheta = 0.0;
-    double GroundZ = 0.0;    // copy of AppSettings.GroundZ
+    double GroundZ = 0.0;    // copy of the settings' GroundZ
     complexd Rv{1.0, 0.0};   // reflection coefficient, vertical polarisation
     complexd Rh{-1.0, 0.0};  // reflection coefficient, horizontal polarisation
     // Two-valued integrand of the run's environment (outputs feed E-phi and
@@ -82,7 +83,8 @@ complexd FarFieldCharge(double t);
 // FarFieldPattern::Point values equals FarFieldPoint's bit for bit.
 void FarFieldPoint(const WireList& wires, const ConnectList& junctions,
                    const GNDConnectList& contacts, const complexd* currents, double phi,
-                   double theta, complexd& ePhi, complexd& eTheta);
+                   double theta, complexd& ePhi, complexd& eTheta,
+                   const AppSettingsBlock& settings);
 
 // The same far field summed basis by basis: each basis integrated with the
 // environment's integrand by Simpson's rule, times its current (with the
@@ -91,7 +93,8 @@ void FarFieldPoint(const WireList& wires, const ConnectList& junctions,
 // not regroup.
 void FarFieldPointPerBasis(const WireList& wires, const ConnectList& junctions,
                            const GNDConnectList& contacts, const complexd* currents, double phi,
-                           double theta, complexd& ePhi, complexd& eTheta);
+                           double theta, complexd& ePhi, complexd& eTheta,
+                           const AppSettingsBlock& settings);
 
 // The far field of one current vector in many directions (a far-field grid):
 // FarFieldPointPerBasis's sums regrouped by sample point. The Simpson samples
@@ -107,11 +110,12 @@ void FarFieldPointPerBasis(const WireList& wires, const ConnectList& junctions,
 // Point may be called from several threads at once.
 class FarFieldPattern {
 public:
-    // Reads the environment from AppSettings and the integrand from
-    // FarFieldParams as FarFieldPoint does; the wires, junctions, contacts
-    // and currents must stay while the pattern is used.
+    // Reads the environment from `settings` and the integrand from
+    // FarFieldParams as FarFieldPoint does; the wires, junctions, contacts,
+    // currents and settings must stay while the pattern is used.
     FarFieldPattern(const WireList& wires, const ConnectList& junctions,
-                    const GNDConnectList& contacts, const complexd* currents);
+                    const GNDConnectList& contacts, const complexd* currents,
+                    const AppSettingsBlock& settings);
 
     void Point(double phi, double theta, complexd& ePhi, complexd& eTheta) const;
 
@@ -133,6 +137,7 @@ private:
     const ConnectList& junctions_;
     const GNDConnectList& contacts_;
     const complexd* currents_;
+    const AppSettingsBlock& settings_;
     Mode mode_;
     std::vector<Sample> samples_;
     std::vector<Run> runs_;

@@ -80,9 +80,9 @@ FeedLineConstants ComputeFeedLineConstants(int cableType, double Z0, double velo
     return c;
 }
 
-complexd FeedLineInputImpedance(complexd ZL)
+complexd FeedLineInputImpedance(complexd ZL, const AppSettingsBlock& settings)
 {
-    const AppSettingsBlock& s = AppSettings;
+    const AppSettingsBlock& s = settings;
     const FeedLineConstants c = ComputeFeedLineConstants(
         s.CableType, s.NominalZ0, s.VelocityFactor, s.Att1, s.Att2, s.AttFreq1, s.AttFreq2,
         s.LineK0, s.LineK1, s.LineK2, s.RunFrequency);
@@ -92,9 +92,9 @@ complexd FeedLineInputImpedance(complexd ZL)
     return c.Zc * (1.0 + Gin) / (1.0 - Gin);
 }
 
-complexd TunerInputImpedance(complexd ZL)
+complexd TunerInputImpedance(complexd ZL, const AppSettingsBlock& settings)
 {
-    const AppSettingsBlock& s = AppSettings;
+    const AppSettingsBlock& s = settings;
     const bool lNetwork = s.TunerType == 1 || s.TunerType == 2;
     if (s.TunerType < 0 || s.TunerType > 6)
         return ZL;
@@ -136,14 +136,14 @@ complexd TunerInputImpedance(complexd ZL)
 
 complexd FrontToBackRatio(const complexd* const* ephi, const complexd* const* etheta,
                           std::uint16_t phiCount, std::uint16_t thetaCount, std::uint8_t overPhi,
-                          std::uint16_t index)
+                          std::uint16_t index, const AppSettingsBlock& settings)
 {
     if (phiCount == 0 || thetaCount == 0)
         return complexd(0.0, 0.0);
     if (overPhi ? index >= thetaCount : index >= phiCount)
         return complexd(0.0, 0.0);
 
-    const AppSettingsBlock& s = AppSettings;
+    const AppSettingsBlock& s = settings;
     // Free space and the finite slab let the theta cut run all round; over
     // the other grounds only the upper half space is seen.
     const bool allRound = s.EnvironmentKind == 0 || (s.EnvironmentKind == 3 && s.FiniteSlab == 1);

@@ -4,13 +4,15 @@
 // pattern cut; and the two-point cable loss model that the feed line shares
 // with the transmission lines of the model.
 //
-// They read the settings block and run on the window's thread while no
-// solver run is active; the caller sets AppSettings.RunFrequency first.
+// They read the settings block they are given and run on the window's
+// thread; the caller sets its RunFrequency first.
 #pragma once
 
 #include "model/Complex.h"
 
 #include <cstdint>
+
+struct AppSettingsBlock;
 
 // Attenuation in nepers per metre at f of the two-point cable loss model,
 // whose loss in dB per 100 m follows A0 f^m through (f1, att1) and
@@ -37,20 +39,20 @@ FeedLineConstants ComputeFeedLineConstants(int cableType, double Z0, double velo
                                            double k0, double k1, double k2, double f);
 
 // Impedance seen at the input of the feeder (balun at the load end, then the
-// feed line) terminated by ZL, at AppSettings.RunFrequency.
+// feed line) terminated by ZL, at the RunFrequency of `settings`.
 //
 // Cable types 2 and above 8 use the RLGC loss model (LineK0..LineK2), the
 // others the two-point model through (AttFreq1, Att1) and (AttFreq2, Att2) in
 // dB per 100 m; the two-point line is lossless when a loss or a reference
 // frequency is 0, and equal reference frequencies are taken 1 Hz apart.
-complexd FeedLineInputImpedance(complexd ZL);
+complexd FeedLineInputImpedance(complexd ZL, const AppSettingsBlock& settings);
 
 // Impedance seen at the input of the tuner (balun, stray capacitance across
 // the load, then the designed network of TunerType rescaled from
 // TunerFrequency to RunFrequency) terminated by ZL. An L network without a
 // design (TunerSolution not 1 or 2) and an unknown TunerType return ZL
 // unchanged.
-complexd TunerInputImpedance(complexd ZL);
+complexd TunerInputImpedance(complexd ZL, const AppSettingsBlock& settings);
 
 // Front-to-rear (real part) and front-to-back (imaginary part) ratios in dB of
 // one cut of the power pattern |E-phi|^2 + |E-theta|^2.
@@ -63,4 +65,4 @@ complexd TunerInputImpedance(complexd ZL);
 // index outside it gives 0 for both ratios.
 complexd FrontToBackRatio(const complexd* const* ephi, const complexd* const* etheta,
                           std::uint16_t phiCount, std::uint16_t thetaCount, std::uint8_t overPhi,
-                          std::uint16_t index);
+                          std::uint16_t index, const AppSettingsBlock& settings);

@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/EngineSettings.h"
 #include "engine/Kernels.h"
 #include "engine/Quadrature.h"
 #include "engine/SinCos.h"
 #include "engine/SpecialFunctions.h"
 #include "model/Wire.h"
-#include "settings/AppSettings.h"
 
 namespace {
 
@@ -47,11 +47,12 @@ struct ElementConstants {
 ElementConstants BeginElement()
 {
     ElementConstants c;
-    const double k = AppSettings.WaveNumber;
+    const AppSettingsBlock& s = EngineSettings();
+    const double k = s.WaveNumber;
     c.kappa = k * k * 0.25;
-    const double d = kPi * AppSettings.InteractionDistance;
+    const double d = kPi * s.InteractionDistance;
     c.nearLimit2 = d * d / c.kappa;
-    c.tol = AppSettings.QuadTolerance;
+    c.tol = s.QuadTolerance;
     c.prefactor = SetKernelConstants();
     return c;
 }
@@ -336,7 +337,7 @@ complexd Term(const TestPoint& p, const SourceHalf& s, Part part, Integrand imag
 
 bool ReflectionGround()
 {
-    return AppSettings.EnvironmentKind == 2 && AppSettings.RealGroundModel == 1;
+    return EngineSettings().EnvironmentKind == 2 && EngineSettings().RealGroundModel == 1;
 }
 
 // The six terms of a two-half test basis against a two-half source basis.

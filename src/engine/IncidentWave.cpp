@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineSettings.h"
 #include "engine/Kernels.h"
 #include "engine/Losses.h"
 #include "model/Wire.h"
-#include "settings/AppSettings.h"
 
 thread_local constinit IncidentParamsBlock IncidentParams{};
 
@@ -68,7 +68,7 @@ void PolarizationEllipse(double eMajor, double axialRatio, double gamma, double 
 void SetIncidentWave(double phi, double theta, complexd ePhi, complexd eTheta)
 {
     IncidentParamsBlock& p = IncidentParams;
-    const AppSettingsBlock& a = AppSettings;
+    const AppSettingsBlock& a = EngineSettings();
     const double sp = std::sin(phi), cp = std::cos(phi);
     const double st = std::sin(theta), ct = std::cos(theta);
     const complexd ep = ePhi, et = eTheta;

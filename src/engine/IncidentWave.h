@@ -54,7 +54,7 @@ void PolarizationEllipse(double eMajor, double axialRatio, double gamma, double 
 
 // Fills IncidentParams for a wave from the direction phi, theta (radians)
 // with the components ePhi, eTheta, at the current frequency and in the
-// current environment (AppSettings: EnvironmentKind, WaveNumber, GroundZ,
+// current environment (EngineSettings: EnvironmentKind, WaveNumber, GroundZ,
 // RunFrequency, the ground and medium constants).
 void SetIncidentWave(double phi, double theta, complexd ePhi, complexd eTheta);
 

@@ -4,17 +4,18 @@
 #include "engine/NearField.h"
 #include "engine/SinCos.h"
 
+#include "engine/EngineSettings.h"
 #include "model/Wire.h"
-#include "settings/AppSettings.h"
 
 thread_local constinit KernelParamsBlock KernelParams{};
 
 complexd SetKernelConstants()
 {
-    KernelParams.MinusWaveNumber = -AppSettings.WaveNumber;
-    KernelParams.TwiceGroundZ = 2.0 * AppSettings.GroundZ;
-    KernelParams.GroundFactor = AppSettings.GroundFactor;
-    return AppSettings.EfiePrefactor;
+    const AppSettingsBlock& s = EngineSettings();
+    KernelParams.MinusWaveNumber = -s.WaveNumber;
+    KernelParams.TwiceGroundZ = 2.0 * s.GroundZ;
+    KernelParams.GroundFactor = s.GroundFactor;
+    return s.EfiePrefactor;
 }
 
 void InitEngineConstants()
@@ -155,7 +156,7 @@ double StaticKernelIntegralExact(double x)
 
 double StaticKernelIntegral(double x)
 {
-    if (AppSettings.ExactKernel)
+    if (EngineSettings().ExactKernel)
         return StaticKernelIntegralExact(x);
     return std::log(x + std::sqrt(x * x + 2.0));
 }

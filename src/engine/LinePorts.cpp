@@ -9,6 +9,7 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "engine/EngineSettings.h"
 #include "engine/FeederTuner.h"
 #include "model/CableTypes.h"
 #include "model/Connections.h"
@@ -18,7 +19,6 @@
 #include "model/TransLine.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
-#include "settings/AppSettings.h"
 
 namespace {
 
@@ -134,7 +134,7 @@ void TransLine::ComputeAdmittances()
         return;
     }
 
-    const double f = AppSettings.RunFrequency;
+    const double f = EngineSettings().RunFrequency;
     if (VelocityFactor == 0.0)
         VelocityFactor = 1e-16;
     const double beta = kTwoPi * f * std::sqrt(kLineMu0Eps0) / VelocityFactor;
@@ -182,10 +182,11 @@ void TransLine::ComputeAdmittances()
 // Port check
 // ---------------------------------------------------------------------------
 
-void ValidateLinePorts(WireList& wires, TransLineList& lines)
+void ValidateLinePorts(WireList& wires, TransLineList& lines, AppSettingsBlock& settings)
 {
+    const EngineSettingsScope scope(settings);
     std::vector<std::int32_t> snapshot;
-    if (AppSettings.IncidentWave == 0)
+    if (settings.IncidentWave == 0)
         SnapshotPortSources(wires, snapshot);
 
     // Line ends that no longer lie on a marker lose their port flag.
@@ -233,19 +234,21 @@ void ValidateLinePorts(WireList& wires, TransLineList& lines)
     // A source with an internal impedance that gained or lost its port changes
     // the matrix diagonal: the stored factors no longer fit.
     if (!snapshot.empty() && PortSourcesChanged(wires, snapshot) != 0)
-        AppSettings.NgfReady = 0;
+        settings.NgfReady = 0;
 }
 
 // ---------------------------------------------------------------------------
 // Port terminations
 // ---------------------------------------------------------------------------
 
-std::uint16_t AddPortTerminations(WireList& wires, TransLineList& lines)
+std::uint16_t AddPortTerminations(WireList& wires, TransLineList& lines,
+                                  const AppSettingsBlock& settings)
 {
+    const EngineSettingsScope scope(settings);
     // Impedances saved by an earlier call that was never ended belong to no run.
     std::vector<WireList::SavedSourceImpedance>& saved = wires.SavedPortImpedances();
     saved.clear();
-    if (lines.ActiveCount == 0 || AppSettings.IncidentWave != 0)
+    if (lines.ActiveCount == 0 || settings.IncidentWave != 0)
         return 0;
 
     // The sources that drive a port, from the wires present now.
@@ -271,10 +274,10 @@ std::uint16_t AddPortTerminations(WireList& wires, TransLineList& lines)
     }
 
     // 100 wavelengths away, in steps of a thousandth of the shortest wavelength.
-    const double f = AppSettings.RunFrequency;
+    const double f = settings.RunFrequency;
     const double far =
-        100.0 / (f * std::sqrt(kEpsilon0 * AppSettings.HostEpsR * kMu0 * AppSettings.HostMuR));
-    const double d = 0.001 * kTwoPi / AppSettings.MaxWaveNumber;
+        100.0 / (f * std::sqrt(kEpsilon0 * settings.HostEpsR * kMu0 * settings.HostMuR));
+    const double d = 0.001 * kTwoPi / settings.MaxWaveNumber;
     if (currentSources > 0 && !(std::isfinite(far) && far > 0.0 && std::isfinite(d) && d > 0.0)) {
         throw std::invalid_argument(
             "The port terminations need a positive frequency and wave number.");
@@ -337,9 +340,9 @@ std::uint16_t AddPortTerminations(WireList& wires, TransLineList& lines)
 }
 
 void RemovePortTerminations(WireList& wires, ConnectList& connections, TransLineList& lines,
-                            std::uint16_t n)
+                            std::uint16_t n, const AppSettingsBlock& settings)
 {
-    if (n > 0 && lines.ActiveCount != 0 && AppSettings.IncidentWave == 0) {
+    if (n > 0 && lines.ActiveCount != 0 && settings.IncidentWave == 0) {
         // The terminations are the last n lines and the wires past the first
         // total - n segments (one segment each).
         std::vector<TransLine*> addedLines;

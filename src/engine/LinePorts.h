@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+struct AppSettingsBlock;
 class ConnectList;
 class TransLineList;
 class WireList;
@@ -22,12 +23,12 @@ class WireList;
 // The port check before a currents run: clears the port flag of every line
 // end that meets no marker, sets both values of every marker to 0, recounts
 // the active lines and the lossy flag of `lines`, and deletes every marker
-// that meets no flagged line end. Unless the excitation is a plane wave,
-// clears AppSettings.NgfReady when a source with an internal impedance gained
+// that meets no flagged line end. Unless the excitation is a plane wave of
+// `settings`, clears its NgfReady when a source with an internal impedance gained
 // or lost its port marker.
-void ValidateLinePorts(WireList& wires, TransLineList& lines);
+void ValidateLinePorts(WireList& wires, TransLineList& lines, AppSettingsBlock& settings);
 
-// Prepares the ports for a run at AppSettings.RunFrequency: nothing, and 0,
+// Prepares the ports for a run at the engine's RunFrequency (EngineSettings): nothing, and 0,
 // without active lines or under plane-wave excitation. Otherwise the internal
 // impedances of the sources that drive a port (a voltage source whose marker
 // meets an end of an active line, every current source on a marker) are saved
@@ -37,9 +38,10 @@ void ValidateLinePorts(WireList& wires, TransLineList& lines);
 // appended to `wires`, and a line of Z0 0 (y12 = j) from it to the current
 // source's segment, appended to `lines`. Returns the number of terminations.
 // Throws std::invalid_argument, changing nothing, when the frequency, the
-// medium or AppSettings.MaxWaveNumber give no finite termination geometry;
+// medium or the engine's MaxWaveNumber give no finite termination geometry;
 // when a list is full it throws std::length_error after undoing its changes.
-std::uint16_t AddPortTerminations(WireList& wires, TransLineList& lines);
+std::uint16_t AddPortTerminations(WireList& wires, TransLineList& lines,
+                                  const AppSettingsBlock& settings);
 
 // Ends the run's use of the ports: copies the port class and index of each
 // termination's marker into the marker of its current source, deletes the n
@@ -48,7 +50,7 @@ std::uint16_t AddPortTerminations(WireList& wires, TransLineList& lines);
 // AddPortTerminations its internal impedance back. The restore happens even
 // when there is nothing to remove.
 void RemovePortTerminations(WireList& wires, ConnectList& connections, TransLineList& lines,
-                            std::uint16_t n);
+                            std::uint16_t n, const AppSettingsBlock& settings);
 
 // The port-source snapshot: one entry per source with an internal impedance
 // (resistance or second value not 0), in wire order and source order: 1 when

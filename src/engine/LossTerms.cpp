@@ -1,10 +1,10 @@
 #include "engine/LossTerms.h"
 
+#include "engine/EngineSettings.h"
 #include "engine/Losses.h"
 #include "model/Connections.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
-#include "settings/AppSettings.h"
 
 #include <cmath>
 #include <cstddef>
@@ -28,11 +28,12 @@ bool HasEqualSegments(const Wire& w)
 complexd GroundTerm(complexd zg, double k, double x, double y, double height, double length,
                     double radius)
 {
-    const bool screen = AppSettings.RealGroundModel == 2 &&
-                        x * x + y * y <= AppSettings.RadialLength * AppSettings.RadialLength;
+    const bool screen =
+        EngineSettings().RealGroundModel == 2 &&
+        x * x + y * y <= EngineSettings().RadialLength * EngineSettings().RadialLength;
     if (screen)
-        return RadialScreenLossTerm(zg, k, height, length, radius, AppSettings.RadialCount,
-                                    AppSettings.RadialLength, AppSettings.RadialRadius);
+        return RadialScreenLossTerm(zg, k, height, length, radius, EngineSettings().RadialCount,
+                                    EngineSettings().RadialLength, EngineSettings().RadialRadius);
     return NearGroundLossTerm(zg, k, height, length, radius);
 }
 
@@ -78,9 +79,10 @@ complexd LoadImpedance(const WireLoad& load, double frequency)
 }
 
 template <class T>
-void AddLoadTerms(const WireList& wires, std::uint16_t n, T* z)
+void AddLoadTerms(const WireList& wires, std::uint16_t n, T* z, const AppSettingsBlock& settings)
 {
-    const double f = AppSettings.RunFrequency;
+    const EngineSettingsScope scope(settings);
+    const double f = settings.RunFrequency;
     std::size_t first = 0;
     for (const Wire* w = wires.Head(); w != nullptr; w = w->Next) {
         for (const WireLoad* l = w->Loads.get(); l != nullptr; l = l->Next.get()) {
@@ -94,13 +96,14 @@ void AddLoadTerms(const WireList& wires, std::uint16_t n, T* z)
 
 template <class T>
 void AddConductorTerms(const WireList& wires, std::uint16_t n, T* z,
-                       std::span<const double> conductorRadii)
+                       std::span<const double> conductorRadii, const AppSettingsBlock& settings)
 {
-    const bool resistivity = AppSettings.TakeResistivity != 0;
-    const bool coating = AppSettings.TakeCoating != 0;
+    const EngineSettingsScope scope(settings);
+    const bool resistivity = settings.TakeResistivity != 0;
+    const bool coating = settings.TakeCoating != 0;
     if (!resistivity && !coating)
         return;
-    const double f = AppSettings.RunFrequency;
+    const double f = settings.RunFrequency;
     std::size_t first = 0;
     std::size_t index = 0;
     for (const Wire* w = wires.Head(); w != nullptr; w = w->Next, ++index) {
@@ -135,15 +138,15 @@ void AddConductorTerms(const WireList& wires, std::uint16_t n, T* z,
 
 template <class T>
 void AddGroundLossTerms(const WireList& wires, const ConnectList& junctions,
-                        const GNDConnectList& contacts, std::uint16_t n, T* z)
+                        const GNDConnectList& contacts, std::uint16_t n, T* z,
+                        const AppSettingsBlock& settings)
 {
-    if (AppSettings.EnvironmentKind != 2 || AppSettings.RealGroundModel == 1 ||
-        AppSettings.ZeroOhmGNDs != 0)
+    const EngineSettingsScope scope(settings);
+    if (settings.EnvironmentKind != 2 || settings.RealGroundModel == 1 || settings.ZeroOhmGNDs != 0)
         return;
-    const double k = AppSettings.WaveNumber;
+    const double k = settings.WaveNumber;
     const double halfWave = kPi / k;
-    const complexd zg =
-        GroundSurfaceImpedance(k, AppSettings.GroundConductivity, AppSettings.GroundEpsR);
+    const complexd zg = GroundSurfaceImpedance(k, settings.GroundConductivity, settings.GroundEpsR);
 
     // Wire bases, at their peaks.
     std::size_t first = 0;
@@ -181,7 +184,7 @@ void AddGroundLossTerms(const WireList& wires, const ConnectList& junctions,
     for (const GNDConnection* g = contacts.Head(); g != nullptr; g = g->Next, ++index) {
         const Wire* w = g->GroundedWire;
         double x = 0.0, y = 0.0;
-        if (AppSettings.RealGroundModel == 2) {
+        if (settings.RealGroundModel == 2) {
             double zc, dx, dy, dz;
             w->PointTangentAt(g->End == 0 ? w->T0 : w->T1, x, y, zc, dx, dy, dz);
         }
@@ -190,13 +193,17 @@ void AddGroundLossTerms(const WireList& wires, const ConnectList& junctions,
     }
 }
 
-template void AddLoadTerms<complexd>(const WireList&, std::uint16_t, complexd*);
-template void AddLoadTerms<complexf>(const WireList&, std::uint16_t, complexf*);
+template void AddLoadTerms<complexd>(const WireList&, std::uint16_t, complexd*,
+                                     const AppSettingsBlock&);
+template void AddLoadTerms<complexf>(const WireList&, std::uint16_t, complexf*,
+                                     const AppSettingsBlock&);
 template void AddConductorTerms<complexd>(const WireList&, std::uint16_t, complexd*,
-                                          std::span<const double>);
+                                          std::span<const double>, const AppSettingsBlock&);
 template void AddConductorTerms<complexf>(const WireList&, std::uint16_t, complexf*,
-                                          std::span<const double>);
+                                          std::span<const double>, const AppSettingsBlock&);
 template void AddGroundLossTerms<complexd>(const WireList&, const ConnectList&,
-                                           const GNDConnectList&, std::uint16_t, complexd*);
+                                           const GNDConnectList&, std::uint16_t, complexd*,
+                                           const AppSettingsBlock&);
 template void AddGroundLossTerms<complexf>(const WireList&, const ConnectList&,
-                                           const GNDConnectList&, std::uint16_t, complexf*);
+                                           const GNDConnectList&, std::uint16_t, complexf*,
+                                           const AppSettingsBlock&);

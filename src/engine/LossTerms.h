@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <span>
 
+struct AppSettingsBlock;
 class WireList;
 struct WireLoad;
 class ConnectList;
@@ -40,7 +41,7 @@ complexd LoadImpedance(const WireLoad& load, double frequency);
 
 // Lumped loads (with TakeLoads): every load but the port markers.
 template <class T>
-void AddLoadTerms(const WireList& wires, std::uint16_t n, T* z);
+void AddLoadTerms(const WireList& wires, std::uint16_t n, T* z, const AppSettingsBlock& settings);
 
 // Conductor and coating impedance (with TakeResistivity or TakeCoating).
 // `conductorRadii` holds the conductor's own radius of the first wires of
@@ -48,9 +49,10 @@ void AddLoadTerms(const WireList& wires, std::uint16_t n, T* z);
 // a wire past its end uses its equivalent radius as it is.
 template <class T>
 void AddConductorTerms(const WireList& wires, std::uint16_t n, T* z,
-                       std::span<const double> conductorRadii);
+                       std::span<const double> conductorRadii, const AppSettingsBlock& settings);
 
 // Ground losses (EnvironmentKind 2, RealGroundModel not 1, ZeroOhmGNDs off).
 template <class T>
 void AddGroundLossTerms(const WireList& wires, const ConnectList& junctions,
-                        const GNDConnectList& contacts, std::uint16_t n, T* z);
+                        const GNDConnectList& contacts, std::uint16_t n, T* z,
+                        const AppSettingsBlock& settings);

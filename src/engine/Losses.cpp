@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/EngineSettings.h"
 #include "engine/SpecialFunctions.h"
-#include "settings/AppSettings.h"
 
 namespace {
 
@@ -45,8 +45,8 @@ double LossRegionFactor(double k, double h, double a)
 // parallel with the soil.
 complexd ScreenInParallel(complexd zs, double u, double radialRadius)
 {
-    const double a =
-        kFourPiThirdsMu0 * AppSettings.RunFrequency * u * (std::log(u / radialRadius) - kOneThird);
+    const double a = kFourPiThirdsMu0 * EngineSettings().RunFrequency * u *
+                     (std::log(u / radialRadius) - kOneThird);
     const complexd ja(0.0, a);
     return zs * ja / (zs + ja);
 }
@@ -93,11 +93,11 @@ complexd UtdTransitionFunction(double x)
 
 complexd RealGroundFactor()
 {
-    return std::sqrt(AppSettings.MediumEpsR * AppSettings.GroundMuR /
-                     (AppSettings.GroundEpsR * AppSettings.MediumMuR)) /
-           std::sqrt(complexd(
-               1.0, -AppSettings.GroundConductivity /
-                        (AppSettings.RunFrequency * kTwoPi * AppSettings.GroundEpsR * kEpsilon0)));
+    return std::sqrt(EngineSettings().MediumEpsR * EngineSettings().GroundMuR /
+                     (EngineSettings().GroundEpsR * EngineSettings().MediumMuR)) /
+           std::sqrt(complexd(1.0, -EngineSettings().GroundConductivity /
+                                       (EngineSettings().RunFrequency * kTwoPi *
+                                        EngineSettings().GroundEpsR * kEpsilon0)));
 }
 
 complexd GroundSurfaceImpedance(double k, double sigma, double epsG)
@@ -139,7 +139,7 @@ complexd RadialScreenLossTerm(complexd zs, double k, double h, double L, double 
     const double u = lr / radialCount;
     const double l = std::log(u / radialRadius);
     const double v = l - 1.0;
-    const double c = kMu0 * AppSettings.RunFrequency * u;
+    const double c = kMu0 * EngineSettings().RunFrequency * u;
     const double screen = kFourPiThirds * c * (l - kOneThird);
     const double denominator = std::norm(zs + complexd(0.0, screen));
     const complexd bracket =
@@ -147,19 +147,24 @@ complexd RadialScreenLossTerm(complexd zs, double k, double h, double L, double 
     return (c / denominator) * bracket + zs * (std::log(kPi / (k * lr)) * kOneOverTwoPi);
 }
 
-double InputPowerScale(double p) { return p != 0.0 ? std::sqrt(AppSettings.InputPower / p) : 1.0; }
-
-void ScaleCurrentsToPower(double p, std::uint16_t n, complexd* currents)
+double InputPowerScale(double p, const AppSettingsBlock& settings)
 {
-    const double s = InputPowerScale(p);
+    return p != 0.0 ? std::sqrt(settings.InputPower / p) : 1.0;
+}
+
+void ScaleCurrentsToPower(double p, std::uint16_t n, complexd* currents,
+                          const AppSettingsBlock& settings)
+{
+    const double s = InputPowerScale(p, settings);
     for (std::uint16_t i = 0; i < n; ++i)
         currents[i] *= s;
 }
 
 double ScaleFarFieldToPower(double p, std::uint16_t phiCount, std::uint16_t thetaCount,
-                            complexd* const* ePhi, complexd* const* eTheta)
+                            complexd* const* ePhi, complexd* const* eTheta,
+                            const AppSettingsBlock& settings)
 {
-    const double s = InputPowerScale(p);
+    const double s = InputPowerScale(p, settings);
     for (std::uint16_t i = 0; i < phiCount; ++i) {
         for (std::uint16_t j = 0; j < thetaCount; ++j) {
             ePhi[i][j] *= s;
@@ -171,9 +176,9 @@ double ScaleFarFieldToPower(double p, std::uint16_t phiCount, std::uint16_t thet
 
 void ScaleNearFieldToPower(double p, std::uint16_t n1, std::uint16_t n2, std::uint16_t n3,
                            complexd* const* const* fx, complexd* const* const* fy,
-                           complexd* const* const* fz)
+                           complexd* const* const* fz, const AppSettingsBlock& settings)
 {
-    const double s = InputPowerScale(p);
+    const double s = InputPowerScale(p, settings);
     for (std::uint16_t i = 0; i < n1; ++i) {
         for (std::uint16_t j = 0; j < n2; ++j) {
             for (std::uint16_t k = 0; k < n3; ++k) {

@@ -12,7 +12,7 @@
 // - The soil's surface impedance and the loss terms of bases close above
 //   real ground, with and without a screen of radial wires.
 // - The scalings of currents, far fields and near fields to
-//   AppSettings.InputPower.
+//   the InputPower of the settings block.
 //
 // Everything here is a pure function of its arguments except where a comment
 // names a setting it reads (RunFrequency, InputPower); nothing keeps state.
@@ -21,6 +21,8 @@
 #include <cstdint>
 
 #include "model/Complex.h"
+
+struct AppSettingsBlock;
 
 // Internal series impedance per metre (ohms per metre) of a round conductor
 // of resistivity rho (ohm metres) and radius a (metres) at frequency f (Hz),
@@ -66,25 +68,27 @@ complexd NearGroundLossTerm(complexd zs, double k, double h, double L, double a)
 
 // The same inside a ground screen of radialCount radials of length
 // radialLength and wire radius radialRadius, in parallel with the soil
-// (reads AppSettings.RunFrequency). The radial length is taken within
+// (reads the RunFrequency of EngineSettings). The radial length is taken within
 // [a, pi / k].
 complexd RadialScreenLossTerm(complexd zs, double k, double h, double L, double a,
                               double radialCount, double radialLength, double radialRadius);
 
-// Factor that brings results of the input power p to AppSettings.InputPower:
+// Factor that brings results of the input power p to the InputPower of `settings`:
 // sqrt(InputPower / p), or 1 when p is exactly 0.
-double InputPowerScale(double p);
+double InputPowerScale(double p, const AppSettingsBlock& settings);
 
 // The n currents multiplied in place by InputPowerScale(p).
-void ScaleCurrentsToPower(double p, std::uint16_t n, complexd* currents);
+void ScaleCurrentsToPower(double p, std::uint16_t n, complexd* currents,
+                          const AppSettingsBlock& settings);
 
 // Both far-field grids (rows indexed by phi, each row thetaCount values)
 // multiplied in place by InputPowerScale(p); returns the factor applied.
 double ScaleFarFieldToPower(double p, std::uint16_t phiCount, std::uint16_t thetaCount,
-                            complexd* const* ePhi, complexd* const* eTheta);
+                            complexd* const* ePhi, complexd* const* eTheta,
+                            const AppSettingsBlock& settings);
 
 // The three near-field component grids, each indexed [i1][i2][i3] from 0,
 // multiplied in place by InputPowerScale(p).
 void ScaleNearFieldToPower(double p, std::uint16_t n1, std::uint16_t n2, std::uint16_t n3,
                            complexd* const* const* fx, complexd* const* const* fy,
-                           complexd* const* const* fz);
+                           complexd* const* const* fz, const AppSettingsBlock& settings);

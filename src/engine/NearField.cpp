@@ -3,10 +3,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/EngineSettings.h"
 #include "engine/FieldBasisSum.h"
 #include "engine/Kernels.h"
 #include "engine/Losses.h"
-#include "settings/AppSettings.h"
 #include "slab/SlabFields.h"
 
 thread_local constinit NearFieldParamsBlock NearFieldParams{};
@@ -270,29 +270,29 @@ IntegrandTriple NearHIntegrandsFor(std::int32_t environmentKind)
 void SetNearEConstants(complexd& c1, complexd& c2)
 {
     NearEParamsBlock& p = NearFieldParams.E;
-    const double f = AppSettings.RunFrequency;
-    const double k = AppSettings.WaveNumber;
+    const double f = EngineSettings().RunFrequency;
+    const double k = EngineSettings().WaveNumber;
     p.WaveNumber = k;
     p.WaveNumberSquared = k * k;
     const complexd electric(0.0, 0.125 / (f * (std::numbers::pi * std::numbers::pi) *
-                                          AppSettings.MediumEpsR * kEpsilon0));
-    switch (AppSettings.EnvironmentKind) {
+                                          EngineSettings().MediumEpsR * kEpsilon0));
+    switch (EngineSettings().EnvironmentKind) {
     case 0:
         c1 = electric;
         break;
     case 1:
-        p.TwiceGroundZ = 2.0 * AppSettings.GroundZ;
+        p.TwiceGroundZ = 2.0 * EngineSettings().GroundZ;
         c1 = electric;
         break;
     case 2:
         p.GroundFactor = RealGroundFactor();
-        c1 = complexd(0.0, 0.5 * f * AppSettings.MediumMuR * kMu0);
+        c1 = complexd(0.0, 0.5 * f * EngineSettings().MediumMuR * kMu0);
         break;
     default:
-        p.TwiceGroundZ = 2.0 * AppSettings.GroundZ;
+        p.TwiceGroundZ = 2.0 * EngineSettings().GroundZ;
         c1 = electric;
-        c2 = complexd(0.0, (1.0 - 1.0 / AppSettings.HostEpsR) * 0.5 * f * AppSettings.MediumMuR *
-                               kMu0 * AppSettings.GroundZ);
+        c2 = complexd(0.0, (1.0 - 1.0 / EngineSettings().HostEpsR) * 0.5 * f *
+                               EngineSettings().MediumMuR * kMu0 * EngineSettings().GroundZ);
         break;
     }
 }
@@ -382,9 +382,10 @@ complexd NearEChargeTerm(double t)
 
 void NearEPoint(const WireList& wires, const ConnectList& junctions, const GNDConnectList& contacts,
                 const complexd* currents, double x, double y, double z, complexd& ex, complexd& ey,
-                complexd& ez)
+                complexd& ez, const AppSettingsBlock& settings)
 {
-    if (AppSettings.EnvironmentKind == 3 && AppSettings.FiniteSlab != 0) {
+    const EngineSettingsScope scope(settings);
+    if (settings.EnvironmentKind == 3 && settings.FiniteSlab != 0) {
         NearESlabPoint(wires, junctions, contacts, currents, x, y, z, ex, ey, ez);
         return;
     }
@@ -393,7 +394,7 @@ void NearEPoint(const WireList& wires, const ConnectList& junctions, const GNDCo
     NearEParamsBlock& p = NearFieldParams.E;
     IntegrandTriple f{p.NearEIntegrandX, p.NearEIntegrandY, p.NearEIntegrandZ};
     if (f.x == nullptr || f.y == nullptr || f.z == nullptr)
-        f = NearEIntegrandsFor(AppSettings.EnvironmentKind);
+        f = NearEIntegrandsFor(settings.EnvironmentKind);
     p.ObservationPoint[0] = x;
     p.ObservationPoint[1] = y;
     p.ObservationPoint[2] = z;
@@ -403,7 +404,7 @@ void NearEPoint(const WireList& wires, const ConnectList& junctions, const GNDCo
     ey = c1 * e[1];
     ez = c1 * e[2];
 
-    if (AppSettings.EnvironmentKind == 3 && AppSettings.HostEpsR != 1.0) {
+    if (settings.EnvironmentKind == 3 && settings.HostEpsR != 1.0) {
         const Integrand charge[1] = {NearEChargeTerm};
         const fieldsum::Values<1> s =
             SumSurfaceTerm(p, charge, wires, junctions, contacts, currents);
@@ -418,13 +419,13 @@ void NearEPoint(const WireList& wires, const ConnectList& junctions, const GNDCo
 void SetNearHConstants(complexd& c1, double& c2)
 {
     NearHParamsBlock& p = NearFieldParams.H;
-    p.WaveNumber = AppSettings.WaveNumber;
-    switch (AppSettings.EnvironmentKind) {
+    p.WaveNumber = EngineSettings().WaveNumber;
+    switch (EngineSettings().EnvironmentKind) {
     case 0:
         c1 = complexd(kOneOverFourPi, 0.0);
         break;
     case 1:
-        p.TwiceGroundZ = 2.0 * AppSettings.GroundZ;
+        p.TwiceGroundZ = 2.0 * EngineSettings().GroundZ;
         c1 = complexd(kOneOverFourPi, 0.0);
         break;
     case 2:
@@ -432,9 +433,9 @@ void SetNearHConstants(complexd& c1, double& c2)
         c1 = complexd(0.0, p.WaveNumber * 0.25 * kOneOverPi);
         break;
     default:
-        p.TwiceGroundZ = 2.0 * AppSettings.GroundZ;
+        p.TwiceGroundZ = 2.0 * EngineSettings().GroundZ;
         c1 = complexd(kOneOverFourPi, 0.0);
-        c2 = (1.0 - 1.0 / AppSettings.HostEpsR) * (-AppSettings.GroundZ) * kOneOverFourPi;
+        c2 = (1.0 - 1.0 / EngineSettings().HostEpsR) * (-EngineSettings().GroundZ) * kOneOverFourPi;
         break;
     }
 }
@@ -530,9 +531,10 @@ complexd NearHVerticalTermY(double t)
 
 void NearHPoint(const WireList& wires, const ConnectList& junctions, const GNDConnectList& contacts,
                 const complexd* currents, double x, double y, double z, complexd& hx, complexd& hy,
-                complexd& hz)
+                complexd& hz, const AppSettingsBlock& settings)
 {
-    if (AppSettings.EnvironmentKind == 3 && AppSettings.FiniteSlab != 0) {
+    const EngineSettingsScope scope(settings);
+    if (settings.EnvironmentKind == 3 && settings.FiniteSlab != 0) {
         NearHSlabPoint(wires, junctions, contacts, currents, x, y, z, hx, hy, hz);
         return;
     }
@@ -542,7 +544,7 @@ void NearHPoint(const WireList& wires, const ConnectList& junctions, const GNDCo
     NearHParamsBlock& p = NearFieldParams.H;
     IntegrandTriple f{p.NearHIntegrandX, p.NearHIntegrandY, p.NearHIntegrandZ};
     if (f.x == nullptr || f.y == nullptr || f.z == nullptr)
-        f = NearHIntegrandsFor(AppSettings.EnvironmentKind);
+        f = NearHIntegrandsFor(settings.EnvironmentKind);
     p.ObservationPoint[0] = x;
     p.ObservationPoint[1] = y;
     p.ObservationPoint[2] = z;
@@ -552,7 +554,7 @@ void NearHPoint(const WireList& wires, const ConnectList& junctions, const GNDCo
     hy = c1 * h[1];
     hz = c1 * h[2];
 
-    if (AppSettings.EnvironmentKind == 3 && AppSettings.HostEpsR != 1.0) {
+    if (settings.EnvironmentKind == 3 && settings.HostEpsR != 1.0) {
         const Integrand vertical[2] = {NearHVerticalTermX, NearHVerticalTermY};
         const fieldsum::Values<2> s =
             SumSurfaceTerm(p, vertical, wires, junctions, contacts, currents);

@@ -29,6 +29,7 @@
 #include "engine/Quadrature.h"
 #include "model/Complex.h"
 
+struct AppSettingsBlock;
 class Wire;
 class WireList;
 class ConnectList;
@@ -38,7 +39,7 @@ struct NearEParamsBlock {
     const Wire* CurrentWire = nullptr;  // wire whose half basis is integrated
     std::uint16_t PeakIndex = 0;        // m: the ramp is 1 at t = m D
     std::int32_t HalfSign = 1;          // +1 rising half, -1 falling half
-    double WaveNumber = 0.0;            // copy of AppSettings.WaveNumber
+    double WaveNumber = 0.0;            // copy of the settings' WaveNumber
     double WaveNumberSquared = 0.0;
     double ObservationPoint[3] = {};  // metres
     double TwiceGroundZ = 0.0;        // 2 GroundZ (perfect ground, substrate)
@@ -111,7 +112,7 @@ complexd NearEChargeTerm(double t);
 // of the current vector).
 void NearEPoint(const WireList& wires, const ConnectList& junctions, const GNDConnectList& contacts,
                 const complexd* currents, double x, double y, double z, complexd& ex, complexd& ey,
-                complexd& ez);
+                complexd& ez, const AppSettingsBlock& settings);
 
 // ---- Magnetic field ----
 
@@ -142,4 +143,4 @@ complexd NearHVerticalTermY(double t);
 // Magnetic field at (x, y, z).
 void NearHPoint(const WireList& wires, const ConnectList& junctions, const GNDConnectList& contacts,
                 const complexd* currents, double x, double y, double z, complexd& hx, complexd& hy,
-                complexd& hz);
+                complexd& hz, const AppSettingsBlock& settings);

@@ -5,12 +5,12 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "engine/EngineSettings.h"
 #include "engine/InputImpedance.h"
 #include "engine/LossTerms.h"
 #include "engine/Losses.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
-#include "settings/AppSettings.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ namespace {
 // options in force.
 complexd ConductorImpedance(const Wire& w, double frequency)
 {
-    const bool resistivity = AppSettings.TakeResistivity != 0;
-    const bool coating = AppSettings.TakeCoating != 0;
+    const bool resistivity = EngineSettings().TakeResistivity != 0;
+    const bool coating = EngineSettings().TakeCoating != 0;
     const double a = w.EquivalentRadius;
     const complexd inner =
         resistivity ? SkinEffectImpedance(frequency, w.Resistivity, a) : complexd(0.0, 0.0);
@@ -39,13 +39,15 @@ bool HasEqualSegments(const Wire& w)
 }  // namespace
 
 void PowerBudget(WireList& wires, std::uint16_t firstPortUnknown, const complexd* currents,
-                 double frequency, double& inputPower, double& lossPower)
+                 double frequency, double& inputPower, double& lossPower,
+                 const AppSettingsBlock& settings)
 {
+    const EngineSettingsScope scope(settings);
     inputPower = 0.0;
     lossPower = 0.0;
     std::size_t offset = 0;
     for (Wire* w = wires.Head(); w != nullptr; w = w->Next) {
-        if (AppSettings.IncidentWave == 0) {
+        if (settings.IncidentWave == 0) {
             // EvaluateSource takes a source on a driven port with Zs = 0, as the run solved it.
             for (WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get()) {
                 const SourceDrive d =
@@ -58,7 +60,7 @@ void PowerBudget(WireList& wires, std::uint16_t firstPortUnknown, const complexd
             }
         }
 
-        if (AppSettings.TakeLoads != 0) {
+        if (settings.TakeLoads != 0) {
             for (const WireLoad* l = w->Loads.get(); l != nullptr; l = l->Next.get()) {
                 if (l->Kind == LoadKind::PortMarker)
                     continue;
@@ -67,7 +69,7 @@ void PowerBudget(WireList& wires, std::uint16_t firstPortUnknown, const complexd
             }
         }
 
-        if (AppSettings.TakeResistivity != 0 || AppSettings.TakeCoating != 0) {
+        if (settings.TakeResistivity != 0 || settings.TakeCoating != 0) {
             const complexd perMetre = ConductorImpedance(*w, frequency);
             const double step = w->Step;
             if (HasEqualSegments(*w)) {

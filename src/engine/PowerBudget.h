@@ -6,6 +6,7 @@
 
 #include "model/Complex.h"
 
+struct AppSettingsBlock;
 class WireList;
 
 // Input power of the sources of `wires` (left at 0 under plane-wave
@@ -13,4 +14,5 @@ class WireList;
 // (|I|^2 R, no factor 1/2) for the currents at `frequency`. Stores each
 // visited source's voltage in its Excitation.
 void PowerBudget(WireList& wires, std::uint16_t firstPortUnknown, const complexd* currents,
-                 double frequency, double& inputPower, double& lossPower);
+                 double frequency, double& inputPower, double& lossPower,
+                 const AppSettingsBlock& settings);

@@ -105,8 +105,8 @@ double CurrentsPowerFactor(WireList& wires, const TransLineList& lines,
     double inputPower = 0.0;
     double loss = 0.0;
     PowerBudget(wires, static_cast<std::uint16_t>(firstPort), currents.data(), frequency,
-                inputPower, loss);
-    return InputPowerScale(inputPower);
+                inputPower, loss, AppSettings);
+    return InputPowerScale(inputPower, AppSettings);
 }
 
 void ReadCurrentsOrThrow(platform::BinaryReader& file, std::uint16_t index,

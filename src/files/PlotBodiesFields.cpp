@@ -83,7 +83,7 @@ void WriteFarFieldSweepPlot(std::int32_t phiIndex, std::int32_t thetaIndex,
         PowerRecord power;
         if (!ReadPowerRecord(poyntingFile, index, power))
             ThrowRecordMismatch("power", i);
-        const double k = scale ? InputPowerScale(power.InputPower) : 1.0;
+        const double k = scale ? InputPowerScale(power.InputPower, AppSettings) : 1.0;
         out.ComplexD(ePhi[at] * k);
         out.ComplexD(eTheta[at] * k);
     }

@@ -239,8 +239,10 @@ void Wire::SetSectionAndMaterial(std::uint16_t n, std::int32_t sectionKind, doub
     CoatingPermeability = coatingPermeability;
     CoatingThickness = coatingThickness;
 
-    const bool substrate = AppSettings.EnvironmentKind == 3;
-    const double h = std::fabs(AppSettings.GroundZ);
+    // Only the flat and rectangular sections read the environment: the round
+    // termination wires the solver thread makes never touch the global block.
+    const auto substrate = [] { return AppSettings.EnvironmentKind == 3; };
+    const auto height = [] { return std::fabs(AppSettings.GroundZ); };
     switch (sectionKind) {
     case SectionKind::Circular:
         EquivalentRadius = a;
@@ -249,13 +251,19 @@ void Wire::SetSectionAndMaterial(std::uint16_t n, std::int32_t sectionKind, doub
         EquivalentRadius = 0.59017 * a;
         break;
     case SectionKind::Flat:
-        EquivalentRadius = substrate ? h * MicrostripEquivalentRadius(a / h, 0.0) : 0.25 * a;
+        if (substrate()) {
+            const double h = height();
+            EquivalentRadius = h * MicrostripEquivalentRadius(a / h, 0.0);
+        } else {
+            EquivalentRadius = 0.25 * a;
+        }
         break;
     case SectionKind::Elliptical:
         EquivalentRadius = (a + b) / 2.0;
         break;
     case SectionKind::Rectangular:
-        if (substrate) {
+        if (substrate()) {
+            const double h = height();
             EquivalentRadius = h * MicrostripEquivalentRadius(a / h, b / h);
         } else {
             const double w = a >= b ? a : b;

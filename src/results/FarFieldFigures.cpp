@@ -52,14 +52,14 @@ FarFieldFigures ComputeFarFieldFigures(const PowerRecord& record, const std::vec
     if (s.FarFieldOption == 0 || s.FarFieldOption == 2) {
         const std::uint16_t index =
             NearestGridIndex(record.ThetaOfMax, s.ThetaStart, s.ThetaStep, thetaCount);
-        figures.horizontal =
-            FrontToBackRatio(ePhiRows.data(), eThetaRows.data(), phiCount, thetaCount, 1, index);
+        figures.horizontal = FrontToBackRatio(ePhiRows.data(), eThetaRows.data(), phiCount,
+                                              thetaCount, 1, index, AppSettings);
     }
     if (s.FarFieldOption == 0 || s.FarFieldOption == 1) {
         const std::uint16_t index =
             NearestGridIndex(record.PhiOfMax, s.PhiStart, s.PhiStep, phiCount);
-        figures.vertical =
-            FrontToBackRatio(ePhiRows.data(), eThetaRows.data(), phiCount, thetaCount, 0, index);
+        figures.vertical = FrontToBackRatio(ePhiRows.data(), eThetaRows.data(), phiCount,
+                                            thetaCount, 0, index, AppSettings);
     }
     return figures;
 }

@@ -132,7 +132,7 @@ public:
         PowerRecord p;
         if (!ReadPowerRecord(poyntingIn, k, p))
             ThrowRecordRefused("far-field power", k);
-        return InputPowerScalingOn() ? InputPowerScale(p.InputPower) : 1.0;
+        return InputPowerScalingOn() ? InputPowerScale(p.InputPower, AppSettings) : 1.0;
     }
 
     // The grids of the record last read, each value times `factor`; the
@@ -206,8 +206,8 @@ double CurrentsInputPowerScale(platform::BinaryReader& in, std::vector<complexd>
     double inputPower = 0.0;
     double loss = 0.0;
     PowerBudget(*ModelWireList, static_cast<std::uint16_t>(currents.size() - ports),
-                currents.data(), AppSettings.Frequencies[k], inputPower, loss);
-    return InputPowerScale(inputPower);
+                currents.data(), AppSettings.Frequencies[k], inputPower, loss, AppSettings);
+    return InputPowerScale(inputPower, AppSettings);
 }
 
 // Reads near-field records and, with scaling, the currents of the same

@@ -21,7 +21,7 @@ double SourceInputPower(std::span<const complexd> currents, double frequency)
     double inputPower = 0.0;
     double loss = 0.0;
     PowerBudget(*ModelWireList, static_cast<std::uint16_t>(currents.size() - ports),
-                currents.data(), frequency, inputPower, loss);
+                currents.data(), frequency, inputPower, loss, AppSettings);
     return inputPower;
 }
 
@@ -68,7 +68,7 @@ PlotStepResult WriteWireCurrentPlotStep(int k)
         const double frequency = AppSettings.Frequencies[index];
         std::vector<complexd> currents = ReadCurrents(index);
         if (InputPowerScalingOn())
-            Scale(currents, InputPowerScale(SourceInputPower(currents, frequency)));
+            Scale(currents, InputPowerScale(SourceInputPower(currents, frequency), AppSettings));
         WritePlotHeader(out, GraphPlotKind::WireCurrent);
         WriteWireCurrentPlot(out, *ModelWireList, currents, frequency);
     }));
@@ -114,7 +114,7 @@ std::optional<FarFieldOfFrequency> ReadFarFieldOfFrequency(int k)
         // A zero input power cannot be brought to the prescribed one: the cut
         // keeps the computed values beside Pin 0.
         if (InputPowerScalingOn() && p.InputPower != 0.0) {
-            const double factor = InputPowerScale(p.InputPower);
+            const double factor = InputPowerScale(p.InputPower, AppSettings);
             Scale(field.ePhi, factor);
             Scale(field.eTheta, factor);
             const double power = factor * factor;
@@ -187,7 +187,8 @@ std::optional<NearFieldOfFrequency> ReadNearFieldOfFrequency(bool magnetic, int 
         }
         if (InputPowerScalingOn()) {
             const std::vector<complexd> currents = ReadCurrents(index);
-            const double factor = InputPowerScale(SourceInputPower(currents, field.frequency));
+            const double factor =
+                InputPowerScale(SourceInputPower(currents, field.frequency), AppSettings);
             Scale(field.grid1, factor);
             Scale(field.grid2, factor);
             Scale(field.grid3, factor);

@@ -54,8 +54,8 @@ public:
         double inputPower = 0.0;
         double loss = 0.0;
         PowerBudget(*ModelWireList, static_cast<std::uint16_t>(unknowns_ - ports), currents_.data(),
-                    frequency, inputPower, loss);
-        return InputPowerScale(inputPower);
+                    frequency, inputPower, loss, AppSettings);
+        return InputPowerScale(inputPower, AppSettings);
     }
 
     std::uint16_t Unknowns() const { return unknowns_; }
@@ -140,7 +140,7 @@ bool PlotFarField3D()
             if (incident) {
                 fifth = incidentAmplitude;
             } else if (scaling && power.InputPower != 0.0) {
-                const double factor = InputPowerScale(power.InputPower);
+                const double factor = InputPowerScale(power.InputPower, AppSettings);
                 Scale(ePhi, factor);
                 Scale(eTheta, factor);
                 const double powerFactor = factor * factor;

@@ -66,12 +66,12 @@ complexd ShownImpedance(complexd z)
     const AppSettingsBlock& s = AppSettings;
     switch (s.ZinPlotType) {
     case 1:
-        return s.LineLoadType == 0 ? FeedLineInputImpedance(z) : z;
+        return s.LineLoadType == 0 ? FeedLineInputImpedance(z, AppSettings) : z;
     case 2:
         if (s.TunerLoadType == 0)
-            return TunerInputImpedance(z);
+            return TunerInputImpedance(z, AppSettings);
         if (s.TunerLoadType == 1)
-            return TunerInputImpedance(FeedLineInputImpedance(z));
+            return TunerInputImpedance(FeedLineInputImpedance(z, AppSettings), AppSettings);
         return z;
     default:
         return z;

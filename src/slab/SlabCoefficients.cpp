@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/EngineSettings.h"
 #include "engine/Kernels.h"
 #include "engine/Losses.h"
-#include "settings/AppSettings.h"
 
 #include "slab/UtdVectorMath.h"
 
@@ -108,7 +108,7 @@ void UtdElementCornerPair(const UtdEdgeCoefficients& edge, const UtdVector& p1, 
 {
     t = complexd(0.0, 0.0);
     u = complexd(0.0, 0.0);
-    const double k = AppSettings.WaveNumber;
+    const double k = EngineSettings().WaveNumber;
     if (edge.c0 == 0.0 || !(k > 0.0))
         return;
 
@@ -173,7 +173,7 @@ void UtdElementWedgeCoefficients(double sinBeta0, double phiPrime, double phi, d
                                  const UtdVector& e, UtdEdgeCoefficients& out)
 {
     out = UtdEdgeCoefficients{};
-    const double k = AppSettings.WaveNumber;
+    const double k = EngineSettings().WaveNumber;
     if (!(k > 0.0))
         return;
     if (!(ratio >= 0.0))
@@ -202,7 +202,7 @@ void UtdElementWedgeCoefficients(double sinBeta0, double phiPrime, double phi, d
 void UtdElementHalfPlaneCoefficient(double c0, complexd tMinus, complexd tPlus, double s,
                                     complexd& t, complexd& u)
 {
-    const double k = AppSettings.WaveNumber;
+    const double k = EngineSettings().WaveNumber;
     if (c0 == 0.0 || !(k > 0.0)) {
         t = complexd(0.0, 0.0);
         u = complexd(0.0, 0.0);

@@ -29,7 +29,7 @@
 // - a corner at which the source or the observation point sits, or whose two
 //   rays both run along the edge line, adds nothing;
 // - corner cosines that rounding puts outside [-1, 1] are clamped.
-// k is AppSettings.WaveNumber, read at every call.
+// k is the WaveNumber of EngineSettings, read at every call.
 #pragma once
 
 #include "model/Complex.h"

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "engine/EngineSettings.h"
 #include "engine/NearField.h"
 #include "engine/Quadrature.h"
 #include "model/Wire.h"
-#include "settings/AppSettings.h"
 #include "slab/SlabCoefficients.h"
 #include "slab/SlabNearBases.h"
 #include "slab/UtdVectorMath.h"
@@ -85,7 +85,7 @@ UtdField SlabSourceField(const SlabSource& source, double x, double y)
     NearEParamsBlock& p = NearFieldParams.E;
     p.ObservationPoint[0] = x;
     p.ObservationPoint[1] = y;
-    p.ObservationPoint[2] = AppSettings.GroundZ;
+    p.ObservationPoint[2] = EngineSettings().GroundZ;
     return slabnear::IntegrateHalves(p, source, kFreeSpace);
 }
 
@@ -111,7 +111,7 @@ UtdField SlabEdgeDiffractedField(const SlabEdge& edge, const SlabSource& source,
 UtdField SlabDiffractedField(const SlabSource& source, const UtdVector& p)
 {
     UtdField sum{};
-    if (p[2] == AppSettings.GroundZ)
+    if (p[2] == EngineSettings().GroundZ)
         return sum;
     const std::array<SlabEdge, 4> table = SlabEdgeTable();
     const UtdVector s = SlabSourcePoint(source);

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/EngineSettings.h"
 #include "model/Helpers.h"
-#include "settings/AppSettings.h"
 
 #include "slab/UtdVectorMath.h"
 
@@ -63,9 +63,9 @@ double EdgePointOnLine(double u1, double u2, double rho1Sq, double rho2Sq, doubl
 
 std::array<SlabEdge, 4> SlabEdgeTable()
 {
-    const double hx = 0.5 * AppSettings.SlabLx;
-    const double hy = 0.5 * AppSettings.SlabLy;
-    const double z = AppSettings.GroundZ;
+    const double hx = 0.5 * EngineSettings().SlabLx;
+    const double hy = 0.5 * EngineSettings().SlabLy;
+    const double z = EngineSettings().GroundZ;
     std::array<SlabEdge, 4> t{};
     t[0] = SlabEdge{true, -hy, {1.0, 0.0, 0.0}, {hx, -hy, z}, {-hx, -hy, z}};
     t[1] = SlabEdge{false, hx, {0.0, 1.0, 0.0}, {hx, hy, z}, {hx, -hy, z}};
@@ -76,7 +76,7 @@ std::array<SlabEdge, 4> SlabEdgeTable()
 
 bool SlabEdgeSkipped(const SlabEdge& edge, const UtdVector& p)
 {
-    if (p[2] == AppSettings.GroundZ)
+    if (p[2] == EngineSettings().GroundZ)
         return true;
     return (edge.alongX ? p[1] : p[0]) == edge.line;
 }
@@ -84,25 +84,25 @@ bool SlabEdgeSkipped(const SlabEdge& edge, const UtdVector& p)
 double UtdEdgePointX(double x1, double y1, double z1, double x2, double y2, double z2, double edgeY,
                      bool& accepted, QuadraticSolver solver)
 {
-    const double h = AppSettings.SlabThickness;
+    const double h = EngineSettings().SlabThickness;
     const double rho1Sq = static_cast<double>(SquareOf(edgeY - y1) + SquareOf(z1 + h));
     const double rho2Sq = static_cast<double>(SquareOf(edgeY - y2) + SquareOf(z2 + h));
-    return EdgePointOnLine(x1, x2, rho1Sq, rho2Sq, 0.5 * AppSettings.SlabLx, accepted, solver);
+    return EdgePointOnLine(x1, x2, rho1Sq, rho2Sq, 0.5 * EngineSettings().SlabLx, accepted, solver);
 }
 
 double UtdEdgePointY(double x1, double y1, double z1, double x2, double y2, double z2, double edgeX,
                      bool& accepted, QuadraticSolver solver)
 {
-    const double h = AppSettings.SlabThickness;
+    const double h = EngineSettings().SlabThickness;
     const double rho1Sq = static_cast<double>(SquareOf(edgeX - x1) + SquareOf(z1 + h));
     const double rho2Sq = static_cast<double>(SquareOf(edgeX - x2) + SquareOf(z2 + h));
-    return EdgePointOnLine(y1, y2, rho1Sq, rho2Sq, 0.5 * AppSettings.SlabLy, accepted, solver);
+    return EdgePointOnLine(y1, y2, rho1Sq, rho2Sq, 0.5 * EngineSettings().SlabLy, accepted, solver);
 }
 
 UtdVector SlabEdgePoint(const SlabEdge& edge, const UtdVector& p1, const UtdVector& p2,
                         bool& accepted, QuadraticSolver solver)
 {
-    const double z = AppSettings.GroundZ;
+    const double z = EngineSettings().GroundZ;
     if (edge.alongX) {
         const double q =
             UtdEdgePointX(p1[0], p1[1], p1[2], p2[0], p2[1], p2[2], edge.line, accepted, solver);

@@ -31,7 +31,7 @@
 // ray's field is β̂0 t (E · β̂0') + φ̂ u (E · φ̂').
 //
 // Everything here is a pure function of its arguments and of SlabLx, SlabLy,
-// SlabThickness and GroundZ, read from AppSettings at every call.
+// SlabThickness and GroundZ, read from EngineSettings at every call.
 #pragma once
 
 #include <array>

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <numbers>
 
+#include "engine/EngineSettings.h"
 #include "engine/FarField.h"
 #include "engine/FieldBasisSum.h"
 #include "engine/NearField.h"
@@ -23,7 +24,6 @@
 #include "model/Connections.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
-#include "settings/AppSettings.h"
 #include "slab/SlabFarFieldUtd.h"
 #include "slab/SlabFields.h"
 
@@ -77,7 +77,7 @@ void EdgeRays(const SlabEdge& edge, int i, const SlabSource& source, const UtdVe
     if (!(std::fabs(along) < 1.0))
         return;  // the direction runs along this edge
 
-    const double z = AppSettings.GroundZ;
+    const double z = EngineSettings().GroundZ;
     bool ok = false;
     UtdVector q{};
     if (edge.alongX) {
@@ -213,7 +213,7 @@ void FarFieldSlabPoint(const WireList& wires, const ConnectList& junctions,
     SetNearEConstants(nearPrefactor, nearCharge);
     PairIntegrand f = FarFieldParams.FarFieldIntegrand;
     if (f == nullptr)
-        f = FarFieldIntegrandFor(AppSettings.EnvironmentKind);
+        f = FarFieldIntegrandFor(EngineSettings().EnvironmentKind);
     complexd f0;
     complexd fq(0.0, 0.0);
     SetFarFieldDirection(f0, fq, phi, theta);
@@ -315,7 +315,7 @@ void FarFieldSlabPoint(const WireList& wires, const ConnectList& junctions,
 
     ePhi = f0 * sumPhi;
     eTheta = f0 * sumTheta;
-    if (AppSettings.HostEpsR == 1.0)
+    if (EngineSettings().HostEpsR == 1.0)
         return;
     eTheta += fq * FaceCharge(wires, junctions, currents);
 }

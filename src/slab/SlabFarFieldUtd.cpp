@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/EngineSettings.h"
 #include "engine/Kernels.h"
 #include "model/Helpers.h"
-#include "settings/AppSettings.h"
 #include "slab/SlabCoefficients.h"
 #include "slab/SlabPlaneWave.h"
 
@@ -34,7 +34,7 @@ void FarCornerPair(const UtdFarEdgeCoefficients& edge, const UtdVector& s, const
 {
     d1 = complexd(0.0, 0.0);
     d2 = complexd(0.0, 0.0);
-    const double k = AppSettings.WaveNumber;
+    const double k = EngineSettings().WaveNumber;
     const UtdVector r{c[0] - s[0], c[1] - s[1], c[2] - s[2]};
     const double d = Length(r);
     if (d == 0.0)
@@ -66,14 +66,14 @@ void FarCornerPair(const UtdFarEdgeCoefficients& edge, const UtdVector& s, const
 
 double UtdFarEdgePointX(double x, double y, double z, double u, double edgeY, bool& ok)
 {
-    return FarEdgePoint(x, edgeY - y, z + AppSettings.SlabThickness, u, 0.5 * AppSettings.SlabLx,
-                        ok);
+    return FarEdgePoint(x, edgeY - y, z + EngineSettings().SlabThickness, u,
+                        0.5 * EngineSettings().SlabLx, ok);
 }
 
 double UtdFarEdgePointY(double x, double y, double z, double u, double edgeX, bool& ok)
 {
-    return FarEdgePoint(y, edgeX - x, z + AppSettings.SlabThickness, u, 0.5 * AppSettings.SlabLy,
-                        ok);
+    return FarEdgePoint(y, edgeX - x, z + EngineSettings().SlabThickness, u,
+                        0.5 * EngineSettings().SlabLy, ok);
 }
 
 void UtdFarWedgeAngles(const UtdVector& s, const UtdVector& q, const UtdVector& u,
@@ -110,7 +110,7 @@ void UtdFarWedgeCoefficients(double sinBeta0, double alphaPrime, double alpha, d
                              const UtdVector& c2, const UtdVector& e, UtdFarEdgeCoefficients& out)
 {
     out = UtdFarEdgeCoefficients{};
-    const double k = AppSettings.WaveNumber;
+    const double k = EngineSettings().WaveNumber;
     if (!(k > 0.0))
         return;
     // A direction along the edge is a caustic of the edge: no finite ray.
@@ -136,7 +136,7 @@ void UtdFarWedgeCoefficients(double sinBeta0, double alphaPrime, double alpha, d
 void UtdFarHalfPlaneCoefficient(double h, complexd hMinus, complexd hPlus, double xg, double path,
                                 complexd& d1, complexd& d2)
 {
-    const double k = AppSettings.WaveNumber;
+    const double k = EngineSettings().WaveNumber;
     if (h == 0.0 || !(k > 0.0)) {
         d1 = complexd(0.0, 0.0);
         d2 = complexd(0.0, 0.0);

@@ -24,7 +24,7 @@
 // transition term's lit-side limit, a sample on a corner gets no ray from
 // that corner, a corner whose two rays both run along the edge line adds
 // nothing, and corner cosines outside [-1, 1] by rounding are clamped.
-// k is AppSettings.WaveNumber, read at every call.
+// k is the WaveNumber of EngineSettings, read at every call.
 #pragma once
 
 #include "model/Complex.h"

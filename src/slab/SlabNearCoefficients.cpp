@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/EngineSettings.h"
 #include "engine/Kernels.h"
-#include "settings/AppSettings.h"
 
 namespace {
 
@@ -21,13 +21,13 @@ void UtdWedgeCoefficients(double sinBeta0, double phiPrime, double phi, double r
     UtdElementWedgeCoefficients(sinBeta0, phiPrime, phi, rho, s, source, observer, q1, q2, e,
                                 out.edge);
     const double c = std::cos((kPi - phi) * 0.5);
-    out.faceArgument = 2.0 * AppSettings.WaveNumber * rho * s * (c * c);
+    out.faceArgument = 2.0 * EngineSettings().WaveNumber * rho * s * (c * c);
 }
 
 void UtdHalfPlaneCoefficient(double a, complexd gMinus, complexd gPlus, double faceArgument,
                              double s, complexd& ds, complexd& dh)
 {
-    const double k = AppSettings.WaveNumber;
+    const double k = EngineSettings().WaveNumber;
     if (a == 0.0 || !(k > 0.0)) {
         ds = complexd(0.0, 0.0);
         dh = complexd(0.0, 0.0);
@@ -42,7 +42,8 @@ void UtdHalfPlaneCoefficient(double a, complexd gMinus, complexd gPlus, double f
 void UtdRayMagneticField(const UtdVector& q, const UtdVector& p, const UtdField& e, UtdField& h)
 {
     double u[3] = {p[0] - q[0], p[1] - q[1], p[2] - q[2]};
-    const double d = AppSettings.WaveNumber * std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    const double d =
+        EngineSettings().WaveNumber * std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
     if (d != 0.0) {
         u[0] /= d;
         u[1] /= d;

@@ -22,7 +22,7 @@
 // The coefficients hold the spreading factor, the phase along the diffracted
 // ray and the sign of the dyadic, so a ray's electric field is
 // UtdDiffractedField(incident field at the ray's start, soft, hard, ray).
-// k is AppSettings.WaveNumber, read at every call.
+// k is the WaveNumber of EngineSettings, read at every call.
 #pragma once
 
 #include "model/Complex.h"

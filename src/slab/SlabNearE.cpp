@@ -8,8 +8,8 @@
 // face to E_z.
 #include <array>
 
+#include "engine/EngineSettings.h"
 #include "engine/NearField.h"
-#include "settings/AppSettings.h"
 #include "slab/SlabFields.h"
 #include "slab/SlabNearBases.h"
 #include "slab/SlabRays.h"
@@ -24,7 +24,7 @@ void NearESlabPoint(const WireList& wires, const ConnectList& junctions,
     SetNearEConstants(prefactor, chargeFactor);
     NearEParamsBlock& block = NearFieldParams.E;
     const UtdVector p{x, y, z};
-    const bool onOrAbove = z >= AppSettings.GroundZ;
+    const bool onOrAbove = z >= EngineSettings().GroundZ;
     static constexpr std::array<Integrand, 3> kDirect{NearEPecGroundX, NearEPecGroundY,
                                                       NearEPecGroundZ};
 
@@ -52,7 +52,7 @@ void NearESlabPoint(const WireList& wires, const ConnectList& junctions,
     ey = prefactor * e[1];
     ez = prefactor * e[2];
 
-    if (AppSettings.HostEpsR == 1.0)
+    if (EngineSettings().HostEpsR == 1.0)
         return;
     block.ObservationPoint[0] = x;
     block.ObservationPoint[1] = y;

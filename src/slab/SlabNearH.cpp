@@ -11,8 +11,8 @@
 // Biot-Savart integrands).
 #include <array>
 
+#include "engine/EngineSettings.h"
 #include "engine/NearField.h"
-#include "settings/AppSettings.h"
 #include "slab/SlabFields.h"
 #include "slab/SlabNearBases.h"
 #include "slab/SlabRays.h"
@@ -33,14 +33,14 @@ void NearHSlabPoint(const WireList& wires, const ConnectList& junctions,
     std::array<Integrand, 3> direct{block.NearHIntegrandX, block.NearHIntegrandY,
                                     block.NearHIntegrandZ};
     if (direct[0] == nullptr || direct[1] == nullptr || direct[2] == nullptr) {
-        const IntegrandTriple f = NearHIntegrandsFor(AppSettings.EnvironmentKind);
+        const IntegrandTriple f = NearHIntegrandsFor(EngineSettings().EnvironmentKind);
         direct = {f.x, f.y, f.z};
     }
     block.ObservationPoint[0] = x;
     block.ObservationPoint[1] = y;
     block.ObservationPoint[2] = z;
     const UtdVector p{x, y, z};
-    const bool onOrAbove = z >= AppSettings.GroundZ;
+    const bool onOrAbove = z >= EngineSettings().GroundZ;
 
     std::array<complexd, 3> h{};
     slabnear::ForEachBasis(wires, junctions, contacts, currents,
@@ -59,7 +59,7 @@ void NearHSlabPoint(const WireList& wires, const ConnectList& junctions,
     hy = prefactor * h[1];
     hz = prefactor * h[2];
 
-    if (AppSettings.HostEpsR == 1.0)
+    if (EngineSettings().HostEpsR == 1.0)
         return;
     static constexpr std::array<Integrand, 2> kVertical{NearHVerticalTermX, NearHVerticalTermY};
     const std::array<complexd, 2> s =

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/EngineSettings.h"
 #include "engine/IncidentWave.h"
 #include "engine/Kernels.h"
 #include "engine/Losses.h"
 #include "model/Helpers.h"
-#include "settings/AppSettings.h"
 
 #include "slab/UtdVectorMath.h"
 
@@ -41,7 +41,7 @@ void IncidentCornerPair(const UtdEdgeCoefficients& edge, const UtdVector& p, con
 {
     t = complexd(0.0, 0.0);
     u = complexd(0.0, 0.0);
-    const double k = AppSettings.WaveNumber;
+    const double k = EngineSettings().WaveNumber;
     const UtdVector r{p[0] - corner[0], p[1] - corner[1], p[2] - corner[2]};
     const double dc = Length(r);
     if (dc == 0.0)
@@ -78,14 +78,14 @@ UtdField Scaled(const UtdField& f, complexd c) { return {f[0] * c, f[1] * c, f[2
 
 double UtdIncEdgePointX(double px, double py, double pz, double d, double edgeY, bool& accepted)
 {
-    return IncidentEdgePoint(px, edgeY - py, pz + AppSettings.SlabThickness, d,
-                             0.5 * AppSettings.SlabLx, accepted);
+    return IncidentEdgePoint(px, edgeY - py, pz + EngineSettings().SlabThickness, d,
+                             0.5 * EngineSettings().SlabLx, accepted);
 }
 
 double UtdIncEdgePointY(double px, double py, double pz, double d, double edgeX, bool& accepted)
 {
-    return IncidentEdgePoint(py, edgeX - px, pz + AppSettings.SlabThickness, d,
-                             0.5 * AppSettings.SlabLy, accepted);
+    return IncidentEdgePoint(py, edgeX - px, pz + EngineSettings().SlabThickness, d,
+                             0.5 * EngineSettings().SlabLy, accepted);
 }
 
 void UtdIncWedgeAngles(const UtdVector& p, const UtdVector& q, const UtdVector& v,
@@ -124,7 +124,7 @@ void UtdIncWedgeCoefficients(double sinBeta0, double phiPrime, double phi, doubl
                              const UtdVector& cornerB, const UtdVector& e, UtdEdgeCoefficients& out)
 {
     out = UtdEdgeCoefficients{};
-    const double k = AppSettings.WaveNumber;
+    const double k = EngineSettings().WaveNumber;
     if (!(k > 0.0))
         return;
     // A wave along the edge or a point on the diffraction point lies on the
@@ -150,7 +150,7 @@ void UtdIncWedgeCoefficients(double sinBeta0, double phiPrime, double phi, doubl
 void UtdIncHalfPlaneCoefficient(double c0, complexd tMinus, complexd tPlus, double s, complexd& t,
                                 complexd& u)
 {
-    const double k = AppSettings.WaveNumber;
+    const double k = EngineSettings().WaveNumber;
     if (c0 == 0.0 || !(k > 0.0)) {
         t = complexd(0.0, 0.0);
         u = complexd(0.0, 0.0);
@@ -187,7 +187,7 @@ bool UtdCornerTransitionRatio(double twoKd, double gd, double gi, double cosD, d
 
 SlabPlaneWave SlabPlaneWaveSetup(complexd ePhi, complexd eTheta)
 {
-    const AppSettingsBlock& a = AppSettings;
+    const AppSettingsBlock& a = EngineSettings();
     SlabPlaneWave w;
     const double sp = std::sin(a.IncidentPhi);
     const double cp = std::cos(a.IncidentPhi);
@@ -222,10 +222,10 @@ UtdField SlabPlaneWaveEdgeField(const SlabPlaneWave& wave, int edge, const UtdVe
     UtdVector q{};
     if (e.alongX) {
         q = {UtdIncEdgePointX(p[0], p[1], p[2], wave.propagation[0], e.line, accepted), e.line,
-             AppSettings.GroundZ};
+             EngineSettings().GroundZ};
     } else {
         q = {e.line, UtdIncEdgePointY(p[0], p[1], p[2], wave.propagation[1], e.line, accepted),
-             AppSettings.GroundZ};
+             EngineSettings().GroundZ};
     }
     UtdRay ray;
     UtdIncWedgeAngles(p, q, wave.propagation, e.direction, ray);

@@ -26,7 +26,7 @@
 // term's lit-side limit (UtdTransitionOverCosine), a point on a corner gets
 // no ray from that corner, a corner whose two rays both run along the edge
 // line adds nothing, and corner cosines that rounding puts outside [-1, 1]
-// are clamped. k is AppSettings.WaveNumber, read at every call.
+// are clamped. k is the WaveNumber of EngineSettings, read at every call.
 #pragma once
 
 #include "model/Complex.h"

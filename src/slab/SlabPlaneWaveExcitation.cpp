@@ -8,13 +8,13 @@
 // basis and weighted by the basis's parameter interval and tangent there.
 #include <cstddef>
 
+#include "engine/EngineSettings.h"
 #include "engine/IncidentWave.h"
 #include "engine/Quadrature.h"
 #include "engine/SpecialFunctions.h"
 #include "model/Connections.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
-#include "settings/AppSettings.h"
 #include "slab/SlabPlaneWave.h"
 #include "slab/SlabTerms.h"
 
@@ -64,7 +64,7 @@ template <class C>
 void FillSlabExcitation(const WireList& wires, const ConnectList& junctions,
                         const GNDConnectList& contacts, C* excitation)
 {
-    const AppSettingsBlock& a = AppSettings;
+    const AppSettingsBlock& a = EngineSettings();
     Integrand f = IncidentParams.IncidentIntegrand;
     if (f == nullptr)
         f = IncidentIntegrandFor(a.EnvironmentKind);

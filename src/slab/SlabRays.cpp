@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "settings/AppSettings.h"
+#include "engine/EngineSettings.h"
 #include "slab/SlabNearCoefficients.h"
 #include "slab/UtdVectorMath.h"
 
@@ -75,7 +75,7 @@ void SlabBasisRays(const SlabSource& source, const UtdVector& p, SlabAngleRule r
                    SlabRaySet& set)
 {
     set.count = 0;
-    if (p[2] == AppSettings.GroundZ)
+    if (p[2] == EngineSettings().GroundZ)
         return;
     const std::array<SlabEdge, 4> table = SlabEdgeTable();
     const UtdVector s = SlabSourcePoint(source);

@@ -51,14 +51,14 @@ struct Kit;
 template <>
 struct Kit<complexd> {
     static void Fill(const WireList& w, const ConnectList& c, const GNDConnectList& g, complexd* z,
-                     std::uint16_t n)
+                     std::uint16_t n, const AppSettingsBlock& s)
     {
-        FillImpedanceMatrix(w, c, g, z, n);
+        FillImpedanceMatrix(w, c, g, z, n, s);
     }
     static void Excite(WireList& w, const ConnectList& c, const GNDConnectList& g, std::uint16_t n,
-                       complexd* z, complexd* v, std::uint8_t add)
+                       complexd* z, complexd* v, std::uint8_t add, const AppSettingsBlock& s)
     {
-        FillExcitationVector(w, c, g, n, z, v, add);
+        FillExcitationVector(w, c, g, n, z, v, add, s);
     }
     static void WriteCurrents(platform::BinaryWriter& out, double f,
                               std::span<const complexd> currents, std::span<const complexd> ports)
@@ -81,14 +81,14 @@ struct Kit<complexd> {
 template <>
 struct Kit<complexf> {
     static void Fill(const WireList& w, const ConnectList& c, const GNDConnectList& g, complexf* z,
-                     std::uint16_t n)
+                     std::uint16_t n, const AppSettingsBlock& s)
     {
-        FillImpedanceMatrixSingle(w, c, g, z, n);
+        FillImpedanceMatrixSingle(w, c, g, z, n, s);
     }
     static void Excite(WireList& w, const ConnectList& c, const GNDConnectList& g, std::uint16_t n,
-                       complexf* z, complexf* v, std::uint8_t add)
+                       complexf* z, complexf* v, std::uint8_t add, const AppSettingsBlock& s)
     {
-        FillExcitationVectorSingle(w, c, g, n, z, v, add);
+        FillExcitationVectorSingle(w, c, g, n, z, v, add, s);
     }
     static void WriteCurrents(platform::BinaryWriter& out, double f,
                               std::span<const complexf> currents, std::span<const complexf> ports)
@@ -112,8 +112,9 @@ struct Kit<complexf> {
 // object ends unless the step has undone them itself.
 class RunModelChanges {
 public:
-    RunModelChanges(WireList& wires, ConnectList& junctions, TransLineList& lines)
-        : wires_(wires), junctions_(junctions), lines_(lines)
+    RunModelChanges(WireList& wires, ConnectList& junctions, TransLineList& lines,
+                    const AppSettingsBlock& settings)
+        : wires_(wires), junctions_(junctions), lines_(lines), settings_(settings)
     {}
     ~RunModelChanges()
     {
@@ -147,7 +148,7 @@ public:
     // The termination wires and lines of the current sources on ports.
     std::uint16_t AddTerminations()
     {
-        const std::uint16_t count = AddPortTerminations(wires_, lines_);
+        const std::uint16_t count = AddPortTerminations(wires_, lines_, settings_);
         terminations_ = count;
         terminationsAdded_ = true;
         return count;
@@ -158,7 +159,7 @@ public:
         if (!terminationsAdded_)
             return;
         terminationsAdded_ = false;
-        RemovePortTerminations(wires_, junctions_, lines_, terminations_);
+        RemovePortTerminations(wires_, junctions_, lines_, terminations_, settings_);
     }
 
     void RestoreRadii()
@@ -181,6 +182,7 @@ private:
     WireList& wires_;
     ConnectList& junctions_;
     TransLineList& lines_;
+    const AppSettingsBlock& settings_;
     std::vector<double> savedRadii_;
     bool radiiEnlarged_ = false;
     bool terminationsAdded_ = false;
@@ -213,22 +215,22 @@ double RunEffectiveEpsR(const WireList& wires, const AppSettingsBlock& s)
 // The wave number of the run's medium at frequency f.
 double RunWaveNumber(double f, const AppSettingsBlock& s)
 {
-    return kTwoPi * f * std::sqrt(AppSettings.EffectiveEpsR * kEpsilon0 * s.HostMuR * kMu0);
+    return kTwoPi * f * std::sqrt(s.EffectiveEpsR * kEpsilon0 * s.HostMuR * kMu0);
 }
 
 // RunFrequency and the quantities of the elements at frequency f.
-void SetRunFrequency(double f, const AppSettingsBlock& s)
+void SetRunFrequency(double f, AppSettingsBlock& s)
 {
-    const double eps = AppSettings.EffectiveEpsR;
-    AppSettings.RunFrequency = f;
-    AppSettings.WaveNumber = RunWaveNumber(f, s);
-    AppSettings.EfiePrefactor = complexd(0.0, 1430413293.254107 / (f * eps));
+    const double eps = s.EffectiveEpsR;
+    s.RunFrequency = f;
+    s.WaveNumber = RunWaveNumber(f, s);
+    s.EfiePrefactor = complexd(0.0, 1430413293.254107 / (f * eps));
     if (s.EnvironmentKind == 2 && s.RealGroundModel == 1)
-        AppSettings.GroundFactor =
+        s.GroundFactor =
             1.0 / std::sqrt(complexd(s.GroundEpsR / eps,
                                      -17975103574.73714 * s.GroundConductivity / (f * eps)));
     else
-        AppSettings.GroundFactor = complexd(0.0, 0.0);
+        s.GroundFactor = complexd(0.0, 0.0);
 }
 
 // The model's own currents of a solved vector: the wire bases before the
@@ -263,18 +265,18 @@ struct CurrentsRun {
         : wires(context.Model.Wires), junctions(context.Model.Junctions),
           contacts(context.Model.Contacts), lines(context.Model.Lines),
           incident(context.Settings.IncidentWave != 0), frequencies(RunFrequencyCount(context)),
-          changes(wires, junctions, lines)
+          changes(wires, junctions, lines, context.Settings)
     {
         if (incident)
             IncidentParams.IncidentIntegrand =
                 IncidentIntegrandFor(context.Settings.EnvironmentKind);
         if (enlargeByCoating && context.Settings.TakeCoating != 0)
             changes.EnlargeRadiiByCoating();
-        AppSettings.EffectiveEpsR = RunEffectiveEpsR(wires, context.Settings);
+        context.Settings.EffectiveEpsR = RunEffectiveEpsR(wires, context.Settings);
 
         wireTotal = wires.Total();
         if (!incident && frequencies > 0) {
-            AppSettings.RunFrequency = context.Frequencies[0];
+            context.Settings.RunFrequency = context.Frequencies[0];
             terminations = changes.AddTerminations();
         }
         n = CheckedUnknowns(std::uint32_t{context.N} + terminations);
@@ -345,7 +347,7 @@ StepResult CurrentsFromScratch(StepContext& context)
     progress.SetPhaseState(ProcessingPhase::PhaseAllocate, PhaseState::Done);
 
     progress.ShowRunning();
-    AppSettings.SimulationTime = 0.0f;
+    context.Settings.SimulationTime = 0.0f;
     context.StartClock();
 
     platform::BinaryWriter currentOut(currentFile);
@@ -372,7 +374,7 @@ StepResult CurrentsFromScratch(StepContext& context)
         if (context.Stopped())
             return StepResult::Stopped;
         progress.SetPhaseState(ProcessingPhase::PhaseWireElements, PhaseState::Running);
-        Kit<T>::Fill(wires, run.junctions, run.contacts, z.data(), n);
+        Kit<T>::Fill(wires, run.junctions, run.contacts, z.data(), n, context.Settings);
         progress.SetPhaseState(ProcessingPhase::PhaseWireElements, PhaseState::Done);
         progress.StepProgress(20);
 
@@ -401,10 +403,10 @@ StepResult CurrentsFromScratch(StepContext& context)
             return StepResult::Stopped;
         progress.SetPhaseState(ProcessingPhase::PhaseLoads, PhaseState::Running);
         if (context.Settings.TakeLoads != 0)
-            AddLoadTerms(wires, n, z.data());
+            AddLoadTerms(wires, n, z.data(), context.Settings);
         progress.StepProgress(2);
-        AddConductorTerms(wires, n, z.data(), run.changes.ConductorRadii());
-        AddGroundLossTerms(wires, run.junctions, run.contacts, n, z.data());
+        AddConductorTerms(wires, n, z.data(), run.changes.ConductorRadii(), context.Settings);
+        AddGroundLossTerms(wires, run.junctions, run.contacts, n, z.data(), context.Settings);
         progress.SetPhaseState(ProcessingPhase::PhaseLoads, PhaseState::Done);
         progress.StepProgress(2);
 
@@ -412,7 +414,8 @@ StepResult CurrentsFromScratch(StepContext& context)
         if (context.Stopped())
             return StepResult::Stopped;
         progress.SetPhaseState(ProcessingPhase::PhaseExcitation, PhaseState::Running);
-        Kit<T>::Excite(wires, run.junctions, run.contacts, n, z.data(), run.v.data(), 1);
+        Kit<T>::Excite(wires, run.junctions, run.contacts, n, z.data(), run.v.data(), 1,
+                       context.Settings);
         progress.SetPhaseState(ProcessingPhase::PhaseExcitation, PhaseState::Done);
         progress.StepProgress(10);
 
@@ -444,7 +447,7 @@ StepResult CurrentsFromScratch(StepContext& context)
     }
 
     run.changes.RemoveTerminations();
-    AppSettings.SimulationTime = static_cast<float>(context.ElapsedSeconds());
+    context.Settings.SimulationTime = static_cast<float>(context.ElapsedSeconds());
     CloseResultFile(context, ResultFile::Current);
     if (keepFactors)
         CloseResultFile(context, ResultFile::Ngf);
@@ -473,7 +476,7 @@ StepResult CurrentsFromFactors(StepContext& context)
     std::vector<T> factors(std::size_t{n} * n);
 
     progress.ShowRunning();
-    AppSettings.SimulationTime = 0.0f;
+    context.Settings.SimulationTime = 0.0f;
     context.StartClock();
 
     platform::BinaryWriter currentOut(currentFile);
@@ -492,9 +495,10 @@ StepResult CurrentsFromFactors(StepContext& context)
         if (context.Stopped())
             return StepResult::Stopped;
         progress.SetPhaseState(ProcessingPhase::PhaseExcitation, PhaseState::Running);
-        AppSettings.RunFrequency = f;
-        AppSettings.WaveNumber = RunWaveNumber(f, context.Settings);
-        Kit<T>::Excite(run.wires, run.junctions, run.contacts, n, nullptr, run.v.data(), 0);
+        context.Settings.RunFrequency = f;
+        context.Settings.WaveNumber = RunWaveNumber(f, context.Settings);
+        Kit<T>::Excite(run.wires, run.junctions, run.contacts, n, nullptr, run.v.data(), 0,
+                       context.Settings);
         progress.SetPhaseState(ProcessingPhase::PhaseExcitation, PhaseState::Done);
         progress.StepProgress(40);
 
@@ -525,7 +529,7 @@ StepResult CurrentsFromFactors(StepContext& context)
     }
 
     run.changes.RemoveTerminations();
-    AppSettings.SimulationTime = static_cast<float>(context.ElapsedSeconds());
+    context.Settings.SimulationTime = static_cast<float>(context.ElapsedSeconds());
     CloseResultFile(context, ResultFile::Current);
     context.Files.Close(ResultFile::Ngf);
     return StepResult::Completed;

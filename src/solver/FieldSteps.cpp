@@ -10,6 +10,7 @@
 #include "solver/SolverSteps.h"
 #include "solver/WorkerPool.h"
 
+#include "engine/EngineSettings.h"
 #include "engine/FarField.h"
 #include "engine/NearField.h"
 #include "engine/PowerBudget.h"
@@ -67,10 +68,10 @@ std::int32_t ProgressTotal(std::uint64_t points, std::uint16_t frequencies)
 }
 
 // RunFrequency, and the wave number of the medium around the antenna, at f.
-void SetMediumFrequency(double f, const AppSettingsBlock& s)
+void SetMediumFrequency(double f, AppSettingsBlock& s)
 {
-    AppSettings.RunFrequency = f;
-    AppSettings.WaveNumber = kTwoPi * f * std::sqrt(s.MediumEpsR * kEpsilon0 * s.MediumMuR * kMu0);
+    s.RunFrequency = f;
+    s.WaveNumber = kTwoPi * f * std::sqrt(s.MediumEpsR * kEpsilon0 * s.MediumMuR * kMu0);
 }
 
 // Reads the currents of frequency `index` from "current.tmp".
@@ -93,7 +94,10 @@ bool ComputeGrid(StepContext& context, WorkerPool& pool, std::size_t count, bool
     std::size_t begin = 0;
     while (begin < count) {
         const std::size_t end = std::min(count, begin + block);
-        pool.ParallelFor(end - begin, [&](std::size_t i) { point(begin + i); });
+        pool.ParallelFor(end - begin, [&](std::size_t i) {
+            const EngineSettingsScope scope(context.Settings);
+            point(begin + i);
+        });
         if (progress)
             context.Progress.AdvanceProgress(static_cast<std::int32_t>(end - begin));
         begin = end;
@@ -201,7 +205,7 @@ StepResult RunFarFieldStep(StepContext& context)
     progress.SetPhaseState(ProcessingPhase::PhaseNearH, PhaseState::NotInRun);
     progress.SetPhaseState(ProcessingPhase::PhaseFinished, PhaseState::Pending);
 
-    const AppSettingsBlock& s = context.Settings;
+    AppSettingsBlock& s = context.Settings;
     const double eta = std::sqrt(kMu0 * s.MediumMuR / (kEpsilon0 * s.MediumEpsR));
 
     const std::int32_t environment = s.EnvironmentKind;
@@ -237,7 +241,7 @@ StepResult RunFarFieldStep(StepContext& context)
     progress.ShowRunning();
 
     if (!context.Chain.RunAll && !context.Chain.RunCurrentsFarField)
-        AppSettings.SimulationTime = 0.0f;
+        s.SimulationTime = 0.0f;
     context.StartClock();
 
     std::fstream& currentFile =
@@ -279,7 +283,7 @@ StepResult RunFarFieldStep(StepContext& context)
 
         SetMediumFrequency(f, s);
         ReadCurrents(currentFile, i, currents);
-        pattern.emplace(wires, junctions, contacts, currents.data());
+        pattern.emplace(wires, junctions, contacts, currents.data(), s);
 
         if (!pass(integration, first, true))
             return StepResult::Stopped;
@@ -305,7 +309,7 @@ StepResult RunFarFieldStep(StepContext& context)
         record.ThetaOfMax = output.Theta(peak.ThetaIndex);
 
         PowerBudget(wires, modelUnknowns, currents.data(), f, record.InputPower,
-                    record.StructureLoss);
+                    record.StructureLoss, s);
         const bool stored = context.WriteUnlessStopped([&] {
             WriteComplexRecord(ephiOut, output.PhiCount, output.ThetaCount, f, written->EPhi);
             WriteComplexRecord(ethetaOut, output.PhiCount, output.ThetaCount, f, written->ETheta);
@@ -324,7 +328,7 @@ StepResult RunFarFieldStep(StepContext& context)
     CloseResultFile(context, ResultFile::Ephi);
     CloseResultFile(context, ResultFile::Etheta);
     CloseResultFile(context, ResultFile::Poynting);
-    AppSettings.SimulationTime += static_cast<float>(context.ElapsedSeconds());
+    s.SimulationTime += static_cast<float>(context.ElapsedSeconds());
     return StepResult::Completed;
 }
 
@@ -348,7 +352,7 @@ StepResult RunNearFieldStep(StepContext& context, bool magnetic)
         progress.SetPhaseState(phase, PhaseState::Done);
     // The other field steps show done only when this chain ran them before.
     const RunChain& chain = context.Chain;
-    const AppSettingsBlock& s = context.Settings;
+    AppSettingsBlock& s = context.Settings;
     const bool farFieldInChain = chain.RunAll || chain.BulkRun;
     const bool nearEInChain = chain.RunAll || chain.BulkRun || chain.RunCurrentsNearField;
     progress.SetPhaseState(ProcessingPhase::PhaseFarField, farFieldInChain && s.FarFieldDone
@@ -395,7 +399,7 @@ StepResult RunNearFieldStep(StepContext& context, bool magnetic)
     progress.ShowRunning();
 
     if (!context.Chain.RunAll && !context.Chain.RunCurrentsNearField)
-        AppSettings.SimulationTime = 0.0f;
+        s.SimulationTime = 0.0f;
     context.StartClock();
 
     const double start1 = s.NearXStart, step1 = s.NearXStep;
@@ -466,12 +470,14 @@ StepResult RunNearFieldStep(StepContext& context, bool magnetic)
                 NearFieldParams.H.NearHIntegrandX = integrands.x;
                 NearFieldParams.H.NearHIntegrandY = integrands.y;
                 NearFieldParams.H.NearHIntegrandZ = integrands.z;
-                NearHPoint(wires, junctions, contacts, currents.data(), x, y, z, fx, fy, fz);
+                NearHPoint(wires, junctions, contacts, currents.data(), x, y, z, fx, fy, fz,
+                           context.Settings);
             } else {
                 NearFieldParams.E.NearEIntegrandX = integrands.x;
                 NearFieldParams.E.NearEIntegrandY = integrands.y;
                 NearFieldParams.E.NearEIntegrandZ = integrands.z;
-                NearEPoint(wires, junctions, contacts, currents.data(), x, y, z, fx, fy, fz);
+                NearEPoint(wires, junctions, contacts, currents.data(), x, y, z, fx, fy, fz,
+                           context.Settings);
             }
             if (coords == 1) {
                 const double c = cos2[i2], s = sin2[i2];
@@ -504,6 +510,6 @@ StepResult RunNearFieldStep(StepContext& context, bool magnetic)
 
     context.Files.Close(ResultFile::Current);
     CloseResultFile(context, outputFile);
-    AppSettings.SimulationTime += static_cast<float>(context.ElapsedSeconds());
+    s.SimulationTime += static_cast<float>(context.ElapsedSeconds());
     return StepResult::Completed;
 }

@@ -258,6 +258,7 @@ void ProgressChannel::FinishStep(std::uint32_t code, bool setNgfReady, float sim
             back();
         if (update)
             update(code);
+        AppSettings.SimulationTime = simulationTime;
         if (setNgfReady)
             AppSettings.NgfReady = 1;
         if (sink != nullptr)

@@ -143,8 +143,9 @@ public:
 
     // The main-thread part of the end of a completed step, in this order:
     // `returnResults` (when set); the result-state update with `code`;
-    // NgfReady set when `setNgfReady`; the completion display and the
-    // automatic close.
+    // `simulationTime` into AppSettings.SimulationTime, and NgfReady set when
+    // `setNgfReady`; the completion display and the automatic close. A
+    // detached channel runs none of it.
     void FinishStep(std::uint32_t code, bool setNgfReady, float simulationTime, bool closeWindow,
                     std::function<void()> returnResults = {});
 

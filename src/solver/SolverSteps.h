@@ -39,7 +39,7 @@ struct StepContext {
     StepContext(ProgressChannel& progress, const std::atomic<bool>& stopRequest,
                 std::mutex& writeGate, RunChain chain, ResultFileSet& files, RunModel& model,
                 const std::vector<double>& frequencies, std::uint16_t frequencyCount,
-                const AppSettingsBlock& settings)
+                AppSettingsBlock& settings)
         : Progress(progress), StopRequest(stopRequest), WriteGate(writeGate), Chain(chain),
           Files(files), Model(model), Frequencies(frequencies), FrequencyCount(frequencyCount),
           Settings(settings)
@@ -58,11 +58,14 @@ struct StepContext {
     // The frequencies of the run, as they were when the thread started.
     const std::vector<double>& Frequencies;
     std::uint16_t FrequencyCount;
-    // The settings the step reads (options, grids, media), as they were when
-    // the thread started: the user may change the global block meanwhile.
-    // The run's own values (wave number, run frequency, time) still go to the
-    // global block.
-    const AppSettingsBlock& Settings;
+    // The thread's own copy of the settings, taken when the thread started:
+    // the user may change the global block meanwhile. The step reads its
+    // options, grids and media here and keeps its run values (run frequency,
+    // wave number, prefactors, effective permittivity, time) here too; the
+    // engine reads this copy through EngineSettings. What the user interface
+    // shows afterwards goes back to the global block on its own thread when
+    // the step's end is delivered.
+    AppSettingsBlock& Settings;
     // Unknowns of the model: wire bases, junctions, ground contacts.
     std::uint16_t N = 0;
 

@@ -1,5 +1,6 @@
 #include "solver/Thread_MatrixFilling.h"
 
+#include "engine/EngineSettings.h"
 #include "model/Arrays.h"
 #include "model/Connections.h"
 #include "model/ModelContainers.h"
@@ -50,7 +51,7 @@ void Thread_MatrixFilling::Start()
         copyFailure = e.what();
     }
     const AppSettingsBlock& s = AppSettings;
-    settings_ = std::make_unique<const AppSettingsBlock>(s);
+    settings_ = std::make_unique<AppSettingsBlock>(s);
     frequencyCount_ = s.FrequencyCount;
     frequencies_.assign(s.Frequencies.begin(),
                         s.Frequencies.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
@@ -126,6 +127,8 @@ void Thread_MatrixFilling::Execute(const std::string& copyFailure)
     StepContext context(progress, terminated_, writeGate_, options_.Chain, files_,
                         haveModel ? *model_ : empty, frequencies_, frequencyCount_, *settings_);
     const AppSettingsBlock& settings = *settings_;
+    // The engine reads the thread's copy on this thread for the whole step.
+    const EngineSettingsScope engineSettings(settings);
     std::uint32_t code = 0;
     bool fromScratch = false;
     StepResult result = StepResult::Stopped;
@@ -197,7 +200,7 @@ void Thread_MatrixFilling::Execute(const std::string& copyFailure)
 
     const bool setNgfReady = fromScratch && settings.NgfEnabled != 0;
     std::shared_ptr<RunModel> model = model_;
-    progress.FinishStep(code, setNgfReady, AppSettings.SimulationTime,
+    progress.FinishStep(code, setNgfReady, settings.SimulationTime,
                         ClosesWindow(code, options_.Chain, settings), [model] {
                             if (ModelWireList != nullptr && ModelTransLineList != nullptr)
                                 model->ReturnRunValues(*ModelWireList, *ModelTransLineList);

@@ -109,8 +109,9 @@ private:
     std::shared_ptr<RunModel> model_;
     std::vector<double> frequencies_;
     std::uint16_t frequencyCount_ = 0;
-    // The settings the steps read, copied when the thread starts.
-    std::unique_ptr<const AppSettingsBlock> settings_;
+    // The settings the steps read, copied when the thread starts; the steps
+    // keep their run values here too.
+    std::unique_ptr<AppSettingsBlock> settings_;
     ResultFileSet files_;
     std::thread thread_;
 };

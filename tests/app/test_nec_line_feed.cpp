@@ -37,7 +37,7 @@ protected:
         ImportNecFile(in, *ModelWireList, *ModelConnectList, *ModelTransLineList, notes, imported,
                       settings);
         EXPECT_TRUE(dialogs.shown.empty()) << notes.toStdString();
-        ValidateLinePorts(*ModelWireList, *ModelTransLineList);
+        ValidateLinePorts(*ModelWireList, *ModelTransLineList, AppSettings);
         AppSettings.NgfEnabled = ModelTransLineList->Count() != 0 ? 1 : 0;
         AppSettings.NgfReady = 0;
         const std::uint16_t unknowns = ModelUnknowns();

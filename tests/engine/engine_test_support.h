@@ -149,14 +149,16 @@ inline Solution Solve(Model& m, bool single = false)
     std::vector<std::int32_t> pivots(N);
     if (single) {
         std::vector<complexf> z(N * N), v(N);
-        FillImpedanceMatrixSingle(m.wires, m.junctions, m.contacts, z.data(), n16);
-        FillExcitationVectorSingle(m.wires, m.junctions, m.contacts, n16, z.data(), v.data(), 1);
+        FillImpedanceMatrixSingle(m.wires, m.junctions, m.contacts, z.data(), n16, AppSettings);
+        FillExcitationVectorSingle(m.wires, m.junctions, m.contacts, n16, z.data(), v.data(), 1,
+                                   AppSettings);
         s.status = LuSolve(z.data(), static_cast<int>(N), pivots.data(), v.data());
         s.currents.assign(v.begin(), v.end());
     } else {
         std::vector<complexd> z(N * N), v(N);
-        FillImpedanceMatrix(m.wires, m.junctions, m.contacts, z.data(), n16);
-        FillExcitationVector(m.wires, m.junctions, m.contacts, n16, z.data(), v.data(), 1);
+        FillImpedanceMatrix(m.wires, m.junctions, m.contacts, z.data(), n16, AppSettings);
+        FillExcitationVector(m.wires, m.junctions, m.contacts, n16, z.data(), v.data(), 1,
+                             AppSettings);
         s.status = LuSolve(z.data(), static_cast<int>(N), pivots.data(), v.data());
         s.currents = v;
     }
@@ -187,7 +189,7 @@ inline RadiationSummary Radiation(const Model& m, const std::vector<complexd>& i
     for (int p = 0; p < kPhi; ++p) {
         for (int t = 0; t < kTheta; ++t) {
             FarFieldPoint(m.wires, m.junctions, m.contacts, i.data(), p * step, t * step,
-                          ePhi[p][t], eTheta[p][t]);
+                          ePhi[p][t], eTheta[p][t], AppSettings);
             peak = std::max(peak, std::norm(ePhi[p][t]) + std::norm(eTheta[p][t]));
         }
         rowsPhi[p] = ePhi[p].data();

@@ -97,7 +97,7 @@ TEST_F(ExcitationTest, DiscreteSourcesSetEntriesValuesAndDiagonal)
     const complexd fill(1.0, 1.0);
     std::vector<complexd> z(N * N, fill), v(N, complexd(9, 9));
     FillExcitationVector(sm.m.wires, sm.m.junctions, sm.m.contacts, static_cast<std::uint16_t>(N),
-                         z.data(), v.data(), 1);
+                         z.data(), v.data(), 1, AppSettings);
     std::vector<complexd> expectV(N), expectZ(N * N, fill);
     for (const Entry& e : entries) {
         expectV[e.m] = e.v;
@@ -118,13 +118,13 @@ TEST_F(ExcitationTest, DiscreteSourcesSetEntriesValuesAndDiagonal)
     std::vector<complexd> v2(N, complexd(9, 9));
     sm.w2->FindSource(3)->Amplitude = 3.0;
     FillExcitationVector(sm.m.wires, sm.m.junctions, sm.m.contacts, static_cast<std::uint16_t>(N),
-                         nullptr, v2.data(), 0);
+                         nullptr, v2.data(), 0, AppSettings);
     EXPECT_EQ(v2[13], complexd(3.0, 0.0));
     EXPECT_EQ(v2[16], complexd(0.0, 0.0));
     // With the flag clear a given matrix is left alone too.
     std::vector<complexd> z2(N * N, fill);
     FillExcitationVector(sm.m.wires, sm.m.junctions, sm.m.contacts, static_cast<std::uint16_t>(N),
-                         z2.data(), v2.data(), 0);
+                         z2.data(), v2.data(), 0, AppSettings);
     for (const complexd& e : z2)
         EXPECT_EQ(e, fill);
 
@@ -132,11 +132,11 @@ TEST_F(ExcitationTest, DiscreteSourcesSetEntriesValuesAndDiagonal)
     const complexf fillF(1.1f, 0.3f);
     std::vector<complexf> zf(N * N, fillF), vf(N, complexf(9, 9));
     FillExcitationVectorSingle(sm.m.wires, sm.m.junctions, sm.m.contacts,
-                               static_cast<std::uint16_t>(N), zf.data(), vf.data(), 1);
+                               static_cast<std::uint16_t>(N), zf.data(), vf.data(), 1, AppSettings);
     std::vector<complexd> vd(N);
     std::vector<complexd> zd(N * N, complexd(fillF));
     FillExcitationVector(sm.m.wires, sm.m.junctions, sm.m.contacts, static_cast<std::uint16_t>(N),
-                         zd.data(), vd.data(), 1);
+                         zd.data(), vd.data(), 1, AppSettings);
     for (std::size_t i = 0; i < N; ++i)
         EXPECT_EQ(vf[i], complexf(vd[i])) << i;
     for (const Entry& e : entries) {
@@ -162,7 +162,7 @@ TEST_F(ExcitationTest, SourceBeyondTheWireWritesNothing)
     const std::size_t N = 7, spare = 5;
     std::vector<complexd> v(N + spare, complexd(7, 7)),
         z((N + spare) * (N + spare), complexd(7, 7));
-    FillExcitationVector(m.wires, m.junctions, m.contacts, N, z.data(), v.data(), 1);
+    FillExcitationVector(m.wires, m.junctions, m.contacts, N, z.data(), v.data(), 1, AppSettings);
     for (std::size_t i = 0; i < N; ++i)
         EXPECT_EQ(v[i], complexd(0, 0)) << i;
     for (std::size_t i = N; i < N + spare; ++i)
@@ -355,7 +355,7 @@ TEST_F(ExcitationTest, IncidentWaveEntriesOfWiresJunctionsAndContacts)
         ASSERT_EQ(N, 3u + 4u + 2u + 1u + 1u);
         std::vector<complexd> z(N * N, complexd(4, 4)), v(N, complexd(9, 9));
         FillExcitationVector(m.wires, m.junctions, m.contacts, static_cast<std::uint16_t>(N),
-                             z.data(), v.data(), 1);
+                             z.data(), v.data(), 1, AppSettings);
         for (const complexd& e : z)
             ASSERT_EQ(e, complexd(4, 4));
 
@@ -379,7 +379,7 @@ TEST_F(ExcitationTest, IncidentWaveEntriesOfWiresJunctionsAndContacts)
 
         std::vector<complexf> vf(N);
         FillExcitationVectorSingle(m.wires, m.junctions, m.contacts, static_cast<std::uint16_t>(N),
-                                   nullptr, vf.data(), 0);
+                                   nullptr, vf.data(), 0, AppSettings);
         for (std::size_t i = 0; i < N; ++i)
             EXPECT_EQ(vf[i], complexf(v[i])) << i;
     }

@@ -67,18 +67,19 @@ TEST(FarFieldPattern, EqualsThePerBasisSumToRounding)
         for (std::size_t i = 0; i < currents.size(); ++i)
             currents[i] = complexd(std::cos(0.37 * i), 0.5 * std::sin(0.11 * i * i)) * 1e-3;
 
-        const FarFieldPattern pattern(m.wires, m.junctions, m.contacts, currents.data());
+        const FarFieldPattern pattern(m.wires, m.junctions, m.contacts, currents.data(),
+                                      AppSettings);
         std::vector<complexd> point, regrouped;
         for (int p = 0; p < 72; p += 7)
             for (int t = 0; t <= 36; t += 3) {
                 const double phi = p * kPi / 36.0, theta = t * kPi / 36.0;
                 complexd a, b, x, y;
                 FarFieldPointPerBasis(m.wires, m.junctions, m.contacts, currents.data(), phi, theta,
-                                      a, b);
+                                      a, b, AppSettings);
                 pattern.Point(phi, theta, x, y);
                 complexd single[2];
                 FarFieldPoint(m.wires, m.junctions, m.contacts, currents.data(), phi, theta,
-                              single[0], single[1]);
+                              single[0], single[1], AppSettings);
                 EXPECT_EQ(single[0], x);
                 EXPECT_EQ(single[1], y);
                 point.insert(point.end(), {a, b});
@@ -124,14 +125,15 @@ TEST(FarFieldPattern, StraightRunsOfEveryLengthKeepThePerBasisSum)
         for (std::size_t i = 0; i < currents.size(); ++i)
             currents[i] = complexd(1.0 + 0.3 * std::cos(0.7 * i), 0.4 * std::sin(0.9 * i));
 
-        const FarFieldPattern pattern(m.wires, m.junctions, m.contacts, currents.data());
+        const FarFieldPattern pattern(m.wires, m.junctions, m.contacts, currents.data(),
+                                      AppSettings);
         double peak = 0.0, worst = 0.0;
         for (int p = 0; p < 72; p += 5)
             for (int t = 0; t <= 36; t += 4) {
                 const double phi = p * kPi / 36.0, theta = t * kPi / 36.0;
                 complexd a, b, x, y;
                 FarFieldPointPerBasis(m.wires, m.junctions, m.contacts, currents.data(), phi, theta,
-                                      a, b);
+                                      a, b, AppSettings);
                 pattern.Point(phi, theta, x, y);
                 peak = std::max({peak, std::abs(a), std::abs(b)});
                 worst = std::max({worst, std::abs(x - a), std::abs(y - b)});

@@ -70,19 +70,22 @@ protected:
                                        double theta)
     {
         std::array<complexd, 2> e;
-        FarFieldPoint(m.wires, m.junctions, m.contacts, i.data(), phi, theta, e[0], e[1]);
+        FarFieldPoint(m.wires, m.junctions, m.contacts, i.data(), phi, theta, e[0], e[1],
+                      AppSettings);
         return e;
     }
     static C3 NearE(const Model& m, const std::vector<complexd>& i, const V3& p)
     {
         C3 e;
-        NearEPoint(m.wires, m.junctions, m.contacts, i.data(), p[0], p[1], p[2], e[0], e[1], e[2]);
+        NearEPoint(m.wires, m.junctions, m.contacts, i.data(), p[0], p[1], p[2], e[0], e[1], e[2],
+                   AppSettings);
         return e;
     }
     static C3 NearH(const Model& m, const std::vector<complexd>& i, const V3& p)
     {
         C3 h;
-        NearHPoint(m.wires, m.junctions, m.contacts, i.data(), p[0], p[1], p[2], h[0], h[1], h[2]);
+        NearHPoint(m.wires, m.junctions, m.contacts, i.data(), p[0], p[1], p[2], h[0], h[1], h[2],
+                   AppSettings);
         return h;
     }
 

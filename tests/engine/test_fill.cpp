@@ -304,7 +304,7 @@ TEST_F(BlockFillTest, EveryElementComesFromItsRoutineWithTheRightHalves)
         SetFillThreadCount(threads);
         std::vector<complexd> z(N * N, complexd(nan, nan));
         FillImpedanceMatrix(m.wires, m.junctions, m.contacts, z.data(),
-                            static_cast<std::uint16_t>(N));
+                            static_cast<std::uint16_t>(N), AppSettings);
         for (std::size_t t = 0; t < N; ++t)
             for (std::size_t s = 0; s < N; ++s) {
                 const complexd got = z[ZIndex(t, s, N)];
@@ -380,7 +380,7 @@ TEST_F(BlockFillTest, ToeplitzShortcutAndPassesPerEnvironment)
         std::vector<complexd> whole(25);
         ResetCounters();
         SetFillThreadCount(4);
-        FillImpedanceMatrix(m.wires, m.junctions, m.contacts, whole.data(), 5);
+        FillImpedanceMatrix(m.wires, m.junctions, m.contacts, whole.data(), 5, AppSettings);
         EXPECT_EQ(gFree, c.free);
         EXPECT_EQ(gImage, c.image);
         EXPECT_EQ(gSlab, c.slab);
@@ -415,9 +415,9 @@ TEST_F(BlockFillTest, SingleTwinRoundsEveryStoredValue)
         std::vector<complexd> zd(n * n);
         std::vector<complexf> zf(n * n);
         FillImpedanceMatrix(m.wires, m.junctions, m.contacts, zd.data(),
-                            static_cast<std::uint16_t>(n));
+                            static_cast<std::uint16_t>(n), AppSettings);
         FillImpedanceMatrixSingle(m.wires, m.junctions, m.contacts, zf.data(),
-                                  static_cast<std::uint16_t>(n));
+                                  static_cast<std::uint16_t>(n), AppSettings);
         for (std::size_t t = 0; t < n; ++t)
             for (std::size_t s = 0; s < n; ++s) {
                 const Expected e = ExpectedElement(u[t], u[s]);
@@ -464,11 +464,11 @@ TEST_F(BlockFillTest, EngineFillIsCompleteAndIndependentOfThreads)
     AppSettings.EnvironmentKind = 1;
     std::vector<complexd> one(N * N, complexd(nan, nan)), many(N * N, complexd(nan, nan));
     SetFillThreadCount(1);
-    FillImpedanceMatrix(m.wires, m.junctions, m.contacts, one.data(),
-                        static_cast<std::uint16_t>(N));
+    FillImpedanceMatrix(m.wires, m.junctions, m.contacts, one.data(), static_cast<std::uint16_t>(N),
+                        AppSettings);
     SetFillThreadCount(8);
     FillImpedanceMatrix(m.wires, m.junctions, m.contacts, many.data(),
-                        static_cast<std::uint16_t>(N));
+                        static_cast<std::uint16_t>(N), AppSettings);
     for (std::size_t t = 0; t < N; ++t)
         for (std::size_t s = 0; s < N; ++s) {
             const complexd e = one[ZIndex(t, s, N)];
@@ -480,10 +480,10 @@ TEST_F(BlockFillTest, EngineFillIsCompleteAndIndependentOfThreads)
     std::vector<complexf> oneF(N * N, complexf(-7, -7)), manyF(N * N, complexf(-7, -7));
     SetFillThreadCount(1);
     FillImpedanceMatrixSingle(m.wires, m.junctions, m.contacts, oneF.data(),
-                              static_cast<std::uint16_t>(N));
+                              static_cast<std::uint16_t>(N), AppSettings);
     SetFillThreadCount(8);
     FillImpedanceMatrixSingle(m.wires, m.junctions, m.contacts, manyF.data(),
-                              static_cast<std::uint16_t>(N));
+                              static_cast<std::uint16_t>(N), AppSettings);
     EXPECT_EQ(std::memcmp(oneF.data(), manyF.data(), oneF.size() * sizeof(complexf)), 0);
 
     AppSettings.EnvironmentKind = 0;
@@ -491,10 +491,10 @@ TEST_F(BlockFillTest, EngineFillIsCompleteAndIndependentOfThreads)
     const std::size_t nf = m.Unknowns();
     std::vector<complexd> zd(nf * nf);
     std::vector<complexf> zf(nf * nf);
-    FillImpedanceMatrix(m.wires, m.junctions, m.contacts, zd.data(),
-                        static_cast<std::uint16_t>(nf));
+    FillImpedanceMatrix(m.wires, m.junctions, m.contacts, zd.data(), static_cast<std::uint16_t>(nf),
+                        AppSettings);
     FillImpedanceMatrixSingle(m.wires, m.junctions, m.contacts, zf.data(),
-                              static_cast<std::uint16_t>(nf));
+                              static_cast<std::uint16_t>(nf), AppSettings);
     for (std::size_t i = 0; i < zd.size(); ++i)
         ASSERT_EQ(zf[i], complexf(zd[i])) << i;
 }
@@ -507,12 +507,13 @@ TEST_F(BlockFillTest, MatrixSmallerThanTheModelIsRefused)
     ScopedElementRoutines fakes(kFakes);
     NumberWires(m.wires);
     std::vector<complexd> z(64, complexd(5, 5));
-    EXPECT_THROW(FillImpedanceMatrix(m.wires, m.junctions, m.contacts, z.data(), 7),
+    EXPECT_THROW(FillImpedanceMatrix(m.wires, m.junctions, m.contacts, z.data(), 7, AppSettings),
                  std::invalid_argument);
     for (const complexd& e : z)
         EXPECT_EQ(e, complexd(5, 5));
     EXPECT_EQ(gFree, 0);
-    EXPECT_NO_THROW(FillImpedanceMatrix(m.wires, m.junctions, m.contacts, z.data(), 8));
+    EXPECT_NO_THROW(
+        FillImpedanceMatrix(m.wires, m.junctions, m.contacts, z.data(), 8, AppSettings));
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ Pair SolvePair(Drive drive)
         currents = s.currents;
         for (std::size_t k = 0; k < points.size(); ++k)
             NearEPoint(m.wires, m.junctions, m.contacts, currents.data(), points[k][0],
-                       points[k][1], points[k][2], e[k][0], e[k][1], e[k][2]);
+                       points[k][1], points[k][2], e[k][0], e[k][1], e[k][2], AppSettings);
     };
     Pair r;
     Model mono;

@@ -252,7 +252,7 @@ TEST_F(LinePortsTest, PortCheckDropsFarLineEndsAndOrphanMarkers)
         // A lossy line that is not active takes no part in the lossy flag.
         lines.Append(MakeLine({0.5, 0, 0}, {9, 9, 9}, 1, 0, 0, 50, 1, 1, {1.0, 1e6, 2.0, 1e7}));
 
-        ValidateLinePorts(wires, lines);
+        ValidateLinePorts(wires, lines, AppSettings);
 
         const Wire* wa = wires.Head();
         const Wire* wb = wa->Next;
@@ -286,9 +286,9 @@ TEST_F(LinePortsTest, VoltageSourceOnAPortKeepsItsImpedanceAndItsResults)
     wires.Append(std::move(a));
     wires.Append(std::move(b));
     lines.Append(MakeLine({0.5, 0, 0}, {0.5, 1, 0}, 1, 1, 0, 50, 1, 1));
-    ValidateLinePorts(wires, lines);
+    ValidateLinePorts(wires, lines, AppSettings);
 
-    const std::uint16_t n = AddPortTerminations(wires, lines);
+    const std::uint16_t n = AddPortTerminations(wires, lines, AppSettings);
     EXPECT_EQ(n, 0);
     WireSource* s = wires.Head()->FindSource(1);
     EXPECT_EQ(s->ImpedanceKind, LoadKind::SeriesRL);
@@ -306,11 +306,11 @@ TEST_F(LinePortsTest, VoltageSourceOnAPortKeepsItsImpedanceAndItsResults)
     complexd zRun{};
     double pinRun = 0.0, ploss = 0.0;
     InputImpedances(wires, 6, currents.data(), 1e8, &zRun);
-    PowerBudget(wires, 6, currents.data(), 1e8, pinRun, ploss);
+    PowerBudget(wires, 6, currents.data(), 1e8, pinRun, ploss, AppSettings);
     const complexd v = std::polar(1.0, 0.2);
     EXPECT_NEAR(std::abs(zRun - v / currents[6]), 0.0, 1e-9);
 
-    RemovePortTerminations(wires, junctions, lines, n);
+    RemovePortTerminations(wires, junctions, lines, n, AppSettings);
     EXPECT_EQ(s->ImpedanceKind, LoadKind::ResistanceReactance);
     EXPECT_EQ(s->R, 50.0);
     EXPECT_EQ(s->LCX, 0.0);
@@ -318,7 +318,7 @@ TEST_F(LinePortsTest, VoltageSourceOnAPortKeepsItsImpedanceAndItsResults)
     complexd zAfter{};
     double pinAfter = 0.0;
     InputImpedances(wires, 6, currents.data(), 1e8, &zAfter);
-    PowerBudget(wires, 6, currents.data(), 1e8, pinAfter, ploss);
+    PowerBudget(wires, 6, currents.data(), 1e8, pinAfter, ploss, AppSettings);
     EXPECT_EQ(zAfter, zRun);
     EXPECT_EQ(pinAfter, pinRun);
     EXPECT_GT(pinRun, 0.0);
@@ -342,7 +342,7 @@ TEST_F(LinePortsTest, CurrentSourceOnAPortIsTerminatedForTheRun)
     wires.Append(std::move(c));
     lines.Append(MakeLine({0.5, 0, 0}, {0.5, 1, 0}, 1, 1, 0, 50, 1, 1));
     lines.Append(MakeLine({0.5, 2, 0}, {5, 5, 5}, 1, 0, 0, 50, 1, 1));
-    ValidateLinePorts(wires, lines);
+    ValidateLinePorts(wires, lines, AppSettings);
     ASSERT_EQ(lines.ActiveCount, 1);
     Wire* wa = wires.Head();
     Wire* wb = wa->Next;
@@ -350,7 +350,7 @@ TEST_F(LinePortsTest, CurrentSourceOnAPortIsTerminatedForTheRun)
     CurrentWire = wc;  // a selection that the run ends
     const std::uint16_t total = wires.Total();
 
-    const std::uint16_t n = AddPortTerminations(wires, lines);
+    const std::uint16_t n = AddPortTerminations(wires, lines, AppSettings);
     ASSERT_EQ(n, 1);
     EXPECT_EQ(wires.WireCount(), 4u);
     EXPECT_EQ(wires.Total(), total + 1);
@@ -407,7 +407,7 @@ TEST_F(LinePortsTest, CurrentSourceOnAPortIsTerminatedForTheRun)
     // one on screen).
     CurrentWire = wa;
     CurrentTransLine = lines.Head();
-    RemovePortTerminations(wires, junctions, lines, n);
+    RemovePortTerminations(wires, junctions, lines, n, AppSettings);
     EXPECT_EQ(wires.WireCount(), 3u);
     EXPECT_EQ(wires.Total(), total);
     EXPECT_EQ(lines.Count(), 2);
@@ -449,11 +449,11 @@ TEST_F(LinePortsTest, NothingIsTerminatedWithoutActiveLinesOrUnderAPlaneWave)
     AddCurrentFedLine();
 
     AppSettings.IncidentWave = 1;
-    EXPECT_EQ(AddPortTerminations(wires, lines), 0);
+    EXPECT_EQ(AddPortTerminations(wires, lines, AppSettings), 0);
     AppSettings.IncidentWave = 0;
     lines.Head()->End2OnPort = 0;
     lines.ActiveCount = 0;
-    EXPECT_EQ(AddPortTerminations(wires, lines), 0);
+    EXPECT_EQ(AddPortTerminations(wires, lines, AppSettings), 0);
 
     EXPECT_EQ(wires.WireCount(), 2u);
     EXPECT_EQ(lines.Count(), 1);
@@ -465,7 +465,7 @@ TEST_F(LinePortsTest, TerminationWithoutAFrequencyChangesNothing)
     AddCurrentFedLine();
 
     AppSettings.MaxWaveNumber = 0.0;
-    EXPECT_THROW(AddPortTerminations(wires, lines), std::invalid_argument);
+    EXPECT_THROW(AddPortTerminations(wires, lines, AppSettings), std::invalid_argument);
     EXPECT_EQ(wires.WireCount(), 2u);
     EXPECT_EQ(lines.Count(), 1);
     EXPECT_EQ(wires.Head()->FindSource(1)->R, 50.0);

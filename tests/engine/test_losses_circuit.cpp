@@ -92,13 +92,13 @@ TEST_F(CircuitTest, InputImpedanceAndPowerOfVoltageAndCurrentSources)
     EXPECT_EQ(s2->Excitation, complexd(100.0, 0.0));
 
     double pin = -1.0, ploss = -1.0;
-    PowerBudget(wires, 5, currents.data(), 1e6, pin, ploss);
+    PowerBudget(wires, 5, currents.data(), 1e6, pin, ploss, AppSettings);
     EXPECT_NEAR(pin, 0.005, 1e-12);  // Re(Zin) |I|^2 = 50 x 1e-4, no factor 1/2
     EXPECT_EQ(ploss, 0.0);
 
     // Under plane-wave excitation the sources take no part.
     AppSettings.IncidentWave = 1;
-    PowerBudget(wires, 5, currents.data(), 1e6, pin, ploss);
+    PowerBudget(wires, 5, currents.data(), 1e6, pin, ploss, AppSettings);
     EXPECT_EQ(pin, 0.0);
 }
 
@@ -144,7 +144,7 @@ TEST_F(CircuitTest, PortSourceTakesItsCurrentFromThePortUnknown)
 
     // Its input power counts with the source amplitude, not the port current.
     double pin = 0.0, ploss = 0.0;
-    PowerBudget(wires, 3, currents.data(), 1e6, pin, ploss);
+    PowerBudget(wires, 3, currents.data(), 1e6, pin, ploss, AppSettings);
     EXPECT_NEAR(pin, 50.0 * 0.02 * 0.02 + (v / 0.5).real() * 1.0, 1e-12);
 
     // A marker whose second value is not 2 leaves the source on its segment.
@@ -166,17 +166,17 @@ TEST_F(CircuitTest, LoadAndConductorLosses)
         currents.push_back(complexd(0.1 * i, 0.05));
 
     double pin = 0.0, ploss = 0.0;
-    PowerBudget(wires, 10, currents.data(), f, pin, ploss);
+    PowerBudget(wires, 10, currents.data(), f, pin, ploss, AppSettings);
     EXPECT_EQ(ploss, 0.0);
 
     AppSettings.TakeLoads = 1;
-    PowerBudget(wires, 10, currents.data(), f, pin, ploss);
+    PowerBudget(wires, 10, currents.data(), f, pin, ploss, AppSettings);
     EXPECT_NEAR(ploss, std::norm(currents[3]) * 10.0, 1e-15);
 
     // Skin-effect loss: each basis carries its current over one segment length.
     AppSettings.TakeLoads = 0;
     AppSettings.TakeResistivity = 1;
-    PowerBudget(wires, 10, currents.data(), f, pin, ploss);
+    PowerBudget(wires, 10, currents.data(), f, pin, ploss, AppSettings);
     const double rPerMetre = SkinEffectImpedance(f, rho, 1e-3).real();
     double sumI2 = 0.0;
     for (const complexd& i : currents)
@@ -188,11 +188,11 @@ TEST_F(CircuitTest, LoadAndConductorLosses)
     AppSettings.TakeCoating = 1;
     wires.Head()->CoatingThickness = 1e-3;
     wires.Head()->CoatingPermittivity = 3.0;
-    PowerBudget(wires, 10, currents.data(), f, pin, ploss);
+    PowerBudget(wires, 10, currents.data(), f, pin, ploss, AppSettings);
     EXPECT_NEAR(ploss, 0.0, 1e-15);
     // With both, the coating transforms the skin-effect impedance.
     AppSettings.TakeResistivity = 1;
-    PowerBudget(wires, 10, currents.data(), f, pin, ploss);
+    PowerBudget(wires, 10, currents.data(), f, pin, ploss, AppSettings);
     const complexd coated =
         CoatingImpedance(f, SkinEffectImpedance(f, rho, 1e-3), 3.0, 1.0, 1e-3, 1e-3);
     EXPECT_NEAR(ploss, sumI2 * coated.real() * 0.1, 1e-12 * sumI2 * coated.real());
@@ -211,7 +211,7 @@ TEST_F(CircuitTest, CurvedWireLossesUseTheSegmentAroundEachPeak)
     AppSettings.TakeResistivity = 1;
     const std::vector<complexd> currents(6, complexd(1.0, 0.0));
     double pin = 0.0, ploss = 0.0;
-    PowerBudget(wires, 6, currents.data(), 1e7, pin, ploss);
+    PowerBudget(wires, 6, currents.data(), 1e7, pin, ploss, AppSettings);
     const double stretch = wire.LengthBetween(0.5 * wire.Step, 6.5 * wire.Step);
     EXPECT_NEAR(ploss, SkinEffectImpedance(1e7, rho, 1e-3).real() * stretch, 1e-12);
 }

@@ -348,21 +348,22 @@ TEST_F(FeedLine, LosslessLineTransformsAsExpected)
         AppSettings.CableType = c.cableType;
         AppSettings.VelocityFactor = c.velocityFactor;
         AppSettings.LineLength = c.wavelengths * Wavelength();
-        ExpectNear(FeedLineInputImpedance(c.ZL), c.expected, 1e-9 * std::abs(c.expected));
+        ExpectNear(FeedLineInputImpedance(c.ZL, AppSettings), c.expected,
+                   1e-9 * std::abs(c.expected));
     }
 }
 
 TEST_F(FeedLine, BalunTransformsTheLoad)
 {
     AppSettings.LineLength = 0;
-    ExpectNear(FeedLineInputImpedance({73, -12}), {73, -12}, 1e-12);
+    ExpectNear(FeedLineInputImpedance({73, -12}, AppSettings), {73, -12}, 1e-12);
 
     AppSettings.LineBalunFactor = 4;
-    ExpectNear(FeedLineInputImpedance({200, 100}), {50, 25}, 1e-12);
+    ExpectNear(FeedLineInputImpedance({200, 100}, AppSettings), {50, 25}, 1e-12);
 
     // 3 dB insertion loss on a 50 ohm balun adds (1 - 10^-0.3) x 50 ohm.
     AppSettings.LineBalunIL = 3;
-    ExpectNear(FeedLineInputImpedance({200, 100}), {50 + 24.94063831863639, 25}, 1e-9);
+    ExpectNear(FeedLineInputImpedance({200, 100}, AppSettings), {50 + 24.94063831863639, 25}, 1e-9);
 }
 
 // Line constants of the two-point model: attenuation in dB per 100 m after the
@@ -391,8 +392,8 @@ TEST_F(FeedLine, TwoPointLossFollowsThePowerLaw)
 
     // Terminated in its own characteristic impedance it shows Zc; shorted,
     // Zc tanh(gamma l).
-    ExpectNear(FeedLineInputImpedance(Zc), Zc, 1e-9);
-    ExpectNear(FeedLineInputImpedance(0.0), Zc * std::tanh(gamma * 37.5), 1e-9);
+    ExpectNear(FeedLineInputImpedance(Zc, AppSettings), Zc, 1e-9);
+    ExpectNear(FeedLineInputImpedance(0.0, AppSettings), Zc * std::tanh(gamma * 37.5), 1e-9);
 }
 
 // Equal reference frequencies used to give ln(1)/ln(1) = NaN; they now give
@@ -404,20 +405,20 @@ TEST_F(FeedLine, EqualReferenceFrequenciesGiveFiniteLoss)
     AppSettings.Att2 = 2;
     AppSettings.AttFreq1 = 1e6;
     AppSettings.AttFreq2 = 1e8;
-    const complexd flat = FeedLineInputImpedance({10, 5});
+    const complexd flat = FeedLineInputImpedance({10, 5}, AppSettings);
 
     AppSettings.AttFreq2 = 1e6;
-    const complexd equal = FeedLineInputImpedance({10, 5});
+    const complexd equal = FeedLineInputImpedance({10, 5}, AppSettings);
     ASSERT_TRUE(std::isfinite(equal.real()) && std::isfinite(equal.imag()));
     ExpectNear(equal, flat, 1e-9);
     EXPECT_EQ(AppSettings.AttFreq2, 1e6);  // the setting itself is left as entered
 
     // A zero reference frequency makes the line lossless, as a zero loss does.
     AppSettings.AttFreq1 = 0;
-    const complexd zeroFrequency = FeedLineInputImpedance({10, 5});
+    const complexd zeroFrequency = FeedLineInputImpedance({10, 5}, AppSettings);
     AppSettings.AttFreq1 = 1e6;
     AppSettings.Att1 = 0;
-    ExpectNear(zeroFrequency, FeedLineInputImpedance({10, 5}), 1e-12);
+    ExpectNear(zeroFrequency, FeedLineInputImpedance({10, 5}, AppSettings), 1e-12);
 }
 
 TEST_F(FeedLine, RlgcLossFollowsTheCoefficients)
@@ -432,8 +433,8 @@ TEST_F(FeedLine, RlgcLossFollowsTheCoefficients)
     const complexd Ys(0, beta / 50);
     const complexd gamma = std::sqrt(Zs * Ys);
     const complexd Zc = std::sqrt(Zs / Ys);
-    ExpectNear(FeedLineInputImpedance(Zc), Zc, 1e-9);
-    ExpectNear(FeedLineInputImpedance(0.0), Zc * std::tanh(gamma * 12.3), 1e-9);
+    ExpectNear(FeedLineInputImpedance(Zc, AppSettings), Zc, 1e-9);
+    ExpectNear(FeedLineInputImpedance(0.0, AppSettings), Zc * std::tanh(gamma * 12.3), 1e-9);
 
     // Which cable types take the RLGC coefficients and which the two-point losses.
     AppSettings.LineLength = 3.1;
@@ -441,12 +442,12 @@ TEST_F(FeedLine, RlgcLossFollowsTheCoefficients)
     AppSettings.LineK1 = 1e-4;
     AppSettings.LineK2 = 1e-10;
     AppSettings.CableType = 1;
-    const complexd lossless = FeedLineInputImpedance({30, 40});
+    const complexd lossless = FeedLineInputImpedance({30, 40}, AppSettings);
     for (int type : {0, 1, 2, 3, 8, 9, 20}) {
         SCOPED_TRACE(type);
         AppSettings.CableType = type;
         const bool rlgc = type == 2 || type > 8;
-        EXPECT_EQ(FeedLineInputImpedance({30, 40}) != lossless, rlgc);
+        EXPECT_EQ(FeedLineInputImpedance({30, 40}, AppSettings) != lossless, rlgc);
     }
 }
 
@@ -489,7 +490,7 @@ TEST_F(Tuner, DesignedNetworkMatchesAtItsFrequency)
         for (int type = 1; type <= 6; ++type) {
             SCOPED_TRACE(testing::Message() << "type " << type << " load " << ZL);
             Design(type, Zs, ZL, 4.0);
-            ExpectNear(TunerInputImpedance(ZL), std::conj(Zs), 1e-6);
+            ExpectNear(TunerInputImpedance(ZL, AppSettings), std::conj(Zs), 1e-6);
         }
     }
 }
@@ -506,24 +507,24 @@ TEST_F(Tuner, ElementsAreRescaledToTheRunFrequency)
     // Low-pass: series inductor doubles, shunt capacitor's 1/X = wC doubles.
     Design(1, {50, 0}, ZL, 0);
     ExpectNear(
-        TunerInputImpedance(ZL),
+        TunerInputImpedance(ZL, AppSettings),
         LNetworkLoadShuntImpedance(2 * AppSettings.TunerX1, 2 * AppSettings.TunerX2, QL, QC, ZL),
         1e-12);
     // High-pass: series capacitor and shunt inductor's 1/X = 1/(wL) halve.
     Design(2, {50, 0}, ZL, 0);
     ExpectNear(
-        TunerInputImpedance(ZL),
+        TunerInputImpedance(ZL, AppSettings),
         LNetworkLoadShuntImpedance(AppSettings.TunerX1 / 2, AppSettings.TunerX2 / 2, QL, QC, ZL),
         1e-12);
     // PI high-pass at the input-shunt solution: X3 is the input shunt.
     Design(4, {50, 0}, ZL, 3);
-    ExpectNear(TunerInputImpedance(ZL),
+    ExpectNear(TunerInputImpedance(ZL, AppSettings),
                PiNetworkImpedance(AppSettings.TunerX3 / 2, AppSettings.TunerX1 / 2,
                                   AppSettings.TunerX2 / 2, QL, QC, ZL),
                1e-12);
     // T low-pass.
     Design(5, {50, 0}, ZL, 3);
-    ExpectNear(TunerInputImpedance(ZL),
+    ExpectNear(TunerInputImpedance(ZL, AppSettings),
                TNetworkImpedance(2 * AppSettings.TunerX1, 2 * AppSettings.TunerX2,
                                  2 * AppSettings.TunerX3, QL, QC, ZL),
                1e-12);
@@ -534,20 +535,20 @@ TEST_F(Tuner, BalunStrayCapacitanceAndMissingDesigns)
     const complexd ZL(400, 40);
     AppSettings.TunerBalunFactor = 4;
     AppSettings.TunerType = 0;
-    ExpectNear(TunerInputImpedance(ZL), {100, 10}, 1e-12);
+    ExpectNear(TunerInputImpedance(ZL, AppSettings), {100, 10}, 1e-12);
 
     // 10 pF across the transformed load at 10 MHz.
     AppSettings.RunFrequency = 10e6;
     AppSettings.Cstray = 10e-12;
     const complexd wC(0, 2 * std::numbers::pi * 10e6 * 10e-12);
-    ExpectNear(TunerInputImpedance(ZL), 1.0 / (1.0 / complexd(100, 10) + wC), 1e-12);
+    ExpectNear(TunerInputImpedance(ZL, AppSettings), 1.0 / (1.0 / complexd(100, 10) + wC), 1e-12);
 
     // An L network without a solution, or an unknown type, passes the load through.
     AppSettings.TunerType = 2;
     AppSettings.TunerSolution = 0;
-    EXPECT_EQ(TunerInputImpedance(ZL), ZL);
+    EXPECT_EQ(TunerInputImpedance(ZL, AppSettings), ZL);
     AppSettings.TunerType = 7;
-    EXPECT_EQ(TunerInputImpedance(ZL), ZL);
+    EXPECT_EQ(TunerInputImpedance(ZL, AppSettings), ZL);
 
     // A PI network before any design (no elements, no design frequency) leaves
     // the transformed load rather than NaN.
@@ -555,7 +556,7 @@ TEST_F(Tuner, BalunStrayCapacitanceAndMissingDesigns)
     AppSettings.TunerType = 3;
     AppSettings.TunerFrequency = 0;
     AppSettings.TunerX1 = AppSettings.TunerX2 = AppSettings.TunerX3 = 0;
-    ExpectNear(TunerInputImpedance(ZL), {100, 10}, 1e-12);
+    ExpectNear(TunerInputImpedance(ZL, AppSettings), {100, 10}, 1e-12);
 }
 
 // ---------------------------------------------------------------------------
@@ -586,7 +587,8 @@ struct PatternGrid {
 
     complexd Ratio(std::uint8_t overPhi, std::uint16_t index) const
     {
-        return FrontToBackRatio(ephi.data(), etheta.data(), phiCount, thetaCount, overPhi, index);
+        return FrontToBackRatio(ephi.data(), etheta.data(), phiCount, thetaCount, overPhi, index,
+                                AppSettings);
     }
 };
 
@@ -694,7 +696,7 @@ TEST_F(FrontToBack, OutOfRangeIndexOrEmptyGridGivesZero)
     const PatternGrid grid(36, 19, [](int i, int) { return Cardioid(Degrees(i)); });
     EXPECT_EQ(grid.Ratio(1, 19), complexd(0, 0));
     EXPECT_EQ(grid.Ratio(0, 36), complexd(0, 0));
-    EXPECT_EQ(FrontToBackRatio(nullptr, nullptr, 0, 19, 1, 0), complexd(0, 0));
+    EXPECT_EQ(FrontToBackRatio(nullptr, nullptr, 0, 19, 1, 0, AppSettings), complexd(0, 0));
 }
 
 }  // namespace

@@ -36,9 +36,9 @@ complexd LoadedInputImpedance(Model& m)
     const auto n16 = static_cast<std::uint16_t>(N);
     std::vector<complexd> z(N * N), v(N);
     std::vector<std::int32_t> pivots(N);
-    FillImpedanceMatrix(m.wires, m.junctions, m.contacts, z.data(), n16);
-    AddLoadTerms(m.wires, n16, z.data());
-    FillExcitationVector(m.wires, m.junctions, m.contacts, n16, z.data(), v.data(), 1);
+    FillImpedanceMatrix(m.wires, m.junctions, m.contacts, z.data(), n16, AppSettings);
+    AddLoadTerms(m.wires, n16, z.data(), AppSettings);
+    FillExcitationVector(m.wires, m.junctions, m.contacts, n16, z.data(), v.data(), 1, AppSettings);
     EXPECT_TRUE(LuSolve(z.data(), static_cast<int>(N), pivots.data(), v.data()).Ok());
     complexd zin{};
     InputImpedances(m.wires, n16, v.data(), AppSettings.RunFrequency, &zin);
@@ -169,7 +169,7 @@ TEST_F(RlcLoadTest, PowerBudgetTakesTheRealPartOfTheLoad)
     const std::vector<complexd> currents{{0.0, 0.0}, {0.2, 0.1}, {0.0, 0.0}};
     AppSettings.IncidentWave = 0;
     double pin = 0.0, ploss = 0.0;
-    PowerBudget(wires, 3, currents.data(), 10e6, pin, ploss);
+    PowerBudget(wires, 3, currents.data(), 10e6, pin, ploss, AppSettings);
     const double wc = 2.0 * kPi * 10e6 * 3e-10;
     const double re = (1.0 / complexd(1.0 / 50.0, wc)).real();
     EXPECT_NEAR(ploss, std::norm(currents[1]) * re, 1e-12);

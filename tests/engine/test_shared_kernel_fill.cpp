@@ -81,7 +81,7 @@ std::vector<complexd> Fill(Model& m)
 {
     const auto n = static_cast<std::uint16_t>(m.Unknowns());
     std::vector<complexd> z(std::size_t{n} * n, complexd(-7.0, 7.0));
-    FillImpedanceMatrix(m.wires, m.junctions, m.contacts, z.data(), n);
+    FillImpedanceMatrix(m.wires, m.junctions, m.contacts, z.data(), n, AppSettings);
     return z;
 }
 

@@ -155,8 +155,8 @@ TEST_F(ValidationTest, SolvedSystemHasTheStatedOrientation)
     const std::size_t N = m.Unknowns();
     const auto n16 = static_cast<std::uint16_t>(N);
     std::vector<complexd> z(N * N), v(N);
-    FillImpedanceMatrix(m.wires, m.junctions, m.contacts, z.data(), n16);
-    FillExcitationVector(m.wires, m.junctions, m.contacts, n16, z.data(), v.data(), 1);
+    FillImpedanceMatrix(m.wires, m.junctions, m.contacts, z.data(), n16, AppSettings);
+    FillExcitationVector(m.wires, m.junctions, m.contacts, n16, z.data(), v.data(), 1, AppSettings);
     const std::vector<complexd> z0 = z, v0 = v;
     double asym = 0.0, scale = 0.0;
     for (std::size_t a = 0; a < N; ++a)
@@ -194,8 +194,8 @@ TEST_F(ValidationTest, NonFiniteSystemIsNotReportedAsSolved)
     const std::size_t N = m.Unknowns();
     const auto n16 = static_cast<std::uint16_t>(N);
     std::vector<complexd> z(N * N), v(N);
-    FillImpedanceMatrix(m.wires, m.junctions, m.contacts, z.data(), n16);
-    FillExcitationVector(m.wires, m.junctions, m.contacts, n16, z.data(), v.data(), 1);
+    FillImpedanceMatrix(m.wires, m.junctions, m.contacts, z.data(), n16, AppSettings);
+    FillExcitationVector(m.wires, m.junctions, m.contacts, n16, z.data(), v.data(), 1, AppSettings);
     std::vector<std::int32_t> pivots(N);
     {
         std::vector<complexd> zz = z, vv = v;
@@ -216,8 +216,9 @@ TEST_F(ValidationTest, NonFiniteSystemIsNotReportedAsSolved)
     EXPECT_FALSE(LuSolveFactored(zi.data(), static_cast<int>(N), pivots.data(), vi.data()).Ok());
 
     std::vector<complexf> zf(N * N), vf(N);
-    FillImpedanceMatrixSingle(m.wires, m.junctions, m.contacts, zf.data(), n16);
-    FillExcitationVectorSingle(m.wires, m.junctions, m.contacts, n16, zf.data(), vf.data(), 1);
+    FillImpedanceMatrixSingle(m.wires, m.junctions, m.contacts, zf.data(), n16, AppSettings);
+    FillExcitationVectorSingle(m.wires, m.junctions, m.contacts, n16, zf.data(), vf.data(), 1,
+                               AppSettings);
     zf[ZIndex(0, 0, N)] = complexf(0.0f, std::numeric_limits<float>::quiet_NaN());
     EXPECT_FALSE(LuSolve(zf.data(), static_cast<int>(N), pivots.data(), vf.data()).Ok());
 }

@@ -138,9 +138,9 @@ public:
         const auto n16 = static_cast<std::uint16_t>(n);
         std::vector<complexd> z(n * n), v(n);
         std::vector<std::int32_t> pivots(n);
-        FillImpedanceMatrix(list, junctions, contacts, z.data(), n16);
-        AddLoadTerms(list, n16, z.data());
-        FillExcitationVector(list, junctions, contacts, n16, z.data(), v.data(), 1);
+        FillImpedanceMatrix(list, junctions, contacts, z.data(), n16, AppSettings);
+        AddLoadTerms(list, n16, z.data(), AppSettings);
+        FillExcitationVector(list, junctions, contacts, n16, z.data(), v.data(), 1, AppSettings);
         EXPECT_TRUE(LuSolve(z.data(), static_cast<int>(n), pivots.data(), v.data()).Ok());
         std::vector<complexd> zin(8);
         InputImpedances(list, n16, v.data(), f, zin.data());

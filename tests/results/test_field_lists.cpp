@@ -421,7 +421,7 @@ TEST_F(NearFieldLists, SpectrumScalingUsesEachFrequencysInputPower)
     double pin = 0.0;
     double loss = 0.0;
     const std::vector<complexd> currents{0.0, 0.25, 0.0};
-    PowerBudget(*ModelWireList, 3, currents.data(), 100e6, pin, loss);
+    PowerBudget(*ModelWireList, 3, currents.data(), 100e6, pin, loss, AppSettings);
     ASSERT_GT(pin, 0.0);
     AppSettings.InputPower = 4.0 * pin;
     const ResultTable t = NearFieldSpectrumList(false, 0, 0, 0).table;

@@ -90,7 +90,8 @@ TEST_F(CurrentDistribution, SetInputPowerScalesEachFrequencyByItsOwnInputPower)
     for (int k = 0; k < 3; ++k) {
         double pin = 0.0;
         double loss = 0.0;
-        PowerBudget(*ModelWireList, 6, records[k].data(), AppSettings.Frequencies[k], pin, loss);
+        PowerBudget(*ModelWireList, 6, records[k].data(), AppSettings.Frequencies[k], pin, loss,
+                    AppSettings);
         ASSERT_NE(pin, 0.0);
         const double s = std::sqrt(10.0 / pin);
         b.Seek(first + k * 88 + 8);
@@ -421,7 +422,8 @@ TEST_F(NearField3D, MagneticCylindricalPlaneIsKind7FromTheMagneticFieldScaled)
     for (int k = 0; k < 3; ++k) {
         double pin = 0.0;
         double loss = 0.0;
-        PowerBudget(*ModelWireList, 3, currents[k].data(), AppSettings.Frequencies[k], pin, loss);
+        PowerBudget(*ModelWireList, 3, currents[k].data(), AppSettings.Frequencies[k], pin, loss,
+                    AppSettings);
         ASSERT_GT(pin, 0.0);
         const double s = std::sqrt(4.0 / pin);
         b.Seek(first + k * (8 + 12 * 48) + 8);

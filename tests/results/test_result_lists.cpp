@@ -213,7 +213,8 @@ public:
             phiRows.push_back(ePhi.data() + 5 * p);
             thetaRows.push_back(eTheta.data() + 5 * p);
         }
-        return FrontToBackRatio(phiRows.data(), thetaRows.data(), 5, 5, overPhi, index);
+        return FrontToBackRatio(phiRows.data(), thetaRows.data(), 5, 5, overPhi, index,
+                                AppSettings);
     }
 
     static constexpr double kArea = 12.566370614359172;

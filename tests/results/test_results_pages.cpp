@@ -261,7 +261,7 @@ public:
             thetaRows.push_back(eTheta.data() + thetaCount * p);
         }
         return FrontToBackRatio(phiRows.data(), thetaRows.data(), phiCount, thetaCount, overPhi,
-                                index);
+                                index, AppSettings);
     }
 
     std::vector<complexd> ePhi;
@@ -577,7 +577,7 @@ TEST_F(ChartOptions, FeederRebuildsOnlyTheImpedanceColumnsAndCharts)
     Click(pages->RadioGroup_ZinPlotType->Button(1));
     EXPECT_EQ(AppSettings.ZinPlotType, 1);
     AppSettings.RunFrequency = 100e6;
-    const complexd z = FeedLineInputImpedance(complexd(100.0, 0.0));
+    const complexd z = FeedLineInputImpedance(complexd(100.0, 0.0), AppSettings);
     EXPECT_EQ(grid->Cells(2, 2), FormatNumber(z.real()));
     EXPECT_EQ(grid->Cells(3, 2), FormatNumber(z.imag()));
     EXPECT_EQ(Cells(2, 6, 12), farField);

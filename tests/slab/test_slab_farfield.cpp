@@ -397,13 +397,13 @@ TEST_F(FarFieldSlabTest, BelowTheHorizonOnlyTheRaysAndTheChargeTermRemain)
     FarFieldParams.FarFieldIntegrand = nullptr;
     complexd infPhi;
     complexd infTheta;
-    FarFieldPoint(m.wires, m.junctions, m.contacts, m.currents.data(), phi, theta, infPhi,
-                  infTheta);
+    FarFieldPoint(m.wires, m.junctions, m.contacts, m.currents.data(), phi, theta, infPhi, infTheta,
+                  AppSettings);
     AppSettings.HostEpsR = 1.0;
     complexd infPhi1;
     complexd infTheta1;
     FarFieldPoint(m.wires, m.junctions, m.contacts, m.currents.data(), phi, theta, infPhi1,
-                  infTheta1);
+                  infTheta1, AppSettings);
     const complexd charge = infTheta - infTheta1;
     ASSERT_GT(std::abs(charge), 0.0);
 
@@ -441,7 +441,7 @@ TEST_F(FarFieldSlabTest, ChargeTermIsThatOfTheInfiniteSubstrateAndOnlyForFaceWir
             AppSettings.HostEpsR = epsR;
             AppSettings.FiniteSlab = finite;
             FarFieldPoint(m.wires, m.junctions, m.contacts, m.currents.data(), d.phi, d.theta, ePhi,
-                          eTheta);
+                          eTheta, AppSettings);
         };
         complexd p1, t1, p3, t3, ip1, it1, ip3, it3;
         field(1.0, 1, p1, t1);
@@ -595,7 +595,8 @@ complexd PerfectGroundTheta(const Model& m, double phi, double theta)
     AppSettings.EnvironmentKind = 1;
     complexd p;
     complexd t;
-    FarFieldPoint(m.wires, m.junctions, m.contacts, m.currents.data(), phi, theta, p, t);
+    FarFieldPoint(m.wires, m.junctions, m.contacts, m.currents.data(), phi, theta, p, t,
+                  AppSettings);
     AppSettings.EnvironmentKind = kind;
     return t;
 }

@@ -82,8 +82,9 @@ Solution SolveMonopole(bool upward)
     std::vector<complexd> z(N * N);
     std::vector<std::int32_t> pivots(N);
     r.excitation.assign(N, complexd());
-    FillImpedanceMatrix(wires, junctions, contacts, z.data(), n16);
-    FillExcitationVector(wires, junctions, contacts, n16, z.data(), r.excitation.data(), 1);
+    FillImpedanceMatrix(wires, junctions, contacts, z.data(), n16, AppSettings);
+    FillExcitationVector(wires, junctions, contacts, n16, z.data(), r.excitation.data(), 1,
+                         AppSettings);
     r.currents = r.excitation;
     EXPECT_TRUE(LuSolve(z.data(), static_cast<int>(N), pivots.data(), r.currents.data()).Ok());
     return r;

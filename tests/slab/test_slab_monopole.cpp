@@ -64,8 +64,8 @@ complexd MonopoleImpedance()
     const auto n16 = static_cast<std::uint16_t>(N);
     std::vector<complexd> z(N * N), v(N);
     std::vector<std::int32_t> pivots(N);
-    FillImpedanceMatrix(wires, junctions, contacts, z.data(), n16);
-    FillExcitationVector(wires, junctions, contacts, n16, z.data(), v.data(), 1);
+    FillImpedanceMatrix(wires, junctions, contacts, z.data(), n16, AppSettings);
+    FillExcitationVector(wires, junctions, contacts, n16, z.data(), v.data(), 1, AppSettings);
     EXPECT_TRUE(LuSolve(z.data(), static_cast<int>(N), pivots.data(), v.data()).Ok());
     complexd zin;
     InputImpedances(wires, n16, v.data(), AppSettings.RunFrequency, &zin);

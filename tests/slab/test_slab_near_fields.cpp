@@ -52,13 +52,15 @@ struct Model : slabtest::HandModel {
     C3 E(const UtdVector& p)
     {
         C3 f{};
-        NearEPoint(wires, junctions, contacts, currents.data(), p[0], p[1], p[2], f[0], f[1], f[2]);
+        NearEPoint(wires, junctions, contacts, currents.data(), p[0], p[1], p[2], f[0], f[1], f[2],
+                   AppSettings);
         return f;
     }
     C3 H(const UtdVector& p)
     {
         C3 f{};
-        NearHPoint(wires, junctions, contacts, currents.data(), p[0], p[1], p[2], f[0], f[1], f[2]);
+        NearHPoint(wires, junctions, contacts, currents.data(), p[0], p[1], p[2], f[0], f[1], f[2],
+                   AppSettings);
         return f;
     }
     // The fields over an infinite perfect ground at the same GroundZ.

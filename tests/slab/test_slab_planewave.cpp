@@ -452,7 +452,7 @@ TEST_F(PlaneWaveSlabTest, EntriesAreTheInfiniteSlabFieldPlusTheDiffractedField)
         if (std::cos(theta) >= 0.0) {
             AppSettings.FiniteSlab = 0;
             FillExcitationVector(m.wires, m.junctions, m.contacts, static_cast<std::uint16_t>(n),
-                                 nullptr, infinite.data(), 0);
+                                 nullptr, infinite.data(), 0, AppSettings);
             AppSettings.FiniteSlab = 1;
         }
         const std::vector<complexd> diffracted = DiffractedParts(m, Wave());
@@ -492,7 +492,7 @@ TEST_F(PlaneWaveSlabTest, EntriesApproachTheInfiniteSlabAsTheSlabGrows)
     std::vector<complexd> infinite(n);
     AppSettings.FiniteSlab = 0;
     FillExcitationVector(m.wires, m.junctions, m.contacts, static_cast<std::uint16_t>(n), nullptr,
-                         infinite.data(), 0);
+                         infinite.data(), 0, AppSettings);
     AppSettings.FiniteSlab = 1;
     double scale = 0.0;
     for (const complexd& x : infinite)

@@ -323,7 +323,7 @@ TEST_F(SlabTermsTest, SourceFieldIsTheFieldOfTheBasisCurrent)
         currents[u] = complexd(1.0, 0.0);
         UtdField expected;
         NearEPoint(wires, junctions, contacts, currents.data(), x, y, -0.25, expected[0],
-                   expected[1], expected[2]);
+                   expected[1], expected[2], AppSettings);
         Prefactor();
         const UtdField f = SlabSourceField(forms[u], x, y);
         const double scale = std::abs(expected[0]) + std::abs(expected[1]) + std::abs(expected[2]);

@@ -110,7 +110,7 @@ TEST_F(CurrentsStepTest, MonopoleOverPerfectGround)
 
     // The input power is half that of the image dipole.
     double pin = 0.0, loss = 0.0;
-    PowerBudget(*ModelWireList, 21, i.data(), 3e8, pin, loss);
+    PowerBudget(*ModelWireList, 21, i.data(), 3e8, pin, loss, AppSettings);
     EXPECT_NEAR(pin / (1.0 / z).real(), 1.0, 1e-9);
     EXPECT_EQ(loss, 0.0);
 
@@ -214,7 +214,7 @@ TEST_F(CurrentsStepTest, LoadTermsOnTheDiagonal)
 
     const std::uint16_t n = 7;
     std::vector<complexd> z(n * n, complexd(0.5, 0.5));
-    AddLoadTerms(*ModelWireList, n, z.data());
+    AddLoadTerms(*ModelWireList, n, z.data(), AppSettings);
     auto diag = [&](int i) { return z[i * (n + 1)] - complexd(0.5, 0.5); };
     EXPECT_NEAR(diag(1).real(), 1.0, 1e-12);
     EXPECT_NEAR(diag(1).imag(), -1.0 / (2.0 * kPi * 1e8 * 1e-12), 1e-9);  // 1 pF
@@ -230,7 +230,7 @@ TEST_F(CurrentsStepTest, LoadTermsOnTheDiagonal)
 
     // Single precision: the sum is taken in double and rounded on storing.
     std::vector<complexf> zf(n * n, complexf(0.1f, 0.2f));
-    AddLoadTerms(*ModelWireList, n, zf.data());
+    AddLoadTerms(*ModelWireList, n, zf.data(), AppSettings);
     EXPECT_EQ(zf[1 * (n + 1)],
               complexf(complexd(complexf(0.1f, 0.2f)) + LoadImpedance(1, 1.0, 1e-12, 1e8)));
 }
@@ -261,7 +261,7 @@ TEST_F(CurrentsStepTest, CoatedRadiiAreRestoredExactly)
     AppSettings.RunFrequency = 3e8;
     std::vector<complexd> z(11 * 11);
     const double saved[] = {r};
-    AddConductorTerms(*ModelWireList, 11, z.data(), std::span<const double>(saved));
+    AddConductorTerms(*ModelWireList, 11, z.data(), std::span<const double>(saved), AppSettings);
     const complexd expected =
         CoatingImpedance(3e8, SkinEffectImpedance(3e8, 1.7e-8, r), 2.0, 1.0, t, r) *
         w->LengthBetween(0.0, w->Step);
@@ -282,7 +282,7 @@ protected:
         AddLoad(first_, 10, LoadKind::PortMarker, 0.0, 0.0);
         AddLoad(second_, 10, LoadKind::PortMarker, 0.0, 0.0);
         AddLine(SegmentCentre(first_, 10), SegmentCentre(second_, 10), 50.0, 0.3);
-        ValidateLinePorts(*ModelWireList, *ModelTransLineList);
+        ValidateLinePorts(*ModelWireList, *ModelTransLineList, AppSettings);
         ASSERT_EQ(ModelTransLineList->ActiveCount, 1);
         AppSettings.NgfEnabled = 1;
     }

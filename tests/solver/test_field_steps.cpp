@@ -119,10 +119,10 @@ TEST_F(FieldStepTest, NearFieldGridsEqualThePointRoutines)
                         complexd fx, fy, fz;
                         if (c.magnetic)
                             NearHPoint(*ModelWireList, *ModelConnectList, *ModelGNDConnectList,
-                                       currents.data(), x, y, z, fx, fy, fz);
+                                       currents.data(), x, y, z, fx, fy, fz, AppSettings);
                         else
                             NearEPoint(*ModelWireList, *ModelConnectList, *ModelGNDConnectList,
-                                       currents.data(), x, y, z, fx, fy, fz);
+                                       currents.data(), x, y, z, fx, fy, fz, AppSettings);
                         complexd e1 = fx, e2 = fy, e3 = fz;
                         if (c.coords == 1) {
                             e1 = fx * std::cos(a2) + fy * std::sin(a2);
@@ -197,7 +197,7 @@ TEST_F(FieldStepTest, FarFieldRecordsEqualThePointRoutine)
         for (std::size_t t = 0; t < nt; ++t) {
             complexd a, b;
             FarFieldPoint(*ModelWireList, *ModelConnectList, *ModelGNDConnectList, currents.data(),
-                          p * 0.7, 0.05 + t * 0.2, a, b);
+                          p * 0.7, 0.05 + t * 0.2, a, b, AppSettings);
             EXPECT_EQ(ephi[p * nt + t], a);
             EXPECT_EQ(etheta[p * nt + t], b);
             const double d = std::norm(a) + std::norm(b);

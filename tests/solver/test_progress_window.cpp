@@ -394,7 +394,7 @@ protected:
         AddLoad(a, 2, LoadKind::PortMarker, 0.0, 0.0);
         AddLoad(b, 2, LoadKind::PortMarker, 0.0, 0.0);
         AddLine(SegmentCentre(a, 2), SegmentCentre(b, 2), 50.0, 0.3);
-        ValidateLinePorts(*ModelWireList, *ModelTransLineList);
+        ValidateLinePorts(*ModelWireList, *ModelTransLineList, AppSettings);
         AppSettings.NgfEnabled = 1;
     }
 
@@ -419,14 +419,33 @@ private:
 // The abort answers at once, even while the fill goes on (held here through
 // the stop request, as a long fill or factorisation would): the window
 // closes, the model is the one before the run, and the thread's late end
-// shows nothing, flags nothing and closes its own files.
+// shows nothing, flags nothing, writes nothing into the global settings and
+// closes its own files. A new run then gives the currents of an undisturbed
+// one.
 TEST_F(AbortTest, AbortClosesAtOnceAndAbsorbsTheLateEndOfTheThread)
 {
     BuildPortModel();
     const ModelState before = State();
+    // The currents of an undisturbed run, through the thread without window.
+    gFillReleased = true;
+    ASSERT_EQ(RunStep(0).ResultStates, std::vector<std::uint32_t>{1});
+    const std::string undisturbed = FileText(ResultFileName::Current);
+    ASSERT_FALSE(undisturbed.empty());
+    gFillReleased = false;
+    gFillEntered = false;
+    gHeldRun = nullptr;
+    AppSettings.NgfReady = 0;
+    // Run values no step of this model ends with, so that a write shows.
+    AppSettings.RunFrequency = 1.0;
+    AppSettings.WaveNumber = 2.0;
+    AppSettings.EffectiveEpsR = 3.0;
+    AppSettings.EfiePrefactor = complexd(4.0, 5.0);
+    AppSettings.SimulationTime = 1000.0f;
+
     gHoldThroughStop = true;
     std::vector<std::uint32_t> states;
     StartStep(0, &states);
+    const AppSettingsBlock started = AppSettings;
     ASSERT_NO_FATAL_FAILURE(WaitUntilFillEntered());
     EXPECT_FALSE(SolverResultFiles.IsOpen(ResultFile::Current)) << "the thread holds its files";
     EXPECT_FALSE(SolverResultFiles.IsOpen(ResultFile::Ngf));
@@ -455,6 +474,7 @@ TEST_F(AbortTest, AbortClosesAtOnceAndAbsorbsTheLateEndOfTheThread)
         }
     });
     EXPECT_EQ(window.ShowModal(), mrCancel);
+    const AppSettingsBlock atAbort = AppSettings;
     EXPECT_TRUE(dialogs.shown.empty()) << "AskAbort clear: no question";
     EXPECT_TRUE(seen.called);
     EXPECT_FALSE(seen.visible);
@@ -479,6 +499,19 @@ TEST_F(AbortTest, AbortClosesAtOnceAndAbsorbsTheLateEndOfTheThread)
     EXPECT_TRUE(SolverLock.try_lock());
     SolverLock.unlock();
     EXPECT_EQ(AbandonedSolverThreads(), 0u);
+    // Compared whole (the block prints as bytes); the run values singly.
+    EXPECT_TRUE(AppSettings == atAbort) << "the late end wrote into the global block";
+    EXPECT_EQ(atAbort.RunFrequency, started.RunFrequency);
+    EXPECT_EQ(atAbort.WaveNumber, started.WaveNumber);
+    EXPECT_EQ(atAbort.EffectiveEpsR, started.EffectiveEpsR);
+    EXPECT_EQ(atAbort.EfiePrefactor, started.EfiePrefactor);
+    EXPECT_EQ(atAbort.SimulationTime, started.SimulationTime);
+    EXPECT_EQ(atAbort.NgfReady, 0);
+
+    // A new run completes with the currents of the undisturbed one.
+    ASSERT_EQ(RunStep(0).ResultStates, std::vector<std::uint32_t>{1});
+    EXPECT_TRUE(FileText(ResultFileName::Current) == undisturbed);
+    EXPECT_EQ(AppSettings.NgfReady, 1) << "the completed run keeps its factors";
 }
 
 // With AskAbort set: No leaves the run alone; Yes counts only while the

@@ -32,7 +32,7 @@ protected:
         AddLoad(b, 2, LoadKind::PortMarker, 0.0, 0.0);
         AddLoad(b, 4, LoadKind::SeriesRL, 5.0, 1e-9);
         AddLine(SegmentCentre(a, 3), SegmentCentre(b, 2), 75.0, 0.4);
-        ValidateLinePorts(*ModelWireList, *ModelTransLineList);
+        ValidateLinePorts(*ModelWireList, *ModelTransLineList, AppSettings);
         ModelWireList->BuildGroundConnections(*ModelGNDConnectList);
         ModelTransLineList->PortUnknowns = 1;
     }

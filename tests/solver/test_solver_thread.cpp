@@ -40,7 +40,7 @@ protected:
         AddLoad(a, 2, LoadKind::PortMarker, 0.0, 0.0);
         AddLoad(b, 2, LoadKind::PortMarker, 0.0, 0.0);
         AddLine(SegmentCentre(a, 2), SegmentCentre(b, 2), 50.0, 0.3);
-        ValidateLinePorts(*ModelWireList, *ModelTransLineList);
+        ValidateLinePorts(*ModelWireList, *ModelTransLineList, AppSettings);
         AppSettings.NgfEnabled = 1;
     }
 
@@ -281,10 +281,40 @@ TEST_F(SolverThreadTest, StopDuringSweepUndoesTheRunsChanges)
         << "the first frequency's record only";
 }
 
+// Writes over every field of the global block that the engine's routines
+// read during a step: environment, ground, medium, the run values the steps
+// set at each frequency, the loss and quadrature options.
+void ScribbleOverEngineFields()
+{
+    AppSettingsBlock& s = AppSettings;
+    s.EnvironmentKind = 2;
+    s.RealGroundModel = 1;
+    s.FiniteSlab = 1;
+    s.GroundZ = -0.4;
+    s.GroundEpsR = 13.0;
+    s.GroundMuR = 1.5;
+    s.GroundConductivity = 0.005;
+    s.HostEpsR = 2.5;
+    s.MediumEpsR = 1.7;
+    s.RunFrequency = 1.234e7;
+    s.WaveNumber = 0.77;
+    s.EffectiveEpsR = 5.5;
+    s.EfiePrefactor = complexd(0.0, 3.3);
+    s.GroundFactor = complexd(0.5, 0.1);
+    s.TakeLoads = s.TakeResistivity = s.TakeCoating = 0;
+    s.ExactKernel = s.ExactKernel != 0 ? 0 : 1;
+    s.InteractionDistance = 0.01;
+    s.QuadTolerance = 0.5;
+    s.FarFieldDistance = 7.0;
+    s.FarFieldOrigin = {1.0, 2.0, 3.0};
+}
+
 // A change to the settings made while a step runs (here by the progress call
 // that shows the step running, the moment the user could first reach the
 // Setup page or Preferences) does not reach that step: its result file is
-// byte for byte the one of an undisturbed run.
+// byte for byte the one of an undisturbed run. Nor do changes made at every
+// later progress call, between the step's own setting of its run values and
+// the fill, the excitation or the field points that use them.
 TEST_F(SolverThreadTest, SettingsChangedDuringAStepDoNotReachIt)
 {
     Wire* w = AddShortDipole(5);
@@ -317,6 +347,7 @@ TEST_F(SolverThreadTest, SettingsChangedDuringAStepDoNotReachIt)
              AppSettings.NearXStart = 3.0;
              AppSettings.MediumMuR = 3.0;
          }},
+        {"near H field: grid step", 3, ResultFileName::Hfield, [] { AppSettings.NearYStep = 2.0; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -326,16 +357,24 @@ TEST_F(SolverThreadTest, SettingsChangedDuringAStepDoNotReachIt)
         const std::string undisturbed = FileText(c.file);
         ASSERT_FALSE(undisturbed.empty());
 
-        const AppSettingsBlock before = AppSettings;
-        RecordingSink sink;
-        sink.OnCall = [&c](const std::string& call) {
-            if (call == "ShowRunning")
-                c.change();
-        };
-        ASSERT_FALSE(RunStep(c.mode, &sink).ResultStates.empty());
-        AppSettings = before;
-        // Compared whole: a difference would print kilobytes of record bytes.
-        EXPECT_TRUE(FileText(c.file) == undisturbed) << "the step read the changed settings";
+        for (const bool everyCall : {false, true}) {
+            SCOPED_TRACE(everyCall ? "engine fields at every call" : "once");
+            const AppSettingsBlock before = AppSettings;
+            RecordingSink sink;
+            bool running = false;
+            sink.OnCall = [&](const std::string& call) {
+                if (call == "ShowRunning") {
+                    running = true;
+                    c.change();
+                }
+                if (running && everyCall)
+                    ScribbleOverEngineFields();
+            };
+            ASSERT_FALSE(RunStep(c.mode, &sink).ResultStates.empty());
+            AppSettings = before;
+            // Compared whole: a difference would print kilobytes of record bytes.
+            EXPECT_TRUE(FileText(c.file) == undisturbed) << "the step read the changed settings";
+        }
     }
 }
 

@@ -1,0 +1,44 @@
+// The settings block the engine's routines read.
+//
+// The routines a caller enters (the matrix fill, the excitation, the loss
+// terms, the field points, the power budget, the line ports) take the block
+// they work with as an argument and make it the current block of their thread
+// for the call (EngineSettingsScope). The kernels, integrands and slab terms
+// below them read that block through EngineSettings(), so the inner loops
+// carry no extra argument. The solver thread makes its own copy current for a
+// whole step, and the fill's worker threads take the block of the thread that
+// started them; the global block of the user interface is never read there.
+// A thread that made no block current (a test calling an inner routine
+// directly) reads the global block.
+#pragma once
+
+#include "settings/AppSettings.h"
+
+namespace engine_detail {
+extern thread_local constinit const AppSettingsBlock* CurrentSettings;
+}
+
+// The block the engine's routines read on this thread.
+inline const AppSettingsBlock& EngineSettings()
+{
+    const AppSettingsBlock* s = engine_detail::CurrentSettings;
+    return s != nullptr ? *s : AppSettings;
+}
+
+// Makes `settings` the current block of this thread until the end of the
+// scope; the block before is current again afterwards. `settings` must live
+// as long as the scope.
+class EngineSettingsScope {
+public:
+    explicit EngineSettingsScope(const AppSettingsBlock& settings)
+        : saved_(engine_detail::CurrentSettings)
+    {
+        engine_detail::CurrentSettings = &settings;
+    }
+    ~EngineSettingsScope() { engine_detail::CurrentSettings = saved_; }
+    EngineSettingsScope(const EngineSettingsScope&) = delete;
+    EngineSettingsScope& operator=(const EngineSettingsScope&) = delete;
+
+private:
+    const AppSettingsBlock* saved_;
+};

@@ -124,45 +124,45 @@ void RestorePortSourceImpedances(WireList& wires)
 // Two-port admittances
 // ---------------------------------------------------------------------------
 
-void TransLine::ComputeAdmittances()
+void ComputeAdmittances(TransLine& line, const AppSettingsBlock& settings)
 {
-    if (Z0 == 0.0) {
+    if (line.Z0 == 0.0) {
         // A network given directly by its admittances.
-        Y11 = Y1;
-        Y12 = complexd(Loss[1], Loss[2]);
-        Y22 = Y2;
+        line.Y11 = line.Y1;
+        line.Y12 = complexd(line.Loss[1], line.Loss[2]);
+        line.Y22 = line.Y2;
         return;
     }
 
-    const double f = EngineSettings().RunFrequency;
-    if (VelocityFactor == 0.0)
-        VelocityFactor = 1e-16;
-    const double beta = kTwoPi * f * std::sqrt(kLineMu0Eps0) / VelocityFactor;
-    const double z0 = std::abs(Z0);
+    const double f = settings.RunFrequency;
+    if (line.VelocityFactor == 0.0)
+        line.VelocityFactor = 1e-16;
+    const double beta = kTwoPi * f * std::sqrt(kLineMu0Eps0) / line.VelocityFactor;
+    const double z0 = std::abs(line.Z0);
 
     complexd gammaL;  // propagation constant times length
     complexd yc;      // characteristic admittance
-    if (!CableUsesRlgcModel(CableType)) {
+    if (!CableUsesRlgcModel(line.CableType)) {
         // Matched loss from two points of the attenuation curve, A(f) = a1 (f/f1)^m.
-        const double att1 = Loss[0], f1 = Loss[1], att2 = Loss[2];
+        const double att1 = line.Loss[0], f1 = line.Loss[1], att2 = line.Loss[2];
         // Equal reference frequencies are moved 1 Hz apart in the line itself.
-        if (att1 != 0.0 && f1 != 0.0 && att2 != 0.0 && Loss[3] == f1)
-            Loss[3] += 1.0;
-        const double alpha = TwoPointAttenuation(att1, att2, f1, Loss[3], f);
-        gammaL = complexd(alpha, beta) * Length;
+        if (att1 != 0.0 && f1 != 0.0 && att2 != 0.0 && line.Loss[3] == f1)
+            line.Loss[3] += 1.0;
+        const double alpha = TwoPointAttenuation(att1, att2, f1, line.Loss[3], f);
+        gammaL = complexd(alpha, beta) * line.Length;
         // Without loss the impedance is Z0 itself (also at f = 0, where beta is 0).
         const complexd zc = alpha == 0.0 ? complexd(z0, 0.0) : z0 * complexd(1.0, -alpha / beta);
         yc = 1.0 / zc;
     } else {
         // Series and shunt elements per metre from the loss coefficients.
-        const double k0 = Loss[0], k1 = Loss[1], k2 = Loss[2];
+        const double k0 = line.Loss[0], k1 = line.Loss[1], k2 = line.Loss[2];
         const double u = kRlgcFactor * z0;
         const complexd zs = complexd(0.0, beta * z0) +
                             std::sqrt(complexd(u * u * k0 * k0, 2.0 * u * u * k1 * k1 * f));
         const complexd ys = complexd(k2 * f * kRlgcFactor / z0, beta / z0);
         const complexd gamma = std::sqrt(zs * ys);
         yc = gamma / zs;
-        gammaL = gamma * Length;
+        gammaL = gamma * line.Length;
     }
 
     complexd s = std::sinh(gammaL);
@@ -171,11 +171,11 @@ void TransLine::ComputeAdmittances()
     const complexd ycs = yc / s;
     complexd y12 = -ycs;
     const complexd y11 = ycs * std::cosh(gammaL);
-    if (Z0 < 0.0)
+    if (line.Z0 < 0.0)
         y12 = -y12;
-    Y12 = y12;
-    Y22 = y11 + Y2;
-    Y11 = y11 + Y1;
+    line.Y12 = y12;
+    line.Y22 = y11 + line.Y2;
+    line.Y11 = y11 + line.Y1;
 }
 
 // ---------------------------------------------------------------------------
@@ -300,7 +300,7 @@ std::uint16_t AddPortTerminations(WireList& wires, TransLineList& lines,
                 continue;
             const double x = far + 2.0 * static_cast<double>(addedWires.size()) * d;
 
-            auto termination = std::make_unique<Linear>();
+            auto termination = std::make_unique<Linear>(settings.ForegroundColor);
             termination->SetSectionAndMaterial(1, SectionKind::Circular, 0.05 * d, 0.0, 0.0, 1.0,
                                                1.0, 0.0);
             termination->SetByTwoPoints(x, x, x, x + d, x + d, x + d, true);

@@ -1,8 +1,7 @@
 // Transmission-line ports: the port check before a run, the run's port
 // terminations, and snapshots of the port sources and the active lines.
 //
-// The line network itself is TransLine::ComputeAdmittances (model/TransLine.h),
-// defined with these in engine/LinePorts.cpp.
+// The line network itself is ComputeAdmittances, below.
 #pragma once
 
 #include <array>
@@ -12,6 +11,7 @@
 
 struct AppSettingsBlock;
 class ConnectList;
+class TransLine;
 class TransLineList;
 class WireList;
 
@@ -26,6 +26,15 @@ class WireList;
 // that meets no flagged line end. Unless the excitation is a plane wave of
 // `settings`, clears its NgfReady when a source with an internal impedance gained
 // or lost its port marker.
+// Writes the line's Y11, Y12, Y22 for the frequency settings.RunFrequency (Hz).
+// Z0 of exactly 0 takes the network as given: y11 = Y1, y12 = loss 2 +
+// j loss 3, y22 = Y2. Otherwise the line of length Length is a uniform line
+// under the loss model of its cable type, and Y1 and Y2 are added at their
+// ends. A velocity factor of 0 is stored back as 1e-16; under the two-point
+// model equal frequencies 1 and 2 are stored back with frequency 2 raised by
+// 1 Hz.
+void ComputeAdmittances(TransLine& line, const AppSettingsBlock& settings);
+
 void ValidateLinePorts(WireList& wires, TransLineList& lines, AppSettingsBlock& settings);
 
 // Prepares the ports for a run at the engine's RunFrequency (EngineSettings): nothing, and 0,

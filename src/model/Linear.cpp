@@ -7,6 +7,8 @@
 
 Linear::Linear() : Wire(WireKind::Linear) {}
 
+Linear::Linear(platform::Color color) : Wire(WireKind::Linear, color) {}
+
 void Linear::SetByTwoPoints(double sx, double sy, double sz, double ex, double ey, double ez,
                             bool store)
 {

@@ -14,6 +14,7 @@ public:
     Point3 Direction{};  // end point minus start point; its length is the wire's length
 
     Linear();
+    explicit Linear(platform::Color color);
 
     // Mode 0: from the start to the end point.
     void SetByTwoPoints(double sx, double sy, double sz, double ex, double ey, double ez,

@@ -70,15 +70,6 @@ public:
     // Both ends on ports.
     bool IsActive() const { return End1OnPort != 0 && End2OnPort != 0; }
 
-    // Writes Y11, Y12, Y22 for the frequency AppSettings.RunFrequency (Hz).
-    // Z0 of exactly 0 takes the network as given: y11 = Y1, y12 = loss 2 +
-    // j loss 3, y22 = Y2. Otherwise the line of length Length is a uniform
-    // line under the loss model of its cable type, and Y1 and Y2 are added at
-    // their ends. A velocity factor of 0 is stored back as 1e-16; under the
-    // two-point model equal frequencies 1 and 2 are stored back with
-    // frequency 2 raised by 1 Hz. Defined in engine/LinePorts.cpp.
-    void ComputeAdmittances();
-
     // Draws an active line on the workspace canvas (AppSettings.ViewCanvas):
     // a dashed segment between the projected ends with a filled arrow head at
     // end 2. An inactive line, or no canvas, draws nothing. The pen colour is

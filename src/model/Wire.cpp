@@ -105,6 +105,8 @@ bool AllFinite(const Wire::Point3& p)
 
 Wire::Wire(std::int32_t kind) : Color(AppSettings.ForegroundColor), Kind(kind) {}
 
+Wire::Wire(std::int32_t kind, platform::Color color) : Color(color), Kind(kind) {}
+
 Wire::~Wire() = default;
 
 void Wire::PointAt(float t, float& x, float& y, float& z) const

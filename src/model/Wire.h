@@ -230,6 +230,9 @@ public:
 
 protected:
     explicit Wire(std::int32_t kind);
+    // The same with a colour of the caller's (a wire made away from the
+    // main thread must not read the global default).
+    Wire(std::int32_t kind, platform::Color color);
 
     // Step of an open wire from the N stored now: (T1 - T0) / (N + 1).
     void UpdateOpenStep();

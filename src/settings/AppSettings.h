@@ -1,9 +1,12 @@
 // The main program's one block of global settings and run state.
 //
 // Every subsystem of the main program reads and writes these fields directly
-// by name (`AppSettings.WaveNumber`), without accessors and without a lock:
-// the user interface is blocked by the modal progress window while the solver
-// thread runs, so the two never write the same field at the same time.
+// by name (`AppSettings.WaveNumber`), without accessors and without a lock,
+// on the main thread only. The solver thread never touches this block: a step
+// works on its own copy, taken on the main thread when the step starts, and
+// hands back what the screen shows (the run time, stored factors) on the main
+// thread when it ends; the engine reads the block it is given
+// (engine/EngineSettings.h).
 //
 // Quantities are held in SI units (hertz, metres, ohms, henries, farads,
 // watts) and angles in radians; the display-unit factors turn them into shown

@@ -1,5 +1,7 @@
 #include "solver/PortNetwork.h"
 
+#include "engine/EngineSettings.h"
+#include "engine/LinePorts.h"
 #include "engine/LinearSolve.h"
 #include "model/TransLine.h"
 #include "model/Wire.h"
@@ -128,7 +130,7 @@ void PortNetwork<T>::BeforeSolve(TransLineList& lines, const T* v)
     byIndex.reserve(lines.Count());
     for (TransLine* line = lines.Head(); line != nullptr; line = line->Next) {
         if (line->IsActive())
-            line->ComputeAdmittances();
+            ComputeAdmittances(*line, EngineSettings());
         byIndex.push_back(line);
     }
 

@@ -147,7 +147,7 @@ TEST_F(LinePortsTest, QuarterWaveLineInvertsAndLengthZeroIsADirectConnection)
         SCOPED_TRACE(c.name);
         auto line =
             MakeLine({0, 0, 0}, {1, 0, 0}, 1, 1, c.cable, c.z0, 1.0, c.length, {}, c.y1, c.y2);
-        line->ComputeAdmittances();
+        ComputeAdmittances(*line, AppSettings);
         EXPECT_NEAR(std::abs(line->Y11 - c.y11), 0.0, c.tolerance);
         EXPECT_NEAR(std::abs(line->Y12 - c.y12), 0.0, c.tolerance);
         EXPECT_NEAR(std::abs(line->Y22 - c.y22), 0.0, c.tolerance);
@@ -159,7 +159,7 @@ TEST_F(LinePortsTest, NetworkGivenByItsAdmittances)
     // Z0 0: y12 is loss 2 + j loss 3, nothing else is computed or stored.
     auto line = MakeLine({0, 0, 0}, {1, 0, 0}, 1, 1, 0, 0.0, 0.0, 3.0, {7.0, 0.0, 1.0, 9.0},
                          {0.5, 0.1}, {0.2, -0.3});
-    line->ComputeAdmittances();
+    ComputeAdmittances(*line, AppSettings);
     EXPECT_EQ(line->Y11, complexd(0.5, 0.1));
     EXPECT_EQ(line->Y12, complexd(0.0, 1.0));
     EXPECT_EQ(line->Y22, complexd(0.2, -0.3));
@@ -169,13 +169,13 @@ TEST_F(LinePortsTest, NetworkGivenByItsAdmittances)
 TEST_F(LinePortsTest, DegenerateValuesAreStoredBack)
 {
     auto slow = MakeLine({0, 0, 0}, {1, 0, 0}, 1, 1, 0, 50.0, 0.0, 1.0);
-    slow->ComputeAdmittances();
+    ComputeAdmittances(*slow, AppSettings);
     EXPECT_EQ(slow->VelocityFactor, 1e-16);
 
     // One point of the curve given twice: a flat 2 dB/100 m.
     AppSettings.RunFrequency = 25e6;
     auto flat = MakeLine({0, 0, 0}, {1, 0, 0}, 1, 1, 0, 50.0, 0.66, 10.0, {2.0, 1e6, 2.0, 1e6});
-    flat->ComputeAdmittances();
+    ComputeAdmittances(*flat, AppSettings);
     EXPECT_EQ(flat->Loss[3], 1e6 + 1.0);
     EXPECT_NEAR(std::acosh(-flat->Y11 / flat->Y12).real(), 0.2 * kDbToNp, 1e-12);
 }
@@ -189,12 +189,12 @@ TEST_F(LinePortsTest, TwoPointLossFollowsThePowerLaw)
     // 1 dB at 1 MHz and 10 dB at 100 MHz per 100 m: m = 0.5, 5 dB/100 m at 25 MHz.
     AppSettings.RunFrequency = 25e6;
     auto line = MakeLine({0, 0, 0}, {1, 0, 0}, 1, 1, 0, 50.0, 0.66, 10.0, {1.0, 1e6, 10.0, 100e6});
-    line->ComputeAdmittances();
+    ComputeAdmittances(*line, AppSettings);
     EXPECT_NEAR(NepersOf(*line), 0.5 * kDbToNp, 1e-12);
 
     // Any value of the curve 0: no loss.
     line->Loss = {1.0, 1e6, 0.0, 100e6};
-    line->ComputeAdmittances();
+    ComputeAdmittances(*line, AppSettings);
     EXPECT_NEAR(NepersOf(*line), 0.0, 1e-12);
 }
 
@@ -208,7 +208,7 @@ TEST_F(LinePortsTest, RlgcCoefficientsGiveTheirLossInDecibelsPerMetre)
         {perMetre, 0, 0, 0}, {0, perMetre / std::sqrt(f), 0, 0}, {0, 0, perMetre / f, 0}};
     for (const auto& loss : cases) {
         auto line = MakeLine({0, 0, 0}, {1, 0, 0}, 1, 1, 20, 50.0, 0.66, 10.0, loss);
-        line->ComputeAdmittances();
+        ComputeAdmittances(*line, AppSettings);
         EXPECT_NEAR(NepersOf(*line), 0.5 * kDbToNp, 0.02 * 0.5 * kDbToNp);
     }
 }
@@ -350,7 +350,11 @@ TEST_F(LinePortsTest, CurrentSourceOnAPortIsTerminatedForTheRun)
     CurrentWire = wc;  // a selection that the run ends
     const std::uint16_t total = wires.Total();
 
-    const std::uint16_t n = AddPortTerminations(wires, lines, AppSettings);
+    // The run's own block: the termination takes its colour from it, not
+    // from the screen's block.
+    AppSettingsBlock run = AppSettings;
+    run.ForegroundColor = AppSettings.ForegroundColor ^ 0x00FFFFFF;
+    const std::uint16_t n = AddPortTerminations(wires, lines, run);
     ASSERT_EQ(n, 1);
     EXPECT_EQ(wires.WireCount(), 4u);
     EXPECT_EQ(wires.Total(), total + 1);
@@ -364,6 +368,7 @@ TEST_F(LinePortsTest, CurrentSourceOnAPortIsTerminatedForTheRun)
     const Wire* t = wires.Last();
     EXPECT_EQ(t->Kind, WireKind::Linear);
     EXPECT_EQ(t->N, 1);
+    EXPECT_EQ(t->Color, run.ForegroundColor);
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(t->Start[i], far, 1e-9);
         EXPECT_NEAR(t->End[i], far + d, 1e-9);
@@ -382,7 +387,7 @@ TEST_F(LinePortsTest, CurrentSourceOnAPortIsTerminatedForTheRun)
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(termLine->End1[i], far + 0.5 * d, 1e-9);
     EXPECT_EQ(termLine->End2, (Point3{0.5, 1.0, 0.0}));
-    termLine->ComputeAdmittances();
+    ComputeAdmittances(*termLine, AppSettings);
     EXPECT_EQ(termLine->Y11, complexd(0.0, 0.0));
     EXPECT_EQ(termLine->Y12, complexd(0.0, 1.0));
     EXPECT_EQ(termLine->Y22, complexd(0.0, 0.0));

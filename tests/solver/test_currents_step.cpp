@@ -314,7 +314,7 @@ TEST_F(PortRunTest, DrivenAndPassivePorts)
 
     AppSettings.RunFrequency = 3e8;
     TransLine& line = *ModelTransLineList->Head();
-    line.ComputeAdmittances();
+    ComputeAdmittances(line, AppSettings);
     const complexd yIn = line.Y11 - line.Y12 * line.Y12 / (line.Y22 + 1.0 / z1);
     const complexd zin = 1.0 / (1.0 / z1 + yIn);
     const complexd measured = Zin(i, 42, 1)[0];

@@ -9,11 +9,12 @@
 # through them.
 #
 #   velmor_library(<name> FOLDERS <folder>... [USES <library>...]
-#                  [LINKS <outside>...] [PRIVATE_LINKS <outside>...])
+#                  [LINKS <outside>...] [PRIVATE_LINKS <outside>...] [NO_UNITY])
 #
 # builds the static library vl_<name> from every .cpp and .h of its folders
 # (found by glob, so a new file needs no CMake edit; a main.cpp is a program
 # entry and never part of a library).
+# It is built in unity batches (velmor_unity) unless NO_UNITY is given.
 #
 # The outside libraries (Qt modules, LAPACK, OpenGL) are named per library,
 # only where it uses them: LINKS for those its headers include (they come
@@ -54,8 +55,21 @@ function(velmor_precompile target lib)
   target_precompile_headers(${target} PRIVATE ${headers} ${ARGN})
 endfunction()
 
+# Unity build of `target` (with -DVELMOR_UNITY=ON, the default): its .cpp
+# files are compiled VELMOR_UNITY_BATCH at a time, each batch as one
+# translation unit. Names local to a file (anonymous namespace, static,
+# macros, using-directives) are therefore shared by the batch: they must be
+# unique within the target. A file that needs flags of its own is kept out of
+# the batches with the source property SKIP_UNITY_BUILD_INCLUSION.
+function(velmor_unity target)
+  if(VELMOR_UNITY)
+    set_target_properties(${target} PROPERTIES
+        UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${VELMOR_UNITY_BATCH})
+  endif()
+endfunction()
+
 function(velmor_library name)
-  cmake_parse_arguments(ARG "" "" "FOLDERS;USES;LINKS;PRIVATE_LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "" "FOLDERS;USES;LINKS;PRIVATE_LINKS" ${ARGN})
   if(NOT ARG_FOLDERS)
     message(FATAL_ERROR "velmor_library(${name}): no FOLDERS")
   endif()
@@ -106,6 +120,9 @@ function(velmor_library name)
   set_property(GLOBAL PROPERTY VELMOR_LINKS_${name} "${ARG_LINKS}")
   if(kind STREQUAL "PUBLIC")
     velmor_precompile(vl_${name} ${name})
+    if(NOT ARG_NO_UNITY)
+      velmor_unity(vl_${name})
+    endif()
   endif()
 endfunction()
 

@@ -13,6 +13,7 @@
 #include "platform/BinaryIO.h"
 #include "results/ViewerHandOver.h"
 #include "settings/AppSettings.h"
+#include "settings/DisplayUnits.h"
 
 #include <cmath>
 #include <complex>
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kDegrees = 180.0 / kPi;
 const complexd kJ(0.0, 1.0);
 
 struct Heading {
@@ -84,7 +83,7 @@ double PhaseDegrees(complexd z)
 {
     if (z.real() == 0.0 && z.imag() == 0.0)
         return 0.0;
-    return std::atan2(z.imag(), z.real()) * kDegrees;
+    return std::atan2(z.imag(), z.real()) * kDegreesPerRadian;
 }
 
 // Four columns from `column` on: real, imaginary, absolute value, phase.
@@ -128,9 +127,9 @@ complexd ImpedanceOf(std::int32_t kind, double r, double second, double f)
 {
     switch (kind) {
     case LoadKind::SeriesRL:
-        return {r, 2.0 * kPi * f * second};
+        return {r, 2.0 * std::numbers::pi * f * second};
     case LoadKind::SeriesRC:
-        return {r, -0.5 / (kPi * f * second)};
+        return {r, -0.5 / (std::numbers::pi * f * second)};
     default:
         return {r, second};
     }
@@ -377,7 +376,7 @@ QString SourceListCaption(const WireSource& source)
     const bool current = source.Kind == SourceKind::Current;
     const char* head = current ? "Current Source:  Is = %1 (%2\u00BA) A,  Zs:  R = %3 Ohm  "
                                : "Voltage Source:  Vs = %1 (%2\u00BA) V,  Zs:  R = %3 Ohm  ";
-    const double phase = source.Phase * kDegrees;
+    const double phase = source.Phase * kDegreesPerRadian;
     QString tail;
     double second = source.LCX;
     QString unit;

@@ -21,8 +21,8 @@ QString HomePage() { return QStringLiteral("https://www.velmor.example/"); }
 
 namespace {
 
-constexpr int kDesignWidth = 864;
-constexpr int kDesignHeight = 478;
+constexpr int kAboutWidth = 864;
+constexpr int kAboutHeight = 478;
 const QColor kCream(0xF5, 0xEB, 0xC8);
 
 QFont Verdana(int pixels, bool bold)
@@ -35,9 +35,9 @@ QFont Verdana(int pixels, bool bold)
 
 QPixmap PaintBackground()
 {
-    QPixmap picture(kDesignWidth, kDesignHeight);
+    QPixmap picture(kAboutWidth, kAboutHeight);
     QPainter p(&picture);
-    QLinearGradient sky(0, 0, 0, kDesignHeight);
+    QLinearGradient sky(0, 0, 0, kAboutHeight);
     sky.setColorAt(0.0, QColor(0x0E, 0x23, 0x4A));
     sky.setColorAt(1.0, QColor(0x03, 0x0A, 0x1C));
     p.fillRect(picture.rect(), sky);
@@ -96,7 +96,7 @@ TForm_About::TForm_About(QWidget* parent)
     : TFormShell(Form_About, this, "Form_About", QStringLiteral("About VELMOR"), parent)
 {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    setFixedSize(kDesignWidth, kDesignHeight);
+    setFixedSize(kAboutWidth, kAboutHeight);
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
     setFont(font);
@@ -105,7 +105,7 @@ TForm_About::TForm_About(QWidget* parent)
     // the notice, the logo, the home-page area.
     Image_Background = new QLabel(this);
     Image_Background->setObjectName(QStringLiteral("Image_Background"));
-    Image_Background->setGeometry(0, 0, kDesignWidth, kDesignHeight);
+    Image_Background->setGeometry(0, 0, kAboutWidth, kAboutHeight);
     Image_Background->setPixmap(PaintBackground());
     Label_Click = MakeArea(this, "Label_Click", QRect(44, 259, 182, 48));
     Label_Release = new QLabel(QStringLiteral("Release 1.0"), this);
@@ -142,7 +142,7 @@ TForm_About::TForm_About(QWidget* parent)
                            ? owner->frameGeometry()
                            : (screen() ? screen()->availableGeometry() : QRect());
     if (area.isValid())
-        move(area.center() - QPoint(kDesignWidth / 2, kDesignHeight / 2));
+        move(area.center() - QPoint(kAboutWidth / 2, kAboutHeight / 2));
     Timer_About->start();
     show();
 }
@@ -186,6 +186,6 @@ void TForm_About::ShowAboutCommand()
     hide();
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(kDesignWidth - 1, kDesignHeight - 1);
+    setFixedSize(kAboutWidth - 1, kAboutHeight - 1);
     exec();
 }

@@ -12,6 +12,7 @@
 #include "settings/AppSettings.h"
 #include "settings/ConfigFile.h"
 #include "setup/SetupPage.h"
+#include "widgets/FormBuilders.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,8 +44,6 @@ namespace {
 // height at start are taken from the paint box laid out at this size.
 constexpr int kDesignWidth = 1280;
 constexpr int kDesignHeight = 860;
-
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // Leftover files of a previous session in the work folder, deleted at start.
 const char* const kLeftoverFiles[] = {

@@ -13,6 +13,8 @@
 #include "model/Wire.h"
 #include "model/WireList.h"
 #include "settings/AppSettings.h"
+#include "settings/DisplayUnits.h"
+#include "widgets/FormBuilders.h"
 #include "widgets/ImageLists.h"
 
 #include <QDateTime>
@@ -30,9 +32,6 @@
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
-
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // Arc lengths of the segmentation of a wire.
 struct WireLengths {

@@ -108,7 +108,7 @@ void RunTableImport(TForm_Main& w, int filterIndex, const TableReader& read)
     }
 }
 
-QString Text(double value) { return FloatToText(value); }
+QString NumberText(double value) { return FloatToText(value); }
 
 void SetCombo(QComboBox* box, int index)
 {
@@ -142,19 +142,19 @@ void CarryPattern(TForm_Main& w, const NecImportSettings& s, double thetaStop)
         else if (nth != 1.0 && nph == 1.0)
             option = 1;
         w.Setup->RadioGroup_FarField->SetItemIndex(option);
-        w.Setup->Edit_ThetaStart->setText(Text(s.ThetaStart));
-        w.Setup->Edit_ThetaStep->setText(Text(s.ThetaStep));
-        w.Setup->Edit_ThetaStop->setText(Text(s.ThetaStart + (nth - 1.0) * s.ThetaStep));
-        w.Setup->Edit_PhiStart->setText(Text(s.PhiStart));
-        w.Setup->Edit_PhiStep->setText(Text(s.PhiStep));
-        w.Setup->Edit_PhiStop->setText(Text(s.PhiStart + (nph - 1.0) * s.PhiStep));
-        w.Setup->Edit_Distance->setText(Text(distance * AppSettings.LengthUnitFactor));
+        w.Setup->Edit_ThetaStart->setText(NumberText(s.ThetaStart));
+        w.Setup->Edit_ThetaStep->setText(NumberText(s.ThetaStep));
+        w.Setup->Edit_ThetaStop->setText(NumberText(s.ThetaStart + (nth - 1.0) * s.ThetaStep));
+        w.Setup->Edit_PhiStart->setText(NumberText(s.PhiStart));
+        w.Setup->Edit_PhiStep->setText(NumberText(s.PhiStep));
+        w.Setup->Edit_PhiStop->setText(NumberText(s.PhiStart + (nph - 1.0) * s.PhiStep));
+        w.Setup->Edit_Distance->setText(NumberText(distance * AppSettings.LengthUnitFactor));
     } else {
         w.Setup->RadioGroup_FarField->SetItemIndex(0);
-        w.Setup->Edit_ThetaStart->setText(Text(0.0));
-        w.Setup->Edit_ThetaStop->setText(Text(thetaStop));
-        w.Setup->Edit_PhiStart->setText(Text(0.0));
-        w.Setup->Edit_PhiStop->setText(Text(360.0));
+        w.Setup->Edit_ThetaStart->setText(NumberText(0.0));
+        w.Setup->Edit_ThetaStop->setText(NumberText(thetaStop));
+        w.Setup->Edit_PhiStart->setText(NumberText(0.0));
+        w.Setup->Edit_PhiStop->setText(NumberText(360.0));
     }
 }
 
@@ -197,21 +197,21 @@ void CarryNecSettingsIntoSetupPage(TForm_Main& w, const NecImportSettings& s)
     const double n = s.FrequencyCount;
     if (!(f > 0.0)) {
         w.Setup->RadioGroup_FreqMode->SetItemIndex(0);
-        w.Setup->Edit_FreqSingle->setText(Text(2.998e8 * a.FrequencyUnitFactor));
+        w.Setup->Edit_FreqSingle->setText(NumberText(2.998e8 * a.FrequencyUnitFactor));
     } else if (!(d > 0.0)) {
         w.Setup->RadioGroup_FreqMode->SetItemIndex(0);
-        w.Setup->Edit_FreqSingle->setText(Text(f * k));
+        w.Setup->Edit_FreqSingle->setText(NumberText(f * k));
     } else {
         w.Setup->RadioGroup_FreqMode->SetItemIndex(2);
-        w.Setup->Edit_FreqStart->setText(Text(f * k));
+        w.Setup->Edit_FreqStart->setText(NumberText(f * k));
         if (s.FrequencyType == 0.0) {
             w.Setup->RadioGroup_LinLog->SetItemIndex(0);
-            w.Setup->Edit_FreqStep->setText(Text(d * k));
-            w.Setup->Edit_FreqStop->setText(Text((f + (n - 1.0) * d) * k));
+            w.Setup->Edit_FreqStep->setText(NumberText(d * k));
+            w.Setup->Edit_FreqStop->setText(NumberText((f + (n - 1.0) * d) * k));
         } else {
             w.Setup->RadioGroup_LinLog->SetItemIndex(1);
-            w.Setup->Edit_FreqStep->setText(Text(d));
-            w.Setup->Edit_FreqStop->setText(Text(f * std::pow(d, n - 1.0) * k));
+            w.Setup->Edit_FreqStep->setText(NumberText(d));
+            w.Setup->Edit_FreqStop->setText(NumberText(f * std::pow(d, n - 1.0) * k));
         }
     }
 
@@ -219,7 +219,7 @@ void CarryNecSettingsIntoSetupPage(TForm_Main& w, const NecImportSettings& s)
     const double g = s.GroundPlane;
     if (g == 1.0 || g == -1.0) {
         w.Setup->RadioGroup_GND->SetItemIndex(1);
-        w.Setup->Edit_GHeight->setText(Text(0.0));
+        w.Setup->Edit_GHeight->setText(NumberText(0.0));
         CarryPattern(w, s, 90.0);
         w.Setup->CheckBox_ZeroOhmGNDs->setChecked(g == 1.0);
     } else if (g == 0.0) {
@@ -234,12 +234,13 @@ void CarryNecSettingsIntoSetupPage(TForm_Main& w, const NecImportSettings& s)
         SetCombo(w.Setup->ComboBox_RealGroundOptions, t == 0.0 ? 1 : (t == 2.0 ? 0 : 2));
         SetCombo(w.Setup->ComboBox_RealGroundType, 0);
         w.Setup->CheckBox_ZeroOhmGNDs->setVisible(t != 0.0);
-        w.Setup->Edit_GConduct->setText(Text(s.GroundConductivity));
-        w.Setup->Edit_GDielr->setText(Text(s.GroundPermittivity));
+        w.Setup->Edit_GConduct->setText(NumberText(s.GroundConductivity));
+        w.Setup->Edit_GDielr->setText(NumberText(s.GroundPermittivity));
         if (t == 3.0) {
-            w.Setup->Edit_RadialsNumber->setText(Text(s.RadialCount));
-            w.Setup->Edit_RadialsLength->setText(Text(s.RadialLength * a.LengthUnitFactor));
-            w.Setup->Edit_RadialsRadius->setText(Text(s.RadialWireRadius * a.RadiusUnitFactor));
+            w.Setup->Edit_RadialsNumber->setText(NumberText(s.RadialCount));
+            w.Setup->Edit_RadialsLength->setText(NumberText(s.RadialLength * a.LengthUnitFactor));
+            w.Setup->Edit_RadialsRadius->setText(
+                NumberText(s.RadialWireRadius * a.RadiusUnitFactor));
         }
         ShowRadialFields(w, t == 3.0);
     }

@@ -41,7 +41,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kMaxCount = std::numeric_limits<std::uint16_t>::max();
 
 const QString kTooManySegments =
@@ -188,11 +187,11 @@ std::optional<std::uint16_t> ModifiedSegmentCount(const Wire& wire,
     case ModifyWireOptions::Count::PerWire:
         n = std::trunc(options.segmentsPerWire);
         if (n == 0.0)
-            n = std::ceil(wire.LengthBetween(wire.T0, wire.T1) * 5.0 * k / kPi);
+            n = std::ceil(wire.LengthBetween(wire.T0, wire.T1) * 5.0 * k / std::numbers::pi);
         break;
     case ModifyWireOptions::Count::PerWavelength:
         n = std::ceil(wire.LengthBetween(wire.T0, wire.T1) * (options.segmentsPerWavelength * 0.5) *
-                      k / kPi);
+                      k / std::numbers::pi);
         break;
     }
     // Also refuses a count that did not come out a number.

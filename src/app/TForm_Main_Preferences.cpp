@@ -45,6 +45,7 @@
 #include "settings/DisplayUnits.h"
 #include "setup/SetupPage.h"
 #include "setup/TForm_Preferences.h"
+#include "widgets/FormBuilders.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -61,10 +62,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
-
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // ---------------------------------------------------------------------------
 // The table of unit captions

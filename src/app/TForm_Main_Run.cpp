@@ -79,7 +79,7 @@ std::vector<StepFile> FilesOfStep(int mode)
     }
 }
 
-QString WorkFolder() { return QFile::decodeName(AppSettings.WorkFolder); }
+QString RunWorkFolder() { return QFile::decodeName(AppSettings.WorkFolder); }
 
 // Opens the files of the step of `mode` in the work folder. When one cannot
 // be opened, closes those opened before, shows the error box naming it and
@@ -94,7 +94,7 @@ bool OpenStepFiles(int mode)
             continue;
         CloseStepFiles(SolverResultFiles, mode);
         const QString path =
-            QDir::toNativeSeparators(QDir(WorkFolder()).filePath(ResultFileNameOf(f.file)));
+            QDir::toNativeSeparators(QDir(RunWorkFolder()).filePath(ResultFileNameOf(f.file)));
         platform::ShowError((f.create ? QStringLiteral("Can't create result file \"%1\".")
                                       : QStringLiteral("Can't open result file \"%1\"."))
                                 .arg(path));
@@ -352,7 +352,7 @@ void TForm_Main::Simulate_RunCurrentsNearFieldExecute(QObject* Sender)
 
 void TForm_Main::StartRecovery()
 {
-    const QString folder = WorkFolder();
+    const QString folder = RunWorkFolder();
     QDir::setCurrent(folder);
     const platform::StartOutcome outcome =
         platform::StartSuiteProgramChecked(QStringLiteral("vl_rescue"), folder);

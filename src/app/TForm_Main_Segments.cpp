@@ -23,6 +23,7 @@
 #include "results/TForm_List.h"
 #include "results/ViewerHandOver.h"
 #include "settings/AppSettings.h"
+#include "settings/DisplayUnits.h"
 #include "widgets/ImageLists.h"
 
 #include <QFrame>
@@ -37,8 +38,6 @@
 #include <numbers>
 
 namespace {
-
-constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 
 bool BarUp() { return AppSettings.SegmentToolbarShown == 1; }
 

@@ -12,6 +12,7 @@
 #include "model/TransLine.h"
 #include "platform/BinaryIO.h"
 #include "settings/AppSettings.h"
+#include "widgets/FormBuilders.h"
 #include "widgets/Widgets.h"
 
 #include <QComboBox>
@@ -29,8 +30,6 @@ namespace {
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // 2000 / ln(10): nepers per metre to dB per 100 m.
 constexpr double kNeperPerMetreToDbPer100m = 868.5889638065057;
-
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The power record of the frequency from "Poynting.tmp" in the work folder;
 // false when it cannot be read (the antenna's share then stays blank).

@@ -16,6 +16,7 @@
 #include "model/WireList.h"
 #include "platform/BinaryIO.h"
 #include "settings/AppSettings.h"
+#include "widgets/FormBuilders.h"
 #include "widgets/Widgets.h"
 
 #include <QCheckBox>
@@ -32,14 +33,6 @@
 #include <vector>
 
 namespace {
-
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
-
-void SetShown(std::initializer_list<QWidget*> widgets, bool shown)
-{
-    for (QWidget* w : widgets)
-        w->setVisible(shown);
-}
 
 void SetEnabled(std::initializer_list<QWidget*> widgets, bool enabled)
 {

@@ -50,7 +50,7 @@ std::vector<float> Samples(float first, float last, float d, bool strict = false
     return ts;
 }
 
-FloatPoint3 PointOf(const Wire& w, float t)
+FloatPoint3 DrawnPointOf(const Wire& w, float t)
 {
     FloatPoint3 p;
     w.PointAt(t, p[0], p[1], p[2]);
@@ -227,12 +227,13 @@ void DrawStrip(platform::Canvas& c, const Wire& w, const DrawTraits& tr)
     }
     const float d = PolyLineStep(w);
     for (float sign : {1.0f, -1.0f}) {
-        DrawPolyLine(c, t0, t1, d,
-                     [&](float t) { return OnSurface(PointOf(w, t), StripOffset(w, t), sign); });
+        DrawPolyLine(c, t0, t1, d, [&](float t) {
+            return OnSurface(DrawnPointOf(w, t), StripOffset(w, t), sign);
+        });
     }
     if (tr.endLines) {
         for (float t : {t0, t1}) {
-            const FloatPoint3 p = PointOf(w, t);
+            const FloatPoint3 p = DrawnPointOf(w, t);
             const FloatPoint3 o = StripOffset(w, t);
             MoveToPoint(c, OnSurface(p, o, 1.0f));
             LineToPoint(c, OnSurface(p, o, -1.0f));
@@ -245,15 +246,15 @@ void DrawCentreLine(platform::Canvas& c, const Wire& w, const DrawTraits& tr)
     const float t0 = static_cast<float>(w.T0);
     const float t1 = static_cast<float>(w.T1);
     if (tr.singleChord) {
-        MoveToPoint(c, PointOf(w, t0));
-        LineToPoint(c, PointOf(w, t1));
+        MoveToPoint(c, DrawnPointOf(w, t0));
+        LineToPoint(c, DrawnPointOf(w, t1));
     } else {
-        DrawPolyLine(c, t0, t1, PolyLineStep(w), [&](float t) { return PointOf(w, t); });
+        DrawPolyLine(c, t0, t1, PolyLineStep(w), [&](float t) { return DrawnPointOf(w, t); });
     }
     if (AppSettings.ShowSegments) {
         const float step = static_cast<float>(w.Step);
         for (float t : Samples(t0 + 0.5f * step, t1, step, true))
-            DrawTickMark(PointOf(w, t));
+            DrawTickMark(DrawnPointOf(w, t));
     }
 }
 
@@ -293,7 +294,7 @@ void DrawSources(platform::Canvas& c, const Wire& w)
     for (const WireSource* s = w.Sources.get(); s; s = s->Next.get()) {
         const float t = t0 + static_cast<float>(s->Segment + 1) * step;
         FloatPoint3 d = TangentOf(w, t);
-        DrawDiscMarker(PointOf(w, t), d, radius);
+        DrawDiscMarker(DrawnPointOf(w, t), d, radius);
     }
     c.SetPenColor(pen);
     c.SetBrushColor(brush);
@@ -311,7 +312,7 @@ std::vector<std::array<float, 2>> HitSamples(const Wire& w, const DrawTraits& tr
     std::vector<std::array<float, 2>> screen;
     screen.reserve(ts.size());
     for (float t : ts) {
-        const FloatPoint3 p = PointOf(w, t);
+        const FloatPoint3 p = DrawnPointOf(w, t);
         float sx, sy;
         ProjectToScreen(p[0], p[1], p[2], sx, sy);
         screen.push_back({sx, sy});
@@ -514,7 +515,7 @@ void Wire::DrawHighlighted() const
     DrawOnCanvas();
     const float t1 = static_cast<float>(T1);
     FloatPoint3 direction = TangentOf(*this, t1);
-    DrawArrowHead(PointOf(*this, t1), direction, TraitsOf(*this).arrowLength, 15.0f);
+    DrawArrowHead(DrawnPointOf(*this, t1), direction, TraitsOf(*this).arrowLength, 15.0f);
     c->SetPenColor(saved);
 }
 
@@ -531,10 +532,10 @@ void Wire::DrawSegment(std::uint16_t segment, platform::Color color, std::int32_
     const float step = static_cast<float>(Step);
     const float ta = t0 + (static_cast<float>(segment) + 0.5f) * step;
     const float tb = t0 + (static_cast<float>(segment) + 1.5f) * step;
-    MoveToPoint(*c, PointOf(*this, ta));
+    MoveToPoint(*c, DrawnPointOf(*this, ta));
     for (float t : Samples(ta, tb, 0.05f * step))
-        LineToPoint(*c, PointOf(*this, t));
-    LineToPoint(*c, PointOf(*this, tb));
+        LineToPoint(*c, DrawnPointOf(*this, t));
+    LineToPoint(*c, DrawnPointOf(*this, tb));
     c->SetPenWidth(restoreWidth);
     c->SetPenColor(saved);
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr std::uint32_t kMaxCount = std::numeric_limits<std::uint16_t>::max();
+constexpr std::uint32_t kMaxWireCount = std::numeric_limits<std::uint16_t>::max();
 
 using Point3 = std::array<double, 3>;
 
@@ -383,12 +383,12 @@ std::uint16_t WireList::AppendJoined(std::unique_ptr<Wire> wire, Finder& finder)
 {
     if (!wire)
         return 0;
-    if (std::uint32_t(total_) + wire->N > kMaxCount)
+    if (std::uint32_t(total_) + wire->N > kMaxWireCount)
         throw std::length_error("The model has more wire segments than can be numbered");
 
     Join joins[2];
     const int n = connections_ ? FindJoins(*wire, finder, joins) : 0;
-    if (connections_ && std::uint32_t(connections_->Count()) + n > kMaxCount)
+    if (connections_ && std::uint32_t(connections_->Count()) + n > kMaxWireCount)
         throw std::length_error("The model has more junctions than can be numbered");
 
     Wire* w = wire.release();
@@ -406,7 +406,7 @@ std::uint16_t WireList::AppendJoined(std::unique_ptr<Wire> wire, Finder& finder)
 
 void WireList::ExchangeSegmentCount(std::uint16_t oldCount, std::uint16_t newCount)
 {
-    if (oldCount > total_ || std::uint32_t(total_ - oldCount) + newCount > kMaxCount)
+    if (oldCount > total_ || std::uint32_t(total_ - oldCount) + newCount > kMaxWireCount)
         throw std::length_error("The model has more wire segments than can be numbered");
     total_ = static_cast<std::uint16_t>(total_ - oldCount + newCount);
 }
@@ -569,7 +569,7 @@ void WireList::BuildGroundConnections(GNDConnectList& contacts) const
         if (!w->IsClosed())
             found += touches(*w, w->End) ? 1 : 0;
     }
-    if (contacts.Count() + found > kMaxCount)
+    if (contacts.Count() + found > kMaxWireCount)
         throw std::length_error("The model has more ground contacts than can be numbered");
 
     for (Wire* w = head_; w; w = w->Next) {

@@ -14,9 +14,9 @@ namespace platform {
 
 namespace {
 
-PrintResponder* g_responder = nullptr;
+PrintResponder* g_printResponder = nullptr;
 
-QtPrintResponder& QtResponder()
+QtPrintResponder& QtPrinterResponder()
 {
     static QtPrintResponder r;
     return r;
@@ -89,12 +89,15 @@ void ScriptedPrintResponder::PrintImage(const QImage& image, const QRect& target
 
 PrintResponder* SetPrintResponder(PrintResponder* responder)
 {
-    PrintResponder* previous = g_responder;
-    g_responder = responder;
+    PrintResponder* previous = g_printResponder;
+    g_printResponder = responder;
     return previous;
 }
 
-PrintResponder& CurrentPrintResponder() { return g_responder ? *g_responder : QtResponder(); }
+PrintResponder& CurrentPrintResponder()
+{
+    return g_printResponder ? *g_printResponder : QtPrinterResponder();
+}
 
 QRect PrintPictureRect(const QSize& pictureSize, const PrinterChoice& printer)
 {

@@ -8,8 +8,10 @@
 #include "model/ModelContainers.h"
 #include "model/TransLine.h"
 #include "model/WireList.h"
+#include "results/ResultText.h"
 #include "results/ViewerHandOver.h"
 #include "settings/AppSettings.h"
+#include "settings/DisplayUnits.h"
 
 #include <QStringList>
 
@@ -20,10 +22,6 @@
 
 namespace {
 
-constexpr double kDegrees = 180.0 / std::numbers::pi;
-
-QString Number(double value) { return FormatNumber(value + 0.0); }
-
 // `text` right-aligned by leading blanks to `width` characters.
 QString Pad(const char* text, int width)
 {
@@ -32,13 +30,6 @@ QString Pad(const char* text, int width)
 }
 
 QString Blanks(int count, const QString& text) { return QString(count, QLatin1Char(' ')) + text; }
-
-double PhaseDegrees(complexd z)
-{
-    if (z.real() == 0.0 && z.imag() == 0.0)
-        return 0.0;
-    return std::atan2(z.imag(), z.real()) * kDegrees;
-}
 
 // Real, imaginary part, magnitude and phase of `z` into four cells from `column`.
 void SetComplex(ResultTable& table, int column, int row, complexd z)
@@ -84,17 +75,17 @@ void SetFarFieldValues(ResultTable& table, int first, int row, complexd eTheta, 
     table.SetCell(first + 18, row, Number(p.axialRatioDb));
 }
 
-struct Heading {
+struct FieldHeading {
     const char* title;
     int titleWidth;
     const char* unit;
     int unitWidth;
 };
 
-void SetHeadings(ResultTable& table, int first, std::initializer_list<Heading> headings)
+void SetFieldHeadings(ResultTable& table, int first, std::initializer_list<FieldHeading> headings)
 {
     int column = first;
-    for (const Heading& h : headings) {
+    for (const FieldHeading& h : headings) {
         table.SetTitle(column, Pad(h.title, h.titleWidth));
         table.SetUnit(column, Pad(h.unit, h.unitWidth));
         ++column;
@@ -446,9 +437,9 @@ public:
         case 0:
             return QString::number(valueRow + 1);
         case 1:
-            return number_((thetaStart_ + t * thetaStep_) * kDegrees);
+            return number_((thetaStart_ + t * thetaStep_) * kDegreesPerRadian);
         case 2:
-            return number_((phiStart_ + p * phiStep_) * kDegrees);
+            return number_((phiStart_ + p * phiStep_) * kDegreesPerRadian);
         default:
             break;
         }
@@ -500,34 +491,34 @@ CaptionedTable FarFieldSpectrumList(int thetaIndex, int phiIndex)
     FarFieldRecords records;
     CaptionedTable list;
     list.caption = QString::asprintf("Far-Field at Theta = %G deg, Phi = %G deg",
-                                     (s.ThetaStart + thetaIndex * s.ThetaStep) * kDegrees,
-                                     (s.PhiStart + phiIndex * s.PhiStep) * kDegrees) +
+                                     (s.ThetaStart + thetaIndex * s.ThetaStep) * kDegreesPerRadian,
+                                     (s.PhiStart + phiIndex * s.PhiStep) * kDegreesPerRadian) +
                    QString::asprintf("  (Distance = %G ", s.FarFieldDistance * s.LengthUnitFactor) +
                    QString::fromLatin1(s.LengthUnitText) + QStringLiteral(")");
     ResultTable& table = list.table;
     table.SetSize(21, count);
-    SetHeadings(table, 0,
-                {{"No.", 7, "---", 7},
-                 {"Frequency", 20, "", 0},
-                 {"E-total", 21, "V/m", 19},
-                 {"Real (E-theta)", 21, "V/m", 19},
-                 {"Imag (E-theta)", 21, "V/m", 19},
-                 {"Abs (E-theta)", 21, "V/m", 19},
-                 {"Phase (E-theta)", 21, "deg", 19},
-                 {"Real (E-phi)", 20, "V/m", 19},
-                 {"Imag (E-phi)", 21, "V/m", 19},
-                 {"Abs (E-phi)", 21, "V/m", 19},
-                 {"Phase (E-phi)", 21, "deg", 19},
-                 {"Real (E-right)", 21, "V/m", 19},
-                 {"Imag (E-right)", 21, "V/m", 19},
-                 {"Abs (E-right)", 21, "V/m", 19},
-                 {"Phase (E-right)", 21, "deg", 19},
-                 {"Real (E-left)", 22, "V/m", 19},
-                 {"Imag (E-left)", 23, "V/m", 19},
-                 {"Abs (E-left)", 23, "V/m", 19},
-                 {"Phase (E-left)", 23, "deg", 19},
-                 {"Axial Ratio", 23, "---", 20},
-                 {"Axial Ratio", 23, "dB", 19}});
+    SetFieldHeadings(table, 0,
+                     {{"No.", 7, "---", 7},
+                      {"Frequency", 20, "", 0},
+                      {"E-total", 21, "V/m", 19},
+                      {"Real (E-theta)", 21, "V/m", 19},
+                      {"Imag (E-theta)", 21, "V/m", 19},
+                      {"Abs (E-theta)", 21, "V/m", 19},
+                      {"Phase (E-theta)", 21, "deg", 19},
+                      {"Real (E-phi)", 20, "V/m", 19},
+                      {"Imag (E-phi)", 21, "V/m", 19},
+                      {"Abs (E-phi)", 21, "V/m", 19},
+                      {"Phase (E-phi)", 21, "deg", 19},
+                      {"Real (E-right)", 21, "V/m", 19},
+                      {"Imag (E-right)", 21, "V/m", 19},
+                      {"Abs (E-right)", 21, "V/m", 19},
+                      {"Phase (E-right)", 21, "deg", 19},
+                      {"Real (E-left)", 22, "V/m", 19},
+                      {"Imag (E-left)", 23, "V/m", 19},
+                      {"Abs (E-left)", 23, "V/m", 19},
+                      {"Phase (E-left)", 23, "deg", 19},
+                      {"Axial Ratio", 23, "---", 20},
+                      {"Axial Ratio", 23, "dB", 19}});
     table.SetUnit(1, Blanks(16, QString::fromLatin1(s.FrequencyUnitText)));
     for (int f = 0; f < count; ++f) {
         const int row = f + ResultTable::FirstValueRow;
@@ -558,29 +549,29 @@ CaptionedTable FarFieldPatternList(int k)
     table.SetComputedRows(
         22, records.PhiCount() * thetaCount,
         std::make_shared<FarFieldPatternRows>(thetaCount, std::move(eTheta), std::move(ePhi)));
-    SetHeadings(table, 0,
-                {{"No.", 7, "---", 8},
-                 {"Theta", 20, "deg", 19},
-                 {"Phi", 19, "deg", 19},
-                 {"E-total", 21, "V/m", 19},
-                 {"Real (E-theta)", 22, "V/m", 19},
-                 {"Imag (E-theta)", 22, "V/m", 19},
-                 {"Abs (E-theta)", 22, "V/m", 19},
-                 {"Phase (E-theta)", 22, "deg", 19},
-                 {"Real (E-phi)", 21, "V/m", 19},
-                 {"Imag (E-phi)", 21, "V/m", 19},
-                 {"Abs (E-phi)", 22, "V/m", 19},
-                 {"Phase (E-phi)", 22, "deg", 19},
-                 {"Real (E-right)", 23, "V/m", 19},
-                 {"Imag (E-right)", 23, "V/m", 19},
-                 {"Abs (E-right)", 23, "V/m", 19},
-                 {"Phase (E-right)", 23, "deg", 19},
-                 {"Real (E-left)", 23, "V/m", 19},
-                 {"Imag (E-left)", 23, "V/m", 19},
-                 {"Abs (E-left)", 23, "V/m", 19},
-                 {"Phase (E-left)", 23, "deg", 19},
-                 {"Axial Ratio", 23, "---", 20},
-                 {"Axial Ratio", 23, "dB", 19}});
+    SetFieldHeadings(table, 0,
+                     {{"No.", 7, "---", 8},
+                      {"Theta", 20, "deg", 19},
+                      {"Phi", 19, "deg", 19},
+                      {"E-total", 21, "V/m", 19},
+                      {"Real (E-theta)", 22, "V/m", 19},
+                      {"Imag (E-theta)", 22, "V/m", 19},
+                      {"Abs (E-theta)", 22, "V/m", 19},
+                      {"Phase (E-theta)", 22, "deg", 19},
+                      {"Real (E-phi)", 21, "V/m", 19},
+                      {"Imag (E-phi)", 21, "V/m", 19},
+                      {"Abs (E-phi)", 22, "V/m", 19},
+                      {"Phase (E-phi)", 22, "deg", 19},
+                      {"Real (E-right)", 23, "V/m", 19},
+                      {"Imag (E-right)", 23, "V/m", 19},
+                      {"Abs (E-right)", 23, "V/m", 19},
+                      {"Phase (E-right)", 23, "deg", 19},
+                      {"Real (E-left)", 23, "V/m", 19},
+                      {"Imag (E-left)", 23, "V/m", 19},
+                      {"Abs (E-left)", 23, "V/m", 19},
+                      {"Phase (E-left)", 23, "deg", 19},
+                      {"Axial Ratio", 23, "---", 20},
+                      {"Axial Ratio", 23, "dB", 19}});
     return list;
 }
 
@@ -616,12 +607,13 @@ CaptionedTable NearFieldSpectrumList(bool magnetic, int ix, int iy, int iz)
                        QStringLiteral(" [") + length + QStringLiteral("]");
     else if (coords == 1)
         list.caption = field + QString::asprintf("(R, Phi, Z) = (%G ", a * lf) + length +
-                       QString::asprintf(", %G deg, ", b * kDegrees) +
+                       QString::asprintf(", %G deg, ", b * kDegreesPerRadian) +
                        QString::asprintf("%G ", (z0 + c) * lf) + length + QStringLiteral(")");
     else
-        list.caption = field + QString::asprintf("(R, Theta, Phi) = (%G ", a * lf) + length +
-                       QStringLiteral(", ") +
-                       QString::asprintf("%G deg, %G deg)", b * kDegrees, c * kDegrees);
+        list.caption =
+            field + QString::asprintf("(R, Theta, Phi) = (%G ", a * lf) + length +
+            QStringLiteral(", ") +
+            QString::asprintf("%G deg, %G deg)", b * kDegreesPerRadian, c * kDegreesPerRadian);
 
     ResultTable& table = list.table;
     table.SetSize(15, count);

@@ -37,7 +37,7 @@ std::vector<complexd> ReadCurrents(std::uint16_t k)
     return currents;
 }
 
-void Scale(std::vector<complexd>& values, double factor)
+void ScaleBy(std::vector<complexd>& values, double factor)
 {
     if (factor == 1.0)
         return;
@@ -68,7 +68,7 @@ PlotStepResult WriteWireCurrentPlotStep(int k)
         const double frequency = AppSettings.Frequencies[index];
         std::vector<complexd> currents = ReadCurrents(index);
         if (InputPowerScalingOn())
-            Scale(currents, InputPowerScale(SourceInputPower(currents, frequency), AppSettings));
+            ScaleBy(currents, InputPowerScale(SourceInputPower(currents, frequency), AppSettings));
         WritePlotHeader(out, GraphPlotKind::WireCurrent);
         WriteWireCurrentPlot(out, *ModelWireList, currents, frequency);
     }));
@@ -115,8 +115,8 @@ std::optional<FarFieldOfFrequency> ReadFarFieldOfFrequency(int k)
         // keeps the computed values beside Pin 0.
         if (InputPowerScalingOn() && p.InputPower != 0.0) {
             const double factor = InputPowerScale(p.InputPower, AppSettings);
-            Scale(field.ePhi, factor);
-            Scale(field.eTheta, factor);
+            ScaleBy(field.ePhi, factor);
+            ScaleBy(field.eTheta, factor);
             const double power = factor * factor;
             p.StructureLoss *= power;
             p.PeakDensity *= power;
@@ -189,9 +189,9 @@ std::optional<NearFieldOfFrequency> ReadNearFieldOfFrequency(bool magnetic, int 
             const std::vector<complexd> currents = ReadCurrents(index);
             const double factor =
                 InputPowerScale(SourceInputPower(currents, field.frequency), AppSettings);
-            Scale(field.grid1, factor);
-            Scale(field.grid2, factor);
-            Scale(field.grid3, factor);
+            ScaleBy(field.grid1, factor);
+            ScaleBy(field.grid2, factor);
+            ScaleBy(field.grid3, factor);
         }
     });
     if (!read)

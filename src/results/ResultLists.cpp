@@ -10,9 +10,11 @@
 #include "model/Wire.h"
 #include "model/WireList.h"
 #include "results/FarFieldFigures.h"
+#include "results/ResultText.h"
 #include "results/TForm_List.h"
 #include "results/ViewerHandOver.h"
 #include "settings/AppSettings.h"
+#include "settings/DisplayUnits.h"
 
 #include <cmath>
 #include <complex>
@@ -21,15 +23,10 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kFourPi = 4.0 * std::numbers::pi;
-constexpr double kDegrees = 180.0 / kPi;
 
 const QString kInf = QStringLiteral("INF");
 const QString kNotNeeded = QStringLiteral("NN");
-
-// A number of the list; -0 shows as 0.
-QString Number(double value) { return FormatNumber(value + 0.0); }
 
 // 10 log10(value), "-INF" for 0.
 QString Decibels(double value, double scale = 10.0)
@@ -37,14 +34,6 @@ QString Decibels(double value, double scale = 10.0)
     if (value == 0.0)
         return QStringLiteral("-INF");
     return Number(scale * std::log10(value));
-}
-
-// Phase in degrees, 0 for the zero value.
-double PhaseDegrees(complexd z)
-{
-    if (z.real() == 0.0 && z.imag() == 0.0)
-        return 0.0;
-    return std::atan2(z.imag(), z.real()) * kDegrees;
 }
 
 void CheckFrequencyList()
@@ -90,14 +79,6 @@ std::uint16_t UnknownCount()
 {
     return ResultUnknownCount(*ModelWireList, *ModelConnectList, *ModelGNDConnectList,
                               *ModelTransLineList);
-}
-
-std::size_t SourceCount()
-{
-    std::size_t count = 0;
-    for (const Wire* w = ModelWireList ? ModelWireList->Head() : nullptr; w; w = w->Next)
-        count += w->CountSources();
-    return count;
 }
 
 QString BalanceTitle()
@@ -378,8 +359,8 @@ ResultTable PowerBudgetTable()
         table.SetValue(13, f, Decibels(sphereEirp));
         table.SetValue(14, f, Number(average));
         table.SetValue(15, f, Number(peak));
-        table.SetValue(16, f, Number(p.ThetaOfMax * kDegrees));
-        table.SetValue(17, f, Number(p.PhiOfMax * kDegrees));
+        table.SetValue(16, f, Number(p.ThetaOfMax * kDegreesPerRadian));
+        table.SetValue(17, f, Number(p.PhiOfMax * kDegreesPerRadian));
 
         table.SetValue(18, f, Number(figures.horizontal.real()));
         table.SetValue(19, f, Number(figures.horizontal.imag()));
@@ -429,8 +410,8 @@ ResultTable RadarCrossSectionTable()
         table.SetValue(6, f, Number(p.StructureLoss));
         table.SetValue(7, f, Number(p.AverageDensity));
         table.SetValue(8, f, Number(p.PeakDensity));
-        table.SetValue(9, f, Number(p.ThetaOfMax * kDegrees));
-        table.SetValue(10, f, Number(p.PhiOfMax * kDegrees));
+        table.SetValue(9, f, Number(p.ThetaOfMax * kDegreesPerRadian));
+        table.SetValue(10, f, Number(p.PhiOfMax * kDegreesPerRadian));
     }
     return table;
 }

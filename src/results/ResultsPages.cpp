@@ -11,6 +11,7 @@
 #include "model/WireList.h"
 #include "results/FarFieldFigures.h"
 #include "results/GridCsvFile.h"
+#include "results/ResultText.h"
 #include "results/ViewerHandOver.h"
 #include "settings/AppSettings.h"
 #include "widgets/AxisTicks.h"
@@ -49,16 +50,6 @@ constexpr int kFirstRow = 2;
 constexpr double kMarkerReach = 5.0;
 
 const QString kBlank = QStringLiteral(" ");
-
-QString Number(double value) { return FormatNumber(value + 0.0); }
-
-std::size_t SourceCount()
-{
-    std::size_t count = 0;
-    for (const Wire* w = ModelWireList ? ModelWireList->Head() : nullptr; w; w = w->Next)
-        count += w->CountSources();
-    return count;
-}
 
 // The impedance shown for the antenna's own Z by the Zin choice.
 complexd ShownImpedance(complexd z)

@@ -2,6 +2,7 @@
 
 #include "files/PlotBodies.h"
 #include "settings/AppSettings.h"
+#include "settings/DisplayUnits.h"
 #include "widgets/WindowCaption.h"
 
 #include <QComboBox>
@@ -15,15 +16,13 @@ TForm_FarFieldPoint* Form_FarFieldPoint = nullptr;
 
 namespace {
 
-constexpr double kDegrees = 180.0 / std::numbers::pi;
-
 void FillAngles(QComboBox* list, double start, double step, std::uint16_t count)
 {
     list->clear();
     QStringList items;
     items.reserve(count);
     for (std::uint16_t i = 0; i < count; ++i)
-        items << QString::asprintf("%g", (start + i * step) * kDegrees);
+        items << QString::asprintf("%g", (start + i * step) * kDegreesPerRadian);
     list->addItems(items);
     list->setCurrentIndex(count > 0 ? 0 : -1);
 }

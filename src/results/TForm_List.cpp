@@ -19,11 +19,11 @@ TForm_List* Form_List = nullptr;
 
 namespace {
 
-constexpr int kNumberColumnWidth = 45;
-constexpr int kColumnWidth = 130;
-constexpr int kRowHeight = 24;
+constexpr int kListNumberWidth = 45;
+constexpr int kListColumnWidth = 130;
+constexpr int kListRowHeight = 24;
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption)
+QPushButton* MakeListButton(QWidget* parent, const char* name, const char* caption)
 {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
     b->setObjectName(QString::fromUtf8(name));
@@ -55,9 +55,9 @@ TForm_List::TForm_List(QWidget* parent)
     StringGrid1->setEditTriggers(QAbstractItemView::DoubleClicked |
                                  QAbstractItemView::EditKeyPressed |
                                  QAbstractItemView::AnyKeyPressed);
-    StringGrid1->horizontalHeader()->setDefaultSectionSize(kColumnWidth);
-    StringGrid1->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    StringGrid1->setColumnWidth(0, kNumberColumnWidth);
+    StringGrid1->horizontalHeader()->setDefaultSectionSize(kListColumnWidth);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(kListRowHeight);
+    StringGrid1->setColumnWidth(0, kListNumberWidth);
     layout->addWidget(StringGrid1, 1);
 
     auto* side = new QVBoxLayout();
@@ -71,9 +71,9 @@ TForm_List::TForm_List(QWidget* parent)
     side->addWidget(ListBox_Plot, 0, Qt::AlignRight);
     side->addSpacing(19);
 
-    Button_Plot = MakeButton(this, "Button_Plot", "Plot");
-    Button_Export = MakeButton(this, "Button_Export", "Export");
-    Button_Smith = MakeButton(this, "Button_Smith", "Smith");
+    Button_Plot = MakeListButton(this, "Button_Plot", "Plot");
+    Button_Export = MakeListButton(this, "Button_Export", "Export");
+    Button_Smith = MakeListButton(this, "Button_Smith", "Smith");
     for (QPushButton* b : {Button_Plot, Button_Export, Button_Smith}) {
         side->addWidget(b, 0, Qt::AlignHCenter);
         side->addSpacing(15);
@@ -123,7 +123,7 @@ void TForm_List::ShowList(const QString& caption, std::int32_t listKind,
         for (int column = 0; column < table.ColumnCount(); ++column)
             StringGrid1->SetCells(column, row, table.Cell(column, row));
     for (int column = 0; column < table.ColumnCount(); ++column)
-        StringGrid1->setColumnWidth(column, column == 0 ? kNumberColumnWidth : kColumnWidth);
+        StringGrid1->setColumnWidth(column, column == 0 ? kListNumberWidth : kListColumnWidth);
 }
 
 ResultTable TForm_List::Table() const

@@ -15,7 +15,7 @@ TForm_SelectFreq* Form_SelectFreq = nullptr;
 
 namespace {
 
-int FrequencyTotal()
+int ListedFrequencyCount()
 {
     const AppSettingsBlock& s = AppSettings;
     return static_cast<int>(std::min<std::size_t>(s.FrequencyCount, s.Frequencies.size()));
@@ -23,7 +23,7 @@ int FrequencyTotal()
 
 int Clamped(int index)
 {
-    const int count = FrequencyTotal();
+    const int count = ListedFrequencyCount();
     if (count == 0)
         return 0;
     return std::clamp(index, 0, count - 1);
@@ -73,7 +73,7 @@ void TForm_SelectFreq::FillFrequencies()
     const AppSettingsBlock& s = AppSettings;
     ComboBox_ListFreq->clear();
     QStringList items;
-    for (int i = 0; i < FrequencyTotal(); ++i)
+    for (int i = 0; i < ListedFrequencyCount(); ++i)
         items << FloatToText(s.Frequencies[static_cast<std::size_t>(i)] * s.FrequencyUnitFactor);
     ComboBox_ListFreq->addItems(items);
     ComboBox_ListFreq->setCurrentIndex(items.isEmpty() ? -1 : Clamped(s.SelectedFrequencyIndex));

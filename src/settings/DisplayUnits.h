@@ -8,6 +8,10 @@
 #include "settings/AppSettings.h"
 
 #include <array>
+#include <numbers>
+
+// Angles are kept in radians and shown in degrees: shown = radians x this.
+inline constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 
 struct DisplayUnit {
     const char* text;  // shown exactly so, without blanks around it

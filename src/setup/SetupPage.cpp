@@ -17,6 +17,7 @@
 #include "platform/Dialogs.h"
 #include "settings/AppSettings.h"
 #include "setup/SetupPresets.h"
+#include "widgets/FormBuilders.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,8 +47,6 @@ constexpr double kRadPerDeg = std::numbers::pi / 180.0;
 
 const QString kInvalidFrequencies = QStringLiteral("Invalid Frequencies in Frequency panel.");
 
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
-
 double Num(const QLineEdit* edit) { return TextToFloat(edit->text()); }
 
 // Reads a whole number as the matrix size threshold is typed: optional
@@ -62,12 +61,6 @@ long long TextToInteger(const QString& text)
     if (!ok || !plain || t.contains(QLatin1Char(' ')))
         throw ConversionError("'" + text.toStdString() + "' is not a valid integer value");
     return value;
-}
-
-void SetShown(std::initializer_list<QWidget*> widgets, bool shown)
-{
-    for (QWidget* w : widgets)
-        w->setVisible(shown);
 }
 
 // The lines of a memo as list entries: a line break at the end of the text

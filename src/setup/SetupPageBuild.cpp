@@ -28,14 +28,6 @@
 
 namespace {
 
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
-
-void SetShown(std::initializer_list<QWidget*> widgets, bool shown)
-{
-    for (QWidget* w : widgets)
-        w->setVisible(shown);
-}
-
 // One edit of a range group: its name, its text at start and the member
 // that keeps it.
 struct RangeEdit {

@@ -74,3 +74,9 @@ void AddRow(QWidget* box, std::initializer_list<QWidget*> widgets)
         ++col;
     }
 }
+
+void SetShown(std::initializer_list<QWidget*> widgets, bool shown)
+{
+    for (QWidget* w : widgets)
+        w->setVisible(shown);
+}

@@ -9,6 +9,9 @@
 
 #include <initializer_list>
 
+// A caption or message written in UTF-8 in the source.
+inline QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -31,3 +34,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 // Appends a row of widgets (null entries leave a cell empty) to the grid
 // layout of `box`.
 void AddRow(QWidget* box, std::initializer_list<QWidget*> widgets);
+
+// Shows or hides all of `widgets`.
+void SetShown(std::initializer_list<QWidget*> widgets, bool shown);

@@ -699,7 +699,7 @@ TEST_F(EditCommands, CopyStartAndEndPointFillThePickedPoint)
 
 // Start and End Point to GND fill the Line dialog with a vertical line from
 // the wire end down to the ground and run Draw Line.
-struct GroundCase {
+struct EditGroundCase {
     const char* name;
     std::uint8_t environment;
     bool fromEnd;
@@ -707,14 +707,14 @@ struct GroundCase {
     const char* z2;
 };
 
-void PrintTo(const GroundCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EditGroundCase& c, std::ostream* os) { *os << c.name; }
 
-class EditToGround : public EditCommands, public ::testing::WithParamInterface<GroundCase> {};
+class EditToGround : public EditCommands, public ::testing::WithParamInterface<EditGroundCase> {};
 
 TEST_P(EditToGround, FillsTheLineDialogFromTheWireEndDown)
 {
     TForm_Main& w = *window;
-    const GroundCase& c = GetParam();
+    const EditGroundCase& c = GetParam();
     AppSettings.EnvironmentKind = c.environment;
     AppSettings.GroundHeight = 0.5;
     AppSettings.SlabThickness = 0.01;
@@ -750,12 +750,12 @@ TEST_P(EditToGround, FillsTheLineDialogFromTheWireEndDown)
 
 INSTANTIATE_TEST_SUITE_P(
     Edit, EditToGround,
-    ::testing::Values(GroundCase{"PerfectGround", 1, false, "3", "0.5"},
-                      GroundCase{"RealGround", 2, false, "3", "0"},
-                      GroundCase{"Substrate", 3, false, "3", "-0.01"},
-                      GroundCase{"EndOverRealGround", 2, true, "4", "0"},
-                      GroundCase{"FreeSpaceKeepsTheField", 0, false, "3", "7"}),
-    [](const ::testing::TestParamInfo<GroundCase>& info) { return info.param.name; });
+    ::testing::Values(EditGroundCase{"PerfectGround", 1, false, "3", "0.5"},
+                      EditGroundCase{"RealGround", 2, false, "3", "0"},
+                      EditGroundCase{"Substrate", 3, false, "3", "-0.01"},
+                      EditGroundCase{"EndOverRealGround", 2, true, "4", "0"},
+                      EditGroundCase{"FreeSpaceKeepsTheField", 0, false, "3", "7"}),
+    [](const ::testing::TestParamInfo<EditGroundCase>& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------
 // Commands without anything to act on

@@ -346,7 +346,7 @@ TEST_F(ModifyStack, ModifyWithoutAWireOrOffTheWorkspaceOpensNothing)
 
 // ---- Modify Wires on a selection box ----
 
-struct CountCase {
+struct StackCountCase {
     const char* name;
     double length;        // metres, at 1 m wavelength
     std::uint16_t n;      // segments before
@@ -357,11 +357,11 @@ struct CountCase {
     std::uint16_t moved;  // segment of the source after
 };
 
-class ModifyCount : public ModifyStack, public ::testing::WithParamInterface<CountCase> {};
+class ModifyCount : public ModifyStack, public ::testing::WithParamInterface<StackCountCase> {};
 
 TEST_P(ModifyCount, NewCountAndRenumberedSource)
 {
-    const CountCase& c = GetParam();
+    const StackCountCase& c = GetParam();
     TForm_Main& w = *window;
     Wire* wire = Colored(AddLine(0, 0, 0, c.length, 0, 0, c.n));
     wire->SetSource(Source(), c.s);
@@ -393,12 +393,13 @@ TEST_P(ModifyCount, NewCountAndRenumberedSource)
 
 INSTANTIATE_TEST_SUITE_P(
     BoxModify, ModifyCount,
-    ::testing::Values(CountCase{"ZeroPerWireIsTenPerWavelength", 1.55, 5, 2, false, "0", 16, 8},
-                      CountCase{"TwelvePerWavelength", 1.55, 5, 2, true, "12", 19, 9},
-                      CountCase{"NineToNineteenKeepsTheMiddle", 1.0, 9, 4, false, "19", 19, 9},
-                      CountCase{"FewerSegmentsMoveTheSourceDown", 1.0, 9, 8, false, "3.7", 3, 2},
-                      CountCase{"ShortWireGoesToOneSegment", 0.01, 5, 4, true, "1", 1, 0}),
-    [](const ::testing::TestParamInfo<CountCase>& info) {
+    ::testing::Values(
+        StackCountCase{"ZeroPerWireIsTenPerWavelength", 1.55, 5, 2, false, "0", 16, 8},
+        StackCountCase{"TwelvePerWavelength", 1.55, 5, 2, true, "12", 19, 9},
+        StackCountCase{"NineToNineteenKeepsTheMiddle", 1.0, 9, 4, false, "19", 19, 9},
+        StackCountCase{"FewerSegmentsMoveTheSourceDown", 1.0, 9, 8, false, "3.7", 3, 2},
+        StackCountCase{"ShortWireGoesToOneSegment", 0.01, 5, 4, true, "1", 1, 0}),
+    [](const ::testing::TestParamInfo<StackCountCase>& info) {
         return testsupport::TestNamePart(info.param.name);
     });
 

@@ -191,9 +191,9 @@ struct SegmentCase {
     bool staysOpen;
 };
 
-class SegmentBar : public MainWindowTest, public ::testing::WithParamInterface<SegmentCase> {};
+class SegmentBarModes : public MainWindowTest, public ::testing::WithParamInterface<SegmentCase> {};
 
-TEST_P(SegmentBar, ChangeClosesOnlyTheResultsMode)
+TEST_P(SegmentBarModes, ChangeClosesOnlyTheResultsMode)
 {
     TForm_Main& w = Start();
     AddWire();
@@ -217,7 +217,7 @@ TEST_P(SegmentBar, ChangeClosesOnlyTheResultsMode)
     EXPECT_TRUE(IsEnabled(QStringLiteral("WireProperties1")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, SegmentBar,
+INSTANTIATE_TEST_SUITE_P(Modes, SegmentBarModes,
                          ::testing::Values(SegmentCase{"Current on Segment", false},
                                            SegmentCase{"Add Source", true}),
                          [](const auto& info) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-struct TextCase {
+struct TunerTextCase {
     const char* name;
     QLineEdit* CalculatorPages::*edit;
     const char* text;
@@ -22,7 +22,7 @@ struct TextCase {
 // Q 250 / 1000, 1000 W at 300 MHz, reference 50 ohms.
 TEST_F(CalculatorPagesTest, TunerDefaultsGiveTheKnownDesignAndBudget)
 {
-    const TextCase cases[] = {
+    const TunerTextCase cases[] = {
         {"load", &CalculatorPages::Edit_TunerZL, "100 + j 0"},
         {"load rho", &CalculatorPages::Edit_TunerRhoLoad, "0.333333"},
         {"load vswr", &CalculatorPages::Edit_TunerVSWRLoad, "2"},
@@ -43,7 +43,7 @@ TEST_F(CalculatorPagesTest, TunerDefaultsGiveTheKnownDesignAndBudget)
         {"total loss", &CalculatorPages::Edit_TotalTunerLoss, "4.97908"},
         {"power at load", &CalculatorPages::Edit_TunerPowerAtLoad, "995.021"},
     };
-    for (const TextCase& c : cases) {
+    for (const TunerTextCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ((pages.get()->*c.edit)->text().toStdString(), c.text);
     }

@@ -20,7 +20,7 @@ namespace {
 using namespace enginetest;
 
 const double kEta = std::sqrt(kMu0 / kEpsilon0);  // 376.73 ohm
-constexpr double kRadius = 1e-4;                  // of every wire
+constexpr double kFieldWireRadius = 1e-4;         // of every wire
 
 using C3 = std::array<complexd, 3>;
 
@@ -104,7 +104,7 @@ struct Dipole {
 
     Dipole(double halfLength, std::uint16_t n, complexd i0 = 1.0) : h(halfLength)
     {
-        model.Add(MakeLinear({0, 0, -h}, {0, 0, h}, n, kRadius));
+        model.Add(MakeLinear({0, 0, -h}, {0, 0, h}, n, kFieldWireRadius));
         const double k = AppSettings.WaveNumber;
         for (std::uint16_t i = 0; i < n; ++i) {
             const double z = -h + (i + 1) * 2.0 * h / (n + 1);
@@ -188,7 +188,7 @@ TEST_F(FieldTest, ShortDipoleHasDirectivityOfOneAndAHalf)
 TEST_F(FieldTest, FarFieldPhaseReferenceAndPhiTurn)
 {
     Model m;
-    m.Add(MakeLinear({0.1, -0.2, 0.3}, {0.4, 0.25, -0.1}, 5, kRadius));
+    m.Add(MakeLinear({0.1, -0.2, 0.3}, {0.4, 0.25, -0.1}, 5, kFieldWireRadius));
     const std::vector<complexd> i{{1, 0}, {0.5, 0.5}, {0, 1}, {-0.3, 0.2}, {0.1, -0.1}};
     const auto a = Far(m, i, 0.4, 1.0);
     const auto turned = Far(m, i, 0.4 + 2 * kPi, 1.0);
@@ -212,7 +212,7 @@ TEST_F(FieldTest, FarFieldOverPerfectGround)
     AppSettings.GroundZ = -0.3;
     // A vertical wire above the ground doubles its free-space field at the horizon.
     Model vertical;
-    vertical.Add(MakeLinear({0.2, 0.1, 0.0}, {0.2, 0.1, 0.4}, 7, kRadius));
+    vertical.Add(MakeLinear({0.2, 0.1, 0.0}, {0.2, 0.1, 0.4}, 7, kFieldWireRadius));
     const std::vector<complexd> i{{1, 0},   {0.8, 0.1},  {0.6, 0.2}, {0.4, 0.1},
                                   {0.3, 0}, {0.2, -0.1}, {0.1, 0}};
     const auto free = Far(vertical, i, 0.6, kPi / 2);
@@ -222,7 +222,7 @@ TEST_F(FieldTest, FarFieldOverPerfectGround)
 
     // A horizontal wire lying in the ground plane radiates nothing.
     Model flat;
-    flat.Add(MakeLinear({-0.2, 0.1, -0.3}, {0.3, -0.1, -0.3}, 7, kRadius));
+    flat.Add(MakeLinear({-0.2, 0.1, -0.3}, {0.3, -0.1, -0.3}, 7, kFieldWireRadius));
     for (double theta : {0.0, 0.5, 1.2}) {
         const auto e = Far(flat, i, 0.9, theta);
         EXPECT_LT(std::abs(e[0]) + std::abs(e[1]), 1e-15);
@@ -232,7 +232,7 @@ TEST_F(FieldTest, FarFieldOverPerfectGround)
 TEST_F(FieldTest, RealGroundWithFreeSpaceParametersReflectsNothing)
 {
     Model m;
-    m.Add(MakeLinear({0.1, -0.2, 0.3}, {0.4, 0.25, 0.1}, 5, kRadius));
+    m.Add(MakeLinear({0.1, -0.2, 0.3}, {0.4, 0.25, 0.1}, 5, kFieldWireRadius));
     const std::vector<complexd> i{{1, 0}, {0.5, 0.5}, {0, 1}, {-0.3, 0.2}, {0.1, -0.1}};
     const auto free = Far(m, i, 0.4, 1.0);
     UseEnvironment(2);
@@ -262,8 +262,8 @@ TEST_F(FieldTest, JunctionAndGroundContactBasesCarryTheCurrentAcrossWireEnds)
     const double h = 0.25;
     Dipole whole(h, 21);
     Model split;
-    split.Add(MakeLinear({0, 0, -h}, {0, 0, 0}, 10, kRadius));
-    split.Add(MakeLinear({0, 0, 0}, {0, 0, h}, 10, kRadius));
+    split.Add(MakeLinear({0, 0, -h}, {0, 0, 0}, 10, kFieldWireRadius));
+    split.Add(MakeLinear({0, 0, 0}, {0, 0, h}, 10, kFieldWireRadius));
     ASSERT_EQ(split.junctions.Count(), 1);
     const Connection& c = *split.junctions.Head();
     // The later wire joins with its start the earlier wire's end: a positive
@@ -297,7 +297,7 @@ TEST_F(FieldTest, JunctionAndGroundContactBasesCarryTheCurrentAcrossWireEnds)
     // foot: above the ground its fields are those of the whole dipole.
     UseEnvironment(1);
     Model monopole;
-    monopole.Add(MakeLinear({0, 0, 0}, {0, 0, h}, 10, kRadius));
+    monopole.Add(MakeLinear({0, 0, 0}, {0, 0, h}, 10, kFieldWireRadius));
     monopole.wires.BuildGroundConnections(monopole.contacts);
     ASSERT_EQ(monopole.contacts.Count(), 1);
     std::vector<complexd> im(whole.currents.begin() + 11, whole.currents.end());
@@ -344,7 +344,7 @@ TEST_F(FieldTest, ShortZCurrentGivesPositiveAzimuthalMagneticField)
     // Biot-Savart: a current along +z circles counter-clockwise seen from +z,
     // in every environment family.
     Model m;
-    m.Add(MakeLinear({0, 0, -0.001}, {0, 0, 0.001}, 1, kRadius));
+    m.Add(MakeLinear({0, 0, -0.001}, {0, 0, 0.001}, 1, kFieldWireRadius));
     const std::vector<complexd> i{{1.0, 0.0}};
     const C3 free = NearH(m, i, {0.02, 0.0, 0.0});
     EXPECT_GT(free[1].real(), 0.0);
@@ -361,7 +361,7 @@ TEST_F(FieldTest, ShortZCurrentGivesPositiveAzimuthalMagneticField)
 TEST_F(FieldTest, FarZoneWaveImpedanceAndOutwardPowerFlow)
 {
     Model m;
-    m.Add(MakeLinear({-0.1, 0.05, -0.2}, {0.15, -0.1, 0.25}, 9, kRadius));
+    m.Add(MakeLinear({-0.1, 0.05, -0.2}, {0.15, -0.1, 0.25}, 9, kFieldWireRadius));
     std::vector<complexd> i;
     for (int n = 0; n < 9; ++n)
         i.push_back(complexd(std::cos(0.7 * n), std::sin(0.3 * n)) * (1.0 + 0.1 * n));
@@ -388,8 +388,8 @@ TEST_F(FieldTest, NearFieldsOverPerfectGroundVanishTangentiallyInTheGroundPlane)
     AppSettings.GroundZ = -0.2;
     UseEnvironment(1);
     Model m;
-    m.Add(MakeLinear({-0.1, 0.05, 0.0}, {0.15, -0.1, 0.25}, 5, kRadius));
-    m.Add(MakeLinear({0.15, -0.1, 0.25}, {0.3, 0.2, -0.05}, 4, kRadius));
+    m.Add(MakeLinear({-0.1, 0.05, 0.0}, {0.15, -0.1, 0.25}, 5, kFieldWireRadius));
+    m.Add(MakeLinear({0.15, -0.1, 0.25}, {0.3, 0.2, -0.05}, 4, kFieldWireRadius));
     std::vector<complexd> i;
     for (std::size_t n = 0; n < m.Unknowns(); ++n)
         i.push_back(complexd(1.0 + 0.2 * n, 0.5 - 0.1 * n));
@@ -446,7 +446,7 @@ TEST_F(FieldTest, RealGroundFamiliesAgreeWithFreeSpaceInTheFarZone)
     // structure only the weak surface-wave remainder is left, so the
     // real-ground families match the free-space ones in size and sign.
     Model m;
-    m.Add(MakeLinear({-0.1, 0.05, 0.3}, {0.15, -0.1, 0.55}, 9, kRadius));
+    m.Add(MakeLinear({-0.1, 0.05, 0.3}, {0.15, -0.1, 0.55}, 9, kFieldWireRadius));
     std::vector<complexd> i;
     for (int n = 0; n < 9; ++n)
         i.push_back(complexd(std::sin(0.35 * (n + 1)), 0.1 * n));
@@ -495,7 +495,7 @@ TEST_F(FieldTest, SubstrateOfUnitPermittivityEqualsPerfectGround)
 {
     AppSettings.GroundZ = -0.01;
     Model m;
-    m.Add(MakeLinear({-0.2, 0.0, 0.0}, {0.2, 0.1, 0.0}, 7, kRadius));  // on the surface
+    m.Add(MakeLinear({-0.2, 0.0, 0.0}, {0.2, 0.1, 0.0}, 7, kFieldWireRadius));  // on the surface
     std::vector<complexd> i;
     for (int n = 0; n < 7; ++n)
         i.push_back(complexd(1.0 - 0.1 * n, 0.05 * n));
@@ -527,7 +527,7 @@ TEST_F(FieldTest, SubstrateOfUnitPermittivityEqualsPerfectGround)
 
     // ...but none for a wire raised a little above the surface.
     Model raised;
-    raised.Add(MakeLinear({-0.2, 0.0, 1e-9}, {0.2, 0.1, 1e-9}, 7, kRadius));
+    raised.Add(MakeLinear({-0.2, 0.0, 1e-9}, {0.2, 0.1, 1e-9}, 7, kFieldWireRadius));
     const auto farRaised = Far(raised, i, 0.5, 0.7);
     const C3 eRaised = NearE(raised, i, p);
     const C3 hRaised = NearH(raised, i, p);
@@ -549,7 +549,7 @@ TEST_F(FieldTest, SubstrateChargeTermsRadiateAsOneVerticalElement)
     AppSettings.GroundZ = -0.01;
     UseEnvironment(3);
     Model m;
-    m.Add(MakeLinear({-0.2, 0.0, 0.0}, {0.2, 0.0, 0.0}, 7, kRadius));
+    m.Add(MakeLinear({-0.2, 0.0, 0.0}, {0.2, 0.0, 0.0}, 7, kFieldWireRadius));
     std::vector<complexd> i;
     for (int n = 0; n < 7; ++n)
         i.push_back(complexd(0.2 * n - 0.5, 0.1));

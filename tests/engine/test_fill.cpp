@@ -28,7 +28,7 @@ namespace {
 
 using namespace enginetest;
 
-constexpr double kRadius = 1e-3;  // of every wire
+constexpr double kFillWireRadius = 1e-3;  // of every wire
 
 // ---- Recording element routines ----
 //
@@ -252,13 +252,14 @@ protected:
     // ground contacts at a wire start and at a wire end (ground at z = 0).
     static void BuildMixedModel(Model& m)
     {
-        m.Add(MakeLinear({0, 0, 1}, {0, 0, 2}, 3, kRadius));  // a
+        m.Add(MakeLinear({0, 0, 1}, {0, 0, 2}, 3, kFillWireRadius));  // a
         m.Add(MakeQuadratic({0, 0, 1}, {0.5, 0.1, 1.2}, {1, 0, 1}, 2,
-                            kRadius));                          // b: starts of b and a
-        m.Add(MakeLinear({0, 0, 3}, {0, 0, 2}, 2, kRadius));    // c: ends of c and a
-        m.Add(MakeLinear({1, 0, 1}, {1, 0, 0}, 2, kRadius));    // d: start at b's end, end grounded
-        m.Add(MakeLinear({-1, 0, 1}, {0, 0, 1}, 1, kRadius));   // f: end at a's start
-        m.Add(MakeLinear({2, 0, 0}, {2, 0.5, 1}, 3, kRadius));  // e: start grounded
+                            kFillWireRadius));                        // b: starts of b and a
+        m.Add(MakeLinear({0, 0, 3}, {0, 0, 2}, 2, kFillWireRadius));  // c: ends of c and a
+        m.Add(MakeLinear({1, 0, 1}, {1, 0, 0}, 2,
+                         kFillWireRadius));  // d: start at b's end, end grounded
+        m.Add(MakeLinear({-1, 0, 1}, {0, 0, 1}, 1, kFillWireRadius));   // f: end at a's start
+        m.Add(MakeLinear({2, 0, 0}, {2, 0.5, 1}, 3, kFillWireRadius));  // e: start grounded
         m.wires.BuildGroundConnections(m.contacts);
     }
 
@@ -341,9 +342,9 @@ TEST_F(BlockFillTest, ToeplitzShortcutAndPassesPerEnvironment)
         AppSettings.FiniteSlab = c.finiteSlab;
         Model m;
         if (c.straight)
-            m.Add(MakeLinear({0, 0, 1}, {0, 0, 2}, 5, kRadius));
+            m.Add(MakeLinear({0, 0, 1}, {0, 0, 2}, 5, kFillWireRadius));
         else
-            m.Add(MakeQuadratic({0, 0, 1}, {0.3, 0, 1.5}, {0, 0, 2}, 5, kRadius));
+            m.Add(MakeQuadratic({0, 0, 1}, {0.3, 0, 1.5}, {0, 0, 2}, 5, kFillWireRadius));
         NumberWires(m.wires);
         const Wire& w = *m.wires.Head();
 
@@ -451,9 +452,9 @@ TEST_F(BlockFillTest, SingleTwinRoundsEveryStoredValue)
 TEST_F(BlockFillTest, EngineFillIsCompleteAndIndependentOfThreads)
 {
     Model m;
-    m.Add(MakeLinear({0, 0, 0}, {0, 0, 0.3}, 9, kRadius));  // grounded start
-    m.Add(MakeQuadratic({0, 0, 0.3}, {0.1, 0.05, 0.35}, {0.25, 0, 0.3}, 8, kRadius));
-    m.Add(MakeLinear({0, 0, 0.3}, {-0.2, 0.1, 0.3}, 7, kRadius));
+    m.Add(MakeLinear({0, 0, 0}, {0, 0, 0.3}, 9, kFillWireRadius));  // grounded start
+    m.Add(MakeQuadratic({0, 0, 0.3}, {0.1, 0.05, 0.35}, {0.25, 0, 0.3}, 8, kFillWireRadius));
+    m.Add(MakeLinear({0, 0, 0.3}, {-0.2, 0.1, 0.3}, 7, kFillWireRadius));
     m.wires.BuildGroundConnections(m.contacts);
     ASSERT_EQ(m.junctions.Count(), 2);
     ASSERT_EQ(m.contacts.Count(), 1);
@@ -502,8 +503,8 @@ TEST_F(BlockFillTest, EngineFillIsCompleteAndIndependentOfThreads)
 TEST_F(BlockFillTest, MatrixSmallerThanTheModelIsRefused)
 {
     Model m;
-    m.Add(MakeLinear({0, 0, 0}, {0, 0, 1}, 4, kRadius));
-    m.Add(MakeLinear({0, 0, 1}, {0, 1, 1}, 3, kRadius));  // one junction: 8 unknowns
+    m.Add(MakeLinear({0, 0, 0}, {0, 0, 1}, 4, kFillWireRadius));
+    m.Add(MakeLinear({0, 0, 1}, {0, 1, 1}, 3, kFillWireRadius));  // one junction: 8 unknowns
     ScopedElementRoutines fakes(kFakes);
     NumberWires(m.wires);
     std::vector<complexd> z(64, complexd(5, 5));

@@ -28,7 +28,7 @@ using enginetest::AddSource;
 using enginetest::kPi;
 
 constexpr double kLight = 299792458.0;
-constexpr double kRadius = 1e-3;
+constexpr double kPortWireRadius = 1e-3;
 constexpr double kDbToNp = 0.1151292546497023;  // ln 10 / 20
 
 using Point3 = std::array<double, 3>;
@@ -37,7 +37,7 @@ using Point3 = std::array<double, 3>;
 // centred at (0.5, y, 0).
 std::unique_ptr<Wire> MakeWire(double y)
 {
-    return enginetest::MakeLinear({0.0, y, 0.0}, {1.0, y, 0.0}, 3, kRadius);
+    return enginetest::MakeLinear({0.0, y, 0.0}, {1.0, y, 0.0}, 3, kPortWireRadius);
 }
 
 void AddMarker(Wire& w, std::uint16_t segment, double r = 0.0, double lcx = 0.0)
@@ -247,7 +247,7 @@ TEST_F(LinePortsTest, PortCheckDropsFarLineEndsAndOrphanMarkers)
         AddSource(*b, 1, SourceKind::Voltage, 1.0, 0.0, LoadKind::ResistanceReactance, 50.0, 0.0);
         wires.Append(std::move(a));
         wires.Append(std::move(b));
-        lines.Append(MakeLine({0.5, 0, 0}, {0.5, 1, c.offset * kRadius}, 1, 1, 0, 50, 1, 1,
+        lines.Append(MakeLine({0.5, 0, 0}, {0.5, 1, c.offset * kPortWireRadius}, 1, 1, 0, 50, 1, 1,
                               {1.0, 1e6, 2.0, 1e7}));
         // A lossy line that is not active takes no part in the lossy flag.
         lines.Append(MakeLine({0.5, 0, 0}, {9, 9, 9}, 1, 0, 0, 50, 1, 1, {1.0, 1e6, 2.0, 1e7}));

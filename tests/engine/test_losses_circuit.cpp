@@ -22,8 +22,8 @@ using enginetest::kPi;
 using enginetest::MakeSource;
 
 // A straight wire along x at height y.
-std::unique_ptr<Wire> MakeLinear(double length, std::uint16_t n, double resistivity = 0.0,
-                                 double y = 0.0)
+std::unique_ptr<Wire> MakeWireAlongX(double length, std::uint16_t n, double resistivity = 0.0,
+                                     double y = 0.0)
 {
     auto w = std::make_unique<Linear>();
     w->SetSectionAndMaterial(n, SectionKind::Circular, 1e-3, 0.0, resistivity, 1.0, 1.0, 0.0);
@@ -67,12 +67,12 @@ TEST_F(CircuitTest, InputImpedanceAndPowerOfVoltageAndCurrentSources)
     // Wire 0 (3 segments): a 1 V source with 50 ohm inside on segment 1, and a
     // 2 A current source with 50 ohm on segment 2. Wire 1 (2 segments): a
     // source whose current comes out exactly zero.
-    auto w0 = MakeLinear(1.0, 3);
+    auto w0 = MakeWireAlongX(1.0, 3);
     w0->SetSource(
         MakeSource(SourceKind::Voltage, 1.0, 0.0, LoadKind::ResistanceReactance, 50.0, 0.0), 1);
     w0->SetSource(
         MakeSource(SourceKind::Current, 2.0, 0.0, LoadKind::ResistanceReactance, 50.0, 0.0), 2);
-    auto w1 = MakeLinear(1.0, 2, 0.0, 1.0);  // apart from the first: not joined
+    auto w1 = MakeWireAlongX(1.0, 2, 0.0, 1.0);  // apart from the first: not joined
     w1->SetSource(MakeSource(SourceKind::Voltage, 1.0, 0.3, LoadKind::SeriesRL, 0.0, 0.0), 0);
     wires.Append(std::move(w0));
     wires.Append(std::move(w1));
@@ -121,7 +121,7 @@ TEST_F(CircuitTest, PortSourceTakesItsCurrentFromThePortUnknown)
 {
     // A voltage source and a current source on segments with class-2 port
     // markers (second value 2, first value the port index).
-    auto w = MakeLinear(1.0, 3);
+    auto w = MakeWireAlongX(1.0, 3);
     w->SetSource(MakeSource(SourceKind::Voltage, 1.0, 0.0, LoadKind::ResistanceReactance, 0.0, 0.0),
                  0);
     w->SetLoad(MakeLoad(LoadKind::PortMarker, 1.9, 2.0), 0);  // index 1 after truncation
@@ -157,7 +157,7 @@ TEST_F(CircuitTest, LoadAndConductorLosses)
 {
     const double rho = 1.74e-8;
     const double f = 1e7;
-    auto w = MakeLinear(1.1, 10, rho);
+    auto w = MakeWireAlongX(1.1, 10, rho);
     w->SetLoad(MakeLoad(LoadKind::SeriesRL, 10.0, 1e-6), 3);
     w->SetLoad(MakeLoad(LoadKind::PortMarker, 5.0, 1.0), 5);  // never a loss
     wires.Append(std::move(w));

@@ -60,7 +60,7 @@ complexd RecordingLinear(double t)
     return {t, 0.0};
 }
 
-void ExpectNear(complexd actual, complexd expected, double tol)
+void ExpectNearAbs(complexd actual, complexd expected, double tol)
 {
     EXPECT_LE(std::abs(actual - expected), tol) << "actual " << actual << " expected " << expected;
 }
@@ -82,28 +82,30 @@ TEST(Quadrature, PolynomialsUpToEachRulesDegreeAreExact)
         SCOPED_TRACE(degree);
         g_degree = degree;
         g_calls = 0;
-        ExpectNear(CompositeQuadrature8(Polynomial, a, b, 1e-9), PolynomialIntegral(a, b, degree),
-                   1e-12);
+        ExpectNearAbs(CompositeQuadrature8(Polynomial, a, b, 1e-9),
+                      PolynomialIntegral(a, b, degree), 1e-12);
         EXPECT_EQ(g_calls, 9) << "degree <= 5 needs no refinement";
         if (degree <= 3) {
             g_calls = 0;
-            ExpectNear(GaussLegendre2(Polynomial, a, b), PolynomialIntegral(a, b, degree), 1e-12);
+            ExpectNearAbs(GaussLegendre2(Polynomial, a, b), PolynomialIntegral(a, b, degree),
+                          1e-12);
             EXPECT_EQ(g_calls, 2);
         }
         g_calls = 0;
-        ExpectNear(GaussLegendre3(Polynomial, a, b), PolynomialIntegral(a, b, degree), 1e-12);
+        ExpectNearAbs(GaussLegendre3(Polynomial, a, b), PolynomialIntegral(a, b, degree), 1e-12);
         EXPECT_EQ(g_calls, 3);
         if (degree <= 1) {
             g_calls = 0;
-            ExpectNear(MidpointRule(Polynomial, a, b), PolynomialIntegral(a, b, degree), 1e-12);
+            ExpectNearAbs(MidpointRule(Polynomial, a, b), PolynomialIntegral(a, b, degree), 1e-12);
             EXPECT_EQ(g_calls, 1);
         }
     }
     // The nine-point sum is exact to degree 9 even where Boole's rule is not.
     for (int degree = 6; degree <= 9; ++degree) {
         g_degree = degree;
-        ExpectNear(CompositeQuadrature8(Polynomial, a, b, 1e-9), PolynomialIntegral(a, b, degree),
-                   1e-11 * std::abs(PolynomialIntegral(a, b, degree)));
+        ExpectNearAbs(CompositeQuadrature8(Polynomial, a, b, 1e-9),
+                      PolynomialIntegral(a, b, degree),
+                      1e-11 * std::abs(PolynomialIntegral(a, b, degree)));
     }
     // The Gauss rules are not exact one degree higher.
     g_degree = 4;
@@ -199,22 +201,22 @@ TEST(Quadrature, SimpsonPairsLeaveOutTheZeroEnds)
     SimpsonPairInterior(PairCubic, 1.0, 3.0, p, q);
     EXPECT_EQ(g_calls, 3);
     // integral over [1, 3] of (t - 1)(3 - t)(1 + t) = 4
-    ExpectNear(p, {4.0, 0.0}, 1e-14);
-    ExpectNear(q, {0.0, 4.0}, 1e-14);
+    ExpectNearAbs(p, {4.0, 0.0}, 1e-14);
+    ExpectNearAbs(q, {0.0, 4.0}, 1e-14);
 
     // integral over [1, 3] of (3 - t)(t + 2) = 22/3
     g_calls = 0;
     SimpsonPairZeroAtEnd(PairZeroAtThree, 1.0, 3.0, p, q);
     EXPECT_EQ(g_calls, 2);
-    ExpectNear(p, {22.0 / 3.0, 0.0}, 1e-14);
-    ExpectNear(q, {-44.0 / 3.0, 0.0}, 1e-14);
+    ExpectNearAbs(p, {22.0 / 3.0, 0.0}, 1e-14);
+    ExpectNearAbs(q, {-44.0 / 3.0, 0.0}, 1e-14);
 
     // integral over [1, 3] of (t - 1)(t + 2) = 26/3
     g_calls = 0;
     SimpsonPairZeroAtStart(PairZeroAtOne, 1.0, 3.0, p, q);
     EXPECT_EQ(g_calls, 2);
-    ExpectNear(p, {26.0 / 3.0, 0.0}, 1e-14);
-    ExpectNear(q, {0.0, 26.0}, 1e-13);
+    ExpectNearAbs(p, {26.0 / 3.0, 0.0}, 1e-14);
+    ExpectNearAbs(q, {0.0, 26.0}, 1e-13);
 }
 
 TEST(Quadrature, IntegrateFarFieldPower)

@@ -18,7 +18,7 @@ namespace {
 
 using namespace enginetest;
 
-std::unique_ptr<WireLoad> MakeLoad(std::int32_t kind, double r, double l, double c)
+std::unique_ptr<WireLoad> MakeRlcLoad(std::int32_t kind, double r, double l, double c)
 {
     auto load = std::make_unique<WireLoad>();
     load->Kind = kind;
@@ -104,7 +104,7 @@ TEST_F(RlcLoadTest, ImpedanceOfEveryForm)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const complexd z = LoadImpedance(*MakeLoad(c.kind, c.r, c.l, c.c), c.f);
+        const complexd z = LoadImpedance(*MakeRlcLoad(c.kind, c.r, c.l, c.c), c.f);
         EXPECT_NEAR(z.real(), c.expected.real(), 1e-9 * (1 + std::abs(c.expected)));
         EXPECT_NEAR(z.imag(), c.expected.imag(), 1e-9 * (1 + std::abs(c.expected)));
     }
@@ -132,7 +132,7 @@ TEST_F(RlcLoadTest, LoadActsOnItsOwnSegmentAtEveryFrequency)
             UseFreeSpaceRun(f);
             AppSettings.TakeLoads = 1;
             const double length = 0.5 * 299.792458e6 / 6e6;
-            const complexd zl = LoadImpedance(*MakeLoad(c.kind, c.r, c.l, c.c), f);
+            const complexd zl = LoadImpedance(*MakeRlcLoad(c.kind, c.r, c.l, c.c), f);
             const auto dipole = [&](Model& m) {
                 Wire* w = m.Add(MakeLinear({0, 0, -length / 2}, {0, 0, length / 2}, 21, 0.025));
                 AddVoltageSource(*w, 10);
@@ -140,10 +140,10 @@ TEST_F(RlcLoadTest, LoadActsOnItsOwnSegmentAtEveryFrequency)
             };
             Model bare, fedLoad, otherLoad, otherAsX;
             dipole(bare);
-            dipole(fedLoad)->SetLoad(MakeLoad(c.kind, c.r, c.l, c.c), 10);
-            dipole(otherLoad)->SetLoad(MakeLoad(c.kind, c.r, c.l, c.c), 4);
+            dipole(fedLoad)->SetLoad(MakeRlcLoad(c.kind, c.r, c.l, c.c), 10);
+            dipole(otherLoad)->SetLoad(MakeRlcLoad(c.kind, c.r, c.l, c.c), 4);
             dipole(otherAsX)->SetLoad(
-                MakeLoad(LoadKind::ResistanceReactance, zl.real(), zl.imag(), 0), 4);
+                MakeRlcLoad(LoadKind::ResistanceReactance, zl.real(), zl.imag(), 0), 4);
             const complexd z0 = LoadedInputImpedance(bare);
             const complexd zFed = LoadedInputImpedance(fedLoad);
             EXPECT_LT(std::abs(zFed - (z0 + zl)), 1e-6 * std::abs(z0 + zl))
@@ -164,7 +164,7 @@ TEST_F(RlcLoadTest, PowerBudgetTakesTheRealPartOfTheLoad)
     ConnectList junctions;
     wires.SetConnectList(&junctions);
     auto w = MakeLinear({0, 0, 0}, {1, 0, 0}, 3, 1e-3);
-    w->SetLoad(MakeLoad(LoadKind::ParallelRLC, 50.0, 0.0, 3e-10), 1);
+    w->SetLoad(MakeRlcLoad(LoadKind::ParallelRLC, 50.0, 0.0, 3e-10), 1);
     wires.Append(std::move(w));
     const std::vector<complexd> currents{{0.0, 0.0}, {0.2, 0.1}, {0.0, 0.0}};
     AppSettings.IncidentWave = 0;

@@ -50,7 +50,7 @@ complexd FaddeevaByIntegral(complexd z)
     return complexd(0.0, 1.0 / M_PI) * sum * h;
 }
 
-void ExpectNear(complexd actual, complexd expected, double relTol)
+void ExpectNearRel(complexd actual, complexd expected, double relTol)
 {
     const double scale = std::max(std::abs(expected), 1e-300);
     EXPECT_LE(std::abs(actual - expected) / scale, relTol)
@@ -72,7 +72,7 @@ TEST(SpecialFunctions, ComplexHelpersAndPolynomials)
 
 TEST(SpecialFunctions, KelvinReferenceValues)
 {
-    ExpectNear(KelvinBerBei(0.0), {1.0, 0.0}, 0.0);
+    ExpectNearRel(KelvinBerBei(0.0), {1.0, 0.0}, 0.0);
     const complexd k2 = KelvinBerBei(2.0);
     EXPECT_NEAR(k2.real(), 0.751734, 5e-7);
     EXPECT_NEAR(k2.imag(), 0.972292, 5e-7);
@@ -99,8 +99,8 @@ TEST(SpecialFunctions, KelvinAgainstSeries)
 {
     for (double x : {0.3, 1.0, 2.5, 5.0, 7.9, 8.5, 10.0, 12.0}) {
         SCOPED_TRACE(x);
-        ExpectNear(KelvinBerBei(x), KelvinSeries(x), 1e-6);
-        ExpectNear(KelvinBerBeiDerivative(x), KelvinSeriesDerivative(x), 1e-6);
+        ExpectNearRel(KelvinBerBei(x), KelvinSeries(x), 1e-6);
+        ExpectNearRel(KelvinBerBeiDerivative(x), KelvinSeriesDerivative(x), 1e-6);
         EXPECT_EQ(KelvinBerBeiDerivative(-x), NegateComplex(KelvinBerBeiDerivative(x)));
     }
     const complexd d0 = KelvinBerBeiDerivative(0.0);
@@ -110,7 +110,7 @@ TEST(SpecialFunctions, KelvinAgainstSeries)
 
 TEST(SpecialFunctions, ErrorFunctionValues)
 {
-    ExpectNear(ComplexErrorFunction({0.0, 0.0}), {1.0, 0.0}, 1e-12);
+    ExpectNearRel(ComplexErrorFunction({0.0, 0.0}), {1.0, 0.0}, 1e-12);
     const complexd w1 = ComplexErrorFunction({1.0, 0.0});
     EXPECT_EQ(w1.real(), std::exp(-1.0));
     EXPECT_NEAR(w1.imag(), 0.607158, 5e-7);
@@ -132,14 +132,14 @@ TEST(SpecialFunctions, ErrorFunctionAgainstIntegralInAllQuadrants)
                                {6.0, 0.5}, {1.0, 4.5}, {-1.5, 0.7}, {-6.0, 2.0}};
     for (complexd z : points) {
         SCOPED_TRACE(z);
-        ExpectNear(ComplexErrorFunction(z), FaddeevaByIntegral(z), 1e-9);
+        ExpectNearRel(ComplexErrorFunction(z), FaddeevaByIntegral(z), 1e-9);
     }
     // Lower half plane through w(-z) = 2 exp(-z^2) - w(z).
     for (complexd z : points) {
         SCOPED_TRACE(z);
         const complexd lower = -z;
-        ExpectNear(ComplexErrorFunction(lower), 2.0 * std::exp(-z * z) - FaddeevaByIntegral(z),
-                   1e-9);
+        ExpectNearRel(ComplexErrorFunction(lower), 2.0 * std::exp(-z * z) - FaddeevaByIntegral(z),
+                      1e-9);
     }
 }
 

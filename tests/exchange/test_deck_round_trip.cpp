@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 class DeckRoundTrip : public ExchangeTest {
 public:
     void SetUp() override
@@ -130,7 +128,7 @@ public:
         AppSettings.InteractionDistance = 1.0;
         const double f = 300e6;
         AppSettings.RunFrequency = f;
-        AppSettings.WaveNumber = 2.0 * kPi * f * std::sqrt(kEpsilon0 * kMu0);
+        AppSettings.WaveNumber = 2.0 * std::numbers::pi * f * std::sqrt(kEpsilon0 * kMu0);
         AppSettings.EfiePrefactor = {0.0, 1430413293.254107 / f};
         AppSettings.GroundFactor = {0.0, 0.0};
         GNDConnectList contacts;

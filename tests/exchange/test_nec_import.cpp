@@ -12,6 +12,8 @@
 #include "platform/Dialogs.h"
 #include "settings/AppSettings.h"
 
+#include "exchange_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -22,15 +24,7 @@
 #include <string>
 #include <vector>
 
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 class NecImportTest : public ::testing::Test {
 protected:
@@ -527,7 +521,8 @@ TEST_F(NecImportTest, EmptyFileAddsNothing)
 
 TEST_F(NecImportTest, SegmentCounts)
 {
-    AppSettings.MaxWaveNumber = 2.0 * kPi;  // one-metre wavelength: ten segments per metre
+    AppSettings.MaxWaveNumber =
+        2.0 * std::numbers::pi;  // one-metre wavelength: ten segments per metre
     Import("GW 1 7.9 0 0 0 1 0 0 0.001\n"
            "GW 2 0 0 0 0 1.05 0 0 0.001\n"
            "GW 3 -4 0 0 0 0 0.25 0 0.001\n"
@@ -535,7 +530,8 @@ TEST_F(NecImportTest, SegmentCounts)
            "GA 5 0 1 0 90 0.001\n");
     ASSERT_EQ(wires.WireCount(), 4u);
     EXPECT_EQ(WireAt(0)->N, 7);
-    EXPECT_EQ(WireAt(1)->N, static_cast<int>(std::ceil(5.0 * 1.05 * 2.0 * kPi / kPi)));
+    EXPECT_EQ(WireAt(1)->N,
+              static_cast<int>(std::ceil(5.0 * 1.05 * 2.0 * std::numbers::pi / std::numbers::pi)));
     EXPECT_EQ(WireAt(1)->N, 11);
     EXPECT_EQ(WireAt(2)->N, 3);
     EXPECT_EQ(WireAt(3)->N, 16);  // quarter circle of radius 1: ceil(90 x 2 pi / 36)
@@ -555,21 +551,22 @@ TEST_F(NecImportTest, HelixCases)
     EXPECT_TRUE(turn.IsClosed());
     EXPECT_EQ(turn.N, 12);
     ExpectPoint(turn.Start, 0.5, 0, 0);
-    ExpectPoint(PointAt(turn, kPi / 2.0), 0, 0.5, 0);
-    EXPECT_NEAR(turn.Length(), kPi, 1e-12);
+    ExpectPoint(PointAt(turn, std::numbers::pi / 2.0), 0, 0.5, 0);
+    EXPECT_NEAR(turn.Length(), std::numbers::pi, 1e-12);
 
     const Wire& right = *WireAt(1);
     EXPECT_EQ(right.Kind, WireKind::Helix);
     EXPECT_NEAR(dynamic_cast<const Helix&>(right).Turns, 4.0, 1e-12);
     ExpectPoint(right.Start, 0.1, 0, 0);
     ExpectPoint(right.End, 0.1, 0, 1);
-    ExpectPoint(PointAt(right, kPi / 2.0), 0, 0.1, 0.0625);  // counter-clockwise seen from +z
+    ExpectPoint(PointAt(right, std::numbers::pi / 2.0), 0, 0.1,
+                0.0625);  // counter-clockwise seen from +z
     EXPECT_DOUBLE_EQ(right.A, 0.002);
 
     const Wire& left = *WireAt(2);
     ExpectPoint(left.Start, 0.1, 0, 0);
     ExpectPoint(left.End, 0.1, 0, 1);
-    ExpectPoint(PointAt(left, kPi / 2.0), 0, -0.1, 0.0625);  // clockwise, still rising
+    ExpectPoint(PointAt(left, std::numbers::pi / 2.0), 0, -0.1, 0.0625);  // clockwise, still rising
 
     EXPECT_EQ(Errors(), QStringList{QStringLiteral("Line 4: invalid helix length in GH")});
 }
@@ -596,13 +593,14 @@ TEST_F(NecImportTest, ArcRunsFromFirstToSecondAngle)
         const Wire& arc = *WireAt(0);
         EXPECT_EQ(arc.Kind, WireKind::ArcCurve);
         const auto at = [](double deg) {
-            return Wire::Point3{2 * std::cos(deg * kPi / 180), 0, 2 * std::sin(deg * kPi / 180)};
+            return Wire::Point3{2 * std::cos(deg * std::numbers::pi / 180), 0,
+                                2 * std::sin(deg * std::numbers::pi / 180)};
         };
         const Wire::Point3 s = at(c.angle1), e = at(c.angle2), m = at(c.midAngle);
         ExpectPoint(arc.Start, s[0], s[1], s[2], 1e-9);
         ExpectPoint(arc.End, e[0], e[1], e[2], 1e-9);
         ExpectPoint(PointAt(arc, (arc.T0 + arc.T1) / 2), m[0], m[1], m[2], 1e-9);
-        EXPECT_NEAR(arc.Length(), 2 * c.span * kPi / 180, 1e-9);
+        EXPECT_NEAR(arc.Length(), 2 * c.span * std::numbers::pi / 180, 1e-9);
     }
 }
 
@@ -616,7 +614,7 @@ TEST_F(NecImportTest, ArcOfAFullTurnIsACircle)
     EXPECT_EQ(c.Kind, WireKind::Circle);
     EXPECT_EQ(c.N, 10);
     ExpectPoint(c.Start, 0, 0, 1.5, 1e-12);
-    ExpectPoint(PointAt(c, kPi / 2), -1.5, 0, 0, 1e-9);  // on towards 180 degrees
+    ExpectPoint(PointAt(c, std::numbers::pi / 2), -1.5, 0, 0, 1e-9);  // on towards 180 degrees
     EXPECT_EQ(Errors(), (QStringList{QStringLiteral("Line 2: invalid arc angles in GA"),
                                      QStringLiteral("Line 3: equal angles in GA")}));
 }
@@ -776,7 +774,7 @@ TEST_F(NecImportTest, Sources)
     EXPECT_EQ(i->R, 1000000.0);
     const WireSource* q = WireAt(1)->FindSource(1);
     ASSERT_NE(q, nullptr);
-    EXPECT_DOUBLE_EQ(q->Phase, kPi / 2);
+    EXPECT_DOUBLE_EQ(q->Phase, std::numbers::pi / 2);
 
     // A later card for the same segment wins; a card may end after the real
     // part.
@@ -796,7 +794,7 @@ TEST_F(NecImportTest, ShortSourceCardBeforeAnotherCard)
         Import("GW 1 5 0 0 0 0 0 1 0.001" + e + "EX 0 1 1 0 1.0" + e + "EX 0 1 2 0 0 2.0" + e);
         EXPECT_EQ(WireAt(0)->CountSources(), 2);
         EXPECT_EQ(WireAt(0)->FindSource(0)->Phase, 0.0);
-        EXPECT_DOUBLE_EQ(WireAt(0)->FindSource(1)->Phase, kPi / 2);
+        EXPECT_DOUBLE_EQ(WireAt(0)->FindSource(1)->Phase, std::numbers::pi / 2);
     }
     EXPECT_TRUE(dialogs.shown.empty());
 }

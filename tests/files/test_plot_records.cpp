@@ -40,7 +40,7 @@ PatternCutRecord SampleCut()
     return r;
 }
 
-std::string Written(PatternCutRecord& r)
+std::string WrittenRecord(PatternCutRecord& r)
 {
     std::ostringstream s;
     platform::BinaryWriter out(s);
@@ -53,7 +53,7 @@ std::string Written(PatternCutRecord& r)
 TEST(PatternCutRecord, WritesEveryFieldInOrderAndReadsItBack)
 {
     PatternCutRecord r = SampleCut();
-    const std::string bytes = Written(r);
+    const std::string bytes = WrittenRecord(r);
     // 4 f64, the flag, 3 f64, n, 3 points of 32 bytes, 4 f64, 5 i32.
     ASSERT_EQ(bytes.size(), 32u + 1 + 24 + 2 + 3 * 32 + 32 + 20);
 
@@ -82,7 +82,7 @@ TEST(PatternCutRecord, WritesEveryFieldInOrderAndReadsItBack)
     std::istringstream in(bytes);
     platform::BinaryReader reader(in);
     PatternCutRecord back = ReadPatternCut(reader);
-    EXPECT_EQ(Written(back), bytes);
+    EXPECT_EQ(WrittenRecord(back), bytes);
     EXPECT_EQ(back.SlabType, 1);
     EXPECT_EQ(back.EthetaValues.Get(2, 0), complexd(-4.0, 2.25));
 }
@@ -90,7 +90,7 @@ TEST(PatternCutRecord, WritesEveryFieldInOrderAndReadsItBack)
 TEST(PatternCutRecord, DamagedRecordsAreRefused)
 {
     PatternCutRecord r = SampleCut();
-    const std::string bytes = Written(r);
+    const std::string bytes = WrittenRecord(r);
     // Offset of the point count: 4 f64, the flag, 3 f64.
     const std::size_t countAt = 32 + 1 + 24;
 

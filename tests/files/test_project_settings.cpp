@@ -14,7 +14,7 @@ using platform::BinaryWriter;
 namespace {
 
 template <class T>
-T At(const std::string& bytes, std::size_t offset)
+T SettingAt(const std::string& bytes, std::size_t offset)
 {
     T v;
     std::memcpy(&v, bytes.data() + offset, sizeof v);
@@ -169,46 +169,46 @@ TEST(ProjectSettingsFile, Version85LayoutIsByteExact)
     ASSERT_EQ(f.size(), 747u + 8u * 3u);
     ASSERT_EQ(f.size(), ProjectSettingsFileSize(3));
     EXPECT_EQ(f.substr(0, 6), "VELMOR");
-    EXPECT_EQ(At<std::uint16_t>(f, 6), 85);
-    EXPECT_EQ(At<std::int32_t>(f, 8), 2);
-    EXPECT_EQ(At<std::uint16_t>(f, 12), 3);
-    EXPECT_EQ(At<double>(f, 14 + 16), 4e6);
+    EXPECT_EQ(SettingAt<std::uint16_t>(f, 6), 85);
+    EXPECT_EQ(SettingAt<std::int32_t>(f, 8), 2);
+    EXPECT_EQ(SettingAt<std::uint16_t>(f, 12), 3);
+    EXPECT_EQ(SettingAt<double>(f, 14 + 16), 4e6);
     const std::size_t E = 14 + 8 * 3;
-    EXPECT_EQ(At<std::int32_t>(f, E), 1);
-    EXPECT_EQ(At<double>(f, E + 4), s.FreqStart);
-    EXPECT_EQ(At<double>(f, E + 52), s.MediumMuR);
-    EXPECT_EQ(At<std::int32_t>(f, E + 60), 2);
-    EXPECT_EQ(At<double>(f, E + 88), s.FarFieldDistance);
-    EXPECT_EQ(At<double>(f, E + 136), s.ThetaStop);
-    EXPECT_EQ(At<std::int32_t>(f, E + 144), 1);
-    EXPECT_EQ(At<double>(f, E + 236), s.NearZStop);
-    EXPECT_EQ(At<std::uint16_t>(f, E + 248), 13);
-    EXPECT_EQ(At<double>(f, E + 290), s.IncidentTheta);
-    EXPECT_EQ(At<std::int32_t>(f, E + 298), 1);
-    EXPECT_EQ(At<double>(f, E + 302), s.GroundHeight);
-    EXPECT_EQ(At<double>(f, E + 326), s.GroundConductivity);
-    EXPECT_EQ(At<std::int32_t>(f, E + 350), 1);  // NgfEnabled
-    EXPECT_EQ(At<double>(f, E + 370), s.InteractionDistance);
-    EXPECT_EQ(At<std::uint16_t>(f, E + 378), 1234);
-    EXPECT_EQ(At<std::int32_t>(f, E + 396), 1);  // NearHDone
-    EXPECT_EQ(At<std::int32_t>(f, E + 400), 168);
-    EXPECT_EQ(At<double>(f, E + 468), s.LineK2);
-    EXPECT_EQ(At<std::int32_t>(f, E + 476), 2);
-    EXPECT_EQ(At<double>(f, E + 488), s.LineLength);
-    EXPECT_EQ(At<double>(f, E + 508), s.LineXL);
-    EXPECT_EQ(At<std::int32_t>(f, E + 516), 1);
-    EXPECT_EQ(At<double>(f, E + 524), s.InputPower);
-    EXPECT_EQ(At<std::int32_t>(f, E + 536), 28);
-    EXPECT_EQ(At<double>(f, E + 560), s.RadialRadius);
-    EXPECT_EQ(At<std::int32_t>(f, E + 568), 1);
-    EXPECT_EQ(At<double>(f, E + 588), s.SlabLy);
-    EXPECT_EQ(At<std::int32_t>(f, E + 596), 31);
-    EXPECT_EQ(At<std::int32_t>(f, E + 600), 6);
-    EXPECT_EQ(At<double>(f, E + 652), s.Cstray);
-    EXPECT_EQ(At<std::int32_t>(f, E + 660), 1);
-    EXPECT_EQ(At<double>(f, E + 680), s.TunerXs);
-    EXPECT_EQ(At<std::int32_t>(f, E + 688), 2);
-    EXPECT_EQ(At<double>(f, E + 724), s.LineBalunIL);
+    EXPECT_EQ(SettingAt<std::int32_t>(f, E), 1);
+    EXPECT_EQ(SettingAt<double>(f, E + 4), s.FreqStart);
+    EXPECT_EQ(SettingAt<double>(f, E + 52), s.MediumMuR);
+    EXPECT_EQ(SettingAt<std::int32_t>(f, E + 60), 2);
+    EXPECT_EQ(SettingAt<double>(f, E + 88), s.FarFieldDistance);
+    EXPECT_EQ(SettingAt<double>(f, E + 136), s.ThetaStop);
+    EXPECT_EQ(SettingAt<std::int32_t>(f, E + 144), 1);
+    EXPECT_EQ(SettingAt<double>(f, E + 236), s.NearZStop);
+    EXPECT_EQ(SettingAt<std::uint16_t>(f, E + 248), 13);
+    EXPECT_EQ(SettingAt<double>(f, E + 290), s.IncidentTheta);
+    EXPECT_EQ(SettingAt<std::int32_t>(f, E + 298), 1);
+    EXPECT_EQ(SettingAt<double>(f, E + 302), s.GroundHeight);
+    EXPECT_EQ(SettingAt<double>(f, E + 326), s.GroundConductivity);
+    EXPECT_EQ(SettingAt<std::int32_t>(f, E + 350), 1);  // NgfEnabled
+    EXPECT_EQ(SettingAt<double>(f, E + 370), s.InteractionDistance);
+    EXPECT_EQ(SettingAt<std::uint16_t>(f, E + 378), 1234);
+    EXPECT_EQ(SettingAt<std::int32_t>(f, E + 396), 1);  // NearHDone
+    EXPECT_EQ(SettingAt<std::int32_t>(f, E + 400), 168);
+    EXPECT_EQ(SettingAt<double>(f, E + 468), s.LineK2);
+    EXPECT_EQ(SettingAt<std::int32_t>(f, E + 476), 2);
+    EXPECT_EQ(SettingAt<double>(f, E + 488), s.LineLength);
+    EXPECT_EQ(SettingAt<double>(f, E + 508), s.LineXL);
+    EXPECT_EQ(SettingAt<std::int32_t>(f, E + 516), 1);
+    EXPECT_EQ(SettingAt<double>(f, E + 524), s.InputPower);
+    EXPECT_EQ(SettingAt<std::int32_t>(f, E + 536), 28);
+    EXPECT_EQ(SettingAt<double>(f, E + 560), s.RadialRadius);
+    EXPECT_EQ(SettingAt<std::int32_t>(f, E + 568), 1);
+    EXPECT_EQ(SettingAt<double>(f, E + 588), s.SlabLy);
+    EXPECT_EQ(SettingAt<std::int32_t>(f, E + 596), 31);
+    EXPECT_EQ(SettingAt<std::int32_t>(f, E + 600), 6);
+    EXPECT_EQ(SettingAt<double>(f, E + 652), s.Cstray);
+    EXPECT_EQ(SettingAt<std::int32_t>(f, E + 660), 1);
+    EXPECT_EQ(SettingAt<double>(f, E + 680), s.TunerXs);
+    EXPECT_EQ(SettingAt<std::int32_t>(f, E + 688), 2);
+    EXPECT_EQ(SettingAt<double>(f, E + 724), s.LineBalunIL);
     EXPECT_EQ(static_cast<std::uint8_t>(f.back()), 2);  // ZinPlotType ends the file
 }
 
@@ -227,7 +227,7 @@ TEST(ProjectSettingsFile, FlagsAreWrittenAsOneOrZero)
     AppSettingsBlock s = Filled();
     s.TakeLoads = 2;
     const std::string f = Written(s);
-    EXPECT_EQ(At<std::int32_t>(f, 14 + 24 + 338), 1);
+    EXPECT_EQ(SettingAt<std::int32_t>(f, 14 + 24 + 338), 1);
     AppSettingsBlock read;
     std::uint16_t version = 0;
     ASSERT_TRUE(ReadInto(f, read, version));

@@ -27,7 +27,7 @@ constexpr std::uint16_t kFrequencies = 2;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-std::vector<complexd> Values(std::size_t n, double seed)
+std::vector<complexd> CheckValues(std::size_t n, double seed)
 {
     std::vector<complexd> v(n);
     for (std::size_t i = 0; i < n; ++i)
@@ -42,7 +42,7 @@ std::string Currents(std::uint16_t rows = 3, std::uint16_t records = kFrequencie
     std::ostringstream out;
     BinaryWriter w(out);
     for (std::uint16_t f = 0; f < records; ++f)
-        WriteCurrentRecord(w, 1e6 * (f + 1), Values(rows, f), {});
+        WriteCurrentRecord(w, 1e6 * (f + 1), CheckValues(rows, f), {});
     return out.str();
 }
 std::string FarField()
@@ -50,7 +50,7 @@ std::string FarField()
     std::ostringstream out;
     BinaryWriter w(out);
     for (std::uint16_t f = 0; f < kFrequencies; ++f)
-        WriteComplexRecord(w, 4, 2, 1e6 * (f + 1), Values(8, f));
+        WriteComplexRecord(w, 4, 2, 1e6 * (f + 1), CheckValues(8, f));
     return out.str();
 }
 std::string Power()
@@ -66,7 +66,7 @@ std::string NearField(std::uint16_t n3 = 3)
     std::ostringstream out;
     BinaryWriter w(out);
     for (std::uint16_t f = 0; f < kFrequencies; ++f) {
-        const auto g = Values(2 * n3, f);
+        const auto g = CheckValues(2 * n3, f);
         WriteFieldGridRecord(w, 2, 1, n3, 1e6 * (f + 1), g, g, g);
     }
     return out.str();
@@ -81,7 +81,7 @@ std::string Factors(bool single)
             std::vector<complexf> z(9, complexf(1.0f, -1.0f));
             WriteGreenRecordSingle(w, 3, 1e6, z, pivots);
         } else {
-            WriteGreenRecord(w, 3, 1e6, Values(9, f), pivots);
+            WriteGreenRecord(w, 3, 1e6, CheckValues(9, f), pivots);
         }
     }
     return out.str();

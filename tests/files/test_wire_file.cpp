@@ -159,7 +159,7 @@ std::vector<WireCase> EveryClassAndMode()
     };
 }
 
-std::string Written(const WireList& wires, const TransLineList& lines, bool withLines)
+std::string WrittenWires(const WireList& wires, const TransLineList& lines, bool withLines)
 {
     std::ostringstream out;
     BinaryWriter w(out);
@@ -227,8 +227,8 @@ TEST_F(WireFileTest, EmptyModelIsTenBytesOrEighteenWithTheLinePart)
 {
     Model m;
     m.lines.PortUnknowns = 4;
-    EXPECT_EQ(Written(m.wires, m.lines, false), std::string("VELMOR\x55\x00\x00\x00", 10));
-    EXPECT_EQ(Written(m.wires, m.lines, true),
+    EXPECT_EQ(WrittenWires(m.wires, m.lines, false), std::string("VELMOR\x55\x00\x00\x00", 10));
+    EXPECT_EQ(WrittenWires(m.wires, m.lines, true),
               std::string("VELMOR\x55\x00\x00\x00\x00\x00\x04\x00\x00\x00\x00\x00", 18));
 }
 
@@ -238,7 +238,8 @@ TEST_F(WireFileTest, EveryClassAndModeWritesItsRecordSize)
         Model m;
         m.wires.Append(c.make());
         // Tag and wire count, the kind, the record, the two zero counts.
-        EXPECT_EQ(Written(m.wires, m.lines, false).size(), 10 + 4 + c.recordSize + 2 + 2) << c.name;
+        EXPECT_EQ(WrittenWires(m.wires, m.lines, false).size(), 10 + 4 + c.recordSize + 2 + 2)
+            << c.name;
     }
 }
 
@@ -246,14 +247,14 @@ TEST_F(WireFileTest, WriteThenReadGivesAnIdenticalModel)
 {
     Model original;
     FillModel(original.wires, original.lines);
-    const std::string file = Written(original.wires, original.lines, true);
+    const std::string file = WrittenWires(original.wires, original.lines, true);
     EXPECT_EQ(file.size(), 10 +
                                (182 + 206 + 262 * 3 + 286 + 270 + 278 + 262 + 286 + 154 + 274 * 2) +
                                13 * 8 + 5 * 2 * 32 + 3 * 72 + 8 + 2 * 144);
 
     Model read;
     ASSERT_TRUE(Read(file, read.wires, read.lines));
-    EXPECT_EQ(Written(read.wires, read.lines, true), file);
+    EXPECT_EQ(WrittenWires(read.wires, read.lines, true), file);
     EXPECT_EQ(read.wires.WireCount(), 13u);
     EXPECT_EQ(read.wires.Total(), original.wires.Total());
     EXPECT_EQ(read.connections.Count(), original.connections.Count());
@@ -286,7 +287,7 @@ TEST_F(WireFileTest, WireInTheBackgroundColourComesBackInTheForegroundColour)
     Model m;
     m.wires.Append(EveryClassAndMode()[0].make());
     m.wires.Head()->Color = 0x123456;
-    const std::string file = Written(m.wires, m.lines, true);
+    const std::string file = WrittenWires(m.wires, m.lines, true);
     Model read;
     ASSERT_TRUE(Read(file, read.wires, read.lines));
     EXPECT_EQ(read.wires.Head()->Color, 0xFFFFFFu);
@@ -297,7 +298,7 @@ TEST_F(WireFileTest, ReadingForAViewerKeepsColoursAndTheViewExtent)
     Model m;
     FillModel(m.wires, m.lines);
     m.wires.Head()->Color = 0x123456;  // the workspace background
-    const std::string file = Written(m.wires, m.lines, false);
+    const std::string file = WrittenWires(m.wires, m.lines, false);
     std::istringstream in(file);
     platform::BinaryReader reader(in);
     Model read;
@@ -313,7 +314,7 @@ TEST_F(WireFileTest, ImportingTwiceDoublesTheWiresAndJoinsTheCopies)
 {
     Model m;
     m.wires.Append(EveryClassAndMode()[0].make());
-    const std::string file = Written(m.wires, m.lines, true);
+    const std::string file = WrittenWires(m.wires, m.lines, true);
     Model target;
     ASSERT_TRUE(Read(file, target.wires, target.lines));
     ASSERT_TRUE(Read(file, target.wires, target.lines));
@@ -326,7 +327,7 @@ namespace {
 
 // A one-wire file of an older version: the Wire part of 106 bytes (no
 // coating) for version 25 and below, no line part before version 85.
-std::string OldFile(std::uint16_t version, const Wire& wire, bool trailingJunk)
+std::string OldWireFile(std::uint16_t version, const Wire& wire, bool trailingJunk)
 {
     std::ostringstream rec;
     BinaryWriter rw(rec);
@@ -356,7 +357,7 @@ TEST_F(WireFileTest, OlderVersionsHaveNoCoatingOrNoLinePart)
     for (const std::uint16_t version : {20, 25, 26, 27, 30, 35, 50, 84}) {
         Model m;
         m.lines.PortUnknowns = 9;
-        ASSERT_TRUE(Read(OldFile(version, *wire, true), m.wires, m.lines)) << version;
+        ASSERT_TRUE(Read(OldWireFile(version, *wire, true), m.wires, m.lines)) << version;
         const Wire& w = *m.wires.Head();
         EXPECT_EQ(w.CoatingPermittivity, version <= 25 ? 1.0 : 3.5) << version;
         EXPECT_EQ(w.CoatingPermeability, version <= 25 ? 1.0 : 1.2);
@@ -397,17 +398,17 @@ TEST_F(WireFileTest, TruncatedFilesAddNothingToTheModel)
 {
     Model original;
     FillModel(original.wires, original.lines);
-    const std::string file = Written(original.wires, original.lines, true);
+    const std::string file = WrittenWires(original.wires, original.lines, true);
 
     Model m;
     m.wires.Append(EveryClassAndMode()[0].make());
     m.lines.Append(Line(5.0, 1));
     m.lines.PortUnknowns = 7;
-    const std::string before = Written(m.wires, m.lines, true);
+    const std::string before = WrittenWires(m.wires, m.lines, true);
     for (std::size_t len = 0; len < file.size(); ++len) {
         ASSERT_FALSE(Read(file.substr(0, len), m.wires, m.lines)) << len;
     }
-    EXPECT_EQ(Written(m.wires, m.lines, true), before);
+    EXPECT_EQ(WrittenWires(m.wires, m.lines, true), before);
     EXPECT_EQ(m.connections.Count(), 0);
     EXPECT_EQ(AppSettings.ViewExtent, 1.0f);
 }
@@ -416,7 +417,7 @@ TEST_F(WireFileTest, DamagedFilesAreRefused)
 {
     Model original;
     FillModel(original.wires, original.lines);
-    const std::string good = Written(original.wires, original.lines, true);
+    const std::string good = WrittenWires(original.wires, original.lines, true);
     const std::size_t firstWire = 10;
     const std::size_t firstLine = good.size() - 2 * 144;
 
@@ -456,7 +457,7 @@ TEST_F(WireFileTest, AFileThatWouldPassTheSegmentLimitIsRefused)
     Model source;
     source.wires.Append(
         Build<Linear>(6, [](Linear& w) { w.SetByTwoPoints(5, 0, 0, 6, 0, 0, true); }));
-    const std::string file = Written(source.wires, source.lines, true);
+    const std::string file = WrittenWires(source.wires, source.lines, true);
     EXPECT_FALSE(Read(file, m.wires, m.lines));
     EXPECT_EQ(m.wires.WireCount(), 1u);
 
@@ -476,7 +477,8 @@ TEST_F(WireFileTest, SaveAndLoadThroughFiles)
     ASSERT_TRUE(SaveWireFile(file, original.wires, original.lines, true));
     Model read;
     ASSERT_TRUE(LoadWireFile(file, read.wires, read.lines));
-    EXPECT_EQ(Written(read.wires, read.lines, true), Written(original.wires, original.lines, true));
+    EXPECT_EQ(WrittenWires(read.wires, read.lines, true),
+              WrittenWires(original.wires, original.lines, true));
     EXPECT_FALSE(LoadWireFile(file.parent_path() / "none.wre", read.wires, read.lines));
 }
 
@@ -485,7 +487,7 @@ TEST_F(WireFileTest, APlotWireSectionIsReadWithoutItsLinePartAndStopsAtTheLastWi
     Model original;
     FillModel(original.wires, original.lines);
     // A plot file carries the wire section without lines, then its own records.
-    const std::string section = Written(original.wires, original.lines, false);
+    const std::string section = WrittenWires(original.wires, original.lines, false);
     const std::string trailing("\x01\x02\x03\x04\x05\x06\x07\x08", 8);
     std::istringstream in(section + trailing);
     platform::BinaryReader reader(in);
@@ -536,12 +538,12 @@ TEST_F(WireFileTest, ModelsAtTheLimitsReadBackEqual)
         Model original;
         FillChain(original.wires, n);
         ASSERT_EQ(original.connections.Count(), n - 1);
-        const std::string file = Written(original.wires, original.lines, true);
+        const std::string file = WrittenWires(original.wires, original.lines, true);
 
         Model read;
         ASSERT_TRUE(Read(file, read.wires, read.lines)) << n;
         EXPECT_EQ(read.wires.Total(), n);
-        EXPECT_EQ(Written(read.wires, read.lines, true), file) << n;
+        EXPECT_EQ(WrittenWires(read.wires, read.lines, true), file) << n;
         EXPECT_EQ(Junctions(read.wires, read.connections),
                   Junctions(original.wires, original.connections))
             << n;
@@ -561,16 +563,16 @@ TEST_F(WireFileTest, JunctionsPastTheLimitAreRefusedAndTakenBack)
         Model model;
         FillChain(model.wires, 2, -3.0);  // one junction of its own
         CurrentWire = model.wires.Head();
-        const std::string before = Written(model.wires, model.lines, true);
+        const std::string before = WrittenWires(model.wires, model.lines, true);
         const auto junctionsBefore = Junctions(model.wires, model.connections);
 
-        // Written from a list without junctions: no model could hold it.
+        // WrittenWires from a list without junctions: no model could hold it.
         WireList source;
         TransLineList noLines;
         for (std::size_t i = 0; i < c.copies; ++i)
             source.Append(
                 Build<Linear>(1, [](Linear& w) { w.SetByTwoPoints(50, 0, 0, 51, 0, 0, true); }));
-        const std::string file = Written(source, noLines, true);
+        const std::string file = WrittenWires(source, noLines, true);
 
         EXPECT_EQ(Read(file, model.wires, model.lines), c.fits) << c.copies;
         if (c.fits) {
@@ -578,7 +580,7 @@ TEST_F(WireFileTest, JunctionsPastTheLimitAreRefusedAndTakenBack)
             EXPECT_EQ(model.connections.Count(), 65535);
             EXPECT_GE(AppSettings.ViewExtent, 51.0f);
         } else {
-            EXPECT_EQ(Written(model.wires, model.lines, true), before);
+            EXPECT_EQ(WrittenWires(model.wires, model.lines, true), before);
             EXPECT_EQ(Junctions(model.wires, model.connections), junctionsBefore);
             EXPECT_EQ(model.wires.Last(), model.wires.Head()->Next);
             EXPECT_EQ(CurrentWire, model.wires.Head());

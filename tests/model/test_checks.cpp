@@ -32,8 +32,8 @@ std::unique_ptr<Wire> Round(std::uint16_t n, double radius, const std::function<
     return w;
 }
 
-std::unique_ptr<Wire> Line(const Wire::Point3& a, const Wire::Point3& b, std::uint16_t n,
-                           double radius)
+std::unique_ptr<Wire> CheckLine(const Wire::Point3& a, const Wire::Point3& b, std::uint16_t n,
+                                double radius)
 {
     return Round<Linear>(
         n, radius, [&](Linear& l) { l.SetByTwoPoints(a[0], a[1], a[2], b[0], b[1], b[2], true); });
@@ -89,7 +89,7 @@ TEST_F(WireChecks, SegmentLengthLimitsAreAFifthAndATenthOfTheWavelength)
     };
     for (const Case& c : cases) {
         WireList one;
-        one.Append(Line({0, 0, 0}, {1, 0, 0}, c.n, 1e-3));
+        one.Append(CheckLine({0, 0, 0}, {1, 0, 0}, c.n, 1e-3));
         Wire* head = one.Head();
         EXPECT_EQ(Counts(CheckIndividualWires(one)), c.counts) << c.n;
         EXPECT_EQ(head->Color, c.color) << c.n;
@@ -99,9 +99,9 @@ TEST_F(WireChecks, SegmentLengthLimitsAreAFifthAndATenthOfTheWavelength)
 TEST_F(WireChecks, ThicknessLimitsAreFortyAndTwentyRadiiPerWavelength)
 {
     AppSettings.ExactKernel = 1;  // no short-segment test
-    Wire* pass = Add(Line({0, 0, 0}, {0.5, 0, 0}, 9, 1.0 / 40));
-    Wire* warn = Add(Line({0, 1, 0}, {0.5, 1, 0}, 9, 1.0 / 20));
-    Wire* fail = Add(Line({0, 2, 0}, {0.5, 2, 0}, 9, 0.06));
+    Wire* pass = Add(CheckLine({0, 0, 0}, {0.5, 0, 0}, 9, 1.0 / 40));
+    Wire* warn = Add(CheckLine({0, 1, 0}, {0.5, 1, 0}, 9, 1.0 / 20));
+    Wire* fail = Add(CheckLine({0, 2, 0}, {0.5, 2, 0}, 9, 0.06));
     EXPECT_EQ(Counts(CheckIndividualWires(list)), (std::vector<int>{0, 0, 1, 1, 0, 0, 3}));
     EXPECT_EQ(pass->Color, kPlain);
     EXPECT_EQ(warn->Color, kCheckWarningColor);
@@ -111,9 +111,9 @@ TEST_F(WireChecks, ThicknessLimitsAreFortyAndTwentyRadiiPerWavelength)
 TEST_F(WireChecks, ShortSegmentsAreCheckedOnlyWithoutTheExactKernel)
 {
     // Segments of 0.05 m: ratios 1.0 (passes), 0.833 (warning), 0.5 (error).
-    Add(Line({0, 0, 0}, {0.5, 0, 0}, 9, 0.05 - 1e-12));
-    Add(Line({0, 1, 0}, {0.5, 1, 0}, 9, 0.06));
-    Add(Line({0, 2, 0}, {0.5, 2, 0}, 9, 0.1 - 1e-12));
+    Add(CheckLine({0, 0, 0}, {0.5, 0, 0}, 9, 0.05 - 1e-12));
+    Add(CheckLine({0, 1, 0}, {0.5, 1, 0}, 9, 0.06));
+    Add(CheckLine({0, 2, 0}, {0.5, 2, 0}, 9, 0.1 - 1e-12));
     AppSettings.ExactKernel = 1;
     EXPECT_EQ(Counts(CheckIndividualWires(list)), (std::vector<int>{0, 0, 1, 2, 0, 0, 3}));
     AppSettings.ExactKernel = 0;
@@ -143,7 +143,7 @@ TEST_F(WireChecks, QuadraticsAreJudgedOnTheirLongestStep)
 TEST_F(WireChecks, AWarningNeverTurnsARedWireYellow)
 {
     // Segment 0.25 lambda (error), then lambda / r = 25 (warning).
-    Wire* w = Add(Line({0, 0, 0}, {1, 0, 0}, 3, 0.04));
+    Wire* w = Add(CheckLine({0, 0, 0}, {1, 0, 0}, 3, 0.04));
     EXPECT_EQ(Counts(CheckIndividualWires(list)), (std::vector<int>{0, 1, 1, 0, 0, 0, 1}));
     EXPECT_EQ(w->Color, kCheckErrorColor);
 }
@@ -163,8 +163,8 @@ TEST_F(WireChecks, CollinearLinesJoinedEndToEndAreHalfASegmentEachApart)
     for (const Case& c : {Case{0.04, 0, 0, kPlain}, Case{0.06, 1, 0, kCheckWarningColor},
                           Case{0.12, 0, 1, kCheckErrorColor}}) {
         WireList pair;
-        pair.Append(Line({0, 0, 0}, {1, 0, 0}, 4, c.radius));
-        pair.Append(Line({1, 0, 0}, {2, 0, 0}, 4, c.radius));
+        pair.Append(CheckLine({0, 0, 0}, {1, 0, 0}, 4, c.radius));
+        pair.Append(CheckLine({1, 0, 0}, {2, 0, 0}, 4, c.radius));
         const SpacingCheckCounts counts = CheckWireSpacing(pair);
         EXPECT_EQ(counts.warnings, c.warnings) << c.radius;
         EXPECT_EQ(counts.errors, c.errors) << c.radius;
@@ -178,9 +178,9 @@ TEST_F(WireChecks, AMarkedWireCountsAtMostOnce)
 {
     // C lies 0.17 m from A (warning against s = 0.1) and 0.08 m from B (error);
     // A and B are 0.25 m apart.
-    Add(Line({0, 0, 0}, {1, 0, 0}, 4, 0.05));
-    Add(Line({0, 0.25, 0}, {1, 0.25, 0}, 4, 0.05));
-    Wire* c = Add(Line({0, 0.17, 0.0}, {1, 0.17, 0.0}, 4, 0.05));
+    Add(CheckLine({0, 0, 0}, {1, 0, 0}, 4, 0.05));
+    Add(CheckLine({0, 0.25, 0}, {1, 0.25, 0}, 4, 0.05));
+    Wire* c = Add(CheckLine({0, 0.17, 0.0}, {1, 0.17, 0.0}, 4, 0.05));
     SpacingCheckCounts counts = CheckWireSpacing(list);
     EXPECT_EQ(counts.warnings, 0);
     EXPECT_EQ(counts.errors, 1);
@@ -195,8 +195,8 @@ TEST_F(WireChecks, AMarkedWireCountsAtMostOnce)
 
 TEST_F(WireChecks, AWireYellowFromTheIndividualCheckMovesToTheErrorsWithoutUnderflow)
 {
-    Add(Line({0, 0, 0}, {1, 0, 0}, 9, 0.02));
-    Wire* b = Add(Line({0, 0.03, 0}, {1, 0.03, 0}, 9, 0.02));
+    Add(CheckLine({0, 0, 0}, {1, 0, 0}, 9, 0.02));
+    Wire* b = Add(CheckLine({0, 0.03, 0}, {1, 0.03, 0}, 9, 0.02));
     b->Color = kCheckWarningColor;
     const SpacingCheckCounts counts = CheckWireSpacing(list);
     EXPECT_EQ(counts.warnings, 0);
@@ -205,8 +205,8 @@ TEST_F(WireChecks, AWireYellowFromTheIndividualCheckMovesToTheErrorsWithoutUnder
 
     // A yellow wire that only warns again is not counted.
     WireList other;
-    other.Append(Line({0, 0, 0}, {1, 0, 0}, 9, 0.02));
-    other.Append(Line({0, 0.06, 0}, {1, 0.06, 0}, 9, 0.02));
+    other.Append(CheckLine({0, 0, 0}, {1, 0, 0}, 9, 0.02));
+    other.Append(CheckLine({0, 0.06, 0}, {1, 0.06, 0}, 9, 0.02));
     other.Head()->Next->Color = kCheckWarningColor;
     const SpacingCheckCounts again = CheckWireSpacing(other);
     EXPECT_EQ(again.warnings, 0);
@@ -225,7 +225,7 @@ TEST_F(WireChecks, CurvedWiresAreComparedSegmentHalfBySegmentHalf)
         WireList pair;
         pair.Append(Round<Circle>(
             36, 0.01, [](Circle& w) { w.SetByCenterRadiusAngles(0, 0, 0, 0.5, 0, 0, 0, true); }));
-        pair.Append(Line({0.5 + c.gap, 0, -0.5}, {0.5 + c.gap, 0, 0.5}, 9, 0.01));
+        pair.Append(CheckLine({0.5 + c.gap, 0, -0.5}, {0.5 + c.gap, 0, 0.5}, 9, 0.01));
         const SpacingCheckCounts counts = CheckWireSpacing(pair);
         EXPECT_EQ(counts.warnings, c.warnings) << c.gap;
         EXPECT_EQ(counts.errors, c.errors) << c.gap;
@@ -254,15 +254,15 @@ TEST_F(WireChecks, SpacingThroughTheGridEqualsEveryPair)
         for (int k = 0; k < 120; ++k) {
             const Wire::Point3 a{2 * next(), 2 * next(), 2 * next()};
             const Wire::Point3 b{a[0] + 0.3 * next(), a[1] + 0.3 * next(), a[2] + 0.3 * next()};
-            l.Append(Line(a, b, static_cast<std::uint16_t>(1 + k % 7), 0.005 + 0.03 * next()));
+            l.Append(CheckLine(a, b, static_cast<std::uint16_t>(1 + k % 7), 0.005 + 0.03 * next()));
         }
     };
     auto mixedAndFar = [&](WireList& l) {
         stackedCircles(l);
         for (int k = 0; k < 10; ++k)
-            l.Append(Line({0.5 + 0.015 * k, 0, -0.2}, {0.5 + 0.015 * k, 0, 1.6}, 30, 0.004));
-        l.Append(Line({1e9, 0, 0}, {1e9, 0, 1}, 3, 0.01));
-        l.Append(Line({0, 0, 0}, {0, 0, 1e8}, 2, 0.01));
+            l.Append(CheckLine({0.5 + 0.015 * k, 0, -0.2}, {0.5 + 0.015 * k, 0, 1.6}, 30, 0.004));
+        l.Append(CheckLine({1e9, 0, 0}, {1e9, 0, 1}, 3, 0.01));
+        l.Append(CheckLine({0, 0, 0}, {0, 0, 1e8}, 2, 0.01));
     };
     struct Case {
         const char* name;
@@ -295,12 +295,12 @@ TEST_F(WireChecks, SpacingThroughTheGridEqualsEveryPair)
 TEST_F(WireChecks, DuplicatesAreDeletedInEitherDirection)
 {
     list.SetConnectList(&connections);
-    Add(Line({0, 0, 0}, {1, 0, 0}, 5, 1e-3));
-    Add(Line({1, 0, 0}, {0, 0, 0.0015}, 5, 1e-3));  // reversed, within 2 r
+    Add(CheckLine({0, 0, 0}, {1, 0, 0}, 5, 1e-3));
+    Add(CheckLine({1, 0, 0}, {0, 0, 0.0015}, 5, 1e-3));  // reversed, within 2 r
     Add(Round<Quadratic>(
         5, 1e-3, [](Quadratic& w) { w.SetByThreePoints(0, 0, 0, 0.5, 0, 0, 1, 0, 0, true); }));
-    Add(Line({0, 0, 0}, {1, 0, 0}, 5, 1e-3));
-    Add(Line({0, 0, 0}, {1, 0, 0.0025}, 5, 1e-3));  // end 2.5 r away: kept
+    Add(CheckLine({0, 0, 0}, {1, 0, 0}, 5, 1e-3));
+    Add(CheckLine({0, 0, 0}, {1, 0, 0.0025}, 5, 1e-3));  // end 2.5 r away: kept
     CurrentWire = list.Head();
     EXPECT_TRUE(HasDuplicateWires(list));
     EXPECT_EQ(list.WireCount(), 5u);
@@ -420,8 +420,8 @@ TEST_F(WireChecks, TouchesAtInnerSegmentEndsAreNamedOnceEach)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WireList model;
-        model.Append(Line({0, 0, 0}, {1, 0, 0}, 4, 1e-3));
-        model.Append(Line(c.a, c.b, c.n, 1e-3));
+        model.Append(CheckLine({0, 0, 0}, {1, 0, 0}, 4, 1e-3));
+        model.Append(CheckLine(c.a, c.b, c.n, 1e-3));
         EXPECT_EQ(InnerJoinNotes(model), c.notes);
     }
 }
@@ -434,8 +434,8 @@ TEST_F(WireChecks, AGridScreenReportsEveryCrossingOnce)
     WireList screen;
     for (int i = 1; i <= kWires; ++i) {
         const double at = i / double(kWires + 1);
-        screen.Append(Line({at, 0, 0}, {at, 1, 0}, kWires + 1, 1e-4));
-        screen.Append(Line({0, at, 0}, {1, at, 0}, kWires + 1, 1e-4));
+        screen.Append(CheckLine({at, 0, 0}, {at, 1, 0}, kWires + 1, 1e-4));
+        screen.Append(CheckLine({0, at, 0}, {1, at, 0}, kWires + 1, 1e-4));
     }
     std::vector<const Wire*> wires;
     for (const Wire* w = screen.Head(); w != nullptr; w = w->Next)

@@ -26,7 +26,7 @@ namespace {
 using P3 = Wire::Point3;
 using Ops = std::vector<RecordingCanvas::Op>;
 
-std::unique_ptr<Wire> Line(const P3& a, const P3& b, std::uint16_t n = 3, double width = 1e-3)
+std::unique_ptr<Wire> DrawnLine(const P3& a, const P3& b, std::uint16_t n = 3, double width = 1e-3)
 {
     auto w = std::make_unique<Linear>();
     w->SetSectionAndMaterial(n, SectionKind::Circular, width, 0, 0, 1, 1, 0);
@@ -34,7 +34,7 @@ std::unique_ptr<Wire> Line(const P3& a, const P3& b, std::uint16_t n = 3, double
     return w;
 }
 
-std::unique_ptr<Wire> Ring(const P3& centre, double radius, std::uint16_t n)
+std::unique_ptr<Wire> DrawnRing(const P3& centre, double radius, std::uint16_t n)
 {
     auto w = std::make_unique<Circle>();
     w->SetSectionAndMaterial(n, SectionKind::Circular, 1e-3, 0, 0, 1, 1, 0);
@@ -155,13 +155,13 @@ TEST_F(DrawingTest, WorkspaceProjectionAndPixels)
 TEST_F(DrawingTest, SegmentTicksOnOpenWiresAndCircles)
 {
     AppSettings.ShowSegments = 1;
-    auto open = Line({-0.5, 0, 0}, {0.5, 0, 0}, 4);
+    auto open = DrawnLine({-0.5, 0, 0}, {0.5, 0, 0}, 4);
     open->DrawOnCanvas();
     EXPECT_EQ(CountKind(canvas.ops, RecordingCanvas::OpKind::Polygon, 4), 5u);
     EXPECT_EQ(CountKind(canvas.ops, RecordingCanvas::OpKind::Line), 1u);
 
     canvas.ops.clear();
-    auto ring = Ring({0, 0, 0}, 0.5, 4);
+    auto ring = DrawnRing({0, 0, 0}, 0.5, 4);
     ring->DrawOnCanvas();
     EXPECT_EQ(CountKind(canvas.ops, RecordingCanvas::OpKind::Polygon, 4), 4u);
     // 40 chords of the poly-line and the closing one to the end point.
@@ -189,7 +189,7 @@ TEST_F(DrawingTest, FlatWireOnTheSubstrateIsAStripWithoutTicks)
     canvas.SetBrushColor(platform::clGray);
 
     // Width 0.25 m: the strip reaches 0.125 m (25 pixels) to each side.
-    auto flat = Line({-0.5, 0, 0}, {0.5, 0, 0}, 4, 0.25);
+    auto flat = DrawnLine({-0.5, 0, 0}, {0.5, 0, 0}, 4, 0.25);
     flat->DrawOnCanvas();
     ASSERT_EQ(canvas.ops.size(), 1u);
     EXPECT_EQ(canvas.ops[0].kind, RecordingCanvas::OpKind::Polygon);
@@ -198,7 +198,7 @@ TEST_F(DrawingTest, FlatWireOnTheSubstrateIsAStripWithoutTicks)
               (std::vector<CanvasPoint>{{100, 225}, {100, 175}, {300, 175}, {300, 225}}));
 
     canvas.ops.clear();
-    auto raised = Line({-0.5, 0, 1e-13}, {0.5, 0, 1e-13}, 4, 0.25);
+    auto raised = DrawnLine({-0.5, 0, 1e-13}, {0.5, 0, 1e-13}, 4, 0.25);
     raised->DrawOnCanvas();
     EXPECT_EQ(CountKind(canvas.ops, RecordingCanvas::OpKind::Line), 1u);
     EXPECT_EQ(CountKind(canvas.ops, RecordingCanvas::OpKind::Polygon, 4), 5u);
@@ -219,7 +219,7 @@ TEST_F(DrawingTest, FlatCurvesOnTheSubstrateAreOutlines)
 
     // A circle: two edge poly-lines, no caps, no ticks; all within the
     // ring between radius 0.5 -+ half the width (100 -+ 0.1 pixels here).
-    auto ring = Ring({0, 0, 0}, 0.5, 4);
+    auto ring = DrawnRing({0, 0, 0}, 0.5, 4);
     ring->DrawOnCanvas();
     EXPECT_EQ(CountKind(canvas.ops, RecordingCanvas::OpKind::Polygon), 0u);
     ASSERT_GE(canvas.ops.size(), 80u);
@@ -246,7 +246,7 @@ TEST_F(DrawingTest, FlatCurvesOnTheSubstrateAreOutlines)
 
 TEST_F(DrawingTest, LoadMarkersAndPortMarkersAreThickSegments)
 {
-    auto w = Line({-0.5, 0, 0}, {0.5, 0, 0}, 4);
+    auto w = DrawnLine({-0.5, 0, 0}, {0.5, 0, 0}, 4);
     auto port = std::make_unique<WireLoad>();
     port->Kind = LoadKind::PortMarker;
     w->SetLoad(std::move(port), 1);
@@ -282,7 +282,7 @@ TEST_F(DrawingTest, LoadMarkersAndPortMarkersAreThickSegments)
 
 TEST_F(DrawingTest, DrawSegmentRestoresTheGivenWidthAndTheColour)
 {
-    auto w = Line({-0.5, 0, 0}, {0.5, 0, 0}, 4);
+    auto w = DrawnLine({-0.5, 0, 0}, {0.5, 0, 0}, 4);
     w->DrawSegment(0, platform::clLime, 5, 7);
     ASSERT_FALSE(canvas.ops.empty());
     EXPECT_EQ(canvas.ops.front().penWidth, 5);
@@ -305,7 +305,7 @@ TEST_F(DrawingTest, GroundSymbolOnlyCloserThanFivePercentOfTheRadius)
     for (const Case& c : {Case{1, 0.04, 3}, Case{1, 0.05, 0}, Case{2, 0.0, 3}, Case{0, 0.0, 0}}) {
         canvas.ops.clear();
         AppSettings.EnvironmentKind = c.environment;
-        auto w = Line({0, 0, c.height * r}, {0.5, 0, 0.5}, 3, r);
+        auto w = DrawnLine({0, 0, c.height * r}, {0.5, 0, 0.5}, 3, r);
         w->DrawOnCanvas();
         ASSERT_EQ(canvas.ops.size(), 1 + c.symbolLines) << c.environment << " " << c.height;
         if (c.symbolLines == 0)
@@ -329,7 +329,7 @@ TEST_F(DrawingTest, GroundSymbolOnlyCloserThanFivePercentOfTheRadius)
 
 TEST_F(DrawingTest, SourceDiscsInTheSourceColour)
 {
-    auto w = Line({-0.5, 0, 0}, {0.5, 0, 0}, 3);
+    auto w = DrawnLine({-0.5, 0, 0}, {0.5, 0, 0}, 3);
     w->SetSource(std::make_unique<WireSource>(), 1);  // centred at x = 0
     canvas.SetBrushColor(platform::clGray);
     canvas.SetBrushStyle(platform::BrushStyle::Clear);
@@ -350,7 +350,7 @@ TEST_F(DrawingTest, SourceDiscsInTheSourceColour)
 
 TEST_F(DrawingTest, HighlightedWireInAquaWithAnArrowAtItsEnd)
 {
-    auto w = Line({-0.5, 0, 0}, {0.5, 0, 0}, 3);
+    auto w = DrawnLine({-0.5, 0, 0}, {0.5, 0, 0}, 3);
     w->DrawHighlighted();
     ASSERT_EQ(canvas.ops.size(), 2u);
     EXPECT_EQ(canvas.ops[0].kind, RecordingCanvas::OpKind::Line);
@@ -402,9 +402,9 @@ TEST_F(DrawingTest, BoxModeNeedsEverySampleInside)
         bool hit;
     };
     Case cases[] = {
-        {"line, both ends inside", Line({-0.5, 0, 0}, {0.5, 0, 0}), 110, 10, true},
-        {"line, an end outside", Line({-0.5, 0, 0}, {0.5, 0, 0}), 90, 10, false},
-        {"line on the box edge", Line({-0.5, 0, 0}, {0.5, 0, 0}), 100, 0, true},
+        {"line, both ends inside", DrawnLine({-0.5, 0, 0}, {0.5, 0, 0}), 110, 10, true},
+        {"line, an end outside", DrawnLine({-0.5, 0, 0}, {0.5, 0, 0}), 90, 10, false},
+        {"line on the box edge", DrawnLine({-0.5, 0, 0}, {0.5, 0, 0}), 100, 0, true},
         {"quadratic bulging out", Bow(), 110, 20, false},
         {"quadratic inside", Bow(), 110, 110, true},
         {"arc bulging out", HalfCircle(), 110, 20, false},
@@ -416,8 +416,8 @@ TEST_F(DrawingTest, BoxModeNeedsEverySampleInside)
 
 TEST_F(DrawingTest, PointModeFollowsTheChords)
 {
-    auto flat = Line({-0.5, 0, 0}, {0.5, 0, 0});
-    auto steep = Line({0, -0.5, 0}, {0, 0.5, 0});
+    auto flat = DrawnLine({-0.5, 0, 0}, {0.5, 0, 0});
+    auto steep = DrawnLine({0, -0.5, 0}, {0, 0.5, 0});
     auto bow = Bow();
     struct Case {
         const Wire* wire;
@@ -451,11 +451,11 @@ TEST_F(DrawingTest, SmallModelPaintedIntoAnImage)
         AppSettings.ViewCanvas = &qcanvas;
 
         WireList list;
-        auto line = Line({-0.5, 0, 0}, {0.5, 0, 0}, 3);
+        auto line = DrawnLine({-0.5, 0, 0}, {0.5, 0, 0}, 3);
         line->Color = platform::clRed;
         line->SetSource(std::make_unique<WireSource>(), 1);
         list.Append(std::move(line));
-        auto ring = Ring({0, 0, 0}, 0.75, 8);
+        auto ring = DrawnRing({0, 0, 0}, 0.75, 8);
         ring->Color = platform::clLime;
         list.Append(std::move(ring));
         list.DrawAll();

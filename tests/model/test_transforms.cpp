@@ -16,8 +16,6 @@ using namespace wiretest;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 // Makes `w` the current wire for the life of the scope.
 class Selected {
 public:
@@ -122,8 +120,8 @@ TEST(WireTransforms, RotationTurnsEveryClassAndModeRigidly)
         Wire::Point3 through;
     };
     const Axis axes[] = {
-        {"x", kPi / 2, kPi / 2, 0.0, {0, 0, 0}},
-        {"y", 0.6, kPi / 2, kPi / 2, {0, 0, 0}},
+        {"x", std::numbers::pi / 2, std::numbers::pi / 2, 0.0, {0, 0, 0}},
+        {"y", 0.6, std::numbers::pi / 2, std::numbers::pi / 2, {0, 0, 0}},
         {"z", -1.1, 0.0, 0.0, {0, 0, 0}},
         {"skew", 0.9, 0.7, 2.1, {1.0, -0.5, 0.25}},
     };
@@ -179,12 +177,13 @@ TEST(WireTransforms, QuarterTurnAboutZAddsAQuarterToTheAzimuthOfALine)
     struct Case {
         double phi, expectedPhi;
     };
-    for (const Case& c : {Case{0.3, 0.3 + kPi / 2}, Case{5.0, 5.0 + kPi / 2 - 2 * kPi}}) {
+    for (const Case& c : {Case{0.3, 0.3 + std::numbers::pi / 2},
+                          Case{5.0, 5.0 + std::numbers::pi / 2 - 2 * std::numbers::pi}}) {
         Linear w;
         w.SetSectionAndMaterial(3, SectionKind::Circular, 1e-3, 0, 0, 1, 1, 0);
         w.SetByLengthAndAngles(1.0, 0.0, 0.5, c.phi, 1.1, 2.5, true);
         Selected sel(w);
-        RotateCurrentWire(kPi / 2, 0.0, 0.0, 0.0, 0.0, 0.0);
+        RotateCurrentWire(std::numbers::pi / 2, 0.0, 0.0, 0.0, 0.0, 0.0);
         EXPECT_EQ(w.Mode, Linear::ByLengthAndAngles);
         ASSERT_EQ(w.DefiningValues.size(), 3u);
         EXPECT_NEAR(w.DefiningValues[0], c.expectedPhi, 1e-12) << c.phi;
@@ -207,7 +206,7 @@ TEST(WireTransforms, RotatingAHelixAboutItsOwnAxisMovesItsStartAndKeepsItsAxis)
     const Wire::Point3 center = h.Center;
     const Wire::Point3 start = h.Start;
     Selected sel(h);
-    RotateCurrentWire(kPi / 3, 0.8, 0.6, center[0], center[1], center[2]);
+    RotateCurrentWire(std::numbers::pi / 3, 0.8, 0.6, center[0], center[1], center[2]);
     EXPECT_NEAR(h.DefiningValues[0], 0.6, 1e-12);
     EXPECT_NEAR(h.DefiningValues[1], 0.8, 1e-12);
     EXPECT_EQ(h.Radius, 0.4);
@@ -215,7 +214,7 @@ TEST(WireTransforms, RotatingAHelixAboutItsOwnAxisMovesItsStartAndKeepsItsAxis)
     EXPECT_EQ(h.Turns, 3.0);
     Wire::Point3 expected = start;
     RotatePointAboutAxis(start[0], start[1], start[2], center[0], center[1], center[2], 0.8, 0.6,
-                         kPi / 3, expected[0], expected[1], expected[2]);
+                         std::numbers::pi / 3, expected[0], expected[1], expected[2]);
     ExpectPoint(h.Start, expected, 1e-12, "start");
     EXPECT_GT(std::hypot(h.Start[0] - start[0], h.Start[1] - start[1], h.Start[2] - start[2]), 0.3);
 }
@@ -227,7 +226,7 @@ TEST(WireTransforms, RotationTurnsDirectionVectorsAboutTheOrigin)
     c.SetSectionAndMaterial(8, SectionKind::Circular, 1e-3, 0, 0, 1, 1, 0);
     c.SetByCenterRadiusVector(2.0, 0.0, 0.0, 0.5, 1.0, 0.0, 0.0, 0.25, true);
     Selected sel(c);
-    RotateCurrentWire(kPi / 2, 0.0, 0.0, 0.0, 0.0, 0.0);
+    RotateCurrentWire(std::numbers::pi / 2, 0.0, 0.0, 0.0, 0.0, 0.0);
     ASSERT_EQ(c.DefiningValues.size(), 4u);
     ExpectPoint({c.DefiningValues[0], c.DefiningValues[1], c.DefiningValues[2]}, {0, 1, 0}, 1e-15,
                 "normal");

@@ -26,7 +26,7 @@ std::unique_ptr<TransLine> MakeLine(const TransLine::Point3& a, const TransLine:
     return l;
 }
 
-std::string Bytes(const TransLine& l)
+std::string LineBytes(const TransLine& l)
 {
     std::ostringstream out;
     platform::BinaryWriter w(out);
@@ -52,7 +52,7 @@ TEST(TransLineRecord, WritesTheFieldsAtTheirOffsetsAndReadsThemBack)
 {
     auto line = MakeLine({1.5, -2.0, 3.25}, {-4.0, 5.5, 0.125}, 1, 0);
     line->Color = 0x00123456;
-    const std::string bytes = Bytes(*line);
+    const std::string bytes = LineBytes(*line);
     ASSERT_EQ(bytes.size(), TransLine::kRecordSize);
 
     EXPECT_EQ(At<double>(bytes, 0), 1.5);
@@ -91,12 +91,12 @@ TEST(TransLineRecord, WritesTheFieldsAtTheirOffsetsAndReadsThemBack)
     EXPECT_EQ(back.Y2, line->Y2);
     EXPECT_EQ(back.Color, 0x00123456u);
     EXPECT_EQ(back.Next, nullptr);
-    EXPECT_EQ(Bytes(back), bytes);
+    EXPECT_EQ(LineBytes(back), bytes);
 }
 
 TEST(TransLineRecord, FilesBeforeVersion85ReadNoRecord)
 {
-    const std::string bytes = Bytes(*MakeLine({1, 2, 3}, {4, 5, 6}));
+    const std::string bytes = LineBytes(*MakeLine({1, 2, 3}, {4, 5, 6}));
     for (std::uint16_t version : {std::uint16_t{27}, std::uint16_t{84}}) {
         std::istringstream in(bytes);
         platform::BinaryReader r(in);
@@ -110,13 +110,13 @@ TEST(TransLineRecord, FilesBeforeVersion85ReadNoRecord)
 
 TEST(TransLineRecord, AShortRecordThrowsAndLeavesTheLineAsItWas)
 {
-    const std::string bytes = Bytes(*MakeLine({1, 2, 3}, {4, 5, 6})).substr(0, 143);
+    const std::string bytes = LineBytes(*MakeLine({1, 2, 3}, {4, 5, 6})).substr(0, 143);
     std::istringstream in(bytes);
     platform::BinaryReader r(in);
     auto l = MakeLine({7, 8, 9}, {10, 11, 12}, 0, 1);
-    const std::string before = Bytes(*l);
+    const std::string before = LineBytes(*l);
     EXPECT_THROW(l->ReadRecord(r, 85), platform::BinaryReadError);
-    EXPECT_EQ(Bytes(*l), before);
+    EXPECT_EQ(LineBytes(*l), before);
 }
 
 TEST(TransLine, SetStoresTheValuesAndTheOrangeColour)

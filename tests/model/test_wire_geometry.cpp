@@ -12,8 +12,6 @@ using namespace wiretest;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 std::array<double, 6> PointTangent(const Wire& w, double t)
 {
     std::array<double, 6> r;
@@ -21,7 +19,7 @@ std::array<double, 6> PointTangent(const Wire& w, double t)
     return r;
 }
 
-void ExpectPoint(const Wire& w, double t, double x, double y, double z, double tol = 1e-12)
+void ExpectWirePoint(const Wire& w, double t, double x, double y, double z, double tol = 1e-12)
 {
     const auto p = PointTangent(w, t);
     EXPECT_NEAR(p[0], x, tol) << "t = " << t;
@@ -63,9 +61,9 @@ TEST(WireSegments, ClosedCircleStepEndsOnStart)
     c.SetSectionAndMaterial(4, SectionKind::Circular, 1e-3, 0, 0, 1, 1, 0);
     c.SetByCenterRadiusAngles(0, 0, 0, 2, 0, 0, 0, true);
     EXPECT_TRUE(c.IsClosed());
-    EXPECT_DOUBLE_EQ(c.Step, kPi / 2);
-    EXPECT_DOUBLE_EQ(c.SegmentCenter(3), 2 * kPi);
-    ExpectPoint(c, c.SegmentCenter(3), 2, 0, 0);
+    EXPECT_DOUBLE_EQ(c.Step, std::numbers::pi / 2);
+    EXPECT_DOUBLE_EQ(c.SegmentCenter(3), 2 * std::numbers::pi);
+    ExpectWirePoint(c, c.SegmentCenter(3), 2, 0, 0);
     EXPECT_EQ(c.Start, c.End);
 }
 
@@ -74,12 +72,12 @@ TEST(WireSegments, StepFollowsTheSegmentCountStoredBeforeTheSetter)
     Helix h;
     h.SetSectionAndMaterial(9, SectionKind::Circular, 1e-3, 0, 0, 1, 1, 0);
     h.SetByStartRadiusPitchTurns(1, 0, 0, 1, 1, 2, 0, 0, 0, true);
-    EXPECT_DOUBLE_EQ(h.Step, 4 * kPi / 10);
+    EXPECT_DOUBLE_EQ(h.Step, 4 * std::numbers::pi / 10);
     // A new N takes effect only when the setter runs again.
     h.SetSectionAndMaterial(19, SectionKind::Circular, 1e-3, 0, 0, 1, 1, 0);
-    EXPECT_DOUBLE_EQ(h.Step, 4 * kPi / 10);
+    EXPECT_DOUBLE_EQ(h.Step, 4 * std::numbers::pi / 10);
     h.SetByStartRadiusPitchTurns(1, 0, 0, 1, 1, 2, 0, 0, 0, true);
-    EXPECT_DOUBLE_EQ(h.Step, 4 * kPi / 20);
+    EXPECT_DOUBLE_EQ(h.Step, 4 * std::numbers::pi / 20);
 }
 
 // ---------------------------------------------------------------------------
@@ -93,7 +91,7 @@ TEST(LinearWire, TwoPoints)
     w.SetByTwoPoints(0, 0, 0, 1, 2, 2, true);
     ExpectVec(w.Direction, 1, 2, 2, 0);
     EXPECT_DOUBLE_EQ(w.LengthBetween(0, 1), 3.0);
-    ExpectPoint(w, 0.5, 0.5, 1, 1, 0);
+    ExpectWirePoint(w, 0.5, 0.5, 1, 1, 0);
     float x, y, z, dx, dy, dz;
     w.PointAt(0.5f, x, y, z);
     EXPECT_EQ(x, 0.5f);
@@ -113,9 +111,11 @@ TEST(LinearWire, LengthAndAngles)
         double dx, dy, dz;
     };
     const Case cases[] = {
-        {0.0, 0.0, 0, 0, 2},                                    // along +z whatever phi is
-        {1.3, 0.0, 0, 0, 2},      {kPi / 2, kPi / 2, 0, 2, 0},  // along +y
-        {kPi, kPi / 2, -2, 0, 0}, {kPi / 4, kPi, 0, 0, -2},
+        {0.0, 0.0, 0, 0, 2},  // along +z whatever phi is
+        {1.3, 0.0, 0, 0, 2},
+        {std::numbers::pi / 2, std::numbers::pi / 2, 0, 2, 0},  // along +y
+        {std::numbers::pi, std::numbers::pi / 2, -2, 0, 0},
+        {std::numbers::pi / 4, std::numbers::pi, 0, 0, -2},
     };
     for (const Case& c : cases) {
         Linear w;
@@ -146,9 +146,9 @@ TEST(QuadraticWire, PassesThroughItsThreePoints)
     Quadratic q;
     q.SetSectionAndMaterial(5, SectionKind::Circular, 1e-3, 0, 0, 1, 1, 0);
     q.SetByThreePoints(-1, 0.5, 2, 0.3, 0.9, 1.1, 2, -1, 0.4, true);
-    ExpectPoint(q, 0.0, -1, 0.5, 2);
-    ExpectPoint(q, 0.5, 0.3, 0.9, 1.1);
-    ExpectPoint(q, 1.0, 2, -1, 0.4);
+    ExpectWirePoint(q, 0.0, -1, 0.5, 2);
+    ExpectWirePoint(q, 0.5, 0.3, 0.9, 1.1);
+    ExpectWirePoint(q, 1.0, 2, -1, 0.4);
     const auto mid = PointTangent(q, 0.5);  // the derivative at 0.5 is E - S
     EXPECT_NEAR(mid[3], 3.0, 1e-14);
     EXPECT_NEAR(mid[4], -1.5, 1e-14);
@@ -168,7 +168,7 @@ TEST(CurveFrame, AnglesAndRotation)
     ExpectVec(c.V, 0, 1, 0);
     ExpectVec(c.Normal, 0, 0, 1);
     double x = 1, y = 0, z = 0;
-    c.RotateAboutAxis(x, y, z, kPi / 2);
+    c.RotateAboutAxis(x, y, z, std::numbers::pi / 2);
     EXPECT_NEAR(x, 0, 1e-15);
     EXPECT_NEAR(y, 1, 1e-15);
     EXPECT_NEAR(z, 0, 1e-15);
@@ -196,10 +196,10 @@ TEST(ArcWire, ThroughThreePoints)
         ExpectVec(a.Center, 0, 0, 0);
         EXPECT_NEAR(a.Radius, 1, 1e-15);
         ExpectVec(a.Normal, 0, 0, c.nz);
-        EXPECT_NEAR(a.T1, kPi, 1e-15);
-        ExpectPoint(a, kPi / 2, c.p2[0], c.p2[1], c.p2[2]);
-        ExpectPoint(a, a.T1, -1, 0, 0);
-        EXPECT_NEAR(a.LengthBetween(0, a.T1), kPi, 1e-15);
+        EXPECT_NEAR(a.T1, std::numbers::pi, 1e-15);
+        ExpectWirePoint(a, std::numbers::pi / 2, c.p2[0], c.p2[1], c.p2[2]);
+        ExpectWirePoint(a, a.T1, -1, 0, 0);
+        EXPECT_NEAR(a.LengthBetween(0, a.T1), std::numbers::pi, 1e-15);
         EXPECT_EQ(a.DefiningValues, (std::vector<double>{c.p2[0], c.p2[1], c.p2[2]}));
     }
 }
@@ -210,15 +210,15 @@ TEST(ArcWire, ThroughThreePointsInSpaceRunsFromFirstThroughSecondToThird)
     a.SetSectionAndMaterial(5, SectionKind::Circular, 1e-3, 0, 0, 1, 1, 0);
     const Wire::Point3 p1{1, 0, 0.5}, p2{0.2, 1.3, 0.1}, p3{-1, 0.4, 0};
     a.SetByThreePoints(p1[0], p1[1], p1[2], p2[0], p2[1], p2[2], p3[0], p3[1], p3[2], true);
-    ExpectPoint(a, 0, p1[0], p1[1], p1[2]);
-    ExpectPoint(a, a.T1, p3[0], p3[1], p3[2]);
+    ExpectWirePoint(a, 0, p1[0], p1[1], p1[2]);
+    ExpectWirePoint(a, a.T1, p3[0], p3[1], p3[2]);
     // Some t strictly inside (0, T1) reaches p2: its angle in the frame lies there.
     const double px = p2[0] - a.Center[0], py = p2[1] - a.Center[1], pz = p2[2] - a.Center[2];
     const double t2 = std::atan2(a.V[0] * px + a.V[1] * py + a.V[2] * pz,
                                  a.U[0] * px + a.U[1] * py + a.U[2] * pz);
     ASSERT_GT(t2, 0.0);
     ASSERT_LT(t2, a.T1);
-    ExpectPoint(a, t2, p2[0], p2[1], p2[2]);
+    ExpectWirePoint(a, t2, p2[0], p2[1], p2[2]);
 }
 
 TEST(ArcWire, StartCenterEnd)
@@ -226,16 +226,16 @@ TEST(ArcWire, StartCenterEnd)
     ArcCurve a;
     a.SetSectionAndMaterial(5, SectionKind::Circular, 1e-3, 0, 0, 1, 1, 0);
     a.SetByStartCenterEnd(1, 0, 0, 0, 0, 0, 0, 2, 0, true);
-    EXPECT_NEAR(a.T1, kPi / 2, 1e-15);
+    EXPECT_NEAR(a.T1, std::numbers::pi / 2, 1e-15);
     ExpectVec(a.End, 0, 1, 0);
     ExpectVec(a.Normal, 0, 0, 1);
     EXPECT_EQ(a.DefiningValues, (std::vector<double>{0, 2, 0}));
 
     // Just short of the opposite direction the arc still takes the shorter way.
     a.SetByStartCenterEnd(1, 0, 0, 0, 0, 0, -1, -0.001, 0, true);
-    EXPECT_GT(a.T1, kPi - 0.01);
-    EXPECT_LT(a.T1, kPi);
-    ExpectPoint(a, a.T1, a.End[0], a.End[1], a.End[2]);
+    EXPECT_GT(a.T1, std::numbers::pi - 0.01);
+    EXPECT_LT(a.T1, std::numbers::pi);
+    ExpectWirePoint(a, a.T1, a.End[0], a.End[1], a.End[2]);
 }
 
 TEST(CircleWire, Modes)
@@ -245,14 +245,14 @@ TEST(CircleWire, Modes)
     c.SetByCenterRadiusAngles(1, 2, 3, 0.5, 0, 0, 0, true);
     ExpectVec(c.Start, 1.5, 2, 3);
     EXPECT_EQ(c.Start, c.End);
-    EXPECT_DOUBLE_EQ(c.T1, 2 * kPi);
-    EXPECT_DOUBLE_EQ(c.Step, 2 * kPi / 8);
-    EXPECT_NEAR(c.LengthBetween(0, c.T1), kPi, 1e-15);
+    EXPECT_DOUBLE_EQ(c.T1, 2 * std::numbers::pi);
+    EXPECT_DOUBLE_EQ(c.Step, 2 * std::numbers::pi / 8);
+    EXPECT_NEAR(c.LengthBetween(0, c.T1), std::numbers::pi, 1e-15);
 
     // The rotation turns the start about the normal.
-    c.SetByCenterRadiusAngles(0, 0, 0, 1, 0, 0, kPi / 2, true);
+    c.SetByCenterRadiusAngles(0, 0, 0, 1, 0, 0, std::numbers::pi / 2, true);
     ExpectVec(c.Start, 0, 1, 0);
-    EXPECT_EQ(c.DefiningValues, (std::vector<double>{0, 0, kPi / 2}));
+    EXPECT_EQ(c.DefiningValues, (std::vector<double>{0, 0, std::numbers::pi / 2}));
 
     // A normal vector gives the same circle as its angles.
     Circle byVector;
@@ -282,9 +282,10 @@ TEST(HelixWire, ByAngles)
     h.SetByStartRadiusPitchTurns(1, 0, 0, 1, 1, 1, 0, 0, 0, true);
     ExpectVec(h.Center, 0, 0, 0);
     ExpectVec(h.Normal, 0, 0, 1);
-    EXPECT_DOUBLE_EQ(h.T1, 2 * kPi);
+    EXPECT_DOUBLE_EQ(h.T1, 2 * std::numbers::pi);
     ExpectVec(h.End, 1, 0, 1);
-    EXPECT_NEAR(h.LengthBetween(h.T0, h.T1), std::sqrt(4 * kPi * kPi + 1), 1e-13);
+    EXPECT_NEAR(h.LengthBetween(h.T0, h.T1), std::sqrt(4 * std::numbers::pi * std::numbers::pi + 1),
+                1e-13);
     EXPECT_EQ(h.DefiningValues, (std::vector<double>{0, 0, 0}));
 }
 
@@ -296,7 +297,7 @@ TEST(HelixWire, ByStartAndEnd)
     EXPECT_DOUBLE_EQ(h.Pitch, 1.0);
     ExpectVec(h.Normal, 0, 0, 1);
     ExpectVec(h.End, 0, 0, 2, 0);
-    ExpectPoint(h, h.T1, 0, 0, 2);
+    ExpectWirePoint(h, h.T1, 0, 0, 2);
 
     // Negative turns reverse axis and pitch: still from S to E, wound the other way.
     Helix r;
@@ -304,8 +305,8 @@ TEST(HelixWire, ByStartAndEnd)
     r.SetByStartEndRadiusTurns(0, 0, 0, 0, 0, 2, 0.5, -2, 0, true);
     ExpectVec(r.Normal, 0, 0, -1);
     EXPECT_DOUBLE_EQ(r.Pitch, -1.0);
-    EXPECT_DOUBLE_EQ(r.T1, 4 * kPi);
-    ExpectPoint(r, r.T1, 0, 0, 2);
+    EXPECT_DOUBLE_EQ(r.T1, 4 * std::numbers::pi);
+    ExpectWirePoint(r, r.T1, 0, 0, 2);
     // Same rise, but turning about +z the other way: the z component of
     // (P - C) x P' changes its sign.
     const auto turn = [](const Helix& w, double t) {
@@ -324,7 +325,8 @@ TEST(HelixWire, AxisVectorMatchesAngles)
     Helix byAngles, byVector;
     byAngles.SetSectionAndMaterial(10, SectionKind::Circular, 1e-3, 0, 0, 1, 1, 0);
     byVector.SetSectionAndMaterial(10, SectionKind::Circular, 1e-3, 0, 0, 1, 1, 0);
-    byAngles.SetByStartRadiusPitchTurns(1, 2, 3, 0.4, 0.2, 3, kPi / 2, kPi / 2, 0.3, true);
+    byAngles.SetByStartRadiusPitchTurns(1, 2, 3, 0.4, 0.2, 3, std::numbers::pi / 2,
+                                        std::numbers::pi / 2, 0.3, true);
     byVector.SetByStartRadiusPitchTurnsVector(1, 2, 3, 0.4, 0.2, 3, 0, 5, 0, 0.3, true);
     for (double t : {0.0, 1.0, 7.5, byAngles.T1}) {
         const auto a = PointTangent(byAngles, t);
@@ -343,7 +345,7 @@ TEST(SpiralWire, ArchimedeanEndsOneTurnOut)
     s.SetByStartRadiusPitchTurns(1, 0, 0, 1, 1, 1, 0, 0, 0, true);
     ExpectVec(s.Center, 0, 0, 0);
     ExpectVec(s.End, 2, 0, 0);
-    ExpectPoint(s, s.T1, 2, 0, 0);
+    ExpectWirePoint(s, s.T1, 2, 0, 0);
     EXPECT_DOUBLE_EQ(s.Rate, 0.15915494309189534);
 
     // Re-running the setter with other turns moves the end to the new T1.
@@ -355,11 +357,12 @@ TEST(SpiralWire, LogarithmicRateAndEnd)
 {
     Logspiral s;
     s.SetSectionAndMaterial(20, SectionKind::Circular, 1e-3, 0, 0, 1, 1, 0);
-    s.SetByStartRadiusPitchTurns(1, 0, 0, 1, 2 * kPi, 1, 0, 0, 0, true);
+    s.SetByStartRadiusPitchTurns(1, 0, 0, 1, 2 * std::numbers::pi, 1, 0, 0, 0, true);
     EXPECT_NEAR(s.Rate, 1.0, 1e-15);
     const double r = std::hypot(s.End[0] - s.Center[0], s.End[1] - s.Center[1]);
-    EXPECT_NEAR(r / std::exp(2 * kPi), 1.0, 1e-14);
-    EXPECT_NEAR(std::sqrt(2.0) * (std::exp(2 * kPi) - 1), s.LengthBetween(0, s.T1), 1e-10);
+    EXPECT_NEAR(r / std::exp(2 * std::numbers::pi), 1.0, 1e-14);
+    EXPECT_NEAR(std::sqrt(2.0) * (std::exp(2 * std::numbers::pi) - 1), s.LengthBetween(0, s.T1),
+                1e-10);
 }
 
 // ---------------------------------------------------------------------------
@@ -470,7 +473,7 @@ TEST(WireLengths, SpiralsOfPitchZeroAreCircles)
     for (const SpiralCurve* s :
          {static_cast<const SpiralCurve*>(&a), static_cast<const SpiralCurve*>(&g)}) {
         EXPECT_EQ(s->Rate, 0.0);
-        EXPECT_DOUBLE_EQ(s->LengthBetween(0, s->T1), 0.5 * 4 * kPi);
+        EXPECT_DOUBLE_EQ(s->LengthBetween(0, s->T1), 0.5 * 4 * std::numbers::pi);
         EXPECT_DOUBLE_EQ(s->LengthBetween(1, 2), 0.5);
         ExpectVec(s->End, 2, 0, 0);
     }
@@ -478,8 +481,8 @@ TEST(WireLengths, SpiralsOfPitchZeroAreCircles)
     // Tiny rates approach the circle smoothly.
     a.SetByStartRadiusPitchTurns(2, 0, 0, 0.5, 1e-13, 2, 0, 0, 0, true);
     g.SetByStartRadiusPitchTurns(2, 0, 0, 0.5, 1e-13, 2, 0, 0, 0, true);
-    EXPECT_NEAR(a.LengthBetween(0, a.T1), 2 * kPi, 1e-11);
-    EXPECT_NEAR(g.LengthBetween(0, g.T1), 2 * kPi, 1e-11);
+    EXPECT_NEAR(a.LengthBetween(0, a.T1), 2 * std::numbers::pi, 1e-11);
+    EXPECT_NEAR(g.LengthBetween(0, g.T1), 2 * std::numbers::pi, 1e-11);
 
     // A logarithmic spiral from its own centre stays there.
     g.SetByStartRadiusPitchTurns(2, 0, 0, 0.0, 0.1, 2, 0, 0, 0, true);

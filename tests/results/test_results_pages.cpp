@@ -33,7 +33,7 @@ namespace {
 constexpr double kArea = 12.566370614359172;
 
 template <typename Case>
-std::string LabelName(const ::testing::TestParamInfo<Case>& info)
+std::string PageLabelName(const ::testing::TestParamInfo<Case>& info)
 {
     return testsupport::TestNamePart(info.param.label);
 }
@@ -156,7 +156,7 @@ const ImpedanceCase kImpedanceCases[] = {
     {"zero_current", {0.0, 0.0}, {"1E+308", "0", "1E16", "0"}},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, ImpedancePass, ::testing::ValuesIn(kImpedanceCases),
-                         LabelName<ImpedanceCase>);
+                         PageLabelName<ImpedanceCase>);
 
 TEST_F(ResultsGrid, NumbersStayOnOneLineAndWhole)
 {
@@ -320,7 +320,7 @@ const CutOptionCase kCutOptionCases[] = {
     {"perfect_ground", 0, 1, {12}},
 };
 INSTANTIATE_TEST_SUITE_P(Options, FarFieldCuts, ::testing::ValuesIn(kCutOptionCases),
-                         LabelName<CutOptionCase>);
+                         PageLabelName<CutOptionCase>);
 
 TEST_F(FarFieldPass, CutThroughTheMaximumRoundsToTheNearestGridAngle)
 {
@@ -396,7 +396,8 @@ const CellCase kCellCases[] = {
     {"nan", ".", "nan", false, 0.0},
     {"point_under_comma", ",", "2.5", false, 0.0},
 };
-INSTANTIATE_TEST_SUITE_P(Texts, CellNumbers, ::testing::ValuesIn(kCellCases), LabelName<CellCase>);
+INSTANTIATE_TEST_SUITE_P(Texts, CellNumbers, ::testing::ValuesIn(kCellCases),
+                         PageLabelName<CellCase>);
 
 TEST_F(ResultsGrid, ChartsTakeTheCellsUnderACommaDecimalSymbol)
 {
@@ -503,7 +504,7 @@ const TitleCase kTitleCases[] = {
     {"incident_wave_gain", 7, 0, 1, 1, L::None, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Columns, TitleClicks, ::testing::ValuesIn(kTitleCases),
-                         LabelName<TitleCase>);
+                         PageLabelName<TitleCase>);
 
 // ---------------------------------------------------------------------------
 // Chart options
@@ -621,7 +622,7 @@ const DrawEveryCase kDrawEveryCases[] = {
     {"two", "2", 2}, {"ten", "10", 10}, {"zero", "0", 3}, {"negative", "-2", 3}, {"text", "abc", 3},
 };
 INSTANTIATE_TEST_SUITE_P(Texts, DrawEvery, ::testing::ValuesIn(kDrawEveryCases),
-                         LabelName<DrawEveryCase>);
+                         PageLabelName<DrawEveryCase>);
 
 TEST_F(ChartOptions, MarksOnEveryNthPoint)
 {

@@ -72,7 +72,7 @@ complexd MonopoleImpedance()
     return zin;
 }
 
-double Deviation(complexd z, complexd reference) { return std::abs(z - reference); }
+double ImpedanceDeviation(complexd z, complexd reference) { return std::abs(z - reference); }
 
 TEST_F(SlabMonopoleTest, InputImpedanceTendsToTheInfiniteGroundValue)
 {
@@ -107,9 +107,9 @@ TEST_F(SlabMonopoleTest, InputImpedanceTendsToTheInfiniteGroundValue)
             (zin[i].real() > infinite.real()) != (zin[i - 1].real() > infinite.real()))
             ++crossings;
         if (side[i] >= 2.0 && side[i] <= 7.0)
-            early = std::max(early, Deviation(zin[i], infinite));
+            early = std::max(early, ImpedanceDeviation(zin[i], infinite));
         if (side[i] >= 15.0)
-            late = std::max(late, Deviation(zin[i], infinite));
+            late = std::max(late, ImpedanceDeviation(zin[i], infinite));
     }
     EXPECT_GE(crossings, 10);
     EXPECT_GT(late, 0.0);

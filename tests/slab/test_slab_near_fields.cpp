@@ -32,7 +32,7 @@ constexpr double kOneOverFourPi = 0.07957747154594767;
 
 // Wires, junctions and ground contacts built by hand (Append makes no
 // junctions here), with one current per unknown.
-struct Model : slabtest::HandModel {
+struct NearModel : slabtest::HandModel {
     // Every current 0 but `value` at `index`.
     void Single(std::size_t index, complexd value)
     {
@@ -143,7 +143,7 @@ protected:
 
 TEST_F(SlabNearFieldTest, EmptyModelGivesZeroAndOverwritesTheOutputs)
 {
-    Model m;
+    NearModel m;
     complexd ex(1.0, 2.0), ey(3.0, 4.0), ez(5.0, 6.0);
     NearESlabPoint(m.wires, m.junctions, m.contacts, nullptr, 0.3, 0.2, 0.5, ex, ey, ez);
     EXPECT_EQ(ex, complexd(0.0, 0.0));
@@ -159,7 +159,7 @@ TEST_F(SlabNearFieldTest, EmptyModelGivesZeroAndOverwritesTheOutputs)
 
 TEST_F(SlabNearFieldTest, GroundPlaneHeightTakesDirectFieldOnlyBelowItRaysOnlyAboveItBoth)
 {
-    Model m;
+    NearModel m;
     Wire* w = m.Add({-0.3, -1.2, 0.1}, {0.4, -0.9, 0.35}, 1);
     const complexd current(0.7, -0.2);
     m.Single(0, current);
@@ -188,7 +188,7 @@ TEST_F(SlabNearFieldTest, GroundPlaneHeightTakesDirectFieldOnlyBelowItRaysOnlyAb
 
 TEST_F(SlabNearFieldTest, PointInTheVerticalPlaneOfAnEdgeDropsOnlyThatEdge)
 {
-    Model m;
+    NearModel m;
     Wire* w = m.Add({-0.3, -1.2, 0.1}, {0.4, -0.9, 0.35}, 1);
     const complexd current(-0.4, 0.9);
     m.Single(0, current);
@@ -229,7 +229,7 @@ TEST_F(SlabNearFieldTest, PointInTheVerticalPlaneOfAnEdgeDropsOnlyThatEdge)
 
 TEST_F(SlabNearFieldTest, EdgePointBeyondTheEdgeLeavesOnlyTheCornerRays)
 {
-    Model m;
+    NearModel m;
     Wire* w = m.Add({1.7, -2.6, 0.2}, {1.9, -2.5, 0.4}, 1);
     const SlabSource source = SlabSourceBasis(w, 1, 0, w, 0, 1);
     ElectricPrefactor();
@@ -259,7 +259,7 @@ TEST_F(SlabNearFieldTest, JunctionBasisCarriesItsCurrentFromWireAOnAlongWireB)
     const complexd current(0.6, 0.3);
     const UtdVector points[] = {{0.4, 1.1, 0.7}, {-1.3, -2.2, 0.1}, {0.8, 3.4, -0.9}};
 
-    Model single;
+    NearModel single;
     single.Add(left, right, 3);
     single.Single(1, current);
     AppSettings.HostEpsR = 3.0;  // no wire in the top face: no surface term
@@ -274,7 +274,7 @@ TEST_F(SlabNearFieldTest, JunctionBasisCarriesItsCurrentFromWireAOnAlongWireB)
         SCOPED_TRACE(testing::Message() << c.endA << c.endB << c.leftIsA);
         const UtdVector& farA = c.leftIsA ? left : right;
         const UtdVector& farB = c.leftIsA ? right : left;
-        Model m;
+        NearModel m;
         Wire* a = c.endA == 1 ? m.Add(farA, j, 1) : m.Add(j, farA, 1);
         Wire* b = c.endB == 1 ? m.Add(farB, j, 1) : m.Add(j, farB, 1);
         m.Join(a, c.endA, b, c.endB);
@@ -288,13 +288,13 @@ TEST_F(SlabNearFieldTest, JunctionBasisCarriesItsCurrentFromWireAOnAlongWireB)
 
 TEST_F(SlabNearFieldTest, JunctionWithUnknownEndFlagsAddsNothingButTakesItsUnknown)
 {
-    Model m;
+    NearModel m;
     Wire* a = m.Add({-0.5, 0.3, 0.2}, {0.0, 0.3, 0.2}, 1);
     Wire* b = m.Add({0.0, 0.3, 0.2}, {0.5, 0.3, 0.2}, 1);
     m.Join(a, 2, b, 0);
     m.Join(a, 1, b, 0);
     m.currents = {0.0, 0.0, 5.0, complexd(0.6, 0.3)};
-    Model valid;
+    NearModel valid;
     Wire* va = valid.Add({-0.5, 0.3, 0.2}, {0.0, 0.3, 0.2}, 1);
     Wire* vb = valid.Add({0.0, 0.3, 0.2}, {0.5, 0.3, 0.2}, 1);
     valid.Join(va, 1, vb, 0);
@@ -313,10 +313,10 @@ TEST_F(SlabNearFieldTest, GroundContactCurrentFlowsIntoTheGroundAtEitherEnd)
     const UtdVector foot{0.5, 0.2, g};
     const UtdVector top{0.5, 0.2, 0.4};
     const complexd current(0.9, -0.4);
-    Model up;
+    NearModel up;
     up.Ground(up.Add(foot, top, 3), 0);
     up.Single(3, current);
-    Model down;
+    NearModel down;
     down.Ground(down.Add(top, foot, 3), 1);
     down.Single(3, current);
     for (const UtdVector& p : {UtdVector{0.9, 1.4, 0.3}, UtdVector{-1.7, -2.9, 1.2},
@@ -337,13 +337,13 @@ TEST_F(SlabNearFieldTest, GroundContactCurrentFlowsIntoTheGroundAtEitherEnd)
 TEST_F(SlabNearFieldTest, SurfaceTermsComeOnlyFromWiresInTheTopFace)
 {
     const UtdVector points[] = {{0.9, 1.4, 0.3}, {2.6, -0.4, -0.8}};
-    Model raised;
+    NearModel raised;
     raised.Add({-0.4, 0.1, 0.2}, {0.5, 0.3, 0.2}, 4);
     raised.Standing(0.9, 4);
-    Model touching;  // one end in the face, the other 1e-9 above it
+    NearModel touching;  // one end in the face, the other 1e-9 above it
     touching.Add({-0.4, 0.1, 0.0}, {0.5, 0.3, 1e-9}, 4);
     touching.Standing(0.9, 4);
-    for (Model* m : {&raised, &touching}) {
+    for (NearModel* m : {&raised, &touching}) {
         for (const UtdVector& p : points) {
             AppSettings.HostEpsR = 1.0;
             const C3 e1 = m->E(p);
@@ -356,7 +356,7 @@ TEST_F(SlabNearFieldTest, SurfaceTermsComeOnlyFromWiresInTheTopFace)
 
     // A wire in the face: the electric term adds to E_z only, the magnetic one
     // to H_x and H_y only, both exactly as over the infinite substrate.
-    Model flat;
+    NearModel flat;
     Wire* a = flat.Add({-0.4, 0.1, 0.0}, {0.1, 0.2, 0.0}, 2);
     Wire* b = flat.Add({0.1, 0.2, 0.0}, {0.5, 0.6, 0.0}, 2);
     flat.Join(b, 0, a, 1);
@@ -387,7 +387,7 @@ TEST_F(SlabNearFieldTest, SurfaceTermsComeOnlyFromWiresInTheTopFace)
 
 TEST_F(SlabNearFieldTest, SurfaceTermsRadiateOutwardLikeOneVerticalElement)
 {
-    Model flat;
+    NearModel flat;
     flat.Add({-0.25, 0.0, 0.0}, {0.25, 0.0, 0.0}, 5);
     flat.Standing(0.5, 5);
     // Along the wire the opposite charges of its ends do not cancel.
@@ -404,14 +404,14 @@ TEST_F(SlabNearFieldTest, SurfaceTermsRadiateOutwardLikeOneVerticalElement)
 }
 
 // A half-wave vertical dipole over the middle of the slab.
-void AddVerticalDipole(Model& m)
+void AddVerticalDipole(NearModel& m)
 {
     m.Add({0.0, 0.0, 0.05}, {0.0, 0.0, 0.55}, 9);
     m.Standing(0.5, 9);
 }
 
 // A half-wave horizontal dipole along x over the middle of the slab.
-void AddHorizontalDipole(Model& m)
+void AddHorizontalDipole(NearModel& m)
 {
     m.Add({-0.25, 0.0, 0.3}, {0.25, 0.0, 0.3}, 9);
     m.Standing(0.5, 9);
@@ -419,7 +419,7 @@ void AddHorizontalDipole(Model& m)
 
 TEST_F(SlabNearFieldTest, FarAwayEveryPartIsAnOutgoingPlaneWave)
 {
-    Model m;
+    NearModel m;
     AddVerticalDipole(m);
     // Below the ground plane only the diffracted rays arrive.
     for (const UtdVector& p : {UtdVector{60.0, 40.0, -90.0}, UtdVector{-150.0, 10.0, -3.0}}) {
@@ -455,13 +455,13 @@ TEST_F(SlabNearFieldTest, LargeSlabApproachesThePerfectGroundNearTheStructure)
 {
     AppSettings.SlabLx = AppSettings.SlabLy = 50.0;
     const double g = AppSettings.GroundZ;
-    Model vertical;
+    NearModel vertical;
     AddVerticalDipole(vertical);
-    Model horizontal;
+    NearModel horizontal;
     AddHorizontalDipole(horizontal);
     const UtdVector centre{0.0, 0.0, 0.3};
     int checked = 0;
-    for (Model* m : std::initializer_list<Model*>{&vertical, &horizontal}) {
+    for (NearModel* m : std::initializer_list<NearModel*>{&vertical, &horizontal}) {
         for (double x : {-1.6, -0.7, 0.45, 1.3}) {  // off the axis, where H vanishes
             for (double y : {-1.2, 0.0, 0.8, 1.7}) {
                 for (double z : {g + 0.05, 0.0, 0.6, 1.5}) {
@@ -487,12 +487,12 @@ TEST_F(SlabNearFieldTest, FieldsBeyondAnEdgeVaryContinuouslyAcrossTheShadowBound
     // a few per cent at most where a boundary's angle rule switches; a wrong
     // sign or a missing ray would jump by tens of per cent. The plane of the
     // plate itself is left out: the direct field and its image end there.
-    Model vertical;
+    NearModel vertical;
     AddVerticalDipole(vertical);
-    Model horizontal;
+    NearModel horizontal;
     AddHorizontalDipole(horizontal);
     const struct {
-        Model* model;
+        NearModel* model;
         double x, y;
     } lines[] = {{&vertical, 3.0, 0.3}, {&horizontal, 0.7, 4.0}};
     const double g = AppSettings.GroundZ;
@@ -525,7 +525,7 @@ TEST_F(SlabNearFieldTest, DegenerateGeometriesGiveFiniteFields)
     // points on a corner and on an edge line), one lying at the height of the
     // plane, observed above corners, above an edge and next to the sources.
     const double g = AppSettings.GroundZ;
-    Model m;
+    NearModel m;
     m.Ground(m.Add({2.0, 3.0, g}, {2.0, 3.0, 0.4}, 3), 0);
     m.Ground(m.Add({2.0, 0.5, g}, {2.0, 0.5, 0.4}, 3), 0);
     m.Add({-1.0, -1.0, g}, {0.0, -1.0, g}, 3);
@@ -569,7 +569,7 @@ TEST_F(SlabNearFieldTest, SymmetricModelsGiveSymmetricFields)
     for (const Setup& s : setups) {
         AppSettings.SlabLx = s.lx;
         AppSettings.SlabLy = s.ly;
-        auto m = std::make_unique<Model>();
+        auto m = std::make_unique<NearModel>();
         if (s.vertical) {
             AddVerticalDipole(*m);
         } else {

@@ -26,8 +26,6 @@ using slabtest::Finite;
 using slabtest::kPi;
 using slabtest::MakeLinear;
 
-constexpr double kDeg = kPi / 180.0;
-
 class PlaneWaveSlabTest : public slabtest::SlabTest {
 protected:
     void SetUp() override
@@ -70,7 +68,7 @@ complexd Project(const UtdField& f, const UtdVector& t)
     return f[0] * t[0] + f[1] * t[1] + f[2] * t[2];
 }
 
-double Norm(const UtdField& f)
+double FieldNorm(const UtdField& f)
 {
     return std::sqrt(std::norm(f[0]) + std::norm(f[1]) + std::norm(f[2]));
 }
@@ -253,7 +251,7 @@ TEST_F(PlaneWaveSlabTest, DegenerateGeometryGivesFiniteOrNoRays)
         const UtdField f = SlabPlaneWaveEdgeField(wave, i, onEdge);
         EXPECT_TRUE(Finite(f[0]) && Finite(f[1]) && Finite(f[2]));
     }
-    EXPECT_EQ(Norm(SlabPlaneWaveEdgeField(wave, 0, onEdge)), 0.0);
+    EXPECT_EQ(FieldNorm(SlabPlaneWaveEdgeField(wave, 0, onEdge)), 0.0);
     const UtdField atCorner = SlabPlaneWaveDiffractedField(wave, table[0].cornerA);
     EXPECT_TRUE(Finite(atCorner[0]) && Finite(atCorner[1]) && Finite(atCorner[2]));
 
@@ -265,7 +263,7 @@ TEST_F(PlaneWaveSlabTest, DegenerateGeometryGivesFiniteOrNoRays)
                                UtdVector{2.0, -3.0, 0.5}, UtdVector{-2.0, 3.0, 1.0}}) {
         const UtdField f = SlabPlaneWaveDiffractedField(normal, p);
         EXPECT_TRUE(Finite(f[0]) && Finite(f[1]) && Finite(f[2]));
-        EXPECT_GT(Norm(f), 0.0);
+        EXPECT_GT(FieldNorm(f), 0.0);
     }
 }
 
@@ -298,7 +296,7 @@ TEST_F(PlaneWaveSlabTest, DiffractedFieldIsContinuousAcrossACornersCone)
             q[alongX ? 0 : 1] += d;
             const UtdField off = SlabPlaneWaveEdgeField(wave, c.edge, q);
             for (int i = 0; i < 3; ++i) {
-                EXPECT_LT(std::abs(on[i] - off[i]), 1e-6 * Norm(on)) << c.edge << " " << d;
+                EXPECT_LT(std::abs(on[i] - off[i]), 1e-6 * FieldNorm(on)) << c.edge << " " << d;
             }
         }
     }
@@ -317,7 +315,7 @@ TEST_F(PlaneWaveSlabTest, GrazingAlongAnAxisSilencesTheEdgesAlongIt)
         AppSettings.IncidentPhi = c.phi;
         const SlabPlaneWave wave = Wave();
         for (int i = 0; i < 4; ++i) {
-            const double n = Norm(SlabPlaneWaveEdgeField(wave, i, {0.3, -0.4, 0.6}));
+            const double n = FieldNorm(SlabPlaneWaveEdgeField(wave, i, {0.3, -0.4, 0.6}));
             if (c.silent[i]) {
                 EXPECT_EQ(n, 0.0);
             } else {

@@ -16,10 +16,9 @@ namespace {
 
 using Point3 = Wire::Point3;
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kDegree = kPi / 180.0;
+constexpr double kTaperDegree = std::numbers::pi / 180.0;
 
-double Num(const QString& text) { return TextToFloat(text); }
+double TaperNumber(const QString& text) { return TextToFloat(text); }
 
 Point3 Add(const Point3& a, const Point3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
 Point3 Sub(const Point3& a, const Point3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
@@ -31,10 +30,10 @@ Point3 Cross(const Point3& a, const Point3& b)
 }
 double Norm(const Point3& a) { return std::sqrt(Dot(a, a)); }
 
-Point3 PointOf(const std::array<QString, 3>& texts, double lengthFactor)
+Point3 TaperPointOf(const std::array<QString, 3>& texts, double lengthFactor)
 {
-    return {Num(texts[0]) / lengthFactor, Num(texts[1]) / lengthFactor,
-            Num(texts[2]) / lengthFactor};
+    return {TaperNumber(texts[0]) / lengthFactor, TaperNumber(texts[1]) / lengthFactor,
+            TaperNumber(texts[2]) / lengthFactor};
 }
 
 CheckFailure GeometryFailure(const QString& message) { return {message, CurveTab::Geometry}; }
@@ -49,14 +48,14 @@ public:
     std::optional<CheckFailure> Check() const override
     {
         for (std::size_t i = 0; i < 3; ++i)
-            if (Num(t_.p1[i]) != Num(t_.p2[i]))
+            if (TaperNumber(t_.p1[i]) != TaperNumber(t_.p2[i]))
                 return std::nullopt;
         return GeometryFailure(QStringLiteral("Start Point equal to End Point"));
     }
     std::vector<Point3> Samples(unsigned pieces) const override
     {
-        const Point3 p1 = PointOf(t_.p1, lf_);
-        const Point3 d = Sub(PointOf(t_.p2, lf_), p1);
+        const Point3 p1 = TaperPointOf(t_.p1, lf_);
+        const Point3 d = Sub(TaperPointOf(t_.p2, lf_), p1);
         std::vector<Point3> s(pieces + 1);
         const double step = 1.0 / pieces;
         for (unsigned i = 0; i <= pieces; ++i)
@@ -84,7 +83,7 @@ public:
     {
         std::array<double, 9> p{};
         for (std::size_t i = 0; i < 9; ++i)
-            p[i] = Num(t_.points[i]);
+            p[i] = TaperNumber(t_.points[i]);
         if (PointsInLine(p))
             return GeometryFailure(QStringLiteral("Points are on a straight line"));
         return std::nullopt;
@@ -130,7 +129,8 @@ private:
     Point3 Row(int row) const
     {
         const std::size_t i = 3 * static_cast<std::size_t>(row);
-        return {Num(t_.points[i]) / lf_, Num(t_.points[i + 1]) / lf_, Num(t_.points[i + 2]) / lf_};
+        return {TaperNumber(t_.points[i]) / lf_, TaperNumber(t_.points[i + 1]) / lf_,
+                TaperNumber(t_.points[i + 2]) / lf_};
     }
 
     bool arc_;
@@ -153,32 +153,32 @@ public:
     {
         switch (kind_) {
         case TaperRound::Circle:
-            if (Num(t_.radius) <= 0.0)
+            if (TaperNumber(t_.radius) <= 0.0)
                 return GeometryFailure(QStringLiteral("Invalid circle radius"));
             break;
         case TaperRound::Helix: {
-            if (Num(t_.radius) <= 0.0)
+            if (TaperNumber(t_.radius) <= 0.0)
                 return GeometryFailure(QStringLiteral("Invalid helix radius"));
-            const double turns = Num(t_.turns);
+            const double turns = TaperNumber(t_.turns);
             if (turns <= 0.0)
                 return GeometryFailure(QStringLiteral("Invalid number of turns"));
             // With no pitch every turn after the first lies on the first.
-            if (turns > 1.0 && Num(t_.pitch) == 0.0)
+            if (turns > 1.0 && TaperNumber(t_.pitch) == 0.0)
                 return GeometryFailure(QStringLiteral("Invalid pitch"));
             break;
         }
         case TaperRound::ArchSpiral:
-            if (Num(t_.pitch) == 0.0)
+            if (TaperNumber(t_.pitch) == 0.0)
                 return GeometryFailure(QStringLiteral("Invalid pitch"));
-            if (Num(t_.turns) <= 0.0)
+            if (TaperNumber(t_.turns) <= 0.0)
                 return GeometryFailure(QStringLiteral("Invalid number of turns"));
             break;
         case TaperRound::LogSpiral:
-            if (Num(t_.radius) <= 0.0)
+            if (TaperNumber(t_.radius) <= 0.0)
                 return GeometryFailure(QStringLiteral("Invalid start radius"));
-            if (Num(t_.pitch) == 0.0)
+            if (TaperNumber(t_.pitch) == 0.0)
                 return GeometryFailure(QStringLiteral("Invalid start pitch"));
-            if (Num(t_.turns) <= 0.0)
+            if (TaperNumber(t_.turns) <= 0.0)
                 return GeometryFailure(QStringLiteral("Invalid number of turns"));
             break;
         }
@@ -187,13 +187,13 @@ public:
 
     std::vector<Point3> Samples(unsigned pieces) const override
     {
-        const Point3 p0 = PointOf(t_.p1, lf_);
-        const double radius = Num(t_.radius) / lf_;
-        const double pitch = kind_ == TaperRound::Circle ? 0.0 : Num(t_.pitch) / lf_;
-        const double turns = kind_ == TaperRound::Circle ? 1.0 : Num(t_.turns);
-        const double theta = Num(t_.theta) * kDegree;
-        const double phi = Num(t_.phi) * kDegree;
-        const double psi = Num(t_.rotation) * kDegree;
+        const Point3 p0 = TaperPointOf(t_.p1, lf_);
+        const double radius = TaperNumber(t_.radius) / lf_;
+        const double pitch = kind_ == TaperRound::Circle ? 0.0 : TaperNumber(t_.pitch) / lf_;
+        const double turns = kind_ == TaperRound::Circle ? 1.0 : TaperNumber(t_.turns);
+        const double theta = TaperNumber(t_.theta) * kTaperDegree;
+        const double phi = TaperNumber(t_.phi) * kTaperDegree;
+        const double psi = TaperNumber(t_.rotation) * kTaperDegree;
 
         // u, v, n from the angles, u and v turned about n by psi.
         const AngleFrame f = FrameFromAngles(phi, theta);
@@ -206,7 +206,7 @@ public:
         const Point3 v = turn(f.phiHat);
 
         const unsigned m = 2 * pieces;
-        const double step = 2.0 * kPi * turns / m;
+        const double step = 2.0 * std::numbers::pi * turns / m;
         std::vector<Point3> s(m + 1);
         for (unsigned i = 0; i <= m; ++i) {
             const double a = i * step;
@@ -217,13 +217,14 @@ public:
             case TaperRound::Helix:
                 s[i] = Add(Add(Add(p0, Scale(u, radius * (std::cos(a) - 1.0))),
                                Scale(v, radius * std::sin(a))),
-                           Scale(n, pitch * a / (2.0 * kPi)));
+                           Scale(n, pitch * a / (2.0 * std::numbers::pi)));
                 break;
             case TaperRound::ArchSpiral:
             case TaperRound::LogSpiral: {
-                const double r = kind_ == TaperRound::ArchSpiral
-                                     ? radius + pitch * a / (2.0 * kPi)
-                                     : radius * std::exp(pitch * a / (2.0 * kPi * radius));
+                const double r =
+                    kind_ == TaperRound::ArchSpiral
+                        ? radius + pitch * a / (2.0 * std::numbers::pi)
+                        : radius * std::exp(pitch * a / (2.0 * std::numbers::pi * radius));
                 s[i] = Add(Add(p0, Scale(u, r * std::cos(a) - radius)), Scale(v, r * std::sin(a)));
                 break;
             }
@@ -333,28 +334,28 @@ TaperOkOutcome RunTaperOk(const TaperCurve& curve, const TaperFrameTexts& frame,
     const bool straight = curve.PieceClass() == TaperPiece::Linear;
     // Three-point members take 2N + 1 samples, so 2N must fit 16 bits too.
     const double maxPieces = straight ? 65535.0 : 32767.0;
-    const double wires = Num(frame.wires);
+    const double wires = TaperNumber(frame.wires);
     if (wires <= 1.0 || std::ceil(wires) > maxPieces)
         return fail(TaperMessage::InvalidWires, CurveTab::Attributes);
-    const double seg = Num(frame.seg);
+    const double seg = TaperNumber(frame.seg);
     if (seg < 0.0 || std::ceil(seg) > kMaxSegmentCount)
         return fail(TaperMessage::InvalidSegments, CurveTab::Attributes);
-    if (Num(frame.startRadius) <= 0.0)
+    if (TaperNumber(frame.startRadius) <= 0.0)
         return fail(QStringLiteral("Invalid cross section start radius"), CurveTab::Attributes);
-    if (Num(frame.endRadius) <= 0.0)
+    if (TaperNumber(frame.endRadius) <= 0.0)
         return fail(QStringLiteral("Invalid cross section end radius"), CurveTab::Attributes);
-    if (Num(frame.startThick) < 0.0)
+    if (TaperNumber(frame.startThick) < 0.0)
         return fail(QStringLiteral("Invalid coating start thickness"), CurveTab::Materials);
-    if (Num(frame.endThick) < 0.0)
+    if (TaperNumber(frame.endThick) < 0.0)
         return fail(QStringLiteral("Invalid coating end thickness"), CurveTab::Materials);
 
-    const double rs = Num(frame.startRadius) / units.radius;
-    const double re = Num(frame.endRadius) / units.radius;
-    const double ts = Num(frame.startThick) / units.radius;
-    const double te = Num(frame.endThick) / units.radius;
-    const double res = Num(frame.res);
-    const double eps = Num(frame.eps);
-    const double mu = Num(frame.mu);
+    const double rs = TaperNumber(frame.startRadius) / units.radius;
+    const double re = TaperNumber(frame.endRadius) / units.radius;
+    const double ts = TaperNumber(frame.startThick) / units.radius;
+    const double te = TaperNumber(frame.endThick) / units.radius;
+    const double res = TaperNumber(frame.res);
+    const double eps = TaperNumber(frame.eps);
+    const double mu = TaperNumber(frame.mu);
     const auto pieces = static_cast<unsigned>(std::ceil(wires));
     const double typedCount = std::ceil(seg);
 

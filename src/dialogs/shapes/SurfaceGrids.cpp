@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 bool Finite(const SurfacePoint& p)
 {
     return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
@@ -69,7 +67,7 @@ std::uint32_t PatchFacetCount(std::uint32_t typed, double extent, double maxWave
 {
     if (typed > 1)
         return typed;
-    const double automatic = std::ceil(std::fabs(extent) * 5 * maxWaveNumber / kPi);
+    const double automatic = std::ceil(std::fabs(extent) * 5 * maxWaveNumber / std::numbers::pi);
     if (!(automatic >= 2))
         return 2;
     return automatic > 4294967295.0 ? 4294967295u : static_cast<std::uint32_t>(automatic);
@@ -156,8 +154,8 @@ SurfaceWires BuildSphereWires(const SurfacePoint& c, double r, const AngleFrame&
 {
     const long ni = curved ? 2L * nphi : nphi;
     const long nj = curved ? 2L * ntheta : ntheta;
-    const double dPhi = curved ? kPi / nphi : 2 * kPi / nphi;
-    const double dTheta = curved ? kPi / (2.0 * ntheta) : kPi / ntheta;
+    const double dPhi = curved ? std::numbers::pi / nphi : 2 * std::numbers::pi / nphi;
+    const double dTheta = curved ? std::numbers::pi / (2.0 * ntheta) : std::numbers::pi / ntheta;
     PointGrid p(0, ni, 0, nj);
     for (long i = 0; i <= ni; ++i)
         for (long j = 0; j <= nj; ++j) {
@@ -212,7 +210,7 @@ SurfaceWires BuildCurvedParaboloidWires(const SurfacePoint& vertex, double focus
     PointGrid p(0, nt, 0, ni);
     for (long t = 0; t <= nt; ++t)
         for (long i = 0; i <= ni; ++i) {
-            const double beta = kPi * t / nphi;
+            const double beta = std::numbers::pi * t / nphi;
             const double rho = i * apertureRadius / ni;
             const double x = rho * std::cos(beta);
             const double y = rho * std::sin(beta);
@@ -266,7 +264,7 @@ SurfaceRefusal MakeSurfaceWires(const SurfaceWires& list, const SurfaceAttribute
             const double length = w.kind == SurfaceWireKind::Straight
                                       ? Distance(w.start, w.end)
                                       : Distance(w.middle, w.start) + Distance(w.end, w.middle);
-            n = std::ceil(length * 5 * attributes.maxWaveNumber / kPi);
+            n = std::ceil(length * 5 * attributes.maxWaveNumber / std::numbers::pi);
             // A wire keeps at least one segment, also without a frequency.
             if (!(n >= 1))
                 n = 1;

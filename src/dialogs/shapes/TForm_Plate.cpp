@@ -19,7 +19,7 @@ double CrossProductMagnitude(const SurfacePoint& a, const SurfacePoint& b)
     return std::sqrt(x * x + y * y + z * z);
 }
 
-SurfacePoint Minus(const SurfacePoint& a, const SurfacePoint& b)
+SurfacePoint Difference(const SurfacePoint& a, const SurfacePoint& b)
 {
     return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
 }
@@ -68,8 +68,9 @@ void TForm_Plate::Button_OKClick()
         const SurfacePoint p2 = SurfaceFrame::ReadPoint(Edit_X2, Edit_Y2, Edit_Z2);
         const SurfacePoint p3 = SurfaceFrame::ReadPoint(Edit_X3, Edit_Y3, Edit_Z3);
         const SurfacePoint p4 = SurfaceFrame::ReadPoint(Edit_X4, Edit_Y4, Edit_Z4);
-        const bool collinear = CrossProductMagnitude(Minus(p2, p1), Minus(p3, p2)) < 1e-16 &&
-                               CrossProductMagnitude(Minus(p3, p2), Minus(p4, p3)) < 1e-16;
+        const bool collinear =
+            CrossProductMagnitude(Difference(p2, p1), Difference(p3, p2)) < 1e-16 &&
+            CrossProductMagnitude(Difference(p3, p2), Difference(p4, p3)) < 1e-16;
         // Two neighbouring corners at one place would give wires of zero
         // length along that side.
         const bool coinciding = p1 == p2 || p2 == p3 || p3 == p4 || p4 == p1;

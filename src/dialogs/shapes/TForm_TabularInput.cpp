@@ -22,8 +22,6 @@ TForm_TabularInput* Form_TabularInput = nullptr;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 QString Unit(const char* text) { return QString::fromLatin1(text); }
 
 void WriteHeader(TEditableGrid& g, const QStringList& captions, const QStringList& units)
@@ -290,7 +288,7 @@ void TForm_TabularInput::FormShow()
         s.SetCells(2, r, QString::number(a.wire));
         s.SetCells(3, r, QString::number(x.Segment + 1));
         s.SetValueCell(4, r, FloatToText(x.Amplitude), x.Amplitude);
-        s.SetValueCell(5, r, FormatNumber(x.Phase * 180 / kPi), x.Phase);
+        s.SetValueCell(5, r, FormatNumber(x.Phase * 180 / std::numbers::pi), x.Phase);
     });
     TEditableGrid& l = *StringGridL;
     FillGrid(l, static_cast<int>(loads.size()), [&](int k, int r) {
@@ -368,7 +366,7 @@ bool TForm_TabularInput::FormClose()
             double d = 0;
             for (int c = 0; c < 3; ++c)
                 d += (spec.end[c] - spec.start[c]) * (spec.end[c] - spec.start[c]);
-            n = std::ceil(std::sqrt(d) * 5 * AppSettings.MaxWaveNumber / kPi);
+            n = std::ceil(std::sqrt(d) * 5 * AppSettings.MaxWaveNumber / std::numbers::pi);
             if (!(n >= 1))
                 n = 1;
             if (!(n <= 65535)) {
@@ -438,7 +436,7 @@ bool TForm_TabularInput::FormClose()
                      : SourceKind::Current;
         if (!s.ReadNumber(4, r, x.amplitude))
             refuse(s, 4, r);
-        if (!s.ReadNumber(5, r, x.phase, kPi, 180))
+        if (!s.ReadNumber(5, r, x.phase, std::numbers::pi, 180))
             refuse(s, 5, r);
         if (!inside) {
             attachErrors = true;

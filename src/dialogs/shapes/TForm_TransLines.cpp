@@ -28,7 +28,7 @@ constexpr int kShownCols = 15;
 
 using Point3 = TransLine::Point3;
 
-QString Unit(const char* text) { return QString::fromLatin1(text); }
+QString LatinUnitText(const char* text) { return QString::fromLatin1(text); }
 
 bool Attached(const QString& word)
 {
@@ -139,8 +139,10 @@ void TForm_TransLines::SetSegmentMode(bool segment)
 void TForm_TransLines::WriteLossCaptions(bool twoPoint)
 {
     TEditableGrid& g = *StringGridT;
-    const QString perLength = QStringLiteral("  dB/100 ") + Unit(AppSettings.LengthUnitText);
-    const QString frequency = QStringLiteral("       ") + Unit(AppSettings.FrequencyUnitText);
+    const QString perLength =
+        QStringLiteral("  dB/100 ") + LatinUnitText(AppSettings.LengthUnitText);
+    const QString frequency =
+        QStringLiteral("       ") + LatinUnitText(AppSettings.FrequencyUnitText);
     if (twoPoint) {
         const QStringList captions{"      Att. 1", "     Freq. 1", "      Att. 2", "     Freq. 2"};
         const QStringList units{perLength, frequency, perLength, frequency};
@@ -159,7 +161,7 @@ void TForm_TransLines::WriteLossCaptions(bool twoPoint)
 void TForm_TransLines::WriteHeaders()
 {
     TEditableGrid& g = *StringGridT;
-    const QString length = QStringLiteral("        ") + Unit(AppSettings.LengthUnitText);
+    const QString length = QStringLiteral("        ") + LatinUnitText(AppSettings.LengthUnitText);
     const QStringList captions{"       No.",
                                "      Port 1",
                                "      Port 2",

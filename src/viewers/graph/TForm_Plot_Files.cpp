@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr char kCaption[] = "VO-DA Dorov";
+constexpr char kProgramCaption[] = "VO-DA Dorov";
 constexpr char kCantOpen[] = "Can't open file";
 constexpr char kCantSave[] = "Can't save file";
 constexpr char kCsvError[] = "The CSV file cannot be saved because it is currently open. "
@@ -64,7 +64,7 @@ void TForm_Plot::Open1Click()
         LoadPlotData(reader);
     } catch (const std::exception&) {
         SetPlotMenus(PlotMenuGroup::NoData);
-        setWindowTitle(QString::fromLatin1(kCaption));
+        setWindowTitle(QString::fromLatin1(kProgramCaption));
         ShowFileError(kCantOpen);
         return;
     }

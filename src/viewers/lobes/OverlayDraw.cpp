@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr std::array<float, 4> kFullAmbient{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr std::array<float, 4> kHalfAmbient{0.5f, 0.5f, 0.5f, 1.0f};
 constexpr double kDegrees = 180.0 / std::numbers::pi;
 
 const char* const kLengthTexts[] = {"um", "mm", "cm", "m", "in", "ft"};

@@ -120,7 +120,7 @@ const char* TitleFormat(std::int32_t code)
 
 bool IsFarFieldCode(std::int32_t code) { return code <= 14 || code == 43 || code == 44; }
 bool IsCurrentCode(std::int32_t code) { return code >= 15 && code <= 18; }
-bool IsDbCode(std::int32_t code)
+bool IsDecibelView(std::int32_t code)
 {
     return code == 2 || code == 4 || code == 6 || code == 14 || code == 44;
 }
@@ -235,17 +235,17 @@ void FarFieldValues(const PlotData& plot, LobesView& view, int slot)
     const double offset = DbOffset(code, t);
     const ArDbScale ar(view.ColorRangeTable[12].DataMax, view.DBDepth);
     const double floor = code == 44 ? ar.Offset() : offset;
-    view.FloorShift = IsDbCode(code) && floor < 0.0 ? static_cast<float>(-floor) : 0.0f;
+    view.FloorShift = IsDecibelView(code) && floor < 0.0 ? static_cast<float>(-floor) : 0.0f;
     auto radius = [&](std::size_t i) {
         if (code == 44)
             return ar.Radius(AxialRatio(ephi[i], etheta[i]));
-        if (IsDbCode(code))
+        if (IsDecibelView(code))
             return t.Level(SumOfSquares(ephi[i], etheta[i])) + offset;
         return FarRadius(code, t, ephi[i], etheta[i]);
     };
 
     ColorRange& entry = view.ColorRangeTable[slot];
-    if (IsDbCode(code) && n > 0) {
+    if (IsDecibelView(code) && n > 0) {
         entry.DataMax = entry.DataMin = Finite(radius(0));
         view.ActiveColorRange.ScaleMax = entry.ScaleMax;
         view.ActiveColorRange.ScaleMin = entry.ScaleMin;
@@ -258,7 +258,7 @@ void FarFieldValues(const PlotData& plot, LobesView& view, int slot)
             double r = radius(i);
             if (!std::isfinite(r))
                 r = 0.0;
-            if (IsDbCode(code)) {
+            if (IsDecibelView(code)) {
                 if (r > entry.DataMax)
                     entry.DataMax = static_cast<float>(r);
                 if (r < entry.DataMin)
@@ -269,7 +269,7 @@ void FarFieldValues(const PlotData& plot, LobesView& view, int slot)
             view.PlotZ[i] = static_cast<float>(r * std::cos(theta));
         }
     }
-    if (IsDbCode(code)) {
+    if (IsDecibelView(code)) {
         view.ActiveColorRange.DataMax = entry.DataMax;
         view.ActiveColorRange.DataMin = entry.DataMin;
     }
@@ -472,7 +472,7 @@ void ComputePlotValues(const PlotData& plot, LobesView& view, Axis3D& axes)
 
     // 7, 8. Colour range and values.
     view.FloorShift = 0.0f;
-    if (!IsDbCode(code))
+    if (!IsDecibelView(code))
         view.ActiveColorRange = view.ColorRangeTable[slot];
     if (IsFarFieldCode(code))
         FarFieldValues(plot, view, slot);
@@ -494,7 +494,7 @@ void ComputePlotValues(const PlotData& plot, LobesView& view, Axis3D& axes)
             platform::ShowMessage(QStringLiteral("Null Field"));
         return;
     }
-    const double shift = IsDbCode(code) ? view.DBDepth : 0.0;
+    const double shift = IsDecibelView(code) ? view.DBDepth : 0.0;
     axes.ShownScaleMax = static_cast<float>((active.ScaleMax - shift) * view.ValueUnitFactor);
     axes.ShownScaleMin = static_cast<float>((active.ScaleMin - shift) * view.ValueUnitFactor);
 

@@ -16,6 +16,7 @@
 // never an infinity or NaN, in its values and its range.
 #pragma once
 
+#include "settings/AppSettings.h"
 #include "viewers/lobes/PlotData.h"
 #include "viewers/lobes/Scene3D.h"
 
@@ -25,8 +26,8 @@
 #include <cstdint>
 #include <vector>
 
-inline constexpr double kEps0 = 8.85418781762e-12;
-inline constexpr double kMu0 = 1.256637061435917e-06;
+// The free-space constants (kMu0 and kEpsilon0) are the settings' own.
+inline constexpr double kEps0 = kEpsilon0;
 inline constexpr int kQuantitySlotCount = 29;
 inline constexpr std::int32_t kLastPlotView = 44;
 

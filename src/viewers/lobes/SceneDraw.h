@@ -23,6 +23,10 @@ using Vec3f = std::array<float, 3>;
 
 // ---- Scene objects and shared helpers ----
 
+// The ambient light of the lit surfaces (half) and of the unlit overlays (full).
+inline constexpr std::array<float, 4> kHalfAmbient{0.5f, 0.5f, 0.5f, 1.0f};
+inline constexpr std::array<float, 4> kFullAmbient{1.0f, 1.0f, 1.0f, 1.0f};
+
 // Blue over cyan, green and yellow to red for 0 to 1.
 RGBf ColorScale(float v);
 // The unit normal a x b; the zero vector for parallel (or zero) vectors.

@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr std::array<float, 4> kHalfAmbient{0.5f, 0.5f, 0.5f, 1.0f};
-constexpr std::array<float, 4> kFullAmbient{1.0f, 1.0f, 1.0f, 1.0f};
-
 Vec3f Minus(const Vec3f& a, const Vec3f& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 
 // Vertex and colour value of each point, computed once per drawing.

@@ -9,11 +9,10 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 // Directions closer than this (degrees) are the same direction.
 constexpr double kSameDirection = 1e-6;
 
-double ToDegrees(double radians) { return radians * 180.0 * (1.0 / kPi); }
+double ToDegrees(double radians) { return radians * 180.0 * (1.0 / std::numbers::pi); }
 
 // The direction in [0, 360) degrees.
 double Wrapped(double degrees)

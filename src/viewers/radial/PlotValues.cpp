@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kHalfRoot2 = 0.7071067811865475;
 
 const QuantityInfo kQuantities[kQuantityCount] = {
@@ -47,7 +46,10 @@ void CircularParts(complexd ephi, complexd etheta, double& a, double& b)
 
 bool Finite(double x) { return std::isfinite(x); }
 
-std::string Degrees(double radians) { return CText("%g", radians * 180.0 * (1.0 / kPi)); }
+std::string DegreesText(double radians)
+{
+    return CText("%g", radians * 180.0 * (1.0 / std::numbers::pi));
+}
 
 // The title: the quantity's prefix, the frequency in its unit and the fixed
 // angles of the slices.
@@ -61,8 +63,8 @@ std::string Title(const QuantityInfo& q)
     const char* unitText = known ? kUnits[unit] : "";
     const std::string head =
         CText("%s at %g %s - ", q.titlePrefix, Slices.PlotFrequency * factor, unitText);
-    const std::string fixed1 = Degrees(Slices.SliceFixed1);
-    const std::string fixed2 = Degrees(Slices.SliceFixed2);
+    const std::string fixed1 = DegreesText(Slices.SliceFixed1);
+    const std::string fixed2 = DegreesText(Slices.SliceFixed2);
     const bool theta1 = Slices.CutFlag1 == 1;
     const bool theta2 = Slices.CutFlag2 == 1;
     if (PlotKind == 0 || PlotKind == 1)
@@ -115,7 +117,7 @@ std::string SliceKey(int slice)
 {
     const bool theta = (slice == 2 ? Slices.CutFlag2 : Slices.CutFlag1) == 1;
     const double fixed = slice == 2 ? Slices.SliceFixed2 : Slices.SliceFixed1;
-    return (theta ? "Theta" : "Phi") + std::to_string(slice) + " = " + Degrees(fixed);
+    return (theta ? "Theta" : "Phi") + std::to_string(slice) + " = " + DegreesText(fixed);
 }
 
 SampleTerms LoadedSampleTerms()

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kHalfSqrt3 = 0.4330127018922193;  // sin 60 degrees / 2
 constexpr double kQuarter = 0.25;                  // sin 30 degrees / 2
 constexpr platform::Color clPurple = 0x800080;
@@ -66,7 +65,7 @@ double RoundTinyToZero(double x) { return std::fabs(x) < 0.001 ? 0.0 : x; }
 
 double ShownDegrees(double radians)
 {
-    double d = std::fmod(radians * (180.0 / kPi), 360.0);
+    double d = std::fmod(radians * (180.0 / std::numbers::pi), 360.0);
     if (d < 0.0)
         d += 360.0;
     // Within a display step of a full turn, and tiny values, read 0.
@@ -186,8 +185,9 @@ void PolarChart::FindBeam(std::uint8_t cutFlag1, std::int32_t groundKind, std::i
     }
     HalfPowerIndex1 = static_cast<std::uint16_t>(half1);
     HalfPowerIndex2 = static_cast<std::uint16_t>(half2);
-    Beamwidth = std::fabs(
-        (Angle1(HalfPowerIndex2) - Angle1(HalfPowerIndex1)) * 180.0 * (1.0 / kPi) + correction);
+    Beamwidth = std::fabs((Angle1(HalfPowerIndex2) - Angle1(HalfPowerIndex1)) * 180.0 *
+                              (1.0 / std::numbers::pi) +
+                          correction);
 }
 
 void PolarChart::DrawGrid(std::uint8_t cutFlag1, std::uint8_t cutFlag2, platform::Color background,
@@ -230,7 +230,7 @@ void PolarChart::DrawGrid(std::uint8_t cutFlag1, std::uint8_t cutFlag2, platform
 
     // Spokes between the axes, computed in single precision.
     for (int k = 1; k <= SpokeCount; ++k) {
-        const float a = static_cast<float>(k * 0.5 * kPi / (SpokeCount + 1));
+        const float a = static_cast<float>(k * 0.5 * std::numbers::pi / (SpokeCount + 1));
         const float dx = std::cos(a) * static_cast<float>(dd) * 0.5f;
         const float dy = std::sin(a) * static_cast<float>(dd) * 0.5f;
         c.MoveTo(Trunc(cx - dx), Trunc(cy + dy));

@@ -40,9 +40,8 @@ constexpr char kHandOverFileName[] = "Zavuz.tmp";
 constexpr int kClientWidth = 842;
 constexpr int kClientHeight = 595;
 constexpr int kTitleHeight = 17;
-constexpr double kPi = std::numbers::pi;
 
-double Degrees(double radians) { return radians * 180.0 * (1.0 / kPi); }
+double Degrees(double radians) { return radians * 180.0 * (1.0 / std::numbers::pi); }
 
 // The Plot menu in menu order: item name and code.
 constexpr int kMenuOrder[] = {0, 1, 2, 3, 4, 12, 13, 14, 5, 6, 7, 8, 9, 10, 11, 15, 16};

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr char kCaption[] = "DA-Virez";
+constexpr char kProgramCaption[] = "DA-Virez";
 
 void ShowFileError(const QString& text) { ShowErrorBox(text); }
 
@@ -101,7 +101,7 @@ void TForm_Plot::Open1Click()
         LoadPlotData(reader);
     } catch (const std::exception&) {
         SetPlotMenus(0);
-        setWindowTitle(QString::fromLatin1(kCaption));
+        setWindowTitle(QString::fromLatin1(kProgramCaption));
         ShowFileError(QStringLiteral("Can't open file"));
         return;
     }

@@ -23,8 +23,6 @@ TForm_Preferences* Form_Preferences = nullptr;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption)
 {
     auto* label = new QLabel(QString::fromLatin1(caption), parent);
@@ -203,8 +201,8 @@ void TForm_Preferences::Button_OKClick()
     BoldFonts = CheckBox_BoldFonts->isChecked() ? 1 : 0;
     BackgroundColor = CheckBox_GrayBackground->isChecked() ? platform::clSilver : platform::clWhite;
     ShowPoints = CheckBox_ShowPoints->isChecked() ? 1 : 0;
-    SliceRotation1 = *rotation1 * kPi * (1.0 / 180.0);
-    SliceRotation2 = *rotation2 * kPi * (1.0 / 180.0);
+    SliceRotation1 = *rotation1 * std::numbers::pi * (1.0 / 180.0);
+    SliceRotation2 = *rotation2 * std::numbers::pi * (1.0 / 180.0);
     // The rotation turns each slice from its start angle as loaded: what an
     // earlier OK added is taken back first.
     Slices.SliceStart1 += SliceRotation1 - AppliedRotation1;
@@ -239,8 +237,8 @@ void TForm_Plot::Preferences1Click()
     f->CheckBox_BoldFonts->setChecked(BoldFonts == 1);
     f->CheckBox_GrayBackground->setChecked(BackgroundColor == platform::clSilver);
     f->CheckBox_ShowPoints->setChecked(ShowPoints != 0);
-    f->Edit_RotateSlice1->setText(FloatToText(SliceRotation1 * 180.0 * (1.0 / kPi)));
-    f->Edit_RotateSlice2->setText(FloatToText(SliceRotation2 * 180.0 * (1.0 / kPi)));
+    f->Edit_RotateSlice1->setText(FloatToText(SliceRotation1 * 180.0 * (1.0 / std::numbers::pi)));
+    f->Edit_RotateSlice2->setText(FloatToText(SliceRotation2 * 180.0 * (1.0 / std::numbers::pi)));
     if (f->exec() == mrOk)
         SaveConfig();
 }

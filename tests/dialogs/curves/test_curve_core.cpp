@@ -16,12 +16,11 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <numbers>
 
 using namespace curvetest;
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 CurveUnits Units() { return CurveUnits::FromSettings(); }
 
@@ -485,7 +484,7 @@ TEST_F(CurveCoreTest, LineByDirectionEndsWhereTheAnglesPoint)
     ExpectPointNear(out.appended->End, {2, 0, 0}, 1e-12);
     ASSERT_EQ(out.appended->DefiningValues.size(), 3u);
     EXPECT_NEAR(out.appended->DefiningValues[0], 0.0, 1e-15);
-    EXPECT_NEAR(out.appended->DefiningValues[1], kPi / 2, 1e-15);
+    EXPECT_NEAR(out.appended->DefiningValues[1], std::numbers::pi / 2, 1e-15);
     EXPECT_NEAR(out.appended->DefiningValues[2], 2.0, 1e-15);
 }
 
@@ -495,7 +494,7 @@ TEST_F(CurveCoreTest, HalfCircleArcHasLengthPi)
     t.points = {"1", "0", "0", "0", "1", "0", "-1", "0", "0"};
     const CurveOkOutcome out = Ok(ArcDefinition(t, 1.0));
     ASSERT_FALSE(out.failure);
-    EXPECT_NEAR(out.appended->Length(), kPi, 1e-12);
+    EXPECT_NEAR(out.appended->Length(), std::numbers::pi, 1e-12);
     ExpectPointNear(out.appended->End, {-1, 0, 0}, 1e-12);
 }
 
@@ -539,9 +538,9 @@ TEST_F(CurveCoreTest, LengthsAreTypedInTheLengthUnit)
 
 TEST_F(CurveCoreTest, CircleCountFollowsItsCircumferenceAndKeepsTwo)
 {
-    const double wavelength = 2 * kPi / AppSettings.MaxWaveNumber;
+    const double wavelength = 2 * std::numbers::pi / AppSettings.MaxWaveNumber;
     CircleTexts t;
-    t.radius = FloatToText(1.05 * wavelength / (2 * kPi));
+    t.radius = FloatToText(1.05 * wavelength / (2 * std::numbers::pi));
     EXPECT_EQ(AutomaticCount(CircleDefinition(t, 1.0), Units()), 11);
     t.radius = "0.0001";
     EXPECT_EQ(AutomaticCount(CircleDefinition(t, 1.0), Units()), 2);
@@ -563,7 +562,7 @@ TEST_F(CurveCoreTest, HelixByEndsTakesWholeTurnsAndEndsOnTheEndPoint)
     out = Ok(HelixDefinition(t, 1.0));
     ASSERT_FALSE(out.failure);
     EXPECT_EQ(static_cast<const Helix&>(*out.appended).Turns, -1.0);
-    EXPECT_NEAR(out.appended->T1, 2 * kPi, 1e-12);
+    EXPECT_NEAR(out.appended->T1, 2 * std::numbers::pi, 1e-12);
     EXPECT_EQ(out.appended->End, (Wire::Point3{0, 0, 1}));
 }
 

@@ -22,12 +22,11 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 
 using namespace curvetest;
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 TaperFrameTexts ValidTaperFrame()
 {
@@ -384,7 +383,7 @@ TEST_F(TaperTest, TaperedArcSamplesEvery45DegreesWithMiddlesAsDefiningValues)
     ExpectPointNear({w[0]->DefiningValues[0], w[0]->DefiningValues[1], w[0]->DefiningValues[2]},
                     {h, h, 0}, 1e-12);
     ExpectPointNear(w[1]->End, {-1, 0, 0}, 1e-12);
-    EXPECT_NEAR(w[0]->Length() + w[1]->Length(), kPi, 1e-12);
+    EXPECT_NEAR(w[0]->Length() + w[1]->Length(), std::numbers::pi, 1e-12);
 }
 
 TEST_F(TaperTest, TaperedArcThroughNegativeYRunsThere)

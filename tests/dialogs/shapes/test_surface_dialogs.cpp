@@ -22,11 +22,11 @@
 
 #include <functional>
 #include <memory>
+#include <numbers>
 
 namespace {
 
 using surfacetest::Dist;
-constexpr double kPi = 3.14159265358979323846;
 
 // One form of each kind, with uniform access to its frame.
 struct AnyForm {
@@ -364,7 +364,7 @@ TEST_F(SurfaceDialogs, FlatStraightConeVertexPiecesAreHalfTheChordAtRingOne)
     const auto w = Wires();
     ASSERT_EQ(w.size(), 200u);
     // Ring 1 has the radius 2 m; 20 lines around it.
-    const double chord = 2 * 2 * std::sin(kPi / 20);
+    const double chord = 2 * 2 * std::sin(std::numbers::pi / 20);
     for (std::size_t k = 180; k < 200; ++k) {
         EXPECT_EQ(w[k]->Start, (Wire::Point3{0, 0, 0}));
         EXPECT_NEAR(w[k]->A, chord / 2, 1e-12);
@@ -389,7 +389,7 @@ TEST_F(SurfaceDialogs, CurvedSphereStartsWithAMeridianArcThenAParallelArc)
     f.Frame.Button_OK->click();
     const auto w = Wires();
     ASSERT_EQ(w.size(), 190u);
-    const double d = kPi / 180;
+    const double d = std::numbers::pi / 180;
     ASSERT_EQ(w[0]->Kind, WireKind::ArcCurve);
     EXPECT_NEAR(Dist(w[0]->Start, {0, 0, 5}), 0, 1e-12);
     EXPECT_NEAR(Dist(w[0]->End, {5 * std::sin(18 * d), 0, 5 * std::cos(18 * d)}), 0, 1e-12);
@@ -428,7 +428,7 @@ TEST_F(SurfaceDialogs, CurvedParaboloidStartsWithAQuadraticThenARingArc)
     EXPECT_NEAR(Dist(q->Middle, {1, 0, 0.05}), 0, 1e-12);
     EXPECT_NEAR(Dist(q->End, {2, 0, 0.2}), 0, 1e-12);
     ASSERT_EQ(w[1]->Kind, WireKind::ArcCurve);
-    const double d = kPi / 180;
+    const double d = std::numbers::pi / 180;
     EXPECT_NEAR(Dist(w[1]->Start, {2, 0, 0.2}), 0, 1e-12);
     EXPECT_NEAR(Dist({w[1]->DefiningValues[0], w[1]->DefiningValues[1], w[1]->DefiningValues[2]},
                      {2 * std::cos(9 * d), 2 * std::sin(9 * d), 0.2}),
@@ -457,7 +457,7 @@ TEST_F(SurfaceDialogs, SegmentsPerWireRoundsUpAndZeroCountsEachWire)
             const Wire::Point3 m{w->DefiningValues[0], w->DefiningValues[1], w->DefiningValues[2]};
             length = Dist(w->Start, m) + Dist(m, w->End);
         }
-        EXPECT_EQ(w->N, static_cast<int>(std::ceil(length * 5 * k / kPi)));
+        EXPECT_EQ(w->N, static_cast<int>(std::ceil(length * 5 * k / std::numbers::pi)));
     }
 }
 
@@ -521,7 +521,7 @@ TEST_F(SurfaceDialogs, RectangularStripsCarryTheThicknessAndWidth)
     EXPECT_DOUBLE_EQ(w[0]->B, 0.002);
     // A piece along the axis is as wide as the chord between neighbouring
     // lines, a ring piece as the ring spacing L / N_r.
-    EXPECT_NEAR(w[0]->A, 2 * 5 * std::sin(kPi / 20), 1e-12);
+    EXPECT_NEAR(w[0]->A, 2 * 5 * std::sin(std::numbers::pi / 20), 1e-12);
     EXPECT_NEAR(w[1]->A, 2.0, 1e-12);
 }
 

@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
 using surfacetest::Dist;
-constexpr double kPi = 3.14159265358979323846;
 
 void ExpectPoint(const SurfacePoint& got, const SurfacePoint& want, const char* what, int index)
 {
@@ -90,7 +90,7 @@ TEST(SurfaceGrids, PatchWithSwappedCornersCoversTheSamePointsWithPositiveWidths)
 
 TEST(SurfaceGrids, PatchFacetCountOfZeroOrOneIsAutomaticAndAtLeastTwo)
 {
-    const double k = 2 * kPi;  // wavelength 1 m: ten facets per metre
+    const double k = 2 * std::numbers::pi;  // wavelength 1 m: ten facets per metre
     EXPECT_EQ(PatchFacetCount(0, 0.05, k), 2u);
     EXPECT_EQ(PatchFacetCount(1, 0.05, k), 2u);
     EXPECT_EQ(PatchFacetCount(1, -3.0, k), 30u);
@@ -129,7 +129,7 @@ TEST(SurfaceGrids, StraightDiscFollowsItsGroupOrder)
     auto point = [](double beta, long i) {
         return SurfacePoint{i * std::cos(beta), i * std::sin(beta), 0.0};
     };
-    auto P = [&](int t, int i) { return point((t - 1) * 2 * kPi / 3, i); };
+    auto P = [&](int t, int i) { return point((t - 1) * 2 * std::numbers::pi / 3, i); };
     const SurfacePoint c{0, 0, 0};
     const double chord1 = std::sqrt(3.0);  // between neighbouring spokes at ring 1
     ExpectWires(BuildRingWeb(web, point), {
@@ -165,10 +165,11 @@ TEST(SurfaceGrids, CurvedDiscMakesRingArcsThroughTheHalfWayPoints)
         EXPECT_EQ(w[k].kind, SurfaceWireKind::Arc);
         EXPECT_NEAR(w[k].width, 1.0, 1e-12);
     }
-    ExpectPoint(w[0].middle, {std::cos(kPi / 4), std::sin(kPi / 4), 0}, "middle", 0);
+    ExpectPoint(w[0].middle, {std::cos(std::numbers::pi / 4), std::sin(std::numbers::pi / 4), 0},
+                "middle", 0);
     ExpectPoint(w[3].end, {1, 0, 0}, "end", 3);
     // A spoke takes the chord to the half-way point at ring 1.
-    EXPECT_NEAR(w[4].width, 2 * std::sin(kPi / 8), 1e-12);
+    EXPECT_NEAR(w[4].width, 2 * std::sin(std::numbers::pi / 8), 1e-12);
 }
 
 TEST(SurfaceGrids, StraightDiscWithOneRingMeasuresToTheCentre)
@@ -198,7 +199,9 @@ TEST(SurfaceGrids, SphereStraightTwoByTwoIsMeridianParallelPairsThenLastPieces)
     ExpectPoint(w[0].start, {0, 0, 1}, "start", 0);
     ExpectPoint(w[0].end, {1, 0, 0}, "end", 0);
     ExpectPoint(w[1].start, {1, 0, 0}, "start", 1);
-    ExpectPoint(w[1].end, {std::cos(2 * kPi / 3), std::sin(2 * kPi / 3), 0}, "end", 1);
+    ExpectPoint(w[1].end,
+                {std::cos(2 * std::numbers::pi / 3), std::sin(2 * std::numbers::pi / 3), 0}, "end",
+                1);
     EXPECT_NEAR(w[1].width, std::sqrt(2.0), 1e-12);
     for (int k = 6; k < 9; ++k)
         ExpectPoint(w[k].end, {0, 0, -1}, "end", k);
@@ -219,7 +222,7 @@ TEST(SurfaceGrids, PointGridFailureIsAnAllocationError)
     EXPECT_THROW(PointGrid(0, 1L << 40, 0, 1L << 40), AllocationError);
 }
 
-struct RefusalCase {
+struct GridRefusalCase {
     const char* name;
     SurfaceWires wires;
     std::uint32_t segmentsPerWire;
@@ -228,11 +231,11 @@ struct RefusalCase {
 };
 
 class MakeSurfaceWiresRefusal : public surfacetest::ModelFixture,
-                                public ::testing::WithParamInterface<RefusalCase> {};
+                                public ::testing::WithParamInterface<GridRefusalCase> {};
 
 TEST_P(MakeSurfaceWiresRefusal, RefusesBeforeMakingAnything)
 {
-    const RefusalCase& c = GetParam();
+    const GridRefusalCase& c = GetParam();
     SurfaceAttributes a;
     a.section = SectionKind::Flat;
     a.segmentsPerWire = c.segmentsPerWire;
@@ -248,40 +251,44 @@ const SurfaceWire kGood{S, {0, 0, 0}, {}, {1, 0, 0}, 1};
 INSTANTIATE_TEST_SUITE_P(
     Cases, MakeSurfaceWiresRefusal,
     ::testing::Values(
-        RefusalCase{"good", {kGood}, 0, 0, SurfaceRefusal::None},
-        RefusalCase{"zero_length",
-                    {kGood, {S, {1, 1, 1}, {}, {1, 1, 1}, 1}},
-                    0,
-                    0,
-                    SurfaceRefusal::InvalidPoints},
-        RefusalCase{"not_finite",
-                    {{S, {0, 0, 0}, {}, {kNaN, 0, 0}, 1}},
-                    0,
-                    0,
-                    SurfaceRefusal::InvalidPoints},
-        RefusalCase{"zero_strip_width",
-                    {{S, {0, 0, 0}, {}, {1, 0, 0}, 0}},
-                    0,
-                    0,
-                    SurfaceRefusal::InvalidPoints},
-        RefusalCase{"arc_on_a_line",
-                    {{SurfaceWireKind::Arc, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}, 1}},
-                    0,
-                    0,
-                    SurfaceRefusal::InvalidPoints},
-        RefusalCase{"arc_closing_on_itself",
-                    {{SurfaceWireKind::Arc, {0, 0, 0}, {1, 0, 0}, {0, 0, 0}, 1}},
-                    0,
-                    0,
-                    SurfaceRefusal::InvalidPoints},
-        RefusalCase{"wire_past_65535_segments", {kGood}, 65536, 0, SurfaceRefusal::TooManySegments},
-        RefusalCase{"model_past_65535_segments",
-                    {kGood, kGood},
-                    10,
-                    65520,
-                    SurfaceRefusal::TooManySegments},
-        RefusalCase{"model_at_65535_segments", {kGood, kGood}, 10, 65515, SurfaceRefusal::None}),
-    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+        GridRefusalCase{"good", {kGood}, 0, 0, SurfaceRefusal::None},
+        GridRefusalCase{"zero_length",
+                        {kGood, {S, {1, 1, 1}, {}, {1, 1, 1}, 1}},
+                        0,
+                        0,
+                        SurfaceRefusal::InvalidPoints},
+        GridRefusalCase{"not_finite",
+                        {{S, {0, 0, 0}, {}, {kNaN, 0, 0}, 1}},
+                        0,
+                        0,
+                        SurfaceRefusal::InvalidPoints},
+        GridRefusalCase{"zero_strip_width",
+                        {{S, {0, 0, 0}, {}, {1, 0, 0}, 0}},
+                        0,
+                        0,
+                        SurfaceRefusal::InvalidPoints},
+        GridRefusalCase{"arc_on_a_line",
+                        {{SurfaceWireKind::Arc, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}, 1}},
+                        0,
+                        0,
+                        SurfaceRefusal::InvalidPoints},
+        GridRefusalCase{"arc_closing_on_itself",
+                        {{SurfaceWireKind::Arc, {0, 0, 0}, {1, 0, 0}, {0, 0, 0}, 1}},
+                        0,
+                        0,
+                        SurfaceRefusal::InvalidPoints},
+        GridRefusalCase{
+            "wire_past_65535_segments", {kGood}, 65536, 0, SurfaceRefusal::TooManySegments},
+        GridRefusalCase{"model_past_65535_segments",
+                        {kGood, kGood},
+                        10,
+                        65520,
+                        SurfaceRefusal::TooManySegments},
+        GridRefusalCase{
+            "model_at_65535_segments", {kGood, kGood}, 10, 65515, SurfaceRefusal::None}),
+    [](const ::testing::TestParamInfo<GridRefusalCase>& info) {
+        return std::string(info.param.name);
+    });
 
 using SurfaceWireMaking = surfacetest::ModelFixture;
 
@@ -290,7 +297,7 @@ TEST_F(SurfaceWireMaking, AutomaticCountTakesTheChordsAndKeepsAtLeastOneSegment)
     SurfaceAttributes a;
     a.section = SectionKind::Circular;
     a.radius = 0.001;
-    a.maxWaveNumber = 2 * kPi;  // wavelength 1 m
+    a.maxWaveNumber = 2 * std::numbers::pi;  // wavelength 1 m
     const SurfaceWires list{
         {S, {0, 0, 0}, {}, {1.05, 0, 0}, 0},
         {SurfaceWireKind::Arc, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, 0},

@@ -7,9 +7,10 @@
 #include "grid_test_support.h"
 #include "surface_test_support.h"
 
+#include <numbers>
+
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 const QString kWireErrors = QStringLiteral("Wires with errors have been omitted.");
 const QString kAttachErrors = QStringLiteral("Sources and loads with errors have been omitted.");
 
@@ -101,7 +102,7 @@ TEST_F(TabularInput, SegsZeroGivesTenSegmentsPerWavelength)
     form->close();
     ASSERT_EQ(ModelWireList->WireCount(), 1u);
     EXPECT_EQ(ModelWireList->Head()->N,
-              static_cast<int>(std::ceil(2 * 5 * AppSettings.MaxWaveNumber / kPi)));
+              static_cast<int>(std::ceil(2 * 5 * AppSettings.MaxWaveNumber / std::numbers::pi)));
     EXPECT_DOUBLE_EQ(ModelWireList->Head()->A, 0.001);
 }
 
@@ -131,7 +132,7 @@ TEST_F(TabularInput, NewSourceRowsTakeTheDefaultsAndBindByRowPosition)
     EXPECT_EQ(s.R, 1e6);
     EXPECT_EQ(s.Segment, 2);
     EXPECT_EQ(s.Amplitude, 2.5);
-    EXPECT_DOUBLE_EQ(s.Phase, kPi / 2);
+    EXPECT_DOUBLE_EQ(s.Phase, std::numbers::pi / 2);
     const WireLoad* l = ModelWireList->Head()->FindLoad(0);
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->Kind, LoadKind::SeriesRC);

@@ -21,7 +21,7 @@ namespace {
 
 const double kEta = std::sqrt(kMu0 / kEps0);
 
-std::unique_ptr<PlotData> Read(const std::string& bytes)
+std::unique_ptr<PlotData> ReadPlot(const std::string& bytes)
 {
     std::istringstream s(bytes);
     platform::BinaryReader in(s);
@@ -84,7 +84,7 @@ FarFieldFile HertzianDipole(double r)
 
 TEST(PlotValues, HertzianDipoleDirectivity)
 {
-    const auto plot = Read(HertzianDipole(2.0).Bytes());
+    const auto plot = ReadPlot(HertzianDipole(2.0).Bytes());
     Computed d;
     Compute(*plot, d, 1);
     EXPECT_NEAR(d.view.ActiveColorRange.DataMax, 1.5f, 1e-6);
@@ -105,7 +105,7 @@ TEST(PlotValues, ScatteringCrossSections)
     f.frequencies = {300e6};
     f.peak = 1.0 / kEta;
     f.inputPower = 1.0;
-    const auto plot = Read(f.Bytes());
+    const auto plot = ReadPlot(f.Bytes());
     struct {
         std::int32_t code;
         float value;
@@ -121,12 +121,12 @@ TEST(PlotValues, ScatteringCrossSections)
 TEST(PlotValues, PatternDecibelsAgainstDepth)
 {
     // The peak, a point 3 dB down and one 60 dB down.
-    const auto plot = Read([] {
+    const auto plot = ReadPlot([] {
         FarFieldFile f = ThetaCut({1.0, std::sqrt(std::pow(10.0, -0.3)), 1e-3});
         f.peak = 1.0 / kEta;
         return f;
     }()
-                               .Bytes());
+                                   .Bytes());
     Computed c;
     Compute(*plot, c, 6);
     // Theta 0, 0.1, 0.2 along phi 0: the radius is |(x, z)|.
@@ -142,7 +142,7 @@ TEST(PlotValues, PatternDecibelsAgainstDepth)
 TEST(PlotValues, AxialRatioDecibelFloorSitsAtTheLargestRatio)
 {
     // Axial ratio 0.5 at the first point (E-phi = j 0.5), linear at the second.
-    const auto plot = Read(ThetaCut({1.0, 1.0}, {complexd(0.0, 0.5), 0.0}).Bytes());
+    const auto plot = ReadPlot(ThetaCut({1.0, 1.0}, {complexd(0.0, 0.5), 0.0}).Bytes());
     Computed c;
     Compute(*plot, c, 44);
     auto radius = [&](int i) {
@@ -168,7 +168,7 @@ TEST(PlotValues, AxialRatioDecibelsOfLinearAndCircularFieldsWithoutNoise)
                  {"Linear", complexd(0.0, 0.0), -100.0},
                  {"Circular", complexd(0.0, 1.0), 0.0}};
     for (const Case& k : cases) {
-        const auto plot = Read(ThetaCut({1.0, 1.0, 1.0}, {k.ephi, k.ephi, k.ephi}).Bytes());
+        const auto plot = ReadPlot(ThetaCut({1.0, 1.0, 1.0}, {k.ephi, k.ephi, k.ephi}).Bytes());
         Computed c;
         Compute(*plot, c, 44, 50.0);
         EXPECT_TRUE(c.dialogs.Texts().isEmpty()) << k.name;
@@ -196,7 +196,7 @@ TEST(PlotValues, RightCircularFactorIsOneUlpBelowRootHalf)
         if (static_cast<float>(x * lobesmath::kCircularFactor) != static_cast<float>(x * correct))
             break;
     ASSERT_NE(static_cast<float>(x * lobesmath::kCircularFactor), static_cast<float>(x * correct));
-    const auto plot = Read(ThetaCut({x}).Bytes());
+    const auto plot = ReadPlot(ThetaCut({x}).Bytes());
     Computed c;
     Compute(*plot, c, 10);
     EXPECT_EQ(c.view.PlotZ[0], static_cast<float>(x * lobesmath::kCircularFactor));
@@ -221,7 +221,7 @@ TEST(PlotValues, NullMessagesByFamily)
          18, "Null Current Distribution"},
     };
     for (const auto& c : cases) {
-        const auto plot = Read(c.bytes);
+        const auto plot = ReadPlot(c.bytes);
         Computed r;
         r.axes.ShownScaleMax = 7.0f;
         Compute(*plot, r, c.code);
@@ -236,13 +236,13 @@ TEST(PlotValues, CurrentNormalisation)
     CurrentFile equal;
     equal.current = [](std::size_t, std::size_t) { return complexd(2.0, 0.0); };
     Computed e;
-    Compute(*Read(equal.Bytes()), e, 15);
+    Compute(*ReadPlot(equal.Bytes()), e, 15);
     for (float v : e.view.PlotValue)
         EXPECT_EQ(v, 1.0f);
 
     CurrentFile ramp;  // amplitudes 1 to 21
     Computed r;
-    const auto plot = Read(ramp.Bytes());
+    const auto plot = ReadPlot(ramp.Bytes());
     Compute(*plot, r, 15);
     EXPECT_EQ(r.view.PlotValue[0], 0.0f);
     EXPECT_EQ(r.view.PlotValue[20], 1.0f);
@@ -253,7 +253,7 @@ TEST(PlotValues, CurrentNormalisation)
 
 TEST(PlotValues, UnitChoiceScalesTheShownLimits)
 {
-    const auto plot = Read(ThetaCut({1.0, 0.5}).Bytes());
+    const auto plot = ReadPlot(ThetaCut({1.0, 0.5}).Bytes());
     Computed c;
     c.view.QuantityUnitIndex[5] = 1;  // "x10"
     c.view.PlotView = 5;
@@ -273,7 +273,7 @@ TEST(PlotValues, TitlesAndFrequencyUnits)
     FarFieldFile far = ThetaCut({1.0});
     far.frequencies = {145.5e6};
     Computed c;
-    Compute(*Read(far.Bytes()), c, 0);
+    Compute(*ReadPlot(far.Bytes()), c, 0);
     EXPECT_EQ(c.view.PlotTitle, "Power Density at 145.5 MHz");
 
     NearFieldFile h;
@@ -281,7 +281,7 @@ TEST(PlotValues, TitlesAndFrequencyUnits)
     h.env.frequencyUnit = 3;
     h.frequencies = {2.4e9};
     Computed n;
-    Compute(*Read(h.Bytes()), n, 31);
+    Compute(*ReadPlot(h.Bytes()), n, 31);
     EXPECT_EQ(n.view.PlotTitle, "Total H-field at 2.4 GHz");
     EXPECT_EQ(n.view.UnitText, "A/m");
 }
@@ -297,7 +297,7 @@ TEST(PlotValues, CylindricalPlanePosition)
     f.start1 = 1.0;
     f.start2 = std::numbers::pi / 2;
     Computed c;
-    Compute(*Read(f.Bytes()), c, 23);
+    Compute(*ReadPlot(f.Bytes()), c, 23);
     EXPECT_NEAR(c.view.PlotX[0], 0.0f, 1e-7);
     EXPECT_FLOAT_EQ(c.view.PlotY[0], 1.0f);
     EXPECT_FLOAT_EQ(c.view.PlotZ[0], 0.5f);
@@ -305,7 +305,7 @@ TEST(PlotValues, CylindricalPlanePosition)
 
 TEST(ColorRanges, OnePointGridHasNoWidth)
 {
-    const auto plot = Read(ThetaCut({complexd(0.3, 0.4)}).Bytes());
+    const auto plot = ReadPlot(ThetaCut({complexd(0.3, 0.4)}).Bytes());
     Computed c;
     Compute(*plot, c, 5);
     for (int slot = 0; slot <= 13; ++slot) {
@@ -322,7 +322,7 @@ TEST(ColorRanges, PatternReachingTheDepthStartsAtZero)
     FarFieldFile f = ThetaCut({1.0, 1e-4});
     f.peak = 1.0 / kEta;
     f.inputPower = 4.0 * std::numbers::pi / kEta;  // directivity 1 at the peak
-    const auto plot = Read(f.Bytes());
+    const auto plot = ReadPlot(f.Bytes());
     Computed c;
     Compute(*plot, c, 6);
     EXPECT_EQ(c.view.ColorRangeTable[6].DataMin, 0.0f);
@@ -342,7 +342,7 @@ TEST(ColorRanges, DirectivityReferenceByGround)
         f.loss = 1.0;
         f.average = 0.25 / kEta;
         f.peak = 1.0 / kEta;
-        const auto plot = Read(f.Bytes());
+        const auto plot = ReadPlot(f.Bytes());
         Computed r;
         Compute(*plot, r, 1);
         const double expected = ground <= 1 ? area / (kEta * 2.0) : 4.0;
@@ -375,7 +375,7 @@ TEST(ColorRanges, ZeroDivisorsStoreZero)
         f.loss = c.loss;
         f.average = c.average;
         f.peak = c.peak;
-        const auto plot = Read(f.Bytes());
+        const auto plot = ReadPlot(f.Bytes());
         for (std::int32_t code : {1, 2, 3, 4, 5}) {
             SCOPED_TRACE(std::string(c.name) + " code " + std::to_string(code));
             Computed r;
@@ -409,10 +409,10 @@ TEST(ColorRanges, ZeroDivisorsStoreZero)
 TEST(ColorRanges, CurrentPlotLeavesFarFieldEntries)
 {
     Computed c;
-    Compute(*Read(HertzianDipole(1.0).Bytes()), c, 5);
+    Compute(*ReadPlot(HertzianDipole(1.0).Bytes()), c, 5);
     const auto before = c.view.ColorRangeTable;
     c.view.PlotView = 15;
-    ComputeColorRange(*Read(CurrentFile{}.Bytes()), c.view);
+    ComputeColorRange(*ReadPlot(CurrentFile{}.Bytes()), c.view);
     for (int slot = 0; slot <= 16; ++slot) {
         EXPECT_EQ(c.view.ColorRangeTable[slot].DataMax, before[slot].DataMax) << slot;
         EXPECT_EQ(c.view.ColorRangeTable[slot].DataMin, before[slot].DataMin) << slot;

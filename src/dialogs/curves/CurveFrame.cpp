@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "settings/AppSettings.h"
 #include "settings/DisplayUnits.h"
+#include "widgets/FormBuilders.h"
 #include "widgets/NumberFields.h"
 #include "widgets/Widgets.h"
 
@@ -94,8 +95,7 @@ void CurveFormBase::FinishPages()
 
 QLineEdit* CurveFormBase::MakeEdit(QWidget* parent, const char* name, const QString& text)
 {
-    auto* edit = new QLineEdit(text, parent);
-    edit->setObjectName(QString::fromLatin1(name));
+    QLineEdit* edit = ::MakeEdit(parent, name, text);
     edit->setMinimumWidth(50);
     edit->setMaximumWidth(90);
     tabOrder_.push_back(edit);
@@ -104,9 +104,7 @@ QLineEdit* CurveFormBase::MakeEdit(QWidget* parent, const char* name, const QStr
 
 QLabel* CurveFormBase::MakeLabel(QWidget* parent, const char* name, const QString& caption)
 {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
+    return ::MakeLabel(parent, name, caption);
 }
 
 void CurveFormBase::AddValueRow(QGridLayout* grid, int row, QLabel* label, QLineEdit* edit)

@@ -76,21 +76,7 @@ void UpdateLCUnitLabel(int kind, QLabel* labelUnit)
         labelUnit->setText(UnitText(AppSettings.CapacitanceUnitText));
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QString::fromUtf8(name));
-    return label;
-}
-
-QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& text)
-{
-    auto* edit = new QLineEdit(text, parent);
-    edit->setObjectName(QString::fromUtf8(name));
-    return edit;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption)
+QPushButton* MakeDialogButton(QWidget* parent, const char* name, const QString& caption)
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromUtf8(name));

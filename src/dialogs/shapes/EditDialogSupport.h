@@ -4,6 +4,8 @@
 // name each control after its field.
 #pragma once
 
+#include "widgets/FormBuilders.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -64,9 +66,10 @@ void UpdateLCUnitLabel(int kind, QLabel* labelUnit);
 
 // Controls named after their fields (objectName), so that callers and tests
 // can find them by the names the program uses.
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption);
-QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& text);
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption);
+using ::MakeEdit;
+using ::MakeLabel;
+// A push button that never takes Enter as the dialog's default button.
+QPushButton* MakeDialogButton(QWidget* parent, const char* name, const QString& caption);
 QComboBox* MakeList(QWidget* parent, const char* name, const QStringList& items = {});
 
 // The OK and Cancel buttons side by side on the right of a new row widget.

@@ -49,18 +49,9 @@ QString RadiusUnit() { return QString::fromLatin1(AppSettings.RadiusUnitText); }
 
 QLineEdit* MakeFrameEdit(QWidget* parent, const char* name, const QString& text, int width = 60)
 {
-    auto* e = new QLineEdit(text, parent);
-    e->setObjectName(QString::fromLatin1(name));
+    QLineEdit* e = MakeEdit(parent, name, text);
     e->setFixedWidth(width);
     return e;
-}
-
-QLabel* MakeFrameLabel(QWidget* parent, const char* name, const QString& text)
-{
-    auto* l = new QLabel(text, parent);
-    if (name)
-        l->setObjectName(QString::fromLatin1(name));
-    return l;
 }
 
 }  // namespace
@@ -82,8 +73,8 @@ SurfaceFrame::SurfaceFrame(TDialogForm* form, Kind kind, const QString& shape,
     GeometryGrid = new QGridLayout(TabSheet1);
     PageControl1->addTab(TabSheet1, shape);
     if (kind == Kind::Rotational) {
-        GeometryGrid->addWidget(
-            MakeFrameLabel(TabSheet1, "Label_Options", QStringLiteral("Options:")), 0, 0);
+        GeometryGrid->addWidget(MakeLabel(TabSheet1, "Label_Options", QStringLiteral("Options:")),
+                                0, 0);
         ComboBox_Options = new QComboBox(TabSheet1);
         ComboBox_Options->setObjectName(QStringLiteral("ComboBox_Options"));
         ComboBox_Options->addItems(
@@ -98,29 +89,28 @@ SurfaceFrame::SurfaceFrame(TDialogForm* form, Kind kind, const QString& shape,
     auto* attributes = new QGridLayout(TabSheet2);
     PageControl1->addTab(TabSheet2, QStringLiteral("Attributes"));
     int row = 0;
-    attributes->addWidget(
-        MakeFrameLabel(TabSheet2, "Label_Facets", QStringLiteral("Number of Facets")), row, 0);
+    attributes->addWidget(MakeLabel(TabSheet2, "Label_Facets", QStringLiteral("Number of Facets")),
+                          row, 0);
     auto* facets = new QHBoxLayout;
     FacetEdit1 = MakeFrameEdit(TabSheet2, facet1Name, facet1Default, 50);
     FacetEdit2 = MakeFrameEdit(TabSheet2, facet2Name, facet2Default, 50);
     facets->addWidget(FacetEdit1);
-    facets->addWidget(MakeFrameLabel(TabSheet2, nullptr, QStringLiteral("x")));
+    facets->addWidget(MakeLabel(TabSheet2, nullptr, QStringLiteral("x")));
     facets->addWidget(FacetEdit2);
     facets->addStretch();
     attributes->addLayout(facets, row++, 1);
     if (kind == Kind::Patch) {
-        Label3 = MakeFrameLabel(TabSheet2, "Label3",
-                                QStringLiteral("Set 0x0 to auto-calculate the number of facets"));
+        Label3 = MakeLabel(TabSheet2, "Label3",
+                           QStringLiteral("Set 0x0 to auto-calculate the number of facets"));
         attributes->addWidget(Label3, row++, 0, 1, 2);
     } else {
         attributes->addWidget(
-            MakeFrameLabel(TabSheet2, "Label_Segments", QStringLiteral("Segments per Wire")), row,
-            0);
+            MakeLabel(TabSheet2, "Label_Segments", QStringLiteral("Segments per Wire")), row, 0);
         Edit_Nseg = MakeFrameEdit(TabSheet2, "Edit_Nseg", QStringLiteral("0"), 50);
         attributes->addWidget(Edit_Nseg, row++, 1);
     }
-    attributes->addWidget(
-        MakeFrameLabel(TabSheet2, "Label_Section", QStringLiteral("Cross Section")), row, 0);
+    attributes->addWidget(MakeLabel(TabSheet2, "Label_Section", QStringLiteral("Cross Section")),
+                          row, 0);
     ComboBox_Section = new QComboBox(TabSheet2);
     ComboBox_Section->setObjectName(QStringLiteral("ComboBox_Section"));
     if (kind == Kind::Patch)
@@ -140,7 +130,7 @@ SurfaceFrame::SurfaceFrame(TDialogForm* form, Kind kind, const QString& shape,
     panelLayout->addWidget(Image1);
     attributes->addWidget(panel, row, 0, 3, 1, Qt::AlignLeft | Qt::AlignTop);
     if (kind != Kind::Patch) {
-        Label_r1 = MakeFrameLabel(TabSheet2, "Label_r1", QString());
+        Label_r1 = MakeLabel(TabSheet2, "Label_r1", QString());
         Edit_r1 = MakeFrameEdit(TabSheet2, "Edit_r1", QStringLiteral("0"));
         auto* r1 = new QHBoxLayout;
         r1->addWidget(Label_r1);
@@ -148,15 +138,15 @@ SurfaceFrame::SurfaceFrame(TDialogForm* form, Kind kind, const QString& shape,
         r1->addStretch();
         attributes->addLayout(r1, row, 1);
     }
-    Label_r2 = MakeFrameLabel(TabSheet2, "Label_r2", QString());
+    Label_r2 = MakeLabel(TabSheet2, "Label_r2", QString());
     Edit_r2 = MakeFrameEdit(TabSheet2, "Edit_r2", QStringLiteral("0"));
     auto* r2 = new QHBoxLayout;
     r2->addWidget(Label_r2);
     r2->addWidget(Edit_r2);
     r2->addStretch();
     attributes->addLayout(r2, row + 1, 1);
-    Label_w = MakeFrameLabel(TabSheet2, kind == Kind::Patch ? "Label1" : "Label_w",
-                             QStringLiteral("Auto-calculated 'w' for solid surface"));
+    Label_w = MakeLabel(TabSheet2, kind == Kind::Patch ? "Label1" : "Label_w",
+                        QStringLiteral("Auto-calculated 'w' for solid surface"));
     attributes->addWidget(Label_w, row + 3, 0, 1, 2);
     attributes->setRowStretch(row + 4, 1);
     attributes->setColumnStretch(1, 1);
@@ -167,7 +157,7 @@ SurfaceFrame::SurfaceFrame(TDialogForm* form, Kind kind, const QString& shape,
     auto* materials = new QVBoxLayout(TabSheet3);
     PageControl1->addTab(TabSheet3, QStringLiteral("Materials"));
     materials->addWidget(
-        MakeFrameLabel(TabSheet3, "Label_res", QStringLiteral(" Wire Resistivity  [Ohm m]")));
+        MakeLabel(TabSheet3, "Label_res", QStringLiteral(" Wire Resistivity  [Ohm m]")));
     auto* res = new QHBoxLayout;
     ComboBox_res = new QComboBox(TabSheet3);
     ComboBox_res->setObjectName(QStringLiteral("ComboBox_res"));
@@ -181,21 +171,19 @@ SurfaceFrame::SurfaceFrame(TDialogForm* form, Kind kind, const QString& shape,
     GroupBox_Coating = new QGroupBox(QStringLiteral(" Wire Coating "), TabSheet3);
     GroupBox_Coating->setObjectName(QStringLiteral("GroupBox_Coating"));
     auto* coating = new QGridLayout(GroupBox_Coating);
-    coating->addWidget(MakeFrameLabel(GroupBox_Coating, "Label_Permittivity",
-                                      QStringLiteral("Relative Permittivity")),
-                       0, 0);
-    coating->addWidget(MakeFrameLabel(GroupBox_Coating, "Label_eps", QString::fromUtf8("\u03b5")),
-                       0, 1);
+    coating->addWidget(
+        MakeLabel(GroupBox_Coating, "Label_Permittivity", QStringLiteral("Relative Permittivity")),
+        0, 0);
+    coating->addWidget(MakeLabel(GroupBox_Coating, "Label_eps", QString::fromUtf8("\u03b5")), 0, 1);
     Edit_eps = MakeFrameEdit(GroupBox_Coating, "Edit_eps", QStringLiteral("1"));
     coating->addWidget(Edit_eps, 0, 2);
-    coating->addWidget(MakeFrameLabel(GroupBox_Coating, "Label_Permeability",
-                                      QStringLiteral("Relative Permeability")),
-                       1, 0);
-    coating->addWidget(MakeFrameLabel(GroupBox_Coating, "Label_mu", QString::fromUtf8("\u03bc")), 1,
-                       1);
+    coating->addWidget(
+        MakeLabel(GroupBox_Coating, "Label_Permeability", QStringLiteral("Relative Permeability")),
+        1, 0);
+    coating->addWidget(MakeLabel(GroupBox_Coating, "Label_mu", QString::fromUtf8("\u03bc")), 1, 1);
     Edit_mu = MakeFrameEdit(GroupBox_Coating, "Edit_mu", QStringLiteral("1"));
     coating->addWidget(Edit_mu, 1, 2);
-    Label_Thickness = MakeFrameLabel(GroupBox_Coating, "Label_Thickness", QString());
+    Label_Thickness = MakeLabel(GroupBox_Coating, "Label_Thickness", QString());
     coating->addWidget(Label_Thickness, 2, 0, 1, 2);
     Edit_Thickness = MakeFrameEdit(GroupBox_Coating, "Edit_Thickness", QStringLiteral("0"));
     coating->addWidget(Edit_Thickness, 2, 2);
@@ -230,11 +218,11 @@ QLabel* SurfaceFrame::AddPointRow(const char* labelName, const QStringList& capt
                                   std::vector<QLineEdit**> edits)
 {
     const int row = GeometryGrid->rowCount();
-    QLabel* label = MakeFrameLabel(TabSheet1, labelName, QString());
+    QLabel* label = MakeLabel(TabSheet1, labelName, QString());
     GeometryGrid->addWidget(label, row, 0, 1, 6);
     auto* line = new QHBoxLayout;
     for (int k = 0; k < names.size(); ++k) {
-        line->addWidget(MakeFrameLabel(TabSheet1, nullptr, captions[k]));
+        line->addWidget(MakeLabel(TabSheet1, nullptr, captions[k]));
         const QByteArray name = names[k].toLatin1();
         QLineEdit* e = MakeFrameEdit(TabSheet1, name.constData(), defaults[k]);
         line->addWidget(e);
@@ -249,7 +237,7 @@ QLabel* SurfaceFrame::AddValueRow(const char* labelName, const char* editName, c
                                   QLineEdit** edit)
 {
     const int row = GeometryGrid->rowCount();
-    QLabel* label = MakeFrameLabel(TabSheet1, labelName, QString());
+    QLabel* label = MakeLabel(TabSheet1, labelName, QString());
     GeometryGrid->addWidget(label, row, 0, 1, 3);
     *edit = MakeFrameEdit(TabSheet1, editName, deflt);
     GeometryGrid->addWidget(*edit, row, 3, 1, 2, Qt::AlignLeft);
@@ -260,13 +248,13 @@ void SurfaceFrame::AddOrientationRow()
 {
     const int row = GeometryGrid->rowCount();
     GeometryGrid->addWidget(
-        MakeFrameLabel(TabSheet1, "Label_Orientation", QStringLiteral("Orientation Angles [deg]")),
-        row, 0, 1, 6);
+        MakeLabel(TabSheet1, "Label_Orientation", QStringLiteral("Orientation Angles [deg]")), row,
+        0, 1, 6);
     auto* line = new QHBoxLayout;
-    line->addWidget(MakeFrameLabel(TabSheet1, nullptr, QStringLiteral("Theta")));
+    line->addWidget(MakeLabel(TabSheet1, nullptr, QStringLiteral("Theta")));
     Edit_Theta = MakeFrameEdit(TabSheet1, "Edit_Theta", QStringLiteral("0"));
     line->addWidget(Edit_Theta);
-    line->addWidget(MakeFrameLabel(TabSheet1, nullptr, QStringLiteral("Phi")));
+    line->addWidget(MakeLabel(TabSheet1, nullptr, QStringLiteral("Phi")));
     Edit_Phi = MakeFrameEdit(TabSheet1, "Edit_Phi", QStringLiteral("0"));
     line->addWidget(Edit_Phi);
     line->addStretch();

@@ -58,7 +58,7 @@ TForm_Check::TForm_Check(QWidget* parent)
     SetNodePicture(kCheckedNode, MainPicture::CheckCount);
     TreeView_Check->expandAll();
 
-    Button_OK = MakeButton(this, "Button_OK", QStringLiteral("OK"));
+    Button_OK = MakeDialogButton(this, "Button_OK", QStringLiteral("OK"));
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     row->addWidget(Button_OK);

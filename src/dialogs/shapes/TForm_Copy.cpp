@@ -37,8 +37,8 @@ TForm_Copy::TForm_Copy(QWidget* parent)
     layout->addLayout(grid);
     layout->addStretch(1);
 
-    Button_OK = MakeButton(this, "Button_OK", QStringLiteral("OK"));
-    Button_Cancel = MakeButton(this, "Button_Cancel", QStringLiteral("Cancel"));
+    Button_OK = MakeDialogButton(this, "Button_OK", QStringLiteral("OK"));
+    Button_Cancel = MakeDialogButton(this, "Button_Cancel", QStringLiteral("Cancel"));
     layout->addWidget(ButtonRow(this, Button_OK, Button_Cancel));
 
     UpdateUnitCaptions();

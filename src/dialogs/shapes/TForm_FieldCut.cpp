@@ -55,8 +55,8 @@ TForm_FieldCut::TForm_FieldCut(QWidget* parent)
     ComboBox_Angles->setMinimumWidth(120);
     layout->addWidget(Label_Fixed);
     layout->addWidget(ComboBox_Angles);
-    Button_OK = MakeButton(this, "Button_OK", QStringLiteral("OK"));
-    Button_Cancel = MakeButton(this, "Button_Cancel", QStringLiteral("Cancel"));
+    Button_OK = MakeDialogButton(this, "Button_OK", QStringLiteral("OK"));
+    Button_Cancel = MakeDialogButton(this, "Button_Cancel", QStringLiteral("Cancel"));
     layout->addWidget(ButtonRow(this, Button_OK, Button_Cancel));
     // As wide as its title bar needs to show the caption whole.
     FitCaption(*this);

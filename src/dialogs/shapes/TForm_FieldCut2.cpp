@@ -43,8 +43,8 @@ TForm_FieldCut2::TForm_FieldCut2(QWidget* parent)
     grid->addWidget(Label_Fixed2, 1, 1);
     grid->addWidget(ComboBox_Angles2, 2, 1);
     layout->addLayout(grid);
-    Button_OK = MakeButton(this, "Button_OK", QStringLiteral("OK"));
-    Button_Cancel = MakeButton(this, "Button_Cancel", QStringLiteral("Cancel"));
+    Button_OK = MakeDialogButton(this, "Button_OK", QStringLiteral("OK"));
+    Button_Cancel = MakeDialogButton(this, "Button_Cancel", QStringLiteral("Cancel"));
     layout->addWidget(ButtonRow(this, Button_OK, Button_Cancel));
     // As wide as its title bar needs to show the caption whole.
     FitCaption(*this);

@@ -55,8 +55,8 @@ TForm_Load::TForm_Load(QWidget* parent)
     grid->addWidget(Label_Held, 3, 0, 1, 3);
     layout->addWidget(Panel1);
 
-    Button_OK = MakeButton(this, "Button_OK", QStringLiteral("OK"));
-    Button_Cancel = MakeButton(this, "Button_Cancel", QStringLiteral("Cancel"));
+    Button_OK = MakeDialogButton(this, "Button_OK", QStringLiteral("OK"));
+    Button_Cancel = MakeDialogButton(this, "Button_Cancel", QStringLiteral("Cancel"));
     layout->addWidget(ButtonRow(this, Button_OK, Button_Cancel));
 
     RadioGroup_TypeClick(this);

@@ -137,8 +137,8 @@ TForm_Modify::TForm_Modify(QWidget* parent)
     sourcesLoads->addWidget(CheckBox_DeleteLoads);
     sourcesLoads->addStretch(1);
 
-    Button_OK = MakeButton(this, "Button_OK", QStringLiteral("OK"));
-    Button_Cancel = MakeButton(this, "Button_Cancel", QStringLiteral("Cancel"));
+    Button_OK = MakeDialogButton(this, "Button_OK", QStringLiteral("OK"));
+    Button_Cancel = MakeDialogButton(this, "Button_Cancel", QStringLiteral("Cancel"));
     layout->addWidget(ButtonRow(this, Button_OK, Button_Cancel));
 
     // Every field starts disabled with its tick clear.

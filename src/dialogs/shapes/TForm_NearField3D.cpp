@@ -31,8 +31,8 @@ TForm_NearField3D::TForm_NearField3D(QWidget* parent)
     ComboBox_Coord->setMinimumWidth(120);
     layout->addWidget(Label_Coord);
     layout->addWidget(ComboBox_Coord);
-    Button_OK = MakeButton(this, "Button_OK", QStringLiteral("OK"));
-    Button_Cancel = MakeButton(this, "Button_Cancel", QStringLiteral("Cancel"));
+    Button_OK = MakeDialogButton(this, "Button_OK", QStringLiteral("OK"));
+    Button_Cancel = MakeDialogButton(this, "Button_Cancel", QStringLiteral("Cancel"));
     layout->addWidget(ButtonRow(this, Button_OK, Button_Cancel));
     Button_OK->setEnabled(false);
 

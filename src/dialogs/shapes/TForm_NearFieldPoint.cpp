@@ -35,8 +35,8 @@ TForm_NearFieldPoint::TForm_NearFieldPoint(QWidget* parent)
         ++column;
     }
     layout->addLayout(grid);
-    Button_OK = MakeButton(this, "Button_OK", QStringLiteral("OK"));
-    Button_Cancel = MakeButton(this, "Button_Cancel", QStringLiteral("Cancel"));
+    Button_OK = MakeDialogButton(this, "Button_OK", QStringLiteral("OK"));
+    Button_Cancel = MakeDialogButton(this, "Button_Cancel", QStringLiteral("Cancel"));
     layout->addWidget(ButtonRow(this, Button_OK, Button_Cancel));
     Button_OK->setEnabled(false);
 

@@ -74,8 +74,8 @@ TForm_Scale::TForm_Scale(QWidget* parent)
     layout->addWidget(GroupBox_Scale);
     layout->addStretch(1);
 
-    Button_OK = MakeButton(this, "Button_OK", QStringLiteral("OK"));
-    Button_Cancel = MakeButton(this, "Button_Cancel", QStringLiteral("Cancel"));
+    Button_OK = MakeDialogButton(this, "Button_OK", QStringLiteral("OK"));
+    Button_Cancel = MakeDialogButton(this, "Button_Cancel", QStringLiteral("Cancel"));
     layout->addWidget(ButtonRow(this, Button_OK, Button_Cancel));
 
     RadioGroup_ScaleClick(this);

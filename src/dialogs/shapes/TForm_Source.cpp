@@ -95,8 +95,8 @@ TForm_Source::TForm_Source(QWidget* parent)
     impedance->addWidget(Label_LCUnit, 2, 2);
     impedance->setRowStretch(3, 1);
 
-    Button_OK = MakeButton(this, "Button_OK", QStringLiteral("OK"));
-    Button_Cancel = MakeButton(this, "Button_Cancel", QStringLiteral("Cancel"));
+    Button_OK = MakeDialogButton(this, "Button_OK", QStringLiteral("OK"));
+    Button_Cancel = MakeDialogButton(this, "Button_Cancel", QStringLiteral("Cancel"));
     layout->addWidget(ButtonRow(this, Button_OK, Button_Cancel));
 
     RadioGroup_SourceClick(this);

@@ -64,8 +64,8 @@ TForm_Stack::TForm_Stack(QWidget* parent)
     layout->addWidget(RadioGroup_StackPosition);
     layout->addStretch(1);
 
-    Button_OK = MakeButton(this, "Button_OK", QStringLiteral("OK"));
-    Button_Cancel = MakeButton(this, "Button_Cancel", QStringLiteral("Cancel"));
+    Button_OK = MakeDialogButton(this, "Button_OK", QStringLiteral("OK"));
+    Button_Cancel = MakeDialogButton(this, "Button_Cancel", QStringLiteral("Cancel"));
     layout->addWidget(ButtonRow(this, Button_OK, Button_Cancel));
 
     UpdateUnitCaptions();

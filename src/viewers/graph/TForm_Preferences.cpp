@@ -6,6 +6,7 @@
 #include "viewers/graph/GraphUnits.h"
 #include "viewers/graph/PlotState.h"
 #include "viewers/graph/TForm_Plot.h"
+#include "widgets/FormBuilders.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,28 +24,6 @@
 TForm_Preferences* Form_Preferences = nullptr;
 
 namespace {
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption)
-{
-    auto* label = new QLabel(QString::fromLatin1(caption), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
-QLineEdit* MakeEdit(QWidget* parent, const char* name)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    return edit;
-}
-
-QCheckBox* MakeCheck(QWidget* parent, const char* name, const char* caption, bool checked)
-{
-    auto* box = new QCheckBox(QString::fromLatin1(caption), parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setChecked(checked);
-    return box;
-}
 
 QComboBox* MakeCombo(QWidget* parent, const char* name)
 {
@@ -75,11 +54,11 @@ TForm_Preferences::TForm_Preferences(TForm_Plot* plot) : TDialogForm(plot), plot
     GroupBox_Titles->setObjectName(QStringLiteral("GroupBox_Titles"));
     auto* titles = new QGridLayout(GroupBox_Titles);
     Label_PlotTitle = MakeLabel(GroupBox_Titles, "Label_PlotTitle", " Plot Title");
-    Edit_PlotTitle = MakeEdit(GroupBox_Titles, "Edit_PlotTitle");
+    Edit_PlotTitle = MakeEdit(GroupBox_Titles, "Edit_PlotTitle", {});
     Label_Xlabel = MakeLabel(GroupBox_Titles, "Label_Xlabel", " X-axis Label");
-    Edit_Xlabel = MakeEdit(GroupBox_Titles, "Edit_Xlabel");
+    Edit_Xlabel = MakeEdit(GroupBox_Titles, "Edit_Xlabel", {});
     Label_Ylabel = MakeLabel(GroupBox_Titles, "Label_Ylabel", " Y-axis Label");
-    Edit_Ylabel = MakeEdit(GroupBox_Titles, "Edit_Ylabel");
+    Edit_Ylabel = MakeEdit(GroupBox_Titles, "Edit_Ylabel", {});
     Button_Font = new QPushButton(QStringLiteral("Title Font..."), GroupBox_Titles);
     Button_Font->setObjectName(QStringLiteral("Button_Font"));
     titles->addWidget(Label_PlotTitle, 0, 0);
@@ -104,7 +83,7 @@ TForm_Preferences::TForm_Preferences(TForm_Plot* plot) : TDialogForm(plot), plot
     Label_YUnit = MakeLabel(GroupBox_Axes, "Label_YUnit", " Y");
     ComboBox_YUnit = MakeCombo(GroupBox_Axes, "ComboBox_YUnit");
     Label_dBDepth = MakeLabel(GroupBox_Axes, "Label_dBDepth", " dB Depth");
-    Edit_MindB = MakeEdit(GroupBox_Axes, "Edit_MindB");
+    Edit_MindB = MakeEdit(GroupBox_Axes, "Edit_MindB", {});
     Edit_MindB->setText(QStringLiteral("-50"));
     CheckBox_EqualScales =
         MakeCheck(GroupBox_Axes, "CheckBox_EqualScales", " Eq. Scales in 2 Plots", false);
@@ -128,7 +107,7 @@ TForm_Preferences::TForm_Preferences(TForm_Plot* plot) : TDialogForm(plot), plot
     CheckBox_Points = MakeCheck(GroupBox_Show, "CheckBox_Points", " Points", false);
     CheckBox_Marks = MakeCheck(GroupBox_Show, "CheckBox_Marks", " Marks", false);
     Label_DrawEvery = MakeLabel(GroupBox_Show, "Label_DrawEvery", " Draw Every");
-    Edit_DrawEvery = MakeEdit(GroupBox_Show, "Edit_DrawEvery");
+    Edit_DrawEvery = MakeEdit(GroupBox_Show, "Edit_DrawEvery", {});
     UpDown_DrawEvery = new TUpDown(Edit_DrawEvery, 1, 10, 1, GroupBox_Show);
     UpDown_DrawEvery->setObjectName(QStringLiteral("UpDown_DrawEvery"));
     CheckBox_GridX = MakeCheck(GroupBox_Show, "CheckBox_GridX", " X-axis Grid", false);

@@ -4,6 +4,7 @@
 
 #include "model/Helpers.h"
 #include "platform/Dialogs.h"
+#include "widgets/FormBuilders.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,28 +25,6 @@
 namespace {
 
 constexpr int kTitleLength = 99;  // characters the title keeps
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* text)
-{
-    auto* l = new QLabel(QString::fromLatin1(text), parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-QLineEdit* MakeEdit(QWidget* parent, const char* name, const char* text)
-{
-    auto* e = new QLineEdit(QString::fromLatin1(text), parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
-QCheckBox* MakeCheck(QWidget* parent, const char* name, const char* text, bool checked)
-{
-    auto* c = new QCheckBox(QString::fromLatin1(text), parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setChecked(checked);
-    return c;
-}
 
 QGroupBox* MakeGroup(QWidget* parent, const char* name, const char* text)
 {

@@ -5,6 +5,7 @@
 #include "viewers/radial/CText.h"
 #include "viewers/radial/RadialState.h"
 #include "viewers/radial/TForm_Plot.h"
+#include "widgets/FormBuilders.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -22,28 +23,6 @@
 TForm_Preferences* Form_Preferences = nullptr;
 
 namespace {
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption)
-{
-    auto* label = new QLabel(QString::fromLatin1(caption), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
-QLineEdit* MakeEdit(QWidget* parent, const char* name, const char* text)
-{
-    auto* edit = new QLineEdit(QString::fromLatin1(text), parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    return edit;
-}
-
-QCheckBox* MakeCheck(QWidget* parent, const char* name, const char* caption, bool checked)
-{
-    auto* box = new QCheckBox(QString::fromLatin1(caption), parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setChecked(checked);
-    return box;
-}
 
 // The number in an edit; an error box naming the field and nothing when the
 // text is no number.

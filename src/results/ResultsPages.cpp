@@ -15,6 +15,7 @@
 #include "results/ViewerHandOver.h"
 #include "settings/AppSettings.h"
 #include "widgets/AxisTicks.h"
+#include "widgets/FormBuilders.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -79,14 +80,6 @@ QFont BoldFont()
     QFont f;
     f.setBold(true);
     return f;
-}
-
-QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* caption, bool checked)
-{
-    auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
-    box->setObjectName(QString::fromUtf8(name));
-    box->setChecked(checked);
-    return box;
 }
 
 }  // namespace
@@ -324,9 +317,9 @@ void ResultsPages::BuildOptions(QWidget* box)
     group(RadioGroup_Pattern, "RadioGroup_Pattern", " F/ R vs F/ B ",
           {QStringLiteral(" H"), QStringLiteral(" V")});
 
-    CheckBox_ThickLine = MakeCheckBox(box, "CheckBox_ThickLine", " Thick Line", true);
-    CheckBox_Points = MakeCheckBox(box, "CheckBox_Points", " Points", false);
-    CheckBox_Marks = MakeCheckBox(box, "CheckBox_Marks", " Marks", false);
+    CheckBox_ThickLine = MakeCheck(box, "CheckBox_ThickLine", " Thick Line", true);
+    CheckBox_Points = MakeCheck(box, "CheckBox_Points", " Points", false);
+    CheckBox_Marks = MakeCheck(box, "CheckBox_Marks", " Marks", false);
     column->addWidget(CheckBox_ThickLine);
     column->addWidget(CheckBox_Points);
     column->addWidget(CheckBox_Marks);
@@ -345,9 +338,9 @@ void ResultsPages::BuildOptions(QWidget* box)
     everyRow->addStretch(1);
     column->addLayout(everyRow);
 
-    CheckBox_XGrid = MakeCheckBox(box, "CheckBox_XGrid", " X-axis Grid", true);
-    CheckBox_YGrid = MakeCheckBox(box, "CheckBox_YGrid", " Y-axis Grid", true);
-    CheckBox_EqualY = MakeCheckBox(box, "CheckBox_EqualY", " Eq. Scales", false);
+    CheckBox_XGrid = MakeCheck(box, "CheckBox_XGrid", " X-axis Grid", true);
+    CheckBox_YGrid = MakeCheck(box, "CheckBox_YGrid", " Y-axis Grid", true);
+    CheckBox_EqualY = MakeCheck(box, "CheckBox_EqualY", " Eq. Scales", false);
     column->addWidget(CheckBox_XGrid);
     column->addWidget(CheckBox_YGrid);
     column->addWidget(CheckBox_EqualY);

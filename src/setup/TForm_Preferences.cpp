@@ -3,6 +3,7 @@
 #include "model/Helpers.h"
 #include "platform/Dialogs.h"
 #include "settings/AppSettings.h"
+#include "widgets/FormBuilders.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -20,13 +21,6 @@
 TForm_Preferences* Form_Preferences = nullptr;
 
 namespace {
-
-QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(QString::fromUtf8(name));
-    return box;
-}
 
 TRadioGroup* MakeRadioGroup(QWidget* parent, const char* name, const QString& caption,
                             const QStringList& items, int columns)
@@ -124,8 +118,8 @@ TForm_Preferences::TForm_Preferences(QWidget* parent)
     Button_SourceColor->setObjectName(QStringLiteral("Button_SourceColor"));
     Button_LoadColor = new QPushButton(QStringLiteral("Load Color"), GroupBox_SourceLoad);
     Button_LoadColor->setObjectName(QStringLiteral("Button_LoadColor"));
-    CheckBox_bShowSegments = MakeCheckBox(GroupBox_SourceLoad, "CheckBox_bShowSegments",
-                                          QStringLiteral(" Show Segments"));
+    CheckBox_bShowSegments = MakeCheck(GroupBox_SourceLoad, "CheckBox_bShowSegments",
+                                       QStringLiteral(" Show Segments"), false);
     auto* size = new QHBoxLayout();
     size->addWidget(Label_SourceSize);
     size->addWidget(Edit_SourceSize);
@@ -146,20 +140,20 @@ TForm_Preferences::TForm_Preferences(QWidget* parent)
     GroupBox_Options = new QGroupBox(TabSheet_Options);
     GroupBox_Options->setObjectName(QStringLiteral("GroupBox_Options"));
     auto* options = new QVBoxLayout(GroupBox_Options);
-    CheckBox_ShowMainToolbar = MakeCheckBox(GroupBox_Options, "CheckBox_ShowMainToolbar",
-                                            QStringLiteral(" Show Main Toolbar"));
-    CheckBox_AskDelWires = MakeCheckBox(GroupBox_Options, "CheckBox_AskDelWires",
-                                        QStringLiteral(" Ask before deleting wires"));
-    CheckBox_AskAbort = MakeCheckBox(GroupBox_Options, "CheckBox_AskAbort",
-                                     QStringLiteral(" Ask before aborting simulation"));
+    CheckBox_ShowMainToolbar = MakeCheck(GroupBox_Options, "CheckBox_ShowMainToolbar",
+                                         QStringLiteral(" Show Main Toolbar"), false);
+    CheckBox_AskDelWires = MakeCheck(GroupBox_Options, "CheckBox_AskDelWires",
+                                     QStringLiteral(" Ask before deleting wires"), false);
+    CheckBox_AskAbort = MakeCheck(GroupBox_Options, "CheckBox_AskAbort",
+                                  QStringLiteral(" Ask before aborting simulation"), false);
     CheckBox_bCalculateHfield =
-        MakeCheckBox(GroupBox_Options, "CheckBox_bCalculateHfield",
-                     QStringLiteral(" \"Run ALL\" also calculates the H-Field"));
-    CheckBox_bCloseCharts = MakeCheckBox(GroupBox_Options, "CheckBox_bCloseCharts",
-                                         QStringLiteral(" Close charts when exiting VELMOR"));
+        MakeCheck(GroupBox_Options, "CheckBox_bCalculateHfield",
+                  QStringLiteral(" \"Run ALL\" also calculates the H-Field"), false);
+    CheckBox_bCloseCharts = MakeCheck(GroupBox_Options, "CheckBox_bCloseCharts",
+                                      QStringLiteral(" Close charts when exiting VELMOR"), false);
     CheckBox_bCommaDecimal =
-        MakeCheckBox(GroupBox_Options, "CheckBox_bCommaDecimal",
-                     QStringLiteral(" The comma is set as the decimal symbol"));
+        MakeCheck(GroupBox_Options, "CheckBox_bCommaDecimal",
+                  QStringLiteral(" The comma is set as the decimal symbol"), false);
     for (QCheckBox* box :
          {CheckBox_ShowMainToolbar, CheckBox_AskDelWires, CheckBox_AskAbort,
           CheckBox_bCalculateHfield, CheckBox_bCloseCharts, CheckBox_bCommaDecimal})
@@ -178,10 +172,10 @@ TForm_Preferences::TForm_Preferences(QWidget* parent)
     digits->addWidget(UpDown_SignificantDigits);
     digits->addStretch(1);
     options->addLayout(digits);
-    CheckBox_AskExitVELMOR = MakeCheckBox(GroupBox_Options, "CheckBox_AskExitVELMOR",
-                                          QStringLiteral("Ask before exiting VELMOR"));
-    CheckBox_bPlotResults = MakeCheckBox(GroupBox_Options, "CheckBox_bPlotResults",
-                                         QStringLiteral(" Plot results automatically"));
+    CheckBox_AskExitVELMOR = MakeCheck(GroupBox_Options, "CheckBox_AskExitVELMOR",
+                                       QStringLiteral("Ask before exiting VELMOR"), false);
+    CheckBox_bPlotResults = MakeCheck(GroupBox_Options, "CheckBox_bPlotResults",
+                                      QStringLiteral(" Plot results automatically"), false);
     CheckBox_AskExitVELMOR->setVisible(false);
     CheckBox_bPlotResults->setVisible(false);
     optionsPage->addWidget(GroupBox_Options);

@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "settings/AppSettings.h"
 #include "settings/DisplayUnits.h"
+#include "widgets/FormBuilders.h"
 #include "widgets/ImageLists.h"
 #include "widgets/NumberFields.h"
 
@@ -22,13 +23,6 @@ using namespace editdialogs;
 TForm_Modify* Form_Modify = nullptr;
 
 namespace {
-
-QCheckBox* MakeTick(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(QString::fromUtf8(name));
-    return box;
-}
 
 // Highest segment count a wire can hold.
 constexpr double kMaxSegments = 65535;
@@ -52,11 +46,13 @@ TForm_Modify::TForm_Modify(QWidget* parent)
     PageControl1->addTab(TabSheet_Attributes, QStringLiteral(" Attributes "));
     auto* attributes = new QGridLayout(TabSheet_Attributes);
     QWidget* a = TabSheet_Attributes;
-    CheckBox_SegsWire = MakeTick(a, "CheckBox_SegsWire", QStringLiteral(" Segments per Wire"));
+    CheckBox_SegsWire =
+        MakeCheck(a, "CheckBox_SegsWire", QStringLiteral(" Segments per Wire"), false);
     Edit_SegsWire = MakeEdit(a, "Edit_SegsWire", QStringLiteral("0"));
-    CheckBox_SegsWL = MakeTick(a, "CheckBox_SegsWL", QStringLiteral(" Segments per Wavelength"));
+    CheckBox_SegsWL =
+        MakeCheck(a, "CheckBox_SegsWL", QStringLiteral(" Segments per Wavelength"), false);
     Edit_SegsWL = MakeEdit(a, "Edit_SegsWL", QStringLiteral("10"));
-    CheckBox_Section = MakeTick(a, "CheckBox_Section", QStringLiteral(" Cross Section"));
+    CheckBox_Section = MakeCheck(a, "CheckBox_Section", QStringLiteral(" Cross Section"), false);
     ComboBox_Section =
         MakeList(a, "ComboBox_Section",
                  {"Circular", "Square", "Flat", "Elliptical", "Rectangular", "Triangular"});
@@ -92,7 +88,8 @@ TForm_Modify::TForm_Modify(QWidget* parent)
     PageControl1->addTab(TabSheet_Materials, QStringLiteral(" Materials "));
     auto* materials = new QGridLayout(TabSheet_Materials);
     QWidget* m = TabSheet_Materials;
-    CheckBox_res = MakeTick(m, "CheckBox_res", QStringLiteral(" Wire Resistivity  [Ohm m]"));
+    CheckBox_res =
+        MakeCheck(m, "CheckBox_res", QStringLiteral(" Wire Resistivity  [Ohm m]"), false);
     ComboBox_res = MakeList(m, "ComboBox_res", ConductorMaterialItems());
     ComboBox_res->setCurrentIndex(1);
     Edit_res = MakeEdit(m, "Edit_res", QStringLiteral("0"));
@@ -101,14 +98,14 @@ TForm_Modify::TForm_Modify(QWidget* parent)
     auto* coating = new QGridLayout(GroupBox_Coating);
     QWidget* c = GroupBox_Coating;
     CheckBox_Permittivity =
-        MakeTick(c, "CheckBox_Permittivity", QStringLiteral(" Relative Permittivity"));
+        MakeCheck(c, "CheckBox_Permittivity", QStringLiteral(" Relative Permittivity"), false);
     Label_eps = MakeLabel(c, "Label_eps", QStringLiteral("\u03B5"));
     Edit_eps = MakeEdit(c, "Edit_eps", QStringLiteral("1"));
     CheckBox_Permeability =
-        MakeTick(c, "CheckBox_Permeability", QStringLiteral(" Relative Permeability"));
+        MakeCheck(c, "CheckBox_Permeability", QStringLiteral(" Relative Permeability"), false);
     Label_mu = MakeLabel(c, "Label_mu", QStringLiteral("\u03BC"));
     Edit_mu = MakeEdit(c, "Edit_mu", QStringLiteral("1"));
-    CheckBox_Thickness = MakeTick(c, "CheckBox_Thickness", QString());
+    CheckBox_Thickness = MakeCheck(c, "CheckBox_Thickness", QString(), false);
     Edit_Thickness = MakeEdit(c, "Edit_Thickness", QStringLiteral("0"));
     coating->addWidget(CheckBox_Permittivity, 0, 0);
     coating->addWidget(Label_eps, 0, 1);
@@ -129,10 +126,10 @@ TForm_Modify::TForm_Modify(QWidget* parent)
     TabSheet_SourcesLoads->setObjectName(QStringLiteral("TabSheet_SourcesLoads"));
     PageControl1->addTab(TabSheet_SourcesLoads, QStringLiteral(" Sources / Loads "));
     auto* sourcesLoads = new QVBoxLayout(TabSheet_SourcesLoads);
-    CheckBox_DeleteSources = MakeTick(TabSheet_SourcesLoads, "CheckBox_DeleteSources",
-                                      QStringLiteral(" Delete Sources"));
-    CheckBox_DeleteLoads =
-        MakeTick(TabSheet_SourcesLoads, "CheckBox_DeleteLoads", QStringLiteral(" Delete Loads"));
+    CheckBox_DeleteSources = MakeCheck(TabSheet_SourcesLoads, "CheckBox_DeleteSources",
+                                       QStringLiteral(" Delete Sources"), false);
+    CheckBox_DeleteLoads = MakeCheck(TabSheet_SourcesLoads, "CheckBox_DeleteLoads",
+                                     QStringLiteral(" Delete Loads"), false);
     sourcesLoads->addWidget(CheckBox_DeleteSources);
     sourcesLoads->addWidget(CheckBox_DeleteLoads);
     sourcesLoads->addStretch(1);

@@ -9,6 +9,19 @@
 #include <numbers>
 #include <stdexcept>
 
+Wire::Point3 PointOfTexts(const std::array<QString, 3>& texts, double lengthFactor)
+{
+    return {TextToFloat(texts[0]) / lengthFactor, TextToFloat(texts[1]) / lengthFactor,
+            TextToFloat(texts[2]) / lengthFactor};
+}
+
+Wire::Point3 PointOfTexts(const std::array<QString, 9>& texts, int row, double lengthFactor)
+{
+    const std::size_t i = 3 * static_cast<std::size_t>(row);
+    return {TextToFloat(texts[i]) / lengthFactor, TextToFloat(texts[i + 1]) / lengthFactor,
+            TextToFloat(texts[i + 2]) / lengthFactor};
+}
+
 CurveUnits CurveUnits::FromSettings()
 {
     return {AppSettings.LengthUnitFactor, AppSettings.RadiusUnitFactor, AppSettings.MaxWaveNumber};

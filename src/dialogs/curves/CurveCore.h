@@ -18,6 +18,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -34,6 +35,13 @@ struct CheckFailure {
 
 // The largest count a wire, a tapered curve or a model may hold.
 inline constexpr double kMaxSegmentCount = 65535.0;
+
+// A point typed as three texts in the length unit, in metres: each text is
+// read with TextToFloat (a text that is no number throws ConversionError) and
+// divided by `lengthFactor`.
+Wire::Point3 PointOfTexts(const std::array<QString, 3>& texts, double lengthFactor);
+// Row `row` (0 to 2) of three points typed as nine texts, read the same way.
+Wire::Point3 PointOfTexts(const std::array<QString, 9>& texts, int row, double lengthFactor);
 
 // The unit factors and the wave number the dialogs convert with.
 struct CurveUnits {

@@ -19,28 +19,13 @@ constexpr double kDegree = std::numbers::pi / 180.0;
 // which no wire file accepts back.
 constexpr double kMaxTurns = 65535.0;
 
-double Num(const QString& text) { return TextToFloat(text); }
-
 QString Text(double value) { return FloatToText(value); }
-
-Wire::Point3 PointOf(const std::array<QString, 3>& texts, double lengthFactor)
-{
-    return {Num(texts[0]) / lengthFactor, Num(texts[1]) / lengthFactor,
-            Num(texts[2]) / lengthFactor};
-}
-
-Wire::Point3 PointOf(const std::array<QString, 9>& texts, int row, double lengthFactor)
-{
-    const int i = 3 * row;
-    return {Num(texts[i]) / lengthFactor, Num(texts[i + 1]) / lengthFactor,
-            Num(texts[i + 2]) / lengthFactor};
-}
 
 std::array<double, 9> NumbersOf(const std::array<QString, 9>& texts)
 {
     std::array<double, 9> v{};
     for (std::size_t i = 0; i < 9; ++i)
-        v[i] = Num(texts[i]);
+        v[i] = TextToFloat(texts[i]);
     return v;
 }
 
@@ -61,7 +46,7 @@ void WritePoint(std::array<QString, 9>& texts, int row, const Wire::Point3& p, d
 bool SamePoint(const std::array<QString, 3>& a, const std::array<QString, 3>& b)
 {
     for (std::size_t i = 0; i < 3; ++i)
-        if (Num(a[i]) != Num(b[i]))
+        if (TextToFloat(a[i]) != TextToFloat(b[i]))
             return false;
     return true;
 }
@@ -114,7 +99,7 @@ std::optional<CheckFailure> LineDefinition::Check(bool) const
 {
     if (t_.option == Linear::ByTwoPoints && SamePoint(t_.p1, t_.p2))
         return Fail(kSamePoints);
-    if (t_.option == Linear::ByLengthAndAngles && Num(t_.length) == 0.0)
+    if (t_.option == Linear::ByLengthAndAngles && TextToFloat(t_.length) == 0.0)
         return Fail(QStringLiteral("Length equal to zero"));
     return std::nullopt;
 }
@@ -124,12 +109,13 @@ std::unique_ptr<Wire> LineDefinition::NewWire() const { return std::make_unique<
 void LineDefinition::Place(Wire& wire, const std::optional<Wire::Point3>& first) const
 {
     auto& line = static_cast<Linear&>(wire);
-    const Wire::Point3 s = first ? *first : PointOf(t_.p1, lf_);
+    const Wire::Point3 s = first ? *first : PointOfTexts(t_.p1, lf_);
     if (t_.option == Linear::ByLengthAndAngles) {
-        line.SetByLengthAndAngles(s[0], s[1], s[2], Num(t_.phi) * kDegree, Num(t_.theta) * kDegree,
-                                  Num(t_.length) / lf_, true);
+        line.SetByLengthAndAngles(s[0], s[1], s[2], TextToFloat(t_.phi) * kDegree,
+                                  TextToFloat(t_.theta) * kDegree, TextToFloat(t_.length) / lf_,
+                                  true);
     } else {
-        const Wire::Point3 e = PointOf(t_.p2, lf_);
+        const Wire::Point3 e = PointOfTexts(t_.p2, lf_);
         line.SetByTwoPoints(s[0], s[1], s[2], e[0], e[1], e[2], true);
     }
 }
@@ -165,9 +151,9 @@ std::unique_ptr<Wire> ArcDefinition::NewWire() const { return std::make_unique<A
 void ArcDefinition::Place(Wire& wire, const std::optional<Wire::Point3>& first) const
 {
     auto& arc = static_cast<ArcCurve&>(wire);
-    const Wire::Point3 p1 = first ? *first : PointOf(t_.points, 0, lf_);
-    const Wire::Point3 p2 = PointOf(t_.points, 1, lf_);
-    const Wire::Point3 p3 = PointOf(t_.points, 2, lf_);
+    const Wire::Point3 p1 = first ? *first : PointOfTexts(t_.points, 0, lf_);
+    const Wire::Point3 p2 = PointOfTexts(t_.points, 1, lf_);
+    const Wire::Point3 p3 = PointOfTexts(t_.points, 2, lf_);
     if (t_.option == ArcCurve::ByStartCenterEnd)
         arc.SetByStartCenterEnd(p1[0], p1[1], p1[2], p2[0], p2[1], p2[2], p3[0], p3[1], p3[2],
                                 true);
@@ -203,9 +189,9 @@ std::unique_ptr<Wire> QuadraticDefinition::NewWire() const { return std::make_un
 void QuadraticDefinition::Place(Wire& wire, const std::optional<Wire::Point3>& first) const
 {
     auto& curve = static_cast<Quadratic&>(wire);
-    const Wire::Point3 p1 = first ? *first : PointOf(t_.points, 0, lf_);
-    const Wire::Point3 p2 = PointOf(t_.points, 1, lf_);
-    const Wire::Point3 p3 = PointOf(t_.points, 2, lf_);
+    const Wire::Point3 p1 = first ? *first : PointOfTexts(t_.points, 0, lf_);
+    const Wire::Point3 p2 = PointOfTexts(t_.points, 1, lf_);
+    const Wire::Point3 p3 = PointOfTexts(t_.points, 2, lf_);
     curve.SetByThreePoints(p1[0], p1[1], p1[2], p2[0], p2[1], p2[2], p3[0], p3[1], p3[2], true);
 }
 
@@ -227,11 +213,11 @@ std::optional<CheckFailure> CircleDefinition::Check(bool preview) const
     // Every point text is read first, shown or not.
     const std::array<double, 9> p = NumbersOf(t_.points);
     if (t_.option == 0) {
-        if (Num(t_.radius) <= 0.0)
+        if (TextToFloat(t_.radius) <= 0.0)
             return Fail(preview ? QStringLiteral("Invalid Circle Radius")
                                 : QStringLiteral("Invalid circle radius"));
-        if (t_.direction == 1 && Num(t_.normal[0]) == 0.0 && Num(t_.normal[1]) == 0.0 &&
-            Num(t_.normal[2]) == 0.0)
+        if (t_.direction == 1 && TextToFloat(t_.normal[0]) == 0.0 &&
+            TextToFloat(t_.normal[1]) == 0.0 && TextToFloat(t_.normal[2]) == 0.0)
             return Fail(NullVectorMessage(preview), CurveTab::Orientation);
     } else if (t_.option == 1) {
         if (PointsInLine(p))
@@ -245,22 +231,23 @@ std::unique_ptr<Wire> CircleDefinition::NewWire() const { return std::make_uniqu
 void CircleDefinition::Place(Wire& wire, const std::optional<Wire::Point3>& first) const
 {
     auto& circle = static_cast<Circle&>(wire);
-    const Wire::Point3 p1 = first ? *first : PointOf(t_.points, 0, lf_);
+    const Wire::Point3 p1 = first ? *first : PointOfTexts(t_.points, 0, lf_);
     if (t_.option == 1) {
-        const Wire::Point3 p2 = PointOf(t_.points, 1, lf_);
-        const Wire::Point3 p3 = PointOf(t_.points, 2, lf_);
+        const Wire::Point3 p2 = PointOfTexts(t_.points, 1, lf_);
+        const Wire::Point3 p3 = PointOfTexts(t_.points, 2, lf_);
         circle.SetByThreePoints(p1[0], p1[1], p1[2], p2[0], p2[1], p2[2], p3[0], p3[1], p3[2],
                                 true);
         return;
     }
-    const double radius = Num(t_.radius) / lf_;
+    const double radius = TextToFloat(t_.radius) / lf_;
     if (t_.direction == 1) {
-        const Wire::Point3 n = PointOf(t_.normal, lf_);
+        const Wire::Point3 n = PointOfTexts(t_.normal, lf_);
         circle.SetByCenterRadiusVector(p1[0], p1[1], p1[2], radius, n[0], n[1], n[2],
-                                       Num(t_.rotation) * kDegree, true);
+                                       TextToFloat(t_.rotation) * kDegree, true);
     } else {
-        circle.SetByCenterRadiusAngles(p1[0], p1[1], p1[2], radius, Num(t_.phi) * kDegree,
-                                       Num(t_.theta) * kDegree, Num(t_.rotation) * kDegree, true);
+        circle.SetByCenterRadiusAngles(p1[0], p1[1], p1[2], radius, TextToFloat(t_.phi) * kDegree,
+                                       TextToFloat(t_.theta) * kDegree,
+                                       TextToFloat(t_.rotation) * kDegree, true);
     }
 }
 
@@ -304,22 +291,22 @@ std::optional<CheckFailure> HelixDefinition::Check(bool preview) const
     const QString radiusMessage =
         preview ? QStringLiteral("Invalid Helix Radius") : QStringLiteral("Invalid helix radius");
     if (t_.option == 0) {
-        if (Num(t_.radius) <= 0.0)
+        if (TextToFloat(t_.radius) <= 0.0)
             return Fail(radiusMessage);
-        const double turns = Num(t_.turns);
+        const double turns = TextToFloat(t_.turns);
         if (turns <= 0.0 || turns > kMaxTurns)
             return Fail(TurnsMessage(preview));
         // With no pitch every turn after the first lies on the first.
-        if (turns > 1.0 && Num(t_.pitch) == 0.0)
+        if (turns > 1.0 && TextToFloat(t_.pitch) == 0.0)
             return Fail(preview ? QStringLiteral("Invalid Pitch")
                                 : QStringLiteral("Invalid pitch"));
-        if (t_.direction == 1 && Num(t_.axis[0]) == 0.0 && Num(t_.axis[1]) == 0.0 &&
-            Num(t_.axis[2]) == 0.0)
+        if (t_.direction == 1 && TextToFloat(t_.axis[0]) == 0.0 && TextToFloat(t_.axis[1]) == 0.0 &&
+            TextToFloat(t_.axis[2]) == 0.0)
             return Fail(NullVectorMessage(preview), CurveTab::Orientation);
     } else if (t_.option == 1) {
-        if (Num(t_.radius2) <= 0.0)
+        if (TextToFloat(t_.radius2) <= 0.0)
             return Fail(radiusMessage);
-        const double turns = std::ceil(Num(t_.turns2));
+        const double turns = std::ceil(TextToFloat(t_.turns2));
         if (turns == 0.0 || std::fabs(turns) > kMaxTurns)
             return Fail(TurnsMessage(preview));
         if (SamePoint(t_.p1, t_.p2))
@@ -333,25 +320,25 @@ std::unique_ptr<Wire> HelixDefinition::NewWire() const { return std::make_unique
 void HelixDefinition::Place(Wire& wire, const std::optional<Wire::Point3>& first) const
 {
     auto& helix = static_cast<Helix&>(wire);
-    const Wire::Point3 s = first ? *first : PointOf(t_.p1, lf_);
+    const Wire::Point3 s = first ? *first : PointOfTexts(t_.p1, lf_);
     if (t_.option == 1) {
-        const Wire::Point3 e = PointOf(t_.p2, lf_);
-        helix.SetByStartEndRadiusTurns(s[0], s[1], s[2], e[0], e[1], e[2], Num(t_.radius2) / lf_,
-                                       std::ceil(Num(t_.turns2)), Num(t_.rotation2) * kDegree,
-                                       true);
+        const Wire::Point3 e = PointOfTexts(t_.p2, lf_);
+        helix.SetByStartEndRadiusTurns(
+            s[0], s[1], s[2], e[0], e[1], e[2], TextToFloat(t_.radius2) / lf_,
+            std::ceil(TextToFloat(t_.turns2)), TextToFloat(t_.rotation2) * kDegree, true);
         return;
     }
-    const double radius = Num(t_.radius) / lf_;
-    const double pitch = Num(t_.pitch) / lf_;
-    const double turns = Num(t_.turns);
+    const double radius = TextToFloat(t_.radius) / lf_;
+    const double pitch = TextToFloat(t_.pitch) / lf_;
+    const double turns = TextToFloat(t_.turns);
     if (t_.direction == 1) {
-        const Wire::Point3 a = PointOf(t_.axis, lf_);
+        const Wire::Point3 a = PointOfTexts(t_.axis, lf_);
         helix.SetByStartRadiusPitchTurnsVector(s[0], s[1], s[2], radius, pitch, turns, a[0], a[1],
-                                               a[2], Num(t_.rotation) * kDegree, true);
+                                               a[2], TextToFloat(t_.rotation) * kDegree, true);
     } else {
-        helix.SetByStartRadiusPitchTurns(s[0], s[1], s[2], radius, pitch, turns,
-                                         Num(t_.phi) * kDegree, Num(t_.theta) * kDegree,
-                                         Num(t_.rotation) * kDegree, true);
+        helix.SetByStartRadiusPitchTurns(
+            s[0], s[1], s[2], radius, pitch, turns, TextToFloat(t_.phi) * kDegree,
+            TextToFloat(t_.theta) * kDegree, TextToFloat(t_.rotation) * kDegree, true);
     }
 }
 
@@ -395,16 +382,16 @@ HelixTexts HelixTextsFromWire(const Helix& wire, double lengthFactor, HelixTexts
 
 std::optional<CheckFailure> SpiralDefinition::Check(bool preview) const
 {
-    if (log_ && Num(t_.radius) <= 0.0)
+    if (log_ && TextToFloat(t_.radius) <= 0.0)
         return Fail(preview ? QStringLiteral("Invalid Start Radius")
                             : QStringLiteral("Invalid start radius"));
-    if (Num(t_.pitch) == 0.0) {
+    if (TextToFloat(t_.pitch) == 0.0) {
         if (log_)
             return Fail(preview ? QStringLiteral("Invalid Start Pitch")
                                 : QStringLiteral("Invalid start pitch"));
         return Fail(preview ? QStringLiteral("Invalid Pitch") : QStringLiteral("Invalid pitch"));
     }
-    const double turns = Num(t_.turns);
+    const double turns = TextToFloat(t_.turns);
     if (turns <= 0.0 || turns > kMaxTurns)
         return Fail(TurnsMessage(preview));
     return std::nullopt;
@@ -420,10 +407,11 @@ std::unique_ptr<Wire> SpiralDefinition::NewWire() const
 void SpiralDefinition::Place(Wire& wire, const std::optional<Wire::Point3>& first) const
 {
     auto& spiral = static_cast<SpiralCurve&>(wire);
-    const Wire::Point3 s = first ? *first : PointOf(t_.p1, lf_);
-    spiral.SetByStartRadiusPitchTurns(s[0], s[1], s[2], Num(t_.radius) / lf_, Num(t_.pitch) / lf_,
-                                      Num(t_.turns), Num(t_.phi) * kDegree, Num(t_.theta) * kDegree,
-                                      Num(t_.rotation) * kDegree, true);
+    const Wire::Point3 s = first ? *first : PointOfTexts(t_.p1, lf_);
+    spiral.SetByStartRadiusPitchTurns(
+        s[0], s[1], s[2], TextToFloat(t_.radius) / lf_, TextToFloat(t_.pitch) / lf_,
+        TextToFloat(t_.turns), TextToFloat(t_.phi) * kDegree, TextToFloat(t_.theta) * kDegree,
+        TextToFloat(t_.rotation) * kDegree, true);
 }
 
 double SpiralDefinition::RaiseAutomaticCount(const Wire& wire, double n) const

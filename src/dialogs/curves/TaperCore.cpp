@@ -18,8 +18,6 @@ using Point3 = Wire::Point3;
 
 constexpr double kTaperDegree = std::numbers::pi / 180.0;
 
-double TaperNumber(const QString& text) { return TextToFloat(text); }
-
 Point3 Add(const Point3& a, const Point3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
 Point3 Sub(const Point3& a, const Point3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 Point3 Scale(const Point3& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
@@ -29,12 +27,6 @@ Point3 Cross(const Point3& a, const Point3& b)
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 double Norm(const Point3& a) { return std::sqrt(Dot(a, a)); }
-
-Point3 TaperPointOf(const std::array<QString, 3>& texts, double lengthFactor)
-{
-    return {TaperNumber(texts[0]) / lengthFactor, TaperNumber(texts[1]) / lengthFactor,
-            TaperNumber(texts[2]) / lengthFactor};
-}
 
 CheckFailure GeometryFailure(const QString& message) { return {message, CurveTab::Geometry}; }
 
@@ -48,14 +40,14 @@ public:
     std::optional<CheckFailure> Check() const override
     {
         for (std::size_t i = 0; i < 3; ++i)
-            if (TaperNumber(t_.p1[i]) != TaperNumber(t_.p2[i]))
+            if (TextToFloat(t_.p1[i]) != TextToFloat(t_.p2[i]))
                 return std::nullopt;
         return GeometryFailure(QStringLiteral("Start Point equal to End Point"));
     }
     std::vector<Point3> Samples(unsigned pieces) const override
     {
-        const Point3 p1 = TaperPointOf(t_.p1, lf_);
-        const Point3 d = Sub(TaperPointOf(t_.p2, lf_), p1);
+        const Point3 p1 = PointOfTexts(t_.p1, lf_);
+        const Point3 d = Sub(PointOfTexts(t_.p2, lf_), p1);
         std::vector<Point3> s(pieces + 1);
         const double step = 1.0 / pieces;
         for (unsigned i = 0; i <= pieces; ++i)
@@ -83,7 +75,7 @@ public:
     {
         std::array<double, 9> p{};
         for (std::size_t i = 0; i < 9; ++i)
-            p[i] = TaperNumber(t_.points[i]);
+            p[i] = TextToFloat(t_.points[i]);
         if (PointsInLine(p))
             return GeometryFailure(QStringLiteral("Points are on a straight line"));
         return std::nullopt;
@@ -126,12 +118,7 @@ public:
     }
 
 private:
-    Point3 Row(int row) const
-    {
-        const std::size_t i = 3 * static_cast<std::size_t>(row);
-        return {TaperNumber(t_.points[i]) / lf_, TaperNumber(t_.points[i + 1]) / lf_,
-                TaperNumber(t_.points[i + 2]) / lf_};
-    }
+    Point3 Row(int row) const { return PointOfTexts(t_.points, row, lf_); }
 
     bool arc_;
     TaperThreePointTexts t_;
@@ -153,32 +140,32 @@ public:
     {
         switch (kind_) {
         case TaperRound::Circle:
-            if (TaperNumber(t_.radius) <= 0.0)
+            if (TextToFloat(t_.radius) <= 0.0)
                 return GeometryFailure(QStringLiteral("Invalid circle radius"));
             break;
         case TaperRound::Helix: {
-            if (TaperNumber(t_.radius) <= 0.0)
+            if (TextToFloat(t_.radius) <= 0.0)
                 return GeometryFailure(QStringLiteral("Invalid helix radius"));
-            const double turns = TaperNumber(t_.turns);
+            const double turns = TextToFloat(t_.turns);
             if (turns <= 0.0)
                 return GeometryFailure(QStringLiteral("Invalid number of turns"));
             // With no pitch every turn after the first lies on the first.
-            if (turns > 1.0 && TaperNumber(t_.pitch) == 0.0)
+            if (turns > 1.0 && TextToFloat(t_.pitch) == 0.0)
                 return GeometryFailure(QStringLiteral("Invalid pitch"));
             break;
         }
         case TaperRound::ArchSpiral:
-            if (TaperNumber(t_.pitch) == 0.0)
+            if (TextToFloat(t_.pitch) == 0.0)
                 return GeometryFailure(QStringLiteral("Invalid pitch"));
-            if (TaperNumber(t_.turns) <= 0.0)
+            if (TextToFloat(t_.turns) <= 0.0)
                 return GeometryFailure(QStringLiteral("Invalid number of turns"));
             break;
         case TaperRound::LogSpiral:
-            if (TaperNumber(t_.radius) <= 0.0)
+            if (TextToFloat(t_.radius) <= 0.0)
                 return GeometryFailure(QStringLiteral("Invalid start radius"));
-            if (TaperNumber(t_.pitch) == 0.0)
+            if (TextToFloat(t_.pitch) == 0.0)
                 return GeometryFailure(QStringLiteral("Invalid start pitch"));
-            if (TaperNumber(t_.turns) <= 0.0)
+            if (TextToFloat(t_.turns) <= 0.0)
                 return GeometryFailure(QStringLiteral("Invalid number of turns"));
             break;
         }
@@ -187,13 +174,13 @@ public:
 
     std::vector<Point3> Samples(unsigned pieces) const override
     {
-        const Point3 p0 = TaperPointOf(t_.p1, lf_);
-        const double radius = TaperNumber(t_.radius) / lf_;
-        const double pitch = kind_ == TaperRound::Circle ? 0.0 : TaperNumber(t_.pitch) / lf_;
-        const double turns = kind_ == TaperRound::Circle ? 1.0 : TaperNumber(t_.turns);
-        const double theta = TaperNumber(t_.theta) * kTaperDegree;
-        const double phi = TaperNumber(t_.phi) * kTaperDegree;
-        const double psi = TaperNumber(t_.rotation) * kTaperDegree;
+        const Point3 p0 = PointOfTexts(t_.p1, lf_);
+        const double radius = TextToFloat(t_.radius) / lf_;
+        const double pitch = kind_ == TaperRound::Circle ? 0.0 : TextToFloat(t_.pitch) / lf_;
+        const double turns = kind_ == TaperRound::Circle ? 1.0 : TextToFloat(t_.turns);
+        const double theta = TextToFloat(t_.theta) * kTaperDegree;
+        const double phi = TextToFloat(t_.phi) * kTaperDegree;
+        const double psi = TextToFloat(t_.rotation) * kTaperDegree;
 
         // u, v, n from the angles, u and v turned about n by psi.
         const AngleFrame f = FrameFromAngles(phi, theta);
@@ -334,28 +321,28 @@ TaperOkOutcome RunTaperOk(const TaperCurve& curve, const TaperFrameTexts& frame,
     const bool straight = curve.PieceClass() == TaperPiece::Linear;
     // Three-point members take 2N + 1 samples, so 2N must fit 16 bits too.
     const double maxPieces = straight ? 65535.0 : 32767.0;
-    const double wires = TaperNumber(frame.wires);
+    const double wires = TextToFloat(frame.wires);
     if (wires <= 1.0 || std::ceil(wires) > maxPieces)
         return fail(TaperMessage::InvalidWires, CurveTab::Attributes);
-    const double seg = TaperNumber(frame.seg);
+    const double seg = TextToFloat(frame.seg);
     if (seg < 0.0 || std::ceil(seg) > kMaxSegmentCount)
         return fail(TaperMessage::InvalidSegments, CurveTab::Attributes);
-    if (TaperNumber(frame.startRadius) <= 0.0)
+    if (TextToFloat(frame.startRadius) <= 0.0)
         return fail(QStringLiteral("Invalid cross section start radius"), CurveTab::Attributes);
-    if (TaperNumber(frame.endRadius) <= 0.0)
+    if (TextToFloat(frame.endRadius) <= 0.0)
         return fail(QStringLiteral("Invalid cross section end radius"), CurveTab::Attributes);
-    if (TaperNumber(frame.startThick) < 0.0)
+    if (TextToFloat(frame.startThick) < 0.0)
         return fail(QStringLiteral("Invalid coating start thickness"), CurveTab::Materials);
-    if (TaperNumber(frame.endThick) < 0.0)
+    if (TextToFloat(frame.endThick) < 0.0)
         return fail(QStringLiteral("Invalid coating end thickness"), CurveTab::Materials);
 
-    const double rs = TaperNumber(frame.startRadius) / units.radius;
-    const double re = TaperNumber(frame.endRadius) / units.radius;
-    const double ts = TaperNumber(frame.startThick) / units.radius;
-    const double te = TaperNumber(frame.endThick) / units.radius;
-    const double res = TaperNumber(frame.res);
-    const double eps = TaperNumber(frame.eps);
-    const double mu = TaperNumber(frame.mu);
+    const double rs = TextToFloat(frame.startRadius) / units.radius;
+    const double re = TextToFloat(frame.endRadius) / units.radius;
+    const double ts = TextToFloat(frame.startThick) / units.radius;
+    const double te = TextToFloat(frame.endThick) / units.radius;
+    const double res = TextToFloat(frame.res);
+    const double eps = TextToFloat(frame.eps);
+    const double mu = TextToFloat(frame.mu);
     const auto pieces = static_cast<unsigned>(std::ceil(wires));
     const double typedCount = std::ceil(seg);
 

@@ -9,7 +9,6 @@
 
 #include <QClipboard>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -26,11 +25,6 @@ constexpr char kCsvError[] = "The CSV file cannot be saved because it is current
                              "Please close the file and try saving again.";
 
 void ShowFileError(const char* text) { ShowErrorBox(QString::fromLatin1(text)); }
-
-std::filesystem::path NativePath(const QString& path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
 
 }  // namespace
 

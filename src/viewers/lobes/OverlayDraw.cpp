@@ -40,11 +40,6 @@ double Shown(double value, double scale)
     return std::fabs(value) <= 1e-6 * std::fabs(scale) ? 0.0 : value;
 }
 
-bool IsDbCode(std::int32_t code)
-{
-    return code == 2 || code == 4 || code == 6 || code == 14 || code == 44;
-}
-
 void Text(SceneGL& gl, float x, float y, const std::string& text)
 {
     gl.RasterPos2f(x, y);
@@ -215,7 +210,7 @@ void DrawOverlay(SceneGL& gl, const OverlayInput& in)
     const std::string quantity = QuantityLine(in.plotView, in.unitText);
     if (!quantity.empty())
         Text(gl, 10, hd - 30, quantity);
-    const double shift = IsDbCode(in.plotView) ? in.dbDepth : 0.0;
+    const double shift = IsDecibelView(in.plotView) ? in.dbDepth : 0.0;
     const double largest = std::max({std::fabs(double{in.range.DataMax}),
                                      std::fabs(double{in.range.DataMin}), std::fabs(shift)}) *
                            in.valueUnitFactor;

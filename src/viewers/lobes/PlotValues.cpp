@@ -120,10 +120,6 @@ const char* TitleFormat(std::int32_t code)
 
 bool IsFarFieldCode(std::int32_t code) { return code <= 14 || code == 43 || code == 44; }
 bool IsCurrentCode(std::int32_t code) { return code >= 15 && code <= 18; }
-bool IsDecibelView(std::int32_t code)
-{
-    return code == 2 || code == 4 || code == 6 || code == 14 || code == 44;
-}
 
 // The far-field radius of `code` at one point.
 double FarRadius(std::int32_t code, const FarFieldTerms& t, complexd ephi, complexd etheta)
@@ -359,6 +355,11 @@ bool HasData(const PlotData& plot, const LobesView& view)
 }
 
 }  // namespace
+
+bool IsDecibelView(std::int32_t code)
+{
+    return code == 2 || code == 4 || code == 6 || code == 14 || code == 44;
+}
 
 double LengthFactor(std::int32_t unit)
 {

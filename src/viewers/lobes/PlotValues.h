@@ -41,6 +41,10 @@ struct ColorRange {
 // Slot of a quantity code, or -1 outside 0 to 44.
 int QuantitySlotOf(std::int32_t plotView);
 
+// Whether quantity code `code` is shown in decibels (the "[dB]" views), whose
+// radii are shifted by DBDepth.
+bool IsDecibelView(std::int32_t code);
+
 // The quantity shown first after a load of `kind`, given the code in use.
 std::int32_t StartPlotView(std::int32_t kind, std::int32_t current);
 

@@ -1,6 +1,7 @@
 #include "viewers/radial/RadialSettings.h"
 
 #include "platform/BinaryIO.h"
+#include "viewers/common/ViewerWindow.h"
 #include "viewers/radial/RadialState.h"
 
 #include <QDir>
@@ -15,11 +16,6 @@ namespace {
 
 constexpr char kTag[9] = {'D', 'u', 'z', 'a', 'd', 'U', 'd', 'e', 'd'};
 constexpr std::uint16_t kVersion = 85;
-
-std::filesystem::path NativeSettingsPath(const QString& path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
 
 }  // namespace
 
@@ -58,20 +54,19 @@ void ReadRadialSettings(const QString& path)
 bool WriteRadialSettings(const QString& path)
 {
     try {
-        return platform::WriteFileAtomically(
-            NativeSettingsPath(path), [](platform::BinaryWriter& out) {
-                out.Bytes(kTag, sizeof kTag);
-                out.U16(kVersion);
-                out.F64(DBDepth);
-                out.U8(LineWidth);
-                out.U16(BoldFonts);
-                out.I32(static_cast<std::int32_t>(BackgroundColor));
-                out.F64(SliceRotation1);
-                out.F64(SliceRotation2);
-                out.U8(LogScale);
-                out.U8(ShowPoints);
-                out.I32(PlotView);
-            });
+        return platform::WriteFileAtomically(NativePath(path), [](platform::BinaryWriter& out) {
+            out.Bytes(kTag, sizeof kTag);
+            out.U16(kVersion);
+            out.F64(DBDepth);
+            out.U8(LineWidth);
+            out.U16(BoldFonts);
+            out.I32(static_cast<std::int32_t>(BackgroundColor));
+            out.F64(SliceRotation1);
+            out.F64(SliceRotation2);
+            out.U8(LogScale);
+            out.U8(ShowPoints);
+            out.I32(PlotView);
+        });
     } catch (const std::exception&) {
         return false;
     }

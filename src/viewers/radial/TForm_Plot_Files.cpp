@@ -13,7 +13,6 @@
 
 #include <QClipboard>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -33,11 +32,6 @@ QString OpenFileError(const char* form)
     return QStringLiteral("The %1 file cannot be saved because it is currently open. "
                           "Please close the file and try saving again.")
         .arg(QString::fromLatin1(form));
-}
-
-std::filesystem::path NativePath(const QString& path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
 bool WriteText(const QString& path, const QByteArray& text)

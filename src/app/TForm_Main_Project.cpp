@@ -11,6 +11,7 @@
 #include "widgets/BusyCursor.h"
 
 #include "app/ViewState.h"
+#include "app/WorkFolder.h"
 #include "app/WorkspaceCommon.h"
 #include "engine/BlockFill.h"
 #include "files/PlotBodies.h"
@@ -68,7 +69,6 @@ const QString kUndoBaseName = QStringLiteral("velmorundo");
 const char* const kViewerPrograms[] = {"vl_lobes", "vl_radial", "vl_impchart", "vl_graph"};
 
 QString SettingText(const char* field) { return QFile::decodeName(QByteArray(field)); }
-QString WorkFolder() { return SettingText(AppSettings.WorkFolder); }
 QString ProjectFolder() { return SettingText(AppSettings.ProjectFolder); }
 QString ProjectName() { return SettingText(AppSettings.ProjectName); }
 

@@ -11,6 +11,7 @@
 // thread starts: what was opened is closed again and an error box names the
 // file. The results stay dropped, so a chain goes on by its own conditions.
 #include "app/TForm_Main.h"
+#include "app/WorkFolder.h"
 
 #include "engine/LinePorts.h"
 #include "model/ModelContainers.h"
@@ -79,8 +80,6 @@ std::vector<StepFile> FilesOfStep(int mode)
     }
 }
 
-QString RunWorkFolder() { return QFile::decodeName(AppSettings.WorkFolder); }
-
 // Opens the files of the step of `mode` in the work folder. When one cannot
 // be opened, closes those opened before, shows the error box naming it and
 // returns false.
@@ -94,7 +93,7 @@ bool OpenStepFiles(int mode)
             continue;
         CloseStepFiles(SolverResultFiles, mode);
         const QString path =
-            QDir::toNativeSeparators(QDir(RunWorkFolder()).filePath(ResultFileNameOf(f.file)));
+            QDir::toNativeSeparators(QDir(WorkFolder()).filePath(ResultFileNameOf(f.file)));
         platform::ShowError((f.create ? QStringLiteral("Can't create result file \"%1\".")
                                       : QStringLiteral("Can't open result file \"%1\"."))
                                 .arg(path));
@@ -352,7 +351,7 @@ void TForm_Main::Simulate_RunCurrentsNearFieldExecute(QObject* Sender)
 
 void TForm_Main::StartRecovery()
 {
-    const QString folder = RunWorkFolder();
+    const QString folder = WorkFolder();
     QDir::setCurrent(folder);
     const platform::StartOutcome outcome =
         platform::StartSuiteProgramChecked(QStringLiteral("vl_rescue"), folder);

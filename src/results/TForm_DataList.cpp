@@ -22,22 +22,6 @@
 
 TForm_DataList* Form_DataList = nullptr;
 
-namespace {
-
-constexpr int kNumberColumnWidth = 45;
-constexpr int kColumnWidth = 130;
-constexpr int kRowHeight = 24;
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption)
-{
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromUtf8(name));
-    b->setFixedSize(75, 25);
-    return b;
-}
-
-}  // namespace
-
 TForm_DataList::TForm_DataList(QWidget* parent)
     : TFormShell(Form_DataList, this, "Form_DataList", QStringLiteral("Data List"), parent)
 {
@@ -46,17 +30,17 @@ TForm_DataList::TForm_DataList(QWidget* parent)
     StringGrid = new TListGrid(1, 2, this);
     StringGrid->SetSource(11, 20, {});
     StringGrid->setObjectName(QStringLiteral("StringGrid"));
-    StringGrid->horizontalHeader()->setDefaultSectionSize(kColumnWidth);
-    StringGrid->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    StringGrid->setColumnWidth(0, kNumberColumnWidth);
+    StringGrid->horizontalHeader()->setDefaultSectionSize(kListColumnWidth);
+    StringGrid->verticalHeader()->setDefaultSectionSize(kListRowHeight);
+    StringGrid->setColumnWidth(0, kListNumberWidth);
     RadioGroup_Export =
         new TRadioGroup(QStringLiteral(" Export Options "),
                         {QStringLiteral(" Full"), QStringLiteral(" 2D Cut")}, 1, this);
     RadioGroup_Export->setObjectName(QStringLiteral("RadioGroup_Export"));
     RadioGroup_Export->SetItemIndex(0);
     RadioGroup_Export->setFixedWidth(95);
-    Button_Plot = MakeButton(this, "Button_Plot", "Plot");
-    Button_Export = MakeButton(this, "Button_Export", "Export");
+    Button_Plot = MakeListButton(this, "Button_Plot", "Plot");
+    Button_Export = MakeListButton(this, "Button_Export", "Export");
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(9, 9, 9, 8);
@@ -103,8 +87,8 @@ void TForm_DataList::ShowTable(const QString& caption, ResultTable table)
     StringGrid->SetFixedRows(2);
     StringGrid->SetFixedCols(1);
     for (int c = 1; c < columns; ++c)
-        StringGrid->setColumnWidth(c, kColumnWidth);
-    StringGrid->setColumnWidth(0, kNumberColumnWidth);
+        StringGrid->setColumnWidth(c, kListColumnWidth);
+    StringGrid->setColumnWidth(0, kListNumberWidth);
 }
 
 bool TForm_DataList::ListFarFieldSpectrum()

@@ -17,12 +17,6 @@
 
 TForm_List* Form_List = nullptr;
 
-namespace {
-
-constexpr int kListNumberWidth = 45;
-constexpr int kListColumnWidth = 130;
-constexpr int kListRowHeight = 24;
-
 QPushButton* MakeListButton(QWidget* parent, const char* name, const char* caption)
 {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
@@ -31,8 +25,6 @@ QPushButton* MakeListButton(QWidget* parent, const char* name, const char* capti
     b->setAutoDefault(false);
     return b;
 }
-
-}  // namespace
 
 TForm_List::TForm_List(QWidget* parent)
     : TFormShell(Form_List, this, "Form_List", QStringLiteral("List"), parent)

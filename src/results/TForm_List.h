@@ -41,6 +41,16 @@ inline constexpr std::int32_t PowerBudget = 5;
 inline constexpr std::int32_t RadarCrossSection = 7;
 }  // namespace ResultListKind
 
+// The layout the result list windows (this one and the data list) share: the
+// grid's number column, value columns and rows, in pixels.
+inline constexpr int kListNumberWidth = 45;
+inline constexpr int kListColumnWidth = 130;
+inline constexpr int kListRowHeight = 24;
+
+// A 75 x 25 side button of a list window. It is never the window's default
+// button, so Enter typed in the list's grid presses no button.
+QPushButton* MakeListButton(QWidget* parent, const char* name, const char* caption);
+
 // The box of a CSV file that cannot be written.
 inline constexpr const char* kCantSaveCsv = "Can't save CSV file.";
 

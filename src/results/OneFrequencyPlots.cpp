@@ -7,6 +7,7 @@
 #include "model/ModelContainers.h"
 #include "model/TransLine.h"
 #include "model/WireList.h"
+#include "results/PowerScale.h"
 #include "results/ViewerHandOver.h"
 #include "settings/AppSettings.h"
 
@@ -35,14 +36,6 @@ std::vector<complexd> ReadCurrents(std::uint16_t k)
     if (!ReadComplexRecord(in, k, n, 1, currents))
         ThrowRecordRefused("currents", k);
     return currents;
-}
-
-void ScaleBy(std::vector<complexd>& values, double factor)
-{
-    if (factor == 1.0)
-        return;
-    for (complexd& v : values)
-        v *= factor;
 }
 
 PlotStepResult Written(bool done)

@@ -9,6 +9,7 @@
 #include "model/TransLine.h"
 #include "model/WireList.h"
 #include "platform/Dialogs.h"
+#include "results/PowerScale.h"
 #include "results/ViewerHandOver.h"
 #include "settings/AppSettings.h"
 
@@ -66,14 +67,6 @@ private:
     std::ifstream file_;
 };
 
-void Scale(std::span<complexd> values, double factor)
-{
-    if (factor == 1.0)
-        return;
-    for (complexd& v : values)
-        v *= factor;
-}
-
 }  // namespace
 
 bool PlotCurrentDistribution3D()
@@ -88,7 +81,7 @@ bool PlotCurrentDistribution3D()
             const double f = RunFrequency(k);
             const std::span<complexd> currents = records.Read(k);
             if (scaling)
-                Scale(currents, records.PowerFactor(f));
+                ScaleBy(currents, records.PowerFactor(f));
             WriteCurrentDistributionRecord(out, f, *ModelWireList, currents);
         }
     });
@@ -141,8 +134,8 @@ bool PlotFarField3D()
                 fifth = incidentAmplitude;
             } else if (scaling && power.InputPower != 0.0) {
                 const double factor = InputPowerScale(power.InputPower, AppSettings);
-                Scale(ePhi, factor);
-                Scale(eTheta, factor);
+                ScaleBy(ePhi, factor);
+                ScaleBy(eTheta, factor);
                 const double powerFactor = factor * factor;
                 power.PeakDensity *= powerFactor;
                 power.AverageDensity *= powerFactor;
@@ -191,9 +184,9 @@ bool PlotNearField3D(bool magnetic, std::int32_t planeOption, std::uint16_t fixe
             if (scaling) {
                 records.Read(k);
                 const double factor = records.PowerFactor(f);
-                Scale(grid1, factor);
-                Scale(grid2, factor);
-                Scale(grid3, factor);
+                ScaleBy(grid1, factor);
+                ScaleBy(grid2, factor);
+                ScaleBy(grid3, factor);
             }
             WriteNearFieldPlaneRecord(out, grid1, grid2, grid3, planeOption, fixedIndex, f);
         }

@@ -54,12 +54,7 @@ TForm_DataList::TForm_DataList(QWidget* parent)
     side->addStretch(1);
     row->addLayout(side);
 
-    SaveDialog1.title = QStringLiteral("Export File");
-    SaveDialog1.defaultExt = QStringLiteral("csv");
-    SaveDialog1.fileName = QStringLiteral("Untitled.csv");
-    SaveDialog1.filter = QtFileFilter(
-        QStringLiteral("Data File (*.csv)|*.csv|Text File (*.txt)|*.txt|All Files (*.*)|*.*"));
-    SaveDialog1.overwritePrompt = true;
+    SaveDialog1 = ListExportRequest();
 
     connect(Button_Plot, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { Button_PlotClick(Button_Plot); }); });

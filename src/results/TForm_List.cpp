@@ -17,6 +17,18 @@
 
 TForm_List* Form_List = nullptr;
 
+platform::FileDialogRequest ListExportRequest()
+{
+    platform::FileDialogRequest request;
+    request.title = QStringLiteral("Export File");
+    request.defaultExt = QStringLiteral("csv");
+    request.fileName = QStringLiteral("Untitled.csv");
+    request.filter = QtFileFilter(
+        QStringLiteral("Data File (*.csv)|*.csv|Text File (*.txt)|*.txt|All Files (*.*)|*.*"));
+    request.overwritePrompt = true;
+    return request;
+}
+
 QPushButton* MakeListButton(QWidget* parent, const char* name, const char* caption)
 {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
@@ -73,12 +85,7 @@ TForm_List::TForm_List(QWidget* parent)
     side->addStretch(1);
     layout->addLayout(side);
 
-    SaveDialog1.title = QStringLiteral("Export File");
-    SaveDialog1.defaultExt = QStringLiteral("csv");
-    SaveDialog1.fileName = QStringLiteral("Untitled.csv");
-    SaveDialog1.filter = QtFileFilter(
-        QStringLiteral("Data File (*.csv)|*.csv|Text File (*.txt)|*.txt|All Files (*.*)|*.*"));
-    SaveDialog1.overwritePrompt = true;
+    SaveDialog1 = ListExportRequest();
 
     const auto guarded = [this](void (TForm_List::*handler)(QObject*), QObject* sender) {
         return [this, handler, sender] {

@@ -51,6 +51,10 @@ inline constexpr int kListRowHeight = 24;
 // button, so Enter typed in the list's grid presses no button.
 QPushButton* MakeListButton(QWidget* parent, const char* name, const char* caption);
 
+// The file request of a list window's Export: "Export File", "Untitled.csv",
+// a CSV, text or any file, with a prompt before an existing file is replaced.
+platform::FileDialogRequest ListExportRequest();
+
 // The box of a CSV file that cannot be written.
 inline constexpr const char* kCantSaveCsv = "Can't save CSV file.";
 

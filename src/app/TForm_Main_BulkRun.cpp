@@ -67,11 +67,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-std::filesystem::path FsPath(const QString& path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
 QString WorkFile(const char* name)
 {
     return QDir(QFile::decodeName(AppSettings.WorkFolder)).filePath(QString::fromLatin1(name));
@@ -96,7 +91,7 @@ void CopyResult(const ResultCopy& copy, const QString& base, bool done)
     const QString target = base + QString::fromLatin1(copy.extension);
     const QString work = WorkFile(copy.workFile);
     if (done) {
-        Require(ReplaceByCopy(FsPath(target), FsPath(work)));
+        Require(ReplaceByCopy(platform::NativePath(target), platform::NativePath(work)));
     } else {
         RemoveIfPresent(target);
         RemoveIfPresent(work);
@@ -128,12 +123,11 @@ private:
 void WriteProjectFiles(TForm_Main& w, const QString& base)
 {
     const AppSettingsBlock& s = AppSettings;
-    Require(SaveProjectSettingsFile(FsPath(base + ".emm")));
+    Require(SaveProjectSettingsFile(platform::NativePath(base + ".emm")));
     const std::string notes = EncodeNotes(w.MemoSide->toPlainText().split(u'\n'));
-    Require(
-        platform::WriteFileAtomically(FsPath(base + ".txt"), [&notes](platform::BinaryWriter& out) {
-            out.Bytes(notes.data(), notes.size());
-        }));
+    Require(platform::WriteFileAtomically(
+        platform::NativePath(base + ".txt"),
+        [&notes](platform::BinaryWriter& out) { out.Bytes(notes.data(), notes.size()); }));
     if (s.CurrentsDone) {
         CopyResult(kCurrentsCopy, base, true);
         for (const ResultCopy& c : kFarFieldCopies)
@@ -144,7 +138,8 @@ void WriteProjectFiles(TForm_Main& w, const QString& base)
         CopyResult(kCurrentsCopy, base, false);
     }
     CopyResult(kStoredFactorsCopy, base, s.NgfReady != 0);
-    Require(SaveWireFile(FsPath(base + ".wre"), *ModelWireList, *ModelTransLineList, true));
+    Require(SaveWireFile(platform::NativePath(base + ".wre"), *ModelWireList, *ModelTransLineList,
+                         true));
     AppSettings.ProjectModified = 0;
 }
 
@@ -236,7 +231,7 @@ std::optional<QString> ImportAndRunDeck(TForm_Main& w, QObject* sender, const QS
 {
     std::string bytes;
     {
-        std::ifstream in(FsPath(path), std::ios::binary);
+        std::ifstream in(platform::NativePath(path), std::ios::binary);
         if (!in.is_open())
             return QStringLiteral("Can't open or read NEC file.");
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -316,8 +311,8 @@ void ReportSkippedDecks(TForm_Main& w, const QStringList& files, qsizetype proce
     const QString log =
         QFileInfo(files.front()).absoluteDir().filePath(QStringLiteral("BulkRun.log"));
     const QByteArray text = lines.join(u'\n').toUtf8() + '\n';
-    const bool written =
-        platform::WriteFileAtomically(FsPath(log), [&text](platform::BinaryWriter& out) {
+    const bool written = platform::WriteFileAtomically(
+        platform::NativePath(log), [&text](platform::BinaryWriter& out) {
             out.Bytes(text.constData(), static_cast<std::size_t>(text.size()));
         });
     if (!written)

@@ -63,7 +63,7 @@ std::optional<QString> ChooseImportFile(TForm_Main& w, int filterIndex)
 
 std::ifstream OpenForReading(const QString& path)
 {
-    std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::binary);
+    std::ifstream in(platform::NativePath(path), std::ios::binary);
     if (!in.is_open())
         throw std::ios_base::failure("cannot open");
     return in;
@@ -369,7 +369,7 @@ void TForm_Main::File_ExportWiresExecute(QObject*)
     // file as it was.
     const std::string bytes = text.str();
     const bool saved = platform::WriteFileAtomically(
-        QFile::encodeName(answer->fileName).toStdString(),
+        platform::NativePath(answer->fileName),
         [&bytes](platform::BinaryWriter& out) { out.Bytes(bytes.data(), bytes.size()); });
     if (!saved) {
         platform::ShowError(QStringLiteral("Can't save NEC file."));

@@ -370,8 +370,7 @@ void TForm_Main::LoadProject(const QString& path)
         RecoverFileSet(ProjectFile(folder, name, ".emm").parent_path(),
                        QFile::encodeName(name).toStdString());
         if (!FitsSettingText(folder) || !FitsSettingText(name) ||
-            !LoadProjectSettingsFile(std::filesystem::path(QFile::encodeName(path).toStdString()),
-                                     version, settings)) {
+            !LoadProjectSettingsFile(platform::NativePath(path), version, settings)) {
             platform::ShowError(kOpenFailure);
             return;
         }

@@ -1,5 +1,8 @@
 #include "platform/BinaryIO.h"
 
+#include <QFile>
+#include <QString>
+
 #include <bit>
 #include <fstream>
 #include <system_error>
@@ -145,6 +148,11 @@ bool WriteFileAtomically(const std::filesystem::path& target,
         std::filesystem::remove(temp, ec);
         return false;
     }
+}
+
+std::filesystem::path NativePath(const QString& path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
 }  // namespace platform

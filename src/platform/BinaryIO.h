@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <string>
 
+class QString;
+
 namespace platform {
 
 class BinaryReadError : public std::runtime_error {
@@ -105,5 +107,10 @@ private:
 // loses the old file. Returns false (target untouched) when anything failed.
 bool WriteFileAtomically(const std::filesystem::path& target,
                          const std::function<void(BinaryWriter&)>& write);
+
+// The file system path of a file name typed or chosen by the user (or given
+// on a command line): the name in the local 8-bit encoding, as streams and
+// WriteFileAtomically open it.
+std::filesystem::path NativePath(const QString& path);
 
 }  // namespace platform

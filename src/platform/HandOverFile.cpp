@@ -1,5 +1,7 @@
 #include "platform/HandOverFile.h"
 
+#include "platform/BinaryIO.h"
+
 #include <QFile>
 
 #include <fstream>
@@ -30,7 +32,7 @@ bool LoadHandOverFile(const QString& path, const std::function<void(std::istream
 {
     const FileIdentity read = IdentifyFile(path);
     {
-        std::ifstream file(QFile::encodeName(path).toStdString(), std::ios::binary);
+        std::ifstream file(NativePath(path), std::ios::binary);
         if (!file)
             throw std::runtime_error("The hand-over file cannot be opened.");
         load(file);

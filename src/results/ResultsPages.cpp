@@ -9,6 +9,7 @@
 #include "model/TransLine.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
+#include "platform/BinaryIO.h"
 #include "results/FarFieldFigures.h"
 #include "results/GridCsvFile.h"
 #include "results/ResultText.h"
@@ -716,7 +717,7 @@ void ResultsPages::Export(platform::FileDialogRequest& dialog)
         return;
     dialog.fileName = answer->fileName;
     dialog.filterIndex = answer->filterIndex;
-    if (!GridCsvFile(LocalFilePath(answer->fileName), *StringGrid_Results))
+    if (!GridCsvFile(platform::NativePath(answer->fileName), *StringGrid_Results))
         platform::ShowError(QString::fromUtf8(kCsvFileOpen));
 }
 

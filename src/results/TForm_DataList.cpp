@@ -4,6 +4,7 @@
 #include "files/PlotBodies.h"
 #include "files/ResultFiles.h"
 #include "model/ModelContainers.h"
+#include "platform/BinaryIO.h"
 #include "results/FieldLists.h"
 #include "results/GridCsvFile.h"
 #include "results/TForm_FarFieldPoint.h"
@@ -146,21 +147,22 @@ void TForm_DataList::ExportNearPatternCsv(bool magnetic)
     SaveDialog1.filterIndex = answer->filterIndex;
     const int k = SelectedFrequencyOfCommand();
     QString readError;
-    const bool written = GridCsvFile(LocalFilePath(answer->fileName), [&](GridCsvLines& csv) {
-        try {
-            StreamNearFieldPattern(magnetic, k, [&csv](const QStringList& cells) {
-                for (const QString& cell : cells)
-                    csv.Cell(cell);
-                csv.EndLine();
-            });
-        } catch (const ResultReadError&) {
-            readError = ResultErrorText();
-            throw;
-        } catch (const PlotDataError&) {
-            readError = ResultErrorText();
-            throw;
-        }
-    });
+    const bool written =
+        GridCsvFile(platform::NativePath(answer->fileName), [&](GridCsvLines& csv) {
+            try {
+                StreamNearFieldPattern(magnetic, k, [&csv](const QStringList& cells) {
+                    for (const QString& cell : cells)
+                        csv.Cell(cell);
+                    csv.EndLine();
+                });
+            } catch (const ResultReadError&) {
+                readError = ResultErrorText();
+                throw;
+            } catch (const PlotDataError&) {
+                readError = ResultErrorText();
+                throw;
+            }
+        });
     if (!written)
         platform::ShowError(readError.isEmpty() ? QString::fromUtf8(kCantSaveCsv) : readError);
 }
@@ -235,14 +237,14 @@ void TForm_DataList::Button_ExportClick(QObject*)
     // Only the near-field pattern lists offer the cut; the others set " Full".
     const bool cut = RadioGroup_Export->ItemIndex() == 1;
     const bool written = cut ? WriteCutCsv(answer->fileName)
-                             : GridCsvFile(LocalFilePath(answer->fileName), *StringGrid);
+                             : GridCsvFile(platform::NativePath(answer->fileName), *StringGrid);
     if (!written)
         platform::ShowError(QString::fromUtf8(kCantSaveDataListCsv));
 }
 
 bool TForm_DataList::WriteListCsv(const QString& path)
 {
-    if (GridCsvFile(LocalFilePath(path), *StringGrid))
+    if (GridCsvFile(platform::NativePath(path), *StringGrid))
         return true;
     platform::ShowError(QString::fromUtf8(kCantSaveCsv));
     return false;
@@ -263,22 +265,23 @@ bool TForm_DataList::WriteCutCsv(const QString& path)
         lines = s.NearXCount;
         perLine = s.NearYCount;
     } else {
-        return GridCsvFile(LocalFilePath(path), *StringGrid);
+        return GridCsvFile(platform::NativePath(path), *StringGrid);
     }
     const TListGrid& grid = *StringGrid;
-    return platform::WriteFileAtomically(LocalFilePath(path), [&](platform::BinaryWriter& out) {
-        static constexpr char kSeparatorLine[] = "SEP=;\r\n";
-        out.Bytes(kSeparatorLine, sizeof kSeparatorLine - 1);
-        for (int i = 0; i < lines; ++i) {
-            for (int k = 0; k < perLine; ++k) {
-                // Rows the grid does not hold are written as empty cells.
-                const QByteArray cell = grid.Cells(4, 2 + i * perLine + k).toLatin1();
-                if (k > 0)
-                    out.U8(';');
-                out.Bytes(cell.constData(), static_cast<std::size_t>(cell.size()));
+    return platform::WriteFileAtomically(
+        platform::NativePath(path), [&](platform::BinaryWriter& out) {
+            static constexpr char kSeparatorLine[] = "SEP=;\r\n";
+            out.Bytes(kSeparatorLine, sizeof kSeparatorLine - 1);
+            for (int i = 0; i < lines; ++i) {
+                for (int k = 0; k < perLine; ++k) {
+                    // Rows the grid does not hold are written as empty cells.
+                    const QByteArray cell = grid.Cells(4, 2 + i * perLine + k).toLatin1();
+                    if (k > 0)
+                        out.U8(';');
+                    out.Bytes(cell.constData(), static_cast<std::size_t>(cell.size()));
+                }
+                out.U8('\r');
+                out.U8('\n');
             }
-            out.U8('\r');
-            out.U8('\n');
-        }
-    });
+        });
 }

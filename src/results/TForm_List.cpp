@@ -4,6 +4,7 @@
 #include "files/PlotBodies.h"
 #include "files/ResultFiles.h"
 #include "model/ModelContainers.h"
+#include "platform/BinaryIO.h"
 #include "results/GridCsvFile.h"
 #include "results/ResultLists.h"
 #include "results/ViewerHandOver.h"
@@ -223,7 +224,7 @@ void TForm_List::Button_ExportClick(QObject*)
 
 bool TForm_List::WriteListCsv(const QString& path)
 {
-    if (GridCsvFile(LocalFilePath(path), *StringGrid1))
+    if (GridCsvFile(platform::NativePath(path), *StringGrid1))
         return true;
     platform::ShowError(QString::fromUtf8(kCantSaveCsv));
     return false;

@@ -18,11 +18,6 @@ std::filesystem::path WorkFolderFile(const char* name)
     return std::filesystem::path(std::string(AppSettings.WorkFolder)) / name;
 }
 
-std::filesystem::path LocalFilePath(const QString& path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
 void StartViewer(const QString& name)
 {
     QString program = name;

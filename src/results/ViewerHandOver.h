@@ -50,8 +50,6 @@ public:
 
 // The path of `name` in AppSettings.WorkFolder.
 std::filesystem::path WorkFolderFile(const char* name);
-// A file path typed or chosen by the user, in the file system's encoding.
-std::filesystem::path LocalFilePath(const QString& path);
 
 // Starts a viewer program of the suite without waiting for it. `name` is the
 // program's file name as the commands know it ("vl_lobes.exe"); a final

@@ -2,6 +2,7 @@
 // Export with scripted boxes and recorded viewer starts.
 #include "results_test_support.h"
 
+#include "platform/BinaryIO.h"
 #include "results/GridCsvFile.h"
 #include "results/ResultLists.h"
 #include "results/TForm_List.h"
@@ -236,7 +237,7 @@ TEST_F(ListWindow, ExportWritesTheGridAsShownAndKeepsTheChosenName)
     EXPECT_EQ(window.SaveDialog1.fileName, path);
     // The typed ".csv" chose its own filter over the "Text File" one picked.
     EXPECT_EQ(window.SaveDialog1.filterIndex, 1);
-    const std::string bytes = FileBytes(LocalFilePath(path));
+    const std::string bytes = FileBytes(platform::NativePath(path));
     EXPECT_EQ(bytes.substr(0, 7), "SEP=;\r\n");
     EXPECT_NE(bytes.find("\r\n1;100;edited;0;"), std::string::npos);
 

@@ -5,6 +5,7 @@
 
 #include "engine/FeederTuner.h"
 #include "files/PlotBodies.h"
+#include "platform/BinaryIO.h"
 #include "results/GridCsvFile.h"
 #include "results/ResultsPages.h"
 #include "support/TestNames.h"
@@ -432,7 +433,7 @@ TEST_F(ResultsGrid, ExportOfAHeaderOnlyGrid)
             expected += grid->Cells(c, row) + ";";
         expected += "\r\n";
     }
-    EXPECT_EQ(FileBytes(LocalFilePath(path)), expected.toStdString());
+    EXPECT_EQ(FileBytes(platform::NativePath(path)), expected.toStdString());
     EXPECT_EQ(expected.count(';'), 27);
     EXPECT_TRUE(dialogs.shown.empty());
 }

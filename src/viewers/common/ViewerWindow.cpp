@@ -25,11 +25,6 @@ QString PlotCaption(const char* program, const QString& plotName)
     return plotName.isEmpty() ? caption : caption + QStringLiteral(" - ") + plotName;
 }
 
-std::filesystem::path NativePath(const QString& path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
 void ShowErrorBox(const QString& text)
 {
     platform::MessageDlg(text, platform::MessageKind::Error, platform::MessageButtons::Ok);

@@ -21,10 +21,6 @@ QString FirstFreePlotName(const QString& folder, const QString& extension);
 // the plot's name when there is one.
 QString PlotCaption(const char* program, const QString& plotName);
 
-// The file system path of a file name the viewers were given: the name in the
-// local 8-bit encoding, as their streams and atomic writes open it.
-std::filesystem::path NativePath(const QString& path);
-
 // An error box with one OK button: "Can't open file", "Can't save file" and
 // the viewers' other refusals.
 void ShowErrorBox(const QString& text);

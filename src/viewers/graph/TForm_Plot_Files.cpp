@@ -3,6 +3,7 @@
 
 #include "files/FileTag.h"
 #include "model/Helpers.h"
+#include "platform/BinaryIO.h"
 #include "platform/Printing.h"
 #include "viewers/common/ViewerWindow.h"
 #include "viewers/graph/PlotState.h"
@@ -51,7 +52,7 @@ void TForm_Plot::Open1Click()
     OpenDialog1.filterIndex = chosen->filterIndex;
 
     try {
-        std::ifstream file(NativePath(chosen->fileName), std::ios::binary);
+        std::ifstream file(platform::NativePath(chosen->fileName), std::ios::binary);
         if (!file)
             throw platform::BinaryReadError("cannot open the plot file");
         platform::BinaryReader reader(file);
@@ -92,11 +93,11 @@ bool TForm_Plot::SaveAs1Click()
     PlotLastFolder = QDir::toNativeSeparators(folder);
     bool written = false;
     try {
-        written =
-            platform::WriteFileAtomically(NativePath(target), [this](platform::BinaryWriter& out) {
-                WritePlotHeader(out, PlotKind);
-                WritePlotBody(out);
-            });
+        written = platform::WriteFileAtomically(platform::NativePath(target),
+                                                [this](platform::BinaryWriter& out) {
+                                                    WritePlotHeader(out, PlotKind);
+                                                    WritePlotBody(out);
+                                                });
     } catch (const std::exception&) {
         written = false;
     }
@@ -136,7 +137,7 @@ void TForm_Plot::Export1Click()
     bool written = false;
     try {
         written = platform::WriteFileAtomically(
-            NativePath(chosen->fileName),
+            platform::NativePath(chosen->fileName),
             [&text](platform::BinaryWriter& out) { out.Bytes(text.constData(), text.size()); });
     } catch (const std::exception&) {
         written = false;

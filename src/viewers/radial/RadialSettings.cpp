@@ -54,19 +54,20 @@ void ReadRadialSettings(const QString& path)
 bool WriteRadialSettings(const QString& path)
 {
     try {
-        return platform::WriteFileAtomically(NativePath(path), [](platform::BinaryWriter& out) {
-            out.Bytes(kTag, sizeof kTag);
-            out.U16(kVersion);
-            out.F64(DBDepth);
-            out.U8(LineWidth);
-            out.U16(BoldFonts);
-            out.I32(static_cast<std::int32_t>(BackgroundColor));
-            out.F64(SliceRotation1);
-            out.F64(SliceRotation2);
-            out.U8(LogScale);
-            out.U8(ShowPoints);
-            out.I32(PlotView);
-        });
+        return platform::WriteFileAtomically(
+            platform::NativePath(path), [](platform::BinaryWriter& out) {
+                out.Bytes(kTag, sizeof kTag);
+                out.U16(kVersion);
+                out.F64(DBDepth);
+                out.U8(LineWidth);
+                out.U16(BoldFonts);
+                out.I32(static_cast<std::int32_t>(BackgroundColor));
+                out.F64(SliceRotation1);
+                out.F64(SliceRotation2);
+                out.U8(LogScale);
+                out.U8(ShowPoints);
+                out.I32(PlotView);
+            });
     } catch (const std::exception&) {
         return false;
     }

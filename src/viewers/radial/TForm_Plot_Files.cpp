@@ -3,6 +3,7 @@
 #include "viewers/radial/TForm_Plot.h"
 
 #include "files/FileTag.h"
+#include "platform/BinaryIO.h"
 #include "platform/Printing.h"
 #include "viewers/common/ViewerWindow.h"
 #include "viewers/radial/PatternExport.h"
@@ -38,7 +39,7 @@ bool WriteText(const QString& path, const QByteArray& text)
 {
     try {
         return platform::WriteFileAtomically(
-            NativePath(path), [&text](platform::BinaryWriter& out) {
+            platform::NativePath(path), [&text](platform::BinaryWriter& out) {
                 out.Bytes(text.constData(), static_cast<std::size_t>(text.size()));
             });
     } catch (const std::exception&) {
@@ -88,7 +89,7 @@ void TForm_Plot::Open1Click()
     OpenDialog1.filterIndex = chosen->filterIndex;
 
     try {
-        std::ifstream file(NativePath(chosen->fileName), std::ios::binary);
+        std::ifstream file(platform::NativePath(chosen->fileName), std::ios::binary);
         if (!file)
             throw platform::BinaryReadError("cannot open the plot file");
         platform::BinaryReader reader(file);
@@ -132,14 +133,14 @@ bool TForm_Plot::SaveAs1Click()
     LastFolder = QDir::toNativeSeparators(folder);
     bool written = false;
     try {
-        written =
-            platform::WriteFileAtomically(NativePath(target), [](platform::BinaryWriter& out) {
-                WritePlotHeader(out, PlotKind);
-                if (PlotKind == 0 || PlotKind == 1)
-                    WriteSliceData(out, Slices);
-                else if (PlotKind == 2 || PlotKind == 3)
-                    WriteTwoSliceData(out, Slices);
-            });
+        written = platform::WriteFileAtomically(platform::NativePath(target),
+                                                [](platform::BinaryWriter& out) {
+                                                    WritePlotHeader(out, PlotKind);
+                                                    if (PlotKind == 0 || PlotKind == 1)
+                                                        WriteSliceData(out, Slices);
+                                                    else if (PlotKind == 2 || PlotKind == 3)
+                                                        WriteTwoSliceData(out, Slices);
+                                                });
     } catch (const std::exception&) {
         written = false;
     }

@@ -8,21 +8,33 @@
 // carry no extra argument. The solver thread makes its own copy current for a
 // whole step, and the fill's worker threads take the block of the thread that
 // started them; the global block of the user interface is never read there.
-// A thread that made no block current (a test calling an inner routine
-// directly) reads the global block.
+// Only the main thread may read with no block current (a test calling an
+// inner routine directly): it reads the global block. Any other thread that
+// does so has escaped its caller's block; a debug build stops there, a
+// release build falls back to the global block.
 #pragma once
 
 #include "settings/AppSettings.h"
 
 namespace engine_detail {
 extern thread_local constinit const AppSettingsBlock* CurrentSettings;
-}
+// True on the thread that started the program.
+bool OnMainThread();
+// Names the fault on the standard error stream and aborts.
+[[noreturn]] void StopUnscopedRead();
+}  // namespace engine_detail
 
 // The block the engine's routines read on this thread.
 inline const AppSettingsBlock& EngineSettings()
 {
     const AppSettingsBlock* s = engine_detail::CurrentSettings;
-    return s != nullptr ? *s : AppSettings;
+    if (s != nullptr)
+        return *s;
+#ifndef NDEBUG
+    if (!engine_detail::OnMainThread())
+        engine_detail::StopUnscopedRead();
+#endif
+    return AppSettings;
 }
 
 // Makes `settings` the current block of this thread until the end of the

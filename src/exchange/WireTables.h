@@ -23,8 +23,9 @@ class WireList;
 
 // Error box shown once after a DXF file with bad entities (two lines).
 inline constexpr const char* kDxfErrorText =
-    "Error in DXF file.\nIf you use the comma as the decimal symbol in your Windows regional "
-    "settings, go to Preferences/Options and click on 'The comma is set as the decimal symbol'.";
+    "Error in DXF file.\nIf numbers with a decimal point were refused, check the option 'The comma "
+    "is set as the decimal symbol' in Tools > Preferences > Options: it must be on when this "
+    "system uses a comma as the decimal symbol.";
 
 // DXF: the file is read as pairs of lines, a group code and its value (line
 // ends LF or CR LF; every blank of a line is dropped). An entity starts at the

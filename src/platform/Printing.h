@@ -62,7 +62,7 @@ public:
         PrinterChoice printer;  // the printer chosen last when the page was printed
     };
 
-    void QueuePrinter(int dpiX, int dpiY) { setups.push_back(PrinterChoice{dpiX, dpiY}); }
+    void QueuePrinter(int dpiX, int dpiY) { setups.push_back(PrinterChoice{dpiX, dpiY, QRect()}); }
     void QueuePrinter(const PrinterChoice& choice) { setups.push_back(choice); }
     void QueueCancel() { setups.push_back(std::nullopt); }
 

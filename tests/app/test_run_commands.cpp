@@ -795,8 +795,9 @@ TEST_F(AbortRunTest, WithoutARecoveryProgramTheProgramStaysOpen)
         AppSettings.ThetaStep = kPi / 4.0;
         AppSettings.NearXCount = 2;
         AppSettings.NearYCount = 1;
-        if (c.mode != 0)
+        if (c.mode != 0) {
             ASSERT_EQ(Run(&TForm_Main::Simulate_RunCurrentsExecute), 1u);
+        }
         EXPECT_EQ(Run(c.command), 1u);
         EXPECT_EQ(Flags()[static_cast<std::size_t>(c.mode)], 1);
 

@@ -221,11 +221,13 @@ TEST_F(CalculatorPagesTest, AFailedTunerCalculationKeepsTheLastDesign)
         const QString vswr = pages->Edit_TunerVSWRLoad->text();
         const QString zin = pages->Edit_TunerZin->text();
         (pages.get()->*c.edit)->setText(QString::fromLatin1(c.text));
-        if (c.lastWritten)
+        if (c.lastWritten) {
             EXPECT_EQ((pages.get()->*c.lastWritten)->text().toStdString(), c.lastText);
+        }
         EXPECT_EQ(pages->Edit_TunerZin->text(), zin);
-        if (std::string(c.name) == "reactive load")
+        if (std::string(c.name) == "reactive load") {
             EXPECT_EQ(pages->Edit_TunerVSWRLoad->text(), vswr);
+        }
         EXPECT_DOUBLE_EQ(AppSettings.TunerRL, 100.0);
         EXPECT_DOUBLE_EQ(AppSettings.TunerRs, 50.0);
         EXPECT_EQ(AppSettings.TunerSolution, 1);

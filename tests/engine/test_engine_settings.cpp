@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/BlockFill.h"
@@ -159,3 +160,33 @@ TEST(EngineSettings, EntryRoutinesReadTheBlockTheyAreGiven)
         EXPECT_EQ(&EngineSettings(), &AppSettings) << "the block before is current again";
     }
 }
+
+// Only the main thread may read with no block current; a debug build stops
+// any other thread that does, a release build gives it the global block.
+TEST(EngineSettings, OnlyTheMainThreadMayReadWithNoBlockCurrent)
+{
+    EXPECT_TRUE(engine_detail::OnMainThread());
+    bool workerIsMain = true;
+    const AppSettingsBlock* workerBlock = nullptr;
+    AppSettingsBlock own;
+    std::thread worker([&] {
+        workerIsMain = engine_detail::OnMainThread();
+        EngineSettingsScope scope(own);
+        workerBlock = &EngineSettings();
+    });
+    worker.join();
+    EXPECT_FALSE(workerIsMain);
+    EXPECT_EQ(workerBlock, &own);
+}
+
+#ifndef NDEBUG
+TEST(EngineSettingsDeathTest, ADebugBuildStopsAnUnscopedReadOffTheMainThread)
+{
+    EXPECT_DEATH(
+        {
+            std::thread worker([] { (void)EngineSettings(); });
+            worker.join();
+        },
+        "no block current");
+}
+#endif

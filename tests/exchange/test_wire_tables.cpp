@@ -57,8 +57,9 @@ protected:
 // ---- DXF ----
 
 const char* const kDxfBox =
-    "Error in DXF file.\nIf you use the comma as the decimal symbol in your Windows regional "
-    "settings, go to Preferences/Options and click on 'The comma is set as the decimal symbol'.";
+    "Error in DXF file.\nIf numbers with a decimal point were refused, check the option 'The comma "
+    "is set as the decimal symbol' in Tools > Preferences > Options: it must be on when this "
+    "system uses a comma as the decimal symbol.";
 
 std::string DxfLine(const char* coordinates, const char* layer = "0", const char* eol = "\n")
 {

@@ -157,8 +157,9 @@ TEST_P(ResultCopies, FollowTheFlags)
     StageResultCopies(set, folder, QStringLiteral("p"), folder, GetParam().flags);
     set.Commit();
     EXPECT_EQ(Names(), GetParam().names);
-    if (GetParam().flags.currents)
+    if (GetParam().flags.currents) {
         EXPECT_EQ(Get("p.cur"), "current.tmp bytes");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -180,8 +180,9 @@ TEST(OffsetArrays, SpareElementsLeadTheReleaserToEveryBlock)
         double** m = AllocDoubleMatrix(c.rl, c.rh, c.cl, c.ch);
         double* data = m[c.rl - 1];
         ASSERT_NE(data, nullptr);
-        if (c.rh >= c.rl)
+        if (c.rh >= c.rl) {
             EXPECT_EQ(data, &m[c.rl][c.cl] - 1);
+        }
         FreeDoubleMatrix(m, c.rl, c.rh + 1000, c.cl, c.cl - 1000);
     }
     for (const TensorCase& c : kTensorCases) {
@@ -195,8 +196,9 @@ TEST(OffsetArrays, SpareElementsLeadTheReleaserToEveryBlock)
         ASSERT_NE(data, nullptr);
         if (c.rh >= c.rl) {
             EXPECT_EQ(columns, &t[c.rl][c.cl] - 1);
-            if (c.ch >= c.cl)
+            if (c.ch >= c.cl) {
                 EXPECT_EQ(data, &t[c.rl][c.cl][c.dl] - 1);
+            }
         }
         FreeComplex3Tensor(t, c.rl, c.rl - 1, c.cl, c.ch + 5, c.dl, c.dl);
     }

@@ -374,8 +374,9 @@ TEST(HandOverFile, LoadDeletesTheFileReadOnlyAfterAGoodLoad)
         EXPECT_EQ(seen, "old");
         EXPECT_EQ(deleted, c.deleted);
         EXPECT_EQ(QFile::exists(path), !c.deleted);
-        if (!c.deleted)
+        if (!c.deleted) {
             EXPECT_EQ(contents(path), c.left);
+        }
         QFile::remove(path);
     }
 
@@ -400,8 +401,9 @@ TEST(Printing, PictureRectangleIsAtScreenSizeBehindTheMargin)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
-        EXPECT_EQ(PrintPictureRect(QSize(c.width, c.height), PrinterChoice{c.dpiX, c.dpiY}),
-                  c.expected);
+        EXPECT_EQ(
+            PrintPictureRect(QSize(c.width, c.height), PrinterChoice{c.dpiX, c.dpiY, QRect()}),
+            c.expected);
     }
 }
 
@@ -434,8 +436,9 @@ TEST(Printing, FittedPictureStaysInsideThePrintableArea)
         SCOPED_TRACE(c.name);
         const QRect placed = FitPictureRect(c.picture, PrinterChoice{600, 600, c.printable});
         EXPECT_EQ(placed, c.expected);
-        if (!c.printable.isEmpty())
+        if (!c.printable.isEmpty()) {
             EXPECT_TRUE(c.printable.contains(placed));
+        }
     }
 }
 

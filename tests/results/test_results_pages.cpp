@@ -481,8 +481,9 @@ TEST_P(TitleClicks, ChooseTheListAndItem)
     AppSettings.FarFieldDone = c.farFieldDone;
     const ResultsTitlePlot plot = TitlePlotOfColumn(c.column);
     EXPECT_EQ(plot.list, c.list);
-    if (c.list != ResultsTitlePlot::List::None)
+    if (c.list != ResultsTitlePlot::List::None) {
         EXPECT_EQ(plot.item, c.item);
+    }
 }
 
 using L = ResultsTitlePlot::List;

@@ -221,8 +221,9 @@ TEST_F(ProgressWindowTest, CloseRequestedBeforeShowingClosesOnceShown)
         EXPECT_EQ(window.ShowModal(), mrOk);
         EXPECT_FALSE(ticker.TimedOut());
         EXPECT_EQ(Button(), "OK");
-        if (c.queued)
+        if (c.queued) {
             EXPECT_EQ(states, std::vector<std::uint32_t>{StepCode::FarField});
+        }
     }
 }
 

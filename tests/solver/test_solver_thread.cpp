@@ -351,8 +351,9 @@ TEST_F(SolverThreadTest, SettingsChangedDuringAStepDoNotReachIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        if (c.mode != 0)
+        if (c.mode != 0) {
             ASSERT_EQ(RunStep(0).ResultStates, std::vector<std::uint32_t>{1});
+        }
         ASSERT_FALSE(RunStep(c.mode).ResultStates.empty());
         const std::string undisturbed = FileText(c.file);
         ASSERT_FALSE(undisturbed.empty());

@@ -106,8 +106,9 @@ TEST(AxisTicks, ZeroNeverCarriesASign)
         for (const AxisTick& t : AxisTicks(lo, -lo * 0.5, 11)) {
             SCOPED_TRACE(t.text.toStdString());
             EXPECT_FALSE(t.text.startsWith(QLatin1String("-0")) && t.text.toDouble() == 0.0);
-            if (std::fabs(t.value) < 1e-20)
+            if (std::fabs(t.value) < 1e-20) {
                 EXPECT_EQ(t.value, 0.0);
+            }
         }
     }
 }

@@ -86,7 +86,7 @@ void TEditableGrid::SelectCell(int col, int row)
 void TEditableGrid::ResetForShowing()
 {
     for (CellContent& c : buffer_)
-        c = CellContent{QStringLiteral("0"), QVariant(), QVariant()};
+        c = CellContent{QStringLiteral("0"), QVariant(), QVariant(), QVariant()};
     RowModeOff();
     SelectCell(1, 2);
 }

@@ -187,8 +187,9 @@ TEST_P(SectionChoice, PictureAndCaptionsFollowTheSection)
     EXPECT_EQ(form.Label_r1->text().toStdString(), c.r1);
     const bool withB = std::string(c.r2) != "";
     EXPECT_EQ(form.Edit_r2->isHidden(), !withB);
-    if (withB)
+    if (withB) {
         EXPECT_EQ(form.Label_r2->text().toStdString(), c.r2);
+    }
     EXPECT_EQ(form.Edit_r2->text().toStdString(), "0.4");
 }
 

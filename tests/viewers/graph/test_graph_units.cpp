@@ -87,8 +87,9 @@ TEST(GraphUnits, SuffixesAndFactorsByCode)
         SCOPED_TRACE(std::string(Name(c.list)) + " " + std::to_string(c.code));
         EXPECT_EQ(UnitSuffix(c.list, c.code, c.sweep), QString::fromUtf8(c.suffix));
         const auto items = UnitItems(c.list);
-        if (c.code >= 0 && c.code < static_cast<int>(items.size()))
+        if (c.code >= 0 && c.code < static_cast<int>(items.size())) {
             EXPECT_EQ(items[static_cast<std::size_t>(c.code)].factor, c.factor);
+        }
     }
 }
 
@@ -235,8 +236,9 @@ TEST(GraphUnits, CaptionsAreTheWordAndTheItemSuffix)
                                                     ? XCaptionRule(c.kind, c.cutFlag, c.lineAxis)
                                                     : YCaptionRule(c.kind, c.subKind, c.view);
         ASSERT_EQ(rule.has_value(), c.caption != nullptr);
-        if (rule)
+        if (rule) {
             EXPECT_EQ(rule->Caption(c.item), QString::fromUtf8(c.caption));
+        }
     }
 }
 
@@ -251,15 +253,17 @@ TEST(GraphUnits, CaptionListsAreTheListsOfTheUnitBoxes)
                 const std::optional<UnitList> list = YUnitListFor(kind, subKind, view);
                 ASSERT_EQ(rule.has_value(), list.has_value())
                     << kind << "/" << subKind << "/" << view;
-                if (rule)
+                if (rule) {
                     ASSERT_EQ(rule->list, *list) << kind << "/" << subKind << "/" << view;
+                }
             }
     for (std::int32_t kind = -1; kind <= 22; ++kind)
         for (std::int32_t axis = -1; axis <= 4; ++axis) {
             const std::optional<CaptionRule> rule = XCaptionRule(kind, 0, axis);
             const std::optional<UnitList> list = XUnitListFor(kind, axis);
             ASSERT_EQ(rule.has_value(), list.has_value()) << kind << "/" << axis;
-            if (rule)
+            if (rule) {
                 ASSERT_EQ(rule->list, *list) << kind << "/" << axis;
+            }
         }
 }

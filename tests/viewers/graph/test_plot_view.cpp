@@ -171,10 +171,12 @@ TEST_F(PlotChart, MenuItemsStoreTheirCodeAndRedraw)
     }
     // Examples of the table spelled out.
     for (const Item& item : items) {
-        if (item.name == "Eleft1_ImagPart")
+        if (item.name == "Eleft1_ImagPart") {
             EXPECT_EQ(item.view, 26);
-        if (item.name == "Hz2_ImagPart")
+        }
+        if (item.name == "Hz2_ImagPart") {
             EXPECT_EQ(item.view, 12);
+        }
     }
 }
 

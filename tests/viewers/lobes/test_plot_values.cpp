@@ -400,8 +400,9 @@ TEST(ColorRanges, ZeroDivisorsStoreZero)
                     EXPECT_EQ(r.view.PlotZ[i], 0.0f) << i;
                 }
             }
-            if (!collapsed)
+            if (!collapsed) {
                 EXPECT_GT(r.view.PlotZ[0], 0.0f);
+            }
         }
     }
 }

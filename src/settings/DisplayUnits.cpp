@@ -2,14 +2,18 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 
 namespace {
 
-template <std::size_t TableSize, std::size_t TextSize>
-void ApplyUnit(const std::array<DisplayUnit, TableSize>& table, std::int32_t index, double& factor,
+// The table comes as a span rather than a template size: with one
+// instantiation per table size, GCC 12 at -O3 warned of reads past the
+// smaller tables' ends that cannot happen.
+template <std::size_t TextSize>
+void ApplyUnit(std::span<const DisplayUnit> table, std::int32_t index, double& factor,
                char (&text)[TextSize])
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= TableSize)
+    if (index < 0 || static_cast<std::size_t>(index) >= table.size())
         return;
     const DisplayUnit& unit = table[static_cast<std::size_t>(index)];
     factor = unit.factor;

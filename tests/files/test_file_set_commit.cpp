@@ -134,7 +134,7 @@ TEST_F(GroupCommit, AnErrorAtAnyOperationLeavesAWholeGroupAndNamesARealFile)
             EXPECT_EQ(error.rfind(prefix, 0), 0u) << error;
             EXPECT_EQ(error.back(), '.') << error;
         }
-        ASSERT_TRUE(RecoverFileSet(folder_, "p"));
+        ASSERT_TRUE(RecoverFileSet(folder_, "p").whole);
         const Files after = Folder();
         if (!error.empty())
             EXPECT_EQ(after, OldGroup());
@@ -170,7 +170,7 @@ TEST_F(GroupCommit, AnEndOfTheProgramAtAnyOperationIsCompletedOrUndoneByTheRecov
         ASSERT_TRUE(WIFEXITED(status));
         ASSERT_EQ(WEXITSTATUS(status), 0);
 
-        ASSERT_TRUE(RecoverFileSet(folder_, "p"));
+        ASSERT_TRUE(RecoverFileSet(folder_, "p").whole);
         const Files after = Folder();
         if (after == OldGroup())
             ++oldGroups;
@@ -197,7 +197,8 @@ TEST_F(GroupCommit, TheRecoveryOfAFolderFindsEveryInterruptedGroup)
     std::ofstream(folder_ / "p.wre.old~") << "older";
     std::ofstream(folder_ / "r.commit~") << "VELMOR commit 1\nR0 5:r.emm\nend\n";
     std::ofstream(folder_ / "r.emm.new~") << "r settings";
-    // A record that names files outside its group is not followed.
+    // A record that names files outside its group is not followed, and it
+    // stays as it is.
     std::ofstream(folder_ / "s.commit~") << "VELMOR commit 1\nD 8:keep.doc\nend\n";
     std::ofstream(folder_ / "keep.doc") << "kept";
     std::ofstream(folder_ / "notes.doc.new~") << "not ours";
@@ -208,6 +209,7 @@ TEST_F(GroupCommit, TheRecoveryOfAFolderFindsEveryInterruptedGroup)
     expected["letter.txt.new~"] = "not ours";
     expected["keep.doc"] = "kept";
     expected["r.emm"] = "r settings";
+    expected["s.commit~"] = "VELMOR commit 1\nD 8:keep.doc\nend\n";
     EXPECT_EQ(Folder(), expected);
 }
 

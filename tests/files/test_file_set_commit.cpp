@@ -332,10 +332,8 @@ TEST(ConcurrentSaves, OfOneGroupNeverMixAndAreReportedTruly)
         second.join();
 
         // A save that did not go through was refused as a whole.
-        for (const SaveReport& r : reports) {
-            if (!r.saved)
-                EXPECT_EQ(r.error, "in use");
-        }
+        for (const SaveReport& r : reports)
+            EXPECT_EQ(r.saved ? std::string("in use") : r.error, "in use");
         ASSERT_TRUE(reports[0].saved || reports[1].saved);
         // The set on the disk is the last successful save's, whole, with
         // no leftover of either save and no lock file.

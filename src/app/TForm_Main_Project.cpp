@@ -3,9 +3,12 @@
 // snapshot with Edit Undo.
 //
 // Every file group (a project's file set, the undo snapshot) is written
-// through a StagedFileSet, so a failure leaves the old group whole. Open and
-// Undo read everything into temporaries first and change the model and the
-// settings only once all of it was read.
+// through a StagedFileSet, so a failure leaves the old group whole. A save
+// and an Open hold the project group's lock from its recovery to their end,
+// and the note panel says what a recovery did. Open and Undo read
+// everything into temporaries first (regular files only, each bounded by its
+// kind's size) and change the model and the settings only once all of it was
+// read.
 #include "app/ModelLink.h"
 #include "app/TForm_Main.h"
 #include "widgets/BusyCursor.h"

@@ -328,6 +328,7 @@ void TForm_Main::DeleteLeftoverFiles()
         if (g.baseName != "velmorundo" && !note.isEmpty())
             MemoSide->appendPlainText(note);
     }
+    RecoverRecentProjects();
     for (const char* name : kLeftoverFiles) {
         const QString path = work.filePath(QString::fromLatin1(name));
         if (QFileInfo::exists(path))

@@ -662,6 +662,33 @@ void TForm_Main::LoadRecentFiles()
     ShowRecentEntries();
 }
 
+void TForm_Main::RecoverRecentProjects()
+{
+    for (const QString& path : RecentPaths) {
+        if (path.isEmpty())
+            continue;
+        const QString folder = FolderOfPath(path);
+        const QString name = BaseNameOfPath(path);
+        const std::filesystem::path settingsFile = ProjectFile(folder, name, ".emm");
+        // Only a project with a leftover of a save is locked and recovered:
+        // the others' folders are not written to.
+        bool leftover = false;
+        for (const char* mark : {".commit~", ".emm.new~", ".emm.old~"}) {
+            std::error_code ec;
+            leftover = leftover || std::filesystem::exists(std::filesystem::symlink_status(
+                                       ProjectFile(folder, name, mark), ec));
+        }
+        platform::FolderLock groupLock;
+        if (!leftover || GroupInUse(groupLock, folder, name))
+            continue;
+        const QString note =
+            RecoveryNote(settingsFile, RecoverFileSet(settingsFile.parent_path(),
+                                                      QFile::encodeName(name).toStdString()));
+        if (!note.isEmpty())
+            MemoSide->appendPlainText(note);
+    }
+}
+
 void TForm_Main::AddRecentFile(const QString& path)
 {
     RecentFileEntries entries;

@@ -1670,4 +1670,38 @@ TEST_F(ProjectCommands, ASaveEndedAtAnyStepOpensWholeWithANoteThroughFileOpen)
     EXPECT_GT(notedNew, 0);
 }
 
+// A recent project outside the work folder whose save was ended between
+// moving its settings file aside and renaming the new one in (as an older
+// program did it, with a record without sizes): the next start completes
+// it, says so, and the entry opens.
+TEST_F(ProjectCommands, AnInterruptedSaveOfARecentProjectIsCompletedAtStart)
+{
+    Start();
+    ASSERT_TRUE(QDir(Folder()).mkdir(QStringLiteral("projects")));
+    const QString dir = PathOf(QStringLiteral("projects"));
+    const QString emm = QDir(dir).filePath(QStringLiteral("Yagi.emm"));
+    AddWireTo(1.0);
+    window->MemoSide->setPlainText(QStringLiteral("one wire"));
+    dialogs.QueueFile(emm);
+    Choose("SaveAs1");
+    window.reset();
+    const std::map<QString, QByteArray> saved = FolderBytes(dir);
+    QDir d(dir);
+    ASSERT_TRUE(d.rename("Yagi.emm", "Yagi.emm.old~"));
+    PutFile(d.filePath("Yagi.emm.new~"), saved.at(QStringLiteral("Yagi.emm")));
+    PutFile(d.filePath("Yagi.commit~"), "VELMOR commit 1\nR1 8:Yagi.emm\nend\n");
+
+    TForm_Main& w = Start();
+    EXPECT_EQ(NotesLines().last(),
+              QStringLiteral("The interrupted save of \"%1\" was completed: the project holds "
+                             "the version that was being saved.")
+                  .arg(QDir::toNativeSeparators(emm)));
+    EXPECT_EQ(FolderBytes(dir), saved);
+    dialogs.shown.clear();
+    Choose("File_Recently0");
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("VELMOR - Yagi"));
+    EXPECT_EQ(WireCount(), 1);
+}
+
 }  // namespace

@@ -156,10 +156,12 @@ TEST_P(ResultCopies, FollowTheFlags)
     StagedFileSet set;
     const QString folder = QFile::decodeName(QByteArray(Path("").parent_path().c_str()));
     StageResultCopies(set, folder, QStringLiteral("p"), folder, GetParam().flags);
-    set.Commit();
+    // Every stale copy and work file went.
+    EXPECT_TRUE(set.Commit().empty());
     EXPECT_EQ(Names(), GetParam().names);
-    if (GetParam().flags.currents)
+    if (GetParam().flags.currents) {
         EXPECT_EQ(Get("p.cur"), "current.tmp bytes");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -175,6 +175,12 @@ TEST_F(GroupCommit, AnEndOfTheProgramAtAnyOperationIsCompletedOrUndoneByTheRecov
         ASSERT_TRUE(WIFEXITED(status));
         ASSERT_EQ(WEXITSTATUS(status), 0);
 
+        // Every name that had a file before the save has one at every step
+        // (the old file or the new one), so the project can be chosen and
+        // opened whatever the moment of the end.
+        for (const char* name : {"p.emm", "p.cur", "p.wre"}) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder_ / name))) << name;
+        }
         ASSERT_TRUE(RecoverFileSet(folder_, "p").whole);
         const Files after = Folder();
         if (after == OldGroup())

@@ -120,17 +120,17 @@ std::optional<QByteArray> ReadWholeFile(const std::filesystem::path& path, std::
     return QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));
 }
 
-// The settings of a settings file read whole (ReadWholeFile), into
-// `settings`; false when it cannot be read or is damaged.
+// The settings of a settings file that is a regular file (a link to one
+// counts) within its kind's size, into `settings`; false when it is none,
+// cannot be read or is damaged.
 bool LoadSettingsFile(const std::filesystem::path& path, std::uint16_t& version,
                       AppSettingsBlock& settings)
 {
-    const std::optional<QByteArray> bytes = ReadWholeFile(path, kSettingsFileMaxBytes);
-    if (!bytes)
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec) ||
+        std::filesystem::file_size(path, ec) > kSettingsFileMaxBytes || ec)
         return false;
-    std::istringstream stream(bytes->toStdString());
-    platform::BinaryReader in(stream);
-    return ReadProjectSettings(in, version, settings);
+    return LoadProjectSettingsFile(path, version, settings);
 }
 
 QString Native(const std::filesystem::path& path)
@@ -138,8 +138,7 @@ QString Native(const std::filesystem::path& path)
     return QDir::toNativeSeparators(QFile::decodeName(QByteArray(path.c_str())));
 }
 
-// The lock on a project's group, with the message for a group that another
-// program holds.
+// Takes the lock on a project's group; true when another program holds it.
 bool GroupInUse(platform::FolderLock& lock, const QString& folder, const QString& name)
 {
     return LockFileGroup(lock, FileInFolder(folder, name + QStringLiteral(".emm")).parent_path(),

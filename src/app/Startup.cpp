@@ -8,6 +8,7 @@
 #include "widgets/Widgets.h"
 
 #include <QDir>
+#include <QPlainTextEdit>
 
 #include <exception>
 
@@ -16,19 +17,40 @@ namespace {
 // The lock on the work folder, held from the start to the end of a session.
 platform::FolderLock WorkFolderLock;
 
+// Whether the work folder is used without a lock (it is read-only): said in
+// the note panel once the main window is there.
+bool WorkFolderUnlocked = false;
+
 // Takes the lock on the current folder, the work folder of the session. A
-// folder that cannot hold the lock file (read-only) is used without one: no
-// program can write results there. False, with the reason shown, when
-// another program holds it.
+// read-only folder is used without one: no program can write results there.
+// False, with the reason shown, when another program holds the lock or no
+// lock can be taken.
 bool LockWorkFolder()
 {
     const QString folder = QDir::currentPath();
-    if (WorkFolderLock.Acquire(QDir(folder).filePath(QString::fromLatin1(kWorkFolderLockName))) !=
-        platform::FolderLock::Result::InUse)
+    const QString lockFile = QDir(folder).filePath(QString::fromLatin1(kWorkFolderLockName));
+    WorkFolderUnlocked = false;
+    switch (WorkFolderLock.Acquire(lockFile)) {
+    case platform::FolderLock::Result::Locked:
         return true;
-    platform::ShowError(QStringLiteral("The work folder \"%1\" is in use by another VELMOR. Start "
-                                       "VELMOR from another folder, or close the other one first.")
-                            .arg(QDir::toNativeSeparators(folder)));
+    case platform::FolderLock::Result::Unlocked:
+        WorkFolderUnlocked = true;
+        return true;
+    case platform::FolderLock::Result::InUse:
+        platform::ShowError(
+            QStringLiteral("The work folder \"%1\" is in use by another VELMOR. Start "
+                           "VELMOR from another folder, or close the other one first.")
+                .arg(QDir::toNativeSeparators(folder)));
+        return false;
+    case platform::FolderLock::Result::Failed:
+        break;
+    }
+    platform::ShowError(
+        QStringLiteral("VELMOR cannot lock the work folder \"%1\": the lock file \"%2\" "
+                       "cannot be opened (%3). Start VELMOR from another folder, or make the "
+                       "lock file usable.")
+            .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(lockFile),
+                 QString::fromStdString(WorkFolderLock.Error().message())));
     return false;
 }
 
@@ -59,6 +81,11 @@ bool StartSession()
     try {
         CreateModelContainers();
         CreateForms();
+        if (WorkFolderUnlocked)
+            Form_Main->MemoSide->appendPlainText(
+                QStringLiteral("The work folder \"%1\" is read-only: VELMOR works there without "
+                               "a lock and cannot write results there.")
+                    .arg(QDir::toNativeSeparators(QDir::currentPath())));
         return true;
     } catch (const std::exception& e) {
         ShowHandlerException(e);

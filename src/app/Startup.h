@@ -18,8 +18,10 @@ inline constexpr const char* kWorkFolderLockName = "velmor.lock";
 
 // Sets the title "VELMOR", takes the lock on the work folder (the current
 // folder), creates the model containers and the 51 forms. A work folder
-// locked by another program is reported in an error box and false is
-// returned before any file is touched. An exception on the way is shown in
+// locked by another program, or one whose lock cannot be taken, is reported
+// in an error box (naming the lock file and the reason) and false is
+// returned before any file is touched; a read-only work folder is used
+// without a lock, and the note panel says so. An exception on the way is shown in
 // an error box; the forms created so far are destroyed again, the lock is
 // let go and false is returned.
 bool StartSession();

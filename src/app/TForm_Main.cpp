@@ -27,6 +27,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
@@ -319,7 +320,15 @@ void TForm_Main::DeleteLeftoverFiles()
     const QDir work(QFile::decodeName(AppSettings.WorkFolder));
     // A save or undo snapshot that a crash interrupted is completed (or its
     // staged files removed) before anything else reads the folder.
-    RecoverFileSetsInFolder(std::filesystem::path(AppSettings.WorkFolder));
+    // The note panel names each project brought back (the undo snapshot is
+    // not one).
+    const std::filesystem::path workFolder(AppSettings.WorkFolder);
+    for (const GroupRecovery& g : RecoverFileSetsInFolder(workFolder)) {
+        const QString note = RecoveryNote(workFolder / (g.baseName + ".emm"), g.result);
+        if (g.baseName != "velmorundo" && !note.isEmpty())
+            MemoSide->appendPlainText(note);
+    }
+    RecoverRecentProjects();
     for (const char* name : kLeftoverFiles) {
         const QString path = work.filePath(QString::fromLatin1(name));
         if (QFileInfo::exists(path))

@@ -73,6 +73,9 @@ public:
     void LoadConfiguration();
     // Reads the recent-projects list "recentfiles.txt" of the work folder.
     void LoadRecentFiles();
+    // Brings back the interrupted saves of the recent list's projects, each
+    // under its group's lock, with a note-panel line for each.
+    void RecoverRecentProjects();
 
     // ---- Frame ----
     QToolBar* ToolBar_Standard = nullptr;

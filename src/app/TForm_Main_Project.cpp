@@ -3,9 +3,12 @@
 // snapshot with Edit Undo.
 //
 // Every file group (a project's file set, the undo snapshot) is written
-// through a StagedFileSet, so a failure leaves the old group whole. Open and
-// Undo read everything into temporaries first and change the model and the
-// settings only once all of it was read.
+// through a StagedFileSet, so a failure leaves the old group whole. A save
+// and an Open hold the project group's lock from its recovery to their end,
+// and the note panel says what a recovery did. Open and Undo read
+// everything into temporaries first (regular files only, each bounded by its
+// kind's size) and change the model and the settings only once all of it was
+// read.
 #include "app/ModelLink.h"
 #include "app/TForm_Main.h"
 #include "widgets/BusyCursor.h"
@@ -26,6 +29,8 @@
 #include "model/WireList.h"
 #include "platform/BinaryIO.h"
 #include "platform/Dialogs.h"
+#include "platform/FileOps.h"
+#include "platform/FolderLock.h"
 #include "platform/Launcher.h"
 #include "settings/AppSettings.h"
 #include "setup/SetupPage.h"
@@ -97,16 +102,48 @@ ResultFlags FlagsOf(const AppSettingsBlock& s)
                        s.NgfReady != 0};
 }
 
-// The whole content of a file, or nothing when it cannot be opened or read.
-std::optional<QByteArray> ReadWholeFile(const std::filesystem::path& path)
+// The largest files of a set that are read whole: far above what a model
+// of the program's limits writes, far below what a reader can hold.
+constexpr std::uintmax_t kSettingsFileMaxBytes = 16u << 20;
+constexpr std::uintmax_t kNotesFileMaxBytes = 16u << 20;
+constexpr std::uintmax_t kWireFileMaxBytes = 512u << 20;
+constexpr std::uintmax_t kRecentListMaxBytes = 1u << 20;
+
+// The whole content of a file, or nothing when it is no regular file (a
+// pipe, a device, a folder), is larger than `maxBytes`, or cannot be read.
+std::optional<QByteArray> ReadWholeFile(const std::filesystem::path& path, std::uintmax_t maxBytes)
 {
-    QFile file(QFile::decodeName(QByteArray(path.c_str())));
-    if (!file.open(QIODevice::ReadOnly))
+    std::error_code error;
+    const std::optional<std::string> bytes = platform::ReadRegularFile(path, maxBytes, error);
+    if (!bytes)
         return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    return QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));
+}
+
+// The settings of a settings file that is a regular file (a link to one
+// counts) within its kind's size, into `settings`; false when it is none,
+// cannot be read or is damaged.
+bool LoadSettingsFile(const std::filesystem::path& path, std::uint16_t& version,
+                      AppSettingsBlock& settings)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec) ||
+        std::filesystem::file_size(path, ec) > kSettingsFileMaxBytes || ec)
+        return false;
+    return LoadProjectSettingsFile(path, version, settings);
+}
+
+QString Native(const std::filesystem::path& path)
+{
+    return QDir::toNativeSeparators(QFile::decodeName(QByteArray(path.c_str())));
+}
+
+// Takes the lock on a project's group; true when another program holds it.
+bool GroupInUse(platform::FolderLock& lock, const QString& folder, const QString& name)
+{
+    return LockFileGroup(lock, FileInFolder(folder, name + QStringLiteral(".emm")).parent_path(),
+                         QFile::encodeName(name).toStdString()) ==
+           platform::FolderLock::Result::InUse;
 }
 
 // Reads wire-file bytes into the given lists (appending, all or nothing).
@@ -176,6 +213,9 @@ bool CopyUsable(const ResultCopy& c, const QString& folder, const QString& name)
     const AppSettingsBlock& s = AppSettings;
     const std::filesystem::path copy = ProjectFile(folder, name, c.extension);
     const std::string_view extension = c.extension;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(copy, ec))
+        return false;  // a pipe would never end the check
     try {
         if (extension == kCurrentsCopy.extension)
             return ComplexFileUsable(copy, s.FrequencyCount,
@@ -356,21 +396,43 @@ void TForm_Main::File_OpenExecute(QObject*)
 
 void TForm_Main::LoadProject(const QString& path)
 {
+    const QString folder = FolderOfPath(path);
+    const QString name = BaseNameOfPath(path);
+    const std::filesystem::path settingsFile = ProjectFile(folder, name, ".emm");
+    // The project's group stays locked while it is recovered and read, so
+    // no other program's save mixes into it.
+    platform::FolderLock groupLock;
+    if (GroupInUse(groupLock, folder, name)) {
+        platform::ShowError(QStringLiteral("The project \"%1\" is being saved or opened by "
+                                           "another VELMOR; it was not opened.")
+                                .arg(Native(settingsFile)));
+        return;
+    }
+    // A save of this project that a crash interrupted is completed first;
+    // the note panel says so once the project (or File New's state) shows.
+    const QString recoveryNote =
+        RecoveryNote(settingsFile, RecoverFileSet(settingsFile.parent_path(),
+                                                  QFile::encodeName(name).toStdString()));
+    struct NoteAtEnd {
+        TForm_Main& w;
+        const QString& note;
+        ~NoteAtEnd()
+        {
+            if (!note.isEmpty())
+                w.MemoSide->appendPlainText(note);
+        }
+    };
     {
+        NoteAtEnd noteAtEnd{*this, recoveryNote};
         BusyCursor busy;
         AppSettings.ProjectModified = 0;
         StartNewProject();
 
         // Read the settings, the notes and the wires into temporaries.
-        const QString folder = FolderOfPath(path);
-        const QString name = BaseNameOfPath(path);
         AppSettingsBlock settings = AppSettings;
         std::uint16_t version = 0;
-        // A save of this project that a crash interrupted is completed first.
-        RecoverFileSet(ProjectFile(folder, name, ".emm").parent_path(),
-                       QFile::encodeName(name).toStdString());
         if (!FitsSettingText(folder) || !FitsSettingText(name) ||
-            !LoadProjectSettingsFile(platform::NativePath(path), version, settings)) {
+            !LoadSettingsFile(platform::NativePath(path), version, settings)) {
             platform::ShowError(kOpenFailure);
             return;
         }
@@ -378,13 +440,15 @@ void TForm_Main::LoadProject(const QString& path)
         std::optional<QStringList> notes;
         const std::filesystem::path notesFile = ProjectFile(folder, name, ".txt");
         if (std::filesystem::exists(notesFile)) {
-            if (const std::optional<QByteArray> bytes = ReadWholeFile(notesFile))
+            if (const std::optional<QByteArray> bytes =
+                    ReadWholeFile(notesFile, kNotesFileMaxBytes))
                 notes = DecodeNotes(*bytes);
             else
                 platform::ShowError(QStringLiteral("Can't open text file of notes."));
         }
 
-        const std::optional<QByteArray> wires = ReadWholeFile(ProjectFile(folder, name, ".wre"));
+        const std::optional<QByteArray> wires =
+            ReadWholeFile(ProjectFile(folder, name, ".wre"), kWireFileMaxBytes);
         if (!wires) {
             platform::ShowError(kOpenFailure);
             return;
@@ -500,19 +564,56 @@ void TForm_Main::WriteProjectFileSet(const QString& folder, const QString& name)
 {
     const QString text = MemoSide->toPlainText();
     const QStringList notes = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    const std::filesystem::path settingsFile = ProjectFile(folder, name, ".emm");
+
+    // The group stays locked from the recovery to the end of the commit: a
+    // second program saving it at the same time changes nothing.
+    platform::FolderLock groupLock;
+    switch (LockFileGroup(groupLock, settingsFile.parent_path(),
+                          QFile::encodeName(name).toStdString())) {
+    case platform::FolderLock::Result::InUse:
+        throw ProjectFileError(QStringLiteral("Can't save file \"%1\": the project is being "
+                                              "saved or opened by another VELMOR; nothing was "
+                                              "changed.")
+                                   .arg(Native(settingsFile))
+                                   .toStdString());
+    case platform::FolderLock::Result::Failed:
+        throw ProjectFileError(
+            QStringLiteral("Can't save file \"%1\": %2.")
+                .arg(Native(settingsFile), QString::fromStdString(groupLock.Error().message()))
+                .toStdString());
+    case platform::FolderLock::Result::Locked:
+    case platform::FolderLock::Result::Unlocked:
+        break;
+    }
 
     // The leftovers of an interrupted save of this set go before the new one.
-    RecoverFileSet(ProjectFile(folder, name, ".emm").parent_path(),
-                   QFile::encodeName(name).toStdString());
+    const QString recoveryNote =
+        RecoveryNote(settingsFile, RecoverFileSet(settingsFile.parent_path(),
+                                                  QFile::encodeName(name).toStdString()));
+    if (!recoveryNote.isEmpty())
+        MemoSide->appendPlainText(recoveryNote);
     StagedFileSet set;
-    set.Write(ProjectFile(folder, name, ".emm"),
+    set.Write(settingsFile,
               [](platform::BinaryWriter& out) { WriteProjectSettings(out, AppSettings); });
     set.WriteBytes(ProjectFile(folder, name, ".txt"), EncodeNotes(notes));
     StageResultCopies(set, folder, name, WorkFolder(), FlagsOf(AppSettings));
     set.Write(ProjectFile(folder, name, ".wre"), [](platform::BinaryWriter& out) {
         WriteWireFile(out, *ModelWireList, *ModelTransLineList, true);
     });
-    set.Commit();
+    const std::vector<UndeletedFile> undeleted = set.Commit();
+    groupLock.Release();
+
+    // The set is saved; a stale result file that is still there is named.
+    if (!undeleted.empty()) {
+        QStringList lines;
+        for (const UndeletedFile& f : undeleted)
+            lines << QStringLiteral("\"%1\" (%2)")
+                         .arg(Native(f.path), QString::fromStdString(f.error.message()));
+        platform::ShowWarning(QStringLiteral("The project \"%1\" was saved, but these old "
+                                             "result files could not be deleted:\n%2")
+                                  .arg(Native(settingsFile), lines.join(QLatin1Char('\n'))));
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -554,9 +655,37 @@ void TForm_Main::LoadRecentFiles()
     if (!std::filesystem::exists(list))
         return;
     File_EmptyRecentFiles->setVisible(true);
-    const RecentFileEntries entries = DecodeRecentFiles(ReadWholeFile(list).value_or(QByteArray()));
+    const RecentFileEntries entries =
+        DecodeRecentFiles(ReadWholeFile(list, kRecentListMaxBytes).value_or(QByteArray()));
     RecentPaths = QStringList(entries.begin(), entries.end());
     ShowRecentEntries();
+}
+
+void TForm_Main::RecoverRecentProjects()
+{
+    for (const QString& path : RecentPaths) {
+        if (path.isEmpty())
+            continue;
+        const QString folder = FolderOfPath(path);
+        const QString name = BaseNameOfPath(path);
+        const std::filesystem::path settingsFile = ProjectFile(folder, name, ".emm");
+        // Only a project with a leftover of a save is locked and recovered:
+        // the others' folders are not written to.
+        bool leftover = false;
+        for (const char* mark : {".commit~", ".emm.new~", ".emm.old~"}) {
+            std::error_code ec;
+            leftover = leftover || std::filesystem::exists(std::filesystem::symlink_status(
+                                       ProjectFile(folder, name, mark), ec));
+        }
+        platform::FolderLock groupLock;
+        if (!leftover || GroupInUse(groupLock, folder, name))
+            continue;
+        const QString note =
+            RecoveryNote(settingsFile, RecoverFileSet(settingsFile.parent_path(),
+                                                      QFile::encodeName(name).toStdString()));
+        if (!note.isEmpty())
+            MemoSide->appendPlainText(note);
+    }
 }
 
 void TForm_Main::AddRecentFile(const QString& path)
@@ -752,9 +881,10 @@ bool TForm_Main::RestoreUndoSnapshot()
     // cannot be read.
     AppSettingsBlock settings = AppSettings;
     std::uint16_t version = 0;
-    const std::optional<QByteArray> wires = ReadWholeFile(ProjectFile(work, kUndoBaseName, ".wre"));
-    if (!LoadProjectSettingsFile(ProjectFile(work, kUndoBaseName, ".emm"), version, settings) ||
-        !wires || !WiresReadable(*wires)) {
+    const std::optional<QByteArray> wires =
+        ReadWholeFile(ProjectFile(work, kUndoBaseName, ".wre"), kWireFileMaxBytes);
+    if (!LoadSettingsFile(ProjectFile(work, kUndoBaseName, ".emm"), version, settings) || !wires ||
+        !WiresReadable(*wires)) {
         platform::ShowError(kOpenFailure);
         return false;
     }

@@ -2,11 +2,13 @@
 
 #include "platform/FileOps.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -21,10 +23,21 @@ namespace {
 
 QString Shown(const fs::path& p) { return QFile::decodeName(QByteArray(p.c_str())); }
 
-[[noreturn]] void FailSaving(const fs::path& target)
+QString Reason(std::error_code ec)
+{
+    return QString::fromStdString(ec ? ec.message() : std::string("Input/output error"));
+}
+
+// The error of the last failed system call, or a generic I/O error.
+std::error_code LastSystemError()
+{
+    return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+}
+
+[[noreturn]] void FailSaving(const fs::path& target, std::error_code ec)
 {
     throw ProjectFileError(
-        QStringLiteral("Can't save file \"%1\".").arg(Shown(target)).toStdString());
+        QStringLiteral("Can't save file \"%1\": %2.").arg(Shown(target), Reason(ec)).toStdString());
 }
 
 // Removes a file; a folder of that name is left alone.
@@ -109,23 +122,36 @@ fs::path FolderOf(const fs::path& p)
 // ---- Commit record ----
 //
 // Text lines: the header line, then one line per file, then "end". A renamed
-// file is "R" with 1 when it had an old file (else 0); a deleted file is "D";
-// each is followed by a blank, the byte length of the file's name, a colon
-// and the name's bytes. Only names of the group (in the record's folder,
-// beginning with the group's base name and a dot) are recorded, so the
-// recovery renames and removes nothing else, whatever a record holds, and a
-// folder moved after a crash is still recovered. A deletion in another
-// folder (a stale work-folder result file) is carried out by the commit
-// alone.
+// file is "R" with 1 when it had an old file (else 0), a blank, the byte
+// length of the file's name, a colon, the name's bytes, a blank and the
+// byte size of its staged file; a deleted file is "D", a blank and its name
+// the same way. Only names of the group (in the record's folder, beginning
+// with the group's base name and a dot) are recorded, so a folder moved
+// after a crash is still recovered. A deletion in another folder (a stale
+// work-folder result file) is carried out by the commit alone. Records of
+// the first form (header "VELMOR commit 1") carry no sizes.
+//
+// The recovery follows only a record that this program can have written:
+// a regular file of a bounded size, whose files are files of a project set
+// and whose deletions are result copies, and whose staged files are regular
+// files of the recorded sizes. Anything else is left as it is.
 
-constexpr std::string_view kJournalHeader = "VELMOR commit 1\n";
+constexpr std::string_view kJournalHeader = "VELMOR commit 2\n";
+constexpr std::string_view kJournalHeaderWithoutSizes = "VELMOR commit 1\n";
 constexpr std::string_view kJournalEnd = "end\n";
 constexpr std::string_view kJournalSuffix = ".commit~";
+// Far more than a record of a whole set needs.
+constexpr std::uintmax_t kJournalMaxBytes = 64 * 1024;
+
+// The extensions a record may delete: the result copies.
+constexpr std::array<std::string_view, 7> kResultCopyExtensions{".cur", ".phi", ".the", ".pwr",
+                                                                ".nef", ".nhf", ".ngf"};
 
 struct JournalEntry {
     char kind = 'R';  // 'R' put in place, 'D' deleted
     bool hadOld = false;
     fs::path path;
+    std::optional<std::uintmax_t> size;  // of the staged file ('R' entries of new records)
 };
 
 fs::path JournalTempPath(const fs::path& journal) { return StagingPath(journal); }
@@ -144,6 +170,31 @@ bool NameOfGroup(const std::string& name, const std::string& base)
            name.find('/') == std::string::npos && name != "." && name != "..";
 }
 
+// Whether `name` is `base` with one of `extensions`.
+template <typename Extensions>
+bool NameWithExtension(const std::string& name, const std::string& base,
+                       const Extensions& extensions)
+{
+    for (const std::string_view extension : extensions)
+        if (name.size() == base.size() + extension.size() && name.starts_with(base) &&
+            name.ends_with(extension))
+            return true;
+    return false;
+}
+
+std::uintmax_t SizeOf(const fs::path& p)
+{
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(p, ec);
+    return ec ? 0 : size;
+}
+
+bool IsRegularFile(const fs::path& p)
+{
+    std::error_code ec;
+    return fs::is_regular_file(fs::symlink_status(p, ec));
+}
+
 std::string EncodeJournal(const fs::path& journal, const std::vector<JournalEntry>& entries)
 {
     const fs::path folder = FolderOf(journal);
@@ -154,18 +205,36 @@ std::string EncodeJournal(const fs::path& journal, const std::vector<JournalEntr
         if (FolderOf(e.path) != folder || !NameOfGroup(name, base))
             continue;
         text += e.kind == 'D' ? std::string("D") : std::string(e.hadOld ? "R1" : "R0");
-        text += ' ' + std::to_string(name.size()) + ':' + name + '\n';
+        text += ' ' + std::to_string(name.size()) + ':' + name;
+        if (e.kind == 'R')
+            text += ' ' + std::to_string(e.size.value_or(0));
+        text += '\n';
     }
     text += kJournalEnd;
     return text;
 }
 
+// A decimal number of at most `maxDigits` digits at `at`, which moves past it.
+std::optional<std::uintmax_t> DecodeNumber(const std::string& text, std::size_t& at,
+                                           std::size_t stop, std::size_t maxDigits)
+{
+    std::uintmax_t value = 0;
+    const std::size_t from = at;
+    while (at < stop && text[at] >= '0' && text[at] <= '9' && at - from < maxDigits)
+        value = value * 10 + static_cast<std::uintmax_t>(text[at++] - '0');
+    if (at == from)
+        return std::nullopt;
+    return value;
+}
+
 // The entries of a record, or nothing when the record is not one this
-// program wrote for the group (torn, foreign or naming other files).
+// program wrote for the group (torn, foreign, naming other files or
+// deleting more than result copies).
 std::optional<std::vector<JournalEntry>> DecodeJournal(const fs::path& journal,
                                                        const std::string& text)
 {
-    if (!text.starts_with(kJournalHeader) || !text.ends_with(kJournalEnd))
+    const bool sizes = text.starts_with(kJournalHeader);
+    if ((!sizes && !text.starts_with(kJournalHeaderWithoutSizes)) || !text.ends_with(kJournalEnd))
         return std::nullopt;
     const fs::path folder = FolderOf(journal);
     const std::string base = JournalBase(journal);
@@ -183,55 +252,87 @@ std::optional<std::vector<JournalEntry>> DecodeJournal(const fs::path& journal,
         } else {
             return std::nullopt;
         }
-        const std::size_t colon = text.find(':', at);
-        if (colon == std::string::npos || colon == at || colon - at > 4)
+        const std::optional<std::uintmax_t> length = DecodeNumber(text, at, stop, 4);
+        if (!length || at >= stop || text[at] != ':' || *length == 0 || *length > stop - at - 1)
             return std::nullopt;
-        std::size_t length = 0;
-        for (std::size_t i = at; i < colon; ++i) {
-            if (text[i] < '0' || text[i] > '9')
+        ++at;
+        const std::string name = text.substr(at, *length);
+        at += *length;
+        if (e.kind == 'R' && sizes) {
+            if (at >= stop || text[at] != ' ')
                 return std::nullopt;
-            length = length * 10 + static_cast<std::size_t>(text[i] - '0');
+            ++at;
+            e.size = DecodeNumber(text, at, stop, 19);
+            if (!e.size)
+                return std::nullopt;
         }
-        at = colon + 1;
-        if (length == 0 || length > stop - at || text[at + length] != '\n')
+        if (at >= stop || text[at] != '\n')
             return std::nullopt;
-        const std::string name = text.substr(at, length);
+        ++at;
         if (!NameOfGroup(name, base))
+            return std::nullopt;
+        if (e.kind == 'D' ? !NameWithExtension(name, base, kResultCopyExtensions)
+                          : !NameWithExtension(name, base, kProjectSetExtensions))
             return std::nullopt;
         e.path = folder / name;
         entries.push_back(std::move(e));
-        at += length + 1;
     }
     return entries;
 }
 
 // Writes the record beside its final name, flushes it and renames it into
-// place, so that the record is either whole or absent.
-bool WriteJournal(const fs::path& journal, const std::vector<JournalEntry>& entries)
+// place, so that the record is either whole or absent. The error says why
+// it failed.
+std::error_code WriteJournal(const fs::path& journal, const std::vector<JournalEntry>& entries)
 {
     platform::FileOps& ops = platform::CurrentFileOps();
     const fs::path folder = FolderOf(journal);
     const fs::path temp = JournalTempPath(journal);
     {
+        ops.Remove(temp);  // a link left there is not followed
+        errno = 0;
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         const std::string text = EncodeJournal(journal, entries);
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         out.close();
         if (!out) {
+            const std::error_code ec = LastSystemError();
             ops.Remove(temp);
-            return false;
+            return ec;
         }
     }
-    if (ops.SyncFile(temp) || ops.Rename(temp, journal)) {
+    if (std::error_code ec = ops.SyncFile(temp); ec || (ec = ops.Rename(temp, journal))) {
         ops.Remove(temp);
-        return false;
+        return ec;
     }
-    if (ops.SyncFolder(folder)) {
+    if (const std::error_code ec = ops.SyncFolder(folder)) {
         // The record may not be on the disk: the commit does not go on.
         ops.Remove(journal);
-        return false;
+        return ec;
     }
-    return true;
+    return {};
+}
+
+// The text of a record that is a regular file of a bounded size.
+std::optional<std::string> ReadJournal(const fs::path& journal)
+{
+    if (!IsRegularFile(journal) || SizeOf(journal) > kJournalMaxBytes)
+        return std::nullopt;
+    try {
+        std::ifstream in(journal, std::ios::binary);
+        if (!in)
+            return std::nullopt;
+        std::string text(kJournalMaxBytes + 1, '\0');
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        if (in.bad())
+            return std::nullopt;
+        text.resize(static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kJournalMaxBytes)
+            return std::nullopt;
+        return text;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -284,19 +385,23 @@ void StagedFileSet::Write(const fs::path& target,
     try {
         if (IsFolder(target))
             FailFolderInTheWay(target);
+        // A leftover at the staging place (a link among them) goes first:
+        // the new file is always one this program made.
+        RemoveQuietly(staging);
+        errno = 0;
         std::ofstream out(staging, std::ios::binary | std::ios::trunc);
         if (!out)
-            FailSaving(target);
+            FailSaving(target, LastSystemError());
         Stage(target);
         platform::BinaryWriter w(out);
         write(w);
         out.close();
         if (!out)
-            FailSaving(target);
+            FailSaving(target, LastSystemError());
     } catch (const ProjectFileError&) {
         throw;
     } catch (const std::exception&) {
-        FailSaving(target);
+        FailSaving(target, LastSystemError());
     }
 }
 
@@ -325,25 +430,25 @@ void StagedFileSet::Copy(const fs::path& target, const fs::path& source)
 
 void StagedFileSet::Delete(const fs::path& target) { deletions_.push_back(target); }
 
-void StagedFileSet::Commit()
+std::vector<UndeletedFile> StagedFileSet::Commit()
 {
     platform::FileOps& ops = platform::CurrentFileOps();
     // The error names a copy of the failed path: the lists are emptied
     // before the error is raised.
-    const auto fail = [this](const fs::path& failed, bool discard) {
+    const auto fail = [this](const fs::path& failed, std::error_code ec, bool discard) {
         const fs::path named = failed;
         if (discard)
             Discard();
         else
             staged_.clear();  // the record stays and needs the staged files
         deletions_.clear();
-        FailSaving(named);
+        FailSaving(named, ec);
     };
 
     struct Entry {
         fs::path target;
         bool hadOld = false;
-        int stage = 0;  // 0 nothing moved, 1 old set aside, 2 new in place
+        int stage = 0;  // 0 nothing changed, 1 old file linked aside, 2 new in place
     };
     std::vector<Entry> entries;
     std::vector<JournalEntry> record;
@@ -354,39 +459,60 @@ void StagedFileSet::Commit()
             FailFolderInTheWay(named);
         }
         entries.push_back(Entry{target, IsThere(target), 0});
-        record.push_back(JournalEntry{'R', entries.back().hadOld, target});
+        record.push_back(
+            JournalEntry{'R', entries.back().hadOld, target, SizeOf(StagingPath(target))});
     }
     for (const fs::path& p : deletions_)
-        record.push_back(JournalEntry{'D', false, p});
+        record.push_back(JournalEntry{'D', false, p, std::nullopt});
 
     // 1. Every new file and its folder on the disk.
     std::vector<fs::path> folders;
     for (const Entry& e : entries) {
-        if (ops.SyncFile(StagingPath(e.target)))
-            fail(e.target, true);
+        if (const std::error_code ec = ops.SyncFile(StagingPath(e.target)))
+            fail(e.target, ec, true);
         const fs::path folder = FolderOf(e.target);
         if (std::find(folders.begin(), folders.end(), folder) == folders.end())
             folders.push_back(folder);
     }
     for (const fs::path& folder : folders)
-        if (ops.SyncFolder(folder))
-            fail(entries.front().target, true);
+        if (const std::error_code ec = ops.SyncFolder(folder))
+            fail(entries.front().target, ec, true);
 
-    // 2. The commit record.
+    // 2. The commit record. Its errors name the group's first file, the
+    // one the user knows.
     const fs::path journal =
         entries.empty() ? fs::path() : CommitJournalPath(entries.front().target);
-    if (!entries.empty() && !WriteJournal(journal, record))
-        fail(journal, true);
+    if (!entries.empty()) {
+        if (IsFolder(journal)) {
+            const fs::path named = entries.front().target;
+            Discard();
+            deletions_.clear();
+            throw ProjectFileError(
+                QStringLiteral("Can't save file \"%1\": a folder \"%2\" is in the way.")
+                    .arg(Shown(named), Shown(journal))
+                    .toStdString());
+        }
+        if (const std::error_code ec = WriteJournal(journal, record))
+            fail(entries.front().target, ec, true);
+    }
 
-    // 3. The renames; on a failure everything goes back, in reverse order.
+    // 3. Each old file gets its second name aside, then the new file
+    // replaces it by one rename: every name of the group holds the old file
+    // or the new one at every moment. On a failure everything goes back, in
+    // reverse order, by the same kind of steps.
     for (std::size_t i = 0; i < entries.size(); ++i) {
         Entry& e = entries[i];
-        bool ok = !e.hadOld || !ops.Rename(e.target, SetAsidePath(e.target));
-        if (ok) {
-            e.stage = e.hadOld ? 1 : 0;
-            ok = !ops.Rename(StagingPath(e.target), e.target);
+        std::error_code ec;
+        if (e.hadOld) {
+            ec = ops.Remove(SetAsidePath(e.target));  // a leftover of an older commit
+            if (!ec)
+                ec = ops.Link(e.target, SetAsidePath(e.target));
+            if (!ec)
+                e.stage = 1;
         }
-        if (ok) {
+        if (!ec)
+            ec = ops.Rename(StagingPath(e.target), e.target);
+        if (!ec) {
             e.stage = 2;
             continue;
         }
@@ -394,13 +520,14 @@ void StagedFileSet::Commit()
         for (std::size_t k = i + 1; k-- > 0 && undone;) {
             Entry& d = entries[k];
             if (d.stage == 2) {
-                undone = !ops.Rename(d.target, StagingPath(d.target));
-                if (!undone)
-                    break;
-                d.stage = d.hadOld ? 1 : 0;
-            }
-            if (d.stage == 1) {
-                undone = !ops.Rename(SetAsidePath(d.target), d.target);
+                // The new file keeps its staged name for the recovery.
+                undone = d.hadOld ? !ops.Link(d.target, StagingPath(d.target)) &&
+                                        !ops.Rename(SetAsidePath(d.target), d.target)
+                                  : !ops.Rename(d.target, StagingPath(d.target));
+                if (undone)
+                    d.stage = 0;
+            } else if (d.stage == 1) {
+                undone = !ops.Remove(SetAsidePath(d.target));
                 if (undone)
                     d.stage = 0;
             }
@@ -410,18 +537,22 @@ void StagedFileSet::Commit()
                 ops.SyncFolder(folder);
             undone = !ops.Remove(journal);
         }
-        fail(e.target, undone);
+        fail(e.target, ec, undone);
     }
 
-    // 4. The deletions, then the set-aside files, then the record.
+    // 4. The deletions, then the set-aside names, then the record.
     for (const fs::path& folder : folders)
         ops.SyncFolder(folder);
     // A file that could not be deleted keeps the record, so the recovery
-    // tries again.
+    // tries again, and is given back to the caller to report.
+    std::vector<UndeletedFile> undeleted;
     bool clean = true;
     for (const fs::path& p : deletions_)
-        if (ops.Remove(p) && !IsFolder(p))
-            clean = false;
+        if (const std::error_code ec = ops.Remove(p)) {
+            undeleted.push_back(UndeletedFile{p, ec});
+            if (!IsFolder(p))
+                clean = false;
+        }
     for (const Entry& e : entries)
         if (e.hadOld && ops.Remove(SetAsidePath(e.target)))
             clean = false;
@@ -432,6 +563,7 @@ void StagedFileSet::Commit()
     }
     staged_.clear();
     deletions_.clear();
+    return undeleted;
 }
 
 void StagedFileSet::Discard()
@@ -446,60 +578,96 @@ void StagedFileSet::Discard()
 // Recovery
 // ---------------------------------------------------------------------------
 
-bool RecoverFileSet(const fs::path& folder, const std::string& baseName)
+namespace {
+
+RecoveryResult Refused(const char* reason)
+{
+    RecoveryResult r;
+    r.outcome = RecoveryResult::Outcome::Refused;
+    r.whole = false;
+    r.reason = reason;
+    return r;
+}
+
+}  // namespace
+
+RecoveryResult RecoverFileSet(const fs::path& folder, const std::string& baseName)
 {
     platform::FileOps& ops = platform::CurrentFileOps();
     const fs::path journal = folder / (baseName + std::string(kJournalSuffix));
-    bool ok = true;
+    RecoveryResult result;
 
     if (IsThere(journal)) {
-        std::ifstream in(journal, std::ios::binary);
-        const std::string text(std::istreambuf_iterator<char>(in), {});
-        const std::optional<std::vector<JournalEntry>> entries = DecodeJournal(journal, text);
-        if (entries) {
-            // The new files were all on the disk before the record was
-            // written: the commit is completed.
-            for (const JournalEntry& e : *entries) {
-                if (e.kind != 'R')
-                    continue;
-                const bool staged = IsThere(StagingPath(e.path));
-                if (staged && ops.Rename(StagingPath(e.path), e.path)) {
-                    ok = false;  // the old file stays aside for the next try
-                    continue;
-                }
-                if (ops.Remove(SetAsidePath(e.path)))
-                    ok = false;
-            }
-            for (const JournalEntry& e : *entries)
-                if (e.kind == 'D')
-                    ops.Remove(e.path);
-            ops.SyncFolder(folder);
+        // A record that this program cannot have written is not followed,
+        // and nothing of the group is touched.
+        const std::optional<std::string> text = ReadJournal(journal);
+        if (!text)
+            return Refused("the commit record is not a file VELMOR wrote");
+        const std::optional<std::vector<JournalEntry>> entries = DecodeJournal(journal, *text);
+        if (!entries)
+            return Refused("the commit record is damaged or names files it may not change");
+        for (const JournalEntry& e : *entries) {
+            const fs::path staged = StagingPath(e.path);
+            if (e.kind != 'R' || !IsThere(staged))
+                continue;
+            if (!IsRegularFile(staged))
+                return Refused("a new file of the save is not a regular file");
+            if (e.size && SizeOf(staged) != *e.size)
+                return Refused("a new file of the save is not of the size recorded");
         }
-        // A record that cannot be read was never whole: no commit began.
-        if (ok && !ops.Remove(journal))
+        // The new files were all on the disk before the record was
+        // written: the commit is completed.
+        result.outcome = RecoveryResult::Outcome::Completed;
+        for (const JournalEntry& e : *entries) {
+            if (e.kind != 'R')
+                continue;
+            const fs::path staged = StagingPath(e.path);
+            if (IsThere(staged) && ops.Rename(staged, e.path)) {
+                result.whole = false;  // the old file stays aside for the next try
+                continue;
+            }
+            // An old file whose name is empty stays aside: the loop below
+            // puts it back.
+            if (IsThere(e.path) && ops.Remove(SetAsidePath(e.path)))
+                result.whole = false;
+        }
+        for (const JournalEntry& e : *entries)
+            if (e.kind == 'D')
+                ops.Remove(e.path);
+        ops.SyncFolder(folder);
+        if (result.whole && !ops.Remove(journal))
             ops.SyncFolder(folder);
         else
-            ok = false;
+            result.whole = false;
     }
-    ops.Remove(JournalTempPath(journal));
+    if (IsThere(JournalTempPath(journal)) && ops.Remove(JournalTempPath(journal)))
+        result.whole = false;
 
     // Leftovers of a commit that never reached its record, or of files the
     // commit could not remove.
+    bool leftovers = false;
     for (const char* extension : kProjectSetExtensions) {
         const fs::path target = folder / (baseName + extension);
-        if (ops.Remove(StagingPath(target)))
-            ok = false;
+        const fs::path staged = StagingPath(target);
+        if (IsThere(staged)) {
+            leftovers = true;
+            if (ops.Remove(staged))
+                result.whole = false;
+        }
         const fs::path aside = SetAsidePath(target);
         if (!IsThere(aside))
             continue;
+        leftovers = true;
         const std::error_code ec = IsThere(target) ? ops.Remove(aside) : ops.Rename(aside, target);
         if (ec)
-            ok = false;
+            result.whole = false;
     }
-    return ok;
+    if (leftovers && result.outcome == RecoveryResult::Outcome::Nothing)
+        result.outcome = RecoveryResult::Outcome::RolledBack;
+    return result;
 }
 
-void RecoverFileSetsInFolder(const fs::path& folder)
+std::vector<GroupRecovery> RecoverFileSetsInFolder(const fs::path& folder)
 {
     std::vector<std::string> bases;
     const auto note = [&bases](std::string base) {
@@ -523,13 +691,59 @@ void RecoverFileSetsInFolder(const fs::path& folder)
                 note(name.substr(0, name.size() - extension.size()));
     }
     // Only a group that is one of ours: its settings file (every group
-    // stages it first) or its commit record is there.
+    // stages it first) or its commit record is there. A group that another
+    // program is saving or opening is left to it.
+    std::vector<GroupRecovery> done;
     for (const std::string& base : bases)
         for (const char* mark : {".commit~", ".emm", ".emm.new~", ".emm.old~"})
             if (IsThere(folder / (base + mark))) {
-                RecoverFileSet(folder, base);
+                platform::FolderLock lock;
+                if (LockFileGroup(lock, folder, base) != platform::FolderLock::Result::InUse)
+                    done.push_back(GroupRecovery{base, RecoverFileSet(folder, base)});
                 break;
             }
+    return done;
+}
+
+// The note-panel line for a recovery of the project whose settings file is
+// `settingsFile`; empty when there was nothing to recover.
+QString RecoveryNote(const fs::path& settingsFile, const RecoveryResult& r)
+{
+    const QString project =
+        QDir::toNativeSeparators(QFile::decodeName(QByteArray(settingsFile.c_str())));
+    switch (r.outcome) {
+    case RecoveryResult::Outcome::Nothing:
+        return QString();
+    case RecoveryResult::Outcome::Completed:
+        return r.whole ? QStringLiteral("The interrupted save of \"%1\" was completed: the "
+                                        "project holds the version that was being saved.")
+                             .arg(project)
+                       : QStringLiteral("The interrupted save of \"%1\" could not be completed "
+                                        "yet: some of its files could not be moved. It is "
+                                        "tried again when the project is next opened.")
+                             .arg(project);
+    case RecoveryResult::Outcome::RolledBack:
+        return QStringLiteral("The interrupted save of \"%1\" was undone: the project holds "
+                              "the version saved before.")
+            .arg(project);
+    case RecoveryResult::Outcome::Refused:
+        break;
+    }
+    return QStringLiteral("The leftovers of an interrupted save of \"%1\" were not used (%2); "
+                          "the files were left as they are.")
+        .arg(project, QString::fromStdString(r.reason));
+}
+
+fs::path GroupLockPath(const fs::path& folder, const std::string& baseName)
+{
+    return folder / (baseName + ".lock~");
+}
+
+platform::FolderLock::Result LockFileGroup(platform::FolderLock& lock, const fs::path& folder,
+                                           const std::string& baseName)
+{
+    return lock.Acquire(QFile::decodeName(QByteArray(GroupLockPath(folder, baseName).c_str())),
+                        platform::FolderLock::LockFile::RemoveOnRelease);
 }
 
 // ---------------------------------------------------------------------------

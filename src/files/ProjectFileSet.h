@@ -17,6 +17,7 @@
 #pragma once
 
 #include "platform/BinaryIO.h"
+#include "platform/FolderLock.h"
 
 #include <QByteArray>
 #include <QString>
@@ -27,6 +28,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 // A file operation of a project command failed; the message names the file.
@@ -47,31 +49,44 @@ std::filesystem::path SetAsidePath(const std::filesystem::path& target);
 // of that group is complete on the disk and the group is being put in place.
 std::filesystem::path CommitJournalPath(const std::filesystem::path& target);
 
+// A file that a commit was to delete and could not, and why.
+struct UndeletedFile {
+    std::filesystem::path path;
+    std::error_code error;
+};
+
 // A group of files replaced all together or not at all. Write and Copy put
-// the new content at the file's staging path and throw ProjectFileError
-// (naming the target) when that fails or when the target is a folder;
-// Delete only notes a file to delete.
+// the new content at the file's staging path (a file this object makes: a
+// leftover there goes first) and throw ProjectFileError (naming the target)
+// when that fails or when the target is a folder; Delete only notes a file
+// to delete.
 //
 // Commit puts every staged file in place so that a failure or a crash at any
-// point leaves the whole old group or the whole new one:
+// point leaves the whole old group or the whole new one, and every name of
+// the group that had a file keeps one all the time:
 //  1. the staged files and their folders are flushed to the disk;
-//  2. the commit record (CommitJournalPath of the first staged target) is
-//     written, flushed and renamed into place: from here on the group is
-//     committed;
-//  3. each old file is set aside and its new file renamed into place;
+//  2. the commit record (CommitJournalPath of the first staged target, with
+//     the size of every staged file) is written, flushed and renamed into
+//     place: from here on the group is committed;
+//  3. each old file gets a second name at its set-aside path (a hard link)
+//     and its new file is renamed over it;
 //  4. the deletions are carried out (a folder of a deleted name stays), the
-//     set-aside files removed, and the record removed last; a file that
+//     set-aside names removed, and the record removed last; a file that
 //     cannot be removed keeps the record for the recovery to try again.
 // An error in steps 1 and 2 removes the staged files and throws; an error in
-// step 3 moves the files back to where they were before the commit and
-// throws, the message naming the file that failed. When even that fails the
-// record stays, and RecoverFileSet completes the group later. Whatever is not
-// committed is removed again by Discard or the destructor. The files of one
-// group lie in one folder and share the first file's base name ("Yagi.emm",
-// "Yagi.wre", ...; another file is refused with std::invalid_argument); only
-// the deletions may name other files, and those the commit carries out
-// without the record (the recovery does not repeat them). All changes go
-// through platform::CurrentFileOps().
+// step 3 puts the old files back and throws. The message is "Can't save file
+// "<file>": <reason>." and names the file that failed, or the group's first
+// file for the record. When even that fails the record stays, and
+// RecoverFileSet completes the group later. Whatever is not committed is
+// removed again by Discard or the destructor. The files of one group lie in
+// one folder and share the first file's base name ("Yagi.emm", "Yagi.wre",
+// ...; another file is refused with std::invalid_argument) and have the
+// extensions of kProjectSetExtensions; only the deletions may name other
+// files, and those the commit carries out without the record (the recovery
+// does not repeat them). The deletions of a group's own files are of
+// result copies only. Commit returns the files it could not delete. All
+// changes go through platform::CurrentFileOps(). A save holds the group's
+// lock (LockFileGroup) from before the first Write to after the Commit.
 class StagedFileSet {
 public:
     StagedFileSet() = default;
@@ -89,7 +104,7 @@ public:
     void Copy(const std::filesystem::path& target, const std::filesystem::path& source);
     void Delete(const std::filesystem::path& target);
 
-    void Commit();
+    std::vector<UndeletedFile> Commit();
     void Discard();
     // True while something is staged or noted for deletion.
     bool Pending() const { return !staged_.empty() || !deletions_.empty(); }
@@ -101,18 +116,56 @@ private:
     std::vector<std::filesystem::path> deletions_;  // deleted at commit
 };
 
+// What RecoverFileSet found and did.
+struct RecoveryResult {
+    enum class Outcome {
+        Nothing,     // no leftover of a save
+        Completed,   // a committed save was completed: the group is the new one
+        RolledBack,  // a save that never committed was removed: the group is the old one
+        Refused,     // a commit record this program cannot have written: nothing was touched
+    };
+    Outcome outcome = Outcome::Nothing;
+    // Every file was moved and removed (false: a later try is needed, or
+    // the record was refused).
+    bool whole = true;
+    std::string reason;  // why a record was refused
+};
+
 // Brings the group of `folder`/`baseName` back to a whole state after a
 // commit that a crash or an error interrupted: with a commit record the new
 // group is put in place and the record's deletions are carried out;
 // without one the staged files are removed. Either way the leftover staging
 // and set-aside files of the group's extensions (kProjectSetExtensions) go.
-// Returns false when a file could not be moved or removed (the record then
-// stays for a later try).
-bool RecoverFileSet(const std::filesystem::path& folder, const std::string& baseName);
+// A record that is no regular file, is damaged, names files that are not of
+// a project set, deletes more than result copies, or whose staged files are
+// not regular files of the recorded sizes is refused: the group stays as it
+// is. The caller holds the group's lock.
+RecoveryResult RecoverFileSet(const std::filesystem::path& folder, const std::string& baseName);
+
+struct GroupRecovery {
+    std::string baseName;
+    RecoveryResult result;
+};
 // RecoverFileSet for every group of `folder` that has a commit record, or a
 // leftover staging or set-aside file and a settings file (".emm", staged or
-// not): leftovers of other programs' files stay.
-void RecoverFileSetsInFolder(const std::filesystem::path& folder);
+// not), each under its lock (a group locked by another program is left to
+// it); leftovers of other programs' files stay. Returns each group looked at.
+std::vector<GroupRecovery> RecoverFileSetsInFolder(const std::filesystem::path& folder);
+
+// The line the note panel shows after a recovery of the project whose
+// settings file is `settingsFile`, naming it and the version it now holds;
+// empty when there was nothing to recover.
+QString RecoveryNote(const std::filesystem::path& settingsFile, const RecoveryResult& result);
+
+// The lock file of a group ("Yagi.lock~" beside "Yagi.emm"). Every save,
+// Open and recovery of the group holds its lock for the whole of its work,
+// so two programs never stage, commit or recover one group at once. The
+// file is removed when the lock is let go.
+std::filesystem::path GroupLockPath(const std::filesystem::path& folder,
+                                    const std::string& baseName);
+platform::FolderLock::Result LockFileGroup(platform::FolderLock& lock,
+                                           const std::filesystem::path& folder,
+                                           const std::string& baseName);
 
 // The extensions of the files of a project set and of the undo snapshot.
 inline constexpr std::array<const char*, 10> kProjectSetExtensions{

@@ -1,7 +1,9 @@
 #include "platform/FileOps.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -44,6 +46,29 @@ std::error_code FileOps::Rename(const fs::path& from, const fs::path& to)
     return ec;
 }
 
+std::error_code FileOps::Link(const fs::path& from, const fs::path& to)
+{
+    if (::link(from.c_str(), to.c_str()) == 0)
+        return {};
+    const int error = errno;
+    if (error != EPERM && error != ENOTSUP && error != EOPNOTSUPP && error != EMLINK)
+        return std::error_code(error, std::generic_category());
+    // No hard links here: a copy of the bytes, on the disk before it counts.
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(to, ec)))
+        return std::make_error_code(std::errc::file_exists);
+    if (!fs::copy_file(from, to, fs::copy_options::none, ec) || ec) {
+        std::error_code ignored;
+        fs::remove(to, ignored);
+        return ec ? ec : std::make_error_code(std::errc::io_error);
+    }
+    if ((ec = SyncPath(to, O_RDONLY))) {
+        std::error_code ignored;
+        fs::remove(to, ignored);
+    }
+    return ec;
+}
+
 std::error_code FileOps::Remove(const fs::path& path)
 {
     std::error_code ec;
@@ -61,6 +86,65 @@ std::error_code FileOps::SyncFile(const fs::path& path) { return SyncPath(path, 
 std::error_code FileOps::SyncFolder(const fs::path& folder)
 {
     return SyncPath(folder.empty() ? fs::path(".") : folder, O_RDONLY | O_DIRECTORY);
+}
+
+std::error_code FileOps::OpenFile(const fs::path& path, int flags, int& fd)
+{
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+    return fd < 0 ? LastError() : std::error_code();
+}
+
+std::optional<std::string> ReadRegularFile(const fs::path& path, std::uintmax_t maxBytes,
+                                           std::error_code& error)
+{
+    error.clear();
+    // Without waiting: opening a pipe for reading would wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = LastError();
+        return std::nullopt;
+    }
+    struct stat st {};
+    std::optional<std::string> bytes;
+    if (::fstat(fd, &st) != 0) {
+        error = LastError();
+    } else if (S_ISDIR(st.st_mode)) {
+        error = std::make_error_code(std::errc::is_a_directory);
+    } else if (!S_ISREG(st.st_mode)) {
+        error = std::make_error_code(std::errc::invalid_argument);
+    } else if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+        error = std::make_error_code(std::errc::file_too_large);
+    } else {
+        // The file may grow while it is read: one byte more than allowed
+        // tells.
+        std::string data(static_cast<std::size_t>(st.st_size) + 1, '\0');
+        std::size_t have = 0;
+        for (;;) {
+            if (have == data.size()) {
+                if (data.size() > maxBytes)
+                    break;
+                data.resize(std::min<std::uintmax_t>(maxBytes + 1, data.size() * 2 + 1));
+            }
+            const ssize_t n = ::read(fd, data.data() + have, data.size() - have);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                error = LastError();
+                break;
+            }
+            if (n == 0)
+                break;
+            have += static_cast<std::size_t>(n);
+        }
+        if (!error && have > maxBytes)
+            error = std::make_error_code(std::errc::file_too_large);
+        if (!error) {
+            data.resize(have);
+            bytes = std::move(data);
+        }
+    }
+    ::close(fd);
+    return bytes;
 }
 
 FileOps& CurrentFileOps() { return installed ? *installed : SystemFileOps(); }

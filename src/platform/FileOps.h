@@ -1,13 +1,17 @@
 // The file operations that put a group of files in place, behind one
 // replaceable layer.
 //
-// A group commit (files/ProjectFileSet.h) renames, removes and flushes files
-// only through CurrentFileOps(), so that tests can put a layer in front that
-// fails a chosen operation or ends the process there (ScopedFileOps). The
-// default layer calls the operating system directly.
+// A group commit (files/ProjectFileSet.h) links, renames, removes and flushes
+// files only through CurrentFileOps(), and a lock file (FolderLock.h) is
+// opened through it, so that tests can put a layer in front that fails a
+// chosen operation or ends the process there (ScopedFileOps). The default
+// layer calls the operating system directly.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
 
 namespace platform {
@@ -18,6 +22,11 @@ public:
     // Renames `from` to `to`, replacing a file `to` (never a folder).
     virtual std::error_code Rename(const std::filesystem::path& from,
                                    const std::filesystem::path& to);
+    // Gives the file `from` the second name `to` (a hard link; where the
+    // file system has none, a flushed byte copy). An existing `to` is an
+    // error.
+    virtual std::error_code Link(const std::filesystem::path& from,
+                                 const std::filesystem::path& to);
     // Removes a file (or a link); a missing file is no error. A folder is
     // never removed: it gives an error.
     virtual std::error_code Remove(const std::filesystem::path& path);
@@ -26,7 +35,17 @@ public:
     // Writes the folder's entries to the disk, so renames and new names in
     // it survive a power loss.
     virtual std::error_code SyncFolder(const std::filesystem::path& folder);
+    // Opens `path` with the open(2) flags (O_CLOEXEC added; a created file
+    // gets mode 0644) and puts the descriptor in `fd` (-1 on an error).
+    virtual std::error_code OpenFile(const std::filesystem::path& path, int flags, int& fd);
 };
+
+// The bytes of `path` when it is a regular file (a link to one counts) of
+// at most `maxBytes` bytes; otherwise nothing, and `error` says why
+// (EISDIR for a folder, EINVAL for a device, a pipe or a socket, EFBIG for a
+// larger file). A pipe is never waited on.
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& path,
+                                           std::uintmax_t maxBytes, std::error_code& error);
 
 // The layer in use: the installed one, or the operating system's.
 FileOps& CurrentFileOps();

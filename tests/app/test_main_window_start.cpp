@@ -5,6 +5,7 @@
 #include "app/Forms.h"
 #include "app/Startup.h"
 #include "model/SceneObjects.h"
+#include "platform/FileOps.h"
 #include "platform/FolderLock.h"
 #include "settings/ConfigFile.h"
 #include "settings/DisplayUnits.h"
@@ -16,9 +17,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <cerrno>
 #include <cmath>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
 
 namespace {
 
@@ -358,5 +364,99 @@ TEST(ProgramStart, ASecondProgramInTheSameWorkFolderTouchesNothing)
               platform::FolderLock::Result::Locked);
     QDir::setCurrent(previous);
 }
+
+// A file layer whose creation of a file fails with one error (a full file
+// system, a read-only one).
+class CreateFails : public platform::FileOps {
+public:
+    explicit CreateFails(int error) : error_(error) {}
+    std::error_code OpenFile(const std::filesystem::path& path, int flags, int& fd) override
+    {
+        if (flags & O_CREAT) {
+            fd = -1;
+            return std::error_code(error_, std::generic_category());
+        }
+        return FileOps::OpenFile(path, flags, fd);
+    }
+
+private:
+    int error_;
+};
+
+struct LockStartCase {
+    const char* name;
+    bool lockFileIsAFolder;
+    int createError;  // 0, or the error every creation of a file gives
+    bool starts;
+    // "%1" stands for the work folder, "%2" for the lock file.
+    const char* box;
+    const char* note;
+};
+
+class StartLock : public ::testing::TestWithParam<LockStartCase> {};
+
+// The start takes the work folder's lock whatever state its lock file is
+// in, refuses to start where no lock can be taken, and goes on without one
+// only in a read-only folder, saying so.
+TEST_P(StartLock, IsTakenRefusedOrSaid)
+{
+    const LockStartCase& c = GetParam();
+    QTemporaryDir folder;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    const QString work = QDir::toNativeSeparators(QDir::currentPath());
+    const QString lockFile = QDir(QDir::currentPath()).filePath(QStringLiteral("velmor.lock"));
+    if (c.lockFileIsAFolder) {
+        ASSERT_TRUE(QDir().mkdir(lockFile));
+    }
+    platform::ScriptedDialogResponder dialogs;
+    platform::ScopedDialogResponder guard(dialogs);
+    const auto filled = [&](const char* text) {
+        return QString::fromUtf8(text)
+            .replace(QStringLiteral("%1"), work)
+            .replace(QStringLiteral("%2"), QDir::toNativeSeparators(lockFile));
+    };
+
+    {
+        CreateFails fails(c.createError);
+        std::optional<platform::ScopedFileOps> layer;
+        if (c.createError != 0)
+            layer.emplace(fails);
+        EXPECT_EQ(StartSession(), c.starts);
+    }
+    EXPECT_EQ(dialogs.Texts(), *c.box ? QStringList({filled(c.box)}) : QStringList());
+    if (c.starts) {
+        ASSERT_NE(Form_Main, nullptr);
+        const QStringList notes = Form_Main->MemoSide->toPlainText().split(QLatin1Char('\n'));
+        if (*c.note) {
+            EXPECT_EQ(notes.last(), filled(c.note));
+        } else {
+            EXPECT_FALSE(notes.last().contains(QStringLiteral("lock")));
+        }
+        // A lock that was taken keeps a second program out.
+        platform::FolderLock second;
+        if (!*c.note) {
+            EXPECT_EQ(second.Acquire(lockFile), platform::FolderLock::Result::InUse);
+        }
+        EndSession();
+    } else {
+        EXPECT_EQ(Form_Main, nullptr);
+    }
+    QDir::setCurrent(previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LockFiles, StartLock,
+    ::testing::Values(
+        LockStartCase{"AFolderIsLockedReadOnly", true, 0, true, "", ""},
+        LockStartCase{"NoFreeInodeRefusesTheStart", false, ENOSPC, false,
+                      "VELMOR cannot lock the work folder \"%1\": the lock file \"%2\" cannot be "
+                      "opened (No space left on device). Start VELMOR from another folder, or "
+                      "make the lock file usable.",
+                      ""},
+        LockStartCase{"AReadOnlyFolderIsUsedWithoutALock", false, EROFS, true, "",
+                      "The work folder \"%1\" is read-only: VELMOR works there without a lock "
+                      "and cannot write results there."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,24 +9,30 @@
 #include "files/ProjectSettingsFile.h"
 #include "files/ResultFiles.h"
 #include "platform/FileOps.h"
+#include "platform/FolderLock.h"
 #include "platform/Launcher.h"
 #include "support/FaultyFileOps.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1192,6 +1198,510 @@ TEST_F(ProjectCommands, ExitAsksTheSaveQuestionOnce)
     // File Exit closes the window without asking again.
     EXPECT_EQ(dialogs.Texts(), QStringList({"Do you want to save changes to Project1?"}));
     EXPECT_FALSE(w.isVisible());
+}
+
+// ---- Interrupted saves, locked groups, foreign records and odd set files ----
+
+// The files of a folder by name, links and pipes shown as such.
+std::map<QString, QByteArray> FolderBytes(const QString& dir)
+{
+    std::map<QString, QByteArray> files;
+    for (const QFileInfo& f :
+         QDir(dir).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const std::filesystem::path p(QFile::encodeName(f.filePath()).toStdString());
+        const auto status = std::filesystem::symlink_status(p);
+        if (std::filesystem::is_symlink(status)) {
+            files[f.fileName()] = "<link>";
+        } else if (std::filesystem::is_directory(status)) {
+            files[f.fileName()] = "<folder>";
+        } else if (!std::filesystem::is_regular_file(status)) {
+            files[f.fileName()] = "<other>";
+        } else {
+            QFile file(f.filePath());
+            files[f.fileName()] = file.open(QIODevice::ReadOnly) ? file.readAll() : "<unreadable>";
+        }
+    }
+    return files;
+}
+
+// A file layer that fails the renames to, or the removals of, files whose
+// names end in `suffix`, with `error`.
+class FailNamed : public platform::FileOps {
+public:
+    FailNamed(bool renames, std::string suffix, int error)
+        : renames_(renames), suffix_(std::move(suffix)), error_(error)
+    {}
+    std::error_code Rename(const std::filesystem::path& from,
+                           const std::filesystem::path& to) override
+    {
+        if (renames_ && to.native().ends_with(suffix_))
+            return std::error_code(error_, std::generic_category());
+        return FileOps::Rename(from, to);
+    }
+    std::error_code Remove(const std::filesystem::path& p) override
+    {
+        if (!renames_ && p.native().ends_with(suffix_))
+            return std::error_code(error_, std::generic_category());
+        return FileOps::Remove(p);
+    }
+
+private:
+    bool renames_;
+    std::string suffix_;
+    int error_;
+};
+
+enum class FilesAfter {
+    Unchanged,           // as after the case's preparation
+    Saved,               // the set as saved before the case, and nothing else
+    NewButTheStaleCopy,  // the new set, with the old currents copy still there
+};
+
+struct InterruptCase {
+    const char* name;
+    // Changes the project folder `dir` of "Yagi" (saved there with one wire,
+    // notes and currents) before the command; `settings` are the saved
+    // settings file's bytes.
+    std::function<void(const QString& dir, const QByteArray& settings)> prepare;
+    bool save;         // Save of a changed model (two wires, no results), else Open
+    bool groupLocked;  // another program holds the group's lock meanwhile
+    std::function<std::unique_ptr<platform::FileOps>()> layer;  // or none
+    // The boxes shown and the note line added; "%1" stands for the
+    // settings file's path and "%2" for the project folder's.
+    QStringList texts;
+    QString note;
+    FilesAfter files;
+    int wires;  // in the model afterwards
+};
+
+void PutFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+}
+
+QByteArray Record(const QByteArray& lines)
+{
+    return QByteArray("VELMOR commit 2\n") + lines + "end\n";
+}
+
+QByteArray SettingsLine(qsizetype size)
+{
+    return "R1 8:Yagi.emm " + QByteArray::number(size) + "\n";
+}
+
+void MakeFifo(const QString& path)
+{
+    QFile::remove(path);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+}
+
+class InterruptedSave : public ProjectCommands,
+                        public ::testing::WithParamInterface<InterruptCase> {};
+
+TEST_P(InterruptedSave, EndsWholeAndSaysWhatHappened)
+{
+    const InterruptCase& c = GetParam();
+    Start();
+    ASSERT_TRUE(QDir(Folder()).mkdir(QStringLiteral("projects")));
+    const QString dir = PathOf(QStringLiteral("projects"));
+    const QString emm = QDir(dir).filePath(QStringLiteral("Yagi.emm"));
+    AddWireTo(1.0);
+    window->MemoSide->setPlainText(QStringLiteral("one wire"));
+    MarkRecords(false, false, false);
+    dialogs.QueueFile(emm);
+    Choose("SaveAs1");
+    const std::map<QString, QByteArray> saved = FolderBytes(dir);
+    ASSERT_EQ(saved.size(), 4u);  // settings, notes, currents, wires
+    if (c.save) {
+        AddWireTo(2.0);
+        window->UpdateResultsState(0);
+        AppSettings.ProjectModified = 1;
+    } else {
+        AppSettings.ProjectModified = 0;
+        Choose("New1");
+    }
+    c.prepare(dir, saved.at(QStringLiteral("Yagi.emm")));
+    const std::map<QString, QByteArray> prepared = FolderBytes(dir);
+
+    platform::FolderLock other;
+    if (c.groupLocked) {
+        ASSERT_EQ(LockFileGroup(other, std::filesystem::path(QFile::encodeName(dir).toStdString()),
+                                "Yagi"),
+                  platform::FolderLock::Result::Locked);
+    }
+    dialogs.shown.clear();
+    {
+        std::unique_ptr<platform::FileOps> layer = c.layer ? c.layer() : nullptr;
+        std::optional<platform::ScopedFileOps> guard;
+        if (layer)
+            guard.emplace(*layer);
+        if (c.save) {
+            Choose("Save1");
+        } else {
+            dialogs.QueueFile(emm);
+            Choose("Open1");
+        }
+    }
+    other.Release();
+
+    const auto filled = [&](QString text) {
+        return text.replace(QStringLiteral("%1"), QDir::toNativeSeparators(emm))
+            .replace(QStringLiteral("%2"), QDir::toNativeSeparators(dir));
+    };
+    QStringList texts;
+    for (const QString& t : c.texts)
+        texts << filled(t);
+    EXPECT_EQ(dialogs.Texts(), texts);
+    const QStringList notes = NotesLines();
+    if (c.note.isEmpty()) {
+        EXPECT_FALSE(notes.last().contains(QStringLiteral("interrupted save")))
+            << notes.last().toStdString();
+    } else {
+        EXPECT_EQ(notes.last(), filled(c.note));
+    }
+    EXPECT_EQ(WireCount(), c.wires);
+    const std::map<QString, QByteArray> after = FolderBytes(dir);
+    switch (c.files) {
+    case FilesAfter::Unchanged:
+        EXPECT_EQ(after, prepared);
+        break;
+    case FilesAfter::Saved:
+        EXPECT_EQ(after, saved);
+        break;
+    case FilesAfter::NewButTheStaleCopy:
+        EXPECT_EQ(after.at(QStringLiteral("Yagi.cur")), saved.at(QStringLiteral("Yagi.cur")));
+        EXPECT_NE(after.at(QStringLiteral("Yagi.wre")), saved.at(QStringLiteral("Yagi.wre")));
+        EXPECT_NE(after.at(QStringLiteral("Yagi.emm")), saved.at(QStringLiteral("Yagi.emm")));
+        break;
+    }
+}
+
+const QString kNotUsed = QStringLiteral(
+    "The leftovers of an interrupted save of \"%1\" were not used (%3); the files were left as "
+    "they are.");
+
+QString NotUsed(const char* reason)
+{
+    return QString(kNotUsed).replace(QStringLiteral("%3"), QString::fromLatin1(reason));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InterruptedSave,
+    ::testing::Values(
+        // A save ended between setting the settings file aside and renaming
+        // its new file in: Open of that name completes it first.
+        InterruptCase{"SettingsRenamedAsideOpensCompleted",
+                      [](const QString& dir, const QByteArray& settings) {
+                          QDir d(dir);
+                          ASSERT_TRUE(d.rename("Yagi.emm", "Yagi.emm.old~"));
+                          PutFile(d.filePath("Yagi.emm.new~"), settings);
+                          PutFile(d.filePath("Yagi.commit~"),
+                                  Record(SettingsLine(settings.size())));
+                      },
+                      false,
+                      false,
+                      nullptr,
+                      {},
+                      "The interrupted save of \"%1\" was completed: the project holds the "
+                      "version that was being saved.",
+                      FilesAfter::Saved,
+                      1},
+        InterruptCase{"StagedFilesWithoutARecordOpenUndone",
+                      [](const QString& dir, const QByteArray&) {
+                          PutFile(QDir(dir).filePath("Yagi.wre.new~"), "half a wire file");
+                          PutFile(QDir(dir).filePath("Yagi.emm.new~"), "half");
+                      },
+                      false,
+                      false,
+                      nullptr,
+                      {},
+                      "The interrupted save of \"%1\" was undone: the project holds the version "
+                      "saved before.",
+                      FilesAfter::Saved,
+                      1},
+        InterruptCase{"AnOpenOfALockedGroupChangesNothing",
+                      [](const QString&, const QByteArray&) {},
+                      false,
+                      true,
+                      nullptr,
+                      {"The project \"%1\" is being saved or opened by another VELMOR; it was "
+                       "not opened."},
+                      "",
+                      FilesAfter::Unchanged,
+                      0},
+        InterruptCase{"ASaveOfALockedGroupChangesNothing",
+                      [](const QString&, const QByteArray&) {},
+                      true,
+                      true,
+                      nullptr,
+                      {"Can't save file \"%1\": the project is being saved or opened by another "
+                       "VELMOR; nothing was changed."},
+                      "",
+                      FilesAfter::Unchanged,
+                      2},
+        InterruptCase{"ARecordDeletingTheSettingsIsNotUsed",
+                      [](const QString& dir, const QByteArray&) {
+                          PutFile(QDir(dir).filePath("Yagi.commit~"), Record("D 8:Yagi.emm\n"));
+                      },
+                      false,
+                      false,
+                      nullptr,
+                      {},
+                      NotUsed("the commit record is damaged or names files it may not change"),
+                      FilesAfter::Unchanged,
+                      1},
+        InterruptCase{"ARecordDeletingTheWiresIsNotUsed",
+                      [](const QString& dir, const QByteArray&) {
+                          PutFile(QDir(dir).filePath("Yagi.commit~"),
+                                  Record("R0 8:Yagi.nef 0\nD 8:Yagi.wre\n"));
+                          PutFile(QDir(dir).filePath("Yagi.nef.new~"), "");
+                      },
+                      false,
+                      false,
+                      nullptr,
+                      {},
+                      NotUsed("the commit record is damaged or names files it may not change"),
+                      FilesAfter::Unchanged,
+                      1},
+        InterruptCase{"AStagedLinkIsNotPutInPlace",
+                      [](const QString& dir, const QByteArray& settings) {
+                          PutFile(QDir(dir).filePath("elsewhere"), settings);
+                          ASSERT_TRUE(QFile::link(QDir(dir).filePath("elsewhere"),
+                                                  QDir(dir).filePath("Yagi.emm.new~")));
+                          PutFile(QDir(dir).filePath("Yagi.commit~"),
+                                  Record(SettingsLine(settings.size())));
+                      },
+                      false,
+                      false,
+                      nullptr,
+                      {},
+                      NotUsed("a new file of the save is not a regular file"),
+                      FilesAfter::Unchanged,
+                      1},
+        InterruptCase{"AShortStagedFileIsNotPutInPlace",
+                      [](const QString& dir, const QByteArray& settings) {
+                          PutFile(QDir(dir).filePath("Yagi.emm.new~"), settings.left(10));
+                          PutFile(QDir(dir).filePath("Yagi.commit~"),
+                                  Record(SettingsLine(settings.size())));
+                      },
+                      false,
+                      false,
+                      nullptr,
+                      {},
+                      NotUsed("a new file of the save is not of the size recorded"),
+                      FilesAfter::Unchanged,
+                      1},
+        InterruptCase{
+            "NotesThatAreAPipeAreNotWaitedFor",
+            [](const QString& dir, const QByteArray&) { MakeFifo(QDir(dir).filePath("Yagi.txt")); },
+            false,
+            false,
+            nullptr,
+            {"Can't open text file of notes."},
+            "",
+            FilesAfter::Unchanged,
+            1},
+        InterruptCase{
+            "WiresThatAreAPipeFailTheOpen",
+            [](const QString& dir, const QByteArray&) { MakeFifo(QDir(dir).filePath("Yagi.wre")); },
+            false,
+            false,
+            nullptr,
+            {kOpenFailure},
+            "",
+            FilesAfter::Unchanged,
+            0},
+        InterruptCase{
+            "SettingsThatAreAPipeFailTheOpen",
+            [](const QString& dir, const QByteArray&) { MakeFifo(QDir(dir).filePath("Yagi.emm")); },
+            false,
+            false,
+            nullptr,
+            {kOpenFailure},
+            "",
+            FilesAfter::Unchanged,
+            0},
+        InterruptCase{"ARecordThatIsAFolderIsNotUsedByOpen",
+                      [](const QString& dir, const QByteArray&) {
+                          ASSERT_TRUE(QDir(dir).mkdir("Yagi.commit~"));
+                      },
+                      false,
+                      false,
+                      nullptr,
+                      {},
+                      NotUsed("the commit record is not a file VELMOR wrote"),
+                      FilesAfter::Unchanged,
+                      1},
+        InterruptCase{"ARecordThatIsAFolderStopsTheSaveNamingTheProject",
+                      [](const QString& dir, const QByteArray&) {
+                          ASSERT_TRUE(QDir(dir).mkdir("Yagi.commit~"));
+                      },
+                      true,
+                      false,
+                      nullptr,
+                      {"Can't save file \"%1\": a folder \"%2/Yagi.commit~\" is in the way."},
+                      NotUsed("the commit record is not a file VELMOR wrote"),
+                      FilesAfter::Unchanged,
+                      2},
+        InterruptCase{"AnErrorAtTheRecordsRenameNamesTheProjectAndTheReason",
+                      [](const QString&, const QByteArray&) {},
+                      true,
+                      false,
+                      [] { return std::make_unique<FailNamed>(true, ".commit~", EIO); },
+                      {"Can't save file \"%1\": Input/output error."},
+                      "",
+                      FilesAfter::Unchanged,
+                      2},
+        InterruptCase{"AStaleCopyThatCannotBeDeletedIsReported",
+                      [](const QString&, const QByteArray&) {},
+                      true,
+                      false,
+                      [] { return std::make_unique<FailNamed>(false, "Yagi.cur", EACCES); },
+                      {"The project \"%1\" was saved, but these old result files could not be "
+                       "deleted:\n\"%2/Yagi.cur\" (Permission denied)"},
+                      "",
+                      FilesAfter::NewButTheStaleCopy,
+                      2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// File Save of a project outside the work folder ended at each step of its
+// commit, as by a kill: its settings file is there at every step, and after
+// the next start File > Open shows the project saved before or the one being
+// saved, whole, with a note line saying which.
+TEST_F(ProjectCommands, ASaveEndedAtAnyStepOpensWholeWithANoteThroughFileOpen)
+{
+    Start();
+    ASSERT_TRUE(QDir(Folder()).mkdir(QStringLiteral("projects")));
+    const QString dir = PathOf(QStringLiteral("projects"));
+    const QString emm = QDir(dir).filePath(QStringLiteral("Yagi.emm"));
+    AddWireTo(1.0);
+    window->MemoSide->setPlainText(QStringLiteral("one wire"));
+    MarkRecords(false, false, false);
+    dialogs.QueueFile(emm);
+    Choose("SaveAs1");
+    const std::map<QString, QByteArray> oldSet = FolderBytes(dir);
+    ASSERT_EQ(oldSet.size(), 4u);
+    const QString completed =
+        QStringLiteral("The interrupted save of \"%1\" was completed: the project holds the "
+                       "version that was being saved.")
+            .arg(QDir::toNativeSeparators(emm));
+    const QString undone = QStringLiteral("The interrupted save of \"%1\" was undone: the "
+                                          "project holds the version saved before.")
+                               .arg(QDir::toNativeSeparators(emm));
+
+    bool finished = false;
+    int oldOpened = 0;
+    int newOpened = 0;
+    int notedOld = 0;
+    int notedNew = 0;
+    for (int k = 0; k < 200 && !finished; ++k) {
+        SCOPED_TRACE("operation " + std::to_string(k));
+        ModelWireList->Clear();
+        AddWireTo(1.0);
+        AddWireTo(2.0);
+        window->MemoSide->setPlainText(QStringLiteral("two wires"));
+        window->UpdateResultsState(0);
+        AppSettings.ProjectModified = 1;
+
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            testsupport::FaultyFileOps ops;
+            ops.faultAt = k;
+            ops.endProcess = true;
+            platform::ScopedFileOps guard(ops);
+            try {
+                window->SaveProject();
+            } catch (...) {
+                ::_exit(2);
+            }
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 2);
+        finished = WEXITSTATUS(status) == 1;
+
+        // The settings file is there to be chosen in the open dialog.
+        EXPECT_TRUE(QFileInfo(emm).isFile());
+        const bool interrupted =
+            !QDir(dir).entryList({"*.new~", "*.old~", "*.commit~"}, QDir::Files).isEmpty();
+        // The next start (the recent list names no project), then Open.
+        window.reset();
+        QFile::remove(PathOf(QStringLiteral("recentfiles.txt")));
+        Start();
+        dialogs.shown.clear();
+        dialogs.QueueFile(emm);
+        Choose("Open1");
+        EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+        const QStringList leftovers =
+            QDir(dir).entryList({"*~"}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(' ').toStdString();
+        QStringList notes = QStringList({WireCount() == 1 ? "one wire" : "two wires"});
+        if (interrupted) {
+            notes << (WireCount() == 1 ? undone : completed);
+            ++(WireCount() == 1 ? notedOld : notedNew);
+        }
+        EXPECT_EQ(NotesLines(), notes);
+        if (WireCount() == 1) {
+            ++oldOpened;
+            EXPECT_EQ(AppSettings.CurrentsDone, 1);
+            EXPECT_EQ(FolderBytes(dir), oldSet);
+        } else {
+            ++newOpened;
+            EXPECT_EQ(WireCount(), 2);
+            EXPECT_EQ(AppSettings.CurrentsDone, 0);
+            EXPECT_FALSE(QFile::exists(QDir(dir).filePath("Yagi.cur")));
+        }
+        // Back to the old set for the next step.
+        for (const QString& f : QDir(dir).entryList(QDir::Files | QDir::NoDotAndDotDot))
+            QFile::remove(QDir(dir).filePath(f));
+        for (const auto& [f, bytes] : oldSet)
+            PutFile(QDir(dir).filePath(f), bytes);
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_GT(oldOpened, 0);
+    EXPECT_GT(newOpened, 0);
+    // Both ways of bringing a save back were seen and noted.
+    EXPECT_GT(notedOld, 0);
+    EXPECT_GT(notedNew, 0);
+}
+
+// A recent project outside the work folder whose save was ended between
+// moving its settings file aside and renaming the new one in (as an older
+// program did it, with a record without sizes): the next start completes
+// it, says so, and the entry opens.
+TEST_F(ProjectCommands, AnInterruptedSaveOfARecentProjectIsCompletedAtStart)
+{
+    Start();
+    ASSERT_TRUE(QDir(Folder()).mkdir(QStringLiteral("projects")));
+    const QString dir = PathOf(QStringLiteral("projects"));
+    const QString emm = QDir(dir).filePath(QStringLiteral("Yagi.emm"));
+    AddWireTo(1.0);
+    window->MemoSide->setPlainText(QStringLiteral("one wire"));
+    dialogs.QueueFile(emm);
+    Choose("SaveAs1");
+    window.reset();
+    const std::map<QString, QByteArray> saved = FolderBytes(dir);
+    QDir d(dir);
+    ASSERT_TRUE(d.rename("Yagi.emm", "Yagi.emm.old~"));
+    PutFile(d.filePath("Yagi.emm.new~"), saved.at(QStringLiteral("Yagi.emm")));
+    PutFile(d.filePath("Yagi.commit~"), "VELMOR commit 1\nR1 8:Yagi.emm\nend\n");
+
+    TForm_Main& w = Start();
+    EXPECT_EQ(NotesLines().last(),
+              QStringLiteral("The interrupted save of \"%1\" was completed: the project holds "
+                             "the version that was being saved.")
+                  .arg(QDir::toNativeSeparators(emm)));
+    EXPECT_EQ(FolderBytes(dir), saved);
+    dialogs.shown.clear();
+    Choose("File_Recently0");
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("VELMOR - Yagi"));
+    EXPECT_EQ(WireCount(), 1);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // A group commit interrupted at every file operation, by an I/O error or by
 // the end of the process, and brought back by the recovery: afterwards the
-// folder holds the whole old group or the whole new one, and nothing else.
+// folder holds the whole old group or the whole new one, and nothing else;
+// and two saves of one group at once.
 #include "files/ProjectFileSet.h"
 #include "platform/FileOps.h"
+#include "platform/FolderLock.h"
 #include "support/FaultyFileOps.h"
 
 #include <QFile>
@@ -13,10 +15,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <latch>
 #include <map>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -134,7 +139,7 @@ TEST_F(GroupCommit, AnErrorAtAnyOperationLeavesAWholeGroupAndNamesARealFile)
             EXPECT_EQ(error.rfind(prefix, 0), 0u) << error;
             EXPECT_EQ(error.back(), '.') << error;
         }
-        ASSERT_TRUE(RecoverFileSet(folder_, "p"));
+        ASSERT_TRUE(RecoverFileSet(folder_, "p").whole);
         const Files after = Folder();
         if (!error.empty())
             EXPECT_EQ(after, OldGroup());
@@ -170,7 +175,13 @@ TEST_F(GroupCommit, AnEndOfTheProgramAtAnyOperationIsCompletedOrUndoneByTheRecov
         ASSERT_TRUE(WIFEXITED(status));
         ASSERT_EQ(WEXITSTATUS(status), 0);
 
-        ASSERT_TRUE(RecoverFileSet(folder_, "p"));
+        // Every name that had a file before the save has one at every step
+        // (the old file or the new one), so the project can be chosen and
+        // opened whatever the moment of the end.
+        for (const char* name : {"p.emm", "p.cur", "p.wre"}) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder_ / name))) << name;
+        }
+        ASSERT_TRUE(RecoverFileSet(folder_, "p").whole);
         const Files after = Folder();
         if (after == OldGroup())
             ++oldGroups;
@@ -197,7 +208,8 @@ TEST_F(GroupCommit, TheRecoveryOfAFolderFindsEveryInterruptedGroup)
     std::ofstream(folder_ / "p.wre.old~") << "older";
     std::ofstream(folder_ / "r.commit~") << "VELMOR commit 1\nR0 5:r.emm\nend\n";
     std::ofstream(folder_ / "r.emm.new~") << "r settings";
-    // A record that names files outside its group is not followed.
+    // A record that names files outside its group is not followed, and it
+    // stays as it is.
     std::ofstream(folder_ / "s.commit~") << "VELMOR commit 1\nD 8:keep.doc\nend\n";
     std::ofstream(folder_ / "keep.doc") << "kept";
     std::ofstream(folder_ / "notes.doc.new~") << "not ours";
@@ -208,6 +220,7 @@ TEST_F(GroupCommit, TheRecoveryOfAFolderFindsEveryInterruptedGroup)
     expected["letter.txt.new~"] = "not ours";
     expected["keep.doc"] = "kept";
     expected["r.emm"] = "r settings";
+    expected["s.commit~"] = "VELMOR commit 1\nD 8:keep.doc\nend\n";
     EXPECT_EQ(Folder(), expected);
 }
 
@@ -243,6 +256,99 @@ TEST_F(GroupCommit, AFolderInTheWayIsNeverReplaced)
     EXPECT_EQ(Folder(), expected);
     std::ifstream kept(folder_ / "p.cur" / "keep");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+}
+
+// ---- Two saves of one group at the same moment ----
+//
+// Two programs started from different work folders may save one project at
+// once: each holds the group's lock from the recovery to the end of its
+// commit, so the group on the disk is always one save's whole set, and the
+// save that reported success is the one there.
+
+// The set one save writes: every file names its writer and round, and the
+// two writers' files differ in length as well.
+Files SetOfWriter(int writer, int round)
+{
+    const std::string tag = "writer " + std::to_string(writer) + " round " + std::to_string(round) +
+                            std::string(static_cast<std::size_t>(writer) * 37, '+');
+    return {{"p.emm", "settings of " + tag},
+            {"p.txt", "notes of " + tag},
+            {"p.wre", "wires of " + tag}};
+}
+
+Files FilesIn(const fs::path& folder)
+{
+    Files files;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        std::ifstream in(e.path(), std::ios::binary);
+        files[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+struct SaveReport {
+    bool saved = false;
+    int order = 0;  // when it committed, among all saves
+    std::string error;
+};
+
+// One save as the program makes it: lock, recover, stage, commit.
+SaveReport Save(const fs::path& folder, int writer, int round, std::atomic<int>& commits)
+{
+    SaveReport report;
+    platform::FolderLock lock;
+    if (LockFileGroup(lock, folder, "p") == platform::FolderLock::Result::InUse) {
+        report.error = "in use";
+        return report;
+    }
+    try {
+        RecoverFileSet(folder, "p");
+        StagedFileSet set;
+        for (const auto& [name, bytes] : SetOfWriter(writer, round))
+            set.WriteBytes(folder / name, bytes);
+        set.Commit();
+        report.order = ++commits;
+        report.saved = true;
+    } catch (const std::exception& e) {
+        report.error = e.what();
+    }
+    return report;
+}
+
+TEST(ConcurrentSaves, OfOneGroupNeverMixAndAreReportedTruly)
+{
+    QTemporaryDir dir;
+    const fs::path folder(QFile::encodeName(dir.path()).toStdString());
+    for (const auto& [name, bytes] : SetOfWriter(9, 0))
+        std::ofstream(folder / name, std::ios::binary) << bytes;
+    std::atomic<int> commits{0};
+    for (int round = 1; round <= 100; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        SaveReport reports[2];
+        std::latch start(2);
+        std::thread first([&] {
+            start.arrive_and_wait();
+            reports[0] = Save(folder, 0, round, commits);
+        });
+        std::thread second([&] {
+            start.arrive_and_wait();
+            reports[1] = Save(folder, 1, round, commits);
+        });
+        first.join();
+        second.join();
+
+        // A save that did not go through was refused as a whole.
+        for (const SaveReport& r : reports)
+            EXPECT_EQ(r.saved ? std::string("in use") : r.error, "in use");
+        ASSERT_TRUE(reports[0].saved || reports[1].saved);
+        // The set on the disk is the last successful save's, whole, with
+        // no leftover of either save and no lock file.
+        const int last = !reports[1].saved                     ? 0
+                         : !reports[0].saved                   ? 1
+                         : reports[0].order > reports[1].order ? 0
+                                                               : 1;
+        ASSERT_EQ(FilesIn(folder), SetOfWriter(last, round));
+    }
 }
 
 }  // namespace

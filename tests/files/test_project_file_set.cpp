@@ -107,8 +107,9 @@ TEST_F(FileGroup, ARenameFailingAtCommitPutsTheOldFilesBack)
         FAIL() << "the commit should fail";
     } catch (const ProjectFileError& e) {
         // The file that failed, by its name: the message is made before the
-        // group's lists are emptied.
-        EXPECT_EQ(std::string(e.what()), "Can't save file \"" + Path("a.wre").string() + "\".");
+        // group's lists are emptied, with the reason.
+        EXPECT_EQ(std::string(e.what()),
+                  "Can't save file \"" + Path("a.wre").string() + "\": Is a directory.");
     }
     EXPECT_EQ(Get("a.emm"), "old a");
     EXPECT_EQ(Get("a.wre"), "old wires");
@@ -155,7 +156,8 @@ TEST_P(ResultCopies, FollowTheFlags)
     StagedFileSet set;
     const QString folder = QFile::decodeName(QByteArray(Path("").parent_path().c_str()));
     StageResultCopies(set, folder, QStringLiteral("p"), folder, GetParam().flags);
-    set.Commit();
+    // Every stale copy and work file went.
+    EXPECT_TRUE(set.Commit().empty());
     EXPECT_EQ(Names(), GetParam().names);
     if (GetParam().flags.currents) {
         EXPECT_EQ(Get("p.cur"), "current.tmp bytes");

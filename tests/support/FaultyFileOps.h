@@ -27,6 +27,13 @@ public:
             return ec;
         return FileOps::Rename(from, to);
     }
+    std::error_code Link(const std::filesystem::path& from,
+                         const std::filesystem::path& to) override
+    {
+        if (const std::error_code ec = Step())
+            return ec;
+        return FileOps::Link(from, to);
+    }
     std::error_code Remove(const std::filesystem::path& p) override
     {
         if (const std::error_code ec = Step())

@@ -2,17 +2,22 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/EngineSettings.h"
+#include "engine/FarField.h"
 #include "engine/ImpedanceElements.h"
+#include "engine/IncidentWave.h"
 #include "engine/Kernels.h"
 #include "engine/LinearSolve.h"
+#include "engine/NearField.h"
 #include "model/Connections.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
@@ -388,10 +393,118 @@ std::atomic<unsigned> gFillThreads{0};
 // Least number of element computations worth a thread of its own.
 constexpr std::size_t kComputationsPerThread = 2048;
 
+// The engine parameter blocks of this thread as a new thread has them.
+void FreshEngineBlocks()
+{
+    KernelParams = KernelParamsBlock{};
+    FarFieldParams = FarFieldParamsBlock{};
+    NearFieldParams = NearFieldParamsBlock{};
+    IncidentParams = IncidentParamsBlock{};
+    InitEngineConstants();
+}
+
+// The fill's helper threads, started by the first fill that needs them and
+// then kept, parked on a condition variable between fills. Starting threads
+// for every fill (their stacks, thread-local blocks and buffers, and the
+// unmapping when they end) cost more than the whole work of a small matrix:
+// a 146-unknown fill took 42 ms on eight new threads against 16 ms on one.
+// Each helper starts every job with fresh engine parameter blocks and the
+// settings block of the calling thread, as a new thread would.
+class KeptFillThreads {
+public:
+    static KeptFillThreads& Instance()
+    {
+        static KeptFillThreads threads;
+        return threads;
+    }
+
+    ~KeptFillThreads()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+    }
+
+    // Runs `loop` on `helpers` kept threads and on the calling thread, and
+    // returns when every one has returned; `loop` must not throw. False,
+    // running nothing, while another fill holds the threads.
+    bool Run(unsigned helpers, const AppSettingsBlock& settings, const std::function<void()>& loop)
+    {
+        std::unique_lock<std::mutex> running(runMutex_, std::try_to_lock);
+        if (!running.owns_lock())
+            return false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            while (threads_.size() < helpers) {
+                const std::size_t index = threads_.size();
+                threads_.emplace_back([this, index] { Work(index); });
+            }
+            loop_ = &loop;
+            settings_ = &settings;
+            active_ = helpers;
+            remaining_ = helpers;
+            ++generation_;
+        }
+        wake_.notify_all();
+        loop();
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [&] { return remaining_ == 0; });
+        loop_ = nullptr;
+        settings_ = nullptr;
+        return true;
+    }
+
+private:
+    KeptFillThreads() = default;
+
+    void Work(std::size_t index)
+    {
+        std::size_t seen = 0;
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
+            if (quit_)
+                return;
+            seen = generation_;
+            if (index >= active_)
+                continue;
+            const std::function<void()>& loop = *loop_;
+            const AppSettingsBlock& settings = *settings_;
+            lock.unlock();
+            {
+                FreshEngineBlocks();
+                const EngineSettingsScope scope(settings);
+                loop();
+            }
+            lock.lock();
+            if (--remaining_ == 0)
+                done_.notify_all();
+        }
+    }
+
+    std::mutex runMutex_;  // held by the fill using the threads
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    std::vector<std::thread> threads_;
+    const std::function<void()>* loop_ = nullptr;
+    const AppSettingsBlock* settings_ = nullptr;
+    std::size_t active_ = 0;
+    std::size_t remaining_ = 0;
+    std::size_t generation_ = 0;
+    bool quit_ = false;
+};
+
 // Runs work(0) .. work(count - 1) on `threads` threads (the caller's included),
-// taking the items in turn. Worker threads start with fresh engine parameter
-// blocks and read the settings block of the calling thread. The first
-// exception thrown by an item stops the remaining items and is rethrown here.
+// taking the items in turn. The helpers are the kept fill threads; a fill
+// started while another holds them (two fills at once) starts threads of its
+// own. Helpers start with fresh engine parameter blocks and read the settings
+// block of the calling thread. The first exception thrown by an item stops
+// the remaining items and is rethrown here.
 void RunItems(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work)
 {
     if (count == 0)
@@ -406,7 +519,7 @@ void RunItems(std::size_t count, unsigned threads, const std::function<void(std:
     std::atomic<bool> failed{false};
     std::exception_ptr error;
     std::atomic_flag errorTaken = ATOMIC_FLAG_INIT;
-    auto loop = [&] {
+    const std::function<void()> loop = [&] {
         try {
             for (std::size_t i = next++; i < count && !failed.load(); i = next++)
                 work(i);
@@ -416,18 +529,20 @@ void RunItems(std::size_t count, unsigned threads, const std::function<void(std:
             failed = true;
         }
     };
-    std::vector<std::thread> pool;
-    pool.reserve(used - 1);
     const AppSettingsBlock& settings = EngineSettings();
-    for (std::size_t t = 1; t < used; ++t)
-        pool.emplace_back([&] {
-            const EngineSettingsScope scope(settings);
-            InitEngineConstants();
-            loop();
-        });
-    loop();
-    for (std::thread& t : pool)
-        t.join();
+    if (!KeptFillThreads::Instance().Run(static_cast<unsigned>(used - 1), settings, loop)) {
+        std::vector<std::thread> pool;
+        pool.reserve(used - 1);
+        for (std::size_t t = 1; t < used; ++t)
+            pool.emplace_back([&] {
+                const EngineSettingsScope scope(settings);
+                InitEngineConstants();
+                loop();
+            });
+        loop();
+        for (std::thread& t : pool)
+            t.join();
+    }
     if (error)
         std::rethrow_exception(error);
 }

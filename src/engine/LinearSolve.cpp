@@ -169,6 +169,16 @@ int LapackThreadsFor(int n, int libraryThreads, int usableCores, int onlineCores
     return std::clamp(free, 1, std::min(libraryThreads, usableCores));
 }
 
+int FreeCoreCount()
+{
+    const int online = std::max(1, static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)));
+    const int usable = std::min(UsableCores(), online);
+    const int running = RunningTasks();
+    if (running < 0)
+        return usable;
+    return std::clamp(online - std::max(0, running - 1), 1, usable);
+}
+
 SolveStatus LuFactor(complexd* z, int n, std::int32_t* pivots)
 {
     return Factor(z, n, pivots, zgetrf_);

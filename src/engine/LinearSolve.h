@@ -80,3 +80,8 @@ int LapackThreadsFor(int n, int libraryThreads, int usableCores, int onlineCores
 
 // procs_running of the text of /proc/stat; -1 when the line is missing.
 int ProcsRunning(std::string_view procStat);
+
+// The cores free now: the processors this process may use, less the tasks
+// running elsewhere on the machine (read from /proc/stat, about a
+// millisecond); at least 1.
+int FreeCoreCount();

@@ -1,5 +1,7 @@
 #include "solver/WorkerPool.h"
 
+#include "engine/LinearSolve.h"
+
 #include <algorithm>
 #include <atomic>
 
@@ -18,7 +20,14 @@ unsigned FieldStepThreads(std::size_t points, std::size_t unitsPerPoint)
         return set;
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t units = points * std::max<std::size_t>(1, unitsPerPoint);
-    return static_cast<unsigned>(std::clamp<std::size_t>(units / kFieldUnitsPerThread, 1, cores));
+    const std::size_t byWork = std::clamp<std::size_t>(units / kFieldUnitsPerThread, 1, cores);
+    if (byWork == 1)
+        return 1;
+    // Every block waits for its last thread: on a machine whose cores are
+    // busy, threads beyond the free cores wait for the scheduler and make the
+    // step slower than one thread.
+    return static_cast<unsigned>(
+        std::min<std::size_t>(byWork, static_cast<std::size_t>(FreeCoreCount())));
 }
 
 WorkerPool::WorkerPool(unsigned threads)

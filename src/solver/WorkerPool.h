@@ -57,7 +57,8 @@ unsigned FieldStepThreadCount();
 // Threads for a field step whose frequency computes `points` points of
 // `unitsPerPoint` work units each (a far-field point costs one unit per
 // unknown): one per core when every thread gets at least kFieldUnitsPerThread
-// units, fewer below, one for a small grid; the count set by
+// units, fewer below, one for a small grid, and no more than the cores free
+// at the step's start (FreeCoreCount); the count set by
 // SetFieldStepThreadCount when there is one.
 inline constexpr std::size_t kFieldUnitsPerThread = 100000;
 unsigned FieldStepThreads(std::size_t points, std::size_t unitsPerPoint);

@@ -391,7 +391,7 @@ void WireSelfBlock(const Wire& w, C* block, std::size_t N, std::size_t q, std::s
 std::atomic<unsigned> gFillThreads{0};
 
 // Least number of element computations worth a thread of its own.
-constexpr std::size_t kComputationsPerThread = 2048;
+constexpr std::size_t kComputationsPerThread = 512;
 
 // The engine parameter blocks of this thread as a new thread has them.
 void FreshEngineBlocks()
@@ -409,7 +409,10 @@ void FreshEngineBlocks()
 // unmapping when they end) cost more than the whole work of a small matrix:
 // a 146-unknown fill took 42 ms on eight new threads against 16 ms on one.
 // Each helper starts every job with fresh engine parameter blocks and the
-// settings block of the calling thread, as a new thread would.
+// settings block of the calling thread, as a new thread would. The caller
+// takes items too and, once none is left, waits only for the helpers that
+// joined in: a helper the scheduler has not run by then (every core busy)
+// skips the job, so a fill is never held up by a thread that did nothing.
 class KeptFillThreads {
 public:
     static KeptFillThreads& Instance()
@@ -446,13 +449,15 @@ public:
             loop_ = &loop;
             settings_ = &settings;
             active_ = helpers;
-            remaining_ = helpers;
+            joined_ = 0;
+            open_ = true;
             ++generation_;
         }
         wake_.notify_all();
         loop();
         std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [&] { return remaining_ == 0; });
+        open_ = false;
+        done_.wait(lock, [&] { return joined_ == 0; });
         loop_ = nullptr;
         settings_ = nullptr;
         return true;
@@ -470,8 +475,9 @@ private:
             if (quit_)
                 return;
             seen = generation_;
-            if (index >= active_)
+            if (index >= active_ || !open_)
                 continue;
+            ++joined_;
             const std::function<void()>& loop = *loop_;
             const AppSettingsBlock& settings = *settings_;
             lock.unlock();
@@ -481,7 +487,7 @@ private:
                 loop();
             }
             lock.lock();
-            if (--remaining_ == 0)
+            if (--joined_ == 0)
                 done_.notify_all();
         }
     }
@@ -494,7 +500,8 @@ private:
     const std::function<void()>* loop_ = nullptr;
     const AppSettingsBlock* settings_ = nullptr;
     std::size_t active_ = 0;
-    std::size_t remaining_ = 0;
+    std::size_t joined_ = 0;  // helpers at work on the current job
+    bool open_ = false;       // helpers may still join the current job
     std::size_t generation_ = 0;
     bool quit_ = false;
 };

@@ -43,8 +43,12 @@ constexpr double kFourPi = 4.0 * std::numbers::pi;
 constexpr double kFiveDegrees = 0.08726646259971647;
 constexpr double kTwoAndAHalfDegrees = 0.04363323129985824;
 
-// Work units of a near-field point per unknown, against one unit of a
-// far-field point (its integrals along every segment against one sample).
+// Work units of a far-field point: one per unknown and a share of its own
+// (a direction's phases and sums cost about as much as 128 unknowns' samples:
+// 1.2 us a point at 58 unknowns, 1.3 us at 146, on one core).
+constexpr std::size_t kFarFieldUnitsPerPoint = 128;
+// Work units of a near-field point per unknown (its integrals along every
+// segment), against one unit of a far-field sample.
 constexpr std::size_t kNearFieldUnitsPerUnknown = 50;
 
 // Number of grid values start, start + step, ... up to stop: AngleGridSteps
@@ -268,16 +272,18 @@ StepResult RunFarFieldStep(StepContext& context)
     if (ownGrid)
         second.Size(output);
 
-    WorkerPool pool(FieldStepThreads(integration.Points(), n));
+    const std::size_t unitsPerPoint = std::size_t{n} + kFarFieldUnitsPerPoint;
+    WorkerPool pool(FieldStepThreads(integration.Points(), unitsPerPoint));
     // The currents of the frequency gathered once for every direction.
     std::optional<FarFieldPattern> pattern;
     auto pass = [&](const AngleGrid& grid, FieldMatrices& m, bool withProgress) {
-        return ComputeGrid(context, pool, grid.Points(), n, withProgress, [&](std::size_t k) {
-            FarFieldParams.FarFieldIntegrand = integrand;
-            const std::size_t p = k / grid.ThetaCount;
-            const std::size_t t = k % grid.ThetaCount;
-            pattern->Point(grid.Phi(p), grid.Theta(t), m.EPhi[k], m.ETheta[k]);
-        });
+        return ComputeGrid(context, pool, grid.Points(), unitsPerPoint, withProgress,
+                           [&](std::size_t k) {
+                               FarFieldParams.FarFieldIntegrand = integrand;
+                               const std::size_t p = k / grid.ThetaCount;
+                               const std::size_t t = k % grid.ThetaCount;
+                               pattern->Point(grid.Phi(p), grid.Theta(t), m.EPhi[k], m.ETheta[k]);
+                           });
     };
 
     for (std::uint16_t i = 0; i < frequencies; ++i) {

@@ -82,10 +82,13 @@ void WorkerPool::WorkerLoop()
         if (quit_)
             return;
         seen = generation_;
+        if (!open_)
+            continue;
+        ++joined_;
         lock.unlock();
         RunItems();
         lock.lock();
-        if (--pending_ == 0)
+        if (--joined_ == 0)
             done_.notify_all();
     }
 }
@@ -106,14 +109,16 @@ void WorkerPool::ParallelFor(std::size_t count, const std::function<void(std::si
         // A few runs per thread even out the load.
         run_ = std::max<std::size_t>(1, count / (std::size_t{Size()} * 4));
         next_.store(0, std::memory_order_relaxed);
-        pending_ = workers_.size();
+        joined_ = 0;
+        open_ = true;
         error_ = nullptr;
         ++generation_;
     }
     wake_.notify_all();
     RunItems();
     std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [&]() { return pending_ == 0; });
+    open_ = false;
+    done_.wait(lock, [&]() { return joined_ == 0; });
     body_ = nullptr;
     std::exception_ptr error = error_;
     error_ = nullptr;

@@ -3,7 +3,9 @@
 // runs everything on the caller. The threads take the items in runs of
 // consecutive indices from a shared counter, with no lock per item: a point
 // of a small model's far field takes microseconds, less than a hand-over
-// through a lock that every thread wants.
+// through a lock that every thread wants. The caller takes items too and,
+// once none is left, waits only for the workers that joined in; a worker the
+// scheduler has not run by then (every core busy) skips the round.
 #pragma once
 
 #include <atomic>
@@ -43,7 +45,8 @@ private:
     std::size_t count_ = 0;
     std::size_t run_ = 1;  // consecutive items a thread takes at a time
     std::atomic<std::size_t> next_{0};
-    std::size_t pending_ = 0;  // workers not yet done with this round
+    std::size_t joined_ = 0;  // workers at work on this round
+    bool open_ = false;       // workers may still join this round
     std::size_t generation_ = 0;
     bool quit_ = false;
     std::exception_ptr error_;

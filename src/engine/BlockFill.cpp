@@ -392,6 +392,9 @@ std::atomic<unsigned> gFillThreads{0};
 
 // Least number of element computations worth a thread of its own.
 constexpr std::size_t kComputationsPerThread = 512;
+// Below this many element computations (about a quarter of a second on one
+// core) a fill takes no more threads than the cores free at its start.
+constexpr std::size_t kSmallFillComputations = 500000;
 
 // The engine parameter blocks of this thread as a new thread has them.
 void FreshEngineBlocks()
@@ -606,13 +609,21 @@ void FillMatrix(const WireList& wireList, const ConnectList& junctionList,
     const std::size_t computations =
         total * total * (1 + passes.image + passes.slab) - toeplitzFree + toeplitzCopies / 1000;
     // A count set by SetFillThreadCount is used as it is. Otherwise threads
-    // only pay off with enough work each: starting them and waiting for the
-    // last costs about as much as a few thousand elements.
+    // only pay off with enough work each: waking a kept thread and waiting
+    // for it costs about as much as a few hundred elements. A small fill also
+    // takes no more threads than there are free cores: a thread the
+    // scheduler puts aside in the middle of its rows holds the fill up for a
+    // time slice, a large part of a small fill's time (a 146-unknown fill
+    // took 13-19 ms on eight threads against 10-13 ms on one, load 15 on 8
+    // cores); a large fill shares its rows out finely enough not to care.
     const bool automatic = gFillThreads.load() == 0;
-    const unsigned threads = automatic
-                                 ? static_cast<unsigned>(std::clamp<std::size_t>(
-                                       computations / kComputationsPerThread, 1, FillThreadCount()))
-                                 : FillThreadCount();
+    unsigned threads = FillThreadCount();
+    if (automatic) {
+        threads = static_cast<unsigned>(
+            std::clamp<std::size_t>(computations / kComputationsPerThread, 1, threads));
+        if (threads > 1 && computations < kSmallFillComputations)
+            threads = std::min(threads, static_cast<unsigned>(FreeCoreCount(1)));
+    }
     // Enough items per thread to even out the load; any split gives the same
     // values.
     const std::size_t chunk = std::clamp<std::size_t>(total / (std::size_t{threads} * 16), 1, 256);

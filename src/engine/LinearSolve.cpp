@@ -29,13 +29,13 @@ static_assert(sizeof(int) == sizeof(std::int32_t), "LAPACK integers are 32-bit h
 namespace {
 
 // Running tasks of the whole system (the calling thread among them), from
-// /proc/stat's procs_running, the least of a few readings half a
+// /proc/stat's procs_running, the least of `readings` readings half a
 // millisecond apart (a compiler or a test that runs for an instant is no
 // load); -1 when it cannot be read.
-int RunningTasks()
+int RunningTasks(int readings)
 {
     int least = -1;
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < readings; ++k) {
         if (k > 0)
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         std::ifstream in("/proc/stat");
@@ -75,7 +75,7 @@ public:
         if (factorisation && n >= kThreadedOrder && started > 1) {
             const int online = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
             wanted = LapackThreadsFor(n, started, std::min(UsableCores(), std::max(1, online)),
-                                      std::max(1, online), RunningTasks());
+                                      std::max(1, online), RunningTasks(3));
         }
         if (wanted != previous) {
             openblas_set_num_threads(wanted);
@@ -169,11 +169,11 @@ int LapackThreadsFor(int n, int libraryThreads, int usableCores, int onlineCores
     return std::clamp(free, 1, std::min(libraryThreads, usableCores));
 }
 
-int FreeCoreCount()
+int FreeCoreCount(int readings)
 {
     const int online = std::max(1, static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)));
     const int usable = std::min(UsableCores(), online);
-    const int running = RunningTasks();
+    const int running = RunningTasks(std::max(1, readings));
     if (running < 0)
         return usable;
     return std::clamp(online - std::max(0, running - 1), 1, usable);

@@ -82,6 +82,7 @@ int LapackThreadsFor(int n, int libraryThreads, int usableCores, int onlineCores
 int ProcsRunning(std::string_view procStat);
 
 // The cores free now: the processors this process may use, less the tasks
-// running elsewhere on the machine (read from /proc/stat, about a
-// millisecond); at least 1.
-int FreeCoreCount();
+// running elsewhere on the machine (the least of `readings` readings of
+// /proc/stat half a millisecond apart; one reading takes tens of
+// microseconds); at least 1.
+int FreeCoreCount(int readings = 3);

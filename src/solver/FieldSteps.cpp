@@ -12,6 +12,7 @@
 
 #include "engine/EngineSettings.h"
 #include "engine/FarField.h"
+#include "engine/LinearSolve.h"
 #include "engine/NearField.h"
 #include "engine/PowerBudget.h"
 #include "engine/Quadrature.h"
@@ -104,10 +105,17 @@ bool ComputeGrid(StepContext& context, WorkerPool& pool, std::size_t count,
     std::size_t begin = 0;
     while (begin < count) {
         const std::size_t end = std::min(count, begin + block);
-        pool.ParallelFor(end - begin, [&](std::size_t i) {
-            const EngineSettingsScope scope(context.Settings);
-            point(begin + i);
-        });
+        // No more threads than the cores free now: a thread the scheduler
+        // puts aside holds the block up for a time slice.
+        const unsigned threads =
+            pool.Size() > 1 ? std::min(pool.Size(), static_cast<unsigned>(FreeCoreCount(1))) : 1;
+        pool.ParallelFor(
+            end - begin,
+            [&](std::size_t i) {
+                const EngineSettingsScope scope(context.Settings);
+                point(begin + i);
+            },
+            threads);
         if (progress)
             context.Progress.AdvanceProgress(static_cast<std::int32_t>(end - begin));
         begin = end;

@@ -82,7 +82,7 @@ void WorkerPool::WorkerLoop()
         if (quit_)
             return;
         seen = generation_;
-        if (!open_)
+        if (!open_ || joined_ >= joinLimit_)
             continue;
         ++joined_;
         lock.unlock();
@@ -93,11 +93,14 @@ void WorkerPool::WorkerLoop()
     }
 }
 
-void WorkerPool::ParallelFor(std::size_t count, const std::function<void(std::size_t)>& body)
+void WorkerPool::ParallelFor(std::size_t count, const std::function<void(std::size_t)>& body,
+                             unsigned threads)
 {
     if (count == 0)
         return;
-    if (workers_.empty() || count == 1) {
+    const std::size_t helpers =
+        threads == 0 ? workers_.size() : std::min<std::size_t>(workers_.size(), threads - 1);
+    if (helpers == 0 || count == 1) {
         for (std::size_t i = 0; i < count; ++i)
             body(i);
         return;
@@ -107,9 +110,10 @@ void WorkerPool::ParallelFor(std::size_t count, const std::function<void(std::si
         body_ = &body;
         count_ = count;
         // A few runs per thread even out the load.
-        run_ = std::max<std::size_t>(1, count / (std::size_t{Size()} * 4));
+        run_ = std::max<std::size_t>(1, count / ((helpers + 1) * 4));
         next_.store(0, std::memory_order_relaxed);
         joined_ = 0;
+        joinLimit_ = helpers;
         open_ = true;
         error_ = nullptr;
         ++generation_;

@@ -29,9 +29,11 @@ public:
     unsigned Size() const { return static_cast<unsigned>(workers_.size()) + 1; }
 
     // Runs body(i) for every i in [0, count) and returns when all are done.
-    // Items run in any order on any thread; the first exception an item
-    // throws is thrown here once every item has ended.
-    void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& body);
+    // Items run in any order on any thread, on at most `threads` of the
+    // pool's (0: all); the first exception an item throws is thrown here once
+    // the threads at work have ended.
+    void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& body,
+                     unsigned threads = 0);
 
 private:
     void WorkerLoop();
@@ -45,8 +47,9 @@ private:
     std::size_t count_ = 0;
     std::size_t run_ = 1;  // consecutive items a thread takes at a time
     std::atomic<std::size_t> next_{0};
-    std::size_t joined_ = 0;  // workers at work on this round
-    bool open_ = false;       // workers may still join this round
+    std::size_t joined_ = 0;     // workers at work on this round
+    std::size_t joinLimit_ = 0;  // workers that may join this round
+    bool open_ = false;          // workers may still join this round
     std::size_t generation_ = 0;
     bool quit_ = false;
     std::exception_ptr error_;

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -21,14 +24,26 @@ TEST(WorkerPoolRounds, EveryItemRunsExactlyOnce)
         WorkerPool pool(size);
         EXPECT_EQ(pool.Size(), size);
         for (std::size_t count : counts) {
-            // Two rounds on the same pool: the second must not see the first's state.
-            for (int round = 0; round < 2; ++round) {
+            // Rounds on the same pool, on every thread or on fewer: none may
+            // see the state of the one before.
+            for (unsigned limit : {0u, 1u, 2u, 0u}) {
                 std::vector<std::atomic<int>> runs(count);
-                pool.ParallelFor(count, [&](std::size_t i) { runs[i].fetch_add(1); });
+                std::mutex mutex;
+                std::set<std::thread::id> threads;
+                pool.ParallelFor(
+                    count,
+                    [&](std::size_t i) {
+                        runs[i].fetch_add(1);
+                        std::lock_guard<std::mutex> lock(mutex);
+                        threads.insert(std::this_thread::get_id());
+                    },
+                    limit);
                 std::size_t once = 0;
                 for (const std::atomic<int>& r : runs)
                     once += r.load() == 1 ? 1 : 0;
-                EXPECT_EQ(once, count) << "pool " << size << ", items " << count;
+                EXPECT_EQ(once, count)
+                    << "pool " << size << ", items " << count << ", limit " << limit;
+                EXPECT_LE(threads.size(), limit == 0 ? size : std::min(size, limit));
             }
         }
     }

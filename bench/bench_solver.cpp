@@ -162,7 +162,7 @@ void BM_FarFieldStepFullSphere5Degrees(benchmark::State& state)
     }
     SetFieldStepThreadCount(0);
     state.SetItemsProcessed(state.iterations() * 73 * 37);
-    state.SetLabel(threads == 0 ? "all threads" : "1 thread");
+    state.SetLabel(threads == 0 ? "own choice" : "1 thread");
     ModelWireList->Clear();
     AppSettings = saved;
 }

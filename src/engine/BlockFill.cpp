@@ -2,17 +2,22 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/EngineSettings.h"
+#include "engine/FarField.h"
 #include "engine/ImpedanceElements.h"
+#include "engine/IncidentWave.h"
 #include "engine/Kernels.h"
 #include "engine/LinearSolve.h"
+#include "engine/NearField.h"
 #include "model/Connections.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
@@ -386,12 +391,130 @@ void WireSelfBlock(const Wire& w, C* block, std::size_t N, std::size_t q, std::s
 std::atomic<unsigned> gFillThreads{0};
 
 // Least number of element computations worth a thread of its own.
-constexpr std::size_t kComputationsPerThread = 2048;
+constexpr std::size_t kComputationsPerThread = 512;
+// Below this many element computations (about a quarter of a second on one
+// core) a fill takes no more threads than the cores free at its start.
+constexpr std::size_t kSmallFillComputations = 500000;
+
+// The engine parameter blocks of this thread as a new thread has them.
+void FreshEngineBlocks()
+{
+    KernelParams = KernelParamsBlock{};
+    FarFieldParams = FarFieldParamsBlock{};
+    NearFieldParams = NearFieldParamsBlock{};
+    IncidentParams = IncidentParamsBlock{};
+    InitEngineConstants();
+}
+
+// The fill's helper threads, started by the first fill that needs them and
+// then kept, parked on a condition variable between fills. Starting threads
+// for every fill (their stacks, thread-local blocks and buffers, and the
+// unmapping when they end) cost more than the whole work of a small matrix:
+// a 146-unknown fill took 42 ms on eight new threads against 16 ms on one.
+// Each helper starts every job with fresh engine parameter blocks and the
+// settings block of the calling thread, as a new thread would. The caller
+// takes items too and, once none is left, waits only for the helpers that
+// joined in: a helper the scheduler has not run by then (every core busy)
+// skips the job, so a fill is never held up by a thread that did nothing.
+class KeptFillThreads {
+public:
+    static KeptFillThreads& Instance()
+    {
+        static KeptFillThreads threads;
+        return threads;
+    }
+
+    ~KeptFillThreads()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+    }
+
+    // Runs `loop` on `helpers` kept threads and on the calling thread, and
+    // returns when every one has returned; `loop` must not throw. False,
+    // running nothing, while another fill holds the threads.
+    bool Run(unsigned helpers, const AppSettingsBlock& settings, const std::function<void()>& loop)
+    {
+        std::unique_lock<std::mutex> running(runMutex_, std::try_to_lock);
+        if (!running.owns_lock())
+            return false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            while (threads_.size() < helpers) {
+                const std::size_t index = threads_.size();
+                threads_.emplace_back([this, index] { Work(index); });
+            }
+            loop_ = &loop;
+            settings_ = &settings;
+            active_ = helpers;
+            joined_ = 0;
+            open_ = true;
+            ++generation_;
+        }
+        wake_.notify_all();
+        loop();
+        std::unique_lock<std::mutex> lock(mutex_);
+        open_ = false;
+        done_.wait(lock, [&] { return joined_ == 0; });
+        loop_ = nullptr;
+        settings_ = nullptr;
+        return true;
+    }
+
+private:
+    KeptFillThreads() = default;
+
+    void Work(std::size_t index)
+    {
+        std::size_t seen = 0;
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
+            if (quit_)
+                return;
+            seen = generation_;
+            if (index >= active_ || !open_)
+                continue;
+            ++joined_;
+            const std::function<void()>& loop = *loop_;
+            const AppSettingsBlock& settings = *settings_;
+            lock.unlock();
+            {
+                FreshEngineBlocks();
+                const EngineSettingsScope scope(settings);
+                loop();
+            }
+            lock.lock();
+            if (--joined_ == 0)
+                done_.notify_all();
+        }
+    }
+
+    std::mutex runMutex_;  // held by the fill using the threads
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    std::vector<std::thread> threads_;
+    const std::function<void()>* loop_ = nullptr;
+    const AppSettingsBlock* settings_ = nullptr;
+    std::size_t active_ = 0;
+    std::size_t joined_ = 0;  // helpers at work on the current job
+    bool open_ = false;       // helpers may still join the current job
+    std::size_t generation_ = 0;
+    bool quit_ = false;
+};
 
 // Runs work(0) .. work(count - 1) on `threads` threads (the caller's included),
-// taking the items in turn. Worker threads start with fresh engine parameter
-// blocks and read the settings block of the calling thread. The first
-// exception thrown by an item stops the remaining items and is rethrown here.
+// taking the items in turn. The helpers are the kept fill threads; a fill
+// started while another holds them (two fills at once) starts threads of its
+// own. Helpers start with fresh engine parameter blocks and read the settings
+// block of the calling thread. The first exception thrown by an item stops
+// the remaining items and is rethrown here.
 void RunItems(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work)
 {
     if (count == 0)
@@ -406,7 +529,7 @@ void RunItems(std::size_t count, unsigned threads, const std::function<void(std:
     std::atomic<bool> failed{false};
     std::exception_ptr error;
     std::atomic_flag errorTaken = ATOMIC_FLAG_INIT;
-    auto loop = [&] {
+    const std::function<void()> loop = [&] {
         try {
             for (std::size_t i = next++; i < count && !failed.load(); i = next++)
                 work(i);
@@ -416,18 +539,20 @@ void RunItems(std::size_t count, unsigned threads, const std::function<void(std:
             failed = true;
         }
     };
-    std::vector<std::thread> pool;
-    pool.reserve(used - 1);
     const AppSettingsBlock& settings = EngineSettings();
-    for (std::size_t t = 1; t < used; ++t)
-        pool.emplace_back([&] {
-            const EngineSettingsScope scope(settings);
-            InitEngineConstants();
-            loop();
-        });
-    loop();
-    for (std::thread& t : pool)
-        t.join();
+    if (!KeptFillThreads::Instance().Run(static_cast<unsigned>(used - 1), settings, loop)) {
+        std::vector<std::thread> pool;
+        pool.reserve(used - 1);
+        for (std::size_t t = 1; t < used; ++t)
+            pool.emplace_back([&] {
+                const EngineSettingsScope scope(settings);
+                InitEngineConstants();
+                loop();
+            });
+        loop();
+        for (std::thread& t : pool)
+            t.join();
+    }
     if (error)
         std::rethrow_exception(error);
 }
@@ -484,13 +609,21 @@ void FillMatrix(const WireList& wireList, const ConnectList& junctionList,
     const std::size_t computations =
         total * total * (1 + passes.image + passes.slab) - toeplitzFree + toeplitzCopies / 1000;
     // A count set by SetFillThreadCount is used as it is. Otherwise threads
-    // only pay off with enough work each: starting them and waiting for the
-    // last costs about as much as a few thousand elements.
+    // only pay off with enough work each: waking a kept thread and waiting
+    // for it costs about as much as a few hundred elements. A small fill also
+    // takes no more threads than there are free cores: a thread the
+    // scheduler puts aside in the middle of its rows holds the fill up for a
+    // time slice, a large part of a small fill's time (a 146-unknown fill
+    // took 13-19 ms on eight threads against 10-13 ms on one, load 15 on 8
+    // cores); a large fill shares its rows out finely enough not to care.
     const bool automatic = gFillThreads.load() == 0;
-    const unsigned threads = automatic
-                                 ? static_cast<unsigned>(std::clamp<std::size_t>(
-                                       computations / kComputationsPerThread, 1, FillThreadCount()))
-                                 : FillThreadCount();
+    unsigned threads = FillThreadCount();
+    if (automatic) {
+        threads = static_cast<unsigned>(
+            std::clamp<std::size_t>(computations / kComputationsPerThread, 1, threads));
+        if (threads > 1 && computations < kSmallFillComputations)
+            threads = std::min(threads, static_cast<unsigned>(FreeCoreCount(1)));
+    }
     // Enough items per thread to even out the load; any split gives the same
     // values.
     const std::size_t chunk = std::clamp<std::size_t>(total / (std::size_t{threads} * 16), 1, 256);

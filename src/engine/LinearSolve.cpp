@@ -1,6 +1,16 @@
 #include "engine/LinearSolve.h"
 
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
 
 extern "C" {
 void zgetrf_(const int* m, const int* n, complexd* a, const int* lda, int* ipiv, int* info);
@@ -18,32 +28,67 @@ static_assert(sizeof(int) == sizeof(std::int32_t), "LAPACK integers are 32-bit h
 
 namespace {
 
-// Below this order a factorisation takes milliseconds on one core, and the
-// library's own threads only cost: their start and their spinning hand-over
-// make it many times slower, the more so on a busy machine (a 150-unknown
-// sweep spent nearly all its time there).
-constexpr int kThreadedOrder = 512;
-
-// One library thread for a small system while it lives; the count the
-// program runs with is put back afterwards.
-class SmallSystemThreads {
-public:
-    explicit SmallSystemThreads(int n)
-    {
-        if (n >= kThreadedOrder || openblas_set_num_threads == nullptr ||
-            openblas_get_num_threads == nullptr)
-            return;
-        previous_ = openblas_get_num_threads();
-        if (previous_ > 1)
-            openblas_set_num_threads(1);
+// Running tasks of the whole system (the calling thread among them), from
+// /proc/stat's procs_running, the least of `readings` readings half a
+// millisecond apart (a compiler or a test that runs for an instant is no
+// load); -1 when it cannot be read.
+int RunningTasks(int readings)
+{
+    int least = -1;
+    for (int k = 0; k < readings; ++k) {
+        if (k > 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        std::ifstream in("/proc/stat");
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        const int running = ProcsRunning(text);
+        if (running >= 0)
+            least = least < 0 ? running : std::min(least, running);
     }
-    ~SmallSystemThreads()
+    return least;
+}
+
+// The processors this process may run on.
+int UsableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+// The library's thread count for one factorisation or solve while the object
+// lives (LapackThreadsFor); the count the program runs with is put back
+// afterwards.
+class LibraryThreads {
+public:
+    LibraryThreads(int n, bool factorisation)
     {
-        if (previous_ > 1)
+        if (openblas_set_num_threads == nullptr || openblas_get_num_threads == nullptr)
+            return;
+        // The count the library started with (OPENBLAS_NUM_THREADS, else one
+        // per core), taken before this code first changes it.
+        static const int started = openblas_get_num_threads();
+        const int previous = openblas_get_num_threads();
+        int wanted = 1;
+        if (factorisation && n >= kThreadedOrder && started > 1) {
+            const int online = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
+            wanted = LapackThreadsFor(n, started, std::min(UsableCores(), std::max(1, online)),
+                                      std::max(1, online), RunningTasks(3));
+        }
+        if (wanted != previous) {
+            openblas_set_num_threads(wanted);
+            previous_ = previous;
+        }
+    }
+    ~LibraryThreads()
+    {
+        if (previous_ > 0)
             openblas_set_num_threads(previous_);
     }
-    SmallSystemThreads(const SmallSystemThreads&) = delete;
-    SmallSystemThreads& operator=(const SmallSystemThreads&) = delete;
+    LibraryThreads(const LibraryThreads&) = delete;
+    LibraryThreads& operator=(const LibraryThreads&) = delete;
 
 private:
     int previous_ = 0;
@@ -62,7 +107,7 @@ SolveStatus Factor(C* z, int n, std::int32_t* pivots, F getrf)
     if (n <= 0)
         return s;
     const int lda = n;
-    const SmallSystemThreads threads(n);
+    const LibraryThreads threads(n, true);
     getrf(&n, &n, z, &lda, reinterpret_cast<int*>(pivots), &s.info);
     if (s.info == 0)
         for (std::size_t k = 0; k < static_cast<std::size_t>(n) && !s.nonFinite; ++k)
@@ -78,7 +123,7 @@ SolveStatus Solve(const C* lu, int n, const std::int32_t* pivots, C* v, F getrs)
         return s;
     const char trans = 'N';
     const int nrhs = 1, lda = n, ldb = n;
-    const SmallSystemThreads threads(n);
+    const LibraryThreads threads(n, false);
     getrs(&trans, &n, &nrhs, lu, &lda, reinterpret_cast<const int*>(pivots), v, &ldb, &s.info, 1);
     if (s.info == 0)
         for (int k = 0; k < n && !s.nonFinite; ++k)
@@ -87,6 +132,52 @@ SolveStatus Solve(const C* lu, int n, const std::int32_t* pivots, C* v, F getrs)
 }
 
 }  // namespace
+
+int ProcsRunning(std::string_view procStat)
+{
+    constexpr std::string_view key = "procs_running ";
+    std::size_t at = 0;
+    while (at < procStat.size()) {
+        auto end = procStat.find('\n', at);
+        if (end == std::string_view::npos)
+            end = procStat.size();
+        const std::string_view line = procStat.substr(at, end - at);
+        at = end + 1;
+        if (line.substr(0, key.size()) != key)
+            continue;
+        int value = -1;
+        const std::string_view number = line.substr(key.size());
+        const auto [ptr, error] =
+            std::from_chars(number.data(), number.data() + number.size(), value);
+        return error == std::errc() && ptr != number.data() ? value : -1;
+    }
+    return -1;
+}
+
+int LapackThreadsFor(int n, int libraryThreads, int usableCores, int onlineCores, int runningTasks)
+{
+    if (n < kThreadedOrder || libraryThreads <= 1 || usableCores <= 1)
+        return 1;
+    int free = usableCores;
+    if (runningTasks >= 0) {
+        // The caller is one of the running tasks; what runs elsewhere takes
+        // cores of the whole machine, and those left are shared with this
+        // process's own processors at most.
+        const int elsewhere = std::max(0, runningTasks - 1);
+        free = std::min(usableCores, onlineCores - elsewhere);
+    }
+    return std::clamp(free, 1, std::min(libraryThreads, usableCores));
+}
+
+int FreeCoreCount(int readings)
+{
+    const int online = std::max(1, static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)));
+    const int usable = std::min(UsableCores(), online);
+    const int running = RunningTasks(std::max(1, readings));
+    if (running < 0)
+        return usable;
+    return std::clamp(online - std::max(0, running - 1), 1, usable);
+}
 
 SolveStatus LuFactor(complexd* z, int n, std::int32_t* pivots)
 {

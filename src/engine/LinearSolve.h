@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // Position of the element of test basis m and source basis n in an N x N block.
 inline std::size_t ZIndex(std::size_t m, std::size_t n, std::size_t N) { return n + m * N; }
@@ -57,3 +58,31 @@ SolveStatus LuSolveFactored(const complexf* lu, int n, const std::int32_t* pivot
 // Factor and solve in one call; `z` is overwritten by the factors.
 SolveStatus LuSolve(complexd* z, int n, std::int32_t* pivots, complexd* v);
 SolveStatus LuSolve(complexf* z, int n, std::int32_t* pivots, complexf* v);
+
+// Threads of the LAPACK library (OpenBLAS) for one call. The library's
+// threads wait for work by spinning, and its factorisation hands panels
+// between them in lock-step: on a machine whose cores are all busy every
+// hand-over waits for a thread the scheduler has put aside, and the threaded
+// factorisation ran 20 to 30 times slower than on one thread. So each
+// factorisation takes the cores that are free at its start: the processors
+// this process may use, less the tasks running elsewhere. Below
+// kThreadedOrder a factorisation takes milliseconds on one core and the
+// library's threads only cost; a solve with the factors (one right-hand
+// side) always runs on one thread.
+inline constexpr int kThreadedOrder = 512;
+
+// The count for a factorisation of order n: `libraryThreads` the count the
+// library started with, `usableCores` the processors of this process,
+// `onlineCores` those of the machine, `runningTasks` the tasks running on the
+// machine, the caller included (-1 unknown: every usable core counts as
+// free). At least 1, at most libraryThreads and usableCores.
+int LapackThreadsFor(int n, int libraryThreads, int usableCores, int onlineCores, int runningTasks);
+
+// procs_running of the text of /proc/stat; -1 when the line is missing.
+int ProcsRunning(std::string_view procStat);
+
+// The cores free now: the processors this process may use, less the tasks
+// running elsewhere on the machine (the least of `readings` readings of
+// /proc/stat half a millisecond apart; one reading takes tens of
+// microseconds); at least 1.
+int FreeCoreCount(int readings = 3);

@@ -29,9 +29,11 @@
 #include "model/WireList.h"
 #include "platform/BinaryIO.h"
 #include "settings/AppSettings.h"
+#include "solver/MatrixMemory.h"
 #include "solver/PortNetwork.h"
 #include "solver/RunModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -322,6 +324,22 @@ struct CurrentsRun {
     std::vector<T> record;
 };
 
+// The run's matrix block, checked against the memory the system can give
+// and taken uninitialised (MatrixBlock). The fill assigns the leading square
+// of the model's unknowns; whatever of the block lies outside it is set to
+// zero here, so no element is left as the system gave it.
+template <class T>
+T* TakeMatrix(const CurrentsRun<T>& run)
+{
+    const std::size_t n = run.n;
+    T* z = MatrixBlock::Take<T>(n * n);
+    const std::size_t filled =
+        std::min(n, ModelUnknownCount(run.wires, run.junctions, run.contacts));
+    for (std::size_t m = 0; m < n; ++m)
+        std::fill(z + ZIndex(m, m < filled ? filled : 0, n), z + ZIndex(m + 1, 0, n), T{});
+    return z;
+}
+
 template <class T>
 StepResult CurrentsFromScratch(StepContext& context)
 {
@@ -343,7 +361,8 @@ StepResult CurrentsFromScratch(StepContext& context)
     const std::uint16_t n = run.n;
 
     progress.SetPhaseState(ProcessingPhase::PhaseAllocate, PhaseState::Running);
-    std::vector<T> z(std::size_t{n} * n);
+    T* const z = TakeMatrix(run);
+    const std::span<const T> factors(z, std::size_t{n} * n);
     progress.SetPhaseState(ProcessingPhase::PhaseAllocate, PhaseState::Done);
 
     progress.ShowRunning();
@@ -374,7 +393,7 @@ StepResult CurrentsFromScratch(StepContext& context)
         if (context.Stopped())
             return StepResult::Stopped;
         progress.SetPhaseState(ProcessingPhase::PhaseWireElements, PhaseState::Running);
-        Kit<T>::Fill(wires, run.junctions, run.contacts, z.data(), n, context.Settings);
+        Kit<T>::Fill(wires, run.junctions, run.contacts, z, n, context.Settings);
         progress.SetPhaseState(ProcessingPhase::PhaseWireElements, PhaseState::Done);
         progress.StepProgress(20);
 
@@ -403,10 +422,10 @@ StepResult CurrentsFromScratch(StepContext& context)
             return StepResult::Stopped;
         progress.SetPhaseState(ProcessingPhase::PhaseLoads, PhaseState::Running);
         if (context.Settings.TakeLoads != 0)
-            AddLoadTerms(wires, n, z.data(), context.Settings);
+            AddLoadTerms(wires, n, z, context.Settings);
         progress.StepProgress(2);
-        AddConductorTerms(wires, n, z.data(), run.changes.ConductorRadii(), context.Settings);
-        AddGroundLossTerms(wires, run.junctions, run.contacts, n, z.data(), context.Settings);
+        AddConductorTerms(wires, n, z, run.changes.ConductorRadii(), context.Settings);
+        AddGroundLossTerms(wires, run.junctions, run.contacts, n, z, context.Settings);
         progress.SetPhaseState(ProcessingPhase::PhaseLoads, PhaseState::Done);
         progress.StepProgress(2);
 
@@ -414,8 +433,7 @@ StepResult CurrentsFromScratch(StepContext& context)
         if (context.Stopped())
             return StepResult::Stopped;
         progress.SetPhaseState(ProcessingPhase::PhaseExcitation, PhaseState::Running);
-        Kit<T>::Excite(wires, run.junctions, run.contacts, n, z.data(), run.v.data(), 1,
-                       context.Settings);
+        Kit<T>::Excite(wires, run.junctions, run.contacts, n, z, run.v.data(), 1, context.Settings);
         progress.SetPhaseState(ProcessingPhase::PhaseExcitation, PhaseState::Done);
         progress.StepProgress(10);
 
@@ -424,8 +442,7 @@ StepResult CurrentsFromScratch(StepContext& context)
             return StepResult::Stopped;
         progress.SetPhaseState(ProcessingPhase::PhaseSolve, PhaseState::Running);
         progress.StepProgress(5);
-        run.SolveWithPorts(z.data(),
-                           [&] { return LuSolve(z.data(), n, run.pivots.data(), run.v.data()); });
+        run.SolveWithPorts(z, [&] { return LuSolve(z, n, run.pivots.data(), run.v.data()); });
         progress.SetPhaseState(ProcessingPhase::PhaseSolve, PhaseState::Done);
         progress.StepProgress(25);
 
@@ -436,7 +453,7 @@ StepResult CurrentsFromScratch(StepContext& context)
         const bool stored = context.WriteUnlessStopped([&] {
             run.StoreCurrents(currentOut, currentFile, f);
             if (ngfOut != nullptr) {
-                Kit<T>::WriteFactors(*ngfOut, n, f, z, run.pivots);
+                Kit<T>::WriteFactors(*ngfOut, n, f, factors, run.pivots);
                 FlushRecord(*ngfFile);
             }
         });
@@ -473,7 +490,7 @@ StepResult CurrentsFromFactors(StepContext& context)
 
     CurrentsRun<T> run(context, false);
     const std::uint16_t n = run.n;
-    std::vector<T> factors(std::size_t{n} * n);
+    const std::span<T> factors(MatrixBlock::Take<T>(std::size_t{n} * n), std::size_t{n} * n);
 
     progress.ShowRunning();
     context.Settings.SimulationTime = 0.0f;

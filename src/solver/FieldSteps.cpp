@@ -12,6 +12,7 @@
 
 #include "engine/EngineSettings.h"
 #include "engine/FarField.h"
+#include "engine/LinearSolve.h"
 #include "engine/NearField.h"
 #include "engine/PowerBudget.h"
 #include "engine/Quadrature.h"
@@ -43,8 +44,13 @@ constexpr double kFourPi = 4.0 * std::numbers::pi;
 constexpr double kFiveDegrees = 0.08726646259971647;
 constexpr double kTwoAndAHalfDegrees = 0.04363323129985824;
 
-// Points of the grid handled between two rounds of progress calls, per thread.
-constexpr std::size_t kPointsPerThreadAndBlock = 8;
+// Work units of a far-field point: one per unknown and a share of its own
+// (a direction's phases and sums cost about as much as 128 unknowns' samples:
+// 1.2 us a point at 58 unknowns, 1.3 us at 146, on one core).
+constexpr std::size_t kFarFieldUnitsPerPoint = 128;
+// Work units of a near-field point per unknown (its integrals along every
+// segment), against one unit of a far-field sample.
+constexpr std::size_t kNearFieldUnitsPerUnknown = 50;
 
 // Number of grid values start, start + step, ... up to stop: AngleGridSteps
 // + 1 within the 16-bit range. A range that gives no number or a negative
@@ -85,19 +91,31 @@ void ReadCurrents(std::fstream& file, std::uint16_t index, std::vector<complexd>
 // Runs `point(k)` for the points [0, count) in blocks; with `progress` set
 // the bar advances by one per point, gathered into a few calls a second and
 // complete when the grid is. Returns false when a stop request came between
-// two blocks.
+// two blocks. A block gives each thread about kFieldUnitsPerThread units of
+// work (`unitsPerPoint` each), a few milliseconds: every block wakes the
+// pool's threads and waits for the last, which costs more than the work of a
+// few small points, and a stop request is still seen soon.
 template <class PointFunction>
-bool ComputeGrid(StepContext& context, WorkerPool& pool, std::size_t count, bool progress,
-                 const PointFunction& point)
+bool ComputeGrid(StepContext& context, WorkerPool& pool, std::size_t count,
+                 std::size_t unitsPerPoint, bool progress, const PointFunction& point)
 {
-    const std::size_t block = std::max<std::size_t>(1, pool.Size() * kPointsPerThreadAndBlock);
+    const std::size_t perThread = std::clamp<std::size_t>(
+        kFieldUnitsPerThread / std::max<std::size_t>(1, unitsPerPoint), 8, std::size_t{1} << 16);
+    const std::size_t block = std::max<std::size_t>(1, pool.Size() * perThread);
     std::size_t begin = 0;
     while (begin < count) {
         const std::size_t end = std::min(count, begin + block);
-        pool.ParallelFor(end - begin, [&](std::size_t i) {
-            const EngineSettingsScope scope(context.Settings);
-            point(begin + i);
-        });
+        // No more threads than the cores free now: a thread the scheduler
+        // puts aside holds the block up for a time slice.
+        const unsigned threads =
+            pool.Size() > 1 ? std::min(pool.Size(), static_cast<unsigned>(FreeCoreCount(1))) : 1;
+        pool.ParallelFor(
+            end - begin,
+            [&](std::size_t i) {
+                const EngineSettingsScope scope(context.Settings);
+                point(begin + i);
+            },
+            threads);
         if (progress)
             context.Progress.AdvanceProgress(static_cast<std::int32_t>(end - begin));
         begin = end;
@@ -262,16 +280,18 @@ StepResult RunFarFieldStep(StepContext& context)
     if (ownGrid)
         second.Size(output);
 
-    WorkerPool pool(FieldStepThreadCount());
+    const std::size_t unitsPerPoint = std::size_t{n} + kFarFieldUnitsPerPoint;
+    WorkerPool pool(FieldStepThreads(integration.Points(), unitsPerPoint));
     // The currents of the frequency gathered once for every direction.
     std::optional<FarFieldPattern> pattern;
     auto pass = [&](const AngleGrid& grid, FieldMatrices& m, bool withProgress) {
-        return ComputeGrid(context, pool, grid.Points(), withProgress, [&](std::size_t k) {
-            FarFieldParams.FarFieldIntegrand = integrand;
-            const std::size_t p = k / grid.ThetaCount;
-            const std::size_t t = k % grid.ThetaCount;
-            pattern->Point(grid.Phi(p), grid.Theta(t), m.EPhi[k], m.ETheta[k]);
-        });
+        return ComputeGrid(context, pool, grid.Points(), unitsPerPoint, withProgress,
+                           [&](std::size_t k) {
+                               FarFieldParams.FarFieldIntegrand = integrand;
+                               const std::size_t p = k / grid.ThetaCount;
+                               const std::size_t t = k % grid.ThetaCount;
+                               pattern->Point(grid.Phi(p), grid.Theta(t), m.EPhi[k], m.ETheta[k]);
+                           });
     };
 
     for (std::uint16_t i = 0; i < frequencies; ++i) {
@@ -432,7 +452,8 @@ StepResult RunNearFieldStep(StepContext& context, bool magnetic)
     std::fstream& fieldFile = OpenResultStream(context, outputFile, FailureText::WriteFailed);
     platform::BinaryWriter fieldOut(fieldFile);
 
-    WorkerPool pool(FieldStepThreadCount());
+    const std::size_t unitsPerPoint = std::size_t{n} * kNearFieldUnitsPerUnknown;
+    WorkerPool pool(FieldStepThreads(points, unitsPerPoint));
     for (std::uint16_t i = 0; i < frequencies; ++i) {
         if (context.Stopped())
             return StepResult::Stopped;
@@ -445,57 +466,58 @@ StepResult RunNearFieldStep(StepContext& context, bool magnetic)
         ReadCurrents(currentFile, i, currents);
         SetMediumFrequency(f, s);
 
-        const bool done = ComputeGrid(context, pool, points, true, [&](std::size_t k) {
-            const std::size_t i3 = k % n3;
-            const std::size_t i2 = (k / n3) % n2;
-            const std::size_t i1 = k / (std::size_t{n3} * n2);
-            double x, y, z;
-            if (coords == 1) {
-                const double r = axis1[i1];
-                x = origin[0] + r * cos2[i2];
-                y = origin[1] + r * sin2[i2];
-                z = origin[2] + axis3[i3];
-            } else if (coords == 2) {
-                const double r = axis1[i1];
-                x = origin[0] + r * sin2[i2] * cos3[i3];
-                y = origin[1] + r * sin2[i2] * sin3[i3];
-                z = origin[2] + r * cos2[i2];
-            } else {
-                x = origin[0] + axis1[i1];
-                y = origin[1] + axis2[i2];
-                z = origin[2] + axis3[i3];
-            }
-            complexd fx, fy, fz;
-            if (magnetic) {
-                NearFieldParams.H.NearHIntegrandX = integrands.x;
-                NearFieldParams.H.NearHIntegrandY = integrands.y;
-                NearFieldParams.H.NearHIntegrandZ = integrands.z;
-                NearHPoint(wires, junctions, contacts, currents.data(), x, y, z, fx, fy, fz,
-                           context.Settings);
-            } else {
-                NearFieldParams.E.NearEIntegrandX = integrands.x;
-                NearFieldParams.E.NearEIntegrandY = integrands.y;
-                NearFieldParams.E.NearEIntegrandZ = integrands.z;
-                NearEPoint(wires, junctions, contacts, currents.data(), x, y, z, fx, fy, fz,
-                           context.Settings);
-            }
-            if (coords == 1) {
-                const double c = cos2[i2], s = sin2[i2];
-                grid1[k] = fx * c + fy * s;
-                grid2[k] = fy * c - fx * s;
-                grid3[k] = fz;
-            } else if (coords == 2) {
-                const double ct = cos2[i2], st = sin2[i2];
-                const double cp = cos3[i3], sp = sin3[i3];
-                grid1[k] = fx * st * cp + fy * st * sp + fz * ct;
-                grid2[k] = fx * ct * cp + fy * ct * sp - fz * st;
-                grid3[k] = fy * cp - fx * sp;
-            } else {
-                grid1[k] = fx;
-                grid2[k] = fy;
-                grid3[k] = fz;
-            }
-        });
+        const bool done =
+            ComputeGrid(context, pool, points, unitsPerPoint, true, [&](std::size_t k) {
+                const std::size_t i3 = k % n3;
+                const std::size_t i2 = (k / n3) % n2;
+                const std::size_t i1 = k / (std::size_t{n3} * n2);
+                double x, y, z;
+                if (coords == 1) {
+                    const double r = axis1[i1];
+                    x = origin[0] + r * cos2[i2];
+                    y = origin[1] + r * sin2[i2];
+                    z = origin[2] + axis3[i3];
+                } else if (coords == 2) {
+                    const double r = axis1[i1];
+                    x = origin[0] + r * sin2[i2] * cos3[i3];
+                    y = origin[1] + r * sin2[i2] * sin3[i3];
+                    z = origin[2] + r * cos2[i2];
+                } else {
+                    x = origin[0] + axis1[i1];
+                    y = origin[1] + axis2[i2];
+                    z = origin[2] + axis3[i3];
+                }
+                complexd fx, fy, fz;
+                if (magnetic) {
+                    NearFieldParams.H.NearHIntegrandX = integrands.x;
+                    NearFieldParams.H.NearHIntegrandY = integrands.y;
+                    NearFieldParams.H.NearHIntegrandZ = integrands.z;
+                    NearHPoint(wires, junctions, contacts, currents.data(), x, y, z, fx, fy, fz,
+                               context.Settings);
+                } else {
+                    NearFieldParams.E.NearEIntegrandX = integrands.x;
+                    NearFieldParams.E.NearEIntegrandY = integrands.y;
+                    NearFieldParams.E.NearEIntegrandZ = integrands.z;
+                    NearEPoint(wires, junctions, contacts, currents.data(), x, y, z, fx, fy, fz,
+                               context.Settings);
+                }
+                if (coords == 1) {
+                    const double c = cos2[i2], s = sin2[i2];
+                    grid1[k] = fx * c + fy * s;
+                    grid2[k] = fy * c - fx * s;
+                    grid3[k] = fz;
+                } else if (coords == 2) {
+                    const double ct = cos2[i2], st = sin2[i2];
+                    const double cp = cos3[i3], sp = sin3[i3];
+                    grid1[k] = fx * st * cp + fy * st * sp + fz * ct;
+                    grid2[k] = fx * ct * cp + fy * ct * sp - fz * st;
+                    grid3[k] = fy * cp - fx * sp;
+                } else {
+                    grid1[k] = fx;
+                    grid2[k] = fy;
+                    grid3[k] = fz;
+                }
+            });
         if (!done)
             return StepResult::Stopped;
 

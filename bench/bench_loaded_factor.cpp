@@ -1,0 +1,91 @@
+// The factorisation with the LAPACK library's threads, on an idle or a busy
+// machine: mode 0 the library's own count (one thread per core, as it
+// starts), 1 one thread, 2 the program's choice (LuFactor: the cores free at
+// its start). bench/loaded_factor.py runs it while busy-loop processes load
+// every core. Counter `threads` the count mode 2 chose when it started.
+#include "engine/LinearSolve.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern "C" {
+void zgetrf_(const int*, const int*, complexd*, const int*, int*, int*);
+void openblas_set_num_threads(int) __attribute__((weak));
+int openblas_get_num_threads() __attribute__((weak));
+}
+
+namespace {
+
+std::vector<complexd> DominantMatrix(int n)
+{
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<double> d(-1, 1);
+    std::vector<complexd> z(static_cast<std::size_t>(n) * n);
+    for (auto& e : z)
+        e = complexd(d(gen), d(gen));
+    for (int k = 0; k < n; ++k)
+        z[ZIndex(k, k, n)] += complexd(n, 0);
+    return z;
+}
+
+int ChosenThreads(int n, int library)
+{
+    std::ifstream in("/proc/stat");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    sched_getaffinity(0, sizeof(set), &set);
+    const int online = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
+    return LapackThreadsFor(n, library, CPU_COUNT(&set), online, ProcsRunning(text));
+}
+
+void BM_FactorOnALoadedMachine(benchmark::State& state)
+{
+    if (openblas_set_num_threads == nullptr || openblas_get_num_threads == nullptr) {
+        state.SkipWithError("the LAPACK library linked is not OpenBLAS");
+        return;
+    }
+    const int n = static_cast<int>(state.range(0));
+    const int mode = static_cast<int>(state.range(1));
+    static const int library = openblas_get_num_threads();
+    const auto z0 = DominantMatrix(n);
+    std::vector<complexd> z(z0.size());
+    std::vector<std::int32_t> pivots(n);
+    double chosen = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        z = z0;
+        state.ResumeTiming();
+        if (mode == 2) {
+            chosen += ChosenThreads(n, library);
+            benchmark::DoNotOptimize(LuFactor(z.data(), n, pivots.data()));
+        } else {
+            openblas_set_num_threads(mode == 0 ? library : 1);
+            int info = 0;
+            zgetrf_(&n, &n, z.data(), &n, reinterpret_cast<int*>(pivots.data()), &info);
+            openblas_set_num_threads(library);
+            benchmark::DoNotOptimize(info);
+        }
+    }
+    state.counters["threads"] = mode == 0   ? library
+                                : mode == 1 ? 1.0
+                                            : chosen / static_cast<double>(state.iterations());
+    state.SetLabel(mode == 0 ? "library's count" : mode == 1 ? "one thread" : "free cores");
+}
+BENCHMARK(BM_FactorOnALoadedMachine)
+    ->ArgsProduct({{1000, 3000}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,220 @@
+// The threads of each phase of a run against one thread for everything, on a
+// log-periodic array small enough that starting threads can cost more than
+// they save: 11 dipoles of `segments` segments each joined by 10 crossed
+// transmission lines between their centres, a stub behind the longest, fed
+// at the shortest (11 x segments + 3 unknowns: 58, 146 and 498), 21
+// frequencies from 14 to 30 MHz; then the far field of every frequency on a
+// 5-degree sphere.
+//
+// Thread modes: 0 the program's own choice per phase, 1 one thread for every
+// phase, 2 every core for the fill and the field sums whatever the work.
+// Counters per frequency: `currents_ms` (the whole currents step), `fill_ms`,
+// `solve_ms`, `far_ms` (the far-field step). bench/nec2c_phase_compare.py
+// runs nec2c on the same decks.
+#include "engine/BlockFill.h"
+#include "engine/LinePorts.h"
+#include "model/Linear.h"
+#include "model/ModelContainers.h"
+#include "model/TransLine.h"
+#include "model/Wire.h"
+#include "model/WireList.h"
+#include "settings/AppSettings.h"
+#include "solver/RunFiles.h"
+#include "solver/Thread_MatrixFilling.h"
+#include "solver/WorkerPool.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <numbers>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Point = std::array<double, 3>;
+
+Wire* AddLpdaDipole(const Point& s, const Point& e, std::uint16_t n)
+{
+    auto w = std::make_unique<Linear>();
+    w->SetSectionAndMaterial(n, SectionKind::Circular, 0.006, 0.0, 0.0, 1.0, 1.0, 0.0);
+    w->SetByTwoPoints(s[0], s[1], s[2], e[0], e[1], e[2], true);
+    Wire* p = w.get();
+    ModelWireList->Append(std::move(w));
+    return p;
+}
+
+Point LpdaSegmentCentre(const Wire* w, std::uint16_t s)
+{
+    double x, y, z, dx, dy, dz;
+    w->PointTangentAt(w->T0 + (s + 1.0) * w->Step, x, y, z, dx, dy, dz);
+    return {x, y, z};
+}
+
+void AddLpdaPort(Wire* w, std::uint16_t segment)
+{
+    auto l = std::make_unique<WireLoad>();
+    l->Kind = LoadKind::PortMarker;
+    w->SetLoad(std::move(l), segment);
+}
+
+void AddLpdaLine(const Point& a, const Point& b, double z0, double length)
+{
+    auto line = std::make_unique<TransLine>();
+    line->Set(a, b, 1, 1, 0, z0, 0.95, length, 0.0, 0.0, 0.0, 0.0, complexd{}, complexd{});
+    ModelTransLineList->Append(std::move(line));
+}
+
+// The array of the file comment; the geometry is the one the comparison
+// script writes for nec2c (tau 0.9, sigma 0.06, longest half length 5.6 m).
+void BuildLogPeriodic(std::uint16_t segments)
+{
+    CreateModelContainers();
+    LinkModelContainers();
+    ModelTransLineList->Clear();
+    ModelGNDConnectList->Clear();
+    ModelConnectList->Clear();
+    ModelWireList->Clear();
+    double half = 5.6;
+    double x = 0.0;
+    std::vector<Wire*> dipoles;
+    const auto centre = static_cast<std::uint16_t>(segments / 2);
+    for (int k = 0; k < 11; ++k) {
+        Wire* w = AddLpdaDipole({x, -half, 0.0}, {x, half, 0.0}, segments);
+        AddLpdaPort(w, centre);
+        dipoles.push_back(w);
+        const double next = half * 0.9;
+        x += 4.0 * 0.06 * half;
+        half = next;
+    }
+    for (std::size_t k = 0; k + 1 < dipoles.size(); ++k) {
+        const Point pa = LpdaSegmentCentre(dipoles[k], centre);
+        const Point pb = LpdaSegmentCentre(dipoles[k + 1], centre);
+        AddLpdaLine(pa, pb, -100.0, std::abs(pb[0] - pa[0]));
+    }
+    auto source = std::make_unique<WireSource>();
+    source->Kind = SourceKind::Voltage;
+    source->Amplitude = 1.0;
+    source->ImpedanceKind = LoadKind::ResistanceReactance;
+    dipoles.back()->SetSource(std::move(source), centre);
+    Wire* stubEnd = AddLpdaDipole({-1.0, -0.2, 0.0}, {-1.0, 0.2, 0.0}, 3);
+    AddLpdaPort(stubEnd, 1);
+    AddLpdaLine(LpdaSegmentCentre(dipoles.front(), centre), LpdaSegmentCentre(stubEnd, 1), 100.0,
+                0.75);
+    ValidateLinePorts(*ModelWireList, *ModelTransLineList, AppSettings);
+
+    AppSettingsBlock& s = AppSettings;
+    s.Frequencies.clear();
+    for (int i = 0; i < 21; ++i)
+        s.Frequencies.push_back(14e6 + 16e6 * i / 20.0);
+    s.FrequencyCount = 21;
+    s.MaxWaveNumber = MaxWaveNumberAt(s, 30e6);
+    s.EnvironmentKind = 0;
+    s.IncidentWave = 0;
+    s.NgfEnabled = 1;  // a line between ports needs the factors
+    s.NgfReady = 0;
+    s.SizeThreshold = 4000;
+    s.FarFieldOption = 0;
+    s.PhiStart = 0.0;
+    s.PhiStep = 5.0 * std::numbers::pi / 180.0;
+    s.PhiStop = 2.0 * std::numbers::pi;
+    s.ThetaStart = 0.0;
+    s.ThetaStep = 5.0 * std::numbers::pi / 180.0;
+    s.ThetaStop = std::numbers::pi;
+}
+
+// Seconds of each phase, from the progress calls.
+class PhaseTimes : public ProgressSink {
+public:
+    double Seconds[ProcessingPhase::Count] = {};
+
+    void ResetProgress(std::int32_t) override {}
+    void SetPhaseState(int phase, int state) override
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (state == PhaseState::Running)
+            started_[phase] = now;
+        else if (state == PhaseState::Done &&
+                 started_[phase] != std::chrono::steady_clock::time_point{})
+            Seconds[phase] += std::chrono::duration<double>(now - started_[phase]).count();
+    }
+    void ShowRunning() override {}
+    void ShowFrequency(double) override {}
+    void StepProgress(std::int32_t) override {}
+    void SetAbortEnabled(bool) override {}
+    void FinishStep(float, bool) override {}
+    void ShowFailure(const std::string&) override {}
+
+private:
+    std::chrono::steady_clock::time_point started_[ProcessingPhase::Count] = {};
+};
+
+double RunStepSeconds(int mode, const std::filesystem::path& folder, PhaseTimes* times)
+{
+    if (mode == 0) {
+        AppSettings.NgfReady = 0;  // from scratch, not from the factors of the last run
+        SolverResultFiles.Create(ResultFile::Current, folder);
+        SolverResultFiles.Create(ResultFile::Ngf, folder);
+    } else {
+        SolverResultFiles.OpenForReading(ResultFile::Current, folder);
+        SolverResultFiles.Create(ResultFile::Ephi, folder);
+        SolverResultFiles.Create(ResultFile::Etheta, folder);
+        SolverResultFiles.Create(ResultFile::Poynting, folder);
+    }
+    AppSettings.SimulationMode = mode;
+    SolverRunOptions options;
+    options.Sink = times;
+    const auto start = std::chrono::steady_clock::now();
+    {
+        Thread_MatrixFilling thread(false, options);
+        thread.WaitFor();
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    SolverResultFiles.CloseAll();
+    return seconds;
+}
+
+void BM_LogPeriodicPhaseThreads(benchmark::State& state)
+{
+    const auto segments = static_cast<std::uint16_t>(state.range(0));
+    const int threadMode = static_cast<int>(state.range(1));
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned forced = threadMode == 1 ? 1u : threadMode == 2 ? cores : 0u;
+    const AppSettingsBlock saved = AppSettings;
+    QTemporaryDir dir;
+    const std::filesystem::path folder = dir.path().toStdString();
+    BuildLogPeriodic(segments);
+    SetFillThreadCount(forced);
+    SetFieldStepThreadCount(forced);
+    PhaseTimes times;
+    double currents = 0.0, far = 0.0;
+    for (auto _ : state) {
+        currents += RunStepSeconds(0, folder, &times);
+        far += RunStepSeconds(1, folder, nullptr);
+    }
+    SetFillThreadCount(0);
+    SetFieldStepThreadCount(0);
+    const double perFrequency = 1000.0 / (21.0 * static_cast<double>(state.iterations()));
+    state.counters["currents_ms"] = currents * perFrequency;
+    state.counters["fill_ms"] = times.Seconds[ProcessingPhase::PhaseWireElements] * perFrequency;
+    state.counters["solve_ms"] = times.Seconds[ProcessingPhase::PhaseSolve] * perFrequency;
+    state.counters["far_ms"] = far * perFrequency;
+    state.counters["unknowns"] = 11.0 * segments + 3.0;
+    state.SetLabel(threadMode == 0 ? "own choice" : threadMode == 1 ? "one thread" : "every core");
+    ModelTransLineList->Clear();
+    ModelWireList->Clear();
+    AppSettings = saved;
+}
+BENCHMARK(BM_LogPeriodicPhaseThreads)
+    ->ArgsProduct({{5, 13, 45}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace

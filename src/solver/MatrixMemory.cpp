@@ -1,0 +1,214 @@
+#include "solver/MatrixMemory.h"
+
+#include "solver/SolverSteps.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr std::uint64_t kUnlimited = std::numeric_limits<std::uint64_t>::max();
+// A v1 limit at or above this is the kernel's "no limit" (a page-rounded
+// LONG_MAX); v2 writes "max".
+constexpr std::uint64_t kNoV1Limit = std::uint64_t{1} << 62;
+constexpr std::size_t kBlockAlignment = 64;
+
+std::optional<std::string> ReadSmallFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+std::optional<std::uint64_t> Number(std::string_view text)
+{
+    text = Trimmed(text);
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::uint64_t> NumberInFile(const std::filesystem::path& path)
+{
+    const std::optional<std::string> text = ReadSmallFile(path);
+    if (!text)
+        return std::nullopt;
+    return Number(*text);
+}
+
+// What one group allows beyond its use; UINT64_MAX when it sets no limit
+// (or its files cannot be read).
+std::uint64_t GroupRoom(const std::filesystem::path& group, bool v2)
+{
+    const std::optional<std::string> limitText =
+        ReadSmallFile(group / (v2 ? "memory.max" : "memory.limit_in_bytes"));
+    if (!limitText)
+        return kUnlimited;
+    const std::optional<std::uint64_t> limit = Number(*limitText);
+    if (!limit || (!v2 && *limit >= kNoV1Limit))
+        return kUnlimited;  // "max", or v1's own figure for no limit
+    const std::optional<std::uint64_t> used =
+        NumberInFile(group / (v2 ? "memory.current" : "memory.usage_in_bytes"));
+    if (!used)
+        return kUnlimited;
+    return *limit > *used ? *limit - *used : 0;
+}
+
+// The tightest room of a group and every group above it up to `mount`.
+std::uint64_t HierarchyRoom(const std::filesystem::path& mount, std::string_view groupPath, bool v2)
+{
+    std::uint64_t room = kUnlimited;
+    std::filesystem::path group = std::filesystem::path(std::string(groupPath)).relative_path();
+    for (;;) {
+        room = std::min(room, GroupRoom(mount / group, v2));
+        if (group.empty())
+            return room;
+        group = group.parent_path();
+    }
+}
+
+std::mutex gFigureMutex;
+std::function<std::uint64_t()> gFigure;
+
+// The kept block.
+void* gBlock = nullptr;
+std::size_t gBlockBytes = 0;
+
+}  // namespace
+
+std::uint64_t MemAvailableBytes(std::string_view meminfo)
+{
+    std::size_t at = 0;
+    while (at < meminfo.size()) {
+        auto end = meminfo.find('\n', at);
+        if (end == std::string_view::npos)
+            end = meminfo.size();
+        std::string_view line = meminfo.substr(at, end - at);
+        at = end + 1;
+        constexpr std::string_view key = "MemAvailable:";
+        if (line.substr(0, key.size()) != key)
+            continue;
+        line = Trimmed(line.substr(key.size()));
+        const auto space = line.find(' ');
+        const std::optional<std::uint64_t> kib = Number(line.substr(0, space));
+        if (!kib)
+            return kUnlimited;
+        return *kib > kUnlimited / 1024 ? kUnlimited : *kib * 1024;
+    }
+    return kUnlimited;
+}
+
+std::uint64_t CgroupRoomBytes(std::string_view cgroups, const std::filesystem::path& root)
+{
+    std::uint64_t room = kUnlimited;
+    std::size_t at = 0;
+    while (at < cgroups.size()) {
+        auto end = cgroups.find('\n', at);
+        if (end == std::string_view::npos)
+            end = cgroups.size();
+        const std::string_view line = cgroups.substr(at, end - at);
+        at = end + 1;
+        // hierarchy-id:controllers:path
+        const auto first = line.find(':');
+        const auto second = first == std::string_view::npos ? first : line.find(':', first + 1);
+        if (second == std::string_view::npos)
+            continue;
+        const std::string_view controllers = line.substr(first + 1, second - first - 1);
+        const std::string_view path = line.substr(second + 1);
+        if (line.substr(0, first) == "0" && controllers.empty()) {
+            room = std::min(room, HierarchyRoom(root, path, true));
+            // A hybrid system mounts the v2 tree under "unified".
+            if (std::filesystem::exists(root / "unified"))
+                room = std::min(room, HierarchyRoom(root / "unified", path, true));
+            continue;
+        }
+        std::size_t c = 0;
+        while (c <= controllers.size()) {
+            auto comma = controllers.find(',', c);
+            if (comma == std::string_view::npos)
+                comma = controllers.size();
+            if (controllers.substr(c, comma - c) == "memory") {
+                room = std::min(room, HierarchyRoom(root / "memory", path, false));
+                break;
+            }
+            c = comma + 1;
+        }
+    }
+    return room;
+}
+
+std::uint64_t AvailableMemoryBytes()
+{
+    {
+        std::lock_guard<std::mutex> lock(gFigureMutex);
+        if (gFigure)
+            return gFigure();
+    }
+    std::uint64_t room = kUnlimited;
+    if (const std::optional<std::string> meminfo = ReadSmallFile("/proc/meminfo"))
+        room = MemAvailableBytes(*meminfo);
+    if (const std::optional<std::string> cgroups = ReadSmallFile("/proc/self/cgroup"))
+        room = std::min(room, CgroupRoomBytes(*cgroups, "/sys/fs/cgroup"));
+    return room;
+}
+
+ScopedAvailableMemory::ScopedAvailableMemory(std::function<std::uint64_t()> figure)
+{
+    std::lock_guard<std::mutex> lock(gFigureMutex);
+    saved_ = std::exchange(gFigure, std::move(figure));
+}
+
+ScopedAvailableMemory::~ScopedAvailableMemory()
+{
+    std::lock_guard<std::mutex> lock(gFigureMutex);
+    gFigure = std::move(saved_);
+}
+
+void* MatrixBlock::TakeBytes(std::size_t bytes)
+{
+    if (gBlock != nullptr && gBlockBytes == bytes)
+        return gBlock;
+    Release();
+    if (bytes == 0)
+        return nullptr;
+    if (bytes > AvailableMemoryBytes())
+        throw StepFailure(FailureText::NoMemory);
+    // Aligned operator new leaves the values as they come: a block this size
+    // is mapped fresh, and its pages are first touched by the fill.
+    void* block = ::operator new (bytes, std::align_val_t{kBlockAlignment}, std::nothrow);
+    if (block == nullptr)
+        throw StepFailure(FailureText::NoMemory);
+    gBlock = block;
+    gBlockBytes = bytes;
+    return block;
+}
+
+void MatrixBlock::Release()
+{
+    if (gBlock != nullptr)
+        ::operator delete (gBlock, std::align_val_t{kBlockAlignment});
+    gBlock = nullptr;
+    gBlockBytes = 0;
+}
+
+std::size_t MatrixBlock::KeptBytes() { return gBlockBytes; }

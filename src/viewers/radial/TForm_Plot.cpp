@@ -4,6 +4,7 @@
 
 #include "files/AxialRatioDecibels.h"
 #include "files/FileTag.h"
+#include "files/PlotRecords.h"
 #include "platform/HandOverFile.h"
 #include "viewers/common/ViewerWindow.h"
 #include "viewers/radial/CText.h"
@@ -260,6 +261,9 @@ void TForm_Plot::LoadPlotData(platform::BinaryReader& in)
     else
         // No slice record of this viewer: the file is not a polar plot.
         throw platform::BinaryReadError("the file holds no pattern slices");
+    // The body ends the file: bytes behind it mean a count that the file
+    // does not agree with.
+    RequirePlotEnd(in);
 
     // Everything was read: the record replaces the one shown.
     PlotKind = kind;

@@ -95,8 +95,12 @@ void TForm_Plot::Open1Click()
         platform::BinaryReader reader(file);
         LoadPlotData(reader);
     } catch (const std::exception&) {
-        SetPlotMenus(0);
-        setWindowTitle(QString::fromLatin1(kProgramCaption));
+        // A file is taken over only when all of it was read, so a plot shown
+        // before stays, with its name and the commands that can keep it.
+        if (PlotLoaded != 1) {
+            SetPlotMenus(0);
+            setWindowTitle(QString::fromLatin1(kProgramCaption));
+        }
         ShowFileError(QStringLiteral("Can't open file"));
         return;
     }

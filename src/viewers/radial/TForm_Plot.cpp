@@ -392,7 +392,8 @@ void TForm_Plot::DrawInfoText()
                       "  (" + SliceKey(2) + "°)");
         c.SetFontColor(platform::clBlack);
     }
-    if (!oneSlice || chart.NotFinite)
+    // A flat quantity has no beam: no beamwidth, rear, side or back.
+    if (!oneSlice || chart.NotFinite || chart.Flat)
         return;
 
     const auto ratio = [&](const char* name, double value) -> std::string {
@@ -444,9 +445,11 @@ double ReadOutValue(int code, complexd ephi, complexd etheta)
         // The axial ratio in dB, at least the chart's floor (the depth below
         // the largest one).
         const double floor = AxialRatioDecibels(LargestAxialRatio) - depth;
-        return std::max(floor, AxialRatioDecibels(AxialRatio(ephi, etheta)));
+        return std::max(floor, AxialRatioDecibels(AxialRatio(ephi, etheta, t.fieldFloor)));
     }
     if (IsDecibelQuantity(code)) {
+        ephi = AboveFloor(ephi, t.fieldFloor);
+        etheta = AboveFloor(etheta, t.fieldFloor);
         const double s = (std::norm(ephi) + std::norm(etheta)) / t.eta;
         const double floor = std::pow(10.0, -0.1 * depth) * t.peakDensity;
         const double level = s >= floor && floor != 0.0 ? 10.0 * std::log10(s / floor) : 0.0;

@@ -19,8 +19,10 @@
 #include <QImage>
 #include <QMenu>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <initializer_list>
 
 namespace {
 
@@ -47,6 +49,20 @@ bool WriteText(const QString& path, const QByteArray& text)
     }
 }
 
+// Writes 0 for every exported figure below the noise share of the largest
+// one (in magnitude): the rounding left in a level of 0 dB is no value.
+void ZeroNoise(std::initializer_list<std::vector<double>*> columns)
+{
+    double largest = 0.0;
+    for (const std::vector<double>* column : columns)
+        for (const double v : *column)
+            largest = std::max(largest, std::fabs(v));
+    for (std::vector<double>* column : columns)
+        for (double& v : *column)
+            if (std::fabs(v) < kNoiseShare * largest)
+                v = 0.0;
+}
+
 // The levels of a slice in dB below the outer ring, as drawn.
 ExportSlice LevelsOf(const std::vector<double>& values, const std::vector<double>& angles,
                      std::uint16_t count)
@@ -57,6 +73,7 @@ ExportSlice LevelsOf(const std::vector<double>& values, const std::vector<double
     s.levels.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
         s.levels.push_back((values[i] - 1.0) * DBDepth);
+    ZeroNoise({&s.levels});
     return s;
 }
 
@@ -212,6 +229,10 @@ void TForm_Plot::ExportCsv(const QString& path)
     } else {
         slices.push_back(slice(QString(), chart.Values1, chart.Angles1, chart.Count1));
     }
+    if (slices.size() == 2)
+        ZeroNoise({&slices[0].values, &slices[1].values});
+    else
+        ZeroNoise({&slices[0].values});
     if (!WriteText(path, CsvExportText(slices, UnitText)))
         ShowFileError(OpenFileError("CSV/TXT"));
 }

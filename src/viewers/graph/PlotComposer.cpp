@@ -193,6 +193,16 @@ private:
     void ComplexView(int place, int n, XOf xOf, ValueOf valueOf, double scale = 1.0)
     {
         const auto value = [&](int i) { return Snap(valueOf(i)); };
+        // The bottom axis keeps the points' range when no phase is drawn.
+        for (int i = 0; i < n; ++i) {
+            const double x = xOf(i);
+            if (!std::isfinite(x))
+                continue;
+            if (!content.bottomSpan)
+                content.bottomSpan = std::make_pair(x, x);
+            content.bottomSpan->first = std::min(content.bottomSpan->first, x);
+            content.bottomSpan->second = std::max(content.bottomSpan->second, x);
+        }
         switch (place) {
         case 0:
             for (int i = 0; i < n; ++i)

@@ -29,6 +29,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct ChartPoint {
@@ -46,6 +47,8 @@ struct ChartContent {
     std::optional<platform::Color> rightCaptionColor;
     bool rightAxisVisible = false;
     std::optional<QString> title;
+    // The x range of the view's points, drawn or not (TChart::SetBottomSpan).
+    std::optional<std::pair<double, double>> bottomSpan;
 };
 
 // The content of the loaded plot's current view.

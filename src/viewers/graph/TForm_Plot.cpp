@@ -400,6 +400,7 @@ void TForm_Plot::DrawPlot()
         Chart1->SetLogarithmic(ChartAxis::Left, logY && Chart1->AllPositive(ChartAxis::Left));
         Chart1->SetLogarithmic(ChartAxis::Right, logY && Chart1->AllPositive(ChartAxis::Right));
     }
+    Chart1->SetBottomSpan(content.bottomSpan);
     Chart1->Refresh();
 }
 

@@ -188,4 +188,38 @@ TEST_F(Noise, RealCurveValueBelowTheFloorReadsZero)
     EXPECT_EQ(ys[0] / ys[2], 1.0 / -3.0);
 }
 
+// Through the window: the phase of an E-theta of 1e-17 V/m beside an E-phi
+// of about 1 V/m draws no point, and the bottom axis keeps the cut's 0 to 360
+// degrees.
+TEST_F(Noise, PhaseOfNoiseLeavesAnEmptyChartOverTheCut)
+{
+    WriteBytes(Path("Zavuz.tmp"), PlotFile(8, [](platform::BinaryWriter& out) {
+                   PatternCutRecord r;
+                   r.Frequency = 3e8;
+                   r.Distance = 1000.0;
+                   r.CutFlag = 1;
+                   r.AngleStep = kPi / 18.0;
+                   EXPECT_TRUE(r.EphiValues.Resize(37, 1));
+                   EXPECT_TRUE(r.EthetaValues.Resize(37, 1));
+                   for (std::uint16_t i = 0; i < 37; ++i) {
+                       r.EphiValues.Set(complexd(std::sin(i * 0.17), std::cos(i * 0.1)), i, 0);
+                       r.EthetaValues.Set(complexd(1e-17 * std::cos(i * 1.3), 1e-17), i, 0);
+                   }
+                   r.PeakDensity = 2.0;
+                   r.FrequencyUnit = 2;
+                   r.LengthUnit = 3;
+                   WritePatternCut(out, r);
+               }));
+    Start();
+    window->resize(842, 600);
+    window->PlotItem("Etheta1_Phase")->trigger();
+    EXPECT_EQ(window->Series1->Count(), 0);
+    const auto [lo, hi] = window->Chart1->AxisRange(ChartAxis::Bottom);
+    EXPECT_NEAR(lo, 0.0, 1e-9);
+    EXPECT_NEAR(hi, 360.0, 1e-9);
+    // The E-phi phase of the same cut is drawn at every angle.
+    window->PlotItem("Ephi1_Phase")->trigger();
+    EXPECT_EQ(window->Series1->Count(), 37);
+}
+
 }  // namespace noisetest

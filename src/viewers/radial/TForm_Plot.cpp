@@ -5,7 +5,6 @@
 #include "files/AxialRatioDecibels.h"
 #include "files/FileTag.h"
 #include "files/PlotRecords.h"
-#include "platform/HandOverFile.h"
 #include "viewers/common/ViewerWindow.h"
 #include "viewers/radial/CText.h"
 #include "viewers/radial/PlotPicture.h"
@@ -37,7 +36,6 @@ TForm_Plot* Form_Plot = nullptr;
 namespace {
 
 constexpr char kCaption[] = "DA-Virez";
-constexpr char kHandOverFileName[] = "Zavuz.tmp";
 constexpr int kClientWidth = 842;
 constexpr int kClientHeight = 595;
 constexpr int kTitleHeight = 17;
@@ -127,17 +125,11 @@ TForm_Plot::TForm_Plot(QWidget* parent) : QMainWindow(parent)
     // The first "Plot<N>.plr" that the current directory does not hold.
     PlotName = FirstFreePlotName(QDir::currentPath(), QStringLiteral("plr"));
 
-    const QString handOver = QDir(ViewerFolder).filePath(QString::fromLatin1(kHandOverFileName));
-    if (!QFile::exists(handOver))
+    const HandOverLoad handOver = LoadPlotHandOver(
+        ViewerFolder, [this](platform::BinaryReader& reader) { LoadPlotData(reader); });
+    if (handOver == HandOverLoad::None)
         return;
-    try {
-        // Deleted afterwards only while the name still refers to the file
-        // read: a newer hand-over renamed into place meanwhile stays.
-        platform::LoadHandOverFile(handOver, [this](std::istream& file) {
-            platform::BinaryReader reader(file);
-            LoadPlotData(reader);
-        });
-    } catch (const std::exception&) {
+    if (handOver == HandOverLoad::Refused) {
         setWindowTitle(QString::fromLatin1(kCaption));
         ShowErrorBox(QStringLiteral("Can't open Zavuz.tmp file."));
         return;

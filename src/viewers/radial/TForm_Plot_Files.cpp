@@ -134,38 +134,19 @@ bool TForm_Plot::SaveAs1Click()
 {
     SaveDialog1.fileName = PlotName;
     SaveDialog1.initialDir = LastFolder;
-    const std::optional<platform::FileDialogAnswer> chosen = platform::PromptSaveFile(SaveDialog1);
-    if (!chosen)
-        return false;
-    SaveDialog1.filterIndex = chosen->filterIndex;
-
     // Whatever extension was typed, the plot is written as <name>.plr.
-    const QFileInfo info(chosen->fileName);
-    const QString stem = info.completeBaseName();
-    const QString folder = info.absolutePath();
-    // The dialog asked about the name as typed; a different file that the
-    // save would replace is asked about here.
-    const std::optional<QString> forced = platform::ForcedExtensionTarget(chosen->fileName, "plr");
-    if (!forced)
+    const PlotSaveAs saved = SavePlotAs(SaveDialog1, "plr", [](platform::BinaryWriter& out) {
+        WritePlotHeader(out, PlotKind);
+        if (PlotKind == 0 || PlotKind == 1)
+            WriteSliceData(out, Slices);
+        else if (PlotKind == 2 || PlotKind == 3)
+            WriteTwoSliceData(out, Slices);
+    });
+    if (saved.outcome == PlotSaveAs::Outcome::Cancelled)
         return false;
-    const QString target = *forced;
-
-    PlotName = stem;
-    LastFolder = QDir::toNativeSeparators(folder);
-    bool written = false;
-    try {
-        written = platform::WriteFileAtomically(platform::NativePath(target),
-                                                [](platform::BinaryWriter& out) {
-                                                    WritePlotHeader(out, PlotKind);
-                                                    if (PlotKind == 0 || PlotKind == 1)
-                                                        WriteSliceData(out, Slices);
-                                                    else if (PlotKind == 2 || PlotKind == 3)
-                                                        WriteTwoSliceData(out, Slices);
-                                                });
-    } catch (const std::exception&) {
-        written = false;
-    }
-    if (!written) {
+    PlotName = saved.stem;
+    LastFolder = saved.folder;
+    if (saved.outcome == PlotSaveAs::Outcome::Failed) {
         PlotSaved = 0;
         ShowFileError(QStringLiteral("Can't save file"));
         return false;

@@ -116,6 +116,21 @@ TEST_F(FileCommands, OpenLoadsAPlotAndAFailedOneKeepsItWithItsCommands)
     }
 }
 
+TEST_F(FileCommands, AFailedOpenInAnEmptyViewerLeavesItsCommandsOff)
+{
+    TForm_Plot& w = Start();
+    WriteBytes(Path("bad.plr"), "VELMOR");
+    dialogs.QueueFile(Path("bad.plr"));
+    w.Open1->trigger();
+    EXPECT_EQ(dialogs.Texts(), QStringList{"Can't open file"});
+    EXPECT_EQ(w.windowTitle(), "DA-Virez");
+    EXPECT_EQ(PlotLoaded, 0);
+    for (const QAction* a :
+         {w.SaveAs1, w.Export1, w.Print1, w.Plot1->menuAction(), w.Edit1->menuAction()})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_TRUE(w.Open1->isEnabled());
+}
+
 TEST_F(FileCommands, ResetScaleAndTitles)
 {
     TForm_Plot& w = StartWithHandOver();

@@ -1,6 +1,8 @@
 #include "files/PlotRecords.h"
 
+#include <cmath>
 #include <istream>
+#include <numbers>
 
 void RequirePlotBytesLeft(platform::BinaryReader& in, std::uint64_t bytes)
 {
@@ -15,6 +17,62 @@ void RequirePlotBytesLeft(platform::BinaryReader& in, std::uint64_t bytes)
         return;
     if (static_cast<std::uint64_t>(end - here) < bytes)
         throw PlotRecordError("the plot file is shorter than its point count says");
+}
+
+bool AllFinite(std::span<const double> values)
+{
+    for (const double v : values)
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}
+
+bool AllFinite(std::span<const complexd> values)
+{
+    for (const complexd& v : values)
+        if (!std::isfinite(v.real()) || !std::isfinite(v.imag()))
+            return false;
+    return true;
+}
+
+bool WithinOneTurn(double step, std::uint64_t count)
+{
+    constexpr double kTurn = 2.0 * std::numbers::pi * (1.0 + 1e-9);
+    if (!std::isfinite(step) || std::abs(step) > kTurn)
+        return false;
+    return count < 2 || static_cast<double>(count - 1) * std::abs(step) <= kTurn;
+}
+
+bool AtPlotEnd(platform::BinaryReader& in)
+{
+    std::istream& s = in.Stream();
+    const std::istream::pos_type here = s.tellg();
+    if (here == std::istream::pos_type(-1))
+        return true;
+    s.seekg(0, std::ios::end);
+    const std::istream::pos_type end = s.tellg();
+    s.seekg(here);
+    if (end == std::istream::pos_type(-1) || !s)
+        return true;
+    return end == here;
+}
+
+void RequireFinite(std::initializer_list<double> values)
+{
+    if (!AllFinite(std::span<const double>(values.begin(), values.size())))
+        throw PlotRecordError("the plot file holds a number that is not finite");
+}
+
+void RequireWithinOneTurn(double step, std::uint16_t count)
+{
+    if (!WithinOneTurn(step, count))
+        throw PlotRecordError("the plot's angles cover more than one turn");
+}
+
+void RequirePlotEnd(platform::BinaryReader& in)
+{
+    if (!AtPlotEnd(in))
+        throw PlotRecordError("the plot file holds more than its counts say");
 }
 
 PatternCutRecord ReadPatternCut(platform::BinaryReader& in)
@@ -45,6 +103,11 @@ PatternCutRecord ReadPatternCut(platform::BinaryReader& in)
     r.FarFieldOption = in.I32();
     r.GroundType = in.I32();
     r.SlabType = in.I32();
+    RequireFinite({r.Frequency, r.EpsR, r.MuR, r.Distance, r.FixedAngle, r.AngleStart, r.AngleStep,
+                   r.PeakDensity, r.AverageDensity, r.InputPower, r.StructureLoss});
+    RequireWithinOneTurn(r.AngleStep, n);
+    RequireFinite(r.EphiValues);
+    RequireFinite(r.EthetaValues);
     return r;
 }
 

@@ -7,7 +7,12 @@
 // platform::BinaryReadError, a point count larger than what is left of the
 // file, or a holder that cannot be allocated, a PlotRecordError. Callers read
 // into a temporary and take it over only when the whole read succeeded, so a
-// failed load leaves the data shown before it untouched. Writers throw
+// failed load leaves the data shown before it untouched. A record whose
+// numbers are broken is refused as well (PlotRecordError): a NaN or infinite
+// value in any f64 field or sample, or an angle run that covers more than one
+// turn. A whole plot file ends with its body: a caller that has read the body
+// calls RequirePlotEnd, so bytes behind it (a count too small for the
+// samples that follow) are refused too. Writers throw
 // platform::BinaryWriteError; they set the holders' origins to 0 before they
 // read the elements.
 #pragma once
@@ -16,6 +21,8 @@
 #include "platform/BinaryIO.h"
 
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <stdexcept>
 
 // The record cannot be taken from the file.
@@ -29,6 +36,27 @@ public:
 // (its reads still are).
 void RequirePlotBytesLeft(platform::BinaryReader& in, std::uint64_t bytes);
 
+// ---- The checks of a record's numbers, shared by the viewers' readers ----
+
+// True when every value (both parts of every complex value) is a finite
+// number.
+bool AllFinite(std::span<const double> values);
+bool AllFinite(std::span<const complexd> values);
+// True when `count` samples `step` radians apart lie within one turn: the
+// step is finite and neither it nor (count - 1) x |step| exceeds 2 pi (a
+// rounding of 1e-9 of a turn allowed, so 37 samples 10 degrees apart pass).
+bool WithinOneTurn(double step, std::uint64_t count);
+// True when no byte is left behind the reader's position (also when the
+// stream cannot tell).
+bool AtPlotEnd(platform::BinaryReader& in);
+
+// The same checks, throwing PlotRecordError.
+void RequireFinite(std::initializer_list<double> values);
+template <typename T>
+void RequireFinite(const PlotMatrix<T>& m);
+void RequireWithinOneTurn(double step, std::uint16_t count);
+void RequirePlotEnd(platform::BinaryReader& in);
+
 // Resizes `m` to `rows` x 1 with origins 0; throws PlotRecordError when the
 // block cannot be allocated.
 template <typename T>
@@ -37,6 +65,17 @@ void ResizeColumn(PlotMatrix<T>& m, std::uint16_t rows)
     if (!m.Resize(rows, 1))
         throw PlotRecordError("no memory for the plot's points");
     m.SetOrigin(0, 0);
+}
+
+template <typename T>
+void RequireFinite(const PlotMatrix<T>& m)
+{
+    for (std::uint16_t r = 0; r < m.Rows(); ++r)
+        for (std::uint16_t c = 0; c < m.Columns(); ++c) {
+            const T v = m.Get(r, c);
+            if (!AllFinite(std::span<const T>(&v, 1)))
+                throw PlotRecordError("the plot file holds a number that is not finite");
+        }
 }
 
 // One pattern cut: the field along one angle at one frequency. Angles in

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -115,6 +117,96 @@ TEST(PatternCutRecord, DamagedRecordsAreRefused)
             EXPECT_THROW(ReadPatternCut(reader), PlotRecordError);
         else
             EXPECT_THROW(ReadPatternCut(reader), platform::BinaryReadError);
+    }
+}
+
+TEST(PatternCutRecord, BrokenNumbersAreRefused)
+{
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    constexpr double kDeg = 3.14159265358979323846 / 180.0;
+    struct Case {
+        const char* name;
+        std::uint16_t points;
+        double step;
+        std::function<void(PatternCutRecord&)> change;
+        bool refused;
+    };
+    const auto none = [](PatternCutRecord&) {};
+    const Case cases[] = {
+        {"NanFrequency", 3, 0.125, [](PatternCutRecord& r) { r.Frequency = kNaN; }, true},
+        {"InfiniteDistance", 3, 0.125, [](PatternCutRecord& r) { r.Distance = kInf; }, true},
+        {"NanSample", 3, 0.125,
+         [](PatternCutRecord& r) {
+             r.EthetaValues.Set({0.0, kNaN}, 2, 0);
+         },
+         true},
+        {"InfiniteSample", 3, 0.125,
+         [](PatternCutRecord& r) {
+             r.EphiValues.Set({-kInf, 0.0}, 0, 0);
+         },
+         true},
+        {"NanInputPower", 3, 0.125, [](PatternCutRecord& r) { r.InputPower = kNaN; }, true},
+        {"NanStep", 3, kNaN, none, true},
+        {"StepOf1e300", 3, 1e300, none, true},
+        {"StepOf1e300OneSample", 1, 1e300, none, true},
+        {"73SamplesAt10Degrees", 73, 10 * kDeg, none, true},
+        {"38SamplesAt10Degrees", 38, 10 * kDeg, none, true},
+        // A whole turn, both ends included, is the largest cut.
+        {"37SamplesAt10Degrees", 37, 10 * kDeg, none, false},
+        {"37SamplesAtMinus10Degrees", 37, -10 * kDeg, none, false},
+        {"73SamplesAt5Degrees", 73, 5 * kDeg, none, false},
+        {"OneSampleOfAFullTurnStep", 1, 360 * kDeg, none, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PatternCutRecord r = SampleCut();
+        ASSERT_TRUE(r.EphiValues.Resize(c.points, 1));
+        ASSERT_TRUE(r.EthetaValues.Resize(c.points, 1));
+        for (std::uint16_t i = 0; i < c.points; ++i) {
+            r.EphiValues.Set(complexd(1.0, -i), i, 0);
+            r.EthetaValues.Set(complexd(i, 0.5), i, 0);
+        }
+        r.AngleStep = c.step;
+        c.change(r);
+        const std::string bytes = WrittenRecord(r);
+        std::istringstream in(bytes);
+        platform::BinaryReader reader(in);
+        if (c.refused) {
+            EXPECT_THROW(ReadPatternCut(reader), PlotRecordError);
+        } else {
+            const PatternCutRecord back = ReadPatternCut(reader);
+            EXPECT_EQ(back.AngleStep, c.step);
+            EXPECT_EQ(back.EphiValues.Rows(), c.points);
+        }
+    }
+}
+
+TEST(PlotRecordChecks, EndOfThePlot)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::size_t readFirst;
+        bool atEnd;
+    } cases[] = {{"AllRead", "abcd", 4, true},
+                 {"OneByteLeft", "abcd", 3, false},
+                 {"NothingRead", "ab", 0, false},
+                 {"EmptyFile", "", 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::istringstream in(c.bytes);
+        platform::BinaryReader reader(in);
+        std::string skipped(c.readFirst, '\0');
+        if (c.readFirst > 0)
+            reader.Bytes(skipped.data(), c.readFirst);
+        EXPECT_EQ(AtPlotEnd(reader), c.atEnd);
+        if (c.atEnd)
+            EXPECT_NO_THROW(RequirePlotEnd(reader));
+        else
+            EXPECT_THROW(RequirePlotEnd(reader), PlotRecordError);
+        // The check leaves the position where it was.
+        EXPECT_EQ(static_cast<std::size_t>(in.tellg()), c.readFirst);
     }
 }
 

@@ -1,13 +1,19 @@
 #include "viewers/common/ViewerWindow.h"
 
+#include "platform/BinaryIO.h"
 #include "platform/Dialogs.h"
+#include "platform/HandOverFile.h"
 #include "widgets/ImageLists.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
+
+#include <exception>
+#include <istream>
 
 QString FirstFreePlotName(const QString& folder, const QString& extension)
 {
@@ -46,4 +52,51 @@ void ShowPictures(const TImageList& list, std::initializer_list<std::pair<QActio
 {
     for (const auto& [action, index] : pictures)
         action->setIcon(list.Icon(index));
+}
+
+HandOverLoad LoadPlotHandOver(const QString& folder,
+                              const std::function<void(platform::BinaryReader&)>& load)
+{
+    const QString path = QDir(folder).filePath(QString::fromLatin1(kPlotHandOverName));
+    if (!QFile::exists(path))
+        return HandOverLoad::None;
+    try {
+        // Deleted afterwards only while the name still refers to the file
+        // read: a newer hand-over renamed into place meanwhile stays.
+        platform::LoadHandOverFile(path, [&load](std::istream& file) {
+            platform::BinaryReader reader(file);
+            load(reader);
+        });
+    } catch (const std::exception&) {
+        return HandOverLoad::Refused;
+    }
+    return HandOverLoad::Loaded;
+}
+
+PlotSaveAs SavePlotAs(platform::FileDialogRequest& dialog, const char* extension,
+                      const std::function<void(platform::BinaryWriter&)>& write)
+{
+    PlotSaveAs result;
+    const std::optional<platform::FileDialogAnswer> chosen = platform::PromptSaveFile(dialog);
+    if (!chosen)
+        return result;
+    dialog.filterIndex = chosen->filterIndex;
+
+    // The dialog asked about the name as typed; a different file that the
+    // save would replace is asked about here.
+    const std::optional<QString> target =
+        platform::ForcedExtensionTarget(chosen->fileName, QString::fromLatin1(extension));
+    if (!target)
+        return result;
+    const QFileInfo info(chosen->fileName);
+    result.stem = info.completeBaseName();
+    result.folder = QDir::toNativeSeparators(info.absolutePath());
+    bool written = false;
+    try {
+        written = platform::WriteFileAtomically(platform::NativePath(*target), write);
+    } catch (const std::exception&) {
+        written = false;
+    }
+    result.outcome = written ? PlotSaveAs::Outcome::Written : PlotSaveAs::Outcome::Failed;
+    return result;
 }

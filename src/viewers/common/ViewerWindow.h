@@ -1,11 +1,16 @@
 // Small pieces that the three viewer windows share: the plot name a new
 // plot starts with, the window caption, the error box of their refusals,
-// their menu items and the pictures on them.
+// their menu items and the pictures on them, the load of the hand-over file
+// and the Save As of a plot.
 #pragma once
+
+#include "platform/BinaryIO.h"
+#include "platform/Dialogs.h"
 
 #include <QString>
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -31,3 +36,33 @@ QAction* AddMenuItem(QMenu* menu, const char* name, const char* caption, const c
 
 // Gives each action the picture at its index of `list` (ViewerPicture).
 void ShowPictures(const TImageList& list, std::initializer_list<std::pair<QAction*, int>> pictures);
+
+// The hand-over file the main program writes into the work folder.
+inline constexpr char kPlotHandOverName[] = "Zavuz.tmp";
+
+enum class HandOverLoad {
+    None,     // the folder holds no hand-over file
+    Loaded,   // read by the load (and deleted while its name still named it)
+    Refused,  // the file could not be opened or the load threw: it stays
+};
+// Reads "Zavuz.tmp" of `folder` with `load` (platform::LoadHandOverFile).
+HandOverLoad LoadPlotHandOver(const QString& folder,
+                              const std::function<void(platform::BinaryReader&)>& load);
+
+struct PlotSaveAs {
+    enum class Outcome {
+        Cancelled,  // a question was cancelled: nothing changed
+        Failed,     // the file could not be written
+        Written,
+    };
+    Outcome outcome = Outcome::Cancelled;
+    QString stem;    // the plot's name from then on (Failed and Written)
+    QString folder;  // its folder, with native separators
+};
+// A viewer's Save As: asks for a file with `dialog` (which keeps the filter
+// chosen), then writes "<stem>.<extension>" in the chosen folder whatever
+// extension was typed, after asking before replacing another file than the
+// one the dialog named (platform::ForcedExtensionTarget), atomically through
+// `write` (the header and the body). A writer's exception is a failed write.
+PlotSaveAs SavePlotAs(platform::FileDialogRequest& dialog, const char* extension,
+                      const std::function<void(platform::BinaryWriter&)>& write);

@@ -21,6 +21,13 @@ std::uint16_t ReadCount(platform::BinaryReader& in, std::uint64_t pointBytes)
     return n;
 }
 
+// Refuses x values (frequencies, arc lengths) that are no finite numbers.
+void RequireFiniteX(const std::vector<double>& x)
+{
+    if (!AllFinite(x))
+        throw PlotRecordError("the plot file holds a number that is not finite");
+}
+
 }  // namespace
 
 ComplexCurveRecord ReadComplexCurve(platform::BinaryReader& in)
@@ -35,6 +42,8 @@ ComplexCurveRecord ReadComplexCurve(platform::BinaryReader& in)
     }
     r.FrequencyUnit = in.I32();
     r.LengthUnit = in.I32();
+    RequireFiniteX(r.XValues);
+    RequireFinite(r.Values);
     return r;
 }
 
@@ -50,6 +59,8 @@ RealCurveRecord ReadRealCurve(platform::BinaryReader& in)
     }
     r.FrequencyUnit = in.I32();
     r.LengthUnit = in.I32();
+    RequireFiniteX(r.XValues);
+    RequireFinite(r.Values);
     return r;
 }
 
@@ -76,6 +87,11 @@ NearFieldLineRecord ReadNearFieldLine(platform::BinaryReader& in)
     }
     r.FrequencyUnit = in.I32();
     r.LengthUnit = in.I32();
+    RequireFinite({r.Frequency, r.EpsR, r.MuR, r.Coordinate1, r.Coordinate2, r.LineStart,
+                   r.LineStep, r.LineStop});
+    RequireFinite(r.Component1);
+    RequireFinite(r.Component2);
+    RequireFinite(r.Component3);
     return r;
 }
 
@@ -98,6 +114,10 @@ FarFieldSweepRecord ReadFarFieldSweep(platform::BinaryReader& in)
     }
     r.FrequencyUnit = in.I32();
     r.LengthUnit = in.I32();
+    RequireFinite({r.EpsR, r.MuR, r.Distance, r.Phi, r.Theta});
+    RequireFiniteX(r.XValues);
+    RequireFinite(r.EphiValues);
+    RequireFinite(r.EthetaValues);
     return r;
 }
 
@@ -122,6 +142,11 @@ NearFieldSweepRecord ReadNearFieldSweep(platform::BinaryReader& in)
     }
     r.FrequencyUnit = in.I32();
     r.LengthUnit = in.I32();
+    RequireFinite({r.EpsR, r.MuR, r.Coordinate1, r.Coordinate2, r.Coordinate3});
+    RequireFiniteX(r.XValues);
+    RequireFinite(r.Component1);
+    RequireFinite(r.Component2);
+    RequireFinite(r.Component3);
     return r;
 }
 

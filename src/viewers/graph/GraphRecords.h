@@ -14,8 +14,8 @@
 //       n x {f64 frequency, three complex components}; the unit indices
 //
 // Readers check every read and refuse a point count the rest of the file
-// cannot hold (PlotRecordError); writers take the point count from the first
-// holder and require the others (and the x values) to match.
+// cannot hold and a number that is not finite (PlotRecordError); writers take the point count from
+// the first holder and require the others (and the x values) to match.
 #pragma once
 
 #include "files/PlotRecords.h"

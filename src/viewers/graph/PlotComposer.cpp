@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <numbers>
 
 using platform::clBlack;
@@ -96,6 +97,20 @@ int Rows(const Matrix& m) { return m.Rows(); }
 
 // ---- The composer ----
 
+// The share of the plot's peak below which a value counts as 0.
+constexpr double kNoiseShare = 1e-10;
+
+// The largest magnitude held by the holders.
+double PeakOf(std::initializer_list<const Matrix*> holders)
+{
+    double peak = 0.0;
+    for (const Matrix* m : holders)
+        if (m != nullptr)
+            for (std::uint16_t i = 0; i < m->Rows(); ++i)
+                peak = std::max(peak, Magnitude(m->Get(i, 0)));
+    return peak;
+}
+
 class Composer {
 public:
     ChartContent content;
@@ -103,6 +118,22 @@ public:
     void Compose();
 
 private:
+    // Rounding noise: values whose magnitude is below kNoiseShare of the
+    // plot's largest field (or curve) value count as 0 in every view, and
+    // their phase is not drawn.
+    double floor_ = 0.0;
+
+    void SetNoiseFloor(double peak) { floor_ = std::isfinite(peak) ? kNoiseShare * peak : 0.0; }
+    complexd Snap(complexd z) const { return Magnitude(z) < floor_ ? complexd{} : z; }
+    // Whether a value is noise (and so has no phase to draw).
+    bool Noise(complexd snapped) const { return floor_ > 0.0 && snapped == complexd{}; }
+    // The axial ratio (r - l) / (r + l) of the circular parts r and l; 0
+    // when they differ by noise only.
+    double AxialRatioOf(double r, double l) const
+    {
+        return r + l == 0.0 || std::fabs(r - l) < floor_ ? 0.0 : (r - l) / (r + l);
+    }
+
     // Unit switches: the axis's text and factor from the list's entry.
     void SelectX(UnitList list)
     {
@@ -161,33 +192,46 @@ private:
     template <typename XOf, typename ValueOf>
     void ComplexView(int place, int n, XOf xOf, ValueOf valueOf, double scale = 1.0)
     {
+        const auto value = [&](int i) { return Snap(valueOf(i)); };
+        // The bottom axis keeps the points' range when no phase is drawn.
+        for (int i = 0; i < n; ++i) {
+            const double x = xOf(i);
+            if (!std::isfinite(x))
+                continue;
+            if (!content.bottomSpan)
+                content.bottomSpan = std::make_pair(x, x);
+            content.bottomSpan->first = std::min(content.bottomSpan->first, x);
+            content.bottomSpan->second = std::max(content.bottomSpan->second, x);
+        }
         switch (place) {
         case 0:
             for (int i = 0; i < n; ++i)
-                Add1(xOf(i), Magnitude(valueOf(i)) * scale * YUnitFactor, clBlue);
+                Add1(xOf(i), Magnitude(value(i)) * scale * YUnitFactor, clBlue);
             if (TwoPlots != 0) {
                 SelectY(UnitList::AngleUnits);
                 RightAxis("Phase", clRed);
                 for (int i = 0; i < n; ++i)
-                    Add2(xOf(i), Phase(valueOf(i)) * YUnitFactor, clRed);
+                    if (!Noise(value(i)))
+                        Add2(xOf(i), Phase(value(i)) * YUnitFactor, clRed);
             }
             break;
         case 1:
             for (int i = 0; i < n; ++i)
-                Add1(xOf(i), Phase(valueOf(i)) * YUnitFactor, clRed);
+                if (!Noise(value(i)))
+                    Add1(xOf(i), Phase(value(i)) * YUnitFactor, clRed);
             break;
         case 2:
             for (int i = 0; i < n; ++i)
-                Add1(xOf(i), valueOf(i).real() * scale * YUnitFactor, clBlack);
+                Add1(xOf(i), value(i).real() * scale * YUnitFactor, clBlack);
             if (TwoPlots != 0) {
                 RightAxis("Imaginary Part", clGreen);
                 for (int i = 0; i < n; ++i)
-                    Add2(xOf(i), valueOf(i).imag() * scale * YUnitFactor, clGreen);
+                    Add2(xOf(i), value(i).imag() * scale * YUnitFactor, clGreen);
             }
             break;
         case 3:
             for (int i = 0; i < n; ++i)
-                Add1(xOf(i), valueOf(i).imag() * scale * YUnitFactor, clGreen);
+                Add1(xOf(i), value(i).imag() * scale * YUnitFactor, clGreen);
             break;
         default:
             break;
@@ -208,6 +252,13 @@ void Composer::Compose()
         return;
     if (!BottomAxis())
         return;
+    if (PlotKind == 6 || PlotKind == 8 || PlotKind == 9)
+        SetNoiseFloor(PeakOf({EphiValues.get(), EthetaValues.get()}));
+    else if (PlotKind >= 10)
+        SetNoiseFloor(
+            PeakOf({FieldComponent1.get(), FieldComponent2.get(), FieldComponent3.get()}));
+    else
+        SetNoiseFloor(PeakOf({ComplexValues.get()}));
     switch (PlotKind) {
     case 0:
     case 1:
@@ -265,9 +316,15 @@ void Composer::RealCurve()
         return;
     const Matrixd& values = *RealValues;
     const int n = CountWithX(values.Rows());
+    double peak = 0.0;
     for (int i = 0; i < n; ++i)
+        peak = std::max(peak, std::fabs(values.Get(static_cast<std::uint16_t>(i), 0)));
+    SetNoiseFloor(peak);
+    for (int i = 0; i < n; ++i) {
+        const double v = values.Get(static_cast<std::uint16_t>(i), 0);
         Add1(XValues[static_cast<std::size_t>(i)] * XUnitFactor,
-             values.Get(static_cast<std::uint16_t>(i), 0) * YUnitFactor, clBlue);
+             (std::fabs(v) < floor_ ? 0.0 : v) * YUnitFactor, clBlue);
+    }
 }
 
 // Kind 6: the far field in one direction against frequency.
@@ -291,8 +348,8 @@ void Composer::FarFieldSweep()
     const Matrix& etheta = *EthetaValues;
     const int n = CountWithX(std::min(Rows(ephi), Rows(etheta)));
     auto xOf = [](int i) { return XValues[static_cast<std::size_t>(i)] * XUnitFactor; };
-    auto eTheta = [&etheta](int i) { return etheta.Get(static_cast<std::uint16_t>(i), 0); };
-    auto ePhi = [&ephi](int i) { return ephi.Get(static_cast<std::uint16_t>(i), 0); };
+    auto eTheta = [&](int i) { return Snap(etheta.Get(static_cast<std::uint16_t>(i), 0)); };
+    auto ePhi = [&](int i) { return Snap(ephi.Get(static_cast<std::uint16_t>(i), 0)); };
 
     if (view == 0) {
         for (int i = 0; i < n; ++i)
@@ -325,12 +382,9 @@ void Composer::FarFieldSweep()
     for (int i = 0; i < n; ++i) {
         const double r = Magnitude(eTheta(i) + TimesJ(ePhi(i)));
         const double l = Magnitude(eTheta(i) - TimesJ(ePhi(i)));
-        double y = 0.0;
-        if (view == 17)
-            y = r + l == 0.0 ? 0.0 : (r - l) / (r + l);
-        else
-            // Never below -100 dB: a linear field's rounding noise reads -100.
-            y = r + l == 0.0 ? kAxialRatioFloorDb : AxialRatioDecibels(std::fabs(r - l) / (r + l));
+        // A linear field's rounding noise reads 0, -100 dB.
+        const double ratio = AxialRatioOf(r, l);
+        const double y = view == 17 ? ratio : AxialRatioDecibels(std::fabs(ratio));
         Add1(xOf(i), y * YUnitFactor, clBlue);
     }
     if (view == 18)
@@ -401,8 +455,8 @@ void Composer::PatternCut()
     const Matrix& etheta = *EthetaValues;
     const int n = std::min(Rows(ephi), Rows(etheta));
     auto xOf = [](int i) { return (PlotAngleStart + i * PlotAngleStep) * XUnitFactor; };
-    auto eTheta = [&etheta](int i) { return etheta.Get(static_cast<std::uint16_t>(i), 0); };
-    auto ePhi = [&ephi](int i) { return ephi.Get(static_cast<std::uint16_t>(i), 0); };
+    auto eTheta = [&](int i) { return Snap(etheta.Get(static_cast<std::uint16_t>(i), 0)); };
+    auto ePhi = [&](int i) { return Snap(ephi.Get(static_cast<std::uint16_t>(i), 0)); };
     // |E-phi|² + |E-theta|² and the power density it carries.
     auto power = [&](int i) { return SquaredMagnitude(ePhi(i)) + SquaredMagnitude(eTheta(i)); };
     auto density = [&](int i) { return power(i) / PlotWaveImpedance; };
@@ -495,12 +549,8 @@ void Composer::PatternCut()
         for (int i = 0; i < n; ++i) {
             const double a = Magnitude(eTheta(i) + TimesJ(ePhi(i)));
             const double b = Magnitude(eTheta(i) - TimesJ(ePhi(i)));
-            double y = 0.0;
-            if (view == 27)
-                y = a + b == 0.0 ? 0.0 : (a - b) / (a + b);
-            else
-                y = a + b == 0.0 ? kAxialRatioFloorDb
-                                 : AxialRatioDecibels(std::fabs(a - b) / (a + b));
+            const double ratio = AxialRatioOf(a, b);
+            const double y = view == 27 ? ratio : AxialRatioDecibels(std::fabs(ratio));
             Add1(xOf(i), y * YUnitFactor, clBlue);
         }
         if (view == 28)
@@ -620,9 +670,9 @@ void Composer::NearFieldLine()
         for (int i = 0; i < n; ++i) {
             const auto row = static_cast<std::uint16_t>(i);
             Add1(xOf(i),
-                 std::sqrt(SquaredMagnitude(holders[0]->Get(row, 0)) +
-                           SquaredMagnitude(holders[1]->Get(row, 0)) +
-                           SquaredMagnitude(holders[2]->Get(row, 0))) *
+                 std::sqrt(SquaredMagnitude(Snap(holders[0]->Get(row, 0))) +
+                           SquaredMagnitude(Snap(holders[1]->Get(row, 0))) +
+                           SquaredMagnitude(Snap(holders[2]->Get(row, 0)))) *
                      YUnitFactor,
                  clBlue);
         }
@@ -666,9 +716,9 @@ void Composer::NearFieldSweep()
         for (int i = 0; i < n; ++i) {
             const auto row = static_cast<std::uint16_t>(i);
             Add1(xOf(i),
-                 std::sqrt(SquaredMagnitude(holders[0]->Get(row, 0)) +
-                           SquaredMagnitude(holders[1]->Get(row, 0)) +
-                           SquaredMagnitude(holders[2]->Get(row, 0))) *
+                 std::sqrt(SquaredMagnitude(Snap(holders[0]->Get(row, 0))) +
+                           SquaredMagnitude(Snap(holders[1]->Get(row, 0))) +
+                           SquaredMagnitude(Snap(holders[2]->Get(row, 0)))) *
                      YUnitFactor,
                  clBlue);
         }

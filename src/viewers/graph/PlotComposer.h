@@ -18,6 +18,10 @@
 //   length: it draws the points both hold.
 // - No point is non-finite: a point whose x or y would be infinite or not a
 //   number is left out.
+// - Rounding noise is 0: a value (a field component, a current, a point of
+//   a real curve) whose magnitude is below 1e-10 of the plot's largest one
+//   counts as 0 in every view, an axial ratio whose circular parts differ
+//   by less than that is 0, and the phase of such a value is not drawn.
 #pragma once
 
 #include "platform/Canvas.h"
@@ -25,6 +29,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct ChartPoint {
@@ -42,6 +47,8 @@ struct ChartContent {
     std::optional<platform::Color> rightCaptionColor;
     bool rightAxisVisible = false;
     std::optional<QString> title;
+    // The x range of the view's points, drawn or not (TChart::SetBottomSpan).
+    std::optional<std::pair<double, double>> bottomSpan;
 };
 
 // The content of the loaded plot's current view.

@@ -611,6 +611,10 @@ void TChart::FitAxes()
     }
     if (series2Both_)
         right = left;
+    if (x.Empty() && bottomSpan_) {
+        x.Add(bottomSpan_->first, xLog);
+        x.Add(bottomSpan_->second, xLog);
+    }
 
     auto apply = [this](ChartAxis which, Range r) {
         const Axis& a = At(which);

@@ -24,6 +24,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -144,6 +145,9 @@ public:
 
     // Shows the series' points and fits the axes to them.
     void Refresh();
+    // The x range of the plot's points, drawn or not: the bottom axis shows
+    // it while no point is drawn (a phase of noise only), instead of 0 to 1.
+    void SetBottomSpan(std::optional<std::pair<double, double>> span) { bottomSpan_ = span; }
     // Fits the axes to the series again after a zoom.
     void ResetZoom();
 
@@ -202,4 +206,5 @@ private:
     bool zoomPress_ = false;  // the press went to the series and the zoom rectangle
     bool backImageInside_ = true;
     bool series2Both_ = false;
+    std::optional<std::pair<double, double>> bottomSpan_;
 };

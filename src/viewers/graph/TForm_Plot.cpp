@@ -3,7 +3,6 @@
 #include "viewers/graph/TForm_Plot.h"
 
 #include "model/Helpers.h"
-#include "platform/HandOverFile.h"
 #include "viewers/common/ViewerWindow.h"
 #include "viewers/graph/GraphSettings.h"
 #include "viewers/graph/PlotComposer.h"
@@ -31,7 +30,6 @@ TForm_Plot* Form_Plot = nullptr;
 namespace {
 
 constexpr char kCaption[] = "VO-DA Dorov";
-constexpr char kHandOverFileName[] = "Zavuz.tmp";
 constexpr int kClientWidth = 842;
 constexpr int kClientHeight = 595;
 
@@ -190,22 +188,19 @@ TForm_Plot::TForm_Plot(QWidget* parent) : QMainWindow(parent)
     // The first "Plot<N>.plt" that the current directory does not hold.
     PlotName = FirstFreePlotName(QDir::currentPath(), QStringLiteral("plt"));
 
-    const QString handOver = QDir(PlotWorkFolder).filePath(QString::fromLatin1(kHandOverFileName));
-    if (!QFile::exists(handOver))
+    switch (LoadPlotHandOver(PlotWorkFolder,
+                             [this](platform::BinaryReader& reader) { LoadPlotData(reader); })) {
+    case HandOverLoad::None:
         return;
-    try {
-        // The file is deleted afterwards only while its name still refers to
-        // the file read: a newer hand-over renamed into place meanwhile stays.
-        platform::LoadHandOverFile(handOver, [this](std::istream& file) {
-            platform::BinaryReader reader(file);
-            LoadPlotData(reader);
-        });
+    case HandOverLoad::Loaded:
         ShowCaption();
         PlotLoaded = 1;
         PlotSaved = 0;
-    } catch (const std::exception&) {
+        return;
+    case HandOverLoad::Refused:
         setWindowTitle(QString::fromLatin1(kCaption));
         ShowErrorBox(QStringLiteral("Can't open file"));
+        return;
     }
 }
 
@@ -400,6 +395,7 @@ void TForm_Plot::DrawPlot()
         Chart1->SetLogarithmic(ChartAxis::Left, logY && Chart1->AllPositive(ChartAxis::Left));
         Chart1->SetLogarithmic(ChartAxis::Right, logY && Chart1->AllPositive(ChartAxis::Right));
     }
+    Chart1->SetBottomSpan(content.bottomSpan);
     Chart1->Refresh();
 }
 

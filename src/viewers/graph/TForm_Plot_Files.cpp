@@ -73,35 +73,16 @@ void TForm_Plot::Open1Click()
 bool TForm_Plot::SaveAs1Click()
 {
     SaveDialog1.fileName = PlotName;
-    const std::optional<platform::FileDialogAnswer> chosen = platform::PromptSaveFile(SaveDialog1);
-    if (!chosen)
-        return false;
-    SaveDialog1.filterIndex = chosen->filterIndex;
-
     // Whatever extension was typed, the plot is written as <stem>.plt.
-    const QFileInfo info(chosen->fileName);
-    const QString stem = info.completeBaseName();
-    const QString folder = info.absolutePath();
-    // The dialog asked about the name as typed; a different file that the
-    // save would replace is asked about here.
-    const std::optional<QString> forced = platform::ForcedExtensionTarget(chosen->fileName, "plt");
-    if (!forced)
+    const PlotSaveAs saved = SavePlotAs(SaveDialog1, "plt", [this](platform::BinaryWriter& out) {
+        WritePlotHeader(out, PlotKind);
+        WritePlotBody(out);
+    });
+    if (saved.outcome == PlotSaveAs::Outcome::Cancelled)
         return false;
-    const QString target = *forced;
-
-    PlotName = stem;
-    PlotLastFolder = QDir::toNativeSeparators(folder);
-    bool written = false;
-    try {
-        written = platform::WriteFileAtomically(platform::NativePath(target),
-                                                [this](platform::BinaryWriter& out) {
-                                                    WritePlotHeader(out, PlotKind);
-                                                    WritePlotBody(out);
-                                                });
-    } catch (const std::exception&) {
-        written = false;
-    }
-    if (!written) {
+    PlotName = saved.stem;
+    PlotLastFolder = saved.folder;
+    if (saved.outcome == PlotSaveAs::Outcome::Failed) {
         PlotSaved = 0;
         ShowFileError(kCantSave);
         return false;

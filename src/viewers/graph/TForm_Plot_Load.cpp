@@ -81,6 +81,11 @@ PlotFileContents ReadPlotFile(platform::BinaryReader& in)
             throw PlotRecordError("the file holds no plot kind of this viewer");
         break;
     }
+    if (c.kind == 0)
+        RequireFinite({c.frequency});
+    // The body ends the file: bytes behind it mean a count that the file
+    // does not agree with.
+    RequirePlotEnd(in);
     return c;
 }
 

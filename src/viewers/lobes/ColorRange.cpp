@@ -66,14 +66,15 @@ void FarFieldRanges(const PlotData& plot, std::size_t f, double depth,
 {
     const FarFieldTerms t(plot, f, depth);
     const std::size_t n = plot.FarGridSize();
-    const std::span<const complexd> ephi = plot.Ephi(f);
-    const std::span<const complexd> etheta = plot.Etheta(f);
+    const double noise = NoiseFloor({plot.Ephi(f), plot.Etheta(f)});
+    const std::vector<complexd> ephi = AboveNoise(plot.Ephi(f), noise);
+    const std::vector<complexd> etheta = AboveNoise(plot.Etheta(f), noise);
 
     auto s = [&](std::size_t i) { return SumOfSquares(ephi[i], etheta[i]); };
     auto level = [&](std::size_t i) { return t.Level(s(i)); };
     auto rp = [&](std::size_t i) { return RightCircular(ephi[i], etheta[i]); };
     auto rm = [&](std::size_t i) { return LeftCircular(ephi[i], etheta[i]); };
-    auto rho = [&](std::size_t i) { return AxialRatio(ephi[i], etheta[i]); };
+    auto rho = [&](std::size_t i) { return AxialRatio(ephi[i], etheta[i], noise); };
 
     const bool scattering = plot.PlotKind == LobesKind::Scattering;
     table[0] = Scan(n, s, Over(t.eta));
@@ -108,7 +109,7 @@ void FarFieldRanges(const PlotData& plot, std::size_t f, double depth,
 void CurrentRanges(const PlotData& plot, std::size_t f,
                    std::array<ColorRange, kQuantitySlotCount>& table)
 {
-    const std::span<const complexd> c = plot.Currents(f);
+    const std::vector<complexd> c = AboveNoise(plot.Currents(f), NoiseFloor({plot.Currents(f)}));
     const std::size_t n = c.size();
     table[17] = Scan(
         n, [&](std::size_t i) { return std::abs(c[i]); }, AsIs());
@@ -123,9 +124,10 @@ void CurrentRanges(const PlotData& plot, std::size_t f,
 void NearFieldRanges(const PlotData& plot, std::size_t f, int first,
                      std::array<ColorRange, kQuantitySlotCount>& table)
 {
-    const std::span<const complexd> c1 = plot.Near(1, f);
-    const std::span<const complexd> c2 = plot.Near(2, f);
-    const std::span<const complexd> c3 = plot.Near(3, f);
+    const double noise = NoiseFloor({plot.Near(1, f), plot.Near(2, f), plot.Near(3, f)});
+    const std::vector<complexd> c1 = AboveNoise(plot.Near(1, f), noise);
+    const std::vector<complexd> c2 = AboveNoise(plot.Near(2, f), noise);
+    const std::vector<complexd> c3 = AboveNoise(plot.Near(3, f), noise);
     const std::size_t n = c1.size();
     table[first] = Scan(
         n, [&](std::size_t i) { return FieldTotal(c1[i], c2[i], c3[i]); }, AsIs());

@@ -54,8 +54,12 @@ std::vector<std::string> BarLabels(float shownMax, float shownMin)
     const double bottom = TwoDigits(shownMin);
     std::vector<std::string> labels;
     const double scale = std::max(std::fabs(top), std::fabs(bottom));
+    // Equal limits (a flat quantity) have one level to name: the top mark's.
+    const bool flat = top == bottom;
     for (int i = 0; i <= 20; ++i)
-        labels.push_back(Format("%1.4g", Shown(bottom + i * 0.05 * (top - bottom), scale)));
+        labels.push_back(flat && i < 20
+                             ? std::string()
+                             : Format("%1.4g", Shown(bottom + i * 0.05 * (top - bottom), scale)));
     return labels;
 }
 
@@ -199,7 +203,8 @@ void DrawOverlay(SceneGL& gl, const OverlayInput& in)
     gl.Color3f(0.0f, 0.0f, 0.0f);
     const std::vector<std::string> labels = BarLabels(in.shownScaleMax, in.shownScaleMin);
     for (int i = 0; i <= 20; ++i)
-        Text(gl, w - 70, hd - 383 + 18.0f * i, labels[i]);
+        if (!labels[i].empty())
+            Text(gl, w - 70, hd - 383 + 18.0f * i, labels[i]);
 
     // Product name.
     const float nameY = hd - 0.78f * static_cast<float>(in.windowHeight);

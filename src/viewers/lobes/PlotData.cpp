@@ -1,12 +1,14 @@
 #include "viewers/lobes/PlotData.h"
 
 #include "files/FileTag.h"
+#include "files/PlotRecords.h"
 #include "files/WireFile.h"
 #include "model/Arrays.h"
 #include "model/TransLine.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
 
+#include <initializer_list>
 #include <istream>
 #include <limits>
 #include <new>
@@ -41,6 +43,37 @@ void CheckRecordsFit(BinaryReader& in, std::uint64_t count, std::uint64_t record
 {
     if (count * recordSize > BytesLeft(in))
         throw PlotSectionError("The plot file is shorter than its counts say.");
+}
+
+// Refuses numbers that are not finite: no quantity of a plot is NaN or
+// infinite, and one such value would spoil the colour range of the plot.
+void RequireFiniteValues(std::initializer_list<double> values)
+{
+    if (!AllFinite(std::span<const double>(values.begin(), values.size())))
+        throw PlotSectionError("The plot file holds a number that is not finite.");
+}
+
+template <class T>
+void RequireFiniteValues(const std::vector<T>& values)
+{
+    if (!AllFinite(std::span<const T>(values)))
+        throw PlotSectionError("The plot file holds a number that is not finite.");
+}
+
+// Refuses an angle grid that goes round more than once.
+void RequireGridWithinOneTurn(double step, std::uint16_t count, const char* what)
+{
+    if (!WithinOneTurn(step, count))
+        throw PlotSectionError(std::string("The plot's ") + what +
+                               " angles cover more than one turn.");
+}
+
+// Refuses bytes behind the last record: the counts would then not be those
+// the file was written with.
+void RequireSectionEnd(BinaryReader& in)
+{
+    if (!AtPlotEnd(in))
+        throw PlotSectionError("The plot file holds more than its counts say.");
 }
 
 void RequireNonZero(std::uint64_t count, const char* what)
@@ -96,6 +129,9 @@ void ReadGroundAndTail(BinaryReader& in, PlotData& plot)
     plot.PlotGroundKind = in.I32();
     plot.PlotGroundZ = in.F64();
     ReadEnvironmentBlock(in, plot);
+    RequireFiniteValues({plot.PlotGroundZ, plot.PlotViewExtent, plot.PlotSourceSize,
+                         plot.PlotRadialCount, plot.PlotRadialLength, plot.PlotSlabThickness,
+                         plot.PlotSlabLx, plot.PlotSlabLy});
     ReadWires(in, plot);
 }
 
@@ -193,6 +229,12 @@ void ReadFarFieldData(BinaryReader& in, PlotData& plot)
     plot.PlotThetaStart = in.F64();
     plot.PlotThetaStep = in.F64();
     plot.PlotThetaStop = in.F64();
+    RequireFiniteValues({plot.PlotEpsR, plot.PlotMuR, plot.PlotOrigin[0], plot.PlotOrigin[1],
+                         plot.PlotOrigin[2], plot.PlotDistance, plot.PlotPhiStart, plot.PlotPhiStep,
+                         plot.PlotPhiStop, plot.PlotThetaStart, plot.PlotThetaStep,
+                         plot.PlotThetaStop});
+    RequireGridWithinOneTurn(plot.PlotPhiStep, plot.PhiCount, "phi");
+    RequireGridWithinOneTurn(plot.PlotThetaStep, plot.ThetaCount, "theta");
     ReadGroundAndTail(in, plot);
 
     const std::uint64_t freqs = plot.PlotFrequencyCount;
@@ -218,6 +260,14 @@ void ReadFarFieldData(BinaryReader& in, PlotData& plot)
         in.Bytes(plot.EphiGrids.data() + f * grid, grid * sizeof(complexd));
         in.Bytes(plot.EthetaGrids.data() + f * grid, grid * sizeof(complexd));
     }
+    for (const std::vector<double>* v :
+         {&plot.FrequencyValues, &plot.PeakDensityValues, &plot.AverageDensityValues,
+          &plot.PhiOfMaxValues, &plot.ThetaOfMaxValues, &plot.InputPowerValues,
+          &plot.StructureLossValues})
+        RequireFiniteValues(*v);
+    RequireFiniteValues(plot.EphiGrids);
+    RequireFiniteValues(plot.EthetaGrids);
+    RequireSectionEnd(in);
 }
 
 void WriteFarFieldData(BinaryWriter& out, const PlotData& plot)
@@ -282,6 +332,9 @@ void ReadCurrentData(BinaryReader& in, PlotData& plot)
         plot.FrequencyValues[f] = in.F64();
         in.Bytes(plot.CurrentValues.data() + f * n, n * sizeof(complexd));
     }
+    RequireFiniteValues(plot.FrequencyValues);
+    RequireFiniteValues(plot.CurrentValues);
+    RequireSectionEnd(in);
 }
 
 void WriteCurrentData(BinaryWriter& out, const PlotData& plot)
@@ -322,6 +375,10 @@ void ReadNearFieldData(BinaryReader& in, PlotData& plot)
     plot.PlotMuR = in.F64();
     for (double& c : plot.PlotOrigin)
         c = in.F64();
+    RequireFiniteValues({plot.PlotPlaneFixed, plot.PlotAxis1Start, plot.PlotAxis1Step,
+                         plot.PlotAxis1Stop, plot.PlotAxis2Start, plot.PlotAxis2Step,
+                         plot.PlotAxis2Stop, plot.PlotEpsR, plot.PlotMuR, plot.PlotOrigin[0],
+                         plot.PlotOrigin[1], plot.PlotOrigin[2]});
     ReadGroundAndTail(in, plot);
 
     const std::uint64_t freqs = plot.PlotFrequencyCount;
@@ -339,6 +396,11 @@ void ReadNearFieldData(BinaryReader& in, PlotData& plot)
             plot.NearField3[p] = in.ComplexD();
         }
     }
+    RequireFiniteValues(plot.FrequencyValues);
+    RequireFiniteValues(plot.NearField1);
+    RequireFiniteValues(plot.NearField2);
+    RequireFiniteValues(plot.NearField3);
+    RequireSectionEnd(in);
 }
 
 void WriteNearFieldData(BinaryWriter& out, const PlotData& plot)

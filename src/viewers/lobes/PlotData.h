@@ -31,8 +31,9 @@
 class WireList;
 
 // A plot section that cannot be loaded: short or damaged, counts that do not
-// agree, an unknown kind. Failed allocations throw AllocationError
-// (model/Arrays.h) instead.
+// agree (bytes left behind the last record too), a number that is not finite,
+// an angle grid that covers more than one turn, an unknown kind. Failed allocations throw
+// AllocationError (model/Arrays.h) instead.
 class PlotSectionError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

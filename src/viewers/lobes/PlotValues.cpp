@@ -122,7 +122,8 @@ bool IsFarFieldCode(std::int32_t code) { return code <= 14 || code == 43 || code
 bool IsCurrentCode(std::int32_t code) { return code >= 15 && code <= 18; }
 
 // The far-field radius of `code` at one point.
-double FarRadius(std::int32_t code, const FarFieldTerms& t, complexd ephi, complexd etheta)
+double FarRadius(std::int32_t code, const FarFieldTerms& t, complexd ephi, complexd etheta,
+                 double noise)
 {
     const double v = SumOfSquares(ephi, etheta);
     switch (code) {
@@ -149,7 +150,7 @@ double FarRadius(std::int32_t code, const FarFieldTerms& t, complexd ephi, compl
     case 13:
         return v * t.RcsWavelengthFactor();
     case 43:
-        return AxialRatio(ephi, etheta);
+        return AxialRatio(ephi, etheta, noise);
     default:
         return 0.0;
     }
@@ -222,8 +223,10 @@ void FarFieldValues(const PlotData& plot, LobesView& view, int slot)
     const std::int32_t code = view.PlotView;
     const std::size_t f = view.FrequencyIndex;
     const FarFieldTerms t(plot, f, view.DBDepth);
-    const std::span<const complexd> ephi = plot.Ephi(f);
-    const std::span<const complexd> etheta = plot.Etheta(f);
+    // Rounding noise reads 0, as in the colour ranges.
+    const double noise = NoiseFloor({plot.Ephi(f), plot.Etheta(f)});
+    const std::vector<complexd> ephi = AboveNoise(plot.Ephi(f), noise);
+    const std::vector<complexd> etheta = AboveNoise(plot.Etheta(f), noise);
     const std::size_t n = plot.FarGridSize();
     for (std::vector<float>* v : {&view.PlotX, &view.PlotY, &view.PlotZ})
         Reallocate(*v, n);
@@ -234,10 +237,10 @@ void FarFieldValues(const PlotData& plot, LobesView& view, int slot)
     view.FloorShift = IsDecibelView(code) && floor < 0.0 ? static_cast<float>(-floor) : 0.0f;
     auto radius = [&](std::size_t i) {
         if (code == 44)
-            return ar.Radius(AxialRatio(ephi[i], etheta[i]));
+            return ar.Radius(AxialRatio(ephi[i], etheta[i], noise));
         if (IsDecibelView(code))
             return t.Level(SumOfSquares(ephi[i], etheta[i])) + offset;
-        return FarRadius(code, t, ephi[i], etheta[i]);
+        return FarRadius(code, t, ephi[i], etheta[i], noise);
     };
 
     ColorRange& entry = view.ColorRangeTable[slot];
@@ -273,7 +276,8 @@ void FarFieldValues(const PlotData& plot, LobesView& view, int slot)
 
 void CurrentValuesOf(const PlotData& plot, LobesView& view)
 {
-    const std::span<const complexd> c = plot.Currents(view.FrequencyIndex);
+    const std::span<const complexd> raw = plot.Currents(view.FrequencyIndex);
+    const std::vector<complexd> c = AboveNoise(raw, NoiseFloor({raw}));
     Reallocate(view.PlotValue, c.size());
     for (std::size_t k = 0; k < c.size(); ++k) {
         double v = 0.0;
@@ -301,9 +305,10 @@ void NearFieldValues(const PlotData& plot, LobesView& view)
     const std::size_t f = view.FrequencyIndex;
     const int row = (code - 19) % 4;  // total, first, second, third component
     const int system = code <= 30 ? (code - 19) / 4 : (code - 31) / 4;
-    const std::span<const complexd> c1 = plot.Near(1, f);
-    const std::span<const complexd> c2 = plot.Near(2, f);
-    const std::span<const complexd> c3 = plot.Near(3, f);
+    const double noise = NoiseFloor({plot.Near(1, f), plot.Near(2, f), plot.Near(3, f)});
+    const std::vector<complexd> c1 = AboveNoise(plot.Near(1, f), noise);
+    const std::vector<complexd> c2 = AboveNoise(plot.Near(2, f), noise);
+    const std::vector<complexd> c3 = AboveNoise(plot.Near(3, f), noise);
     const std::size_t n = plot.NearGridSize();
     for (std::vector<float>* v : {&view.PlotX, &view.PlotY, &view.PlotZ, &view.PlotValue})
         Reallocate(*v, n);

@@ -9,6 +9,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <vector>
 
 namespace lobesmath {
 
@@ -49,12 +52,39 @@ inline double LeftCircular(complexd ephi, complexd etheta)
     return std::abs(etheta - TimesJ(ephi));
 }
 
-// Minor over major axis: 1 circular, 0 linear (and 0 without field).
-inline double AxialRatio(complexd ephi, complexd etheta)
+// Rounding noise: a value below kNoiseShare of the largest of the grids of
+// a frequency counts as 0 in every view.
+inline constexpr double kNoiseShare = 1e-10;
+
+// kNoiseShare of the largest magnitude among `grids` (0 when that is no
+// finite number).
+inline double NoiseFloor(std::initializer_list<std::span<const complexd>> grids)
+{
+    double peak = 0.0;
+    for (const std::span<const complexd>& grid : grids)
+        for (const complexd& v : grid)
+            peak = std::max(peak, std::abs(v));
+    return std::isfinite(peak) ? kNoiseShare * peak : 0.0;
+}
+
+// A copy of `grid` with the values below `floor` set to 0.
+inline std::vector<complexd> AboveNoise(std::span<const complexd> grid, double floor)
+{
+    std::vector<complexd> out(grid.begin(), grid.end());
+    for (complexd& v : out)
+        if (std::abs(v) < floor)
+            v = complexd{};
+    return out;
+}
+
+// Minor over major axis: 1 circular, 0 linear (and 0 without field, or when
+// the two circular parts differ by less than `floor`, the rounding noise of
+// a linear field).
+inline double AxialRatio(complexd ephi, complexd etheta, double floor = 0.0)
 {
     const double a = RightCircular(ephi, etheta);
     const double b = LeftCircular(ephi, etheta);
-    return a + b == 0.0 ? 0.0 : std::abs(a - b) / (a + b);
+    return a + b == 0.0 || std::abs(a - b) < floor ? 0.0 : std::abs(a - b) / (a + b);
 }
 
 inline double PhaseOf(complexd i) { return i == complexd{} ? 0.0 : std::atan2(i.imag(), i.real()); }

@@ -115,7 +115,8 @@ struct OverlayInput {
     const PlotData* plot = nullptr;
     double waveImpedance = 0.0;
 };
-// The 21 bar labels from the bottom up, for the shown limits.
+// The 21 bar labels from the bottom up, for the shown limits; when the
+// limits are equal (as shown, to two digits) only the top one is not empty.
 std::vector<std::string> BarLabels(float shownMax, float shownMin);
 // The geometry lines of the plot (far field four, currents one, near field three).
 std::vector<std::string> GeometryLines(const PlotData& plot, double waveImpedance);

@@ -100,6 +100,53 @@ void EmptyUnlessFinite(PolarChart& chart)
     chart.NotFinite = true;
 }
 
+// Sets to 0 the values of both slices below the noise share of their
+// largest value.
+void ZeroNoise(std::vector<double>& values1, std::size_t n1, std::vector<double>& values2,
+               std::size_t n2)
+{
+    n1 = std::min(n1, values1.size());
+    n2 = std::min(n2, values2.size());
+    double peak = 0.0;
+    for (std::size_t i = 0; i < n1; ++i)
+        peak = std::max(peak, values1[i]);
+    for (std::size_t i = 0; i < n2; ++i)
+        peak = std::max(peak, values2[i]);
+    const double floor = kNoiseShare * peak;
+    for (std::size_t i = 0; i < n1; ++i)
+        if (std::fabs(values1[i]) < floor)
+            values1[i] = 0.0;
+    for (std::size_t i = 0; i < n2; ++i)
+        if (std::fabs(values2[i]) < floor)
+            values2[i] = 0.0;
+}
+
+// Marks a chart flat when the values of both slices (as computed, before
+// normalisation) lie within the noise share of each other: then there is no
+// beam and the beam figures are cleared.
+void NoteFlat(PolarChart& chart)
+{
+    const std::size_t n1 = std::min<std::size_t>(chart.Count1, chart.Values1.size());
+    const std::size_t n2 = std::min<std::size_t>(chart.Count2, chart.Values2.size());
+    if (n1 == 0)
+        return;
+    double low = chart.Values1[0];
+    double high = low;
+    for (std::size_t i = 0; i < n1; ++i) {
+        low = std::min(low, chart.Values1[i]);
+        high = std::max(high, chart.Values1[i]);
+    }
+    for (std::size_t i = 0; i < n2; ++i) {
+        low = std::min(low, chart.Values2[i]);
+        high = std::max(high, chart.Values2[i]);
+    }
+    chart.Flat = high - low <= kNoiseShare * std::max(std::fabs(low), std::fabs(high));
+    if (!chart.Flat)
+        return;
+    chart.HalfPowerIndex1 = chart.HalfPowerIndex2 = chart.MaxIndex;
+    chart.Beamwidth = 0.0;
+}
+
 }  // namespace
 
 const QuantityInfo* Quantity(int code)
@@ -120,9 +167,18 @@ std::string SliceKey(int slice)
     return (theta ? "Theta" : "Phi") + std::to_string(slice) + " = " + DegreesText(fixed);
 }
 
+complexd AboveFloor(complexd c, double floor) { return std::abs(c) < floor ? complexd{} : c; }
+
 SampleTerms LoadedSampleTerms()
 {
     SampleTerms t;
+    double peak = 0.0;
+    for (const auto& [ephi, etheta] : {std::pair{&Slices.EphiValues1, &Slices.EthetaValues1},
+                                       std::pair{&Slices.EphiValues2, &Slices.EthetaValues2}})
+        for (std::uint16_t i = 0; i < ephi->Rows() && i < etheta->Rows(); ++i)
+            peak = std::max({peak, std::abs(ephi->Get(i, 0)), std::abs(etheta->Get(i, 0))});
+    // (Huge samples whose magnitude is no finite number leave no floor.)
+    t.fieldFloor = std::isfinite(peak) ? kNoiseShare * peak : 0.0;
     t.eta = WaveImpedance;
     t.area = SphereArea;
     t.inputPower = Slices.InputPower;
@@ -135,15 +191,18 @@ SampleTerms LoadedSampleTerms()
     return t;
 }
 
-double AxialRatio(complexd ephi, complexd etheta)
+double AxialRatio(complexd ephi, complexd etheta, double floor)
 {
     double a = 0.0, b = 0.0;
-    CircularParts(ephi, etheta, a, b);
-    return a + b == 0.0 ? 0.0 : std::fabs(a - b) / (a + b);
+    CircularParts(AboveFloor(ephi, floor), AboveFloor(etheta, floor), a, b);
+    const double difference = std::fabs(a - b);
+    return a + b == 0.0 || difference < floor ? 0.0 : difference / (a + b);
 }
 
 double LinearValue(int code, complexd ephi, complexd etheta, const SampleTerms& t)
 {
+    ephi = AboveFloor(ephi, t.fieldFloor);
+    etheta = AboveFloor(etheta, t.fieldFloor);
     const double p = Power(ephi, etheta);
     double a = 0.0, b = 0.0;
     switch (code) {
@@ -177,7 +236,7 @@ double LinearValue(int code, complexd ephi, complexd etheta, const SampleTerms& 
     case 13:
         return p * t.k * t.area / (t.inputPower * t.inputPower);
     case 15:
-        return AxialRatio(ephi, etheta);
+        return AxialRatio(ephi, etheta, t.fieldFloor);
     default:
         return 0.0;
     }
@@ -241,6 +300,7 @@ std::string ComputeChartValues()
     chart.Count1 = n1;
     chart.Count2 = n2;
     chart.NotFinite = false;
+    chart.Flat = false;
 
     const QuantityInfo* q = Quantity(PlotView);
     if (!q) {
@@ -272,17 +332,17 @@ std::string ComputeChartValues()
     const auto angle1 = [&](std::uint16_t i) { return i * Slices.SliceStep1 + Slices.SliceStart1; };
     const auto angle2 = [&](std::uint16_t i) { return i * Slices.SliceStep2 + Slices.SliceStart2; };
     const auto sample1 = [&](std::uint16_t i, double& p, double& ar, double& lin) {
-        const complexd ephi = Slices.EphiValues1.Get(i, 0);
-        const complexd etheta = Slices.EthetaValues1.Get(i, 0);
+        const complexd ephi = AboveFloor(Slices.EphiValues1.Get(i, 0), t.fieldFloor);
+        const complexd etheta = AboveFloor(Slices.EthetaValues1.Get(i, 0), t.fieldFloor);
         p = Power(ephi, etheta);
-        ar = AxialRatio(ephi, etheta);
+        ar = AxialRatio(ephi, etheta, t.fieldFloor);
         lin = LinearValue(code, ephi, etheta, t);
     };
     const auto sample2 = [&](std::uint16_t i, double& p, double& ar, double& lin) {
-        const complexd ephi = Slices.EphiValues2.Get(i, 0);
-        const complexd etheta = Slices.EthetaValues2.Get(i, 0);
+        const complexd ephi = AboveFloor(Slices.EphiValues2.Get(i, 0), t.fieldFloor);
+        const complexd etheta = AboveFloor(Slices.EthetaValues2.Get(i, 0), t.fieldFloor);
         p = Power(ephi, etheta);
-        ar = AxialRatio(ephi, etheta);
+        ar = AxialRatio(ephi, etheta, t.fieldFloor);
         lin = LinearValue(code, ephi, etheta, t);
     };
 
@@ -326,6 +386,12 @@ std::string ComputeChartValues()
             note2(i, lin);
         }
     }
+    // Linear values below the noise share of the largest count as 0 (the
+    // beam is found on them as shown).
+    if (q->family == 'A')
+        ZeroNoise(chart.Values1, n1, chart.Values2, n2);
+    else if (q->family == '2')
+        ZeroNoise(chart.Values1, n1, chart.Values2, 0);
     chart.FindBeam(Slices.CutFlag1, Slices.PlotGroundKind, Slices.PlotFiniteSlab);
 
     const std::uint16_t maxIndex = chart.MaxIndex;
@@ -342,7 +408,9 @@ std::string ComputeChartValues()
                 chart.Angles2[i] = angle2(i);
                 note2(i, lin);
             }
+            ZeroNoise(chart.Values1, n1, chart.Values2, n2);
         }
+        NoteFlat(chart);
         const double top = At(chart.Values1, maxIndex);
         const double rear = At(chart.Values1, chart.RearIndex);
         const double back = At(chart.Values1, chart.BackIndex);
@@ -399,6 +467,7 @@ std::string ComputeChartValues()
         chart.Angles2[i] = angle2(i);
         note2(i, chart.Values2[i]);
     }
+    NoteFlat(chart);
     const double top = At(chart.Values1, maxIndex);
     chart.FrontToRear = top - At(chart.Values1, chart.RearIndex);
     chart.FrontToBack = top - At(chart.Values1, chart.BackIndex);

@@ -9,6 +9,11 @@
 // v = 1 - (S - L) / DBDepth, at least 0, with S the level of the outer ring,
 // so that (1 - v) DBDepth is the decibels below the outer ring on both radial
 // scales; RingStep is DBDepth / RingCount. Linear values are divided by S.
+// Noise: a field component below 1e-10 of the plot's largest one counts
+// as 0, and so does an axial ratio whose axes differ by less
+// than that, and a linear value below 1e-10 of the quantity's largest value
+// in the plot. A quantity whose values are then all equal is flat
+// (PolarChart::Flat).
 // A quantity whose divisors are zero (input power, loss-corrected input
 // power, average or peak density, the medium's impedance) or whose offset is
 // not finite draws no trace; its chart keeps the storage for the samples.
@@ -43,15 +48,27 @@ struct SampleTerms {
     double peakDensity = 0.0;
     double k = 0.0;  // inverse square of the wavelength in the medium
     std::int32_t groundKind = 0;
+    // 1e-10 of the largest field component magnitude of the plot: field
+    // components below it count as 0.
+    double fieldFloor = 0.0;
 };
+
+// The share of a plot's peak below which a value counts as 0.
+inline constexpr double kNoiseShare = 1e-10;
+
+// `c`, or 0 when its magnitude is below `floor`.
+complexd AboveFloor(complexd c, double floor);
 
 // The terms of the loaded record.
 SampleTerms LoadedSampleTerms();
 
-// The axial ratio of a sample: 0 linear, 1 circular polarisation.
-double AxialRatio(complexd ephi, complexd etheta);
+// The axial ratio of a sample: 0 linear, 1 circular polarisation; 0 also
+// when the two circular parts differ by less than `floor` (the rounding noise
+// of a linear field).
+double AxialRatio(complexd ephi, complexd etheta, double floor = 0.0);
 // The value of a linear quantity (codes 0, 1, 3, 5, 7 to 13, 15) of one
-// sample, unnormalised, in its base unit.
+// sample, unnormalised, in its base unit; components below t.fieldFloor
+// count as 0.
 double LinearValue(int code, complexd ephi, complexd etheta, const SampleTerms& t);
 // The decibel offset O of a family-B quantity: the quantity's level at the
 // pattern's peak.

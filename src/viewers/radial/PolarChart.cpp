@@ -239,11 +239,12 @@ void PolarChart::DrawGrid(std::uint8_t cutFlag1, std::uint8_t cutFlag2, platform
         c.LineTo(Trunc(cx - dx), Trunc(cy - dy));
     }
 
-    // Ring values, on the white inside of the chart.
-    if (logScale == 0) {
+    // Ring values, on the white inside of the chart; a flat quantity has
+    // nothing below its outer ring to label.
+    if (!Flat && logScale == 0) {
         for (int k = 1; k <= 4; ++k)
             c.TextOut(cx + (d * (5 - k)) / 10 + 2, cy + 6, CText("%1.2g", ScaleMax - k * RingStep));
-    } else {
+    } else if (!Flat) {
         static const double kDb[] = {0.05, 0.10, 0.15, 0.20, 0.30};
         static const double kLinear[] = {0.95, 0.90, 0.85, 0.80, 0.70};
         static const double kPlace[][2] = {{0.025, 2}, {0.05, 2}, {0.075, 2}, {0.1, 1}, {0.15, 1}};
@@ -364,7 +365,7 @@ void PolarChart::DrawBeamLines(std::uint8_t cutFlag1, std::uint8_t logScale, std
                                double dbDepth)
 {
     const int n = std::min<int>(Count1, static_cast<int>(Values1.size()));
-    if (!Canvas || n == 0)
+    if (!Canvas || n == 0 || Flat)
         return;
     platform::Canvas& c = *Canvas;
     const platform::Color penColor = c.PenColor();

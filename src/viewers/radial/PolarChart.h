@@ -84,6 +84,10 @@ public:
     // steps, a distance that is no number): nothing is drawn (counts 0) and
     // the read-out says so.
     bool NotFinite = false;
+    // All values of the quantity are equal (a flat quantity, or noise counted
+    // as 0): there is no beam, so no beamwidth, rear, back or front ratio is
+    // shown, no beam lines are drawn and only the outer ring is labelled.
+    bool Flat = false;
 
     // Storage for n1 and n2 samples (values 0), drawn counts n1 and n2.
     void SetPointCounts(std::uint16_t n1, std::uint16_t n2);

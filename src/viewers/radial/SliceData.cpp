@@ -122,6 +122,15 @@ SliceData ReadTwoSliceData(platform::BinaryReader& in)
     d.PlotFarFieldOption = in.I32();
     d.PlotGroundKind = in.I32();
     d.PlotFiniteSlab = in.I32();
+    RequireFinite({d.PlotFrequency, d.PlotEpsR, d.PlotMuR, d.PlotDistance, d.SliceFixed1,
+                   d.SliceFixed2, d.SliceStart1, d.SliceStep1, d.SliceStart2, d.SliceStep2,
+                   d.PeakDensity, d.AverageDensity, d.InputPower, d.StructureLoss});
+    RequireWithinOneTurn(d.SliceStep1, n1);
+    RequireWithinOneTurn(d.SliceStep2, n2);
+    RequireFinite(d.EphiValues1);
+    RequireFinite(d.EthetaValues1);
+    RequireFinite(d.EphiValues2);
+    RequireFinite(d.EthetaValues2);
     return d;
 }
 

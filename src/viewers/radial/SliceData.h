@@ -4,8 +4,9 @@
 //
 // A reader reads the whole record into a new SliceData and throws when the
 // file cannot hold it (platform::BinaryReadError on a short read,
-// PlotRecordError for a point count the rest of the file cannot hold or
-// storage that cannot be had), so a caller takes the record over only when
+// PlotRecordError for a point count the rest of the file cannot hold,
+// storage that cannot be had, a number that is not finite or a slice that
+// covers more than one turn), so a caller takes the record over only when
 // everything was read. Writers throw platform::BinaryWriteError.
 #pragma once
 

@@ -4,7 +4,7 @@
 
 #include "files/AxialRatioDecibels.h"
 #include "files/FileTag.h"
-#include "platform/HandOverFile.h"
+#include "files/PlotRecords.h"
 #include "viewers/common/ViewerWindow.h"
 #include "viewers/radial/CText.h"
 #include "viewers/radial/PlotPicture.h"
@@ -36,7 +36,6 @@ TForm_Plot* Form_Plot = nullptr;
 namespace {
 
 constexpr char kCaption[] = "DA-Virez";
-constexpr char kHandOverFileName[] = "Zavuz.tmp";
 constexpr int kClientWidth = 842;
 constexpr int kClientHeight = 595;
 constexpr int kTitleHeight = 17;
@@ -126,17 +125,11 @@ TForm_Plot::TForm_Plot(QWidget* parent) : QMainWindow(parent)
     // The first "Plot<N>.plr" that the current directory does not hold.
     PlotName = FirstFreePlotName(QDir::currentPath(), QStringLiteral("plr"));
 
-    const QString handOver = QDir(ViewerFolder).filePath(QString::fromLatin1(kHandOverFileName));
-    if (!QFile::exists(handOver))
+    const HandOverLoad handOver = LoadPlotHandOver(
+        ViewerFolder, [this](platform::BinaryReader& reader) { LoadPlotData(reader); });
+    if (handOver == HandOverLoad::None)
         return;
-    try {
-        // Deleted afterwards only while the name still refers to the file
-        // read: a newer hand-over renamed into place meanwhile stays.
-        platform::LoadHandOverFile(handOver, [this](std::istream& file) {
-            platform::BinaryReader reader(file);
-            LoadPlotData(reader);
-        });
-    } catch (const std::exception&) {
+    if (handOver == HandOverLoad::Refused) {
         setWindowTitle(QString::fromLatin1(kCaption));
         ShowErrorBox(QStringLiteral("Can't open Zavuz.tmp file."));
         return;
@@ -260,6 +253,9 @@ void TForm_Plot::LoadPlotData(platform::BinaryReader& in)
     else
         // No slice record of this viewer: the file is not a polar plot.
         throw platform::BinaryReadError("the file holds no pattern slices");
+    // The body ends the file: bytes behind it mean a count that the file
+    // does not agree with.
+    RequirePlotEnd(in);
 
     // Everything was read: the record replaces the one shown.
     PlotKind = kind;
@@ -388,7 +384,8 @@ void TForm_Plot::DrawInfoText()
                       "  (" + SliceKey(2) + "°)");
         c.SetFontColor(platform::clBlack);
     }
-    if (!oneSlice || chart.NotFinite)
+    // A flat quantity has no beam: no beamwidth, rear, side or back.
+    if (!oneSlice || chart.NotFinite || chart.Flat)
         return;
 
     const auto ratio = [&](const char* name, double value) -> std::string {
@@ -440,9 +437,11 @@ double ReadOutValue(int code, complexd ephi, complexd etheta)
         // The axial ratio in dB, at least the chart's floor (the depth below
         // the largest one).
         const double floor = AxialRatioDecibels(LargestAxialRatio) - depth;
-        return std::max(floor, AxialRatioDecibels(AxialRatio(ephi, etheta)));
+        return std::max(floor, AxialRatioDecibels(AxialRatio(ephi, etheta, t.fieldFloor)));
     }
     if (IsDecibelQuantity(code)) {
+        ephi = AboveFloor(ephi, t.fieldFloor);
+        etheta = AboveFloor(etheta, t.fieldFloor);
         const double s = (std::norm(ephi) + std::norm(etheta)) / t.eta;
         const double floor = std::pow(10.0, -0.1 * depth) * t.peakDensity;
         const double level = s >= floor && floor != 0.0 ? 10.0 * std::log10(s / floor) : 0.0;

@@ -19,8 +19,10 @@
 #include <QImage>
 #include <QMenu>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <initializer_list>
 
 namespace {
 
@@ -47,6 +49,20 @@ bool WriteText(const QString& path, const QByteArray& text)
     }
 }
 
+// Writes 0 for every exported figure below the noise share of the largest
+// one (in magnitude): the rounding left in a level of 0 dB is no value.
+void ZeroNoise(std::initializer_list<std::vector<double>*> columns)
+{
+    double largest = 0.0;
+    for (const std::vector<double>* column : columns)
+        for (const double v : *column)
+            largest = std::max(largest, std::fabs(v));
+    for (std::vector<double>* column : columns)
+        for (double& v : *column)
+            if (std::fabs(v) < kNoiseShare * largest)
+                v = 0.0;
+}
+
 // The levels of a slice in dB below the outer ring, as drawn.
 ExportSlice LevelsOf(const std::vector<double>& values, const std::vector<double>& angles,
                      std::uint16_t count)
@@ -57,6 +73,7 @@ ExportSlice LevelsOf(const std::vector<double>& values, const std::vector<double
     s.levels.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
         s.levels.push_back((values[i] - 1.0) * DBDepth);
+    ZeroNoise({&s.levels});
     return s;
 }
 
@@ -95,8 +112,12 @@ void TForm_Plot::Open1Click()
         platform::BinaryReader reader(file);
         LoadPlotData(reader);
     } catch (const std::exception&) {
-        SetPlotMenus(0);
-        setWindowTitle(QString::fromLatin1(kProgramCaption));
+        // A file is taken over only when all of it was read, so a plot shown
+        // before stays, with its name and the commands that can keep it.
+        if (PlotLoaded != 1) {
+            SetPlotMenus(0);
+            setWindowTitle(QString::fromLatin1(kProgramCaption));
+        }
         ShowFileError(QStringLiteral("Can't open file"));
         return;
     }
@@ -113,38 +134,19 @@ bool TForm_Plot::SaveAs1Click()
 {
     SaveDialog1.fileName = PlotName;
     SaveDialog1.initialDir = LastFolder;
-    const std::optional<platform::FileDialogAnswer> chosen = platform::PromptSaveFile(SaveDialog1);
-    if (!chosen)
-        return false;
-    SaveDialog1.filterIndex = chosen->filterIndex;
-
     // Whatever extension was typed, the plot is written as <name>.plr.
-    const QFileInfo info(chosen->fileName);
-    const QString stem = info.completeBaseName();
-    const QString folder = info.absolutePath();
-    // The dialog asked about the name as typed; a different file that the
-    // save would replace is asked about here.
-    const std::optional<QString> forced = platform::ForcedExtensionTarget(chosen->fileName, "plr");
-    if (!forced)
+    const PlotSaveAs saved = SavePlotAs(SaveDialog1, "plr", [](platform::BinaryWriter& out) {
+        WritePlotHeader(out, PlotKind);
+        if (PlotKind == 0 || PlotKind == 1)
+            WriteSliceData(out, Slices);
+        else if (PlotKind == 2 || PlotKind == 3)
+            WriteTwoSliceData(out, Slices);
+    });
+    if (saved.outcome == PlotSaveAs::Outcome::Cancelled)
         return false;
-    const QString target = *forced;
-
-    PlotName = stem;
-    LastFolder = QDir::toNativeSeparators(folder);
-    bool written = false;
-    try {
-        written = platform::WriteFileAtomically(platform::NativePath(target),
-                                                [](platform::BinaryWriter& out) {
-                                                    WritePlotHeader(out, PlotKind);
-                                                    if (PlotKind == 0 || PlotKind == 1)
-                                                        WriteSliceData(out, Slices);
-                                                    else if (PlotKind == 2 || PlotKind == 3)
-                                                        WriteTwoSliceData(out, Slices);
-                                                });
-    } catch (const std::exception&) {
-        written = false;
-    }
-    if (!written) {
+    PlotName = saved.stem;
+    LastFolder = saved.folder;
+    if (saved.outcome == PlotSaveAs::Outcome::Failed) {
         PlotSaved = 0;
         ShowFileError(QStringLiteral("Can't save file"));
         return false;
@@ -208,6 +210,10 @@ void TForm_Plot::ExportCsv(const QString& path)
     } else {
         slices.push_back(slice(QString(), chart.Values1, chart.Angles1, chart.Count1));
     }
+    if (slices.size() == 2)
+        ZeroNoise({&slices[0].values, &slices[1].values});
+    else
+        ZeroNoise({&slices[0].values});
     if (!WriteText(path, CsvExportText(slices, UnitText)))
         ShowFileError(OpenFileError("CSV/TXT"));
 }

@@ -10,6 +10,9 @@
 #include <QMenu>
 #include <QTemporaryDir>
 
+#include <stdexcept>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,6 +88,112 @@ TEST(ViewerWindow, PicturesGoToTheirActions)
               list.Picture(ViewerPicture::Open).toImage());
     EXPECT_EQ(print.icon().pixmap(QSize(16, 16), 2.0).toImage(),
               list.Picture(ViewerPicture::Print).toImage());
+}
+
+std::string FileBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "(none)";
+    return f.readAll().toStdString();
+}
+
+void PutFile(const QString& path, const std::string& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+TEST(ViewerWindow, HandOverIsLoadedAndDeletedOrRefusedAndKept)
+{
+    struct Case {
+        const char* name;
+        const char* file;  // null: no hand-over file
+        bool loadThrows;
+        HandOverLoad outcome;
+        const char* left;  // the file afterwards
+    } cases[] = {
+        {"NoFile", nullptr, false, HandOverLoad::None, "(none)"},
+        {"Loaded", "plot", false, HandOverLoad::Loaded, "(none)"},
+        {"Refused", "plot", true, HandOverLoad::Refused, "plot"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = QDir(dir.path()).filePath("Zavuz.tmp");
+        if (c.file)
+            PutFile(path, c.file);
+        std::string read;
+        const HandOverLoad outcome = LoadPlotHandOver(dir.path(), [&](platform::BinaryReader& in) {
+            read.resize(4);
+            in.Bytes(read.data(), 4);
+            if (c.loadThrows)
+                throw std::runtime_error("refused");
+        });
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(read, c.file ? "plot" : "");
+        EXPECT_EQ(FileBytes(path), c.left);
+    }
+}
+
+TEST(ViewerWindow, SaveAsWritesTheStemWithTheViewersExtension)
+{
+    using Outcome = PlotSaveAs::Outcome;
+    struct Case {
+        const char* name;
+        const char* typed;     // null: the dialog is cancelled
+        const char* existing;  // a file already in the folder, or null
+        bool replaceAnswer;    // the answer to the replace question
+        bool writerThrows;
+        Outcome outcome;
+        const char* target;  // the file that holds "body" afterwards, or null
+    } cases[] = {
+        {"Cancelled", nullptr, nullptr, false, false, Outcome::Cancelled, nullptr},
+        {"TypedWithTheExtension", "beam.plr", nullptr, false, false, Outcome::Written, "beam.plr"},
+        {"OtherExtensionIsReplaced", "beam.txt", nullptr, false, false, Outcome::Written,
+         "beam.plr"},
+        {"ReplacingAnotherFileAskedAndRefused", "beam.txt", "beam.plr", false, false,
+         Outcome::Cancelled, nullptr},
+        {"ReplacingAnotherFileAskedAndAccepted", "beam.txt", "beam.plr", true, false,
+         Outcome::Written, "beam.plr"},
+        {"WriterFails", "beam.plr", nullptr, false, true, Outcome::Failed, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        platform::ScriptedDialogResponder dialogs;
+        platform::ScopedDialogResponder scope(dialogs);
+        if (c.typed)
+            dialogs.QueueFile(QDir(dir.path()).filePath(c.typed), 2);
+        else
+            dialogs.QueueFileCancel();
+        if (c.existing) {
+            PutFile(QDir(dir.path()).filePath(c.existing), "old");
+            dialogs.QueueAnswer(c.replaceAnswer ? platform::MessageResult::Yes
+                                                : platform::MessageResult::No);
+        }
+        platform::FileDialogRequest request;
+        const PlotSaveAs saved = SavePlotAs(request, "plr", [&](platform::BinaryWriter& out) {
+            out.Bytes("body", 4);
+            if (c.writerThrows)
+                throw std::runtime_error("no");
+        });
+        EXPECT_EQ(saved.outcome, c.outcome);
+        if (c.outcome != Outcome::Cancelled) {
+            EXPECT_EQ(saved.stem, "beam");
+            EXPECT_EQ(saved.folder, QDir::toNativeSeparators(dir.path()));
+            EXPECT_EQ(request.filterIndex, 2);
+        }
+        if (c.target)
+            EXPECT_EQ(FileBytes(QDir(dir.path()).filePath(c.target)), "body");
+        if (c.existing && !c.replaceAnswer)
+            EXPECT_EQ(FileBytes(QDir(dir.path()).filePath(c.existing)), "old");
+        if (c.writerThrows)
+            EXPECT_EQ(FileBytes(QDir(dir.path()).filePath("beam.plr")), "(none)");
+    }
 }
 
 }  // namespace

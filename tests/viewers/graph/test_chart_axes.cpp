@@ -43,6 +43,31 @@ std::string LinearCut(std::uint16_t n)
     });
 }
 
+// The same cut without E-theta: a tiny field, E-phi alone within 2e-15 V/m
+// of 0.
+std::string TinyCut(std::uint16_t n)
+{
+    return PlotFile(8, [&](platform::BinaryWriter& out) {
+        PatternCutRecord r;
+        r.Frequency = 3e8;
+        r.Distance = 1000.0;
+        r.CutFlag = 1;
+        r.AngleStep = 2.0 * std::numbers::pi / (n - 1);
+        EXPECT_TRUE(r.EphiValues.Resize(n, 1));
+        EXPECT_TRUE(r.EthetaValues.Resize(n, 1));
+        for (std::uint16_t i = 0; i < n; ++i) {
+            r.EthetaValues.Set(complexd(), i, 0);
+            r.EphiValues.Set(complexd(0.0, (i % 5 - 2) * 1e-16 * (1.0 + i)), i, 0);
+        }
+        r.PeakDensity = 2.0;
+        r.AverageDensity = 1.0;
+        r.InputPower = 10.0;
+        r.FrequencyUnit = 2;
+        r.LengthUnit = 3;
+        WritePatternCut(out, r);
+    });
+}
+
 std::pair<double, double> YRange(const TLineSeries& s)
 {
     double lo = s.YValue(0);
@@ -90,14 +115,14 @@ protected:
 
 TEST_F(ChartAxes, TinyValuesGetTheirOwnAxisAndLabels)
 {
-    Load(LinearCut(9));
+    Load(TinyCut(9));
     window->PlotItem("RadiationPattern1")->trigger();
     const QStringList before = window->Chart1->TickLabels(ChartAxis::Left);
-    window->PlotItem("AxialRatio1")->trigger();
+    window->PlotItem("Ephi1_Amplitude")->trigger();
     QApplication::processEvents();
 
     TChart& chart = *window->Chart1;
-    EXPECT_EQ(chart.AxisTitle(ChartAxis::Left), "Axial Ratio");
+    EXPECT_EQ(chart.AxisTitle(ChartAxis::Left), "Amplitude [V/m]");
     const auto [lo, hi] = YRange(*window->Series1);
     ASSERT_LT(hi - lo, 1e-14);
     const auto [axisLo, axisHi] = chart.AxisRange(ChartAxis::Left);

@@ -167,7 +167,12 @@ TEST_F(PlotChart, MenuItemsStoreTheirCodeAndRedraw)
         action->trigger();
         EXPECT_EQ(PlotView, item.view);
         EXPECT_NE(window->Chart1->AxisTitle(ChartAxis::Bottom), "stale");
-        EXPECT_GT(window->Series1->Count(), 0);
+        // The sample cut's field is left-circular: its E-right is 0, which
+        // has no phase to draw.
+        if (item.name == "Eright1_Phase")
+            EXPECT_EQ(window->Series1->Count(), 0);
+        else
+            EXPECT_GT(window->Series1->Count(), 0);
     }
     // Examples of the table spelled out.
     for (const Item& item : items) {

@@ -309,6 +309,13 @@ std::size_t Texts12(const RecordingScene& rec)
     return n;
 }
 
+// A field that varies over theta, so the colour bar has every label.
+void VaryingField(std::size_t, std::size_t, std::size_t theta, complexd& ephi, complexd& etheta)
+{
+    ephi = {0.0, 0.0};
+    etheta = {1.0 + static_cast<double>(theta), 0.0};
+}
+
 TEST_F(PlotWindow, WiresAndColourBarFollowTheirSettings)
 {
     struct {
@@ -325,6 +332,7 @@ TEST_F(PlotWindow, WiresAndColourBarFollowTheirSettings)
              FarFieldFile f;
              f.ground = 2;
              f.env.realGroundModel = 2;
+             f.grid = VaryingField;
              return f.Bytes();
          }(),
          1, 1, 2},
@@ -333,6 +341,7 @@ TEST_F(PlotWindow, WiresAndColourBarFollowTheirSettings)
              FarFieldFile f;
              f.ground = 2;
              f.env.realGroundModel = 2;
+             f.grid = VaryingField;
              return f.Bytes();
          }(),
          0, 0, 1},
@@ -370,6 +379,60 @@ TEST_F(PlotWindow, CurrentsColourTheWires)
     ASSERT_FALSE(colours.empty());
     EXPECT_EQ(colours.front(), (RGBf{0, 0, 1}));
     EXPECT_NE(std::find(colours.begin(), colours.end(), RGBf{1, 0, 0}), colours.end());
+}
+
+// The bar labels drawn, bottom up: the 12-point texts of the rightmost
+// column, right of the product name.
+std::vector<std::string> BarTexts(const RecordingScene& rec)
+{
+    std::vector<std::pair<float, std::string>> placed;
+    float x = 0.0f;
+    float column = -1e9f;
+    for (const auto& c : rec.calls) {
+        if (c.op == "RasterPos2f") {
+            x = c.args[0];
+        } else if (c.op == "BitmapText" && c.args[0] == 12.0f) {
+            placed.emplace_back(x, c.text);
+            column = std::max(column, x);
+        }
+    }
+    std::vector<std::string> texts;
+    for (const auto& [at, text] : placed)
+        if (at == column)
+            texts.push_back(text);
+    return texts;
+}
+
+// A linear field whose E-phi is rounding noise: its axial ratio is -100 dB
+// everywhere, a flat quantity with one bar label; a field that varies has
+// all 21.
+TEST_F(PlotWindow, FlatQuantityHasOneBarLabel)
+{
+    struct Case {
+        const char* name;
+        const char* item;
+        std::vector<std::string> labels;  // empty: 21 labels
+    } cases[] = {{"AxialRatioDbOfNoisyLinear", "AxialRatiodB1", {"-100"}},
+                 {"PatternOfTheSameField", "RadiationPatterndB1", {}}};
+    for (const Case& k : cases) {
+        FarFieldFile f;
+        f.phiCount = 4;
+        f.thetaCount = 5;
+        f.grid = [](std::size_t, std::size_t, std::size_t n, complexd& ephi, complexd& etheta) {
+            etheta = {1.0 + static_cast<double>(n), 0.0};
+            ephi = {0.0, 1e-17 * (1.0 + static_cast<double>(n))};
+        };
+        TForm_Plot form;
+        Load(form, f.Bytes());
+        form.PlotItem(k.item)->trigger();
+        RecordingScene rec;
+        form.RenderScene(rec);
+        const std::vector<std::string> labels = BarTexts(rec);
+        if (k.labels.empty())
+            EXPECT_EQ(labels.size(), 21u) << k.name;
+        else
+            EXPECT_EQ(labels, k.labels) << k.name;
+    }
 }
 
 TEST_F(PlotWindow, NegativeGainFloorStaysAtTheCentre)

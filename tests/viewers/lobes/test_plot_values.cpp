@@ -231,6 +231,57 @@ TEST(PlotValues, NullMessagesByFamily)
     }
 }
 
+// Rounding noise (below 1e-10 of the frequency's largest value) reads 0:
+// E-phi noise is a null field, a noisy linear field has a null axial ratio,
+// and a value that is small but no noise stays.
+TEST(PlotValues, NoiseReadsZero)
+{
+    const std::vector<complexd> etheta{1.0, 2.0, 0.5};
+    struct Case {
+        const char* name;
+        complexd ephi;
+        std::int32_t code;
+        const char* message;  // null: drawn
+        float dataMax;
+    } cases[] = {
+        {"EPhiNoise", complexd(1e-17, 0.0), 9, "Null Field", 0.0f},
+        {"AxialRatioOfNoisyLinear", complexd(0.0, 1e-13), 43, "Null Axial Ratio.", 0.0f},
+        {"SmallEPhi", complexd(1e-9, 0.0), 9, nullptr, 1e-9f},
+        {"AxialRatioOfSmallQuadratureEPhi", complexd(0.0, 1e-9), 43, nullptr, 2e-9f},
+    };
+    for (const Case& k : cases) {
+        const auto plot = ReadPlot(ThetaCut(etheta, {k.ephi, k.ephi, k.ephi}).Bytes());
+        Computed c;
+        Compute(*plot, c, k.code);
+        if (k.message) {
+            ASSERT_EQ(c.dialogs.Texts().size(), 1) << k.name;
+            EXPECT_EQ(c.dialogs.Texts()[0], k.message) << k.name;
+        } else {
+            EXPECT_TRUE(c.dialogs.Texts().isEmpty()) << k.name;
+        }
+        EXPECT_NEAR(c.view.ColorRangeTable[QuantitySlotOf(k.code)].DataMax, k.dataMax,
+                    1e-6 * k.dataMax)
+            << k.name;
+    }
+}
+
+// A near-field component that is rounding noise beside the others reads 0.
+TEST(PlotValues, NearFieldComponentNoiseReadsZero)
+{
+    NearFieldFile f;
+    f.field = [](std::size_t, std::size_t i1, std::size_t i2, complexd c[3]) {
+        c[0] = complexd(1.0 + static_cast<double>(i1), 0.0);
+        c[1] = complexd(0.0, 1.0 + static_cast<double>(i2));
+        c[2] = complexd(1e-16, -1e-16);
+    };
+    const auto plot = ReadPlot(f.Bytes());
+    Computed c;
+    Compute(*plot, c, 22);  // Ez, the third component
+    ASSERT_EQ(c.dialogs.Texts().size(), 1);
+    EXPECT_EQ(c.dialogs.Texts()[0], "Null Field");
+    EXPECT_EQ(c.view.ColorRangeTable[QuantitySlotOf(22)].DataMax, 0.0f);
+}
+
 TEST(PlotValues, CurrentNormalisation)
 {
     CurrentFile equal;

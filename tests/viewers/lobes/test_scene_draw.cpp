@@ -422,6 +422,25 @@ TEST(Overlay, BarLabels)
     EXPECT_EQ(across[11], "0.03");
 }
 
+TEST(Overlay, EqualLimitsHaveOnlyTheTopLabel)
+{
+    struct Case {
+        float max, min;
+        const char* top;
+    } cases[] = {{-100.0f, -100.0f, "-100"},
+                 {0.0f, 0.0f, "0"},
+                 {1.5f, 1.5f, "1.5"},
+                 // Equal as shown, to two digits.
+                 {2.001f, 2.0f, "2"}};
+    for (const Case& c : cases) {
+        const auto labels = BarLabels(c.max, c.min);
+        ASSERT_EQ(labels.size(), 21u);
+        EXPECT_EQ(labels[20], c.top);
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ(labels[i], "") << c.top << " label " << i;
+    }
+}
+
 TEST(Overlay, QuantityLineBracketsOnlyAUnit)
 {
     struct Case {

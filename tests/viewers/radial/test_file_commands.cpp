@@ -83,7 +83,7 @@ TEST_F(FileCommands, OpenOfAnUnsavedPlotAsksFirst)
     EXPECT_TRUE(dialogs.fileDialogs[0].save);
 }
 
-TEST_F(FileCommands, OpenLoadsAPlotAndAFailedOneDisablesTheMenus)
+TEST_F(FileCommands, OpenLoadsAPlotAndAFailedOneKeepsItWithItsCommands)
 {
     TForm_Plot& w = Start();
     SliceData two = OneSlice(19, 0.0, 10 * kDeg, ThetaField([](double) { return 1.0; }), 0);
@@ -105,13 +105,30 @@ TEST_F(FileCommands, OpenLoadsAPlotAndAFailedOneDisablesTheMenus)
         dialogs.QueueFile(Path("bad.plr"));
         w.Open1->trigger();
         EXPECT_EQ(dialogs.Texts(), QStringList{"Can't open file"});
-        EXPECT_EQ(w.windowTitle(), "DA-Virez");
-        EXPECT_FALSE(w.Plot1->menuAction()->isEnabled());
-        EXPECT_FALSE(w.Edit1->menuAction()->isEnabled());
+        // The plot shown stays, and so do the commands that keep it.
+        EXPECT_EQ(w.windowTitle(), "DA-Virez - pair");
+        for (const QAction* a :
+             {w.SaveAs1, w.Export1, w.Print1, w.Plot1->menuAction(), w.Edit1->menuAction()})
+            EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
         EXPECT_EQ(PlotKind, 3) << "the plot shown stays";
         EXPECT_EQ(Slices.EphiValues2.Rows(), 37);
         EXPECT_EQ(PlotLoaded, 1);
     }
+}
+
+TEST_F(FileCommands, AFailedOpenInAnEmptyViewerLeavesItsCommandsOff)
+{
+    TForm_Plot& w = Start();
+    WriteBytes(Path("bad.plr"), "VELMOR");
+    dialogs.QueueFile(Path("bad.plr"));
+    w.Open1->trigger();
+    EXPECT_EQ(dialogs.Texts(), QStringList{"Can't open file"});
+    EXPECT_EQ(w.windowTitle(), "DA-Virez");
+    EXPECT_EQ(PlotLoaded, 0);
+    for (const QAction* a :
+         {w.SaveAs1, w.Export1, w.Print1, w.Plot1->menuAction(), w.Edit1->menuAction()})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_TRUE(w.Open1->isEnabled());
 }
 
 TEST_F(FileCommands, ResetScaleAndTitles)

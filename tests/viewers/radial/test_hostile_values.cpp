@@ -115,9 +115,9 @@ TEST_F(HostileValues, TwoSliceExportWritesBothSlicesUnderTheirNames)
 
 TEST_F(HostileValues, ValuesThatAreNoFiniteNumbersDrawNothingAndSaySo)
 {
-    for (const char* name : {"radial_nan_coordinate_to_int.huge_sample.plr",
-                             "radial_nan_coordinate_to_int.huge_step.plr",
-                             "radial_nan_coordinate_to_int.nan_distance.plr"}) {
+    // (The files with a step of 1e308 and a NaN distance are refused at
+    // load: the broken-number table of the file commands.)
+    for (const char* name : {"radial_nan_coordinate_to_int.huge_sample.plr"}) {
         const std::string bytes = FileBytes(name);
         ASSERT_FALSE(bytes.empty()) << name;
         for (int view = 0; view <= 16; ++view) {

@@ -53,8 +53,6 @@ double HalfWave(double theta)
     return std::cos(kPi / 2 * std::cos(theta)) / s;
 }
 
-}  // namespace
-
 TEST_F(PlotValues, HertzianDipoleGivesItsDirectivityAndBeamwidth)
 {
     Compute(0, DipoleCut([](double t) { return std::sin(t); }), 1);
@@ -300,3 +298,5 @@ TEST_F(PlotValues, RingLabelsNameTheLevelsDrawnOnTheirRings)
         EXPECT_GT(checked, 0) << c.name;
     }
 }
+
+}  // namespace

@@ -1,0 +1,299 @@
+// Plot sections whose numbers are broken (no finite number, an angle grid past
+// one turn, bytes behind the last record) are refused at load, as the
+// hand-over and through Open, and the file stays as it was. The files come
+// from the main program's section writers.
+#include "lobes_test_support.h"
+
+#include "files/PlotBodies.h"
+#include "model/TransLine.h"
+#include "platform/Dialogs.h"
+#include "settings/AppSettings.h"
+#include "support/SettingsGuard.h"
+#include "support/TestNames.h"
+#include "viewers/lobes/TForm_Plot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <limits>
+#include <numbers>
+
+using namespace lobestest;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kDeg = std::numbers::pi / 180.0;
+
+const char* const kLoadFailure =
+    "Unable to open Zavuz.tmp file due to an error in the model.\n"
+    "Navigate to the VELMOR main menu > Tools and check the wires. If there is a ground plane "
+    "or substrate, ensure that the wires do not violate model restrictions.";
+const char* const kNotFinite = "Can't open file. The plot file holds a number that is not finite.";
+
+// What a broken file changes in the writers' input: the settings before the
+// head, the values of every record, and bytes added behind the last record.
+struct Breakage {
+    std::function<void()> settings = [] {};
+    std::function<void(std::size_t f, double& frequency, std::vector<complexd>& a,
+                       std::vector<complexd>& b)>
+        record = [](std::size_t, double&, std::vector<complexd>&, std::vector<complexd>&) {};
+    std::string behind;
+};
+
+void SetGrid()
+{
+    AppSettings.FrequencyCount = 2;
+    AppSettings.Frequencies = {100e6, 200e6};
+    AppSettings.MediumEpsR = 1.0;
+    AppSettings.MediumMuR = 1.0;
+    AppSettings.FarFieldDistance = 1.0;
+    AppSettings.PhiStart = 0.0;
+    AppSettings.PhiStep = 90 * kDeg;
+    AppSettings.PhiStop = 360 * kDeg;
+    AppSettings.ThetaStart = 0.0;
+    AppSettings.ThetaStep = 45 * kDeg;
+    AppSettings.ThetaStop = 180 * kDeg;
+    AppSettings.EnvironmentKind = 0;
+    AppSettings.FrequencyUnitIndex = 2;
+    AppSettings.LengthUnitIndex = 3;
+    AppSettings.ViewExtent = 1.0f;
+    AppSettings.PenWidth = 1;
+}
+
+// A far-field section (kind 0) through the main program's writers.
+std::string FarField(const Breakage& b)
+{
+    testsupport::SettingsGuard guard;
+    SetGrid();
+    b.settings();
+    WireList wires;
+    wires.Append(StraightWire(5, 0x0000FF));
+    TransLineList lines;
+    std::ostringstream s;
+    platform::BinaryWriter out(s);
+    WritePlotHeader(out, 0);
+    WriteFarField3DSectionHead(out, wires, lines);
+    const std::uint16_t nphi = FarFieldPhiCount();
+    const std::uint16_t ntheta = FarFieldThetaCount();
+    for (std::size_t f = 0; f < AppSettings.FrequencyCount; ++f) {
+        double frequency = AppSettings.Frequencies[f];
+        std::vector<complexd> ephi(std::size_t{nphi} * ntheta, complexd(0.0, 0.0));
+        std::vector<complexd> etheta(ephi.size(), complexd(1.0, 0.5));
+        b.record(f, frequency, ephi, etheta);
+        WriteFarField3DRecord(out, frequency, nphi, ntheta, ephi, etheta, 1.0, 0.5, 0.0, 0.0, 2.0,
+                              0.0);
+    }
+    return s.str() + b.behind;
+}
+
+// A current-distribution section (kind 2) through the main program's writers.
+std::string Currents(const Breakage& b)
+{
+    testsupport::SettingsGuard guard;
+    SetGrid();
+    b.settings();
+    WireList wires;
+    wires.Append(StraightWire(5, 0x0000FF));
+    TransLineList lines;
+    std::ostringstream s;
+    platform::BinaryWriter out(s);
+    WritePlotHeader(out, 2);
+    WriteCurrentDistributionSectionHead(out, wires, lines);
+    for (std::size_t f = 0; f < AppSettings.FrequencyCount; ++f) {
+        double frequency = AppSettings.Frequencies[f];
+        std::vector<complexd> currents(5, complexd(1.0, -1.0));
+        std::vector<complexd> unused;
+        b.record(f, frequency, currents, unused);
+        WriteCurrentDistributionRecord(out, frequency, wires, currents);
+    }
+    return s.str() + b.behind;
+}
+
+struct BrokenFile {
+    const char* name;
+    std::function<std::string()> bytes;
+    const char* message;  // of Open
+};
+
+const BrokenFile kBrokenFiles[] = {
+    {"FarFieldNanSample",
+     [] {
+         Breakage b;
+         b.record = [](std::size_t f, double&, std::vector<complexd>& ephi,
+                       std::vector<complexd>&) {
+             if (f == 1)
+                 ephi[7] = complexd(kNaN, 0.0);
+         };
+         return FarField(b);
+     },
+     kNotFinite},
+    {"FarFieldInfiniteSample",
+     [] {
+         Breakage b;
+         b.record = [](std::size_t, double&, std::vector<complexd>&,
+                       std::vector<complexd>& etheta) { etheta[3] = complexd(0.0, kInf); };
+         return FarField(b);
+     },
+     kNotFinite},
+    {"FarFieldNanFrequency",
+     [] {
+         Breakage b;
+         b.record = [](std::size_t f, double& frequency, std::vector<complexd>&,
+                       std::vector<complexd>&) {
+             if (f == 0)
+                 frequency = kNaN;
+         };
+         return FarField(b);
+     },
+     kNotFinite},
+    {"FarFieldInfiniteFrequency",
+     [] {
+         Breakage b;
+         b.record = [](std::size_t f, double& frequency, std::vector<complexd>&,
+                       std::vector<complexd>&) {
+             if (f == 1)
+                 frequency = kInf;
+         };
+         return FarField(b);
+     },
+     kNotFinite},
+    {"FarFieldInfiniteDistance",
+     [] {
+         Breakage b;
+         b.settings = [] { AppSettings.FarFieldDistance = kInf; };
+         return FarField(b);
+     },
+     kNotFinite},
+    {"FarFieldPhiPastOneTurn",
+     [] {
+         Breakage b;
+         // 73 phi values 10 degrees apart.
+         b.settings = [] {
+             AppSettings.PhiStep = 10 * kDeg;
+             AppSettings.PhiStop = 720 * kDeg;
+         };
+         return FarField(b);
+     },
+     "Can't open file. The plot's phi angles cover more than one turn."},
+    {"FarFieldBytesBehindTheLastRecord",
+     [] {
+         Breakage b;
+         b.behind = std::string(40, '\0');
+         return FarField(b);
+     },
+     "Can't open file. The plot file holds more than its counts say."},
+    {"CurrentsNanCurrent",
+     [] {
+         Breakage b;
+         b.record = [](std::size_t f, double&, std::vector<complexd>& currents,
+                       std::vector<complexd>&) {
+             if (f == 1)
+                 currents[4] = complexd(kNaN, kNaN);
+         };
+         return Currents(b);
+     },
+     kNotFinite},
+    {"CurrentsInfiniteFrequency",
+     [] {
+         Breakage b;
+         b.record = [](std::size_t, double& frequency, std::vector<complexd>&,
+                       std::vector<complexd>&) { frequency = -kInf; };
+         return Currents(b);
+     },
+     kNotFinite},
+    {"CurrentsBytesBehindTheLastRecord",
+     [] {
+         Breakage b;
+         b.behind = "\x01";
+         return Currents(b);
+     },
+     "Can't open file. The plot file holds more than its counts say."},
+};
+
+class BrokenNumbers : public ::testing::TestWithParam<BrokenFile> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        previous_ = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+    }
+    void TearDown() override { QDir::setCurrent(previous_); }
+
+    QString PathOf(const char* name) const
+    {
+        return QDir(dir_.path()).filePath(QString::fromLatin1(name));
+    }
+    void WriteFile(const char* name, const std::string& bytes) const
+    {
+        std::ofstream f(PathOf(name).toStdString(), std::ios::binary);
+        f << bytes;
+    }
+    std::string ReadFile(const char* name) const
+    {
+        std::ifstream f(PathOf(name).toStdString(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }
+
+    platform::ScriptedDialogResponder dialogs;
+    platform::ScopedDialogResponder scope{dialogs};
+
+private:
+    QTemporaryDir dir_;
+    QString previous_;
+};
+
+TEST_P(BrokenNumbers, HandOverIsRefusedAndKept)
+{
+    const std::string bytes = GetParam().bytes();
+    ASSERT_GT(bytes.size(), 12u);
+    WriteFile("Zavuz.tmp", bytes);
+    TForm_Plot form;
+    EXPECT_EQ(dialogs.Texts(), QStringList{QString::fromLatin1(kLoadFailure)});
+    EXPECT_EQ(ReadFile("Zavuz.tmp"), bytes) << "the hand-over stays as it was";
+    EXPECT_EQ(form.PlotLoaded, 0);
+    EXPECT_EQ(form.windowTitle(), "VL-3D Pattern");
+    EXPECT_FALSE(form.Plot1->menuAction()->isEnabled());
+    EXPECT_EQ(form.Plot().Wires->Head(), nullptr);
+    EXPECT_TRUE(form.Plot().EphiGrids.empty());
+    EXPECT_TRUE(form.Plot().CurrentValues.empty());
+}
+
+TEST_P(BrokenNumbers, OpenIsRefusedAndThePlotShownStays)
+{
+    WriteFile("Zavuz.tmp", FarField({}));
+    TForm_Plot form;
+    ASSERT_EQ(form.PlotLoaded, 1);
+    form.PlotSaved = 1;  // no question before the file dialog
+    const std::size_t points = form.View.PlotX.size();
+    const QString title = form.View.PlotTitle;
+    const std::vector<complexd> etheta = form.Plot().EthetaGrids;
+
+    const std::string bytes = GetParam().bytes();
+    WriteFile("broken.p3d", bytes);
+    dialogs.shown.clear();
+    dialogs.QueueFile(PathOf("broken.p3d"));
+    form.File_Open->trigger();
+    EXPECT_EQ(dialogs.Texts(), QStringList{QString::fromLatin1(GetParam().message)});
+    EXPECT_EQ(ReadFile("broken.p3d"), bytes);
+    EXPECT_EQ(form.windowTitle(), "VL-3D Pattern - Plot1");
+    EXPECT_EQ(form.PlotKind, 0);
+    EXPECT_EQ(form.View.PlotX.size(), points);
+    EXPECT_EQ(form.View.PlotTitle, title);
+    EXPECT_EQ(form.Plot().EthetaGrids, etheta);
+    EXPECT_EQ(form.Plot().PlotFrequencyCount, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BrokenNumbers, ::testing::ValuesIn(kBrokenFiles),
+                         [](const ::testing::TestParamInfo<BrokenFile>& info) {
+                             return testsupport::TestNamePart(info.param.name);
+                         });
+
+}  // namespace

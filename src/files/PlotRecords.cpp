@@ -1,6 +1,7 @@
 #include "files/PlotRecords.h"
 
 #include <istream>
+#include <stdexcept>
 
 void RequirePlotBytesLeft(platform::BinaryReader& in, std::uint64_t bytes)
 {
@@ -16,6 +17,21 @@ void RequirePlotBytesLeft(platform::BinaryReader& in, std::uint64_t bytes)
     if (static_cast<std::uint64_t>(end - here) < bytes)
         throw PlotRecordError("the plot file is shorter than its point count says");
 }
+
+namespace {
+
+// The points of one cut, E-phi and E-theta in turn.
+void WriteRecordCutPoints(platform::BinaryWriter& out, Matrix& ephi, Matrix& etheta)
+{
+    ephi.SetOrigin(0, 0);
+    etheta.SetOrigin(0, 0);
+    for (std::uint16_t i = 0; i < ephi.Rows(); ++i) {
+        out.ComplexD(ephi.Get(i, 0));
+        out.ComplexD(etheta.Get(i, 0));
+    }
+}
+
+}  // namespace
 
 PatternCutRecord ReadPatternCut(platform::BinaryReader& in)
 {
@@ -53,8 +69,6 @@ void WritePatternCut(platform::BinaryWriter& out, PatternCutRecord& r)
     const std::uint16_t n = r.EphiValues.Rows();
     if (r.EthetaValues.Rows() != n)
         throw std::invalid_argument("pattern cut columns of different lengths");
-    r.EphiValues.SetOrigin(0, 0);
-    r.EthetaValues.SetOrigin(0, 0);
     out.F64(r.Frequency);
     out.F64(r.EpsR);
     out.F64(r.MuR);
@@ -64,10 +78,39 @@ void WritePatternCut(platform::BinaryWriter& out, PatternCutRecord& r)
     out.F64(r.AngleStart);
     out.F64(r.AngleStep);
     out.U16(n);
-    for (std::uint16_t i = 0; i < n; ++i) {
-        out.ComplexD(r.EphiValues.Get(i, 0));
-        out.ComplexD(r.EthetaValues.Get(i, 0));
-    }
+    WriteRecordCutPoints(out, r.EphiValues, r.EthetaValues);
+    out.F64(r.PeakDensity);
+    out.F64(r.AverageDensity);
+    out.F64(r.InputPower);
+    out.F64(r.StructureLoss);
+    out.I32(r.FrequencyUnit);
+    out.I32(r.LengthUnit);
+    out.I32(r.FarFieldOption);
+    out.I32(r.GroundType);
+    out.I32(r.SlabType);
+}
+
+void WriteTwoCuts(platform::BinaryWriter& out, TwoCutsRecord& r)
+{
+    if (r.EthetaValues1.Rows() != r.EphiValues1.Rows() ||
+        r.EthetaValues2.Rows() != r.EphiValues2.Rows())
+        throw std::invalid_argument("slice columns of different lengths");
+    out.F64(r.Frequency);
+    out.F64(r.EpsR);
+    out.F64(r.MuR);
+    out.F64(r.Distance);
+    out.U8(r.CutFlag1);
+    out.U8(r.CutFlag2);
+    out.F64(r.FixedAngle1);
+    out.F64(r.FixedAngle2);
+    out.F64(r.AngleStart1);
+    out.F64(r.AngleStep1);
+    out.F64(r.AngleStart2);
+    out.F64(r.AngleStep2);
+    out.U16(r.EphiValues1.Rows());
+    out.U16(r.EphiValues2.Rows());
+    WriteRecordCutPoints(out, r.EphiValues1, r.EthetaValues1);
+    WriteRecordCutPoints(out, r.EphiValues2, r.EthetaValues2);
     out.F64(r.PeakDensity);
     out.F64(r.AverageDensity);
     out.F64(r.InputPower);

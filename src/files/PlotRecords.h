@@ -1,6 +1,9 @@
 // The viewers' plot records as whole values: checked readers and writers of
 // the pattern-cut record (XY chart kinds 8 and 9, the polar viewer's one
-// slice) and the helpers the other plot record readers share.
+// slice), the writer of the two-cut record (the polar viewer's two slices)
+// and the helpers the other plot record readers share. The main program's
+// cut bodies (files/PlotBodies.h) and the viewers' saves write these
+// layouts through the same writers.
 //
 // A reader reads one record from its reader's position into a new value and
 // throws when the file cannot hold it: a short read is a
@@ -71,3 +74,41 @@ PatternCutRecord ReadPatternCut(platform::BinaryReader& in);
 // Writes the record; the point count is the row count of EphiValues, and
 // EthetaValues must hold as many rows (std::invalid_argument otherwise).
 void WritePatternCut(platform::BinaryWriter& out, PatternCutRecord& record);
+
+// Two pattern cuts of one frequency (the polar viewer's two slices): the
+// fields of PatternCutRecord, those of each cut side by side.
+struct TwoCutsRecord {
+    double Frequency = 0.0;
+    double EpsR = 1.0;
+    double MuR = 1.0;
+    double Distance = 0.0;
+    std::uint8_t CutFlag1 = 0;
+    std::uint8_t CutFlag2 = 0;
+    double FixedAngle1 = 0.0;
+    double FixedAngle2 = 0.0;
+    double AngleStart1 = 0.0;
+    double AngleStep1 = 0.0;
+    double AngleStart2 = 0.0;
+    double AngleStep2 = 0.0;
+    Matrix EphiValues1;    // n1 x 1
+    Matrix EthetaValues1;  // n1 x 1
+    Matrix EphiValues2;    // n2 x 1
+    Matrix EthetaValues2;  // n2 x 1
+    double PeakDensity = 0.0;
+    double AverageDensity = 0.0;
+    double InputPower = 0.0;
+    double StructureLoss = 0.0;
+    std::int32_t FrequencyUnit = 0;
+    std::int32_t LengthUnit = 0;
+    std::int32_t FarFieldOption = 0;
+    std::int32_t GroundType = 0;
+    std::int32_t SlabType = 0;
+};
+
+// Writes the record: f64 frequency, epsR, muR, distance, u8 both cut flags,
+// f64 both fixed angles, start and step of cut 1, of cut 2, u16 both point
+// counts (the row counts of EphiValues1 and EphiValues2), the points of cut
+// 1 then of cut 2 (E-phi, E-theta each), the four f64 figures and the five
+// i32 indices. Each cut's E-theta holder must hold as many rows as its E-phi
+// holder (std::invalid_argument, before anything is written).
+void WriteTwoCuts(platform::BinaryWriter& out, TwoCutsRecord& record);

@@ -20,6 +20,12 @@ void RequirePlotBytesLeft(platform::BinaryReader& in, std::uint64_t bytes)
 
 namespace {
 
+void RequireRows(std::size_t expected, std::size_t rows)
+{
+    if (rows != expected)
+        throw std::invalid_argument("plot record holders of different lengths");
+}
+
 // The points of one cut, E-phi and E-theta in turn.
 void WriteRecordCutPoints(platform::BinaryWriter& out, Matrix& ephi, Matrix& etheta)
 {
@@ -120,4 +126,108 @@ void WriteTwoCuts(platform::BinaryWriter& out, TwoCutsRecord& r)
     out.I32(r.FarFieldOption);
     out.I32(r.GroundType);
     out.I32(r.SlabType);
+}
+
+void WriteComplexCurve(platform::BinaryWriter& out, const std::vector<double>& xValues,
+                       Matrix& values, std::int32_t frequencyUnit, std::int32_t lengthUnit)
+{
+    const std::uint16_t n = values.Rows();
+    RequireRows(n, xValues.size());
+    values.SetOrigin(0, 0);
+    out.U16(n);
+    for (std::uint16_t i = 0; i < n; ++i) {
+        out.F64(xValues[i]);
+        out.ComplexD(values.Get(i, 0));
+    }
+    out.I32(frequencyUnit);
+    out.I32(lengthUnit);
+}
+
+void WriteRealCurve(platform::BinaryWriter& out, const std::vector<double>& xValues,
+                    Matrixd& values, std::int32_t frequencyUnit, std::int32_t lengthUnit)
+{
+    const std::uint16_t n = values.Rows();
+    RequireRows(n, xValues.size());
+    values.SetOrigin(0, 0);
+    out.U16(n);
+    for (std::uint16_t i = 0; i < n; ++i) {
+        out.F64(xValues[i]);
+        out.F64(values.Get(i, 0));
+    }
+    out.I32(frequencyUnit);
+    out.I32(lengthUnit);
+}
+
+void WriteNearFieldLine(platform::BinaryWriter& out, NearFieldLineRecord& r)
+{
+    const std::uint16_t n = r.Component1.Rows();
+    RequireRows(n, r.Component2.Rows());
+    RequireRows(n, r.Component3.Rows());
+    r.Component1.SetOrigin(0, 0);
+    r.Component2.SetOrigin(0, 0);
+    r.Component3.SetOrigin(0, 0);
+    out.F64(r.Frequency);
+    out.F64(r.EpsR);
+    out.F64(r.MuR);
+    out.I32(r.LineAxis);
+    out.F64(r.Coordinate1);
+    out.F64(r.Coordinate2);
+    out.F64(r.LineStart);
+    out.F64(r.LineStep);
+    out.F64(r.LineStop);
+    out.U16(n);
+    for (std::uint16_t i = 0; i < n; ++i) {
+        out.ComplexD(r.Component1.Get(i, 0));
+        out.ComplexD(r.Component2.Get(i, 0));
+        out.ComplexD(r.Component3.Get(i, 0));
+    }
+    out.I32(r.FrequencyUnit);
+    out.I32(r.LengthUnit);
+}
+
+void WriteFarFieldSweep(platform::BinaryWriter& out, FarFieldSweepRecord& r)
+{
+    const std::uint16_t n = r.EphiValues.Rows();
+    RequireRows(n, r.EthetaValues.Rows());
+    RequireRows(n, r.XValues.size());
+    r.EphiValues.SetOrigin(0, 0);
+    r.EthetaValues.SetOrigin(0, 0);
+    out.F64(r.EpsR);
+    out.F64(r.MuR);
+    out.F64(r.Distance);
+    out.F64(r.Phi);
+    out.F64(r.Theta);
+    out.U16(n);
+    for (std::uint16_t i = 0; i < n; ++i) {
+        out.F64(r.XValues[i]);
+        out.ComplexD(r.EphiValues.Get(i, 0));
+        out.ComplexD(r.EthetaValues.Get(i, 0));
+    }
+    out.I32(r.FrequencyUnit);
+    out.I32(r.LengthUnit);
+}
+
+void WriteNearFieldSweep(platform::BinaryWriter& out, NearFieldSweepRecord& r)
+{
+    const std::uint16_t n = r.Component1.Rows();
+    RequireRows(n, r.Component2.Rows());
+    RequireRows(n, r.Component3.Rows());
+    RequireRows(n, r.XValues.size());
+    r.Component1.SetOrigin(0, 0);
+    r.Component2.SetOrigin(0, 0);
+    r.Component3.SetOrigin(0, 0);
+    out.F64(r.EpsR);
+    out.F64(r.MuR);
+    out.F64(r.Coordinate1);
+    out.F64(r.Coordinate2);
+    out.F64(r.Coordinate3);
+    out.U16(n);
+    for (std::uint16_t i = 0; i < n; ++i) {
+        out.F64(r.XValues[i]);
+        out.ComplexD(r.Component1.Get(i, 0));
+        out.ComplexD(r.Component2.Get(i, 0));
+        out.ComplexD(r.Component3.Get(i, 0));
+    }
+    out.I32(r.FrequencyUnit);
+    out.I32(r.LengthUnit);
 }

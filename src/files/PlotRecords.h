@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 // The record cannot be taken from the file.
 class PlotRecordError : public std::runtime_error {
@@ -112,3 +113,63 @@ struct TwoCutsRecord {
 // i32 indices. Each cut's E-theta holder must hold as many rows as its E-phi
 // holder (std::invalid_argument, before anything is written).
 void WriteTwoCuts(platform::BinaryWriter& out, TwoCutsRecord& record);
+
+// The XY chart's near-field line and sweep records (layouts in
+// viewers/graph/GraphRecords.h) and the curve writers. Writers take the
+// point count from the first holder and require the others (and the x
+// values) to match: counts that disagree throw std::invalid_argument before
+// anything is written.
+
+struct NearFieldLineRecord {
+    double Frequency = 0.0;
+    double EpsR = 1.0;
+    double MuR = 1.0;
+    std::int32_t LineAxis = 0;
+    double Coordinate1 = 0.0;
+    double Coordinate2 = 0.0;
+    double LineStart = 0.0;
+    double LineStep = 0.0;
+    double LineStop = 0.0;
+    Matrix Component1;
+    Matrix Component2;
+    Matrix Component3;
+    std::int32_t FrequencyUnit = 0;
+    std::int32_t LengthUnit = 0;
+};
+
+struct FarFieldSweepRecord {
+    double EpsR = 1.0;
+    double MuR = 1.0;
+    double Distance = 0.0;
+    double Phi = 0.0;
+    double Theta = 0.0;
+    std::vector<double> XValues;
+    Matrix EphiValues;
+    Matrix EthetaValues;
+    std::int32_t FrequencyUnit = 0;
+    std::int32_t LengthUnit = 0;
+};
+
+struct NearFieldSweepRecord {
+    double EpsR = 1.0;
+    double MuR = 1.0;
+    double Coordinate1 = 0.0;
+    double Coordinate2 = 0.0;
+    double Coordinate3 = 0.0;
+    std::vector<double> XValues;
+    Matrix Component1;
+    Matrix Component2;
+    Matrix Component3;
+    std::int32_t FrequencyUnit = 0;
+    std::int32_t LengthUnit = 0;
+};
+
+// Writers; counts that disagree throw std::invalid_argument before anything
+// is written.
+void WriteComplexCurve(platform::BinaryWriter& out, const std::vector<double>& xValues,
+                       Matrix& values, std::int32_t frequencyUnit, std::int32_t lengthUnit);
+void WriteRealCurve(platform::BinaryWriter& out, const std::vector<double>& xValues,
+                    Matrixd& values, std::int32_t frequencyUnit, std::int32_t lengthUnit);
+void WriteNearFieldLine(platform::BinaryWriter& out, NearFieldLineRecord& record);
+void WriteFarFieldSweep(platform::BinaryWriter& out, FarFieldSweepRecord& record);
+void WriteNearFieldSweep(platform::BinaryWriter& out, NearFieldSweepRecord& record);

@@ -1,5 +1,9 @@
 #include "files/PlotRecords.h"
 
+#include "files/WireFile.h"
+#include "model/TransLine.h"
+#include "model/WireList.h"
+
 #include <istream>
 #include <stdexcept>
 
@@ -230,4 +234,128 @@ void WriteNearFieldSweep(platform::BinaryWriter& out, NearFieldSweepRecord& r)
     }
     out.I32(r.FrequencyUnit);
     out.I32(r.LengthUnit);
+}
+
+// ---- The 3D viewer's sections ----
+
+void WriteEnvironmentBlockRecord(platform::BinaryWriter& out, const EnvironmentBlockRecord& r)
+{
+    out.I32(r.FrequencyUnit);
+    out.I32(r.LengthUnit);
+    out.F32(r.ViewExtent);
+    out.I32(r.PenWidth);
+    out.F32(r.SourceSize);
+    out.I32(r.RealGroundModel);
+    out.F64(r.RadialCount);
+    out.F64(r.RadialLength);
+    out.U8(r.FiniteSlab);
+    out.F64(r.SlabThickness);
+    out.F64(r.SlabLx);
+    out.F64(r.SlabLy);
+}
+
+namespace {
+
+void WriteSectionGround(platform::BinaryWriter& out, const SectionGround& ground,
+                        const WireList& wires, const TransLineList& lines)
+{
+    out.I32(ground.GroundKind);
+    out.F64(ground.GroundZ);
+    WriteEnvironmentBlockRecord(out, ground.Environment);
+    WriteWireFile(out, wires, lines, false);
+}
+
+void WriteOrigin(platform::BinaryWriter& out, const std::array<double, 3>& origin)
+{
+    for (double c : origin)
+        out.F64(c);
+}
+
+}  // namespace
+
+void WriteFarField3DHead(platform::BinaryWriter& out, const FarField3DHead& h,
+                         const WireList& wires, const TransLineList& lines)
+{
+    out.U16(h.FrequencyCount);
+    out.U16(h.PhiCount);
+    out.U16(h.ThetaCount);
+    out.F64(h.EpsR);
+    out.F64(h.MuR);
+    WriteOrigin(out, h.Origin);
+    out.F64(h.Distance);
+    out.F64(h.PhiStart);
+    out.F64(h.PhiStep);
+    out.F64(h.PhiStop);
+    out.F64(h.ThetaStart);
+    out.F64(h.ThetaStep);
+    out.F64(h.ThetaStop);
+    WriteSectionGround(out, h.Ground, wires, lines);
+}
+
+void WriteFarField3DFrequency(platform::BinaryWriter& out, double frequency, double peakDensity,
+                              double averageDensity, double phiOfMax, double thetaOfMax,
+                              double inputPowerOrAmplitude, double structureLoss,
+                              std::span<const complexd> ePhi, std::span<const complexd> eTheta)
+{
+    out.F64(frequency);
+    out.F64(peakDensity);
+    out.F64(averageDensity);
+    out.F64(phiOfMax);
+    out.F64(thetaOfMax);
+    out.F64(inputPowerOrAmplitude);
+    out.F64(structureLoss);
+    // A complexd is its real and imaginary f64 in memory, as ComplexD writes
+    // them, so each grid goes out in one write.
+    out.Bytes(ePhi.data(), ePhi.size_bytes());
+    out.Bytes(eTheta.data(), eTheta.size_bytes());
+}
+
+void WriteCurrentDistributionHead(platform::BinaryWriter& out, const CurrentDistributionHead& h,
+                                  const WireList& wires, const TransLineList& lines)
+{
+    out.U16(h.FrequencyCount);
+    out.U16(h.CurrentCount);
+    WriteSectionGround(out, h.Ground, wires, lines);
+}
+
+void WriteCurrentDistributionFrequency(platform::BinaryWriter& out, double frequency,
+                                       std::span<const complexd> currents)
+{
+    out.F64(frequency);
+    out.Bytes(currents.data(), currents.size_bytes());
+}
+
+void WriteNearFieldPlaneHead(platform::BinaryWriter& out, const NearFieldPlaneHead& h,
+                             const WireList& wires, const TransLineList& lines)
+{
+    out.U16(h.FrequencyCount);
+    out.I32(h.PlaneOption);
+    out.F64(h.Fixed);
+    out.F64(h.Axis1Start);
+    out.F64(h.Axis1Step);
+    out.F64(h.Axis1Stop);
+    out.U16(h.Count1);
+    out.F64(h.Axis2Start);
+    out.F64(h.Axis2Step);
+    out.F64(h.Axis2Stop);
+    out.U16(h.Count2);
+    out.F64(h.EpsR);
+    out.F64(h.MuR);
+    WriteOrigin(out, h.Origin);
+    WriteSectionGround(out, h.Ground, wires, lines);
+}
+
+void WriteNearFieldPlaneFrequency(platform::BinaryWriter& out, double frequency,
+                                  std::span<const complexd> component1,
+                                  std::span<const complexd> component2,
+                                  std::span<const complexd> component3)
+{
+    if (component2.size() != component1.size() || component3.size() != component1.size())
+        throw std::invalid_argument("plot record holders of different lengths");
+    out.F64(frequency);
+    for (std::size_t p = 0; p < component1.size(); ++p) {
+        out.ComplexD(component1[p]);
+        out.ComplexD(component2[p]);
+        out.ComplexD(component3[p]);
+    }
 }

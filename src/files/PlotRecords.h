@@ -16,9 +16,12 @@
 #pragma once
 
 #include "files/PlotMatrix.h"
+#include "model/Complex.h"
 #include "platform/BinaryIO.h"
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -66,6 +69,9 @@ struct PatternCutRecord {
     std::int32_t GroundType = 0;
     std::int32_t SlabType = 0;
 };
+
+class TransLineList;
+class WireList;
 
 // Bytes of one point of the pattern-cut record and of what follows the points.
 inline constexpr std::uint64_t kPatternCutPointBytes = 32;
@@ -173,3 +179,104 @@ void WriteRealCurve(platform::BinaryWriter& out, const std::vector<double>& xVal
 void WriteNearFieldLine(platform::BinaryWriter& out, NearFieldLineRecord& record);
 void WriteFarFieldSweep(platform::BinaryWriter& out, FarFieldSweepRecord& record);
 void WriteNearFieldSweep(platform::BinaryWriter& out, NearFieldSweepRecord& record);
+
+// ---- The 3D viewer's sections ----
+//
+// A section is the plot header, a head and one record per frequency. Every
+// head ends with the ground, the 65-byte environment block and the wire file
+// without its transmission lines. The main program fills these values from
+// its settings and results, vl_lobes from the plot it shows.
+
+struct EnvironmentBlockRecord {
+    std::int32_t FrequencyUnit = 0;
+    std::int32_t LengthUnit = 0;
+    float ViewExtent = 0.0f;
+    std::int32_t PenWidth = 0;
+    float SourceSize = 0.0f;
+    std::int32_t RealGroundModel = 0;
+    double RadialCount = 0.0;
+    double RadialLength = 0.0;
+    std::uint8_t FiniteSlab = 0;
+    double SlabThickness = 0.0;
+    double SlabLx = 0.0;
+    double SlabLy = 0.0;
+};
+
+// The end of every head: i32 ground kind, f64 ground z, the environment
+// block, then the wires.
+struct SectionGround {
+    std::int32_t GroundKind = 0;
+    double GroundZ = 0.0;
+    EnvironmentBlockRecord Environment;
+};
+
+void WriteEnvironmentBlockRecord(platform::BinaryWriter& out, const EnvironmentBlockRecord& record);
+
+// u16 frequency, phi and theta counts, f64 eps_r, mu_r, the origin, distance,
+// phi start, step, stop, theta start, step, stop, then the ground and wires.
+struct FarField3DHead {
+    std::uint16_t FrequencyCount = 0;
+    std::uint16_t PhiCount = 0;
+    std::uint16_t ThetaCount = 0;
+    double EpsR = 1.0;
+    double MuR = 1.0;
+    std::array<double, 3> Origin{};
+    double Distance = 0.0;
+    double PhiStart = 0.0;
+    double PhiStep = 0.0;
+    double PhiStop = 0.0;
+    double ThetaStart = 0.0;
+    double ThetaStep = 0.0;
+    double ThetaStop = 0.0;
+    SectionGround Ground;
+};
+void WriteFarField3DHead(platform::BinaryWriter& out, const FarField3DHead& head,
+                         const WireList& wires, const TransLineList& lines);
+// One frequency: f64 frequency, peak and average density, phi and theta of
+// the maximum, input power (or incident amplitude), structure loss, then the
+// E-phi and the E-theta grid as they lie in memory.
+void WriteFarField3DFrequency(platform::BinaryWriter& out, double frequency, double peakDensity,
+                              double averageDensity, double phiOfMax, double thetaOfMax,
+                              double inputPowerOrAmplitude, double structureLoss,
+                              std::span<const complexd> ePhi, std::span<const complexd> eTheta);
+
+// u16 frequency count, u16 current count, then the ground and wires.
+struct CurrentDistributionHead {
+    std::uint16_t FrequencyCount = 0;
+    std::uint16_t CurrentCount = 0;
+    SectionGround Ground;
+};
+void WriteCurrentDistributionHead(platform::BinaryWriter& out, const CurrentDistributionHead& head,
+                                  const WireList& wires, const TransLineList& lines);
+// One frequency: f64 frequency, then the currents.
+void WriteCurrentDistributionFrequency(platform::BinaryWriter& out, double frequency,
+                                       std::span<const complexd> currents);
+
+// u16 frequency count, i32 plane option, f64 fixed coordinate, the two axes
+// (f64 start, step, stop, u16 count each), f64 eps_r, mu_r, the origin, then
+// the ground and wires.
+struct NearFieldPlaneHead {
+    std::uint16_t FrequencyCount = 0;
+    std::int32_t PlaneOption = 0;
+    double Fixed = 0.0;
+    double Axis1Start = 0.0;
+    double Axis1Step = 0.0;
+    double Axis1Stop = 0.0;
+    std::uint16_t Count1 = 0;
+    double Axis2Start = 0.0;
+    double Axis2Step = 0.0;
+    double Axis2Stop = 0.0;
+    std::uint16_t Count2 = 0;
+    double EpsR = 1.0;
+    double MuR = 1.0;
+    std::array<double, 3> Origin{};
+    SectionGround Ground;
+};
+void WriteNearFieldPlaneHead(platform::BinaryWriter& out, const NearFieldPlaneHead& head,
+                             const WireList& wires, const TransLineList& lines);
+// One frequency: f64 frequency, then per point of the plane its three
+// components (the three spans hold as many points).
+void WriteNearFieldPlaneFrequency(platform::BinaryWriter& out, double frequency,
+                                  std::span<const complexd> component1,
+                                  std::span<const complexd> component2,
+                                  std::span<const complexd> component3);

@@ -1,6 +1,9 @@
-// The sections of the 3D pattern viewer and the Smith chart body.
+// The sections of the 3D pattern viewer, written from the settings and results
+// through the section writers of files/PlotRecords.h (vl_lobes saves its
+// plots with the same writers), and the Smith chart body.
 #include "files/PlotBodies.h"
 #include "files/PlotBodiesInternal.h"
+#include "files/PlotRecords.h"
 
 #include "files/ResultTable.h"
 #include "files/WireFile.h"
@@ -8,37 +11,33 @@
 #include "settings/AppSettings.h"
 
 #include <string>
+#include <vector>
 
 using namespace plotbodies;
 
 namespace {
 
-void WriteMedium(platform::BinaryWriter& out)
+// The ground, environment block and wires of the settings.
+SectionGround GroundOfSettings()
 {
-    out.F64(AppSettings.MediumEpsR);
-    out.F64(AppSettings.MediumMuR);
-}
-
-void WriteEnvironmentAndGround(platform::BinaryWriter& out)
-{
-    out.I32(AppSettings.EnvironmentKind);
-    out.F64(AppSettings.GroundZ);
-}
-
-// The end of every head: the environment block, then the wires without the
-// transmission lines.
-void WriteHeadTail(platform::BinaryWriter& out, const WireList& wires, const TransLineList& lines)
-{
-    WriteEnvironmentBlock(out);
-    WriteWireFile(out, wires, lines, false);
-}
-
-void WriteAxis(platform::BinaryWriter& out, const NearAxis& axis)
-{
-    out.F64(axis.start);
-    out.F64(axis.step);
-    out.F64(axis.stop);
-    out.U16(axis.count);
+    const AppSettingsBlock& s = AppSettings;
+    SectionGround g;
+    g.GroundKind = s.EnvironmentKind;
+    g.GroundZ = s.GroundZ;
+    EnvironmentBlockRecord& e = g.Environment;
+    e.FrequencyUnit = s.FrequencyUnitIndex;
+    e.LengthUnit = s.LengthUnitIndex;
+    e.ViewExtent = s.ViewExtent;
+    e.PenWidth = s.PenWidth;
+    e.SourceSize = s.SourceSize;
+    e.RealGroundModel = s.RealGroundModel;
+    e.RadialCount = s.RadialCount;
+    e.RadialLength = s.RadialLength;
+    e.FiniteSlab = s.FiniteSlab;
+    e.SlabThickness = s.SlabThickness;
+    e.SlabLx = s.SlabLx;
+    e.SlabLy = s.SlabLy;
+    return g;
 }
 
 // The fixed axis and the two free axes (A outer, B inner) of a plane option.
@@ -67,19 +66,7 @@ PlaneAxes AxesOfPlane(std::int32_t planeOption)
 
 void WriteEnvironmentBlock(platform::BinaryWriter& out)
 {
-    const AppSettingsBlock& s = AppSettings;
-    out.I32(s.FrequencyUnitIndex);
-    out.I32(s.LengthUnitIndex);
-    out.F32(s.ViewExtent);
-    out.I32(s.PenWidth);
-    out.F32(s.SourceSize);
-    out.I32(s.RealGroundModel);
-    out.F64(s.RadialCount);
-    out.F64(s.RadialLength);
-    out.U8(s.FiniteSlab);
-    out.F64(s.SlabThickness);
-    out.F64(s.SlabLx);
-    out.F64(s.SlabLy);
+    WriteEnvironmentBlockRecord(out, GroundOfSettings().Environment);
 }
 
 // ---- Far field ----
@@ -89,22 +76,22 @@ void WriteFarField3DSectionHead(platform::BinaryWriter& out, const WireList& wir
 {
     const AppSettingsBlock& s = AppSettings;
     PlotFrequencies();
-    out.U16(s.FrequencyCount);
-    out.U16(FarFieldPhiCount());
-    out.U16(FarFieldThetaCount());
-    WriteMedium(out);
-    out.F64(s.FarFieldOrigin[0]);
-    out.F64(s.FarFieldOrigin[1]);
-    out.F64(s.FarFieldOrigin[2]);
-    out.F64(s.FarFieldDistance);
-    out.F64(s.PhiStart);
-    out.F64(s.PhiStep);
-    out.F64(s.PhiStop);
-    out.F64(s.ThetaStart);
-    out.F64(s.ThetaStep);
-    out.F64(s.ThetaStop);
-    WriteEnvironmentAndGround(out);
-    WriteHeadTail(out, wires, lines);
+    FarField3DHead h;
+    h.FrequencyCount = s.FrequencyCount;
+    h.PhiCount = FarFieldPhiCount();
+    h.ThetaCount = FarFieldThetaCount();
+    h.EpsR = s.MediumEpsR;
+    h.MuR = s.MediumMuR;
+    h.Origin = s.FarFieldOrigin;
+    h.Distance = s.FarFieldDistance;
+    h.PhiStart = s.PhiStart;
+    h.PhiStep = s.PhiStep;
+    h.PhiStop = s.PhiStop;
+    h.ThetaStart = s.ThetaStart;
+    h.ThetaStep = s.ThetaStep;
+    h.ThetaStop = s.ThetaStop;
+    h.Ground = GroundOfSettings();
+    WriteFarField3DHead(out, h, wires, lines);
 }
 
 void WriteFarField3DRecord(platform::BinaryWriter& out, double frequency, std::uint16_t phiCount,
@@ -120,17 +107,8 @@ void WriteFarField3DRecord(platform::BinaryWriter& out, double frequency, std::u
     CheckGridSize(ePhi, size, "E-phi grid");
     CheckGridSize(eTheta, size, "E-theta grid");
 
-    out.F64(frequency);
-    out.F64(peakDensity);
-    out.F64(averageDensity);
-    out.F64(phiOfMax);
-    out.F64(thetaOfMax);
-    out.F64(inputPowerOrAmplitude);
-    out.F64(structureLoss);
-    // A complexd is its real and imaginary f64 in memory, as ComplexD writes
-    // them, so each grid goes out in one write.
-    out.Bytes(ePhi.data(), ePhi.size_bytes());
-    out.Bytes(eTheta.data(), eTheta.size_bytes());
+    WriteFarField3DFrequency(out, frequency, peakDensity, averageDensity, phiOfMax, thetaOfMax,
+                             inputPowerOrAmplitude, structureLoss, ePhi, eTheta);
 }
 
 // ---- Current distribution ----
@@ -139,10 +117,11 @@ void WriteCurrentDistributionSectionHead(platform::BinaryWriter& out, const Wire
                                          const TransLineList& lines)
 {
     PlotFrequencies();
-    out.U16(AppSettings.FrequencyCount);
-    out.U16(wires.Total());
-    WriteEnvironmentAndGround(out);
-    WriteHeadTail(out, wires, lines);
+    CurrentDistributionHead h;
+    h.FrequencyCount = AppSettings.FrequencyCount;
+    h.CurrentCount = wires.Total();
+    h.Ground = GroundOfSettings();
+    WriteCurrentDistributionHead(out, h, wires, lines);
 }
 
 void WriteCurrentDistributionRecord(platform::BinaryWriter& out, double frequency,
@@ -151,8 +130,7 @@ void WriteCurrentDistributionRecord(platform::BinaryWriter& out, double frequenc
     const std::size_t n = wires.Total();
     if (currents.size() < n)
         throw PlotDataError("The current vector does not hold the currents of every wire.");
-    out.F64(frequency);
-    out.Bytes(currents.data(), n * sizeof(complexd));
+    WriteCurrentDistributionFrequency(out, frequency, currents.first(n));
 }
 
 // ---- Near-field plane ----
@@ -168,18 +146,26 @@ void WriteNearFieldPlaneSectionHead(platform::BinaryWriter& out, std::int32_t pl
         throw PlotDataError("The fixed coordinate is not part of the near-field grid.");
     PlotFrequencies();
 
-    out.U16(s.FrequencyCount);
-    out.I32(planeOption);
+    NearFieldPlaneHead h;
+    h.FrequencyCount = s.FrequencyCount;
+    h.PlaneOption = planeOption;
     // The settings as entered: no origin added.
-    out.F64(fixed.start + fixedIndex * fixed.step);
-    WriteAxis(out, NearFieldAxis(axes.a));
-    WriteAxis(out, NearFieldAxis(axes.b));
-    WriteMedium(out);
-    out.F64(s.NearFieldOrigin[0]);
-    out.F64(s.NearFieldOrigin[1]);
-    out.F64(s.NearFieldOrigin[2]);
-    WriteEnvironmentAndGround(out);
-    WriteHeadTail(out, wires, lines);
+    h.Fixed = fixed.start + fixedIndex * fixed.step;
+    const NearAxis a = NearFieldAxis(axes.a);
+    h.Axis1Start = a.start;
+    h.Axis1Step = a.step;
+    h.Axis1Stop = a.stop;
+    h.Count1 = a.count;
+    const NearAxis b = NearFieldAxis(axes.b);
+    h.Axis2Start = b.start;
+    h.Axis2Step = b.step;
+    h.Axis2Stop = b.stop;
+    h.Count2 = b.count;
+    h.EpsR = s.MediumEpsR;
+    h.MuR = s.MediumMuR;
+    h.Origin = s.NearFieldOrigin;
+    h.Ground = GroundOfSettings();
+    WriteNearFieldPlaneHead(out, h, wires, lines);
 }
 
 void WriteNearFieldPlaneRecord(platform::BinaryWriter& out, std::span<const complexd> grid1,
@@ -194,7 +180,12 @@ void WriteNearFieldPlaneRecord(platform::BinaryWriter& out, std::span<const comp
     const std::uint16_t countA = counts[axes.a - 1];
     const std::uint16_t countB = counts[axes.b - 1];
 
-    out.F64(frequency);
+    // The plane's points, axis A outer, axis B inner.
+    const std::size_t points = std::size_t{countA} * countB;
+    std::vector<complexd> c1, c2, c3;
+    c1.reserve(points);
+    c2.reserve(points);
+    c3.reserve(points);
     for (std::size_t a = 0; a < countA; ++a) {
         for (std::size_t b = 0; b < countB; ++b) {
             std::size_t at = 0;
@@ -209,9 +200,12 @@ void WriteNearFieldPlaneRecord(platform::BinaryWriter& out, std::span<const comp
                 at = g.At(a, b, fixedIndex);
                 break;
             }
-            g.WritePoint(out, at);
+            c1.push_back(g.g1[at]);
+            c2.push_back(g.g2[at]);
+            c3.push_back(g.g3[at]);
         }
     }
+    WriteNearFieldPlaneFrequency(out, frequency, c1, c2, c3);
 }
 
 // ---- Smith chart ----

@@ -1,7 +1,9 @@
 // XY chart curve bodies: one curve of (x, y) points against position along a
-// wire or against frequency.
+// wire or against frequency, written as the curve records of
+// files/PlotRecords.h (the XY chart viewer saves them with the same writers).
 #include "files/PlotBodies.h"
 #include "files/PlotBodiesInternal.h"
+#include "files/PlotRecords.h"
 
 #include "engine/LossTerms.h"
 #include "files/ResultFiles.h"
@@ -20,40 +22,81 @@ using namespace plotbodies;
 
 namespace {
 
-// Writes quantity `subKind` of impedance z carrying current i (already
-// multiplied by the input-power factor).
-void WriteCircuitQuantity(platform::BinaryWriter& out, std::int32_t subKind, complexd z, complexd i)
+// The points of one curve, collected and then written as one curve record
+// with the unit indices of the settings.
+class CurvePoints {
+public:
+    void Add(double x, complexd y)
+    {
+        x_.push_back(x);
+        complex_.push_back(y);
+    }
+    void Add(double x, double y)
+    {
+        x_.push_back(x);
+        real_.push_back(y);
+    }
+
+    // The complex curve when complex points were added, else the real one.
+    void Write(platform::BinaryWriter& out) const
+    {
+        const auto n = static_cast<std::uint16_t>(x_.size());
+        const AppSettingsBlock& s = AppSettings;
+        if (!complex_.empty()) {
+            Matrix values;
+            ResizeColumn(values, n);
+            for (std::uint16_t i = 0; i < n; ++i)
+                values.Set(complex_[i], i, 0);
+            WriteComplexCurve(out, x_, values, s.FrequencyUnitIndex, s.LengthUnitIndex);
+            return;
+        }
+        Matrixd values;
+        ResizeColumn(values, n);
+        for (std::uint16_t i = 0; i < n; ++i)
+            values.Set(real_[i], i, 0);
+        WriteRealCurve(out, x_, values, s.FrequencyUnitIndex, s.LengthUnitIndex);
+    }
+
+private:
+    std::vector<double> x_;
+    std::vector<complexd> complex_;
+    std::vector<double> real_;
+};
+
+// Adds the point (f, quantity `subKind` of impedance z carrying current i,
+// already multiplied by the input-power factor).
+void AddCircuitQuantity(CurvePoints& points, double f, std::int32_t subKind, complexd z, complexd i)
 {
     const double z0 = AppSettings.RefImpedance;
     const complexd gamma = complexd(z.real() - z0, z.imag()) / complexd(z.real() + z0, z.imag());
     const double g = std::abs(gamma);
     switch (subKind) {
     case CircuitQuantity::Impedance:
-        out.ComplexD(z);
+        points.Add(f, z);
         break;
     case CircuitQuantity::Current:
-        out.ComplexD(i);
+        points.Add(f, i);
         break;
     case CircuitQuantity::Voltage:
-        out.ComplexD(z * i);
+        points.Add(f, z * i);
         break;
     case CircuitQuantity::Power:
-        out.ComplexD(std::norm(i) * z);
+        points.Add(f, std::norm(i) * z);
         break;
     case CircuitQuantity::Reflection:
-        out.ComplexD(gamma);
+        points.Add(f, gamma);
         break;
     case CircuitQuantity::Vswr:
-        out.F64((1.0 + g) / (1.0 - g));
+        points.Add(f, (1.0 + g) / (1.0 - g));
         break;
     case CircuitQuantity::S11:
-        out.F64(20.0 * std::log10(g));
+        points.Add(f, 20.0 * std::log10(g));
         break;
     case CircuitQuantity::ReturnLoss:
-        out.F64(-20.0 * std::log10(g));
+        points.Add(f, -20.0 * std::log10(g));
         break;
     case CircuitQuantity::TransmissionLoss:
-        out.F64(-10.0 * std::log10(std::abs(1.0 - g * g)));
+        points.Add(f, -10.0 * std::log10(std::abs(1.0 - g * g)));
         break;
     default:
         break;
@@ -77,16 +120,15 @@ void WriteWireCurrentPlot(platform::BinaryWriter& out, const WireList& wires,
     if (currents.size() < offset + n)
         throw PlotDataError("The current vector does not hold the currents of the selected wire.");
 
-    out.F64(frequency);
-    out.U16(n);
+    CurvePoints points;
     double s = 0.0;
     for (std::uint16_t i = 0; i < n; ++i) {
         // Arc length from the wire start to the centre of segment i.
         s += wire.LengthBetween(wire.T0 + i * wire.Step, wire.T0 + (i + 1) * wire.Step);
-        out.F64(s);
-        out.ComplexD(currents[offset + i]);
+        points.Add(s, currents[offset + i]);
     }
-    WriteUnitIndices(out);
+    out.F64(frequency);
+    points.Write(out);
 }
 
 void WriteSegmentCurrentSweepPlot(platform::BinaryReader& currentFile, platform::BinaryWriter& out,
@@ -102,17 +144,16 @@ void WriteSegmentCurrentSweepPlot(platform::BinaryReader& currentFile, platform:
         throw PlotDataError("The selected segment is not part of the model.");
     const bool scale = InputPowerScalingOn();
 
-    out.U16(AppSettings.FrequencyCount);
+    CurvePoints points;
     for (std::size_t i = 0; i < frequencies.size(); ++i) {
         const double f = frequencies[i];
-        out.F64(f);
         ReadCurrentsOrThrow(currentFile, static_cast<std::uint16_t>(i), currents);
         complexd current = currents[unknown];
         if (scale)
             current *= CurrentsPowerFactor(wires, lines, currents, f);
-        out.ComplexD(current);
+        points.Add(f, current);
     }
-    WriteUnitIndices(out);
+    points.Write(out);
 }
 
 void WriteCircuitSweepPlot(std::int32_t listKind, std::int32_t subKind,
@@ -155,14 +196,12 @@ void WriteCircuitSweepPlot(std::int32_t listKind, std::int32_t subKind,
     }
     const bool scale = !fromList && UsesCurrent(subKind) && InputPowerScalingOn();
 
-    out.I32(subKind);
-    out.U16(AppSettings.FrequencyCount);
+    CurvePoints points;
     for (std::size_t i = 0; i < frequencies.size(); ++i) {
         const double f = frequencies[i];
         complexd z;
         complexd current;
         if (fromList) {
-            out.F64(f);
             const int row = static_cast<int>(i);
             z = {list.ValueNumber(2, row), list.ValueNumber(3, row)};
             // The input-impedance list holds other values where the segment
@@ -173,7 +212,6 @@ void WriteCircuitSweepPlot(std::int32_t listKind, std::int32_t subKind,
         } else {
             ReadCurrentsOrThrow(currentFile, static_cast<std::uint16_t>(i), currents);
             current = currents[unknown];
-            out.F64(f);
             if (source != nullptr) {
                 z = LoadImpedance(source->ImpedanceKind, source->R, source->LCX, f);
                 if (source->Kind == SourceKind::Current) {
@@ -188,9 +226,10 @@ void WriteCircuitSweepPlot(std::int32_t listKind, std::int32_t subKind,
             if (scale)
                 current *= CurrentsPowerFactor(wires, lines, currents, f);
         }
-        WriteCircuitQuantity(out, subKind, z, current);
+        AddCircuitQuantity(points, f, subKind, z, current);
     }
-    WriteUnitIndices(out);
+    out.I32(subKind);
+    points.Write(out);
 }
 
 void WritePowerBudgetSweepPlot(std::int32_t subKind, platform::BinaryWriter& out,
@@ -206,13 +245,11 @@ void WritePowerBudgetSweepPlot(std::int32_t subKind, platform::BinaryWriter& out
     else if (subKind == 14 || subKind == 15)
         factor = kPi * (1.0 / 180.0);
 
+    CurvePoints points;
+    for (std::size_t i = 0; i < frequencies.size(); ++i)
+        points.Add(frequencies[i], list.ValueNumber(subKind + 2, static_cast<int>(i)) * factor);
     out.I32(subKind);
-    out.U16(AppSettings.FrequencyCount);
-    for (std::size_t i = 0; i < frequencies.size(); ++i) {
-        out.F64(frequencies[i]);
-        out.F64(list.ValueNumber(subKind + 2, static_cast<int>(i)) * factor);
-    }
-    WriteUnitIndices(out);
+    points.Write(out);
 }
 
 void WriteScatteringSweepPlot(std::int32_t subKind, platform::BinaryReader& poyntingFile,
@@ -231,8 +268,7 @@ void WriteScatteringSweepPlot(std::int32_t subKind, platform::BinaryReader& poyn
     const double e0Squared = e * e + ea * ea;
     const double c = e0Squared != 0.0 ? eta * sphere / e0Squared : 0.0;
 
-    out.I32(subKind);
-    out.U16(AppSettings.FrequencyCount);
+    CurvePoints points;
     for (std::size_t i = 0; i < frequencies.size(); ++i) {
         const double f = frequencies[i];
         PowerRecord record;
@@ -271,8 +307,8 @@ void WriteScatteringSweepPlot(std::int32_t subKind, platform::BinaryReader& poyn
             value = record.PhiOfMax;
             break;
         }
-        out.F64(f);
-        out.F64(value);
+        points.Add(f, value);
     }
-    WriteUnitIndices(out);
+    out.I32(subKind);
+    points.Write(out);
 }

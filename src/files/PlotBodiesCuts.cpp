@@ -1,7 +1,9 @@
 // Pattern cut bodies: one or two slices of the far-field grid of one
-// frequency, for the XY chart and polar viewers.
+// frequency, for the XY chart and polar viewers, written as the records of
+// files/PlotRecords.h (the viewers save them with the same writers).
 #include "files/PlotBodies.h"
 #include "files/PlotBodiesInternal.h"
+#include "files/PlotRecords.h"
 
 #include "settings/AppSettings.h"
 
@@ -131,34 +133,39 @@ Grids CheckedGrids(std::span<const complexd> ePhi, std::span<const complexd> eTh
     return {nphi, ntheta, ePhi, eTheta};
 }
 
-void WriteCutPoints(platform::BinaryWriter& out, const Cut& cut, const Grids& grids)
+// The points of `cut` into the record's holders (n x 1, origins 0).
+void TakeCutPoints(const Cut& cut, const Grids& grids, Matrix& ephi, Matrix& etheta)
 {
-    for (const GridPoint& point : cut.points) {
+    const auto n = static_cast<std::uint16_t>(cut.points.size());
+    ResizeColumn(ephi, n);
+    ResizeColumn(etheta, n);
+    for (std::uint16_t i = 0; i < n; ++i) {
+        const GridPoint& point = cut.points[i];
         const std::size_t at = std::size_t{point.phi} * grids.thetaCount + point.theta;
-        out.ComplexD(grids.ePhi[at]);
-        out.ComplexD(grids.eTheta[at]);
+        ephi.Set(grids.ePhi[at], i, 0);
+        etheta.Set(grids.eTheta[at], i, 0);
     }
 }
 
-void WriteRecordStart(platform::BinaryWriter& out, double frequency)
+// The fields every cut record takes from the settings and the figures.
+template <typename Record>
+void SetRecordFields(Record& r, double frequency, double peakDensity, double averageDensity,
+                     double inputPowerOrAmplitude, double structureLoss)
 {
-    out.F64(frequency);
-    out.F64(AppSettings.MediumEpsR);
-    out.F64(AppSettings.MediumMuR);
-    out.F64(AppSettings.FarFieldDistance);
-}
-
-void WriteRecordEnd(platform::BinaryWriter& out, double peakDensity, double averageDensity,
-                    double inputPowerOrAmplitude, double structureLoss)
-{
-    out.F64(peakDensity);
-    out.F64(averageDensity);
-    out.F64(inputPowerOrAmplitude);
-    out.F64(structureLoss);
-    WriteUnitIndices(out);
-    out.I32(AppSettings.FarFieldOption);
-    out.I32(AppSettings.EnvironmentKind);
-    out.I32(AppSettings.FiniteSlab);
+    const AppSettingsBlock& s = AppSettings;
+    r.Frequency = frequency;
+    r.EpsR = s.MediumEpsR;
+    r.MuR = s.MediumMuR;
+    r.Distance = s.FarFieldDistance;
+    r.PeakDensity = peakDensity;
+    r.AverageDensity = averageDensity;
+    r.InputPower = inputPowerOrAmplitude;
+    r.StructureLoss = structureLoss;
+    r.FrequencyUnit = s.FrequencyUnitIndex;
+    r.LengthUnit = s.LengthUnitIndex;
+    r.FarFieldOption = s.FarFieldOption;
+    r.GroundType = s.EnvironmentKind;
+    r.SlabType = s.FiniteSlab;
 }
 
 }  // namespace
@@ -171,14 +178,15 @@ void WritePatternCutPlot(platform::BinaryWriter& out, double frequency,
     const Grids grids = CheckedGrids(ePhi, eTheta);
     const Cut cut = MakeCut(cutFlag, angleIndex, grids.phiCount, grids.thetaCount);
 
-    WriteRecordStart(out, frequency);
-    out.U8(cut.flag);
-    out.F64(cut.fixedAngle);
-    out.F64(cut.start);
-    out.F64(cut.step);
-    out.U16(static_cast<std::uint16_t>(cut.points.size()));
-    WriteCutPoints(out, cut, grids);
-    WriteRecordEnd(out, peakDensity, averageDensity, inputPowerOrAmplitude, structureLoss);
+    PatternCutRecord r;
+    SetRecordFields(r, frequency, peakDensity, averageDensity, inputPowerOrAmplitude,
+                    structureLoss);
+    r.CutFlag = cut.flag;
+    r.FixedAngle = cut.fixedAngle;
+    r.AngleStart = cut.start;
+    r.AngleStep = cut.step;
+    TakeCutPoints(cut, grids, r.EphiValues, r.EthetaValues);
+    WritePatternCut(out, r);
 }
 
 void WriteTwoCutsPlot(platform::BinaryWriter& out, double frequency, std::span<const complexd> ePhi,
@@ -191,18 +199,18 @@ void WriteTwoCutsPlot(platform::BinaryWriter& out, double frequency, std::span<c
     const Cut cut1 = MakeCut(cutFlag1, angleIndex1, grids.phiCount, grids.thetaCount);
     const Cut cut2 = MakeCut(cutFlag2, angleIndex2, grids.phiCount, grids.thetaCount);
 
-    WriteRecordStart(out, frequency);
-    out.U8(cut1.flag);
-    out.U8(cut2.flag);
-    out.F64(cut1.fixedAngle);
-    out.F64(cut2.fixedAngle);
-    out.F64(cut1.start);
-    out.F64(cut1.step);
-    out.F64(cut2.start);
-    out.F64(cut2.step);
-    out.U16(static_cast<std::uint16_t>(cut1.points.size()));
-    out.U16(static_cast<std::uint16_t>(cut2.points.size()));
-    WriteCutPoints(out, cut1, grids);
-    WriteCutPoints(out, cut2, grids);
-    WriteRecordEnd(out, peakDensity, averageDensity, inputPowerOrAmplitude, structureLoss);
+    TwoCutsRecord r;
+    SetRecordFields(r, frequency, peakDensity, averageDensity, inputPowerOrAmplitude,
+                    structureLoss);
+    r.CutFlag1 = cut1.flag;
+    r.CutFlag2 = cut2.flag;
+    r.FixedAngle1 = cut1.fixedAngle;
+    r.FixedAngle2 = cut2.fixedAngle;
+    r.AngleStart1 = cut1.start;
+    r.AngleStep1 = cut1.step;
+    r.AngleStart2 = cut2.start;
+    r.AngleStep2 = cut2.step;
+    TakeCutPoints(cut1, grids, r.EphiValues1, r.EthetaValues1);
+    TakeCutPoints(cut2, grids, r.EphiValues2, r.EthetaValues2);
+    WriteTwoCuts(out, r);
 }

@@ -1,7 +1,10 @@
 // XY chart field bodies: the far field in one direction against frequency,
-// and the near field along a grid line or at a grid point.
+// and the near field along a grid line or at a grid point, written as the
+// records of files/PlotRecords.h (the XY chart viewer saves them with the
+// same writers).
 #include "files/PlotBodies.h"
 #include "files/PlotBodiesInternal.h"
+#include "files/PlotRecords.h"
 
 #include "engine/Losses.h"
 #include "files/ResultFiles.h"
@@ -67,15 +70,19 @@ void WriteFarFieldSweepPlot(std::int32_t phiIndex, std::int32_t thetaIndex,
     std::vector<complexd> eTheta(ePhi.size());
     const std::size_t at = std::size_t{p} * ntheta + t;
 
-    out.F64(s.MediumEpsR);
-    out.F64(s.MediumMuR);
-    out.F64(s.FarFieldDistance);
-    out.F64(s.PhiStart + p * s.PhiStep);
-    out.F64(s.ThetaStart + t * s.ThetaStep);
-    out.U16(s.FrequencyCount);
+    FarFieldSweepRecord r;
+    r.EpsR = s.MediumEpsR;
+    r.MuR = s.MediumMuR;
+    r.Distance = s.FarFieldDistance;
+    r.Phi = s.PhiStart + p * s.PhiStep;
+    r.Theta = s.ThetaStart + t * s.ThetaStep;
+    r.XValues.assign(frequencies.begin(), frequencies.end());
+    ResizeColumn(r.EphiValues, s.FrequencyCount);
+    ResizeColumn(r.EthetaValues, s.FrequencyCount);
+    r.FrequencyUnit = s.FrequencyUnitIndex;
+    r.LengthUnit = s.LengthUnitIndex;
     for (std::size_t i = 0; i < frequencies.size(); ++i) {
         const auto index = static_cast<std::uint16_t>(i);
-        out.F64(frequencies[i]);
         if (!ReadComplexRecord(ePhiFile, index, nphi, ntheta, ePhi))
             ThrowRecordMismatch("E-phi", i);
         if (!ReadComplexRecord(eThetaFile, index, nphi, ntheta, eTheta))
@@ -84,10 +91,10 @@ void WriteFarFieldSweepPlot(std::int32_t phiIndex, std::int32_t thetaIndex,
         if (!ReadPowerRecord(poyntingFile, index, power))
             ThrowRecordMismatch("power", i);
         const double k = scale ? InputPowerScale(power.InputPower, AppSettings) : 1.0;
-        out.ComplexD(ePhi[at] * k);
-        out.ComplexD(eTheta[at] * k);
+        r.EphiValues.Set(ePhi[at] * k, index, 0);
+        r.EthetaValues.Set(eTheta[at] * k, index, 0);
     }
-    WriteUnitIndices(out);
+    WriteFarFieldSweep(out, r);
 }
 
 void WriteNearFieldLinePlot(platform::BinaryWriter& out, std::span<const complexd> grid1,
@@ -105,18 +112,23 @@ void WriteNearFieldLinePlot(platform::BinaryWriter& out, std::span<const complex
     if (varying.count == 0)
         throw PlotDataError("The near-field grid of the settings is empty.");
 
-    out.F64(frequency);
-    out.F64(AppSettings.MediumEpsR);
-    out.F64(AppSettings.MediumMuR);
-    out.I32(cutOption);
-    out.F64(fixed1.Coordinate(index1));
-    out.F64(fixed2.Coordinate(index2));
-    out.F64(varying.Coordinate(0));
+    NearFieldLineRecord r;
+    r.Frequency = frequency;
+    r.EpsR = AppSettings.MediumEpsR;
+    r.MuR = AppSettings.MediumMuR;
+    r.LineAxis = cutOption;
+    r.Coordinate1 = fixed1.Coordinate(index1);
+    r.Coordinate2 = fixed2.Coordinate(index2);
+    r.LineStart = varying.Coordinate(0);
     // The stop as set, never with the origin.
-    out.F64(varying.step);
-    out.F64(varying.stop);
-    out.U16(varying.count);
-    for (std::size_t j = 0; j < varying.count; ++j) {
+    r.LineStep = varying.step;
+    r.LineStop = varying.stop;
+    ResizeColumn(r.Component1, varying.count);
+    ResizeColumn(r.Component2, varying.count);
+    ResizeColumn(r.Component3, varying.count);
+    r.FrequencyUnit = AppSettings.FrequencyUnitIndex;
+    r.LengthUnit = AppSettings.LengthUnitIndex;
+    for (std::uint16_t j = 0; j < varying.count; ++j) {
         std::size_t at = 0;
         switch (cutOption) {
         case 0:
@@ -129,9 +141,11 @@ void WriteNearFieldLinePlot(platform::BinaryWriter& out, std::span<const complex
             at = g.At(index1, j, index2);
             break;
         }
-        g.WritePoint(out, at);
+        r.Component1.Set(g.g1[at], j, 0);
+        r.Component2.Set(g.g2[at], j, 0);
+        r.Component3.Set(g.g3[at], j, 0);
     }
-    WriteUnitIndices(out);
+    WriteNearFieldLine(out, r);
 }
 
 void WriteNearFieldSweepPlot(std::int32_t index1, std::int32_t index2, std::int32_t index3,
@@ -168,16 +182,21 @@ void WriteNearFieldSweepPlot(std::int32_t index1, std::int32_t index2, std::int3
     }
     platform::BinaryReader currentFile(currentStream);
 
-    out.F64(s.MediumEpsR);
-    out.F64(s.MediumMuR);
-    out.F64(axis1.Coordinate(i1));
-    out.F64(axis2.Coordinate(i2));
-    out.F64(axis3.Coordinate(i3));
-    out.U16(s.FrequencyCount);
+    NearFieldSweepRecord r;
+    r.EpsR = s.MediumEpsR;
+    r.MuR = s.MediumMuR;
+    r.Coordinate1 = axis1.Coordinate(i1);
+    r.Coordinate2 = axis2.Coordinate(i2);
+    r.Coordinate3 = axis3.Coordinate(i3);
+    r.XValues.assign(frequencies.begin(), frequencies.end());
+    ResizeColumn(r.Component1, s.FrequencyCount);
+    ResizeColumn(r.Component2, s.FrequencyCount);
+    ResizeColumn(r.Component3, s.FrequencyCount);
+    r.FrequencyUnit = s.FrequencyUnitIndex;
+    r.LengthUnit = s.LengthUnitIndex;
     for (std::size_t i = 0; i < frequencies.size(); ++i) {
         const auto index = static_cast<std::uint16_t>(i);
         const double f = frequencies[i];
-        out.F64(f);
         if (!ReadFieldGridRecord(fieldFile, index, axis1.count, axis2.count, axis3.count, g1, g2,
                                  g3))
             ThrowRecordMismatch("near-field", i);
@@ -186,9 +205,9 @@ void WriteNearFieldSweepPlot(std::int32_t index1, std::int32_t index2, std::int3
             ReadCurrentsOrThrow(currentFile, index, currents);
             k = CurrentsPowerFactor(wires, lines, currents, f);
         }
-        out.ComplexD(g1[at] * k);
-        out.ComplexD(g2[at] * k);
-        out.ComplexD(g3[at] * k);
+        r.Component1.Set(g1[at] * k, index, 0);
+        r.Component2.Set(g2[at] * k, index, 0);
+        r.Component3.Set(g3[at] * k, index, 0);
     }
-    WriteUnitIndices(out);
+    WriteNearFieldSweep(out, r);
 }

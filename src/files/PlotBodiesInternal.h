@@ -78,12 +78,6 @@ struct NearGrids {
     {
         return (i1 * n2 + i2) * n3 + i3;
     }
-    void WritePoint(platform::BinaryWriter& out, std::size_t at) const
-    {
-        out.ComplexD(g1[at]);
-        out.ComplexD(g2[at]);
-        out.ComplexD(g3[at]);
-    }
 };
 NearGrids CheckedNearGrids(std::span<const complexd> g1, std::span<const complexd> g2,
                            std::span<const complexd> g3);

@@ -1,8 +1,13 @@
 #include "files/PlotRecords.h"
 
+#include "files/WireFile.h"
+#include "model/TransLine.h"
+#include "model/WireList.h"
+
 #include <cmath>
 #include <istream>
 #include <numbers>
+#include <stdexcept>
 
 void RequirePlotBytesLeft(platform::BinaryReader& in, std::uint64_t bytes)
 {
@@ -74,6 +79,26 @@ void RequirePlotEnd(platform::BinaryReader& in)
     if (!AtPlotEnd(in))
         throw PlotRecordError("the plot file holds more than its counts say");
 }
+namespace {
+
+void RequireRows(std::size_t expected, std::size_t rows)
+{
+    if (rows != expected)
+        throw std::invalid_argument("plot record holders of different lengths");
+}
+
+// The points of one cut, E-phi and E-theta in turn.
+void WriteRecordCutPoints(platform::BinaryWriter& out, Matrix& ephi, Matrix& etheta)
+{
+    ephi.SetOrigin(0, 0);
+    etheta.SetOrigin(0, 0);
+    for (std::uint16_t i = 0; i < ephi.Rows(); ++i) {
+        out.ComplexD(ephi.Get(i, 0));
+        out.ComplexD(etheta.Get(i, 0));
+    }
+}
+
+}  // namespace
 
 PatternCutRecord ReadPatternCut(platform::BinaryReader& in)
 {
@@ -116,8 +141,6 @@ void WritePatternCut(platform::BinaryWriter& out, PatternCutRecord& r)
     const std::uint16_t n = r.EphiValues.Rows();
     if (r.EthetaValues.Rows() != n)
         throw std::invalid_argument("pattern cut columns of different lengths");
-    r.EphiValues.SetOrigin(0, 0);
-    r.EthetaValues.SetOrigin(0, 0);
     out.F64(r.Frequency);
     out.F64(r.EpsR);
     out.F64(r.MuR);
@@ -127,10 +150,7 @@ void WritePatternCut(platform::BinaryWriter& out, PatternCutRecord& r)
     out.F64(r.AngleStart);
     out.F64(r.AngleStep);
     out.U16(n);
-    for (std::uint16_t i = 0; i < n; ++i) {
-        out.ComplexD(r.EphiValues.Get(i, 0));
-        out.ComplexD(r.EthetaValues.Get(i, 0));
-    }
+    WriteRecordCutPoints(out, r.EphiValues, r.EthetaValues);
     out.F64(r.PeakDensity);
     out.F64(r.AverageDensity);
     out.F64(r.InputPower);
@@ -140,4 +160,264 @@ void WritePatternCut(platform::BinaryWriter& out, PatternCutRecord& r)
     out.I32(r.FarFieldOption);
     out.I32(r.GroundType);
     out.I32(r.SlabType);
+}
+
+void WriteTwoCuts(platform::BinaryWriter& out, TwoCutsRecord& r)
+{
+    if (r.EthetaValues1.Rows() != r.EphiValues1.Rows() ||
+        r.EthetaValues2.Rows() != r.EphiValues2.Rows())
+        throw std::invalid_argument("slice columns of different lengths");
+    out.F64(r.Frequency);
+    out.F64(r.EpsR);
+    out.F64(r.MuR);
+    out.F64(r.Distance);
+    out.U8(r.CutFlag1);
+    out.U8(r.CutFlag2);
+    out.F64(r.FixedAngle1);
+    out.F64(r.FixedAngle2);
+    out.F64(r.AngleStart1);
+    out.F64(r.AngleStep1);
+    out.F64(r.AngleStart2);
+    out.F64(r.AngleStep2);
+    out.U16(r.EphiValues1.Rows());
+    out.U16(r.EphiValues2.Rows());
+    WriteRecordCutPoints(out, r.EphiValues1, r.EthetaValues1);
+    WriteRecordCutPoints(out, r.EphiValues2, r.EthetaValues2);
+    out.F64(r.PeakDensity);
+    out.F64(r.AverageDensity);
+    out.F64(r.InputPower);
+    out.F64(r.StructureLoss);
+    out.I32(r.FrequencyUnit);
+    out.I32(r.LengthUnit);
+    out.I32(r.FarFieldOption);
+    out.I32(r.GroundType);
+    out.I32(r.SlabType);
+}
+
+void WriteComplexCurve(platform::BinaryWriter& out, const std::vector<double>& xValues,
+                       Matrix& values, std::int32_t frequencyUnit, std::int32_t lengthUnit)
+{
+    const std::uint16_t n = values.Rows();
+    RequireRows(n, xValues.size());
+    values.SetOrigin(0, 0);
+    out.U16(n);
+    for (std::uint16_t i = 0; i < n; ++i) {
+        out.F64(xValues[i]);
+        out.ComplexD(values.Get(i, 0));
+    }
+    out.I32(frequencyUnit);
+    out.I32(lengthUnit);
+}
+
+void WriteRealCurve(platform::BinaryWriter& out, const std::vector<double>& xValues,
+                    Matrixd& values, std::int32_t frequencyUnit, std::int32_t lengthUnit)
+{
+    const std::uint16_t n = values.Rows();
+    RequireRows(n, xValues.size());
+    values.SetOrigin(0, 0);
+    out.U16(n);
+    for (std::uint16_t i = 0; i < n; ++i) {
+        out.F64(xValues[i]);
+        out.F64(values.Get(i, 0));
+    }
+    out.I32(frequencyUnit);
+    out.I32(lengthUnit);
+}
+
+void WriteNearFieldLine(platform::BinaryWriter& out, NearFieldLineRecord& r)
+{
+    const std::uint16_t n = r.Component1.Rows();
+    RequireRows(n, r.Component2.Rows());
+    RequireRows(n, r.Component3.Rows());
+    r.Component1.SetOrigin(0, 0);
+    r.Component2.SetOrigin(0, 0);
+    r.Component3.SetOrigin(0, 0);
+    out.F64(r.Frequency);
+    out.F64(r.EpsR);
+    out.F64(r.MuR);
+    out.I32(r.LineAxis);
+    out.F64(r.Coordinate1);
+    out.F64(r.Coordinate2);
+    out.F64(r.LineStart);
+    out.F64(r.LineStep);
+    out.F64(r.LineStop);
+    out.U16(n);
+    for (std::uint16_t i = 0; i < n; ++i) {
+        out.ComplexD(r.Component1.Get(i, 0));
+        out.ComplexD(r.Component2.Get(i, 0));
+        out.ComplexD(r.Component3.Get(i, 0));
+    }
+    out.I32(r.FrequencyUnit);
+    out.I32(r.LengthUnit);
+}
+
+void WriteFarFieldSweep(platform::BinaryWriter& out, FarFieldSweepRecord& r)
+{
+    const std::uint16_t n = r.EphiValues.Rows();
+    RequireRows(n, r.EthetaValues.Rows());
+    RequireRows(n, r.XValues.size());
+    r.EphiValues.SetOrigin(0, 0);
+    r.EthetaValues.SetOrigin(0, 0);
+    out.F64(r.EpsR);
+    out.F64(r.MuR);
+    out.F64(r.Distance);
+    out.F64(r.Phi);
+    out.F64(r.Theta);
+    out.U16(n);
+    for (std::uint16_t i = 0; i < n; ++i) {
+        out.F64(r.XValues[i]);
+        out.ComplexD(r.EphiValues.Get(i, 0));
+        out.ComplexD(r.EthetaValues.Get(i, 0));
+    }
+    out.I32(r.FrequencyUnit);
+    out.I32(r.LengthUnit);
+}
+
+void WriteNearFieldSweep(platform::BinaryWriter& out, NearFieldSweepRecord& r)
+{
+    const std::uint16_t n = r.Component1.Rows();
+    RequireRows(n, r.Component2.Rows());
+    RequireRows(n, r.Component3.Rows());
+    RequireRows(n, r.XValues.size());
+    r.Component1.SetOrigin(0, 0);
+    r.Component2.SetOrigin(0, 0);
+    r.Component3.SetOrigin(0, 0);
+    out.F64(r.EpsR);
+    out.F64(r.MuR);
+    out.F64(r.Coordinate1);
+    out.F64(r.Coordinate2);
+    out.F64(r.Coordinate3);
+    out.U16(n);
+    for (std::uint16_t i = 0; i < n; ++i) {
+        out.F64(r.XValues[i]);
+        out.ComplexD(r.Component1.Get(i, 0));
+        out.ComplexD(r.Component2.Get(i, 0));
+        out.ComplexD(r.Component3.Get(i, 0));
+    }
+    out.I32(r.FrequencyUnit);
+    out.I32(r.LengthUnit);
+}
+
+// ---- The 3D viewer's sections ----
+
+void WriteEnvironmentBlockRecord(platform::BinaryWriter& out, const EnvironmentBlockRecord& r)
+{
+    out.I32(r.FrequencyUnit);
+    out.I32(r.LengthUnit);
+    out.F32(r.ViewExtent);
+    out.I32(r.PenWidth);
+    out.F32(r.SourceSize);
+    out.I32(r.RealGroundModel);
+    out.F64(r.RadialCount);
+    out.F64(r.RadialLength);
+    out.U8(r.FiniteSlab);
+    out.F64(r.SlabThickness);
+    out.F64(r.SlabLx);
+    out.F64(r.SlabLy);
+}
+
+namespace {
+
+void WriteSectionGround(platform::BinaryWriter& out, const SectionGround& ground,
+                        const WireList& wires, const TransLineList& lines)
+{
+    out.I32(ground.GroundKind);
+    out.F64(ground.GroundZ);
+    WriteEnvironmentBlockRecord(out, ground.Environment);
+    WriteWireFile(out, wires, lines, false);
+}
+
+void WriteOrigin(platform::BinaryWriter& out, const std::array<double, 3>& origin)
+{
+    for (double c : origin)
+        out.F64(c);
+}
+
+}  // namespace
+
+void WriteFarField3DHead(platform::BinaryWriter& out, const FarField3DHead& h,
+                         const WireList& wires, const TransLineList& lines)
+{
+    out.U16(h.FrequencyCount);
+    out.U16(h.PhiCount);
+    out.U16(h.ThetaCount);
+    out.F64(h.EpsR);
+    out.F64(h.MuR);
+    WriteOrigin(out, h.Origin);
+    out.F64(h.Distance);
+    out.F64(h.PhiStart);
+    out.F64(h.PhiStep);
+    out.F64(h.PhiStop);
+    out.F64(h.ThetaStart);
+    out.F64(h.ThetaStep);
+    out.F64(h.ThetaStop);
+    WriteSectionGround(out, h.Ground, wires, lines);
+}
+
+void WriteFarField3DFrequency(platform::BinaryWriter& out, double frequency, double peakDensity,
+                              double averageDensity, double phiOfMax, double thetaOfMax,
+                              double inputPowerOrAmplitude, double structureLoss,
+                              std::span<const complexd> ePhi, std::span<const complexd> eTheta)
+{
+    out.F64(frequency);
+    out.F64(peakDensity);
+    out.F64(averageDensity);
+    out.F64(phiOfMax);
+    out.F64(thetaOfMax);
+    out.F64(inputPowerOrAmplitude);
+    out.F64(structureLoss);
+    // A complexd is its real and imaginary f64 in memory, as ComplexD writes
+    // them, so each grid goes out in one write.
+    out.Bytes(ePhi.data(), ePhi.size_bytes());
+    out.Bytes(eTheta.data(), eTheta.size_bytes());
+}
+
+void WriteCurrentDistributionHead(platform::BinaryWriter& out, const CurrentDistributionHead& h,
+                                  const WireList& wires, const TransLineList& lines)
+{
+    out.U16(h.FrequencyCount);
+    out.U16(h.CurrentCount);
+    WriteSectionGround(out, h.Ground, wires, lines);
+}
+
+void WriteCurrentDistributionFrequency(platform::BinaryWriter& out, double frequency,
+                                       std::span<const complexd> currents)
+{
+    out.F64(frequency);
+    out.Bytes(currents.data(), currents.size_bytes());
+}
+
+void WriteNearFieldPlaneHead(platform::BinaryWriter& out, const NearFieldPlaneHead& h,
+                             const WireList& wires, const TransLineList& lines)
+{
+    out.U16(h.FrequencyCount);
+    out.I32(h.PlaneOption);
+    out.F64(h.Fixed);
+    out.F64(h.Axis1Start);
+    out.F64(h.Axis1Step);
+    out.F64(h.Axis1Stop);
+    out.U16(h.Count1);
+    out.F64(h.Axis2Start);
+    out.F64(h.Axis2Step);
+    out.F64(h.Axis2Stop);
+    out.U16(h.Count2);
+    out.F64(h.EpsR);
+    out.F64(h.MuR);
+    WriteOrigin(out, h.Origin);
+    WriteSectionGround(out, h.Ground, wires, lines);
+}
+
+void WriteNearFieldPlaneFrequency(platform::BinaryWriter& out, double frequency,
+                                  std::span<const complexd> component1,
+                                  std::span<const complexd> component2,
+                                  std::span<const complexd> component3)
+{
+    if (component2.size() != component1.size() || component3.size() != component1.size())
+        throw std::invalid_argument("plot record holders of different lengths");
+    out.F64(frequency);
+    for (std::size_t p = 0; p < component1.size(); ++p) {
+        out.ComplexD(component1[p]);
+        out.ComplexD(component2[p]);
+        out.ComplexD(component3[p]);
+    }
 }

@@ -1,6 +1,9 @@
 // The viewers' plot records as whole values: checked readers and writers of
 // the pattern-cut record (XY chart kinds 8 and 9, the polar viewer's one
-// slice) and the helpers the other plot record readers share.
+// slice), the writer of the two-cut record (the polar viewer's two slices)
+// and the helpers the other plot record readers share. The main program's
+// cut bodies (files/PlotBodies.h) and the viewers' saves write these
+// layouts through the same writers.
 //
 // A reader reads one record from its reader's position into a new value and
 // throws when the file cannot hold it: a short read is a
@@ -18,12 +21,15 @@
 #pragma once
 
 #include "files/PlotMatrix.h"
+#include "model/Complex.h"
 #include "platform/BinaryIO.h"
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <stdexcept>
+#include <vector>
 
 // The record cannot be taken from the file.
 class PlotRecordError : public std::runtime_error {
@@ -102,6 +108,9 @@ struct PatternCutRecord {
     std::int32_t SlabType = 0;
 };
 
+class TransLineList;
+class WireList;
+
 // Bytes of one point of the pattern-cut record and of what follows the points.
 inline constexpr std::uint64_t kPatternCutPointBytes = 32;
 inline constexpr std::uint64_t kPatternCutTrailBytes = 4 * 8 + 5 * 4;
@@ -110,3 +119,202 @@ PatternCutRecord ReadPatternCut(platform::BinaryReader& in);
 // Writes the record; the point count is the row count of EphiValues, and
 // EthetaValues must hold as many rows (std::invalid_argument otherwise).
 void WritePatternCut(platform::BinaryWriter& out, PatternCutRecord& record);
+
+// Two pattern cuts of one frequency (the polar viewer's two slices): the
+// fields of PatternCutRecord, those of each cut side by side.
+struct TwoCutsRecord {
+    double Frequency = 0.0;
+    double EpsR = 1.0;
+    double MuR = 1.0;
+    double Distance = 0.0;
+    std::uint8_t CutFlag1 = 0;
+    std::uint8_t CutFlag2 = 0;
+    double FixedAngle1 = 0.0;
+    double FixedAngle2 = 0.0;
+    double AngleStart1 = 0.0;
+    double AngleStep1 = 0.0;
+    double AngleStart2 = 0.0;
+    double AngleStep2 = 0.0;
+    Matrix EphiValues1;    // n1 x 1
+    Matrix EthetaValues1;  // n1 x 1
+    Matrix EphiValues2;    // n2 x 1
+    Matrix EthetaValues2;  // n2 x 1
+    double PeakDensity = 0.0;
+    double AverageDensity = 0.0;
+    double InputPower = 0.0;
+    double StructureLoss = 0.0;
+    std::int32_t FrequencyUnit = 0;
+    std::int32_t LengthUnit = 0;
+    std::int32_t FarFieldOption = 0;
+    std::int32_t GroundType = 0;
+    std::int32_t SlabType = 0;
+};
+
+// Writes the record: f64 frequency, epsR, muR, distance, u8 both cut flags,
+// f64 both fixed angles, start and step of cut 1, of cut 2, u16 both point
+// counts (the row counts of EphiValues1 and EphiValues2), the points of cut
+// 1 then of cut 2 (E-phi, E-theta each), the four f64 figures and the five
+// i32 indices. Each cut's E-theta holder must hold as many rows as its E-phi
+// holder (std::invalid_argument, before anything is written).
+void WriteTwoCuts(platform::BinaryWriter& out, TwoCutsRecord& record);
+
+// The XY chart's near-field line and sweep records (layouts in
+// viewers/graph/GraphRecords.h) and the curve writers. Writers take the
+// point count from the first holder and require the others (and the x
+// values) to match: counts that disagree throw std::invalid_argument before
+// anything is written.
+
+struct NearFieldLineRecord {
+    double Frequency = 0.0;
+    double EpsR = 1.0;
+    double MuR = 1.0;
+    std::int32_t LineAxis = 0;
+    double Coordinate1 = 0.0;
+    double Coordinate2 = 0.0;
+    double LineStart = 0.0;
+    double LineStep = 0.0;
+    double LineStop = 0.0;
+    Matrix Component1;
+    Matrix Component2;
+    Matrix Component3;
+    std::int32_t FrequencyUnit = 0;
+    std::int32_t LengthUnit = 0;
+};
+
+struct FarFieldSweepRecord {
+    double EpsR = 1.0;
+    double MuR = 1.0;
+    double Distance = 0.0;
+    double Phi = 0.0;
+    double Theta = 0.0;
+    std::vector<double> XValues;
+    Matrix EphiValues;
+    Matrix EthetaValues;
+    std::int32_t FrequencyUnit = 0;
+    std::int32_t LengthUnit = 0;
+};
+
+struct NearFieldSweepRecord {
+    double EpsR = 1.0;
+    double MuR = 1.0;
+    double Coordinate1 = 0.0;
+    double Coordinate2 = 0.0;
+    double Coordinate3 = 0.0;
+    std::vector<double> XValues;
+    Matrix Component1;
+    Matrix Component2;
+    Matrix Component3;
+    std::int32_t FrequencyUnit = 0;
+    std::int32_t LengthUnit = 0;
+};
+
+// Writers; counts that disagree throw std::invalid_argument before anything
+// is written.
+void WriteComplexCurve(platform::BinaryWriter& out, const std::vector<double>& xValues,
+                       Matrix& values, std::int32_t frequencyUnit, std::int32_t lengthUnit);
+void WriteRealCurve(platform::BinaryWriter& out, const std::vector<double>& xValues,
+                    Matrixd& values, std::int32_t frequencyUnit, std::int32_t lengthUnit);
+void WriteNearFieldLine(platform::BinaryWriter& out, NearFieldLineRecord& record);
+void WriteFarFieldSweep(platform::BinaryWriter& out, FarFieldSweepRecord& record);
+void WriteNearFieldSweep(platform::BinaryWriter& out, NearFieldSweepRecord& record);
+
+// ---- The 3D viewer's sections ----
+//
+// A section is the plot header, a head and one record per frequency. Every
+// head ends with the ground, the 65-byte environment block and the wire file
+// without its transmission lines. The main program fills these values from
+// its settings and results, vl_lobes from the plot it shows.
+
+struct EnvironmentBlockRecord {
+    std::int32_t FrequencyUnit = 0;
+    std::int32_t LengthUnit = 0;
+    float ViewExtent = 0.0f;
+    std::int32_t PenWidth = 0;
+    float SourceSize = 0.0f;
+    std::int32_t RealGroundModel = 0;
+    double RadialCount = 0.0;
+    double RadialLength = 0.0;
+    std::uint8_t FiniteSlab = 0;
+    double SlabThickness = 0.0;
+    double SlabLx = 0.0;
+    double SlabLy = 0.0;
+};
+
+// The end of every head: i32 ground kind, f64 ground z, the environment
+// block, then the wires.
+struct SectionGround {
+    std::int32_t GroundKind = 0;
+    double GroundZ = 0.0;
+    EnvironmentBlockRecord Environment;
+};
+
+void WriteEnvironmentBlockRecord(platform::BinaryWriter& out, const EnvironmentBlockRecord& record);
+
+// u16 frequency, phi and theta counts, f64 eps_r, mu_r, the origin, distance,
+// phi start, step, stop, theta start, step, stop, then the ground and wires.
+struct FarField3DHead {
+    std::uint16_t FrequencyCount = 0;
+    std::uint16_t PhiCount = 0;
+    std::uint16_t ThetaCount = 0;
+    double EpsR = 1.0;
+    double MuR = 1.0;
+    std::array<double, 3> Origin{};
+    double Distance = 0.0;
+    double PhiStart = 0.0;
+    double PhiStep = 0.0;
+    double PhiStop = 0.0;
+    double ThetaStart = 0.0;
+    double ThetaStep = 0.0;
+    double ThetaStop = 0.0;
+    SectionGround Ground;
+};
+void WriteFarField3DHead(platform::BinaryWriter& out, const FarField3DHead& head,
+                         const WireList& wires, const TransLineList& lines);
+// One frequency: f64 frequency, peak and average density, phi and theta of
+// the maximum, input power (or incident amplitude), structure loss, then the
+// E-phi and the E-theta grid as they lie in memory.
+void WriteFarField3DFrequency(platform::BinaryWriter& out, double frequency, double peakDensity,
+                              double averageDensity, double phiOfMax, double thetaOfMax,
+                              double inputPowerOrAmplitude, double structureLoss,
+                              std::span<const complexd> ePhi, std::span<const complexd> eTheta);
+
+// u16 frequency count, u16 current count, then the ground and wires.
+struct CurrentDistributionHead {
+    std::uint16_t FrequencyCount = 0;
+    std::uint16_t CurrentCount = 0;
+    SectionGround Ground;
+};
+void WriteCurrentDistributionHead(platform::BinaryWriter& out, const CurrentDistributionHead& head,
+                                  const WireList& wires, const TransLineList& lines);
+// One frequency: f64 frequency, then the currents.
+void WriteCurrentDistributionFrequency(platform::BinaryWriter& out, double frequency,
+                                       std::span<const complexd> currents);
+
+// u16 frequency count, i32 plane option, f64 fixed coordinate, the two axes
+// (f64 start, step, stop, u16 count each), f64 eps_r, mu_r, the origin, then
+// the ground and wires.
+struct NearFieldPlaneHead {
+    std::uint16_t FrequencyCount = 0;
+    std::int32_t PlaneOption = 0;
+    double Fixed = 0.0;
+    double Axis1Start = 0.0;
+    double Axis1Step = 0.0;
+    double Axis1Stop = 0.0;
+    std::uint16_t Count1 = 0;
+    double Axis2Start = 0.0;
+    double Axis2Step = 0.0;
+    double Axis2Stop = 0.0;
+    std::uint16_t Count2 = 0;
+    double EpsR = 1.0;
+    double MuR = 1.0;
+    std::array<double, 3> Origin{};
+    SectionGround Ground;
+};
+void WriteNearFieldPlaneHead(platform::BinaryWriter& out, const NearFieldPlaneHead& head,
+                             const WireList& wires, const TransLineList& lines);
+// One frequency: f64 frequency, then per point of the plane its three
+// components (the three spans hold as many points).
+void WriteNearFieldPlaneFrequency(platform::BinaryWriter& out, double frequency,
+                                  std::span<const complexd> component1,
+                                  std::span<const complexd> component2,
+                                  std::span<const complexd> component3);

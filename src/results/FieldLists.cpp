@@ -92,71 +92,43 @@ void SetFieldHeadings(ResultTable& table, int first, std::initializer_list<Field
     }
 }
 
-// The three far-field files read record by record.
+// The three far-field files read record by record (FarFieldResultFiles),
+// with the input-power factor of each record.
 class FarFieldRecords {
 public:
-    FarFieldRecords()
-        : phiCount_(FarFieldPhiCount()), thetaCount_(FarFieldThetaCount()),
-          ePhiFile_(OpenResultFile(ResultFileName::Ephi)),
-          eThetaFile_(OpenResultFile(ResultFileName::Etheta)),
-          poyntingFile_(OpenResultFile(ResultFileName::Poynting))
-    {
-        if (phiCount_ == 0 || thetaCount_ == 0)
-            throw PlotDataError("The far-field grid of the settings holds no direction.");
-        RequireComplexGrid(ePhiFile_, "E-phi far-field", phiCount_, thetaCount_);
-        RequireComplexGrid(eThetaFile_, "E-theta far-field", phiCount_, thetaCount_);
-        ePhi_.resize(std::size_t{phiCount_} * thetaCount_);
-        eTheta_.resize(ePhi_.size());
-    }
-
     // Reads record k and returns the factor that brings it to the input
     // power (1 without scaling or with Pin 0).
     double Read(std::uint16_t k)
     {
-        platform::BinaryReader ePhiIn(ePhiFile_);
-        platform::BinaryReader eThetaIn(eThetaFile_);
-        platform::BinaryReader poyntingIn(poyntingFile_);
-        if (!ReadComplexRecord(ePhiIn, k, phiCount_, thetaCount_, ePhi_))
-            ThrowRecordRefused("E-phi far-field", k);
-        if (!ReadComplexRecord(eThetaIn, k, phiCount_, thetaCount_, eTheta_))
-            ThrowRecordRefused("E-theta far-field", k);
-        PowerRecord p;
-        if (!ReadPowerRecord(poyntingIn, k, p))
-            ThrowRecordRefused("far-field power", k);
-        return InputPowerScalingOn() ? InputPowerScale(p.InputPower, AppSettings) : 1.0;
+        files_.Read(k);
+        return InputPowerScalingOn() ? InputPowerScale(files_.Power.InputPower, AppSettings) : 1.0;
     }
 
     // The grids of the record last read, each value times `factor`; the
     // records keep nothing afterwards.
     void TakeScaled(double factor, std::vector<complexd>& eTheta, std::vector<complexd>& ePhi)
     {
-        for (std::vector<complexd>* grid : {&eTheta_, &ePhi_})
+        for (std::vector<complexd>* grid : {&files_.ETheta, &files_.EPhi})
             for (complexd& v : *grid)
                 v = v * factor;
-        eTheta = std::move(eTheta_);
-        ePhi = std::move(ePhi_);
+        eTheta = std::move(files_.ETheta);
+        ePhi = std::move(files_.EPhi);
     }
 
-    complexd EPhi(int p, int t) const { return ePhi_[Index(p, t)]; }
-    complexd ETheta(int p, int t) const { return eTheta_[Index(p, t)]; }
-    std::uint16_t PhiCount() const { return phiCount_; }
-    std::uint16_t ThetaCount() const { return thetaCount_; }
+    complexd EPhi(int p, int t) const { return files_.EPhi[Index(p, t)]; }
+    complexd ETheta(int p, int t) const { return files_.ETheta[Index(p, t)]; }
+    std::uint16_t PhiCount() const { return files_.PhiCount(); }
+    std::uint16_t ThetaCount() const { return files_.ThetaCount(); }
 
 private:
     std::size_t Index(int p, int t) const
     {
-        if (p < 0 || p >= phiCount_ || t < 0 || t >= thetaCount_)
+        if (p < 0 || p >= PhiCount() || t < 0 || t >= ThetaCount())
             throw PlotDataError("The chosen direction is not one of the far-field grid.");
-        return static_cast<std::size_t>(p) * thetaCount_ + static_cast<std::size_t>(t);
+        return static_cast<std::size_t>(p) * ThetaCount() + static_cast<std::size_t>(t);
     }
 
-    std::uint16_t phiCount_;
-    std::uint16_t thetaCount_;
-    std::vector<complexd> ePhi_;
-    std::vector<complexd> eTheta_;
-    std::ifstream ePhiFile_;
-    std::ifstream eThetaFile_;
-    std::ifstream poyntingFile_;
+    FarFieldResultFiles files_;
 };
 
 // ---- Near field ----

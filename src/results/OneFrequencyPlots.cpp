@@ -12,6 +12,7 @@
 #include "settings/AppSettings.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -73,29 +74,12 @@ std::optional<FarFieldOfFrequency> ReadFarFieldOfFrequency(int k)
     const bool read = RunReportingErrors([k, &field] {
         const AppSettingsBlock& s = AppSettings;
         const std::uint16_t index = CheckedFrequencyIndex(k);
-        const std::uint16_t phiCount = FarFieldPhiCount();
-        const std::uint16_t thetaCount = FarFieldThetaCount();
-        if (phiCount == 0 || thetaCount == 0)
-            throw PlotDataError("The far-field grid of the settings holds no direction.");
+        FarFieldResultFiles files;
         field.frequency = s.Frequencies[index];
-        std::ifstream ePhiFile = OpenResultFile(ResultFileName::Ephi);
-        std::ifstream eThetaFile = OpenResultFile(ResultFileName::Etheta);
-        RequireComplexGrid(ePhiFile, "E-phi far-field", phiCount, thetaCount);
-        RequireComplexGrid(eThetaFile, "E-theta far-field", phiCount, thetaCount);
-        field.ePhi.resize(std::size_t{phiCount} * thetaCount);
-        field.eTheta.resize(field.ePhi.size());
-        platform::BinaryReader ePhiIn(ePhiFile);
-        if (!ReadComplexRecord(ePhiIn, index, phiCount, thetaCount, field.ePhi))
-            ThrowRecordRefused("E-phi far-field", index);
-        platform::BinaryReader eThetaIn(eThetaFile);
-        if (!ReadComplexRecord(eThetaIn, index, phiCount, thetaCount, field.eTheta))
-            ThrowRecordRefused("E-theta far-field", index);
-        {
-            std::ifstream file = OpenResultFile(ResultFileName::Poynting);
-            platform::BinaryReader in(file);
-            if (!ReadPowerRecord(in, index, field.power))
-                ThrowRecordRefused("far-field power", index);
-        }
+        files.Read(index);
+        field.ePhi = std::move(files.EPhi);
+        field.eTheta = std::move(files.ETheta);
+        field.power = files.Power;
         PowerRecord& p = field.power;
         if (s.IncidentWave != 0) {
             const double major = s.IncidentEMajor;

@@ -96,20 +96,11 @@ bool PlotFarField3D()
         return false;
     }
     return HandOverPlot(ViewerProgram::Lobes, [&s](platform::BinaryWriter& out) {
-        const std::uint16_t phiCount = FarFieldPhiCount();
-        const std::uint16_t thetaCount = FarFieldThetaCount();
-        if (phiCount == 0 || thetaCount == 0)
-            throw PlotDataError("The far-field grid of the settings holds no direction.");
-        std::ifstream ePhiFile = OpenResultFile(ResultFileName::Ephi);
-        std::ifstream eThetaFile = OpenResultFile(ResultFileName::Etheta);
-        std::ifstream poyntingFile = OpenResultFile(ResultFileName::Poynting);
-        RequireComplexGrid(ePhiFile, "E-phi far-field", phiCount, thetaCount);
-        RequireComplexGrid(eThetaFile, "E-theta far-field", phiCount, thetaCount);
-        std::vector<complexd> ePhi(std::size_t{phiCount} * thetaCount);
-        std::vector<complexd> eTheta(ePhi.size());
-        platform::BinaryReader ePhiIn(ePhiFile);
-        platform::BinaryReader eThetaIn(eThetaFile);
-        platform::BinaryReader poyntingIn(poyntingFile);
+        FarFieldResultFiles files;
+        const std::uint16_t phiCount = files.PhiCount();
+        const std::uint16_t thetaCount = files.ThetaCount();
+        std::vector<complexd>& ePhi = files.EPhi;
+        std::vector<complexd>& eTheta = files.ETheta;
 
         const bool incident = s.IncidentWave != 0;
         const bool scaling = InputPowerScalingOn();
@@ -121,13 +112,8 @@ bool PlotFarField3D()
         WriteFarField3DSectionHead(out, *ModelWireList, *ModelTransLineList);
         for (std::uint16_t k = 0; k < s.FrequencyCount; ++k) {
             const double f = RunFrequency(k);
-            if (!ReadComplexRecord(ePhiIn, k, phiCount, thetaCount, ePhi))
-                ThrowRecordRefused("E-phi far-field", k);
-            if (!ReadComplexRecord(eThetaIn, k, phiCount, thetaCount, eTheta))
-                ThrowRecordRefused("E-theta far-field", k);
-            PowerRecord power;
-            if (!ReadPowerRecord(poyntingIn, k, power))
-                ThrowRecordRefused("far-field power", k);
+            files.Read(k);
+            PowerRecord power = files.Power;
 
             double fifth = power.InputPower;
             if (incident) {

@@ -269,31 +269,17 @@ ResultTable PowerBudgetTable()
         table.SetUnit(23, QStringLiteral("                 ---"));
     }
 
-    const std::uint16_t phiCount = FarFieldPhiCount();
-    const std::uint16_t thetaCount = FarFieldThetaCount();
-    if (phiCount == 0 || thetaCount == 0)
-        throw PlotDataError("The far-field grid of the settings holds no direction.");
-    std::ifstream ePhiFile = OpenResultFile(ResultFileName::Ephi);
-    std::ifstream eThetaFile = OpenResultFile(ResultFileName::Etheta);
-    std::ifstream poyntingFile = OpenResultFile(ResultFileName::Poynting);
-    RequireComplexGrid(ePhiFile, "E-phi far-field", phiCount, thetaCount);
-    RequireComplexGrid(eThetaFile, "E-theta far-field", phiCount, thetaCount);
-    std::vector<complexd> ePhi(std::size_t{phiCount} * thetaCount);
-    std::vector<complexd> eTheta(ePhi.size());
-    platform::BinaryReader ePhiIn(ePhiFile);
-    platform::BinaryReader eThetaIn(eThetaFile);
-    platform::BinaryReader poyntingIn(poyntingFile);
+    FarFieldResultFiles files;
+    const std::uint16_t phiCount = files.PhiCount();
+    const std::uint16_t thetaCount = files.ThetaCount();
+    const std::vector<complexd>& ePhi = files.EPhi;
+    const std::vector<complexd>& eTheta = files.ETheta;
 
     const bool fullSphere = s.FarFieldOption == 0;
 
     for (std::uint16_t f = 0; f < s.FrequencyCount; ++f) {
-        if (!ReadComplexRecord(ePhiIn, f, phiCount, thetaCount, ePhi))
-            ThrowRecordRefused("E-phi far-field", f);
-        if (!ReadComplexRecord(eThetaIn, f, phiCount, thetaCount, eTheta))
-            ThrowRecordRefused("E-theta far-field", f);
-        PowerRecord p;
-        if (!ReadPowerRecord(poyntingIn, f, p))
-            ThrowRecordRefused("far-field power", f);
+        files.Read(f);
+        PowerRecord p = files.Power;
 
         // A zero input power cannot be brought to the prescribed one: the row
         // shows what was computed, and its ratios read "INF".

@@ -646,35 +646,21 @@ void ResultsPages::FarFieldPass()
         static_cast<int>(std::min<std::size_t>(s.FrequencyCount, s.Frequencies.size()));
     int f = 0;
     const bool done = RunReportingErrors([&] {
-        const std::uint16_t phiCount = FarFieldPhiCount();
-        const std::uint16_t thetaCount = FarFieldThetaCount();
-        if (phiCount == 0 || thetaCount == 0)
-            throw PlotDataError("The far-field grid of the settings holds no direction.");
-        std::ifstream ePhiFile = OpenResultFile(ResultFileName::Ephi);
-        std::ifstream eThetaFile = OpenResultFile(ResultFileName::Etheta);
-        std::ifstream poyntingFile = OpenResultFile(ResultFileName::Poynting);
-        RequireComplexGrid(ePhiFile, "\"Ephi.tmp\"", phiCount, thetaCount);
-        RequireComplexGrid(eThetaFile, "\"Etheta.tmp\"", phiCount, thetaCount);
-        std::vector<complexd> ePhi(std::size_t{phiCount} * thetaCount);
-        std::vector<complexd> eTheta(ePhi.size());
-        platform::BinaryReader ePhiIn(ePhiFile);
-        platform::BinaryReader eThetaIn(eThetaFile);
-        platform::BinaryReader poyntingIn(poyntingFile);
+        // The results grid names the files themselves.
+        FarFieldResultFiles files(
+            FarFieldResultNames{"\"Ephi.tmp\"", "\"Etheta.tmp\"", "\"Poynting.tmp\""});
+        const std::uint16_t phiCount = files.PhiCount();
+        const std::uint16_t thetaCount = files.ThetaCount();
 
         for (; f < count; ++f) {
             const int row = kFirstRow + f;
             const auto index = static_cast<std::uint16_t>(f);
             WriteFrequencyCells(f);
-            if (!ReadComplexRecord(ePhiIn, index, phiCount, thetaCount, ePhi))
-                ThrowRecordRefused("\"Ephi.tmp\"", index);
-            if (!ReadComplexRecord(eThetaIn, index, phiCount, thetaCount, eTheta))
-                ThrowRecordRefused("\"Etheta.tmp\"", index);
-            PowerRecord p;
-            if (!ReadPowerRecord(poyntingIn, index, p))
-                ThrowRecordRefused("\"Poynting.tmp\"", index);
+            files.Read(index);
+            const PowerRecord& p = files.Power;
 
             const FarFieldFigures figures =
-                ComputeFarFieldFigures(p, ePhi, eTheta, phiCount, thetaCount);
+                ComputeFarFieldFigures(p, files.EPhi, files.ETheta, phiCount, thetaCount);
             const double radiated = figures.radiated;
             const double peak = figures.peakEirp;
             StringGrid_Results->SetCells(6, row,

@@ -13,11 +13,6 @@
 #include <string>
 #include <system_error>
 
-std::filesystem::path WorkFolderFile(const char* name)
-{
-    return std::filesystem::path(std::string(AppSettings.WorkFolder)) / name;
-}
-
 void StartViewer(const QString& name)
 {
     QString program = name;
@@ -39,37 +34,6 @@ void StartViewer(const QString& name)
     const QString project = QFile::decodeName(AppSettings.ProjectFolder);
     if (!project.isEmpty())
         QDir::setCurrent(project);
-}
-
-std::ifstream OpenResultFile(const char* name)
-{
-    std::ifstream in(WorkFolderFile(name), std::ios::binary);
-    if (!in.is_open())
-        throw ResultReadError(kCantOpenFiles);
-    return in;
-}
-
-void ThrowRecordRefused(const char* what, std::size_t index)
-{
-    throw ResultReadError(std::string("The ") + what + " result of frequency " +
-                          std::to_string(index + 1) +
-                          " is missing or does not match the model and settings.");
-}
-
-void RequireComplexGrid(std::istream& file, const char* what, std::uint16_t rows,
-                        std::uint16_t columns)
-{
-    platform::BinaryReader in(file);
-    if (!ComplexRecordHeld(in, rows, columns))
-        ThrowRecordRefused(what, 0);
-}
-
-void RequireFieldGrid(std::istream& file, const char* what, std::uint16_t n1, std::uint16_t n2,
-                      std::uint16_t n3)
-{
-    platform::BinaryReader in(file);
-    if (!FieldGridRecordHeld(in, n1, n2, n3))
-        ThrowRecordRefused(what, 0);
 }
 
 QString ResultErrorText()

@@ -16,6 +16,7 @@
 // read or written.
 #pragma once
 
+#include "files/WorkResultFiles.h"
 #include "platform/BinaryIO.h"
 
 #include <QString>
@@ -30,9 +31,6 @@
 // The hand-over file of the work folder.
 inline constexpr const char* kHandOverFileName = "Zavuz.tmp";
 
-// The text of the error box for a file that cannot be opened or written.
-inline constexpr const char* kCantOpenFiles = "Can't open files";
-
 // The viewer programs, by the names the commands pass to StartViewer.
 namespace ViewerProgram {
 inline constexpr const char* Lobes = "vl_lobes.exe";
@@ -40,16 +38,6 @@ inline constexpr const char* Graph = "vl_graph.exe";
 inline constexpr const char* Radial = "vl_radial.exe";
 inline constexpr const char* ImpChart = "vl_impchart.exe";
 }  // namespace ViewerProgram
-
-// A result file that cannot be opened, or a record of it that the files
-// layer refuses. what() is the text of the error box.
-class ResultReadError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// The path of `name` in AppSettings.WorkFolder.
-std::filesystem::path WorkFolderFile(const char* name);
 
 // Starts a viewer program of the suite without waiting for it. `name` is the
 // program's file name as the commands know it ("vl_lobes.exe"); a final
@@ -64,24 +52,9 @@ std::filesystem::path WorkFolderFile(const char* name);
 // commands included (which hand over no file).
 void StartViewer(const QString& name);
 
-// Opens result file `name` of the work folder for reading; throws
-// ResultReadError("Can't open files") when it cannot be opened.
-std::ifstream OpenResultFile(const char* name);
-
-// Throws the ResultReadError of a record the files layer refused: "The
-// `what` result of frequency <index + 1> is missing or does not match the
-// model and settings."
-[[noreturn]] void ThrowRecordRefused(const char* what, std::size_t index);
-
-// Refuse, as ThrowRecordRefused does for the first frequency, a far-field
-// (complex-record) or near-field (field-grid) result file whose first record
-// is not whole with the grid counts of the settings. Called before the grids
-// are allocated, so that no allocation is sized by settings counts that the
-// result file cannot back.
-void RequireComplexGrid(std::istream& file, const char* what, std::uint16_t rows,
-                        std::uint16_t columns);
-void RequireFieldGrid(std::istream& file, const char* what, std::uint16_t n1, std::uint16_t n2,
-                      std::uint16_t n3);
+// The result files of the work folder are opened and checked with
+// files/WorkResultFiles.h (OpenResultFile, ThrowRecordRefused,
+// RequireComplexGrid, FarFieldResultFiles).
 
 // The text of the error box for the exception being handled (call inside a
 // catch block): the message of ConversionError, PlotDataError,

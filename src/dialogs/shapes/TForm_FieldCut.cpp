@@ -1,6 +1,7 @@
 #include "dialogs/shapes/TForm_FieldCut.h"
 
 #include "dialogs/shapes/EditDialogSupport.h"
+#include "dialogs/shapes/FrontDialog.h"
 #include "files/PlotBodies.h"
 #include "settings/AppSettings.h"
 #include "widgets/WindowCaption.h"
@@ -79,4 +80,9 @@ void TForm_FieldCut::RadioGroup_CutOptionsClick(QObject*)
     Button_OK->setEnabled(FillCutAngleList(RadioGroup_CutOptions->ItemIndex(), Label_Fixed,
                                            ComboBox_Angles, AppSettings.CutThetaIndex,
                                            AppSettings.CutPhiIndex));
+}
+
+int TForm_FieldCut::exec()
+{
+    return ExecInFrontOfOpener(*this, [this] { return TFormShell::exec(); });
 }

@@ -33,6 +33,10 @@ class TForm_FieldCut : public TFormShell<TForm_FieldCut> {
 public:
     explicit TForm_FieldCut(QWidget* parent = nullptr);
 
+    // Modal, in front of the frequency dialog when that opened it
+    // (dialogs/shapes/FrontDialog.h).
+    int exec() override;
+
     TRadioGroup* RadioGroup_CutOptions = nullptr;  // 0 "Fixed Theta", 1 "Fixed Phi"
     QLabel* Label_Fixed = nullptr;
     QComboBox* ComboBox_Angles = nullptr;

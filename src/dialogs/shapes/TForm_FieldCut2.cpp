@@ -1,6 +1,7 @@
 #include "dialogs/shapes/TForm_FieldCut2.h"
 
 #include "dialogs/shapes/EditDialogSupport.h"
+#include "dialogs/shapes/FrontDialog.h"
 #include "dialogs/shapes/TForm_FieldCut.h"
 #include "settings/AppSettings.h"
 #include "widgets/WindowCaption.h"
@@ -80,3 +81,8 @@ void TForm_FieldCut2::RadioGroup_Slice2Click(QObject*)
 }
 
 void TForm_FieldCut2::UpdateOK() { Button_OK->setEnabled(filled1_ && filled2_); }
+
+int TForm_FieldCut2::exec()
+{
+    return ExecInFrontOfOpener(*this, [this] { return TFormShell::exec(); });
+}

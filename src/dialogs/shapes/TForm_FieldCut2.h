@@ -22,6 +22,10 @@ class TForm_FieldCut2 : public TFormShell<TForm_FieldCut2> {
 public:
     explicit TForm_FieldCut2(QWidget* parent = nullptr);
 
+    // Modal, in front of the frequency dialog when that opened it
+    // (dialogs/shapes/FrontDialog.h).
+    int exec() override;
+
     TRadioGroup* RadioGroup_Slice1 = nullptr;  // 0 "Fixed Theta", 1 "Fixed Phi"
     QLabel* Label_Fixed1 = nullptr;
     QComboBox* ComboBox_Angles1 = nullptr;

@@ -1,6 +1,7 @@
 #include "dialogs/shapes/TForm_NearFieldCut.h"
 
 #include "dialogs/shapes/EditDialogSupport.h"
+#include "dialogs/shapes/FrontDialog.h"
 #include "dialogs/shapes/NearFieldAxes.h"
 #include "settings/AppSettings.h"
 
@@ -128,4 +129,9 @@ void TForm_NearFieldCut::Fill(const TRadioGroup* group)
     ComboBox_Coord1->setCurrentIndex(ComboBox_Coord1->count() > 0 ? 0 : -1);
     ComboBox_Coord2->setCurrentIndex(ComboBox_Coord2->count() > 0 ? 0 : -1);
     Button_OK->setEnabled(ComboBox_Coord1->count() > 0 && ComboBox_Coord2->count() > 0);
+}
+
+int TForm_NearFieldCut::exec()
+{
+    return ExecInFrontOfOpener(*this, [this] { return TFormShell::exec(); });
 }

@@ -21,6 +21,10 @@ class TForm_NearFieldCut : public TFormShell<TForm_NearFieldCut> {
 public:
     explicit TForm_NearFieldCut(QWidget* parent = nullptr);
 
+    // Modal, in front of the frequency dialog when that opened it
+    // (dialogs/shapes/FrontDialog.h).
+    int exec() override;
+
     // Item 0 fixes the first and second axes, 1 the second and third, 2 the
     // first and third.
     TRadioGroup* RadioGroup_CutCartesian = nullptr;

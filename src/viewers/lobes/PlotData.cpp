@@ -112,12 +112,6 @@ void ReadWires(BinaryReader& in, PlotData& plot)
     }
 }
 
-void WriteWires(BinaryWriter& out, const PlotData& plot)
-{
-    TransLineList noLines;
-    WriteWireFile(out, *plot.Wires, noLines, false);
-}
-
 void ReadFrequencyCount(BinaryReader& in, PlotData& plot)
 {
     plot.PlotFrequencyCount = in.U16();
@@ -135,12 +129,26 @@ void ReadGroundAndTail(BinaryReader& in, PlotData& plot)
     ReadWires(in, plot);
 }
 
-void WriteGroundAndTail(BinaryWriter& out, const PlotData& plot)
+// The ground and environment of the plot, as every section head ends.
+SectionGround GroundOf(const PlotData& plot)
 {
-    out.I32(plot.PlotGroundKind);
-    out.F64(plot.PlotGroundZ);
-    WriteEnvironmentBlock(out, plot);
-    WriteWires(out, plot);
+    SectionGround g;
+    g.GroundKind = plot.PlotGroundKind;
+    g.GroundZ = plot.PlotGroundZ;
+    EnvironmentBlockRecord& e = g.Environment;
+    e.FrequencyUnit = plot.PlotFrequencyUnit;
+    e.LengthUnit = plot.PlotLengthUnit;
+    e.ViewExtent = plot.PlotViewExtent;
+    e.PenWidth = plot.PlotPenWidth;
+    e.SourceSize = plot.PlotSourceSize;
+    e.RealGroundModel = plot.PlotRealGroundModel;
+    e.RadialCount = plot.PlotRadialCount;
+    e.RadialLength = plot.PlotRadialLength;
+    e.FiniteSlab = plot.PlotFiniteSlab;
+    e.SlabThickness = plot.PlotSlabThickness;
+    e.SlabLx = plot.PlotSlabLx;
+    e.SlabLy = plot.PlotSlabLy;
+    return g;
 }
 
 void CheckSizes(const std::vector<complexd>& v, std::size_t n, const char* what)
@@ -195,18 +203,7 @@ void ReadEnvironmentBlock(BinaryReader& in, PlotData& plot)
 
 void WriteEnvironmentBlock(BinaryWriter& out, const PlotData& plot)
 {
-    out.I32(plot.PlotFrequencyUnit);
-    out.I32(plot.PlotLengthUnit);
-    out.F32(plot.PlotViewExtent);
-    out.I32(plot.PlotPenWidth);
-    out.F32(plot.PlotSourceSize);
-    out.I32(plot.PlotRealGroundModel);
-    out.F64(plot.PlotRadialCount);
-    out.F64(plot.PlotRadialLength);
-    out.U8(plot.PlotFiniteSlab);
-    out.F64(plot.PlotSlabThickness);
-    out.F64(plot.PlotSlabLx);
-    out.F64(plot.PlotSlabLy);
+    WriteEnvironmentBlockRecord(out, GroundOf(plot).Environment);
 }
 
 // ---- Far field ----
@@ -283,32 +280,28 @@ void WriteFarFieldData(BinaryWriter& out, const PlotData& plot)
         if (v->size() != freqs)
             throw platform::BinaryWriteError("The plot's frequency values do not match its count.");
 
-    out.U16(plot.PlotFrequencyCount);
-    out.U16(plot.PhiCount);
-    out.U16(plot.ThetaCount);
-    out.F64(plot.PlotEpsR);
-    out.F64(plot.PlotMuR);
-    for (double c : plot.PlotOrigin)
-        out.F64(c);
-    out.F64(plot.PlotDistance);
-    out.F64(plot.PlotPhiStart);
-    out.F64(plot.PlotPhiStep);
-    out.F64(plot.PlotPhiStop);
-    out.F64(plot.PlotThetaStart);
-    out.F64(plot.PlotThetaStep);
-    out.F64(plot.PlotThetaStop);
-    WriteGroundAndTail(out, plot);
-    for (std::size_t f = 0; f < freqs; ++f) {
-        out.F64(plot.FrequencyValues[f]);
-        out.F64(plot.PeakDensityValues[f]);
-        out.F64(plot.AverageDensityValues[f]);
-        out.F64(plot.PhiOfMaxValues[f]);
-        out.F64(plot.ThetaOfMaxValues[f]);
-        out.F64(plot.InputPowerValues[f]);
-        out.F64(plot.StructureLossValues[f]);
-        out.Bytes(plot.EphiGrids.data() + f * grid, grid * sizeof(complexd));
-        out.Bytes(plot.EthetaGrids.data() + f * grid, grid * sizeof(complexd));
-    }
+    FarField3DHead h;
+    h.FrequencyCount = plot.PlotFrequencyCount;
+    h.PhiCount = plot.PhiCount;
+    h.ThetaCount = plot.ThetaCount;
+    h.EpsR = plot.PlotEpsR;
+    h.MuR = plot.PlotMuR;
+    h.Origin = plot.PlotOrigin;
+    h.Distance = plot.PlotDistance;
+    h.PhiStart = plot.PlotPhiStart;
+    h.PhiStep = plot.PlotPhiStep;
+    h.PhiStop = plot.PlotPhiStop;
+    h.ThetaStart = plot.PlotThetaStart;
+    h.ThetaStep = plot.PlotThetaStep;
+    h.ThetaStop = plot.PlotThetaStop;
+    h.Ground = GroundOf(plot);
+    const TransLineList noLines;
+    WriteFarField3DHead(out, h, *plot.Wires, noLines);
+    for (std::size_t f = 0; f < freqs; ++f)
+        WriteFarField3DFrequency(out, plot.FrequencyValues[f], plot.PeakDensityValues[f],
+                                 plot.AverageDensityValues[f], plot.PhiOfMaxValues[f],
+                                 plot.ThetaOfMaxValues[f], plot.InputPowerValues[f],
+                                 plot.StructureLossValues[f], plot.Ephi(f), plot.Etheta(f));
 }
 
 // ---- Current distribution ----
@@ -345,13 +338,14 @@ void WriteCurrentData(BinaryWriter& out, const PlotData& plot)
     if (plot.FrequencyValues.size() != freqs)
         throw platform::BinaryWriteError("The plot's frequency values do not match its count.");
 
-    out.U16(plot.PlotFrequencyCount);
-    out.U16(plot.CurrentCount);
-    WriteGroundAndTail(out, plot);
-    for (std::size_t f = 0; f < freqs; ++f) {
-        out.F64(plot.FrequencyValues[f]);
-        out.Bytes(plot.CurrentValues.data() + f * n, n * sizeof(complexd));
-    }
+    CurrentDistributionHead h;
+    h.FrequencyCount = plot.PlotFrequencyCount;
+    h.CurrentCount = plot.CurrentCount;
+    h.Ground = GroundOf(plot);
+    const TransLineList noLines;
+    WriteCurrentDistributionHead(out, h, *plot.Wires, noLines);
+    for (std::size_t f = 0; f < freqs; ++f)
+        WriteCurrentDistributionFrequency(out, plot.FrequencyValues[f], plot.Currents(f));
 }
 
 // ---- Near-field plane ----
@@ -413,30 +407,27 @@ void WriteNearFieldData(BinaryWriter& out, const PlotData& plot)
     if (plot.FrequencyValues.size() != freqs)
         throw platform::BinaryWriteError("The plot's frequency values do not match its count.");
 
-    out.U16(plot.PlotFrequencyCount);
-    out.I32(plot.PlotPlaneOption);
-    out.F64(plot.PlotPlaneFixed);
-    out.F64(plot.PlotAxis1Start);
-    out.F64(plot.PlotAxis1Step);
-    out.F64(plot.PlotAxis1Stop);
-    out.U16(plot.FieldCount1);
-    out.F64(plot.PlotAxis2Start);
-    out.F64(plot.PlotAxis2Step);
-    out.F64(plot.PlotAxis2Stop);
-    out.U16(plot.FieldCount2);
-    out.F64(plot.PlotEpsR);
-    out.F64(plot.PlotMuR);
-    for (double c : plot.PlotOrigin)
-        out.F64(c);
-    WriteGroundAndTail(out, plot);
-    for (std::size_t f = 0; f < freqs; ++f) {
-        out.F64(plot.FrequencyValues[f]);
-        for (std::size_t p = f * grid; p < (f + 1) * grid; ++p) {
-            out.ComplexD(plot.NearField1[p]);
-            out.ComplexD(plot.NearField2[p]);
-            out.ComplexD(plot.NearField3[p]);
-        }
-    }
+    NearFieldPlaneHead h;
+    h.FrequencyCount = plot.PlotFrequencyCount;
+    h.PlaneOption = plot.PlotPlaneOption;
+    h.Fixed = plot.PlotPlaneFixed;
+    h.Axis1Start = plot.PlotAxis1Start;
+    h.Axis1Step = plot.PlotAxis1Step;
+    h.Axis1Stop = plot.PlotAxis1Stop;
+    h.Count1 = plot.FieldCount1;
+    h.Axis2Start = plot.PlotAxis2Start;
+    h.Axis2Step = plot.PlotAxis2Step;
+    h.Axis2Stop = plot.PlotAxis2Stop;
+    h.Count2 = plot.FieldCount2;
+    h.EpsR = plot.PlotEpsR;
+    h.MuR = plot.PlotMuR;
+    h.Origin = plot.PlotOrigin;
+    h.Ground = GroundOf(plot);
+    const TransLineList noLines;
+    WriteNearFieldPlaneHead(out, h, *plot.Wires, noLines);
+    for (std::size_t f = 0; f < freqs; ++f)
+        WriteNearFieldPlaneFrequency(out, plot.FrequencyValues[f], plot.Near(1, f), plot.Near(2, f),
+                                     plot.Near(3, f));
 }
 
 // ---- Whole files ----

@@ -265,6 +265,7 @@ void TPlotGLWidget::paintGL()
     }
     OpenGLScene gl;
     form_.RenderScene(gl);
+    form_.PlotDrawn();
 }
 
 // ---- TForm_Plot ----
@@ -530,7 +531,8 @@ void TForm_Plot::LoadHandOverFile()
             platform::BinaryReader in(file);
             LoadPlotData(in);
         }
-        platform::RemoveIfSameFile(path, read);
+        handOverPath_ = path;
+        handOverRead_ = read;
         setWindowTitle(PlotCaption(kCaption, PlotName));
         PlotLoaded = 1;
         PlotSaved = 0;
@@ -539,6 +541,15 @@ void TForm_Plot::LoadHandOverFile()
         setWindowTitle(QString::fromLatin1(kCaption));
         ShowErrorBox(QString::fromLatin1(kLoadFailure));
     }
+}
+
+void TForm_Plot::PlotDrawn()
+{
+    if (!handOverRead_.valid)
+        return;
+    platform::RemoveIfSameFile(handOverPath_, handOverRead_);
+    handOverRead_ = platform::FileIdentity{};
+    handOverPath_.clear();
 }
 
 void TForm_Plot::BindContext()

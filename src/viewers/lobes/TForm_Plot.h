@@ -2,12 +2,15 @@
 // controls and the OpenGL drawing area, and the viewer's state.
 //
 // At construction the window reads "Zavuz.tmp" from the current folder when
-// it exists, shows it and deletes it (only the file read: platform/
-// HandOverFile.h); a file that cannot be loaded stays in place and an error
-// box says so. A load reads into a fresh PlotData that replaces the shown
-// plot only once everything was read.
+// it exists and shows it; the file is deleted once the first frame of that
+// plot has been drawn (only the file read: platform/HandOverFile.h), so a
+// viewer that ends before its window is up leaves it for the next start. A
+// file that cannot be loaded stays in place and an error box says so. A load
+// reads into a fresh PlotData that replaces the shown plot only once
+// everything was read.
 #pragma once
 
+#include "platform/HandOverFile.h"
 #include "viewers/lobes/PlotData.h"
 #include "viewers/lobes/PlotValues.h"
 #include "viewers/lobes/Scene3D.h"
@@ -111,6 +114,9 @@ public:
     void ApplyInitialGLState();
     // One picture of the loaded plot through `gl`.
     void RenderScene(SceneGL& gl);
+    // A frame of the loaded plot was drawn completely: the hand-over file it
+    // came from, if any, is deleted now (once).
+    void PlotDrawn();
     // Viewport and projection of a w x h drawing area, and the triad's size.
     void FormResize(int w, int h);
     // Redraws the plot window.
@@ -214,4 +220,7 @@ private:
     void BindContext();
 
     std::unique_ptr<PlotData> plot_;
+    // The hand-over file read at the start, until its plot was drawn.
+    QString handOverPath_;
+    platform::FileIdentity handOverRead_;
 };

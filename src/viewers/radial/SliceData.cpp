@@ -80,16 +80,6 @@ void ReadSamples(platform::BinaryReader& in, Matrix& ephi, Matrix& etheta, std::
     }
 }
 
-void WriteSamples(platform::BinaryWriter& out, Matrix& ephi, Matrix& etheta)
-{
-    ephi.SetOrigin(0, 0);
-    etheta.SetOrigin(0, 0);
-    for (std::uint16_t i = 0; i < ephi.Rows(); ++i) {
-        out.ComplexD(ephi.Get(i, 0));
-        out.ComplexD(etheta.Get(i, 0));
-    }
-}
-
 }  // namespace
 
 SliceData ReadTwoSliceData(platform::BinaryReader& in)
@@ -136,32 +126,44 @@ SliceData ReadTwoSliceData(platform::BinaryReader& in)
 
 void WriteTwoSliceData(platform::BinaryWriter& out, SliceData& d)
 {
-    if (d.EthetaValues1.Rows() != d.EphiValues1.Rows() ||
-        d.EthetaValues2.Rows() != d.EphiValues2.Rows())
-        throw std::invalid_argument("slice columns of different lengths");
-    out.F64(d.PlotFrequency);
-    out.F64(d.PlotEpsR);
-    out.F64(d.PlotMuR);
-    out.F64(d.PlotDistance);
-    out.U8(d.CutFlag1);
-    out.U8(d.CutFlag2);
-    out.F64(d.SliceFixed1);
-    out.F64(d.SliceFixed2);
-    out.F64(d.SliceStart1);
-    out.F64(d.SliceStep1);
-    out.F64(d.SliceStart2);
-    out.F64(d.SliceStep2);
-    out.U16(d.EphiValues1.Rows());
-    out.U16(d.EphiValues2.Rows());
-    WriteSamples(out, d.EphiValues1, d.EthetaValues1);
-    WriteSamples(out, d.EphiValues2, d.EthetaValues2);
-    out.F64(d.PeakDensity);
-    out.F64(d.AverageDensity);
-    out.F64(d.InputPower);
-    out.F64(d.StructureLoss);
-    out.I32(d.PlotFrequencyUnit);
-    out.I32(d.PlotLengthUnit);
-    out.I32(d.PlotFarFieldOption);
-    out.I32(d.PlotGroundKind);
-    out.I32(d.PlotFiniteSlab);
+    // As WriteSliceData: the samples are lent to the record writer and taken
+    // back whatever happens.
+    TwoCutsRecord r;
+    r.Frequency = d.PlotFrequency;
+    r.EpsR = d.PlotEpsR;
+    r.MuR = d.PlotMuR;
+    r.Distance = d.PlotDistance;
+    r.CutFlag1 = d.CutFlag1;
+    r.CutFlag2 = d.CutFlag2;
+    r.FixedAngle1 = d.SliceFixed1;
+    r.FixedAngle2 = d.SliceFixed2;
+    r.AngleStart1 = d.SliceStart1;
+    r.AngleStep1 = d.SliceStep1;
+    r.AngleStart2 = d.SliceStart2;
+    r.AngleStep2 = d.SliceStep2;
+    r.PeakDensity = d.PeakDensity;
+    r.AverageDensity = d.AverageDensity;
+    r.InputPower = d.InputPower;
+    r.StructureLoss = d.StructureLoss;
+    r.FrequencyUnit = d.PlotFrequencyUnit;
+    r.LengthUnit = d.PlotLengthUnit;
+    r.FarFieldOption = d.PlotFarFieldOption;
+    r.GroundType = d.PlotGroundKind;
+    r.SlabType = d.PlotFiniteSlab;
+    r.EphiValues1 = std::move(d.EphiValues1);
+    r.EthetaValues1 = std::move(d.EthetaValues1);
+    r.EphiValues2 = std::move(d.EphiValues2);
+    r.EthetaValues2 = std::move(d.EthetaValues2);
+    struct GiveBack {
+        SliceData& d;
+        TwoCutsRecord& r;
+        ~GiveBack()
+        {
+            d.EphiValues1 = std::move(r.EphiValues1);
+            d.EthetaValues1 = std::move(r.EthetaValues1);
+            d.EphiValues2 = std::move(r.EphiValues2);
+            d.EthetaValues2 = std::move(r.EthetaValues2);
+        }
+    } giveBack{d, r};
+    WriteTwoCuts(out, r);
 }

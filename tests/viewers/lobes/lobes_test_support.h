@@ -9,6 +9,10 @@
 #include "model/TransLine.h"
 #include "model/WireList.h"
 #include "platform/BinaryIO.h"
+#include "viewers/lobes/DisplayCheck.h"
+
+#include <QString>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +20,17 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+// Cases that need the window's OpenGL context (its frame buffer and state,
+// a load that shows no box about a missing context, the drawn texts) skip
+// where this display cannot give one, as vl_lobes itself does not start
+// there.
+#define LOBES_SKIP_WITHOUT_SCENE_DISPLAY()                                                         \
+    do {                                                                                           \
+        const QString sceneProblem = SceneDisplayProblem();                                        \
+        if (!sceneProblem.isEmpty())                                                               \
+            GTEST_SKIP() << "needs a display with OpenGL and GLX: " << sceneProblem.toStdString(); \
+    } while (false)
 
 namespace lobestest {
 

@@ -106,8 +106,6 @@ QMatrix4x4 Initial()
     return m;
 }
 
-}  // namespace
-
 TEST_F(Commands, ViewActionsSetTheMatrix)
 {
     struct {
@@ -408,6 +406,7 @@ TEST_F(Commands, ResizeWires)
 
 TEST_F(Commands, OpenAfterHandOverAsksAndCancelKeepsThePlot)
 {
+    LOBES_SKIP_WITHOUT_SCENE_DISPLAY();
     auto form = Started();
     const QString caption = form->windowTitle();
     dialogs.QueueAnswer(platform::MessageResult::Cancel);
@@ -428,6 +427,7 @@ TEST_F(Commands, OpenAfterHandOverAsksAndCancelKeepsThePlot)
 
 TEST_F(Commands, SaveAsWritesP3dAndOpenNoLongerAsks)
 {
+    LOBES_SKIP_WITHOUT_SCENE_DISPLAY();
     FarFieldFile f;
     f.frequencies = {1e6, 2e6};
     auto form = Started(f.Bytes());
@@ -455,6 +455,7 @@ TEST_F(Commands, SaveAsWritesP3dAndOpenNoLongerAsks)
 
 TEST_F(Commands, SaveAsOverAnUnconfirmedP3dAsksFirst)
 {
+    LOBES_SKIP_WITHOUT_SCENE_DISPLAY();
     auto form = Started();
     WriteFile(QStringLiteral("y.p3d"), "old");
     dialogs.QueueFile(PathOf(QStringLiteral("y.txt")));
@@ -475,6 +476,7 @@ TEST_F(Commands, SaveAsOverAnUnconfirmedP3dAsksFirst)
 
 TEST_F(Commands, FailedSaveAsReportsAndKeepsAsking)
 {
+    LOBES_SKIP_WITHOUT_SCENE_DISPLAY();
     auto form = Started();
     dialogs.QueueFile(PathOf(QStringLiteral("missing/folder/z.p3d")));
     form->File_SaveAs->trigger();
@@ -488,6 +490,7 @@ TEST_F(Commands, FailedSaveAsReportsAndKeepsAsking)
 
 TEST_F(Commands, FailedOpenKeepsThePreviousPlot)
 {
+    LOBES_SKIP_WITHOUT_SCENE_DISPLAY();
     auto form = Started();
     form->PlotSaved = 1;
     WriteFile(QStringLiteral("bad.p3d"), FarFieldFile{}.Bytes().substr(0, 40));
@@ -525,6 +528,7 @@ TEST_F(Commands, FailedOpenKeepsThePreviousPlot)
 
 TEST_F(Commands, OpenStartsOnTheFirstQuantityOfTheKind)
 {
+    LOBES_SKIP_WITHOUT_SCENE_DISPLAY();
     struct {
         const char* name;
         std::string bytes;
@@ -549,6 +553,7 @@ TEST_F(Commands, OpenStartsOnTheFirstQuantityOfTheKind)
 
 TEST_F(Commands, PrintOnA4LiesInsideThePrintableAreaWithTheSceneAndItsTitle)
 {
+    LOBES_SKIP_WITHOUT_SCENE_DISPLAY();
     auto form = Started();
     form->resize(800, 600);
     form->show();
@@ -614,3 +619,5 @@ TEST_F(Commands, PrintAndCopyThePicture)
     EXPECT_EQ(copied.width(), 800);
     EXPECT_EQ(copied.height(), 600);
 }
+
+}  // namespace

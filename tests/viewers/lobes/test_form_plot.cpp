@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <numbers>
 #include <sstream>
@@ -77,15 +78,38 @@ private:
     QString previous_;
 };
 
-TEST_F(PlotWindow, GoodHandOverIsShownAndDeleted)
+// When the hand-over file goes: only after a frame of its plot was drawn,
+// and only while its name still refers to the file read.
+struct HandOverTiming {
+    const char* name;
+    bool drawn;              // a frame is drawn after the load
+    bool replacedMeanwhile;  // a newer hand-over is renamed into place first
+    bool kept;
+    std::string keptBytes;  // what the name then holds
+};
+
+void PrintTo(const HandOverTiming& c, std::ostream* os) { *os << c.name; }
+
+class PlotWindowHandOver : public PlotWindow, public ::testing::WithParamInterface<HandOverTiming> {
+protected:
+    void SetUp() override
+    {
+        LOBES_SKIP_WITHOUT_SCENE_DISPLAY();
+        PlotWindow::SetUp();
+    }
+};
+
+const std::string kNewerHandOver = CurrentFile{}.Bytes();
+
+TEST_P(PlotWindowHandOver, GoodHandOverIsShownAndDeletedOnceDrawn)
 {
+    const HandOverTiming& c = GetParam();
     WriteFile("Plot1.p3d", "x");
     WriteFile("Plot2.p3d", "x");
     WriteFile("Zavuz.tmp", FarFieldFile{}.Bytes());
     TForm_Plot form;
     EXPECT_EQ(form.windowTitle(), "VL-3D Pattern - Plot3");
     EXPECT_EQ(form.PlotName, "Plot3");
-    EXPECT_FALSE(QFile::exists(PathOf("Zavuz.tmp")));
     EXPECT_EQ(form.PlotLoaded, 1);
     EXPECT_EQ(form.PlotSaved, 0);
     EXPECT_TRUE(form.Plot1->menuAction()->isEnabled());
@@ -93,10 +117,38 @@ TEST_F(PlotWindow, GoodHandOverIsShownAndDeleted)
     EXPECT_TRUE(form.ToolButton_Preferences->isEnabled());
     EXPECT_TRUE(form.ComboBox_Freq->isEnabled());
     EXPECT_TRUE(dialogs.shown.empty());
+    // Read and shown, but not drawn yet: the file is still there.
+    EXPECT_TRUE(QFile::exists(PathOf("Zavuz.tmp")));
+    if (c.replacedMeanwhile) {
+        WriteFile("Zavuz.new", kNewerHandOver);
+        ASSERT_EQ(std::rename(PathOf("Zavuz.new").toStdString().c_str(),
+                              PathOf("Zavuz.tmp").toStdString().c_str()),
+                  0);
+    }
+    if (c.drawn)
+        form.PlotWidget->grabFramebuffer();
+    EXPECT_EQ(QFile::exists(PathOf("Zavuz.tmp")), c.kept);
+    if (c.kept) {
+        std::ifstream f(PathOf("Zavuz.tmp").toStdString(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << f.rdbuf();
+        EXPECT_EQ(bytes.str(), c.keptBytes);
+    }
+    // A later frame deletes nothing more.
+    form.PlotWidget->grabFramebuffer();
+    EXPECT_EQ(QFile::exists(PathOf("Zavuz.tmp")), c.replacedMeanwhile);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Timings, PlotWindowHandOver,
+    ::testing::Values(HandOverTiming{"NotDrawnYet", false, false, true, FarFieldFile{}.Bytes()},
+                      HandOverTiming{"Drawn", true, false, false, {}},
+                      HandOverTiming{"ReplacedBeforeDrawn", true, true, true, kNewerHandOver}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlotWindow, TruncatedHandOverStaysWithTheErrorBox)
 {
+    LOBES_SKIP_WITHOUT_SCENE_DISPLAY();
     std::string bytes = FarFieldFile{}.Bytes();
     bytes.resize(bytes.size() - 10);
     WriteFile("Zavuz.tmp", bytes);
@@ -499,6 +551,7 @@ TEST_F(PlotWindow, NegativeGainFloorStaysAtTheCentre)
 
 TEST_F(PlotWindow, FramebufferShowsBackgroundAndColourBar)
 {
+    LOBES_SKIP_WITHOUT_SCENE_DISPLAY();
     WriteFile("Zavuz.tmp", FarFieldFile{}.Bytes());
     TForm_Plot form;
     ASSERT_EQ(form.PlotLoaded, 1);
@@ -526,7 +579,14 @@ struct GLStateCase {
     friend void PrintTo(const GLStateCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class PlotWindowGL : public PlotWindow, public ::testing::WithParamInterface<GLStateCase> {};
+class PlotWindowGL : public PlotWindow, public ::testing::WithParamInterface<GLStateCase> {
+protected:
+    void SetUp() override
+    {
+        LOBES_SKIP_WITHOUT_SCENE_DISPLAY();
+        PlotWindow::SetUp();
+    }
+};
 
 TEST_P(PlotWindowGL, InitialStateAfterLoad)
 {

@@ -105,13 +105,10 @@ class PreferencesDialog : public Settings {
 protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
-            GTEST_SKIP() << "needs a display with OpenGL";
+        LOBES_SKIP_WITHOUT_SCENE_DISPLAY();
         Settings::SetUp();
     }
 };
-
-}  // namespace
 
 TEST_F(Settings, NoFileGivesTheStartValues)
 {
@@ -474,3 +471,5 @@ TEST_F(PreferencesDialog, SurfaceTypeAndColourButtons)
     EXPECT_FALSE(f.CheckBox_XPlus->isEnabled());
     EXPECT_FALSE(f.Button_Color->isEnabled());
 }
+
+}  // namespace

@@ -1,0 +1,37 @@
+// Built outside the unity batches: the X11 headers define macros (None,
+// Bool, Status, Always...) that would break the Qt headers of later files.
+#include "viewers/lobes/DisplayCheck.h"
+
+#include <QGuiApplication>
+#include <QOpenGLContext>
+
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+
+QString GlutDisplayProblem()
+{
+    // The connection freeglut makes: XOpenDisplay of DISPLAY, then the GLX
+    // extension on it.
+    const QString name = QString::fromLocal8Bit(XDisplayName(nullptr));
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return QStringLiteral("The X display \"%1\", which the plot texts need, cannot be opened")
+            .arg(name);
+    const bool glx = glXQueryExtension(display, nullptr, nullptr) != False;
+    XCloseDisplay(display);
+    if (!glx)
+        return QStringLiteral("The display \"%1\" has no GLX extension, which the plot texts need")
+            .arg(name);
+    return QString();
+}
+
+QString SceneDisplayProblem()
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QStringLiteral("offscreen") || platform == QStringLiteral("minimal"))
+        return QStringLiteral("OpenGL is not available on this display");
+    QOpenGLContext context;
+    if (!context.create())
+        return QStringLiteral("OpenGL is not available on this display");
+    return GlutDisplayProblem();
+}

@@ -13,6 +13,7 @@ packages=(
   libopenblas-dev liblapack-dev liblapacke-dev
   freeglut3-dev libgl-dev libglu1-mesa-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libx11-dev x11-utils
   xvfb xauth ccache clang-format
 )
 

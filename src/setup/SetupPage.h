@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/Dialogs.h"
+#include "setup/SetupValues.h"
 #include "widgets/Widgets.h"
 
 #include <QObject>
@@ -84,6 +85,12 @@ public:
     // Rewrites the page from AppSettings, as File Open and Edit Undo do
     // (handlers of the selectors run, the wavelength follows the texts).
     void WriteFromSettings();
+
+    // The texts and choices of the page's fields.
+    SetupValues Values() const;
+    // Writes the values into the page: each selector is set and its handler
+    // run once, then the texts, so the page shows exactly the values.
+    void ShowValues(const SetupValues& values);
 
     // The page's own scroll area around the category panels.
     QScrollArea* ScrollBox_Panels = nullptr;
@@ -283,6 +290,11 @@ public:
 
 private:
     using Handler = void (SetupPage::*)(QObject*);
+
+    // The edit of a near-field axis (0 to 2) and part (0 start, 1 step,
+    // 2 stop), and the control of a field.
+    QLineEdit* NearAxisEdit(int axis, int part) const;
+    QWidget* FieldWidget(SetupField field) const;
 
     void Build(QWidget* sheet);
     void ConnectHandlers();

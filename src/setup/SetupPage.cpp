@@ -133,18 +133,9 @@ void SetupPage::RadioGroup_GNDClick(QObject*)
 
     // The whole sphere in free space and over a finite slab, the upper half
     // space over an infinite ground.
-    const bool wholeSphere = kind == 0 || (kind == 3 && finiteSlab);
-    switch (RadioGroup_FarField->ItemIndex()) {
-    case 0:
-        Edit_ThetaStop->setText(wholeSphere ? QStringLiteral("180") : QStringLiteral("90"));
-        break;
-    case 1:
-        Edit_ThetaStart->setText(wholeSphere ? QStringLiteral("-180") : QStringLiteral("-90"));
-        Edit_ThetaStop->setText(wholeSphere ? QStringLiteral("180") : QStringLiteral("90"));
-        break;
-    default:
-        break;
-    }
+    SetupValues v = Values();
+    v.FitThetaToSpace(v.WholeSphereForGround());
+    ShowFarFieldAngles(v);
 }
 
 void SetupPage::ComboBox_RealGroundOptionsChange(QObject*)
@@ -180,17 +171,9 @@ void SetupPage::ComboBox_SlabTypeChange(QObject*)
         return;
     const bool finite = type != 0;
     SetShown({Label_SlabLx, Edit_SlabLx, Label_SlabLy, Edit_SlabLy}, finite);
-    switch (RadioGroup_FarField->ItemIndex()) {
-    case 0:
-        Edit_ThetaStop->setText(finite ? QStringLiteral("180") : QStringLiteral("90"));
-        break;
-    case 1:
-        Edit_ThetaStart->setText(finite ? QStringLiteral("-180") : QStringLiteral("-90"));
-        Edit_ThetaStop->setText(finite ? QStringLiteral("180") : QStringLiteral("90"));
-        break;
-    default:
-        break;
-    }
+    SetupValues v = Values();
+    v.FitThetaToSpace(finite);
+    ShowFarFieldAngles(v);
 }
 
 void SetupPage::ComboBox_SlabMaterialChange(QObject*)
@@ -212,8 +195,6 @@ void SetupPage::RadioGroup_FarFieldClick(QObject*)
     const int option = RadioGroup_FarField->ItemIndex();
     if (option < 0 || option > 3)
         return;
-    const int kind = RadioGroup_GND->ItemIndex();
-    const bool wholeSphere = kind == 0 || (kind == 3 && ComboBox_SlabType->currentIndex() == 1);
     const auto enable = [](QLineEdit* start, QLineEdit* step, QLineEdit* stop, bool a, bool b,
                            bool c) {
         start->setEnabled(a);
@@ -223,31 +204,33 @@ void SetupPage::RadioGroup_FarFieldClick(QObject*)
     switch (option) {
     case 0:  // Full 3D
         enable(Edit_ThetaStart, Edit_ThetaStep, Edit_ThetaStop, false, true, false);
-        Edit_ThetaStart->setText(QStringLiteral("0"));
-        Edit_ThetaStop->setText(wholeSphere ? QStringLiteral("180") : QStringLiteral("90"));
         enable(Edit_PhiStart, Edit_PhiStep, Edit_PhiStop, false, true, false);
-        Edit_PhiStart->setText(QStringLiteral("0"));
-        Edit_PhiStop->setText(QStringLiteral("360"));
         break;
     case 1:  // Vertical: a cut at the phi start
         enable(Edit_ThetaStart, Edit_ThetaStep, Edit_ThetaStop, false, true, false);
-        Edit_ThetaStart->setText(wholeSphere ? QStringLiteral("-180") : QStringLiteral("-90"));
-        Edit_ThetaStop->setText(wholeSphere ? QStringLiteral("180") : QStringLiteral("90"));
         enable(Edit_PhiStart, Edit_PhiStep, Edit_PhiStop, true, false, false);
-        Edit_PhiStop->setText(Edit_PhiStart->text());
         break;
     case 2:  // Horizontal: a cut at the theta start
         enable(Edit_ThetaStart, Edit_ThetaStep, Edit_ThetaStop, true, false, false);
-        Edit_ThetaStop->setText(Edit_ThetaStart->text());
         enable(Edit_PhiStart, Edit_PhiStep, Edit_PhiStop, false, true, false);
-        Edit_PhiStart->setText(QStringLiteral("0"));
-        Edit_PhiStop->setText(QStringLiteral("360"));
         break;
     default:  // Custom
         enable(Edit_ThetaStart, Edit_ThetaStep, Edit_ThetaStop, true, true, true);
         enable(Edit_PhiStart, Edit_PhiStep, Edit_PhiStop, true, true, true);
         break;
     }
+    SetupValues v = Values();
+    v.FitFarFieldAngles(v.WholeSphereForFarField());
+    ShowFarFieldAngles(v);
+}
+
+void SetupPage::ShowFarFieldAngles(const SetupValues& v)
+{
+    // The starts before the stops that follow them in the cuts.
+    Edit_ThetaStart->setText(v.ThetaStart);
+    Edit_ThetaStop->setText(v.ThetaStop);
+    Edit_PhiStart->setText(v.PhiStart);
+    Edit_PhiStop->setText(v.PhiStop);
 }
 
 void SetupPage::Edit_ThetaStartChange(QObject*)

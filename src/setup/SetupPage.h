@@ -295,6 +295,8 @@ private:
     // 2 stop), and the control of a field.
     QLineEdit* NearAxisEdit(int axis, int part) const;
     QWidget* FieldWidget(SetupField field) const;
+    // Writes the far-field angles of `v` that a rule may have changed.
+    void ShowFarFieldAngles(const SetupValues& v);
 
     void Build(QWidget* sheet);
     void ConnectHandlers();

@@ -557,6 +557,79 @@ QStringList SetupValues::FrequencyLines() const
     return text.split(QLatin1Char('\n'));
 }
 
+void SetupValues::FitThetaToSpace(bool wholeSphere)
+{
+    switch (FarField) {
+    case 0:
+        ThetaStop = wholeSphere ? QStringLiteral("180") : QStringLiteral("90");
+        break;
+    case 1:
+        ThetaStart = wholeSphere ? QStringLiteral("-180") : QStringLiteral("-90");
+        ThetaStop = wholeSphere ? QStringLiteral("180") : QStringLiteral("90");
+        break;
+    default:
+        break;
+    }
+}
+
+void SetupValues::FitFarFieldAngles(bool wholeSphere)
+{
+    switch (FarField) {
+    case 0:
+        ThetaStart = QStringLiteral("0");
+        ThetaStop = wholeSphere ? QStringLiteral("180") : QStringLiteral("90");
+        PhiStart = QStringLiteral("0");
+        PhiStop = QStringLiteral("360");
+        break;
+    case 1:
+        ThetaStart = wholeSphere ? QStringLiteral("-180") : QStringLiteral("-90");
+        ThetaStop = wholeSphere ? QStringLiteral("180") : QStringLiteral("90");
+        PhiStop = PhiStart;
+        break;
+    case 2:
+        ThetaStop = ThetaStart;
+        PhiStart = QStringLiteral("0");
+        PhiStop = QStringLiteral("360");
+        break;
+    default:
+        break;
+    }
+}
+
+bool SetupValues::WholeSphereForGround() const
+{
+    return Ground == 0 || (Ground == 3 && SlabType > 0);
+}
+
+bool SetupValues::WholeSphereForFarField() const
+{
+    return Ground == 0 || (Ground == 3 && SlabType == 1);
+}
+
+void SetupValues::SelectGround(int kind)
+{
+    if (kind < 0 || kind > 3) {
+        Ground = -1;  // no item chosen
+        return;
+    }
+    if (kind == Ground)
+        return;
+    Ground = kind;
+    FitThetaToSpace(WholeSphereForGround());
+}
+
+void SetupValues::SelectFarField(int option)
+{
+    if (option < 0 || option > 3) {
+        FarField = -1;  // no item chosen
+        return;
+    }
+    if (option == FarField)
+        return;
+    FarField = option;
+    FitFarFieldAngles(WholeSphereForFarField());
+}
+
 void SetupValues::ReadFrom(const AppSettingsBlock& s)
 {
     const double F = s.FrequencyUnitFactor;

@@ -108,6 +108,25 @@ struct SetupValues {
     // The list's lines as frequency entries: a line break at the end adds
     // no entry, an empty line inside is an empty entry.
     QStringList FrequencyLines() const;
+
+    // The page's rules for the far-field angles. `wholeSphere`: the pattern
+    // covers the whole sphere (free space, a finite slab) rather than the
+    // upper half space. A Full 3D pattern (option 0) takes the theta stop of
+    // the space, a vertical cut (1) its theta start and stop.
+    void FitThetaToSpace(bool wholeSphere);
+    // The fixed angles of far-field option `FarField`: Full 3D the whole
+    // space from theta 0 and phi 0 to 360, a vertical cut the theta range
+    // of the space at the phi start, a horizontal cut (2) phi 0 to 360 at
+    // the theta start; Custom (3) keeps every angle.
+    void FitFarFieldAngles(bool wholeSphere);
+    // Choosing a ground or a far-field option as the page's selectors do:
+    // a change of the choice applies the rule above to the new choice.
+    void SelectGround(int kind);
+    void SelectFarField(int option);
+    // Whether the chosen environment takes the whole sphere, as choosing a
+    // ground and a far-field option judge it.
+    bool WholeSphereForGround() const;
+    bool WholeSphereForFarField() const;
 };
 
 // The fields of the page, in its order; the near-field axes run start, step,

@@ -17,6 +17,7 @@
 #include "platform/BinaryIO.h"
 #include "platform/Dialogs.h"
 #include "settings/AppSettings.h"
+#include "settings/DisplayUnits.h"
 #include "setup/SetupPresets.h"
 #include "setup/SetupValues.h"
 #include "widgets/FormBuilders.h"
@@ -766,4 +767,100 @@ void SetupPage::ShowValues(const SetupValues& v)
     Edit_QuadTol->setText(v.QuadTol);
     Edit_InteractDist->setText(v.InteractDist);
     Edit_SizeThreshold->setText(v.SizeThreshold);
+}
+
+// ---------------------------------------------------------------------------
+// Units
+// ---------------------------------------------------------------------------
+
+void SetupPage::RedisplayUnitValues(QObject* Sender)
+{
+    const AppSettingsBlock& s = AppSettings;
+    const double ff = s.FrequencyUnitFactor;
+    const double lf = s.LengthUnitFactor;
+    const QString freqUnit = Text(s.FrequencyUnitText);
+    const auto lengthText = [lf](double metres) { return FloatToText(metres * lf); };
+
+    // Frequency panel.
+    Label_SingleFreq->setText(freqUnit);
+    GroupBox_List->setTitle(QStringLiteral(" Frequency List [") + freqUnit + QStringLiteral("] "));
+    Label_UnitFreqStart->setText(freqUnit);
+    Label_UnitFreqStop->setText(freqUnit);
+    // A logarithmic sweep keeps "Times" after its step.
+    if (RadioGroup_LinLog->ItemIndex() == 0)
+        Label_xFreq->setText(freqUnit);
+    Memo_FreqList->clear();
+    if (s.FrequencyMode != 0) {
+        QStringList lines;
+        for (std::size_t i = 0; i < s.FrequencyCount && i < s.Frequencies.size(); ++i)
+            lines << FloatToText(s.Frequencies[i] * ff);
+        Memo_FreqList->setPlainText(lines.join(QLatin1Char('\n')));
+    } else if (!s.Frequencies.empty()) {
+        Edit_FreqSingle->setText(FloatToText(s.Frequencies.front() * ff));
+    }
+    Edit_FreqStart->setText(FloatToText(s.FreqStart * ff));
+    // The ratio of a logarithmic sweep has no unit.
+    Edit_FreqStep->setText(
+        FloatToText(RadioGroup_LinLog->ItemIndex() == 0 ? s.FreqStep * ff : s.FreqStep));
+    Edit_FreqStop->setText(FloatToText(s.FreqStop * ff));
+    // The wavelength read-out, from the page's texts; a text that is no number
+    // leaves it as it is.
+    Action_CalculateWavelengthExecute(Sender);
+
+    // Far and near field.
+    Edit_X0->setText(lengthText(s.FarFieldOrigin[0]));
+    Edit_Y0->setText(lengthText(s.FarFieldOrigin[1]));
+    Edit_Z0->setText(lengthText(s.FarFieldOrigin[2]));
+    Edit_Distance->setText(lengthText(s.FarFieldDistance));
+    Edit_Xf->setText(lengthText(s.NearFieldOrigin[0]));
+    Edit_Yf->setText(lengthText(s.NearFieldOrigin[1]));
+    Edit_Zf->setText(lengthText(s.NearFieldOrigin[2]));
+    const int coordinates = RadioGroup_NearField->ItemIndex();
+    if (coordinates >= 0 && coordinates <= 2) {
+        const auto axis = [&](QLineEdit* start, QLineEdit* step, QLineEdit* stop, double a,
+                              double d, double b, bool angle) {
+            const double factor = angle ? kDegreesPerRadian : lf;
+            start->setText(FloatToText(a * factor));
+            step->setText(FloatToText(d * factor));
+            stop->setText(FloatToText(b * factor));
+        };
+        axis(Edit_Xstart, Edit_Xstep, Edit_Xstop, s.NearXStart, s.NearXStep, s.NearXStop, false);
+        axis(Edit_Ystart, Edit_Ystep, Edit_Ystop, s.NearYStart, s.NearYStep, s.NearYStop,
+             coordinates != 0);
+        axis(Edit_Zstart, Edit_Zstep, Edit_Zstop, s.NearZStart, s.NearZStep, s.NearZStop,
+             coordinates == 2);
+    }
+
+    // Ground and substrate.
+    Edit_GHeight->setText(lengthText(s.GroundHeight));
+    Edit_RadialsLength->setText(lengthText(s.RadialLength));
+    Edit_RadialsRadius->setText(FloatToText(s.RadialRadius * s.RadiusUnitFactor));
+    Edit_SlabThickness->setText(lengthText(s.SlabThickness));
+    Edit_SlabLx->setText(lengthText(s.SlabLx));
+    Edit_SlabLy->setText(lengthText(s.SlabLy));
+}
+
+void SetupPage::WriteNearFieldUnit(const QString& unit)
+{
+    switch (RadioGroup_NearField->ItemIndex()) {
+    case 0:
+        GroupBox_X->setTitle(QStringLiteral(" X [") + unit + QStringLiteral("] "));
+        GroupBox_Y->setTitle(QStringLiteral(" Y [") + unit + QStringLiteral("] "));
+        GroupBox_Z->setTitle(QStringLiteral(" Z [") + unit + QStringLiteral("] "));
+        break;
+    case 1:
+        GroupBox_X->setTitle(QStringLiteral(" R [") + unit + QStringLiteral("] "));
+        GroupBox_Z->setTitle(QStringLiteral(" Z [") + unit + QStringLiteral("] "));
+        break;
+    case 2:
+        GroupBox_X->setTitle(QStringLiteral(" R [") + unit + QStringLiteral("] "));
+        break;
+    default:
+        break;
+    }
+}
+
+SetupPage::PowerControls SetupPage::PowerLinks() const
+{
+    return {Edit_RefImpedance, CheckBox_SetInputPower, Edit_SetInputPower};
 }

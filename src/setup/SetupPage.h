@@ -86,6 +86,23 @@ public:
     // (handlers of the selectors run, the wavelength follows the texts).
     void WriteFromSettings();
 
+    // After a change of units: the unit captions of the frequency panel and
+    // every unit-dependent text rewritten from the stored values (the
+    // wavelength read-out from the texts, run with `Sender`).
+    void RedisplayUnitValues(QObject* Sender = nullptr);
+    // The near-field axes' group titles in the length unit `unit`, for the
+    // coordinate system chosen (the angular axes keep "deg").
+    void WriteNearFieldUnit(const QString& unit);
+
+    // The controls the calculator pages share: the reference impedance and
+    // the set input power with its check box.
+    struct PowerControls {
+        QLineEdit* refImpedance = nullptr;
+        QCheckBox* setInputPower = nullptr;
+        QLineEdit* inputPower = nullptr;
+    };
+    PowerControls PowerLinks() const;
+
     // The texts and choices of the page's fields.
     SetupValues Values() const;
     // Writes the values into the page: each selector is set and its handler

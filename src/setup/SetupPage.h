@@ -53,62 +53,10 @@ struct SetupPageHost {
         showIncidentWavePreview;
 };
 
-class SetupPage : public QObject {
-    Q_OBJECT
-public:
-    // Builds the page into `sheet`; the frequency list files are chosen
-    // through `openList` and `saveList`, which the window shares.
-    SetupPage(QWidget* sheet, SetupPageHost host, platform::FileDialogRequest& openList,
-              platform::FileDialogRequest& saveList);
-
-    // Apply Configuration: validates the page in its fixed order and, when
-    // every field passes, converts every field it stores (a text that is no
-    // number raises ConversionError with nothing stored), then stores the
-    // page into AppSettings, drops the results the changes make invalid and
-    // marks the project as modified. A refused field shows its error box,
-    // brings the Setup page to the front and gives false with nothing
-    // stored. `writeSnapshot` false (NEC import, bulk run) changes the
-    // settings without writing the undo snapshot.
-    bool ApplyConfiguration(QObject* Sender, bool writeSnapshot = true);
-    void Action_ApplyExecute(QObject* Sender = nullptr);
-    // The message Apply Configuration would refuse the page with, or an empty
-    // text; shows nothing (the bulk run reports it in its summary).
-    QString Refusal() const;
-    // The wavelength read-out from the single frequency and the medium.
-    void Action_CalculateWavelengthExecute(QObject* Sender = nullptr);
-
-    // The texts of a new session that the configuration file cannot change.
-    void WriteStartTexts();
-    // The unit captions and the unit-dependent texts from AppSettings, as a
-    // new session shows them.
-    void WriteUnitTexts();
-    // Rewrites the page from AppSettings, as File Open and Edit Undo do
-    // (handlers of the selectors run, the wavelength follows the texts).
-    void WriteFromSettings();
-
-    // After a change of units: the unit captions of the frequency panel and
-    // every unit-dependent text rewritten from the stored values (the
-    // wavelength read-out from the texts, run with `Sender`).
-    void RedisplayUnitValues(QObject* Sender = nullptr);
-    // The near-field axes' group titles in the length unit `unit`, for the
-    // coordinate system chosen (the angular axes keep "deg").
-    void WriteNearFieldUnit(const QString& unit);
-
-    // The controls the calculator pages share: the reference impedance and
-    // the set input power with its check box.
-    struct PowerControls {
-        QLineEdit* refImpedance = nullptr;
-        QCheckBox* setInputPower = nullptr;
-        QLineEdit* inputPower = nullptr;
-    };
-    PowerControls PowerLinks() const;
-
-    // The texts and choices of the page's fields.
-    SetupValues Values() const;
-    // Writes the values into the page: each selector is set and its handler
-    // run once, then the texts, so the page shows exactly the values.
-    void ShowValues(const SetupValues& values);
-
+// The page's controls, named as the program names them (objectName). Only
+// the page itself reaches them; the rest of the program goes through the
+// page's values.
+struct SetupPageControls {
     // The page's own scroll area around the category panels.
     QScrollArea* ScrollBox_Panels = nullptr;
 
@@ -121,8 +69,6 @@ public:
     TCategoryPanel* Panel_NearField = nullptr;
     TCategoryPanel* Panel_Excitation = nullptr;
     TCategoryPanel* Panel_Settings = nullptr;
-    // The project notes beside the panels (the main window keeps them).
-    QPlainTextEdit* MemoSide = nullptr;
 
     // Frequency panel
     TRadioGroup* RadioGroup_FreqMode = nullptr;
@@ -285,6 +231,69 @@ public:
     QLineEdit* Edit_SizeThreshold = nullptr;
     QLabel* Label_SizeThreshold = nullptr;
     QCheckBox* CheckBox_ExactKernel = nullptr;
+};
+
+class SetupPage : public QObject, private SetupPageControls {
+    Q_OBJECT
+public:
+    // Builds the page into `sheet`; the frequency list files are chosen
+    // through `openList` and `saveList`, which the window shares.
+    SetupPage(QWidget* sheet, SetupPageHost host, platform::FileDialogRequest& openList,
+              platform::FileDialogRequest& saveList);
+
+    // Apply Configuration: validates the page in its fixed order and, when
+    // every field passes, converts every field it stores (a text that is no
+    // number raises ConversionError with nothing stored), then stores the
+    // page into AppSettings, drops the results the changes make invalid and
+    // marks the project as modified. A refused field shows its error box,
+    // brings the Setup page to the front and gives false with nothing
+    // stored. `writeSnapshot` false (NEC import, bulk run) changes the
+    // settings without writing the undo snapshot.
+    bool ApplyConfiguration(QObject* Sender, bool writeSnapshot = true);
+    void Action_ApplyExecute(QObject* Sender = nullptr);
+    // The message Apply Configuration would refuse the page with, or an empty
+    // text; shows nothing (the bulk run reports it in its summary).
+    QString Refusal() const;
+    // The wavelength read-out from the single frequency and the medium.
+    void Action_CalculateWavelengthExecute(QObject* Sender = nullptr);
+
+    // The texts of a new session that the configuration file cannot change.
+    void WriteStartTexts();
+    // The unit captions and the unit-dependent texts from AppSettings, as a
+    // new session shows them.
+    void WriteUnitTexts();
+    // Rewrites the page from AppSettings, as File Open and Edit Undo do
+    // (handlers of the selectors run, the wavelength follows the texts).
+    void WriteFromSettings();
+
+    // After a change of units: the unit captions of the frequency panel and
+    // every unit-dependent text rewritten from the stored values (the
+    // wavelength read-out from the texts, run with `Sender`).
+    void RedisplayUnitValues(QObject* Sender = nullptr);
+    // The near-field axes' group titles in the length unit `unit`, for the
+    // coordinate system chosen (the angular axes keep "deg").
+    void WriteNearFieldUnit(const QString& unit);
+
+    // The controls the calculator pages share: the reference impedance and
+    // the set input power with its check box.
+    struct PowerControls {
+        QLineEdit* refImpedance = nullptr;
+        QCheckBox* setInputPower = nullptr;
+        QLineEdit* inputPower = nullptr;
+    };
+    PowerControls PowerLinks() const;
+
+    // The texts and choices of the page's fields.
+    SetupValues Values() const;
+
+    // The controls, for the tests that drive the page as a user does.
+    const SetupPageControls& ControlsForTests() const { return *this; }
+    // Writes the values into the page: each selector is set and its handler
+    // run once, then the texts, so the page shows exactly the values.
+    void ShowValues(const SetupValues& values);
+
+    // The project notes beside the panels (the main window keeps them).
+    QPlainTextEdit* MemoSide = nullptr;
 
     // Handlers
     void Edit_FieldMagrChange(QObject* Sender = nullptr);

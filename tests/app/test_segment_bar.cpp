@@ -7,7 +7,10 @@
 #include "dialogs/shapes/TForm_Load.h"
 #include "dialogs/shapes/TForm_Source.h"
 #include "dialogs/shapes/TForm_TransLines.h"
+#include "exchange/NecImport.h"
+#include "exchange/WireExport.h"
 #include "model/Circle.h"
+#include "model/ModelContainers.h"
 #include "model/TransLine.h"
 #include "model/Wire.h"
 #include "support/SettingsGuard.h"
@@ -27,6 +30,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -500,6 +505,37 @@ TEST_F(SegmentBar, ModifyRlcLoadPickedAsRlOrRcKeepsThatPart)
         EXPECT_EQ(std::bit_cast<std::uint64_t>(after->LCX), std::bit_cast<std::uint64_t>(c.stored));
         EXPECT_EQ(after->C, 0.0);
     }
+}
+
+// A deck's series L and C (5.8 uH, 58 pF) replaced by an R-L load in the
+// dialog: the exported deck keeps 5.8 uH.
+TEST_F(SegmentBar, DeckLoadModifiedToRlExportsItsInductance)
+{
+    std::istringstream deck("CM Quarter-wave vertical, series L and C at the feed.\nCE\n"
+                            "GW 1 20 0 0 0 0 0 12.5 0.025\nGE 1\nGN 1\nEX 0 1 1 0 1 0\n"
+                            "LD 0 1 1 1 0 5.8e-6 5.8e-11\nFR 0 1 0 0 6 0\nXQ\nEN\n");
+    ModelWireList->Clear();
+    NecImportSettings cards;
+    cards.Preset();
+    QString notes;
+    std::uint8_t imported = 0;
+    ASSERT_TRUE(ReadNecFile(deck, *ModelWireList, *ModelConnectList, *ModelTransLineList, notes,
+                            imported, cards)
+                    .Clean());
+    CurrentWire = ModelWireList->Head();
+    window->UpdateSelectionMenus(1);
+    std::strcpy(AppSettings.InductanceUnitText, "uH");
+    AppSettings.InductanceUnitFactor = 1e6;
+    OpenBar();
+    Press(0, window->ToolButton_4, [&] {
+        EXPECT_EQ(load->Edit_LC->text(), "5.8");
+        load->RadioGroup_Type->Button(LoadKind::SeriesRL)->click();
+        load->Button_OK->click();
+    });
+    std::ostringstream exported;
+    ExportNecFile(exported, *ModelWireList, *ModelTransLineList);
+    EXPECT_NE(exported.str().find("\nLD 0 1 1 1 0 5.8e-06 0\n"), std::string::npos)
+        << exported.str();
 }
 
 TEST_F(SegmentBar, ModifySourceNoticesImpedanceAndKindButNotTheExcitation)

@@ -398,10 +398,11 @@ TEST_F(LoadDialog, ShownValueIsKeptOnlyForItsOwnTextAndUnit)
         ASSERT_NE(load, nullptr);
         EXPECT_EQ(load->Kind, c.kind);
         EXPECT_EQ(load->R, 0.1 + 0.2);
-        if (c.exact)
+        if (c.exact) {
             EXPECT_EQ(load->LCX, c.stored);
-        else
+        } else {
             EXPECT_DOUBLE_EQ(load->LCX, c.stored);
+        }
     }
 }
 

@@ -18,13 +18,8 @@
 #include "settings/AppSettings.h"
 #include "setup/SetupPage.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QFile>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSignalBlocker>
 
 #include <cmath>
 #include <exception>

@@ -2,7 +2,9 @@
 // arrange them, the frequency list files and Apply Configuration, which
 // validates the page and stores it in the settings block.
 //
-// The page handlers never write AppSettings; only Apply does. What Apply
+// The page handlers never write AppSettings; only Apply does, through the
+// page's values (setup/SetupValues.h): the rest of the program reads and
+// writes the page's fields as values, never its controls. What Apply
 // needs of the rest of the program (the undo snapshot, the result state, the
 // results grid, the calculator pages, the page control) it reaches through
 // the hooks of SetupPageHost, which the main window fills in.
@@ -285,12 +287,12 @@ public:
 
     // The texts and choices of the page's fields.
     SetupValues Values() const;
-
-    // The controls, for the tests that drive the page as a user does.
-    const SetupPageControls& ControlsForTests() const { return *this; }
     // Writes the values into the page: each selector is set and its handler
     // run once, then the texts, so the page shows exactly the values.
     void ShowValues(const SetupValues& values);
+
+    // The controls, for the tests that drive the page as a user does.
+    const SetupPageControls& ControlsForTests() const { return *this; }
 
     // The project notes beside the panels (the main window keeps them).
     QPlainTextEdit* MemoSide = nullptr;

@@ -9,15 +9,17 @@
 class QObject;
 class TForm_Main;
 struct NecImportSettings;
+struct SetupValues;
 
 // Writes the frequency, ground, real-ground, far-field and excitation values
-// of a NEC file into the Setup page, as a user would enter them: a radio
-// group whose selection changes runs its click handler; combo boxes and the
-// zero-ohm check box run none, so the radial fields and the check box are
-// shown and hidden here. Numbers go in through FloatToText in the display
-// units. A sweep's stop is its n-th frequency (start + (n - 1) steps, or
-// start x factor^(n - 1)). An "EK" card sets the Exact Kernel check box.
-// Nothing is stored: Apply Configuration does that.
+// of a NEC file into the Setup page's values, as a user would choose them:
+// a ground or far-field option that changes brings the angles its selector
+// sets. Numbers go in through FloatToText in the display units. A sweep's
+// stop is its n-th frequency (start + (n - 1) steps, or start x
+// factor^(n - 1)). An "EK" card sets Exact Kernel. Nothing is stored: Apply
+// Configuration does that.
+void CarryNecSettings(SetupValues& values, const NecImportSettings& settings);
+// The same for the values the Setup page shows, which then shows them.
 void CarryNecSettingsIntoSetupPage(TForm_Main& w, const NecImportSettings& settings);
 
 // True when the file changed the model or carried a setting card: wires

@@ -201,8 +201,8 @@ public:
     QToolButton* ToolButton_Help = nullptr;
 
     // ---- Setup page ----
-    // The page's controls, handlers and Apply Configuration
-    // (setup/SetupPage.h); the handlers below forward to it.
+    // The page's controls, handlers, values and Apply Configuration
+    // (setup/SetupPage.h); the program reaches its fields through its values.
     SetupPage* Setup = nullptr;
     // The project notes beside the Setup page's panels.
     QPlainTextEdit* MemoSide = nullptr;
@@ -445,24 +445,6 @@ public:
     void ToolButton_3Click(QObject* Sender = nullptr);
     void ToolButton_4Click(QObject* Sender = nullptr);
     void ToolButton_ExitClick(QObject* Sender = nullptr);
-    // Setup page
-    void Edit_FieldMagrChange(QObject* Sender = nullptr);
-    void RadioGroup_FreqModeClick(QObject* Sender = nullptr);
-    void RadioGroup_LinLogClick(QObject* Sender = nullptr);
-    void Button_OpenClick(QObject* Sender = nullptr);
-    void Button_SaveClick(QObject* Sender = nullptr);
-    void RadioGroup_GNDClick(QObject* Sender = nullptr);
-    void ComboBox_RealGroundOptionsChange(QObject* Sender = nullptr);
-    void ComboBox_RealGroundTypeChange(QObject* Sender = nullptr);
-    void ComboBox_SlabTypeChange(QObject* Sender = nullptr);
-    void ComboBox_SlabMaterialChange(QObject* Sender = nullptr);
-    void RadioGroup_FarFieldClick(QObject* Sender = nullptr);
-    void Edit_ThetaStartChange(QObject* Sender = nullptr);
-    void Edit_PhiStartChange(QObject* Sender = nullptr);
-    void RadioGroup_NearFieldClick(QObject* Sender = nullptr);
-    void RadioGroup_ExcitationClick(QObject* Sender = nullptr);
-    void CheckBox_SetInputPowerClick(QObject* Sender = nullptr);
-    void Button_3DViewClick(QObject* Sender = nullptr);
     // Tuner and Feeder pages
     void ComboBox_CableTypeChange(QObject* Sender = nullptr);
     void ComboBox_LineFreqChange(QObject* Sender = nullptr);

@@ -157,8 +157,7 @@ void WriteExports(TForm_Main& w, const QString& base)
         Form_SelectFreq != nullptr ? Form_SelectFreq->ComboBox_ListFreq : nullptr;
     if (frequencies != nullptr) {
         frequencies->clear();
-        frequencies->addItems(
-            w.Setup->Memo_FreqList->toPlainText().split(u'\n', Qt::SkipEmptyParts));
+        frequencies->addItems(w.Setup->Values().FreqList.split(u'\n', Qt::SkipEmptyParts));
         frequencies->setCurrentIndex(0);
     }
     AppSettings.SelectedFrequencyIndex = 0;

@@ -18,13 +18,8 @@
 #include "settings/AppSettings.h"
 #include "setup/SetupPage.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QFile>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSignalBlocker>
 
 #include <cmath>
 #include <exception>
@@ -110,27 +105,9 @@ void RunTableImport(TForm_Main& w, int filterIndex, const TableReader& read)
 
 QString NumberText(double value) { return FloatToText(value); }
 
-void SetCombo(QComboBox* box, int index)
-{
-    // A combo box set by the program runs no handler.
-    const QSignalBlocker quiet(box);
-    box->setCurrentIndex(index);
-}
-
-void ShowRadialFields(TForm_Main& w, bool on)
-{
-    for (QWidget* c : {static_cast<QWidget*>(w.Setup->Label_RadialsNumber),
-                       static_cast<QWidget*>(w.Setup->Label_RadialsLength),
-                       static_cast<QWidget*>(w.Setup->Label_RadialsRadius),
-                       static_cast<QWidget*>(w.Setup->Edit_RadialsNumber),
-                       static_cast<QWidget*>(w.Setup->Edit_RadialsLength),
-                       static_cast<QWidget*>(w.Setup->Edit_RadialsRadius)})
-        c->setVisible(on);
-}
-
 // The far-field part of a "GE" card: the "RP" values, or the default range
 // with the theta stop that fits the ground.
-void CarryPattern(TForm_Main& w, const NecImportSettings& s, double thetaStop)
+void CarryPattern(SetupValues& v, const NecImportSettings& s, double thetaStop)
 {
     if (s.PatternMode == 0.0) {
         const double nth = s.ThetaCount == 0.0 ? 1.0 : s.ThetaCount;
@@ -141,20 +118,20 @@ void CarryPattern(TForm_Main& w, const NecImportSettings& s, double thetaStop)
             option = 2;
         else if (nth != 1.0 && nph == 1.0)
             option = 1;
-        w.Setup->RadioGroup_FarField->SetItemIndex(option);
-        w.Setup->Edit_ThetaStart->setText(NumberText(s.ThetaStart));
-        w.Setup->Edit_ThetaStep->setText(NumberText(s.ThetaStep));
-        w.Setup->Edit_ThetaStop->setText(NumberText(s.ThetaStart + (nth - 1.0) * s.ThetaStep));
-        w.Setup->Edit_PhiStart->setText(NumberText(s.PhiStart));
-        w.Setup->Edit_PhiStep->setText(NumberText(s.PhiStep));
-        w.Setup->Edit_PhiStop->setText(NumberText(s.PhiStart + (nph - 1.0) * s.PhiStep));
-        w.Setup->Edit_Distance->setText(NumberText(distance * AppSettings.LengthUnitFactor));
+        v.SelectFarField(option);
+        v.ThetaStart = NumberText(s.ThetaStart);
+        v.ThetaStep = NumberText(s.ThetaStep);
+        v.ThetaStop = NumberText(s.ThetaStart + (nth - 1.0) * s.ThetaStep);
+        v.PhiStart = NumberText(s.PhiStart);
+        v.PhiStep = NumberText(s.PhiStep);
+        v.PhiStop = NumberText(s.PhiStart + (nph - 1.0) * s.PhiStep);
+        v.Distance = NumberText(distance * AppSettings.LengthUnitFactor);
     } else {
-        w.Setup->RadioGroup_FarField->SetItemIndex(0);
-        w.Setup->Edit_ThetaStart->setText(NumberText(0.0));
-        w.Setup->Edit_ThetaStop->setText(NumberText(thetaStop));
-        w.Setup->Edit_PhiStart->setText(NumberText(0.0));
-        w.Setup->Edit_PhiStop->setText(NumberText(360.0));
+        v.SelectFarField(0);
+        v.ThetaStart = NumberText(0.0);
+        v.ThetaStop = NumberText(thetaStop);
+        v.PhiStart = NumberText(0.0);
+        v.PhiStop = NumberText(360.0);
     }
 }
 
@@ -186,7 +163,7 @@ bool ApplyImportedSettings(TForm_Main& w, QObject* sender)
     }
 }
 
-void CarryNecSettingsIntoSetupPage(TForm_Main& w, const NecImportSettings& s)
+void CarryNecSettings(SetupValues& v, const NecImportSettings& s)
 {
     const AppSettingsBlock& a = AppSettings;
 
@@ -196,60 +173,65 @@ void CarryNecSettingsIntoSetupPage(TForm_Main& w, const NecImportSettings& s)
     const double d = s.FrequencyIncrement;
     const double n = s.FrequencyCount;
     if (!(f > 0.0)) {
-        w.Setup->RadioGroup_FreqMode->SetItemIndex(0);
-        w.Setup->Edit_FreqSingle->setText(NumberText(2.998e8 * a.FrequencyUnitFactor));
+        v.FreqMode = 0;
+        v.FreqSingle = NumberText(2.998e8 * a.FrequencyUnitFactor);
     } else if (!(d > 0.0)) {
-        w.Setup->RadioGroup_FreqMode->SetItemIndex(0);
-        w.Setup->Edit_FreqSingle->setText(NumberText(f * k));
+        v.FreqMode = 0;
+        v.FreqSingle = NumberText(f * k);
     } else {
-        w.Setup->RadioGroup_FreqMode->SetItemIndex(2);
-        w.Setup->Edit_FreqStart->setText(NumberText(f * k));
+        v.FreqMode = 2;
+        v.FreqStart = NumberText(f * k);
         if (s.FrequencyType == 0.0) {
-            w.Setup->RadioGroup_LinLog->SetItemIndex(0);
-            w.Setup->Edit_FreqStep->setText(NumberText(d * k));
-            w.Setup->Edit_FreqStop->setText(NumberText((f + (n - 1.0) * d) * k));
+            v.LinLog = 0;
+            v.FreqStep = NumberText(d * k);
+            v.FreqStop = NumberText((f + (n - 1.0) * d) * k);
         } else {
-            w.Setup->RadioGroup_LinLog->SetItemIndex(1);
-            w.Setup->Edit_FreqStep->setText(NumberText(d));
-            w.Setup->Edit_FreqStop->setText(NumberText(f * std::pow(d, n - 1.0) * k));
+            v.LinLog = 1;
+            v.FreqStep = NumberText(d);
+            v.FreqStop = NumberText(f * std::pow(d, n - 1.0) * k);
         }
     }
 
     // Ground plane and far field.
     const double g = s.GroundPlane;
     if (g == 1.0 || g == -1.0) {
-        w.Setup->RadioGroup_GND->SetItemIndex(1);
-        w.Setup->Edit_GHeight->setText(NumberText(0.0));
-        CarryPattern(w, s, 90.0);
-        w.Setup->CheckBox_ZeroOhmGNDs->setChecked(g == 1.0);
+        v.SelectGround(1);
+        v.GHeight = NumberText(0.0);
+        CarryPattern(v, s, 90.0);
+        v.ZeroOhmGNDs = g == 1.0;
     } else if (g == 0.0) {
-        w.Setup->RadioGroup_GND->SetItemIndex(0);
-        CarryPattern(w, s, 180.0);
+        v.SelectGround(0);
+        CarryPattern(v, s, 180.0);
     }
 
-    // Real ground.
+    // Real ground: the method 0 Fresnel coefficients, 1 Sommerfeld, 2
+    // radial screen, with the custom soil.
     const double t = s.GroundType;
     if (t == 0.0 || t == 2.0 || t == 3.0) {
-        w.Setup->RadioGroup_GND->SetItemIndex(2);
-        SetCombo(w.Setup->ComboBox_RealGroundOptions, t == 0.0 ? 1 : (t == 2.0 ? 0 : 2));
-        SetCombo(w.Setup->ComboBox_RealGroundType, 0);
-        w.Setup->CheckBox_ZeroOhmGNDs->setVisible(t != 0.0);
-        w.Setup->Edit_GConduct->setText(NumberText(s.GroundConductivity));
-        w.Setup->Edit_GDielr->setText(NumberText(s.GroundPermittivity));
+        v.SelectGround(2);
+        v.RealGroundOptions = t == 0.0 ? 1 : (t == 2.0 ? 0 : 2);
+        v.RealGroundType = 0;
+        v.GConduct = NumberText(s.GroundConductivity);
+        v.GDielr = NumberText(s.GroundPermittivity);
         if (t == 3.0) {
-            w.Setup->Edit_RadialsNumber->setText(NumberText(s.RadialCount));
-            w.Setup->Edit_RadialsLength->setText(NumberText(s.RadialLength * a.LengthUnitFactor));
-            w.Setup->Edit_RadialsRadius->setText(
-                NumberText(s.RadialWireRadius * a.RadiusUnitFactor));
+            v.RadialsNumber = NumberText(s.RadialCount);
+            v.RadialsLength = NumberText(s.RadialLength * a.LengthUnitFactor);
+            v.RadialsRadius = NumberText(s.RadialWireRadius * a.RadiusUnitFactor);
         }
-        ShowRadialFields(w, t == 3.0);
     }
 
     // Kernel: an "EK" card decides; without one the choice stays.
     if (s.ExactKernel >= 0.0)
-        w.Setup->CheckBox_ExactKernel->setChecked(s.ExactKernel > 0.0);
+        v.ExactKernel = s.ExactKernel > 0.0;
 
-    w.Setup->RadioGroup_Excitation->SetItemIndex(0);
+    v.Excitation = 0;
+}
+
+void CarryNecSettingsIntoSetupPage(TForm_Main& w, const NecImportSettings& s)
+{
+    SetupValues values = w.Setup->Values();
+    CarryNecSettings(values, s);
+    w.Setup->ShowValues(values);
 }
 
 // ---- Commands ----

@@ -20,9 +20,11 @@ void TForm_Main::ShowIncidentWavePreview(const std::array<int, 3>& positions,
         return;
     form->RepaintWorkspace = [this] { Resize1Click(this); };
     form->HandBack = [this](const QString& gamma, const QString& theta, const QString& phi) {
-        Setup->Edit_Gamma->setText(gamma);
-        Setup->Edit_IncTheta->setText(theta);
-        Setup->Edit_IncPhi->setText(phi);
+        SetupValues values = Setup->Values();
+        values.Gamma = gamma;
+        values.IncTheta = theta;
+        values.IncPhi = phi;
+        Setup->ShowValues(values);
         PageControl_Main->setCurrentWidget(TabSheet_Configure);
         Resize1Click(this);
     };

@@ -237,8 +237,8 @@ void TForm_Main::BuildTunerPage()
     Calculators = new CalculatorPages(ScrollingHolder(TabSheet_Tuner),
                                       ScrollingHolder(TabSheet_FeedLine), this);
     CalculatorPages& c = *Calculators;
-    c.SetSetupLinks({Setup->Edit_RefImpedance, Setup->CheckBox_SetInputPower,
-                     Setup->Edit_SetInputPower, [this] {
+    const SetupPage::PowerControls power = Setup->PowerLinks();
+    c.SetSetupLinks({power.refImpedance, power.setInputPower, power.inputPower, [this] {
                          if (!ResultsGridRefresh)
                              return;
                          ResultsGridRefresh();

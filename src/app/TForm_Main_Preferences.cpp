@@ -334,26 +334,6 @@ void ApplySectionRule(QWidget* form, const QString& unit)
         WriteCaption(form, "Label_r2", Text(r2), unit);
 }
 
-void ApplyNearFieldRule(const TForm_Main& w, const QString& unit)
-{
-    switch (w.Setup->RadioGroup_NearField->ItemIndex()) {
-    case 0:
-        w.Setup->GroupBox_X->setTitle(QStringLiteral(" X [") + unit + QStringLiteral("] "));
-        w.Setup->GroupBox_Y->setTitle(QStringLiteral(" Y [") + unit + QStringLiteral("] "));
-        w.Setup->GroupBox_Z->setTitle(QStringLiteral(" Z [") + unit + QStringLiteral("] "));
-        break;
-    case 1:
-        w.Setup->GroupBox_X->setTitle(QStringLiteral(" R [") + unit + QStringLiteral("] "));
-        w.Setup->GroupBox_Z->setTitle(QStringLiteral(" Z [") + unit + QStringLiteral("] "));
-        break;
-    case 2:
-        w.Setup->GroupBox_X->setTitle(QStringLiteral(" R [") + unit + QStringLiteral("] "));
-        break;
-    default:
-        break;
-    }
-}
-
 void ApplyOptionsRule(QWidget* form, CaptionRule rule, const QString& unit)
 {
     const int option = ComboIndex(form, "ComboBox_Options");
@@ -461,7 +441,7 @@ void TForm_Main::UpdateUnitCaptions()
             WriteCaption(form, e.control, QString(), unit, true);
             break;
         case CaptionRule::NearField:
-            ApplyNearFieldRule(*this, length);
+            Setup->WriteNearFieldUnit(length);
             break;
         case CaptionRule::Section:
             ApplySectionRule(form, section);
@@ -506,69 +486,8 @@ void TForm_Main::RedisplayUnitValues(QObject* Sender)
 {
     const AppSettingsBlock& s = AppSettings;
     const double ff = s.FrequencyUnitFactor;
-    const double lf = s.LengthUnitFactor;
     const QString freqUnit = Text(s.FrequencyUnitText);
-    const auto lengthText = [lf](double metres) { return FloatToText(metres * lf); };
-
-    // Frequency panel.
-    Setup->Label_SingleFreq->setText(freqUnit);
-    Setup->GroupBox_List->setTitle(QStringLiteral(" Frequency List [") + freqUnit +
-                                   QStringLiteral("] "));
-    Setup->Label_UnitFreqStart->setText(freqUnit);
-    Setup->Label_UnitFreqStop->setText(freqUnit);
-    // A logarithmic sweep keeps "Times" after its step.
-    if (Setup->RadioGroup_LinLog->ItemIndex() == 0)
-        Setup->Label_xFreq->setText(freqUnit);
-    Setup->Memo_FreqList->clear();
-    if (s.FrequencyMode != 0) {
-        QStringList lines;
-        for (std::size_t i = 0; i < s.FrequencyCount && i < s.Frequencies.size(); ++i)
-            lines << FloatToText(s.Frequencies[i] * ff);
-        Setup->Memo_FreqList->setPlainText(lines.join(QLatin1Char('\n')));
-    } else if (!s.Frequencies.empty()) {
-        Setup->Edit_FreqSingle->setText(FloatToText(s.Frequencies.front() * ff));
-    }
-    Setup->Edit_FreqStart->setText(FloatToText(s.FreqStart * ff));
-    // The ratio of a logarithmic sweep has no unit.
-    Setup->Edit_FreqStep->setText(
-        FloatToText(Setup->RadioGroup_LinLog->ItemIndex() == 0 ? s.FreqStep * ff : s.FreqStep));
-    Setup->Edit_FreqStop->setText(FloatToText(s.FreqStop * ff));
-    // The wavelength read-out, from the page's texts; a text that is no number
-    // leaves it as it is.
-    Action_CalculateWavelengthExecute(Sender);
-
-    // Far and near field.
-    Setup->Edit_X0->setText(lengthText(s.FarFieldOrigin[0]));
-    Setup->Edit_Y0->setText(lengthText(s.FarFieldOrigin[1]));
-    Setup->Edit_Z0->setText(lengthText(s.FarFieldOrigin[2]));
-    Setup->Edit_Distance->setText(lengthText(s.FarFieldDistance));
-    Setup->Edit_Xf->setText(lengthText(s.NearFieldOrigin[0]));
-    Setup->Edit_Yf->setText(lengthText(s.NearFieldOrigin[1]));
-    Setup->Edit_Zf->setText(lengthText(s.NearFieldOrigin[2]));
-    const int coordinates = Setup->RadioGroup_NearField->ItemIndex();
-    if (coordinates >= 0 && coordinates <= 2) {
-        const auto axis = [&](QLineEdit* start, QLineEdit* step, QLineEdit* stop, double a,
-                              double d, double b, bool angle) {
-            const double factor = angle ? kDegreesPerRadian : lf;
-            start->setText(FloatToText(a * factor));
-            step->setText(FloatToText(d * factor));
-            stop->setText(FloatToText(b * factor));
-        };
-        axis(Setup->Edit_Xstart, Setup->Edit_Xstep, Setup->Edit_Xstop, s.NearXStart, s.NearXStep,
-             s.NearXStop, false);
-        axis(Setup->Edit_Ystart, Setup->Edit_Ystep, Setup->Edit_Ystop, s.NearYStart, s.NearYStep,
-             s.NearYStop, coordinates != 0);
-        axis(Setup->Edit_Zstart, Setup->Edit_Zstep, Setup->Edit_Zstop, s.NearZStart, s.NearZStep,
-             s.NearZStop, coordinates == 2);
-    }
-
-    // Ground and substrate.
-    Setup->Edit_GHeight->setText(lengthText(s.GroundHeight));
-    Setup->Edit_RadialsLength->setText(lengthText(s.RadialLength));
-    Setup->Edit_RadialsRadius->setText(FloatToText(s.RadialRadius * s.RadiusUnitFactor));
-    Setup->Edit_SlabThickness->setText(lengthText(s.SlabThickness));
-    Setup->Edit_SlabLx->setText(lengthText(s.SlabLx));
-    Setup->Edit_SlabLy->setText(lengthText(s.SlabLy));
+    Setup->RedisplayUnitValues(Sender);
 
     // Feeder and tuner pages: their unit labels and entries with the
     // calculations held off, then each calculation once.

@@ -359,7 +359,9 @@ void TForm_Main::StartNewProject()
     s.NgfReady = 0;
     // Stored factors belong to a project: a new one starts without them.
     s.NgfEnabled = 0;
-    Setup->CheckBox_NGF->setChecked(false);
+    SetupValues values = Setup->Values();
+    values.NGF = false;
+    Setup->ShowValues(values);
     UpdateSelectionMenus(0);
     RunCurrents1->setEnabled(false);
 

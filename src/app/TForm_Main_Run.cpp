@@ -251,7 +251,9 @@ void TForm_Main::Simulate_RunCurrentsExecute(QObject*)
     }
     if (ModelHasLineBetweenPorts()) {
         // The port network needs the factored matrix.
-        Setup->CheckBox_NGF->setChecked(true);
+        SetupValues values = Setup->Values();
+        values.NGF = true;
+        Setup->ShowValues(values);
         s.NgfEnabled = 1;
     }
     ValidateLinePorts(*ModelWireList, *ModelTransLineList, AppSettings);

@@ -385,9 +385,7 @@ void TForm_Main::ToolButton_4Click(QObject* Sender)
     if (realLoad) {
         if (Form_Load == nullptr)
             return;
-        Form_Load->RadioGroup_Type->SetItemIndex(load->Kind);
-        Form_Load->Edit_R->setText(FloatToText(load->R));
-        Form_Load->Edit_LC->setText(FloatToText(ShownSecondValue(load->Kind, load->LCX)));
+        Form_Load->ShowLoad(*load);
         const ElementState before = LoadState(load);
         Form_Load->setWindowTitle(QStringLiteral("Modify"));
         if (Form_Load->exec() != mrOk || BarWire() != wire)

@@ -1,5 +1,5 @@
-// The Setup page's handlers and Apply Configuration under the main
-// window's names (the page itself is setup/SetupPage), and the triggers that
+// Apply Configuration and the page rewrite under the main window's names
+// (the page itself is setup/SetupPage), and the triggers that
 // run Apply: the page changes, the menus opening and the tool-button
 // presses.
 #include "app/TForm_Main.h"
@@ -24,50 +24,6 @@ void TForm_Main::Action_CalculateWavelengthExecute(QObject* Sender)
 {
     Setup->Action_CalculateWavelengthExecute(Sender);
 }
-void TForm_Main::Edit_FieldMagrChange(QObject* Sender) { Setup->Edit_FieldMagrChange(Sender); }
-void TForm_Main::RadioGroup_FreqModeClick(QObject* Sender)
-{
-    Setup->RadioGroup_FreqModeClick(Sender);
-}
-void TForm_Main::RadioGroup_LinLogClick(QObject* Sender) { Setup->RadioGroup_LinLogClick(Sender); }
-void TForm_Main::Button_OpenClick(QObject* Sender) { Setup->Button_OpenClick(Sender); }
-void TForm_Main::Button_SaveClick(QObject* Sender) { Setup->Button_SaveClick(Sender); }
-void TForm_Main::RadioGroup_GNDClick(QObject* Sender) { Setup->RadioGroup_GNDClick(Sender); }
-void TForm_Main::ComboBox_RealGroundOptionsChange(QObject* Sender)
-{
-    Setup->ComboBox_RealGroundOptionsChange(Sender);
-}
-void TForm_Main::ComboBox_RealGroundTypeChange(QObject* Sender)
-{
-    Setup->ComboBox_RealGroundTypeChange(Sender);
-}
-void TForm_Main::ComboBox_SlabTypeChange(QObject* Sender)
-{
-    Setup->ComboBox_SlabTypeChange(Sender);
-}
-void TForm_Main::ComboBox_SlabMaterialChange(QObject* Sender)
-{
-    Setup->ComboBox_SlabMaterialChange(Sender);
-}
-void TForm_Main::RadioGroup_FarFieldClick(QObject* Sender)
-{
-    Setup->RadioGroup_FarFieldClick(Sender);
-}
-void TForm_Main::Edit_ThetaStartChange(QObject* Sender) { Setup->Edit_ThetaStartChange(Sender); }
-void TForm_Main::Edit_PhiStartChange(QObject* Sender) { Setup->Edit_PhiStartChange(Sender); }
-void TForm_Main::RadioGroup_NearFieldClick(QObject* Sender)
-{
-    Setup->RadioGroup_NearFieldClick(Sender);
-}
-void TForm_Main::RadioGroup_ExcitationClick(QObject* Sender)
-{
-    Setup->RadioGroup_ExcitationClick(Sender);
-}
-void TForm_Main::CheckBox_SetInputPowerClick(QObject* Sender)
-{
-    Setup->CheckBox_SetInputPowerClick(Sender);
-}
-void TForm_Main::Button_3DViewClick(QObject* Sender) { Setup->Button_3DViewClick(Sender); }
 
 // ---------------------------------------------------------------------------
 // Triggers of Apply

@@ -94,62 +94,6 @@ private:
 // Bases of `wire` against themselves: n(w) x n(w) elements.
 void FillWireSelfBlock(const Wire& wire, complexd* block, std::uint16_t N, std::uint16_t q,
                        std::uint16_t r);
-void FillWireSelfBlockSingle(const Wire& wire, complexf* block, std::uint16_t N, std::uint16_t q,
-                             std::uint16_t r);
-
-// Bases of `test` against the bases of `source`.
-void FillWirePairBlock(const Wire& test, const Wire& source, complexd* block, std::uint16_t N,
-                       std::uint16_t q, std::uint16_t r);
-void FillWirePairBlockSingle(const Wire& test, const Wire& source, complexf* block, std::uint16_t N,
-                             std::uint16_t q, std::uint16_t r);
-
-// One element: junction `test` against junction `source`.
-void FillConnectConnectBlock(const Connection& test, const Connection& source, complexd* block,
-                             std::uint16_t N, std::uint16_t q, std::uint16_t r);
-void FillConnectConnectBlockSingle(const Connection& test, const Connection& source,
-                                   complexf* block, std::uint16_t N, std::uint16_t q,
-                                   std::uint16_t r);
-
-// The bases of `wire` (test) against junction `source`: n(w) elements.
-void FillWireConnectBlock(const Wire& wire, const Connection& source, complexd* block,
-                          std::uint16_t N, std::uint16_t q, std::uint16_t r);
-void FillWireConnectBlockSingle(const Wire& wire, const Connection& source, complexf* block,
-                                std::uint16_t N, std::uint16_t q, std::uint16_t r);
-
-// Junction `test` against the bases of `wire` (source): n(w) elements.
-void FillConnectWireBlock(const Connection& test, const Wire& wire, complexd* block,
-                          std::uint16_t N, std::uint16_t q, std::uint16_t r);
-void FillConnectWireBlockSingle(const Connection& test, const Wire& wire, complexf* block,
-                                std::uint16_t N, std::uint16_t q, std::uint16_t r);
-
-// ---- Ground-contact blocks ----
-
-void FillGndGndBlock(const GNDConnection& test, const GNDConnection& source, complexd* block,
-                     std::uint16_t N, std::uint16_t q, std::uint16_t r);
-void FillGndGndBlockSingle(const GNDConnection& test, const GNDConnection& source, complexf* block,
-                           std::uint16_t N, std::uint16_t q, std::uint16_t r);
-
-// Ground contact (test) against the bases of `wire`: one row of n(w).
-void FillGndWireBlock(const GNDConnection& test, const Wire& wire, complexd* block, std::uint16_t N,
-                      std::uint16_t q, std::uint16_t r);
-void FillGndWireBlockSingle(const GNDConnection& test, const Wire& wire, complexf* block,
-                            std::uint16_t N, std::uint16_t q, std::uint16_t r);
-
-// The bases of `wire` (test) against a ground contact: one column of n(w).
-void FillWireGndBlock(const Wire& wire, const GNDConnection& source, complexd* block,
-                      std::uint16_t N, std::uint16_t q, std::uint16_t r);
-void FillWireGndBlockSingle(const Wire& wire, const GNDConnection& source, complexf* block,
-                            std::uint16_t N, std::uint16_t q, std::uint16_t r);
-
-void FillGndConnectBlock(const GNDConnection& test, const Connection& source, complexd* block,
-                         std::uint16_t N, std::uint16_t q, std::uint16_t r);
-void FillGndConnectBlockSingle(const GNDConnection& test, const Connection& source, complexf* block,
-                               std::uint16_t N, std::uint16_t q, std::uint16_t r);
-
-void FillConnectGndBlock(const Connection& test, const GNDConnection& source, complexd* block,
-                         std::uint16_t N, std::uint16_t q, std::uint16_t r);
-void FillConnectGndBlockSingle(const Connection& test, const GNDConnection& source, complexf* block,
-                               std::uint16_t N, std::uint16_t q, std::uint16_t r);
 
 // ---- Whole matrix ----
 

@@ -2,13 +2,16 @@
 // arrange them, the frequency list files and Apply Configuration, which
 // validates the page and stores it in the settings block.
 //
-// The page handlers never write AppSettings; only Apply does. What Apply
+// The page handlers never write AppSettings; only Apply does, through the
+// page's values (setup/SetupValues.h): the rest of the program reads and
+// writes the page's fields as values, never its controls. What Apply
 // needs of the rest of the program (the undo snapshot, the result state, the
 // results grid, the calculator pages, the page control) it reaches through
 // the hooks of SetupPageHost, which the main window fills in.
 #pragma once
 
 #include "platform/Dialogs.h"
+#include "setup/SetupValues.h"
 #include "widgets/Widgets.h"
 
 #include <QObject>
@@ -52,39 +55,10 @@ struct SetupPageHost {
         showIncidentWavePreview;
 };
 
-class SetupPage : public QObject {
-    Q_OBJECT
-public:
-    // Builds the page into `sheet`; the frequency list files are chosen
-    // through `openList` and `saveList`, which the window shares.
-    SetupPage(QWidget* sheet, SetupPageHost host, platform::FileDialogRequest& openList,
-              platform::FileDialogRequest& saveList);
-
-    // Apply Configuration: validates the page in its fixed order and, when
-    // every field passes, converts every field it stores (a text that is no
-    // number raises ConversionError with nothing stored), then stores the
-    // page into AppSettings, drops the results the changes make invalid and
-    // marks the project as modified. A refused field shows its error box,
-    // brings the Setup page to the front and gives false with nothing
-    // stored. `writeSnapshot` false (NEC import, bulk run) changes the
-    // settings without writing the undo snapshot.
-    bool ApplyConfiguration(QObject* Sender, bool writeSnapshot = true);
-    void Action_ApplyExecute(QObject* Sender = nullptr);
-    // The message Apply Configuration would refuse the page with, or an empty
-    // text; shows nothing (the bulk run reports it in its summary).
-    QString Refusal() const;
-    // The wavelength read-out from the single frequency and the medium.
-    void Action_CalculateWavelengthExecute(QObject* Sender = nullptr);
-
-    // The texts of a new session that the configuration file cannot change.
-    void WriteStartTexts();
-    // The unit captions and the unit-dependent texts from AppSettings, as a
-    // new session shows them.
-    void WriteUnitTexts();
-    // Rewrites the page from AppSettings, as File Open and Edit Undo do
-    // (handlers of the selectors run, the wavelength follows the texts).
-    void WriteFromSettings();
-
+// The page's controls, named as the program names them (objectName). Only
+// the page itself reaches them; the rest of the program goes through the
+// page's values.
+struct SetupPageControls {
     // The page's own scroll area around the category panels.
     QScrollArea* ScrollBox_Panels = nullptr;
 
@@ -97,8 +71,6 @@ public:
     TCategoryPanel* Panel_NearField = nullptr;
     TCategoryPanel* Panel_Excitation = nullptr;
     TCategoryPanel* Panel_Settings = nullptr;
-    // The project notes beside the panels (the main window keeps them).
-    QPlainTextEdit* MemoSide = nullptr;
 
     // Frequency panel
     TRadioGroup* RadioGroup_FreqMode = nullptr;
@@ -261,6 +233,69 @@ public:
     QLineEdit* Edit_SizeThreshold = nullptr;
     QLabel* Label_SizeThreshold = nullptr;
     QCheckBox* CheckBox_ExactKernel = nullptr;
+};
+
+class SetupPage : public QObject, private SetupPageControls {
+    Q_OBJECT
+public:
+    // Builds the page into `sheet`; the frequency list files are chosen
+    // through `openList` and `saveList`, which the window shares.
+    SetupPage(QWidget* sheet, SetupPageHost host, platform::FileDialogRequest& openList,
+              platform::FileDialogRequest& saveList);
+
+    // Apply Configuration: validates the page in its fixed order and, when
+    // every field passes, converts every field it stores (a text that is no
+    // number raises ConversionError with nothing stored), then stores the
+    // page into AppSettings, drops the results the changes make invalid and
+    // marks the project as modified. A refused field shows its error box,
+    // brings the Setup page to the front and gives false with nothing
+    // stored. `writeSnapshot` false (NEC import, bulk run) changes the
+    // settings without writing the undo snapshot.
+    bool ApplyConfiguration(QObject* Sender, bool writeSnapshot = true);
+    void Action_ApplyExecute(QObject* Sender = nullptr);
+    // The message Apply Configuration would refuse the page with, or an empty
+    // text; shows nothing (the bulk run reports it in its summary).
+    QString Refusal() const;
+    // The wavelength read-out from the single frequency and the medium.
+    void Action_CalculateWavelengthExecute(QObject* Sender = nullptr);
+
+    // The texts of a new session that the configuration file cannot change.
+    void WriteStartTexts();
+    // The unit captions and the unit-dependent texts from AppSettings, as a
+    // new session shows them.
+    void WriteUnitTexts();
+    // Rewrites the page from AppSettings, as File Open and Edit Undo do
+    // (handlers of the selectors run, the wavelength follows the texts).
+    void WriteFromSettings();
+
+    // After a change of units: the unit captions of the frequency panel and
+    // every unit-dependent text rewritten from the stored values (the
+    // wavelength read-out from the texts, run with `Sender`).
+    void RedisplayUnitValues(QObject* Sender = nullptr);
+    // The near-field axes' group titles in the length unit `unit`, for the
+    // coordinate system chosen (the angular axes keep "deg").
+    void WriteNearFieldUnit(const QString& unit);
+
+    // The controls the calculator pages share: the reference impedance and
+    // the set input power with its check box.
+    struct PowerControls {
+        QLineEdit* refImpedance = nullptr;
+        QCheckBox* setInputPower = nullptr;
+        QLineEdit* inputPower = nullptr;
+    };
+    PowerControls PowerLinks() const;
+
+    // The texts and choices of the page's fields.
+    SetupValues Values() const;
+    // Writes the values into the page: each selector is set and its handler
+    // run once, then the texts, so the page shows exactly the values.
+    void ShowValues(const SetupValues& values);
+
+    // The controls, for the tests that drive the page as a user does.
+    const SetupPageControls& ControlsForTests() const { return *this; }
+
+    // The project notes beside the panels (the main window keeps them).
+    QPlainTextEdit* MemoSide = nullptr;
 
     // Handlers
     void Edit_FieldMagrChange(QObject* Sender = nullptr);
@@ -283,6 +318,13 @@ public:
 
 private:
     using Handler = void (SetupPage::*)(QObject*);
+
+    // The edit of a near-field axis (0 to 2) and part (0 start, 1 step,
+    // 2 stop), and the control of a field.
+    QLineEdit* NearAxisEdit(int axis, int part) const;
+    QWidget* FieldWidget(SetupField field) const;
+    // Writes the far-field angles of `v` that a rule may have changed.
+    void ShowFarFieldAngles(const SetupValues& v);
 
     void Build(QWidget* sheet);
     void ConnectHandlers();

@@ -60,146 +60,159 @@ const char* const kFreq = "Invalid Frequencies in Frequency panel.";
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedField,
     ::testing::Values(
-        RefusalCase{"ZeroSingleFrequency",
-                    [](TForm_Main& w) { w.Setup->Edit_FreqSingle->setText("0"); }, kFreq},
+        RefusalCase{
+            "ZeroSingleFrequency",
+            [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_FreqSingle->setText("0"); },
+            kFreq},
         RefusalCase{"EmptyList",
                     [](TForm_Main& w) {
-                        w.Setup->RadioGroup_FreqMode->SetItemIndex(1);
-                        w.Setup->Memo_FreqList->clear();
+                        w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(1);
+                        w.Setup->ControlsForTests().Memo_FreqList->clear();
                     },
                     kFreq},
         RefusalCase{"NegativeListLine",
                     [](TForm_Main& w) {
-                        w.Setup->RadioGroup_FreqMode->SetItemIndex(1);
-                        w.Setup->Memo_FreqList->setPlainText("100\n-5\n300");
+                        w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(1);
+                        w.Setup->ControlsForTests().Memo_FreqList->setPlainText("100\n-5\n300");
                     },
                     kFreq},
         RefusalCase{"ListBeyond16Bits",
                     [](TForm_Main& w) {
-                        w.Setup->RadioGroup_FreqMode->SetItemIndex(1);
-                        w.Setup->Memo_FreqList->setPlainText(Lines(65536, "100"));
+                        w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(1);
+                        w.Setup->ControlsForTests().Memo_FreqList->setPlainText(
+                            Lines(65536, "100"));
                     },
                     kFreq},
         RefusalCase{"LogStepOne",
                     [](TForm_Main& w) {
-                        w.Setup->RadioGroup_FreqMode->SetItemIndex(2);
-                        w.Setup->RadioGroup_LinLog->SetItemIndex(1);
-                        w.Setup->Edit_FreqStep->setText("1");
+                        w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(2);
+                        w.Setup->ControlsForTests().RadioGroup_LinLog->SetItemIndex(1);
+                        w.Setup->ControlsForTests().Edit_FreqStep->setText("1");
                     },
                     kFreq},
         RefusalCase{"LinearStepZero",
                     [](TForm_Main& w) {
-                        w.Setup->RadioGroup_FreqMode->SetItemIndex(2);
-                        w.Setup->Edit_FreqStep->setText("0");
+                        w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(2);
+                        w.Setup->ControlsForTests().Edit_FreqStep->setText("0");
                     },
                     kFreq},
         RefusalCase{"StartAboveStop",
                     [](TForm_Main& w) {
-                        w.Setup->RadioGroup_FreqMode->SetItemIndex(2);
-                        w.Setup->Edit_FreqStart->setText("600");
+                        w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(2);
+                        w.Setup->ControlsForTests().Edit_FreqStart->setText("600");
                     },
                     kFreq},
         RefusalCase{"SweepBeyond16Bits",
                     [](TForm_Main& w) {
-                        w.Setup->RadioGroup_FreqMode->SetItemIndex(2);
-                        w.Setup->Edit_FreqStep->setText("0.001");
+                        w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(2);
+                        w.Setup->ControlsForTests().Edit_FreqStep->setText("0.001");
                     },
                     kFreq},
-        RefusalCase{"NegativePermittivity",
-                    [](TForm_Main& w) { w.Setup->Edit_FieldDielr->setText("-2"); },
-                    "Invalid Permittivity in Environment panel."},
-        RefusalCase{"ZeroPermeability",
-                    [](TForm_Main& w) { w.Setup->Edit_FieldMagr->setText("0.0"); },
-                    "Invalid Permeability in Environment panel."},
-        RefusalCase{"ZeroDistance", [](TForm_Main& w) { w.Setup->Edit_Distance->setText("-0"); },
+        RefusalCase{
+            "NegativePermittivity",
+            [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_FieldDielr->setText("-2"); },
+            "Invalid Permittivity in Environment panel."},
+        RefusalCase{
+            "ZeroPermeability",
+            [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_FieldMagr->setText("0.0"); },
+            "Invalid Permeability in Environment panel."},
+        RefusalCase{"ZeroDistance",
+                    [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_Distance->setText("-0"); },
                     "Invalid Distance in Far-Field panel."},
         RefusalCase{"ThetaStopBelowStart",
                     [](TForm_Main& w) {
-                        w.Setup->RadioGroup_FarField->SetItemIndex(3);
-                        w.Setup->Edit_ThetaStop->setText("-1");
+                        w.Setup->ControlsForTests().RadioGroup_FarField->SetItemIndex(3);
+                        w.Setup->ControlsForTests().Edit_ThetaStop->setText("-1");
                     },
                     "Invalid Theta-Stop in Far-Field panel."},
-        RefusalCase{"ZeroPhiStep", [](TForm_Main& w) { w.Setup->Edit_PhiStep->setText("0"); },
+        RefusalCase{"ZeroPhiStep",
+                    [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_PhiStep->setText("0"); },
                     "Invalid Phi-Step in Far-Field panel."},
-        RefusalCase{"CartesianYStop", [](TForm_Main& w) { w.Setup->Edit_Ystop->setText("0"); },
+        RefusalCase{"CartesianYStop",
+                    [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_Ystop->setText("0"); },
                     "Invalid Y-Stop in Near-Field panel."},
         RefusalCase{"CylindricalRStep",
                     [](TForm_Main& w) {
-                        w.Setup->RadioGroup_NearField->SetItemIndex(1);
-                        w.Setup->Edit_Xstep->setText("0");
+                        w.Setup->ControlsForTests().RadioGroup_NearField->SetItemIndex(1);
+                        w.Setup->ControlsForTests().Edit_Xstep->setText("0");
                     },
                     "Invalid R-Step in Near-Field panel."},
         RefusalCase{"SphericalPhiStop",
                     [](TForm_Main& w) {
-                        w.Setup->RadioGroup_NearField->SetItemIndex(2);
-                        w.Setup->Edit_Zstart->setText("2");
+                        w.Setup->ControlsForTests().RadioGroup_NearField->SetItemIndex(2);
+                        w.Setup->ControlsForTests().Edit_Zstart->setText("2");
                     },
                     "Invalid Phi-Stop in Near-Field panel."},
         RefusalCase{"NearFieldAxisBeyond16Bits",
                     [](TForm_Main& w) {
-                        w.Setup->Edit_Xstart->setText("0");
-                        w.Setup->Edit_Xstep->setText("0.00001");
+                        w.Setup->ControlsForTests().Edit_Xstart->setText("0");
+                        w.Setup->ControlsForTests().Edit_Xstep->setText("0.00001");
                     },
                     "Invalid X-Step in Near-Field panel."},
         RefusalCase{"NegativeConductivity",
                     [](TForm_Main& w) {
-                        w.Setup->RadioGroup_GND->SetItemIndex(2);
-                        w.Setup->Edit_GConduct->setText("-0.005");
+                        w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(2);
+                        w.Setup->ControlsForTests().Edit_GConduct->setText("-0.005");
                     },
                     "Invalid Conductivity for ground plane in Environment panel."},
         RefusalCase{"NoRadials",
                     [](TForm_Main& w) {
-                        w.Setup->RadioGroup_GND->SetItemIndex(2);
-                        w.Setup->ComboBox_RealGroundOptions->setCurrentIndex(2);
-                        w.Setup->Edit_RadialsNumber->setText("0");
+                        w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(2);
+                        w.Setup->ControlsForTests().ComboBox_RealGroundOptions->setCurrentIndex(2);
+                        w.Setup->ControlsForTests().Edit_RadialsNumber->setText("0");
                     },
                     "Invalid Number of Radials in Environment panel."},
         RefusalCase{"NegativeSubstratePermittivity",
                     [](TForm_Main& w) {
-                        w.Setup->RadioGroup_GND->SetItemIndex(3);
-                        w.Setup->Edit_SDielr->setText("-3");
+                        w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(3);
+                        w.Setup->ControlsForTests().Edit_SDielr->setText("-3");
                     },
                     "Invalid Permittivity for substrate in Environment panel."},
         RefusalCase{"InfiniteSlabZeroWidth",
                     [](TForm_Main& w) {
-                        w.Setup->RadioGroup_GND->SetItemIndex(3);
-                        w.Setup->Edit_SlabLx->setText("0");
+                        w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(3);
+                        w.Setup->ControlsForTests().Edit_SlabLx->setText("0");
                     },
                     "Invalid slab width along X in Environment panel."},
         RefusalCase{"InputPowerZero",
                     [](TForm_Main& w) {
-                        w.Setup->CheckBox_SetInputPower->setChecked(true);
-                        w.Setup->Edit_SetInputPower->setText("0");
+                        w.Setup->ControlsForTests().CheckBox_SetInputPower->setChecked(true);
+                        w.Setup->ControlsForTests().Edit_SetInputPower->setText("0");
                     },
                     "Invalid Input Power in Excitation panel."},
         RefusalCase{"ZeroMajorAxis",
                     [](TForm_Main& w) {
-                        w.Setup->RadioGroup_Excitation->SetItemIndex(1);
-                        w.Setup->Edit_Emajor->setText("0");
+                        w.Setup->ControlsForTests().RadioGroup_Excitation->SetItemIndex(1);
+                        w.Setup->ControlsForTests().Edit_Emajor->setText("0");
                     },
                     "E-Field Major Axis cannot be zero in Excitation panel."},
         RefusalCase{"IncidentThetaNinetyOverSubstrate",
                     [](TForm_Main& w) {
-                        w.Setup->RadioGroup_GND->SetItemIndex(3);
-                        w.Setup->RadioGroup_Excitation->SetItemIndex(1);
-                        w.Setup->Edit_IncTheta->setText("90.0");
+                        w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(3);
+                        w.Setup->ControlsForTests().RadioGroup_Excitation->SetItemIndex(1);
+                        w.Setup->ControlsForTests().Edit_IncTheta->setText("90.0");
                     },
                     "Theta angle for Incident Field cannot be 90 deg. Use 89.9 instead."},
-        RefusalCase{"NegativeTolerance",
-                    [](TForm_Main& w) { w.Setup->Edit_QuadTol->setText("-0.1"); },
-                    "Invalid Tolerance in Settings panel."},
-        RefusalCase{"NegativeInteractionDistance",
-                    [](TForm_Main& w) { w.Setup->Edit_InteractDist->setText("-0.1"); },
-                    "Invalid Interaction Distance in Settings panel."},
-        RefusalCase{"NegativeThreshold",
-                    [](TForm_Main& w) { w.Setup->Edit_SizeThreshold->setText("-1"); },
-                    "Invalid Size Threshold in Settings panel."},
-        RefusalCase{"ThresholdBeyond16Bits",
-                    [](TForm_Main& w) { w.Setup->Edit_SizeThreshold->setText("65536"); },
-                    "Invalid Size Threshold in Settings panel."},
-        RefusalCase{"ZeroReferenceImpedance",
-                    [](TForm_Main& w) { w.Setup->Edit_RefImpedance->setText("0"); },
-                    "Invalid Reference Impedance in Settings panel."}),
+        RefusalCase{
+            "NegativeTolerance",
+            [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_QuadTol->setText("-0.1"); },
+            "Invalid Tolerance in Settings panel."},
+        RefusalCase{
+            "NegativeInteractionDistance",
+            [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_InteractDist->setText("-0.1"); },
+            "Invalid Interaction Distance in Settings panel."},
+        RefusalCase{
+            "NegativeThreshold",
+            [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_SizeThreshold->setText("-1"); },
+            "Invalid Size Threshold in Settings panel."},
+        RefusalCase{
+            "ThresholdBeyond16Bits",
+            [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_SizeThreshold->setText("65536"); },
+            "Invalid Size Threshold in Settings panel."},
+        RefusalCase{
+            "ZeroReferenceImpedance",
+            [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_RefImpedance->setText("0"); },
+            "Invalid Reference Impedance in Settings panel."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Accepted edge values ----
@@ -222,42 +235,44 @@ TEST_P(AcceptedField, PassesTheValidation)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AcceptedField,
-    ::testing::Values(AcceptedCase{"NegativeDistance",
-                                   [](TForm_Main& w) { w.Setup->Edit_Distance->setText("-1"); }},
-                      AcceptedCase{"LogStepOneAndAHalf",
-                                   [](TForm_Main& w) {
-                                       w.Setup->RadioGroup_FreqMode->SetItemIndex(2);
-                                       w.Setup->RadioGroup_LinLog->SetItemIndex(1);
-                                       w.Setup->Edit_FreqStep->setText("1.5");
-                                   }},
-                      AcceptedCase{"StartEqualsStop",
-                                   [](TForm_Main& w) {
-                                       w.Setup->RadioGroup_FreqMode->SetItemIndex(2);
-                                       w.Setup->Edit_FreqStart->setText("500");
-                                   }},
-                      AcceptedCase{"ZeroToleranceAndDistance",
-                                   [](TForm_Main& w) {
-                                       w.Setup->Edit_QuadTol->setText("0");
-                                       w.Setup->Edit_InteractDist->setText("0");
-                                       w.Setup->Edit_SizeThreshold->setText("0");
-                                   }},
-                      AcceptedCase{"ZeroRadialsWithoutScreen",
-                                   [](TForm_Main& w) {
-                                       w.Setup->RadioGroup_GND->SetItemIndex(2);
-                                       w.Setup->Edit_RadialsNumber->setText("0");
-                                   }},
-                      AcceptedCase{"ThetaNearNinetyOverSubstrate",
-                                   [](TForm_Main& w) {
-                                       w.Setup->RadioGroup_GND->SetItemIndex(3);
-                                       w.Setup->RadioGroup_Excitation->SetItemIndex(1);
-                                       w.Setup->Edit_IncTheta->setText("89.9");
-                                   }},
-                      AcceptedCase{"ThetaNinetyOverPerfectGround",
-                                   [](TForm_Main& w) {
-                                       w.Setup->RadioGroup_GND->SetItemIndex(1);
-                                       w.Setup->RadioGroup_Excitation->SetItemIndex(1);
-                                       w.Setup->Edit_IncTheta->setText("90");
-                                   }}),
+    ::testing::Values(
+        AcceptedCase{
+            "NegativeDistance",
+            [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_Distance->setText("-1"); }},
+        AcceptedCase{"LogStepOneAndAHalf",
+                     [](TForm_Main& w) {
+                         w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(2);
+                         w.Setup->ControlsForTests().RadioGroup_LinLog->SetItemIndex(1);
+                         w.Setup->ControlsForTests().Edit_FreqStep->setText("1.5");
+                     }},
+        AcceptedCase{"StartEqualsStop",
+                     [](TForm_Main& w) {
+                         w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(2);
+                         w.Setup->ControlsForTests().Edit_FreqStart->setText("500");
+                     }},
+        AcceptedCase{"ZeroToleranceAndDistance",
+                     [](TForm_Main& w) {
+                         w.Setup->ControlsForTests().Edit_QuadTol->setText("0");
+                         w.Setup->ControlsForTests().Edit_InteractDist->setText("0");
+                         w.Setup->ControlsForTests().Edit_SizeThreshold->setText("0");
+                     }},
+        AcceptedCase{"ZeroRadialsWithoutScreen",
+                     [](TForm_Main& w) {
+                         w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(2);
+                         w.Setup->ControlsForTests().Edit_RadialsNumber->setText("0");
+                     }},
+        AcceptedCase{"ThetaNearNinetyOverSubstrate",
+                     [](TForm_Main& w) {
+                         w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(3);
+                         w.Setup->ControlsForTests().RadioGroup_Excitation->SetItemIndex(1);
+                         w.Setup->ControlsForTests().Edit_IncTheta->setText("89.9");
+                     }},
+        AcceptedCase{"ThetaNinetyOverPerfectGround",
+                     [](TForm_Main& w) {
+                         w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(1);
+                         w.Setup->ControlsForTests().RadioGroup_Excitation->SetItemIndex(1);
+                         w.Setup->ControlsForTests().Edit_IncTheta->setText("90");
+                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Texts that are no number, and numbers that would not be finite ----
@@ -267,29 +282,39 @@ using Arrange = std::function<void(SetupPage&)>;
 struct NumberCase {
     const char* name;
     Arrange arrange;  // the modes under which Apply reads the field
-    QLineEdit* SetupPage::*field;
+    QLineEdit* SetupPageControls::*field;
     const char* message;
     bool frequency;  // 1e308 in the frequency unit (MHz) overflows in hertz
 };
 
 const Arrange kAsStarted = [](SetupPage&) {};
-const Arrange kSweep = [](SetupPage& p) { p.RadioGroup_FreqMode->SetItemIndex(2); };
-const Arrange kPerfect = [](SetupPage& p) { p.RadioGroup_GND->SetItemIndex(1); };
-const Arrange kReal = [](SetupPage& p) { p.RadioGroup_GND->SetItemIndex(2); };
+const Arrange kSweep = [](SetupPage& p) {
+    p.ControlsForTests().RadioGroup_FreqMode->SetItemIndex(2);
+};
+const Arrange kPerfect = [](SetupPage& p) { p.ControlsForTests().RadioGroup_GND->SetItemIndex(1); };
+const Arrange kReal = [](SetupPage& p) { p.ControlsForTests().RadioGroup_GND->SetItemIndex(2); };
 const Arrange kRadials = [](SetupPage& p) {
-    p.RadioGroup_GND->SetItemIndex(2);
-    p.ComboBox_RealGroundOptions->setCurrentIndex(2);
+    p.ControlsForTests().RadioGroup_GND->SetItemIndex(2);
+    p.ControlsForTests().ComboBox_RealGroundOptions->setCurrentIndex(2);
     p.ComboBox_RealGroundOptionsChange();
 };
-const Arrange kSubstrate = [](SetupPage& p) { p.RadioGroup_GND->SetItemIndex(3); };
+const Arrange kSubstrate = [](SetupPage& p) {
+    p.ControlsForTests().RadioGroup_GND->SetItemIndex(3);
+};
 const Arrange kFiniteSlab = [](SetupPage& p) {
-    p.RadioGroup_GND->SetItemIndex(3);
-    p.ComboBox_SlabType->setCurrentIndex(1);
+    p.ControlsForTests().RadioGroup_GND->SetItemIndex(3);
+    p.ControlsForTests().ComboBox_SlabType->setCurrentIndex(1);
     p.ComboBox_SlabTypeChange();
 };
-const Arrange kCustomPattern = [](SetupPage& p) { p.RadioGroup_FarField->SetItemIndex(3); };
-const Arrange kInputPower = [](SetupPage& p) { p.CheckBox_SetInputPower->setChecked(true); };
-const Arrange kIncident = [](SetupPage& p) { p.RadioGroup_Excitation->SetItemIndex(1); };
+const Arrange kCustomPattern = [](SetupPage& p) {
+    p.ControlsForTests().RadioGroup_FarField->SetItemIndex(3);
+};
+const Arrange kInputPower = [](SetupPage& p) {
+    p.ControlsForTests().CheckBox_SetInputPower->setChecked(true);
+};
+const Arrange kIncident = [](SetupPage& p) {
+    p.ControlsForTests().RadioGroup_Excitation->SetItemIndex(1);
+};
 
 class BadNumber : public SetupPageTest, public ::testing::WithParamInterface<NumberCase> {};
 
@@ -303,7 +328,7 @@ TEST_P(BadNumber, NamesTheFieldFocusesItAndStoresNothing)
     w.show();
     QApplication::setActiveWindow(&w);
     c.arrange(*w.Setup);
-    QLineEdit* field = w.Setup->*c.field;
+    QLineEdit* field = w.Setup->ControlsForTests().*c.field;
     const QString good = field->text();
 
     std::vector<const char*> texts = {"abc", "inf", "nan", "-inf", "1e309"};
@@ -316,7 +341,7 @@ TEST_P(BadNumber, NamesTheFieldFocusesItAndStoresNothing)
         Type(field, text);
         const AppSettingsBlock before = AppSettings;
         w.PageControl_Main->setCurrentIndex(4);
-        w.Setup->Edit_RefImpedance->setFocus();
+        w.Setup->ControlsForTests().Edit_RefImpedance->setFocus();
 
         EXPECT_FALSE(w.ApplyConfiguration(&w));
 
@@ -335,81 +360,81 @@ TEST_P(BadNumber, NamesTheFieldFocusesItAndStoresNothing)
 INSTANTIATE_TEST_SUITE_P(
     Fields, BadNumber,
     ::testing::Values(
-        NumberCase{"FreqSingle", kAsStarted, &SetupPage::Edit_FreqSingle, kFreq, true},
-        NumberCase{"FreqStart", kSweep, &SetupPage::Edit_FreqStart, kFreq, true},
-        NumberCase{"FreqStep", kSweep, &SetupPage::Edit_FreqStep, kFreq, true},
-        NumberCase{"FreqStop", kSweep, &SetupPage::Edit_FreqStop, kFreq, true},
-        NumberCase{"FieldDielr", kAsStarted, &SetupPage::Edit_FieldDielr,
+        NumberCase{"FreqSingle", kAsStarted, &SetupPageControls::Edit_FreqSingle, kFreq, true},
+        NumberCase{"FreqStart", kSweep, &SetupPageControls::Edit_FreqStart, kFreq, true},
+        NumberCase{"FreqStep", kSweep, &SetupPageControls::Edit_FreqStep, kFreq, true},
+        NumberCase{"FreqStop", kSweep, &SetupPageControls::Edit_FreqStop, kFreq, true},
+        NumberCase{"FieldDielr", kAsStarted, &SetupPageControls::Edit_FieldDielr,
                    "Invalid Permittivity in Environment panel.", false},
-        NumberCase{"FieldMagr", kAsStarted, &SetupPage::Edit_FieldMagr,
+        NumberCase{"FieldMagr", kAsStarted, &SetupPageControls::Edit_FieldMagr,
                    "Invalid Permeability in Environment panel.", false},
-        NumberCase{"GHeight", kPerfect, &SetupPage::Edit_GHeight,
+        NumberCase{"GHeight", kPerfect, &SetupPageControls::Edit_GHeight,
                    "Invalid Position for ground plane in Environment panel.", false},
-        NumberCase{"GConduct", kReal, &SetupPage::Edit_GConduct,
+        NumberCase{"GConduct", kReal, &SetupPageControls::Edit_GConduct,
                    "Invalid Conductivity for ground plane in Environment panel.", false},
-        NumberCase{"GDielr", kReal, &SetupPage::Edit_GDielr,
+        NumberCase{"GDielr", kReal, &SetupPageControls::Edit_GDielr,
                    "Invalid Permittivity for ground plane in Environment panel.", false},
-        NumberCase{"RadialsNumber", kRadials, &SetupPage::Edit_RadialsNumber,
+        NumberCase{"RadialsNumber", kRadials, &SetupPageControls::Edit_RadialsNumber,
                    "Invalid Number of Radials in Environment panel.", false},
-        NumberCase{"RadialsLength", kRadials, &SetupPage::Edit_RadialsLength,
+        NumberCase{"RadialsLength", kRadials, &SetupPageControls::Edit_RadialsLength,
                    "Invalid Length of Radials in Environment panel.", false},
-        NumberCase{"RadialsRadius", kRadials, &SetupPage::Edit_RadialsRadius,
+        NumberCase{"RadialsRadius", kRadials, &SetupPageControls::Edit_RadialsRadius,
                    "Invalid Radius of Radials in Environment panel.", false},
-        NumberCase{"SDielr", kSubstrate, &SetupPage::Edit_SDielr,
+        NumberCase{"SDielr", kSubstrate, &SetupPageControls::Edit_SDielr,
                    "Invalid Permittivity for substrate in Environment panel.", false},
-        NumberCase{"SlabThickness", kSubstrate, &SetupPage::Edit_SlabThickness,
+        NumberCase{"SlabThickness", kSubstrate, &SetupPageControls::Edit_SlabThickness,
                    "Invalid slab thickness in Environment panel.", false},
-        NumberCase{"SlabLx", kFiniteSlab, &SetupPage::Edit_SlabLx,
+        NumberCase{"SlabLx", kFiniteSlab, &SetupPageControls::Edit_SlabLx,
                    "Invalid slab width along X in Environment panel.", false},
-        NumberCase{"SlabLy", kFiniteSlab, &SetupPage::Edit_SlabLy,
+        NumberCase{"SlabLy", kFiniteSlab, &SetupPageControls::Edit_SlabLy,
                    "Invalid slab width along Y in Environment panel.", false},
-        NumberCase{"X0", kAsStarted, &SetupPage::Edit_X0, "Invalid Origin in Far-Field panel.",
-                   false},
-        NumberCase{"Z0", kAsStarted, &SetupPage::Edit_Z0, "Invalid Origin in Far-Field panel.",
-                   false},
-        NumberCase{"Distance", kAsStarted, &SetupPage::Edit_Distance,
+        NumberCase{"X0", kAsStarted, &SetupPageControls::Edit_X0,
+                   "Invalid Origin in Far-Field panel.", false},
+        NumberCase{"Z0", kAsStarted, &SetupPageControls::Edit_Z0,
+                   "Invalid Origin in Far-Field panel.", false},
+        NumberCase{"Distance", kAsStarted, &SetupPageControls::Edit_Distance,
                    "Invalid Distance in Far-Field panel.", false},
-        NumberCase{"ThetaStart", kCustomPattern, &SetupPage::Edit_ThetaStart,
+        NumberCase{"ThetaStart", kCustomPattern, &SetupPageControls::Edit_ThetaStart,
                    "Invalid Theta-Start in Far-Field panel.", false},
-        NumberCase{"ThetaStep", kAsStarted, &SetupPage::Edit_ThetaStep,
+        NumberCase{"ThetaStep", kAsStarted, &SetupPageControls::Edit_ThetaStep,
                    "Invalid Theta-Step in Far-Field panel.", false},
-        NumberCase{"ThetaStop", kCustomPattern, &SetupPage::Edit_ThetaStop,
+        NumberCase{"ThetaStop", kCustomPattern, &SetupPageControls::Edit_ThetaStop,
                    "Invalid Theta-Stop in Far-Field panel.", false},
-        NumberCase{"PhiStart", kCustomPattern, &SetupPage::Edit_PhiStart,
+        NumberCase{"PhiStart", kCustomPattern, &SetupPageControls::Edit_PhiStart,
                    "Invalid Phi-Start in Far-Field panel.", false},
-        NumberCase{"PhiStep", kAsStarted, &SetupPage::Edit_PhiStep,
+        NumberCase{"PhiStep", kAsStarted, &SetupPageControls::Edit_PhiStep,
                    "Invalid Phi-Step in Far-Field panel.", false},
-        NumberCase{"PhiStop", kCustomPattern, &SetupPage::Edit_PhiStop,
+        NumberCase{"PhiStop", kCustomPattern, &SetupPageControls::Edit_PhiStop,
                    "Invalid Phi-Stop in Far-Field panel.", false},
-        NumberCase{"Yf", kAsStarted, &SetupPage::Edit_Yf, "Invalid Origin in Near-Field panel.",
-                   false},
-        NumberCase{"Xstart", kAsStarted, &SetupPage::Edit_Xstart,
+        NumberCase{"Yf", kAsStarted, &SetupPageControls::Edit_Yf,
+                   "Invalid Origin in Near-Field panel.", false},
+        NumberCase{"Xstart", kAsStarted, &SetupPageControls::Edit_Xstart,
                    "Invalid X-Start in Near-Field panel.", false},
-        NumberCase{"Ystep", kAsStarted, &SetupPage::Edit_Ystep,
+        NumberCase{"Ystep", kAsStarted, &SetupPageControls::Edit_Ystep,
                    "Invalid Y-Step in Near-Field panel.", false},
-        NumberCase{"Zstop", kAsStarted, &SetupPage::Edit_Zstop,
+        NumberCase{"Zstop", kAsStarted, &SetupPageControls::Edit_Zstop,
                    "Invalid Z-Stop in Near-Field panel.", false},
-        NumberCase{"SetInputPower", kInputPower, &SetupPage::Edit_SetInputPower,
+        NumberCase{"SetInputPower", kInputPower, &SetupPageControls::Edit_SetInputPower,
                    "Invalid Input Power in Excitation panel.", false},
-        NumberCase{"Emajor", kIncident, &SetupPage::Edit_Emajor,
+        NumberCase{"Emajor", kIncident, &SetupPageControls::Edit_Emajor,
                    "Invalid E-Field Major Axis in Excitation panel.", false},
-        NumberCase{"AxialRatio", kIncident, &SetupPage::Edit_AxialRatio,
+        NumberCase{"AxialRatio", kIncident, &SetupPageControls::Edit_AxialRatio,
                    "Invalid Axial Ratio in Excitation panel.", false},
-        NumberCase{"DeltaRef", kIncident, &SetupPage::Edit_DeltaRef,
+        NumberCase{"DeltaRef", kIncident, &SetupPageControls::Edit_DeltaRef,
                    "Invalid Phase Reference in Excitation panel.", false},
-        NumberCase{"IncPhi", kIncident, &SetupPage::Edit_IncPhi,
+        NumberCase{"IncPhi", kIncident, &SetupPageControls::Edit_IncPhi,
                    "Invalid Phi angle of Incident Field in Excitation panel.", false},
-        NumberCase{"IncTheta", kIncident, &SetupPage::Edit_IncTheta,
+        NumberCase{"IncTheta", kIncident, &SetupPageControls::Edit_IncTheta,
                    "Invalid Theta angle of Incident Field in Excitation panel.", false},
-        NumberCase{"Gamma", kIncident, &SetupPage::Edit_Gamma,
+        NumberCase{"Gamma", kIncident, &SetupPageControls::Edit_Gamma,
                    "Invalid Gamma angle of Incident Field in Excitation panel.", false},
-        NumberCase{"QuadTol", kAsStarted, &SetupPage::Edit_QuadTol,
+        NumberCase{"QuadTol", kAsStarted, &SetupPageControls::Edit_QuadTol,
                    "Invalid Tolerance in Settings panel.", false},
-        NumberCase{"InteractDist", kAsStarted, &SetupPage::Edit_InteractDist,
+        NumberCase{"InteractDist", kAsStarted, &SetupPageControls::Edit_InteractDist,
                    "Invalid Interaction Distance in Settings panel.", false},
-        NumberCase{"SizeThreshold", kAsStarted, &SetupPage::Edit_SizeThreshold,
+        NumberCase{"SizeThreshold", kAsStarted, &SetupPageControls::Edit_SizeThreshold,
                    "Invalid Size Threshold in Settings panel.", false},
-        NumberCase{"RefImpedance", kAsStarted, &SetupPage::Edit_RefImpedance,
+        NumberCase{"RefImpedance", kAsStarted, &SetupPageControls::Edit_RefImpedance,
                    "Invalid Reference Impedance in Settings panel.", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -418,14 +443,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SetupPageTest, BadNumbersOfListsAndNamedAxes)
 {
     TForm_Main& w = Start();
-    w.Setup->RadioGroup_NearField->SetItemIndex(2);
-    Type(w.Setup->Edit_Zstep, "nan");
+    w.Setup->ControlsForTests().RadioGroup_NearField->SetItemIndex(2);
+    Type(w.Setup->ControlsForTests().Edit_Zstep, "nan");
     EXPECT_FALSE(w.ApplyConfiguration(&w));
-    Type(w.Setup->Edit_Zstep, "1");
-    w.Setup->RadioGroup_FreqMode->SetItemIndex(1);
-    w.Setup->Memo_FreqList->setPlainText("100\n\n300");
+    Type(w.Setup->ControlsForTests().Edit_Zstep, "1");
+    w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(1);
+    w.Setup->ControlsForTests().Memo_FreqList->setPlainText("100\n\n300");
     EXPECT_FALSE(w.ApplyConfiguration(&w));
-    w.Setup->Memo_FreqList->setPlainText("100\n1e308");
+    w.Setup->ControlsForTests().Memo_FreqList->setPlainText("100\n1e308");
     const AppSettingsBlock before = AppSettings;
     EXPECT_FALSE(w.ApplyConfiguration(&w));
     EXPECT_TRUE(AppSettings == before);
@@ -461,7 +486,7 @@ TEST_P(StoredFrequencies, FollowTheMode)
     EXPECT_DOUBLE_EQ(AppSettings.MaxWaveNumber,
                      2 * std::numbers::pi * highest * std::sqrt(kEpsilon0 * kMu0));
     if (c.memo) {
-        EXPECT_EQ(S(w.Setup->Memo_FreqList->toPlainText()), c.memo);
+        EXPECT_EQ(S(w.Setup->ControlsForTests().Memo_FreqList->toPlainText()), c.memo);
     }
     // The calculator pages list the new frequencies from the first one on.
     EXPECT_EQ(w.ComboBox_TunerFreq->count(), static_cast<int>(c.megahertz.size()));
@@ -471,49 +496,51 @@ TEST_P(StoredFrequencies, FollowTheMode)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoredFrequencies,
-    ::testing::Values(FrequencyCase{"Single",
-                                    [](TForm_Main& w) { w.Setup->Edit_FreqSingle->setText("150"); },
-                                    {150},
-                                    nullptr},
-                      FrequencyCase{"List",
-                                    [](TForm_Main& w) {
-                                        w.Setup->RadioGroup_FreqMode->SetItemIndex(1);
-                                        w.Setup->Memo_FreqList->setPlainText("144\n432.5\n");
-                                    },
-                                    {144, 432.5},
-                                    "144\n432.5\n"},
-                      FrequencyCase{
-                          "LinearSweep",
-                          [](TForm_Main& w) { w.Setup->RadioGroup_FreqMode->SetItemIndex(2); },
-                          {100, 200, 300, 400, 500},
-                          "100\n200\n300\n400\n500"},
-                      FrequencyCase{"LinearSweepClosedByTheStop",
-                                    [](TForm_Main& w) {
-                                        w.Setup->RadioGroup_FreqMode->SetItemIndex(2);
-                                        w.Setup->Edit_FreqStop->setText("450");
-                                    },
-                                    {100, 200, 300, 400, 450},
-                                    "100\n200\n300\n400\n450"},
-                      FrequencyCase{"LogarithmicSweep",
-                                    [](TForm_Main& w) {
-                                        w.Setup->RadioGroup_FreqMode->SetItemIndex(2);
-                                        w.Setup->RadioGroup_LinLog->SetItemIndex(1);
-                                        w.Setup->Edit_FreqStart->setText("1");
-                                        w.Setup->Edit_FreqStep->setText("2");
-                                        w.Setup->Edit_FreqStop->setText("10");
-                                    },
-                                    {1, 2, 4, 8},
-                                    "1\n2\n4\n8"}),
+    ::testing::Values(
+        FrequencyCase{
+            "Single",
+            [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_FreqSingle->setText("150"); },
+            {150},
+            nullptr},
+        FrequencyCase{"List",
+                      [](TForm_Main& w) {
+                          w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(1);
+                          w.Setup->ControlsForTests().Memo_FreqList->setPlainText("144\n432.5\n");
+                      },
+                      {144, 432.5},
+                      "144\n432.5\n"},
+        FrequencyCase{
+            "LinearSweep",
+            [](TForm_Main& w) { w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(2); },
+            {100, 200, 300, 400, 500},
+            "100\n200\n300\n400\n500"},
+        FrequencyCase{"LinearSweepClosedByTheStop",
+                      [](TForm_Main& w) {
+                          w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(2);
+                          w.Setup->ControlsForTests().Edit_FreqStop->setText("450");
+                      },
+                      {100, 200, 300, 400, 450},
+                      "100\n200\n300\n400\n450"},
+        FrequencyCase{"LogarithmicSweep",
+                      [](TForm_Main& w) {
+                          w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(2);
+                          w.Setup->ControlsForTests().RadioGroup_LinLog->SetItemIndex(1);
+                          w.Setup->ControlsForTests().Edit_FreqStart->setText("1");
+                          w.Setup->ControlsForTests().Edit_FreqStep->setText("2");
+                          w.Setup->ControlsForTests().Edit_FreqStop->setText("10");
+                      },
+                      {1, 2, 4, 8},
+                      "1\n2\n4\n8"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SetupPageTest, SweepIsStoredInHertzWithALogFactorAsTyped)
 {
     TForm_Main& w = Start();
-    w.Setup->RadioGroup_FreqMode->SetItemIndex(2);
-    w.Setup->RadioGroup_LinLog->SetItemIndex(1);
-    Type(w.Setup->Edit_FreqStart, "1");
-    Type(w.Setup->Edit_FreqStep, "2");
-    Type(w.Setup->Edit_FreqStop, "10");
+    w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(2);
+    w.Setup->ControlsForTests().RadioGroup_LinLog->SetItemIndex(1);
+    Type(w.Setup->ControlsForTests().Edit_FreqStart, "1");
+    Type(w.Setup->ControlsForTests().Edit_FreqStep, "2");
+    Type(w.Setup->ControlsForTests().Edit_FreqStop, "10");
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_EQ(AppSettings.FrequencyMode, 2);
     EXPECT_EQ(AppSettings.SweepLog, 1);
@@ -538,9 +565,9 @@ TEST_P(NearFieldCount, ReachesTheStop)
 {
     const CountCase& c = GetParam();
     TForm_Main& w = Start();
-    Type(w.Setup->Edit_Ystart, c.start);
-    Type(w.Setup->Edit_Ystep, c.step);
-    Type(w.Setup->Edit_Ystop, c.stop);
+    Type(w.Setup->ControlsForTests().Edit_Ystart, c.start);
+    Type(w.Setup->ControlsForTests().Edit_Ystep, c.step);
+    Type(w.Setup->ControlsForTests().Edit_Ystop, c.stop);
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_EQ(AppSettings.NearYCount, c.count);
     EXPECT_EQ(AppSettings.NearXCount, 1);  // an unchanged axis keeps its count
@@ -558,17 +585,17 @@ TEST_F(SetupPageTest, AnglesAndLengthsAreStoredInRadiansAndMetres)
     TForm_Main& w = Start();
     AppSettings.LengthUnitIndex = 1;  // mm
     SetLengthUnit(AppSettings);
-    w.Setup->RadioGroup_NearField->SetItemIndex(2);
-    Type(w.Setup->Edit_Xstart, "500");
-    Type(w.Setup->Edit_Xstep, "500");
-    Type(w.Setup->Edit_Xstop, "1000");
-    Type(w.Setup->Edit_Ystart, "0");
-    Type(w.Setup->Edit_Ystep, "45");
-    Type(w.Setup->Edit_Ystop, "90");
-    w.Setup->RadioGroup_FarField->SetItemIndex(3);
-    Type(w.Setup->Edit_ThetaStep, "10");
-    w.Setup->RadioGroup_GND->SetItemIndex(1);
-    Type(w.Setup->Edit_GHeight, "250");
+    w.Setup->ControlsForTests().RadioGroup_NearField->SetItemIndex(2);
+    Type(w.Setup->ControlsForTests().Edit_Xstart, "500");
+    Type(w.Setup->ControlsForTests().Edit_Xstep, "500");
+    Type(w.Setup->ControlsForTests().Edit_Xstop, "1000");
+    Type(w.Setup->ControlsForTests().Edit_Ystart, "0");
+    Type(w.Setup->ControlsForTests().Edit_Ystep, "45");
+    Type(w.Setup->ControlsForTests().Edit_Ystop, "90");
+    w.Setup->ControlsForTests().RadioGroup_FarField->SetItemIndex(3);
+    Type(w.Setup->ControlsForTests().Edit_ThetaStep, "10");
+    w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(1);
+    Type(w.Setup->ControlsForTests().Edit_GHeight, "250");
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_DOUBLE_EQ(AppSettings.NearXStop, 1.0);
     EXPECT_EQ(AppSettings.NearXCount, 2);
@@ -610,77 +637,78 @@ TEST_P(DroppedResults, AreExactlyThoseTheChangeInvalidates)
 // tick it first and apply.
 void KeepFactors(TForm_Main& w)
 {
-    w.Setup->CheckBox_NGF->setChecked(true);
+    w.Setup->ControlsForTests().CheckBox_NGF->setChecked(true);
     ASSERT_TRUE(w.ApplyConfiguration(&w));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DroppedResults,
-    ::testing::Values(DropCase{"NoEdit", [](TForm_Main& w) { KeepFactors(w); }, 1, 1, 1, 1, 1},
-                      DropCase{"ThetaStepDropsTheFarField",
-                               [](TForm_Main& w) {
-                                   KeepFactors(w);
-                                   w.Setup->Edit_ThetaStep->setText("10");
-                               },
-                               1, 0, 1, 1, 1},
-                      DropCase{"NearOriginDropsBothNearFields",
-                               [](TForm_Main& w) {
-                                   KeepFactors(w);
-                                   w.Setup->Edit_Yf->setText("0.5");
-                               },
-                               1, 1, 0, 0, 1},
-                      DropCase{"ExcitationSwitchDropsAll",
-                               [](TForm_Main& w) {
-                                   KeepFactors(w);
-                                   w.Setup->RadioGroup_Excitation->SetItemIndex(1);
-                               },
-                               0, 0, 0, 0, 0},
-                      DropCase{"IncidentAngleKeepsTheFactors",
-                               [](TForm_Main& w) {
-                                   w.Setup->RadioGroup_Excitation->SetItemIndex(1);
-                                   KeepFactors(w);
-                                   w.Setup->Edit_IncPhi->setText("30");
-                               },
-                               0, 0, 0, 0, 1},
-                      DropCase{"ConductivityUnderIncidentFieldDropsTheFactors",
-                               [](TForm_Main& w) {
-                                   w.Setup->RadioGroup_Excitation->SetItemIndex(1);
-                                   w.Setup->RadioGroup_GND->SetItemIndex(2);
-                                   KeepFactors(w);
-                                   w.Setup->Edit_GConduct->setText("0.01");
-                               },
-                               0, 0, 0, 0, 0},
-                      DropCase{"MediumDropsAll",
-                               [](TForm_Main& w) {
-                                   KeepFactors(w);
-                                   w.Setup->Edit_FieldDielr->setText("2");
-                               },
-                               0, 0, 0, 0, 0},
-                      DropCase{"ReferenceImpedanceDropsNothing",
-                               [](TForm_Main& w) {
-                                   KeepFactors(w);
-                                   w.Setup->Edit_RefImpedance->setText("75");
-                               },
-                               1, 1, 1, 1, 1},
-                      DropCase{"ReferenceImpedanceRetypedDropsNothing",
-                               [](TForm_Main& w) {
-                                   KeepFactors(w);
-                                   w.Setup->Edit_RefImpedance->setText("50.0");
-                               },
-                               1, 1, 1, 1, 1},
-                      DropCase{"AccuracyDropsAll",
-                               [](TForm_Main& w) {
-                                   KeepFactors(w);
-                                   w.Setup->Edit_SizeThreshold->setText("3000");
-                               },
-                               0, 0, 0, 0, 0}),
+    ::testing::Values(
+        DropCase{"NoEdit", [](TForm_Main& w) { KeepFactors(w); }, 1, 1, 1, 1, 1},
+        DropCase{"ThetaStepDropsTheFarField",
+                 [](TForm_Main& w) {
+                     KeepFactors(w);
+                     w.Setup->ControlsForTests().Edit_ThetaStep->setText("10");
+                 },
+                 1, 0, 1, 1, 1},
+        DropCase{"NearOriginDropsBothNearFields",
+                 [](TForm_Main& w) {
+                     KeepFactors(w);
+                     w.Setup->ControlsForTests().Edit_Yf->setText("0.5");
+                 },
+                 1, 1, 0, 0, 1},
+        DropCase{"ExcitationSwitchDropsAll",
+                 [](TForm_Main& w) {
+                     KeepFactors(w);
+                     w.Setup->ControlsForTests().RadioGroup_Excitation->SetItemIndex(1);
+                 },
+                 0, 0, 0, 0, 0},
+        DropCase{"IncidentAngleKeepsTheFactors",
+                 [](TForm_Main& w) {
+                     w.Setup->ControlsForTests().RadioGroup_Excitation->SetItemIndex(1);
+                     KeepFactors(w);
+                     w.Setup->ControlsForTests().Edit_IncPhi->setText("30");
+                 },
+                 0, 0, 0, 0, 1},
+        DropCase{"ConductivityUnderIncidentFieldDropsTheFactors",
+                 [](TForm_Main& w) {
+                     w.Setup->ControlsForTests().RadioGroup_Excitation->SetItemIndex(1);
+                     w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(2);
+                     KeepFactors(w);
+                     w.Setup->ControlsForTests().Edit_GConduct->setText("0.01");
+                 },
+                 0, 0, 0, 0, 0},
+        DropCase{"MediumDropsAll",
+                 [](TForm_Main& w) {
+                     KeepFactors(w);
+                     w.Setup->ControlsForTests().Edit_FieldDielr->setText("2");
+                 },
+                 0, 0, 0, 0, 0},
+        DropCase{"ReferenceImpedanceDropsNothing",
+                 [](TForm_Main& w) {
+                     KeepFactors(w);
+                     w.Setup->ControlsForTests().Edit_RefImpedance->setText("75");
+                 },
+                 1, 1, 1, 1, 1},
+        DropCase{"ReferenceImpedanceRetypedDropsNothing",
+                 [](TForm_Main& w) {
+                     KeepFactors(w);
+                     w.Setup->ControlsForTests().Edit_RefImpedance->setText("50.0");
+                 },
+                 1, 1, 1, 1, 1},
+        DropCase{"AccuracyDropsAll",
+                 [](TForm_Main& w) {
+                     KeepFactors(w);
+                     w.Setup->ControlsForTests().Edit_SizeThreshold->setText("3000");
+                 },
+                 0, 0, 0, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SetupPageTest, UntickingStoredFactorsDeletesTheirFile)
 {
     TForm_Main& w = Start();
     AddWire();
-    w.Setup->CheckBox_NGF->setChecked(true);
+    w.Setup->ControlsForTests().CheckBox_NGF->setChecked(true);
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     MarkAllResultsDone();
     Touch(QStringLiteral("ngf.tmp"));
@@ -688,7 +716,7 @@ TEST_F(SetupPageTest, UntickingStoredFactorsDeletesTheirFile)
     EXPECT_TRUE(Exists(QStringLiteral("ngf.tmp")));
     EXPECT_EQ(AppSettings.NgfReady, 1);
 
-    w.Setup->CheckBox_NGF->setChecked(false);
+    w.Setup->ControlsForTests().CheckBox_NGF->setChecked(false);
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_FALSE(Exists(QStringLiteral("ngf.tmp")));
     EXPECT_EQ(AppSettings.NgfReady, 0);
@@ -699,10 +727,10 @@ TEST_F(SetupPageTest, UntickingStoredFactorsDeletesTheirFile)
 TEST_F(SetupPageTest, RetypedReferenceImpedanceKeepsItsValue)
 {
     TForm_Main& w = Start();
-    Type(w.Setup->Edit_RefImpedance, "50.0");
+    Type(w.Setup->ControlsForTests().Edit_RefImpedance, "50.0");
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_DOUBLE_EQ(AppSettings.RefImpedance, 50.0);
-    Type(w.Setup->Edit_RefImpedance, "75");
+    Type(w.Setup->ControlsForTests().Edit_RefImpedance, "75");
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_DOUBLE_EQ(AppSettings.RefImpedance, 75.0);
 }
@@ -731,7 +759,7 @@ TEST_F(SetupPageTest, DecimalCommaPageMatchesTheStoredSettingsAtStart)
     AddWire();
     w.UpdateResultsState(0);
     w.UpdateResultsState(1);
-    ASSERT_EQ(S(w.Setup->Edit_QuadTol->text()), "0,1");
+    ASSERT_EQ(S(w.Setup->ControlsForTests().Edit_QuadTol->text()), "0,1");
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_EQ(AppSettings.CurrentsDone, 1);
     EXPECT_FALSE(w.Undo1->isEnabled());
@@ -758,17 +786,29 @@ TEST_P(UndoSnapshot, IsWrittenForFrequenciesMediumAndEnvironment)
 INSTANTIATE_TEST_SUITE_P(
     Cases, UndoSnapshot,
     ::testing::Values(
-        SnapshotCase{"Frequency", [](TForm_Main& w) { w.Setup->Edit_FreqSingle->setText("144"); },
-                     true},
-        SnapshotCase{"Mode", [](TForm_Main& w) { w.Setup->RadioGroup_FreqMode->SetItemIndex(2); },
-                     true},
-        SnapshotCase{"Medium", [](TForm_Main& w) { w.Setup->Edit_FieldMagr->setText("2"); }, true},
-        SnapshotCase{"Environment", [](TForm_Main& w) { w.Setup->RadioGroup_GND->SetItemIndex(1); },
-                     true},
-        SnapshotCase{"FarFieldOnly", [](TForm_Main& w) { w.Setup->Edit_Distance->setText("3"); },
+        SnapshotCase{
+            "Frequency",
+            [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_FreqSingle->setText("144"); },
+            true},
+        SnapshotCase{
+            "Mode",
+            [](TForm_Main& w) { w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(2); },
+            true},
+        SnapshotCase{
+            "Medium",
+            [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_FieldMagr->setText("2"); }, true},
+        SnapshotCase{
+            "Environment",
+            [](TForm_Main& w) { w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(1); },
+            true},
+        SnapshotCase{"FarFieldOnly",
+                     [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_Distance->setText("3"); },
                      false},
         SnapshotCase{"OptionsOnly",
-                     [](TForm_Main& w) { w.Setup->CheckBox_TakeLoads->setChecked(false); }, false}),
+                     [](TForm_Main& w) {
+                         w.Setup->ControlsForTests().CheckBox_TakeLoads->setChecked(false);
+                     },
+                     false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SetupPageTest, ApplyWithoutSnapshotStillDropsTheResults)
@@ -776,7 +816,7 @@ TEST_F(SetupPageTest, ApplyWithoutSnapshotStillDropsTheResults)
     TForm_Main& w = Start();
     AddWire();
     MarkAllResultsDone();
-    Type(w.Setup->Edit_FreqSingle, "144");
+    Type(w.Setup->ControlsForTests().Edit_FreqSingle, "144");
     ASSERT_TRUE(w.ApplyConfiguration(&w, false));
     EXPECT_FALSE(w.Undo1->isEnabled());
     EXPECT_EQ(AppSettings.CurrentsDone, 0);
@@ -790,19 +830,19 @@ TEST_F(SetupPageTest, GroundConnectionsFollowTheEnvironment)
 {
     TForm_Main& w = Start();
     AddWire();  // from the origin upwards
-    w.Setup->RadioGroup_GND->SetItemIndex(1);
+    w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(1);
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_EQ(ModelGNDConnectList->Count(), 1);
-    Type(w.Setup->Edit_GHeight, "0.5");  // the plane leaves the wire's end
+    Type(w.Setup->ControlsForTests().Edit_GHeight, "0.5");  // the plane leaves the wire's end
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_EQ(ModelGNDConnectList->Count(), 0);
-    Type(w.Setup->Edit_GHeight, "0");
+    Type(w.Setup->ControlsForTests().Edit_GHeight, "0");
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_EQ(ModelGNDConnectList->Count(), 1);
-    w.Setup->RadioGroup_GND->SetItemIndex(0);
+    w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(0);
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_EQ(ModelGNDConnectList->Count(), 0);
-    w.Setup->RadioGroup_GND->SetItemIndex(2);
+    w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(2);
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_EQ(ModelGNDConnectList->Count(), 1);
     EXPECT_DOUBLE_EQ(AppSettings.GroundZ, 0.0);
@@ -811,15 +851,15 @@ TEST_F(SetupPageTest, GroundConnectionsFollowTheEnvironment)
 TEST_F(SetupPageTest, SubstrateTakesTheSlabPermittivityForTheWaveNumber)
 {
     TForm_Main& w = Start();
-    w.Setup->RadioGroup_GND->SetItemIndex(3);
-    Type(w.Setup->Edit_SDielr, "4");
-    Type(w.Setup->Edit_SlabThickness, "0.002");
+    w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(3);
+    Type(w.Setup->ControlsForTests().Edit_SDielr, "4");
+    Type(w.Setup->ControlsForTests().Edit_SlabThickness, "0.002");
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_DOUBLE_EQ(AppSettings.HostEpsR, 4.0);
     EXPECT_DOUBLE_EQ(AppSettings.GroundZ, -0.002);
     EXPECT_DOUBLE_EQ(AppSettings.MaxWaveNumber,
                      6.283185307179586 * std::sqrt(4.0 * kEpsilon0 * kMu0) * 3e8);
-    w.Setup->RadioGroup_GND->SetItemIndex(0);
+    w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(0);
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_DOUBLE_EQ(AppSettings.HostEpsR, 1.0);
 }
@@ -837,7 +877,7 @@ TEST_P(PageTrigger, RunsApplyOnlyForWorkspaceTunerAndFeeder)
 {
     TForm_Main& w = Start();
     w.PageControl_Main->setCurrentIndex(0);
-    Type(w.Setup->Edit_Distance, "0");
+    Type(w.Setup->ControlsForTests().Edit_Distance, "0");
     SelectPage(GetParam().page);
     if (GetParam().applies) {
         EXPECT_EQ(ErrorTexts(),
@@ -858,7 +898,7 @@ TEST_F(SetupPageTest, GoingFromTunerToFeederAppliesAgain)
 {
     TForm_Main& w = Start();
     SelectPage(2);
-    Type(w.Setup->Edit_PhiStep, "10");
+    Type(w.Setup->ControlsForTests().Edit_PhiStep, "10");
     SelectPage(3);
     EXPECT_DOUBLE_EQ(AppSettings.PhiStep, std::numbers::pi / 18);
 }
@@ -881,7 +921,7 @@ TEST_F(SetupPageTest, OnlyAChangedSettingMarksTheProjectModified)
     EXPECT_TRUE(dialogs.shown.empty());
 
     SelectPage(0);
-    Type(w.Setup->Edit_RefImpedance, "75");
+    Type(w.Setup->ControlsForTests().Edit_RefImpedance, "75");
     w.File1->popup(QPoint(10, 10));
     QCoreApplication::processEvents();
     w.File1->close();
@@ -896,14 +936,14 @@ TEST_F(SetupPageTest, RefusedPressDoesNotReachItsButton)
     w.UpdateResultsState(0);
     int runs = 0;
     QObject::connect(w.Simulate_RunALL, &QAction::triggered, [&runs] { ++runs; });
-    Type(w.Setup->Edit_FieldDielr, "-1");
+    Type(w.Setup->ControlsForTests().Edit_FieldDielr, "-1");
     EXPECT_FALSE(Press(w.ToolButton_RunALL));
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(ErrorTexts(),
               QStringList{QStringLiteral("Invalid Permittivity in Environment panel.")});
     EXPECT_DOUBLE_EQ(AppSettings.MediumEpsR, 1.0);
 
-    Type(w.Setup->Edit_FieldDielr, "2");
+    Type(w.Setup->ControlsForTests().Edit_FieldDielr, "2");
     EXPECT_TRUE(Press(w.ToolButton_RunALL));
     EXPECT_EQ(runs, 1);
     EXPECT_DOUBLE_EQ(AppSettings.MediumEpsR, 2.0);
@@ -914,7 +954,7 @@ TEST_F(SetupPageTest, PressWithATextThatIsNoNumberIsSwallowed)
     TForm_Main& w = Start();
     int opens = 0;
     QObject::connect(w.File_Open, &QAction::triggered, [&opens] { ++opens; });
-    Type(w.Setup->Edit_X0, "x");
+    Type(w.Setup->ControlsForTests().Edit_X0, "x");
     EXPECT_FALSE(Press(w.ToolButton_Open));
     EXPECT_EQ(opens, 0);
     EXPECT_EQ(ErrorTexts().size(), 1);
@@ -923,7 +963,7 @@ TEST_F(SetupPageTest, PressWithATextThatIsNoNumberIsSwallowed)
 TEST_F(SetupPageTest, ButtonsOutsideTheListDoNotApply)
 {
     TForm_Main& w = Start();
-    Type(w.Setup->Edit_FieldDielr, "-1");
+    Type(w.Setup->ControlsForTests().Edit_FieldDielr, "-1");
     Press(w.ToolButton6);
     Press(w.ToolButton_Help);
     Press(w.ToolButton_Center);
@@ -936,13 +976,13 @@ TEST_F(SetupPageTest, ButtonsOutsideTheListDoNotApply)
 TEST_F(SetupPageTest, MenuOfARefusedPageClosesAgain)
 {
     TForm_Main& w = Start();
-    Type(w.Setup->Edit_PhiStep, "0");
+    Type(w.Setup->ControlsForTests().Edit_PhiStep, "0");
     w.Simulate1->popup(QPoint(10, 10));
     QCoreApplication::processEvents();
     EXPECT_EQ(ErrorTexts(), QStringList{QStringLiteral("Invalid Phi-Step in Far-Field panel.")});
     EXPECT_FALSE(w.Simulate1->isVisible());
 
-    Type(w.Setup->Edit_PhiStep, "10");
+    Type(w.Setup->ControlsForTests().Edit_PhiStep, "10");
     w.Results1->popup(QPoint(10, 10));
     QCoreApplication::processEvents();
     EXPECT_TRUE(w.Results1->isVisible());
@@ -950,7 +990,7 @@ TEST_F(SetupPageTest, MenuOfARefusedPageClosesAgain)
     w.Results1->close();
 
     // View and Help do not apply.
-    Type(w.Setup->Edit_PhiStep, "20");
+    Type(w.Setup->ControlsForTests().Edit_PhiStep, "20");
     w.View1->popup(QPoint(10, 10));
     QCoreApplication::processEvents();
     w.View1->close();

@@ -32,7 +32,7 @@ TEST_F(MainWindowTest, SourceResistanceWritesTheSetupReferenceAndRefreshesTheGri
         refreshes = 0;
         AppSettings.FarFieldDone = c.farFieldDone;
         w.Calculators->Edit_TunerRs->setText(QString::fromLatin1(c.typed));
-        EXPECT_EQ(w.Setup->Edit_RefImpedance->text().toStdString(), c.shown);
+        EXPECT_EQ(w.Setup->ControlsForTests().Edit_RefImpedance->text().toStdString(), c.shown);
         EXPECT_EQ(refreshes, c.refreshes);
     }
 }
@@ -41,8 +41,8 @@ TEST_F(MainWindowTest, PowerAtLoadReachesTheSetupPage)
 {
     TForm_Main& w = Start();
     w.Calculators->CheckBox_TunerPowerAtLoad->setChecked(true);
-    EXPECT_TRUE(w.Setup->CheckBox_SetInputPower->isChecked());
-    EXPECT_EQ(w.Setup->Edit_SetInputPower->text(), "995.021");
+    EXPECT_TRUE(w.Setup->ControlsForTests().CheckBox_SetInputPower->isChecked());
+    EXPECT_EQ(w.Setup->ControlsForTests().Edit_SetInputPower->text(), "995.021");
 }
 
 TEST_F(MainWindowTest, EntryPointsRefillTheFrequencyLists)

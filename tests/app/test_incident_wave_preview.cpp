@@ -31,9 +31,9 @@ TEST_F(IncidentWavePreview, OpensOnTheSetupAnglesAndHandsThemBack)
     TForm_Main& w = Start();
     AddWire();
     w.PageControl_Main->setCurrentWidget(w.TabSheet_Configure);
-    Type(w.Setup->Edit_Gamma, "10");
-    Type(w.Setup->Edit_IncTheta, "89.9");
-    Type(w.Setup->Edit_IncPhi, "-20");
+    Type(w.Setup->ControlsForTests().Edit_Gamma, "10");
+    Type(w.Setup->ControlsForTests().Edit_IncTheta, "89.9");
+    Type(w.Setup->ControlsForTests().Edit_IncPhi, "-20");
     bool opened = false;
     WhenModal([&] {
         opened = true;
@@ -46,11 +46,11 @@ TEST_F(IncidentWavePreview, OpensOnTheSetupAnglesAndHandsThemBack)
         incWave.Edit2->setText("90");
         incWave.UpDown1->UpButton()->click();
     });
-    w.Setup->Button_3DView->click();
+    w.Setup->ControlsForTests().Button_3DView->click();
     EXPECT_TRUE(opened);
-    EXPECT_EQ(w.Setup->Edit_Gamma->text(), "15");
-    EXPECT_EQ(w.Setup->Edit_IncTheta->text(), "90");
-    EXPECT_EQ(w.Setup->Edit_IncPhi->text(), "-20");
+    EXPECT_EQ(w.Setup->ControlsForTests().Edit_Gamma->text(), "15");
+    EXPECT_EQ(w.Setup->ControlsForTests().Edit_IncTheta->text(), "90");
+    EXPECT_EQ(w.Setup->ControlsForTests().Edit_IncPhi->text(), "-20");
     EXPECT_EQ(w.PageControl_Main->currentWidget(), w.TabSheet_Configure);
     EXPECT_TRUE(ErrorTexts().isEmpty());
 }

@@ -88,23 +88,23 @@ TEST_F(MainWindowTest, WithoutConfigurationThePagesShowTheDefaults)
         const char* want;
     };
     const std::vector<Expect> texts = {
-        {w.Setup->Edit_FreqSingle->text(), "300"},
-        {w.Setup->Label_Wavelength->text(), "0.999308"},
-        {w.Setup->Label_WLUnit->text(), "m"},
-        {w.Setup->Edit_QuadTol->text(), "0.1"},
-        {w.Setup->Edit_FreqStart->text(), "100"},
-        {w.Setup->Edit_FreqStep->text(), "100"},
-        {w.Setup->Edit_FreqStop->text(), "500"},
-        {w.Setup->Edit_RadialsLength->text(), "0.25"},
-        {w.Setup->Edit_RadialsRadius->text(), "1"},
-        {w.Setup->Edit_GConduct->text(), "0.005"},
-        {w.Setup->Edit_SlabThickness->text(), "0.01"},
-        {w.Setup->Edit_SlabLx->text(), "2"},
-        {w.Setup->Edit_Distance->text(), "1"},
-        {w.Setup->Label_FarFieldOrigin->text(), "Origin [m]"},
-        {w.Setup->Label_RadialsRadius->text(), " Wire Radius [mm]"},
-        {w.Setup->GroupBox_X->title(), " X [m] "},
-        {w.Setup->GroupBox_List->title(), " Frequency List [MHz] "},
+        {w.Setup->ControlsForTests().Edit_FreqSingle->text(), "300"},
+        {w.Setup->ControlsForTests().Label_Wavelength->text(), "0.999308"},
+        {w.Setup->ControlsForTests().Label_WLUnit->text(), "m"},
+        {w.Setup->ControlsForTests().Edit_QuadTol->text(), "0.1"},
+        {w.Setup->ControlsForTests().Edit_FreqStart->text(), "100"},
+        {w.Setup->ControlsForTests().Edit_FreqStep->text(), "100"},
+        {w.Setup->ControlsForTests().Edit_FreqStop->text(), "500"},
+        {w.Setup->ControlsForTests().Edit_RadialsLength->text(), "0.25"},
+        {w.Setup->ControlsForTests().Edit_RadialsRadius->text(), "1"},
+        {w.Setup->ControlsForTests().Edit_GConduct->text(), "0.005"},
+        {w.Setup->ControlsForTests().Edit_SlabThickness->text(), "0.01"},
+        {w.Setup->ControlsForTests().Edit_SlabLx->text(), "2"},
+        {w.Setup->ControlsForTests().Edit_Distance->text(), "1"},
+        {w.Setup->ControlsForTests().Label_FarFieldOrigin->text(), "Origin [m]"},
+        {w.Setup->ControlsForTests().Label_RadialsRadius->text(), " Wire Radius [mm]"},
+        {w.Setup->ControlsForTests().GroupBox_X->title(), " X [m] "},
+        {w.Setup->ControlsForTests().GroupBox_List->title(), " Frequency List [MHz] "},
         {w.Edit_TrueLengthWL->text(), "1.00069"},
         {w.Edit_TrueLengthDeg->text(), "360.249"},
         {w.Edit_AttFreq2->text(), "100"},
@@ -122,14 +122,14 @@ TEST_F(MainWindowTest, WithoutConfigurationThePagesShowTheDefaults)
     };
     for (const Expect& e : texts)
         EXPECT_EQ(e.text.toStdString(), e.want);
-    EXPECT_EQ(w.Setup->RadioGroup_GND->ItemIndex(), 0);
-    EXPECT_FALSE(w.Setup->Edit_ThetaStart->isEnabled());
-    EXPECT_TRUE(w.Setup->Edit_ThetaStep->isEnabled());
-    EXPECT_FALSE(w.Setup->Edit_PhiStop->isEnabled());
-    EXPECT_TRUE(w.Setup->GroupBox_List->isHidden());
-    EXPECT_TRUE(w.Setup->Edit_GHeight->isHidden());
-    EXPECT_TRUE(w.Setup->GroupBox_IncWave->isHidden());
-    EXPECT_FALSE(w.Setup->Edit_SetInputPower->isEnabled());
+    EXPECT_EQ(w.Setup->ControlsForTests().RadioGroup_GND->ItemIndex(), 0);
+    EXPECT_FALSE(w.Setup->ControlsForTests().Edit_ThetaStart->isEnabled());
+    EXPECT_TRUE(w.Setup->ControlsForTests().Edit_ThetaStep->isEnabled());
+    EXPECT_FALSE(w.Setup->ControlsForTests().Edit_PhiStop->isEnabled());
+    EXPECT_TRUE(w.Setup->ControlsForTests().GroupBox_List->isHidden());
+    EXPECT_TRUE(w.Setup->ControlsForTests().Edit_GHeight->isHidden());
+    EXPECT_TRUE(w.Setup->ControlsForTests().GroupBox_IncWave->isHidden());
+    EXPECT_FALSE(w.Setup->ControlsForTests().Edit_SetInputPower->isEnabled());
 }
 
 TEST_F(MainWindowTest, ConfigurationUnitsReachThePagesButNotTheStoredValues)
@@ -142,14 +142,15 @@ TEST_F(MainWindowTest, ConfigurationUnitsReachThePagesButNotTheStoredValues)
 
     TForm_Main& w = Start();
 
-    EXPECT_EQ(w.Setup->Edit_FreqSingle->text().toStdString(), "0.3");
-    EXPECT_EQ(w.Setup->GroupBox_List->title().toStdString(), " Frequency List [GHz] ");
+    EXPECT_EQ(w.Setup->ControlsForTests().Edit_FreqSingle->text().toStdString(), "0.3");
+    EXPECT_EQ(w.Setup->ControlsForTests().GroupBox_List->title().toStdString(),
+              " Frequency List [GHz] ");
     EXPECT_EQ(w.StringGrid_Results->Cells(1, 1).toStdString(), "          GHz");
     EXPECT_EQ(w.Label_ChartFreq->text().toStdString(), "GHz");
-    EXPECT_EQ(w.Setup->Label_SingleFreq->text().toStdString(), "GHz");
-    EXPECT_EQ(w.Setup->Edit_Distance->text().toStdString(), "39.3700787401575");
-    EXPECT_EQ(w.Setup->Label_Distance->text().toStdString(), "Distance [in]");
-    EXPECT_EQ(w.Setup->Label_Wavelength->text().toStdString(), "39.3428");
+    EXPECT_EQ(w.Setup->ControlsForTests().Label_SingleFreq->text().toStdString(), "GHz");
+    EXPECT_EQ(w.Setup->ControlsForTests().Edit_Distance->text().toStdString(), "39.3700787401575");
+    EXPECT_EQ(w.Setup->ControlsForTests().Label_Distance->text().toStdString(), "Distance [in]");
+    EXPECT_EQ(w.Setup->ControlsForTests().Label_Wavelength->text().toStdString(), "39.3428");
     EXPECT_EQ(AppSettings.Frequencies.front(), 3e8);
     EXPECT_EQ(AppSettings.SlabLx, 2.0);
 }
@@ -255,7 +256,8 @@ TEST_F(MainWindowTest, FrameHoldsThePagesStatusPanelsAndDialogFilters)
     EXPECT_EQ(w.Edit_Delete->shortcut(), QKeySequence(QStringLiteral("Ctrl+Del")));
     EXPECT_EQ(w.View_Unselect->shortcut(), QKeySequence(QStringLiteral("Esc")));
     EXPECT_EQ(w.ToolButton_1->toolTip().toStdString(), "Add Source");
-    EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("Edit_FreqSingle")), w.Setup->Edit_FreqSingle);
+    EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("Edit_FreqSingle")),
+              w.Setup->ControlsForTests().Edit_FreqSingle);
     EXPECT_EQ(w.RunCurrents1->shortcut(), QKeySequence());
 }
 

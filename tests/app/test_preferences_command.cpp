@@ -113,9 +113,9 @@ TEST_F(PreferencesCommand, UnitCaptionsFollowTheNewUnits)
         center->setObjectName(QStringLiteral("GroupBox_RotCenter"));
     }
     center->setTitle(QStringLiteral(" Rotation Center [m] "));
-    window->Setup->RadioGroup_NearField->SetItemIndex(2);
-    window->Setup->GroupBox_Y->setTitle(QStringLiteral("keep Y"));
-    window->Setup->GroupBox_Z->setTitle(QStringLiteral("keep Z"));
+    window->Setup->ControlsForTests().RadioGroup_NearField->SetItemIndex(2);
+    window->Setup->ControlsForTests().GroupBox_Y->setTitle(QStringLiteral("keep Y"));
+    window->Setup->ControlsForTests().GroupBox_Z->setTitle(QStringLiteral("keep Z"));
 
     RunPreferences([](TForm_Preferences& p) {
         p.RadioGroup_LengthUnit->SetItemIndex(4);  // in
@@ -149,9 +149,9 @@ TEST_F(PreferencesCommand, UnitCaptionsFollowTheNewUnits)
         EXPECT_EQ(label->text(), QString::fromUtf8(c.caption));
     }
     EXPECT_EQ(center->title(), " Rotation Center [in] ");
-    EXPECT_EQ(window->Setup->GroupBox_X->title(), " R [in] ");
-    EXPECT_EQ(window->Setup->GroupBox_Y->title(), "keep Y");
-    EXPECT_EQ(window->Setup->GroupBox_Z->title(), "keep Z");
+    EXPECT_EQ(window->Setup->ControlsForTests().GroupBox_X->title(), " R [in] ");
+    EXPECT_EQ(window->Setup->ControlsForTests().GroupBox_Y->title(), "keep Y");
+    EXPECT_EQ(window->Setup->ControlsForTests().GroupBox_Z->title(), "keep Z");
 }
 
 TEST_F(PreferencesCommand, SectionAndOptionRulesPickTheCaptionsOfTheChoice)
@@ -201,12 +201,12 @@ TEST_F(PreferencesCommand, SectionAndOptionRulesPickTheCaptionsOfTheChoice)
 
 TEST_F(PreferencesCommand, UnitCaptionsLeaveFrequencyAndLcLabelsAlone)
 {
-    window->Setup->Label_SingleFreq->setText(QStringLiteral("freq"));
+    window->Setup->ControlsForTests().Label_SingleFreq->setText(QStringLiteral("freq"));
     window->Label_CstrayUnit->setText(QStringLiteral("cap"));
     CopySettingText(AppSettings.FrequencyUnitText, "GHz");
     CopySettingText(AppSettings.CapacitanceUnitText, "nF");
     window->UpdateUnitCaptions();
-    EXPECT_EQ(window->Setup->Label_SingleFreq->text(), "freq");
+    EXPECT_EQ(window->Setup->ControlsForTests().Label_SingleFreq->text(), "freq");
     EXPECT_EQ(window->Label_CstrayUnit->text(), "cap");
 }
 
@@ -247,8 +247,8 @@ TEST_F(PreferencesCommand, CancelLeavesSettingsCaptionsAndConfigurationFile)
     ASSERT_TRUE(SaveConfiguration());
     const QByteArray before = ConfigBytes();
     ASSERT_FALSE(before.isEmpty());
-    const QString origin = window->Setup->Label_FarFieldOrigin->text();
-    const QString edit = window->Setup->Edit_X0->text();
+    const QString origin = window->Setup->ControlsForTests().Label_FarFieldOrigin->text();
+    const QString edit = window->Setup->ControlsForTests().Edit_X0->text();
     const AppSettingsBlock stored = AppSettings;
 
     dialogs.QueueColor(0x112233);
@@ -262,8 +262,8 @@ TEST_F(PreferencesCommand, CancelLeavesSettingsCaptionsAndConfigurationFile)
         false);
 
     EXPECT_EQ(ConfigBytes(), before);
-    EXPECT_EQ(window->Setup->Label_FarFieldOrigin->text(), origin);
-    EXPECT_EQ(window->Setup->Edit_X0->text(), edit);
+    EXPECT_EQ(window->Setup->ControlsForTests().Label_FarFieldOrigin->text(), origin);
+    EXPECT_EQ(window->Setup->ControlsForTests().Edit_X0->text(), edit);
     EXPECT_EQ(AppSettings.LengthUnitIndex, stored.LengthUnitIndex);
     EXPECT_EQ(AppSettings.BackgroundColor, stored.BackgroundColor);
     EXPECT_EQ(AppSettings.SourceColor, stored.SourceColor);
@@ -314,10 +314,10 @@ TEST_F(PreferencesCommand, RedisplayShowsStoredValuesInTheNewUnits)
         p.RadioGroup_FreqUnit->SetItemIndex(3);    // GHz
     });
     EXPECT_EQ(window->Edit_Att1->text(), "0.9144");
-    EXPECT_EQ(window->Setup->Edit_Distance->text(), "1");
-    EXPECT_EQ(window->Setup->Edit_RadialsRadius->text(), "0.1");
-    EXPECT_EQ(window->Setup->Label_SingleFreq->text(), "GHz");
-    EXPECT_EQ(window->Setup->GroupBox_List->title(), " Frequency List [GHz] ");
+    EXPECT_EQ(window->Setup->ControlsForTests().Edit_Distance->text(), "1");
+    EXPECT_EQ(window->Setup->ControlsForTests().Edit_RadialsRadius->text(), "0.1");
+    EXPECT_EQ(window->Setup->ControlsForTests().Label_SingleFreq->text(), "GHz");
+    EXPECT_EQ(window->Setup->ControlsForTests().GroupBox_List->title(), " Frequency List [GHz] ");
     EXPECT_EQ(window->Label_LineFreqUnit->text(), "GHz");
     EXPECT_EQ(window->StringGrid_Results->Cells(1, 1), "          GHz");
     EXPECT_EQ(window->Label_ChartFreq->text(), "GHz");
@@ -348,14 +348,18 @@ TEST_F(PreferencesCommand, FrequencyModesKeepWhatTheirModeDoesNotShow)
             c.mode == 0 ? std::vector<double>{300e6} : std::vector<double>{100e6, 200e6};
         s.FrequencyCount = static_cast<std::uint16_t>(s.Frequencies.size());
         s.FreqStep = c.linLog == 1 ? 1.5 : 10e6;
-        window->Setup->RadioGroup_LinLog->SetItemIndex(c.linLog);
-        window->Setup->Edit_FreqSingle->setText(QStringLiteral("keep"));
-        window->Setup->Memo_FreqList->setPlainText(QStringLiteral("old"));
+        window->Setup->ControlsForTests().RadioGroup_LinLog->SetItemIndex(c.linLog);
+        window->Setup->ControlsForTests().Edit_FreqSingle->setText(QStringLiteral("keep"));
+        window->Setup->ControlsForTests().Memo_FreqList->setPlainText(QStringLiteral("old"));
         RunPreferences([](TForm_Preferences& p) { p.RadioGroup_FreqUnit->SetItemIndex(3); });
-        EXPECT_EQ(window->Setup->Memo_FreqList->toPlainText(), QString::fromUtf8(c.memo));
-        EXPECT_EQ(window->Setup->Edit_FreqSingle->text(), QString::fromUtf8(c.single));
-        EXPECT_EQ(window->Setup->Edit_FreqStep->text(), QString::fromUtf8(c.step));
-        EXPECT_EQ(window->Setup->Label_xFreq->text(), QString::fromUtf8(c.xFreq));
+        EXPECT_EQ(window->Setup->ControlsForTests().Memo_FreqList->toPlainText(),
+                  QString::fromUtf8(c.memo));
+        EXPECT_EQ(window->Setup->ControlsForTests().Edit_FreqSingle->text(),
+                  QString::fromUtf8(c.single));
+        EXPECT_EQ(window->Setup->ControlsForTests().Edit_FreqStep->text(),
+                  QString::fromUtf8(c.step));
+        EXPECT_EQ(window->Setup->ControlsForTests().Label_xFreq->text(),
+                  QString::fromUtf8(c.xFreq));
     }
 }
 
@@ -379,14 +383,15 @@ TEST_F(PreferencesCommand, NearFieldAxesFollowTheCoordinateSystem)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.system);
-        window->Setup->RadioGroup_NearField->SetItemIndex(c.system);
-        for (QLineEdit* e :
-             {window->Setup->Edit_Xstart, window->Setup->Edit_Ystart, window->Setup->Edit_Zstart})
+        window->Setup->ControlsForTests().RadioGroup_NearField->SetItemIndex(c.system);
+        for (QLineEdit* e : {window->Setup->ControlsForTests().Edit_Xstart,
+                             window->Setup->ControlsForTests().Edit_Ystart,
+                             window->Setup->ControlsForTests().Edit_Zstart})
             e->setText(QStringLiteral("keep"));
         RunPreferences([](TForm_Preferences& p) { p.RadioGroup_LengthUnit->SetItemIndex(2); });
-        EXPECT_EQ(window->Setup->Edit_Xstart->text(), QString::fromUtf8(c.x));
-        EXPECT_EQ(window->Setup->Edit_Ystart->text(), QString::fromUtf8(c.y));
-        EXPECT_EQ(window->Setup->Edit_Zstart->text(), QString::fromUtf8(c.z));
+        EXPECT_EQ(window->Setup->ControlsForTests().Edit_Xstart->text(), QString::fromUtf8(c.x));
+        EXPECT_EQ(window->Setup->ControlsForTests().Edit_Ystart->text(), QString::fromUtf8(c.y));
+        EXPECT_EQ(window->Setup->ControlsForTests().Edit_Zstart->text(), QString::fromUtf8(c.z));
     }
 }
 
@@ -418,7 +423,7 @@ TEST_F(PreferencesCommand, SelectFrequencyLabelNamesTheNewUnit)
 TEST_F(PreferencesCommand, ApplyRightAfterTheRedisplayDropsNoResults)
 {
     AddWire();
-    window->Setup->CheckBox_NGF->setChecked(true);
+    window->Setup->ControlsForTests().CheckBox_NGF->setChecked(true);
     ASSERT_TRUE(window->ApplyConfiguration(nullptr));
     for (std::uint32_t code : {0u, 1u, 2u})
         window->UpdateResultsState(code);

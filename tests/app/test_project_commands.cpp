@@ -383,7 +383,7 @@ TEST_F(ProjectCommands, AFailedSaveKeepsTheOldSetReportsItAndStopsTheExit)
     MakeActive();
     // Apply, which runs before the exit, deletes "ngf.tmp" while " NGF" is
     // off: with it on, every clean-up file is there to be kept.
-    w.Setup->CheckBox_NGF->setChecked(true);
+    w.Setup->ControlsForTests().CheckBox_NGF->setChecked(true);
     dialogs.shown.clear();
     dialogs.QueueAnswer(MessageResult::Yes);
     Choose("Exit1");
@@ -408,19 +408,19 @@ TEST_F(ProjectCommands, StoredFactorsOptionFollowsTheProject)
 {
     TForm_Main& w = Start();
     AddWireTo(1.0);
-    w.Setup->CheckBox_NGF->setChecked(true);
+    w.Setup->ControlsForTests().CheckBox_NGF->setChecked(true);
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     ASSERT_EQ(AppSettings.NgfEnabled, 1);
     SaveAs("Ngf.emm");
 
     Choose("New1");
     EXPECT_EQ(AppSettings.NgfEnabled, 0);
-    EXPECT_FALSE(w.Setup->CheckBox_NGF->isChecked());
+    EXPECT_FALSE(w.Setup->ControlsForTests().CheckBox_NGF->isChecked());
 
     dialogs.QueueFile(PathOf("Ngf.emm"));
     Choose("Open1");
     EXPECT_EQ(AppSettings.NgfEnabled, 1);
-    EXPECT_TRUE(w.Setup->CheckBox_NGF->isChecked());
+    EXPECT_TRUE(w.Setup->ControlsForTests().CheckBox_NGF->isChecked());
     EXPECT_EQ(WireCount(), 1);
 }
 
@@ -864,12 +864,13 @@ TEST_F(OpenProject, TheSetupPageShowsTheOpenedSettings)
     ASSERT_TRUE(SaveProjectSettingsFile(
         std::filesystem::path(QFile::encodeName(PathOf("Yagi.emm")).toStdString()), s));
     OpenFile("Yagi.emm");
-    EXPECT_EQ(window->Setup->Edit_FieldDielr->text(), QStringLiteral("4"));
-    EXPECT_EQ(window->Setup->Edit_FreqSingle->text(), QStringLiteral("150"));
+    EXPECT_EQ(window->Setup->ControlsForTests().Edit_FieldDielr->text(), QStringLiteral("4"));
+    EXPECT_EQ(window->Setup->ControlsForTests().Edit_FreqSingle->text(), QStringLiteral("150"));
     // 300 / (150 sqrt(4)) metres.
-    EXPECT_EQ(window->Setup->Label_Wavelength->text(), QStringLiteral("0.999308"));
-    EXPECT_EQ(window->Setup->Edit_Ystart->text(), QStringLiteral("90"));
-    EXPECT_EQ(window->Setup->Edit_Zstop->text(), QStringLiteral("180"));
+    EXPECT_EQ(window->Setup->ControlsForTests().Label_Wavelength->text(),
+              QStringLiteral("0.999308"));
+    EXPECT_EQ(window->Setup->ControlsForTests().Edit_Ystart->text(), QStringLiteral("90"));
+    EXPECT_EQ(window->Setup->ControlsForTests().Edit_Zstop->text(), QStringLiteral("180"));
     EXPECT_DOUBLE_EQ(AppSettings.MaxWaveNumber, MaxWaveNumberAt(AppSettings, 150e6));
 }
 
@@ -1024,11 +1025,11 @@ TEST_F(ProjectCommands, UndoRewritesTheSetupPage)
     ASSERT_TRUE(w.WriteUndoSnapshot());
     w.EnableUndo();
     AppSettings.MediumEpsR = 9.0;
-    w.Setup->Edit_FieldDielr->setText(QStringLiteral("9"));
+    w.Setup->ControlsForTests().Edit_FieldDielr->setText(QStringLiteral("9"));
     Choose("Undo1");
     EXPECT_EQ(AppSettings.MediumEpsR, 4.0);
-    EXPECT_EQ(w.Setup->Edit_FieldDielr->text(), QStringLiteral("4"));
-    EXPECT_EQ(w.Setup->Label_Wavelength->text(), QStringLiteral("0.999308"));
+    EXPECT_EQ(w.Setup->ControlsForTests().Edit_FieldDielr->text(), QStringLiteral("4"));
+    EXPECT_EQ(w.Setup->ControlsForTests().Label_Wavelength->text(), QStringLiteral("0.999308"));
 }
 
 TEST_F(ProjectCommands, AFailedSnapshotIsNeverRestored)
@@ -1100,7 +1101,7 @@ TEST_F(ProjectCommands, ExitStoppedByCancelOrNoChangesNothing)
         Touch(f);
     // Apply runs before the exit question; with a refused field it marks
     // nothing, so the modified flag stays as the test sets it.
-    w.Setup->Edit_FieldDielr->setText(QStringLiteral("-2"));
+    w.Setup->ControlsForTests().Edit_FieldDielr->setText(QStringLiteral("-2"));
     const QString refused = QStringLiteral("Invalid Permittivity in Environment panel.");
 
     // Each exit first shows Apply's box (answered Ok), then its question.
@@ -1157,7 +1158,7 @@ TEST_P(ExitRuns, DeletesTheWorkFilesAndEndsTheStartedViewers)
     // Apply runs before the exit and stores the changed field, which marks
     // the project modified, so the save question comes; No lets the exit go
     // on.
-    w.Setup->Edit_RefImpedance->setText(QStringLiteral("75"));
+    w.Setup->ControlsForTests().Edit_RefImpedance->setText(QStringLiteral("75"));
     dialogs.QueueAnswer(MessageResult::No);
     if (GetParam().throughMenu)
         Choose("Exit1");

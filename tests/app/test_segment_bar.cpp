@@ -7,7 +7,10 @@
 #include "dialogs/shapes/TForm_Load.h"
 #include "dialogs/shapes/TForm_Source.h"
 #include "dialogs/shapes/TForm_TransLines.h"
+#include "exchange/NecImport.h"
+#include "exchange/WireExport.h"
 #include "model/Circle.h"
+#include "model/ModelContainers.h"
 #include "model/TransLine.h"
 #include "model/Wire.h"
 #include "support/SettingsGuard.h"
@@ -18,11 +21,17 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 
+#include <bit>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -384,6 +393,149 @@ TEST_F(SegmentBar, ModifyLoadPresetsTheDialogAndNoticesKindChanges)
         EXPECT_EQ(AppSettings.NgfReady, c.keepsFactors ? 1 : 0);
         EXPECT_EQ(AppSettings.CurrentsDone, 0);
     }
+}
+
+// Modify opened on each kind of load, OK pressed without a change. The
+// values are ones whose 15-digit texts read back as other numbers.
+struct UnchangedLoadCase {
+    const char* name;
+    std::int32_t kind;
+    double r;
+    double second;
+    double c;  // R-L-C kinds only
+    const char* inductanceUnit;
+    double inductanceFactor;
+    const char* capacitanceUnit;
+    double capacitanceFactor;
+    const char* caption;  // of the second value
+    const char* unit;
+    const char* rText;
+    const char* secondText;
+    bool accepted;  // an R-L-C load refuses OK without a type and stays
+};
+
+TEST_F(SegmentBar, ModifyLoadShowsItsUnitsAndOkUnchangedStoresTheSameLoad)
+{
+    const UnchangedLoadCase cases[] = {
+        {"R-L in uH", LoadKind::SeriesRL, 50.0 / 3, 5.8e-6, 0, "uH", 1e6, "pF", 1e12, "Inductance",
+         "uH", "16.6666666666667", "5.8", true},
+        {"R-L in nH", LoadKind::SeriesRL, 0.1 + 0.2, 1e-6 / 3, 0, "nH", 1e9, "pF", 1e12,
+         "Inductance", "nH", "0.3", "333.333333333333", true},
+        {"R-C in pF", LoadKind::SeriesRC, 2, 5.8e-11, 0, "uH", 1e6, "pF", 1e12, "Capacitance", "pF",
+         "2", "58", true},
+        {"R-C in nF", LoadKind::SeriesRC, 0, 1e-9 / 3, 0, "uH", 1e6, "nF", 1e9, "Capacitance", "nF",
+         "0", "0.333333333333333", true},
+        {"R+jX", LoadKind::ResistanceReactance, 0.1 + 0.2, -238.6 / 3, 0, "nH", 1e9, "nF", 1e9,
+         "Reactance", "Ohm", "0.3", "-79.5333333333333", true},
+        {"series R-L-C in uH", LoadKind::SeriesRLC, 0, 5.8e-6, 5.8e-11, "uH", 1e6, "pF", 1e12,
+         "Inductance", "uH", "0", "5.8", false},
+        {"parallel R-L-C in nH", LoadKind::ParallelRLC, 50.0 / 3, 1e-6 / 3, 1e-9 / 3, "nH", 1e9,
+         "nF", 1e9, "Inductance", "nH", "16.6666666666667", "333.333333333333", false},
+    };
+    for (const UnchangedLoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::strcpy(AppSettings.InductanceUnitText, c.inductanceUnit);
+        AppSettings.InductanceUnitFactor = c.inductanceFactor;
+        std::strcpy(AppSettings.CapacitanceUnitText, c.capacitanceUnit);
+        AppSettings.CapacitanceUnitFactor = c.capacitanceFactor;
+        wire->ClearLoads();
+        auto held = MakeLoad({c.kind, c.r, c.second});
+        held->C = c.c;
+        wire->SetLoad(std::move(held), 4);
+        dialogs.shown.clear();
+        OpenBar();
+        Press(4, window->ToolButton_4, [&] {
+            EXPECT_EQ(load->Edit_R->text(), c.rText);
+            EXPECT_EQ(load->Edit_LC->text(), c.secondText);
+            EXPECT_EQ(load->Label_LC->text(), c.caption);
+            EXPECT_EQ(load->Label_LCUnit->text(), c.unit);
+            load->Button_OK->click();
+        });
+        EXPECT_EQ(dialogs.shown.empty(), c.accepted);
+        const WireLoad* after = wire->FindLoad(4);
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(after->Kind, c.kind);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(after->R), std::bit_cast<std::uint64_t>(c.r));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(after->LCX), std::bit_cast<std::uint64_t>(c.second));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(after->C), std::bit_cast<std::uint64_t>(c.c));
+    }
+}
+
+// An R-L-C load (a deck's series L and C) replaced by the type the user
+// picks: the second value follows the type and OK stores that part of the
+// load as it was.
+TEST_F(SegmentBar, ModifyRlcLoadPickedAsRlOrRcKeepsThatPart)
+{
+    struct Case {
+        const char* name;
+        std::int32_t picked;
+        const char* caption;
+        const char* unit;
+        const char* secondText;
+        double stored;
+    };
+    const Case cases[] = {
+        {"R-L", LoadKind::SeriesRL, "Inductance", "uH", "5.8", 5.8e-6},
+        {"R-C", LoadKind::SeriesRC, "Capacitance", "pF", "58", 5.8e-11},
+    };
+    std::strcpy(AppSettings.InductanceUnitText, "uH");
+    AppSettings.InductanceUnitFactor = 1e6;
+    std::strcpy(AppSettings.CapacitanceUnitText, "pF");
+    AppSettings.CapacitanceUnitFactor = 1e12;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wire->ClearLoads();
+        auto held = MakeLoad({LoadKind::SeriesRLC, 0, 5.8e-6});
+        held->C = 5.8e-11;
+        wire->SetLoad(std::move(held), 0);
+        dialogs.shown.clear();
+        OpenBar();
+        Press(0, window->ToolButton_4, [&] {
+            load->RadioGroup_Type->Button(c.picked)->click();
+            EXPECT_EQ(load->Label_LC->text(), c.caption);
+            EXPECT_EQ(load->Label_LCUnit->text(), c.unit);
+            EXPECT_EQ(load->Edit_LC->text(), c.secondText);
+            load->Button_OK->click();
+        });
+        EXPECT_TRUE(dialogs.shown.empty());
+        const WireLoad* after = wire->FindLoad(0);
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(after->Kind, c.picked);
+        EXPECT_EQ(after->R, 0.0);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(after->LCX), std::bit_cast<std::uint64_t>(c.stored));
+        EXPECT_EQ(after->C, 0.0);
+    }
+}
+
+// A deck's series L and C (5.8 uH, 58 pF) replaced by an R-L load in the
+// dialog: the exported deck keeps 5.8 uH.
+TEST_F(SegmentBar, DeckLoadModifiedToRlExportsItsInductance)
+{
+    std::istringstream deck("CM Quarter-wave vertical, series L and C at the feed.\nCE\n"
+                            "GW 1 20 0 0 0 0 0 12.5 0.025\nGE 1\nGN 1\nEX 0 1 1 0 1 0\n"
+                            "LD 0 1 1 1 0 5.8e-6 5.8e-11\nFR 0 1 0 0 6 0\nXQ\nEN\n");
+    ModelWireList->Clear();
+    NecImportSettings cards;
+    cards.Preset();
+    QString notes;
+    std::uint8_t imported = 0;
+    ASSERT_TRUE(ReadNecFile(deck, *ModelWireList, *ModelConnectList, *ModelTransLineList, notes,
+                            imported, cards)
+                    .Clean());
+    CurrentWire = ModelWireList->Head();
+    window->UpdateSelectionMenus(1);
+    std::strcpy(AppSettings.InductanceUnitText, "uH");
+    AppSettings.InductanceUnitFactor = 1e6;
+    OpenBar();
+    Press(0, window->ToolButton_4, [&] {
+        EXPECT_EQ(load->Edit_LC->text(), "5.8");
+        load->RadioGroup_Type->Button(LoadKind::SeriesRL)->click();
+        load->Button_OK->click();
+    });
+    std::ostringstream exported;
+    ExportNecFile(exported, *ModelWireList, *ModelTransLineList);
+    EXPECT_NE(exported.str().find("\nLD 0 1 1 1 0 5.8e-06 0\n"), std::string::npos)
+        << exported.str();
 }
 
 TEST_F(SegmentBar, ModifySourceNoticesImpedanceAndKindButNotTheExcitation)

@@ -27,36 +27,46 @@ TEST_P(WavelengthReadOut, FollowsTheTypedValues)
 {
     TForm_Main& w = Start();
     GetParam().edit(w);
-    EXPECT_EQ(S(w.Setup->Label_Wavelength->text()), GetParam().readOut);
+    EXPECT_EQ(S(w.Setup->ControlsForTests().Label_Wavelength->text()), GetParam().readOut);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WavelengthReadOut,
     ::testing::Values(
         WavelengthCase{"Default", [](TForm_Main&) {}, "0.999308"},
-        WavelengthCase{"At150MHz", [](TForm_Main& w) { w.Setup->Edit_FreqSingle->setText("150"); },
-                       "1.99862"},
-        WavelengthCase{"Permeability2",
-                       [](TForm_Main& w) { w.Setup->Edit_FieldMagr->setText("2"); }, "0.706618"},
-        WavelengthCase{"Permittivity4",
-                       [](TForm_Main& w) { w.Setup->Edit_FieldDielr->setText("4"); }, "0.499654"},
+        WavelengthCase{
+            "At150MHz",
+            [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_FreqSingle->setText("150"); },
+            "1.99862"},
+        WavelengthCase{
+            "Permeability2",
+            [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_FieldMagr->setText("2"); },
+            "0.706618"},
+        WavelengthCase{
+            "Permittivity4",
+            [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_FieldDielr->setText("4"); },
+            "0.499654"},
         WavelengthCase{"LettersKeepTheLastReadOut",
                        [](TForm_Main& w) {
-                           w.Setup->Edit_FreqSingle->setText("150");
-                           w.Setup->Edit_FreqSingle->setText("abc");
+                           w.Setup->ControlsForTests().Edit_FreqSingle->setText("150");
+                           w.Setup->ControlsForTests().Edit_FreqSingle->setText("abc");
                        },
                        "1.99862"},
-        WavelengthCase{"ZeroFrequencyKeepsTheReadOut",
-                       [](TForm_Main& w) { w.Setup->Edit_FreqSingle->setText("0"); }, "0.999308"},
-        WavelengthCase{"NegativeProductKeepsTheReadOut",
-                       [](TForm_Main& w) { w.Setup->Edit_FieldDielr->setText("-1"); }, "0.999308"}),
+        WavelengthCase{
+            "ZeroFrequencyKeepsTheReadOut",
+            [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_FreqSingle->setText("0"); },
+            "0.999308"},
+        WavelengthCase{
+            "NegativeProductKeepsTheReadOut",
+            [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_FieldDielr->setText("-1"); },
+            "0.999308"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SetupPageTest, PermeabilityIsCopiedIntoTheSubstrateField)
 {
     TForm_Main& w = Start();
-    Type(w.Setup->Edit_FieldMagr, "2");
-    EXPECT_EQ(S(w.Setup->Edit_SMagr->text()), "2");
+    Type(w.Setup->ControlsForTests().Edit_FieldMagr, "2");
+    EXPECT_EQ(S(w.Setup->ControlsForTests().Edit_SMagr->text()), "2");
 }
 
 // ---- Theta defaults of the ground type and the slab type ----
@@ -77,19 +87,19 @@ TEST_P(ThetaDefaults, FollowGroundAndOption)
 {
     const ThetaCase& c = GetParam();
     TForm_Main& w = Start();
-    w.Setup->RadioGroup_FarField->SetItemIndex(c.farField);
+    w.Setup->ControlsForTests().RadioGroup_FarField->SetItemIndex(c.farField);
     if (c.farField >= 2) {
         // Texts of the user's that the defaults must not overwrite.
-        Type(w.Setup->Edit_ThetaStart, "10");
-        Type(w.Setup->Edit_ThetaStop, "20");
+        Type(w.Setup->ControlsForTests().Edit_ThetaStart, "10");
+        Type(w.Setup->ControlsForTests().Edit_ThetaStop, "20");
     }
     if (c.slabType >= 0)
-        w.Setup->ComboBox_SlabType->setCurrentIndex(c.slabType);
+        w.Setup->ControlsForTests().ComboBox_SlabType->setCurrentIndex(c.slabType);
     if (c.groundFirst >= 0)
-        w.Setup->RadioGroup_GND->SetItemIndex(c.groundFirst);
-    w.Setup->RadioGroup_GND->SetItemIndex(c.ground);
-    EXPECT_EQ(S(w.Setup->Edit_ThetaStart->text()), c.start);
-    EXPECT_EQ(S(w.Setup->Edit_ThetaStop->text()), c.stop);
+        w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(c.groundFirst);
+    w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(c.ground);
+    EXPECT_EQ(S(w.Setup->ControlsForTests().Edit_ThetaStart->text()), c.start);
+    EXPECT_EQ(S(w.Setup->ControlsForTests().Edit_ThetaStop->text()), c.stop);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,13 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SetupPageTest, FiniteSlabShowsItsWidthsAndTheWholeSphere)
 {
     TForm_Main& w = Start();
-    w.Setup->RadioGroup_GND->SetItemIndex(3);
-    EXPECT_FALSE(Shown(w.Setup->Edit_SlabLx));
-    EXPECT_EQ(S(w.Setup->Edit_ThetaStop->text()), "90");
-    Choose(w.Setup->ComboBox_SlabType, 1);
-    EXPECT_TRUE(Shown(w.Setup->Edit_SlabLx));
-    EXPECT_TRUE(Shown(w.Setup->Edit_SlabLy));
-    EXPECT_EQ(S(w.Setup->Edit_ThetaStop->text()), "180");
+    w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(3);
+    EXPECT_FALSE(Shown(w.Setup->ControlsForTests().Edit_SlabLx));
+    EXPECT_EQ(S(w.Setup->ControlsForTests().Edit_ThetaStop->text()), "90");
+    Choose(w.Setup->ControlsForTests().ComboBox_SlabType, 1);
+    EXPECT_TRUE(Shown(w.Setup->ControlsForTests().Edit_SlabLx));
+    EXPECT_TRUE(Shown(w.Setup->ControlsForTests().Edit_SlabLy));
+    EXPECT_EQ(S(w.Setup->ControlsForTests().Edit_ThetaStop->text()), "180");
 }
 
 // ---- Which ground fields each type shows ----
@@ -135,10 +145,10 @@ TEST_P(GroundFields, FollowTheGroundType)
 {
     const GroundFieldsCase& c = GetParam();
     TForm_Main& w = Start();
-    Choose(w.Setup->ComboBox_RealGroundOptions, c.method);
+    Choose(w.Setup->ControlsForTests().ComboBox_RealGroundOptions, c.method);
     // Another type first, so that choosing the type runs its handler.
-    w.Setup->RadioGroup_GND->SetItemIndex(c.ground == 3 ? 2 : 3);
-    w.Setup->RadioGroup_GND->SetItemIndex(c.ground);
+    w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(c.ground == 3 ? 2 : 3);
+    w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(c.ground);
     for (const char* name : c.shown)
         EXPECT_TRUE(Shown(w.findChild<QWidget*>(QString::fromLatin1(name)))) << name;
     for (const char* name : c.hidden)
@@ -195,32 +205,33 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SetupPageTest, PresetTablesMatchTheirLists)
 {
     TForm_Main& w = Start();
-    ASSERT_EQ(w.Setup->ComboBox_RealGroundType->count(), kSoilPresetCount);
+    ASSERT_EQ(w.Setup->ControlsForTests().ComboBox_RealGroundType->count(), kSoilPresetCount);
     for (int i = 0; i < kSoilPresetCount; ++i)
-        EXPECT_EQ(w.Setup->ComboBox_RealGroundType->itemText(i),
+        EXPECT_EQ(w.Setup->ControlsForTests().ComboBox_RealGroundType->itemText(i),
                   QString::fromUtf8(SoilPresetTable[static_cast<std::size_t>(i)].name));
-    ASSERT_EQ(w.Setup->ComboBox_SlabMaterial->count(), kSubstratePresetCount);
+    ASSERT_EQ(w.Setup->ControlsForTests().ComboBox_SlabMaterial->count(), kSubstratePresetCount);
     for (int i = 0; i < kSubstratePresetCount; ++i)
-        EXPECT_EQ(w.Setup->ComboBox_SlabMaterial->itemText(i),
+        EXPECT_EQ(w.Setup->ControlsForTests().ComboBox_SlabMaterial->itemText(i),
                   QString::fromUtf8(SubstratePresetTable[static_cast<std::size_t>(i)].name));
 }
 
 TEST_F(SetupPageTest, SoilPresetWritesItsValuesAndLocksThem)
 {
     TForm_Main& w = Start();
-    w.Setup->RadioGroup_GND->SetItemIndex(2);
-    Choose(w.Setup->ComboBox_RealGroundType, 22);  // "Sea water"
-    EXPECT_EQ(S(w.Setup->Edit_GConduct->text()), "5");
-    EXPECT_EQ(S(w.Setup->Edit_GDielr->text()), "81");
-    EXPECT_FALSE(w.Setup->Edit_GConduct->isEnabled());
-    EXPECT_FALSE(w.Setup->Edit_GDielr->isEnabled());
-    Choose(w.Setup->ComboBox_RealGroundType, 1);  // "Good"
-    EXPECT_EQ(S(w.Setup->Edit_GConduct->text()), "0.015");
-    EXPECT_EQ(S(w.Setup->Edit_GDielr->text()), "17");
-    Choose(w.Setup->ComboBox_RealGroundType, 0);  // "Custom" keeps the values, editable
-    EXPECT_EQ(S(w.Setup->Edit_GConduct->text()), "0.015");
-    EXPECT_TRUE(w.Setup->Edit_GConduct->isEnabled());
-    EXPECT_TRUE(w.Setup->Edit_GDielr->isEnabled());
+    w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(2);
+    Choose(w.Setup->ControlsForTests().ComboBox_RealGroundType, 22);  // "Sea water"
+    EXPECT_EQ(S(w.Setup->ControlsForTests().Edit_GConduct->text()), "5");
+    EXPECT_EQ(S(w.Setup->ControlsForTests().Edit_GDielr->text()), "81");
+    EXPECT_FALSE(w.Setup->ControlsForTests().Edit_GConduct->isEnabled());
+    EXPECT_FALSE(w.Setup->ControlsForTests().Edit_GDielr->isEnabled());
+    Choose(w.Setup->ControlsForTests().ComboBox_RealGroundType, 1);  // "Good"
+    EXPECT_EQ(S(w.Setup->ControlsForTests().Edit_GConduct->text()), "0.015");
+    EXPECT_EQ(S(w.Setup->ControlsForTests().Edit_GDielr->text()), "17");
+    Choose(w.Setup->ControlsForTests().ComboBox_RealGroundType,
+           0);  // "Custom" keeps the values, editable
+    EXPECT_EQ(S(w.Setup->ControlsForTests().Edit_GConduct->text()), "0.015");
+    EXPECT_TRUE(w.Setup->ControlsForTests().Edit_GConduct->isEnabled());
+    EXPECT_TRUE(w.Setup->ControlsForTests().Edit_GDielr->isEnabled());
 }
 
 struct SubstrateCase {
@@ -240,12 +251,12 @@ TEST_P(SubstratePresets, WritePermittivityAndThicknessInTheLengthUnit)
     TForm_Main& w = Start();
     AppSettings.LengthUnitIndex = c.lengthUnit;
     SetLengthUnit(AppSettings);
-    Type(w.Setup->Edit_SlabThickness, "7");
-    Choose(w.Setup->ComboBox_SlabMaterial, c.material);
-    EXPECT_EQ(S(w.Setup->Edit_SDielr->text()), c.permittivity);
-    EXPECT_EQ(S(w.Setup->Edit_SlabThickness->text()), c.thickness);
-    EXPECT_FALSE(w.Setup->Edit_SDielr->isEnabled());
-    EXPECT_TRUE(w.Setup->Edit_SlabThickness->isEnabled());
+    Type(w.Setup->ControlsForTests().Edit_SlabThickness, "7");
+    Choose(w.Setup->ControlsForTests().ComboBox_SlabMaterial, c.material);
+    EXPECT_EQ(S(w.Setup->ControlsForTests().Edit_SDielr->text()), c.permittivity);
+    EXPECT_EQ(S(w.Setup->ControlsForTests().Edit_SlabThickness->text()), c.thickness);
+    EXPECT_FALSE(w.Setup->ControlsForTests().Edit_SDielr->isEnabled());
+    EXPECT_TRUE(w.Setup->ControlsForTests().Edit_SlabThickness->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SubstratePresets,
@@ -260,33 +271,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, SubstratePresets,
 TEST_F(SetupPageTest, CutsCopyTheirStartIntoTheStop)
 {
     TForm_Main& w = Start();
-    w.Setup->RadioGroup_FarField->SetItemIndex(2);  // Horizontal
-    EXPECT_TRUE(w.Setup->Edit_ThetaStart->isEnabled());
-    EXPECT_FALSE(w.Setup->Edit_ThetaStop->isEnabled());
-    Type(w.Setup->Edit_ThetaStart, "45");
-    EXPECT_EQ(S(w.Setup->Edit_ThetaStop->text()), "45");
-    Type(w.Setup->Edit_PhiStart, "30");
-    EXPECT_EQ(S(w.Setup->Edit_PhiStop->text()), "360");  // only the vertical cut copies phi
+    w.Setup->ControlsForTests().RadioGroup_FarField->SetItemIndex(2);  // Horizontal
+    EXPECT_TRUE(w.Setup->ControlsForTests().Edit_ThetaStart->isEnabled());
+    EXPECT_FALSE(w.Setup->ControlsForTests().Edit_ThetaStop->isEnabled());
+    Type(w.Setup->ControlsForTests().Edit_ThetaStart, "45");
+    EXPECT_EQ(S(w.Setup->ControlsForTests().Edit_ThetaStop->text()), "45");
+    Type(w.Setup->ControlsForTests().Edit_PhiStart, "30");
+    EXPECT_EQ(S(w.Setup->ControlsForTests().Edit_PhiStop->text()),
+              "360");  // only the vertical cut copies phi
 
-    w.Setup->RadioGroup_FarField->SetItemIndex(1);  // Vertical
-    EXPECT_TRUE(w.Setup->Edit_PhiStart->isEnabled());
-    EXPECT_FALSE(w.Setup->Edit_PhiStep->isEnabled());
-    Type(w.Setup->Edit_PhiStart, "30");
-    EXPECT_EQ(S(w.Setup->Edit_PhiStop->text()), "30");
-    Type(w.Setup->Edit_ThetaStart, "5");
-    EXPECT_EQ(S(w.Setup->Edit_ThetaStop->text()), "180");
+    w.Setup->ControlsForTests().RadioGroup_FarField->SetItemIndex(1);  // Vertical
+    EXPECT_TRUE(w.Setup->ControlsForTests().Edit_PhiStart->isEnabled());
+    EXPECT_FALSE(w.Setup->ControlsForTests().Edit_PhiStep->isEnabled());
+    Type(w.Setup->ControlsForTests().Edit_PhiStart, "30");
+    EXPECT_EQ(S(w.Setup->ControlsForTests().Edit_PhiStop->text()), "30");
+    Type(w.Setup->ControlsForTests().Edit_ThetaStart, "5");
+    EXPECT_EQ(S(w.Setup->ControlsForTests().Edit_ThetaStop->text()), "180");
 
-    w.Setup->RadioGroup_FarField->SetItemIndex(3);  // Custom: everything editable, texts kept
-    for (QLineEdit* e : {w.Setup->Edit_ThetaStart, w.Setup->Edit_ThetaStep, w.Setup->Edit_ThetaStop,
-                         w.Setup->Edit_PhiStart, w.Setup->Edit_PhiStep, w.Setup->Edit_PhiStop})
+    w.Setup->ControlsForTests().RadioGroup_FarField->SetItemIndex(
+        3);  // Custom: everything editable, texts kept
+    for (QLineEdit* e :
+         {w.Setup->ControlsForTests().Edit_ThetaStart, w.Setup->ControlsForTests().Edit_ThetaStep,
+          w.Setup->ControlsForTests().Edit_ThetaStop, w.Setup->ControlsForTests().Edit_PhiStart,
+          w.Setup->ControlsForTests().Edit_PhiStep, w.Setup->ControlsForTests().Edit_PhiStop})
         EXPECT_TRUE(e->isEnabled());
-    EXPECT_EQ(S(w.Setup->Edit_PhiStop->text()), "30");
+    EXPECT_EQ(S(w.Setup->ControlsForTests().Edit_PhiStop->text()), "30");
 
-    w.Setup->RadioGroup_FarField->SetItemIndex(0);  // Full 3D: only the steps
-    EXPECT_EQ(S(w.Setup->Edit_ThetaStart->text()), "0");
-    EXPECT_EQ(S(w.Setup->Edit_PhiStop->text()), "360");
-    EXPECT_FALSE(w.Setup->Edit_ThetaStart->isEnabled());
-    EXPECT_TRUE(w.Setup->Edit_ThetaStep->isEnabled());
+    w.Setup->ControlsForTests().RadioGroup_FarField->SetItemIndex(0);  // Full 3D: only the steps
+    EXPECT_EQ(S(w.Setup->ControlsForTests().Edit_ThetaStart->text()), "0");
+    EXPECT_EQ(S(w.Setup->ControlsForTests().Edit_PhiStop->text()), "360");
+    EXPECT_FALSE(w.Setup->ControlsForTests().Edit_ThetaStart->isEnabled());
+    EXPECT_TRUE(w.Setup->ControlsForTests().Edit_ThetaStep->isEnabled());
 }
 
 // ---- Captions ----
@@ -296,58 +311,58 @@ TEST_F(SetupPageTest, NearFieldCaptionsNameTheAxesOfTheSystem)
     TForm_Main& w = Start();
     AppSettings.LengthUnitIndex = 1;  // mm
     SetLengthUnit(AppSettings);
-    w.Setup->RadioGroup_NearField->SetItemIndex(1);
-    EXPECT_EQ(S(w.Setup->GroupBox_X->title()), " R [mm] ");
-    EXPECT_EQ(S(w.Setup->GroupBox_Y->title()), " Phi [deg] ");
-    EXPECT_EQ(S(w.Setup->GroupBox_Z->title()), " Z [mm] ");
-    w.Setup->RadioGroup_NearField->SetItemIndex(2);
-    EXPECT_EQ(S(w.Setup->GroupBox_Y->title()), " Theta [deg] ");
-    EXPECT_EQ(S(w.Setup->GroupBox_Z->title()), " Phi [deg] ");
-    w.Setup->RadioGroup_NearField->SetItemIndex(0);
-    EXPECT_EQ(S(w.Setup->GroupBox_X->title()), " X [mm] ");
+    w.Setup->ControlsForTests().RadioGroup_NearField->SetItemIndex(1);
+    EXPECT_EQ(S(w.Setup->ControlsForTests().GroupBox_X->title()), " R [mm] ");
+    EXPECT_EQ(S(w.Setup->ControlsForTests().GroupBox_Y->title()), " Phi [deg] ");
+    EXPECT_EQ(S(w.Setup->ControlsForTests().GroupBox_Z->title()), " Z [mm] ");
+    w.Setup->ControlsForTests().RadioGroup_NearField->SetItemIndex(2);
+    EXPECT_EQ(S(w.Setup->ControlsForTests().GroupBox_Y->title()), " Theta [deg] ");
+    EXPECT_EQ(S(w.Setup->ControlsForTests().GroupBox_Z->title()), " Phi [deg] ");
+    w.Setup->ControlsForTests().RadioGroup_NearField->SetItemIndex(0);
+    EXPECT_EQ(S(w.Setup->ControlsForTests().GroupBox_X->title()), " X [mm] ");
 }
 
 TEST_F(SetupPageTest, FrequencyModeAndSweepKindArrangeTheirBoxes)
 {
     TForm_Main& w = Start();
-    w.Setup->RadioGroup_FreqMode->SetItemIndex(1);
-    EXPECT_FALSE(Shown(w.Setup->GroupBox_Single));
-    EXPECT_TRUE(Shown(w.Setup->GroupBox_List));
-    EXPECT_FALSE(Shown(w.Setup->GroupBox_Sweep));
-    w.Setup->RadioGroup_FreqMode->SetItemIndex(2);
-    EXPECT_TRUE(Shown(w.Setup->GroupBox_Sweep));
-    EXPECT_FALSE(Shown(w.Setup->GroupBox_List));
-    w.Setup->RadioGroup_LinLog->SetItemIndex(1);
-    EXPECT_EQ(S(w.Setup->Label_FreqStep->text()), "   x");
-    EXPECT_EQ(S(w.Setup->Label_xFreq->text()), "Times");
-    w.Setup->RadioGroup_LinLog->SetItemIndex(0);
-    EXPECT_EQ(S(w.Setup->Label_FreqStep->text()), "Step");
-    EXPECT_EQ(S(w.Setup->Label_xFreq->text()), "MHz");
+    w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(1);
+    EXPECT_FALSE(Shown(w.Setup->ControlsForTests().GroupBox_Single));
+    EXPECT_TRUE(Shown(w.Setup->ControlsForTests().GroupBox_List));
+    EXPECT_FALSE(Shown(w.Setup->ControlsForTests().GroupBox_Sweep));
+    w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(2);
+    EXPECT_TRUE(Shown(w.Setup->ControlsForTests().GroupBox_Sweep));
+    EXPECT_FALSE(Shown(w.Setup->ControlsForTests().GroupBox_List));
+    w.Setup->ControlsForTests().RadioGroup_LinLog->SetItemIndex(1);
+    EXPECT_EQ(S(w.Setup->ControlsForTests().Label_FreqStep->text()), "   x");
+    EXPECT_EQ(S(w.Setup->ControlsForTests().Label_xFreq->text()), "Times");
+    w.Setup->ControlsForTests().RadioGroup_LinLog->SetItemIndex(0);
+    EXPECT_EQ(S(w.Setup->ControlsForTests().Label_FreqStep->text()), "Step");
+    EXPECT_EQ(S(w.Setup->ControlsForTests().Label_xFreq->text()), "MHz");
 }
 
 TEST_F(SetupPageTest, ExcitationAndInputPowerFields)
 {
     TForm_Main& w = Start();
-    w.Setup->RadioGroup_Excitation->SetItemIndex(1);
-    EXPECT_TRUE(Shown(w.Setup->GroupBox_IncWave));
-    EXPECT_TRUE(Shown(w.Setup->Edit_Emajor));
-    EXPECT_FALSE(Shown(w.Setup->CheckBox_SetInputPower));
-    w.Setup->RadioGroup_Excitation->SetItemIndex(0);
-    EXPECT_FALSE(Shown(w.Setup->GroupBox_IncWave));
-    EXPECT_TRUE(Shown(w.Setup->Edit_SetInputPower));
-    EXPECT_FALSE(w.Setup->Edit_SetInputPower->isEnabled());
-    w.Setup->CheckBox_SetInputPower->click();
-    EXPECT_TRUE(w.Setup->Edit_SetInputPower->isEnabled());
-    w.Setup->CheckBox_SetInputPower->click();
-    EXPECT_FALSE(w.Setup->Edit_SetInputPower->isEnabled());
+    w.Setup->ControlsForTests().RadioGroup_Excitation->SetItemIndex(1);
+    EXPECT_TRUE(Shown(w.Setup->ControlsForTests().GroupBox_IncWave));
+    EXPECT_TRUE(Shown(w.Setup->ControlsForTests().Edit_Emajor));
+    EXPECT_FALSE(Shown(w.Setup->ControlsForTests().CheckBox_SetInputPower));
+    w.Setup->ControlsForTests().RadioGroup_Excitation->SetItemIndex(0);
+    EXPECT_FALSE(Shown(w.Setup->ControlsForTests().GroupBox_IncWave));
+    EXPECT_TRUE(Shown(w.Setup->ControlsForTests().Edit_SetInputPower));
+    EXPECT_FALSE(w.Setup->ControlsForTests().Edit_SetInputPower->isEnabled());
+    w.Setup->ControlsForTests().CheckBox_SetInputPower->click();
+    EXPECT_TRUE(w.Setup->ControlsForTests().Edit_SetInputPower->isEnabled());
+    w.Setup->ControlsForTests().CheckBox_SetInputPower->click();
+    EXPECT_FALSE(w.Setup->ControlsForTests().Edit_SetInputPower->isEnabled());
 }
 
 TEST_F(SetupPageTest, ThreeDViewWithoutWiresDoesNothing)
 {
     TForm_Main& w = Start();
     w.PageControl_Main->setCurrentIndex(0);
-    Type(w.Setup->Edit_IncTheta, "abc");  // would raise once read
-    w.Setup->Button_3DView->click();
+    Type(w.Setup->ControlsForTests().Edit_IncTheta, "abc");  // would raise once read
+    w.Setup->ControlsForTests().Button_3DView->click();
     EXPECT_EQ(w.PageControl_Main->currentIndex(), 0);
     EXPECT_TRUE(dialogs.shown.empty());
 }
@@ -357,8 +372,8 @@ TEST_F(SetupPageTest, ThreeDViewBringsTheWorkspaceAndReportsABadAngle)
     TForm_Main& w = Start();
     AddWire();
     w.PageControl_Main->setCurrentIndex(0);
-    Type(w.Setup->Edit_IncTheta, "abc");
-    w.Setup->Button_3DView->click();
+    Type(w.Setup->ControlsForTests().Edit_IncTheta, "abc");
+    w.Setup->ControlsForTests().Button_3DView->click();
     EXPECT_EQ(w.PageControl_Main->currentIndex(), 1);
     ASSERT_EQ(ErrorTexts().size(), 1);
     EXPECT_TRUE(ErrorTexts().front().contains(QStringLiteral("abc")));
@@ -369,11 +384,11 @@ TEST_F(SetupPageTest, ThreeDViewBringsTheWorkspaceAndReportsABadAngle)
 TEST_F(SetupPageTest, MissingListFileKeepsTheMemo)
 {
     TForm_Main& w = Start();
-    w.Setup->Memo_FreqList->setPlainText(QStringLiteral("100\n200"));
+    w.Setup->ControlsForTests().Memo_FreqList->setPlainText(QStringLiteral("100\n200"));
     dialogs.QueueFile(QDir(Folder()).filePath(QStringLiteral("missing.txt")));
-    w.Setup->Button_Open->click();
+    w.Setup->ControlsForTests().Button_Open->click();
     EXPECT_EQ(ErrorTexts(), QStringList{QStringLiteral("Can't open frequencies list txt file.")});
-    EXPECT_EQ(S(w.Setup->Memo_FreqList->toPlainText()), "100\n200");
+    EXPECT_EQ(S(w.Setup->ControlsForTests().Memo_FreqList->toPlainText()), "100\n200");
     ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
     EXPECT_EQ(S(dialogs.fileDialogs[0].request.title), "Open");
     EXPECT_EQ(S(dialogs.fileDialogs[0].request.filter), "Text (*.txt);;All (*.*)");
@@ -390,16 +405,16 @@ class ListFileOpen : public SetupPageTest, public ::testing::WithParamInterface<
 TEST_P(ListFileOpen, ReadsEveryLineEnd)
 {
     TForm_Main& w = Start();
-    w.Setup->Memo_FreqList->setPlainText(QStringLiteral("999"));
+    w.Setup->ControlsForTests().Memo_FreqList->setPlainText(QStringLiteral("999"));
     const QString path = QDir(Folder()).filePath(QStringLiteral("list.txt"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(GetParam().content);
     f.close();
     dialogs.QueueFile(path);
-    w.Setup->Button_Open->click();
+    w.Setup->ControlsForTests().Button_Open->click();
     EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_EQ(S(w.Setup->Memo_FreqList->toPlainText()), GetParam().memo);
+    EXPECT_EQ(S(w.Setup->ControlsForTests().Memo_FreqList->toPlainText()), GetParam().memo);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -414,21 +429,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SetupPageTest, CancelledOpenKeepsTheMemo)
 {
     TForm_Main& w = Start();
-    w.Setup->Memo_FreqList->setPlainText(QStringLiteral("100"));
+    w.Setup->ControlsForTests().Memo_FreqList->setPlainText(QStringLiteral("100"));
     dialogs.QueueFileCancel();
-    w.Setup->Button_Open->click();
-    EXPECT_EQ(S(w.Setup->Memo_FreqList->toPlainText()), "100");
+    w.Setup->ControlsForTests().Button_Open->click();
+    EXPECT_EQ(S(w.Setup->ControlsForTests().Memo_FreqList->toPlainText()), "100");
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST_F(SetupPageTest, SaveWritesTheLinesWithCrLf)
 {
     TForm_Main& w = Start();
-    w.Setup->Memo_FreqList->setPlainText(QStringLiteral("100\n200.5\n300"));
+    w.Setup->ControlsForTests().Memo_FreqList->setPlainText(QStringLiteral("100\n200.5\n300"));
     const QString path = QDir(Folder()).filePath(QStringLiteral("saved.txt"));
     w.SaveDialog2.filterIndex = 3;  // left at DXF by the wire export
     dialogs.QueueFile(path);
-    w.Setup->Button_Save->click();
+    w.Setup->ControlsForTests().Button_Save->click();
     ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
     EXPECT_TRUE(dialogs.fileDialogs[0].save);
     EXPECT_EQ(dialogs.fileDialogs[0].request.filterIndex, 1);
@@ -440,13 +455,13 @@ TEST_F(SetupPageTest, SaveWritesTheLinesWithCrLf)
 TEST_F(SetupPageTest, FailedSaveReportsAndKeepsTheOldFile)
 {
     TForm_Main& w = Start();
-    w.Setup->Memo_FreqList->setPlainText(QStringLiteral("100"));
+    w.Setup->ControlsForTests().Memo_FreqList->setPlainText(QStringLiteral("100"));
     // A folder in place of the file cannot be replaced by a text file.
     const QString path = QDir(Folder()).filePath(QStringLiteral("taken.txt"));
     ASSERT_TRUE(QDir(Folder()).mkdir(QStringLiteral("taken.txt")));
     Touch(QStringLiteral("taken.txt/inside.txt"));
     dialogs.QueueFile(path);
-    w.Setup->Button_Save->click();
+    w.Setup->ControlsForTests().Button_Save->click();
     ASSERT_EQ(ErrorTexts().size(), 1);
     EXPECT_TRUE(ErrorTexts().front().contains(QStringLiteral("taken")));
     EXPECT_TRUE(Exists(QStringLiteral("taken.txt/inside.txt")));

@@ -40,18 +40,18 @@ struct Layout {
 const Layout kLayouts[] = {
     {"RealGroundWithRadials",
      [](SetupPage& p) {
-         p.RadioGroup_GND->SetItemIndex(2);
-         p.ComboBox_RealGroundOptions->setCurrentIndex(2);
+         p.ControlsForTests().RadioGroup_GND->SetItemIndex(2);
+         p.ControlsForTests().ComboBox_RealGroundOptions->setCurrentIndex(2);
          p.ComboBox_RealGroundOptionsChange();
-         p.RadioGroup_FreqMode->SetItemIndex(1);
+         p.ControlsForTests().RadioGroup_FreqMode->SetItemIndex(1);
      }},
     {"FiniteSlabIncidentField",
      [](SetupPage& p) {
-         p.RadioGroup_GND->SetItemIndex(3);
-         p.ComboBox_SlabType->setCurrentIndex(1);
+         p.ControlsForTests().RadioGroup_GND->SetItemIndex(3);
+         p.ControlsForTests().ComboBox_SlabType->setCurrentIndex(1);
          p.ComboBox_SlabTypeChange();
-         p.RadioGroup_Excitation->SetItemIndex(1);
-         p.RadioGroup_FreqMode->SetItemIndex(2);
+         p.ControlsForTests().RadioGroup_Excitation->SetItemIndex(1);
+         p.ControlsForTests().RadioGroup_FreqMode->SetItemIndex(2);
      }},
 };
 
@@ -79,7 +79,7 @@ TEST_F(SetupPageTest, EverySetupControlScrollsIntoViewOnA1280By720Screen)
     w.resize(kScreenWidth, kScreenHeight - kTitleBar);
     w.show();
     w.PageControl_Main->setCurrentIndex(0);
-    QScrollArea* area = w.Setup->ScrollBox_Panels;
+    QScrollArea* area = w.Setup->ControlsForTests().ScrollBox_Panels;
     for (const Layout& layout : kLayouts) {
         SCOPED_TRACE(layout.name);
         layout.arrange(*w.Setup);

@@ -69,21 +69,6 @@ TForm_Load::TForm_Load(QWidget* parent)
             [this] { RunGuarded([this] { Button_CancelClick(Button_Cancel); }); });
 }
 
-void TForm_Load::RadioGroup_TypeClick(QObject*)
-{
-    ShowHeldLoad();
-    ShowImpedanceKind(RadioGroup_Type->ItemIndex(), Label_LC, Label_LCUnit);
-}
-
-void TForm_Load::UpdateLCUnitLabels()
-{
-    UpdateLCUnitLabel(RadioGroup_Type->ItemIndex(), Label_LCUnit);
-}
-
-const QString TForm_Load::kRlcNotEditable = QStringLiteral(
-    "The load on this segment holds R, L and C together, which this dialog cannot edit. Choose RL, "
-    "RC or R+jX to replace it, or Cancel to keep it.");
-
 namespace {
 
 // The R-L-C load on the current segment, if any.
@@ -98,7 +83,86 @@ const WireLoad* HeldRlcLoad()
     return load;
 }
 
+// The factor from stored units to the shown unit of the second value by the
+// impedance kind (0 RL, 1 RC, 2 R+jX).
+double ShownFactor(int kind)
+{
+    if (kind == LoadKind::SeriesRL)
+        return AppSettings.InductanceUnitFactor;
+    if (kind == LoadKind::SeriesRC)
+        return AppSettings.CapacitanceUnitFactor;
+    return 1.0;
+}
+
 }  // namespace
+
+void TForm_Load::RadioGroup_TypeClick(QObject*)
+{
+    ShowHeldLoad();
+    const int kind = RadioGroup_Type->ItemIndex();
+    ShowImpedanceKind(kind, Label_LC, Label_LCUnit);
+    // On an R-L-C load the second value the dialog wrote follows the type:
+    // its inductance for RL, its capacitance for RC. A typed number stays.
+    const WireLoad* held = HeldRlcLoad();
+    if (held != nullptr && shownLC_ && Edit_LC->text() == shownLC_->text) {
+        if (kind == LoadKind::SeriesRL)
+            ShowSecondValue(kind, held->LCX);
+        else if (kind == LoadKind::SeriesRC)
+            ShowSecondValue(kind, held->C);
+    }
+}
+
+void TForm_Load::ShowSecondValue(int unitKind, double value)
+{
+    ShownValue shown;
+    shown.value = value;
+    shown.unitKind = unitKind;
+    shown.factor = ShownFactor(unitKind);
+    shown.text = FloatToText(value * shown.factor);
+    Edit_LC->setText(shown.text);
+    shownLC_ = shown;
+}
+
+void TForm_Load::ShowLoad(const WireLoad& load)
+{
+    const bool rlc = load.Kind == LoadKind::SeriesRLC || load.Kind == LoadKind::ParallelRLC;
+    RadioGroup_Type->SetItemIndex(rlc ? -1 : load.Kind);
+    RadioGroup_TypeClick(RadioGroup_Type);
+    ShownValue r;
+    r.value = load.R;
+    r.text = FloatToText(load.R);
+    Edit_R->setText(r.text);
+    shownR_ = r;
+    // An R-L-C load shows its inductance until a type is picked.
+    const int unitKind = rlc ? LoadKind::SeriesRL : load.Kind;
+    if (rlc)
+        ShowImpedanceKind(unitKind, Label_LC, Label_LCUnit);
+    ShowSecondValue(unitKind, load.LCX);
+}
+
+double TForm_Load::ResistanceValue() const
+{
+    if (shownR_ && Edit_R->text() == shownR_->text)
+        return shownR_->value;
+    return Number(Edit_R);
+}
+
+double TForm_Load::SecondValue(int kind) const
+{
+    if (shownLC_ && Edit_LC->text() == shownLC_->text && shownLC_->unitKind == kind &&
+        shownLC_->factor == ShownFactor(kind))
+        return shownLC_->value;
+    return SecondValueInSI(kind, Number(Edit_LC));
+}
+
+void TForm_Load::UpdateLCUnitLabels()
+{
+    UpdateLCUnitLabel(RadioGroup_Type->ItemIndex(), Label_LCUnit);
+}
+
+const QString TForm_Load::kRlcNotEditable = QStringLiteral(
+    "The load on this segment holds R, L and C together, which this dialog cannot edit. Choose RL, "
+    "RC or R+jX to replace it, or Cancel to keep it.");
 
 void TForm_Load::ShowHeldLoad()
 {
@@ -137,8 +201,8 @@ void TForm_Load::Button_OKClick(QObject*)
     if (!AcceptNumbers(this))
         return;
     const int kind = RadioGroup_Type->ItemIndex();
-    const double r = Number(Edit_R);
-    const double lc = Number(Edit_LC);
+    const double r = ResistanceValue();
+    const double lc = SecondValue(kind);
     if (kind == LoadKind::SeriesRC && lc == 0) {
         platform::ShowError(QStringLiteral("Enter a non-zero value for Capacitance."));
         return;
@@ -152,7 +216,7 @@ void TForm_Load::Button_OKClick(QObject*)
     auto record = std::make_unique<WireLoad>();
     record->Kind = kind;
     record->R = r;
-    record->LCX = SecondValueInSI(kind, lc);
+    record->LCX = lc;
     if (BeforeAttach)
         BeforeAttach();
     CurrentWire->SetLoad(std::move(record), CurrentSegment);

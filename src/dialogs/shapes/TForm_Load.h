@@ -11,16 +11,26 @@
 // A load of R, L and C on one segment (in series or in parallel, read from
 // NEC decks) has no type here: opened on one with no type chosen, the dialog
 // shows its values in Label_Held and OK refuses until the user picks a type
-// to replace it; Cancel keeps it as it is.
+// to replace it; Cancel keeps it as it is. Its second value shows the
+// inductance, or the capacitance once RC is picked.
+//
+// A number shown by ShowLoad stands for the stored value it was written
+// from: OK on a field whose text (and unit) the user left as shown stores
+// that value itself, not the 15 digits of its text, so an unchanged load
+// is stored again bit for bit.
 #pragma once
 
 #include "widgets/Widgets.h"
 
+#include <QString>
+
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
+struct WireLoad;
 
 class TForm_Load : public TFormShell<TForm_Load> {
     Q_OBJECT
@@ -56,12 +66,35 @@ public:
     // Shows the R-L-C load on the current segment in Label_Held while no
     // type is chosen; hides the label otherwise. Run when the dialog shows.
     void ShowHeldLoad();
+    // The opener's preset for Modify: the load's kind as the type (none for
+    // an R-L-C load), its resistance in Edit_R and its second value in
+    // Edit_LC in the unit its caption shows.
+    void ShowLoad(const WireLoad& load);
 
     // The refusal of OK without a type while the segment holds an R-L-C load.
     static const QString kRlcNotEditable;
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    // A stored value as ShowLoad wrote it into a field: `unitKind` is the
+    // impedance kind whose unit the text is in (0 inductance, 1
+    // capacitance, 2 ohms), `factor` that unit's factor at the time.
+    struct ShownValue {
+        QString text;
+        double value = 0.0;
+        int unitKind = 2;
+        double factor = 1.0;
+    };
+    void ShowSecondValue(int unitKind, double value);
+    // The value of a field: the shown value while its text and unit are
+    // unchanged, else the typed number in stored units.
+    double ResistanceValue() const;
+    double SecondValue(int kind) const;
+
+    std::optional<ShownValue> shownR_;
+    std::optional<ShownValue> shownLC_;
 };
 
 extern TForm_Load* Form_Load;

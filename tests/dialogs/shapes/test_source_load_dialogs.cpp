@@ -355,6 +355,57 @@ TEST_F(LoadDialog, AnRlcLoadIsShownAndKeptUntilATypeIsChosen)
     }
 }
 
+// A load shown by the Modify preset: OK keeps the stored inductance only
+// while its text still stands for it in the same unit.
+TEST_F(LoadDialog, ShownValueIsKeptOnlyForItsOwnTextAndUnit)
+{
+    constexpr double kHeld = 1e-6 / 3;  // shown as "0.333333333333333" uH
+    struct Case {
+        const char* name;
+        std::function<void(TForm_Load&)> edit;
+        int kind;
+        double stored;
+        bool exact;
+    };
+    const Case cases[] = {
+        {"unchanged", [](TForm_Load&) {}, 0, kHeld, true},
+        {"typed anew", [](TForm_Load& f) { Type(f.Edit_LC, "2"); }, 0, 2e-6, false},
+        {"unit changed to nH",
+         [](TForm_Load& f) {
+             AppSettings.InductanceUnitFactor = 1e9;
+             std::strcpy(AppSettings.InductanceUnitText, "nH");
+             f.UpdateLCUnitLabels();
+         },
+         0, 0.333333333333333e-9, false},
+        {"type switched to RC", [](TForm_Load& f) { Choose(f.RadioGroup_Type, 1); }, 1,
+         0.333333333333333e-12, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppSettings.InductanceUnitFactor = 1e6;
+        std::strcpy(AppSettings.InductanceUnitText, "uH");
+        WireLoad held;
+        held.Kind = LoadKind::SeriesRL;
+        held.R = 0.1 + 0.2;
+        held.LCX = kHeld;
+        TForm_Load f;
+        f.ShowLoad(held);
+        EXPECT_EQ(f.Edit_LC->text(), "0.333333333333333");
+        EXPECT_EQ(f.Label_LCUnit->text(), "uH");
+        c.edit(f);
+        ASSERT_TRUE(ClickOK(f));
+        const WireLoad* load = wire.FindLoad(2);
+        ASSERT_NE(load, nullptr);
+        EXPECT_EQ(load->Kind, c.kind);
+        EXPECT_EQ(load->R, 0.1 + 0.2);
+        if (c.exact) {
+            EXPECT_EQ(load->LCX, c.stored);
+        } else {
+            EXPECT_DOUBLE_EQ(load->LCX, c.stored);
+        }
+    }
+}
+
 TEST_F(LoadDialog, NoTypeWithoutAnRlcLoadAsksForOne)
 {
     TForm_Load f;

@@ -1,0 +1,176 @@
+// The cards of a NEC deck carried into the Setup page's values, as the NEC
+// import and the bulk run fill them before the page shows them.
+#include "app/ExchangeCommands.h"
+#include "exchange/NecImport.h"
+#include "settings/AppSettings.h"
+#include "setup/SetupValues.h"
+#include "support/SettingsGuard.h"
+#include "support/TestNames.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct CarryCase {
+    const char* name;
+    std::function<void(NecImportSettings&)> deck;
+    int farFieldBefore;
+    int groundBefore;
+    // Expected texts and choices after the carry.
+    std::vector<std::pair<const char*, std::string>> texts;
+    int freqMode;
+    int ground;
+    int farField;
+};
+
+std::string TextOf(const SetupValues& v, const std::string& field)
+{
+    const std::pair<const char*, const QString*> fields[] = {
+        {"FreqSingle", &v.FreqSingle},
+        {"FreqStart", &v.FreqStart},
+        {"FreqStep", &v.FreqStep},
+        {"FreqStop", &v.FreqStop},
+        {"GHeight", &v.GHeight},
+        {"GConduct", &v.GConduct},
+        {"GDielr", &v.GDielr},
+        {"RadialsNumber", &v.RadialsNumber},
+        {"RadialsLength", &v.RadialsLength},
+        {"RadialsRadius", &v.RadialsRadius},
+        {"ThetaStart", &v.ThetaStart},
+        {"ThetaStep", &v.ThetaStep},
+        {"ThetaStop", &v.ThetaStop},
+        {"PhiStart", &v.PhiStart},
+        {"PhiStep", &v.PhiStep},
+        {"PhiStop", &v.PhiStop},
+        {"Distance", &v.Distance},
+    };
+    for (const auto& [name, text] : fields)
+        if (field == name)
+            return text->toStdString();
+    ADD_FAILURE() << "no field " << field;
+    return {};
+}
+
+const CarryCase kCarryCases[] = {
+    {"linear sweep",
+     [](NecImportSettings& s) {
+         s.StartFrequency = 10;
+         s.FrequencyIncrement = 1;
+         s.FrequencyCount = 11;
+     },
+     0,
+     0,
+     {{"FreqStart", "10"}, {"FreqStep", "1"}, {"FreqStop", "20"}},
+     2,
+     0,
+     0},
+    {"no frequency card", [](NecImportSettings&) {}, 0, 0, {{"FreqSingle", "299.8"}}, 0, 0, 0},
+    {"perfect ground with a pattern",
+     [](NecImportSettings& s) {
+         s.GroundPlane = 1;
+         s.PatternMode = 0;
+         s.ThetaCount = 19;
+         s.PhiCount = 73;
+         s.ThetaStep = 5;
+         s.PhiStep = 5;
+         s.PatternDistance = 2;
+     },
+     3,
+     0,
+     {{"GHeight", "0"},
+      {"ThetaStart", "0"},
+      {"ThetaStop", "90"},
+      {"PhiStop", "360"},
+      {"Distance", "2"}},
+     0,
+     1,
+     0},
+    {"free space without a pattern",
+     [](NecImportSettings& s) { s.GroundPlane = 0; },
+     1,
+     1,
+     {{"ThetaStart", "0"}, {"ThetaStop", "180"}, {"PhiStart", "0"}, {"PhiStop", "360"}},
+     0,
+     0,
+     0},
+    // The real ground is chosen after the pattern: its half space ends the
+    // full 3D pattern at theta 90.
+    {"radial screen after free space",
+     [](NecImportSettings& s) {
+         s.GroundPlane = 0;
+         s.GroundType = 3;
+         s.RadialCount = 16;
+         s.GroundPermittivity = 13;
+         s.GroundConductivity = 0.005;
+         s.RadialLength = 2.5;
+         s.RadialWireRadius = 0.001;
+     },
+     0,
+     1,
+     {{"ThetaStop", "90"},
+      {"GDielr", "13"},
+      {"GConduct", "0.005"},
+      {"RadialsNumber", "16"},
+      {"RadialsLength", "2.5"},
+      {"RadialsRadius", "1"}},
+     0,
+     2,
+     0},
+    {"vertical cut over real ground",
+     [](NecImportSettings& s) {
+         s.GroundPlane = 0;
+         s.GroundType = 2;
+         s.PatternMode = 0;
+         s.ThetaCount = 37;
+         s.PhiCount = 1;
+         s.ThetaStart = -180;
+         s.ThetaStep = 10;
+     },
+     0,
+     0,
+     {{"ThetaStart", "-90"}, {"ThetaStop", "90"}, {"ThetaStep", "10"}},
+     0,
+     2,
+     1},
+};
+
+class NecSetupValues : public ::testing::TestWithParam<CarryCase> {
+protected:
+    testsupport::SettingsGuard guard;
+};
+
+TEST_P(NecSetupValues, CarriesTheCards)
+{
+    const CarryCase& c = GetParam();
+    AppSettings.FrequencyUnitFactor = 1e-6;
+    AppSettings.LengthUnitFactor = 1.0;
+    AppSettings.RadiusUnitFactor = 1000.0;
+    NecImportSettings deck;
+    deck.Preset();
+    c.deck(deck);
+    SetupValues v;
+    v.FarField = c.farFieldBefore;
+    v.Ground = c.groundBefore;
+    v.Excitation = 1;
+    CarryNecSettings(v, deck);
+    for (const auto& [field, text] : c.texts) {
+        SCOPED_TRACE(field);
+        EXPECT_EQ(TextOf(v, field), text);
+    }
+    EXPECT_EQ(v.FreqMode, c.freqMode);
+    EXPECT_EQ(v.Ground, c.ground);
+    EXPECT_EQ(v.FarField, c.farField);
+    EXPECT_EQ(v.Excitation, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NecSetupValues, ::testing::ValuesIn(kCarryCases),
+                         [](const auto& info) {
+                             return testsupport::TestNamePart(info.param.name);
+                         });
+
+}  // namespace

@@ -115,7 +115,8 @@ CurveOkOutcome RunCurveOk(const CurveDefinition& definition, CurveFrameTexts& fr
         return outcome;
     }
     const double typed = TextToFloat(frame.seg);
-    if (typed < 0.0 || std::ceil(typed) > kMaxSegmentCount) {
+    // A count is whole: a fraction is refused, not rounded.
+    if (typed < 0.0 || typed != std::trunc(typed) || typed > kMaxSegmentCount) {
         outcome.failure = SegmentsFailure();
         return outcome;
     }

@@ -11,7 +11,9 @@
 //
 // Counts are unsigned 16-bit in the model: a typed or automatic count above
 // 65535, or a wire that would take the model's total past 65535, is refused
-// with "Invalid number of segments" instead of being wrapped.
+// with "Invalid number of segments" instead of being wrapped. A typed count
+// with a fraction (2.5) is refused with the same message, not rounded; the
+// taper dialogs refuse one with "Invalid number of segments per wire".
 #pragma once
 
 #include "model/Wire.h"

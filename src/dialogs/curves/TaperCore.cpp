@@ -325,7 +325,8 @@ TaperOkOutcome RunTaperOk(const TaperCurve& curve, const TaperFrameTexts& frame,
     if (wires <= 1.0 || std::ceil(wires) > maxPieces)
         return fail(TaperMessage::InvalidWires, CurveTab::Attributes);
     const double seg = TextToFloat(frame.seg);
-    if (seg < 0.0 || std::ceil(seg) > kMaxSegmentCount)
+    // A count is whole: a fraction is refused, not rounded.
+    if (seg < 0.0 || seg != std::trunc(seg) || seg > kMaxSegmentCount)
         return fail(TaperMessage::InvalidSegments, CurveTab::Attributes);
     if (TextToFloat(frame.startRadius) <= 0.0)
         return fail(QStringLiteral("Invalid cross section start radius"), CurveTab::Attributes);

@@ -92,6 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Invalid number of segments", CurveTab::Attributes},
                       FrameCase{"count past 16 bits", [](auto& f) { f.seg = "65536"; },
                                 "Invalid number of segments", CurveTab::Attributes},
+                      FrameCase{"count with a half", [](auto& f) { f.seg = "2.5"; },
+                                "Invalid number of segments", CurveTab::Attributes},
+                      FrameCase{"count below one with a fraction", [](auto& f) { f.seg = "0.2"; },
+                                "Invalid number of segments", CurveTab::Attributes},
+                      FrameCase{"count just past a whole number",
+                                [](auto& f) { f.seg = "7.000001"; }, "Invalid number of segments",
+                                CurveTab::Attributes},
                       FrameCase{"count before section",
                                 [](auto& f) {
                                     f.seg = "-1";
@@ -162,7 +169,7 @@ struct TypedCountCase {
 
 class TypedCounts : public CurveCoreTest, public ::testing::WithParamInterface<TypedCountCase> {};
 
-TEST_P(TypedCounts, TypedCountIsRoundedUp)
+TEST_P(TypedCounts, TypedWholeCountIsKept)
 {
     CurveFrameTexts frame = ValidFrame();
     frame.seg = GetParam().text;
@@ -172,8 +179,8 @@ TEST_P(TypedCounts, TypedCountIsRoundedUp)
 }
 
 INSTANTIATE_TEST_SUITE_P(CurveFrame, TypedCounts,
-                         ::testing::Values(TypedCountCase{"2.5", 3}, TypedCountCase{"7", 7},
-                                           TypedCountCase{"0.2", 1},
+                         ::testing::Values(TypedCountCase{"7", 7}, TypedCountCase{"1", 1},
+                                           TypedCountCase{"7.0", 7},
                                            TypedCountCase{"65535", 65535}),
                          [](const auto& info) {
                              return testsupport::TestNamePart(info.param.text);

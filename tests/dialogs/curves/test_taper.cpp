@@ -225,6 +225,11 @@ INSTANTIATE_TEST_SUITE_P(TaperedCurves, TaperChecks,
                                                             [](auto& f) { f.seg = "-0.5"; }, "Invalid number of segments per wire",
                                                             CurveTab::Attributes},
                                              TaperCheckCase{
+                                                 "segments with a half", Line(),
+                                                 [](auto& f) { f.seg = "2.5"; },
+                                                 "Invalid number of segments per wire",
+                                                 CurveTab::Attributes},
+                                             TaperCheckCase{
                                                  "segments past 16 bits",
                                                  Line(), [](auto& f) { f.seg = "65536"; },
                                                  "Invalid number of segments per wire",
@@ -343,13 +348,24 @@ TEST_F(TaperTest, TaperedLineCutsIntoEqualPiecesOfGrowingRadius)
     EXPECT_EQ(host.wiresAtUndo, std::vector<std::size_t>{0});
 }
 
-TEST_F(TaperTest, TypedCountGivesEveryPieceItsCeiling)
+TEST_F(TaperTest, TypedCountGivesEveryPieceThatCount)
+{
+    TaperFrameTexts frame = ValidTaperFrame();
+    frame.seg = "3";
+    ASSERT_FALSE(Ok(*MakeTaperLine(FourMetreLine(), 1.0), frame).failure);
+    ASSERT_EQ(Wires(model.wires).size(), 2u);
+    for (const Wire* w : Wires(model.wires))
+        EXPECT_EQ(w->N, 3);
+}
+
+TEST_F(TaperTest, TypedCountWithAFractionIsRefusedNotRounded)
 {
     TaperFrameTexts frame = ValidTaperFrame();
     frame.seg = "2.3";
-    ASSERT_FALSE(Ok(*MakeTaperLine(FourMetreLine(), 1.0), frame).failure);
-    for (const Wire* w : Wires(model.wires))
-        EXPECT_EQ(w->N, 3);
+    const auto out = Ok(*MakeTaperLine(FourMetreLine(), 1.0), frame);
+    ASSERT_TRUE(out.failure);
+    EXPECT_EQ(out.failure->message.toStdString(), "Invalid number of segments per wire");
+    EXPECT_EQ(model.wires.WireCount(), 0u);
 }
 
 TEST_F(TaperTest, TaperedQuadraticPiecesLieOnTheCurve)

@@ -329,8 +329,8 @@ void TForm_Main::File_ImportWiresNECExecute(QObject* Sender)
     try {
         WriteUndoSnapshot();
         std::ifstream in = OpenForReading(*path);
-        const NecImportOutcome outcome = ReadNecFile(in, *ModelWireList, *ModelConnectList,
-                                                     *ModelTransLineList, notes, imported, settings);
+        const NecImportOutcome outcome = ReadNecFile(
+            in, *ModelWireList, *ModelConnectList, *ModelTransLineList, notes, imported, settings);
         in.close();
         if (outcome.Reported())
             platform::ShowError(NecImportBoxText(outcome));

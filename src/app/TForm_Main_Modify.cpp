@@ -413,9 +413,8 @@ void TForm_Main::Edit_StackExecute(QObject*)
         BusyCursor busy;
         const std::array<double, 3> v = StackStep(*options);
         for (const double k : StackExtremes(*options)) {
-            if (!TransformStaysFinite(wires, [&v, k] {
-                    MoveCurrentWire(k * v[0], k * v[1], k * v[2]);
-                })) {
+            if (!TransformStaysFinite(wires,
+                                      [&v, k] { MoveCurrentWire(k * v[0], k * v[1], k * v[2]); })) {
                 ShowNotFiniteRefusal();
                 return;
             }

@@ -371,7 +371,8 @@ void TForm_Main::LoadProject(const QString& path)
                        QFile::encodeName(name).toStdString());
         if (!FitsSettingText(folder) || !FitsSettingText(name) ||
             !LoadProjectSettingsFile(platform::NativePath(path), version, settings)) {
-            platform::ShowError(kOpenFailure);
+            platform::ShowError(IsNewerFileVersion(version) ? NewerVersionText(version, false)
+                                                            : kOpenFailure);
             return;
         }
 
@@ -402,6 +403,8 @@ void TForm_Main::LoadProject(const QString& path)
         }
 
         // Everything was read: take it over.
+        if (IsNewerFileVersion(version))
+            platform::ShowWarning(NewerVersionText(version, true));
         AppSettingsBlock& s = AppSettings;
         StoreSettingText(s.ProjectName, name);
         StoreSettingText(s.ProjectFolder, folder);

@@ -7,8 +7,7 @@
 
 #include <memory>
 
-ImportCheckpoint::ImportCheckpoint(WireList& wires, ConnectList& connections,
-                                   TransLineList& lines)
+ImportCheckpoint::ImportCheckpoint(WireList& wires, ConnectList& connections, TransLineList& lines)
     : wires_(wires), connections_(connections), lines_(lines), lastWire_(wires.Last()),
       lastLine_(nullptr), activeLines_(lines.ActiveCount), portUnknowns_(lines.PortUnknowns),
       lossy_(lines.Lossy), viewExtent_(AppSettings.ViewExtent),

@@ -235,7 +235,8 @@ NecImportOutcome Reader::Run(const std::vector<CardLine>& lines, QString& notes)
                                        "\"Sommerfeld-Wait/Asymptotic\", which gives horizontal "
                                        "wires no ground loss")
                             .arg(sommerfeldLine_);
-        differenceClauses_ << QStringLiteral("the GN 2 ground gives horizontal wires no ground loss");
+        differenceClauses_ << QStringLiteral(
+            "the GN 2 ground gives horizontal wires no ground loss");
     }
     outcome.differences = differences_;
     outcome.differenceClauses = differenceClauses_;

@@ -390,6 +390,9 @@ bool ReadProjectSettings(BinaryReader& in, std::uint16_t& version, AppSettingsBl
         AppSettingsBlock read = settings;
         if (tag.Version >= 50)
             ReadCurrentLayout(in, read);
+        // A newer file is this version's layout only when nothing follows.
+        if (IsNewerFileVersion(tag.Version) && in.Stream().peek() != std::char_traits<char>::eof())
+            return false;
         else if (tag.Version <= 20)
             ReadOldestLayout(in, read);
         else
@@ -417,4 +420,17 @@ bool LoadProjectSettingsFile(const std::filesystem::path& file, std::uint16_t& v
         return false;
     BinaryReader in(stream);
     return ReadProjectSettings(in, version, settings);
+}
+
+bool IsNewerFileVersion(std::uint16_t version) { return version > kFileVersion; }
+
+QString NewerVersionText(std::uint16_t version, bool opened)
+{
+    const QString written =
+        QStringLiteral("This project was written by a newer version of VELMOR (file version %1).")
+            .arg(version);
+    if (opened)
+        return written + QStringLiteral(" It has been opened with the layout of file version %1.")
+                             .arg(kFileVersion);
+    return written + QStringLiteral(" Its layout is not one this version can read.");
 }

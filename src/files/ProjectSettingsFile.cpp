@@ -390,13 +390,13 @@ bool ReadProjectSettings(BinaryReader& in, std::uint16_t& version, AppSettingsBl
         AppSettingsBlock read = settings;
         if (tag.Version >= 50)
             ReadCurrentLayout(in, read);
-        // A newer file is this version's layout only when nothing follows.
-        if (IsNewerFileVersion(tag.Version) && in.Stream().peek() != std::char_traits<char>::eof())
-            return false;
         else if (tag.Version <= 20)
             ReadOldestLayout(in, read);
         else
             ReadMiddleLayout(in, tag.Version, read);
+        // A newer file is this version's layout only when nothing follows.
+        if (IsNewerFileVersion(tag.Version) && in.Stream().peek() != std::char_traits<char>::eof())
+            return false;
         if (!IsSound(read, tag.Version))
             return false;
         settings = std::move(read);

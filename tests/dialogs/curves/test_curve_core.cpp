@@ -53,8 +53,6 @@ protected:
     }
 };
 
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // The shared checks, in their order, on a valid line
 // ---------------------------------------------------------------------------
@@ -787,3 +785,5 @@ TEST_F(CurveCoreTest, CircleVectorIsShownInTheLengthUnit)
     EXPECT_EQ(shown.normal[2].toStdString(), "1000");
     EXPECT_EQ(shown.radius.toStdString(), "500");
 }
+
+}  // namespace

@@ -81,8 +81,6 @@ TaperRoundTexts Round(std::function<void(TaperRoundTexts&)> edit)
     return t;
 }
 
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Checks
 // ---------------------------------------------------------------------------
@@ -621,3 +619,5 @@ TEST_F(TaperFormTest, EveryMemberAppendsItsPiecesThroughItsControls)
                                                 WireKind::ArcCurve, WireKind::ArcCurve}));
     EXPECT_EQ(spiral.result(), mrOk);
 }
+
+}  // namespace

@@ -392,8 +392,12 @@ TaperOkOutcome RunTaperOk(const TaperCurve& curve, const TaperFrameTexts& frame,
 
     std::vector<std::unique_ptr<Wire>> made;
     made.reserve(pieces);
-    for (const TaperPieceSpec& p : specs)
+    for (const TaperPieceSpec& p : specs) {
         made.push_back(MakeTaperPiece(p));
+        // A piece the wire file could not read back is never stored.
+        if (!made.back()->GeometryUsable())
+            return fail(CurveMessage::NotFinite, CurveTab::Geometry);
+    }
 
     HostBeforeModelChange();
     for (auto& piece : made) {

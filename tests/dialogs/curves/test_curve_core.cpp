@@ -184,6 +184,46 @@ INSTANTIATE_TEST_SUITE_P(CurveFrame, TypedCounts,
                              return testsupport::TestNamePart(info.param.text);
                          });
 
+// Ends so far apart that the wire's direction leaves the double range: the
+// wire file could not read it back, so OK refuses it before the undo hook.
+TEST_F(CurveCoreTest, WireThatWouldNotBeFiniteIsRefused)
+{
+    struct Case {
+        const char* name;
+        const char* x1;
+        const char* x2;
+        const char* message;  // "" when accepted
+    };
+    const Case cases[] = {
+        {"ends at plus and minus 1e308", "1e308", "-1e308",
+         "Invalid geometry: coordinates or length not finite"},
+        {"ends at 1.7e308 and -1.7e308", "1.7e308", "-1.7e308",
+         "Invalid geometry: coordinates or length not finite"},
+        {"ends far out on one side", "1e308", "0.9e308", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.wires.Clear();
+        host.events.clear();
+        LineTexts t = VerticalLine();
+        t.p1[0] = QString::fromLatin1(c.x1);
+        t.p2[0] = QString::fromLatin1(c.x2);
+        CurveFrameTexts frame = ValidFrame();
+        frame.seg = QStringLiteral("5");
+        const CurveOkOutcome out = Ok(LineDefinition(t, 1.0), frame);
+        if (std::string(c.message).empty()) {
+            EXPECT_FALSE(out.failure);
+            EXPECT_EQ(model.wires.WireCount(), 1u);
+            continue;
+        }
+        ASSERT_TRUE(out.failure);
+        EXPECT_EQ(out.failure->message.toStdString(), c.message);
+        EXPECT_EQ(out.failure->tab, CurveTab::Geometry);
+        EXPECT_EQ(model.wires.WireCount(), 0u);
+        EXPECT_TRUE(host.events.empty());
+    }
+}
+
 TEST_F(CurveCoreTest, AutomaticCountAboveSixteenBitsIsRefusedNotWrapped)
 {
     LineTexts t = VerticalLine();

@@ -159,7 +159,10 @@ NecImportOutcome ReadNecFile(std::istream& file, WireList& wires, ConnectList& c
 // Uses AppSettings.CommaDecimal, SignificantDigits (rounding of source values
 // and resistivities) and MaxWaveNumber (automatic segment counts); changes
 // CurrentWire (null after a "GM" or "GS" card) and raises the view extent.
-// Card errors never throw; a failure of the stream or of memory passes on.
+// Card errors never throw; a failure of the stream or of memory passes on
+// once the model is put back as it was. A refused import (see above) leaves
+// the model, `notes`, `settings` and CurrentWire as they were and
+// `wiresImported` 0.
 void ImportNecFile(std::istream& file, WireList& wires, ConnectList& connections,
                    TransLineList& lines, QString& notes, std::uint8_t& wiresImported,
                    NecImportSettings& settings);

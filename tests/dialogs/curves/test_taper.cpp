@@ -222,17 +222,17 @@ INSTANTIATE_TEST_SUITE_P(TaperedCurves, TaperChecks,
                                              TaperCheckCase{"negative segments", Line(),
                                                             [](auto& f) { f.seg = "-0.5"; }, "Invalid number of segments per wire",
                                                             CurveTab::Attributes},
-                                             TaperCheckCase{
-                                                 "ends whose distance is not finite", Line([] {
-                                                     TaperLineTexts t;
-                                                     t.p1[0] = "-1.7e308";
-                                                     t.p2[0] = "1.7e308";
-                                                     return t;
-                                                 }()),
-                                                 [](auto& f) { f.seg = "3"; },
-                                                 "Invalid geometry: coordinates or length not "
-                                                 "finite",
-                                                 CurveTab::Geometry},
+                                             TaperCheckCase{"ends whose distance is not finite", Line([] {
+                                                                TaperLineTexts t;
+                                                                t.p1[0] = "-1.7e308";
+                                                                t.p2[0] = "1.7e308";
+                                                                return t;
+                                                            }()),
+                                                            [](auto& f) { f.seg = "3"; },
+                                                            "Invalid geometry: coordinates or "
+                                                            "length not "
+                                                            "finite",
+                                                            CurveTab::Geometry},
                                              TaperCheckCase{
                                                  "segments with a half", Line(),
                                                  [](auto& f) { f.seg = "2.5"; },

@@ -182,10 +182,18 @@ void Reader::ReadGh(const CardLine& line)
     f.NextReal(helixLength);
     f.NextReal(helixRadius);
     // The other radii of a tapered or elliptic helix (y at the start, x and
-    // y at the end): the model's helix keeps the start radius throughout.
+    // y at the end): the model's helix keeps the start radius throughout,
+    // so they are read only to be named, and a field that does not convert
+    // names nothing (the card stays complete, as when they were skipped).
     double otherRadii[3] = {};
-    for (double& r : otherRadii)
-        f.NextReal(r);
+    for (double& r : otherRadii) {
+        QString text = f.Next();
+        try {
+            r = text.isEmpty() ? 0.0 : ParseDecimal(text);
+        } catch (const ConversionError&) {
+            r = 0.0;
+        }
+    }
     f.NextReal(radius);
 
     if (!f.Complete())

@@ -232,6 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {},
                       nullptr},
         HeldOtherwise{
+            "HelixWithUnreadableOtherRadii", "GH 1 80 0.05 0.25 0.05 x y z 0.001\n", {}, nullptr},
+        HeldOtherwise{
             "HelixWithZeroOtherRadii", "GH 1 80 0.05 0.25 0.05 0 0 0 0.001\n", {}, nullptr},
         HeldOtherwise{"SommerfeldGround",
                       "GW 1 11 -5 0 1 5 0 1 0.001\nGN 2 0 0 0 13 0.005\n",

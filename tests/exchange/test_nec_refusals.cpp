@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "wires no ground loss"}),
     [](const auto& info) { return testsupport::TestNamePart(info.param.name); });
 
-// The reproducer deck: a 0.05 m helix tapering to 0.03 m is imported with
+// The tapered helix deck: a 0.05 m helix tapering to 0.03 m is imported with
 // 0.05 m throughout, and the note says so.
 TEST_F(NecRefusalTest, TaperedHelixDeckNamesItsTaper)
 {

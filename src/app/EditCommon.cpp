@@ -9,12 +9,15 @@
 #include "model/TransLine.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
+#include "model/WireTransforms.h"
+#include "platform/Dialogs.h"
 #include "settings/AppSettings.h"
 
 #include <QAction>
 #include <QLineEdit>
 
 #include <cstdlib>
+#include <memory>
 
 EditBox CurrentEditBox()
 {
@@ -52,6 +55,35 @@ bool LineInEditBox(const TransLine& line, const EditBox& box)
 }
 
 double EditNumber(const QLineEdit* edit) { return TextToFloat(edit->text()); }
+
+bool TransformStaysFinite(const std::vector<Wire*>& wires, const std::function<void()>& act)
+{
+    Wire* const selected = CurrentWire;
+    bool finite = true;
+    for (Wire* w : wires) {
+        CurrentWire = w;
+        try {
+            const std::unique_ptr<Wire> trial = CopyOfCurrentWire(0.0, 0.0, 0.0);
+            if (trial) {
+                CurrentWire = trial.get();
+                act();
+            }
+        } catch (const WireGeometryError&) {
+            finite = false;
+        }
+        CurrentWire = selected;
+        if (!finite)
+            break;
+    }
+    CurrentWire = selected;
+    return finite;
+}
+
+void ShowNotFiniteRefusal()
+{
+    platform::ShowError(QStringLiteral("The wires would have coordinates or lengths that are not "
+                                       "finite numbers; nothing has been changed."));
+}
 
 void EditUndoSteps(TForm_Main& w)
 {

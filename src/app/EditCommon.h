@@ -2,8 +2,11 @@
 // steps, the empty-model rule and the closing steps after a change of wires.
 #pragma once
 
+#include <QString>
+
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -43,6 +46,15 @@ inline constexpr double kRadiansPerDegree = std::numbers::pi * (1.0 / 180.0);
 // The number an edit of a dialog holds; ConversionError for a text that is
 // no number.
 double EditNumber(const QLineEdit* edit);
+
+// True when `act`, a move, turn, scaling or copy of CurrentWire, leaves each
+// of `wires` a wire the wire file can hold (Wire::GeometryUsable): it runs
+// on a copy of each wire, so nothing of the model changes. CurrentWire is
+// kept.
+bool TransformStaysFinite(const std::vector<Wire*>& wires, const std::function<void()>& act);
+
+// The box of an edit command refused because a wire would not be finite.
+void ShowNotFiniteRefusal();
 
 // The undo snapshot of the model as it is now, and Undo enabled.
 void EditUndoSteps(TForm_Main& w);

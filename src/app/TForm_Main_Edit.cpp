@@ -39,6 +39,7 @@
 #include <cstddef>
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -72,15 +73,34 @@ void WalkLinesInBox(const std::function<void(TransLine&)>& act)
     }
 }
 
+// The wires a command acts on: those in the selection box, else the
+// selected wire.
+std::vector<Wire*> EditTargets(Wire* selected)
+{
+    if (SelectionBoxActive)
+        return WiresInEditBox(kEveryWire);
+    if (selected == nullptr)
+        return {};
+    return {selected};
+}
+
 // Move, Rotate and Scale once their numbers are read: the undo steps, the
 // transform of the selected wire alone, or of every wire and active line in
-// the box, and the closing steps. A transform that fails half way still
-// closes the command (some wires have changed: the results go), then the
-// failure is passed on.
+// the box, and the closing steps. A transform that would leave a wire not
+// finite is refused before anything changes. A transform that fails half
+// way still closes the command (some wires have changed: the results go),
+// then the failure is passed on.
 void TransformWires(TForm_Main& w, const std::function<void()>& wireAct,
                     const std::function<void(TransLine&)>& lineAct)
 {
     Wire* const selected = SelectedModelWire();
+    {
+        BusyCursor busy;
+        if (!TransformStaysFinite(EditTargets(selected), wireAct)) {
+            ShowNotFiniteRefusal();
+            return;
+        }
+    }
     EditUndoSteps(w);
     try {
         if (SelectionBoxActive) {
@@ -255,6 +275,14 @@ void TForm_Main::Edit_CopyExecute(QObject*)
     const double dy = EditNumber(Form_Copy->Edit_MoveY) / f;
     const double dz = EditNumber(Form_Copy->Edit_MoveZ) / f;
     Wire* const selected = SelectedModelWire();
+    {
+        BusyCursor busy;
+        if (!TransformStaysFinite(EditTargets(selected),
+                                  [dx, dy, dz] { MoveCurrentWire(dx, dy, dz); })) {
+            ShowNotFiniteRefusal();
+            return;
+        }
+    }
     EditUndoSteps(*this);
 
     // The copies go to the tail, without loads or sources and in the default

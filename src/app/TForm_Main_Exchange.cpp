@@ -4,6 +4,7 @@
 #include "app/ModelLink.h"
 #include "app/TForm_Main.h"
 #include "app/WorkspaceCommon.h"
+#include "exchange/ImportCheckpoint.h"
 #include "exchange/NecImport.h"
 #include "exchange/WireExport.h"
 #include "exchange/WireTables.h"
@@ -85,7 +86,18 @@ void RunTableImport(TForm_Main& w, int filterIndex, const TableReader& read)
     try {
         w.WriteUndoSnapshot();
         std::ifstream in = OpenForReading(*path);
-        read(in, added);
+        {
+            // All or nothing: a failure of the read (a full list, the
+            // stream) takes back every wire it appended.
+            ImportCheckpoint checkpoint(*ModelWireList, *ModelConnectList, *ModelTransLineList);
+            try {
+                read(in, added);
+            } catch (...) {
+                checkpoint.Restore();
+                added = 0;
+                throw;
+            }
+        }
         in.close();
         if (added)
             RebuildGroundContacts();
@@ -93,7 +105,8 @@ void RunTableImport(TForm_Main& w, int filterIndex, const TableReader& read)
         if (added)
             ModelChanged(w);
     } catch (const std::exception&) {
-        // Wires appended before the failure stay: the model changed.
+        // The read took its wires back (the flag is clear); a failure after
+        // it leaves the imported model.
         if (added) {
             RebuildGroundContacts();
             w.Resize1Click(&w);
@@ -298,9 +311,15 @@ void TForm_Main::File_ImportWiresNECExecute(QObject* Sender)
     try {
         WriteUndoSnapshot();
         std::ifstream in = OpenForReading(*path);
-        ImportNecFile(in, *ModelWireList, *ModelConnectList, *ModelTransLineList, notes, imported,
-                      settings);
+        const NecImportOutcome outcome = ReadNecFile(
+            in, *ModelWireList, *ModelConnectList, *ModelTransLineList, notes, imported, settings);
         in.close();
+        if (outcome.Reported())
+            platform::ShowError(NecImportBoxText(outcome));
+        // A refused deck left the model, the notes and the settings as they
+        // were: the Setup page and the change mark stay too.
+        if (outcome.refused)
+            return;
         PageControl_Main->SetActivePageIndex(1);
         AppendImportNotes(*this, notes);
         CarryNecSettingsIntoSetupPage(*this, settings);
@@ -312,7 +331,8 @@ void TForm_Main::File_ImportWiresNECExecute(QObject* Sender)
             ModelChanged(*this);
         View_ResetZoomScaleExecute(Sender);
     } catch (const std::exception&) {
-        // Wires appended before the failure stay: the model changed.
+        // A failure of the reader took its wires back (the flag is clear);
+        // one in the steps after it leaves the imported model.
         if (imported) {
             RebuildGroundContacts();
             Resize1Click(this);

@@ -135,6 +135,28 @@ std::array<double, 3> StackStep(const StackOptions& o)
             o.spacing * std::cos(o.theta)};
 }
 
+// The shifts, in steps, of the farthest elements of a stack from the wire
+// as it is: every other element lies between them.
+std::vector<double> StackExtremes(const StackOptions& o)
+{
+    const double n = o.elements;
+    if (o.elements <= 1)
+        return {};
+    switch (o.position) {
+    case 1:
+        return {n - 1.0};
+    case 2:
+        return {-(n - 1.0)};
+    case 0:
+        if (o.elements % 2 != 0)
+            return {(n - 1.0) / 2.0, -(n - 1.0) / 2.0};
+        // The wire itself moves half a step back before its copies.
+        return {-0.5, n / 2.0 - 0.5, -(n / 2.0 - 1.0) - 0.5};
+    default:
+        return {};
+    }
+}
+
 // The segments a stack appends for one wire.
 double StackSegments(const Wire& wire, const StackOptions& options)
 {
@@ -387,13 +409,40 @@ void TForm_Main::Edit_StackExecute(QObject*)
         platform::ShowError(kTooManySegments);
         return;
     }
+    {
+        BusyCursor busy;
+        const std::array<double, 3> v = StackStep(*options);
+        for (const double k : StackExtremes(*options)) {
+            if (!TransformStaysFinite(wires,
+                                      [&v, k] { MoveCurrentWire(k * v[0], k * v[1], k * v[2]); })) {
+                ShowNotFiniteRefusal();
+                return;
+            }
+        }
+    }
 
     EditUndoSteps(*this);
     if (EndOnEmptyModel(*this))
         return;
     Wire* const lastBefore = ModelWireList->Last();
     std::size_t started = 0;
-    bool refused = false;
+    // The stack is taken back as a whole: the copies go, the wires of an
+    // even centred stack move back.
+    const auto takeBack = [&] {
+        while (ModelWireList->Last() != lastBefore) {
+            CurrentWire = ModelWireList->Last();
+            ModelWireList->DeleteCurrentWire(*ModelConnectList);
+        }
+        if (options->position == 0 && options->elements % 2 == 0) {
+            const std::array<double, 3> v = StackStep(*options);
+            for (std::size_t i = 0; i < started; ++i) {
+                CurrentWire = wires[i];
+                MoveCurrentWire(v[0] / 2.0, v[1] / 2.0, v[2] / 2.0);
+            }
+        }
+    };
+    bool junctionsFull = false;
+    bool notFinite = false;
     {
         BusyCursor busy;
         try {
@@ -403,24 +452,20 @@ void TForm_Main::Edit_StackExecute(QObject*)
                 StackWires(*options);
             }
         } catch (const std::length_error&) {
-            // The junction list is full: the stack is taken back as a whole.
-            refused = true;
-            while (ModelWireList->Last() != lastBefore) {
-                CurrentWire = ModelWireList->Last();
-                ModelWireList->DeleteCurrentWire(*ModelConnectList);
-            }
-            if (options->position == 0 && options->elements % 2 == 0) {
-                const std::array<double, 3> v = StackStep(*options);
-                for (std::size_t i = 0; i < started; ++i) {
-                    CurrentWire = wires[i];
-                    MoveCurrentWire(v[0] / 2.0, v[1] / 2.0, v[2] / 2.0);
-                }
-            }
+            // The junction list is full.
+            junctionsFull = true;
+            takeBack();
+        } catch (const WireGeometryError&) {
+            // Not expected after the check above.
+            notFinite = true;
+            takeBack();
         }
     }
     CloseEditCommand(*this, true);
-    if (refused)
+    if (junctionsFull)
         platform::ShowError(kTooManyJunctions);
+    if (notFinite)
+        ShowNotFiniteRefusal();
 }
 
 void TForm_Main::StackWires(const StackOptions& o)

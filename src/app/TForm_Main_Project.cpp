@@ -435,7 +435,8 @@ void TForm_Main::LoadProject(const QString& path)
         std::uint16_t version = 0;
         if (!FitsSettingText(folder) || !FitsSettingText(name) ||
             !LoadSettingsFile(platform::NativePath(path), version, settings)) {
-            platform::ShowError(kOpenFailure);
+            platform::ShowError(IsNewerFileVersion(version) ? NewerVersionText(version, false)
+                                                            : kOpenFailure);
             return;
         }
 
@@ -468,6 +469,8 @@ void TForm_Main::LoadProject(const QString& path)
         }
 
         // Everything was read: take it over.
+        if (IsNewerFileVersion(version))
+            platform::ShowWarning(NewerVersionText(version, true));
         AppSettingsBlock& s = AppSettings;
         StoreSettingText(s.ProjectName, name);
         StoreSettingText(s.ProjectFolder, folder);

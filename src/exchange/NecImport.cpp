@@ -4,6 +4,7 @@
 // what the tables do to the wires are in NecImportWires.cpp.
 #include "exchange/NecImport.h"
 
+#include "exchange/ImportCheckpoint.h"
 #include "exchange/NecReader.h"
 #include "model/Helpers.h"
 #include "platform/Dialogs.h"
@@ -226,6 +227,20 @@ NecImportOutcome Reader::Run(const std::vector<CardLine>& lines, QString& notes)
         }
     }
 
+    // The Sommerfeld ground of the last "GN" card goes to the Setup page as
+    // the Sommerfeld-Wait method, whose ground loss terms leave out
+    // horizontal wires.
+    if (sommerfeldLine_ != 0 && settings_.GroundType == 2.0) {
+        differences_ << QStringLiteral("Line %1: GN 2 (Sommerfeld ground) is computed as "
+                                       "\"Sommerfeld-Wait/Asymptotic\", which gives horizontal "
+                                       "wires no ground loss")
+                            .arg(sommerfeldLine_);
+        differenceClauses_ << QStringLiteral(
+            "the GN 2 ground gives horizontal wires no ground loss");
+    }
+    outcome.differences = differences_;
+    outcome.differenceClauses = differenceClauses_;
+
     if (splitWires_ != 0)
         notes += QStringLiteral("Wires split where other wires join them at inner segment ends: ") +
                  QString::number(splitWires_) + QStringLiteral("\r\n");
@@ -423,6 +438,7 @@ void Reader::ReadGn(const CardLine& line)
         clearScreen();
     };
 
+    sommerfeldLine_ = 0;
     const QString first = f.Next();
     double type = 0.0;
     const bool converted = f.Whole(first, type);
@@ -478,6 +494,8 @@ void Reader::ReadGn(const CardLine& line)
         Report(line.number, "Line %d: invalid radial wire radius in GN");
     else if (s.RadialCount > 0.0)
         s.GroundType = 3.0;  // radial wire ground screen
+    if (s.GroundType == 2.0)
+        sommerfeldLine_ = line.number;
 }
 
 void Reader::ReadRp(const CardLine& line)
@@ -536,7 +554,9 @@ QString NecImportOutcome::FirstMessage() const
 {
     if (!errors.isEmpty())
         return errors.front();
-    return unsupported.isEmpty() ? QString() : unsupported.front();
+    if (!unsupported.isEmpty())
+        return unsupported.front();
+    return differences.isEmpty() ? QString() : differences.front();
 }
 
 namespace {
@@ -549,6 +569,25 @@ QString DiffersSentence(const QStringList& codes)
 {
     return QStringLiteral("The model differs from the NEC file: the %1 card(s) are not supported.")
         .arg(codes.join(QStringLiteral(", ")));
+}
+
+// The sentence that names what the model holds otherwise than the deck.
+QString HeldOtherwiseSentence(const QStringList& clauses)
+{
+    return QStringLiteral("The model differs from the NEC file: %1.")
+        .arg(clauses.join(QStringLiteral("; ")));
+}
+
+// The sentences of the unsupported cards and of the differences, each when
+// there are any.
+QStringList DifferenceSentences(const NecImportOutcome& outcome)
+{
+    QStringList sentences;
+    if (!outcome.unsupportedCodes.isEmpty())
+        sentences << DiffersSentence(outcome.unsupportedCodes);
+    if (!outcome.differenceClauses.isEmpty())
+        sentences << HeldOtherwiseSentence(outcome.differenceClauses);
+    return sentences;
 }
 
 }  // namespace
@@ -564,9 +603,12 @@ QString NecImportErrorBoxText()
 
 QString NecImportBoxText(const NecImportOutcome& outcome)
 {
-    if (outcome.unsupported.isEmpty())
+    if (outcome.refused)
+        return outcome.FirstMessage() + QStringLiteral("\nNothing was imported from the NEC file.");
+    const QStringList sentences = DifferenceSentences(outcome);
+    if (sentences.isEmpty())
         return NecImportErrorBoxText();
-    const QString differs = DiffersSentence(outcome.unsupportedCodes);
+    const QString differs = sentences.join(u'\n');
     if (outcome.errors.isEmpty())
         return differs + u'\n' + QLatin1String(kReportHint);
     return NecImportErrorBoxText() + u'\n' + differs;
@@ -583,21 +625,43 @@ NecImportOutcome ReadNecFile(std::istream& file, WireList& wires, ConnectList& c
     const std::vector<nec::CardLine> cardLines = nec::SplitCardLines(
         QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())));
 
-    nec::Reader reader(wires, connections, lines, settings, wiresImported);
-    NecImportOutcome outcome = reader.Run(cardLines, notes);
-    if (outcome.Clean())
+    // All or nothing: a refusal or a failure puts back the model, the notes
+    // and the settings as they were.
+    ImportCheckpoint checkpoint(wires, connections, lines);
+    const NecImportSettings settingsBefore = settings;
+    const qsizetype notesBefore = notes.size();
+    const auto putBack = [&] {
+        checkpoint.Restore();
+        settings = settingsBefore;
+        notes.truncate(notesBefore);
+        wiresImported = 0;
+    };
+    NecImportOutcome outcome;
+    try {
+        nec::Reader reader(wires, connections, lines, settings, wiresImported);
+        outcome = reader.Run(cardLines, notes);
+    } catch (const nec::ImportRefusal& refusal) {
+        putBack();
+        outcome = NecImportOutcome();
+        outcome.errors << refusal.message;
+        outcome.refused = true;
+        return outcome;
+    } catch (...) {
+        putBack();
+        throw;
+    }
+    if (!outcome.Reported())
         return outcome;
 
     notes += QStringLiteral("\r\nNEC ERROR REPORT\r\n----------------------------\r\n");
-    for (const QString& line : outcome.errors + outcome.unsupported)
+    for (const QString& line : outcome.errors + outcome.unsupported + outcome.differences)
         notes += line + QStringLiteral("\r\n");
     QStringList closing;
     if (!outcome.errors.isEmpty())
         closing << QStringLiteral(
             "If 'TL' lines are present, they will not be imported until the errors are "
             "corrected.");
-    if (!outcome.unsupported.isEmpty())
-        closing << DiffersSentence(outcome.unsupportedCodes);
+    closing << DifferenceSentences(outcome);
     notes += QStringLiteral("\r\n") + closing.join(QStringLiteral("\r\n"));
     return outcome;
 }
@@ -608,7 +672,7 @@ void ImportNecFile(std::istream& file, WireList& wires, ConnectList& connections
 {
     const NecImportOutcome outcome =
         ReadNecFile(file, wires, connections, lines, notes, wiresImported, settings);
-    if (!outcome.Clean())
+    if (outcome.Reported())
         platform::ShowError(NecImportBoxText(outcome));
 }
 

@@ -41,7 +41,22 @@
 // is appended to the notes text, and one error box is shown at the end; what
 // the valid cards made stays in the model, but no transmission line is
 // created when the file had any error. Unsupported cards are listed in the
-// same report and named once in the box; they suppress nothing.
+// same report and named once in the box; they suppress nothing. So are the
+// cards the model holds otherwise than the deck asks: a "GH" whose other
+// radii differ from its start radius (the helix is made untapered with the
+// start radius) and a "GN 2" ground (the Sommerfeld ground goes to the
+// Setup page as "Sommerfeld-Wait/Asymptotic", under which horizontal wires
+// get no ground loss).
+//
+// Two faults refuse the whole import, since the model could not be kept as
+// the deck describes it: a card whose wire (made, moved, turned, scaled or
+// copied) would not be finite (Wire::GeometryUsable; a wire file could not
+// hold it), and a junction list that the cards or the split at inner segment
+// ends would take past 65,535 junctions. The import then leaves the model,
+// the notes and the settings exactly as they were, and its report is that
+// card's one message ("Line 3: wire coordinates or length not finite in GM", "Line 5: too many
+// segments or junctions in GM"). Any other failure (stream, memory) also
+// leaves the model as it was before it passes on.
 #pragma once
 
 #include <QString>
@@ -102,17 +117,27 @@ struct NecImportOutcome {
     // build, and the distinct codes of those cards in file order.
     QStringList unsupported;
     QStringList unsupportedCodes;
+    // "Line n: ..." for each card the model holds otherwise than the deck
+    // asks, and for each a clause the box names it by.
+    QStringList differences;
+    QStringList differenceClauses;
+    // The whole import was refused: `errors` holds its one message and the
+    // model, the notes and the settings are as they were.
+    bool refused = false;
 
     bool Clean() const { return errors.isEmpty() && unsupported.isEmpty(); }
+    // Something to report: not clean, or a card held otherwise.
+    bool Reported() const { return !Clean() || !differences.isEmpty(); }
     // The first message of the report (errors first); empty when clean.
     QString FirstMessage() const;
 };
 
 // Message of the error box shown after a file with errors.
 QString NecImportErrorBoxText();
-// Message of the box shown after a deck that was not clean: the error text
-// above for malformed cards, and one sentence that names the unsupported
-// cards the model lacks.
+// Message of the box shown after a deck with something to report: the error
+// text above for malformed cards, one sentence that names the unsupported
+// cards the model lacks and one that names what it holds otherwise; for a
+// refused import the refusal and that nothing was imported.
 QString NecImportBoxText(const NecImportOutcome& outcome);
 
 // The import without a box: reads the deck as ImportNecFile does, appends
@@ -134,7 +159,10 @@ NecImportOutcome ReadNecFile(std::istream& file, WireList& wires, ConnectList& c
 // Uses AppSettings.CommaDecimal, SignificantDigits (rounding of source values
 // and resistivities) and MaxWaveNumber (automatic segment counts); changes
 // CurrentWire (null after a "GM" or "GS" card) and raises the view extent.
-// Card errors never throw; a failure of the stream or of memory passes on.
+// Card errors never throw; a failure of the stream or of memory passes on
+// once the model is put back as it was. A refused import (see above) leaves
+// the model, `notes`, `settings` and CurrentWire as they were and
+// `wiresImported` 0.
 void ImportNecFile(std::istream& file, WireList& wires, ConnectList& connections,
                    TransLineList& lines, QString& notes, std::uint8_t& wiresImported,
                    NecImportSettings& settings);

@@ -70,8 +70,17 @@ double CoatThickness(const CoatRow& row, double radius)
 // Geometry cards
 // ---------------------------------------------------------------------------
 
+void Reader::Refuse(const char* message) const
+{
+    const int number = geometryLine_ ? geometryLine_->number : 0;
+    const QString code = geometryLine_ ? geometryLine_->code : QString();
+    QString text = QString::fromLatin1(message) + code;
+    throw ImportRefusal(text.replace(QStringLiteral("%d"), QString::number(number)));
+}
+
 void Reader::ReadGeometry(const CardLine& line)
 {
+    geometryLine_ = &line;
     try {
         if (line.code == QLatin1String("GW"))
             ReadGw(line);
@@ -87,6 +96,10 @@ void Reader::ReadGeometry(const CardLine& line)
         // The wire list or the junction list is full (16-bit counts).
         Report(line.number, Message("Line %d: too many segments or junctions in ", line));
         CurrentWire = nullptr;
+    } catch (const WireGeometryError&) {
+        // A wire the card made or changed would not be finite: no wire file
+        // could hold the model, so nothing of the deck is kept.
+        Refuse("Line %d: wire coordinates or length not finite in ");
     }
 }
 
@@ -114,6 +127,8 @@ void Reader::MakeWire(double tag, std::uint16_t n, double radius, Place place)
     wire->SetSectionAndMaterial(n, SectionKind::Circular, radius, 0.0, resistivity, permittivity,
                                 1.0, thickness);
     place(*wire);
+    if (!wire->GeometryUsable())
+        throw WireGeometryError();
     wire->ExtendViewExtent();
     W* made = wire.get();
     AppendWire(std::move(wire));
@@ -166,9 +181,19 @@ void Reader::ReadGh(const CardLine& line)
     f.NextReal(spacing);
     f.NextReal(helixLength);
     f.NextReal(helixRadius);
-    f.Next();  // the other end radii of a tapered helix are not used
-    f.Next();
-    f.Next();
+    // The other radii of a tapered or elliptic helix (y at the start, x and
+    // y at the end): the model's helix keeps the start radius throughout,
+    // so they are read only to be named, and a field that does not convert
+    // names nothing (the card stays complete, as when they were skipped).
+    double otherRadii[3] = {};
+    for (double& r : otherRadii) {
+        QString text = f.Next();
+        try {
+            r = text.isEmpty() ? 0.0 : ParseDecimal(text);
+        } catch (const ConversionError&) {
+            r = 0.0;
+        }
+    }
     f.NextReal(radius);
 
     if (!f.Complete())
@@ -186,6 +211,21 @@ void Reader::ReadGh(const CardLine& line)
     if (spacing > 0.0 && helixLength == 0.0)
         return Report(line.number, "Line %d: invalid helix length in GH");
 
+    // A radius of 0 stands for the start radius.
+    bool tapered = false;
+    for (double r : otherRadii)
+        tapered = tapered || (r != 0.0 && r != helixRadius);
+    const auto noteTaper = [&] {
+        if (!tapered)
+            return;
+        differences_ << QStringLiteral("Line %1: GH radii other than the start radius are not "
+                                       "modelled; the helix has the radius %2 m throughout")
+                            .arg(line.number)
+                            .arg(FloatToText(helixRadius, QStringLiteral(".")));
+        if (!differenceClauses_.contains(QStringLiteral("the GH helix taper is not modelled")))
+            differenceClauses_ << QStringLiteral("the GH helix taper is not modelled");
+    };
+
     const double turnLength = 2.0 * kPi * helixRadius;
     std::uint16_t n;
     if (spacing == 0.0) {
@@ -196,6 +236,7 @@ void Reader::ReadGh(const CardLine& line)
         MakeWire<Circle>(tag, n, radius, [helixRadius](Circle& w) {
             w.SetByCenterRadiusAngles(0.0, 0.0, 0.0, helixRadius, 0.0, 0.0, 0.0, true);
         });
+        noteTaper();
         return;
     }
     const double turns = std::fabs(helixLength) / spacing;
@@ -216,6 +257,7 @@ void Reader::ReadGh(const CardLine& line)
         w.SetByStartRadiusPitchTurns(helixRadius, 0.0, 0.0, helixRadius, pitch, turns, 0.0, theta,
                                      rotation, true);
     });
+    noteTaper();
 }
 
 void Reader::ReadGa(const CardLine& line)
@@ -294,7 +336,13 @@ void Reader::TransformCurrentWire(double rox, double roy, double roz, double xs,
 void Reader::RebuildConnections()
 {
     connections_.Clear();
-    connections_.Rebuild(wires_);
+    try {
+        connections_.Rebuild(wires_);
+    } catch (const std::length_error&) {
+        // The list holds only part of the junctions now: the model cannot be
+        // kept as it is.
+        Refuse("Line %d: too many segments or junctions in ");
+    }
 }
 
 std::size_t Reader::SplitAtInnerJunctions()

@@ -15,12 +15,23 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
 class Wire;
 
 namespace nec {
+
+// Thrown by the reader when the import must be refused as a whole; `message`
+// is the card's line of the report.
+class ImportRefusal : public std::runtime_error {
+public:
+    explicit ImportRefusal(QString text)
+        : std::runtime_error("NEC import refused"), message(std::move(text))
+    {}
+    QString message;
+};
 
 // One line of the file: its number (from 1), its text without the line end,
 // and the card code (its first two non-blank characters) with its position.
@@ -171,6 +182,8 @@ public:
 
     // Runs the passes over the lines, creates the lines when no card was
     // malformed (unsupported cards do not count). Returns the report.
+    // Throws ImportRefusal when the import must be refused; the model is
+    // then left half changed for the caller to put back.
     NecImportOutcome Run(const std::vector<CardLine>& lines, QString& notes);
 
 private:
@@ -221,7 +234,11 @@ private:
     // CurrentWire.
     static void TransformCurrentWire(double rox, double roy, double roz, double xs, double ys,
                                      double zs);
+    // Empties and rebuilds the junctions; a list past 65,535 junctions
+    // refuses the import in the name of the geometry card being read.
     void RebuildConnections();
+    // Refuses the import with the message of the geometry card being read.
+    [[noreturn]] void Refuse(const char* message) const;
     // After the geometry: splits every straight wire of this import at each
     // of its inner segment ends (the ends of the card's segments) where an
     // end of another wire lies, or an inner segment end of another straight
@@ -258,6 +275,13 @@ private:
     std::unique_ptr<WireList::Batch> batch_;
     QString errors_;
     std::size_t splitWires_ = 0;
+    // The geometry card being read, or the last one once the pass is over.
+    const CardLine* geometryLine_ = nullptr;
+    // The cards the model holds otherwise than the deck asks.
+    QStringList differences_;
+    QStringList differenceClauses_;
+    // The "GN" card that left the ground type 2, if the last one did.
+    int sommerfeldLine_ = 0;
 };
 
 }  // namespace nec

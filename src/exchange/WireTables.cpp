@@ -63,17 +63,23 @@ std::uint32_t GivenSegmentCount(double value)
 }
 
 // Appends through the import's batch, so each wire costs the same however
-// many came before it.
-void Append(WireList::Batch& wires, const StraightWire& w, std::uint8_t& added)
+// many came before it. A wire the wire file could not hold again (ends so
+// far apart that its direction is not finite) is not appended: false.
+bool Append(WireList::Batch& wires, const StraightWire& w, std::uint8_t& added)
 {
     auto wire = std::make_unique<Linear>();
     wire->SetSectionAndMaterial(w.segments, SectionKind::Circular, w.radius, 0.0, 0.0,
                                 w.coatingPermittivity, 1.0, w.coatingThickness);
     wire->SetByTwoPoints(w.start[0], w.start[1], w.start[2], w.end[0], w.end[1], w.end[2], true);
+    if (!wire->GeometryUsable())
+        return false;
     wire->ExtendViewExtent();
     wires.Append(std::move(wire));
     added = 1;
+    return true;
 }
+
+const char* const kNotFiniteLine = "Wire coordinates or length not finite at line no. %1";
 
 void LineError(const char* message, int line)
 {
@@ -173,8 +179,7 @@ bool FinishDxfEntity(const DxfEntity& e, WireList::Batch& wires, std::uint8_t& a
         return true;
     w.segments = static_cast<std::uint16_t>(n);
     w.radius = 0.005 * length;
-    Append(wires, w, added);
-    return false;
+    return !Append(wires, w, added);
 }
 
 // ---- MM ----
@@ -326,7 +331,8 @@ void ImportTextWires(std::istream& file, WireList& wires, const double& lengthFa
             continue;
         }
         w.segments = static_cast<std::uint16_t>(n);
-        Append(batch, w, added);
+        if (!Append(batch, w, added))
+            LineError(kNotFiniteLine, number);
     }
 }
 
@@ -396,6 +402,7 @@ void ImportDataWires(std::istream& file, WireList& wires, const double& lengthFa
         }
         w.segments = static_cast<std::uint16_t>(n);
         w.radius = diameter / 2.0;
-        Append(batch, w, added);
+        if (!Append(batch, w, added))
+            LineError(kNotFiniteLine, number);
     }
 }

@@ -6,9 +6,11 @@
 // list (its ends joined to coinciding ends of earlier wires) and raises the
 // view extent. `added` is set to 0 on entry and to 1 once a wire was
 // appended. Bad entities and lines are reported in error boxes of the reader
-// and skipped; what was appended stays. A failure of the stream or of the
-// list (a segment total past 65535) passes on to the caller, wires appended
-// before it staying in the list.
+// and skipped; what was appended stays. A wire whose direction or ends are
+// not finite numbers (ends at 1e308 and -1e308: no wire file could hold it)
+// makes its entity or line bad. A failure of the stream or of the list (a
+// segment total past 65535) passes on to the caller, wires appended before
+// it staying in the list (the import command takes them back).
 //
 // Segment counts: a count the file gives is cut toward zero; one of 0 after
 // the cut, or any count past 65535, makes the line bad. A count of 0 or less
@@ -47,7 +49,8 @@ void ImportDxfFile(std::istream& file, WireList& wires, std::uint8_t& added);
 // that follows; value 8 runs to the end of the line with its blanks and
 // commas dropped. Numbers are read with the system's decimal symbol.
 // Messages: "Error in text file at line no. %d", "Start Point equal to End
-// Point at line no. %d", "Invalid wire radius at line no. %d".
+// Point at line no. %d", "Invalid wire radius at line no. %d", "Wire
+// coordinates or length not finite at line no. %d".
 void ImportTextWires(std::istream& file, WireList& wires, const double& lengthFactor,
                      const double& radiusFactor, std::uint8_t& added);
 
@@ -58,7 +61,8 @@ void ImportTextWires(std::istream& file, WireList& wires, const double& lengthFa
 // segment count, 89-94 coating permittivity, 96-103 coating thickness
 // (cross-section unit). Messages: "Error in text file at line no. %d", "Start
 // Point equal to End Point at line no. %d", "Invalid wire diameter at line no.
-// %d", "Invalid coating thickness at line no. %d".
+// %d", "Invalid coating thickness at line no. %d", "Wire coordinates or length
+// not finite at line no. %d".
 void ImportDataWires(std::istream& file, WireList& wires, const double& lengthFactor,
                      const double& radiusFactor, std::uint8_t& added);
 

@@ -394,6 +394,9 @@ bool ReadProjectSettings(BinaryReader& in, std::uint16_t& version, AppSettingsBl
             ReadOldestLayout(in, read);
         else
             ReadMiddleLayout(in, tag.Version, read);
+        // A newer file is this version's layout only when nothing follows.
+        if (IsNewerFileVersion(tag.Version) && in.Stream().peek() != std::char_traits<char>::eof())
+            return false;
         if (!IsSound(read, tag.Version))
             return false;
         settings = std::move(read);
@@ -417,4 +420,17 @@ bool LoadProjectSettingsFile(const std::filesystem::path& file, std::uint16_t& v
         return false;
     BinaryReader in(stream);
     return ReadProjectSettings(in, version, settings);
+}
+
+bool IsNewerFileVersion(std::uint16_t version) { return version > kFileVersion; }
+
+QString NewerVersionText(std::uint16_t version, bool opened)
+{
+    const QString written =
+        QStringLiteral("This project was written by a newer version of VELMOR (file version %1).")
+            .arg(version);
+    if (opened)
+        return written + QStringLiteral(" It has been opened with the layout of file version %1.")
+                             .arg(kFileVersion);
+    return written + QStringLiteral(" Its layout is not one this version can read.");
 }

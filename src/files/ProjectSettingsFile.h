@@ -11,10 +11,17 @@
 // checked (every count and read, every code against its range, the
 // frequencies), and only a complete, sound file is committed. A short,
 // damaged or unknown-version file leaves the settings exactly as they were.
+//
+// A file of a version newer than 85 is read only when its layout is this
+// version's: the version-85 layout read to the last byte of the file. One
+// with anything more (fields a newer version added) is refused; Open names
+// the newer version either way (NewerVersionText).
 #pragma once
 
 #include "platform/BinaryIO.h"
 #include "settings/AppSettings.h"
+
+#include <QString>
 
 #include <cstdint>
 #include <filesystem>
@@ -47,3 +54,9 @@ bool SaveProjectSettingsFile(const std::filesystem::path& file,
 // untouched).
 bool LoadProjectSettingsFile(const std::filesystem::path& file, std::uint16_t& version,
                              AppSettingsBlock& settings = AppSettings);
+
+// True when `version` is newer than the version this program writes.
+bool IsNewerFileVersion(std::uint16_t version);
+// What Open says of a project file of a newer version: that it was opened
+// with this version's layout, or that its layout cannot be read.
+QString NewerVersionText(std::uint16_t version, bool opened);

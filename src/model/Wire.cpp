@@ -196,6 +196,8 @@ bool Wire::GeometryIsFinite() const
     return true;
 }
 
+bool Wire::GeometryUsable() const { return GeometryIsFinite() && ParameterRangeAllowed(T0, T1); }
+
 void Wire::CheckReadGeometry() const
 {
     if (!GeometryIsFinite())

@@ -225,6 +225,11 @@ public:
     // Length of the whole wire.
     double Length() const { return LengthBetween(T0, T1); }
 
+    // True when the wire file reader would take the wire back: its geometry
+    // is finite (GeometryIsFinite) and its parameter range within
+    // kMaxWireParameter. Imports and edit commands store no other wire.
+    bool GeometryUsable() const;
+
     // The defining value at i, or 0 when the array is shorter.
     double DefiningValueOr0(std::size_t i) const;
 

@@ -303,20 +303,48 @@ bool Redefine(const Wire& src, Wire& dst, const DefinitionMap& map)
     return false;
 }
 
+// A new wire of w's class with w's section and material, for the trial run
+// of a transform.
+std::unique_ptr<Wire> ScratchOf(const Wire& w)
+{
+    std::unique_ptr<Wire> scratch = CreateWire(w.Kind);
+    scratch->SetSectionAndMaterial(w.N, w.Section, w.A, w.B, w.Resistivity, w.CoatingPermittivity,
+                                   w.CoatingPermeability, w.CoatingThickness);
+    return scratch;
+}
+
+// Throws WireGeometryError when the wire a transform built is not usable.
+void RequireUsable(const Wire& w)
+{
+    if (!w.GeometryUsable())
+        throw WireGeometryError();
+}
+
+// Redefines w in place under the map, after a trial run on a scratch wire
+// proved the result usable.
+void RedefineChecked(Wire& w, const DefinitionMap& map)
+{
+    std::unique_ptr<Wire> trial = ScratchOf(w);
+    if (!Redefine(w, *trial, map))
+        return;
+    RequireUsable(*trial);
+    Redefine(w, w, map);
+}
+
 }  // namespace
 
 void MoveCurrentWire(double dx, double dy, double dz)
 {
     if (CurrentWire == nullptr)
         return;
-    Redefine(*CurrentWire, *CurrentWire, Translation(dx, dy, dz));
+    RedefineChecked(*CurrentWire, Translation(dx, dy, dz));
 }
 
 void RotateCurrentWire(double angle, double theta, double phi, double ax, double ay, double az)
 {
     if (CurrentWire == nullptr)
         return;
-    Redefine(*CurrentWire, *CurrentWire, Rotation(angle, theta, phi, ax, ay, az));
+    RedefineChecked(*CurrentWire, Rotation(angle, theta, phi, ax, ay, az));
 }
 
 void ScaleCurrentWire(std::uint8_t mode, double factor, std::uint8_t scaleSection,
@@ -328,15 +356,22 @@ void ScaleCurrentWire(std::uint8_t mode, double factor, std::uint8_t scaleSectio
     auto* linear = dynamic_cast<Linear*>(w);
     const bool twoPointLine = linear != nullptr && linear->Mode == Linear::ByTwoPoints;
     switch (mode) {
-    case ScaleMode::SingleFactor:
+    case ScaleMode::SingleFactor: {
+        // The geometry is checked before the section changes, so a refused
+        // scaling leaves the wire whole.
+        const UniformScaling scaling(factor);
+        std::unique_ptr<Wire> trial = ScratchOf(*w);
+        if (Redefine(*w, *trial, scaling))
+            RequireUsable(*trial);
         if (scaleSection != 0) {
             const double thickness =
                 scaleCoating != 0 ? w->CoatingThickness * factor : w->CoatingThickness;
             w->SetSectionAndMaterial(w->N, w->Section, w->A * factor, w->B * factor, w->Resistivity,
                                      w->CoatingPermittivity, w->CoatingPermeability, thickness);
         }
-        Redefine(*w, *w, UniformScaling(factor));
+        Redefine(*w, *w, scaling);
         break;
+    }
     case ScaleMode::LineLength: {
         if (!twoPointLine || factor == 0.0)
             break;
@@ -348,6 +383,12 @@ void ScaleCurrentWire(std::uint8_t mode, double factor, std::uint8_t scaleSectio
             else
                 start[i] = end[i] + factor * d[i];
         }
+        Linear trial;
+        trial.SetSectionAndMaterial(w->N, w->Section, w->A, w->B, w->Resistivity,
+                                    w->CoatingPermittivity, w->CoatingPermeability,
+                                    w->CoatingThickness);
+        trial.SetByTwoPoints(start[0], start[1], start[2], end[0], end[1], end[2], true);
+        RequireUsable(trial);
         linear->SetByTwoPoints(start[0], start[1], start[2], end[0], end[1], end[2], true);
         break;
     }
@@ -355,7 +396,7 @@ void ScaleCurrentWire(std::uint8_t mode, double factor, std::uint8_t scaleSectio
         const auto* arc = dynamic_cast<const ArcCurve*>(w);
         const bool threePointArc = arc != nullptr && arc->Mode == ArcCurve::ByThreePoints;
         if (twoPointLine || threePointArc || w->Kind == WireKind::Quadratic)
-            Redefine(*w, *w, AxisScaling(xFactor, yFactor, zFactor));
+            RedefineChecked(*w, AxisScaling(xFactor, yFactor, zFactor));
         break;
     }
     default:
@@ -374,6 +415,7 @@ std::unique_ptr<Wire> CopyOfCurrentWire(double dx, double dy, double dz)
                                 source->CoatingPermeability, source->CoatingThickness);
     if (!Redefine(*source, *copy, Translation(dx, dy, dz)))
         return nullptr;
+    RequireUsable(*copy);
     return copy;
 }
 

@@ -12,13 +12,24 @@
 // Every operation does nothing when CurrentWire is null and leaves
 // CurrentWire as it was. Move, rotate and scale leave the junction and
 // ground-contact lists alone: the calling command rebuilds them.
+//
+// A result the wire file could not hold again (Wire::GeometryUsable false:
+// coordinates, parameter range or direction no longer finite numbers, as
+// after a shift of 1e308 applied twice) is refused: the operation throws
+// WireGeometryError before it changes the wire or appends anything.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 
 class Wire;
 class WireList;
+
+class WireGeometryError : public std::domain_error {
+public:
+    WireGeometryError() : std::domain_error("The wire would not be finite") {}
+};
 
 namespace ScaleMode {
 inline constexpr std::uint8_t SingleFactor =

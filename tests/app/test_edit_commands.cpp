@@ -565,6 +565,98 @@ INSTANTIATE_TEST_SUITE_P(
                                    "Invalid Theta."}),
     [](const ::testing::TestParamInfo<BadFieldCase>& info) { return info.param.name; });
 
+// A move, turn, scaling or copy whose wire would not be finite is refused
+// with a box before anything changes: no snapshot, the results and the
+// project's mark stay, and the wires are as they were.
+struct NotFiniteCase {
+    const char* name;
+    Point start, end;
+    std::function<QAction*(TForm_Main&)> action;
+    std::function<void(EditCommands*)> fill;
+};
+
+void PrintTo(const NotFiniteCase& c, std::ostream* os) { *os << c.name; }
+
+class EditNotFinite : public EditCommands, public ::testing::WithParamInterface<NotFiniteCase> {
+public:
+    TForm_Copy* CopyForm() { return copy_.get(); }
+    TForm_Move* MoveForm() { return move_.get(); }
+    TForm_Rotate* RotateForm() { return rotate_.get(); }
+    TForm_Scale* ScaleForm() { return scale_.get(); }
+};
+
+TEST_P(EditNotFinite, IsRefusedAndChangesNothing)
+{
+    TForm_Main& w = *window;
+    const NotFiniteCase& c = GetParam();
+    Wire* wire = AddLine(c.start[0], c.start[1], c.start[2], c.end[0], c.end[1], c.end[2]);
+    AddLine(0, 0, 0, 0, 0, 1);
+    WithResults();
+    SelectWire(wire);
+
+    testsupport::WhenModal([&](QDialog& dialog) {
+        c.fill(this);
+        dialog.findChild<QPushButton*>(QStringLiteral("Button_OK"))->click();
+    });
+    c.action(w)->trigger();
+
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{QStringLiteral("The wires would have coordinates or lengths that are not "
+                                         "finite numbers; nothing has been changed.")});
+    ExpectUntouched(c.name);
+    EXPECT_EQ(AppSettings.ProjectModified, 0);
+    EXPECT_EQ(ModelWireList->WireCount(), 2u);
+    ExpectPoint(wire->Start, c.start, 0, "start");
+    ExpectPoint(wire->End, c.end, 0, "end");
+    EXPECT_TRUE(wire->GeometryUsable());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edit, EditNotFinite,
+    ::testing::Values(NotFiniteCase{"MovePastTheRange",
+                                    {1e308, 0, 0},
+                                    {1e308, 0, 1},
+                                    [](TForm_Main& w) { return w.Edit_Move; },
+                                    [](EditCommands* t) {
+                                        auto* f = static_cast<EditNotFinite*>(t)->MoveForm();
+                                        f->Edit_MoveX->setText(QStringLiteral("1e308"));
+                                        f->Edit_MoveY->setText(QStringLiteral("0"));
+                                        f->Edit_MoveZ->setText(QStringLiteral("0"));
+                                    }},
+                      NotFiniteCase{"CopyPastTheRange",
+                                    {0, 0, -1e308},
+                                    {0, 1, -1e308},
+                                    [](TForm_Main& w) { return w.Edit_Copy; },
+                                    [](EditCommands* t) {
+                                        auto* f = static_cast<EditNotFinite*>(t)->CopyForm();
+                                        f->Edit_MoveX->setText(QStringLiteral("0"));
+                                        f->Edit_MoveY->setText(QStringLiteral("0"));
+                                        f->Edit_MoveZ->setText(QStringLiteral("-1e308"));
+                                    }},
+                      NotFiniteCase{"RotateOutOfTheRange",
+                                    {1.5e308, 1.5e308, 0},
+                                    {1.5e308, 1.5e308, 1},
+                                    [](TForm_Main& w) { return w.Edit_Rotate; },
+                                    [](EditCommands* t) {
+                                        auto* f = static_cast<EditNotFinite*>(t)->RotateForm();
+                                        f->RadioGroup_RotAxis->Button(2)->click();  // "Z"
+                                        f->Edit_rotangle->setText(QStringLiteral("45"));
+                                        f->Edit_X0->setText(QStringLiteral("0"));
+                                        f->Edit_Y0->setText(QStringLiteral("0"));
+                                        f->Edit_Z0->setText(QStringLiteral("0"));
+                                    }},
+                      NotFiniteCase{"ScaleOutOfTheRange",
+                                    {1e300, 0, 0},
+                                    {1e300, 0, 1},
+                                    [](TForm_Main& w) { return w.Edit_Scale; },
+                                    [](EditCommands* t) {
+                                        auto* f = static_cast<EditNotFinite*>(t)->ScaleForm();
+                                        f->RadioGroup_Scale->Button(0)->click();
+                                        f->Edit_ScaleFactor->setText(QStringLiteral("1e10"));
+                                        f->CheckBox_CrossSection->setChecked(true);
+                                    }}),
+    [](const ::testing::TestParamInfo<NotFiniteCase>& info) { return info.param.name; });
+
 // ---------------------------------------------------------------------------
 // Delete and Wire Color
 // ---------------------------------------------------------------------------

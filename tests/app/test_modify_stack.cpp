@@ -644,4 +644,45 @@ TEST_F(ModifyStack, StackRefusalsChangeNothingAndWriteNoSnapshot)
     EXPECT_EQ(ModelWireList->Total(), 60000);
 }
 
+// A stack whose farthest element (or, centred with an even number, the wire's
+// own half step back) would leave the double range is refused before the
+// snapshot: no copy, the wire where it was.
+TEST_F(ModifyStack, StackPastTheRangeIsRefusedBeforeAnythingChanges)
+{
+    TForm_Main& w = *window;
+    struct Case {
+        const char* name;
+        double z;  // height of the wire
+        const char* number;
+        int position;
+    };
+    const Case cases[] = {
+        {"ForwardTwo", 1e308, "2", 1},
+        {"BackwardThree", -1e308, "3", 2},
+        {"CentredThree", 1.2e308, "3", 0},
+        {"CentredTwoMovesTheWireBack", -1.5e308, "2", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelWireList->Clear();
+        ModelConnectList->Clear();
+        Wire* wire = AddLine(0, 0, c.z, 1, 0, c.z, 5);
+        MarkResults();
+        w.DisableUndo();
+        dialogs.shown.clear();
+        Select(wire);
+        ASSERT_TRUE(
+            RunWithDialog(w.Edit_Stack, [&](QDialog&) { StackOk(c.number, c.position, "1e308"); }));
+        EXPECT_EQ(dialogs.Texts(),
+                  QStringList{QStringLiteral("The wires would have coordinates or lengths that "
+                                             "are not finite numbers; nothing has been changed.")});
+        ASSERT_EQ(Wires().size(), 1u);
+        EXPECT_EQ(wire->Start[2], c.z);
+        EXPECT_EQ(wire->End[2], c.z);
+        EXPECT_FALSE(w.Undo1->isEnabled());
+        EXPECT_EQ(AppSettings.CurrentsDone, 1);
+        EXPECT_EQ(AppSettings.NgfReady, 1);
+    }
+}
+
 }  // namespace

@@ -849,6 +849,45 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"DamagedSettings", "Yagi.emm", QByteArray("VELMOR", 6)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A project whose settings file carries a newer version: Open names the
+// version, and opens it only when its layout is this version's.
+TEST_F(OpenProject, NewerVersionIsNamedAndOpenedOnlyInThisVersionsLayout)
+{
+    struct Case {
+        const char* name;
+        QByteArray tail;  // bytes after this version's layout
+        bool opened;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"SameLayout", QByteArray(), true,
+         "This project was written by a newer version of VELMOR (file version 9999). It has been "
+         "opened with the layout of file version 85."},
+        {"MoreFields", QByteArray(16, '\0'), false,
+         "This project was written by a newer version of VELMOR (file version 9999). Its layout "
+         "is not one this version can read."},
+    };
+    MakeYagi(false, false, false, false);
+    const QByteArray written = Get("Yagi.emm");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Choose("New1");
+        AppSettings.Cstray = 5e-12;
+        dialogs.shown.clear();
+        QByteArray bytes = written + c.tail;
+        bytes[6] = static_cast<char>(9999 & 0xff);
+        bytes[7] = static_cast<char>(9999 >> 8);
+        Put(QStringLiteral("Yagi.emm"), bytes);
+        OpenFile("Yagi.emm");
+        EXPECT_EQ(dialogs.Texts(), QStringList{QString::fromLatin1(c.box)});
+        EXPECT_EQ(dialogs.shown[0].kind, c.opened ? MessageKind::Warning : MessageKind::Error);
+        EXPECT_EQ(WireCount(), c.opened ? 1 : 0);
+        EXPECT_EQ(AppSettings.Cstray, c.opened ? 2e-12 : 5e-12);
+        EXPECT_EQ(window->windowTitle(),
+                  c.opened ? QStringLiteral("VELMOR - Yagi") : QStringLiteral("VELMOR - Project1"));
+    }
+}
+
 TEST_F(OpenProject, TheSetupPageShowsTheOpenedSettings)
 {
     MakeYagi(false, false, false, false);

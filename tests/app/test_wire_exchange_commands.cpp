@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -236,22 +237,104 @@ TEST_F(ExchangeCommands, TableWithoutGoodLinesChangesNeitherUndoNorResults)
     EXPECT_TRUE(Exists("velmorundo.wre"));  // written from the unchanged model
 }
 
-// A failure after a wire was appended leaves no results of the model before.
-TEST_F(ExchangeCommands, FailureAfterAppendedWiresDropsTheResults)
+// An import is all or nothing: a failure after a wire was appended takes it
+// back, and the model, its results and its mark stay as they were.
+TEST_F(ExchangeCommands, FailureAfterAppendedWiresTakesThemBack)
 {
     TForm_Main& w = Start();
     SetPerfectGround();
     AddLine(0.5, 1);
     MarkCurrents();
+    w.DisableUndo();
     // The second line would pass the model's 65535 segments.
     Put("big.txt", "0 0 0 0 0 1 0.001 40000\r\n0 1 0 0 1 1 0.001 40000\r\n");
     Run(w.File_ImportWiresMM, "big.txt", 3);
     EXPECT_EQ(dialogs.Texts(), QStringList{kTableFailure});
-    EXPECT_EQ(WireCount(), 2);
-    EXPECT_EQ(ModelGNDConnectList->Count(), 1);
-    EXPECT_EQ(AppSettings.CurrentsDone, 0);
-    EXPECT_TRUE(w.Undo1->isEnabled());
+    EXPECT_EQ(WireCount(), 1);
+    EXPECT_EQ(ModelWireList->Total(), 5);
+    EXPECT_EQ(ModelConnectList->Count(), 0);
+    EXPECT_EQ(ModelGNDConnectList->Count(), 0);
+    EXPECT_EQ(AppSettings.CurrentsDone, 1);
+    EXPECT_EQ(AppSettings.ProjectModified, 0);
+    EXPECT_FALSE(w.Undo1->isEnabled());
 }
+
+// Files whose wire would not be finite, or whose split makes more junctions
+// than the model can number: the box gives the line's message and the model,
+// its results, its mark, the notes and the frequency stay as they were.
+struct RefusedImport {
+    const char* name;
+    const char* file;  // in tests/data
+    QAction* TForm_Main::*action;
+    int filterIndex;
+    QStringList boxes;
+};
+
+class RefusedImports : public ExchangeCommands,
+                       public ::testing::WithParamInterface<RefusedImport> {};
+
+TEST_P(RefusedImports, LeaveTheModelAsItWas)
+{
+    const RefusedImport& c = GetParam();
+    TForm_Main& w = Start();
+    w.Setup->RadioGroup_FreqMode->SetItemIndex(0);
+    w.Setup->Edit_FreqSingle->setText(FloatToText(7.1 * 1e6 * AppSettings.FrequencyUnitFactor));
+    ASSERT_TRUE(w.ApplyConfiguration(&w));
+    AddLine(0, 1);
+    AddLine(1, 2);
+    MarkCurrents();
+    w.DisableUndo();
+    const QString notes = w.MemoSide->toPlainText();
+    QFile data(QString::fromLatin1(VELMOR_TEST_DATA_DIR) + u'/' + QString::fromLatin1(c.file));
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly)) << c.file;
+    Put(QStringLiteral("input"), data.readAll());
+
+    Run(w.*c.action, QStringLiteral("input"), c.filterIndex);
+
+    EXPECT_EQ(dialogs.Texts(), c.boxes);
+    EXPECT_EQ(WireCount(), 2);
+    EXPECT_EQ(ModelWireList->Total(), 10);
+    EXPECT_EQ(ModelConnectList->Count(), 1);
+    EXPECT_EQ(ModelWireList->Last()->End[2], 2.0);
+    EXPECT_EQ(AppSettings.CurrentsDone, 1);
+    EXPECT_EQ(AppSettings.ProjectModified, 0);
+    EXPECT_FALSE(w.Undo1->isEnabled());
+    EXPECT_EQ(w.MemoSide->toPlainText(), notes);
+    EXPECT_DOUBLE_EQ(AppSettings.Frequencies.front(), 7.1e6);
+    EXPECT_TRUE(std::isfinite(AppSettings.ViewExtent));
+}
+
+QStringList NecRefusal(const char* line)
+{
+    return {QString::fromLatin1(line) +
+            QStringLiteral("\nNothing was imported from the NEC file.")};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedImports,
+    ::testing::Values(
+        RefusedImport{"NecEndsAt1e308", "nec/not_finite_gw.nec", &TForm_Main::File_ImportWiresNEC,
+                      2, NecRefusal("Line 1: wire coordinates or length not finite in GW")},
+        RefusedImport{"NecTwoShifts", "nec/not_finite_gm.nec", &TForm_Main::File_ImportWiresNEC, 2,
+                      NecRefusal("Line 3: wire coordinates or length not finite in GM")},
+        RefusedImport{"NecScale", "nec/not_finite_gs.nec", &TForm_Main::File_ImportWiresNEC, 2,
+                      NecRefusal("Line 2: wire coordinates or length not finite in GS")},
+        RefusedImport{"NecArc", "nec/not_finite_ga.nec", &TForm_Main::File_ImportWiresNEC, 2,
+                      NecRefusal("Line 1: wire coordinates or length not finite in GA")},
+        RefusedImport{"NecSplitJunctions", "nec/split_junctions_overflow.nec",
+                      &TForm_Main::File_ImportWiresNEC, 2,
+                      NecRefusal("Line 5: too many segments or junctions in GM")},
+        RefusedImport{"MmTable",
+                      "tables/mm_not_finite.txt",
+                      &TForm_Main::File_ImportWiresMM,
+                      3,
+                      {"Wire coordinates or length not finite at line no. 1"}},
+        RefusedImport{"EzTable",
+                      "tables/ez_not_finite.txt",
+                      &TForm_Main::File_ImportWiresEZ,
+                      3,
+                      {"Wire coordinates or length not finite at line no. 1"}}),
+    [](const auto& info) { return testsupport::TestNamePart(info.param.name); });
 
 TEST_F(ExchangeCommands, EzImportReadsRecords)
 {

@@ -316,7 +316,13 @@ TEST_F(DeckRoundTrip, OwnDeckReadsBackAsWritten)
 
         Import(ExportDeck());
         EXPECT_TRUE(outcome.Clean()) << notes.toStdString();
-        EXPECT_FALSE(notes.contains(QStringLiteral("REPORT"))) << notes.toStdString();
+        // The report names only the Sommerfeld ground of the GN 2 card.
+        EXPECT_TRUE(notes.contains(QStringLiteral("REPORT"))) << notes.toStdString();
+        EXPECT_EQ(
+            outcome.differenceClauses,
+            QStringList{QStringLiteral("the GN 2 ground gives horizontal wires no ground loss")});
+        EXPECT_TRUE(outcome.errors.isEmpty());
+        EXPECT_TRUE(outcome.unsupported.isEmpty());
         EXPECT_FALSE(omitted.Any());
 
         // Settings: frequencies, ground, kernel.

@@ -568,7 +568,15 @@ TEST_F(NecImportTest, HelixCases)
     ExpectPoint(left.End, 0.1, 0, 1);
     ExpectPoint(PointAt(left, std::numbers::pi / 2.0), 0, -0.1, 0.0625);  // clockwise, still rising
 
-    EXPECT_EQ(Errors(), QStringList{QStringLiteral("Line 4: invalid helix length in GH")});
+    // The other radii of lines 1 and 3 are named: the model keeps the start
+    // radius.
+    EXPECT_EQ(Errors(), (QStringList{QStringLiteral("Line 4: invalid helix length in GH"),
+                                     QStringLiteral("Line 1: GH radii other than the start radius "
+                                                    "are not modelled; the helix has the radius "
+                                                    "0.5 m throughout"),
+                                     QStringLiteral("Line 3: GH radii other than the start radius "
+                                                    "are not modelled; the helix has the radius "
+                                                    "0.1 m throughout")}));
 }
 
 TEST_F(NecImportTest, ArcRunsFromFirstToSecondAngle)
@@ -1247,7 +1255,15 @@ TEST_F(NecImportTest, GroundCards)
         EXPECT_EQ(settings.GroundConductivity, c.sigma);
         EXPECT_EQ(settings.RadialLength, c.length);
         EXPECT_EQ(settings.RadialWireRadius, c.radius);
-        EXPECT_EQ(Errors(), c.error ? QStringList{QString::fromLatin1(c.error)} : QStringList{});
+        // A ground left at type 2 (Sommerfeld) is named as well.
+        QStringList expected;
+        if (c.error)
+            expected << QString::fromLatin1(c.error);
+        if (c.type == 2)
+            expected << QStringLiteral("Line 1: GN 2 (Sommerfeld ground) is computed as "
+                                       "\"Sommerfeld-Wait/Asymptotic\", which gives horizontal "
+                                       "wires no ground loss");
+        EXPECT_EQ(Errors(), expected);
     }
 }
 
@@ -1389,7 +1405,11 @@ TEST_F(NecImportTest, HelixDeck)
 TEST_F(NecImportTest, LoadedDeck)
 {
     ImportFile("loaded.nec");
-    EXPECT_TRUE(dialogs.shown.empty());
+    // Its GN 2 ground is named in the box.
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].text.startsWith(
+        QStringLiteral("The model differs from the NEC file: the GN 2 ground gives horizontal "
+                       "wires no ground loss.\n")));
     ASSERT_EQ(wires.WireCount(), 3u);
     const Wire& vertical = *WireAt(0);
     EXPECT_EQ(vertical.CountLoads(), 2);

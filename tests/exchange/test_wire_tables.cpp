@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -133,6 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {{{0, 0, 0}, {0, 0, 2}, 0.01, 21}},
                   {kDxfBox}},
         TableCase{"EmptyFile", "", {}, {}},
+        TableCase{"EndsTooFarApartForAFiniteWire",
+                  DxfFile(DxfLine("10|1e308|20|0|30|0|11|-1e308|21|0|31|0") +
+                          DxfLine("10|0|20|0|30|0|11|0|21|0|31|1")),
+                  {{{0, 0, 0}, {0, 0, 1}, 0.005, 11}},
+                  {kDxfBox}},
         TableCase{"CutShortEntityKept",
                   "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n0\n21\n1",
                   {{{0, 0, 0}, {0, 1, 0}, 0.005, 11}},
@@ -234,7 +240,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "0.001 7\r\nno line end",
                   {{{0, 0, 0}, {0, 0, 1}, 0.001, 5}, {{0, 0, 0}, {0, 1, 0}, 0.001, 7}},
                   {"Error in text file at line no. 1", "Error in text file at line no. 2",
-                   "Error in text file at line no. 4"}}),
+                   "Error in text file at line no. 4"}},
+        // Ends so far apart that the wire's direction overflows: no wire file
+        // could hold it, so the line is bad and the next one is read.
+        TableCase{"EndsTooFarApartForAFiniteWire",
+                  "1e308 0 0 -1e308 0 0 0.001 1\r\n0 0 0 0 0 1 0.001 5\r\n",
+                  {{{0, 0, 0}, {0, 0, 1}, 0.001, 5}},
+                  {"Wire coordinates or length not finite at line no. 1"}},
+        TableCase{"EndsOverflowInTheLengthUnit",
+                  "0 0 0 0 0 1e-3 0.001 5\r\n0 0 0 0 1e308 1e308 0.001 3\r\n",
+                  {{{0, 0, 0}, {0, 0, 1}, 0.001, 5}},
+                  {"Wire coordinates or length not finite at line no. 2"},
+                  1e-3,
+                  1.0}),
     CaseName);
 
 TEST_F(TableReaders, MmAutomaticCountPastSixteenBitsIsBad)
@@ -337,8 +355,54 @@ INSTANTIATE_TEST_SUITE_P(
                   EzRecord({"0", "0", "0", "0", "0", "1", "0.002", "1E10", "1", "0"}),
                   {},
                   {"Error in text file at line no. 1"}},
+        TableCase{"EndsTooFarApartForAFiniteWire",
+                  EzRecord({"1e308", "0", "0", "-1e308", "0", "0", "0.002", "1", "1", "0"}) +
+                      EzRecord({"0", "0", "0", "0", "0", "1", "0.002", "3", "1", "0"}),
+                  {{{0, 0, 0}, {0, 0, 1}, 0.001, 3}},
+                  {"Wire coordinates or length not finite at line no. 1"}},
         TableCase{"EmptyFile", "", {}, {}}),
     CaseName);
+
+// The files of a wire that no wire file could hold: the line is refused with
+// its message and the model already there stays exactly as it was.
+struct NotFiniteFile {
+    const char* name;
+    void (*read)(std::istream&, WireList&, std::uint8_t&);
+};
+
+class NotFiniteTableFiles : public TableReaders,
+                            public ::testing::WithParamInterface<NotFiniteFile> {};
+
+TEST_P(NotFiniteTableFiles, LineIsRefusedAndTheModelStays)
+{
+    AddLine(0, 0, 0, 0, 0, 1, 5);
+    AddLine(0, 0, 1, 0, 0, 2, 7);
+    AppSettings.ViewExtent = 2.0f;
+    std::ifstream in(std::string(VELMOR_TEST_DATA_DIR) + "/tables/" + GetParam().name,
+                     std::ios::binary);
+    ASSERT_TRUE(in.is_open());
+    std::uint8_t added = 7;
+    GetParam().read(in, wires, added);
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{QStringLiteral("Wire coordinates or length not finite at line no. 1")});
+    EXPECT_EQ(added, 0);
+    EXPECT_EQ(wires.WireCount(), 2u);
+    EXPECT_EQ(wires.Total(), 12);
+    EXPECT_EQ(connections.Count(), 1);
+    EXPECT_EQ(AppSettings.ViewExtent, 2.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NotFiniteTableFiles,
+    ::testing::Values(NotFiniteFile{"mm_not_finite.txt",
+                                    [](std::istream& in, WireList& w, std::uint8_t& added) {
+                                        ImportTextWires(in, w, 1.0, 1.0, added);
+                                    }},
+                      NotFiniteFile{"ez_not_finite.txt",
+                                    [](std::istream& in, WireList& w, std::uint8_t& added) {
+                                        ImportDataWires(in, w, 1.0, 1.0, added);
+                                    }}),
+    [](const auto& info) { return testsupport::TestNamePart(info.param.name); });
 
 TEST_F(TableReaders, EzCoatingIsStoredScaled)
 {

@@ -338,6 +338,50 @@ TEST(ProjectSettingsFile, AnyTagWordIsAccepted)
     EXPECT_TRUE(ReadInto(f, read, version));
 }
 
+// A file of a newer version is read only when it is this version's layout
+// to the last byte; Open names the newer version either way.
+TEST(ProjectSettingsFile, NewerVersionReadsOnlyInThisVersionsLayout)
+{
+    const AppSettingsBlock written = Filled();
+    const std::string good = Written(written);
+    struct Case {
+        const char* name;
+        std::uint16_t version;
+        std::string tail;  // bytes after the version-85 layout
+        bool read;
+    };
+    const Case cases[] = {
+        {"this version", 85, "", true},
+        {"next version, same layout", 86, "", true},
+        {"version 9999, same layout", 9999, "", true},
+        {"version 9999 with a field more", 9999, std::string(8, '\0'), false},
+        {"version 9999 with one byte more", 9999, std::string(1, '\1'), false},
+        {"this version with a byte more", 85, std::string(1, '\1'), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string f = good + c.tail;
+        std::memcpy(f.data() + 6, &c.version, 2);
+        AppSettingsBlock read;
+        const AppSettingsBlock before = read;
+        std::uint16_t version = 0;
+        EXPECT_EQ(ReadInto(f, read, version), c.read);
+        EXPECT_EQ(version, c.version);
+        EXPECT_TRUE(c.read ? read == written : read == before);
+        EXPECT_EQ(IsNewerFileVersion(c.version), c.version > 85);
+    }
+}
+
+TEST(ProjectSettingsFile, NewerVersionTextNamesTheVersion)
+{
+    EXPECT_EQ(NewerVersionText(9999, true).toStdString(),
+              "This project was written by a newer version of VELMOR (file version 9999). It has "
+              "been opened with the layout of file version 85.");
+    EXPECT_EQ(NewerVersionText(9999, false).toStdString(),
+              "This project was written by a newer version of VELMOR (file version 9999). Its "
+              "layout is not one this version can read.");
+}
+
 namespace {
 
 // Values of an older file, distinct from the defaults.

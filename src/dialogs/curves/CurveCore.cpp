@@ -115,7 +115,8 @@ CurveOkOutcome RunCurveOk(const CurveDefinition& definition, CurveFrameTexts& fr
         return outcome;
     }
     const double typed = TextToFloat(frame.seg);
-    if (typed < 0.0 || std::ceil(typed) > kMaxSegmentCount) {
+    // A count is whole: a fraction is refused, not rounded.
+    if (typed < 0.0 || typed != std::trunc(typed) || typed > kMaxSegmentCount) {
         outcome.failure = SegmentsFailure();
         return outcome;
     }
@@ -157,6 +158,12 @@ CurveOkOutcome RunCurveOk(const CurveDefinition& definition, CurveFrameTexts& fr
     const auto n = static_cast<std::uint16_t>(count);
     wire->SetSectionAndMaterial(n, frame.section, a, b, res, eps, mu, thickness);
     definition.Place(*wire, pastedFirst);
+    // A wire the wire file could not read back (ends so far apart that its
+    // direction or length leaves the double range) is never stored.
+    if (!wire->GeometryUsable()) {
+        outcome.failure = CheckFailure{CurveMessage::NotFinite, CurveTab::Geometry};
+        return outcome;
+    }
 
     if (static_cast<double>(list.Total()) + n > kMaxSegmentCount) {
         outcome.failure = SegmentsFailure();

@@ -11,7 +11,11 @@
 //
 // Counts are unsigned 16-bit in the model: a typed or automatic count above
 // 65535, or a wire that would take the model's total past 65535, is refused
-// with "Invalid number of segments" instead of being wrapped.
+// with "Invalid number of segments" instead of being wrapped. A wire whose
+// geometry would not be finite (Wire::GeometryUsable) is refused with
+// CurveMessage::NotFinite on the geometry tab, before anything changes. A typed count
+// with a fraction (2.5) is refused with the same message, not rounded; the
+// taper dialogs refuse one with "Invalid number of segments per wire".
 #pragma once
 
 #include "model/Wire.h"
@@ -120,6 +124,8 @@ CurvePreviewOutcome RunCurvePreview(const CurveDefinition& definition, const Cur
 // Messages shared by the curve dialogs.
 namespace CurveMessage {
 inline const QString InvalidSegments = QStringLiteral("Invalid number of segments");
+inline const QString NotFinite =
+    QStringLiteral("Invalid geometry: coordinates or length not finite");
 inline const QString HighResistivity =
     QStringLiteral("You have set a very high resistivity.\nNote that the resistivity of Aluminum "
                    "is 2.65E-8 and that of Copper is 1.74E-8 [Ohm m].");

@@ -325,7 +325,8 @@ TaperOkOutcome RunTaperOk(const TaperCurve& curve, const TaperFrameTexts& frame,
     if (wires <= 1.0 || std::ceil(wires) > maxPieces)
         return fail(TaperMessage::InvalidWires, CurveTab::Attributes);
     const double seg = TextToFloat(frame.seg);
-    if (seg < 0.0 || std::ceil(seg) > kMaxSegmentCount)
+    // A count is whole: a fraction is refused, not rounded.
+    if (seg < 0.0 || seg != std::trunc(seg) || seg > kMaxSegmentCount)
         return fail(TaperMessage::InvalidSegments, CurveTab::Attributes);
     if (TextToFloat(frame.startRadius) <= 0.0)
         return fail(QStringLiteral("Invalid cross section start radius"), CurveTab::Attributes);
@@ -391,8 +392,12 @@ TaperOkOutcome RunTaperOk(const TaperCurve& curve, const TaperFrameTexts& frame,
 
     std::vector<std::unique_ptr<Wire>> made;
     made.reserve(pieces);
-    for (const TaperPieceSpec& p : specs)
+    for (const TaperPieceSpec& p : specs) {
         made.push_back(MakeTaperPiece(p));
+        // A piece the wire file could not read back is never stored.
+        if (!made.back()->GeometryUsable())
+            return fail(CurveMessage::NotFinite, CurveTab::Geometry);
+    }
 
     HostBeforeModelChange();
     for (auto& piece : made) {

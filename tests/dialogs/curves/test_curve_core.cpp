@@ -53,8 +53,6 @@ protected:
     }
 };
 
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // The shared checks, in their order, on a valid line
 // ---------------------------------------------------------------------------
@@ -92,6 +90,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Invalid number of segments", CurveTab::Attributes},
                       FrameCase{"count past 16 bits", [](auto& f) { f.seg = "65536"; },
                                 "Invalid number of segments", CurveTab::Attributes},
+                      FrameCase{"count with a half", [](auto& f) { f.seg = "2.5"; },
+                                "Invalid number of segments", CurveTab::Attributes},
+                      FrameCase{"count below one with a fraction", [](auto& f) { f.seg = "0.2"; },
+                                "Invalid number of segments", CurveTab::Attributes},
+                      FrameCase{"count just past a whole number",
+                                [](auto& f) { f.seg = "7.000001"; }, "Invalid number of segments",
+                                CurveTab::Attributes},
                       FrameCase{"count before section",
                                 [](auto& f) {
                                     f.seg = "-1";
@@ -162,7 +167,7 @@ struct TypedCountCase {
 
 class TypedCounts : public CurveCoreTest, public ::testing::WithParamInterface<TypedCountCase> {};
 
-TEST_P(TypedCounts, TypedCountIsRoundedUp)
+TEST_P(TypedCounts, TypedWholeCountIsKept)
 {
     CurveFrameTexts frame = ValidFrame();
     frame.seg = GetParam().text;
@@ -172,12 +177,52 @@ TEST_P(TypedCounts, TypedCountIsRoundedUp)
 }
 
 INSTANTIATE_TEST_SUITE_P(CurveFrame, TypedCounts,
-                         ::testing::Values(TypedCountCase{"2.5", 3}, TypedCountCase{"7", 7},
-                                           TypedCountCase{"0.2", 1},
+                         ::testing::Values(TypedCountCase{"7", 7}, TypedCountCase{"1", 1},
+                                           TypedCountCase{"7.0", 7},
                                            TypedCountCase{"65535", 65535}),
                          [](const auto& info) {
                              return testsupport::TestNamePart(info.param.text);
                          });
+
+// Ends so far apart that the wire's direction leaves the double range: the
+// wire file could not read it back, so OK refuses it before the undo hook.
+TEST_F(CurveCoreTest, WireThatWouldNotBeFiniteIsRefused)
+{
+    struct Case {
+        const char* name;
+        const char* x1;
+        const char* x2;
+        const char* message;  // "" when accepted
+    };
+    const Case cases[] = {
+        {"ends at plus and minus 1e308", "1e308", "-1e308",
+         "Invalid geometry: coordinates or length not finite"},
+        {"ends at 1.7e308 and -1.7e308", "1.7e308", "-1.7e308",
+         "Invalid geometry: coordinates or length not finite"},
+        {"ends far out on one side", "1e308", "0.9e308", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.wires.Clear();
+        host.events.clear();
+        LineTexts t = VerticalLine();
+        t.p1[0] = QString::fromLatin1(c.x1);
+        t.p2[0] = QString::fromLatin1(c.x2);
+        CurveFrameTexts frame = ValidFrame();
+        frame.seg = QStringLiteral("5");
+        const CurveOkOutcome out = Ok(LineDefinition(t, 1.0), frame);
+        if (std::string(c.message).empty()) {
+            EXPECT_FALSE(out.failure);
+            EXPECT_EQ(model.wires.WireCount(), 1u);
+            continue;
+        }
+        ASSERT_TRUE(out.failure);
+        EXPECT_EQ(out.failure->message.toStdString(), c.message);
+        EXPECT_EQ(out.failure->tab, CurveTab::Geometry);
+        EXPECT_EQ(model.wires.WireCount(), 0u);
+        EXPECT_TRUE(host.events.empty());
+    }
+}
 
 TEST_F(CurveCoreTest, AutomaticCountAboveSixteenBitsIsRefusedNotWrapped)
 {
@@ -780,3 +825,5 @@ TEST_F(CurveCoreTest, CircleVectorIsShownInTheLengthUnit)
     EXPECT_EQ(shown.normal[2].toStdString(), "1000");
     EXPECT_EQ(shown.radius.toStdString(), "500");
 }
+
+}  // namespace

@@ -81,8 +81,6 @@ TaperRoundTexts Round(std::function<void(TaperRoundTexts&)> edit)
     return t;
 }
 
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Checks
 // ---------------------------------------------------------------------------
@@ -224,6 +222,22 @@ INSTANTIATE_TEST_SUITE_P(TaperedCurves, TaperChecks,
                                              TaperCheckCase{"negative segments", Line(),
                                                             [](auto& f) { f.seg = "-0.5"; }, "Invalid number of segments per wire",
                                                             CurveTab::Attributes},
+                                             TaperCheckCase{"ends whose distance is not finite", Line([] {
+                                                                TaperLineTexts t;
+                                                                t.p1[0] = "-1.7e308";
+                                                                t.p2[0] = "1.7e308";
+                                                                return t;
+                                                            }()),
+                                                            [](auto& f) { f.seg = "3"; },
+                                                            "Invalid geometry: coordinates or "
+                                                            "length not "
+                                                            "finite",
+                                                            CurveTab::Geometry},
+                                             TaperCheckCase{
+                                                 "segments with a half", Line(),
+                                                 [](auto& f) { f.seg = "2.5"; },
+                                                 "Invalid number of segments per wire",
+                                                 CurveTab::Attributes},
                                              TaperCheckCase{
                                                  "segments past 16 bits",
                                                  Line(), [](auto& f) { f.seg = "65536"; },
@@ -343,13 +357,24 @@ TEST_F(TaperTest, TaperedLineCutsIntoEqualPiecesOfGrowingRadius)
     EXPECT_EQ(host.wiresAtUndo, std::vector<std::size_t>{0});
 }
 
-TEST_F(TaperTest, TypedCountGivesEveryPieceItsCeiling)
+TEST_F(TaperTest, TypedCountGivesEveryPieceThatCount)
+{
+    TaperFrameTexts frame = ValidTaperFrame();
+    frame.seg = "3";
+    ASSERT_FALSE(Ok(*MakeTaperLine(FourMetreLine(), 1.0), frame).failure);
+    ASSERT_EQ(Wires(model.wires).size(), 2u);
+    for (const Wire* w : Wires(model.wires))
+        EXPECT_EQ(w->N, 3);
+}
+
+TEST_F(TaperTest, TypedCountWithAFractionIsRefusedNotRounded)
 {
     TaperFrameTexts frame = ValidTaperFrame();
     frame.seg = "2.3";
-    ASSERT_FALSE(Ok(*MakeTaperLine(FourMetreLine(), 1.0), frame).failure);
-    for (const Wire* w : Wires(model.wires))
-        EXPECT_EQ(w->N, 3);
+    const auto out = Ok(*MakeTaperLine(FourMetreLine(), 1.0), frame);
+    ASSERT_TRUE(out.failure);
+    EXPECT_EQ(out.failure->message.toStdString(), "Invalid number of segments per wire");
+    EXPECT_EQ(model.wires.WireCount(), 0u);
 }
 
 TEST_F(TaperTest, TaperedQuadraticPiecesLieOnTheCurve)
@@ -605,3 +630,5 @@ TEST_F(TaperFormTest, EveryMemberAppendsItsPiecesThroughItsControls)
                                                 WireKind::ArcCurve, WireKind::ArcCurve}));
     EXPECT_EQ(spiral.result(), mrOk);
 }
+
+}  // namespace

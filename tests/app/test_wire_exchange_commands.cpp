@@ -277,8 +277,9 @@ TEST_P(RefusedImports, LeaveTheModelAsItWas)
 {
     const RefusedImport& c = GetParam();
     TForm_Main& w = Start();
-    w.Setup->RadioGroup_FreqMode->SetItemIndex(0);
-    w.Setup->Edit_FreqSingle->setText(FloatToText(7.1 * 1e6 * AppSettings.FrequencyUnitFactor));
+    w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(0);
+    w.Setup->ControlsForTests().Edit_FreqSingle->setText(
+        FloatToText(7.1 * 1e6 * AppSettings.FrequencyUnitFactor));
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     AddLine(0, 1);
     AddLine(1, 2);

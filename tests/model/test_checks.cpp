@@ -441,9 +441,12 @@ TEST_F(WireChecks, AGridScreenReportsEveryCrossingOnce)
     for (const Wire* w = screen.Head(); w != nullptr; w = w->Next)
         wires.push_back(w);
     const std::vector<InnerJoin> joins = FindInnerJoins(wires, screen);
-    // Each of the 3600 crossings is found from both of its wires.
-    EXPECT_EQ(joins.size(), 2u * kWires * kWires);
+    // Each of the 3600 crossings is one point with the nodes of both wires.
+    ASSERT_EQ(joins.size(), std::size_t{kWires} * kWires);
     EXPECT_EQ(InnerJoinNotes(screen).size(), kWires * kWires);
-    for (const InnerJoin& j : joins)
-        EXPECT_TRUE(j.crossing);
+    for (const InnerJoin& j : joins) {
+        ASSERT_EQ(j.nodes.size(), 2u);
+        EXPECT_TRUE(j.ends.empty());
+        EXPECT_NE(j.nodes[0].wire, j.nodes[1].wire);
+    }
 }

@@ -6,7 +6,10 @@
 //
 // Counters: "s_per_wire" is the time of one run over the wires, "peak_B_per_wire"
 // the largest heap in use during a run (above what was in use before it) over
-// the wires.
+// the wires. For times that show the work alone, keep malloc from returning
+// memory to the system between runs:
+//   GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456:glibc.malloc.mmap_threshold=268435456
+//   velmor_bench --benchmark_filter=OfAStar
 #include "bench_heap.h"
 #include "exchange/NecImport.h"
 #include "model/Connections.h"

@@ -44,11 +44,13 @@ void TForm_Main::Tools_CheckIndividualWiresExecute(QObject*)
 void TForm_Main::Tools_CheckWireSpacingExecute(QObject*)
 {
     std::optional<BusyCursor> busy(std::in_place);
-    const SpacingCheckCounts counts = CheckWireSpacing(*ModelWireList);
-    Form_Check->WriteSpacingCheck(counts);
+    SpacingCheckCounts counts = CheckWireSpacing(*ModelWireList);
     // A wire touching another at one of its inner segment ends is not joined
-    // there (junctions join wire ends): the notes name each such touch.
-    const QStringList touches = InnerJoinNotes(*ModelWireList);
+    // there (junctions join wire ends): both are in warning, and the window
+    // and the notes name each such touch.
+    const QStringList touches = MarkInnerJoinWarnings(*ModelWireList, counts);
+    Form_Check->WriteSpacingCheck(counts);
+    Form_Check->ListSpacingFindings({}, touches);
     if (!touches.isEmpty())
         MemoSide->appendPlainText(touches.join(QLatin1Char('\n')));
     ShowCheckResults(busy);

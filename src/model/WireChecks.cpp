@@ -800,7 +800,16 @@ QString NumberList(const std::vector<int>& numbers)
 
 }  // namespace
 
-QStringList InnerJoinNotes(const WireList& list)
+namespace {
+
+// The note of each point of FindInnerJoins over the whole list, with the
+// numbers of the wires that meet there (touched and ending).
+struct InnerJoinFinding {
+    QString note;
+    std::vector<int> wires;
+};
+
+std::vector<InnerJoinFinding> InnerJoinFindings(const WireList& list)
 {
     std::vector<const Wire*> wires;
     std::unordered_map<const Wire*, int> number;
@@ -808,41 +817,76 @@ QStringList InnerJoinNotes(const WireList& list)
         wires.push_back(w);
         number[w] = static_cast<int>(wires.size());
     }
-    QStringList notes;
+    std::vector<InnerJoinFinding> findings;
     for (const InnerJoin& j : FindInnerJoins(wires, list)) {
+        InnerJoinFinding f;
         std::vector<int> touched;
         for (const InnerNode& n : j.nodes)
             if (touched.empty() || touched.back() != number[n.wire])
                 touched.push_back(number[n.wire]);
+        std::vector<int> ending;
+        for (const Wire* w : j.ends)
+            ending.push_back(number[w]);
         const InnerNode& first = j.nodes.front();
         const QString between =
             QStringLiteral("between its segments %1 and %2").arg(first.node).arg(first.node + 1);
-        if (j.ends.empty()) {
-            notes << QStringLiteral("Wires %1 cross at inner segment ends without a junction "
+        if (ending.empty()) {
+            f.note = QStringLiteral("Wires %1 cross at inner segment ends without a junction "
                                     "(wire %2 %3).")
                          .arg(NumberList(touched))
                          .arg(number[first.wire])
                          .arg(between);
-            continue;
+        } else {
+            const QString who = ending.size() == 1
+                                    ? QStringLiteral("Wire %1 ends").arg(ending.front())
+                                    : QStringLiteral("Wires %1 end").arg(NumberList(ending));
+            if (touched.size() == 1)
+                f.note = QStringLiteral("%1 on wire %2 %3 without a junction.")
+                             .arg(who)
+                             .arg(touched.front())
+                             .arg(between);
+            else
+                f.note = QStringLiteral("%1 on wires %2 at inner segment ends without a junction "
+                                        "(wire %3 %4).")
+                             .arg(who)
+                             .arg(NumberList(touched))
+                             .arg(number[first.wire])
+                             .arg(between);
         }
-        std::vector<int> ending;
-        for (const Wire* w : j.ends)
-            ending.push_back(number[w]);
-        const QString who = ending.size() == 1
-                                ? QStringLiteral("Wire %1 ends").arg(ending.front())
-                                : QStringLiteral("Wires %1 end").arg(NumberList(ending));
-        if (j.nodes.size() == 1)
-            notes << QStringLiteral("%1 on wire %2 %3 without a junction.")
-                         .arg(who)
-                         .arg(number[first.wire])
-                         .arg(between);
-        else
-            notes << QStringLiteral("%1 on wires %2 at inner segment ends without a junction "
-                                    "(wire %3 %4).")
-                         .arg(who)
-                         .arg(NumberList(touched))
-                         .arg(number[first.wire])
-                         .arg(between);
+        f.wires = touched;
+        f.wires.insert(f.wires.end(), ending.begin(), ending.end());
+        std::sort(f.wires.begin(), f.wires.end());
+        f.wires.erase(std::unique(f.wires.begin(), f.wires.end()), f.wires.end());
+        findings.push_back(std::move(f));
+    }
+    return findings;
+}
+
+}  // namespace
+
+QStringList InnerJoinNotes(const WireList& list)
+{
+    QStringList notes;
+    for (const InnerJoinFinding& f : InnerJoinFindings(list))
+        notes << f.note;
+    return notes;
+}
+
+QStringList MarkInnerJoinWarnings(WireList& list, SpacingCheckCounts& counts)
+{
+    std::vector<Wire*> byNumber;
+    for (Wire* w = list.Head(); w != nullptr; w = w->Next)
+        byNumber.push_back(w);
+    QStringList notes;
+    for (const InnerJoinFinding& f : InnerJoinFindings(list)) {
+        notes << f.note;
+        for (const int number : f.wires) {
+            Wire& w = *byNumber[static_cast<std::size_t>(number - 1)];
+            if (w.Color != kCheckWarningColor && w.Color != kCheckErrorColor) {
+                w.Color = kCheckWarningColor;
+                ++counts.warnings;
+            }
+        }
     }
     return notes;
 }

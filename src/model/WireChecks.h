@@ -145,3 +145,11 @@ std::vector<InnerJoin> FindInnerJoins(const std::vector<const Wire*>& inner, con
 // of the first ("Wires 1 and 2 cross at inner segment ends without a
 // junction (wire 1 between its segments 1 and 2).").
 QStringList InnerJoinNotes(const WireList& list);
+
+// The touches at inner segment ends as warnings of the spacing check, run
+// after CheckWireSpacing with its counts: every wire that meets another at
+// a point of InnerJoinNotes (touched there or ending there) is in warning,
+// marked and counted as that check does (a wire neither yellow nor red
+// turns yellow and counts as a warning; one already marked counts nothing
+// more). Returns the notes of InnerJoinNotes.
+QStringList MarkInnerJoinWarnings(WireList& list, SpacingCheckCounts& counts);

@@ -7,8 +7,10 @@
 #include "model/WireChecks.h"
 #include "widgets/ImageLists.h"
 
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 
 #include <cmath>
@@ -70,6 +72,25 @@ protected:
         AppSettings.CurrentsDone = 1;
         AppSettings.NgfReady = 1;
         AppSettings.ProjectModified = 0;
+    }
+
+    // True when the opaque pixels of the icon's 16 x 16 picture appear
+    // unchanged somewhere within `row` of the window's picture.
+    static bool ShowsIcon(const QImage& picture, const QIcon& icon, const QRect& row)
+    {
+        const QImage want = icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage seen = picture.convertToFormat(QImage::Format_ARGB32);
+        for (int oy = row.top(); oy + 16 <= row.bottom() + 1; ++oy)
+            for (int ox = row.left(); ox + 16 <= row.right() + 1; ++ox) {
+                bool same = true;
+                for (int y = 0; same && y < 16; ++y)
+                    for (int x = 0; same && x < 16; ++x)
+                        if (qAlpha(want.pixel(x, y)) == 255)
+                            same = seen.pixel(ox + x, oy + y) == want.pixel(x, y);
+                if (same)
+                    return true;
+            }
+        return false;
     }
 
     std::unique_ptr<TForm_Check> check_;
@@ -149,6 +170,77 @@ TEST_F(WireCheckCommands, SpacingCheckNotesWiresTouchingInnerSegmentEnds)
     const QString added = window->MemoSide->toPlainText().mid(before.size()).trimmed();
     EXPECT_EQ(added.toStdString(),
               "Wire 2 ends on wire 1 between its segments 2 and 3 without a junction.");
+}
+
+// A T whose stem ends on an inner segment end of the bar: no wire is too
+// close to another, but the two are not joined there. The check window
+// counts both as in warning, lists the touch under the warnings with the
+// warning picture on the criterion, and the wires turn yellow; a wire ending
+// on the bar's end is joined and stays OK.
+TEST_F(WireCheckCommands, ATouchAtAnInnerSegmentEndIsAWarningOnBothWires)
+{
+    struct Case {
+        const char* name;
+        double stemX;
+        QStringList counts;  // nodes 13, 14, 15
+        QStringList listed;  // under node 14
+        int picture;
+        platform::Color color;  // of both wires afterwards
+    };
+    const platform::Color plain = AppSettings.ForegroundColor;
+    const Case cases[] = {
+        {"stem on the bar's third segment end",
+         0.3,
+         {"0 Wires in Error", "2 Wires in Warning", "0 Wires OK"},
+         {"Wire 2 ends on wire 1 between its segments 3 and 4 without a junction."},
+         MainPicture::CheckWarning,
+         kCheckWarningColor},
+        {"stem on the bar's end",
+         1.0,
+         {"0 Wires in Error", "0 Wires in Warning", "2 Wires OK"},
+         {},
+         MainPicture::CheckPassed,
+         plain},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelWireList->Clear();
+        ModelConnectList->Clear();
+        Wire* bar = Line(0, 0, 0, 1, 0, 0, 10, 1e-3);
+        Wire* stem = Line(c.stemX, 0, 0, c.stemX, 0, 0.5, 5, 1e-3);
+        QStringList listed;
+        QImage picture;
+        QRect headingRow;
+        testsupport::WhenModal([&](QDialog& dialog) {
+            ASSERT_EQ(&dialog, Form_Check);
+            listed = Form_Check->Listed(TForm_Check::kSpacingNode + 2);
+            const QTreeWidget* tree = Form_Check->TreeView_Check;
+            const QRect row = tree->visualItemRect(Form_Check->Node(TForm_Check::kSpacingNode));
+            headingRow = QRect(tree->viewport()->mapTo(Form_Check, row.topLeft()), row.size());
+            picture = Form_Check->grab().toImage();
+            const QString folder = qEnvironmentVariable("VELMOR_UI_GRABS");
+            if (!folder.isEmpty())
+                picture.save(folder + QStringLiteral("/check_touch_") + QString::number(c.stemX) +
+                             QStringLiteral(".png"));
+            Form_Check->Button_OK->click();
+        });
+        window->findChild<QAction*>(QStringLiteral("Tools_CheckWireSpacing"))->trigger();
+
+        EXPECT_TRUE(dialogs.shown.empty());
+        EXPECT_EQ((QStringList{Form_Check->Node(13)->text(0), Form_Check->Node(14)->text(0),
+                               Form_Check->Node(15)->text(0)}),
+                  c.counts);
+        EXPECT_EQ(Form_Check->Node(16)->text(0), "2 Wires Checked");
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_TRUE(Form_Check->Listed(TForm_Check::kSpacingNode + 1).isEmpty());
+        EXPECT_EQ(Form_Check->NodePicture(TForm_Check::kSpacingNode), c.picture);
+        EXPECT_EQ(bar->Color, c.color);
+        EXPECT_EQ(stem->Color, c.color);
+
+        // The picture shows the criterion's icon in the heading's row.
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_TRUE(ShowsIcon(picture, Form_Check->Images->Icon(c.picture), headingRow));
+    }
 }
 
 TEST_F(WireCheckCommands, EmptyModelReportsZeroEverywhere)

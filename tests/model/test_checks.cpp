@@ -514,6 +514,46 @@ TEST_F(WireChecks, EveryPointWhereWiresMeetGivesOneNote)
     }
 }
 
+// Touches as warnings of the spacing check: both wires of a T turn yellow
+// and count, a wire already marked counts nothing more (and a red one stays
+// red), a T on the bar's end is a junction.
+TEST_F(WireChecks, TouchesAreWarningsOnEveryWireThatMeets)
+{
+    struct Case {
+        const char* name;
+        double stemX;
+        platform::Color barBefore, stemBefore;
+        std::uint16_t warnings;
+        platform::Color barAfter, stemAfter;
+        int notes;
+    };
+    const Case cases[] = {
+        {"plain T", 0.3, kPlain, kPlain, 2, kCheckWarningColor, kCheckWarningColor, 1},
+        {"bar already red", 0.3, kCheckErrorColor, kPlain, 1, kCheckErrorColor, kCheckWarningColor,
+         1},
+        {"stem already yellow", 0.3, kPlain, kCheckWarningColor, 1, kCheckWarningColor,
+         kCheckWarningColor, 1},
+        {"T on the bar's end", 1.0, kPlain, kPlain, 0, kPlain, kPlain, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.Clear();
+        Wire* bar = Add(CheckLine({0, 0, 0}, {1, 0, 0}, 10, 1e-3));
+        Wire* stem = Add(CheckLine({c.stemX, 0, 0}, {c.stemX, 0, 0.5}, 5, 1e-3));
+        bar->Color = c.barBefore;
+        stem->Color = c.stemBefore;
+        SpacingCheckCounts counts;
+        counts.warnings = 3;
+        const QStringList notes = MarkInnerJoinWarnings(list, counts);
+        EXPECT_EQ(counts.warnings, 3 + c.warnings);
+        EXPECT_EQ(counts.errors, 0);
+        EXPECT_EQ(bar->Color, c.barAfter);
+        EXPECT_EQ(stem->Color, c.stemAfter);
+        EXPECT_EQ(notes.size(), c.notes);
+        EXPECT_EQ(notes, InnerJoinNotes(list));
+    }
+}
+
 // A star of 2000 wires crossing at one node is one point with 2000 touched
 // nodes, one per wire in list order.
 TEST_F(WireChecks, AStarOfManyWiresIsOnePoint)

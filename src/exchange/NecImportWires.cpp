@@ -299,70 +299,30 @@ void Reader::RebuildConnections()
 
 std::size_t Reader::SplitAtInnerJunctions()
 {
-    std::vector<const Wire*> made;
-    std::unordered_map<const Wire*, std::size_t> indexOf;
-    for (std::size_t i = 0; i < added_.size(); ++i) {
-        made.push_back(added_[i].wire);
-        indexOf[added_[i].wire] = i;
-    }
-    std::vector<std::vector<std::uint16_t>> splits(added_.size());
-    for (const InnerJoin& join : FindInnerJoins(made, wires_))
-        for (const InnerNode& node : join.nodes)
-            splits[indexOf.at(node.wire)].push_back(node.node);
-
-    // The pieces keep the curve, its segment density and the tag; the rows
-    // of the deck are placed on them afterwards, counting segments over the
-    // tag as the deck does.
-    std::vector<WireList::Replacement> replacements;
-    std::vector<std::vector<AddedWire>> piecesOf(added_.size());
-    for (std::size_t i = 0; i < added_.size(); ++i) {
-        std::vector<std::uint16_t>& ks = splits[i];
-        if (ks.empty())
-            continue;
-        std::sort(ks.begin(), ks.end());
-        ks.erase(std::unique(ks.begin(), ks.end()), ks.end());
-        Wire& w = *added_[i].wire;
-        ks.push_back(w.N);
-        std::vector<std::unique_ptr<Wire>> pieces;
-        std::uint16_t from = 0;
-        for (std::uint16_t to : ks) {
-            std::unique_ptr<Wire> piece = w.Piece(from, to);
-            if (!piece)
-                break;
-            piecesOf[i].push_back({piece.get(), added_[i].tag});
-            pieces.push_back(std::move(piece));
-            from = to;
-        }
-        if (pieces.size() != ks.size()) {
-            // A wire that cannot be cut stays whole: the note names the
-            // points where it is touched without a junction.
-            piecesOf[i].clear();
-            for (std::size_t k = 0; k + 1 < ks.size(); ++k)
-                unsplit_.push_back({w.SegmentEnd(ks[k]), added_[i].tag});
-            continue;
-        }
-        replacements.emplace_back(&w, std::move(pieces));
-    }
-    if (replacements.empty())
+    std::vector<Wire*> made;
+    made.reserve(added_.size());
+    for (const AddedWire& a : added_)
+        made.push_back(a.wire);
+    const InnerJoinSplit result = SplitAtInnerJoins(wires_, made);
+    for (const auto& [index, point] : result.uncut)
+        unsplit_.push_back({point, added_[index].tag});
+    if (result.split == 0)
         return 0;
-    // The pieces of a wire hold as many segments as the wire: the total
-    // cannot pass its limit.
-    wires_.ReplaceWires(std::move(replacements));
-
-    std::size_t split = 0;
+    // The pieces keep the tag; the rows of the deck are placed on them
+    // afterwards, counting segments over the tag as the deck does.
     std::vector<AddedWire> kept;
-    kept.reserve(added_.size());
+    kept.reserve(added_.size() + result.split);
     for (std::size_t i = 0; i < added_.size(); ++i) {
-        if (piecesOf[i].empty()) {
+        if (result.pieces[i].empty()) {
             kept.push_back(added_[i]);
-        } else {
-            kept.insert(kept.end(), piecesOf[i].begin(), piecesOf[i].end());
-            ++split;
+            continue;
         }
+        for (Wire* piece : result.pieces[i])
+            kept.push_back({piece, added_[i].tag});
     }
     added_ = std::move(kept);
     RebuildConnections();
-    return split;
+    return result.split;
 }
 
 void Reader::ReadGm(const CardLine& line)

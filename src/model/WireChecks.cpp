@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <tuple>
 #include <unordered_map>
@@ -782,6 +783,55 @@ std::vector<InnerJoin> FindInnerJoins(const std::vector<const Wire*>& inner, con
     for (const std::size_t i : order)
         sorted.push_back(std::move(joins[i]));
     return sorted;
+}
+
+InnerJoinSplit SplitAtInnerJoins(WireList& list, const std::vector<Wire*>& wires)
+{
+    InnerJoinSplit result;
+    result.pieces.resize(wires.size());
+    std::unordered_map<const Wire*, std::size_t> indexOf;
+    for (std::size_t i = 0; i < wires.size(); ++i)
+        indexOf.emplace(wires[i], i);
+    std::vector<std::vector<std::uint16_t>> cuts(wires.size());
+    {
+        const std::vector<const Wire*> asked(wires.begin(), wires.end());
+        for (const InnerJoin& join : FindInnerJoins(asked, list))
+            for (const InnerNode& node : join.nodes)
+                cuts[indexOf.at(node.wire)].push_back(node.node);
+    }
+    std::vector<WireList::Replacement> replacements;
+    for (std::size_t i = 0; i < wires.size(); ++i) {
+        std::vector<std::uint16_t>& ks = cuts[i];
+        if (ks.empty())
+            continue;
+        std::sort(ks.begin(), ks.end());
+        ks.erase(std::unique(ks.begin(), ks.end()), ks.end());
+        const Wire& w = *wires[i];
+        ks.push_back(w.N);
+        std::vector<std::unique_ptr<Wire>> pieces;
+        std::uint16_t from = 0;
+        for (const std::uint16_t to : ks) {
+            std::unique_ptr<Wire> piece = w.Piece(from, to);
+            if (!piece)
+                break;
+            pieces.push_back(std::move(piece));
+            from = to;
+        }
+        if (pieces.size() != ks.size()) {
+            for (std::size_t k = 0; k + 1 < ks.size(); ++k)
+                result.uncut.emplace_back(i, w.SegmentEnd(ks[k]));
+            continue;
+        }
+        for (const auto& piece : pieces)
+            result.pieces[i].push_back(piece.get());
+        replacements.emplace_back(wires[i], std::move(pieces));
+        ++result.split;
+    }
+    // The pieces of a wire hold as many segments as the wire: the list's
+    // total cannot pass its limit.
+    if (!replacements.empty())
+        list.ReplaceWires(std::move(replacements));
+    return result;
 }
 
 namespace {

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class ConnectList;
@@ -136,6 +137,25 @@ struct InnerJoin {
 // tolerance (rounded up to a power of two), one grid per such size. The
 // points come in the order of their first touched node.
 std::vector<InnerJoin> FindInnerJoins(const std::vector<const Wire*>& inner, const WireList& all);
+
+// What SplitAtInnerJoins did.
+struct InnerJoinSplit {
+    // For each wire asked about, its pieces in list order; empty when the
+    // wire stays whole.
+    std::vector<std::vector<Wire*>> pieces;
+    // The touched segment ends of wires that could not be cut, with the
+    // wire's place among those asked about.
+    std::vector<std::pair<std::size_t, std::array<double, 3>>> uncut;
+    std::size_t split = 0;  // the wires replaced by pieces
+};
+
+// Cuts each of `wires` (wires of `list`) at every inner segment end that
+// FindInnerJoins(wires, list) finds touched: Wire::Piece gives the pieces
+// (the curve, segment density, section and colour kept; no loads or
+// sources), which take the wire's place in the list in one walk over it
+// (WireList::ReplaceWires). A wire whose class cannot be cut stays whole.
+// The junctions are left as they are: the caller rebuilds them.
+InnerJoinSplit SplitAtInnerJoins(WireList& list, const std::vector<Wire*>& wires);
 
 // The Tools check of touches at inner segment ends over the whole list: one
 // note line for each point of FindInnerJoins, in its order. Wires are

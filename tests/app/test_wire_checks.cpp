@@ -13,7 +13,11 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -172,55 +176,73 @@ TEST_F(WireCheckCommands, SpacingCheckNotesWiresTouchingInnerSegmentEnds)
               "Wire 2 ends on wire 1 between its segments 2 and 3 without a junction.");
 }
 
-// A T whose stem ends on an inner segment end of the bar: no wire is too
-// close to another, but the two are not joined there. The check window
-// counts both as in warning, lists the touch under the warnings with the
-// warning picture on the criterion, and the wires turn yellow; a wire ending
-// on the bar's end is joined and stays OK.
-TEST_F(WireCheckCommands, ATouchAtAnInnerSegmentEndIsAWarningOnBothWires)
+// What Check Wire Spacing finds beyond distances, in its window. A T whose
+// stem ends on an inner segment end of the bar: no wire is too close to
+// another, but the two are not joined there; the window counts both as in
+// warning, lists the touch under the warnings with the warning picture on
+// the criterion, and the wires turn yellow. A wire ending on the bar's end
+// is joined and stays OK. A bar and its copy reversed coincide: the copy is
+// in error by distance, and the pair is named under the errors.
+TEST_F(WireCheckCommands, TouchesAndCoincidentWiresAreListedInTheCheckWindow)
 {
+    using Ends = std::array<double, 6>;
     struct Case {
         const char* name;
-        double stemX;
-        QStringList counts;  // nodes 13, 14, 15
-        QStringList listed;  // under node 14
+        std::vector<std::pair<Ends, std::uint16_t>> lines;
+        QStringList counts;    // nodes 13, 14, 15
+        QStringList errors;    // listed under node 13
+        QStringList warnings;  // listed under node 14
         int picture;
-        platform::Color color;  // of both wires afterwards
+        std::vector<platform::Color> colors;  // of the wires afterwards
     };
     const platform::Color plain = AppSettings.ForegroundColor;
+    const Ends bar{0, 0, 0, 1, 0, 0};
     const Case cases[] = {
         {"stem on the bar's third segment end",
-         0.3,
+         {{bar, 10}, {{0.3, 0, 0, 0.3, 0, 0.5}, 5}},
          {"0 Wires in Error", "2 Wires in Warning", "0 Wires OK"},
+         {},
          {"Wire 2 ends on wire 1 between its segments 3 and 4 without a junction."},
          MainPicture::CheckWarning,
-         kCheckWarningColor},
+         {kCheckWarningColor, kCheckWarningColor}},
         {"stem on the bar's end",
-         1.0,
+         {{bar, 10}, {{1, 0, 0, 1, 0, 0.5}, 5}},
          {"0 Wires in Error", "0 Wires in Warning", "2 Wires OK"},
          {},
+         {},
          MainPicture::CheckPassed,
-         plain},
+         {plain, plain}},
+        {"stem on a bar and its copy",
+         {{bar, 10}, {{1, 0, 0, 0, 0, 0}, 10}, {{0.3, 0, 0, 0.3, 0, 0.5}, 5}},
+         {"1 Wires in Error", "2 Wires in Warning", "0 Wires OK"},
+         {"Wires 1 and 2 coincide or overlap: their currents cannot be told apart, and the model "
+          "cannot be solved as it is."},
+         {"Wire 3 ends on wires 1 and 2 at inner segment ends without a junction (wire 1 between "
+          "its segments 3 and 4)."},
+         MainPicture::CheckError,
+         {kCheckWarningColor, kCheckErrorColor, kCheckWarningColor}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ModelWireList->Clear();
         ModelConnectList->Clear();
-        Wire* bar = Line(0, 0, 0, 1, 0, 0, 10, 1e-3);
-        Wire* stem = Line(c.stemX, 0, 0, c.stemX, 0, 0.5, 5, 1e-3);
-        QStringList listed;
+        std::vector<Wire*> made;
+        for (const auto& [e, n] : c.lines)
+            made.push_back(Line(e[0], e[1], e[2], e[3], e[4], e[5], n, 1e-3));
+        QStringList errors, warnings;
         QImage picture;
         QRect headingRow;
         testsupport::WhenModal([&](QDialog& dialog) {
             ASSERT_EQ(&dialog, Form_Check);
-            listed = Form_Check->Listed(TForm_Check::kSpacingNode + 2);
+            errors = Form_Check->Listed(TForm_Check::kSpacingNode + 1);
+            warnings = Form_Check->Listed(TForm_Check::kSpacingNode + 2);
             const QTreeWidget* tree = Form_Check->TreeView_Check;
             const QRect row = tree->visualItemRect(Form_Check->Node(TForm_Check::kSpacingNode));
             headingRow = QRect(tree->viewport()->mapTo(Form_Check, row.topLeft()), row.size());
             picture = Form_Check->grab().toImage();
             const QString folder = qEnvironmentVariable("VELMOR_UI_GRABS");
             if (!folder.isEmpty())
-                picture.save(folder + QStringLiteral("/check_touch_") + QString::number(c.stemX) +
+                picture.save(folder + QStringLiteral("/check_") + QString::fromLatin1(c.name) +
                              QStringLiteral(".png"));
             Form_Check->Button_OK->click();
         });
@@ -230,12 +252,17 @@ TEST_F(WireCheckCommands, ATouchAtAnInnerSegmentEndIsAWarningOnBothWires)
         EXPECT_EQ((QStringList{Form_Check->Node(13)->text(0), Form_Check->Node(14)->text(0),
                                Form_Check->Node(15)->text(0)}),
                   c.counts);
-        EXPECT_EQ(Form_Check->Node(16)->text(0), "2 Wires Checked");
-        EXPECT_EQ(listed, c.listed);
-        EXPECT_TRUE(Form_Check->Listed(TForm_Check::kSpacingNode + 1).isEmpty());
+        EXPECT_EQ(Form_Check->Node(16)->text(0),
+                  QStringLiteral("%1 Wires Checked").arg(c.lines.size()));
+        EXPECT_EQ(errors, c.errors);
+        EXPECT_EQ(warnings, c.warnings);
         EXPECT_EQ(Form_Check->NodePicture(TForm_Check::kSpacingNode), c.picture);
-        EXPECT_EQ(bar->Color, c.color);
-        EXPECT_EQ(stem->Color, c.color);
+        for (std::size_t i = 0; i < made.size(); ++i)
+            EXPECT_EQ(made[i]->Color, c.colors[i]) << "wire " << i + 1;
+        // The notes get the same lines.
+        const QString notes = window->MemoSide->toPlainText();
+        for (const QString& line : c.errors + c.warnings)
+            EXPECT_TRUE(notes.contains(line)) << line.toStdString();
 
         // The picture shows the criterion's icon in the heading's row.
         ASSERT_FALSE(picture.isNull());

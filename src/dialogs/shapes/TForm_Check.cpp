@@ -140,18 +140,19 @@ void TForm_Check::ListSpacingFindings(const QStringList& errors, const QStringLi
             item->setToolTip(0, text);
         }
     }
-    // The tree widens to show the longest finding whole (its items sit two
-    // levels down, below the decorated root), as far as the screen allows;
-    // it scrolls sideways beyond that.
+    // The tree widens to show the longest finding whole, as far as the
+    // screen allows; it scrolls sideways beyond that.
     int longest = 0;
     const QFontMetrics metrics = TreeView_Check->fontMetrics();
     for (const QStringList* texts : {&errors, &warnings})
         for (const QString& text : *texts)
             longest = std::max(longest, metrics.horizontalAdvance(text));
+    // Item text starts past the root decoration, two indentation steps and
+    // the item's margins (a fourth step covers those).
     int wanted = longest == 0 ? kTreeWidth
-                              : 3 * TreeView_Check->indentation() + longest +
+                              : 4 * TreeView_Check->indentation() + longest +
                                     2 * TreeView_Check->frameWidth() +
-                                    TreeView_Check->verticalScrollBar()->sizeHint().width() + 16;
+                                    TreeView_Check->verticalScrollBar()->sizeHint().width() + 8;
     if (const QScreen* s = screen())
         wanted = std::min(wanted, s->availableGeometry().width() * 9 / 10);
     TreeView_Check->setMinimumWidth(std::max(wanted, kTreeWidth));

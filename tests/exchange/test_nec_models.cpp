@@ -294,8 +294,9 @@ TEST_F(NecModelTest, CurvedWiresAreCutWhereWiresEndOnTheirInnerSegmentEnds)
                 const WireLoad* la = a->FindLoad(s);
                 const WireLoad* lb = b->FindLoad(s);
                 ASSERT_EQ(la != nullptr, lb != nullptr) << "load on segment " << s;
-                if (la != nullptr)
+                if (la != nullptr) {
                     EXPECT_EQ(la->R, lb->R);
+                }
                 EXPECT_EQ(a->FindSource(s) != nullptr, b->FindSource(s) != nullptr)
                     << "source on segment " << s;
             }

@@ -27,6 +27,7 @@
 #include <numbers>
 #include <vector>
 
+#include "bench_heap.h"
 #include "bench_support.h"
 #include "engine/BlockFill.h"
 #include "engine/Excitation.h"
@@ -45,24 +46,8 @@
 
 namespace {
 
-std::atomic<std::size_t> gLargeAllocations{0};
-std::atomic<std::size_t> gLargeSize{std::numeric_limits<std::size_t>::max()};
-
-}  // namespace
-
-// Counts the allocations of at least gLargeSize bytes.
-void* operator new(std::size_t n)
-{
-    if (n >= gLargeSize.load(std::memory_order_relaxed))
-        ++gLargeAllocations;
-    if (void* p = std::malloc(n == 0 ? 1 : n))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
+using benchsupport::gLargeAllocations;
+using benchsupport::gLargeSize;
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kFrequency = 299792458.0;  // 1 m wavelength, near enough

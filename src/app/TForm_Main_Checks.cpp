@@ -44,13 +44,18 @@ void TForm_Main::Tools_CheckIndividualWiresExecute(QObject*)
 void TForm_Main::Tools_CheckWireSpacingExecute(QObject*)
 {
     std::optional<BusyCursor> busy(std::in_place);
-    const SpacingCheckCounts counts = CheckWireSpacing(*ModelWireList);
-    Form_Check->WriteSpacingCheck(counts);
+    SpacingCheckCounts counts = CheckWireSpacing(*ModelWireList);
     // A wire touching another at one of its inner segment ends is not joined
-    // there (junctions join wire ends): the notes name each such touch.
-    const QStringList touches = InnerJoinNotes(*ModelWireList);
-    if (!touches.isEmpty())
-        MemoSide->appendPlainText(touches.join(QLatin1Char('\n')));
+    // there (junctions join wire ends): both are in warning. Coincident or
+    // overlapping wires are in error by their distance already; the window
+    // and the notes name each pair and each touch.
+    const QStringList touches = MarkInnerJoinWarnings(*ModelWireList, counts);
+    const QStringList coincident = CoincidentWireNotes(*ModelWireList);
+    Form_Check->WriteSpacingCheck(counts);
+    Form_Check->ListSpacingFindings(coincident, touches);
+    const QStringList notes = coincident + touches;
+    if (!notes.isEmpty())
+        MemoSide->appendPlainText(notes.join(QLatin1Char('\n')));
     ShowCheckResults(busy);
     Resize1Click(this);
 }

@@ -244,6 +244,13 @@ NecImportOutcome Reader::Run(const std::vector<CardLine>& lines, QString& notes)
     if (splitWires_ != 0)
         notes += QStringLiteral("Wires split where other wires join them at inner segment ends: ") +
                  QString::number(splitWires_) + QStringLiteral("\r\n");
+    for (const UnsplitPoint& u : unsplit_)
+        notes += QStringLiteral("Wire of tag %1 not split where another wire joins it at an inner "
+                                "segment end: (%2, %3, %4)\r\n")
+                     .arg(u.tag)
+                     .arg(u.point[0])
+                     .arg(u.point[1])
+                     .arg(u.point[2]);
 
     if (outcome.errors.isEmpty())
         CreateLines();

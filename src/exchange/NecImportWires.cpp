@@ -347,66 +347,30 @@ void Reader::RebuildConnections()
 
 std::size_t Reader::SplitAtInnerJunctions()
 {
-    std::vector<const Wire*> straight;
-    std::unordered_map<const Wire*, std::size_t> indexOf;
-    for (std::size_t i = 0; i < added_.size(); ++i) {
-        straight.push_back(added_[i].wire);
-        indexOf[added_[i].wire] = i;
-    }
-    std::vector<std::vector<std::uint16_t>> splits(added_.size());
-    for (const InnerJoin& join : FindInnerJoins(straight, wires_))
-        splits[indexOf.at(join.wire)].push_back(join.node);
-
-    std::size_t split = 0;
+    std::vector<Wire*> made;
+    made.reserve(added_.size());
+    for (const AddedWire& a : added_)
+        made.push_back(a.wire);
+    const InnerJoinSplit result = SplitAtInnerJoins(wires_, made);
+    for (const auto& [index, point] : result.uncut)
+        unsplit_.push_back({point, added_[index].tag});
+    if (result.split == 0)
+        return 0;
+    // The pieces keep the tag; the rows of the deck are placed on them
+    // afterwards, counting segments over the tag as the deck does.
     std::vector<AddedWire> kept;
-    kept.reserve(added_.size());
+    kept.reserve(added_.size() + result.split);
     for (std::size_t i = 0; i < added_.size(); ++i) {
-        std::vector<std::uint16_t>& ks = splits[i];
-        if (ks.empty()) {
+        if (result.pieces[i].empty()) {
             kept.push_back(added_[i]);
             continue;
         }
-        std::sort(ks.begin(), ks.end());
-        ks.erase(std::unique(ks.begin(), ks.end()), ks.end());
-        Wire& w = *added_[i].wire;
-        const Wire::Point3 s = w.Start, e = w.End;
-        const auto nodeAt = [&](std::uint16_t k) {
-            const double f = static_cast<double>(k) / w.N;
-            return Wire::Point3{s[0] + f * (e[0] - s[0]), s[1] + f * (e[1] - s[1]),
-                                s[2] + f * (e[2] - s[2])};
-        };
-        ks.push_back(w.N);
-        std::vector<std::unique_ptr<Wire>> pieces;
-        std::vector<AddedWire> made;
-        std::uint16_t from = 0;
-        for (std::uint16_t to : ks) {
-            auto piece = std::make_unique<Linear>();
-            piece->SetSectionAndMaterial(static_cast<std::uint16_t>(to - from), w.Section, w.A, w.B,
-                                         w.Resistivity, w.CoatingPermittivity,
-                                         w.CoatingPermeability, w.CoatingThickness);
-            const Wire::Point3 a = from == 0 ? s : nodeAt(from);
-            const Wire::Point3 b = to == w.N ? e : nodeAt(to);
-            piece->SetByTwoPoints(a[0], a[1], a[2], b[0], b[1], b[2], true);
-            piece->Color = w.Color;
-            made.push_back({piece.get(), added_[i].tag});
-            pieces.push_back(std::move(piece));
-            from = to;
-        }
-        try {
-            wires_.ReplaceWire(&w, std::move(pieces));
-        } catch (const std::length_error&) {
-            // The model cannot take the extra segments: the wire stays whole.
-            kept.push_back(added_[i]);
-            continue;
-        }
-        kept.insert(kept.end(), made.begin(), made.end());
-        ++split;
+        for (Wire* piece : result.pieces[i])
+            kept.push_back({piece, added_[i].tag});
     }
-    if (split != 0) {
-        added_ = std::move(kept);
-        RebuildConnections();
-    }
-    return split;
+    added_ = std::move(kept);
+    RebuildConnections();
+    return result.split;
 }
 
 void Reader::ReadGm(const CardLine& line)

@@ -239,14 +239,16 @@ private:
     void RebuildConnections();
     // Refuses the import with the message of the geometry card being read.
     [[noreturn]] void Refuse(const char* message) const;
-    // After the geometry: splits every straight wire of this import at each
-    // of its inner segment ends (the ends of the card's segments) where an
-    // end of another wire lies, or an inner segment end of another straight
-    // wire of this import (a crossing), within the NEC join tolerance of a
-    // thousandth of the shorter segment. The pieces keep the wire's tag,
-    // material and segment density, so the rows' tag-wide segment numbers
-    // fall on the segments the deck means; the junctions are rebuilt.
-    // Returns the number of wires split.
+    // After the geometry: splits every wire of this import (straight or
+    // curved) at each of its inner segment ends (the ends of the card's
+    // segments) where an end of another wire lies, or an inner segment end
+    // of another wire of this import that crosses it, within the NEC join
+    // tolerance of a thousandth of the shorter segment (FindInnerJoins).
+    // The pieces keep the wire's curve, tag, material and segment density,
+    // so the rows' tag-wide segment numbers fall on the segments the deck
+    // means; the junctions are rebuilt. A wire that cannot be cut stays
+    // whole and its touched points go to `unsplit_`. Returns the number of
+    // wires split.
     std::size_t SplitAtInnerJunctions();
     // After the geometry: puts the sources, loads and line ports of the
     // tables on the segments their tag-wide numbers name, and reports the
@@ -282,6 +284,13 @@ private:
     QStringList differenceClauses_;
     // The "GN" card that left the ground type 2, if the last one did.
     int sommerfeldLine_ = 0;
+    // Inner segment ends touched without a junction on wires that could not
+    // be cut, with the wire's tag.
+    struct UnsplitPoint {
+        std::array<double, 3> point;
+        double tag;
+    };
+    std::vector<UnsplitPoint> unsplit_;
 };
 
 }  // namespace nec

@@ -92,3 +92,9 @@ void ArcCurve::ReadRecord(platform::BinaryReader& in, std::uint16_t version)
                             p[1], p[2], false);
     CheckReadGeometry();
 }
+
+std::unique_ptr<Wire> ArcCurve::ShapePiece(double ta, double tb, const Point3& a, const Point3& b,
+                                           std::uint16_t n) const
+{
+    return ArcPiece(Radius, ta, tb, a, b, n);
+}

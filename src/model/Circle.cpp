@@ -125,3 +125,9 @@ void Circle::ReadRecord(platform::BinaryReader& in, std::uint16_t version)
     }
     CheckReadGeometry();
 }
+
+std::unique_ptr<Wire> Circle::ShapePiece(double ta, double tb, const Point3& a, const Point3& b,
+                                         std::uint16_t n) const
+{
+    return ArcPiece(Radius, ta, tb, a, b, n);
+}

@@ -34,6 +34,10 @@ public:
     void WriteRecord(platform::BinaryWriter& out) const override;
     void ReadRecord(platform::BinaryReader& in, std::uint16_t version) override;
 
+protected:
+    std::unique_ptr<Wire> ShapePiece(double ta, double tb, const Point3& a, const Point3& b,
+                                     std::uint16_t n) const override;
+
 private:
     void UpdateClosedStep();
     void PlaceByAngles(double cx, double cy, double cz, double radius, double phi, double theta,

@@ -1,5 +1,6 @@
 #include "model/Curve.h"
 
+#include "model/ArcCurve.h"
 #include "model/Helpers.h"
 
 #include <cmath>
@@ -91,4 +92,17 @@ void Curve::CirclePointTangent(double radius, double t, double& x, double& y, do
     dx = c * V[0] - s * U[0];
     dy = c * V[1] - s * U[1];
     dz = c * V[2] - s * U[2];
+}
+
+std::unique_ptr<Wire> Curve::ArcPiece(double radius, double ta, double tb, const Point3& a,
+                                      const Point3& b, std::uint16_t n) const
+{
+    // Through the two ends and the point halfway between them: three points
+    // of an arc shorter than the whole turn fix its circle and its sense.
+    double m[3], d[3];
+    CirclePointTangent(radius, (ta + tb) / 2.0, m[0], m[1], m[2], d[0], d[1], d[2]);
+    auto piece = std::make_unique<ArcCurve>();
+    CopySectionTo(*piece, n);
+    piece->SetByThreePoints(a[0], a[1], a[2], m[0], m[1], m[2], b[0], b[1], b[2], true);
+    return piece;
 }

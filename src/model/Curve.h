@@ -32,6 +32,12 @@ protected:
     // angle t: P = C + r (cos t U + sin t V), dP/dt = r (cos t V - sin t U).
     void CirclePointTangent(double radius, double t, double& x, double& y, double& z, double& dx,
                             double& dy, double& dz) const;
+    // The arc of the circle of the given radius in the frame between the
+    // angles ta and tb (less than a turn apart), from `a` to `b` (the points
+    // there), with n segments and this curve's section: the piece of an arc
+    // or a circle.
+    std::unique_ptr<Wire> ArcPiece(double radius, double ta, double tb, const Point3& a,
+                                   const Point3& b, std::uint16_t n) const;
     // The frame (centre, U, V, Normal: 12 f64) of a record.
     void WriteFrame(platform::BinaryWriter& out) const;
     void ReadFrame(platform::BinaryReader& in);

@@ -156,3 +156,28 @@ void Helix::ReadRecord(platform::BinaryReader& in, std::uint16_t version)
     }
     CheckReadGeometry();
 }
+
+std::unique_ptr<Wire> Helix::ShapePiece(double ta, double tb, const Point3& a, const Point3&,
+                                        std::uint16_t n) const
+{
+    // The helix from the point at ta: the same radius, pitch and axis, the
+    // frame turned on by ta about the axis, (tb - ta) / (2 pi) turns. A
+    // helix set by its start and end is continued by its axis vector, since
+    // the piece's ends do not lie on that axis.
+    const double turns = (tb - ta) * kInverseTwoPi;
+    auto piece = std::make_unique<Helix>();
+    CopySectionTo(*piece, n);
+    if (Mode == ByAngles)
+        piece->SetByStartRadiusPitchTurns(a[0], a[1], a[2], Radius, Pitch, turns,
+                                          DefiningValueOr0(0), DefiningValueOr0(1),
+                                          DefiningValueOr0(2) + ta, true);
+    else if (Mode == ByAxisVector)
+        piece->SetByStartRadiusPitchTurnsVector(
+            a[0], a[1], a[2], Radius, Pitch, turns, DefiningValueOr0(0), DefiningValueOr0(1),
+            DefiningValueOr0(2), DefiningValueOr0(3) + ta, true);
+    else
+        piece->SetByStartRadiusPitchTurnsVector(a[0], a[1], a[2], Radius, Pitch, turns, Normal[0],
+                                                Normal[1], Normal[2], DefiningValueOr0(0) + ta,
+                                                true);
+    return piece;
+}

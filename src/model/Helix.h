@@ -41,6 +41,10 @@ public:
     void WriteRecord(platform::BinaryWriter& out) const override;
     void ReadRecord(platform::BinaryReader& in, std::uint16_t version) override;
 
+protected:
+    std::unique_ptr<Wire> ShapePiece(double ta, double tb, const Point3& a, const Point3& b,
+                                     std::uint16_t n) const override;
+
 private:
     void PlaceByAngles(double sx, double sy, double sz, double radius, double pitch, double turns,
                        double phi, double theta, double rotation);

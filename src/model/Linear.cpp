@@ -114,3 +114,12 @@ void Linear::ReadRecord(platform::BinaryReader& in, std::uint16_t version)
     }
     CheckReadGeometry();
 }
+
+std::unique_ptr<Wire> Linear::ShapePiece(double, double, const Point3& a, const Point3& b,
+                                         std::uint16_t n) const
+{
+    auto piece = std::make_unique<Linear>(Color);
+    CopySectionTo(*piece, n);
+    piece->SetByTwoPoints(a[0], a[1], a[2], b[0], b[1], b[2], true);
+    return piece;
+}

@@ -77,3 +77,16 @@ void Quadratic::ReadRecord(platform::BinaryReader& in, std::uint16_t version)
     SetByThreePoints(Start[0], Start[1], Start[2], m[0], m[1], m[2], End[0], End[1], End[2], false);
     CheckReadGeometry();
 }
+
+std::unique_ptr<Wire> Quadratic::ShapePiece(double ta, double tb, const Point3& a, const Point3& b,
+                                            std::uint16_t n) const
+{
+    // A stretch of a second-order curve, its parameter mapped linearly onto
+    // 0 to 1, is the second-order curve through its ends and its middle.
+    double m[3], d[3];
+    PointTangentAt((ta + tb) / 2.0, m[0], m[1], m[2], d[0], d[1], d[2]);
+    auto piece = std::make_unique<Quadratic>();
+    CopySectionTo(*piece, n);
+    piece->SetByThreePoints(a[0], a[1], a[2], m[0], m[1], m[2], b[0], b[1], b[2], true);
+    return piece;
+}

@@ -18,4 +18,8 @@ public:
     double LengthBetween(double ta, double tb) const override;
     void WriteRecord(platform::BinaryWriter& out) const override;
     void ReadRecord(platform::BinaryReader& in, std::uint16_t version) override;
+
+protected:
+    std::unique_ptr<Wire> ShapePiece(double ta, double tb, const Point3& a, const Point3& b,
+                                     std::uint16_t n) const override;
 };

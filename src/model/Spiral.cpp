@@ -140,3 +140,31 @@ double Logspiral::LengthBetween(double ta, double tb) const
     }
     return std::sqrt(Rate * Rate + 1.0) * StartRadius * growth;
 }
+
+// A piece of a spiral runs from the point at ta with the radius there, the
+// same rate of growth and centre, and the frame turned on by ta.
+
+std::unique_ptr<Wire> Archspiral::ShapePiece(double ta, double tb, const Point3& a, const Point3&,
+                                             std::uint16_t n) const
+{
+    auto piece = std::make_unique<Archspiral>();
+    CopySectionTo(*piece, n);
+    piece->SetByStartRadiusPitchTurns(a[0], a[1], a[2], StartRadius + Rate * ta, Pitch,
+                                      (tb - ta) * kInverseTwoPi, DefiningValueOr0(0),
+                                      DefiningValueOr0(1), DefiningValueOr0(2) + ta, true);
+    return piece;
+}
+
+std::unique_ptr<Wire> Logspiral::ShapePiece(double ta, double tb, const Point3& a, const Point3&,
+                                            std::uint16_t n) const
+{
+    // The pitch is the growth per turn at the start: it grows with the
+    // radius, which keeps the rate.
+    const double growth = std::exp(Rate * ta);
+    auto piece = std::make_unique<Logspiral>();
+    CopySectionTo(*piece, n);
+    piece->SetByStartRadiusPitchTurns(a[0], a[1], a[2], StartRadius * growth, Pitch * growth,
+                                      (tb - ta) * kInverseTwoPi, DefiningValueOr0(0),
+                                      DefiningValueOr0(1), DefiningValueOr0(2) + ta, true);
+    return piece;
+}

@@ -46,6 +46,10 @@ public:
     void PointTangentAt(double t, double& x, double& y, double& z, double& dx, double& dy,
                         double& dz) const override;
     double LengthBetween(double ta, double tb) const override;
+
+protected:
+    std::unique_ptr<Wire> ShapePiece(double ta, double tb, const Point3& a, const Point3& b,
+                                     std::uint16_t n) const override;
 };
 
 class Logspiral : public SpiralCurve {
@@ -60,4 +64,8 @@ public:
     void PointTangentAt(double t, double& x, double& y, double& z, double& dx, double& dy,
                         double& dz) const override;
     double LengthBetween(double ta, double tb) const override;
+
+protected:
+    std::unique_ptr<Wire> ShapePiece(double ta, double tb, const Point3& a, const Point3& b,
+                                     std::uint16_t n) const override;
 };

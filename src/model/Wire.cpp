@@ -211,6 +211,62 @@ double Wire::DefiningValueOr0(std::size_t i) const
     return i < DefiningValues.size() ? DefiningValues[i] : 0.0;
 }
 
+// ---- Segment ends and pieces ----
+
+Wire::Point3 Wire::SegmentEnd(std::uint16_t k) const
+{
+    if (k == 0 || N == 0)
+        return Start;
+    if (k >= N)
+        return IsClosed() ? Start : End;
+    const double f = static_cast<double>(k) / N;
+    if (Kind == WireKind::Linear)
+        return {Start[0] + f * (End[0] - Start[0]), Start[1] + f * (End[1] - Start[1]),
+                Start[2] + f * (End[2] - Start[2])};
+    Point3 p;
+    double dx, dy, dz;
+    PointTangentAt(T0 + f * (T1 - T0), p[0], p[1], p[2], dx, dy, dz);
+    return p;
+}
+
+std::unique_ptr<Wire> Wire::Piece(std::uint16_t from, std::uint16_t to) const
+{
+    if (from >= to || to > N)
+        return nullptr;
+    const double ta = from == 0 ? T0 : T0 + static_cast<double>(from) / N * (T1 - T0);
+    const double tb = to == N ? T1 : T0 + static_cast<double>(to) / N * (T1 - T0);
+    const Point3 a = SegmentEnd(from);
+    const Point3 b = SegmentEnd(to);
+    std::unique_ptr<Wire> piece = ShapePiece(ta, tb, a, b, static_cast<std::uint16_t>(to - from));
+    if (!piece)
+        return nullptr;
+    // The setters place the end by the piece's own formula: the cut points
+    // are the segment ends themselves, so neighbouring pieces meet exactly.
+    piece->Start = a;
+    piece->End = b;
+    piece->Color = Color;
+    return piece;
+}
+
+std::unique_ptr<Wire> Wire::ShapePiece(double, double, const Point3&, const Point3&,
+                                       std::uint16_t) const
+{
+    return nullptr;
+}
+
+void Wire::CopySectionTo(Wire& piece, std::uint16_t n) const
+{
+    piece.N = n;
+    piece.Section = Section;
+    piece.A = A;
+    piece.B = B;
+    piece.EquivalentRadius = EquivalentRadius;
+    piece.Resistivity = Resistivity;
+    piece.CoatingPermittivity = CoatingPermittivity;
+    piece.CoatingPermeability = CoatingPermeability;
+    piece.CoatingThickness = CoatingThickness;
+}
+
 // ---- Section and material ----
 
 double MicrostripEquivalentRadius(double w, double t)

@@ -230,6 +230,19 @@ public:
     // kMaxWireParameter. Imports and edit commands store no other wire.
     bool GeometryUsable() const;
 
+    // ---- Segment ends and pieces ----
+    // Segment end k (0 to N) as the NEC format counts the segments: the point
+    // at the fraction k / N of the parameter range. End 0 is Start, end N is
+    // End (a closed wire's Start); those of a straight wire lie on the line
+    // from Start to End.
+    Point3 SegmentEnd(std::uint16_t k) const;
+    // The stretch between the segment ends `from` and `to` (from < to <= N)
+    // as a new wire of to - from segments: the same curve (a circle's stretch
+    // is an arc), section, materials and colour, from SegmentEnd(from) to
+    // SegmentEnd(to) exactly, without loads or sources. Null when the class
+    // cannot be cut or the range is empty or past the end.
+    std::unique_ptr<Wire> Piece(std::uint16_t from, std::uint16_t to) const;
+
     // The defining value at i, or 0 when the array is shorter.
     double DefiningValueOr0(std::size_t i) const;
 
@@ -241,6 +254,14 @@ protected:
 
     // Step of an open wire from the N stored now: (T1 - T0) / (N + 1).
     void UpdateOpenStep();
+    // The class's part of Piece: a new wire of the curve between the
+    // parameters ta and tb, running from `a` to `b` (the points there), with
+    // n segments and this wire's section and materials (CopySectionTo before
+    // its setter). The base class cannot cut: null.
+    virtual std::unique_ptr<Wire> ShapePiece(double ta, double tb, const Point3& a, const Point3& b,
+                                             std::uint16_t n) const;
+    // Gives `piece` n segments and this wire's section and materials.
+    void CopySectionTo(Wire& piece, std::uint16_t n) const;
     // Raises the view extent by the points P(t), t = T0, T0 + delta, ... while
     // t <= T1, stepped in single precision. A walk of more than 16384 steps
     // (or over parameters beyond a float's range) takes 16385 evenly spread

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <tuple>
 #include <unordered_map>
@@ -506,40 +507,155 @@ namespace {
 
 using P3 = Wire::Point3;
 
-// Inner segment end k of a straight wire.
-struct InnerNode {
-    std::size_t wire;  // index into the straight wires
+double Distance(const P3& a, const P3& b)
+{
+    const double x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
+    return std::sqrt(x * x + y * y + z * z);
+}
+
+// True when the directions a and b are not parallel: wires running that way
+// through one point cross there rather than lie along each other.
+bool Crosses(const P3& a, const P3& b)
+{
+    const P3 c{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    return Distance(c, P3{}) > 1e-6 * Distance(a, P3{}) * Distance(b, P3{});
+}
+
+// An inner segment end of a wire of `inner`.
+struct NodeOfWire {
+    std::uint32_t wire;  // index into `inner`
     std::uint16_t k;
     P3 p;
+    P3 direction;  // the wire's derivative there
     double tolerance;
 };
 
-using CellKey = std::array<long long, 3>;
-
-CellKey CellOf(const P3& p, double cell)
-{
-    CellKey key{};
-    for (int i = 0; i < 3; ++i) {
-        const double c = std::floor(p[i] / cell);
-        key[i] = static_cast<long long>(std::clamp(c, -1e15, 1e15));
+// The meeting points: each is the first inner segment end that came there,
+// with that node's tolerance. A point of tolerance t is kept in the grid of
+// level L (t <= 2^L < 2 t), whose cells are 2^(L + 1) wide. Whatever lies
+// within t of it lies in the cells that the box of half-width min(t, 2^L)
+// around it touches: at most two per axis. At one level the points lie
+// more than 2^(L - 1) apart (a later one closer would have joined the
+// earlier), so a cell holds a bounded number of them however many nodes
+// meet there.
+class MeetingPoints {
+public:
+    // The earliest point that p lies closer to than the smaller of t and the
+    // point's tolerance; -1 when none.
+    std::int64_t Find(const P3& p, double t) const
+    {
+        std::int64_t best = -1;
+        for (const int level : levels_) {
+            const double reach = std::min(t, std::ldexp(1.0, level));
+            const double cell = std::ldexp(1.0, level + 1);
+            std::array<std::int64_t, 3> lo{}, hi{};
+            for (int i = 0; i < 3; ++i) {
+                lo[i] = CellIndex(p[i] - reach, cell);
+                hi[i] = CellIndex(p[i] + reach, cell);
+            }
+            for (std::int64_t x = lo[0]; x <= hi[0]; ++x)
+                for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
+                    for (std::int64_t z = lo[2]; z <= hi[2]; ++z) {
+                        const auto found = heads_.find({level, x, y, z});
+                        if (found == heads_.end())
+                            continue;
+                        for (std::uint32_t i = found->second; i != kNone; i = next_[i])
+                            if ((best < 0 || i < best) &&
+                                Distance(points_[i], p) < std::min(t, tolerances_[i]))
+                                best = i;
+                    }
+        }
+        return best;
     }
-    return key;
+
+    // Adds p of tolerance t (> 0) as the next point; returns its index.
+    std::uint32_t Add(const P3& p, double t)
+    {
+        int level;
+        std::frexp(t, &level);  // t = m 2^level, 0.5 <= m < 1
+        const double cell = std::ldexp(1.0, level + 1);
+        const Key key{level, CellIndex(p[0], cell), CellIndex(p[1], cell), CellIndex(p[2], cell)};
+        const auto index = static_cast<std::uint32_t>(points_.size());
+        points_.push_back(p);
+        tolerances_.push_back(t);
+        const auto [head, added] = heads_.try_emplace(key, index);
+        next_.push_back(added ? kNone : head->second);
+        head->second = index;
+        if (added && std::find(levels_.begin(), levels_.end(), level) == levels_.end())
+            levels_.insert(std::upper_bound(levels_.begin(), levels_.end(), level), level);
+        return index;
+    }
+
+    std::size_t Size() const { return points_.size(); }
+
+private:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+    struct Key {
+        int level;
+        std::int64_t x, y, z;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const
+        {
+            std::uint64_t h = static_cast<std::uint64_t>(k.level) * 0x9E3779B97F4A7C15ull;
+            for (const std::int64_t c : {k.x, k.y, k.z})
+                h = (h ^ static_cast<std::uint64_t>(c)) * 0xBF58476D1CE4E5B9ull + (h >> 29);
+            return static_cast<std::size_t>(h);
+        }
+    };
+
+    // The cell of the coordinate v, held to +-1e15 so that no conversion
+    // overflows (points that far out share cells, still told apart by
+    // their distance).
+    static std::int64_t CellIndex(double v, double cell)
+    {
+        const double c = std::floor(v / cell);
+        return static_cast<std::int64_t>(std::isnan(c) ? 0.0 : std::clamp(c, -1e15, 1e15));
+    }
+
+    std::unordered_map<Key, std::uint32_t, KeyHash> heads_;  // the last point added to a cell
+    std::vector<std::uint32_t> next_;                        // the point added to its cell before
+    std::vector<P3> points_;
+    std::vector<double> tolerances_;
+    std::vector<int> levels_;  // the levels in use, ascending
+};
+
+// Sorts the indexes 0 .. n - 1 by their group (stable): `start` gets the
+// first place of each group in `order` (groups + 1 entries).
+void GroupIndexes(const std::vector<std::uint32_t>& groupOf, std::size_t groups,
+                  std::vector<std::uint32_t>& start, std::vector<std::uint32_t>& order)
+{
+    start.assign(groups + 1, 0);
+    for (const std::uint32_t g : groupOf)
+        ++start[g + 1];
+    for (std::size_t g = 0; g < groups; ++g)
+        start[g + 1] += start[g];
+    order.resize(groupOf.size());
+    std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+    for (std::uint32_t i = 0; i < groupOf.size(); ++i)
+        order[fill[groupOf[i]]++] = i;
 }
 
-double Distance(const P3& a, const P3& b)
-{
-    return std::sqrt(SquareOf(a[0] - b[0]) + SquareOf(a[1] - b[1]) + SquareOf(a[2] - b[2]));
-}
+// Up to two different wires seen, in the order seen.
+struct TwoWires {
+    const Wire* first = nullptr;
+    const Wire* second = nullptr;
 
-// True when the two straight wires are not parallel (they can cross).
-bool Crosses(const Wire& a, const Wire& b)
-{
-    const P3 da{a.End[0] - a.Start[0], a.End[1] - a.Start[1], a.End[2] - a.Start[2]};
-    const P3 db{b.End[0] - b.Start[0], b.End[1] - b.Start[1], b.End[2] - b.Start[2]};
-    const P3 c{da[1] * db[2] - da[2] * db[1], da[2] * db[0] - da[0] * db[2],
-               da[0] * db[1] - da[1] * db[0]};
-    return Distance(c, P3{}) > 1e-6 * Distance(da, P3{}) * Distance(db, P3{});
-}
+    void See(const Wire* w)
+    {
+        if (first == nullptr)
+            first = w;
+        else if (second == nullptr && w != first)
+            second = w;
+    }
+    // True when a wire other than w was seen.
+    bool OtherThan(const Wire* w) const
+    {
+        return (first != nullptr && first != w) || second != nullptr;
+    }
+};
 
 }  // namespace
 
@@ -547,68 +663,203 @@ double JoinTolerance(const Wire& wire) { return 1e-3 * wire.Length() / (wire.N !
 
 std::vector<InnerJoin> FindInnerJoins(const std::vector<const Wire*>& inner, const WireList& all)
 {
-    std::vector<InnerNode> nodes;
-    double cell = 0.0;
+    // Every inner segment end, gathered into meeting points.
+    std::size_t count = 0;
+    for (const Wire* w : inner)
+        count += w->N > 1 ? w->N - 1u : 0u;
+    std::vector<NodeOfWire> nodes;
+    std::vector<std::uint32_t> pointOfNode;
+    nodes.reserve(count);
+    pointOfNode.reserve(count);
+    MeetingPoints points;
     for (std::size_t i = 0; i < inner.size(); ++i) {
         const Wire& w = *inner[i];
-        if (w.Kind != WireKind::Linear || w.N < 2)
+        if (w.N < 2)
             continue;
         const double tolerance = JoinTolerance(w);
         if (!(tolerance > 0.0) || !std::isfinite(tolerance))
             continue;
-        cell = std::max(cell, tolerance);
         for (std::uint16_t k = 1; k < w.N; ++k) {
-            const double f = static_cast<double>(k) / w.N;
-            nodes.push_back({i, k,
-                             P3{w.Start[0] + f * (w.End[0] - w.Start[0]),
-                                w.Start[1] + f * (w.End[1] - w.Start[1]),
-                                w.Start[2] + f * (w.End[2] - w.Start[2])},
-                             tolerance});
+            NodeOfWire n{static_cast<std::uint32_t>(i), k, w.SegmentEnd(k), {}, tolerance};
+            P3 unused;
+            w.PointTangentAt(w.T0 + static_cast<double>(k) / w.N * (w.T1 - w.T0), unused[0],
+                             unused[1], unused[2], n.direction[0], n.direction[1], n.direction[2]);
+            const std::int64_t at = points.Find(n.p, tolerance);
+            pointOfNode.push_back(at >= 0 ? static_cast<std::uint32_t>(at)
+                                          : points.Add(n.p, tolerance));
+            nodes.push_back(n);
         }
     }
     std::vector<InnerJoin> joins;
     if (nodes.empty())
         return joins;
 
-    std::map<CellKey, std::vector<std::size_t>> cells;
-    for (std::size_t n = 0; n < nodes.size(); ++n)
-        cells[CellOf(nodes[n].p, cell)].push_back(n);
-    // Calls `hit` with every inner node within the join tolerance of p (the
-    // smaller of the node's and `tolerance`).
-    const auto near = [&](const P3& p, double tolerance, auto hit) {
-        const CellKey c = CellOf(p, cell);
-        for (long long dx = -1; dx <= 1; ++dx)
-            for (long long dy = -1; dy <= 1; ++dy)
-                for (long long dz = -1; dz <= 1; ++dz) {
-                    const auto found = cells.find({c[0] + dx, c[1] + dy, c[2] + dz});
-                    if (found == cells.end())
-                        continue;
-                    for (std::size_t n : found->second)
-                        if (Distance(nodes[n].p, p) < std::min(nodes[n].tolerance, tolerance))
-                            hit(n);
-                }
-    };
-
-    // Ends of every wire of the list on inner segment ends of another wire.
+    // The wire ends at the points, in list order.
+    std::vector<const Wire*> endWires;
+    std::vector<std::uint32_t> pointOfEnd;
     for (const Wire* w = all.Head(); w != nullptr; w = w->Next) {
         const double tolerance = JoinTolerance(*w);
-        for (const P3& end : {w->Start, w->End})
-            near(end, tolerance, [&](std::size_t n) {
-                if (inner[nodes[n].wire] != w)
-                    joins.push_back({inner[nodes[n].wire], nodes[n].k, w, false});
-            });
+        if (std::isnan(tolerance))
+            continue;
+        const std::int64_t atStart = points.Find(w->Start, tolerance);
+        if (atStart >= 0) {
+            endWires.push_back(w);
+            pointOfEnd.push_back(static_cast<std::uint32_t>(atStart));
+        }
+        if (w->IsClosed())
+            continue;
+        const std::int64_t atEnd = points.Find(w->End, tolerance);
+        if (atEnd >= 0 && atEnd != atStart) {
+            endWires.push_back(w);
+            pointOfEnd.push_back(static_cast<std::uint32_t>(atEnd));
+        }
     }
-    // Crossings at inner segment ends of both wires (not wires that lie
-    // along each other).
-    for (const InnerNode& a : nodes)
-        near(a.p, a.tolerance, [&](std::size_t n) {
-            if (nodes[n].wire != a.wire && Crosses(*inner[a.wire], *inner[nodes[n].wire]))
-                joins.push_back({inner[a.wire], a.k, inner[nodes[n].wire], true});
-        });
-    return joins;
+
+    std::vector<std::uint32_t> nodeStart, nodeOrder, endStart, endOrder;
+    GroupIndexes(pointOfNode, points.Size(), nodeStart, nodeOrder);
+    GroupIndexes(pointOfEnd, points.Size(), endStart, endOrder);
+
+    std::vector<std::uint32_t> firstTouched;  // per join, for the order
+    std::vector<char> touched;
+    for (std::size_t q = 0; q < points.Size(); ++q) {
+        const std::uint32_t n0 = nodeStart[q], n1 = nodeStart[q + 1];
+        const std::uint32_t e0 = endStart[q], e1 = endStart[q + 1];
+        if (n1 - n0 + e1 - e0 < 2)
+            continue;
+        const auto wireOf = [&](std::uint32_t n) { return inner[nodes[nodeOrder[n]].wire]; };
+        TwoWires ending;
+        for (std::uint32_t e = e0; e < e1; ++e)
+            ending.See(endWires[endOrder[e]]);
+        // The nodes along the first node's direction, and those across it.
+        const P3& d0 = nodes[nodeOrder[n0]].direction;
+        TwoWires along, across;
+        for (std::uint32_t n = n0; n < n1; ++n)
+            (Crosses(d0, nodes[nodeOrder[n]].direction) ? across : along).See(wireOf(n));
+        touched.assign(n1 - n0, 0);
+        TwoWires touchedWires;
+        for (std::uint32_t n = n0; n < n1; ++n) {
+            const Wire* w = wireOf(n);
+            const P3& d = nodes[nodeOrder[n]].direction;
+            const bool isAcross = Crosses(d0, d);
+            bool hit = ending.OtherThan(w) || (isAcross ? along : across).OtherThan(w);
+            // A node across the first direction crosses other nodes across
+            // it only where their directions differ: looked at one by one,
+            // which is needed only while every node along it is of its own
+            // wire (a wire passing the point more than once).
+            for (std::uint32_t m = n0; !hit && isAcross && m < n1; ++m)
+                hit = wireOf(m) != w && Crosses(d, nodes[nodeOrder[m]].direction);
+            if (hit) {
+                touched[n - n0] = 1;
+                touchedWires.See(w);
+            }
+        }
+        if (touchedWires.first == nullptr)
+            continue;
+        InnerJoin join;
+        join.point = nodes[nodeOrder[n0]].p;
+        std::uint32_t first = 0xFFFFFFFFu;
+        for (std::uint32_t n = n0; n < n1; ++n) {
+            if (!touched[n - n0])
+                continue;
+            join.nodes.push_back({wireOf(n), nodes[nodeOrder[n]].k});
+            first = std::min(first, nodeOrder[n]);
+        }
+        for (std::uint32_t e = e0; e < e1; ++e) {
+            const Wire* w = endWires[endOrder[e]];
+            if (touchedWires.OtherThan(w) && (join.ends.empty() || join.ends.back() != w))
+                join.ends.push_back(w);
+        }
+        joins.push_back(std::move(join));
+        firstTouched.push_back(first);
+    }
+
+    std::vector<std::size_t> order(joins.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return firstTouched[a] < firstTouched[b]; });
+    std::vector<InnerJoin> sorted;
+    sorted.reserve(joins.size());
+    for (const std::size_t i : order)
+        sorted.push_back(std::move(joins[i]));
+    return sorted;
 }
 
-QStringList InnerJoinNotes(const WireList& list)
+InnerJoinSplit SplitAtInnerJoins(WireList& list, const std::vector<Wire*>& wires)
+{
+    InnerJoinSplit result;
+    result.pieces.resize(wires.size());
+    std::unordered_map<const Wire*, std::size_t> indexOf;
+    for (std::size_t i = 0; i < wires.size(); ++i)
+        indexOf.emplace(wires[i], i);
+    std::vector<std::vector<std::uint16_t>> cuts(wires.size());
+    {
+        const std::vector<const Wire*> asked(wires.begin(), wires.end());
+        for (const InnerJoin& join : FindInnerJoins(asked, list))
+            for (const InnerNode& node : join.nodes)
+                cuts[indexOf.at(node.wire)].push_back(node.node);
+    }
+    std::vector<WireList::Replacement> replacements;
+    for (std::size_t i = 0; i < wires.size(); ++i) {
+        std::vector<std::uint16_t>& ks = cuts[i];
+        if (ks.empty())
+            continue;
+        std::sort(ks.begin(), ks.end());
+        ks.erase(std::unique(ks.begin(), ks.end()), ks.end());
+        const Wire& w = *wires[i];
+        ks.push_back(w.N);
+        std::vector<std::unique_ptr<Wire>> pieces;
+        std::uint16_t from = 0;
+        for (const std::uint16_t to : ks) {
+            std::unique_ptr<Wire> piece = w.Piece(from, to);
+            if (!piece)
+                break;
+            pieces.push_back(std::move(piece));
+            from = to;
+        }
+        if (pieces.size() != ks.size()) {
+            for (std::size_t k = 0; k + 1 < ks.size(); ++k)
+                result.uncut.emplace_back(i, w.SegmentEnd(ks[k]));
+            continue;
+        }
+        for (const auto& piece : pieces)
+            result.pieces[i].push_back(piece.get());
+        replacements.emplace_back(wires[i], std::move(pieces));
+        ++result.split;
+    }
+    // The pieces of a wire hold as many segments as the wire: the list's
+    // total cannot pass its limit.
+    if (!replacements.empty())
+        list.ReplaceWires(std::move(replacements));
+    return result;
+}
+
+namespace {
+
+// "1", "1 and 2", "1, 2 and 3".
+QString NumberList(const std::vector<int>& numbers)
+{
+    QString text;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (i != 0)
+            text += i + 1 == numbers.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
+        text += QString::number(numbers[i]);
+    }
+    return text;
+}
+
+}  // namespace
+
+namespace {
+
+// The note of each point of FindInnerJoins over the whole list, with the
+// numbers of the wires that meet there (touched and ending).
+struct InnerJoinFinding {
+    QString note;
+    std::vector<int> wires;
+};
+
+std::vector<InnerJoinFinding> InnerJoinFindings(const WireList& list)
 {
     std::vector<const Wire*> wires;
     std::unordered_map<const Wire*, int> number;
@@ -616,33 +867,191 @@ QStringList InnerJoinNotes(const WireList& list)
         wires.push_back(w);
         number[w] = static_cast<int>(wires.size());
     }
-    std::vector<InnerJoin> joins = FindInnerJoins(wires, list);
-    std::sort(joins.begin(), joins.end(), [&](const InnerJoin& a, const InnerJoin& b) {
-        return std::make_tuple(number[a.wire], a.node, number[a.other]) <
-               std::make_tuple(number[b.wire], b.node, number[b.other]);
-    });
-    QStringList notes;
-    for (const InnerJoin& j : joins) {
-        const int touched = number[j.wire];
-        const int other = number[j.other];
-        if (j.crossing) {
-            // Once per crossing, from the wire listed first.
-            if (other < touched)
-                continue;
-            notes << QStringLiteral("Wires %1 and %2 cross at inner segment ends without a "
-                                    "junction (wire %1 between its segments %3 and %4).")
-                         .arg(touched)
-                         .arg(other)
-                         .arg(j.node)
-                         .arg(j.node + 1);
+    std::vector<InnerJoinFinding> findings;
+    for (const InnerJoin& j : FindInnerJoins(wires, list)) {
+        InnerJoinFinding f;
+        std::vector<int> touched;
+        for (const InnerNode& n : j.nodes)
+            if (touched.empty() || touched.back() != number[n.wire])
+                touched.push_back(number[n.wire]);
+        std::vector<int> ending;
+        for (const Wire* w : j.ends)
+            ending.push_back(number[w]);
+        const InnerNode& first = j.nodes.front();
+        const QString between =
+            QStringLiteral("between its segments %1 and %2").arg(first.node).arg(first.node + 1);
+        if (ending.empty()) {
+            f.note = QStringLiteral("Wires %1 cross at inner segment ends without a junction "
+                                    "(wire %2 %3).")
+                         .arg(NumberList(touched))
+                         .arg(number[first.wire])
+                         .arg(between);
         } else {
-            notes << QStringLiteral("Wire %1 ends on wire %2 between its segments %3 and %4 "
-                                    "without a junction.")
-                         .arg(other)
-                         .arg(touched)
-                         .arg(j.node)
-                         .arg(j.node + 1);
+            const QString who = ending.size() == 1
+                                    ? QStringLiteral("Wire %1 ends").arg(ending.front())
+                                    : QStringLiteral("Wires %1 end").arg(NumberList(ending));
+            if (touched.size() == 1)
+                f.note = QStringLiteral("%1 on wire %2 %3 without a junction.")
+                             .arg(who)
+                             .arg(touched.front())
+                             .arg(between);
+            else
+                f.note = QStringLiteral("%1 on wires %2 at inner segment ends without a junction "
+                                        "(wire %3 %4).")
+                             .arg(who)
+                             .arg(NumberList(touched))
+                             .arg(number[first.wire])
+                             .arg(between);
+        }
+        f.wires = touched;
+        f.wires.insert(f.wires.end(), ending.begin(), ending.end());
+        std::sort(f.wires.begin(), f.wires.end());
+        f.wires.erase(std::unique(f.wires.begin(), f.wires.end()), f.wires.end());
+        findings.push_back(std::move(f));
+    }
+    return findings;
+}
+
+}  // namespace
+
+QStringList InnerJoinNotes(const WireList& list)
+{
+    QStringList notes;
+    for (const InnerJoinFinding& f : InnerJoinFindings(list))
+        notes << f.note;
+    return notes;
+}
+
+QStringList MarkInnerJoinWarnings(WireList& list, SpacingCheckCounts& counts)
+{
+    std::vector<Wire*> byNumber;
+    for (Wire* w = list.Head(); w != nullptr; w = w->Next)
+        byNumber.push_back(w);
+    QStringList notes;
+    for (const InnerJoinFinding& f : InnerJoinFindings(list)) {
+        notes << f.note;
+        for (const int number : f.wires) {
+            Wire& w = *byNumber[static_cast<std::size_t>(number - 1)];
+            if (w.Color != kCheckWarningColor && w.Color != kCheckErrorColor) {
+                w.Color = kCheckWarningColor;
+                ++counts.warnings;
+            }
         }
     }
+    return notes;
+}
+
+// ---------------------------------------------------------------------------
+// Coincident and overlapping wires
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Distance from p to the segment ab.
+double PointChordDistance(const P3& p, const P3& a, const P3& b)
+{
+    const P3 d{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    double f = 0.0;
+    if (dd > 0.0)
+        f = std::clamp(((p[0] - a[0]) * d[0] + (p[1] - a[1]) * d[1] + (p[2] - a[2]) * d[2]) / dd,
+                       0.0, 1.0);
+    return Distance(p, P3{a[0] + f * d[0], a[1] + f * d[1], a[2] + f * d[2]});
+}
+
+P3 WirePoint(const Wire& w, double t)
+{
+    P3 p;
+    double dx, dy, dz;
+    w.PointTangentAt(t, p[0], p[1], p[2], dx, dy, dz);
+    return p;
+}
+
+// The wire from end to end as a polyline: its start, the ends and centres of
+// its segments, its end.
+std::vector<P3> WirePolyline(const Wire& w)
+{
+    std::vector<P3> points;
+    points.reserve(2 * static_cast<std::size_t>(w.N) + 3);
+    points.push_back(WirePoint(w, w.T0));
+    for (int k = 0; k <= 2 * w.N; ++k)
+        points.push_back(WirePoint(w, w.T0 + (k + 1) * 0.5 * w.Step));
+    points.push_back(WirePoint(w, w.T1));
+    return points;
+}
+
+double PolylineDistance(const P3& p, const std::vector<P3>& line)
+{
+    double best = Distance(p, line.front());
+    for (std::size_t k = 0; k + 1 < line.size(); ++k)
+        best = std::min(best, PointChordDistance(p, line[k], line[k + 1]));
+    return best;
+}
+
+// Whether a segment of `a` (its start, centre and end are the polyline
+// points 2s + 1 to 2s + 3) lies along `b` within s.
+bool SegmentLiesAlong(const std::vector<P3>& a, std::uint16_t n, const std::vector<P3>& b, double s)
+{
+    for (std::size_t seg = 0; seg < n; ++seg) {
+        const P3& start = a[2 * seg + 1];
+        const P3& centre = a[2 * seg + 2];
+        const P3& end = a[2 * seg + 3];
+        if (Distance(start, end) > s && PolylineDistance(start, b) < s &&
+            PolylineDistance(centre, b) < s && PolylineDistance(end, b) < s)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::pair<int, int>> FindCoincidentWires(const WireList& list)
+{
+    std::vector<const Wire*> wires;
+    std::vector<std::vector<P3>> lines;
+    std::vector<std::vector<Vec3f>> boxes;
+    double largestRadius = 0.0;
+    for (const Wire* w = list.Head(); w != nullptr; w = w->Next) {
+        wires.push_back(w);
+        lines.push_back(WirePolyline(*w));
+        std::vector<Vec3f>& points = boxes.emplace_back();
+        for (const P3& p : lines.back())
+            points.push_back(
+                {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});
+        largestRadius = std::max(largestRadius, std::fabs(w->EquivalentRadius));
+    }
+    std::vector<std::vector<std::uint32_t>> candidates;
+    if (std::isfinite(largestRadius)) {
+        candidates = CandidatePairs(boxes, largestRadius);
+    } else {
+        candidates.resize(wires.size());
+        for (std::uint32_t a = 0; a < wires.size(); ++a)
+            for (std::uint32_t b = a + 1; b < wires.size(); ++b)
+                candidates[a].push_back(b);
+    }
+    std::vector<std::pair<int, int>> pairs;
+    for (std::size_t a = 0; a < wires.size(); ++a) {
+        const Wire& wa = *wires[a];
+        for (const std::uint32_t b : candidates[a]) {
+            const Wire& wb = *wires[b];
+            const double s = wa.EquivalentRadius + wb.EquivalentRadius;
+            if ((wa.Kind == wb.Kind && Duplicates(wa, wb)) ||
+                SegmentLiesAlong(lines[a], wa.N, lines[b], s) ||
+                SegmentLiesAlong(lines[b], wb.N, lines[a], s))
+                pairs.emplace_back(static_cast<int>(a) + 1, static_cast<int>(b) + 1);
+        }
+    }
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
+}
+
+QStringList CoincidentWireNotes(const WireList& list)
+{
+    QStringList notes;
+    for (const auto& [first, second] : FindCoincidentWires(list))
+        notes << QStringLiteral("Wires %1 and %2 coincide or overlap: their currents cannot be "
+                                "told apart, and the model cannot be solved as it is.")
+                     .arg(first)
+                     .arg(second);
     return notes;
 }

@@ -17,7 +17,9 @@
 
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class ConnectList;
@@ -100,28 +102,94 @@ float SegmentDistance(float p1x, float p1y, float p1z, float p2x, float p2y, flo
 // segment length (its length over N).
 double JoinTolerance(const Wire& wire);
 
-// A wire touching an inner segment end of a straight wire without a junction
-// there (junctions join wire ends only).
-struct InnerJoin {
-    const Wire* wire = nullptr;   // the straight wire
-    std::uint16_t node = 0;       // its inner segment end, 1 to N - 1
-    const Wire* other = nullptr;  // the wire that touches it there
-    bool crossing = false;        // `other` crosses with an inner segment end of its own;
-                                  // otherwise an end of `other` lies there
+// Inner segment end k (1 to N - 1) of a wire: Wire::SegmentEnd(k).
+struct InnerNode {
+    const Wire* wire = nullptr;
+    std::uint16_t node = 0;
+
+    bool operator==(const InnerNode&) const = default;
 };
 
-// Every inner segment end of the straight wires of `inner` (of two segments
-// or more) where an end of another wire of `all`, or an inner segment end of
-// another wire of `inner` that crosses it (does not lie along it), lies
-// closer than the smaller join tolerance of the two wires. A crossing is
-// found once from each of its two wires. The inner segment ends are found
-// through a grid whose cells are as large as the largest tolerance, so the
-// cost grows with the segments, not with the pairs of wires.
+// One point where wires touch inner segment ends of other wires without a
+// junction (junctions join wire ends only).
+struct InnerJoin {
+    std::array<double, 3> point{};  // the first inner segment end found there
+    // The inner segment ends touched there, each by an end of another wire or
+    // by an inner segment end of another wire that crosses it (does not run
+    // along it there), in the order of the wires of `inner` and of their
+    // nodes.
+    std::vector<InnerNode> nodes;
+    // The wires with an end there on an inner segment end of another wire,
+    // in list order, each once.
+    std::vector<const Wire*> ends;
+};
+
+// The points where the inner segment ends of the wires of `inner` (of any
+// class, of two segments or more) are touched by an end of another wire of
+// `all`, or by an inner segment end of another wire of `inner` that crosses
+// them. The inner segment ends are gathered into points in the order of
+// `inner`: a node belongs to the first point whose first node lies closer
+// than the smaller join tolerance of the two wires, or starts a point of
+// its own; a wire end belongs to the first point it lies that close to.
+// So every node and end is taken once, and the work and the memory grow
+// with the nodes and the ends, not with the pairs that meet at a point.
+// Points are found through grids of cells as large as twice their
+// tolerance (rounded up to a power of two), one grid per such size. The
+// points come in the order of their first touched node.
 std::vector<InnerJoin> FindInnerJoins(const std::vector<const Wire*>& inner, const WireList& all);
 
+// What SplitAtInnerJoins did.
+struct InnerJoinSplit {
+    // For each wire asked about, its pieces in list order; empty when the
+    // wire stays whole.
+    std::vector<std::vector<Wire*>> pieces;
+    // The touched segment ends of wires that could not be cut, with the
+    // wire's place among those asked about.
+    std::vector<std::pair<std::size_t, std::array<double, 3>>> uncut;
+    std::size_t split = 0;  // the wires replaced by pieces
+};
+
+// Cuts each of `wires` (wires of `list`) at every inner segment end that
+// FindInnerJoins(wires, list) finds touched: Wire::Piece gives the pieces
+// (the curve, segment density, section and colour kept; no loads or
+// sources), which take the wire's place in the list in one walk over it
+// (WireList::ReplaceWires). A wire whose class cannot be cut stays whole.
+// The junctions are left as they are: the caller rebuilds them.
+InnerJoinSplit SplitAtInnerJoins(WireList& list, const std::vector<Wire*>& wires);
+
 // The Tools check of touches at inner segment ends over the whole list: one
-// note line for each wire end, and each crossing, that lies on an inner
-// segment end of a straight wire and is therefore not joined there. Wires
-// are numbered from 1 in list order; the lines follow the touched wire and
-// its node.
+// note line for each point of FindInnerJoins, in its order. Wires are
+// numbered from 1 in list order. A point where wires end names them and
+// the touched wires ("Wire 2 ends on wire 1 between its segments 2 and 3
+// without a junction."); a crossing names the crossing wires and the node
+// of the first ("Wires 1 and 2 cross at inner segment ends without a
+// junction (wire 1 between its segments 1 and 2).").
 QStringList InnerJoinNotes(const WireList& list);
+
+// The touches at inner segment ends as warnings of the spacing check, run
+// after CheckWireSpacing with its counts: every wire that meets another at
+// a point of InnerJoinNotes (touched there or ending there) is in warning,
+// marked and counted as that check does (a wire neither yellow nor red
+// turns yellow and counts as a warning; one already marked counts nothing
+// more). Returns the notes of InnerJoinNotes.
+QStringList MarkInnerJoinWarnings(WireList& list, SpacingCheckCounts& counts);
+
+// ---------------------------------------------------------------------------
+// Coincident and overlapping wires
+// ---------------------------------------------------------------------------
+
+// The pairs of wires that lie on one another, as wire numbers counted from 1
+// in list order, the smaller number first, sorted by the first and then the
+// second. A pair is named when the two wires duplicate each other as
+// DeleteDuplicateWires decides it, or when a segment of one of them lies
+// along the other: its start, its centre and its end all lie closer to the
+// other wire (from end to end) than the sum of the two radii, and the
+// segment is longer than that sum (a short segment leaving a junction at an
+// angle stays clear). Such wires give the moment-method system unknowns that
+// carry the same current, which makes the system singular. The candidate
+// pairs come from the grid of CheckWireSpacing, so wires spread out cost in
+// proportion to their segments.
+std::vector<std::pair<int, int>> FindCoincidentWires(const WireList& list);
+
+// One note line for each pair FindCoincidentWires names, in its order.
+QStringList CoincidentWireNotes(const WireList& list);

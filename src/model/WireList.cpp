@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -471,6 +472,56 @@ void WireList::ReplaceWire(Wire* wire, std::vector<std::unique_ptr<Wire>> pieces
     w->ClearLoads();
     w->ClearSources();
     delete w;
+}
+
+void WireList::ReplaceWires(std::vector<Replacement> replacements)
+{
+    std::unordered_map<const Wire*, std::size_t> indexOf;
+    for (std::size_t i = 0; i < replacements.size(); ++i)
+        if (!replacements[i].second.empty())
+            indexOf.emplace(replacements[i].first, i);
+    std::size_t total = total_;
+    for (const Wire* w = head_; w; w = w->Next) {
+        const auto found = indexOf.find(w);
+        if (found == indexOf.end())
+            continue;
+        total -= w->N;
+        for (const auto& p : replacements[found->second].second)
+            total += p->N;
+    }
+    if (total > 65535)
+        throw std::length_error("too many segments");
+
+    Wire* last = nullptr;  // the last wire of the new chain
+    const auto link = [&](Wire* w) {
+        w->Next = nullptr;
+        if (last)
+            last->Next = w;
+        else
+            head_ = w;
+        last = w;
+    };
+    Wire* w = head_;
+    while (w) {
+        Wire* const next = w->Next;
+        const auto found = indexOf.find(w);
+        if (found == indexOf.end()) {
+            link(w);
+        } else {
+            for (auto& p : replacements[found->second].second)
+                link(p.release());
+            if (CurrentWire == w)
+                CurrentWire = nullptr;
+            w->ClearLoads();
+            w->ClearSources();
+            delete w;
+        }
+        w = next;
+    }
+    tail_ = last;
+    if (!last)
+        head_ = nullptr;
+    total_ = static_cast<std::uint16_t>(total);
 }
 
 void WireList::DeleteCurrentWire(ConnectList& connections)

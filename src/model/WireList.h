@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class Wire;
@@ -87,6 +88,11 @@ public:
     // std::length_error, changing nothing, when the total would pass 65,535.
     // The junctions are left alone: the caller rebuilds them.
     void ReplaceWire(Wire* wire, std::vector<std::unique_ptr<Wire>> pieces);
+    // The same for several wires in one walk over the list: each wire of the
+    // list that `replacements` names (once) gives way to its pieces. Throws
+    // std::length_error, changing nothing, when the total would pass 65,535.
+    using Replacement = std::pair<Wire*, std::vector<std::unique_ptr<Wire>>>;
+    void ReplaceWires(std::vector<Replacement> replacements);
 
     // Removes CurrentWire from the list and destroys it with its loads and
     // sources, then empties `connections` and rebuilds it. Does nothing when

@@ -7,11 +7,17 @@
 #include "model/WireChecks.h"
 #include "widgets/ImageLists.h"
 
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -70,6 +76,25 @@ protected:
         AppSettings.CurrentsDone = 1;
         AppSettings.NgfReady = 1;
         AppSettings.ProjectModified = 0;
+    }
+
+    // True when the opaque pixels of the icon's 16 x 16 picture appear
+    // unchanged somewhere within `row` of the window's picture.
+    static bool ShowsIcon(const QImage& picture, const QIcon& icon, const QRect& row)
+    {
+        const QImage want = icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage seen = picture.convertToFormat(QImage::Format_ARGB32);
+        for (int oy = row.top(); oy + 16 <= row.bottom() + 1; ++oy)
+            for (int ox = row.left(); ox + 16 <= row.right() + 1; ++ox) {
+                bool same = true;
+                for (int y = 0; same && y < 16; ++y)
+                    for (int x = 0; same && x < 16; ++x)
+                        if (qAlpha(want.pixel(x, y)) == 255)
+                            same = seen.pixel(ox + x, oy + y) == want.pixel(x, y);
+                if (same)
+                    return true;
+            }
+        return false;
     }
 
     std::unique_ptr<TForm_Check> check_;
@@ -149,6 +174,100 @@ TEST_F(WireCheckCommands, SpacingCheckNotesWiresTouchingInnerSegmentEnds)
     const QString added = window->MemoSide->toPlainText().mid(before.size()).trimmed();
     EXPECT_EQ(added.toStdString(),
               "Wire 2 ends on wire 1 between its segments 2 and 3 without a junction.");
+}
+
+// What Check Wire Spacing finds beyond distances, in its window. A T whose
+// stem ends on an inner segment end of the bar: no wire is too close to
+// another, but the two are not joined there; the window counts both as in
+// warning, lists the touch under the warnings with the warning picture on
+// the criterion, and the wires turn yellow. A wire ending on the bar's end
+// is joined and stays OK. A bar and its copy reversed coincide: the copy is
+// in error by distance, and the pair is named under the errors.
+TEST_F(WireCheckCommands, TouchesAndCoincidentWiresAreListedInTheCheckWindow)
+{
+    using Ends = std::array<double, 6>;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Ends, std::uint16_t>> lines;
+        QStringList counts;    // nodes 13, 14, 15
+        QStringList errors;    // listed under node 13
+        QStringList warnings;  // listed under node 14
+        int picture;
+        std::vector<platform::Color> colors;  // of the wires afterwards
+    };
+    const platform::Color plain = AppSettings.ForegroundColor;
+    const Ends bar{0, 0, 0, 1, 0, 0};
+    const Case cases[] = {
+        {"stem on the bar's third segment end",
+         {{bar, 10}, {{0.3, 0, 0, 0.3, 0, 0.5}, 5}},
+         {"0 Wires in Error", "2 Wires in Warning", "0 Wires OK"},
+         {},
+         {"Wire 2 ends on wire 1 between its segments 3 and 4 without a junction."},
+         MainPicture::CheckWarning,
+         {kCheckWarningColor, kCheckWarningColor}},
+        {"stem on the bar's end",
+         {{bar, 10}, {{1, 0, 0, 1, 0, 0.5}, 5}},
+         {"0 Wires in Error", "0 Wires in Warning", "2 Wires OK"},
+         {},
+         {},
+         MainPicture::CheckPassed,
+         {plain, plain}},
+        {"stem on a bar and its copy",
+         {{bar, 10}, {{1, 0, 0, 0, 0, 0}, 10}, {{0.3, 0, 0, 0.3, 0, 0.5}, 5}},
+         {"1 Wires in Error", "2 Wires in Warning", "0 Wires OK"},
+         {"Wires 1 and 2 coincide or overlap: their currents cannot be told apart, and the model "
+          "cannot be solved as it is."},
+         {"Wire 3 ends on wires 1 and 2 at inner segment ends without a junction (wire 1 between "
+          "its segments 3 and 4)."},
+         MainPicture::CheckError,
+         {kCheckWarningColor, kCheckErrorColor, kCheckWarningColor}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelWireList->Clear();
+        ModelConnectList->Clear();
+        std::vector<Wire*> made;
+        for (const auto& [e, n] : c.lines)
+            made.push_back(Line(e[0], e[1], e[2], e[3], e[4], e[5], n, 1e-3));
+        QStringList errors, warnings;
+        QImage picture;
+        QRect headingRow;
+        testsupport::WhenModal([&](QDialog& dialog) {
+            ASSERT_EQ(&dialog, Form_Check);
+            errors = Form_Check->Listed(TForm_Check::kSpacingNode + 1);
+            warnings = Form_Check->Listed(TForm_Check::kSpacingNode + 2);
+            const QTreeWidget* tree = Form_Check->TreeView_Check;
+            const QRect row = tree->visualItemRect(Form_Check->Node(TForm_Check::kSpacingNode));
+            headingRow = QRect(tree->viewport()->mapTo(Form_Check, row.topLeft()), row.size());
+            picture = Form_Check->grab().toImage();
+            const QString folder = qEnvironmentVariable("VELMOR_UI_GRABS");
+            if (!folder.isEmpty())
+                picture.save(folder + QStringLiteral("/check_") + QString::fromLatin1(c.name) +
+                             QStringLiteral(".png"));
+            Form_Check->Button_OK->click();
+        });
+        window->findChild<QAction*>(QStringLiteral("Tools_CheckWireSpacing"))->trigger();
+
+        EXPECT_TRUE(dialogs.shown.empty());
+        EXPECT_EQ((QStringList{Form_Check->Node(13)->text(0), Form_Check->Node(14)->text(0),
+                               Form_Check->Node(15)->text(0)}),
+                  c.counts);
+        EXPECT_EQ(Form_Check->Node(16)->text(0),
+                  QStringLiteral("%1 Wires Checked").arg(c.lines.size()));
+        EXPECT_EQ(errors, c.errors);
+        EXPECT_EQ(warnings, c.warnings);
+        EXPECT_EQ(Form_Check->NodePicture(TForm_Check::kSpacingNode), c.picture);
+        for (std::size_t i = 0; i < made.size(); ++i)
+            EXPECT_EQ(made[i]->Color, c.colors[i]) << "wire " << i + 1;
+        // The notes get the same lines.
+        const QString notes = window->MemoSide->toPlainText();
+        for (const QString& line : c.errors + c.warnings)
+            EXPECT_TRUE(notes.contains(line)) << line.toStdString();
+
+        // The picture shows the criterion's icon in the heading's row.
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_TRUE(ShowsIcon(picture, Form_Check->Images->Icon(c.picture), headingRow));
+    }
 }
 
 TEST_F(WireCheckCommands, EmptyModelReportsZeroEverywhere)

@@ -542,7 +542,7 @@ TEST_F(NecImportTest, HelixCases)
 {
     Import("GH 1 12 0 5 0.5 1 2 3 0.001\n"      // no spacing: a closed turn
            "GH 2 40 0.25 1 0.1 0 0 0 0.002\n"   // right-handed, four turns
-           "GH 3 40 0.25 -1 0.1 9 9 9 0.002\n"  // left-handed
+           "GH 3 40 0.25 -1 0.2 9 9 9 0.002\n"  // left-handed, clear of the first
            "GH 4 40 0.25 0 0.1 0 0 0 0.002\n");
     ASSERT_EQ(wires.WireCount(), 3u);
 
@@ -564,9 +564,9 @@ TEST_F(NecImportTest, HelixCases)
     EXPECT_DOUBLE_EQ(right.A, 0.002);
 
     const Wire& left = *WireAt(2);
-    ExpectPoint(left.Start, 0.1, 0, 0);
-    ExpectPoint(left.End, 0.1, 0, 1);
-    ExpectPoint(PointAt(left, std::numbers::pi / 2.0), 0, -0.1, 0.0625);  // clockwise, still rising
+    ExpectPoint(left.Start, 0.2, 0, 0);
+    ExpectPoint(left.End, 0.2, 0, 1);
+    ExpectPoint(PointAt(left, std::numbers::pi / 2.0), 0, -0.2, 0.0625);  // clockwise, still rising
 
     // The other radii of lines 1 and 3 are named: the model keeps the start
     // radius.

@@ -426,6 +426,154 @@ TEST_F(WireChecks, TouchesAtInnerSegmentEndsAreNamedOnceEach)
     }
 }
 
+namespace {
+
+// Meeting points of several wires, and touches on wires of every class:
+// each point gives one note, whatever the number of wires meeting there.
+TEST_F(WireChecks, EveryPointWhereWiresMeetGivesOneNote)
+{
+    using Make = std::function<std::unique_ptr<Wire>()>;
+    const auto line = [](Wire::Point3 a, Wire::Point3 b, std::uint16_t n) -> Make {
+        return [=] { return CheckLine(a, b, n, 1e-3); };
+    };
+    // A wire of two segments through the origin, turned by `degrees` about z.
+    const auto spoke = [&](double degrees) {
+        const double a = degrees * std::numbers::pi / 180.0;
+        return line({-std::cos(a), -std::sin(a), 0}, {std::cos(a), std::sin(a), 0}, 2);
+    };
+    struct Case {
+        const char* name;
+        std::vector<Make> wires;
+        QStringList notes;
+    };
+    const std::vector<Case> cases = {
+        {"five wires crossing at their middles",
+         {spoke(0), spoke(36), spoke(72), spoke(108), spoke(144)},
+         {"Wires 1, 2, 3, 4 and 5 cross at inner segment ends without a junction (wire 1 between "
+          "its segments 1 and 2)."}},
+        {"three wires ending on one node",
+         {line({0, 0, 0}, {1, 0, 0}, 4), line({0.5, 0, 0}, {0.5, 0, 1}, 3),
+          line({0.5, 0, 0}, {0.5, 1, 0}, 3), line({0.5, 0, 0}, {0.5, 0, -1}, 3)},
+         {"Wires 2, 3 and 4 end on wire 1 between its segments 2 and 3 without a junction."}},
+        {"a wire ending where two cross",
+         {spoke(0), spoke(90), line({0, 0, 0}, {0, 0, 1}, 3)},
+         {"Wire 3 ends on wires 1 and 2 at inner segment ends without a junction (wire 1 "
+          "between its segments 1 and 2)."}},
+        {"a wire ending on an arc",
+         {[] {
+              return Round<ArcCurve>(12, 1e-3, [](ArcCurve& w) {
+                  w.SetByThreePoints(0.5, 0, 0, 0.5 * std::sqrt(0.5), 0, 0.5 * std::sqrt(0.5), -0.5,
+                                     0, 0, true);
+              });
+          },
+          line({0, 0, 0.5}, {0, 0, 0.75}, 5)},
+         {"Wire 2 ends on wire 1 between its segments 6 and 7 without a junction."}},
+        {"a wire ending on a circle",
+         {[] {
+              return Round<Circle>(8, 1e-3, [](Circle& w) {
+                  w.SetByCenterRadiusAngles(0, 0, 0, 0.5, 0, 0, 0, true);
+              });
+          },
+          line({0, 0.5, 0}, {0, 0.5, 1}, 3)},
+         {"Wire 2 ends on wire 1 between its segments 2 and 3 without a junction."}},
+        {"a straight wire crossing a helix",
+         {[] {
+              return Round<Helix>(16, 1e-3, [](Helix& w) {
+                  w.SetByStartRadiusPitchTurns(0.1, 0, 0, 0.1, 0.25, 2, 0, 0, 0, true);
+              });
+          },
+          line({0, 0, 0.25}, {0.2, 0, 0.25}, 2)},
+         {"Wires 1 and 2 cross at inner segment ends without a junction (wire 1 between its "
+          "segments 8 and 9)."}},
+        {"a wire ending on a spiral",
+         {[] {
+              return Round<Archspiral>(4, 1e-3, [](Archspiral& w) {
+                  w.SetByStartRadiusPitchTurns(0.2, 0, 0, 0.2, 0.1, 1, 0, 0, 0, true);
+              });
+          },
+          line({-0.25, 0, 0}, {-0.25, 0, 1}, 3)},
+         {"Wire 2 ends on wire 1 between its segments 2 and 3 without a junction."}},
+        {"a wire ending on a quadratic",
+         {[] {
+              return Round<Quadratic>(2, 1e-3, [](Quadratic& w) {
+                  w.SetByThreePoints(0, 0, 0, 0.5, 0.5, 0, 1, 0, 0, true);
+              });
+          },
+          line({0.5, 0.5, 0}, {0.5, 0.5, 1}, 3)},
+         {"Wire 2 ends on wire 1 between its segments 1 and 2 without a junction."}},
+        {"wires lying along each other",
+         {line({0, 0, 0}, {1, 0, 0}, 4), line({0, 0, 0}, {1, 0, 0}, 2)},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.Clear();
+        for (const Make& make : c.wires)
+            Add(make());
+        EXPECT_EQ(InnerJoinNotes(list), c.notes);
+    }
+}
+
+// Touches as warnings of the spacing check: both wires of a T turn yellow
+// and count, a wire already marked counts nothing more (and a red one stays
+// red), a T on the bar's end is a junction.
+TEST_F(WireChecks, TouchesAreWarningsOnEveryWireThatMeets)
+{
+    struct Case {
+        const char* name;
+        double stemX;
+        platform::Color barBefore, stemBefore;
+        std::uint16_t warnings;
+        platform::Color barAfter, stemAfter;
+        int notes;
+    };
+    const Case cases[] = {
+        {"plain T", 0.3, kPlain, kPlain, 2, kCheckWarningColor, kCheckWarningColor, 1},
+        {"bar already red", 0.3, kCheckErrorColor, kPlain, 1, kCheckErrorColor, kCheckWarningColor,
+         1},
+        {"stem already yellow", 0.3, kPlain, kCheckWarningColor, 1, kCheckWarningColor,
+         kCheckWarningColor, 1},
+        {"T on the bar's end", 1.0, kPlain, kPlain, 0, kPlain, kPlain, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.Clear();
+        Wire* bar = Add(CheckLine({0, 0, 0}, {1, 0, 0}, 10, 1e-3));
+        Wire* stem = Add(CheckLine({c.stemX, 0, 0}, {c.stemX, 0, 0.5}, 5, 1e-3));
+        bar->Color = c.barBefore;
+        stem->Color = c.stemBefore;
+        SpacingCheckCounts counts;
+        counts.warnings = 3;
+        const QStringList notes = MarkInnerJoinWarnings(list, counts);
+        EXPECT_EQ(counts.warnings, 3 + c.warnings);
+        EXPECT_EQ(counts.errors, 0);
+        EXPECT_EQ(bar->Color, c.barAfter);
+        EXPECT_EQ(stem->Color, c.stemAfter);
+        EXPECT_EQ(notes.size(), c.notes);
+        EXPECT_EQ(notes, InnerJoinNotes(list));
+    }
+}
+
+// A star of 2000 wires crossing at one node is one point with 2000 touched
+// nodes, one per wire in list order.
+TEST_F(WireChecks, AStarOfManyWiresIsOnePoint)
+{
+    constexpr int kWires = 2000;
+    std::vector<const Wire*> wires;
+    for (int i = 0; i < kWires; ++i) {
+        const double a = i * 0.005 * std::numbers::pi / 180.0;
+        wires.push_back(Add(
+            CheckLine({-std::cos(a), -std::sin(a), 0}, {std::cos(a), std::sin(a), 0}, 2, 1e-3)));
+    }
+    const std::vector<InnerJoin> joins = FindInnerJoins(wires, list);
+    ASSERT_EQ(joins.size(), 1u);
+    EXPECT_TRUE(joins[0].ends.empty());
+    ASSERT_EQ(joins[0].nodes.size(), std::size_t{kWires});
+    for (int i = 0; i < kWires; ++i)
+        EXPECT_EQ(joins[0].nodes[i], (InnerNode{wires[i], 1})) << i;
+    EXPECT_EQ(joins[0].point, (Wire::Point3{0, 0, 0}));
+}
+
 // The finder walks a grid, not all pairs: a screen of 60 x 60 crossing
 // wires of 60 segments each crosses at every inner node of both families.
 TEST_F(WireChecks, AGridScreenReportsEveryCrossingOnce)
@@ -441,9 +589,114 @@ TEST_F(WireChecks, AGridScreenReportsEveryCrossingOnce)
     for (const Wire* w = screen.Head(); w != nullptr; w = w->Next)
         wires.push_back(w);
     const std::vector<InnerJoin> joins = FindInnerJoins(wires, screen);
-    // Each of the 3600 crossings is found from both of its wires.
-    EXPECT_EQ(joins.size(), 2u * kWires * kWires);
+    // Each of the 3600 crossings is one point with the nodes of both wires.
+    ASSERT_EQ(joins.size(), std::size_t{kWires} * kWires);
     EXPECT_EQ(InnerJoinNotes(screen).size(), kWires * kWires);
-    for (const InnerJoin& j : joins)
-        EXPECT_TRUE(j.crossing);
+    for (const InnerJoin& j : joins) {
+        ASSERT_EQ(j.nodes.size(), 2u);
+        EXPECT_TRUE(j.ends.empty());
+        EXPECT_NE(j.nodes[0].wire, j.nodes[1].wire);
+    }
 }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Coincident and overlapping wires
+// ---------------------------------------------------------------------------
+
+namespace {
+
+std::unique_ptr<Wire> UnitCircle(double y2, double z2)
+{
+    return Round<Circle>(
+        8, 1e-3, [=](Circle& w) { w.SetByThreePoints(1, 0, 0, 0, y2, z2, -1, 0, 0, true); });
+}
+
+TEST_F(WireChecks, CoincidentAndOverlappingWiresAreNamedInPairs)
+{
+    using Make = std::function<std::unique_ptr<Wire>()>;
+    const auto line = [](Wire::Point3 a, Wire::Point3 b, std::uint16_t n = 10,
+                         double r = 1e-3) -> Make { return [=] { return CheckLine(a, b, n, r); }; };
+    struct Case {
+        const char* name;
+        std::vector<Make> wires;
+        std::vector<std::pair<int, int>> pairs;
+    };
+    const std::vector<Case> cases = {
+        {"DipoleAndItsCopy",
+         {line({0, 0, -0.25}, {0, 0, 0.25}), line({0, 0, -0.25}, {0, 0, 0.25})},
+         {{1, 2}}},
+        {"CopyRunBackwards",
+         {line({0, 0, -0.25}, {0, 0, 0.25}), line({0, 0, 0.25}, {0, 0, -0.25})},
+         {{1, 2}}},
+        {"CopyWithOtherSegmentation",
+         {line({0, 0, -0.25}, {0, 0, 0.25}, 10), line({0, 0, -0.25}, {0, 0, 0.25}, 7)},
+         {{1, 2}}},
+        {"ShortWireLyingOnALongOne",
+         {line({0, 0, -0.25}, {0, 0, 0.25}), line({0, 0.0005, 0}, {0, 0.0005, 0.1}, 3)},
+         {{1, 2}}},
+        {"WiresOverlappingByHalf",
+         {line({0, 0, -0.25}, {0, 0, 0.25}), line({0, 0, 0}, {0, 0, 0.5})},
+         {{1, 2}}},
+        {"ThreeCopiesAndAWireApart",
+         {line({0, 0, 0}, {1, 0, 0}), line({0, 0, 3}, {1, 0, 3}), line({0, 0, 0}, {1, 0, 0}),
+          line({1, 0, 0}, {0, 0, 0})},
+         {{1, 3}, {1, 4}, {3, 4}}},
+        {"CollinearWiresJoinedEndToEnd",
+         {line({0, 0, -0.25}, {0, 0, 0}), line({0, 0, 0}, {0, 0, 0.25})},
+         {}},
+        {"ParallelWiresThreeRadiiApart",
+         {line({0, 0, -0.25}, {0, 0, 0.25}), line({0.003, 0, -0.25}, {0.003, 0, 0.25})},
+         {}},
+        {"ParallelWiresCloserThanTheirRadii",
+         {line({0, 0, -0.25}, {0, 0, 0.25}), line({0.0015, 0, -0.25}, {0.0015, 0, 0.25})},
+         {{1, 2}}},
+        {"CrossingWires",
+         {line({0, 0, -0.25}, {0, 0, 0.25}), line({-0.25, 0, 0}, {0.25, 0, 0})},
+         {}},
+        {"ThickWiresMeetingAtAnEnd",
+         {line({0, 0, 0}, {0, 0, 0.1}, 10, 0.004), line({0, 0, 0}, {0.1, 0, 0}, 10, 0.004)},
+         {}},
+        {"WireFoldedBackCloseAlongAnother",
+         {line({0, 0, 0}, {0, 0, 0.5}), line({0, 0, 0.5}, {0.0012, 0, 0})},
+         {{1, 2}}},
+        {"WireFoldedBackAtAnAngle",
+         {line({0, 0, 0}, {0, 0, 0.5}), line({0, 0, 0.5}, {0.05, 0, 0})},
+         {}},
+        {"CircleAndTheSameLoopRunBack",
+         {[] { return UnitCircle(1, 0); }, [] { return UnitCircle(-1, 0); }},
+         {{1, 2}}},
+        {"CirclesCrossingAtTwoPoints",
+         {[] { return UnitCircle(1, 0); }, [] { return UnitCircle(0, 1); }},
+         {}},
+        {"LineOnAChordOfNoCircle",
+         {[] { return UnitCircle(1, 0); }, line({1, 0, 0}, {-1, 0, 0})},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.Clear();
+        for (const Make& make : c.wires)
+            Add(make());
+        EXPECT_EQ(FindCoincidentWires(list), c.pairs);
+    }
+}
+
+TEST_F(WireChecks, CoincidentWireNotesNameEachPair)
+{
+    Add(CheckLine({0, 0, 0}, {1, 0, 0}, 5, 1e-3));
+    Add(CheckLine({0, 0, 2}, {1, 0, 2}, 5, 1e-3));
+    Add(CheckLine({1, 0, 0}, {0, 0, 0}, 5, 1e-3));
+    Add(CheckLine({0, 0, 2}, {1, 0, 2}, 9, 1e-3));
+    EXPECT_EQ(CoincidentWireNotes(list),
+              (QStringList{"Wires 1 and 3 coincide or overlap: their currents cannot be told "
+                           "apart, and the model cannot be solved as it is.",
+                           "Wires 2 and 4 coincide or overlap: their currents cannot be told "
+                           "apart, and the model cannot be solved as it is."}));
+    list.Clear();
+    Add(CheckLine({0, 0, 0}, {1, 0, 0}, 5, 1e-3));
+    EXPECT_EQ(CoincidentWireNotes(list), QStringList());
+}
+
+}  // namespace

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <memory>
 #include <numbers>
 
 using namespace wiretest;
@@ -590,4 +593,88 @@ TEST(WireViewExtent, HugeRangesTakeBoundedSamplesWithTheirEnds)
     l.SetByTwoPoints(0, 0, 0, 1e300, 0, 0, true);
     l.ExtendViewExtent();
     EXPECT_EQ(AppSettings.ViewExtent, std::numeric_limits<float>::max());
+}
+
+// ---------------------------------------------------------------------------
+// Pieces between segment ends
+// ---------------------------------------------------------------------------
+
+// Every class and mode cut at two inner segment ends into three pieces: each
+// runs along the wire (its segment ends and the points halfway between them
+// are the wire's), starts and ends exactly at the cut segment ends, keeps
+// the segment density, section, materials and colour, carries no loads or
+// sources, and the three lengths add up to the wire's.
+TEST(WirePieces, KeepTheCurveTheDensityAndTheSection)
+{
+    for (const WireCase& c : OrdinaryWires()) {
+        SCOPED_TRACE(c.name);
+        const auto w = c.make();
+        w->Color = 0x00123456;
+        const std::uint16_t n = w->N;
+        const std::uint16_t cuts[] = {0, static_cast<std::uint16_t>(n / 3),
+                                      static_cast<std::uint16_t>(2 * n / 3), n};
+        double size = 1.0;
+        for (std::uint16_t k = 0; k <= n; ++k)
+            for (const double v : w->SegmentEnd(k))
+                size = std::max(size, std::fabs(v));
+        double length = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const std::uint16_t from = cuts[i], to = cuts[i + 1];
+            const std::unique_ptr<Wire> piece = w->Piece(from, to);
+            ASSERT_NE(piece, nullptr);
+            EXPECT_EQ(piece->Kind, w->Kind == WireKind::Circle ? WireKind::ArcCurve : w->Kind);
+            EXPECT_EQ(piece->N, to - from);
+            EXPECT_EQ(piece->Start, w->SegmentEnd(from));
+            EXPECT_EQ(piece->End, w->SegmentEnd(to));
+            EXPECT_EQ(piece->Section, w->Section);
+            EXPECT_EQ(piece->A, w->A);
+            EXPECT_EQ(piece->B, w->B);
+            EXPECT_EQ(piece->EquivalentRadius, w->EquivalentRadius);
+            EXPECT_EQ(piece->Resistivity, w->Resistivity);
+            EXPECT_EQ(piece->CoatingPermittivity, w->CoatingPermittivity);
+            EXPECT_EQ(piece->CoatingPermeability, w->CoatingPermeability);
+            EXPECT_EQ(piece->CoatingThickness, w->CoatingThickness);
+            EXPECT_EQ(piece->Color, w->Color);
+            EXPECT_EQ(piece->CountLoads(), 0);
+            EXPECT_EQ(piece->CountSources(), 0);
+            EXPECT_EQ(piece->Step, (piece->T1 - piece->T0) / (piece->N + 1));
+            for (int h = 0; h <= 2 * piece->N; ++h) {
+                const double f = h / (2.0 * piece->N);
+                const double g = (from + h / 2.0) / n;
+                const auto p = PointTangent(*piece, piece->T0 + f * (piece->T1 - piece->T0));
+                const auto q = PointTangent(*w, w->T0 + g * (w->T1 - w->T0));
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_NEAR(p[k], q[k], 1e-12 * size) << "half step " << h;
+            }
+            length += piece->Length();
+        }
+        EXPECT_NEAR(length, w->Length(), 1e-12 * w->Length());
+    }
+}
+
+// A piece needs at least one segment within the wire.
+TEST(WirePieces, EmptyOrOutsideRangesGiveNone)
+{
+    const auto w = OrdinaryWires().front().make();
+    ASSERT_EQ(w->N, 7);
+    const std::uint16_t ranges[][2] = {{3, 3}, {4, 2}, {0, 8}, {7, 9}};
+    for (const auto& r : ranges)
+        EXPECT_EQ(w->Piece(r[0], r[1]), nullptr) << r[0] << " to " << r[1];
+    EXPECT_NE(w->Piece(0, 7), nullptr);
+}
+
+// Segment ends: 0 the start, N the end (a closed circle's start), between
+// them the fractions k / N of the parameter range.
+TEST(WirePieces, SegmentEndsRunFromStartToEnd)
+{
+    for (const WireCase& c : OrdinaryWires()) {
+        SCOPED_TRACE(c.name);
+        const auto w = c.make();
+        EXPECT_EQ(w->SegmentEnd(0), w->Start);
+        EXPECT_EQ(w->SegmentEnd(w->N), w->IsClosed() ? w->Start : w->End);
+        const auto p = PointTangent(*w, w->T0 + 0.5 * (w->T1 - w->T0));
+        if (w->N % 2 == 0)
+            ExpectVec(w->SegmentEnd(w->N / 2), p[0], p[1], p[2], 1e-12);
+    }
 }

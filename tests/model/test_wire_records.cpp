@@ -177,6 +177,32 @@ TEST(WireRecord, RecordSizesOfEveryClassAndMode)
         EXPECT_EQ(Record(*c.make()).size(), c.recordSize) << c.name;
 }
 
+// A piece of every class and mode is saved and read back as it was made:
+// its record rebuilds the same curve, bit for bit.
+TEST(WireRecord, PiecesReadBackAsMade)
+{
+    for (const WireCase& c : OrdinaryWires()) {
+        SCOPED_TRACE(c.name);
+        const auto w = c.make();
+        const auto piece = w->Piece(static_cast<std::uint16_t>(w->N / 3), w->N);
+        ASSERT_NE(piece, nullptr);
+        const auto back = ReadEntry(Entry(*piece));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->Kind, piece->Kind);
+        EXPECT_EQ(back->N, piece->N);
+        EXPECT_EQ(back->T1, piece->T1);
+        EXPECT_EQ(back->Step, piece->Step);
+        for (int k = 0; k <= 8; ++k) {
+            const double t = piece->T0 + k / 8.0 * (piece->T1 - piece->T0);
+            double p[6], q[6];
+            piece->PointTangentAt(t, p[0], p[1], p[2], p[3], p[4], p[5]);
+            back->PointTangentAt(t, q[0], q[1], q[2], q[3], q[4], q[5]);
+            for (int i = 0; i < 6; ++i)
+                EXPECT_EQ(p[i], q[i]) << "t = " << t << ", value " << i;
+        }
+    }
+}
+
 TEST(WireRecord, LoadBlockLayout)
 {
     WireLoad l;

@@ -4,10 +4,17 @@
 #include "model/WireChecks.h"
 #include "widgets/ImageLists.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 using namespace editdialogs;
 
@@ -16,6 +23,7 @@ TForm_Check* Form_Check = nullptr;
 namespace {
 
 constexpr int kPictureRole = Qt::UserRole + 1;
+constexpr int kTreeWidth = 370;  // the tree's least width
 
 }  // namespace
 
@@ -34,7 +42,11 @@ TForm_Check::TForm_Check(QWidget* parent)
     TreeView_Check->setObjectName(QStringLiteral("TreeView_Check"));
     TreeView_Check->setHeaderHidden(true);
     TreeView_Check->setColumnCount(1);
-    TreeView_Check->setMinimumSize(370, 330);
+    TreeView_Check->setMinimumSize(kTreeWidth, 330);
+    // Findings are whole sentences: the column takes the widest and the
+    // tree scrolls sideways rather than cut them short.
+    TreeView_Check->header()->setStretchLastSection(false);
+    TreeView_Check->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     layout->addWidget(TreeView_Check);
 
     static const char* const kCriteria[] = {
@@ -114,4 +126,44 @@ void TForm_Check::WriteIndividualChecks(const IndividualCheckCounts& counts)
 void TForm_Check::WriteSpacingCheck(const SpacingCheckCounts& counts)
 {
     WriteCriterion(kSpacingNode, counts.errors, counts.warnings, counts.wiresChecked);
+}
+
+void TForm_Check::ListSpacingFindings(const QStringList& errors, const QStringList& warnings)
+{
+    const std::pair<int, const QStringList*> lists[] = {{kSpacingNode + 1, &errors},
+                                                        {kSpacingNode + 2, &warnings}};
+    for (const auto& [index, texts] : lists) {
+        QTreeWidgetItem* node = Node(index);
+        qDeleteAll(node->takeChildren());
+        for (const QString& text : *texts) {
+            auto* item = new QTreeWidgetItem(node, {text});
+            item->setToolTip(0, text);
+        }
+    }
+    // The tree widens to show the longest finding whole, as far as the
+    // screen allows; it scrolls sideways beyond that.
+    int longest = 0;
+    const QFontMetrics metrics = TreeView_Check->fontMetrics();
+    for (const QStringList* texts : {&errors, &warnings})
+        for (const QString& text : *texts)
+            longest = std::max(longest, metrics.horizontalAdvance(text));
+    // Item text starts past the root decoration, two indentation steps and
+    // the item's margins (a fourth step covers those).
+    int wanted = longest == 0 ? kTreeWidth
+                              : 4 * TreeView_Check->indentation() + longest +
+                                    2 * TreeView_Check->frameWidth() +
+                                    TreeView_Check->verticalScrollBar()->sizeHint().width() + 8;
+    if (const QScreen* s = screen())
+        wanted = std::min(wanted, s->availableGeometry().width() * 9 / 10);
+    TreeView_Check->setMinimumWidth(std::max(wanted, kTreeWidth));
+    adjustSize();
+}
+
+QStringList TForm_Check::Listed(int index) const
+{
+    QStringList texts;
+    const QTreeWidgetItem* node = Node(index);
+    for (int i = 0; i < node->childCount(); ++i)
+        texts << node->child(i)->text(0);
+    return texts;
 }

@@ -13,10 +13,14 @@
 //  12 "Spacing Between Wires"                         children 13, 14, 15
 //  16 "NA Wires Checked" (then "%d Wires Checked")
 // The children read "%d Wires in Error", "%d Wires in Warning" and
-// "%d Wires OK" ("NA" before the first check).
+// "%d Wires OK" ("NA" before the first check). The spacing check also lists
+// what it found under nodes 13 and 14, one item per finding; those items are
+// not counted among the 17 nodes and their indices.
 #pragma once
 
 #include "widgets/Widgets.h"
+
+#include <QStringList>
 
 #include <array>
 
@@ -60,6 +64,12 @@ public:
     void WriteIndividualChecks(const IndividualCheckCounts& counts);
     // The spacing criterion (node 12).
     void WriteSpacingCheck(const SpacingCheckCounts& counts);
+    // Lists the spacing check's findings: `errors` under node 13, `warnings`
+    // under node 14, one item each in this order, replacing what an earlier
+    // run listed there.
+    void ListSpacingFindings(const QStringList& errors, const QStringList& warnings);
+    // The texts of the items listed under the node at `index`.
+    QStringList Listed(int index) const;
 
 private:
     void SetNodePicture(int index, int picture);

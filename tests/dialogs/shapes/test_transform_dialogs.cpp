@@ -391,6 +391,31 @@ TEST(CheckResults, WritesTheCountsOfBothChecks)
     EXPECT_EQ(f.Node(3)->text(0), "7 Wires OK");  // the other check's nodes stay
 }
 
+// The spacing check's findings are listed under its error and warning
+// counts; a later run replaces them, and the 17 nodes keep their places.
+TEST(CheckResults, FindingsAreListedUnderTheSpacingCounts)
+{
+    TForm_Check f;
+    struct Run {
+        QStringList errors, warnings;
+    };
+    const Run runs[] = {
+        {{"Wires 1 and 3 coincide."}, {"Wire 2 ends on wire 1.", "Wires 4 and 5 cross."}},
+        {{}, {"Wire 6 ends on wire 4."}},
+        {{}, {}},
+    };
+    for (const Run& r : runs) {
+        f.ListSpacingFindings(r.errors, r.warnings);
+        EXPECT_EQ(f.Listed(TForm_Check::kSpacingNode + 1), r.errors);
+        EXPECT_EQ(f.Listed(TForm_Check::kSpacingNode + 2), r.warnings);
+        EXPECT_EQ(f.Listed(TForm_Check::kSpacingNode + 3), QStringList());
+        EXPECT_EQ(f.Listed(TForm_Check::kCrossSectionNode + 2), QStringList());
+        EXPECT_EQ(f.TreeView_Check->topLevelItemCount(), 5);
+        EXPECT_EQ(f.Node(15)->text(0), "NA Wires OK");
+        EXPECT_EQ(f.Node(16)->text(0), "NA Wires Checked");
+    }
+}
+
 TEST(CheckResults, OkCloses)
 {
     TForm_Check f;

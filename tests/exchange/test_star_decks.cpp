@@ -1,0 +1,66 @@
+// Decks of many wires meeting at one inner segment end: a wire of two
+// segments and k copies of it, each turned 0.005 degrees further about z,
+// all crossing at their middles. The import splits every wire there and
+// joins the pieces, with work and memory that follow the wires: the search
+// once kept a record per pair of crossing wires (k = 4000: 16 million).
+#include "exchange_test_support.h"
+
+#include "exchange/NecImport.h"
+
+#include "support/AllocationWatch.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+class StarDecks : public ExchangeTest {};
+
+TEST_F(StarDecks, EveryWireIsSplitAtTheCommonNodeWithMemoryPerWire)
+{
+    struct Case {
+        const char* file;
+        std::size_t wires;  // as the deck makes them
+    };
+    const Case cases[] = {{"star-1000.nec", 1001}, {"star-4000.nec", 4001}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        wires.Clear();
+        connections.Clear();
+        std::ifstream in(std::string(VELMOR_TEST_DATA_DIR) + "/nec/" + c.file, std::ios::binary);
+        ASSERT_TRUE(in.is_open());
+        TransLineList lines;
+        QString notes;
+        std::uint8_t imported = 0;
+        NecImportSettings settings;
+        settings.Preset();
+        std::size_t largest = 0;
+        {
+            testsupport::AllocationWatch watch;
+            ImportNecFile(in, wires, connections, lines, notes, imported, settings);
+            largest = watch.Largest();
+        }
+        // No single block of a kilobyte per wire, let alone one per pair.
+        EXPECT_LT(largest, 1024 * c.wires);
+        EXPECT_TRUE(notes.contains(
+            QStringLiteral("Wires split where other wires join them at inner segment ends: %1\r\n")
+                .arg(c.wires)))
+            << notes.toStdString();
+        EXPECT_EQ(wires.WireCount(), 2 * c.wires);
+        EXPECT_EQ(wires.Total(), 2 * c.wires);
+        // Each half ends at the centre: every one is joined there.
+        std::size_t atCentre = 0;
+        for (const Wire* w : Wires()) {
+            EXPECT_EQ(w->N, 1);
+            const Wire::Point3& centre =
+                w->Start[0] * w->Start[0] < w->End[0] * w->End[0] ? w->Start : w->End;
+            atCentre += std::hypot(centre[0], centre[1]) < 1e-12 ? 1 : 0;
+        }
+        EXPECT_EQ(atCentre, 2 * c.wires);
+        EXPECT_EQ(connections.Count(), 4 * c.wires - 3);
+    }
+}
+
+}  // namespace

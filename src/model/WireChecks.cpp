@@ -646,3 +646,107 @@ QStringList InnerJoinNotes(const WireList& list)
     }
     return notes;
 }
+
+// ---------------------------------------------------------------------------
+// Coincident and overlapping wires
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Distance from p to the segment ab.
+double PointChordDistance(const P3& p, const P3& a, const P3& b)
+{
+    const P3 d{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    double f = 0.0;
+    if (dd > 0.0)
+        f = std::clamp(((p[0] - a[0]) * d[0] + (p[1] - a[1]) * d[1] + (p[2] - a[2]) * d[2]) / dd,
+                       0.0, 1.0);
+    return Distance(p, P3{a[0] + f * d[0], a[1] + f * d[1], a[2] + f * d[2]});
+}
+
+P3 WirePoint(const Wire& w, double t)
+{
+    P3 p;
+    double dx, dy, dz;
+    w.PointTangentAt(t, p[0], p[1], p[2], dx, dy, dz);
+    return p;
+}
+
+// The wire from end to end as a polyline: its start, the ends and centres of
+// its segments, its end.
+std::vector<P3> WirePolyline(const Wire& w)
+{
+    std::vector<P3> points;
+    points.reserve(2 * static_cast<std::size_t>(w.N) + 3);
+    points.push_back(WirePoint(w, w.T0));
+    for (int k = 0; k <= 2 * w.N; ++k)
+        points.push_back(WirePoint(w, w.T0 + (k + 1) * 0.5 * w.Step));
+    points.push_back(WirePoint(w, w.T1));
+    return points;
+}
+
+double PolylineDistance(const P3& p, const std::vector<P3>& line)
+{
+    double best = Distance(p, line.front());
+    for (std::size_t k = 0; k + 1 < line.size(); ++k)
+        best = std::min(best, PointChordDistance(p, line[k], line[k + 1]));
+    return best;
+}
+
+// Whether a segment of `a` (its start, centre and end are the polyline
+// points 2s + 1 to 2s + 3) lies along `b` within s.
+bool SegmentLiesAlong(const std::vector<P3>& a, std::uint16_t n, const std::vector<P3>& b, double s)
+{
+    for (std::size_t seg = 0; seg < n; ++seg) {
+        const P3& start = a[2 * seg + 1];
+        const P3& centre = a[2 * seg + 2];
+        const P3& end = a[2 * seg + 3];
+        if (Distance(start, end) > s && PolylineDistance(start, b) < s &&
+            PolylineDistance(centre, b) < s && PolylineDistance(end, b) < s)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::pair<int, int>> FindCoincidentWires(const WireList& list)
+{
+    std::vector<const Wire*> wires;
+    std::vector<std::vector<P3>> lines;
+    std::vector<std::vector<Vec3f>> boxes;
+    double largestRadius = 0.0;
+    for (const Wire* w = list.Head(); w != nullptr; w = w->Next) {
+        wires.push_back(w);
+        lines.push_back(WirePolyline(*w));
+        std::vector<Vec3f>& points = boxes.emplace_back();
+        for (const P3& p : lines.back())
+            points.push_back(
+                {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});
+        largestRadius = std::max(largestRadius, std::fabs(w->EquivalentRadius));
+    }
+    std::vector<std::vector<std::uint32_t>> candidates;
+    if (std::isfinite(largestRadius)) {
+        candidates = CandidatePairs(boxes, largestRadius);
+    } else {
+        candidates.resize(wires.size());
+        for (std::uint32_t a = 0; a < wires.size(); ++a)
+            for (std::uint32_t b = a + 1; b < wires.size(); ++b)
+                candidates[a].push_back(b);
+    }
+    std::vector<std::pair<int, int>> pairs;
+    for (std::size_t a = 0; a < wires.size(); ++a) {
+        const Wire& wa = *wires[a];
+        for (const std::uint32_t b : candidates[a]) {
+            const Wire& wb = *wires[b];
+            const double s = wa.EquivalentRadius + wb.EquivalentRadius;
+            if ((wa.Kind == wb.Kind && Duplicates(wa, wb)) ||
+                SegmentLiesAlong(lines[a], wa.N, lines[b], s) ||
+                SegmentLiesAlong(lines[b], wb.N, lines[a], s))
+                pairs.emplace_back(static_cast<int>(a) + 1, static_cast<int>(b) + 1);
+        }
+    }
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
+}

@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class ConnectList;
@@ -125,3 +126,20 @@ std::vector<InnerJoin> FindInnerJoins(const std::vector<const Wire*>& inner, con
 // are numbered from 1 in list order; the lines follow the touched wire and
 // its node.
 QStringList InnerJoinNotes(const WireList& list);
+
+// ---------------------------------------------------------------------------
+// Coincident and overlapping wires
+// ---------------------------------------------------------------------------
+
+// The pairs of wires that lie on one another, as wire numbers counted from 1
+// in list order, the smaller number first, sorted by the first and then the
+// second. A pair is named when the two wires duplicate each other as
+// DeleteDuplicateWires decides it, or when a segment of one of them lies
+// along the other: its start, its centre and its end all lie closer to the
+// other wire (from end to end) than the sum of the two radii, and the
+// segment is longer than that sum (a short segment leaving a junction at an
+// angle stays clear). Such wires give the moment-method system unknowns that
+// carry the same current, which makes the system singular. The candidate
+// pairs come from the grid of CheckWireSpacing, so wires spread out cost in
+// proportion to their segments.
+std::vector<std::pair<int, int>> FindCoincidentWires(const WireList& list);

@@ -447,3 +447,87 @@ TEST_F(WireChecks, AGridScreenReportsEveryCrossingOnce)
     for (const InnerJoin& j : joins)
         EXPECT_TRUE(j.crossing);
 }
+
+// ---------------------------------------------------------------------------
+// Coincident and overlapping wires
+// ---------------------------------------------------------------------------
+
+namespace {
+
+std::unique_ptr<Wire> UnitCircle(double y2, double z2)
+{
+    return Round<Circle>(
+        8, 1e-3, [=](Circle& w) { w.SetByThreePoints(1, 0, 0, 0, y2, z2, -1, 0, 0, true); });
+}
+
+TEST_F(WireChecks, CoincidentAndOverlappingWiresAreNamedInPairs)
+{
+    using Make = std::function<std::unique_ptr<Wire>()>;
+    const auto line = [](Wire::Point3 a, Wire::Point3 b, std::uint16_t n = 10,
+                         double r = 1e-3) -> Make { return [=] { return CheckLine(a, b, n, r); }; };
+    struct Case {
+        const char* name;
+        std::vector<Make> wires;
+        std::vector<std::pair<int, int>> pairs;
+    };
+    const std::vector<Case> cases = {
+        {"DipoleAndItsCopy",
+         {line({0, 0, -0.25}, {0, 0, 0.25}), line({0, 0, -0.25}, {0, 0, 0.25})},
+         {{1, 2}}},
+        {"CopyRunBackwards",
+         {line({0, 0, -0.25}, {0, 0, 0.25}), line({0, 0, 0.25}, {0, 0, -0.25})},
+         {{1, 2}}},
+        {"CopyWithOtherSegmentation",
+         {line({0, 0, -0.25}, {0, 0, 0.25}, 10), line({0, 0, -0.25}, {0, 0, 0.25}, 7)},
+         {{1, 2}}},
+        {"ShortWireLyingOnALongOne",
+         {line({0, 0, -0.25}, {0, 0, 0.25}), line({0, 0.0005, 0}, {0, 0.0005, 0.1}, 3)},
+         {{1, 2}}},
+        {"WiresOverlappingByHalf",
+         {line({0, 0, -0.25}, {0, 0, 0.25}), line({0, 0, 0}, {0, 0, 0.5})},
+         {{1, 2}}},
+        {"ThreeCopiesAndAWireApart",
+         {line({0, 0, 0}, {1, 0, 0}), line({0, 0, 3}, {1, 0, 3}), line({0, 0, 0}, {1, 0, 0}),
+          line({1, 0, 0}, {0, 0, 0})},
+         {{1, 3}, {1, 4}, {3, 4}}},
+        {"CollinearWiresJoinedEndToEnd",
+         {line({0, 0, -0.25}, {0, 0, 0}), line({0, 0, 0}, {0, 0, 0.25})},
+         {}},
+        {"ParallelWiresThreeRadiiApart",
+         {line({0, 0, -0.25}, {0, 0, 0.25}), line({0.003, 0, -0.25}, {0.003, 0, 0.25})},
+         {}},
+        {"ParallelWiresCloserThanTheirRadii",
+         {line({0, 0, -0.25}, {0, 0, 0.25}), line({0.0015, 0, -0.25}, {0.0015, 0, 0.25})},
+         {{1, 2}}},
+        {"CrossingWires",
+         {line({0, 0, -0.25}, {0, 0, 0.25}), line({-0.25, 0, 0}, {0.25, 0, 0})},
+         {}},
+        {"ThickWiresMeetingAtAnEnd",
+         {line({0, 0, 0}, {0, 0, 0.1}, 10, 0.004), line({0, 0, 0}, {0.1, 0, 0}, 10, 0.004)},
+         {}},
+        {"WireFoldedBackCloseAlongAnother",
+         {line({0, 0, 0}, {0, 0, 0.5}), line({0, 0, 0.5}, {0.0012, 0, 0})},
+         {{1, 2}}},
+        {"WireFoldedBackAtAnAngle",
+         {line({0, 0, 0}, {0, 0, 0.5}), line({0, 0, 0.5}, {0.05, 0, 0})},
+         {}},
+        {"CircleAndTheSameLoopRunBack",
+         {[] { return UnitCircle(1, 0); }, [] { return UnitCircle(-1, 0); }},
+         {{1, 2}}},
+        {"CirclesCrossingAtTwoPoints",
+         {[] { return UnitCircle(1, 0); }, [] { return UnitCircle(0, 1); }},
+         {}},
+        {"LineOnAChordOfNoCircle",
+         {[] { return UnitCircle(1, 0); }, line({1, 0, 0}, {-1, 0, 0})},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.Clear();
+        for (const Make& make : c.wires)
+            Add(make());
+        EXPECT_EQ(FindCoincidentWires(list), c.pairs);
+    }
+}
+
+}  // namespace

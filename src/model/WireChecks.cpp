@@ -750,3 +750,14 @@ std::vector<std::pair<int, int>> FindCoincidentWires(const WireList& list)
     std::sort(pairs.begin(), pairs.end());
     return pairs;
 }
+
+QStringList CoincidentWireNotes(const WireList& list)
+{
+    QStringList notes;
+    for (const auto& [first, second] : FindCoincidentWires(list))
+        notes << QStringLiteral("Wires %1 and %2 coincide or overlap: their currents cannot be "
+                                "told apart, and the model cannot be solved as it is.")
+                     .arg(first)
+                     .arg(second);
+    return notes;
+}

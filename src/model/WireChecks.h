@@ -143,3 +143,6 @@ QStringList InnerJoinNotes(const WireList& list);
 // pairs come from the grid of CheckWireSpacing, so wires spread out cost in
 // proportion to their segments.
 std::vector<std::pair<int, int>> FindCoincidentWires(const WireList& list);
+
+// One note line for each pair FindCoincidentWires names, in its order.
+QStringList CoincidentWireNotes(const WireList& list);

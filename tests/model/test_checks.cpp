@@ -530,4 +530,20 @@ TEST_F(WireChecks, CoincidentAndOverlappingWiresAreNamedInPairs)
     }
 }
 
+TEST_F(WireChecks, CoincidentWireNotesNameEachPair)
+{
+    Add(CheckLine({0, 0, 0}, {1, 0, 0}, 5, 1e-3));
+    Add(CheckLine({0, 0, 2}, {1, 0, 2}, 5, 1e-3));
+    Add(CheckLine({1, 0, 0}, {0, 0, 0}, 5, 1e-3));
+    Add(CheckLine({0, 0, 2}, {1, 0, 2}, 9, 1e-3));
+    EXPECT_EQ(CoincidentWireNotes(list),
+              (QStringList{"Wires 1 and 3 coincide or overlap: their currents cannot be told "
+                           "apart, and the model cannot be solved as it is.",
+                           "Wires 2 and 4 coincide or overlap: their currents cannot be told "
+                           "apart, and the model cannot be solved as it is."}));
+    list.Clear();
+    Add(CheckLine({0, 0, 0}, {1, 0, 0}, 5, 1e-3));
+    EXPECT_EQ(CoincidentWireNotes(list), QStringList());
+}
+
 }  // namespace

@@ -100,6 +100,7 @@ private:
 struct StepRun {
     std::vector<std::string> Calls;
     std::vector<std::uint32_t> ResultStates;
+    std::string FailureNotice;  // the thread's, once it has ended
 };
 
 class SolverTest : public ::testing::Test {
@@ -257,6 +258,7 @@ protected:
         Thread_MatrixFilling thread(false, options);
         thread.WaitFor();
         run.Calls = sink->Calls;
+        run.FailureNotice = thread.FailureNotice();
         return run;
     }
 

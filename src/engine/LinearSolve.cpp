@@ -151,15 +151,21 @@ ConditionScaling Scale(const C* z, int n)
     const std::size_t size = n > 0 ? static_cast<std::size_t>(n) : 0;
     s.rows.assign(size, 0.0);
     s.columns.assign(size, 0.0);
+    // The rows' largest squared magnitudes first: one square root per row.
     for (std::size_t column = 0; column < size; ++column) {
         const C* c = z + column * size;
-        for (std::size_t row = 0; row < size; ++row)
-            s.rows[row] = std::max(s.rows[row], Magnitude(c[row]));
+        for (std::size_t row = 0; row < size; ++row) {
+            const double re = c[row].real(), im = c[row].imag();
+            const double squared = re * re + im * im;
+            // A value that is not a number marks its row too.
+            if (!(squared <= s.rows[row]))
+                s.rows[row] = squared;
+        }
     }
     bool usable = true;
     for (double& r : s.rows) {
         usable = usable && r > 0.0 && std::isfinite(r);
-        r = r > 0.0 ? 1.0 / r : 0.0;
+        r = r > 0.0 ? 1.0 / std::sqrt(r) : 0.0;
     }
     for (std::size_t column = 0; column < size && usable; ++column) {
         const C* c = z + column * size;

@@ -197,7 +197,7 @@ void Thread_MatrixFilling::Execute(const std::string& copyFailure)
         // The step's files hold no usable result.
         context.Files.CloseAll();
         progress.SetPhaseState(ProcessingPhase::PhaseFinished, PhaseState::NotInRun);
-        progress.ShowFailure(failure);
+        progress.ShowFailure(failure, options_.Chain.BulkRun);
         return;
     }
     if (result == StepResult::Stopped)

@@ -14,9 +14,7 @@
 #include "support/EventTicker.h"
 #include "support/SettingsGuard.h"
 
-#include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
 
 #include <cstdio>
 #include <string>
@@ -270,19 +268,14 @@ TEST_F(BulkRun, DeckWithoutSourcesIsSkippedWithoutABox)
 }
 
 // A deck whose system cannot be solved (a dipole and its coincident copy)
-// leaves no project and no exports, shows no box after its failure display
-// and is reported with the notice; the next deck runs.
+// leaves no project and no exports; its failure display closes by itself,
+// no box follows, and the deck is reported with the notice; the next deck
+// runs.
 TEST_F(BulkRun, DeckWithASingularSystemIsSkippedWithItsNotice)
 {
     TForm_Main& w = StartBulk();
-    QStringList failures;
-    testsupport::EventTicker ticker([&] {
-        TForm_Processing* p = Form_Processing;
-        if (p != nullptr && p->isVisible() && p->Button_Abort->text() == "Cancel") {
-            failures << p->Label_Progress->text();
-            p->Button_Abort->click();
-        }
-    });
+    // Nothing presses a button: a failure display that waited would time out.
+    testsupport::EventTicker ticker([] {}, 30000);
     AppSettings.FrequencyUnitFactor = 1e-6;
     std::snprintf(AppSettings.FrequencyUnitText, sizeof AppSettings.FrequencyUnitText, "MHz");
     QFile deck(QStringLiteral(VELMOR_TEST_DATA_DIR "/nec/coincident_copy.nec"));
@@ -290,7 +283,7 @@ TEST_F(BulkRun, DeckWithASingularSystemIsSkippedWithItsNotice)
     Put("copy.nec", deck.readAll());
     Put("dipole.nec", kDipole);
     RunBulk({"copy.nec", "dipole.nec"});
-    EXPECT_EQ(failures, QStringList{"Matrix [Z] is singular"});
+    EXPECT_FALSE(ticker.TimedOut());
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
     for (const char* name : {"copy.emm", "copy.wre", "copy.cur", "copy_Zin.csv"})
         EXPECT_FALSE(Exists(name)) << name;

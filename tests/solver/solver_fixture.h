@@ -69,7 +69,10 @@ public:
     {
         Add(std::string("FinishStep close=") + (closeWindow ? "1" : "0"));
     }
-    void ShowFailure(const std::string& message) override { Add("ShowFailure " + message); }
+    void ShowFailure(const std::string& message, bool closeWindow) override
+    {
+        Add("ShowFailure " + message + (closeWindow ? " (close)" : ""));
+    }
 
     std::size_t Count(const std::string& prefix) const
     {

@@ -455,6 +455,34 @@ TEST_F(SolverThreadTest, CoincidentWiresEndTheStepWithTheNoticeSoundModelsRun)
     }
 }
 
+// The failure display closes the window itself in a bulk run only.
+TEST_F(SolverThreadTest, FailureDisplayClosesTheWindowOnlyInABulkRun)
+{
+    struct Case {
+        const char* name;
+        RunChain chain;
+        const char* last;
+    };
+    RunChain bulk;
+    bulk.BulkRun = true;
+    RunChain all;
+    all.RunAll = true;
+    const std::vector<Case> cases = {
+        {"Plain", RunChain{}, "ShowFailure Matrix [Z] is singular"},
+        {"RunAll", all, "ShowFailure Matrix [Z] is singular"},
+        {"BulkRun", bulk, "ShowFailure Matrix [Z] is singular (close)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearModel();
+        AddSource(AddLinear({0.0, 0.0, -0.25}, {0.0, 0.0, 0.25}, 21, 1e-3), 10);
+        AddLinear({0.0, 0.0, -0.25}, {0.0, 0.0, 0.25}, 21, 1e-3);
+        const StepRun run = RunStep(0, nullptr, c.chain);
+        ASSERT_FALSE(run.Calls.empty());
+        EXPECT_EQ(run.Calls.back(), c.last);
+    }
+}
+
 }  // namespace
 
 TEST_F(SolverThreadTest, FailedWriteEndsTheStepAsFailedAndUndoesTheChanges)

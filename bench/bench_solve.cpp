@@ -1,4 +1,7 @@
-// Solve of a dense complex system through the wrapper, against bare LAPACK.
+// Solve of a dense complex system through the wrapper, against bare LAPACK;
+// the condition check a currents step adds to it (scalings and norm before
+// the factorisation, the estimate from the factors after it) beside the
+// factorisation alone.
 #include "engine/LinearSolve.h"
 
 #include <benchmark/benchmark.h>
@@ -59,7 +62,38 @@ void BM_LuSolveBareLapack(benchmark::State& state)
     }
 }
 
+// The scalings and the estimate alone: factored once, outside the timing.
+void BM_ConditionCheck(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const auto z0 = Matrix(n);
+    auto lu = z0;
+    std::vector<std::int32_t> piv(n);
+    if (!LuFactor(lu.data(), n, piv.data()).Ok())
+        state.SkipWithError("factorisation failed");
+    for (auto _ : state) {
+        const ConditionScaling scaling = ScaleForCondition(z0.data(), n);
+        benchmark::DoNotOptimize(ReciprocalCondition(lu.data(), n, piv.data(), scaling, n));
+    }
+}
+
+void BM_LuFactor(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const auto z0 = Matrix(n);
+    std::vector<complexd> z(z0.size());
+    std::vector<std::int32_t> piv(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        z = z0;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(LuFactor(z.data(), n, piv.data()));
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_LuSolveWrapper)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LuSolveBareLapack)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConditionCheck)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LuFactor)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);

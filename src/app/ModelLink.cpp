@@ -8,6 +8,16 @@
 
 bool ModelHasWires() { return ModelWireList != nullptr && ModelWireList->Head() != nullptr; }
 
+bool ModelHasSources()
+{
+    if (ModelWireList == nullptr)
+        return false;
+    for (const Wire* wire = ModelWireList->Head(); wire != nullptr; wire = wire->Next)
+        if (wire->Sources != nullptr)
+            return true;
+    return false;
+}
+
 Wire* SelectedModelWire()
 {
     if (CurrentWire == nullptr || ModelWireList == nullptr)

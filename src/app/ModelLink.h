@@ -6,6 +6,9 @@ class Wire;
 // True when the model's wire list exists and holds at least one wire.
 bool ModelHasWires();
 
+// True when a wire of the model holds a source.
+bool ModelHasSources();
+
 // CurrentWire when it is a wire of the model, else null (a selection left
 // over from another model counts as none).
 Wire* SelectedModelWire();

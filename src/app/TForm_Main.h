@@ -574,6 +574,10 @@ public:
     // Set while Run Bulk Simulation works through its files: the result
     // lists are then built without being shown, and a step's end is quiet.
     bool BulkRunInProgress = false;
+    // During a bulk run, the notice of a step that ended on a system it could
+    // not solve (outside one it is shown in a box): the bulk run reports it
+    // as the deck's reason for being skipped.
+    QString BulkStepFailure;
     // After a run: the results grid and charts from the result files (the
     // tuner and feeder pages take the new input impedance through
     // CalculatorsAfterRun).

@@ -225,7 +225,9 @@ QString NotADeck(const std::string& bytes)
 // Imports, runs and saves one deck. Returns why the deck was skipped (the
 // first message of its report), or nothing when it ran. A deck that is not
 // read as written (malformed or unsupported cards, no wires, settings the
-// Setup page refuses) is not run as a different antenna, and shows no box.
+// Setup page refuses) is not run as a different antenna, one without a
+// source (and no incident field) is not run at all, and one whose system
+// cannot be solved leaves no project; none shows a box.
 std::optional<QString> ImportAndRunDeck(TForm_Main& w, QObject* sender, const QString& path)
 {
     std::string bytes;
@@ -278,7 +280,15 @@ std::optional<QString> ImportAndRunDeck(TForm_Main& w, QObject* sender, const QS
     }
     if (!applied)
         return QStringLiteral("the Setup page refused the deck's settings");
+    // The currents step would stop at its box and leave a project of the
+    // unsolved model.
+    if (AppSettings.IncidentWave == 0 && !ModelHasSources())
+        return QStringLiteral("no source on the wire structure and no incident field");
+    w.BulkStepFailure.clear();
     w.Simulate_RunALLExecute(sender);
+    // A system that could not be solved leaves nothing to save.
+    if (!w.BulkStepFailure.isEmpty())
+        return w.BulkStepFailure;
     const QString base = BulkBasePath(path);
     WriteProjectFiles(w, base);
     WriteExports(w, base);

@@ -13,6 +13,7 @@
 #include "model/Helpers.h"
 #include "model/ModelContainers.h"
 #include "model/TransLine.h"
+#include "model/WireChecks.h"
 #include "model/WireList.h"
 #include "platform/BinaryIO.h"
 #include "platform/Dialogs.h"
@@ -322,6 +323,9 @@ void TForm_Main::File_ImportWiresNECExecute(QObject* Sender)
             return;
         PageControl_Main->SetActivePageIndex(1);
         AppendImportNotes(*this, notes);
+        if (const QStringList coincident = CoincidentWireNotes(*ModelWireList);
+            !coincident.isEmpty())
+            MemoSide->appendPlainText(coincident.join(u'\n'));
         CarryNecSettingsIntoSetupPage(*this, settings);
         // A refused page has shown its box; the import goes on.
         ApplyImportedSettings(*this, Sender);

@@ -10,6 +10,7 @@
 // A result file that cannot be created or opened stops the step before the
 // thread starts: what was opened is closed again and an error box names the
 // file. The results stay dropped, so a chain goes on by its own conditions.
+#include "app/ModelLink.h"
 #include "app/TForm_Main.h"
 #include "app/WorkFolder.h"
 
@@ -17,6 +18,7 @@
 #include "model/ModelContainers.h"
 #include "model/TransLine.h"
 #include "model/Wire.h"
+#include "model/WireChecks.h"
 #include "model/WireList.h"
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
@@ -33,6 +35,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QGroupBox>
+#include <QPlainTextEdit>
 
 #include <filesystem>
 #include <string>
@@ -104,8 +107,9 @@ bool OpenStepFiles(int mode)
 
 // Runs the step of `mode`, whose files are open: the solver thread and the
 // modal progress window. Returns when the window has closed and the thread
-// has ended.
-void RunOpenedStep(TForm_Main& w, int mode)
+// has ended, with the notice of a step that ended on a system it could not
+// solve (empty otherwise, and for an aborted step).
+std::string RunOpenedStep(TForm_Main& w, int mode)
 {
     AppSettings.SimulationMode = mode;
     SolverRunOptions options;
@@ -119,9 +123,10 @@ void RunOpenedStep(TForm_Main& w, int mode)
     if (window == nullptr) {
         // No progress window: the step runs to its end unseen.
         options.MainThread = &w;
-        StartSolverThread(options)->WaitFor();
+        Thread_MatrixFilling* thread = StartSolverThread(options);
+        thread->WaitFor();
         DeliverQueuedProgress(&w);
-        return;
+        return thread->FailureNotice();
     }
     options.Sink = window;
     options.MainThread = window;
@@ -134,17 +139,38 @@ void RunOpenedStep(TForm_Main& w, int mode)
     window->ShowModal();
     // An aborted thread is not waited for: it ends by itself and shows
     // nothing more. Any other has issued its last call when the window closes.
-    if (!thread->Abandoned())
-        thread->WaitFor();
+    if (thread->Abandoned())
+        return {};
+    thread->WaitFor();
+    return thread->FailureNotice();
+}
+
+// Removes the files the step of `mode` created: what a step wrote before it
+// failed is no result, and a later look at the work folder must not take it
+// for one.
+void RemoveCreatedStepFiles(int mode)
+{
+    for (const StepFile& f : FilesOfStep(mode))
+        if (f.create)
+            QFile::remove(QDir(WorkFolder()).filePath(ResultFileNameOf(f.file)));
 }
 
 // Opens the step's files and runs it; false when a file could not be opened
-// or the program is ending.
+// or the program is ending. A step that ended on a system it could not
+// solve leaves no files and says so in an error box (in a bulk run, which
+// shows no box, in BulkStepFailure).
 bool RunStep(TForm_Main& w, int mode)
 {
     if (w.EndRequested || !OpenStepFiles(mode))
         return false;
-    RunOpenedStep(w, mode);
+    const std::string notice = RunOpenedStep(w, mode);
+    if (!notice.empty()) {
+        RemoveCreatedStepFiles(mode);
+        if (w.BulkRunInProgress)
+            w.BulkStepFailure = QString::fromStdString(notice);
+        else
+            platform::ShowError(QString::fromStdString(notice));
+    }
     return true;
 }
 
@@ -161,14 +187,6 @@ void EndStepCommand(TForm_Main& w)
     CurrentWire = nullptr;
     w.UpdateSelectionMenus(0);
     w.Resize1Click(nullptr);
-}
-
-bool ModelHasSources()
-{
-    for (const Wire* wire = ModelWireList->Head(); wire != nullptr; wire = wire->Next)
-        if (wire->Sources != nullptr)
-            return true;
-    return false;
 }
 
 bool ModelHasLineBetweenPorts()
@@ -257,6 +275,10 @@ void TForm_Main::Simulate_RunCurrentsExecute(QObject*)
         s.NgfEnabled = 1;
     }
     ValidateLinePorts(*ModelWireList, *ModelTransLineList, AppSettings);
+    // Wires on one another leave the system singular: the notes name them
+    // before the step finds out.
+    if (const QStringList coincident = CoincidentWireNotes(*ModelWireList); !coincident.isEmpty())
+        MemoSide->appendPlainText(coincident.join(u'\n'));
     UpdateResultsState(0);
     if (runs && RunStep(*this, kCurrentsMode))
         CalculatorsAfterRun();

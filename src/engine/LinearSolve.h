@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 // Position of the element of test basis m and source basis n in an N x N block.
 inline std::size_t ZIndex(std::size_t m, std::size_t n, std::size_t N) { return n + m * N; }
@@ -86,3 +87,33 @@ int ProcsRunning(std::string_view procStat);
 // /proc/stat half a millisecond apart; one reading takes tens of
 // microseconds); at least 1.
 int FreeCoreCount(int readings = 3);
+// The condition of the moment-method system, judged on the matrix with its
+// rows and then its columns scaled to a largest magnitude of 1 each (as
+// LAPACK's zgeequ scales them), so that a basis whose load makes its
+// diagonal element huge (a wire cut by an open circuit, an insulating
+// conductor) does not count as ill-conditioned: its current is simply held
+// near zero. Taken from the block before it is factored: the scalings and
+// the 1-norm of the scaled matrix.
+struct ConditionScaling {
+    std::vector<double> rows;     // 1 / the largest magnitude of each row
+    std::vector<double> columns;  // the same of each column after the rows
+    double oneNorm = 0.0;         // largest column sum of the scaled matrix
+};
+ConditionScaling ScaleForCondition(const complexd* z, int n);
+ConditionScaling ScaleForCondition(const complexf* z, int n);
+
+// The reciprocal condition number in the 1-norm of the scaled matrix as far
+// as its first `part` unknowns go, 1 / (||R Z C|| ||P (R Z C)^-1 P||) with P
+// keeping those unknowns: the norm of that block of the inverse is
+// estimated by LAPACK's zlacn2 / clacn2 through solves with the factors and
+// pivots that LuFactor left (a few O(N^2) solves). Near 1 for a
+// well-conditioned matrix, tiny when unknowns of the part cannot be told
+// apart. The solver judges the wire bases this way: the junction and ground
+// contact bases that meet at one point form loops whose circulating current
+// is zero everywhere and leaves the matrix singular by construction without
+// touching any current on a wire. 0 when a row or column of the matrix is
+// zero or a value is not finite.
+double ReciprocalCondition(const complexd* lu, int n, const std::int32_t* pivots,
+                           const ConditionScaling& scaling, int part);
+double ReciprocalCondition(const complexf* lu, int n, const std::int32_t* pivots,
+                           const ConditionScaling& scaling, int part);

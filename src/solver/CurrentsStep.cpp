@@ -290,13 +290,13 @@ struct CurrentsRun {
 
     // Joins the line network around `solve` (which turns v into the currents
     // through the LU factors in `lu`); a result that is not finite, or a
-    // singular matrix, fails the step.
+    // matrix singular or too ill-conditioned, fails the step at frequency f.
     template <class Solve>
-    void SolveWithPorts(T* lu, Solve solve)
+    void SolveWithPorts(T* lu, double f, const AppSettingsBlock& settings, Solve solve)
     {
         ports.BeforeSolve(lines, v.data());
         if (!solve().Ok())
-            throw StepFailure(FailureText::Singular);
+            throw SingularSystemFailure(f, settings);
         ports.AfterSolve(lu, pivots.data(), v.data());
     }
 
@@ -442,7 +442,18 @@ StepResult CurrentsFromScratch(StepContext& context)
             return StepResult::Stopped;
         progress.SetPhaseState(ProcessingPhase::PhaseSolve, PhaseState::Running);
         progress.StepProgress(5);
-        run.SolveWithPorts(z, [&] { return LuSolve(z, n, run.pivots.data(), run.v.data()); });
+        run.SolveWithPorts(z, f, context.Settings, [&] {
+            // The norm and scalings of the matrix before the factors replace it.
+            const ConditionScaling scaling = ScaleForCondition(z, n);
+            const SolveStatus factored = LuFactor(z, n, run.pivots.data());
+            if (!factored.Ok())
+                return factored;
+            // Wire currents that the matrix cannot tell apart are no result.
+            if (!(ReciprocalCondition(z, n, run.pivots.data(), scaling,
+                                      run.wireTotal + run.terminations) >= kMinReciprocalCondition))
+                throw SingularSystemFailure(f, context.Settings);
+            return LuSolveFactored(z, n, run.pivots.data(), run.v.data());
+        });
         progress.SetPhaseState(ProcessingPhase::PhaseSolve, PhaseState::Done);
         progress.StepProgress(25);
 
@@ -528,7 +539,7 @@ StepResult CurrentsFromFactors(StepContext& context)
         if (context.Stopped())
             return StepResult::Stopped;
         progress.SetPhaseState(ProcessingPhase::PhaseSolve, PhaseState::Running);
-        run.SolveWithPorts(factors.data(), [&] {
+        run.SolveWithPorts(factors.data(), f, context.Settings, [&] {
             return LuSolveFactored(factors.data(), n, run.pivots.data(), run.v.data());
         });
         progress.SetPhaseState(ProcessingPhase::PhaseSolve, PhaseState::Done);

@@ -243,9 +243,9 @@ void ProgressChannel::SetAbortEnabled(bool enabled)
     Post([enabled](ProgressSink& s) { s.SetAbortEnabled(enabled); });
 }
 
-void ProgressChannel::ShowFailure(const std::string& message)
+void ProgressChannel::ShowFailure(const std::string& message, bool closeWindow)
 {
-    Post([message](ProgressSink& s) { s.ShowFailure(message); });
+    Post([message, closeWindow](ProgressSink& s) { s.ShowFailure(message, closeWindow); });
 }
 
 void ProgressChannel::FinishStep(std::uint32_t code, bool setNgfReady, float simulationTime,

@@ -103,8 +103,10 @@ public:
     // when `closeWindow` is set, the window closes with the OK result.
     virtual void FinishStep(float simulationTime, bool closeWindow) = 0;
     // The display of a failed step: caption "Failure in Process", the message
-    // in the progress label, button "Cancel", bar at 0.
-    virtual void ShowFailure(const std::string& message) = 0;
+    // in the progress label, button "Cancel", bar at 0; then, when
+    // `closeWindow` is set (a bulk run, which waits for no one), the window
+    // closes with the cancel result.
+    virtual void ShowFailure(const std::string& message, bool closeWindow) = 0;
 };
 
 class ProgressMailbox;
@@ -132,7 +134,7 @@ public:
     void ShowFrequency(double hertz);
     void StepProgress(std::int32_t weight);
     void SetAbortEnabled(bool enabled);
-    void ShowFailure(const std::string& message);
+    void ShowFailure(const std::string& message, bool closeWindow);
 
     // StepProgress of many small weights (points of a field grid): the
     // weights are summed and issued as one StepProgress at most every

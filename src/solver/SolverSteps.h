@@ -21,6 +21,29 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The moment-method system of a frequency cannot be solved: a zero pivot, a
+// result that is not finite, or a condition of the wire bases below
+// kMinReciprocalCondition. Besides the failure display it carries the
+// notice the Run command shows in its box, naming the frequency.
+class SingularSystemFailure : public StepFailure {
+public:
+    SingularSystemFailure(double hertz, const AppSettingsBlock& settings);
+    const std::string& Notice() const { return notice_; }
+
+private:
+    std::string notice_;
+};
+
+// The smallest reciprocal condition of the wire bases (ReciprocalCondition
+// of engine/LinearSolve.h, rows and columns scaled) with which a currents
+// step keeps its currents. Sound models stay above 1.5e-6 (a centre-fed
+// dipole 5e-4, a thick one 7e-3, a 401-segment dipole of radius 1e-5
+// wavelengths 2.6e-6, two parallel dipoles three radii apart 1.7e-6); a
+// dipole with a coincident copy gives 4e-7, five coincident copies of an
+// array 1.5e-7 and lower: the two wires' currents then split by the
+// quadrature's rounding, not by their fields.
+inline constexpr double kMinReciprocalCondition = 1e-6;
+
 // Texts of the failure display.
 namespace FailureText {
 inline constexpr const char* Singular = "Matrix [Z] is singular";

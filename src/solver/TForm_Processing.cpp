@@ -249,7 +249,7 @@ void TForm_Processing::showEvent(QShowEvent* event)
         // The step ended, and asked for the close, before the window was up.
         closePending_ = false;
         QMetaObject::invokeMethod(
-            this, [this] { CloseWith(mrOk); }, Qt::QueuedConnection);
+            this, [this, result = pendingResult_] { CloseWith(result); }, Qt::QueuedConnection);
     }
 }
 
@@ -368,19 +368,29 @@ void TForm_Processing::FinishStep(float simulationTime, bool closeWindow)
     ProgressBar->setValue(ProgressBar->maximum());
     if (!closeWindow)
         return;
-    if (isVisible())
+    if (isVisible()) {
         CloseWith(mrOk);
-    else
+    } else {
         closePending_ = true;
+        pendingResult_ = mrOk;
+    }
 }
 
-void TForm_Processing::ShowFailure(const std::string& message)
+void TForm_Processing::ShowFailure(const std::string& message, bool closeWindow)
 {
     setWindowTitle(QStringLiteral("Failure in Process"));
     Label_Progress->setText(QString::fromStdString(message));
     Button_Abort->setText(kCancelCaption);
     Button_Abort->setEnabled(true);
     ProgressBar->setValue(0);
+    if (!closeWindow)
+        return;
+    if (isVisible()) {
+        CloseWith(mrCancel);
+    } else {
+        closePending_ = true;
+        pendingResult_ = mrCancel;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -65,7 +65,7 @@ public:
     void StepProgress(std::int32_t weight) override;
     void SetAbortEnabled(bool enabled) override;
     void FinishStep(float simulationTime, bool closeWindow) override;
-    void ShowFailure(const std::string& message) override;
+    void ShowFailure(const std::string& message, bool closeWindow) override;
 
     // The button: "Abort" aborts the run (after the question when AskAbort
     // is set), any other caption closes the window.
@@ -94,8 +94,10 @@ private:
     std::array<QIcon, 5> images_;
     std::int32_t maximum_ = 0;
     float percent_ = 0.0f;
-    // An automatic close that arrived while the window was not on screen.
+    // An automatic close that arrived while the window was not on screen,
+    // and the result it closes with.
     bool closePending_ = false;
+    int pendingResult_ = 0;
     // Set while the window closes itself, so the close is let through.
     bool closing_ = false;
     // The window is drawn at most once a frame interval: the thread's calls

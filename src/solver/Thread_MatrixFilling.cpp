@@ -12,6 +12,8 @@
 #include "solver/SolverSteps.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -170,6 +172,9 @@ void Thread_MatrixFilling::Execute(const std::string& copyFailure)
             result = RunNearFieldStep(context, code == StepCode::NearH);
             break;
         }
+    } catch (const SingularSystemFailure& e) {
+        failure = e.what();
+        failureNotice_ = e.Notice();
     } catch (const StepFailure& e) {
         failure = e.what();
     } catch (const platform::BinaryWriteError&) {
@@ -192,7 +197,7 @@ void Thread_MatrixFilling::Execute(const std::string& copyFailure)
         // The step's files hold no usable result.
         context.Files.CloseAll();
         progress.SetPhaseState(ProcessingPhase::PhaseFinished, PhaseState::NotInRun);
-        progress.ShowFailure(failure);
+        progress.ShowFailure(failure, options_.Chain.BulkRun);
         return;
     }
     if (result == StepResult::Stopped)
@@ -210,6 +215,19 @@ void Thread_MatrixFilling::Execute(const std::string& copyFailure)
 // ---------------------------------------------------------------------------
 // Shared helpers of the steps
 // ---------------------------------------------------------------------------
+
+SingularSystemFailure::SingularSystemFailure(double hertz, const AppSettingsBlock& settings)
+    : StepFailure(FailureText::Singular)
+{
+    const char* text = settings.FrequencyUnitText;
+    const std::string unit(text, strnlen(text, sizeof settings.FrequencyUnitText));
+    char number[64];
+    std::snprintf(number, sizeof number, "%g", hertz * settings.FrequencyUnitFactor);
+    notice_ = "Matrix [Z] is singular at " + std::string(number) + " " + unit +
+              ": the currents of the model cannot be computed, and the run has ended without "
+              "results. Coincident or overlapping wires are the usual cause; the notes name "
+              "those found.";
+}
 
 std::fstream& OpenResultStream(StepContext& context, ResultFile file, const char* failure)
 {

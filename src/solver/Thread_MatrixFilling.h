@@ -91,6 +91,10 @@ public:
     void WaitFor();
     // True once Execute has returned.
     bool Finished() const { return finished_.load(); }
+    // The notice of a step that ended on a system it could not solve (the
+    // box text naming the frequency); empty otherwise. Read once the thread
+    // has ended.
+    const std::string& FailureNotice() const { return failureNotice_; }
 
 private:
     // The run, on the worker thread; `copyFailure` is the error the copy of
@@ -113,6 +117,7 @@ private:
     // keep their run values here too.
     std::unique_ptr<AppSettingsBlock> settings_;
     ResultFileSet files_;
+    std::string failureNotice_;
     std::thread thread_;
 };
 

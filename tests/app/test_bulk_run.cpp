@@ -11,10 +11,12 @@
 #include "results/TForm_SelectFreq.h"
 #include "solver/TForm_Processing.h"
 #include "solver/Thread_MatrixFilling.h"
+#include "support/EventTicker.h"
 #include "support/SettingsGuard.h"
 
 #include <QPlainTextEdit>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -236,17 +238,66 @@ TEST_F(BulkRun, DecksWithErrorsAreSkippedAndSummarised)
     EXPECT_EQ(QString::fromUtf8(log.readAll()), expected.join(u'\n') + u'\n');
 }
 
-TEST_F(BulkRun, FileWithoutSourcesGetsNoResultExports)
+// A deck without a source is skipped like a deck that cannot run: no box
+// (the currents step's own one stays shut), no outputs, the reason in the
+// note panel and in "BulkRun.log"; the decks around it run.
+TEST_F(BulkRun, DeckWithoutSourcesIsSkippedWithoutABox)
 {
-    StartBulk();
-    Put("nosource.nec", "GW 1 11 0 0 -0.25 0 0 0.25 0.001\nGE 0\n");
-    RunBulk({"nosource.nec"});
-    EXPECT_TRUE(Exists("nosource.emm"));
-    EXPECT_TRUE(Exists("nosource.wre"));
-    EXPECT_FALSE(Exists("nosource.cur"));
-    EXPECT_FALSE(Exists("nosource_Zin.csv"));
-    EXPECT_FALSE(Exists("nosource_PowerBudget.csv"));
-    EXPECT_TRUE(fieldLists.empty());
+    TForm_Main& w = StartBulk();
+    QFile deck(QStringLiteral(VELMOR_TEST_DATA_DIR "/nec/no_source.nec"));
+    ASSERT_TRUE(deck.open(QIODevice::ReadOnly));
+    Put("nosource.nec", deck.readAll());
+    Put("dipole.nec", kDipole);
+    RunBulk({"nosource.nec", "dipole.nec"});
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    for (const char* name : {"nosource.emm", "nosource.txt", "nosource.wre", "nosource.cur",
+                             "nosource_Zin.csv", "nosource_PowerBudget.csv"})
+        EXPECT_FALSE(Exists(name)) << name;
+    EXPECT_TRUE(Exists("dipole_Zin.csv"));
+    EXPECT_EQ(FieldListNames().filter("nosource"), QStringList());
+    const QStringList expected = {
+        "BULK RUN: 1 of 2 NEC file(s) run, 1 skipped",
+        "Skipped " + PathOf("nosource.nec") +
+            ": no source on the wire structure and no incident field",
+    };
+    EXPECT_TRUE(w.MemoSide->toPlainText().endsWith("\n" + expected.join(u'\n')))
+        << w.MemoSide->toPlainText().toStdString();
+    QFile log(PathOf("BulkRun.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()), expected.join(u'\n') + u'\n');
+}
+
+// A deck whose system cannot be solved (a dipole and its coincident copy)
+// leaves no project and no exports; its failure display closes by itself,
+// no box follows, and the deck is reported with the notice; the next deck
+// runs.
+TEST_F(BulkRun, DeckWithASingularSystemIsSkippedWithItsNotice)
+{
+    TForm_Main& w = StartBulk();
+    // Nothing presses a button: a failure display that waited would time out.
+    testsupport::EventTicker ticker([] {}, 30000);
+    AppSettings.FrequencyUnitFactor = 1e-6;
+    std::snprintf(AppSettings.FrequencyUnitText, sizeof AppSettings.FrequencyUnitText, "MHz");
+    QFile deck(QStringLiteral(VELMOR_TEST_DATA_DIR "/nec/coincident_copy.nec"));
+    ASSERT_TRUE(deck.open(QIODevice::ReadOnly));
+    Put("copy.nec", deck.readAll());
+    Put("dipole.nec", kDipole);
+    RunBulk({"copy.nec", "dipole.nec"});
+    EXPECT_FALSE(ticker.TimedOut());
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    for (const char* name : {"copy.emm", "copy.wre", "copy.cur", "copy_Zin.csv"})
+        EXPECT_FALSE(Exists(name)) << name;
+    EXPECT_TRUE(Exists("dipole_Zin.csv"));
+    const QStringList expected = {
+        "BULK RUN: 1 of 2 NEC file(s) run, 1 skipped",
+        "Skipped " + PathOf("copy.nec") +
+            ": Matrix [Z] is singular at 300 MHz: the currents of the model cannot be computed, "
+            "and the run has ended without results. Coincident or overlapping wires are the "
+            "usual cause; the notes name those found.",
+    };
+    EXPECT_TRUE(w.MemoSide->toPlainText().endsWith("\n" + expected.join(u'\n')))
+        << w.MemoSide->toPlainText().toStdString();
+    EXPECT_EQ(w.BulkStepFailure, "");
 }
 
 TEST_F(BulkRun, UnwritableProjectFileEndsTheRun)

@@ -26,6 +26,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -33,6 +34,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -561,6 +563,55 @@ TEST_F(RunCommandTest, SingularMatrixShowsTheFailureAndFlagsNothing)
     EXPECT_EQ(AppSettings.NgfReady, 0);
     EXPECT_TRUE(IsEnabled("RunCurrents1"));
 }
+
+namespace {
+
+// A deck of a dipole and its coincident copy: the notes name the pair on
+// import and again before the run; the step ends in the failure display and
+// a box naming the frequency, with no result flagged, no result file left
+// and the model as it was.
+TEST_F(RunCommandTest, CoincidentWiresAreNamedAndTheirRunEndsInTheBox)
+{
+    TForm_Main& w = StartRun();
+    const QString deck = QDir(Folder()).filePath("coincident.nec");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMOR_TEST_DATA_DIR "/nec/coincident_copy.nec"), deck));
+    dialogs.QueueFile(deck, 2);
+    w.File_ImportWiresNEC->trigger();
+    ASSERT_EQ(ModelWireList->WireCount(), 2u);
+    const QString note = "Wires 1 and 2 coincide or overlap: their currents cannot be told apart, "
+                         "and the model cannot be solved as it is.";
+    EXPECT_EQ(w.MemoSide->toPlainText().count(note), 1) << w.MemoSide->toPlainText().toStdString();
+    ASSERT_EQ(AppSettings.FrequencyCount, 1);
+    ASSERT_EQ(AppSettings.Frequencies[0], 3e8);
+    AppSettings.FrequencyUnitFactor = 1e-6;
+    std::snprintf(AppSettings.FrequencyUnitText, sizeof AppSettings.FrequencyUnitText, "MHz");
+    const std::size_t boxesBefore = dialogs.shown.size();
+
+    QStringList seen;
+    onTick = [&] {
+        if (processing->isVisible() && processing->Button_Abort->text() == "Cancel") {
+            seen << processing->windowTitle() << processing->Label_Progress->text();
+            processing->Button_Abort->click();
+        }
+    };
+    EXPECT_EQ(Run(&TForm_Main::Simulate_RunCurrentsExecute), 1u);
+    EXPECT_EQ(seen, (QStringList{"Failure in Process", "Matrix [Z] is singular"}));
+    EXPECT_EQ(w.MemoSide->toPlainText().count(note), 2);
+    ASSERT_EQ(dialogs.shown.size(), boxesBefore + 1);
+    EXPECT_EQ(dialogs.shown.back().text,
+              "Matrix [Z] is singular at 300 MHz: the currents of the model cannot be computed, "
+              "and the run has ended without results. Coincident or overlapping wires are the "
+              "usual cause; the notes name those found.");
+    EXPECT_EQ(Flags(), (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(AppSettings.NgfReady, 0);
+    EXPECT_FALSE(Exists("current.tmp"));
+    EXPECT_FALSE(Exists("ngf.tmp"));
+    EXPECT_EQ(ModelWireList->WireCount(), 2u);
+    EXPECT_EQ(ModelWireList->Total(), 42);
+    EXPECT_TRUE(IsEnabled("RunCurrents1"));
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Abort

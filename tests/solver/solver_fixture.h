@@ -69,7 +69,10 @@ public:
     {
         Add(std::string("FinishStep close=") + (closeWindow ? "1" : "0"));
     }
-    void ShowFailure(const std::string& message) override { Add("ShowFailure " + message); }
+    void ShowFailure(const std::string& message, bool closeWindow) override
+    {
+        Add("ShowFailure " + message + (closeWindow ? " (close)" : ""));
+    }
 
     std::size_t Count(const std::string& prefix) const
     {
@@ -100,6 +103,7 @@ private:
 struct StepRun {
     std::vector<std::string> Calls;
     std::vector<std::uint32_t> ResultStates;
+    std::string FailureNotice;  // the thread's, once it has ended
 };
 
 class SolverTest : public ::testing::Test {
@@ -257,6 +261,7 @@ protected:
         Thread_MatrixFilling thread(false, options);
         thread.WaitFor();
         run.Calls = sink->Calls;
+        run.FailureNotice = thread.FailureNotice();
         return run;
     }
 

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -360,6 +361,42 @@ TEST_F(ProgressWindowTest, SingularStepShowsTheFailureAndCancelCloses)
     EXPECT_TRUE(states.empty());
     EXPECT_EQ(AppSettings.NgfReady, 0);
     EXPECT_TRUE(dialogs.shown.empty()) << "no question before a plain close";
+}
+
+// In a bulk run nobody waits at the failure display: the window shows it
+// and closes itself with the cancel result, before or after it is on screen.
+TEST_F(ProgressWindowTest, FailureInABulkRunClosesTheWindowItself)
+{
+    for (const bool shownFirst : {true, false}) {
+        SCOPED_TRACE(shownFirst ? "shown first" : "failed first");
+        window.PrepareStep();
+        QString label;
+        EventTicker ticker([&] {
+            if (window.isVisible())
+                label = Label();
+        });
+        if (shownFirst) {
+            QTimer::singleShot(0, [&] { window.ShowFailure("Matrix [Z] is singular", true); });
+        } else {
+            window.ShowFailure("Matrix [Z] is singular", true);
+        }
+        EXPECT_EQ(window.ShowModal(), mrCancel);
+        EXPECT_EQ(Caption(), "Failure in Process");
+        EXPECT_EQ(Label(), "Matrix [Z] is singular");
+        EXPECT_EQ(Button(), "Cancel");
+    }
+    // Outside a bulk run the display waits for the button.
+    window.PrepareStep();
+    bool waited = false;
+    EventTicker ticker([&] {
+        if (window.isVisible() && Button() == "Cancel" && !waited) {
+            waited = true;
+            window.Button_Abort->click();
+        }
+    });
+    QTimer::singleShot(0, [&] { window.ShowFailure("Matrix [Z] is singular", false); });
+    EXPECT_EQ(window.ShowModal(), mrCancel);
+    EXPECT_TRUE(waited);
 }
 
 // ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <thread>
 
@@ -399,6 +400,91 @@ TEST_F(SolverThreadTest, SingularMatrixEndsTheStepAsFailed)
     EXPECT_FALSE(SolverResultFiles.IsOpen(ResultFile::Ngf));
     EXPECT_EQ(FileSize(ResultFileName::Current), 0u);
 }
+
+namespace {
+
+// Wires lying on one another leave the wire bases without a condition the
+// currents can stand on; wires beside each other, however close, do not.
+// Both precisions judge alike.
+TEST_F(SolverThreadTest, CoincidentWiresEndTheStepWithTheNoticeSoundModelsRun)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, double>> wires;  // x of each dipole, radius
+        bool fails;
+    };
+    const std::vector<Case> cases = {
+        {"Dipole", {{0.0, 1e-3}}, false},
+        {"ThickDipole", {{0.0, 1e-2}}, false},
+        {"DipoleBesideACopyThreeRadiiAway", {{0.0, 1e-3}, {3e-3, 1e-3}}, false},
+        {"DipoleWithACoincidentCopy", {{0.0, 1e-3}, {0.0, 1e-3}}, true},
+        {"DipoleWithThreeCoincidentCopies",
+         {{0.0, 1e-3}, {0.0, 1e-3}, {0.0, 1e-3}, {0.0, 1e-3}},
+         true},
+    };
+    AppSettings.FrequencyUnitFactor = 1e-6;
+    std::snprintf(AppSettings.FrequencyUnitText, sizeof AppSettings.FrequencyUnitText, "MHz");
+    SetFrequencies({2.9e8, 3e8});
+    for (const std::uint16_t sizeThreshold : {4000, 0}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (sizeThreshold == 0 ? " single" : " double"));
+            ClearModel();
+            AppSettings.SizeThreshold = sizeThreshold;
+            Wire* first = nullptr;
+            for (const auto& [x, radius] : c.wires) {
+                Wire* w = AddLinear({x, 0.0, -0.25}, {x, 0.0, 0.25}, 21, radius);
+                if (first == nullptr)
+                    first = w;
+            }
+            AddSource(first, 10);
+            const StepRun run = RunStep(0);
+            if (c.fails) {
+                EXPECT_TRUE(run.ResultStates.empty());
+                EXPECT_EQ(run.Calls.back(), "ShowFailure Matrix [Z] is singular");
+                // The first frequency already fails.
+                EXPECT_EQ(run.FailureNotice,
+                          "Matrix [Z] is singular at 290 MHz: the currents of the model cannot "
+                          "be computed, and the run has ended without results. Coincident or "
+                          "overlapping wires are the usual cause; the notes name those found.");
+                EXPECT_EQ(FileSize(ResultFileName::Current), 0u);
+            } else {
+                EXPECT_EQ(run.ResultStates, std::vector<std::uint32_t>{1});
+                EXPECT_EQ(run.FailureNotice, "");
+                EXPECT_GT(FileSize(ResultFileName::Current), 0u);
+            }
+        }
+    }
+}
+
+// The failure display closes the window itself in a bulk run only.
+TEST_F(SolverThreadTest, FailureDisplayClosesTheWindowOnlyInABulkRun)
+{
+    struct Case {
+        const char* name;
+        RunChain chain;
+        const char* last;
+    };
+    RunChain bulk;
+    bulk.BulkRun = true;
+    RunChain all;
+    all.RunAll = true;
+    const std::vector<Case> cases = {
+        {"Plain", RunChain{}, "ShowFailure Matrix [Z] is singular"},
+        {"RunAll", all, "ShowFailure Matrix [Z] is singular"},
+        {"BulkRun", bulk, "ShowFailure Matrix [Z] is singular (close)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearModel();
+        AddSource(AddLinear({0.0, 0.0, -0.25}, {0.0, 0.0, 0.25}, 21, 1e-3), 10);
+        AddLinear({0.0, 0.0, -0.25}, {0.0, 0.0, 0.25}, 21, 1e-3);
+        const StepRun run = RunStep(0, nullptr, c.chain);
+        ASSERT_FALSE(run.Calls.empty());
+        EXPECT_EQ(run.Calls.back(), c.last);
+    }
+}
+
+}  // namespace
 
 TEST_F(SolverThreadTest, FailedWriteEndsTheStepAsFailedAndUndoesTheChanges)
 {

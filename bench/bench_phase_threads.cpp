@@ -149,7 +149,7 @@ public:
     void StepProgress(std::int32_t) override {}
     void SetAbortEnabled(bool) override {}
     void FinishStep(float, bool) override {}
-    void ShowFailure(const std::string&) override {}
+    void ShowFailure(const std::string&, bool) override {}
 
 private:
     std::chrono::steady_clock::time_point started_[ProcessingPhase::Count] = {};

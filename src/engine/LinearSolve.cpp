@@ -285,7 +285,7 @@ double Condition(const C* lu, int n, const std::int32_t* pivots, const Condition
         s.rows.size() != static_cast<std::size_t>(n) ||
         s.columns.size() != static_cast<std::size_t>(n))
         return 0.0;
-    const SmallSystemThreads threads(n);
+    const LibraryThreads threads(n, false);
     std::vector<C> v(static_cast<std::size_t>(n)), x(static_cast<std::size_t>(n));
     R estimate = 0;
     int kase = 0;

@@ -576,7 +576,7 @@ TEST_F(NecImportTest, HelixCases)
                                                     "0.5 m throughout"),
                                      QStringLiteral("Line 3: GH radii other than the start radius "
                                                     "are not modelled; the helix has the radius "
-                                                    "0.1 m throughout")}));
+                                                    "0.2 m throughout")}));
 }
 
 TEST_F(NecImportTest, ArcRunsFromFirstToSecondAngle)

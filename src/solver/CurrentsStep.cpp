@@ -26,6 +26,7 @@
 #include "model/Connections.h"
 #include "model/TransLine.h"
 #include "model/Wire.h"
+#include "model/WireChecks.h"
 #include "model/WireList.h"
 #include "platform/BinaryIO.h"
 #include "settings/AppSettings.h"
@@ -277,6 +278,7 @@ struct CurrentsRun {
         context.Settings.EffectiveEpsR = RunEffectiveEpsR(wires, context.Settings);
 
         wireTotal = wires.Total();
+        coincidentWires = !FindCoincidentWires(wires).empty();
         if (!incident && frequencies > 0) {
             context.Settings.RunFrequency = context.Frequencies[0];
             terminations = changes.AddTerminations();
@@ -316,6 +318,9 @@ struct CurrentsRun {
     const std::uint16_t frequencies;
     RunModelChanges changes;
     std::uint16_t wireTotal = 0;
+    // The model has coincident or overlapping wires: its condition bound is
+    // the strict one.
+    bool coincidentWires = false;
     std::uint16_t terminations = 0;
     std::uint16_t n = 0;
     PortNetwork<T> ports;
@@ -450,7 +455,8 @@ StepResult CurrentsFromScratch(StepContext& context)
                 return factored;
             // Wire currents that the matrix cannot tell apart are no result.
             if (!(ReciprocalCondition(z, n, run.pivots.data(), scaling,
-                                      run.wireTotal + run.terminations) >= kMinReciprocalCondition))
+                                      run.wireTotal + run.terminations) >=
+                  MinReciprocalCondition(run.coincidentWires)))
                 throw SingularSystemFailure(f, context.Settings);
             return LuSolveFactored(z, n, run.pivots.data(), run.v.data());
         });

@@ -23,7 +23,7 @@ public:
 
 // The moment-method system of a frequency cannot be solved: a zero pivot, a
 // result that is not finite, or a condition of the wire bases below
-// kMinReciprocalCondition. Besides the failure display it carries the
+// MinReciprocalCondition. Besides the failure display it carries the
 // notice the Run command shows in its box, naming the frequency.
 class SingularSystemFailure : public StepFailure {
 public:
@@ -41,8 +41,20 @@ private:
 // wavelengths 2.6e-6, two parallel dipoles three radii apart 1.7e-6); a
 // dipole with a coincident copy gives 4e-7, five coincident copies of an
 // array 1.5e-7 and lower: the two wires' currents then split by the
-// quadrature's rounding, not by their fields.
+// quadrature's rounding, not by their fields. The margin to sound models is
+// small, so this bound applies only where the model has coincident or
+// overlapping wires (FindCoincidentWires); any other model is stopped only
+// below kMinReciprocalConditionAnyModel, where a solve in double precision
+// has lost all but a few digits, so that no sound model, however finely
+// segmented, is refused.
 inline constexpr double kMinReciprocalCondition = 1e-6;
+inline constexpr double kMinReciprocalConditionAnyModel = 1e-12;
+
+// The bound of a model with or without coincident or overlapping wires.
+inline constexpr double MinReciprocalCondition(bool coincidentWires)
+{
+    return coincidentWires ? kMinReciprocalCondition : kMinReciprocalConditionAnyModel;
+}
 
 // Texts of the failure display.
 namespace FailureText {

@@ -417,6 +417,10 @@ TEST_F(SolverThreadTest, CoincidentWiresEndTheStepWithTheNoticeSoundModelsRun)
         {"Dipole", {{0.0, 1e-3}}, false},
         {"ThickDipole", {{0.0, 1e-2}}, false},
         {"DipoleBesideACopyThreeRadiiAway", {{0.0, 1e-3}, {3e-3, 1e-3}}, false},
+        // Closer than any sound model the strict bound was measured on, but
+        // not coincident: only the strict bound of coincident wires would
+        // stop it.
+        {"DipoleBesideACopyTwoAndAQuarterRadiiAway", {{0.0, 1e-3}, {2.25e-3, 1e-3}}, false},
         {"DipoleWithACoincidentCopy", {{0.0, 1e-3}, {0.0, 1e-3}}, true},
         {"DipoleWithThreeCoincidentCopies",
          {{0.0, 1e-3}, {0.0, 1e-3}, {0.0, 1e-3}, {0.0, 1e-3}},

@@ -31,7 +31,11 @@ if ((${#missing[@]})); then
 fi
 
 jobs="$(nproc)"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The test command's build stops at any warning of the project's own code.
+werror=OFF
+if [ "$mode" = test ]; then werror=ON; fi
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVELMOR_WERROR="$werror" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 case "$mode" in

@@ -136,8 +136,6 @@ CylindricalFields SinusoidalDipoleFields(double h, double k, double rho, double 
     return f;
 }
 
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Far field
 // ---------------------------------------------------------------------------
@@ -582,3 +580,5 @@ TEST(FieldIntegrands, SelectionByEnvironment)
     EXPECT_EQ(fresh.Rv, complexd(1.0, 0.0));
     EXPECT_EQ(fresh.Rh, complexd(-1.0, 0.0));
 }
+
+}  // namespace

@@ -65,8 +65,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(GroundElementTest, GroundSourceIsTheHalfJoinedToItsImage)
 {
     // The ground-connection source basis is the end half continued by its
@@ -235,3 +233,5 @@ TEST_F(GroundElementTest, RealGroundReflectionModelOnlyInTheSourceAndCrossWireEl
     AppSettings.GroundFactor = 1.0 / std::sqrt(complexd(4.0, -1.0));
     EXPECT_EQ(evaluate(), other);
 }
+
+}  // namespace

@@ -142,8 +142,6 @@ complexd ReferenceElement(const Linear& W1, std::int32_t e1, std::uint16_t m1, c
     return AppSettings.EfiePrefactor * sum;
 }
 
-}  // namespace
-
 TEST_F(ElementTest, MatchesTheDefiningIntegralOnThinStraightWires)
 {
     // Thin wires, so that the closed-form static part differs from the
@@ -183,8 +181,6 @@ TEST_F(ElementTest, MatchesTheDefiningIntegralOnThinStraightWires)
     }
 }
 
-namespace {
-
 struct SelfTerm {
     double sigma;  // sign of the source half's current
     double m;      // 2 at a centre, 1 at the shared peak
@@ -200,8 +196,6 @@ complexd ExpectedKernelDelta(const std::vector<SelfTerm>& terms)
         sum += s.sigma * s.m * s.K * StaticDelta(s.x) / s.tangentLength;
     return AppSettings.EfiePrefactor * sum;
 }
-
-}  // namespace
 
 TEST_F(ElementTest, ExactKernelChangesExactlyTheSelfTerms)
 {
@@ -471,3 +465,5 @@ TEST_F(ElementTest, WorkerThreadsComputeTheSameElements)
     for (const auto& r : results)
         EXPECT_EQ(r, serial);
 }
+
+}  // namespace

@@ -65,8 +65,6 @@ double StaticIntegralByQuadrature(double x)
     return s * h / M_PI;
 }
 
-}  // namespace
-
 TEST_F(KernelTest, StaticKernelIntegral)
 {
     AppSettings.ExactKernel = 1;
@@ -239,3 +237,5 @@ TEST_F(KernelTest, ReflectionImageUsesTheFresnelCoefficients)
     expected = rv * 0.75 * propagation;
     EXPECT_NEAR(std::abs(KernelReflectionImage(th) - expected), 0.0, 1e-12 * std::abs(expected));
 }
+
+}  // namespace

@@ -60,8 +60,6 @@ private:
     AppSettingsBlock saved_;
 };
 
-}  // namespace
-
 TEST_F(CircuitTest, InputImpedanceAndPowerOfVoltageAndCurrentSources)
 {
     // Wire 0 (3 segments): a 1 V source with 50 ohm inside on segment 1, and a
@@ -215,3 +213,5 @@ TEST_F(CircuitTest, CurvedWireLossesUseTheSegmentAroundEachPeak)
     const double stretch = wire.LengthBetween(0.5 * wire.Step, 6.5 * wire.Step);
     EXPECT_NEAR(ploss, SkinEffectImpedance(1e7, rho, 1e-3).real() * stretch, 1e-12);
 }
+
+}  // namespace

@@ -221,8 +221,6 @@ void FillModel(WireList& wires, TransLineList& lines)
     lines.Lossy = 1;
 }
 
-}  // namespace
-
 TEST_F(WireFileTest, EmptyModelIsTenBytesOrEighteenWithTheLinePart)
 {
     Model m;
@@ -323,8 +321,6 @@ TEST_F(WireFileTest, ImportingTwiceDoublesTheWiresAndJoinsTheCopies)
     EXPECT_EQ(target.connections.Count(), 2);  // start-start and end-end
 }
 
-namespace {
-
 // A one-wire file of an older version: the Wire part of 106 bytes (no
 // coating) for version 25 and below, no line part before version 85.
 std::string OldWireFile(std::uint16_t version, const Wire& wire, bool trailingJunk)
@@ -348,8 +344,6 @@ std::string OldWireFile(std::uint16_t version, const Wire& wire, bool trailingJu
         w.Zeros(18);
     return out.str();
 }
-
-}  // namespace
 
 TEST_F(WireFileTest, OlderVersionsHaveNoCoatingOrNoLinePart)
 {
@@ -500,8 +494,6 @@ TEST_F(WireFileTest, APlotWireSectionIsReadWithoutItsLinePartAndStopsAtTheLastWi
     EXPECT_EQ(reader.Chars(8), trailing);
 }
 
-namespace {
-
 // `n` one-segment wires along x from x = `from`, each starting where the one
 // before ends, as a NEC deck of one-segment GW cards builds them.
 void FillChain(WireList& wires, std::size_t n, double from = 0.0)
@@ -527,8 +519,6 @@ std::vector<std::array<std::size_t, 4>> Junctions(const WireList& wires,
                         static_cast<std::size_t>(c->EndA), static_cast<std::size_t>(c->EndB)});
     return rows;
 }
-
-}  // namespace
 
 // More than 32,767 wires give more than 65,535 possible junction ends; only
 // the junctions a model really has count against the 16-bit limit.
@@ -589,3 +579,5 @@ TEST_F(WireFileTest, JunctionsPastTheLimitAreRefusedAndTakenBack)
         CurrentWire = nullptr;
     }
 }
+
+}  // namespace

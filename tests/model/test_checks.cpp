@@ -68,8 +68,6 @@ std::vector<int> Counts(const IndividualCheckCounts& c)
             c.shortSegmentWarnings,  c.shortSegmentErrors,  c.wiresChecked};
 }
 
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Individual check
 // ---------------------------------------------------------------------------
@@ -426,8 +424,6 @@ TEST_F(WireChecks, TouchesAtInnerSegmentEndsAreNamedOnceEach)
     }
 }
 
-namespace {
-
 // Meeting points of several wires, and touches on wires of every class:
 // each point gives one note, whatever the number of wires meeting there.
 TEST_F(WireChecks, EveryPointWhereWiresMeetGivesOneNote)
@@ -599,13 +595,9 @@ TEST_F(WireChecks, AGridScreenReportsEveryCrossingOnce)
     }
 }
 
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Coincident and overlapping wires
 // ---------------------------------------------------------------------------
-
-namespace {
 
 std::unique_ptr<Wire> UnitCircle(double y2, double z2)
 {

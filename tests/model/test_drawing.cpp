@@ -90,8 +90,6 @@ protected:
     RecordingCanvas canvas;
 };
 
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Projection
 // ---------------------------------------------------------------------------
@@ -501,3 +499,5 @@ TEST_F(DrawingTest, DegenerateCurvesStillFinishDrawing)
         w->HitTestScreen(220, 180, 10, 10, 1);
     }
 }
+
+}  // namespace

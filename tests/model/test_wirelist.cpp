@@ -76,8 +76,6 @@ protected:
     WireList list;
 };
 
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Coincidence and junctions on appending
 // ---------------------------------------------------------------------------
@@ -228,8 +226,6 @@ TEST_F(WireListTest, ExchangeSegmentCountKeepsTheTotalWithinSixteenBits)
 // Rebuilding and deleting
 // ---------------------------------------------------------------------------
 
-namespace {
-
 // A model with junctions of every kind: start-start, end-end, crossed pairs,
 // a circle and a wire touching two others.
 std::vector<std::unique_ptr<Wire>> SampleModel()
@@ -244,8 +240,6 @@ std::vector<std::unique_ptr<Wire>> SampleModel()
     w.push_back(Line({2, 2, 2}, {0, 0, 1}));
     return w;
 }
-
-}  // namespace
 
 TEST_F(WireListTest, RebuildGivesTheJunctionsOfAppending)
 {
@@ -508,8 +502,6 @@ TEST_F(WireListTest, GroundContactsAtTheGroundHeight)
 // Picking and drawing
 // ---------------------------------------------------------------------------
 
-namespace {
-
 // The plan view over free space, without segment marks.
 void PlanView()
 {
@@ -517,8 +509,6 @@ void PlanView()
     AppSettings.EnvironmentKind = 0;
     AppSettings.ShowSegments = 0;
 }
-
-}  // namespace
 
 TEST_F(WireListTest, PickWireTakesTheFirstWireThatAccepts)
 {
@@ -632,3 +622,5 @@ TEST(ModelContainersTest, CreatedOnceWithTheirDefaultsAndReleased)
     ReleaseMainUnitString();
     EXPECT_TRUE(AppSettings.RecentFilePath.isEmpty());
 }
+
+}  // namespace

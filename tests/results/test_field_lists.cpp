@@ -736,10 +736,6 @@ TEST_F(PlotSteps, UnreadableResultsShowCantOpenFilesAndKeepTheOldHandOver)
     EXPECT_FALSE(ReadFarFieldOfFrequency(9));
 }
 
-}  // namespace
-
-namespace {
-
 // Every visible control of `window` lies inside it once shown at its size.
 void ExpectControlsInside(QWidget& window, const char* picture)
 {
@@ -764,8 +760,6 @@ TEST_F(DataListWindow, WindowsShowTheirControls)
     selectFreq.FillFrequencies();
     ExpectControlsInside(selectFreq, "velmor_select_freq.png");
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Texts of the pattern lists
@@ -865,3 +859,5 @@ const ListTextsCase kListTextsCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Lists, ListTexts, ::testing::ValuesIn(kListTextsCases),
                          LabelName<ListTextsCase>);
+
+}  // namespace

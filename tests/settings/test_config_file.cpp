@@ -111,8 +111,6 @@ protected:
     AppSettingsBlock settings_;
 };
 
-}  // namespace
-
 TEST_F(ConfigFileTest, NoFileKeepsTheDefaults)
 {
     EXPECT_EQ(LoadConfiguration(settings_), ConfigLoadStatus::Missing);
@@ -370,8 +368,6 @@ TEST_F(ConfigFileTest, TruncatedFileChangesNothingAndReportsFailure)
     EXPECT_EQ(settings_.SourceSize, 42.5f);
 }
 
-namespace {
-
 // Limits the size of every file this process writes, so that writes beyond
 // it fail (with EFBIG instead of the default signal); restores both on exit.
 class FileSizeLimit {
@@ -394,8 +390,6 @@ private:
     rlimit old_{};
     void (*oldHandler_)(int) = nullptr;
 };
-
-}  // namespace
 
 TEST_F(ConfigFileTest, FailedSaveKeepsTheOldFile)
 {
@@ -430,3 +424,5 @@ TEST_F(ConfigFileTest, SaveIntoMissingFolderFails)
     EXPECT_FALSE(SaveConfiguration(settings_));
     EXPECT_FALSE(fs::exists(folder_ / "gone"));
 }
+
+}  // namespace

@@ -63,8 +63,6 @@ void PrepareLine(TForm_Line& form)
     form.Edit_r1->setText(QStringLiteral("1"));
 }
 
-}  // namespace
-
 TEST_F(CurveFormTest, LineOpensWithTheDefaultsOfItsTabs)
 {
     TForm_Line form;
@@ -414,3 +412,5 @@ TEST_F(CurveFormTest, EveryFormAppendsItsClassThroughItsControls)
                                          WireKind::Archspiral, WireKind::Logspiral}));
     EXPECT_EQ(spiral.Label_Pitch->text().toStdString(), "Start Pitch [m]");
 }
+
+}  // namespace

@@ -187,12 +187,15 @@ TEST(ViewerWindow, SaveAsWritesTheStemWithTheViewersExtension)
             EXPECT_EQ(saved.folder, QDir::toNativeSeparators(dir.path()));
             EXPECT_EQ(request.filterIndex, 2);
         }
-        if (c.target)
+        if (c.target) {
             EXPECT_EQ(FileBytes(QDir(dir.path()).filePath(c.target)), "body");
-        if (c.existing && !c.replaceAnswer)
+        }
+        if (c.existing && !c.replaceAnswer) {
             EXPECT_EQ(FileBytes(QDir(dir.path()).filePath(c.existing)), "old");
-        if (c.writerThrows)
+        }
+        if (c.writerThrows) {
             EXPECT_EQ(FileBytes(QDir(dir.path()).filePath("beam.plr")), "(none)");
+        }
     }
 }
 

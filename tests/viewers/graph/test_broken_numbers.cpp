@@ -36,7 +36,7 @@ Body Curve(std::uint16_t n, const std::function<void(std::vector<double>&, Matri
     };
 }
 
-Body RealCurve(const std::function<void(Matrixd&)>& change)
+Body RealCurveBody(const std::function<void(Matrixd&)>& change)
 {
     return [change](platform::BinaryWriter& out) {
         out.I32(3);
@@ -153,7 +153,7 @@ const BrokenFile kBrokenFiles[] = {
     {"CurrentSweepInfiniteFrequency",
      [] { return PlotFile(1, Curve(3, [](std::vector<double>& x, Matrix&) { x[0] = -kInf; })); }},
     {"PowerBudgetInfiniteValue",
-     [] { return PlotFile(5, RealCurve([](Matrixd& y) { y.Set(kInf, 2, 0); })); }},
+     [] { return PlotFile(5, RealCurveBody([](Matrixd& y) { y.Set(kInf, 2, 0); })); }},
     {"FarFieldSweepNanFrequency",
      [] { return PlotFile(6, FarSweep([](FarFieldSweepRecord& r) { r.XValues[1] = kNaN; })); }},
     {"FarFieldSweepInfiniteETheta",

@@ -111,8 +111,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(ChartAxes, TinyValuesGetTheirOwnAxisAndLabels)
 {
     Load(TinyCut(9));
@@ -252,3 +250,5 @@ TEST_F(ChartAxes, ImpedanceFarOffResonanceHasWholeLabels)
     EXPECT_EQ(chart.TickLabels(ChartAxis::Bottom),
               (QStringList{"2", "4", "6", "8", "10", "12", "14", "16", "18", "20"}));
 }
+
+}  // namespace

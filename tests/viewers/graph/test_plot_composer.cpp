@@ -78,8 +78,6 @@ protected:
     }
 };
 
-}  // namespace
-
 // ---- Frame, units and the complex views ----
 
 TEST_F(Composer, AmplitudeViewDrawsThePhaseOnTheRightWithTwoPlots)
@@ -815,3 +813,5 @@ TEST_F(Composer, DegenerateFieldsDrawOnlyFiniteValues)
         }
     }
 }
+
+}  // namespace

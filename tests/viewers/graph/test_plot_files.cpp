@@ -144,8 +144,6 @@ std::vector<std::pair<std::int32_t, std::string>> LandedHandOvers()
     return files;
 }
 
-}  // namespace
-
 TEST_F(PlotFiles, EveryKindSavesByteIdenticallyAndReopensTheSame)
 {
     std::vector<std::pair<std::int32_t, std::string>> files;
@@ -492,3 +490,5 @@ TEST_F(PlotFiles, CopyPlotPutsTheClientAreaOnTheClipboard)
     const QImage copied = QGuiApplication::clipboard()->image();
     EXPECT_EQ(copied.size(), QSize(842, 595));
 }
+
+}  // namespace

@@ -15,8 +15,6 @@ protected:
     PlotLoading() { Start(); }
 };
 
-}  // namespace
-
 TEST_F(PlotLoading, EveryKindSetsItsViewUnitAndTitle)
 {
     struct Case {
@@ -353,3 +351,5 @@ TEST_F(PlotLoading, RefusedHandOverAndOpenSayCantOpenAndKeepTheFile)
     EXPECT_EQ(PlotKind, 0);
     EXPECT_EQ(ComplexValues->Rows(), 5);
 }
+
+}  // namespace

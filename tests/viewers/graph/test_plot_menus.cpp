@@ -90,8 +90,6 @@ protected:
     PlotMenus() { Start(); }
 };
 
-}  // namespace
-
 TEST_F(PlotMenus, EachKindShowsItsGroupOnly)
 {
     struct Case {
@@ -235,3 +233,5 @@ TEST_F(PlotMenus, FileAndEditCommandsShowTheirPictures)
                   window->ImageList1->Picture(c.picture).toImage());
     }
 }
+
+}  // namespace

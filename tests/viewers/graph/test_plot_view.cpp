@@ -53,8 +53,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(PlotChart, LoadedPlotIsDrawnIntoTheChart)
 {
     YUnitIndex = 1;
@@ -236,3 +234,5 @@ TEST_F(PlotChart, MouseClickOnTheLineReadsThePoint)
     EXPECT_EQ(bottom->min(), 10.0);
     EXPECT_EQ(bottom->max(), 15.0);
 }
+
+}  // namespace

@@ -51,8 +51,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(Preferences, OpensWithTheSettingsInItsControls)
 {
     StartWithPlot(1);
@@ -381,3 +379,5 @@ TEST_F(Preferences, StoredLogScaleLeavesDecibelsLinear)
     window->PlotItem("RadiationPattern1")->trigger();
     EXPECT_TRUE(window->Chart1->Logarithmic(ChartAxis::Left));
 }
+
+}  // namespace

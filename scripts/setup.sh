@@ -31,11 +31,11 @@ if ((${#missing[@]})); then
 fi
 
 jobs="$(nproc)"
-# The test command's build stops at any warning of the project's own code.
-werror=OFF
-if [ "$mode" = test ]; then werror=ON; fi
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DVELMOR_WERROR="$werror" >/dev/null
+# The test command's build stops at any warning of the project's own code
+# (the option stays in the build folder's cache for later builds there).
+flags=()
+if [ "$mode" = test ]; then flags+=(-DVELMOR_WERROR=ON); fi
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 case "$mode" in

@@ -11,6 +11,7 @@
 // Counters per frequency: `currents_ms` (the whole currents step), `fill_ms`,
 // `solve_ms`, `far_ms` (the far-field step). bench/nec2c_phase_compare.py
 // runs nec2c on the same decks.
+#include "bench_phase_clock.h"
 #include "engine/BlockFill.h"
 #include "engine/LinePorts.h"
 #include "model/Linear.h"
@@ -129,33 +130,8 @@ void BuildLogPeriodic(std::uint16_t segments)
     s.ThetaStop = std::numbers::pi;
 }
 
-// Seconds of each phase, from the progress calls.
-class PhaseTimes : public ProgressSink {
-public:
-    double Seconds[ProcessingPhase::Count] = {};
-
-    void ResetProgress(std::int32_t) override {}
-    void SetPhaseState(int phase, int state) override
-    {
-        const auto now = std::chrono::steady_clock::now();
-        if (state == PhaseState::Running)
-            started_[phase] = now;
-        else if (state == PhaseState::Done &&
-                 started_[phase] != std::chrono::steady_clock::time_point{})
-            Seconds[phase] += std::chrono::duration<double>(now - started_[phase]).count();
-    }
-    void ShowRunning() override {}
-    void ShowFrequency(double) override {}
-    void StepProgress(std::int32_t) override {}
-    void SetAbortEnabled(bool) override {}
-    void FinishStep(float, bool) override {}
-    void ShowFailure(const std::string&, bool) override {}
-
-private:
-    std::chrono::steady_clock::time_point started_[ProcessingPhase::Count] = {};
-};
-
-double RunStepSeconds(int mode, const std::filesystem::path& folder, PhaseTimes* times)
+double RunStepSeconds(int mode, const std::filesystem::path& folder,
+                      benchsupport::PhaseClock* times)
 {
     if (mode == 0) {
         AppSettings.NgfReady = 0;  // from scratch, not from the factors of the last run
@@ -193,7 +169,7 @@ void BM_LogPeriodicPhaseThreads(benchmark::State& state)
     BuildLogPeriodic(segments);
     SetFillThreadCount(forced);
     SetFieldStepThreadCount(forced);
-    PhaseTimes times;
+    benchsupport::PhaseClock times;
     double currents = 0.0, far = 0.0;
     for (auto _ : state) {
         currents += RunStepSeconds(0, folder, &times);

@@ -1,6 +1,7 @@
 // The solver thread's steps end to end: the currents step of one frequency
 // (fill, loads, excitation, solve, record) and the far-field step over a
 // 5-degree full sphere.
+#include "bench_phase_clock.h"
 #include "model/Connections.h"
 #include "model/Linear.h"
 #include "model/ModelContainers.h"
@@ -62,32 +63,6 @@ void BuildModel(int unknowns)
     AppSettings.NgfReady = 0;
 }
 
-// Times the phases of a step from the progress calls.
-class PhaseClock : public ProgressSink {
-public:
-    double Seconds[ProcessingPhase::Count] = {};
-
-    void ResetProgress(std::int32_t) override {}
-    void SetPhaseState(int phase, int state) override
-    {
-        const auto now = std::chrono::steady_clock::now();
-        if (state == PhaseState::Running)
-            started_[phase] = now;
-        else if (state == PhaseState::Done &&
-                 started_[phase] != std::chrono::steady_clock::time_point{})
-            Seconds[phase] += std::chrono::duration<double>(now - started_[phase]).count();
-    }
-    void ShowRunning() override {}
-    void ShowFrequency(double) override {}
-    void StepProgress(std::int32_t) override {}
-    void SetAbortEnabled(bool) override {}
-    void FinishStep(float, bool) override {}
-    void ShowFailure(const std::string&, bool) override {}
-
-private:
-    std::chrono::steady_clock::time_point started_[ProcessingPhase::Count] = {};
-};
-
 void RunMode(int mode, ProgressSink* sink = nullptr)
 {
     AppSettings.SimulationMode = mode;
@@ -106,7 +81,7 @@ void BM_CurrentsStepPerFrequency(benchmark::State& state)
     const std::filesystem::path folder = dir.path().toStdString();
     BuildModel(unknowns);
     AppSettings.SizeThreshold = static_cast<std::uint16_t>(single ? unknowns - 1 : unknowns);
-    PhaseClock clock;
+    benchsupport::PhaseClock clock;
     for (auto _ : state) {
         SolverResultFiles.Create(ResultFile::Current, folder);
         RunMode(0, &clock);

@@ -176,6 +176,40 @@ protected:
     }
 
     QStringList NotesLines() const { return window->MemoSide->toPlainText().split('\n'); }
+
+    // Saves a model of two wires, other notes and no results over the open
+    // project in a child process whose file operation k ends the process
+    // (FaultyFileOps); `finished` is set when the save ran to its end before
+    // operation k.
+    void SaveTwoWiresEndedAt(int k, bool& finished)
+    {
+        ModelWireList->Clear();
+        AddWireTo(1.0);
+        AddWireTo(2.0);
+        window->MemoSide->setPlainText(QStringLiteral("two wires"));
+        window->UpdateResultsState(0);
+        AppSettings.ProjectModified = 1;
+
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            testsupport::FaultyFileOps ops;
+            ops.faultAt = k;
+            ops.endProcess = true;
+            platform::ScopedFileOps guard(ops);
+            try {
+                window->SaveProject();
+            } catch (...) {
+                ::_exit(2);
+            }
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 2);
+        finished = WEXITSTATUS(status) == 1;
+    }
 };
 
 // ---- File New ----
@@ -741,33 +775,7 @@ TEST_F(ProjectCommands, ASaveEndedAtAnyStepOpensWholeAfterTheNextStart)
     int newOpened = 0;
     for (int k = 0; k < 200 && !finished; ++k) {
         SCOPED_TRACE("operation " + std::to_string(k));
-        // The model being saved: two wires, other notes, no results.
-        ModelWireList->Clear();
-        AddWireTo(1.0);
-        AddWireTo(2.0);
-        window->MemoSide->setPlainText(QStringLiteral("two wires"));
-        window->UpdateResultsState(0);
-        AppSettings.ProjectModified = 1;
-
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            testsupport::FaultyFileOps ops;
-            ops.faultAt = k;
-            ops.endProcess = true;
-            platform::ScopedFileOps guard(ops);
-            try {
-                window->SaveProject();
-            } catch (...) {
-                ::_exit(2);
-            }
-            ::_exit(1);  // the save ran to its end before operation k
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        ASSERT_NE(WEXITSTATUS(status), 2);
-        finished = WEXITSTATUS(status) == 1;
+        ASSERT_NO_FATAL_FAILURE(SaveTwoWiresEndedAt(k, finished));
 
         // The next start, then Open.
         window.reset();
@@ -1638,32 +1646,7 @@ TEST_F(ProjectCommands, ASaveEndedAtAnyStepOpensWholeWithANoteThroughFileOpen)
     int notedNew = 0;
     for (int k = 0; k < 200 && !finished; ++k) {
         SCOPED_TRACE("operation " + std::to_string(k));
-        ModelWireList->Clear();
-        AddWireTo(1.0);
-        AddWireTo(2.0);
-        window->MemoSide->setPlainText(QStringLiteral("two wires"));
-        window->UpdateResultsState(0);
-        AppSettings.ProjectModified = 1;
-
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            testsupport::FaultyFileOps ops;
-            ops.faultAt = k;
-            ops.endProcess = true;
-            platform::ScopedFileOps guard(ops);
-            try {
-                window->SaveProject();
-            } catch (...) {
-                ::_exit(2);
-            }
-            ::_exit(1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        ASSERT_NE(WEXITSTATUS(status), 2);
-        finished = WEXITSTATUS(status) == 1;
+        ASSERT_NO_FATAL_FAILURE(SaveTwoWiresEndedAt(k, finished));
 
         // The settings file is there to be chosen in the open dialog.
         EXPECT_TRUE(QFileInfo(emm).isFile());

@@ -9,6 +9,7 @@
 #include "platform/FolderLock.h"
 #include "settings/ConfigFile.h"
 #include "settings/DisplayUnits.h"
+#include "support/FaultyFileOps.h"
 #include "support/TestNames.h"
 
 #include <QComboBox>
@@ -367,23 +368,7 @@ TEST(ProgramStart, ASecondProgramInTheSameWorkFolderTouchesNothing)
     QDir::setCurrent(previous);
 }
 
-// A file layer whose creation of a file fails with one error (a full file
-// system, a read-only one).
-class CreateFails : public platform::FileOps {
-public:
-    explicit CreateFails(int error) : error_(error) {}
-    std::error_code OpenFile(const std::filesystem::path& path, int flags, int& fd) override
-    {
-        if (flags & O_CREAT) {
-            fd = -1;
-            return std::error_code(error_, std::generic_category());
-        }
-        return FileOps::OpenFile(path, flags, fd);
-    }
-
-private:
-    int error_;
-};
+using testsupport::CreateFails;
 
 struct LockStartCase {
     const char* name;

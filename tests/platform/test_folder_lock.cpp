@@ -4,6 +4,7 @@
 // taken says why.
 #include "platform/FileOps.h"
 #include "platform/FolderLock.h"
+#include "support/FaultyFileOps.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,23 +74,7 @@ TEST(FolderLock, AHolderThatIsKilledLetsGo)
     ::close(ready[1]);
 }
 
-// A file layer whose creation of a file fails with one error, as on a full
-// file system (no free inode) or a read-only one.
-class CreateFails : public platform::FileOps {
-public:
-    explicit CreateFails(int error) : error_(error) {}
-    std::error_code OpenFile(const std::filesystem::path& path, int flags, int& fd) override
-    {
-        if (flags & O_CREAT) {
-            fd = -1;
-            return std::error_code(error_, std::generic_category());
-        }
-        return FileOps::OpenFile(path, flags, fd);
-    }
-
-private:
-    int error_;
-};
+using testsupport::CreateFails;
 
 struct LockFileCase {
     const char* name;

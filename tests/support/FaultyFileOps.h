@@ -1,10 +1,11 @@
-// A file layer for group commits that fails one chosen operation with an
-// I/O error, or ends the process there as a kill would (no destructor, no
-// clean-up), counting every operation since it was installed.
+// File layers that fail on purpose. FaultyFileOps, for group commits, fails one chosen operation
+// with an I/O error, or ends the process there as a kill would (no destructor, no clean-up),
+// counting every operation since it was installed.
 #pragma once
 
 #include "platform/FileOps.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -62,6 +63,24 @@ private:
             ::_exit(endCode);
         return std::error_code(EIO, std::generic_category());
     }
+};
+
+// A file layer whose every creation of a file fails with one error, as on a
+// full file system (no free inode) or a read-only one.
+class CreateFails : public platform::FileOps {
+public:
+    explicit CreateFails(int error) : error_(error) {}
+    std::error_code OpenFile(const std::filesystem::path& path, int flags, int& fd) override
+    {
+        if (flags & O_CREAT) {
+            fd = -1;
+            return std::error_code(error_, std::generic_category());
+        }
+        return FileOps::OpenFile(path, flags, fd);
+    }
+
+private:
+    int error_;
 };
 
 }  // namespace testsupport

@@ -13,6 +13,7 @@
 #include <QMenu>
 
 #include <exception>
+#include <fstream>
 #include <istream>
 
 QString FirstFreePlotName(const QString& folder, const QString& extension)
@@ -55,22 +56,42 @@ void ShowPictures(const TImageList& list, std::initializer_list<std::pair<QActio
 }
 
 HandOverLoad LoadPlotHandOver(const QString& folder,
-                              const std::function<void(platform::BinaryReader&)>& load)
+                              const std::function<void(platform::BinaryReader&)>& load,
+                              PlotHandOverRead* keptUntilShown)
 {
     const QString path = QDir(folder).filePath(QString::fromLatin1(kPlotHandOverName));
     if (!QFile::exists(path))
         return HandOverLoad::None;
+    const auto read = [&load](std::istream& file) {
+        platform::BinaryReader reader(file);
+        load(reader);
+    };
     try {
-        // Deleted afterwards only while the name still refers to the file
-        // read: a newer hand-over renamed into place meanwhile stays.
-        platform::LoadHandOverFile(path, [&load](std::istream& file) {
-            platform::BinaryReader reader(file);
-            load(reader);
-        });
+        if (!keptUntilShown) {
+            // Deleted afterwards only while the name still refers to the file
+            // read: a newer hand-over renamed into place meanwhile stays.
+            platform::LoadHandOverFile(path, read);
+            return HandOverLoad::Loaded;
+        }
+        // Identified before it is opened, for the same check when it goes.
+        const platform::FileIdentity identity = platform::IdentifyFile(path);
+        std::ifstream file(platform::NativePath(path), std::ios::binary);
+        if (!file)
+            return HandOverLoad::Refused;
+        read(file);
+        *keptUntilShown = PlotHandOverRead{path, identity};
     } catch (const std::exception&) {
         return HandOverLoad::Refused;
     }
     return HandOverLoad::Loaded;
+}
+
+void RemovePlotHandOver(PlotHandOverRead& read)
+{
+    if (!read.file.valid)
+        return;
+    platform::RemoveIfSameFile(read.path, read.file);
+    read = PlotHandOverRead{};
 }
 
 PlotSaveAs SavePlotAs(platform::FileDialogRequest& dialog, const char* extension,

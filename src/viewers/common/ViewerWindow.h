@@ -6,6 +6,7 @@
 
 #include "platform/BinaryIO.h"
 #include "platform/Dialogs.h"
+#include "platform/HandOverFile.h"
 
 #include <QString>
 
@@ -45,9 +46,22 @@ enum class HandOverLoad {
     Loaded,   // read by the load (and deleted while its name still named it)
     Refused,  // the file could not be opened or the load threw: it stays
 };
+// A hand-over file that was read and is to be deleted later: its path and the
+// file its name referred to before it was opened.
+struct PlotHandOverRead {
+    QString path;
+    platform::FileIdentity file;  // not valid: nothing left to delete
+};
 // Reads "Zavuz.tmp" of `folder` with `load` (platform::LoadHandOverFile).
+// With `keptUntilShown`, a file read is not deleted by the load: it is noted
+// there for RemovePlotHandOver once its plot was shown, so a viewer that ends
+// before leaves it for its next start.
 HandOverLoad LoadPlotHandOver(const QString& folder,
-                              const std::function<void(platform::BinaryReader&)>& load);
+                              const std::function<void(platform::BinaryReader&)>& load,
+                              PlotHandOverRead* keptUntilShown = nullptr);
+// Deletes the file `read` notes while its name still refers to it, once:
+// `read` is emptied.
+void RemovePlotHandOver(PlotHandOverRead& read);
 
 struct PlotSaveAs {
     enum class Outcome {

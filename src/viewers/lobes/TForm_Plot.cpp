@@ -7,7 +7,6 @@
 #include "model/Helpers.h"
 #include "model/WireList.h"
 #include "platform/Dialogs.h"
-#include "platform/HandOverFile.h"
 #include "platform/Printing.h"
 #include "widgets/ImageLists.h"
 #include "widgets/Widgets.h"
@@ -44,7 +43,6 @@
 namespace {
 
 const char* const kCaption = "VL-3D Pattern";
-const char* const kHandOverName = "Zavuz.tmp";
 
 // The Plot menu: item name, caption, quantity code and the kinds that show it.
 struct PlotItemEntry {
@@ -517,40 +515,25 @@ QAction* TForm_Plot::PlotItem(const QString& name) const
 
 void TForm_Plot::LoadHandOverFile()
 {
-    const QString path = QDir(ViewerFolder).filePath(QString::fromLatin1(kHandOverName));
-    if (!QFile::exists(path)) {
+    switch (LoadPlotHandOver(
+        ViewerFolder, [this](platform::BinaryReader& in) { LoadPlotData(in); }, &handOver_)) {
+    case HandOverLoad::None:
         setWindowTitle(QString::fromLatin1(kCaption));
         return;
-    }
-    try {
-        const platform::FileIdentity read = platform::IdentifyFile(path);
-        {
-            std::ifstream file(path.toStdString(), std::ios::binary);
-            if (!file)
-                throw PlotSectionError("The hand-over file cannot be opened.");
-            platform::BinaryReader in(file);
-            LoadPlotData(in);
-        }
-        handOverPath_ = path;
-        handOverRead_ = read;
+    case HandOverLoad::Loaded:
         setWindowTitle(PlotCaption(kCaption, PlotName));
         PlotLoaded = 1;
         PlotSaved = 0;
         SetPlotMenus(true);
-    } catch (const std::exception&) {
+        return;
+    case HandOverLoad::Refused:
         setWindowTitle(QString::fromLatin1(kCaption));
         ShowErrorBox(QString::fromLatin1(kLoadFailure));
+        return;
     }
 }
 
-void TForm_Plot::PlotDrawn()
-{
-    if (!handOverRead_.valid)
-        return;
-    platform::RemoveIfSameFile(handOverPath_, handOverRead_);
-    handOverRead_ = platform::FileIdentity{};
-    handOverPath_.clear();
-}
+void TForm_Plot::PlotDrawn() { RemovePlotHandOver(handOver_); }
 
 void TForm_Plot::BindContext()
 {
@@ -1060,22 +1043,14 @@ bool TForm_Plot::File_SaveAsExecute()
     request.fileName = PlotName;
     request.defaultExt = QStringLiteral("p3d");
     request.overwritePrompt = true;
-    const std::optional<platform::FileDialogAnswer> chosen = platform::PromptSaveFile(request);
-    if (!chosen)
+    // Whatever extension was typed, the plot is written as <name>.p3d.
+    const PlotSaveAs saved = SavePlotAs(
+        request, "p3d", [this](platform::BinaryWriter& out) { WritePlotFile(out, *plot_); });
+    if (saved.outcome == PlotSaveAs::Outcome::Cancelled)
         return false;
-    // The dialog asked about the name it was given; another extension means
-    // the ".p3d" file replaced here was never confirmed.
-    const std::optional<QString> forced =
-        platform::ForcedExtensionTarget(chosen->fileName, QStringLiteral("p3d"));
-    const QFileInfo info(chosen->fileName);
-    PlotName = info.completeBaseName();
-    LastFolder = info.absolutePath();
-    if (!forced)
-        return false;
-    const QString target = *forced;
-    const bool written = platform::WriteFileAtomically(
-        target.toStdString(), [&](platform::BinaryWriter& out) { WritePlotFile(out, *plot_); });
-    if (!written) {
+    PlotName = saved.stem;
+    LastFolder = saved.folder;
+    if (saved.outcome == PlotSaveAs::Outcome::Failed) {
         PlotSaved = 0;
         ShowErrorBox(QString::fromLatin1(kSaveFailure));
         return false;

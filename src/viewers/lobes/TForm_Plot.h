@@ -10,7 +10,7 @@
 // everything was read.
 #pragma once
 
-#include "platform/HandOverFile.h"
+#include "viewers/common/ViewerWindow.h"
 #include "viewers/lobes/PlotData.h"
 #include "viewers/lobes/PlotValues.h"
 #include "viewers/lobes/Scene3D.h"
@@ -221,6 +221,5 @@ private:
 
     std::unique_ptr<PlotData> plot_;
     // The hand-over file read at the start, until its plot was drawn.
-    QString handOverPath_;
-    platform::FileIdentity handOverRead_;
+    PlotHandOverRead handOver_;
 };

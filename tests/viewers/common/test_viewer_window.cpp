@@ -1,5 +1,5 @@
 // What the viewer windows share: the first free plot name, the caption, the
-// error box, menu items and their pictures.
+// error box, menu items and their pictures, the hand-over load and Save As.
 #include "platform/Dialogs.h"
 #include "viewers/common/ViewerWindow.h"
 #include "widgets/ImageLists.h"
@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -107,16 +108,26 @@ void PutFile(const QString& path, const std::string& bytes)
 
 TEST(ViewerWindow, HandOverIsLoadedAndDeletedOrRefusedAndKept)
 {
+    // With the file kept until shown, it is deleted only by RemovePlotHandOver
+    // afterwards, and only while its name still refers to the file read.
+    enum class Later { No, Kept, KeptThenReplaced };
     struct Case {
         const char* name;
         const char* file;  // null: no hand-over file
         bool loadThrows;
+        Later later;
         HandOverLoad outcome;
-        const char* left;  // the file afterwards
+        const char* leftByLoad;  // the file after the load
+        const char* left;        // the file after RemovePlotHandOver, when kept
     } cases[] = {
-        {"NoFile", nullptr, false, HandOverLoad::None, "(none)"},
-        {"Loaded", "plot", false, HandOverLoad::Loaded, "(none)"},
-        {"Refused", "plot", true, HandOverLoad::Refused, "plot"},
+        {"NoFile", nullptr, false, Later::No, HandOverLoad::None, "(none)", nullptr},
+        {"Loaded", "plot", false, Later::No, HandOverLoad::Loaded, "(none)", nullptr},
+        {"Refused", "plot", true, Later::No, HandOverLoad::Refused, "plot", nullptr},
+        {"KeptNoFile", nullptr, false, Later::Kept, HandOverLoad::None, "(none)", "(none)"},
+        {"KeptLoaded", "plot", false, Later::Kept, HandOverLoad::Loaded, "plot", "(none)"},
+        {"KeptRefused", "plot", true, Later::Kept, HandOverLoad::Refused, "plot", "plot"},
+        {"KeptThenReplaced", "plot", false, Later::KeptThenReplaced, HandOverLoad::Loaded, "plot",
+         "newer"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,15 +137,35 @@ TEST(ViewerWindow, HandOverIsLoadedAndDeletedOrRefusedAndKept)
         if (c.file)
             PutFile(path, c.file);
         std::string read;
-        const HandOverLoad outcome = LoadPlotHandOver(dir.path(), [&](platform::BinaryReader& in) {
-            read.resize(4);
-            in.Bytes(read.data(), 4);
-            if (c.loadThrows)
-                throw std::runtime_error("refused");
-        });
+        PlotHandOverRead kept;
+        const HandOverLoad outcome = LoadPlotHandOver(
+            dir.path(),
+            [&](platform::BinaryReader& in) {
+                read.resize(4);
+                in.Bytes(read.data(), 4);
+                if (c.loadThrows)
+                    throw std::runtime_error("refused");
+            },
+            c.later == Later::No ? nullptr : &kept);
         EXPECT_EQ(outcome, c.outcome);
         EXPECT_EQ(read, c.file ? "plot" : "");
+        EXPECT_EQ(FileBytes(path), c.leftByLoad);
+        if (c.later == Later::No)
+            continue;
+        EXPECT_EQ(kept.path, outcome == HandOverLoad::Loaded ? path : QString());
+        if (c.later == Later::KeptThenReplaced) {
+            const QString newer = QDir(dir.path()).filePath("Zavuz.new");
+            PutFile(newer, "newer");
+            ASSERT_EQ(std::rename(newer.toStdString().c_str(), path.toStdString().c_str()), 0);
+        }
+        RemovePlotHandOver(kept);
         EXPECT_EQ(FileBytes(path), c.left);
+        EXPECT_FALSE(kept.file.valid);
+        EXPECT_EQ(kept.path, QString());
+        // A second removal deletes nothing.
+        PutFile(path, "again");
+        RemovePlotHandOver(kept);
+        EXPECT_EQ(FileBytes(path), "again");
     }
 }
 

@@ -465,6 +465,8 @@ TEST_F(Commands, SaveAsOverAnUnconfirmedP3dAsksFirst)
     EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("already exists")));
     EXPECT_EQ(ReadFile(QStringLiteral("y.p3d")), "old");
     EXPECT_EQ(form->PlotSaved, 0);
+    // Refused, it is a cancelled Save As: the plot keeps its name.
+    EXPECT_EQ(form->PlotName, "Plot1");
     // A name the dialog confirmed is replaced without a second question.
     dialogs.QueueFile(PathOf(QStringLiteral("y.p3d")));
     form->File_SaveAs->trigger();

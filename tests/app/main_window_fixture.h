@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 class MainWindowTest : public ::testing::Test {
@@ -47,6 +48,16 @@ protected:
     }
 
     QString Folder() const { return folder_.path(); }
+
+    // Changes the Setup page's fields as the rest of the program does: the
+    // page's values read, changed by `change` and shown again (each
+    // selector's handler runs, then the texts are the values' own).
+    static void ChangeSetup(TForm_Main& w, const std::function<void(SetupValues&)>& change)
+    {
+        SetupValues v = w.Setup->Values();
+        change(v);
+        w.Setup->ShowValues(v);
+    }
 
     void Touch(const QString& name)
     {

@@ -1,4 +1,5 @@
-// A main window whose Setup page is driven through its controls.
+// A main window whose Setup page is driven through its controls, where the
+// page itself is under test, or set through its values.
 #pragma once
 
 #include "main_window_fixture.h"

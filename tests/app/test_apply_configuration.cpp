@@ -14,7 +14,9 @@
 
 namespace {
 
-using Edit = std::function<void(TForm_Main&)>;
+// A change of the Setup page's values before Apply.
+using Edit = std::function<void(SetupValues&)>;
+const Edit kNoChange = [](SetupValues&) {};
 
 QString Lines(int count, const char* line)
 {
@@ -41,7 +43,7 @@ TEST_P(RefusedField, ShowsItsMessageAndStoresNothing)
     w.UpdateResultsState(0);
     w.UpdateResultsState(1);
     AppSettings.ProjectModified = 0;
-    GetParam().edit(w);
+    ChangeSetup(w, GetParam().edit);
     const AppSettingsBlock before = AppSettings;
     w.PageControl_Main->setCurrentIndex(4);
 
@@ -60,159 +62,138 @@ const char* const kFreq = "Invalid Frequencies in Frequency panel.";
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedField,
     ::testing::Values(
-        RefusalCase{
-            "ZeroSingleFrequency",
-            [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_FreqSingle->setText("0"); },
-            kFreq},
+        RefusalCase{"ZeroSingleFrequency", [](SetupValues& v) { v.FreqSingle = "0"; }, kFreq},
         RefusalCase{"EmptyList",
-                    [](TForm_Main& w) {
-                        w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(1);
-                        w.Setup->ControlsForTests().Memo_FreqList->clear();
+                    [](SetupValues& v) {
+                        v.FreqMode = 1;
+                        v.FreqList.clear();
                     },
                     kFreq},
         RefusalCase{"NegativeListLine",
-                    [](TForm_Main& w) {
-                        w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(1);
-                        w.Setup->ControlsForTests().Memo_FreqList->setPlainText("100\n-5\n300");
+                    [](SetupValues& v) {
+                        v.FreqMode = 1;
+                        v.FreqList = "100\n-5\n300";
                     },
                     kFreq},
         RefusalCase{"ListBeyond16Bits",
-                    [](TForm_Main& w) {
-                        w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(1);
-                        w.Setup->ControlsForTests().Memo_FreqList->setPlainText(
-                            Lines(65536, "100"));
+                    [](SetupValues& v) {
+                        v.FreqMode = 1;
+                        v.FreqList = Lines(65536, "100");
                     },
                     kFreq},
         RefusalCase{"LogStepOne",
-                    [](TForm_Main& w) {
-                        w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(2);
-                        w.Setup->ControlsForTests().RadioGroup_LinLog->SetItemIndex(1);
-                        w.Setup->ControlsForTests().Edit_FreqStep->setText("1");
+                    [](SetupValues& v) {
+                        v.FreqMode = 2;
+                        v.LinLog = 1;
+                        v.FreqStep = "1";
                     },
                     kFreq},
         RefusalCase{"LinearStepZero",
-                    [](TForm_Main& w) {
-                        w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(2);
-                        w.Setup->ControlsForTests().Edit_FreqStep->setText("0");
+                    [](SetupValues& v) {
+                        v.FreqMode = 2;
+                        v.FreqStep = "0";
                     },
                     kFreq},
         RefusalCase{"StartAboveStop",
-                    [](TForm_Main& w) {
-                        w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(2);
-                        w.Setup->ControlsForTests().Edit_FreqStart->setText("600");
+                    [](SetupValues& v) {
+                        v.FreqMode = 2;
+                        v.FreqStart = "600";
                     },
                     kFreq},
         RefusalCase{"SweepBeyond16Bits",
-                    [](TForm_Main& w) {
-                        w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(2);
-                        w.Setup->ControlsForTests().Edit_FreqStep->setText("0.001");
+                    [](SetupValues& v) {
+                        v.FreqMode = 2;
+                        v.FreqStep = "0.001";
                     },
                     kFreq},
-        RefusalCase{
-            "NegativePermittivity",
-            [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_FieldDielr->setText("-2"); },
-            "Invalid Permittivity in Environment panel."},
-        RefusalCase{
-            "ZeroPermeability",
-            [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_FieldMagr->setText("0.0"); },
-            "Invalid Permeability in Environment panel."},
-        RefusalCase{"ZeroDistance",
-                    [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_Distance->setText("-0"); },
+        RefusalCase{"NegativePermittivity", [](SetupValues& v) { v.FieldDielr = "-2"; },
+                    "Invalid Permittivity in Environment panel."},
+        RefusalCase{"ZeroPermeability", [](SetupValues& v) { v.FieldMagr = "0.0"; },
+                    "Invalid Permeability in Environment panel."},
+        RefusalCase{"ZeroDistance", [](SetupValues& v) { v.Distance = "-0"; },
                     "Invalid Distance in Far-Field panel."},
         RefusalCase{"ThetaStopBelowStart",
-                    [](TForm_Main& w) {
-                        w.Setup->ControlsForTests().RadioGroup_FarField->SetItemIndex(3);
-                        w.Setup->ControlsForTests().Edit_ThetaStop->setText("-1");
+                    [](SetupValues& v) {
+                        v.SelectFarField(3);
+                        v.ThetaStop = "-1";
                     },
                     "Invalid Theta-Stop in Far-Field panel."},
-        RefusalCase{"ZeroPhiStep",
-                    [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_PhiStep->setText("0"); },
+        RefusalCase{"ZeroPhiStep", [](SetupValues& v) { v.PhiStep = "0"; },
                     "Invalid Phi-Step in Far-Field panel."},
-        RefusalCase{"CartesianYStop",
-                    [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_Ystop->setText("0"); },
+        RefusalCase{"CartesianYStop", [](SetupValues& v) { v.NearAxes[1][2] = "0"; },
                     "Invalid Y-Stop in Near-Field panel."},
         RefusalCase{"CylindricalRStep",
-                    [](TForm_Main& w) {
-                        w.Setup->ControlsForTests().RadioGroup_NearField->SetItemIndex(1);
-                        w.Setup->ControlsForTests().Edit_Xstep->setText("0");
+                    [](SetupValues& v) {
+                        v.NearField = 1;
+                        v.NearAxes[0][1] = "0";
                     },
                     "Invalid R-Step in Near-Field panel."},
         RefusalCase{"SphericalPhiStop",
-                    [](TForm_Main& w) {
-                        w.Setup->ControlsForTests().RadioGroup_NearField->SetItemIndex(2);
-                        w.Setup->ControlsForTests().Edit_Zstart->setText("2");
+                    [](SetupValues& v) {
+                        v.NearField = 2;
+                        v.NearAxes[2][0] = "2";
                     },
                     "Invalid Phi-Stop in Near-Field panel."},
         RefusalCase{"NearFieldAxisBeyond16Bits",
-                    [](TForm_Main& w) {
-                        w.Setup->ControlsForTests().Edit_Xstart->setText("0");
-                        w.Setup->ControlsForTests().Edit_Xstep->setText("0.00001");
+                    [](SetupValues& v) {
+                        v.NearAxes[0][0] = "0";
+                        v.NearAxes[0][1] = "0.00001";
                     },
                     "Invalid X-Step in Near-Field panel."},
         RefusalCase{"NegativeConductivity",
-                    [](TForm_Main& w) {
-                        w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(2);
-                        w.Setup->ControlsForTests().Edit_GConduct->setText("-0.005");
+                    [](SetupValues& v) {
+                        v.SelectGround(2);
+                        v.GConduct = "-0.005";
                     },
                     "Invalid Conductivity for ground plane in Environment panel."},
         RefusalCase{"NoRadials",
-                    [](TForm_Main& w) {
-                        w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(2);
-                        w.Setup->ControlsForTests().ComboBox_RealGroundOptions->setCurrentIndex(2);
-                        w.Setup->ControlsForTests().Edit_RadialsNumber->setText("0");
+                    [](SetupValues& v) {
+                        v.SelectGround(2);
+                        v.RealGroundOptions = 2;
+                        v.RadialsNumber = "0";
                     },
                     "Invalid Number of Radials in Environment panel."},
         RefusalCase{"NegativeSubstratePermittivity",
-                    [](TForm_Main& w) {
-                        w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(3);
-                        w.Setup->ControlsForTests().Edit_SDielr->setText("-3");
+                    [](SetupValues& v) {
+                        v.SelectGround(3);
+                        v.SDielr = "-3";
                     },
                     "Invalid Permittivity for substrate in Environment panel."},
         RefusalCase{"InfiniteSlabZeroWidth",
-                    [](TForm_Main& w) {
-                        w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(3);
-                        w.Setup->ControlsForTests().Edit_SlabLx->setText("0");
+                    [](SetupValues& v) {
+                        v.SelectGround(3);
+                        v.SlabLx = "0";
                     },
                     "Invalid slab width along X in Environment panel."},
         RefusalCase{"InputPowerZero",
-                    [](TForm_Main& w) {
-                        w.Setup->ControlsForTests().CheckBox_SetInputPower->setChecked(true);
-                        w.Setup->ControlsForTests().Edit_SetInputPower->setText("0");
+                    [](SetupValues& v) {
+                        v.SetInputPower = true;
+                        v.InputPower = "0";
                     },
                     "Invalid Input Power in Excitation panel."},
         RefusalCase{"ZeroMajorAxis",
-                    [](TForm_Main& w) {
-                        w.Setup->ControlsForTests().RadioGroup_Excitation->SetItemIndex(1);
-                        w.Setup->ControlsForTests().Edit_Emajor->setText("0");
+                    [](SetupValues& v) {
+                        v.Excitation = 1;
+                        v.Emajor = "0";
                     },
                     "E-Field Major Axis cannot be zero in Excitation panel."},
         RefusalCase{"IncidentThetaNinetyOverSubstrate",
-                    [](TForm_Main& w) {
-                        w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(3);
-                        w.Setup->ControlsForTests().RadioGroup_Excitation->SetItemIndex(1);
-                        w.Setup->ControlsForTests().Edit_IncTheta->setText("90.0");
+                    [](SetupValues& v) {
+                        v.SelectGround(3);
+                        v.Excitation = 1;
+                        v.IncTheta = "90.0";
                     },
                     "Theta angle for Incident Field cannot be 90 deg. Use 89.9 instead."},
-        RefusalCase{
-            "NegativeTolerance",
-            [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_QuadTol->setText("-0.1"); },
-            "Invalid Tolerance in Settings panel."},
-        RefusalCase{
-            "NegativeInteractionDistance",
-            [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_InteractDist->setText("-0.1"); },
-            "Invalid Interaction Distance in Settings panel."},
-        RefusalCase{
-            "NegativeThreshold",
-            [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_SizeThreshold->setText("-1"); },
-            "Invalid Size Threshold in Settings panel."},
-        RefusalCase{
-            "ThresholdBeyond16Bits",
-            [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_SizeThreshold->setText("65536"); },
-            "Invalid Size Threshold in Settings panel."},
-        RefusalCase{
-            "ZeroReferenceImpedance",
-            [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_RefImpedance->setText("0"); },
-            "Invalid Reference Impedance in Settings panel."}),
+        RefusalCase{"NegativeTolerance", [](SetupValues& v) { v.QuadTol = "-0.1"; },
+                    "Invalid Tolerance in Settings panel."},
+        RefusalCase{"NegativeInteractionDistance", [](SetupValues& v) { v.InteractDist = "-0.1"; },
+                    "Invalid Interaction Distance in Settings panel."},
+        RefusalCase{"NegativeThreshold", [](SetupValues& v) { v.SizeThreshold = "-1"; },
+                    "Invalid Size Threshold in Settings panel."},
+        RefusalCase{"ThresholdBeyond16Bits", [](SetupValues& v) { v.SizeThreshold = "65536"; },
+                    "Invalid Size Threshold in Settings panel."},
+        RefusalCase{"ZeroReferenceImpedance", [](SetupValues& v) { v.RefImpedance = "0"; },
+                    "Invalid Reference Impedance in Settings panel."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Accepted edge values ----
@@ -227,94 +208,93 @@ class AcceptedField : public SetupPageTest, public ::testing::WithParamInterface
 TEST_P(AcceptedField, PassesTheValidation)
 {
     TForm_Main& w = Start();
-    GetParam().edit(w);
+    ChangeSetup(w, GetParam().edit);
     EXPECT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(AppSettings.ProjectModified, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AcceptedField,
-    ::testing::Values(
-        AcceptedCase{
-            "NegativeDistance",
-            [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_Distance->setText("-1"); }},
-        AcceptedCase{"LogStepOneAndAHalf",
-                     [](TForm_Main& w) {
-                         w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(2);
-                         w.Setup->ControlsForTests().RadioGroup_LinLog->SetItemIndex(1);
-                         w.Setup->ControlsForTests().Edit_FreqStep->setText("1.5");
-                     }},
-        AcceptedCase{"StartEqualsStop",
-                     [](TForm_Main& w) {
-                         w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(2);
-                         w.Setup->ControlsForTests().Edit_FreqStart->setText("500");
-                     }},
-        AcceptedCase{"ZeroToleranceAndDistance",
-                     [](TForm_Main& w) {
-                         w.Setup->ControlsForTests().Edit_QuadTol->setText("0");
-                         w.Setup->ControlsForTests().Edit_InteractDist->setText("0");
-                         w.Setup->ControlsForTests().Edit_SizeThreshold->setText("0");
-                     }},
-        AcceptedCase{"ZeroRadialsWithoutScreen",
-                     [](TForm_Main& w) {
-                         w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(2);
-                         w.Setup->ControlsForTests().Edit_RadialsNumber->setText("0");
-                     }},
-        AcceptedCase{"ThetaNearNinetyOverSubstrate",
-                     [](TForm_Main& w) {
-                         w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(3);
-                         w.Setup->ControlsForTests().RadioGroup_Excitation->SetItemIndex(1);
-                         w.Setup->ControlsForTests().Edit_IncTheta->setText("89.9");
-                     }},
-        AcceptedCase{"ThetaNinetyOverPerfectGround",
-                     [](TForm_Main& w) {
-                         w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(1);
-                         w.Setup->ControlsForTests().RadioGroup_Excitation->SetItemIndex(1);
-                         w.Setup->ControlsForTests().Edit_IncTheta->setText("90");
-                     }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, AcceptedField,
+                         ::testing::Values(AcceptedCase{"NegativeDistance",
+                                                        [](SetupValues& v) { v.Distance = "-1"; }},
+                                           AcceptedCase{"LogStepOneAndAHalf",
+                                                        [](SetupValues& v) {
+                                                            v.FreqMode = 2;
+                                                            v.LinLog = 1;
+                                                            v.FreqStep = "1.5";
+                                                        }},
+                                           AcceptedCase{"StartEqualsStop",
+                                                        [](SetupValues& v) {
+                                                            v.FreqMode = 2;
+                                                            v.FreqStart = "500";
+                                                        }},
+                                           AcceptedCase{"ZeroToleranceAndDistance",
+                                                        [](SetupValues& v) {
+                                                            v.QuadTol = "0";
+                                                            v.InteractDist = "0";
+                                                            v.SizeThreshold = "0";
+                                                        }},
+                                           AcceptedCase{"ZeroRadialsWithoutScreen",
+                                                        [](SetupValues& v) {
+                                                            v.SelectGround(2);
+                                                            v.RadialsNumber = "0";
+                                                        }},
+                                           AcceptedCase{"ThetaNearNinetyOverSubstrate",
+                                                        [](SetupValues& v) {
+                                                            v.SelectGround(3);
+                                                            v.Excitation = 1;
+                                                            v.IncTheta = "89.9";
+                                                        }},
+                                           AcceptedCase{"ThetaNinetyOverPerfectGround",
+                                                        [](SetupValues& v) {
+                                                            v.SelectGround(1);
+                                                            v.Excitation = 1;
+                                                            v.IncTheta = "90";
+                                                        }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Texts that are no number, and numbers that would not be finite ----
 
-using Arrange = std::function<void(SetupPage&)>;
+// A field's text in the values.
+using Text = QString& (*)(SetupValues&);
+template <QString SetupValues::*field>
+QString& Field(SetupValues& v)
+{
+    return v.*field;
+}
+template <int axis, int part>
+QString& NearAxis(SetupValues& v)
+{
+    return v.NearAxes[axis][part];
+}
 
+// Each row names its field as the page names the field's edit after
+// "Edit_", which the refusal focuses.
 struct NumberCase {
     const char* name;
-    Arrange arrange;  // the modes under which Apply reads the field
-    QLineEdit* SetupPageControls::*field;
+    Edit arrange;  // the modes under which Apply reads the field
+    Text field;
     const char* message;
     bool frequency;  // 1e308 in the frequency unit (MHz) overflows in hertz
 };
 
-const Arrange kAsStarted = [](SetupPage&) {};
-const Arrange kSweep = [](SetupPage& p) {
-    p.ControlsForTests().RadioGroup_FreqMode->SetItemIndex(2);
+const Edit kAsStarted = kNoChange;
+const Edit kSweep = [](SetupValues& v) { v.FreqMode = 2; };
+const Edit kPerfect = [](SetupValues& v) { v.SelectGround(1); };
+const Edit kReal = [](SetupValues& v) { v.SelectGround(2); };
+const Edit kRadials = [](SetupValues& v) {
+    v.SelectGround(2);
+    v.RealGroundOptions = 2;
 };
-const Arrange kPerfect = [](SetupPage& p) { p.ControlsForTests().RadioGroup_GND->SetItemIndex(1); };
-const Arrange kReal = [](SetupPage& p) { p.ControlsForTests().RadioGroup_GND->SetItemIndex(2); };
-const Arrange kRadials = [](SetupPage& p) {
-    p.ControlsForTests().RadioGroup_GND->SetItemIndex(2);
-    p.ControlsForTests().ComboBox_RealGroundOptions->setCurrentIndex(2);
-    p.ComboBox_RealGroundOptionsChange();
+const Edit kSubstrate = [](SetupValues& v) { v.SelectGround(3); };
+const Edit kFiniteSlab = [](SetupValues& v) {
+    v.SelectGround(3);
+    v.SlabType = 1;
+    v.FitThetaToSpace(true);
 };
-const Arrange kSubstrate = [](SetupPage& p) {
-    p.ControlsForTests().RadioGroup_GND->SetItemIndex(3);
-};
-const Arrange kFiniteSlab = [](SetupPage& p) {
-    p.ControlsForTests().RadioGroup_GND->SetItemIndex(3);
-    p.ControlsForTests().ComboBox_SlabType->setCurrentIndex(1);
-    p.ComboBox_SlabTypeChange();
-};
-const Arrange kCustomPattern = [](SetupPage& p) {
-    p.ControlsForTests().RadioGroup_FarField->SetItemIndex(3);
-};
-const Arrange kInputPower = [](SetupPage& p) {
-    p.ControlsForTests().CheckBox_SetInputPower->setChecked(true);
-};
-const Arrange kIncident = [](SetupPage& p) {
-    p.ControlsForTests().RadioGroup_Excitation->SetItemIndex(1);
-};
+const Edit kCustomPattern = [](SetupValues& v) { v.SelectFarField(3); };
+const Edit kInputPower = [](SetupValues& v) { v.SetInputPower = true; };
+const Edit kIncident = [](SetupValues& v) { v.Excitation = 1; };
 
 class BadNumber : public SetupPageTest, public ::testing::WithParamInterface<NumberCase> {};
 
@@ -327,9 +307,9 @@ TEST_P(BadNumber, NamesTheFieldFocusesItAndStoresNothing)
     w.UpdateResultsState(1);
     w.show();
     QApplication::setActiveWindow(&w);
-    c.arrange(*w.Setup);
-    QLineEdit* field = w.Setup->ControlsForTests().*c.field;
-    const QString good = field->text();
+    ChangeSetup(w, c.arrange);
+    SetupValues values = w.Setup->Values();
+    const QString good = c.field(values);
 
     std::vector<const char*> texts = {"abc", "inf", "nan", "-inf", "1e309"};
     if (c.frequency)
@@ -338,7 +318,7 @@ TEST_P(BadNumber, NamesTheFieldFocusesItAndStoresNothing)
         SCOPED_TRACE(text);
         dialogs.shown.clear();
         AppSettings.ProjectModified = 0;
-        Type(field, text);
+        ChangeSetup(w, [&](SetupValues& v) { c.field(v) = QString::fromUtf8(text); });
         const AppSettingsBlock before = AppSettings;
         w.PageControl_Main->setCurrentIndex(4);
         w.Setup->ControlsForTests().Edit_RefImpedance->setFocus();
@@ -347,94 +327,96 @@ TEST_P(BadNumber, NamesTheFieldFocusesItAndStoresNothing)
 
         EXPECT_EQ(ErrorTexts(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(w.PageControl_Main->currentIndex(), 0);
-        EXPECT_EQ(QApplication::focusWidget(), field);
+        const QWidget* focused = QApplication::focusWidget();
+        EXPECT_EQ(focused ? S(focused->objectName()) : std::string(),
+                  "Edit_" + std::string(c.name));
         EXPECT_TRUE(AppSettings == before);
         EXPECT_EQ(AppSettings.ProjectModified, 0);
         EXPECT_EQ(AppSettings.CurrentsDone, 1);
         EXPECT_FALSE(w.Undo1->isEnabled());
     }
-    Type(field, good.toUtf8().constData());
+    ChangeSetup(w, [&](SetupValues& v) { c.field(v) = good; });
     EXPECT_TRUE(w.ApplyConfiguration(&w));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, BadNumber,
     ::testing::Values(
-        NumberCase{"FreqSingle", kAsStarted, &SetupPageControls::Edit_FreqSingle, kFreq, true},
-        NumberCase{"FreqStart", kSweep, &SetupPageControls::Edit_FreqStart, kFreq, true},
-        NumberCase{"FreqStep", kSweep, &SetupPageControls::Edit_FreqStep, kFreq, true},
-        NumberCase{"FreqStop", kSweep, &SetupPageControls::Edit_FreqStop, kFreq, true},
-        NumberCase{"FieldDielr", kAsStarted, &SetupPageControls::Edit_FieldDielr,
+        NumberCase{"FreqSingle", kAsStarted, &Field<&SetupValues::FreqSingle>, kFreq, true},
+        NumberCase{"FreqStart", kSweep, &Field<&SetupValues::FreqStart>, kFreq, true},
+        NumberCase{"FreqStep", kSweep, &Field<&SetupValues::FreqStep>, kFreq, true},
+        NumberCase{"FreqStop", kSweep, &Field<&SetupValues::FreqStop>, kFreq, true},
+        NumberCase{"FieldDielr", kAsStarted, &Field<&SetupValues::FieldDielr>,
                    "Invalid Permittivity in Environment panel.", false},
-        NumberCase{"FieldMagr", kAsStarted, &SetupPageControls::Edit_FieldMagr,
+        NumberCase{"FieldMagr", kAsStarted, &Field<&SetupValues::FieldMagr>,
                    "Invalid Permeability in Environment panel.", false},
-        NumberCase{"GHeight", kPerfect, &SetupPageControls::Edit_GHeight,
+        NumberCase{"GHeight", kPerfect, &Field<&SetupValues::GHeight>,
                    "Invalid Position for ground plane in Environment panel.", false},
-        NumberCase{"GConduct", kReal, &SetupPageControls::Edit_GConduct,
+        NumberCase{"GConduct", kReal, &Field<&SetupValues::GConduct>,
                    "Invalid Conductivity for ground plane in Environment panel.", false},
-        NumberCase{"GDielr", kReal, &SetupPageControls::Edit_GDielr,
+        NumberCase{"GDielr", kReal, &Field<&SetupValues::GDielr>,
                    "Invalid Permittivity for ground plane in Environment panel.", false},
-        NumberCase{"RadialsNumber", kRadials, &SetupPageControls::Edit_RadialsNumber,
+        NumberCase{"RadialsNumber", kRadials, &Field<&SetupValues::RadialsNumber>,
                    "Invalid Number of Radials in Environment panel.", false},
-        NumberCase{"RadialsLength", kRadials, &SetupPageControls::Edit_RadialsLength,
+        NumberCase{"RadialsLength", kRadials, &Field<&SetupValues::RadialsLength>,
                    "Invalid Length of Radials in Environment panel.", false},
-        NumberCase{"RadialsRadius", kRadials, &SetupPageControls::Edit_RadialsRadius,
+        NumberCase{"RadialsRadius", kRadials, &Field<&SetupValues::RadialsRadius>,
                    "Invalid Radius of Radials in Environment panel.", false},
-        NumberCase{"SDielr", kSubstrate, &SetupPageControls::Edit_SDielr,
+        NumberCase{"SDielr", kSubstrate, &Field<&SetupValues::SDielr>,
                    "Invalid Permittivity for substrate in Environment panel.", false},
-        NumberCase{"SlabThickness", kSubstrate, &SetupPageControls::Edit_SlabThickness,
+        NumberCase{"SlabThickness", kSubstrate, &Field<&SetupValues::SlabThickness>,
                    "Invalid slab thickness in Environment panel.", false},
-        NumberCase{"SlabLx", kFiniteSlab, &SetupPageControls::Edit_SlabLx,
+        NumberCase{"SlabLx", kFiniteSlab, &Field<&SetupValues::SlabLx>,
                    "Invalid slab width along X in Environment panel.", false},
-        NumberCase{"SlabLy", kFiniteSlab, &SetupPageControls::Edit_SlabLy,
+        NumberCase{"SlabLy", kFiniteSlab, &Field<&SetupValues::SlabLy>,
                    "Invalid slab width along Y in Environment panel.", false},
-        NumberCase{"X0", kAsStarted, &SetupPageControls::Edit_X0,
-                   "Invalid Origin in Far-Field panel.", false},
-        NumberCase{"Z0", kAsStarted, &SetupPageControls::Edit_Z0,
-                   "Invalid Origin in Far-Field panel.", false},
-        NumberCase{"Distance", kAsStarted, &SetupPageControls::Edit_Distance,
+        NumberCase{"X0", kAsStarted, &Field<&SetupValues::X0>, "Invalid Origin in Far-Field panel.",
+                   false},
+        NumberCase{"Z0", kAsStarted, &Field<&SetupValues::Z0>, "Invalid Origin in Far-Field panel.",
+                   false},
+        NumberCase{"Distance", kAsStarted, &Field<&SetupValues::Distance>,
                    "Invalid Distance in Far-Field panel.", false},
-        NumberCase{"ThetaStart", kCustomPattern, &SetupPageControls::Edit_ThetaStart,
+        NumberCase{"ThetaStart", kCustomPattern, &Field<&SetupValues::ThetaStart>,
                    "Invalid Theta-Start in Far-Field panel.", false},
-        NumberCase{"ThetaStep", kAsStarted, &SetupPageControls::Edit_ThetaStep,
+        NumberCase{"ThetaStep", kAsStarted, &Field<&SetupValues::ThetaStep>,
                    "Invalid Theta-Step in Far-Field panel.", false},
-        NumberCase{"ThetaStop", kCustomPattern, &SetupPageControls::Edit_ThetaStop,
+        NumberCase{"ThetaStop", kCustomPattern, &Field<&SetupValues::ThetaStop>,
                    "Invalid Theta-Stop in Far-Field panel.", false},
-        NumberCase{"PhiStart", kCustomPattern, &SetupPageControls::Edit_PhiStart,
+        NumberCase{"PhiStart", kCustomPattern, &Field<&SetupValues::PhiStart>,
                    "Invalid Phi-Start in Far-Field panel.", false},
-        NumberCase{"PhiStep", kAsStarted, &SetupPageControls::Edit_PhiStep,
+        NumberCase{"PhiStep", kAsStarted, &Field<&SetupValues::PhiStep>,
                    "Invalid Phi-Step in Far-Field panel.", false},
-        NumberCase{"PhiStop", kCustomPattern, &SetupPageControls::Edit_PhiStop,
+        NumberCase{"PhiStop", kCustomPattern, &Field<&SetupValues::PhiStop>,
                    "Invalid Phi-Stop in Far-Field panel.", false},
-        NumberCase{"Yf", kAsStarted, &SetupPageControls::Edit_Yf,
+        NumberCase{"Yf", kAsStarted, &Field<&SetupValues::Yf>,
                    "Invalid Origin in Near-Field panel.", false},
-        NumberCase{"Xstart", kAsStarted, &SetupPageControls::Edit_Xstart,
-                   "Invalid X-Start in Near-Field panel.", false},
-        NumberCase{"Ystep", kAsStarted, &SetupPageControls::Edit_Ystep,
-                   "Invalid Y-Step in Near-Field panel.", false},
-        NumberCase{"Zstop", kAsStarted, &SetupPageControls::Edit_Zstop,
-                   "Invalid Z-Stop in Near-Field panel.", false},
-        NumberCase{"SetInputPower", kInputPower, &SetupPageControls::Edit_SetInputPower,
+        NumberCase{"Xstart", kAsStarted, &NearAxis<0, 0>, "Invalid X-Start in Near-Field panel.",
+                   false},
+        NumberCase{"Ystep", kAsStarted, &NearAxis<1, 1>, "Invalid Y-Step in Near-Field panel.",
+                   false},
+        NumberCase{"Zstop", kAsStarted, &NearAxis<2, 2>, "Invalid Z-Stop in Near-Field panel.",
+                   false},
+        NumberCase{"SetInputPower", kInputPower, &Field<&SetupValues::InputPower>,
                    "Invalid Input Power in Excitation panel.", false},
-        NumberCase{"Emajor", kIncident, &SetupPageControls::Edit_Emajor,
+        NumberCase{"Emajor", kIncident, &Field<&SetupValues::Emajor>,
                    "Invalid E-Field Major Axis in Excitation panel.", false},
-        NumberCase{"AxialRatio", kIncident, &SetupPageControls::Edit_AxialRatio,
+        NumberCase{"AxialRatio", kIncident, &Field<&SetupValues::AxialRatio>,
                    "Invalid Axial Ratio in Excitation panel.", false},
-        NumberCase{"DeltaRef", kIncident, &SetupPageControls::Edit_DeltaRef,
+        NumberCase{"DeltaRef", kIncident, &Field<&SetupValues::DeltaRef>,
                    "Invalid Phase Reference in Excitation panel.", false},
-        NumberCase{"IncPhi", kIncident, &SetupPageControls::Edit_IncPhi,
+        NumberCase{"IncPhi", kIncident, &Field<&SetupValues::IncPhi>,
                    "Invalid Phi angle of Incident Field in Excitation panel.", false},
-        NumberCase{"IncTheta", kIncident, &SetupPageControls::Edit_IncTheta,
+        NumberCase{"IncTheta", kIncident, &Field<&SetupValues::IncTheta>,
                    "Invalid Theta angle of Incident Field in Excitation panel.", false},
-        NumberCase{"Gamma", kIncident, &SetupPageControls::Edit_Gamma,
+        NumberCase{"Gamma", kIncident, &Field<&SetupValues::Gamma>,
                    "Invalid Gamma angle of Incident Field in Excitation panel.", false},
-        NumberCase{"QuadTol", kAsStarted, &SetupPageControls::Edit_QuadTol,
+        NumberCase{"QuadTol", kAsStarted, &Field<&SetupValues::QuadTol>,
                    "Invalid Tolerance in Settings panel.", false},
-        NumberCase{"InteractDist", kAsStarted, &SetupPageControls::Edit_InteractDist,
+        NumberCase{"InteractDist", kAsStarted, &Field<&SetupValues::InteractDist>,
                    "Invalid Interaction Distance in Settings panel.", false},
-        NumberCase{"SizeThreshold", kAsStarted, &SetupPageControls::Edit_SizeThreshold,
+        NumberCase{"SizeThreshold", kAsStarted, &Field<&SetupValues::SizeThreshold>,
                    "Invalid Size Threshold in Settings panel.", false},
-        NumberCase{"RefImpedance", kAsStarted, &SetupPageControls::Edit_RefImpedance,
+        NumberCase{"RefImpedance", kAsStarted, &Field<&SetupValues::RefImpedance>,
                    "Invalid Reference Impedance in Settings panel.", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -443,14 +425,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SetupPageTest, BadNumbersOfListsAndNamedAxes)
 {
     TForm_Main& w = Start();
-    w.Setup->ControlsForTests().RadioGroup_NearField->SetItemIndex(2);
-    Type(w.Setup->ControlsForTests().Edit_Zstep, "nan");
+    ChangeSetup(w, [](SetupValues& v) {
+        v.NearField = 2;
+        v.NearAxes[2][1] = "nan";
+    });
     EXPECT_FALSE(w.ApplyConfiguration(&w));
-    Type(w.Setup->ControlsForTests().Edit_Zstep, "1");
-    w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(1);
-    w.Setup->ControlsForTests().Memo_FreqList->setPlainText("100\n\n300");
+    ChangeSetup(w, [](SetupValues& v) {
+        v.NearAxes[2][1] = "1";
+        v.FreqMode = 1;
+        v.FreqList = "100\n\n300";
+    });
     EXPECT_FALSE(w.ApplyConfiguration(&w));
-    w.Setup->ControlsForTests().Memo_FreqList->setPlainText("100\n1e308");
+    ChangeSetup(w, [](SetupValues& v) { v.FreqList = "100\n1e308"; });
     const AppSettingsBlock before = AppSettings;
     EXPECT_FALSE(w.ApplyConfiguration(&w));
     EXPECT_TRUE(AppSettings == before);
@@ -474,7 +460,7 @@ TEST_P(StoredFrequencies, FollowTheMode)
 {
     const FrequencyCase& c = GetParam();
     TForm_Main& w = Start();
-    c.edit(w);
+    ChangeSetup(w, c.edit);
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     ASSERT_EQ(AppSettings.FrequencyCount, c.megahertz.size());
     ASSERT_EQ(AppSettings.Frequencies.size(), c.megahertz.size());
@@ -486,7 +472,7 @@ TEST_P(StoredFrequencies, FollowTheMode)
     EXPECT_DOUBLE_EQ(AppSettings.MaxWaveNumber,
                      2 * std::numbers::pi * highest * std::sqrt(kEpsilon0 * kMu0));
     if (c.memo) {
-        EXPECT_EQ(S(w.Setup->ControlsForTests().Memo_FreqList->toPlainText()), c.memo);
+        EXPECT_EQ(S(w.Setup->Values().FreqList), c.memo);
     }
     // The calculator pages list the new frequencies from the first one on.
     EXPECT_EQ(w.ComboBox_TunerFreq->count(), static_cast<int>(c.megahertz.size()));
@@ -497,37 +483,32 @@ TEST_P(StoredFrequencies, FollowTheMode)
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoredFrequencies,
     ::testing::Values(
-        FrequencyCase{
-            "Single",
-            [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_FreqSingle->setText("150"); },
-            {150},
-            nullptr},
+        FrequencyCase{"Single", [](SetupValues& v) { v.FreqSingle = "150"; }, {150}, nullptr},
         FrequencyCase{"List",
-                      [](TForm_Main& w) {
-                          w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(1);
-                          w.Setup->ControlsForTests().Memo_FreqList->setPlainText("144\n432.5\n");
+                      [](SetupValues& v) {
+                          v.FreqMode = 1;
+                          v.FreqList = "144\n432.5\n";
                       },
                       {144, 432.5},
                       "144\n432.5\n"},
-        FrequencyCase{
-            "LinearSweep",
-            [](TForm_Main& w) { w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(2); },
-            {100, 200, 300, 400, 500},
-            "100\n200\n300\n400\n500"},
+        FrequencyCase{"LinearSweep",
+                      [](SetupValues& v) { v.FreqMode = 2; },
+                      {100, 200, 300, 400, 500},
+                      "100\n200\n300\n400\n500"},
         FrequencyCase{"LinearSweepClosedByTheStop",
-                      [](TForm_Main& w) {
-                          w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(2);
-                          w.Setup->ControlsForTests().Edit_FreqStop->setText("450");
+                      [](SetupValues& v) {
+                          v.FreqMode = 2;
+                          v.FreqStop = "450";
                       },
                       {100, 200, 300, 400, 450},
                       "100\n200\n300\n400\n450"},
         FrequencyCase{"LogarithmicSweep",
-                      [](TForm_Main& w) {
-                          w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(2);
-                          w.Setup->ControlsForTests().RadioGroup_LinLog->SetItemIndex(1);
-                          w.Setup->ControlsForTests().Edit_FreqStart->setText("1");
-                          w.Setup->ControlsForTests().Edit_FreqStep->setText("2");
-                          w.Setup->ControlsForTests().Edit_FreqStop->setText("10");
+                      [](SetupValues& v) {
+                          v.FreqMode = 2;
+                          v.LinLog = 1;
+                          v.FreqStart = "1";
+                          v.FreqStep = "2";
+                          v.FreqStop = "10";
                       },
                       {1, 2, 4, 8},
                       "1\n2\n4\n8"}),
@@ -536,11 +517,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SetupPageTest, SweepIsStoredInHertzWithALogFactorAsTyped)
 {
     TForm_Main& w = Start();
-    w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(2);
-    w.Setup->ControlsForTests().RadioGroup_LinLog->SetItemIndex(1);
-    Type(w.Setup->ControlsForTests().Edit_FreqStart, "1");
-    Type(w.Setup->ControlsForTests().Edit_FreqStep, "2");
-    Type(w.Setup->ControlsForTests().Edit_FreqStop, "10");
+    ChangeSetup(w, [](SetupValues& v) {
+        v.FreqMode = 2;
+        v.LinLog = 1;
+        v.FreqStart = "1";
+        v.FreqStep = "2";
+        v.FreqStop = "10";
+    });
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_EQ(AppSettings.FrequencyMode, 2);
     EXPECT_EQ(AppSettings.SweepLog, 1);
@@ -565,9 +548,11 @@ TEST_P(NearFieldCount, ReachesTheStop)
 {
     const CountCase& c = GetParam();
     TForm_Main& w = Start();
-    Type(w.Setup->ControlsForTests().Edit_Ystart, c.start);
-    Type(w.Setup->ControlsForTests().Edit_Ystep, c.step);
-    Type(w.Setup->ControlsForTests().Edit_Ystop, c.stop);
+    ChangeSetup(w, [&](SetupValues& v) {
+        v.NearAxes[1][0] = c.start;
+        v.NearAxes[1][1] = c.step;
+        v.NearAxes[1][2] = c.stop;
+    });
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_EQ(AppSettings.NearYCount, c.count);
     EXPECT_EQ(AppSettings.NearXCount, 1);  // an unchanged axis keeps its count
@@ -585,17 +570,19 @@ TEST_F(SetupPageTest, AnglesAndLengthsAreStoredInRadiansAndMetres)
     TForm_Main& w = Start();
     AppSettings.LengthUnitIndex = 1;  // mm
     SetLengthUnit(AppSettings);
-    w.Setup->ControlsForTests().RadioGroup_NearField->SetItemIndex(2);
-    Type(w.Setup->ControlsForTests().Edit_Xstart, "500");
-    Type(w.Setup->ControlsForTests().Edit_Xstep, "500");
-    Type(w.Setup->ControlsForTests().Edit_Xstop, "1000");
-    Type(w.Setup->ControlsForTests().Edit_Ystart, "0");
-    Type(w.Setup->ControlsForTests().Edit_Ystep, "45");
-    Type(w.Setup->ControlsForTests().Edit_Ystop, "90");
-    w.Setup->ControlsForTests().RadioGroup_FarField->SetItemIndex(3);
-    Type(w.Setup->ControlsForTests().Edit_ThetaStep, "10");
-    w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(1);
-    Type(w.Setup->ControlsForTests().Edit_GHeight, "250");
+    ChangeSetup(w, [](SetupValues& v) {
+        v.NearField = 2;
+        v.NearAxes[0][0] = "500";
+        v.NearAxes[0][1] = "500";
+        v.NearAxes[0][2] = "1000";
+        v.NearAxes[1][0] = "0";
+        v.NearAxes[1][1] = "45";
+        v.NearAxes[1][2] = "90";
+        v.SelectFarField(3);
+        v.ThetaStep = "10";
+        v.SelectGround(1);
+        v.GHeight = "250";
+    });
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_DOUBLE_EQ(AppSettings.NearXStop, 1.0);
     EXPECT_EQ(AppSettings.NearXCount, 2);
@@ -609,8 +596,11 @@ TEST_F(SetupPageTest, AnglesAndLengthsAreStoredInRadiansAndMetres)
 
 // ---- Results dropped ----
 
+// Stored factors stay only while the option is on: every case ticks it
+// after its `before` change and applies, then makes its `edit`.
 struct DropCase {
     const char* name;
+    Edit before;
     Edit edit;
     int currents, farField, nearE, nearH, ngfReady;
 };
@@ -622,7 +612,10 @@ TEST_P(DroppedResults, AreExactlyThoseTheChangeInvalidates)
     const DropCase& c = GetParam();
     TForm_Main& w = Start();
     AddWire();
-    c.edit(w);
+    ChangeSetup(w, c.before);
+    ChangeSetup(w, [](SetupValues& v) { v.NGF = true; });
+    ASSERT_TRUE(w.ApplyConfiguration(&w));
+    ChangeSetup(w, c.edit);
     MarkAllResultsDone();
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_EQ(AppSettings.CurrentsDone, c.currents);
@@ -633,82 +626,40 @@ TEST_P(DroppedResults, AreExactlyThoseTheChangeInvalidates)
     EXPECT_EQ(AppSettings.ProjectModified, 1);
 }
 
-// Stored factors stay only while the option is on: the cases that keep them
-// tick it first and apply.
-void KeepFactors(TForm_Main& w)
-{
-    w.Setup->ControlsForTests().CheckBox_NGF->setChecked(true);
-    ASSERT_TRUE(w.ApplyConfiguration(&w));
-}
+const Edit kIncidentField = [](SetupValues& v) { v.Excitation = 1; };
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DroppedResults,
-    ::testing::Values(
-        DropCase{"NoEdit", [](TForm_Main& w) { KeepFactors(w); }, 1, 1, 1, 1, 1},
-        DropCase{"ThetaStepDropsTheFarField",
-                 [](TForm_Main& w) {
-                     KeepFactors(w);
-                     w.Setup->ControlsForTests().Edit_ThetaStep->setText("10");
-                 },
-                 1, 0, 1, 1, 1},
-        DropCase{"NearOriginDropsBothNearFields",
-                 [](TForm_Main& w) {
-                     KeepFactors(w);
-                     w.Setup->ControlsForTests().Edit_Yf->setText("0.5");
-                 },
-                 1, 1, 0, 0, 1},
-        DropCase{"ExcitationSwitchDropsAll",
-                 [](TForm_Main& w) {
-                     KeepFactors(w);
-                     w.Setup->ControlsForTests().RadioGroup_Excitation->SetItemIndex(1);
-                 },
-                 0, 0, 0, 0, 0},
-        DropCase{"IncidentAngleKeepsTheFactors",
-                 [](TForm_Main& w) {
-                     w.Setup->ControlsForTests().RadioGroup_Excitation->SetItemIndex(1);
-                     KeepFactors(w);
-                     w.Setup->ControlsForTests().Edit_IncPhi->setText("30");
-                 },
-                 0, 0, 0, 0, 1},
-        DropCase{"ConductivityUnderIncidentFieldDropsTheFactors",
-                 [](TForm_Main& w) {
-                     w.Setup->ControlsForTests().RadioGroup_Excitation->SetItemIndex(1);
-                     w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(2);
-                     KeepFactors(w);
-                     w.Setup->ControlsForTests().Edit_GConduct->setText("0.01");
-                 },
-                 0, 0, 0, 0, 0},
-        DropCase{"MediumDropsAll",
-                 [](TForm_Main& w) {
-                     KeepFactors(w);
-                     w.Setup->ControlsForTests().Edit_FieldDielr->setText("2");
-                 },
-                 0, 0, 0, 0, 0},
-        DropCase{"ReferenceImpedanceDropsNothing",
-                 [](TForm_Main& w) {
-                     KeepFactors(w);
-                     w.Setup->ControlsForTests().Edit_RefImpedance->setText("75");
-                 },
-                 1, 1, 1, 1, 1},
-        DropCase{"ReferenceImpedanceRetypedDropsNothing",
-                 [](TForm_Main& w) {
-                     KeepFactors(w);
-                     w.Setup->ControlsForTests().Edit_RefImpedance->setText("50.0");
-                 },
-                 1, 1, 1, 1, 1},
-        DropCase{"AccuracyDropsAll",
-                 [](TForm_Main& w) {
-                     KeepFactors(w);
-                     w.Setup->ControlsForTests().Edit_SizeThreshold->setText("3000");
-                 },
-                 0, 0, 0, 0, 0}),
+    ::testing::Values(DropCase{"NoEdit", kNoChange, kNoChange, 1, 1, 1, 1, 1},
+                      DropCase{"ThetaStepDropsTheFarField", kNoChange,
+                               [](SetupValues& v) { v.ThetaStep = "10"; }, 1, 0, 1, 1, 1},
+                      DropCase{"NearOriginDropsBothNearFields", kNoChange,
+                               [](SetupValues& v) { v.Yf = "0.5"; }, 1, 1, 0, 0, 1},
+                      DropCase{"ExcitationSwitchDropsAll", kNoChange, kIncidentField, 0, 0, 0, 0,
+                               0},
+                      DropCase{"IncidentAngleKeepsTheFactors", kIncidentField,
+                               [](SetupValues& v) { v.IncPhi = "30"; }, 0, 0, 0, 0, 1},
+                      DropCase{"ConductivityUnderIncidentFieldDropsTheFactors",
+                               [](SetupValues& v) {
+                                   v.Excitation = 1;
+                                   v.SelectGround(2);
+                               },
+                               [](SetupValues& v) { v.GConduct = "0.01"; }, 0, 0, 0, 0, 0},
+                      DropCase{"MediumDropsAll", kNoChange,
+                               [](SetupValues& v) { v.FieldDielr = "2"; }, 0, 0, 0, 0, 0},
+                      DropCase{"ReferenceImpedanceDropsNothing", kNoChange,
+                               [](SetupValues& v) { v.RefImpedance = "75"; }, 1, 1, 1, 1, 1},
+                      DropCase{"ReferenceImpedanceRetypedDropsNothing", kNoChange,
+                               [](SetupValues& v) { v.RefImpedance = "50.0"; }, 1, 1, 1, 1, 1},
+                      DropCase{"AccuracyDropsAll", kNoChange,
+                               [](SetupValues& v) { v.SizeThreshold = "3000"; }, 0, 0, 0, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SetupPageTest, UntickingStoredFactorsDeletesTheirFile)
 {
     TForm_Main& w = Start();
     AddWire();
-    w.Setup->ControlsForTests().CheckBox_NGF->setChecked(true);
+    ChangeSetup(w, [](SetupValues& v) { v.NGF = true; });
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     MarkAllResultsDone();
     Touch(QStringLiteral("ngf.tmp"));
@@ -716,7 +667,7 @@ TEST_F(SetupPageTest, UntickingStoredFactorsDeletesTheirFile)
     EXPECT_TRUE(Exists(QStringLiteral("ngf.tmp")));
     EXPECT_EQ(AppSettings.NgfReady, 1);
 
-    w.Setup->ControlsForTests().CheckBox_NGF->setChecked(false);
+    ChangeSetup(w, [](SetupValues& v) { v.NGF = false; });
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_FALSE(Exists(QStringLiteral("ngf.tmp")));
     EXPECT_EQ(AppSettings.NgfReady, 0);
@@ -727,10 +678,10 @@ TEST_F(SetupPageTest, UntickingStoredFactorsDeletesTheirFile)
 TEST_F(SetupPageTest, RetypedReferenceImpedanceKeepsItsValue)
 {
     TForm_Main& w = Start();
-    Type(w.Setup->ControlsForTests().Edit_RefImpedance, "50.0");
+    ChangeSetup(w, [](SetupValues& v) { v.RefImpedance = "50.0"; });
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_DOUBLE_EQ(AppSettings.RefImpedance, 50.0);
-    Type(w.Setup->ControlsForTests().Edit_RefImpedance, "75");
+    ChangeSetup(w, [](SetupValues& v) { v.RefImpedance = "75"; });
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_DOUBLE_EQ(AppSettings.RefImpedance, 75.0);
 }
@@ -759,7 +710,7 @@ TEST_F(SetupPageTest, DecimalCommaPageMatchesTheStoredSettingsAtStart)
     AddWire();
     w.UpdateResultsState(0);
     w.UpdateResultsState(1);
-    ASSERT_EQ(S(w.Setup->ControlsForTests().Edit_QuadTol->text()), "0,1");
+    ASSERT_EQ(S(w.Setup->Values().QuadTol), "0,1");
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_EQ(AppSettings.CurrentsDone, 1);
     EXPECT_FALSE(w.Undo1->isEnabled());
@@ -777,7 +728,7 @@ class UndoSnapshot : public SetupPageTest, public ::testing::WithParamInterface<
 TEST_P(UndoSnapshot, IsWrittenForFrequenciesMediumAndEnvironment)
 {
     TForm_Main& w = Start();
-    GetParam().edit(w);
+    ChangeSetup(w, GetParam().edit);
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_EQ(w.Undo1->isEnabled(), GetParam().snapshot);
     EXPECT_EQ(w.ToolButton_Undo->isEnabled(), GetParam().snapshot);
@@ -785,30 +736,13 @@ TEST_P(UndoSnapshot, IsWrittenForFrequenciesMediumAndEnvironment)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UndoSnapshot,
-    ::testing::Values(
-        SnapshotCase{
-            "Frequency",
-            [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_FreqSingle->setText("144"); },
-            true},
-        SnapshotCase{
-            "Mode",
-            [](TForm_Main& w) { w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(2); },
-            true},
-        SnapshotCase{
-            "Medium",
-            [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_FieldMagr->setText("2"); }, true},
-        SnapshotCase{
-            "Environment",
-            [](TForm_Main& w) { w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(1); },
-            true},
-        SnapshotCase{"FarFieldOnly",
-                     [](TForm_Main& w) { w.Setup->ControlsForTests().Edit_Distance->setText("3"); },
-                     false},
-        SnapshotCase{"OptionsOnly",
-                     [](TForm_Main& w) {
-                         w.Setup->ControlsForTests().CheckBox_TakeLoads->setChecked(false);
-                     },
-                     false}),
+    ::testing::Values(SnapshotCase{"Frequency", [](SetupValues& v) { v.FreqSingle = "144"; }, true},
+                      SnapshotCase{"Mode", [](SetupValues& v) { v.FreqMode = 2; }, true},
+                      SnapshotCase{"Medium", [](SetupValues& v) { v.FieldMagr = "2"; }, true},
+                      SnapshotCase{"Environment", [](SetupValues& v) { v.SelectGround(1); }, true},
+                      SnapshotCase{"FarFieldOnly", [](SetupValues& v) { v.Distance = "3"; }, false},
+                      SnapshotCase{"OptionsOnly", [](SetupValues& v) { v.TakeLoads = false; },
+                                   false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SetupPageTest, ApplyWithoutSnapshotStillDropsTheResults)
@@ -816,7 +750,7 @@ TEST_F(SetupPageTest, ApplyWithoutSnapshotStillDropsTheResults)
     TForm_Main& w = Start();
     AddWire();
     MarkAllResultsDone();
-    Type(w.Setup->ControlsForTests().Edit_FreqSingle, "144");
+    ChangeSetup(w, [](SetupValues& v) { v.FreqSingle = "144"; });
     ASSERT_TRUE(w.ApplyConfiguration(&w, false));
     EXPECT_FALSE(w.Undo1->isEnabled());
     EXPECT_EQ(AppSettings.CurrentsDone, 0);
@@ -830,19 +764,19 @@ TEST_F(SetupPageTest, GroundConnectionsFollowTheEnvironment)
 {
     TForm_Main& w = Start();
     AddWire();  // from the origin upwards
-    w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(1);
+    ChangeSetup(w, [](SetupValues& v) { v.SelectGround(1); });
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_EQ(ModelGNDConnectList->Count(), 1);
-    Type(w.Setup->ControlsForTests().Edit_GHeight, "0.5");  // the plane leaves the wire's end
+    ChangeSetup(w, [](SetupValues& v) { v.GHeight = "0.5"; });  // the plane leaves the wire's end
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_EQ(ModelGNDConnectList->Count(), 0);
-    Type(w.Setup->ControlsForTests().Edit_GHeight, "0");
+    ChangeSetup(w, [](SetupValues& v) { v.GHeight = "0"; });
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_EQ(ModelGNDConnectList->Count(), 1);
-    w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(0);
+    ChangeSetup(w, [](SetupValues& v) { v.SelectGround(0); });
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_EQ(ModelGNDConnectList->Count(), 0);
-    w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(2);
+    ChangeSetup(w, [](SetupValues& v) { v.SelectGround(2); });
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_EQ(ModelGNDConnectList->Count(), 1);
     EXPECT_DOUBLE_EQ(AppSettings.GroundZ, 0.0);
@@ -851,15 +785,17 @@ TEST_F(SetupPageTest, GroundConnectionsFollowTheEnvironment)
 TEST_F(SetupPageTest, SubstrateTakesTheSlabPermittivityForTheWaveNumber)
 {
     TForm_Main& w = Start();
-    w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(3);
-    Type(w.Setup->ControlsForTests().Edit_SDielr, "4");
-    Type(w.Setup->ControlsForTests().Edit_SlabThickness, "0.002");
+    ChangeSetup(w, [](SetupValues& v) {
+        v.SelectGround(3);
+        v.SDielr = "4";
+        v.SlabThickness = "0.002";
+    });
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_DOUBLE_EQ(AppSettings.HostEpsR, 4.0);
     EXPECT_DOUBLE_EQ(AppSettings.GroundZ, -0.002);
     EXPECT_DOUBLE_EQ(AppSettings.MaxWaveNumber,
                      6.283185307179586 * std::sqrt(4.0 * kEpsilon0 * kMu0) * 3e8);
-    w.Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(0);
+    ChangeSetup(w, [](SetupValues& v) { v.SelectGround(0); });
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     EXPECT_DOUBLE_EQ(AppSettings.HostEpsR, 1.0);
 }
@@ -877,7 +813,7 @@ TEST_P(PageTrigger, RunsApplyOnlyForWorkspaceTunerAndFeeder)
 {
     TForm_Main& w = Start();
     w.PageControl_Main->setCurrentIndex(0);
-    Type(w.Setup->ControlsForTests().Edit_Distance, "0");
+    ChangeSetup(w, [](SetupValues& v) { v.Distance = "0"; });
     SelectPage(GetParam().page);
     if (GetParam().applies) {
         EXPECT_EQ(ErrorTexts(),
@@ -898,7 +834,7 @@ TEST_F(SetupPageTest, GoingFromTunerToFeederAppliesAgain)
 {
     TForm_Main& w = Start();
     SelectPage(2);
-    Type(w.Setup->ControlsForTests().Edit_PhiStep, "10");
+    ChangeSetup(w, [](SetupValues& v) { v.PhiStep = "10"; });
     SelectPage(3);
     EXPECT_DOUBLE_EQ(AppSettings.PhiStep, std::numbers::pi / 18);
 }
@@ -921,7 +857,7 @@ TEST_F(SetupPageTest, OnlyAChangedSettingMarksTheProjectModified)
     EXPECT_TRUE(dialogs.shown.empty());
 
     SelectPage(0);
-    Type(w.Setup->ControlsForTests().Edit_RefImpedance, "75");
+    ChangeSetup(w, [](SetupValues& v) { v.RefImpedance = "75"; });
     w.File1->popup(QPoint(10, 10));
     QCoreApplication::processEvents();
     w.File1->close();
@@ -936,14 +872,14 @@ TEST_F(SetupPageTest, RefusedPressDoesNotReachItsButton)
     w.UpdateResultsState(0);
     int runs = 0;
     QObject::connect(w.Simulate_RunALL, &QAction::triggered, [&runs] { ++runs; });
-    Type(w.Setup->ControlsForTests().Edit_FieldDielr, "-1");
+    ChangeSetup(w, [](SetupValues& v) { v.FieldDielr = "-1"; });
     EXPECT_FALSE(Press(w.ToolButton_RunALL));
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(ErrorTexts(),
               QStringList{QStringLiteral("Invalid Permittivity in Environment panel.")});
     EXPECT_DOUBLE_EQ(AppSettings.MediumEpsR, 1.0);
 
-    Type(w.Setup->ControlsForTests().Edit_FieldDielr, "2");
+    ChangeSetup(w, [](SetupValues& v) { v.FieldDielr = "2"; });
     EXPECT_TRUE(Press(w.ToolButton_RunALL));
     EXPECT_EQ(runs, 1);
     EXPECT_DOUBLE_EQ(AppSettings.MediumEpsR, 2.0);
@@ -954,7 +890,7 @@ TEST_F(SetupPageTest, PressWithATextThatIsNoNumberIsSwallowed)
     TForm_Main& w = Start();
     int opens = 0;
     QObject::connect(w.File_Open, &QAction::triggered, [&opens] { ++opens; });
-    Type(w.Setup->ControlsForTests().Edit_X0, "x");
+    ChangeSetup(w, [](SetupValues& v) { v.X0 = "x"; });
     EXPECT_FALSE(Press(w.ToolButton_Open));
     EXPECT_EQ(opens, 0);
     EXPECT_EQ(ErrorTexts().size(), 1);
@@ -963,7 +899,7 @@ TEST_F(SetupPageTest, PressWithATextThatIsNoNumberIsSwallowed)
 TEST_F(SetupPageTest, ButtonsOutsideTheListDoNotApply)
 {
     TForm_Main& w = Start();
-    Type(w.Setup->ControlsForTests().Edit_FieldDielr, "-1");
+    ChangeSetup(w, [](SetupValues& v) { v.FieldDielr = "-1"; });
     Press(w.ToolButton6);
     Press(w.ToolButton_Help);
     Press(w.ToolButton_Center);
@@ -976,13 +912,13 @@ TEST_F(SetupPageTest, ButtonsOutsideTheListDoNotApply)
 TEST_F(SetupPageTest, MenuOfARefusedPageClosesAgain)
 {
     TForm_Main& w = Start();
-    Type(w.Setup->ControlsForTests().Edit_PhiStep, "0");
+    ChangeSetup(w, [](SetupValues& v) { v.PhiStep = "0"; });
     w.Simulate1->popup(QPoint(10, 10));
     QCoreApplication::processEvents();
     EXPECT_EQ(ErrorTexts(), QStringList{QStringLiteral("Invalid Phi-Step in Far-Field panel.")});
     EXPECT_FALSE(w.Simulate1->isVisible());
 
-    Type(w.Setup->ControlsForTests().Edit_PhiStep, "10");
+    ChangeSetup(w, [](SetupValues& v) { v.PhiStep = "10"; });
     w.Results1->popup(QPoint(10, 10));
     QCoreApplication::processEvents();
     EXPECT_TRUE(w.Results1->isVisible());
@@ -990,7 +926,7 @@ TEST_F(SetupPageTest, MenuOfARefusedPageClosesAgain)
     w.Results1->close();
 
     // View and Help do not apply.
-    Type(w.Setup->ControlsForTests().Edit_PhiStep, "20");
+    ChangeSetup(w, [](SetupValues& v) { v.PhiStep = "20"; });
     w.View1->popup(QPoint(10, 10));
     QCoreApplication::processEvents();
     w.View1->close();

@@ -31,9 +31,11 @@ TEST_F(IncidentWavePreview, OpensOnTheSetupAnglesAndHandsThemBack)
     TForm_Main& w = Start();
     AddWire();
     w.PageControl_Main->setCurrentWidget(w.TabSheet_Configure);
-    Type(w.Setup->ControlsForTests().Edit_Gamma, "10");
-    Type(w.Setup->ControlsForTests().Edit_IncTheta, "89.9");
-    Type(w.Setup->ControlsForTests().Edit_IncPhi, "-20");
+    ChangeSetup(w, [](SetupValues& v) {
+        v.Gamma = "10";
+        v.IncTheta = "89.9";
+        v.IncPhi = "-20";
+    });
     bool opened = false;
     WhenModal([&] {
         opened = true;
@@ -48,9 +50,9 @@ TEST_F(IncidentWavePreview, OpensOnTheSetupAnglesAndHandsThemBack)
     });
     w.Setup->ControlsForTests().Button_3DView->click();
     EXPECT_TRUE(opened);
-    EXPECT_EQ(w.Setup->ControlsForTests().Edit_Gamma->text(), "15");
-    EXPECT_EQ(w.Setup->ControlsForTests().Edit_IncTheta->text(), "90");
-    EXPECT_EQ(w.Setup->ControlsForTests().Edit_IncPhi->text(), "-20");
+    EXPECT_EQ(w.Setup->Values().Gamma, "15");
+    EXPECT_EQ(w.Setup->Values().IncTheta, "90");
+    EXPECT_EQ(w.Setup->Values().IncPhi, "-20");
     EXPECT_EQ(w.PageControl_Main->currentWidget(), w.TabSheet_Configure);
     EXPECT_TRUE(ErrorTexts().isEmpty());
 }

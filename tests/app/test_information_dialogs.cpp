@@ -268,7 +268,7 @@ TEST_F(InformationDialogs, WirePropertiesCommandShowsTheFormOnlyWithAWireOnTheWo
     window->PageControl_Main->setCurrentWidget(window->TabSheet_Results);
     notShown("results page");
     window->PageControl_Main->setCurrentWidget(window->TabSheet_WorkSpace);
-    window->Setup->ControlsForTests().Edit_FreqSingle->setText(QStringLiteral("-5"));
+    ChangeSetup(*window, [](SetupValues& v) { v.FreqSingle = QStringLiteral("-5"); });
     notShown("refused field");
     EXPECT_FALSE(dialogs.shown.empty());
     EXPECT_EQ(window->PageControl_Main->currentWidget(), window->TabSheet_Configure);
@@ -383,7 +383,7 @@ TEST_F(InformationDialogs, ProjectDetailsCommandFillsTheMemoAlsoAfterARefusedApp
         SCOPED_TRACE(frequency);
         dialogs.shown.clear();
         details->Memo_Details->setPlainText(QStringLiteral("typed by the user"));
-        window->Setup->ControlsForTests().Edit_FreqSingle->setText(QString::fromUtf8(frequency));
+        ChangeSetup(*window, [&](SetupValues& v) { v.FreqSingle = QString::fromUtf8(frequency); });
         QString shownText;
         WhenModal([&](QDialog&) { shownText = details->Memo_Details->toPlainText(); });
         window->View_ProjectDetails->trigger();

@@ -423,7 +423,7 @@ TEST_F(PreferencesCommand, SelectFrequencyLabelNamesTheNewUnit)
 TEST_F(PreferencesCommand, ApplyRightAfterTheRedisplayDropsNoResults)
 {
     AddWire();
-    window->Setup->ControlsForTests().CheckBox_NGF->setChecked(true);
+    ChangeSetup(*window, [](SetupValues& v) { v.NGF = true; });
     ASSERT_TRUE(window->ApplyConfiguration(nullptr));
     for (std::uint32_t code : {0u, 1u, 2u})
         window->UpdateResultsState(code);

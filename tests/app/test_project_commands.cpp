@@ -417,7 +417,7 @@ TEST_F(ProjectCommands, AFailedSaveKeepsTheOldSetReportsItAndStopsTheExit)
     MakeActive();
     // Apply, which runs before the exit, deletes "ngf.tmp" while " NGF" is
     // off: with it on, every clean-up file is there to be kept.
-    w.Setup->ControlsForTests().CheckBox_NGF->setChecked(true);
+    ChangeSetup(w, [](SetupValues& v) { v.NGF = true; });
     dialogs.shown.clear();
     dialogs.QueueAnswer(MessageResult::Yes);
     Choose("Exit1");
@@ -442,7 +442,7 @@ TEST_F(ProjectCommands, StoredFactorsOptionFollowsTheProject)
 {
     TForm_Main& w = Start();
     AddWireTo(1.0);
-    w.Setup->ControlsForTests().CheckBox_NGF->setChecked(true);
+    ChangeSetup(w, [](SetupValues& v) { v.NGF = true; });
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     ASSERT_EQ(AppSettings.NgfEnabled, 1);
     SaveAs("Ngf.emm");
@@ -1072,7 +1072,7 @@ TEST_F(ProjectCommands, UndoRewritesTheSetupPage)
     ASSERT_TRUE(w.WriteUndoSnapshot());
     w.EnableUndo();
     AppSettings.MediumEpsR = 9.0;
-    w.Setup->ControlsForTests().Edit_FieldDielr->setText(QStringLiteral("9"));
+    ChangeSetup(w, [](SetupValues& v) { v.FieldDielr = QStringLiteral("9"); });
     Choose("Undo1");
     EXPECT_EQ(AppSettings.MediumEpsR, 4.0);
     EXPECT_EQ(w.Setup->ControlsForTests().Edit_FieldDielr->text(), QStringLiteral("4"));
@@ -1148,7 +1148,7 @@ TEST_F(ProjectCommands, ExitStoppedByCancelOrNoChangesNothing)
         Touch(f);
     // Apply runs before the exit question; with a refused field it marks
     // nothing, so the modified flag stays as the test sets it.
-    w.Setup->ControlsForTests().Edit_FieldDielr->setText(QStringLiteral("-2"));
+    ChangeSetup(w, [](SetupValues& v) { v.FieldDielr = QStringLiteral("-2"); });
     const QString refused = QStringLiteral("Invalid Permittivity in Environment panel.");
 
     // Each exit first shows Apply's box (answered Ok), then its question.
@@ -1205,7 +1205,7 @@ TEST_P(ExitRuns, DeletesTheWorkFilesAndEndsTheStartedViewers)
     // Apply runs before the exit and stores the changed field, which marks
     // the project modified, so the save question comes; No lets the exit go
     // on.
-    w.Setup->ControlsForTests().Edit_RefImpedance->setText(QStringLiteral("75"));
+    ChangeSetup(w, [](SetupValues& v) { v.RefImpedance = QStringLiteral("75"); });
     dialogs.QueueAnswer(MessageResult::No);
     if (GetParam().throughMenu)
         Choose("Exit1");

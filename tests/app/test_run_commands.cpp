@@ -302,10 +302,10 @@ TEST_F(RunCommandTest, LineBetweenPortsTicksStoredFactorsAndReusesThem)
 {
     TForm_Main& w = StartRun();
     AddPortModel();
-    w.Setup->ControlsForTests().CheckBox_NGF->setChecked(false);
+    ChangeSetup(w, [](SetupValues& v) { v.NGF = false; });
     ASSERT_EQ(AppSettings.NgfEnabled, 0);
     EXPECT_EQ(Run(&TForm_Main::Simulate_RunCurrentsExecute), 1u);
-    EXPECT_TRUE(w.Setup->ControlsForTests().CheckBox_NGF->isChecked());
+    EXPECT_TRUE(w.Setup->Values().NGF);
     EXPECT_EQ(AppSettings.NgfEnabled, 1);
     EXPECT_EQ(AppSettings.NgfReady, 1);
     EXPECT_EQ(AppSettings.CurrentsDone, 1);

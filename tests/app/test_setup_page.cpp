@@ -361,7 +361,7 @@ TEST_F(SetupPageTest, ThreeDViewWithoutWiresDoesNothing)
 {
     TForm_Main& w = Start();
     w.PageControl_Main->setCurrentIndex(0);
-    Type(w.Setup->ControlsForTests().Edit_IncTheta, "abc");  // would raise once read
+    ChangeSetup(w, [](SetupValues& v) { v.IncTheta = "abc"; });  // would raise once read
     w.Setup->ControlsForTests().Button_3DView->click();
     EXPECT_EQ(w.PageControl_Main->currentIndex(), 0);
     EXPECT_TRUE(dialogs.shown.empty());
@@ -372,7 +372,7 @@ TEST_F(SetupPageTest, ThreeDViewBringsTheWorkspaceAndReportsABadAngle)
     TForm_Main& w = Start();
     AddWire();
     w.PageControl_Main->setCurrentIndex(0);
-    Type(w.Setup->ControlsForTests().Edit_IncTheta, "abc");
+    ChangeSetup(w, [](SetupValues& v) { v.IncTheta = "abc"; });
     w.Setup->ControlsForTests().Button_3DView->click();
     EXPECT_EQ(w.PageControl_Main->currentIndex(), 1);
     ASSERT_EQ(ErrorTexts().size(), 1);
@@ -384,11 +384,11 @@ TEST_F(SetupPageTest, ThreeDViewBringsTheWorkspaceAndReportsABadAngle)
 TEST_F(SetupPageTest, MissingListFileKeepsTheMemo)
 {
     TForm_Main& w = Start();
-    w.Setup->ControlsForTests().Memo_FreqList->setPlainText(QStringLiteral("100\n200"));
+    ChangeSetup(w, [](SetupValues& v) { v.FreqList = QStringLiteral("100\n200"); });
     dialogs.QueueFile(QDir(Folder()).filePath(QStringLiteral("missing.txt")));
     w.Setup->ControlsForTests().Button_Open->click();
     EXPECT_EQ(ErrorTexts(), QStringList{QStringLiteral("Can't open frequencies list txt file.")});
-    EXPECT_EQ(S(w.Setup->ControlsForTests().Memo_FreqList->toPlainText()), "100\n200");
+    EXPECT_EQ(S(w.Setup->Values().FreqList), "100\n200");
     ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
     EXPECT_EQ(S(dialogs.fileDialogs[0].request.title), "Open");
     EXPECT_EQ(S(dialogs.fileDialogs[0].request.filter), "Text (*.txt);;All (*.*)");
@@ -405,7 +405,7 @@ class ListFileOpen : public SetupPageTest, public ::testing::WithParamInterface<
 TEST_P(ListFileOpen, ReadsEveryLineEnd)
 {
     TForm_Main& w = Start();
-    w.Setup->ControlsForTests().Memo_FreqList->setPlainText(QStringLiteral("999"));
+    ChangeSetup(w, [](SetupValues& v) { v.FreqList = QStringLiteral("999"); });
     const QString path = QDir(Folder()).filePath(QStringLiteral("list.txt"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -414,7 +414,7 @@ TEST_P(ListFileOpen, ReadsEveryLineEnd)
     dialogs.QueueFile(path);
     w.Setup->ControlsForTests().Button_Open->click();
     EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_EQ(S(w.Setup->ControlsForTests().Memo_FreqList->toPlainText()), GetParam().memo);
+    EXPECT_EQ(S(w.Setup->Values().FreqList), GetParam().memo);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -429,17 +429,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SetupPageTest, CancelledOpenKeepsTheMemo)
 {
     TForm_Main& w = Start();
-    w.Setup->ControlsForTests().Memo_FreqList->setPlainText(QStringLiteral("100"));
+    ChangeSetup(w, [](SetupValues& v) { v.FreqList = QStringLiteral("100"); });
     dialogs.QueueFileCancel();
     w.Setup->ControlsForTests().Button_Open->click();
-    EXPECT_EQ(S(w.Setup->ControlsForTests().Memo_FreqList->toPlainText()), "100");
+    EXPECT_EQ(S(w.Setup->Values().FreqList), "100");
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST_F(SetupPageTest, SaveWritesTheLinesWithCrLf)
 {
     TForm_Main& w = Start();
-    w.Setup->ControlsForTests().Memo_FreqList->setPlainText(QStringLiteral("100\n200.5\n300"));
+    ChangeSetup(w, [](SetupValues& v) { v.FreqList = QStringLiteral("100\n200.5\n300"); });
     const QString path = QDir(Folder()).filePath(QStringLiteral("saved.txt"));
     w.SaveDialog2.filterIndex = 3;  // left at DXF by the wire export
     dialogs.QueueFile(path);
@@ -455,7 +455,7 @@ TEST_F(SetupPageTest, SaveWritesTheLinesWithCrLf)
 TEST_F(SetupPageTest, FailedSaveReportsAndKeepsTheOldFile)
 {
     TForm_Main& w = Start();
-    w.Setup->ControlsForTests().Memo_FreqList->setPlainText(QStringLiteral("100"));
+    ChangeSetup(w, [](SetupValues& v) { v.FreqList = QStringLiteral("100"); });
     // A folder in place of the file cannot be replaced by a text file.
     const QString path = QDir(Folder()).filePath(QStringLiteral("taken.txt"));
     ASSERT_TRUE(QDir(Folder()).mkdir(QStringLiteral("taken.txt")));

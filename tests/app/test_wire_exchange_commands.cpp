@@ -77,8 +77,10 @@ protected:
     // A perfect ground at z = 0, applied through the Setup page.
     void SetPerfectGround()
     {
-        window->Setup->ControlsForTests().RadioGroup_GND->SetItemIndex(1);
-        window->Setup->ControlsForTests().Edit_GHeight->setText("0");
+        ChangeSetup(*window, [](SetupValues& v) {
+            v.SelectGround(1);
+            v.GHeight = "0";
+        });
         ASSERT_TRUE(window->ApplyConfiguration(window.get()));
     }
 
@@ -277,9 +279,10 @@ TEST_P(RefusedImports, LeaveTheModelAsItWas)
 {
     const RefusedImport& c = GetParam();
     TForm_Main& w = Start();
-    w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(0);
-    w.Setup->ControlsForTests().Edit_FreqSingle->setText(
-        FloatToText(7.1 * 1e6 * AppSettings.FrequencyUnitFactor));
+    ChangeSetup(w, [](SetupValues& v) {
+        v.FreqMode = 0;
+        v.FreqSingle = FloatToText(7.1 * 1e6 * AppSettings.FrequencyUnitFactor);
+    });
     ASSERT_TRUE(w.ApplyConfiguration(&w));
     AddLine(0, 1);
     AddLine(1, 2);
@@ -489,11 +492,11 @@ TEST_P(NecImportSetup, CarriesTheCardsIntoTheSetupPage)
 
 void FullRange(TForm_Main& w, const char* thetaStop)
 {
-    EXPECT_EQ(w.Setup->ControlsForTests().RadioGroup_FarField->ItemIndex(), 0);
-    EXPECT_EQ(w.Setup->ControlsForTests().Edit_ThetaStart->text(), "0");
-    EXPECT_EQ(w.Setup->ControlsForTests().Edit_ThetaStop->text(), thetaStop);
-    EXPECT_EQ(w.Setup->ControlsForTests().Edit_PhiStart->text(), "0");
-    EXPECT_EQ(w.Setup->ControlsForTests().Edit_PhiStop->text(), "360");
+    EXPECT_EQ(w.Setup->Values().FarField, 0);
+    EXPECT_EQ(w.Setup->Values().ThetaStart, "0");
+    EXPECT_EQ(w.Setup->Values().ThetaStop, thetaStop);
+    EXPECT_EQ(w.Setup->Values().PhiStart, "0");
+    EXPECT_EQ(w.Setup->Values().PhiStop, "360");
 }
 
 double F() { return AppSettings.FrequencyUnitFactor * 1e6; }
@@ -503,92 +506,86 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NecSetupCase{"SingleFrequencyFreeSpace", "GE 0\nFR 0 1 0 0 14.2\n",
                      [](TForm_Main& w) {
-                         EXPECT_EQ(w.Setup->ControlsForTests().RadioGroup_FreqMode->ItemIndex(), 0);
-                         EXPECT_EQ(w.Setup->ControlsForTests().Edit_FreqSingle->text(),
-                                   Shown(14.2, F()));
-                         EXPECT_EQ(w.Setup->ControlsForTests().RadioGroup_GND->ItemIndex(), 0);
+                         EXPECT_EQ(w.Setup->Values().FreqMode, 0);
+                         EXPECT_EQ(w.Setup->Values().FreqSingle, Shown(14.2, F()));
+                         EXPECT_EQ(w.Setup->Values().Ground, 0);
                          FullRange(w, "180");
                          EXPECT_DOUBLE_EQ(AppSettings.Frequencies.front(), 14.2e6);
                      }},
-        NecSetupCase{
-            "LinearSweep", "FR 0 11 0 0 10 1\n",
-            [](TForm_Main& w) {
-                EXPECT_EQ(w.Setup->ControlsForTests().RadioGroup_FreqMode->ItemIndex(), 2);
-                EXPECT_EQ(w.Setup->ControlsForTests().RadioGroup_LinLog->ItemIndex(), 0);
-                EXPECT_EQ(w.Setup->ControlsForTests().Edit_FreqStart->text(), Shown(10, F()));
-                EXPECT_EQ(w.Setup->ControlsForTests().Edit_FreqStep->text(), Shown(1, F()));
-                EXPECT_EQ(w.Setup->ControlsForTests().Edit_FreqStop->text(), Shown(20, F()));
-                EXPECT_EQ(AppSettings.FrequencyCount, 11);
-            }},
+        NecSetupCase{"LinearSweep", "FR 0 11 0 0 10 1\n",
+                     [](TForm_Main& w) {
+                         EXPECT_EQ(w.Setup->Values().FreqMode, 2);
+                         EXPECT_EQ(w.Setup->Values().LinLog, 0);
+                         EXPECT_EQ(w.Setup->Values().FreqStart, Shown(10, F()));
+                         EXPECT_EQ(w.Setup->Values().FreqStep, Shown(1, F()));
+                         EXPECT_EQ(w.Setup->Values().FreqStop, Shown(20, F()));
+                         EXPECT_EQ(AppSettings.FrequencyCount, 11);
+                     }},
         NecSetupCase{"LogSweep", "FR 1 5 0 0 1 2\n",
                      [](TForm_Main& w) {
-                         EXPECT_EQ(w.Setup->ControlsForTests().RadioGroup_LinLog->ItemIndex(), 1);
-                         EXPECT_EQ(w.Setup->ControlsForTests().Edit_FreqStep->text(), "2");
-                         EXPECT_EQ(w.Setup->ControlsForTests().Edit_FreqStop->text(),
-                                   Shown(16, F()));
+                         EXPECT_EQ(w.Setup->Values().LinLog, 1);
+                         EXPECT_EQ(w.Setup->Values().FreqStep, "2");
+                         EXPECT_EQ(w.Setup->Values().FreqStop, Shown(16, F()));
                          EXPECT_EQ(AppSettings.FrequencyCount, 5);
                      }},
         NecSetupCase{"FactorMissing", "FR 1 5 0 0 10\n",
                      [](TForm_Main& w) {
-                         EXPECT_EQ(w.Setup->ControlsForTests().RadioGroup_FreqMode->ItemIndex(), 0);
-                         EXPECT_EQ(w.Setup->ControlsForTests().Edit_FreqSingle->text(),
-                                   Shown(10, F()));
+                         EXPECT_EQ(w.Setup->Values().FreqMode, 0);
+                         EXPECT_EQ(w.Setup->Values().FreqSingle, Shown(10, F()));
                          EXPECT_TRUE(w.MemoSide->toPlainText().contains(
                              "Line 1: invalid frequency multiplication factor in FR"));
                      }},
         NecSetupCase{"NoFrequencyCard", "GW 1 5 0 0 0 0 0 1 0.001\n",
                      [](TForm_Main& w) {
-                         EXPECT_EQ(w.Setup->ControlsForTests().Edit_FreqSingle->text(),
-                                   Shown(2.998e8, 1e-6 * F()));
+                         EXPECT_EQ(w.Setup->Values().FreqSingle, Shown(2.998e8, 1e-6 * F()));
                          EXPECT_EQ(ModelWireList->WireCount(), 1u);
                      }},
         NecSetupCase{"PerfectGroundPattern", "GE 1\nRP 0 37 73 1000 0 0 5 5 1\n",
                      [](TForm_Main& w) {
-                         EXPECT_EQ(w.Setup->ControlsForTests().RadioGroup_GND->ItemIndex(), 1);
-                         EXPECT_EQ(w.Setup->ControlsForTests().Edit_GHeight->text(), "0");
-                         EXPECT_TRUE(w.Setup->ControlsForTests().CheckBox_ZeroOhmGNDs->isChecked());
-                         EXPECT_EQ(w.Setup->ControlsForTests().RadioGroup_FarField->ItemIndex(), 0);
-                         EXPECT_EQ(w.Setup->ControlsForTests().Edit_ThetaStop->text(), "180");
-                         EXPECT_EQ(w.Setup->ControlsForTests().Edit_ThetaStep->text(), "5");
-                         EXPECT_EQ(w.Setup->ControlsForTests().Edit_PhiStop->text(), "360");
-                         EXPECT_EQ(w.Setup->ControlsForTests().Edit_PhiStep->text(), "5");
-                         EXPECT_EQ(w.Setup->ControlsForTests().Edit_Distance->text(), "1");
+                         EXPECT_EQ(w.Setup->Values().Ground, 1);
+                         EXPECT_EQ(w.Setup->Values().GHeight, "0");
+                         EXPECT_TRUE(w.Setup->Values().ZeroOhmGNDs);
+                         EXPECT_EQ(w.Setup->Values().FarField, 0);
+                         EXPECT_EQ(w.Setup->Values().ThetaStop, "180");
+                         EXPECT_EQ(w.Setup->Values().ThetaStep, "5");
+                         EXPECT_EQ(w.Setup->Values().PhiStop, "360");
+                         EXPECT_EQ(w.Setup->Values().PhiStep, "5");
+                         EXPECT_EQ(w.Setup->Values().Distance, "1");
                      }},
         NecSetupCase{"GroundPlaneWithoutJoins", "GE -1\n",
                      [](TForm_Main& w) {
-                         EXPECT_EQ(w.Setup->ControlsForTests().RadioGroup_GND->ItemIndex(), 1);
-                         EXPECT_FALSE(
-                             w.Setup->ControlsForTests().CheckBox_ZeroOhmGNDs->isChecked());
+                         EXPECT_EQ(w.Setup->Values().Ground, 1);
+                         EXPECT_FALSE(w.Setup->Values().ZeroOhmGNDs);
                          FullRange(w, "90");
                      }},
         NecSetupCase{"HorizontalCut", "GE 0\nRP 0 1 73 1000 90 0 0 5 0\n",
                      [](TForm_Main& w) {
-                         EXPECT_EQ(w.Setup->ControlsForTests().RadioGroup_FarField->ItemIndex(), 2);
-                         EXPECT_EQ(w.Setup->ControlsForTests().Edit_ThetaStart->text(), "90");
-                         EXPECT_EQ(w.Setup->ControlsForTests().Edit_ThetaStop->text(), "90");
-                         EXPECT_EQ(w.Setup->ControlsForTests().Edit_ThetaStep->text(), "5");
-                         EXPECT_EQ(w.Setup->ControlsForTests().Edit_PhiStop->text(), "360");
-                         EXPECT_EQ(w.Setup->ControlsForTests().Edit_Distance->text(), "1");
+                         EXPECT_EQ(w.Setup->Values().FarField, 2);
+                         EXPECT_EQ(w.Setup->Values().ThetaStart, "90");
+                         EXPECT_EQ(w.Setup->Values().ThetaStop, "90");
+                         EXPECT_EQ(w.Setup->Values().ThetaStep, "5");
+                         EXPECT_EQ(w.Setup->Values().PhiStop, "360");
+                         EXPECT_EQ(w.Setup->Values().Distance, "1");
                      }},
-        NecSetupCase{
-            "RadialScreen", "GE 0\nGN 2 16 0 0 13 0.005 2.5 0.001\n",
-            [](TForm_Main& w) {
-                EXPECT_EQ(w.Setup->ControlsForTests().RadioGroup_GND->ItemIndex(), 2);
-                EXPECT_EQ(w.Setup->ControlsForTests().ComboBox_RealGroundOptions->currentText(),
-                          "Radial wire ground screen");
-                EXPECT_EQ(w.Setup->ControlsForTests().ComboBox_RealGroundType->currentIndex(), 0);
-                EXPECT_EQ(w.Setup->ControlsForTests().Edit_RadialsNumber->text(), "16");
-                EXPECT_EQ(w.Setup->ControlsForTests().Edit_RadialsLength->text(), "2.5");
-                EXPECT_EQ(w.Setup->ControlsForTests().Edit_RadialsRadius->text(), "1");
-                EXPECT_FALSE(w.Setup->ControlsForTests().Edit_RadialsNumber->isHidden());
-                EXPECT_FALSE(w.Setup->ControlsForTests().Label_RadialsRadius->isHidden());
-                EXPECT_FALSE(w.Setup->ControlsForTests().CheckBox_ZeroOhmGNDs->isHidden());
-                EXPECT_EQ(w.Setup->ControlsForTests().Edit_GDielr->text(), "13");
-                EXPECT_EQ(w.Setup->ControlsForTests().Edit_GConduct->text(), "0.005");
-            }},
+        NecSetupCase{"RadialScreen", "GE 0\nGN 2 16 0 0 13 0.005 2.5 0.001\n",
+                     [](TForm_Main& w) {
+                         EXPECT_EQ(w.Setup->Values().Ground, 2);
+                         EXPECT_EQ(
+                             w.Setup->ControlsForTests().ComboBox_RealGroundOptions->currentText(),
+                             "Radial wire ground screen");
+                         EXPECT_EQ(w.Setup->Values().RealGroundType, 0);
+                         EXPECT_EQ(w.Setup->Values().RadialsNumber, "16");
+                         EXPECT_EQ(w.Setup->Values().RadialsLength, "2.5");
+                         EXPECT_EQ(w.Setup->Values().RadialsRadius, "1");
+                         EXPECT_FALSE(w.Setup->ControlsForTests().Edit_RadialsNumber->isHidden());
+                         EXPECT_FALSE(w.Setup->ControlsForTests().Label_RadialsRadius->isHidden());
+                         EXPECT_FALSE(w.Setup->ControlsForTests().CheckBox_ZeroOhmGNDs->isHidden());
+                         EXPECT_EQ(w.Setup->Values().GDielr, "13");
+                         EXPECT_EQ(w.Setup->Values().GConduct, "0.005");
+                     }},
         NecSetupCase{"SommerfeldGround", "GE 0\nGN 2 0 0 0 13 0.005 0 0\n",
                      [](TForm_Main& w) {
-                         EXPECT_EQ(w.Setup->ControlsForTests().RadioGroup_GND->ItemIndex(), 2);
+                         EXPECT_EQ(w.Setup->Values().Ground, 2);
                          EXPECT_EQ(
                              w.Setup->ControlsForTests().ComboBox_RealGroundOptions->currentText(),
                              "Sommerfeld-Wait/Asymptotic");
@@ -606,21 +603,19 @@ INSTANTIATE_TEST_SUITE_P(
                      }},
         NecSetupCase{"KernelOff", "GW 1 5 0 0 0 0 0 1 0.001\nEK -1\n",
                      [](TForm_Main& w) {
-                         EXPECT_FALSE(
-                             w.Setup->ControlsForTests().CheckBox_ExactKernel->isChecked());
+                         EXPECT_FALSE(w.Setup->Values().ExactKernel);
                          EXPECT_EQ(AppSettings.ExactKernel, 0);
                      }},
         NecSetupCase{"KernelOnWithoutAMessage", "GW 1 5 0 0 0 0 0 1 0.001\nEK\nKH 0.01\n",
                      [](TForm_Main& w) {
-                         EXPECT_TRUE(w.Setup->ControlsForTests().CheckBox_ExactKernel->isChecked());
+                         EXPECT_TRUE(w.Setup->Values().ExactKernel);
                          EXPECT_EQ(AppSettings.ExactKernel, 1);
                          EXPECT_FALSE(w.MemoSide->toPlainText().contains("REPORT"));
                      }},
         NecSetupCase{"CommentsReachTheNotes", "CM first comment\nCE\n",
                      [](TForm_Main& w) {
                          EXPECT_TRUE(w.MemoSide->toPlainText().contains("first comment"));
-                         EXPECT_EQ(w.Setup->ControlsForTests().RadioGroup_Excitation->ItemIndex(),
-                                   0);
+                         EXPECT_EQ(w.Setup->Values().Excitation, 0);
                      }}),
     [](const auto& info) { return testsupport::TestNamePart(info.param.name); });
 
@@ -629,8 +624,10 @@ protected:
     TForm_Main& StartAt(const char* frequency)
     {
         TForm_Main& w = Start();
-        w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(0);
-        w.Setup->ControlsForTests().Edit_FreqSingle->setText(Shown(std::atof(frequency), F()));
+        ChangeSetup(w, [&](SetupValues& v) {
+            v.FreqMode = 0;
+            v.FreqSingle = Shown(std::atof(frequency), F());
+        });
         EXPECT_TRUE(w.ApplyConfiguration(&w));
         AddLine(0, 1);
         MarkCurrents();

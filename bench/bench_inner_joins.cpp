@@ -11,6 +11,7 @@
 //   GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456:glibc.malloc.mmap_threshold=268435456
 //   velmor_bench --benchmark_filter=OfAStar
 #include "bench_heap.h"
+#include "bench_nec.h"
 #include "exchange/NecImport.h"
 #include "model/Connections.h"
 #include "model/Linear.h"
@@ -97,20 +98,9 @@ void BM_NecImportOfAStar(benchmark::State& state)
     long long peak = 0;
     for (auto _ : state) {
         HeapPeak heap;
-        ConnectList connections;
-        WireList wires;
-        wires.SetConnectList(&connections);
-        TransLineList lines;
-        QString notes;
-        std::uint8_t imported = 0;
-        NecImportSettings settings;
-        settings.Preset();
-        std::istringstream in(deck);
-        ImportNecFile(in, wires, connections, lines, notes, imported, settings);
-        benchmark::DoNotOptimize(wires.Total());
+        benchsupport::NecImportRun run;
+        run.Import(deck, state);
         peak = std::max(peak, heap.Peak());
-        state.counters["segments"] = wires.Total();
-        state.counters["junctions"] = connections.Count();
     }
     SetPerWireCounters(state, k + 1, peak);
 }

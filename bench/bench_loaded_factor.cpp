@@ -3,6 +3,7 @@
 // starts), 1 one thread, 2 the program's choice (LuFactor: the cores free at
 // its start). bench/loaded_factor.py runs it while busy-loop processes load
 // every core. Counter `threads` the count mode 2 chose when it started.
+#include "bench_matrix.h"
 #include "engine/LinearSolve.h"
 
 #include <benchmark/benchmark.h>
@@ -26,18 +27,6 @@ int openblas_get_num_threads() __attribute__((weak));
 
 namespace {
 
-std::vector<complexd> DominantMatrix(int n)
-{
-    std::mt19937 gen(11);
-    std::uniform_real_distribution<double> d(-1, 1);
-    std::vector<complexd> z(static_cast<std::size_t>(n) * n);
-    for (auto& e : z)
-        e = complexd(d(gen), d(gen));
-    for (int k = 0; k < n; ++k)
-        z[ZIndex(k, k, n)] += complexd(n, 0);
-    return z;
-}
-
 int ChosenThreads(int n, int library)
 {
     std::ifstream in("/proc/stat");
@@ -58,7 +47,7 @@ void BM_FactorOnALoadedMachine(benchmark::State& state)
     const int n = static_cast<int>(state.range(0));
     const int mode = static_cast<int>(state.range(1));
     static const int library = openblas_get_num_threads();
-    const auto z0 = DominantMatrix(n);
+    const auto z0 = benchsupport::DominantMatrix(n, 11);
     std::vector<complexd> z(z0.size());
     std::vector<std::int32_t> pivots(n);
     double chosen = 0.0;

@@ -1,6 +1,7 @@
 // Readers fed with hostile files: the work must follow the size of the input
 // and the model's limits, never a number read from the file. Each case is one
 // small input that once took minutes or could not end.
+#include "bench_nec.h"
 #include "exchange/NecImport.h"
 #include "files/WireFile.h"
 #include "model/Connections.h"
@@ -29,19 +30,8 @@ void ImportDeck(const std::string& deck, benchmark::State& state)
     platform::ScriptedDialogResponder dialogs;
     platform::ScopedDialogResponder guard(dialogs);
     for (auto _ : state) {
-        ConnectList connections;
-        WireList wires;
-        wires.SetConnectList(&connections);
-        TransLineList lines;
-        QString notes;
-        std::uint8_t imported = 0;
-        NecImportSettings settings;
-        settings.Preset();
-        std::istringstream in(deck);
-        ImportNecFile(in, wires, connections, lines, notes, imported, settings);
-        benchmark::DoNotOptimize(wires.Total());
-        state.counters["segments"] = wires.Total();
-        state.counters["junctions"] = connections.Count();
+        benchsupport::NecImportRun run;
+        run.Import(deck, state);
     }
 }
 

@@ -2,6 +2,7 @@
 // the condition check a currents step adds to it (scalings and norm before
 // the factorisation, the estimate from the factors after it) beside the
 // factorisation alone.
+#include "bench_matrix.h"
 #include "engine/LinearSolve.h"
 
 #include <benchmark/benchmark.h>
@@ -16,22 +17,10 @@ void zgetrs_(const char*, const int*, const int*, const complexd*, const int*, c
 
 namespace {
 
-std::vector<complexd> Matrix(int n)
-{
-    std::mt19937 gen(7);
-    std::uniform_real_distribution<double> d(-1, 1);
-    std::vector<complexd> z(static_cast<std::size_t>(n) * n);
-    for (auto& e : z)
-        e = complexd(d(gen), d(gen));
-    for (int k = 0; k < n; ++k)
-        z[ZIndex(k, k, n)] += complexd(n, 0);
-    return z;
-}
-
 void BM_LuSolveWrapper(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    const auto z0 = Matrix(n);
+    const auto z0 = benchsupport::DominantMatrix(n, 7);
     std::vector<complexd> z(z0.size()), v(n);
     std::vector<std::int32_t> piv(n);
     for (auto _ : state) {
@@ -46,7 +35,7 @@ void BM_LuSolveWrapper(benchmark::State& state)
 void BM_LuSolveBareLapack(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    const auto z0 = Matrix(n);
+    const auto z0 = benchsupport::DominantMatrix(n, 7);
     std::vector<complexd> z(z0.size()), v(n);
     std::vector<int> piv(n);
     for (auto _ : state) {
@@ -66,7 +55,7 @@ void BM_LuSolveBareLapack(benchmark::State& state)
 void BM_ConditionCheck(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    const auto z0 = Matrix(n);
+    const auto z0 = benchsupport::DominantMatrix(n, 7);
     auto lu = z0;
     std::vector<std::int32_t> piv(n);
     if (!LuFactor(lu.data(), n, piv.data()).Ok())
@@ -80,7 +69,7 @@ void BM_ConditionCheck(benchmark::State& state)
 void BM_LuFactor(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    const auto z0 = Matrix(n);
+    const auto z0 = benchsupport::DominantMatrix(n, 7);
     std::vector<complexd> z(z0.size());
     std::vector<std::int32_t> piv(n);
     for (auto _ : state) {

@@ -11,6 +11,7 @@
 // Counters per frequency: `currents_ms` (the whole currents step), `fill_ms`,
 // `solve_ms`, `far_ms` (the far-field step). bench/nec2c_phase_compare.py
 // runs nec2c on the same decks.
+#include "bench_model.h"
 #include "bench_phase_clock.h"
 #include "engine/BlockFill.h"
 #include "engine/LinePorts.h"
@@ -39,76 +40,13 @@
 
 namespace {
 
-using Point = std::array<double, 3>;
-
-Wire* AddLpdaDipole(const Point& s, const Point& e, std::uint16_t n)
-{
-    auto w = std::make_unique<Linear>();
-    w->SetSectionAndMaterial(n, SectionKind::Circular, 0.006, 0.0, 0.0, 1.0, 1.0, 0.0);
-    w->SetByTwoPoints(s[0], s[1], s[2], e[0], e[1], e[2], true);
-    Wire* p = w.get();
-    ModelWireList->Append(std::move(w));
-    return p;
-}
-
-Point LpdaSegmentCentre(const Wire* w, std::uint16_t s)
-{
-    double x, y, z, dx, dy, dz;
-    w->PointTangentAt(w->T0 + (s + 1.0) * w->Step, x, y, z, dx, dy, dz);
-    return {x, y, z};
-}
-
-void AddLpdaPort(Wire* w, std::uint16_t segment)
-{
-    auto l = std::make_unique<WireLoad>();
-    l->Kind = LoadKind::PortMarker;
-    w->SetLoad(std::move(l), segment);
-}
-
-void AddLpdaLine(const Point& a, const Point& b, double z0, double length)
-{
-    auto line = std::make_unique<TransLine>();
-    line->Set(a, b, 1, 1, 0, z0, 0.95, length, 0.0, 0.0, 0.0, 0.0, complexd{}, complexd{});
-    ModelTransLineList->Append(std::move(line));
-}
-
-// The array of the file comment; the geometry is the one the comparison
-// script writes for nec2c (tau 0.9, sigma 0.06, longest half length 5.6 m).
+// The array of the file comment, all its dipoles of `segments` segments;
+// the geometry is the one the comparison script writes for nec2c.
 void BuildLogPeriodic(std::uint16_t segments)
 {
     CreateModelContainers();
     LinkModelContainers();
-    ModelTransLineList->Clear();
-    ModelGNDConnectList->Clear();
-    ModelConnectList->Clear();
-    ModelWireList->Clear();
-    double half = 5.6;
-    double x = 0.0;
-    std::vector<Wire*> dipoles;
-    const auto centre = static_cast<std::uint16_t>(segments / 2);
-    for (int k = 0; k < 11; ++k) {
-        Wire* w = AddLpdaDipole({x, -half, 0.0}, {x, half, 0.0}, segments);
-        AddLpdaPort(w, centre);
-        dipoles.push_back(w);
-        const double next = half * 0.9;
-        x += 4.0 * 0.06 * half;
-        half = next;
-    }
-    for (std::size_t k = 0; k + 1 < dipoles.size(); ++k) {
-        const Point pa = LpdaSegmentCentre(dipoles[k], centre);
-        const Point pb = LpdaSegmentCentre(dipoles[k + 1], centre);
-        AddLpdaLine(pa, pb, -100.0, std::abs(pb[0] - pa[0]));
-    }
-    auto source = std::make_unique<WireSource>();
-    source->Kind = SourceKind::Voltage;
-    source->Amplitude = 1.0;
-    source->ImpedanceKind = LoadKind::ResistanceReactance;
-    dipoles.back()->SetSource(std::move(source), centre);
-    Wire* stubEnd = AddLpdaDipole({-1.0, -0.2, 0.0}, {-1.0, 0.2, 0.0}, 3);
-    AddLpdaPort(stubEnd, 1);
-    AddLpdaLine(LpdaSegmentCentre(dipoles.front(), centre), LpdaSegmentCentre(stubEnd, 1), 100.0,
-                0.75);
-    ValidateLinePorts(*ModelWireList, *ModelTransLineList, AppSettings);
+    benchsupport::BuildLogPeriodic(segments, segments);
 
     AppSettingsBlock& s = AppSettings;
     s.Frequencies.clear();

@@ -20,6 +20,7 @@
 // included), `late_end_s` until the stopped thread has ended, and a new run
 // that completes afterwards.
 #include "app/TForm_Main.h"
+#include "bench_model.h"
 #include "bench_qt.h"
 #include "engine/LinePorts.h"
 #include "model/Connections.h"
@@ -57,55 +58,11 @@ constexpr double kPi = std::numbers::pi;
 
 using benchsupport::Application;
 
-using V3 = std::array<double, 3>;
+using benchsupport::AddDipole;
+using benchsupport::AddPort;
+using benchsupport::ClearModel;
 
-Wire* AddDipole(const V3& s, const V3& e, std::uint16_t n, double radius)
-{
-    auto w = std::make_unique<Linear>();
-    w->SetSectionAndMaterial(n, SectionKind::Circular, radius, 0.0, 0.0, 1.0, 1.0, 0.0);
-    w->SetByTwoPoints(s[0], s[1], s[2], e[0], e[1], e[2], true);
-    Wire* p = w.get();
-    ModelWireList->Append(std::move(w));
-    return p;
-}
-
-V3 Centre(const Wire* w, std::uint16_t s)
-{
-    double x, y, z, dx, dy, dz;
-    w->PointTangentAt(w->T0 + (s + 1.0) * w->Step, x, y, z, dx, dy, dz);
-    return {x, y, z};
-}
-
-void AddSource(Wire* w, std::uint16_t segment)
-{
-    auto s = std::make_unique<WireSource>();
-    s->Kind = SourceKind::Voltage;
-    s->Amplitude = 1.0;
-    s->ImpedanceKind = LoadKind::ResistanceReactance;
-    w->SetSource(std::move(s), segment);
-}
-
-void AddPort(Wire* w, std::uint16_t segment)
-{
-    auto l = std::make_unique<WireLoad>();
-    l->Kind = LoadKind::PortMarker;
-    w->SetLoad(std::move(l), segment);
-}
-
-void AddLine(const V3& a, const V3& b, double z0, double length)
-{
-    auto line = std::make_unique<TransLine>();
-    line->Set(a, b, 1, 1, 0, z0, 0.95, length, 0.0, 0.0, 0.0, 0.0, complexd{}, complexd{});
-    ModelTransLineList->Append(std::move(line));
-}
-
-void ClearModel()
-{
-    ModelTransLineList->Clear();
-    ModelGNDConnectList->Clear();
-    ModelConnectList->Clear();
-    ModelWireList->Clear();
-}
+void AddSource(Wire* w, std::uint16_t segment) { benchsupport::AddVoltageSource(w, segment); }
 
 void SetSweep(double low, double high)
 {
@@ -117,39 +74,12 @@ void SetSweep(double low, double high)
     s.MaxWaveNumber = MaxWaveNumberAt(s, high);
 }
 
-// Log-periodic array, tau 0.9, sigma 0.06, 14 to 30 MHz: 11 dipoles of 13 or
-// 15 segments (an odd count puts a port at the centre), crossed lines of 100
-// ohm between neighbours, a stub behind the longest.
+// Log-periodic array, tau 0.9, sigma 0.06, 14 to 30 MHz: 11 dipoles of 15
+// or 13 segments (an odd count puts a port at the centre), crossed lines of
+// 100 ohm between neighbours, a stub behind the longest.
 void BuildLogPeriodic()
 {
-    ClearModel();
-    double half = 5.6;  // metres, longest dipole's half length
-    double x = 0.0;
-    std::vector<Wire*> dipoles;
-    for (int k = 0; k < 11; ++k) {
-        const std::uint16_t n = k < 5 ? 15 : 13;
-        Wire* w = AddDipole({x, -half, 0.0}, {x, half, 0.0}, n, 0.006);
-        AddPort(w, static_cast<std::uint16_t>(n / 2));
-        dipoles.push_back(w);
-        const double next = half * 0.9;
-        x += 4.0 * 0.06 * half;
-        half = next;
-    }
-    for (std::size_t k = 0; k + 1 < dipoles.size(); ++k) {
-        const Wire* a = dipoles[k];
-        const Wire* b = dipoles[k + 1];
-        const V3 pa = Centre(a, static_cast<std::uint16_t>(a->N / 2));
-        const V3 pb = Centre(b, static_cast<std::uint16_t>(b->N / 2));
-        AddLine(pa, pb, -100.0, std::abs(pb[0] - pa[0]));
-    }
-    Wire* shortest = dipoles.back();
-    AddSource(shortest, static_cast<std::uint16_t>(shortest->N / 2));
-    // The stub: a line from the longest dipole's port to a short wire behind it.
-    Wire* stubEnd = AddDipole({-1.0, -0.2, 0.0}, {-1.0, 0.2, 0.0}, 3, 0.006);
-    AddPort(stubEnd, 1);
-    AddLine(Centre(dipoles.front(), static_cast<std::uint16_t>(dipoles.front()->N / 2)),
-            Centre(stubEnd, 1), 100.0, 0.75);
-    ValidateLinePorts(*ModelWireList, *ModelTransLineList, AppSettings);
+    benchsupport::BuildLogPeriodic(15, 13);
     SetSweep(14e6, 30e6);
 }
 

@@ -177,6 +177,22 @@ protected:
 
     QStringList NotesLines() const { return window->MemoSide->toPlainText().split('\n'); }
 
+    // Saves a model of one wire with the notes "one wire" (and a currents
+    // record when asked) through Save As as Yagi.emm in the folder "projects"
+    // of the work folder; `dir` and `emm` are set to the folder and the file.
+    void SaveOneWireProject(bool withCurrents, QString& dir, QString& emm)
+    {
+        ASSERT_TRUE(QDir(Folder()).mkdir(QStringLiteral("projects")));
+        dir = PathOf(QStringLiteral("projects"));
+        emm = QDir(dir).filePath(QStringLiteral("Yagi.emm"));
+        AddWireTo(1.0);
+        window->MemoSide->setPlainText(QStringLiteral("one wire"));
+        if (withCurrents)
+            MarkRecords(false, false, false);
+        dialogs.QueueFile(emm);
+        Choose("SaveAs1");
+    }
+
     // Saves a model of two wires, other notes and no results over the open
     // project in a child process whose file operation k ends the process
     // (FaultyFileOps); `finished` is set when the save ran to its end before
@@ -1352,14 +1368,8 @@ TEST_P(InterruptedSave, EndsWholeAndSaysWhatHappened)
 {
     const InterruptCase& c = GetParam();
     Start();
-    ASSERT_TRUE(QDir(Folder()).mkdir(QStringLiteral("projects")));
-    const QString dir = PathOf(QStringLiteral("projects"));
-    const QString emm = QDir(dir).filePath(QStringLiteral("Yagi.emm"));
-    AddWireTo(1.0);
-    window->MemoSide->setPlainText(QStringLiteral("one wire"));
-    MarkRecords(false, false, false);
-    dialogs.QueueFile(emm);
-    Choose("SaveAs1");
+    QString dir, emm;
+    ASSERT_NO_FATAL_FAILURE(SaveOneWireProject(true, dir, emm));
     const std::map<QString, QByteArray> saved = FolderBytes(dir);
     ASSERT_EQ(saved.size(), 4u);  // settings, notes, currents, wires
     if (c.save) {
@@ -1621,14 +1631,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProjectCommands, ASaveEndedAtAnyStepOpensWholeWithANoteThroughFileOpen)
 {
     Start();
-    ASSERT_TRUE(QDir(Folder()).mkdir(QStringLiteral("projects")));
-    const QString dir = PathOf(QStringLiteral("projects"));
-    const QString emm = QDir(dir).filePath(QStringLiteral("Yagi.emm"));
-    AddWireTo(1.0);
-    window->MemoSide->setPlainText(QStringLiteral("one wire"));
-    MarkRecords(false, false, false);
-    dialogs.QueueFile(emm);
-    Choose("SaveAs1");
+    QString dir, emm;
+    ASSERT_NO_FATAL_FAILURE(SaveOneWireProject(true, dir, emm));
     const std::map<QString, QByteArray> oldSet = FolderBytes(dir);
     ASSERT_EQ(oldSet.size(), 4u);
     const QString completed =
@@ -1700,13 +1704,8 @@ TEST_F(ProjectCommands, ASaveEndedAtAnyStepOpensWholeWithANoteThroughFileOpen)
 TEST_F(ProjectCommands, AnInterruptedSaveOfARecentProjectIsCompletedAtStart)
 {
     Start();
-    ASSERT_TRUE(QDir(Folder()).mkdir(QStringLiteral("projects")));
-    const QString dir = PathOf(QStringLiteral("projects"));
-    const QString emm = QDir(dir).filePath(QStringLiteral("Yagi.emm"));
-    AddWireTo(1.0);
-    window->MemoSide->setPlainText(QStringLiteral("one wire"));
-    dialogs.QueueFile(emm);
-    Choose("SaveAs1");
+    QString dir, emm;
+    ASSERT_NO_FATAL_FAILURE(SaveOneWireProject(false, dir, emm));
     window.reset();
     const std::map<QString, QByteArray> saved = FolderBytes(dir);
     QDir d(dir);

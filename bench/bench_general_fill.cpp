@@ -34,6 +34,7 @@
 #include "engine/FarField.h"
 #include "engine/Kernels.h"
 #include "engine/LinearSolve.h"
+#include "engine/WorkerPool.h"
 #include "model/Connections.h"
 #include "model/Linear.h"
 #include "model/ModelContainers.h"
@@ -42,7 +43,6 @@
 #include "settings/AppSettings.h"
 #include "solver/RunFiles.h"
 #include "solver/Thread_MatrixFilling.h"
-#include "solver/WorkerPool.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "model/Wire.h"
 #include "model/WireList.h"
 #include "settings/AppSettings.h"
+#include "solver/FieldStepThreads.h"
 #include "solver/RunFiles.h"
 #include "solver/Thread_MatrixFilling.h"
-#include "solver/WorkerPool.h"
 
 #include <benchmark/benchmark.h>
 

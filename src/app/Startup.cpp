@@ -5,6 +5,7 @@
 #include "model/ModelContainers.h"
 #include "platform/Dialogs.h"
 #include "platform/FolderLock.h"
+#include "solver/Thread_MatrixFilling.h"
 #include "widgets/Widgets.h"
 
 #include <QDir>
@@ -98,6 +99,9 @@ bool StartSession()
 
 void EndSession()
 {
+    // A run aborted just before Quit may still be in its fill: it stops at
+    // its next item and is joined before anything it uses goes away.
+    EndSolverThreads();
     DestroyForms();
     ReleaseModelContainers();
     WorkFolderLock.Release();

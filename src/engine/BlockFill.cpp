@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <exception>
 #include <functional>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -18,6 +15,7 @@
 #include "engine/Kernels.h"
 #include "engine/LinearSolve.h"
 #include "engine/NearField.h"
+#include "engine/WorkerPool.h"
 #include "model/Connections.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
@@ -396,165 +394,31 @@ constexpr std::size_t kComputationsPerThread = 512;
 // core) a fill takes no more threads than the cores free at its start.
 constexpr std::size_t kSmallFillComputations = 500000;
 
-// The engine parameter blocks of this thread as a new thread has them.
-void FreshEngineBlocks()
-{
-    KernelParams = KernelParamsBlock{};
-    FarFieldParams = FarFieldParamsBlock{};
-    NearFieldParams = NearFieldParamsBlock{};
-    IncidentParams = IncidentParamsBlock{};
-    InitEngineConstants();
-}
-
-// The fill's helper threads, started by the first fill that needs them and
-// then kept, parked on a condition variable between fills. Starting threads
-// for every fill (their stacks, thread-local blocks and buffers, and the
-// unmapping when they end) cost more than the whole work of a small matrix:
-// a 146-unknown fill took 42 ms on eight new threads against 16 ms on one.
-// Each helper starts every job with fresh engine parameter blocks and the
-// settings block of the calling thread, as a new thread would. The caller
-// takes items too and, once none is left, waits only for the helpers that
-// joined in: a helper the scheduler has not run by then (every core busy)
-// skips the job, so a fill is never held up by a thread that did nothing.
-class KeptFillThreads {
-public:
-    static KeptFillThreads& Instance()
-    {
-        static KeptFillThreads threads;
-        return threads;
-    }
-
-    ~KeptFillThreads()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            quit_ = true;
-        }
-        wake_.notify_all();
-        for (std::thread& t : threads_)
-            t.join();
-    }
-
-    // Runs `loop` on `helpers` kept threads and on the calling thread, and
-    // returns when every one has returned; `loop` must not throw. False,
-    // running nothing, while another fill holds the threads.
-    bool Run(unsigned helpers, const AppSettingsBlock& settings, const std::function<void()>& loop)
-    {
-        std::unique_lock<std::mutex> running(runMutex_, std::try_to_lock);
-        if (!running.owns_lock())
-            return false;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            while (threads_.size() < helpers) {
-                const std::size_t index = threads_.size();
-                threads_.emplace_back([this, index] { Work(index); });
-            }
-            loop_ = &loop;
-            settings_ = &settings;
-            active_ = helpers;
-            joined_ = 0;
-            open_ = true;
-            ++generation_;
-        }
-        wake_.notify_all();
-        loop();
-        std::unique_lock<std::mutex> lock(mutex_);
-        open_ = false;
-        done_.wait(lock, [&] { return joined_ == 0; });
-        loop_ = nullptr;
-        settings_ = nullptr;
-        return true;
-    }
-
-private:
-    KeptFillThreads() = default;
-
-    void Work(std::size_t index)
-    {
-        std::size_t seen = 0;
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
-            if (quit_)
-                return;
-            seen = generation_;
-            if (index >= active_ || !open_)
-                continue;
-            ++joined_;
-            const std::function<void()>& loop = *loop_;
-            const AppSettingsBlock& settings = *settings_;
-            lock.unlock();
-            {
-                FreshEngineBlocks();
-                const EngineSettingsScope scope(settings);
-                loop();
-            }
-            lock.lock();
-            if (--joined_ == 0)
-                done_.notify_all();
-        }
-    }
-
-    std::mutex runMutex_;  // held by the fill using the threads
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable done_;
-    std::vector<std::thread> threads_;
-    const std::function<void()>* loop_ = nullptr;
-    const AppSettingsBlock* settings_ = nullptr;
-    std::size_t active_ = 0;
-    std::size_t joined_ = 0;  // helpers at work on the current job
-    bool open_ = false;       // helpers may still join the current job
-    std::size_t generation_ = 0;
-    bool quit_ = false;
-};
-
-// Runs work(0) .. work(count - 1) on `threads` threads (the caller's included),
-// taking the items in turn. The helpers are the kept fill threads; a fill
-// started while another holds them (two fills at once) starts threads of its
-// own. Helpers start with fresh engine parameter blocks and read the settings
-// block of the calling thread. The first exception thrown by an item stops
-// the remaining items and is rethrown here.
-void RunItems(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work)
+// Runs work(0) .. work(count - 1) on up to `threads` threads of the shared
+// pool (the caller's included), taking the items in turn. Once `stop` is set
+// no further item is taken. The first exception thrown by an item stops the
+// remaining items and is rethrown here.
+void RunItems(std::size_t count, unsigned threads, const std::atomic<bool>* stop,
+              const std::function<void(std::size_t)>& work)
 {
     if (count == 0)
         return;
-    const std::size_t used = std::min<std::size_t>(threads, count);
-    if (used <= 1) {
-        for (std::size_t i = 0; i < count; ++i)
-            work(i);
-        return;
-    }
+    const auto used = static_cast<unsigned>(std::min<std::size_t>(threads, count));
     std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
-    std::exception_ptr error;
-    std::atomic_flag errorTaken = ATOMIC_FLAG_INIT;
-    const std::function<void()> loop = [&] {
+    const auto stopped = [&] {
+        return failed.load(std::memory_order_relaxed) ||
+               (stop != nullptr && stop->load(std::memory_order_relaxed));
+    };
+    SharedWorkerPool().Run(std::max(1u, used), [&] {
         try {
-            for (std::size_t i = next++; i < count && !failed.load(); i = next++)
+            for (std::size_t i = next++; i < count && !stopped(); i = next++)
                 work(i);
         } catch (...) {
-            if (!errorTaken.test_and_set())
-                error = std::current_exception();
             failed = true;
+            throw;
         }
-    };
-    const AppSettingsBlock& settings = EngineSettings();
-    if (!KeptFillThreads::Instance().Run(static_cast<unsigned>(used - 1), settings, loop)) {
-        std::vector<std::thread> pool;
-        pool.reserve(used - 1);
-        for (std::size_t t = 1; t < used; ++t)
-            pool.emplace_back([&] {
-                const EngineSettingsScope scope(settings);
-                InitEngineConstants();
-                loop();
-            });
-        loop();
-        for (std::thread& t : pool)
-            t.join();
-    }
-    if (error)
-        std::rethrow_exception(error);
+    });
 }
 
 // A work item: rows s0 .. s1 - 1 of one test object (a wire; or a junction
@@ -573,7 +437,8 @@ struct ToeplitzItem {
 
 template <class C>
 void FillMatrix(const WireList& wireList, const ConnectList& junctionList,
-                const GNDConnectList& contactList, C* block, std::uint16_t n16)
+                const GNDConnectList& contactList, C* block, std::uint16_t n16,
+                const std::atomic<bool>* stop)
 {
     const std::size_t N = n16;
     std::vector<const Wire*> wires;
@@ -645,7 +510,7 @@ void FillMatrix(const WireList& wireList, const ConnectList& junctionList,
     const unsigned rowThreads = automatic ? static_cast<unsigned>(std::clamp<std::size_t>(
                                                 rowLength / kComputationsPerThread, 1, threads))
                                           : threads;
-    RunItems(rowItems.size(), rowThreads, [&](std::size_t k) {
+    RunItems(rowItems.size(), rowThreads, stop, [&](std::size_t k) {
         const ToeplitzItem& it = rowItems[k];
         ToeplitzRow(*wires[it.wire], rows.data() + rowStart[it.wire], it.j0, it.j1);
     });
@@ -661,7 +526,7 @@ void FillMatrix(const WireList& wireList, const ConnectList& junctionList,
         items.push_back({RowItem::GroundRow, i, 0, 1});
 
     const std::size_t g0 = nw + nc;
-    RunItems(items.size(), threads, [&](std::size_t k) {
+    RunItems(items.size(), threads, stop, [&](std::size_t k) {
         const RowItem& it = items[k];
         switch (it.kind) {
         case RowItem::WireRows: {
@@ -765,16 +630,16 @@ std::size_t ModelUnknownCount(const WireList& wires, const ConnectList& junction
 
 void FillImpedanceMatrix(const WireList& wires, const ConnectList& junctions,
                          const GNDConnectList& contacts, complexd* block, std::uint16_t N,
-                         const AppSettingsBlock& settings)
+                         const AppSettingsBlock& settings, const std::atomic<bool>* stop)
 {
     const EngineSettingsScope scope(settings);
-    FillMatrix(wires, junctions, contacts, block, N);
+    FillMatrix(wires, junctions, contacts, block, N, stop);
 }
 
 void FillImpedanceMatrixSingle(const WireList& wires, const ConnectList& junctions,
                                const GNDConnectList& contacts, complexf* block, std::uint16_t N,
-                               const AppSettingsBlock& settings)
+                               const AppSettingsBlock& settings, const std::atomic<bool>* stop)
 {
     const EngineSettingsScope scope(settings);
-    FillMatrix(wires, junctions, contacts, block, N);
+    FillMatrix(wires, junctions, contacts, block, N, stop);
 }

@@ -24,6 +24,7 @@
 // precision and the sum rounded again.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -112,13 +113,17 @@ std::size_t ModelUnknownCount(const WireList& wires, const ConnectList& junction
 // Assigns every element of the leading square of the model's unknowns
 // (ModelUnknownCount) in an N x N block: all wire, junction and ground-contact
 // blocks. The work is split by test bases (LAPACK columns) over
-// FillThreadCount() threads, each with its own engine parameter blocks; the
+// FillThreadCount() threads of the shared pool (SharedWorkerPool: as many as
+// the system gives), each with its own engine parameter blocks; the
 // result is the same, bit for bit, whatever the thread count. Throws
 // std::invalid_argument, writing nothing, when N is smaller than the model's
-// unknown count.
+// unknown count. Once `stop` is set (a run told to stop) the threads take no
+// further work and the call returns with the matrix incomplete: the caller
+// must then discard it.
 void FillImpedanceMatrix(const WireList& wires, const ConnectList& junctions,
                          const GNDConnectList& contacts, complexd* block, std::uint16_t N,
-                         const AppSettingsBlock& settings);
+                         const AppSettingsBlock& settings, const std::atomic<bool>* stop = nullptr);
 void FillImpedanceMatrixSingle(const WireList& wires, const ConnectList& junctions,
                                const GNDConnectList& contacts, complexf* block, std::uint16_t N,
-                               const AppSettingsBlock& settings);
+                               const AppSettingsBlock& settings,
+                               const std::atomic<bool>* stop = nullptr);

@@ -10,8 +10,9 @@
 // started them; the global block of the user interface is never read there.
 // Only the main thread may read with no block current (a test calling an
 // inner routine directly): it reads the global block. Any other thread that
-// does so has escaped its caller's block; a debug build stops there, a
-// release build falls back to the global block.
+// does so has escaped its caller's block and would race the user interface's
+// writes: every build stops there, naming the fault. The check costs nothing
+// on the usual path (a block is current); it sits on the fallback alone.
 #pragma once
 
 #include "settings/AppSettings.h"
@@ -28,12 +29,10 @@ bool OnMainThread();
 inline const AppSettingsBlock& EngineSettings()
 {
     const AppSettingsBlock* s = engine_detail::CurrentSettings;
-    if (s != nullptr)
+    if (s != nullptr) [[likely]]
         return *s;
-#ifndef NDEBUG
     if (!engine_detail::OnMainThread())
         engine_detail::StopUnscopedRead();
-#endif
     return AppSettings;
 }
 

@@ -54,9 +54,9 @@ struct Kit;
 template <>
 struct Kit<complexd> {
     static void Fill(const WireList& w, const ConnectList& c, const GNDConnectList& g, complexd* z,
-                     std::uint16_t n, const AppSettingsBlock& s)
+                     std::uint16_t n, const AppSettingsBlock& s, const std::atomic<bool>& stop)
     {
-        FillImpedanceMatrix(w, c, g, z, n, s);
+        FillImpedanceMatrix(w, c, g, z, n, s, &stop);
     }
     static void Excite(WireList& w, const ConnectList& c, const GNDConnectList& g, std::uint16_t n,
                        complexd* z, complexd* v, std::uint8_t add, const AppSettingsBlock& s)
@@ -84,9 +84,9 @@ struct Kit<complexd> {
 template <>
 struct Kit<complexf> {
     static void Fill(const WireList& w, const ConnectList& c, const GNDConnectList& g, complexf* z,
-                     std::uint16_t n, const AppSettingsBlock& s)
+                     std::uint16_t n, const AppSettingsBlock& s, const std::atomic<bool>& stop)
     {
-        FillImpedanceMatrixSingle(w, c, g, z, n, s);
+        FillImpedanceMatrixSingle(w, c, g, z, n, s, &stop);
     }
     static void Excite(WireList& w, const ConnectList& c, const GNDConnectList& g, std::uint16_t n,
                        complexf* z, complexf* v, std::uint8_t add, const AppSettingsBlock& s)
@@ -398,7 +398,9 @@ StepResult CurrentsFromScratch(StepContext& context)
         if (context.Stopped())
             return StepResult::Stopped;
         progress.SetPhaseState(ProcessingPhase::PhaseWireElements, PhaseState::Running);
-        Kit<T>::Fill(wires, run.junctions, run.contacts, z, n, context.Settings);
+        // A stop request ends the fill early; the check below drops the matrix.
+        Kit<T>::Fill(wires, run.junctions, run.contacts, z, n, context.Settings,
+                     context.StopRequest);
         progress.SetPhaseState(ProcessingPhase::PhaseWireElements, PhaseState::Done);
         progress.StepProgress(20);
 

@@ -7,8 +7,8 @@
 // steps gathered into a few calls a second (ProgressChannel::AdvanceProgress). The results do not
 // depend on the number of threads: every point is computed alone, and the peak of a far-field pass
 // is searched afterwards in scan order.
+#include "solver/FieldStepThreads.h"
 #include "solver/SolverSteps.h"
-#include "solver/WorkerPool.h"
 
 #include "engine/EngineSettings.h"
 #include "engine/FarField.h"
@@ -16,6 +16,7 @@
 #include "engine/NearField.h"
 #include "engine/PowerBudget.h"
 #include "engine/Quadrature.h"
+#include "engine/WorkerPool.h"
 #include "files/PlotBodies.h"
 #include "files/ResultFiles.h"
 #include "model/Connections.h"
@@ -88,34 +89,33 @@ void ReadCurrents(std::fstream& file, std::uint16_t index, std::vector<complexd>
         throw StepFailure(FailureText::CurrentsUnreadable);
 }
 
-// Runs `point(k)` for the points [0, count) in blocks; with `progress` set
-// the bar advances by one per point, gathered into a few calls a second and
-// complete when the grid is. Returns false when a stop request came between
-// two blocks. A block gives each thread about kFieldUnitsPerThread units of
-// work (`unitsPerPoint` each), a few milliseconds: every block wakes the
-// pool's threads and waits for the last, which costs more than the work of a
-// few small points, and a stop request is still seen soon.
+// Runs `point(k)` for the points [0, count) in blocks, on up to `threads`
+// threads of the shared pool; with `progress` set the bar advances by one
+// per point, gathered into a few calls a second and complete when the grid
+// is. Returns false when a stop request came between two blocks. A block
+// gives each thread about kFieldUnitsPerThread units of work (`unitsPerPoint`
+// each), a few milliseconds: every block wakes the pool's threads and waits
+// for the last, which costs more than the work of a few small points, and a
+// stop request is still seen soon.
 template <class PointFunction>
-bool ComputeGrid(StepContext& context, WorkerPool& pool, std::size_t count,
+bool ComputeGrid(StepContext& context, unsigned threads, std::size_t count,
                  std::size_t unitsPerPoint, bool progress, const PointFunction& point)
 {
+    WorkerPool& pool = SharedWorkerPool();
     const std::size_t perThread = std::clamp<std::size_t>(
         kFieldUnitsPerThread / std::max<std::size_t>(1, unitsPerPoint), 8, std::size_t{1} << 16);
-    const std::size_t block = std::max<std::size_t>(1, pool.Size() * perThread);
+    const std::size_t block = std::max<std::size_t>(1, std::size_t{threads} * perThread);
     std::size_t begin = 0;
     while (begin < count) {
         const std::size_t end = std::min(count, begin + block);
-        // No more threads than the cores free now: a thread the scheduler
-        // puts aside holds the block up for a time slice.
-        const unsigned threads =
-            pool.Size() > 1 ? std::min(pool.Size(), static_cast<unsigned>(FreeCoreCount(1))) : 1;
+        const unsigned used = FieldBlockThreads(threads);
         pool.ParallelFor(
             end - begin,
             [&](std::size_t i) {
                 const EngineSettingsScope scope(context.Settings);
                 point(begin + i);
             },
-            threads);
+            used);
         if (progress)
             context.Progress.AdvanceProgress(static_cast<std::int32_t>(end - begin));
         begin = end;
@@ -281,11 +281,11 @@ StepResult RunFarFieldStep(StepContext& context)
         second.Size(output);
 
     const std::size_t unitsPerPoint = std::size_t{n} + kFarFieldUnitsPerPoint;
-    WorkerPool pool(FieldStepThreads(integration.Points(), unitsPerPoint));
+    const unsigned threads = FieldStepThreads(integration.Points(), unitsPerPoint);
     // The currents of the frequency gathered once for every direction.
     std::optional<FarFieldPattern> pattern;
     auto pass = [&](const AngleGrid& grid, FieldMatrices& m, bool withProgress) {
-        return ComputeGrid(context, pool, grid.Points(), unitsPerPoint, withProgress,
+        return ComputeGrid(context, threads, grid.Points(), unitsPerPoint, withProgress,
                            [&](std::size_t k) {
                                FarFieldParams.FarFieldIntegrand = integrand;
                                const std::size_t p = k / grid.ThetaCount;
@@ -453,7 +453,7 @@ StepResult RunNearFieldStep(StepContext& context, bool magnetic)
     platform::BinaryWriter fieldOut(fieldFile);
 
     const std::size_t unitsPerPoint = std::size_t{n} * kNearFieldUnitsPerUnknown;
-    WorkerPool pool(FieldStepThreads(points, unitsPerPoint));
+    const unsigned threads = FieldStepThreads(points, unitsPerPoint);
     for (std::uint16_t i = 0; i < frequencies; ++i) {
         if (context.Stopped())
             return StepResult::Stopped;
@@ -467,7 +467,7 @@ StepResult RunNearFieldStep(StepContext& context, bool magnetic)
         SetMediumFrequency(f, s);
 
         const bool done =
-            ComputeGrid(context, pool, points, unitsPerPoint, true, [&](std::size_t k) {
+            ComputeGrid(context, threads, points, unitsPerPoint, true, [&](std::size_t k) {
                 const std::size_t i3 = k % n3;
                 const std::size_t i2 = (k / n3) % n2;
                 const std::size_t i1 = k / (std::size_t{n3} * n2);

@@ -298,6 +298,19 @@ Thread_MatrixFilling* StartSolverThread(SolverRunOptions options)
 
 Thread_MatrixFilling* CurrentSolverThread() { return MainSolverThread.get(); }
 
+void EndSolverThreads()
+{
+    for (std::unique_ptr<Thread_MatrixFilling>& t : AbandonedThreads)
+        t->Terminate();
+    if (MainSolverThread != nullptr)
+        MainSolverThread->Terminate();
+    for (std::unique_ptr<Thread_MatrixFilling>& t : AbandonedThreads)
+        t->WaitFor();
+    AbandonedThreads.clear();
+    if (MainSolverThread != nullptr)
+        MainSolverThread->WaitFor();
+}
+
 std::size_t AbandonedSolverThreads()
 {
     FreeEndedThreads();

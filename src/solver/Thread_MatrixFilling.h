@@ -131,3 +131,8 @@ Thread_MatrixFilling* StartSolverThread(SolverRunOptions options);
 Thread_MatrixFilling* CurrentSolverThread();
 // The abandoned threads of the main program that have not ended yet.
 std::size_t AbandonedSolverThreads();
+// At the program's end: tells every solver thread of the main program (the
+// current one and the abandoned ones) to stop and waits until each has
+// ended. A fill or a field step stops at its next item; a factorisation
+// under way runs to its end.
+void EndSolverThreads();

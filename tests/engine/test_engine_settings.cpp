@@ -161,8 +161,8 @@ TEST(EngineSettings, EntryRoutinesReadTheBlockTheyAreGiven)
     }
 }
 
-// Only the main thread may read with no block current; a debug build stops
-// any other thread that does, a release build gives it the global block.
+// Only the main thread may read with no block current; every build stops
+// any other thread that does (the death test below).
 TEST(EngineSettings, OnlyTheMainThreadMayReadWithNoBlockCurrent)
 {
     EXPECT_TRUE(engine_detail::OnMainThread());
@@ -179,8 +179,8 @@ TEST(EngineSettings, OnlyTheMainThreadMayReadWithNoBlockCurrent)
     EXPECT_EQ(workerBlock, &own);
 }
 
-#ifndef NDEBUG
-TEST(EngineSettingsDeathTest, ADebugBuildStopsAnUnscopedReadOffTheMainThread)
+// Every build, the test build (NDEBUG) included, stops there.
+TEST(EngineSettingsDeathTest, AnUnscopedReadOffTheMainThreadStopsTheProgram)
 {
     EXPECT_DEATH(
         {
@@ -189,4 +189,3 @@ TEST(EngineSettingsDeathTest, ADebugBuildStopsAnUnscopedReadOffTheMainThread)
         },
         "no block current");
 }
-#endif

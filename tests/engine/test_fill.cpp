@@ -17,6 +17,7 @@
 #include "engine/BlockFill.h"
 #include "engine/Kernels.h"
 #include "engine/LinearSolve.h"
+#include "engine/WorkerPool.h"
 #include "engine/engine_test_support.h"
 #include "model/Connections.h"
 #include "model/Linear.h"
@@ -498,6 +499,109 @@ TEST_F(BlockFillTest, EngineFillIsCompleteAndIndependentOfThreads)
                               static_cast<std::uint16_t>(nf), AppSettings);
     for (std::size_t i = 0; i < zd.size(); ++i)
         ASSERT_EQ(zf[i], complexf(zd[i])) << i;
+}
+
+// The system refuses thread starts after 0, 1, ..., 7 of them: the fill runs
+// on the threads that started and the caller and gives the matrix of one
+// thread, bit for bit, in both precisions; the shared pool keeps what started.
+TEST_F(BlockFillTest, RefusedThreadStartsGiveTheSameMatrix)
+{
+    Model m;
+    m.Add(MakeLinear({0, 0, 0}, {0, 0, 0.3}, 9, kFillWireRadius));
+    m.Add(MakeQuadratic({0, 0, 0.3}, {0.1, 0.05, 0.35}, {0.25, 0, 0.3}, 8, kFillWireRadius));
+    m.Add(MakeLinear({0, 0, 0.3}, {-0.2, 0.1, 0.3}, 7, kFillWireRadius));
+    m.wires.BuildGroundConnections(m.contacts);
+    AppSettings.EnvironmentKind = 1;
+    const auto n = static_cast<std::uint16_t>(m.Unknowns());
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::size_t size = std::size_t{n} * n;
+
+    std::vector<complexd> one(size, complexd(nan, nan));
+    std::vector<complexf> oneF(size);
+    SetFillThreadCount(1);
+    FillImpedanceMatrix(m.wires, m.junctions, m.contacts, one.data(), n, AppSettings);
+    FillImpedanceMatrixSingle(m.wires, m.junctions, m.contacts, oneF.data(), n, AppSettings);
+
+    constexpr unsigned kThreads = 8;
+    SetFillThreadCount(kThreads);
+    for (unsigned allowed = 0; allowed < kThreads; ++allowed) {
+        SCOPED_TRACE(testing::Message() << allowed << " thread starts allowed");
+        SharedWorkerPool().StopHelpers();
+        std::vector<complexd> z(size, complexd(nan, nan));
+        std::vector<complexf> zf(size, complexf(-7, -7));
+        {
+            const ScopedThreadStartLimit limit(allowed);
+            ASSERT_NO_THROW(
+                FillImpedanceMatrix(m.wires, m.junctions, m.contacts, z.data(), n, AppSettings));
+            ASSERT_NO_THROW(FillImpedanceMatrixSingle(m.wires, m.junctions, m.contacts, zf.data(),
+                                                      n, AppSettings));
+        }
+        EXPECT_EQ(SharedWorkerPool().Size(), allowed + 1);
+        EXPECT_EQ(std::memcmp(z.data(), one.data(), size * sizeof(complexd)), 0);
+        EXPECT_EQ(std::memcmp(zf.data(), oneF.data(), size * sizeof(complexf)), 0);
+    }
+    // Without the limit the next fill starts the rest.
+    std::vector<complexd> z(size);
+    FillImpedanceMatrix(m.wires, m.junctions, m.contacts, z.data(), n, AppSettings);
+    EXPECT_EQ(SharedWorkerPool().Size(), kThreads);
+    EXPECT_EQ(std::memcmp(z.data(), one.data(), size * sizeof(complexd)), 0);
+}
+
+// A stop request: set before the fill, nothing is computed; set by the first
+// element, the threads take no further item and most of the matrix stays as
+// it was.
+std::atomic<int> gStopCounted{0};
+std::atomic<bool> gStopFill{false};
+BasisElementFn gStopEngineFree = nullptr;
+
+complexd StoppingElement(const Wire* a, std::int32_t b, std::uint16_t c, const Wire* d,
+                         std::int32_t e, std::uint16_t f, const Wire* g, std::int32_t h,
+                         std::uint16_t i, const Wire* j, std::int32_t k, std::uint16_t l)
+{
+    if (gStopCounted.fetch_add(1) == 0)
+        gStopFill = true;
+    return gStopEngineFree(a, b, c, d, e, f, g, h, i, j, k, l);
+}
+
+TEST_F(BlockFillTest, AStopRequestEndsTheFillAtTheNextItem)
+{
+    Model m;
+    m.Add(MakeQuadratic({0, 0, 0}, {0.3, 0.1, 0.4}, {0.6, 0, 0}, 64, kFillWireRadius));
+    const auto n = static_cast<std::uint16_t>(m.Unknowns());
+    const std::size_t size = std::size_t{n} * n;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    gStopEngineFree = EngineElementRoutines().FreeSpace;
+    MatrixElementRoutines stopping = EngineElementRoutines();
+    stopping.FreeSpace = &StoppingElement;
+    ScopedElementRoutines routines(stopping);
+
+    auto filled = [&](const std::vector<complexd>& z) {
+        std::size_t count = 0;
+        for (const complexd& e : z)
+            count += std::isnan(e.real()) ? 0 : 1;
+        return count;
+    };
+    for (unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(threads);
+        SetFillThreadCount(threads);
+        std::vector<complexd> z(size, complexd(nan, nan));
+        gStopCounted = 0;
+        gStopFill = true;
+        FillImpedanceMatrix(m.wires, m.junctions, m.contacts, z.data(), n, AppSettings, &gStopFill);
+        EXPECT_EQ(gStopCounted.load(), 0);
+        EXPECT_EQ(filled(z), 0u);
+
+        gStopCounted = 0;
+        gStopFill = false;
+        FillImpedanceMatrix(m.wires, m.junctions, m.contacts, z.data(), n, AppSettings, &gStopFill);
+        EXPECT_GT(filled(z), 0u);
+        EXPECT_LT(filled(z), size / 2) << "the threads went on after the stop";
+
+        gStopCounted = 0;
+        gStopFill = false;
+        FillImpedanceMatrix(m.wires, m.junctions, m.contacts, z.data(), n, AppSettings);
+        EXPECT_EQ(filled(z), size) << "without a stop flag the fill is complete";
+    }
 }
 
 TEST_F(BlockFillTest, MatrixSmallerThanTheModelIsRefused)

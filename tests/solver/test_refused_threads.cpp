@@ -1,0 +1,98 @@
+// Thread starts refused by the system (a thread limit) in every phase that
+// shares its work out: the currents step's fill and both field steps run on
+// the threads that started and write the records of the full pool, byte for
+// byte, whatever the number of starts allowed.
+#include "solver_fixture.h"
+
+#include "engine/BlockFill.h"
+#include "engine/WorkerPool.h"
+#include "solver/FieldStepThreads.h"
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+using namespace solvertest;
+
+namespace {
+
+class RefusedThreadsTest : public SolverTest {
+protected:
+    void TearDown() override
+    {
+        SetFillThreadCount(0);
+        SetFieldStepThreadCount(0);
+        SolverTest::TearDown();
+    }
+
+    std::string Bytes(const char* name) const
+    {
+        std::ifstream in(FilePath(name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+};
+
+TEST_F(RefusedThreadsTest, EveryPhaseWritesTheFullPoolsRecords)
+{
+    // Two dipoles side by side over perfect ground: enough rows and points
+    // that every thread of eight gets work.
+    AppSettings.EnvironmentKind = 1;
+    Wire* a = AddLinear({0.0, 0.0, 0.3}, {0.0, 0.0, 0.8}, 31, 1e-3);
+    AddLinear({0.2, 0.1, 0.3}, {0.2, 0.1, 0.8}, 29, 1e-3);
+    AddSource(a, 15);
+    SetFrequencies({2.9e8, 3.1e8});
+    AppSettings.PhiStart = AppSettings.ThetaStart = 0.0;
+    AppSettings.PhiStep = AppSettings.ThetaStep = 10.0 * kPi / 180.0;
+    AppSettings.PhiStop = 2.0 * kPi;
+    AppSettings.ThetaStop = kPi / 2.0;
+    AppSettings.NearFieldCoords = 0;
+    AppSettings.NearFieldOrigin = {0.0, 0.0, 0.0};
+    AppSettings.NearXStart = AppSettings.NearYStart = -0.5;
+    AppSettings.NearZStart = 1.0;
+    AppSettings.NearXStep = AppSettings.NearYStep = AppSettings.NearZStep = 0.2;
+    AppSettings.NearXCount = 6;
+    AppSettings.NearYCount = 5;
+    AppSettings.NearZCount = 2;
+
+    constexpr unsigned kThreads = 8;
+    SetFillThreadCount(kThreads);
+    SetFieldStepThreadCount(kThreads);
+    struct Phase {
+        const char* name;
+        int mode;
+        std::vector<const char*> files;
+    };
+    const Phase phases[] = {
+        {"currents (fill)", 0, {ResultFileName::Current}},
+        {"far field", 1, {ResultFileName::Ephi, ResultFileName::Etheta, ResultFileName::Poynting}},
+        {"near E", 2, {ResultFileName::Efield}},
+        {"near H", 3, {ResultFileName::Hfield}},
+    };
+    std::map<std::string, std::string> full;
+    for (const Phase& p : phases) {
+        ASSERT_EQ(RunStep(p.mode).ResultStates.size(), 1u) << p.name;
+        for (const char* f : p.files) {
+            full[f] = Bytes(f);
+            ASSERT_GT(full[f].size(), 100u) << f;
+        }
+    }
+    for (unsigned allowed = 0; allowed < kThreads; ++allowed) {
+        for (const Phase& p : phases) {
+            SCOPED_TRACE(testing::Message() << p.name << ", " << allowed << " starts allowed");
+            SharedWorkerPool().StopHelpers();
+            StepRun run;
+            {
+                const ScopedThreadStartLimit limit(allowed);
+                run = RunStep(p.mode);
+            }
+            EXPECT_EQ(run.FailureNotice, "");
+            ASSERT_EQ(run.ResultStates.size(), 1u) << "the step completed";
+            EXPECT_EQ(SharedWorkerPool().Size(), allowed + 1);
+            for (const char* f : p.files)
+                EXPECT_TRUE(Bytes(f) == full[f]) << f << " differs from the full pool's";
+        }
+    }
+}
+
+}  // namespace

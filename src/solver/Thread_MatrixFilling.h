@@ -27,8 +27,8 @@
 //
 // Abandon is the abort: it requests the stop and cuts the thread off from
 // the window at once, without waiting. The thread ends at its next check (a
-// fill or a factorisation under way runs to its end first); whatever it
-// still does is discarded. StartSolverThread keeps such a thread until it
+// fill under way stops taking items, a factorisation under way runs to its
+// end first); whatever it still does is discarded. StartSolverThread keeps such a thread until it
 // has ended, and the next run's thread waits for it on SolverLock.
 #pragma once
 

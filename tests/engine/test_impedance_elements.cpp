@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/EngineSettings.h"
 #include "engine/ImpedanceElements.h"
 #include "engine/Kernels.h"
 #include "engine/engine_test_support.h"
@@ -456,6 +457,9 @@ TEST_F(ElementTest, WorkerThreadsComputeTheSameElements)
     std::vector<std::thread> threads;
     for (int k = 0; k < 4; ++k) {
         threads.emplace_back([&, k] {
+            // A thread other than the main one reads the block its caller
+            // makes current.
+            const EngineSettingsScope scope(AppSettings);
             for (int rep = 0; rep < 5; ++rep)
                 results[k] = row();
         });

@@ -1072,13 +1072,21 @@ bool Near(const P3& p, const Polyline& line, double s) { return NearestOn(p, lin
 // ends on both sides, at places more than s apart, makes the wires
 // coincide: wires leaving a junction at a narrow angle lie together only
 // until they part, and wires crossing at a small angle part on both sides.
-bool LiesAlong(const Polyline& a, const Polyline& b, double s)
+// Buffers that the pair tests reuse.
+struct PairScratch {
+    std::vector<char> along, near;
+    std::vector<double> ends;
+};
+
+bool LiesAlong(const Polyline& a, const Polyline& b, double s, PairScratch& scratch)
 {
     const std::size_t n = a.Segments();
-    std::vector<char> along(n, 0);
+    std::vector<char>& along = scratch.along;
+    along.assign(n, 0);
     bool any = false;
-    // The distance of each point of `a` to `b`, as far as it matters.
-    std::vector<char> near(a.points.size(), 0);
+    // Whether each point of `a` lies within s of `b`.
+    std::vector<char>& near = scratch.near;
+    near.assign(a.points.size(), 0);
     for (std::size_t i = 1; i + 1 < a.points.size(); ++i)
         near[i] = Near(a.points[i], b, s) ? 1 : 0;
     for (std::size_t k = 0; k < n; ++k) {
@@ -1089,7 +1097,8 @@ bool LiesAlong(const Polyline& a, const Polyline& b, double s)
     if (!any)
         return false;
     // The arc positions on `a` of the ends of `b` that lie within s of it.
-    std::vector<double> ends;
+    std::vector<double>& ends = scratch.ends;
+    ends.clear();
     for (const P3* e : {&b.points.front(), &b.points.back()})
         if (const Nearest m = NearestOn(*e, a, s); m.distance < s)
             ends.push_back(m.arc);
@@ -1137,7 +1146,7 @@ bool EndNear(const Polyline& a, const Polyline& b, double s)
     return false;
 }
 
-bool Coincide(const Polyline& a, const Polyline& b)
+bool Coincide(const Polyline& a, const Polyline& b, PairScratch& scratch)
 {
     const Wire& wa = *a.wire;
     const Wire& wb = *b.wire;
@@ -1148,25 +1157,22 @@ bool Coincide(const Polyline& a, const Polyline& b)
         return false;
     if (!EndNear(a, b, s) && !EndNear(b, a, s))
         return false;
-    return LiesAlong(a, b, s) || LiesAlong(b, a, s);
+    return LiesAlong(a, b, s, scratch) || LiesAlong(b, a, s, scratch);
 }
 
 // A grid of cubic cells over the chords of all polylines: every chord is cut
 // into pieces no longer than a cell, and each piece, grown by `grow`, goes
 // into the cells it touches. So a point's cell holds every chord that passes
 // within `grow` of it, and a chord costs in proportion to its length over
-// the cell size.
+// the cell size. The cells are hashed into as many buckets as there are
+// entries, laid out one after another (counted first, then filled), so the
+// grid costs two passes over the pieces and no sort.
 class ChordGrid {
 public:
     struct Entry {
         std::uint64_t cell;
         std::uint32_t line;
         std::uint32_t chord;
-        bool operator<(const Entry& o) const
-        {
-            return std::tie(cell, line, chord) < std::tie(o.cell, o.line, o.chord);
-        }
-        bool operator==(const Entry&) const = default;
     };
 
     ChordGrid(const std::vector<Polyline>& lines, double grow) : grow_(grow)
@@ -1198,26 +1204,40 @@ public:
                           extent / static_cast<double>(kCells - 2), 1e-300});
         if (!std::isfinite(cell_))
             cell_ = std::numeric_limits<double>::max();
-        for (std::uint32_t l = 0; l < lines.size(); ++l) {
-            const Polyline& line = lines[l];
-            if (!line.finite)
-                continue;
-            for (std::uint32_t i = 0; i + 1 < line.points.size(); ++i)
-                AddChord(line.points[i], line.points[i + 1], l, i);
-        }
-        std::sort(entries_.begin(), entries_.end());
-        entries_.erase(std::unique(entries_.begin(), entries_.end()), entries_.end());
+
+        // Counting pass, then the buckets' starts, then the filling pass.
+        std::size_t count = 0;
+        ForEachCell(lines, [&](std::uint64_t, std::uint32_t, std::uint32_t) { ++count; });
+        std::size_t buckets = 1;
+        while (buckets < count)
+            buckets *= 2;
+        mask_ = buckets - 1;
+        start_.assign(buckets + 1, 0);
+        ForEachCell(lines, [&](std::uint64_t key, std::uint32_t, std::uint32_t) {
+            ++start_[Bucket(key) + 1];
+        });
+        for (std::size_t b = 0; b < buckets; ++b)
+            start_[b + 1] += start_[b];
+        entries_.resize(count);
+        std::vector<std::size_t> next(start_.begin(), start_.end() - 1);
+        ForEachCell(lines, [&](std::uint64_t key, std::uint32_t line, std::uint32_t chord) {
+            entries_[next[Bucket(key)]++] = Entry{key, line, chord};
+        });
     }
 
-    // The entries of the cell holding p.
-    std::pair<const Entry*, const Entry*> At(const P3& p) const
+    // The entries of the bucket of the cell holding p (those of other cells
+    // in the bucket too: a caller checks the distance anyway) and the cell.
+    struct Range {
+        const Entry* begin;
+        const Entry* end;
+        std::uint64_t cell;
+        std::size_t Size() const { return static_cast<std::size_t>(end - begin); }
+    };
+    Range At(const P3& p) const
     {
         const std::uint64_t key = Key(Index(p[0], 0), Index(p[1], 1), Index(p[2], 2));
-        const auto range = std::equal_range(
-            entries_.begin(), entries_.end(), Entry{key, 0, 0},
-            [](const Entry& x, const Entry& y) { return x.cell < y.cell; });
-        return {entries_.data() + (range.first - entries_.begin()),
-                entries_.data() + (range.second - entries_.begin())};
+        const std::size_t b = Bucket(key);
+        return {entries_.data() + start_[b], entries_.data() + start_[b + 1], key};
     }
 
 private:
@@ -1235,31 +1255,61 @@ private:
                static_cast<std::uint64_t>(z);
     }
 
-    void AddChord(const P3& a, const P3& b, std::uint32_t line, std::uint32_t chord)
+    std::size_t Bucket(std::uint64_t key) const
     {
-        const double length = Distance(a, b);
-        const std::size_t pieces = std::max<std::size_t>(
-            1, static_cast<std::size_t>(std::ceil(std::min(length / cell_, 1e6))));
-        for (std::size_t k = 0; k < pieces; ++k) {
-            const double f0 = static_cast<double>(k) / pieces;
-            const double f1 = static_cast<double>(k + 1) / pieces;
-            std::array<std::int64_t, 3> lo{}, hi{};
-            for (int c = 0; c < 3; ++c) {
-                const double x0 = a[c] + f0 * (b[c] - a[c]);
-                const double x1 = a[c] + f1 * (b[c] - a[c]);
-                lo[c] = Index(std::min(x0, x1) - grow_, c);
-                hi[c] = Index(std::max(x0, x1) + grow_, c);
+        key ^= key >> 29;
+        key *= 0xbf58476d1ce4e5b9ULL;
+        key ^= key >> 32;
+        return static_cast<std::size_t>(key) & mask_;
+    }
+
+    // Calls f(cell, line, chord) once for every cell a chord's pieces touch
+    // (a cell shared by neighbouring pieces of one chord comes once).
+    template <class F>
+    void ForEachCell(const std::vector<Polyline>& lines, F f) const
+    {
+        std::vector<std::uint64_t> previous, current;
+        for (std::uint32_t l = 0; l < lines.size(); ++l) {
+            const Polyline& line = lines[l];
+            if (!line.finite)
+                continue;
+            for (std::uint32_t i = 0; i + 1 < line.points.size(); ++i) {
+                const P3& a = line.points[i];
+                const P3& b = line.points[i + 1];
+                const std::size_t pieces = std::max<std::size_t>(
+                    1, static_cast<std::size_t>(std::ceil(std::min(Distance(a, b) / cell_, 1e6))));
+                previous.clear();
+                for (std::size_t k = 0; k < pieces; ++k) {
+                    const double f0 = static_cast<double>(k) / pieces;
+                    const double f1 = static_cast<double>(k + 1) / pieces;
+                    std::array<std::int64_t, 3> lo{}, hi{};
+                    for (int c = 0; c < 3; ++c) {
+                        const double x0 = a[c] + f0 * (b[c] - a[c]);
+                        const double x1 = a[c] + f1 * (b[c] - a[c]);
+                        lo[c] = Index(std::min(x0, x1) - grow_, c);
+                        hi[c] = Index(std::max(x0, x1) + grow_, c);
+                    }
+                    current.clear();
+                    for (std::int64_t x = lo[0]; x <= hi[0]; ++x)
+                        for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
+                            for (std::int64_t z = lo[2]; z <= hi[2]; ++z) {
+                                const std::uint64_t key = Key(x, y, z);
+                                current.push_back(key);
+                                if (std::find(previous.begin(), previous.end(), key) ==
+                                    previous.end())
+                                    f(key, l, i);
+                            }
+                    std::swap(previous, current);
+                }
             }
-            for (std::int64_t x = lo[0]; x <= hi[0]; ++x)
-                for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
-                    for (std::int64_t z = lo[2]; z <= hi[2]; ++z)
-                        entries_.push_back({Key(x, y, z), line, chord});
         }
     }
 
     double grow_;
     double cell_ = 1.0;
     P3 origin_{}, top_{};
+    std::size_t mask_ = 0;
+    std::vector<std::size_t> start_;
     std::vector<Entry> entries_;
 };
 
@@ -1275,8 +1325,9 @@ std::vector<std::pair<int, int>> FindCoincidentWires(const WireList& list)
     }
     const auto count = static_cast<std::uint32_t>(lines.size());
     std::vector<std::pair<int, int>> pairs;
+    PairScratch scratch;
     auto test = [&](std::uint32_t a, std::uint32_t b) {
-        if (Coincide(lines[a], lines[b]))
+        if (Coincide(lines[a], lines[b], scratch))
             pairs.emplace_back(static_cast<int>(a) + 1, static_cast<int>(b) + 1);
     };
     if (!std::isfinite(largestRadius)) {
@@ -1304,26 +1355,27 @@ std::vector<std::pair<int, int>> FindCoincidentWires(const WireList& list)
         if (!la.finite)
             continue;
         candidates.clear();
-        // The wire's ends stand for a duplicate whose segments are all too
-        // short to lie along anything.
+        // The wire's ends stand for a curved duplicate whose segments are
+        // all too short to lie along anything (a straight duplicate lies
+        // within s of every point of the wire).
         probes.clear();
-        probes.push_back({0, 0, la.points.size() - 1});
+        if (la.wire->Kind != WireKind::Linear || la.Segments() == 0)
+            probes.push_back({0, 0, la.points.size() - 1});
         for (std::size_t k = 0; k < la.Segments(); ++k)
             probes.push_back({2 * k + 1, 2 * k + 2, 2 * k + 3});
         for (const auto& probe : probes) {
-            std::pair<const ChordGrid::Entry*, const ChordGrid::Entry*> fewest{};
-            std::size_t at = 0;
-            for (const std::size_t i : probe) {
-                const auto range = grid.At(la.points[i]);
-                if (fewest.first == nullptr ||
-                    range.second - range.first < fewest.second - fewest.first) {
+            ChordGrid::Range fewest = grid.At(la.points[probe[0]]);
+            std::size_t at = probe[0];
+            for (const std::size_t i : {probe[1], probe[2]}) {
+                const ChordGrid::Range range = grid.At(la.points[i]);
+                if (range.Size() < fewest.Size()) {
                     fewest = range;
                     at = i;
                 }
             }
-            for (const ChordGrid::Entry* e = fewest.first; e != fewest.second; ++e) {
+            for (const ChordGrid::Entry* e = fewest.begin; e != fewest.end; ++e) {
                 const std::uint32_t b = e->line;
-                if (b == a || seenFor[b] == a)
+                if (e->cell != fewest.cell || b == a || seenFor[b] == a)
                     continue;
                 const Polyline& lb = lines[b];
                 const double s = la.radius + lb.radius;

@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -344,6 +345,17 @@ CandidatePairs(const std::vector<std::vector<Vec3f>>& halves, double largestRadi
     return pairs;
 }
 
+// Marks both wires of every coincident pair in error, after the pairs
+// themselves were rated (which marked only the later wire).
+void MarkCoincidentPairs(const std::vector<Wire*>& wires, const WireList& list,
+                         SpacingCheckCounts& counts, std::unordered_set<const Wire*>& warned)
+{
+    for (const auto& [a, b] : FindCoincidentWires(list)) {
+        MarkSpacing(Spacing::Error, *wires[static_cast<std::size_t>(a - 1)], counts, warned);
+        MarkSpacing(Spacing::Error, *wires[static_cast<std::size_t>(b - 1)], counts, warned);
+    }
+}
+
 }  // namespace
 
 SpacingCheckCounts CheckWireSpacing(WireList& list)
@@ -379,15 +391,19 @@ SpacingCheckCounts CheckWireSpacing(WireList& list)
                         warned);
         ++counts.wiresChecked;
     }
+    MarkCoincidentPairs(wires, list, counts, warned);
     return counts;
 }
 
 SpacingCheckCounts CheckWireSpacingAllPairs(WireList& list)
 {
     SpacingCheckCounts counts;
+    std::vector<Wire*> wires;
     std::vector<std::vector<Vec3f>> halves;
-    for (const Wire* w = list.Head(); w != nullptr; w = w->Next)
+    for (Wire* w = list.Head(); w != nullptr; w = w->Next) {
+        wires.push_back(w);
         halves.push_back(HalfSegmentPoints(*w));
+    }
     std::unordered_set<const Wire*> warned;
     std::size_t ia = 0;
     for (Wire* a = list.Head(); a != nullptr; a = a->Next, ++ia) {
@@ -396,6 +412,7 @@ SpacingCheckCounts CheckWireSpacingAllPairs(WireList& list)
             MarkSpacing(PairSpacing(*a, halves[ia], *b, halves[ib]), *b, counts, warned);
         ++counts.wiresChecked;
     }
+    MarkCoincidentPairs(wires, list, counts, warned);
     return counts;
 }
 
@@ -947,17 +964,30 @@ QStringList MarkInnerJoinWarnings(WireList& list, SpacingCheckCounts& counts)
 
 namespace {
 
-// Distance from p to the segment ab.
-double PointChordDistance(const P3& p, const P3& a, const P3& b)
-{
-    const P3 d{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-    const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-    double f = 0.0;
-    if (dd > 0.0)
-        f = std::clamp(((p[0] - a[0]) * d[0] + (p[1] - a[1]) * d[1] + (p[2] - a[2]) * d[2]) / dd,
-                       0.0, 1.0);
-    return Distance(p, P3{a[0] + f * d[0], a[1] + f * d[1], a[2] + f * d[2]});
-}
+// A point of a polyline nearest to p: its distance and its arc position (the
+// length along the polyline from its first point).
+struct Nearest {
+    double distance = std::numeric_limits<double>::infinity();
+    double arc = 0.0;
+};
+
+// The wire from end to end as a polyline: its start, the ends and centres of
+// its segments, its end. Segment k runs from point 2k + 1 through 2k + 2 to
+// 2k + 3. `arc` holds the arc position of every point, `lo` and `hi` the box
+// of every chord (point i to i + 1).
+struct Polyline {
+    const Wire* wire = nullptr;
+    double radius = 0.0;
+    std::vector<P3> points;
+    std::vector<double> arc;
+    std::vector<P3> lo, hi;
+    bool finite = true;
+
+    std::size_t Segments() const { return wire->N; }
+    double Length() const { return arc.back(); }
+    double SegmentStart(std::size_t k) const { return arc[2 * k + 1]; }
+    double SegmentEnd(std::size_t k) const { return arc[2 * k + 3]; }
+};
 
 P3 WirePoint(const Wire& w, double t)
 {
@@ -967,91 +997,433 @@ P3 WirePoint(const Wire& w, double t)
     return p;
 }
 
-// The wire from end to end as a polyline: its start, the ends and centres of
-// its segments, its end.
-std::vector<P3> WirePolyline(const Wire& w)
+Polyline MakePolyline(const Wire& w)
 {
-    std::vector<P3> points;
-    points.reserve(2 * static_cast<std::size_t>(w.N) + 3);
-    points.push_back(WirePoint(w, w.T0));
+    Polyline line;
+    line.wire = &w;
+    line.radius = w.EquivalentRadius;
+    line.points.reserve(2 * static_cast<std::size_t>(w.N) + 3);
+    line.points.push_back(WirePoint(w, w.T0));
     for (int k = 0; k <= 2 * w.N; ++k)
-        points.push_back(WirePoint(w, w.T0 + (k + 1) * 0.5 * w.Step));
-    points.push_back(WirePoint(w, w.T1));
-    return points;
+        line.points.push_back(WirePoint(w, w.T0 + (k + 1) * 0.5 * w.Step));
+    line.points.push_back(WirePoint(w, w.T1));
+    line.arc.reserve(line.points.size());
+    line.arc.push_back(0.0);
+    for (std::size_t i = 0; i + 1 < line.points.size(); ++i) {
+        const P3& a = line.points[i];
+        const P3& b = line.points[i + 1];
+        line.arc.push_back(line.arc.back() + Distance(a, b));
+        P3 l, h;
+        for (int c = 0; c < 3; ++c) {
+            l[c] = std::min(a[c], b[c]);
+            h[c] = std::max(a[c], b[c]);
+            line.finite = line.finite && std::isfinite(a[c]) && std::isfinite(b[c]);
+        }
+        line.lo.push_back(l);
+        line.hi.push_back(h);
+    }
+    line.finite = line.finite && std::isfinite(line.arc.back()) && std::isfinite(line.radius);
+    return line;
 }
 
-double PolylineDistance(const P3& p, const std::vector<P3>& line)
+// The point of the chord ab nearest to p, as the fraction f along it, and
+// its distance.
+double ChordNearest(const P3& p, const P3& a, const P3& b, double& f)
 {
-    double best = Distance(p, line.front());
-    for (std::size_t k = 0; k + 1 < line.size(); ++k)
-        best = std::min(best, PointChordDistance(p, line[k], line[k + 1]));
+    const P3 d{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    f = 0.0;
+    if (dd > 0.0)
+        f = std::clamp(((p[0] - a[0]) * d[0] + (p[1] - a[1]) * d[1] + (p[2] - a[2]) * d[2]) / dd,
+                       0.0, 1.0);
+    return Distance(p, P3{a[0] + f * d[0], a[1] + f * d[1], a[2] + f * d[2]});
+}
+
+// The point of `line` nearest to p, looking only at chords whose box, grown
+// by `within`, holds p (a farther chord cannot come closer than `within`).
+Nearest NearestOn(const P3& p, const Polyline& line, double within)
+{
+    Nearest best;
+    for (std::size_t i = 0; i + 1 < line.points.size(); ++i) {
+        const P3& l = line.lo[i];
+        const P3& h = line.hi[i];
+        if (p[0] < l[0] - within || p[0] > h[0] + within || p[1] < l[1] - within ||
+            p[1] > h[1] + within || p[2] < l[2] - within || p[2] > h[2] + within)
+            continue;
+        double f;
+        const double d = ChordNearest(p, line.points[i], line.points[i + 1], f);
+        if (d < best.distance) {
+            best.distance = d;
+            best.arc = line.arc[i] + f * (line.arc[i + 1] - line.arc[i]);
+        }
+    }
     return best;
 }
 
-// Whether a segment of `a` (its start, centre and end are the polyline
-// points 2s + 1 to 2s + 3) lies along `b` within s.
-bool SegmentLiesAlong(const std::vector<P3>& a, std::uint16_t n, const std::vector<P3>& b, double s)
+bool Near(const P3& p, const Polyline& line, double s) { return NearestOn(p, line, s).distance < s; }
+
+// Whether a stretch of `a` lies along `b` (within s of it) over its length,
+// away from any point where the two only meet. Segment k of `a` lies along
+// `b` when it is longer than s and its start, centre and end all lie within
+// s of `b`. A run of such segments is one stretch where the wires lie
+// together; at each side the stretch ends either because a wire ends there
+// (the run reaches the end of `a`, or an end of `b` lies within s of `a`
+// next to the run) or because the wires part. Only a stretch closed by wire
+// ends on both sides, at places more than s apart, makes the wires
+// coincide: wires leaving a junction at a narrow angle lie together only
+// until they part, and wires crossing at a small angle part on both sides.
+// Buffers that the pair tests reuse.
+struct PairScratch {
+    std::vector<char> along, near;
+    std::vector<double> ends;
+};
+
+bool LiesAlong(const Polyline& a, const Polyline& b, double s, PairScratch& scratch)
 {
-    for (std::size_t seg = 0; seg < n; ++seg) {
-        const P3& start = a[2 * seg + 1];
-        const P3& centre = a[2 * seg + 2];
-        const P3& end = a[2 * seg + 3];
-        if (Distance(start, end) > s && PolylineDistance(start, b) < s &&
-            PolylineDistance(centre, b) < s && PolylineDistance(end, b) < s)
+    const std::size_t n = a.Segments();
+    std::vector<char>& along = scratch.along;
+    along.assign(n, 0);
+    bool any = false;
+    // Whether each point of `a` lies within s of `b`.
+    std::vector<char>& near = scratch.near;
+    near.assign(a.points.size(), 0);
+    for (std::size_t i = 1; i + 1 < a.points.size(); ++i)
+        near[i] = Near(a.points[i], b, s) ? 1 : 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        along[k] = Distance(a.points[2 * k + 1], a.points[2 * k + 3]) > s && near[2 * k + 1] &&
+                   near[2 * k + 2] && near[2 * k + 3];
+        any = any || along[k];
+    }
+    if (!any)
+        return false;
+    // The arc positions on `a` of the ends of `b` that lie within s of it.
+    std::vector<double>& ends = scratch.ends;
+    ends.clear();
+    for (const P3* e : {&b.points.front(), &b.points.back()})
+        if (const Nearest m = NearestOn(*e, a, s); m.distance < s)
+            ends.push_back(m.arc);
+    for (std::size_t k0 = 0; k0 < n;) {
+        if (!along[k0]) {
+            ++k0;
+            continue;
+        }
+        std::size_t k1 = k0;
+        while (k1 + 1 < n && along[k1 + 1])
+            ++k1;
+        // The closing places at the stretch's start and at its end: an end
+        // of `a` that the run reaches, or an end of `b` lying beside the
+        // segment before (after) the run or beside its first (last) one.
+        double first = std::numeric_limits<double>::infinity();
+        double last = -std::numeric_limits<double>::infinity();
+        if (k0 == 0)
+            first = 0.0;
+        if (k1 + 1 == n)
+            last = a.Length();
+        const double before = (k0 == 0 ? 0.0 : a.SegmentStart(k0 - 1)) - s;
+        const double after = (k1 + 1 == n ? a.Length() : a.SegmentEnd(k1 + 1)) + s;
+        for (const double e : ends) {
+            if (e >= before && e <= a.SegmentStart(k0) + s)
+                first = std::min(first, e);
+            if (e <= after && e >= a.SegmentEnd(k1) - s)
+                last = std::max(last, e);
+        }
+        if (last - first > s)
             return true;
+        k0 = k1 + 1;
     }
     return false;
 }
+
+// Whether an end of `a` (its own end or the end of its first or last
+// segment) lies within s of `b`: every coincident pair has one, since its
+// stretch is closed by wire ends.
+bool EndNear(const Polyline& a, const Polyline& b, double s)
+{
+    const std::size_t last = a.points.size() - 1;
+    for (const std::size_t i : {std::size_t{0}, std::size_t{1}, last - 1, last})
+        if (Near(a.points[i], b, s))
+            return true;
+    return false;
+}
+
+bool Coincide(const Polyline& a, const Polyline& b, PairScratch& scratch)
+{
+    const Wire& wa = *a.wire;
+    const Wire& wb = *b.wire;
+    if (wa.Kind == wb.Kind && Duplicates(wa, wb))
+        return true;
+    const double s = a.radius + b.radius;
+    if (!(s > 0.0))
+        return false;
+    if (!EndNear(a, b, s) && !EndNear(b, a, s))
+        return false;
+    return LiesAlong(a, b, s, scratch) || LiesAlong(b, a, s, scratch);
+}
+
+// A grid of cubic cells over the chords of all polylines: every chord is cut
+// into pieces no longer than a cell, and each piece, grown by `grow`, goes
+// into the cells it touches. So a point's cell holds every chord that passes
+// within `grow` of it, and a chord costs in proportion to its length over
+// the cell size. The cells are hashed into as many buckets as there are
+// entries, laid out one after another (counted first, then filled), so the
+// grid costs two passes over the pieces and no sort.
+class ChordGrid {
+public:
+    struct Entry {
+        std::uint64_t cell;
+        std::uint32_t line;
+        std::uint32_t chord;
+    };
+
+    ChordGrid(const std::vector<Polyline>& lines, double grow) : grow_(grow)
+    {
+        // The cells are as large as twice the growth and at least an eighth
+        // of the average chord, so that a chord is cut into a few pieces;
+        // large enough too for every point to get a cell index in range.
+        double total = 0.0;
+        std::size_t chords = 0;
+        bool anyFinite = false;
+        for (const Polyline& line : lines) {
+            if (!line.finite)
+                continue;
+            total += line.Length();
+            chords += line.points.size() - 1;
+            for (const P3& p : line.points)
+                for (int c = 0; c < 3; ++c) {
+                    origin_[c] = anyFinite ? std::min(origin_[c], p[c]) : p[c];
+                    top_[c] = anyFinite ? std::max(top_[c], p[c]) : p[c];
+                }
+            anyFinite = true;
+        }
+        double extent = 0.0;
+        for (int c = 0; c < 3; ++c) {
+            origin_[c] -= 2.0 * grow;
+            extent = std::max(extent, top_[c] + 2.0 * grow - origin_[c]);
+        }
+        cell_ = std::max({2.0 * grow, chords == 0 ? 0.0 : total / chords / 8.0,
+                          extent / static_cast<double>(kCells - 2), 1e-300});
+        if (!std::isfinite(cell_))
+            cell_ = std::numeric_limits<double>::max();
+
+        // Counting pass, then the buckets' starts, then the filling pass.
+        std::size_t count = 0;
+        ForEachCell(lines, [&](std::uint64_t, std::uint32_t, std::uint32_t) { ++count; });
+        std::size_t buckets = 1;
+        while (buckets < count)
+            buckets *= 2;
+        mask_ = buckets - 1;
+        start_.assign(buckets + 1, 0);
+        ForEachCell(lines, [&](std::uint64_t key, std::uint32_t, std::uint32_t) {
+            ++start_[Bucket(key) + 1];
+        });
+        for (std::size_t b = 0; b < buckets; ++b)
+            start_[b + 1] += start_[b];
+        entries_.resize(count);
+        std::vector<std::size_t> next(start_.begin(), start_.end() - 1);
+        ForEachCell(lines, [&](std::uint64_t key, std::uint32_t line, std::uint32_t chord) {
+            entries_[next[Bucket(key)]++] = Entry{key, line, chord};
+        });
+    }
+
+    // The entries of the bucket of the cell holding p (those of other cells
+    // in the bucket too: a caller checks the distance anyway) and the cell.
+    struct Range {
+        const Entry* begin;
+        const Entry* end;
+        std::uint64_t cell;
+        std::size_t Size() const { return static_cast<std::size_t>(end - begin); }
+    };
+    Range At(const P3& p) const
+    {
+        const std::uint64_t key = Key(Index(p[0], 0), Index(p[1], 1), Index(p[2], 2));
+        const std::size_t b = Bucket(key);
+        return {entries_.data() + start_[b], entries_.data() + start_[b + 1], key};
+    }
+
+private:
+    static constexpr std::int64_t kCells = std::int64_t{1} << 20;
+
+    std::int64_t Index(double x, int c) const
+    {
+        const double f = std::floor((x - origin_[c]) / cell_);
+        return static_cast<std::int64_t>(std::clamp(f, 0.0, static_cast<double>(kCells - 1)));
+    }
+
+    static std::uint64_t Key(std::int64_t x, std::int64_t y, std::int64_t z)
+    {
+        return (static_cast<std::uint64_t>(x) << 42) | (static_cast<std::uint64_t>(y) << 21) |
+               static_cast<std::uint64_t>(z);
+    }
+
+    std::size_t Bucket(std::uint64_t key) const
+    {
+        key ^= key >> 29;
+        key *= 0xbf58476d1ce4e5b9ULL;
+        key ^= key >> 32;
+        return static_cast<std::size_t>(key) & mask_;
+    }
+
+    // Calls f(cell, line, chord) once for every cell a chord's pieces touch
+    // (a cell shared by neighbouring pieces of one chord comes once).
+    template <class F>
+    void ForEachCell(const std::vector<Polyline>& lines, F f) const
+    {
+        std::vector<std::uint64_t> previous, current;
+        for (std::uint32_t l = 0; l < lines.size(); ++l) {
+            const Polyline& line = lines[l];
+            if (!line.finite)
+                continue;
+            for (std::uint32_t i = 0; i + 1 < line.points.size(); ++i) {
+                const P3& a = line.points[i];
+                const P3& b = line.points[i + 1];
+                const std::size_t pieces = std::max<std::size_t>(
+                    1, static_cast<std::size_t>(std::ceil(std::min(Distance(a, b) / cell_, 1e6))));
+                previous.clear();
+                for (std::size_t k = 0; k < pieces; ++k) {
+                    const double f0 = static_cast<double>(k) / pieces;
+                    const double f1 = static_cast<double>(k + 1) / pieces;
+                    std::array<std::int64_t, 3> lo{}, hi{};
+                    for (int c = 0; c < 3; ++c) {
+                        const double x0 = a[c] + f0 * (b[c] - a[c]);
+                        const double x1 = a[c] + f1 * (b[c] - a[c]);
+                        lo[c] = Index(std::min(x0, x1) - grow_, c);
+                        hi[c] = Index(std::max(x0, x1) + grow_, c);
+                    }
+                    current.clear();
+                    for (std::int64_t x = lo[0]; x <= hi[0]; ++x)
+                        for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
+                            for (std::int64_t z = lo[2]; z <= hi[2]; ++z) {
+                                const std::uint64_t key = Key(x, y, z);
+                                current.push_back(key);
+                                if (std::find(previous.begin(), previous.end(), key) ==
+                                    previous.end())
+                                    f(key, l, i);
+                            }
+                    std::swap(previous, current);
+                }
+            }
+        }
+    }
+
+    double grow_;
+    double cell_ = 1.0;
+    P3 origin_{}, top_{};
+    std::size_t mask_ = 0;
+    std::vector<std::size_t> start_;
+    std::vector<Entry> entries_;
+};
 
 }  // namespace
 
 std::vector<std::pair<int, int>> FindCoincidentWires(const WireList& list)
 {
-    std::vector<const Wire*> wires;
-    std::vector<std::vector<P3>> lines;
-    std::vector<std::vector<Vec3f>> boxes;
+    std::vector<Polyline> lines;
     double largestRadius = 0.0;
     for (const Wire* w = list.Head(); w != nullptr; w = w->Next) {
-        wires.push_back(w);
-        lines.push_back(WirePolyline(*w));
-        std::vector<Vec3f>& points = boxes.emplace_back();
-        for (const P3& p : lines.back())
-            points.push_back(
-                {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});
+        lines.push_back(MakePolyline(*w));
         largestRadius = std::max(largestRadius, std::fabs(w->EquivalentRadius));
     }
-    std::vector<std::vector<std::uint32_t>> candidates;
-    if (std::isfinite(largestRadius)) {
-        candidates = CandidatePairs(boxes, largestRadius);
-    } else {
-        candidates.resize(wires.size());
-        for (std::uint32_t a = 0; a < wires.size(); ++a)
-            for (std::uint32_t b = a + 1; b < wires.size(); ++b)
-                candidates[a].push_back(b);
-    }
+    const auto count = static_cast<std::uint32_t>(lines.size());
     std::vector<std::pair<int, int>> pairs;
-    for (std::size_t a = 0; a < wires.size(); ++a) {
-        const Wire& wa = *wires[a];
-        for (const std::uint32_t b : candidates[a]) {
-            const Wire& wb = *wires[b];
-            const double s = wa.EquivalentRadius + wb.EquivalentRadius;
-            if ((wa.Kind == wb.Kind && Duplicates(wa, wb)) ||
-                SegmentLiesAlong(lines[a], wa.N, lines[b], s) ||
-                SegmentLiesAlong(lines[b], wb.N, lines[a], s))
-                pairs.emplace_back(static_cast<int>(a) + 1, static_cast<int>(b) + 1);
-        }
+    PairScratch scratch;
+    auto test = [&](std::uint32_t a, std::uint32_t b) {
+        if (Coincide(lines[a], lines[b], scratch))
+            pairs.emplace_back(static_cast<int>(a) + 1, static_cast<int>(b) + 1);
+    };
+    if (!std::isfinite(largestRadius)) {
+        // No grid can be built for a radius that is not finite.
+        for (std::uint32_t a = 0; a < count; ++a)
+            for (std::uint32_t b = a + 1; b < count; ++b)
+                test(a, b);
+        return pairs;
     }
-    std::sort(pairs.begin(), pairs.end());
+
+    // A coincident pair has a segment of one wire whose start, centre and
+    // end lie within s of the other (or the two duplicate each other, which
+    // puts their ends within s of each other). For each segment of each
+    // wire the wires passing within s of the least crowded of those three
+    // points are the candidates: wires crossing at a point or meeting at a
+    // junction are not looked at from the segments that only touch it.
+    // Every candidate pair is tested once.
+    const ChordGrid grid(lines, 2.0 * largestRadius * (1.0 + 1e-9));
+    std::vector<std::uint32_t> seenFor(count, std::numeric_limits<std::uint32_t>::max());
+    std::vector<std::uint32_t> candidates;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> candidatePairs;
+    std::vector<std::array<std::size_t, 3>> probes;
+    for (std::uint32_t a = 0; a < count; ++a) {
+        const Polyline& la = lines[a];
+        if (!la.finite)
+            continue;
+        candidates.clear();
+        // The wire's ends stand for a curved duplicate whose segments are
+        // all too short to lie along anything (a straight duplicate lies
+        // within s of every point of the wire).
+        probes.clear();
+        if (la.wire->Kind != WireKind::Linear || la.Segments() == 0)
+            probes.push_back({0, 0, la.points.size() - 1});
+        for (std::size_t k = 0; k < la.Segments(); ++k)
+            probes.push_back({2 * k + 1, 2 * k + 2, 2 * k + 3});
+        for (const auto& probe : probes) {
+            ChordGrid::Range fewest = grid.At(la.points[probe[0]]);
+            std::size_t at = probe[0];
+            for (const std::size_t i : {probe[1], probe[2]}) {
+                const ChordGrid::Range range = grid.At(la.points[i]);
+                if (range.Size() < fewest.Size()) {
+                    fewest = range;
+                    at = i;
+                }
+            }
+            for (const ChordGrid::Entry* e = fewest.begin; e != fewest.end; ++e) {
+                const std::uint32_t b = e->line;
+                if (e->cell != fewest.cell || b == a || seenFor[b] == a)
+                    continue;
+                const Polyline& lb = lines[b];
+                const double s = la.radius + lb.radius;
+                double f;
+                if (ChordNearest(la.points[at], lb.points[e->chord], lb.points[e->chord + 1], f) <
+                    s) {
+                    seenFor[b] = a;
+                    candidates.push_back(b);
+                }
+            }
+        }
+        for (const std::uint32_t b : candidates)
+            candidatePairs.emplace_back(std::min(a, b), std::max(a, b));
+    }
+    // Each pair once, tested with the earlier wire first.
+    std::sort(candidatePairs.begin(), candidatePairs.end());
+    candidatePairs.erase(std::unique(candidatePairs.begin(), candidatePairs.end()),
+                         candidatePairs.end());
+    for (const auto& [a, b] : candidatePairs)
+        test(a, b);
     return pairs;
+}
+
+QString CoincidentWireNote(const std::vector<std::pair<int, int>>& pairs)
+{
+    if (pairs.empty())
+        return {};
+    constexpr std::size_t kNamed = 10;
+    QStringList named;
+    for (std::size_t i = 0; i < std::min(pairs.size(), kNamed); ++i)
+        named << QStringLiteral("%1-%2").arg(pairs[i].first).arg(pairs[i].second);
+    QString text;
+    if (pairs.size() == 1)
+        text = QStringLiteral("1 pair of wires coincides or overlaps: %1.").arg(named.front());
+    else if (pairs.size() <= kNamed)
+        text = QStringLiteral("%1 pairs of wires coincide or overlap: %2.")
+                   .arg(pairs.size())
+                   .arg(named.join(QStringLiteral(", ")));
+    else
+        text = QStringLiteral("%1 pairs of wires coincide or overlap, e.g. %2, ...")
+                   .arg(pairs.size())
+                   .arg(named.join(QStringLiteral(", ")));
+    return text + QStringLiteral(" Their currents cannot be told apart: delete or move one wire "
+                                 "of each pair.");
 }
 
 QStringList CoincidentWireNotes(const WireList& list)
 {
-    QStringList notes;
-    for (const auto& [first, second] : FindCoincidentWires(list))
-        notes << QStringLiteral("Wires %1 and %2 coincide or overlap: their currents cannot be "
-                                "told apart, and the model cannot be solved as it is.")
-                     .arg(first)
-                     .arg(second);
-    return notes;
+    const QString note = CoincidentWireNote(FindCoincidentWires(list));
+    return note.isEmpty() ? QStringList() : QStringList{note};
 }

@@ -15,6 +15,7 @@
 
 #include "platform/Canvas.h"
 
+#include <QString>
 #include <QStringList>
 
 #include <array>
@@ -69,6 +70,8 @@ IndividualCheckCounts CheckIndividualWires(WireList& list);
 // half, and the first half pair that warns or errs settles the pair. A wire
 // already red counts nothing more; a wire that this check marked yellow and
 // that later errs moves from the warnings to the errors.
+// Both wires of a pair that FindCoincidentWires names are in error (A is
+// marked and counted like B).
 // The pairs are found through a grid of the wires' half segments, so the
 // check costs about in proportion to the segments when wires are spread out.
 SpacingCheckCounts CheckWireSpacing(WireList& list);
@@ -181,15 +184,32 @@ QStringList MarkInnerJoinWarnings(WireList& list, SpacingCheckCounts& counts);
 // The pairs of wires that lie on one another, as wire numbers counted from 1
 // in list order, the smaller number first, sorted by the first and then the
 // second. A pair is named when the two wires duplicate each other as
-// DeleteDuplicateWires decides it, or when a segment of one of them lies
-// along the other: its start, its centre and its end all lie closer to the
-// other wire (from end to end) than the sum of the two radii, and the
-// segment is longer than that sum (a short segment leaving a junction at an
-// angle stays clear). Such wires give the moment-method system unknowns that
-// carry the same current, which makes the system singular. The candidate
-// pairs come from the grid of CheckWireSpacing, so wires spread out cost in
-// proportion to their segments.
+// DeleteDuplicateWires decides it, or when they lie along each other over a
+// stretch closed by wire ends: a segment of one lies along the other when it
+// is longer than s = r1 + r2 and its start, centre and end all lie within s
+// of the other wire (from end to end); a run of such segments is a stretch,
+// and it counts only when at both of its sides a wire ends (the run reaches
+// the end of its wire, or an end of the other wire lies within s beside the
+// run), at places more than s apart. So a copy, a copy run backwards, a
+// shifted overlapping copy and a short wire along a longer one are pairs;
+// wires that leave one junction at a narrow angle, or cross at a small
+// angle, lie together only until they part, and are not. Such pairs give
+// the moment-method system unknowns that carry the same current, which makes
+// it singular.
+// Candidates come from a grid of the wires' chords: for each segment, the
+// wires passing within s of the least crowded of its start, centre and end,
+// so wires crossing or meeting at one point are not paired there, and the
+// search costs about in proportion to the segments plus the pairs.
 std::vector<std::pair<int, int>> FindCoincidentWires(const WireList& list);
 
-// One note line for each pair FindCoincidentWires names, in its order.
+// The note for the pairs of FindCoincidentWires: their count and at most
+// the first ten, e.g. "3 pairs of wires coincide or overlap: 1-2, 1-3, 2-3.
+// Their currents cannot be told apart: delete or move one wire of each
+// pair."; more than ten read "... coincide or overlap, e.g. 1-2, ..., 1-11,
+// ..."; one pair "1 pair of wires coincides or overlaps: 1-2. ...". Empty
+// for no pair.
+QString CoincidentWireNote(const std::vector<std::pair<int, int>>& pairs);
+
+// The note of CoincidentWireNote for the list as one line, or no line when
+// no pair coincides.
 QStringList CoincidentWireNotes(const WireList& list);

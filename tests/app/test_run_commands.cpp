@@ -566,10 +566,10 @@ TEST_F(RunCommandTest, SingularMatrixShowsTheFailureAndFlagsNothing)
 
 namespace {
 
-// A deck of a dipole and its coincident copy: the notes name the pair on
-// import and again before the run; the step ends in the failure display and
-// a box naming the frequency, with no result flagged, no result file left
-// and the model as it was.
+// A deck of a dipole and its coincident copy: the notes name the pair once
+// on import and once more before the run; the step ends in the failure
+// display and a box naming the frequency, with no result flagged, no result
+// file left and the model as it was.
 TEST_F(RunCommandTest, CoincidentWiresAreNamedAndTheirRunEndsInTheBox)
 {
     TForm_Main& w = StartRun();
@@ -578,8 +578,8 @@ TEST_F(RunCommandTest, CoincidentWiresAreNamedAndTheirRunEndsInTheBox)
     dialogs.QueueFile(deck, 2);
     w.File_ImportWiresNEC->trigger();
     ASSERT_EQ(ModelWireList->WireCount(), 2u);
-    const QString note = "Wires 1 and 2 coincide or overlap: their currents cannot be told apart, "
-                         "and the model cannot be solved as it is.";
+    const QString note = "1 pair of wires coincides or overlaps: 1-2. Their currents cannot be "
+                         "told apart: delete or move one wire of each pair.";
     EXPECT_EQ(w.MemoSide->toPlainText().count(note), 1) << w.MemoSide->toPlainText().toStdString();
     ASSERT_EQ(AppSettings.FrequencyCount, 1);
     ASSERT_EQ(AppSettings.Frequencies[0], 3e8);
@@ -597,6 +597,7 @@ TEST_F(RunCommandTest, CoincidentWiresAreNamedAndTheirRunEndsInTheBox)
     EXPECT_EQ(Run(&TForm_Main::Simulate_RunCurrentsExecute), 1u);
     EXPECT_EQ(seen, (QStringList{"Failure in Process", "Matrix [Z] is singular"}));
     EXPECT_EQ(w.MemoSide->toPlainText().count(note), 2);
+    EXPECT_EQ(w.MemoSide->toPlainText().count("coincides or overlaps"), 2);
     ASSERT_EQ(dialogs.shown.size(), boxesBefore + 1);
     EXPECT_EQ(dialogs.shown.back().text,
               "Matrix [Z] is singular at 300 MHz: the currents of the model cannot be computed, "
@@ -610,6 +611,33 @@ TEST_F(RunCommandTest, CoincidentWiresAreNamedAndTheirRunEndsInTheBox)
     EXPECT_EQ(ModelWireList->Total(), 42);
     EXPECT_TRUE(IsEnabled("RunCurrents1"));
 }
+
+// Decks with a V of 10 degrees (segments of 2.4 radii) beside a dipole, or
+// beside two dipoles 2.25 radii apart: the V's arms lie together only near
+// their junction, so no pair is named on import or at the run, and the
+// currents are computed.
+class NarrowJunctionRunTest : public RunCommandTest,
+                              public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NarrowJunctionRunTest, IsNotNamedAndRuns)
+{
+    TForm_Main& w = StartRun();
+    const QString name = QString::fromLatin1(GetParam());
+    const QString deck = QDir(Folder()).filePath(name);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMOR_TEST_DATA_DIR "/nec/") + name, deck));
+    dialogs.QueueFile(deck, 2);
+    w.File_ImportWiresNEC->trigger();
+    ASSERT_GE(ModelWireList->WireCount(), 3u);
+    EXPECT_EQ(Run(&TForm_Main::Simulate_RunCurrentsExecute), 1u);
+    EXPECT_EQ(okClicks, 1);
+    EXPECT_FALSE(w.MemoSide->toPlainText().contains("of wires coincide"))
+        << w.MemoSide->toPlainText().toStdString();
+    EXPECT_EQ(Flags(), (std::vector<int>{1, 0, 0, 0}));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Decks, NarrowJunctionRunTest,
+                         ::testing::Values("dipole_and_v10.nec", "parallel_and_v10.nec"));
 
 }  // namespace
 

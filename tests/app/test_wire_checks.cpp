@@ -181,8 +181,8 @@ TEST_F(WireCheckCommands, SpacingCheckNotesWiresTouchingInnerSegmentEnds)
 // another, but the two are not joined there; the window counts both as in
 // warning, lists the touch under the warnings with the warning picture on
 // the criterion, and the wires turn yellow. A wire ending on the bar's end
-// is joined and stays OK. A bar and its copy reversed coincide: the copy is
-// in error by distance, and the pair is named under the errors.
+// is joined and stays OK. A bar and its copy reversed coincide: both are in
+// error, and the pair is named under the errors.
 TEST_F(WireCheckCommands, TouchesAndCoincidentWiresAreListedInTheCheckWindow)
 {
     using Ends = std::array<double, 6>;
@@ -214,13 +214,30 @@ TEST_F(WireCheckCommands, TouchesAndCoincidentWiresAreListedInTheCheckWindow)
          {plain, plain}},
         {"stem on a bar and its copy",
          {{bar, 10}, {{1, 0, 0, 0, 0, 0}, 10}, {{0.3, 0, 0, 0.3, 0, 0.5}, 5}},
-         {"1 Wires in Error", "2 Wires in Warning", "0 Wires OK"},
-         {"Wires 1 and 2 coincide or overlap: their currents cannot be told apart, and the model "
-          "cannot be solved as it is."},
+         {"2 Wires in Error", "1 Wires in Warning", "0 Wires OK"},
+         {"1 pair of wires coincides or overlaps: 1-2. Their currents cannot be told apart: "
+          "delete or move one wire of each pair."},
          {"Wire 3 ends on wires 1 and 2 at inner segment ends without a junction (wire 1 between "
           "its segments 3 and 4)."},
          MainPicture::CheckError,
-         {kCheckWarningColor, kCheckErrorColor, kCheckWarningColor}},
+         {kCheckErrorColor, kCheckErrorColor, kCheckWarningColor}},
+        {"two coincident wires",
+         {{bar, 10}, {bar, 7}},
+         {"2 Wires in Error", "0 Wires in Warning", "0 Wires OK"},
+         {"1 pair of wires coincides or overlaps: 1-2. Their currents cannot be told apart: "
+          "delete or move one wire of each pair."},
+         {},
+         MainPicture::CheckError,
+         {kCheckErrorColor, kCheckErrorColor}},
+        // The V's arms are closer than their radii near the junction (the
+        // later one is in error by distance) but are no coincident pair.
+        {"a V of 10 degrees and a bar",
+         {{{1, 0, 0, 1, 0, 0.2}, 40}, {{1, 0, 0, 1.034730, 0, 0.196962}, 40}, {{0, 1, 0, 1, 1, 0}, 9}},
+         {"1 Wires in Error", "0 Wires in Warning", "2 Wires OK"},
+         {},
+         {},
+         MainPicture::CheckError,
+         {plain, kCheckErrorColor, plain}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

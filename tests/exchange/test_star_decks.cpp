@@ -6,6 +6,7 @@
 #include "exchange_test_support.h"
 
 #include "exchange/NecImport.h"
+#include "model/WireChecks.h"
 
 #include "support/AllocationWatch.h"
 
@@ -60,6 +61,54 @@ TEST_F(StarDecks, EveryWireIsSplitAtTheCommonNodeWithMemoryPerWire)
         }
         EXPECT_EQ(atCentre, 2 * c.wires);
         EXPECT_EQ(connections.Count(), 4 * c.wires - 3);
+    }
+}
+
+// The halves of the star on one side of the centre are copies turned 0.005
+// degrees apart that meet at the centre: each lies within its radii (s =
+// 2 mm) of the halves turned up to 30 steps from it (0.75 m x sin 0.15
+// degrees = 1.96 mm at the far end of its segment) from end to end, and so
+// those pairs coincide; halves on opposite sides only cross. The search
+// names exactly those pairs, with memory that follows the wires and pairs.
+TEST_F(StarDecks, CoincidentHalvesAreTheCopiesTurnedLessThanTheirRadii)
+{
+    struct Case {
+        const char* file;
+        std::size_t pieces;
+    };
+    const Case cases[] = {{"star-1000.nec", 2002}, {"star-4000.nec", 8002}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        wires.Clear();
+        connections.Clear();
+        std::ifstream in(std::string(VELMOR_TEST_DATA_DIR) + "/nec/" + c.file, std::ios::binary);
+        ASSERT_TRUE(in.is_open());
+        TransLineList lines;
+        QString notes;
+        std::uint8_t imported = 0;
+        NecImportSettings settings;
+        settings.Preset();
+        ImportNecFile(in, wires, connections, lines, notes, imported, settings);
+        ASSERT_EQ(wires.WireCount(), c.pieces);
+        // The two halves of a wire are consecutive: halves of one side have
+        // numbers of one parity.
+        std::vector<std::pair<int, int>> expected;
+        const int n = static_cast<int>(c.pieces);
+        for (int p = 1; p <= n; ++p)
+            for (int q = p + 2; q <= std::min(n, p + 60); q += 2)
+                expected.emplace_back(p, q);
+        std::vector<std::pair<int, int>> found;
+        std::size_t largest = 0;
+        {
+            testsupport::AllocationWatch watch;
+            found = FindCoincidentWires(wires);
+            largest = watch.Largest();
+        }
+        EXPECT_EQ(found.size(), expected.size());
+        EXPECT_TRUE(found == expected);
+        // No block of 64 bytes per wire and pair found, let alone one per
+        // crossing pair (k = 4000: 32 million).
+        EXPECT_LT(largest, 64 * (c.pieces + expected.size())) << largest;
     }
 }
 

@@ -174,14 +174,17 @@ TEST_F(WireChecks, CollinearLinesJoinedEndToEndAreHalfASegmentEachApart)
 
 TEST_F(WireChecks, AMarkedWireCountsAtMostOnce)
 {
-    // C lies 0.17 m from A (warning against s = 0.1) and 0.08 m from B (error);
-    // A and B are 0.25 m apart.
-    Add(CheckLine({0, 0, 0}, {1, 0, 0}, 4, 0.05));
-    Add(CheckLine({0, 0.25, 0}, {1, 0.25, 0}, 4, 0.05));
+    // C lies 0.17 m from A (warning against s = 0.1) and 0.08 m from B (error,
+    // and along it over its length: B is in error too); A and B are 0.25 m
+    // apart.
+    Wire* a = Add(CheckLine({0, 0, 0}, {1, 0, 0}, 4, 0.05));
+    Wire* b = Add(CheckLine({0, 0.25, 0}, {1, 0.25, 0}, 4, 0.05));
     Wire* c = Add(CheckLine({0, 0.17, 0.0}, {1, 0.17, 0.0}, 4, 0.05));
     SpacingCheckCounts counts = CheckWireSpacing(list);
     EXPECT_EQ(counts.warnings, 0);
-    EXPECT_EQ(counts.errors, 1);
+    EXPECT_EQ(counts.errors, 2);
+    EXPECT_EQ(a->Color, kPlain);
+    EXPECT_EQ(b->Color, kCheckErrorColor);
     EXPECT_EQ(c->Color, kCheckErrorColor);
 
     // Already red: nothing is counted again.
@@ -193,12 +196,14 @@ TEST_F(WireChecks, AMarkedWireCountsAtMostOnce)
 
 TEST_F(WireChecks, AWireYellowFromTheIndividualCheckMovesToTheErrorsWithoutUnderflow)
 {
-    Add(CheckLine({0, 0, 0}, {1, 0, 0}, 9, 0.02));
+    // The two lie along each other within their radii: both are in error.
+    Wire* a = Add(CheckLine({0, 0, 0}, {1, 0, 0}, 9, 0.02));
     Wire* b = Add(CheckLine({0, 0.03, 0}, {1, 0.03, 0}, 9, 0.02));
     b->Color = kCheckWarningColor;
     const SpacingCheckCounts counts = CheckWireSpacing(list);
     EXPECT_EQ(counts.warnings, 0);
-    EXPECT_EQ(counts.errors, 1);
+    EXPECT_EQ(counts.errors, 2);
+    EXPECT_EQ(a->Color, kCheckErrorColor);
     EXPECT_EQ(b->Color, kCheckErrorColor);
 
     // A yellow wire that only warns again is not counted.
@@ -209,6 +214,57 @@ TEST_F(WireChecks, AWireYellowFromTheIndividualCheckMovesToTheErrorsWithoutUnder
     const SpacingCheckCounts again = CheckWireSpacing(other);
     EXPECT_EQ(again.warnings, 0);
     EXPECT_EQ(again.errors, 0);
+}
+
+// Both wires of a coincident pair are in error, counted once each, by the
+// grid and by every pair alike.
+TEST_F(WireChecks, BothWiresOfACoincidentPairAreInError)
+{
+    const platform::Color red = kCheckErrorColor;
+    struct Case {
+        const char* name;
+        std::vector<Wire::Point3> starts;  // lines of 1 m along x, r = 1 mm
+        platform::Color firstColor;        // of the first wire before the check
+        int warnings, errors;
+        std::vector<platform::Color> colors;
+    };
+    const Case cases[] = {
+        {"a wire and its copy", {{0, 0, 0}, {0, 0, 0}}, kPlain, 0, 2, {red, red}},
+        {"a wire 1.5 s from another, and its copy",
+         {{0, 0, 0}, {0, 0.003, 0}, {0, 0.003, 0}},
+         kPlain,
+         0,
+         2,
+         {kPlain, red, red}},
+        {"a wire red before, and its copy", {{0, 0, 0}, {0, 0, 0}}, red, 0, 1, {red, red}},
+        {"a wire yellow before, and its copy",
+         {{0, 0, 0}, {0, 0, 0}},
+         kCheckWarningColor,
+         0,
+         2,
+         {red, red}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WireList grid, every;
+        for (WireList* l : {&grid, &every}) {
+            for (const Wire::Point3& p : c.starts)
+                l->Append(CheckLine(p, {p[0] + 1, p[1], p[2]}, 9, 1e-3));
+            l->Head()->Color = c.firstColor;
+        }
+        for (const SpacingCheckCounts& counts :
+             {CheckWireSpacing(grid), CheckWireSpacingAllPairs(every)}) {
+            EXPECT_EQ(counts.warnings, c.warnings);
+            EXPECT_EQ(counts.errors, c.errors);
+        }
+        std::vector<platform::Color> colors, everyColors;
+        for (const Wire* w = grid.Head(); w != nullptr; w = w->Next)
+            colors.push_back(w->Color);
+        for (const Wire* w = every.Head(); w != nullptr; w = w->Next)
+            everyColors.push_back(w->Color);
+        EXPECT_EQ(colors, c.colors);
+        EXPECT_EQ(everyColors, c.colors);
+    }
 }
 
 TEST_F(WireChecks, CurvedWiresAreComparedSegmentHalfBySegmentHalf)
@@ -665,6 +721,45 @@ TEST_F(WireChecks, CoincidentAndOverlappingWiresAreNamedInPairs)
         {"LineOnAChordOfNoCircle",
          {[] { return UnitCircle(1, 0); }, line({1, 0, 0}, {-1, 0, 0})},
          {}},
+        {"ShiftedCopyOverlappingByThreeTenths",
+         {line({0, 0, 0}, {1, 0, 0}), line({0.7, 0.0005, 0}, {1.7, 0.0005, 0}, 13)},
+         {{1, 2}}},
+        {"ShortWireLyingOnALongOneRunBackwards",
+         {line({0, 0, 0}, {0, 0, 1}, 40), line({0, 0.001, 0.6}, {0, 0.001, 0.3}, 4)},
+         {{1, 2}}},
+        // Wires leaving one junction at a narrow angle lie within r1 + r2
+        // of each other near it, then part: not a pair, however fine the
+        // segments (0.005 m against s = 0.002 m).
+        {"VOfTenDegreesFromOneJunction",
+         {line({1, 0, 0}, {1, 0, 0.2}, 40), line({1, 0, 0}, {1.034730, 0, 0.196962}, 40)},
+         {}},
+        {"VOfThreeDegreesWithFineSegments",
+         {line({0, 0, 0}, {0, 0, 0.2}, 40),
+          line({0, 0, 0}, {0.2 * std::sin(0.0523599), 0, 0.2 * std::cos(0.0523599)}, 40)},
+         {}},
+        {"VOfOneDegreeWithFinerSegments",
+         {line({0, 0, 0}, {0, 0, 0.5}, 200),
+          line({0, 0, 0}, {0.5 * std::sin(0.0174533), 0, 0.5 * std::cos(0.0174533)}, 200)},
+         {}},
+        {"VOfOneDegreeOneArmShorter",
+         {line({0, 0, 0}, {0, 0, 0.5}, 200),
+          line({0, 0, 0}, {0.3 * std::sin(0.0174533), 0, 0.3 * std::cos(0.0174533)}, 120)},
+         {}},
+        {"ShortSegmentsLeavingAJunctionAtRightAngles",
+         {line({0, 0, 0}, {0, 0, 0.01}, 10), line({0, 0, 0}, {0.01, 0, 0}, 10)},
+         {}},
+        // Arms that never part (their far ends 1.2 mm apart) are a pair.
+        {"VSoNarrowItsArmsNeverPart",
+         {line({0, 0, 0}, {0, 0, 0.5}, 50), line({0, 0, 0}, {0.0012, 0, 0.5}, 50)},
+         {{1, 2}}},
+        {"WiresCrossingAtOneDegreeWithFineSegments",
+         {line({-0.5, 0, 0}, {0.5, 0, 0}, 201),
+          line({-0.5 * std::cos(0.0174533), -0.5 * std::sin(0.0174533), 0},
+               {0.5 * std::cos(0.0174533), 0.5 * std::sin(0.0174533), 0}, 201)},
+         {}},
+        {"DipolesTwoAndAQuarterRadiiApart",
+         {line({0, 0, -0.25}, {0, 0, 0.25}, 21), line({0.00225, 0, -0.25}, {0.00225, 0, 0.25}, 21)},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -675,20 +770,76 @@ TEST_F(WireChecks, CoincidentAndOverlappingWiresAreNamedInPairs)
     }
 }
 
-TEST_F(WireChecks, CoincidentWireNotesNameEachPair)
+// One note however many pairs: their count and at most ten of them.
+TEST_F(WireChecks, CoincidentWireNoteNamesAtMostTenPairs)
 {
+    const QString tail = " Their currents cannot be told apart: delete or move one wire of each pair.";
+    std::vector<std::pair<int, int>> twelve;
+    for (int b = 2; b <= 13; ++b)
+        twelve.emplace_back(1, b);
+    struct Case {
+        std::vector<std::pair<int, int>> pairs;
+        QString note;
+    };
+    const Case cases[] = {
+        {{}, QString()},
+        {{{3, 7}}, "1 pair of wires coincides or overlaps: 3-7." + tail},
+        {{{1, 3}, {2, 4}}, "2 pairs of wires coincide or overlap: 1-3, 2-4." + tail},
+        {{twelve.begin(), twelve.begin() + 10},
+         "10 pairs of wires coincide or overlap: 1-2, 1-3, 1-4, 1-5, 1-6, 1-7, 1-8, 1-9, 1-10, "
+         "1-11." + tail},
+        {twelve,
+         "12 pairs of wires coincide or overlap, e.g. 1-2, 1-3, 1-4, 1-5, 1-6, 1-7, 1-8, 1-9, "
+         "1-10, 1-11, ..." + tail},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CoincidentWireNote(c.pairs), c.note);
+
     Add(CheckLine({0, 0, 0}, {1, 0, 0}, 5, 1e-3));
     Add(CheckLine({0, 0, 2}, {1, 0, 2}, 5, 1e-3));
     Add(CheckLine({1, 0, 0}, {0, 0, 0}, 5, 1e-3));
     Add(CheckLine({0, 0, 2}, {1, 0, 2}, 9, 1e-3));
     EXPECT_EQ(CoincidentWireNotes(list),
-              (QStringList{"Wires 1 and 3 coincide or overlap: their currents cannot be told "
-                           "apart, and the model cannot be solved as it is.",
-                           "Wires 2 and 4 coincide or overlap: their currents cannot be told "
-                           "apart, and the model cannot be solved as it is."}));
+              QStringList{"2 pairs of wires coincide or overlap: 1-3, 2-4." + tail});
     list.Clear();
     Add(CheckLine({0, 0, 0}, {1, 0, 0}, 5, 1e-3));
     EXPECT_EQ(CoincidentWireNotes(list), QStringList());
+}
+
+// Stars of straight wires of two segments (r = 1 mm, 1 m either side of the
+// origin), each turned about z from the one before: every pair crosses at
+// the origin. Wires turned by little enough stay within s = 2 mm of each
+// other over both segments (the segment ends 2/3 m from the origin: up to
+// 0.172 degrees) and are pairs; wires turned further part on both sides of
+// the crossing and are not, however many cross there.
+TEST_F(WireChecks, WiresOfAStarArePairsOnlyWhereTheyNeverPart)
+{
+    struct Case {
+        const char* name;
+        int wires;
+        double stepDegrees;
+        int reach;  // wires i and j pair when 0 < j - i <= reach
+    };
+    const Case cases[] = {
+        {"4001 wires 0.005 degrees apart", 4001, 0.005, 34},
+        {"1000 wires 0.09 degrees apart", 1000, 0.09, 1},
+        {"180 wires 1 degree apart", 180, 1.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.Clear();
+        for (int i = 0; i < c.wires; ++i) {
+            const double a = i * c.stepDegrees * std::numbers::pi / 180.0;
+            Add(CheckLine({-std::cos(a), -std::sin(a), 0}, {std::cos(a), std::sin(a), 0}, 2, 1e-3));
+        }
+        std::vector<std::pair<int, int>> expected;
+        for (int i = 1; i <= c.wires; ++i)
+            for (int j = i + 1; j <= std::min(c.wires, i + c.reach); ++j)
+                expected.emplace_back(i, j);
+        const std::vector<std::pair<int, int>> found = FindCoincidentWires(list);
+        EXPECT_EQ(found.size(), expected.size());
+        EXPECT_TRUE(found == expected);
+    }
 }
 
 }  // namespace

@@ -233,6 +233,8 @@ void TForm_Load::ShowSecondValue(int unitKind, double value)
     shown.factor = ShownFactor(unitKind);
     shown.text = FloatToText(value * shown.factor);
     Edit_LC->setText(shown.text);
+    // A long number shows its start (its sign) in the narrow field.
+    Edit_LC->setCursorPosition(0);
     shownLC_ = shown;
     fieldKind_ = unitKind;
 }

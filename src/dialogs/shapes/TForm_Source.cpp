@@ -160,6 +160,8 @@ void TForm_Source::RadioGroup_LoadClick(QObject*)
     }
     const KindChange change = std::isfinite(value) ? ChangeKind(from, kind, value) : KindChange{};
     Edit_LC->setText(change.value ? SecondValueShown(kind, *change.value) : QString());
+    // A long number shows its start (its sign) in the narrow field.
+    Edit_LC->setCursorPosition(0);
     ShowNote(change.note);
 }
 

@@ -490,6 +490,8 @@ void CheckKindChange(const KindChangeCase& c, QDialog& f, const ImpedanceControl
     Type(controls.value, QString::fromUtf8(c.typed));
     Choose(controls.type, c.to);
     EXPECT_EQ(controls.value->text().toStdString(), c.shown);
+    // A long value shows its start, its sign, in the narrow field.
+    EXPECT_EQ(controls.value->cursorPosition(), 0);
     EXPECT_EQ(controls.note->text().toStdString(), std::string(c.note));
     EXPECT_EQ(controls.note->isHidden(), std::string(c.note).empty());
     const bool accepted = ClickOK(f);

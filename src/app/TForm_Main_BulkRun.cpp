@@ -386,6 +386,10 @@ void TForm_Main::Simulate_RunBulkExecute(QObject* Sender)
     WriteNotesBanner();
     ReportSkippedDecks(*this, files, processed, skipped);
     Resize1Click(this);
+    // The Tuner and Feeder pages fetch their loads again from what the run
+    // leaves (an empty model without results), so that neither keeps the
+    // last deck's impedance and power budget.
+    CalculatorsAfterRun();
     // The model the run leaves is empty; nothing is there to undo to.
     DisableUndo();
 }

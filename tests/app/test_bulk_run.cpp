@@ -4,6 +4,7 @@
 #include "main_window_fixture.h"
 
 #include "app/ExchangeCommands.h"
+#include "calculators/CalculatorPages.h"
 #include "model/Connections.h"
 #include "model/TransLine.h"
 #include "results/TForm_DataList.h"
@@ -14,9 +15,13 @@
 #include "support/EventTicker.h"
 #include "support/SettingsGuard.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <complex>
 #include <cstdio>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -147,6 +152,50 @@ TEST_F(BulkRun, DipoleLeavesItsProjectAndExports)
     ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
     EXPECT_TRUE(notes.readAll().contains("dipole"));
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+}
+
+// After the run the model is empty and has no results: the Feeder and
+// Tuner pages show the loads they take without currents and no antenna
+// figures, not the last deck's impedance, efficiency and power budget.
+TEST_F(BulkRun, CalculatorPagesShowTheEmptyModelAfterTheRun)
+{
+    struct Case {
+        const char* name;
+        int tunerLoadType;
+        const char* tunerRL;
+    };
+    // " Feeder + Antenna" takes the feeder's input impedance for its 50 Ohm
+    // load through the default line.
+    const Case cases[] = {{"antenna as tuner load", 0, "100"},
+                          {"feeder and antenna as tuner load", 1, ""}};
+    TForm_Main& w = StartBulk();
+    const CalculatorPages& c = *w.Calculators;
+    Put("dipole.NEC", kDipole);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c.RadioGroup_TunerLoadType->SetItemIndex(k.tunerLoadType);
+        RunBulk({"dipole.NEC"});
+        ASSERT_TRUE(Exists("dipole_Zin.csv"));
+        ASSERT_EQ(ModelWireList->Head(), nullptr);
+        EXPECT_EQ(c.Edit_LineRL->text().toStdString(), "50");
+        EXPECT_EQ(c.Edit_LineXL->text().toStdString(), "0");
+        EXPECT_EQ(c.Edit_LineZload->text().toStdString(), "50 + j 0");
+        for (const QLineEdit* e : {c.Edit_LineRadiatedPower, c.Edit_LineAntennaLoss,
+                                   c.Edit_LineAntennaEff, c.Edit_LineSystemLoss,
+                                   c.Edit_TunerRadiatedPower, c.Edit_TunerAntennaLoss})
+            EXPECT_EQ(e->text().toStdString(), "") << e->objectName().toStdString();
+        if (*k.tunerRL != '\0') {
+            EXPECT_EQ(c.Edit_TunerRL->text().toStdString(), k.tunerRL);
+            EXPECT_EQ(c.Edit_TunerXL->text().toStdString(), "0");
+        } else {
+            const complexd zin = std::polar(TextToFloat(c.Edit_LineAbsZin->text()),
+                                            TextToFloat(c.Edit_LinePhaseZin->text()) *
+                                                std::numbers::pi / 180.0);
+            EXPECT_NEAR(TextToFloat(c.Edit_TunerRL->text()), zin.real(), 1e-3);
+            EXPECT_NEAR(TextToFloat(c.Edit_TunerXL->text()), zin.imag(), 1e-3);
+            EXPECT_NEAR(zin.real(), 50.0, 5.0);
+        }
+    }
 }
 
 TEST_F(BulkRun, FrequenciesPerFileAndSweepOfTheCardsCount)

@@ -1,5 +1,6 @@
 #include "dialogs/shapes/EditDialogSupport.h"
 
+#include "engine/LossTerms.h"
 #include "model/Helpers.h"
 #include "settings/AppSettings.h"
 #include "settings/DisplayUnits.h"
@@ -10,6 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <cmath>
+#include <numbers>
 
 namespace editdialogs {
 
@@ -66,6 +70,90 @@ double SecondValueInSI(int kind, double typed)
     if (kind == 1)
         return typed / AppSettings.CapacitanceUnitFactor;
     return typed;
+}
+
+std::optional<double> SecondValueAs(int from, int to, double value, double frequency)
+{
+    if (from == to)
+        return value;
+    if (!(frequency > 0.0) || !std::isfinite(frequency) || from < 0 || from > 2 || to < 0 ||
+        to > 2)
+        return std::nullopt;
+    // The reactance as the engine takes it from the load.
+    const double x = LoadImpedance(from, 0.0, value, frequency).imag();
+    if (!std::isfinite(x))
+        return std::nullopt;
+    const double w = 2.0 * std::numbers::pi * frequency;
+    double converted = x;
+    if (to == 0) {
+        if (x < 0.0)
+            return std::nullopt;
+        converted = x / w;
+    } else if (to == 1) {
+        if (x >= 0.0)
+            return std::nullopt;
+        converted = -1.0 / (w * x);
+    }
+    if (!std::isfinite(converted))
+        return std::nullopt;
+    return converted;
+}
+
+double ConversionFrequency()
+{
+    const AppSettingsBlock& s = AppSettings;
+    if (s.FrequencyCount == 0 || s.Frequencies.empty())
+        return 0.0;
+    return s.Frequencies.front();
+}
+
+QString SecondValueShown(int kind, double value)
+{
+    if (kind == 0)
+        return FloatToText(value * AppSettings.InductanceUnitFactor);
+    if (kind == 1)
+        return FloatToText(value * AppSettings.CapacitanceUnitFactor);
+    return FloatToText(value);
+}
+
+QString FrequencyText(double frequency)
+{
+    return FloatToText(frequency * AppSettings.FrequencyUnitFactor) + u' ' +
+           UnitText(AppSettings.FrequencyUnitText);
+}
+
+namespace {
+
+QString SecondValueText(int kind, double value)
+{
+    const QString unit = kind == 0   ? UnitText(AppSettings.InductanceUnitText)
+                         : kind == 1 ? UnitText(AppSettings.CapacitanceUnitText)
+                                     : QStringLiteral("Ohm");
+    return SecondValueShown(kind, value) + u' ' + unit;
+}
+
+QString SecondValueName(int kind)
+{
+    return kind == 0   ? QStringLiteral("inductance")
+           : kind == 1 ? QStringLiteral("capacitance")
+                       : QStringLiteral("reactance");
+}
+
+}  // namespace
+
+KindChange ChangeKind(int from, int to, double value)
+{
+    const QString fromText = SecondValueText(from, value);
+    const double f = ConversionFrequency();
+    if (!(f > 0.0) || !std::isfinite(f))
+        return {std::nullopt,
+                QStringLiteral("Without a frequency %1 cannot be converted: enter a value.")
+                    .arg(fromText)};
+    const std::optional<double> converted = SecondValueAs(from, to, value, f);
+    if (!converted)
+        return {std::nullopt, QStringLiteral("%1 has no %2 equivalent at %3: enter a value.")
+                                  .arg(fromText, SecondValueName(to), FrequencyText(f))};
+    return {converted, QStringLiteral("Converted from %1 at %2.").arg(fromText, FrequencyText(f))};
 }
 
 void UpdateLCUnitLabel(int kind, QLabel* labelUnit)

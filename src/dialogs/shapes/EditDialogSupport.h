@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstring>
 #include <map>
+#include <optional>
 
 class QComboBox;
 class QGridLayout;
@@ -59,6 +60,28 @@ void ShowImpedanceKind(int kind, QLabel* labelLC, QLabel* labelUnit);
 // The second value typed in display units as stored: henries for kind 0,
 // farads for kind 1, ohms for kind 2 (as typed).
 double SecondValueInSI(int kind, double typed);
+// The second value of impedance kind `from` (stored units) as the value of
+// kind `to` with the same reactance X at `frequency` (Hz): henries X / w,
+// farads -1 / (w X), ohms X. Nothing where no such value exists: an
+// inductance for a negative reactance, a capacitance for a reactance that
+// is not negative, a zero capacitance, a frequency that is not above 0.
+std::optional<double> SecondValueAs(int from, int to, double value, double frequency);
+// The frequency a change of impedance kind converts at: the model's first
+// frequency (Hz), 0 when there is none.
+double ConversionFrequency();
+// "<frequency> <unit>" of a frequency in Hz in the unit shown.
+QString FrequencyText(double frequency);
+// A second value (stored units) carried from kind `from` to kind `to` at
+// ConversionFrequency(): the value of the new kind, none where there is no
+// such value (the field is then emptied), and the note for the user that
+// says from what and at which frequency, or why there is no value.
+struct KindChange {
+    std::optional<double> value;
+    QString note;
+};
+KindChange ChangeKind(int from, int to, double value);
+// The text a second value of the kind is shown with (display units).
+QString SecondValueShown(int kind, double value);
 // The unit label of the second value after a change of units: the
 // inductance unit for kind 0, the capacitance unit for kind 1, unchanged
 // for kind 2.

@@ -1,6 +1,7 @@
 #include "dialogs/shapes/TForm_Load.h"
 
 #include "dialogs/shapes/EditDialogSupport.h"
+#include "engine/LossTerms.h"
 #include "model/Helpers.h"
 #include "model/ModelContainers.h"
 #include "model/Wire.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <memory>
 
 using namespace editdialogs;
@@ -53,6 +55,10 @@ TForm_Load::TForm_Load(QWidget* parent)
     Label_Held->setWordWrap(true);
     Label_Held->hide();
     grid->addWidget(Label_Held, 3, 0, 1, 3);
+    Label_Converted = MakeLabel(Panel1, "Label_Converted", QString());
+    Label_Converted->setWordWrap(true);
+    Label_Converted->hide();
+    grid->addWidget(Label_Converted, 4, 0, 1, 3);
     layout->addWidget(Panel1);
 
     Button_OK = MakeDialogButton(this, "Button_OK", QStringLiteral("OK"));
@@ -63,6 +69,11 @@ TForm_Load::TForm_Load(QWidget* parent)
 
     connect(RadioGroup_Type, &TRadioGroup::Click, this,
             [this] { RunGuarded([this] { RadioGroup_TypeClick(RadioGroup_Type); }); });
+    // The note on a converted value goes once the value is edited.
+    connect(Edit_LC, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text != noteText_)
+            Label_Converted->hide();
+    });
     connect(Button_OK, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { Button_OKClick(Button_OK); }); });
     connect(Button_Cancel, &QPushButton::clicked, this,
@@ -101,15 +112,117 @@ void TForm_Load::RadioGroup_TypeClick(QObject*)
     ShowHeldLoad();
     const int kind = RadioGroup_Type->ItemIndex();
     ShowImpedanceKind(kind, Label_LC, Label_LCUnit);
+    if (kind < 0 || kind > 2)
+        return;
     // On an R-L-C load the second value the dialog wrote follows the type:
-    // its inductance for RL, its capacitance for RC. A typed number stays.
+    // its inductance for RL, its capacitance for RC, its reactance for R+jX.
+    // A typed number is converted like any other.
     const WireLoad* held = HeldRlcLoad();
     if (held != nullptr && shownLC_ && Edit_LC->text() == shownLC_->text) {
-        if (kind == LoadKind::SeriesRL)
-            ShowSecondValue(kind, held->LCX);
-        else if (kind == LoadKind::SeriesRC)
-            ShowSecondValue(kind, held->C);
+        ShowHeldSecondValue(*held, kind);
+        return;
     }
+    if (kind != fieldKind_)
+        ConvertSecondValue(kind);
+}
+
+void TForm_Load::ShowHeldSecondValue(const WireLoad& held, int kind)
+{
+    fieldKind_ = kind;
+    if (kind == LoadKind::SeriesRL || kind == LoadKind::SeriesRC) {
+        ShowSecondValue(kind, kind == LoadKind::SeriesRL ? held.LCX : held.C);
+        ShowNote({});
+        return;
+    }
+    const double f = ConversionFrequency();
+    const complexd z = f > 0.0 ? LoadImpedance(held, f) : complexd{};
+    const bool series = held.Kind == LoadKind::SeriesRLC;
+    if (f > 0.0 && series && std::isfinite(z.imag())) {
+        // In series the resistance stays as it is.
+        ShowSecondValue(kind, z.imag());
+        ShowNote(QStringLiteral("Converted from the series R-L-C load at %1.").arg(FrequencyText(f)));
+        return;
+    }
+    if (f > 0.0 && std::isfinite(z.real()) && std::isfinite(z.imag())) {
+        // In parallel the resistance changes too: the note gives both.
+        ClearSecondValue(QStringLiteral("The parallel R-L-C load is %1 %2 j%3 Ohm at %4: enter R and "
+                                        "X.")
+                             .arg(FloatToText(z.real()),
+                                  z.imag() < 0.0 ? QStringLiteral("-") : QStringLiteral("+"),
+                                  FloatToText(std::abs(z.imag())), FrequencyText(f)));
+    } else {
+        ClearSecondValue(
+            QStringLiteral("Without a frequency the R-L-C load cannot be converted: enter a "
+                           "value."));
+    }
+    // The empty field still follows the type while it is not edited (OK
+    // refuses it as it is).
+    shownLC_ = ShownValue{};
+    shownLC_->text = Edit_LC->text();
+    shownLC_->unitKind = kind;
+    shownLC_->factor = ShownFactor(kind);
+}
+
+void TForm_Load::ConvertSecondValue(int kind)
+{
+    const int from = fieldKind_;
+    fieldKind_ = kind;
+    const QString text = Edit_LC->text();
+    const bool shown = shownLC_ && text == shownLC_->text;
+    // Back to the type the conversions started from: that value itself.
+    if (shown && shownLC_->converted && shownLC_->originKind == kind) {
+        ShowSecondValue(kind, shownLC_->originValue);
+        ShowNote({});
+        return;
+    }
+    double value = 0.0;
+    if (shown && shownLC_->unitKind == from && shownLC_->factor == ShownFactor(from)) {
+        value = shownLC_->value;
+    } else {
+        if (text.trimmed().isEmpty()) {
+            // Nothing to convert: the field stays empty.
+            shownLC_.reset();
+            ShowNote({});
+            return;
+        }
+        try {
+            value = SecondValueInSI(from, TextToFloat(text));
+        } catch (const ConversionError&) {
+            // Not a number in one unit is none in the other either.
+            ClearSecondValue({});
+            return;
+        }
+        if (!std::isfinite(value)) {
+            ClearSecondValue({});
+            return;
+        }
+    }
+    const int originKind = shown && shownLC_->converted ? shownLC_->originKind : from;
+    const double originValue = shown && shownLC_->converted ? shownLC_->originValue : value;
+    const KindChange change = ChangeKind(from, kind, value);
+    if (!change.value) {
+        ClearSecondValue(change.note);
+        return;
+    }
+    ShowSecondValue(kind, *change.value);
+    shownLC_->converted = true;
+    shownLC_->originKind = originKind;
+    shownLC_->originValue = originValue;
+    ShowNote(change.note);
+}
+
+void TForm_Load::ClearSecondValue(const QString& note)
+{
+    shownLC_.reset();
+    Edit_LC->clear();
+    ShowNote(note);
+}
+
+void TForm_Load::ShowNote(const QString& note)
+{
+    noteText_ = Edit_LC->text();
+    Label_Converted->setText(note);
+    Label_Converted->setVisible(!note.isEmpty());
 }
 
 void TForm_Load::ShowSecondValue(int unitKind, double value)
@@ -120,12 +233,17 @@ void TForm_Load::ShowSecondValue(int unitKind, double value)
     shown.factor = ShownFactor(unitKind);
     shown.text = FloatToText(value * shown.factor);
     Edit_LC->setText(shown.text);
+    // A long number shows its start (its sign) in the narrow field.
+    Edit_LC->setCursorPosition(0);
     shownLC_ = shown;
+    fieldKind_ = unitKind;
 }
 
 void TForm_Load::ShowLoad(const WireLoad& load)
 {
     const bool rlc = load.Kind == LoadKind::SeriesRLC || load.Kind == LoadKind::ParallelRLC;
+    // The fields are written below: nothing to convert on the way.
+    fieldKind_ = rlc ? LoadKind::SeriesRL : load.Kind;
     RadioGroup_Type->SetItemIndex(rlc ? -1 : load.Kind);
     RadioGroup_TypeClick(RadioGroup_Type);
     ShownValue r;
@@ -138,6 +256,7 @@ void TForm_Load::ShowLoad(const WireLoad& load)
     if (rlc)
         ShowImpedanceKind(unitKind, Label_LC, Label_LCUnit);
     ShowSecondValue(unitKind, load.LCX);
+    ShowNote({});
 }
 
 double TForm_Load::ResistanceValue() const
@@ -185,6 +304,8 @@ void TForm_Load::ShowHeldLoad()
 void TForm_Load::showEvent(QShowEvent* event)
 {
     ShowHeldLoad();
+    // A note of an earlier opening speaks of values no longer meant.
+    ShowNote({});
     TFormShell::showEvent(event);
 }
 

@@ -18,6 +18,15 @@
 // from: OK on a field whose text (and unit) the user left as shown stores
 // that value itself, not the 15 digits of its text, so an unchanged load
 // is stored again bit for bit.
+//
+// A change of type converts the second value to the new type with the same
+// reactance at the model's first frequency (10 pF at 6 MHz becomes
+// -2652.58 Ohm), and Label_Converted says from what and at which frequency.
+// Where the new type cannot hold that reactance (an inductance for a
+// capacitive one, a capacitance for an inductive one or for 0 Ohm), or
+// there is no frequency, the field is emptied and the note asks for a
+// value. Switching back before the field is edited shows the value the
+// conversions started from, unchanged.
 #pragma once
 
 #include "widgets/Widgets.h"
@@ -46,6 +55,9 @@ public:
     QLineEdit* Edit_LC = nullptr;
     QLabel* Label_LCUnit = nullptr;
     QLabel* Label_Held = nullptr;  // an R-L-C load of the segment, shown only
+    // while no type is chosen
+    QLabel* Label_Converted = nullptr;  // what the last change of type did to
+    // the second value, shown until that field is edited
     QPushButton* Button_OK = nullptr;
     QPushButton* Button_Cancel = nullptr;
 
@@ -54,7 +66,8 @@ public:
     // or a refusal.
     std::function<void()> BeforeAttach;
 
-    // Caption and unit of the second value by the load type.
+    // Caption and unit of the second value by the load type, and the value
+    // converted to it (see above).
     void RadioGroup_TypeClick(QObject* Sender = nullptr);
     // Refuses OK without a type, numbers that cannot be stored (naming the
     // field) and an RC load without capacitance; otherwise builds and
@@ -81,13 +94,25 @@ private:
     // A stored value as ShowLoad wrote it into a field: `unitKind` is the
     // impedance kind whose unit the text is in (0 inductance, 1
     // capacitance, 2 ohms), `factor` that unit's factor at the time.
+    // A value written by a change of type also keeps the value and kind
+    // the conversions started from.
     struct ShownValue {
         QString text;
         double value = 0.0;
         int unitKind = 2;
         double factor = 1.0;
+        bool converted = false;
+        int originKind = 0;
+        double originValue = 0.0;
     };
     void ShowSecondValue(int unitKind, double value);
+    // The second value carried from fieldKind_ to `kind`.
+    void ConvertSecondValue(int kind);
+    // The second value of an R-L-C load of the segment as `kind`.
+    void ShowHeldSecondValue(const WireLoad& held, int kind);
+    // Empties the second value; `note` says why (none: no note).
+    void ClearSecondValue(const QString& note);
+    void ShowNote(const QString& note);
     // The value of a field: the shown value while its text and unit are
     // unchanged, else the typed number in stored units.
     double ResistanceValue() const;
@@ -95,6 +120,10 @@ private:
 
     std::optional<ShownValue> shownR_;
     std::optional<ShownValue> shownLC_;
+    // The impedance kind whose unit the text of Edit_LC is in.
+    int fieldKind_ = 0;
+    // The text of Edit_LC that Label_Converted speaks of.
+    QString noteText_;
 };
 
 extern TForm_Load* Form_Load;

@@ -2,6 +2,7 @@
 
 #include "dialogs/shapes/EditDialogSupport.h"
 #include "dialogs/shapes/SourceLoadPictures.h"
+#include "model/Helpers.h"
 #include "model/ModelContainers.h"
 #include "model/Wire.h"
 #include "platform/Dialogs.h"
@@ -93,7 +94,11 @@ TForm_Source::TForm_Source(QWidget* parent)
     impedance->addWidget(Label_LC, 2, 0);
     impedance->addWidget(Edit_LC, 2, 1);
     impedance->addWidget(Label_LCUnit, 2, 2);
-    impedance->setRowStretch(3, 1);
+    Label_Converted = MakeLabel(TabSheet2, "Label_Converted", QString());
+    Label_Converted->setWordWrap(true);
+    Label_Converted->hide();
+    impedance->addWidget(Label_Converted, 3, 0, 1, 3);
+    impedance->setRowStretch(4, 1);
 
     Button_OK = MakeDialogButton(this, "Button_OK", QStringLiteral("OK"));
     Button_Cancel = MakeDialogButton(this, "Button_Cancel", QStringLiteral("Cancel"));
@@ -106,6 +111,10 @@ TForm_Source::TForm_Source(QWidget* parent)
             [this] { RunGuarded([this] { RadioGroup_SourceClick(RadioGroup_Source); }); });
     connect(RadioGroup_Load, &TRadioGroup::Click, this,
             [this] { RunGuarded([this] { RadioGroup_LoadClick(RadioGroup_Load); }); });
+    connect(Edit_LC, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text != noteText_)
+            Label_Converted->hide();
+    });
     connect(Button_OK, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { Button_OKClick(Button_OK); }); });
     connect(Button_Cancel, &QPushButton::clicked, this,
@@ -129,7 +138,45 @@ void TForm_Source::RadioGroup_SourceClick(QObject*)
 
 void TForm_Source::RadioGroup_LoadClick(QObject*)
 {
-    ShowImpedanceKind(RadioGroup_Load->ItemIndex(), Label_LC, Label_LCUnit);
+    const int kind = RadioGroup_Load->ItemIndex();
+    ShowImpedanceKind(kind, Label_LC, Label_LCUnit);
+    if (kind < 0 || kind > 2 || kind == fieldKind_)
+        return;
+    const int from = fieldKind_;
+    fieldKind_ = kind;
+    const QString text = Edit_LC->text();
+    if (text.trimmed().isEmpty()) {
+        ShowNote({});
+        return;
+    }
+    double value = 0.0;
+    try {
+        value = SecondValueInSI(from, TextToFloat(text));
+    } catch (const ConversionError&) {
+        // Not a number in one unit is none in the other either.
+        Edit_LC->clear();
+        ShowNote({});
+        return;
+    }
+    const KindChange change = std::isfinite(value) ? ChangeKind(from, kind, value) : KindChange{};
+    Edit_LC->setText(change.value ? SecondValueShown(kind, *change.value) : QString());
+    // A long number shows its start (its sign) in the narrow field.
+    Edit_LC->setCursorPosition(0);
+    ShowNote(change.note);
+}
+
+void TForm_Source::ShowNote(const QString& note)
+{
+    noteText_ = Edit_LC->text();
+    Label_Converted->setText(note);
+    Label_Converted->setVisible(!note.isEmpty());
+}
+
+void TForm_Source::showEvent(QShowEvent* event)
+{
+    // A note of an earlier opening speaks of values no longer meant.
+    ShowNote({});
+    TFormShell::showEvent(event);
 }
 
 void TForm_Source::UpdateLCUnitLabels()

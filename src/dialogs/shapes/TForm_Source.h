@@ -8,6 +8,11 @@
 // ends; its fields, choices, caption and active tab stay between openings.
 // The opener sets the caption ("Add Source" or "Modify") and, for Modify,
 // fills the fields from the record on the segment.
+//
+// A change of the impedance type converts the second value to the new type
+// with the same reactance at the model's first frequency, or empties it
+// where the new type cannot hold that reactance; Label_Converted says which
+// (as in the load dialog, TForm_Load.h).
 #pragma once
 
 #include "widgets/Widgets.h"
@@ -42,6 +47,8 @@ public:
     QLabel* Label_LC = nullptr;
     QLineEdit* Edit_LC = nullptr;
     QLabel* Label_LCUnit = nullptr;
+    QLabel* Label_Converted = nullptr;  // what the last change of type did to
+    // the second value, shown until that field is edited or the dialog opens
     QPushButton* Button_OK = nullptr;
     QPushButton* Button_Cancel = nullptr;
 
@@ -58,7 +65,8 @@ public:
     // Voltage: " Voltage (Vs) ", "Amplitude [V]", picture 0; current:
     // " Current (Is) ", "Amplitude [A]", picture 1.
     void RadioGroup_SourceClick(QObject* Sender = nullptr);
-    // Caption and unit of the second impedance value by the impedance kind.
+    // Caption and unit of the second impedance value by the impedance kind,
+    // and the value converted to it.
     void RadioGroup_LoadClick(QObject* Sender = nullptr);
     // Checks in order (an RC impedance needs a capacitance, a current source
     // a non-zero impedance, the amplitude must not be 0), each refusal with
@@ -71,8 +79,17 @@ public:
     // Rewrites the unit of the second value after a change of units.
     void UpdateLCUnitLabels();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void ShowNote(const QString& note);
+
     int imageIndex_ = 0;
+    // The impedance kind whose unit the text of Edit_LC is in.
+    int fieldKind_ = 0;
+    // The text of Edit_LC that Label_Converted speaks of.
+    QString noteText_;
 };
 
 extern TForm_Source* Form_Source;

@@ -12,8 +12,10 @@
 
 #include <QLabel>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -66,6 +68,7 @@ const SourceCase kSourceCases[] = {
     {"RC with C 0 and amplitude 0 names only the capacitance",
      [](TForm_Source& f) {
          Choose(f.RadioGroup_Load, 1);
+         Type(f.Edit_LC, "0");
          Type(f.Edit_Amplitude, "0");
      },
      "Enter a non-zero value for the Capacitance of internal impedance Zs.", "TabSheet2"},
@@ -377,8 +380,9 @@ TEST_F(LoadDialog, ShownValueIsKeptOnlyForItsOwnTextAndUnit)
              f.UpdateLCUnitLabels();
          },
          0, 0.333333333333333e-9, false},
-        {"type switched to RC", [](TForm_Load& f) { Choose(f.RadioGroup_Type, 1); }, 1,
-         0.333333333333333e-12, false},
+        // The reactance of 1/3 uH at the model's 300 MHz.
+        {"type switched to R+jX", [](TForm_Load& f) { Choose(f.RadioGroup_Type, 2); }, 2,
+         628.3185307179585, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -403,6 +407,273 @@ TEST_F(LoadDialog, ShownValueIsKeptOnlyForItsOwnTextAndUnit)
         } else {
             EXPECT_DOUBLE_EQ(load->LCX, c.stored);
         }
+    }
+}
+
+// ---- A change of the impedance type converts the second value ----
+
+// The model at 6 MHz, shown in MHz.
+class KindChangeTest : public SegmentDialogTest {
+protected:
+    KindChangeTest()
+    {
+        AppSettings.Frequencies = {6e6, 7e6};
+        AppSettings.FrequencyCount = 2;
+        AppSettings.FrequencyUnitFactor = 1e-6;
+        std::strcpy(AppSettings.FrequencyUnitText, "MHz");
+    }
+};
+
+constexpr double kRefused = std::numeric_limits<double>::quiet_NaN();
+
+struct KindChangeCase {
+    const char* name;
+    int from;
+    const char* typed;
+    int to;
+    const char* shown;    // the second value's text afterwards
+    const char* note;     // the note under it ("": none shown)
+    double stored;        // what OK stores then, kRefused: OK refuses
+    const char* refusal;  // the refusal's text
+    bool noFrequency = false;
+};
+
+const KindChangeCase kKindChangeCases[] = {
+    {"10 pF to R+jX", 1, "10", 2, "-2652.58238486492", "Converted from 10 pF at 6 MHz.",
+     -2652.5823848649225, ""},
+    {"1 uH to R+jX", 0, "1", 2, "37.6991118430775", "Converted from 1 uH at 6 MHz.",
+     37.69911184307752, ""},
+    {"positive reactance to RL", 2, "100", 0, "2.65258238486492", "Converted from 100 Ohm at 6 MHz.",
+     2.652582384864922e-6, ""},
+    {"negative reactance to RC", 2, "-100", 1, "265.258238486492", "Converted from -100 Ohm at 6 MHz.",
+     265.25823848649225e-12, ""},
+    {"0 Ohm to RL", 2, "0", 0, "0", "Converted from 0 Ohm at 6 MHz.", 0.0, ""},
+    {"positive reactance to RC", 2, "100", 1, "",
+     "100 Ohm has no capacitance equivalent at 6 MHz: enter a value.", kRefused,
+     "Invalid Capacitance."},
+    {"0 Ohm to RC", 2, "0", 1, "", "0 Ohm has no capacitance equivalent at 6 MHz: enter a value.",
+     kRefused, "Invalid Capacitance."},
+    {"negative reactance to RL", 2, "-100", 0, "",
+     "-100 Ohm has no inductance equivalent at 6 MHz: enter a value.", kRefused,
+     "Invalid Inductance."},
+    {"1 uH to RC", 0, "1", 1, "", "1 uH has no capacitance equivalent at 6 MHz: enter a value.",
+     kRefused, "Invalid Capacitance."},
+    {"10 pF to RL", 1, "10", 0, "", "10 pF has no inductance equivalent at 6 MHz: enter a value.",
+     kRefused, "Invalid Inductance."},
+    {"0 pF to R+jX", 1, "0", 2, "", "0 pF has no reactance equivalent at 6 MHz: enter a value.",
+     kRefused, "Invalid Reactance."},
+    {"no number", 1, "1O", 2, "", "", kRefused, "Invalid Reactance."},
+    {"empty field", 0, "", 2, "", "", kRefused, "Invalid Reactance."},
+    {"no frequency", 0, "1", 2, "", "Without a frequency 1 uH cannot be converted: enter a value.",
+     kRefused, "Invalid Reactance.", true},
+};
+
+// The controls both dialogs share for the impedance.
+struct ImpedanceControls {
+    TRadioGroup* type;
+    QLineEdit* value;
+    QLabel* note;
+};
+
+// Chooses `from`, types the value, chooses `to` and checks the field, the
+// note and what OK does; `stored` reads the second value of the record.
+void CheckKindChange(const KindChangeCase& c, QDialog& f, const ImpedanceControls& controls,
+                     const std::function<const double*()>& stored,
+                     const std::function<QStringList()>& errors)
+{
+    if (c.noFrequency)
+        AppSettings.FrequencyCount = 0;
+    // An empty field has nothing to convert on the way to `from`.
+    controls.value->clear();
+    Choose(controls.type, c.from);
+    EXPECT_EQ(controls.value->text(), "");
+    Type(controls.value, QString::fromUtf8(c.typed));
+    Choose(controls.type, c.to);
+    EXPECT_EQ(controls.value->text().toStdString(), c.shown);
+    // A long value shows its start, its sign, in the narrow field.
+    EXPECT_EQ(controls.value->cursorPosition(), 0);
+    EXPECT_EQ(controls.note->text().toStdString(), std::string(c.note));
+    EXPECT_EQ(controls.note->isHidden(), std::string(c.note).empty());
+    const bool accepted = ClickOK(f);
+    EXPECT_EQ(accepted, !std::isnan(c.stored));
+    if (accepted) {
+        ASSERT_NE(stored(), nullptr);
+        // The source dialog reads the 15 digits it shows.
+        EXPECT_NEAR(*stored(), c.stored, std::abs(c.stored) * 1e-14);
+    } else {
+        EXPECT_EQ(stored(), nullptr);
+        EXPECT_EQ(errors(), QStringList{QString::fromUtf8(c.refusal)});
+    }
+}
+
+class LoadKindChange : public KindChangeTest,
+                       public ::testing::WithParamInterface<KindChangeCase> {};
+
+TEST_P(LoadKindChange, ConvertsAtTheFirstFrequencyOrEmptiesTheField)
+{
+    TForm_Load f;
+    CheckKindChange(
+        GetParam(), f, {f.RadioGroup_Type, f.Edit_LC, f.Label_Converted},
+        [this]() -> const double* {
+            const WireLoad* load = wire.FindLoad(2);
+            return load != nullptr && load->Kind == GetParam().to ? &load->LCX : nullptr;
+        },
+        [this] { return ErrorTexts(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadKindChange, ::testing::ValuesIn(kKindChangeCases),
+                         [](const auto& info) { return testsupport::TestNamePart(info.param.name); });
+
+class SourceKindChange : public KindChangeTest,
+                         public ::testing::WithParamInterface<KindChangeCase> {};
+
+TEST_P(SourceKindChange, ConvertsAtTheFirstFrequencyOrEmptiesTheField)
+{
+    TForm_Source f;
+    f.PageControl1->setCurrentWidget(f.TabSheet2);
+    CheckKindChange(
+        GetParam(), f, {f.RadioGroup_Load, f.Edit_LC, f.Label_Converted},
+        [this]() -> const double* {
+            const WireSource* source = wire.FindSource(2);
+            return source != nullptr && source->ImpedanceKind == GetParam().to ? &source->LCX
+                                                                                : nullptr;
+        },
+        [this] { return ErrorTexts(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SourceKindChange, ::testing::ValuesIn(kKindChangeCases),
+                         [](const auto& info) { return testsupport::TestNamePart(info.param.name); });
+
+class LoadKindChangeValues : public KindChangeTest {};
+
+// Switching back before the field is edited shows the value the conversions
+// started from, and OK stores it bit for bit; an edit starts anew.
+TEST_F(LoadKindChangeValues, SwitchingBackKeepsTheValueItself)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TForm_Load&)> start;
+        int via;
+        std::function<void(TForm_Load&)> between;
+        int back;
+        const char* shown;
+        double stored;
+        bool exact;
+    };
+    const auto showHeld = [](TForm_Load& f) {
+        WireLoad held;
+        held.Kind = LoadKind::SeriesRL;
+        held.LCX = 1e-6 / 3;
+        f.ShowLoad(held);
+    };
+    const auto typeRC = [](TForm_Load& f) {
+        Choose(f.RadioGroup_Type, 1);
+        Type(f.Edit_LC, "10");
+    };
+    const Case cases[] = {
+        {"shown inductance", showHeld, 2, [](TForm_Load&) {}, 0, "0.333333333333333", 1e-6 / 3,
+         true},
+        {"typed capacitance", typeRC, 2, [](TForm_Load&) {}, 1, "10", 10 / 1e12, true},
+        {"reactance edited", typeRC, 2, [](TForm_Load& f) { Type(f.Edit_LC, "-5000"); }, 1,
+         "5.30516476972984", 5.305164769729845e-12, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wire.ClearLoads();
+        TForm_Load f;
+        c.start(f);
+        Choose(f.RadioGroup_Type, c.via);
+        c.between(f);
+        Choose(f.RadioGroup_Type, c.back);
+        EXPECT_EQ(f.Edit_LC->text().toStdString(), c.shown);
+        ASSERT_TRUE(ClickOK(f));
+        const WireLoad* load = wire.FindLoad(2);
+        ASSERT_NE(load, nullptr);
+        EXPECT_EQ(load->Kind, c.back);
+        if (c.exact) {
+            EXPECT_EQ(load->LCX, c.stored);
+        } else {
+            EXPECT_DOUBLE_EQ(load->LCX, c.stored);
+        }
+    }
+}
+
+// A converted value shown untouched is stored as converted, not as the 15
+// digits of its text; the note goes once the field is edited or the dialog
+// opens again.
+TEST_F(LoadKindChangeValues, ConvertedValueIsStoredAndItsNoteLastsUntilAnEdit)
+{
+    TForm_Load f;
+    f.show();
+    Choose(f.RadioGroup_Type, 1);
+    Type(f.Edit_LC, "10");
+    Choose(f.RadioGroup_Type, 2);
+    EXPECT_TRUE(f.Label_Converted->isVisible());
+    ASSERT_TRUE(ClickOK(f));
+    EXPECT_EQ(wire.FindLoad(2)->LCX, -0.5 / (std::numbers::pi * 6e6 * 1e-11));
+    EXPECT_NE(wire.FindLoad(2)->LCX, TextToFloat(f.Edit_LC->text()));
+
+    f.show();
+    EXPECT_FALSE(f.Label_Converted->isVisible());
+    Choose(f.RadioGroup_Type, 0);  // no inductance for -2652 Ohm
+    EXPECT_TRUE(f.Label_Converted->isVisible());
+    Type(f.Edit_LC, "2");
+    EXPECT_FALSE(f.Label_Converted->isVisible());
+}
+
+// An R-L-C load opened for Modify: R+jX shows its reactance at the first
+// frequency when in series (R stays R); in parallel R and X both differ from
+// its elements, so the field is emptied and the note gives both. RL then
+// shows its inductance again.
+TEST_F(LoadKindChangeValues, RlcLoadToReactance)
+{
+    struct Case {
+        std::int32_t kind;
+        const char* shown;
+        const char* note;
+        double stored;
+    };
+    const Case cases[] = {
+        {LoadKind::SeriesRLC, "-238.686941804103",
+         "Converted from the series R-L-C load at 6 MHz.", -238.68694180410253},
+        {LoadKind::ParallelRLC, "",
+         "The parallel R-L-C load is 1.99995442387367 + j0.00954726010363982 Ohm at 6 MHz: enter "
+         "R and X.",
+         kRefused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        dialogs.shown.clear();
+        auto held = std::make_unique<WireLoad>();
+        held->Kind = c.kind;
+        held->R = 2;
+        held->LCX = 5.8e-6;
+        held->C = 58e-12;
+        wire.SetLoad(std::move(held), 2);
+        TForm_Load f;
+        f.ShowLoad(*wire.FindLoad(2));
+        f.show();
+        Choose(f.RadioGroup_Type, 2);
+        EXPECT_EQ(f.Edit_LC->text().toStdString(), c.shown);
+        EXPECT_EQ(f.Label_Converted->text().toStdString(), c.note);
+        EXPECT_TRUE(f.Label_Converted->isVisible());
+        Choose(f.RadioGroup_Type, 0);
+        EXPECT_EQ(f.Edit_LC->text(), "5.8");
+        EXPECT_FALSE(f.Label_Converted->isVisible());
+        Choose(f.RadioGroup_Type, 2);
+        const bool accepted = ClickOK(f);
+        EXPECT_EQ(accepted, !std::isnan(c.stored));
+        const WireLoad* load = wire.FindLoad(2);
+        ASSERT_NE(load, nullptr);
+        if (accepted) {
+            EXPECT_EQ(load->Kind, LoadKind::ResistanceReactance);
+            EXPECT_EQ(load->R, 2.0);
+            EXPECT_DOUBLE_EQ(load->LCX, c.stored);
+        } else {
+            EXPECT_EQ(load->Kind, c.kind);
+            EXPECT_EQ(ErrorTexts(), QStringList{"Invalid Reactance."});
+        }
+        wire.ClearLoads();
     }
 }
 

@@ -167,10 +167,7 @@ TEST(PatternCutRecord, BrokenNumbersAreRefused)
         {"ZeroInputPower", 3, 0.125, [](PatternCutRecord& r) { r.InputPower = 0.0; }, true},
         {"NegativeInputPower", 3, 0.125, [](PatternCutRecord& r) { r.InputPower = -100.0; }, true},
         {"TinyPositiveFigures", 3, 1e-300,
-         [](PatternCutRecord& r) {
-             r.Frequency = r.EpsR = r.MuR = r.InputPower = 1e-300;
-         },
-         false},
+         [](PatternCutRecord& r) { r.Frequency = r.EpsR = r.MuR = r.InputPower = 1e-300; }, false},
         // A sample's power, re^2 + im^2, must be a finite number.
         {"SampleOf1e300", 3, 0.125,
          [](PatternCutRecord& r) {

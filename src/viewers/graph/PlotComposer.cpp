@@ -740,10 +740,10 @@ void Composer::NearFieldSweep()
     const TitleUnit length = LengthTitleUnit(PlotLengthUnit);
     // Lengths against the largest length of the point, angles (Degrees)
     // against a turn.
-    const double lengths =
-        system == 0   ? LargestOf({PlotCoordinate1, PlotCoordinate2, PlotCoordinate3})
-        : system == 1 ? LargestOf({PlotCoordinate1, PlotCoordinate3})
-                      : std::fabs(PlotCoordinate1);
+    const double lengths = system == 0
+                               ? LargestOf({PlotCoordinate1, PlotCoordinate2, PlotCoordinate3})
+                           : system == 1 ? LargestOf({PlotCoordinate1, PlotCoordinate3})
+                                         : std::fabs(PlotCoordinate1);
     const double p1 = Denoised(PlotCoordinate1, lengths);
     const double p2 = system == 0 ? Denoised(PlotCoordinate2, lengths) : PlotCoordinate2;
     const double p3 = system != 2 ? Denoised(PlotCoordinate3, lengths) : PlotCoordinate3;

@@ -309,9 +309,9 @@ void TForm_Preferences::Button_OKClick()
     // than the levels the plot can show.
     const double depth = std::fabs(*depthEntry);
     if (!(depth <= kLargestDbDepth)) {
-        platform::MessageDlg(QStringLiteral("dB Depth must lie between -%1 and %1.")
-                                 .arg(kLargestDbDepth),
-                             platform::MessageKind::Error, platform::MessageButtons::Ok);
+        platform::MessageDlg(
+            QStringLiteral("dB Depth must lie between -%1 and %1.").arg(kLargestDbDepth),
+            platform::MessageKind::Error, platform::MessageButtons::Ok);
         PageControl_Preferences->setCurrentWidget(TabSheet_Options);
         Edit_MindB->setFocus();
         return;

@@ -189,8 +189,7 @@ const BrokenFile kBrokenFiles[] = {
      }},
     {"CutFrequencyOfMinus1e300",
      [] {
-         return PlotFile(8,
-                         Cut(37, 10 * kDeg, [](PatternCutRecord& r) { r.Frequency = -1e300; }));
+         return PlotFile(8, Cut(37, 10 * kDeg, [](PatternCutRecord& r) { r.Frequency = -1e300; }));
      }},
     {"CutZeroPermittivity",
      [] { return PlotFile(8, Cut(37, 10 * kDeg, [](PatternCutRecord& r) { r.EpsR = 0.0; })); }},

@@ -44,7 +44,8 @@ const char* const kLoadFailure =
 const char* const kNotFinite = "Can't open file. The plot file holds a number that is not finite.";
 const char* const kTooLarge = "Can't open file. The plot file holds a value too large to show.";
 const char* const kFrequency = "Can't open file. The plot's frequency is not positive.";
-const char* const kMedium = "Can't open file. The plot's permittivity or permeability is not positive.";
+const char* const kMedium =
+    "Can't open file. The plot's permittivity or permeability is not positive.";
 
 // What a broken file changes in the writers' input: the settings before the
 // head, the values of every record, and bytes added behind the last record.

@@ -224,11 +224,9 @@ TEST_F(Settings, ShortAndOutOfRangeFilesKeepTheStartValues)
              EXPECT_EQ(f.View.FrequencyFraction, 0.0f);
              EXPECT_EQ(f.View.DBDepth, 30.0);
          }},
-        {"a depth past the deepest one",
-         [](std::string& b) { Put<double>(b, 166, -1e308); },
+        {"a depth past the deepest one", [](std::string& b) { Put<double>(b, 166, -1e308); },
          [](const TForm_Plot& f) { EXPECT_EQ(f.View.DBDepth, 50.0); }},
-        {"the deepest depth",
-         [](std::string& b) { Put<double>(b, 166, 1000.0); },
+        {"the deepest depth", [](std::string& b) { Put<double>(b, 166, 1000.0); },
          [](const TForm_Plot& f) { EXPECT_EQ(f.View.DBDepth, 1000.0); }},
         {"another tag and version are read alike",
          [](std::string& b) {

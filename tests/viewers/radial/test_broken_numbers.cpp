@@ -78,8 +78,7 @@ const BrokenFile kBrokenFiles[] = {
     {"FrequencyOfMinus1e300",
      [] { return OneSliceWith([](SliceData& d) { d.PlotFrequency = -1e300; }); }},
     {"ZeroPermittivity", [] { return OneSliceWith([](SliceData& d) { d.PlotEpsR = 0.0; }); }},
-    {"NegativePermeability",
-     [] { return OneSliceWith([](SliceData& d) { d.PlotMuR = -1.0; }); }},
+    {"NegativePermeability", [] { return OneSliceWith([](SliceData& d) { d.PlotMuR = -1.0; }); }},
     {"SampleOf1e300",
      [] { return OneSliceWith([](SliceData& d) {
               d.EthetaValues1.Set({1e300, 0.0}, 9, 0);
@@ -122,8 +121,7 @@ const BrokenFile kBrokenFiles[] = {
     {"StartAndStepOf1e308",
      [] { return DataFileBytes("radial_nan_coordinate_to_int.huge_step.plr"); }},
     {"NanDistance", [] { return DataFileBytes("radial_nan_coordinate_to_int.nan_distance.plr"); }},
-    {"SampleOf1e200",
-     [] { return DataFileBytes("radial_nan_coordinate_to_int.huge_sample.plr"); }},
+    {"SampleOf1e200", [] { return DataFileBytes("radial_nan_coordinate_to_int.huge_sample.plr"); }},
 };
 
 class BrokenNumbers : public RadialTest, public ::testing::WithParamInterface<BrokenFile> {};

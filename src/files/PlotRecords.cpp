@@ -62,6 +62,24 @@ bool AtPlotEnd(platform::BinaryReader& in)
     return end == here;
 }
 
+bool AllPositive(std::span<const double> values)
+{
+    for (const double v : values)
+        if (!(v > 0.0) || !std::isfinite(v))
+            return false;
+    return true;
+}
+
+bool SquaresWithin(std::span<const complexd> values, double limit)
+{
+    for (const complexd& v : values) {
+        const double power = v.real() * v.real() + v.imag() * v.imag();
+        if (!(power <= limit))
+            return false;
+    }
+    return true;
+}
+
 void RequireFinite(std::initializer_list<double> values)
 {
     if (!AllFinite(std::span<const double>(values.begin(), values.size())))
@@ -78,6 +96,41 @@ void RequirePlotEnd(platform::BinaryReader& in)
 {
     if (!AtPlotEnd(in))
         throw PlotRecordError("the plot file holds more than its counts say");
+}
+
+void RequirePositiveSteps(std::initializer_list<double> steps)
+{
+    if (!AllPositive(std::span<const double>(steps.begin(), steps.size())))
+        throw PlotRecordError("the plot's step is not positive");
+}
+
+void RequirePositiveFrequencies(std::span<const double> frequencies)
+{
+    if (!AllPositive(frequencies))
+        throw PlotRecordError("the plot's frequency is not positive");
+}
+
+void RequirePositiveMedium(double epsR, double muR)
+{
+    const double medium[] = {epsR, muR};
+    if (!AllPositive(medium))
+        throw PlotRecordError("the plot's permittivity or permeability is not positive");
+}
+
+void RequirePositiveInputPower(double inputPowerOrAmplitude)
+{
+    if (!AllPositive(std::span<const double>(&inputPowerOrAmplitude, 1)))
+        throw PlotRecordError("the plot's input power is not positive");
+}
+
+void RequireFiniteSquares(const PlotMatrix<complexd>& m)
+{
+    for (std::uint16_t r = 0; r < m.Rows(); ++r)
+        for (std::uint16_t c = 0; c < m.Columns(); ++c) {
+            const complexd v = m.Get(r, c);
+            if (!SquaresWithin(std::span<const complexd>(&v, 1)))
+                throw PlotRecordError("the plot file holds a sample too large for its quantities");
+        }
 }
 namespace {
 
@@ -133,6 +186,12 @@ PatternCutRecord ReadPatternCut(platform::BinaryReader& in)
     RequireWithinOneTurn(r.AngleStep, n);
     RequireFinite(r.EphiValues);
     RequireFinite(r.EthetaValues);
+    RequirePositiveSteps({r.AngleStep});
+    RequirePositiveFrequencies(std::span<const double>(&r.Frequency, 1));
+    RequirePositiveMedium(r.EpsR, r.MuR);
+    RequirePositiveInputPower(r.InputPower);
+    RequireFiniteSquares(r.EphiValues);
+    RequireFiniteSquares(r.EthetaValues);
     return r;
 }
 

@@ -15,7 +15,10 @@
 // value in any f64 field or sample, or an angle run that covers more than one
 // turn. A whole plot file ends with its body: a caller that has read the body
 // calls RequirePlotEnd, so bytes behind it (a count too small for the
-// samples that follow) are refused too. Writers throw
+// samples that follow) are refused too, and so are numbers that are finite
+// but that the record's quantities cannot use: a step, frequency, permittivity,
+// permeability or input power (incident amplitude) of 0 or below, and a
+// sample whose power (re^2 + im^2) is not finite. Writers throw
 // platform::BinaryWriteError; they set the holders' origins to 0 before they
 // read the elements.
 #pragma once
@@ -27,6 +30,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -55,6 +59,13 @@ bool WithinOneTurn(double step, std::uint64_t count);
 // True when no byte is left behind the reader's position (also when the
 // stream cannot tell).
 bool AtPlotEnd(platform::BinaryReader& in);
+// True when every value is a finite number above 0 (steps, frequencies,
+// permittivities, input powers: velmor writes none of them 0 or below).
+bool AllPositive(std::span<const double> values);
+// True when the power of every sample, re^2 + im^2, is a number no larger
+// than `limit` (the largest double by default: the square is finite).
+bool SquaresWithin(std::span<const complexd> values,
+                   double limit = std::numeric_limits<double>::max());
 
 // The same checks, throwing PlotRecordError.
 void RequireFinite(std::initializer_list<double> values);
@@ -62,6 +73,14 @@ template <typename T>
 void RequireFinite(const PlotMatrix<T>& m);
 void RequireWithinOneTurn(double step, std::uint16_t count);
 void RequirePlotEnd(platform::BinaryReader& in);
+// What each record's quantities need: angle and grid steps, frequencies, the
+// medium's permittivity and permeability, and the input power (or incident
+// field amplitude) above 0, and samples whose power is a finite number.
+void RequirePositiveSteps(std::initializer_list<double> steps);
+void RequirePositiveFrequencies(std::span<const double> frequencies);
+void RequirePositiveMedium(double epsR, double muR);
+void RequirePositiveInputPower(double inputPowerOrAmplitude);
+void RequireFiniteSquares(const PlotMatrix<complexd>& m);
 
 // Resizes `m` to `rows` x 1 with origins 0; throws PlotRecordError when the
 // block cannot be allocated.

@@ -436,44 +436,6 @@ std::uint16_t WireList::Batch::Append(std::unique_ptr<Wire> wire)
     return n;
 }
 
-void WireList::ReplaceWire(Wire* wire, std::vector<std::unique_ptr<Wire>> pieces)
-{
-    Wire* previous = nullptr;
-    Wire* w = head_;
-    while (w && w != wire) {
-        previous = w;
-        w = w->Next;
-    }
-    if (!w || pieces.empty())
-        return;
-    std::size_t total = total_ - w->N;
-    for (const auto& p : pieces)
-        total += p->N;
-    if (total > 65535)
-        throw std::length_error("too many segments");
-
-    Wire* const after = w->Next;
-    Wire* last = previous;
-    for (auto& p : pieces) {
-        Wire* raw = p.release();
-        raw->Next = nullptr;
-        if (last)
-            last->Next = raw;
-        else
-            head_ = raw;
-        last = raw;
-    }
-    last->Next = after;
-    if (tail_ == w)
-        tail_ = last;
-    total_ = static_cast<std::uint16_t>(total);
-    if (CurrentWire == w)
-        CurrentWire = nullptr;
-    w->ClearLoads();
-    w->ClearSources();
-    delete w;
-}
-
 void WireList::ReplaceWires(std::vector<Replacement> replacements)
 {
     std::unordered_map<const Wire*, std::size_t> indexOf;

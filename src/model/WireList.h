@@ -82,15 +82,12 @@ public:
     // or `oldCount` is more than the total holds.
     void ExchangeSegmentCount(std::uint16_t oldCount, std::uint16_t newCount);
 
-    // Puts `pieces` (in their order) in the place of `wire` in the list and
-    // destroys `wire` with its loads and sources; the total follows. Nothing
-    // happens when `wire` is not in the list or `pieces` is empty. Throws
+    // Replaces several wires in one walk over the list: each wire of the list
+    // that `replacements` names (once) gives way to its pieces (in their
+    // order) and is destroyed with its loads and sources; the total follows.
+    // A wire named with no pieces, or not in the list, stays. Throws
     // std::length_error, changing nothing, when the total would pass 65,535.
     // The junctions are left alone: the caller rebuilds them.
-    void ReplaceWire(Wire* wire, std::vector<std::unique_ptr<Wire>> pieces);
-    // The same for several wires in one walk over the list: each wire of the
-    // list that `replacements` names (once) gives way to its pieces. Throws
-    // std::length_error, changing nothing, when the total would pass 65,535.
     using Replacement = std::pair<Wire*, std::vector<std::unique_ptr<Wire>>>;
     void ReplaceWires(std::vector<Replacement> replacements);
 

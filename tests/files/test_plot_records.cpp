@@ -154,7 +154,36 @@ TEST(PatternCutRecord, BrokenNumbersAreRefused)
         {"38SamplesAt10Degrees", 38, 10 * kDeg, none, true},
         // A whole turn, both ends included, is the largest cut.
         {"37SamplesAt10Degrees", 37, 10 * kDeg, none, false},
-        {"37SamplesAtMinus10Degrees", 37, -10 * kDeg, none, false},
+        // Steps, frequencies, the medium and the input power (or incident
+        // amplitude) are above 0 in every record the main program writes.
+        {"37SamplesAtMinus10Degrees", 37, -10 * kDeg, none, true},
+        {"ZeroStep", 3, 0.0, none, true},
+        {"ZeroStepOneSample", 1, 0.0, none, true},
+        {"FrequencyOfMinus1e300", 3, 0.125, [](PatternCutRecord& r) { r.Frequency = -1e300; },
+         true},
+        {"ZeroFrequency", 3, 0.125, [](PatternCutRecord& r) { r.Frequency = 0.0; }, true},
+        {"ZeroPermittivity", 3, 0.125, [](PatternCutRecord& r) { r.EpsR = 0.0; }, true},
+        {"NegativePermeability", 3, 0.125, [](PatternCutRecord& r) { r.MuR = -1.5; }, true},
+        {"ZeroInputPower", 3, 0.125, [](PatternCutRecord& r) { r.InputPower = 0.0; }, true},
+        {"NegativeInputPower", 3, 0.125, [](PatternCutRecord& r) { r.InputPower = -100.0; }, true},
+        {"TinyPositiveFigures", 3, 1e-300,
+         [](PatternCutRecord& r) { r.Frequency = r.EpsR = r.MuR = r.InputPower = 1e-300; }, false},
+        // A sample's power, re^2 + im^2, must be a finite number.
+        {"SampleOf1e300", 3, 0.125,
+         [](PatternCutRecord& r) {
+             r.EthetaValues.Set({1e300, 0.0}, 1, 0);
+         },
+         true},
+        {"SampleWhosePowerOverflows", 3, 0.125,
+         [](PatternCutRecord& r) {
+             r.EphiValues.Set({1e154, 1e154}, 1, 0);
+         },
+         true},
+        {"SampleOf1e150", 3, 0.125,
+         [](PatternCutRecord& r) {
+             r.EphiValues.Set({1e150, -1e150}, 2, 0);
+         },
+         false},
         {"73SamplesAt5Degrees", 73, 5 * kDeg, none, false},
         {"OneSampleOfAFullTurnStep", 1, 360 * kDeg, none, false},
     };

@@ -6,10 +6,28 @@
 #include <climits>
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
+
+// The trace text of an array's index ranges: `prefix` then "[lo..hi]" for each
+// range. Built by appending only: a temporary prefixed with `"[" + ...` trips
+// GCC's -Wrestrict false positive inside std::string at -O3.
+std::string RangesText(const char* prefix, std::initializer_list<std::pair<long, long>> ranges)
+{
+    std::string text = prefix;
+    for (const auto& [lo, hi] : ranges) {
+        text += '[';
+        text += std::to_string(lo);
+        text += "..";
+        text += std::to_string(hi);
+        text += ']';
+    }
+    return text;
+}
 
 // ---------------------------------------------------------------------------
 // Vectors
@@ -29,7 +47,7 @@ template <class T, class Alloc, class Free>
 void CheckVector(Alloc alloc, Free release, T (*valueOf)(long))
 {
     for (const Range& r : kVectorRanges) {
-        SCOPED_TRACE(std::to_string(r.lo) + ".." + std::to_string(r.hi));
+        SCOPED_TRACE(RangesText("", {{r.lo, r.hi}}));
         T* v = alloc(r.lo, r.hi);
         ASSERT_NE(v, nullptr);
         for (long i = r.lo; i <= r.hi; ++i)
@@ -74,8 +92,7 @@ template <class T, class Alloc, class Free>
 void CheckMatrix(Alloc alloc, Free release)
 {
     for (const MatrixCase& c : kMatrixCases) {
-        SCOPED_TRACE("[" + std::to_string(c.rl) + ".." + std::to_string(c.rh) + "][" +
-                     std::to_string(c.cl) + ".." + std::to_string(c.ch) + "]");
+        SCOPED_TRACE(RangesText("", {{c.rl, c.rh}, {c.cl, c.ch}}));
         T** m = alloc(c.rl, c.rh, c.cl, c.ch);
         ASSERT_NE(m, nullptr);
         const long ncol = c.ch - c.cl + 1;
@@ -130,9 +147,7 @@ template <class T, class Alloc, class Free>
 void CheckTensor(Alloc alloc, Free release)
 {
     for (const TensorCase& c : kTensorCases) {
-        SCOPED_TRACE("[" + std::to_string(c.rl) + ".." + std::to_string(c.rh) + "][" +
-                     std::to_string(c.cl) + ".." + std::to_string(c.ch) + "][" +
-                     std::to_string(c.dl) + ".." + std::to_string(c.dh) + "]");
+        SCOPED_TRACE(RangesText("", {{c.rl, c.rh}, {c.cl, c.ch}, {c.dl, c.dh}}));
         T*** t = alloc(c.rl, c.rh, c.cl, c.ch, c.dl, c.dh);
         ASSERT_NE(t, nullptr);
         const long ncol = c.ch - c.cl + 1;
@@ -175,8 +190,7 @@ TEST(OffsetTensor, EveryKindIsOneContiguousBlockInRowColumnDepthOrder)
 TEST(OffsetArrays, SpareElementsLeadTheReleaserToEveryBlock)
 {
     for (const MatrixCase& c : kMatrixCases) {
-        SCOPED_TRACE("matrix [" + std::to_string(c.rl) + ".." + std::to_string(c.rh) + "][" +
-                     std::to_string(c.cl) + ".." + std::to_string(c.ch) + "]");
+        SCOPED_TRACE(RangesText("matrix ", {{c.rl, c.rh}, {c.cl, c.ch}}));
         double** m = AllocDoubleMatrix(c.rl, c.rh, c.cl, c.ch);
         double* data = m[c.rl - 1];
         ASSERT_NE(data, nullptr);
@@ -186,9 +200,7 @@ TEST(OffsetArrays, SpareElementsLeadTheReleaserToEveryBlock)
         FreeDoubleMatrix(m, c.rl, c.rh + 1000, c.cl, c.cl - 1000);
     }
     for (const TensorCase& c : kTensorCases) {
-        SCOPED_TRACE("tensor [" + std::to_string(c.rl) + ".." + std::to_string(c.rh) + "][" +
-                     std::to_string(c.cl) + ".." + std::to_string(c.ch) + "][" +
-                     std::to_string(c.dl) + ".." + std::to_string(c.dh) + "]");
+        SCOPED_TRACE(RangesText("tensor ", {{c.rl, c.rh}, {c.cl, c.ch}, {c.dl, c.dh}}));
         complexd*** t = AllocComplex3Tensor(c.rl, c.rh, c.cl, c.ch, c.dl, c.dh);
         complexd** columns = t[c.rl - 1];
         ASSERT_NE(columns, nullptr);

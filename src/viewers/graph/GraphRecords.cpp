@@ -86,6 +86,11 @@ NearFieldLineRecord ReadNearFieldLine(platform::BinaryReader& in)
     RequireFinite(r.Component1);
     RequireFinite(r.Component2);
     RequireFinite(r.Component3);
+    RequirePositiveSteps({r.LineStep});
+    RequirePositiveFrequencies(std::span<const double>(&r.Frequency, 1));
+    RequirePositiveMedium(r.EpsR, r.MuR);
+    for (const Matrix* m : {&r.Component1, &r.Component2, &r.Component3})
+        RequireFiniteSquares(*m);
     return r;
 }
 
@@ -112,6 +117,10 @@ FarFieldSweepRecord ReadFarFieldSweep(platform::BinaryReader& in)
     RequireFiniteX(r.XValues);
     RequireFinite(r.EphiValues);
     RequireFinite(r.EthetaValues);
+    RequirePositiveFrequencies(r.XValues);
+    RequirePositiveMedium(r.EpsR, r.MuR);
+    RequireFiniteSquares(r.EphiValues);
+    RequireFiniteSquares(r.EthetaValues);
     return r;
 }
 
@@ -141,5 +150,9 @@ NearFieldSweepRecord ReadNearFieldSweep(platform::BinaryReader& in)
     RequireFinite(r.Component1);
     RequireFinite(r.Component2);
     RequireFinite(r.Component3);
+    RequirePositiveFrequencies(r.XValues);
+    RequirePositiveMedium(r.EpsR, r.MuR);
+    for (const Matrix* m : {&r.Component1, &r.Component2, &r.Component3})
+        RequireFiniteSquares(*m);
     return r;
 }

@@ -83,7 +83,39 @@ TitleUnit LengthTitleUnit(std::int32_t index)
     return {QString::fromLatin1(kTexts[index]), kFactors[index]};
 }
 
-QString Degrees(double radians) { return FormatG(radians * kDegrees) + QStringLiteral(" deg"); }
+// ---- Rounding noise ----
+
+// The share of the plot's peak below which a value counts as 0.
+constexpr double kNoiseShare = 1e-10;
+
+// `v`, or 0 when it is rounding noise beside `scale`, the largest value of
+// its kind in the plot (a grid coordinate of 0 computed as start + k x step).
+double Denoised(double v, double scale)
+{
+    return std::fabs(v) < kNoiseShare * std::fabs(scale) ? 0.0 : v;
+}
+
+// The largest magnitude of the values.
+double LargestOf(std::initializer_list<double> values)
+{
+    double largest = 0.0;
+    for (const double v : values)
+        largest = std::max(largest, std::fabs(v));
+    return largest;
+}
+
+// 10 log10(ratio); a ratio within kNoiseShare of 1 is the rounding of a level
+// of 0 dB (a flat pattern's peak, an isotropic directivity) and reads 0.
+double Decibels(double ratio)
+{
+    return std::fabs(ratio - 1.0) < kNoiseShare ? 0.0 : 10.0 * std::log10(ratio);
+}
+
+// Angles are measured against a turn.
+QString Degrees(double radians)
+{
+    return FormatG(Denoised(radians, 2.0 * kPi) * kDegrees) + QStringLiteral(" deg");
+}
 
 QString Length(double metres, const TitleUnit& unit)
 {
@@ -96,9 +128,6 @@ int CountWithX(int rows) { return std::min(rows, static_cast<int>(XValues.size()
 int Rows(const Matrix& m) { return m.Rows(); }
 
 // ---- The composer ----
-
-// The share of the plot's peak below which a value counts as 0.
-constexpr double kNoiseShare = 1e-10;
 
 // The largest magnitude held by the holders.
 double PeakOf(std::initializer_list<const Matrix*> holders)
@@ -454,7 +483,9 @@ void Composer::PatternCut()
     const Matrix& ephi = *EphiValues;
     const Matrix& etheta = *EthetaValues;
     const int n = std::min(Rows(ephi), Rows(etheta));
-    auto xOf = [](int i) { return (PlotAngleStart + i * PlotAngleStep) * XUnitFactor; };
+    auto xOf = [](int i) {
+        return Denoised(PlotAngleStart + i * PlotAngleStep, 2.0 * kPi) * XUnitFactor;
+    };
     auto eTheta = [&](int i) { return Snap(etheta.Get(static_cast<std::uint16_t>(i), 0)); };
     auto ePhi = [&](int i) { return Snap(ephi.Get(static_cast<std::uint16_t>(i), 0)); };
     // |E-phi|² + |E-theta|² and the power density it carries.
@@ -501,12 +532,12 @@ void Composer::PatternCut()
         if (divisor == 0.0)
             return;
         auto directivity = [&](double s) { return byPower ? s * area / divisor : s / divisor; };
-        const double floor = 10.0 * std::log10(directivity(peak)) - depth;
+        const double floor = Decibels(directivity(peak)) - depth;
         for (int i = 0; i < n; ++i) {
             const double s = density(i);
             double y = directivity(s);
             if (view == 2)
-                y = s < threshold ? floor : 10.0 * std::log10(y);
+                y = s < threshold ? floor : Decibels(y);
             Add1(xOf(i), y * YUnitFactor, clBlue);
         }
         return;
@@ -516,12 +547,12 @@ void Composer::PatternCut()
         const double input = PlotInputPower;
         if (input == 0.0)
             return;
-        const double floor = 10.0 * std::log10(area * peak / input) - depth;
+        const double floor = Decibels(area * peak / input) - depth;
         for (int i = 0; i < n; ++i) {
             const double s = density(i);
             double y = s * area / input;
             if (view == 4)
-                y = s < threshold ? floor : 10.0 * std::log10(y);
+                y = s < threshold ? floor : Decibels(y);
             Add1(xOf(i), y * YUnitFactor, clBlue);
         }
         return;
@@ -536,7 +567,7 @@ void Composer::PatternCut()
         // A zero peak puts every point on the floor.
         for (int i = 0; i < n; ++i) {
             const double s = density(i);
-            const double y = s < threshold || peak == 0.0 ? -depth : 10.0 * std::log10(s / peak);
+            const double y = s < threshold || peak == 0.0 ? -depth : Decibels(s / peak);
             Add1(xOf(i), y * YUnitFactor, clBlue);
         }
         return;
@@ -570,7 +601,7 @@ void Composer::PatternCut()
     // 1 / wavelength² in the medium.
     const double k = PlotMuR * FreeSpacePermeability * PlotEpsR * FreeSpacePermittivity *
                      PlotFrequency * PlotFrequency;
-    const double floor = 10.0 * std::log10(k * PlotWaveImpedance * area * peak / (e0 * e0)) - depth;
+    const double floor = Decibels(k * PlotWaveImpedance * area * peak / (e0 * e0)) - depth;
     for (int i = 0; i < n; ++i) {
         const double p = power(i);
         double y = 0.0;
@@ -581,7 +612,7 @@ void Composer::PatternCut()
         else
             y = density(i) < threshold
                     ? floor
-                    : 10.0 * std::log10(k * PlotWaveImpedance * area * density(i) / (e0 * e0));
+                    : Decibels(k * PlotWaveImpedance * area * density(i) / (e0 * e0));
         Add1(xOf(i), y * YUnitFactor, clBlue);
     }
 }
@@ -627,8 +658,22 @@ void Composer::NearFieldLine()
     const int axis = LineAxis == 0 || LineAxis == 1 ? LineAxis : 2;
     const TitleUnit frequency = FrequencyTitleUnit(PlotFrequencyUnit);
     const TitleUnit length = LengthTitleUnit(PlotLengthUnit);
-    const double c1 = PlotCoordinate1;
-    const double c2 = PlotCoordinate2;
+    const Matrix* holders[3] = {FieldComponent1.get(), FieldComponent2.get(),
+                                FieldComponent3.get()};
+    const int rows = std::min({Rows(*holders[0]), Rows(*holders[1]), Rows(*holders[2])});
+    const double lineEnd = PlotLineStart + std::max(rows - 1, 0) * PlotLineStep;
+    // Rounding noise: lengths (positions along the line and fixed lengths)
+    // against the largest of them, angles against a turn (Degrees). The
+    // angles: the phi line of a cylindrical system, the phi and theta lines
+    // of a spherical one, and the fixed angles beside them.
+    const bool angleLine = (system == 1 && axis == 2) || (system == 2 && axis != 1);
+    const bool c1Length = system == 0 || axis != 1;
+    const bool c2Length = system == 0 || (system == 1 && axis != 0);
+    const double lengths =
+        LargestOf({angleLine ? 0.0 : PlotLineStart, angleLine ? 0.0 : lineEnd,
+                   c1Length ? PlotCoordinate1 : 0.0, c2Length ? PlotCoordinate2 : 0.0});
+    const double c1 = c1Length ? Denoised(PlotCoordinate1, lengths) : PlotCoordinate1;
+    const double c2 = c2Length ? Denoised(PlotCoordinate2, lengths) : PlotCoordinate2;
     QString where;
     if (system == 0) {
         // The fixed coordinates in the unit of the position axis.
@@ -662,11 +707,12 @@ void Composer::NearFieldLine()
                     FormatG(PlotFrequency * frequency.factor) + QLatin1Char(' ') + frequency.text +
                     QStringLiteral(" - ") + where;
 
-    const Matrix* holders[3] = {FieldComponent1.get(), FieldComponent2.get(),
-                                FieldComponent3.get()};
-    auto xOf = [](int i) { return (PlotLineStart + i * PlotLineStep) * XUnitFactor; };
+    const double scale = angleLine ? 2.0 * kPi : lengths;
+    auto xOf = [scale](int i) {
+        return Denoised(PlotLineStart + i * PlotLineStep, scale) * XUnitFactor;
+    };
     if (view == 0) {
-        const int n = std::min({Rows(*holders[0]), Rows(*holders[1]), Rows(*holders[2])});
+        const int n = rows;
         for (int i = 0; i < n; ++i) {
             const auto row = static_cast<std::uint16_t>(i);
             Add1(xOf(i),
@@ -692,9 +738,15 @@ void Composer::NearFieldSweep()
 
     const int system = (PlotKind - 16) / 2;
     const TitleUnit length = LengthTitleUnit(PlotLengthUnit);
-    const double p1 = PlotCoordinate1;
-    const double p2 = PlotCoordinate2;
-    const double p3 = PlotCoordinate3;
+    // Lengths against the largest length of the point, angles (Degrees)
+    // against a turn.
+    const double lengths = system == 0
+                               ? LargestOf({PlotCoordinate1, PlotCoordinate2, PlotCoordinate3})
+                           : system == 1 ? LargestOf({PlotCoordinate1, PlotCoordinate3})
+                                         : std::fabs(PlotCoordinate1);
+    const double p1 = Denoised(PlotCoordinate1, lengths);
+    const double p2 = system == 0 ? Denoised(PlotCoordinate2, lengths) : PlotCoordinate2;
+    const double p3 = system != 2 ? Denoised(PlotCoordinate3, lengths) : PlotCoordinate3;
     QString where;
     if (system == 0)
         where = QStringLiteral("X = ") + Length(p1, length) + QStringLiteral(", Y = ") +

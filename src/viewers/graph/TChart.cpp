@@ -50,6 +50,49 @@ bool WidenToDrawable(double& lo, double& hi)
     return true;
 }
 
+// The powers of ten of a logarithmic axis: its labels and grid lines. The
+// exponents of the first power at or above `lo` and the last at or below
+// `hi` (a rounding of log10 at an exact power is allowed for).
+int FirstDecadeAtOrAbove(double lo)
+{
+    int e = static_cast<int>(std::ceil(std::log10(lo)));
+    if (std::pow(10.0, e - 1) >= lo)
+        --e;
+    return e;
+}
+
+int LastDecadeAtOrBelow(double hi)
+{
+    int e = static_cast<int>(std::floor(std::log10(hi)));
+    if (std::pow(10.0, e + 1) <= hi)
+        ++e;
+    return e;
+}
+
+// A logarithmic axis labels only its powers of ten: a range of positive
+// values that holds fewer than two of them is widened to the powers of ten
+// around it, at least a decade apart (within the doubles). True when it was.
+bool WidenToDecades(double& lo, double& hi)
+{
+    if (!(lo > 0.0) || !(hi >= lo) || !std::isfinite(hi))
+        return false;
+    if (LastDecadeAtOrBelow(hi) - FirstDecadeAtOrAbove(lo) >= 1)
+        return false;
+    constexpr int kLargest = std::numeric_limits<double>::max_exponent10;
+    constexpr int kSmallest = std::numeric_limits<double>::min_exponent10;
+    int first = std::max(LastDecadeAtOrBelow(lo), kSmallest);
+    int last = std::min(FirstDecadeAtOrAbove(hi), kLargest);
+    if (last <= first) {
+        if (first < kLargest)
+            last = first + 1;
+        else
+            first = last - 1;
+    }
+    lo = std::pow(10.0, first);
+    hi = std::pow(10.0, last);
+    return true;
+}
+
 struct Range {
     double min = std::numeric_limits<double>::infinity();
     double max = -std::numeric_limits<double>::infinity();
@@ -356,6 +399,27 @@ void TChart::RebuildAxis(ChartAxis which)
         axis->setBase(10.0);
         axis->setLabelFormat(QStringLiteral("%g"));
         axis->setMinorTickCount(-1);
+        // A zoom inside a decade would leave the axis without a label: it
+        // stops at the decades around it, once the chart has taken the
+        // zoom's range.
+        connect(axis, &QLogValueAxis::rangeChanged, this, [this, which](qreal lo, qreal hi) {
+            double min = lo;
+            double max = hi;
+            if (!WidenToDecades(min, max))
+                return;
+            QMetaObject::invokeMethod(
+                this,
+                [this, which] {
+                    auto* log = qobject_cast<QLogValueAxis*>(At(which).axis);
+                    if (!log)
+                        return;
+                    double min = log->min();
+                    double max = log->max();
+                    if (WidenToDecades(min, max))
+                        log->setRange(min, max);
+                },
+                Qt::QueuedConnection);
+        });
         a.axis = axis;
     } else {
         // A linear axis carries its own ticks: whole multiples of a round
@@ -435,7 +499,17 @@ QStringList TChart::TickLabels(ChartAxis axis) const
 {
     if (auto* category = qobject_cast<QCategoryAxis*>(At(axis).axis))
         return category->categoriesLabels();
-    return {};
+    QStringList labels;
+    if (auto* log = qobject_cast<QLogValueAxis*>(At(axis).axis)) {
+        // The chart's own labels: every power of ten of the range, in the
+        // axis's label format.
+        if (!(log->min() > 0.0) || !(log->max() >= log->min()))
+            return labels;
+        const QByteArray format = log->labelFormat().toLatin1();
+        for (int e = FirstDecadeAtOrAbove(log->min()); e <= LastDecadeAtOrBelow(log->max()); ++e)
+            labels << QString::asprintf(format.constData(), std::pow(10.0, e));
+    }
+    return labels;
 }
 
 bool TChart::AllPositive(ChartAxis axis) const
@@ -629,6 +703,10 @@ void TChart::FitAxes()
         } else if (!a.logarithmic) {
             WidenToDrawable(r.min, r.max);
         }
+        // A logarithmic axis reaches the powers of ten around its data (its
+        // labels).
+        if (a.logarithmic)
+            WidenToDecades(r.min, r.max);
         // A linear axis ends at the data (its ticks are round); its labels
         // are made again even when the range stays.
         a.axis->setRange(r.min, r.max);

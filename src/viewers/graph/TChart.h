@@ -10,8 +10,9 @@
 // small for the chart to draw is widened around its middle to kLeastSpan,
 // or kLeastRelativeSpan of the values), with ticks at whole multiples of a
 // round step; a logarithmic one from the smallest to the largest positive
-// value. A zoom (a rectangle dragged with the left button) is undone by a
-// double-click or ResetZoom().
+// value where that range holds two powers of ten (its labels), else from the
+// power of ten below to the one above (a zoom too). A zoom (a rectangle
+// dragged with the left button) is undone by a double-click or ResetZoom().
 #pragma once
 
 #include <QChartView>
@@ -151,8 +152,8 @@ public:
     // Fits the axes to the series again after a zoom.
     void ResetZoom();
 
-    // The shown range of an axis and the tick labels of a linear one (empty
-    // for a logarithmic axis, whose labels the chart makes).
+    // The shown range of an axis and its tick labels (a logarithmic axis
+    // labels its powers of ten, two at least).
     std::pair<double, double> AxisRange(ChartAxis axis) const;
     QStringList TickLabels(ChartAxis axis) const;
     // True when every value of `axis` is positive (what a logarithmic scale

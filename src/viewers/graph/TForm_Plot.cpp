@@ -468,6 +468,9 @@ void TForm_Plot::Preferences1Click()
     f->Edit_Ylabel->setText(Chart1->AxisTitle(ChartAxis::Left));
     f->FillUnitLists();
     f->ComboBox_Scales->setCurrentIndex(ScaleMode <= 3 ? ScaleMode : -1);
+    // A stored logarithmic scale that this plot cannot use is drawn linear:
+    // the dialog says so.
+    f->UpdateScaleNote();
     f->Edit_MindB->setText(FloatToText(-DbDepth));
     f->CheckBox_Background->setChecked(GrayBackground != 0);
     f->CheckBox_ThickLine->setChecked(LineWidth >= 2);

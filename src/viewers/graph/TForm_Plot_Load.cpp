@@ -81,8 +81,10 @@ PlotFileContents ReadPlotFile(platform::BinaryReader& in)
             throw PlotRecordError("the file holds no plot kind of this viewer");
         break;
     }
-    if (c.kind == 0)
+    if (c.kind == 0) {
         RequireFinite({c.frequency});
+        RequirePositiveFrequencies(std::span<const double>(&c.frequency, 1));
+    }
     // The body ends the file: bytes behind it mean a count that the file
     // does not agree with.
     RequirePlotEnd(in);

@@ -138,8 +138,11 @@ TForm_Preferences::TForm_Preferences(TForm_Plot* plot) : TDialogForm(plot), plot
     Button_OK->setDefault(true);
     Button_Cancel = new QPushButton(QStringLiteral("Cancel"), this);
     Button_Cancel->setObjectName(QStringLiteral("Button_Cancel"));
+    Label_ScaleNote = MakeLabel(this, "Label_ScaleNote", {});
+    Label_ScaleNote->setWordWrap(true);
+    Label_ScaleNote->setVisible(false);
     auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
+    buttons->addWidget(Label_ScaleNote, 1);
     buttons->addWidget(Button_OK);
     buttons->addWidget(Button_Cancel);
     layout->addLayout(buttons);
@@ -177,6 +180,8 @@ TForm_Preferences::TForm_Preferences(TForm_Plot* plot) : TDialogForm(plot), plot
             [this] { RunGuarded([this] { ComboBox_YUnitChange(); }); });
     connect(ComboBox_YUnit->lineEdit(), &QLineEdit::textEdited, this,
             [this] { RunGuarded([this] { ComboBox_YUnitChange(); }); });
+    connect(ComboBox_Scales, &QComboBox::currentIndexChanged, this,
+            [this] { RunGuarded([this] { UpdateScaleNote(); }); });
 }
 
 TForm_Preferences::~TForm_Preferences()
@@ -225,6 +230,23 @@ void TForm_Preferences::ComboBox_YUnitChange()
 {
     if (const std::optional<CaptionRule> rule = YCaptionRule(PlotKind, PlotSubKind, PlotView))
         Edit_Ylabel->setText(rule->Caption(ShownItem(ComboBox_YUnit)));
+}
+
+void TForm_Preferences::UpdateScaleNote()
+{
+    const int scales = ComboBox_Scales->currentIndex();
+    const TChart& chart = *plot_->Chart1;
+    const bool linearX = (scales == 2 || scales == 3) && !chart.AllPositive(ChartAxis::Bottom);
+    const bool linearY = (scales == 1 || scales == 3) && !chart.AllPositive(ChartAxis::Left);
+    QString note;
+    if (linearX && linearY)
+        note = QStringLiteral("X and Y have values of zero or below: drawn linear.");
+    else if (linearX)
+        note = QStringLiteral("X has values of zero or below: drawn linear.");
+    else if (linearY)
+        note = QStringLiteral("Y has values of zero or below: drawn linear.");
+    Label_ScaleNote->setText(note);
+    Label_ScaleNote->setVisible(!note.isEmpty());
 }
 
 void TForm_Preferences::Button_FontClick()

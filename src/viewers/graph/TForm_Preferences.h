@@ -54,6 +54,9 @@ public:
     QCheckBox* CheckBox_GridY = nullptr;
     QCheckBox* CheckBox_Plot2 = nullptr;
 
+    // Beside the buttons: which axis the chosen scales draw linear because
+    // the plot has values a logarithmic scale cannot show (hidden otherwise).
+    QLabel* Label_ScaleNote = nullptr;
     QPushButton* Button_OK = nullptr;
     QPushButton* Button_Cancel = nullptr;
 
@@ -67,6 +70,9 @@ public:
     // caption as it is.
     void ComboBox_XUnitChange();
     void ComboBox_YUnitChange();
+    // Shows or hides Label_ScaleNote for the scales selected and the plot
+    // shown.
+    void UpdateScaleNote();
 
     void Button_FontClick();
     // Checks the dB depth and the marks spacing first: a bad entry is shown

@@ -76,6 +76,30 @@ void RequireSectionEnd(BinaryReader& in)
         throw PlotSectionError("The plot file holds more than its counts say.");
 }
 
+// Refuses steps, frequencies, permittivities and input powers of 0 or below:
+// the quantities divide by them or take their logarithm.
+void RequirePositiveValues(std::span<const double> values, const char* what)
+{
+    if (!AllPositive(values))
+        throw PlotSectionError(std::string("The plot's ") + what + " not positive.");
+}
+
+void RequirePositiveValues(std::initializer_list<double> values, const char* what)
+{
+    RequirePositiveValues(std::span<const double>(values.begin(), values.size()), what);
+}
+
+// The surfaces and colour ranges hold the quantities in single precision:
+// the power of a sample (re^2 + im^2), and the sum of a point's components,
+// must stay within its range.
+constexpr double kLargestSamplePower = std::numeric_limits<float>::max() / 4.0;
+
+void RequireSamplesWithinRange(const std::vector<complexd>& values)
+{
+    if (!SquaresWithin(values, kLargestSamplePower))
+        throw PlotSectionError("The plot file holds a value too large to show.");
+}
+
 void RequireNonZero(std::uint64_t count, const char* what)
 {
     if (count == 0)
@@ -232,6 +256,8 @@ void ReadFarFieldData(BinaryReader& in, PlotData& plot)
                          plot.PlotThetaStop});
     RequireGridWithinOneTurn(plot.PlotPhiStep, plot.PhiCount, "phi");
     RequireGridWithinOneTurn(plot.PlotThetaStep, plot.ThetaCount, "theta");
+    RequirePositiveValues({plot.PlotPhiStep, plot.PlotThetaStep}, "angle steps are");
+    RequirePositiveValues({plot.PlotEpsR, plot.PlotMuR}, "permittivity or permeability is");
     ReadGroundAndTail(in, plot);
 
     const std::uint64_t freqs = plot.PlotFrequencyCount;
@@ -264,6 +290,12 @@ void ReadFarFieldData(BinaryReader& in, PlotData& plot)
         RequireFiniteValues(*v);
     RequireFiniteValues(plot.EphiGrids);
     RequireFiniteValues(plot.EthetaGrids);
+    RequirePositiveValues(plot.FrequencyValues, "frequency is");
+    RequirePositiveValues(plot.InputPowerValues, plot.PlotKind == LobesKind::Scattering
+                                                     ? "incident field is"
+                                                     : "input power is");
+    RequireSamplesWithinRange(plot.EphiGrids);
+    RequireSamplesWithinRange(plot.EthetaGrids);
     RequireSectionEnd(in);
 }
 
@@ -327,6 +359,8 @@ void ReadCurrentData(BinaryReader& in, PlotData& plot)
     }
     RequireFiniteValues(plot.FrequencyValues);
     RequireFiniteValues(plot.CurrentValues);
+    RequirePositiveValues(plot.FrequencyValues, "frequency is");
+    RequireSamplesWithinRange(plot.CurrentValues);
     RequireSectionEnd(in);
 }
 
@@ -373,6 +407,8 @@ void ReadNearFieldData(BinaryReader& in, PlotData& plot)
                          plot.PlotAxis1Stop, plot.PlotAxis2Start, plot.PlotAxis2Step,
                          plot.PlotAxis2Stop, plot.PlotEpsR, plot.PlotMuR, plot.PlotOrigin[0],
                          plot.PlotOrigin[1], plot.PlotOrigin[2]});
+    RequirePositiveValues({plot.PlotAxis1Step, plot.PlotAxis2Step}, "grid steps are");
+    RequirePositiveValues({plot.PlotEpsR, plot.PlotMuR}, "permittivity or permeability is");
     ReadGroundAndTail(in, plot);
 
     const std::uint64_t freqs = plot.PlotFrequencyCount;
@@ -394,6 +430,10 @@ void ReadNearFieldData(BinaryReader& in, PlotData& plot)
     RequireFiniteValues(plot.NearField1);
     RequireFiniteValues(plot.NearField2);
     RequireFiniteValues(plot.NearField3);
+    RequirePositiveValues(plot.FrequencyValues, "frequency is");
+    RequireSamplesWithinRange(plot.NearField1);
+    RequireSamplesWithinRange(plot.NearField2);
+    RequireSamplesWithinRange(plot.NearField3);
     RequireSectionEnd(in);
 }
 

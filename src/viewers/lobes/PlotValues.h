@@ -52,6 +52,11 @@ std::int32_t StartPlotView(std::int32_t kind, std::int32_t current);
 // always below `count` (0 for an empty list, a negative or NaN fraction).
 std::uint16_t FrequencyIndexFor(std::uint16_t count, float fraction);
 
+// The deepest dB depth taken. Levels below rounding noise (1e-10 of the
+// largest field, 200 dB down) already read 0, so a deeper floor changes
+// nothing drawn, and the depth is added to single-precision levels and limits.
+inline constexpr double kLargestDbDepth = 1000.0;
+
 // The selection and what ComputePlotValues leaves for the drawing.
 struct LobesView {
     LobesView();

@@ -670,8 +670,9 @@ QString TForm_Plot::ConfigPath() const
 
 // Reads the settings field by field; a short file sets the fields it holds.
 // A value outside its range (a surface type, quantity or unit that does not
-// exist, a frequency fraction outside [0, 1), a depth that is no number)
-// keeps the value in force. A negative depth is taken by its magnitude.
+// exist, a frequency fraction outside [0, 1), a depth that is no number or
+// deeper than kLargestDbDepth) keeps the value in force. A negative depth is
+// taken by its magnitude.
 void TForm_Plot::LoadConfig()
 {
     const QString path = ConfigPath();
@@ -708,7 +709,7 @@ void TForm_Plot::LoadConfig()
         SceneAxis3D.ShowTicks = in.U8();
         SceneAxis3D.TickCount = in.U8();
         const double depth = in.F64();
-        if (std::isfinite(depth))
+        if (std::fabs(depth) <= kLargestDbDepth)
             View.DBDepth = std::fabs(depth);
         for (float& c : SceneBackground)
             c = in.F32();

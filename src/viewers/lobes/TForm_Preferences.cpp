@@ -20,7 +20,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -303,8 +305,17 @@ void TForm_Preferences::Button_OKClick()
         PageControl_Preferences->setCurrentWidget(TabSheet_Options);
         return;
     }
-    // The depth is held positive, whatever sign was typed.
+    // The depth is held positive, whatever sign was typed, and no deeper
+    // than the levels the plot can show.
     const double depth = std::fabs(*depthEntry);
+    if (!(depth <= kLargestDbDepth)) {
+        platform::MessageDlg(
+            QStringLiteral("dB Depth must lie between -%1 and %1.").arg(kLargestDbDepth),
+            platform::MessageKind::Error, platform::MessageButtons::Ok);
+        PageControl_Preferences->setCurrentWidget(TabSheet_Options);
+        Edit_MindB->setFocus();
+        return;
+    }
     LobesView& view = plot_.View;
     const int slot = QuantitySlotOf(view.PlotView);
     double max = 0.0, min = 0.0;
@@ -321,6 +332,21 @@ void TForm_Preferences::Button_OKClick()
         }
         max = Edit_Max->text() == ShownMaxText ? ShownMax : *maxEntry;
         min = Edit_Min->text() == ShownMinText ? ShownMin : *minEntry;
+        // The limits are held in single precision: one past its range would
+        // come back as "inf", which this dialog cannot read.
+        const double factor = view.ValueUnitFactor != 0.0 ? view.ValueUnitFactor : 1.0;
+        const double shift = IsDbSlot(slot) ? depth : 0.0;
+        for (const auto& [value, edit, name] :
+             {std::tuple{max, Edit_Max, "Max"}, std::tuple{min, Edit_Min, "Min"}}) {
+            if (!(std::fabs(value / factor + shift) <= std::numeric_limits<float>::max())) {
+                platform::MessageDlg(QStringLiteral("'%1' is out of range for %2.")
+                                         .arg(edit->text(), QString::fromLatin1(name)),
+                                     platform::MessageKind::Error, platform::MessageButtons::Ok);
+                PageControl_Preferences->setCurrentWidget(TabSheet_Options);
+                edit->setFocus();
+                return;
+            }
+        }
     }
 
     // 2. Axes.

@@ -121,6 +121,12 @@ SliceData ReadTwoSliceData(platform::BinaryReader& in)
     RequireFinite(d.EthetaValues1);
     RequireFinite(d.EphiValues2);
     RequireFinite(d.EthetaValues2);
+    RequirePositiveSteps({d.SliceStep1, d.SliceStep2});
+    RequirePositiveFrequencies(std::span<const double>(&d.PlotFrequency, 1));
+    RequirePositiveMedium(d.PlotEpsR, d.PlotMuR);
+    RequirePositiveInputPower(d.InputPower);
+    for (const Matrix* m : {&d.EphiValues1, &d.EthetaValues1, &d.EphiValues2, &d.EthetaValues2})
+        RequireFiniteSquares(*m);
     return d;
 }
 

@@ -1,6 +1,7 @@
 // Plot files whose numbers are broken (no finite number, a cut past one turn,
-// bytes behind the body) are refused at load, as the hand-over and over a
-// shown plot, and the file stays as it was.
+// a step, frequency, permittivity or input power of 0 or below, a sample
+// whose power is not finite, bytes behind the body) are refused at load, as
+// the hand-over and over a shown plot, and the file stays as it was.
 #include "graph_test_support.h"
 
 #include "support/TestNames.h"
@@ -175,6 +176,38 @@ const BrokenFile kBrokenFiles[] = {
      [] {
          return PlotFile(8, Cut(37, 10 * kDeg, [](PatternCutRecord& r) { r.Frequency = kNaN; }));
      }},
+    {"CutZeroStep", [] { return PlotFile(8, Cut(37, 0.0, [](PatternCutRecord&) {})); }},
+    {"CutStepOfMinus5Degrees",
+     [] { return PlotFile(8, Cut(37, -5 * kDeg, [](PatternCutRecord&) {})); }},
+    {"CutZeroInputPower",
+     [] {
+         return PlotFile(8, Cut(37, 10 * kDeg, [](PatternCutRecord& r) { r.InputPower = 0.0; }));
+     }},
+    {"IncidentCutNegativeAmplitude",
+     [] {
+         return PlotFile(9, Cut(37, 10 * kDeg, [](PatternCutRecord& r) { r.InputPower = -1.0; }));
+     }},
+    {"CutFrequencyOfMinus1e300",
+     [] {
+         return PlotFile(8, Cut(37, 10 * kDeg, [](PatternCutRecord& r) { r.Frequency = -1e300; }));
+     }},
+    {"CutZeroPermittivity",
+     [] { return PlotFile(8, Cut(37, 10 * kDeg, [](PatternCutRecord& r) { r.EpsR = 0.0; })); }},
+    {"CutNegativePermeability",
+     [] { return PlotFile(9, Cut(37, 10 * kDeg, [](PatternCutRecord& r) { r.MuR = -1.0; })); }},
+    {"CutSampleOf1e300",
+     [] {
+         return PlotFile(8, Cut(37, 10 * kDeg, [](PatternCutRecord& r) {
+                             r.EthetaValues.Set({0.0, 1e300}, 5, 0);
+                         }));
+     }},
+    {"WireCurrentZeroFrequency",
+     [] {
+         return PlotFile(0, [](platform::BinaryWriter& out) {
+             out.F64(0.0);
+             Curve(3, [](std::vector<double>&, Matrix&) {})(out);
+         });
+     }},
     {"CutMoreThanOneTurn",
      [] { return PlotFile(8, Cut(73, 10 * kDeg, [](PatternCutRecord&) {})); }},
     {"CutBytesBehindTheBody",
@@ -193,6 +226,32 @@ const BrokenFile kBrokenFiles[] = {
                              r.Component3.Set({0.0, kNaN}, 2, 0);
                          }));
      }},
+    {"NearFieldLineZeroStep",
+     [] { return PlotFile(12, Line([](NearFieldLineRecord& r) { r.LineStep = 0.0; })); }},
+    {"NearFieldLineFrequencyOfMinus1e300",
+     [] { return PlotFile(10, Line([](NearFieldLineRecord& r) { r.Frequency = -1e300; })); }},
+    {"NearFieldLineZeroPermeability",
+     [] { return PlotFile(11, Line([](NearFieldLineRecord& r) { r.MuR = 0.0; })); }},
+    {"NearFieldLineComponentOf1e300",
+     [] {
+         return PlotFile(10, Line([](NearFieldLineRecord& r) {
+                             r.Component2.Set({-1e300, 0.0}, 1, 0);
+                         }));
+     }},
+    {"FarFieldSweepZeroFrequency",
+     [] { return PlotFile(6, FarSweep([](FarFieldSweepRecord& r) { r.XValues[0] = 0.0; })); }},
+    {"FarFieldSweepNegativePermittivity",
+     [] { return PlotFile(6, FarSweep([](FarFieldSweepRecord& r) { r.EpsR = -2.0; })); }},
+    {"FarFieldSweepSampleOf1e300",
+     [] {
+         return PlotFile(6, FarSweep([](FarFieldSweepRecord& r) {
+                             r.EphiValues.Set({1e300, 1e300}, 1, 0);
+                         }));
+     }},
+    {"NearFieldSweepNegativeFrequency",
+     [] { return PlotFile(18, NearSweep([](NearFieldSweepRecord& r) { r.XValues[1] = -1e6; })); }},
+    {"NearFieldSweepZeroPermittivity",
+     [] { return PlotFile(16, NearSweep([](NearFieldSweepRecord& r) { r.EpsR = 0.0; })); }},
     {"NearFieldSweepNanCoordinate",
      [] { return PlotFile(16, NearSweep([](NearFieldSweepRecord& r) { r.Coordinate2 = kNaN; })); }},
     {"NearFieldSweepInfiniteFrequency",

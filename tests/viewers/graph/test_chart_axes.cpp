@@ -4,12 +4,14 @@
 
 #include <QApplication>
 #include <QChart>
+#include <QLogValueAxis>
 #include <QMouseEvent>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 using namespace graphtest;
 
@@ -223,6 +225,71 @@ TEST_F(ChartAxes, EqualScalesLeaveNoRightCaption)
         EXPECT_EQ(right->labelsVisible(), equal == 0);
         EXPECT_EQ(right->titleText(), "Phase [deg]");
     }
+}
+
+// A logarithmic axis labels its powers of ten: data between two of them
+// (less than a factor of 10, or around a single one) get the powers of ten
+// around them, data across two or more keep their own range.
+TEST_F(ChartAxes, LogarithmicAxisAlwaysHasLabels)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> ys;
+        std::pair<double, double> range;
+        QStringList labels;
+    };
+    const Case cases[] = {
+        {"within a decade", {2.0, 8.0, 5.0}, {1.0, 10.0}, {"1", "10"}},
+        {"one value", {3.0}, {1.0, 10.0}, {"1", "10"}},
+        {"a power of ten alone", {10.0}, {1.0, 100.0}, {"1", "10", "100"}},
+        {"around one power", {5.0, 50.0}, {1.0, 100.0}, {"1", "10", "100"}},
+        {"small values", {2e-5, 7e-5}, {1e-5, 1e-4}, {"1e-05", "0.0001"}},
+        {"across two powers", {3.0, 300.0}, {3.0, 300.0}, {"10", "100"}},
+        {"powers of ten at both ends", {0.01, 1.0}, {0.01, 1.0}, {"0.01", "0.1", "1"}},
+    };
+    Load(SamplePlot(8));
+    window->PlotItem("Etotal1")->trigger();
+    TChart& chart = *window->Chart1;
+    chart.SetLogarithmic(ChartAxis::Left, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->Series1->Clear();
+        for (std::size_t i = 0; i < c.ys.size(); ++i)
+            window->Series1->AddXY(static_cast<double>(i), c.ys[i], Qt::blue);
+        chart.Refresh();
+        QApplication::processEvents();
+        const auto [lo, hi] = chart.AxisRange(ChartAxis::Left);
+        EXPECT_NEAR(lo, c.range.first, 1e-12 * c.range.first);
+        EXPECT_NEAR(hi, c.range.second, 1e-12 * c.range.second);
+        EXPECT_EQ(chart.TickLabels(ChartAxis::Left), c.labels);
+    }
+}
+
+// A zoom inside a decade stops at the decade around it, which keeps its two
+// labels; a zoom across two powers of ten keeps its range.
+TEST_F(ChartAxes, LogarithmicZoomKeepsLabels)
+{
+    TChart& chart = *window->Chart1;
+    chart.SetLogarithmic(ChartAxis::Left, true);
+    window->Series1->Clear();
+    for (int i = 0; i < 5; ++i)
+        window->Series1->AddXY(i, std::pow(10.0, i - 2), Qt::blue);
+    chart.Refresh();
+    QLogValueAxis* axis = nullptr;
+    for (QAbstractAxis* a : chart.chart()->axes(Qt::Vertical))
+        if (auto* log = qobject_cast<QLogValueAxis*>(a))
+            axis = log;
+    ASSERT_NE(axis, nullptr);
+    axis->setRange(20.0, 50.0);
+    QApplication::processEvents();
+    EXPECT_EQ(chart.AxisRange(ChartAxis::Left), std::make_pair(10.0, 100.0));
+    EXPECT_EQ(chart.TickLabels(ChartAxis::Left), (QStringList{"10", "100"}));
+    axis->setRange(0.05, 5.0);
+    QApplication::processEvents();
+    EXPECT_EQ(chart.AxisRange(ChartAxis::Left), std::make_pair(0.05, 5.0));
+    EXPECT_EQ(chart.TickLabels(ChartAxis::Left), (QStringList{"0.1", "1"}));
+    chart.ResetZoom();
+    EXPECT_EQ(chart.AxisRange(ChartAxis::Left), std::make_pair(0.01, 100.0));
 }
 
 TEST_F(ChartAxes, ImpedanceFarOffResonanceHasWholeLabels)

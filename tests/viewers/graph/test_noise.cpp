@@ -158,6 +158,160 @@ INSTANTIATE_TEST_SUITE_P(Views, Noise, ::testing::ValuesIn(kNoiseCases),
                              return testsupport::TestNamePart(info.param.name);
                          });
 
+// Rounding of a zero in the figures: a level of 0 dB computed as 10 log10 of
+// a ratio 1 +- 2e-16, and grid coordinates and angles of 0 computed as
+// start + k x step, are drawn (so exported) and titled as 0.
+struct ZeroCase {
+    const char* name;
+    std::function<void()> load;
+    std::int32_t view;
+    std::vector<double> xs;  // empty: not checked
+    std::vector<double> ys;  // empty: not checked
+    const char* title;       // null: not checked
+};
+
+// A flat cut: E-theta 1 V/m at every angle, the peak density held with a
+// rounding of one unit in the last place.
+void FlatCut()
+{
+    Cut({{1.0, 0.0}, {1.0, 0.0}, {1.0, 0.0}}, {{0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}});
+    PlotPeakDensity = std::nextafter(1.0 / PlotWaveImpedance, 0.0);
+    PlotInputPower = std::nextafter(PlotSphereArea / PlotWaveImpedance, 2.0);
+    PlotGroundType = 0;
+    PlotStructureLoss = 0.0;
+}
+
+const double kThird = -0.3 + 3 * 0.1;  // 5.55e-17, not 0
+
+const ZeroCase kZeroCases[] = {
+    {"FlatPatternDb", FlatCut, 6, {}, {0.0, 0.0, 0.0}, nullptr},
+    {"IsotropicGainDbi", FlatCut, 4, {}, {0.0, 0.0, 0.0}, nullptr},
+    {"IsotropicDirectivityDbi",
+     [] {
+         FlatCut();
+         PlotInputPower = std::nextafter(PlotSphereArea / PlotWaveImpedance, 0.0);
+     },
+     2,
+     {},
+     {0.0, 0.0, 0.0},
+     nullptr},
+    {"CutAngleOfZero",
+     [] {
+         Cut({{1.0, 0.0}, {1.0, 0.0}, {1.0, 0.0}, {1.0, 0.0}},
+             {{0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}});
+         PlotAngleStart = -0.3;
+         PlotAngleStep = 0.1;
+         PlotFixedAngle = kThird;
+         PlotCutFlag = 1;
+         PlotFrequency = 3e8;
+         PlotFrequencyUnit = 2;
+         XUnitIndex = 1;  // rad
+     },
+     7,
+     {-0.3, -0.2, -0.1, 0.0},
+     {1.0, 1.0, 1.0, 1.0},
+     "Total E-Field at 300 MHz - Theta = 0 deg"},
+    {"LinePositionAndFixedCoordinateOfZero",
+     [] {
+         LineNoise();
+         LineAxis = 1;  // along x, y and z fixed
+         PlotLineStart = -0.3;
+         PlotLineStep = 0.1;
+         Fill(*FieldComponent1, {{1.0, 0.0}, {1.0, 0.0}, {1.0, 0.0}, {1.0, 0.0}});
+         Fill(*FieldComponent2, {{1.0, 0.0}, {1.0, 0.0}, {1.0, 0.0}, {1.0, 0.0}});
+         Fill(*FieldComponent3, {{1.0, 0.0}, {1.0, 0.0}, {1.0, 0.0}, {1.0, 0.0}});
+         PlotCoordinate1 = kThird;
+         PlotCoordinate2 = 0.5;
+         PlotFrequency = 1e9;
+         PlotFrequencyUnit = 2;
+         PlotLengthUnit = 3;
+         XUnitIndex = 3;  // m
+     },
+     0,
+     {-0.3, -0.2, -0.1, 0.0},
+     {},
+     "Total E-Field at 1000 MHz - y = 0, z = 0.5 [m]"},
+    {"SweepDirectionOfZero",
+     [] {
+         SweepNoise();
+         PlotDistance = 100.0;
+         PlotTheta = kThird;
+         PlotPhi = 0.5 * kPi;
+         PlotLengthUnit = 3;
+     },
+     0,
+     {},
+     {},
+     "Total E-Field at R = 100 m, Theta = 0 deg, Phi = 90 deg"},
+};
+
+class RoundingOfZero : public ViewerTest, public ::testing::WithParamInterface<ZeroCase> {};
+
+TEST_P(RoundingOfZero, IsDrawnAndTitledAsZero)
+{
+    const ZeroCase& c = GetParam();
+    ASSERT_NE(kThird, 0.0);
+    c.load();
+    PlotView = c.view;
+    TwoPlots = 0;
+    const ChartContent content = ComposePlot();
+    if (!c.xs.empty()) {
+        const std::vector<double> xs = Xs(content.series1);
+        ASSERT_EQ(xs.size(), c.xs.size());
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            EXPECT_NEAR(xs[i], c.xs[i], 1e-12) << "point " << i;
+            if (c.xs[i] == 0.0) {
+                EXPECT_EQ(xs[i], 0.0) << "point " << i;
+            }
+        }
+    }
+    if (!c.ys.empty()) {
+        EXPECT_EQ(Ys(content.series1), c.ys);
+    }
+    if (c.title) {
+        ASSERT_TRUE(content.title.has_value());
+        EXPECT_EQ(*content.title, QString::fromUtf8(c.title));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Figures, RoundingOfZero, ::testing::ValuesIn(kZeroCases),
+                         [](const ::testing::TestParamInfo<ZeroCase>& info) {
+                             return testsupport::TestNamePart(info.param.name);
+                         });
+
+// Through the window: the export of a flat pattern in dB writes 0 dB, not
+// the 1e-15 of its rounding.
+TEST_F(Noise, ExportOfAFlatPatternWritesZeroDecibels)
+{
+    WriteBytes(Path("Zavuz.tmp"), PlotFile(8, [](platform::BinaryWriter& out) {
+                   PatternCutRecord r;
+                   r.Frequency = 3e8;
+                   r.Distance = 1.0;
+                   r.CutFlag = 1;
+                   r.AngleStep = 10.0 * kPi / 180.0;
+                   EXPECT_TRUE(r.EphiValues.Resize(3, 1));
+                   EXPECT_TRUE(r.EthetaValues.Resize(3, 1));
+                   for (std::uint16_t i = 0; i < 3; ++i) {
+                       r.EphiValues.Set(complexd(), i, 0);
+                       r.EthetaValues.Set(complexd(0.0, 2.0), i, 0);
+                   }
+                   const double eta = std::sqrt(FreeSpacePermeability / FreeSpacePermittivity);
+                   r.PeakDensity = std::nextafter(4.0 / eta, 0.0);
+                   r.AverageDensity = 4.0 / eta;
+                   r.InputPower = 1.0;
+                   r.FrequencyUnit = 2;
+                   r.LengthUnit = 3;
+                   WritePatternCut(out, r);
+               }));
+    Start();
+    ASSERT_EQ(PlotLoaded, 1);
+    window->PlotItem("RadiationPatterndB1")->trigger();
+    dialogs.QueueFile(Path("flat.csv"));
+    window->Export1->trigger();
+    EXPECT_EQ(ReadBytes(Path("flat.csv")),
+              "SEP=;\r\nPhi [deg];Radiation Pattern [dB]\r\n0;0\r\n10;0\r\n20;0\r\n");
+}
+
 // The phase of a current drawn beside noise leaves out the noisy point: its
 // neighbours keep their frequencies.
 TEST_F(Noise, PhaseLeavesOutTheNoisyPointOnly)
@@ -206,6 +360,7 @@ TEST_F(Noise, PhaseOfNoiseLeavesAnEmptyChartOverTheCut)
                        r.EthetaValues.Set(complexd(1e-17 * std::cos(i * 1.3), 1e-17), i, 0);
                    }
                    r.PeakDensity = 2.0;
+                   r.InputPower = 1.0;
                    r.FrequencyUnit = 2;
                    r.LengthUnit = 3;
                    WritePatternCut(out, r);

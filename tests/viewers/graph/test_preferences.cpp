@@ -8,12 +8,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QTimer>
 
 #include <cstring>
+#include <vector>
 
 using namespace graphtest;
 
@@ -363,7 +365,7 @@ TEST_F(Preferences, LogScaleOnlyForPositiveValues)
     }
 }
 
-TEST_F(Preferences, StoredLogScaleLeavesDecibelsLinear)
+TEST_F(Preferences, StoredLogScaleLeavesDecibelsLinearAndTheDialogSaysSo)
 {
     StartWithPlot(8);
     window->PlotItem("RadiationPattern1")->trigger();
@@ -376,8 +378,43 @@ TEST_F(Preferences, StoredLogScaleLeavesDecibelsLinear)
     EXPECT_FALSE(window->Chart1->Logarithmic(ChartAxis::Left));
     EXPECT_LT(window->Chart1->AxisRange(ChartAxis::Left).first, 0.0);
     EXPECT_EQ(ScaleMode, 1);
+
+    // The dialog shows the stored scales and which axis is drawn linear,
+    // and follows the scales picked.
+    struct Shown {
+        QString scales;
+        bool noteShown = false;
+        QString note;
+    };
+    std::vector<Shown> shown;
+    Run([&shown](TForm_Preferences& f) {
+        for (int pick : {-1, 0, 2, 3}) {
+            if (pick >= 0)
+                f.ComboBox_Scales->setCurrentIndex(pick);
+            shown.push_back({f.ComboBox_Scales->currentText(), !f.Label_ScaleNote->isHidden(),
+                             f.Label_ScaleNote->text()});
+        }
+        f.Button_Cancel->click();
+    });
+    const QString y = "Y has values of zero or below: drawn linear.";
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[0].scales, "LinX - LogY");
+    EXPECT_TRUE(shown[0].noteShown);
+    EXPECT_EQ(shown[0].note, y);
+    EXPECT_FALSE(shown[1].noteShown) << "LinX - LinY";
+    EXPECT_TRUE(shown[2].noteShown) << "LogX - LinY: the cut starts at 0 degrees";
+    EXPECT_EQ(shown[2].note, "X has values of zero or below: drawn linear.");
+    EXPECT_EQ(shown[3].note, "X and Y have values of zero or below: drawn linear.");
+    EXPECT_EQ(ScaleMode, 1) << "Cancel keeps the stored scales";
+
     window->PlotItem("RadiationPattern1")->trigger();
     EXPECT_TRUE(window->Chart1->Logarithmic(ChartAxis::Left));
+    bool noteShown = true;
+    Run([&noteShown](TForm_Preferences& f) {
+        noteShown = !f.Label_ScaleNote->isHidden();
+        f.Button_Cancel->click();
+    });
+    EXPECT_FALSE(noteShown) << "a plot the stored log scale can show";
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // Plot sections whose numbers are broken (no finite number, an angle grid past
-// one turn, bytes behind the last record) are refused at load, as the
+// one turn, a step, frequency, permittivity or input power of 0 or below, a
+// sample too large for the single-precision surfaces, bytes behind the last
+// record) are refused at load, by the reader with the fault's text, as the
 // hand-over and through Open, and the file stays as it was. The files come
-// from the main program's section writers.
+// from the main program's section writers (hand-written where the writers
+// cannot write the fault). The window cases need the scene's display; the
+// reader's case runs everywhere.
 #include "lobes_test_support.h"
 
 #include "files/PlotBodies.h"
@@ -10,6 +14,7 @@
 #include "settings/AppSettings.h"
 #include "support/SettingsGuard.h"
 #include "support/TestNames.h"
+#include "viewers/lobes/PlotData.h"
 #include "viewers/lobes/TForm_Plot.h"
 
 #include <QDir>
@@ -22,6 +27,7 @@
 #include <fstream>
 #include <limits>
 #include <numbers>
+#include <sstream>
 
 using namespace lobestest;
 
@@ -36,6 +42,10 @@ const char* const kLoadFailure =
     "Navigate to the VELMOR main menu > Tools and check the wires. If there is a ground plane "
     "or substrate, ensure that the wires do not violate model restrictions.";
 const char* const kNotFinite = "Can't open file. The plot file holds a number that is not finite.";
+const char* const kTooLarge = "Can't open file. The plot file holds a value too large to show.";
+const char* const kFrequency = "Can't open file. The plot's frequency is not positive.";
+const char* const kMedium =
+    "Can't open file. The plot's permittivity or permeability is not positive.";
 
 // What a broken file changes in the writers' input: the settings before the
 // head, the values of every record, and bytes added behind the last record.
@@ -45,6 +55,7 @@ struct Breakage {
                        std::vector<complexd>& b)>
         record = [](std::size_t, double&, std::vector<complexd>&, std::vector<complexd>&) {};
     std::string behind;
+    double inputPower = 2.0;
 };
 
 void SetGrid()
@@ -87,8 +98,8 @@ std::string FarField(const Breakage& b)
         std::vector<complexd> ephi(std::size_t{nphi} * ntheta, complexd(0.0, 0.0));
         std::vector<complexd> etheta(ephi.size(), complexd(1.0, 0.5));
         b.record(f, frequency, ephi, etheta);
-        WriteFarField3DRecord(out, frequency, nphi, ntheta, ephi, etheta, 1.0, 0.5, 0.0, 0.0, 2.0,
-                              0.0);
+        WriteFarField3DRecord(out, frequency, nphi, ntheta, ephi, etheta, 1.0, 0.5, 0.0, 0.0,
+                              b.inputPower, 0.0);
     }
     return s.str() + b.behind;
 }
@@ -189,6 +200,91 @@ const BrokenFile kBrokenFiles[] = {
          return FarField(b);
      },
      "Can't open file. The plot file holds more than its counts say."},
+    {"FarFieldZeroInputPower",
+     [] {
+         Breakage b;
+         b.inputPower = 0.0;
+         return FarField(b);
+     },
+     "Can't open file. The plot's input power is not positive."},
+    {"FarFieldNegativeInputPower",
+     [] {
+         Breakage b;
+         b.inputPower = -3.0;
+         return FarField(b);
+     },
+     "Can't open file. The plot's input power is not positive."},
+    {"ScatteringZeroIncidentField",
+     [] {
+         FarFieldFile f;
+         f.kind = 1;
+         f.inputPower = 0.0;
+         return f.Bytes();
+     },
+     "Can't open file. The plot's incident field is not positive."},
+    {"FarFieldNegativePhiStep",
+     [] {
+         Breakage b;
+         b.settings = [] {
+             AppSettings.PhiStep = -90 * kDeg;
+             AppSettings.PhiStop = -360 * kDeg;
+         };
+         return FarField(b);
+     },
+     "Can't open file. The plot's angle steps are not positive."},
+    {"FarFieldZeroThetaStep",
+     [] {
+         FarFieldFile f;
+         f.thetaStep = 0.0;
+         return f.Bytes();
+     },
+     "Can't open file. The plot's angle steps are not positive."},
+    {"FarFieldFrequencyOfMinus1e300",
+     [] {
+         Breakage b;
+         b.record = [](std::size_t f, double& frequency, std::vector<complexd>&,
+                       std::vector<complexd>&) {
+             if (f == 1)
+                 frequency = -1e300;
+         };
+         return FarField(b);
+     },
+     kFrequency},
+    {"FarFieldZeroPermittivity",
+     [] {
+         Breakage b;
+         b.settings = [] { AppSettings.MediumEpsR = 0.0; };
+         return FarField(b);
+     },
+     kMedium},
+    {"FarFieldNegativePermeability",
+     [] {
+         Breakage b;
+         b.settings = [] { AppSettings.MediumMuR = -1.0; };
+         return FarField(b);
+     },
+     kMedium},
+    {"FarFieldSampleOf1e300",
+     [] {
+         Breakage b;
+         b.record = [](std::size_t f, double&, std::vector<complexd>& ephi,
+                       std::vector<complexd>&) {
+             if (f == 0)
+                 ephi[9] = complexd(1e300, 0.0);
+         };
+         return FarField(b);
+     },
+     kTooLarge},
+    {"FarFieldSamplePowerPastSinglePrecision",
+     [] {
+         // 1e19^2 = 1e38: a double, but the sum of a point's two components
+         // would not fit the single-precision surfaces.
+         Breakage b;
+         b.record = [](std::size_t, double&, std::vector<complexd>&,
+                       std::vector<complexd>& etheta) { etheta[2] = complexd(0.0, 1e19); };
+         return FarField(b);
+     },
+     kTooLarge},
     {"CurrentsNanCurrent",
      [] {
          Breakage b;
@@ -208,6 +304,56 @@ const BrokenFile kBrokenFiles[] = {
          return Currents(b);
      },
      kNotFinite},
+    {"CurrentsZeroFrequency",
+     [] {
+         Breakage b;
+         b.record = [](std::size_t f, double& frequency, std::vector<complexd>&,
+                       std::vector<complexd>&) {
+             if (f == 0)
+                 frequency = 0.0;
+         };
+         return Currents(b);
+     },
+     kFrequency},
+    {"CurrentsCurrentOf1e300",
+     [] {
+         Breakage b;
+         b.record = [](std::size_t, double&, std::vector<complexd>& currents,
+                       std::vector<complexd>&) { currents[1] = complexd(-1e300, 1.0); };
+         return Currents(b);
+     },
+     kTooLarge},
+    {"NearFieldZeroStep",
+     [] {
+         NearFieldFile f;
+         f.step2 = 0.0;
+         return f.Bytes();
+     },
+     "Can't open file. The plot's grid steps are not positive."},
+    {"NearFieldNegativeStep",
+     [] {
+         NearFieldFile f;
+         f.step1 = -0.5;
+         return f.Bytes();
+     },
+     "Can't open file. The plot's grid steps are not positive."},
+    {"NearFieldNegativeFrequency",
+     [] {
+         NearFieldFile f;
+         f.frequencies = {-300e6};
+         return f.Bytes();
+     },
+     kFrequency},
+    {"NearFieldComponentOf1e300",
+     [] {
+         NearFieldFile f;
+         f.field = [](std::size_t, std::size_t i1, std::size_t i2, complexd c[3]) {
+             c[0] = c[1] = complexd(1.0, 0.0);
+             c[2] = i1 == 1 && i2 == 2 ? complexd(0.0, 1e300) : complexd(1.0, 0.0);
+         };
+         return f.Bytes();
+     },
+     kTooLarge},
     {"CurrentsBytesBehindTheLastRecord",
      [] {
          Breakage b;
@@ -250,8 +396,22 @@ private:
     QString previous_;
 };
 
+TEST_P(BrokenNumbers, ReaderRefusesWithTheFaultsText)
+{
+    std::istringstream s(GetParam().bytes());
+    platform::BinaryReader in(s);
+    const std::string prefix = "Can't open file. ";
+    try {
+        ReadPlotFile(in);
+        ADD_FAILURE() << "the file was read";
+    } catch (const PlotSectionError& e) {
+        EXPECT_EQ(prefix + e.what(), GetParam().message);
+    }
+}
+
 TEST_P(BrokenNumbers, HandOverIsRefusedAndKept)
 {
+    LOBES_SKIP_WITHOUT_SCENE_DISPLAY();
     const std::string bytes = GetParam().bytes();
     ASSERT_GT(bytes.size(), 12u);
     WriteFile("Zavuz.tmp", bytes);
@@ -268,6 +428,7 @@ TEST_P(BrokenNumbers, HandOverIsRefusedAndKept)
 
 TEST_P(BrokenNumbers, OpenIsRefusedAndThePlotShownStays)
 {
+    LOBES_SKIP_WITHOUT_SCENE_DISPLAY();
     WriteFile("Zavuz.tmp", FarField({}));
     TForm_Plot form;
     ASSERT_EQ(form.PlotLoaded, 1);

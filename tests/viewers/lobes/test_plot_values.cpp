@@ -422,11 +422,13 @@ TEST(ColorRanges, ZeroDivisorsStoreZero)
     for (const auto& c : cases) {
         FarFieldFile f = ThetaCut({1.0, 0.5});
         f.ground = c.ground;
-        f.inputPower = c.pin;
         f.loss = c.loss;
         f.average = c.average;
         f.peak = c.peak;
         const auto plot = ReadPlot(f.Bytes());
+        // A file without input power is refused at load: the plot holds it
+        // from here on.
+        plot->InputPowerValues.assign(plot->InputPowerValues.size(), c.pin);
         for (std::int32_t code : {1, 2, 3, 4, 5}) {
             SCOPED_TRACE(std::string(c.name) + " code " + std::to_string(code));
             Computed r;

@@ -224,6 +224,10 @@ TEST_F(Settings, ShortAndOutOfRangeFilesKeepTheStartValues)
              EXPECT_EQ(f.View.FrequencyFraction, 0.0f);
              EXPECT_EQ(f.View.DBDepth, 30.0);
          }},
+        {"a depth past the deepest one", [](std::string& b) { Put<double>(b, 166, -1e308); },
+         [](const TForm_Plot& f) { EXPECT_EQ(f.View.DBDepth, 50.0); }},
+        {"the deepest depth", [](std::string& b) { Put<double>(b, 166, 1000.0); },
+         [](const TForm_Plot& f) { EXPECT_EQ(f.View.DBDepth, 1000.0); }},
         {"another tag and version are read alike",
          [](std::string& b) {
              b.replace(0, 11, "XXXXXXXXXXX");
@@ -381,12 +385,20 @@ TEST_F(PreferencesDialog, TicksCheckAndBadNumbersApplyNothing)
         const char* max;
         const char* message;  // nullptr: accepted
         int page;
+        double applied = 40.0;  // the depth an accepted OK applies
     } cases[] = {
         {"0 ticks", true, "0", "-40", "1", "Number of ticks must be greater than 1", 1},
         {"1 tick", true, "1", "-40", "1", nullptr, 0},
         {"small axes skip the check", false, "0", "-40", "1", nullptr, 0},
         {"bad depth", false, "4", "abc", "1", "'abc' is not a valid number for dB Depth.", 0},
         {"bad max", false, "4", "-40", "x", "'x' is not a valid number for Max.", 0},
+        {"depth of -1e308", false, "4", "-1e308", "1", "dB Depth must lie between -1000 and 1000.",
+         0},
+        {"depth just past the bound", false, "4", "1000.001", "1",
+         "dB Depth must lie between -1000 and 1000.", 0},
+        {"the deepest depth", false, "4", "-1000", "1", nullptr, 0, 1000.0},
+        {"max past single precision", false, "4", "-40", "1e300",
+         "'1e300' is out of range for Max.", 0},
         {"bad ticks", true, "many", "-40", "1",
          "'many' is not a valid whole number for Number of ticks.", 1},
     };
@@ -419,7 +431,7 @@ TEST_F(PreferencesDialog, TicksCheckAndBadNumbersApplyNothing)
         } else {
             EXPECT_TRUE(dialogs.Texts().isEmpty());
             EXPECT_FALSE(openAfterOk);
-            EXPECT_EQ(form->View.DBDepth, 40.0);
+            EXPECT_EQ(form->View.DBDepth, c.applied);
             EXPECT_EQ(form->ShowColorBar, 0);
             EXPECT_EQ(form->UseSmallAxes, c.mainAxes ? 0 : 1);
             EXPECT_TRUE(QFile::exists(PathOf(QStringLiteral("vl_lobes.cfg"))));

@@ -1,6 +1,7 @@
 // Plot files whose numbers are broken (no finite number, a step past one turn,
-// bytes behind the body) are refused at load, as the hand-over and through
-// Open, and the file stays as it was.
+// a step, frequency, permittivity or input power of 0 or below, a sample
+// whose power is not finite, bytes behind the body) are refused at load, as
+// the hand-over and through Open, and the file stays as it was.
 #include "radial_test_support.h"
 
 #include "support/TestNames.h"
@@ -64,6 +65,24 @@ const BrokenFile kBrokenFiles[] = {
     {"InfiniteFrequency",
      [] { return OneSliceWith([](SliceData& d) { d.PlotFrequency = kInf; }); }},
     {"NanPeakDensity", [] { return OneSliceWith([](SliceData& d) { d.PeakDensity = kNaN; }); }},
+    {"StepOfMinus5Degrees",
+     [] { return OneSliceWith([](SliceData& d) { d.SliceStep1 = -5 * kDeg; }); }},
+    {"ZeroStep", [] { return OneSliceWith([](SliceData& d) { d.SliceStep1 = 0.0; }); }},
+    {"ZeroInputPower", [] { return OneSliceWith([](SliceData& d) { d.InputPower = 0.0; }); }},
+    {"IncidentNegativeAmplitude",
+     [] {
+         SliceData d = OneSlice(37, 0.0, 10 * kDeg, Flat());
+         d.InputPower = -2.0;
+         return PlotFile(1, d);
+     }},
+    {"FrequencyOfMinus1e300",
+     [] { return OneSliceWith([](SliceData& d) { d.PlotFrequency = -1e300; }); }},
+    {"ZeroPermittivity", [] { return OneSliceWith([](SliceData& d) { d.PlotEpsR = 0.0; }); }},
+    {"NegativePermeability", [] { return OneSliceWith([](SliceData& d) { d.PlotMuR = -1.0; }); }},
+    {"SampleOf1e300",
+     [] { return OneSliceWith([](SliceData& d) {
+              d.EthetaValues1.Set({1e300, 0.0}, 9, 0);
+          }); }},
     {"MoreThanOneTurn",
      [] {
          SliceData d = OneSlice(73, 0.0, 10 * kDeg, Flat());
@@ -85,10 +104,24 @@ const BrokenFile kBrokenFiles[] = {
      [] { return TwoSlicesWith([](SliceData& d) { d.SliceStep2 = -kInf; }); }},
     {"TwoSlicesSlice2PastOneTurn",
      [] { return TwoSlicesWith([](SliceData& d) { d.SliceStep2 = 11 * kDeg; }); }},
+    {"TwoSlicesZeroStep2", [] { return TwoSlicesWith([](SliceData& d) { d.SliceStep2 = 0.0; }); }},
+    {"TwoSlicesNegativeStep1",
+     [] { return TwoSlicesWith([](SliceData& d) { d.SliceStep1 = -10 * kDeg; }); }},
+    {"TwoSlicesZeroInputPower",
+     [] { return TwoSlicesWith([](SliceData& d) { d.InputPower = 0.0; }); }},
+    {"TwoSlicesNegativeFrequency",
+     [] { return TwoSlicesWith([](SliceData& d) { d.PlotFrequency = -1e6; }); }},
+    {"TwoSlicesZeroPermeability",
+     [] { return TwoSlicesWith([](SliceData& d) { d.PlotMuR = 0.0; }); }},
+    {"TwoSlicesSampleOf1e300InSlice2",
+     [] { return TwoSlicesWith([](SliceData& d) {
+              d.EphiValues2.Set({0.0, -1e300}, 20, 0);
+          }); }},
     {"TwoSlicesBytesBehindTheBody", [] { return TwoSlicesWith([](SliceData&) {}) + "x"; }},
     {"StartAndStepOf1e308",
      [] { return DataFileBytes("radial_nan_coordinate_to_int.huge_step.plr"); }},
     {"NanDistance", [] { return DataFileBytes("radial_nan_coordinate_to_int.nan_distance.plr"); }},
+    {"SampleOf1e200", [] { return DataFileBytes("radial_nan_coordinate_to_int.huge_sample.plr"); }},
 };
 
 class BrokenNumbers : public RadialTest, public ::testing::WithParamInterface<BrokenFile> {};

@@ -115,11 +115,17 @@ TEST_F(HostileValues, TwoSliceExportWritesBothSlicesUnderTheirNames)
 
 TEST_F(HostileValues, ValuesThatAreNoFiniteNumbersDrawNothingAndSaySo)
 {
-    // (The files with a step of 1e308 and a NaN distance are refused at
-    // load: the broken-number table of the file commands.)
-    for (const char* name : {"radial_nan_coordinate_to_int.huge_sample.plr"}) {
-        const std::string bytes = FileBytes(name);
-        ASSERT_FALSE(bytes.empty()) << name;
+    // (The files with a step of 1e308, a sample of 1e200, whose power is no
+    // finite number, and a NaN distance are refused at load: the
+    // broken-number table of the file commands.) A sample of 1e150 has a
+    // finite power, 1e300, that the sphere of a distance of 1000 km carries
+    // past the doubles.
+    SliceData huge = OneSlice(2, 0.0, 0.1745, ThetaField([](double) { return 1.0; }));
+    huge.EphiValues1.Set({1e150, 0.0}, 0, 0);
+    huge.PlotDistance = 1e6;
+    huge.InputPower = 1.0;
+    for (const char* name : {"a sample of 1e150 at 1000 km"}) {
+        const std::string bytes = PlotFile(0, huge);
         for (int view = 0; view <= 16; ++view) {
             PlotView = view;
             Show(bytes);

@@ -104,8 +104,7 @@ public:
     explicit ImportFrame(TForm_Main& w)
         : w_(w), model_(*ModelWireList, *ModelConnectList, *ModelTransLineList),
           settings_(AppSettings), page_(w.Setup->Values()),
-          notesEnd_(w.MemoSide->document()->characterCount() - 1),
-          undoShown_(w.Undo1->isEnabled())
+          notesEnd_(w.MemoSide->document()->characterCount() - 1), undoShown_(w.Undo1->isEnabled())
     {
         w.WriteUndoSnapshotPending();
     }

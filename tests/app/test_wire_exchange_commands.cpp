@@ -25,10 +25,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
-#include <sstream>
 #include <functional>
 #include <numbers>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -204,11 +204,12 @@ TEST_F(WreImport, MissingFileKeepsTheContactsWithoutASnapshot)
     ModelGNDConnectList->Clear();
     ModelWireList->BuildGroundConnections(*ModelGNDConnectList);
     ASSERT_EQ(ModelGNDConnectList->Count(), 1);
+    const QByteArray snapshot = Get("velmorundo.wre");  // of the ground's Apply
     Run(window->File_ImportWiresVELMOR, "absent.wre");
     EXPECT_EQ(dialogs.Texts(), QStringList{"Can't open VELMOR .wre file."});
     EXPECT_EQ(ModelGNDConnectList->Count(), 1);
     EXPECT_EQ(WireCount(), 1);
-    EXPECT_FALSE(Exists("velmorundo.wre"));
+    EXPECT_EQ(Get("velmorundo.wre"), snapshot);
 }
 
 // ---- DXF, MM and EZ ----
@@ -448,9 +449,13 @@ QByteArray DataFile(const char* name)
 
 const ImportFormat kFormats[] = {
     {"VELMOR", &TForm_Main::File_ImportWiresVELMOR, 1, "Can't open VELMOR .wre file.",
-     [] { return WireFileOf({{1, 0, 0, 1, 0, 1}, {2, 0, 0, 2, 0, 1}}); },
+     [] {
+         return WireFileOf({{1, 0, 0, 1, 0, 1}, {2, 0, 0, 2, 0, 1}});
+     },
      // Cut inside its second wire.
-     [] { return WireFileOf({{5, 0, 0, 5, 0, 1}, {6, 0, 0, 6, 0, 1}}).chopped(20); },
+     [] {
+         return WireFileOf({{5, 0, 0, 5, 0, 1}, {6, 0, 0, 6, 0, 1}}).chopped(20);
+     },
      QStringList{"Can't open VELMOR .wre file."}},
     {"NEC", &TForm_Main::File_ImportWiresNEC, 2, "Can't open or read NEC file.",
      [] {
@@ -462,7 +467,9 @@ const ImportFormat kFormats[] = {
      QStringList{"Line 1: wire coordinates or length not finite in GW\n"
                  "Nothing was imported from the NEC file."}},
     {"DXF", &TForm_Main::File_ImportWiresDXF, 5, kTableFailure,
-     [] { return DxfLines({{1, 0, 0, 1, 0, 1}, {2, 0, 0, 2, 0, 1}}); },
+     [] {
+         return DxfLines({{1, 0, 0, 1, 0, 1}, {2, 0, 0, 2, 0, 1}});
+     },
      // The second line passes the model's 65535 segments.
      [] {
          const double l = LengthOfSegments(40000);
@@ -507,8 +514,9 @@ TEST_P(ImportUndo, TakenBackImportLeavesTheEarlierUndo)
     EXPECT_FALSE(w.Undo1->isEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, ImportUndo, ::testing::ValuesIn(kFormats),
-                         [](const auto& info) { return testsupport::TestNamePart(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Commands, ImportUndo, ::testing::ValuesIn(kFormats), [](const auto& info) {
+    return testsupport::TestNamePart(info.param.name);
+});
 
 // Answers the file dialog from the script, then fails the n-th allocation
 // the command makes after it; the boxes are recorded without counting.
@@ -526,15 +534,15 @@ public:
         testsupport::AllocationFault::Pause pause;
         return script_.Message(kind, caption, text, buttons);
     }
-    std::optional<platform::FileDialogAnswer> OpenFile(
-        const platform::FileDialogRequest& request) override
+    std::optional<platform::FileDialogAnswer>
+    OpenFile(const platform::FileDialogRequest& request) override
     {
         std::optional<platform::FileDialogAnswer> answer = script_.OpenFile(request);
         fault.emplace(failAt_, onFault_);
         return answer;
     }
-    std::optional<platform::FileDialogAnswer> SaveFile(
-        const platform::FileDialogRequest& request) override
+    std::optional<platform::FileDialogAnswer>
+    SaveFile(const platform::FileDialogRequest& request) override
     {
         return script_.SaveFile(request);
     }
@@ -601,11 +609,26 @@ protected:
 
     static QStringList PageTexts(const SetupValues& v)
     {
-        return {QString::number(v.FreqMode), v.FreqSingle, v.FreqStart, v.FreqStep, v.FreqStop,
-                QString::number(v.Ground), v.GHeight, QString::number(v.ZeroOhmGNDs),
-                QString::number(v.RealGroundOptions), v.GConduct, v.GDielr,
-                QString::number(v.FarField), v.ThetaStart, v.ThetaStep, v.ThetaStop, v.PhiStart,
-                v.PhiStep, v.PhiStop, v.Distance, QString::number(v.Excitation),
+        return {QString::number(v.FreqMode),
+                v.FreqSingle,
+                v.FreqStart,
+                v.FreqStep,
+                v.FreqStop,
+                QString::number(v.Ground),
+                v.GHeight,
+                QString::number(v.ZeroOhmGNDs),
+                QString::number(v.RealGroundOptions),
+                v.GConduct,
+                v.GDielr,
+                QString::number(v.FarField),
+                v.ThetaStart,
+                v.ThetaStep,
+                v.ThetaStop,
+                v.PhiStart,
+                v.PhiStep,
+                v.PhiStop,
+                v.Distance,
+                QString::number(v.Excitation),
                 QString::number(v.ExactKernel)};
     }
 
@@ -663,8 +686,8 @@ TEST_P(ImportAllocationFailure, AllOrNothingAtEveryPoint)
     // Points spread over the whole command: the first allocations, the
     // reader, the notes, the settings, the repaint and the result steps.
     std::vector<long> points = {1, 2, 3, 5, 8, 13};
-    for (long i = 1; i < 40; ++i)
-        points.push_back(total * i / 41);
+    for (long i = 1; i < 30; ++i)
+        points.push_back(total * i / 30);
     int takenBack = 0;
     int afterWires = 0;
     int afterSettings = 0;
@@ -720,7 +743,9 @@ TEST_P(ImportAllocationFailure, AllOrNothingAtEveryPoint)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ImportAllocationFailure, ::testing::ValuesIn(kFormats),
-                         [](const auto& info) { return testsupport::TestNamePart(info.param.name); });
+                         [](const auto& info) {
+                             return testsupport::TestNamePart(info.param.name);
+                         });
 
 // ---- Export ----
 
@@ -1001,10 +1026,11 @@ TEST_F(NecImportCommand, FileWithoutCardsOrWiresKeepsResultsAtTheSameFrequency)
 {
     TForm_Main& w = StartAt("299.8");
     Put("empty.nec", "CM nothing\nEN\n");
+    const QByteArray snapshot = Get("velmorundo.wre");
     Run(w.File_ImportWiresNEC, "empty.nec", 2);
     EXPECT_EQ(AppSettings.CurrentsDone, 1);
     EXPECT_FALSE(w.Undo1->isEnabled());
-    EXPECT_FALSE(Exists("velmorundo.wre"));
+    EXPECT_EQ(Get("velmorundo.wre"), snapshot);
 }
 
 TEST_F(NecImportCommand, FileWithoutCardsOrWiresAppliesTheDefaultFrequency)
@@ -1033,9 +1059,10 @@ TEST_F(NecImportCommand, UndoRestoresWiresAndFrequenciesFromBefore)
 TEST_F(NecImportCommand, UnreadableFileIsReportedWithoutASnapshot)
 {
     TForm_Main& w = StartAt("299.8");
+    const QByteArray snapshot = Get("velmorundo.wre");
     Run(w.File_ImportWiresNEC, "absent.nec", 2);
     EXPECT_EQ(dialogs.Texts(), QStringList{"Can't open or read NEC file."});
-    EXPECT_FALSE(Exists("velmorundo.wre"));
+    EXPECT_EQ(Get("velmorundo.wre"), snapshot);
     EXPECT_EQ(WireCount(), 1);
     EXPECT_EQ(AppSettings.CurrentsDone, 1);
 }

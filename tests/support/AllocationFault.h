@@ -26,8 +26,8 @@ struct AllocationFaultState {
     bool armed = false;
     bool paused = false;
     bool fired = false;
-    long seen = 0;     // requests counted since arming
-    long failAt = 0;   // the request to fail (from 1); 0 only counts
+    long seen = 0;                // requests counted since arming
+    long failAt = 0;              // the request to fail (from 1); 0 only counts
     void (*onFault)() = nullptr;  // runs just before the throw; must not allocate
 };
 

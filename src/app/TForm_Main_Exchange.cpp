@@ -22,6 +22,8 @@
 
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <cmath>
 #include <exception>
@@ -66,15 +68,146 @@ std::ifstream OpenForReading(const QString& path)
     return in;
 }
 
-// The model-changed steps of an import: Undo enabled, every result dropped,
-// the stored matrix factors no longer valid.
-void ModelChanged(TForm_Main& w)
+// The results an import makes invalid: every result dropped, the stored
+// matrix factors no longer valid. Undo is enabled once the import is kept.
+void DropResults(TForm_Main& w)
 {
-    w.EnableUndo();
     w.UpdateResultsState(0);
     AppSettings.NgfReady = 0;
     w.ClearResultViews();
 }
+
+// Refills the results grid from the result files; with far-field results
+// first without them (the impedance columns), then with them.
+void ListRestoredResults(TForm_Main& w)
+{
+    if (AppSettings.FarFieldDone) {
+        struct FarFieldBack {
+            ~FarFieldBack() { AppSettings.FarFieldDone = 1; }
+        } back;
+        AppSettings.FarFieldDone = 0;
+        w.Res_ListResultsExecute(&w);
+    }
+    w.ClearResultViews();
+}
+
+// One import command from the file's reading to its end: what the command
+// may change is kept before, and the undo snapshot of that state is staged
+// and held back until the import is kept. A failure anywhere (the reader,
+// the notes, Apply Configuration, the repaint; memory or stream) then puts
+// back the model, the settings with the result state and the change mark,
+// the Setup page, the notes panel and the Undo button, and drops the held
+// snapshot, so that Undo still takes back the change made before the
+// import.
+class ImportFrame {
+public:
+    explicit ImportFrame(TForm_Main& w)
+        : w_(w), model_(*ModelWireList, *ModelConnectList, *ModelTransLineList),
+          settings_(AppSettings), page_(w.Setup->Values()),
+          notesEnd_(w.MemoSide->document()->characterCount() - 1), undoShown_(w.Undo1->isEnabled())
+    {
+        w.WriteUndoSnapshotPending();
+    }
+    ImportFrame(const ImportFrame&) = delete;
+    ImportFrame& operator=(const ImportFrame&) = delete;
+    ~ImportFrame()
+    {
+        if (!settled_)
+            w_.DiscardUndoSnapshot();
+    }
+
+    // The import stays. With `changed` (the model or a setting changed) the
+    // held snapshot is written and Undo enabled; otherwise the snapshot is
+    // dropped and Undo stays as it was. The last step of a command.
+    void Keep(bool changed)
+    {
+        settled_ = true;
+        if (!changed) {
+            w_.DiscardUndoSnapshot();
+            return;
+        }
+        if (w_.CommitUndoSnapshot())
+            w_.EnableUndo();
+    }
+
+    // Puts everything back as it was before the import.
+    void RollBack()
+    {
+        settled_ = true;
+        w_.DiscardUndoSnapshot();
+        // The ground contacts may name imported wires: emptied before the
+        // wires go, rebuilt for the model as it was.
+        ModelGNDConnectList->Clear();
+        model_.Restore();
+
+        AppSettingsBlock& s = AppSettings;
+        const bool frequenciesChanged = s.Frequencies != settings_.Frequencies;
+        const bool resultsChanged =
+            s.CurrentsDone != settings_.CurrentsDone || s.FarFieldDone != settings_.FarFieldDone ||
+            s.NearEDone != settings_.NearEDone || s.NearHDone != settings_.NearHDone;
+        if (resultsChanged) {
+            // The result files are still there: the commands of the results
+            // come back as after the runs.
+            w_.UpdateResultsState(0);
+            if (settings_.CurrentsDone) {
+                w_.UpdateResultsState(1);
+                if (settings_.FarFieldDone)
+                    w_.UpdateResultsState(2);
+                if (settings_.NearEDone)
+                    w_.UpdateResultsState(3);
+                if (settings_.NearHDone)
+                    w_.UpdateResultsState(4);
+            }
+        }
+        // The settings as they were; what describes the window as it is now
+        // (the segment bar the result state may have closed, the paint box)
+        // stays.
+        const std::uint8_t segmentBar = s.SegmentToolbarShown;
+        platform::Canvas* const canvas = s.ViewCanvas;
+        const std::int32_t viewHeight = s.ViewHeight;
+        s = settings_;
+        s.SegmentToolbarShown = segmentBar;
+        s.ViewCanvas = canvas;
+        s.ViewHeight = viewHeight;
+        if (s.EnvironmentKind != 0)
+            ModelWireList->BuildGroundConnections(*ModelGNDConnectList);
+
+        w_.Setup->ShowValues(page_);
+        TakeBackNotes();
+        if (frequenciesChanged) {
+            w_.RefillCalculatorFrequencies();
+            s.SelectedFrequencyIndex = settings_.SelectedFrequencyIndex;
+        }
+        if (undoShown_)
+            w_.EnableUndo();
+        else
+            w_.DisableUndo();
+        w_.Resize1Click(&w_);
+        if (resultsChanged)
+            ListRestoredResults(w_);
+    }
+
+private:
+    // Removes what the import appended to the notes panel.
+    void TakeBackNotes()
+    {
+        QTextDocument* notes = w_.MemoSide->document();
+        if (notes->characterCount() - 1 <= notesEnd_)
+            return;
+        QTextCursor cursor(notes);
+        cursor.setPosition(notesEnd_);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+
+    TForm_Main& w_;
+    ImportCheckpoint model_;
+    const AppSettingsBlock settings_;
+    const SetupValues page_;
+    const int notesEnd_;
+    const bool undoShown_;
+    bool settled_ = false;
+};
 
 // The frame of the DXF, MM and EZ commands.
 void RunTableImport(TForm_Main& w, int filterIndex, const TableReader& read)
@@ -83,37 +216,27 @@ void RunTableImport(TForm_Main& w, int filterIndex, const TableReader& read)
     const std::optional<QString> path = ChooseImportFile(w, filterIndex);
     if (!path)
         return;
-    std::uint8_t added = 0;
+    std::optional<ImportFrame> frame;
     try {
-        w.WriteUndoSnapshot();
         std::ifstream in = OpenForReading(*path);
-        {
-            // All or nothing: a failure of the read (a full list, the
-            // stream) takes back every wire it appended.
-            ImportCheckpoint checkpoint(*ModelWireList, *ModelConnectList, *ModelTransLineList);
-            try {
-                read(in, added);
-            } catch (...) {
-                checkpoint.Restore();
-                added = 0;
-                throw;
-            }
-        }
+        frame.emplace(w);
+        std::uint8_t added = 0;
+        read(in, added);
         in.close();
         if (added)
             RebuildGroundContacts();
         w.Resize1Click(&w);
         if (added)
-            ModelChanged(w);
+            DropResults(w);
+        frame->Keep(added != 0);
     } catch (const std::exception&) {
-        // The read took its wires back (the flag is clear); a failure after
-        // it leaves the imported model.
-        if (added) {
-            RebuildGroundContacts();
-            w.Resize1Click(&w);
-            ModelChanged(w);
-        }
+        if (frame)
+            frame->RollBack();
         platform::ShowError(QString::fromLatin1(kTableFailure));
+    } catch (...) {
+        if (frame)
+            frame->RollBack();
+        throw;
     }
 }
 
@@ -256,11 +379,12 @@ void TForm_Main::File_ImportWiresVELMORExecute(QObject*)
     const std::optional<QString> path = ChooseImportFile(*this, kFilterWre);
     if (!path)
         return;
+    std::optional<ImportFrame> frame;
     try {
-        WriteUndoSnapshot();
+        std::ifstream in = OpenForReading(*path);
+        frame.emplace(*this);
         ModelGNDConnectList->Clear();
         CurrentWire = nullptr;
-        std::ifstream in = OpenForReading(*path);
         platform::BinaryReader reader(in);
         // The read is all or nothing: a failed one appends nothing.
         if (!ReadWireFile(reader, *ModelWireList, *ModelTransLineList))
@@ -269,11 +393,17 @@ void TForm_Main::File_ImportWiresVELMORExecute(QObject*)
         RebuildGroundContacts();
         PageControl_Main->SetActivePageIndex(1);
         Resize1Click(this);
-        ModelChanged(*this);
+        DropResults(*this);
+        frame->Keep(true);
     } catch (const std::exception&) {
-        // The contacts emptied above come back for the unchanged model.
-        RebuildGroundContacts();
+        // The contacts emptied above come back with the model as it was.
+        if (frame)
+            frame->RollBack();
         platform::ShowError(QStringLiteral("Can't open VELMOR .wre file."));
+    } catch (...) {
+        if (frame)
+            frame->RollBack();
+        throw;
     }
 }
 
@@ -309,40 +439,49 @@ void TForm_Main::File_ImportWiresNECExecute(QObject* Sender)
     const std::optional<QString> path = ChooseImportFile(*this, kFilterNec);
     if (!path)
         return;
+    std::optional<ImportFrame> frame;
     try {
-        WriteUndoSnapshot();
         std::ifstream in = OpenForReading(*path);
+        frame.emplace(*this);
         const NecImportOutcome outcome = ReadNecFile(
             in, *ModelWireList, *ModelConnectList, *ModelTransLineList, notes, imported, settings);
         in.close();
         if (outcome.Reported())
             platform::ShowError(NecImportBoxText(outcome));
         // A refused deck left the model, the notes and the settings as they
-        // were: the Setup page and the change mark stay too.
-        if (outcome.refused)
+        // were: the Setup page, the change mark and Undo stay too.
+        if (outcome.refused) {
+            frame->Keep(false);
             return;
+        }
         PageControl_Main->SetActivePageIndex(1);
         AppendImportNotes(*this, notes);
         if (const QStringList coincident = CoincidentWireNotes(*ModelWireList);
             !coincident.isEmpty())
             MemoSide->appendPlainText(coincident.join(u'\n'));
         CarryNecSettingsIntoSetupPage(*this, settings);
+        // Apply marks the project when it stored a changed setting.
+        const std::uint8_t marked = AppSettings.ProjectModified;
+        AppSettings.ProjectModified = 0;
         // A refused page has shown its box; the import goes on.
         ApplyImportedSettings(*this, Sender);
+        const bool settingsChanged = AppSettings.ProjectModified != 0;
+        AppSettings.ProjectModified |= marked;
         RebuildGroundContacts();
         Resize1Click(this);
-        if (NecImportChangedModel(imported, settings))
-            ModelChanged(*this);
+        const bool changed = NecImportChangedModel(imported, settings);
+        if (changed)
+            DropResults(*this);
         View_ResetZoomScaleExecute(Sender);
+        frame->Keep(changed || settingsChanged);
     } catch (const std::exception&) {
-        // A failure of the reader took its wires back (the flag is clear);
-        // one in the steps after it leaves the imported model.
-        if (imported) {
-            RebuildGroundContacts();
-            Resize1Click(this);
-            ModelChanged(*this);
-        }
+        if (frame)
+            frame->RollBack();
         platform::ShowError(QStringLiteral("Can't open or read NEC file."));
+    } catch (...) {
+        if (frame)
+            frame->RollBack();
+        throw;
     }
 }
 

@@ -30,7 +30,6 @@
 #include <QLineF>
 #include <QMouseEvent>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QtCharts/QChart>
@@ -531,7 +530,8 @@ void ResultsPages::Refresh(bool bulkRun)
 {
     if (bulkRun)
         return;
-    const auto fit = qScopeGuard([this] { FitColumnsToCells(); });
+    // The columns are fitted on each return; a failure (memory) passes on
+    // to the caller (never from a destructor, which would end the program).
     const AppSettingsBlock& s = AppSettings;
     // The frequency list and the count go together; a shorter list is not
     // read past.
@@ -558,12 +558,14 @@ void ResultsPages::Refresh(bool bulkRun)
         for (ChartSeries& series : filled_)
             series.Clear();
         RescaleAll();
+        FitColumnsToCells();
         return;
     }
     if (SourceCount() > 0 && s.FarFieldDone == 0)
         ImpedancePass(true);
     if (s.FarFieldDone != 0)
         FarFieldPass();
+    FitColumnsToCells();
 }
 
 void ResultsPages::ImpedancePass(bool blank)

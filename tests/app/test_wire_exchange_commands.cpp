@@ -4,11 +4,14 @@
 // the NEC import with its settings carried into the Setup page.
 #include "main_window_fixture.h"
 
+#include "app/ModelLink.h"
 #include "files/WireFile.h"
 #include "model/Connections.h"
 #include "model/Helix.h"
 #include "model/TransLine.h"
 #include "model/Wire.h"
+#include "platform/BinaryIO.h"
+#include "support/AllocationFault.h"
 #include "support/SettingsGuard.h"
 #include "support/TestNames.h"
 
@@ -18,10 +21,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <numbers>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -189,7 +196,7 @@ TEST_F(WreImport, WireOnThePerfectGroundGetsItsContact)
     EXPECT_EQ(ModelGNDConnectList->Count(), 1);
 }
 
-TEST_F(WreImport, MissingFileKeepsTheContactsAndWritesTheSnapshot)
+TEST_F(WreImport, MissingFileKeepsTheContactsWithoutASnapshot)
 {
     Start();
     SetPerfectGround();
@@ -197,11 +204,12 @@ TEST_F(WreImport, MissingFileKeepsTheContactsAndWritesTheSnapshot)
     ModelGNDConnectList->Clear();
     ModelWireList->BuildGroundConnections(*ModelGNDConnectList);
     ASSERT_EQ(ModelGNDConnectList->Count(), 1);
+    const QByteArray snapshot = Get("velmorundo.wre");  // of the ground's Apply
     Run(window->File_ImportWiresVELMOR, "absent.wre");
     EXPECT_EQ(dialogs.Texts(), QStringList{"Can't open VELMOR .wre file."});
     EXPECT_EQ(ModelGNDConnectList->Count(), 1);
     EXPECT_EQ(WireCount(), 1);
-    EXPECT_TRUE(Exists("velmorundo.wre"));
+    EXPECT_EQ(Get("velmorundo.wre"), snapshot);
 }
 
 // ---- DXF, MM and EZ ----
@@ -236,7 +244,7 @@ TEST_F(ExchangeCommands, TableWithoutGoodLinesChangesNeitherUndoNorResults)
     EXPECT_EQ(AppSettings.CurrentsDone, 1);
     EXPECT_EQ(AppSettings.ProjectModified, 0);
     EXPECT_FALSE(w.Undo1->isEnabled());
-    EXPECT_TRUE(Exists("velmorundo.wre"));  // written from the unchanged model
+    EXPECT_FALSE(Exists("velmorundo.wre"));  // nothing to take back
 }
 
 // An import is all or nothing: a failure after a wire was appended takes it
@@ -360,6 +368,384 @@ TEST_F(ExchangeCommands, EzImportReadsRecords)
     EXPECT_NEAR(ModelWireList->Head()->A * 2, 1.628e-3, 1e-6);
     EXPECT_EQ(ModelWireList->Head()->N, 5);
 }
+
+// ---- Undo and failures ----
+
+// A wire file of straight wires, each "x1 y1 z1 x2 y2 z2", as bytes.
+QByteArray WireFileOf(const std::vector<std::array<double, 6>>& ends)
+{
+    WireList wires;
+    ConnectList joins;
+    wires.SetConnectList(&joins);
+    for (const auto& e : ends) {
+        auto w = std::make_unique<Linear>();
+        w->SetSectionAndMaterial(4, 0, 1e-3, 0, 0, 1, 1, 0);
+        w->SetByTwoPoints(e[0], e[1], e[2], e[3], e[4], e[5], true);
+        wires.Append(std::move(w));
+    }
+    TransLineList lines;
+    std::ostringstream out;
+    platform::BinaryWriter writer(out);
+    WriteWireFile(writer, wires, lines, true);
+    return QByteArray::fromStdString(out.str());
+}
+
+// A DXF file of LINE entities, each "x1 y1 z1 x2 y2 z2".
+QByteArray DxfLines(const std::vector<std::array<double, 6>>& lines)
+{
+    QByteArray text = "0\nSECTION\n2\nENTITIES\n";
+    for (const auto& l : lines) {
+        text += "0\nLINE\n8\n0\n";
+        const char* const codes[] = {"10", "20", "30", "11", "21", "31"};
+        for (std::size_t i = 0; i < 6; ++i)
+            text += QByteArray(codes[i]) + '\n' + QByteArray::number(l[i], 'g', 17) + '\n';
+    }
+    return text + "0\nENDSEC\n0\nEOF\n";
+}
+
+// One EZ record (106 bytes) of a wire from (0, 0, z1) to (0, 0, z2).
+QByteArray EzRecord(int z1, int z2)
+{
+    std::string record(104, ' ');
+    record.replace(13, 1, "0");
+    record.replace(21, 1, "0");
+    record.replace(29, 1, std::to_string(z1));
+    record.replace(46, 1, "1");
+    record.replace(54, 1, "0");
+    record.replace(62, 1, std::to_string(z2));
+    record.replace(70, 9, "      #14");
+    record.replace(82, 1, "5");
+    record.replace(89, 1, "1");
+    record.replace(96, 1, "0");
+    return QByteArray::fromStdString(record + "\r\n");
+}
+
+// A straight wire whose automatic segment count is about `segments` at the
+// frequencies set now.
+double LengthOfSegments(double segments)
+{
+    return segments * std::numbers::pi / (5.0 * AppSettings.MaxWaveNumber);
+}
+
+struct ImportFormat {
+    const char* name;
+    QAction* TForm_Main::*action;
+    int filterIndex;
+    QString failureBox;
+    // A file of two wires that the command imports, and one that it takes
+    // back (refused, or failed after a wire was appended) with its boxes.
+    std::function<QByteArray()> good;
+    std::function<QByteArray()> bad;
+    QStringList badBoxes;
+};
+
+void PrintTo(const ImportFormat& f, std::ostream* out) { *out << f.name; }
+
+QByteArray DataFile(const char* name)
+{
+    QFile f(QString::fromLatin1(VELMOR_TEST_DATA_DIR) + u'/' + QString::fromLatin1(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const ImportFormat kFormats[] = {
+    {"VELMOR", &TForm_Main::File_ImportWiresVELMOR, 1, "Can't open VELMOR .wre file.",
+     [] {
+         return WireFileOf({{1, 0, 0, 1, 0, 1}, {2, 0, 0, 2, 0, 1}});
+     },
+     // Cut inside its second wire.
+     [] {
+         return WireFileOf({{5, 0, 0, 5, 0, 1}, {6, 0, 0, 6, 0, 1}}).chopped(20);
+     },
+     QStringList{"Can't open VELMOR .wre file."}},
+    {"NEC", &TForm_Main::File_ImportWiresNEC, 2, "Can't open or read NEC file.",
+     [] {
+         return QByteArray("CM two wires over ground\nCE\nGW 1 5 1 0 0 1 0 1 0.001\n"
+                           "GW 2 5 2 0 0 2 0 1 0.001\nEX 0 1 3 0 1 0\nFR 0 1 0 0 14.2\nGE 1\n"
+                           "RP 0 19 37 1000 0 0 5 10 1\nEN\n");
+     },
+     [] { return DataFile("nec/not_finite_gw.nec"); },
+     QStringList{"Line 1: wire coordinates or length not finite in GW\n"
+                 "Nothing was imported from the NEC file."}},
+    {"DXF", &TForm_Main::File_ImportWiresDXF, 5, kTableFailure,
+     [] {
+         return DxfLines({{1, 0, 0, 1, 0, 1}, {2, 0, 0, 2, 0, 1}});
+     },
+     // The second line passes the model's 65535 segments.
+     [] {
+         const double l = LengthOfSegments(40000);
+         return DxfLines({{5, 0, 0, 5, 0, l}, {6, 0, 0, 6, 0, l}});
+     },
+     QStringList{kTableFailure}},
+    {"MM", &TForm_Main::File_ImportWiresMM, 3, kTableFailure,
+     [] { return QByteArray("1 0 0 1 0 1 0.001 5\r\n2 0 0 2 0 1 0.001 5\r\n"); },
+     [] { return QByteArray("5 0 0 5 0 1 0.001 40000\r\n6 0 0 6 0 1 0.001 40000\r\n"); },
+     QStringList{kTableFailure}},
+    {"EZ", &TForm_Main::File_ImportWiresEZ, 3, kTableFailure,
+     [] { return EzRecord(0, 1) + EzRecord(1, 2); },
+     [] { return DataFile("tables/ez_not_finite.txt"); },
+     QStringList{"Wire coordinates or length not finite at line no. 1"}},
+};
+
+class ImportUndo : public ExchangeCommands, public ::testing::WithParamInterface<ImportFormat> {};
+
+// Undo after an import that was taken back still takes back the import
+// before it.
+TEST_P(ImportUndo, TakenBackImportLeavesTheEarlierUndo)
+{
+    const ImportFormat& f = GetParam();
+    TForm_Main& w = Start();
+    Put("good", f.good());
+    Run(w.*f.action, "good", f.filterIndex);
+    ASSERT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    const int imported = WireCount();
+    ASSERT_GE(imported, 1);
+    ASSERT_TRUE(w.Undo1->isEnabled());
+    const QByteArray snapshot = Get("velmorundo.wre");
+
+    Put("bad", f.bad());
+    Run(w.*f.action, "bad", f.filterIndex);
+    EXPECT_EQ(dialogs.Texts(), f.badBoxes);
+    EXPECT_EQ(WireCount(), imported);
+    EXPECT_TRUE(w.Undo1->isEnabled());
+    EXPECT_EQ(Get("velmorundo.wre"), snapshot);
+
+    w.Edit_Undo->trigger();
+    EXPECT_EQ(WireCount(), 0);
+    EXPECT_FALSE(w.Undo1->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, ImportUndo, ::testing::ValuesIn(kFormats), [](const auto& info) {
+    return testsupport::TestNamePart(info.param.name);
+});
+
+// Answers the file dialog from the script, then fails the n-th allocation
+// the command makes after it; the boxes are recorded without counting.
+class FailingResponder : public platform::DialogResponder {
+public:
+    FailingResponder(platform::ScriptedDialogResponder& script, long failAt, void (*onFault)())
+        : script_(script), failAt_(failAt), onFault_(onFault)
+    {}
+
+    std::optional<testsupport::AllocationFault> fault;
+
+    platform::MessageResult Message(platform::MessageKind kind, const QString& caption,
+                                    const QString& text, platform::MessageButtons buttons) override
+    {
+        testsupport::AllocationFault::Pause pause;
+        return script_.Message(kind, caption, text, buttons);
+    }
+    std::optional<platform::FileDialogAnswer>
+    OpenFile(const platform::FileDialogRequest& request) override
+    {
+        std::optional<platform::FileDialogAnswer> answer = script_.OpenFile(request);
+        fault.emplace(failAt_, onFault_);
+        return answer;
+    }
+    std::optional<platform::FileDialogAnswer>
+    SaveFile(const platform::FileDialogRequest& request) override
+    {
+        return script_.SaveFile(request);
+    }
+    std::optional<std::uint32_t> ChooseColor(const platform::ColorDialogRequest& request) override
+    {
+        return script_.ChooseColor(request);
+    }
+    std::optional<QFont> ChooseFont(const platform::FontDialogRequest& request) override
+    {
+        return script_.ChooseFont(request);
+    }
+
+private:
+    platform::ScriptedDialogResponder& script_;
+    long failAt_;
+    void (*onFault_)();
+};
+
+// What the model and the window hold when an allocation fails.
+int gWiresAtFault = 0;
+bool gStoredAtFault = false;
+void NoteFault()
+{
+    gWiresAtFault = static_cast<int>(ModelWireList->WireCount());
+    gStoredAtFault = !AppSettings.Frequencies.empty() && AppSettings.Frequencies.front() == 14.2e6;
+}
+
+class ImportAllocationFailure : public ExchangeCommands,
+                                public ::testing::WithParamInterface<ImportFormat> {
+protected:
+    // A window with two wires at 7.1 MHz over a perfect ground, currents
+    // computed, and an earlier change that Undo takes back.
+    TForm_Main& Prepare()
+    {
+        window.reset();
+        ReleaseModelContainers();
+        CreateModelContainers();
+        TForm_Main& w = Start();
+        ChangeSetup(w, [](SetupValues& v) {
+            v.FreqMode = 0;
+            v.FreqSingle = FloatToText(7.1 * 1e6 * AppSettings.FrequencyUnitFactor);
+            v.SelectGround(1);
+            v.GHeight = "0";
+        });
+        EXPECT_TRUE(w.ApplyConfiguration(&w));
+        AddLine(0, 1);
+        EXPECT_TRUE(w.WriteUndoSnapshot());
+        AddLine(1, 2);
+        RebuildGroundContacts();
+        w.EnableUndo();
+        MarkCurrents();
+        w.MemoSide->setPlainText(QStringLiteral("my notes\nsecond line"));
+        dialogs.shown.clear();
+        return w;
+    }
+
+    static QByteArray ModelBytes()
+    {
+        std::ostringstream out;
+        platform::BinaryWriter writer(out);
+        WriteWireFile(writer, *ModelWireList, *ModelTransLineList, true);
+        return QByteArray::fromStdString(out.str());
+    }
+
+    static QStringList PageTexts(const SetupValues& v)
+    {
+        return {QString::number(v.FreqMode),
+                v.FreqSingle,
+                v.FreqStart,
+                v.FreqStep,
+                v.FreqStop,
+                QString::number(v.Ground),
+                v.GHeight,
+                QString::number(v.ZeroOhmGNDs),
+                QString::number(v.RealGroundOptions),
+                v.GConduct,
+                v.GDielr,
+                QString::number(v.FarField),
+                v.ThetaStart,
+                v.ThetaStep,
+                v.ThetaStop,
+                v.PhiStart,
+                v.PhiStep,
+                v.PhiStop,
+                v.Distance,
+                QString::number(v.Excitation),
+                QString::number(v.ExactKernel)};
+    }
+
+    // Runs the command with the n-th allocation after the dialog failing
+    // (0: none fails); the number of allocations counted.
+    long RunFailing(const ImportFormat& f, long failAt, bool& fired)
+    {
+        FailingResponder responder(dialogs, failAt, &NoteFault);
+        platform::ScopedDialogResponder guard(responder);
+        dialogs.QueueFile(PathOf("input"), f.filterIndex);
+        (window.get()->*f.action)->trigger();
+        fired = responder.fault && responder.fault->Fired();
+        const long seen = responder.fault ? responder.fault->Seen() : 0;
+        responder.fault.reset();
+        return seen;
+    }
+};
+
+// All or nothing at every allocation: a failed allocation either takes the
+// whole import back (the model, the ground contacts, the settings with the
+// results and the change mark, the Setup page, the notes, Undo and its
+// snapshot as they were, one failure box), or, when it hit the staging of
+// the undo snapshot, the import stays whole without Undo.
+TEST_P(ImportAllocationFailure, AllOrNothingAtEveryPoint)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "operator new is the sanitizer's";
+#endif
+    const ImportFormat& f = GetParam();
+    Prepare();
+    Put("input", f.good());
+    bool fired = false;
+    const long total = RunFailing(f, 0, fired);
+    ASSERT_GT(total, 20);
+    ASSERT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    const int importedWires = WireCount();
+    ASSERT_EQ(importedWires, 4);
+
+    QByteArray model;
+    AppSettingsBlock settings;
+    QStringList page;
+    QString notes;
+    QByteArray snapshot;
+    const auto prepare = [&] {
+        TForm_Main& w = Prepare();
+        model = ModelBytes();
+        settings = AppSettings;
+        page = PageTexts(w.Setup->Values());
+        notes = w.MemoSide->toPlainText();
+        snapshot = Get("velmorundo.wre");
+        ASSERT_EQ(ModelGNDConnectList->Count(), 1);
+    };
+    prepare();
+
+    // Points spread over the whole command: the first allocations, the
+    // reader, the notes, the settings, the repaint and the result steps.
+    std::vector<long> points = {1, 2, 3, 5, 8, 13};
+    for (long i = 1; i < 30; ++i)
+        points.push_back(total * i / 30);
+    int takenBack = 0;
+    int afterWires = 0;
+    int afterSettings = 0;
+    for (const long point : points) {
+        SCOPED_TRACE(point);
+        dialogs.shown.clear();
+        gWiresAtFault = 0;
+        gStoredAtFault = false;
+        RunFailing(f, point, fired);
+        ASSERT_TRUE(fired);
+        TForm_Main& w = *window;
+        if (dialogs.shown.empty()) {
+            EXPECT_EQ(WireCount(), importedWires);
+            EXPECT_FALSE(w.Undo1->isEnabled());
+            EXPECT_EQ(Get("velmorundo.wre"), snapshot);
+            if (::testing::Test::HasFailure())
+                break;
+            prepare();
+            continue;
+        }
+        ++takenBack;
+        afterWires += gWiresAtFault > 2;
+        afterSettings += gStoredAtFault;
+        EXPECT_EQ(dialogs.Texts(), QStringList{f.failureBox});
+        EXPECT_EQ(ModelBytes(), model);
+        EXPECT_EQ(ModelGNDConnectList->Count(), 1);
+        // The paint box's canvas is the one the repaint used.
+        AppSettingsBlock expected = settings;
+        expected.ViewCanvas = AppSettings.ViewCanvas;
+        EXPECT_TRUE(AppSettings == expected);
+        EXPECT_EQ(AppSettings.ProjectModified, 0);
+        EXPECT_EQ(AppSettings.CurrentsDone, 1);
+        EXPECT_DOUBLE_EQ(AppSettings.Frequencies.front(), 7.1e6);
+        EXPECT_EQ(PageTexts(w.Setup->Values()), page);
+        EXPECT_EQ(w.MemoSide->toPlainText(), notes);
+        EXPECT_TRUE(w.Undo1->isEnabled());
+        EXPECT_TRUE(OwnEnabled(w.PlotCurrents2));
+        EXPECT_EQ(Get("velmorundo.wre"), snapshot);
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    // Points took the import back after wires were appended and, for the
+    // NEC deck, after its frequency was stored.
+    EXPECT_GT(takenBack, 0);
+    EXPECT_GT(afterWires, 0);
+    if (f.action == &TForm_Main::File_ImportWiresNEC) {
+        EXPECT_GT(afterSettings, 0);
+    }
+
+    // Undo still takes back the change made before the imports.
+    window->Edit_Undo->trigger();
+    EXPECT_EQ(WireCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, ImportAllocationFailure, ::testing::ValuesIn(kFormats),
+                         [](const auto& info) {
+                             return testsupport::TestNamePart(info.param.name);
+                         });
 
 // ---- Export ----
 
@@ -640,10 +1026,11 @@ TEST_F(NecImportCommand, FileWithoutCardsOrWiresKeepsResultsAtTheSameFrequency)
 {
     TForm_Main& w = StartAt("299.8");
     Put("empty.nec", "CM nothing\nEN\n");
+    const QByteArray snapshot = Get("velmorundo.wre");
     Run(w.File_ImportWiresNEC, "empty.nec", 2);
     EXPECT_EQ(AppSettings.CurrentsDone, 1);
     EXPECT_FALSE(w.Undo1->isEnabled());
-    EXPECT_TRUE(Exists("velmorundo.wre"));
+    EXPECT_EQ(Get("velmorundo.wre"), snapshot);
 }
 
 TEST_F(NecImportCommand, FileWithoutCardsOrWiresAppliesTheDefaultFrequency)
@@ -669,12 +1056,13 @@ TEST_F(NecImportCommand, UndoRestoresWiresAndFrequenciesFromBefore)
     EXPECT_DOUBLE_EQ(AppSettings.Frequencies.front(), 299.8e6);
 }
 
-TEST_F(NecImportCommand, UnreadableFileIsReportedAfterTheSnapshot)
+TEST_F(NecImportCommand, UnreadableFileIsReportedWithoutASnapshot)
 {
     TForm_Main& w = StartAt("299.8");
+    const QByteArray snapshot = Get("velmorundo.wre");
     Run(w.File_ImportWiresNEC, "absent.nec", 2);
     EXPECT_EQ(dialogs.Texts(), QStringList{"Can't open or read NEC file."});
-    EXPECT_TRUE(Exists("velmorundo.wre"));
+    EXPECT_EQ(Get("velmorundo.wre"), snapshot);
     EXPECT_EQ(WireCount(), 1);
     EXPECT_EQ(AppSettings.CurrentsDone, 1);
 }

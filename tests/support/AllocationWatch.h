@@ -4,6 +4,9 @@
 // shows that nothing was sized by a number from a file without asking the
 // machine for the memory.
 //
+// The same replacement counts the requests for an armed AllocationFault
+// (AllocationFault.h) and fails the one it names.
+//
 // The replacement functions are defined here, not inline: include this
 // header in exactly one source file of a test program.
 //
@@ -14,6 +17,8 @@
 // own threads) from those of this program. The watch then records nothing
 // (Largest is 0) and the sanitizer's allocator has limits of its own.
 #pragma once
+
+#include "support/AllocationFault.h"
 
 #include <atomic>
 #include <cstddef>
@@ -47,6 +52,7 @@ public:
 void* operator new(std::size_t size)
 {
     using namespace testsupport;
+    CountAllocation();
     if (gAllocationWatched) {
         if (size > kAllocationCap)
             throw std::bad_alloc();

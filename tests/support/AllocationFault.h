@@ -1,0 +1,90 @@
+// Fails one chosen allocation of the thread that arms it, as an exhausted
+// heap would: while an AllocationFault lives, the global operator new counts
+// the requests of this thread and throws std::bad_alloc for the n-th one
+// (only that one). A test walks a command through its allocations this way
+// and shows that a failure at any of them leaves nothing half done.
+//
+// A request made by Qt's own code (a Qt library among the nearest callers)
+// is not failed: Qt is not written to survive an exception thrown through
+// its internals, so the next request of the program's code fails instead.
+//
+// The counting is done by the replacement operator new of AllocationWatch.h,
+// which one source file of the test program must include; without it (or in
+// a thread-sanitizer build) nothing is counted and Fired() stays false, so
+// a test asserts Fired() and Seen().
+#pragma once
+
+#include <dlfcn.h>
+#include <execinfo.h>
+
+#include <cstring>
+#include <new>
+
+namespace testsupport {
+
+struct AllocationFaultState {
+    bool armed = false;
+    bool paused = false;
+    bool fired = false;
+    long seen = 0;                // requests counted since arming
+    long failAt = 0;              // the request to fail (from 1); 0 only counts
+    void (*onFault)() = nullptr;  // runs just before the throw; must not allocate
+};
+
+inline thread_local AllocationFaultState tAllocationFault;
+
+class AllocationFault {
+public:
+    explicit AllocationFault(long failAt, void (*onFault)() = nullptr)
+    {
+        tAllocationFault = AllocationFaultState{true, false, false, 0, failAt, onFault};
+    }
+    ~AllocationFault() { tAllocationFault.armed = false; }
+    AllocationFault(const AllocationFault&) = delete;
+    AllocationFault& operator=(const AllocationFault&) = delete;
+
+    long Seen() const { return tAllocationFault.seen; }
+    bool Fired() const { return tAllocationFault.fired; }
+
+    // Stops the count for its lifetime (the test's own allocations).
+    class Pause {
+    public:
+        Pause() : was_(tAllocationFault.paused) { tAllocationFault.paused = true; }
+        ~Pause() { tAllocationFault.paused = was_; }
+        Pause(const Pause&) = delete;
+        Pause& operator=(const Pause&) = delete;
+
+    private:
+        bool was_;
+    };
+};
+
+// True when a Qt library is among the nearest callers of operator new.
+inline bool CalledFromQt()
+{
+    void* frames[6];
+    const int n = backtrace(frames, 6);
+    for (int i = 1; i < n; ++i) {
+        Dl_info info;
+        if (dladdr(frames[i], &info) != 0 && info.dli_fname &&
+            std::strstr(info.dli_fname, "libQt6") != nullptr)
+            return true;
+    }
+    return false;
+}
+
+// Called by the replacement operator new for every request.
+inline void CountAllocation()
+{
+    AllocationFaultState& f = tAllocationFault;
+    if (!f.armed || f.paused || f.fired)
+        return;
+    if (++f.seen >= f.failAt && f.failAt > 0 && !CalledFromQt()) {
+        f.fired = true;
+        if (f.onFault)
+            f.onFault();
+        throw std::bad_alloc();
+    }
+}
+
+}  // namespace testsupport

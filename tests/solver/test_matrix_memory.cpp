@@ -165,8 +165,8 @@ TEST_F(MatrixMemoryTest, BlockIsMappedOnItsOwnAndUnmappedWhenGivenBack)
         bool marked;
     };
     const Case cases[] = {
-        {std::size_t{1} << 20, true, true},      // 16 MiB
-        {(std::size_t{1} << 17) + 3, true, true},  // 2 MiB and 48 bytes
+        {std::size_t{1} << 20, true, true},           // 16 MiB
+        {(std::size_t{1} << 17) + 3, true, true},     // 2 MiB and 48 bytes
         {(std::size_t{1} << 17) - 256, true, false},  // 2 MiB less a page
         {std::size_t{1} << 20, false, false},
     };

@@ -70,24 +70,15 @@ int UsableCores()
 // object lives, and puts one back at its end. Such factorisations take
 // turns, so that none sets the count under another. The workers the library
 // started when it was loaded spin for a tenth of a second or so, through the
-// first frequencies of a run that starts at once: the first call ends them,
-// and the first threaded factorisation starts its own.
+// first frequencies of a run that starts at once: the program's start ends
+// them, and the first threaded factorisation starts its own.
 class LibraryThreads {
 public:
     LibraryThreads(int n, bool factorisation)
     {
         if (openblas_set_num_threads == nullptr || openblas_get_num_threads == nullptr)
             return;
-        // The count the library started with, taken before this code first
-        // changes it.
-        static const int started = [] {
-            const std::lock_guard<std::mutex> turn(ThreadedTurn());
-            const int count = openblas_get_num_threads();
-            openblas_set_num_threads(1);
-            if (blas_thread_shutdown_ != nullptr)
-                blas_thread_shutdown_();
-            return count;
-        }();
+        const int started = StartedCount();
         int wanted = 1;
         if (factorisation && n >= kThreadedOrder && started > 1) {
             const int online = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
@@ -110,6 +101,24 @@ public:
     LibraryThreads(const LibraryThreads&) = delete;
     LibraryThreads& operator=(const LibraryThreads&) = delete;
 
+    // The count the library started with, taken before this code first
+    // changes it; the library is then set to one thread and its workers
+    // ended. Null symbols: 1.
+    static int StartedCount()
+    {
+        static const int started = [] {
+            if (openblas_set_num_threads == nullptr || openblas_get_num_threads == nullptr)
+                return 1;
+            const std::lock_guard<std::mutex> turn(ThreadedTurn());
+            const int count = openblas_get_num_threads();
+            openblas_set_num_threads(1);
+            if (blas_thread_shutdown_ != nullptr)
+                blas_thread_shutdown_();
+            return count;
+        }();
+        return started;
+    }
+
 private:
     static std::mutex& ThreadedTurn()
     {
@@ -119,6 +128,11 @@ private:
 
     std::unique_lock<std::mutex> turn_;
 };
+
+// Taken as the program starts (the library was loaded and started its
+// workers before): they would spin through the model's set-up and the first
+// fill before the first call reached the library.
+[[maybe_unused]] const int gLibraryThreadsAtStart = LibraryThreads::StartedCount();
 
 template <typename C>
 bool IsFinite(const C& c)

@@ -8,9 +8,12 @@
 //
 // Thread modes: 0 the program's own choice per phase, 1 one thread for every
 // phase, 2 every core for the fill and the field sums whatever the work.
-// Counters per frequency: `currents_ms` (the whole currents step), `fill_ms`,
-// `solve_ms`, `far_ms` (the far-field step). bench/nec2c_phase_compare.py
-// runs nec2c on the same decks.
+// Counters per frequency: `currents_ms` (the whole currents step),
+// `currents_cpu_ms` (the process's CPU time in it, every thread's, the
+// library's idle workers too), `fill_ms`, `solve_ms`, `far_ms` (the
+// far-field step). BM_LogPeriodicFirstRun is one run of each (modes 0 and 1)
+// for a process of its own, as a user's first Run after the program starts:
+// bench/nec2c_phase_compare.py runs it and nec2c on the same decks.
 #include "bench_model.h"
 #include "bench_phase_clock.h"
 #include "engine/BlockFill.h"
@@ -28,6 +31,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
+
+#include <time.h>
 
 #include <array>
 #include <chrono>
@@ -68,8 +73,15 @@ void BuildLogPeriodic(std::uint16_t segments)
     s.ThetaStop = std::numbers::pi;
 }
 
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 double RunStepSeconds(int mode, const std::filesystem::path& folder,
-                      benchsupport::PhaseClock* times)
+                      benchsupport::PhaseClock* times, double* cpuSeconds = nullptr)
 {
     if (mode == 0) {
         AppSettings.NgfReady = 0;  // from scratch, not from the factors of the last run
@@ -84,6 +96,7 @@ double RunStepSeconds(int mode, const std::filesystem::path& folder,
     AppSettings.SimulationMode = mode;
     SolverRunOptions options;
     options.Sink = times;
+    const double cpu = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     {
         Thread_MatrixFilling thread(false, options);
@@ -91,6 +104,8 @@ double RunStepSeconds(int mode, const std::filesystem::path& folder,
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (cpuSeconds != nullptr)
+        *cpuSeconds += ProcessCpuSeconds() - cpu;
     SolverResultFiles.CloseAll();
     return seconds;
 }
@@ -108,15 +123,16 @@ void BM_LogPeriodicPhaseThreads(benchmark::State& state)
     SetFillThreadCount(forced);
     SetFieldStepThreadCount(forced);
     benchsupport::PhaseClock times;
-    double currents = 0.0, far = 0.0;
+    double currents = 0.0, currentsCpu = 0.0, far = 0.0;
     for (auto _ : state) {
-        currents += RunStepSeconds(0, folder, &times);
+        currents += RunStepSeconds(0, folder, &times, &currentsCpu);
         far += RunStepSeconds(1, folder, nullptr);
     }
     SetFillThreadCount(0);
     SetFieldStepThreadCount(0);
     const double perFrequency = 1000.0 / (21.0 * static_cast<double>(state.iterations()));
     state.counters["currents_ms"] = currents * perFrequency;
+    state.counters["currents_cpu_ms"] = currentsCpu * perFrequency;
     state.counters["fill_ms"] = times.Seconds[ProcessingPhase::PhaseWireElements] * perFrequency;
     state.counters["solve_ms"] = times.Seconds[ProcessingPhase::PhaseSolve] * perFrequency;
     state.counters["far_ms"] = far * perFrequency;
@@ -128,6 +144,13 @@ void BM_LogPeriodicPhaseThreads(benchmark::State& state)
 }
 BENCHMARK(BM_LogPeriodicPhaseThreads)
     ->ArgsProduct({{5, 13, 45}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_LogPeriodicFirstRun(benchmark::State& state) { BM_LogPeriodicPhaseThreads(state); }
+BENCHMARK(BM_LogPeriodicFirstRun)
+    ->ArgsProduct({{5, 13, 45}, {0, 1}})
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -7,10 +7,14 @@ and 498 unknowns), tau 0.9, sigma 0.06, 6 mm radius, crossed 100-ohm lines
 between the dipoles' centres and a 0.75 m stub of 100 ohm to a short wire
 behind the longest, fed at the shortest, 21 frequencies from 14 to 30 MHz.
 Runs nec2c on each deck (its whole run, wall clock, divided by 21) and
-velmor_bench's benchmark of the same model (`currents_ms`, the currents step
-per frequency) with the program's own thread choice and with one thread,
-one after the other, the best of --repeat runs of each, and prints both and
-their ratio. Never run by the tests.
+velmor_bench's BM_LogPeriodicFirstRun of the same model, each in a process
+of its own as a user's first Run is (`currents_ms`, the currents step per
+frequency, and `currents_cpu_ms`, the CPU time of all the process's threads
+in it): with the program's own thread choice and the library's default
+thread count, and on one thread for everything (OPENBLAS_NUM_THREADS=1).
+The three interleaved, --repeat times each; prints the medians, the ratio
+of ours to nec2c's and of our own choice to one thread, and the load
+average. Never run by the tests.
 
 usage: nec2c_phase_compare.py [path/to/velmor_bench] [--repeat K] [--cpus LIST]
 """
@@ -18,6 +22,7 @@ import argparse
 import json
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -67,13 +72,18 @@ def nec2c_ms_per_frequency(text, cpus, folder, name):
 
 
 def ours_ms_per_frequency(bench, cpus, segments, mode):
-    flt = "BM_LogPeriodicPhaseThreads/%d/%d/" % (segments, mode)
+    """(currents_ms, currents_cpu_ms) of one fresh process; mode 1 runs
+    every phase and the library on one thread."""
+    flt = "BM_LogPeriodicFirstRun/%d/%d/" % (segments, mode)
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    env.pop("OPENBLAS_NUM_THREADS", None)
+    if mode == 1:
+        env["OPENBLAS_NUM_THREADS"] = "1"
     r = subprocess.run(pinned(cpus, [bench, "--benchmark_filter=" + flt,
                                      "--benchmark_format=json"]),
                        check=True, capture_output=True, text=True, env=env)
     runs = json.loads(r.stdout)["benchmarks"]
-    return min(b["currents_ms"] for b in runs)
+    return runs[0]["currents_ms"], runs[0]["currents_cpu_ms"]
 
 
 def main():
@@ -81,26 +91,28 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("bench", nargs="?",
                    default=os.path.join(here, "..", "build", "bench", "velmor_bench"))
-    p.add_argument("--repeat", type=int, default=3)
+    p.add_argument("--repeat", type=int, default=5)
     p.add_argument("--cpus", default=None, help="cores to pin both programs to (taskset list)")
     args = p.parse_args()
     if not shutil.which("nec2c"):
         sys.exit("nec2c is not installed")
-    with open("/proc/loadavg") as f:
-        print("load average at start:", f.read().split()[0])
-    print("%9s %10s %12s %12s %8s" % ("unknowns", "nec2c ms", "ours auto ms", "ours 1 ms",
-                                       "ratio"))
+    print("load average at start: %.2f %.2f %.2f" % os.getloadavg())
+    print("%8s %8s %9s %9s %9s %9s %11s %10s" % ("unknowns", "nec2c ms", "own ms", "own cpu",
+                                                 "one ms", "one cpu", "own/nec2c", "own/one"))
+    med = statistics.median
     with tempfile.TemporaryDirectory() as folder:
         for s in SEGMENTS:
-            nec, auto, one = [], [], []
+            nec, own, one = [], [], []
             for _ in range(args.repeat):  # interleaved
                 nec.append(nec2c_ms_per_frequency(deck(s), args.cpus, folder, "lpda%d" % s))
-                auto.append(ours_ms_per_frequency(args.bench, args.cpus, s, 0))
+                own.append(ours_ms_per_frequency(args.bench, args.cpus, s, 0))
                 one.append(ours_ms_per_frequency(args.bench, args.cpus, s, 1))
-            print("%9d %10.2f %12.2f %12.2f %8.2f"
-                  % (11 * s + 3, min(nec), min(auto), min(one), min(auto) / min(nec)))
-    with open("/proc/loadavg") as f:
-        print("load average at end:", f.read().split()[0])
+            own_ms, own_cpu = med(o[0] for o in own), med(o[1] for o in own)
+            one_ms, one_cpu = med(o[0] for o in one), med(o[1] for o in one)
+            print("%8d %8.2f %9.2f %9.2f %9.2f %9.2f %11.2f %10.2f"
+                  % (11 * s + 3, med(nec), own_ms, own_cpu, one_ms, one_cpu,
+                     own_ms / med(nec), own_ms / one_ms))
+    print("load average at end: %.2f %.2f %.2f" % os.getloadavg())
 
 
 if __name__ == "__main__":

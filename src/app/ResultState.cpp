@@ -6,7 +6,10 @@
 
 #include "app/ModelLink.h"
 #include "app/ViewState.h"
+#include "engine/BlockFill.h"
+#include "model/ModelContainers.h"
 #include "settings/AppSettings.h"
+#include "solver/MatrixMemory.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -144,6 +147,12 @@ void TForm_Main::UpdateResultsState(std::uint32_t code)
         s.FarFieldDone = 0;
         s.NearEDone = 0;
         s.NearHDone = 0;
+        // A matrix block kept from a run of another size is given back.
+        if (ModelWireList != nullptr && ModelConnectList != nullptr &&
+            ModelGNDConnectList != nullptr)
+            MatrixBlock::FitModel(
+                ModelUnknownCount(*ModelWireList, *ModelConnectList, *ModelGNDConnectList),
+                s.SizeThreshold);
         if (s.SegmentToolbarShown == 1 && SegmentBarInResultsMode()) {
             // The segment currents shown are gone; the wire stays selected.
             s.SegmentToolbarShown = 0;

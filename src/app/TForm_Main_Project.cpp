@@ -34,6 +34,7 @@
 #include "platform/Launcher.h"
 #include "settings/AppSettings.h"
 #include "setup/SetupPage.h"
+#include "solver/MatrixMemory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -326,6 +327,7 @@ void TForm_Main::StartNewProject()
     s.SegmentToolbarShown = 0;
     GroupBox_WToolBar->setVisible(false);
     EmptyModel();
+    MatrixBlock::GiveBack();
 
     // The start-up view.
     s.SmallAxes = 1;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,9 @@ void cgetrs_(const char* trans, const int* n, const int* nrhs, const complexf* a
 // OpenBLAS's thread count, when the BLAS linked is OpenBLAS (null otherwise).
 void openblas_set_num_threads(int threads) __attribute__((weak));
 int openblas_get_num_threads() __attribute__((weak));
+// Ends OpenBLAS's worker threads (its own fork handler calls it before every
+// fork); the next threaded call starts them again.
+int blas_thread_shutdown_() __attribute__((weak));
 }
 
 static_assert(sizeof(int) == sizeof(std::int32_t), "LAPACK integers are 32-bit here");
@@ -59,41 +63,76 @@ int UsableCores()
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
-// The library's thread count for one factorisation or solve while the object
-// lives (LapackThreadsFor); the count the program runs with is put back
-// afterwards.
+// The library's thread count. The library starts with one thread per core
+// (or OPENBLAS_NUM_THREADS), and its idle workers wait for work by spinning
+// on the cores the fill wants next; so it is held at one thread, and only a
+// factorisation given more (LapackThreadsFor) raises the count, while the
+// object lives, and puts one back at its end. Such factorisations take
+// turns, so that none sets the count under another. The workers the library
+// started when it was loaded spin for a tenth of a second or so, through the
+// first frequencies of a run that starts at once: the program's start ends
+// them, and the first threaded factorisation starts its own.
 class LibraryThreads {
 public:
     LibraryThreads(int n, bool factorisation)
     {
         if (openblas_set_num_threads == nullptr || openblas_get_num_threads == nullptr)
             return;
-        // The count the library started with (OPENBLAS_NUM_THREADS, else one
-        // per core), taken before this code first changes it.
-        static const int started = openblas_get_num_threads();
-        const int previous = openblas_get_num_threads();
+        const int started = StartedCount();
         int wanted = 1;
         if (factorisation && n >= kThreadedOrder && started > 1) {
             const int online = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
             wanted = LapackThreadsFor(n, started, std::min(UsableCores(), std::max(1, online)),
                                       std::max(1, online), RunningTasks(3));
         }
-        if (wanted != previous) {
+        if (wanted > 1) {
+            turn_ = std::unique_lock<std::mutex>(ThreadedTurn());
             openblas_set_num_threads(wanted);
-            previous_ = previous;
+        } else if (openblas_get_num_threads() != 1) {
+            // A count another caller of the library left.
+            openblas_set_num_threads(1);
         }
     }
     ~LibraryThreads()
     {
-        if (previous_ > 0)
-            openblas_set_num_threads(previous_);
+        if (turn_.owns_lock())
+            openblas_set_num_threads(1);
     }
     LibraryThreads(const LibraryThreads&) = delete;
     LibraryThreads& operator=(const LibraryThreads&) = delete;
 
+    // The count the library started with, taken before this code first
+    // changes it; the library is then set to one thread and its workers
+    // ended. Null symbols: 1.
+    static int StartedCount()
+    {
+        static const int started = [] {
+            if (openblas_set_num_threads == nullptr || openblas_get_num_threads == nullptr)
+                return 1;
+            const std::lock_guard<std::mutex> turn(ThreadedTurn());
+            const int count = openblas_get_num_threads();
+            openblas_set_num_threads(1);
+            if (blas_thread_shutdown_ != nullptr)
+                blas_thread_shutdown_();
+            return count;
+        }();
+        return started;
+    }
+
 private:
-    int previous_ = 0;
+    static std::mutex& ThreadedTurn()
+    {
+        static std::mutex turn;
+        return turn;
+    }
+
+    std::unique_lock<std::mutex> turn_;
 };
+
+// Taken as the program starts (the library was loaded and started its
+// workers before): they would spin through the model's set-up and the first
+// fill before the first call reached the library.
+[[maybe_unused]] const int gLibraryThreadsAtStart = LibraryThreads::StartedCount();
 
 template <typename C>
 bool IsFinite(const C& c)

@@ -69,7 +69,11 @@ SolveStatus LuSolve(complexf* z, int n, std::int32_t* pivots, complexf* v);
 // this process may use, less the tasks running elsewhere. Below
 // kThreadedOrder a factorisation takes milliseconds on one core and the
 // library's threads only cost; a solve with the factors (one right-hand
-// side) always runs on one thread.
+// side) always runs on one thread. Between calls, and in every call but a
+// factorisation given more, the library is held at one thread: its idle
+// workers would otherwise spin on the cores the next fill wants. Results
+// of a threaded factorisation differ from one thread's in their last digits
+// (the order of the sums follows the thread count).
 inline constexpr int kThreadedOrder = 512;
 
 // The count for a factorisation of order n: `libraryThreads` the count the

@@ -1,6 +1,11 @@
 #include "solver/MatrixMemory.h"
 
+#include "model/Complex.h"
+#include "model/ModelContainers.h"
 #include "solver/SolverSteps.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -8,7 +13,6 @@
 #include <iterator>
 #include <limits>
 #include <mutex>
-#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,7 +23,8 @@ constexpr std::uint64_t kUnlimited = std::numeric_limits<std::uint64_t>::max();
 // A v1 limit at or above this is the kernel's "no limit" (a page-rounded
 // LONG_MAX); v2 writes "max".
 constexpr std::uint64_t kNoV1Limit = std::uint64_t{1} << 62;
-constexpr std::size_t kBlockAlignment = 64;
+// The size and alignment of a transparent huge page on x86-64.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 std::optional<std::string> ReadSmallFile(const std::filesystem::path& path)
 {
@@ -56,8 +61,27 @@ std::optional<std::uint64_t> NumberInFile(const std::filesystem::path& path)
     return Number(*text);
 }
 
+// The value of `key` in the text of a memory.stat file ("key value" lines).
+std::optional<std::uint64_t> StatValue(std::string_view stat, std::string_view key)
+{
+    std::size_t at = 0;
+    while (at < stat.size()) {
+        auto end = stat.find('\n', at);
+        if (end == std::string_view::npos)
+            end = stat.size();
+        const std::string_view line = stat.substr(at, end - at);
+        at = end + 1;
+        if (line.size() > key.size() && line.substr(0, key.size()) == key &&
+            line[key.size()] == ' ')
+            return Number(line.substr(key.size() + 1));
+    }
+    return std::nullopt;
+}
+
 // What one group allows beyond its use; UINT64_MAX when it sets no limit
-// (or its files cannot be read).
+// (or its files cannot be read). The group's inactive file pages are page
+// cache the kernel reclaims before the limit is reached: they are room.
+// Both figures count the groups below too (v1's total_ figure).
 std::uint64_t GroupRoom(const std::filesystem::path& group, bool v2)
 {
     const std::optional<std::string> limitText =
@@ -67,10 +91,14 @@ std::uint64_t GroupRoom(const std::filesystem::path& group, bool v2)
     const std::optional<std::uint64_t> limit = Number(*limitText);
     if (!limit || (!v2 && *limit >= kNoV1Limit))
         return kUnlimited;  // "max", or v1's own figure for no limit
-    const std::optional<std::uint64_t> used =
+    std::optional<std::uint64_t> used =
         NumberInFile(group / (v2 ? "memory.current" : "memory.usage_in_bytes"));
     if (!used)
         return kUnlimited;
+    if (const std::optional<std::string> stat = ReadSmallFile(group / "memory.stat"))
+        if (const std::optional<std::uint64_t> cache =
+                StatValue(*stat, v2 ? "inactive_file" : "total_inactive_file"))
+            *used -= std::min(*used, *cache);
     return *limit > *used ? *limit - *used : 0;
 }
 
@@ -90,9 +118,55 @@ std::uint64_t HierarchyRoom(const std::filesystem::path& mount, std::string_view
 std::mutex gFigureMutex;
 std::function<std::uint64_t()> gFigure;
 
-// The kept block.
+// The kept block: its address, the bytes asked for and the bytes mapped.
+// The mutex guards these fields; the memory itself belongs to the run that
+// holds SolverLock.
+std::mutex gBlockMutex;
 void* gBlock = nullptr;
 std::size_t gBlockBytes = 0;
+std::size_t gMappedBytes = 0;
+// A give-back asked for while a run held the block.
+bool gGiveBackPending = false;
+bool gHugePages = true;
+
+// Unmaps the kept block; gBlockMutex is held.
+void ReleaseLocked()
+{
+    if (gBlock != nullptr)
+        munmap(gBlock, gMappedBytes);
+    gBlock = nullptr;
+    gBlockBytes = 0;
+    gMappedBytes = 0;
+    gGiveBackPending = false;
+}
+
+// Maps `length` bytes (a multiple of the page size) of fresh anonymous
+// memory; with `huge`, on a huge-page boundary (the mapping is made one huge
+// page longer and its ends cut off) and marked for huge pages. Null when the
+// system refuses; a refused mark leaves small pages.
+void* MapBlock(std::size_t length, bool huge)
+{
+    constexpr int kProtection = PROT_READ | PROT_WRITE;
+    constexpr int kFlags = MAP_PRIVATE | MAP_ANONYMOUS;
+    if (!huge) {
+        void* block = mmap(nullptr, length, kProtection, kFlags, -1, 0);
+        return block == MAP_FAILED ? nullptr : block;
+    }
+    void* raw = mmap(nullptr, length + kHugePage, kProtection, kFlags, -1, 0);
+    if (raw == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (start + kHugePage - 1) & ~std::uintptr_t{kHugePage - 1};
+    const std::size_t head = aligned - start;
+    const std::size_t tail = kHugePage - head;
+    if (head > 0)
+        munmap(raw, head);
+    if (tail > 0)
+        munmap(reinterpret_cast<void*>(aligned + length), tail);
+    void* block = reinterpret_cast<void*>(aligned);
+    madvise(block, length, MADV_HUGEPAGE);  // refused: small pages
+    return block;
+}
 
 }  // namespace
 
@@ -186,29 +260,72 @@ ScopedAvailableMemory::~ScopedAvailableMemory()
 
 void* MatrixBlock::TakeBytes(std::size_t bytes)
 {
+    std::lock_guard<std::mutex> lock(gBlockMutex);
+    if (gGiveBackPending)
+        ReleaseLocked();
     if (gBlock != nullptr && gBlockBytes == bytes)
         return gBlock;
-    Release();
+    ReleaseLocked();
     if (bytes == 0)
         return nullptr;
-    if (bytes > AvailableMemoryBytes())
+    const auto page = static_cast<std::size_t>(std::max(1L, sysconf(_SC_PAGESIZE)));
+    if (bytes > AvailableMemoryBytes() ||
+        bytes > std::numeric_limits<std::size_t>::max() - 2 * kHugePage)
         throw StepFailure(FailureText::NoMemory);
-    // Aligned operator new leaves the values as they come: a block this size
-    // is mapped fresh, and its pages are first touched by the fill.
-    void* block = ::operator new (bytes, std::align_val_t{kBlockAlignment}, std::nothrow);
+    const std::size_t length = (bytes + page - 1) / page * page;
+    void* block = MapBlock(length, gHugePages && length >= kHugePage);
     if (block == nullptr)
         throw StepFailure(FailureText::NoMemory);
     gBlock = block;
     gBlockBytes = bytes;
+    gMappedBytes = length;
     return block;
 }
 
 void MatrixBlock::Release()
 {
-    if (gBlock != nullptr)
-        ::operator delete (gBlock, std::align_val_t{kBlockAlignment});
-    gBlock = nullptr;
-    gBlockBytes = 0;
+    std::lock_guard<std::mutex> lock(gBlockMutex);
+    ReleaseLocked();
 }
 
-std::size_t MatrixBlock::KeptBytes() { return gBlockBytes; }
+void MatrixBlock::GiveBack()
+{
+    std::lock_guard<std::mutex> lock(gBlockMutex);
+    if (gBlock == nullptr)
+        return;
+    std::unique_lock<std::mutex> run(SolverLock, std::try_to_lock);
+    if (run.owns_lock())
+        ReleaseLocked();
+    else
+        gGiveBackPending = true;
+}
+
+void MatrixBlock::FitModel(std::size_t unknowns, std::uint16_t sizeThreshold)
+{
+    {
+        std::lock_guard<std::mutex> lock(gBlockMutex);
+        const std::size_t element = unknowns > sizeThreshold ? sizeof(complexf) : sizeof(complexd);
+        if (gBlock == nullptr || gBlockBytes == unknowns * unknowns * element)
+            return;
+    }
+    GiveBack();
+}
+
+void MatrixBlock::RunEnded()
+{
+    std::lock_guard<std::mutex> lock(gBlockMutex);
+    if (gGiveBackPending)
+        ReleaseLocked();
+}
+
+std::size_t MatrixBlock::KeptBytes()
+{
+    std::lock_guard<std::mutex> lock(gBlockMutex);
+    return gBlockBytes;
+}
+
+void MatrixBlock::SetHugePages(bool on)
+{
+    std::lock_guard<std::mutex> lock(gBlockMutex);
+    gHugePages = on;
+}

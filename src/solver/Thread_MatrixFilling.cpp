@@ -8,6 +8,7 @@
 #include "model/WireList.h"
 #include "platform/BinaryIO.h"
 #include "settings/AppSettings.h"
+#include "solver/MatrixMemory.h"
 #include "solver/RunModel.h"
 #include "solver/SolverSteps.h"
 
@@ -118,6 +119,11 @@ void Thread_MatrixFilling::Execute(const std::string& copyFailure)
                    model_->Contacts.Count();
 
     std::lock_guard<std::mutex> lock(SolverLock);
+    // A give-back of the matrix block asked for while this run held it
+    // happens as the run ends, before SolverLock is released.
+    struct BlockBack {
+        ~BlockBack() { MatrixBlock::RunEnded(); }
+    } blockBack;
 
     // The step's files are closed on every way out.
     struct CloseFiles {

@@ -12,6 +12,7 @@
 #include "model/Wire.h"
 #include "platform/Canvas.h"
 #include "platform/Launcher.h"
+#include "solver/MatrixMemory.h"
 #include "solver/RunFiles.h"
 #include "solver/TForm_Processing.h"
 #include "solver/Thread_MatrixFilling.h"
@@ -321,6 +322,74 @@ TEST_F(RunCommandTest, LineBetweenPortsTicksStoredFactorsAndReusesThem)
     EXPECT_EQ(Bytes("current.tmp"), currents);
     EXPECT_EQ(AppSettings.CurrentsDone, 1);
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// The matrix block a run keeps: a second run of the same model takes it
+// again (with no memory left to ask for, it could not take another), while
+// a command that changes the model's size (Edit > Delete of one of the two
+// dipoles), File New and File Open give it back to the system.
+TEST_F(RunCommandTest, MatrixBlockIsGivenBackOnNewOpenAndAModelOfAnotherSize)
+{
+    TForm_Main& w = StartRun();
+    AppSettings.AskDelWires = 0;
+    struct Case {
+        const char* command;
+        std::function<void()> run;
+        bool kept;
+    };
+    const QString project = QDir(Folder()).filePath(QStringLiteral("Pair.emm"));
+    const Case cases[] = {
+        {"Run Currents again",
+         [&] {
+             const ScopedAvailableMemory noRoom([] { return std::uint64_t{0}; });
+             EXPECT_EQ(Run(&TForm_Main::Simulate_RunCurrentsExecute), 1u);
+             EXPECT_EQ(AppSettings.CurrentsDone, 1);
+         },
+         true},
+        {"Edit > Delete",
+         [&] {
+             w.PageControl_Main->setCurrentWidget(w.TabSheet_WorkSpace);
+             CurrentWire = ModelWireList->Head()->Next;
+             w.UpdateSelectionMenus(1);
+             w.Edit_Delete->trigger();
+             EXPECT_EQ(ModelWireList->WireCount(), 1u);
+         },
+         false},
+        {"File > New", [&] { w.File_NewExecute(nullptr); }, false},
+        {"File > Open",
+         [&] {
+             dialogs.QueueFile(project);
+             w.File_OpenExecute(nullptr);
+             EXPECT_EQ(ModelWireList->WireCount(), 2u);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ModelTransLineList->Clear();
+        ModelGNDConnectList->Clear();
+        ModelConnectList->Clear();
+        ModelWireList->Clear();
+        CurrentWire = nullptr;
+        AddSourceTo(AddLinearWire(0.0, 5), 2, SourceKind::Voltage);
+        AddSourceTo(AddLinearWire(0.5, 5), 2, SourceKind::Voltage);
+        w.UpdateResultsState(0);
+        if (!QFileInfo::exists(project)) {
+            dialogs.QueueFile(project);
+            w.File_SaveAsExecute(nullptr);
+            ASSERT_TRUE(QFileInfo::exists(project));
+        }
+        const std::size_t n =
+            ModelUnknownCount(*ModelWireList, *ModelConnectList, *ModelGNDConnectList);
+        ASSERT_EQ(Run(&TForm_Main::Simulate_RunCurrentsExecute), 1u);
+        ASSERT_EQ(MatrixBlock::KeptBytes(), n * n * sizeof(complexd));
+        AppSettings.ProjectModified = 0;
+
+        c.run();
+        EXPECT_EQ(MatrixBlock::KeptBytes(), c.kept ? n * n * sizeof(complexd) : 0u);
+        EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    }
+    MatrixBlock::Release();
 }
 
 TEST_F(RunCommandTest, RunFarFieldKeepsBothNearFieldResults)

@@ -1,8 +1,19 @@
 // The LAPACK library's thread count for a factorisation: one for a small
-// system, otherwise the cores free at its start, read from /proc/stat.
+// system, otherwise the cores free at its start, read from /proc/stat; and
+// between and after the calls, one.
 #include "engine/LinearSolve.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <vector>
+
+extern "C" {
+void openblas_set_num_threads(int threads) __attribute__((weak));
+int openblas_get_num_threads() __attribute__((weak));
+}
 
 namespace {
 
@@ -56,6 +67,46 @@ TEST(LapackThreads, RunningTasksOfTheStatText)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ProcsRunning(c.text), c.running) << c.text;
+}
+
+// Whatever count the library was left at (here 3, as a caller of its own
+// would set it), a factorisation, a solve and a condition estimate leave it
+// at one thread: its idle workers would spin on the cores of the next fill.
+// A system of the threaded order too, whose factorisation may take more
+// threads while it runs; its solution is the system's.
+TEST(LapackThreads, LibraryLeftAtOneThreadAfterEveryCall)
+{
+    if (openblas_set_num_threads == nullptr || openblas_get_num_threads == nullptr)
+        GTEST_SKIP() << "the BLAS linked is not OpenBLAS";
+    for (const int n : {50, kThreadedOrder + 8}) {
+        SCOPED_TRACE(n);
+        const auto size = static_cast<std::size_t>(n);
+        // Diagonally dominant, x = (1, 2, 3, ...) solves it.
+        std::vector<complexd> z(size * size);
+        for (std::size_t c = 0; c < size; ++c)
+            for (std::size_t r = 0; r < size; ++r)
+                z[r + c * size] = r == c ? complexd(2.0 * n, 1.0)
+                                         : complexd(1.0 / (1.0 + static_cast<double>(r + 2 * c)),
+                                                    0.25 / (1.0 + static_cast<double>(r)));
+        std::vector<complexd> v(size);
+        for (std::size_t r = 0; r < size; ++r)
+            for (std::size_t c = 0; c < size; ++c)
+                v[r] += z[r + c * size] * static_cast<double>(c + 1);
+        const ConditionScaling scaling = ScaleForCondition(z.data(), n);
+        std::vector<std::int32_t> pivots(size);
+
+        openblas_set_num_threads(3);
+        ASSERT_TRUE(LuFactor(z.data(), n, pivots.data()).Ok());
+        EXPECT_EQ(openblas_get_num_threads(), 1);
+        openblas_set_num_threads(3);
+        ASSERT_TRUE(LuSolveFactored(z.data(), n, pivots.data(), v.data()).Ok());
+        EXPECT_EQ(openblas_get_num_threads(), 1);
+        openblas_set_num_threads(3);
+        EXPECT_GT(ReciprocalCondition(z.data(), n, pivots.data(), scaling, n), 0.1);
+        EXPECT_EQ(openblas_get_num_threads(), 1);
+        for (std::size_t r = 0; r < size; ++r)
+            EXPECT_NEAR(std::abs(v[r] - static_cast<double>(r + 1)), 0.0, 1e-9 * (r + 1)) << r;
+    }
 }
 
 }  // namespace

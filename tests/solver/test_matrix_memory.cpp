@@ -1,7 +1,8 @@
 // The matrix block of a run: checked against the memory the system can give
-// before it is taken ("Not enough memory." when it does not fit), kept for
-// the next run of the same size, and the room read from /proc/meminfo and
-// the memory cgroups.
+// before it is taken ("Not enough memory." when it does not fit), mapped on
+// its own (huge pages asked for) and unmapped when given back, kept for the
+// next run of the same size, given back at the end of a run that held it
+// when asked; and the room read from /proc/meminfo and the memory cgroups.
 #include "solver/MatrixMemory.h"
 #include "solver_fixture.h"
 
@@ -14,7 +15,9 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -122,6 +125,148 @@ TEST_F(MatrixMemoryTest, BlockIsKeptForTheNextRunOfTheSameSize)
     }
 }
 
+// The mapping of /proc/self/smaps that holds `address`: its VmFlags line
+// ("" when none holds it, "-" when it has no such line).
+std::string MappingFlags(const void* address)
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    std::ifstream in("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        const auto dash = line.find('-');
+        const auto space = line.find(' ');
+        if (dash != std::string::npos && space != std::string::npos && dash < space &&
+            line.find_first_not_of("0123456789abcdef") == dash) {
+            if (inside)
+                return "-";
+            const std::uintptr_t start = std::stoull(line.substr(0, dash), nullptr, 16);
+            const std::uintptr_t end =
+                std::stoull(line.substr(dash + 1, space - dash - 1), nullptr, 16);
+            inside = start <= at && at < end;
+        } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+            return line;
+        }
+    }
+    return inside ? "-" : "";
+}
+
+// Blocks of 2 MiB and more start on a 2 MiB boundary and are marked for
+// huge pages ("hg"), unless they are taken with huge pages off; smaller ones
+// are plain pages. A block given back is unmapped: the memory goes back to
+// the system, not to the heap.
+TEST_F(MatrixMemoryTest, BlockIsMappedOnItsOwnAndUnmappedWhenGivenBack)
+{
+    const bool transparentHugePages =
+        std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled");
+    struct Case {
+        std::size_t elements;
+        bool hugePages;
+        bool marked;
+    };
+    const Case cases[] = {
+        {std::size_t{1} << 20, true, true},           // 16 MiB
+        {(std::size_t{1} << 17) + 3, true, true},     // 2 MiB and 48 bytes
+        {(std::size_t{1} << 17) - 256, true, false},  // 2 MiB less a page
+        {std::size_t{1} << 20, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elements);
+        MatrixBlock::SetHugePages(c.hugePages);
+        complexd* z = MatrixBlock::Take<complexd>(c.elements);
+        MatrixBlock::SetHugePages(true);
+        ASSERT_NE(z, nullptr);
+        EXPECT_EQ(MatrixBlock::KeptBytes(), c.elements * sizeof(complexd));
+        z[0] = complexd(1.0, 2.0);
+        z[c.elements - 1] = complexd(3.0, 4.0);
+        EXPECT_EQ(z[0] + z[c.elements - 1], complexd(4.0, 6.0));
+        const std::string flags = MappingFlags(z + c.elements - 1);
+        ASSERT_NE(flags, "") << "the block's last element is mapped";
+        if (c.marked) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(z) % (std::size_t{2} << 20), 0u);
+            if (transparentHugePages) {
+                EXPECT_NE(flags.find(" hg"), std::string::npos) << flags;
+            }
+        } else {
+            EXPECT_EQ(flags.find(" hg"), std::string::npos) << flags;
+        }
+        MatrixBlock::Release();
+        EXPECT_EQ(MatrixBlock::KeptBytes(), 0u);
+        EXPECT_EQ(MappingFlags(z), "") << "unmapped";
+    }
+}
+
+// The block a run of the model takes is kept; another size or precision
+// (complexf above the size threshold) gives it back. No run holds the block
+// here: it goes at once.
+TEST_F(MatrixMemoryTest, FitModelKeepsOnlyTheBlockOfTheModelsRun)
+{
+    BuildDipole(21);
+    RunStep(0);
+    SolverResultFiles.CloseAll();
+    ASSERT_EQ(MatrixBlock::KeptBytes(), MatrixBytes(21));
+
+    struct Case {
+        std::size_t unknowns;
+        std::uint16_t sizeThreshold;
+        std::uint64_t keptAfter;
+    };
+    const Case cases[] = {
+        {21, 4000, MatrixBytes(21)},
+        {21, 21, MatrixBytes(21)},  // up to the threshold: double precision
+        {21, 20, 0},                // single precision: half the bytes
+        {22, 4000, 0},
+        {0, 4000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unknowns);
+        SCOPED_TRACE(c.sizeThreshold);
+        RunStep(0);
+        SolverResultFiles.CloseAll();
+        ASSERT_EQ(MatrixBlock::KeptBytes(), MatrixBytes(21));
+        MatrixBlock::FitModel(c.unknowns, c.sizeThreshold);
+        EXPECT_EQ(MatrixBlock::KeptBytes(), c.keptAfter);
+    }
+}
+
+// A give-back asked for while a run holds the block (from the main window,
+// here another thread, as the run shows itself running) leaves the block to
+// the run, whose currents are those of an undisturbed run; the run gives it
+// back as it ends. Asked for with no run, it goes at once.
+TEST_F(MatrixMemoryTest, GiveBackDuringARunWaitsForTheRunsEnd)
+{
+    SetFrequencies({3e8, 3.3e8});
+    BuildDipole(31);
+    RunStep(0);
+    SolverResultFiles.CloseAll();
+    const std::vector<complexd> expected = ReadRecord(ResultFileName::Current, 1, 31);
+    ASSERT_EQ(MatrixBlock::KeptBytes(), MatrixBytes(31));
+
+    RecordingSink sink;
+    std::uint64_t keptDuringRun = 0;
+    sink.OnCall = [&](const std::string& call) {
+        if (call != "ShowRunning")
+            return;
+        std::thread([&] {
+            MatrixBlock::GiveBack();
+            keptDuringRun = MatrixBlock::KeptBytes();
+        }).join();
+    };
+    const StepRun run = RunStep(0, &sink);
+    SolverResultFiles.CloseAll();
+    ASSERT_TRUE(sink.Has("ShowRunning"));
+    EXPECT_EQ(sink.Count("ShowFailure"), 0u);
+    EXPECT_EQ(keptDuringRun, MatrixBytes(31));
+    EXPECT_EQ(MatrixBlock::KeptBytes(), 0u) << "given back as the run ended";
+    EXPECT_EQ(ReadRecord(ResultFileName::Current, 1, 31), expected);
+
+    RunStep(0);
+    SolverResultFiles.CloseAll();
+    ASSERT_EQ(MatrixBlock::KeptBytes(), MatrixBytes(31));
+    MatrixBlock::GiveBack();
+    EXPECT_EQ(MatrixBlock::KeptBytes(), 0u);
+}
+
 TEST(MemAvailable, ReadFromTheMeminfoText)
 {
     struct Case {
@@ -144,7 +289,10 @@ TEST(MemAvailable, ReadFromTheMeminfoText)
 // 1,000,000, 400,000 used) and "app/run" (2,000,000, 1,500,000 used) under a
 // root that sets no limit; v1 memory groups "box" (700,000,000 and
 // 100,000,000) under a root with the kernel's no-limit figure, and "loose"
-// with no limit of its own.
+// with no limit of its own. The groups with page cache: v2 "cache", 4 GiB
+// of which 96 MiB are left, 3.9 GB of its use inactive file pages, and a
+// group below it; v1 "cached" (700,000,000 and 650,000,000 used, 500,000,000
+// of it inactive file pages in the group and below, 10 in the group alone).
 class CgroupRoomTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -165,6 +313,34 @@ protected:
         Write("memory/box/memory.usage_in_bytes", "100000000\n");
         Write("memory/loose/memory.limit_in_bytes", "9223372036854771712\n");
         Write("memory/loose/memory.usage_in_bytes", "5000\n");
+
+        Write("cache/memory.max", "4294967296\n");
+        Write("cache/memory.current", "4194304000\n");
+        Write("cache/memory.stat",
+              "anon 200000000\nfile 3990000000\nkernel 4304000\ninactive_anon 1000\n"
+              "active_anon 200000000\ninactive_file 3900000000\nactive_file 90000000\n");
+        Write("cache/job/memory.max", "max\n");
+        Write("cache/job/memory.current", "300000000\n");
+        Write("cache/job/memory.stat", "anon 100000000\ninactive_file 200000000\n");
+        // Page cache counted past the use (the figures are read one after
+        // the other): no use at all.
+        Write("cache/racing/memory.max", "1000000\n");
+        Write("cache/racing/memory.current", "500000\n");
+        Write("cache/racing/memory.stat", "inactive_file 600000\n");
+        // Other keys only, or a number that is not one: the use as it is.
+        Write("cache/prefixed/memory.max", "1000000\n");
+        Write("cache/prefixed/memory.current", "500000\n");
+        Write("cache/prefixed/memory.stat",
+              "inactive_file_huge 400000\nmy_inactive_file 400000\ninactive_anon 400000\n");
+        Write("cache/junk/memory.max", "1000000\n");
+        Write("cache/junk/memory.current", "500000\n");
+        Write("cache/junk/memory.stat", "inactive_file lots\n");
+        Write("memory/cached/memory.limit_in_bytes", "700000000\n");
+        Write("memory/cached/memory.usage_in_bytes", "650000000\n");
+        Write("memory/cached/memory.stat",
+              "cache 600000000\nrss 50000000\ninactive_file 10\nactive_file 99999990\n"
+              "hierarchical_memory_limit 700000000\ntotal_cache 600000000\n"
+              "total_inactive_file 500000000\ntotal_active_file 100000000\n");
     }
 
     void Write(const std::string& name, const std::string& text)
@@ -196,6 +372,18 @@ TEST_F(CgroupRoomTest, TightestGroupOfTheProcessAndItsParents)
         {"4:memory:/box\n0::/app/run\n", 500000},
         {"4:cpuset:/box\n", kNoLimit},
         {"", kNoLimit},
+        // The group's inactive file pages are room: 4,294,967,296 less
+        // 294,304,000 used beside them (96 MiB when they were counted).
+        {"0::/cache\n", 4000663296},
+        // The group below sets no limit; the one above still does, with
+        // the cache it counts.
+        {"0::/cache/job\n", 4000663296},
+        {"0::/cache/racing\n", 1000000},
+        {"0::/cache/prefixed\n", 500000},
+        {"0::/cache/junk\n", 500000},
+        // v1: the total_ figure, which counts the groups below as the use
+        // does.
+        {"4:memory:/cached\n", 550000000},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CgroupRoomBytes(c.cgroups, root_), c.room) << c.cgroups;

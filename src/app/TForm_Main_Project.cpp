@@ -4,8 +4,9 @@
 //
 // Every file group (a project's file set, the undo snapshot) is written
 // through a StagedFileSet, so a failure leaves the old group whole. A save
-// and an Open hold the project group's lock from its recovery to their end,
-// and the note panel says what a recovery did. Open and Undo read
+// and an Open hold the project group's lock from its recovery to their end
+// (one that cannot be taken refuses them), and a box says what a recovery
+// did; the notes never keep that line. Open and Undo read
 // everything into temporaries first (regular files only, each bounded by its
 // kind's size) and change the model and the settings only once all of it was
 // read.

@@ -81,8 +81,7 @@ public:
     void RecoverRecentProjects();
     // Keeps the line of what the start's recovery did to a project (one per
     // project, the last one), for ShowStartRecoveries.
-    void NoteStartRecovery(const std::filesystem::path& settingsFile,
-                           const RecoveryResult& result);
+    void NoteStartRecovery(const std::filesystem::path& settingsFile, const RecoveryResult& result);
     // One box naming each project the start recovered and what was done
     // (a warning when something was left undone); nothing when none was.
     // Called once the forms are there.

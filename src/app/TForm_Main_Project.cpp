@@ -120,8 +120,8 @@ QString ReadFailure(std::error_code error, std::uintmax_t maxBytes)
 // The whole content of a file, or nothing when it is no regular file (a
 // pipe, a device, a folder), is larger than `maxBytes`, or cannot be read;
 // then `why` says which.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path,
-                                         std::uintmax_t maxBytes, QString& why)
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::uintmax_t maxBytes,
+                                         QString& why)
 {
     std::error_code error;
     std::optional<std::string> bytes = platform::ReadRegularFile(path, maxBytes, error);
@@ -781,8 +781,9 @@ void TForm_Main::NoteStartRecovery(const std::filesystem::path& settingsFile,
         return;
     // A project the start looked at twice (a recent one in the work folder)
     // is named once, by what was done last.
-    const auto same = std::find_if(startRecoveries_.begin(), startRecoveries_.end(),
-                                   [&](const RecoveredProject& r) { return r.file == settingsFile; });
+    const auto same =
+        std::find_if(startRecoveries_.begin(), startRecoveries_.end(),
+                     [&](const RecoveredProject& r) { return r.file == settingsFile; });
     if (same != startRecoveries_.end())
         startRecoveries_.erase(same);
     startRecoveries_.push_back(RecoveredProject{settingsFile, note, result.whole});
@@ -1003,8 +1004,7 @@ bool TForm_Main::RestoreUndoSnapshot()
     const std::optional<std::string> wires =
         ReadWireFileBytes(ProjectFile(work, kUndoBaseName, ".wre"), why);
     if (!LoadSettingsFile(ProjectFile(work, kUndoBaseName, ".emm"), version, settings, why) ||
-        !wires ||
-        !WiresReadable(*wires)) {
+        !wires || !WiresReadable(*wires)) {
         platform::ShowError(kOpenFailure);
         return false;
     }

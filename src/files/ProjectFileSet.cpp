@@ -468,8 +468,8 @@ private:
 int CreateNewFile(const fs::path& path, const fs::path& target)
 {
     int fd = -1;
-    if (const std::error_code ec = platform::CurrentFileOps().OpenFile(
-            path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, fd))
+    if (const std::error_code ec =
+            platform::CurrentFileOps().OpenFile(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, fd))
         FailSaving(target, ec);
     return fd;
 }
@@ -543,8 +543,8 @@ void StagedFileSet::Copy(const fs::path& target, const fs::path& source)
         failCopy();
     std::ostream out(&buffer);
     std::vector<char> chunk(1 << 16);
-    while (out && (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
-                   in.gcount() > 0))
+    while (out &&
+           (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0))
         out.write(chunk.data(), in.gcount());
     out.flush();
     if (in.bad() || !out || buffer.Close())
@@ -800,9 +800,8 @@ bool NewFilesReadBack(const fs::path& folder, const std::string& base,
     WireList wires;
     wires.SetConnectList(&junctions);
     TransLineList lines;
-    const bool wiresRead =
-        WiresReadBack(wiresEntry ? NewFileOf(wiresEntry->path) : folder / (base + ".wre"), wires,
-                      lines);
+    const bool wiresRead = WiresReadBack(
+        wiresEntry ? NewFileOf(wiresEntry->path) : folder / (base + ".wre"), wires, lines);
     if (wiresEntry && !wiresRead)
         return false;
 
@@ -826,8 +825,9 @@ bool NewFilesReadBack(const fs::path& folder, const std::string& base,
             const AppSettingsBlock& s = AppSettings;
             bool usable = false;
             if (extension == kCurrentsCopy.extension)
-                usable = ComplexFileUsable(file, s.FrequencyCount,
-                                           ResultUnknownCount(wires, junctions, contacts, lines), 1);
+                usable =
+                    ComplexFileUsable(file, s.FrequencyCount,
+                                      ResultUnknownCount(wires, junctions, contacts, lines), 1);
             else if (extension == ".pwr")
                 usable = PowerFileUsable(file, s.FrequencyCount);
             else if (extension == ".phi" || extension == ".the")
@@ -937,10 +937,10 @@ RecoveryResult RecoverFileSet(const fs::path& folder, const std::string& baseNam
 RecoveryResult LockRefusal(const fs::path& folder, const std::string& baseName,
                            std::error_code error)
 {
-    return Refused(QStringLiteral("its lock file \"%1\" cannot be opened: %2")
-                       .arg(QDir::toNativeSeparators(Shown(GroupLockPath(folder, baseName))),
-                            Reason(error))
-                       .toStdString());
+    return Refused(
+        QStringLiteral("its lock file \"%1\" cannot be opened: %2")
+            .arg(QDir::toNativeSeparators(Shown(GroupLockPath(folder, baseName))), Reason(error))
+            .toStdString());
 }
 
 std::vector<GroupRecovery> RecoverFileSetsInFolder(const fs::path& folder)

@@ -329,7 +329,8 @@ TEST_F(BulkRun, TheProjectIsSavedUnderItsLockInOneCommit)
     Put("dipole.wre", "old wires");
     {
         platform::FolderLock other;
-        ASSERT_EQ(LockFileGroup(other, std::filesystem::path(QFile::encodeName(Folder()).toStdString()),
+        ASSERT_EQ(LockFileGroup(other,
+                                std::filesystem::path(QFile::encodeName(Folder()).toStdString()),
                                 "dipole"),
                   platform::FolderLock::Result::Locked);
         RunBulk({"dipole.nec", "second.nec"});

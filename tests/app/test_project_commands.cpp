@@ -852,8 +852,7 @@ struct NotesBoundCase {
     int left;   // the oldest lines left out
 };
 
-class NotesAtTheBound : public OpenProject,
-                        public ::testing::WithParamInterface<NotesBoundCase> {};
+class NotesAtTheBound : public OpenProject, public ::testing::WithParamInterface<NotesBoundCase> {};
 
 TEST_P(NotesAtTheBound, AreSavedAndOpenedAgain)
 {
@@ -917,14 +916,14 @@ TEST_P(OpenFailure, LeavesFileNewsState)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, OpenFailure,
-    ::testing::Values(
-        BrokenCase{"MissingWires", "Yagi.wre", {}, "No such file or directory"},
-        BrokenCase{"ShortWires", "Yagi.wre", QByteArray("VELMOR\x55\x00\x05", 9),
-                   "it is too short for a wire file"},
-        BrokenCase{"DamagedWires", "Yagi.wre", QByteArray("VELMOR\x55\x00\x05\x00\x07\x00", 12),
-                   "it is damaged or no VELMOR wire file"},
-        BrokenCase{"DamagedSettings", "Yagi.emm", QByteArray("VELMOR", 6),
-                   "it is damaged or no VELMOR project file"}),
+    ::testing::Values(BrokenCase{"MissingWires", "Yagi.wre", {}, "No such file or directory"},
+                      BrokenCase{"ShortWires", "Yagi.wre", QByteArray("VELMOR\x55\x00\x05", 9),
+                                 "it is too short for a wire file"},
+                      BrokenCase{"DamagedWires", "Yagi.wre",
+                                 QByteArray("VELMOR\x55\x00\x05\x00\x07\x00", 12),
+                                 "it is damaged or no VELMOR wire file"},
+                      BrokenCase{"DamagedSettings", "Yagi.emm", QByteArray("VELMOR", 6),
+                                 "it is damaged or no VELMOR project file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A project whose settings file carries a newer version: Open names the
@@ -1501,8 +1500,7 @@ const QString kUndone = QStringLiteral(
     "The interrupted save of \"%1\" was undone: the project holds the version saved before.");
 const char* const kOldRecordRefused =
     "the commit record is damaged: a new file of the save cannot be read";
-const QString kNotAFile =
-    QStringLiteral("it is not a regular file (a pipe, a device or a socket)");
+const QString kNotAFile = QStringLiteral("it is not a regular file (a pipe, a device or a socket)");
 
 // A record of the first form (without sizes) that puts `names` in place,
 // each staged with the bytes `staged` gives for it (the saved file's bytes
@@ -1716,16 +1714,15 @@ INSTANTIATE_TEST_SUITE_P(
                       FilesAfter::Unchanged,
                       2},
         // Set files that cannot be read are named with the reason.
-        InterruptCase{"NotesThatAreAPipeAreNotWaitedFor",
-                      [](const QString& dir, const QByteArray&) {
-                          MakeFifo(QDir(dir).filePath("Yagi.txt"));
-                      },
-                      false,
-                      false,
-                      nullptr,
-                      {"Can't open text file of notes.\n\"%2/Yagi.txt\": " + kNotAFile + "."},
-                      FilesAfter::Unchanged,
-                      1},
+        InterruptCase{
+            "NotesThatAreAPipeAreNotWaitedFor",
+            [](const QString& dir, const QByteArray&) { MakeFifo(QDir(dir).filePath("Yagi.txt")); },
+            false,
+            false,
+            nullptr,
+            {"Can't open text file of notes.\n\"%2/Yagi.txt\": " + kNotAFile + "."},
+            FilesAfter::Unchanged,
+            1},
         InterruptCase{"NotesOverTheirBoundAreNamed",
                       [](const QString& dir, const QByteArray&) {
                           PutSparse(QDir(dir).filePath("Yagi.txt"), "notes", (16 << 20) + 1);
@@ -1759,18 +1756,18 @@ INSTANTIATE_TEST_SUITE_P(
                       0},
         // Junk of nearly 64 MiB whose count promises three wires is refused
         // by its size alone.
-        InterruptCase{"AJunkWireFileIsRefusedBeforeItsRecordsAreRead",
-                      [](const QString& dir, const QByteArray&) {
-                          PutSparse(QDir(dir).filePath("Yagi.wre"),
-                                    QByteArray("VELMOR\x55\x00\x03\x00", 10), (64 << 20) - 1);
-                      },
-                      false,
-                      false,
-                      nullptr,
-                      {OpenFailureOf("Yagi.wre",
-                                     "it is larger than a wire file of its 3 wires can be")},
-                      FilesAfter::Unchanged,
-                      0},
+        InterruptCase{
+            "AJunkWireFileIsRefusedBeforeItsRecordsAreRead",
+            [](const QString& dir, const QByteArray&) {
+                PutSparse(QDir(dir).filePath("Yagi.wre"), QByteArray("VELMOR\x55\x00\x03\x00", 10),
+                          (64 << 20) - 1);
+            },
+            false,
+            false,
+            nullptr,
+            {OpenFailureOf("Yagi.wre", "it is larger than a wire file of its 3 wires can be")},
+            FilesAfter::Unchanged,
+            0},
         InterruptCase{
             "SettingsThatAreAPipeFailTheOpen",
             [](const QString& dir, const QByteArray&) { MakeFifo(QDir(dir).filePath("Yagi.emm")); },
@@ -1902,7 +1899,7 @@ struct StartRecoveryCase {
 };
 
 class RecoveryAtStart : public ProjectCommands,
-                      public ::testing::WithParamInterface<StartRecoveryCase> {};
+                        public ::testing::WithParamInterface<StartRecoveryCase> {};
 
 // A project whose save was ended between moving its settings file aside and
 // renaming the new one in (as an older program did it, with a record

@@ -10,8 +10,8 @@
 #include "model/TransLine.h"
 #include "model/WireList.h"
 #include "platform/FileOps.h"
-#include "settings/AppSettings.h"
 #include "platform/FolderLock.h"
+#include "settings/AppSettings.h"
 #include "support/FaultyFileOps.h"
 
 #include <QFile>

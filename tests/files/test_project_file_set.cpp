@@ -250,20 +250,19 @@ QStringList Numbered(int count, int width)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NotesWithinBound,
-    ::testing::Values(
-        NotesBoundCase{"FittingNotesAreKeptWhole", {"a", "b"}, 6, {"a", "b"}},
-        // 2048 lines of 1022 bytes and CR LF: 2 MiB, of which the newest
-        // 1023 lines fit 1 MiB beside the first line.
-        NotesBoundCase{"TheOldestLinesGo", Numbered(2048, 1022), 1u << 20,
-                       QStringList{LeftOut(1025)} + Numbered(2048, 1022).mid(1025)},
-        NotesBoundCase{"ExactlyTheBoundIsKeptWhole", Numbered(1024, 1022), 1u << 20,
-                       Numbered(1024, 1022)},
-        // One line of 1.5 MiB of two-byte characters keeps its end, cut
-        // between two characters.
-        NotesBoundCase{"ATooLongNewestLineKeepsItsEnd",
-                       {"old", QString(786432, QChar(0xE9))},
-                       1u << 20,
-                       {LeftOut(1), QString(524244, QChar(0xE9))}}),
+    ::testing::Values(NotesBoundCase{"FittingNotesAreKeptWhole", {"a", "b"}, 6, {"a", "b"}},
+                      // 2048 lines of 1022 bytes and CR LF: 2 MiB, of which the newest
+                      // 1023 lines fit 1 MiB beside the first line.
+                      NotesBoundCase{"TheOldestLinesGo", Numbered(2048, 1022), 1u << 20,
+                                     QStringList{LeftOut(1025)} + Numbered(2048, 1022).mid(1025)},
+                      NotesBoundCase{"ExactlyTheBoundIsKeptWhole", Numbered(1024, 1022), 1u << 20,
+                                     Numbered(1024, 1022)},
+                      // One line of 1.5 MiB of two-byte characters keeps its end, cut
+                      // between two characters.
+                      NotesBoundCase{"ATooLongNewestLineKeepsItsEnd",
+                                     {"old", QString(786432, QChar(0xE9))},
+                                     1u << 20,
+                                     {LeftOut(1), QString(524244, QChar(0xE9))}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct NotesCase {

@@ -87,6 +87,8 @@ bool StartSession()
                 QStringLiteral("The work folder \"%1\" is read-only: VELMOR works there without "
                                "a lock and cannot write results there.")
                     .arg(QDir::toNativeSeparators(QDir::currentPath())));
+        // What the start's recovery of interrupted saves did.
+        Form_Main->ShowStartRecoveries();
         return true;
     } catch (const std::exception& e) {
         ShowHandlerException(e);

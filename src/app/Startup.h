@@ -21,7 +21,9 @@ inline constexpr const char* kWorkFolderLockName = "velmor.lock";
 // locked by another program, or one whose lock cannot be taken, is reported
 // in an error box (naming the lock file and the reason) and false is
 // returned before any file is touched; a read-only work folder is used
-// without a lock, and the note panel says so. An exception on the way is shown in
+// without a lock, and the note panel says so. Once the forms are there, one box
+// names each project whose interrupted save the start recovered and what was
+// done (TForm_Main::ShowStartRecoveries). An exception on the way is shown in
 // an error box; the forms created so far are destroyed again, the lock is
 // let go and false is returned.
 bool StartSession();

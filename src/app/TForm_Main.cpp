@@ -320,14 +320,12 @@ void TForm_Main::DeleteLeftoverFiles()
     const QDir work(QFile::decodeName(AppSettings.WorkFolder));
     // A save or undo snapshot that a crash interrupted is completed (or its
     // staged files removed) before anything else reads the folder.
-    // The note panel names each project brought back (the undo snapshot is
-    // not one).
+    // Each project brought back is named in a box once the program has
+    // started (the undo snapshot is not one).
     const std::filesystem::path workFolder(AppSettings.WorkFolder);
-    for (const GroupRecovery& g : RecoverFileSetsInFolder(workFolder)) {
-        const QString note = RecoveryNote(workFolder / (g.baseName + ".emm"), g.result);
-        if (g.baseName != "velmorundo" && !note.isEmpty())
-            MemoSide->appendPlainText(note);
-    }
+    for (const GroupRecovery& g : RecoverFileSetsInFolder(workFolder))
+        if (g.baseName != "velmorundo")
+            NoteStartRecovery(workFolder / (g.baseName + ".emm"), g.result);
     RecoverRecentProjects();
     for (const char* name : kLeftoverFiles) {
         const QString path = work.filePath(QString::fromLatin1(name));

@@ -19,8 +19,10 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CalculatorPages;
 class DrawingHost;
@@ -47,6 +49,7 @@ class TImageList;
 class Wire;
 class WorkspaceSurface;
 class StagedFileSet;
+struct RecoveryResult;
 struct ModifyWireOptions;
 struct StackOptions;
 
@@ -74,8 +77,15 @@ public:
     // Reads the recent-projects list "recentfiles.txt" of the work folder.
     void LoadRecentFiles();
     // Brings back the interrupted saves of the recent list's projects, each
-    // under its group's lock, with a note-panel line for each.
+    // under its group's lock (NoteStartRecovery for each).
     void RecoverRecentProjects();
+    // Keeps the line of what the start's recovery did to a project (one per
+    // project, the last one), for ShowStartRecoveries.
+    void NoteStartRecovery(const std::filesystem::path& settingsFile, const RecoveryResult& result);
+    // One box naming each project the start recovered and what was done
+    // (a warning when something was left undone); nothing when none was.
+    // Called once the forms are there.
+    void ShowStartRecoveries();
 
     // ---- Frame ----
     QToolBar* ToolBar_Standard = nullptr;
@@ -1017,6 +1027,12 @@ private:
     bool undoSnapshotReady_ = false;
     std::shared_ptr<StagedFileSet> pendingUndo_;
     bool exitConfirmed_ = false;
+    struct RecoveredProject {
+        std::filesystem::path file;
+        QString note;
+        bool whole = true;
+    };
+    std::vector<RecoveredProject> startRecoveries_;
 
     // ---- Draw commands ----
     // The wire radius (metres) the shape dialogs offer in a radius edit at 0:

@@ -78,26 +78,6 @@ void RemoveIfPresent(const QString& path)
         throw BulkFileError("cannot delete");
 }
 
-void Require(bool done)
-{
-    if (!done)
-        throw BulkFileError("cannot write");
-}
-
-// A result copy by its flag: copied when the result is there; otherwise the
-// stale copy and the stale work file go.
-void CopyResult(const ResultCopy& copy, const QString& base, bool done)
-{
-    const QString target = base + QString::fromLatin1(copy.extension);
-    const QString work = WorkFile(copy.workFile);
-    if (done) {
-        Require(ReplaceByCopy(platform::NativePath(target), platform::NativePath(work)));
-    } else {
-        RemoveIfPresent(target);
-        RemoveIfPresent(work);
-    }
-}
-
 // The bulk mark and the forced near magnetic field step, restored on every
 // way out of the command.
 class BulkRunMark {
@@ -120,26 +100,13 @@ private:
     std::uint8_t keptHfield_;
 };
 
+// The deck's project, saved as File Save saves one: under the group's lock,
+// all its files replaced in one commit, its notes within what Open reads.
+// An error ends the file steps.
 void WriteProjectFiles(TForm_Main& w, const QString& base)
 {
-    const AppSettingsBlock& s = AppSettings;
-    Require(SaveProjectSettingsFile(platform::NativePath(base + ".emm")));
-    const std::string notes = EncodeNotes(w.MemoSide->toPlainText().split(u'\n'));
-    Require(platform::WriteFileAtomically(
-        platform::NativePath(base + ".txt"),
-        [&notes](platform::BinaryWriter& out) { out.Bytes(notes.data(), notes.size()); }));
-    if (s.CurrentsDone) {
-        CopyResult(kCurrentsCopy, base, true);
-        for (const ResultCopy& c : kFarFieldCopies)
-            CopyResult(c, base, s.FarFieldDone != 0);
-        CopyResult(kNearECopy, base, s.NearEDone != 0);
-        CopyResult(kNearHCopy, base, s.NearHDone != 0);
-    } else {
-        CopyResult(kCurrentsCopy, base, false);
-    }
-    CopyResult(kStoredFactorsCopy, base, s.NgfReady != 0);
-    Require(SaveWireFile(platform::NativePath(base + ".wre"), *ModelWireList, *ModelTransLineList,
-                         true));
+    const QString settingsFile = base + QStringLiteral(".emm");
+    w.WriteProjectFileSet(FolderOfPath(settingsFile), BaseNameOfPath(settingsFile));
     AppSettings.ProjectModified = 0;
 }
 

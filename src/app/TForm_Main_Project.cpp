@@ -4,8 +4,9 @@
 //
 // Every file group (a project's file set, the undo snapshot) is written
 // through a StagedFileSet, so a failure leaves the old group whole. A save
-// and an Open hold the project group's lock from its recovery to their end,
-// and the note panel says what a recovery did. Open and Undo read
+// and an Open hold the project group's lock from its recovery to their end
+// (one that cannot be taken refuses them), and a box says what a recovery
+// did; the notes never keep that line. Open and Undo read
 // everything into temporaries first (regular files only, each bounded by its
 // kind's size) and change the model and the settings only once all of it was
 // read.
@@ -49,6 +50,7 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <sstream>
@@ -103,35 +105,73 @@ ResultFlags FlagsOf(const AppSettingsBlock& s)
                        s.NgfReady != 0};
 }
 
-// The largest files of a set that are read whole: far above what a model
-// of the program's limits writes, far below what a reader can hold.
-constexpr std::uintmax_t kSettingsFileMaxBytes = 16u << 20;
-constexpr std::uintmax_t kNotesFileMaxBytes = 16u << 20;
-constexpr std::uintmax_t kWireFileMaxBytes = 512u << 20;
-constexpr std::uintmax_t kRecentListMaxBytes = 1u << 20;
+// Why a set file could not be read, for the box that names it.
+QString ReadFailure(std::error_code error, std::uintmax_t maxBytes)
+{
+    if (error == std::errc::invalid_argument)
+        return QStringLiteral("it is not a regular file (a pipe, a device or a socket)");
+    if (error == std::errc::is_a_directory)
+        return QStringLiteral("it is a folder");
+    if (error == std::errc::file_too_large)
+        return QStringLiteral("it is larger than the %1 MiB such a file may have")
+            .arg(maxBytes >> 20);
+    return QString::fromStdString(error.message());
+}
 
 // The whole content of a file, or nothing when it is no regular file (a
-// pipe, a device, a folder), is larger than `maxBytes`, or cannot be read.
-std::optional<QByteArray> ReadWholeFile(const std::filesystem::path& path, std::uintmax_t maxBytes)
+// pipe, a device, a folder), is larger than `maxBytes`, or cannot be read;
+// then `why` says which.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::uintmax_t maxBytes,
+                                         QString& why)
 {
     std::error_code error;
-    const std::optional<std::string> bytes = platform::ReadRegularFile(path, maxBytes, error);
+    std::optional<std::string> bytes = platform::ReadRegularFile(path, maxBytes, error);
     if (!bytes)
+        why = ReadFailure(error, maxBytes);
+    return bytes;
+}
+
+// A wire file's bytes, read only when its size fits its wire count (a junk
+// file is refused before its records are read).
+std::optional<std::string> ReadWireFileBytes(const std::filesystem::path& path, QString& why)
+{
+    std::error_code error;
+    const std::optional<std::string> head =
+        platform::ReadRegularFileHead(path, kWireFileHeadBytes, error);
+    if (!head) {
+        why = ReadFailure(error, 0);
         return std::nullopt;
-    return QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));
+    }
+    const std::optional<std::uint16_t> count = WireFileWireCount(*head);
+    if (!count) {
+        why = QStringLiteral("it is too short for a wire file");
+        return std::nullopt;
+    }
+    std::optional<std::string> bytes =
+        platform::ReadRegularFile(path, WireFileMaxBytes(*count), error);
+    if (bytes)
+        return bytes;
+    why = error == std::errc::file_too_large
+              ? QStringLiteral("it is larger than a wire file of its %1 wires can be").arg(*count)
+              : ReadFailure(error, 0);
+    return std::nullopt;
 }
 
 // The settings of a settings file that is a regular file (a link to one
-// counts) within its kind's size, into `settings`; false when it is none,
-// cannot be read or is damaged.
+// counts) within its kind's size, into `settings`; false, with `why` set,
+// when it is none, cannot be read or is damaged.
 bool LoadSettingsFile(const std::filesystem::path& path, std::uint16_t& version,
-                      AppSettingsBlock& settings)
+                      AppSettingsBlock& settings, QString& why)
 {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec) ||
-        std::filesystem::file_size(path, ec) > kSettingsFileMaxBytes || ec)
+    const std::optional<std::string> bytes = ReadWholeFile(path, kSettingsFileMaxBytes, why);
+    if (!bytes)
         return false;
-    return LoadProjectSettingsFile(path, version, settings);
+    std::istringstream stream(*bytes);
+    platform::BinaryReader in(stream);
+    if (ReadProjectSettings(in, version, settings))
+        return true;
+    why = QStringLiteral("it is damaged or no VELMOR project file");
+    return false;
 }
 
 QString Native(const std::filesystem::path& path)
@@ -139,25 +179,53 @@ QString Native(const std::filesystem::path& path)
     return QDir::toNativeSeparators(QFile::decodeName(QByteArray(path.c_str())));
 }
 
-// Takes the lock on a project's group; true when another program holds it.
-bool GroupInUse(platform::FolderLock& lock, const QString& folder, const QString& name)
+// An Open failure's box: the generic text, then the file and the reason.
+QString OpenFailure(const std::filesystem::path& file, const QString& why)
+{
+    return kOpenFailure + QStringLiteral("\n\"%1\": %2.").arg(Native(file), why);
+}
+
+// Takes the lock on a project's group.
+platform::FolderLock::Result LockGroup(platform::FolderLock& lock, const QString& folder,
+                                       const QString& name)
 {
     return LockFileGroup(lock, FileInFolder(folder, name + QStringLiteral(".emm")).parent_path(),
-                         QFile::encodeName(name).toStdString()) ==
-           platform::FolderLock::Result::InUse;
+                         QFile::encodeName(name).toStdString());
+}
+
+// Why a group's lock could not be taken (Failed), naming its lock file.
+QString LockFailure(const platform::FolderLock& lock, const QString& folder, const QString& name)
+{
+    return QStringLiteral("its lock file \"%1\" cannot be opened (%2)")
+        .arg(Native(ProjectFile(folder, name, ".lock~")),
+             QString::fromStdString(lock.Error().message()));
+}
+
+// The box that says what a recovery of the project whose settings file is
+// `settingsFile` did; none when there was nothing to recover. The line is
+// not put into the notes: saved with them, it would outlive what it says.
+void ShowRecovery(const std::filesystem::path& settingsFile, const RecoveryResult& result)
+{
+    const QString note = RecoveryNote(settingsFile, result);
+    if (note.isEmpty())
+        return;
+    if (result.whole)
+        platform::ShowInformation(note);
+    else
+        platform::ShowWarning(note);
 }
 
 // Reads wire-file bytes into the given lists (appending, all or nothing).
-bool ReadWires(const QByteArray& bytes, WireList& wires, TransLineList& lines)
+bool ReadWires(const std::string& bytes, WireList& wires, TransLineList& lines)
 {
-    std::istringstream stream(bytes.toStdString());
+    std::istringstream stream(bytes);
     platform::BinaryReader in(stream);
     return ReadWireFile(in, wires, lines);
 }
 
 // Whether wire-file bytes can be read into an empty model; nothing of the
 // program's state changes (view extent and selection are kept).
-bool WiresReadable(const QByteArray& bytes)
+bool WiresReadable(const std::string& bytes)
 {
     const float extent = AppSettings.ViewExtent;
     const float extentNegative = AppSettings.ViewExtentNegative;
@@ -406,28 +474,27 @@ void TForm_Main::LoadProject(const QString& path)
     // The project's group stays locked while it is recovered and read, so
     // no other program's save mixes into it.
     platform::FolderLock groupLock;
-    if (GroupInUse(groupLock, folder, name)) {
+    switch (LockGroup(groupLock, folder, name)) {
+    case platform::FolderLock::Result::InUse:
         platform::ShowError(QStringLiteral("The project \"%1\" is being saved or opened by "
                                            "another VELMOR; it was not opened.")
                                 .arg(Native(settingsFile)));
         return;
+    case platform::FolderLock::Result::Failed:
+        // Without the lock a save of another program could mix into what
+        // is read, and the recovery could undo it.
+        platform::ShowError(QStringLiteral("Can't open file \"%1\": %2; it was not opened.")
+                                .arg(Native(settingsFile), LockFailure(groupLock, folder, name)));
+        return;
+    case platform::FolderLock::Result::Locked:
+    case platform::FolderLock::Result::Unlocked:  // a folder where nothing can be changed
+        break;
     }
-    // A save of this project that a crash interrupted is completed first;
-    // the note panel says so once the project (or File New's state) shows.
-    const QString recoveryNote =
-        RecoveryNote(settingsFile, RecoverFileSet(settingsFile.parent_path(),
-                                                  QFile::encodeName(name).toStdString()));
-    struct NoteAtEnd {
-        TForm_Main& w;
-        const QString& note;
-        ~NoteAtEnd()
-        {
-            if (!note.isEmpty())
-                w.MemoSide->appendPlainText(note);
-        }
-    };
+    // A save of this project that a crash interrupted is completed first,
+    // and a box says what was done.
+    ShowRecovery(settingsFile,
+                 RecoverFileSet(settingsFile.parent_path(), QFile::encodeName(name).toStdString()));
     {
-        NoteAtEnd noteAtEnd{*this, recoveryNote};
         BusyCursor busy;
         AppSettings.ProjectModified = 0;
         StartNewProject();
@@ -435,27 +502,32 @@ void TForm_Main::LoadProject(const QString& path)
         // Read the settings, the notes and the wires into temporaries.
         AppSettingsBlock settings = AppSettings;
         std::uint16_t version = 0;
+        QString why = QStringLiteral("the path is too long");
         if (!FitsSettingText(folder) || !FitsSettingText(name) ||
-            !LoadSettingsFile(platform::NativePath(path), version, settings)) {
-            platform::ShowError(IsNewerFileVersion(version) ? NewerVersionText(version, false)
-                                                            : kOpenFailure);
+            !LoadSettingsFile(platform::NativePath(path), version, settings, why)) {
+            platform::ShowError(IsNewerFileVersion(version)
+                                    ? NewerVersionText(version, false)
+                                    : OpenFailure(platform::NativePath(path), why));
             return;
         }
 
         std::optional<QStringList> notes;
         const std::filesystem::path notesFile = ProjectFile(folder, name, ".txt");
-        if (std::filesystem::exists(notesFile)) {
-            if (const std::optional<QByteArray> bytes =
-                    ReadWholeFile(notesFile, kNotesFileMaxBytes))
-                notes = DecodeNotes(*bytes);
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(notesFile, ec))) {
+            if (const std::optional<std::string> bytes =
+                    ReadWholeFile(notesFile, kNotesFileMaxBytes, why))
+                notes = DecodeNotes(
+                    QByteArray::fromRawData(bytes->data(), static_cast<qsizetype>(bytes->size())));
             else
-                platform::ShowError(QStringLiteral("Can't open text file of notes."));
+                platform::ShowError(QStringLiteral("Can't open text file of notes.\n\"%1\": %2.")
+                                        .arg(Native(notesFile), why));
         }
 
-        const std::optional<QByteArray> wires =
-            ReadWholeFile(ProjectFile(folder, name, ".wre"), kWireFileMaxBytes);
+        const std::filesystem::path wiresFile = ProjectFile(folder, name, ".wre");
+        const std::optional<std::string> wires = ReadWireFileBytes(wiresFile, why);
         if (!wires) {
-            platform::ShowError(kOpenFailure);
+            platform::ShowError(OpenFailure(wiresFile, why));
             return;
         }
 
@@ -466,7 +538,8 @@ void TForm_Main::LoadProject(const QString& path)
         AppSettings = settings;
         if (!ReadWires(*wires, *ModelWireList, *ModelTransLineList)) {
             AppSettings = std::move(previous);
-            platform::ShowError(kOpenFailure);
+            platform::ShowError(
+                OpenFailure(wiresFile, QStringLiteral("it is damaged or no VELMOR wire file")));
             return;
         }
 
@@ -572,12 +645,12 @@ void TForm_Main::WriteProjectFileSet(const QString& folder, const QString& name)
     const QString text = MemoSide->toPlainText();
     const QStringList notes = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
     const std::filesystem::path settingsFile = ProjectFile(folder, name, ".emm");
+    BusyCursor busy;
 
     // The group stays locked from the recovery to the end of the commit: a
     // second program saving it at the same time changes nothing.
     platform::FolderLock groupLock;
-    switch (LockFileGroup(groupLock, settingsFile.parent_path(),
-                          QFile::encodeName(name).toStdString())) {
+    switch (LockGroup(groupLock, folder, name)) {
     case platform::FolderLock::Result::InUse:
         throw ProjectFileError(QStringLiteral("Can't save file \"%1\": the project is being "
                                               "saved or opened by another VELMOR; nothing was "
@@ -585,25 +658,22 @@ void TForm_Main::WriteProjectFileSet(const QString& folder, const QString& name)
                                    .arg(Native(settingsFile))
                                    .toStdString());
     case platform::FolderLock::Result::Failed:
-        throw ProjectFileError(
-            QStringLiteral("Can't save file \"%1\": %2.")
-                .arg(Native(settingsFile), QString::fromStdString(groupLock.Error().message()))
-                .toStdString());
+        throw ProjectFileError(QStringLiteral("Can't save file \"%1\": %2; nothing was changed.")
+                                   .arg(Native(settingsFile), LockFailure(groupLock, folder, name))
+                                   .toStdString());
     case platform::FolderLock::Result::Locked:
     case platform::FolderLock::Result::Unlocked:
         break;
     }
 
     // The leftovers of an interrupted save of this set go before the new one.
-    const QString recoveryNote =
-        RecoveryNote(settingsFile, RecoverFileSet(settingsFile.parent_path(),
-                                                  QFile::encodeName(name).toStdString()));
-    if (!recoveryNote.isEmpty())
-        MemoSide->appendPlainText(recoveryNote);
+    ShowRecovery(settingsFile,
+                 RecoverFileSet(settingsFile.parent_path(), QFile::encodeName(name).toStdString()));
     StagedFileSet set;
     set.Write(settingsFile,
               [](platform::BinaryWriter& out) { WriteProjectSettings(out, AppSettings); });
-    set.WriteBytes(ProjectFile(folder, name, ".txt"), EncodeNotes(notes));
+    // Within what Open reads: very long notes lose their oldest lines.
+    set.WriteBytes(ProjectFile(folder, name, ".txt"), EncodeNotes(notes, kNotesFileMaxBytes));
     StageResultCopies(set, folder, name, WorkFolder(), FlagsOf(AppSettings));
     set.Write(ProjectFile(folder, name, ".wre"), [](platform::BinaryWriter& out) {
         WriteWireFile(out, *ModelWireList, *ModelTransLineList, true);
@@ -662,8 +732,10 @@ void TForm_Main::LoadRecentFiles()
     if (!std::filesystem::exists(list))
         return;
     File_EmptyRecentFiles->setVisible(true);
+    QString why;
+    const std::string bytes = ReadWholeFile(list, kRecentListMaxBytes, why).value_or(std::string());
     const RecentFileEntries entries =
-        DecodeRecentFiles(ReadWholeFile(list, kRecentListMaxBytes).value_or(QByteArray()));
+        DecodeRecentFiles(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     RecentPaths = QStringList(entries.begin(), entries.end());
     ShowRecentEntries();
 }
@@ -684,15 +756,57 @@ void TForm_Main::RecoverRecentProjects()
             leftover = leftover || std::filesystem::exists(std::filesystem::symlink_status(
                                        ProjectFile(folder, name, mark), ec));
         }
-        platform::FolderLock groupLock;
-        if (!leftover || GroupInUse(groupLock, folder, name))
+        if (!leftover)
             continue;
-        const QString note =
-            RecoveryNote(settingsFile, RecoverFileSet(settingsFile.parent_path(),
-                                                      QFile::encodeName(name).toStdString()));
-        if (!note.isEmpty())
-            MemoSide->appendPlainText(note);
+        platform::FolderLock groupLock;
+        const std::string base = QFile::encodeName(name).toStdString();
+        switch (LockGroup(groupLock, folder, name)) {
+        case platform::FolderLock::Result::Locked:
+            NoteStartRecovery(settingsFile, RecoverFileSet(settingsFile.parent_path(), base));
+            break;
+        case platform::FolderLock::Result::Failed:
+            NoteStartRecovery(settingsFile,
+                              LockRefusal(settingsFile.parent_path(), base, groupLock.Error()));
+            break;
+        case platform::FolderLock::Result::InUse:     // the other program's to finish
+        case platform::FolderLock::Result::Unlocked:  // nothing can be changed there
+            break;
+        }
     }
+}
+
+void TForm_Main::NoteStartRecovery(const std::filesystem::path& settingsFile,
+                                   const RecoveryResult& result)
+{
+    const QString note = RecoveryNote(settingsFile, result);
+    if (note.isEmpty())
+        return;
+    // A project the start looked at twice (a recent one in the work folder)
+    // is named once, by what was done last.
+    const auto same =
+        std::find_if(startRecoveries_.begin(), startRecoveries_.end(),
+                     [&](const RecoveredProject& r) { return r.file == settingsFile; });
+    if (same != startRecoveries_.end())
+        startRecoveries_.erase(same);
+    startRecoveries_.push_back(RecoveredProject{settingsFile, note, result.whole});
+}
+
+void TForm_Main::ShowStartRecoveries()
+{
+    if (startRecoveries_.empty())
+        return;
+    QStringList lines;
+    bool whole = true;
+    for (const RecoveredProject& r : startRecoveries_) {
+        lines << r.note;
+        whole = whole && r.whole;
+    }
+    startRecoveries_.clear();
+    const QString text = lines.join(QStringLiteral("\n\n"));
+    if (whole)
+        platform::ShowInformation(text);
+    else
+        platform::ShowWarning(text);
 }
 
 void TForm_Main::AddRecentFile(const QString& path)
@@ -888,10 +1002,11 @@ bool TForm_Main::RestoreUndoSnapshot()
     // cannot be read.
     AppSettingsBlock settings = AppSettings;
     std::uint16_t version = 0;
-    const std::optional<QByteArray> wires =
-        ReadWholeFile(ProjectFile(work, kUndoBaseName, ".wre"), kWireFileMaxBytes);
-    if (!LoadSettingsFile(ProjectFile(work, kUndoBaseName, ".emm"), version, settings) || !wires ||
-        !WiresReadable(*wires)) {
+    QString why;
+    const std::optional<std::string> wires =
+        ReadWireFileBytes(ProjectFile(work, kUndoBaseName, ".wre"), why);
+    if (!LoadSettingsFile(ProjectFile(work, kUndoBaseName, ".emm"), version, settings, why) ||
+        !wires || !WiresReadable(*wires)) {
         platform::ShowError(kOpenFailure);
         return false;
     }

@@ -1,17 +1,30 @@
 #include "files/ProjectFileSet.h"
 
+#include "engine/BlockFill.h"
+#include "files/PlotBodies.h"
+#include "files/ProjectSettingsFile.h"
+#include "files/ResultCheck.h"
+#include "files/WireFile.h"
+#include "model/Connections.h"
+#include "model/TransLine.h"
+#include "model/WireList.h"
 #include "platform/FileOps.h"
+#include "settings/AppSettings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -289,14 +302,28 @@ std::error_code WriteJournal(const fs::path& journal, const std::vector<JournalE
     const fs::path folder = FolderOf(journal);
     const fs::path temp = JournalTempPath(journal);
     {
-        ops.Remove(temp);  // a link left there is not followed
-        errno = 0;
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        // A leftover goes first, and a name put there meanwhile (a link) is
+        // refused, never followed.
+        ops.Remove(temp);
+        int fd = -1;
+        if (const std::error_code ec =
+                ops.OpenFile(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, fd))
+            return ec;
         const std::string text = EncodeJournal(journal, entries);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
-            const std::error_code ec = LastSystemError();
+        std::size_t at = 0;
+        std::error_code ec;
+        while (!ec && at < text.size()) {
+            const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                ec = n < 0 ? LastSystemError() : std::make_error_code(std::errc::io_error);
+            else
+                at += static_cast<std::size_t>(n);
+        }
+        if (::close(fd) != 0 && !ec)
+            ec = LastSystemError();
+        if (ec) {
             ops.Remove(temp);
             return ec;
         }
@@ -378,26 +405,110 @@ void StagedFileSet::Stage(const fs::path& target)
     staged_.push_back(target);
 }
 
+namespace {
+
+// A stream buffer that writes to a file descriptor it owns; the first
+// failed write is kept.
+class DescriptorBuffer : public std::streambuf {
+public:
+    explicit DescriptorBuffer(int fd) : fd_(fd) { setp(buffer_, buffer_ + sizeof buffer_); }
+    ~DescriptorBuffer() override { Close(); }
+    DescriptorBuffer(const DescriptorBuffer&) = delete;
+    DescriptorBuffer& operator=(const DescriptorBuffer&) = delete;
+
+    // Writes what is buffered and closes the file; the first error, if any.
+    std::error_code Close()
+    {
+        if (fd_ >= 0) {
+            Flush();
+            if (::close(fd_) != 0 && !error_)
+                error_ = LastSystemError();
+            fd_ = -1;
+        }
+        return error_;
+    }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (!Flush())
+            return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override { return Flush() ? 0 : -1; }
+
+private:
+    bool Flush()
+    {
+        const char* at = pbase();
+        while (!error_ && at < pptr()) {
+            const ssize_t n = ::write(fd_, at, static_cast<std::size_t>(pptr() - at));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                error_ = n < 0 ? LastSystemError() : std::make_error_code(std::errc::io_error);
+            else
+                at += n;
+        }
+        setp(buffer_, buffer_ + sizeof buffer_);
+        return !error_;
+    }
+
+    int fd_;
+    std::error_code error_;
+    char buffer_[1 << 16];
+};
+
+// A new file at `path`, made by this call: a name already there (a link
+// put there after the leftover was removed included) is an error.
+int CreateNewFile(const fs::path& path, const fs::path& target)
+{
+    int fd = -1;
+    if (const std::error_code ec =
+            platform::CurrentFileOps().OpenFile(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, fd))
+        FailSaving(target, ec);
+    return fd;
+}
+
+// A folder at the staging or set-aside name of `target` would stop the
+// save at a name the user does not know: it is named instead.
+void CheckNamesFree(const fs::path& target)
+{
+    if (IsFolder(target))
+        FailFolderInTheWay(target);
+    for (const fs::path& p : {StagingPath(target), SetAsidePath(target)})
+        if (IsFolder(p))
+            throw ProjectFileError(QStringLiteral("Can't save file \"%1\": a folder \"%2\" is "
+                                                  "in the way.")
+                                       .arg(Shown(target), Shown(p))
+                                       .toStdString());
+}
+
+}  // namespace
+
 void StagedFileSet::Write(const fs::path& target,
                           const std::function<void(platform::BinaryWriter&)>& write)
 {
     const fs::path staging = StagingPath(target);
     try {
-        if (IsFolder(target))
-            FailFolderInTheWay(target);
+        CheckNamesFree(target);
         // A leftover at the staging place (a link among them) goes first:
         // the new file is always one this program made.
         RemoveQuietly(staging);
-        errno = 0;
-        std::ofstream out(staging, std::ios::binary | std::ios::trunc);
-        if (!out)
-            FailSaving(target, LastSystemError());
+        DescriptorBuffer buffer(CreateNewFile(staging, target));
         Stage(target);
+        std::ostream out(&buffer);
         platform::BinaryWriter w(out);
         write(w);
-        out.close();
+        out.flush();
+        if (const std::error_code ec = buffer.Close())
+            FailSaving(target, ec);
         if (!out)
-            FailSaving(target, LastSystemError());
+            FailSaving(target, std::make_error_code(std::errc::io_error));
     } catch (const ProjectFileError&) {
         throw;
     } catch (const std::exception&) {
@@ -417,15 +528,27 @@ void StagedFileSet::Copy(const fs::path& target, const fs::path& source)
         throw ProjectFileError(QStringLiteral("Can't copy \"%1\": the file is missing.")
                                    .arg(Shown(source))
                                    .toStdString());
-    if (IsFolder(target))
-        FailFolderInTheWay(target);
+    CheckNamesFree(target);
     const fs::path staging = StagingPath(target);
     RemoveQuietly(staging);
+    DescriptorBuffer buffer(CreateNewFile(staging, target));
     Stage(target);
-    if (!fs::copy_file(source, staging, fs::copy_options::overwrite_existing, ec) || ec)
+    const auto failCopy = [&] {
         throw ProjectFileError(QStringLiteral("Can't copy \"%1\" to \"%2\".")
                                    .arg(Shown(source), Shown(target))
                                    .toStdString());
+    };
+    std::ifstream in(source, std::ios::binary);
+    if (!in)
+        failCopy();
+    std::ostream out(&buffer);
+    std::vector<char> chunk(1 << 16);
+    while (out &&
+           (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0))
+        out.write(chunk.data(), in.gcount());
+    out.flush();
+    if (in.bad() || !out || buffer.Close())
+        failCopy();
 }
 
 void StagedFileSet::Delete(const fs::path& target) { deletions_.push_back(target); }
@@ -580,13 +703,153 @@ void StagedFileSet::Discard()
 
 namespace {
 
-RecoveryResult Refused(const char* reason)
+RecoveryResult Refused(std::string reason)
 {
     RecoveryResult r;
     r.outcome = RecoveryResult::Outcome::Refused;
     r.whole = false;
-    r.reason = reason;
+    r.reason = std::move(reason);
     return r;
+}
+
+}  // namespace
+
+namespace {
+
+// The file that holds the new version of `target` once the commit is
+// complete: its staged file, or the target when that was renamed in already.
+fs::path NewFileOf(const fs::path& target)
+{
+    const fs::path staged = StagingPath(target);
+    return IsThere(staged) ? staged : target;
+}
+
+std::optional<std::string> ReadSetFile(const fs::path& path, std::uintmax_t maxBytes)
+{
+    std::error_code ec;
+    return platform::ReadRegularFile(path, maxBytes, ec);
+}
+
+bool SettingsReadBack(const fs::path& path, AppSettingsBlock& settings)
+{
+    const std::optional<std::string> bytes = ReadSetFile(path, kSettingsFileMaxBytes);
+    if (!bytes)
+        return false;
+    std::istringstream stream(*bytes);
+    platform::BinaryReader in(stream);
+    std::uint16_t version = 0;
+    return ReadProjectSettings(in, version, settings);
+}
+
+bool WiresReadBack(const fs::path& path, WireList& wires, TransLineList& lines)
+{
+    std::error_code ec;
+    std::optional<std::string> head = platform::ReadRegularFileHead(path, kWireFileHeadBytes, ec);
+    const std::optional<std::uint16_t> count =
+        head ? WireFileWireCount(*head) : std::optional<std::uint16_t>();
+    if (!count)
+        return false;
+    const std::optional<std::string> bytes = ReadSetFile(path, WireFileMaxBytes(*count));
+    if (!bytes)
+        return false;
+    std::istringstream stream(*bytes);
+    platform::BinaryReader in(stream);
+    std::uint16_t version = 0;
+    return ReadWireFile(in, wires, lines, version, true, false);
+}
+
+// The settings of the program for as long as it lives.
+class SettingsInUse {
+public:
+    explicit SettingsInUse(const AppSettingsBlock& settings) : kept_(AppSettings)
+    {
+        AppSettings = settings;
+    }
+    ~SettingsInUse() { AppSettings = kept_; }
+    SettingsInUse(const SettingsInUse&) = delete;
+    SettingsInUse& operator=(const SettingsInUse&) = delete;
+
+private:
+    AppSettingsBlock kept_;
+};
+
+// Whether every new file of a record without sizes reads back with its own
+// reader: the settings and the wires whole, the notes within their bound,
+// and each result copy with the records the new settings and wires give.
+// Such a record only says that a save began, not that its files are whole.
+bool NewFilesReadBack(const fs::path& folder, const std::string& base,
+                      const std::vector<JournalEntry>& entries)
+{
+    const auto renamed = [&entries](std::string_view extension) -> const JournalEntry* {
+        for (const JournalEntry& e : entries)
+            if (e.kind == 'R' && e.path.extension() == extension)
+                return &e;
+        return nullptr;
+    };
+    // The settings and wires the result copies belong to: the new ones, or
+    // the ones in place when the save did not replace them.
+    const JournalEntry* settingsEntry = renamed(".emm");
+    const JournalEntry* wiresEntry = renamed(".wre");
+    AppSettingsBlock settings = AppSettings;
+    const bool settingsRead = SettingsReadBack(
+        settingsEntry ? NewFileOf(settingsEntry->path) : folder / (base + ".emm"), settings);
+    if (settingsEntry && !settingsRead)
+        return false;
+    ConnectList junctions;
+    GNDConnectList contacts;
+    WireList wires;
+    wires.SetConnectList(&junctions);
+    TransLineList lines;
+    const bool wiresRead = WiresReadBack(
+        wiresEntry ? NewFileOf(wiresEntry->path) : folder / (base + ".wre"), wires, lines);
+    if (wiresEntry && !wiresRead)
+        return false;
+
+    for (const JournalEntry& e : entries) {
+        if (e.kind != 'R' || &e == settingsEntry || &e == wiresEntry)
+            continue;
+        const fs::path file = NewFileOf(e.path);
+        const std::string extension = e.path.extension().native();
+        if (extension == ".txt") {
+            if (!ReadSetFile(file, kNotesFileMaxBytes))
+                return false;
+            continue;
+        }
+        // A result copy: of the records of the new settings and wires.
+        if (!settingsRead || !wiresRead || !IsRegularFile(file))
+            return false;
+        try {
+            const SettingsInUse inUse(settings);
+            if (settings.EnvironmentKind != 0)
+                wires.BuildGroundConnections(contacts);
+            const AppSettingsBlock& s = AppSettings;
+            bool usable = false;
+            if (extension == kCurrentsCopy.extension)
+                usable =
+                    ComplexFileUsable(file, s.FrequencyCount,
+                                      ResultUnknownCount(wires, junctions, contacts, lines), 1);
+            else if (extension == ".pwr")
+                usable = PowerFileUsable(file, s.FrequencyCount);
+            else if (extension == ".phi" || extension == ".the")
+                usable = ComplexFileUsable(file, s.FrequencyCount, FarFieldPhiCount(),
+                                           FarFieldThetaCount());
+            else if (extension == kNearECopy.extension || extension == kNearHCopy.extension)
+                usable = FieldGridFileUsable(file, s.FrequencyCount, s.NearXCount, s.NearYCount,
+                                             s.NearZCount);
+            else if (extension == kStoredFactorsCopy.extension) {
+                const std::size_t unknowns = ModelUnknownCount(wires, junctions, contacts);
+                usable = unknowns <= 0xFFFF &&
+                         StoredFactorsFileUsable(file, s.FrequencyCount,
+                                                 static_cast<std::uint16_t>(unknowns));
+            }
+            contacts.Clear();
+            if (!usable)
+                return false;
+        } catch (const std::exception&) {
+            return false;  // a model too large for a result record
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -615,6 +878,8 @@ RecoveryResult RecoverFileSet(const fs::path& folder, const std::string& baseNam
             if (e.size && SizeOf(staged) != *e.size)
                 return Refused("a new file of the save is not of the size recorded");
         }
+        if (!text->starts_with(kJournalHeader) && !NewFilesReadBack(folder, baseName, *entries))
+            return Refused("the commit record is damaged: a new file of the save cannot be read");
         // The new files were all on the disk before the record was
         // written: the commit is completed.
         result.outcome = RecoveryResult::Outcome::Completed;
@@ -649,13 +914,15 @@ RecoveryResult RecoverFileSet(const fs::path& folder, const std::string& baseNam
     for (const char* extension : kProjectSetExtensions) {
         const fs::path target = folder / (baseName + extension);
         const fs::path staged = StagingPath(target);
-        if (IsThere(staged)) {
+        // A folder of such a name is no leftover of a save: it stays, and
+        // the save that meets it names it.
+        if (IsThere(staged) && !IsFolder(staged)) {
             leftovers = true;
             if (ops.Remove(staged))
                 result.whole = false;
         }
         const fs::path aside = SetAsidePath(target);
-        if (!IsThere(aside))
+        if (!IsThere(aside) || IsFolder(aside))
             continue;
         leftovers = true;
         const std::error_code ec = IsThere(target) ? ops.Remove(aside) : ops.Rename(aside, target);
@@ -665,6 +932,15 @@ RecoveryResult RecoverFileSet(const fs::path& folder, const std::string& baseNam
     if (leftovers && result.outcome == RecoveryResult::Outcome::Nothing)
         result.outcome = RecoveryResult::Outcome::RolledBack;
     return result;
+}
+
+RecoveryResult LockRefusal(const fs::path& folder, const std::string& baseName,
+                           std::error_code error)
+{
+    return Refused(
+        QStringLiteral("its lock file \"%1\" cannot be opened: %2")
+            .arg(QDir::toNativeSeparators(Shown(GroupLockPath(folder, baseName))), Reason(error))
+            .toStdString());
 }
 
 std::vector<GroupRecovery> RecoverFileSetsInFolder(const fs::path& folder)
@@ -698,8 +974,19 @@ std::vector<GroupRecovery> RecoverFileSetsInFolder(const fs::path& folder)
         for (const char* mark : {".commit~", ".emm", ".emm.new~", ".emm.old~"})
             if (IsThere(folder / (base + mark))) {
                 platform::FolderLock lock;
-                if (LockFileGroup(lock, folder, base) != platform::FolderLock::Result::InUse)
+                switch (LockFileGroup(lock, folder, base)) {
+                case platform::FolderLock::Result::Locked:
                     done.push_back(GroupRecovery{base, RecoverFileSet(folder, base)});
+                    break;
+                case platform::FolderLock::Result::Failed:
+                    // Without the lock another program may be saving the
+                    // group right now: its files are not touched.
+                    done.push_back(GroupRecovery{base, LockRefusal(folder, base, lock.Error())});
+                    break;
+                case platform::FolderLock::Result::InUse:     // the other program's to finish
+                case platform::FolderLock::Result::Unlocked:  // nothing can be changed there
+                    break;
+                }
                 break;
             }
     return done;
@@ -827,6 +1114,40 @@ std::string EncodeNotes(const QStringList& lines)
         bytes += "\r\n";
     }
     return bytes;
+}
+
+std::string EncodeNotes(const QStringList& lines, std::uintmax_t maxBytes)
+{
+    std::string bytes = EncodeNotes(lines);
+    if (bytes.size() <= maxBytes)
+        return bytes;
+    // The first line's text for `count` lines left out; its length is
+    // budgeted for the largest count the notes can give.
+    const auto marker = [maxBytes](std::size_t count) {
+        return "[The " + std::to_string(count) +
+               " oldest lines of these notes were left out: a notes file holds at most " +
+               std::to_string(maxBytes >> 20) + " MiB.]\r\n";
+    };
+    const std::size_t markerMax = marker(static_cast<std::size_t>(lines.size())).size();
+    if (markerMax + 2 > maxBytes)
+        return std::string();
+    const std::size_t budget = static_cast<std::size_t>(maxBytes) - markerMax;
+    // The newest lines that fit whole: they start behind a line end.
+    std::size_t start = bytes.size() - budget;
+    if (bytes[start - 1] != '\n') {
+        const std::size_t end = bytes.find('\n', start);
+        start = end == std::string::npos ? bytes.size() : end + 1;
+    }
+    if (start == bytes.size()) {
+        // The newest line alone is too long: its end is kept, cut at a
+        // character (never inside a UTF-8 sequence).
+        start = bytes.size() - budget;
+        while (start < bytes.size() && (static_cast<unsigned char>(bytes[start]) & 0xC0) == 0x80)
+            ++start;
+    }
+    const auto left = static_cast<std::size_t>(
+        std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
+    return marker(left) + bytes.substr(start);
 }
 
 QStringList DecodeNotes(const QByteArray& bytes)

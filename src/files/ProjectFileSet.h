@@ -7,7 +7,9 @@
 // StagedFileSet, so that a failure anywhere leaves the old set whole.
 //
 // The notes file holds one line of the notes panel per line, each followed
-// by CR LF, in UTF-8 without a byte-order mark. It is read as UTF-8 (or
+// by CR LF, in UTF-8 without a byte-order mark, and at most
+// kNotesFileMaxBytes bytes: longer notes lose their oldest lines, and a
+// first line says how many. It is read as UTF-8 (or
 // UTF-16 of either byte order when it starts with that byte-order mark) and,
 // when its bytes are no valid UTF-8, as Windows-1252; CR LF, a lone CR and a
 // lone LF all end a line.
@@ -24,6 +26,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -139,7 +142,11 @@ struct RecoveryResult {
 // A record that is no regular file, is damaged, names files that are not of
 // a project set, deletes more than result copies, or whose staged files are
 // not regular files of the recorded sizes is refused: the group stays as it
-// is. The caller holds the group's lock.
+// is. A record of the first form (without sizes) is completed only when
+// every new file reads back with its own reader (settings, wires, notes
+// within their bound, result copies of the records the new settings and
+// wires give); otherwise it is refused. A folder at a staging or set-aside
+// name is no leftover and stays. The caller holds the group's lock.
 RecoveryResult RecoverFileSet(const std::filesystem::path& folder, const std::string& baseName);
 
 struct GroupRecovery {
@@ -148,9 +155,17 @@ struct GroupRecovery {
 };
 // RecoverFileSet for every group of `folder` that has a commit record, or a
 // leftover staging or set-aside file and a settings file (".emm", staged or
-// not), each under its lock (a group locked by another program is left to
-// it); leftovers of other programs' files stay. Returns each group looked at.
+// not), each under its lock: a group locked by another program is left to
+// it, and in a folder where nothing can be written (no lock file can be
+// made) nothing is done. A group whose lock cannot be taken otherwise is
+// not touched and its result is LockRefusal. Leftovers of other programs'
+// files stay. Returns each group recovered or refused.
 std::vector<GroupRecovery> RecoverFileSetsInFolder(const std::filesystem::path& folder);
+
+// The refusal of a recovery whose group lock could not be taken for `error`;
+// the reason names the lock file.
+RecoveryResult LockRefusal(const std::filesystem::path& folder, const std::string& baseName,
+                           std::error_code error);
 
 // The line the note panel shows after a recovery of the project whose
 // settings file is `settingsFile`, naming it and the version it now holds;
@@ -166,6 +181,14 @@ std::filesystem::path GroupLockPath(const std::filesystem::path& folder,
 platform::FolderLock::Result LockFileGroup(platform::FolderLock& lock,
                                            const std::filesystem::path& folder,
                                            const std::string& baseName);
+
+// The largest set files an Open reads whole, each far above what a model of
+// the program's limits writes (the notes are trimmed to theirs when saved)
+// and far below what a reader can hold; the wire file's bound follows from
+// its wire count (WireFileMaxBytes).
+inline constexpr std::uintmax_t kSettingsFileMaxBytes = 16u << 20;
+inline constexpr std::uintmax_t kNotesFileMaxBytes = 16u << 20;
+inline constexpr std::uintmax_t kRecentListMaxBytes = 1u << 20;
 
 // The extensions of the files of a project set and of the undo snapshot.
 inline constexpr std::array<const char*, 10> kProjectSetExtensions{
@@ -223,6 +246,10 @@ bool ReplaceByCopy(const std::filesystem::path& target, const std::filesystem::p
 
 // The notes file's bytes for these lines.
 std::string EncodeNotes(const QStringList& lines);
+// The same within `maxBytes`: when all the lines do not fit, the oldest
+// lines are left out and a first line names their number (a newest line
+// that alone is too long keeps its end).
+std::string EncodeNotes(const QStringList& lines, std::uintmax_t maxBytes);
 // The lines of a notes file's bytes.
 QStringList DecodeNotes(const QByteArray& bytes);
 

@@ -205,6 +205,27 @@ bool ReadWireFile(BinaryReader& in, WireList& wires, TransLineList& lines)
     return ReadWireFile(in, wires, lines, version);
 }
 
+std::optional<std::uint16_t> WireFileWireCount(std::string_view head)
+{
+    if (head.size() < kWireFileHeadBytes)
+        return std::nullopt;
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(head[8]) |
+                                      static_cast<unsigned char>(head[9]) << 8);
+}
+
+std::uintmax_t WireFileMaxBytes(std::uint16_t wireCount)
+{
+    constexpr std::uintmax_t kLoadBytes = 32;
+    constexpr std::uintmax_t kSourceBytes = 72;
+    // kind, record, load count, source count
+    constexpr std::uintmax_t kEntryBytes = 4 + kWireRecordMaxBytes + 2 + 2;
+    // line count, port-unknown count, lossy flag
+    constexpr std::uintmax_t kLinePartHead = 2 + 2 + 4;
+    return kWireFileHeadBytes + std::uintmax_t{wireCount} * kEntryBytes +
+           kMaxCount * (kLoadBytes + kSourceBytes) + kLinePartHead +
+           kMaxCount * TransLine::kRecordSize;
+}
+
 bool SaveWireFile(const std::filesystem::path& file, const WireList& wires,
                   const TransLineList& lines, bool withLines)
 {

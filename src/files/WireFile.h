@@ -30,6 +30,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
 class WireList;
 class TransLineList;
@@ -59,6 +61,19 @@ bool ReadWireFile(platform::BinaryReader& in, WireList& wires, TransLineList& li
 // no workspace, take the wires as stored).
 bool ReadWireFile(platform::BinaryReader& in, WireList& wires, TransLineList& lines,
                   std::uint16_t& version, bool withLines, bool adaptToWorkspace = true);
+
+// The tag and the wire count that open every wire file.
+inline constexpr std::size_t kWireFileHeadBytes = 10;
+// A bound above the record of every wire kind (tested).
+inline constexpr std::size_t kWireRecordMaxBytes = 1024;
+// The wire count of a wire file's first bytes; nothing when they are fewer
+// than kWireFileHeadBytes.
+std::optional<std::uint16_t> WireFileWireCount(std::string_view head);
+// The largest wire file, line part included, that a model of `wireCount`
+// wires can give: every entry at the largest record, and one load and one
+// source per segment and at most 65535 lines in all. A reader refuses a
+// larger file before it reads the records.
+std::uintmax_t WireFileMaxBytes(std::uint16_t wireCount);
 
 // Writes `file` through a temporary file that replaces it only when
 // everything was written, so a failed save keeps the old file.

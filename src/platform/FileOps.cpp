@@ -94,25 +94,68 @@ std::error_code FileOps::OpenFile(const fs::path& path, int flags, int& fd)
     return fd < 0 ? LastError() : std::error_code();
 }
 
-std::optional<std::string> ReadRegularFile(const fs::path& path, std::uintmax_t maxBytes,
-                                           std::error_code& error)
+namespace {
+
+// Opens `path` for reading when it is a regular file (a link to one counts);
+// -1, with `error` saying why, otherwise.
+int OpenRegularFile(const fs::path& path, struct stat& st, std::error_code& error)
 {
     error.clear();
     // Without waiting: opening a pipe for reading would wait for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = LastError();
-        return std::nullopt;
+        return -1;
     }
-    struct stat st {};
-    std::optional<std::string> bytes;
-    if (::fstat(fd, &st) != 0) {
+    if (::fstat(fd, &st) != 0)
         error = LastError();
-    } else if (S_ISDIR(st.st_mode)) {
+    else if (S_ISDIR(st.st_mode))
         error = std::make_error_code(std::errc::is_a_directory);
-    } else if (!S_ISREG(st.st_mode)) {
+    else if (!S_ISREG(st.st_mode))
         error = std::make_error_code(std::errc::invalid_argument);
-    } else if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+    if (!error)
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadRegularFileHead(const fs::path& path, std::size_t count,
+                                               std::error_code& error)
+{
+    struct stat st {};
+    const int fd = OpenRegularFile(path, st, error);
+    if (fd < 0)
+        return std::nullopt;
+    std::string data(count, '\0');
+    std::size_t have = 0;
+    while (have < count) {
+        const ssize_t n = ::read(fd, data.data() + have, count - have);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            error = LastError();
+        if (n <= 0)
+            break;
+        have += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (error)
+        return std::nullopt;
+    data.resize(have);
+    return data;
+}
+
+std::optional<std::string> ReadRegularFile(const fs::path& path, std::uintmax_t maxBytes,
+                                           std::error_code& error)
+{
+    struct stat st {};
+    const int fd = OpenRegularFile(path, st, error);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<std::string> bytes;
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
         error = std::make_error_code(std::errc::file_too_large);
     } else {
         // The file may grow while it is read: one byte more than allowed

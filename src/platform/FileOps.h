@@ -46,6 +46,11 @@ public:
 // larger file). A pipe is never waited on.
 std::optional<std::string> ReadRegularFile(const std::filesystem::path& path,
                                            std::uintmax_t maxBytes, std::error_code& error);
+// The first `count` bytes (fewer when the file is shorter) of `path` when it
+// is a regular file, with the same checks as ReadRegularFile but no bound on
+// the file's size.
+std::optional<std::string> ReadRegularFileHead(const std::filesystem::path& path, std::size_t count,
+                                               std::error_code& error);
 
 // The layer in use: the installed one, or the operating system's.
 FileOps& CurrentFileOps();

@@ -5,8 +5,10 @@
 
 #include "app/ExchangeCommands.h"
 #include "calculators/CalculatorPages.h"
+#include "files/ProjectFileSet.h"
 #include "model/Connections.h"
 #include "model/TransLine.h"
+#include "platform/FolderLock.h"
 #include "results/TForm_DataList.h"
 #include "results/TForm_List.h"
 #include "results/TForm_SelectFreq.h"
@@ -21,6 +23,7 @@
 
 #include <complex>
 #include <cstdio>
+#include <filesystem>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -361,6 +364,47 @@ TEST_F(BulkRun, UnwritableProjectFileEndsTheRun)
     EXPECT_FALSE(w.BulkRunInProgress);
     EXPECT_EQ(AppSettings.CalculateHfield, 0);
     EXPECT_TRUE(HoldsOnlyTheBanner(w));
+}
+
+// The deck's project is saved as File Save saves one: under the group's
+// lock, so a project another program holds is left whole and the run ends;
+// and a free one is replaced in one commit that leaves no staging files.
+TEST_F(BulkRun, TheProjectIsSavedUnderItsLockInOneCommit)
+{
+    TForm_Main& w = StartBulk();
+    Put("dipole.nec", kDipole);
+    Put("second.nec", kDipole);
+    Put("dipole.emm", "old settings");
+    Put("dipole.wre", "old wires");
+    {
+        platform::FolderLock other;
+        ASSERT_EQ(LockFileGroup(other,
+                                std::filesystem::path(QFile::encodeName(Folder()).toStdString()),
+                                "dipole"),
+                  platform::FolderLock::Result::Locked);
+        RunBulk({"dipole.nec", "second.nec"});
+    }
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList({"Can't open bulk simulation files.\n" + PathOf("dipole.nec")}));
+    QFile settingsFile(PathOf("dipole.emm"));
+    ASSERT_TRUE(settingsFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(settingsFile.readAll(), QByteArray("old settings"));
+    QFile wiresFile(PathOf("dipole.wre"));
+    ASSERT_TRUE(wiresFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(wiresFile.readAll(), QByteArray("old wires"));
+    EXPECT_FALSE(Exists("dipole.txt"));
+    EXPECT_FALSE(Exists("second.emm"));
+    EXPECT_TRUE(HoldsOnlyTheBanner(w));
+
+    // Once the lock is free the run replaces the project (the failed
+    // deck's model is left unsaved without a question).
+    AppSettings.ProjectModified = 0;
+    dialogs.shown.clear();
+    RunBulk({"dipole.nec"});
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    EXPECT_TRUE(Exists("dipole.txt"));
+    EXPECT_GT(QFileInfo(PathOf("dipole.wre")).size(), 10);
+    EXPECT_EQ(QDir(Folder()).entryList({"*~"}, QDir::AllEntries | QDir::System), QStringList());
 }
 
 TEST_F(BulkRun, CancelAtTheSaveQuestionChangesNothing)

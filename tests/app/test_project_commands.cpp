@@ -3,6 +3,7 @@
 // run through their menu items in a temporary work folder.
 #include "main_window_fixture.h"
 
+#include "app/Startup.h"
 #include "engine/BlockFill.h"
 #include "files/PlotBodies.h"
 #include "files/ProjectFileSet.h"
@@ -833,17 +834,61 @@ TEST_F(OpenProject, UnreadableNotesAreReportedAndOpenGoesOn)
     QFile::remove(PathOf("Yagi.txt"));
     ASSERT_TRUE(QDir(Folder()).mkdir(QStringLiteral("Yagi.txt")));
     OpenFile("Yagi.emm");
-    EXPECT_EQ(dialogs.Texts(), QStringList({"Can't open text file of notes."}));
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList({"Can't open text file of notes.\n\"" +
+                           QDir::toNativeSeparators(PathOf("Yagi.txt")) + "\": it is a folder."}));
     EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Error);
     EXPECT_EQ(WireCount(), 1);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("VELMOR - Yagi"));
     EXPECT_EQ(NotesLines()[1], QString(51, QLatin1Char('-')));  // the banner stays
 }
 
+// Whatever Save writes, Open reads back: notes of exactly the notes file's
+// bound come back whole, longer ones (an import's report of thousands of
+// wires) without their oldest lines and with a first line saying so.
+struct NotesBoundCase {
+    const char* name;
+    int lines;  // of 1022 characters each: 1 KiB with the line end
+    int left;   // the oldest lines left out
+};
+
+class NotesAtTheBound : public OpenProject, public ::testing::WithParamInterface<NotesBoundCase> {};
+
+TEST_P(NotesAtTheBound, AreSavedAndOpenedAgain)
+{
+    const NotesBoundCase& c = GetParam();
+    Start();
+    AddWire();
+    QStringList lines;
+    for (int i = 0; i < c.lines; ++i)
+        lines << QStringLiteral("%1").arg(i, 1022, 10, QLatin1Char('0'));
+    window->MemoSide->setPlainText(lines.join(QLatin1Char('\n')));
+    SaveAs(QStringLiteral("Notes.emm"));
+    ASSERT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    EXPECT_LE(QFileInfo(PathOf("Notes.txt")).size(), qint64{kNotesFileMaxBytes});
+    AppSettings.ProjectModified = 0;
+    Choose("New1");
+    OpenFile("Notes.emm");
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    QStringList expected = lines.mid(c.left);
+    if (c.left > 0)
+        expected.prepend(QStringLiteral("[The %1 oldest lines of these notes were left out: a "
+                                        "notes file holds at most 16 MiB.]")
+                             .arg(c.left));
+    EXPECT_EQ(NotesLines(), expected);
+    EXPECT_EQ(WireCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NotesAtTheBound,
+                         ::testing::Values(NotesBoundCase{"ExactlyTheBound", 16384, 0},
+                                           NotesBoundCase{"OverTheBound", 20000, 3617}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct BrokenCase {
     const char* name;
     const char* file;
     QByteArray bytes;  // empty: the file is removed
+    const char* why;   // the reason the box gives after the file
 };
 
 class OpenFailure : public OpenProject, public ::testing::WithParamInterface<BrokenCase> {};
@@ -858,7 +903,10 @@ TEST_P(OpenFailure, LeavesFileNewsState)
     else
         Put(QString::fromLatin1(GetParam().file), GetParam().bytes);
     OpenFile("Yagi.emm");
-    EXPECT_EQ(dialogs.Texts(), QStringList({kOpenFailure}));
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList({kOpenFailure + "\n\"" +
+                           QDir::toNativeSeparators(PathOf(QString::fromLatin1(GetParam().file))) +
+                           "\": " + GetParam().why + "."}));
     EXPECT_EQ(WireCount(), 0);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("VELMOR - Project1"));
     EXPECT_STREQ(AppSettings.ProjectName, "Project1");
@@ -868,9 +916,14 @@ TEST_P(OpenFailure, LeavesFileNewsState)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, OpenFailure,
-    ::testing::Values(BrokenCase{"MissingWires", "Yagi.wre", {}},
-                      BrokenCase{"DamagedWires", "Yagi.wre", QByteArray("VELMOR\x55\x00\x05", 9)},
-                      BrokenCase{"DamagedSettings", "Yagi.emm", QByteArray("VELMOR", 6)}),
+    ::testing::Values(BrokenCase{"MissingWires", "Yagi.wre", {}, "No such file or directory"},
+                      BrokenCase{"ShortWires", "Yagi.wre", QByteArray("VELMOR\x55\x00\x05", 9),
+                                 "it is too short for a wire file"},
+                      BrokenCase{"DamagedWires", "Yagi.wre",
+                                 QByteArray("VELMOR\x55\x00\x05\x00\x07\x00", 12),
+                                 "it is damaged or no VELMOR wire file"},
+                      BrokenCase{"DamagedSettings", "Yagi.emm", QByteArray("VELMOR", 6),
+                                 "it is damaged or no VELMOR project file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A project whose settings file carries a newer version: Open names the
@@ -1330,10 +1383,10 @@ struct InterruptCase {
     bool save;         // Save of a changed model (two wires, no results), else Open
     bool groupLocked;  // another program holds the group's lock meanwhile
     std::function<std::unique_ptr<platform::FileOps>()> layer;  // or none
-    // The boxes shown and the note line added; "%1" stands for the
-    // settings file's path and "%2" for the project folder's.
+    // The boxes shown (what a recovery did among them; never a note line);
+    // "%1" stands for the settings file's path and "%2" for the project
+    // folder's.
     QStringList texts;
-    QString note;
     FilesAfter files;
     int wires;  // in the model afterwards
 };
@@ -1412,13 +1465,8 @@ TEST_P(InterruptedSave, EndsWholeAndSaysWhatHappened)
     for (const QString& t : c.texts)
         texts << filled(t);
     EXPECT_EQ(dialogs.Texts(), texts);
-    const QStringList notes = NotesLines();
-    if (c.note.isEmpty()) {
-        EXPECT_FALSE(notes.last().contains(QStringLiteral("interrupted save")))
-            << notes.last().toStdString();
-    } else {
-        EXPECT_EQ(notes.last(), filled(c.note));
-    }
+    for (const QString& line : NotesLines())
+        EXPECT_FALSE(line.contains(QStringLiteral("interrupted save"))) << line.toStdString();
     EXPECT_EQ(WireCount(), c.wires);
     const std::map<QString, QByteArray> after = FolderBytes(dir);
     switch (c.files) {
@@ -1445,6 +1493,57 @@ QString NotUsed(const char* reason)
     return QString(kNotUsed).replace(QStringLiteral("%3"), QString::fromLatin1(reason));
 }
 
+const QString kCompleted = QStringLiteral(
+    "The interrupted save of \"%1\" was completed: the project holds the version that was being "
+    "saved.");
+const QString kUndone = QStringLiteral(
+    "The interrupted save of \"%1\" was undone: the project holds the version saved before.");
+const char* const kOldRecordRefused =
+    "the commit record is damaged: a new file of the save cannot be read";
+const QString kNotAFile = QStringLiteral("it is not a regular file (a pipe, a device or a socket)");
+
+// A record of the first form (without sizes) that puts `names` in place,
+// each staged with the bytes `staged` gives for it (the saved file's bytes
+// when it gives none).
+void PutOldRecord(const QString& dir, const QStringList& names,
+                  const std::function<QByteArray(const QString&)>& staged)
+{
+    QByteArray record = "VELMOR commit 1\n";
+    for (const QString& name : names) {
+        QByteArray bytes = staged(name);
+        if (bytes.isNull()) {
+            QFile saved(QDir(dir).filePath(name));
+            ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+            bytes = saved.readAll();
+        }
+        PutFile(QDir(dir).filePath(name + ".new~"), bytes);
+        record += "R1 " + QByteArray::number(name.size()) + ":" + name.toUtf8() + "\n";
+    }
+    PutFile(QDir(dir).filePath("Yagi.commit~"), record + "end\n");
+}
+
+// A file of `size` bytes that begins with `head` (sparse: nothing of it is
+// written but the head).
+void PutSparse(const QString& path, const QByteArray& head, qint64 size)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(head);
+    ASSERT_TRUE(f.resize(size));
+}
+
+// The lock file of the group is a link: no lock can be taken on it.
+void LockFileIsALink(const QString& dir)
+{
+    ASSERT_TRUE(QFile::link(QDir(dir).filePath("elsewhere"), QDir(dir).filePath("Yagi.lock~")));
+}
+
+QString OpenFailureOf(const char* file, const QString& why)
+{
+    return kOpenFailure + QStringLiteral("\n\"%2/") + QString::fromLatin1(file) +
+           QStringLiteral("\": ") + why + QStringLiteral(".");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, InterruptedSave,
     ::testing::Values(
@@ -1461,9 +1560,7 @@ INSTANTIATE_TEST_SUITE_P(
                       false,
                       false,
                       nullptr,
-                      {},
-                      "The interrupted save of \"%1\" was completed: the project holds the "
-                      "version that was being saved.",
+                      {kCompleted},
                       FilesAfter::Saved,
                       1},
         InterruptCase{"StagedFilesWithoutARecordOpenUndone",
@@ -1474,10 +1571,45 @@ INSTANTIATE_TEST_SUITE_P(
                       false,
                       false,
                       nullptr,
-                      {},
-                      "The interrupted save of \"%1\" was undone: the project holds the version "
-                      "saved before.",
+                      {kUndone},
                       FilesAfter::Saved,
+                      1},
+        // An older program's record whose new files are all whole (the
+        // currents copy of the saved model among them) is completed.
+        InterruptCase{"AnOldRecordWhoseNewFilesReadBackIsCompleted",
+                      [](const QString& dir, const QByteArray&) {
+                          PutOldRecord(dir, {"Yagi.emm", "Yagi.txt", "Yagi.cur", "Yagi.wre"},
+                                       [](const QString&) { return QByteArray(); });
+                      },
+                      false,
+                      false,
+                      nullptr,
+                      {kCompleted},
+                      FilesAfter::Saved,
+                      1},
+        // One whose new wire file is 7 bytes would leave no wires: refused.
+        InterruptCase{"AnOldRecordWithAShortWireFileIsNotUsed",
+                      [](const QString& dir, const QByteArray&) {
+                          PutOldRecord(dir, {"Yagi.wre"},
+                                       [](const QString&) { return QByteArray("7 bytes"); });
+                      },
+                      false,
+                      false,
+                      nullptr,
+                      {NotUsed(kOldRecordRefused)},
+                      FilesAfter::Unchanged,
+                      1},
+        InterruptCase{"AnOldRecordWithACurrentsCopyOfNoRecordsIsNotUsed",
+                      [](const QString& dir, const QByteArray&) {
+                          PutOldRecord(dir, {"Yagi.emm", "Yagi.cur"}, [](const QString& name) {
+                              return name == "Yagi.cur" ? QByteArray("junk") : QByteArray();
+                          });
+                      },
+                      false,
+                      false,
+                      nullptr,
+                      {NotUsed(kOldRecordRefused)},
+                      FilesAfter::Unchanged,
                       1},
         InterruptCase{"AnOpenOfALockedGroupChangesNothing",
                       [](const QString&, const QByteArray&) {},
@@ -1486,7 +1618,6 @@ INSTANTIATE_TEST_SUITE_P(
                       nullptr,
                       {"The project \"%1\" is being saved or opened by another VELMOR; it was "
                        "not opened."},
-                      "",
                       FilesAfter::Unchanged,
                       0},
         InterruptCase{"ASaveOfALockedGroupChangesNothing",
@@ -1496,7 +1627,29 @@ INSTANTIATE_TEST_SUITE_P(
                       nullptr,
                       {"Can't save file \"%1\": the project is being saved or opened by another "
                        "VELMOR; nothing was changed."},
-                      "",
+                      FilesAfter::Unchanged,
+                      2},
+        // A lock that cannot be taken (its file is a link) stops Open before
+        // the recovery touches the leftover, as it stops Save.
+        InterruptCase{"AnOpenWhoseLockCannotBeTakenChangesNothing",
+                      [](const QString& dir, const QByteArray&) {
+                          LockFileIsALink(dir);
+                          PutFile(QDir(dir).filePath("Yagi.emm.new~"), "half");
+                      },
+                      false,
+                      false,
+                      nullptr,
+                      {"Can't open file \"%1\": its lock file \"%2/Yagi.lock~\" cannot be opened "
+                       "(Too many levels of symbolic links); it was not opened."},
+                      FilesAfter::Unchanged,
+                      0},
+        InterruptCase{"ASaveWhoseLockCannotBeTakenChangesNothing",
+                      [](const QString& dir, const QByteArray&) { LockFileIsALink(dir); },
+                      true,
+                      false,
+                      nullptr,
+                      {"Can't save file \"%1\": its lock file \"%2/Yagi.lock~\" cannot be opened "
+                       "(Too many levels of symbolic links); nothing was changed."},
                       FilesAfter::Unchanged,
                       2},
         InterruptCase{"ARecordDeletingTheSettingsIsNotUsed",
@@ -1506,8 +1659,7 @@ INSTANTIATE_TEST_SUITE_P(
                       false,
                       false,
                       nullptr,
-                      {},
-                      NotUsed("the commit record is damaged or names files it may not change"),
+                      {NotUsed("the commit record is damaged or names files it may not change")},
                       FilesAfter::Unchanged,
                       1},
         InterruptCase{"ARecordDeletingTheWiresIsNotUsed",
@@ -1519,8 +1671,7 @@ INSTANTIATE_TEST_SUITE_P(
                       false,
                       false,
                       nullptr,
-                      {},
-                      NotUsed("the commit record is damaged or names files it may not change"),
+                      {NotUsed("the commit record is damaged or names files it may not change")},
                       FilesAfter::Unchanged,
                       1},
         InterruptCase{"AStagedLinkIsNotPutInPlace",
@@ -1534,8 +1685,7 @@ INSTANTIATE_TEST_SUITE_P(
                       false,
                       false,
                       nullptr,
-                      {},
-                      NotUsed("a new file of the save is not a regular file"),
+                      {NotUsed("a new file of the save is not a regular file")},
                       FilesAfter::Unchanged,
                       1},
         InterruptCase{"AShortStagedFileIsNotPutInPlace",
@@ -1547,28 +1697,75 @@ INSTANTIATE_TEST_SUITE_P(
                       false,
                       false,
                       nullptr,
-                      {},
-                      NotUsed("a new file of the save is not of the size recorded"),
+                      {NotUsed("a new file of the save is not of the size recorded")},
                       FilesAfter::Unchanged,
                       1},
+        // A folder at a staging name: no save was interrupted, and the save
+        // names the folder.
+        InterruptCase{"AFolderAtAStagingNameIsNamedBySave",
+                      [](const QString& dir, const QByteArray&) {
+                          ASSERT_TRUE(QDir(dir).mkdir("Yagi.wre.new~"));
+                      },
+                      true,
+                      false,
+                      nullptr,
+                      {"Can't save file \"%2/Yagi.wre\": a folder \"%2/Yagi.wre.new~\" is in the "
+                       "way."},
+                      FilesAfter::Unchanged,
+                      2},
+        // Set files that cannot be read are named with the reason.
         InterruptCase{
             "NotesThatAreAPipeAreNotWaitedFor",
             [](const QString& dir, const QByteArray&) { MakeFifo(QDir(dir).filePath("Yagi.txt")); },
             false,
             false,
             nullptr,
-            {"Can't open text file of notes."},
-            "",
+            {"Can't open text file of notes.\n\"%2/Yagi.txt\": " + kNotAFile + "."},
             FilesAfter::Unchanged,
             1},
+        InterruptCase{"NotesOverTheirBoundAreNamed",
+                      [](const QString& dir, const QByteArray&) {
+                          PutSparse(QDir(dir).filePath("Yagi.txt"), "notes", (16 << 20) + 1);
+                      },
+                      false,
+                      false,
+                      nullptr,
+                      {"Can't open text file of notes.\n\"%2/Yagi.txt\": it is larger than the 16 "
+                       "MiB such a file may have."},
+                      FilesAfter::Unchanged,
+                      1},
         InterruptCase{
             "WiresThatAreAPipeFailTheOpen",
             [](const QString& dir, const QByteArray&) { MakeFifo(QDir(dir).filePath("Yagi.wre")); },
             false,
             false,
             nullptr,
-            {kOpenFailure},
-            "",
+            {OpenFailureOf("Yagi.wre", kNotAFile)},
+            FilesAfter::Unchanged,
+            0},
+        InterruptCase{"WiresThatAreALinkToADeviceFailTheOpen",
+                      [](const QString& dir, const QByteArray&) {
+                          ASSERT_TRUE(QFile::remove(QDir(dir).filePath("Yagi.wre")));
+                          ASSERT_TRUE(QFile::link("/dev/zero", QDir(dir).filePath("Yagi.wre")));
+                      },
+                      false,
+                      false,
+                      nullptr,
+                      {OpenFailureOf("Yagi.wre", kNotAFile)},
+                      FilesAfter::Unchanged,
+                      0},
+        // Junk of nearly 64 MiB whose count promises three wires is refused
+        // by its size alone.
+        InterruptCase{
+            "AJunkWireFileIsRefusedBeforeItsRecordsAreRead",
+            [](const QString& dir, const QByteArray&) {
+                PutSparse(QDir(dir).filePath("Yagi.wre"), QByteArray("VELMOR\x55\x00\x03\x00", 10),
+                          (64 << 20) - 1);
+            },
+            false,
+            false,
+            nullptr,
+            {OpenFailureOf("Yagi.wre", "it is larger than a wire file of its 3 wires can be")},
             FilesAfter::Unchanged,
             0},
         InterruptCase{
@@ -1577,8 +1774,7 @@ INSTANTIATE_TEST_SUITE_P(
             false,
             false,
             nullptr,
-            {kOpenFailure},
-            "",
+            {OpenFailureOf("Yagi.emm", kNotAFile)},
             FilesAfter::Unchanged,
             0},
         InterruptCase{"ARecordThatIsAFolderIsNotUsedByOpen",
@@ -1588,8 +1784,7 @@ INSTANTIATE_TEST_SUITE_P(
                       false,
                       false,
                       nullptr,
-                      {},
-                      NotUsed("the commit record is not a file VELMOR wrote"),
+                      {NotUsed("the commit record is not a file VELMOR wrote")},
                       FilesAfter::Unchanged,
                       1},
         InterruptCase{"ARecordThatIsAFolderStopsTheSaveNamingTheProject",
@@ -1599,8 +1794,8 @@ INSTANTIATE_TEST_SUITE_P(
                       true,
                       false,
                       nullptr,
-                      {"Can't save file \"%1\": a folder \"%2/Yagi.commit~\" is in the way."},
-                      NotUsed("the commit record is not a file VELMOR wrote"),
+                      {NotUsed("the commit record is not a file VELMOR wrote"),
+                       "Can't save file \"%1\": a folder \"%2/Yagi.commit~\" is in the way."},
                       FilesAfter::Unchanged,
                       2},
         InterruptCase{"AnErrorAtTheRecordsRenameNamesTheProjectAndTheReason",
@@ -1609,7 +1804,6 @@ INSTANTIATE_TEST_SUITE_P(
                       false,
                       [] { return std::make_unique<FailNamed>(true, ".commit~", EIO); },
                       {"Can't save file \"%1\": Input/output error."},
-                      "",
                       FilesAfter::Unchanged,
                       2},
         InterruptCase{"AStaleCopyThatCannotBeDeletedIsReported",
@@ -1619,7 +1813,6 @@ INSTANTIATE_TEST_SUITE_P(
                       [] { return std::make_unique<FailNamed>(false, "Yagi.cur", EACCES); },
                       {"The project \"%1\" was saved, but these old result files could not be "
                        "deleted:\n\"%2/Yagi.cur\" (Permission denied)"},
-                      "",
                       FilesAfter::NewButTheStaleCopy,
                       2}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -1627,27 +1820,23 @@ INSTANTIATE_TEST_SUITE_P(
 // File Save of a project outside the work folder ended at each step of its
 // commit, as by a kill: its settings file is there at every step, and after
 // the next start File > Open shows the project saved before or the one being
-// saved, whole, with a note line saying which.
-TEST_F(ProjectCommands, ASaveEndedAtAnyStepOpensWholeWithANoteThroughFileOpen)
+// saved, whole, with a box saying which; the notes hold only the project's
+// own lines.
+TEST_F(ProjectCommands, ASaveEndedAtAnyStepOpensWholeWithABoxThroughFileOpen)
 {
     Start();
     QString dir, emm;
     ASSERT_NO_FATAL_FAILURE(SaveOneWireProject(true, dir, emm));
     const std::map<QString, QByteArray> oldSet = FolderBytes(dir);
     ASSERT_EQ(oldSet.size(), 4u);
-    const QString completed =
-        QStringLiteral("The interrupted save of \"%1\" was completed: the project holds the "
-                       "version that was being saved.")
-            .arg(QDir::toNativeSeparators(emm));
-    const QString undone = QStringLiteral("The interrupted save of \"%1\" was undone: the "
-                                          "project holds the version saved before.")
-                               .arg(QDir::toNativeSeparators(emm));
+    const QString completed = QString(kCompleted).arg(QDir::toNativeSeparators(emm));
+    const QString undone = QString(kUndone).arg(QDir::toNativeSeparators(emm));
 
     bool finished = false;
     int oldOpened = 0;
     int newOpened = 0;
-    int notedOld = 0;
-    int notedNew = 0;
+    int saidOld = 0;
+    int saidNew = 0;
     for (int k = 0; k < 200 && !finished; ++k) {
         SCOPED_TRACE("operation " + std::to_string(k));
         ASSERT_NO_FATAL_FAILURE(SaveTwoWiresEndedAt(k, finished));
@@ -1663,16 +1852,19 @@ TEST_F(ProjectCommands, ASaveEndedAtAnyStepOpensWholeWithANoteThroughFileOpen)
         dialogs.shown.clear();
         dialogs.QueueFile(emm);
         Choose("Open1");
-        EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+        QStringList boxes;
+        if (interrupted) {
+            boxes << (WireCount() == 1 ? undone : completed);
+            ++(WireCount() == 1 ? saidOld : saidNew);
+            if (!dialogs.shown.empty()) {
+                EXPECT_EQ(dialogs.shown.front().kind, MessageKind::Information);
+            }
+        }
+        EXPECT_EQ(dialogs.Texts(), boxes);
         const QStringList leftovers =
             QDir(dir).entryList({"*~"}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
         EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(' ').toStdString();
-        QStringList notes = QStringList({WireCount() == 1 ? "one wire" : "two wires"});
-        if (interrupted) {
-            notes << (WireCount() == 1 ? undone : completed);
-            ++(WireCount() == 1 ? notedOld : notedNew);
-        }
-        EXPECT_EQ(NotesLines(), notes);
+        EXPECT_EQ(NotesLines(), QStringList({WireCount() == 1 ? "one wire" : "two wires"}));
         if (WireCount() == 1) {
             ++oldOpened;
             EXPECT_EQ(AppSettings.CurrentsDone, 1);
@@ -1692,38 +1884,105 @@ TEST_F(ProjectCommands, ASaveEndedAtAnyStepOpensWholeWithANoteThroughFileOpen)
     EXPECT_TRUE(finished);
     EXPECT_GT(oldOpened, 0);
     EXPECT_GT(newOpened, 0);
-    // Both ways of bringing a save back were seen and noted.
-    EXPECT_GT(notedOld, 0);
-    EXPECT_GT(notedNew, 0);
+    // Both ways of bringing a save back were seen and said.
+    EXPECT_GT(saidOld, 0);
+    EXPECT_GT(saidNew, 0);
 }
 
-// A recent project outside the work folder whose save was ended between
-// moving its settings file aside and renaming the new one in (as an older
-// program did it, with a record without sizes): the next start completes
-// it, says so, and the entry opens.
-TEST_F(ProjectCommands, AnInterruptedSaveOfARecentProjectIsCompletedAtStart)
+struct StartRecoveryCase {
+    const char* name;
+    bool inWorkFolder;  // the project is saved in the work folder, else in "projects"
+    bool lockIsALink;   // its group's lock cannot be taken
+    MessageKind kind;
+    QString box;  // "%1" stands for the settings file's path
+    bool completed;
+};
+
+class RecoveryAtStart : public ProjectCommands,
+                        public ::testing::WithParamInterface<StartRecoveryCase> {};
+
+// A project whose save was ended between moving its settings file aside and
+// renaming the new one in (as an older program did it, with a record
+// without sizes), a recent one or one in the work folder: the program's
+// start completes it and one box says so; nothing goes into the notes, and
+// the Open that follows says nothing more. A group whose lock cannot be
+// taken is left as it is, and the box says why.
+TEST_P(RecoveryAtStart, IsSaidOnceInABox)
 {
+    const StartRecoveryCase& c = GetParam();
     Start();
     QString dir, emm;
-    ASSERT_NO_FATAL_FAILURE(SaveOneWireProject(false, dir, emm));
+    if (c.inWorkFolder) {
+        dir = Folder();
+        emm = PathOf(QStringLiteral("Yagi.emm"));
+        AddWireTo(1.0);
+        window->MemoSide->setPlainText(QStringLiteral("one wire"));
+        SaveAs(QStringLiteral("Yagi.emm"));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(SaveOneWireProject(false, dir, emm));
+    }
     window.reset();
+    ReleaseModelContainers();
     const std::map<QString, QByteArray> saved = FolderBytes(dir);
     QDir d(dir);
     ASSERT_TRUE(d.rename("Yagi.emm", "Yagi.emm.old~"));
     PutFile(d.filePath("Yagi.emm.new~"), saved.at(QStringLiteral("Yagi.emm")));
     PutFile(d.filePath("Yagi.commit~"), "VELMOR commit 1\nR1 8:Yagi.emm\nend\n");
+    if (c.lockIsALink)
+        LockFileIsALink(dir);
+    const std::map<QString, QByteArray> prepared = FolderBytes(dir);
 
-    TForm_Main& w = Start();
-    EXPECT_EQ(NotesLines().last(),
-              QStringLiteral("The interrupted save of \"%1\" was completed: the project holds "
-                             "the version that was being saved.")
-                  .arg(QDir::toNativeSeparators(emm)));
-    EXPECT_EQ(FolderBytes(dir), saved);
     dialogs.shown.clear();
-    Choose("File_Recently0");
-    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("VELMOR - Yagi"));
-    EXPECT_EQ(WireCount(), 1);
+    ASSERT_TRUE(StartSession());
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList({QString(c.box)
+                               .replace(QStringLiteral("%1"), QDir::toNativeSeparators(emm))
+                               .replace(QStringLiteral("%2"), QDir::toNativeSeparators(dir))}));
+    if (!dialogs.shown.empty()) {
+        EXPECT_EQ(dialogs.shown.front().kind, c.kind);
+    }
+    for (const QString& line : Form_Main->MemoSide->toPlainText().split('\n'))
+        EXPECT_FALSE(line.contains(QStringLiteral("interrupted save"))) << line.toStdString();
+    std::map<QString, QByteArray> after = FolderBytes(dir);
+    after.erase(QStringLiteral("velmor.lock"));
+    after.erase(QStringLiteral("recentfiles.txt"));
+    std::map<QString, QByteArray> expected = c.completed ? saved : prepared;
+    expected.erase(QStringLiteral("velmor.lock"));
+    expected.erase(QStringLiteral("recentfiles.txt"));
+    EXPECT_EQ(after, expected);
+
+    if (c.completed) {
+        dialogs.shown.clear();
+        dialogs.QueueFile(emm);
+        Form_Main->File_OpenExecute(Form_Main);
+        EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+        EXPECT_EQ(Form_Main->windowTitle(), QStringLiteral("VELMOR - Yagi"));
+        EXPECT_EQ(WireCount(), 1);
+        EXPECT_EQ(Form_Main->MemoSide->toPlainText(), QStringLiteral("one wire"));
+    }
+    EndSession();
+    CreateModelContainers();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecoveryAtStart,
+    ::testing::Values(
+        StartRecoveryCase{"ARecentProjectIsCompleted", false, false, MessageKind::Information,
+                          kCompleted, true},
+        StartRecoveryCase{"AProjectInTheWorkFolderIsCompleted", true, false,
+                          MessageKind::Information, kCompleted, true},
+        StartRecoveryCase{"ARecentProjectWhoseLockCannotBeTakenIsLeft", false, true,
+                          MessageKind::Warning,
+                          "The leftovers of an interrupted save of \"%1\" were not used (its lock "
+                          "file \"%2/Yagi.lock~\" cannot be opened: Too many levels of symbolic "
+                          "links); the files were left as they are.",
+                          false},
+        StartRecoveryCase{"AProjectInTheWorkFolderWhoseLockCannotBeTakenIsLeft", true, true,
+                          MessageKind::Warning,
+                          "The leftovers of an interrupted save of \"%1\" were not used (its lock "
+                          "file \"%2/Yagi.lock~\" cannot be opened: Too many levels of symbolic "
+                          "links); the files were left as they are.",
+                          false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,8 +3,15 @@
 // folder holds the whole old group or the whole new one, and nothing else;
 // and two saves of one group at once.
 #include "files/ProjectFileSet.h"
+#include "files/ProjectSettingsFile.h"
+#include "files/WireFile.h"
+#include "model/Connections.h"
+#include "model/Linear.h"
+#include "model/TransLine.h"
+#include "model/WireList.h"
 #include "platform/FileOps.h"
 #include "platform/FolderLock.h"
+#include "settings/AppSettings.h"
 #include "support/FaultyFileOps.h"
 
 #include <QFile>
@@ -20,6 +27,8 @@
 #include <fstream>
 #include <latch>
 #include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -196,6 +205,9 @@ TEST_F(GroupCommit, AnEndOfTheProgramAtAnyOperationIsCompletedOrUndoneByTheRecov
     EXPECT_GT(newGroups, 0);
 }
 
+// A whole settings file of the present settings.
+std::string SettingsBytes();
+
 TEST_F(GroupCommit, TheRecoveryOfAFolderFindsEveryInterruptedGroup)
 {
     Reset();
@@ -207,7 +219,8 @@ TEST_F(GroupCommit, TheRecoveryOfAFolderFindsEveryInterruptedGroup)
     std::ofstream(folder_ / "q.wre.new~") << "half";
     std::ofstream(folder_ / "p.wre.old~") << "older";
     std::ofstream(folder_ / "r.commit~") << "VELMOR commit 1\nR0 5:r.emm\nend\n";
-    std::ofstream(folder_ / "r.emm.new~") << "r settings";
+    // (whose new settings file reads back whole, so it is completed)
+    std::ofstream(folder_ / "r.emm.new~", std::ios::binary) << SettingsBytes();
     // A record that names files outside its group is not followed, and it
     // stays as it is.
     std::ofstream(folder_ / "s.commit~") << "VELMOR commit 1\nD 8:keep.doc\nend\n";
@@ -219,7 +232,7 @@ TEST_F(GroupCommit, TheRecoveryOfAFolderFindsEveryInterruptedGroup)
     expected["notes.doc.new~"] = "not ours";
     expected["letter.txt.new~"] = "not ours";
     expected["keep.doc"] = "kept";
-    expected["r.emm"] = "r settings";
+    expected["r.emm"] = SettingsBytes();
     expected["s.commit~"] = "VELMOR commit 1\nD 8:keep.doc\nend\n";
     EXPECT_EQ(Folder(), expected);
 }
@@ -257,6 +270,174 @@ TEST_F(GroupCommit, AFolderInTheWayIsNeverReplaced)
     std::ifstream kept(folder_ / "p.cur" / "keep");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
 }
+
+// A folder at a staging or set-aside name is no leftover of a save (the
+// recovery leaves it and says nothing), and a save that meets it names it.
+TEST_F(GroupCommit, AFolderAtAStagingOrSetAsideNameIsNamedByTheSave)
+{
+    for (const char* name : {"p.wre.new~", "p.wre.old~"}) {
+        SCOPED_TRACE(name);
+        Reset();
+        fs::create_directory(folder_ / name);
+        const RecoveryResult r = RecoverFileSet(folder_, "p");
+        EXPECT_EQ(r.outcome, RecoveryResult::Outcome::Nothing);
+        EXPECT_TRUE(r.whole);
+        StagedFileSet set;
+        set.WriteBytes(folder_ / "p.emm", "new settings");
+        try {
+            set.WriteBytes(folder_ / "p.wre", "new wires");
+            ADD_FAILURE() << "the save should be refused";
+        } catch (const ProjectFileError& e) {
+            EXPECT_EQ(std::string(e.what()), "Can't save file \"" + (folder_ / "p.wre").string() +
+                                                 "\": a folder \"" + (folder_ / name).string() +
+                                                 "\" is in the way.");
+        }
+        set.Discard();
+        Files expected = OldGroup();
+        expected[name] = "<folder>";
+        EXPECT_EQ(Folder(), expected);
+    }
+}
+
+// A file layer that, right after removing a leftover at a name ending in
+// `suffix`, puts a link to `victim` there, as another program could.
+class LinkAfterRemoval : public platform::FileOps {
+public:
+    LinkAfterRemoval(std::string suffix, fs::path victim)
+        : suffix_(std::move(suffix)), victim_(std::move(victim))
+    {}
+    std::error_code Remove(const fs::path& p) override
+    {
+        const std::error_code ec = FileOps::Remove(p);
+        if (!ec && p.native().ends_with(suffix_))
+            fs::create_symlink(victim_, p);
+        return ec;
+    }
+
+private:
+    std::string suffix_;
+    fs::path victim_;
+};
+
+// The staged files and the record's temporary file are made new by the
+// save: a link put at their name is refused, never written through.
+TEST_F(GroupCommit, AStagingFileIsNeverWrittenThroughALink)
+{
+    struct Case {
+        const char* name;
+        const char* suffix;
+        const char* failed;  // the file the error names
+    };
+    for (const Case& c : {Case{"Write", "p.emm.new~", "p.emm"}, Case{"Copy", "p.cur.new~", "p.cur"},
+                          Case{"Record", "p.commit~.new~", "p.emm"}}) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        const fs::path victim = work_ / "victim";
+        std::ofstream(victim, std::ios::binary) << "not to be written";
+        LinkAfterRemoval ops(c.suffix, victim);
+        platform::ScopedFileOps guard(ops);
+        try {
+            StagedFileSet set;
+            Stage(set);
+            set.Commit();
+            ADD_FAILURE() << "the save should be refused";
+        } catch (const ProjectFileError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Can't save file \"" + (folder_ / c.failed).string() + "\": File exists.");
+        }
+        std::ifstream in(victim, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not to be written");
+        fs::remove(folder_ / c.suffix);
+        EXPECT_EQ(Folder(), OldGroup());
+    }
+}
+
+// ---- Records of the first form, without sizes ----
+//
+// Such a record says only that a save began: it is completed when every new
+// file reads back with its own reader, and refused, touching nothing,
+// otherwise.
+
+std::string SettingsBytes()
+{
+    std::ostringstream out;
+    platform::BinaryWriter w(out);
+    WriteProjectSettings(w, AppSettings);
+    return out.str();
+}
+
+std::string WireBytes(int wires)
+{
+    ConnectList junctions;
+    WireList list;
+    list.SetConnectList(&junctions);
+    for (int i = 0; i < wires; ++i) {
+        auto w = std::make_unique<Linear>();
+        w->SetSectionAndMaterial(5, 0, 1e-3, 0, 0, 1, 1, 0);
+        w->SetByTwoPoints(i, 0, 0, i, 0, 1, true);
+        list.Append(std::move(w));
+    }
+    TransLineList lines;
+    std::ostringstream out;
+    platform::BinaryWriter w(out);
+    WriteWireFile(w, list, lines, true);
+    return out.str();
+}
+
+struct OldRecordCase {
+    const char* name;
+    Files staged;  // name (without ".new~") -> bytes
+    bool completed;
+};
+
+class OldRecord : public GroupCommit, public ::testing::WithParamInterface<OldRecordCase> {};
+
+TEST_P(OldRecord, IsCompletedOnlyWhenItsNewFilesReadBack)
+{
+    const OldRecordCase& c = GetParam();
+    fs::create_directories(folder_);
+    const Files old = {{"p.emm", SettingsBytes()}, {"p.wre", WireBytes(3)}, {"p.txt", "notes"}};
+    for (const auto& [name, bytes] : old)
+        std::ofstream(folder_ / name, std::ios::binary) << bytes;
+    std::string record = "VELMOR commit 1\n";
+    for (const auto& [name, bytes] : c.staged) {
+        std::ofstream(folder_ / (name + ".new~"), std::ios::binary) << bytes;
+        record += "R1 " + std::to_string(name.size()) + ":" + name + "\n";
+    }
+    std::ofstream(folder_ / "p.commit~", std::ios::binary) << record + "end\n";
+    const Files before = Folder();
+
+    const RecoveryResult r = RecoverFileSet(folder_, "p");
+    if (c.completed) {
+        EXPECT_EQ(r.outcome, RecoveryResult::Outcome::Completed);
+        Files expected = old;
+        for (const auto& [name, bytes] : c.staged)
+            expected[name] = bytes;
+        EXPECT_EQ(Folder(), expected);
+    } else {
+        EXPECT_EQ(r.outcome, RecoveryResult::Outcome::Refused);
+        EXPECT_EQ(r.reason, "the commit record is damaged: a new file of the save cannot be read");
+        EXPECT_EQ(Folder(), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OldRecord,
+    ::testing::Values(
+        OldRecordCase{"WholeNewFilesAreCompleted",
+                      {{"p.emm", SettingsBytes()}, {"p.wre", WireBytes(1)}, {"p.txt", "new"}},
+                      true},
+        OldRecordCase{"ShortWiresAreRefused", {{"p.wre", "7 bytes"}}, false},
+        OldRecordCase{"WiresWithAMissingWireAreRefused",
+                      {{"p.wre", WireBytes(2).substr(0, WireBytes(2).size() - 40)}},
+                      false},
+        OldRecordCase{"ShortSettingsAreRefused",
+                      {{"p.emm", SettingsBytes().substr(0, 100)}, {"p.wre", WireBytes(1)}},
+                      false},
+        OldRecordCase{"AResultCopyWithoutItsRecordsIsRefused",
+                      {{"p.emm", SettingsBytes()}, {"p.wre", WireBytes(1)}, {"p.cur", "junk"}},
+                      false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Two saves of one group at the same moment ----
 //

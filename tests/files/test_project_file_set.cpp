@@ -214,6 +214,57 @@ TEST(NotesFile, LinesEndWithCrLfInUtf8)
     EXPECT_EQ(EncodeNotes({}), std::string());
 }
 
+// Notes longer than the bound lose their oldest lines; a first line says
+// how many, and the file is never larger than the bound.
+struct NotesBoundCase {
+    const char* name;
+    QStringList lines;
+    std::uintmax_t maxBytes;
+    QStringList kept;  // the lines read back
+};
+
+class NotesWithinBound : public ::testing::TestWithParam<NotesBoundCase> {};
+
+TEST_P(NotesWithinBound, KeepTheNewestLines)
+{
+    const NotesBoundCase& c = GetParam();
+    const std::string bytes = EncodeNotes(c.lines, c.maxBytes);
+    EXPECT_LE(bytes.size(), c.maxBytes);
+    EXPECT_EQ(DecodeNotes(QByteArray::fromStdString(bytes)), c.kept);
+}
+
+QString LeftOut(int count)
+{
+    return QStringLiteral("[The %1 oldest lines of these notes were left out: a notes file holds "
+                          "at most 1 MiB.]")
+        .arg(count);
+}
+
+QStringList Numbered(int count, int width)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines << QStringLiteral("%1").arg(i, width, 10, QLatin1Char('0'));
+    return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NotesWithinBound,
+    ::testing::Values(NotesBoundCase{"FittingNotesAreKeptWhole", {"a", "b"}, 6, {"a", "b"}},
+                      // 2048 lines of 1022 bytes and CR LF: 2 MiB, of which the newest
+                      // 1023 lines fit 1 MiB beside the first line.
+                      NotesBoundCase{"TheOldestLinesGo", Numbered(2048, 1022), 1u << 20,
+                                     QStringList{LeftOut(1025)} + Numbered(2048, 1022).mid(1025)},
+                      NotesBoundCase{"ExactlyTheBoundIsKeptWhole", Numbered(1024, 1022), 1u << 20,
+                                     Numbered(1024, 1022)},
+                      // One line of 1.5 MiB of two-byte characters keeps its end, cut
+                      // between two characters.
+                      NotesBoundCase{"ATooLongNewestLineKeepsItsEnd",
+                                     {"old", QString(786432, QChar(0xE9))},
+                                     1u << 20,
+                                     {LeftOut(1), QString(524244, QChar(0xE9))}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct NotesCase {
     const char* name;
     QByteArray bytes;

@@ -236,9 +236,18 @@ TEST_F(WireFileTest, EveryClassAndModeWritesItsRecordSize)
         Model m;
         m.wires.Append(c.make());
         // Tag and wire count, the kind, the record, the two zero counts.
-        EXPECT_EQ(WrittenWires(m.wires, m.lines, false).size(), 10 + 4 + c.recordSize + 2 + 2)
-            << c.name;
+        const std::string bytes = WrittenWires(m.wires, m.lines, false);
+        EXPECT_EQ(bytes.size(), 10 + 4 + c.recordSize + 2 + 2) << c.name;
+        // The bound a reader puts on a file of its wire count holds it.
+        EXPECT_LE(c.recordSize, kWireRecordMaxBytes) << c.name;
+        EXPECT_EQ(WireFileWireCount(bytes), std::optional<std::uint16_t>(1)) << c.name;
+        EXPECT_LE(bytes.size(), WireFileMaxBytes(1)) << c.name;
     }
+    EXPECT_EQ(WireFileWireCount(std::string("VELMOR\x55\x00\x01", 9)), std::nullopt);
+    EXPECT_EQ(WireFileWireCount(std::string("VELMOR\x55\x00\x01\x02", 10)),
+              std::optional<std::uint16_t>(0x0201));
+    // A 512 MiB file is more than any count's wires, loads, sources and lines.
+    EXPECT_LT(WireFileMaxBytes(65535), 512u << 20);
 }
 
 TEST_F(WireFileTest, WriteThenReadGivesAnIdenticalModel)

@@ -130,9 +130,9 @@ double ReciprocalCondition(const complexf* lu, int n, const std::int32_t* pivots
 // of those unknowns: near the precision's rounding for a sound system,
 // around 1 and above where the matrix cannot tell them apart. Unlike the
 // reciprocal condition it measures the error of this solution, not a bound
-// over every right-hand side: a small loop at low frequency, whose charge
-// and current terms drift apart, has a condition near 1e-13 and an error
-// near 1e-12. Infinite when a value is not finite or d is not zero where x
+// over every right-hand side: a small loop at 5 kHz, whose charge and
+// current terms drift apart, has a reciprocal condition of 4e-13 and an
+// error of 3e-5. Infinite when a value is not finite or d is not zero where x
 // is; 0 when d is zero. One pass over the matrix and one solve, O(N^2).
 double SolutionError(const complexd* z, const complexd* lu, int n, const std::int32_t* pivots,
                      const complexd* v, const complexd* x, int part);

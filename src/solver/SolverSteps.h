@@ -60,9 +60,9 @@ public:
 // refinement over the wire bases (SolutionError of engine/LinearSolve.h):
 // the largest correction against the largest current. In double precision
 // only currents that carry no digit are refused: a figure above
-// kMaxSolutionError. Sound models measure 1e-15 to 1e-11 (a small loop at
-// 1 kHz, whose reciprocal condition is 1e-14, among them), a matrix of
-// deficient rank 1e-1 and above. The junction and ground contact bases are
+// kMaxSolutionError. Sound models measured 1e-15 to 2.2e-4 (the highest a
+// small loop at 1 kHz, whose reciprocal condition is near 1e-14), 40 x 40
+// matrices of rank 39 0.5 to 1.2. The junction and ground contact bases are
 // left out: those meeting at one point form loops whose circulating current
 // is zero on every wire, singular by construction without touching a wire's
 // current.

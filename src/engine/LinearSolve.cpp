@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -372,4 +373,93 @@ double ReciprocalCondition(const complexf* lu, int n, const std::int32_t* pivots
                            const ConditionScaling& scaling, int part)
 {
     return Condition<float>(lu, n, pivots, scaling, part, clacn2_, cgetrs_);
+}
+
+// ---------------------------------------------------------------------------
+// Error estimate by one step of iterative refinement
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The residual v - Z x accumulates in a type wider than the system's: a
+// single-precision system in double, a double-precision one in long double
+// (the x87's 64-bit mantissa on this platform), so that the rounding of the
+// residual itself stays well below the error it measures.
+template <typename C>
+struct Wider;
+template <>
+struct Wider<complexd> {
+    using Real = long double;
+};
+template <>
+struct Wider<complexf> {
+    using Real = double;
+};
+
+template <typename C, typename Getrs>
+double RefinementError(const C* z, const C* lu, int n, const std::int32_t* pivots, const C* v,
+                       const C* x, int part, Getrs getrs)
+{
+    part = std::min(part, n);
+    if (n <= 0 || part <= 0)
+        return 0.0;
+    using W = typename Wider<C>::Real;
+    using R = typename C::value_type;
+    const std::size_t size = static_cast<std::size_t>(n);
+    // Row n of the system is sum over m of Z[ZIndex(m, n)] x_m: the matrix is
+    // walked column by column (contiguous), each column adding x_m times
+    // itself to the residual.
+    std::vector<W> re(size), im(size);
+    for (std::size_t row = 0; row < size; ++row) {
+        re[row] = static_cast<W>(v[row].real());
+        im[row] = static_cast<W>(v[row].imag());
+    }
+    for (std::size_t column = 0; column < size; ++column) {
+        const C* c = z + ZIndex(column, 0, size);
+        const W xr = static_cast<W>(x[column].real()), xi = static_cast<W>(x[column].imag());
+        if (xr == 0 && xi == 0)
+            continue;
+        for (std::size_t row = 0; row < size; ++row) {
+            const W zr = static_cast<W>(c[row].real()), zi = static_cast<W>(c[row].imag());
+            re[row] -= zr * xr - zi * xi;
+            im[row] -= zr * xi + zi * xr;
+        }
+    }
+    std::vector<C> d(size);
+    for (std::size_t row = 0; row < size; ++row)
+        d[row] = C(static_cast<R>(re[row]), static_cast<R>(im[row]));
+    const LibraryThreads threads(n, false);
+    const char trans = 'N';
+    const int nrhs = 1;
+    int info = 0;
+    getrs(&trans, &n, &nrhs, lu, &n, reinterpret_cast<const int*>(pivots), d.data(), &n, &info, 1);
+    if (info != 0)
+        return std::numeric_limits<double>::infinity();
+    double largestX = 0.0, largestD = 0.0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(part); ++i) {
+        const double mx = Magnitude(x[i]), md = Magnitude(d[i]);
+        if (!std::isfinite(mx) || !std::isfinite(md))
+            return std::numeric_limits<double>::infinity();
+        largestX = std::max(largestX, mx);
+        largestD = std::max(largestD, md);
+    }
+    if (largestD == 0.0)
+        return 0.0;
+    if (largestX == 0.0)
+        return std::numeric_limits<double>::infinity();
+    return largestD / largestX;
+}
+
+}  // namespace
+
+double SolutionError(const complexd* z, const complexd* lu, int n, const std::int32_t* pivots,
+                     const complexd* v, const complexd* x, int part)
+{
+    return RefinementError(z, lu, n, pivots, v, x, part, zgetrs_);
+}
+
+double SolutionError(const complexf* z, const complexf* lu, int n, const std::int32_t* pivots,
+                     const complexf* v, const complexf* x, int part)
+{
+    return RefinementError(z, lu, n, pivots, v, x, part, cgetrs_);
 }

@@ -121,3 +121,24 @@ double ReciprocalCondition(const complexd* lu, int n, const std::int32_t* pivots
                            const ConditionScaling& scaling, int part);
 double ReciprocalCondition(const complexf* lu, int n, const std::int32_t* pivots,
                            const ConditionScaling& scaling, int part);
+
+// How far the solution `x` of a solve with the factors and pivots that
+// LuFactor left in `lu` is from the solution of the system, as one step of
+// iterative refinement measures it: the residual r = v - Z x formed in a
+// wider type than the system's (long double for a double-precision system,
+// double for a single-precision one), the correction d solved from r with
+// the factors (in the system's precision), and the largest |d_i| against the
+// largest |x_i| over the first `part` unknowns. `z` is the matrix as it was
+// factored (LuFactor overwrites its block, so the caller keeps a copy), `v`
+// the right-hand side of that solve. The figure is about the relative error
+// of those unknowns: near the precision's rounding for a sound system,
+// around 1 and above where the matrix cannot tell them apart. Unlike the
+// reciprocal condition it measures the error of this solution, not a bound
+// over every right-hand side: a small loop at 5 kHz, whose charge and
+// current terms drift apart, has a reciprocal condition of 4e-13 and an
+// error of 3e-5. Infinite when a value is not finite or d is not zero where x
+// is; 0 when d is zero. One pass over the matrix and one solve, O(N^2).
+double SolutionError(const complexd* z, const complexd* lu, int n, const std::int32_t* pivots,
+                     const complexd* v, const complexd* x, int part);
+double SolutionError(const complexf* z, const complexf* lu, int n, const std::int32_t* pivots,
+                     const complexf* v, const complexf* x, int part);

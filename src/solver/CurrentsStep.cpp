@@ -38,9 +38,12 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <limits>
 #include <memory>
+#include <new>
 #include <numbers>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -310,6 +313,21 @@ struct CurrentsRun {
         FlushRecord(file);
     }
 
+    // The same from a solve in double precision of a single-precision run:
+    // the record holds the double values (its format is the same).
+    void StoreCurrents(platform::BinaryWriter& out, std::fstream& file, double f,
+                       const std::vector<complexd>& solved, std::span<const complexd> portCurrents)
+    {
+        std::vector<complexd> values(record.size());
+        ModelCurrents(solved, wireTotal, terminations, values);
+        Kit<complexd>::WriteCurrents(out, f, values, portCurrents);
+        FlushRecord(file);
+    }
+
+    // The unknowns whose currents judge a solve: the wire bases, with the
+    // termination wires.
+    int WireUnknowns() const { return int{wireTotal} + int{terminations}; }
+
     WireList& wires;
     ConnectList& junctions;
     GNDConnectList& contacts;
@@ -318,8 +336,9 @@ struct CurrentsRun {
     const std::uint16_t frequencies;
     RunModelChanges changes;
     std::uint16_t wireTotal = 0;
-    // The model has coincident or overlapping wires: its condition bound is
-    // the strict one.
+    // The model has coincident or overlapping wires: the thin-wire kernel
+    // cannot tell their currents apart, so the step refuses it before the
+    // first fill, whatever its matrix would give.
     bool coincidentWires = false;
     std::uint16_t terminations = 0;
     std::uint16_t n = 0;
@@ -345,6 +364,161 @@ T* TakeMatrix(const CurrentsRun<T>& run)
     return z;
 }
 
+// The largest absolute coordinate of the model's segment ends and centres,
+// the largest wire radius and, over a ground, the ground's height: what
+// bounds every distance the fill computes. Infinite when a value is not
+// finite.
+double ModelExtent(const WireList& wires, const AppSettingsBlock& s)
+{
+    double extent = 0.0;
+    bool finite = true;
+    const auto widen = [&](double value) {
+        const double a = std::abs(value);
+        finite = finite && std::isfinite(a);
+        if (a > extent)
+            extent = a;
+    };
+    if (s.EnvironmentKind != 0)
+        widen(s.GroundZ);
+    for (const Wire* w = wires.Head(); w != nullptr; w = w->Next) {
+        widen(w->EquivalentRadius);
+        const int samples = 2 * int{w->N};
+        for (int k = 0; k <= samples; ++k) {
+            double x, y, z, dx, dy, dz;
+            w->PointTangentAt(w->T0 + 0.5 * k * w->Step, x, y, z, dx, dy, dz);
+            widen(x);
+            widen(y);
+            widen(z);
+        }
+    }
+    return finite ? extent : std::numeric_limits<double>::infinity();
+}
+
+// Copies of the matrix and the right-hand side as they go into the
+// factorisation and the solve, for the solve's error estimate
+// (SolutionError). Empty where the memory does not allow them.
+template <class T>
+struct SystemCopy {
+    std::vector<T> matrix;
+    std::vector<T> rhs;
+
+    // Takes room for a system of n unknowns when `room` bytes allow it.
+    void Take(std::uint16_t n, std::uint64_t room)
+    {
+        const std::size_t elements = std::size_t{n} * n;
+        if (room < std::uint64_t{elements} * sizeof(T))
+            return;
+        try {
+            matrix.resize(elements);
+            rhs.resize(n);
+        } catch (const std::bad_alloc&) {
+            matrix = {};
+            rhs = {};
+        }
+    }
+    bool Held() const { return !matrix.empty(); }
+};
+
+// How a solve came out.
+enum class SolveVerdict {
+    Keep,    // the currents carry their digits
+    Refuse,  // no currents: a zero pivot, a value not finite, or no digit left
+    Retry,   // a single-precision solve whose currents lost their digits
+};
+
+// The largest error estimate with which a solve of each precision keeps its
+// currents.
+template <class T>
+constexpr double MaxSolutionError()
+{
+    return std::is_same_v<T, complexf> ? kMaxSingleSolutionError : kMaxSolutionError;
+}
+
+// Factors z, solves v in place and judges the currents of the first `part`
+// unknowns: by the error estimate of one refinement step where the copy is
+// held, otherwise by the reciprocal condition of the scaled matrix. In
+// single precision every failure asks for a solve in double precision.
+template <class T>
+SolveVerdict FactorAndSolve(T* z, std::uint16_t n, std::int32_t* pivots, T* v, int part,
+                            SystemCopy<T>& copy)
+{
+    constexpr bool single = std::is_same_v<T, complexf>;
+    constexpr SolveVerdict failed = single ? SolveVerdict::Retry : SolveVerdict::Refuse;
+    const std::size_t elements = std::size_t{n} * n;
+    ConditionScaling scaling;
+    if (copy.Held()) {
+        std::copy(z, z + elements, copy.matrix.begin());
+        std::copy(v, v + n, copy.rhs.begin());
+    } else {
+        // The norm and scalings of the matrix before the factors replace it.
+        scaling = ScaleForCondition(z, n);
+    }
+    if (!LuFactor(z, n, pivots).Ok())
+        return failed;
+    if (!copy.Held() &&
+        !(ReciprocalCondition(z, n, pivots, scaling, part) >= kMinReciprocalConditionAnyModel))
+        return failed;
+    if (!LuSolveFactored(z, n, pivots, v).Ok())
+        return failed;
+    if (copy.Held() && !(SolutionError(copy.matrix.data(), z, n, pivots, copy.rhs.data(), v,
+                                       part) <= MaxSolutionError<T>()))
+        return failed;
+    return SolveVerdict::Keep;
+}
+
+// The matrix and the excitation of the run's frequency assembled again in
+// double precision, without progress: a single-precision run's retry.
+template <class T>
+void AssembleDouble(CurrentsRun<T>& run, StepContext& context, complexd* z, complexd* v)
+{
+    const std::uint16_t n = run.n;
+    std::fill(z, z + std::size_t{n} * n, complexd{});
+    Kit<complexd>::Fill(run.wires, run.junctions, run.contacts, z, n, context.Settings);
+    if (context.Settings.TakeLoads != 0)
+        AddLoadTerms(run.wires, n, z, context.Settings);
+    AddConductorTerms(run.wires, n, z, run.changes.ConductorRadii(), context.Settings);
+    AddGroundLossTerms(run.wires, run.junctions, run.contacts, n, z, context.Settings);
+    Kit<complexd>::Excite(run.wires, run.junctions, run.contacts, n, z, v, 1, context.Settings);
+}
+
+// What a single-precision run needs to solve a frequency again in double
+// precision, taken at the first such frequency and kept for the step.
+struct DoubleRetry {
+    std::vector<complexd> z;
+    std::vector<complexd> v;
+    std::vector<std::int32_t> pivots;
+    SystemCopy<complexd> copy;
+    PortNetwork<complexd> ports;
+
+    // False when the memory does not allow the matrix and its copy.
+    template <class T>
+    bool Take(CurrentsRun<T>& run)
+    {
+        if (!z.empty())
+            return true;
+        const std::uint16_t n = run.n;
+        const std::uint64_t bytes = std::uint64_t{n} * n * sizeof(complexd);
+        const std::uint64_t room = AvailableMemoryBytes();
+        if (room < bytes || room - bytes < bytes)
+            return false;
+        try {
+            z.resize(std::size_t{n} * n);
+            v.resize(n);
+            pivots.resize(n);
+        } catch (const std::bad_alloc&) {
+            z = {};
+            return false;
+        }
+        copy.Take(n, AvailableMemoryBytes());
+        if (!copy.Held()) {
+            z = {};
+            return false;
+        }
+        ports.Classify(run.wires, run.lines, run.incident, n);
+        return true;
+    }
+};
+
 template <class T>
 StepResult CurrentsFromScratch(StepContext& context)
 {
@@ -365,9 +539,22 @@ StepResult CurrentsFromScratch(StepContext& context)
     WireList& wires = run.wires;
     const std::uint16_t n = run.n;
 
+    // Distances whose squares overflow make every element meaningless.
+    const double extent = ModelExtent(wires, context.Settings);
+    if (!(extent <= kLargestModelExtent))
+        throw ModelExtentFailure(extent);
+
     progress.SetPhaseState(ProcessingPhase::PhaseAllocate, PhaseState::Running);
+    // The room for the copy the error estimate needs, counted before the
+    // block is taken: a new block is not resident until the fill touches it.
+    const std::uint64_t blockBytes = std::uint64_t{n} * n * sizeof(T);
+    const std::uint64_t blockPending = MatrixBlock::KeptBytes() == blockBytes ? 0 : blockBytes;
+    const std::uint64_t room = AvailableMemoryBytes();
     T* const z = TakeMatrix(run);
     const std::span<const T> factors(z, std::size_t{n} * n);
+    SystemCopy<T> copy;
+    copy.Take(n, room > blockPending ? room - blockPending : 0);
+    DoubleRetry retry;
     progress.SetPhaseState(ProcessingPhase::PhaseAllocate, PhaseState::Done);
 
     progress.ShowRunning();
@@ -391,6 +578,8 @@ StepResult CurrentsFromScratch(StepContext& context)
             progress.SetPhaseState(phase, PhaseState::Pending);
         SetRunFrequency(f, context.Settings);
         progress.StepProgress(1);
+        if (run.coincidentWires)
+            throw SingularSystemFailure(f, context.Settings);
 
         // c: the matrix. The fill assigns every block of the matrix (wires,
         // junctions, ground contacts) at once, on every core; the phases of
@@ -449,19 +638,34 @@ StepResult CurrentsFromScratch(StepContext& context)
             return StepResult::Stopped;
         progress.SetPhaseState(ProcessingPhase::PhaseSolve, PhaseState::Running);
         progress.StepProgress(5);
-        run.SolveWithPorts(z, f, context.Settings, [&] {
-            // The norm and scalings of the matrix before the factors replace it.
-            const ConditionScaling scaling = ScaleForCondition(z, n);
-            const SolveStatus factored = LuFactor(z, n, run.pivots.data());
-            if (!factored.Ok())
-                return factored;
-            // Wire currents that the matrix cannot tell apart are no result.
-            if (!(ReciprocalCondition(z, n, run.pivots.data(), scaling,
-                                      run.wireTotal + run.terminations) >=
-                  MinReciprocalCondition(run.coincidentWires)))
+        run.ports.BeforeSolve(run.lines, run.v.data());
+        const SolveVerdict verdict =
+            FactorAndSolve(z, n, run.pivots.data(), run.v.data(), run.WireUnknowns(), copy);
+        const bool retried = verdict == SolveVerdict::Retry;
+        if (verdict == SolveVerdict::Refuse)
+            throw SingularSystemFailure(f, context.Settings);
+        if (!retried) {
+            run.ports.AfterSolve(z, run.pivots.data(), run.v.data());
+        } else {
+            // The single-precision currents lost their digits: the frequency
+            // again in double precision, its factors rounded into the block
+            // for the stored-factor file of this precision.
+            if (!retry.Take(run))
+                throw SingularSystemFailure(f, context.Settings, true);
+            if (context.Stopped())
+                return StepResult::Stopped;
+            AssembleDouble(run, context, retry.z.data(), retry.v.data());
+            if (context.Stopped())
+                return StepResult::Stopped;
+            retry.ports.BeforeSolve(run.lines, retry.v.data());
+            if (FactorAndSolve(retry.z.data(), n, retry.pivots.data(), retry.v.data(),
+                               run.WireUnknowns(), retry.copy) != SolveVerdict::Keep)
                 throw SingularSystemFailure(f, context.Settings);
-            return LuSolveFactored(z, n, run.pivots.data(), run.v.data());
-        });
+            retry.ports.AfterSolve(retry.z.data(), retry.pivots.data(), retry.v.data());
+            for (std::size_t k = 0; k < factors.size(); ++k)
+                StoreElement(z[k], retry.z[k]);
+            std::copy(retry.pivots.begin(), retry.pivots.end(), run.pivots.begin());
+        }
         progress.SetPhaseState(ProcessingPhase::PhaseSolve, PhaseState::Done);
         progress.StepProgress(25);
 
@@ -470,7 +674,11 @@ StepResult CurrentsFromScratch(StepContext& context)
             return StepResult::Stopped;
         progress.SetPhaseState(ProcessingPhase::PhaseStoreCurrents, PhaseState::Running);
         const bool stored = context.WriteUnlessStopped([&] {
-            run.StoreCurrents(currentOut, currentFile, f);
+            if (retried)
+                run.StoreCurrents(currentOut, currentFile, f, retry.v,
+                                  retry.ports.DrivenPortCurrents());
+            else
+                run.StoreCurrents(currentOut, currentFile, f);
             if (ngfOut != nullptr) {
                 Kit<T>::WriteFactors(*ngfOut, n, f, factors, run.pivots);
                 FlushRecord(*ngfFile);

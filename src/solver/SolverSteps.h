@@ -7,10 +7,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 class RunModel;
@@ -21,44 +24,75 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The moment-method system of a frequency cannot be solved: a zero pivot, a
-// result that is not finite, or a condition of the wire bases below
-// MinReciprocalCondition. Besides the failure display it carries the
-// notice the Run command shows in its box, naming the frequency.
-class SingularSystemFailure : public StepFailure {
+// A step failure that also carries the notice the Run command shows in an
+// error box after removing the files the step created.
+class NoticedStepFailure : public StepFailure {
 public:
-    SingularSystemFailure(double hertz, const AppSettingsBlock& settings);
+    NoticedStepFailure(const char* display, std::string notice)
+        : StepFailure(display), notice_(std::move(notice))
+    {}
     const std::string& Notice() const { return notice_; }
 
 private:
     std::string notice_;
 };
 
-// The smallest reciprocal condition of the wire bases (ReciprocalCondition
-// of engine/LinearSolve.h, rows and columns scaled) with which a currents
-// step keeps its currents. Sound models stay above 1.5e-6 (a centre-fed
-// dipole 5e-4, a thick one 7e-3, a 401-segment dipole of radius 1e-5
-// wavelengths 2.6e-6, two parallel dipoles three radii apart 1.7e-6); a
-// dipole with a coincident copy gives 4e-7, five coincident copies of an
-// array 1.5e-7 and lower: the two wires' currents then split by the
-// quadrature's rounding, not by their fields. The margin to sound models is
-// small, so this bound applies only where the model has coincident or
-// overlapping wires (FindCoincidentWires); any other model is stopped only
-// below kMinReciprocalConditionAnyModel, where a solve in double precision
-// has lost all but a few digits, so that no sound model, however finely
-// segmented, is refused.
-inline constexpr double kMinReciprocalCondition = 1e-6;
+// The moment-method system of a frequency cannot be solved: a zero pivot, a
+// value that is not finite, wire currents that carry no digit
+// (kMaxSolutionError), or coincident or overlapping wires. The notice names
+// the frequency; `singlePrecision` says that the solve in single precision
+// lost its digits and that the memory for solving again in double precision
+// could not be had.
+class SingularSystemFailure : public NoticedStepFailure {
+public:
+    SingularSystemFailure(double hertz, const AppSettingsBlock& settings,
+                          bool singlePrecision = false);
+};
+
+// The model reaches so far from the origin (kLargestModelExtent) that the
+// distances between its points cannot be computed; refused before the fill.
+class ModelExtentFailure : public NoticedStepFailure {
+public:
+    explicit ModelExtentFailure(double extent);
+};
+
+// A solve is judged by the error estimate of one step of iterative
+// refinement over the wire bases (SolutionError of engine/LinearSolve.h):
+// the largest correction against the largest current. In double precision
+// only currents that carry no digit are refused: a figure above
+// kMaxSolutionError. Sound models measured 1e-15 to 2.2e-4 (the highest a
+// small loop at 1 kHz, whose reciprocal condition is near 1e-14), 40 x 40
+// matrices of rank 39 0.5 to 1.2. The junction and ground contact bases are
+// left out: those meeting at one point form loops whose circulating current
+// is zero on every wire, singular by construction without touching a wire's
+// current.
+inline constexpr double kMaxSolutionError = 1e-2;
+// A solve in single precision (above SizeThreshold) keeps its currents up to
+// kMaxSingleSolutionError. The estimate sees the factorisation's error but
+// not the rounding of the single-precision fill, which comes on top of it:
+// a 401-segment dipole of radius 1e-5 wavelengths estimates 8.8e-4 while
+// its feed current lies 5.7e-3 off the double-precision solve's. So the
+// bound keeps about the four digits the result lists show (a thick dipole
+// estimates 4e-6). Above it, and on any failure of the single-precision
+// solve, the frequency is filled and solved again in double precision,
+// where the memory allows it.
+inline constexpr double kMaxSingleSolutionError = 1e-4;
+// Where no copy of the matrix can be had for the estimate (the memory
+// allows the matrix alone), the reciprocal condition of the scaled wire
+// bases (ReciprocalCondition) judges instead, stopping only below this: a
+// solve in double precision has then lost all but a few digits.
 inline constexpr double kMinReciprocalConditionAnyModel = 1e-12;
 
-// The bound of a model with or without coincident or overlapping wires.
-inline constexpr double MinReciprocalCondition(bool coincidentWires)
-{
-    return coincidentWires ? kMinReciprocalCondition : kMinReciprocalConditionAnyModel;
-}
+// The largest coordinate (or radius, or ground height) in metres with which
+// a model is filled: below it every distance between two points of the
+// model or their ground images, at most 4 x 3^(1/2) times it, has a square
+// that stays finite. No sound model comes near it.
+inline const double kLargestModelExtent = 0.125 * std::sqrt(std::numeric_limits<double>::max());
 
 // Texts of the failure display.
 namespace FailureText {
 inline constexpr const char* Singular = "Matrix [Z] is singular";
+inline constexpr const char* ExtentTooLarge = "Model extent is too large.";
 inline constexpr const char* PortSingular = "Port network matrix is singular";
 inline constexpr const char* WriteFailed = "Can't write result file.";
 inline constexpr const char* CurrentsUnreadable = "Can't read current file.";

@@ -178,7 +178,7 @@ void Thread_MatrixFilling::Execute(const std::string& copyFailure)
             result = RunNearFieldStep(context, code == StepCode::NearH);
             break;
         }
-    } catch (const SingularSystemFailure& e) {
+    } catch (const NoticedStepFailure& e) {
         failure = e.what();
         failureNotice_ = e.Notice();
     } catch (const StepFailure& e) {
@@ -222,18 +222,44 @@ void Thread_MatrixFilling::Execute(const std::string& copyFailure)
 // Shared helpers of the steps
 // ---------------------------------------------------------------------------
 
-SingularSystemFailure::SingularSystemFailure(double hertz, const AppSettingsBlock& settings)
-    : StepFailure(FailureText::Singular)
+namespace {
+
+std::string SingularNotice(double hertz, const AppSettingsBlock& settings, bool singlePrecision)
 {
     const char* text = settings.FrequencyUnitText;
     const std::string unit(text, strnlen(text, sizeof settings.FrequencyUnitText));
     char number[64];
     std::snprintf(number, sizeof number, "%g", hertz * settings.FrequencyUnitFactor);
-    notice_ = "Matrix [Z] is singular at " + std::string(number) + " " + unit +
-              ": the currents of the model cannot be computed, and the run has ended without "
-              "results. Coincident or overlapping wires are the usual cause; the notes name "
-              "those found.";
+    if (singlePrecision)
+        return "Matrix [Z] is singular in single precision at " + std::string(number) + " " + unit +
+               ": the currents of the model lost their digits in the single-precision solve, "
+               "and the memory for solving it again in double precision is not available. The "
+               "run has ended without results.";
+    return "Matrix [Z] is singular at " + std::string(number) + " " + unit +
+           ": the currents of the model cannot be computed, and the run has ended without "
+           "results. Coincident or overlapping wires are the usual cause; the notes name "
+           "those found.";
 }
+
+std::string ExtentNotice(double extent)
+{
+    char number[64];
+    std::snprintf(number, sizeof number, "%g", extent);
+    return "Model extent is too large: the model reaches " + std::string(number) +
+           " m from the origin, too far for the distances between its points to be computed, "
+           "and the run has ended without results.";
+}
+
+}  // namespace
+
+SingularSystemFailure::SingularSystemFailure(double hertz, const AppSettingsBlock& settings,
+                                             bool singlePrecision)
+    : NoticedStepFailure(FailureText::Singular, SingularNotice(hertz, settings, singlePrecision))
+{}
+
+ModelExtentFailure::ModelExtentFailure(double extent)
+    : NoticedStepFailure(FailureText::ExtentTooLarge, ExtentNotice(extent))
+{}
 
 std::fstream& OpenResultStream(StepContext& context, ResultFile file, const char* failure)
 {

@@ -183,17 +183,17 @@ TEST_F(BulkRun, CalculatorPagesShowTheEmptyModelAfterTheRun)
         EXPECT_EQ(c.Edit_LineRL->text().toStdString(), "50");
         EXPECT_EQ(c.Edit_LineXL->text().toStdString(), "0");
         EXPECT_EQ(c.Edit_LineZload->text().toStdString(), "50 + j 0");
-        for (const QLineEdit* e : {c.Edit_LineRadiatedPower, c.Edit_LineAntennaLoss,
-                                   c.Edit_LineAntennaEff, c.Edit_LineSystemLoss,
-                                   c.Edit_TunerRadiatedPower, c.Edit_TunerAntennaLoss})
+        for (const QLineEdit* e :
+             {c.Edit_LineRadiatedPower, c.Edit_LineAntennaLoss, c.Edit_LineAntennaEff,
+              c.Edit_LineSystemLoss, c.Edit_TunerRadiatedPower, c.Edit_TunerAntennaLoss})
             EXPECT_EQ(e->text().toStdString(), "") << e->objectName().toStdString();
         if (*k.tunerRL != '\0') {
             EXPECT_EQ(c.Edit_TunerRL->text().toStdString(), k.tunerRL);
             EXPECT_EQ(c.Edit_TunerXL->text().toStdString(), "0");
         } else {
-            const complexd zin = std::polar(TextToFloat(c.Edit_LineAbsZin->text()),
-                                            TextToFloat(c.Edit_LinePhaseZin->text()) *
-                                                std::numbers::pi / 180.0);
+            const complexd zin =
+                std::polar(TextToFloat(c.Edit_LineAbsZin->text()),
+                           TextToFloat(c.Edit_LinePhaseZin->text()) * std::numbers::pi / 180.0);
             EXPECT_NEAR(TextToFloat(c.Edit_TunerRL->text()), zin.real(), 1e-3);
             EXPECT_NEAR(TextToFloat(c.Edit_TunerXL->text()), zin.imag(), 1e-3);
             EXPECT_NEAR(zin.real(), 50.0, 5.0);

@@ -76,8 +76,7 @@ std::optional<double> SecondValueAs(int from, int to, double value, double frequ
 {
     if (from == to)
         return value;
-    if (!(frequency > 0.0) || !std::isfinite(frequency) || from < 0 || from > 2 || to < 0 ||
-        to > 2)
+    if (!(frequency > 0.0) || !std::isfinite(frequency) || from < 0 || from > 2 || to < 0 || to > 2)
         return std::nullopt;
     // The reactance as the engine takes it from the load.
     const double x = LoadImpedance(from, 0.0, value, frequency).imag();

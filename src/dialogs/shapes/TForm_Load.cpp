@@ -140,16 +140,17 @@ void TForm_Load::ShowHeldSecondValue(const WireLoad& held, int kind)
     if (f > 0.0 && series && std::isfinite(z.imag())) {
         // In series the resistance stays as it is.
         ShowSecondValue(kind, z.imag());
-        ShowNote(QStringLiteral("Converted from the series R-L-C load at %1.").arg(FrequencyText(f)));
+        ShowNote(
+            QStringLiteral("Converted from the series R-L-C load at %1.").arg(FrequencyText(f)));
         return;
     }
     if (f > 0.0 && std::isfinite(z.real()) && std::isfinite(z.imag())) {
         // In parallel the resistance changes too: the note gives both.
-        ClearSecondValue(QStringLiteral("The parallel R-L-C load is %1 %2 j%3 Ohm at %4: enter R and "
-                                        "X.")
-                             .arg(FloatToText(z.real()),
-                                  z.imag() < 0.0 ? QStringLiteral("-") : QStringLiteral("+"),
-                                  FloatToText(std::abs(z.imag())), FrequencyText(f)));
+        ClearSecondValue(
+            QStringLiteral("The parallel R-L-C load is %1 %2 j%3 Ohm at %4: enter R and X.")
+                .arg(FloatToText(z.real()),
+                     z.imag() < 0.0 ? QStringLiteral("-") : QStringLiteral("+"),
+                     FloatToText(std::abs(z.imag())), FrequencyText(f)));
     } else {
         ClearSecondValue(
             QStringLiteral("Without a frequency the R-L-C load cannot be converted: enter a "

@@ -443,10 +443,10 @@ const KindChangeCase kKindChangeCases[] = {
      -2652.5823848649225, ""},
     {"1 uH to R+jX", 0, "1", 2, "37.6991118430775", "Converted from 1 uH at 6 MHz.",
      37.69911184307752, ""},
-    {"positive reactance to RL", 2, "100", 0, "2.65258238486492", "Converted from 100 Ohm at 6 MHz.",
-     2.652582384864922e-6, ""},
-    {"negative reactance to RC", 2, "-100", 1, "265.258238486492", "Converted from -100 Ohm at 6 MHz.",
-     265.25823848649225e-12, ""},
+    {"positive reactance to RL", 2, "100", 0, "2.65258238486492",
+     "Converted from 100 Ohm at 6 MHz.", 2.652582384864922e-6, ""},
+    {"negative reactance to RC", 2, "-100", 1, "265.258238486492",
+     "Converted from -100 Ohm at 6 MHz.", 265.25823848649225e-12, ""},
     {"0 Ohm to RL", 2, "0", 0, "0", "Converted from 0 Ohm at 6 MHz.", 0.0, ""},
     {"positive reactance to RC", 2, "100", 1, "",
      "100 Ohm has no capacitance equivalent at 6 MHz: enter a value.", kRefused,
@@ -522,7 +522,9 @@ TEST_P(LoadKindChange, ConvertsAtTheFirstFrequencyOrEmptiesTheField)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LoadKindChange, ::testing::ValuesIn(kKindChangeCases),
-                         [](const auto& info) { return testsupport::TestNamePart(info.param.name); });
+                         [](const auto& info) {
+                             return testsupport::TestNamePart(info.param.name);
+                         });
 
 class SourceKindChange : public KindChangeTest,
                          public ::testing::WithParamInterface<KindChangeCase> {};
@@ -536,13 +538,15 @@ TEST_P(SourceKindChange, ConvertsAtTheFirstFrequencyOrEmptiesTheField)
         [this]() -> const double* {
             const WireSource* source = wire.FindSource(2);
             return source != nullptr && source->ImpedanceKind == GetParam().to ? &source->LCX
-                                                                                : nullptr;
+                                                                               : nullptr;
         },
         [this] { return ErrorTexts(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SourceKindChange, ::testing::ValuesIn(kKindChangeCases),
-                         [](const auto& info) { return testsupport::TestNamePart(info.param.name); });
+                         [](const auto& info) {
+                             return testsupport::TestNamePart(info.param.name);
+                         });
 
 class LoadKindChangeValues : public KindChangeTest {};
 
@@ -634,8 +638,8 @@ TEST_F(LoadKindChangeValues, RlcLoadToReactance)
         double stored;
     };
     const Case cases[] = {
-        {LoadKind::SeriesRLC, "-238.686941804103",
-         "Converted from the series R-L-C load at 6 MHz.", -238.68694180410253},
+        {LoadKind::SeriesRLC, "-238.686941804103", "Converted from the series R-L-C load at 6 MHz.",
+         -238.68694180410253},
         {LoadKind::ParallelRLC, "",
          "The parallel R-L-C load is 1.99995442387367 + j0.00954726010363982 Ohm at 6 MHz: enter "
          "R and X.",

@@ -1060,7 +1060,10 @@ Nearest NearestOn(const P3& p, const Polyline& line, double within)
     return best;
 }
 
-bool Near(const P3& p, const Polyline& line, double s) { return NearestOn(p, line, s).distance < s; }
+bool Near(const P3& p, const Polyline& line, double s)
+{
+    return NearestOn(p, line, s).distance < s;
+}
 
 // Whether a stretch of `a` lies along `b` (within s of it) over its length,
 // away from any point where the two only meet. Segment k of `a` lies along

@@ -232,7 +232,9 @@ TEST_F(WireCheckCommands, TouchesAndCoincidentWiresAreListedInTheCheckWindow)
         // The V's arms are closer than their radii near the junction (the
         // later one is in error by distance) but are no coincident pair.
         {"a V of 10 degrees and a bar",
-         {{{1, 0, 0, 1, 0, 0.2}, 40}, {{1, 0, 0, 1.034730, 0, 0.196962}, 40}, {{0, 1, 0, 1, 1, 0}, 9}},
+         {{{1, 0, 0, 1, 0, 0.2}, 40},
+          {{1, 0, 0, 1.034730, 0, 0.196962}, 40},
+          {{0, 1, 0, 1, 1, 0}, 9}},
          {"1 Wires in Error", "0 Wires in Warning", "2 Wires OK"},
          {},
          {},

@@ -773,7 +773,8 @@ TEST_F(WireChecks, CoincidentAndOverlappingWiresAreNamedInPairs)
 // One note however many pairs: their count and at most ten of them.
 TEST_F(WireChecks, CoincidentWireNoteNamesAtMostTenPairs)
 {
-    const QString tail = " Their currents cannot be told apart: delete or move one wire of each pair.";
+    const QString tail =
+        " Their currents cannot be told apart: delete or move one wire of each pair.";
     std::vector<std::pair<int, int>> twelve;
     for (int b = 2; b <= 13; ++b)
         twelve.emplace_back(1, b);
@@ -787,10 +788,12 @@ TEST_F(WireChecks, CoincidentWireNoteNamesAtMostTenPairs)
         {{{1, 3}, {2, 4}}, "2 pairs of wires coincide or overlap: 1-3, 2-4." + tail},
         {{twelve.begin(), twelve.begin() + 10},
          "10 pairs of wires coincide or overlap: 1-2, 1-3, 1-4, 1-5, 1-6, 1-7, 1-8, 1-9, 1-10, "
-         "1-11." + tail},
+         "1-11." +
+             tail},
         {twelve,
          "12 pairs of wires coincide or overlap, e.g. 1-2, 1-3, 1-4, 1-5, 1-6, 1-7, 1-8, 1-9, "
-         "1-10, 1-11, ..." + tail},
+         "1-10, 1-11, ..." +
+             tail},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CoincidentWireNote(c.pairs), c.note);

@@ -473,7 +473,8 @@ void AssembleDouble(CurrentsRun<T>& run, StepContext& context, complexd* z, comp
 {
     const std::uint16_t n = run.n;
     std::fill(z, z + std::size_t{n} * n, complexd{});
-    Kit<complexd>::Fill(run.wires, run.junctions, run.contacts, z, n, context.Settings);
+    Kit<complexd>::Fill(run.wires, run.junctions, run.contacts, z, n, context.Settings,
+                        context.StopRequest);
     if (context.Settings.TakeLoads != 0)
         AddLoadTerms(run.wires, n, z, context.Settings);
     AddConductorTerms(run.wires, n, z, run.changes.ConductorRadii(), context.Settings);
@@ -665,6 +666,7 @@ StepResult CurrentsFromScratch(StepContext& context)
             for (std::size_t k = 0; k < factors.size(); ++k)
                 StoreElement(z[k], retry.z[k]);
             std::copy(retry.pivots.begin(), retry.pivots.end(), run.pivots.begin());
+            context.FactorsNotReusable = true;
         }
         progress.SetPhaseState(ProcessingPhase::PhaseSolve, PhaseState::Done);
         progress.StepProgress(25);

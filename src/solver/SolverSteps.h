@@ -137,6 +137,11 @@ struct StepContext {
     AppSettingsBlock& Settings;
     // Unknowns of the model: wire bases, junctions, ground contacts.
     std::uint16_t N = 0;
+    // Set by a single-precision currents step that solved a frequency again
+    // in double precision: its stored factors are those factors rounded to
+    // single precision, which a later solve from them would trust no more
+    // than the single-precision solve, so they are not offered for reuse.
+    bool FactorsNotReusable = false;
 
     bool Stopped() const { return StopRequest.load(std::memory_order_relaxed); }
 

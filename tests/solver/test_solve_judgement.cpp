@@ -175,9 +175,11 @@ TEST_F(SolveJudgementStepTest, ModelBeyondTheLargestExtentIsRefusedBeforeTheFill
 // A single-precision solve that lost its digits (a 401-segment dipole of
 // radius 1e-5 m) is solved again in double precision: its currents are the
 // double-precision run's, byte for byte, and its stored factors are those
-// factors rounded. A well-conditioned dipole keeps its single-precision
-// solve. Where the memory allows the single-precision matrix and its copy
-// but not the double one, the step ends with the box naming the precision.
+// factors rounded, which are not offered to a later run (it fills and
+// solves again). A well-conditioned dipole keeps its single-precision solve
+// and its factors. Where the memory allows the single-precision matrix and
+// its copy but not the double one, the step ends with the box naming the
+// precision.
 TEST_F(SolveJudgementStepTest, SingleSolveThatLostItsDigitsIsSolvedAgainInDouble)
 {
     struct Case {
@@ -210,6 +212,9 @@ TEST_F(SolveJudgementStepTest, SingleSolveThatLostItsDigitsIsSolvedAgainInDouble
             ReadRecord(ResultFileName::Current, 0, c.segments)[c.segments / 2];
         EXPECT_NEAR(std::abs(feedSingle - feedDouble), 0.0, 1e-4 * std::abs(feedDouble));
         EXPECT_EQ(FileSize(ResultFileName::Ngf), GreenRecordSize(c.segments, true));
+        // Rounded double factors are no better than the single-precision
+        // solve: a later run must not start from them.
+        EXPECT_EQ(AppSettings.NgfReady, c.retried ? 0 : 1);
     }
 
     const std::uint64_t n = 401;

@@ -7,7 +7,6 @@
 
 #include "engine/InputImpedance.h"
 #include "model/Wire.h"
-#include "model/WireChecks.h"
 #include "solver/RunFiles.h"
 #include "solver/TForm_Processing.h"
 #include "solver/Thread_MatrixFilling.h"
@@ -34,6 +33,7 @@ namespace {
 struct DeckRunResult {
     QString failure;
     QStringList boxes;
+    QString notes;
     std::vector<double> frequencies;
     std::vector<complexd> impedances;
 };
@@ -78,6 +78,7 @@ protected:
         ticker.reset();
         for (std::size_t k = boxes; k < dialogs.shown.size(); ++k)
             result.boxes << dialogs.shown[k].text;
+        result.notes = w.MemoSide->toPlainText();
 
         // The currents records: rows, columns (u16), frequency (f64), values.
         std::ifstream in(QDir(Folder()).filePath("current.tmp").toStdString(), std::ios::binary);
@@ -124,10 +125,6 @@ struct DeckCase {
     double toleranceX;
     bool loop;
     const char* box;  // the refusal's box text; empty when the run completes
-    // A sound model with wires at an angle from a common end, which an
-    // earlier coincident-wire finder named as overlapping: skipped while the
-    // finder names them.
-    bool angledWires;
 };
 
 class DeckSolveCases : public DeckSolveTest, public ::testing::WithParamInterface<DeckCase> {};
@@ -142,11 +139,11 @@ TEST_P(DeckSolveCases, RunsOrIsRefused)
 {
     const DeckCase& c = GetParam();
     const DeckRunResult r = RunDeck(c.deck);
-    if (c.angledWires && !FindCoincidentWires(*ModelWireList).empty())
-        GTEST_SKIP() << "the coincident-wire finder names the angled wires of " << c.deck;
     if (std::string(c.box).empty()) {
         EXPECT_EQ(r.failure, "");
         EXPECT_EQ(r.boxes, QStringList());
+        // Wires that only meet at a narrow angle are not named as coincident.
+        EXPECT_FALSE(r.notes.contains("coincide")) << r.notes.toStdString();
     } else {
         EXPECT_EQ(r.failure, "Matrix [Z] is singular");
         EXPECT_EQ(r.boxes, QStringList{QString::fromLatin1(c.box)});
@@ -174,7 +171,7 @@ const char* const kCoincidentBox =
 INSTANTIATE_TEST_SUITE_P(
     Decks, DeckSolveCases,
     ::testing::Values(
-        DeckCase{"loop at 5 kHz", "small-loop-5khz.nec", {5e3}, {}, 0, 0, true, "", false},
+        DeckCase{"loop at 5 kHz", "small-loop-5khz.nec", {5e3}, {}, 0, 0, true, ""},
         DeckCase{"loop from 1 kHz to 10 MHz",
                  "small-loop-sweep.nec",
                  {1e3, 1e4, 1e5, 1e6, 1e7},
@@ -182,8 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  0,
                  true,
-                 "",
-                 false},
+                 ""},
         DeckCase{"parallel dipoles and V of 10 degrees",
                  "parallel-and-v10.nec",
                  {3e8},
@@ -191,8 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  0,
                  false,
-                 "",
-                 true},
+                 ""},
         DeckCase{"parallel dipoles and V of 30 degrees",
                  "parallel-and-v30.nec",
                  {3e8},
@@ -200,8 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                  1e-6,
                  1e-5,
                  false,
-                 "",
-                 false},
+                 ""},
         DeckCase{"dipole and V of 10 degrees",
                  "dipole-and-v10.nec",
                  {3e8},
@@ -209,8 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                  1e-3,
                  1e-3,
                  false,
-                 "",
-                 true},
+                 ""},
         DeckCase{"thin dipole of 4001 segments",
                  "thin-dipole-4001.nec",
                  {3e8},
@@ -218,10 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
                  0.01 * 78.29,
                  1.5,
                  false,
-                 "",
-                 false},
-        DeckCase{
-            "coincident copy", "coincident_copy.nec", {}, {}, 0, 0, false, kCoincidentBox, false}),
+                 ""},
+        DeckCase{"coincident copy", "coincident_copy.nec", {}, {}, 0, 0, false, kCoincidentBox}),
     [](const ::testing::TestParamInfo<DeckCase>& info) {
         return testsupport::TestNamePart(info.param.name);
     });

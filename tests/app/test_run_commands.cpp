@@ -681,33 +681,6 @@ TEST_F(RunCommandTest, CoincidentWiresAreNamedAndTheirRunEndsInTheBox)
     EXPECT_TRUE(IsEnabled("RunCurrents1"));
 }
 
-// Decks with a V of 10 degrees (segments of 2.4 radii) beside a dipole, or
-// beside two dipoles 2.25 radii apart: the V's arms lie together only near
-// their junction, so no pair is named on import or at the run, and the
-// currents are computed.
-class NarrowJunctionRunTest : public RunCommandTest,
-                              public ::testing::WithParamInterface<const char*> {};
-
-TEST_P(NarrowJunctionRunTest, IsNotNamedAndRuns)
-{
-    TForm_Main& w = StartRun();
-    const QString name = QString::fromLatin1(GetParam());
-    const QString deck = QDir(Folder()).filePath(name);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMOR_TEST_DATA_DIR "/nec/") + name, deck));
-    dialogs.QueueFile(deck, 2);
-    w.File_ImportWiresNEC->trigger();
-    ASSERT_GE(ModelWireList->WireCount(), 3u);
-    EXPECT_EQ(Run(&TForm_Main::Simulate_RunCurrentsExecute), 1u);
-    EXPECT_EQ(okClicks, 1);
-    EXPECT_FALSE(w.MemoSide->toPlainText().contains("of wires coincide"))
-        << w.MemoSide->toPlainText().toStdString();
-    EXPECT_EQ(Flags(), (std::vector<int>{1, 0, 0, 0}));
-    EXPECT_TRUE(dialogs.shown.empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(Decks, NarrowJunctionRunTest,
-                         ::testing::Values("dipole_and_v10.nec", "parallel_and_v10.nec"));
-
 }  // namespace
 
 // ---------------------------------------------------------------------------

@@ -209,8 +209,7 @@ void Thread_MatrixFilling::Execute(const std::string& copyFailure)
     if (result == StepResult::Stopped)
         return;
 
-    const bool setNgfReady =
-        fromScratch && settings.NgfEnabled != 0 && !context.FactorsNotReusable;
+    const bool setNgfReady = fromScratch && settings.NgfEnabled != 0 && !context.FactorsNotReusable;
     std::shared_ptr<RunModel> model = model_;
     progress.FinishStep(code, setNgfReady, settings.SimulationTime,
                         ClosesWindow(code, options_.Chain, settings), [model] {

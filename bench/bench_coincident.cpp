@@ -32,21 +32,6 @@ namespace {
 
 using benchsupport::HeapPeak;
 
-std::string StarDeck(long k)
-{
-    return "GW 1 2 -1 0 0 1 0 0 0.001\nGM 1 " + std::to_string(k) +
-           " 0 0 0.005 0 0 0 1\nGE 0\nEN\n";
-}
-
-void SetPerWireCounters(benchmark::State& state, long wires, long long peak)
-{
-    state.counters["wires"] = static_cast<double>(wires);
-    state.counters["s_per_wire"] = benchmark::Counter(
-        static_cast<double>(wires),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["peak_B_per_wire"] = static_cast<double>(peak) / static_cast<double>(wires);
-}
-
 // The search alone over the imported star.
 void BM_CoincidentWiresOfAStar(benchmark::State& state)
 {
@@ -54,7 +39,7 @@ void BM_CoincidentWiresOfAStar(benchmark::State& state)
     platform::ScriptedDialogResponder dialogs;
     platform::ScopedDialogResponder guard(dialogs);
     benchsupport::NecImportRun run;
-    run.Import(StarDeck(state.range(0)), state);
+    run.Import(benchsupport::StarDeck(state.range(0)), state);
     const long wires = static_cast<long>(run.wires.WireCount());
     long long peak = 0;
     std::size_t pairs = 0;
@@ -65,7 +50,7 @@ void BM_CoincidentWiresOfAStar(benchmark::State& state)
         pairs = found.size();
         peak = std::max(peak, heap.Peak());
     }
-    SetPerWireCounters(state, wires, peak);
+    benchsupport::SetPerWireCounters(state, wires, peak);
     state.counters["pairs"] = static_cast<double>(pairs);
 }
 BENCHMARK(BM_CoincidentWiresOfAStar)
@@ -82,7 +67,7 @@ void BM_NecImportWithCoincidentNoteOfAStar(benchmark::State& state)
     SetDefaultSettings(AppSettings);
     platform::ScriptedDialogResponder dialogs;
     platform::ScopedDialogResponder guard(dialogs);
-    const std::string deck = StarDeck(state.range(0));
+    const std::string deck = benchsupport::StarDeck(state.range(0));
     long long peak = 0;
     long wires = 0;
     qsizetype noteBytes = 0;
@@ -95,7 +80,7 @@ void BM_NecImportWithCoincidentNoteOfAStar(benchmark::State& state)
         wires = static_cast<long>(run.wires.WireCount());
         peak = std::max(peak, heap.Peak());
     }
-    SetPerWireCounters(state, wires, peak);
+    benchsupport::SetPerWireCounters(state, wires, peak);
     state.counters["note_bytes"] = static_cast<double>(noteBytes);
 }
 BENCHMARK(BM_NecImportWithCoincidentNoteOfAStar)

@@ -36,24 +36,6 @@ namespace {
 
 using benchsupport::HeapPeak;
 
-constexpr double kTurnDegrees = 0.005;
-
-// The deck of the star: one wire and k copies, each turned a little further.
-std::string StarDeck(long k)
-{
-    return "GW 1 2 -1 0 0 1 0 0 0.001\nGM 1 " + std::to_string(k) + " 0 0 " +
-           std::to_string(kTurnDegrees) + " 0 0 0 1\nGE 0\nEN\n";
-}
-
-void SetPerWireCounters(benchmark::State& state, long wires, long long peak)
-{
-    state.counters["wires"] = static_cast<double>(wires);
-    state.counters["s_per_wire"] = benchmark::Counter(
-        static_cast<double>(wires),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["peak_B_per_wire"] = static_cast<double>(peak) / static_cast<double>(wires);
-}
-
 // The finder alone over the k + 1 wires of the star.
 void BM_InnerJoinsOfAStar(benchmark::State& state)
 {
@@ -61,7 +43,7 @@ void BM_InnerJoinsOfAStar(benchmark::State& state)
     const long k = state.range(0);
     WireList list;
     for (long i = 0; i <= k; ++i) {
-        const double a = i * kTurnDegrees * std::numbers::pi / 180.0;
+        const double a = i * benchsupport::kStarTurnDegrees * std::numbers::pi / 180.0;
         auto w = std::make_unique<Linear>();
         w->SetSectionAndMaterial(2, SectionKind::Circular, 0.001, 0, 0, 1, 1, 0);
         w->SetByTwoPoints(-std::cos(a), -std::sin(a), 0, std::cos(a), std::sin(a), 0, true);
@@ -77,7 +59,7 @@ void BM_InnerJoinsOfAStar(benchmark::State& state)
         benchmark::DoNotOptimize(found.data());
         peak = std::max(peak, heap.Peak());
     }
-    SetPerWireCounters(state, k + 1, peak);
+    benchsupport::SetPerWireCounters(state, k + 1, peak);
 }
 BENCHMARK(BM_InnerJoinsOfAStar)
     ->Arg(1000)
@@ -94,7 +76,7 @@ void BM_NecImportOfAStar(benchmark::State& state)
     platform::ScriptedDialogResponder dialogs;
     platform::ScopedDialogResponder guard(dialogs);
     const long k = state.range(0);
-    const std::string deck = StarDeck(k);
+    const std::string deck = benchsupport::StarDeck(k);
     long long peak = 0;
     for (auto _ : state) {
         HeapPeak heap;
@@ -102,7 +84,7 @@ void BM_NecImportOfAStar(benchmark::State& state)
         run.Import(deck, state);
         peak = std::max(peak, heap.Peak());
     }
-    SetPerWireCounters(state, k + 1, peak);
+    benchsupport::SetPerWireCounters(state, k + 1, peak);
 }
 BENCHMARK(BM_NecImportOfAStar)
     ->Arg(1000)

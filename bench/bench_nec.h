@@ -39,4 +39,25 @@ struct NecImportRun {
     }
 };
 
+// The star deck of the import benchmarks: one wire 2 m long through the
+// origin and k copies, each turned 0.005 degrees further about z.
+inline constexpr double kStarTurnDegrees = 0.005;
+
+inline std::string StarDeck(long k)
+{
+    return "GW 1 2 -1 0 0 1 0 0 0.001\nGM 1 " + std::to_string(k) + " 0 0 " +
+           std::to_string(kStarTurnDegrees) + " 0 0 0 1\nGE 0\nEN\n";
+}
+
+// Puts the wire count, the time per wire and the peak heap per wire on
+// `state`.
+inline void SetPerWireCounters(benchmark::State& state, long wires, long long peak)
+{
+    state.counters["wires"] = static_cast<double>(wires);
+    state.counters["s_per_wire"] = benchmark::Counter(
+        static_cast<double>(wires),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["peak_B_per_wire"] = static_cast<double>(peak) / static_cast<double>(wires);
+}
+
 }  // namespace benchsupport

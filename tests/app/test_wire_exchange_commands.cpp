@@ -30,6 +30,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -403,20 +404,28 @@ QByteArray DxfLines(const std::vector<std::array<double, 6>>& lines)
     return text + "0\nENDSEC\n0\nEOF\n";
 }
 
-// One EZ record (106 bytes) of a wire from (0, 0, z1) to (0, 0, z2).
+// One EZ record (106 bytes) of a wire from (0, 0, z1) to (0, 0, z2), both
+// single digits. The fields are written in place character by character:
+// std::string::replace here draws a false -Wrestrict from GCC 12 at -O3.
 QByteArray EzRecord(int z1, int z2)
 {
     std::string record(104, ' ');
-    record.replace(13, 1, "0");
-    record.replace(21, 1, "0");
-    record.replace(29, 1, std::to_string(z1));
-    record.replace(46, 1, "1");
-    record.replace(54, 1, "0");
-    record.replace(62, 1, std::to_string(z2));
-    record.replace(70, 9, "      #14");
-    record.replace(82, 1, "5");
-    record.replace(89, 1, "1");
-    record.replace(96, 1, "0");
+    const auto put = [&record](std::size_t at, std::string_view text) {
+        for (std::size_t i = 0; i < text.size(); ++i)
+            record[at + i] = text[i];
+    };
+    const char from[] = {static_cast<char>('0' + z1), '\0'};
+    const char to[] = {static_cast<char>('0' + z2), '\0'};
+    put(13, "0");
+    put(21, "0");
+    put(29, from);
+    put(46, "1");
+    put(54, "0");
+    put(62, to);
+    put(70, "      #14");
+    put(82, "5");
+    put(89, "1");
+    put(96, "0");
     return QByteArray::fromStdString(record + "\r\n");
 }
 

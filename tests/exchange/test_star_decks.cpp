@@ -17,7 +17,26 @@
 
 namespace {
 
-class StarDecks : public ExchangeTest {};
+class StarDecks : public ExchangeTest {
+protected:
+    // Imports the deck `file` of the test data into the emptied lists, with
+    // the import's preset settings. Returns the largest block allocated by
+    // the import; `notes` gets the import's notes.
+    std::size_t ImportStar(const char* file, QString& notes)
+    {
+        wires.Clear();
+        connections.Clear();
+        std::ifstream in(std::string(VELMOR_TEST_DATA_DIR) + "/nec/" + file, std::ios::binary);
+        EXPECT_TRUE(in.is_open());
+        TransLineList lines;
+        std::uint8_t imported = 0;
+        NecImportSettings settings;
+        settings.Preset();
+        testsupport::AllocationWatch watch;
+        ImportNecFile(in, wires, connections, lines, notes, imported, settings);
+        return watch.Largest();
+    }
+};
 
 TEST_F(StarDecks, EveryWireIsSplitAtTheCommonNodeWithMemoryPerWire)
 {
@@ -28,21 +47,8 @@ TEST_F(StarDecks, EveryWireIsSplitAtTheCommonNodeWithMemoryPerWire)
     const Case cases[] = {{"star-1000.nec", 1001}, {"star-4000.nec", 4001}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        wires.Clear();
-        connections.Clear();
-        std::ifstream in(std::string(VELMOR_TEST_DATA_DIR) + "/nec/" + c.file, std::ios::binary);
-        ASSERT_TRUE(in.is_open());
-        TransLineList lines;
         QString notes;
-        std::uint8_t imported = 0;
-        NecImportSettings settings;
-        settings.Preset();
-        std::size_t largest = 0;
-        {
-            testsupport::AllocationWatch watch;
-            ImportNecFile(in, wires, connections, lines, notes, imported, settings);
-            largest = watch.Largest();
-        }
+        const std::size_t largest = ImportStar(c.file, notes);
         // No single block of a kilobyte per wire, let alone one per pair.
         EXPECT_LT(largest, 1024 * c.wires);
         EXPECT_TRUE(notes.contains(
@@ -79,16 +85,8 @@ TEST_F(StarDecks, CoincidentHalvesAreTheCopiesTurnedLessThanTheirRadii)
     const Case cases[] = {{"star-1000.nec", 2002}, {"star-4000.nec", 8002}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        wires.Clear();
-        connections.Clear();
-        std::ifstream in(std::string(VELMOR_TEST_DATA_DIR) + "/nec/" + c.file, std::ios::binary);
-        ASSERT_TRUE(in.is_open());
-        TransLineList lines;
         QString notes;
-        std::uint8_t imported = 0;
-        NecImportSettings settings;
-        settings.Preset();
-        ImportNecFile(in, wires, connections, lines, notes, imported, settings);
+        ImportStar(c.file, notes);
         ASSERT_EQ(wires.WireCount(), c.pieces);
         // The two halves of a wire are consecutive: halves of one side have
         // numbers of one parity.

@@ -200,6 +200,18 @@ void TForm_Main::ClearResultViews()
     RefreshCalculatorPages();
 }
 
+void TForm_Main::ListResultsAgain()
+{
+    if (AppSettings.FarFieldDone) {
+        struct FarFieldBack {
+            ~FarFieldBack() { AppSettings.FarFieldDone = 1; }
+        } back;
+        AppSettings.FarFieldDone = 0;
+        Res_ListResultsExecute(this);
+    }
+    Res_ListResultsExecute(this);
+}
+
 // ---------------------------------------------------------------------------
 // Selection
 // ---------------------------------------------------------------------------

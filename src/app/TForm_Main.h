@@ -69,6 +69,9 @@ public:
     // its charts and the Tuner and Feeder pages show what the current result
     // state gives, so nothing of an earlier model stays on screen.
     void ClearResultViews();
+    // Refills the results grid from the result files: with far-field
+    // results, once without them (the impedance columns) and once with them.
+    void ListResultsAgain();
     // 1: a wire or a selection box is selected; 0: nothing is selected.
     void UpdateSelectionMenus(std::uint8_t selected);
 

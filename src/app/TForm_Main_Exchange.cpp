@@ -77,20 +77,6 @@ void DropResults(TForm_Main& w)
     w.ClearResultViews();
 }
 
-// Refills the results grid from the result files; with far-field results
-// first without them (the impedance columns), then with them.
-void ListRestoredResults(TForm_Main& w)
-{
-    if (AppSettings.FarFieldDone) {
-        struct FarFieldBack {
-            ~FarFieldBack() { AppSettings.FarFieldDone = 1; }
-        } back;
-        AppSettings.FarFieldDone = 0;
-        w.Res_ListResultsExecute(&w);
-    }
-    w.ClearResultViews();
-}
-
 // One import command from the file's reading to its end: what the command
 // may change is kept before, and the undo snapshot of that state is staged
 // and held back until the import is kept. A failure anywhere (the reader,
@@ -183,8 +169,11 @@ public:
         else
             w_.DisableUndo();
         w_.Resize1Click(&w_);
-        if (resultsChanged)
-            ListRestoredResults(w_);
+        if (resultsChanged) {
+            // The restored results in the grid, the pages' loads fetched anew.
+            w_.ListResultsAgain();
+            w_.RefreshCalculatorPages();
+        }
     }
 
 private:

@@ -327,20 +327,6 @@ bool RestoreCheckedGroup(const Copies& copies, const QString& folder, const QStr
     return RestoreGroup(copies, folder, name);
 }
 
-// Refills the results grid from the result files: with far-field results,
-// once without them (the impedance columns) and once with them.
-void ListResultsAgain(TForm_Main& w)
-{
-    if (AppSettings.FarFieldDone) {
-        struct FarFieldBack {
-            ~FarFieldBack() { AppSettings.FarFieldDone = 1; }
-        } back;
-        AppSettings.FarFieldDone = 0;
-        w.Res_ListResultsExecute(&w);
-    }
-    w.Res_ListResultsExecute(&w);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -587,7 +573,7 @@ void TForm_Main::LoadProject(const QString& path)
         RefreshCalculatorPages();
         s.ProjectModified = 0;
     }
-    ListResultsAgain(*this);
+    ListResultsAgain();
     PageControl_Main->SetActivePageIndex(1);
 }
 
@@ -1056,7 +1042,7 @@ void TForm_Main::Edit_UndoExecute(QObject*)
         WriteSetupPageFromSettings();
         RefillCalculatorFrequencies();
         AppSettings.SelectedFrequencyIndex = 0;
-        ListResultsAgain(*this);
+        ListResultsAgain();
     }
     undoSnapshotReady_ = false;
     DisableUndo();

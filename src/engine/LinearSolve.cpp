@@ -428,12 +428,7 @@ double RefinementError(const C* z, const C* lu, int n, const std::int32_t* pivot
     std::vector<C> d(size);
     for (std::size_t row = 0; row < size; ++row)
         d[row] = C(static_cast<R>(re[row]), static_cast<R>(im[row]));
-    const LibraryThreads threads(n, false);
-    const char trans = 'N';
-    const int nrhs = 1;
-    int info = 0;
-    getrs(&trans, &n, &nrhs, lu, &n, reinterpret_cast<const int*>(pivots), d.data(), &n, &info, 1);
-    if (info != 0)
+    if (!Solve(lu, n, pivots, d.data(), getrs).Ok())
         return std::numeric_limits<double>::infinity();
     double largestX = 0.0, largestD = 0.0;
     for (std::size_t i = 0; i < static_cast<std::size_t>(part); ++i) {

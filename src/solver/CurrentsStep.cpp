@@ -472,7 +472,7 @@ template <class T>
 void AssembleDouble(CurrentsRun<T>& run, StepContext& context, complexd* z, complexd* v)
 {
     const std::uint16_t n = run.n;
-    std::fill(z, z + std::size_t{n} * n, complexd{});
+    // The fill assigns every element: no clearing beforehand.
     Kit<complexd>::Fill(run.wires, run.junctions, run.contacts, z, n, context.Settings,
                         context.StopRequest);
     if (context.Settings.TakeLoads != 0)

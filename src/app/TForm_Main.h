@@ -484,7 +484,7 @@ public:
     void CalculatorsAfterRun();
     // The results grid's refresh, run after CheckBox_Rs changed RefImpedance
     // (twice when far-field results exist, as Apply does). The results pages
-    // set it to RelistResultsGrid, which lists the impedance columns even
+    // set it to ListResultsAgain, which lists the impedance columns even
     // while the far field is marked done.
     std::function<void()> ResultsGridRefresh;
     void RadioGroup_TunerLoadTypeClick(QObject* Sender = nullptr);
@@ -595,10 +595,6 @@ public:
     // tuner and feeder pages take the new input impedance through
     // CalculatorsAfterRun).
     void RefreshResultsGrid();
-    // The results grid from the result files as File Open lists it: with
-    // far-field results once without them (the impedance columns), then once
-    // with them.
-    void RelistResultsGrid();
     // A click on a fixed cell of StringGrid_Results: the title of a column
     // plots its quantity against frequency through the result list window.
     void StringGrid_ResultsFixedCellClick(QObject* Sender, int ACol, int ARow);

@@ -74,7 +74,7 @@ void TForm_Main::BuildSetupPage()
     host.writeUndoSnapshot = [this] { WriteUndoSnapshot(); };
     host.enableUndo = [this] { EnableUndo(); };
     host.updateResultsState = [this](std::uint32_t code) { UpdateResultsState(code); };
-    host.listResults = [this](QObject* sender) { Res_ListResultsExecute(sender); };
+    host.listResultsAgain = [this] { ListResultsAgain(); };
     host.frequenciesChanged = [this](const QStringList& items, QObject* sender) {
         for (QComboBox* combo : {ComboBox_TunerFreq, ComboBox_LineFreq}) {
             combo->clear();
@@ -298,7 +298,7 @@ void TForm_Main::BuildResultsPages()
             RunGuarded(
                 [this, row, column] { StringGrid_ResultsFixedCellClick(this, column, row); });
     });
-    ResultsGridRefresh = [this] { RelistResultsGrid(); };
+    ResultsGridRefresh = [this] { ListResultsAgain(); };
 }
 
 void TForm_Main::BuildFileDialogs()

@@ -272,18 +272,6 @@ bool TForm_Main::ListPowers()
 
 void TForm_Main::Res_ListResultsExecute(QObject*) { Results->Refresh(BulkRunInProgress); }
 
-void TForm_Main::RelistResultsGrid()
-{
-    if (AppSettings.FarFieldDone) {
-        struct FarFieldBack {
-            ~FarFieldBack() { AppSettings.FarFieldDone = 1; }
-        } back;
-        AppSettings.FarFieldDone = 0;
-        Res_ListResultsExecute(this);
-    }
-    Res_ListResultsExecute(this);
-}
-
 void TForm_Main::Res_ExportResultsExecute(QObject*)
 {
     if (Form_List != nullptr)

@@ -616,16 +616,8 @@ bool SetupPage::ApplyConfiguration(QObject* Sender, bool writeSnapshot)
         host_.frequenciesChanged(items, Sender);
         s.SelectedFrequencyIndex = 0;
     }
-    if (changes.refImpedance && s.CurrentsDone) {
-        // Input impedance, VSWR and S11 are drawn only while the far field
-        // is not marked done: list once without it, then with it.
-        if (s.FarFieldDone) {
-            s.FarFieldDone = 0;
-            host_.listResults(Sender);
-            s.FarFieldDone = 1;
-        }
-        host_.listResults(Sender);
-    }
+    if (changes.refImpedance && s.CurrentsDone)
+        host_.listResultsAgain();
 
     // Stored matrix factors are kept only while the option is on.
     if (!s.NgfEnabled) {

@@ -45,8 +45,9 @@ struct SetupPageHost {
     // The result-state update of the main window (0: the settings changed;
     // 1 to 4: a step's results are valid again).
     std::function<void(std::uint32_t code)> updateResultsState;
-    // Relists the results grid from the result files.
-    std::function<void(QObject* sender)> listResults;
+    // Relists the results grid from the result files, its impedance columns
+    // included while the far field is marked done.
+    std::function<void()> listResultsAgain;
     // The frequencies changed: the calculator pages take the new items.
     std::function<void(const QStringList& items, QObject* sender)> frequenciesChanged;
     // The incident-wave preview for the angles gamma, theta and phi:

@@ -301,7 +301,8 @@ TEST_F(ProgressWindowTest, FastChangesAreDrawnAtFrameRateAndTheLastOneIsDrawn)
     const auto start = Clock::now();
     auto lastChange = start;
     int changes = 0;
-    while (lastChange - start < std::chrono::milliseconds(300)) {
+    // At least 300 ms and 100 changes, however slowly a busy machine runs.
+    while (lastChange - start < std::chrono::milliseconds(300) || changes <= 100) {
         window.StepProgress(1);
         ++changes;
         lastChange = Clock::now();
@@ -317,7 +318,9 @@ TEST_F(ProgressWindowTest, FastChangesAreDrawnAtFrameRateAndTheLastOneIsDrawn)
     ++changes;
     lastChange = Clock::now();
     ASSERT_NE(window.Label_Progress->text(), before);
-    while (Clock::now() - lastChange < std::chrono::milliseconds(200))
+    // The last change is drawn without any further change: wait for that
+    // paint (the limit only guards against a hang).
+    while (counter.last <= lastChange && Clock::now() - lastChange < std::chrono::seconds(600))
         QCoreApplication::processEvents();
     window.hide();
 

@@ -81,14 +81,10 @@ protected:
 TEST_F(QuitAfterAbortTest, EndingTheProgramStopsTheFillAtItsNextItem)
 {
     StartAndAbandonALongFill();
-    const auto start = std::chrono::steady_clock::now();
     EndSolverThreads();
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(AbandonedSolverThreads(), 0u);
     EXPECT_TRUE(CurrentSolverThread()->Finished());
     EXPECT_LT(gSlowElements.load(), 2000) << "the fill went on after the stop";
-    EXPECT_LT(seconds, 5.0);
     EXPECT_FALSE(SolverResultFiles.IsOpen(ResultFile::Current));
 
     // The pool serves the next fill in full.

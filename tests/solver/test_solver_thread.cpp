@@ -623,8 +623,9 @@ TEST(ProgressChannelTest, CallsIssuedDuringDeliveryArriveOnceInOrder)
             DeliverQueuedProgress(&receiver);
     }
     worker.join();
-    // What is left arrives through the event loop alone.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // What is left arrives through the event loop alone (the limit only
+    // guards against a hang).
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(600);
     while (sink.Calls.size() < kCalls && std::chrono::steady_clock::now() < limit)
         QCoreApplication::processEvents();
     ASSERT_EQ(sink.Calls.size(), std::size_t{kCalls});

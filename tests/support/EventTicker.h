@@ -2,7 +2,10 @@
 // milliseconds from whatever event loop is running (a modal dialog's exec,
 // processEvents), so a test can look at a window while a command waits for
 // it and press its buttons. A test that hangs fails instead: after the time
-// limit every visible dialog is ended with kTickerTimedOut.
+// limit every visible dialog is ended with kTickerTimedOut. The limit is a
+// hang guard, not a time budget: it is as long as the per-test limit of the
+// suite's own run (ctest --timeout 600), so a slow or busy machine never
+// trips it.
 #pragma once
 
 #include <QApplication>
@@ -18,10 +21,11 @@
 namespace testsupport {
 
 inline constexpr int kTickerTimedOut = -77;
+inline constexpr int kTickerLimitMs = 600000;
 
 class EventTicker {
 public:
-    explicit EventTicker(std::function<void()> tick, int limitMs = 60000)
+    explicit EventTicker(std::function<void()> tick, int limitMs = kTickerLimitMs)
         : tick_(std::move(tick)), limitMs_(limitMs)
     {
         clock_.start();

@@ -22,6 +22,9 @@ using namespace lobestest;
 
 namespace {
 
+// How long a step may take before the test counts it as hung.
+constexpr int kHangGuardMs = 300000;
+
 // An Xvfb server on a free display number, ended with the object.
 class XServer {
 public:
@@ -34,9 +37,11 @@ public:
         if (!glx)
             args << QStringLiteral("-extension") << QStringLiteral("GLX");
         server_.start(QStandardPaths::findExecutable(QStringLiteral("Xvfb")), args);
-        server_.waitForStarted(10000);
+        // Every limit below only guards against a hang: a busy machine may
+        // take long to start a program.
+        server_.waitForStarted(kHangGuardMs);
         // The server writes its display number once it accepts clients.
-        const QDeadlineTimer deadline(20000);
+        const QDeadlineTimer deadline(kHangGuardMs);
         QByteArray out;
         while (!out.contains('\n') && !deadline.hasExpired() &&
                server_.state() == QProcess::Running) {
@@ -81,7 +86,7 @@ private:
         QProcess info;
         args << QStringLiteral("-display") << display_;
         info.start(QStandardPaths::findExecutable(QStringLiteral("xwininfo")), args);
-        info.waitForFinished(10000);
+        info.waitForFinished(kHangGuardMs);
         return QString::fromLocal8Bit(info.readAllStandardOutput());
     }
 
@@ -138,11 +143,11 @@ TEST_P(ProgramStart, WindowsAndHandOverFile)
     viewer.setProcessEnvironment(env);
     viewer.setWorkingDirectory(work.path());
     viewer.start(QStringLiteral(VELMOR_LOBES_PROGRAM), QStringList());
-    ASSERT_TRUE(viewer.waitForStarted(10000));
+    ASSERT_TRUE(viewer.waitForStarted(kHangGuardMs));
 
-    // Wait until the program shows the expected windows (at most 30 s).
+    // Wait until the program shows the expected windows.
     QStringList shown;
-    const QDeadlineTimer deadline(30000);
+    const QDeadlineTimer deadline(kHangGuardMs);
     while (!deadline.hasExpired() && viewer.state() == QProcess::Running) {
         shown = server.ShownWindows(QStringLiteral("vl_lobes"));
         const bool settled = c.handOverKept || !QFile::exists(handOver);

@@ -9,6 +9,8 @@
 //   cost of a general model. Run on one thread and on all cores (second
 //   argument 1 or 0) to show the speed-up; "s_per_element" is the wall time
 //   per matrix element.
+// - ResonantArray: N / 9 half-wave wires of 9 unknowns, 0.1 m apart: most
+//   elements are integrated by the adaptive rule (within a wavelength).
 // - Solve: LU factorisation and solve of the filled StraightWire system
 //   through the wrapper (zgetrf/zgetrs, cgetrf/cgetrs), next to the bare
 //   LAPACK calls on the same buffer.
@@ -76,6 +78,18 @@ std::unique_ptr<Model> WireArray(std::uint16_t n)
     return m;
 }
 
+// Half-wave wires (9 unknowns, 0.5 m) side by side 0.1 m apart: most
+// elements lie within the wavelength where the adaptive rule integrates,
+// so this is the fill cost of a compact antenna (a Yagi, a phased array).
+std::unique_ptr<Model> ResonantArray(std::uint16_t n)
+{
+    auto m = std::make_unique<Model>();
+    const std::uint16_t per = 9;
+    for (int i = 0; i < n / per; ++i)
+        m->AddStraight(0.1 * i, (per + 1) * kSegment, per);
+    return m;
+}
+
 template <class C>
 void Fill(Model& m, std::vector<C>& z, std::vector<C>& v)
 {
@@ -113,6 +127,7 @@ void BM_FillStraightWire(benchmark::State& s) { FillBenchmark<complexd>(s, Strai
 void BM_FillStraightWireSingle(benchmark::State& s) { FillBenchmark<complexf>(s, StraightWire); }
 void BM_FillWireArray(benchmark::State& s) { FillBenchmark<complexd>(s, WireArray); }
 void BM_FillWireArraySingle(benchmark::State& s) { FillBenchmark<complexf>(s, WireArray); }
+void BM_FillResonantArray(benchmark::State& s) { FillBenchmark<complexd>(s, ResonantArray); }
 
 // Solve of the filled straight-wire system; the copy of the filled matrix
 // before each solve is not timed.
@@ -171,6 +186,13 @@ void FillSizes(benchmark::internal::Benchmark* b)
             b->Args({n, threads});
 }
 
+void ResonantSizes(benchmark::internal::Benchmark* b)
+{
+    for (int n : {90, 180, 450, 900})
+        for (int threads : {1, 0})
+            b->Args({n, threads});
+}
+
 }  // namespace
 
 BENCHMARK(BM_FillStraightWire)->Apply(FillSizes)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -180,6 +202,7 @@ BENCHMARK(BM_FillStraightWireSingle)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillWireArray)->Apply(FillSizes)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillWireArraySingle)->Apply(FillSizes)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillResonantArray)->Apply(ResonantSizes)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SolveStraightWire)
     ->Arg(500)
     ->Arg(1000)

@@ -202,6 +202,21 @@ void LoadTestPoint(const TestPoint& p)
 }
 
 // A half of the source basis.
+// The squared distance from a segment's centre within which an observation
+// point is close to it: kCloseSegments segment lengths (the chord between its
+// ends), so the points on the segment and at its ends (a test point at a
+// junction lies half a segment from the centres on either side), not the
+// centres of the segments beside it (a whole segment away). There the
+// integrand can peak between the adaptive rule's top-level nodes, and the
+// rule refines at least once.
+constexpr double kCloseSegments = 0.75;
+
+double CloseLimit2(const Vec3& a, const Vec3& b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+    return kCloseSegments * kCloseSegments * (dx * dx + dy * dy + dz * dz);
+}
+
 struct SourceHalf {
     const Wire* wire;
     std::uint16_t index;
@@ -317,7 +332,7 @@ complexd Term(const TestPoint& p, const SourceHalf& s, Part part, Integrand imag
         kp.TangentLengthSquared = self->tangentLengthSquared;
         kp.SingularParameter = self->singularParameter + shift;
         kp.StaticCoefficient = K;
-        v = CompositeQuadrature8(KernelSelfSubtracted, s.lo, s.hi, c.tol);
+        v = CompositeQuadrature8(KernelSelfSubtracted, s.lo, s.hi, c.tol, true);
         v = complexd(v.real() + self->factor * K * StaticKernelIntegral(self->x) /
                                     std::sqrt(self->tangentLengthSquared),
                      v.imag());
@@ -327,9 +342,12 @@ complexd Term(const TestPoint& p, const SourceHalf& s, Part part, Integrand imag
         const double dz = (part == Part::Image) ? p.observation.z + s.centre.z - kp.TwiceGroundZ
                                                 : p.observation.z - s.centre.z;
         const Integrand f = (part == Part::Image) ? image : KernelFreeSpace;
-        if (dx * dx + dy * dy + dz * dz <= c.nearLimit2)
-            v = CompositeQuadrature8(f, s.lo, s.hi, c.tol);
-        else
+        const double d2 = dx * dx + dy * dy + dz * dz;
+        if (d2 <= c.nearLimit2) {
+            const bool close =
+                d2 <= CloseLimit2(Sample(s.wire, s.lo).point, Sample(s.wire, s.hi).point);
+            v = CompositeQuadrature8(f, s.lo, s.hi, c.tol, close);
+        } else
             v = GaussLegendre2(f, s.lo, s.hi);
     }
     return s.reversed ? NegateComplex(v) : v;
@@ -499,11 +517,13 @@ struct SourceNode {
     Vec3 tangent;
 };
 
-// The nodes of every parametric segment of a source wire: its centre (the
-// near test), the two nodes of GaussLegendre2 with the rule's half length,
-// and the nine top-level nodes of CompositeQuadrature8.
+// The nodes of every parametric segment of a source wire: its centre and
+// close limit (the near and close tests), the two nodes of GaussLegendre2
+// with the rule's half length, and the nine top-level nodes of
+// CompositeQuadrature8.
 struct SourceNodes {
     std::vector<Vec3> centre;
+    std::vector<double> closeLimit2;
     std::vector<double> gaussHalf;
     std::vector<SourceNode> gauss;  // 2 per segment
     std::vector<SourceNode> cotes;  // 9 per segment
@@ -511,6 +531,7 @@ struct SourceNodes {
     void Build(const Wire& w, std::size_t segments)
     {
         centre.resize(segments);
+        closeLimit2.resize(segments);
         gaussHalf.resize(segments);
         gauss.resize(2 * segments);
         cotes.resize(9 * segments);
@@ -531,6 +552,7 @@ struct SourceNodes {
             Quadrature8Nodes(lo, hi, x);
             for (int i = 0; i < 9; ++i)
                 cotes[9 * n + i] = node(x[i]);
+            closeLimit2[n] = CloseLimit2(cotes[9 * n].point, Sample(&w, hi).point);
         }
     }
 };
@@ -542,7 +564,8 @@ struct NodeKernel {
 };
 
 // One test point against every segment of the source wire: which segments
-// are near (adaptive rule), and the kernel at the nodes the rule takes. The
+// are near (adaptive rule: 1) or close (the rule refines at least once: 2),
+// and the kernel at the nodes the rule takes. The
 // phases -kR of all those nodes are gathered first and their sines and
 // cosines taken in one vectorised pass.
 struct PointKernels {
@@ -586,7 +609,8 @@ struct PointKernels {
             const double dy = p.observation.y - s.centre[n].y;
             const double dz = image ? p.observation.z + s.centre[n].z - twiceGroundZ
                                     : p.observation.z - s.centre[n].z;
-            near[n] = dx * dx + dy * dy + dz * dz <= c.nearLimit2;
+            const double d2 = dx * dx + dy * dy + dz * dz;
+            near[n] = d2 > c.nearLimit2 ? 0 : d2 > s.closeLimit2[n] ? 1 : 2;
             if (near[n]) {
                 for (int i = 0; i < 9; ++i)
                     kernel(s.cotes[9 * n + i], cotes[9 * n + i]);
@@ -658,14 +682,16 @@ inline complexd SharedTerm(const TestPoint& p, const PointKernels& k, const Sour
         x[i] = nodes.cotes[9 * n + i].t;
         y[i] = NodeValue(h, nodes.cotes[9 * n + i], k.cotes[9 * n + i]);
     }
+    const bool close = k.near[n] == 2;
     complexd v;
-    if (Quadrature8TopLevel(s.lo, s.hi, c.tol, y, v))
+    const bool agreed = Quadrature8TopLevel(s.lo, s.hi, c.tol, y, v);
+    if (agreed && !close)
         return v;
     // The rule refines: on with the integrand itself.
     LoadTestPoint(p);
     LoadHalfShape(s, h);
     const Integrand f = part == Part::Image ? KernelPecImage : KernelFreeSpace;
-    return RefineQuadrature8(f, s.lo, s.hi, c.tol, 1, x, y, v);
+    return RefineQuadrature8(f, s.lo, s.hi, c.tol, 1, x, y, v, agreed, close);
 }
 
 void WireRows(const Wire& test, std::uint16_t s0, std::uint16_t s1, const Wire& source, Part part,

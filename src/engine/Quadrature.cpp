@@ -19,7 +19,7 @@ void Quadrature8Nodes(double a, double b, double* x)
         x[i] = a + i * h;
 }
 
-complexd CompositeQuadrature8(Integrand f, double a, double b, double tol)
+complexd CompositeQuadrature8(Integrand f, double a, double b, double tol, bool close)
 {
     double x[9];
     complexd y[9];
@@ -27,13 +27,15 @@ complexd CompositeQuadrature8(Integrand f, double a, double b, double tol)
     for (int i = 0; i < 9; ++i)
         y[i] = f(x[i]);
     complexd i9;
-    if (!Quadrature8TopLevel(a, b, tol, y, i9))
-        return RefineQuadrature8(f, a, b, tol, 1, x, y, i9);
-    return i9;
+    const bool agreed = Quadrature8TopLevel(a, b, tol, y, i9);
+    if (agreed && !close)
+        return i9;
+    return RefineQuadrature8(f, a, b, tol, 1, x, y, i9, agreed, close);
 }
 
 complexd RefineQuadrature8(Integrand f, double a, double b, double tol, std::uint8_t depth,
-                           const double* x, const complexd* y, complexd previous)
+                           const double* x, const complexd* y, complexd previous,
+                           bool previousAgreed, bool close)
 {
     double xs[17];
     complexd ys[17];
@@ -54,11 +56,14 @@ complexd RefineQuadrature8(Integrand f, double a, double b, double tol, std::uin
     left *= scale;
     right *= scale;
     complexd sum = left + right;
-    if (depth <= 10 && Exceeds(sum - previous, tol, sum)) {
+    const bool agreed = !Exceeds(sum - previous, tol, sum);
+    const bool done = agreed && (previousAgreed || !close);
+    if (depth <= 10 && !done) {
         const double m = (a + b) * 0.5;
         const auto next = static_cast<std::uint8_t>(depth + 1);
-        const complexd l = RefineQuadrature8(f, a, m, tol * 0.5, next, xs, ys, left);
-        const complexd r = RefineQuadrature8(f, m, b, tol * 0.5, next, xs + 8, ys + 8, right);
+        const complexd l = RefineQuadrature8(f, a, m, tol * 0.5, next, xs, ys, left, agreed, close);
+        const complexd r =
+            RefineQuadrature8(f, m, b, tol * 0.5, next, xs + 8, ys + 8, right, agreed, close);
         sum = l + r;
     }
     return sum;

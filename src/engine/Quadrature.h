@@ -26,21 +26,33 @@ inline constexpr int kQuad8MaxCalls = 9 + 8 * 2047;  // 16385
 // Adaptive nine-point Newton-Cotes rule checked against Boole's rule on the
 // same nodes, refined by interval halving until the relative difference
 // falls below tol (halved at each level) or the depth limit is reached.
-complexd CompositeQuadrature8(Integrand f, double a, double b, double tol);
+//
+// With `close` (the observation point within a few segment lengths of the
+// panel, where the integrand can peak between the top-level nodes) the rule
+// never ends on its first comparison: it always refines once and ends on a
+// panel only where two successive comparisons agreed. All the sums can miss
+// a peak that falls between the nine nodes, or their difference (a complex
+// number) can pass near zero by chance as the geometry varies; either way
+// the first comparison agrees while the estimate is far off, and the
+// element carries an error far above the tolerance.
+complexd CompositeQuadrature8(Integrand f, double a, double b, double tol, bool close = false);
 
 // The top level of CompositeQuadrature8 split in two, for callers that
 // evaluate the integrand themselves (several integrands sharing the nodes):
 // the nine nodes of [a, b], and, from the values y at those nodes, the nine-
-// point estimate and whether it passes the check. When it does not, the rule
-// goes on with RefineQuadrature8(f, a, b, tol, 1, x, y, estimate).
+// point estimate and whether it passes the check. Where it does not (or the
+// panel is close), the rule goes on with RefineQuadrature8(f, a, b, tol, 1,
+// x, y, estimate, agreed, close).
 void Quadrature8Nodes(double a, double b, double* x);
 inline bool Quadrature8TopLevel(double a, double b, double tol, const complexd* y,
                                 complexd& estimate);
 
 // One refinement step of CompositeQuadrature8 over [a, b]: x and y hold the
-// nine nodes and values of [a, b], previous its last estimate.
+// nine nodes and values of [a, b], previous its last estimate, previousAgreed
+// whether the comparison that gave it agreed; `close` as above.
 complexd RefineQuadrature8(Integrand f, double a, double b, double tol, std::uint8_t depth,
-                           const double* x, const complexd* y, complexd previous);
+                           const double* x, const complexd* y, complexd previous,
+                           bool previousAgreed, bool close);
 
 // Two- and three-point Gauss-Legendre rules. GaussLegendre2 is
 // r (f(lo) + f(hi)) with the nodes and the half length r that

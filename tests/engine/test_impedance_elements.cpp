@@ -347,16 +347,19 @@ TEST_F(ElementTest, InteractionDistanceChoosesTheRule)
     Z({t, 1, 2}, {t, 0, 3}, {shifted.get(), 1, 2}, {shifted.get(), 0, 3});
     EXPECT_EQ(shifted->calls, 2 + 6 * 2);
     // A separate wire lying on the test wire: the source segments centred on
-    // c1 and c2 take the adaptive rule (at least nine calls), the rest two.
+    // c1 and c2 take the adaptive rule (the two ends of the segment for its
+    // close test, then at least nine calls and, close as they are, one
+    // refinement of eight), the rest two.
     Z({t, 1, 2}, {t, 0, 3}, {twin.get(), 1, 2}, {twin.get(), 0, 3});
-    EXPECT_GE(twin->calls, 2 + 4 * 2 + 2 * 9);
-    EXPECT_EQ((twin->calls - 2 - 4 * 2 - 2 * 9) % 8, 0);
+    EXPECT_GE(twin->calls, 2 + 4 * 2 + 2 * (2 + 9 + 8));
+    EXPECT_EQ((twin->calls - 2 - 4 * 2 - 2 * (2 + 9)) % 8, 0);
 
-    // Within three wavelengths every term is adaptive.
+    // Within three wavelengths every term is adaptive (and 2 m away, none is
+    // close: no refinement is forced).
     AppSettings.InteractionDistance = 3.0;
     far->calls = 0;
     Z({t, 1, 2}, {t, 0, 3}, {far.get(), 1, 2}, {far.get(), 0, 3});
-    EXPECT_GE(far->calls, 2 + 6 * 9);
+    EXPECT_EQ(far->calls, 2 + 6 * (2 + 9));
 }
 
 TEST_F(ElementTest, ImageEqualsMinusTheElementOfTheMirroredWire)

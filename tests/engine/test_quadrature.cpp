@@ -75,6 +75,14 @@ TEST(Quadrature, ZeroIntegrandCostsNineCalls)
     EXPECT_EQ(g_calls, kQuad8MinCalls);
 }
 
+// A close panel is refined once even where the top level agrees.
+TEST(Quadrature, ClosePanelCostsTheTopLevelAndOneRefinement)
+{
+    g_calls = 0;
+    EXPECT_EQ(CompositeQuadrature8(Zero, 0.0, 1.0, 1e-3, true), complexd(0.0, 0.0));
+    EXPECT_EQ(g_calls, 17);
+}
+
 TEST(Quadrature, PolynomialsUpToEachRulesDegreeAreExact)
 {
     const double a = -0.3, b = 1.7;
@@ -129,6 +137,65 @@ TEST(Quadrature, AdaptiveRuleStopsAtItsCallLimitAndNeverRepeatsANode)
     CompositeQuadrature8(Oscillating, 0.0, 2.0, 1e-12);
     EXPECT_LE(g_calls, kQuad8MaxCalls);
     EXPECT_GT(g_calls, kQuad8MinCalls);
+}
+
+namespace {
+
+// A peak of width 0.1 at t = 0.5 plus g_shift t^6: the nine-point sum
+// integrates t^6 exactly and Boole's rule does not, so g_shift can make the
+// two sums of the top level agree to the last bit while both are far from
+// the peak's integral.
+complexd g_shift;
+
+complexd Peak(double t) { return {1.0 / ((t - 0.5) * (t - 0.5) + 0.01), 0.0}; }
+
+complexd ShiftedPeak(double t)
+{
+    ++g_calls;
+    return Peak(t) + g_shift * std::pow(t, 6);
+}
+
+// The nine-point sum minus Boole's rule on the nine nodes of [0, 1].
+complexd TopLevelDifference(complexd (*f)(double))
+{
+    double x[9];
+    complexd y[9];
+    Quadrature8Nodes(0.0, 1.0, x);
+    for (int i = 0; i < 9; ++i)
+        y[i] = f(x[i]);
+    complexd nine;
+    Quadrature8TopLevel(0.0, 1.0, 0.0, y, nine);
+    const double h = 0.125;
+    const complexd boole =
+        (4.0 / 45.0 * h) * (7.0 * y[0] + 32.0 * y[2] + 12.0 * y[4] + 32.0 * y[6] + 7.0 * y[8]);
+    return nine - boole;
+}
+
+complexd Sixth(double t) { return {std::pow(t, 6), 0.0}; }
+
+}  // namespace
+
+// Where the top level's two sums agree by chance on a close panel, the rule
+// still refines and meets its tolerance; ending there would be 0.37 % off.
+TEST(Quadrature, AChanceAgreementAtTheTopLevelIsNotTheEnd)
+{
+    g_shift = 0.0;
+    g_shift = -TopLevelDifference(Peak) / TopLevelDifference(Sixth);
+    ASSERT_LT(std::abs(TopLevelDifference(ShiftedPeak)), 1e-12);
+    const complexd exact = complexd(20.0 * std::atan(5.0), 0.0) + g_shift / 7.0;
+    double x[9];
+    complexd y[9];
+    Quadrature8Nodes(0.0, 1.0, x);
+    for (int i = 0; i < 9; ++i)
+        y[i] = ShiftedPeak(x[i]);
+    complexd top;
+    ASSERT_TRUE(Quadrature8TopLevel(0.0, 1.0, 1e-3, y, top));
+    EXPECT_GT(std::abs(top - exact), 3e-3 * std::abs(exact)) << top << " " << exact;
+
+    g_calls = 0;
+    const complexd r = CompositeQuadrature8(ShiftedPeak, 0.0, 1.0, 1e-3, true);
+    EXPECT_GT(g_calls, 17);
+    EXPECT_LE(std::abs(r - exact), 1e-3 * std::abs(exact)) << r << " " << exact;
 }
 
 TEST(Quadrature, AdaptiveRuleMeetsItsTolerance)

@@ -223,4 +223,33 @@ TEST_F(ValidationTest, NonFiniteSystemIsNotReportedAsSolved)
     EXPECT_FALSE(LuSolve(zf.data(), static_cast<int>(N), pivots.data(), vf.data()).Ok());
 }
 
+// The input reactance of a centre-fed 0.5 m dipole at 300 MHz is a smooth
+// function of the segment count: over every odd count from 11 to 201, for
+// thick, thin and very thin wire, no value stands more than 0.3 ohm off the
+// mean of its two neighbours. An adaptive rule that ends on a chance
+// agreement of its first two sums puts a jump of several ohms into such a
+// table (37 segments of 1 mm wire, 159 and 161 of 0.1 mm, 195 of 10 um).
+TEST_F(ValidationTest, DipoleReactanceIsSmoothOverTheSegmentCount)
+{
+    for (const double radius : {1e-3, 1e-4, 1e-5}) {
+        SCOPED_TRACE(radius);
+        std::vector<std::uint16_t> counts;
+        std::vector<double> reactance;
+        for (std::uint16_t n = 11; n <= 201; n += 2) {
+            Model m;
+            AddDipole(m, 0.5, radius, n);
+            const Solution s = Solve(m);
+            ASSERT_TRUE(s.status.Ok()) << n;
+            counts.push_back(n);
+            reactance.push_back(s.zin[0].imag());
+        }
+        for (std::size_t i = 1; i + 1 < reactance.size(); ++i) {
+            const double mean = 0.5 * (reactance[i - 1] + reactance[i + 1]);
+            EXPECT_NEAR(reactance[i], mean, 0.3)
+                << counts[i] << " segments: " << reactance[i - 1] << " / " << reactance[i] << " / "
+                << reactance[i + 1];
+        }
+    }
+}
+
 }  // namespace

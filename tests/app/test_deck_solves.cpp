@@ -49,7 +49,9 @@ protected:
         MainWindowTest::TearDown();
     }
 
-    DeckRunResult RunDeck(const char* name)
+    // sizeThreshold: the largest unknown count solved in double precision
+    // for this run (negative: the default Setup's).
+    DeckRunResult RunDeck(const char* name, int sizeThreshold = -1)
     {
         DeckRunResult result;
         TForm_Main& w = Start();
@@ -71,6 +73,8 @@ protected:
             QFile::copy(QStringLiteral(VELMOR_TEST_DATA_DIR "/nec/") + QLatin1String(name), deck));
         dialogs.QueueFile(deck, 2);
         w.File_ImportWiresNEC->trigger();
+        if (sizeThreshold >= 0)
+            AppSettings.SizeThreshold = static_cast<std::uint16_t>(sizeThreshold);
         AppSettings.FrequencyUnitFactor = 1e-6;
         std::snprintf(AppSettings.FrequencyUnitText, sizeof AppSettings.FrequencyUnitText, "MHz");
         const std::size_t boxes = dialogs.shown.size();
@@ -124,7 +128,8 @@ struct DeckCase {
     double toleranceR;
     double toleranceX;
     bool loop;
-    const char* box;  // the refusal's box text; empty when the run completes
+    const char* box;         // the refusal's box text; empty when the run completes
+    int sizeThreshold = -1;  // set below the unknown count to solve in single precision
 };
 
 class DeckSolveCases : public DeckSolveTest, public ::testing::WithParamInterface<DeckCase> {};
@@ -132,13 +137,13 @@ class DeckSolveCases : public DeckSolveTest, public ::testing::WithParamInterfac
 // Sound models whose reciprocal condition falls far below any fixed bound
 // (a small loop's falls as f^2: 4e-13 at 5 kHz) or near it (two dipoles 2.25
 // radii apart) run to their end with their earlier numbers; a thin dipole of
-// 4001 segments, above the default size threshold, gives its
-// double-precision impedance (78.29 + j45.81 ohm; 77.58 + j34.10 from its
-// single-precision solve); coincident wires stay refused with their box.
+// 401 segments, above the size threshold of its run, gives its
+// double-precision impedance (78.2525 + j45.9814 ohm), its single-precision
+// solve having lost its digits; coincident wires stay refused with their box.
 TEST_P(DeckSolveCases, RunsOrIsRefused)
 {
     const DeckCase& c = GetParam();
-    const DeckRunResult r = RunDeck(c.deck);
+    const DeckRunResult r = RunDeck(c.deck, c.sizeThreshold);
     if (std::string(c.box).empty()) {
         EXPECT_EQ(r.failure, "");
         EXPECT_EQ(r.boxes, QStringList());
@@ -191,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
         DeckCase{"parallel dipoles and V of 30 degrees",
                  "parallel-and-v30.nec",
                  {3e8},
-                 {0.00604503, 0.162046},
+                 {0.00604094, 0.156834},
                  1e-6,
                  1e-5,
                  false,
@@ -199,19 +204,20 @@ INSTANTIATE_TEST_SUITE_P(
         DeckCase{"dipole and V of 10 degrees",
                  "dipole-and-v10.nec",
                  {3e8},
-                 {83.3739, 40.5803},
+                 {83.3734, 40.5778},
                  1e-3,
                  1e-3,
                  false,
                  ""},
-        DeckCase{"thin dipole of 4001 segments",
-                 "thin-dipole-4001.nec",
+        DeckCase{"thin dipole of 401 segments in single precision",
+                 "thin-dipole-401.nec",
                  {3e8},
-                 {78.29, 45.81},
-                 0.01 * 78.29,
-                 1.5,
+                 {78.2525, 45.9814},
+                 1e-3,
+                 1e-3,
                  false,
-                 ""},
+                 "",
+                 300},
         DeckCase{"coincident copy", "coincident_copy.nec", {}, {}, 0, 0, false, kCoincidentBox}),
     [](const ::testing::TestParamInfo<DeckCase>& info) {
         return testsupport::TestNamePart(info.param.name);

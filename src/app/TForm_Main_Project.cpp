@@ -359,9 +359,17 @@ bool TForm_Main::AskSaveChanges()
         platform::MessageKind::Confirmation, platform::MessageButtons::YesNoCancel);
     if (answer == platform::MessageResult::Cancel)
         return false;
-    if (answer == platform::MessageResult::Yes)
-        SaveProject();  // a failure raises its error and ends the caller
-    return true;
+    if (answer == platform::MessageResult::No)
+        return true;
+    // A save that did not happen (its Save As cancelled) or failed (its box
+    // names the file) stops the asking command: the model and its change
+    // mark stay as they are.
+    try {
+        return SaveProject();
+    } catch (const std::exception& e) {
+        ShowHandlerException(e);
+        return false;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -585,18 +593,17 @@ void TForm_Main::File_SaveExecute(QObject*) { SaveProject(); }
 
 void TForm_Main::File_SaveAsExecute(QObject*) { SaveProjectAs(); }
 
-void TForm_Main::SaveProject()
+bool TForm_Main::SaveProject()
 {
     WipeSelectionBox(*this);
     const QString folder = ProjectFolder();
     const QString name = ProjectName();
-    if (!std::filesystem::exists(ProjectFile(folder, name, ".emm"))) {
-        SaveProjectAs();
-        return;
-    }
+    if (!std::filesystem::exists(ProjectFile(folder, name, ".emm")))
+        return SaveProjectAs();
     BusyCursor busy;
     WriteProjectFileSet(folder, name);
     AppSettings.ProjectModified = 0;
+    return true;
 }
 
 bool TForm_Main::SaveProjectAs()

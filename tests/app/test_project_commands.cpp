@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -304,26 +305,122 @@ INSTANTIATE_TEST_SUITE_P(Commands, SaveQuestionCancel,
                                            QuestionCase{"Open", "Open1"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ProjectCommands, YesOnANeverSavedProjectOpensSaveAsWhoseCancelLetsNewGoOn)
+// Yes to the save question of each command that discards the model, then
+// the Save As dialog cancelled, or a save that fails, or a save that goes
+// through; the commands are given as a user gives them (their keys, the close
+// box, the menu item). A save that did not happen stops the command with the
+// model, the change mark and Undo as they were.
+enum class SaveEnd { Cancelled, Failed, Saved };
+
+struct YesCase {
+    std::string name;
+    std::function<void(TForm_Main&)> command;
+    // Whether the command went on after the save.
+    std::function<bool(TForm_Main&, const platform::ScriptedDialogResponder&)> wentOn;
+    SaveEnd end;
+};
+
+void PressKey(TForm_Main& w, Qt::Key key)
 {
-    TForm_Main& w = Start();
-    Touch("Project1.emm");
-    Touch("Project2.emm");
-    Touch("Project3.emm");
-    Choose("New1");  // now Project4, never saved
-    AddWire();
-    AppSettings.ProjectModified = 1;
-    dialogs.QueueAnswer(MessageResult::Yes);
-    dialogs.QueueFileCancel();
-    Choose("New1");
-    ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
-    EXPECT_TRUE(dialogs.fileDialogs[0].save);
-    EXPECT_EQ(dialogs.fileDialogs[0].request.fileName, QStringLiteral("Project4"));
-    EXPECT_FALSE(Exists("Project4.emm"));
-    EXPECT_FALSE(Exists("Project4.wre"));
-    EXPECT_EQ(WireCount(), 0);  // New went on
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("VELMOR - Project4"));
+    // A key press sent by the program is offered to the shortcuts first.
+    QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+    QApplication::sendEvent(w.PaintBox3D, &press);
 }
+
+bool OpenDialogFollowed(TForm_Main&, const platform::ScriptedDialogResponder& d)
+{
+    return d.fileDialogs.size() == 2 && !d.fileDialogs[1].save;
+}
+
+class SaveQuestionYes : public ProjectCommands, public ::testing::WithParamInterface<YesCase> {};
+
+TEST_P(SaveQuestionYes, ASaveThatDidNotHappenStopsTheCommand)
+{
+    const YesCase& c = GetParam();
+    TForm_Main& w = Start();
+    ASSERT_NO_FATAL_FAILURE(MakeActive());
+    AddWireTo(1.0);
+    ASSERT_TRUE(w.WriteUndoSnapshot());
+    AddWireTo(2.0);
+    w.EnableUndo();
+    window->MemoSide->setPlainText(QStringLiteral("two wires"));
+    AppSettings.ProjectModified = 1;
+    if (c.end == SaveEnd::Failed) {  // the new wire file's staging place is taken
+        ASSERT_TRUE(QDir(Folder()).mkdir(QStringLiteral("Project1.wre.new~")));
+    }
+
+    dialogs.QueueAnswer(MessageResult::Yes);
+    if (c.end == SaveEnd::Cancelled)
+        dialogs.QueueFileCancel();
+    else
+        dialogs.QueueFile(PathOf("Project1.emm"));
+    dialogs.QueueFileCancel();  // the command's own dialog, should it come
+    c.command(w);
+
+    ASSERT_GE(dialogs.fileDialogs.size(), 1u);
+    EXPECT_TRUE(dialogs.fileDialogs[0].save);
+    EXPECT_EQ(dialogs.fileDialogs[0].request.fileName, QStringLiteral("Project1"));
+    const QStringList texts = dialogs.Texts();
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts[0], QStringLiteral("Do you want to save changes to Project1?"));
+    if (c.end == SaveEnd::Saved) {
+        EXPECT_TRUE(c.wentOn(w, dialogs));
+        EXPECT_EQ(texts.size(), 1) << texts.join('|').toStdString();
+        EXPECT_TRUE(Exists("Project1.emm"));
+        return;
+    }
+    EXPECT_FALSE(c.wentOn(w, dialogs));
+    EXPECT_EQ(dialogs.fileDialogs.size(), 1u) << "no dialog of the command followed";
+    if (c.end == SaveEnd::Failed) {
+        ASSERT_EQ(dialogs.shown.size(), 2u) << texts.join('|').toStdString();
+        EXPECT_EQ(dialogs.shown[1].kind, MessageKind::Error);
+        EXPECT_TRUE(texts[1].startsWith(QStringLiteral("Can't save file \"")) &&
+                    texts[1].contains(QStringLiteral("Project1.wre")))
+            << texts[1].toStdString();
+    } else {
+        EXPECT_EQ(texts.size(), 1) << texts.join('|').toStdString();
+    }
+    EXPECT_EQ(WireCount(), 2);
+    EXPECT_EQ(ModelWireList->Head()->Next->End[2], 2.0);
+    EXPECT_EQ(window->MemoSide->toPlainText(), QStringLiteral("two wires"));
+    EXPECT_EQ(AppSettings.ProjectModified, 1);
+    EXPECT_TRUE(w.UndoSnapshotReady());
+    EXPECT_TRUE(w.Undo1->isEnabled());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("VELMOR - Project1"));
+    EXPECT_STREQ(AppSettings.ProjectName, "Project1");
+    EXPECT_FALSE(Exists("Project1.emm"));
+}
+
+std::vector<YesCase> YesCases()
+{
+    const auto newByKey = [](TForm_Main& w) { PressKey(w, Qt::Key_N); };
+    const auto openByKey = [](TForm_Main& w) { PressKey(w, Qt::Key_O); };
+    const auto quitByKey = [](TForm_Main& w) { PressKey(w, Qt::Key_Q); };
+    const auto closeBox = [](TForm_Main& w) { w.close(); };
+    const auto bulkRun = [](TForm_Main& w) { w.Simulate_RunBulk->trigger(); };
+    const auto emptied = [](TForm_Main&, const platform::ScriptedDialogResponder&) {
+        return ModelWireList->WireCount() == 0;
+    };
+    const auto ended = [](TForm_Main& w, const platform::ScriptedDialogResponder&) {
+        return !w.isVisible();
+    };
+    std::vector<YesCase> cases;
+    for (const auto& [end, suffix] :
+         {std::pair{SaveEnd::Cancelled, "SaveAsCancelled"},
+          std::pair{SaveEnd::Failed, "SaveFailed"}, std::pair{SaveEnd::Saved, "Saved"}}) {
+        const auto name = [suffix](const char* command) { return command + std::string(suffix); };
+        cases.push_back(YesCase{name("New"), newByKey, emptied, end});
+        cases.push_back(YesCase{name("Open"), openByKey, OpenDialogFollowed, end});
+        cases.push_back(YesCase{name("Quit"), quitByKey, ended, end});
+        cases.push_back(YesCase{name("CloseBox"), closeBox, ended, end});
+        cases.push_back(YesCase{name("BulkRun"), bulkRun, OpenDialogFollowed, end});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, SaveQuestionYes, ::testing::ValuesIn(YesCases()),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(ProjectCommands, CancelledRecentRequestLeavesNothingPending)
 {

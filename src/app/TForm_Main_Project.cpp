@@ -215,6 +215,24 @@ void ShowRecovery(const std::filesystem::path& settingsFile, const RecoveryResul
         platform::ShowWarning(note);
 }
 
+// The box of a save that removed the files at its staging names
+// (`removed`) before it wrote its own there, and whether it then completed.
+QString InTheWayNote(const std::filesystem::path& settingsFile,
+                     const std::vector<std::filesystem::path>& removed, bool saved)
+{
+    QStringList names;
+    for (const std::filesystem::path& f : removed)
+        names << QStringLiteral("\"%1\"").arg(Native(f));
+    QString text = (removed.size() == 1 ? QStringLiteral("The file %1 was in the way of the save "
+                                                         "of \"%2\" and was removed")
+                                        : QStringLiteral("The files %1 were in the way of the save "
+                                                         "of \"%2\" and were removed"))
+                       .arg(names.join(QStringLiteral(", ")), Native(settingsFile));
+    if (saved)
+        text += QStringLiteral("; the save completed: the project holds the version just saved");
+    return text + QLatin1Char('.');
+}
+
 // Reads wire-file bytes into the given lists (appending, all or nothing).
 bool ReadWires(const std::string& bytes, WireList& wires, TransLineList& lines)
 {
@@ -660,19 +678,35 @@ void TForm_Main::WriteProjectFileSet(const QString& folder, const QString& name)
     }
 
     // The leftovers of an interrupted save of this set go before the new one.
-    ShowRecovery(settingsFile,
-                 RecoverFileSet(settingsFile.parent_path(), QFile::encodeName(name).toStdString()));
-    StagedFileSet set;
-    set.Write(settingsFile,
-              [](platform::BinaryWriter& out) { WriteProjectSettings(out, AppSettings); });
-    // Within what Open reads: very long notes lose their oldest lines.
-    set.WriteBytes(ProjectFile(folder, name, ".txt"), EncodeNotes(notes, kNotesFileMaxBytes));
-    StageResultCopies(set, folder, name, WorkFolder(), FlagsOf(AppSettings));
-    set.Write(ProjectFile(folder, name, ".wre"), [](platform::BinaryWriter& out) {
-        WriteWireFile(out, *ModelWireList, *ModelTransLineList, true);
-    });
-    const std::vector<UndeletedFile> undeleted = set.Commit();
+    const RecoveryResult recovery =
+        RecoverFileSet(settingsFile.parent_path(), QFile::encodeName(name).toStdString());
+    // Files at the set's staging names were removed to make way for this
+    // save: its box, naming them, comes once the save has ended, as what the
+    // project then holds is this save's to say.
+    const bool inTheWay = recovery.outcome == RecoveryResult::Outcome::RolledBack &&
+                          recovery.whole && !recovery.removedStaging.empty();
+    if (!inTheWay)
+        ShowRecovery(settingsFile, recovery);
+    std::vector<UndeletedFile> undeleted;
+    try {
+        StagedFileSet set;
+        set.Write(settingsFile,
+                  [](platform::BinaryWriter& out) { WriteProjectSettings(out, AppSettings); });
+        // Within what Open reads: very long notes lose their oldest lines.
+        set.WriteBytes(ProjectFile(folder, name, ".txt"), EncodeNotes(notes, kNotesFileMaxBytes));
+        StageResultCopies(set, folder, name, WorkFolder(), FlagsOf(AppSettings));
+        set.Write(ProjectFile(folder, name, ".wre"), [](platform::BinaryWriter& out) {
+            WriteWireFile(out, *ModelWireList, *ModelTransLineList, true);
+        });
+        undeleted = set.Commit();
+    } catch (...) {
+        if (inTheWay)
+            platform::ShowWarning(InTheWayNote(settingsFile, recovery.removedStaging, false));
+        throw;
+    }
     groupLock.Release();
+    if (inTheWay)
+        platform::ShowInformation(InTheWayNote(settingsFile, recovery.removedStaging, true));
 
     // The set is saved; a stale result file that is still there is named.
     if (!undeleted.empty()) {

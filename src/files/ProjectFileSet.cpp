@@ -920,6 +920,8 @@ RecoveryResult RecoverFileSet(const fs::path& folder, const std::string& baseNam
             leftovers = true;
             if (ops.Remove(staged))
                 result.whole = false;
+            else
+                result.removedStaging.push_back(staged);
         }
         const fs::path aside = SetAsidePath(target);
         if (!IsThere(aside) || IsFolder(aside))

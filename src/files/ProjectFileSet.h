@@ -132,6 +132,9 @@ struct RecoveryResult {
     // the record was refused).
     bool whole = true;
     std::string reason;  // why a record was refused
+    // The files at staging names that a roll-back removed (the new files of
+    // a save that never committed, or whatever else was put at such a name).
+    std::vector<std::filesystem::path> removedStaging;
 };
 
 // Brings the group of `folder`/`baseName` back to a whole state after a

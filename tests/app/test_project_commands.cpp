@@ -1469,6 +1469,8 @@ enum class FilesAfter {
     Unchanged,           // as after the case's preparation
     Saved,               // the set as saved before the case, and nothing else
     NewButTheStaleCopy,  // the new set, with the old currents copy still there
+    New,                 // the new set (no currents copy) and nothing else
+    SavedAndTheFolders,  // the set as saved before, and the folders put there
 };
 
 struct InterruptCase {
@@ -1578,6 +1580,22 @@ TEST_P(InterruptedSave, EndsWholeAndSaysWhatHappened)
         EXPECT_NE(after.at(QStringLiteral("Yagi.wre")), saved.at(QStringLiteral("Yagi.wre")));
         EXPECT_NE(after.at(QStringLiteral("Yagi.emm")), saved.at(QStringLiteral("Yagi.emm")));
         break;
+    case FilesAfter::SavedAndTheFolders: {
+        std::map<QString, QByteArray> expected = saved;
+        for (const auto& [name, bytes] : prepared)
+            if (bytes == "<folder>")
+                expected[name] = bytes;
+        EXPECT_EQ(after, expected);
+        break;
+    }
+    case FilesAfter::New: {
+        QStringList names;
+        for (const auto& [name, bytes] : after)
+            names << name;
+        EXPECT_EQ(names, QStringList({"Yagi.emm", "Yagi.txt", "Yagi.wre"}));
+        EXPECT_NE(after.at(QStringLiteral("Yagi.wre")), saved.at(QStringLiteral("Yagi.wre")));
+        break;
+    }
     }
 }
 
@@ -1809,6 +1827,51 @@ INSTANTIATE_TEST_SUITE_P(
                       {"Can't save file \"%2/Yagi.wre\": a folder \"%2/Yagi.wre.new~\" is in the "
                        "way."},
                       FilesAfter::Unchanged,
+                      2},
+        // A file or a link at a staging name, put there by anyone: the save
+        // removes it, completes, and names it.
+        InterruptCase{"AFileAtAStagingNameIsNamedBySave",
+                      [](const QString& dir, const QByteArray&) {
+                          PutFile(QDir(dir).filePath("Yagi.wre.new~"), "in the way");
+                      },
+                      true,
+                      false,
+                      nullptr,
+                      {"The file \"%2/Yagi.wre.new~\" was in the way of the save of \"%1\" and "
+                       "was removed; the save completed: the project holds the version just "
+                       "saved."},
+                      FilesAfter::New,
+                      2},
+        InterruptCase{"LinksAtStagingNamesAreNamedBySave",
+                      [](const QString& dir, const QByteArray&) {
+                          ASSERT_TRUE(QFile::link(QDir(dir).filePath("../elsewhere"),
+                                                  QDir(dir).filePath("Yagi.txt.new~")));
+                          ASSERT_TRUE(QFile::link(QDir(dir).filePath("../elsewhere"),
+                                                  QDir(dir).filePath("Yagi.wre.new~")));
+                      },
+                      true,
+                      false,
+                      nullptr,
+                      {"The files \"%2/Yagi.txt.new~\", \"%2/Yagi.wre.new~\" were in the way of "
+                       "the save of \"%1\" and were removed; the save completed: the project "
+                       "holds the version just saved."},
+                      FilesAfter::New,
+                      2},
+        // The same with a folder at another staging name: the save fails,
+        // and the removed file is named before its error.
+        InterruptCase{"AFileRemovedForASaveThatFailsIsNamed",
+                      [](const QString& dir, const QByteArray&) {
+                          PutFile(QDir(dir).filePath("Yagi.txt.new~"), "in the way");
+                          ASSERT_TRUE(QDir(dir).mkdir("Yagi.wre.new~"));
+                      },
+                      true,
+                      false,
+                      nullptr,
+                      {"The file \"%2/Yagi.txt.new~\" was in the way of the save of \"%1\" and "
+                       "was removed.",
+                       "Can't save file \"%2/Yagi.wre\": a folder \"%2/Yagi.wre.new~\" is in the "
+                       "way."},
+                      FilesAfter::SavedAndTheFolders,
                       2},
         // Set files that cannot be read are named with the reason.
         InterruptCase{

@@ -527,13 +527,12 @@ void TForm_Main::LoadProject(const QString& path)
         const std::filesystem::path notesFile = ProjectFile(folder, name, ".txt");
         std::error_code ec;
         if (std::filesystem::exists(std::filesystem::symlink_status(notesFile, ec))) {
-            if (const std::optional<std::string> bytes =
-                    ReadWholeFile(notesFile, kNotesFileMaxBytes, why))
-                notes = DecodeNotes(
-                    QByteArray::fromRawData(bytes->data(), static_cast<qsizetype>(bytes->size())));
-            else
+            // Notes longer than a save keeps are read as a save would keep
+            // them, so the next save loses nothing more.
+            notes = ReadNotesFile(notesFile, kNotesFileMaxBytes, ec);
+            if (!notes)
                 platform::ShowError(QStringLiteral("Can't open text file of notes.\n\"%1\": %2.")
-                                        .arg(Native(notesFile), why));
+                                        .arg(Native(notesFile), ReadFailure(ec, 0)));
         }
 
         const std::filesystem::path wiresFile = ProjectFile(folder, name, ".wre");

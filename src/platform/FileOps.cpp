@@ -147,6 +147,34 @@ std::optional<std::string> ReadRegularFileHead(const fs::path& path, std::size_t
     return data;
 }
 
+bool ReadRegularFileInChunks(const fs::path& path, std::size_t chunkBytes,
+                             const std::function<void(std::string_view)>& take,
+                             std::error_code& error)
+{
+    struct stat st {};
+    const int fd = OpenRegularFile(path, st, error);
+    if (fd < 0)
+        return false;
+    std::string chunk(std::max<std::size_t>(chunkBytes, 1), '\0');
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            error = LastError();
+        if (n <= 0)
+            break;
+        try {
+            take(std::string_view(chunk.data(), static_cast<std::size_t>(n)));
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+    }
+    ::close(fd);
+    return !error;
+}
+
 std::optional<std::string> ReadRegularFile(const fs::path& path, std::uintmax_t maxBytes,
                                            std::error_code& error)
 {

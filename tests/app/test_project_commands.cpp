@@ -981,6 +981,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, NotesAtTheBound,
                                            NotesBoundCase{"OverTheBound", 20000, 3617}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A notes file over the bound (an older version's, or one added to by hand)
+// opens as Save would have written it: its newest lines within the bound
+// after the line naming how many were left out, with no box; the next Save
+// writes just that, losing nothing it would have kept.
+TEST_F(OpenProject, NotesOverTheBoundOpenAsSaveWouldKeepThem)
+{
+    MakeYagi(false, false, false, false);
+    QByteArray bytes;
+    const int count = 178258;  // of 100 bytes with the line end: 17.0 MiB
+    const auto line = [](int i) {
+        return QString::asprintf("note %08d caf\u00e9 ", i) + QString(78, QLatin1Char('n'));
+    };
+    for (int i = 0; i < count; ++i)
+        bytes += line(i).toUtf8() + "\r\n";
+    ASSERT_EQ(bytes.size(), 17825800);
+    Put(QStringLiteral("Yagi.txt"), bytes);
+
+    OpenFile(QStringLiteral("Yagi.emm"));
+    EXPECT_EQ(dialogs.Texts(), QStringList());
+    EXPECT_EQ(WireCount(), 1);
+    const QStringList notes = NotesLines();
+    ASSERT_GT(notes.size(), 2);
+    const int left = count - static_cast<int>(notes.size() - 1);
+    EXPECT_EQ(notes[0], QStringLiteral("[The %1 oldest lines of these notes were left out: a "
+                                       "notes file holds at most 16 MiB.]")
+                            .arg(left));
+    EXPECT_EQ(notes[1], line(left));
+    EXPECT_EQ(notes.back(), line(count - 1));
+    // As many lines as fit: one more would not.
+    const qint64 kept = (notes.size() - 1) * 100 + notes[0].size() + 2;
+    EXPECT_LE(kept, qint64{kNotesFileMaxBytes});
+    EXPECT_GT(kept + 100, qint64{kNotesFileMaxBytes});
+    const std::string saved = EncodeNotes(DecodeNotes(bytes), kNotesFileMaxBytes);
+    EXPECT_EQ(notes, DecodeNotes(QByteArray::fromStdString(saved)));
+
+    Choose("Save1");
+    EXPECT_EQ(dialogs.Texts(), QStringList());
+    const QByteArray written = Get(QStringLiteral("Yagi.txt"));
+    EXPECT_EQ(written.size(), kept);
+    EXPECT_TRUE(written == QByteArray::fromStdString(saved)) << "the notes file as Save keeps it";
+}
+
 struct BrokenCase {
     const char* name;
     const char* file;
@@ -1883,17 +1925,6 @@ INSTANTIATE_TEST_SUITE_P(
             {"Can't open text file of notes.\n\"%2/Yagi.txt\": " + kNotAFile + "."},
             FilesAfter::Unchanged,
             1},
-        InterruptCase{"NotesOverTheirBoundAreNamed",
-                      [](const QString& dir, const QByteArray&) {
-                          PutSparse(QDir(dir).filePath("Yagi.txt"), "notes", (16 << 20) + 1);
-                      },
-                      false,
-                      false,
-                      nullptr,
-                      {"Can't open text file of notes.\n\"%2/Yagi.txt\": it is larger than the 16 "
-                       "MiB such a file may have."},
-                      FilesAfter::Unchanged,
-                      1},
         InterruptCase{
             "WiresThatAreAPipeFailTheOpen",
             [](const QString& dir, const QByteArray&) { MakeFifo(QDir(dir).filePath("Yagi.wre")); },

@@ -578,6 +578,12 @@ public:
     bool ShutDown();
     void StageUndoSnapshot(StagedFileSet& set);
     // ---- Run commands and Abort ----
+    // What follows an Abort. With the recovery program installed, a box says
+    // that the program ends and the recovery program starts, Save As offers to save the model first
+    // (Cancel ends without saving; a failed save keeps the program open with the model), and
+    // StartRecovery follows. Without it nothing is offered: the program stays open with the model
+    // as it was.
+    void EndAfterAbort();
     // The end of an aborted run: makes the work folder current, starts the
     // recovery program there (hidden, no arguments, not waited for) and asks
     // the program to end, unless the system lacked the resources to start it.

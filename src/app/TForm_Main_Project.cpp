@@ -73,6 +73,29 @@ const char* const kWorkFolderFiles[] = {
 
 const QString kUndoBaseName = QStringLiteral("velmorundo");
 
+// The work folder's files of the open project, which the project dialogs do
+// not list: none of them is a project.
+QStringList OwnWorkFiles()
+{
+    QStringList paths;
+    const QString work = WorkFolder();
+    for (const char* name : kWorkFolderFiles)
+        paths << QFile::decodeName(
+            QByteArray(FileInFolder(work, QString::fromLatin1(name)).c_str()));
+    return paths;
+}
+
+// Whether `path` names the undo snapshot's set in the work folder: a project
+// of that name would be read as the snapshot, and deleted with it by File
+// New and the exit.
+bool IsUndoSnapshotPath(const QString& path)
+{
+    if (BaseNameOfPath(path) != kUndoBaseName)
+        return false;
+    const QString folder = QFileInfo(FolderOfPath(path)).canonicalFilePath();
+    return !folder.isEmpty() && folder == QFileInfo(WorkFolder()).canonicalFilePath();
+}
+
 // The viewers ended at exit when CloseCharts is set, in this order.
 const char* const kViewerPrograms[] = {"vl_lobes", "vl_radial", "vl_impchart", "vl_graph"};
 
@@ -469,6 +492,7 @@ void TForm_Main::File_OpenExecute(QObject*)
     if (fromRecent) {
         path = AppSettings.RecentFilePath;
     } else {
+        OpenDialog1.hiddenFiles = OwnWorkFiles();
         const std::optional<platform::FileDialogAnswer> chosen =
             platform::PromptOpenFile(OpenDialog1);
         if (!chosen)
@@ -483,6 +507,12 @@ void TForm_Main::LoadProject(const QString& path)
     const QString folder = FolderOfPath(path);
     const QString name = BaseNameOfPath(path);
     const std::filesystem::path settingsFile = ProjectFile(folder, name, ".emm");
+    if (IsUndoSnapshotPath(path)) {
+        platform::ShowError(QStringLiteral("Can't open file \"%1\": it is VELMOR's undo copy "
+                                           "in its work folder, not a project; it was not opened.")
+                                .arg(Native(settingsFile)));
+        return;
+    }
     // The project's group stays locked while it is recovered and read, so
     // no other program's save mixes into it.
     platform::FolderLock groupLock;
@@ -628,6 +658,7 @@ bool TForm_Main::SaveProjectAs()
     WipeSelectionBox(*this);
     SaveDialog1.fileName = ProjectName();
     SaveDialog1.overwritePrompt = true;
+    SaveDialog1.hiddenFiles = OwnWorkFiles();
     const std::optional<platform::FileDialogAnswer> chosen = platform::PromptSaveFile(SaveDialog1);
     if (!chosen)
         return false;
@@ -636,6 +667,12 @@ bool TForm_Main::SaveProjectAs()
     const QString path = chosen->fileName;
     const QString folder = FolderOfPath(path);
     const QString name = BaseNameOfPath(path);
+    if (IsUndoSnapshotPath(path))
+        throw ProjectFileError(QStringLiteral("Can't save file \"%1\": VELMOR keeps its undo "
+                                              "copy under that name in its work folder; nothing "
+                                              "was saved. Choose another name.")
+                                   .arg(Native(ProjectFile(folder, name, ".emm")))
+                                   .toStdString());
     if (!FitsSettingText(folder) || !FitsSettingText(name))
         throw ProjectFileError(QStringLiteral("Can't save file \"%1\": the path is too long.")
                                    .arg(path)

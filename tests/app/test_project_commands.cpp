@@ -442,6 +442,42 @@ TEST_F(ProjectCommands, CancelledRecentRequestLeavesNothingPending)
 
 // ---- Save and Save As ----
 
+// The project dialogs do not list the work folder's own files, and the undo
+// copy there is neither saved over nor opened as a project: File New and the
+// exit delete it.
+TEST_F(ProjectCommands, TheProgramsOwnFilesAreNoProjects)
+{
+    TForm_Main& w = Start();
+    AddWire();
+    ASSERT_TRUE(w.WriteUndoSnapshot());
+    const QByteArray undo = Get("velmorundo.emm");
+    AppSettings.ProjectModified = 1;
+    SaveAs(QStringLiteral("velmorundo.emm"));
+    EXPECT_EQ(AppSettings.ProjectModified, 1);
+    AppSettings.ProjectModified = 0;
+    dialogs.QueueFile(PathOf("velmorundo.emm"));
+    Choose("Open1");
+
+    const QString undoFile = QDir::toNativeSeparators(PathOf("velmorundo.emm"));
+    ASSERT_EQ(dialogs.fileDialogs.size(), 2u);
+    for (const auto& shown : dialogs.fileDialogs)
+        for (const char* own : {"velmorundo.emm", "current.tmp", "Ephi.tmp", "Zavuz.tmp"})
+            EXPECT_TRUE(shown.request.hiddenFiles.contains(PathOf(QString::fromLatin1(own))))
+                << own;
+    const QStringList texts = dialogs.Texts();
+    EXPECT_TRUE(texts.contains("Can't save file \"" + undoFile +
+                               "\": VELMOR keeps its undo copy under that name in its work "
+                               "folder; nothing was saved. Choose another name."))
+        << texts.join('|').toStdString();
+    EXPECT_EQ(texts.back(), "Can't open file \"" + undoFile +
+                                "\": it is VELMOR's undo copy in its work folder, not a project; "
+                                "it was not opened.");
+    EXPECT_EQ(Get("velmorundo.emm"), undo);
+    EXPECT_FALSE(Exists("velmorundo.txt"));
+    EXPECT_EQ(WireCount(), 1);
+    EXPECT_TRUE(w.UndoSnapshotReady());
+}
+
 TEST_F(ProjectCommands, SaveAsWritesTheSetAndNamesTheProject)
 {
     TForm_Main& w = Start();

@@ -520,15 +520,16 @@ public:
     // ---- Project commands and undo snapshot ----
     // The save question asked before a modified project is discarded. True
     // when the asking command may go on: the project was not modified, the
-    // answer was No, or Yes and the save went through (also when its Save As
-    // dialog was cancelled). False for Cancel. A save that fails raises its
-    // error (a box naming the file), which ends the asking command.
+    // answer was No, or Yes and the project was saved. False, with the model
+    // and ProjectModified as they were, for Cancel, for Yes whose Save As
+    // dialog was cancelled, and for Yes whose save failed (its error box,
+    // naming the file, is shown here).
     bool AskSaveChanges();
     // File Save and File Save As without the command's selection handling.
     // A failure raises ProjectFileError naming the file and leaves the old
-    // file set whole and ProjectModified set. SaveProjectAs returns false
-    // when its dialog was cancelled (nothing changed then).
-    void SaveProject();
+    // file set whole and ProjectModified set. Both return false when the
+    // Save As dialog was cancelled (nothing changed then).
+    bool SaveProject();
     bool SaveProjectAs();
     // Puts `path` at the top of the recent-projects menu and rewrites
     // "recentfiles.txt" in the work folder.
@@ -577,6 +578,12 @@ public:
     bool ShutDown();
     void StageUndoSnapshot(StagedFileSet& set);
     // ---- Run commands and Abort ----
+    // What follows an Abort. With the recovery program installed, a box says
+    // that the program ends and the recovery program starts, Save As offers to save the model first
+    // (Cancel ends without saving; a failed save keeps the program open with the model), and
+    // StartRecovery follows. Without it nothing is offered: the program stays open with the model
+    // as it was.
+    void EndAfterAbort();
     // The end of an aborted run: makes the work folder current, starts the
     // recovery program there (hidden, no arguments, not waited for) and asks
     // the program to end, unless the system lacked the resources to start it.

@@ -73,6 +73,29 @@ const char* const kWorkFolderFiles[] = {
 
 const QString kUndoBaseName = QStringLiteral("velmorundo");
 
+// The work folder's files of the open project, which the project dialogs do
+// not list: none of them is a project.
+QStringList OwnWorkFiles()
+{
+    QStringList paths;
+    const QString work = WorkFolder();
+    for (const char* name : kWorkFolderFiles)
+        paths << QFile::decodeName(
+            QByteArray(FileInFolder(work, QString::fromLatin1(name)).c_str()));
+    return paths;
+}
+
+// Whether `path` names the undo snapshot's set in the work folder: a project
+// of that name would be read as the snapshot, and deleted with it by File
+// New and the exit.
+bool IsUndoSnapshotPath(const QString& path)
+{
+    if (BaseNameOfPath(path) != kUndoBaseName)
+        return false;
+    const QString folder = QFileInfo(FolderOfPath(path)).canonicalFilePath();
+    return !folder.isEmpty() && folder == QFileInfo(WorkFolder()).canonicalFilePath();
+}
+
 // The viewers ended at exit when CloseCharts is set, in this order.
 const char* const kViewerPrograms[] = {"vl_lobes", "vl_radial", "vl_impchart", "vl_graph"};
 
@@ -213,6 +236,24 @@ void ShowRecovery(const std::filesystem::path& settingsFile, const RecoveryResul
         platform::ShowInformation(note);
     else
         platform::ShowWarning(note);
+}
+
+// The box of a save that removed the files at its staging names
+// (`removed`) before it wrote its own there, and whether it then completed.
+QString InTheWayNote(const std::filesystem::path& settingsFile,
+                     const std::vector<std::filesystem::path>& removed, bool saved)
+{
+    QStringList names;
+    for (const std::filesystem::path& f : removed)
+        names << QStringLiteral("\"%1\"").arg(Native(f));
+    QString text = (removed.size() == 1 ? QStringLiteral("The file %1 was in the way of the save "
+                                                         "of \"%2\" and was removed")
+                                        : QStringLiteral("The files %1 were in the way of the save "
+                                                         "of \"%2\" and were removed"))
+                       .arg(names.join(QStringLiteral(", ")), Native(settingsFile));
+    if (saved)
+        text += QStringLiteral("; the save completed: the project holds the version just saved");
+    return text + QLatin1Char('.');
 }
 
 // Reads wire-file bytes into the given lists (appending, all or nothing).
@@ -359,9 +400,17 @@ bool TForm_Main::AskSaveChanges()
         platform::MessageKind::Confirmation, platform::MessageButtons::YesNoCancel);
     if (answer == platform::MessageResult::Cancel)
         return false;
-    if (answer == platform::MessageResult::Yes)
-        SaveProject();  // a failure raises its error and ends the caller
-    return true;
+    if (answer == platform::MessageResult::No)
+        return true;
+    // A save that did not happen (its Save As cancelled) or failed (its box
+    // names the file) stops the asking command: the model and its change
+    // mark stay as they are.
+    try {
+        return SaveProject();
+    } catch (const std::exception& e) {
+        ShowHandlerException(e);
+        return false;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -443,6 +492,7 @@ void TForm_Main::File_OpenExecute(QObject*)
     if (fromRecent) {
         path = AppSettings.RecentFilePath;
     } else {
+        OpenDialog1.hiddenFiles = OwnWorkFiles();
         const std::optional<platform::FileDialogAnswer> chosen =
             platform::PromptOpenFile(OpenDialog1);
         if (!chosen)
@@ -457,6 +507,12 @@ void TForm_Main::LoadProject(const QString& path)
     const QString folder = FolderOfPath(path);
     const QString name = BaseNameOfPath(path);
     const std::filesystem::path settingsFile = ProjectFile(folder, name, ".emm");
+    if (IsUndoSnapshotPath(path)) {
+        platform::ShowError(QStringLiteral("Can't open file \"%1\": it is VELMOR's undo copy "
+                                           "in its work folder, not a project; it was not opened.")
+                                .arg(Native(settingsFile)));
+        return;
+    }
     // The project's group stays locked while it is recovered and read, so
     // no other program's save mixes into it.
     platform::FolderLock groupLock;
@@ -501,13 +557,12 @@ void TForm_Main::LoadProject(const QString& path)
         const std::filesystem::path notesFile = ProjectFile(folder, name, ".txt");
         std::error_code ec;
         if (std::filesystem::exists(std::filesystem::symlink_status(notesFile, ec))) {
-            if (const std::optional<std::string> bytes =
-                    ReadWholeFile(notesFile, kNotesFileMaxBytes, why))
-                notes = DecodeNotes(
-                    QByteArray::fromRawData(bytes->data(), static_cast<qsizetype>(bytes->size())));
-            else
+            // Notes longer than a save keeps are read as a save would keep
+            // them, so the next save loses nothing more.
+            notes = ReadNotesFile(notesFile, kNotesFileMaxBytes, ec);
+            if (!notes)
                 platform::ShowError(QStringLiteral("Can't open text file of notes.\n\"%1\": %2.")
-                                        .arg(Native(notesFile), why));
+                                        .arg(Native(notesFile), ReadFailure(ec, 0)));
         }
 
         const std::filesystem::path wiresFile = ProjectFile(folder, name, ".wre");
@@ -585,18 +640,17 @@ void TForm_Main::File_SaveExecute(QObject*) { SaveProject(); }
 
 void TForm_Main::File_SaveAsExecute(QObject*) { SaveProjectAs(); }
 
-void TForm_Main::SaveProject()
+bool TForm_Main::SaveProject()
 {
     WipeSelectionBox(*this);
     const QString folder = ProjectFolder();
     const QString name = ProjectName();
-    if (!std::filesystem::exists(ProjectFile(folder, name, ".emm"))) {
-        SaveProjectAs();
-        return;
-    }
+    if (!std::filesystem::exists(ProjectFile(folder, name, ".emm")))
+        return SaveProjectAs();
     BusyCursor busy;
     WriteProjectFileSet(folder, name);
     AppSettings.ProjectModified = 0;
+    return true;
 }
 
 bool TForm_Main::SaveProjectAs()
@@ -604,6 +658,7 @@ bool TForm_Main::SaveProjectAs()
     WipeSelectionBox(*this);
     SaveDialog1.fileName = ProjectName();
     SaveDialog1.overwritePrompt = true;
+    SaveDialog1.hiddenFiles = OwnWorkFiles();
     const std::optional<platform::FileDialogAnswer> chosen = platform::PromptSaveFile(SaveDialog1);
     if (!chosen)
         return false;
@@ -612,6 +667,12 @@ bool TForm_Main::SaveProjectAs()
     const QString path = chosen->fileName;
     const QString folder = FolderOfPath(path);
     const QString name = BaseNameOfPath(path);
+    if (IsUndoSnapshotPath(path))
+        throw ProjectFileError(QStringLiteral("Can't save file \"%1\": VELMOR keeps its undo "
+                                              "copy under that name in its work folder; nothing "
+                                              "was saved. Choose another name.")
+                                   .arg(Native(ProjectFile(folder, name, ".emm")))
+                                   .toStdString());
     if (!FitsSettingText(folder) || !FitsSettingText(name))
         throw ProjectFileError(QStringLiteral("Can't save file \"%1\": the path is too long.")
                                    .arg(path)
@@ -653,19 +714,35 @@ void TForm_Main::WriteProjectFileSet(const QString& folder, const QString& name)
     }
 
     // The leftovers of an interrupted save of this set go before the new one.
-    ShowRecovery(settingsFile,
-                 RecoverFileSet(settingsFile.parent_path(), QFile::encodeName(name).toStdString()));
-    StagedFileSet set;
-    set.Write(settingsFile,
-              [](platform::BinaryWriter& out) { WriteProjectSettings(out, AppSettings); });
-    // Within what Open reads: very long notes lose their oldest lines.
-    set.WriteBytes(ProjectFile(folder, name, ".txt"), EncodeNotes(notes, kNotesFileMaxBytes));
-    StageResultCopies(set, folder, name, WorkFolder(), FlagsOf(AppSettings));
-    set.Write(ProjectFile(folder, name, ".wre"), [](platform::BinaryWriter& out) {
-        WriteWireFile(out, *ModelWireList, *ModelTransLineList, true);
-    });
-    const std::vector<UndeletedFile> undeleted = set.Commit();
+    const RecoveryResult recovery =
+        RecoverFileSet(settingsFile.parent_path(), QFile::encodeName(name).toStdString());
+    // Files at the set's staging names were removed to make way for this
+    // save: its box, naming them, comes once the save has ended, as what the
+    // project then holds is this save's to say.
+    const bool inTheWay = recovery.outcome == RecoveryResult::Outcome::RolledBack &&
+                          recovery.whole && !recovery.removedStaging.empty();
+    if (!inTheWay)
+        ShowRecovery(settingsFile, recovery);
+    std::vector<UndeletedFile> undeleted;
+    try {
+        StagedFileSet set;
+        set.Write(settingsFile,
+                  [](platform::BinaryWriter& out) { WriteProjectSettings(out, AppSettings); });
+        // Within what Open reads: very long notes lose their oldest lines.
+        set.WriteBytes(ProjectFile(folder, name, ".txt"), EncodeNotes(notes, kNotesFileMaxBytes));
+        StageResultCopies(set, folder, name, WorkFolder(), FlagsOf(AppSettings));
+        set.Write(ProjectFile(folder, name, ".wre"), [](platform::BinaryWriter& out) {
+            WriteWireFile(out, *ModelWireList, *ModelTransLineList, true);
+        });
+        undeleted = set.Commit();
+    } catch (...) {
+        if (inTheWay)
+            platform::ShowWarning(InTheWayNote(settingsFile, recovery.removedStaging, false));
+        throw;
+    }
     groupLock.Release();
+    if (inTheWay)
+        platform::ShowInformation(InTheWayNote(settingsFile, recovery.removedStaging, true));
 
     // The set is saved; a stale result file that is still there is named.
     if (!undeleted.empty()) {

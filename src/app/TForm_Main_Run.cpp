@@ -131,10 +131,7 @@ std::string RunOpenedStep(TForm_Main& w, int mode)
     options.Sink = window;
     options.MainThread = window;
     window->PrepareStep();
-    window->AfterAbort = [&w] {
-        w.File_SaveAsExecute(nullptr);
-        w.StartRecovery();
-    };
+    window->AfterAbort = [&w] { w.EndAfterAbort(); };
     Thread_MatrixFilling* thread = StartSolverThread(options);
     window->ShowModal();
     // An aborted thread is not waited for: it ends by itself and shows
@@ -372,6 +369,26 @@ void TForm_Main::Simulate_RunCurrentsNearFieldExecute(QObject* Sender)
 // ---------------------------------------------------------------------------
 // End of an aborted run
 // ---------------------------------------------------------------------------
+
+void TForm_Main::EndAfterAbort()
+{
+    // Without the recovery program the program stays open with the model as
+    // it was before the step: it is saved as usual, and nothing is offered.
+    if (!platform::SuiteProgramInstalled(QStringLiteral("vl_rescue")))
+        return;
+    platform::ShowInformation(
+        QStringLiteral("The simulation was aborted: VELMOR ends now and starts the recovery "
+                       "program vl_rescue. In the dialog that follows you can first save the "
+                       "project under a new name; Cancel there ends VELMOR without saving."));
+    try {
+        SaveProjectAs();  // cancelled: the program ends without saving
+    } catch (const std::exception& e) {
+        // The model was not saved: the program stays open with it.
+        ShowHandlerException(e);
+        return;
+    }
+    StartRecovery();
+}
 
 void TForm_Main::StartRecovery()
 {

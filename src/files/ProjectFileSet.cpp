@@ -920,6 +920,8 @@ RecoveryResult RecoverFileSet(const fs::path& folder, const std::string& baseNam
             leftovers = true;
             if (ops.Remove(staged))
                 result.whole = false;
+            else
+                result.removedStaging.push_back(staged);
         }
         const fs::path aside = SetAsidePath(target);
         if (!IsThere(aside) || IsFolder(aside))
@@ -1116,38 +1118,249 @@ std::string EncodeNotes(const QStringList& lines)
     return bytes;
 }
 
-std::string EncodeNotes(const QStringList& lines, std::uintmax_t maxBytes)
+namespace {
+
+// The first line of notes whose `count` oldest lines were left out.
+std::string NotesMarker(std::size_t count, std::uintmax_t maxBytes)
 {
-    std::string bytes = EncodeNotes(lines);
-    if (bytes.size() <= maxBytes)
-        return bytes;
-    // The first line's text for `count` lines left out; its length is
-    // budgeted for the largest count the notes can give.
-    const auto marker = [maxBytes](std::size_t count) {
-        return "[The " + std::to_string(count) +
-               " oldest lines of these notes were left out: a notes file holds at most " +
-               std::to_string(maxBytes >> 20) + " MiB.]\r\n";
-    };
-    const std::size_t markerMax = marker(static_cast<std::size_t>(lines.size())).size();
+    return "[The " + std::to_string(count) +
+           " oldest lines of these notes were left out: a notes file holds at most " +
+           std::to_string(maxBytes >> 20) + " MiB.]\r\n";
+}
+
+// The notes file's bytes within `maxBytes` for encoded notes of `lineCount`
+// lines, of which `tail` holds the bytes from `offset` on (all of them when
+// they fit within `maxBytes`, at least their last `maxBytes` + 1 otherwise)
+// and `newlinesBefore` line ends lie before it.
+std::string TrimEncodedNotes(const std::string& tail, std::size_t offset,
+                             std::size_t newlinesBefore, std::size_t lineCount,
+                             std::uintmax_t maxBytes)
+{
+    const std::size_t size = offset + tail.size();
+    if (size <= maxBytes)
+        return tail;
+    // The first line's length is budgeted for the largest count the notes
+    // can give.
+    const std::size_t markerMax = NotesMarker(lineCount, maxBytes).size();
     if (markerMax + 2 > maxBytes)
         return std::string();
     const std::size_t budget = static_cast<std::size_t>(maxBytes) - markerMax;
     // The newest lines that fit whole: they start behind a line end.
-    std::size_t start = bytes.size() - budget;
-    if (bytes[start - 1] != '\n') {
-        const std::size_t end = bytes.find('\n', start);
-        start = end == std::string::npos ? bytes.size() : end + 1;
+    std::size_t start = size - budget - offset;
+    if (tail[start - 1] != '\n') {
+        const std::size_t end = tail.find('\n', start);
+        start = end == std::string::npos ? tail.size() : end + 1;
     }
-    if (start == bytes.size()) {
+    if (start == tail.size()) {
         // The newest line alone is too long: its end is kept, cut at a
         // character (never inside a UTF-8 sequence).
-        start = bytes.size() - budget;
-        while (start < bytes.size() && (static_cast<unsigned char>(bytes[start]) & 0xC0) == 0x80)
+        start = tail.size() - budget;
+        while (start < tail.size() && (static_cast<unsigned char>(tail[start]) & 0xC0) == 0x80)
             ++start;
     }
-    const auto left = static_cast<std::size_t>(
-        std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
-    return marker(left) + bytes.substr(start);
+    const auto left = newlinesBefore +
+                      static_cast<std::size_t>(std::count(
+                          tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
+    return NotesMarker(left, maxBytes) + tail.substr(start);
+}
+
+// The notes file's bytes within a bound for notes given as text piece after
+// piece (as DecodeNotes splits it into lines), holding no more than about
+// twice the bound: the encoded lines (EncodeNotes) are kept from their end.
+class NotesTail {
+public:
+    explicit NotesTail(std::uintmax_t maxBytes)
+        : maxBytes_(maxBytes), keep_(static_cast<std::size_t>(maxBytes) + 1)
+    {}
+
+    void Add(const QString& text)
+    {
+        qsizetype i = 0;
+        while (i < text.size()) {
+            if (pendingCr_) {
+                pendingCr_ = false;
+                if (text[i] == QLatin1Char('\n')) {
+                    ++i;
+                    continue;
+                }
+            }
+            qsizetype end = i;
+            while (end < text.size() && text[end] != QLatin1Char('\r') &&
+                   text[end] != QLatin1Char('\n'))
+                ++end;
+            if (end > i) {
+                line_.append(QStringView(text).mid(i, end - i));
+                open_ = true;
+            }
+            if (end == text.size())
+                break;
+            pendingCr_ = text[end] == QLatin1Char('\r');
+            EndLine();
+            i = end + 1;
+        }
+        // A long line goes on in pieces, never between the halves of a
+        // surrogate pair.
+        if (line_.size() >= kLinePiece) {
+            qsizetype n = line_.size();
+            if (line_[n - 1].isHighSurrogate())
+                --n;
+            Append(line_.left(n).toUtf8());
+            line_.remove(0, n);
+        }
+    }
+
+    std::string Finish()
+    {
+        if (open_)
+            EndLine();
+        return TrimEncodedNotes(tail_, offset_, newlines_, lines_, maxBytes_);
+    }
+
+private:
+    static constexpr qsizetype kLinePiece = 1 << 20;
+
+    void EndLine()
+    {
+        Append(line_.toUtf8());
+        Append(QByteArrayView("\r\n"));
+        line_.clear();
+        open_ = false;
+        ++lines_;
+    }
+
+    void Append(QByteArrayView bytes)
+    {
+        tail_.append(bytes.data(), static_cast<std::size_t>(bytes.size()));
+        if (tail_.size() < 2 * keep_)
+            return;
+        const std::size_t cut = tail_.size() - keep_;
+        newlines_ += static_cast<std::size_t>(
+            std::count(tail_.begin(), tail_.begin() + static_cast<std::ptrdiff_t>(cut), '\n'));
+        tail_.erase(0, cut);
+        offset_ += cut;
+    }
+
+    std::uintmax_t maxBytes_;
+    std::size_t keep_;
+    std::string tail_;
+    std::size_t offset_ = 0;
+    std::size_t newlines_ = 0;
+    std::size_t lines_ = 0;
+    QString line_;
+    bool open_ = false;
+    bool pendingCr_ = false;
+};
+
+// UTF-8 bytes given piece after piece, decoded as one decode of all of them
+// would (invalid bytes become replacement characters): a sequence split
+// between two pieces waits for the rest.
+class Utf8Pieces {
+public:
+    QString Decode(std::string_view piece)
+    {
+        carry_.append(piece.data(), piece.size());
+        std::size_t whole = carry_.size();
+        // The last sequence, when it has not all its bytes yet.
+        for (std::size_t back = 1; back <= 4 && back <= carry_.size(); ++back) {
+            const auto b = static_cast<unsigned char>(carry_[carry_.size() - back]);
+            if ((b & 0xC0) == 0x80)
+                continue;
+            const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+            if (length > back)
+                whole = carry_.size() - back;
+            break;
+        }
+        QString text = DecodeBytes(std::string_view(carry_).substr(0, whole));
+        carry_.erase(0, whole);
+        return text;
+    }
+    QString Finish() { return DecodeBytes(std::exchange(carry_, std::string())); }
+    bool HadError() const { return error_; }
+
+private:
+    QString DecodeBytes(std::string_view bytes)
+    {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                      QStringDecoder::Flag::ConvertInitialBom);
+        QString text =
+            utf8.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        error_ = error_ || utf8.hasError();
+        return text;
+    }
+
+    std::string carry_;
+    bool error_ = false;
+};
+
+}  // namespace
+
+std::string EncodeNotes(const QStringList& lines, std::uintmax_t maxBytes)
+{
+    return TrimEncodedNotes(EncodeNotes(lines), 0, 0, static_cast<std::size_t>(lines.size()),
+                            maxBytes);
+}
+
+std::optional<QStringList> ReadNotesFile(const fs::path& path, std::uintmax_t maxBytes,
+                                         std::error_code& error, std::size_t chunkBytes)
+{
+    if (std::optional<std::string> bytes = platform::ReadRegularFile(path, maxBytes, error))
+        return DecodeNotes(
+            QByteArray::fromRawData(bytes->data(), static_cast<qsizetype>(bytes->size())));
+    if (error != std::errc::file_too_large)
+        return std::nullopt;
+    // Too long to be read whole: read as Save would have written it, the
+    // file piece after piece, in the encoding its start names.
+    const std::optional<std::string> head = platform::ReadRegularFileHead(path, 3, error);
+    if (!head)
+        return std::nullopt;
+    const bool utf8Mark = head->starts_with("\xEF\xBB\xBF");
+    const bool utf16Le = head->starts_with("\xFF\xFE");
+    const bool utf16Be = head->starts_with("\xFE\xFF");
+    const std::size_t markBytes = utf8Mark ? 3 : utf16Le || utf16Be ? 2 : 0;
+    // Feeds the file's bytes after its mark to `take`.
+    const auto read = [&](const std::function<void(std::string_view)>& take) {
+        std::size_t skip = markBytes;
+        return platform::ReadRegularFileInChunks(
+            path, chunkBytes,
+            [&](std::string_view piece) {
+                const std::size_t n = std::min(skip, piece.size());
+                skip -= n;
+                if (piece.size() > n)
+                    take(piece.substr(n));
+            },
+            error);
+    };
+    NotesTail notes(maxBytes);
+    if (utf16Le || utf16Be) {
+        QStringDecoder utf16(utf16Le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        if (!read([&](std::string_view piece) {
+                notes.Add(utf16.decode(
+                    QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size()))));
+            }))
+            return std::nullopt;
+    } else {
+        // Without a mark the file is UTF-8 only when all of it is.
+        bool utf8 = utf8Mark;
+        if (!utf8) {
+            Utf8Pieces check;
+            if (!read([&](std::string_view piece) { check.Decode(piece); }))
+                return std::nullopt;
+            check.Finish();
+            utf8 = !check.HadError();
+        }
+        Utf8Pieces text;
+        if (!read([&](std::string_view piece) {
+                if (utf8)
+                    notes.Add(text.Decode(piece));
+                else
+                    notes.Add(DecodeCp1252(QByteArray::fromRawData(
+                        piece.data(), static_cast<qsizetype>(piece.size()))));
+            }))
+            return std::nullopt;
+        notes.Add(text.Finish());
+    }
+    const std::string kept = notes.Finish();
+    return DecodeNotes(QByteArray::fromRawData(kept.data(), static_cast<qsizetype>(kept.size())));
 }
 
 QStringList DecodeNotes(const QByteArray& bytes)

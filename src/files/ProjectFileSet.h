@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -132,6 +133,9 @@ struct RecoveryResult {
     // the record was refused).
     bool whole = true;
     std::string reason;  // why a record was refused
+    // The files at staging names that a roll-back removed (the new files of
+    // a save that never committed, or whatever else was put at such a name).
+    std::vector<std::filesystem::path> removedStaging;
 };
 
 // Brings the group of `folder`/`baseName` back to a whole state after a
@@ -252,6 +256,15 @@ std::string EncodeNotes(const QStringList& lines);
 std::string EncodeNotes(const QStringList& lines, std::uintmax_t maxBytes);
 // The lines of a notes file's bytes.
 QStringList DecodeNotes(const QByteArray& bytes);
+// The lines of the notes file `path` as Open shows them. A file of at most
+// `maxBytes` bytes is read whole (DecodeNotes); a larger one as Save would
+// have written it, its newest lines within `maxBytes` after a first line
+// naming how many were left out (EncodeNotes), read in pieces of
+// `chunkBytes` so that no more than a few times `maxBytes` is held. Nothing,
+// with `error` set, when it is no regular file or cannot be read.
+std::optional<QStringList> ReadNotesFile(const std::filesystem::path& path, std::uintmax_t maxBytes,
+                                         std::error_code& error,
+                                         std::size_t chunkBytes = std::size_t{1} << 20);
 
 // ---- Recent-projects list ----
 

@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QSortFilterProxyModel>
 
 #include <utility>
 
@@ -105,6 +107,29 @@ QString StartPath(const FileDialogRequest& request)
     return QFileInfo(QDir(request.initialDir), request.fileName).filePath();
 }
 
+// Leaves the given files out of a file dialog's listing.
+class HiddenFilesFilter : public QSortFilterProxyModel {
+public:
+    HiddenFilesFilter(const QStringList& hidden, QObject* parent) : QSortFilterProxyModel(parent)
+    {
+        for (const QString& path : hidden)
+            hidden_ << QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (files == nullptr)
+            return true;
+        const QString path = files->filePath(files->index(row, 0, parent));
+        return !hidden_.contains(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    }
+
+private:
+    QStringList hidden_;
+};
+
 // Takes the next scripted file answer; none queued or a queued cancel is a cancel.
 std::optional<FileDialogAnswer> NextFile(std::deque<std::optional<FileDialogAnswer>>& files)
 {
@@ -154,8 +179,50 @@ MessageResult QtDialogResponder::Message(MessageKind kind, const QString& captio
     }
 }
 
+std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogRequest& request, bool save)
+{
+    auto dialog = std::make_unique<QFileDialog>(QApplication::activeWindow(), request.title,
+                                                request.initialDir, request.filter);
+    // Only Qt's own dialog takes a filter of its listing.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setProxyModel(new HiddenFilesFilter(request.hiddenFiles, dialog.get()));
+    if (save) {
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    } else {
+        dialog->setFileMode(request.multiSelect ? QFileDialog::ExistingFiles
+                                                : QFileDialog::ExistingFile);
+    }
+    const QString filter = FilterAt(request.filter, request.filterIndex);
+    if (!filter.isEmpty())
+        dialog->selectNameFilter(filter);
+    if (!request.fileName.isEmpty())
+        dialog->selectFile(StartPath(request));
+    return dialog;
+}
+
+namespace {
+
+// The answer of Qt's own dialog for a request with hidden files.
+std::optional<FileDialogAnswer> RunOwnFileDialog(const FileDialogRequest& request, bool save)
+{
+    const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(request, save);
+    if (dialog->exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList names = dialog->selectedFiles();
+    if (names.isEmpty() || names.front().isEmpty())
+        return std::nullopt;
+    const int index = FilterIndexOf(request.filter, dialog->selectedNameFilter());
+    return FileDialogAnswer{names.front(), index, request.multiSelect ? names : QStringList()};
+}
+
+}  // namespace
+
 std::optional<FileDialogAnswer> QtDialogResponder::OpenFile(const FileDialogRequest& request)
 {
+    if (!request.hiddenFiles.isEmpty())
+        return RunOwnFileDialog(request, false);
     QString selected = FilterAt(request.filter, request.filterIndex);
     if (request.multiSelect) {
         const QStringList names =
@@ -176,6 +243,8 @@ std::optional<FileDialogAnswer> QtDialogResponder::SaveFile(const FileDialogRequ
 {
     // The name as typed: PromptSaveFile adds the extension and asks about
     // replacing the file that will really be written.
+    if (!request.hiddenFiles.isEmpty())
+        return RunOwnFileDialog(request, true);
     QString selected = FilterAt(request.filter, request.filterIndex);
     const QString name = QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title,
                                                       StartPath(request), request.filter, &selected,

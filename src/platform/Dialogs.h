@@ -10,9 +10,11 @@
 #include <QStringList>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class QFileDialog;
 class QWidget;
 
 namespace platform {
@@ -33,6 +35,9 @@ struct FileDialogRequest {
     int filterIndex = 1;
     bool overwritePrompt = true;  // save dialogs only
     bool multiSelect = false;     // open dialogs only: several files may be chosen
+    // Files (absolute paths) the dialog never lists, whatever its filter:
+    // the program's own work files in a dialog of projects.
+    QStringList hiddenFiles;
 };
 
 struct FileDialogAnswer {
@@ -67,7 +72,9 @@ public:
     virtual std::optional<QFont> ChooseFont(const FontDialogRequest& request) = 0;
 };
 
-// Real dialogs, parented to the active window.
+// Real dialogs, parented to the active window. A request with hidden files
+// gets Qt's own dialog (MakeFileDialog), which can leave them out; the
+// others get the platform's.
 class QtDialogResponder : public DialogResponder {
 public:
     MessageResult Message(MessageKind kind, const QString& caption, const QString& text,
@@ -129,6 +136,11 @@ public:
     std::vector<FontDialogRequest> fontDialogs;
     std::deque<std::optional<QFont>> fonts;
 };
+
+// The Qt file dialog (not the platform's) QtDialogResponder shows for a
+// request with hidden files: at the request's folder and file, filter and
+// mode, listing none of the hidden files.
+std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogRequest& request, bool save);
 
 // Installs a responder (nullptr restores the Qt one); returns the previous.
 DialogResponder* SetDialogResponder(DialogResponder* responder);

@@ -121,6 +121,25 @@ int OpenRegularFile(const fs::path& path, struct stat& st, std::error_code& erro
 
 }  // namespace
 
+namespace {
+
+// One read(2) of up to `count` bytes, again when a signal broke it off: the
+// bytes read, 0 at the end of the file, -1 with `error` set on a failure.
+ssize_t ReadSome(int fd, char* into, std::size_t count, std::error_code& error)
+{
+    for (;;) {
+        const ssize_t n = ::read(fd, into, count);
+        if (n >= 0)
+            return n;
+        if (errno != EINTR) {
+            error = LastError();
+            return -1;
+        }
+    }
+}
+
+}  // namespace
+
 std::optional<std::string> ReadRegularFileHead(const fs::path& path, std::size_t count,
                                                std::error_code& error)
 {
@@ -131,11 +150,7 @@ std::optional<std::string> ReadRegularFileHead(const fs::path& path, std::size_t
     std::string data(count, '\0');
     std::size_t have = 0;
     while (have < count) {
-        const ssize_t n = ::read(fd, data.data() + have, count - have);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            error = LastError();
+        const ssize_t n = ReadSome(fd, data.data() + have, count - have, error);
         if (n <= 0)
             break;
         have += static_cast<std::size_t>(n);
@@ -145,6 +160,30 @@ std::optional<std::string> ReadRegularFileHead(const fs::path& path, std::size_t
         return std::nullopt;
     data.resize(have);
     return data;
+}
+
+bool ReadRegularFileInChunks(const fs::path& path, std::size_t chunkBytes,
+                             const std::function<void(std::string_view)>& take,
+                             std::error_code& error)
+{
+    struct stat st {};
+    const int fd = OpenRegularFile(path, st, error);
+    if (fd < 0)
+        return false;
+    std::string chunk(std::max<std::size_t>(chunkBytes, 1), '\0');
+    for (;;) {
+        const ssize_t n = ReadSome(fd, chunk.data(), chunk.size(), error);
+        if (n <= 0)
+            break;
+        try {
+            take(std::string_view(chunk.data(), static_cast<std::size_t>(n)));
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+    }
+    ::close(fd);
+    return !error;
 }
 
 std::optional<std::string> ReadRegularFile(const fs::path& path, std::uintmax_t maxBytes,
@@ -168,14 +207,8 @@ std::optional<std::string> ReadRegularFile(const fs::path& path, std::uintmax_t 
                     break;
                 data.resize(std::min<std::uintmax_t>(maxBytes + 1, data.size() * 2 + 1));
             }
-            const ssize_t n = ::read(fd, data.data() + have, data.size() - have);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                error = LastError();
-                break;
-            }
-            if (n == 0)
+            const ssize_t n = ReadSome(fd, data.data() + have, data.size() - have, error);
+            if (n <= 0)
                 break;
             have += static_cast<std::size_t>(n);
         }

@@ -10,8 +10,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace platform {
@@ -51,6 +53,13 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& path,
 // the file's size.
 std::optional<std::string> ReadRegularFileHead(const std::filesystem::path& path, std::size_t count,
                                                std::error_code& error);
+// Reads `path`, when it is a regular file (the checks of ReadRegularFile, no
+// bound on its size), from its start to its end in pieces of at most
+// `chunkBytes` bytes, each given to `take` in order; only one piece is held
+// at a time. False, with `error` set, when it is none or a read fails.
+bool ReadRegularFileInChunks(const std::filesystem::path& path, std::size_t chunkBytes,
+                             const std::function<void(std::string_view)>& take,
+                             std::error_code& error);
 
 // The layer in use: the installed one, or the operating system's.
 FileOps& CurrentFileOps();

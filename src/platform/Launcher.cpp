@@ -110,9 +110,13 @@ StartOutcome QtLaunchResponder::StartProgramChecked(const QString& program,
 {
     if (StartProgram(program, arguments, workingFolder))
         return StartOutcome::Started;
+    return ProgramInstalled(program) ? StartOutcome::OutOfResources : StartOutcome::NotStarted;
+}
+
+bool LaunchResponder::ProgramInstalled(const QString& program)
+{
     const QFileInfo file(program);
-    return file.isFile() && file.isExecutable() ? StartOutcome::OutOfResources
-                                                : StartOutcome::NotStarted;
+    return file.isFile() && file.isExecutable();
 }
 
 bool QtLaunchResponder::OpenDocument(const QString& target)
@@ -149,6 +153,8 @@ bool RecordingLaunchResponder::OpenDocument(const QString& target)
     opened << target;
     return result;
 }
+
+bool RecordingLaunchResponder::ProgramInstalled(const QString&) { return installed; }
 
 LaunchResponder* SetLaunchResponder(LaunchResponder* responder)
 {
@@ -221,6 +227,12 @@ StartOutcome StartSuiteProgramChecked(const QString& name, const QString& workin
     if (path.isEmpty())
         return StartOutcome::NotStarted;
     return CurrentLaunchResponder().StartProgramChecked(path, {}, workingFolder);
+}
+
+bool SuiteProgramInstalled(const QString& name)
+{
+    const QString path = SuiteProgramPath(name);
+    return !path.isEmpty() && CurrentLaunchResponder().ProgramInstalled(path);
 }
 
 bool StartProgram(const QString& program, const QStringList& arguments,

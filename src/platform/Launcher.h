@@ -44,6 +44,8 @@ public:
     }
     // Opens a document or link (a local path or a URL) with the desktop's handler.
     virtual bool OpenDocument(const QString& target) = 0;
+    // Whether `program` (an absolute path) is a file that can be run.
+    virtual bool ProgramInstalled(const QString& program);
 };
 
 class QtLaunchResponder : public LaunchResponder {
@@ -78,6 +80,8 @@ public:
     StartOutcome StartProgramChecked(const QString& program, const QStringList& arguments,
                                      const QString& workingFolder) override;
     bool OpenDocument(const QString& target) override;
+    // `installed`, whatever the program.
+    bool ProgramInstalled(const QString& program) override;
 
     std::vector<Started> started;
     std::vector<Ended> ended;
@@ -86,6 +90,7 @@ public:
     qint64 nextProcessId = 1000;
     // What a failed start (result false) reports to StartProgramChecked.
     StartOutcome failure = StartOutcome::NotStarted;
+    bool installed = true;
 };
 
 LaunchResponder* SetLaunchResponder(LaunchResponder* responder);
@@ -132,6 +137,9 @@ std::vector<qint64> StartedSuitePrograms(const QString& name);
 // The same, telling why a start failed (a name with a folder part is
 // NotStarted).
 StartOutcome StartSuiteProgramChecked(const QString& name, const QString& workingFolder);
+// Whether the program of the suite `name` (a bare name) is installed next to
+// the running executable, ready to be run.
+bool SuiteProgramInstalled(const QString& name);
 // Starts any program by absolute path (no shell) without waiting.
 bool StartProgram(const QString& program, const QStringList& arguments,
                   const QString& workingFolder);

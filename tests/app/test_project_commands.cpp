@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -304,26 +305,122 @@ INSTANTIATE_TEST_SUITE_P(Commands, SaveQuestionCancel,
                                            QuestionCase{"Open", "Open1"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ProjectCommands, YesOnANeverSavedProjectOpensSaveAsWhoseCancelLetsNewGoOn)
+// Yes to the save question of each command that discards the model, then
+// the Save As dialog cancelled, or a save that fails, or a save that goes
+// through; the commands are given as a user gives them (their keys, the close
+// box, the menu item). A save that did not happen stops the command with the
+// model, the change mark and Undo as they were.
+enum class SaveEnd { Cancelled, Failed, Saved };
+
+struct YesCase {
+    std::string name;
+    std::function<void(TForm_Main&)> command;
+    // Whether the command went on after the save.
+    std::function<bool(TForm_Main&, const platform::ScriptedDialogResponder&)> wentOn;
+    SaveEnd end;
+};
+
+void PressKey(TForm_Main& w, Qt::Key key)
 {
-    TForm_Main& w = Start();
-    Touch("Project1.emm");
-    Touch("Project2.emm");
-    Touch("Project3.emm");
-    Choose("New1");  // now Project4, never saved
-    AddWire();
-    AppSettings.ProjectModified = 1;
-    dialogs.QueueAnswer(MessageResult::Yes);
-    dialogs.QueueFileCancel();
-    Choose("New1");
-    ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
-    EXPECT_TRUE(dialogs.fileDialogs[0].save);
-    EXPECT_EQ(dialogs.fileDialogs[0].request.fileName, QStringLiteral("Project4"));
-    EXPECT_FALSE(Exists("Project4.emm"));
-    EXPECT_FALSE(Exists("Project4.wre"));
-    EXPECT_EQ(WireCount(), 0);  // New went on
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("VELMOR - Project4"));
+    // A key press sent by the program is offered to the shortcuts first.
+    QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+    QApplication::sendEvent(w.PaintBox3D, &press);
 }
+
+bool OpenDialogFollowed(TForm_Main&, const platform::ScriptedDialogResponder& d)
+{
+    return d.fileDialogs.size() == 2 && !d.fileDialogs[1].save;
+}
+
+class SaveQuestionYes : public ProjectCommands, public ::testing::WithParamInterface<YesCase> {};
+
+TEST_P(SaveQuestionYes, ASaveThatDidNotHappenStopsTheCommand)
+{
+    const YesCase& c = GetParam();
+    TForm_Main& w = Start();
+    ASSERT_NO_FATAL_FAILURE(MakeActive());
+    AddWireTo(1.0);
+    ASSERT_TRUE(w.WriteUndoSnapshot());
+    AddWireTo(2.0);
+    w.EnableUndo();
+    window->MemoSide->setPlainText(QStringLiteral("two wires"));
+    AppSettings.ProjectModified = 1;
+    if (c.end == SaveEnd::Failed) {  // the new wire file's staging place is taken
+        ASSERT_TRUE(QDir(Folder()).mkdir(QStringLiteral("Project1.wre.new~")));
+    }
+
+    dialogs.QueueAnswer(MessageResult::Yes);
+    if (c.end == SaveEnd::Cancelled)
+        dialogs.QueueFileCancel();
+    else
+        dialogs.QueueFile(PathOf("Project1.emm"));
+    dialogs.QueueFileCancel();  // the command's own dialog, should it come
+    c.command(w);
+
+    ASSERT_GE(dialogs.fileDialogs.size(), 1u);
+    EXPECT_TRUE(dialogs.fileDialogs[0].save);
+    EXPECT_EQ(dialogs.fileDialogs[0].request.fileName, QStringLiteral("Project1"));
+    const QStringList texts = dialogs.Texts();
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts[0], QStringLiteral("Do you want to save changes to Project1?"));
+    if (c.end == SaveEnd::Saved) {
+        EXPECT_TRUE(c.wentOn(w, dialogs));
+        EXPECT_EQ(texts.size(), 1) << texts.join('|').toStdString();
+        EXPECT_TRUE(Exists("Project1.emm"));
+        return;
+    }
+    EXPECT_FALSE(c.wentOn(w, dialogs));
+    EXPECT_EQ(dialogs.fileDialogs.size(), 1u) << "no dialog of the command followed";
+    if (c.end == SaveEnd::Failed) {
+        ASSERT_EQ(dialogs.shown.size(), 2u) << texts.join('|').toStdString();
+        EXPECT_EQ(dialogs.shown[1].kind, MessageKind::Error);
+        EXPECT_TRUE(texts[1].startsWith(QStringLiteral("Can't save file \"")) &&
+                    texts[1].contains(QStringLiteral("Project1.wre")))
+            << texts[1].toStdString();
+    } else {
+        EXPECT_EQ(texts.size(), 1) << texts.join('|').toStdString();
+    }
+    EXPECT_EQ(WireCount(), 2);
+    EXPECT_EQ(ModelWireList->Head()->Next->End[2], 2.0);
+    EXPECT_EQ(window->MemoSide->toPlainText(), QStringLiteral("two wires"));
+    EXPECT_EQ(AppSettings.ProjectModified, 1);
+    EXPECT_TRUE(w.UndoSnapshotReady());
+    EXPECT_TRUE(w.Undo1->isEnabled());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("VELMOR - Project1"));
+    EXPECT_STREQ(AppSettings.ProjectName, "Project1");
+    EXPECT_FALSE(Exists("Project1.emm"));
+}
+
+std::vector<YesCase> YesCases()
+{
+    const auto newByKey = [](TForm_Main& w) { PressKey(w, Qt::Key_N); };
+    const auto openByKey = [](TForm_Main& w) { PressKey(w, Qt::Key_O); };
+    const auto quitByKey = [](TForm_Main& w) { PressKey(w, Qt::Key_Q); };
+    const auto closeBox = [](TForm_Main& w) { w.close(); };
+    const auto bulkRun = [](TForm_Main& w) { w.Simulate_RunBulk->trigger(); };
+    const auto emptied = [](TForm_Main&, const platform::ScriptedDialogResponder&) {
+        return ModelWireList->WireCount() == 0;
+    };
+    const auto ended = [](TForm_Main& w, const platform::ScriptedDialogResponder&) {
+        return !w.isVisible();
+    };
+    std::vector<YesCase> cases;
+    for (const auto& [end, suffix] :
+         {std::pair{SaveEnd::Cancelled, "SaveAsCancelled"},
+          std::pair{SaveEnd::Failed, "SaveFailed"}, std::pair{SaveEnd::Saved, "Saved"}}) {
+        const auto name = [suffix](const char* command) { return command + std::string(suffix); };
+        cases.push_back(YesCase{name("New"), newByKey, emptied, end});
+        cases.push_back(YesCase{name("Open"), openByKey, OpenDialogFollowed, end});
+        cases.push_back(YesCase{name("Quit"), quitByKey, ended, end});
+        cases.push_back(YesCase{name("CloseBox"), closeBox, ended, end});
+        cases.push_back(YesCase{name("BulkRun"), bulkRun, OpenDialogFollowed, end});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, SaveQuestionYes, ::testing::ValuesIn(YesCases()),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(ProjectCommands, CancelledRecentRequestLeavesNothingPending)
 {
@@ -344,6 +441,42 @@ TEST_F(ProjectCommands, CancelledRecentRequestLeavesNothingPending)
 }
 
 // ---- Save and Save As ----
+
+// The project dialogs do not list the work folder's own files, and the undo
+// copy there is neither saved over nor opened as a project: File New and the
+// exit delete it.
+TEST_F(ProjectCommands, TheProgramsOwnFilesAreNoProjects)
+{
+    TForm_Main& w = Start();
+    AddWire();
+    ASSERT_TRUE(w.WriteUndoSnapshot());
+    const QByteArray undo = Get("velmorundo.emm");
+    AppSettings.ProjectModified = 1;
+    SaveAs(QStringLiteral("velmorundo.emm"));
+    EXPECT_EQ(AppSettings.ProjectModified, 1);
+    AppSettings.ProjectModified = 0;
+    dialogs.QueueFile(PathOf("velmorundo.emm"));
+    Choose("Open1");
+
+    const QString undoFile = QDir::toNativeSeparators(PathOf("velmorundo.emm"));
+    ASSERT_EQ(dialogs.fileDialogs.size(), 2u);
+    for (const auto& shown : dialogs.fileDialogs)
+        for (const char* own : {"velmorundo.emm", "current.tmp", "Ephi.tmp", "Zavuz.tmp"})
+            EXPECT_TRUE(shown.request.hiddenFiles.contains(PathOf(QString::fromLatin1(own))))
+                << own;
+    const QStringList texts = dialogs.Texts();
+    EXPECT_TRUE(texts.contains("Can't save file \"" + undoFile +
+                               "\": VELMOR keeps its undo copy under that name in its work "
+                               "folder; nothing was saved. Choose another name."))
+        << texts.join('|').toStdString();
+    EXPECT_EQ(texts.back(), "Can't open file \"" + undoFile +
+                                "\": it is VELMOR's undo copy in its work folder, not a project; "
+                                "it was not opened.");
+    EXPECT_EQ(Get("velmorundo.emm"), undo);
+    EXPECT_FALSE(Exists("velmorundo.txt"));
+    EXPECT_EQ(WireCount(), 1);
+    EXPECT_TRUE(w.UndoSnapshotReady());
+}
 
 TEST_F(ProjectCommands, SaveAsWritesTheSetAndNamesTheProject)
 {
@@ -884,6 +1017,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, NotesAtTheBound,
                                            NotesBoundCase{"OverTheBound", 20000, 3617}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A notes file over the bound (an older version's, or one added to by hand)
+// opens as Save would have written it: its newest lines within the bound
+// after the line naming how many were left out, with no box; the next Save
+// writes just that, losing nothing it would have kept.
+TEST_F(OpenProject, NotesOverTheBoundOpenAsSaveWouldKeepThem)
+{
+    MakeYagi(false, false, false, false);
+    QByteArray bytes;
+    const int count = 178258;  // of 100 bytes with the line end: 17.0 MiB
+    const auto line = [](int i) {
+        return QString::asprintf("note %08d caf\u00e9 ", i) + QString(78, QLatin1Char('n'));
+    };
+    for (int i = 0; i < count; ++i)
+        bytes += line(i).toUtf8() + "\r\n";
+    ASSERT_EQ(bytes.size(), 17825800);
+    Put(QStringLiteral("Yagi.txt"), bytes);
+
+    OpenFile(QStringLiteral("Yagi.emm"));
+    EXPECT_EQ(dialogs.Texts(), QStringList());
+    EXPECT_EQ(WireCount(), 1);
+    const QStringList notes = NotesLines();
+    ASSERT_GT(notes.size(), 2);
+    const int left = count - static_cast<int>(notes.size() - 1);
+    EXPECT_EQ(notes[0], QStringLiteral("[The %1 oldest lines of these notes were left out: a "
+                                       "notes file holds at most 16 MiB.]")
+                            .arg(left));
+    EXPECT_EQ(notes[1], line(left));
+    EXPECT_EQ(notes.back(), line(count - 1));
+    // As many lines as fit: one more would not.
+    const qint64 kept = (notes.size() - 1) * 100 + notes[0].size() + 2;
+    EXPECT_LE(kept, qint64{kNotesFileMaxBytes});
+    EXPECT_GT(kept + 100, qint64{kNotesFileMaxBytes});
+    const std::string saved = EncodeNotes(DecodeNotes(bytes), kNotesFileMaxBytes);
+    EXPECT_EQ(notes, DecodeNotes(QByteArray::fromStdString(saved)));
+
+    Choose("Save1");
+    EXPECT_EQ(dialogs.Texts(), QStringList());
+    const QByteArray written = Get(QStringLiteral("Yagi.txt"));
+    EXPECT_EQ(written.size(), kept);
+    EXPECT_TRUE(written == QByteArray::fromStdString(saved)) << "the notes file as Save keeps it";
+}
+
 struct BrokenCase {
     const char* name;
     const char* file;
@@ -1372,6 +1547,8 @@ enum class FilesAfter {
     Unchanged,           // as after the case's preparation
     Saved,               // the set as saved before the case, and nothing else
     NewButTheStaleCopy,  // the new set, with the old currents copy still there
+    New,                 // the new set (no currents copy) and nothing else
+    SavedAndTheFolders,  // the set as saved before, and the folders put there
 };
 
 struct InterruptCase {
@@ -1481,6 +1658,22 @@ TEST_P(InterruptedSave, EndsWholeAndSaysWhatHappened)
         EXPECT_NE(after.at(QStringLiteral("Yagi.wre")), saved.at(QStringLiteral("Yagi.wre")));
         EXPECT_NE(after.at(QStringLiteral("Yagi.emm")), saved.at(QStringLiteral("Yagi.emm")));
         break;
+    case FilesAfter::SavedAndTheFolders: {
+        std::map<QString, QByteArray> expected = saved;
+        for (const auto& [name, bytes] : prepared)
+            if (bytes == "<folder>")
+                expected[name] = bytes;
+        EXPECT_EQ(after, expected);
+        break;
+    }
+    case FilesAfter::New: {
+        QStringList names;
+        for (const auto& [name, bytes] : after)
+            names << name;
+        EXPECT_EQ(names, QStringList({"Yagi.emm", "Yagi.txt", "Yagi.wre"}));
+        EXPECT_NE(after.at(QStringLiteral("Yagi.wre")), saved.at(QStringLiteral("Yagi.wre")));
+        break;
+    }
     }
 }
 
@@ -1713,6 +1906,51 @@ INSTANTIATE_TEST_SUITE_P(
                        "way."},
                       FilesAfter::Unchanged,
                       2},
+        // A file or a link at a staging name, put there by anyone: the save
+        // removes it, completes, and names it.
+        InterruptCase{"AFileAtAStagingNameIsNamedBySave",
+                      [](const QString& dir, const QByteArray&) {
+                          PutFile(QDir(dir).filePath("Yagi.wre.new~"), "in the way");
+                      },
+                      true,
+                      false,
+                      nullptr,
+                      {"The file \"%2/Yagi.wre.new~\" was in the way of the save of \"%1\" and "
+                       "was removed; the save completed: the project holds the version just "
+                       "saved."},
+                      FilesAfter::New,
+                      2},
+        InterruptCase{"LinksAtStagingNamesAreNamedBySave",
+                      [](const QString& dir, const QByteArray&) {
+                          ASSERT_TRUE(QFile::link(QDir(dir).filePath("../elsewhere"),
+                                                  QDir(dir).filePath("Yagi.txt.new~")));
+                          ASSERT_TRUE(QFile::link(QDir(dir).filePath("../elsewhere"),
+                                                  QDir(dir).filePath("Yagi.wre.new~")));
+                      },
+                      true,
+                      false,
+                      nullptr,
+                      {"The files \"%2/Yagi.txt.new~\", \"%2/Yagi.wre.new~\" were in the way of "
+                       "the save of \"%1\" and were removed; the save completed: the project "
+                       "holds the version just saved."},
+                      FilesAfter::New,
+                      2},
+        // The same with a folder at another staging name: the save fails,
+        // and the removed file is named before its error.
+        InterruptCase{"AFileRemovedForASaveThatFailsIsNamed",
+                      [](const QString& dir, const QByteArray&) {
+                          PutFile(QDir(dir).filePath("Yagi.txt.new~"), "in the way");
+                          ASSERT_TRUE(QDir(dir).mkdir("Yagi.wre.new~"));
+                      },
+                      true,
+                      false,
+                      nullptr,
+                      {"The file \"%2/Yagi.txt.new~\" was in the way of the save of \"%1\" and "
+                       "was removed.",
+                       "Can't save file \"%2/Yagi.wre\": a folder \"%2/Yagi.wre.new~\" is in the "
+                       "way."},
+                      FilesAfter::SavedAndTheFolders,
+                      2},
         // Set files that cannot be read are named with the reason.
         InterruptCase{
             "NotesThatAreAPipeAreNotWaitedFor",
@@ -1723,17 +1961,6 @@ INSTANTIATE_TEST_SUITE_P(
             {"Can't open text file of notes.\n\"%2/Yagi.txt\": " + kNotAFile + "."},
             FilesAfter::Unchanged,
             1},
-        InterruptCase{"NotesOverTheirBoundAreNamed",
-                      [](const QString& dir, const QByteArray&) {
-                          PutSparse(QDir(dir).filePath("Yagi.txt"), "notes", (16 << 20) + 1);
-                      },
-                      false,
-                      false,
-                      nullptr,
-                      {"Can't open text file of notes.\n\"%2/Yagi.txt\": it is larger than the 16 "
-                       "MiB such a file may have."},
-                      FilesAfter::Unchanged,
-                      1},
         InterruptCase{
             "WiresThatAreAPipeFailTheOpen",
             [](const QString& dir, const QByteArray&) { MakeFifo(QDir(dir).filePath("Yagi.wre")); },

@@ -687,6 +687,11 @@ TEST_F(RunCommandTest, CoincidentWiresAreNamedAndTheirRunEndsInTheBox)
 // Abort
 // ---------------------------------------------------------------------------
 
+const QString kEndAfterAbort = QStringLiteral(
+    "The simulation was aborted: VELMOR ends now and starts the recovery program vl_rescue. In "
+    "the dialog that follows you can first save the project under a new name; Cancel there ends "
+    "VELMOR without saving.");
+
 class AbortRunTest : public RunCommandTest {
 protected:
     void SetUp() override
@@ -788,7 +793,16 @@ TEST_F(AbortRunTest, AbortInTheCurrentsStepEndsTheProgramAfterStartingRecovery)
     ASSERT_TRUE(aborted);
     EXPECT_EQ(abortedInMode, 0);
     EXPECT_EQ(openAtAbort, std::vector<ResultFile>{ResultFile::Current});
-    EXPECT_EQ(dialogs.Texts().value(0), "Are you sure you want to abort this simulation?");
+    // The question, then the box that says why Save As follows.
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList({"Are you sure you want to abort this simulation?", kEndAfterAbort}));
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].kind, platform::MessageKind::Information);
+    ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
+    EXPECT_TRUE(dialogs.fileDialogs[0].save);
+    // The program's own files are never offered as projects.
+    EXPECT_TRUE(dialogs.fileDialogs[0].request.hiddenFiles.contains(
+        QDir(Folder()).filePath("velmorundo.emm")));
     EXPECT_EQ(closes, std::vector<int>{mrCancel});
     EXPECT_EQ(State(), before);
     WaitForTheAbortedThread();
@@ -832,7 +846,7 @@ TEST_F(AbortRunTest, AbortInTheFarFieldStepClosesItsFourFiles)
                                                     ResultFile::Etheta, ResultFile::Poynting}));
     WaitForTheAbortedThread();
     EXPECT_TRUE(OpenResultFiles().empty()) << "the stopped thread closed its files";
-    EXPECT_TRUE(dialogs.shown.empty()) << "AskAbort clear";
+    EXPECT_EQ(dialogs.Texts(), QStringList({kEndAfterAbort})) << "AskAbort clear";
     EXPECT_TRUE(w.EndRequested);
     EXPECT_EQ(launches.started.size(), 1u);
     EXPECT_EQ(Flags(), (std::vector<int>{1, 0, 0, 0}));
@@ -889,6 +903,11 @@ TEST_F(AbortRunTest, WithoutARecoveryProgramTheProgramStaysOpen)
         closes.clear();
         launches.started.clear();
         launches.failure = c.failure;
+        // A program that cannot start for want of resources is there: the
+        // offer to save comes, as the program was to end.
+        launches.installed = c.failure == platform::StartOutcome::OutOfResources;
+        dialogs.shown.clear();
+        dialogs.fileDialogs.clear();
         aborted = false;
         gFillEntered = false;
         gHeldRun = nullptr;
@@ -903,8 +922,14 @@ TEST_F(AbortRunTest, WithoutARecoveryProgramTheProgramStaysOpen)
         onTick = nullptr;
         ASSERT_TRUE(aborted);
         EXPECT_EQ(abortedInMode, c.mode);
-        EXPECT_EQ(launches.started.size(), 1u);
+        // A program that is not there is not started.
+        EXPECT_EQ(launches.started.size(), launches.installed ? 1u : 0u);
         EXPECT_FALSE(w.EndRequested);
+        // Nothing is offered where the program stays open. (The field
+        // cases' frequencies, set past the currents', give boxes of their own.)
+        EXPECT_EQ(dialogs.Texts().contains(kEndAfterAbort), launches.installed)
+            << dialogs.Texts().join('|').toStdString();
+        EXPECT_EQ(dialogs.fileDialogs.size(), launches.installed ? 1u : 0u);
         EXPECT_EQ(closes, std::vector<int>{mrCancel});
         EXPECT_EQ(State(), before);
         EXPECT_EQ(Flags()[static_cast<std::size_t>(c.mode)], 0);
@@ -926,6 +951,70 @@ TEST_F(AbortRunTest, WithoutARecoveryProgramTheProgramStaysOpen)
         EXPECT_TRUE(w.Edit_Undo->isEnabled());
         w.Edit_UndoExecute(nullptr);
         EXPECT_EQ(ModelWireList->WireCount(), 1u);
+    }
+}
+
+// The offer made before the program ends: a name given saves the model and
+// the program ends; a save that fails, or a name that is the program's own
+// undo copy, keeps the program open with the model.
+TEST_F(AbortRunTest, TheOfferSavesOrKeepsTheProgramOpen)
+{
+    struct Case {
+        const char* name;
+        const char* file;     // given in the Save As dialog
+        const char* blocked;  // a folder of this name is in the way, or none
+        bool ends;
+        QString error;  // the start of the box after the offer's, or none
+    };
+    const Case cases[] = {
+        {"save failed", "Failed.emm", "Failed.wre.new~", false, "Can't save file \""},
+        {"own undo copy", "velmorundo.emm", nullptr, false,
+         "Can't save file \"" +
+             QDir::toNativeSeparators(QDir(Folder()).filePath("velmorundo.emm")) +
+             "\": VELMOR keeps its undo copy under that name in its work folder; nothing was "
+             "saved. Choose another name."},
+        // Last: the program then ends (the loops run again at the test's end).
+        {"saved", "Aborted.emm", nullptr, true, QString()},
+    };
+    TForm_Main& w = StartRun();
+    AddDipole();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.blocked) {
+            ASSERT_TRUE(QDir(Folder()).mkdir(QString::fromLatin1(c.blocked)));
+        }
+        const ModelState before = State();
+        w.EndRequested = false;
+        launches.started.clear();
+        dialogs.shown.clear();
+        aborted = false;
+        gFillEntered = false;
+        gHeldRun = nullptr;
+        dialogs.QueueFile(QDir(Folder()).filePath(QString::fromLatin1(c.file)));
+        HoldTheFill();
+        AbortWhenRunning(true);
+        Run(&TForm_Main::Simulate_RunCurrentsExecute);
+        WaitForTheAbortedThread();
+        scoped.reset();
+        onTick = nullptr;
+        ASSERT_TRUE(aborted);
+        const QStringList texts = dialogs.Texts();
+        ASSERT_GE(texts.size(), 1);
+        EXPECT_EQ(texts[0], kEndAfterAbort);
+        EXPECT_EQ(w.EndRequested, c.ends);
+        EXPECT_EQ(launches.started.size(), c.ends ? 1u : 0u);
+        EXPECT_EQ(State(), before);
+        if (c.ends) {
+            EXPECT_EQ(texts.size(), 1);
+            EXPECT_TRUE(Exists(QString::fromLatin1(c.file)));
+        } else {
+            // The box of the failure comes last.
+            ASSERT_GE(texts.size(), 2) << texts.join('|').toStdString();
+            EXPECT_EQ(dialogs.shown.back().kind, platform::MessageKind::Error);
+            EXPECT_TRUE(texts.back().startsWith(c.error)) << texts.back().toStdString();
+            EXPECT_FALSE(Exists(QString::fromLatin1(c.file).replace(".emm", ".txt")))
+                << "no project was written";
+        }
     }
 }
 

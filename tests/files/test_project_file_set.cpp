@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,87 @@ INSTANTIATE_TEST_SUITE_P(
         NotesCase{"MixedLineEnds", QByteArray("a\rb\nc\r\n\r\nd"), {"a", "b", "c", "", "d"}},
         NotesCase{"Empty", QByteArray(), {}}),
     [](const ::testing::TestParamInfo<NotesCase>& info) { return std::string(info.param.name); });
+
+// A notes file longer than the bound reads as Save would have written the
+// notes read whole: the newest lines within the bound after the first line
+// naming how many were left out, whatever the file's encoding and line ends
+// and whatever pieces it is read in.
+struct LongNotesCase {
+    const char* name;
+    QByteArray bytes;
+};
+
+class LongNotes : public ::testing::TestWithParam<LongNotesCase> {};
+
+TEST_P(LongNotes, ReadAsSaveWouldHaveWrittenThem)
+{
+    const QByteArray& bytes = GetParam().bytes;
+    const std::uintmax_t maxBytes = 160;
+    ASSERT_GT(static_cast<std::uintmax_t>(bytes.size()), maxBytes);
+    QTemporaryDir dir;
+    const fs::path path = fs::path(dir.path().toStdString()) / "Yagi.txt";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(bytes.constData(), bytes.size());
+    }
+    const std::string saved = EncodeNotes(DecodeNotes(bytes), maxBytes);
+    ASSERT_FALSE(saved.empty());
+    const QStringList expected = DecodeNotes(QByteArray::fromStdString(saved));
+    ASSERT_TRUE(expected.value(0).startsWith(QStringLiteral("[The ")))
+        << expected.value(0).toStdString();
+    for (const std::size_t chunk : {1u, 2u, 3u, 5u, 7u, 64u, 1000u, 1u << 20}) {
+        SCOPED_TRACE(chunk);
+        std::error_code error;
+        const std::optional<QStringList> read = ReadNotesFile(path, maxBytes, error, chunk);
+        ASSERT_TRUE(read) << error.message();
+        EXPECT_EQ(*read, expected);
+        // What Save writes of them again is what it would have written.
+        EXPECT_EQ(EncodeNotes(*read, maxBytes), saved);
+    }
+}
+
+QByteArray Lines(int count, const char* text, const char* end)
+{
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += QByteArray::number(i) + text + end;
+    return bytes;
+}
+
+QByteArray Utf16(const QString& text, bool littleEndian)
+{
+    QByteArray bytes = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (const QChar c : text) {
+        const char high = static_cast<char>(c.unicode() >> 8);
+        const char low = static_cast<char>(c.unicode() & 0xFF);
+        bytes += littleEndian ? QByteArray(1, low) + high : QByteArray(1, high) + low;
+    }
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LongNotes,
+    ::testing::Values(
+        LongNotesCase{"Utf8CrLf", Lines(40, " caf\xC3\xA9 \xE2\x82\xAC \xF0\x9D\x84\x9E", "\r\n")},
+        LongNotesCase{"LoneLineFeeds", Lines(40, " note", "\n")},
+        LongNotesCase{"LoneReturns", Lines(40, " note", "\r")},
+        LongNotesCase{"EmptyLines", QByteArray(300, '\n')},
+        LongNotesCase{"NoEndAfterTheLastLine", Lines(40, " note", "\r\n") + "last"},
+        // Invalid UTF-8 only at the very end: the whole file is Windows-1252.
+        LongNotesCase{"Windows1252AtTheEnd", Lines(40, " caf\xC3\xA9", "\r\n") + "\x80\x93q\xE9"},
+        LongNotesCase{"AnUnfinishedSequenceAtTheEnd", Lines(40, " note", "\r\n") + "\xE2\x82"},
+        LongNotesCase{"Utf8MarkWithAnInvalidByte",
+                      "\xEF\xBB\xBF" + Lines(40, " caf\xC3\xA9 \xFF", "\r\n")},
+        LongNotesCase{
+            "Utf16LittleEndian",
+            Utf16(QString::fromUtf8(Lines(40, " caf\xC3\xA9 \xF0\x9D\x84\x9E", "\r\n")), true)},
+        LongNotesCase{"Utf16BigEndianOddEnd",
+                      Utf16(QString::fromUtf8(Lines(40, " \xE2\x82\xAC", "\n")), false) + "x"},
+        // The newest line alone is longer than the bound: its end is kept.
+        LongNotesCase{"ALongNewestLine", "old\r\n" + QByteArray(100, 'a') +
+                                             QByteArray(300, '\xC3').replace("\xC3", "\xC3\xA9")},
+        LongNotesCase{"OneByteOverTheBound", "a\r\n" + QByteArray(157, 'b') + "\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NotesFile, TheBannerRoundTrips)
 {

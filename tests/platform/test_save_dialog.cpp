@@ -1,9 +1,14 @@
 #include "platform/Dialogs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QListView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace platform;
 
@@ -112,4 +117,42 @@ TEST(SaveDialog, NoQuestionForANewFileOrWithoutOverwritePrompt)
     EXPECT_EQ(fresh->fileName, dir.filePath("new.csv"));
     EXPECT_EQ(unasked->fileName, dir.filePath("old.csv"));
     EXPECT_TRUE(r.shown.empty());
+}
+
+// Qt's own dialog of a request with hidden files lists every file of the
+// folder that its filter shows but those, in an open and a save dialog.
+TEST(FileDialogListing, HiddenFilesAreNotListed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDir folder(dir.path());
+    for (const char* name : {"Yagi.emm", "velmorundo.emm", "current.tmp", "notes.tmp"})
+        WriteBytes(folder.filePath(name), "x");
+    FileDialogRequest req;
+    req.filter = "VELMOR File (*.emm);;All Files (*)";
+    req.filterIndex = 2;
+    req.initialDir = dir.path();
+    req.hiddenFiles = {folder.filePath("velmorundo.emm"), folder.filePath("current.tmp")};
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(req, save);
+        dialog->show();
+        auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        ASSERT_NE(view, nullptr);
+        // The folder is read in the background: its listing is complete
+        // once the files that stay listed are there.
+        QStringList listed;
+        while (!listed.contains("Yagi.emm") || !listed.contains("notes.tmp")) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            listed.clear();
+            const QModelIndex root = view->rootIndex();
+            for (int row = 0; row < view->model()->rowCount(root); ++row)
+                listed << view->model()->index(row, 0, root).data().toString();
+        }
+        listed.sort();
+        EXPECT_EQ(listed, QStringList({"Yagi.emm", "notes.tmp"}));
+        EXPECT_EQ(dialog->acceptMode(), save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        EXPECT_EQ(dialog->selectedNameFilter(), "All Files (*)");
+        dialog->hide();
+    }
 }

@@ -1813,6 +1813,10 @@ CoincidentSets SearchCoincidentSets(const WireList& list, bool firstOnly)
                     continue;
                 const Polyline& lb = lines[b];
                 const double s = (la.radius + lb.radius) * (1.0 + 1e-6) + slack;
+                // The chord's box first: most pieces of a crowded leaf lie
+                // farther off.
+                if (Outside(la.points[at], lb.lo[e.chord], lb.hi[e.chord], s))
+                    continue;
                 double f;
                 if (ChordNearest(la.points[at], lb.points[e.chord], lb.points[e.chord + 1], f) <
                     s) {

@@ -1063,6 +1063,32 @@ bool Near(const P3& p, const Polyline& line, double s)
     return NearestOn(p, line, s).distance < s;
 }
 
+// Whether the run of segments k0 to k1 of `a` lying along another wire is
+// a stretch closed by wire ends more than s apart: at each side an end of
+// `a` that the run reaches, or an end of the other wire (`ends`: their arc
+// positions on `a`) lying beside the segment before (after) the run or
+// beside its first (last) one.
+bool StretchClosed(const Polyline& a, std::size_t k0, std::size_t k1,
+                   const std::vector<double>& ends, double s)
+{
+    const std::size_t n = a.Segments();
+    double first = std::numeric_limits<double>::infinity();
+    double last = -std::numeric_limits<double>::infinity();
+    if (k0 == 0)
+        first = 0.0;
+    if (k1 + 1 == n)
+        last = a.Length();
+    const double before = (k0 == 0 ? 0.0 : a.SegmentStart(k0 - 1)) - s;
+    const double after = (k1 + 1 == n ? a.Length() : a.SegmentEnd(k1 + 1)) + s;
+    for (const double e : ends) {
+        if (e >= before && e <= a.SegmentStart(k0) + s)
+            first = std::min(first, e);
+        if (e <= after && e >= a.SegmentEnd(k1) - s)
+            last = std::max(last, e);
+    }
+    return last - first > s;
+}
+
 // Whether a stretch of `a` lies along `b` (within s of it) over its length,
 // away from any point where the two only meet. Segment k of `a` lies along
 // `b` when it is longer than s and its start, centre and end all lie within
@@ -1111,24 +1137,7 @@ bool LiesAlong(const Polyline& a, const Polyline& b, double s, PairScratch& scra
         std::size_t k1 = k0;
         while (k1 + 1 < n && along[k1 + 1])
             ++k1;
-        // The closing places at the stretch's start and at its end: an end
-        // of `a` that the run reaches, or an end of `b` lying beside the
-        // segment before (after) the run or beside its first (last) one.
-        double first = std::numeric_limits<double>::infinity();
-        double last = -std::numeric_limits<double>::infinity();
-        if (k0 == 0)
-            first = 0.0;
-        if (k1 + 1 == n)
-            last = a.Length();
-        const double before = (k0 == 0 ? 0.0 : a.SegmentStart(k0 - 1)) - s;
-        const double after = (k1 + 1 == n ? a.Length() : a.SegmentEnd(k1 + 1)) + s;
-        for (const double e : ends) {
-            if (e >= before && e <= a.SegmentStart(k0) + s)
-                first = std::min(first, e);
-            if (e <= after && e >= a.SegmentEnd(k1) - s)
-                last = std::max(last, e);
-        }
-        if (last - first > s)
+        if (StretchClosed(a, k0, k1, ends, s))
             return true;
         k0 = k1 + 1;
     }
@@ -1384,28 +1393,11 @@ bool LiesAlongTree(const TreeLine& ta, const TreeLine& tb, double s,
     for (const P3* e : {&b.points.front(), &b.points.back()})
         if (const Nearest m = NearestOnTree(*e, ta, s); m.distance < s)
             ends.push_back(m.arc);
-    const std::size_t n = a.Segments();
     for (std::size_t r = 0; r < along.size();) {
         std::size_t q = r;
         while (q + 1 < along.size() && along[q + 1] == along[q] + 1)
             ++q;
-        const std::size_t k0 = along[r];
-        const std::size_t k1 = along[q];
-        double first = std::numeric_limits<double>::infinity();
-        double lastEnd = -std::numeric_limits<double>::infinity();
-        if (k0 == 0)
-            first = 0.0;
-        if (k1 + 1 == n)
-            lastEnd = a.Length();
-        const double before = (k0 == 0 ? 0.0 : a.SegmentStart(k0 - 1)) - s;
-        const double after = (k1 + 1 == n ? a.Length() : a.SegmentEnd(k1 + 1)) + s;
-        for (const double e : ends) {
-            if (e >= before && e <= a.SegmentStart(k0) + s)
-                first = std::min(first, e);
-            if (e <= after && e >= a.SegmentEnd(k1) - s)
-                lastEnd = std::max(lastEnd, e);
-        }
-        if (lastEnd - first > s)
+        if (StretchClosed(a, along[r], along[q], ends, s))
             return true;
         r = q + 1;
     }

@@ -44,13 +44,14 @@ void TForm_Main::Tools_CheckIndividualWiresExecute(QObject*)
 void TForm_Main::Tools_CheckWireSpacingExecute(QObject*)
 {
     std::optional<BusyCursor> busy(std::in_place);
-    SpacingCheckCounts counts = CheckWireSpacing(*ModelWireList);
+    QStringList coincident;
+    SpacingCheckCounts counts = CheckWireSpacing(*ModelWireList, &coincident);
     // A wire touching another at one of its inner segment ends is not joined
     // there (junctions join wire ends): both are in warning. Coincident or
     // overlapping wires are in error by their distance already; the window
-    // and the notes name each pair and each touch.
+    // and the notes name each pair and each touch (the note comes from the
+    // check's own search).
     const QStringList touches = MarkInnerJoinWarnings(*ModelWireList, counts);
-    const QStringList coincident = CoincidentWireNotes(*ModelWireList);
     Form_Check->WriteSpacingCheck(counts);
     Form_Check->ListSpacingFindings(coincident, touches);
     const QStringList notes = coincident + touches;

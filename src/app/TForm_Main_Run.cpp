@@ -38,6 +38,7 @@
 #include <QPlainTextEdit>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,10 +110,11 @@ bool OpenStepFiles(int mode)
 // modal progress window. Returns when the window has closed and the thread
 // has ended, with the notice of a step that ended on a system it could not
 // solve (empty otherwise, and for an aborted step).
-std::string RunOpenedStep(TForm_Main& w, int mode)
+std::string RunOpenedStep(TForm_Main& w, int mode, std::optional<bool> coincidentWires)
 {
     AppSettings.SimulationMode = mode;
     SolverRunOptions options;
+    options.CoincidentWires = coincidentWires;
     options.UpdateResultsState = [&w](std::uint32_t code) { w.UpdateResultsState(code); };
     options.Chain.RunAll = w.Simulate_RunALL->isChecked();
     options.Chain.RunCurrentsFarField = w.Simulate_RunCurrentsFarField->isChecked();
@@ -155,12 +157,13 @@ void RemoveCreatedStepFiles(int mode)
 // Opens the step's files and runs it; false when a file could not be opened
 // or the program is ending. A step that ended on a system it could not
 // solve leaves no files and says so in an error box (in a bulk run, which
-// shows no box, in BulkStepFailure).
-bool RunStep(TForm_Main& w, int mode)
+// shows no box, in BulkStepFailure). `coincidentWires`: the command's
+// finding, when it searched the model for coincident wires.
+bool RunStep(TForm_Main& w, int mode, std::optional<bool> coincidentWires = std::nullopt)
 {
     if (w.EndRequested || !OpenStepFiles(mode))
         return false;
-    const std::string notice = RunOpenedStep(w, mode);
+    const std::string notice = RunOpenedStep(w, mode, coincidentWires);
     if (!notice.empty()) {
         RemoveCreatedStepFiles(mode);
         if (w.BulkRunInProgress)
@@ -273,11 +276,12 @@ void TForm_Main::Simulate_RunCurrentsExecute(QObject*)
     }
     ValidateLinePorts(*ModelWireList, *ModelTransLineList, AppSettings);
     // Wires on one another leave the system singular: the notes name them
-    // before the step finds out.
-    if (const QStringList coincident = CoincidentWireNotes(*ModelWireList); !coincident.isEmpty())
+    // before the step finds out, and the step takes this search's finding.
+    const QStringList coincident = CoincidentWireNotes(*ModelWireList);
+    if (!coincident.isEmpty())
         MemoSide->appendPlainText(coincident.join(u'\n'));
     UpdateResultsState(0);
-    if (runs && RunStep(*this, kCurrentsMode))
+    if (runs && RunStep(*this, kCurrentsMode, !coincident.isEmpty()))
         CalculatorsAfterRun();
     EndStepCommand(*this);
     RefreshResultsGrid();

@@ -12,10 +12,12 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
 #include <numbers>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -346,19 +348,15 @@ CandidatePairs(const std::vector<std::vector<Vec3f>>& halves, double largestRadi
 }
 
 // Marks both wires of every coincident pair in error, after the pairs
-// themselves were rated (which marked only the later wire).
+// themselves were rated (which marked only the later wire); puts the note
+// of the pairs in `notes` when given. (Defined with the search below.)
 void MarkCoincidentPairs(const std::vector<Wire*>& wires, const WireList& list,
-                         SpacingCheckCounts& counts, std::unordered_set<const Wire*>& warned)
-{
-    for (const auto& [a, b] : FindCoincidentWires(list)) {
-        MarkSpacing(Spacing::Error, *wires[static_cast<std::size_t>(a - 1)], counts, warned);
-        MarkSpacing(Spacing::Error, *wires[static_cast<std::size_t>(b - 1)], counts, warned);
-    }
-}
+                         SpacingCheckCounts& counts, std::unordered_set<const Wire*>& warned,
+                         QStringList* notes);
 
 }  // namespace
 
-SpacingCheckCounts CheckWireSpacing(WireList& list)
+SpacingCheckCounts CheckWireSpacing(WireList& list, QStringList* coincidentNotes)
 {
     SpacingCheckCounts counts;
     // The wires, and the half-segment points of each, in list order.
@@ -391,7 +389,7 @@ SpacingCheckCounts CheckWireSpacing(WireList& list)
                         warned);
         ++counts.wiresChecked;
     }
-    MarkCoincidentPairs(wires, list, counts, warned);
+    MarkCoincidentPairs(wires, list, counts, warned, coincidentNotes);
     return counts;
 }
 
@@ -412,7 +410,7 @@ SpacingCheckCounts CheckWireSpacingAllPairs(WireList& list)
             MarkSpacing(PairSpacing(*a, halves[ia], *b, halves[ib]), *b, counts, warned);
         ++counts.wiresChecked;
     }
-    MarkCoincidentPairs(wires, list, counts, warned);
+    MarkCoincidentPairs(wires, list, counts, warned, nullptr);
     return counts;
 }
 
@@ -1065,6 +1063,32 @@ bool Near(const P3& p, const Polyline& line, double s)
     return NearestOn(p, line, s).distance < s;
 }
 
+// Whether the run of segments k0 to k1 of `a` lying along another wire is
+// a stretch closed by wire ends more than s apart: at each side an end of
+// `a` that the run reaches, or an end of the other wire (`ends`: their arc
+// positions on `a`) lying beside the segment before (after) the run or
+// beside its first (last) one.
+bool StretchClosed(const Polyline& a, std::size_t k0, std::size_t k1,
+                   const std::vector<double>& ends, double s)
+{
+    const std::size_t n = a.Segments();
+    double first = std::numeric_limits<double>::infinity();
+    double last = -std::numeric_limits<double>::infinity();
+    if (k0 == 0)
+        first = 0.0;
+    if (k1 + 1 == n)
+        last = a.Length();
+    const double before = (k0 == 0 ? 0.0 : a.SegmentStart(k0 - 1)) - s;
+    const double after = (k1 + 1 == n ? a.Length() : a.SegmentEnd(k1 + 1)) + s;
+    for (const double e : ends) {
+        if (e >= before && e <= a.SegmentStart(k0) + s)
+            first = std::min(first, e);
+        if (e <= after && e >= a.SegmentEnd(k1) - s)
+            last = std::max(last, e);
+    }
+    return last - first > s;
+}
+
 // Whether a stretch of `a` lies along `b` (within s of it) over its length,
 // away from any point where the two only meet. Segment k of `a` lies along
 // `b` when it is longer than s and its start, centre and end all lie within
@@ -1113,24 +1137,7 @@ bool LiesAlong(const Polyline& a, const Polyline& b, double s, PairScratch& scra
         std::size_t k1 = k0;
         while (k1 + 1 < n && along[k1 + 1])
             ++k1;
-        // The closing places at the stretch's start and at its end: an end
-        // of `a` that the run reaches, or an end of `b` lying beside the
-        // segment before (after) the run or beside its first (last) one.
-        double first = std::numeric_limits<double>::infinity();
-        double last = -std::numeric_limits<double>::infinity();
-        if (k0 == 0)
-            first = 0.0;
-        if (k1 + 1 == n)
-            last = a.Length();
-        const double before = (k0 == 0 ? 0.0 : a.SegmentStart(k0 - 1)) - s;
-        const double after = (k1 + 1 == n ? a.Length() : a.SegmentEnd(k1 + 1)) + s;
-        for (const double e : ends) {
-            if (e >= before && e <= a.SegmentStart(k0) + s)
-                first = std::min(first, e);
-            if (e <= after && e >= a.SegmentEnd(k1) - s)
-                last = std::max(last, e);
-        }
-        if (last - first > s)
+        if (StretchClosed(a, k0, k1, ends, s))
             return true;
         k0 = k1 + 1;
     }
@@ -1163,182 +1170,588 @@ bool Coincide(const Polyline& a, const Polyline& b, PairScratch& scratch)
     return LiesAlong(a, b, s, scratch) || LiesAlong(b, a, s, scratch);
 }
 
-// A grid of cubic cells over the chords of all polylines: every chord is cut
-// into pieces no longer than a cell, and each piece, grown by `grow`, goes
-// into the cells it touches. So a point's cell holds every chord that passes
-// within `grow` of it, and a chord costs in proportion to its length over
-// the cell size. The cells are hashed into as many buckets as there are
-// entries, laid out one after another (counted first, then filled), so the
-// grid costs two passes over the pieces and no sort.
-class ChordGrid {
+// ---------------------------------------------------------------------------
+// The same tests through the chord trees of the two wires
+// ---------------------------------------------------------------------------
+
+// Each wire's chords in a binary tree of boxes over their order: leaves of
+// kLeafChords chords, node 1 the root, node i with children 2i and 2i + 1.
+// A node's box is the union of its children's, so any box test that a
+// chord passes, its nodes pass too (the rounding of l - w and h + w keeps
+// the order of l and h), and a walk of the tree left first meets the chords
+// in their order: the nearest chord, the first of equals, is the one the
+// plain walk over all chords finds.
+constexpr std::size_t kLeafChords = 4;
+
+struct ChordBoxes {
+    std::size_t leaves = 0;
+    std::vector<P3> lo, hi;
+};
+
+ChordBoxes MakeChordBoxes(const Polyline& line)
+{
+    const std::size_t chords = line.points.size() - 1;
+    const std::size_t groups = (chords + kLeafChords - 1) / kLeafChords;
+    ChordBoxes boxes;
+    boxes.leaves = 1;
+    while (boxes.leaves < groups)
+        boxes.leaves *= 2;
+    const double inf = std::numeric_limits<double>::infinity();
+    boxes.lo.assign(2 * boxes.leaves, P3{inf, inf, inf});
+    boxes.hi.assign(2 * boxes.leaves, P3{-inf, -inf, -inf});
+    for (std::size_t i = 0; i < chords; ++i) {
+        const std::size_t node = boxes.leaves + i / kLeafChords;
+        for (int c = 0; c < 3; ++c) {
+            boxes.lo[node][c] = std::min(boxes.lo[node][c], line.lo[i][c]);
+            boxes.hi[node][c] = std::max(boxes.hi[node][c], line.hi[i][c]);
+        }
+    }
+    for (std::size_t node = boxes.leaves - 1; node >= 1; --node)
+        for (int c = 0; c < 3; ++c) {
+            boxes.lo[node][c] = std::min(boxes.lo[2 * node][c], boxes.lo[2 * node + 1][c]);
+            boxes.hi[node][c] = std::max(boxes.hi[2 * node][c], boxes.hi[2 * node + 1][c]);
+        }
+    return boxes;
+}
+
+// Whether p lies outside the box l..h grown by w (the test of NearestOn).
+bool Outside(const P3& p, const P3& l, const P3& h, double w)
+{
+    return p[0] < l[0] - w || p[0] > h[0] + w || p[1] < l[1] - w || p[1] > h[1] + w ||
+           p[2] < l[2] - w || p[2] > h[2] + w;
+}
+
+// Whether the boxes la..ha and lb..hb stay more than w apart along an axis.
+// A point of the first box that a chord's box grown by w holds keeps the
+// pair of boxes together.
+bool Apart(const P3& la, const P3& ha, const P3& lb, const P3& hb, double w)
+{
+    for (int c = 0; c < 3; ++c)
+        if (la[c] > hb[c] + w || ha[c] < lb[c] - w)
+            return true;
+    return false;
+}
+
+// A wire's polyline with its chord tree.
+struct TreeLine {
+    const Polyline* line = nullptr;
+    ChordBoxes boxes;
+};
+
+// Calls visit(i) for the chords i of `t` whose box grown by `within` holds
+// p, in their order, until visit returns true; returns whether it did.
+template <class Visit>
+bool ForChordsNear(const TreeLine& t, const P3& p, double within, Visit visit)
+{
+    const Polyline& line = *t.line;
+    std::array<std::size_t, 128> stack{};
+    std::size_t top = 0;
+    stack[top++] = 1;
+    while (top > 0) {
+        const std::size_t node = stack[--top];
+        if (Outside(p, t.boxes.lo[node], t.boxes.hi[node], within))
+            continue;
+        if (node < t.boxes.leaves) {
+            stack[top++] = 2 * node + 1;
+            stack[top++] = 2 * node;
+            continue;
+        }
+        const std::size_t first = (node - t.boxes.leaves) * kLeafChords;
+        const std::size_t end = std::min(first + kLeafChords, line.points.size() - 1);
+        for (std::size_t i = first; i < end; ++i)
+            if (!Outside(p, line.lo[i], line.hi[i], within) && visit(i))
+                return true;
+    }
+    return false;
+}
+
+// NearestOn through the tree.
+Nearest NearestOnTree(const P3& p, const TreeLine& t, double within)
+{
+    const Polyline& line = *t.line;
+    Nearest best;
+    ForChordsNear(t, p, within, [&](std::size_t i) {
+        double f;
+        const double d = ChordNearest(p, line.points[i], line.points[i + 1], f);
+        if (d < best.distance) {
+            best.distance = d;
+            best.arc = line.arc[i] + f * (line.arc[i + 1] - line.arc[i]);
+        }
+        return false;
+    });
+    return best;
+}
+
+// Near through the tree: the first chord closer than s settles it.
+bool NearTree(const P3& p, const TreeLine& t, double s)
+{
+    const Polyline& line = *t.line;
+    return ForChordsNear(t, p, s, [&](std::size_t i) {
+        double f;
+        return ChordNearest(p, line.points[i], line.points[i + 1], f) < s;
+    });
+}
+
+bool EndNearTree(const TreeLine& a, const TreeLine& b, double s)
+{
+    const std::size_t last = a.line->points.size() - 1;
+    for (const std::size_t i : {std::size_t{0}, std::size_t{1}, last - 1, last})
+        if (NearTree(a.line->points[i], b, s))
+            return true;
+    return false;
+}
+
+// Buffers of the pair tests through the trees.
+struct TreeScratch {
+    std::vector<std::uint32_t> closeA, closeB, near, along;
+    std::vector<double> ends;
+    std::vector<std::pair<std::size_t, std::size_t>> stack;
+};
+
+// The points of a and of b that can lie within s of the other wire: the
+// ends of the chords of each whose box, grown by s, meets the box of a
+// chord of the other (sorted, each once). A point lying within s of a
+// chord lies in the box of its own chords and within s of that chord's
+// box, so no point near the other wire is left out.
+void CloseChordEnds(const TreeLine& a, const TreeLine& b, double s, TreeScratch& scratch)
+{
+    std::vector<std::uint32_t>& va = scratch.closeA;
+    std::vector<std::uint32_t>& vb = scratch.closeB;
+    va.clear();
+    vb.clear();
+    auto& stack = scratch.stack;
+    stack.assign(1, {1, 1});
+    auto height = [](std::size_t node, std::size_t leaves) {
+        std::size_t h = 0;
+        for (; node < leaves; node *= 2)
+            ++h;
+        return h;
+    };
+    while (!stack.empty()) {
+        const auto [na, nb] = stack.back();
+        stack.pop_back();
+        if (Apart(a.boxes.lo[na], a.boxes.hi[na], b.boxes.lo[nb], b.boxes.hi[nb], s))
+            continue;
+        const std::size_t ha = height(na, a.boxes.leaves);
+        const std::size_t hb = height(nb, b.boxes.leaves);
+        if (ha > 0 && ha >= hb) {
+            stack.emplace_back(2 * na, nb);
+            stack.emplace_back(2 * na + 1, nb);
+            continue;
+        }
+        if (hb > 0) {
+            stack.emplace_back(na, 2 * nb);
+            stack.emplace_back(na, 2 * nb + 1);
+            continue;
+        }
+        const std::size_t a0 = (na - a.boxes.leaves) * kLeafChords;
+        const std::size_t a1 = std::min(a0 + kLeafChords, a.line->points.size() - 1);
+        const std::size_t b0 = (nb - b.boxes.leaves) * kLeafChords;
+        const std::size_t b1 = std::min(b0 + kLeafChords, b.line->points.size() - 1);
+        for (std::size_t i = a0; i < a1; ++i)
+            for (std::size_t j = b0; j < b1; ++j)
+                if (!Apart(a.line->lo[i], a.line->hi[i], b.line->lo[j], b.line->hi[j], s)) {
+                    va.push_back(static_cast<std::uint32_t>(i));
+                    va.push_back(static_cast<std::uint32_t>(i + 1));
+                    vb.push_back(static_cast<std::uint32_t>(j));
+                    vb.push_back(static_cast<std::uint32_t>(j + 1));
+                }
+    }
+    for (std::vector<std::uint32_t>* v : {&va, &vb}) {
+        std::sort(v->begin(), v->end());
+        v->erase(std::unique(v->begin(), v->end()), v->end());
+    }
+}
+
+// LiesAlong over the points of `a` in `close` alone (the others lie farther
+// than s from b): the segments lying along b come from the near points,
+// the stretches from runs of those segments.
+bool LiesAlongTree(const TreeLine& ta, const TreeLine& tb, double s,
+                   const std::vector<std::uint32_t>& close, TreeScratch& scratch)
+{
+    const Polyline& a = *ta.line;
+    const Polyline& b = *tb.line;
+    const std::size_t last = a.points.size() - 1;
+    std::vector<std::uint32_t>& near = scratch.near;
+    near.clear();
+    for (const std::uint32_t i : close)
+        if (i >= 1 && i < last && NearTree(a.points[i], tb, s))
+            near.push_back(i);
+    // Segment k lies along b when its points 2k + 1 to 2k + 3 are all near.
+    std::vector<std::uint32_t>& along = scratch.along;
+    along.clear();
+    for (std::size_t i = 0; i + 2 < near.size(); ++i) {
+        const std::uint32_t p = near[i];
+        if (p % 2 == 1 && near[i + 1] == p + 1 && near[i + 2] == p + 2 &&
+            Distance(a.points[p], a.points[p + 2]) > s)
+            along.push_back((p - 1) / 2);
+    }
+    if (along.empty())
+        return false;
+    std::vector<double>& ends = scratch.ends;
+    ends.clear();
+    for (const P3* e : {&b.points.front(), &b.points.back()})
+        if (const Nearest m = NearestOnTree(*e, ta, s); m.distance < s)
+            ends.push_back(m.arc);
+    for (std::size_t r = 0; r < along.size();) {
+        std::size_t q = r;
+        while (q + 1 < along.size() && along[q + 1] == along[q] + 1)
+            ++q;
+        if (StretchClosed(a, along[r], along[q], ends, s))
+            return true;
+        r = q + 1;
+    }
+    return false;
+}
+
+// Coincide for two wires of finite points and radii, at a cost that
+// follows the chords of each lying near the other.
+bool CoincideTree(const TreeLine& a, const TreeLine& b, TreeScratch& scratch)
+{
+    const Wire& wa = *a.line->wire;
+    const Wire& wb = *b.line->wire;
+    if (wa.Kind == wb.Kind && Duplicates(wa, wb))
+        return true;
+    const double s = a.line->radius + b.line->radius;
+    if (!(s > 0.0))
+        return false;
+    if (!EndNearTree(a, b, s) && !EndNearTree(b, a, s))
+        return false;
+    CloseChordEnds(a, b, s, scratch);
+    return LiesAlongTree(a, b, s, scratch.closeA, scratch) ||
+           LiesAlongTree(b, a, s, scratch.closeB, scratch);
+}
+
+// ---------------------------------------------------------------------------
+// Candidates: a tree of the chords cut where they crowd
+// ---------------------------------------------------------------------------
+
+// A k-d tree over the chords of the wires: each node splits its pieces of
+// chord at the median of their centres along the axis of their widest
+// spread that parts them (leaves at most three quarters on either side); a piece goes to each side
+// it comes within `grow` of, cut to that side (its parameter range on the chord shrinks). So a leaf
+// holds every chord passing within `grow` of a point in its region, and a long chord is cut only
+// where other chords crowd. A node becomes a leaf when it holds few pieces, when no axis parts them
+// (many chords through one point), or when the pieces have grown to eight times the chords (cutting
+// never costs more).
+class ChordTree {
 public:
-    struct Entry {
-        std::uint64_t cell;
+    struct Item {
         std::uint32_t line;
         std::uint32_t chord;
+        double t0, t1;
     };
 
-    ChordGrid(const std::vector<Polyline>& lines, double grow) : grow_(grow)
+    ChordTree(const std::vector<Polyline>& lines, const std::vector<std::uint32_t>& which,
+              double grow)
+        : lines_(lines), grow_(grow)
     {
-        // The cells are as large as twice the growth and at least an eighth
-        // of the average chord, so that a chord is cut into a few pieces;
-        // large enough too for every point to get a cell index in range.
-        double total = 0.0;
-        std::size_t chords = 0;
-        bool anyFinite = false;
-        for (const Polyline& line : lines) {
-            if (!line.finite)
-                continue;
-            total += line.Length();
-            chords += line.points.size() - 1;
-            for (const P3& p : line.points)
-                for (int c = 0; c < 3; ++c) {
-                    origin_[c] = anyFinite ? std::min(origin_[c], p[c]) : p[c];
-                    top_[c] = anyFinite ? std::max(top_[c], p[c]) : p[c];
-                }
-            anyFinite = true;
-        }
-        double extent = 0.0;
-        for (int c = 0; c < 3; ++c) {
-            origin_[c] -= 2.0 * grow;
-            extent = std::max(extent, top_[c] + 2.0 * grow - origin_[c]);
-        }
-        cell_ = std::max({2.0 * grow, chords == 0 ? 0.0 : total / chords / 8.0,
-                          extent / static_cast<double>(kCells - 2), 1e-300});
-        if (!std::isfinite(cell_))
-            cell_ = std::numeric_limits<double>::max();
-
-        // Counting pass, then the buckets' starts, then the filling pass.
-        std::size_t count = 0;
-        ForEachCell(lines, [&](std::uint64_t, std::uint32_t, std::uint32_t) { ++count; });
-        std::size_t buckets = 1;
-        while (buckets < count)
-            buckets *= 2;
-        mask_ = buckets - 1;
-        start_.assign(buckets + 1, 0);
-        ForEachCell(lines, [&](std::uint64_t key, std::uint32_t, std::uint32_t) {
-            ++start_[Bucket(key) + 1];
-        });
-        for (std::size_t b = 0; b < buckets; ++b)
-            start_[b + 1] += start_[b];
-        entries_.resize(count);
-        std::vector<std::size_t> next(start_.begin(), start_.end() - 1);
-        ForEachCell(lines, [&](std::uint64_t key, std::uint32_t line, std::uint32_t chord) {
-            entries_[next[Bucket(key)]++] = Entry{key, line, chord};
-        });
+        std::vector<Item> items;
+        for (const std::uint32_t l : which)
+            for (std::uint32_t i = 0; i + 1 < lines[l].points.size(); ++i)
+                items.push_back(Item{l, i, 0.0, 1.0});
+        budget_ = 8 * items.size() + 4096;
+        pieces_ = items.size();
+        nodes_.emplace_back();
+        Build(0, std::move(items), 0);
     }
 
-    // The entries of the bucket of the cell holding p (those of other cells
-    // in the bucket too: a caller checks the distance anyway) and the cell.
-    struct Range {
-        const Entry* begin;
-        const Entry* end;
-        std::uint64_t cell;
-        std::size_t Size() const { return static_cast<std::size_t>(end - begin); }
-    };
-    Range At(const P3& p) const
+    // The pieces of the leaf whose region holds p.
+    std::span<const Item> At(const P3& p) const
     {
-        const std::uint64_t key = Key(Index(p[0], 0), Index(p[1], 1), Index(p[2], 2));
-        const std::size_t b = Bucket(key);
-        return {entries_.data() + start_[b], entries_.data() + start_[b + 1], key};
+        std::size_t n = 0;
+        while (nodes_[n].axis >= 0)
+            n = p[static_cast<std::size_t>(nodes_[n].axis)] <= nodes_[n].split ? nodes_[n].left
+                                                                               : nodes_[n].right;
+        return {items_.data() + nodes_[n].begin, nodes_[n].end - nodes_[n].begin};
     }
 
 private:
-    static constexpr std::int64_t kCells = std::int64_t{1} << 20;
+    struct Node {
+        int axis = -1;
+        double split = 0.0;
+        std::size_t left = 0, right = 0;
+        std::size_t begin = 0, end = 0;
+    };
+    static constexpr std::size_t kLeafItems = 16;
+    static constexpr int kDepth = 64;
 
-    std::int64_t Index(double x, int c) const
+    double Coord(const Item& it, double t, int c) const
     {
-        const double f = std::floor((x - origin_[c]) / cell_);
-        return static_cast<std::int64_t>(std::clamp(f, 0.0, static_cast<double>(kCells - 1)));
+        const Polyline& line = lines_[it.line];
+        const double a = line.points[it.chord][static_cast<std::size_t>(c)];
+        const double b = line.points[it.chord + 1][static_cast<std::size_t>(c)];
+        return a + t * (b - a);
     }
 
-    static std::uint64_t Key(std::int64_t x, std::int64_t y, std::int64_t z)
+    std::pair<double, double> Extent(const Item& it, int c) const
     {
-        return (static_cast<std::uint64_t>(x) << 42) | (static_cast<std::uint64_t>(y) << 21) |
-               static_cast<std::uint64_t>(z);
+        return std::minmax(Coord(it, it.t0, c), Coord(it, it.t1, c));
     }
 
-    std::size_t Bucket(std::uint64_t key) const
+    // The item cut to the side of the plane x[c] = plane below it (or above).
+    Item Cut(Item it, int c, double plane, bool below) const
     {
-        key ^= key >> 29;
-        key *= 0xbf58476d1ce4e5b9ULL;
-        key ^= key >> 32;
-        return static_cast<std::size_t>(key) & mask_;
+        const Polyline& line = lines_[it.line];
+        const double a = line.points[it.chord][static_cast<std::size_t>(c)];
+        const double d = line.points[it.chord + 1][static_cast<std::size_t>(c)] - a;
+        if (d == 0.0)
+            return it;
+        const double t = (plane - a) / d;
+        if (below == (d > 0.0))
+            it.t1 = std::min(it.t1, t);
+        else
+            it.t0 = std::max(it.t0, t);
+        return it;
     }
 
-    // Calls f(cell, line, chord) once for every cell a chord's pieces touch
-    // (a cell shared by neighbouring pieces of one chord comes once).
-    template <class F>
-    void ForEachCell(const std::vector<Polyline>& lines, F f) const
+    void Build(std::size_t node, std::vector<Item> items, int depth)
     {
-        std::vector<std::uint64_t> previous, current;
-        for (std::uint32_t l = 0; l < lines.size(); ++l) {
-            const Polyline& line = lines[l];
-            if (!line.finite)
-                continue;
-            for (std::uint32_t i = 0; i + 1 < line.points.size(); ++i) {
-                const P3& a = line.points[i];
-                const P3& b = line.points[i + 1];
-                const std::size_t pieces = std::max<std::size_t>(
-                    1, static_cast<std::size_t>(std::ceil(std::min(Distance(a, b) / cell_, 1e6))));
-                previous.clear();
-                for (std::size_t k = 0; k < pieces; ++k) {
-                    const double f0 = static_cast<double>(k) / pieces;
-                    const double f1 = static_cast<double>(k + 1) / pieces;
-                    std::array<std::int64_t, 3> lo{}, hi{};
-                    for (int c = 0; c < 3; ++c) {
-                        const double x0 = a[c] + f0 * (b[c] - a[c]);
-                        const double x1 = a[c] + f1 * (b[c] - a[c]);
-                        lo[c] = Index(std::min(x0, x1) - grow_, c);
-                        hi[c] = Index(std::max(x0, x1) + grow_, c);
-                    }
-                    current.clear();
-                    for (std::int64_t x = lo[0]; x <= hi[0]; ++x)
-                        for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
-                            for (std::int64_t z = lo[2]; z <= hi[2]; ++z) {
-                                const std::uint64_t key = Key(x, y, z);
-                                current.push_back(key);
-                                if (std::find(previous.begin(), previous.end(), key) ==
-                                    previous.end())
-                                    f(key, l, i);
-                            }
-                    std::swap(previous, current);
+        int axis = -1;
+        double split = 0.0;
+        std::size_t left = 0, right = 0;
+        if (items.size() > kLeafItems && depth < kDepth && pieces_ <= budget_) {
+            // The axes by the spread of the pieces' centres, widest first;
+            // the first whose median split leaves at most three quarters of
+            // the pieces on either side is taken.
+            std::array<double, 3> lo{}, hi{};
+            lo.fill(std::numeric_limits<double>::infinity());
+            hi.fill(-std::numeric_limits<double>::infinity());
+            for (const Item& it : items)
+                for (int c = 0; c < 3; ++c) {
+                    const double x = Coord(it, 0.5 * (it.t0 + it.t1), c);
+                    lo[static_cast<std::size_t>(c)] = std::min(lo[static_cast<std::size_t>(c)], x);
+                    hi[static_cast<std::size_t>(c)] = std::max(hi[static_cast<std::size_t>(c)], x);
+                }
+            std::array<int, 3> order{0, 1, 2};
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+                return hi[static_cast<std::size_t>(a)] - lo[static_cast<std::size_t>(a)] >
+                       hi[static_cast<std::size_t>(b)] - lo[static_cast<std::size_t>(b)];
+            });
+            std::vector<double> centres(items.size());
+            const std::size_t middle = items.size() / 2;
+            for (const int c : order) {
+                for (std::size_t k = 0; k < items.size(); ++k)
+                    centres[k] = Coord(items[k], 0.5 * (items[k].t0 + items[k].t1), c);
+                std::nth_element(centres.begin(), centres.begin() + static_cast<long>(middle),
+                                 centres.end());
+                const double m = centres[middle];
+                if (!std::isfinite(m))
+                    continue;
+                std::size_t l = 0, r = 0;
+                for (const Item& it : items) {
+                    const auto [low, high] = Extent(it, c);
+                    l += low <= m + grow_ ? 1 : 0;
+                    r += high >= m - grow_ ? 1 : 0;
+                }
+                if (4 * std::max(l, r) <= 3 * items.size()) {
+                    axis = c;
+                    split = m;
+                    left = l;
+                    right = r;
+                    break;
                 }
             }
         }
+        if (axis < 0) {
+            nodes_[node].begin = items_.size();
+            items_.insert(items_.end(), items.begin(), items.end());
+            nodes_[node].end = items_.size();
+            return;
+        }
+        std::vector<Item> below, above;
+        below.reserve(left);
+        above.reserve(right);
+        for (const Item& it : items) {
+            const auto [lo, hi] = Extent(it, axis);
+            if (lo <= split + grow_)
+                below.push_back(Cut(it, axis, split + grow_, true));
+            if (hi >= split - grow_)
+                above.push_back(Cut(it, axis, split - grow_, false));
+        }
+        pieces_ += below.size() + above.size() - items.size();
+        std::vector<Item>().swap(items);
+        const std::size_t l = nodes_.size();
+        nodes_.emplace_back();
+        const std::size_t r = nodes_.size();
+        nodes_.emplace_back();
+        nodes_[node].axis = axis;
+        nodes_[node].split = split;
+        nodes_[node].left = l;
+        nodes_[node].right = r;
+        Build(l, std::move(below), depth + 1);
+        Build(r, std::move(above), depth + 1);
     }
 
+    const std::vector<Polyline>& lines_;
     double grow_;
-    double cell_ = 1.0;
-    P3 origin_{}, top_{};
-    std::size_t mask_ = 0;
-    std::vector<std::size_t> start_;
-    std::vector<Entry> entries_;
+    std::size_t budget_ = 0;
+    std::size_t pieces_ = 0;
+    std::vector<Node> nodes_;
+    std::vector<Item> items_;
 };
 
-}  // namespace
+// ---------------------------------------------------------------------------
+// The search
+// ---------------------------------------------------------------------------
 
-std::vector<std::pair<int, int>> FindCoincidentWires(const WireList& list)
+// Wires with the same class, segments, radius, ends, points at the quarter
+// parameters and polyline, bit for bit, are copies: every test gives the
+// same answer for each of them, so the search tests one of each set of
+// copies (its first wire) and the pairs follow from the sets.
+struct CopySets {
+    std::vector<std::vector<std::uint32_t>> members;  // ascending; sets by their first wire
+    std::vector<std::uint32_t> setOf;
+};
+
+std::uint64_t MixBits(std::uint64_t h, double x)
 {
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    h ^= bits + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    return h;
+}
+
+struct CopyKey {
+    std::vector<double> values;
+    std::uint64_t hash = 0;
+};
+
+CopyKey KeyOf(const Polyline& line)
+{
+    const Wire& w = *line.wire;
+    CopyKey key;
+    key.values = {static_cast<double>(static_cast<int>(w.Kind)), static_cast<double>(w.N),
+                  w.EquivalentRadius};
+    for (const P3& p : {w.Start, w.End, PointAtFraction(w, 0.25), PointAtFraction(w, 0.5),
+                        PointAtFraction(w, 0.75)})
+        key.values.insert(key.values.end(), p.begin(), p.end());
+    for (const P3& p : line.points)
+        key.values.insert(key.values.end(), p.begin(), p.end());
+    for (const double v : key.values)
+        key.hash = MixBits(key.hash, v);
+    return key;
+}
+
+bool SameBits(const std::vector<double>& a, const std::vector<double>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+CopySets FindCopies(const std::vector<Polyline>& lines)
+{
+    CopySets sets;
+    sets.setOf.resize(lines.size());
+    std::unordered_multimap<std::uint64_t, std::uint32_t> byHash;  // hash -> set
+    std::vector<std::vector<double>> keys;                         // of each set's first wire
+    for (std::uint32_t l = 0; l < lines.size(); ++l) {
+        std::uint32_t set = static_cast<std::uint32_t>(sets.members.size());
+        if (lines[l].finite) {
+            CopyKey key = KeyOf(lines[l]);
+            const auto [from, to] = byHash.equal_range(key.hash);
+            for (auto it = from; it != to; ++it)
+                if (SameBits(keys[it->second], key.values)) {
+                    set = it->second;
+                    break;
+                }
+            if (set == sets.members.size()) {
+                byHash.emplace(key.hash, set);
+                keys.push_back(std::move(key.values));
+            }
+        } else {
+            keys.emplace_back();
+        }
+        if (set == sets.members.size())
+            sets.members.emplace_back();
+        sets.members[set].push_back(l);
+        sets.setOf[l] = set;
+    }
+    return sets;
+}
+
+// The pairs of the search between sets of copies: `forward` when a wire of
+// `lo` coincides with a later one of `hi`, `backward` when a wire of `hi`
+// coincides with a later one of `lo` (the test is run in list order; for
+// circles it need not be symmetric).
+struct SetPair {
+    std::uint32_t lo, hi;
+    bool forward, backward;
+};
+
+struct CoincidentSets {
+    CopySets copies;
+    std::vector<char> self;  // the copies of the set coincide with each other
+    std::vector<SetPair> pairs;
+    bool Any() const
+    {
+        return !pairs.empty() || std::find(self.begin(), self.end(), 1) != self.end();
+    }
+};
+
+// The search. With `firstOnly` it ends at the first coincident pair.
+CoincidentSets SearchCoincidentSets(const WireList& list, bool firstOnly)
+{
+    CoincidentSets found;
     std::vector<Polyline> lines;
     double largestRadius = 0.0;
+    double largestCoordinate = 0.0;
     for (const Wire* w = list.Head(); w != nullptr; w = w->Next) {
         lines.push_back(MakePolyline(*w));
         largestRadius = std::max(largestRadius, std::fabs(w->EquivalentRadius));
+        if (lines.back().finite)
+            for (const P3& p : lines.back().points)
+                for (const double x : p)
+                    largestCoordinate = std::max(largestCoordinate, std::fabs(x));
     }
     const auto count = static_cast<std::uint32_t>(lines.size());
-    std::vector<std::pair<int, int>> pairs;
-    PairScratch scratch;
-    auto test = [&](std::uint32_t a, std::uint32_t b) {
-        if (Coincide(lines[a], lines[b], scratch))
-            pairs.emplace_back(static_cast<int>(a) + 1, static_cast<int>(b) + 1);
-    };
-    if (!std::isfinite(largestRadius)) {
-        // No grid can be built for a radius that is not finite.
+    // The candidates come from the points' distances in double precision;
+    // Duplicates compares in single precision and may take a pair slightly
+    // farther apart, so they are gathered a little wider.
+    const double slack = 1e-12 * largestCoordinate + 1e-300;
+    const double grow = 2.0 * largestRadius * (1.0 + 1e-6) + 4.0 * slack;
+    if (!std::isfinite(grow)) {
+        // No tree can be built for a radius that is not finite: every pair
+        // is tested, each wire a set of its own.
+        found.copies.setOf.resize(count);
+        for (std::uint32_t a = 0; a < count; ++a) {
+            found.copies.members.push_back({a});
+            found.copies.setOf[a] = a;
+        }
+        found.self.assign(count, 0);
+        PairScratch scratch;
         for (std::uint32_t a = 0; a < count; ++a)
             for (std::uint32_t b = a + 1; b < count; ++b)
-                test(a, b);
-        return pairs;
+                if (Coincide(lines[a], lines[b], scratch)) {
+                    found.pairs.push_back({a, b, true, false});
+                    if (firstOnly)
+                        return found;
+                }
+        return found;
+    }
+
+    found.copies = FindCopies(lines);
+    const CopySets& sets = found.copies;
+    const std::size_t setCount = sets.members.size();
+    found.self.assign(setCount, 0);
+    std::vector<TreeLine> trees(count);
+    std::vector<std::uint32_t> firsts;
+    for (std::uint32_t set = 0; set < setCount; ++set) {
+        const std::uint32_t l = sets.members[set].front();
+        if (!lines[l].finite)
+            continue;
+        firsts.push_back(l);
+        trees[l] = TreeLine{&lines[l], MakeChordBoxes(lines[l])};
+    }
+    TreeScratch scratch;
+    for (std::uint32_t set = 0; set < setCount; ++set) {
+        const std::vector<std::uint32_t>& m = sets.members[set];
+        if (m.size() < 2)
+            continue;
+        // Both copies share the first one's tree.
+        const TreeLine second{&lines[m[1]], trees[m[0]].boxes};
+        found.self[set] = CoincideTree(trees[m[0]], second, scratch) ? 1 : 0;
+        if (firstOnly && found.self[set] != 0)
+            return found;
     }
 
     // A coincident pair has a segment of one wire whose start, centre and
@@ -1347,16 +1760,26 @@ std::vector<std::pair<int, int>> FindCoincidentWires(const WireList& list)
     // wire the wires passing within s of the least crowded of those three
     // points are the candidates: wires crossing at a point or meeting at a
     // junction are not looked at from the segments that only touch it.
-    // Every candidate pair is tested once.
-    const ChordGrid grid(lines, 2.0 * largestRadius * (1.0 + 1e-9));
+    // Tests the sets lo < hi with the earlier wire first, and the other way
+    // round too where a wire of the later set comes first; true when they
+    // pair.
+    auto testSets = [&](std::uint32_t lo, std::uint32_t hi) {
+        const TreeLine& a = trees[sets.members[lo].front()];
+        const TreeLine& b = trees[sets.members[hi].front()];
+        const bool forward = CoincideTree(a, b, scratch);
+        const bool interleaved = sets.members[hi].front() < sets.members[lo].back();
+        const bool backward = interleaved && CoincideTree(b, a, scratch);
+        if (forward || backward)
+            found.pairs.push_back({lo, hi, forward, backward});
+        return forward || backward;
+    };
+    const ChordTree tree(lines, firsts, grow);
     std::vector<std::uint32_t> seenFor(count, std::numeric_limits<std::uint32_t>::max());
     std::vector<std::uint32_t> candidates;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> candidatePairs;
     std::vector<std::array<std::size_t, 3>> probes;
-    for (std::uint32_t a = 0; a < count; ++a) {
+    for (const std::uint32_t a : firsts) {
         const Polyline& la = lines[a];
-        if (!la.finite)
-            continue;
         candidates.clear();
         // The wire's ends stand for a curved duplicate whose segments are
         // all too short to lie along anything (a straight duplicate lies
@@ -1367,66 +1790,237 @@ std::vector<std::pair<int, int>> FindCoincidentWires(const WireList& list)
         for (std::size_t k = 0; k < la.Segments(); ++k)
             probes.push_back({2 * k + 1, 2 * k + 2, 2 * k + 3});
         for (const auto& probe : probes) {
-            ChordGrid::Range fewest = grid.At(la.points[probe[0]]);
+            std::span<const ChordTree::Item> fewest = tree.At(la.points[probe[0]]);
             std::size_t at = probe[0];
             for (const std::size_t i : {probe[1], probe[2]}) {
-                const ChordGrid::Range range = grid.At(la.points[i]);
-                if (range.Size() < fewest.Size()) {
-                    fewest = range;
+                const std::span<const ChordTree::Item> items = tree.At(la.points[i]);
+                if (items.size() < fewest.size()) {
+                    fewest = items;
                     at = i;
                 }
             }
-            for (const ChordGrid::Entry* e = fewest.begin; e != fewest.end; ++e) {
-                const std::uint32_t b = e->line;
-                if (e->cell != fewest.cell || b == a || seenFor[b] == a)
+            for (const ChordTree::Item& e : fewest) {
+                const std::uint32_t b = e.line;
+                if (b == a || seenFor[b] == a)
                     continue;
                 const Polyline& lb = lines[b];
-                const double s = la.radius + lb.radius;
+                const double s = (la.radius + lb.radius) * (1.0 + 1e-6) + slack;
+                // The chord's box first: most pieces of a crowded leaf lie
+                // farther off.
+                if (Outside(la.points[at], lb.lo[e.chord], lb.hi[e.chord], s))
+                    continue;
                 double f;
-                if (ChordNearest(la.points[at], lb.points[e->chord], lb.points[e->chord + 1], f) <
+                if (ChordNearest(la.points[at], lb.points[e.chord], lb.points[e.chord + 1], f) <
                     s) {
                     seenFor[b] = a;
                     candidates.push_back(b);
                 }
             }
         }
-        for (const std::uint32_t b : candidates)
-            candidatePairs.emplace_back(std::min(a, b), std::max(a, b));
+        for (const std::uint32_t b : candidates) {
+            const std::uint32_t lo = std::min(sets.setOf[a], sets.setOf[b]);
+            const std::uint32_t hi = std::max(sets.setOf[a], sets.setOf[b]);
+            // Where only a pair's existence matters, each is tested at once.
+            if (firstOnly && testSets(lo, hi))
+                return found;
+            candidatePairs.emplace_back(lo, hi);
+        }
     }
-    // Each pair once, tested with the earlier wire first.
+    if (firstOnly)
+        return found;
+    // Each pair of sets once, in order.
     std::sort(candidatePairs.begin(), candidatePairs.end());
     candidatePairs.erase(std::unique(candidatePairs.begin(), candidatePairs.end()),
                          candidatePairs.end());
-    for (const auto& [a, b] : candidatePairs)
-        test(a, b);
-    return pairs;
+    for (const auto& [lo, hi] : candidatePairs)
+        testSets(lo, hi);
+    return found;
 }
 
-QString CoincidentWireNote(const std::vector<std::pair<int, int>>& pairs)
+// How many wires of `later` come after each wire of `earlier`, summed.
+std::uint64_t OrderedPairs(const std::vector<std::uint32_t>& earlier,
+                           const std::vector<std::uint32_t>& later)
 {
-    if (pairs.empty())
+    std::uint64_t total = 0;
+    std::size_t j = 0;
+    for (const std::uint32_t x : earlier) {
+        while (j < later.size() && later[j] <= x)
+            ++j;
+        total += later.size() - j;
+    }
+    return total;
+}
+
+// Calls visit(a, b) for every coincident pair of wire numbers (from 1), in
+// the order of FindCoincidentWires, until it returns false.
+template <class Visit>
+void ForEachCoincidentPair(const CoincidentSets& found, Visit visit)
+{
+    const CopySets& sets = found.copies;
+    // For each set, the sets whose later wires pair with its wires.
+    std::vector<std::vector<std::uint32_t>> partners(sets.members.size());
+    for (const SetPair& p : found.pairs) {
+        if (p.forward)
+            partners[p.lo].push_back(p.hi);
+        if (p.backward)
+            partners[p.hi].push_back(p.lo);
+    }
+    std::vector<std::uint32_t> later;
+    for (std::uint32_t x = 0; x < sets.setOf.size(); ++x) {
+        const std::uint32_t set = sets.setOf[x];
+        later.clear();
+        auto addAfter = [&](const std::vector<std::uint32_t>& m) {
+            later.insert(later.end(), std::upper_bound(m.begin(), m.end(), x), m.end());
+        };
+        if (found.self[set] != 0)
+            addAfter(sets.members[set]);
+        for (const std::uint32_t other : partners[set])
+            addAfter(sets.members[other]);
+        std::sort(later.begin(), later.end());
+        for (const std::uint32_t y : later)
+            if (!visit(static_cast<int>(x) + 1, static_cast<int>(y) + 1))
+                return;
+    }
+}
+
+// The count of the pairs and the first kNamed of them.
+constexpr std::size_t kNamed = 10;
+
+struct CoincidentSummary {
+    std::uint64_t count = 0;
+    std::vector<std::pair<int, int>> named;
+};
+
+CoincidentSummary Summarise(const CoincidentSets& found)
+{
+    CoincidentSummary summary;
+    const CopySets& sets = found.copies;
+    for (std::size_t set = 0; set < sets.members.size(); ++set)
+        if (found.self[set] != 0) {
+            const std::uint64_t n = sets.members[set].size();
+            summary.count += n * (n - 1) / 2;
+        }
+    for (const SetPair& p : found.pairs) {
+        if (p.forward)
+            summary.count += OrderedPairs(sets.members[p.lo], sets.members[p.hi]);
+        if (p.backward)
+            summary.count += OrderedPairs(sets.members[p.hi], sets.members[p.lo]);
+    }
+    ForEachCoincidentPair(found, [&](int a, int b) {
+        summary.named.emplace_back(a, b);
+        return summary.named.size() < kNamed;
+    });
+    return summary;
+}
+
+QString NoteText(std::uint64_t count, const std::vector<std::pair<int, int>>& pairs)
+{
+    if (count == 0)
         return {};
-    constexpr std::size_t kNamed = 10;
     QStringList named;
     for (std::size_t i = 0; i < std::min(pairs.size(), kNamed); ++i)
         named << QStringLiteral("%1-%2").arg(pairs[i].first).arg(pairs[i].second);
     QString text;
-    if (pairs.size() == 1)
+    if (count == 1)
         text = QStringLiteral("1 pair of wires coincides or overlaps: %1.").arg(named.front());
-    else if (pairs.size() <= kNamed)
+    else if (count <= kNamed)
         text = QStringLiteral("%1 pairs of wires coincide or overlap: %2.")
-                   .arg(pairs.size())
+                   .arg(count)
                    .arg(named.join(QStringLiteral(", ")));
     else
         text = QStringLiteral("%1 pairs of wires coincide or overlap, e.g. %2, ...")
-                   .arg(pairs.size())
+                   .arg(count)
                    .arg(named.join(QStringLiteral(", ")));
     return text + QStringLiteral(" Their currents cannot be told apart: delete or move one wire "
                                  "of each pair.");
 }
 
+// Which wires (by list place) belong to a coincident pair.
+std::vector<char> CoincidentWireMarks(const CoincidentSets& found)
+{
+    const CopySets& sets = found.copies;
+    std::vector<char> marks(sets.setOf.size(), 0);
+    for (std::size_t set = 0; set < sets.members.size(); ++set)
+        if (found.self[set] != 0)
+            for (const std::uint32_t x : sets.members[set])
+                marks[x] = 1;
+    // A wire of `earlier` pairs when a wire of `later` comes after it, and
+    // the other way round.
+    auto mark = [&](const std::vector<std::uint32_t>& earlier,
+                    const std::vector<std::uint32_t>& later) {
+        for (const std::uint32_t x : earlier)
+            if (x < later.back())
+                marks[x] = 1;
+        for (const std::uint32_t y : later)
+            if (y > earlier.front())
+                marks[y] = 1;
+    };
+    for (const SetPair& p : found.pairs) {
+        if (p.forward)
+            mark(sets.members[p.lo], sets.members[p.hi]);
+        if (p.backward)
+            mark(sets.members[p.hi], sets.members[p.lo]);
+    }
+    return marks;
+}
+
+// The note of the pairs as one line, or no line.
+QStringList NotesOf(const CoincidentSets& found)
+{
+    const CoincidentSummary summary = Summarise(found);
+    const QString note = NoteText(summary.count, summary.named);
+    return note.isEmpty() ? QStringList() : QStringList{note};
+}
+
+// (Marking a wire in error twice counts it once, so each wire of a pair is
+// marked once, whatever the pairs' order.)
+void MarkCoincidentPairs(const std::vector<Wire*>& wires, const WireList& list,
+                         SpacingCheckCounts& counts, std::unordered_set<const Wire*>& warned,
+                         QStringList* notes)
+{
+    const CoincidentSets found = SearchCoincidentSets(list, false);
+    const std::vector<char> marks = CoincidentWireMarks(found);
+    for (std::size_t i = 0; i < marks.size(); ++i)
+        if (marks[i] != 0)
+            MarkSpacing(Spacing::Error, *wires[i], counts, warned);
+    if (notes != nullptr)
+        *notes = NotesOf(found);
+}
+
+}  // namespace
+
+std::vector<std::pair<int, int>> FindCoincidentWires(const WireList& list)
+{
+    std::vector<std::pair<int, int>> pairs;
+    ForEachCoincidentPair(SearchCoincidentSets(list, false), [&](int a, int b) {
+        pairs.emplace_back(a, b);
+        return true;
+    });
+    return pairs;
+}
+
+std::vector<std::pair<int, int>> FindCoincidentWiresAllPairs(const WireList& list)
+{
+    std::vector<Polyline> lines;
+    for (const Wire* w = list.Head(); w != nullptr; w = w->Next)
+        lines.push_back(MakePolyline(*w));
+    std::vector<std::pair<int, int>> pairs;
+    PairScratch scratch;
+    for (std::size_t a = 0; a < lines.size(); ++a)
+        for (std::size_t b = a + 1; b < lines.size(); ++b)
+            if (Coincide(lines[a], lines[b], scratch))
+                pairs.emplace_back(static_cast<int>(a) + 1, static_cast<int>(b) + 1);
+    return pairs;
+}
+
+bool HasCoincidentWires(const WireList& list) { return SearchCoincidentSets(list, true).Any(); }
+
+QString CoincidentWireNote(const std::vector<std::pair<int, int>>& pairs)
+{
+    return NoteText(pairs.size(), pairs);
+}
+
 QStringList CoincidentWireNotes(const WireList& list)
 {
-    const QString note = CoincidentWireNote(FindCoincidentWires(list));
-    return note.isEmpty() ? QStringList() : QStringList{note};
+    return NotesOf(SearchCoincidentSets(list, false));
 }

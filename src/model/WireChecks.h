@@ -74,7 +74,9 @@ IndividualCheckCounts CheckIndividualWires(WireList& list);
 // marked and counted like B).
 // The pairs are found through a grid of the wires' half segments, so the
 // check costs about in proportion to the segments when wires are spread out.
-SpacingCheckCounts CheckWireSpacing(WireList& list);
+// `coincidentNotes`, when given, receives CoincidentWireNotes of the same
+// search.
+SpacingCheckCounts CheckWireSpacing(WireList& list, QStringList* coincidentNotes = nullptr);
 // The same by testing every pair: the plain reference of the check.
 SpacingCheckCounts CheckWireSpacingAllPairs(WireList& list);
 
@@ -196,11 +198,18 @@ QStringList MarkInnerJoinWarnings(WireList& list, SpacingCheckCounts& counts);
 // angle, lie together only until they part, and are not. Such pairs give
 // the moment-method system unknowns that carry the same current, which makes
 // it singular.
-// Candidates come from a grid of the wires' chords: for each segment, the
-// wires passing within s of the least crowded of its start, centre and end,
-// so wires crossing or meeting at one point are not paired there, and the
-// search costs about in proportion to the segments plus the pairs.
+// Candidates come from a k-d tree of the wires' chords, cut where chords
+// crowd: for each segment, the wires passing within s of the least crowded
+// of its start, centre and end, so wires crossing or meeting at one point
+// are not paired there. Each candidate pair is tested through trees of the
+// two wires' chords, at the chords lying near each other; copies (wires
+// equal bit for bit) are tested once per set. So the search costs about in
+// proportion to the segments plus the pairs (bench/bench_coincident.cpp).
 std::vector<std::pair<int, int>> FindCoincidentWires(const WireList& list);
+// The same by testing every pair: the plain reference of the search.
+std::vector<std::pair<int, int>> FindCoincidentWiresAllPairs(const WireList& list);
+// Whether FindCoincidentWires finds a pair; the search ends at the first.
+bool HasCoincidentWires(const WireList& list);
 
 // The note for the pairs of FindCoincidentWires: their count and at most
 // the first ten, e.g. "3 pairs of wires coincide or overlap: 1-2, 1-3, 2-3.
@@ -211,5 +220,6 @@ std::vector<std::pair<int, int>> FindCoincidentWires(const WireList& list);
 QString CoincidentWireNote(const std::vector<std::pair<int, int>>& pairs);
 
 // The note of CoincidentWireNote for the list as one line, or no line when
-// no pair coincides.
+// no pair coincides. The pairs are counted, not gathered: only the first
+// ten are kept (k copies of one wire give k (k - 1) / 2 pairs).
 QStringList CoincidentWireNotes(const WireList& list);

@@ -281,7 +281,10 @@ struct CurrentsRun {
         context.Settings.EffectiveEpsR = RunEffectiveEpsR(wires, context.Settings);
 
         wireTotal = wires.Total();
-        coincidentWires = !FindCoincidentWires(wires).empty();
+        // The command's search holds unless the coating changed the radii.
+        coincidentWires = context.CoincidentWires && changes.ConductorRadii().empty()
+                              ? *context.CoincidentWires
+                              : HasCoincidentWires(wires);
         if (!incident && frequencies > 0) {
             context.Settings.RunFrequency = context.Frequencies[0];
             terminations = changes.AddTerminations();

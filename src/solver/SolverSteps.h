@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -142,6 +143,8 @@ struct StepContext {
     // single precision, which a later solve from them would trust no more
     // than the single-precision solve, so they are not offered for reuse.
     bool FactorsNotReusable = false;
+    // SolverRunOptions::CoincidentWires of the run.
+    std::optional<bool> CoincidentWires;
 
     bool Stopped() const { return StopRequest.load(std::memory_order_relaxed); }
 

@@ -134,6 +134,7 @@ void Thread_MatrixFilling::Execute(const std::string& copyFailure)
     RunModel empty;
     StepContext context(progress, terminated_, writeGate_, options_.Chain, files_,
                         haveModel ? *model_ : empty, frequencies_, frequencyCount_, *settings_);
+    context.CoincidentWires = options_.CoincidentWires;
     const AppSettingsBlock& settings = *settings_;
     // The engine reads the thread's copy on this thread for the whole step.
     const EngineSettingsScope engineSettings(settings);

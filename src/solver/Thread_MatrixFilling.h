@@ -43,6 +43,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,6 +64,10 @@ struct SolverRunOptions {
     std::function<void(std::uint32_t)> UpdateResultsState;
     // The Checked marks of the chained Run commands while this step runs.
     RunChain Chain;
+    // Whether wires of the model coincide or overlap, when the command has
+    // searched already (for its note): a currents step on the radii the
+    // model has takes it instead of searching again.
+    std::optional<bool> CoincidentWires;
 };
 
 class Thread_MatrixFilling {

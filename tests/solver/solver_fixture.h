@@ -16,6 +16,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -242,8 +243,9 @@ protected:
     }
 
     // Runs the step of `mode` through the thread and waits for its end.
+    // `coincidentWires`: the Run command's finding, handed to the step.
     StepRun RunStep(int mode, RecordingSink* sink = nullptr, RunChain chain = {},
-                    bool openFiles = true)
+                    bool openFiles = true, std::optional<bool> coincidentWires = std::nullopt)
     {
         RecordingSink own;
         if (sink == nullptr)
@@ -255,6 +257,7 @@ protected:
         SolverRunOptions options;
         options.Sink = sink;
         options.Chain = chain;
+        options.CoincidentWires = coincidentWires;
         options.UpdateResultsState = [&run](std::uint32_t code) {
             run.ResultStates.push_back(code);
         };

@@ -460,6 +460,49 @@ TEST_F(SolverThreadTest, CoincidentWiresEndTheStepWithTheNoticeSoundModelsRun)
     }
 }
 
+// The Run command searches for coincident wires once, for its note, and
+// hands the finding to the step, which searches again only when the coating
+// has changed the radii.
+TEST_F(SolverThreadTest, TheCurrentsStepTakesTheCommandsFindingOnTheModelsRadii)
+{
+    struct Case {
+        const char* name;
+        double copyAt;  // x of a second dipole (none when negative)
+        double coating;
+        std::optional<bool> finding;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"NoFindingSoundModel", -1.0, 0.0, std::nullopt, false},
+        {"NoFindingCoincidentCopy", 0.0, 0.0, std::nullopt, true},
+        {"FindingTaken", -1.0, 0.0, true, true},
+        {"FindingTakenSound", 3.5e-3, 0.0, false, false},
+        {"CoatingSearchesAgainSound", -1.0, 1e-3, true, false},
+        // 3.5 mm apart: not coincident at radii of 1 mm, coincident at 2 mm.
+        {"CoatingSearchesAgainCoincident", 3.5e-3, 1e-3, false, true},
+    };
+    SetFrequencies({3e8});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearModel();
+        AppSettings.TakeCoating = c.coating > 0.0 ? 1 : 0;
+        Wire* dipole = AddLinear({0.0, 0.0, -0.25}, {0.0, 0.0, 0.25}, 21, 1e-3);
+        dipole->CoatingThickness = c.coating;
+        if (c.copyAt >= 0.0)
+            AddLinear({c.copyAt, 0.0, -0.25}, {c.copyAt, 0.0, 0.25}, 21, 1e-3)->CoatingThickness =
+                c.coating;
+        AddSource(dipole, 10);
+        const StepRun run = RunStep(0, nullptr, {}, true, c.finding);
+        if (c.fails) {
+            EXPECT_TRUE(run.ResultStates.empty());
+            EXPECT_EQ(run.Calls.back(), "ShowFailure Matrix [Z] is singular");
+        } else {
+            EXPECT_EQ(run.ResultStates, std::vector<std::uint32_t>{1});
+            EXPECT_EQ(run.FailureNotice, "");
+        }
+    }
+}
+
 // The failure display closes the window itself in a bulk run only.
 TEST_F(SolverThreadTest, FailureDisplayClosesTheWindowOnlyInABulkRun)
 {

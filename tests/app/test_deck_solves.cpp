@@ -125,6 +125,11 @@ struct DeckCase {
     double toleranceX;
     bool loop;
     const char* box;  // the refusal's box text; empty when the run completes
+    // The progress window's failure display of a refused run.
+    const char* failure = "Matrix [Z] is singular";
+    // The single-precision solve was solved again in double precision: the
+    // notes say so.
+    bool retried = false;
 };
 
 class DeckSolveCases : public DeckSolveTest, public ::testing::WithParamInterface<DeckCase> {};
@@ -134,7 +139,10 @@ class DeckSolveCases : public DeckSolveTest, public ::testing::WithParamInterfac
 // radii apart) run to their end with their earlier numbers; a thin dipole of
 // 4001 segments, above the default size threshold, gives its
 // double-precision impedance (78.29 + j45.81 ohm; 77.58 + j34.10 from its
-// single-precision solve); coincident wires stay refused with their box.
+// single-precision solve) and one notes line naming the frequency solved
+// again; coincident wires stay refused with their box, and a small loop
+// whose fill leaves its reactance no two digits (60 segments at 300 Hz,
+// 10 % off omega L) with the box naming the reason.
 TEST_P(DeckSolveCases, RunsOrIsRefused)
 {
     const DeckCase& c = GetParam();
@@ -145,9 +153,13 @@ TEST_P(DeckSolveCases, RunsOrIsRefused)
         // Wires that only meet at a narrow angle are not named as coincident.
         EXPECT_FALSE(r.notes.contains("coincide")) << r.notes.toStdString();
     } else {
-        EXPECT_EQ(r.failure, "Matrix [Z] is singular");
+        EXPECT_EQ(r.failure, QString::fromLatin1(c.failure));
         EXPECT_EQ(r.boxes, QStringList{QString::fromLatin1(c.box)});
     }
+    const QString retryNote = QStringLiteral(
+        "Solved again in double precision at 300 MHz: the currents of the single-precision "
+        "solve lost their digits.");
+    EXPECT_EQ(r.notes.split(u'\n').count(retryNote), c.retried ? 1 : 0) << r.notes.toStdString();
     ASSERT_EQ(r.frequencies.size(), c.frequencies.size());
     for (std::size_t i = 0; i < c.frequencies.size(); ++i) {
         const double f = c.frequencies[i];
@@ -167,6 +179,12 @@ const char* const kCoincidentBox =
     "Matrix [Z] is singular at 300 MHz: the currents of the model cannot be computed, and the "
     "run has ended without results. Coincident or overlapping wires are the usual cause; the "
     "notes name those found.";
+
+const char* const kTooSmallBox =
+    "The model is too small for its wavelength at 0.0003 MHz: its currents lost their digits in "
+    "the matrix, whose charge terms are too large beside its inductive terms at this frequency, "
+    "and the run has ended without results. A higher frequency, or fewer and longer segments, "
+    "keep them.";
 
 INSTANTIATE_TEST_SUITE_P(
     Decks, DeckSolveCases,
@@ -211,8 +229,19 @@ INSTANTIATE_TEST_SUITE_P(
                  0.01 * 78.29,
                  1.5,
                  false,
-                 ""},
-        DeckCase{"coincident copy", "coincident_copy.nec", {}, {}, 0, 0, false, kCoincidentBox}),
+                 "",
+                 "",
+                 true},
+        DeckCase{"coincident copy", "coincident_copy.nec", {}, {}, 0, 0, false, kCoincidentBox},
+        DeckCase{"loop of 60 segments at 300 Hz",
+                 "small-loop-60seg-300hz.nec",
+                 {},
+                 {},
+                 0,
+                 0,
+                 true,
+                 kTooSmallBox,
+                 "Model is too small for its wavelength."}),
     [](const ::testing::TestParamInfo<DeckCase>& info) {
         return testsupport::TestNamePart(info.param.name);
     });

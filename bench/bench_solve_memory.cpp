@@ -4,9 +4,10 @@
 // precision, whose solve of this dipole loses its digits and is solved again
 // in double precision. The peak is the process's resident high-water mark
 // (VmHWM, reset through /proc/self/clear_refs before the run) less what was
-// resident before it; counters `peak_over_double_matrix` (the peak against
+// resident before it, after one run outside the measure; counters `peak_over_double_matrix` (the peak against
 // the N x N double-precision matrix) and `retried` (1 when the step solved
 // the frequency again in double precision).
+#include "bench_phase_clock.h"
 #include "model/Linear.h"
 #include "model/ModelContainers.h"
 #include "model/Wire.h"
@@ -50,18 +51,12 @@ bool ResetPeak()
     return out.good();
 }
 
-class RetryWatch : public ProgressSink {
+// The phase clock of the step benchmarks, which also sees a retry in double
+// precision (the solve's node given another text).
+class RetryWatch : public benchsupport::PhaseClock {
 public:
     bool Retried = false;
-    void ResetProgress(std::int32_t) override {}
-    void SetPhaseState(int, int) override {}
     void SetPhaseText(int, const std::string& text) override { Retried = Retried || !text.empty(); }
-    void ShowRunning() override {}
-    void ShowFrequency(double) override {}
-    void StepProgress(std::int32_t) override {}
-    void SetAbortEnabled(bool) override {}
-    void FinishStep(float, bool) override {}
-    void ShowFailure(const std::string&, bool) override {}
 };
 
 void BM_CurrentsStepPeakMemory(benchmark::State& state)
@@ -91,22 +86,27 @@ void BM_CurrentsStepPeakMemory(benchmark::State& state)
     AppSettings.NgfReady = 0;
     AppSettings.SimulationMode = 0;
     AppSettings.SizeThreshold = static_cast<std::uint16_t>(single ? n - 1 : n);
-    long long peak = 0;
     RetryWatch watch;
-    for (auto _ : state) {
+    const auto run = [&] {
         MatrixBlock::Release();
         SolverResultFiles.Create(ResultFile::Current, folder);
+        SolverRunOptions options;
+        options.Sink = &watch;
+        Thread_MatrixFilling thread(false, options);
+        thread.WaitFor();
+        SolverResultFiles.CloseAll();
+    };
+    // A first run outside the measure: the threads' stacks and the LAPACK
+    // library's buffers, which every later run finds in place.
+    run();
+    long long peak = 0;
+    for (auto _ : state) {
+        MatrixBlock::Release();
         const long long before = StatusBytes("VmRSS:");
         if (!ResetPeak())
             state.SkipWithError("the high-water mark cannot be reset");
-        {
-            SolverRunOptions options;
-            options.Sink = &watch;
-            Thread_MatrixFilling thread(false, options);
-            thread.WaitFor();
-        }
+        run();
         peak = std::max(peak, StatusBytes("VmHWM:") - before);
-        SolverResultFiles.CloseAll();
     }
     MatrixBlock::Release();
     const double matrix = 16.0 * n * n;

@@ -3,10 +3,11 @@
 // centre), N = 1000, 3000 and 6000, in double precision, and in single
 // precision, whose solve of this dipole loses its digits and is solved again
 // in double precision. The peak is the process's resident high-water mark
-// (VmHWM, reset through /proc/self/clear_refs before the run) less what was
-// resident before it, after one run outside the measure; counters `peak_over_double_matrix` (the peak against
-// the N x N double-precision matrix) and `retried` (1 when the step solved
-// the frequency again in double precision).
+// (VmHWM, reset through /proc/self/clear_refs before the run) less what
+// was resident before it, after one run outside the measure; counters
+// `peak_over_double_matrix` (the peak against the N x N double-precision
+// matrix) and `retried` (1 when the step solved the frequency again in
+// double precision).
 #include "bench_phase_clock.h"
 #include "model/Linear.h"
 #include "model/ModelContainers.h"

@@ -56,16 +56,21 @@ protected:
         auto* processing = new TForm_Processing(&w);
         AppSettings.AskAbort = 0;
         AppSettings.PlotResults = 0;
-        ticker = std::make_unique<testsupport::EventTicker>([&] {
-            if (!processing->isVisible())
-                return;
-            if (processing->Button_Abort->text() == "Cancel") {
-                result.failure = processing->Label_Progress->text();
-                processing->Button_Abort->click();
-            } else if (processing->Button_Abort->text() == "OK") {
-                processing->Button_Abort->click();
-            }
-        });
+        // The thin dipole's run (a single-precision solve, then the fill and
+        // solve again in double precision) takes minutes on a busy machine:
+        // the guard against a hang allows CI's per-test limit.
+        ticker = std::make_unique<testsupport::EventTicker>(
+            [&] {
+                if (!processing->isVisible())
+                    return;
+                if (processing->Button_Abort->text() == "Cancel") {
+                    result.failure = processing->Label_Progress->text();
+                    processing->Button_Abort->click();
+                } else if (processing->Button_Abort->text() == "OK") {
+                    processing->Button_Abort->click();
+                }
+            },
+            600000);
         const QString deck = QDir(Folder()).filePath(QString::fromLatin1(name));
         EXPECT_TRUE(
             QFile::copy(QStringLiteral(VELMOR_TEST_DATA_DIR "/nec/") + QLatin1String(name), deck));

@@ -1,7 +1,7 @@
 // Solve of a dense complex system through the wrapper, against bare LAPACK;
 // the condition check (scalings and norm before the factorisation, the
-// estimate from the factors after it) and the error estimate a currents step
-// adds to it, beside the factorisation alone.
+// estimate from the factors after it) and the probe by which a currents step
+// judges its solve, beside the factorisation alone.
 #include "bench_matrix.h"
 #include "engine/LinearSolve.h"
 
@@ -68,24 +68,23 @@ void BM_ConditionCheck(benchmark::State& state)
     }
 }
 
-// What a currents step adds to judge a solve by its error, in either
-// precision: the copy of the matrix and the right-hand side before the
-// factorisation, and the refinement step's residual and correction solve
-// (SolutionError) after it; factored and solved once, outside the timing.
+// What a currents step adds to judge a solve, in either precision: the
+// probe's pass over the matrix before the factorisation (SolveProbe::Form)
+// and its two solves with the factors after it (Judge); factored once,
+// outside the timing.
 template <class C>
-void BM_SolutionError(benchmark::State& state)
+void BM_SolveProbe(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     const auto z0 = benchsupport::DominantMatrix(n, 7);
-    std::vector<C> z(z0.begin(), z0.end());
-    std::vector<C> copy(z.size()), lu = z, v(n, C(1.0f)), x = v;
+    std::vector<C> z(z0.begin(), z0.end()), lu = z;
     std::vector<std::int32_t> piv(n);
-    if (!LuSolve(lu.data(), n, piv.data(), x.data()).Ok())
-        state.SkipWithError("solve failed");
+    if (!LuFactor(lu.data(), n, piv.data()).Ok())
+        state.SkipWithError("factorisation failed");
     for (auto _ : state) {
-        std::copy(z.begin(), z.end(), copy.begin());
-        benchmark::DoNotOptimize(
-            SolutionError(copy.data(), lu.data(), n, piv.data(), v.data(), x.data(), n));
+        SolveProbe<C> probe;
+        probe.Form(z.data(), n);
+        benchmark::DoNotOptimize(probe.Judge(lu.data(), n, piv.data(), n));
     }
 }
 
@@ -108,6 +107,6 @@ void BM_LuFactor(benchmark::State& state)
 BENCHMARK(BM_LuSolveWrapper)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LuSolveBareLapack)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConditionCheck)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SolutionError<complexd>)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SolutionError<complexf>)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveProbe<complexd>)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveProbe<complexf>)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LuFactor)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);

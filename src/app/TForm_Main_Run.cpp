@@ -106,11 +106,19 @@ bool OpenStepFiles(int mode)
     return true;
 }
 
+// What a step that ran to its end left for the user: the notice of a step
+// that ended on a system it could not solve, and the notes line of a step
+// that solved frequencies again in double precision (each empty otherwise,
+// and for an aborted step).
+struct StepOutcome {
+    std::string notice;
+    std::string retryNote;
+};
+
 // Runs the step of `mode`, whose files are open: the solver thread and the
 // modal progress window. Returns when the window has closed and the thread
-// has ended, with the notice of a step that ended on a system it could not
-// solve (empty otherwise, and for an aborted step).
-std::string RunOpenedStep(TForm_Main& w, int mode, std::optional<bool> coincidentWires)
+// has ended.
+StepOutcome RunOpenedStep(TForm_Main& w, int mode, std::optional<bool> coincidentWires)
 {
     AppSettings.SimulationMode = mode;
     SolverRunOptions options;
@@ -128,7 +136,7 @@ std::string RunOpenedStep(TForm_Main& w, int mode, std::optional<bool> coinciden
         Thread_MatrixFilling* thread = StartSolverThread(options);
         thread->WaitFor();
         DeliverQueuedProgress(&w);
-        return thread->FailureNotice();
+        return {thread->FailureNotice(), thread->RetryNote()};
     }
     options.Sink = window;
     options.MainThread = window;
@@ -141,7 +149,7 @@ std::string RunOpenedStep(TForm_Main& w, int mode, std::optional<bool> coinciden
     if (thread->Abandoned())
         return {};
     thread->WaitFor();
-    return thread->FailureNotice();
+    return {thread->FailureNotice(), thread->RetryNote()};
 }
 
 // Removes the files the step of `mode` created: what a step wrote before it
@@ -163,7 +171,9 @@ bool RunStep(TForm_Main& w, int mode, std::optional<bool> coincidentWires = std:
 {
     if (w.EndRequested || !OpenStepFiles(mode))
         return false;
-    const std::string notice = RunOpenedStep(w, mode, coincidentWires);
+    const auto [notice, retryNote] = RunOpenedStep(w, mode, coincidentWires);
+    if (!retryNote.empty())
+        w.MemoSide->appendPlainText(QString::fromStdString(retryNote));
     if (!notice.empty()) {
         RemoveCreatedStepFiles(mode);
         if (w.BulkRunInProgress)

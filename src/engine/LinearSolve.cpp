@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 extern "C" {
@@ -381,10 +382,10 @@ double ReciprocalCondition(const complexf* lu, int n, const std::int32_t* pivots
 
 namespace {
 
-// The residual v - Z x accumulates in a type wider than the system's: a
+// The probe's sums run in a type wider than the system's: a
 // single-precision system in double, a double-precision one in long double
-// (the x87's 64-bit mantissa on this platform), so that the rounding of the
-// residual itself stays well below the error it measures.
+// (the x87's 64-bit mantissa on this platform), so that the rounding of
+// b = Z y stays well below the error its solve measures.
 template <typename C>
 struct Wider;
 template <>
@@ -396,65 +397,91 @@ struct Wider<complexf> {
     using Real = double;
 };
 
-template <typename C, typename Getrs>
-double RefinementError(const C* z, const C* lu, int n, const std::int32_t* pivots, const C* v,
-                       const C* x, int part, Getrs getrs)
+// SplitMix64: a well-mixed 64-bit value of any 64-bit input.
+std::uint64_t Mixed(std::uint64_t x)
 {
-    part = std::min(part, n);
-    if (n <= 0 || part <= 0)
-        return 0.0;
-    using W = typename Wider<C>::Real;
-    using R = typename C::value_type;
-    const std::size_t size = static_cast<std::size_t>(n);
-    // Row n of the system is sum over m of Z[ZIndex(m, n)] x_m: the matrix is
-    // walked column by column (contiguous), each column adding x_m times
-    // itself to the residual.
-    std::vector<W> re(size), im(size);
-    for (std::size_t row = 0; row < size; ++row) {
-        re[row] = static_cast<W>(v[row].real());
-        im[row] = static_cast<W>(v[row].imag());
-    }
-    for (std::size_t column = 0; column < size; ++column) {
-        const C* c = z + ZIndex(column, 0, size);
-        const W xr = static_cast<W>(x[column].real()), xi = static_cast<W>(x[column].imag());
-        if (xr == 0 && xi == 0)
-            continue;
-        for (std::size_t row = 0; row < size; ++row) {
-            const W zr = static_cast<W>(c[row].real()), zi = static_cast<W>(c[row].imag());
-            re[row] -= zr * xr - zi * xi;
-            im[row] -= zr * xi + zi * xr;
-        }
-    }
-    std::vector<C> d(size);
-    for (std::size_t row = 0; row < size; ++row)
-        d[row] = C(static_cast<R>(re[row]), static_cast<R>(im[row]));
-    if (!Solve(lu, n, pivots, d.data(), getrs).Ok())
-        return std::numeric_limits<double>::infinity();
-    double largestX = 0.0, largestD = 0.0;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(part); ++i) {
-        const double mx = Magnitude(x[i]), md = Magnitude(d[i]);
-        if (!std::isfinite(mx) || !std::isfinite(md))
-            return std::numeric_limits<double>::infinity();
-        largestX = std::max(largestX, mx);
-        largestD = std::max(largestD, md);
-    }
-    if (largestD == 0.0)
-        return 0.0;
-    if (largestX == 0.0)
-        return std::numeric_limits<double>::infinity();
-    return largestD / largestX;
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
 }
 
 }  // namespace
 
-double SolutionError(const complexd* z, const complexd* lu, int n, const std::int32_t* pivots,
-                     const complexd* v, const complexd* x, int part)
+complexd SolveProbeEntry(std::size_t index)
 {
-    return RefinementError(z, lu, n, pivots, v, x, part, zgetrs_);
+    constexpr double kTurn = 6.283185307179586 / 18446744073709551616.0;
+    const double angle = kTurn * static_cast<double>(Mixed(index));
+    return {std::cos(angle), std::sin(angle)};
 }
 
-double SolutionError(const complexf* z, const complexf* lu, int n, const std::int32_t* pivots,
-                     const complexf* v, const complexf* x, int part)
+template <class C>
+void SolveProbe<C>::Form(const C* z, int n)
 {
-    return RefinementError(z, lu, n, pivots, v, x, part, cgetrs_);
+    using W = typename Wider<C>::Real;
+    using R = typename C::value_type;
+    const std::size_t size = n > 0 ? static_cast<std::size_t>(n) : 0;
+    std::vector<W> re(size, W(0)), im(size, W(0));
+    std::vector<double> eRe(size, 0.0), eIm(size, 0.0);
+    // Row `row` of the system is the sum over m of Z[ZIndex(m, row)] y_m: the
+    // matrix is walked column by column (contiguous).
+    for (std::size_t column = 0; column < size; ++column) {
+        const C* c = z + ZIndex(column, 0, size);
+        const complexd y = SolveProbeEntry(column);
+        const W yr = static_cast<W>(y.real()), yi = static_cast<W>(y.imag());
+        const std::uint64_t seed = Mixed(~column);
+        for (std::size_t row = 0; row < size; ++row) {
+            const double zr = static_cast<double>(c[row].real());
+            const double zi = static_cast<double>(c[row].imag());
+            re[row] += static_cast<W>(zr) * yr - static_cast<W>(zi) * yi;
+            im[row] += static_cast<W>(zr) * yi + static_cast<W>(zi) * yr;
+            const std::uint64_t signs = Mixed(seed + row);
+            const double er = (signs & 1u) != 0 ? -std::abs(zr) : std::abs(zr);
+            const double ei = (signs & 2u) != 0 ? -std::abs(zi) : std::abs(zi);
+            eRe[row] += er * y.real() - ei * y.imag();
+            eIm[row] += er * y.imag() + ei * y.real();
+        }
+    }
+    product.resize(size);
+    spread.resize(size);
+    for (std::size_t row = 0; row < size; ++row) {
+        product[row] = C(static_cast<R>(re[row]), static_cast<R>(im[row]));
+        spread[row] = C(static_cast<R>(eRe[row]), static_cast<R>(eIm[row]));
+    }
 }
+
+template <class C>
+typename SolveProbe<C>::Figures SolveProbe<C>::Judge(const C* lu, int n, const std::int32_t* pivots,
+                                                     int part)
+{
+    constexpr double kInfinite = std::numeric_limits<double>::infinity();
+    part = std::min(part, n);
+    if (n <= 0 || part <= 0)
+        return {};
+    if (product.size() != static_cast<std::size_t>(n) || spread.size() != product.size())
+        return {kInfinite, kInfinite};
+    const auto solve = [&](std::vector<C>& v) {
+        if constexpr (std::is_same_v<C, complexd>)
+            return Solve(lu, n, pivots, v.data(), zgetrs_).Ok();
+        else
+            return Solve(lu, n, pivots, v.data(), cgetrs_).Ok();
+    };
+    if (!solve(product) || !solve(spread))
+        return {kInfinite, kInfinite};
+    double largestY = 0.0, largestError = 0.0, largestSpread = 0.0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(part); ++i) {
+        const complexd y = SolveProbeEntry(i);
+        const complexd solved(product[i].real(), product[i].imag());
+        const complexd moved(spread[i].real(), spread[i].imag());
+        const double error = Magnitude(solved - y), shift = Magnitude(moved);
+        if (!std::isfinite(error) || !std::isfinite(shift))
+            return {kInfinite, kInfinite};
+        largestY = std::max(largestY, Magnitude(y));
+        largestError = std::max(largestError, error);
+        largestSpread = std::max(largestSpread, shift);
+    }
+    return {largestError / largestY, largestSpread / largestY};
+}
+
+template struct SolveProbe<complexd>;
+template struct SolveProbe<complexf>;

@@ -122,23 +122,44 @@ double ReciprocalCondition(const complexd* lu, int n, const std::int32_t* pivots
 double ReciprocalCondition(const complexf* lu, int n, const std::int32_t* pivots,
                            const ConditionScaling& scaling, int part);
 
-// How far the solution `x` of a solve with the factors and pivots that
-// LuFactor left in `lu` is from the solution of the system, as one step of
-// iterative refinement measures it: the residual r = v - Z x formed in a
-// wider type than the system's (long double for a double-precision system,
-// double for a single-precision one), the correction d solved from r with
-// the factors (in the system's precision), and the largest |d_i| against the
-// largest |x_i| over the first `part` unknowns. `z` is the matrix as it was
-// factored (LuFactor overwrites its block, so the caller keeps a copy), `v`
-// the right-hand side of that solve. The figure is about the relative error
-// of those unknowns: near the precision's rounding for a sound system,
-// around 1 and above where the matrix cannot tell them apart. Unlike the
-// reciprocal condition it measures the error of this solution, not a bound
-// over every right-hand side: a small loop at 5 kHz, whose charge and
-// current terms drift apart, has a reciprocal condition of 4e-13 and an
-// error of 3e-5. Infinite when a value is not finite or d is not zero where x
-// is; 0 when d is zero. One pass over the matrix and one solve, O(N^2).
-double SolutionError(const complexd* z, const complexd* lu, int n, const std::int32_t* pivots,
-                     const complexd* v, const complexd* x, int part);
-double SolutionError(const complexf* z, const complexf* lu, int n, const std::int32_t* pivots,
-                     const complexf* v, const complexf* x, int part);
+// The judgement of a solve that needs no copy of the matrix. Before the
+// factorisation, Form makes one pass over the matrix and forms, in a type
+// wider than the system's (long double for a double-precision system,
+// double for a single-precision one), two vectors of a fixed pseudo-random
+// y whose entries have magnitude 1:
+//   b = Z y, stored in the system's precision;
+//   e = E y, where E holds the real and imaginary parts of every element of
+//   Z, each with a pseudo-random sign: the pattern of an error of relative
+//   size 1 in each part of each element, such as the rounding of the fill
+//   leaves (of relative size the rounding unit of the fill).
+// After the factorisation, Judge solves both with the factors, over the
+// first `part` unknowns:
+//   Solve  = max |y' - y| / max |y|, y' the solution of b: the error of a
+//            solve with these factors, that of the factorisation and of the
+//            rounding of a right-hand side to the system's precision;
+//   Spread = max |w| / max |y|, w the solution of e: an element error of
+//            relative size u moves the solution by about u Spread. Near 1
+//            for a well-conditioned matrix; of the order of its condition
+//            number where a cancellation between large elements leaves small
+//            currents (a small loop at low frequency, where the charge terms
+//            exceed the inductive ones by 1 / (k dl)^2).
+// Both are infinite when a value is not finite or the solve fails. Costs one
+// pass over the matrix and two solves, O(N^2), and O(N) memory.
+template <class C>
+struct SolveProbe {
+    struct Figures {
+        double Solve = 0.0;
+        double Spread = 0.0;
+    };
+    void Form(const C* z, int n);
+    Figures Judge(const C* lu, int n, const std::int32_t* pivots, int part);
+
+    std::vector<C> product;
+    std::vector<C> spread;
+};
+extern template struct SolveProbe<complexd>;
+extern template struct SolveProbe<complexf>;
+
+// The entry of the probe's vector y at `index`: magnitude 1, a pseudo-random
+// phase.
+complexd SolveProbeEntry(std::size_t index);

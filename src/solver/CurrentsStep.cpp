@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -281,6 +282,9 @@ struct CurrentsRun {
         context.Settings.EffectiveEpsR = RunEffectiveEpsR(wires, context.Settings);
 
         wireTotal = wires.Total();
+        for (const Wire* w = wires.Head(); w != nullptr; w = w->Next)
+            if (w->N > 0)
+                shortestSegment = std::min(shortestSegment, w->Length() / w->N);
         // The command's search holds unless the coating changed the radii.
         coincidentWires = context.CoincidentWires && changes.ConductorRadii().empty()
                               ? *context.CoincidentWires
@@ -331,6 +335,14 @@ struct CurrentsRun {
     // termination wires.
     int WireUnknowns() const { return int{wireTotal} + int{terminations}; }
 
+    // (k dl)^2 of the model's shortest segments (mean segment length of a
+    // wire) at the run's wave number.
+    double ShortestElectricalLength2(const AppSettingsBlock& settings) const
+    {
+        const double kdl = settings.WaveNumber * shortestSegment;
+        return kdl * kdl;
+    }
+
     WireList& wires;
     ConnectList& junctions;
     GNDConnectList& contacts;
@@ -339,6 +351,7 @@ struct CurrentsRun {
     const std::uint16_t frequencies;
     RunModelChanges changes;
     std::uint16_t wireTotal = 0;
+    double shortestSegment = std::numeric_limits<double>::infinity();
     // The model has coincident or overlapping wires: the thin-wire kernel
     // cannot tell their currents apart, so the step refuses it before the
     // first fill, whatever its matrix would give.
@@ -351,19 +364,20 @@ struct CurrentsRun {
     std::vector<T> record;
 };
 
-// The run's matrix block, checked against the memory the system can give
-// and taken uninitialised (MatrixBlock). The fill assigns the leading square
-// of the model's unknowns; whatever of the block lies outside it is set to
-// zero here, so no element is left as the system gave it.
-template <class T>
-T* TakeMatrix(const CurrentsRun<T>& run)
+// The run's matrix block of elements E, checked against the memory the
+// system can give and taken uninitialised (MatrixBlock). The fill assigns
+// the leading square of the model's unknowns; whatever of the block lies
+// outside it is set to zero here, so no element is left as the system gave
+// it.
+template <class E, class T>
+E* TakeMatrix(const CurrentsRun<T>& run)
 {
     const std::size_t n = run.n;
-    T* z = MatrixBlock::Take<T>(n * n);
+    E* z = MatrixBlock::Take<E>(n * n);
     const std::size_t filled =
         std::min(n, ModelUnknownCount(run.wires, run.junctions, run.contacts));
     for (std::size_t m = 0; m < n; ++m)
-        std::fill(z + ZIndex(m, m < filled ? filled : 0, n), z + ZIndex(m + 1, 0, n), T{});
+        std::fill(z + ZIndex(m, m < filled ? filled : 0, n), z + ZIndex(m + 1, 0, n), E{});
     return z;
 }
 
@@ -397,76 +411,56 @@ double ModelExtent(const WireList& wires, const AppSettingsBlock& s)
     return finite ? extent : std::numeric_limits<double>::infinity();
 }
 
-// Copies of the matrix and the right-hand side as they go into the
-// factorisation and the solve, for the solve's error estimate
-// (SolutionError). Empty where the memory does not allow them.
-template <class T>
-struct SystemCopy {
-    std::vector<T> matrix;
-    std::vector<T> rhs;
-
-    // Takes room for a system of n unknowns when `room` bytes allow it.
-    void Take(std::uint16_t n, std::uint64_t room)
-    {
-        const std::size_t elements = std::size_t{n} * n;
-        if (room < std::uint64_t{elements} * sizeof(T))
-            return;
-        try {
-            matrix.resize(elements);
-            rhs.resize(n);
-        } catch (const std::bad_alloc&) {
-            matrix = {};
-            rhs = {};
-        }
-    }
-    bool Held() const { return !matrix.empty(); }
-};
-
 // How a solve came out.
 enum class SolveVerdict {
-    Keep,    // the currents carry their digits
-    Refuse,  // no currents: a zero pivot, a value not finite, or no digit left
-    Retry,   // a single-precision solve whose currents lost their digits
+    Keep,      // the currents carry their digits
+    Refuse,    // no currents: a zero pivot, a value not finite, or no digit left
+    Retry,     // a single-precision solve whose currents lost their digits
+    FillLost,  // the fill's rounding leaves the currents no digits (a double-precision solve)
 };
 
-// The largest error estimate with which a solve of each precision keeps its
-// currents.
-template <class T>
-constexpr double MaxSolutionError()
-{
-    return std::is_same_v<T, complexf> ? kMaxSingleSolutionError : kMaxSolutionError;
-}
-
 // Factors z, solves v in place and judges the currents of the first `part`
-// unknowns: by the error estimate of one refinement step where the copy is
-// held, otherwise by the reciprocal condition of the scaled matrix. In
-// single precision every failure asks for a solve in double precision.
+// unknowns by the probe formed before the factorisation (SolveProbe): the
+// error of a solve with these factors, and how far the error of the fill's
+// elements moves the currents (the probe's spread times that error). A
+// fill error that leaves no digits is put down to the wavelength where the
+// spread is what charge terms 1 / (k dl)^2 larger than the inductive ones
+// give (`kdl2`: (k dl)^2 of the shortest segments); a larger spread is a
+// singular system. In single precision every failure asks for a solve in
+// double precision. O(N) memory beside the matrix.
 template <class T>
 SolveVerdict FactorAndSolve(T* z, std::uint16_t n, std::int32_t* pivots, T* v, int part,
-                            SystemCopy<T>& copy)
+                            double kdl2)
 {
     constexpr bool single = std::is_same_v<T, complexf>;
-    constexpr SolveVerdict failed = single ? SolveVerdict::Retry : SolveVerdict::Refuse;
-    const std::size_t elements = std::size_t{n} * n;
-    ConditionScaling scaling;
-    if (copy.Held()) {
-        std::copy(z, z + elements, copy.matrix.begin());
-        std::copy(v, v + n, copy.rhs.begin());
-    } else {
-        // The norm and scalings of the matrix before the factors replace it.
-        scaling = ScaleForCondition(z, n);
-    }
+    SolveProbe<T> probe;
+    probe.Form(z, n);
     if (!LuFactor(z, n, pivots).Ok())
-        return failed;
-    if (!copy.Held() &&
-        !(ReciprocalCondition(z, n, pivots, scaling, part) >= kMinReciprocalConditionAnyModel))
-        return failed;
+        return single ? SolveVerdict::Retry : SolveVerdict::Refuse;
     if (!LuSolveFactored(z, n, pivots, v).Ok())
-        return failed;
-    if (copy.Held() && !(SolutionError(copy.matrix.data(), z, n, pivots, copy.rhs.data(), v,
-                                       part) <= MaxSolutionError<T>()))
-        return failed;
-    return SolveVerdict::Keep;
+        return single ? SolveVerdict::Retry : SolveVerdict::Refuse;
+    const typename SolveProbe<T>::Figures figures = probe.Judge(z, n, pivots, part);
+    if constexpr (single) {
+        const double error =
+            figures.Solve + (kSingleFillRounding + kDoubleFillError) * figures.Spread;
+        return error <= kMaxSingleSolutionError ? SolveVerdict::Keep : SolveVerdict::Retry;
+    } else {
+        const bool fillKept = kDoubleFillError * figures.Spread <= kMaxSolutionError;
+        if (fillKept && figures.Solve <= kMaxSolutionError)
+            return SolveVerdict::Keep;
+        if (!fillKept && figures.Spread * kdl2 <= kWavelengthSpread)
+            return SolveVerdict::FillLost;
+        return SolveVerdict::Refuse;
+    }
+}
+
+// The failure of a double-precision solve that kept no currents at
+// frequency f.
+[[noreturn]] void RefuseSolve(SolveVerdict verdict, double f, const AppSettingsBlock& settings)
+{
+    if (verdict == SolveVerdict::FillLost)
+        throw FillPrecisionFailure(f, settings);
+    throw SingularSystemFailure(f, settings);
 }
 
 // The matrix and the excitation of the run's frequency assembled again in
@@ -486,42 +480,41 @@ void AssembleDouble(CurrentsRun<T>& run, StepContext& context, complexd* z, comp
 }
 
 // What a single-precision run needs to solve a frequency again in double
-// precision, taken at the first such frequency and kept for the step.
+// precision beside the matrix: the excitation, the pivots and the port
+// network of that precision, taken at the first such frequency and kept
+// for the step. The double matrix itself is the run's block, taken in place
+// of the single one.
 struct DoubleRetry {
-    std::vector<complexd> z;
     std::vector<complexd> v;
     std::vector<std::int32_t> pivots;
-    SystemCopy<complexd> copy;
     PortNetwork<complexd> ports;
 
-    // False when the memory does not allow the matrix and its copy.
     template <class T>
-    bool Take(CurrentsRun<T>& run)
+    void Take(CurrentsRun<T>& run)
     {
-        if (!z.empty())
-            return true;
-        const std::uint16_t n = run.n;
-        const std::uint64_t bytes = std::uint64_t{n} * n * sizeof(complexd);
-        const std::uint64_t room = AvailableMemoryBytes();
-        if (room < bytes || room - bytes < bytes)
-            return false;
-        try {
-            z.resize(std::size_t{n} * n);
-            v.resize(n);
-            pivots.resize(n);
-        } catch (const std::bad_alloc&) {
-            z = {};
-            return false;
-        }
-        copy.Take(n, AvailableMemoryBytes());
-        if (!copy.Held()) {
-            z = {};
-            return false;
-        }
-        ports.Classify(run.wires, run.lines, run.incident, n);
-        return true;
+        if (!v.empty())
+            return;
+        v.resize(run.n);
+        pivots.resize(run.n);
+        ports.Classify(run.wires, run.lines, run.incident, run.n);
     }
 };
+
+// The double-precision factors in `block` rounded to single precision in
+// place, packed at the block's start (each single value is written at or
+// before the bytes of the double value it comes from, which has been read).
+// The run's stored-factor file of single precision takes them.
+std::span<const complexf> RoundFactorsInPlace(complexd* block, std::size_t count)
+{
+    auto* bytes = reinterpret_cast<unsigned char*>(block);
+    for (std::size_t k = 0; k < count; ++k) {
+        complexd value;
+        std::memcpy(&value, bytes + k * sizeof(complexd), sizeof value);
+        const complexf rounded(value);
+        std::memcpy(bytes + k * sizeof(complexf), &rounded, sizeof rounded);
+    }
+    return {std::launder(reinterpret_cast<const complexf*>(block)), count};
+}
 
 template <class T>
 StepResult CurrentsFromScratch(StepContext& context)
@@ -549,15 +542,11 @@ StepResult CurrentsFromScratch(StepContext& context)
         throw ModelExtentFailure(extent);
 
     progress.SetPhaseState(ProcessingPhase::PhaseAllocate, PhaseState::Running);
-    // The room for the copy the error estimate needs, counted before the
-    // block is taken: a new block is not resident until the fill touches it.
-    const std::uint64_t blockBytes = std::uint64_t{n} * n * sizeof(T);
-    const std::uint64_t blockPending = MatrixBlock::KeptBytes() == blockBytes ? 0 : blockBytes;
-    const std::uint64_t room = AvailableMemoryBytes();
-    T* const z = TakeMatrix(run);
-    const std::span<const T> factors(z, std::size_t{n} * n);
-    SystemCopy<T> copy;
-    copy.Take(n, room > blockPending ? room - blockPending : 0);
+    const std::size_t elements = std::size_t{n} * n;
+    // The run's block: of precision T, or of double precision while a
+    // single-precision run solves a frequency again (null until T's block
+    // is taken again).
+    T* z = TakeMatrix<T>(run);
     DoubleRetry retry;
     progress.SetPhaseState(ProcessingPhase::PhaseAllocate, PhaseState::Done);
 
@@ -591,6 +580,8 @@ StepResult CurrentsFromScratch(StepContext& context)
         if (context.Stopped())
             return StepResult::Stopped;
         progress.SetPhaseState(ProcessingPhase::PhaseWireElements, PhaseState::Running);
+        if (z == nullptr)
+            z = TakeMatrix<T>(run);
         // A stop request ends the fill early; the check below drops the matrix.
         Kit<T>::Fill(wires, run.junctions, run.contacts, z, n, context.Settings,
                      context.StopRequest);
@@ -644,32 +635,51 @@ StepResult CurrentsFromScratch(StepContext& context)
         progress.StepProgress(5);
         run.ports.BeforeSolve(run.lines, run.v.data());
         const SolveVerdict verdict =
-            FactorAndSolve(z, n, run.pivots.data(), run.v.data(), run.WireUnknowns(), copy);
+            FactorAndSolve(z, n, run.pivots.data(), run.v.data(), run.WireUnknowns(),
+                           run.ShortestElectricalLength2(context.Settings));
         const bool retried = verdict == SolveVerdict::Retry;
-        if (verdict == SolveVerdict::Refuse)
-            throw SingularSystemFailure(f, context.Settings);
+        std::span<const T> factors(z, elements);
+        if (verdict != SolveVerdict::Keep && !retried)
+            RefuseSolve(verdict, f, context.Settings);
         if (!retried) {
             run.ports.AfterSolve(z, run.pivots.data(), run.v.data());
         } else {
             // The single-precision currents lost their digits: the frequency
-            // again in double precision, its factors rounded into the block
-            // for the stored-factor file of this precision.
-            if (!retry.Take(run))
+            // again in double precision. The single-precision block is given
+            // back before the double one is taken, so the retry needs no
+            // more memory than a run in double precision.
+            progress.SetPhaseText(ProcessingPhase::PhaseSolve, kSolvingAgainText);
+            retry.Take(run);
+            z = nullptr;
+            factors = {};
+            MatrixBlock::Release();
+            complexd* zd = nullptr;
+            try {
+                zd = TakeMatrix<complexd>(run);
+            } catch (const StepFailure&) {
                 throw SingularSystemFailure(f, context.Settings, true);
+            }
             if (context.Stopped())
                 return StepResult::Stopped;
-            AssembleDouble(run, context, retry.z.data(), retry.v.data());
+            AssembleDouble(run, context, zd, retry.v.data());
             if (context.Stopped())
                 return StepResult::Stopped;
             retry.ports.BeforeSolve(run.lines, retry.v.data());
-            if (FactorAndSolve(retry.z.data(), n, retry.pivots.data(), retry.v.data(),
-                               run.WireUnknowns(), retry.copy) != SolveVerdict::Keep)
-                throw SingularSystemFailure(f, context.Settings);
-            retry.ports.AfterSolve(retry.z.data(), retry.pivots.data(), retry.v.data());
-            for (std::size_t k = 0; k < factors.size(); ++k)
-                StoreElement(z[k], retry.z[k]);
+            const SolveVerdict again =
+                FactorAndSolve(zd, n, retry.pivots.data(), retry.v.data(), run.WireUnknowns(),
+                               run.ShortestElectricalLength2(context.Settings));
+            if (again != SolveVerdict::Keep)
+                RefuseSolve(again, f, context.Settings);
+            retry.ports.AfterSolve(zd, retry.pivots.data(), retry.v.data());
+            if constexpr (std::is_same_v<T, complexf>) {
+                // The stored-factor file of this precision takes them rounded.
+                if (ngfOut != nullptr)
+                    factors = RoundFactorsInPlace(zd, elements);
+            }
             std::copy(retry.pivots.begin(), retry.pivots.end(), run.pivots.begin());
             context.FactorsNotReusable = true;
+            context.RetriedFrequencies.push_back(f);
+            progress.SetPhaseText(ProcessingPhase::PhaseSolve, {});
         }
         progress.SetPhaseState(ProcessingPhase::PhaseSolve, PhaseState::Done);
         progress.StepProgress(25);

@@ -223,6 +223,11 @@ void ProgressChannel::SetPhaseState(int phase, int state)
     Post([phase, state](ProgressSink& s) { s.SetPhaseState(phase, state); });
 }
 
+void ProgressChannel::SetPhaseText(int phase, std::string text)
+{
+    Post([phase, text = std::move(text)](ProgressSink& s) { s.SetPhaseText(phase, text); });
+}
+
 void ProgressChannel::ShowRunning()
 {
     Post([](ProgressSink& s) { s.ShowRunning(); });

@@ -90,6 +90,8 @@ public:
     virtual void ResetProgress(std::int32_t maximum) = 0;
     // Node `phase` (ProcessingPhase) shows `state` (PhaseState).
     virtual void SetPhaseState(int phase, int state) = 0;
+    // Node `phase` shows `text`; an empty text gives it back its own.
+    virtual void SetPhaseText(int /*phase*/, const std::string& /*text*/) {}
     // Caption "Processing...", button "Abort".
     virtual void ShowRunning() = 0;
     // Node 0 "Frequency: %g %s" of the frequency in the display unit.
@@ -130,6 +132,7 @@ public:
 
     void ResetProgress(std::int32_t maximum);
     void SetPhaseState(int phase, int state);
+    void SetPhaseText(int phase, std::string text);
     void ShowRunning();
     void ShowFrequency(double hertz);
     void StepProgress(std::int32_t weight);

@@ -50,6 +50,20 @@ public:
                           bool singlePrecision = false);
 };
 
+// The notes line naming the frequencies a single-precision run solved
+// again in double precision, in the frequency unit of `settings`; empty
+// when there are none.
+std::string RetriedFrequenciesNote(const std::vector<double>& hertz,
+                                   const AppSettingsBlock& settings);
+
+// The fill's rounding leaves the currents of frequency `hertz` no digits
+// (kDoubleFillError): the model is too small for its wavelength there. The
+// notice names the frequency.
+class FillPrecisionFailure : public NoticedStepFailure {
+public:
+    FillPrecisionFailure(double hertz, const AppSettingsBlock& settings);
+};
+
 // The model reaches so far from the origin (kLargestModelExtent) that the
 // distances between its points cannot be computed; refused before the fill.
 class ModelExtentFailure : public NoticedStepFailure {
@@ -57,32 +71,45 @@ public:
     explicit ModelExtentFailure(double extent);
 };
 
-// A solve is judged by the error estimate of one step of iterative
-// refinement over the wire bases (SolutionError of engine/LinearSolve.h):
-// the largest correction against the largest current. In double precision
-// only currents that carry no digit are refused: a figure above
-// kMaxSolutionError. Sound models measured 1e-15 to 2.2e-4 (the highest a
-// small loop at 1 kHz, whose reciprocal condition is near 1e-14), 40 x 40
-// matrices of rank 39 0.5 to 1.2. The junction and ground contact bases are
-// left out: those meeting at one point form loops whose circulating current
-// is zero on every wire, singular by construction without touching a wire's
-// current.
+// A solve is judged over the wire bases by the probe formed before its
+// factorisation (SolveProbe of engine/LinearSolve.h), in both precisions and
+// whatever the memory holds: the error of a solve with the factors, and the
+// spread, how far an error of relative size 1 in every element moves the
+// currents. The junction and ground contact bases are left out: those
+// meeting at one point form loops whose circulating current is zero on
+// every wire, singular by construction without touching a wire's current.
+//
+// In double precision a solve keeps its currents while both its error and
+// the fill's (kDoubleFillError times the spread) carry about two digits:
+// at most kMaxSolutionError. A solve error above it is a singular system
+// (40 x 40 matrices of rank 39 measure 0.5 to 1.2); a fill error above it is
+// a model too small for its wavelength: a closed loop's charge terms exceed
+// its inductive terms by about 1 / (k dl)^2 on its shortest segments, and
+// the fill's rounding of the charge terms covers the inductive ones.
 inline constexpr double kMaxSolutionError = 1e-2;
+// The relative error of an element of the double-precision fill (about
+// nine rounding units), measured on loops of radius 0.1 m and 1 m, 12 to 96
+// segments, wire radii 0.1 to 10 mm, 50 Hz to 1 kHz: the reactance moved
+// from its value at 5 kHz by 0.2 to 10 (mostly 1 to 5) times 1e-15 the
+// spread. At this error the bound falls between a loop of 96 segments at
+// 1 kHz (0.45 % off, kept) and one of 60 segments at 500 Hz (2 %, refused).
+inline constexpr double kDoubleFillError = 2e-15;
+// A fill error is put down to the wavelength where the spread times
+// (k dl)^2 of the shortest segments stays below this: small loops measured
+// 0.04 to 0.4.
+inline constexpr double kWavelengthSpread = 10.0;
 // A solve in single precision (above SizeThreshold) keeps its currents up to
-// kMaxSingleSolutionError. The estimate sees the factorisation's error but
-// not the rounding of the single-precision fill, which comes on top of it:
-// a 401-segment dipole of radius 1e-5 wavelengths estimates 8.8e-4 while
-// its feed current lies 5.7e-3 off the double-precision solve's. So the
-// bound keeps about the four digits the result lists show (a thick dipole
-// estimates 4e-6). Above it, and on any failure of the single-precision
-// solve, the frequency is filled and solved again in double precision,
-// where the memory allows it.
+// kMaxSingleSolutionError, about the four digits the result lists show; the
+// fill rounds every element to single precision (kSingleFillRounding) on top
+// of the double-precision fill's own error. Above it, and on any failure of
+// the single-precision solve, the frequency is filled and solved again in
+// double precision, in the memory the single matrix gave back.
 inline constexpr double kMaxSingleSolutionError = 1e-4;
-// Where no copy of the matrix can be had for the estimate (the memory
-// allows the matrix alone), the reciprocal condition of the scaled wire
-// bases (ReciprocalCondition) judges instead, stopping only below this: a
-// solve in double precision has then lost all but a few digits.
-inline constexpr double kMinReciprocalConditionAnyModel = 1e-12;
+inline constexpr double kSingleFillRounding = 5.9604644775390625e-8;
+
+// The text of the solve's node while a single-precision run solves a
+// frequency again in double precision.
+inline constexpr const char* kSolvingAgainText = "Solving again in double precision";
 
 // The largest coordinate (or radius, or ground height) in metres with which
 // a model is filled: below it every distance between two points of the
@@ -93,6 +120,7 @@ inline const double kLargestModelExtent = 0.125 * std::sqrt(std::numeric_limits<
 // Texts of the failure display.
 namespace FailureText {
 inline constexpr const char* Singular = "Matrix [Z] is singular";
+inline constexpr const char* TooSmall = "Model is too small for its wavelength.";
 inline constexpr const char* ExtentTooLarge = "Model extent is too large.";
 inline constexpr const char* PortSingular = "Port network matrix is singular";
 inline constexpr const char* WriteFailed = "Can't write result file.";
@@ -145,6 +173,9 @@ struct StepContext {
     bool FactorsNotReusable = false;
     // SolverRunOptions::CoincidentWires of the run.
     std::optional<bool> CoincidentWires;
+    // The frequencies a single-precision currents step solved again in
+    // double precision, in the order solved.
+    std::vector<double> RetriedFrequencies;
 
     bool Stopped() const { return StopRequest.load(std::memory_order_relaxed); }
 

@@ -55,6 +55,7 @@ const char* const kPhaseTexts[ProcessingPhase::Count] = {
     "Finished",
 };
 
+const QString kRunningCaption = QStringLiteral("Processing...");
 const QString kAbortCaption = QStringLiteral("Abort");
 const QString kOkCaption = QStringLiteral("OK");
 const QString kCancelCaption = QStringLiteral("Cancel");
@@ -144,7 +145,7 @@ TForm_Processing::TForm_Processing(QWidget* parent) : TDialogForm(parent)
 {
     Form_Processing = this;
     setObjectName(QStringLiteral("Form_Processing"));
-    setWindowTitle(QStringLiteral("Processing..."));
+    setWindowTitle(kRunningCaption);
     // A dialog frame with a title and no close box or system menu, above the
     // program's other windows.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -236,6 +237,14 @@ void TForm_Processing::PrepareStep()
     // The previous thread has ended: whatever it issued is queued already.
     DeliverQueuedProgress(this);
     closePending_ = false;
+    // Set-up: nothing of the run before (its caption, label, bar, phases).
+    setWindowTitle(kRunningCaption);
+    ResetProgress(100);
+    for (int i = 0; i < ProcessingPhase::Count; ++i) {
+        SetPhaseText(i, {});
+        SetPhaseState(i, i == ProcessingPhase::PhaseFrequency ? PhaseState::FrequencyLine
+                                                              : PhaseState::Pending);
+    }
     Button_Abort->setText(kAbortCaption);
     Button_Abort->setEnabled(true);
 }
@@ -323,9 +332,18 @@ void TForm_Processing::SetPhaseState(int phase, int state)
     item->setIcon(0, ImageOf(state));
 }
 
+void TForm_Processing::SetPhaseText(int phase, const std::string& text)
+{
+    QTreeWidgetItem* item = TreeView->topLevelItem(phase);
+    if (item == nullptr)
+        return;
+    item->setText(0, text.empty() ? QString::fromUtf8(kPhaseTexts[phase])
+                                  : QString::fromStdString(text));
+}
+
 void TForm_Processing::ShowRunning()
 {
-    setWindowTitle(QStringLiteral("Processing..."));
+    setWindowTitle(kRunningCaption);
     Button_Abort->setText(kAbortCaption);
 }
 

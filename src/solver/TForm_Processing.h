@@ -43,7 +43,9 @@ public:
     QPushButton* Button_Abort = nullptr;
 
     // Before the thread of a step is started: runs what the previous step
-    // still has queued here, sets the button to an enabled "Abort" and
+    // still has queued here, shows the set-up (caption "Processing...",
+    // "Progress 0%", the bar at 0, every phase pending with its own text,
+    // node 0 without a frequency), sets the button to an enabled "Abort" and
     // forgets an automatic close that nobody saw.
     void PrepareStep();
     // Shows the window modally; returns mrOk (button "OK" or the automatic
@@ -60,6 +62,7 @@ public:
     // ---- ProgressSink ----
     void ResetProgress(std::int32_t maximum) override;
     void SetPhaseState(int phase, int state) override;
+    void SetPhaseText(int phase, const std::string& text) override;
     void ShowRunning() override;
     void ShowFrequency(double hertz) override;
     void StepProgress(std::int32_t weight) override;

@@ -209,6 +209,7 @@ void Thread_MatrixFilling::Execute(const std::string& copyFailure)
     }
     if (result == StepResult::Stopped)
         return;
+    retryNote_ = RetriedFrequenciesNote(context.RetriedFrequencies, settings);
 
     const bool setNgfReady = fromScratch && settings.NgfEnabled != 0 && !context.FactorsNotReusable;
     std::shared_ptr<RunModel> model = model_;
@@ -242,6 +243,39 @@ std::string SingularNotice(double hertz, const AppSettingsBlock& settings, bool 
            "those found.";
 }
 
+std::string FillPrecisionNotice(double hertz, const AppSettingsBlock& settings)
+{
+    const char* text = settings.FrequencyUnitText;
+    const std::string unit(text, strnlen(text, sizeof settings.FrequencyUnitText));
+    char number[64];
+    std::snprintf(number, sizeof number, "%g", hertz * settings.FrequencyUnitFactor);
+    return "The model is too small for its wavelength at " + std::string(number) + " " + unit +
+           ": its currents lost their digits in the matrix, whose charge terms are too large "
+           "beside its inductive terms at this frequency, and the run has ended without "
+           "results. A higher frequency, or fewer and longer segments, keep them.";
+}
+
+}  // namespace
+
+std::string RetriedFrequenciesNote(const std::vector<double>& hertz,
+                                   const AppSettingsBlock& settings)
+{
+    if (hertz.empty())
+        return {};
+    const char* text = settings.FrequencyUnitText;
+    const std::string unit(text, strnlen(text, sizeof settings.FrequencyUnitText));
+    std::string list;
+    for (const double f : hertz) {
+        char number[64];
+        std::snprintf(number, sizeof number, "%g", f * settings.FrequencyUnitFactor);
+        list += (list.empty() ? "" : ", ") + std::string(number) + " " + unit;
+    }
+    return "Solved again in double precision at " + list +
+           ": the currents of the single-precision solve lost their digits.";
+}
+
+namespace {
+
 std::string ExtentNotice(double extent)
 {
     char number[64];
@@ -256,6 +290,10 @@ std::string ExtentNotice(double extent)
 SingularSystemFailure::SingularSystemFailure(double hertz, const AppSettingsBlock& settings,
                                              bool singlePrecision)
     : NoticedStepFailure(FailureText::Singular, SingularNotice(hertz, settings, singlePrecision))
+{}
+
+FillPrecisionFailure::FillPrecisionFailure(double hertz, const AppSettingsBlock& settings)
+    : NoticedStepFailure(FailureText::TooSmall, FillPrecisionNotice(hertz, settings))
 {}
 
 ModelExtentFailure::ModelExtentFailure(double extent)

@@ -100,6 +100,10 @@ public:
     // box text naming the frequency); empty otherwise. Read once the thread
     // has ended.
     const std::string& FailureNotice() const { return failureNotice_; }
+    // The notes line of a completed currents step that solved frequencies
+    // again in double precision (RetriedFrequenciesNote); empty otherwise. Read once the
+    // thread has ended.
+    const std::string& RetryNote() const { return retryNote_; }
 
 private:
     // The run, on the worker thread; `copyFailure` is the error the copy of
@@ -123,6 +127,7 @@ private:
     std::unique_ptr<AppSettingsBlock> settings_;
     ResultFileSet files_;
     std::string failureNotice_;
+    std::string retryNote_;
     std::thread thread_;
 };
 

@@ -128,7 +128,12 @@ struct DeckCase {
     double toleranceR;
     double toleranceX;
     bool loop;
-    const char* box;         // the refusal's box text; empty when the run completes
+    const char* box;  // the refusal's box text; empty when the run completes
+    // The progress window's failure display of a refused run.
+    const char* failure = "Matrix [Z] is singular";
+    // The single-precision solve was solved again in double precision: the
+    // notes say so.
+    bool retried = false;
     int sizeThreshold = -1;  // set below the unknown count to solve in single precision
 };
 
@@ -139,7 +144,10 @@ class DeckSolveCases : public DeckSolveTest, public ::testing::WithParamInterfac
 // radii apart) run to their end with their earlier numbers; a thin dipole of
 // 401 segments, above the size threshold of its run, gives its
 // double-precision impedance (78.2525 + j45.9814 ohm), its single-precision
-// solve having lost its digits; coincident wires stay refused with their box.
+// solve having lost its digits, and one notes line naming the frequency
+// solved again; coincident wires stay refused with their box, and a small
+// loop whose fill leaves its reactance no two digits (60 segments at 300 Hz,
+// 10 % off omega L) with the box naming the reason.
 TEST_P(DeckSolveCases, RunsOrIsRefused)
 {
     const DeckCase& c = GetParam();
@@ -150,9 +158,13 @@ TEST_P(DeckSolveCases, RunsOrIsRefused)
         // Wires that only meet at a narrow angle are not named as coincident.
         EXPECT_FALSE(r.notes.contains("coincide")) << r.notes.toStdString();
     } else {
-        EXPECT_EQ(r.failure, "Matrix [Z] is singular");
+        EXPECT_EQ(r.failure, QString::fromLatin1(c.failure));
         EXPECT_EQ(r.boxes, QStringList{QString::fromLatin1(c.box)});
     }
+    const QString retryNote = QStringLiteral(
+        "Solved again in double precision at 300 MHz: the currents of the single-precision "
+        "solve lost their digits.");
+    EXPECT_EQ(r.notes.split(u'\n').count(retryNote), c.retried ? 1 : 0) << r.notes.toStdString();
     ASSERT_EQ(r.frequencies.size(), c.frequencies.size());
     for (std::size_t i = 0; i < c.frequencies.size(); ++i) {
         const double f = c.frequencies[i];
@@ -172,6 +184,12 @@ const char* const kCoincidentBox =
     "Matrix [Z] is singular at 300 MHz: the currents of the model cannot be computed, and the "
     "run has ended without results. Coincident or overlapping wires are the usual cause; the "
     "notes name those found.";
+
+const char* const kTooSmallBox =
+    "The model is too small for its wavelength at 0.0003 MHz: its currents lost their digits in "
+    "the matrix, whose charge terms are too large beside its inductive terms at this frequency, "
+    "and the run has ended without results. A higher frequency, or fewer and longer segments, "
+    "keep them.";
 
 INSTANTIATE_TEST_SUITE_P(
     Decks, DeckSolveCases,
@@ -217,8 +235,19 @@ INSTANTIATE_TEST_SUITE_P(
                  1e-3,
                  false,
                  "",
+                 "",
+                 true,
                  300},
-        DeckCase{"coincident copy", "coincident_copy.nec", {}, {}, 0, 0, false, kCoincidentBox}),
+        DeckCase{"coincident copy", "coincident_copy.nec", {}, {}, 0, 0, false, kCoincidentBox},
+        DeckCase{"loop of 60 segments at 300 Hz",
+                 "small-loop-60seg-300hz.nec",
+                 {},
+                 {},
+                 0,
+                 0,
+                 true,
+                 kTooSmallBox,
+                 "Model is too small for its wavelength."}),
     [](const ::testing::TestParamInfo<DeckCase>& info) {
         return testsupport::TestNamePart(info.param.name);
     });

@@ -56,6 +56,10 @@ public:
     {
         Add("SetPhaseState " + std::to_string(phase) + " " + std::to_string(state));
     }
+    void SetPhaseText(int phase, const std::string& text) override
+    {
+        Add("SetPhaseText " + std::to_string(phase) + " " + text);
+    }
     void ShowRunning() override { Add("ShowRunning"); }
     void ShowFrequency(double hertz) override { Add("ShowFrequency " + std::to_string(hertz)); }
     void StepProgress(std::int32_t weight) override
@@ -105,6 +109,7 @@ struct StepRun {
     std::vector<std::string> Calls;
     std::vector<std::uint32_t> ResultStates;
     std::string FailureNotice;  // the thread's, once it has ended
+    std::string RetryNote;      // the thread's, once it has ended
 };
 
 class SolverTest : public ::testing::Test {
@@ -265,6 +270,7 @@ protected:
         thread.WaitFor();
         run.Calls = sink->Calls;
         run.FailureNotice = thread.FailureNotice();
+        run.RetryNote = thread.RetryNote();
         return run;
     }
 

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using namespace solvertest;
@@ -252,6 +253,70 @@ TEST_F(ProgressWindowTest, NextStepOfAChainShowsAbortAtOnce)
     EXPECT_EQ(seen, "Abort");
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, "Are you sure you want to abort this simulation?");
+}
+
+// A new step's window shows its set-up, nothing of the step before: not
+// its caption ("Failure in Process", "Process Complete", also of a bulk
+// run's failure that closed the window itself), label, bar, phases or
+// frequency, nor the text of a retry in double precision.
+TEST_F(ProgressWindowTest, SetUpShowsNothingOfThePreviousStep)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TForm_Processing&)> previous;
+    };
+    const std::vector<Case> cases = {
+        {"after a failure",
+         [](TForm_Processing& w) { w.ShowFailure("Matrix [Z] is singular", false); }},
+        {"after a bulk run's failure",
+         [](TForm_Processing& w) {
+             w.ShowFailure("Model is too small for its wavelength.", true);
+         }},
+        {"after completion", [](TForm_Processing& w) { w.FinishStep(2.5f, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.PrepareStep();
+        window.ResetProgress(100);
+        window.ShowRunning();
+        window.ShowFrequency(14.2e6);
+        for (int phase = ProcessingPhase::PhaseAllocate; phase <= ProcessingPhase::PhaseNearH;
+             ++phase)
+            window.SetPhaseState(phase, PhaseState::Done);
+        window.SetPhaseText(ProcessingPhase::PhaseSolve, "Solving again in double precision");
+        EXPECT_EQ(Node(ProcessingPhase::PhaseSolve), "Solving again in double precision");
+        window.StepProgress(60);
+        c.previous(window);
+        window.PrepareStep();
+
+        QString caption, label, button;
+        std::vector<QString> nodes;
+        std::vector<int> images;
+        int bar = -1;
+        EventTicker ticker([&] {
+            if (!window.isVisible() || !caption.isEmpty())
+                return;
+            caption = Caption();
+            label = Label();
+            button = Button();
+            bar = window.ProgressBar->value();
+            for (int i = 0; i < ProcessingPhase::Count; ++i) {
+                nodes.push_back(Node(i));
+                images.push_back(window.PhaseImage(i));
+            }
+            window.FinishStep(0.1f, true);
+        });
+        EXPECT_EQ(window.ShowModal(), mrOk);
+        EXPECT_EQ(caption, "Processing...");
+        EXPECT_EQ(label, "Progress 0%");
+        EXPECT_EQ(button, "Abort");
+        EXPECT_EQ(bar, 0);
+        ASSERT_EQ(nodes.size(), std::size(kNodeTexts));
+        for (int i = 0; i < ProcessingPhase::Count; ++i) {
+            EXPECT_EQ(nodes[i], kNodeTexts[i]) << i;
+            EXPECT_EQ(images[i], i == 0 ? PhaseState::FrequencyLine : PhaseState::Pending) << i;
+        }
+    }
 }
 
 TEST_F(ProgressWindowTest, EscapeAndCloseRequestsLeaveTheWindowUp)

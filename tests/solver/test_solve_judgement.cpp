@@ -1,14 +1,18 @@
-// How a currents step judges its solves: by the error of the solve (one
-// step of iterative refinement, SolutionError), in the precision of the run,
+// How a currents step judges its solves: by the probe formed before the
+// factorisation (SolveProbe: the error of a solve with the factors, and how
+// far the fill's rounding moves the currents), in the precision of the run,
 // with a retry in double precision for a single-precision solve that lost
 // its digits; and the models it refuses before the fill.
 #include "solver_fixture.h"
 
+#include "engine/InputImpedance.h"
 #include "engine/LinearSolve.h"
+#include "model/Circle.h"
 #include "solver/MatrixMemory.h"
 #include "solver/SolverSteps.h"
 
 #include <complex>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -48,38 +52,44 @@ std::vector<C> JudgedMatrix(bool deficient, unsigned seed)
     return z;
 }
 
-// The error estimate of a solve of JudgedMatrix with a right-hand side of
-// ones; infinite where the factorisation or the solve fails.
+// The probe's figures of JudgedMatrix; infinite where the factorisation
+// fails.
 template <class C>
-double JudgedError(bool deficient, unsigned seed)
+typename SolveProbe<C>::Figures JudgedFigures(bool deficient, unsigned seed)
 {
     constexpr int n = 40;
-    const std::vector<C> z = JudgedMatrix<C>(deficient, seed);
-    std::vector<C> lu = z, v(n, C(1.0f)), x = v;
+    std::vector<C> lu = JudgedMatrix<C>(deficient, seed);
     std::vector<std::int32_t> pivots(n);
-    if (!LuFactor(lu.data(), n, pivots.data()).Ok() ||
-        !LuSolveFactored(lu.data(), n, pivots.data(), x.data()).Ok())
-        return std::numeric_limits<double>::infinity();
-    return SolutionError(z.data(), lu.data(), n, pivots.data(), v.data(), x.data(), n);
+    SolveProbe<C> probe;
+    probe.Form(lu.data(), n);
+    if (!LuFactor(lu.data(), n, pivots.data()).Ok())
+        return {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    return probe.Judge(lu.data(), n, pivots.data(), n);
 }
 
-// A sound matrix keeps its currents in either precision, far below the
-// bound; a matrix of deficient rank is refused in both, whatever its
-// condition figure says (2.9e-18 in double, 2.3e-9 in single).
-TEST(SolveJudgement, ErrorEstimateKeepsSoundAndRefusesDeficientSystems)
+// A sound matrix solves the probe in either precision far below the bound,
+// and an element error of relative size u moves its solution by a few u; a
+// matrix of deficient rank is refused in both.
+TEST(SolveJudgement, ProbeKeepsSoundAndRefusesDeficientSystems)
 {
     for (unsigned seed = 1; seed <= 5; ++seed) {
         SCOPED_TRACE(seed);
-        EXPECT_LT(JudgedError<complexd>(false, seed), 1e-14);
-        EXPECT_LT(JudgedError<complexf>(false, seed), 1e-5);
-        EXPECT_GT(JudgedError<complexd>(true, seed), kMaxSolutionError);
-        EXPECT_GT(JudgedError<complexf>(true, seed), kMaxSingleSolutionError);
+        const auto soundDouble = JudgedFigures<complexd>(false, seed);
+        const auto soundSingle = JudgedFigures<complexf>(false, seed);
+        EXPECT_LT(soundDouble.Solve, 1e-14);
+        EXPECT_LT(soundSingle.Solve, 1e-5);
+        EXPECT_GT(soundDouble.Spread, 0.01);
+        EXPECT_LT(soundDouble.Spread, 10.0);
+        EXPECT_NEAR(soundSingle.Spread, soundDouble.Spread, 1e-3 * soundDouble.Spread);
+        EXPECT_GT(JudgedFigures<complexd>(true, seed).Solve, kMaxSolutionError);
+        EXPECT_GT(JudgedFigures<complexf>(true, seed).Solve, kMaxSingleSolutionError);
+        EXPECT_GT(JudgedFigures<complexd>(true, seed).Spread, 1e10);
     }
 }
 
-// Only the unknowns of the part count: a correction outside it, however
-// large, leaves the figure alone.
-TEST(SolveJudgement, ErrorEstimateCountsThePartOnly)
+// Only the unknowns of the part count: an error outside it, however large,
+// leaves the figures alone.
+TEST(SolveJudgement, ProbeCountsThePartOnly)
 {
     // Block diagonal: a sound 2 x 2 block, then a 2 x 2 block of rank 1.
     const int n = 4;
@@ -92,15 +102,16 @@ TEST(SolveJudgement, ErrorEstimateCountsThePartOnly)
     z[ZIndex(3, 2, n)] = 0.3;
     z[ZIndex(2, 3, n)] = 0.7;
     z[ZIndex(3, 3, n)] = 2.1;
-    std::vector<complexd> lu = z, v = {1.0, 2.0, 1.0, 1.0}, x = v;
     std::vector<std::int32_t> pivots(n);
-    const SolveStatus f = LuFactor(lu.data(), n, pivots.data());
+    SolveProbe<complexd> part, whole;
+    part.Form(z.data(), n);
+    whole.Form(z.data(), n);
+    const SolveStatus f = LuFactor(z.data(), n, pivots.data());
     ASSERT_TRUE(f.Ok()) << "rounding leaves the second block a nonzero pivot";
-    ASSERT_TRUE(LuSolveFactored(lu.data(), n, pivots.data(), x.data()).Ok());
-    EXPECT_NEAR(x[0].real(), 0.2, 1e-15);
-    EXPECT_NEAR(x[1].real(), 0.6, 1e-15);
-    EXPECT_LT(SolutionError(z.data(), lu.data(), n, pivots.data(), v.data(), x.data(), 2), 1e-15);
-    EXPECT_GT(SolutionError(z.data(), lu.data(), n, pivots.data(), v.data(), x.data(), 4), 1e-2);
+    const auto sound = part.Judge(z.data(), n, pivots.data(), 2);
+    EXPECT_LT(sound.Solve, 1e-15);
+    EXPECT_LT(sound.Spread, 10.0);
+    EXPECT_GT(whole.Judge(z.data(), n, pivots.data(), 4).Solve, 1e-2);
 }
 
 }  // namespace
@@ -173,7 +184,8 @@ TEST_F(SolveJudgementStepTest, ModelBeyondTheLargestExtentIsRefusedBeforeTheFill
 }
 
 // A single-precision solve that lost its digits (a 401-segment dipole of
-// radius 1e-5 m) is solved again in double precision: its currents are the
+// radius 1e-5 m, a 245-segment one of radius 3e-6 m whose single-precision
+// reactance lay 1 % off) is solved again in double precision: its currents are the
 // double-precision run's, byte for byte, and its stored factors are those
 // factors rounded, which are not offered to a later run (it fills and
 // solves again). A well-conditioned dipole keeps its single-precision solve
@@ -190,6 +202,7 @@ TEST_F(SolveJudgementStepTest, SingleSolveThatLostItsDigitsIsSolvedAgainInDouble
     };
     const std::vector<Case> cases = {
         {"ThinDipole", 401, 1e-5, true},
+        {"Dipole245Radius3um", 245, 3e-6, true},
         {"ThickDipole", 21, 1e-3, false},
     };
     for (const Case& c : cases) {
@@ -217,22 +230,128 @@ TEST_F(SolveJudgementStepTest, SingleSolveThatLostItsDigitsIsSolvedAgainInDouble
         EXPECT_EQ(AppSettings.NgfReady, c.retried ? 0 : 1);
     }
 
-    const std::uint64_t n = 401;
-    ScopedAvailableMemory memory([n] { return 16 * n * n + 1024; });
+    // The memory holds the single-precision matrix and no copy of it: the
+    // frequency is solved again in double precision in the memory the
+    // single matrix gave back, or, where even that is short, refused with
+    // the box naming the precision; never kept as it came out.
     ClearModel();
     AddDipole(0.0, 401, 1e-5);
     AppSettings.NgfEnabled = 0;
     AppSettings.NgfReady = 0;
+    AppSettings.SizeThreshold = 4000;
+    ASSERT_EQ(RunStep(0).ResultStates, std::vector<std::uint32_t>{1});
+    const std::string inDouble = FileText(ResultFileName::Current);
+    const std::uint64_t n = 401;
+    struct Room {
+        const char* name;
+        std::uint64_t bytes;
+        bool retried;
+    };
+    const std::vector<Room> rooms = {
+        {"DoubleMatrix", 16 * n * n + 1024, true},
+        {"SingleMatrix", 8 * n * n + 1024, false},
+    };
     AppSettings.SizeThreshold = 0;
     AppSettings.FrequencyUnitFactor = 1e-6;
     std::snprintf(AppSettings.FrequencyUnitText, sizeof AppSettings.FrequencyUnitText, "MHz");
-    const StepRun run = RunStep(0);
-    EXPECT_TRUE(run.ResultStates.empty());
-    EXPECT_EQ(run.Calls.back(), "ShowFailure Matrix [Z] is singular");
-    EXPECT_EQ(run.FailureNotice,
-              "Matrix [Z] is singular in single precision at 300 MHz: the currents of the model "
-              "lost their digits in the single-precision solve, and the memory for solving it "
-              "again in double precision is not available. The run has ended without results.");
+    for (const Room& room : rooms) {
+        SCOPED_TRACE(room.name);
+        MatrixBlock::Release();
+        ScopedAvailableMemory memory([bytes = room.bytes] { return bytes; });
+        RecordingSink sink;
+        const StepRun run = RunStep(0, &sink);
+        const std::string again = "SetPhaseText " + std::to_string(ProcessingPhase::PhaseSolve) +
+                                  " Solving again in double precision";
+        EXPECT_TRUE(sink.Has(again));
+        if (room.retried) {
+            ASSERT_EQ(run.ResultStates, std::vector<std::uint32_t>{1});
+            EXPECT_EQ(FileText(ResultFileName::Current), inDouble);
+            EXPECT_EQ(run.RetryNote, "Solved again in double precision at 300 MHz: the currents "
+                                     "of the single-precision solve lost their digits.");
+            EXPECT_TRUE(
+                sink.Has("SetPhaseText " + std::to_string(ProcessingPhase::PhaseSolve) + " "));
+        } else {
+            EXPECT_TRUE(run.ResultStates.empty());
+            EXPECT_EQ(run.RetryNote, "");
+            EXPECT_EQ(run.Calls.back(), "ShowFailure Matrix [Z] is singular");
+            EXPECT_EQ(run.FailureNotice,
+                      "Matrix [Z] is singular in single precision at 300 MHz: the currents of "
+                      "the model lost their digits in the single-precision solve, and the "
+                      "memory for solving it again in double precision is not available. The "
+                      "run has ended without results.");
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class LoopPrecisionTest : public SolverTest {
+protected:
+    // A loop of radius `r` in the xz plane, wire radius `a`, fed on its
+    // first segment.
+    static Wire* AddLoop(double r, std::uint16_t segments, double a)
+    {
+        auto w = std::make_unique<Circle>();
+        w->SetSectionAndMaterial(segments, SectionKind::Circular, a, 0.0, 0.0, 2.0, 1.0, 0.0);
+        w->SetByThreePoints(r, 0.0, 0.0, r * std::cos(2.0 * kPi / 3.0), 0.0,
+                            r * std::sin(2.0 * kPi / 3.0), r * std::cos(4.0 * kPi / 3.0), 0.0,
+                            r * std::sin(4.0 * kPi / 3.0), true);
+        Wire* p = w.get();
+        ModelWireList->Append(std::move(w));
+        AddSource(p, 0);
+        return p;
+    }
+};
+
+// Small loops at low frequency, wire radius 1 mm, fed on their first
+// segment: where the fill's rounding leaves the reactance no two digits the
+// run stops with the reason and the frequency; loops near the bound keep
+// solving, within 1 % of omega L, L = mu0 r (ln(8 r / a) - 2).
+TEST_F(LoopPrecisionTest, LoopTooSmallForItsWavelengthIsStoppedWithItsReason)
+{
+    struct Case {
+        double r;
+        std::uint16_t segments;
+        double f;
+        const char* notice;  // empty: the run completes
+    };
+    const std::vector<Case> cases = {
+        {0.1, 60, 100, "100"}, {0.1, 60, 200, "200"}, {0.1, 60, 300, "300"}, {0.1, 60, 500, "500"},
+        {0.1, 40, 100, "100"}, {0.1, 12, 50, "50"},   {0.1, 96, 5e3, ""},    {0.1, 96, 1e3, ""},
+        {0.1, 60, 2e3, ""},    {0.1, 12, 1e3, ""},    {1.0, 12, 50, ""},     {1.0, 24, 50, ""},
+        {1.0, 40, 100, ""},
+    };
+    AppSettings.FrequencyUnitFactor = 1.0;
+    std::snprintf(AppSettings.FrequencyUnitText, sizeof AppSettings.FrequencyUnitText, "Hz");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.r) + " m, " + std::to_string(c.segments) + " segments, " +
+                     std::to_string(c.f) + " Hz");
+        ClearModel();
+        AddLoop(c.r, c.segments, 1e-3);
+        SetFrequencies({c.f});
+        const StepRun run = RunStep(0);
+        if (std::string(c.notice).empty()) {
+            ASSERT_EQ(run.ResultStates, std::vector<std::uint32_t>{1});
+            const std::vector<complexd> i = ReadRecord(ResultFileName::Current, 0, ModelUnknowns());
+            std::vector<complexd> z(1);
+            InputImpedances(*ModelWireList, ModelUnknowns(), i.data(), c.f, z.data());
+            const double omegaL =
+                2.0 * kPi * c.f * 4e-7 * kPi * c.r * (std::log(8.0 * c.r / 1e-3) - 2.0);
+            EXPECT_NEAR(z[0].imag(), omegaL, 0.01 * omegaL);
+        } else {
+            EXPECT_TRUE(run.ResultStates.empty());
+            EXPECT_EQ(run.Calls.back(), "ShowFailure Model is too small for its wavelength.");
+            EXPECT_EQ(run.FailureNotice,
+                      "The model is too small for its wavelength at " + std::string(c.notice) +
+                          " Hz: its currents lost their digits in the matrix, whose charge "
+                          "terms are too large beside its inductive terms at this frequency, "
+                          "and the run has ended without results. A higher frequency, or "
+                          "fewer and longer segments, keep them.");
+            EXPECT_EQ(FileSize(ResultFileName::Current), 0u);
+        }
+    }
 }
 
 }  // namespace

@@ -88,12 +88,14 @@ public:
 // the fill's rounding of the charge terms covers the inductive ones.
 inline constexpr double kMaxSolutionError = 1e-2;
 // The relative error of an element of the double-precision fill (about
-// nine rounding units), measured on loops of radius 0.1 m and 1 m, 12 to 96
+// six rounding units), measured on loops of radius 0.1 m and 1 m, 12 to 96
 // segments, wire radii 0.1 to 10 mm, 50 Hz to 1 kHz: the reactance moved
 // from its value at 5 kHz by 0.2 to 10 (mostly 1 to 5) times 1e-15 the
 // spread. At this error the bound falls between a loop of 96 segments at
-// 1 kHz (0.45 % off, kept) and one of 60 segments at 500 Hz (2 %, refused).
-inline constexpr double kDoubleFillError = 2e-15;
+// 1 kHz (0.45 % off, kept) or a 1 m loop of 40 segments of 10 mm wire at
+// 50 Hz (0.3 %, kept) and one of 60 segments at 500 Hz (2 %, refused) or
+// the 1 m loop of 40 segments of 1 mm wire at 50 Hz (2.1 %, refused).
+inline constexpr double kDoubleFillError = 1.4e-15;
 // A fill error is put down to the wavelength where the spread times
 // (k dl)^2 of the shortest segments stays below this: small loops measured
 // 0.04 to 0.4.

@@ -305,10 +305,12 @@ protected:
     }
 };
 
-// Small loops at low frequency, wire radius 1 mm, fed on their first
-// segment: where the fill's rounding leaves the reactance no two digits the
-// run stops with the reason and the frequency; loops near the bound keep
-// solving, within 1 % of omega L, L = mu0 r (ln(8 r / a) - 2).
+// Small loops at low frequency, wire radius 1 mm unless named, fed on their
+// first segment: where the fill's rounding leaves the reactance no two
+// digits the run stops with the reason and the frequency; loops near the
+// bound keep solving, within 1 % of omega L, L = mu0 r (ln(8 r / a) - 2).
+// The 1 m loop of 40 segments at 50 Hz is 2.1 % off in 1 mm wire (stopped)
+// and 0.3 % off in 10 mm wire (kept).
 TEST_F(LoopPrecisionTest, LoopTooSmallForItsWavelengthIsStoppedWithItsReason)
 {
     struct Case {
@@ -316,20 +318,21 @@ TEST_F(LoopPrecisionTest, LoopTooSmallForItsWavelengthIsStoppedWithItsReason)
         std::uint16_t segments;
         double f;
         const char* notice;  // empty: the run completes
+        double a = 1e-3;
     };
     const std::vector<Case> cases = {
         {0.1, 60, 100, "100"}, {0.1, 60, 200, "200"}, {0.1, 60, 300, "300"}, {0.1, 60, 500, "500"},
         {0.1, 40, 100, "100"}, {0.1, 12, 50, "50"},   {0.1, 96, 5e3, ""},    {0.1, 96, 1e3, ""},
         {0.1, 60, 2e3, ""},    {0.1, 12, 1e3, ""},    {1.0, 12, 50, ""},     {1.0, 24, 50, ""},
-        {1.0, 40, 100, ""},
+        {1.0, 40, 100, ""},    {1.0, 40, 50, "50"},   {1.0, 40, 50, "", 1e-2},
     };
     AppSettings.FrequencyUnitFactor = 1.0;
     std::snprintf(AppSettings.FrequencyUnitText, sizeof AppSettings.FrequencyUnitText, "Hz");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.r) + " m, " + std::to_string(c.segments) + " segments, " +
-                     std::to_string(c.f) + " Hz");
+                     std::to_string(c.f) + " Hz, wire " + std::to_string(c.a) + " m");
         ClearModel();
-        AddLoop(c.r, c.segments, 1e-3);
+        AddLoop(c.r, c.segments, c.a);
         SetFrequencies({c.f});
         const StepRun run = RunStep(0);
         if (std::string(c.notice).empty()) {
@@ -338,7 +341,7 @@ TEST_F(LoopPrecisionTest, LoopTooSmallForItsWavelengthIsStoppedWithItsReason)
             std::vector<complexd> z(1);
             InputImpedances(*ModelWireList, ModelUnknowns(), i.data(), c.f, z.data());
             const double omegaL =
-                2.0 * kPi * c.f * 4e-7 * kPi * c.r * (std::log(8.0 * c.r / 1e-3) - 2.0);
+                2.0 * kPi * c.f * 4e-7 * kPi * c.r * (std::log(8.0 * c.r / c.a) - 2.0);
             EXPECT_NEAR(z[0].imag(), omegaL, 0.01 * omegaL);
         } else {
             EXPECT_TRUE(run.ResultStates.empty());

@@ -2,6 +2,7 @@
 // actions with scripted file dialogs and boxes: the import frame, the .wre,
 // DXF, MM and EZ imports, the export of a deck, DXF lines or a script, and
 // the NEC import with its settings carried into the Setup page.
+#include "failing_responder.h"
 #include "main_window_fixture.h"
 
 #include "app/ModelLink.h"
@@ -528,52 +529,6 @@ INSTANTIATE_TEST_SUITE_P(Commands, ImportUndo, ::testing::ValuesIn(kFormats), []
     return testsupport::TestNamePart(info.param.name);
 });
 
-// Answers the file dialog from the script, then fails the n-th allocation
-// the command makes after it (only that one, or every one from it on); the
-// boxes are recorded without counting.
-class FailingResponder : public platform::DialogResponder {
-public:
-    FailingResponder(platform::ScriptedDialogResponder& script, long failAt, void (*onFault)(),
-                     testsupport::FaultMode mode)
-        : script_(script), failAt_(failAt), onFault_(onFault), mode_(mode)
-    {}
-
-    std::optional<testsupport::AllocationFault> fault;
-
-    platform::MessageResult Message(platform::MessageKind kind, const QString& caption,
-                                    const QString& text, platform::MessageButtons buttons) override
-    {
-        testsupport::AllocationFault::Pause pause;
-        return script_.Message(kind, caption, text, buttons);
-    }
-    std::optional<platform::FileDialogAnswer>
-    OpenFile(const platform::FileDialogRequest& request) override
-    {
-        std::optional<platform::FileDialogAnswer> answer = script_.OpenFile(request);
-        fault.emplace(failAt_, onFault_, mode_);
-        return answer;
-    }
-    std::optional<platform::FileDialogAnswer>
-    SaveFile(const platform::FileDialogRequest& request) override
-    {
-        return script_.SaveFile(request);
-    }
-    std::optional<std::uint32_t> ChooseColor(const platform::ColorDialogRequest& request) override
-    {
-        return script_.ChooseColor(request);
-    }
-    std::optional<QFont> ChooseFont(const platform::FontDialogRequest& request) override
-    {
-        return script_.ChooseFont(request);
-    }
-
-private:
-    platform::ScriptedDialogResponder& script_;
-    long failAt_;
-    void (*onFault_)();
-    testsupport::FaultMode mode_;
-};
-
 // What the model and the window hold when an allocation fails.
 int gWiresAtFault = 0;
 bool gStoredAtFault = false;
@@ -653,7 +608,7 @@ protected:
     long RunFailing(const ImportFormat& f, long failAt, bool& fired,
                     testsupport::FaultMode mode = testsupport::FaultMode::Once)
     {
-        FailingResponder responder(dialogs, failAt, &NoteFault, mode);
+        testsupport::FailingResponder responder(dialogs, failAt, &NoteFault, mode);
         platform::ScopedDialogResponder guard(responder);
         dialogs.QueueFile(PathOf("input"), f.filterIndex);
         (window.get()->*f.action)->trigger();

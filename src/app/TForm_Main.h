@@ -547,11 +547,14 @@ public:
     // earlier snapshot. A snapshot that could not be written completely
     // leaves the earlier files in place but disables Undo, and EnableUndo
     // does not enable it until a later snapshot succeeds. Each returns true
-    // when the snapshot was written (committed).
+    // when the snapshot was written (committed); the pending form's failure
+    // is held for its commit, and UndoSnapshotFailure then says why.
+    // Discarding never throws.
     bool WriteUndoSnapshot();
     bool WriteUndoSnapshotPending();
     bool CommitUndoSnapshot();
-    void DiscardUndoSnapshot();
+    void DiscardUndoSnapshot() noexcept;
+    const QString& UndoSnapshotFailure() const { return undoFailure_; }
     void EnableUndo();
     void DisableUndo();
     // A snapshot was written since the last New, Open or Undo.
@@ -1032,6 +1035,8 @@ private:
     // ---- Project commands and undo snapshot ----
     bool undoSnapshotReady_ = false;
     std::shared_ptr<StagedFileSet> pendingUndo_;
+    bool pendingUndoFailed_ = false;  // the pending snapshot could not be staged
+    QString undoFailure_;             // why the last pending snapshot failed
     bool exitConfirmed_ = false;
     struct RecoveredProject {
         std::filesystem::path file;

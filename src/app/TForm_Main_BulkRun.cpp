@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -197,25 +198,34 @@ QString NotADeck(const std::string& bytes)
 // cannot be solved leaves no project; none shows a box.
 std::optional<QString> ImportAndRunDeck(TForm_Main& w, QObject* sender, const QString& path)
 {
-    std::string bytes;
-    {
-        std::ifstream in(platform::NativePath(path), std::ios::binary);
-        if (!in.is_open())
-            return QStringLiteral("Can't open or read NEC file.");
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad())
-            return QStringLiteral("Can't open or read NEC file.");
-    }
-    if (const QString why = NotADeck(bytes); !why.isEmpty())
-        return why;
-
     NecImportSettings settings;
     settings.Preset();
     std::uint8_t imported = 0;
     QString notes;
-    std::istringstream deck(bytes);
-    const NecImportOutcome outcome = ReadNecFile(deck, *ModelWireList, *ModelConnectList,
-                                                 *ModelTransLineList, notes, imported, settings);
+    NecImportOutcome outcome;
+    // A deck that does not fit in the memory is skipped for that reason
+    // (the reader put the model back); the next deck may fit.
+    try {
+        std::string bytes;
+        {
+            std::ifstream in(platform::NativePath(path), std::ios::binary);
+            if (!in.is_open())
+                return QStringLiteral("Can't open or read NEC file.");
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            if (in.bad())
+                return QStringLiteral("Can't open or read NEC file.");
+        }
+        if (const QString why = NotADeck(bytes); !why.isEmpty())
+            return why;
+        std::istringstream deck(bytes);
+        outcome = ReadNecFile(deck, *ModelWireList, *ModelConnectList, *ModelTransLineList, notes,
+                              imported, settings);
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("Not enough memory to import the NEC file.");
+    } catch (const std::ios_base::failure&) {
+        // A read error (a folder of that name) raised by the file buffer.
+        return QStringLiteral("Can't open or read NEC file.");
+    }
     if (!outcome.Clean())
         return outcome.FirstMessage();
     if (!imported)

@@ -29,8 +29,11 @@
 #include <exception>
 #include <fstream>
 #include <functional>
+#include <new>
 #include <optional>
 #include <sstream>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -88,7 +91,8 @@ void DropResults(TForm_Main& w)
 class ImportFrame {
 public:
     explicit ImportFrame(TForm_Main& w)
-        : w_(w), model_(*ModelWireList, *ModelConnectList, *ModelTransLineList),
+        : w_(w),
+          model_(*ModelWireList, *ModelConnectList, *ModelTransLineList, ModelGNDConnectList),
           settings_(AppSettings), page_(w.Setup->Values()),
           notesEnd_(w.MemoSide->document()->characterCount() - 1), undoShown_(w.Undo1->isEnabled())
     {
@@ -102,9 +106,14 @@ public:
             w_.DiscardUndoSnapshot();
     }
 
+    // The settings as they were before the import.
+    const AppSettingsBlock& SettingsBefore() const { return settings_; }
+
     // The import stays. With `changed` (the model or a setting changed) the
     // held snapshot is written and Undo enabled; otherwise the snapshot is
-    // dropped and Undo stays as it was. The last step of a command.
+    // dropped and Undo stays as it was. An import that stays without its
+    // snapshot cannot be undone, and a box says so. The last step of a
+    // command.
     void Keep(bool changed)
     {
         settled_ = true;
@@ -112,71 +121,100 @@ public:
             w_.DiscardUndoSnapshot();
             return;
         }
-        if (w_.CommitUndoSnapshot())
+        if (w_.CommitUndoSnapshot()) {
             w_.EnableUndo();
+            return;
+        }
+        platform::ShowWarning(
+            QStringLiteral("The import cannot be undone: the model as it was before could not "
+                           "be kept.\n") +
+            w_.UndoSnapshotFailure());
     }
 
-    // Puts everything back as it was before the import.
-    void RollBack()
+    // Puts everything back as it was before the import. The model and the
+    // settings come back first, by steps that allocate nothing; then the
+    // window is brought in line with them, each step on its own, so that
+    // one that fails for want of memory leaves the others done. Never
+    // throws.
+    void RollBack() noexcept
     {
         settled_ = true;
-        w_.DiscardUndoSnapshot();
-        // The ground contacts may name imported wires: emptied before the
-        // wires go, rebuilt for the model as it was.
-        ModelGNDConnectList->Clear();
+        // The wires, junctions, ground contacts and lines as they were.
         model_.Restore();
 
+        // The settings as they were; what describes the window as it is now
+        // (the segment bar the result state may have closed, the paint box)
+        // stays.
         AppSettingsBlock& s = AppSettings;
         const bool frequenciesChanged = s.Frequencies != settings_.Frequencies;
         const bool resultsChanged =
             s.CurrentsDone != settings_.CurrentsDone || s.FarFieldDone != settings_.FarFieldDone ||
             s.NearEDone != settings_.NearEDone || s.NearHDone != settings_.NearHDone;
-        if (resultsChanged) {
-            // The result files are still there: the commands of the results
-            // come back as after the runs.
-            w_.UpdateResultsState(0);
-            if (settings_.CurrentsDone) {
-                w_.UpdateResultsState(1);
-                if (settings_.FarFieldDone)
-                    w_.UpdateResultsState(2);
-                if (settings_.NearEDone)
-                    w_.UpdateResultsState(3);
-                if (settings_.NearHDone)
-                    w_.UpdateResultsState(4);
-            }
-        }
-        // The settings as they were; what describes the window as it is now
-        // (the segment bar the result state may have closed, the paint box)
-        // stays.
         const std::uint8_t segmentBar = s.SegmentToolbarShown;
         platform::Canvas* const canvas = s.ViewCanvas;
         const std::int32_t viewHeight = s.ViewHeight;
-        s = settings_;
+        s = std::move(settings_);
         s.SegmentToolbarShown = segmentBar;
         s.ViewCanvas = canvas;
         s.ViewHeight = viewHeight;
-        if (s.EnvironmentKind != 0)
-            ModelWireList->BuildGroundConnections(*ModelGNDConnectList);
+        const std::uint8_t modified = s.ProjectModified;
+        const std::int32_t selectedFrequency = s.SelectedFrequencyIndex;
+        const bool currents = s.CurrentsDone != 0;
+        const bool farField = s.FarFieldDone != 0;
+        const bool nearE = s.NearEDone != 0;
+        const bool nearH = s.NearHDone != 0;
 
-        w_.Setup->ShowValues(page_);
-        TakeBackNotes();
-        if (frequenciesChanged) {
-            w_.RefillCalculatorFrequencies();
-            s.SelectedFrequencyIndex = settings_.SelectedFrequencyIndex;
-        }
+        w_.DiscardUndoSnapshot();
         if (undoShown_)
             w_.EnableUndo();
         else
             w_.DisableUndo();
-        w_.Resize1Click(&w_);
-        if (resultsChanged) {
-            // The restored results in the grid, the pages' loads fetched anew.
-            w_.ListResultsAgain();
-            w_.RefreshCalculatorPages();
-        }
+
+        if (resultsChanged)
+            Try([&] {
+                // The result files are still there: the commands of the
+                // results come back as after the runs.
+                w_.UpdateResultsState(0);
+                if (currents) {
+                    w_.UpdateResultsState(1);
+                    if (farField)
+                        w_.UpdateResultsState(2);
+                    if (nearE)
+                        w_.UpdateResultsState(3);
+                    if (nearH)
+                        w_.UpdateResultsState(4);
+                }
+            });
+        // The replay marks the project; the mark stays as it was.
+        AppSettings.ProjectModified = modified;
+        Try([&] { w_.Setup->ShowValues(page_); });
+        Try([&] { TakeBackNotes(); });
+        if (frequenciesChanged)
+            Try([&] {
+                w_.RefillCalculatorFrequencies();
+                AppSettings.SelectedFrequencyIndex = selectedFrequency;
+            });
+        Try([&] { w_.Resize1Click(&w_); });
+        if (resultsChanged)
+            Try([&] {
+                // The restored results in the grid, the pages' loads fetched
+                // anew.
+                w_.ListResultsAgain();
+                w_.RefreshCalculatorPages();
+            });
     }
 
 private:
+    // Runs one step of the window's roll-back; a failure (no memory) leaves
+    // that step undone and the others go on.
+    template <class Step>
+    static void Try(const Step& step) noexcept
+    {
+        try {
+            step();
+        } catch (...) {}
+    }
+
     // Removes what the import appended to the notes panel.
     void TakeBackNotes()
     {
@@ -191,15 +229,30 @@ private:
 
     TForm_Main& w_;
     ImportCheckpoint model_;
-    const AppSettingsBlock settings_;
+    AppSettingsBlock settings_;  // moved back by RollBack
     const SetupValues page_;
     const int notesEnd_;
     const bool undoShown_;
     bool settled_ = false;
 };
 
+static_assert(std::is_nothrow_move_assignable_v<AppSettingsBlock>,
+              "the roll-back moves the settings back without allocating");
+
+// The box of an import that failed: for want of memory it says so,
+// otherwise the command's own text.
+void ShowImportFailure(const std::exception& e, const char* format, const QString& failure)
+{
+    if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr)
+        platform::ShowError(
+            QStringLiteral("Not enough memory to import the %1 file: nothing was imported.")
+                .arg(QLatin1String(format)));
+    else
+        platform::ShowError(failure);
+}
+
 // The frame of the DXF, MM and EZ commands.
-void RunTableImport(TForm_Main& w, int filterIndex, const TableReader& read)
+void RunTableImport(TForm_Main& w, int filterIndex, const char* format, const TableReader& read)
 {
     WipeSelectionBox(w);
     const std::optional<QString> path = ChooseImportFile(w, filterIndex);
@@ -218,10 +271,10 @@ void RunTableImport(TForm_Main& w, int filterIndex, const TableReader& read)
         if (added)
             DropResults(w);
         frame->Keep(added != 0);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         if (frame)
             frame->RollBack();
-        platform::ShowError(QString::fromLatin1(kTableFailure));
+        ShowImportFailure(e, format, QString::fromLatin1(kTableFailure));
     } catch (...) {
         if (frame)
             frame->RollBack();
@@ -259,6 +312,75 @@ void CarryPattern(SetupValues& v, const NecImportSettings& s, double thetaStop)
         v.PhiStart = NumberText(0.0);
         v.PhiStop = NumberText(360.0);
     }
+}
+
+// "300 MHz", or "1 to 30 MHz" for several frequencies.
+QString FrequencyRangeText(const std::vector<double>& hz)
+{
+    if (hz.empty())
+        return QString();
+    const QString last = FloatToText(hz.back() / 1e6) + QStringLiteral(" MHz");
+    return hz.size() == 1 ? last : FloatToText(hz.front() / 1e6) + QStringLiteral(" to ") + last;
+}
+
+bool SameFrequencies(const AppSettingsBlock& a, const AppSettingsBlock& b)
+{
+    return a.Frequencies == b.Frequencies && a.FrequencyMode == b.FrequencyMode &&
+           a.SweepLog == b.SweepLog;
+}
+
+bool SameGround(const AppSettingsBlock& a, const AppSettingsBlock& b)
+{
+    return a.EnvironmentKind == b.EnvironmentKind && a.RealGroundModel == b.RealGroundModel &&
+           a.GroundHeight == b.GroundHeight && a.GroundEpsR == b.GroundEpsR &&
+           a.GroundConductivity == b.GroundConductivity && a.ZeroOhmGNDs == b.ZeroOhmGNDs &&
+           a.RadialCount == b.RadialCount && a.RadialLength == b.RadialLength &&
+           a.RadialRadius == b.RadialRadius;
+}
+
+bool SamePattern(const AppSettingsBlock& a, const AppSettingsBlock& b)
+{
+    return a.FarFieldOption == b.FarFieldOption && a.FarFieldDistance == b.FarFieldDistance &&
+           a.PhiStart == b.PhiStart && a.PhiStep == b.PhiStep && a.PhiStop == b.PhiStop &&
+           a.ThetaStart == b.ThetaStart && a.ThetaStep == b.ThetaStep && a.ThetaStop == b.ThetaStop;
+}
+
+// The last lines of a NEC import's report: what of the deck the model took
+// (the wires added, and each of the frequencies, the ground and the
+// far-field pattern that the import changed) and what it did not (no wire,
+// the settings as they were, the cards with errors).
+QString NecImportSummary(const NecImportOutcome& outcome, std::size_t wiresAdded,
+                         const AppSettingsBlock& before, const AppSettingsBlock& after)
+{
+    QStringList taken;
+    QStringList notTaken;
+    if (wiresAdded == 1)
+        taken << QStringLiteral("1 wire");
+    else if (wiresAdded > 1)
+        taken << QStringLiteral("%1 wires").arg(wiresAdded);
+    else
+        notTaken << QStringLiteral("any wire");
+    if (!SameFrequencies(before, after))
+        taken << (after.Frequencies.size() == 1 ? QStringLiteral("the frequency ")
+                                                : QStringLiteral("the frequencies ")) +
+                     FrequencyRangeText(after.Frequencies);
+    else
+        notTaken << QStringLiteral("the frequencies");
+    (SameGround(before, after) ? notTaken : taken) << QStringLiteral("the ground");
+    (SamePattern(before, after) ? notTaken : taken) << QStringLiteral("the far-field pattern");
+    if (!outcome.errorLines.empty()) {
+        QStringList lines;
+        for (const int line : outcome.errorLines)
+            lines << QString::number(line);
+        notTaken << (lines.size() == 1 ? QStringLiteral("the card of line ")
+                                       : QStringLiteral("the cards of lines ")) +
+                        lines.join(QStringLiteral(", "));
+    }
+    const auto list = [](const QStringList& items) {
+        return items.isEmpty() ? QStringLiteral("nothing") : items.join(QStringLiteral(", "));
+    };
+    return QStringLiteral("Taken from the NEC file: ") + list(taken) +
+           QStringLiteral(".\r\nNot taken: ") + list(notTaken) + QStringLiteral(".\r\n");
 }
 
 }  // namespace
@@ -384,11 +506,11 @@ void TForm_Main::File_ImportWiresVELMORExecute(QObject*)
         Resize1Click(this);
         DropResults(*this);
         frame->Keep(true);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The contacts emptied above come back with the model as it was.
         if (frame)
             frame->RollBack();
-        platform::ShowError(QStringLiteral("Can't open VELMOR .wre file."));
+        ShowImportFailure(e, "VELMOR", QStringLiteral("Can't open VELMOR .wre file."));
     } catch (...) {
         if (frame)
             frame->RollBack();
@@ -398,14 +520,14 @@ void TForm_Main::File_ImportWiresVELMORExecute(QObject*)
 
 void TForm_Main::File_ImportWiresDXFExecute(QObject*)
 {
-    RunTableImport(*this, kFilterDxf, [](std::istream& in, std::uint8_t& added) {
+    RunTableImport(*this, kFilterDxf, "DXF", [](std::istream& in, std::uint8_t& added) {
         ImportDxfFile(in, *ModelWireList, added);
     });
 }
 
 void TForm_Main::File_ImportWiresMMExecute(QObject*)
 {
-    RunTableImport(*this, kFilterText, [](std::istream& in, std::uint8_t& added) {
+    RunTableImport(*this, kFilterText, "MM", [](std::istream& in, std::uint8_t& added) {
         ImportTextWires(in, *ModelWireList, AppSettings.LengthUnitFactor,
                         AppSettings.RadiusUnitFactor, added);
     });
@@ -413,7 +535,7 @@ void TForm_Main::File_ImportWiresMMExecute(QObject*)
 
 void TForm_Main::File_ImportWiresEZExecute(QObject*)
 {
-    RunTableImport(*this, kFilterText, [](std::istream& in, std::uint8_t& added) {
+    RunTableImport(*this, kFilterText, "EZ", [](std::istream& in, std::uint8_t& added) {
         ImportDataWires(in, *ModelWireList, AppSettings.LengthUnitFactor,
                         AppSettings.RadiusUnitFactor, added);
     });
@@ -432,6 +554,7 @@ void TForm_Main::File_ImportWiresNECExecute(QObject* Sender)
     try {
         std::ifstream in = OpenForReading(*path);
         frame.emplace(*this);
+        const std::size_t wiresBefore = ModelWireList->WireCount();
         const NecImportOutcome outcome = ReadNecFile(
             in, *ModelWireList, *ModelConnectList, *ModelTransLineList, notes, imported, settings);
         in.close();
@@ -444,10 +567,6 @@ void TForm_Main::File_ImportWiresNECExecute(QObject* Sender)
             return;
         }
         PageControl_Main->SetActivePageIndex(1);
-        AppendImportNotes(*this, notes);
-        if (const QStringList coincident = CoincidentWireNotes(*ModelWireList);
-            !coincident.isEmpty())
-            MemoSide->appendPlainText(coincident.join(u'\n'));
         CarryNecSettingsIntoSetupPage(*this, settings);
         // Apply marks the project when it stored a changed setting.
         const std::uint8_t marked = AppSettings.ProjectModified;
@@ -456,17 +575,29 @@ void TForm_Main::File_ImportWiresNECExecute(QObject* Sender)
         ApplyImportedSettings(*this, Sender);
         const bool settingsChanged = AppSettings.ProjectModified != 0;
         AppSettings.ProjectModified |= marked;
+        // The report ends with what the import took.
+        if (outcome.Reported())
+            notes += QStringLiteral("\r\n") +
+                     NecImportSummary(outcome, ModelWireList->WireCount() - wiresBefore,
+                                      frame->SettingsBefore(), AppSettings);
+        AppendImportNotes(*this, notes);
+        if (const QStringList coincident = CoincidentWireNotes(*ModelWireList);
+            !coincident.isEmpty())
+            MemoSide->appendPlainText(coincident.join(u'\n'));
         RebuildGroundContacts();
         Resize1Click(this);
-        const bool changed = NecImportChangedModel(imported, settings);
-        if (changed)
+        // Apply dropped the results its changes make invalid; new wires
+        // make them all invalid.
+        if (imported)
             DropResults(*this);
         View_ResetZoomScaleExecute(Sender);
-        frame->Keep(changed || settingsChanged);
-    } catch (const std::exception&) {
+        // An import that changed nothing leaves the Undo of the change
+        // before it.
+        frame->Keep(imported != 0 || settingsChanged);
+    } catch (const std::exception& e) {
         if (frame)
             frame->RollBack();
-        platform::ShowError(QStringLiteral("Can't open or read NEC file."));
+        ShowImportFailure(e, "NEC", QStringLiteral("Can't open or read NEC file."));
     } catch (...) {
         if (frame)
             frame->RollBack();

@@ -52,6 +52,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -1006,40 +1007,52 @@ bool TForm_Main::WriteUndoSnapshotPending()
 {
     DiscardUndoSnapshot();
     BusyCursor busy;
-    auto set = std::make_shared<StagedFileSet>();
+    // A failure is held for the commit, which then disables Undo (the
+    // earlier snapshot does not hold the state before this change); a
+    // discard keeps the earlier snapshot.
     try {
+        auto set = std::make_shared<StagedFileSet>();
         StageUndoSnapshot(*set);
-    } catch (const std::exception&) {
-        // An empty pending set marks the failure for the commit.
-        set->Discard();
+        pendingUndo_ = std::move(set);
+    } catch (const std::bad_alloc&) {
+        undoFailure_ = QStringLiteral("Not enough memory.");
+        pendingUndoFailed_ = true;
+    } catch (const std::exception& e) {
+        undoFailure_ = QString::fromLocal8Bit(e.what());
+        pendingUndoFailed_ = true;
     }
-    pendingUndo_ = set;
-    return set->Pending();
+    return pendingUndo_ != nullptr;
 }
 
 bool TForm_Main::CommitUndoSnapshot()
 {
-    if (!pendingUndo_)
+    if (!pendingUndo_ && !pendingUndoFailed_)
         return undoSnapshotReady_;
     const std::shared_ptr<StagedFileSet> set = std::move(pendingUndo_);
     pendingUndo_.reset();
+    pendingUndoFailed_ = false;
     undoSnapshotReady_ = false;
-    if (set->Pending()) {
+    if (set) {
         try {
             set->Commit();
             undoSnapshotReady_ = true;
-        } catch (const std::exception&) {}
+        } catch (const std::bad_alloc&) {
+            undoFailure_ = QStringLiteral("Not enough memory.");
+        } catch (const std::exception& e) {
+            undoFailure_ = QString::fromLocal8Bit(e.what());
+        }
     }
     if (!undoSnapshotReady_)
         DisableUndo();
     return undoSnapshotReady_;
 }
 
-void TForm_Main::DiscardUndoSnapshot()
+void TForm_Main::DiscardUndoSnapshot() noexcept
 {
     if (pendingUndo_)
         pendingUndo_->Discard();
     pendingUndo_.reset();
+    pendingUndoFailed_ = false;
 }
 
 void TForm_Main::EnableUndo()

@@ -7,33 +7,43 @@
 
 #include <memory>
 
-ImportCheckpoint::ImportCheckpoint(WireList& wires, ConnectList& connections, TransLineList& lines)
-    : wires_(wires), connections_(connections), lines_(lines), lastWire_(wires.Last()),
-      lastLine_(nullptr), activeLines_(lines.ActiveCount), portUnknowns_(lines.PortUnknowns),
-      lossy_(lines.Lossy), viewExtent_(AppSettings.ViewExtent),
+ImportCheckpoint::ImportCheckpoint(WireList& wires, ConnectList& connections, TransLineList& lines,
+                                   GNDConnectList* contacts)
+    : wires_(wires), connections_(connections), lines_(lines), contacts_(contacts),
+      lastWire_(wires.Last()), lastLine_(nullptr), activeLines_(lines.ActiveCount),
+      portUnknowns_(lines.PortUnknowns), lossy_(lines.Lossy), viewExtent_(AppSettings.ViewExtent),
       viewExtentNegative_(AppSettings.ViewExtentNegative), currentWire_(CurrentWire),
       currentLine_(CurrentTransLine)
 {
-    junctions_.reserve(connections.Count());
-    for (const Connection* c = connections.Head(); c; c = c->Next)
-        junctions_.push_back({c->WireA, c->WireB, c->EndA, c->EndB});
+    for (const Connection* c = connections.Head(); c; c = c->Next) {
+        auto copy = std::make_unique<Connection>();
+        copy->WireA = c->WireA;
+        copy->WireB = c->WireB;
+        copy->EndA = c->EndA;
+        copy->EndB = c->EndB;
+        junctions_.Append(std::move(copy));
+    }
+    if (contacts_)
+        for (const GNDConnection* g = contacts_->Head(); g; g = g->Next) {
+            auto copy = std::make_unique<GNDConnection>();
+            copy->Set(g->GroundedWire, g->End);
+            groundings_.Append(std::move(copy));
+        }
     for (TransLine* l = lines.Head(); l; l = l->Next)
         lastLine_ = l;
 }
 
-void ImportCheckpoint::Restore()
+void ImportCheckpoint::Restore() noexcept
 {
-    // The junctions name wires that are about to go: empty the list first.
+    // The junctions and contacts name wires that are about to go: they are
+    // freed first, and the copies (of wires that stay) take their place.
     connections_.Clear();
+    if (contacts_)
+        contacts_->Clear();
     wires_.RemoveAfter(lastWire_);
-    for (const Junction& j : junctions_) {
-        auto c = std::make_unique<Connection>();
-        c->WireA = j.wireA;
-        c->WireB = j.wireB;
-        c->EndA = j.endA;
-        c->EndB = j.endB;
-        connections_.Append(std::move(c));
-    }
+    connections_.Swap(junctions_);
+    if (contacts_)
+        contacts_->Swap(groundings_);
 
     TransLine* added = lastLine_ ? lastLine_->Next : lines_.Head();
     while (added) {

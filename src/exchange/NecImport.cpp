@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "settings/AppSettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <string>
@@ -154,6 +155,7 @@ void Reader::Report(int line, const QString& message)
 {
     errors_ += QString(message).replace(QStringLiteral("%d"), QString::number(line));
     errors_ += QStringLiteral("\r\n");
+    errorLines_.push_back(line);
 }
 
 NecImportOutcome Reader::Run(const std::vector<CardLine>& lines, QString& notes)
@@ -206,6 +208,10 @@ NecImportOutcome Reader::Run(const std::vector<CardLine>& lines, QString& notes)
 
     NecImportOutcome outcome;
     outcome.errors = errors_.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    outcome.errorLines = errorLines_;
+    std::sort(outcome.errorLines.begin(), outcome.errorLines.end());
+    outcome.errorLines.erase(std::unique(outcome.errorLines.begin(), outcome.errorLines.end()),
+                             outcome.errorLines.end());
 
     // Structure, ground and network cards this reader does not build: the
     // model differs from the deck, which the report says, but what the deck

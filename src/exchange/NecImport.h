@@ -64,6 +64,7 @@
 
 #include <cstdint>
 #include <istream>
+#include <vector>
 
 class WireList;
 class ConnectList;
@@ -121,6 +122,8 @@ struct NecImportOutcome {
     // asks, and for each a clause the box names it by.
     QStringList differences;
     QStringList differenceClauses;
+    // The lines of the malformed cards, once each, in file order.
+    std::vector<int> errorLines;
     // The whole import was refused: `errors` holds its one message and the
     // model, the notes and the settings are as they were.
     bool refused = false;

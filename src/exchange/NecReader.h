@@ -276,6 +276,7 @@ private:
     std::map<double, const CoatRow*> coatRows_;
     std::unique_ptr<WireList::Batch> batch_;
     QString errors_;
+    std::vector<int> errorLines_;  // the line of each error reported
     std::size_t splitWires_ = 0;
     // The geometry card being read, or the last one once the pass is over.
     const CardLine* geometryLine_ = nullptr;

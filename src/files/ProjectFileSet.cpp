@@ -301,6 +301,9 @@ std::error_code WriteJournal(const fs::path& journal, const std::vector<JournalE
     platform::FileOps& ops = platform::CurrentFileOps();
     const fs::path folder = FolderOf(journal);
     const fs::path temp = JournalTempPath(journal);
+    // Made before the file is, so that a failure to make it (no memory)
+    // leaves no open file and no temporary file behind.
+    const std::string text = EncodeJournal(journal, entries);
     {
         // A leftover goes first, and a name put there meanwhile (a link) is
         // refused, never followed.
@@ -309,7 +312,6 @@ std::error_code WriteJournal(const fs::path& journal, const std::vector<JournalE
         if (const std::error_code ec =
                 ops.OpenFile(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, fd))
             return ec;
-        const std::string text = EncodeJournal(journal, entries);
         std::size_t at = 0;
         std::error_code ec;
         while (!ec && at < text.size()) {
@@ -390,19 +392,25 @@ StagedFileSet& StagedFileSet::operator=(StagedFileSet&& other) noexcept
     return *this;
 }
 
-void StagedFileSet::Stage(const fs::path& target)
+void StagedFileSet::Admit(const fs::path& target)
 {
     // A folder is never replaced, nor moved aside in favour of a file.
     if (IsFolder(target))
         FailFolderInTheWay(target);
     // The commit record is beside the first file, named by its base name,
     // and names the others by their names alone.
-    const fs::path& first = staged_.empty() ? target : staged_.front();
+    const fs::path& first = staged_.empty() ? target : staged_.front().target;
     if (!first.has_extension() || FolderOf(target) != FolderOf(first) ||
         !NameOfGroup(target.filename().native(), first.stem().native()))
         throw std::invalid_argument(
             "StagedFileSet: the files of a group share one folder and one base name");
-    staged_.push_back(target);
+    staged_.reserve(staged_.size() + 1);
+}
+
+void StagedFileSet::Staged(fs::path target, fs::path staging) noexcept
+{
+    // The room was made by Admit: moving the names in allocates nothing.
+    staged_.push_back(StagedFile{std::move(target), std::move(staging)});
 }
 
 namespace {
@@ -493,14 +501,16 @@ void CheckNamesFree(const fs::path& target)
 void StagedFileSet::Write(const fs::path& target,
                           const std::function<void(platform::BinaryWriter&)>& write)
 {
-    const fs::path staging = StagingPath(target);
     try {
+        fs::path staging = StagingPath(target);
         CheckNamesFree(target);
+        Admit(target);
+        fs::path listed = target;
         // A leftover at the staging place (a link among them) goes first:
         // the new file is always one this program made.
         RemoveQuietly(staging);
         DescriptorBuffer buffer(CreateNewFile(staging, target));
-        Stage(target);
+        Staged(std::move(listed), std::move(staging));
         std::ostream out(&buffer);
         platform::BinaryWriter w(out);
         write(w);
@@ -511,6 +521,9 @@ void StagedFileSet::Write(const fs::path& target,
             FailSaving(target, std::make_error_code(std::errc::io_error));
     } catch (const ProjectFileError&) {
         throw;
+    } catch (const std::bad_alloc&) {
+        // errno need not say so: a failed operator new sets nothing.
+        FailSaving(target, std::make_error_code(std::errc::not_enough_memory));
     } catch (const std::exception&) {
         FailSaving(target, LastSystemError());
     }
@@ -529,10 +542,12 @@ void StagedFileSet::Copy(const fs::path& target, const fs::path& source)
                                    .arg(Shown(source))
                                    .toStdString());
     CheckNamesFree(target);
-    const fs::path staging = StagingPath(target);
+    Admit(target);
+    fs::path staging = StagingPath(target);
+    fs::path listed = target;
     RemoveQuietly(staging);
     DescriptorBuffer buffer(CreateNewFile(staging, target));
-    Stage(target);
+    Staged(std::move(listed), std::move(staging));
     const auto failCopy = [&] {
         throw ProjectFileError(QStringLiteral("Can't copy \"%1\" to \"%2\".")
                                    .arg(Shown(source), Shown(target))
@@ -556,34 +571,39 @@ void StagedFileSet::Delete(const fs::path& target) { deletions_.push_back(target
 std::vector<UndeletedFile> StagedFileSet::Commit()
 {
     platform::FileOps& ops = platform::CurrentFileOps();
-    // The error names a copy of the failed path: the lists are emptied
-    // before the error is raised.
+    // The lists are emptied before the error is raised; `failed` names a
+    // file of `entries`, which outlive them. The lists are emptied first,
+    // so that a message that cannot be made (no memory) leaves them as the
+    // failure needs them too.
     const auto fail = [this](const fs::path& failed, std::error_code ec, bool discard) {
-        const fs::path named = failed;
         if (discard)
             Discard();
         else
             staged_.clear();  // the record stays and needs the staged files
         deletions_.clear();
-        FailSaving(named, ec);
+        FailSaving(failed, ec);
     };
 
+    // Every name the steps below use is made here, so that from the first
+    // rename on nothing is allocated before the group is whole again.
     struct Entry {
         fs::path target;
+        fs::path staging;
+        fs::path aside;
         bool hadOld = false;
         int stage = 0;  // 0 nothing changed, 1 old file linked aside, 2 new in place
     };
     std::vector<Entry> entries;
     std::vector<JournalEntry> record;
-    for (const fs::path& target : staged_) {
-        if (IsFolder(target)) {
-            const fs::path named = target;
+    entries.reserve(staged_.size());
+    for (const StagedFile& f : staged_) {
+        if (IsFolder(f.target)) {
+            const fs::path named = f.target;
             Discard();
             FailFolderInTheWay(named);
         }
-        entries.push_back(Entry{target, IsThere(target), 0});
-        record.push_back(
-            JournalEntry{'R', entries.back().hadOld, target, SizeOf(StagingPath(target))});
+        entries.push_back(Entry{f.target, f.staging, SetAsidePath(f.target), IsThere(f.target), 0});
+        record.push_back(JournalEntry{'R', entries.back().hadOld, f.target, SizeOf(f.staging)});
     }
     for (const fs::path& p : deletions_)
         record.push_back(JournalEntry{'D', false, p, std::nullopt});
@@ -591,7 +611,7 @@ std::vector<UndeletedFile> StagedFileSet::Commit()
     // 1. Every new file and its folder on the disk.
     std::vector<fs::path> folders;
     for (const Entry& e : entries) {
-        if (const std::error_code ec = ops.SyncFile(StagingPath(e.target)))
+        if (const std::error_code ec = ops.SyncFile(e.staging))
             fail(e.target, ec, true);
         const fs::path folder = FolderOf(e.target);
         if (std::find(folders.begin(), folders.end(), folder) == folders.end())
@@ -627,14 +647,14 @@ std::vector<UndeletedFile> StagedFileSet::Commit()
         Entry& e = entries[i];
         std::error_code ec;
         if (e.hadOld) {
-            ec = ops.Remove(SetAsidePath(e.target));  // a leftover of an older commit
+            ec = ops.Remove(e.aside);  // a leftover of an older commit
             if (!ec)
-                ec = ops.Link(e.target, SetAsidePath(e.target));
+                ec = ops.Link(e.target, e.aside);
             if (!ec)
                 e.stage = 1;
         }
         if (!ec)
-            ec = ops.Rename(StagingPath(e.target), e.target);
+            ec = ops.Rename(e.staging, e.target);
         if (!ec) {
             e.stage = 2;
             continue;
@@ -644,13 +664,12 @@ std::vector<UndeletedFile> StagedFileSet::Commit()
             Entry& d = entries[k];
             if (d.stage == 2) {
                 // The new file keeps its staged name for the recovery.
-                undone = d.hadOld ? !ops.Link(d.target, StagingPath(d.target)) &&
-                                        !ops.Rename(SetAsidePath(d.target), d.target)
-                                  : !ops.Rename(d.target, StagingPath(d.target));
+                undone = d.hadOld ? !ops.Link(d.target, d.staging) && !ops.Rename(d.aside, d.target)
+                                  : !ops.Rename(d.target, d.staging);
                 if (undone)
                     d.stage = 0;
             } else if (d.stage == 1) {
-                undone = !ops.Remove(SetAsidePath(d.target));
+                undone = !ops.Remove(d.aside);
                 if (undone)
                     d.stage = 0;
             }
@@ -677,7 +696,7 @@ std::vector<UndeletedFile> StagedFileSet::Commit()
                 clean = false;
         }
     for (const Entry& e : entries)
-        if (e.hadOld && ops.Remove(SetAsidePath(e.target)))
+        if (e.hadOld && ops.Remove(e.aside))
             clean = false;
     if (clean && !entries.empty()) {
         for (const fs::path& folder : folders)
@@ -689,10 +708,16 @@ std::vector<UndeletedFile> StagedFileSet::Commit()
     return undeleted;
 }
 
-void StagedFileSet::Discard()
+void StagedFileSet::Discard() noexcept
 {
-    for (const fs::path& target : staged_)
-        RemoveQuietly(StagingPath(target));
+    for (const StagedFile& f : staged_) {
+        try {
+            RemoveQuietly(f.staging);
+        } catch (...) {
+            // A layer that failed the removal by throwing: the file stays
+            // for the recovery, as one whose removal failed.
+        }
+    }
     staged_.clear();
     deletions_.clear();
 }

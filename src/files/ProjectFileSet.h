@@ -109,14 +109,27 @@ public:
     void Delete(const std::filesystem::path& target);
 
     std::vector<UndeletedFile> Commit();
-    void Discard();
+    // Removes the staged files and forgets the deletions. Allocates nothing
+    // and never throws (the destructor runs it, also when memory has run
+    // out); a staged file that cannot be removed is left for the recovery.
+    void Discard() noexcept;
     // True while something is staged or noted for deletion.
     bool Pending() const { return !staged_.empty() || !deletions_.empty(); }
 
 private:
-    void Stage(const std::filesystem::path& target);
+    // A target and the name its new version is staged under.
+    struct StagedFile {
+        std::filesystem::path target;
+        std::filesystem::path staging;
+    };
 
-    std::vector<std::filesystem::path> staged_;     // targets whose staging file exists
+    // Checks that `target` belongs to the group and makes room for it in
+    // the list, so that Staged cannot fail once its file exists.
+    void Admit(const std::filesystem::path& target);
+    // Lists a file whose staging file now exists (after Admit).
+    void Staged(std::filesystem::path target, std::filesystem::path staging) noexcept;
+
+    std::vector<StagedFile> staged_;                // files whose staging file exists
     std::vector<std::filesystem::path> deletions_;  // deleted at commit
 };
 

@@ -5,6 +5,7 @@
 
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -71,6 +72,13 @@ void ConnectList::Append(std::unique_ptr<Connection> connection)
 
 void ConnectList::Clear() { FreeChain(head_, tail_, count_); }
 
+void ConnectList::Swap(ConnectList& other) noexcept
+{
+    std::swap(head_, other.head_);
+    std::swap(tail_, other.tail_);
+    std::swap(count_, other.count_);
+}
+
 void ConnectList::Truncate(std::uint16_t count)
 {
     if (count >= count_)
@@ -104,3 +112,10 @@ void GNDConnectList::Append(std::unique_ptr<GNDConnection> connection)
 }
 
 void GNDConnectList::Clear() { FreeChain(head_, tail_, count_); }
+
+void GNDConnectList::Swap(GNDConnectList& other) noexcept
+{
+    std::swap(head_, other.head_);
+    std::swap(tail_, other.tail_);
+    std::swap(count_, other.count_);
+}

@@ -62,6 +62,9 @@ public:
     void Append(std::unique_ptr<Connection> connection);
     // Frees every junction; the list is empty afterwards.
     void Clear();
+    // Exchanges the junctions of the two lists (no junction is copied or
+    // freed).
+    void Swap(ConnectList& other) noexcept;
     // Frees the junctions after the first `count`, so that a run of appends
     // can be taken back; a count at or past Count() changes nothing.
     void Truncate(std::uint16_t count);
@@ -93,6 +96,8 @@ public:
     void Append(std::unique_ptr<GNDConnection> connection);
     // Frees every contact; the list is empty afterwards.
     void Clear();
+    // Exchanges the contacts of the two lists (none is copied or freed).
+    void Swap(GNDConnectList& other) noexcept;
 
 private:
     GNDConnection* head_ = nullptr;

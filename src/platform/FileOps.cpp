@@ -22,9 +22,11 @@ FileOps* installed = nullptr;
 
 std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
 
-std::error_code SyncPath(const fs::path& path, int flags)
+// Takes the name as characters: a commit flushes its folders after its
+// renames, where nothing may allocate.
+std::error_code SyncPath(const char* path, int flags)
 {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    const int fd = ::open(path, flags | O_CLOEXEC);
     if (fd < 0)
         return LastError();
     std::error_code ec;
@@ -62,7 +64,7 @@ std::error_code FileOps::Link(const fs::path& from, const fs::path& to)
         fs::remove(to, ignored);
         return ec ? ec : std::make_error_code(std::errc::io_error);
     }
-    if ((ec = SyncPath(to, O_RDONLY))) {
+    if ((ec = SyncPath(to.c_str(), O_RDONLY))) {
         std::error_code ignored;
         fs::remove(to, ignored);
     }
@@ -81,11 +83,11 @@ std::error_code FileOps::Remove(const fs::path& path)
     return ec;
 }
 
-std::error_code FileOps::SyncFile(const fs::path& path) { return SyncPath(path, O_RDONLY); }
+std::error_code FileOps::SyncFile(const fs::path& path) { return SyncPath(path.c_str(), O_RDONLY); }
 
 std::error_code FileOps::SyncFolder(const fs::path& folder)
 {
-    return SyncPath(folder.empty() ? fs::path(".") : folder, O_RDONLY | O_DIRECTORY);
+    return SyncPath(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
 }
 
 std::error_code FileOps::OpenFile(const fs::path& path, int flags, int& fd)

@@ -26,12 +26,22 @@ constexpr std::uint64_t kNoV1Limit = std::uint64_t{1} << 62;
 // The size and alignment of a transparent huge page on x86-64.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
+// The text of a file; nothing when it cannot be opened or read (a folder
+// of that name: the file buffer raises the read error), which the callers
+// take as no limit, as they take a missing file.
 std::optional<std::string> ReadSmallFile(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    try {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            return std::nullopt;
+        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (in.bad())
+            return std::nullopt;
+        return text;
+    } catch (const std::ios_base::failure&) {
         return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
 }
 
 std::string_view Trimmed(std::string_view text)

@@ -1,6 +1,7 @@
 // The bulk run of NEC files with the real solver and progress window: the
 // project files and exports beside each deck, the state between and after
 // the files, and its failures.
+#include "failing_responder.h"
 #include "main_window_fixture.h"
 
 #include "app/ExchangeCommands.h"
@@ -317,6 +318,37 @@ TEST_F(BulkRun, DeckWithoutSourcesIsSkippedWithoutABox)
     QFile log(PathOf("BulkRun.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(log.readAll()), expected.join(u'\n') + u'\n');
+}
+
+// A deck whose import runs out of memory (its first allocation failed) is
+// skipped with that reason, and a folder named like a deck as one that
+// cannot be read; the run goes on with the next deck.
+TEST_F(BulkRun, DeckThatDoesNotFitInMemoryIsSkippedWithThatReason)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "operator new is the sanitizer's";
+#endif
+    TForm_Main& w = StartBulk();
+    Put("first.nec", kDipole);
+    ASSERT_TRUE(QDir(Folder()).mkdir(QStringLiteral("folder.nec")));
+    Put("dipole.nec", kDipole);
+    {
+        testsupport::FailingResponder responder(dialogs, 1, nullptr, testsupport::FaultMode::Once);
+        platform::ScopedDialogResponder guard(responder);
+        RunBulk({"first.nec", "folder.nec", "dipole.nec"});
+        ASSERT_TRUE(responder.fault && responder.fault->Fired());
+        responder.fault.reset();
+    }
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    EXPECT_FALSE(Exists("first.emm"));
+    EXPECT_TRUE(Exists("dipole_Zin.csv"));
+    const QStringList expected = {
+        "BULK RUN: 1 of 3 NEC file(s) run, 2 skipped",
+        "Skipped " + PathOf("first.nec") + ": Not enough memory to import the NEC file.",
+        "Skipped " + PathOf("folder.nec") + ": Can't open or read NEC file.",
+    };
+    EXPECT_TRUE(w.MemoSide->toPlainText().endsWith("\n" + expected.join(u'\n')))
+        << w.MemoSide->toPlainText().right(400).toStdString();
 }
 
 // A deck whose system cannot be solved (a dipole and its coincident copy)

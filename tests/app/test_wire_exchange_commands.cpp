@@ -2,9 +2,11 @@
 // actions with scripted file dialogs and boxes: the import frame, the .wre,
 // DXF, MM and EZ imports, the export of a deck, DXF lines or a script, and
 // the NEC import with its settings carried into the Setup page.
+#include "failing_responder.h"
 #include "main_window_fixture.h"
 
 #include "app/ModelLink.h"
+#include "exchange/NecImport.h"
 #include "files/WireFile.h"
 #include "model/Connections.h"
 #include "model/Helix.h"
@@ -527,49 +529,6 @@ INSTANTIATE_TEST_SUITE_P(Commands, ImportUndo, ::testing::ValuesIn(kFormats), []
     return testsupport::TestNamePart(info.param.name);
 });
 
-// Answers the file dialog from the script, then fails the n-th allocation
-// the command makes after it; the boxes are recorded without counting.
-class FailingResponder : public platform::DialogResponder {
-public:
-    FailingResponder(platform::ScriptedDialogResponder& script, long failAt, void (*onFault)())
-        : script_(script), failAt_(failAt), onFault_(onFault)
-    {}
-
-    std::optional<testsupport::AllocationFault> fault;
-
-    platform::MessageResult Message(platform::MessageKind kind, const QString& caption,
-                                    const QString& text, platform::MessageButtons buttons) override
-    {
-        testsupport::AllocationFault::Pause pause;
-        return script_.Message(kind, caption, text, buttons);
-    }
-    std::optional<platform::FileDialogAnswer>
-    OpenFile(const platform::FileDialogRequest& request) override
-    {
-        std::optional<platform::FileDialogAnswer> answer = script_.OpenFile(request);
-        fault.emplace(failAt_, onFault_);
-        return answer;
-    }
-    std::optional<platform::FileDialogAnswer>
-    SaveFile(const platform::FileDialogRequest& request) override
-    {
-        return script_.SaveFile(request);
-    }
-    std::optional<std::uint32_t> ChooseColor(const platform::ColorDialogRequest& request) override
-    {
-        return script_.ChooseColor(request);
-    }
-    std::optional<QFont> ChooseFont(const platform::FontDialogRequest& request) override
-    {
-        return script_.ChooseFont(request);
-    }
-
-private:
-    platform::ScriptedDialogResponder& script_;
-    long failAt_;
-    void (*onFault_)();
-};
-
 // What the model and the window hold when an allocation fails.
 int gWiresAtFault = 0;
 bool gStoredAtFault = false;
@@ -641,11 +600,15 @@ protected:
                 QString::number(v.ExactKernel)};
     }
 
+    void WalkAllocations(testsupport::FaultMode mode);
+
     // Runs the command with the n-th allocation after the dialog failing
-    // (0: none fails); the number of allocations counted.
-    long RunFailing(const ImportFormat& f, long failAt, bool& fired)
+    // (0: none fails), or every one from it on; the number of allocations
+    // counted.
+    long RunFailing(const ImportFormat& f, long failAt, bool& fired,
+                    testsupport::FaultMode mode = testsupport::FaultMode::Once)
     {
-        FailingResponder responder(dialogs, failAt, &NoteFault);
+        testsupport::FailingResponder responder(dialogs, failAt, &NoteFault, mode);
         platform::ScopedDialogResponder guard(responder);
         dialogs.QueueFile(PathOf("input"), f.filterIndex);
         (window.get()->*f.action)->trigger();
@@ -656,16 +619,24 @@ protected:
     }
 };
 
-// All or nothing at every allocation: a failed allocation either takes the
+const QString kUndoLost =
+    QStringLiteral("The import cannot be undone: the model as it was before could not be kept.\n");
+
+QString MemoryBox(const ImportFormat& f)
+{
+    return QStringLiteral("Not enough memory to import the %1 file: nothing was imported.")
+        .arg(QLatin1String(f.name));
+}
+
+// All or nothing at every allocation, failed once or failing from there
+// on (a heap that stays exhausted): a failed allocation either takes the
 // whole import back (the model, the ground contacts, the settings with the
 // results and the change mark, the Setup page, the notes, Undo and its
-// snapshot as they were, one failure box), or, when it hit the staging of
-// the undo snapshot, the import stays whole without Undo.
-TEST_P(ImportAllocationFailure, AllOrNothingAtEveryPoint)
+// snapshot as they were, one box that names the memory), or the import
+// stays whole, with Undo for it or a box that says it cannot be undone.
+// The program goes on either way.
+void ImportAllocationFailure::WalkAllocations(testsupport::FaultMode mode)
 {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "operator new is the sanitizer's";
-#endif
     const ImportFormat& f = GetParam();
     Prepare();
     Put("input", f.good());
@@ -693,25 +664,40 @@ TEST_P(ImportAllocationFailure, AllOrNothingAtEveryPoint)
     prepare();
 
     // Points spread over the whole command: the first allocations, the
-    // reader, the notes, the settings, the repaint and the result steps.
-    std::vector<long> points = {1, 2, 3, 5, 8, 13};
-    for (long i = 1; i < 30; ++i)
-        points.push_back(total * i / 30);
+    // undo snapshot, the reader, the notes, the settings, the repaint and
+    // the result steps.
+    std::vector<long> points;
+    for (long i = 1; i <= 40; ++i)
+        points.push_back(i);
+    for (long i = 1; i < 60; ++i)
+        points.push_back(40 + (total - 40) * i / 60);
     int takenBack = 0;
     int afterWires = 0;
     int afterSettings = 0;
+    int kept = 0;
     for (const long point : points) {
         SCOPED_TRACE(point);
         dialogs.shown.clear();
         gWiresAtFault = 0;
         gStoredAtFault = false;
-        RunFailing(f, point, fired);
+        RunFailing(f, point, fired, mode);
         ASSERT_TRUE(fired);
         TForm_Main& w = *window;
-        if (dialogs.shown.empty()) {
-            EXPECT_EQ(WireCount(), importedWires);
-            EXPECT_FALSE(w.Undo1->isEnabled());
-            EXPECT_EQ(Get("velmorundo.wre"), snapshot);
+        if (WireCount() == importedWires) {
+            // Kept whole: with its Undo, or with the box that says why
+            // there is none.
+            ++kept;
+            if (w.Undo1->isEnabled()) {
+                EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+                EXPECT_NE(Get("velmorundo.wre"), snapshot);
+            } else {
+                ASSERT_EQ(dialogs.shown.size(), 1u) << dialogs.Texts().join('|').toStdString();
+                EXPECT_TRUE(dialogs.Texts().front().startsWith(kUndoLost))
+                    << dialogs.Texts().front().toStdString();
+                EXPECT_TRUE(dialogs.Texts().front().endsWith(QStringLiteral("memory.")))
+                    << dialogs.Texts().front().toStdString();
+                EXPECT_EQ(Get("velmorundo.wre"), snapshot);
+            }
             if (::testing::Test::HasFailure())
                 break;
             prepare();
@@ -720,7 +706,7 @@ TEST_P(ImportAllocationFailure, AllOrNothingAtEveryPoint)
         ++takenBack;
         afterWires += gWiresAtFault > 2;
         afterSettings += gStoredAtFault;
-        EXPECT_EQ(dialogs.Texts(), QStringList{f.failureBox});
+        EXPECT_EQ(dialogs.Texts(), QStringList{MemoryBox(f)});
         EXPECT_EQ(ModelBytes(), model);
         EXPECT_EQ(ModelGNDConnectList->Count(), 1);
         // The paint box's canvas is the one the repaint used.
@@ -739,16 +725,36 @@ TEST_P(ImportAllocationFailure, AllOrNothingAtEveryPoint)
             break;
     }
     // Points took the import back after wires were appended and, for the
-    // NEC deck, after its frequency was stored.
+    // NEC deck, after its frequency was stored; points in the staging of
+    // the undo snapshot kept it.
     EXPECT_GT(takenBack, 0);
     EXPECT_GT(afterWires, 0);
     if (f.action == &TForm_Main::File_ImportWiresNEC) {
         EXPECT_GT(afterSettings, 0);
     }
+    if (mode == testsupport::FaultMode::Once) {
+        EXPECT_GT(kept, 0);
+    }
 
     // Undo still takes back the change made before the imports.
     window->Edit_Undo->trigger();
     EXPECT_EQ(WireCount(), 1);
+}
+
+TEST_P(ImportAllocationFailure, AllOrNothingAtEveryPoint)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "operator new is the sanitizer's";
+#endif
+    WalkAllocations(testsupport::FaultMode::Once);
+}
+
+TEST_P(ImportAllocationFailure, AllOrNothingWhenMemoryStaysExhausted)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "operator new is the sanitizer's";
+#endif
+    WalkAllocations(testsupport::FaultMode::FromThenOn);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ImportAllocationFailure, ::testing::ValuesIn(kFormats),
@@ -1095,5 +1101,75 @@ TEST_F(NecImportCommand, RefusedPageStillDropsTheResultsOfTheNewWires)
     EXPECT_TRUE(w.Undo1->isEnabled());
     EXPECT_GE(dialogs.shown.size(), 2u);  // the card report and Apply's refusal
 }
+
+// A deck with errors: the box points to the notes, whose report ends with
+// what the model took and what it did not. The change before the import
+// was the removal of the wire the window started with; an import that
+// changed nothing leaves its Undo, one that changed something is the Undo
+// step itself.
+struct ReportedDeck {
+    const char* name;
+    const char* deck;
+    int wires;         // after the import
+    double frequency;  // MHz, after the import
+    const char* summary;
+    int wiresAfterUndo;
+    double frequencyAfterUndo;  // MHz
+};
+
+class NecImportReport : public NecImportCommand,
+                        public ::testing::WithParamInterface<ReportedDeck> {};
+
+TEST_P(NecImportReport, EndsWithWhatWasTaken)
+{
+    const ReportedDeck& c = GetParam();
+    TForm_Main& w = StartAt("6");
+    ASSERT_TRUE(w.WriteUndoSnapshot());
+    ModelWireList->Clear();
+    w.EnableUndo();
+    Put("deck.nec", c.deck);
+    Run(w.File_ImportWiresNEC, "deck.nec", 2);
+
+    EXPECT_EQ(dialogs.Texts(), QStringList{NecImportErrorBoxText()});
+    EXPECT_EQ(WireCount(), c.wires);
+    EXPECT_DOUBLE_EQ(AppSettings.Frequencies.front(), c.frequency * 1e6);
+    const QString notes = w.MemoSide->toPlainText();
+    EXPECT_TRUE(notes.endsWith(QString::fromLatin1(c.summary))) << notes.toStdString();
+    EXPECT_TRUE(notes.contains(QStringLiteral("NEC ERROR REPORT\n")));
+
+    ASSERT_TRUE(w.Undo1->isEnabled());
+    w.Edit_Undo->trigger();
+    EXPECT_EQ(WireCount(), c.wiresAfterUndo);
+    EXPECT_DOUBLE_EQ(AppSettings.Frequencies.front(), c.frequencyAfterUndo * 1e6);
+}
+
+const ReportedDeck kReportedDecks[] = {
+    {"WireAndFrequencyTaken",
+     "GW 1 5 1 0 0 1 0 1 0.001\nGW 2 abc 2 0 0 2 0 1 0.001\nFR 0 1 0 0 300\n", 1, 300,
+     "Taken from the NEC file: 1 wire, the frequency 300 MHz.\n"
+     "Not taken: the ground, the far-field pattern, the card of line 2.",
+     0, 6},
+    {"OnlyTheFrequencyTaken", "GW 2 abc 2 0 0 2 0 1 0.001\nFR 0 1 0 0 300\n", 0, 300,
+     "Taken from the NEC file: the frequency 300 MHz.\n"
+     "Not taken: any wire, the ground, the far-field pattern, the card of line 1.",
+     0, 6},
+    // Nothing of the model changed: Undo still takes back the removal.
+    {"NothingTaken", "GW 2 abc 2 0 0 2 0 1 0.001\nFR 0 1 0 0 6\n", 0, 6,
+     "Taken from the NEC file: nothing.\n"
+     "Not taken: any wire, the frequencies, the ground, the far-field pattern, the card of "
+     "line 1.",
+     1, 6},
+    {"SweepGroundAndPatternTaken",
+     "GW 1 5 0 0 0 0 0 1 0.001\nGW 2 5 1 0 0 1 0 1 -1\nGE 1\nFR 0 3 0 0 10 5\n"
+     "RP 0 10 10 1000 0 0 10 36\n",
+     1, 10,
+     "Taken from the NEC file: 1 wire, the frequencies 10 to 20 MHz, the ground, the "
+     "far-field pattern.\n"
+     "Not taken: the card of line 2.",
+     0, 6},
+};
+
+INSTANTIATE_TEST_SUITE_P(Decks, NecImportReport, ::testing::ValuesIn(kReportedDecks),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -335,6 +335,17 @@ protected:
         Write("cache/junk/memory.max", "1000000\n");
         Write("cache/junk/memory.current", "500000\n");
         Write("cache/junk/memory.stat", "inactive_file lots\n");
+        // A folder where a file should be cannot be read: a limit that
+        // cannot be read is none, as a missing one is; a use that cannot be
+        // read leaves no limit to judge; a page cache figure that cannot be
+        // read leaves the use as it is.
+        std::filesystem::create_directories(root_ / "foldermax/memory.max");
+        Write("foldermax/memory.current", "5000\n");
+        Write("foldercurrent/memory.max", "1000000\n");
+        std::filesystem::create_directories(root_ / "foldercurrent/memory.current");
+        Write("folderstat/memory.max", "1000000\n");
+        Write("folderstat/memory.current", "500000\n");
+        std::filesystem::create_directories(root_ / "folderstat/memory.stat");
         Write("memory/cached/memory.limit_in_bytes", "700000000\n");
         Write("memory/cached/memory.usage_in_bytes", "650000000\n");
         Write("memory/cached/memory.stat",
@@ -384,6 +395,9 @@ TEST_F(CgroupRoomTest, TightestGroupOfTheProcessAndItsParents)
         // v1: the total_ figure, which counts the groups below as the use
         // does.
         {"4:memory:/cached\n", 550000000},
+        {"0::/foldermax\n", kNoLimit},
+        {"0::/foldercurrent\n", kNoLimit},
+        {"0::/folderstat\n", 500000},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CgroupRoomBytes(c.cgroups, root_), c.room) << c.cgroups;

@@ -1,8 +1,10 @@
-// Fails one chosen allocation of the thread that arms it, as an exhausted
+// Fails a chosen allocation of the thread that arms it, as an exhausted
 // heap would: while an AllocationFault lives, the global operator new counts
-// the requests of this thread and throws std::bad_alloc for the n-th one
-// (only that one). A test walks a command through its allocations this way
-// and shows that a failure at any of them leaves nothing half done.
+// the requests of this thread and throws std::bad_alloc for the n-th one:
+// only that one (Once), or that one and every one after it (FromThenOn, a
+// heap that stays exhausted). A test walks a command through its
+// allocations this way and shows that a failure at any of them leaves
+// nothing half done.
 //
 // A request made by Qt's own code (a Qt library among the nearest callers)
 // is not failed: Qt is not written to survive an exception thrown through
@@ -22,22 +24,30 @@
 
 namespace testsupport {
 
+enum class FaultMode {
+    Once,        // only the n-th request fails
+    FromThenOn,  // the n-th request and every later one fail
+};
+
 struct AllocationFaultState {
     bool armed = false;
     bool paused = false;
     bool fired = false;
     long seen = 0;                // requests counted since arming
     long failAt = 0;              // the request to fail (from 1); 0 only counts
-    void (*onFault)() = nullptr;  // runs just before the throw; must not allocate
+    void (*onFault)() = nullptr;  // runs just before the first throw; must not allocate
+    FaultMode mode = FaultMode::Once;
+    long failed = 0;  // requests failed
 };
 
 inline thread_local AllocationFaultState tAllocationFault;
 
 class AllocationFault {
 public:
-    explicit AllocationFault(long failAt, void (*onFault)() = nullptr)
+    explicit AllocationFault(long failAt, void (*onFault)() = nullptr,
+                             FaultMode mode = FaultMode::Once)
     {
-        tAllocationFault = AllocationFaultState{true, false, false, 0, failAt, onFault};
+        tAllocationFault = AllocationFaultState{true, false, false, 0, failAt, onFault, mode, 0};
     }
     ~AllocationFault() { tAllocationFault.armed = false; }
     AllocationFault(const AllocationFault&) = delete;
@@ -45,6 +55,7 @@ public:
 
     long Seen() const { return tAllocationFault.seen; }
     bool Fired() const { return tAllocationFault.fired; }
+    long Failed() const { return tAllocationFault.failed; }
 
     // Stops the count for its lifetime (the test's own allocations).
     class Pause {
@@ -77,12 +88,13 @@ inline bool CalledFromQt()
 inline void CountAllocation()
 {
     AllocationFaultState& f = tAllocationFault;
-    if (!f.armed || f.paused || f.fired)
+    if (!f.armed || f.paused || (f.fired && f.mode == FaultMode::Once))
         return;
     if (++f.seen >= f.failAt && f.failAt > 0 && !CalledFromQt()) {
-        f.fired = true;
-        if (f.onFault)
+        if (!f.fired && f.onFault)
             f.onFault();
+        f.fired = true;
+        ++f.failed;
         throw std::bad_alloc();
     }
 }

@@ -1,0 +1,58 @@
+// A dialog responder for the allocation-failure tests of the main window's
+// commands.
+#pragma once
+
+#include "platform/Dialogs.h"
+#include "support/AllocationFault.h"
+
+#include <optional>
+
+namespace testsupport {
+
+// Answers the file dialog from the script, then fails the n-th allocation
+// the command makes after it (only that one, or every one from it on); the
+// boxes are recorded without counting.
+class FailingResponder : public platform::DialogResponder {
+public:
+    FailingResponder(platform::ScriptedDialogResponder& script, long failAt, void (*onFault)(),
+                     FaultMode mode)
+        : script_(script), failAt_(failAt), onFault_(onFault), mode_(mode)
+    {}
+
+    std::optional<AllocationFault> fault;
+
+    platform::MessageResult Message(platform::MessageKind kind, const QString& caption,
+                                    const QString& text, platform::MessageButtons buttons) override
+    {
+        AllocationFault::Pause pause;
+        return script_.Message(kind, caption, text, buttons);
+    }
+    std::optional<platform::FileDialogAnswer>
+    OpenFile(const platform::FileDialogRequest& request) override
+    {
+        std::optional<platform::FileDialogAnswer> answer = script_.OpenFile(request);
+        fault.emplace(failAt_, onFault_, mode_);
+        return answer;
+    }
+    std::optional<platform::FileDialogAnswer>
+    SaveFile(const platform::FileDialogRequest& request) override
+    {
+        return script_.SaveFile(request);
+    }
+    std::optional<std::uint32_t> ChooseColor(const platform::ColorDialogRequest& request) override
+    {
+        return script_.ChooseColor(request);
+    }
+    std::optional<QFont> ChooseFont(const platform::FontDialogRequest& request) override
+    {
+        return script_.ChooseFont(request);
+    }
+
+private:
+    platform::ScriptedDialogResponder& script_;
+    long failAt_;
+    void (*onFault_)();
+    FaultMode mode_;
+};
+
+}  // namespace testsupport

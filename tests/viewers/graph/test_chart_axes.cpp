@@ -34,7 +34,7 @@ std::string LinearCut(std::uint16_t n)
             r.EthetaValues.Set(complexd(1.0 + i, 0.0), i, 0);
             r.EphiValues.Set(complexd(0.0, (i % 5 - 2) * 1e-16 * (1.0 + i)), i, 0);
         }
-        r.PeakDensity = 2.0;
+        r.PeakDensity = n * n / 376.0;  // at the last sample's (376.7 ohm)
         r.AverageDensity = 1.0;
         r.InputPower = 10.0;
         r.FrequencyUnit = 2;
@@ -61,7 +61,7 @@ std::string TinyCut(std::uint16_t n)
             r.EthetaValues.Set(complexd(), i, 0);
             r.EphiValues.Set(complexd(0.0, (i % 5 - 2) * 1e-16 * (1.0 + i)), i, 0);
         }
-        r.PeakDensity = 2.0;
+        r.PeakDensity = n * n / 376.0;  // at the last sample's (376.7 ohm)
         r.AverageDensity = 1.0;
         r.InputPower = 10.0;
         r.FrequencyUnit = 2;

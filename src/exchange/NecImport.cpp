@@ -7,6 +7,7 @@
 #include "exchange/ImportCheckpoint.h"
 #include "exchange/NecReader.h"
 #include "model/Helpers.h"
+#include "model/SourceAmplitude.h"
 #include "platform/Dialogs.h"
 #include "settings/AppSettings.h"
 
@@ -289,6 +290,8 @@ void Reader::ReadEx(const CardLine& line)
         Report(line.number, "Line %d: source type must be 0, 5 or 6 in EX");
     else if (row.value == complexd{})
         Report(line.number, "Line %d: null voltage source in EX");
+    else if (!SourceAmplitudeUsable(std::abs(row.value)))
+        Report(line.number, "Line %d: source amplitude outside 1E-100 to 1E100 in EX");
     else if (!(row.segment > 0.0))
         Report(line.number, "Line %d: invalid segment position in EX");
     else

@@ -10,6 +10,7 @@
 #include "model/Helpers.h"
 #include "model/Linear.h"
 #include "model/ModelContainers.h"
+#include "model/SourceAmplitude.h"
 #include "model/TransLine.h"
 #include "model/Wire.h"
 #include "model/WireChecks.h"
@@ -723,9 +724,10 @@ void Reader::AttachRows()
         }
     };
 
-    // Sources: a row of value 0 gives none (reported with its card).
+    // Sources: a row of value 0, or of an amplitude outside what a run can
+    // use, gives none (reported with its card).
     for (SourceRow& row : sources_.Rows()) {
-        if (row.value == complexd{})
+        if (row.value == complexd{} || !SourceAmplitudeUsable(std::abs(row.value)))
             continue;
         if (row.tag == 0.0 || !HasWireOfTag(row.tag)) {
             reportOnce(row, "Line %d: tag matches no wire in EX");

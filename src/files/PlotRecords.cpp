@@ -1,13 +1,42 @@
 #include "files/PlotRecords.h"
 
 #include "files/WireFile.h"
+#include "model/Arrays.h"
 #include "model/TransLine.h"
 #include "model/WireList.h"
+#include "settings/AppSettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <istream>
+#include <limits>
+#include <new>
 #include <numbers>
 #include <stdexcept>
+
+std::string PlotRefusalReason(const std::exception& e)
+{
+    if (dynamic_cast<const platform::BinaryReadError*>(&e))
+        return "The plot file is shorter than its counts say.";
+    if (dynamic_cast<const AllocationError*>(&e) || dynamic_cast<const std::bad_alloc*>(&e))
+        return "There is no memory for the plot.";
+    // The plot records' errors, and the hand-over's, state their reason.
+    if (dynamic_cast<const std::runtime_error*>(&e))
+        return e.what();
+    return "The plot cannot be read.";
+}
+
+std::string PlotRefusalReason(const std::exception_ptr& e)
+{
+    if (!e)
+        return {};
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& x) {
+        return PlotRefusalReason(x);
+    } catch (...) {}
+    return "The plot cannot be read.";
+}
 
 void RequirePlotBytesLeft(platform::BinaryReader& in, std::uint64_t bytes)
 {
@@ -21,7 +50,7 @@ void RequirePlotBytesLeft(platform::BinaryReader& in, std::uint64_t bytes)
     if (end == std::istream::pos_type(-1) || !s)
         return;
     if (static_cast<std::uint64_t>(end - here) < bytes)
-        throw PlotRecordError("the plot file is shorter than its point count says");
+        throw PlotRecordError("The plot file is shorter than its counts say.");
 }
 
 bool AllFinite(std::span<const double> values)
@@ -83,44 +112,44 @@ bool SquaresWithin(std::span<const complexd> values, double limit)
 void RequireFinite(std::initializer_list<double> values)
 {
     if (!AllFinite(std::span<const double>(values.begin(), values.size())))
-        throw PlotRecordError("the plot file holds a number that is not finite");
+        throw PlotRecordError("The plot file holds a number that is not finite.");
 }
 
 void RequireWithinOneTurn(double step, std::uint16_t count)
 {
     if (!WithinOneTurn(step, count))
-        throw PlotRecordError("the plot's angles cover more than one turn");
+        throw PlotRecordError("The plot's angles cover more than one turn.");
 }
 
 void RequirePlotEnd(platform::BinaryReader& in)
 {
     if (!AtPlotEnd(in))
-        throw PlotRecordError("the plot file holds more than its counts say");
+        throw PlotRecordError("The plot file holds more than its counts say.");
 }
 
 void RequirePositiveSteps(std::initializer_list<double> steps)
 {
     if (!AllPositive(std::span<const double>(steps.begin(), steps.size())))
-        throw PlotRecordError("the plot's step is not positive");
+        throw PlotRecordError("The plot's step is not positive.");
 }
 
 void RequirePositiveFrequencies(std::span<const double> frequencies)
 {
     if (!AllPositive(frequencies))
-        throw PlotRecordError("the plot's frequency is not positive");
+        throw PlotRecordError("The plot's frequency is not positive.");
 }
 
 void RequirePositiveMedium(double epsR, double muR)
 {
     const double medium[] = {epsR, muR};
     if (!AllPositive(medium))
-        throw PlotRecordError("the plot's permittivity or permeability is not positive");
+        throw PlotRecordError("The plot's permittivity or permeability is not positive.");
 }
 
 void RequirePositiveInputPower(double inputPowerOrAmplitude)
 {
     if (!AllPositive(std::span<const double>(&inputPowerOrAmplitude, 1)))
-        throw PlotRecordError("the plot's input power is not positive");
+        throw PlotRecordError("The plot's input power is not positive.");
 }
 
 void RequireFiniteSquares(const PlotMatrix<complexd>& m)
@@ -129,9 +158,64 @@ void RequireFiniteSquares(const PlotMatrix<complexd>& m)
         for (std::uint16_t c = 0; c < m.Columns(); ++c) {
             const complexd v = m.Get(r, c);
             if (!SquaresWithin(std::span<const complexd>(&v, 1)))
-                throw PlotRecordError("the plot file holds a sample too large for its quantities");
+                throw PlotRecordError("The plot file holds a sample too large for its quantities.");
         }
 }
+bool DistinctAngles(double start, double step, std::uint64_t count)
+{
+    double previous = start;
+    for (std::uint64_t k = 1; k < count; ++k) {
+        const double angle = static_cast<double>(k) * step + start;
+        if (!(angle - previous >= kLeastAngleApart))
+            return false;
+        previous = angle;
+    }
+    return true;
+}
+
+bool UsableDistance(double distance)
+{
+    const double sphere = 4.0 * std::numbers::pi * distance * distance;
+    return sphere >= std::numeric_limits<double>::min();
+}
+
+bool DensitiesWithinPeak(std::span<const complexd> ephi, std::span<const complexd> etheta,
+                         double epsR, double muR, double peakDensity)
+{
+    const double eta = std::sqrt(kMu0 * muR / (kEpsilon0 * epsR));
+    const double limit = peakDensity * (1.0 + 1e-6);
+    const std::size_t n = std::min(ephi.size(), etheta.size());
+    for (std::size_t i = 0; i < n; ++i)
+        if (!((std::norm(ephi[i]) + std::norm(etheta[i])) / eta <= limit))
+            return false;
+    return true;
+}
+
+void RequireDistinctAngles(double start, double step, std::uint16_t count)
+{
+    if (!DistinctAngles(start, step, count))
+        throw PlotRecordError("The plot's angle step is too small to tell its samples apart.");
+}
+
+void RequireUsableDistance(double distance)
+{
+    if (!UsableDistance(distance))
+        throw PlotRecordError("The plot's distance is 0 or too near 0.");
+}
+
+void RequireDensitiesWithinPeak(const PlotMatrix<complexd>& ephi,
+                                const PlotMatrix<complexd>& etheta, double epsR, double muR,
+                                double peakDensity)
+{
+    std::vector<complexd> phi, theta;
+    for (std::uint16_t r = 0; r < ephi.Rows() && r < etheta.Rows(); ++r) {
+        phi.push_back(ephi.Get(r, 0));
+        theta.push_back(etheta.Get(r, 0));
+    }
+    if (!DensitiesWithinPeak(phi, theta, epsR, muR, peakDensity))
+        throw PlotRecordError("The plot's samples exceed its peak density.");
+}
+
 namespace {
 
 void RequireRows(std::size_t expected, std::size_t rows)
@@ -192,6 +276,9 @@ PatternCutRecord ReadPatternCut(platform::BinaryReader& in)
     RequirePositiveInputPower(r.InputPower);
     RequireFiniteSquares(r.EphiValues);
     RequireFiniteSquares(r.EthetaValues);
+    RequireDistinctAngles(r.AngleStart, r.AngleStep, n);
+    RequireUsableDistance(r.Distance);
+    RequireDensitiesWithinPeak(r.EphiValues, r.EthetaValues, r.EpsR, r.MuR, r.PeakDensity);
     return r;
 }
 

@@ -18,7 +18,11 @@
 // samples that follow) are refused too, and so are numbers that are finite
 // but that the record's quantities cannot use: a step, frequency, permittivity,
 // permeability or input power (incident amplitude) of 0 or below, and a
-// sample whose power (re^2 + im^2) is not finite. Writers throw
+// sample whose power (re^2 + im^2) is not finite; so are numbers inside those
+// bounds from which no read-out can be made: angle samples that lie too close
+// to tell apart, a distance of 0 (or one whose sphere underflows), and a
+// sample denser than the record's peak density. The errors' texts are
+// sentences that the viewers' boxes show as the reason. Writers throw
 // platform::BinaryWriteError; they set the holders' origins to 0 before they
 // read the elements.
 #pragma once
@@ -29,10 +33,13 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <initializer_list>
 #include <limits>
+#include <numbers>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 // The record cannot be taken from the file.
@@ -40,6 +47,14 @@ class PlotRecordError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The reason a plot file was refused, as a sentence for the viewers' boxes:
+// the text of a PlotRecordError (or of another error that states its reason),
+// "The plot file is shorter than its counts say." for a short read, "There is
+// no memory for the plot." for a failed allocation, "The plot cannot be
+// read." for anything else.
+std::string PlotRefusalReason(const std::exception& e);
+std::string PlotRefusalReason(const std::exception_ptr& e);
 
 // Throws PlotRecordError when fewer than `bytes` bytes are left behind the
 // reader's position. A stream that cannot tell its size is not checked here
@@ -82,13 +97,36 @@ void RequirePositiveMedium(double epsR, double muR);
 void RequirePositiveInputPower(double inputPowerOrAmplitude);
 void RequireFiniteSquares(const PlotMatrix<complexd>& m);
 
+// The least difference between two sample angles that the viewers tell apart:
+// the angle noise, 1e-10 of a turn (an angle that close to 0 reads 0).
+inline constexpr double kLeastAngleApart = 1e-10 * 2.0 * std::numbers::pi;
+// True when `count` samples from `start`, `step` apart, lie at distinct
+// angles: each angle computed as start + k x step lies at least
+// kLeastAngleApart beyond the one before (a step of 1e-300 rad fails, and so
+// does a step that a huge start swallows).
+bool DistinctAngles(double start, double step, std::uint64_t count);
+// True when the sphere of the distance, 4 pi r^2, is at least the least
+// normal double: a distance of 0, or one so small that its square underflows,
+// leaves no gain, directivity or cross section.
+bool UsableDistance(double distance);
+// True when no sample's power density, (|E-phi|^2 + |E-theta|^2) / eta with
+// the wave impedance of the medium, passes the record's peak density by more
+// than rounding (a millionth): the normalised quantities divide by the peak.
+bool DensitiesWithinPeak(std::span<const complexd> ephi, std::span<const complexd> etheta,
+                         double epsR, double muR, double peakDensity);
+void RequireDistinctAngles(double start, double step, std::uint16_t count);
+void RequireUsableDistance(double distance);
+void RequireDensitiesWithinPeak(const PlotMatrix<complexd>& ephi,
+                                const PlotMatrix<complexd>& etheta, double epsR, double muR,
+                                double peakDensity);
+
 // Resizes `m` to `rows` x 1 with origins 0; throws PlotRecordError when the
 // block cannot be allocated.
 template <typename T>
 void ResizeColumn(PlotMatrix<T>& m, std::uint16_t rows)
 {
     if (!m.Resize(rows, 1))
-        throw PlotRecordError("no memory for the plot's points");
+        throw PlotRecordError("There is no memory for the plot's points.");
     m.SetOrigin(0, 0);
 }
 
@@ -99,7 +137,7 @@ void RequireFinite(const PlotMatrix<T>& m)
         for (std::uint16_t c = 0; c < m.Columns(); ++c) {
             const T v = m.Get(r, c);
             if (!AllFinite(std::span<const T>(&v, 1)))
-                throw PlotRecordError("the plot file holds a number that is not finite");
+                throw PlotRecordError("The plot file holds a number that is not finite.");
         }
 }
 

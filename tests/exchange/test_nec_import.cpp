@@ -448,6 +448,43 @@ TEST_F(NecImportTest, KernelCard)
     }
 }
 
+// An EX amplitude (peak, stored as its RMS value) whose square would underflow
+// or overflow is refused like a null one; amplitudes at the bounds are taken.
+TEST_F(NecImportTest, SourceAmplitudesOutsideTheRunsBoundsAreRefused)
+{
+    struct Case {
+        const char* card;
+        const char* error;  // nullptr: the source is taken
+        double amplitude;
+    };
+    const Case cases[] = {
+        {"EX 0 1 3 0 1e-200 0\n", "Line 2: source amplitude outside 1E-100 to 1E100 in EX", 0},
+        {"EX 0 1 3 0 0 1.4e-100\n", "Line 2: source amplitude outside 1E-100 to 1E100 in EX", 0},
+        {"EX 6 1 3 0 1.5e100 0\n", "Line 2: source amplitude outside 1E-100 to 1E100 in EX", 0},
+        {"EX 0 1 3 0 1.5e-100 0\n", nullptr, 1.06066e-100},
+        {"EX 0 1 3 0 -1.4e100 0\n", nullptr, 9.89949e99},
+        {"EX 0 1 3 0 1e-6 0\n", nullptr, 7.07107e-7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.card);
+        wires.Clear();
+        notes.clear();
+        dialogs.shown.clear();
+        settings.Preset();
+        Import(std::string("GW 1 5 0 0 -1 0 0 1 0.001\n") + c.card);
+        ASSERT_EQ(wires.WireCount(), 1);
+        const WireSource* source = WireAt(0)->FindSource(2);
+        if (c.error) {
+            EXPECT_EQ(Errors(), QStringList{QString::fromLatin1(c.error)});
+            EXPECT_EQ(source, nullptr);
+        } else {
+            EXPECT_TRUE(Errors().isEmpty()) << notes.toStdString();
+            ASSERT_NE(source, nullptr);
+            EXPECT_EQ(source->Amplitude, c.amplitude);
+        }
+    }
+}
+
 TEST_F(NecImportTest, LineEndsGiveTheSameLineNumbers)
 {
     const std::string lf = "CM a\nCE\n\nGW 1 4 0 0 0 0 0 0 0.001\nEX 0 1 1 0 0 0";

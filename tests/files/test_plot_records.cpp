@@ -1,15 +1,18 @@
 // The pattern-cut record as the viewers read and write it: every field in
 // place, checked reads, and the bodies of the main program's writer.
 #include "files/PlotRecords.h"
+#include "settings/AppSettings.h"
 
 #include "test_plot_bodies_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -166,8 +169,16 @@ TEST(PatternCutRecord, BrokenNumbersAreRefused)
         {"NegativePermeability", 3, 0.125, [](PatternCutRecord& r) { r.MuR = -1.5; }, true},
         {"ZeroInputPower", 3, 0.125, [](PatternCutRecord& r) { r.InputPower = 0.0; }, true},
         {"NegativeInputPower", 3, 0.125, [](PatternCutRecord& r) { r.InputPower = -100.0; }, true},
-        {"TinyPositiveFigures", 3, 1e-300,
+        {"TinyPositiveFigures", 3, 0.125,
          [](PatternCutRecord& r) { r.Frequency = r.EpsR = r.MuR = r.InputPower = 1e-300; }, false},
+        // Numbers within those bounds that leave no read-out: samples at one
+        // angle, no sphere, a sample denser than the peak.
+        {"StepOf1e300", 3, 1e-300, none, true},
+        {"StepOf1e300OneSample", 1, 1e-300, none, false},
+        {"ZeroDistance", 3, 0.125, [](PatternCutRecord& r) { r.Distance = 0.0; }, true},
+        {"DistanceOf1e-160", 3, 0.125, [](PatternCutRecord& r) { r.Distance = 1e-160; }, true},
+        {"DistanceOf1e-150", 3, 0.125, [](PatternCutRecord& r) { r.Distance = 1e-150; }, false},
+        {"PeakBelowASample", 3, 0.125, [](PatternCutRecord& r) { r.PeakDensity = 1e-3; }, true},
         // A sample's power, re^2 + im^2, must be a finite number.
         {"SampleOf1e300", 3, 0.125,
          [](PatternCutRecord& r) {
@@ -182,6 +193,7 @@ TEST(PatternCutRecord, BrokenNumbersAreRefused)
         {"SampleOf1e150", 3, 0.125,
          [](PatternCutRecord& r) {
              r.EphiValues.Set({1e150, -1e150}, 2, 0);
+             r.PeakDensity = 1e301;  // its own density
          },
          false},
         {"73SamplesAt5Degrees", 73, 5 * kDeg, none, false},
@@ -197,6 +209,7 @@ TEST(PatternCutRecord, BrokenNumbersAreRefused)
             r.EthetaValues.Set(complexd(i, 0.5), i, 0);
         }
         r.AngleStep = c.step;
+        r.PeakDensity = 1e3;  // above every sample's density
         c.change(r);
         const std::string bytes = WrittenRecord(r);
         std::istringstream in(bytes);
@@ -209,6 +222,32 @@ TEST(PatternCutRecord, BrokenNumbersAreRefused)
             EXPECT_EQ(back.EphiValues.Rows(), c.points);
         }
     }
+}
+
+// The bounds of the read-out checks, from both sides.
+TEST(PlotRecordChecks, ReadOutBounds)
+{
+    EXPECT_FALSE(DistinctAngles(0.0, 1e-300, 2));
+    EXPECT_FALSE(DistinctAngles(0.0, 0.99 * kLeastAngleApart, 37));
+    EXPECT_TRUE(DistinctAngles(0.0, 1.01 * kLeastAngleApart, 37));
+    EXPECT_FALSE(DistinctAngles(1e20, 0.1, 2)) << "a step that the start swallows";
+    EXPECT_TRUE(DistinctAngles(1e6, 0.1, 37));
+    EXPECT_TRUE(DistinctAngles(5.0, 0.0, 1)) << "one sample spans no angles";
+
+    EXPECT_FALSE(UsableDistance(0.0));
+    EXPECT_FALSE(UsableDistance(1e-160));
+    EXPECT_TRUE(UsableDistance(1e-150));
+    EXPECT_TRUE(UsableDistance(-2.0));
+
+    const double eta = std::sqrt(kMu0 / kEpsilon0);
+    const std::vector<complexd> ephi{{0.0, 0.0}, {0.0, 0.0}};
+    const std::vector<complexd> etheta{{1.0, 0.0}, {0.0, 0.5}};
+    EXPECT_TRUE(DensitiesWithinPeak(ephi, etheta, 1.0, 1.0, 1.0 / eta));
+    EXPECT_TRUE(DensitiesWithinPeak(ephi, etheta, 1.0, 1.0, (1.0 - 1e-9) / eta));
+    EXPECT_FALSE(DensitiesWithinPeak(ephi, etheta, 1.0, 1.0, (1.0 - 1e-5) / eta));
+    // In a medium of impedance eta / 2 the same field is twice as dense.
+    EXPECT_FALSE(DensitiesWithinPeak(ephi, etheta, 4.0, 1.0, 1.0 / eta));
+    EXPECT_TRUE(DensitiesWithinPeak(ephi, etheta, 4.0, 1.0, 2.0 / eta));
 }
 
 TEST(PlotRecordChecks, EndOfThePlot)

@@ -4,6 +4,7 @@
 #include "dialogs/shapes/SourceLoadPictures.h"
 #include "model/Helpers.h"
 #include "model/ModelContainers.h"
+#include "model/SourceAmplitude.h"
 #include "model/Wire.h"
 #include "platform/Dialogs.h"
 #include "widgets/ImageLists.h"
@@ -211,6 +212,12 @@ void TForm_Source::Button_OKClick(QObject*)
     if (amplitude == 0) {
         PageControl1->setCurrentWidget(TabSheet1);
         platform::ShowError(QStringLiteral("Enter a non-zero value for the source amplitude."));
+        return;
+    }
+    if (!SourceAmplitudeUsable(amplitude)) {
+        PageControl1->setCurrentWidget(TabSheet1);
+        platform::ShowError(
+            QStringLiteral("Enter a source amplitude between 1E-100 and 1E100 in magnitude."));
         return;
     }
     // The segment tool bar always opens the dialog on a segment of the

@@ -15,6 +15,7 @@
 #include <exception>
 #include <fstream>
 #include <istream>
+#include <stdexcept>
 
 QString FirstFreePlotName(const QString& folder, const QString& extension)
 {
@@ -37,6 +38,15 @@ void ShowErrorBox(const QString& text)
     platform::MessageDlg(text, platform::MessageKind::Error, platform::MessageButtons::Ok);
 }
 
+QString WithReason(const QString& boxText, const QString& reason)
+{
+    if (reason.isEmpty())
+        return boxText;
+    return boxText +
+           (boxText.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". ")) +
+           reason;
+}
+
 QAction* AddMenuItem(QMenu* menu, const char* name, const char* caption, const char* shortcut)
 {
     auto* item = new QAction(QString::fromUtf8(caption), menu);
@@ -57,7 +67,7 @@ void ShowPictures(const TImageList& list, std::initializer_list<std::pair<QActio
 
 HandOverLoad LoadPlotHandOver(const QString& folder,
                               const std::function<void(platform::BinaryReader&)>& load,
-                              PlotHandOverRead* keptUntilShown)
+                              PlotHandOverRead* keptUntilShown, std::exception_ptr* failure)
 {
     const QString path = QDir(folder).filePath(QString::fromLatin1(kPlotHandOverName));
     if (!QFile::exists(path))
@@ -77,10 +87,12 @@ HandOverLoad LoadPlotHandOver(const QString& folder,
         const platform::FileIdentity identity = platform::IdentifyFile(path);
         std::ifstream file(platform::NativePath(path), std::ios::binary);
         if (!file)
-            return HandOverLoad::Refused;
+            throw std::runtime_error("The hand-over file cannot be opened.");
         read(file);
         *keptUntilShown = PlotHandOverRead{path, identity};
     } catch (const std::exception&) {
+        if (failure)
+            *failure = std::current_exception();
         return HandOverLoad::Refused;
     }
     return HandOverLoad::Loaded;

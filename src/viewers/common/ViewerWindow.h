@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -30,6 +31,12 @@ QString PlotCaption(const char* program, const QString& plotName);
 // An error box with one OK button: "Can't open file", "Can't save file" and
 // the viewers' other refusals.
 void ShowErrorBox(const QString& text);
+
+// A refusal's box text followed by its reason (a sentence): "Can't open file"
+// and "The plot's input power is not positive." give "Can't open file. The
+// plot's input power is not positive."; a box text that ends with a full stop
+// is followed by a space alone.
+QString WithReason(const QString& boxText, const QString& reason);
 
 // A menu item named `name` (its objectName) with `caption` (UTF-8), added to
 // `menu`; `shortcut`, when not null, acts anywhere in the window.
@@ -55,10 +62,12 @@ struct PlotHandOverRead {
 // Reads "Zavuz.tmp" of `folder` with `load` (platform::LoadHandOverFile).
 // With `keptUntilShown`, a file read is not deleted by the load: it is noted
 // there for RemovePlotHandOver once its plot was shown, so a viewer that ends
-// before leaves it for its next start.
+// before leaves it for its next start. A refusal leaves its exception in
+// `failure` (when given), for the box to name the reason.
 HandOverLoad LoadPlotHandOver(const QString& folder,
                               const std::function<void(platform::BinaryReader&)>& load,
-                              PlotHandOverRead* keptUntilShown = nullptr);
+                              PlotHandOverRead* keptUntilShown = nullptr,
+                              std::exception_ptr* failure = nullptr);
 // Deletes the file `read` notes while its name still refers to it, once:
 // `read` is emptied.
 void RemovePlotHandOver(PlotHandOverRead& read);

@@ -19,7 +19,7 @@ std::uint16_t ReadCount(platform::BinaryReader& in, std::uint64_t pointBytes)
 void RequireFiniteX(const std::vector<double>& x)
 {
     if (!AllFinite(x))
-        throw PlotRecordError("the plot file holds a number that is not finite");
+        throw PlotRecordError("The plot file holds a number that is not finite.");
 }
 
 }  // namespace
@@ -121,6 +121,7 @@ FarFieldSweepRecord ReadFarFieldSweep(platform::BinaryReader& in)
     RequirePositiveMedium(r.EpsR, r.MuR);
     RequireFiniteSquares(r.EphiValues);
     RequireFiniteSquares(r.EthetaValues);
+    RequireUsableDistance(r.Distance);
     return r;
 }
 

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <stdexcept>
 
@@ -69,28 +70,54 @@ int LastDecadeAtOrBelow(double hi)
     return e;
 }
 
-// A logarithmic axis labels only its powers of ten: a range of positive
-// values that holds fewer than two of them is widened to the powers of ten
-// around it, at least a decade apart (within the doubles). True when it was.
-bool WidenToDecades(double& lo, double& hi)
+// The least span of a logarithmic axis: a billionth of its values (around
+// their geometric middle), the relative span the linear axes keep too. True
+// when it was widened.
+bool WidenLogToDrawable(double& lo, double& hi)
 {
     if (!(lo > 0.0) || !(hi >= lo) || !std::isfinite(hi))
         return false;
-    if (LastDecadeAtOrBelow(hi) - FirstDecadeAtOrAbove(lo) >= 1)
+    if (!(hi / lo - 1.0 < TChart::kLeastRelativeSpan * (1.0 - 1e-6)))
         return false;
-    constexpr int kLargest = std::numeric_limits<double>::max_exponent10;
-    constexpr int kSmallest = std::numeric_limits<double>::min_exponent10;
-    int first = std::max(LastDecadeAtOrBelow(lo), kSmallest);
-    int last = std::min(FirstDecadeAtOrAbove(hi), kLargest);
-    if (last <= first) {
-        if (first < kLargest)
-            last = first + 1;
-        else
-            first = last - 1;
-    }
-    lo = std::pow(10.0, first);
-    hi = std::pow(10.0, last);
+    const double middle = std::sqrt(lo) * std::sqrt(hi);
+    const double half = std::sqrt(1.0 + TChart::kLeastRelativeSpan);
+    lo = middle / half;
+    hi = middle * half;
     return true;
+}
+
+// The labelled values of a logarithmic axis from lo to hi (0 < lo < hi): its
+// powers of ten where it holds two of them; else 1, 2 and 5 times them where
+// that gives three labels; else 1 to 9 times them where that does; else the
+// round values of a linear step (a range within a decade, VSWR 1.3 to 2.35
+// say). The first three read as "%g".
+std::vector<AxisTick> LogTicks(double lo, double hi, int maxTicks, const QString& decimalSymbol)
+{
+    const auto within = [lo, hi](double v) {
+        return v >= lo * (1.0 - 1e-9) && v <= hi * (1.0 + 1e-9);
+    };
+    const int first = FirstDecadeAtOrAbove(lo) - 1;
+    const int last = LastDecadeAtOrBelow(hi);
+    const auto multiples = [&](std::initializer_list<int> factors) {
+        std::vector<AxisTick> ticks;
+        for (int e = first; e <= last; ++e)
+            for (int f : factors) {
+                const double v = f * std::pow(10.0, e);
+                if (within(v))
+                    ticks.push_back({v, QString::asprintf("%g", v)});
+            }
+        return ticks;
+    };
+    std::vector<AxisTick> ticks = multiples({1});
+    if (ticks.size() >= 2)
+        return ticks;
+    ticks = multiples({1, 2, 5});
+    if (ticks.size() >= 3)
+        return ticks;
+    ticks = multiples({1, 2, 3, 4, 5, 6, 7, 8, 9});
+    if (ticks.size() >= 3 && ticks.size() <= static_cast<std::size_t>(maxTicks))
+        return ticks;
+    return AxisTicks(lo, hi, maxTicks, decimalSymbol);
 }
 
 struct Range {
@@ -344,6 +371,11 @@ QList<QPointF> TLineSeries::LinePoints() const
 
 // ---- TChart ----
 
+QAbstractAxis* TChart::Axis::Shown() const
+{
+    return logScale ? static_cast<QAbstractAxis*>(logScale) : axis;
+}
+
 TChart::TChart(QWidget* parent) : QChartView(parent)
 {
     auto* chart = new QChart();
@@ -359,7 +391,7 @@ TChart::TChart(QWidget* parent) : QChartView(parent)
     for (ChartAxis a : {ChartAxis::Bottom, ChartAxis::Left, ChartAxis::Right})
         RebuildAxis(a);
     At(ChartAxis::Right).visible = false;
-    At(ChartAxis::Right).axis->setVisible(false);
+    At(ChartAxis::Right).Shown()->setVisible(false);
 
     auto makeSeries = [&](QObject* owner) {
         auto* line = new QLineSeries();
@@ -394,33 +426,31 @@ void TChart::RebuildAxis(ChartAxis which)
         chart()->removeAxis(old);
         delete old;
     }
+    if (a.logScale) {
+        chart()->removeAxis(a.logScale);
+        delete a.logScale;
+        a.logScale = nullptr;
+    }
+    const Qt::Alignment side = which == ChartAxis::Bottom ? Qt::AlignBottom
+                               : which == ChartAxis::Left ? Qt::AlignLeft
+                                                          : Qt::AlignRight;
     if (a.logarithmic) {
+        // The series are drawn over a logarithmic axis, which stays hidden:
+        // a QLogValueAxis labels its powers of ten alone. Its shown scale is
+        // a linear axis over the logarithms of its range, attached to no
+        // series, labelled at the logarithms of round values (UpdateTicks),
+        // so a range within a decade is labelled too; it follows every range
+        // change of the hidden axis, a zoom too.
         auto* axis = new QLogValueAxis();
         axis->setBase(10.0);
         axis->setLabelFormat(QStringLiteral("%g"));
         axis->setMinorTickCount(-1);
-        // A zoom inside a decade would leave the axis without a label: it
-        // stops at the decades around it, once the chart has taken the
-        // zoom's range.
-        connect(axis, &QLogValueAxis::rangeChanged, this, [this, which](qreal lo, qreal hi) {
-            double min = lo;
-            double max = hi;
-            if (!WidenToDecades(min, max))
-                return;
-            QMetaObject::invokeMethod(
-                this,
-                [this, which] {
-                    auto* log = qobject_cast<QLogValueAxis*>(At(which).axis);
-                    if (!log)
-                        return;
-                    double min = log->min();
-                    double max = log->max();
-                    if (WidenToDecades(min, max))
-                        log->setRange(min, max);
-                },
-                Qt::QueuedConnection);
-        });
+        axis->setVisible(false);
+        connect(axis, &QLogValueAxis::rangeChanged, this, [this, which] { UpdateTicks(which); });
         a.axis = axis;
+        a.logScale = new QCategoryAxis();
+        a.logScale->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        chart()->addAxis(a.axis, side);
     } else {
         // A linear axis carries its own ticks: whole multiples of a round
         // step with texts that fit (UpdateTicks), made again on every range
@@ -430,19 +460,17 @@ void TChart::RebuildAxis(ChartAxis which)
         connect(axis, &QValueAxis::rangeChanged, this, [this, which] { UpdateTicks(which); });
         a.axis = axis;
     }
-    QFont bold = a.axis->titleFont();
+    QAbstractAxis* shown = a.Shown();
+    QFont bold = shown->titleFont();
     bold.setBold(true);
-    a.axis->setTitleFont(bold);
-    a.axis->setTitleText(a.title);
-    a.axis->setTitleVisible(which != ChartAxis::Right || !series2Both_);
-    a.axis->setTitleBrush(a.titleColor);
-    a.axis->setGridLineVisible(a.grid);
-    a.axis->setLabelsVisible(a.labels);
-    a.axis->setVisible(a.visible);
-    const Qt::Alignment side = which == ChartAxis::Bottom ? Qt::AlignBottom
-                               : which == ChartAxis::Left ? Qt::AlignLeft
-                                                          : Qt::AlignRight;
-    chart()->addAxis(a.axis, side);
+    shown->setTitleFont(bold);
+    shown->setTitleText(a.title);
+    shown->setTitleVisible(which != ChartAxis::Right || !series2Both_);
+    shown->setTitleBrush(a.titleColor);
+    shown->setGridLineVisible(a.grid);
+    shown->setLabelsVisible(a.labels);
+    shown->setVisible(a.visible);
+    chart()->addAxis(shown, side);
     if (which == ChartAxis::Bottom) {
         // Long lines follow the shown x range (a zoom draws them in full
         // detail again).
@@ -462,6 +490,10 @@ void TChart::RebuildAxis(ChartAxis which)
 
 void TChart::UpdateTicks(ChartAxis which)
 {
+    if (At(which).logScale) {
+        UpdateLogTicks(which);
+        return;
+    }
     auto* axis = qobject_cast<QCategoryAxis*>(At(which).axis);
     if (!axis)
         return;
@@ -495,21 +527,50 @@ void TChart::UpdateTicks(ChartAxis which)
         axis->append(t.text, t.value);
 }
 
+void TChart::UpdateLogTicks(ChartAxis which)
+{
+    const Axis& a = At(which);
+    auto* log = qobject_cast<QLogValueAxis*>(a.axis);
+    if (!log || !a.logScale)
+        return;
+    double lo = log->min();
+    double hi = log->max();
+    if (WidenLogToDrawable(lo, hi)) {
+        // A zoom deeper than the chart draws stops there, once the chart has
+        // taken the zoom's range (the range change comes back here).
+        QMetaObject::invokeMethod(
+            this,
+            [this, which] {
+                auto* now = qobject_cast<QLogValueAxis*>(At(which).axis);
+                if (!now)
+                    return;
+                double min = now->min();
+                double max = now->max();
+                if (WidenLogToDrawable(min, max))
+                    now->setRange(min, max);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    QCategoryAxis* scale = a.logScale;
+    for (const QString& label : scale->categoriesLabels())
+        scale->remove(label);
+    if (!(lo > 0.0) || !(hi > lo) || !std::isfinite(hi))
+        return;
+    scale->setRange(std::log10(lo), std::log10(hi));
+    scale->setStartValue(std::log10(lo));
+    const int maxTicks = which == ChartAxis::Bottom ? kBottomTicks : kVerticalTicks;
+    for (const AxisTick& t : LogTicks(lo, hi, maxTicks, DecimalSymbol()))
+        scale->append(t.text, std::log10(t.value));
+}
+
 QStringList TChart::TickLabels(ChartAxis axis) const
 {
+    if (QCategoryAxis* scale = At(axis).logScale)
+        return scale->categoriesLabels();
     if (auto* category = qobject_cast<QCategoryAxis*>(At(axis).axis))
         return category->categoriesLabels();
-    QStringList labels;
-    if (auto* log = qobject_cast<QLogValueAxis*>(At(axis).axis)) {
-        // The chart's own labels: every power of ten of the range, in the
-        // axis's label format.
-        if (!(log->min() > 0.0) || !(log->max() >= log->min()))
-            return labels;
-        const QByteArray format = log->labelFormat().toLatin1();
-        for (int e = FirstDecadeAtOrAbove(log->min()); e <= LastDecadeAtOrBelow(log->max()); ++e)
-            labels << QString::asprintf(format.constData(), std::pow(10.0, e));
-    }
-    return labels;
+    return {};
 }
 
 bool TChart::AllPositive(ChartAxis axis) const
@@ -565,7 +626,7 @@ bool TChart::Logarithmic(ChartAxis axis) const { return At(axis).logarithmic; }
 void TChart::SetAxisVisible(ChartAxis axis, bool visible)
 {
     At(axis).visible = visible;
-    At(axis).axis->setVisible(visible);
+    At(axis).Shown()->setVisible(visible);
 }
 
 bool TChart::AxisVisible(ChartAxis axis) const { return At(axis).visible; }
@@ -573,7 +634,7 @@ bool TChart::AxisVisible(ChartAxis axis) const { return At(axis).visible; }
 void TChart::SetAxisTitle(ChartAxis axis, const QString& text)
 {
     At(axis).title = text;
-    At(axis).axis->setTitleText(text);
+    At(axis).Shown()->setTitleText(text);
 }
 
 QString TChart::AxisTitle(ChartAxis axis) const { return At(axis).title; }
@@ -581,13 +642,13 @@ QString TChart::AxisTitle(ChartAxis axis) const { return At(axis).title; }
 void TChart::SetAxisTitleColor(ChartAxis axis, const QColor& color)
 {
     At(axis).titleColor = color;
-    At(axis).axis->setTitleBrush(color);
+    At(axis).Shown()->setTitleBrush(color);
 }
 
 void TChart::SetGridVisible(ChartAxis axis, bool visible)
 {
     At(axis).grid = visible;
-    At(axis).axis->setGridLineVisible(visible);
+    At(axis).Shown()->setGridLineVisible(visible);
 }
 
 bool TChart::GridVisible(ChartAxis axis) const { return At(axis).grid; }
@@ -595,7 +656,7 @@ bool TChart::GridVisible(ChartAxis axis) const { return At(axis).grid; }
 void TChart::SetLabelsVisible(ChartAxis axis, bool visible)
 {
     At(axis).labels = visible;
-    At(axis).axis->setLabelsVisible(visible);
+    At(axis).Shown()->setLabelsVisible(visible);
 }
 
 bool TChart::LabelsVisible(ChartAxis axis) const { return At(axis).labels; }
@@ -619,7 +680,7 @@ void TChart::SetSeries2BothVerticalAxes(bool both)
     series2Both_ = both;
     // The right axis then only repeats the left one: no caption of its own
     // (it had no room beside an axis without labels).
-    At(ChartAxis::Right).axis->setTitleVisible(!both);
+    At(ChartAxis::Right).Shown()->setTitleVisible(!both);
     AttachSeries();
     FitAxes();
 }
@@ -702,13 +763,11 @@ void TChart::FitAxes()
                 r.min -= pad;
         } else if (!a.logarithmic) {
             WidenToDrawable(r.min, r.max);
+        } else {
+            WidenLogToDrawable(r.min, r.max);
         }
-        // A logarithmic axis reaches the powers of ten around its data (its
-        // labels).
-        if (a.logarithmic)
-            WidenToDecades(r.min, r.max);
-        // A linear axis ends at the data (its ticks are round); its labels
-        // are made again even when the range stays.
+        // An axis ends at the data (its ticks are round); its labels are
+        // made again even when the range stays.
         a.axis->setRange(r.min, r.max);
         UpdateTicks(which);
     };

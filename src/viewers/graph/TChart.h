@@ -10,9 +10,11 @@
 // small for the chart to draw is widened around its middle to kLeastSpan,
 // or kLeastRelativeSpan of the values), with ticks at whole multiples of a
 // round step; a logarithmic one from the smallest to the largest positive
-// value where that range holds two powers of ten (its labels), else from the
-// power of ten below to the one above (a zoom too). A zoom (a rectangle
-// dragged with the left button) is undone by a double-click or ResetZoom().
+// value (a zoom narrows it as it does a linear axis), labelled at its powers
+// of ten where it holds two, else at round values between (1, 2 and 5 times a
+// power of ten, 1 to 9 times, or a linear round step within a decade). A zoom
+// (a rectangle dragged with the left button) is undone by a double-click or
+// ResetZoom().
 #pragma once
 
 #include <QChartView>
@@ -30,6 +32,7 @@
 #include <vector>
 
 class QAbstractAxis;
+class QCategoryAxis;
 class QChart;
 class QLineSeries;
 class QScatterSeries;
@@ -191,13 +194,18 @@ private:
         bool labels = true;
         QString title;
         QColor titleColor = Qt::black;
+        // The shown scale of a logarithmic axis (its labels, grid and
+        // caption); `axis` is then hidden and only carries the series.
+        QCategoryAxis* logScale = nullptr;
+        QAbstractAxis* Shown() const;
     };
 
     void RebuildAxis(ChartAxis which);
     void AttachSeries();
     void FitAxes();
-    // The ticks and labels of a linear axis for its present range.
+    // The ticks and labels of an axis for its present range.
     void UpdateTicks(ChartAxis which);
+    void UpdateLogTicks(ChartAxis which);
     Axis& At(ChartAxis a) { return axes_[static_cast<int>(a)]; }
     const Axis& At(ChartAxis a) const { return axes_[static_cast<int>(a)]; }
 

@@ -188,8 +188,10 @@ TForm_Plot::TForm_Plot(QWidget* parent) : QMainWindow(parent)
     // The first "Plot<N>.plt" that the current directory does not hold.
     PlotName = FirstFreePlotName(QDir::currentPath(), QStringLiteral("plt"));
 
-    switch (LoadPlotHandOver(PlotWorkFolder,
-                             [this](platform::BinaryReader& reader) { LoadPlotData(reader); })) {
+    std::exception_ptr failure;
+    switch (LoadPlotHandOver(
+        PlotWorkFolder, [this](platform::BinaryReader& reader) { LoadPlotData(reader); }, nullptr,
+        &failure)) {
     case HandOverLoad::None:
         return;
     case HandOverLoad::Loaded:
@@ -199,7 +201,8 @@ TForm_Plot::TForm_Plot(QWidget* parent) : QMainWindow(parent)
         return;
     case HandOverLoad::Refused:
         setWindowTitle(QString::fromLatin1(kCaption));
-        ShowErrorBox(QStringLiteral("Can't open file"));
+        ShowErrorBox(WithReason(QStringLiteral("Can't open file"),
+                                QString::fromStdString(PlotRefusalReason(failure))));
         return;
     }
 }

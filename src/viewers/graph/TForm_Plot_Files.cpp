@@ -2,6 +2,7 @@
 #include "viewers/graph/TForm_Plot.h"
 
 #include "files/FileTag.h"
+#include "files/PlotRecords.h"
 #include "model/Helpers.h"
 #include "platform/BinaryIO.h"
 #include "platform/Printing.h"
@@ -54,13 +55,14 @@ void TForm_Plot::Open1Click()
     try {
         std::ifstream file(platform::NativePath(chosen->fileName), std::ios::binary);
         if (!file)
-            throw platform::BinaryReadError("cannot open the plot file");
+            throw PlotRecordError("The plot file cannot be opened.");
         platform::BinaryReader reader(file);
         LoadPlotData(reader);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         SetPlotMenus(PlotMenuGroup::NoData);
         setWindowTitle(QString::fromLatin1(kProgramCaption));
-        ShowFileError(kCantOpen);
+        ShowErrorBox(WithReason(QString::fromLatin1(kCantOpen),
+                                QString::fromStdString(PlotRefusalReason(e))));
         return;
     }
     const QFileInfo info(chosen->fileName);

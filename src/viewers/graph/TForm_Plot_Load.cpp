@@ -34,7 +34,7 @@ PlotFileContents ReadPlotFile(platform::BinaryReader& in)
 {
     const std::optional<PlotFileHeader> header = ReadPlotHeader(in);
     if (!header)
-        throw PlotRecordError("the file is shorter than a plot header");
+        throw PlotRecordError("The file is shorter than a plot header.");
     PlotFileContents c;
     c.kind = header->PlotKind;
     switch (c.kind) {
@@ -52,7 +52,7 @@ PlotFileContents ReadPlotFile(platform::BinaryReader& in)
         else if (IsRealCircuit(c.subKind))
             c.realCurve = ReadRealCurve(in);
         else
-            throw PlotRecordError("the circuit curve names no known quantity");
+            throw PlotRecordError("The circuit curve names no known quantity.");
         break;
     case 3:
     case 4:
@@ -78,7 +78,7 @@ PlotFileContents ReadPlotFile(platform::BinaryReader& in)
             c.nearSweep = ReadNearFieldSweep(in);
         else
             // Random bytes or a plot of another viewer: nothing to show.
-            throw PlotRecordError("the file holds no plot kind of this viewer");
+            throw PlotRecordError("The file holds no plot of a kind this viewer shows.");
         break;
     }
     if (c.kind == 0) {

@@ -258,6 +258,13 @@ void ReadFarFieldData(BinaryReader& in, PlotData& plot)
     RequireGridWithinOneTurn(plot.PlotThetaStep, plot.ThetaCount, "theta");
     RequirePositiveValues({plot.PlotPhiStep, plot.PlotThetaStep}, "angle steps are");
     RequirePositiveValues({plot.PlotEpsR, plot.PlotMuR}, "permittivity or permeability is");
+    // Angles too close to tell apart, and a distance without a sphere, leave
+    // no read-out to make.
+    if (!DistinctAngles(plot.PlotPhiStart, plot.PlotPhiStep, plot.PhiCount) ||
+        !DistinctAngles(plot.PlotThetaStart, plot.PlotThetaStep, plot.ThetaCount))
+        throw PlotSectionError("The plot's angle step is too small to tell its samples apart.");
+    if (!UsableDistance(plot.PlotDistance))
+        throw PlotSectionError("The plot's distance is 0 or too near 0.");
     ReadGroundAndTail(in, plot);
 
     const std::uint64_t freqs = plot.PlotFrequencyCount;
@@ -296,6 +303,13 @@ void ReadFarFieldData(BinaryReader& in, PlotData& plot)
                                                      : "input power is");
     RequireSamplesWithinRange(plot.EphiGrids);
     RequireSamplesWithinRange(plot.EthetaGrids);
+    // The normalised quantities divide by the peak density of the frequency.
+    for (std::size_t f = 0; f < freqs; ++f)
+        if (!DensitiesWithinPeak(
+                std::span<const complexd>(plot.EphiGrids).subspan(f * grid, grid),
+                std::span<const complexd>(plot.EthetaGrids).subspan(f * grid, grid), plot.PlotEpsR,
+                plot.PlotMuR, plot.PeakDensityValues[f]))
+            throw PlotSectionError("The plot's samples exceed its peak density.");
     RequireSectionEnd(in);
 }
 

@@ -4,6 +4,7 @@
 #include "viewers/lobes/SceneDraw.h"
 #include "viewers/lobes/TForm_Preferences.h"
 
+#include "files/PlotRecords.h"
 #include "model/Helpers.h"
 #include "model/WireList.h"
 #include "platform/Dialogs.h"
@@ -109,6 +110,24 @@ const char* const kLoadFailure =
 
 const char* const kOpenFailure = "Can't open file. There is an error in the model. Go to VELMOR "
                                  "main menu > Tools and check the wires.";
+// The openings of those boxes, followed by the reason of any other refusal.
+const char* const kLoadFailureOpening = "Unable to open Zavuz.tmp file.";
+const char* const kOpenFailureOpening = "Can't open file.";
+
+// The box of a refused plot: only a refused wire section points at the model
+// (`modelText`); any other refusal says what is wrong with the file after
+// `opening`.
+QString RefusalText(const std::exception_ptr& failure, const char* modelText, const char* opening)
+{
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const PlotWireSectionError&) {
+        return QString::fromLatin1(modelText);
+    } catch (...) {}
+    return WithReason(QString::fromLatin1(opening),
+                      QString::fromStdString(PlotRefusalReason(failure)));
+}
 const char* const kSaveFailure =
     "Can't save file. Close VL-3D Pattern, go back to VELMOR and generate the plot again.";
 const char* const kPlotFilter = "VL-3D Pattern Files (*.p3d)|*.p3d|All Files (*.*)|*.*";
@@ -515,8 +534,10 @@ QAction* TForm_Plot::PlotItem(const QString& name) const
 
 void TForm_Plot::LoadHandOverFile()
 {
+    std::exception_ptr failure;
     switch (LoadPlotHandOver(
-        ViewerFolder, [this](platform::BinaryReader& in) { LoadPlotData(in); }, &handOver_)) {
+        ViewerFolder, [this](platform::BinaryReader& in) { LoadPlotData(in); }, &handOver_,
+        &failure)) {
     case HandOverLoad::None:
         setWindowTitle(QString::fromLatin1(kCaption));
         return;
@@ -528,7 +549,7 @@ void TForm_Plot::LoadHandOverFile()
         return;
     case HandOverLoad::Refused:
         setWindowTitle(QString::fromLatin1(kCaption));
-        ShowErrorBox(QString::fromLatin1(kLoadFailure));
+        ShowErrorBox(RefusalText(failure, kLoadFailure, kLoadFailureOpening));
         return;
     }
 }
@@ -1005,20 +1026,12 @@ void TForm_Plot::File_OpenExecute()
             throw PlotSectionError("The plot file cannot be opened.");
         platform::BinaryReader in(file);
         LoadPlotData(in);
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         if (PlotLoaded == 0) {
             SetPlotMenus(false);
             setWindowTitle(QString::fromLatin1(kCaption));
         }
-        // Only a refused wire section points at the model; any other refusal
-        // says what is wrong with the file.
-        QString text = QString::fromLatin1(kOpenFailure);
-        if (!dynamic_cast<const PlotWireSectionError*>(&e))
-            text = QStringLiteral("Can't open file. ") +
-                   (dynamic_cast<const PlotSectionError*>(&e)
-                        ? QString::fromUtf8(e.what())
-                        : QStringLiteral("The plot file is shorter than its counts say."));
-        ShowErrorBox(text);
+        ShowErrorBox(RefusalText(std::current_exception(), kOpenFailure, kOpenFailureOpening));
         return;
     }
     const QFileInfo info(chosen->fileName);

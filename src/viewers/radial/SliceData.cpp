@@ -127,6 +127,13 @@ SliceData ReadTwoSliceData(platform::BinaryReader& in)
     RequirePositiveInputPower(d.InputPower);
     for (const Matrix* m : {&d.EphiValues1, &d.EthetaValues1, &d.EphiValues2, &d.EthetaValues2})
         RequireFiniteSquares(*m);
+    RequireDistinctAngles(d.SliceStart1, d.SliceStep1, n1);
+    RequireDistinctAngles(d.SliceStart2, d.SliceStep2, n2);
+    RequireUsableDistance(d.PlotDistance);
+    RequireDensitiesWithinPeak(d.EphiValues1, d.EthetaValues1, d.PlotEpsR, d.PlotMuR,
+                               d.PeakDensity);
+    RequireDensitiesWithinPeak(d.EphiValues2, d.EthetaValues2, d.PlotEpsR, d.PlotMuR,
+                               d.PeakDensity);
     return d;
 }
 

@@ -125,13 +125,16 @@ TForm_Plot::TForm_Plot(QWidget* parent) : QMainWindow(parent)
     // The first "Plot<N>.plr" that the current directory does not hold.
     PlotName = FirstFreePlotName(QDir::currentPath(), QStringLiteral("plr"));
 
+    std::exception_ptr failure;
     const HandOverLoad handOver = LoadPlotHandOver(
-        ViewerFolder, [this](platform::BinaryReader& reader) { LoadPlotData(reader); });
+        ViewerFolder, [this](platform::BinaryReader& reader) { LoadPlotData(reader); }, nullptr,
+        &failure);
     if (handOver == HandOverLoad::None)
         return;
     if (handOver == HandOverLoad::Refused) {
         setWindowTitle(QString::fromLatin1(kCaption));
-        ShowErrorBox(QStringLiteral("Can't open Zavuz.tmp file."));
+        ShowErrorBox(WithReason(QStringLiteral("Can't open Zavuz.tmp file."),
+                                QString::fromStdString(PlotRefusalReason(failure))));
         return;
     }
     ShowCaption();
@@ -243,7 +246,7 @@ void TForm_Plot::LoadPlotData(platform::BinaryReader& in)
 {
     const std::optional<PlotFileHeader> header = ReadPlotHeader(in);
     if (!header)
-        throw platform::BinaryReadError("the plot file is shorter than its header");
+        throw PlotRecordError("The file is shorter than a plot header.");
     const std::int32_t kind = header->PlotKind;
     SliceData data;
     if (kind == RadialPlotKind::OneSlice || kind == RadialPlotKind::OneSliceIncident)
@@ -252,7 +255,7 @@ void TForm_Plot::LoadPlotData(platform::BinaryReader& in)
         data = ReadTwoSliceData(in);
     else
         // No slice record of this viewer: the file is not a polar plot.
-        throw platform::BinaryReadError("the file holds no pattern slices");
+        throw PlotRecordError("The file holds no pattern slices.");
     // The body ends the file: bytes behind it mean a count that the file
     // does not agree with.
     RequirePlotEnd(in);

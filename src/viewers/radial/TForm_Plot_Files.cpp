@@ -3,6 +3,7 @@
 #include "viewers/radial/TForm_Plot.h"
 
 #include "files/FileTag.h"
+#include "files/PlotRecords.h"
 #include "platform/BinaryIO.h"
 #include "platform/Printing.h"
 #include "viewers/common/ViewerWindow.h"
@@ -108,17 +109,18 @@ void TForm_Plot::Open1Click()
     try {
         std::ifstream file(platform::NativePath(chosen->fileName), std::ios::binary);
         if (!file)
-            throw platform::BinaryReadError("cannot open the plot file");
+            throw PlotRecordError("The plot file cannot be opened.");
         platform::BinaryReader reader(file);
         LoadPlotData(reader);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // A file is taken over only when all of it was read, so a plot shown
         // before stays, with its name and the commands that can keep it.
         if (PlotLoaded != 1) {
             SetPlotMenus(0);
             setWindowTitle(QString::fromLatin1(kProgramCaption));
         }
-        ShowFileError(QStringLiteral("Can't open file"));
+        ShowFileError(WithReason(QStringLiteral("Can't open file"),
+                                 QString::fromStdString(PlotRefusalReason(e))));
         return;
     }
     const QFileInfo info(chosen->fileName);

@@ -95,6 +95,25 @@ const SourceCase kSourceCases[] = {
          Type(f.Edit_Amplitude, "0");
      },
      "Enter a non-zero value for the source amplitude.", "TabSheet1"},
+    // Amplitudes whose square underflows (or overflows) leave a run whose
+    // every power is 0 (or no number): refused like 0; the bounds themselves
+    // are kept.
+    {"amplitude 1e-200",
+     [](TForm_Source& f) {
+         f.PageControl1->setCurrentWidget(f.TabSheet2);
+         Type(f.Edit_Amplitude, "1e-200");
+     },
+     "Enter a source amplitude between 1E-100 and 1E100 in magnitude.", "TabSheet1"},
+    {"amplitude just below 1e-100", [](TForm_Source& f) { Type(f.Edit_Amplitude, "-0.99e-100"); },
+     "Enter a source amplitude between 1E-100 and 1E100 in magnitude.", "TabSheet1"},
+    {"amplitude just above 1e100", [](TForm_Source& f) { Type(f.Edit_Amplitude, "1.01e100"); },
+     "Enter a source amplitude between 1E-100 and 1E100 in magnitude.", "TabSheet1"},
+    {"amplitude 1e-100", [](TForm_Source& f) { Type(f.Edit_Amplitude, "1e-100"); }, nullptr,
+     "TabSheet1"},
+    {"amplitude -1e100", [](TForm_Source& f) { Type(f.Edit_Amplitude, "-1e100"); }, nullptr,
+     "TabSheet1"},
+    {"amplitude of a microvolt", [](TForm_Source& f) { Type(f.Edit_Amplitude, "1e-6"); }, nullptr,
+     "TabSheet1"},
     {"negative amplitude and phase",
      [](TForm_Source& f) {
          Type(f.Edit_Amplitude, "-2");

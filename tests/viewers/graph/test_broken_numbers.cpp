@@ -4,11 +4,13 @@
 // the hand-over and over a shown plot, and the file stays as it was.
 #include "graph_test_support.h"
 
+#include "settings/AppSettings.h"
 #include "support/TestNames.h"
 #include "viewers/graph/GraphRecords.h"
 
 #include <QMenu>
 
+#include <cmath>
 #include <limits>
 
 using namespace graphtest;
@@ -125,137 +127,188 @@ Body NearSweep(const std::function<void(NearFieldSweepRecord&)>& change)
     };
 }
 
+// The reasons the boxes name.
+constexpr char kNotFinite[] = "The plot file holds a number that is not finite.";
+constexpr char kPastOneTurn[] = "The plot's angles cover more than one turn.";
+constexpr char kStepNotPositive[] = "The plot's step is not positive.";
+constexpr char kInputPower[] = "The plot's input power is not positive.";
+constexpr char kFrequency[] = "The plot's frequency is not positive.";
+constexpr char kMedium[] = "The plot's permittivity or permeability is not positive.";
+constexpr char kTooLarge[] = "The plot file holds a sample too large for its quantities.";
+constexpr char kBytesBehind[] = "The plot file holds more than its counts say.";
+constexpr char kAnglesTooClose[] = "The plot's angle step is too small to tell its samples apart.";
+constexpr char kNoDistance[] = "The plot's distance is 0 or too near 0.";
+constexpr char kPastPeak[] = "The plot's samples exceed its peak density.";
+
+// The density of a sample of E-theta 1 V/m in vacuum (the cuts' samples).
+const double kUnitDensity = 1.0 / std::sqrt(kMu0 / kEpsilon0);
+
 struct BrokenFile {
     const char* name;
+    const char* reason;
     std::function<std::string()> bytes;
 };
 
 const BrokenFile kBrokenFiles[] = {
-    {"WireCurrentNanFrequency",
+    {"WireCurrentNanFrequency", kNotFinite,
      [] {
          return PlotFile(0, [](platform::BinaryWriter& out) {
              out.F64(kNaN);
              Curve(3, [](std::vector<double>&, Matrix&) {})(out);
          });
      }},
-    {"WireCurrentInfiniteArcLength",
+    {"WireCurrentInfiniteArcLength", kNotFinite,
      [] {
          return PlotFile(0, [](platform::BinaryWriter& out) {
              out.F64(145e6);
              Curve(3, [](std::vector<double>& x, Matrix&) { x[2] = kInf; })(out);
          });
      }},
-    {"CurrentSweepNanSample",
+    {"CurrentSweepNanSample", kNotFinite,
      [] {
          return PlotFile(1, Curve(3, [](std::vector<double>&, Matrix& y) {
                              y.Set({kNaN, 0.0}, 1, 0);
                          }));
      }},
-    {"CurrentSweepInfiniteFrequency",
+    {"CurrentSweepInfiniteFrequency", kNotFinite,
      [] { return PlotFile(1, Curve(3, [](std::vector<double>& x, Matrix&) { x[0] = -kInf; })); }},
-    {"PowerBudgetInfiniteValue",
+    {"PowerBudgetInfiniteValue", kNotFinite,
      [] { return PlotFile(5, RealCurveBody([](Matrixd& y) { y.Set(kInf, 2, 0); })); }},
-    {"FarFieldSweepNanFrequency",
+    {"FarFieldSweepNanFrequency", kNotFinite,
      [] { return PlotFile(6, FarSweep([](FarFieldSweepRecord& r) { r.XValues[1] = kNaN; })); }},
-    {"FarFieldSweepInfiniteETheta",
+    {"FarFieldSweepInfiniteETheta", kNotFinite,
      [] {
          return PlotFile(6, FarSweep([](FarFieldSweepRecord& r) {
                              r.EthetaValues.Set({0.0, kInf}, 0, 0);
                          }));
      }},
-    {"CutNanSample",
+    {"CutNanSample", kNotFinite,
      [] {
          return PlotFile(8, Cut(37, 10 * kDeg, [](PatternCutRecord& r) {
                              r.EphiValues.Set({kNaN, 0.0}, 7, 0);
                          }));
      }},
-    {"CutNanStep", [] { return PlotFile(8, Cut(37, kNaN, [](PatternCutRecord&) {})); }},
-    {"CutInfiniteStep", [] { return PlotFile(9, Cut(37, kInf, [](PatternCutRecord&) {})); }},
-    {"CutStepOf1e300", [] { return PlotFile(8, Cut(37, 1e300, [](PatternCutRecord&) {})); }},
-    {"CutNanFrequency",
+    {"CutNanStep", kNotFinite, [] { return PlotFile(8, Cut(37, kNaN, [](PatternCutRecord&) {})); }},
+    {"CutInfiniteStep", kNotFinite,
+     [] { return PlotFile(9, Cut(37, kInf, [](PatternCutRecord&) {})); }},
+    {"CutStepOf1e300", kPastOneTurn,
+     [] { return PlotFile(8, Cut(37, 1e300, [](PatternCutRecord&) {})); }},
+    {"CutNanFrequency", kNotFinite,
      [] {
          return PlotFile(8, Cut(37, 10 * kDeg, [](PatternCutRecord& r) { r.Frequency = kNaN; }));
      }},
-    {"CutZeroStep", [] { return PlotFile(8, Cut(37, 0.0, [](PatternCutRecord&) {})); }},
-    {"CutStepOfMinus5Degrees",
+    {"CutZeroStep", kStepNotPositive,
+     [] { return PlotFile(8, Cut(37, 0.0, [](PatternCutRecord&) {})); }},
+    {"CutStepOfMinus5Degrees", kStepNotPositive,
      [] { return PlotFile(8, Cut(37, -5 * kDeg, [](PatternCutRecord&) {})); }},
-    {"CutZeroInputPower",
+    {"CutZeroInputPower", kInputPower,
      [] {
          return PlotFile(8, Cut(37, 10 * kDeg, [](PatternCutRecord& r) { r.InputPower = 0.0; }));
      }},
-    {"IncidentCutNegativeAmplitude",
+    {"IncidentCutNegativeAmplitude", kInputPower,
      [] {
          return PlotFile(9, Cut(37, 10 * kDeg, [](PatternCutRecord& r) { r.InputPower = -1.0; }));
      }},
-    {"CutFrequencyOfMinus1e300",
+    {"CutFrequencyOfMinus1e300", kFrequency,
      [] {
          return PlotFile(8, Cut(37, 10 * kDeg, [](PatternCutRecord& r) { r.Frequency = -1e300; }));
      }},
-    {"CutZeroPermittivity",
+    {"CutZeroPermittivity", kMedium,
      [] { return PlotFile(8, Cut(37, 10 * kDeg, [](PatternCutRecord& r) { r.EpsR = 0.0; })); }},
-    {"CutNegativePermeability",
+    {"CutNegativePermeability", kMedium,
      [] { return PlotFile(9, Cut(37, 10 * kDeg, [](PatternCutRecord& r) { r.MuR = -1.0; })); }},
-    {"CutSampleOf1e300",
+    {"CutSampleOf1e300", kTooLarge,
      [] {
          return PlotFile(8, Cut(37, 10 * kDeg, [](PatternCutRecord& r) {
                              r.EthetaValues.Set({0.0, 1e300}, 5, 0);
                          }));
      }},
-    {"WireCurrentZeroFrequency",
+    {"WireCurrentZeroFrequency", kFrequency,
      [] {
          return PlotFile(0, [](platform::BinaryWriter& out) {
              out.F64(0.0);
              Curve(3, [](std::vector<double>&, Matrix&) {})(out);
          });
      }},
-    {"CutMoreThanOneTurn",
+    {"CutMoreThanOneTurn", kPastOneTurn,
      [] { return PlotFile(8, Cut(73, 10 * kDeg, [](PatternCutRecord&) {})); }},
-    {"CutBytesBehindTheBody",
+    {"CutBytesBehindTheBody", kBytesBehind,
      [] { return PlotFile(8, Cut(37, 10 * kDeg, [](PatternCutRecord&) {})) + "\x01"; }},
-    {"CurveCountZeroFollowedBy73Points",
+    {"CurveCountZeroFollowedBy73Points", kBytesBehind,
      [] {
          const std::string head = PlotFile(1, Curve(0, [](std::vector<double>&, Matrix&) {}));
          const std::string full = PlotFile(1, Curve(73, [](std::vector<double>&, Matrix&) {}));
          return head + full.substr(head.size());
      }},
-    {"NearFieldLineInfiniteStep",
+    {"NearFieldLineInfiniteStep", kNotFinite,
      [] { return PlotFile(10, Line([](NearFieldLineRecord& r) { r.LineStep = kInf; })); }},
-    {"NearFieldLineNanComponent",
+    {"NearFieldLineNanComponent", kNotFinite,
      [] {
          return PlotFile(11, Line([](NearFieldLineRecord& r) {
                              r.Component3.Set({0.0, kNaN}, 2, 0);
                          }));
      }},
-    {"NearFieldLineZeroStep",
+    {"NearFieldLineZeroStep", kStepNotPositive,
      [] { return PlotFile(12, Line([](NearFieldLineRecord& r) { r.LineStep = 0.0; })); }},
-    {"NearFieldLineFrequencyOfMinus1e300",
+    {"NearFieldLineFrequencyOfMinus1e300", kFrequency,
      [] { return PlotFile(10, Line([](NearFieldLineRecord& r) { r.Frequency = -1e300; })); }},
-    {"NearFieldLineZeroPermeability",
+    {"NearFieldLineZeroPermeability", kMedium,
      [] { return PlotFile(11, Line([](NearFieldLineRecord& r) { r.MuR = 0.0; })); }},
-    {"NearFieldLineComponentOf1e300",
+    {"NearFieldLineComponentOf1e300", kTooLarge,
      [] {
          return PlotFile(10, Line([](NearFieldLineRecord& r) {
                              r.Component2.Set({-1e300, 0.0}, 1, 0);
                          }));
      }},
-    {"FarFieldSweepZeroFrequency",
+    {"FarFieldSweepZeroFrequency", kFrequency,
      [] { return PlotFile(6, FarSweep([](FarFieldSweepRecord& r) { r.XValues[0] = 0.0; })); }},
-    {"FarFieldSweepNegativePermittivity",
+    {"FarFieldSweepNegativePermittivity", kMedium,
      [] { return PlotFile(6, FarSweep([](FarFieldSweepRecord& r) { r.EpsR = -2.0; })); }},
-    {"FarFieldSweepSampleOf1e300",
+    {"FarFieldSweepSampleOf1e300", kTooLarge,
      [] {
          return PlotFile(6, FarSweep([](FarFieldSweepRecord& r) {
                              r.EphiValues.Set({1e300, 1e300}, 1, 0);
                          }));
      }},
-    {"NearFieldSweepNegativeFrequency",
+    {"NearFieldSweepNegativeFrequency", kFrequency,
      [] { return PlotFile(18, NearSweep([](NearFieldSweepRecord& r) { r.XValues[1] = -1e6; })); }},
-    {"NearFieldSweepZeroPermittivity",
+    {"NearFieldSweepZeroPermittivity", kMedium,
      [] { return PlotFile(16, NearSweep([](NearFieldSweepRecord& r) { r.EpsR = 0.0; })); }},
-    {"NearFieldSweepNanCoordinate",
+    {"NearFieldSweepNanCoordinate", kNotFinite,
      [] { return PlotFile(16, NearSweep([](NearFieldSweepRecord& r) { r.Coordinate2 = kNaN; })); }},
-    {"NearFieldSweepInfiniteFrequency",
+    {"NearFieldSweepInfiniteFrequency", kNotFinite,
      [] { return PlotFile(17, NearSweep([](NearFieldSweepRecord& r) { r.XValues[0] = kInf; })); }},
+    // Numbers inside the bounds above that leave no read-out.
+    {"CutStepOf1e300Radians", kAnglesTooClose,
+     [] { return PlotFile(8, Cut(37, 1e-300, [](PatternCutRecord&) {})); }},
+    {"CutStepOf1e300RadiansFrom1Radian", kAnglesTooClose,
+     [] { return PlotFile(8, Cut(37, 1e-300, [](PatternCutRecord& r) { r.AngleStart = 1.0; })); }},
+    {"CutStepSwallowedByAHugeStart", kAnglesTooClose,
+     [] {
+         return PlotFile(9, Cut(37, 10 * kDeg, [](PatternCutRecord& r) { r.AngleStart = 1e20; }));
+     }},
+    {"CutStepJustBelowTheAngleNoise", kAnglesTooClose,
+     [] { return PlotFile(8, Cut(37, 0.99 * kLeastAngleApart, [](PatternCutRecord&) {})); }},
+    {"CutZeroDistance", kNoDistance,
+     [] { return PlotFile(8, Cut(37, 10 * kDeg, [](PatternCutRecord& r) { r.Distance = 0.0; })); }},
+    {"IncidentCutDistanceWhoseSquareUnderflows", kNoDistance,
+     [] {
+         return PlotFile(9, Cut(37, 10 * kDeg, [](PatternCutRecord& r) { r.Distance = 1e-160; }));
+     }},
+    {"FarFieldSweepZeroDistance", kNoDistance,
+     [] { return PlotFile(6, FarSweep([](FarFieldSweepRecord& r) { r.Distance = 0.0; })); }},
+    {"CutSampleOf1e38", kPastPeak,
+     [] {
+         return PlotFile(8, Cut(37, 10 * kDeg, [](PatternCutRecord& r) {
+                             r.EthetaValues.Set({1e38, 0.0}, 18, 0);
+                         }));
+     }},
+    {"IncidentCutSampleJustAboveThePeak", kPastPeak,
+     [] {
+         return PlotFile(9, Cut(37, 10 * kDeg, [](PatternCutRecord& r) {
+                             r.PeakDensity = kUnitDensity / (1.0 + 1e-5);
+                         }));
+     }},
 };
 
 class BrokenNumbers : public ViewerTest, public ::testing::WithParamInterface<BrokenFile> {};
@@ -266,7 +319,8 @@ TEST_P(BrokenNumbers, HandOverIsRefusedAndKept)
     ASSERT_GT(bytes.size(), kPlotFileHeaderSize);
     WriteBytes(Path("Zavuz.tmp"), bytes);
     Start();
-    EXPECT_EQ(dialogs.Texts(), QStringList{"Can't open file"});
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{QStringLiteral("Can't open file. ") + GetParam().reason});
     EXPECT_EQ(ReadBytes(Path("Zavuz.tmp")), bytes) << "the hand-over stays as it was";
     EXPECT_EQ(PlotLoaded, 0);
     EXPECT_EQ(window->windowTitle(), "VO-DA Dorov");
@@ -290,8 +344,68 @@ TEST_P(BrokenNumbers, LoadOverAShownPlotChangesNothing)
     EXPECT_EQ(window->Chart1->Title(), "current");
 }
 
+TEST_P(BrokenNumbers, OpenNamesTheReasonAndKeepsTheFile)
+{
+    Start();
+    const std::string bytes = GetParam().bytes();
+    WriteBytes(Path("broken.plt"), bytes);
+    dialogs.QueueFile(Path("broken.plt"));
+    window->Open1->trigger();
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{QStringLiteral("Can't open file. ") + GetParam().reason});
+    EXPECT_EQ(ReadBytes(Path("broken.plt")), bytes);
+    EXPECT_EQ(PlotLoaded, 0);
+    EXPECT_EQ(window->windowTitle(), "VO-DA Dorov");
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, BrokenNumbers, ::testing::ValuesIn(kBrokenFiles),
                          [](const ::testing::TestParamInfo<BrokenFile>& info) {
+                             return testsupport::TestNamePart(info.param.name);
+                         });
+
+}  // namespace
+
+namespace {
+
+// Sound cuts near each bound of the refusals above: they load, and the
+// read-out of the normalised pattern is made from them.
+struct SoundCut {
+    const char* name;
+    std::function<void(PatternCutRecord&)> change;
+    double step;
+};
+
+const SoundCut kSoundCuts[] = {
+    {"StepJustAboveTheAngleNoise", [](PatternCutRecord&) {}, 1.01 * kLeastAngleApart},
+    {"StepOf10DegreesFrom1e6Radians", [](PatternCutRecord& r) { r.AngleStart = 1e6; }, 10 * kDeg},
+    {"DistanceOf1e-150", [](PatternCutRecord& r) { r.Distance = 1e-150; }, 10 * kDeg},
+    {"NegativeDistance", [](PatternCutRecord& r) { r.Distance = -1000.0; }, 10 * kDeg},
+    {"SamplesAtThePeak", [](PatternCutRecord& r) { r.PeakDensity = kUnitDensity; }, 10 * kDeg},
+    {"SamplesWithinRoundingOfThePeak",
+     [](PatternCutRecord& r) { r.PeakDensity = kUnitDensity * (1.0 - 1e-9); }, 10 * kDeg},
+};
+
+class SoundNearTheBounds : public ViewerTest, public ::testing::WithParamInterface<SoundCut> {};
+
+TEST_P(SoundNearTheBounds, LoadsAndReads)
+{
+    WriteBytes(Path("Zavuz.tmp"), PlotFile(8, Cut(37, GetParam().step, [](PatternCutRecord& r) {
+                                               r.PeakDensity = kUnitDensity;
+                                               GetParam().change(r);
+                                           })));
+    Start();
+    EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.Texts().join('|').toStdString();
+    ASSERT_EQ(PlotLoaded, 1);
+    window->PlotItem("RadiationPattern1")->trigger();
+    ASSERT_EQ(window->Series1->Count(), 37);
+    // Every sample at the peak: the normalised pattern reads 1 (to the
+    // peak's rounding).
+    for (int i = 0; i < 37; ++i)
+        EXPECT_NEAR(window->Series1->YValue(i), 1.0, 1e-8) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SoundNearTheBounds, ::testing::ValuesIn(kSoundCuts),
+                         [](const ::testing::TestParamInfo<SoundCut>& info) {
                              return testsupport::TestNamePart(info.param.name);
                          });
 

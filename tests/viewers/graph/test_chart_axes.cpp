@@ -34,7 +34,7 @@ std::string LinearCut(std::uint16_t n)
             r.EthetaValues.Set(complexd(1.0 + i, 0.0), i, 0);
             r.EphiValues.Set(complexd(0.0, (i % 5 - 2) * 1e-16 * (1.0 + i)), i, 0);
         }
-        r.PeakDensity = 2.0;
+        r.PeakDensity = n * n / 376.0;  // at the last sample's (376.7 ohm)
         r.AverageDensity = 1.0;
         r.InputPower = 10.0;
         r.FrequencyUnit = 2;
@@ -61,7 +61,7 @@ std::string TinyCut(std::uint16_t n)
             r.EthetaValues.Set(complexd(), i, 0);
             r.EphiValues.Set(complexd(0.0, (i % 5 - 2) * 1e-16 * (1.0 + i)), i, 0);
         }
-        r.PeakDensity = 2.0;
+        r.PeakDensity = n * n / 376.0;  // at the last sample's (376.7 ohm)
         r.AverageDensity = 1.0;
         r.InputPower = 10.0;
         r.FrequencyUnit = 2;
@@ -227,10 +227,11 @@ TEST_F(ChartAxes, EqualScalesLeaveNoRightCaption)
     }
 }
 
-// A logarithmic axis labels its powers of ten: data between two of them
-// (less than a factor of 10, or around a single one) get the powers of ten
-// around them, data across two or more keep their own range.
-TEST_F(ChartAxes, LogarithmicAxisAlwaysHasLabels)
+// A logarithmic axis ends at its data like a linear one. It labels its powers
+// of ten where it holds two of them; else 1, 2 and 5 times them, or 1 to 9
+// times them, where that gives three labels; else round values of a linear
+// step (data within a decade, a VSWR from 1.30 to 2.35).
+TEST_F(ChartAxes, LogarithmicAxisFitsItsDataAndLabelsIt)
 {
     struct Case {
         const char* name;
@@ -239,11 +240,20 @@ TEST_F(ChartAxes, LogarithmicAxisAlwaysHasLabels)
         QStringList labels;
     };
     const Case cases[] = {
-        {"within a decade", {2.0, 8.0, 5.0}, {1.0, 10.0}, {"1", "10"}},
-        {"one value", {3.0}, {1.0, 10.0}, {"1", "10"}},
-        {"a power of ten alone", {10.0}, {1.0, 100.0}, {"1", "10", "100"}},
-        {"around one power", {5.0, 50.0}, {1.0, 100.0}, {"1", "10", "100"}},
-        {"small values", {2e-5, 7e-5}, {1e-5, 1e-4}, {"1e-05", "0.0001"}},
+        {"VSWR within a decade",
+         {1.30, 1.72, 2.35},
+         {1.30, 2.35},
+         {"1.3", "1.4", "1.5", "1.6", "1.7", "1.8", "1.9", "2.0", "2.1", "2.2", "2.3"}},
+        {"within a decade", {2.0, 8.0, 5.0}, {2.0, 8.0}, {"2", "3", "4", "5", "6", "7", "8"}},
+        {"one value (10 % around it)",
+         {3.0},
+         {2.7, 3.3},
+         {"2.7", "2.8", "2.9", "3.0", "3.1", "3.2", "3.3"}},
+        {"around one power", {5.0, 50.0}, {5.0, 50.0}, {"5", "10", "20", "50"}},
+        {"small values",
+         {2e-5, 7e-5},
+         {2e-5, 7e-5},
+         {"2e-05", "3e-05", "4e-05", "5e-05", "6e-05", "7e-05"}},
         {"across two powers", {3.0, 300.0}, {3.0, 300.0}, {"10", "100"}},
         {"powers of ten at both ends", {0.01, 1.0}, {0.01, 1.0}, {"0.01", "0.1", "1"}},
     };
@@ -265,9 +275,9 @@ TEST_F(ChartAxes, LogarithmicAxisAlwaysHasLabels)
     }
 }
 
-// A zoom inside a decade stops at the decade around it, which keeps its two
-// labels; a zoom across two powers of ten keeps its range.
-TEST_F(ChartAxes, LogarithmicZoomKeepsLabels)
+// A zoom narrows a logarithmic axis as it does a linear one, with labels in
+// the range zoomed to; a double-click brings the data's range back.
+TEST_F(ChartAxes, LogarithmicZoomNarrowsTheAxis)
 {
     TChart& chart = *window->Chart1;
     chart.SetLogarithmic(ChartAxis::Left, true);
@@ -282,14 +292,60 @@ TEST_F(ChartAxes, LogarithmicZoomKeepsLabels)
     ASSERT_NE(axis, nullptr);
     axis->setRange(20.0, 50.0);
     QApplication::processEvents();
-    EXPECT_EQ(chart.AxisRange(ChartAxis::Left), std::make_pair(10.0, 100.0));
-    EXPECT_EQ(chart.TickLabels(ChartAxis::Left), (QStringList{"10", "100"}));
+    EXPECT_EQ(chart.AxisRange(ChartAxis::Left), std::make_pair(20.0, 50.0));
+    EXPECT_EQ(chart.TickLabels(ChartAxis::Left), (QStringList{"20", "30", "40", "50"}));
     axis->setRange(0.05, 5.0);
     QApplication::processEvents();
     EXPECT_EQ(chart.AxisRange(ChartAxis::Left), std::make_pair(0.05, 5.0));
     EXPECT_EQ(chart.TickLabels(ChartAxis::Left), (QStringList{"0.1", "1"}));
+    // A zoom deeper than the chart draws stops at a billionth of the values.
+    axis->setRange(3.0, 3.0 * (1.0 + 1e-13));
+    QApplication::processEvents();
+    const auto [deepLo, deepHi] = chart.AxisRange(ChartAxis::Left);
+    EXPECT_NEAR(deepHi / deepLo - 1.0, TChart::kLeastRelativeSpan, 1e-12);
     chart.ResetZoom();
     EXPECT_EQ(chart.AxisRange(ChartAxis::Left), std::make_pair(0.01, 100.0));
+}
+
+// The VSWR of a plot window on a log scale: the axis runs over the data with
+// labels between, and a drag-zoom narrows it.
+TEST_F(ChartAxes, LogarithmicVswrIsFittedAndZooms)
+{
+    Load(PlotFile(2, [](platform::BinaryWriter& out) {
+        out.I32(5);
+        std::vector<double> x;
+        Matrixd y;
+        EXPECT_TRUE(y.Resize(21, 1));
+        for (std::uint16_t i = 0; i < 21; ++i) {
+            x.push_back(1e6 * (14 + 0.05 * i));
+            y.Set(1.30 + 1.05 * (i - 10) * (i - 10) / 100.0, i, 0);
+        }
+        WriteRealCurve(out, x, y, 2, 3);
+    }));
+    ScaleMode = 1;
+    window->DrawPlot();
+    window->show();
+    QApplication::processEvents();
+    TChart& chart = *window->Chart1;
+    ASSERT_TRUE(chart.Logarithmic(ChartAxis::Left));
+    const auto [lo, hi] = chart.AxisRange(ChartAxis::Left);
+    EXPECT_DOUBLE_EQ(lo, 1.30);
+    EXPECT_DOUBLE_EQ(hi, 2.35);
+    EXPECT_EQ(
+        chart.TickLabels(ChartAxis::Left),
+        (QStringList{"1.3", "1.4", "1.5", "1.6", "1.7", "1.8", "1.9", "2.0", "2.1", "2.2", "2.3"}));
+    const QRectF area = chart.chart()->plotArea();
+    chart.chart()->zoomIn(QRectF(area.left(), area.top(), area.width(), area.height() * 0.5));
+    QApplication::processEvents();
+    const auto [zoomLo, zoomHi] = chart.AxisRange(ChartAxis::Left);
+    // The upper half of a log axis: from the geometric middle up (to the
+    // pixel).
+    EXPECT_NEAR(zoomLo, std::sqrt(1.30 * 2.35), 0.01);
+    EXPECT_NEAR(zoomHi, 2.35, 0.01);
+    EXPECT_EQ(chart.TickLabels(ChartAxis::Left),
+              (QStringList{"1.8", "1.9", "2.0", "2.1", "2.2", "2.3"}));
+    chart.ResetZoom();
+    EXPECT_EQ(chart.AxisRange(ChartAxis::Left), std::make_pair(lo, hi));
 }
 
 TEST_F(ChartAxes, ImpedanceFarOffResonanceHasWholeLabels)

@@ -360,13 +360,17 @@ TEST_F(PlotFiles, FailedOpenEmptiesTheMenusAndKeepsThePlot)
     const std::string cut = SamplePlot(8, 6);
     WriteBytes(Path("short.plt"), cut.substr(0, 100));
     StartWith(SamplePlot(1, 4));
-    for (const char* name : {"missing.plt", "short.plt"}) {
+    const std::pair<const char*, const char*> refused[] = {
+        {"missing.plt", "Can't open file. The plot file cannot be opened."},
+        {"short.plt", "Can't open file. The plot file is shorter than its counts say."},
+    };
+    for (const auto& [name, text] : refused) {
         SCOPED_TRACE(name);
         dialogs.shown.clear();
         dialogs.QueueAnswer(platform::MessageResult::No);
         Open(Path(name));
         ASSERT_EQ(dialogs.shown.size(), 2u);
-        EXPECT_EQ(dialogs.shown[1].text, "Can't open file");
+        EXPECT_EQ(dialogs.shown[1].text, text);
         EXPECT_EQ(dialogs.shown[1].buttons, platform::MessageButtons::Ok);
         EXPECT_EQ(window->windowTitle(), "VO-DA Dorov");
         EXPECT_FALSE(window->SaveAs1->isEnabled());

@@ -226,7 +226,7 @@ TEST_F(PlotLoading, PatternCutsDeriveWaveImpedanceAndSphereArea)
         {8, 1000.0, 1.0, 1.0, 376.7303, 12566370.614359172},
         {9, 1000.0, 1.0, 1.0, 376.7303, 12566370.614359172},
         {8, 2.0, 4.0, 1.0, 188.36516, 50.26548245743669},
-        {9, 0.0, 1.0, 9.0, 1130.19094, 0.0},
+        {9, 1e-150, 1.0, 9.0, 1130.19094, 1.2566370614359173e-299},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -333,7 +333,8 @@ TEST_F(PlotLoading, RefusedHandOverAndOpenSayCantOpenAndKeepTheFile)
     window.reset();
     WriteBytes(Path("Zavuz.tmp"), junk);
     Start();
-    EXPECT_EQ(dialogs.Texts(), QStringList{"Can't open file"});
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{"Can't open file. The file holds no plot of a kind this viewer shows."});
     EXPECT_EQ(ReadBytes(Path("Zavuz.tmp")), junk);
     EXPECT_EQ(PlotLoaded, 0);
     EXPECT_EQ(window->windowTitle(), "VO-DA Dorov");
@@ -346,7 +347,8 @@ TEST_F(PlotLoading, RefusedHandOverAndOpenSayCantOpenAndKeepTheFile)
     dialogs.shown.clear();
     dialogs.QueueFile(Path("other.plt"));
     window->Open1->trigger();
-    EXPECT_EQ(dialogs.Texts(), QStringList{"Can't open file"});
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{"Can't open file. The file holds no plot of a kind this viewer shows."});
     EXPECT_EQ(ReadBytes(Path("other.plt")), PlotFile(40));
     EXPECT_EQ(PlotKind, 0);
     EXPECT_EQ(ComplexValues->Rows(), 5);

@@ -86,7 +86,8 @@ TEST_F(PlotStart, UnknownKindIsRefusedAndKept)
 {
     WriteBytes(Path("Zavuz.tmp"), PlotFile(22));
     TForm_Plot& w = Start();
-    EXPECT_EQ(dialogs.Texts(), QStringList{"Can't open file"});
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{"Can't open file. The file holds no plot of a kind this viewer shows."});
     EXPECT_EQ(ReadBytes(Path("Zavuz.tmp")), PlotFile(22));
     EXPECT_EQ(w.windowTitle(), "VO-DA Dorov");
     EXPECT_EQ(PlotLoaded, 0);
@@ -101,18 +102,22 @@ TEST_F(PlotStart, DamagedHandOverStaysAndIsReported)
     struct Case {
         const char* name;
         std::string bytes;
+        const char* text;
     };
     const Case cases[] = {
-        {"truncated body", good.substr(0, good.size() - 5)},
-        {"point count beyond the file", bigCount},
-        {"shorter than the header", std::string("VELMOR\x55", 7)},
+        {"truncated body", good.substr(0, good.size() - 5),
+         "Can't open file. The plot file is shorter than its counts say."},
+        {"point count beyond the file", bigCount,
+         "Can't open file. The plot file is shorter than its counts say."},
+        {"shorter than the header", std::string("VELMOR\x55", 7),
+         "Can't open file. The file is shorter than a plot header."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteBytes(Path("Zavuz.tmp"), c.bytes);
         dialogs.shown.clear();
         TForm_Plot& w = Start();
-        EXPECT_EQ(dialogs.Texts(), QStringList{"Can't open file"});
+        EXPECT_EQ(dialogs.Texts(), QStringList{c.text});
         ASSERT_EQ(dialogs.shown.size(), 1u);
         EXPECT_EQ(dialogs.shown[0].kind, platform::MessageKind::Error);
         EXPECT_EQ(dialogs.shown[0].buttons, platform::MessageButtons::Ok);

@@ -9,6 +9,7 @@
 #include "lobes_test_support.h"
 
 #include "files/PlotBodies.h"
+#include "files/PlotRecords.h"
 #include "model/TransLine.h"
 #include "platform/Dialogs.h"
 #include "settings/AppSettings.h"
@@ -24,8 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <sstream>
 
@@ -37,15 +40,15 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kDeg = std::numbers::pi / 180.0;
 
-const char* const kLoadFailure =
-    "Unable to open Zavuz.tmp file due to an error in the model.\n"
-    "Navigate to the VELMOR main menu > Tools and check the wires. If there is a ground plane "
-    "or substrate, ensure that the wires do not violate model restrictions.";
 const char* const kNotFinite = "Can't open file. The plot file holds a number that is not finite.";
 const char* const kTooLarge = "Can't open file. The plot file holds a value too large to show.";
 const char* const kFrequency = "Can't open file. The plot's frequency is not positive.";
 const char* const kMedium =
     "Can't open file. The plot's permittivity or permeability is not positive.";
+const char* const kAnglesTooClose =
+    "Can't open file. The plot's angle step is too small to tell its samples apart.";
+const char* const kNoDistance = "Can't open file. The plot's distance is 0 or too near 0.";
+const char* const kPastPeak = "Can't open file. The plot's samples exceed its peak density.";
 
 // What a broken file changes in the writers' input: the settings before the
 // head, the values of every record, and bytes added behind the last record.
@@ -361,6 +364,51 @@ const BrokenFile kBrokenFiles[] = {
          return Currents(b);
      },
      "Can't open file. The plot file holds more than its counts say."},
+    // Numbers inside the bounds above that leave no read-out.
+    {"FarFieldPhiStepOf1e300Radians",
+     [] {
+         Breakage b;
+         b.settings = [] {
+             AppSettings.PhiStep = 1e-300;
+             AppSettings.PhiStop = 2e-300;
+         };
+         return FarField(b);
+     },
+     kAnglesTooClose},
+    {"FarFieldThetaStepSwallowedByAHugeStart",
+     [] {
+         FarFieldFile f;
+         f.thetaStart = 1e20;
+         return f.Bytes();
+     },
+     kAnglesTooClose},
+    {"FarFieldZeroDistance",
+     [] {
+         Breakage b;
+         b.settings = [] { AppSettings.FarFieldDistance = 0.0; };
+         return FarField(b);
+     },
+     kNoDistance},
+    {"ScatteringDistanceWhoseSquareUnderflows",
+     [] {
+         FarFieldFile f;
+         f.kind = 1;
+         f.distance = 1e-160;
+         return f.Bytes();
+     },
+     kNoDistance},
+    {"FarFieldSampleOf1e18",
+     [] {
+         // Its power, 1e36, fits the surfaces but passes the peak density.
+         Breakage b;
+         b.record = [](std::size_t f, double&, std::vector<complexd>&,
+                       std::vector<complexd>& etheta) {
+             if (f == 1)
+                 etheta[3] = complexd(1e18, 0.0);
+         };
+         return FarField(b);
+     },
+     kPastPeak},
 };
 
 class BrokenNumbers : public ::testing::TestWithParam<BrokenFile> {
@@ -416,7 +464,12 @@ TEST_P(BrokenNumbers, HandOverIsRefusedAndKept)
     ASSERT_GT(bytes.size(), 12u);
     WriteFile("Zavuz.tmp", bytes);
     TForm_Plot form;
-    EXPECT_EQ(dialogs.Texts(), QStringList{QString::fromLatin1(kLoadFailure)});
+    // The hand-over's box names the same reason as Open's.
+    QString text = QString::fromLatin1(GetParam().message);
+    const QString openOpening = QStringLiteral("Can't open file. ");
+    ASSERT_TRUE(text.startsWith(openOpening));
+    text = QStringLiteral("Unable to open Zavuz.tmp file. ") + text.mid(openOpening.size());
+    EXPECT_EQ(dialogs.Texts(), QStringList{text});
     EXPECT_EQ(ReadFile("Zavuz.tmp"), bytes) << "the hand-over stays as it was";
     EXPECT_EQ(form.PlotLoaded, 0);
     EXPECT_EQ(form.windowTitle(), "VL-3D Pattern");
@@ -456,5 +509,41 @@ INSTANTIATE_TEST_SUITE_P(Files, BrokenNumbers, ::testing::ValuesIn(kBrokenFiles)
                          [](const ::testing::TestParamInfo<BrokenFile>& info) {
                              return testsupport::TestNamePart(info.param.name);
                          });
+
+}  // namespace
+
+namespace {
+
+// Sound far-field files near each bound of those refusals are read.
+TEST(SoundNearTheBounds, FarFieldFilesAreRead)
+{
+    const double eta = std::sqrt(kMu0 / kEpsilon0);
+    struct Case {
+        const char* name;
+        std::function<void(FarFieldFile&)> change;
+    };
+    const Case cases[] = {
+        {"phi step just above the angle noise",
+         [](FarFieldFile& f) { f.phiStep = 1.01 * kLeastAngleApart; }},
+        {"theta step of 0.1 rad from 1e6 rad", [](FarFieldFile& f) { f.thetaStart = 1e6; }},
+        {"distance of 1e-150", [](FarFieldFile& f) { f.distance = 1e-150; }},
+        {"negative distance", [](FarFieldFile& f) { f.distance = -3.0; }},
+        {"samples at the peak density", [eta](FarFieldFile& f) { f.peak = 1.0 / eta; }},
+        {"samples within rounding of the peak",
+         [eta](FarFieldFile& f) { f.peak = (1.0 - 1e-9) / eta; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FarFieldFile f;
+        c.change(f);
+        std::istringstream s(f.Bytes());
+        platform::BinaryReader in(s);
+        std::unique_ptr<PlotData> plot;
+        EXPECT_NO_THROW(plot = ReadPlotFile(in));
+        if (plot) {
+            EXPECT_EQ(plot->EthetaGrids.size(), 6u);
+        }
+    }
+}
 
 }  // namespace

@@ -146,6 +146,21 @@ INSTANTIATE_TEST_SUITE_P(
                       HandOverTiming{"ReplacedBeforeDrawn", true, true, true, kNewerHandOver}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Only a refused wire section points at the model and its wires.
+TEST_F(PlotWindow, HandOverWithBrokenWiresPointsAtTheModel)
+{
+    LOBES_SKIP_WITHOUT_SCENE_DISPLAY();
+    std::string bytes = FarFieldFile{}.Bytes();
+    ASSERT_EQ(bytes.substr(191, 6), "VELMOR") << "the wire section's product word";
+    bytes[197] = '\x1C';  // wire file version 28, which no reader knows
+    bytes[198] = '\0';
+    WriteFile("Zavuz.tmp", bytes);
+    TForm_Plot form;
+    EXPECT_EQ(dialogs.Texts(), QStringList{QString::fromLatin1(kFailure)});
+    EXPECT_EQ(form.PlotLoaded, 0);
+    EXPECT_TRUE(QFile::exists(PathOf("Zavuz.tmp")));
+}
+
 TEST_F(PlotWindow, TruncatedHandOverStaysWithTheErrorBox)
 {
     LOBES_SKIP_WITHOUT_SCENE_DISPLAY();
@@ -156,7 +171,9 @@ TEST_F(PlotWindow, TruncatedHandOverStaysWithTheErrorBox)
     EXPECT_EQ(form.windowTitle(), "VL-3D Pattern");
     EXPECT_TRUE(QFile::exists(PathOf("Zavuz.tmp")));
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].text, kFailure);
+    // The box names the file's fault, not the model's.
+    EXPECT_EQ(dialogs.shown[0].text,
+              "Unable to open Zavuz.tmp file. The plot file is shorter than its counts say.");
     EXPECT_EQ(dialogs.shown[0].kind, platform::MessageKind::Error);
     EXPECT_EQ(form.PlotLoaded, 0);
     EXPECT_FALSE(form.Plot1->menuAction()->isEnabled());

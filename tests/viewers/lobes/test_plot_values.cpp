@@ -424,11 +424,11 @@ TEST(ColorRanges, ZeroDivisorsStoreZero)
         f.ground = c.ground;
         f.loss = c.loss;
         f.average = c.average;
-        f.peak = c.peak;
         const auto plot = ReadPlot(f.Bytes());
-        // A file without input power is refused at load: the plot holds it
-        // from here on.
+        // A file without input power, or whose samples pass its peak density,
+        // is refused at load: the plot holds them from here on.
         plot->InputPowerValues.assign(plot->InputPowerValues.size(), c.pin);
+        plot->PeakDensityValues.assign(plot->PeakDensityValues.size(), c.peak);
         for (std::int32_t code : {1, 2, 3, 4, 5}) {
             SCOPED_TRACE(std::string(c.name) + " code " + std::to_string(code));
             Computed r;

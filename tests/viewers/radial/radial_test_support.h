@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -50,8 +51,19 @@ inline void FillSlice(Matrix& ephi, Matrix& etheta, std::uint16_t n, double star
     }
 }
 
+// The largest power density of a slice's samples, at least `density`: a
+// record's peak density covers its samples.
+inline double PeakCovering(const Matrix& ephi, const Matrix& etheta, double density)
+{
+    for (std::uint16_t i = 0; i < ephi.Rows(); ++i)
+        density =
+            std::max(density, (std::norm(ephi.Get(i, 0)) + std::norm(etheta.Get(i, 0))) / kEta0);
+    return density;
+}
+
 // A one-slice record in free space, 1 m away, in vacuum, at 150 MHz
-// (unit MHz): n samples from `start` in steps of `step` (radians).
+// (unit MHz): n samples from `start` in steps of `step` (radians), with a
+// peak density of 1 V/m (or of its largest sample, when larger).
 inline SliceData OneSlice(std::uint16_t n, double start, double step, const FieldAt& field,
                           std::uint8_t cutFlag = 1)
 {
@@ -66,7 +78,7 @@ inline SliceData OneSlice(std::uint16_t n, double start, double step, const Fiel
     d.SliceStart1 = start;
     d.SliceStep1 = step;
     FillSlice(d.EphiValues1, d.EthetaValues1, n, start, step, field);
-    d.PeakDensity = 1.0 / kEta0;
+    d.PeakDensity = PeakCovering(d.EphiValues1, d.EthetaValues1, 1.0 / kEta0);
     d.AverageDensity = 0.5 / kEta0;
     d.InputPower = 10.0;
     d.StructureLoss = 1.0;
@@ -84,6 +96,7 @@ inline void AddSlice2(SliceData& d, std::uint16_t n, double start, double step,
     d.SliceStart2 = start;
     d.SliceStep2 = step;
     FillSlice(d.EphiValues2, d.EthetaValues2, n, start, step, field);
+    d.PeakDensity = PeakCovering(d.EphiValues2, d.EthetaValues2, d.PeakDensity);
 }
 
 // E-theta only, of magnitude `level(angle)`.

@@ -4,10 +4,13 @@
 // the hand-over and through Open, and the file stays as it was.
 #include "radial_test_support.h"
 
+#include "files/PlotRecords.h"
+
 #include "support/TestNames.h"
 
 #include <QMenu>
 
+#include <cmath>
 #include <limits>
 
 using namespace radialtest;
@@ -20,6 +23,13 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 FieldAt Flat()
 {
     return ThetaField([](double) { return 1.0; });
+}
+
+// A pattern with a beam: over a step of 1e-300 rad its read-outs were
+// "Beamwidth: 360°" and a front/back ratio.
+FieldAt Beam()
+{
+    return ThetaField([](double a) { return 1.0 + 0.5 * std::cos(a); });
 }
 
 // A good one-slice plot with `change` made to its record.
@@ -44,51 +54,73 @@ std::string DataFileBytes(const char* name)
     return ReadBytes(QStringLiteral(VELMOR_TEST_DATA_DIR "/radial/") + QString::fromLatin1(name));
 }
 
+// The reasons the boxes name.
+constexpr char kNotFinite[] = "The plot file holds a number that is not finite.";
+constexpr char kPastOneTurn[] = "The plot's angles cover more than one turn.";
+constexpr char kStepNotPositive[] = "The plot's step is not positive.";
+constexpr char kInputPower[] = "The plot's input power is not positive.";
+constexpr char kFrequency[] = "The plot's frequency is not positive.";
+constexpr char kMedium[] = "The plot's permittivity or permeability is not positive.";
+constexpr char kTooLarge[] = "The plot file holds a sample too large for its quantities.";
+constexpr char kBytesBehind[] = "The plot file holds more than its counts say.";
+constexpr char kAnglesTooClose[] = "The plot's angle step is too small to tell its samples apart.";
+constexpr char kNoDistance[] = "The plot's distance is 0 or too near 0.";
+constexpr char kPastPeak[] = "The plot's samples exceed its peak density.";
+
 struct BrokenFile {
     const char* name;
+    const char* reason;
     std::function<std::string()> bytes;
 };
 
 const BrokenFile kBrokenFiles[] = {
-    {"NanSample",
+    {"NanSample", kNotFinite,
      [] { return OneSliceWith([](SliceData& d) {
               d.EthetaValues1.Set({kNaN, 0.0}, 4, 0);
           }); }},
-    {"InfiniteSample",
+    {"InfiniteSample", kNotFinite,
      [] { return OneSliceWith([](SliceData& d) {
               d.EphiValues1.Set({0.0, -kInf}, 36, 0);
           }); }},
-    {"NanStep", [] { return OneSliceWith([](SliceData& d) { d.SliceStep1 = kNaN; }); }},
-    {"InfiniteStep", [] { return OneSliceWith([](SliceData& d) { d.SliceStep1 = kInf; }); }},
-    {"StepOf1e300", [] { return OneSliceWith([](SliceData& d) { d.SliceStep1 = 1e300; }); }},
-    {"NanFrequency", [] { return OneSliceWith([](SliceData& d) { d.PlotFrequency = kNaN; }); }},
-    {"InfiniteFrequency",
+    {"NanStep", kNotFinite, [] { return OneSliceWith([](SliceData& d) { d.SliceStep1 = kNaN; }); }},
+    {"InfiniteStep", kNotFinite,
+     [] { return OneSliceWith([](SliceData& d) { d.SliceStep1 = kInf; }); }},
+    {"StepOf1e300", kPastOneTurn,
+     [] { return OneSliceWith([](SliceData& d) { d.SliceStep1 = 1e300; }); }},
+    {"NanFrequency", kNotFinite,
+     [] { return OneSliceWith([](SliceData& d) { d.PlotFrequency = kNaN; }); }},
+    {"InfiniteFrequency", kNotFinite,
      [] { return OneSliceWith([](SliceData& d) { d.PlotFrequency = kInf; }); }},
-    {"NanPeakDensity", [] { return OneSliceWith([](SliceData& d) { d.PeakDensity = kNaN; }); }},
-    {"StepOfMinus5Degrees",
+    {"NanPeakDensity", kNotFinite,
+     [] { return OneSliceWith([](SliceData& d) { d.PeakDensity = kNaN; }); }},
+    {"StepOfMinus5Degrees", kStepNotPositive,
      [] { return OneSliceWith([](SliceData& d) { d.SliceStep1 = -5 * kDeg; }); }},
-    {"ZeroStep", [] { return OneSliceWith([](SliceData& d) { d.SliceStep1 = 0.0; }); }},
-    {"ZeroInputPower", [] { return OneSliceWith([](SliceData& d) { d.InputPower = 0.0; }); }},
-    {"IncidentNegativeAmplitude",
+    {"ZeroStep", kStepNotPositive,
+     [] { return OneSliceWith([](SliceData& d) { d.SliceStep1 = 0.0; }); }},
+    {"ZeroInputPower", kInputPower,
+     [] { return OneSliceWith([](SliceData& d) { d.InputPower = 0.0; }); }},
+    {"IncidentNegativeAmplitude", kInputPower,
      [] {
          SliceData d = OneSlice(37, 0.0, 10 * kDeg, Flat());
          d.InputPower = -2.0;
          return PlotFile(1, d);
      }},
-    {"FrequencyOfMinus1e300",
+    {"FrequencyOfMinus1e300", kFrequency,
      [] { return OneSliceWith([](SliceData& d) { d.PlotFrequency = -1e300; }); }},
-    {"ZeroPermittivity", [] { return OneSliceWith([](SliceData& d) { d.PlotEpsR = 0.0; }); }},
-    {"NegativePermeability", [] { return OneSliceWith([](SliceData& d) { d.PlotMuR = -1.0; }); }},
-    {"SampleOf1e300",
+    {"ZeroPermittivity", kMedium,
+     [] { return OneSliceWith([](SliceData& d) { d.PlotEpsR = 0.0; }); }},
+    {"NegativePermeability", kMedium,
+     [] { return OneSliceWith([](SliceData& d) { d.PlotMuR = -1.0; }); }},
+    {"SampleOf1e300", kTooLarge,
      [] { return OneSliceWith([](SliceData& d) {
               d.EthetaValues1.Set({1e300, 0.0}, 9, 0);
           }); }},
-    {"MoreThanOneTurn",
+    {"MoreThanOneTurn", kPastOneTurn,
      [] {
          SliceData d = OneSlice(73, 0.0, 10 * kDeg, Flat());
          return PlotFile(0, d);
      }},
-    {"BytesBehindTheBody",
+    {"BytesBehindTheBody", kBytesBehind,
      [] {
          // A count of 0 followed by the 73 samples of another file.
          SliceData none = OneSlice(0, 0.0, 10 * kDeg, Flat());
@@ -96,32 +128,75 @@ const BrokenFile kBrokenFiles[] = {
          const std::string head = PlotFile(0, none);
          return head + PlotFile(0, full).substr(head.size());
      }},
-    {"TwoSlicesNanInSlice2",
+    {"TwoSlicesNanInSlice2", kNotFinite,
      [] { return TwoSlicesWith([](SliceData& d) {
               d.EphiValues2.Set({kNaN, kNaN}, 0, 0);
           }); }},
-    {"TwoSlicesInfiniteStep2",
+    {"TwoSlicesInfiniteStep2", kNotFinite,
      [] { return TwoSlicesWith([](SliceData& d) { d.SliceStep2 = -kInf; }); }},
-    {"TwoSlicesSlice2PastOneTurn",
+    {"TwoSlicesSlice2PastOneTurn", kPastOneTurn,
      [] { return TwoSlicesWith([](SliceData& d) { d.SliceStep2 = 11 * kDeg; }); }},
-    {"TwoSlicesZeroStep2", [] { return TwoSlicesWith([](SliceData& d) { d.SliceStep2 = 0.0; }); }},
-    {"TwoSlicesNegativeStep1",
+    {"TwoSlicesZeroStep2", kStepNotPositive,
+     [] { return TwoSlicesWith([](SliceData& d) { d.SliceStep2 = 0.0; }); }},
+    {"TwoSlicesNegativeStep1", kStepNotPositive,
      [] { return TwoSlicesWith([](SliceData& d) { d.SliceStep1 = -10 * kDeg; }); }},
-    {"TwoSlicesZeroInputPower",
+    {"TwoSlicesZeroInputPower", kInputPower,
      [] { return TwoSlicesWith([](SliceData& d) { d.InputPower = 0.0; }); }},
-    {"TwoSlicesNegativeFrequency",
+    {"TwoSlicesNegativeFrequency", kFrequency,
      [] { return TwoSlicesWith([](SliceData& d) { d.PlotFrequency = -1e6; }); }},
-    {"TwoSlicesZeroPermeability",
+    {"TwoSlicesZeroPermeability", kMedium,
      [] { return TwoSlicesWith([](SliceData& d) { d.PlotMuR = 0.0; }); }},
-    {"TwoSlicesSampleOf1e300InSlice2",
+    {"TwoSlicesSampleOf1e300InSlice2", kTooLarge,
      [] { return TwoSlicesWith([](SliceData& d) {
               d.EphiValues2.Set({0.0, -1e300}, 20, 0);
           }); }},
-    {"TwoSlicesBytesBehindTheBody", [] { return TwoSlicesWith([](SliceData&) {}) + "x"; }},
-    {"StartAndStepOf1e308",
+    {"TwoSlicesBytesBehindTheBody", kBytesBehind,
+     [] { return TwoSlicesWith([](SliceData&) {}) + "x"; }},
+    {"StartAndStepOf1e308", kPastOneTurn,
      [] { return DataFileBytes("radial_nan_coordinate_to_int.huge_step.plr"); }},
-    {"NanDistance", [] { return DataFileBytes("radial_nan_coordinate_to_int.nan_distance.plr"); }},
-    {"SampleOf1e200", [] { return DataFileBytes("radial_nan_coordinate_to_int.huge_sample.plr"); }},
+    {"NanDistance", kNotFinite,
+     [] { return DataFileBytes("radial_nan_coordinate_to_int.nan_distance.plr"); }},
+    {"SampleOf1e200", kTooLarge,
+     [] { return DataFileBytes("radial_nan_coordinate_to_int.huge_sample.plr"); }},
+    // Numbers inside the bounds above that leave no read-out.
+    {"StepOf1e300Radians", kAnglesTooClose,
+     [] {
+         SliceData d = OneSlice(37, 0.0, 1e-300, Beam());
+         return PlotFile(0, d);
+     }},
+    {"StepOf1e300RadiansFrom1Radian", kAnglesTooClose,
+     [] {
+         return OneSliceWith([](SliceData& d) {
+             d.SliceStart1 = 1.0;
+             d.SliceStep1 = 1e-300;
+         });
+     }},
+    {"StepJustBelowTheAngleNoise", kAnglesTooClose,
+     [] { return OneSliceWith([](SliceData& d) { d.SliceStep1 = 0.99 * kLeastAngleApart; }); }},
+    {"StepSwallowedByAHugeStart", kAnglesTooClose,
+     [] { return OneSliceWith([](SliceData& d) { d.SliceStart1 = 1e20; }); }},
+    {"TwoSlicesStep2Of1e300Radians", kAnglesTooClose,
+     [] { return TwoSlicesWith([](SliceData& d) { d.SliceStep2 = 1e-300; }); }},
+    {"ZeroDistance", kNoDistance,
+     [] { return OneSliceWith([](SliceData& d) { d.PlotDistance = 0.0; }); }},
+    {"DistanceWhoseSquareUnderflows", kNoDistance,
+     [] { return OneSliceWith([](SliceData& d) { d.PlotDistance = 1e-160; }); }},
+    {"TwoSlicesZeroDistance", kNoDistance,
+     [] { return TwoSlicesWith([](SliceData& d) { d.PlotDistance = 0.0; }); }},
+    {"SampleOf1e38", kPastPeak,
+     [] { return OneSliceWith([](SliceData& d) {
+              d.EthetaValues1.Set({1e38, 0.0}, 18, 0);
+          }); }},
+    {"IncidentSampleJustAboveThePeak", kPastPeak,
+     [] {
+         SliceData d = OneSlice(37, 0.0, 10 * kDeg, Flat());
+         d.PeakDensity /= 1.0 + 1e-5;
+         return PlotFile(1, d);
+     }},
+    {"TwoSlicesSampleOf1e38InSlice2", kPastPeak,
+     [] { return TwoSlicesWith([](SliceData& d) {
+              d.EphiValues2.Set({0.0, 1e38}, 3, 0);
+          }); }},
 };
 
 class BrokenNumbers : public RadialTest, public ::testing::WithParamInterface<BrokenFile> {};
@@ -132,7 +207,8 @@ TEST_P(BrokenNumbers, HandOverIsRefusedAndKept)
     ASSERT_GT(bytes.size(), kPlotFileHeaderSize);
     WriteBytes(Path("Zavuz.tmp"), bytes);
     TForm_Plot& w = Start();
-    EXPECT_EQ(dialogs.Texts(), QStringList{"Can't open Zavuz.tmp file."});
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{QStringLiteral("Can't open Zavuz.tmp file. ") + GetParam().reason});
     EXPECT_EQ(ReadBytes(Path("Zavuz.tmp")), bytes) << "the hand-over stays as it was";
     EXPECT_EQ(PlotLoaded, 0);
     EXPECT_EQ(PlotChart.Count1, 0);
@@ -155,7 +231,8 @@ TEST_P(BrokenNumbers, OpenIsRefusedAndThePlotShownStays)
     WriteBytes(Path("broken.plr"), bytes);
     dialogs.QueueFile(Path("broken.plr"));
     w.Open1->trigger();
-    EXPECT_EQ(dialogs.Texts(), QStringList{"Can't open file"});
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{QStringLiteral("Can't open file. ") + GetParam().reason});
     EXPECT_EQ(ReadBytes(Path("broken.plr")), bytes);
     // Nothing of the plot shown changed.
     EXPECT_EQ(PlotKind, 0);
@@ -167,6 +244,51 @@ TEST_P(BrokenNumbers, OpenIsRefusedAndThePlotShownStays)
 
 INSTANTIATE_TEST_SUITE_P(Files, BrokenNumbers, ::testing::ValuesIn(kBrokenFiles),
                          [](const ::testing::TestParamInfo<BrokenFile>& info) {
+                             return testsupport::TestNamePart(info.param.name);
+                         });
+
+}  // namespace
+
+namespace {
+
+// Sound files near each bound of the refusals above: they load, and the
+// read-out is made from them (Radiation Pattern [dB]: the largest sample
+// holds the peak density, 0 dB).
+struct SoundFile {
+    const char* name;
+    std::function<void(SliceData&)> change;
+    const char* max;  // the start of the read-out's first line
+};
+
+const SoundFile kSoundFiles[] = {
+    {"StepJustAboveTheAngleNoise", [](SliceData& d) { d.SliceStep1 = 1.01 * kLeastAngleApart; },
+     "Max: 0 dB @ "},
+    {"StepOf10DegreesFrom1e6Radians", [](SliceData& d) { d.SliceStart1 = 1e6; }, "Max: 0 dB @ "},
+    {"DistanceOf1e-150", [](SliceData& d) { d.PlotDistance = 1e-150; }, "Max: 0 dB @ "},
+    {"NegativeDistance", [](SliceData& d) { d.PlotDistance = -1000.0; }, "Max: 0 dB @ "},
+    {"PeakWithinRoundingOfTheSamples", [](SliceData& d) { d.PeakDensity *= 1.0 - 1e-9; },
+     "Max: 4.343e-09 dB @ "},
+    {"PeakAboveTheSamples", [](SliceData& d) { d.PeakDensity *= 100.0; }, "Max: -20 dB @ "},
+};
+
+class SoundNearTheBounds : public RadialTest, public ::testing::WithParamInterface<SoundFile> {};
+
+TEST_P(SoundNearTheBounds, LoadsAndReads)
+{
+    PlotView = 6;
+    SliceData d = OneSlice(37, 0.0, 10 * kDeg, Flat());
+    GetParam().change(d);
+    WriteBytes(Path("Zavuz.tmp"), PlotFile(0, d));
+    Start();
+    EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.Texts().join('|').toStdString();
+    ASSERT_EQ(PlotLoaded, 1);
+    Record();
+    const std::string max = TextAt(canvas, 12, 10);
+    EXPECT_EQ(max.substr(0, std::string(GetParam().max).size()), GetParam().max) << max;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SoundNearTheBounds, ::testing::ValuesIn(kSoundFiles),
+                         [](const ::testing::TestParamInfo<SoundFile>& info) {
                              return testsupport::TestNamePart(info.param.name);
                          });
 

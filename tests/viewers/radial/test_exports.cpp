@@ -98,13 +98,14 @@ TEST_F(Exports, CsvListsSlice1InTheQuantitysUnits)
     EXPECT_EQ(lines[3].split(';')[0], "45");
     EXPECT_NEAR(lines[3].split(';')[1].toDouble(), 1.0 + kPi / 4, 1e-12);
 
-    // A decibel slice below the peak, read from the outer ring's value.
+    // A decibel slice whose last sample holds the peak density, read from
+    // the outer ring's value.
     window->QuantityItem(6)->trigger();
     Export("pattern.txt", 3);
     const QStringList db = Lines(ReadBytes(Path("pattern.txt")));
     ASSERT_EQ(db.size(), 5);
-    EXPECT_NEAR(db[2].split(';')[1].toDouble(), 0.0, 1e-9);
-    EXPECT_NEAR(db[4].split(';')[1].toDouble(), 20.0 * std::log10(1.0 + kPi / 2), 1e-9);
+    EXPECT_NEAR(db[2].split(';')[1].toDouble(), -20.0 * std::log10(1.0 + kPi / 2), 1e-9);
+    EXPECT_NEAR(db[4].split(';')[1].toDouble(), 0.0, 1e-9);
 }
 
 TEST_F(Exports, AntStartsAtTheMaximumAndAddsSlice2Unturned)

@@ -98,13 +98,19 @@ TEST_F(FileCommands, OpenLoadsAPlotAndAFailedOneKeepsItWithItsCommands)
     EXPECT_TRUE(w.QuantityItem(12)->isVisible());
     EXPECT_FALSE(w.QuantityItem(1)->isVisible());
 
-    for (const std::string& bytes : {std::string("VELMOR"), PlotFile(0, two).substr(0, 40),
-                                     PlotFile(0, two).substr(0, 8) + std::string(4, '\x07')}) {
+    const std::pair<std::string, const char*> refused[] = {
+        {"VELMOR", "Can't open file. The file is shorter than a plot header."},
+        {PlotFile(0, two).substr(0, 40),
+         "Can't open file. The plot file is shorter than its counts say."},
+        {PlotFile(0, two).substr(0, 8) + std::string(4, '\x07'),
+         "Can't open file. The file holds no pattern slices."},
+    };
+    for (const auto& [bytes, text] : refused) {
         WriteBytes(Path("bad.plr"), bytes);
         dialogs.shown.clear();
         dialogs.QueueFile(Path("bad.plr"));
         w.Open1->trigger();
-        EXPECT_EQ(dialogs.Texts(), QStringList{"Can't open file"});
+        EXPECT_EQ(dialogs.Texts(), QStringList{text});
         // The plot shown stays, and so do the commands that keep it.
         EXPECT_EQ(w.windowTitle(), "DA-Virez - pair");
         for (const QAction* a :
@@ -122,7 +128,8 @@ TEST_F(FileCommands, AFailedOpenInAnEmptyViewerLeavesItsCommandsOff)
     WriteBytes(Path("bad.plr"), "VELMOR");
     dialogs.QueueFile(Path("bad.plr"));
     w.Open1->trigger();
-    EXPECT_EQ(dialogs.Texts(), QStringList{"Can't open file"});
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{"Can't open file. The file is shorter than a plot header."});
     EXPECT_EQ(w.windowTitle(), "DA-Virez");
     EXPECT_EQ(PlotLoaded, 0);
     for (const QAction* a :

@@ -124,6 +124,7 @@ TEST_F(HostileValues, ValuesThatAreNoFiniteNumbersDrawNothingAndSaySo)
     huge.EphiValues1.Set({1e150, 0.0}, 0, 0);
     huge.PlotDistance = 1e6;
     huge.InputPower = 1.0;
+    huge.PeakDensity = 1e300 / kEta0;  // the sample's own density
     for (const char* name : {"a sample of 1e150 at 1000 km"}) {
         const std::string bytes = PlotFile(0, huge);
         for (int view = 0; view <= 16; ++view) {

@@ -67,7 +67,8 @@ TEST_F(PlotStart, TruncatedHandOverStaysAndIsReported)
     TForm_Plot& w = Start();
     EXPECT_EQ(w.windowTitle(), "DA-Virez");
     EXPECT_TRUE(QFile::exists(Path("Zavuz.tmp")));
-    ASSERT_EQ(dialogs.Texts(), QStringList{"Can't open Zavuz.tmp file."});
+    ASSERT_EQ(dialogs.Texts(), QStringList{"Can't open Zavuz.tmp file. The plot file is shorter "
+                                           "than its counts say."});
     EXPECT_EQ(PlotLoaded, 0);
     EXPECT_FALSE(w.Edit1->menuAction()->isEnabled());
     EXPECT_FALSE(w.Plot1->menuAction()->isEnabled());

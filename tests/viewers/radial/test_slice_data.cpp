@@ -128,7 +128,7 @@ TEST(SliceData, FilesOfTheMainProgramsWritersLoad)
     std::ostringstream one;
     platform::BinaryWriter out1(one);
     WritePlotHeader(out1, 0);
-    WritePatternCutPlot(out1, 3e8, ephi, etheta, 1, 9, 5.0, 6.0, 7.0, 8.0);
+    WritePatternCutPlot(out1, 3e8, ephi, etheta, 1, 9, 50.0, 6.0, 7.0, 8.0);
     const SliceData a = ReadBack(one.str(), 0);
     EXPECT_EQ(a.PlotFrequency, 3e8);
     EXPECT_EQ(a.PlotEpsR, 2.0);
@@ -137,14 +137,14 @@ TEST(SliceData, FilesOfTheMainProgramsWritersLoad)
     ASSERT_EQ(a.EphiValues1.Rows(), nphi);
     EXPECT_EQ(a.EphiValues1.Get(4, 0), complexd(4, 9));
     EXPECT_EQ(a.EthetaValues1.Get(4, 0), complexd(9, -4));
-    EXPECT_EQ(a.PeakDensity, 5.0);
+    EXPECT_EQ(a.PeakDensity, 50.0);
     EXPECT_EQ(a.StructureLoss, 8.0);
     EXPECT_EQ(a.PlotFarFieldOption, 3);
 
     std::ostringstream two;
     platform::BinaryWriter out2(two);
     WritePlotHeader(out2, 2);
-    WriteTwoCutsPlot(out2, 3e8, ephi, etheta, 1, 0, 9, 2, 5.0, 6.0, 7.0, 8.0);
+    WriteTwoCutsPlot(out2, 3e8, ephi, etheta, 1, 0, 9, 2, 50.0, 6.0, 7.0, 8.0);
     const SliceData b = ReadBack(two.str(), 2);
     EXPECT_EQ(b.CutFlag1, 1);
     EXPECT_EQ(b.CutFlag2, 0);

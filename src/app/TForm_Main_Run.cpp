@@ -22,6 +22,7 @@
 #include "model/WireList.h"
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
+#include "results/InputResolution.h"
 #include "settings/AppSettings.h"
 #include "setup/SetupPage.h"
 #include "solver/RunFiles.h"
@@ -37,6 +38,7 @@
 #include <QGroupBox>
 #include <QPlainTextEdit>
 
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -241,6 +243,23 @@ private:
     QAction* action_;
 };
 
+// Names in the notes the frequencies of the currents just computed whose
+// input resistance carries no digit. Currents that cannot be read give no
+// note: the results grid's refresh that follows names the file in its box.
+void NoteUnresolvedInputs(TForm_Main& w)
+{
+    if (AppSettings.CurrentsDone == 0 || w.BulkRunInProgress)
+        return;
+    QString note;
+    try {
+        note = UnresolvedInputNote(JudgeRunInputs());
+    } catch (const std::exception&) {
+        return;
+    }
+    if (!note.isEmpty())
+        w.MemoSide->appendPlainText(note);
+}
+
 // Runs the step commands in turn; none once the program is ending.
 void RunStepCommands(TForm_Main& w, QObject* sender, const std::vector<StepCommand>& steps)
 {
@@ -280,8 +299,10 @@ void TForm_Main::Simulate_RunCurrentsExecute(QObject*)
     if (const QStringList coincident = CoincidentWireNotes(*ModelWireList); !coincident.isEmpty())
         MemoSide->appendPlainText(coincident.join(u'\n'));
     UpdateResultsState(0);
-    if (runs && RunStep(*this, kCurrentsMode))
+    if (runs && RunStep(*this, kCurrentsMode)) {
         CalculatorsAfterRun();
+        NoteUnresolvedInputs(*this);
+    }
     EndStepCommand(*this);
     RefreshResultsGrid();
 }

@@ -38,7 +38,6 @@
 #include <QGroupBox>
 #include <QPlainTextEdit>
 
-#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -250,13 +249,7 @@ void NoteUnresolvedInputs(TForm_Main& w)
 {
     if (AppSettings.CurrentsDone == 0 || w.BulkRunInProgress)
         return;
-    QString note;
-    try {
-        note = UnresolvedInputNote(JudgeRunInputs());
-    } catch (const std::exception&) {
-        return;
-    }
-    if (!note.isEmpty())
+    if (const QString note = UnresolvedInputNote(JudgeRunInputs()); !note.isEmpty())
         w.MemoSide->appendPlainText(note);
 }
 

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <numbers>
 
 namespace {
@@ -78,20 +79,24 @@ std::vector<InputResolution> JudgeRunInputs()
     std::vector<InputResolution> judged(count);
     if (sources == 0 || s.IncidentWave != 0)
         return judged;
-    const std::uint16_t n = ResultUnknownCount(*ModelWireList, *ModelConnectList,
-                                               *ModelGNDConnectList, *ModelTransLineList);
-    const auto firstPort = static_cast<std::uint16_t>(n - ModelTransLineList->PortUnknowns);
-    std::vector<complexd> currents(n);
-    std::vector<complexd> impedances(sources);
-    std::ifstream file = OpenResultFile(ResultFileName::Current);
-    platform::BinaryReader in(file);
-    const double bound = ModelResistanceBound();
-    for (std::size_t f = 0; f < count; ++f) {
-        if (!ReadComplexRecord(in, static_cast<std::uint16_t>(f), n, 1, currents))
-            ThrowRecordRefused("\"current.tmp\"", f);
-        InputImpedances(*ModelWireList, firstPort, currents.data(), s.Frequencies[f],
-                        impedances.data());
-        judged[f] = JudgeInputs(impedances, s.Frequencies[f], bound);
+    try {
+        const std::uint16_t n = ResultUnknownCount(*ModelWireList, *ModelConnectList,
+                                                   *ModelGNDConnectList, *ModelTransLineList);
+        const auto firstPort = static_cast<std::uint16_t>(n - ModelTransLineList->PortUnknowns);
+        std::vector<complexd> currents(n);
+        std::vector<complexd> impedances(sources);
+        std::ifstream file = OpenResultFile(ResultFileName::Current);
+        platform::BinaryReader in(file);
+        const double bound = ModelResistanceBound();
+        for (std::size_t f = 0; f < count; ++f) {
+            if (!ReadComplexRecord(in, static_cast<std::uint16_t>(f), n, 1, currents))
+                break;
+            InputImpedances(*ModelWireList, firstPort, currents.data(), s.Frequencies[f],
+                            impedances.data());
+            judged[f] = JudgeInputs(impedances, s.Frequencies[f], bound);
+        }
+    } catch (const std::exception&) {
+        // The frequencies not read keep their numbers.
     }
     return judged;
 }

@@ -31,8 +31,9 @@ double ModelResistanceBound();
 InputResolution JudgeInputs(std::span<const complexd> impedances, double frequency, double bound);
 
 // The judgement of every frequency of the currents in the work folder
-// ("current.tmp"), for the model and settings in force. A file that cannot be
-// read raises PlotDataError (files/PlotBodies.h).
+// ("current.tmp"), for the model and settings in force. Frequencies whose
+// currents cannot be read are judged resolved: the views that read the
+// currents themselves (the impedance pass and list) report such a file.
 std::vector<InputResolution> JudgeRunInputs();
 
 // The note of a run whose judgement `judged` holds a frequency without a

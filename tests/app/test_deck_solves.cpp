@@ -54,18 +54,21 @@ protected:
         MainWindowTest::TearDown();
     }
 
-    DeckRunResult RunDeck(const char* name)
+    // The window with its progress window and the deck `name` imported as
+    // File > Import Wires > NEC does. While the ticker lives, a failure
+    // display's text goes into `failure` and its Cancel is pressed, as is
+    // every OK.
+    TForm_Main& StartWithDeck(const char* name, QString& failure)
     {
-        DeckRunResult result;
         TForm_Main& w = Start();
         auto* processing = new TForm_Processing(&w);
         AppSettings.AskAbort = 0;
         AppSettings.PlotResults = 0;
-        ticker = std::make_unique<testsupport::EventTicker>([&] {
+        ticker = std::make_unique<testsupport::EventTicker>([processing, &failure] {
             if (!processing->isVisible())
                 return;
             if (processing->Button_Abort->text() == "Cancel") {
-                result.failure = processing->Label_Progress->text();
+                failure = processing->Label_Progress->text();
                 processing->Button_Abort->click();
             } else if (processing->Button_Abort->text() == "OK") {
                 processing->Button_Abort->click();
@@ -76,6 +79,13 @@ protected:
             QFile::copy(QStringLiteral(VELMOR_TEST_DATA_DIR "/nec/") + QLatin1String(name), deck));
         dialogs.QueueFile(deck, 2);
         w.File_ImportWiresNEC->trigger();
+        return w;
+    }
+
+    DeckRunResult RunDeck(const char* name)
+    {
+        DeckRunResult result;
+        TForm_Main& w = StartWithDeck(name, result.failure);
         AppSettings.FrequencyUnitFactor = 1e-6;
         std::snprintf(AppSettings.FrequencyUnitText, sizeof AppSettings.FrequencyUnitText, "MHz");
         const std::size_t boxes = dialogs.shown.size();
@@ -230,9 +240,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// What Run ALL of a deck shows: the boxes, the notes, the results grid's
-// value rows (13 cells each, trimmed) and the two result lists.
+// What Run ALL of a deck shows: the failure display's text (empty when every
+// step completed), the boxes, the notes, the results grid's value rows (13
+// cells each, trimmed) and the two result lists.
 struct RunAllResult {
+    QString failure;
     QStringList boxes;
     QString notes;
     std::vector<QStringList> rows;
@@ -245,19 +257,7 @@ protected:
     RunAllResult RunAll(const char* name)
     {
         RunAllResult result;
-        TForm_Main& w = Start();
-        auto* processing = new TForm_Processing(&w);
-        AppSettings.AskAbort = 0;
-        AppSettings.PlotResults = 0;
-        ticker = std::make_unique<testsupport::EventTicker>([processing] {
-            if (processing->isVisible() && processing->Button_Abort->text() == "OK")
-                processing->Button_Abort->click();
-        });
-        const QString deck = QDir(Folder()).filePath(QString::fromLatin1(name));
-        EXPECT_TRUE(
-            QFile::copy(QStringLiteral(VELMOR_TEST_DATA_DIR "/nec/") + QLatin1String(name), deck));
-        dialogs.QueueFile(deck, 2);
-        w.File_ImportWiresNEC->trigger();
+        TForm_Main& w = StartWithDeck(name, result.failure);
         const std::size_t boxes = dialogs.shown.size();
         w.Simulate_RunALLExecute(nullptr);
         ticker.reset();
@@ -317,6 +317,7 @@ TEST_F(RunAllNoiseTest, SmallLoopsShowNoNumberFormedFromNoise)
                                                                   "0.001, 0.01, 0.1 MHz"}}) {
         SCOPED_TRACE(d.name);
         const RunAllResult r = RunAll(d.name);
+        EXPECT_EQ(r.failure, "");
         EXPECT_EQ(r.boxes, QStringList());
         EXPECT_TRUE(r.notes.contains(
             QStringLiteral("Input resistance below what the solve resolves (1.92732E-10 Ohm) at ") +
@@ -394,6 +395,7 @@ TEST_F(RunAllNoiseTest, SoundModelsKeepTheirNumbers)
                                  "7.93999", "94.7949"}}}}) {
         SCOPED_TRACE(d.name);
         const RunAllResult r = RunAll(d.name);
+        EXPECT_EQ(r.failure, "");
         EXPECT_EQ(r.boxes, QStringList());
         EXPECT_FALSE(r.notes.contains("Input resistance")) << r.notes.toStdString();
         ASSERT_EQ(r.rows.size(), d.rows.size());

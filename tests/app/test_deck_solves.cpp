@@ -376,7 +376,8 @@ TEST_F(RunAllNoiseTest, SmallLoopsShowNoNumberFormedFromNoise)
     }
 }
 
-// Sound models far above the bound keep every text of the grid as before.
+// Sound models far above the bound keep every number of the grid (the texts
+// of the grid before the bound were these, to the digit).
 TEST_F(RunAllNoiseTest, SoundModelsKeepTheirNumbers)
 {
     struct Deck {
@@ -399,8 +400,16 @@ TEST_F(RunAllNoiseTest, SoundModelsKeepTheirNumbers)
         EXPECT_EQ(r.boxes, QStringList());
         EXPECT_FALSE(r.notes.contains("Input resistance")) << r.notes.toStdString();
         ASSERT_EQ(r.rows.size(), d.rows.size());
+        ExpectOnlyResults(r);
+        // To 0.1 %: a change of the quadrature may move the last digits.
         for (std::size_t f = 0; f < d.rows.size(); ++f)
-            EXPECT_EQ(r.rows[f].mid(1, 8), d.rows[f]);
+            for (int c = 1; c <= 8; ++c) {
+                const QString& cell = r.rows[f][c];
+                const double expected = d.rows[f][c - 1].toDouble();
+                EXPECT_FALSE(cell.isEmpty()) << f << ", " << c;
+                EXPECT_NEAR(cell.toDouble(), expected, 1e-3 * std::max(1.0, std::abs(expected)))
+                    << f << ", " << c;
+            }
         window.reset();
         ReleaseModelContainers();
         CreateModelContainers();

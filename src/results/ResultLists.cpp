@@ -325,9 +325,10 @@ ResultTable PowerBudgetTable()
         // grid covers it.
         const bool resolved = f >= judged.size() || judged[f].inputPower;
 
-        // A zero input power cannot be brought to the prescribed one: the row
-        // shows what was computed, and its ratios read "INF".
-        if (resolved && s.SetInputPowerOn && p.InputPower != 0.0) {
+        // A zero (or negative) input power cannot be brought to the
+        // prescribed one: the row shows what was computed, and a zero's
+        // ratios read "INF".
+        if (resolved && s.SetInputPowerOn && p.InputPower > 0.0) {
             const double k = s.InputPower / p.InputPower;
             p.InputPower = s.InputPower;
             p.StructureLoss *= k;

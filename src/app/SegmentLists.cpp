@@ -1,6 +1,7 @@
 #include "app/SegmentLists.h"
 
 #include "engine/LossTerms.h"
+#include "engine/Losses.h"
 #include "engine/PowerBudget.h"
 #include "files/PlotBodies.h"
 #include "files/ResultFiles.h"
@@ -197,9 +198,7 @@ double PowerScale(CurrentRecords& records, const std::vector<complexd>& currents
     double pin = 0.0;
     double loss = 0.0;
     PowerBudget(*ModelWireList, records.FirstPort(), currents.data(), f, pin, loss, AppSettings);
-    if (pin == 0.0)
-        return 1.0;
-    return std::sqrt(s.InputPower / pin);
+    return InputPowerScale(pin, AppSettings);
 }
 
 // The port unknown of a segment whose marker drives a line port; -1 for any

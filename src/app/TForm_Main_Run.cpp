@@ -22,6 +22,7 @@
 #include "model/WireList.h"
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
+#include "results/InputResolution.h"
 #include "settings/AppSettings.h"
 #include "setup/SetupPage.h"
 #include "solver/RunFiles.h"
@@ -251,6 +252,17 @@ private:
     QAction* action_;
 };
 
+// Names in the notes the frequencies of the currents just computed whose
+// input resistance carries no digit. Currents that cannot be read give no
+// note: the results grid's refresh that follows names the file in its box.
+void NoteUnresolvedInputs(TForm_Main& w)
+{
+    if (AppSettings.CurrentsDone == 0 || w.BulkRunInProgress)
+        return;
+    if (const QString note = UnresolvedInputNote(JudgeRunInputs()); !note.isEmpty())
+        w.MemoSide->appendPlainText(note);
+}
+
 // Runs the step commands in turn; none once the program is ending.
 void RunStepCommands(TForm_Main& w, QObject* sender, const std::vector<StepCommand>& steps)
 {
@@ -291,8 +303,10 @@ void TForm_Main::Simulate_RunCurrentsExecute(QObject*)
     if (!coincident.isEmpty())
         MemoSide->appendPlainText(coincident.join(u'\n'));
     UpdateResultsState(0);
-    if (runs && RunStep(*this, kCurrentsMode, !coincident.isEmpty()))
+    if (runs && RunStep(*this, kCurrentsMode, !coincident.isEmpty())) {
         CalculatorsAfterRun();
+        NoteUnresolvedInputs(*this);
+    }
     EndStepCommand(*this);
     RefreshResultsGrid();
 }

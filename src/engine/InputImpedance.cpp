@@ -1,6 +1,7 @@
 #include "engine/InputImpedance.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "model/Wire.h"
@@ -66,4 +67,19 @@ void InputImpedances(WireList& wires, std::uint16_t firstPortUnknown, const comp
         }
         offset += w->N;
     }
+}
+
+double UnresolvedResistanceBound(std::size_t unknowns, double eta)
+{
+    const double n = static_cast<double>(unknowns);
+    return std::numeric_limits<double>::epsilon() * eta * (n * n) * 0.25;
+}
+
+bool ResistanceResolved(double r, double bound, bool passive)
+{
+    if (!std::isfinite(r))
+        return false;
+    if (passive && r < 0.0)
+        return false;
+    return std::abs(r) > bound;
 }

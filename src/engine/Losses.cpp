@@ -149,7 +149,9 @@ complexd RadialScreenLossTerm(complexd zs, double k, double h, double L, double 
 
 double InputPowerScale(double p, const AppSettingsBlock& settings)
 {
-    return p != 0.0 ? std::sqrt(settings.InputPower / p) : 1.0;
+    // A negative input power (noise at a resistance below what the solve
+    // resolves, or an active model) cannot be brought to a set one either.
+    return p > 0.0 ? std::sqrt(settings.InputPower / p) : 1.0;
 }
 
 void ScaleCurrentsToPower(double p, std::uint16_t n, complexd* currents,

@@ -74,7 +74,7 @@ complexd RadialScreenLossTerm(complexd zs, double k, double h, double L, double 
                               double radialCount, double radialLength, double radialRadius);
 
 // Factor that brings results of the input power p to the InputPower of `settings`:
-// sqrt(InputPower / p), or 1 when p is exactly 0.
+// sqrt(InputPower / p), or 1 when p is 0 or negative.
 double InputPowerScale(double p, const AppSettingsBlock& settings);
 
 // The n currents multiplied in place by InputPowerScale(p).

@@ -23,15 +23,18 @@ std::vector<const complexd*> Rows(const std::vector<complexd>& grid, std::uint16
 
 }  // namespace
 
-double RadiatedPower(double pin, double loss, double sphereAverage)
+bool RadiatedFromCircuit()
 {
     const AppSettingsBlock& s = AppSettings;
     const bool lossyLines = ModelTransLineList->Lossy != 0;
     const bool circuit = s.EnvironmentKind == 0 || s.EnvironmentKind == 1 ||
                          (s.EnvironmentKind == 3 && s.FiniteSlab);
-    if (circuit && !lossyLines)
-        return pin - loss;
-    return sphereAverage;
+    return circuit && !lossyLines;
+}
+
+double RadiatedPower(double pin, double loss, double sphereAverage)
+{
+    return RadiatedFromCircuit() ? pin - loss : sphereAverage;
 }
 
 FarFieldFigures ComputeFarFieldFigures(const PowerRecord& record, const std::vector<complexd>& ePhi,

@@ -22,6 +22,10 @@ struct FarFieldFigures {
     complexd vertical{0.0, 0.0};
 };
 
+// Whether the environment in force takes the radiated power from the
+// circuit (Pin - Ploss, RadiatedPower) rather than from the sphere.
+bool RadiatedFromCircuit();
+
 // The radiated power by the environment: the circuit's Pin - Ploss where the
 // sphere is not expected to catch everything that leaves the structure
 // exactly (lossy lines, real ground, infinite slab), else the sphere's

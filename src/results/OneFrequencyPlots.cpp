@@ -88,9 +88,9 @@ std::optional<FarFieldOfFrequency> ReadFarFieldOfFrequency(int k)
             return;
         }
         field.inputPowerOrAmplitude = p.InputPower;
-        // A zero input power cannot be brought to the prescribed one: the cut
-        // keeps the computed values beside Pin 0.
-        if (InputPowerScalingOn() && p.InputPower != 0.0) {
+        // A zero or negative input power cannot be brought to the prescribed
+        // one: the cut keeps the computed values beside their own Pin.
+        if (InputPowerScalingOn() && p.InputPower > 0.0) {
             const double factor = InputPowerScale(p.InputPower, AppSettings);
             ScaleBy(field.ePhi, factor);
             ScaleBy(field.eTheta, factor);

@@ -118,7 +118,7 @@ bool PlotFarField3D()
             double fifth = power.InputPower;
             if (incident) {
                 fifth = incidentAmplitude;
-            } else if (scaling && power.InputPower != 0.0) {
+            } else if (scaling && power.InputPower > 0.0) {
                 const double factor = InputPowerScale(power.InputPower, AppSettings);
                 ScaleBy(ePhi, factor);
                 ScaleBy(eTheta, factor);

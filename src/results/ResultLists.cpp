@@ -10,6 +10,7 @@
 #include "model/Wire.h"
 #include "model/WireList.h"
 #include "results/FarFieldFigures.h"
+#include "results/InputResolution.h"
 #include "results/ResultText.h"
 #include "results/TForm_List.h"
 #include "results/ViewerHandOver.h"
@@ -27,6 +28,8 @@ constexpr double kFourPi = 4.0 * std::numbers::pi;
 
 const QString kInf = QStringLiteral("INF");
 const QString kNotNeeded = QStringLiteral("NN");
+// A value formed from an input resistance that carries no digit.
+const QString kUnresolved = QStringLiteral("---");
 
 // 10 log10(value), "-INF" for 0.
 QString Decibels(double value, double scale = 10.0)
@@ -142,6 +145,7 @@ ResultTable InputImpedanceTable()
     std::ifstream file = OpenResultFile(ResultFileName::Current);
     platform::BinaryReader in(file);
     const double z0 = s.RefImpedance;
+    const double bound = ModelResistanceBound();
 
     for (std::uint16_t f = 0; f < s.FrequencyCount; ++f) {
         if (!ReadComplexRecord(in, f, n, 1, currents))
@@ -149,6 +153,13 @@ ResultTable InputImpedanceTable()
         InputImpedances(*ModelWireList, firstPort, currents.data(), s.Frequencies[f],
                         impedances.data());
         const complexd z = impedances.front();
+        if (!JudgeInputs(impedances, s.Frequencies[f], bound).firstSource) {
+            // A resistance that carries no digit: the reactance alone.
+            table.SetValue(3, f, Number(z.imag()));
+            for (int c : {2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13})
+                table.SetValue(c, f, kUnresolved);
+            continue;
+        }
         const complexd gamma =
             complexd(z.real() - z0, z.imag()) / complexd(z.real() + z0, z.imag());
         const double rho = std::abs(gamma);
@@ -161,8 +172,12 @@ ResultTable InputImpedanceTable()
         table.SetValue(7, f, Number(gamma.imag()));
         table.SetValue(8, f, Number(rho));
         table.SetValue(9, f, Number(PhaseDegrees(gamma)));
+        // A reflection above 1 (a negative resistance at a port of an active
+        // model) has no VSWR.
         table.SetValue(10, f,
-                       std::abs(1.0 - rho) == 0.0 ? kInf : Number((1.0 + rho) / (1.0 - rho)));
+                       rho > 1.0                    ? kUnresolved
+                       : std::abs(1.0 - rho) == 0.0 ? kInf
+                                                    : Number((1.0 + rho) / (1.0 - rho)));
         const double matched = std::abs(1.0 - rho * rho);
         table.SetValue(13, f, matched == 0.0 ? kInf : Number(-10.0 * std::log10(matched)));
         if (rho == 0.0) {
@@ -236,6 +251,27 @@ bool PowerBudgetHasGainTest()
            ModelTransLineList->Lossy == 0;
 }
 
+namespace {
+
+// The power budget's columns 12 to 21 of row f: the peak EIRP, the densities,
+// the direction of the maximum and the ratios of the cuts.
+void PowerBudgetFieldColumns(ResultTable& table, std::uint16_t f, const PowerRecord& p,
+                             const FarFieldFigures& figures)
+{
+    table.SetValue(12, f, Number(figures.peakEirp));
+    table.SetValue(13, f, Decibels(figures.peakEirp));
+    table.SetValue(14, f, Number(p.AverageDensity));
+    table.SetValue(15, f, Number(p.PeakDensity));
+    table.SetValue(16, f, Number(p.ThetaOfMax * kDegreesPerRadian));
+    table.SetValue(17, f, Number(p.PhiOfMax * kDegreesPerRadian));
+    table.SetValue(18, f, Number(figures.horizontal.real()));
+    table.SetValue(19, f, Number(figures.horizontal.imag()));
+    table.SetValue(20, f, Number(figures.vertical.real()));
+    table.SetValue(21, f, Number(figures.vertical.imag()));
+}
+
+}  // namespace
+
 ResultTable PowerBudgetTable()
 {
     const AppSettingsBlock& s = AppSettings;
@@ -276,14 +312,23 @@ ResultTable PowerBudgetTable()
     const std::vector<complexd>& eTheta = files.ETheta;
 
     const bool fullSphere = s.FarFieldOption == 0;
+    const std::vector<InputResolution> judged = JudgeRunInputs();
+    const bool sphere = FarFieldCoversSphere();
+    const bool circuitRadiated = RadiatedFromCircuit();
 
     for (std::uint16_t f = 0; f < s.FrequencyCount; ++f) {
         files.Read(f);
         PowerRecord p = files.Power;
+        // An input power formed from resistances that carry no digit is noise:
+        // nothing formed from it is listed, the row keeps the drive it was
+        // computed with, and the radiated power is the sphere's where the
+        // grid covers it.
+        const bool resolved = f >= judged.size() || judged[f].inputPower;
 
-        // A zero input power cannot be brought to the prescribed one: the row
-        // shows what was computed, and its ratios read "INF".
-        if (s.SetInputPowerOn && p.InputPower != 0.0) {
+        // A zero (or negative) input power cannot be brought to the
+        // prescribed one: the row shows what was computed, and a zero's
+        // ratios read "INF".
+        if (resolved && s.SetInputPowerOn && p.InputPower > 0.0) {
             const double k = s.InputPower / p.InputPower;
             p.InputPower = s.InputPower;
             p.StructureLoss *= k;
@@ -292,13 +337,32 @@ ResultTable PowerBudgetTable()
         }
         const double pin = p.InputPower;
         const double loss = p.StructureLoss;
-        const double peak = p.PeakDensity;
-        const double average = p.AverageDensity;
         const FarFieldFigures figures =
             ComputeFarFieldFigures(p, ePhi, eTheta, phiCount, thetaCount);
         const double sphereAverage = figures.sphereAverage;
         const double sphereEirp = figures.peakEirp;
-        const double radiated = figures.radiated;
+        const bool radiatedKnown = resolved || !circuitRadiated || sphere;
+        const double radiated = resolved || !circuitRadiated ? figures.radiated : sphereAverage;
+
+        if (!resolved) {
+            for (int c : {2, 5, 8, 9, 22})
+                table.SetValue(c, f, kUnresolved);
+            if (gainTest)
+                table.SetValue(23, f, kUnresolved);
+            table.SetValue(4, f, Number(loss));
+            if (!radiatedKnown) {
+                for (int c : {3, 6, 7, 10, 11})
+                    table.SetValue(c, f, kUnresolved);
+            } else {
+                table.SetValue(3, f, Number(radiated));
+                table.SetValue(6, f, radiated == 0.0 ? kInf : Number(sphereEirp / radiated));
+                table.SetValue(7, f, radiated == 0.0 ? kInf : Decibels(sphereEirp / radiated));
+                table.SetValue(10, f, Number(radiated));
+                table.SetValue(11, f, Decibels(radiated));
+            }
+            PowerBudgetFieldColumns(table, f, p, figures);
+            continue;
+        }
 
         table.SetValue(2, f, Number(pin));
         table.SetValue(3, f, Number(radiated));
@@ -341,17 +405,7 @@ ResultTable PowerBudgetTable()
         }
         table.SetValue(10, f, Number(radiated));
         table.SetValue(11, f, Decibels(radiated));
-        table.SetValue(12, f, Number(sphereEirp));
-        table.SetValue(13, f, Decibels(sphereEirp));
-        table.SetValue(14, f, Number(average));
-        table.SetValue(15, f, Number(peak));
-        table.SetValue(16, f, Number(p.ThetaOfMax * kDegreesPerRadian));
-        table.SetValue(17, f, Number(p.PhiOfMax * kDegreesPerRadian));
-
-        table.SetValue(18, f, Number(figures.horizontal.real()));
-        table.SetValue(19, f, Number(figures.horizontal.imag()));
-        table.SetValue(20, f, Number(figures.vertical.real()));
-        table.SetValue(21, f, Number(figures.vertical.imag()));
+        PowerBudgetFieldColumns(table, f, p, figures);
     }
     return table;
 }

@@ -12,6 +12,7 @@
 #include "platform/BinaryIO.h"
 #include "results/FarFieldFigures.h"
 #include "results/GridCsvFile.h"
+#include "results/InputResolution.h"
 #include "results/ResultText.h"
 #include "results/ViewerHandOver.h"
 #include "settings/AppSettings.h"
@@ -598,6 +599,7 @@ void ResultsPages::ImpedancePass(bool blank)
         std::ifstream file = OpenResultFile(ResultFileName::Current);
         platform::BinaryReader in(file);
         const double z0 = s.RefImpedance;
+        const double bound = ModelResistanceBound();
         for (; f < count; ++f) {
             const int row = kFirstRow + f;
             WriteFrequencyCells(f);
@@ -607,22 +609,39 @@ void ResultsPages::ImpedancePass(bool blank)
                             impedances.data());
             s.RunFrequency = s.Frequencies[f];
             const complexd z = ShownImpedance(impedances.front());
-            StringGrid_Results->SetCells(2, row, Number(z.real()));
-            StringGrid_Results->SetCells(3, row, Number(z.imag()));
             const double x = CellNumber(StringGrid_Results->Cells(1, row));
-            rin.Add(x, CellNumber(StringGrid_Results->Cells(2, row)), f);
-            xin.Add(x, CellNumber(StringGrid_Results->Cells(3, row)), f);
-
-            const complexd gamma =
-                complexd(z.real() - z0, z.imag()) / complexd(z.real() + z0, z.imag());
-            const double rho = std::abs(gamma);
-            StringGrid_Results->SetCells(
-                4, row,
-                std::abs(1.0 - rho) == 0.0 ? FloatToText(1e16) : Number((1.0 + rho) / (1.0 - rho)));
-            StringGrid_Results->SetCells(
-                5, row, rho == 0.0 ? FloatToText(-100.0) : Number(20.0 * std::log10(rho)));
-            const int rfColumn = RadioGroup_RFAnalysis->ItemIndex() == 1 ? 5 : 4;
-            rf.Add(x, CellNumber(StringGrid_Results->Cells(rfColumn, row)), f);
+            if (SetNumberCell(3, row, z.imag()))
+                xin.Add(x, CellNumber(StringGrid_Results->Cells(3, row)), f);
+            // A resistance below what the solve resolves is noise: nothing
+            // formed from it is shown (the notes of the run name the frequency).
+            if (!JudgeInputs(impedances, s.Frequencies[f], bound).firstSource) {
+                for (int c : {2, 4, 5})
+                    StringGrid_Results->SetCells(c, row, kBlank);
+            } else {
+                if (SetNumberCell(2, row, z.real()))
+                    rin.Add(x, CellNumber(StringGrid_Results->Cells(2, row)), f);
+                const complexd gamma =
+                    complexd(z.real() - z0, z.imag()) / complexd(z.real() + z0, z.imag());
+                const double rho = std::abs(gamma);
+                // A reflection above 1 (a negative resistance at a port of an
+                // active model) has no VSWR.
+                if (rho > 1.0)
+                    StringGrid_Results->SetCells(4, row, kBlank);
+                else if (std::abs(1.0 - rho) == 0.0)
+                    StringGrid_Results->SetCells(4, row, FloatToText(1e16));
+                else
+                    SetNumberCell(4, row, (1.0 + rho) / (1.0 - rho));
+                if (rho == 0.0)
+                    StringGrid_Results->SetCells(5, row, FloatToText(-100.0));
+                else
+                    SetNumberCell(5, row, 20.0 * std::log10(rho));
+                // The chart's point stays where both its columns hold a number,
+                // so that the option handler can read the other one.
+                const int rfColumn = RadioGroup_RFAnalysis->ItemIndex() == 1 ? 5 : 4;
+                if (StringGrid_Results->Cells(4, row) != kBlank &&
+                    StringGrid_Results->Cells(5, row) != kBlank)
+                    rf.Add(x, CellNumber(StringGrid_Results->Cells(rfColumn, row)), f);
+            }
             if (blank)
                 for (int c = 6; c < kColumns; ++c)
                     StringGrid_Results->SetCells(c, row, kBlank);
@@ -653,6 +672,8 @@ void ResultsPages::FarFieldPass()
             FarFieldResultNames{"\"Ephi.tmp\"", "\"Etheta.tmp\"", "\"Poynting.tmp\""});
         const std::uint16_t phiCount = files.PhiCount();
         const std::uint16_t thetaCount = files.ThetaCount();
+        const std::vector<InputResolution> judged = JudgeRunInputs();
+        const bool sphere = FarFieldCoversSphere();
 
         for (; f < count; ++f) {
             const int row = kFirstRow + f;
@@ -660,35 +681,51 @@ void ResultsPages::FarFieldPass()
             WriteFrequencyCells(f);
             files.Read(index);
             const PowerRecord& p = files.Power;
+            // An input power formed from a resistance below what the solve
+            // resolves is noise: no gain or efficiency, and the directivity
+            // from the power the sphere collects where the grid covers it.
+            const bool resolved = static_cast<std::size_t>(f) >= judged.size() ||
+                                  judged[static_cast<std::size_t>(f)].inputPower;
 
             const FarFieldFigures figures =
                 ComputeFarFieldFigures(p, files.EPhi, files.ETheta, phiCount, thetaCount);
-            const double radiated = figures.radiated;
+            const bool circuit = RadiatedFromCircuit();
+            const double radiated = resolved || !circuit ? figures.radiated
+                                    : sphere             ? figures.sphereAverage
+                                                         : 0.0;
             const double peak = figures.peakEirp;
-            StringGrid_Results->SetCells(6, row,
-                                         radiated == 0.0
-                                             ? QStringLiteral("INF")
-                                             : Number(10.0 * std::log10(peak / radiated)));
+            if (!resolved && circuit && !sphere)
+                StringGrid_Results->SetCells(6, row, kBlank);
+            else if (radiated == 0.0)
+                StringGrid_Results->SetCells(6, row, QStringLiteral("INF"));
+            else
+                SetNumberCell(6, row, 10.0 * std::log10(peak / radiated));
             const double x = CellNumber(StringGrid_Results->Cells(1, row));
-            if (p.InputPower == 0.0) {
+            if (!resolved) {
+                StringGrid_Results->SetCells(7, row, kBlank);
+                StringGrid_Results->SetCells(8, row, kBlank);
+            } else if (p.InputPower == 0.0) {
                 StringGrid_Results->SetCells(7, row, QStringLiteral("INF"));
                 StringGrid_Results->SetCells(8, row, QStringLiteral("INF"));
                 gain.Add(x, 1e6, f);
             } else {
-                StringGrid_Results->SetCells(7, row,
-                                             Number(10.0 * std::log10(peak / p.InputPower)));
-                StringGrid_Results->SetCells(8, row, Number(100.0 * radiated / p.InputPower));
-                gain.Add(x, CellNumber(StringGrid_Results->Cells(7, row)), f);
+                if (SetNumberCell(7, row, 10.0 * std::log10(peak / p.InputPower)))
+                    gain.Add(x, CellNumber(StringGrid_Results->Cells(7, row)), f);
+                SetNumberCell(8, row, 100.0 * radiated / p.InputPower);
             }
 
-            StringGrid_Results->SetCells(9, row, Number(figures.horizontal.real()));
-            StringGrid_Results->SetCells(10, row, Number(figures.horizontal.imag()));
-            StringGrid_Results->SetCells(11, row, Number(figures.vertical.real()));
-            StringGrid_Results->SetCells(12, row, Number(figures.vertical.imag()));
+            SetNumberCell(9, row, figures.horizontal.real());
+            SetNumberCell(10, row, figures.horizontal.imag());
+            SetNumberCell(11, row, figures.vertical.real());
+            SetNumberCell(12, row, figures.vertical.imag());
 
             const bool h = RadioGroup_Pattern->ItemIndex() != 1;
-            rear.Add(x, CellNumber(StringGrid_Results->Cells(h ? 9 : 11, row)), f);
-            back.Add(x, CellNumber(StringGrid_Results->Cells(h ? 10 : 12, row)), f);
+            if (StringGrid_Results->Cells(9, row) != kBlank &&
+                StringGrid_Results->Cells(11, row) != kBlank)
+                rear.Add(x, CellNumber(StringGrid_Results->Cells(h ? 9 : 11, row)), f);
+            if (StringGrid_Results->Cells(10, row) != kBlank &&
+                StringGrid_Results->Cells(12, row) != kBlank)
+                back.Add(x, CellNumber(StringGrid_Results->Cells(h ? 10 : 12, row)), f);
         }
     });
     if (!done)
@@ -696,6 +733,16 @@ void ResultsPages::FarFieldPass()
     for (int k : {5, 7, 8})
         ApplySeriesLook(Filled(k));
     RescaleAll();
+}
+
+bool ResultsPages::SetNumberCell(int column, int row, double value)
+{
+    if (!std::isfinite(value)) {
+        StringGrid_Results->SetCells(column, row, kBlank);
+        return false;
+    }
+    StringGrid_Results->SetCells(column, row, Number(value));
+    return true;
 }
 
 void ResultsPages::Export(platform::FileDialogRequest& dialog)
@@ -777,7 +824,9 @@ void ResultsPages::RereadColumn(ChartSeries& series, int column)
 
 void ResultsPages::RadioGroup_RFAnalysisClick()
 {
-    if (FrequencyRows() < 1 || StringGrid_Results->Cells(4, kFirstRow) == kBlank)
+    // Xin is written by every impedance pass; VSWR and S11 stay blank at a
+    // frequency whose resistance carries no digit.
+    if (FrequencyRows() < 1 || StringGrid_Results->Cells(3, kFirstRow) == kBlank)
         return;
     const bool s11 = RadioGroup_RFAnalysis->ItemIndex() == 1;
     charts_[1].left->setTitleText(s11 ? QStringLiteral("S11 [dB]") : QStringLiteral("VSWR"));

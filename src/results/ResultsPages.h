@@ -15,6 +15,13 @@
 // which column a chart shows pair each row with its own point, also for a
 // frequency list that is not in ascending order.
 //
+// Where a source's input resistance carries no digit (results/
+// InputResolution.h), Rin, VSWR and S11 (impedance pass) and gain and
+// efficiency (far-field pass) are blank and have no chart point; the
+// directivity is formed from the power the far-field sphere collects where
+// the grid covers the sphere, else blank too. A value that is not finite is
+// never written as a number: its cell stays blank.
+//
 // Failures: a result file that cannot be opened, or a record the files layer
 // refuses, ends the pass with one error box naming the file; the rows not
 // reached are blanked (a single space in the pass's columns). A cell that is
@@ -217,6 +224,9 @@ private:
     void WriteFrequencyCells(int f);
     // A single space in `first` to `last` of the rows from `from` on.
     void BlankRows(int from, int first, int last);
+    // The number text of `value` in a cell; a value that is not finite
+    // leaves the cell blank and returns false (no chart point is read there).
+    bool SetNumberCell(int column, int row, double value);
     int FrequencyRows() const;
 
     struct ChartParts {

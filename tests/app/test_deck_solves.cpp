@@ -6,7 +6,10 @@
 #include "main_window_fixture.h"
 
 #include "engine/InputImpedance.h"
+#include "files/ResultTable.h"
 #include "model/Wire.h"
+#include "results/ResultLists.h"
+#include "results/ResultsPages.h"
 #include "solver/RunFiles.h"
 #include "solver/TForm_Processing.h"
 #include "solver/Thread_MatrixFilling.h"
@@ -17,8 +20,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <numbers>
@@ -49,20 +54,21 @@ protected:
         MainWindowTest::TearDown();
     }
 
-    // sizeThreshold: the largest unknown count solved in double precision
-    // for this run (negative: the default Setup's).
-    DeckRunResult RunDeck(const char* name, int sizeThreshold = -1)
+    // The window with its progress window and the deck `name` imported as
+    // File > Import Wires > NEC does. While the ticker lives, a failure
+    // display's text goes into `failure` and its Cancel is pressed, as is
+    // every OK.
+    TForm_Main& StartWithDeck(const char* name, QString& failure)
     {
-        DeckRunResult result;
         TForm_Main& w = Start();
         auto* processing = new TForm_Processing(&w);
         AppSettings.AskAbort = 0;
         AppSettings.PlotResults = 0;
-        ticker = std::make_unique<testsupport::EventTicker>([&] {
+        ticker = std::make_unique<testsupport::EventTicker>([processing, &failure] {
             if (!processing->isVisible())
                 return;
             if (processing->Button_Abort->text() == "Cancel") {
-                result.failure = processing->Label_Progress->text();
+                failure = processing->Label_Progress->text();
                 processing->Button_Abort->click();
             } else if (processing->Button_Abort->text() == "OK") {
                 processing->Button_Abort->click();
@@ -73,6 +79,15 @@ protected:
             QFile::copy(QStringLiteral(VELMOR_TEST_DATA_DIR "/nec/") + QLatin1String(name), deck));
         dialogs.QueueFile(deck, 2);
         w.File_ImportWiresNEC->trigger();
+        return w;
+    }
+
+    // sizeThreshold: the largest unknown count solved in double precision
+    // for this run (negative: the default Setup's).
+    DeckRunResult RunDeck(const char* name, int sizeThreshold = -1)
+    {
+        DeckRunResult result;
+        TForm_Main& w = StartWithDeck(name, result.failure);
         if (sizeThreshold >= 0)
             AppSettings.SizeThreshold = static_cast<std::uint16_t>(sizeThreshold);
         AppSettings.FrequencyUnitFactor = 1e-6;
@@ -251,5 +266,189 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DeckCase>& info) {
         return testsupport::TestNamePart(info.param.name);
     });
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Run ALL: input resistances below what the solve resolves
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// What Run ALL of a deck shows: the failure display's text (empty when every
+// step completed), the boxes, the notes, the results grid's value rows (13
+// cells each, trimmed) and the two result lists.
+struct RunAllResult {
+    QString failure;
+    QStringList boxes;
+    QString notes;
+    std::vector<QStringList> rows;
+    ResultTable impedances;
+    ResultTable power;
+};
+
+class RunAllNoiseTest : public DeckSolveTest {
+protected:
+    RunAllResult RunAll(const char* name)
+    {
+        RunAllResult result;
+        TForm_Main& w = StartWithDeck(name, result.failure);
+        const std::size_t boxes = dialogs.shown.size();
+        w.Simulate_RunALLExecute(nullptr);
+        ticker.reset();
+        result.notes = w.MemoSide->toPlainText();
+        const TStringGrid& grid = *w.Results->StringGrid_Results;
+        for (int r = 2; r < grid.RowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < grid.ColCount(); ++c)
+                row << grid.Cells(c, r).trimmed();
+            result.rows.push_back(row);
+        }
+        result.impedances = InputImpedanceTable();
+        result.power = PowerBudgetTable();
+        for (std::size_t k = boxes; k < dialogs.shown.size(); ++k)
+            result.boxes << dialogs.shown[k].text;
+        return result;
+    }
+};
+
+// The grid's columns: Rin, Xin, VSWR, S11, Dir., Gain, Eff.
+constexpr int kRin = 2, kXin = 3, kVswr = 4, kS11 = 5, kDir = 6, kGain = 7, kEff = 8;
+
+// No cell holds anything but a number, a blank or "INF"; a VSWR is at least 1.
+void ExpectOnlyResults(const RunAllResult& r)
+{
+    for (const QStringList& row : r.rows) {
+        SCOPED_TRACE(row.join(u'|').toStdString());
+        for (const QString& cell : row) {
+            EXPECT_FALSE(cell.contains("nan", Qt::CaseInsensitive));
+            EXPECT_FALSE(cell.contains("inf", Qt::CaseInsensitive) && cell != "INF");
+        }
+        if (!row[kVswr].isEmpty()) {
+            EXPECT_GE(row[kVswr].toDouble(), 1.0);
+        }
+        if (!row[kRin].isEmpty()) {
+            EXPECT_GE(row[kRin].toDouble(), 0.0);
+        }
+    }
+}
+
+// The small loop of 96 segments, lossless: below 1 MHz its resistance
+// (theory 3.8e-13 ohm at 100 kHz, 2.4e-18 at 5 kHz) lies below what the
+// solve resolves (1.9e-10 ohm); Rin, VSWR, S11, gain and efficiency stay
+// blank there, the directivity is the sphere's (1.76 dBi of a small loop),
+// and the notes name those frequencies. At 1 and 10 MHz every number is
+// there, as before, and a sweep's noisy frequencies blank no other row.
+TEST_F(RunAllNoiseTest, SmallLoopsShowNoNumberFormedFromNoise)
+{
+    struct Deck {
+        const char* name;
+        std::vector<bool> resolved;
+        const char* frequencies;
+    };
+    for (const Deck& d :
+         {Deck{"small-loop-5khz.nec", {false}, "0.005 MHz"}, Deck{"small-loop-sweep.nec",
+                                                                  {false, false, false, true, true},
+                                                                  "0.001, 0.01, 0.1 MHz"}}) {
+        SCOPED_TRACE(d.name);
+        const RunAllResult r = RunAll(d.name);
+        EXPECT_EQ(r.failure, "");
+        EXPECT_EQ(r.boxes, QStringList());
+        EXPECT_TRUE(r.notes.contains(
+            QStringLiteral("Input resistance below what the solve resolves (1.92732E-10 Ohm) at ") +
+            d.frequencies + ": no input power, gain, efficiency, VSWR or S11 is shown there"))
+            << r.notes.toStdString();
+        ASSERT_EQ(r.rows.size(), d.resolved.size());
+        ExpectOnlyResults(r);
+        for (std::size_t f = 0; f < d.resolved.size(); ++f) {
+            const QStringList& row = r.rows[f];
+            SCOPED_TRACE(row.join(u'|').toStdString());
+            const double frequency = row[1].toDouble() * 1e6;
+            EXPECT_NEAR(row[kXin].toDouble(), LoopReactance(frequency),
+                        0.01 * LoopReactance(frequency));
+            EXPECT_NEAR(row[kDir].toDouble(), 1.76, 0.01);
+            for (int c = 9; c <= 12; ++c)
+                EXPECT_FALSE(row[c].isEmpty());
+            if (!d.resolved[f]) {
+                for (int c : {kRin, kVswr, kS11, kGain, kEff})
+                    EXPECT_EQ(row[c], "") << c;
+                EXPECT_EQ(r.impedances.Value(2, static_cast<int>(f)), "---");
+                EXPECT_EQ(r.impedances.Value(3, static_cast<int>(f)).trimmed(), row[kXin]);
+                EXPECT_EQ(r.impedances.Value(10, static_cast<int>(f)), "---");
+                for (int c : {2, 5, 8, 9, 22, 23})
+                    EXPECT_EQ(r.power.Value(c, static_cast<int>(f)), "---") << c;
+                EXPECT_EQ(r.power.Value(7, static_cast<int>(f)).trimmed(), row[kDir]);
+            } else {
+                // 3.8e-9 and 3.8e-5 ohm by the far field; the gain of a
+                // lossless small loop.
+                const double rin = 3.806e-9 * std::pow(frequency / 1e6, 4.0);
+                EXPECT_NEAR(row[kRin].toDouble(), rin, 0.01 * rin);
+                EXPECT_NEAR(row[kGain].toDouble(), 1.76, 0.01);
+                EXPECT_EQ(row[kEff], "100");
+                EXPECT_GT(row[kVswr].toDouble(), 1e6);
+                EXPECT_LT(row[kS11].toDouble(), 0.0);
+                EXPECT_EQ(r.power.Value(9, static_cast<int>(f)).trimmed(), row[kGain]);
+            }
+        }
+        // The VSWR / S11 choice rereads the rows that have numbers.
+        TForm_Main& w = *window;
+        ResultsPages& pages = *w.Results;
+        const std::size_t boxes = dialogs.shown.size();
+        pages.RadioGroup_RFAnalysis->SetItemIndex(1);
+        pages.RadioGroup_RFAnalysisClick();
+        EXPECT_EQ(dialogs.shown.size(), boxes);
+        const auto resolvedCount =
+            static_cast<int>(std::count(d.resolved.begin(), d.resolved.end(), true));
+        ASSERT_EQ(pages.Filled(3).Count(), resolvedCount);
+        for (int i = 0; i < resolvedCount; ++i)
+            EXPECT_EQ(
+                pages.Filled(3).Y(i),
+                r.rows[static_cast<std::size_t>(pages.Filled(3).RowOfPoint(i))][kS11].toDouble());
+        EXPECT_EQ(pages.Filled(5).Count(), resolvedCount);
+        window.reset();
+        ReleaseModelContainers();
+        CreateModelContainers();
+    }
+}
+
+// Sound models far above the bound keep every number of the grid (the texts
+// of the grid before the bound were these, to the digit).
+TEST_F(RunAllNoiseTest, SoundModelsKeepTheirNumbers)
+{
+    struct Deck {
+        const char* name;
+        std::vector<QStringList> rows;  // columns 1 to 8
+    };
+    for (const Deck& d : {Deck{"dipole.nec",
+                               {{"14.2", "70.1242", "-11.6027", "1.47673", "-14.3122", "2.13459",
+                                 "2.13459", "100"}}},
+                          Deck{"yagi.nec",
+                               {{"27", "13.4211", "-35.8869", "5.73883", "-3.05827", "4.85799",
+                                 "4.78948", "98.435"},
+                                {"27.5", "7.9585", "-7.35758", "6.42209", "-2.72719", "6.55348",
+                                 "6.42116", "96.9992"},
+                                {"28", "5.21228", "26.1737", "12.244", "-1.42197", "8.17214",
+                                 "7.93999", "94.7949"}}}}) {
+        SCOPED_TRACE(d.name);
+        const RunAllResult r = RunAll(d.name);
+        EXPECT_EQ(r.failure, "");
+        EXPECT_EQ(r.boxes, QStringList());
+        EXPECT_FALSE(r.notes.contains("Input resistance")) << r.notes.toStdString();
+        ASSERT_EQ(r.rows.size(), d.rows.size());
+        ExpectOnlyResults(r);
+        // To 0.1 %: a change of the quadrature may move the last digits.
+        for (std::size_t f = 0; f < d.rows.size(); ++f)
+            for (int c = 1; c <= 8; ++c) {
+                const QString& cell = r.rows[f][c];
+                const double expected = d.rows[f][c - 1].toDouble();
+                EXPECT_FALSE(cell.isEmpty()) << f << ", " << c;
+                EXPECT_NEAR(cell.toDouble(), expected, 1e-3 * std::max(1.0, std::abs(expected)))
+                    << f << ", " << c;
+            }
+        window.reset();
+        ReleaseModelContainers();
+        CreateModelContainers();
+    }
+}
 
 }  // namespace

@@ -291,6 +291,20 @@ TEST_F(PowerBudget, ZeroInputPowerIsListedAsComputedWithInfiniteRatios)
     }
 }
 
+// A negative input power (noise of a resistance below what the solve
+// resolves, or a model that gives power back) is not brought to the set one
+// either: scaled by InputPower / Pin it would turn the densities negative.
+TEST_F(PowerBudget, NegativeInputPowerIsListedAsComputed)
+{
+    power.InputPower = -10.0;
+    WriteFiles();
+    AppSettings.SetInputPowerOn = 1;
+    AppSettings.InputPower = 1000.0;
+    const ResultTable t = PowerBudgetTable();
+    EXPECT_EQ(t.Value(2, 0), "-10");
+    EXPECT_EQ(t.Value(14, 0), "0.676409");
+}
+
 struct EnvironmentCase {
     const char* label;
     std::int32_t environment;

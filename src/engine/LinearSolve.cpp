@@ -165,7 +165,7 @@ public:
             return {};
         State& state = TheState();
         const std::lock_guard<std::mutex> turn(state.turn);
-        return {state.started, state.workers, state.refused};
+        return {state.started, state.workers, state.refused, state.forked.load()};
     }
 
 private:
@@ -180,10 +180,17 @@ private:
         int workers = 0;
         // A worker was refused: the count stays below its slot.
         bool refused = false;
+        // The process forked (a viewer started): the library's fork handler
+        // has ended its workers, and its next threaded call would start them
+        // all at once (SIGINT on a refusal), beside any a raise starts; so
+        // no call asks for more than one thread from then on.
+        std::atomic<bool> forked{false};
 
         // The most threads a factorisation may have on `usable` cores.
         int Ceiling(int usable) const
         {
+            if (forked.load())
+                return 1;
             if (started > 1)
                 return started;
             return refused ? workers + 1 : std::min(usable, static_cast<int>(kMaxPoolThreads));
@@ -193,6 +200,8 @@ private:
         // them; returns the count a call may use. `turn` held.
         int Raise(int wanted)
         {
+            if (forked.load())
+                return 1;
             if (started > 1)
                 return std::min(wanted, started);
             while (workers + 1 < wanted && !refused) {
@@ -241,6 +250,8 @@ private:
         static State* const state = [] {
             auto* s = new State;
             s->started = std::max(1, openblas_get_num_threads());
+            pthread_atfork(
+                nullptr, [] { TheState().forked.store(true); }, nullptr);
             return s;
         }();
         return *state;

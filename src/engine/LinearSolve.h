@@ -88,12 +88,15 @@ int LapackThreadsFor(int n, int libraryThreads, int usableCores, int onlineCores
 // The LAPACK library's threads: the count it started with (1: the program
 // loaded it with one thread, engine/LapackLoad.h), the workers it has started
 // since for factorisations given more threads, and whether the system
-// refused one of them (the count then stays below the refused one's slot).
-// A library that is not OpenBLAS: {1, 0, false}.
+// refused one of them (the count then stays below the refused one's slot),
+// and whether the process forked since it loaded (the library's fork handler
+// ended its workers; every call then runs on one thread). A library that is
+// not OpenBLAS: {1, 0, false, false}.
 struct LapackThreadState {
     int Started = 1;
     int Workers = 0;
     bool Refused = false;
+    bool Forked = false;
 };
 LapackThreadState LapackThreads();
 

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -76,7 +79,8 @@ int ThreadsNamed(const std::string& name)
 // given three threads starts two workers, one at a time and each seen to
 // run, and leaves the library at one thread; under a thread limit that
 // refuses every start, a factorisation given more runs on the workers there
-// are, starts none and never waits for one. Each solution is the system's.
+// are, starts none and never waits for one; after a fork, it runs on one
+// thread. Each solution is the system's.
 TEST(LapackThreads, LoadedWithOneThreadRaisedOnlyAsFarAsTheSystemGives)
 {
     if (openblas_set_num_threads == nullptr || openblas_get_num_threads == nullptr)
@@ -122,6 +126,24 @@ TEST(LapackThreads, LoadedWithOneThreadRaisedOnlyAsFarAsTheSystemGives)
         EXPECT_FALSE(after.Refused);
         EXPECT_EQ(ThreadsNamed("velmor-lapack"), c.workers);
     }
+
+    // A fork (a viewer's start) ends the library's workers in its handler:
+    // from then on a factorisation given more threads runs on one, since
+    // the library would start them all at once again.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(0);
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(ThreadsNamed("velmor-lapack"), 0);
+    SetLapackThreadCount(3);
+    KnownSystem system(kThreadedOrder + 8);
+    EXPECT_LT(system.Error(), 1e-12);
+    SetLapackThreadCount(0);
+    EXPECT_TRUE(LapackThreads().Forked);
+    EXPECT_EQ(ThreadsNamed("velmor-lapack"), 0);
+    EXPECT_EQ(openblas_get_num_threads(), 1);
 }
 
 TEST(LapackThreads, FreeCoresOfTheMachineForALargeSystem)

@@ -1,8 +1,10 @@
 // The factorisation with the LAPACK library's threads, on an idle or a busy
-// machine: mode 0 the library's own count (one thread per core, as it
-// starts), 1 one thread, 2 the program's choice (LuFactor: the cores free at
-// its start). bench/loaded_factor.py runs it while busy-loop processes load
-// every core. Counter `threads` the count mode 2 chose when it started.
+// machine: mode 0 one thread per usable core (the count the library would
+// start with if the program did not load it with one), 1 one thread, 2 the
+// program's choice (LuFactor: the cores free at its start); each through
+// LuFactor (SetLapackThreadCount), which starts the library's workers. bench/loaded_factor.py runs
+// it while busy-loop processes load every core. Counter `threads` the count mode 2 chose when it
+// started.
 #include "bench_matrix.h"
 #include "engine/LinearSolve.h"
 
@@ -20,7 +22,6 @@
 #include <vector>
 
 extern "C" {
-void zgetrf_(const int*, const int*, complexd*, const int*, int*, int*);
 void openblas_set_num_threads(int) __attribute__((weak));
 int openblas_get_num_threads() __attribute__((weak));
 }
@@ -46,7 +47,10 @@ void BM_FactorOnALoadedMachine(benchmark::State& state)
     }
     const int n = static_cast<int>(state.range(0));
     const int mode = static_cast<int>(state.range(1));
-    static const int library = openblas_get_num_threads();
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    sched_getaffinity(0, sizeof(set), &set);
+    const int library = std::max(1, CPU_COUNT(&set));
     const auto z0 = benchsupport::DominantMatrix(n, 11);
     std::vector<complexd> z(z0.size());
     std::vector<std::int32_t> pivots(n);
@@ -55,16 +59,11 @@ void BM_FactorOnALoadedMachine(benchmark::State& state)
         state.PauseTiming();
         z = z0;
         state.ResumeTiming();
-        if (mode == 2) {
+        if (mode == 2)
             chosen += ChosenThreads(n, library);
-            benchmark::DoNotOptimize(LuFactor(z.data(), n, pivots.data()));
-        } else {
-            openblas_set_num_threads(mode == 0 ? library : 1);
-            int info = 0;
-            zgetrf_(&n, &n, z.data(), &n, reinterpret_cast<int*>(pivots.data()), &info);
-            openblas_set_num_threads(library);
-            benchmark::DoNotOptimize(info);
-        }
+        SetLapackThreadCount(mode == 0 ? library : mode == 1 ? 1 : 0);
+        benchmark::DoNotOptimize(LuFactor(z.data(), n, pivots.data()));
+        SetLapackThreadCount(0);
     }
     state.counters["threads"] = mode == 0   ? library
                                 : mode == 1 ? 1.0

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QPlainTextEdit>
 
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 namespace {
@@ -99,14 +101,17 @@ bool StartSession()
     return false;
 }
 
-void EndSession()
+bool EndSession()
 {
     // A run aborted just before Quit may still be in its fill: it stops at
-    // its next item and is joined before anything it uses goes away.
-    EndSolverThreads();
+    // its next item and is joined before anything it uses goes away. One in
+    // its factorisation is left running (it has its own copies of all it
+    // reads).
+    const bool threadsLeft = EndSolverThreads() != 0;
     DestroyForms();
     ReleaseModelContainers();
     WorkFolderLock.Release();
+    return threadsLeft;
 }
 
 int RunVelmor(QApplication& app)
@@ -124,6 +129,11 @@ int RunVelmor(QApplication& app)
         ShowUnknownHandlerException();
         result = 1;
     }
-    EndSession();
+    if (EndSession()) {
+        // A run aborted in its factorisation still computes: the program
+        // ends now, without the static clean-up that would wait for it.
+        std::fflush(nullptr);
+        std::_Exit(result);
+    }
     return result;
 }

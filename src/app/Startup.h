@@ -28,8 +28,11 @@ inline constexpr const char* kWorkFolderLockName = "velmor.lock";
 // let go and false is returned.
 bool StartSession();
 
-// Frees the forms and the model containers and lets the work folder go.
-void EndSession();
+// Ends the solver threads (EndSolverThreads), frees the forms and the model
+// containers and lets the work folder go. True when a thread aborted in its
+// factorisation was left running: the process must then end without its
+// static clean-up.
+bool EndSession();
 
 // The whole program: StartSession, the message loop until the main window
 // closes, EndSession. Returns 0, or 1 when the start or the loop failed (the

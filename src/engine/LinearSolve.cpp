@@ -1,9 +1,14 @@
 #include "engine/LinearSolve.h"
 
+#include "engine/WorkerPool.h"
+
+#include <dirent.h>
+#include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -26,9 +31,6 @@ void cgetrs_(const char* trans, const int* n, const int* nrhs, const complexf* a
 // OpenBLAS's thread count, when the BLAS linked is OpenBLAS (null otherwise).
 void openblas_set_num_threads(int threads) __attribute__((weak));
 int openblas_get_num_threads() __attribute__((weak));
-// Ends OpenBLAS's worker threads (its own fork handler calls it before every
-// fork); the next threaded call starts them again.
-int blas_thread_shutdown_() __attribute__((weak));
 }
 
 static_assert(sizeof(int) == sizeof(std::int32_t), "LAPACK integers are 32-bit here");
@@ -55,6 +57,49 @@ int RunningTasks(int readings)
     return least;
 }
 
+// The factorisation's thread count set for tests (0: its own choice).
+std::atomic<int> gLapackThreadsSet{0};
+
+// The name the library's workers inherit from the thread that starts them.
+constexpr const char* kWorkerName = "velmor-lapack";
+
+// Threads of this process whose name is `name`.
+int ThreadsNamed(const char* name)
+{
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return -1;
+    int count = 0;
+    const std::string wanted = std::string(name) + "\n";
+    while (const dirent* task = readdir(tasks)) {
+        if (task->d_name[0] == '.')
+            continue;
+        std::ifstream comm(std::string("/proc/self/task/") + task->d_name + "/comm");
+        std::string text((std::istreambuf_iterator<char>(comm)), std::istreambuf_iterator<char>());
+        if (text == wanted)
+            ++count;
+    }
+    closedir(tasks);
+    return count;
+}
+
+// Whether the system gives this process one more thread now: a thread of
+// our own is started and ended, and once it is gone from the process (the
+// system counts a thread against a limit until then), true. Refused: false.
+bool ProbeThreadStart()
+{
+    std::atomic<pid_t> id{0};
+    try {
+        StartThread([&id] { id.store(gettid()); }).join();
+    } catch (const std::exception&) {
+        return false;
+    }
+    const std::string task = "/proc/self/task/" + std::to_string(id.load());
+    while (access(task.c_str(), F_OK) == 0)
+        std::this_thread::yield();
+    return true;
+}
+
 // The processors this process may run on.
 int UsableCores()
 {
@@ -65,31 +110,43 @@ int UsableCores()
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
-// The library's thread count. The library starts with one thread per core
-// (or OPENBLAS_NUM_THREADS), and its idle workers wait for work by spinning
-// on the cores the fill wants next; so it is held at one thread, and only a
-// factorisation given more (LapackThreadsFor) raises the count, while the
-// object lives, and puts one back at its end. Such factorisations take
-// turns, so that none sets the count under another. The workers the library
-// started when it was loaded spin for a tenth of a second or so, through the
-// first frequencies of a run that starts at once: the program's start ends
-// them, and the first threaded factorisation starts its own.
+// The library's threads. The program loads it with one thread
+// (engine/LapackLoad.h) and keeps it there between calls: idle workers wait
+// for work by spinning, on the cores the next fill wants. A factorisation
+// given more threads (LapackThreadsFor) raises the count while it runs and
+// puts one back at its end; such factorisations take turns, so that none
+// sets the count under another.
+//
+// The library starts a worker it is asked for without looking whether the
+// system gave it: a refused worker stays in its table and the next threaded
+// call waits for it for ever. So the workers are asked for one at a time,
+// each after a probe thread of our own has started and ended (under a
+// thread or memory limit the probe is refused and the raise stops there),
+// and each start is checked: a worker inherits the name of the thread that
+// started it, so the workers are counted by the name the raising thread
+// takes for the while. A worker refused all the same (another task took the
+// room between the probe and the start) leaves its slot empty; the library
+// hands a call's work to its slots from the first on, so the count is held
+// below that slot from then on, and no call ever waits for it.
 class LibraryThreads {
 public:
     LibraryThreads(int n, bool factorisation)
     {
         if (openblas_set_num_threads == nullptr || openblas_get_num_threads == nullptr)
             return;
-        const int started = StartedCount();
+        State& state = TheState();
         int wanted = 1;
-        if (factorisation && n >= kThreadedOrder && started > 1) {
-            const int online = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
-            wanted = LapackThreadsFor(n, started, std::min(UsableCores(), std::max(1, online)),
-                                      std::max(1, online), RunningTasks(3));
+        if (factorisation && n >= kThreadedOrder) {
+            const int online = std::max(1, static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)));
+            const int usable = std::min(UsableCores(), online);
+            const int chosen = gLapackThreadsSet.load();
+            wanted = chosen > 0 ? std::min(chosen, static_cast<int>(kMaxPoolThreads))
+                                : LapackThreadsFor(n, state.Ceiling(usable), usable, online,
+                                                   RunningTasks(3));
         }
         if (wanted > 1) {
-            turn_ = std::unique_lock<std::mutex>(ThreadedTurn());
-            openblas_set_num_threads(wanted);
+            turn_ = std::unique_lock<std::mutex>(state.turn);
+            openblas_set_num_threads(state.Raise(wanted));
         } else if (openblas_get_num_threads() != 1) {
             // A count another caller of the library left.
             openblas_set_num_threads(1);
@@ -103,44 +160,135 @@ public:
     LibraryThreads(const LibraryThreads&) = delete;
     LibraryThreads& operator=(const LibraryThreads&) = delete;
 
-    // The count the library started with, taken before this code first
-    // changes it; the library is then set to one thread and its workers
-    // ended. Null symbols: 1.
-    static int StartedCount()
+    static LapackThreadState Report()
     {
-        static const int started = [] {
-            if (openblas_set_num_threads == nullptr || openblas_get_num_threads == nullptr)
-                return 1;
-            const std::lock_guard<std::mutex> turn(ThreadedTurn());
-            const int count = openblas_get_num_threads();
-            openblas_set_num_threads(1);
-            if (blas_thread_shutdown_ != nullptr)
-                blas_thread_shutdown_();
-            return count;
-        }();
-        return started;
+        if (openblas_set_num_threads == nullptr || openblas_get_num_threads == nullptr)
+            return {};
+        State& state = TheState();
+        const std::lock_guard<std::mutex> turn(state.turn);
+        return {state.started, state.workers, state.refused, state.forked.load()};
     }
 
 private:
-    static std::mutex& ThreadedTurn()
+    struct State {
+        std::mutex turn;
+        // The count the library started with: 1 once the start code has
+        // done its work. Started with more (the program could not start
+        // itself again), it keeps the workers it has, and no call asks it
+        // for more: it never starts a worker then.
+        int started = 1;
+        // Workers the library has started for factorisations (started 1).
+        int workers = 0;
+        // A worker was refused: the count stays below its slot.
+        bool refused = false;
+        // The process forked (a viewer started): the library's fork handler
+        // has ended its workers, and its next threaded call would start them
+        // all at once (SIGINT on a refusal), beside any a raise starts; so
+        // no call asks for more than one thread from then on.
+        std::atomic<bool> forked{false};
+
+        // The most threads a factorisation may have on `usable` cores.
+        int Ceiling(int usable) const
+        {
+            if (forked.load())
+                return 1;
+            if (started > 1)
+                return started;
+            return refused ? workers + 1 : std::min(usable, static_cast<int>(kMaxPoolThreads));
+        }
+
+        // Starts workers up to `wanted` threads as far as the system gives
+        // them; returns the count a call may use. `turn` held.
+        int Raise(int wanted)
+        {
+            if (forked.load())
+                return 1;
+            if (started > 1)
+                return std::min(wanted, started);
+            while (workers + 1 < wanted && !refused) {
+                if (!ProbeThreadStart())
+                    break;
+                const int before = workers;
+                const NamedCaller named;
+                openblas_set_num_threads(before + 2);
+                if (named.Count() == before + 1)
+                    workers = before + 1;
+                else
+                    refused = true;
+            }
+            return std::min(wanted, workers + 1);
+        }
+    };
+
+    // The calling thread under the name the workers it starts inherit.
+    class NamedCaller {
+    public:
+        NamedCaller()
+        {
+            named_ = pthread_getname_np(pthread_self(), previous_, sizeof previous_) == 0 &&
+                     pthread_setname_np(pthread_self(), kWorkerName) == 0;
+        }
+        ~NamedCaller()
+        {
+            if (named_)
+                pthread_setname_np(pthread_self(), previous_);
+        }
+        NamedCaller(const NamedCaller&) = delete;
+        NamedCaller& operator=(const NamedCaller&) = delete;
+
+        // Threads of the process so named, less the caller; -1 when they
+        // cannot be counted (then no start counts as checked).
+        int Count() const { return named_ ? ThreadsNamed(kWorkerName) - 1 : -1; }
+
+    private:
+        char previous_[32] = {};
+        bool named_ = false;
+    };
+
+    static State& TheState()
     {
-        static std::mutex turn;
-        return turn;
+        // Never freed: the library may be called while the program ends.
+        static State* const state = [] {
+            auto* s = new State;
+            s->started = std::max(1, openblas_get_num_threads());
+            pthread_atfork(
+                nullptr, [] { TheState().forked.store(true); }, nullptr);
+            return s;
+        }();
+        return *state;
     }
 
     std::unique_lock<std::mutex> turn_;
 };
-
-// Taken as the program starts (the library was loaded and started its
-// workers before): they would spin through the model's set-up and the first
-// fill before the first call reached the library.
-[[maybe_unused]] const int gLibraryThreadsAtStart = LibraryThreads::StartedCount();
 
 template <typename C>
 bool IsFinite(const C& c)
 {
     return std::isfinite(c.real()) && std::isfinite(c.imag());
 }
+
+// The calling thread's record of its factorisations (RecordFactorisationsIn).
+thread_local std::atomic<bool>* tFactorising = nullptr;
+
+// Holds the calling thread's record set while it lives.
+class FactorisationMark {
+public:
+    FactorisationMark() : flag_(tFactorising)
+    {
+        if (flag_ != nullptr)
+            flag_->store(true);
+    }
+    ~FactorisationMark()
+    {
+        if (flag_ != nullptr)
+            flag_->store(false);
+    }
+    FactorisationMark(const FactorisationMark&) = delete;
+    FactorisationMark& operator=(const FactorisationMark&) = delete;
+
+private:
+    std::atomic<bool>* flag_;
+};
 
 template <typename C, typename F>
 SolveStatus Factor(C* z, int n, std::int32_t* pivots, F getrf)
@@ -149,6 +297,7 @@ SolveStatus Factor(C* z, int n, std::int32_t* pivots, F getrf)
     if (n <= 0)
         return s;
     const int lda = n;
+    const FactorisationMark mark;
     const LibraryThreads threads(n, true);
     getrf(&n, &n, z, &lda, reinterpret_cast<int*>(pivots), &s.info);
     if (s.info == 0)
@@ -220,6 +369,12 @@ int FreeCoreCount(int readings)
         return usable;
     return std::clamp(online - std::max(0, running - 1), 1, usable);
 }
+
+LapackThreadState LapackThreads() { return LibraryThreads::Report(); }
+
+void RecordFactorisationsIn(std::atomic<bool>* flag) { tFactorising = flag; }
+
+void SetLapackThreadCount(int threads) { gLapackThreadsSet.store(std::max(0, threads)); }
 
 SolveStatus LuFactor(complexd* z, int n, std::int32_t* pivots)
 {

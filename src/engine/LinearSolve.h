@@ -12,6 +12,7 @@
 
 #include "model/Complex.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -76,12 +77,38 @@ SolveStatus LuSolve(complexf* z, int n, std::int32_t* pivots, complexf* v);
 // (the order of the sums follows the thread count).
 inline constexpr int kThreadedOrder = 512;
 
-// The count for a factorisation of order n: `libraryThreads` the count the
-// library started with, `usableCores` the processors of this process,
+// The count for a factorisation of order n: `libraryThreads` the most the
+// library may have (engine/LinearSolve.cpp: the usable cores, or fewer once
+// the system refused a worker), `usableCores` the processors of this process,
 // `onlineCores` those of the machine, `runningTasks` the tasks running on the
 // machine, the caller included (-1 unknown: every usable core counts as
 // free). At least 1, at most libraryThreads and usableCores.
 int LapackThreadsFor(int n, int libraryThreads, int usableCores, int onlineCores, int runningTasks);
+
+// The LAPACK library's threads: the count it started with (1: the program
+// loaded it with one thread, engine/LapackLoad.h), the workers it has started
+// since for factorisations given more threads, and whether the system
+// refused one of them (the count then stays below the refused one's slot),
+// and whether the process forked since it loaded (the library's fork handler
+// ended its workers; every call then runs on one thread). A library that is
+// not OpenBLAS: {1, 0, false, false}.
+struct LapackThreadState {
+    int Started = 1;
+    int Workers = 0;
+    bool Refused = false;
+    bool Forked = false;
+};
+LapackThreadState LapackThreads();
+
+// For tests and benchmarks: every factorisation of kThreadedOrder unknowns
+// or more asks for `threads` threads (as far as the system gives them);
+// 0: the count of LapackThreadsFor again.
+void SetLapackThreadCount(int threads);
+
+// While a factorisation (LuFactor) runs on the calling thread, *flag holds
+// true: a solver thread's record, which the end of the program reads (a
+// factorisation cannot be stopped half-way). Null: no record.
+void RecordFactorisationsIn(std::atomic<bool>* flag);
 
 // procs_running of the text of /proc/stat; -1 when the line is missing.
 int ProcsRunning(std::string_view procStat);

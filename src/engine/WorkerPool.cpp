@@ -43,6 +43,12 @@ unsigned ThreadsOfProcessors() { return std::max(1u, std::thread::hardware_concu
 
 }  // namespace
 
+std::thread StartThread(std::function<void()> body)
+{
+    CountThreadStart();
+    return std::thread(std::move(body));
+}
+
 ScopedThreadStartLimit::ScopedThreadStartLimit(unsigned allowed)
 {
     gThreadStartsLeft.store(static_cast<long>(allowed));
@@ -69,8 +75,7 @@ void WorkerPool::StartHelpers(unsigned helpers)
     while (helpers_.size() < helpers) {
         const std::size_t index = helpers_.size();
         try {
-            CountThreadStart();
-            helpers_.emplace_back([this, index] { HelperLoop(index); });
+            helpers_.push_back(StartThread([this, index] { HelperLoop(index); }));
         } catch (const std::exception&) {
             // Refused by the system (or no memory for its start): the
             // round runs on the threads there are.

@@ -102,8 +102,15 @@ private:
 // whole work of a small matrix. Stopped for good when the program ends.
 WorkerPool& SharedWorkerPool();
 
+// Starts a thread that runs `body`, as the program starts each of its own
+// threads (the pools' helpers, the solver thread, the LAPACK library's
+// probes): throws std::system_error when the system refuses it, and when a
+// test limit (ScopedThreadStartLimit) has no start left.
+std::thread StartThread(std::function<void()> body);
+
 // For tests: while it lives, the next `allowed` thread starts of every pool
-// succeed and every later one is refused as under a thread limit.
+// (every StartThread) succeed and every later one is refused as under a
+// thread limit.
 class ScopedThreadStartLimit {
 public:
     explicit ScopedThreadStartLimit(unsigned allowed);

@@ -12,13 +12,18 @@
 #include "solver/RunModel.h"
 #include "solver/SolverSteps.h"
 
+#include "engine/LinearSolve.h"
+#include "engine/WorkerPool.h"
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 
 Thread_MatrixFilling::Thread_MatrixFilling(bool createSuspended, SolverRunOptions options)
@@ -60,10 +65,25 @@ void Thread_MatrixFilling::Start()
                         s.Frequencies.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
                                                     s.Frequencies.size(), s.FrequencyCount)));
     files_.TakeOver(SolverResultFiles);
-    thread_ = std::thread([this, copyFailure]() {
-        Execute(copyFailure);
-        finished_.store(true);
-    });
+    try {
+        thread_ = StartThread([this, copyFailure]() { RunOnThisThread(copyFailure); });
+    } catch (const std::exception&) {
+        // The system gave no thread (a thread limit): the step runs here,
+        // on the caller's thread, as a pool's round does without helpers.
+        // Its progress calls wait in the channel and reach the window once
+        // it shows; the window cannot be used until the step has ended.
+        RunOnThisThread(copyFailure);
+    }
+}
+
+void Thread_MatrixFilling::RunOnThisThread(const std::string& copyFailure)
+{
+    // A factorisation cannot be stopped half-way: the end of the program
+    // does not wait for one (EndSolverThreads).
+    RecordFactorisationsIn(&inFactorisation_);
+    Execute(copyFailure);
+    RecordFactorisationsIn(nullptr);
+    finished_.store(true);
 }
 
 void Thread_MatrixFilling::Terminate()
@@ -369,17 +389,41 @@ Thread_MatrixFilling* StartSolverThread(SolverRunOptions options)
 
 Thread_MatrixFilling* CurrentSolverThread() { return MainSolverThread.get(); }
 
-void EndSolverThreads()
+bool Thread_MatrixFilling::WaitUnlessFactorising()
+{
+    while (!finished_.load()) {
+        if (inFactorisation_.load())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    WaitFor();
+    return true;
+}
+
+std::size_t EndSolverThreads()
 {
     for (std::unique_ptr<Thread_MatrixFilling>& t : AbandonedThreads)
         t->Terminate();
     if (MainSolverThread != nullptr)
         MainSolverThread->Terminate();
+    std::size_t left = 0;
     for (std::unique_ptr<Thread_MatrixFilling>& t : AbandonedThreads)
-        t->WaitFor();
-    AbandonedThreads.clear();
+        left += t->WaitUnlessFactorising() ? 0 : 1;
     if (MainSolverThread != nullptr)
-        MainSolverThread->WaitFor();
+        left += MainSolverThread->WaitUnlessFactorising() ? 0 : 1;
+    if (left != 0) {
+        // Left running, with everything they use, until the process ends:
+        // nothing may free them or wait for them.
+        for (std::unique_ptr<Thread_MatrixFilling>& t : AbandonedThreads)
+            if (!t->Finished())
+                (void)t.release();
+        if (MainSolverThread != nullptr && !MainSolverThread->Finished())
+            (void)MainSolverThread.release();
+        AppSettings.SolverThread = nullptr;
+    }
+    AbandonedThreads.clear();
+    FreeEndedThreads();
+    return left;
 }
 
 std::size_t AbandonedSolverThreads()

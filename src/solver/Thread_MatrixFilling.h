@@ -81,7 +81,10 @@ public:
     Thread_MatrixFilling& operator=(const Thread_MatrixFilling&) = delete;
 
     // Takes the copies and the files (above) and starts a suspended thread;
-    // does nothing when already started.
+    // does nothing when already started. When the system refuses the thread
+    // (a thread limit), the step runs here, on the calling thread, and its
+    // progress calls wait in the channel until the window's thread takes
+    // them: the run completes as it would on its own thread.
     void Start();
     // The stop request: every step tests it before each frequency and each
     // phase and stops there. Once it returns, the step writes no record.
@@ -105,14 +108,24 @@ public:
     // thread has ended.
     const std::string& RetryNote() const { return retryNote_; }
 
+    // Whether the run is inside a factorisation now.
+    bool InFactorisation() const { return inFactorisation_.load(); }
+    // Waits until the run has ended, unless (or until) it is inside a
+    // factorisation, which cannot be stopped half-way: then false at once.
+    bool WaitUnlessFactorising();
+
 private:
     // The run, on the worker thread; `copyFailure` is the error the copy of
     // the model raised, if any.
     void Execute(const std::string& copyFailure);
+    // Execute, with the factorisations recorded, then the end mark.
+    void RunOnThisThread(const std::string& copyFailure);
 
     SolverRunOptions options_;
     std::atomic<bool> terminated_{false};
     std::atomic<bool> finished_{false};
+    // Set while the run is inside a factorisation (RecordFactorisationsIn).
+    std::atomic<bool> inFactorisation_{false};
     bool abandoned_ = false;
     std::mutex writeGate_;
     std::shared_ptr<std::atomic<bool>> detached_;
@@ -143,6 +156,9 @@ Thread_MatrixFilling* CurrentSolverThread();
 std::size_t AbandonedSolverThreads();
 // At the program's end: tells every solver thread of the main program (the
 // current one and the abandoned ones) to stop and waits until each has
-// ended. A fill or a field step stops at its next item; a factorisation
-// under way runs to its end.
-void EndSolverThreads();
+// ended, and returns 0. A fill or a field step stops at its next item. A
+// thread inside a factorisation (which cannot be stopped half-way, and may
+// take minutes) is not waited for: it is left running with everything it
+// uses, never freed, and counted in the result; the program must then end
+// without its static clean-up (std::_Exit), which would wait for it.
+std::size_t EndSolverThreads();

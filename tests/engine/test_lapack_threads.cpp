@@ -1,13 +1,24 @@
 // The LAPACK library's thread count for a factorisation: one for a small
 // system, otherwise the cores free at its start, read from /proc/stat; and
-// between and after the calls, one.
+// between and after the calls, one. The library loaded with one thread, and
+// its workers started only as far as the system gives them.
 #include "engine/LinearSolve.h"
+#include "engine/WorkerPool.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
 #include <vector>
 
 extern "C" {
@@ -16,6 +27,124 @@ int openblas_get_num_threads() __attribute__((weak));
 }
 
 namespace {
+
+// A diagonally dominant system of order n whose solution is (1, 2, 3, ...):
+// the matrix, column-major, and the right-hand side.
+struct KnownSystem {
+    explicit KnownSystem(int n) : n(n), z(Size() * Size()), v(Size())
+    {
+        const std::size_t size = Size();
+        for (std::size_t c = 0; c < size; ++c)
+            for (std::size_t r = 0; r < size; ++r)
+                z[r + c * size] = r == c ? complexd(2.0 * n, 1.0)
+                                         : complexd(1.0 / (1.0 + static_cast<double>(r + 2 * c)),
+                                                    0.25 / (1.0 + static_cast<double>(r)));
+        for (std::size_t r = 0; r < size; ++r)
+            for (std::size_t c = 0; c < size; ++c)
+                v[r] += z[r + c * size] * static_cast<double>(c + 1);
+    }
+    std::size_t Size() const { return static_cast<std::size_t>(n); }
+    // Factors and solves; the largest distance of the solution from its
+    // known value, relative to the unknown's index.
+    double Error()
+    {
+        std::vector<std::int32_t> pivots(Size());
+        if (!LuSolve(z.data(), n, pivots.data(), v.data()).Ok())
+            return 1e9;
+        double worst = 0.0;
+        for (std::size_t r = 0; r < Size(); ++r)
+            worst = std::max(worst, std::abs(v[r] - static_cast<double>(r + 1)) / (r + 1));
+        return worst;
+    }
+    int n;
+    std::vector<complexd> z, v;
+};
+
+// Threads of this process whose name is `name`.
+int ThreadsNamed(const std::string& name)
+{
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string line;
+        std::getline(comm, line);
+        count += line == name ? 1 : 0;
+    }
+    return count;
+}
+
+// Runs first, with the library as the program loads it (CTest runs this
+// suite once more with no OPENBLAS_NUM_THREADS in the environment, as a user
+// starts a program): one thread and no worker at the start; a factorisation
+// given three threads starts two workers, one at a time and each seen to
+// run, and leaves the library at one thread; under a thread limit that
+// refuses every start, a factorisation given more runs on the workers there
+// are, starts none and never waits for one; after a fork, it runs on one
+// thread. Each solution is the system's.
+TEST(LapackThreads, LoadedWithOneThreadRaisedOnlyAsFarAsTheSystemGives)
+{
+    if (openblas_set_num_threads == nullptr || openblas_get_num_threads == nullptr)
+        GTEST_SKIP() << "the BLAS linked is not OpenBLAS";
+    const char* setting = std::getenv("OPENBLAS_NUM_THREADS");
+    ASSERT_NE(setting, nullptr) << "the program did not start itself again with the setting";
+    EXPECT_STREQ(setting, "1");
+    const LapackThreadState atStart = LapackThreads();
+    EXPECT_EQ(atStart.Started, 1);
+    EXPECT_FALSE(atStart.Refused);
+    EXPECT_EQ(openblas_get_num_threads(), 1);
+    EXPECT_EQ(ThreadsNamed("velmor-lapack"), atStart.Workers);
+
+    ASSERT_EQ(atStart.Workers, 0) << "this test runs first";
+
+    struct Case {
+        int threads;
+        bool limited;  // every thread start refused
+        int workers;   // workers of the library afterwards
+    };
+    const Case cases[] = {
+        {3, false, 2},
+        {6, true, 2},
+        {3, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.threads << " threads" << (c.limited ? ", limited" : ""));
+        SetLapackThreadCount(c.threads);
+        double error = 0.0;
+        {
+            std::optional<ScopedThreadStartLimit> limit;
+            if (c.limited)
+                limit.emplace(0);
+            KnownSystem system(kThreadedOrder + 8);
+            error = system.Error();
+        }
+        SetLapackThreadCount(0);
+        EXPECT_LT(error, 1e-12);
+        EXPECT_EQ(openblas_get_num_threads(), 1);
+        const LapackThreadState after = LapackThreads();
+        EXPECT_EQ(after.Workers, c.workers);
+        EXPECT_FALSE(after.Refused);
+        EXPECT_EQ(ThreadsNamed("velmor-lapack"), c.workers);
+    }
+
+    // A fork (a viewer's start) ends the library's workers in its handler:
+    // from then on a factorisation given more threads runs on one, since
+    // the library would start them all at once again.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(0);
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(ThreadsNamed("velmor-lapack"), 0);
+    SetLapackThreadCount(3);
+    KnownSystem system(kThreadedOrder + 8);
+    EXPECT_LT(system.Error(), 1e-12);
+    SetLapackThreadCount(0);
+    EXPECT_TRUE(LapackThreads().Forked);
+    EXPECT_EQ(ThreadsNamed("velmor-lapack"), 0);
+    EXPECT_EQ(openblas_get_num_threads(), 1);
+}
 
 TEST(LapackThreads, FreeCoresOfTheMachineForALargeSystem)
 {
@@ -81,17 +210,9 @@ TEST(LapackThreads, LibraryLeftAtOneThreadAfterEveryCall)
     for (const int n : {50, kThreadedOrder + 8}) {
         SCOPED_TRACE(n);
         const auto size = static_cast<std::size_t>(n);
-        // Diagonally dominant, x = (1, 2, 3, ...) solves it.
-        std::vector<complexd> z(size * size);
-        for (std::size_t c = 0; c < size; ++c)
-            for (std::size_t r = 0; r < size; ++r)
-                z[r + c * size] = r == c ? complexd(2.0 * n, 1.0)
-                                         : complexd(1.0 / (1.0 + static_cast<double>(r + 2 * c)),
-                                                    0.25 / (1.0 + static_cast<double>(r)));
-        std::vector<complexd> v(size);
-        for (std::size_t r = 0; r < size; ++r)
-            for (std::size_t c = 0; c < size; ++c)
-                v[r] += z[r + c * size] * static_cast<double>(c + 1);
+        KnownSystem system(n);
+        std::vector<complexd>& z = system.z;
+        std::vector<complexd>& v = system.v;
         const ConditionScaling scaling = ScaleForCondition(z.data(), n);
         std::vector<std::int32_t> pivots(size);
 

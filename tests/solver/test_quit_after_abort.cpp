@@ -1,10 +1,12 @@
 // Quit right after an Abort of a long fill: the abandoned run's fill stops
 // at its next item, the end of the program waits for it (EndSolverThreads,
 // and the static clean-up at exit) and nothing waits for the rest of the
-// fill or for ever.
+// fill or for ever. An Abort during the factorisation, which cannot stop
+// half-way: the end of the program does not wait for it.
 #include "solver_fixture.h"
 
 #include "engine/BlockFill.h"
+#include "engine/LinearSolve.h"
 #include "engine/WorkerPool.h"
 #include "model/Quadratic.h"
 
@@ -111,6 +113,34 @@ TEST_F(QuitAfterAbortTest, ExitDuringTheAbandonedFillEndsTheProgram)
         {
             StartAndAbandonALongFill();
             std::exit(3);
+        },
+        testing::ExitedWithCode(3), "");
+}
+
+// A run of 2000 unknowns abandoned in its factorisation (on one thread, a
+// second or more): EndSolverThreads stops and waits for nothing of it and
+// says that it left it running, and the program can end at once, as
+// velmor's end does (std::_Exit without the static clean-up that would wait
+// for it).
+TEST_F(QuitAfterAbortTest, EndingTheProgramLeavesAnAbandonedFactorisation)
+{
+    routines_.reset();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SetLapackThreadCount(1);
+            Wire* w = AddLinear({0.0, 0.0, -1.0}, {0.0, 0.0, 1.0}, 2001, 1e-4);
+            AddSource(w, 1000);
+            OpenStepFiles(0);
+            AppSettings.SimulationMode = 0;
+            Thread_MatrixFilling* thread = StartSolverThread({});
+            while (!thread->InFactorisation() && !thread->Finished())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (thread->Finished())
+                std::_Exit(4);  // it never factorised
+            thread->Abandon();
+            const std::size_t left = EndSolverThreads();
+            std::_Exit(left == 1 && CurrentSolverThread() == nullptr ? 3 : 5);
         },
         testing::ExitedWithCode(3), "");
 }

@@ -1,13 +1,15 @@
 // Thread starts refused by the system (a thread limit) in every phase that
-// shares its work out: the currents step's fill and both field steps run on
-// the threads that started and write the records of the full pool, byte for
-// byte, whatever the number of starts allowed.
+// shares its work out, and for the solver's own thread: the currents step's
+// fill and both field steps run on the threads that started (with none, on
+// the thread that started the run) and write the records of the full pool,
+// byte for byte, whatever the number of starts allowed.
 #include "solver_fixture.h"
 
 #include "engine/BlockFill.h"
 #include "engine/WorkerPool.h"
 #include "solver/FieldStepThreads.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -88,7 +90,10 @@ TEST_F(RefusedThreadsTest, EveryPhaseWritesTheFullPoolsRecords)
             }
             EXPECT_EQ(run.FailureNotice, "");
             ASSERT_EQ(run.ResultStates.size(), 1u) << "the step completed";
-            EXPECT_EQ(SharedWorkerPool().Size(), allowed + 1);
+            // The solver's own thread is the first start: with none allowed
+            // the step runs on the calling thread, and every later start is
+            // a helper of the pool.
+            EXPECT_EQ(SharedWorkerPool().Size(), std::max(1u, allowed));
             for (const char* f : p.files)
                 EXPECT_TRUE(Bytes(f) == full[f]) << f << " differs from the full pool's";
         }

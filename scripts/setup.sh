@@ -14,7 +14,7 @@ packages=(
   freeglut3-dev libgl-dev libglu1-mesa-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev x11-utils
-  xvfb xauth xdotool ccache clang-format
+  xvfb xauth xdotool procps ccache clang-format
 )
 
 missing=()

@@ -158,9 +158,9 @@ class DeckSolveCases : public DeckSolveTest, public ::testing::WithParamInterfac
 // (a small loop's falls as f^2: 4e-13 at 5 kHz) or near it (two dipoles 2.25
 // radii apart) run to their end with their earlier numbers; a thin dipole of
 // 401 segments, above the size threshold of its run, gives its
-// double-precision impedance (78.2525 + j45.9814 ohm), its single-precision
-// solve having lost its digits, and one notes line naming the frequency
-// solved again; coincident wires stay refused with their box, and a small
+// double-precision impedance (78.2317 + j45.5890 ohm; its single-precision
+// solve, which lost its digits, gave 78.2525 + j45.9814), and one notes line
+// naming the frequency solved again; coincident wires stay refused with their box, and a small
 // loop whose fill leaves its reactance no two digits (60 segments at 300 Hz,
 // 10 % off omega L) with the box naming the reason.
 TEST_P(DeckSolveCases, RunsOrIsRefused)
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
         DeckCase{"thin dipole of 401 segments in single precision",
                  "thin-dipole-401.nec",
                  {3e8},
-                 {78.2525, 45.9814},
+                 {78.2317, 45.5890},
                  1e-3,
                  1e-3,
                  false,

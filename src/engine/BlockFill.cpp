@@ -5,7 +5,6 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/EngineSettings.h"
@@ -388,11 +387,12 @@ void WireSelfBlock(const Wire& w, C* block, std::size_t N, std::size_t q, std::s
 
 std::atomic<unsigned> gFillThreads{0};
 
-// Least number of element computations worth a thread of its own.
-constexpr std::size_t kComputationsPerThread = 512;
-// Below this many element computations (about a quarter of a second on one
-// core) a fill takes no more threads than the cores free at its start.
-constexpr std::size_t kSmallFillComputations = 500000;
+// Least number of element computations worth a thread of its own (a few
+// milliseconds on one core): waking a kept thread and waiting for it at the
+// round's end cost tens of microseconds on an idle machine, but on a busy
+// one a woken thread waits for the scheduler, and one put aside in the
+// middle of its rows holds the round up for a time slice.
+constexpr std::size_t kComputationsPerThread = 8192;
 
 // Runs work(0) .. work(count - 1) on up to `threads` threads of the shared
 // pool (the caller's included), taking the items in turn. Once `stop` is set
@@ -474,19 +474,17 @@ void FillMatrix(const WireList& wireList, const ConnectList& junctionList,
     const std::size_t computations =
         total * total * (1 + passes.image + passes.slab) - toeplitzFree + toeplitzCopies / 1000;
     // A count set by SetFillThreadCount is used as it is. Otherwise threads
-    // only pay off with enough work each: waking a kept thread and waiting
-    // for it costs about as much as a few hundred elements. A small fill also
-    // takes no more threads than there are free cores: a thread the
-    // scheduler puts aside in the middle of its rows holds the fill up for a
-    // time slice, a large part of a small fill's time (a 146-unknown fill
-    // took 13-19 ms on eight threads against 10-13 ms on one, load 15 on 8
-    // cores); a large fill shares its rows out finely enough not to care.
+    // only pay off with enough work each (kComputationsPerThread), and no
+    // more than there are free cores among those this process may use: a
+    // thread beyond them waits for the scheduler, and the fill for it (a
+    // 146-unknown fill took 13-19 ms on eight threads against 10-13 ms on
+    // one, load 15 on 8 cores).
     const bool automatic = gFillThreads.load() == 0;
     unsigned threads = FillThreadCount();
     if (automatic) {
         threads = static_cast<unsigned>(
             std::clamp<std::size_t>(computations / kComputationsPerThread, 1, threads));
-        if (threads > 1 && computations < kSmallFillComputations)
+        if (threads > 1)
             threads = std::min(threads, static_cast<unsigned>(FreeCoreCount(1)));
     }
     // Enough items per thread to even out the load; any split gives the same
@@ -612,7 +610,7 @@ unsigned FillThreadCount()
     const unsigned set = gFillThreads.load();
     if (set != 0)
         return set;
-    return std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(UsableCoreCount());
 }
 
 std::size_t ModelUnknownCount(const WireList& wires, const ConnectList& junctions,

@@ -393,6 +393,14 @@ std::atomic<unsigned> gFillThreads{0};
 // one a woken thread waits for the scheduler, and one put aside in the
 // middle of its rows holds the round up for a time slice.
 constexpr std::size_t kComputationsPerThread = 8192;
+// Below this many element computations (about a quarter of a second on one
+// core) a fill takes no more threads than the cores free at its start. A
+// larger one keeps its threads on a busy machine: its rows go out a few at a
+// time, so a thread put aside holds up little, and each thread takes its
+// share of the machine (1004 unknowns beside eight busy loops on eight
+// cores: 0.31-0.42 of one thread's time on eight threads, 0.94-1.22 on the
+// free core alone).
+constexpr std::size_t kSmallFillComputations = 500000;
 
 // Runs work(0) .. work(count - 1) on up to `threads` threads of the shared
 // pool (the caller's included), taking the items in turn. Once `stop` is set
@@ -474,17 +482,17 @@ void FillMatrix(const WireList& wireList, const ConnectList& junctionList,
     const std::size_t computations =
         total * total * (1 + passes.image + passes.slab) - toeplitzFree + toeplitzCopies / 1000;
     // A count set by SetFillThreadCount is used as it is. Otherwise threads
-    // only pay off with enough work each (kComputationsPerThread), and no
-    // more than there are free cores among those this process may use: a
-    // thread beyond them waits for the scheduler, and the fill for it (a
-    // 146-unknown fill took 13-19 ms on eight threads against 10-13 ms on
-    // one, load 15 on 8 cores).
+    // only pay off with enough work each (kComputationsPerThread), at most
+    // one per processor this process may use, and for a small fill no more
+    // than there are free cores: a thread beyond them waits for the
+    // scheduler, and the fill for it (a 146-unknown fill took 13-19 ms on
+    // eight threads against 10-13 ms on one, load 15 on 8 cores).
     const bool automatic = gFillThreads.load() == 0;
     unsigned threads = FillThreadCount();
     if (automatic) {
         threads = static_cast<unsigned>(
             std::clamp<std::size_t>(computations / kComputationsPerThread, 1, threads));
-        if (threads > 1)
+        if (threads > 1 && computations < kSmallFillComputations)
             threads = std::min(threads, static_cast<unsigned>(FreeCoreCount(1)));
     }
     // Enough items per thread to even out the load; any split gives the same

@@ -387,12 +387,12 @@ void WireSelfBlock(const Wire& w, C* block, std::size_t N, std::size_t q, std::s
 
 std::atomic<unsigned> gFillThreads{0};
 
-// Least number of element computations worth a thread of its own (a few
-// milliseconds on one core): waking a kept thread and waiting for it at the
-// round's end cost tens of microseconds on an idle machine, but on a busy
-// one a woken thread waits for the scheduler, and one put aside in the
-// middle of its rows holds the round up for a time slice.
-constexpr std::size_t kComputationsPerThread = 8192;
+// Least number of element computations worth a thread of its own: on a
+// quiet machine waking a kept thread and waiting for it costs about as much
+// as a few hundred elements (a run of 47 unknowns took 0.42 of one thread's
+// time; with 16 times this floor, and the field steps' raised alike, 1.03).
+// On a busy machine the free cores decide.
+constexpr std::size_t kComputationsPerThread = 512;
 // Below this many element computations (about a quarter of a second on one
 // core) a fill takes no more threads than the cores free at its start. A
 // larger one keeps its threads on a busy machine: its rows go out a few at a

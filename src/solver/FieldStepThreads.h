@@ -14,7 +14,7 @@ void SetFieldStepThreadCount(unsigned count);
 // units, fewer below, one for a small grid, and no more than the cores free
 // at the step's start (FreeCoreCount); the count set by
 // SetFieldStepThreadCount when there is one.
-inline constexpr std::size_t kFieldUnitsPerThread = 250000;
+inline constexpr std::size_t kFieldUnitsPerThread = 100000;
 unsigned FieldStepThreads(std::size_t points, std::size_t unitsPerPoint);
 
 // Threads for one block of a step that took `stepThreads` (FieldStepThreads):

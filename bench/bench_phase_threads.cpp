@@ -2,9 +2,9 @@
 // log-periodic array small enough that starting threads can cost more than
 // they save: 11 dipoles of `segments` segments each joined by 10 crossed
 // transmission lines between their centres, a stub behind the longest, fed
-// at the shortest (11 x segments + 3 unknowns: 58, 146 and 498), 21
-// frequencies from 14 to 30 MHz; then the far field of every frequency on a
-// 5-degree sphere.
+// at the shortest (11 x segments + 3 unknowns: 47, 58, 146, 498 and 1004),
+// 21 frequencies from 14 to 30 MHz (BM_LogPeriodicFirstRun: its third
+// argument); then the far field of every frequency on a 5-degree sphere.
 //
 // Thread modes: 0 the program's own choice per phase, 1 one thread for every
 // phase, 2 every core for the fill and the field sums whatever the work.
@@ -47,7 +47,7 @@ namespace {
 
 // The array of the file comment, all its dipoles of `segments` segments;
 // the geometry is the one the comparison script writes for nec2c.
-void BuildLogPeriodic(std::uint16_t segments)
+void BuildLogPeriodic(std::uint16_t segments, int frequencies)
 {
     CreateModelContainers();
     LinkModelContainers();
@@ -55,9 +55,9 @@ void BuildLogPeriodic(std::uint16_t segments)
 
     AppSettingsBlock& s = AppSettings;
     s.Frequencies.clear();
-    for (int i = 0; i < 21; ++i)
-        s.Frequencies.push_back(14e6 + 16e6 * i / 20.0);
-    s.FrequencyCount = 21;
+    for (int i = 0; i < frequencies; ++i)
+        s.Frequencies.push_back(frequencies == 1 ? 14e6 : 14e6 + 16e6 * i / (frequencies - 1.0));
+    s.FrequencyCount = static_cast<std::uint16_t>(frequencies);
     s.MaxWaveNumber = MaxWaveNumberAt(s, 30e6);
     s.EnvironmentKind = 0;
     s.IncidentWave = 0;
@@ -114,12 +114,13 @@ void BM_LogPeriodicPhaseThreads(benchmark::State& state)
 {
     const auto segments = static_cast<std::uint16_t>(state.range(0));
     const int threadMode = static_cast<int>(state.range(1));
+    const int frequencies = state.range(2) > 0 ? static_cast<int>(state.range(2)) : 21;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const unsigned forced = threadMode == 1 ? 1u : threadMode == 2 ? cores : 0u;
     const AppSettingsBlock saved = AppSettings;
     QTemporaryDir dir;
     const std::filesystem::path folder = dir.path().toStdString();
-    BuildLogPeriodic(segments);
+    BuildLogPeriodic(segments, frequencies);
     SetFillThreadCount(forced);
     SetFieldStepThreadCount(forced);
     benchsupport::PhaseClock times;
@@ -130,7 +131,7 @@ void BM_LogPeriodicPhaseThreads(benchmark::State& state)
     }
     SetFillThreadCount(0);
     SetFieldStepThreadCount(0);
-    const double perFrequency = 1000.0 / (21.0 * static_cast<double>(state.iterations()));
+    const double perFrequency = 1000.0 / (frequencies * static_cast<double>(state.iterations()));
     state.counters["currents_ms"] = currents * perFrequency;
     state.counters["currents_cpu_ms"] = currentsCpu * perFrequency;
     state.counters["fill_ms"] = times.Seconds[ProcessingPhase::PhaseWireElements] * perFrequency;
@@ -149,7 +150,7 @@ BENCHMARK(BM_LogPeriodicPhaseThreads)
 
 void BM_LogPeriodicFirstRun(benchmark::State& state) { BM_LogPeriodicPhaseThreads(state); }
 BENCHMARK(BM_LogPeriodicFirstRun)
-    ->ArgsProduct({{5, 13, 45}, {0, 1}})
+    ->ArgsProduct({{4, 5, 13, 45, 91}, {0, 1}, {3, 21, 101}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

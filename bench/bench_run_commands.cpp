@@ -7,8 +7,8 @@
 // - a log-periodic array of 11 dipoles, about 150 unknowns, fed at the
 //   shortest dipole and joined by 10 crossed transmission lines between the
 //   dipoles' centres plus a short-circuit stub behind the longest (11 lines);
-// - a 3-element yagi with Run ALL: currents, far field 37 x 73 (5 degrees),
-//   one near-field point.
+// - a 3-element yagi with Run ALL: currents, far field 37 x 73 (5 degrees;
+//   181 x 361 at 1 degree), one near-field point.
 // Counters: `window_s` the command, `steps_s` the same steps headless,
 // `ratio` their quotient (the aim is at most 1.2).
 //
@@ -193,6 +193,7 @@ struct HeadlessProgram {
 void BM_RunCommandOverhead(benchmark::State& state)
 {
     const bool yagi = state.range(0) != 0;
+    const bool oneDegree = state.range(0) == 2;
     const AppSettingsBlock saved = AppSettings;
     HeadlessProgram program;
     const std::filesystem::path folder = program.folder.path().toStdString();
@@ -201,6 +202,8 @@ void BM_RunCommandOverhead(benchmark::State& state)
     double stepSeconds = 0.0;
     for (auto _ : state) {
         FieldSettings();
+        if (oneDegree)
+            AppSettings.PhiStep = AppSettings.ThetaStep = kPi / 180.0;
         if (yagi)
             BuildYagi();
         else
@@ -225,14 +228,16 @@ void BM_RunCommandOverhead(benchmark::State& state)
     state.counters["window_s"] = windowSeconds / runs;
     state.counters["steps_s"] = stepSeconds / runs;
     state.counters["ratio"] = windowSeconds / stepSeconds;
-    state.SetLabel(yagi ? "yagi, Run ALL, 21 frequencies"
-                        : "log-periodic with lines, Run Currents, 21 frequencies");
+    state.SetLabel(oneDegree ? "yagi, Run ALL, 1-degree pattern, 21 frequencies"
+                   : yagi    ? "yagi, Run ALL, 21 frequencies"
+                             : "log-periodic with lines, Run Currents, 21 frequencies");
     ClearModel();
     AppSettings = saved;
 }
 BENCHMARK(BM_RunCommandOverhead)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kSecond)
     ->Iterations(3)
     ->UseRealTime();

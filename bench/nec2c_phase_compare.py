@@ -16,7 +16,16 @@ The three interleaved, --repeat times each; prints the medians, the ratio
 of ours to nec2c's and of our own choice to one thread, and the load
 average. Never run by the tests.
 
+--load K starts K busy loops (`yes > /dev/null`) for the time of the
+measurement and ends them by their ids; --segments picks the arrays (4, 5,
+13, 45 and 91 segments: 47, 58, 146, 498 and 1004 unknowns), --frequencies
+the sweep (3, 21 or 101 frequencies), --no-nec2c leaves nec2c out. The
+own/one columns are the whole run (currents and far field, wall clock) of
+the own thread choice over that of one thread, run back to back: the
+median and the worst of the pairs, and their least.
+
 usage: nec2c_phase_compare.py [path/to/velmor_bench] [--repeat K] [--cpus LIST]
+           [--load K] [--segments LIST] [--frequencies F] [--no-nec2c]
 """
 import argparse
 import json
@@ -32,7 +41,7 @@ SEGMENTS = [5, 13, 45]
 VELOCITY = 0.95  # the velocity factor of our lines; NEC's lines have none
 
 
-def deck(segments):
+def deck(segments, frequencies=21):
     lines = ["CM log-periodic array, %d segments per dipole" % segments, "CE"]
     half, x = 5.6, 0.0
     centres = []
@@ -50,7 +59,9 @@ def deck(segments):
         length = abs(centres[k + 1] - centres[k]) / VELOCITY
         lines.append("TL %d %d %d %d -100 %.6f" % (k + 1, centre, k + 2, centre, length))
     lines.append("TL 1 %d 12 2 100 %.6f" % (centre, 0.75 / VELOCITY))
-    lines += ["EX 0 11 %d 0 1 0" % centre, "FR 0 21 0 0 14 0.8", "XQ", "EN"]
+    step = 16.0 / (frequencies - 1) if frequencies > 1 else 0.0
+    lines += ["EX 0 11 %d 0 1 0" % centre, "FR 0 %d 0 0 14 %g" % (frequencies, step), "XQ",
+              "EN"]
     return "\n".join(lines) + "\n"
 
 
@@ -60,7 +71,7 @@ def pinned(cpus, cmd):
     return cmd
 
 
-def nec2c_ms_per_frequency(text, cpus, folder, name):
+def nec2c_ms_per_frequency(text, cpus, folder, name, frequencies):
     path = os.path.join(folder, name + ".nec")
     out = os.path.join(folder, name + ".out")
     with open(path, "w") as f:
@@ -68,13 +79,13 @@ def nec2c_ms_per_frequency(text, cpus, folder, name):
     start = time.perf_counter()
     subprocess.run(pinned(cpus, ["nec2c", "-i", path, "-o", out]), check=True,
                    stdout=subprocess.DEVNULL)
-    return (time.perf_counter() - start) * 1000.0 / 21.0
+    return (time.perf_counter() - start) * 1000.0 / frequencies
 
 
-def ours_ms_per_frequency(bench, cpus, segments, mode):
-    """(currents_ms, currents_cpu_ms) of one fresh process; mode 1 runs
-    every phase and the library on one thread."""
-    flt = "BM_LogPeriodicFirstRun/%d/%d/" % (segments, mode)
+def ours_ms_per_frequency(bench, cpus, segments, mode, frequencies):
+    """(currents_ms, currents_cpu_ms, far_ms) of one fresh process; mode 1
+    runs every phase and the library on one thread."""
+    flt = "BM_LogPeriodicFirstRun/%d/%d/%d/" % (segments, mode, frequencies)
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     env.pop("OPENBLAS_NUM_THREADS", None)
     if mode == 1:
@@ -83,7 +94,7 @@ def ours_ms_per_frequency(bench, cpus, segments, mode):
                                      "--benchmark_format=json"]),
                        check=True, capture_output=True, text=True, env=env)
     runs = json.loads(r.stdout)["benchmarks"]
-    return runs[0]["currents_ms"], runs[0]["currents_cpu_ms"]
+    return runs[0]["currents_ms"], runs[0]["currents_cpu_ms"], runs[0]["far_ms"]
 
 
 def main():
@@ -93,26 +104,47 @@ def main():
                    default=os.path.join(here, "..", "build", "bench", "velmor_bench"))
     p.add_argument("--repeat", type=int, default=5)
     p.add_argument("--cpus", default=None, help="cores to pin both programs to (taskset list)")
+    p.add_argument("--load", type=int, default=0, help="busy loops to start beside the runs")
+    p.add_argument("--segments", default=",".join(map(str, SEGMENTS)))
+    p.add_argument("--frequencies", type=int, default=21, choices=[3, 21, 101])
+    p.add_argument("--no-nec2c", action="store_true")
     args = p.parse_args()
-    if not shutil.which("nec2c"):
+    with_nec = not args.no_nec2c
+    if with_nec and not shutil.which("nec2c"):
         sys.exit("nec2c is not installed")
-    print("load average at start: %.2f %.2f %.2f" % os.getloadavg())
-    print("%8s %8s %9s %9s %9s %9s %11s %10s" % ("unknowns", "nec2c ms", "own ms", "own cpu",
-                                                 "one ms", "one cpu", "own/nec2c", "own/one"))
-    med = statistics.median
-    with tempfile.TemporaryDirectory() as folder:
-        for s in SEGMENTS:
-            nec, own, one = [], [], []
-            for _ in range(args.repeat):  # interleaved
-                nec.append(nec2c_ms_per_frequency(deck(s), args.cpus, folder, "lpda%d" % s))
-                own.append(ours_ms_per_frequency(args.bench, args.cpus, s, 0))
-                one.append(ours_ms_per_frequency(args.bench, args.cpus, s, 1))
-            own_ms, own_cpu = med(o[0] for o in own), med(o[1] for o in own)
-            one_ms, one_cpu = med(o[0] for o in one), med(o[1] for o in one)
-            print("%8d %8.2f %9.2f %9.2f %9.2f %9.2f %11.2f %10.2f"
-                  % (11 * s + 3, med(nec), own_ms, own_cpu, one_ms, one_cpu,
-                     own_ms / med(nec), own_ms / one_ms))
-    print("load average at end: %.2f %.2f %.2f" % os.getloadavg())
+    segments = [int(x) for x in args.segments.split(",")]
+    freqs = args.frequencies
+    loops = [subprocess.Popen(["yes"], stdout=subprocess.DEVNULL) for _ in range(args.load)]
+    try:
+        print("busy loops: %d; load average at start: %.2f %.2f %.2f"
+              % ((len(loops),) + os.getloadavg()))
+        print("%8s %8s %9s %9s %9s %9s %11s %9s %9s %9s"
+              % ("unknowns", "nec2c ms", "own ms", "own cpu", "one ms", "one cpu", "own/nec2c",
+                 "own/one", "worst", "least"))
+        med = statistics.median
+        with tempfile.TemporaryDirectory() as folder:
+            for s in segments:
+                nec, own, one, pairs = [], [], [], []
+                for _ in range(args.repeat):  # interleaved
+                    if with_nec:
+                        nec.append(nec2c_ms_per_frequency(deck(s, freqs), args.cpus, folder,
+                                                          "lpda%d" % s, freqs))
+                    o = ours_ms_per_frequency(args.bench, args.cpus, s, 0, freqs)
+                    n = ours_ms_per_frequency(args.bench, args.cpus, s, 1, freqs)
+                    own.append(o)
+                    one.append(n)
+                    pairs.append((o[0] + o[2]) / (n[0] + n[2]))
+                own_ms, own_cpu = med(o[0] for o in own), med(o[1] for o in own)
+                one_ms, one_cpu = med(o[0] for o in one), med(o[1] for o in one)
+                nec_ms = med(nec) if nec else float("nan")
+                print("%8d %8.2f %9.2f %9.2f %9.2f %9.2f %11.2f %9.2f %9.2f %9.2f"
+                      % (11 * s + 3, nec_ms, own_ms, own_cpu, one_ms, one_cpu,
+                         own_ms / nec_ms, med(pairs), max(pairs), min(pairs)), flush=True)
+        print("load average at end: %.2f %.2f %.2f" % os.getloadavg())
+    finally:
+        for loop in loops:
+            loop.kill()
+            loop.wait()
 
 
 if __name__ == "__main__":

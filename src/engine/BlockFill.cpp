@@ -5,7 +5,6 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/EngineSettings.h"
@@ -388,10 +387,19 @@ void WireSelfBlock(const Wire& w, C* block, std::size_t N, std::size_t q, std::s
 
 std::atomic<unsigned> gFillThreads{0};
 
-// Least number of element computations worth a thread of its own.
+// Least number of element computations worth a thread of its own: on a
+// quiet machine waking a kept thread and waiting for it costs about as much
+// as a few hundred elements (a run of 47 unknowns took 0.42 of one thread's
+// time; with 16 times this floor, and the field steps' raised alike, 1.03).
+// On a busy machine the free cores decide.
 constexpr std::size_t kComputationsPerThread = 512;
 // Below this many element computations (about a quarter of a second on one
-// core) a fill takes no more threads than the cores free at its start.
+// core) a fill takes no more threads than the cores free at its start. A
+// larger one keeps its threads on a busy machine: its rows go out a few at a
+// time, so a thread put aside holds up little, and each thread takes its
+// share of the machine (1004 unknowns beside eight busy loops on eight
+// cores: 0.31-0.42 of one thread's time on eight threads, 0.94-1.22 on the
+// free core alone).
 constexpr std::size_t kSmallFillComputations = 500000;
 
 // Runs work(0) .. work(count - 1) on up to `threads` threads of the shared
@@ -474,13 +482,11 @@ void FillMatrix(const WireList& wireList, const ConnectList& junctionList,
     const std::size_t computations =
         total * total * (1 + passes.image + passes.slab) - toeplitzFree + toeplitzCopies / 1000;
     // A count set by SetFillThreadCount is used as it is. Otherwise threads
-    // only pay off with enough work each: waking a kept thread and waiting
-    // for it costs about as much as a few hundred elements. A small fill also
-    // takes no more threads than there are free cores: a thread the
-    // scheduler puts aside in the middle of its rows holds the fill up for a
-    // time slice, a large part of a small fill's time (a 146-unknown fill
-    // took 13-19 ms on eight threads against 10-13 ms on one, load 15 on 8
-    // cores); a large fill shares its rows out finely enough not to care.
+    // only pay off with enough work each (kComputationsPerThread), at most
+    // one per processor this process may use, and for a small fill no more
+    // than there are free cores: a thread beyond them waits for the
+    // scheduler, and the fill for it (a 146-unknown fill took 13-19 ms on
+    // eight threads against 10-13 ms on one, load 15 on 8 cores).
     const bool automatic = gFillThreads.load() == 0;
     unsigned threads = FillThreadCount();
     if (automatic) {
@@ -612,7 +618,7 @@ unsigned FillThreadCount()
     const unsigned set = gFillThreads.load();
     if (set != 0)
         return set;
-    return std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(UsableCoreCount());
 }
 
 std::size_t ModelUnknownCount(const WireList& wires, const ConnectList& junctions,

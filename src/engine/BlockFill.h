@@ -99,10 +99,12 @@ void FillWireSelfBlock(const Wire& wire, complexd* block, std::uint16_t N, std::
 // ---- Whole matrix ----
 
 // Number of threads a matrix fill uses. 0 (the default) means up to one per
-// core, fewer when the fill is too small to share out; any other count is
-// used as it is (as far as there are pieces of work).
+// core free among those the process may use, fewer when the fill is too
+// small to share out; any other count is used as it is (as far as there
+// are pieces of work).
 void SetFillThreadCount(unsigned count);
-// The count set, or the number of cores when it is 0 (at least 1).
+// The count set, or the processors of the process's CPU affinity set when it
+// is 0 (at least 1).
 unsigned FillThreadCount();
 
 // Unknowns of a model: the wires' segment counts, one per junction, one per

@@ -360,6 +360,8 @@ int LapackThreadsFor(int n, int libraryThreads, int usableCores, int onlineCores
     return std::clamp(free, 1, std::min(libraryThreads, usableCores));
 }
 
+int UsableCoreCount() { return UsableCores(); }
+
 int FreeCoreCount(int readings)
 {
     const int online = std::max(1, static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)));

@@ -118,6 +118,9 @@ int ProcsRunning(std::string_view procStat);
 // /proc/stat half a millisecond apart; one reading takes tens of
 // microseconds); at least 1.
 int FreeCoreCount(int readings = 3);
+
+// The processors this process may run on (its CPU affinity set); at least 1.
+int UsableCoreCount();
 // The condition of the moment-method system, judged on the matrix with its
 // rows and then its columns scaled to a largest magnitude of 1 each (as
 // LAPACK's zgeequ scales them), so that a basis whose load makes its

@@ -4,6 +4,7 @@
 #include "engine/FarField.h"
 #include "engine/IncidentWave.h"
 #include "engine/Kernels.h"
+#include "engine/LinearSolve.h"
 #include "engine/NearField.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ void FreshEngineBlocks()
     InitEngineConstants();
 }
 
-unsigned ThreadsOfProcessors() { return std::max(1u, std::thread::hardware_concurrency()); }
+unsigned ThreadsOfProcessors() { return static_cast<unsigned>(UsableCoreCount()); }
 
 }  // namespace
 
@@ -193,15 +194,22 @@ void WorkerPool::ParallelFor(std::size_t count, const std::function<void(std::si
             std::rethrow_exception(error);
         return;
     }
-    // A few runs per thread even out the load.
-    const std::size_t run = std::max<std::size_t>(1, count / (std::size_t{size} * 4));
+    // Runs shrink as the items run out: each takes a quarter of a thread's
+    // share of what is left, down to one item. The first runs are long (few
+    // takes of the counter), the last short, so that the round's end waits
+    // for little work on a thread the scheduler has put aside, while the
+    // others (the caller first) take what is left.
+    const std::size_t parts = std::size_t{size} * 4;
     std::atomic<std::size_t> next{0};
     Run(threads, [&] {
         std::exception_ptr error;
+        std::size_t begin = next.load(std::memory_order_relaxed);
         for (;;) {
-            const std::size_t begin = next.fetch_add(run, std::memory_order_relaxed);
             if (begin >= count)
                 break;
+            const std::size_t run = std::max<std::size_t>(1, (count - begin) / parts);
+            if (!next.compare_exchange_weak(begin, begin + run, std::memory_order_relaxed))
+                continue;
             const std::size_t end = std::min(count, begin + run);
             for (std::size_t i = begin; i < end; ++i) {
                 try {
@@ -211,6 +219,7 @@ void WorkerPool::ParallelFor(std::size_t count, const std::function<void(std::si
                         error = std::current_exception();
                 }
             }
+            begin = next.load(std::memory_order_relaxed);
         }
         if (error)
             std::rethrow_exception(error);

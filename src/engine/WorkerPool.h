@@ -40,8 +40,8 @@ inline constexpr unsigned kMaxPoolThreads = 64;
 
 class WorkerPool {
 public:
-    // Starts `threads` - 1 helpers (0: one thread per processor), as far as
-    // the system gives them.
+    // Starts `threads` - 1 helpers (0: one thread per processor the process
+    // may use), as far as the system gives them.
     explicit WorkerPool(unsigned threads = 1);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 
 namespace {
 std::atomic<unsigned> FieldThreads{0};
@@ -17,7 +16,7 @@ unsigned FieldStepThreads(std::size_t points, std::size_t unitsPerPoint)
     const unsigned set = FieldThreads.load();
     if (set != 0)
         return set;
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const auto cores = static_cast<std::size_t>(UsableCoreCount());
     const std::size_t units = points * std::max<std::size_t>(1, unitsPerPoint);
     const std::size_t byWork = std::clamp<std::size_t>(units / kFieldUnitsPerThread, 1, cores);
     if (byWork == 1)

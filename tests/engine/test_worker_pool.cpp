@@ -82,6 +82,54 @@ TEST(WorkerPoolRounds, FirstExceptionReachesTheCallerAfterTheRound)
     }
 }
 
+// A thread held up in one of the last items (as one the scheduler has put
+// aside) holds only that item: the items after it are taken by the other
+// threads, so the round ends as soon as it comes back. Items near the end are
+// handed out one at a time; a run that took several of them with it would
+// leave those waiting behind the held item (the guard below then gives up
+// after ten minutes and the items are missing). Also the first item held
+// until the others are done: it holds no more than the first run, a quarter
+// of a thread's share.
+TEST(WorkerPoolRounds, AHeldThreadHoldsOnlyItsOwnItems)
+{
+    constexpr std::size_t kCount = 1000;
+    for (unsigned threads : {2u, 4u}) {
+        for (std::size_t held : {kCount - 8, kCount - 2, std::size_t{0}}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, item " << held << " held");
+            WorkerPool pool(threads);
+            std::vector<std::atomic<int>> runs(kCount);
+            std::atomic<std::size_t> othersDone{0};
+            // The held item waits for those after it (the first: for those
+            // after the first run).
+            const std::size_t after = held == 0 ? kCount / (threads * 4) : held + 1;
+            const std::size_t others = kCount - after;
+            bool gaveUp = false;
+            pool.ParallelFor(
+                kCount,
+                [&](std::size_t i) {
+                    if (i == held) {
+                        const auto until =
+                            std::chrono::steady_clock::now() + std::chrono::minutes(10);
+                        while (othersDone.load() < others) {
+                            if (std::chrono::steady_clock::now() > until) {
+                                gaveUp = true;
+                                break;
+                            }
+                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                        }
+                    } else if (i >= after) {
+                        othersDone.fetch_add(1);
+                    }
+                    runs[i].fetch_add(1);
+                },
+                threads);
+            EXPECT_FALSE(gaveUp) << "items after the held one waited for it";
+            for (std::size_t i = 0; i < kCount; ++i)
+                EXPECT_EQ(runs[i].load(), 1) << "item " << i;
+        }
+    }
+}
+
 // A pool of eight whose starts the system refuses after 0, 1, ..., 7 of
 // them: the pool has the threads that could be started, its rounds run every
 // item on those and the caller, it is destroyed without waiting for ever,

@@ -1,12 +1,19 @@
-// The thread count a field step asks for follows its work; a count set is
-// used as it is, for the step and for each of its blocks.
+// The thread count a field step asks for follows its work and the processors
+// the process may use; a count set is used as it is, for the step and for
+// each of its blocks.
 #include "solver/FieldStepThreads.h"
 
+#include "engine/BlockFill.h"
+#include "engine/LinearSolve.h"
+
 #include <gtest/gtest.h>
+
+#include <sched.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -39,6 +46,44 @@ TEST(FieldStepThreadCounts, StepThreadsFollowTheWork)
     const unsigned many = FieldStepThreads(kFieldUnitsPerThread * 64, 1);
     EXPECT_GE(many, 1u);
     EXPECT_LE(many, cores);
+}
+
+// The automatic counts stay within the processors the process may run on
+// (its CPU affinity set, as taskset or a container's cpuset leaves it), not
+// the machine's: held to one processor, the fill and a field step of much
+// work take one thread; held to two, at most two.
+TEST(FieldStepThreadCounts, CountsStayWithinTheAffinitySet)
+{
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    std::vector<int> cpus;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &all))
+            cpus.push_back(c);
+    ASSERT_FALSE(cpus.empty());
+    EXPECT_EQ(UsableCoreCount(), static_cast<int>(cpus.size()));
+    SetFillThreadCount(0);
+    SetFieldStepThreadCount(0);
+    EXPECT_EQ(FillThreadCount(), cpus.size());
+    for (std::size_t held : {std::size_t{1}, std::size_t{2}}) {
+        if (held > cpus.size())
+            continue;
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (std::size_t k = 0; k < held; ++k)
+            CPU_SET(cpus[k], &some);
+        ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+        EXPECT_EQ(UsableCoreCount(), static_cast<int>(held));
+        EXPECT_EQ(FillThreadCount(), held);
+        EXPECT_LE(FieldStepThreads(kFieldUnitsPerThread * 64, 1), held);
+        EXPECT_LE(FieldBlockThreads(8), held);
+        ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    }
+    // A count set is used as it is, whatever the set.
+    SetFillThreadCount(3);
+    EXPECT_EQ(FillThreadCount(), 3u);
+    SetFillThreadCount(0);
 }
 
 }  // namespace

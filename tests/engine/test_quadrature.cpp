@@ -155,14 +155,20 @@ complexd ShiftedPeak(double t)
     return Peak(t) + g_shift * std::pow(t, 6);
 }
 
-// The nine-point sum minus Boole's rule on the nine nodes of [0, 1].
-complexd TopLevelDifference(complexd (*f)(double))
+// f at the nine top-level nodes of [0, 1].
+void TopLevelValues(complexd (*f)(double), complexd* y)
 {
     double x[9];
-    complexd y[9];
     Quadrature8Nodes(0.0, 1.0, x);
     for (int i = 0; i < 9; ++i)
         y[i] = f(x[i]);
+}
+
+// The nine-point sum minus Boole's rule on the nine nodes of [0, 1].
+complexd TopLevelDifference(complexd (*f)(double))
+{
+    complexd y[9];
+    TopLevelValues(f, y);
     complexd nine;
     Quadrature8TopLevel(0.0, 1.0, 0.0, y, nine);
     const double h = 0.125;
@@ -183,11 +189,8 @@ TEST(Quadrature, AChanceAgreementAtTheTopLevelIsNotTheEnd)
     g_shift = -TopLevelDifference(Peak) / TopLevelDifference(Sixth);
     ASSERT_LT(std::abs(TopLevelDifference(ShiftedPeak)), 1e-12);
     const complexd exact = complexd(20.0 * std::atan(5.0), 0.0) + g_shift / 7.0;
-    double x[9];
     complexd y[9];
-    Quadrature8Nodes(0.0, 1.0, x);
-    for (int i = 0; i < 9; ++i)
-        y[i] = ShiftedPeak(x[i]);
+    TopLevelValues(ShiftedPeak, y);
     complexd top;
     ASSERT_TRUE(Quadrature8TopLevel(0.0, 1.0, 1e-3, y, top));
     EXPECT_GT(std::abs(top - exact), 3e-3 * std::abs(exact)) << top << " " << exact;

@@ -6,6 +6,7 @@
 
 #include "files/PlotRecords.h"
 
+#include "support/PlotRefusalReasons.h"
 #include "support/TestNames.h"
 
 #include <QMenu>
@@ -54,18 +55,7 @@ std::string DataFileBytes(const char* name)
     return ReadBytes(QStringLiteral(VELMOR_TEST_DATA_DIR "/radial/") + QString::fromLatin1(name));
 }
 
-// The reasons the boxes name.
-constexpr char kNotFinite[] = "The plot file holds a number that is not finite.";
-constexpr char kPastOneTurn[] = "The plot's angles cover more than one turn.";
-constexpr char kStepNotPositive[] = "The plot's step is not positive.";
-constexpr char kInputPower[] = "The plot's input power is not positive.";
-constexpr char kFrequency[] = "The plot's frequency is not positive.";
-constexpr char kMedium[] = "The plot's permittivity or permeability is not positive.";
-constexpr char kTooLarge[] = "The plot file holds a sample too large for its quantities.";
-constexpr char kBytesBehind[] = "The plot file holds more than its counts say.";
-constexpr char kAnglesTooClose[] = "The plot's angle step is too small to tell its samples apart.";
-constexpr char kNoDistance[] = "The plot's distance is 0 or too near 0.";
-constexpr char kPastPeak[] = "The plot's samples exceed its peak density.";
+using namespace testsupport::plotreasons;
 
 struct BrokenFile {
     const char* name;

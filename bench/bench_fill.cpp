@@ -69,26 +69,21 @@ std::unique_ptr<Model> StraightWire(std::uint16_t n)
     return m;
 }
 
-std::unique_ptr<Model> WireArray(std::uint16_t n)
+// n / per parallel straight wires of `per` unknowns, `spacing` apart.
+std::unique_ptr<Model> ParallelWires(std::uint16_t n, std::uint16_t per, double spacing)
 {
     auto m = std::make_unique<Model>();
-    const std::uint16_t per = 50;
     for (int i = 0; i < n / per; ++i)
-        m->AddStraight(0.25 * i, (per + 1) * kSegment, per);
+        m->AddStraight(spacing * i, (per + 1) * kSegment, per);
     return m;
 }
+
+std::unique_ptr<Model> WireArray(std::uint16_t n) { return ParallelWires(n, 50, 0.25); }
 
 // Half-wave wires (9 unknowns, 0.5 m) side by side 0.1 m apart: most
 // elements lie within the wavelength where the adaptive rule integrates,
 // so this is the fill cost of a compact antenna (a Yagi, a phased array).
-std::unique_ptr<Model> ResonantArray(std::uint16_t n)
-{
-    auto m = std::make_unique<Model>();
-    const std::uint16_t per = 9;
-    for (int i = 0; i < n / per; ++i)
-        m->AddStraight(0.1 * i, (per + 1) * kSegment, per);
-    return m;
-}
+std::unique_ptr<Model> ResonantArray(std::uint16_t n) { return ParallelWires(n, 9, 0.1); }
 
 template <class C>
 void Fill(Model& m, std::vector<C>& z, std::vector<C>& v)

@@ -1037,6 +1037,18 @@ double ChordNearest(const P3& p, const P3& a, const P3& b, double& f)
     return Distance(p, P3{a[0] + f * d[0], a[1] + f * d[1], a[2] + f * d[2]});
 }
 
+// `best` becomes chord i of `line` where that chord comes nearer to p (the
+// first of equal chords stays).
+void TakeIfNearer(const P3& p, const Polyline& line, std::size_t i, Nearest& best)
+{
+    double f;
+    const double d = ChordNearest(p, line.points[i], line.points[i + 1], f);
+    if (d < best.distance) {
+        best.distance = d;
+        best.arc = line.arc[i] + f * (line.arc[i + 1] - line.arc[i]);
+    }
+}
+
 // The point of `line` nearest to p, looking only at chords whose box, grown
 // by `within`, holds p (a farther chord cannot come closer than `within`).
 Nearest NearestOn(const P3& p, const Polyline& line, double within)
@@ -1048,12 +1060,7 @@ Nearest NearestOn(const P3& p, const Polyline& line, double within)
         if (p[0] < l[0] - within || p[0] > h[0] + within || p[1] < l[1] - within ||
             p[1] > h[1] + within || p[2] < l[2] - within || p[2] > h[2] + within)
             continue;
-        double f;
-        const double d = ChordNearest(p, line.points[i], line.points[i + 1], f);
-        if (d < best.distance) {
-            best.distance = d;
-            best.arc = line.arc[i] + f * (line.arc[i + 1] - line.arc[i]);
-        }
+        TakeIfNearer(p, line, i, best);
     }
     return best;
 }
@@ -1271,12 +1278,7 @@ Nearest NearestOnTree(const P3& p, const TreeLine& t, double within)
     const Polyline& line = *t.line;
     Nearest best;
     ForChordsNear(t, p, within, [&](std::size_t i) {
-        double f;
-        const double d = ChordNearest(p, line.points[i], line.points[i + 1], f);
-        if (d < best.distance) {
-            best.distance = d;
-            best.arc = line.arc[i] + f * (line.arc[i + 1] - line.arc[i]);
-        }
+        TakeIfNearer(p, line, i, best);
         return false;
     });
     return best;

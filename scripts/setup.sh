@@ -45,7 +45,7 @@ case "$mode" in
   test)
     cd "$build"
     export QT_QPA_PLATFORM=offscreen OPENBLAS_NUM_THREADS=1
-    xvfb-run -a ctest --output-on-failure -j "$jobs" --timeout 600
+    bash "$here/scripts/with_display.sh" ctest --output-on-failure -j "$jobs" --timeout 600
     ;;
   *)
     echo "usage: $0 run|test" >&2

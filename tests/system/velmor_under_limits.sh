@@ -11,7 +11,7 @@
 #   (prlimit takes a size in bytes: --as=1073741824 for 1 GiB)
 #
 # Runs as root (it switches to an unused user id of its own for the
-# program; CI runs as root) and needs xvfb-run, xdotool, prlimit and
+# program; CI runs as root) and needs Xvfb, xdotool, prlimit and
 # setpriv (scripts/setup.sh installs them). Exit 77 (skipped) when it cannot
 # switch users. Nothing here waits for a set time: every wait is for a state
 # (a window, a file, the program's end); a hang is ended by CTest's limit.
@@ -26,12 +26,12 @@ if [ "$1" != --inner ]; then
     echo "SKIPPED: needs root to run the program as another user (limits do not bind root)"
     exit 77
   fi
-  for tool in xvfb-run xdotool prlimit setpriv; do
+  for tool in Xvfb xdotool prlimit setpriv; do
     command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup.sh installs it)" >&2; exit 1; }
   done
   # A display of our own, open to every local user: the program runs as a
   # user who cannot read the caller's X authority.
-  exec xvfb-run -a -s "-ac -screen 0 1280x1024x24" bash "$0" --inner "$@"
+  exec bash "$(dirname "$0")/../../scripts/with_display.sh" --open bash "$0" --inner "$@"
 fi
 shift
 velmor=$1 deck=$2 limit=$3

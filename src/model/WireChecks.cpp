@@ -1476,7 +1476,7 @@ private:
         std::size_t left = 0, right = 0;
         std::size_t begin = 0, end = 0;
     };
-    static constexpr std::size_t kLeafItems = 16;
+    static constexpr std::size_t kLeafItems = 64;
     static constexpr int kDepth = 64;
 
     double Coord(const Item& it, double t, int c) const

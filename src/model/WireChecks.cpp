@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <numbers>
+#include <numeric>
 #include <span>
 #include <tuple>
 #include <unordered_map>
@@ -1475,7 +1476,7 @@ private:
         std::size_t left = 0, right = 0;
         std::size_t begin = 0, end = 0;
     };
-    static constexpr std::size_t kLeafItems = 16;
+    static constexpr std::size_t kLeafItems = 64;
     static constexpr int kDepth = 64;
 
     double Coord(const Item& it, double t, int c) const
@@ -1830,12 +1831,30 @@ CoincidentSets SearchCoincidentSets(const WireList& list, bool firstOnly)
     }
     if (firstOnly)
         return found;
-    // Each pair of sets once, in order.
-    std::sort(candidatePairs.begin(), candidatePairs.end());
-    candidatePairs.erase(std::unique(candidatePairs.begin(), candidatePairs.end()),
-                         candidatePairs.end());
+    // Each pair of sets once. A pair may have come from both of its sets:
+    // the pairs are put into buckets by their lower set in place (a count,
+    // then one pass of swaps; no sort, whose cost would grow faster than
+    // the pairs), and a repeat within a bucket is dropped. The order of the
+    // tests does not matter: the pairs are ordered where they are named.
+    std::vector<std::size_t> next(setCount + 1, 0);
+    for (const auto& pair : candidatePairs)
+        ++next[pair.first + 1];
+    std::partial_sum(next.begin(), next.end(), next.begin());
+    const std::vector<std::size_t> bucketEnd(next.begin() + 1, next.end());
+    for (std::uint32_t lo = 0; lo < setCount; ++lo)
+        while (next[lo] < bucketEnd[lo]) {
+            auto& pair = candidatePairs[next[lo]];
+            if (pair.first == lo)
+                ++next[lo];
+            else
+                std::swap(pair, candidatePairs[next[pair.first]++]);
+        }
+    std::fill(seenFor.begin(), seenFor.end(), std::numeric_limits<std::uint32_t>::max());
     for (const auto& [lo, hi] : candidatePairs)
-        testSets(lo, hi);
+        if (seenFor[hi] != lo) {
+            seenFor[hi] = lo;
+            testSets(lo, hi);
+        }
     return found;
 }
 

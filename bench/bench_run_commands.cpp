@@ -40,6 +40,7 @@
 #include <numbers>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -220,6 +221,9 @@ void BM_RunCommandOverhead(benchmark::State& state)
             w.Simulate_RunALLExecute(nullptr);
         else
             w.Simulate_RunCurrentsExecute(nullptr);
+        // The chart and widget layouts the command left for the event loop
+        // are part of its cost.
+        QCoreApplication::sendPostedEvents();
         windowSeconds += Seconds(start);
         if (AppSettings.CurrentsDone == 0)
             state.SkipWithError("the Run command did not complete");

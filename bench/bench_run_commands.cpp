@@ -10,7 +10,8 @@
 // - a 3-element yagi with Run ALL: currents, far field 37 x 73 (5 degrees;
 //   181 x 361 at 1 degree), one near-field point.
 // Counters: `window_s` the command, `steps_s` the same steps headless,
-// `ratio` their quotient (the aim is at most 1.2).
+// `ratio` their quotient (the aim is at most 1.2), `cpu_ratio` the quotient
+// of the processor time of all threads (steadier on a loaded machine).
 //
 // Also: the 1-degree far field over 4 frequencies through Run Far-Field
 // against the headless step (aim: at most 1.1), and Abort during the fill of
@@ -40,6 +41,7 @@
 #include <numbers>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -48,6 +50,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -122,6 +125,15 @@ void FieldSettings()
 double Seconds(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The processor time of all the program's threads so far: on a loaded
+// machine a steadier measure of the work than the elapsed time.
+double ProcessorSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 // The steps of `modes` by the solver thread with no window.
@@ -200,6 +212,8 @@ void BM_RunCommandOverhead(benchmark::State& state)
     TForm_Main& w = *program.window;
     double windowSeconds = 0.0;
     double stepSeconds = 0.0;
+    double windowProcessor = 0.0;
+    double stepProcessor = 0.0;
     for (auto _ : state) {
         FieldSettings();
         if (oneDegree)
@@ -211,16 +225,23 @@ void BM_RunCommandOverhead(benchmark::State& state)
         const std::vector<int> modes = yagi ? std::vector<int>{0, 1, 2} : std::vector<int>{0};
         if (!yagi)
             AppSettings.NgfEnabled = 1;  // a line between ports needs the factors
+        const double stepsFrom = ProcessorSeconds();
         stepSeconds += HeadlessSteps(modes, folder);
+        stepProcessor += ProcessorSeconds() - stepsFrom;
 
         AppSettings.NgfReady = 0;
         w.UpdateResultsState(0);
         const auto start = std::chrono::steady_clock::now();
+        const double windowFrom = ProcessorSeconds();
         if (yagi)
             w.Simulate_RunALLExecute(nullptr);
         else
             w.Simulate_RunCurrentsExecute(nullptr);
+        // The chart and widget layouts the command left for the event loop
+        // are part of its cost.
+        QCoreApplication::sendPostedEvents();
         windowSeconds += Seconds(start);
+        windowProcessor += ProcessorSeconds() - windowFrom;
         if (AppSettings.CurrentsDone == 0)
             state.SkipWithError("the Run command did not complete");
     }
@@ -228,6 +249,7 @@ void BM_RunCommandOverhead(benchmark::State& state)
     state.counters["window_s"] = windowSeconds / runs;
     state.counters["steps_s"] = stepSeconds / runs;
     state.counters["ratio"] = windowSeconds / stepSeconds;
+    state.counters["cpu_ratio"] = windowProcessor / stepProcessor;
     state.SetLabel(oneDegree ? "yagi, Run ALL, 1-degree pattern, 21 frequencies"
                    : yagi    ? "yagi, Run ALL, 21 frequencies"
                              : "log-periodic with lines, Run Currents, 21 frequencies");

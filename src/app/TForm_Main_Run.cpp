@@ -23,6 +23,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
 #include "results/InputResolution.h"
+#include "results/ResultsPages.h"
 #include "settings/AppSettings.h"
 #include "setup/SetupPage.h"
 #include "solver/RunFiles.h"
@@ -263,14 +264,23 @@ void NoteUnresolvedInputs(TForm_Main& w)
         w.MemoSide->appendPlainText(note);
 }
 
-// Runs the step commands in turn; none once the program is ending.
+// Runs the step commands in turn; none once the program is ending. Each
+// step refills the results grid; the charts are rescaled once, after the
+// last.
 void RunStepCommands(TForm_Main& w, QObject* sender, const std::vector<StepCommand>& steps)
 {
-    for (StepCommand step : steps) {
-        if (w.EndRequested)
-            return;
-        (w.*step)(sender);
+    w.Results->HoldRescale();
+    try {
+        for (StepCommand step : steps) {
+            if (w.EndRequested)
+                break;
+            (w.*step)(sender);
+        }
+    } catch (...) {
+        w.Results->ReleaseRescale();
+        throw;
     }
+    w.Results->ReleaseRescale();
 }
 
 }  // namespace

@@ -73,7 +73,10 @@ complexd ShownImpedance(complexd z)
 
 void FitLabels(QValueAxis* axis)
 {
-    axis->setLabelFormat(FittingLabelFormat(axis->min(), axis->max(), axis->tickCount()));
+    // Setting a format lays the chart out again even when it is the same.
+    const QString format = FittingLabelFormat(axis->min(), axis->max(), axis->tickCount());
+    if (axis->labelFormat() != format)
+        axis->setLabelFormat(format);
 }
 
 QFont BoldFont()
@@ -94,8 +97,24 @@ double CellNumber(const QString& text) { return TextToFloat(text); }
 void ChartSeries::Clear()
 {
     rows_.clear();
+    pending_.reset();
     if (series_)
         series_->clear();
+}
+
+void ChartSeries::BeginFill()
+{
+    Clear();
+    pending_.emplace();
+}
+
+void ChartSeries::Commit()
+{
+    if (!pending_)
+        return;
+    const QList<QPointF> points = std::move(*pending_);
+    pending_.reset();
+    series_->replace(points);
 }
 
 void ChartSeries::Add(double x, double y, int row)
@@ -104,7 +123,10 @@ void ChartSeries::Add(double x, double y, int row)
     while (at > 0 && X(at - 1) > x)
         --at;
     rows_.insert(rows_.begin() + at, row);
-    series_->insert(at, QPointF(x, y));
+    if (pending_)
+        pending_->insert(at, QPointF(x, y));
+    else
+        series_->insert(at, QPointF(x, y));
 }
 
 int ChartSeries::PointOfRow(int row) const
@@ -131,8 +153,8 @@ void ChartSeries::SetRowX(int row, double x)
     Add(x, y, row);
 }
 
-double ChartSeries::X(int i) const { return series_->at(i).x(); }
-double ChartSeries::Y(int i) const { return series_->at(i).y(); }
+double ChartSeries::X(int i) const { return pending_ ? pending_->at(i).x() : series_->at(i).x(); }
+double ChartSeries::Y(int i) const { return pending_ ? pending_->at(i).y() : series_->at(i).y(); }
 
 // ---------------------------------------------------------------------------
 // Title clicks
@@ -575,9 +597,9 @@ void ResultsPages::ImpedancePass(bool blank)
     ChartSeries& rin = Filled(1);
     ChartSeries& xin = Filled(2);
     ChartSeries& rf = Filled(3);
-    rin.Clear();
-    xin.Clear();
-    rf.Clear();
+    rin.BeginFill();
+    xin.BeginFill();
+    rf.BeginFill();
     if (blank) {
         // The gain and ratio charts belong to far-field results that are gone.
         Filled(5).Clear();
@@ -649,8 +671,10 @@ void ResultsPages::ImpedancePass(bool blank)
     });
     if (!done)
         BlankRows(f, 2, lastBlank);
-    for (int k : {1, 2, 3})
+    for (int k : {1, 2, 3}) {
+        Filled(k).Commit();
         ApplySeriesLook(Filled(k));
+    }
     RescaleAll();
 }
 
@@ -660,9 +684,9 @@ void ResultsPages::FarFieldPass()
     ChartSeries& gain = Filled(5);
     ChartSeries& rear = Filled(7);
     ChartSeries& back = Filled(8);
-    gain.Clear();
-    rear.Clear();
-    back.Clear();
+    gain.BeginFill();
+    rear.BeginFill();
+    back.BeginFill();
     const int count =
         static_cast<int>(std::min<std::size_t>(s.FrequencyCount, s.Frequencies.size()));
     int f = 0;
@@ -730,8 +754,10 @@ void ResultsPages::FarFieldPass()
     });
     if (!done)
         BlankRows(f, 6, 12);
-    for (int k : {5, 7, 8})
+    for (int k : {5, 7, 8}) {
+        Filled(k).Commit();
         ApplySeriesLook(Filled(k));
+    }
     RescaleAll();
 }
 
@@ -1015,8 +1041,22 @@ void ResultsPages::Rescale(int index)
 
 void ResultsPages::RescaleAll()
 {
+    if (rescaleHolds_ > 0) {
+        rescalePending_ = true;
+        return;
+    }
     for (int i = 1; i <= 4; ++i)
         Rescale(i);
+}
+
+void ResultsPages::HoldRescale() { ++rescaleHolds_; }
+
+void ResultsPages::ReleaseRescale()
+{
+    if (rescaleHolds_ > 0 && --rescaleHolds_ == 0 && rescalePending_) {
+        rescalePending_ = false;
+        RescaleAll();
+    }
 }
 
 void ResultsPages::CheckBox_ChartClick(int index)

@@ -31,11 +31,13 @@
 #include "platform/Dialogs.h"
 #include "widgets/Widgets.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointF>
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -63,6 +65,11 @@ public:
     QLineSeries* Series() const { return series_; }
     void Clear();
     void Add(double x, double y, int row);
+    // A fill: the series is cleared, and the points added up to Commit go to
+    // the chart series at once (a point given to a series on its own lays
+    // its line out again).
+    void BeginFill();
+    void Commit();
     int Count() const { return static_cast<int>(rows_.size()); }
     // The grid row of point i in sorted order.
     int RowOfPoint(int i) const { return rows_.at(static_cast<std::size_t>(i)); }
@@ -78,6 +85,8 @@ public:
 private:
     QLineSeries* series_ = nullptr;
     std::vector<int> rows_;
+    // The points of a fill not yet given to series_.
+    std::optional<QList<QPointF>> pending_;
 };
 
 // The item of the result list window that a click on the title of a grid
@@ -155,6 +164,12 @@ public:
     // become a single space and the gain and ratio charts are cleared.
     void ImpedancePass(bool blank);
     void FarFieldPass();
+    // While held (the holds nest), the passes leave the chart axes as they
+    // are; the last release rescales every chart once when a pass asked for
+    // it. A command of several steps lays the charts out once, after its
+    // last refill, with the axes a refill on its own would give.
+    void HoldRescale();
+    void ReleaseRescale();
     // Export: asks with `dialog` (remembering the answer) and writes the grid
     // as a CSV file; on failure the box kCsvFileOpen, an existing file left
     // as it was.
@@ -242,4 +257,6 @@ private:
     ChartParts charts_[4];
     ChartSeries filled_[6];
     int marksEvery_ = 3;
+    int rescaleHolds_ = 0;
+    bool rescalePending_ = false;
 };

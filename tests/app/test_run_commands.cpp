@@ -12,6 +12,7 @@
 #include "model/Wire.h"
 #include "platform/Canvas.h"
 #include "platform/Launcher.h"
+#include "results/ResultsPages.h"
 #include "solver/MatrixMemory.h"
 #include "solver/RunFiles.h"
 #include "solver/TForm_Processing.h"
@@ -26,11 +27,13 @@
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineSeries>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QValueAxis>
 
 #include <atomic>
 #include <chrono>
@@ -481,6 +484,74 @@ TEST_F(RunCommandTest, RunAllRunsTheMissingStepsOrSaysAllIsDone)
         EXPECT_EQ(okClicks, c.okClicks);
         EXPECT_TRUE(chainMarked);
         EXPECT_FALSE(w.Simulate_RunALL->isChecked());
+    }
+}
+
+// What the results grid and the charts show: every cell's text, every
+// series' points and each chart's axis ranges and label formats.
+QStringList ResultsShown(const TForm_Main& w)
+{
+    QStringList shown;
+    const TStringGrid& grid = *w.StringGrid_Results;
+    for (int r = 0; r < grid.RowCount(); ++r)
+        for (int c = 0; c < grid.ColCount(); ++c)
+            shown << grid.Cells(c, r);
+    const ResultsPages& pages = *w.Results;
+    for (QLineSeries* series : {pages.Series1, pages.Series2, pages.Series3, pages.Series4,
+                                pages.Series5, pages.Series6, pages.Series7, pages.Series8})
+        for (const QPointF& p : series->points())
+            shown << QString::asprintf("%.17g %.17g", p.x(), p.y());
+    for (int i = 1; i <= 4; ++i) {
+        for (const QValueAxis* axis : {pages.LeftAxis(i), pages.RightAxis(i),
+                                       qobject_cast<QValueAxis*>(pages.BottomAxis(i))})
+            shown << QString::asprintf("%.17g %.17g ", axis->min(), axis->max()) +
+                         axis->labelFormat();
+    }
+    return shown;
+}
+
+TEST_F(RunCommandTest, ChainedCommandsLeaveTheChartsAsAFullRefillDoes)
+{
+    // The steps of a chain refill the grid each; the charts are rescaled
+    // once, after the last. Each case runs on the results the case before
+    // left, with new frequencies, so that every axis has to move.
+    struct Case {
+        const char* name;
+        void (TForm_Main::*command)(QObject*);
+        std::vector<double> frequencies;
+        bool currentsKept;  // only the far field and the near field run
+    };
+    const Case cases[] = {
+        {"Run ALL", &TForm_Main::Simulate_RunALLExecute, {2.8e8, 3.0e8, 3.3e8}, false},
+        {"Run Currents and Far-Field",
+         &TForm_Main::Simulate_RunCurrentsFarFieldExecute,
+         {2.0e8, 2.6e8, 3.1e8, 3.6e8},
+         false},
+        {"Run ALL after the currents", &TForm_Main::Simulate_RunALLExecute, {2.0e8, 2.6e8}, true},
+    };
+    TForm_Main& w = StartRun();
+    AddDipole(11);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetFrequencies(c.frequencies);
+        w.UpdateResultsState(0);
+        if (c.currentsKept)
+            Run(&TForm_Main::Simulate_RunCurrentsExecute);
+        const QStringList before = ResultsShown(w);
+        Run(c.command);
+        ASSERT_EQ(AppSettings.FarFieldDone, 1);
+        const QStringList shown = ResultsShown(w);
+        EXPECT_NE(shown, before);
+        // The gain chart spans its points.
+        const QValueAxis& gainAxis = *w.Results->LeftAxis(3);
+        const QList<QPointF> gains = w.Results->Series5->points();
+        ASSERT_EQ(gains.size(), static_cast<qsizetype>(c.frequencies.size()));
+        for (const QPointF& p : gains) {
+            EXPECT_LT(gainAxis.min(), p.y());
+            EXPECT_GT(gainAxis.max(), p.y());
+        }
+        w.ListResultsAgain();
+        EXPECT_EQ(shown, ResultsShown(w));
     }
 }
 

@@ -7,17 +7,17 @@
 // argument); then the far field of every frequency on a 5-degree sphere.
 //
 // Thread modes: 0 the program's own choice per phase, 1 one thread for every
-// phase, 2 every core for the fill and the field sums whatever the work.
-// Counters per frequency: `currents_ms` (the whole currents step),
-// `currents_cpu_ms` (the process's CPU time in it, every thread's, the
-// library's idle workers too), `fill_ms`, `solve_ms`, `far_ms` (the
-// far-field step). BM_LogPeriodicFirstRun is one run of each (modes 0 and 1)
-// for a process of its own, as a user's first Run after the program starts:
-// bench/nec2c_phase_compare.py runs it and nec2c on the same decks.
+// phase (the factorisation's included), 2 every core for the fill and the field sums whatever the
+// work. Counters per frequency: `currents_ms` (the whole currents step), `currents_cpu_ms` (the
+// process's CPU time in it, every thread's, the library's idle workers too), `fill_ms`, `solve_ms`,
+// `far_ms` (the far-field step). BM_LogPeriodicFirstRun is one run of each (modes 0 and 1) for a
+// process of its own, as a user's first Run after the program starts: bench/nec2c_phase_compare.py
+// runs it and nec2c on the same decks.
 #include "bench_model.h"
 #include "bench_phase_clock.h"
 #include "engine/BlockFill.h"
 #include "engine/LinePorts.h"
+#include "engine/LinearSolve.h"
 #include "model/Linear.h"
 #include "model/ModelContainers.h"
 #include "model/TransLine.h"
@@ -123,6 +123,9 @@ void BM_LogPeriodicPhaseThreads(benchmark::State& state)
     BuildLogPeriodic(segments, frequencies);
     SetFillThreadCount(forced);
     SetFieldStepThreadCount(forced);
+    // The factorisation too: the library's count follows the free cores
+    // whatever OPENBLAS_NUM_THREADS said at the start.
+    SetLapackThreadCount(threadMode == 1 ? 1 : 0);
     benchsupport::PhaseClock times;
     double currents = 0.0, currentsCpu = 0.0, far = 0.0;
     for (auto _ : state) {
@@ -131,6 +134,7 @@ void BM_LogPeriodicPhaseThreads(benchmark::State& state)
     }
     SetFillThreadCount(0);
     SetFieldStepThreadCount(0);
+    SetLapackThreadCount(0);
     const double perFrequency = 1000.0 / (frequencies * static_cast<double>(state.iterations()));
     state.counters["currents_ms"] = currents * perFrequency;
     state.counters["currents_cpu_ms"] = currentsCpu * perFrequency;

@@ -25,7 +25,7 @@ the own thread choice over that of one thread, run back to back: the
 median and the worst of the pairs, and their least.
 
 usage: nec2c_phase_compare.py [path/to/velmor_bench] [--repeat K] [--cpus LIST]
-           [--load K] [--segments LIST] [--frequencies F] [--no-nec2c]
+           [--load K] [--segments LIST] [--frequencies F] [--no-nec2c] [--phases]
 """
 import argparse
 import json
@@ -94,7 +94,9 @@ def ours_ms_per_frequency(bench, cpus, segments, mode, frequencies):
                                      "--benchmark_format=json"]),
                        check=True, capture_output=True, text=True, env=env)
     runs = json.loads(r.stdout)["benchmarks"]
-    return runs[0]["currents_ms"], runs[0]["currents_cpu_ms"], runs[0]["far_ms"]
+    r0 = runs[0]
+    return (r0["currents_ms"], r0["currents_cpu_ms"], r0["far_ms"], r0["fill_ms"],
+            r0["solve_ms"])
 
 
 def main():
@@ -108,6 +110,8 @@ def main():
     p.add_argument("--segments", default=",".join(map(str, SEGMENTS)))
     p.add_argument("--frequencies", type=int, default=21, choices=[3, 21, 101])
     p.add_argument("--no-nec2c", action="store_true")
+    p.add_argument("--phases", action="store_true",
+                   help="also the own/one medians of the fill, the solve and the far field")
     args = p.parse_args()
     with_nec = not args.no_nec2c
     if with_nec and not shutil.which("nec2c"):
@@ -140,6 +144,11 @@ def main():
                 print("%8d %8.2f %9.2f %9.2f %9.2f %9.2f %11.2f %9.2f %9.2f %9.2f"
                       % (11 * s + 3, nec_ms, own_ms, own_cpu, one_ms, one_cpu,
                          own_ms / nec_ms, med(pairs), max(pairs), min(pairs)), flush=True)
+                if args.phases:
+                    print("%8s fill %.2f/%.2f ms, solve %.2f/%.2f ms, far %.2f/%.2f ms (own/one)"
+                          % ("", med(o[3] for o in own), med(o[3] for o in one),
+                             med(o[4] for o in own), med(o[4] for o in one),
+                             med(o[2] for o in own), med(o[2] for o in one)), flush=True)
         print("load average at end: %.2f %.2f %.2f" % os.getloadavg())
     finally:
         for loop in loops:

@@ -437,6 +437,24 @@ struct RowItem {
     std::size_t s0, s1;
 };
 
+// Rows per thread that a shared fill hands out one at a time at its end.
+constexpr std::size_t kTailRowsPerThread = 4;
+
+// Splits the last items into items of one row each until the last `rows`
+// rows go out one at a time: a thread the scheduler puts aside near the
+// round's end then holds up one row, while the others take what is left.
+void SplitTail(std::vector<RowItem>& items, std::size_t rows)
+{
+    std::vector<RowItem> tail;
+    while (!items.empty() && tail.size() < rows) {
+        const RowItem it = items.back();
+        items.pop_back();
+        for (std::size_t s = it.s1; s > it.s0; --s)
+            tail.push_back({it.kind, it.object, s - 1, s});
+    }
+    items.insert(items.end(), tail.rbegin(), tail.rend());
+}
+
 // A range of the stored first row of a Toeplitz wire.
 struct ToeplitzItem {
     std::size_t wire;
@@ -489,12 +507,10 @@ void FillMatrix(const WireList& wireList, const ConnectList& junctionList,
     // eight threads against 10-13 ms on one, load 15 on 8 cores).
     const bool automatic = gFillThreads.load() == 0;
     unsigned threads = FillThreadCount();
-    if (automatic) {
-        threads = static_cast<unsigned>(
-            std::clamp<std::size_t>(computations / kComputationsPerThread, 1, threads));
-        if (threads > 1 && computations < kSmallFillComputations)
-            threads = std::min(threads, static_cast<unsigned>(FreeCoreCount(1)));
-    }
+    if (automatic)
+        threads = computations < kSmallFillComputations
+                      ? ThreadsForWork(computations, kComputationsPerThread)
+                      : PoolThreadsFor(computations, kComputationsPerThread, threads);
     // Enough items per thread to even out the load; any split gives the same
     // values.
     const std::size_t chunk = std::clamp<std::size_t>(total / (std::size_t{threads} * 16), 1, 256);
@@ -513,9 +529,8 @@ void FillMatrix(const WireList& wireList, const ConnectList& junctionList,
             rowItems.push_back({i, j, std::min(n, j + chunk)});
     }
     std::vector<C> rows(rowLength);
-    const unsigned rowThreads = automatic ? static_cast<unsigned>(std::clamp<std::size_t>(
-                                                rowLength / kComputationsPerThread, 1, threads))
-                                          : threads;
+    const unsigned rowThreads =
+        automatic ? PoolThreadsFor(rowLength, kComputationsPerThread, threads) : threads;
     RunItems(rowItems.size(), rowThreads, stop, [&](std::size_t k) {
         const ToeplitzItem& it = rowItems[k];
         ToeplitzRow(*wires[it.wire], rows.data() + rowStart[it.wire], it.j0, it.j1);
@@ -530,6 +545,9 @@ void FillMatrix(const WireList& wireList, const ConnectList& junctionList,
         items.push_back({RowItem::ConnectionRow, i, 0, 1});
     for (std::size_t i = 0; i < ng; ++i)
         items.push_back({RowItem::GroundRow, i, 0, 1});
+
+    if (threads > 1)
+        SplitTail(items, std::size_t{threads} * kTailRowsPerThread);
 
     const std::size_t g0 = nw + nc;
     RunItems(items.size(), threads, stop, [&](std::size_t k) {

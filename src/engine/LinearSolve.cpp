@@ -349,15 +349,19 @@ int LapackThreadsFor(int n, int libraryThreads, int usableCores, int onlineCores
 {
     if (n < kThreadedOrder || libraryThreads <= 1 || usableCores <= 1)
         return 1;
-    int free = usableCores;
-    if (runningTasks >= 0) {
-        // The caller is one of the running tasks; what runs elsewhere takes
-        // cores of the whole machine, and those left are shared with this
-        // process's own processors at most.
-        const int elsewhere = std::max(0, runningTasks - 1);
-        free = std::min(usableCores, onlineCores - elsewhere);
-    }
-    return std::clamp(free, 1, std::min(libraryThreads, usableCores));
+    return std::min(FreeCoresOf(usableCores, onlineCores, runningTasks), libraryThreads);
+}
+
+int FreeCoresOf(int usableCores, int onlineCores, int runningTasks)
+{
+    const int usable = std::max(1, usableCores);
+    if (runningTasks < 0)
+        return usable;
+    // The caller is one of the running tasks; what runs elsewhere takes
+    // cores of the whole machine, and those left are shared with this
+    // process's own processors at most.
+    const int elsewhere = std::max(0, runningTasks - 1);
+    return std::clamp(onlineCores - elsewhere, 1, usable);
 }
 
 int UsableCoreCount() { return UsableCores(); }
@@ -365,11 +369,8 @@ int UsableCoreCount() { return UsableCores(); }
 int FreeCoreCount(int readings)
 {
     const int online = std::max(1, static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)));
-    const int usable = std::min(UsableCores(), online);
-    const int running = RunningTasks(std::max(1, readings));
-    if (running < 0)
-        return usable;
-    return std::clamp(online - std::max(0, running - 1), 1, usable);
+    return FreeCoresOf(std::min(UsableCores(), online), online,
+                       RunningTasks(std::max(1, readings)));
 }
 
 LapackThreadState LapackThreads() { return LibraryThreads::Report(); }

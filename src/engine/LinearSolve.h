@@ -113,7 +113,14 @@ void RecordFactorisationsIn(std::atomic<bool>* flag);
 // procs_running of the text of /proc/stat; -1 when the line is missing.
 int ProcsRunning(std::string_view procStat);
 
-// The cores free now: the processors this process may use, less the tasks
+// The cores free for this process: the machine's `onlineCores` less the
+// tasks running elsewhere (`runningTasks` counts the caller too; -1, no
+// reading: none), no more than the `usableCores` of its CPU affinity set,
+// and at least 1. The one rule of every automatic thread count (the fill,
+// the field steps, the factorisation).
+int FreeCoresOf(int usableCores, int onlineCores, int runningTasks);
+
+// FreeCoresOf now: the processors this process may use, less the tasks
 // running elsewhere on the machine (the least of `readings` readings of
 // /proc/stat half a millisecond apart; one reading takes tens of
 // microseconds); at least 1.

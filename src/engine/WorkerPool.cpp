@@ -44,6 +44,20 @@ unsigned ThreadsOfProcessors() { return static_cast<unsigned>(UsableCoreCount())
 
 }  // namespace
 
+unsigned PoolThreadsFor(std::size_t work, std::size_t workPerThread, unsigned cores)
+{
+    return static_cast<unsigned>(std::clamp<std::size_t>(
+        work / std::max<std::size_t>(1, workPerThread), 1, std::max(1u, cores)));
+}
+
+unsigned ThreadsForWork(std::size_t work, std::size_t workPerThread, int readings)
+{
+    const unsigned usable = ThreadsOfProcessors();
+    if (PoolThreadsFor(work, workPerThread, usable) == 1)
+        return 1;
+    return PoolThreadsFor(work, workPerThread, static_cast<unsigned>(FreeCoreCount(readings)));
+}
+
 std::thread StartThread(std::function<void()> body)
 {
     CountThreadStart();

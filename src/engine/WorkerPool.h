@@ -102,6 +102,16 @@ private:
 // whole work of a small matrix. Stopped for good when the program ends.
 WorkerPool& SharedWorkerPool();
 
+// Threads worth sharing `work` units out on: one per `workPerThread` units,
+// so that each pays for waking it and waiting for it (less work: no pool,
+// one thread), at most `cores` (the cores free: a thread beyond them waits
+// for the scheduler, and its round for it), at least 1.
+unsigned PoolThreadsFor(std::size_t work, std::size_t workPerThread, unsigned cores);
+
+// PoolThreadsFor on the cores free now (FreeCoreCount(readings)), read only
+// when the work pays for more than one thread.
+unsigned ThreadsForWork(std::size_t work, std::size_t workPerThread, int readings = 1);
+
 // Starts a thread that runs `body`, as the program starts each of its own
 // threads (the pools' helpers, the solver thread, the LAPACK library's
 // probes): throws std::system_error when the system refuses it, and when a

@@ -1,6 +1,7 @@
 #include "solver/FieldStepThreads.h"
 
 #include "engine/LinearSolve.h"
+#include "engine/WorkerPool.h"
 
 #include <algorithm>
 #include <atomic>
@@ -16,16 +17,11 @@ unsigned FieldStepThreads(std::size_t points, std::size_t unitsPerPoint)
     const unsigned set = FieldThreads.load();
     if (set != 0)
         return set;
-    const auto cores = static_cast<std::size_t>(UsableCoreCount());
-    const std::size_t units = points * std::max<std::size_t>(1, unitsPerPoint);
-    const std::size_t byWork = std::clamp<std::size_t>(units / kFieldUnitsPerThread, 1, cores);
-    if (byWork == 1)
-        return 1;
     // Every block waits for its last thread: on a machine whose cores are
     // busy, threads beyond the free cores wait for the scheduler and make the
     // step slower than one thread.
-    return static_cast<unsigned>(
-        std::min<std::size_t>(byWork, static_cast<std::size_t>(FreeCoreCount())));
+    return ThreadsForWork(points * std::max<std::size_t>(1, unitsPerPoint), kFieldUnitsPerThread,
+                          3);
 }
 
 unsigned FieldBlockThreads(unsigned stepThreads)

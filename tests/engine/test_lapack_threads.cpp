@@ -181,6 +181,40 @@ TEST(LapackThreads, FreeCoresOfTheMachineForALargeSystem)
             << c.online << ", running " << c.running;
 }
 
+// The one rule of the free cores: the machine's cores less the tasks running
+// elsewhere (the caller is one of the running tasks), within the affinity
+// set, never below one; read from /proc/stat text as the program reads it.
+TEST(LapackThreads, FreeCoresOfTheRunningTasks)
+{
+    struct Case {
+        const char* stat;
+        int usable, online;
+        int free;
+    };
+    const Case cases[] = {
+        // Only the caller runs: every usable core.
+        {"procs_running 1\n", 8, 8, 8},
+        // Each task elsewhere takes a core, down to the last one free ...
+        {"procs_running 2\n", 8, 8, 7},
+        {"procs_running 8\n", 8, 8, 1},
+        // ... and no fewer than one, at one busy loop per core or three.
+        {"procs_running 9\n", 8, 8, 1},
+        {"procs_running 25\n", 8, 8, 1},
+        // Held to 4 of 16 cores: never more than the 4, however idle the
+        // rest; 12 tasks elsewhere leave the 4, 13 leave 3.
+        {"procs_running 1\n", 4, 16, 4},
+        {"procs_running 13\n", 4, 16, 4},
+        {"procs_running 14\n", 4, 16, 3},
+        // Held to one core: one.
+        {"procs_running 1\n", 1, 8, 1},
+        // No reading: every usable core.
+        {"cpu  1 2 3 4\nprocs_blocked 0\n", 6, 8, 6},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FreeCoresOf(c.usable, c.online, ProcsRunning(c.stat)), c.free)
+            << c.stat << "usable " << c.usable << ", online " << c.online;
+}
+
 TEST(LapackThreads, RunningTasksOfTheStatText)
 {
     struct Case {

@@ -257,4 +257,33 @@ TEST(WorkerPoolStop, StopWaitsForTheRoundUnderWayThenJoins)
     }
 }
 
+// The pool pays from one thread per workPerThread units of work: just
+// below the bound one thread (no pool), at it two; never more than the cores
+// given (the free ones), never fewer than one.
+TEST(WorkerPoolThreads, ThreadsFollowTheWorkUpToTheCores)
+{
+    struct Case {
+        std::size_t work, perThread;
+        unsigned cores;
+        unsigned threads;
+    };
+    const Case cases[] = {
+        {0, 512, 8, 1},
+        {511, 512, 8, 1},    // under one thread's share: no pool
+        {512, 512, 8, 1},    // one thread's share
+        {1023, 512, 8, 1},   // just under two shares
+        {1024, 512, 8, 2},   // two shares: two threads
+        {2209, 512, 8, 4},   // 47 unknowns' elements
+        {21316, 512, 8, 8},  // 146 unknowns': every core
+        {21316, 512, 1, 1},  // ... but only the free one under load
+        {21316, 512, 3, 3},  // ... or the three free
+        {21316, 512, 0, 1},  // no core reported: still one
+        {5, 0, 8, 5},        // no share given: one unit each
+        {std::size_t{1} << 40, 1, 64, 64},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PoolThreadsFor(c.work, c.perThread, c.cores), c.threads)
+            << c.work << " units, " << c.perThread << " per thread, " << c.cores << " cores";
+}
+
 }  // namespace

@@ -38,9 +38,21 @@ std::int32_t RadialsToDraw(double radialCount)
 bool TForm_Main::event(QEvent* event)
 {
     // The picture and the mouse tools are ready before the window first
-    // lays itself out and shows.
-    if (event->type() == QEvent::Polish)
+    // lays itself out and shows (Polish).
+    switch (event->type()) {
+    case QEvent::Polish:
         SetUpWorkspace();
+        break;
+    case QEvent::WindowBlocked:
+    case QEvent::WindowUnblocked:
+        // A modal window (the progress window of every step, each box) blocks
+        // input to this one through the window system; Qt would also hand the
+        // notice on to each of the several hundred widgets below, none of
+        // which takes notice of it, at each showing and each closing.
+        return true;
+    default:
+        break;
+    }
     return QMainWindow::event(event);
 }
 

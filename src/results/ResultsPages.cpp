@@ -538,12 +538,25 @@ void ResultsPages::FitColumnsToCells()
 {
     TStringGrid& grid = *StringGrid_Results;
     const QFontMetrics metrics(grid.font());
+    // Measuring a text shapes it: a width once measured is kept for as long
+    // as the grid's font stays (and the store stays small).
+    constexpr qsizetype kKeptWidths = 8192;
+    if (grid.font() != widthsFont_ || textWidths_.size() > kKeptWidths) {
+        textWidths_.clear();
+        widthsFont_ = grid.font();
+    }
+    const auto width = [&](const QString& text) {
+        auto kept = textWidths_.constFind(text);
+        if (kept == textWidths_.constEnd())
+            kept = textWidths_.insert(text, metrics.horizontalAdvance(text));
+        return kept.value();
+    };
     // The cell's text margins on both sides, the grid line and some air.
     const int frame = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 6;
     for (int c = 0; c < grid.ColCount(); ++c) {
         int widest = 0;
         for (int r = 0; r < grid.RowCount(); ++r)
-            widest = std::max(widest, metrics.horizontalAdvance(grid.Cells(c, r)));
+            widest = std::max(widest, width(grid.Cells(c, r)));
         if (widest + frame > grid.columnWidth(c))
             grid.setColumnWidth(c, widest + frame);
     }

@@ -31,6 +31,8 @@
 #include "platform/Dialogs.h"
 #include "widgets/Widgets.h"
 
+#include <QFont>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointF>
@@ -259,4 +261,8 @@ private:
     int marksEvery_ = 3;
     int rescaleHolds_ = 0;
     bool rescalePending_ = false;
+    // The widths of the cell texts measured, in the font they were measured
+    // in: most cells of a refill hold the texts they held before.
+    QHash<QString, int> textWidths_;
+    QFont widthsFont_;
 };

@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QValueAxis>
@@ -300,6 +301,39 @@ TEST_F(RunCommandTest, RunCurrentsStartsTheThreadAndWaitsForOk)
     EXPECT_FALSE(w.GroupBox_WToolBar->isVisible());
     EXPECT_EQ(CurrentWire, nullptr);
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(RunCommandTest, ProgressWindowKeepsTheMouseFromTheMainWindow)
+{
+    TForm_Main& w = StartRun();
+    AddDipole();
+    // A button of the test's own on the shown main window, pressed through
+    // the window system as a user's mouse does.
+    auto* probe = new QPushButton(QStringLiteral("probe"), w.centralWidget());
+    probe->setGeometry(0, 0, 60, 24);
+    int presses = 0;
+    QObject::connect(probe, &QPushButton::clicked, [&] { ++presses; });
+    w.show();
+    probe->raise();
+    probe->show();
+    QCoreApplication::processEvents();
+    const auto click = [&] {
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {},
+                          probe->mapTo(&w, probe->rect().center()));
+    };
+    int clicksDuring = 0;
+    onTick = [&] {
+        if (processing->isVisible() && clicksDuring == 0) {
+            ++clicksDuring;
+            click();
+        }
+    };
+    EXPECT_EQ(Run(&TForm_Main::Simulate_RunCurrentsExecute), 1u);
+    EXPECT_EQ(clicksDuring, 1);
+    EXPECT_EQ(presses, 0);
+    // Once the window has closed, the same click reaches the button.
+    click();
+    EXPECT_EQ(presses, 1);
 }
 
 TEST_F(RunCommandTest, LineBetweenPortsTicksStoredFactorsAndReusesThem)

@@ -71,12 +71,27 @@ void TForm_Main::PaintBox3DPaint(QObject* Sender) { Resize1Click(Sender); }
 
 void TForm_Main::Resize1Click(QObject*)
 {
+    workspaceRepaintDue_ = false;
     SetUpWorkspace();
     if (!Workspace)
         return;
     Workspace->MatchPaintBoxSize();
     PaintWorkspace(Workspace->Canvas(), PaintBox3D->width(), PaintBox3D->height());
     PaintBox3D->update();
+}
+
+void TForm_Main::RepaintWorkspaceSoon()
+{
+    if (workspaceRepaintDue_)
+        return;
+    workspaceRepaintDue_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (workspaceRepaintDue_)
+                Resize1Click(nullptr);
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm_Main::PaintWorkspace(platform::Canvas& canvas, int width, int height)
@@ -197,5 +212,7 @@ void TForm_Main::DrawRubberLine(int x1, int y1, int x2, int y2)
 QImage TForm_Main::WorkspacePicture()
 {
     SetUpWorkspace();
+    if (workspaceRepaintDue_)
+        Resize1Click(nullptr);
     return Workspace ? Workspace->Picture() : QImage();
 }

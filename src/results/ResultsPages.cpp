@@ -432,8 +432,11 @@ bool ResultsPages::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::Resize:
     case QEvent::Show:
-        if (watched == GroupBox_Charts && charts_[3].view != nullptr)
+        if (watched == GroupBox_Charts && charts_[3].view != nullptr) {
             PlaceCharts();
+            if (event->type() == QEvent::Show)
+                RescaleIfDue();
+        }
         break;
     case QEvent::Enter:
     case QEvent::MouseMove:
@@ -838,11 +841,29 @@ ChartSeries& ResultsPages::Filled(int number)
     }
 }
 
-QChartView* ResultsPages::Chart(int index) const { return charts_[index - 1].view; }
+QChartView* ResultsPages::Chart(int index)
+{
+    RescaleIfDue();
+    return charts_[index - 1].view;
+}
 QString ResultsPages::ChartReadOut(int index) const { return charts_[index - 1].readOut; }
-QAbstractAxis* ResultsPages::BottomAxis(int index) const { return charts_[index - 1].bottom; }
-QValueAxis* ResultsPages::LeftAxis(int index) const { return charts_[index - 1].left; }
-QValueAxis* ResultsPages::RightAxis(int index) const { return charts_[index - 1].right; }
+QAbstractAxis* ResultsPages::BottomAxis(int index)
+{
+    RescaleIfDue();
+    return charts_[index - 1].bottom;
+}
+
+QValueAxis* ResultsPages::LeftAxis(int index)
+{
+    RescaleIfDue();
+    return charts_[index - 1].left;
+}
+
+QValueAxis* ResultsPages::RightAxis(int index)
+{
+    RescaleIfDue();
+    return charts_[index - 1].right;
+}
 
 void ResultsPages::RadioGroup_ZinPlotTypeClick()
 {
@@ -1054,10 +1075,16 @@ void ResultsPages::Rescale(int index)
 
 void ResultsPages::RescaleAll()
 {
-    if (rescaleHolds_ > 0) {
-        rescalePending_ = true;
+    rescalePending_ = true;
+    if (GroupBox_Charts != nullptr && GroupBox_Charts->isVisible())
+        RescaleIfDue();
+}
+
+void ResultsPages::RescaleIfDue()
+{
+    if (!rescalePending_ || rescaleHolds_ > 0)
         return;
-    }
+    rescalePending_ = false;
     for (int i = 1; i <= 4; ++i)
         Rescale(i);
 }
@@ -1066,10 +1093,8 @@ void ResultsPages::HoldRescale() { ++rescaleHolds_; }
 
 void ResultsPages::ReleaseRescale()
 {
-    if (rescaleHolds_ > 0 && --rescaleHolds_ == 0 && rescalePending_) {
-        rescalePending_ = false;
+    if (rescaleHolds_ > 0 && --rescaleHolds_ == 0 && rescalePending_)
         RescaleAll();
-    }
 }
 
 void ResultsPages::CheckBox_ChartClick(int index)

@@ -43,6 +43,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
@@ -52,6 +53,7 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -167,6 +169,20 @@ double HeadlessSteps(const std::vector<int>& modes, const std::filesystem::path&
     return Seconds(start);
 }
 
+// Calls `onTitle` at each change of the watched window's title.
+class TitleWatch : public QObject {
+public:
+    std::function<void()> onTitle;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowTitleChange && onTitle)
+            onTitle();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // A main window with its progress window, in a temporary work folder; "OK"
 // of a window that waits for it is pressed as soon as it shows.
 struct HeadlessProgram {
@@ -178,12 +194,23 @@ struct HeadlessProgram {
         CreateModelContainers();
         window = std::make_unique<TForm_Main>();
         processing = new TForm_Processing(window.get());
+        // "OK" is pressed as soon as the finished step has set the window's
+        // texts (the title changes first, the button last): a user's
+        // reaction time is no cost of the program. The timer catches a
+        // window that shows only after its step has finished.
+        finishWatch.onTitle = [this] {
+            QMetaObject::invokeMethod(
+                processing, [this] { PressOk(); }, Qt::QueuedConnection);
+        };
+        processing->installEventFilter(&finishWatch);
         okPresser.setInterval(1);
-        QObject::connect(&okPresser, &QTimer::timeout, [this] {
-            if (processing->isVisible() && processing->Button_Abort->text() == "OK")
-                processing->Button_Abort->click();
-        });
+        QObject::connect(&okPresser, &QTimer::timeout, [this] { PressOk(); });
         okPresser.start();
+    }
+    void PressOk()
+    {
+        if (processing->isVisible() && processing->Button_Abort->text() == "OK")
+            processing->Button_Abort->click();
     }
     ~HeadlessProgram()
     {
@@ -199,6 +226,7 @@ struct HeadlessProgram {
     platform::ScopedDialogResponder dialogsGuard{dialogs};
     std::unique_ptr<TForm_Main> window;
     TForm_Processing* processing = nullptr;
+    TitleWatch finishWatch;
     QTimer okPresser;
 };
 

@@ -439,12 +439,17 @@ public:
     // and the view state and refreshes status panels 0 and 1. Anything drawn
     // on the view canvas before (rubber bands, highlights) is wiped.
     void Resize1Click(QObject* Sender = nullptr);
+    // The same repaint once the event loop runs again (several requests
+    // meanwhile give one repaint; a repaint before serves them). A step
+    // command asks for it, so that a chain's next step is not held up.
+    void RepaintWorkspaceSoon();
     // The drawing of the repaint onto `canvas` of the given size, which
     // becomes the view canvas.
     void PaintWorkspace(platform::Canvas& canvas, int width, int height);
     void DrawSelectionRect(int x1, int y1, int x2, int y2);
     void DrawRubberLine(int x1, int y1, int x2, int y2);
-    // The workspace picture as it is on the screen now.
+    // The workspace picture as it is on the screen now (a repaint asked for
+    // is done first).
     QImage WorkspacePicture();
     // Puts the picture behind the paint box and sets the mouse tools up;
     // done once, when the window is first polished.
@@ -1055,6 +1060,9 @@ private:
     // conversion error: the press is then swallowed, so its command does not
     // run with the settings stored before.
     bool SetupPressRefused = false;
+
+    // A workspace repaint asked for and not done yet.
+    bool workspaceRepaintDue_ = false;
 };
 
 // The one main window of the program (created first, kept until exit).

@@ -193,12 +193,13 @@ void StartStepCommand(TForm_Main& w)
     w.GroupBox_WToolBar->setVisible(false);
 }
 
-// What every step command does last: no wire selected, the workspace redrawn.
+// What every step command does last: no wire selected, the workspace redrawn
+// (as soon as the event loop runs: in a chain, while the next step runs).
 void EndStepCommand(TForm_Main& w)
 {
     CurrentWire = nullptr;
     w.UpdateSelectionMenus(0);
-    w.Resize1Click(nullptr);
+    w.RepaintWorkspaceSoon();
 }
 
 bool ModelHasLineBetweenPorts()

@@ -38,9 +38,21 @@ std::int32_t RadialsToDraw(double radialCount)
 bool TForm_Main::event(QEvent* event)
 {
     // The picture and the mouse tools are ready before the window first
-    // lays itself out and shows.
-    if (event->type() == QEvent::Polish)
+    // lays itself out and shows (Polish).
+    switch (event->type()) {
+    case QEvent::Polish:
         SetUpWorkspace();
+        break;
+    case QEvent::WindowBlocked:
+    case QEvent::WindowUnblocked:
+        // A modal window (the progress window of every step, each box) blocks
+        // input to this one through the window system; Qt would also hand the
+        // notice on to each of the several hundred widgets below, none of
+        // which takes notice of it, at each showing and each closing.
+        return true;
+    default:
+        break;
+    }
     return QMainWindow::event(event);
 }
 
@@ -59,12 +71,27 @@ void TForm_Main::PaintBox3DPaint(QObject* Sender) { Resize1Click(Sender); }
 
 void TForm_Main::Resize1Click(QObject*)
 {
+    workspaceRepaintDue_ = false;
     SetUpWorkspace();
     if (!Workspace)
         return;
     Workspace->MatchPaintBoxSize();
     PaintWorkspace(Workspace->Canvas(), PaintBox3D->width(), PaintBox3D->height());
     PaintBox3D->update();
+}
+
+void TForm_Main::RepaintWorkspaceSoon()
+{
+    if (workspaceRepaintDue_)
+        return;
+    workspaceRepaintDue_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (workspaceRepaintDue_)
+                Resize1Click(nullptr);
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm_Main::PaintWorkspace(platform::Canvas& canvas, int width, int height)
@@ -185,5 +212,7 @@ void TForm_Main::DrawRubberLine(int x1, int y1, int x2, int y2)
 QImage TForm_Main::WorkspacePicture()
 {
     SetUpWorkspace();
+    if (workspaceRepaintDue_)
+        Resize1Click(nullptr);
     return Workspace ? Workspace->Picture() : QImage();
 }

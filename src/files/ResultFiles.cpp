@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <ios>
 #include <istream>
 #include <limits>
 #include <optional>
@@ -59,18 +60,65 @@ bool SeekTo(std::istream& s, std::uint64_t offset)
     return static_cast<bool>(s);
 }
 
+// The record layouts, as a mark names them.
+constexpr long kComplexRecords = 1;
+constexpr long kFieldGridRecords = 2;
+constexpr long kGreenRecords = 3;
+
+// Where the next record of a file of records begins, as the last record read
+// from the open file left it: a search for a record starts there instead of
+// at the file's start, so that reading the records in turn steps over each
+// of them once. The mark is kept in the stream's own storage, so it lasts as
+// long as the file stays open, whichever reader reads it. `kind` names the
+// record layout (0: no mark); `length` is the file's length when the mark
+// was set, and a file of another length is searched from its start.
+struct RecordMark {
+    long kind = 0;
+    std::uint16_t index = 0;
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
+};
+
+int MarkSlot(int field)
+{
+    static const int first = [] {
+        const int slot = std::ios_base::xalloc();
+        std::ios_base::xalloc();
+        std::ios_base::xalloc();
+        return slot;
+    }();
+    return first + field;
+}
+
+RecordMark MarkOf(std::istream& s)
+{
+    const long packed = s.iword(MarkSlot(0));
+    return {packed >> 16, static_cast<std::uint16_t>(packed & 0xFFFF),
+            static_cast<std::uint64_t>(s.iword(MarkSlot(1))),
+            static_cast<std::uint64_t>(s.iword(MarkSlot(2)))};
+}
+
 // Finds record `index` of a file of records that begin with their counts:
 // `recordSize` reads the counts at the stream position and returns the size
 // of the whole record. On success the stream stands at the start of record
 // `index` and `offset` is that position; fails when a record runs past the
-// end of the file or the file holds fewer records.
+// end of the file or the file holds fewer records. The records before the
+// file's mark, when it was set in a file of this length for records of
+// `kind`, were stepped over already: the search goes on from the mark.
 template <class RecordSize>
-bool FindRecord(BinaryReader& in, std::uint16_t index, std::uint64_t fileLength,
+bool FindRecord(BinaryReader& in, long kind, std::uint16_t index, std::uint64_t fileLength,
                 const RecordSize& recordSize, std::uint64_t& offset)
 {
     std::istream& s = in.Stream();
+    std::uint16_t k = 0;
     offset = 0;
-    for (std::uint16_t k = 0; k < index; ++k) {
+    const RecordMark mark = MarkOf(s);
+    if (mark.kind == kind && mark.length == fileLength && mark.index <= index &&
+        mark.offset <= fileLength) {
+        k = mark.index;
+        offset = mark.offset;
+    }
+    for (; k < index; ++k) {
         if (!SeekTo(s, offset))
             return false;
         const std::uint64_t size = recordSize(in);
@@ -79,6 +127,19 @@ bool FindRecord(BinaryReader& in, std::uint16_t index, std::uint64_t fileLength,
         offset += size;
     }
     return SeekTo(s, offset);
+}
+
+// Sets the file's mark after record `index`, read whole from `offset`.
+void MarkNextRecord(BinaryReader& in, long kind, std::uint16_t index, std::uint64_t offset,
+                    std::uint64_t size, std::uint64_t fileLength)
+{
+    if (index == std::numeric_limits<std::uint16_t>::max() ||
+        offset + size > static_cast<std::uint64_t>(std::numeric_limits<long>::max()))
+        return;
+    std::istream& s = in.Stream();
+    s.iword(MarkSlot(0)) = kind << 16 | static_cast<long>(index + 1);
+    s.iword(MarkSlot(1)) = static_cast<long>(offset + size);
+    s.iword(MarkSlot(2)) = static_cast<long>(fileLength);
 }
 
 // Runs a reader and turns a read error into a refusal.
@@ -147,7 +208,7 @@ bool ReadComplexRecord(BinaryReader& in, std::uint16_t index, std::uint16_t rows
             const std::uint16_t fileRows = r.U16();
             return ComplexRecordSize(fileRows, r.U16());
         };
-        if (!FindRecord(in, index, *length, size, offset))
+        if (!FindRecord(in, kComplexRecords, index, *length, size, offset))
             return false;
         if (in.U16() != rows || in.U16() != columns)
             return false;
@@ -155,6 +216,8 @@ bool ReadComplexRecord(BinaryReader& in, std::uint16_t index, std::uint16_t rows
             return false;
         in.F64();  // the frequency
         ReadBlock(in, data);
+        MarkNextRecord(in, kComplexRecords, index, offset, ComplexRecordSize(rows, columns),
+                       *length);
         return true;
     });
 }
@@ -206,7 +269,7 @@ bool ReadFieldGridRecord(BinaryReader& in, std::uint16_t index, std::uint16_t n1
             const std::uint16_t b = r.U16();
             return FieldGridRecordSize(a, b, r.U16());
         };
-        if (!FindRecord(in, index, *length, size, offset))
+        if (!FindRecord(in, kFieldGridRecords, index, *length, size, offset))
             return false;
         if (in.U16() != n1 || in.U16() != n2 || in.U16() != n3)
             return false;
@@ -216,6 +279,8 @@ bool ReadFieldGridRecord(BinaryReader& in, std::uint16_t index, std::uint16_t n1
         ReadBlock(in, grid1);
         ReadBlock(in, grid2);
         ReadBlock(in, grid3);
+        MarkNextRecord(in, kFieldGridRecords, index, offset, FieldGridRecordSize(n1, n2, n3),
+                       *length);
         return true;
     });
 }
@@ -319,7 +384,7 @@ bool ReadGreen(BinaryReader& in, std::uint16_t index, std::uint16_t n, std::span
             return false;
         std::uint64_t offset = 0;
         const auto recordSize = [](BinaryReader& r) { return GreenRecordSize(r.U16(), single); };
-        if (!FindRecord(in, index, *length, recordSize, offset))
+        if (!FindRecord(in, kGreenRecords, index, *length, recordSize, offset))
             return false;
         if (in.U16() != n || GreenRecordSize(n, single) > *length - offset)
             return false;
@@ -350,6 +415,7 @@ bool ReadGreen(BinaryReader& in, std::uint16_t index, std::uint16_t n, std::span
             }
         }
         std::copy(rows.begin(), rows.end(), pivots.begin());
+        MarkNextRecord(in, kGreenRecords, index, offset, GreenRecordSize(n, single), *length);
         return true;
     });
 }

@@ -432,8 +432,11 @@ bool ResultsPages::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::Resize:
     case QEvent::Show:
-        if (watched == GroupBox_Charts && charts_[3].view != nullptr)
+        if (watched == GroupBox_Charts && charts_[3].view != nullptr) {
             PlaceCharts();
+            if (event->type() == QEvent::Show)
+                RescaleIfDue();
+        }
         break;
     case QEvent::Enter:
     case QEvent::MouseMove:
@@ -538,12 +541,25 @@ void ResultsPages::FitColumnsToCells()
 {
     TStringGrid& grid = *StringGrid_Results;
     const QFontMetrics metrics(grid.font());
+    // Measuring a text shapes it: a width once measured is kept for as long
+    // as the grid's font stays (and the store stays small).
+    constexpr qsizetype kKeptWidths = 8192;
+    if (grid.font() != widthsFont_ || textWidths_.size() > kKeptWidths) {
+        textWidths_.clear();
+        widthsFont_ = grid.font();
+    }
+    const auto width = [&](const QString& text) {
+        auto kept = textWidths_.constFind(text);
+        if (kept == textWidths_.constEnd())
+            kept = textWidths_.insert(text, metrics.horizontalAdvance(text));
+        return kept.value();
+    };
     // The cell's text margins on both sides, the grid line and some air.
     const int frame = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 6;
     for (int c = 0; c < grid.ColCount(); ++c) {
         int widest = 0;
         for (int r = 0; r < grid.RowCount(); ++r)
-            widest = std::max(widest, metrics.horizontalAdvance(grid.Cells(c, r)));
+            widest = std::max(widest, width(grid.Cells(c, r)));
         if (widest + frame > grid.columnWidth(c))
             grid.setColumnWidth(c, widest + frame);
     }
@@ -825,11 +841,29 @@ ChartSeries& ResultsPages::Filled(int number)
     }
 }
 
-QChartView* ResultsPages::Chart(int index) const { return charts_[index - 1].view; }
+QChartView* ResultsPages::Chart(int index)
+{
+    RescaleIfDue();
+    return charts_[index - 1].view;
+}
 QString ResultsPages::ChartReadOut(int index) const { return charts_[index - 1].readOut; }
-QAbstractAxis* ResultsPages::BottomAxis(int index) const { return charts_[index - 1].bottom; }
-QValueAxis* ResultsPages::LeftAxis(int index) const { return charts_[index - 1].left; }
-QValueAxis* ResultsPages::RightAxis(int index) const { return charts_[index - 1].right; }
+QAbstractAxis* ResultsPages::BottomAxis(int index)
+{
+    RescaleIfDue();
+    return charts_[index - 1].bottom;
+}
+
+QValueAxis* ResultsPages::LeftAxis(int index)
+{
+    RescaleIfDue();
+    return charts_[index - 1].left;
+}
+
+QValueAxis* ResultsPages::RightAxis(int index)
+{
+    RescaleIfDue();
+    return charts_[index - 1].right;
+}
 
 void ResultsPages::RadioGroup_ZinPlotTypeClick()
 {
@@ -1041,10 +1075,16 @@ void ResultsPages::Rescale(int index)
 
 void ResultsPages::RescaleAll()
 {
-    if (rescaleHolds_ > 0) {
-        rescalePending_ = true;
+    rescalePending_ = true;
+    if (GroupBox_Charts != nullptr && GroupBox_Charts->isVisible())
+        RescaleIfDue();
+}
+
+void ResultsPages::RescaleIfDue()
+{
+    if (!rescalePending_ || rescaleHolds_ > 0)
         return;
-    }
+    rescalePending_ = false;
     for (int i = 1; i <= 4; ++i)
         Rescale(i);
 }
@@ -1053,10 +1093,8 @@ void ResultsPages::HoldRescale() { ++rescaleHolds_; }
 
 void ResultsPages::ReleaseRescale()
 {
-    if (rescaleHolds_ > 0 && --rescaleHolds_ == 0 && rescalePending_) {
-        rescalePending_ = false;
+    if (rescaleHolds_ > 0 && --rescaleHolds_ == 0 && rescalePending_)
         RescaleAll();
-    }
 }
 
 void ResultsPages::CheckBox_ChartClick(int index)

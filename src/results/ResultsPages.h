@@ -31,6 +31,8 @@
 #include "platform/Dialogs.h"
 #include "widgets/Widgets.h"
 
+#include <QFont>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointF>
@@ -209,15 +211,17 @@ public:
 
     // The filled series by number (1, 2, 3, 5, 7, 8).
     ChartSeries& Filled(int number);
-    QChartView* Chart(int index) const;
+    // Chart `index` and its axes: a rescale held back while the charts could
+    // not be seen is done first.
+    QChartView* Chart(int index);
     // The read-out shown by chart `index` ("" when none).
     QString ChartReadOut(int index) const;
     // The value marks drawn every n-th point.
     int MarksEvery() const { return marksEvery_; }
     // The axes of chart `index`: left, right and bottom.
-    QAbstractAxis* BottomAxis(int index) const;
-    QValueAxis* LeftAxis(int index) const;
-    QValueAxis* RightAxis(int index) const;
+    QAbstractAxis* BottomAxis(int index);
+    QValueAxis* LeftAxis(int index);
+    QValueAxis* RightAxis(int index);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -231,7 +235,12 @@ private:
     void PlaceCharts();
     void ApplySeriesLook(ChartSeries& series);
     void Rescale(int index);
+    // Rescales the four charts; while a chain holds rescales, or while the
+    // charts cannot be seen (another page, a hidden window), only marks the
+    // rescale as due: laying the axes out measures every label.
     void RescaleAll();
+    // Does a rescale that is due, unless a chain holds it.
+    void RescaleIfDue();
     void SetBottomAxis(int index, bool logarithmic);
     // Updates the Y values of `series` from `column`, row by row.
     void RereadColumn(ChartSeries& series, int column);
@@ -259,4 +268,8 @@ private:
     int marksEvery_ = 3;
     int rescaleHolds_ = 0;
     bool rescalePending_ = false;
+    // The widths of the cell texts measured, in the font they were measured
+    // in: most cells of a refill hold the texts they held before.
+    QHash<QString, int> textWidths_;
+    QFont widthsFont_;
 };

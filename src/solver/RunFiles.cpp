@@ -78,6 +78,16 @@ bool ResultFileSet::Open(ResultFile file, const std::filesystem::path& folder,
 
 bool ResultFileSet::Create(ResultFile file, const std::filesystem::path& folder)
 {
+    // The old file is removed and a new one made, rather than emptied in
+    // place: a file system that delays writing (ext4) starts writing a file
+    // emptied in place to disk as soon as it is closed again, and the next
+    // emptying waits for that writing to end. A removed file's data that is
+    // not on disk yet is dropped instead. (Readers that still hold the old
+    // file keep what it held.) Anything but a plain file is left as it is.
+    const std::filesystem::path path = folder / ResultFileNameOf(file);
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ignored)))
+        std::filesystem::remove(path, ignored);
     return Open(file, folder, std::ios::in | std::ios::out | std::ios::trunc);
 }
 

@@ -37,9 +37,10 @@ public:
     ResultFileSet(const ResultFileSet&) = delete;
     ResultFileSet& operator=(const ResultFileSet&) = delete;
 
-    // Creates the file empty in `folder` (an existing one is truncated; a
-    // folder of that name makes both opens fail),
-    // open for writing and reading back. False when it cannot be created.
+    // Creates the file empty in `folder` (an existing plain file is removed
+    // and made anew, a link's target is emptied; a folder of that name makes
+    // both opens fail), open for writing and reading back. False when it
+    // cannot be created.
     bool Create(ResultFile file, const std::filesystem::path& folder);
     // Opens an existing file of `folder` for reading only.
     bool OpenForReading(ResultFile file, const std::filesystem::path& folder);

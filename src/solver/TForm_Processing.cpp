@@ -133,9 +133,11 @@ constexpr int kStateRole = Qt::UserRole + 1;
 class PhaseRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), kImageSize};
+        // The one column stretches over the view: only the height is the
+        // row's own, and a new text (a frequency) is not measured for it.
+        return {0, kImageSize};
     }
 };
 
@@ -180,6 +182,9 @@ TForm_Processing::TForm_Processing(QWidget* parent) : TDialogForm(parent)
 
     Label_Progress = new QLabel(QStringLiteral("Progress  0%"), this);
     Label_Progress->setObjectName(QStringLiteral("Label_Progress"));
+    // The width of the rows above and a line's height, as the layout gives
+    // it: a new text (at each step of the bar) then lays nothing out again.
+    Label_Progress->setFixedSize(282, Label_Progress->sizeHint().height());
 
     ProgressBar = new QProgressBar(this);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));

@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QValueAxis>
@@ -302,6 +303,70 @@ TEST_F(RunCommandTest, RunCurrentsStartsTheThreadAndWaitsForOk)
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
+TEST_F(RunCommandTest, ProgressWindowKeepsTheMouseFromTheMainWindow)
+{
+    TForm_Main& w = StartRun();
+    AddDipole();
+    // A button of the test's own on the shown main window, pressed through
+    // the window system as a user's mouse does.
+    auto* probe = new QPushButton(QStringLiteral("probe"), w.centralWidget());
+    probe->setGeometry(0, 0, 60, 24);
+    int presses = 0;
+    QObject::connect(probe, &QPushButton::clicked, [&] { ++presses; });
+    w.show();
+    probe->raise();
+    probe->show();
+    QCoreApplication::processEvents();
+    const auto click = [&] {
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {},
+                          probe->mapTo(&w, probe->rect().center()));
+    };
+    int clicksDuring = 0;
+    onTick = [&] {
+        if (processing->isVisible() && clicksDuring == 0) {
+            ++clicksDuring;
+            click();
+        }
+    };
+    EXPECT_EQ(Run(&TForm_Main::Simulate_RunCurrentsExecute), 1u);
+    EXPECT_EQ(clicksDuring, 1);
+    EXPECT_EQ(presses, 0);
+    // Once the window has closed, the same click reaches the button.
+    click();
+    EXPECT_EQ(presses, 1);
+}
+
+TEST_F(RunCommandTest, RunAllLeavesTheWorkspaceRepaintedWithoutTheSelection)
+{
+    TForm_Main& w = StartRun();
+    AddDipole();
+    ModelWireList->Head()->ExtendViewExtent();
+    w.PageControl_Main->SetActivePageIndex(1);
+    w.PaintBox3D->setFixedSize(400, 300);
+    w.Resize1Click();
+    w.View_HomeExecute();
+    CurrentWire = ModelWireList->Head();
+    w.Resize1Click(nullptr);
+    const QImage selected = w.WorkspacePicture();
+    CurrentWire = nullptr;
+    w.Resize1Click(nullptr);
+    const QImage unselected = w.WorkspacePicture();
+    ASSERT_NE(selected, unselected);
+    CurrentWire = ModelWireList->Head();
+    w.Resize1Click(nullptr);
+
+    // Once the event loop has run, or read at once: the picture of the
+    // model with no wire selected.
+    Run(&TForm_Main::Simulate_RunALLExecute);
+    EXPECT_EQ(Flags(), (std::vector<int>{1, 1, 1, 0}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.WorkspacePicture(), unselected);
+    CurrentWire = ModelWireList->Head();
+    w.Resize1Click(nullptr);
+    Run(&TForm_Main::Simulate_RunFarFieldExecute);
+    EXPECT_EQ(w.WorkspacePicture(), unselected);
+}
+
 TEST_F(RunCommandTest, LineBetweenPortsTicksStoredFactorsAndReusesThem)
 {
     TForm_Main& w = StartRun();
@@ -489,14 +554,14 @@ TEST_F(RunCommandTest, RunAllRunsTheMissingStepsOrSaysAllIsDone)
 
 // What the results grid and the charts show: every cell's text, every
 // series' points and each chart's axis ranges and label formats.
-QStringList ResultsShown(const TForm_Main& w)
+QStringList ResultsShown(TForm_Main& w)
 {
     QStringList shown;
     const TStringGrid& grid = *w.StringGrid_Results;
     for (int r = 0; r < grid.RowCount(); ++r)
         for (int c = 0; c < grid.ColCount(); ++c)
             shown << grid.Cells(c, r);
-    const ResultsPages& pages = *w.Results;
+    ResultsPages& pages = *w.Results;
     for (QLineSeries* series : {pages.Series1, pages.Series2, pages.Series3, pages.Series4,
                                 pages.Series5, pages.Series6, pages.Series7, pages.Series8})
         for (const QPointF& p : series->points())

@@ -82,6 +82,88 @@ TEST(ComplexRecord, EachRecordIsFoundByWalkingTheStoredCounts)
     EXPECT_EQ(first, Values(6, 1.0));
 }
 
+// A string buffer that counts the repositionings of its stream.
+class CountingBuffer : public std::stringbuf {
+public:
+    explicit CountingBuffer(const std::string& bytes) : std::stringbuf(bytes, std::ios::in) {}
+    int seeks = 0;
+
+protected:
+    pos_type seekoff(off_type off, std::ios::seekdir dir, std::ios::openmode which) override
+    {
+        ++seeks;
+        return std::stringbuf::seekoff(off, dir, which);
+    }
+    pos_type seekpos(pos_type pos, std::ios::openmode which) override
+    {
+        ++seeks;
+        return std::stringbuf::seekpos(pos, which);
+    }
+};
+
+TEST(ComplexRecord, ReadingInTurnStepsOverEachRecordOnce)
+{
+    // 300 records of two shapes: each search from the file's start would
+    // step over 45,000 records in all.
+    std::ostringstream out;
+    BinaryWriter w(out);
+    constexpr std::uint16_t kCount = 300;
+    const auto rowsOf = [](std::uint16_t i) { return static_cast<std::uint16_t>(2 + i % 2); };
+    for (std::uint16_t i = 0; i < kCount; ++i)
+        WriteComplexRecord(w, rowsOf(i), 1, 1e6 + i, Values(rowsOf(i), i));
+    CountingBuffer buffer(out.str());
+    std::istream in(&buffer);
+    for (std::uint16_t i = 0; i < kCount; ++i) {
+        // A reader of its own each time: the file remembers where it was.
+        BinaryReader r(in);
+        std::vector<complexd> data(rowsOf(i));
+        ASSERT_TRUE(ReadComplexRecord(r, i, rowsOf(i), 1, data)) << i;
+        ASSERT_EQ(data, Values(data.size(), i)) << i;
+    }
+    EXPECT_LE(buffer.seeks, 3 * kCount);
+
+    // Records behind the mark, a refused record (the mark stays) and records
+    // after it are found as in a file just opened.
+    BinaryReader r(in);
+    struct Step {
+        std::uint16_t index, rows;
+        bool found;
+    };
+    for (const Step& step : std::vector<Step>{{5, 3, true},
+                                              {2, 2, true},
+                                              {3, 2, false},
+                                              {4, 2, true},
+                                              {kCount - 1, 3, true},
+                                              {kCount, 2, false},
+                                              {0, 2, true}}) {
+        std::vector<complexd> data(step.rows, complexd(7.0, 7.0));
+        EXPECT_EQ(ReadComplexRecord(r, step.index, step.rows, 1, data), step.found) << step.index;
+        if (step.found) {
+            EXPECT_EQ(data, Values(step.rows, step.index)) << step.index;
+        }
+    }
+}
+
+TEST(ComplexRecord, RecordsAppendedAfterAReadAreFound)
+{
+    // A file that grows between two reads of one reader (the first record
+    // of another shape than the rest) is searched again from its start.
+    std::stringstream file;
+    BinaryWriter w(file);
+    WriteComplexRecord(w, 1, 1, 1e6, Values(1, 0.0));
+    WriteComplexRecord(w, 2, 1, 2e6, Values(2, 1.0));
+    BinaryReader r(file);
+    std::vector<complexd> two(2);
+    ASSERT_TRUE(ReadComplexRecord(r, 1, 2, 1, two));
+    std::vector<complexd> three(3);
+    EXPECT_FALSE(ReadComplexRecord(r, 2, 3, 1, three));
+    file.clear();
+    file.seekp(0, std::ios::end);
+    WriteComplexRecord(w, 3, 1, 3e6, Values(3, 2.0));
+    ASSERT_TRUE(ReadComplexRecord(r, 2, 3, 1, three));
+    EXPECT_EQ(three, Values(3, 2.0));
+}
+
 TEST(ComplexRecord, MissingMismatchedOrShortRecordsAreRefusedAndLeaveTheBuffer)
 {
     const std::string file = ComplexFile();

@@ -821,6 +821,42 @@ QStringList ShownTexts(QChartView* view)
     return texts;
 }
 
+// Charts refilled while their page cannot be seen are laid out when it
+// shows: their axes then take in the new points, as after a refill on view.
+TEST_F(ResultsGrid, ChartsRefilledWhileHiddenTakeInTheirPointsWhenShown)
+{
+    OneSourceModel();
+    SetFrequencies({100e6, 200e6, 300e6});
+    std::vector<std::vector<complexd>> records;
+    for (int k = 0; k < 3; ++k)
+        records.push_back({0.0, 1.0 / complexd(50.0 + 20.0 * k, 10.0 - 30.0 * k), 0.0});
+    WriteCurrents(records);
+    // The axes as the chart holds them, read without asking the pages.
+    const auto range = [this] {
+        for (QAbstractAxis* axis : pages->Series1->attachedAxes())
+            if (axis->orientation() == Qt::Vertical)
+                if (auto* value = qobject_cast<QValueAxis*>(axis))
+                    return std::pair(value->min(), value->max());
+        return std::pair(0.0, 0.0);
+    };
+    ASSERT_FALSE(plotsTab->isVisible());
+    pages->Refresh(false);
+    ASSERT_EQ(pages->Series1->count(), 3);
+    plotsTab->resize(1200, 640);
+    plotsTab->show();
+    QApplication::processEvents();
+    const auto [low, high] = range();
+    double least = 1e300, most = -1e300;
+    for (const QPointF& p : pages->Series1->points()) {
+        least = std::min(least, p.y());
+        most = std::max(most, p.y());
+    }
+    ASSERT_LT(least, most);
+    EXPECT_LE(low, least);
+    EXPECT_GE(high, most);
+    EXPECT_LE(high - low, 1.2 * (most - least));
+}
+
 // An antenna far off resonance: Rin near 0.08 ohm, Xin near -3383 ohm and a
 // VSWR of some millions, drawn in the four charts side by side.
 TEST_F(ResultsGrid, ChartLabelsOfExtremeValuesAreShownWhole)

@@ -3,11 +3,12 @@
 #
 #   with_display.sh [--open] [--screen WxHxD] command [args...]
 #
-# The Xvfb server picks its display number itself (-displayfd) and says it
-# once it accepts clients, so two starts at the same moment never take the
-# same number (xvfb-run -a looks for a free number before starting, and a
-# start beside it can take the same one: the second server fails, and its
-# clients lose their display when the first ends). The display has an access
+# The Xvfb server picks its display number itself (-displayfd), so two
+# starts at the same moment never take the same number (xvfb-run -a looks
+# for a free number before starting, and a start beside it can take the
+# same one: the second server fails, and its clients lose their display
+# when the first ends). The server does not reset when its last client
+# leaves (-noreset), and the command starts once a first client was served. The display has an access
 # cookie of its own in a file that only the caller can read; --open lets
 # every local user connect instead (a program run as another user).
 set -euo pipefail
@@ -53,7 +54,7 @@ if [ "$open" = 0 ]; then
 fi
 
 mkfifo "$dir/number"
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "${access[@]}" \
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset "${access[@]}" \
   3>"$dir/number" >"$dir/server.log" 2>&1 &
 server=$!
 number=""
@@ -68,6 +69,18 @@ if [ "$open" = 0 ]; then
   xauth -q -f "$dir/client" add "$DISPLAY" . "$cookie"
   export XAUTHORITY="$dir/client"
 fi
+# The number comes before the server serves every client: on a busy
+# machine a client that came at once was now and then refused. The command
+# starts once a client has been served (or the server has ended, which the
+# log then tells).
+until xdpyinfo >/dev/null 2>&1; do
+  if ! kill -0 "$server" 2>/dev/null; then
+    echo "Xvfb ended:" >&2
+    cat "$dir/server.log" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
 
 status=0
 "$@" || status=$?

@@ -11,7 +11,12 @@
 //   181 x 361 at 1 degree), one near-field point.
 // Counters: `window_s` the command, `steps_s` the same steps headless,
 // `ratio` their quotient (the aim is at most 1.2), `cpu_ratio` the quotient
-// of the processor time of all threads (steadier on a loaded machine).
+// of the processor time of all threads (steadier on a loaded machine). Nine
+// runs of each, the headless steps and the command in turn: the program's
+// first run of all (fonts and text shapes met for the first time) and the
+// machine's own hiccups weigh less in the sums. The window is not shown,
+// and its charts' page is not in front: their axes are laid out when the
+// page shows (about 4 ms after a run whose ranges moved, on its own).
 //
 // Also: the 1-degree far field over 4 frequencies through Run Far-Field
 // against the headless step (aim: at most 1.1), and Abort during the fill of
@@ -289,7 +294,7 @@ BENCHMARK(BM_RunCommandOverhead)
     ->Arg(1)
     ->Arg(2)
     ->Unit(benchmark::kSecond)
-    ->Iterations(3)
+    ->Iterations(9)
     ->UseRealTime();
 
 void BM_FarFieldOneDegreeThroughTheWindow(benchmark::State& state)

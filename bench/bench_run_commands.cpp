@@ -174,16 +174,18 @@ double HeadlessSteps(const std::vector<int>& modes, const std::filesystem::path&
     return Seconds(start);
 }
 
-// Calls `onTitle` at each change of the watched window's title.
-class TitleWatch : public QObject {
+// Calls `onChange` at each change of the watched window's title and each
+// time it shows.
+class FinishWatch : public QObject {
 public:
-    std::function<void()> onTitle;
+    std::function<void()> onChange;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::WindowTitleChange && onTitle)
-            onTitle();
+        if ((event->type() == QEvent::WindowTitleChange || event->type() == QEvent::Show) &&
+            onChange)
+            onChange();
         return QObject::eventFilter(watched, event);
     }
 };
@@ -200,17 +202,16 @@ struct HeadlessProgram {
         window = std::make_unique<TForm_Main>();
         processing = new TForm_Processing(window.get());
         // "OK" is pressed as soon as the finished step has set the window's
-        // texts (the title changes first, the button last): a user's
-        // reaction time is no cost of the program. The timer catches a
-        // window that shows only after its step has finished.
-        finishWatch.onTitle = [this] {
+        // texts (the title changes first, the button last), or as soon as a
+        // window shows whose step has finished already: a user's reaction
+        // time is no cost of the program, and nothing polls meanwhile (a
+        // timer that woke the window's thread every millisecond took cores
+        // from the running step).
+        finishWatch.onChange = [this] {
             QMetaObject::invokeMethod(
                 processing, [this] { PressOk(); }, Qt::QueuedConnection);
         };
         processing->installEventFilter(&finishWatch);
-        okPresser.setInterval(1);
-        QObject::connect(&okPresser, &QTimer::timeout, [this] { PressOk(); });
-        okPresser.start();
     }
     void PressOk()
     {
@@ -219,7 +220,6 @@ struct HeadlessProgram {
     }
     ~HeadlessProgram()
     {
-        okPresser.stop();
         window.reset();
         ReleaseModelContainers();
         QDir::setCurrent(previous);
@@ -231,8 +231,7 @@ struct HeadlessProgram {
     platform::ScopedDialogResponder dialogsGuard{dialogs};
     std::unique_ptr<TForm_Main> window;
     TForm_Processing* processing = nullptr;
-    TitleWatch finishWatch;
-    QTimer okPresser;
+    FinishWatch finishWatch;
 };
 
 void BM_RunCommandOverhead(benchmark::State& state)

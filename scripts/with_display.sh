@@ -8,9 +8,10 @@
 # for a free number before starting, and a start beside it can take the
 # same one: the second server fails, and its clients lose their display
 # when the first ends). The server does not reset when its last client
-# leaves (-noreset), and the command starts once a first client was served. The display has an access
-# cookie of its own in a file that only the caller can read; --open lets
-# every local user connect instead (a program run as another user).
+# leaves (-noreset), and the command starts once a first client was served.
+# The display has an access cookie of its own in a file that only the
+# caller can read; --open lets every local user connect instead (a program
+# run as another user).
 set -euo pipefail
 
 open=0
@@ -71,11 +72,13 @@ if [ "$open" = 0 ]; then
 fi
 # The number comes before the server serves every client: on a busy
 # machine a client that came at once was now and then refused. The command
-# starts once a client has been served (or the server has ended, which the
-# log then tells).
+# starts once a client has been served; a server that has ended, or serves
+# no client within two minutes, stops it with the server's log.
+tries=0
 until xdpyinfo >/dev/null 2>&1; do
-  if ! kill -0 "$server" 2>/dev/null; then
-    echo "Xvfb ended:" >&2
+  tries=$((tries + 1))
+  if ! kill -0 "$server" 2>/dev/null || [ "$tries" -gt 1200 ]; then
+    echo "Xvfb serves no client on $DISPLAY:" >&2
     cat "$dir/server.log" >&2
     exit 1
   fi

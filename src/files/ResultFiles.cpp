@@ -79,15 +79,13 @@ struct RecordMark {
     std::uint64_t length = 0;
 };
 
+// The stream storage slots of the mark's three fields (each slot asked for
+// on its own: slots asked for one after another need not be neighbours).
 int MarkSlot(int field)
 {
-    static const int first = [] {
-        const int slot = std::ios_base::xalloc();
-        std::ios_base::xalloc();
-        std::ios_base::xalloc();
-        return slot;
-    }();
-    return first + field;
+    static const int indices[3] = {std::ios_base::xalloc(), std::ios_base::xalloc(),
+                                   std::ios_base::xalloc()};
+    return indices[field];
 }
 
 RecordMark MarkOf(std::istream& s)

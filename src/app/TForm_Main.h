@@ -599,6 +599,10 @@ public:
     // Set once StartRecovery has asked the program to end: no Run command
     // starts a further step.
     bool EndRequested = false;
+    // Set when a step of the Run command under way was aborted and the
+    // program stays open: the command starts no further step and its notes
+    // line names the steps not done. Cleared as each Run command starts.
+    bool RunAborted = false;
     // Set while Run Bulk Simulation works through its files: the result
     // lists are then built without being shown, and a step's end is quiet.
     bool BulkRunInProgress = false;

@@ -7,9 +7,17 @@
 // steps one after the other with their chain mark set, which the solver
 // thread reads to close the window by itself between the steps.
 //
+// Every command first stores what the Setup page shows (an edit still being
+// typed included), so the steps it finds due are those of the settings on
+// screen; a page the store refuses runs nothing.
+//
 // A result file that cannot be created or opened stops the step before the
 // thread starts: what was opened is closed again and an error box names the
 // file. The results stay dropped, so a chain goes on by its own conditions.
+//
+// An aborted step ends the command: a chain starts no further step, and
+// where the program stays open the notes say that the simulation was
+// aborted and name the steps of the command that are not done.
 #include "app/ModelLink.h"
 #include "app/TForm_Main.h"
 #include "app/WorkFolder.h"
@@ -108,13 +116,14 @@ bool OpenStepFiles(int mode)
     return true;
 }
 
-// What a step that ran to its end left for the user: the notice of a step
-// that ended on a system it could not solve, and the notes line of a step
-// that solved frequencies again in double precision (each empty otherwise,
-// and for an aborted step).
+// What a step left for the user: the notice of a step that ended on a
+// system it could not solve, and the notes line of a step that solved
+// frequencies again in double precision (each empty otherwise, and for an
+// aborted step); whether the step was aborted.
 struct StepOutcome {
     std::string notice;
     std::string retryNote;
+    bool aborted = false;
 };
 
 // Runs the step of `mode`, whose files are open: the solver thread and the
@@ -149,7 +158,7 @@ StepOutcome RunOpenedStep(TForm_Main& w, int mode, std::optional<bool> coinciden
     // An aborted thread is not waited for: it ends by itself and shows
     // nothing more. Any other has issued its last call when the window closes.
     if (thread->Abandoned())
-        return {};
+        return {{}, {}, true};
     thread->WaitFor();
     return {thread->FailureNotice(), thread->RetryNote()};
 }
@@ -167,13 +176,16 @@ void RemoveCreatedStepFiles(int mode)
 // Opens the step's files and runs it; false when a file could not be opened
 // or the program is ending. A step that ended on a system it could not
 // solve leaves no files and says so in an error box (in a bulk run, which
-// shows no box, in BulkStepFailure). `coincidentWires`: the command's
-// finding, when it searched the model for coincident wires.
+// shows no box, in BulkStepFailure); an aborted step sets RunAborted.
+// `coincidentWires`: the command's finding, when it searched the model for
+// coincident wires.
 bool RunStep(TForm_Main& w, int mode, std::optional<bool> coincidentWires = std::nullopt)
 {
-    if (w.EndRequested || !OpenStepFiles(mode))
+    if (w.EndRequested || w.RunAborted || !OpenStepFiles(mode))
         return false;
-    const auto [notice, retryNote] = RunOpenedStep(w, mode, coincidentWires);
+    const auto [notice, retryNote, aborted] = RunOpenedStep(w, mode, coincidentWires);
+    if (aborted)
+        w.RunAborted = true;
     if (!retryNote.empty())
         w.MemoSide->appendPlainText(QString::fromStdString(retryNote));
     if (!notice.empty()) {
@@ -184,6 +196,75 @@ bool RunStep(TForm_Main& w, int mode, std::optional<bool> coincidentWires = std:
             platform::ShowError(QString::fromStdString(notice));
     }
     return true;
+}
+
+// Whether a chained command is under way (its steps are called by it).
+bool ChainRunning(const TForm_Main& w)
+{
+    return w.Simulate_RunALL->isChecked() || w.Simulate_RunCurrentsFarField->isChecked() ||
+           w.Simulate_RunCurrentsNearField->isChecked();
+}
+
+// What every Run command does before it looks at the result state: stores
+// what the Setup page shows, an edit still being typed or left with Tab
+// included, so that the steps due are those of the settings shown and no
+// edit is lost. False when the page was refused (its box has been shown, and
+// a text that is no number raises its conversion error): the command then
+// runs nothing. The steps of a chain start from what their command stored,
+// and in a bulk run, which stores each deck's settings itself, Run ALL
+// stores nothing.
+bool StartRunCommand(TForm_Main& w, QObject* sender)
+{
+    if (ChainRunning(w))
+        return true;
+    w.RunAborted = false;
+    return w.BulkRunInProgress || w.ApplyConfiguration(sender);
+}
+
+// The names of the steps, by mode, as the notes give them.
+QString StepName(int mode)
+{
+    switch (mode) {
+    case kCurrentsMode:
+        return QStringLiteral("Currents");
+    case kFarFieldMode:
+        return QStringLiteral("Far-Field");
+    case kNearEMode:
+        return QStringLiteral("Near E-Field");
+    default:
+        return QStringLiteral("Near H-Field");
+    }
+}
+
+bool StepDone(int mode)
+{
+    const AppSettingsBlock& s = AppSettings;
+    switch (mode) {
+    case kCurrentsMode:
+        return s.CurrentsDone != 0;
+    case kFarFieldMode:
+        return s.FarFieldDone != 0;
+    case kNearEMode:
+        return s.NearEDone != 0;
+    default:
+        return s.NearHDone != 0;
+    }
+}
+
+// After a command whose step was aborted, where the program stays open: the
+// notes say so and name the command's steps (`modes`) that are not done,
+// which the next Run computes. Nothing inside a chain, which notes it once
+// at its end.
+void NoteAbortedRun(TForm_Main& w, const std::vector<int>& modes)
+{
+    if (!w.RunAborted || w.EndRequested || ChainRunning(w))
+        return;
+    QStringList missing;
+    for (const int mode : modes)
+        if (!StepDone(mode))
+            missing << StepName(mode);
+    w.MemoSide->appendPlainText(
+        QStringLiteral("The simulation was aborted: %1 not computed.").arg(missing.join(QStringLiteral(", "))));
 }
 
 // What every step command does first: close the segment tool bar.
@@ -229,8 +310,10 @@ void KeepOtherFieldResults(TForm_Main& w, int mode)
 }
 
 // A field step command: Run Far-Field, Run Near E-Field or Run Near H-Field.
-void RunFieldStepCommand(TForm_Main& w, int mode)
+void RunFieldStepCommand(TForm_Main& w, QObject* sender, int mode)
 {
+    if (!StartRunCommand(w, sender))
+        return;
     StartStepCommand(w);
     if (AppSettings.CurrentsDone != 0) {
         KeepOtherFieldResults(w, mode);
@@ -240,6 +323,7 @@ void RunFieldStepCommand(TForm_Main& w, int mode)
     EndStepCommand(w);
     if (mode == kFarFieldMode)
         w.RefreshResultsGrid();
+    NoteAbortedRun(w, {mode});
 }
 
 // The chain mark of a chained command, set while it lives.
@@ -265,15 +349,15 @@ void NoteUnresolvedInputs(TForm_Main& w)
         w.MemoSide->appendPlainText(note);
 }
 
-// Runs the step commands in turn; none once the program is ending. Each
-// step refills the results grid; the charts are rescaled once, after the
-// last.
+// Runs the step commands in turn; none once the program is ending or a step
+// was aborted. Each step refills the results grid; the charts are rescaled
+// once, after the last.
 void RunStepCommands(TForm_Main& w, QObject* sender, const std::vector<StepCommand>& steps)
 {
     w.Results->HoldRescale();
     try {
         for (StepCommand step : steps) {
-            if (w.EndRequested)
+            if (w.EndRequested || w.RunAborted)
                 break;
             (w.*step)(sender);
         }
@@ -290,8 +374,10 @@ void RunStepCommands(TForm_Main& w, QObject* sender, const std::vector<StepComma
 // Step commands
 // ---------------------------------------------------------------------------
 
-void TForm_Main::Simulate_RunCurrentsExecute(QObject*)
+void TForm_Main::Simulate_RunCurrentsExecute(QObject* Sender)
 {
+    if (!StartRunCommand(*this, Sender))
+        return;
     AppSettingsBlock& s = AppSettings;
     StartStepCommand(*this);
     bool runs = true;
@@ -320,16 +406,23 @@ void TForm_Main::Simulate_RunCurrentsExecute(QObject*)
     }
     EndStepCommand(*this);
     RefreshResultsGrid();
+    NoteAbortedRun(*this, {kCurrentsMode});
 }
 
-void TForm_Main::Simulate_RunFarFieldExecute(QObject*)
+void TForm_Main::Simulate_RunFarFieldExecute(QObject* Sender)
 {
-    RunFieldStepCommand(*this, kFarFieldMode);
+    RunFieldStepCommand(*this, Sender, kFarFieldMode);
 }
 
-void TForm_Main::Simulate_RunEFieldExecute(QObject*) { RunFieldStepCommand(*this, kNearEMode); }
+void TForm_Main::Simulate_RunEFieldExecute(QObject* Sender)
+{
+    RunFieldStepCommand(*this, Sender, kNearEMode);
+}
 
-void TForm_Main::Simulate_RunHFieldExecute(QObject*) { RunFieldStepCommand(*this, kNearHMode); }
+void TForm_Main::Simulate_RunHFieldExecute(QObject* Sender)
+{
+    RunFieldStepCommand(*this, Sender, kNearHMode);
+}
 
 // ---------------------------------------------------------------------------
 // Chained commands
@@ -337,31 +430,42 @@ void TForm_Main::Simulate_RunHFieldExecute(QObject*) { RunFieldStepCommand(*this
 
 void TForm_Main::Simulate_RunALLExecute(QObject* Sender)
 {
-    ChainMark mark(Simulate_RunALL);
+    if (!StartRunCommand(*this, Sender))
+        return;
     const AppSettingsBlock& s = AppSettings;
     const bool withH = s.CalculateHfield != 0;
-    std::vector<StepCommand> steps;
-    if (s.CurrentsDone == 0) {
-        steps = {&TForm_Main::Simulate_RunCurrentsExecute, &TForm_Main::Simulate_RunFarFieldExecute,
-                 &TForm_Main::Simulate_RunEFieldExecute};
-        if (withH)
-            steps.push_back(&TForm_Main::Simulate_RunHFieldExecute);
-    } else {
-        if (s.FarFieldDone == 0)
-            steps.push_back(&TForm_Main::Simulate_RunFarFieldExecute);
-        if (s.NearEDone == 0)
-            steps.push_back(&TForm_Main::Simulate_RunEFieldExecute);
-        if (withH && s.NearHDone == 0)
-            steps.push_back(&TForm_Main::Simulate_RunHFieldExecute);
-        if (steps.empty())
-            platform::ShowInformation(
-                QStringLiteral("Simulation of Currents, Far and Near Fields is already done."));
+    {
+        ChainMark mark(Simulate_RunALL);
+        std::vector<StepCommand> steps;
+        if (s.CurrentsDone == 0) {
+            steps = {&TForm_Main::Simulate_RunCurrentsExecute,
+                     &TForm_Main::Simulate_RunFarFieldExecute,
+                     &TForm_Main::Simulate_RunEFieldExecute};
+            if (withH)
+                steps.push_back(&TForm_Main::Simulate_RunHFieldExecute);
+        } else {
+            if (s.FarFieldDone == 0)
+                steps.push_back(&TForm_Main::Simulate_RunFarFieldExecute);
+            if (s.NearEDone == 0)
+                steps.push_back(&TForm_Main::Simulate_RunEFieldExecute);
+            if (withH && s.NearHDone == 0)
+                steps.push_back(&TForm_Main::Simulate_RunHFieldExecute);
+            if (steps.empty())
+                platform::ShowInformation(
+                    QStringLiteral("Simulation of Currents, Far and Near Fields is already done."));
+        }
+        RunStepCommands(*this, Sender, steps);
     }
-    RunStepCommands(*this, Sender, steps);
+    std::vector<int> modes{kCurrentsMode, kFarFieldMode, kNearEMode};
+    if (withH)
+        modes.push_back(kNearHMode);
+    NoteAbortedRun(*this, modes);
 }
 
 void TForm_Main::Simulate_RunCurrentsFarFieldExecute(QObject* Sender)
 {
+    if (!StartRunCommand(*this, Sender))
+        return;
     const AppSettingsBlock& s = AppSettings;
     {
         ChainMark mark(Simulate_RunCurrentsFarField);
@@ -376,6 +480,7 @@ void TForm_Main::Simulate_RunCurrentsFarFieldExecute(QObject* Sender)
                 QStringLiteral("Simulation of Currents and Far-Field is already done."));
         RunStepCommands(*this, Sender, steps);
     }
+    NoteAbortedRun(*this, {kCurrentsMode, kFarFieldMode});
     // The 3D plot needs the far field: after a chain that did not get it
     // (no sources, a file that could not be opened) there is nothing to plot.
     if (s.PlotResults != 0 && s.FarFieldDone != 0 && !EndRequested) {
@@ -386,23 +491,33 @@ void TForm_Main::Simulate_RunCurrentsFarFieldExecute(QObject* Sender)
 
 void TForm_Main::Simulate_RunCurrentsNearFieldExecute(QObject* Sender)
 {
-    ChainMark mark(Simulate_RunCurrentsNearField);
+    if (!StartRunCommand(*this, Sender))
+        return;
     const AppSettingsBlock& s = AppSettings;
-    std::vector<StepCommand> steps;
-    if (s.CurrentsDone == 0) {
-        steps = {&TForm_Main::Simulate_RunCurrentsExecute, &TForm_Main::Simulate_RunEFieldExecute};
-        if (s.CalculateHfield != 0)
-            steps.push_back(&TForm_Main::Simulate_RunHFieldExecute);
-    } else {
-        if (s.NearEDone == 0)
-            steps.push_back(&TForm_Main::Simulate_RunEFieldExecute);
-        if (s.CalculateHfield != 0 && s.NearHDone == 0)
-            steps.push_back(&TForm_Main::Simulate_RunHFieldExecute);
-        if (steps.empty())
-            platform::ShowInformation(
-                QStringLiteral("Simulation of Currents and Near-Field is already done."));
+    const bool withH = s.CalculateHfield != 0;
+    {
+        ChainMark mark(Simulate_RunCurrentsNearField);
+        std::vector<StepCommand> steps;
+        if (s.CurrentsDone == 0) {
+            steps = {&TForm_Main::Simulate_RunCurrentsExecute,
+                     &TForm_Main::Simulate_RunEFieldExecute};
+            if (s.CalculateHfield != 0)
+                steps.push_back(&TForm_Main::Simulate_RunHFieldExecute);
+        } else {
+            if (s.NearEDone == 0)
+                steps.push_back(&TForm_Main::Simulate_RunEFieldExecute);
+            if (s.CalculateHfield != 0 && s.NearHDone == 0)
+                steps.push_back(&TForm_Main::Simulate_RunHFieldExecute);
+            if (steps.empty())
+                platform::ShowInformation(
+                    QStringLiteral("Simulation of Currents and Near-Field is already done."));
+        }
+        RunStepCommands(*this, Sender, steps);
     }
-    RunStepCommands(*this, Sender, steps);
+    std::vector<int> modes{kCurrentsMode, kNearEMode};
+    if (withH)
+        modes.push_back(kNearHMode);
+    NoteAbortedRun(*this, modes);
 }
 
 // ---------------------------------------------------------------------------

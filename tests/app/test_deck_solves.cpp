@@ -92,6 +92,8 @@ protected:
             AppSettings.SizeThreshold = static_cast<std::uint16_t>(sizeThreshold);
         AppSettings.FrequencyUnitFactor = 1e-6;
         std::snprintf(AppSettings.FrequencyUnitText, sizeof AppSettings.FrequencyUnitText, "MHz");
+        // The command stores what the Setup page shows: the page shows these.
+        w.WriteSetupPageFromSettings();
         const std::size_t boxes = dialogs.shown.size();
         w.Simulate_RunCurrentsExecute(nullptr);
         ticker.reset();

@@ -198,7 +198,11 @@ bool RunStep(TForm_Main& w, int mode, std::optional<bool> coincidentWires = std:
     return true;
 }
 
-// Whether a chained command is under way (its steps are called by it).
+// Whether a chained command is under way: a step command is then one of
+// its steps. (A checkable action is checked by Qt as it triggers, so a
+// chained command's own mark is set already when it starts: the chained
+// commands never ask, and set their marks first, so that a command that
+// runs nothing still clears its own.)
 bool ChainRunning(const TForm_Main& w)
 {
     return w.Simulate_RunALL->isChecked() || w.Simulate_RunCurrentsFarField->isChecked() ||
@@ -210,15 +214,19 @@ bool ChainRunning(const TForm_Main& w)
 // included, so that the steps due are those of the settings shown and no
 // edit is lost. False when the page was refused (its box has been shown, and
 // a text that is no number raises its conversion error): the command then
-// runs nothing. The steps of a chain start from what their command stored,
-// and in a bulk run, which stores each deck's settings itself, Run ALL
-// stores nothing.
+// runs nothing. In a bulk run, which stores each deck's settings itself, Run
+// ALL stores nothing.
 bool StartRunCommand(TForm_Main& w, QObject* sender)
 {
-    if (ChainRunning(w))
-        return true;
     w.RunAborted = false;
     return w.BulkRunInProgress || w.ApplyConfiguration(sender);
+}
+
+// StartRunCommand for a step command; a step of a chain starts from what
+// its command stored.
+bool StartStepRunCommand(TForm_Main& w, QObject* sender)
+{
+    return ChainRunning(w) || StartRunCommand(w, sender);
 }
 
 // The names of the steps, by mode, as the notes give them.
@@ -263,8 +271,8 @@ void NoteAbortedRun(TForm_Main& w, const std::vector<int>& modes)
     for (const int mode : modes)
         if (!StepDone(mode))
             missing << StepName(mode);
-    w.MemoSide->appendPlainText(
-        QStringLiteral("The simulation was aborted: %1 not computed.").arg(missing.join(QStringLiteral(", "))));
+    w.MemoSide->appendPlainText(QStringLiteral("The simulation was aborted: %1 not computed.")
+                                    .arg(missing.join(QStringLiteral(", "))));
 }
 
 // What every step command does first: close the segment tool bar.
@@ -312,7 +320,7 @@ void KeepOtherFieldResults(TForm_Main& w, int mode)
 // A field step command: Run Far-Field, Run Near E-Field or Run Near H-Field.
 void RunFieldStepCommand(TForm_Main& w, QObject* sender, int mode)
 {
-    if (!StartRunCommand(w, sender))
+    if (!StartStepRunCommand(w, sender))
         return;
     StartStepCommand(w);
     if (AppSettings.CurrentsDone != 0) {
@@ -376,7 +384,7 @@ void RunStepCommands(TForm_Main& w, QObject* sender, const std::vector<StepComma
 
 void TForm_Main::Simulate_RunCurrentsExecute(QObject* Sender)
 {
-    if (!StartRunCommand(*this, Sender))
+    if (!StartStepRunCommand(*this, Sender))
         return;
     AppSettingsBlock& s = AppSettings;
     StartStepCommand(*this);
@@ -430,12 +438,12 @@ void TForm_Main::Simulate_RunHFieldExecute(QObject* Sender)
 
 void TForm_Main::Simulate_RunALLExecute(QObject* Sender)
 {
-    if (!StartRunCommand(*this, Sender))
-        return;
     const AppSettingsBlock& s = AppSettings;
     const bool withH = s.CalculateHfield != 0;
     {
         ChainMark mark(Simulate_RunALL);
+        if (!StartRunCommand(*this, Sender))
+            return;
         std::vector<StepCommand> steps;
         if (s.CurrentsDone == 0) {
             steps = {&TForm_Main::Simulate_RunCurrentsExecute,
@@ -464,11 +472,11 @@ void TForm_Main::Simulate_RunALLExecute(QObject* Sender)
 
 void TForm_Main::Simulate_RunCurrentsFarFieldExecute(QObject* Sender)
 {
-    if (!StartRunCommand(*this, Sender))
-        return;
     const AppSettingsBlock& s = AppSettings;
     {
         ChainMark mark(Simulate_RunCurrentsFarField);
+        if (!StartRunCommand(*this, Sender))
+            return;
         std::vector<StepCommand> steps;
         if (s.CurrentsDone == 0)
             steps = {&TForm_Main::Simulate_RunCurrentsExecute,
@@ -491,12 +499,12 @@ void TForm_Main::Simulate_RunCurrentsFarFieldExecute(QObject* Sender)
 
 void TForm_Main::Simulate_RunCurrentsNearFieldExecute(QObject* Sender)
 {
-    if (!StartRunCommand(*this, Sender))
-        return;
     const AppSettingsBlock& s = AppSettings;
     const bool withH = s.CalculateHfield != 0;
     {
         ChainMark mark(Simulate_RunCurrentsNearField);
+        if (!StartRunCommand(*this, Sender))
+            return;
         std::vector<StepCommand> steps;
         if (s.CurrentsDone == 0) {
             steps = {&TForm_Main::Simulate_RunCurrentsExecute,

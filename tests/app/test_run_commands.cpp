@@ -847,7 +847,9 @@ TEST_F(SetupEditRunTest, EveryRunCommandRunsWhatTheSettingsShownNeed)
         ASSERT_EQ(Header("Ephi.tmp", 2), (std::vector<double>{3, 5, 27e6}));
 
         // The edit, typed into its field: the far-field one left with Tab,
-        // the others still being typed.
+        // the others still being typed. (The progress window took the
+        // activation with it.)
+        ASSERT_NO_FATAL_FAILURE(MakeActive());
         QLineEdit* focused = nullptr;
         switch (c.edit) {
         case Edit::None:
@@ -903,8 +905,10 @@ TEST_F(SetupEditRunTest, EveryRunCommandRunsWhatTheSettingsShownNeed)
         EXPECT_EQ(IsEnabled("ListFarFieldPattern1"), c.after[1] != 0);
         EXPECT_EQ(IsEnabled("ListEPattern1"), c.after[2] != 0);
         EXPECT_EQ(IsEnabled("ListHPattern1"), c.after[3] != 0);
-        EXPECT_EQ(IsEnabled("ListCurrents1"), c.after[0] != 0);
-        EXPECT_FALSE(w.Simulate_RunALL->isChecked());
+        EXPECT_EQ(IsEnabled("ListInputImpedances1"), c.after[0] != 0);
+        for (const QAction* mark : {w.Simulate_RunALL, w.Simulate_RunCurrentsFarField,
+                                    w.Simulate_RunCurrentsNearField})
+            EXPECT_FALSE(mark->isChecked()) << mark->objectName().toStdString();
     }
     window->hide();
 }
@@ -934,6 +938,7 @@ TEST_F(SetupEditRunTest, RefusedSetupValueStartsNoRun)
     for (const char* text : {"-1", "x"}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " with " + text);
+            ASSERT_NO_FATAL_FAILURE(MakeActive());
             page.Edit_FieldDielr->setFocus();
             page.Edit_FieldDielr->setText(QString::fromLatin1(text));
             dialogs.shown.clear();
@@ -946,10 +951,14 @@ TEST_F(SetupEditRunTest, RefusedSetupValueStartsNoRun)
                 << dialogs.shown[0].text.toStdString();
             EXPECT_EQ(Flags(), (std::vector<int>{1, 1, 1, 1}));
             EXPECT_DOUBLE_EQ(AppSettings.MediumEpsR, 1.0);
-            EXPECT_FALSE(w.Simulate_RunALL->isChecked());
+            for (const QAction* mark : {w.Simulate_RunALL, w.Simulate_RunCurrentsFarField,
+                                        w.Simulate_RunCurrentsNearField})
+                EXPECT_FALSE(mark->isChecked()) << mark->objectName().toStdString();
         }
     }
     // The value mended, the next command runs on it.
+    ASSERT_NO_FATAL_FAILURE(MakeActive());
+    page.Edit_FieldDielr->setFocus();
     page.Edit_FieldDielr->setText("1.5");
     dialogs.shown.clear();
     PressKey(Qt::Key_F10);
@@ -1667,6 +1676,7 @@ TEST_F(AbortRunTest, EveryRunCommandNotesItsAbortedSteps)
     processing = aborting;
     AddDipole();
     AppSettings.CalculateHfield = 1;
+    launches.installed = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         w.UpdateResultsState(0);

@@ -906,8 +906,8 @@ TEST_F(SetupEditRunTest, EveryRunCommandRunsWhatTheSettingsShownNeed)
         EXPECT_EQ(IsEnabled("ListEPattern1"), c.after[2] != 0);
         EXPECT_EQ(IsEnabled("ListHPattern1"), c.after[3] != 0);
         EXPECT_EQ(IsEnabled("ListInputImpedances1"), c.after[0] != 0);
-        for (const QAction* mark : {w.Simulate_RunALL, w.Simulate_RunCurrentsFarField,
-                                    w.Simulate_RunCurrentsNearField})
+        for (const QAction* mark :
+             {w.Simulate_RunALL, w.Simulate_RunCurrentsFarField, w.Simulate_RunCurrentsNearField})
             EXPECT_FALSE(mark->isChecked()) << mark->objectName().toStdString();
     }
     window->hide();

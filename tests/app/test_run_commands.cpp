@@ -885,7 +885,8 @@ TEST_F(SetupEditRunTest, EveryRunCommandRunsWhatTheSettingsShownNeed)
         const double theta = c.edit == Edit::FarField ? 7 : 5;
         const double f = c.edit == Edit::Frequency ? 28e6 : 27e6;
         const double zPoints = c.edit == Edit::NearField ? 2 : 1;
-        EXPECT_NEAR(AppSettings.ThetaStep * 180.0 / kPi, theta == 7 ? 30.0 : 45.0, 1e-9);
+        EXPECT_NEAR(AppSettings.ThetaStep * 180.0 / kPi, c.edit == Edit::FarField ? 30.0 : 45.0,
+                    1e-9);
         EXPECT_EQ(AppSettings.NearZCount, zPoints);
         ASSERT_EQ(AppSettings.FrequencyCount, 1);
         EXPECT_DOUBLE_EQ(AppSettings.Frequencies[0], f);

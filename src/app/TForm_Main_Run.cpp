@@ -327,6 +327,11 @@ void RunFieldStepCommand(TForm_Main& w, QObject* sender, int mode)
         KeepOtherFieldResults(w, mode);
         if (RunStep(w, mode) && mode == kFarFieldMode)
             w.CalculatorsAfterRun();
+    } else if (!ChainRunning(w)) {
+        // The Setup page's edit, stored as the command began, dropped the
+        // currents the step would run on: say so rather than do nothing.
+        platform::ShowInformation(QStringLiteral(
+            "The currents are not computed for the settings shown. Run Currents first."));
     }
     EndStepCommand(w);
     if (mode == kFarFieldMode)

@@ -768,8 +768,12 @@ TEST_F(SetupEditRunTest, EveryRunCommandRunsWhatTheSettingsShownNeed)
     struct Command {
         const char* name;
         std::function<void(TForm_Main&)> use;
-        QString allDone;  // its "already done" box, or none
+        // its "already done" box, or for a field step the box of currents
+        // the stored edit dropped; none for Run Currents
+        QString allDone;
     };
+    const QString noCurrents =
+        "The currents are not computed for the settings shown. Run Currents first.";
     const QString allDoneRunAll = "Simulation of Currents, Far and Near Fields is already done.";
     const QString allDoneFar = "Simulation of Currents and Far-Field is already done.";
     const QString allDoneNear = "Simulation of Currents and Near-Field is already done.";
@@ -779,16 +783,16 @@ TEST_F(SetupEditRunTest, EveryRunCommandRunsWhatTheSettingsShownNeed)
         {"F11", [](TForm_Main&) { PressKey(Qt::Key_F11); }, allDoneFar},
         {"F12", [](TForm_Main&) { PressKey(Qt::Key_F12); }, allDoneNear},
         {"Ctrl+R", [](TForm_Main&) { PressKey(Qt::Key_R, Qt::ControlModifier); }, {}},
-        {"Run Far-Field", [](TForm_Main& w) { w.Simulate_RunFarField->trigger(); }, {}},
-        {"Run Near E-Field", [](TForm_Main& w) { w.Simulate_RunEField->trigger(); }, {}},
-        {"Run Near H-Field", [](TForm_Main& w) { w.Simulate_RunHField->trigger(); }, {}},
+        {"Run Far-Field", [](TForm_Main& w) { w.Simulate_RunFarField->trigger(); }, noCurrents},
+        {"Run Near E-Field", [](TForm_Main& w) { w.Simulate_RunEField->trigger(); }, noCurrents},
+        {"Run Near H-Field", [](TForm_Main& w) { w.Simulate_RunHField->trigger(); }, noCurrents},
     };
     struct Case {
         const char* command;
         Edit edit;
         std::size_t windows;     // steps run
         std::vector<int> after;  // CurrentsDone, FarFieldDone, NearEDone, NearHDone
-        bool box;                // the command's "already done" box
+        bool box;                // the command's box above
     };
     const std::vector<int> all{1, 1, 1, 1};
     const std::vector<int> none{0, 0, 0, 0};
@@ -817,16 +821,17 @@ TEST_F(SetupEditRunTest, EveryRunCommandRunsWhatTheSettingsShownNeed)
         {"Run Far-Field", Edit::None, 1, all, false},
         {"Run Far-Field", Edit::FarField, 1, all, false},
         {"Run Far-Field", Edit::NearField, 1, {1, 1, 0, 0}, false},
-        // No currents for the new frequency: the step has nothing to run on.
-        {"Run Far-Field", Edit::Frequency, 0, none, false},
+        // No currents for the new frequency: the step has nothing to run on
+        // and says so.
+        {"Run Far-Field", Edit::Frequency, 0, none, true},
         {"Run Near E-Field", Edit::None, 1, all, false},
         {"Run Near E-Field", Edit::FarField, 1, {1, 0, 1, 1}, false},
         {"Run Near E-Field", Edit::NearField, 1, {1, 1, 1, 0}, false},
-        {"Run Near E-Field", Edit::Frequency, 0, none, false},
+        {"Run Near E-Field", Edit::Frequency, 0, none, true},
         {"Run Near H-Field", Edit::None, 1, all, false},
         {"Run Near H-Field", Edit::FarField, 1, {1, 0, 1, 1}, false},
         {"Run Near H-Field", Edit::NearField, 1, {1, 1, 0, 1}, false},
-        {"Run Near H-Field", Edit::Frequency, 0, none, false},
+        {"Run Near H-Field", Edit::Frequency, 0, none, true},
     };
     TForm_Main& w = StartYagi();
     const SetupPageControls& page = w.Setup->ControlsForTests();

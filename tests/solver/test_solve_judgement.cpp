@@ -444,7 +444,8 @@ TEST_F(SmallLoopTest, ReactanceWithinTwoPercentOfItsOwnModelOrStopped)
 // A spread that would carry the quadrature's accepted error past its share
 // fills the matrix again at the tight tolerance: the loop of radius 0.05 m,
 // 80 segments, at 1 kHz keeps the currents a Setup at that tolerance gives,
-// byte for byte. A spread below the share (the loop of radius 0.1 m, 96
+// byte for byte, and so does its single-precision run, solved again in
+// double precision. A spread below the share (the loop of radius 0.1 m, 96
 // segments, at 5 kHz: 8.6e10) keeps the fill at the Setup's tolerance; so
 // does every sound model.
 TEST_F(SmallLoopTest, MatrixFilledAgainAtTheTightToleranceWhereTheSpreadCarriesTheQuadrature)
@@ -472,6 +473,16 @@ TEST_F(SmallLoopTest, MatrixFilledAgainAtTheTightToleranceWhereTheSpreadCarriesT
         ASSERT_EQ(RunStep(0).ResultStates, std::vector<std::uint32_t>{1});
         EXPECT_EQ(FileText(ResultFileName::Current) == tight, c.filledAgain);
         EXPECT_EQ(AppSettings.QuadTolerance, 1e-3);
+        if (c.filledAgain) {
+            AppSettings.SizeThreshold = 0;
+            const StepRun single = RunStep(0);
+            ASSERT_EQ(single.ResultStates, std::vector<std::uint32_t>{1});
+            EXPECT_EQ(FileText(ResultFileName::Current), tight);
+            EXPECT_EQ(single.RetryNote, "Solved again in double precision at 1000 Hz: the "
+                                        "currents of the single-precision solve lost their "
+                                        "digits.");
+            AppSettings.SizeThreshold = 4000;
+        }
     }
 }
 

@@ -109,9 +109,9 @@ BENCHMARK(BM_CurrentsStepPerFrequency)
     ->Iterations(1)
     ->UseRealTime();
 
-// A loop of radius 0.05 m, 1 mm wire, `segments` segments, fed on its first
-// segment, at `hertz`: at 1 kHz its spread (6e12 at 80 segments) has the
-// matrix filled again at the tight tolerance, at 100 kHz (6e8) not.
+// A loop of radius 0.1 m, 1 mm wire, `segments` segments, fed on its first
+// segment, at `hertz`: at 1 kHz its spread (2.2e12 at 96 segments) has the
+// matrix filled again at the tight tolerance, at 100 kHz not.
 void BuildSmallLoop(int segments, double hertz)
 {
     CreateModelContainers();
@@ -120,7 +120,7 @@ void BuildSmallLoop(int segments, double hertz)
     ModelGNDConnectList->Clear();
     ModelConnectList->Clear();
     ModelWireList->Clear();
-    const double r = 0.05;
+    const double r = 0.1;
     auto w = std::make_unique<Circle>();
     w->SetSectionAndMaterial(static_cast<std::uint16_t>(segments), SectionKind::Circular, 1e-3, 0.0,
                              0.0, 2.0, 1.0, 0.0);
@@ -166,8 +166,8 @@ void BM_SmallLoopCurrentsStep(benchmark::State& state)
     AppSettings = saved;
 }
 BENCHMARK(BM_SmallLoopCurrentsStep)
-    ->Args({80, 1000})
-    ->Args({80, 100000})
+    ->Args({96, 1000})
+    ->Args({96, 100000})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -285,6 +285,10 @@ struct CurrentsRun {
         for (const Wire* w = wires.Head(); w != nullptr; w = w->Next)
             if (w->N > 0)
                 shortestSegment = std::min(shortestSegment, w->Length() / w->N);
+        for (const Wire* w = wires.Head(); w != nullptr; w = w->Next)
+            if (w->N > 0 && w->EquivalentRadius > 0.0)
+                shortestInRadii =
+                    std::min(shortestInRadii, w->Length() / w->N / w->EquivalentRadius);
         // The command's search holds unless the coating changed the radii.
         coincidentWires = context.CoincidentWires && changes.ConductorRadii().empty()
                               ? *context.CoincidentWires
@@ -343,6 +347,14 @@ struct CurrentsRun {
         return kdl * kdl;
     }
 
+    // The relative error of an element of the double-precision fill:
+    // kDoubleFillError, larger where the shortest segment in wire radii is
+    // below kShortSegmentRatio.
+    double DoubleFillError() const
+    {
+        return kDoubleFillError * std::max(1.0, kShortSegmentRatio / shortestInRadii);
+    }
+
     WireList& wires;
     ConnectList& junctions;
     GNDConnectList& contacts;
@@ -352,6 +364,8 @@ struct CurrentsRun {
     RunModelChanges changes;
     std::uint16_t wireTotal = 0;
     double shortestSegment = std::numeric_limits<double>::infinity();
+    // The shortest segment length over its wire's (equivalent) radius.
+    double shortestInRadii = std::numeric_limits<double>::infinity();
     // The model has coincident or overlapping wires: the thin-wire kernel
     // cannot tell their currents apart, so the step refuses it before the
     // first fill, whatever its matrix would give.
@@ -434,7 +448,8 @@ bool WavelengthAccountsForLoss(double kdl2)
 // Factors z, solves v in place and judges the currents of the first `part`
 // unknowns by the probe formed before the factorisation (SolveProbe): the
 // error of a solve with these factors, and how far the error of the fill's
-// elements moves the currents (the probe's spread times that error). A
+// elements moves the currents (the probe's spread times that error,
+// `fillError` in double precision: CurrentsRun::DoubleFillError). A
 // fill error that leaves no digits is put down to the wavelength where the
 // spread is what charge terms 1 / (k dl)^2 larger than the inductive ones
 // give (`kdl2`: (k dl)^2 of the shortest segments), and so is any failure
@@ -447,7 +462,7 @@ bool WavelengthAccountsForLoss(double kdl2)
 // memory beside the matrix.
 template <class T>
 SolveVerdict FactorAndSolve(T* z, std::uint16_t n, std::int32_t* pivots, T* v, int part,
-                            double kdl2, double quadTolerance)
+                            double kdl2, double fillError, double quadTolerance)
 {
     constexpr bool single = std::is_same_v<T, complexf>;
     const SolveVerdict failed = single                            ? SolveVerdict::Retry
@@ -465,7 +480,7 @@ SolveVerdict FactorAndSolve(T* z, std::uint16_t n, std::int32_t* pivots, T* v, i
             figures.Solve + (kSingleFillRounding + kDoubleFillError) * figures.Spread;
         return error <= kMaxSingleSolutionError ? SolveVerdict::Keep : SolveVerdict::Retry;
     } else {
-        const bool fillKept = kDoubleFillError * figures.Spread <= kMaxSolutionError;
+        const bool fillKept = fillError * figures.Spread <= kMaxSolutionError;
         if (fillKept && figures.Solve <= kMaxSolutionError) {
             const bool quadratureKept =
                 quadTolerance <= kTightQuadTolerance ||
@@ -514,10 +529,11 @@ SolveVerdict SolveJudged(CurrentsRun<T>& run, StepContext& context, E* z, E* v,
                          std::int32_t* pivots, PortNetwork<E>& ports)
 {
     const double kdl2 = run.ShortestElectricalLength2(context.Settings);
+    const double fillError = run.DoubleFillError();
     double& tolerance = context.Settings.QuadTolerance;
     ports.BeforeSolve(run.lines, v);
     const SolveVerdict verdict =
-        FactorAndSolve(z, run.n, pivots, v, run.WireUnknowns(), kdl2, tolerance);
+        FactorAndSolve(z, run.n, pivots, v, run.WireUnknowns(), kdl2, fillError, tolerance);
     if (verdict != SolveVerdict::Refill)
         return verdict;
     const double setup = tolerance;
@@ -532,7 +548,8 @@ SolveVerdict SolveJudged(CurrentsRun<T>& run, StepContext& context, E* z, E* v,
     if (context.Stopped())
         return SolveVerdict::Refuse;
     ports.BeforeSolve(run.lines, v);
-    return FactorAndSolve(z, run.n, pivots, v, run.WireUnknowns(), kdl2, kTightQuadTolerance);
+    return FactorAndSolve(z, run.n, pivots, v, run.WireUnknowns(), kdl2, fillError,
+                          kTightQuadTolerance);
 }
 
 // What a single-precision run needs to solve a frequency again in double

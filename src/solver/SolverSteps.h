@@ -98,6 +98,17 @@ inline constexpr double kMaxSolutionError = 1e-2;
 // 50 Hz (0.3 %, kept) and one of 60 segments at 500 Hz (2 %, refused) or
 // the 1 m loop of 40 segments of 1 mm wire at 50 Hz (2.1 %, refused).
 inline constexpr double kDoubleFillError = 1.4e-15;
+// Segments short beside their wire radius round worse: where the shortest
+// segment of the model is fewer than kShortSegmentRatio wire radii long, the
+// fill's error is kDoubleFillError times kShortSegmentRatio / (its length in
+// radii). Small loops of 1 mm wire, radius 0.02 to 0.07 m, 24 to 100
+// segments (1.3 to 18 radii long), 1 to 5 kHz, refilled at
+// kTightQuadTolerance, moved their reactance from the same loop at 100 kHz
+// by up to 14 times 1e-15 the spread at 1.5 to 3 radii, 10 at 4.5, 5 at 6,
+// 3 at 8 and 2 beyond 10: at this ratio the bound keeps each within 1.2 %
+// (at most 5.4 % with kDoubleFillError alone); the 1 m loops of 10 mm wire
+// at 50 Hz (15.7 radii and longer) keep kDoubleFillError.
+inline constexpr double kShortSegmentRatio = 12.0;
 // A fill error is put down to the wavelength where the spread times
 // (k dl)^2 of the shortest segments stays below this: small loops measured
 // 0.04 to 0.4. Where even this spread would leave the fill's rounding no

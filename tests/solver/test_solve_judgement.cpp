@@ -405,11 +405,13 @@ protected:
 
 // Small loops of 1 mm wire a little above the stop keep a reactance within
 // 2 % of the same loop at 100 kHz scaled by the frequency, or stop with
-// their reason: the error the quadrature accepts at the Setup's tolerance,
-// carried by the spread, is no part of a kept reactance (the loop of radius
-// 0.05 m and 80 segments at 1 kHz was 4.6 % off; 60 and 100 segments of
-// radius 0.05 m and 100 segments of 0.07 m sat at 1 to 1.7 %, near the
-// rounding's share).
+// their reason: neither the error the quadrature accepts at the Setup's
+// tolerance nor the rounding of segments short beside the wire radius,
+// carried by the spread, is part of a kept reactance. Of every count from
+// 24 to 100 segments at radii 0.02 to 0.07 m, the worst kept was 5.4 % off
+// (0.03 m, 68 segments, 1 kHz) and 2.15 % at 0.02 m, 80 segments, 2 kHz;
+// these stop now, and the worst kept, 0.04 m of 70 segments at 2 kHz
+// (3.6 wire radii long), is 1.1 % off.
 TEST_F(SmallLoopTest, ReactanceWithinTwoPercentOfItsOwnModelOrStopped)
 {
     struct Case {
@@ -418,12 +420,25 @@ TEST_F(SmallLoopTest, ReactanceWithinTwoPercentOfItsOwnModelOrStopped)
         double f;
         bool stopped;
     };
-    std::vector<Case> cases = {{0.05, 80, 1e3, false}};
+    std::vector<Case> cases = {
+        // The worst kept with the fill error the same at every segment length.
+        {0.03, 68, 1e3, true},
+        {0.04, 90, 1e3, true},
+        {0.02, 62, 2e3, true},
+        {0.05, 77, 1e3, true},
+        // The worst kept now.
+        {0.04, 70, 2e3, false},
+        {0.06, 51, 1e3, false},
+        {0.05, 95, 2e3, false},
+        {0.02, 99, 5e3, false},
+    };
     for (const double r : {0.02, 0.05, 0.07})
-        for (const std::uint16_t segments : {24, 60, 100})
-            for (const double f : {1e3, 2e3, 5e3})
-                cases.push_back(
-                    {r, segments, f, f == 1e3 && (r == 0.02 || (r == 0.05 && segments == 60))});
+        for (const std::uint16_t segments : {24, 60, 80, 100})
+            for (const double f : {1e3, 2e3, 5e3}) {
+                const bool stopped = (f == 1e3 && (r == 0.02 || segments >= 60)) ||
+                                     (f == 2e3 && r == 0.02 && segments >= 60);
+                cases.push_back({r, segments, f, stopped});
+            }
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.r) + " m, " + std::to_string(c.segments) + " segments, " +
                      std::to_string(c.f) + " Hz");
@@ -442,8 +457,8 @@ TEST_F(SmallLoopTest, ReactanceWithinTwoPercentOfItsOwnModelOrStopped)
 }
 
 // A spread that would carry the quadrature's accepted error past its share
-// fills the matrix again at the tight tolerance: the loop of radius 0.05 m,
-// 80 segments, at 1 kHz keeps the currents a Setup at that tolerance gives,
+// fills the matrix again at the tight tolerance: the loop of radius 0.1 m,
+// 96 segments, at 1 kHz (2.2e12) keeps the currents a Setup at that tolerance gives,
 // byte for byte, and so does its single-precision run, solved again in
 // double precision. A spread below the share (the loop of radius 0.1 m, 96
 // segments, at 5 kHz: 8.6e10) keeps the fill at the Setup's tolerance; so
@@ -458,7 +473,7 @@ TEST_F(SmallLoopTest, MatrixFilledAgainAtTheTightToleranceWhereTheSpreadCarriesT
         bool filledAgain;
     };
     const std::vector<Case> cases = {
-        {"SpreadAboveTheShare", 0.05, 80, 1e3, true},
+        {"SpreadAboveTheShare", 0.1, 96, 1e3, true},
         {"SpreadBelowTheShare", 0.1, 96, 5e3, false},
     };
     for (const Case& c : cases) {

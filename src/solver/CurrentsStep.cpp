@@ -285,6 +285,10 @@ struct CurrentsRun {
         for (const Wire* w = wires.Head(); w != nullptr; w = w->Next)
             if (w->N > 0)
                 shortestSegment = std::min(shortestSegment, w->Length() / w->N);
+        for (const Wire* w = wires.Head(); w != nullptr; w = w->Next)
+            if (w->N > 0 && w->EquivalentRadius > 0.0)
+                shortestInRadii =
+                    std::min(shortestInRadii, w->Length() / w->N / w->EquivalentRadius);
         // The command's search holds unless the coating changed the radii.
         coincidentWires = context.CoincidentWires && changes.ConductorRadii().empty()
                               ? *context.CoincidentWires
@@ -343,6 +347,14 @@ struct CurrentsRun {
         return kdl * kdl;
     }
 
+    // The relative error of an element of the double-precision fill:
+    // kDoubleFillError, larger where the shortest segment in wire radii is
+    // below kShortSegmentRatio.
+    double DoubleFillError() const
+    {
+        return kDoubleFillError * std::max(1.0, kShortSegmentRatio / shortestInRadii);
+    }
+
     WireList& wires;
     ConnectList& junctions;
     GNDConnectList& contacts;
@@ -352,6 +364,8 @@ struct CurrentsRun {
     RunModelChanges changes;
     std::uint16_t wireTotal = 0;
     double shortestSegment = std::numeric_limits<double>::infinity();
+    // The shortest segment length over its wire's (equivalent) radius.
+    double shortestInRadii = std::numeric_limits<double>::infinity();
     // The model has coincident or overlapping wires: the thin-wire kernel
     // cannot tell their currents apart, so the step refuses it before the
     // first fill, whatever its matrix would give.
@@ -417,40 +431,65 @@ enum class SolveVerdict {
     Refuse,    // no currents: a zero pivot, a value not finite, or no digit left
     Retry,     // a single-precision solve whose currents lost their digits
     FillLost,  // the fill's rounding leaves the currents no digits (a double-precision solve)
+    Refill,    // the quadrature's accepted error would cost digits: fill at kTightQuadTolerance
 };
+
+// Whether the wavelength alone accounts for a double-precision solve that
+// kept no digits: the largest spread charge terms 1 / (k dl)^2 larger than
+// the inductive ones give (kWavelengthSpread / kdl2) would leave the fill's
+// rounding no digits. Such a structure is electrically tiny, and a failed
+// factorisation or solve there is put down to the wavelength as well, for
+// its spread can no longer be measured.
+bool WavelengthAccountsForLoss(double kdl2)
+{
+    return kDoubleFillError * kWavelengthSpread > kMaxSolutionError * kdl2;
+}
 
 // Factors z, solves v in place and judges the currents of the first `part`
 // unknowns by the probe formed before the factorisation (SolveProbe): the
 // error of a solve with these factors, and how far the error of the fill's
-// elements moves the currents (the probe's spread times that error). A
+// elements moves the currents (the probe's spread times that error,
+// `fillError` in double precision: CurrentsRun::DoubleFillError). A
 // fill error that leaves no digits is put down to the wavelength where the
 // spread is what charge terms 1 / (k dl)^2 larger than the inductive ones
-// give (`kdl2`: (k dl)^2 of the shortest segments); a larger spread is a
-// singular system. In single precision every failure asks for a solve in
-// double precision. O(N) memory beside the matrix.
+// give (`kdl2`: (k dl)^2 of the shortest segments), and so is any failure
+// of an electrically tiny structure (WavelengthAccountsForLoss); a larger
+// spread is a singular system. A double-precision solve that would keep its
+// currents by the fill's rounding, but whose spread carries the error the
+// quadrature accepted at `quadTolerance` (kQuadratureFillError) past
+// kMaxQuadratureShare, asks for a fill at kTightQuadTolerance. In single
+// precision every failure asks for a solve in double precision. O(N)
+// memory beside the matrix.
 template <class T>
 SolveVerdict FactorAndSolve(T* z, std::uint16_t n, std::int32_t* pivots, T* v, int part,
-                            double kdl2)
+                            double kdl2, double fillError, double quadTolerance)
 {
     constexpr bool single = std::is_same_v<T, complexf>;
+    const SolveVerdict failed = single                            ? SolveVerdict::Retry
+                                : WavelengthAccountsForLoss(kdl2) ? SolveVerdict::FillLost
+                                                                  : SolveVerdict::Refuse;
     SolveProbe<T> probe;
     probe.Form(z, n);
     if (!LuFactor(z, n, pivots).Ok())
-        return single ? SolveVerdict::Retry : SolveVerdict::Refuse;
+        return failed;
     if (!LuSolveFactored(z, n, pivots, v).Ok())
-        return single ? SolveVerdict::Retry : SolveVerdict::Refuse;
+        return failed;
     const typename SolveProbe<T>::Figures figures = probe.Judge(z, n, pivots, part);
     if constexpr (single) {
         const double error =
             figures.Solve + (kSingleFillRounding + kDoubleFillError) * figures.Spread;
         return error <= kMaxSingleSolutionError ? SolveVerdict::Keep : SolveVerdict::Retry;
     } else {
-        const bool fillKept = kDoubleFillError * figures.Spread <= kMaxSolutionError;
-        if (fillKept && figures.Solve <= kMaxSolutionError)
-            return SolveVerdict::Keep;
+        const bool fillKept = fillError * figures.Spread <= kMaxSolutionError;
+        if (fillKept && figures.Solve <= kMaxSolutionError) {
+            const bool quadratureKept =
+                quadTolerance <= kTightQuadTolerance ||
+                kQuadratureFillError * figures.Spread <= kMaxQuadratureShare;
+            return quadratureKept ? SolveVerdict::Keep : SolveVerdict::Refill;
+        }
         if (!fillKept && figures.Spread * kdl2 <= kWavelengthSpread)
             return SolveVerdict::FillLost;
-        return SolveVerdict::Refuse;
+        return failed;
     }
 }
 
@@ -464,19 +503,53 @@ SolveVerdict FactorAndSolve(T* z, std::uint16_t n, std::int32_t* pivots, T* v, i
 }
 
 // The matrix and the excitation of the run's frequency assembled again in
-// double precision, without progress: a single-precision run's retry.
-template <class T>
-void AssembleDouble(CurrentsRun<T>& run, StepContext& context, complexd* z, complexd* v)
+// the precision of E, without progress: a single-precision run's retry in
+// double precision, or a fill at a tighter quadrature tolerance.
+template <class T, class E>
+void Assemble(CurrentsRun<T>& run, StepContext& context, E* z, E* v)
 {
     const std::uint16_t n = run.n;
     // The fill assigns every element: no clearing beforehand.
-    Kit<complexd>::Fill(run.wires, run.junctions, run.contacts, z, n, context.Settings,
-                        context.StopRequest);
+    Kit<E>::Fill(run.wires, run.junctions, run.contacts, z, n, context.Settings,
+                 context.StopRequest);
     if (context.Settings.TakeLoads != 0)
         AddLoadTerms(run.wires, n, z, context.Settings);
     AddConductorTerms(run.wires, n, z, run.changes.ConductorRadii(), context.Settings);
     AddGroundLossTerms(run.wires, run.junctions, run.contacts, n, z, context.Settings);
-    Kit<complexd>::Excite(run.wires, run.junctions, run.contacts, n, z, v, 1, context.Settings);
+    Kit<E>::Excite(run.wires, run.junctions, run.contacts, n, z, v, 1, context.Settings);
+}
+
+// Solves the assembled system z v with the line network `ports` and judges
+// it (FactorAndSolve). Where the spread would carry the quadrature's accepted
+// error past what the currents keep, the matrix and the excitation are
+// assembled again at kTightQuadTolerance and that solve is judged instead;
+// a stop request during that fill leaves the verdict to the caller's check.
+template <class T, class E>
+SolveVerdict SolveJudged(CurrentsRun<T>& run, StepContext& context, E* z, E* v,
+                         std::int32_t* pivots, PortNetwork<E>& ports)
+{
+    const double kdl2 = run.ShortestElectricalLength2(context.Settings);
+    const double fillError = run.DoubleFillError();
+    double& tolerance = context.Settings.QuadTolerance;
+    ports.BeforeSolve(run.lines, v);
+    const SolveVerdict verdict =
+        FactorAndSolve(z, run.n, pivots, v, run.WireUnknowns(), kdl2, fillError, tolerance);
+    if (verdict != SolveVerdict::Refill)
+        return verdict;
+    const double setup = tolerance;
+    tolerance = kTightQuadTolerance;
+    try {
+        Assemble(run, context, z, v);
+    } catch (...) {
+        tolerance = setup;
+        throw;
+    }
+    tolerance = setup;
+    if (context.Stopped())
+        return SolveVerdict::Refuse;
+    ports.BeforeSolve(run.lines, v);
+    return FactorAndSolve(z, run.n, pivots, v, run.WireUnknowns(), kdl2, fillError,
+                          kTightQuadTolerance);
 }
 
 // What a single-precision run needs to solve a frequency again in double
@@ -633,10 +706,10 @@ StepResult CurrentsFromScratch(StepContext& context)
             return StepResult::Stopped;
         progress.SetPhaseState(ProcessingPhase::PhaseSolve, PhaseState::Running);
         progress.StepProgress(5);
-        run.ports.BeforeSolve(run.lines, run.v.data());
         const SolveVerdict verdict =
-            FactorAndSolve(z, n, run.pivots.data(), run.v.data(), run.WireUnknowns(),
-                           run.ShortestElectricalLength2(context.Settings));
+            SolveJudged(run, context, z, run.v.data(), run.pivots.data(), run.ports);
+        if (context.Stopped())
+            return StepResult::Stopped;
         const bool retried = verdict == SolveVerdict::Retry;
         std::span<const T> factors(z, elements);
         if (verdict != SolveVerdict::Keep && !retried)
@@ -661,13 +734,13 @@ StepResult CurrentsFromScratch(StepContext& context)
             }
             if (context.Stopped())
                 return StepResult::Stopped;
-            AssembleDouble(run, context, zd, retry.v.data());
+            Assemble(run, context, zd, retry.v.data());
             if (context.Stopped())
                 return StepResult::Stopped;
-            retry.ports.BeforeSolve(run.lines, retry.v.data());
             const SolveVerdict again =
-                FactorAndSolve(zd, n, retry.pivots.data(), retry.v.data(), run.WireUnknowns(),
-                               run.ShortestElectricalLength2(context.Settings));
+                SolveJudged(run, context, zd, retry.v.data(), retry.pivots.data(), retry.ports);
+            if (context.Stopped())
+                return StepResult::Stopped;
             if (again != SolveVerdict::Keep)
                 RefuseSolve(again, f, context.Settings);
             retry.ports.AfterSolve(zd, retry.pivots.data(), retry.v.data());

@@ -90,7 +90,8 @@ int LapackThreadsFor(int n, int libraryThreads, int usableCores, int onlineCores
 // since for factorisations given more threads, and whether the system
 // refused one of them (the count then stays below the refused one's slot),
 // and whether the process forked since it loaded (the library's fork handler
-// ended its workers; every call then runs on one thread). A library that is
+// ended its workers; every call then runs on one thread; a program started
+// through platform/Launcher.h is spawned, no fork). A library that is
 // not OpenBLAS: {1, 0, false, false}.
 struct LapackThreadState {
     int Started = 1;

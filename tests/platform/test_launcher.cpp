@@ -2,6 +2,7 @@
 // are ended, in the order asked.
 #include "platform/Launcher.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -161,6 +162,84 @@ TEST_F(RealProcesses, EndProgramEndsTheStartedProcessOnly)
     launcher_.EndProgram(QStringLiteral("/bin/true"), second);
     QThread::msleep(100);
     EXPECT_TRUE(Running(second));
+}
+
+// Whether the started child has ended and been waited for (by the
+// launcher, through the event loop) within a minute: no zombie is left.
+bool WaitedForWithinAMinute(qint64 processId)
+{
+    for (int k = 0; k < 3000; ++k) {
+        QCoreApplication::processEvents();
+        if (!QFile::exists(QStringLiteral("/proc/%1").arg(processId)))
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+// The program runs in the folder given, with the arguments as given (no
+// shell sees them), standard input, output and error on /dev/null, in a
+// session of its own; once it ends it is waited for.
+TEST_F(RealProcesses, StartsTheProgramInItsFolderWithItsArgumentsAsTheyAre)
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sh"));
+    if (shell.isEmpty())
+        GTEST_SKIP() << "no sh program";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // The shell is the program here: it writes what it was given.
+    const QString script = QStringLiteral(
+        "fds=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2); "
+        "{ pwd; for a in \"$@\"; do printf '<%s>\\n' \"$a\"; done; echo \"$fds\"; "
+        "set -- $(cat /proc/$$/stat); [ \"$6\" = $$ ] && echo session; } > seen.tmp; "
+        "mv seen.tmp seen.txt");
+    const QStringList arguments = {QStringLiteral("-c"),           script,
+                                   QStringLiteral("sh"),           QStringLiteral("a  b"),
+                                   QStringLiteral("$(touch bad)"), QStringLiteral("*"),
+                                   QStringLiteral(";x'\"")};
+    const qint64 child = launcher_.StartProgram(shell, arguments, folder.path());
+    ASSERT_GT(child, 0);
+    const QString seen = QDir(folder.path()).filePath(QStringLiteral("seen.txt"));
+    ASSERT_TRUE(WaitedForWithinAMinute(child));
+    QFile file(seen);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(),
+              QFile::encodeName(QDir(folder.path()).canonicalPath()).toStdString() +
+                  "\n<a  b>\n<$(touch bad)>\n<*>\n<;x'\">\n"
+                  "/dev/null\n/dev/null\n/dev/null\nsession\n");
+    EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("bad"))));
+}
+
+// A program that is not there, or cannot be run, or a folder that is not
+// there: no start, reported as not started (not as a refusal).
+TEST_F(RealProcesses, AMissingProgramOrFolderIsReportedNotStarted)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString plain = QDir(folder.path()).filePath(QStringLiteral("plain.txt"));
+    {
+        QFile file(plain);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a program\n");
+    }
+    struct Case {
+        QString program;
+        QString folder;
+    };
+    const Case cases[] = {
+        {QDir(folder.path()).filePath(QStringLiteral("missing")), folder.path()},
+        {plain, folder.path()},
+        {sleep_, QDir(folder.path()).filePath(QStringLiteral("missing"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program.toStdString() + " in " + c.folder.toStdString());
+        EXPECT_EQ(launcher_.StartProgram(c.program, {QStringLiteral("1")}, c.folder), 0);
+        EXPECT_EQ(launcher_.StartProgramChecked(c.program, {QStringLiteral("1")}, c.folder),
+                  StartOutcome::NotStarted);
+    }
+    // The same program in a folder that is there starts.
+    const qint64 started = Start();
+    EXPECT_GT(started, 0);
 }
 
 }  // namespace

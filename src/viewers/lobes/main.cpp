@@ -1,5 +1,6 @@
 // vl_lobes: the 3D pattern viewer. It shows the plot that the main program
 // left in "Zavuz.tmp" in the current folder, or a saved ".p3d" plot.
+#include "platform/ApplicationStart.h"
 #include "platform/Dialogs.h"
 #include "viewers/lobes/DisplayCheck.h"
 #include "viewers/lobes/TForm_Plot.h"
@@ -10,7 +11,9 @@
 
 int main(int argc, char* argv[])
 {
+    platform::PrepareApplication("vl_lobes");
     QApplication app(argc, argv);
+    platform::StartApplicationServices();
     app.setApplicationName(QStringLiteral("vl_lobes"));
     platform::SetApplicationTitle(QStringLiteral("vl_lobes"));
     // Before the window reads the hand-over file: a display that cannot show

@@ -35,7 +35,7 @@ void StartMessages(QtMsgType type, const QMessageLogContext& context, const QStr
                          "(a limit on processes or memory): the program cannot start.\n",
                          gProgram, message.constData(), gProgram);
             std::fflush(stderr);
-            std::_Exit(1);
+            std::_Exit(kThreadRefusedStatus);
         }
     }
     if (gPrevious != nullptr)

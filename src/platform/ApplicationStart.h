@@ -11,10 +11,17 @@
 // QApplication is made, while the program has few threads (before the
 // OpenGL driver's take the rest of a thread limit). Should Qt be refused a
 // thread all the same before the first window is up, the program ends at
-// once with its message on stderr rather than wait.
+// once with its message on stderr (status kThreadRefusedStatus) rather than
+// wait.
 #pragma once
 
 namespace platform {
+
+// The status a program ends with when Qt was refused a thread at its start
+// (EX_TEMPFAIL). Its message went to stderr; a program started by another of
+// the suite has no stderr to see (platform/Launcher.h), so the starting
+// program says it in a box when it finds its child ended so.
+inline constexpr int kThreadRefusedStatus = 75;
 
 // Before the QApplication is made. `program`: the name the program's stderr
 // messages begin with (static text).

@@ -1,5 +1,8 @@
 #include "platform/Launcher.h"
 
+#include "platform/ApplicationStart.h"
+#include "platform/Dialogs.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -80,9 +83,13 @@ std::map<qint64, qulonglong>& StartTimes()
 // our child (a start through fork would run every fork handler of the
 // process, among them the LAPACK library's, which ends its workers), so an
 // ended one is waited for here, lest it stay a zombie.
+struct Child {
+    pid_t processId = 0;
+    QString program;
+};
 struct Children {
     std::mutex lock;
-    std::vector<pid_t> running;
+    std::vector<Child> running;
 };
 Children& StartedChildren()
 {
@@ -90,27 +97,36 @@ Children& StartedChildren()
     return children;
 }
 
-// Waits for the started programs that have ended; never blocks.
-void WaitForEndedChildren()
+// Waits for the started programs that have ended; never blocks. Returns
+// those that ended because the system refused Qt a thread at their start.
+QStringList WaitForEndedChildren()
 {
+    QStringList refused;
     Children& children = StartedChildren();
     const std::lock_guard<std::mutex> guard(children.lock);
-    std::erase_if(children.running, [](pid_t child) {
-        const pid_t waited = ::waitpid(child, nullptr, WNOHANG);
-        return waited == child || (waited < 0 && errno == ECHILD);
+    std::erase_if(children.running, [&refused](const Child& child) {
+        int status = 0;
+        const pid_t waited = ::waitpid(child.processId, &status, WNOHANG);
+        if (waited == child.processId && WIFEXITED(status) &&
+            WEXITSTATUS(status) == kThreadRefusedStatus)
+            refused << child.program;
+        return waited == child.processId || (waited < 0 && errno == ECHILD);
     });
+    return refused;
 }
 
-// Takes `child` into the started programs, and has the calling thread's
-// event loop wait for it as soon as it ends (its process descriptor turns
-// readable then). Without an event loop or a process descriptor, it is
-// waited for at the next start or end of a program.
-void WatchChild(pid_t child)
+// Takes `child` (started from `program`) into the started programs, and has
+// the calling thread's event loop wait for it as soon as it ends (its
+// process descriptor turns readable then); a child that ended because the
+// system refused it a thread at its start is then named in a box. Without
+// an event loop or a process descriptor, it is waited for at the next start
+// or end of a program.
+void WatchChild(pid_t child, const QString& program)
 {
     {
         Children& children = StartedChildren();
         const std::lock_guard<std::mutex> guard(children.lock);
-        children.running.push_back(child);
+        children.running.push_back(Child{child, program});
     }
     if (QCoreApplication::instance() == nullptr ||
         QThread::currentThread()->eventDispatcher() == nullptr)
@@ -123,7 +139,11 @@ void WatchChild(pid_t child)
         notifier->setEnabled(false);
         ::close(descriptor);
         notifier->deleteLater();
-        WaitForEndedChildren();
+        // A program of the suite that could not start has no stderr here.
+        for (const QString& program : WaitForEndedChildren())
+            ShowError(QStringLiteral("\"%1\" could not start: the system refused it a thread "
+                                     "(a limit on processes or memory).")
+                          .arg(QFileInfo(program).fileName()));
     });
 }
 
@@ -192,7 +212,7 @@ SpawnResult SpawnDetached(const QString& program, const QStringList& arguments,
         return {0, error != 0 ? error : EAGAIN};
     if (const std::optional<qulonglong> t = ProcessStartTime(child))
         StartTimes()[child] = *t;
-    WatchChild(child);
+    WatchChild(child, program);
     return {child, 0};
 }
 }  // namespace

@@ -2,6 +2,9 @@
 // are ended, in the order asked.
 #include "platform/Launcher.h"
 
+#include "platform/ApplicationStart.h"
+#include "platform/Dialogs.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -208,6 +211,39 @@ TEST_F(RealProcesses, StartsTheProgramInItsFolderWithItsArgumentsAsTheyAre)
                   "\n<a  b>\n<$(touch bad)>\n<*>\n<;x'\">\n"
                   "/dev/null\n/dev/null\n/dev/null\nsession\n");
     EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("bad"))));
+}
+
+// A started program that ended because the system refused Qt a thread at
+// its start (its status says so; its stderr went nowhere) is named in a
+// box; any other end is the program's own concern.
+TEST_F(RealProcesses, AProgramRefusedAThreadAtItsStartIsNamedInABox)
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sh"));
+    if (shell.isEmpty())
+        GTEST_SKIP() << "no sh program";
+    struct Case {
+        int status;
+        QStringList boxes;
+    };
+    const Case cases[] = {
+        {kThreadRefusedStatus,
+         {QStringLiteral("\"sh\" could not start: the system refused it a thread (a limit on "
+                         "processes or memory).")}},
+        {kThreadRefusedStatus - 1, {}},
+        {1, {}},
+        {0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        ScriptedDialogResponder boxes;
+        ScopedDialogResponder guard(boxes);
+        const qint64 child = launcher_.StartProgram(
+            shell, {QStringLiteral("-c"), QStringLiteral("exit %1").arg(c.status)}, QString());
+        ASSERT_GT(child, 0);
+        ASSERT_TRUE(WaitedForWithinAMinute(child));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(boxes.Texts(), c.boxes);
+    }
 }
 
 // A program that is not there, or cannot be run, or a folder that is not

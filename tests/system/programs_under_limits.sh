@@ -6,9 +6,10 @@
 # Chart). Each must, within 20 s, show a window, or end with its message on
 # stderr; never wait for ever (Qt waited for a D-Bus thread the system had
 # refused, showing nothing at 0 % CPU). vl_lobes started from velmor must
-# show a window or end within 20 s, or velmor must show a box (the system
-# refused the new process); where velmor itself ended with its message,
-# there is nothing to start it from.
+# show its window within 20 s, or velmor a box (the system refused the new
+# process, or vl_lobes ended at its start for a refused thread: its stderr
+# goes nowhere); where velmor itself ended with its message, there is
+# nothing to start it from.
 #
 #   programs_under_limits.sh <folder of the programs> <prlimit option>
 #   e.g. programs_under_limits.sh build/src --nproc=2
@@ -164,8 +165,6 @@ else
       if [ -n "$viewer" ]; then
         if [ -n "$(xdotool search --all --onlyvisible --pid "$viewer" --name . 2>/dev/null | head -1)" ]; then
           outcome="vl_lobes shows its window"
-        elif ! kill -0 "$viewer" 2>/dev/null; then
-          outcome="vl_lobes ended"
         fi
       fi
       now=$(xdotool search --all --onlyvisible --pid "$pid" --name . 2>/dev/null | sort | tr '\n' ' ')
@@ -175,7 +174,7 @@ else
       sleep 0.2
     done
     if [ -z "$outcome" ]; then
-      fail "vl_lobes started from velmor showed no window and did not end within 20 s (process ${viewer:-none})"
+      fail "vl_lobes started from velmor showed no window, nor velmor a box, within 20 s (process ${viewer:-none})"
     else
       step "from velmor: $outcome"
     fi

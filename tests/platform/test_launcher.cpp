@@ -11,13 +11,16 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -244,6 +247,54 @@ TEST_F(RealProcesses, AProgramRefusedAThreadAtItsStartIsNamedInABox)
         QCoreApplication::processEvents();
         EXPECT_EQ(boxes.Texts(), c.boxes);
     }
+}
+
+// Runs of a fork handler of this process.
+std::atomic<int> gForkHandlerRuns{0};
+[[maybe_unused]] const int kForkHandlerCounted = [] {
+    const auto count = [] { gForkHandlerRuns.fetch_add(1); };
+    return pthread_atfork(count, nullptr, nullptr);
+}();
+
+// Documents and links open through the desktop's opener (xdg-open, found on
+// the search path), spawned as any program: a local path as a file URL, a
+// link as it is, and no fork handler runs.
+TEST_F(RealProcesses, DocumentsOpenThroughTheDesktopOpenerWithoutAFork)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QDir dir(folder.path());
+    const QString seen = dir.filePath(QStringLiteral("seen.txt"));
+    {
+        QFile opener(dir.filePath(QStringLiteral("xdg-open")));
+        ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+        opener.write(
+            QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%1'\n").arg(seen).toLocal8Bit());
+        opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(folder.path()) + ":/usr/bin:/bin");
+    const int handlersBefore = gForkHandlerRuns.load();
+    const QString guide = dir.filePath(QStringLiteral("VELMOR User Guide.pdf"));
+    const bool openedGuide = launcher_.OpenDocument(guide);
+    const bool openedLink = launcher_.OpenDocument(QStringLiteral("https://example.org/a?b=c"));
+    qputenv("PATH", path);
+    EXPECT_TRUE(openedGuide);
+    EXPECT_TRUE(openedLink);
+    EXPECT_EQ(gForkHandlerRuns.load(), handlersBefore);
+    QString text;
+    for (int k = 0; k < 3000 && text.count(QLatin1Char('\n')) < 2; ++k) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+        QFile file(seen);
+        if (file.open(QIODevice::ReadOnly))
+            text = QString::fromLocal8Bit(file.readAll());
+    }
+    // The two openers may run in either order.
+    QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.sort();
+    EXPECT_EQ(lines, QStringList({QUrl::fromLocalFile(guide).toString(QUrl::FullyEncoded),
+                                  QStringLiteral("https://example.org/a?b=c")}));
 }
 
 // A program that is not there, or cannot be run, or a folder that is not

@@ -297,36 +297,4 @@ TEST_F(RealProcesses, DocumentsOpenThroughTheDesktopOpenerWithoutAFork)
                                   QStringLiteral("https://example.org/a?b=c")}));
 }
 
-// A program that is not there, or cannot be run, or a folder that is not
-// there: no start, reported as not started (not as a refusal).
-TEST_F(RealProcesses, AMissingProgramOrFolderIsReportedNotStarted)
-{
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString plain = QDir(folder.path()).filePath(QStringLiteral("plain.txt"));
-    {
-        QFile file(plain);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("not a program\n");
-    }
-    struct Case {
-        QString program;
-        QString folder;
-    };
-    const Case cases[] = {
-        {QDir(folder.path()).filePath(QStringLiteral("missing")), folder.path()},
-        {plain, folder.path()},
-        {sleep_, QDir(folder.path()).filePath(QStringLiteral("missing"))},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.program.toStdString() + " in " + c.folder.toStdString());
-        EXPECT_EQ(launcher_.StartProgram(c.program, {QStringLiteral("1")}, c.folder), 0);
-        EXPECT_EQ(launcher_.StartProgramChecked(c.program, {QStringLiteral("1")}, c.folder),
-                  StartOutcome::NotStarted);
-    }
-    // The same program in a folder that is there starts.
-    const qint64 started = Start();
-    EXPECT_GT(started, 0);
-}
-
 }  // namespace

@@ -573,7 +573,8 @@ T Field(const std::string& bytes, std::size_t offset)
 // carries a digit, so the record holds an input power of 0 (no gain can be
 // read from it), and its densities give the directivity of a small loop; at
 // 1 and 10 MHz the record keeps the input power of the currents as before,
-// and the gain of the lossless loop. The sound decks keep every input power.
+// and the gain of the lossless loop. The sound decks (down to the pair of
+// 0.006 ohm) keep every input power.
 // The 3D plot hands over the frequencies with an input power only, and the
 // box says which it left out and why; with none left it starts no viewer.
 struct DeckRecords {
@@ -658,7 +659,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "Input resistance below what the solve resolves (1.92732E-10 Ohm) at 0.005 "
                     "MHz: there is no input power to form a gain from."},
         DeckRecords{"dipole.nec", {true}, 2.13459, ""},
-        DeckRecords{"yagi.nec", {true, true, true}, std::nan(""), ""}),
+        DeckRecords{"yagi.nec", {true, true, true}, std::nan(""), ""},
+        DeckRecords{"parallel-and-v30.nec", {true}, std::nan(""), ""},
+        DeckRecords{"dipole-and-v10.nec", {true}, std::nan(""), ""}),
     [](const auto& info) { return testsupport::TestNamePart(info.param.name); });
 
 // The cuts of the loop sweep through the frequency dialog and the cut dialog:

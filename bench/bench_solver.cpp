@@ -25,15 +25,16 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
 
 // Four parallel straight wires of n/4 segments each, 20 segments per
-// wavelength, half a wavelength apart, the first fed at its centre; the
-// wavelength is 1 m.
-void BuildModel(int unknowns)
+// wavelength, half a wavelength apart, the first fed at its centre by a
+// source of `amplitude` volts; the wavelength is 1 m.
+void BuildModel(int unknowns, double amplitude = 1.0)
 {
     CreateModelContainers();
     LinkModelContainers();
@@ -49,7 +50,7 @@ void BuildModel(int unknowns)
         w->SetByTwoPoints(0.5 * k, 0.0, -length / 2, 0.5 * k, 0.0, length / 2, true);
         if (k == 0) {
             auto s = std::make_unique<WireSource>();
-            s->Amplitude = 1.0;
+            s->Amplitude = amplitude;
             s->ImpedanceKind = LoadKind::ResistanceReactance;
             w->SetSource(std::move(s), static_cast<std::uint16_t>(n / 2));
         }
@@ -78,10 +79,13 @@ void BM_CurrentsStepPerFrequency(benchmark::State& state)
 {
     const int unknowns = static_cast<int>(state.range(0));
     const bool single = state.range(1) != 0;
+    // The source's amplitude: 10 to this power volts (the excitation is
+    // solved at unit order whatever it is).
+    const double amplitude = std::pow(10.0, static_cast<double>(state.range(2)));
     const AppSettingsBlock saved = AppSettings;
     QTemporaryDir dir;
     const std::filesystem::path folder = dir.path().toStdString();
-    BuildModel(unknowns);
+    BuildModel(unknowns, amplitude);
     AppSettings.SizeThreshold = static_cast<std::uint16_t>(single ? unknowns - 1 : unknowns);
     benchsupport::PhaseClock clock;
     for (auto _ : state) {
@@ -96,15 +100,19 @@ void BM_CurrentsStepPerFrequency(benchmark::State& state)
     state.counters["loads_s"] = clock.Seconds[ProcessingPhase::PhaseLoads] / runs;
     state.counters["excite_s"] = clock.Seconds[ProcessingPhase::PhaseExcitation] / runs;
     state.counters["store_s"] = clock.Seconds[ProcessingPhase::PhaseStoreCurrents] / runs;
-    state.SetLabel(single ? "single" : "double");
+    state.SetLabel(std::string(single ? "single" : "double") + ", source 1e" +
+                   std::to_string(state.range(2)) + " V");
     ModelWireList->Clear();
     AppSettings = saved;
 }
 BENCHMARK(BM_CurrentsStepPerFrequency)
-    ->Args({1000, 0})
-    ->Args({2000, 0})
-    ->Args({4000, 0})
-    ->Args({4000, 1})
+    ->Args({1000, 0, 0})
+    ->Args({2000, 0, 0})
+    ->Args({2000, 0, -60})
+    ->Args({2000, 1, 0})
+    ->Args({2000, 1, -60})
+    ->Args({4000, 0, 0})
+    ->Args({4000, 1, 0})
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();

@@ -63,14 +63,10 @@ struct Kit<complexd> {
         FillImpedanceMatrix(w, c, g, z, n, s, &stop);
     }
     static void Excite(WireList& w, const ConnectList& c, const GNDConnectList& g, std::uint16_t n,
-                       complexd* z, complexd* v, std::uint8_t add, const AppSettingsBlock& s)
+                       complexd* z, complexd* v, std::uint8_t add, const AppSettingsBlock& s,
+                       double scale)
     {
-        FillExcitationVector(w, c, g, n, z, v, add, s);
-    }
-    static void WriteCurrents(platform::BinaryWriter& out, double f,
-                              std::span<const complexd> currents, std::span<const complexd> ports)
-    {
-        WriteCurrentRecord(out, f, currents, ports);
+        FillExcitationVector(w, c, g, n, z, v, add, s, scale);
     }
     static void WriteFactors(platform::BinaryWriter& out, std::uint16_t n, double f,
                              std::span<const complexd> factors,
@@ -93,14 +89,10 @@ struct Kit<complexf> {
         FillImpedanceMatrixSingle(w, c, g, z, n, s, &stop);
     }
     static void Excite(WireList& w, const ConnectList& c, const GNDConnectList& g, std::uint16_t n,
-                       complexf* z, complexf* v, std::uint8_t add, const AppSettingsBlock& s)
+                       complexf* z, complexf* v, std::uint8_t add, const AppSettingsBlock& s,
+                       double scale)
     {
-        FillExcitationVectorSingle(w, c, g, n, z, v, add, s);
-    }
-    static void WriteCurrents(platform::BinaryWriter& out, double f,
-                              std::span<const complexf> currents, std::span<const complexf> ports)
-    {
-        WriteCurrentRecordSingle(out, f, currents, ports);
+        FillExcitationVectorSingle(w, c, g, n, z, v, add, s, scale);
     }
     static void WriteFactors(platform::BinaryWriter& out, std::uint16_t n, double f,
                              std::span<const complexf> factors,
@@ -240,17 +232,27 @@ void SetRunFrequency(double f, AppSettingsBlock& s)
         s.GroundFactor = complexd(0.0, 0.0);
 }
 
-// The model's own currents of a solved vector: the wire bases before the
-// termination wires, then the junctions and ground contacts after them.
+// The model's own currents of a solved vector, in double precision and
+// times `unscale` (the inverse of the excitation's power of two, so exact):
+// the wire bases before the termination wires, then the junctions and
+// ground contacts after them.
 template <class T>
 void ModelCurrents(const std::vector<T>& solved, std::size_t wireTotal, std::size_t terminations,
-                   std::vector<T>& record)
+                   double unscale, std::vector<complexd>& record)
 {
     std::size_t k = 0;
     for (std::size_t u = 0; u < wireTotal; ++u)
-        record[k++] = solved[u];
+        record[k++] = unscale * complexd(solved[u]);
     for (std::size_t u = wireTotal + terminations; u < solved.size(); ++u)
-        record[k++] = solved[u];
+        record[k++] = unscale * complexd(solved[u]);
+}
+
+// The driven ports' currents of a solve, in double precision, times `unscale`.
+template <class T>
+void PortCurrents(std::span<const T> solved, double unscale, std::vector<complexd>& record)
+{
+    for (std::size_t k = 0; k < solved.size(); ++k)
+        record[k] = unscale * complexd(solved[k]);
 }
 
 // The field phases take no part in a currents step; the final node waits.
@@ -302,6 +304,17 @@ struct CurrentsRun {
         v.resize(n);
         pivots.resize(n);
         record.resize(n - terminations);
+        portRecord.resize(ports.DrivenCount());
+    }
+
+    // Fills v with the excitation of the run's frequency, times the power of
+    // two that brings its largest entry to unit order (kept in `scale` for
+    // the records); with the sources' internal impedances added to z's
+    // diagonal where `add` is set.
+    void Excite(T* z, std::uint8_t add, const AppSettingsBlock& settings)
+    {
+        scale = ExcitationScale(wires, settings);
+        Kit<T>::Excite(wires, junctions, contacts, n, z, v.data(), add, settings, scale);
     }
 
     // Joins the line network around `solve` (which turns v into the currents
@@ -316,22 +329,23 @@ struct CurrentsRun {
         ports.AfterSolve(lu, pivots.data(), v.data());
     }
 
-    // Appends the currents record of frequency f to "current.tmp".
+    // Appends the currents record of frequency f to "current.tmp": the
+    // solved currents over the excitation's scale, in double precision
+    // (where a single-precision current of a tiny source would underflow).
     void StoreCurrents(platform::BinaryWriter& out, std::fstream& file, double f)
     {
-        ModelCurrents(v, wireTotal, terminations, record);
-        Kit<T>::WriteCurrents(out, f, record, ports.DrivenPortCurrents());
-        FlushRecord(file);
+        StoreCurrents(out, file, f, v, ports.DrivenPortCurrents());
     }
 
-    // The same from a solve in double precision of a single-precision run:
-    // the record holds the double values (its format is the same).
+    // The same from a solve in double precision of a single-precision run.
+    template <class S>
     void StoreCurrents(platform::BinaryWriter& out, std::fstream& file, double f,
-                       const std::vector<complexd>& solved, std::span<const complexd> portCurrents)
+                       const std::vector<S>& solved, std::span<const S> portCurrents)
     {
-        std::vector<complexd> values(record.size());
-        ModelCurrents(solved, wireTotal, terminations, values);
-        Kit<complexd>::WriteCurrents(out, f, values, portCurrents);
+        const double unscale = 1.0 / scale;
+        ModelCurrents(solved, wireTotal, terminations, unscale, record);
+        PortCurrents(portCurrents, unscale, portRecord);
+        WriteCurrentRecord(out, f, record, portRecord);
         FlushRecord(file);
     }
 
@@ -375,7 +389,11 @@ struct CurrentsRun {
     PortNetwork<T> ports;
     std::vector<T> v;
     std::vector<std::int32_t> pivots;
-    std::vector<T> record;
+    // The power of two the excitation of the frequency in hand was solved
+    // for (ExcitationScale).
+    double scale = 1.0;
+    std::vector<complexd> record;
+    std::vector<complexd> portRecord;
 };
 
 // The run's matrix block of elements E, checked against the memory the
@@ -516,7 +534,8 @@ void Assemble(CurrentsRun<T>& run, StepContext& context, E* z, E* v)
         AddLoadTerms(run.wires, n, z, context.Settings);
     AddConductorTerms(run.wires, n, z, run.changes.ConductorRadii(), context.Settings);
     AddGroundLossTerms(run.wires, run.junctions, run.contacts, n, z, context.Settings);
-    Kit<E>::Excite(run.wires, run.junctions, run.contacts, n, z, v, 1, context.Settings);
+    Kit<E>::Excite(run.wires, run.junctions, run.contacts, n, z, v, 1, context.Settings,
+                   run.scale);
 }
 
 // Solves the assembled system z v with the line network `ports` and judges
@@ -697,7 +716,7 @@ StepResult CurrentsFromScratch(StepContext& context)
         if (context.Stopped())
             return StepResult::Stopped;
         progress.SetPhaseState(ProcessingPhase::PhaseExcitation, PhaseState::Running);
-        Kit<T>::Excite(wires, run.junctions, run.contacts, n, z, run.v.data(), 1, context.Settings);
+        run.Excite(z, 1, context.Settings);
         progress.SetPhaseState(ProcessingPhase::PhaseExcitation, PhaseState::Done);
         progress.StepProgress(10);
 
@@ -829,8 +848,7 @@ StepResult CurrentsFromFactors(StepContext& context)
         progress.SetPhaseState(ProcessingPhase::PhaseExcitation, PhaseState::Running);
         context.Settings.RunFrequency = f;
         context.Settings.WaveNumber = RunWaveNumber(f, context.Settings);
-        Kit<T>::Excite(run.wires, run.junctions, run.contacts, n, nullptr, run.v.data(), 0,
-                       context.Settings);
+        run.Excite(nullptr, 0, context.Settings);
         progress.SetPhaseState(ProcessingPhase::PhaseExcitation, PhaseState::Done);
         progress.StepProgress(40);
 

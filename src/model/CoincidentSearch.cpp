@@ -772,6 +772,12 @@ struct Probe {
     std::uint32_t leaf;
 };
 
+// The pieces begin to end - 1 of a leaf of the chord tree.
+struct PieceRun {
+    std::uint32_t leaf;
+    std::uint32_t begin, end;
+};
+
 // Indexes with a list of entries per key, in one array (entries of key k
 // from begin[k] to begin[k + 1]).
 struct Buckets {
@@ -875,7 +881,7 @@ public:
                 if (CoincideTree(ta, second, scratch) && !sink.Self(set))
                     return;
             }
-            Candidates(wire++, set, seenFor, candidates);
+            Candidates(wire++, seenFor, candidates);
             for (const std::uint32_t b : candidates) {
                 const std::uint32_t hi = copies_.setOf[b];
                 if (!sink.Wanted(set, hi))
@@ -954,31 +960,33 @@ private:
         probeWire_ = std::move(probeWire);
         // A leaf's pieces come in the order of their wires: each wire's
         // pieces in a leaf are one run.
-        Buckets& leavesOf = leavesOfWire_;
-        leavesOf.begin.assign(firsts_.size() + 1, 0);
+        runsBegin_.assign(firsts_.size() + 1, 0);
         auto runs = [&](auto take) {
             for (std::uint32_t leaf = 0; leaf < leaves; ++leaf) {
                 const std::span<const ChordTree::Item> items = tree_->Items(leaf);
-                for (std::size_t i = 0; i < items.size(); ++i)
-                    if (i == 0 || items[i].line != items[i - 1].line)
-                        take(placeOf[items[i].line], leaf);
+                for (std::size_t i = 0, j = 0; i < items.size(); i = j) {
+                    while (j < items.size() && items[j].line == items[i].line)
+                        ++j;
+                    take(placeOf[items[i].line], PieceRun{leaf, static_cast<std::uint32_t>(i),
+                                                          static_cast<std::uint32_t>(j)});
+                }
             }
         };
-        runs([&](std::uint32_t place, std::uint32_t) { ++leavesOf.begin[place + 1]; });
-        std::partial_sum(leavesOf.begin.begin(), leavesOf.begin.end(), leavesOf.begin.begin());
-        leavesOf.entries.resize(leavesOf.begin.back());
-        std::vector<std::size_t> next(leavesOf.begin.begin(), leavesOf.begin.end() - 1);
-        runs([&](std::uint32_t place, std::uint32_t leaf) {
-            leavesOf.entries[next[place]++] = leaf;
-        });
+        runs([&](std::uint32_t place, const PieceRun&) { ++runsBegin_[place + 1]; });
+        std::partial_sum(runsBegin_.begin(), runsBegin_.end(), runsBegin_.begin());
+        runs_.resize(runsBegin_.back());
+        std::vector<std::size_t> next(runsBegin_.begin(), runsBegin_.end() - 1);
+        runs([&](std::uint32_t place, const PieceRun& run) { runs_[next[place]++] = run; });
     }
 
-    // The first wires of the later sets that are candidates of wire a (the
-    // first wire of `set`, at `place` among firsts_): the wires passing
-    // within s of a's probes, and the wires whose probes lie within s of
-    // a's chords (those probes lie in the leaves holding a's pieces). Each
-    // once; `seenFor` marks them for a.
-    void Candidates(std::size_t place, std::uint32_t set, std::vector<std::uint32_t>& seenFor,
+    // The first wires of the later sets that are candidates of wire a (at
+    // `place` among firsts_): the wires passing within s of a's probes, and
+    // the wires whose probes lie within s of a's chords (those probes lie in
+    // the leaves holding a's pieces, and are tested against those pieces as
+    // the probes' own wires test them). The pieces of a leaf and its probes
+    // come in wire order, so the earlier wires are passed over at once.
+    // Each candidate once; `seenFor` marks them for a.
+    void Candidates(std::size_t place, std::vector<std::uint32_t>& seenFor,
                     std::vector<std::uint32_t>& candidates) const
     {
         const std::uint32_t a = firsts_[place];
@@ -986,40 +994,56 @@ private:
         candidates.clear();
         for (std::size_t k = probes_.begin[place]; k < probes_.begin[place + 1]; ++k) {
             const P3& p = la.points[probeOf_[k].point];
-            for (const ChordTree::Item& e : tree_->Items(probeOf_[k].leaf)) {
-                const std::uint32_t b = e.line;
-                if (copies_.setOf[b] <= set || seenFor[b] == a)
+            const std::span<const ChordTree::Item> items = tree_->Items(probeOf_[k].leaf);
+            const auto later = std::partition_point(
+                items.begin(), items.end(), [a](const ChordTree::Item& e) { return e.line <= a; });
+            for (auto e = later; e != items.end(); ++e) {
+                const std::uint32_t b = e->line;
+                if (seenFor[b] == a)
                     continue;
-                const Polyline& lb = lines_[b];
-                const double s = (la.radius + lb.radius) * (1.0 + 1e-6) + slack_;
-                // The chord's box first: most pieces of a crowded leaf lie
-                // farther off.
-                if (Outside(p, lb.lo[e.chord], lb.hi[e.chord], s))
-                    continue;
-                double f;
-                if (ChordNearest(p, lb.points[e.chord], lb.points[e.chord + 1], f) < s) {
+                if (ChordNear(p, la, lines_[b], e->chord)) {
                     seenFor[b] = a;
                     candidates.push_back(b);
                 }
             }
         }
-        const TreeLine& ta = trees_[a];
-        for (std::size_t j = leavesOfWire_.begin[place]; j < leavesOfWire_.begin[place + 1]; ++j) {
-            const std::uint32_t leaf = leavesOfWire_.entries[j];
-            for (std::size_t i = probesInLeaf_.begin[leaf]; i < probesInLeaf_.begin[leaf + 1];
-                 ++i) {
-                const std::uint32_t k = probesInLeaf_.entries[i];
-                const std::uint32_t b = firsts_[probeWire_[k]];
-                if (copies_.setOf[b] <= set || seenFor[b] == a)
+        for (std::size_t r = runsBegin_[place]; r < runsBegin_[place + 1]; ++r) {
+            const PieceRun& run = runs_[r];
+            const std::span<const ChordTree::Item> pieces =
+                tree_->Items(run.leaf).subspan(run.begin, run.end - run.begin);
+            const std::uint32_t* const first = probesInLeaf_.entries.data();
+            const std::uint32_t* const from = first + probesInLeaf_.begin[run.leaf];
+            const std::uint32_t* const to = first + probesInLeaf_.begin[run.leaf + 1];
+            const std::uint32_t* const later = std::partition_point(
+                from, to, [&](std::uint32_t k) { return probeWire_[k] <= place; });
+            for (const std::uint32_t* k = later; k != to; ++k) {
+                const std::uint32_t b = firsts_[probeWire_[*k]];
+                if (seenFor[b] == a)
                     continue;
                 const Polyline& lb = lines_[b];
-                const double s = (lb.radius + la.radius) * (1.0 + 1e-6) + slack_;
-                if (NearTree(lb.points[probeOf_[k].point], ta, s)) {
-                    seenFor[b] = a;
-                    candidates.push_back(b);
-                }
+                const P3& p = lb.points[probeOf_[*k].point];
+                for (const ChordTree::Item& e : pieces)
+                    if (ChordNear(p, lb, la, e.chord)) {
+                        seenFor[b] = a;
+                        candidates.push_back(b);
+                        break;
+                    }
             }
         }
+    }
+
+    // Whether chord `chord` of `line` passes within s of p, a point of
+    // `prober`, s being the two radii with room for rounding.
+    bool ChordNear(const P3& p, const Polyline& prober, const Polyline& line,
+                   std::uint32_t chord) const
+    {
+        const double s = (prober.radius + line.radius) * (1.0 + 1e-6) + slack_;
+        // The chord's box first: most pieces of a crowded leaf lie farther
+        // off.
+        if (Outside(p, line.lo[chord], line.hi[chord], s))
+            return false;
+        double f;
+        return ChordNearest(p, line.points[chord], line.points[chord + 1], f) < s;
     }
 
     std::vector<Polyline> lines_;
@@ -1033,7 +1057,8 @@ private:
     std::vector<Probe> probeOf_;            // all probes, wire by wire
     std::vector<std::uint32_t> probeWire_;  // the place among firsts_ of each probe's wire
     Buckets probesInLeaf_;                  // of each leaf: its probes
-    Buckets leavesOfWire_;                  // of each of firsts_: the leaves holding its pieces
+    std::vector<std::size_t> runsBegin_;    // of each of firsts_: its runs of pieces
+    std::vector<PieceRun> runs_;
 };
 
 // How many wires of `later` come after each wire of `earlier` (both

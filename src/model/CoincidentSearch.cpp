@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -502,8 +504,11 @@ bool CoincideTree(const TreeLine& a, const TreeLine& b, TreeScratch& scratch)
 // it comes within `grow` of, cut to that side (its parameter range on the chord shrinks). So a leaf
 // holds every chord passing within `grow` of a point in its region, and a long chord is cut only
 // where other chords crowd. A node becomes a leaf when it holds few pieces, when no axis parts them
-// (many chords through one point), or when the pieces have grown to eight times the chords (cutting
-// never costs more).
+// (many chords through one point), or when its split would exceed its allowance of pieces: the
+// whole tree is allowed eight times the chords (cutting never costs more), and each split shares
+// its node's allowance between the two sides in proportion to their pieces. So where chords crowd
+// through one point the cutting stops near that point alone, and the regions around it, away from
+// the point, are still cut down to leaves of few pieces.
 class ChordTree {
 public:
     struct Item {
@@ -520,10 +525,9 @@ public:
         for (const std::uint32_t l : which)
             for (std::uint32_t i = 0; i + 1 < lines[l].points.size(); ++i)
                 items.push_back(Item{l, i, 0.0, 1.0});
-        budget_ = 8 * items.size() + 4096;
-        pieces_ = items.size();
+        const std::size_t allowance = 8 * items.size() + 4096;
         nodes_.emplace_back();
-        Build(0, std::move(items), 0);
+        Build(0, std::move(items), 0, allowance);
     }
 
     // The leaf whose region holds p, numbered from 0.
@@ -585,12 +589,14 @@ private:
         return it;
     }
 
-    void Build(std::size_t node, std::vector<Item> items, int depth)
+    // Builds the subtree of `node` over `items`, its leaves holding at most
+    // `allowance` pieces in all.
+    void Build(std::size_t node, std::vector<Item> items, int depth, std::size_t allowance)
     {
         int axis = -1;
         double split = 0.0;
         std::size_t left = 0, right = 0;
-        if (items.size() > kLeafItems && depth < kDepth && pieces_ <= budget_) {
+        if (items.size() > kLeafItems && depth < kDepth) {
             // The axes by the spread of the pieces' centres, widest first;
             // the first whose median split leaves at most three quarters of
             // the pieces on either side is taken.
@@ -633,6 +639,8 @@ private:
                 }
             }
         }
+        if (axis >= 0 && left + right > allowance)
+            axis = -1;
         if (axis < 0) {
             nodes_[node].begin = items_.size();
             items_.insert(items_.end(), items.begin(), items.end());
@@ -651,7 +659,6 @@ private:
             if (hi >= split - grow_)
                 above.push_back(Cut(it, axis, split - grow_, false));
         }
-        pieces_ += below.size() + above.size() - items.size();
         std::vector<Item>().swap(items);
         const std::size_t l = nodes_.size();
         nodes_.emplace_back();
@@ -661,14 +668,18 @@ private:
         nodes_[node].split = split;
         nodes_[node].left = l;
         nodes_[node].right = r;
-        Build(l, std::move(below), depth + 1);
-        Build(r, std::move(above), depth + 1);
+        // The allowance is shared in proportion to the pieces of each side:
+        // a side where chords crowd through one point stops cutting when
+        // its share is spent, and the other side still has its own.
+        const std::size_t pieces = left + right;
+        Build(l, std::move(below), depth + 1,
+              allowance / pieces * left + allowance % pieces * left / pieces);
+        Build(r, std::move(above), depth + 1,
+              allowance / pieces * right + allowance % pieces * right / pieces);
     }
 
     const std::vector<Polyline>& lines_;
     double grow_;
-    std::size_t budget_ = 0;
-    std::size_t pieces_ = 0;
     std::vector<Node> nodes_;
     std::vector<Item> items_;
     std::vector<std::size_t> leaves_;  // the node of each leaf

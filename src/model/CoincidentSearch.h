@@ -62,7 +62,8 @@ QString CoincidentWireNote(const std::vector<std::pair<int, int>>& pairs);
 
 // The note counts the pairs up to this bound; past it, it reads "More than
 // 1000000 pairs of wires coincide or overlap, e.g. 1-2, ..., 1-11, ...".
-// The pairs tested to reach it cost well under a second.
+// A million pairs are far more than anyone reads; testing them one by one
+// (near copies) takes some tenths of a second.
 inline constexpr std::uint64_t kCoincidentPairBound = 1000000;
 
 // The note of CoincidentWireNote for the list as one line, or no line when

@@ -253,102 +253,148 @@ void MarkSpacing(Spacing c, Wire& b, SpacingCheckCounts& counts,
     }
 }
 
-// The wire pairs (A before B, by list index) that can be closer than 2 s:
-// every half segment's box, grown by twice the largest radius (with a
-// little room for rounding), goes into the cells of a uniform grid it
-// touches; two wires are a candidate pair when boxes of theirs share a cell.
-// A wire with a box that is not finite, or that would cover too many cells,
-// is paired with every other wire. For each A the Bs come in list order.
-std::vector<std::vector<std::uint32_t>>
-CandidatePairs(const std::vector<std::vector<Vec3f>>& halves, double largestRadius)
-{
-    const std::size_t wires = halves.size();
-    struct Box {
-        std::array<float, 3> lo, hi;
-        std::uint32_t wire;
-    };
-    const float grow = static_cast<float>(2.0 * largestRadius * (1.0 + 1e-3)) + 1e-30f;
-    std::vector<Box> boxes;
-    std::vector<bool> everywhere(wires, false);
-    double extentSum = 0.0;
-    for (std::uint32_t w = 0; w < wires; ++w) {
-        const std::vector<Vec3f>& p = halves[w];
-        for (std::size_t k = 0; k + 1 < p.size(); ++k) {
-            Box b{};
-            b.wire = w;
-            bool finite = true;
-            for (int c = 0; c < 3; ++c) {
-                b.lo[c] = std::min(p[k][c], p[k + 1][c]) - grow;
-                b.hi[c] = std::max(p[k][c], p[k + 1][c]) + grow;
-                finite = finite && std::isfinite(b.lo[c]) && std::isfinite(b.hi[c]);
+// The wires that can come closer than 2 s to a wire: every half segment's
+// box, grown by twice the largest radius (with a little room for rounding),
+// goes into the cells of a uniform grid it touches; two wires are
+// candidates of each other when boxes of theirs share a cell. A wire with a
+// box that is not finite, or that would cover too many cells, is a
+// candidate of every other wire. The candidates are found wire by wire and
+// not stored, so the memory follows the boxes, not the pairs.
+class SpacingGrid {
+public:
+    SpacingGrid(const std::vector<std::vector<Vec3f>>& halves, double largestRadius)
+        : everywhere_(halves.size(), false), stamp_(halves.size(), 0)
+    {
+        const std::size_t wires = halves.size();
+        struct Box {
+            std::array<float, 3> lo, hi;
+        };
+        const float grow = static_cast<float>(2.0 * largestRadius * (1.0 + 1e-3)) + 1e-30f;
+        std::vector<Box> boxes;
+        std::vector<std::uint32_t> owner;
+        double extentSum = 0.0;
+        for (std::uint32_t w = 0; w < wires; ++w) {
+            const std::vector<Vec3f>& p = halves[w];
+            for (std::size_t k = 0; k + 1 < p.size(); ++k) {
+                Box b{};
+                bool finite = true;
+                for (int c = 0; c < 3; ++c) {
+                    b.lo[c] = std::min(p[k][c], p[k + 1][c]) - grow;
+                    b.hi[c] = std::max(p[k][c], p[k + 1][c]) + grow;
+                    finite = finite && std::isfinite(b.lo[c]) && std::isfinite(b.hi[c]);
+                }
+                if (!finite) {
+                    everywhere_[w] = true;
+                    continue;
+                }
+                extentSum += std::max({b.hi[0] - b.lo[0], b.hi[1] - b.lo[1], b.hi[2] - b.lo[2]});
+                boxes.push_back(b);
+                owner.push_back(w);
             }
-            if (!finite) {
-                everywhere[w] = true;
+        }
+        // Cells as large as an average box: a box covers a few cells.
+        const double cell = boxes.empty() ? 1.0 : std::max(extentSum / boxes.size(), 1e-30);
+        constexpr double kMaxCellIndex = 1 << 20;
+        constexpr std::int64_t kMaxCellsPerBox = 4096;
+        std::vector<CellRange> ranges;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            const Box& b = boxes[i];
+            CellRange r{};
+            bool fits = true;
+            for (int c = 0; c < 3; ++c) {
+                const double l = std::floor(b.lo[c] / cell);
+                const double h = std::floor(b.hi[c] / cell);
+                fits = fits && std::fabs(l) < kMaxCellIndex && std::fabs(h) < kMaxCellIndex;
+                r.lo[c] = fits ? static_cast<std::int32_t>(l) : 0;
+                r.hi[c] = fits ? static_cast<std::int32_t>(h) : 0;
+            }
+            if (!fits || std::int64_t{r.hi[0] - r.lo[0] + 1} * (r.hi[1] - r.lo[1] + 1) *
+                                 (r.hi[2] - r.lo[2] + 1) >
+                             kMaxCellsPerBox) {
+                everywhere_[owner[i]] = true;
                 continue;
             }
-            extentSum += std::max({b.hi[0] - b.lo[0], b.hi[1] - b.lo[1], b.hi[2] - b.lo[2]});
-            boxes.push_back(b);
+            ranges.push_back(r);
+            rangeOwner_.push_back(owner[i]);
         }
-    }
-    // Cells as large as an average box: a box covers a few cells.
-    const double cell = boxes.empty() ? 1.0 : std::max(extentSum / boxes.size(), 1e-30);
-    constexpr double kMaxCellIndex = 1 << 20;
-    constexpr std::int64_t kMaxCellsPerBox = 4096;
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> grid;
-    for (const Box& b : boxes) {
-        if (everywhere[b.wire])
-            continue;
-        std::array<std::int64_t, 3> lo{}, hi{};
-        bool fits = true;
-        for (int c = 0; c < 3; ++c) {
-            const double l = std::floor(b.lo[c] / cell);
-            const double h = std::floor(b.hi[c] / cell);
-            fits = fits && std::fabs(l) < kMaxCellIndex && std::fabs(h) < kMaxCellIndex;
-            lo[c] = fits ? static_cast<std::int64_t>(l) : 0;
-            hi[c] = fits ? static_cast<std::int64_t>(h) : 0;
+        // The boxes in wire order: each wire's cells, and each cell's wires
+        // ascending, each once.
+        rangeBegin_.assign(wires + 1, 0);
+        for (std::size_t i = 0; i < ranges.size(); ++i) {
+            const std::uint32_t w = rangeOwner_[i];
+            if (everywhere_[w])
+                continue;
+            ++rangeBegin_[w + 1];
+            ForCells(ranges[i], [&](std::uint64_t key) {
+                std::vector<std::uint32_t>& in = grid_[key];
+                if (in.empty() || in.back() != w)
+                    in.push_back(w);
+            });
         }
-        if (!fits ||
-            (hi[0] - lo[0] + 1) * (hi[1] - lo[1] + 1) * (hi[2] - lo[2] + 1) > kMaxCellsPerBox) {
-            everywhere[b.wire] = true;
-            continue;
-        }
-        for (std::int64_t x = lo[0]; x <= hi[0]; ++x)
-            for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
-                for (std::int64_t z = lo[2]; z <= hi[2]; ++z) {
-                    const std::uint64_t key = (static_cast<std::uint64_t>(x + (1 << 21)) << 42) |
-                                              (static_cast<std::uint64_t>(y + (1 << 21)) << 21) |
-                                              static_cast<std::uint64_t>(z + (1 << 21));
-                    std::vector<std::uint32_t>& in = grid[key];
-                    if (in.empty() || in.back() != b.wire)
-                        in.push_back(b.wire);
-                }
+        std::partial_sum(rangeBegin_.begin(), rangeBegin_.end(), rangeBegin_.begin());
+        ranges_.reserve(rangeBegin_.back());
+        for (std::size_t i = 0; i < ranges.size(); ++i)
+            if (!everywhere_[rangeOwner_[i]])
+                ranges_.push_back(ranges[i]);
+        std::vector<std::uint32_t>().swap(rangeOwner_);
+        for (std::uint32_t w = 0; w < wires; ++w)
+            if (everywhere_[w])
+                everywhereList_.push_back(w);
     }
 
-    std::unordered_set<std::uint64_t> seen;
-    std::vector<std::vector<std::uint32_t>> pairs(wires);
-    auto add = [&](std::uint32_t a, std::uint32_t b) {
-        if (a == b)
+    // Calls visit(b) for every candidate b after wire a, each once, in no
+    // particular order.
+    template <class Visit>
+    void ForLater(std::uint32_t a, Visit visit)
+    {
+        const std::uint32_t wires = static_cast<std::uint32_t>(everywhere_.size());
+        if (everywhere_[a]) {
+            for (std::uint32_t b = a + 1; b < wires; ++b)
+                visit(b);
             return;
-        if (a > b)
-            std::swap(a, b);
-        if (seen.insert((static_cast<std::uint64_t>(a) << 32) | b).second)
-            pairs[a].push_back(b);
-    };
-    for (auto& [key, in] : grid) {
-        std::sort(in.begin(), in.end());
-        in.erase(std::unique(in.begin(), in.end()), in.end());
-        for (std::size_t i = 0; i < in.size(); ++i)
-            for (std::size_t j = i + 1; j < in.size(); ++j)
-                add(in[i], in[j]);
+        }
+        const std::uint32_t stamp = a + 1;
+        for (std::size_t i = rangeBegin_[a]; i < rangeBegin_[a + 1]; ++i)
+            ForCells(ranges_[i], [&](std::uint64_t key) {
+                const std::vector<std::uint32_t>& in = grid_.find(key)->second;
+                for (auto b = std::upper_bound(in.begin(), in.end(), a); b != in.end(); ++b)
+                    if (stamp_[*b] != stamp) {
+                        stamp_[*b] = stamp;
+                        visit(*b);
+                    }
+            });
+        for (auto b = std::upper_bound(everywhereList_.begin(), everywhereList_.end(), a);
+             b != everywhereList_.end(); ++b)
+            if (stamp_[*b] != stamp) {
+                stamp_[*b] = stamp;
+                visit(*b);
+            }
     }
-    for (std::uint32_t w = 0; w < wires; ++w)
-        if (everywhere[w])
-            for (std::uint32_t other = 0; other < wires; ++other)
-                add(w, other);
-    for (std::vector<std::uint32_t>& bs : pairs)
-        std::sort(bs.begin(), bs.end());
-    return pairs;
-}
+
+private:
+    struct CellRange {
+        std::array<std::int32_t, 3> lo, hi;
+    };
+
+    template <class Take>
+    static void ForCells(const CellRange& r, Take take)
+    {
+        for (std::int64_t x = r.lo[0]; x <= r.hi[0]; ++x)
+            for (std::int64_t y = r.lo[1]; y <= r.hi[1]; ++y)
+                for (std::int64_t z = r.lo[2]; z <= r.hi[2]; ++z)
+                    take((static_cast<std::uint64_t>(x + (1 << 21)) << 42) |
+                         (static_cast<std::uint64_t>(y + (1 << 21)) << 21) |
+                         static_cast<std::uint64_t>(z + (1 << 21)));
+    }
+
+    std::vector<bool> everywhere_;
+    std::vector<std::uint32_t> everywhereList_;
+    std::vector<std::uint32_t> stamp_;
+    std::vector<std::uint32_t> rangeOwner_;
+    std::vector<std::size_t> rangeBegin_;
+    std::vector<CellRange> ranges_;
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> grid_;
+};
 
 // Marks both wires of every coincident pair in error, after the pairs
 // themselves were rated (which marked only the later wire); puts the note
@@ -382,23 +428,29 @@ SpacingCheckCounts CheckWireSpacing(WireList& list, QStringList* coincidentNotes
     }
     // Only pairs that can be close are rated; the others are clear and
     // change nothing, so the marks and counts are those of all pairs in
-    // list order. A radius that is not finite pairs every wire.
-    std::vector<std::vector<std::uint32_t>> pairs;
-    if (std::isfinite(largestRadius)) {
-        pairs = CandidatePairs(halves, largestRadius);
-    } else {
-        pairs.resize(wires.size());
-        for (std::uint32_t a = 0; a < wires.size(); ++a)
-            for (std::uint32_t b = a + 1; b < wires.size(); ++b)
-                pairs[a].push_back(b);
-    }
+    // list order. A pair marks only its later wire, which each A's pairs
+    // touch once, so the order of an A's pairs does not matter, and a later
+    // wire already red changes nothing more: once every wire after A is
+    // red, the rest of the pairs are passed over. A radius that is not
+    // finite pairs every wire.
+    SpacingGrid grid(halves, largestRadius);
+    std::size_t notRedLater = 0;
+    for (std::size_t b = 1; b < wires.size(); ++b)
+        notRedLater += wires[b]->Color != kCheckErrorColor ? 1 : 0;
     // Wires this check itself counted as warnings: only those move to the
     // errors (a wire yellow from elsewhere was never in this count).
     std::unordered_set<const Wire*> warned;
-    for (std::size_t a = 0; a < wires.size(); ++a) {
-        for (const std::uint32_t b : pairs[a])
-            MarkSpacing(PairSpacing(*wires[a], halves[a], *wires[b], halves[b]), *wires[b], counts,
-                        warned);
+    for (std::uint32_t a = 0; a < wires.size(); ++a) {
+        if (notRedLater > 0)
+            grid.ForLater(a, [&](std::uint32_t b) {
+                Wire& wb = *wires[b];
+                if (wb.Color == kCheckErrorColor)
+                    return;
+                MarkSpacing(PairSpacing(*wires[a], halves[a], wb, halves[b]), wb, counts, warned);
+                notRedLater -= wb.Color == kCheckErrorColor ? 1 : 0;
+            });
+        if (a + 1 < wires.size())
+            notRedLater -= wires[a + 1]->Color != kCheckErrorColor ? 1 : 0;
         ++counts.wiresChecked;
     }
     MarkCoincidentPairs(wires, list, counts, warned, coincidentNotes);

@@ -73,8 +73,11 @@ IndividualCheckCounts CheckIndividualWires(WireList& list);
 // that later errs moves from the warnings to the errors.
 // Both wires of a pair that FindCoincidentWires names are in error (A is
 // marked and counted like B; MarkCoincidentWires).
-// The pairs are found through a grid of the wires' half segments, so the
-// check costs about in proportion to the segments when wires are spread out.
+// The pairs are found through a grid of the wires' half segments, wire by
+// wire as they are rated (none is stored), so the check costs about in
+// proportion to the segments when wires are spread out, in memory that
+// follows the segments; a later wire already red is not rated again, and
+// once every later wire is red the remaining pairs are passed over.
 // `coincidentNotes`, when given, receives CoincidentWireNotes of the same
 // search.
 SpacingCheckCounts CheckWireSpacing(WireList& list, QStringList* coincidentNotes = nullptr);

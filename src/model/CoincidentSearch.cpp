@@ -15,6 +15,7 @@
 #include <memory>
 #include <numeric>
 #include <span>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -636,6 +637,34 @@ private:
                     left = l;
                     right = r;
                     break;
+                }
+            }
+            // No median parts the pieces: they cross one place, as long
+            // chords through one point do. A plane at the first or last
+            // quarter of their ends may still cut off a side where at most
+            // three quarters of them reach, away from that place.
+            std::vector<double> ends(2 * items.size());
+            for (auto c = order.begin(); axis < 0 && c != order.end(); ++c) {
+                for (std::size_t k = 0; k < items.size(); ++k)
+                    std::tie(ends[2 * k], ends[2 * k + 1]) = Extent(items[k], *c);
+                for (const std::size_t q : {ends.size() / 4, ends.size() - 1 - ends.size() / 4}) {
+                    std::nth_element(ends.begin(), ends.begin() + static_cast<long>(q), ends.end());
+                    const double m = ends[q];
+                    if (!std::isfinite(m))
+                        continue;
+                    std::size_t l = 0, r = 0;
+                    for (const Item& it : items) {
+                        const auto [low, high] = Extent(it, *c);
+                        l += low <= m + grow_ ? 1 : 0;
+                        r += high >= m - grow_ ? 1 : 0;
+                    }
+                    if (4 * std::min(l, r) <= 3 * items.size()) {
+                        axis = *c;
+                        split = m;
+                        left = l;
+                        right = r;
+                        break;
+                    }
                 }
             }
         }

@@ -504,8 +504,10 @@ bool CoincideTree(const TreeLine& a, const TreeLine& b, TreeScratch& scratch)
 // spread that parts them (leaves at most three quarters on either side); a piece goes to each side
 // it comes within `grow` of, cut to that side (its parameter range on the chord shrinks). So a leaf
 // holds every chord passing within `grow` of a point in its region, and a long chord is cut only
-// where other chords crowd. A node becomes a leaf when it holds few pieces, when no axis parts them
-// (many chords through one point), or when its split would exceed its allowance of pieces: the
+// where other chords crowd. Where no median parts the pieces (long chords crossing one place), a
+// plane at the first or last quarter of their ends along an axis may: it cuts off a side, away
+// from that place, that at most three quarters of them reach. A node becomes a leaf when it holds
+// few pieces, when no plane parts them, or when its split would exceed its allowance of pieces: the
 // whole tree is allowed eight times the chords (cutting never costs more), and each split shares
 // its node's allowance between the two sides in proportion to their pieces. So where chords crowd
 // through one point the cutting stops near that point alone, and the regions around it, away from

@@ -5,7 +5,9 @@
 // point; only copies turned by less than about a sixth of a degree lie
 // within their radii of each other from end to end, so the pairs grow with
 // k, not with k squared. Time and peak heap per wire must stay flat as k
-// grows.
+// grows. Below them, the shapes of the search, and near copies: thousands
+// of wires within r1 + r2 of each other, whose note stops at its bound
+// (under 5 s and 300 MB for the import with its note).
 //
 // Counters: "s_per_wire" is the time of one search over the wires,
 // "peak_B_per_wire" the largest heap in use during a search (above what was
@@ -13,7 +15,7 @@
 // show the work alone, keep malloc from returning memory to the system
 // between runs:
 //   GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456:glibc.malloc.mmap_threshold=268435456
-//   velmor_bench --benchmark_filter=CoincidentWires
+//   velmor_bench --benchmark_filter='CoincidentWire|NearCopies'
 #include "bench_heap.h"
 #include "bench_nec.h"
 #include "model/WireChecks.h"
@@ -111,7 +113,13 @@ namespace {
 //              random directions, radius 1 um;
 //   3 copies   k copies of one one-segment dipole (every pair coincides);
 //   4 one wire one wire of k segments (the grid's box once came from its
-//              last point).
+//              last point);
+//   5 fan      k diameters of a 2 m sphere through its centre, of 3
+//              segments, r = 1 mm, directions spread evenly over a
+//              hemisphere (no pair: the ends of the middle segments, 1/3 m
+//              from the centre, lie some millimetres apart);
+//   6 fan of one segment  the same diameters of one segment each, whose
+//              only points away from the centre are their ends.
 std::string ShapeDeck(int shape, long k)
 {
     std::ostringstream deck;
@@ -152,6 +160,22 @@ std::string ShapeDeck(int shape, long k)
     case 3:
         deck << "GW 1 1 0 0 -0.5 0 0 0.5 0.001\nGM 1 " << k - 1 << " 0 0 0 0 0 0 1\n";
         break;
+    case 5:
+    case 6: {
+        const double golden = std::numbers::pi * (3.0 - std::sqrt(5.0));
+        for (long i = 0; i < k; ++i) {
+            const double z = 1.0 - (static_cast<double>(i) + 0.5) / static_cast<double>(k);
+            const double rho = std::sqrt(1.0 - z * z);
+            const double phi = golden * static_cast<double>(i);
+            const double d[3] = {rho * std::cos(phi), rho * std::sin(phi), z};
+            deck << "GW " << i + 1 << (shape == 5 ? " 3" : " 1");
+            for (const double sign : {-1.0, 1.0})
+                for (const double x : d)
+                    deck << " " << sign * x;
+            deck << " 0.001\n";
+        }
+        break;
+    }
     default:
         deck << "GW 1 " << k << " 0 0 0 0 0 100 0.0001\n";
         break;
@@ -160,7 +184,8 @@ std::string ShapeDeck(int shape, long k)
     return deck.str();
 }
 
-const char* const kShapeNames[] = {"bundle", "tiles", "lengths", "copies", "one wire"};
+const char* const kShapeNames[] = {"bundle",   "tiles", "lengths",           "copies",
+                                   "one wire", "fan",   "fan of one segment"};
 
 // The search the import and Run Currents make for their note (the pairs
 // counted, the first ten named), on each shape. Time and peak heap per
@@ -192,8 +217,79 @@ void BM_CoincidentWireNoteOfShape(benchmark::State& state)
     state.counters["note_bytes"] = static_cast<double>(noteBytes);
 }
 BENCHMARK(BM_CoincidentWireNoteOfShape)
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {1000, 4000, 16000}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {1000, 4000, 16000}})
     ->Args({4, 65000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+}  // namespace
+
+namespace {
+
+// Wires that all lie within r1 + r2 of each other without being equal bit
+// for bit: copies of a dipole of five segments (r = 1 mm), each moved
+// 12.5 nm along x and 6.25 nm along y from the one before, every pair a
+// pair. The decks:
+//   0 near copies   8000 such copies (the deck of a GW and a GM card);
+//   1 copies first  4000 copies equal bit for bit, then 4000 moved ones;
+//   2 moved first   the same 8000 wires, the moved ones first.
+// The note counts some 32 million pairs: it stops at its bound
+// (kCoincidentPairBound), so time and memory stay those of the wires.
+std::string NearCopiesDeck(int deck)
+{
+    if (deck == 0)
+        return "GW 1 5 0 0 -0.5 0 0 0.5 0.001\nGM 1 7999 0 0 0 1.25e-8 6.25e-9 0 1\nGE 0\nEN\n";
+    std::ostringstream copies, moved;
+    copies.precision(17);
+    moved.precision(17);
+    for (int i = 0; i < 4000; ++i) {
+        copies << "GW " << (deck == 1 ? i + 1 : 4001 + i) << " 5 0 0 -0.5 0 0 0.5 0.001\n";
+        const double x = 1.25e-8 * (i + 1), y = 6.25e-9 * (i + 1);
+        moved << "GW " << (deck == 1 ? 4001 + i : i + 1) << " 5 " << x << " " << y << " -0.5 " << x
+              << " " << y << " 0.5 0.001\n";
+    }
+    return (deck == 1 ? copies.str() + moved.str() : moved.str() + copies.str()) + "GE 0\nEN\n";
+}
+
+const char* const kNearCopiesNames[] = {"8000 near copies", "4000 copies, 4000 moved",
+                                        "4000 moved, 4000 copies"};
+
+// What the import command does with the deck, the reader and the note of
+// the coincident pairs (mode 0), or what Check Wire Spacing asks of the
+// search on the imported wires: every wire of a pair marked, with the note
+// (mode 1). "peak_MB" is the largest heap in use during the run.
+void BM_NearCopiesImportAndNote(benchmark::State& state)
+{
+    SetDefaultSettings(AppSettings);
+    platform::ScriptedDialogResponder dialogs;
+    platform::ScopedDialogResponder guard(dialogs);
+    const int deck = static_cast<int>(state.range(0));
+    const bool marks = state.range(1) == 1;
+    const std::string text = NearCopiesDeck(deck);
+    long long peak = 0;
+    long wires = 0;
+    QString note;
+    for (auto _ : state) {
+        HeapPeak heap;
+        benchsupport::NecImportRun run;
+        run.Import(text, state);
+        if (marks) {
+            const CoincidentWireMarks found = MarkCoincidentWires(run.wires);
+            benchmark::DoNotOptimize(found.inPair.data());
+            note = found.notes.join(QLatin1Char('\n'));
+        } else {
+            note = CoincidentWireNotes(run.wires).join(QLatin1Char('\n'));
+        }
+        wires = static_cast<long>(run.wires.WireCount());
+        peak = std::max(peak, heap.Peak());
+    }
+    state.SetLabel(std::string(kNearCopiesNames[deck]) + (marks ? ", marks" : ", note") + ": " +
+                   note.left(note.indexOf(QLatin1Char(','))).toStdString());
+    state.counters["wires"] = static_cast<double>(wires);
+    state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+}
+BENCHMARK(BM_NearCopiesImportAndNote)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

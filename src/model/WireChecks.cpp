@@ -134,8 +134,12 @@ Wire::Point3 PointAtFraction(const Wire& w, double f)
     return p;
 }
 
-bool Duplicates(const Wire& a, const Wire& b)
+}  // namespace
+
+bool WiresDuplicate(const Wire& a, const Wire& b)
 {
+    if (a.Kind != b.Kind)
+        return false;
     const float s = static_cast<float>(a.EquivalentRadius + b.EquivalentRadius);
     const bool same = DistanceF(a.Start, b.Start) < s && DistanceF(a.End, b.End) < s;
     const bool reversed = DistanceF(a.Start, b.End) < s && DistanceF(a.End, b.Start) < s;
@@ -155,8 +159,6 @@ bool Duplicates(const Wire& a, const Wire& b)
     return DistanceF(quarter, PointAtFraction(b, 0.25)) < s ||
            DistanceF(quarter, PointAtFraction(b, 0.75)) < s;
 }
-
-}  // namespace
 
 IndividualCheckCounts CheckIndividualWires(WireList& list)
 {
@@ -251,109 +253,164 @@ void MarkSpacing(Spacing c, Wire& b, SpacingCheckCounts& counts,
     }
 }
 
-// The wire pairs (A before B, by list index) that can be closer than 2 s:
-// every half segment's box, grown by twice the largest radius (with a
-// little room for rounding), goes into the cells of a uniform grid it
-// touches; two wires are a candidate pair when boxes of theirs share a cell.
-// A wire with a box that is not finite, or that would cover too many cells,
-// is paired with every other wire. For each A the Bs come in list order.
-std::vector<std::vector<std::uint32_t>>
-CandidatePairs(const std::vector<std::vector<Vec3f>>& halves, double largestRadius)
-{
-    const std::size_t wires = halves.size();
-    struct Box {
-        std::array<float, 3> lo, hi;
-        std::uint32_t wire;
-    };
-    const float grow = static_cast<float>(2.0 * largestRadius * (1.0 + 1e-3)) + 1e-30f;
-    std::vector<Box> boxes;
-    std::vector<bool> everywhere(wires, false);
-    double extentSum = 0.0;
-    for (std::uint32_t w = 0; w < wires; ++w) {
-        const std::vector<Vec3f>& p = halves[w];
-        for (std::size_t k = 0; k + 1 < p.size(); ++k) {
-            Box b{};
-            b.wire = w;
-            bool finite = true;
-            for (int c = 0; c < 3; ++c) {
-                b.lo[c] = std::min(p[k][c], p[k + 1][c]) - grow;
-                b.hi[c] = std::max(p[k][c], p[k + 1][c]) + grow;
-                finite = finite && std::isfinite(b.lo[c]) && std::isfinite(b.hi[c]);
+// The wires that can come closer than 2 s to a wire: every half segment's
+// box, grown by twice the largest radius (with a little room for rounding),
+// goes into the cells of a uniform grid it touches; two wires are
+// candidates of each other when boxes of theirs share a cell. A wire with a
+// box that is not finite, or that would cover too many cells, is a
+// candidate of every other wire. The candidates are found wire by wire and
+// not stored, so the memory follows the boxes, not the pairs.
+class SpacingGrid {
+public:
+    SpacingGrid(const std::vector<std::vector<Vec3f>>& halves, double largestRadius)
+        : everywhere_(halves.size(), false), stamp_(halves.size(), 0)
+    {
+        const std::size_t wires = halves.size();
+        struct Box {
+            std::array<float, 3> lo, hi;
+        };
+        const float grow = static_cast<float>(2.0 * largestRadius * (1.0 + 1e-3)) + 1e-30f;
+        std::vector<Box> boxes;
+        std::vector<std::uint32_t> owner;
+        double extentSum = 0.0;
+        for (std::uint32_t w = 0; w < wires; ++w) {
+            const std::vector<Vec3f>& p = halves[w];
+            for (std::size_t k = 0; k + 1 < p.size(); ++k) {
+                Box b{};
+                bool finite = true;
+                for (int c = 0; c < 3; ++c) {
+                    b.lo[c] = std::min(p[k][c], p[k + 1][c]) - grow;
+                    b.hi[c] = std::max(p[k][c], p[k + 1][c]) + grow;
+                    finite = finite && std::isfinite(b.lo[c]) && std::isfinite(b.hi[c]);
+                }
+                if (!finite) {
+                    everywhere_[w] = true;
+                    continue;
+                }
+                extentSum += std::max({b.hi[0] - b.lo[0], b.hi[1] - b.lo[1], b.hi[2] - b.lo[2]});
+                boxes.push_back(b);
+                owner.push_back(w);
             }
-            if (!finite) {
-                everywhere[w] = true;
+        }
+        // Cells as large as an average box: a box covers a few cells.
+        const double cell = boxes.empty() ? 1.0 : std::max(extentSum / boxes.size(), 1e-30);
+        constexpr double kMaxCellIndex = 1 << 20;
+        constexpr std::int64_t kMaxCellsPerBox = 4096;
+        std::vector<CellRange> ranges;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            const Box& b = boxes[i];
+            CellRange r{};
+            bool fits = true;
+            for (int c = 0; c < 3; ++c) {
+                const double l = std::floor(b.lo[c] / cell);
+                const double h = std::floor(b.hi[c] / cell);
+                fits = fits && std::fabs(l) < kMaxCellIndex && std::fabs(h) < kMaxCellIndex;
+                r.lo[c] = fits ? static_cast<std::int32_t>(l) : 0;
+                r.hi[c] = fits ? static_cast<std::int32_t>(h) : 0;
+            }
+            if (!fits || std::int64_t{r.hi[0] - r.lo[0] + 1} * (r.hi[1] - r.lo[1] + 1) *
+                                 (r.hi[2] - r.lo[2] + 1) >
+                             kMaxCellsPerBox) {
+                everywhere_[owner[i]] = true;
                 continue;
             }
-            extentSum += std::max({b.hi[0] - b.lo[0], b.hi[1] - b.lo[1], b.hi[2] - b.lo[2]});
-            boxes.push_back(b);
+            ranges.push_back(r);
+            rangeOwner_.push_back(owner[i]);
         }
-    }
-    // Cells as large as an average box: a box covers a few cells.
-    const double cell = boxes.empty() ? 1.0 : std::max(extentSum / boxes.size(), 1e-30);
-    constexpr double kMaxCellIndex = 1 << 20;
-    constexpr std::int64_t kMaxCellsPerBox = 4096;
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> grid;
-    for (const Box& b : boxes) {
-        if (everywhere[b.wire])
-            continue;
-        std::array<std::int64_t, 3> lo{}, hi{};
-        bool fits = true;
-        for (int c = 0; c < 3; ++c) {
-            const double l = std::floor(b.lo[c] / cell);
-            const double h = std::floor(b.hi[c] / cell);
-            fits = fits && std::fabs(l) < kMaxCellIndex && std::fabs(h) < kMaxCellIndex;
-            lo[c] = fits ? static_cast<std::int64_t>(l) : 0;
-            hi[c] = fits ? static_cast<std::int64_t>(h) : 0;
+        // The boxes in wire order: each wire's cells, and each cell's wires
+        // ascending, each once.
+        rangeBegin_.assign(wires + 1, 0);
+        for (std::size_t i = 0; i < ranges.size(); ++i) {
+            const std::uint32_t w = rangeOwner_[i];
+            if (everywhere_[w])
+                continue;
+            ++rangeBegin_[w + 1];
+            ForCells(ranges[i], [&](std::uint64_t key) {
+                std::vector<std::uint32_t>& in = grid_[key];
+                if (in.empty() || in.back() != w)
+                    in.push_back(w);
+            });
         }
-        if (!fits ||
-            (hi[0] - lo[0] + 1) * (hi[1] - lo[1] + 1) * (hi[2] - lo[2] + 1) > kMaxCellsPerBox) {
-            everywhere[b.wire] = true;
-            continue;
-        }
-        for (std::int64_t x = lo[0]; x <= hi[0]; ++x)
-            for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
-                for (std::int64_t z = lo[2]; z <= hi[2]; ++z) {
-                    const std::uint64_t key = (static_cast<std::uint64_t>(x + (1 << 21)) << 42) |
-                                              (static_cast<std::uint64_t>(y + (1 << 21)) << 21) |
-                                              static_cast<std::uint64_t>(z + (1 << 21));
-                    std::vector<std::uint32_t>& in = grid[key];
-                    if (in.empty() || in.back() != b.wire)
-                        in.push_back(b.wire);
-                }
+        std::partial_sum(rangeBegin_.begin(), rangeBegin_.end(), rangeBegin_.begin());
+        ranges_.reserve(rangeBegin_.back());
+        for (std::size_t i = 0; i < ranges.size(); ++i)
+            if (!everywhere_[rangeOwner_[i]])
+                ranges_.push_back(ranges[i]);
+        std::vector<std::uint32_t>().swap(rangeOwner_);
+        for (std::uint32_t w = 0; w < wires; ++w)
+            if (everywhere_[w])
+                everywhereList_.push_back(w);
     }
 
-    std::unordered_set<std::uint64_t> seen;
-    std::vector<std::vector<std::uint32_t>> pairs(wires);
-    auto add = [&](std::uint32_t a, std::uint32_t b) {
-        if (a == b)
+    // Calls visit(b) for every candidate b after wire a, each once, in no
+    // particular order.
+    template <class Visit>
+    void ForLater(std::uint32_t a, Visit visit)
+    {
+        const std::uint32_t wires = static_cast<std::uint32_t>(everywhere_.size());
+        if (everywhere_[a]) {
+            for (std::uint32_t b = a + 1; b < wires; ++b)
+                visit(b);
             return;
-        if (a > b)
-            std::swap(a, b);
-        if (seen.insert((static_cast<std::uint64_t>(a) << 32) | b).second)
-            pairs[a].push_back(b);
-    };
-    for (auto& [key, in] : grid) {
-        std::sort(in.begin(), in.end());
-        in.erase(std::unique(in.begin(), in.end()), in.end());
-        for (std::size_t i = 0; i < in.size(); ++i)
-            for (std::size_t j = i + 1; j < in.size(); ++j)
-                add(in[i], in[j]);
+        }
+        const std::uint32_t stamp = a + 1;
+        for (std::size_t i = rangeBegin_[a]; i < rangeBegin_[a + 1]; ++i)
+            ForCells(ranges_[i], [&](std::uint64_t key) {
+                const std::vector<std::uint32_t>& in = grid_.find(key)->second;
+                for (auto b = std::upper_bound(in.begin(), in.end(), a); b != in.end(); ++b)
+                    if (stamp_[*b] != stamp) {
+                        stamp_[*b] = stamp;
+                        visit(*b);
+                    }
+            });
+        for (auto b = std::upper_bound(everywhereList_.begin(), everywhereList_.end(), a);
+             b != everywhereList_.end(); ++b)
+            if (stamp_[*b] != stamp) {
+                stamp_[*b] = stamp;
+                visit(*b);
+            }
     }
-    for (std::uint32_t w = 0; w < wires; ++w)
-        if (everywhere[w])
-            for (std::uint32_t other = 0; other < wires; ++other)
-                add(w, other);
-    for (std::vector<std::uint32_t>& bs : pairs)
-        std::sort(bs.begin(), bs.end());
-    return pairs;
-}
+
+private:
+    struct CellRange {
+        std::array<std::int32_t, 3> lo, hi;
+    };
+
+    template <class Take>
+    static void ForCells(const CellRange& r, Take take)
+    {
+        for (std::int64_t x = r.lo[0]; x <= r.hi[0]; ++x)
+            for (std::int64_t y = r.lo[1]; y <= r.hi[1]; ++y)
+                for (std::int64_t z = r.lo[2]; z <= r.hi[2]; ++z)
+                    take((static_cast<std::uint64_t>(x + (1 << 21)) << 42) |
+                         (static_cast<std::uint64_t>(y + (1 << 21)) << 21) |
+                         static_cast<std::uint64_t>(z + (1 << 21)));
+    }
+
+    std::vector<bool> everywhere_;
+    std::vector<std::uint32_t> everywhereList_;
+    std::vector<std::uint32_t> stamp_;
+    std::vector<std::uint32_t> rangeOwner_;
+    std::vector<std::size_t> rangeBegin_;
+    std::vector<CellRange> ranges_;
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> grid_;
+};
 
 // Marks both wires of every coincident pair in error, after the pairs
 // themselves were rated (which marked only the later wire); puts the note
-// of the pairs in `notes` when given. (Defined with the search below.)
+// of the pairs in `notes` when given. (Marking a wire in error twice counts
+// it once, so each wire of a pair is marked once.)
 void MarkCoincidentPairs(const std::vector<Wire*>& wires, const WireList& list,
                          SpacingCheckCounts& counts, std::unordered_set<const Wire*>& warned,
-                         QStringList* notes);
+                         QStringList* notes)
+{
+    CoincidentWireMarks found = MarkCoincidentWires(list);
+    for (std::size_t i = 0; i < found.inPair.size(); ++i)
+        if (found.inPair[i] != 0)
+            MarkSpacing(Spacing::Error, *wires[i], counts, warned);
+    if (notes != nullptr)
+        *notes = std::move(found.notes);
+}
 
 }  // namespace
 
@@ -371,23 +428,29 @@ SpacingCheckCounts CheckWireSpacing(WireList& list, QStringList* coincidentNotes
     }
     // Only pairs that can be close are rated; the others are clear and
     // change nothing, so the marks and counts are those of all pairs in
-    // list order. A radius that is not finite pairs every wire.
-    std::vector<std::vector<std::uint32_t>> pairs;
-    if (std::isfinite(largestRadius)) {
-        pairs = CandidatePairs(halves, largestRadius);
-    } else {
-        pairs.resize(wires.size());
-        for (std::uint32_t a = 0; a < wires.size(); ++a)
-            for (std::uint32_t b = a + 1; b < wires.size(); ++b)
-                pairs[a].push_back(b);
-    }
+    // list order. A pair marks only its later wire, which each A's pairs
+    // touch once, so the order of an A's pairs does not matter, and a later
+    // wire already red changes nothing more: once every wire after A is
+    // red, the rest of the pairs are passed over. A radius that is not
+    // finite pairs every wire.
+    SpacingGrid grid(halves, largestRadius);
+    std::size_t notRedLater = 0;
+    for (std::size_t b = 1; b < wires.size(); ++b)
+        notRedLater += wires[b]->Color != kCheckErrorColor ? 1 : 0;
     // Wires this check itself counted as warnings: only those move to the
     // errors (a wire yellow from elsewhere was never in this count).
     std::unordered_set<const Wire*> warned;
-    for (std::size_t a = 0; a < wires.size(); ++a) {
-        for (const std::uint32_t b : pairs[a])
-            MarkSpacing(PairSpacing(*wires[a], halves[a], *wires[b], halves[b]), *wires[b], counts,
-                        warned);
+    for (std::uint32_t a = 0; a < wires.size(); ++a) {
+        if (notRedLater > 0)
+            grid.ForLater(a, [&](std::uint32_t b) {
+                Wire& wb = *wires[b];
+                if (wb.Color == kCheckErrorColor)
+                    return;
+                MarkSpacing(PairSpacing(*wires[a], halves[a], wb, halves[b]), wb, counts, warned);
+                notRedLater -= wb.Color == kCheckErrorColor ? 1 : 0;
+            });
+        if (a + 1 < wires.size())
+            notRedLater -= wires[a + 1]->Color != kCheckErrorColor ? 1 : 0;
         ++counts.wiresChecked;
     }
     MarkCoincidentPairs(wires, list, counts, warned, coincidentNotes);
@@ -422,7 +485,7 @@ DuplicateCounts DeleteDuplicateWires(WireList& list, ConnectList& connections)
         Wire* b = a->Next;
         while (b != nullptr) {
             Wire* next = b->Next;
-            if (b->Kind == a->Kind && Duplicates(*a, *b)) {
+            if (WiresDuplicate(*a, *b)) {
                 CurrentWire = b;
                 list.DeleteCurrentWire(connections);
                 ++counts.deleted;
@@ -442,7 +505,7 @@ bool HasDuplicateWires(const WireList& list)
     // deleted unless an earlier deletion already took one of the two.
     for (const Wire* a = list.Head(); a != nullptr; a = a->Next)
         for (const Wire* b = a->Next; b != nullptr; b = b->Next)
-            if (b->Kind == a->Kind && Duplicates(*a, *b))
+            if (WiresDuplicate(*a, *b))
                 return true;
     return false;
 }
@@ -955,1093 +1018,4 @@ QStringList MarkInnerJoinWarnings(WireList& list, SpacingCheckCounts& counts)
         }
     }
     return notes;
-}
-
-// ---------------------------------------------------------------------------
-// Coincident and overlapping wires
-// ---------------------------------------------------------------------------
-
-namespace {
-
-// A point of a polyline nearest to p: its distance and its arc position (the
-// length along the polyline from its first point).
-struct Nearest {
-    double distance = std::numeric_limits<double>::infinity();
-    double arc = 0.0;
-};
-
-// The wire from end to end as a polyline: its start, the ends and centres of
-// its segments, its end. Segment k runs from point 2k + 1 through 2k + 2 to
-// 2k + 3. `arc` holds the arc position of every point, `lo` and `hi` the box
-// of every chord (point i to i + 1).
-struct Polyline {
-    const Wire* wire = nullptr;
-    double radius = 0.0;
-    std::vector<P3> points;
-    std::vector<double> arc;
-    std::vector<P3> lo, hi;
-    bool finite = true;
-
-    std::size_t Segments() const { return wire->N; }
-    double Length() const { return arc.back(); }
-    double SegmentStart(std::size_t k) const { return arc[2 * k + 1]; }
-    double SegmentEnd(std::size_t k) const { return arc[2 * k + 3]; }
-};
-
-P3 WirePoint(const Wire& w, double t)
-{
-    P3 p;
-    double dx, dy, dz;
-    w.PointTangentAt(t, p[0], p[1], p[2], dx, dy, dz);
-    return p;
-}
-
-Polyline MakePolyline(const Wire& w)
-{
-    Polyline line;
-    line.wire = &w;
-    line.radius = w.EquivalentRadius;
-    line.points.reserve(2 * static_cast<std::size_t>(w.N) + 3);
-    line.points.push_back(WirePoint(w, w.T0));
-    for (int k = 0; k <= 2 * w.N; ++k)
-        line.points.push_back(WirePoint(w, w.T0 + (k + 1) * 0.5 * w.Step));
-    line.points.push_back(WirePoint(w, w.T1));
-    line.arc.reserve(line.points.size());
-    line.arc.push_back(0.0);
-    for (std::size_t i = 0; i + 1 < line.points.size(); ++i) {
-        const P3& a = line.points[i];
-        const P3& b = line.points[i + 1];
-        line.arc.push_back(line.arc.back() + Distance(a, b));
-        P3 l, h;
-        for (int c = 0; c < 3; ++c) {
-            l[c] = std::min(a[c], b[c]);
-            h[c] = std::max(a[c], b[c]);
-            line.finite = line.finite && std::isfinite(a[c]) && std::isfinite(b[c]);
-        }
-        line.lo.push_back(l);
-        line.hi.push_back(h);
-    }
-    line.finite = line.finite && std::isfinite(line.arc.back()) && std::isfinite(line.radius);
-    return line;
-}
-
-// The point of the chord ab nearest to p, as the fraction f along it, and
-// its distance.
-double ChordNearest(const P3& p, const P3& a, const P3& b, double& f)
-{
-    const P3 d{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-    const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-    f = 0.0;
-    if (dd > 0.0)
-        f = std::clamp(((p[0] - a[0]) * d[0] + (p[1] - a[1]) * d[1] + (p[2] - a[2]) * d[2]) / dd,
-                       0.0, 1.0);
-    return Distance(p, P3{a[0] + f * d[0], a[1] + f * d[1], a[2] + f * d[2]});
-}
-
-// `best` becomes chord i of `line` where that chord comes nearer to p (the
-// first of equal chords stays).
-void TakeIfNearer(const P3& p, const Polyline& line, std::size_t i, Nearest& best)
-{
-    double f;
-    const double d = ChordNearest(p, line.points[i], line.points[i + 1], f);
-    if (d < best.distance) {
-        best.distance = d;
-        best.arc = line.arc[i] + f * (line.arc[i + 1] - line.arc[i]);
-    }
-}
-
-// The point of `line` nearest to p, looking only at chords whose box, grown
-// by `within`, holds p (a farther chord cannot come closer than `within`).
-Nearest NearestOn(const P3& p, const Polyline& line, double within)
-{
-    Nearest best;
-    for (std::size_t i = 0; i + 1 < line.points.size(); ++i) {
-        const P3& l = line.lo[i];
-        const P3& h = line.hi[i];
-        if (p[0] < l[0] - within || p[0] > h[0] + within || p[1] < l[1] - within ||
-            p[1] > h[1] + within || p[2] < l[2] - within || p[2] > h[2] + within)
-            continue;
-        TakeIfNearer(p, line, i, best);
-    }
-    return best;
-}
-
-bool Near(const P3& p, const Polyline& line, double s)
-{
-    return NearestOn(p, line, s).distance < s;
-}
-
-// Whether the run of segments k0 to k1 of `a` lying along another wire is
-// a stretch closed by wire ends more than s apart: at each side an end of
-// `a` that the run reaches, or an end of the other wire (`ends`: their arc
-// positions on `a`) lying beside the segment before (after) the run or
-// beside its first (last) one.
-bool StretchClosed(const Polyline& a, std::size_t k0, std::size_t k1,
-                   const std::vector<double>& ends, double s)
-{
-    const std::size_t n = a.Segments();
-    double first = std::numeric_limits<double>::infinity();
-    double last = -std::numeric_limits<double>::infinity();
-    if (k0 == 0)
-        first = 0.0;
-    if (k1 + 1 == n)
-        last = a.Length();
-    const double before = (k0 == 0 ? 0.0 : a.SegmentStart(k0 - 1)) - s;
-    const double after = (k1 + 1 == n ? a.Length() : a.SegmentEnd(k1 + 1)) + s;
-    for (const double e : ends) {
-        if (e >= before && e <= a.SegmentStart(k0) + s)
-            first = std::min(first, e);
-        if (e <= after && e >= a.SegmentEnd(k1) - s)
-            last = std::max(last, e);
-    }
-    return last - first > s;
-}
-
-// Whether a stretch of `a` lies along `b` (within s of it) over its length,
-// away from any point where the two only meet. Segment k of `a` lies along
-// `b` when it is longer than s and its start, centre and end all lie within
-// s of `b`. A run of such segments is one stretch where the wires lie
-// together; at each side the stretch ends either because a wire ends there
-// (the run reaches the end of `a`, or an end of `b` lies within s of `a`
-// next to the run) or because the wires part. Only a stretch closed by wire
-// ends on both sides, at places more than s apart, makes the wires
-// coincide: wires leaving a junction at a narrow angle lie together only
-// until they part, and wires crossing at a small angle part on both sides.
-// Buffers that the pair tests reuse.
-struct PairScratch {
-    std::vector<char> along, near;
-    std::vector<double> ends;
-};
-
-bool LiesAlong(const Polyline& a, const Polyline& b, double s, PairScratch& scratch)
-{
-    const std::size_t n = a.Segments();
-    std::vector<char>& along = scratch.along;
-    along.assign(n, 0);
-    bool any = false;
-    // Whether each point of `a` lies within s of `b`.
-    std::vector<char>& near = scratch.near;
-    near.assign(a.points.size(), 0);
-    for (std::size_t i = 1; i + 1 < a.points.size(); ++i)
-        near[i] = Near(a.points[i], b, s) ? 1 : 0;
-    for (std::size_t k = 0; k < n; ++k) {
-        along[k] = Distance(a.points[2 * k + 1], a.points[2 * k + 3]) > s && near[2 * k + 1] &&
-                   near[2 * k + 2] && near[2 * k + 3];
-        any = any || along[k];
-    }
-    if (!any)
-        return false;
-    // The arc positions on `a` of the ends of `b` that lie within s of it.
-    std::vector<double>& ends = scratch.ends;
-    ends.clear();
-    for (const P3* e : {&b.points.front(), &b.points.back()})
-        if (const Nearest m = NearestOn(*e, a, s); m.distance < s)
-            ends.push_back(m.arc);
-    for (std::size_t k0 = 0; k0 < n;) {
-        if (!along[k0]) {
-            ++k0;
-            continue;
-        }
-        std::size_t k1 = k0;
-        while (k1 + 1 < n && along[k1 + 1])
-            ++k1;
-        if (StretchClosed(a, k0, k1, ends, s))
-            return true;
-        k0 = k1 + 1;
-    }
-    return false;
-}
-
-// Whether an end of `a` (its own end or the end of its first or last
-// segment) lies within s of `b`: every coincident pair has one, since its
-// stretch is closed by wire ends.
-bool EndNear(const Polyline& a, const Polyline& b, double s)
-{
-    const std::size_t last = a.points.size() - 1;
-    for (const std::size_t i : {std::size_t{0}, std::size_t{1}, last - 1, last})
-        if (Near(a.points[i], b, s))
-            return true;
-    return false;
-}
-
-bool Coincide(const Polyline& a, const Polyline& b, PairScratch& scratch)
-{
-    const Wire& wa = *a.wire;
-    const Wire& wb = *b.wire;
-    if (wa.Kind == wb.Kind && Duplicates(wa, wb))
-        return true;
-    const double s = a.radius + b.radius;
-    if (!(s > 0.0))
-        return false;
-    if (!EndNear(a, b, s) && !EndNear(b, a, s))
-        return false;
-    return LiesAlong(a, b, s, scratch) || LiesAlong(b, a, s, scratch);
-}
-
-// ---------------------------------------------------------------------------
-// The same tests through the chord trees of the two wires
-// ---------------------------------------------------------------------------
-
-// Each wire's chords in a binary tree of boxes over their order: leaves of
-// kLeafChords chords, node 1 the root, node i with children 2i and 2i + 1.
-// A node's box is the union of its children's, so any box test that a
-// chord passes, its nodes pass too (the rounding of l - w and h + w keeps
-// the order of l and h), and a walk of the tree left first meets the chords
-// in their order: the nearest chord, the first of equals, is the one the
-// plain walk over all chords finds.
-constexpr std::size_t kLeafChords = 4;
-
-struct ChordBoxes {
-    std::size_t leaves = 0;
-    std::vector<P3> lo, hi;
-};
-
-ChordBoxes MakeChordBoxes(const Polyline& line)
-{
-    const std::size_t chords = line.points.size() - 1;
-    const std::size_t groups = (chords + kLeafChords - 1) / kLeafChords;
-    ChordBoxes boxes;
-    boxes.leaves = 1;
-    while (boxes.leaves < groups)
-        boxes.leaves *= 2;
-    const double inf = std::numeric_limits<double>::infinity();
-    boxes.lo.assign(2 * boxes.leaves, P3{inf, inf, inf});
-    boxes.hi.assign(2 * boxes.leaves, P3{-inf, -inf, -inf});
-    for (std::size_t i = 0; i < chords; ++i) {
-        const std::size_t node = boxes.leaves + i / kLeafChords;
-        for (int c = 0; c < 3; ++c) {
-            boxes.lo[node][c] = std::min(boxes.lo[node][c], line.lo[i][c]);
-            boxes.hi[node][c] = std::max(boxes.hi[node][c], line.hi[i][c]);
-        }
-    }
-    for (std::size_t node = boxes.leaves - 1; node >= 1; --node)
-        for (int c = 0; c < 3; ++c) {
-            boxes.lo[node][c] = std::min(boxes.lo[2 * node][c], boxes.lo[2 * node + 1][c]);
-            boxes.hi[node][c] = std::max(boxes.hi[2 * node][c], boxes.hi[2 * node + 1][c]);
-        }
-    return boxes;
-}
-
-// Whether p lies outside the box l..h grown by w (the test of NearestOn).
-bool Outside(const P3& p, const P3& l, const P3& h, double w)
-{
-    return p[0] < l[0] - w || p[0] > h[0] + w || p[1] < l[1] - w || p[1] > h[1] + w ||
-           p[2] < l[2] - w || p[2] > h[2] + w;
-}
-
-// Whether the boxes la..ha and lb..hb stay more than w apart along an axis.
-// A point of the first box that a chord's box grown by w holds keeps the
-// pair of boxes together.
-bool Apart(const P3& la, const P3& ha, const P3& lb, const P3& hb, double w)
-{
-    for (int c = 0; c < 3; ++c)
-        if (la[c] > hb[c] + w || ha[c] < lb[c] - w)
-            return true;
-    return false;
-}
-
-// A wire's polyline with its chord tree.
-struct TreeLine {
-    const Polyline* line = nullptr;
-    ChordBoxes boxes;
-};
-
-// Calls visit(i) for the chords i of `t` whose box grown by `within` holds
-// p, in their order, until visit returns true; returns whether it did.
-template <class Visit>
-bool ForChordsNear(const TreeLine& t, const P3& p, double within, Visit visit)
-{
-    const Polyline& line = *t.line;
-    std::array<std::size_t, 128> stack{};
-    std::size_t top = 0;
-    stack[top++] = 1;
-    while (top > 0) {
-        const std::size_t node = stack[--top];
-        if (Outside(p, t.boxes.lo[node], t.boxes.hi[node], within))
-            continue;
-        if (node < t.boxes.leaves) {
-            stack[top++] = 2 * node + 1;
-            stack[top++] = 2 * node;
-            continue;
-        }
-        const std::size_t first = (node - t.boxes.leaves) * kLeafChords;
-        const std::size_t end = std::min(first + kLeafChords, line.points.size() - 1);
-        for (std::size_t i = first; i < end; ++i)
-            if (!Outside(p, line.lo[i], line.hi[i], within) && visit(i))
-                return true;
-    }
-    return false;
-}
-
-// NearestOn through the tree.
-Nearest NearestOnTree(const P3& p, const TreeLine& t, double within)
-{
-    const Polyline& line = *t.line;
-    Nearest best;
-    ForChordsNear(t, p, within, [&](std::size_t i) {
-        TakeIfNearer(p, line, i, best);
-        return false;
-    });
-    return best;
-}
-
-// Near through the tree: the first chord closer than s settles it.
-bool NearTree(const P3& p, const TreeLine& t, double s)
-{
-    const Polyline& line = *t.line;
-    return ForChordsNear(t, p, s, [&](std::size_t i) {
-        double f;
-        return ChordNearest(p, line.points[i], line.points[i + 1], f) < s;
-    });
-}
-
-bool EndNearTree(const TreeLine& a, const TreeLine& b, double s)
-{
-    const std::size_t last = a.line->points.size() - 1;
-    for (const std::size_t i : {std::size_t{0}, std::size_t{1}, last - 1, last})
-        if (NearTree(a.line->points[i], b, s))
-            return true;
-    return false;
-}
-
-// Buffers of the pair tests through the trees.
-struct TreeScratch {
-    std::vector<std::uint32_t> closeA, closeB, near, along;
-    std::vector<double> ends;
-    std::vector<std::pair<std::size_t, std::size_t>> stack;
-};
-
-// The points of a and of b that can lie within s of the other wire: the
-// ends of the chords of each whose box, grown by s, meets the box of a
-// chord of the other (sorted, each once). A point lying within s of a
-// chord lies in the box of its own chords and within s of that chord's
-// box, so no point near the other wire is left out.
-void CloseChordEnds(const TreeLine& a, const TreeLine& b, double s, TreeScratch& scratch)
-{
-    std::vector<std::uint32_t>& va = scratch.closeA;
-    std::vector<std::uint32_t>& vb = scratch.closeB;
-    va.clear();
-    vb.clear();
-    auto& stack = scratch.stack;
-    stack.assign(1, {1, 1});
-    auto height = [](std::size_t node, std::size_t leaves) {
-        std::size_t h = 0;
-        for (; node < leaves; node *= 2)
-            ++h;
-        return h;
-    };
-    while (!stack.empty()) {
-        const auto [na, nb] = stack.back();
-        stack.pop_back();
-        if (Apart(a.boxes.lo[na], a.boxes.hi[na], b.boxes.lo[nb], b.boxes.hi[nb], s))
-            continue;
-        const std::size_t ha = height(na, a.boxes.leaves);
-        const std::size_t hb = height(nb, b.boxes.leaves);
-        if (ha > 0 && ha >= hb) {
-            stack.emplace_back(2 * na, nb);
-            stack.emplace_back(2 * na + 1, nb);
-            continue;
-        }
-        if (hb > 0) {
-            stack.emplace_back(na, 2 * nb);
-            stack.emplace_back(na, 2 * nb + 1);
-            continue;
-        }
-        const std::size_t a0 = (na - a.boxes.leaves) * kLeafChords;
-        const std::size_t a1 = std::min(a0 + kLeafChords, a.line->points.size() - 1);
-        const std::size_t b0 = (nb - b.boxes.leaves) * kLeafChords;
-        const std::size_t b1 = std::min(b0 + kLeafChords, b.line->points.size() - 1);
-        for (std::size_t i = a0; i < a1; ++i)
-            for (std::size_t j = b0; j < b1; ++j)
-                if (!Apart(a.line->lo[i], a.line->hi[i], b.line->lo[j], b.line->hi[j], s)) {
-                    va.push_back(static_cast<std::uint32_t>(i));
-                    va.push_back(static_cast<std::uint32_t>(i + 1));
-                    vb.push_back(static_cast<std::uint32_t>(j));
-                    vb.push_back(static_cast<std::uint32_t>(j + 1));
-                }
-    }
-    for (std::vector<std::uint32_t>* v : {&va, &vb}) {
-        std::sort(v->begin(), v->end());
-        v->erase(std::unique(v->begin(), v->end()), v->end());
-    }
-}
-
-// LiesAlong over the points of `a` in `close` alone (the others lie farther
-// than s from b): the segments lying along b come from the near points,
-// the stretches from runs of those segments.
-bool LiesAlongTree(const TreeLine& ta, const TreeLine& tb, double s,
-                   const std::vector<std::uint32_t>& close, TreeScratch& scratch)
-{
-    const Polyline& a = *ta.line;
-    const Polyline& b = *tb.line;
-    const std::size_t last = a.points.size() - 1;
-    std::vector<std::uint32_t>& near = scratch.near;
-    near.clear();
-    for (const std::uint32_t i : close)
-        if (i >= 1 && i < last && NearTree(a.points[i], tb, s))
-            near.push_back(i);
-    // Segment k lies along b when its points 2k + 1 to 2k + 3 are all near.
-    std::vector<std::uint32_t>& along = scratch.along;
-    along.clear();
-    for (std::size_t i = 0; i + 2 < near.size(); ++i) {
-        const std::uint32_t p = near[i];
-        if (p % 2 == 1 && near[i + 1] == p + 1 && near[i + 2] == p + 2 &&
-            Distance(a.points[p], a.points[p + 2]) > s)
-            along.push_back((p - 1) / 2);
-    }
-    if (along.empty())
-        return false;
-    std::vector<double>& ends = scratch.ends;
-    ends.clear();
-    for (const P3* e : {&b.points.front(), &b.points.back()})
-        if (const Nearest m = NearestOnTree(*e, ta, s); m.distance < s)
-            ends.push_back(m.arc);
-    for (std::size_t r = 0; r < along.size();) {
-        std::size_t q = r;
-        while (q + 1 < along.size() && along[q + 1] == along[q] + 1)
-            ++q;
-        if (StretchClosed(a, along[r], along[q], ends, s))
-            return true;
-        r = q + 1;
-    }
-    return false;
-}
-
-// Coincide for two wires of finite points and radii, at a cost that
-// follows the chords of each lying near the other.
-bool CoincideTree(const TreeLine& a, const TreeLine& b, TreeScratch& scratch)
-{
-    const Wire& wa = *a.line->wire;
-    const Wire& wb = *b.line->wire;
-    if (wa.Kind == wb.Kind && Duplicates(wa, wb))
-        return true;
-    const double s = a.line->radius + b.line->radius;
-    if (!(s > 0.0))
-        return false;
-    if (!EndNearTree(a, b, s) && !EndNearTree(b, a, s))
-        return false;
-    CloseChordEnds(a, b, s, scratch);
-    return LiesAlongTree(a, b, s, scratch.closeA, scratch) ||
-           LiesAlongTree(b, a, s, scratch.closeB, scratch);
-}
-
-// ---------------------------------------------------------------------------
-// Candidates: a tree of the chords cut where they crowd
-// ---------------------------------------------------------------------------
-
-// A k-d tree over the chords of the wires: each node splits its pieces of
-// chord at the median of their centres along the axis of their widest
-// spread that parts them (leaves at most three quarters on either side); a piece goes to each side
-// it comes within `grow` of, cut to that side (its parameter range on the chord shrinks). So a leaf
-// holds every chord passing within `grow` of a point in its region, and a long chord is cut only
-// where other chords crowd. A node becomes a leaf when it holds few pieces, when no axis parts them
-// (many chords through one point), or when the pieces have grown to eight times the chords (cutting
-// never costs more).
-class ChordTree {
-public:
-    struct Item {
-        std::uint32_t line;
-        std::uint32_t chord;
-        double t0, t1;
-    };
-
-    ChordTree(const std::vector<Polyline>& lines, const std::vector<std::uint32_t>& which,
-              double grow)
-        : lines_(lines), grow_(grow)
-    {
-        std::vector<Item> items;
-        for (const std::uint32_t l : which)
-            for (std::uint32_t i = 0; i + 1 < lines[l].points.size(); ++i)
-                items.push_back(Item{l, i, 0.0, 1.0});
-        budget_ = 8 * items.size() + 4096;
-        pieces_ = items.size();
-        nodes_.emplace_back();
-        Build(0, std::move(items), 0);
-    }
-
-    // The pieces of the leaf whose region holds p.
-    std::span<const Item> At(const P3& p) const
-    {
-        std::size_t n = 0;
-        while (nodes_[n].axis >= 0)
-            n = p[static_cast<std::size_t>(nodes_[n].axis)] <= nodes_[n].split ? nodes_[n].left
-                                                                               : nodes_[n].right;
-        return {items_.data() + nodes_[n].begin, nodes_[n].end - nodes_[n].begin};
-    }
-
-private:
-    struct Node {
-        int axis = -1;
-        double split = 0.0;
-        std::size_t left = 0, right = 0;
-        std::size_t begin = 0, end = 0;
-    };
-    static constexpr std::size_t kLeafItems = 64;
-    static constexpr int kDepth = 64;
-
-    double Coord(const Item& it, double t, int c) const
-    {
-        const Polyline& line = lines_[it.line];
-        const double a = line.points[it.chord][static_cast<std::size_t>(c)];
-        const double b = line.points[it.chord + 1][static_cast<std::size_t>(c)];
-        return a + t * (b - a);
-    }
-
-    std::pair<double, double> Extent(const Item& it, int c) const
-    {
-        return std::minmax(Coord(it, it.t0, c), Coord(it, it.t1, c));
-    }
-
-    // The item cut to the side of the plane x[c] = plane below it (or above).
-    Item Cut(Item it, int c, double plane, bool below) const
-    {
-        const Polyline& line = lines_[it.line];
-        const double a = line.points[it.chord][static_cast<std::size_t>(c)];
-        const double d = line.points[it.chord + 1][static_cast<std::size_t>(c)] - a;
-        if (d == 0.0)
-            return it;
-        const double t = (plane - a) / d;
-        if (below == (d > 0.0))
-            it.t1 = std::min(it.t1, t);
-        else
-            it.t0 = std::max(it.t0, t);
-        return it;
-    }
-
-    void Build(std::size_t node, std::vector<Item> items, int depth)
-    {
-        int axis = -1;
-        double split = 0.0;
-        std::size_t left = 0, right = 0;
-        if (items.size() > kLeafItems && depth < kDepth && pieces_ <= budget_) {
-            // The axes by the spread of the pieces' centres, widest first;
-            // the first whose median split leaves at most three quarters of
-            // the pieces on either side is taken.
-            std::array<double, 3> lo{}, hi{};
-            lo.fill(std::numeric_limits<double>::infinity());
-            hi.fill(-std::numeric_limits<double>::infinity());
-            for (const Item& it : items)
-                for (int c = 0; c < 3; ++c) {
-                    const double x = Coord(it, 0.5 * (it.t0 + it.t1), c);
-                    lo[static_cast<std::size_t>(c)] = std::min(lo[static_cast<std::size_t>(c)], x);
-                    hi[static_cast<std::size_t>(c)] = std::max(hi[static_cast<std::size_t>(c)], x);
-                }
-            std::array<int, 3> order{0, 1, 2};
-            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-                return hi[static_cast<std::size_t>(a)] - lo[static_cast<std::size_t>(a)] >
-                       hi[static_cast<std::size_t>(b)] - lo[static_cast<std::size_t>(b)];
-            });
-            std::vector<double> centres(items.size());
-            const std::size_t middle = items.size() / 2;
-            for (const int c : order) {
-                for (std::size_t k = 0; k < items.size(); ++k)
-                    centres[k] = Coord(items[k], 0.5 * (items[k].t0 + items[k].t1), c);
-                std::nth_element(centres.begin(), centres.begin() + static_cast<long>(middle),
-                                 centres.end());
-                const double m = centres[middle];
-                if (!std::isfinite(m))
-                    continue;
-                std::size_t l = 0, r = 0;
-                for (const Item& it : items) {
-                    const auto [low, high] = Extent(it, c);
-                    l += low <= m + grow_ ? 1 : 0;
-                    r += high >= m - grow_ ? 1 : 0;
-                }
-                if (4 * std::max(l, r) <= 3 * items.size()) {
-                    axis = c;
-                    split = m;
-                    left = l;
-                    right = r;
-                    break;
-                }
-            }
-        }
-        if (axis < 0) {
-            nodes_[node].begin = items_.size();
-            items_.insert(items_.end(), items.begin(), items.end());
-            nodes_[node].end = items_.size();
-            return;
-        }
-        std::vector<Item> below, above;
-        below.reserve(left);
-        above.reserve(right);
-        for (const Item& it : items) {
-            const auto [lo, hi] = Extent(it, axis);
-            if (lo <= split + grow_)
-                below.push_back(Cut(it, axis, split + grow_, true));
-            if (hi >= split - grow_)
-                above.push_back(Cut(it, axis, split - grow_, false));
-        }
-        pieces_ += below.size() + above.size() - items.size();
-        std::vector<Item>().swap(items);
-        const std::size_t l = nodes_.size();
-        nodes_.emplace_back();
-        const std::size_t r = nodes_.size();
-        nodes_.emplace_back();
-        nodes_[node].axis = axis;
-        nodes_[node].split = split;
-        nodes_[node].left = l;
-        nodes_[node].right = r;
-        Build(l, std::move(below), depth + 1);
-        Build(r, std::move(above), depth + 1);
-    }
-
-    const std::vector<Polyline>& lines_;
-    double grow_;
-    std::size_t budget_ = 0;
-    std::size_t pieces_ = 0;
-    std::vector<Node> nodes_;
-    std::vector<Item> items_;
-};
-
-// ---------------------------------------------------------------------------
-// The search
-// ---------------------------------------------------------------------------
-
-// Wires with the same class, segments, radius, ends, points at the quarter
-// parameters and polyline, bit for bit, are copies: every test gives the
-// same answer for each of them, so the search tests one of each set of
-// copies (its first wire) and the pairs follow from the sets.
-struct CopySets {
-    std::vector<std::vector<std::uint32_t>> members;  // ascending; sets by their first wire
-    std::vector<std::uint32_t> setOf;
-};
-
-std::uint64_t MixBits(std::uint64_t h, double x)
-{
-    std::uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    h ^= bits + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-    return h;
-}
-
-struct CopyKey {
-    std::vector<double> values;
-    std::uint64_t hash = 0;
-};
-
-CopyKey KeyOf(const Polyline& line)
-{
-    const Wire& w = *line.wire;
-    CopyKey key;
-    key.values = {static_cast<double>(static_cast<int>(w.Kind)), static_cast<double>(w.N),
-                  w.EquivalentRadius};
-    for (const P3& p : {w.Start, w.End, PointAtFraction(w, 0.25), PointAtFraction(w, 0.5),
-                        PointAtFraction(w, 0.75)})
-        key.values.insert(key.values.end(), p.begin(), p.end());
-    for (const P3& p : line.points)
-        key.values.insert(key.values.end(), p.begin(), p.end());
-    for (const double v : key.values)
-        key.hash = MixBits(key.hash, v);
-    return key;
-}
-
-bool SameBits(const std::vector<double>& a, const std::vector<double>& b)
-{
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
-}
-
-CopySets FindCopies(const std::vector<Polyline>& lines)
-{
-    CopySets sets;
-    sets.setOf.resize(lines.size());
-    std::unordered_multimap<std::uint64_t, std::uint32_t> byHash;  // hash -> set
-    std::vector<std::vector<double>> keys;                         // of each set's first wire
-    for (std::uint32_t l = 0; l < lines.size(); ++l) {
-        std::uint32_t set = static_cast<std::uint32_t>(sets.members.size());
-        if (lines[l].finite) {
-            CopyKey key = KeyOf(lines[l]);
-            const auto [from, to] = byHash.equal_range(key.hash);
-            for (auto it = from; it != to; ++it)
-                if (SameBits(keys[it->second], key.values)) {
-                    set = it->second;
-                    break;
-                }
-            if (set == sets.members.size()) {
-                byHash.emplace(key.hash, set);
-                keys.push_back(std::move(key.values));
-            }
-        } else {
-            keys.emplace_back();
-        }
-        if (set == sets.members.size())
-            sets.members.emplace_back();
-        sets.members[set].push_back(l);
-        sets.setOf[l] = set;
-    }
-    return sets;
-}
-
-// The pairs of the search between sets of copies: `forward` when a wire of
-// `lo` coincides with a later one of `hi`, `backward` when a wire of `hi`
-// coincides with a later one of `lo` (the test is run in list order; for
-// circles it need not be symmetric).
-struct SetPair {
-    std::uint32_t lo, hi;
-    bool forward, backward;
-};
-
-struct CoincidentSets {
-    CopySets copies;
-    std::vector<char> self;  // the copies of the set coincide with each other
-    std::vector<SetPair> pairs;
-    bool Any() const
-    {
-        return !pairs.empty() || std::find(self.begin(), self.end(), 1) != self.end();
-    }
-};
-
-// The search. With `firstOnly` it ends at the first coincident pair.
-CoincidentSets SearchCoincidentSets(const WireList& list, bool firstOnly)
-{
-    CoincidentSets found;
-    std::vector<Polyline> lines;
-    double largestRadius = 0.0;
-    double largestCoordinate = 0.0;
-    for (const Wire* w = list.Head(); w != nullptr; w = w->Next) {
-        lines.push_back(MakePolyline(*w));
-        largestRadius = std::max(largestRadius, std::fabs(w->EquivalentRadius));
-        if (lines.back().finite)
-            for (const P3& p : lines.back().points)
-                for (const double x : p)
-                    largestCoordinate = std::max(largestCoordinate, std::fabs(x));
-    }
-    const auto count = static_cast<std::uint32_t>(lines.size());
-    // The candidates come from the points' distances in double precision;
-    // Duplicates compares in single precision and may take a pair slightly
-    // farther apart, so they are gathered a little wider.
-    const double slack = 1e-12 * largestCoordinate + 1e-300;
-    const double grow = 2.0 * largestRadius * (1.0 + 1e-6) + 4.0 * slack;
-    if (!std::isfinite(grow)) {
-        // No tree can be built for a radius that is not finite: every pair
-        // is tested, each wire a set of its own.
-        found.copies.setOf.resize(count);
-        for (std::uint32_t a = 0; a < count; ++a) {
-            found.copies.members.push_back({a});
-            found.copies.setOf[a] = a;
-        }
-        found.self.assign(count, 0);
-        PairScratch scratch;
-        for (std::uint32_t a = 0; a < count; ++a)
-            for (std::uint32_t b = a + 1; b < count; ++b)
-                if (Coincide(lines[a], lines[b], scratch)) {
-                    found.pairs.push_back({a, b, true, false});
-                    if (firstOnly)
-                        return found;
-                }
-        return found;
-    }
-
-    found.copies = FindCopies(lines);
-    const CopySets& sets = found.copies;
-    const std::size_t setCount = sets.members.size();
-    found.self.assign(setCount, 0);
-    std::vector<TreeLine> trees(count);
-    std::vector<std::uint32_t> firsts;
-    for (std::uint32_t set = 0; set < setCount; ++set) {
-        const std::uint32_t l = sets.members[set].front();
-        if (!lines[l].finite)
-            continue;
-        firsts.push_back(l);
-        trees[l] = TreeLine{&lines[l], MakeChordBoxes(lines[l])};
-    }
-    TreeScratch scratch;
-    for (std::uint32_t set = 0; set < setCount; ++set) {
-        const std::vector<std::uint32_t>& m = sets.members[set];
-        if (m.size() < 2)
-            continue;
-        // Both copies share the first one's tree.
-        const TreeLine second{&lines[m[1]], trees[m[0]].boxes};
-        found.self[set] = CoincideTree(trees[m[0]], second, scratch) ? 1 : 0;
-        if (firstOnly && found.self[set] != 0)
-            return found;
-    }
-
-    // A coincident pair has a segment of one wire whose start, centre and
-    // end lie within s of the other (or the two duplicate each other, which
-    // puts their ends within s of each other). For each segment of each
-    // wire the wires passing within s of the least crowded of those three
-    // points are the candidates: wires crossing at a point or meeting at a
-    // junction are not looked at from the segments that only touch it.
-    // Tests the sets lo < hi with the earlier wire first, and the other way
-    // round too where a wire of the later set comes first; true when they
-    // pair.
-    auto testSets = [&](std::uint32_t lo, std::uint32_t hi) {
-        const TreeLine& a = trees[sets.members[lo].front()];
-        const TreeLine& b = trees[sets.members[hi].front()];
-        const bool forward = CoincideTree(a, b, scratch);
-        const bool interleaved = sets.members[hi].front() < sets.members[lo].back();
-        const bool backward = interleaved && CoincideTree(b, a, scratch);
-        if (forward || backward)
-            found.pairs.push_back({lo, hi, forward, backward});
-        return forward || backward;
-    };
-    const ChordTree tree(lines, firsts, grow);
-    std::vector<std::uint32_t> seenFor(count, std::numeric_limits<std::uint32_t>::max());
-    std::vector<std::uint32_t> candidates;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> candidatePairs;
-    std::vector<std::array<std::size_t, 3>> probes;
-    for (const std::uint32_t a : firsts) {
-        const Polyline& la = lines[a];
-        candidates.clear();
-        // The wire's ends stand for a curved duplicate whose segments are
-        // all too short to lie along anything (a straight duplicate lies
-        // within s of every point of the wire).
-        probes.clear();
-        if (la.wire->Kind != WireKind::Linear || la.Segments() == 0)
-            probes.push_back({0, 0, la.points.size() - 1});
-        for (std::size_t k = 0; k < la.Segments(); ++k)
-            probes.push_back({2 * k + 1, 2 * k + 2, 2 * k + 3});
-        for (const auto& probe : probes) {
-            std::span<const ChordTree::Item> fewest = tree.At(la.points[probe[0]]);
-            std::size_t at = probe[0];
-            for (const std::size_t i : {probe[1], probe[2]}) {
-                const std::span<const ChordTree::Item> items = tree.At(la.points[i]);
-                if (items.size() < fewest.size()) {
-                    fewest = items;
-                    at = i;
-                }
-            }
-            for (const ChordTree::Item& e : fewest) {
-                const std::uint32_t b = e.line;
-                if (b == a || seenFor[b] == a)
-                    continue;
-                const Polyline& lb = lines[b];
-                const double s = (la.radius + lb.radius) * (1.0 + 1e-6) + slack;
-                // The chord's box first: most pieces of a crowded leaf lie
-                // farther off.
-                if (Outside(la.points[at], lb.lo[e.chord], lb.hi[e.chord], s))
-                    continue;
-                double f;
-                if (ChordNearest(la.points[at], lb.points[e.chord], lb.points[e.chord + 1], f) <
-                    s) {
-                    seenFor[b] = a;
-                    candidates.push_back(b);
-                }
-            }
-        }
-        for (const std::uint32_t b : candidates) {
-            const std::uint32_t lo = std::min(sets.setOf[a], sets.setOf[b]);
-            const std::uint32_t hi = std::max(sets.setOf[a], sets.setOf[b]);
-            // Where only a pair's existence matters, each is tested at once.
-            if (firstOnly && testSets(lo, hi))
-                return found;
-            candidatePairs.emplace_back(lo, hi);
-        }
-    }
-    if (firstOnly)
-        return found;
-    // Each pair of sets once. A pair may have come from both of its sets:
-    // the pairs are put into buckets by their lower set in place (a count,
-    // then one pass of swaps; no sort, whose cost would grow faster than
-    // the pairs), and a repeat within a bucket is dropped. The order of the
-    // tests does not matter: the pairs are ordered where they are named.
-    std::vector<std::size_t> next(setCount + 1, 0);
-    for (const auto& pair : candidatePairs)
-        ++next[pair.first + 1];
-    std::partial_sum(next.begin(), next.end(), next.begin());
-    const std::vector<std::size_t> bucketEnd(next.begin() + 1, next.end());
-    for (std::uint32_t lo = 0; lo < setCount; ++lo)
-        while (next[lo] < bucketEnd[lo]) {
-            auto& pair = candidatePairs[next[lo]];
-            if (pair.first == lo)
-                ++next[lo];
-            else
-                std::swap(pair, candidatePairs[next[pair.first]++]);
-        }
-    std::fill(seenFor.begin(), seenFor.end(), std::numeric_limits<std::uint32_t>::max());
-    for (const auto& [lo, hi] : candidatePairs)
-        if (seenFor[hi] != lo) {
-            seenFor[hi] = lo;
-            testSets(lo, hi);
-        }
-    return found;
-}
-
-// How many wires of `later` come after each wire of `earlier`, summed.
-std::uint64_t OrderedPairs(const std::vector<std::uint32_t>& earlier,
-                           const std::vector<std::uint32_t>& later)
-{
-    std::uint64_t total = 0;
-    std::size_t j = 0;
-    for (const std::uint32_t x : earlier) {
-        while (j < later.size() && later[j] <= x)
-            ++j;
-        total += later.size() - j;
-    }
-    return total;
-}
-
-// Calls visit(a, b) for every coincident pair of wire numbers (from 1), in
-// the order of FindCoincidentWires, until it returns false.
-template <class Visit>
-void ForEachCoincidentPair(const CoincidentSets& found, Visit visit)
-{
-    const CopySets& sets = found.copies;
-    // For each set, the sets whose later wires pair with its wires.
-    std::vector<std::vector<std::uint32_t>> partners(sets.members.size());
-    for (const SetPair& p : found.pairs) {
-        if (p.forward)
-            partners[p.lo].push_back(p.hi);
-        if (p.backward)
-            partners[p.hi].push_back(p.lo);
-    }
-    std::vector<std::uint32_t> later;
-    for (std::uint32_t x = 0; x < sets.setOf.size(); ++x) {
-        const std::uint32_t set = sets.setOf[x];
-        later.clear();
-        auto addAfter = [&](const std::vector<std::uint32_t>& m) {
-            later.insert(later.end(), std::upper_bound(m.begin(), m.end(), x), m.end());
-        };
-        if (found.self[set] != 0)
-            addAfter(sets.members[set]);
-        for (const std::uint32_t other : partners[set])
-            addAfter(sets.members[other]);
-        std::sort(later.begin(), later.end());
-        for (const std::uint32_t y : later)
-            if (!visit(static_cast<int>(x) + 1, static_cast<int>(y) + 1))
-                return;
-    }
-}
-
-// The count of the pairs and the first kNamed of them.
-constexpr std::size_t kNamed = 10;
-
-struct CoincidentSummary {
-    std::uint64_t count = 0;
-    std::vector<std::pair<int, int>> named;
-};
-
-CoincidentSummary Summarise(const CoincidentSets& found)
-{
-    CoincidentSummary summary;
-    const CopySets& sets = found.copies;
-    for (std::size_t set = 0; set < sets.members.size(); ++set)
-        if (found.self[set] != 0) {
-            const std::uint64_t n = sets.members[set].size();
-            summary.count += n * (n - 1) / 2;
-        }
-    for (const SetPair& p : found.pairs) {
-        if (p.forward)
-            summary.count += OrderedPairs(sets.members[p.lo], sets.members[p.hi]);
-        if (p.backward)
-            summary.count += OrderedPairs(sets.members[p.hi], sets.members[p.lo]);
-    }
-    ForEachCoincidentPair(found, [&](int a, int b) {
-        summary.named.emplace_back(a, b);
-        return summary.named.size() < kNamed;
-    });
-    return summary;
-}
-
-QString NoteText(std::uint64_t count, const std::vector<std::pair<int, int>>& pairs)
-{
-    if (count == 0)
-        return {};
-    QStringList named;
-    for (std::size_t i = 0; i < std::min(pairs.size(), kNamed); ++i)
-        named << QStringLiteral("%1-%2").arg(pairs[i].first).arg(pairs[i].second);
-    QString text;
-    if (count == 1)
-        text = QStringLiteral("1 pair of wires coincides or overlaps: %1.").arg(named.front());
-    else if (count <= kNamed)
-        text = QStringLiteral("%1 pairs of wires coincide or overlap: %2.")
-                   .arg(count)
-                   .arg(named.join(QStringLiteral(", ")));
-    else
-        text = QStringLiteral("%1 pairs of wires coincide or overlap, e.g. %2, ...")
-                   .arg(count)
-                   .arg(named.join(QStringLiteral(", ")));
-    return text + QStringLiteral(" Their currents cannot be told apart: delete or move one wire "
-                                 "of each pair.");
-}
-
-// Which wires (by list place) belong to a coincident pair.
-std::vector<char> CoincidentWireMarks(const CoincidentSets& found)
-{
-    const CopySets& sets = found.copies;
-    std::vector<char> marks(sets.setOf.size(), 0);
-    for (std::size_t set = 0; set < sets.members.size(); ++set)
-        if (found.self[set] != 0)
-            for (const std::uint32_t x : sets.members[set])
-                marks[x] = 1;
-    // A wire of `earlier` pairs when a wire of `later` comes after it, and
-    // the other way round.
-    auto mark = [&](const std::vector<std::uint32_t>& earlier,
-                    const std::vector<std::uint32_t>& later) {
-        for (const std::uint32_t x : earlier)
-            if (x < later.back())
-                marks[x] = 1;
-        for (const std::uint32_t y : later)
-            if (y > earlier.front())
-                marks[y] = 1;
-    };
-    for (const SetPair& p : found.pairs) {
-        if (p.forward)
-            mark(sets.members[p.lo], sets.members[p.hi]);
-        if (p.backward)
-            mark(sets.members[p.hi], sets.members[p.lo]);
-    }
-    return marks;
-}
-
-// The note of the pairs as one line, or no line.
-QStringList NotesOf(const CoincidentSets& found)
-{
-    const CoincidentSummary summary = Summarise(found);
-    const QString note = NoteText(summary.count, summary.named);
-    return note.isEmpty() ? QStringList() : QStringList{note};
-}
-
-// (Marking a wire in error twice counts it once, so each wire of a pair is
-// marked once, whatever the pairs' order.)
-void MarkCoincidentPairs(const std::vector<Wire*>& wires, const WireList& list,
-                         SpacingCheckCounts& counts, std::unordered_set<const Wire*>& warned,
-                         QStringList* notes)
-{
-    const CoincidentSets found = SearchCoincidentSets(list, false);
-    const std::vector<char> marks = CoincidentWireMarks(found);
-    for (std::size_t i = 0; i < marks.size(); ++i)
-        if (marks[i] != 0)
-            MarkSpacing(Spacing::Error, *wires[i], counts, warned);
-    if (notes != nullptr)
-        *notes = NotesOf(found);
-}
-
-}  // namespace
-
-std::vector<std::pair<int, int>> FindCoincidentWires(const WireList& list)
-{
-    std::vector<std::pair<int, int>> pairs;
-    ForEachCoincidentPair(SearchCoincidentSets(list, false), [&](int a, int b) {
-        pairs.emplace_back(a, b);
-        return true;
-    });
-    return pairs;
-}
-
-std::vector<std::pair<int, int>> FindCoincidentWiresAllPairs(const WireList& list)
-{
-    std::vector<Polyline> lines;
-    for (const Wire* w = list.Head(); w != nullptr; w = w->Next)
-        lines.push_back(MakePolyline(*w));
-    std::vector<std::pair<int, int>> pairs;
-    PairScratch scratch;
-    for (std::size_t a = 0; a < lines.size(); ++a)
-        for (std::size_t b = a + 1; b < lines.size(); ++b)
-            if (Coincide(lines[a], lines[b], scratch))
-                pairs.emplace_back(static_cast<int>(a) + 1, static_cast<int>(b) + 1);
-    return pairs;
-}
-
-bool HasCoincidentWires(const WireList& list) { return SearchCoincidentSets(list, true).Any(); }
-
-QString CoincidentWireNote(const std::vector<std::pair<int, int>>& pairs)
-{
-    return NoteText(pairs.size(), pairs);
-}
-
-QStringList CoincidentWireNotes(const WireList& list)
-{
-    return NotesOf(SearchCoincidentSets(list, false));
 }

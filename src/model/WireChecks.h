@@ -13,6 +13,7 @@
 // radius is its equivalent radius.
 #pragma once
 
+#include "model/CoincidentSearch.h"
 #include "platform/Canvas.h"
 
 #include <QString>
@@ -71,24 +72,31 @@ IndividualCheckCounts CheckIndividualWires(WireList& list);
 // already red counts nothing more; a wire that this check marked yellow and
 // that later errs moves from the warnings to the errors.
 // Both wires of a pair that FindCoincidentWires names are in error (A is
-// marked and counted like B).
-// The pairs are found through a grid of the wires' half segments, so the
-// check costs about in proportion to the segments when wires are spread out.
+// marked and counted like B; MarkCoincidentWires).
+// The pairs are found through a grid of the wires' half segments, wire by
+// wire as they are rated (none is stored), so the check costs about in
+// proportion to the segments when wires are spread out, in memory that
+// follows the segments; a later wire already red is not rated again, and
+// once every later wire is red the remaining pairs are passed over.
 // `coincidentNotes`, when given, receives CoincidentWireNotes of the same
 // search.
 SpacingCheckCounts CheckWireSpacing(WireList& list, QStringList* coincidentNotes = nullptr);
 // The same by testing every pair: the plain reference of the check.
 SpacingCheckCounts CheckWireSpacingAllPairs(WireList& list);
 
+// Whether b duplicates a: the same class, its start and end closer than the
+// sum of the two radii to a's start and end, in the same or the reversed
+// order, and, for every class but the straight line, the points at the
+// middle parameter that close too; two circles must also share their
+// quarter points (in either running direction), since all circles about one
+// centre through one start share their middle point. The distances are
+// compared as 32-bit floats, strictly.
+bool WiresDuplicate(const Wire& a, const Wire& b);
+
 // Deletes (through CurrentWire and WireList::DeleteCurrentWire, which
-// rebuilds `connections`) every wire that duplicates an earlier one of the
-// same class: its start and end lie closer than the sum of the two radii to
-// the other's start and end, in the same or the reversed order, and, for
-// every class but the straight line, the points at the middle parameter lie
-// that close too; two circles must also share their quarter points (in
-// either running direction), since all circles about one centre through one
-// start share their middle point. CurrentWire is null at the end. The distances are compared
-// as 32-bit floats, strictly.
+// rebuilds `connections`) every wire that duplicates an earlier one
+// (WiresDuplicate of the earlier and the later). CurrentWire is null at the
+// end.
 DuplicateCounts DeleteDuplicateWires(WireList& list, ConnectList& connections);
 
 // True when DeleteDuplicateWires would delete at least one wire; the list is
@@ -178,48 +186,3 @@ QStringList InnerJoinNotes(const WireList& list);
 // turns yellow and counts as a warning; one already marked counts nothing
 // more). Returns the notes of InnerJoinNotes.
 QStringList MarkInnerJoinWarnings(WireList& list, SpacingCheckCounts& counts);
-
-// ---------------------------------------------------------------------------
-// Coincident and overlapping wires
-// ---------------------------------------------------------------------------
-
-// The pairs of wires that lie on one another, as wire numbers counted from 1
-// in list order, the smaller number first, sorted by the first and then the
-// second. A pair is named when the two wires duplicate each other as
-// DeleteDuplicateWires decides it, or when they lie along each other over a
-// stretch closed by wire ends: a segment of one lies along the other when it
-// is longer than s = r1 + r2 and its start, centre and end all lie within s
-// of the other wire (from end to end); a run of such segments is a stretch,
-// and it counts only when at both of its sides a wire ends (the run reaches
-// the end of its wire, or an end of the other wire lies within s beside the
-// run), at places more than s apart. So a copy, a copy run backwards, a
-// shifted overlapping copy and a short wire along a longer one are pairs;
-// wires that leave one junction at a narrow angle, or cross at a small
-// angle, lie together only until they part, and are not. Such pairs give
-// the moment-method system unknowns that carry the same current, which makes
-// it singular.
-// Candidates come from a k-d tree of the wires' chords, cut where chords
-// crowd: for each segment, the wires passing within s of the least crowded
-// of its start, centre and end, so wires crossing or meeting at one point
-// are not paired there. Each candidate pair is tested through trees of the
-// two wires' chords, at the chords lying near each other; copies (wires
-// equal bit for bit) are tested once per set. So the search costs about in
-// proportion to the segments plus the pairs (bench/bench_coincident.cpp).
-std::vector<std::pair<int, int>> FindCoincidentWires(const WireList& list);
-// The same by testing every pair: the plain reference of the search.
-std::vector<std::pair<int, int>> FindCoincidentWiresAllPairs(const WireList& list);
-// Whether FindCoincidentWires finds a pair; the search ends at the first.
-bool HasCoincidentWires(const WireList& list);
-
-// The note for the pairs of FindCoincidentWires: their count and at most
-// the first ten, e.g. "3 pairs of wires coincide or overlap: 1-2, 1-3, 2-3.
-// Their currents cannot be told apart: delete or move one wire of each
-// pair."; more than ten read "... coincide or overlap, e.g. 1-2, ..., 1-11,
-// ..."; one pair "1 pair of wires coincides or overlaps: 1-2. ...". Empty
-// for no pair.
-QString CoincidentWireNote(const std::vector<std::pair<int, int>>& pairs);
-
-// The note of CoincidentWireNote for the list as one line, or no line when
-// no pair coincides. The pairs are counted, not gathered: only the first
-// ten are kept (k copies of one wire give k (k - 1) / 2 pairs).
-QStringList CoincidentWireNotes(const WireList& list);

@@ -349,3 +349,47 @@ TEST_F(WireCheckCommands, NoDuplicateLeavesModelResultsAndUndoAlone)
 }
 
 }  // namespace
+
+namespace {
+
+// Near copies imported through File > Import > NEC: a dipole of five
+// segments (r = 1 mm) and copies, each moved 12.5 nm along x and 6.25 nm
+// along y from the one before, so every pair lies within r1 + r2 without
+// being equal bit for bit. The notes end with the note of the pairs: their
+// count up to its bound (1000 wires, 499500 pairs), "More than" the bound
+// past it (8000 wires, 31996000 pairs).
+TEST_F(WireCheckCommands, ImportedNearCopiesAreCountedUpToTheBound)
+{
+    const QString firstTen = "e.g. 1-2, 1-3, 1-4, 1-5, 1-6, 1-7, 1-8, 1-9, 1-10, 1-11, ... Their "
+                             "currents cannot be told apart: delete or move one wire of each pair.";
+    struct Case {
+        int wires;
+        QString note;
+    };
+    const Case cases[] = {
+        {1000, "499500 pairs of wires coincide or overlap, " + firstTen},
+        {8000, "More than 1000000 pairs of wires coincide or overlap, " + firstTen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wires);
+        if (AppSettings.ProjectModified != 0)
+            dialogs.QueueAnswer(platform::MessageResult::No);  // not saved
+        window->File_NewExecute(window.get());
+        ASSERT_EQ(ModelWireList->WireCount(), 0u);
+        const QString path = QDir(Folder()).filePath(QStringLiteral("near.nec"));
+        QFile deck(path);
+        ASSERT_TRUE(deck.open(QIODevice::WriteOnly));
+        deck.write(QStringLiteral("CM near copies\nCE\nGW 1 5 0 0 -0.5 0 0 0.5 0.001\n"
+                                  "GM 1 %1 0 0 0 1.25e-8 6.25e-9 0 1\nGE 0\nEN\n")
+                       .arg(c.wires - 1)
+                       .toLatin1());
+        deck.close();
+        dialogs.QueueFile(path, 2);
+        window->File_ImportWiresNEC->trigger();
+        EXPECT_EQ(static_cast<int>(ModelWireList->WireCount()), c.wires);
+        EXPECT_TRUE(window->MemoSide->toPlainText().endsWith("\n" + c.note))
+            << window->MemoSide->toPlainText().right(300).toStdString();
+    }
+}
+
+}  // namespace

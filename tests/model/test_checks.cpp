@@ -318,13 +318,26 @@ TEST_F(WireChecks, SpacingThroughTheGridEqualsEveryPair)
         l.Append(CheckLine({1e9, 0, 0}, {1e9, 0, 1}, 3, 0.01));
         l.Append(CheckLine({0, 0, 0}, {0, 0, 1e8}, 2, 0.01));
     };
+    auto nearCopies = [](WireList& l) {
+        // Copies moved by 12.5 nm, all in error with each other; wires 1.5 s
+        // and 3 s beside them, and more copies after those: once every later
+        // wire is red the check passes over the rest of the pairs.
+        for (int k = 0; k < 30; ++k)
+            l.Append(CheckLine({1.25e-8 * k, 0, 0}, {1.25e-8 * k, 0, 1}, 9, 1e-3));
+        for (int k = 1; k <= 2; ++k)
+            l.Append(CheckLine({0.003 * k, 0, 0}, {0.003 * k, 0, 1}, 9, 1e-3));
+        for (int k = 0; k < 10; ++k)
+            l.Append(CheckLine({0, 1.25e-8 * k, 0}, {0, 1.25e-8 * k, 1}, 9, 1e-3));
+        l.Append(CheckLine({0.0095, 0, 0}, {0.0095, 0, 1}, 9, 1e-3));
+    };
     struct Case {
         const char* name;
         std::function<void(WireList&)> build;
     };
     const Case cases[] = {{"stacked circles", stackedCircles},
                           {"scattered lines", scatteredLines},
-                          {"circles, lines and far wires", mixedAndFar}};
+                          {"circles, lines and far wires", mixedAndFar},
+                          {"near copies and wires beside them", nearCopies}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WireList grid, every;

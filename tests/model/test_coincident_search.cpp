@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -25,6 +26,21 @@ using namespace wiretest;
 namespace {
 
 using Pairs = std::vector<std::pair<int, int>>;
+
+// The plain reference of the search: every pair of the list tested on its
+// own, in list order.
+Pairs FindCoincidentWiresAllPairs(const WireList& list)
+{
+    Pairs pairs;
+    int a = 1;
+    for (const Wire* wa = list.Head(); wa != nullptr; wa = wa->Next, ++a) {
+        int b = a + 1;
+        for (const Wire* wb = wa->Next; wb != nullptr; wb = wb->Next, ++b)
+            if (WiresCoincide(*wa, *wb))
+                pairs.emplace_back(a, b);
+    }
+    return pairs;
+}
 
 std::unique_ptr<Wire> SearchLine(const Wire::Point3& a, const Wire::Point3& b, std::uint16_t n,
                                  double radius)
@@ -145,6 +161,20 @@ ModelBuild ManyScales(std::uint64_t seed, int wires)
             list.Append(SearchLine(a, e, static_cast<std::uint16_t>(r.Int(1, 5)), 1e-6));
         }
     };
+}
+
+const QString kTail = " Their currents cannot be told apart: delete or move one wire of each pair.";
+
+// The note past `bound` for the pairs of the reference.
+QString BoundedNote(const Pairs& pairs, std::uint64_t bound)
+{
+    QStringList named;
+    for (std::size_t i = 0; i < std::min<std::size_t>(pairs.size(), 10); ++i)
+        named << QString("%1-%2").arg(pairs[i].first).arg(pairs[i].second);
+    return QString("More than %1 pairs of wires coincide or overlap, e.g. %2, ...")
+               .arg(bound)
+               .arg(named.join(", ")) +
+           kTail;
 }
 
 TEST(CoincidentSearch, EqualsEveryPairOnRandomAndAdversarialModels)
@@ -281,6 +311,21 @@ TEST(CoincidentSearch, EqualsEveryPairOnRandomAndAdversarialModels)
             EXPECT_EQ(wires[static_cast<std::size_t>(a - 1)]->Color, kCheckErrorColor) << a;
             EXPECT_EQ(wires[static_cast<std::size_t>(b - 1)]->Color, kCheckErrorColor) << b;
         }
+        // Counted up to a small bound, the note names the same first pairs,
+        // and the wires of every pair are marked all the same.
+        std::vector<char> inPair(wires.size(), 0);
+        for (const auto& [a, b] : reference)
+            inPair[static_cast<std::size_t>(a - 1)] = inPair[static_cast<std::size_t>(b - 1)] = 1;
+        for (const std::uint64_t bound : {std::uint64_t{0}, std::uint64_t{3}, std::uint64_t{12}}) {
+            SCOPED_TRACE(bound);
+            QStringList bounded = notes;
+            if (reference.size() > bound)
+                bounded = QStringList{BoundedNote(reference, bound)};
+            EXPECT_EQ(CoincidentWireNotes(list, bound), bounded);
+            const CoincidentWireMarks marks = MarkCoincidentWires(list, bound);
+            EXPECT_EQ(marks.inPair, inPair);
+            EXPECT_EQ(marks.notes, bounded);
+        }
     }
 }
 
@@ -289,31 +334,33 @@ TEST(CoincidentSearch, EqualsEveryPairOnRandomAndAdversarialModels)
 // own. The search stops at the first pair where only that matters.
 TEST(CoincidentSearch, CopiesAreCountedForTheNote)
 {
-    const QString tail =
-        " Their currents cannot be told apart: delete or move one wire of each pair.";
     struct Case {
         int copies;
         double moved;  // the last copy's offset along y
         QString note;
     };
     const Case cases[] = {
-        {2, 0.0, "1 pair of wires coincides or overlaps: 1-2." + tail},
+        {2, 0.0, "1 pair of wires coincides or overlaps: 1-2." + kTail},
         {5, 0.0,
          "10 pairs of wires coincide or overlap: 1-2, 1-3, 1-4, 1-5, 2-3, 2-4, 2-5, 3-4, 3-5, "
          "4-5." +
-             tail},
-        {3000, 0.0,
-         "4498500 pairs of wires coincide or overlap, e.g. 1-2, 1-3, 1-4, 1-5, 1-6, 1-7, 1-8, "
+             kTail},
+        {1000, 0.0,
+         "499500 pairs of wires coincide or overlap, e.g. 1-2, 1-3, 1-4, 1-5, 1-6, 1-7, 1-8, "
          "1-9, 1-10, 1-11, ..." +
-             tail},
-        {3000, 1e-4,
-         "4498500 pairs of wires coincide or overlap, e.g. 1-2, 1-3, 1-4, 1-5, 1-6, 1-7, 1-8, "
+             kTail},
+        {1000, 1e-4,
+         "499500 pairs of wires coincide or overlap, e.g. 1-2, 1-3, 1-4, 1-5, 1-6, 1-7, 1-8, "
          "1-9, 1-10, 1-11, ..." +
-             tail},
-        {3000, 0.01,
-         "4495501 pairs of wires coincide or overlap, e.g. 1-2, 1-3, 1-4, 1-5, 1-6, "
+             kTail},
+        {1000, 0.01,
+         "498501 pairs of wires coincide or overlap, e.g. 1-2, 1-3, 1-4, 1-5, 1-6, "
          "1-7, 1-8, 1-9, 1-10, 1-11, ..." +
-             tail},
+             kTail},
+        {3000, 0.01,
+         "More than 1000000 pairs of wires coincide or overlap, e.g. 1-2, 1-3, 1-4, 1-5, 1-6, "
+         "1-7, 1-8, 1-9, 1-10, 1-11, ..." +
+             kTail},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.copies);
@@ -324,6 +371,91 @@ TEST(CoincidentSearch, CopiesAreCountedForTheNote)
         list.Append(SearchLine({0, c.moved, -0.5}, {0, c.moved, 0.5}, 1, 1e-3));
         EXPECT_EQ(CoincidentWireNotes(list), QStringList{c.note});
         EXPECT_TRUE(HasCoincidentWires(list));
+    }
+}
+
+// Copies of a dipole of five segments (r = 1 mm), each moved 12.5 nm along
+// x and 6.25 nm along y from the one before: every pair lies within r1 + r2
+// without being equal bit for bit.
+void NearCopies(WireList& list, int copies, double x0)
+{
+    for (int i = 0; i < copies; ++i)
+        list.Append(SearchLine({x0 + 1.25e-8 * i, 6.25e-9 * i, -0.5},
+                               {x0 + 1.25e-8 * i, 6.25e-9 * i, 0.5}, 5, 1e-3));
+}
+
+// Sets of copies equal bit for bit, each set 1 m from the next.
+void CopySets(WireList& list, const std::vector<int>& sizes)
+{
+    for (std::size_t set = 0; set < sizes.size(); ++set)
+        for (int i = 0; i < sizes[set]; ++i)
+            list.Append(SearchLine({1.0 * static_cast<double>(set), 0, -0.5},
+                                   {1.0 * static_cast<double>(set), 0, 0.5}, 5, 1e-3));
+}
+
+// The note counts the pairs exactly up to its bound and reads "More than"
+// the bound past it, naming the same first ten pairs on both sides: near
+// copies, bit-equal copies mixed with them, pieces lying along a long wire
+// before other pairs, and sets of copies at the bound the import uses.
+TEST(CoincidentSearch, TheNoteCountsUpToItsBound)
+{
+    const QString firstTen = "1-2, 1-3, 1-4, 1-5, 1-6, 1-7, 1-8, 1-9, 1-10, 1-11, ...";
+    struct Case {
+        std::string name;
+        ModelBuild build;
+        std::uint64_t bound;
+        QString note;
+    };
+    auto nearCopies = [](WireList& list) { NearCopies(list, 20, 0.0); };
+    auto mixed = [](WireList& list) {
+        CopySets(list, {10});
+        NearCopies(list, 10, 1.25e-8);
+    };
+    // Wire 1 runs 11 m along z; wires 2 to 12 lie along it, 0.9 m each,
+    // 0.1 m apart; 30 near copies of a dipole 1 m away follow.
+    auto pieces = [](WireList& list) {
+        list.Append(SearchLine({0, 0, 0}, {0, 0, 11}, 11, 1e-3));
+        for (int k = 0; k < 11; ++k)
+            list.Append(SearchLine({5e-4, 0, 1.0 * k}, {5e-4, 0, 1.0 * k + 0.9}, 1, 1e-3));
+        NearCopies(list, 30, 1.0);
+    };
+    // 1414, 45, 6, 3 and 2 copies: 998991 + 990 + 15 + 3 + 1 pairs.
+    const std::vector<int> million{1414, 45, 6, 3, 2};
+    std::vector<int> more = million;
+    more.push_back(2);
+    const Case cases[] = {
+        {"20 near copies, 190 pairs", nearCopies, 190,
+         "190 pairs of wires coincide or overlap, e.g. " + firstTen + kTail},
+        {"20 near copies, 190 pairs", nearCopies, 189,
+         "More than 189 pairs of wires coincide or overlap, e.g. " + firstTen + kTail},
+        {"10 copies and 10 near copies", mixed, 190,
+         "190 pairs of wires coincide or overlap, e.g. " + firstTen + kTail},
+        {"10 copies and 10 near copies", mixed, 189,
+         "More than 189 pairs of wires coincide or overlap, e.g. " + firstTen + kTail},
+        {"11 pieces along a wire, then 30 near copies", pieces, 446,
+         "446 pairs of wires coincide or overlap, e.g. 1-2, 1-3, 1-4, 1-5, 1-6, 1-7, 1-8, 1-9, "
+         "1-10, 1-11, ..." +
+             kTail},
+        {"11 pieces along a wire, then 30 near copies", pieces, 445,
+         "More than 445 pairs of wires coincide or overlap, e.g. 1-2, 1-3, 1-4, 1-5, 1-6, 1-7, "
+         "1-8, 1-9, 1-10, 1-11, ..." +
+             kTail},
+        {"sets of copies, 1000000 pairs", [&](WireList& list) { CopySets(list, million); },
+         kCoincidentPairBound,
+         "1000000 pairs of wires coincide or overlap, e.g. " + firstTen + kTail},
+        {"sets of copies, 1000001 pairs", [&](WireList& list) { CopySets(list, more); },
+         kCoincidentPairBound,
+         "More than 1000000 pairs of wires coincide or overlap, e.g. " + firstTen + kTail},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.bound);
+        WireList list;
+        c.build(list);
+        EXPECT_EQ(CoincidentWireNotes(list, c.bound), QStringList{c.note});
+        const CoincidentWireMarks marks = MarkCoincidentWires(list, c.bound);
+        EXPECT_EQ(marks.notes, QStringList{c.note});
+        EXPECT_EQ(marks.inPair, std::vector<char>(list.WireCount(), 1));
     }
 }
 

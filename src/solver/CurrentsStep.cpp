@@ -313,7 +313,7 @@ struct CurrentsRun {
     }
 
     // Appends the currents record of frequency f to "current.tmp".
-    void StoreCurrents(platform::BinaryWriter& out, std::fstream& file, double f)
+    void StoreCurrents(platform::BinaryWriter& out, std::iostream& file, double f)
     {
         ModelCurrents(v, wireTotal, terminations, record);
         Kit<T>::WriteCurrents(out, f, record, ports.DrivenPortCurrents());
@@ -322,7 +322,7 @@ struct CurrentsRun {
 
     // The same from a solve in double precision of a single-precision run:
     // the record holds the double values (its format is the same).
-    void StoreCurrents(platform::BinaryWriter& out, std::fstream& file, double f,
+    void StoreCurrents(platform::BinaryWriter& out, std::iostream& file, double f,
                        const std::vector<complexd>& solved, std::span<const complexd> portCurrents)
     {
         std::vector<complexd> values(record.size());
@@ -526,9 +526,9 @@ StepResult CurrentsFromScratch(StepContext& context)
     progress.ResetProgress(std::int32_t{RunFrequencyCount(context)} * 100);
     ShowFieldPhasesOutOfRun(progress);
 
-    std::fstream& currentFile =
+    std::iostream& currentFile =
         OpenResultStream(context, ResultFile::Current, FailureText::WriteFailed);
-    std::fstream* ngfFile =
+    std::iostream* ngfFile =
         keepFactors ? &OpenResultStream(context, ResultFile::Ngf, FailureText::WriteFailed)
                     : nullptr;
 
@@ -725,9 +725,9 @@ StepResult CurrentsFromFactors(StepContext& context)
         progress.SetPhaseState(phase, PhaseState::Done);
     ShowFieldPhasesOutOfRun(progress);
 
-    std::fstream& currentFile =
+    std::iostream& currentFile =
         OpenResultStream(context, ResultFile::Current, FailureText::WriteFailed);
-    std::fstream& ngfFile =
+    std::iostream& ngfFile =
         OpenResultStream(context, ResultFile::Ngf, FailureText::FactorsUnreadable);
 
     CurrentsRun<T> run(context, false);

@@ -96,7 +96,7 @@ public:
     std::error_code OpenFile(const std::filesystem::path& path, int flags, int& fd) override
     {
         if ((flags & O_CREAT) && path.native().ends_with(suffix_))
-            return FileOps::OpenFile("/dev/full", O_WRONLY, fd);
+            return FileOps::OpenFile("/dev/full", flags & O_ACCMODE, fd);
         return FileOps::OpenFile(path, flags, fd);
     }
 

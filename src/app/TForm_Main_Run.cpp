@@ -141,7 +141,8 @@ bool OpenStepFiles(TForm_Main& w, int mode)
                 w.MemoSide->appendPlainText(
                     QStringLiteral("\"%1\" was a link to \"%2\": the run replaced the link by a "
                                    "new result file and left \"%2\" unchanged.")
-                        .arg(path, QFile::decodeName(QByteArray::fromStdString(opening.linkTarget))));
+                        .arg(path,
+                             QFile::decodeName(QByteArray::fromStdString(opening.linkTarget))));
             continue;
         }
         CloseStepFiles(SolverResultFiles, mode);

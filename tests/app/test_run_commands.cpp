@@ -11,13 +11,13 @@
 #include "model/TransLine.h"
 #include "model/Wire.h"
 #include "platform/Canvas.h"
+#include "platform/FileOps.h"
 #include "platform/Launcher.h"
 #include "results/ResultsPages.h"
 #include "solver/MatrixMemory.h"
 #include "solver/RunFiles.h"
 #include "solver/TForm_Processing.h"
 #include "solver/Thread_MatrixFilling.h"
-#include "platform/FileOps.h"
 #include "support/EventTicker.h"
 #include "support/FaultyFileOps.h"
 #include "support/SettingsGuard.h"
@@ -714,32 +714,69 @@ TEST_F(RunCommandTest, AResultFileThatCannotBeMadeFailsTheRunWithTheReason)
     };
     const auto noLayer = [] { return std::unique_ptr<platform::FileOps>(); };
     const Case cases[] = {
-        {"currents, folder", "current.tmp", noLayer, false,
+        {"currents, folder",
+         "current.tmp",
+         noLayer,
+         false,
          &TForm_Main::Simulate_RunCurrentsExecute,
-         "Can't create result file \"%1\": Is a directory.", "current.tmp", 0, {0, 0, 0, 0},
+         "Can't create result file \"%1\": Is a directory.",
+         "current.tmp",
+         0,
+         {0, 0, 0, 0},
          "Currents"},
-        {"Run ALL, folder at the far field's file", "Ephi.tmp", noLayer, false,
-         &TForm_Main::Simulate_RunALLExecute, "Can't create result file \"%1\": Is a directory.",
-         "Ephi.tmp", 1, {1, 0, 0, 0}, "Far-Field, Near E-Field"},
-        {"Run ALL, folder at the currents file", "current.tmp", noLayer, false,
-         &TForm_Main::Simulate_RunALLExecute, "Can't create result file \"%1\": Is a directory.",
-         "current.tmp", 0, {0, 0, 0, 0}, "Currents, Far-Field, Near E-Field"},
-        {"near E, currents gone", "current.tmp", noLayer, true,
-         &TForm_Main::Simulate_RunEFieldExecute, "Can't open result file \"%1\": Is a directory.",
-         "current.tmp", 0, {1, 0, 0, 0}, "Near E-Field"},
-        {"far field, read-only work folder", nullptr,
+        {"Run ALL, folder at the far field's file",
+         "Ephi.tmp",
+         noLayer,
+         false,
+         &TForm_Main::Simulate_RunALLExecute,
+         "Can't create result file \"%1\": Is a directory.",
+         "Ephi.tmp",
+         1,
+         {1, 0, 0, 0},
+         "Far-Field, Near E-Field"},
+        {"Run ALL, folder at the currents file",
+         "current.tmp",
+         noLayer,
+         false,
+         &TForm_Main::Simulate_RunALLExecute,
+         "Can't create result file \"%1\": Is a directory.",
+         "current.tmp",
+         0,
+         {0, 0, 0, 0},
+         "Currents, Far-Field, Near E-Field"},
+        {"near E, currents gone",
+         "current.tmp",
+         noLayer,
+         true,
+         &TForm_Main::Simulate_RunEFieldExecute,
+         "Can't open result file \"%1\": Is a directory.",
+         "current.tmp",
+         0,
+         {1, 0, 0, 0},
+         "Near E-Field"},
+        {"far field, read-only work folder",
+         nullptr,
          [] { return std::unique_ptr<platform::FileOps>(std::make_unique<RemoveFails>()); },
-         true, &TForm_Main::Simulate_RunFarFieldExecute,
-         "Can't create result file \"%1\": Permission denied.", "Ephi.tmp", 0, {1, 0, 0, 0},
+         true,
+         &TForm_Main::Simulate_RunFarFieldExecute,
+         "Can't create result file \"%1\": Permission denied.",
+         "Ephi.tmp",
+         0,
+         {1, 0, 0, 0},
          "Far-Field"},
-        {"Currents and Far-Field, read-only file system", nullptr,
+        {"Currents and Far-Field, read-only file system",
+         nullptr,
          [] {
              return std::unique_ptr<platform::FileOps>(
                  std::make_unique<testsupport::CreateFails>(EROFS));
          },
-         false, &TForm_Main::Simulate_RunCurrentsFarFieldExecute,
-         "Can't create result file \"%1\": Read-only file system.", "current.tmp", 0,
-         {0, 0, 0, 0}, "Currents, Far-Field"},
+         false,
+         &TForm_Main::Simulate_RunCurrentsFarFieldExecute,
+         "Can't create result file \"%1\": Read-only file system.",
+         "current.tmp",
+         0,
+         {0, 0, 0, 0},
+         "Currents, Far-Field"},
     };
     TForm_Main& w = StartRun();
     AddDipole();
@@ -804,8 +841,8 @@ TEST_F(RunCommandTest, ALinkAtAResultFilesNameIsReplacedNotWrittenThrough)
 {
     struct Case {
         const char* name;
-        const char* at;  // the result file's name
-        bool toMissing;  // the link points where no file is
+        const char* at;     // the result file's name
+        bool toMissing;     // the link points where no file is
         bool readOnlyFile;  // a read-only plain file instead of a link
     };
     const Case cases[] = {

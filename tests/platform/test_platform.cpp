@@ -227,9 +227,9 @@ TEST(BinaryIO, AtomicWriteNeverWritesThroughALinkAndNamesTheReason)
     const auto write = [](BinaryWriter& w) { w.Chars("new", 3); };
     struct Case {
         const char* name;
-        const char* link;  // a link to "notes.txt" at this name, or none
+        const char* link;    // a link to "notes.txt" at this name, or none
         const char* folder;  // a folder at this name, or none
-        std::errc error;  // what the write gives (0: it succeeds)
+        std::errc error;     // what the write gives (0: it succeeds)
     };
     const Case cases[] = {
         {"link at the target", "Zavuz.tmp", nullptr, std::errc{}},

@@ -176,9 +176,8 @@ TEST_F(ResultsTest, AHandOverFileThatCannotBeWrittenIsNamedWithTheReason)
             guard.emplace(full);
         EXPECT_FALSE(HandOverPlot(QStringLiteral("vl_lobes.exe"),
                                   [](platform::BinaryWriter& out) { out.U8(1); }));
-        EXPECT_EQ(dialogs.Texts(),
-                  QStringList{QStringLiteral("Can't open files\n\"%1\": %2.")
-                                  .arg(path, QString::fromLatin1(c.reason))});
+        EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Can't open files\n\"%1\": %2.")
+                                                   .arg(path, QString::fromLatin1(c.reason))});
         EXPECT_TRUE(launches.started.empty());
     }
 }

@@ -18,7 +18,7 @@ namespace testsupport {
 
 class FaultyFileOps : public platform::FileOps {
 public:
-    int faultAt = -1;  // the operation, from 0, that fails; -1: none
+    int faultAt = -1;         // the operation, from 0, that fails; -1: none
     bool fromThenOn = false;  // every operation after it fails too
     bool endProcess = false;
     int endCode = 0;  // the exit code when the process ends at the fault

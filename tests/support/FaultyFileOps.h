@@ -69,14 +69,17 @@ private:
     }
 };
 
-// A file layer whose every creation of a file fails with one error, as on a
-// full file system (no free inode) or a read-only one.
+// A file layer whose every creation of a file (of those whose name ends
+// with `suffix`, or all) fails with one error, as on a full file system (no
+// free inode) or a read-only one.
 class CreateFails : public platform::FileOps {
 public:
-    explicit CreateFails(int error) : error_(error) {}
+    explicit CreateFails(int error, std::string suffix = {})
+        : error_(error), suffix_(std::move(suffix))
+    {}
     std::error_code OpenFile(const std::filesystem::path& path, int flags, int& fd) override
     {
-        if (flags & O_CREAT) {
+        if ((flags & O_CREAT) && path.native().ends_with(suffix_)) {
             fd = -1;
             return std::error_code(error_, std::generic_category());
         }
@@ -85,6 +88,7 @@ public:
 
 private:
     int error_;
+    std::string suffix_;
 };
 
 // A file layer whose new files (those whose name ends with `suffix`, or

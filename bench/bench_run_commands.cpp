@@ -129,6 +129,14 @@ void FieldSettings()
     s.FarFieldDistance = 1.0;
 }
 
+// A Run command stores what the Setup page shows: the page shows the
+// settings set here (several frequencies as a list).
+void ShowOnSetupPage(TForm_Main& w)
+{
+    AppSettings.FrequencyMode = AppSettings.FrequencyCount > 1 ? 1 : 0;
+    w.WriteSetupPageFromSettings();
+}
+
 double Seconds(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -263,6 +271,7 @@ void BM_RunCommandOverhead(benchmark::State& state)
 
         AppSettings.NgfReady = 0;
         w.UpdateResultsState(0);
+        ShowOnSetupPage(w);
         const auto start = std::chrono::steady_clock::now();
         const double windowFrom = ProcessorSeconds();
         if (yagi)
@@ -308,11 +317,13 @@ void BM_FarFieldOneDegreeThroughTheWindow(benchmark::State& state)
     AppSettings.FrequencyCount = 4;
     AppSettings.PhiStep = AppSettings.ThetaStep = kPi / 180.0;
     w.UpdateResultsState(0);
+    ShowOnSetupPage(w);
     w.Simulate_RunCurrentsExecute(nullptr);
     double windowSeconds = 0.0;
     double stepSeconds = 0.0;
     for (auto _ : state) {
         stepSeconds += HeadlessSteps({1}, folder);
+        ShowOnSetupPage(w);
         const auto start = std::chrono::steady_clock::now();
         w.Simulate_RunFarFieldExecute(nullptr);
         windowSeconds += Seconds(start);
@@ -372,6 +383,7 @@ void BM_AbortDuringTheFill(benchmark::State& state)
         const QMetaObject::Connection closed =
             QObject::connect(&window, &QDialog::finished, [&] { closedAfter = Seconds(clicked); });
         aborter.start();
+        ShowOnSetupPage(w);
         w.Simulate_RunCurrentsExecute(nullptr);
         commandSeconds += Seconds(clicked);
         closeSeconds += closedAfter;
@@ -387,6 +399,7 @@ void BM_AbortDuringTheFill(benchmark::State& state)
         ClearModel();
         AddSource(AddDipole({0.0, 0.0, -0.25}, {0.0, 0.0, 0.25}, 11, 1e-3), 5);
         w.UpdateResultsState(0);
+        ShowOnSetupPage(w);
         w.Simulate_RunCurrentsExecute(nullptr);
         if (AppSettings.CurrentsDone == 0)
             state.SkipWithError("the run after the abort did not complete");

@@ -599,6 +599,10 @@ public:
     // Set once StartRecovery has asked the program to end: no Run command
     // starts a further step.
     bool EndRequested = false;
+    // Set when a step of the Run command under way was aborted and the
+    // program stays open: the command starts no further step and its notes
+    // line names the steps not done. Cleared as each Run command starts.
+    bool RunAborted = false;
     // Set while Run Bulk Simulation works through its files: the result
     // lists are then built without being shown, and a step's end is quiet.
     bool BulkRunInProgress = false;
@@ -608,8 +612,8 @@ public:
     QString BulkStepFailure;
     // The error box's text of a step of the Run command under way whose
     // result files could not be made or opened (the file and the system's
-    // reason); empty otherwise. A chained command clears it as it starts and
-    // starts no further step once it is set.
+    // reason); empty otherwise. Cleared as each Run command starts; a chained
+    // command starts no further step once it is set.
     QString RunFileFailure;
     // After a run: the results grid and charts from the result files (the
     // tuner and feeder pages take the new input impedance through

@@ -263,6 +263,9 @@ std::optional<QString> ImportAndRunDeck(TForm_Main& w, QObject* sender, const QS
         return QStringLiteral("no source on the wire structure and no incident field");
     w.BulkStepFailure.clear();
     w.Simulate_RunALLExecute(sender);
+    // An aborted deck has not all its results: it leaves no project.
+    if (w.RunAborted)
+        return QStringLiteral("the simulation was aborted");
     // A system that could not be solved leaves nothing to save.
     if (!w.BulkStepFailure.isEmpty())
         return w.BulkStepFailure;
@@ -352,6 +355,9 @@ void TForm_Main::Simulate_RunBulkExecute(QObject* Sender)
                     if (std::optional<QString> why = RunBulkFile(*this, Sender, file))
                         skipped.emplace_back(file, *why);
                     ++processed;
+                    // An abort ends the bulk run: no further deck is run.
+                    if (RunAborted || EndRequested)
+                        break;
                 }
             } catch (const std::exception&) {
                 platform::ShowError(QStringLiteral("Can't open bulk simulation files.\n") +

@@ -7,12 +7,20 @@
 // steps one after the other with their chain mark set, which the solver
 // thread reads to close the window by itself between the steps.
 //
+// Every command first stores what the Setup page shows (an edit still being
+// typed included), so the steps it finds due are those of the settings on
+// screen; a page the store refuses runs nothing.
+//
 // A result file that cannot be created or opened stops the step before the
 // thread starts: what was opened is closed again, an error box names the
 // file and the system's reason, and the command runs no further step; the
 // notes say that the simulation failed and name the steps not computed. A
 // link at a result file's name is replaced by the new file, never written
 // through, and the notes say so.
+//
+// An aborted step ends the command: a chain starts no further step, and
+// where the program stays open the notes say that the simulation was
+// aborted and name the steps of the command that are not done.
 #include "app/ModelLink.h"
 #include "app/TForm_Main.h"
 #include "app/WorkFolder.h"
@@ -90,7 +98,11 @@ std::vector<StepFile> FilesOfStep(int mode)
     }
 }
 
-// Whether a chained command is under way (its steps are called by it).
+// Whether a chained command is under way: a step command is then one of
+// its steps. (A checkable action is checked by Qt as it triggers, so a
+// chained command's own mark is set already when it starts: the chained
+// commands never ask, and set their marks first, so that a command that
+// runs nothing still clears its own.)
 bool ChainRunning(const TForm_Main& w)
 {
     return w.Simulate_RunALL->isChecked() || w.Simulate_RunCurrentsFarField->isChecked() ||
@@ -159,13 +171,14 @@ bool OpenStepFiles(TForm_Main& w, int mode)
     return true;
 }
 
-// What a step that ran to its end left for the user: the notice of a step
-// that ended on a system it could not solve, and the notes line of a step
-// that solved frequencies again in double precision (each empty otherwise,
-// and for an aborted step).
+// What a step left for the user: the notice of a step that ended on a
+// system it could not solve, and the notes line of a step that solved
+// frequencies again in double precision (each empty otherwise, and for an
+// aborted step); whether the step was aborted.
 struct StepOutcome {
     std::string notice;
     std::string retryNote;
+    bool aborted = false;
 };
 
 // Runs the step of `mode`, whose files are open: the solver thread and the
@@ -200,7 +213,7 @@ StepOutcome RunOpenedStep(TForm_Main& w, int mode, std::optional<bool> coinciden
     // An aborted thread is not waited for: it ends by itself and shows
     // nothing more. Any other has issued its last call when the window closes.
     if (thread->Abandoned())
-        return {};
+        return {{}, {}, true};
     thread->WaitFor();
     return {thread->FailureNotice(), thread->RetryNote()};
 }
@@ -219,18 +232,20 @@ void RemoveCreatedStepFiles(int mode)
 // (outside a chain the notes then say that the step failed) or the program
 // is ending. A step that ended on a system it could not solve leaves no
 // files and says so in an error box (in a bulk run, which shows no box, in
-// BulkStepFailure). `coincidentWires`: the command's finding, when it
-// searched the model for coincident wires.
+// BulkStepFailure); an aborted step sets RunAborted. `coincidentWires`: the
+// command's finding, when it searched the model for coincident wires.
 bool RunStep(TForm_Main& w, int mode, std::optional<bool> coincidentWires = std::nullopt)
 {
-    if (w.EndRequested)
+    if (w.EndRequested || w.RunAborted)
         return false;
     if (!OpenStepFiles(w, mode)) {
         if (!ChainRunning(w))
             NoteFailedRun(w, {StepName(mode)});
         return false;
     }
-    const auto [notice, retryNote] = RunOpenedStep(w, mode, coincidentWires);
+    const auto [notice, retryNote, aborted] = RunOpenedStep(w, mode, coincidentWires);
+    if (aborted)
+        w.RunAborted = true;
     if (!retryNote.empty())
         w.MemoSide->appendPlainText(QString::fromStdString(retryNote));
     if (!notice.empty()) {
@@ -241,6 +256,58 @@ bool RunStep(TForm_Main& w, int mode, std::optional<bool> coincidentWires = std:
             platform::ShowError(QString::fromStdString(notice));
     }
     return true;
+}
+
+// What every Run command does before it looks at the result state: stores
+// what the Setup page shows, an edit still being typed or left with Tab
+// included, so that the steps due are those of the settings shown and no
+// edit is lost. False when the page was refused (its box has been shown, and
+// a text that is no number raises its conversion error): the command then
+// runs nothing. In a bulk run, which stores each deck's settings itself, Run
+// ALL stores nothing.
+bool StartRunCommand(TForm_Main& w, QObject* sender)
+{
+    w.RunAborted = false;
+    w.RunFileFailure.clear();
+    return w.BulkRunInProgress || w.ApplyConfiguration(sender);
+}
+
+// StartRunCommand for a step command; a step of a chain starts from what
+// its command stored.
+bool StartStepRunCommand(TForm_Main& w, QObject* sender)
+{
+    return ChainRunning(w) || StartRunCommand(w, sender);
+}
+
+bool StepDone(int mode)
+{
+    const AppSettingsBlock& s = AppSettings;
+    switch (mode) {
+    case kCurrentsMode:
+        return s.CurrentsDone != 0;
+    case kFarFieldMode:
+        return s.FarFieldDone != 0;
+    case kNearEMode:
+        return s.NearEDone != 0;
+    default:
+        return s.NearHDone != 0;
+    }
+}
+
+// After a command whose step was aborted, where the program stays open: the
+// notes say so and name the command's steps (`modes`) that are not done,
+// which the next Run computes. Nothing inside a chain, which notes it once
+// at its end.
+void NoteAbortedRun(TForm_Main& w, const std::vector<int>& modes)
+{
+    if (!w.RunAborted || w.EndRequested || ChainRunning(w))
+        return;
+    QStringList missing;
+    for (const int mode : modes)
+        if (!StepDone(mode))
+            missing << StepName(mode);
+    w.MemoSide->appendPlainText(QStringLiteral("The simulation was aborted: %1 not computed.")
+                                    .arg(missing.join(QStringLiteral(", "))));
 }
 
 // What every step command does first: close the segment tool bar.
@@ -286,17 +353,25 @@ void KeepOtherFieldResults(TForm_Main& w, int mode)
 }
 
 // A field step command: Run Far-Field, Run Near E-Field or Run Near H-Field.
-void RunFieldStepCommand(TForm_Main& w, int mode)
+void RunFieldStepCommand(TForm_Main& w, QObject* sender, int mode)
 {
+    if (!StartStepRunCommand(w, sender))
+        return;
     StartStepCommand(w);
     if (AppSettings.CurrentsDone != 0) {
         KeepOtherFieldResults(w, mode);
         if (RunStep(w, mode) && mode == kFarFieldMode)
             w.CalculatorsAfterRun();
+    } else if (!ChainRunning(w)) {
+        // The Setup page's edit, stored as the command began, dropped the
+        // currents the step would run on: say so rather than do nothing.
+        platform::ShowInformation(QStringLiteral(
+            "The currents are not computed for the settings shown. Run Currents first."));
     }
     EndStepCommand(w);
     if (mode == kFarFieldMode)
         w.RefreshResultsGrid();
+    NoteAbortedRun(w, {mode});
 }
 
 // The chain mark of a chained command, set while it lives.
@@ -334,16 +409,16 @@ int ModeOfStep(StepCommand step)
     return kNearHMode;
 }
 
-// Runs the step commands in turn; none once the program is ending. A step
-// whose files could not be made or opened ends the chain, and the notes
-// name it and the steps after it as not computed. Each step refills the
-// results grid; the charts are rescaled once, after the last.
+// Runs the step commands in turn; none once the program is ending or a step
+// was aborted. A step whose files could not be made or opened ends the
+// chain, and the notes name it and the steps after it as not computed. Each
+// step refills the results grid; the charts are rescaled once, after the
+// last.
 void RunStepCommands(TForm_Main& w, QObject* sender, const std::vector<StepCommand>& steps)
 {
-    w.RunFileFailure.clear();
     w.Results->HoldRescale();
     try {
-        for (std::size_t i = 0; i < steps.size() && !w.EndRequested; ++i) {
+        for (std::size_t i = 0; i < steps.size() && !w.EndRequested && !w.RunAborted; ++i) {
             (w.*steps[i])(sender);
             if (w.RunFileFailure.isEmpty())
                 continue;
@@ -366,8 +441,10 @@ void RunStepCommands(TForm_Main& w, QObject* sender, const std::vector<StepComma
 // Step commands
 // ---------------------------------------------------------------------------
 
-void TForm_Main::Simulate_RunCurrentsExecute(QObject*)
+void TForm_Main::Simulate_RunCurrentsExecute(QObject* Sender)
 {
+    if (!StartStepRunCommand(*this, Sender))
+        return;
     AppSettingsBlock& s = AppSettings;
     StartStepCommand(*this);
     bool runs = true;
@@ -396,16 +473,23 @@ void TForm_Main::Simulate_RunCurrentsExecute(QObject*)
     }
     EndStepCommand(*this);
     RefreshResultsGrid();
+    NoteAbortedRun(*this, {kCurrentsMode});
 }
 
-void TForm_Main::Simulate_RunFarFieldExecute(QObject*)
+void TForm_Main::Simulate_RunFarFieldExecute(QObject* Sender)
 {
-    RunFieldStepCommand(*this, kFarFieldMode);
+    RunFieldStepCommand(*this, Sender, kFarFieldMode);
 }
 
-void TForm_Main::Simulate_RunEFieldExecute(QObject*) { RunFieldStepCommand(*this, kNearEMode); }
+void TForm_Main::Simulate_RunEFieldExecute(QObject* Sender)
+{
+    RunFieldStepCommand(*this, Sender, kNearEMode);
+}
 
-void TForm_Main::Simulate_RunHFieldExecute(QObject*) { RunFieldStepCommand(*this, kNearHMode); }
+void TForm_Main::Simulate_RunHFieldExecute(QObject* Sender)
+{
+    RunFieldStepCommand(*this, Sender, kNearHMode);
+}
 
 // ---------------------------------------------------------------------------
 // Chained commands
@@ -413,27 +497,36 @@ void TForm_Main::Simulate_RunHFieldExecute(QObject*) { RunFieldStepCommand(*this
 
 void TForm_Main::Simulate_RunALLExecute(QObject* Sender)
 {
-    ChainMark mark(Simulate_RunALL);
     const AppSettingsBlock& s = AppSettings;
     const bool withH = s.CalculateHfield != 0;
-    std::vector<StepCommand> steps;
-    if (s.CurrentsDone == 0) {
-        steps = {&TForm_Main::Simulate_RunCurrentsExecute, &TForm_Main::Simulate_RunFarFieldExecute,
-                 &TForm_Main::Simulate_RunEFieldExecute};
-        if (withH)
-            steps.push_back(&TForm_Main::Simulate_RunHFieldExecute);
-    } else {
-        if (s.FarFieldDone == 0)
-            steps.push_back(&TForm_Main::Simulate_RunFarFieldExecute);
-        if (s.NearEDone == 0)
-            steps.push_back(&TForm_Main::Simulate_RunEFieldExecute);
-        if (withH && s.NearHDone == 0)
-            steps.push_back(&TForm_Main::Simulate_RunHFieldExecute);
-        if (steps.empty())
-            platform::ShowInformation(
-                QStringLiteral("Simulation of Currents, Far and Near Fields is already done."));
+    {
+        ChainMark mark(Simulate_RunALL);
+        if (!StartRunCommand(*this, Sender))
+            return;
+        std::vector<StepCommand> steps;
+        if (s.CurrentsDone == 0) {
+            steps = {&TForm_Main::Simulate_RunCurrentsExecute,
+                     &TForm_Main::Simulate_RunFarFieldExecute,
+                     &TForm_Main::Simulate_RunEFieldExecute};
+            if (withH)
+                steps.push_back(&TForm_Main::Simulate_RunHFieldExecute);
+        } else {
+            if (s.FarFieldDone == 0)
+                steps.push_back(&TForm_Main::Simulate_RunFarFieldExecute);
+            if (s.NearEDone == 0)
+                steps.push_back(&TForm_Main::Simulate_RunEFieldExecute);
+            if (withH && s.NearHDone == 0)
+                steps.push_back(&TForm_Main::Simulate_RunHFieldExecute);
+            if (steps.empty())
+                platform::ShowInformation(
+                    QStringLiteral("Simulation of Currents, Far and Near Fields is already done."));
+        }
+        RunStepCommands(*this, Sender, steps);
     }
-    RunStepCommands(*this, Sender, steps);
+    std::vector<int> modes{kCurrentsMode, kFarFieldMode, kNearEMode};
+    if (withH)
+        modes.push_back(kNearHMode);
+    NoteAbortedRun(*this, modes);
 }
 
 void TForm_Main::Simulate_RunCurrentsFarFieldExecute(QObject* Sender)
@@ -441,6 +534,8 @@ void TForm_Main::Simulate_RunCurrentsFarFieldExecute(QObject* Sender)
     const AppSettingsBlock& s = AppSettings;
     {
         ChainMark mark(Simulate_RunCurrentsFarField);
+        if (!StartRunCommand(*this, Sender))
+            return;
         std::vector<StepCommand> steps;
         if (s.CurrentsDone == 0)
             steps = {&TForm_Main::Simulate_RunCurrentsExecute,
@@ -452,6 +547,7 @@ void TForm_Main::Simulate_RunCurrentsFarFieldExecute(QObject* Sender)
                 QStringLiteral("Simulation of Currents and Far-Field is already done."));
         RunStepCommands(*this, Sender, steps);
     }
+    NoteAbortedRun(*this, {kCurrentsMode, kFarFieldMode});
     // The 3D plot needs the far field: after a chain that did not get it
     // (no sources, a file that could not be opened) there is nothing to plot.
     if (s.PlotResults != 0 && s.FarFieldDone != 0 && !EndRequested) {
@@ -462,23 +558,33 @@ void TForm_Main::Simulate_RunCurrentsFarFieldExecute(QObject* Sender)
 
 void TForm_Main::Simulate_RunCurrentsNearFieldExecute(QObject* Sender)
 {
-    ChainMark mark(Simulate_RunCurrentsNearField);
     const AppSettingsBlock& s = AppSettings;
-    std::vector<StepCommand> steps;
-    if (s.CurrentsDone == 0) {
-        steps = {&TForm_Main::Simulate_RunCurrentsExecute, &TForm_Main::Simulate_RunEFieldExecute};
-        if (s.CalculateHfield != 0)
-            steps.push_back(&TForm_Main::Simulate_RunHFieldExecute);
-    } else {
-        if (s.NearEDone == 0)
-            steps.push_back(&TForm_Main::Simulate_RunEFieldExecute);
-        if (s.CalculateHfield != 0 && s.NearHDone == 0)
-            steps.push_back(&TForm_Main::Simulate_RunHFieldExecute);
-        if (steps.empty())
-            platform::ShowInformation(
-                QStringLiteral("Simulation of Currents and Near-Field is already done."));
+    const bool withH = s.CalculateHfield != 0;
+    {
+        ChainMark mark(Simulate_RunCurrentsNearField);
+        if (!StartRunCommand(*this, Sender))
+            return;
+        std::vector<StepCommand> steps;
+        if (s.CurrentsDone == 0) {
+            steps = {&TForm_Main::Simulate_RunCurrentsExecute,
+                     &TForm_Main::Simulate_RunEFieldExecute};
+            if (s.CalculateHfield != 0)
+                steps.push_back(&TForm_Main::Simulate_RunHFieldExecute);
+        } else {
+            if (s.NearEDone == 0)
+                steps.push_back(&TForm_Main::Simulate_RunEFieldExecute);
+            if (s.CalculateHfield != 0 && s.NearHDone == 0)
+                steps.push_back(&TForm_Main::Simulate_RunHFieldExecute);
+            if (steps.empty())
+                platform::ShowInformation(
+                    QStringLiteral("Simulation of Currents and Near-Field is already done."));
+        }
+        RunStepCommands(*this, Sender, steps);
     }
-    RunStepCommands(*this, Sender, steps);
+    std::vector<int> modes{kCurrentsMode, kNearEMode};
+    if (withH)
+        modes.push_back(kNearHMode);
+    NoteAbortedRun(*this, modes);
 }
 
 // ---------------------------------------------------------------------------

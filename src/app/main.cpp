@@ -1,8 +1,11 @@
 // Entry of the main program. It reads no command-line arguments.
 #include "app/Startup.h"
+#include "platform/ApplicationStart.h"
 
 int main(int argc, char** argv)
 {
+    platform::PrepareApplication("velmor");
     VelmorApplication app(argc, argv);
+    platform::StartApplicationServices();
     return RunVelmor(app);
 }

@@ -1,5 +1,6 @@
 #include "engine/Excitation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -15,9 +16,17 @@
 
 namespace {
 
+// The excitation value of a discrete source at frequency f: its voltage, or
+// its internal impedance times its current.
+complexd SourceValue(const WireSource& s, double f)
+{
+    const complexd drive = s.Amplitude * complexd(std::cos(s.Phase), std::sin(s.Phase));
+    return s.Kind == SourceKind::Voltage ? drive : SourceInternalImpedance(s, f) * drive;
+}
+
 template <class C>
 void FillDiscreteSources(WireList& wires, std::uint16_t N, C* block, C* excitation,
-                         std::uint8_t addImpedance)
+                         std::uint8_t addImpedance, double scale)
 {
     for (std::size_t i = 0; i < N; ++i)
         excitation[i] = C(0.0, 0.0);
@@ -26,8 +35,7 @@ void FillDiscreteSources(WireList& wires, std::uint16_t N, C* block, C* excitati
     for (Wire* w = wires.Head(); w != nullptr; w = w->Next) {
         for (WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get()) {
             const complexd zs = SourceInternalImpedance(*s, f);
-            const complexd drive = s->Amplitude * complexd(std::cos(s->Phase), std::sin(s->Phase));
-            s->Excitation = s->Kind == SourceKind::Voltage ? drive : zs * drive;
+            s->Excitation = SourceValue(*s, f);
             // The wire model refuses a source on a segment the wire does not have;
             // should one get here all the same, it must not write past the wire's
             // own unknowns (or past the vector).
@@ -36,7 +44,7 @@ void FillDiscreteSources(WireList& wires, std::uint16_t N, C* block, C* excitati
             const std::size_t m = first + s->Segment;
             if (m >= N)
                 continue;
-            StoreElement(excitation[m], s->Excitation);
+            StoreElement(excitation[m], scale * s->Excitation);
             if (addImpedance != 0 && block != nullptr)
                 AddToElement(block[ZIndex(m, m, N)], zs);
         }
@@ -62,7 +70,8 @@ complexd EndHalfIntegral(Integrand f, const Wire* w, std::int32_t end)
 
 template <class C>
 void FillIncidentWave(const WireList& wires, const ConnectList& junctions,
-                      const GNDConnectList& contacts, std::uint16_t N, C* excitation)
+                      const GNDConnectList& contacts, std::uint16_t N, C* excitation,
+                      double scale)
 {
     const AppSettingsBlock& a = EngineSettings();
     complexd ePhi, eTheta;
@@ -79,7 +88,7 @@ void FillIncidentWave(const WireList& wires, const ConnectList& junctions,
         for (std::uint16_t i = 0; i < w->N; ++i, ++m) {
             const complexd v = IncidentIntegral(f, w, w->T0 + (i + 0.5) * h, w->T0 + (i + 1.5) * h);
             if (m < N)
-                StoreElement(excitation[m], v);
+                StoreElement(excitation[m], scale * v);
         }
     }
     for (const Connection* c = junctions.Head(); c != nullptr; c = c->Next, ++m) {
@@ -88,12 +97,12 @@ void FillIncidentWave(const WireList& wires, const ConnectList& junctions,
         // Along wire a into the junction, then along wire b away from it.
         const complexd v = (c->EndA == 0 ? -ia : ia) + (c->EndB == 0 ? ib : -ib);
         if (m < N)
-            StoreElement(excitation[m], v);
+            StoreElement(excitation[m], scale * v);
     }
     for (const GNDConnection* g = contacts.Head(); g != nullptr; g = g->Next, ++m) {
         const complexd v = EndHalfIntegral(f, g->GroundedWire, g->End);
         if (m < N)
-            StoreElement(excitation[m], g->End == 0 ? -2.0 * v : 2.0 * v);
+            StoreElement(excitation[m], scale * (g->End == 0 ? -2.0 * v : 2.0 * v));
     }
 }
 
@@ -102,29 +111,53 @@ void FillIncidentWave(const WireList& wires, const ConnectList& junctions,
 void FillExcitationVector(WireList& wires, const ConnectList& junctions,
                           const GNDConnectList& contacts, std::uint16_t N, complexd* block,
                           complexd* excitation, std::uint8_t addImpedance,
-                          const AppSettingsBlock& settings)
+                          const AppSettingsBlock& settings, double scale)
 {
     const EngineSettingsScope scope(settings);
     if (settings.IncidentWave == 0) {
-        FillDiscreteSources(wires, N, block, excitation, addImpedance);
+        FillDiscreteSources(wires, N, block, excitation, addImpedance, scale);
     } else if (settings.EnvironmentKind == 3 && settings.FiniteSlab == 1) {
-        FillSlabExcitationVector(wires, junctions, contacts, excitation);
+        FillSlabExcitationVector(wires, junctions, contacts, excitation, scale);
     } else {
-        FillIncidentWave(wires, junctions, contacts, N, excitation);
+        FillIncidentWave(wires, junctions, contacts, N, excitation, scale);
     }
 }
 
 void FillExcitationVectorSingle(WireList& wires, const ConnectList& junctions,
                                 const GNDConnectList& contacts, std::uint16_t N, complexf* block,
                                 complexf* excitation, std::uint8_t addImpedance,
-                                const AppSettingsBlock& settings)
+                                const AppSettingsBlock& settings, double scale)
 {
     const EngineSettingsScope scope(settings);
     if (settings.IncidentWave == 0) {
-        FillDiscreteSources(wires, N, block, excitation, addImpedance);
+        FillDiscreteSources(wires, N, block, excitation, addImpedance, scale);
     } else if (settings.EnvironmentKind == 3 && settings.FiniteSlab == 1) {
-        FillSlabExcitationVectorSingle(wires, junctions, contacts, excitation);
+        FillSlabExcitationVectorSingle(wires, junctions, contacts, excitation, scale);
     } else {
-        FillIncidentWave(wires, junctions, contacts, N, excitation);
+        FillIncidentWave(wires, junctions, contacts, N, excitation, scale);
     }
+}
+
+double ExcitationScale(const WireList& wires, const AppSettingsBlock& settings)
+{
+    double largest = 0.0;
+    const auto widen = [&largest](complexd v) {
+        largest = std::max({largest, std::abs(v.real()), std::abs(v.imag())});
+    };
+    if (settings.IncidentWave == 0) {
+        for (const Wire* w = wires.Head(); w != nullptr; w = w->Next)
+            for (const WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get())
+                widen(SourceValue(*s, settings.RunFrequency));
+    } else {
+        double longest = 0.0;
+        for (const Wire* w = wires.Head(); w != nullptr; w = w->Next)
+            if (w->N > 0)
+                longest = std::max(longest, w->Length() / w->N);
+        widen(std::abs(settings.IncidentEMajor) *
+              std::max(1.0, std::abs(settings.IncidentAxialRatio)) * longest);
+    }
+    if (!(largest > 0.0) || !std::isfinite(largest))
+        return 1.0;
+    const int exponent = std::clamp(std::ilogb(largest), -1000, 1000);
+    return std::ldexp(1.0, -exponent);
 }

@@ -59,7 +59,7 @@ void InputImpedances(WireList& wires, std::uint16_t firstPortUnknown, const comp
             const SourceDrive d =
                 EvaluateSource(*w, *s, offset, firstPortUnknown, currents, frequency);
             if (d.current == complexd(0.0, 0.0)) {
-                out[n] = complexd(1e308, 0.0);
+                out[n] = complexd(kZeroCurrentImpedance, 0.0);
             } else {
                 out[n] = d.voltage / d.current - d.impedance;
             }
@@ -77,7 +77,7 @@ double UnresolvedResistanceBound(std::size_t unknowns, double eta)
 
 bool ResistanceResolved(double r, double bound, bool passive)
 {
-    if (!std::isfinite(r))
+    if (!std::isfinite(r) || r >= kZeroCurrentImpedance)
         return false;
     if (passive && r < 0.0)
         return false;

@@ -40,10 +40,14 @@ SourceDrive EvaluateSource(const Wire& wire, WireSource& source, std::size_t fir
                            std::uint16_t firstPortUnknown, const complexd* currents,
                            double frequency);
 
+// The impedance InputImpedances gives a source whose current is exactly zero
+// (its real part; the imaginary part is 0).
+inline constexpr double kZeroCurrentImpedance = 1e308;
+
 // The input impedance V/I - Zs of every source, in the order of the wires
 // and of each wire's source list, into `out` (one element per source). A
-// source whose current is exactly zero gets 1e308 + j0. Stores each source's
-// voltage in its Excitation.
+// source whose current is exactly zero gets kZeroCurrentImpedance + j0.
+// Stores each source's voltage in its Excitation.
 void InputImpedances(WireList& wires, std::uint16_t firstPortUnknown, const complexd* currents,
                      double frequency, complexd* out);
 
@@ -66,6 +70,8 @@ void InputImpedances(WireList& wires, std::uint16_t firstPortUnknown, const comp
 double UnresolvedResistanceBound(std::size_t unknowns, double eta);
 
 // Whether a source's input resistance r carries a digit: above `bound` in
-// magnitude, and not negative where `passive` (a model of one source and no
-// load of negative resistance takes power at its only source).
+// magnitude, below kZeroCurrentImpedance (a source that draws no current
+// has no input resistance to show), and not negative where `passive` (a
+// model of one source and no load of negative resistance takes power at its
+// only source).
 bool ResistanceResolved(double r, double bound, bool passive);

@@ -181,11 +181,16 @@ private:
         int workers = 0;
         // A worker was refused: the count stays below its slot.
         bool refused = false;
-        // The process forked (a viewer started): the library's fork handler
-        // has ended its workers, and its next threaded call would start them
-        // all at once (SIGINT on a refusal), beside any a raise starts; so
-        // no call asks for more than one thread from then on.
+        // The process forked once the library had workers: its fork handler
+        // has ended them, and its next call that sets the count would start
+        // them all at once (SIGINT on a refusal); so no call asks for more
+        // than one thread from then on. A fork before the first worker
+        // leaves none to start again, and counts for nothing. The
+        // programs' own starts never fork (platform/Launcher.h spawns,
+        // which runs no fork handler): this guards a fork by anyone else.
         std::atomic<bool> forked{false};
+        // A worker was asked for (set before the library is asked).
+        std::atomic<bool> raised{false};
 
         // The most threads a factorisation may have on `usable` cores.
         int Ceiling(int usable) const
@@ -210,6 +215,7 @@ private:
                     break;
                 const int before = workers;
                 const NamedCaller named;
+                raised.store(true);
                 openblas_set_num_threads(before + 2);
                 if (named.Count() == before + 1)
                     workers = before + 1;
@@ -252,7 +258,12 @@ private:
             auto* s = new State;
             s->started = std::max(1, openblas_get_num_threads());
             pthread_atfork(
-                nullptr, [] { TheState().forked.store(true); }, nullptr);
+                [] {
+                    State& forking = TheState();
+                    if (forking.started > 1 || forking.raised.load())
+                        forking.forked.store(true);
+                },
+                nullptr, nullptr);
             return s;
         }();
         return *state;

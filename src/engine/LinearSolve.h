@@ -89,9 +89,11 @@ int LapackThreadsFor(int n, int libraryThreads, int usableCores, int onlineCores
 // loaded it with one thread, engine/LapackLoad.h), the workers it has started
 // since for factorisations given more threads, and whether the system
 // refused one of them (the count then stays below the refused one's slot),
-// and whether the process forked since it loaded (the library's fork handler
-// ended its workers; every call then runs on one thread). A library that is
-// not OpenBLAS: {1, 0, false, false}.
+// and whether the process forked once the library had workers (its fork
+// handler ended them; every call then runs on one thread; a fork before the
+// first worker does not count, and a program started through
+// platform/Launcher.h is spawned, no fork). A library that is not OpenBLAS:
+// {1, 0, false, false}.
 struct LapackThreadState {
     int Started = 1;
     int Workers = 0;

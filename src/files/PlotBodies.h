@@ -229,11 +229,14 @@ inline constexpr std::size_t kEnvironmentBlockSize = 65;
 // The 65-byte environment block of every 3D section head.
 void WriteEnvironmentBlock(platform::BinaryWriter& out);
 
-// Far-field section (kinds 0 and 1): counts of the far-field grid, medium,
-// far-field origin and distance, the phi and theta ranges, environment and
-// ground z, the environment block and the wires.
+// Far-field section (kinds 0 and 1): the record count (FrequencyCount, or
+// `recordCount` where a plot leaves frequencies out), counts of the far-field
+// grid, medium, far-field origin and distance, the phi and theta ranges,
+// environment and ground z, the environment block and the wires.
 void WriteFarField3DSectionHead(platform::BinaryWriter& out, const WireList& wires,
                                 const TransLineList& lines);
+void WriteFarField3DSectionHead(platform::BinaryWriter& out, const WireList& wires,
+                                const TransLineList& lines, std::uint16_t recordCount);
 // One far-field record: the seven f64 (frequency, peak and average density,
 // phi and theta of the maximum, input power or incident amplitude, structure
 // loss), then both grids as blocks. `phiCount` and `thetaCount` must be the

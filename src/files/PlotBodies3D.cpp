@@ -74,10 +74,16 @@ void WriteEnvironmentBlock(platform::BinaryWriter& out)
 void WriteFarField3DSectionHead(platform::BinaryWriter& out, const WireList& wires,
                                 const TransLineList& lines)
 {
+    WriteFarField3DSectionHead(out, wires, lines, AppSettings.FrequencyCount);
+}
+
+void WriteFarField3DSectionHead(platform::BinaryWriter& out, const WireList& wires,
+                                const TransLineList& lines, std::uint16_t recordCount)
+{
     const AppSettingsBlock& s = AppSettings;
     PlotFrequencies();
     FarField3DHead h;
-    h.FrequencyCount = s.FrequencyCount;
+    h.FrequencyCount = recordCount;
     h.PhiCount = FarFieldPhiCount();
     h.ThetaCount = FarFieldThetaCount();
     h.EpsR = s.MediumEpsR;

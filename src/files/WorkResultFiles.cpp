@@ -67,3 +67,12 @@ void FarFieldResultFiles::Read(std::uint16_t k)
     if (!ReadPowerRecord(poyntingIn, k, Power))
         ThrowRecordRefused(names_.power, k);
 }
+
+PowerRecord FarFieldResultFiles::ReadPower(std::uint16_t k)
+{
+    platform::BinaryReader poyntingIn(poyntingFile_);
+    PowerRecord record;
+    if (!ReadPowerRecord(poyntingIn, k, record))
+        ThrowRecordRefused(names_.power, k);
+    return record;
+}

@@ -70,6 +70,8 @@ public:
     explicit FarFieldResultFiles(const FarFieldResultNames& names = {});
 
     void Read(std::uint16_t k);
+    // Record k of "Poynting.tmp" alone, or the refusal naming the result.
+    PowerRecord ReadPower(std::uint16_t k);
 
     std::uint16_t PhiCount() const { return phiCount_; }
     std::uint16_t ThetaCount() const { return thetaCount_; }

@@ -1,16 +1,31 @@
 #include "platform/Launcher.h"
 
+#include "platform/ApplicationStart.h"
+#include "platform/Dialogs.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace platform {
 
@@ -63,30 +78,157 @@ std::map<qint64, qulonglong>& StartTimes()
     static std::map<qint64, qulonglong> times;
     return times;
 }
+
+// The programs started here and not yet waited for. A started program is
+// our child (a start through fork would run every fork handler of the
+// process, among them the LAPACK library's, which ends its workers), so an
+// ended one is waited for here, lest it stay a zombie.
+struct Child {
+    pid_t processId = 0;
+    QString program;
+};
+struct Children {
+    std::mutex lock;
+    std::vector<Child> running;
+};
+Children& StartedChildren()
+{
+    static Children children;
+    return children;
+}
+
+// Waits for the started programs that have ended; never blocks. Returns
+// those that ended because the system refused Qt a thread at their start.
+QStringList WaitForEndedChildren()
+{
+    QStringList refused;
+    Children& children = StartedChildren();
+    const std::lock_guard<std::mutex> guard(children.lock);
+    std::erase_if(children.running, [&refused](const Child& child) {
+        int status = 0;
+        const pid_t waited = ::waitpid(child.processId, &status, WNOHANG);
+        if (waited == child.processId && WIFEXITED(status) &&
+            WEXITSTATUS(status) == kThreadRefusedStatus)
+            refused << child.program;
+        return waited == child.processId || (waited < 0 && errno == ECHILD);
+    });
+    return refused;
+}
+
+// Takes `child` (started from `program`) into the started programs, and has
+// the calling thread's event loop wait for it as soon as it ends (its
+// process descriptor turns readable then); a child that ended because the
+// system refused it a thread at its start is then named in a box. Without
+// an event loop or a process descriptor, it is waited for at the next start
+// or end of a program.
+void WatchChild(pid_t child, const QString& program)
+{
+    {
+        Children& children = StartedChildren();
+        const std::lock_guard<std::mutex> guard(children.lock);
+        children.running.push_back(Child{child, program});
+    }
+    if (QCoreApplication::instance() == nullptr ||
+        QThread::currentThread()->eventDispatcher() == nullptr)
+        return;
+    const int descriptor = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    if (descriptor < 0)
+        return;
+    auto* notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, descriptor] {
+        notifier->setEnabled(false);
+        ::close(descriptor);
+        notifier->deleteLater();
+        // A program of the suite that could not start has no stderr here.
+        for (const QString& program : WaitForEndedChildren())
+            ShowError(QStringLiteral("\"%1\" could not start: the system refused it a thread "
+                                     "(a limit on processes or memory).")
+                          .arg(QFileInfo(program).fileName()));
+    });
+}
+
+struct SpawnResult {
+    qint64 processId = 0;  // 0: not started
+    int error = 0;         // why not (an errno value)
+};
+
+// Starts `program` with `arguments` as they are (no shell), in
+// `workingFolder` (empty: this process's), in a session of its own, with
+// standard input, output and error on /dev/null, no other descriptor of
+// ours, the signal dispositions at their defaults and none blocked.
+// glibc's posix_spawn starts the child with clone(CLONE_VM | CLONE_VFORK)
+// and runs no fork handler (pthread_atfork), and it reports a child that
+// could not run the program (a missing program or folder) with the reason.
+SpawnResult SpawnDetached(const QString& program, const QStringList& arguments,
+                          const QString& workingFolder)
+{
+    WaitForEndedChildren();
+    const QByteArray path = QFile::encodeName(program);
+    const QByteArray folder = QFile::encodeName(workingFolder);
+    std::vector<QByteArray> texts;
+    texts.reserve(static_cast<std::size_t>(arguments.size()) + 1);
+    texts.push_back(path);
+    for (const QString& a : arguments)
+        texts.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    argv.reserve(texts.size() + 1);
+    for (QByteArray& t : texts)
+        argv.push_back(t.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    if (posix_spawn_file_actions_init(&actions) != 0)
+        return {0, ENOMEM};
+    if (posix_spawnattr_init(&attributes) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return {0, ENOMEM};
+    }
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    int error = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (error == 0)
+        error = posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (error == 0)
+        error = posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (error == 0)
+        error = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    if (error == 0 && !folder.isEmpty())
+        error = posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
+    if (error == 0)
+        error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK |
+                                                          POSIX_SPAWN_SETSIGDEF);
+    if (error == 0)
+        error = posix_spawnattr_setsigmask(&attributes, &none);
+    if (error == 0)
+        error = posix_spawnattr_setsigdefault(&attributes, &all);
+    pid_t child = 0;
+    if (error == 0)
+        error = posix_spawn(&child, path.constData(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0 || child <= 0)
+        return {0, error != 0 ? error : EAGAIN};
+    if (const std::optional<qulonglong> t = ProcessStartTime(child))
+        StartTimes()[child] = *t;
+    WatchChild(child, program);
+    return {child, 0};
+}
 }  // namespace
 
 qint64 QtLaunchResponder::StartProgram(const QString& program, const QStringList& arguments,
                                        const QString& workingFolder)
 {
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setWorkingDirectory(workingFolder);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    qint64 processId = 0;
-    if (!process.startDetached(&processId) || processId <= 0)
-        return 0;
-    if (const std::optional<qulonglong> t = ProcessStartTime(processId))
-        StartTimes()[processId] = *t;
-    return processId;
+    const SpawnResult r = SpawnDetached(program, arguments, workingFolder);
+    return r.processId;
 }
 
 void QtLaunchResponder::EndProgram(const QString& program, qint64 processId)
 {
     if (processId <= 0)
         return;
+    WaitForEndedChildren();
     const std::optional<qulonglong> started = ProcessStartTime(processId);
     const auto known = StartTimes().find(processId);
     const bool sameStart = started && known != StartTimes().end() && known->second == *started;
@@ -108,9 +250,15 @@ StartOutcome QtLaunchResponder::StartProgramChecked(const QString& program,
                                                     const QStringList& arguments,
                                                     const QString& workingFolder)
 {
-    if (StartProgram(program, arguments, workingFolder))
+    const SpawnResult r = SpawnDetached(program, arguments, workingFolder);
+    if (r.processId > 0)
         return StartOutcome::Started;
-    return ProgramInstalled(program) ? StartOutcome::OutOfResources : StartOutcome::NotStarted;
+    if (r.error == EAGAIN || r.error == ENOMEM)
+        return StartOutcome::OutOfResources;
+    return ProgramInstalled(program) && r.error != ENOENT && r.error != EACCES &&
+                   r.error != ENOEXEC && r.error != ENOTDIR
+               ? StartOutcome::OutOfResources
+               : StartOutcome::NotStarted;
 }
 
 bool LaunchResponder::ProgramInstalled(const QString& program)
@@ -125,6 +273,11 @@ bool QtLaunchResponder::OpenDocument(const QString& target)
         target.contains(QStringLiteral("://")) || target.startsWith(QStringLiteral("mailto:"))
             ? QUrl(target)
             : QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath());
+    // The desktop's opener, as Qt's own services start it (Qt would fork).
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!opener.isEmpty())
+        return SpawnDetached(opener, {QString::fromLatin1(url.toEncoded())}, QString()).processId >
+               0;
     return QDesktopServices::openUrl(url);
 }
 

@@ -1,8 +1,15 @@
 // Starting programs and opening documents.
 //
 // Programs are started detached and never through a shell, in a given working
-// folder. The suite's own programs (vl_graph, vl_lobes, vl_radial and the
-// outside vl_impchart and vl_rescue) are looked up next to the running
+// folder, with posix_spawn: no fork handler of the process runs (a fork would
+// run the LAPACK library's, which ends its workers). A started program runs in
+// a session of its own with standard input, output and error on /dev/null;
+// it is waited for once it ends (no zombie is left), and one that ended
+// because the system refused it a thread at its start
+// (platform/ApplicationStart.h) is named in an error box. Documents and links open
+// through the desktop's opener (xdg-open) started the same way; only where
+// that is missing does Qt's own opener start it (which forks). The suite's own programs (vl_graph,
+// vl_lobes, vl_radial and the outside vl_impchart and vl_rescue) are looked up next to the running
 // executable only, never through the search path or the work folder.
 // Everything goes through one replaceable responder; a test installs a
 // RecordingLaunchResponder to see what would have been started.
@@ -53,8 +60,10 @@ public:
     qint64 StartProgram(const QString& program, const QStringList& arguments,
                         const QString& workingFolder) override;
     void EndProgram(const QString& program, qint64 processId) override;
-    // A failed start of a program file that is there and executable counts
-    // as OutOfResources (the system refused the new process).
+    // A start the system refused (no process slot, no memory: EAGAIN,
+    // ENOMEM) counts as OutOfResources; so does any other failed start of a
+    // program file that is there and executable, but for a missing or
+    // unusable program or folder (ENOENT, EACCES, ENOEXEC, ENOTDIR).
     StartOutcome StartProgramChecked(const QString& program, const QStringList& arguments,
                                      const QString& workingFolder) override;
     bool OpenDocument(const QString& target) override;

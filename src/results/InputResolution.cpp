@@ -1,8 +1,6 @@
 #include "results/InputResolution.h"
 
-#include "engine/BlockFill.h"
 #include "engine/InputImpedance.h"
-#include "engine/LossTerms.h"
 #include "files/PlotBodies.h"
 #include "files/ResultFiles.h"
 #include "files/WorkResultFiles.h"
@@ -24,21 +22,6 @@
 
 namespace {
 
-// Whether the model takes power at its only source: one source, and no load
-// (where loads are taken) of negative resistance at `frequency`.
-bool PassiveModel(std::size_t sources, double frequency)
-{
-    if (sources != 1)
-        return false;
-    if (AppSettings.TakeLoads == 0)
-        return true;
-    for (const Wire* w = ModelWireList->Head(); w != nullptr; w = w->Next)
-        for (const WireLoad* l = w->Loads.get(); l != nullptr; l = l->Next.get())
-            if (l->Kind != LoadKind::PortMarker && LoadImpedance(*l, frequency).real() < 0.0)
-                return false;
-    return true;
-}
-
 // Whether [start, stop] covers [from, to] to within a thousandth of a degree.
 bool Covers(double start, double stop, double from, double to)
 {
@@ -52,23 +35,14 @@ bool Covers(double start, double stop, double from, double to)
 
 double ModelResistanceBound()
 {
-    const AppSettingsBlock& s = AppSettings;
-    const double eta = std::sqrt(kMu0 * s.MediumMuR / (kEpsilon0 * s.MediumEpsR));
-    return UnresolvedResistanceBound(
-        ModelUnknownCount(*ModelWireList, *ModelConnectList, *ModelGNDConnectList), eta);
+    return ModelResistanceBound(*ModelWireList, *ModelConnectList, *ModelGNDConnectList,
+                                AppSettings);
 }
 
 InputResolution JudgeInputs(std::span<const complexd> impedances, double frequency, double bound)
 {
-    InputResolution judged;
-    if (impedances.empty())
-        return judged;
-    const bool passive = PassiveModel(impedances.size(), frequency);
-    judged.firstSource = ResistanceResolved(impedances.front().real(), bound, passive);
-    judged.inputPower = std::any_of(impedances.begin(), impedances.end(), [&](complexd z) {
-        return ResistanceResolved(z.real(), bound, passive);
-    });
-    return judged;
+    return JudgeSourceImpedances(*ModelWireList, impedances, frequency, bound,
+                                 AppSettings.TakeLoads != 0);
 }
 
 std::vector<InputResolution> JudgeRunInputs()
@@ -116,6 +90,31 @@ QString UnresolvedInputNote(const std::vector<InputResolution>& judged)
                           "where the far-field grid covers the sphere.")
         .arg(Number(ModelResistanceBound()), frequencies.join(QStringLiteral(", ")),
              QString::fromLatin1(s.FrequencyUnitText));
+}
+
+QString NoGainReason(const std::vector<std::size_t>& indices,
+                     const std::vector<InputResolution>& judged)
+{
+    const AppSettingsBlock& s = AppSettings;
+    QStringList unresolved;
+    QStringList notPositive;
+    for (std::size_t f : indices) {
+        const QString text = FloatToText((f < s.Frequencies.size() ? s.Frequencies[f] : 0.0) *
+                                         s.FrequencyUnitFactor);
+        (f < judged.size() && !judged[f].inputPower ? unresolved : notPositive) << text;
+    }
+    const QString unit = QString::fromLatin1(s.FrequencyUnitText);
+    QStringList reasons;
+    if (!unresolved.isEmpty())
+        reasons << QStringLiteral("Input resistance below what the solve resolves (%1 Ohm) at "
+                                  "%2 %3: there is no input power to form a gain from.")
+                       .arg(Number(ModelResistanceBound()), unresolved.join(QStringLiteral(", ")),
+                            unit);
+    if (!notPositive.isEmpty())
+        reasons << QStringLiteral("The input power at %1 %2 is not positive: there is no gain "
+                                  "to form.")
+                       .arg(notPositive.join(QStringLiteral(", ")), unit);
+    return reasons.join(QLatin1Char(' '));
 }
 
 bool FarFieldCoversSphere()

@@ -1,12 +1,11 @@
-// Which input quantities of a run carry a digit. Where a source's input
-// resistance lies below what the solve resolves (UnresolvedResistanceBound
-// of engine/InputImpedance.h: a small loop, a short dipole at a very low
-// frequency), the resistance is rounding noise, and so is everything formed
-// from it: the input power, the gain and the efficiency, the VSWR and S11.
-// The views show none of those there; the directivity is then formed from
-// the power the far-field sphere collects where the grid covers it.
+// Which input quantities of a run carry a digit, for the model and settings
+// in force (the judgement itself: engine/InputJudgement.h). The views show no
+// input power, gain, efficiency, VSWR or S11 where the judgement finds none;
+// the directivity is then formed from the power the far-field sphere collects
+// where the grid covers it.
 #pragma once
 
+#include "engine/InputJudgement.h"
 #include "model/Complex.h"
 
 #include <QString>
@@ -14,20 +13,13 @@
 #include <span>
 #include <vector>
 
-// The judgement of one frequency.
-struct InputResolution {
-    // The first source's resistance (the Rin, VSWR and S11 the views show).
-    bool firstSource = true;
-    // The input power: some source's resistance carries a digit.
-    bool inputPower = true;
-};
-
 // The bound of the model in force (its unknowns, the medium's wave
 // impedance), in ohms.
 double ModelResistanceBound();
 
 // The judgement of the input impedances `impedances` (V/I - Zs of every
-// source, in model order) at `frequency` against `bound`.
+// source, in model order) at `frequency` against `bound`, for the model and
+// load setting in force.
 InputResolution JudgeInputs(std::span<const complexd> impedances, double frequency, double bound);
 
 // The judgement of every frequency of the currents in the work folder
@@ -35,6 +27,15 @@ InputResolution JudgeInputs(std::span<const complexd> impedances, double frequen
 // currents cannot be read are judged resolved: the views that read the
 // currents themselves (the impedance pass and list) report such a file.
 std::vector<InputResolution> JudgeRunInputs();
+
+// Why no gain can be formed at the frequencies `indices` of the run, whose
+// far-field records hold an input power that is not positive (0 where the
+// far-field step found that no source's resistance carries a digit, negative
+// in a model that takes no power at its sources), grouped by cause: for the
+// box of a plot that leaves them out. `judged` is JudgeRunInputs() (or
+// empty).
+QString NoGainReason(const std::vector<std::size_t>& indices,
+                     const std::vector<InputResolution>& judged);
 
 // The note of a run whose judgement `judged` holds a frequency without a
 // resolved input power or first-source resistance; empty otherwise.

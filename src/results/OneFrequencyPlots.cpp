@@ -7,6 +7,7 @@
 #include "model/ModelContainers.h"
 #include "model/TransLine.h"
 #include "model/WireList.h"
+#include "results/InputResolution.h"
 #include "results/PowerScale.h"
 #include "results/ViewerHandOver.h"
 #include "settings/AppSettings.h"
@@ -87,10 +88,13 @@ std::optional<FarFieldOfFrequency> ReadFarFieldOfFrequency(int k)
             field.inputPowerOrAmplitude = std::sqrt(major * major + minor * minor);
             return;
         }
+        // Without a positive input power (0 where no source's resistance
+        // carries a digit) the cut's gains could only be formed from noise or
+        // not at all: the cut is not plotted, and the box says why.
+        if (!(p.InputPower > 0.0))
+            throw PlotDataError(NoGainReason({index}, JudgeRunInputs()).toStdString());
         field.inputPowerOrAmplitude = p.InputPower;
-        // A zero or negative input power cannot be brought to the prescribed
-        // one: the cut keeps the computed values beside their own Pin.
-        if (InputPowerScalingOn() && p.InputPower > 0.0) {
+        if (InputPowerScalingOn()) {
             const double factor = InputPowerScale(p.InputPower, AppSettings);
             ScaleBy(field.ePhi, factor);
             ScaleBy(field.eTheta, factor);

@@ -39,15 +39,18 @@ struct FarFieldOfFrequency {
     std::vector<complexd> ePhi;
     std::vector<complexd> eTheta;
     PowerRecord power;
-    // The input power written with the cut: Pin (InputPower once scaled;
-    // 0 stays 0), or the incident amplitude E0 with an incident wave.
+    // The input power written with the cut: Pin (InputPower once scaled),
+    // or the incident amplitude E0 with an incident wave.
     double inputPowerOrAmplitude = 0.0;
 };
 
 // Records k of "Ephi.tmp", "Etheta.tmp" and "Poynting.tmp". With input-power
-// scaling and Pin not 0 the fields are brought to InputPower, Pin becomes
-// InputPower, loss and densities are multiplied by the power ratio; with Pin
-// 0 nothing changes. Nothing (after an error box) when they cannot be read.
+// scaling the fields are brought to InputPower, Pin becomes InputPower, loss
+// and densities are multiplied by the power ratio. Nothing (after an error
+// box) when they cannot be read, and, under discrete sources, when Pin is not
+// positive: a cut's gains cannot be formed then (0 where the far-field step
+// found no source resistance that carries a digit), and the box gives the
+// reason (NoGainReason).
 std::optional<FarFieldOfFrequency> ReadFarFieldOfFrequency(int k);
 
 // "Zavuz.tmp" with one cut (cut flag 1: theta held at `angleIndex`, phi

@@ -9,6 +9,7 @@
 #include "model/TransLine.h"
 #include "model/WireList.h"
 #include "platform/Dialogs.h"
+#include "results/InputResolution.h"
 #include "results/PowerScale.h"
 #include "results/ViewerHandOver.h"
 #include "settings/AppSettings.h"
@@ -95,22 +96,38 @@ bool PlotFarField3D()
                              platform::MessageKind::Information, platform::MessageButtons::Ok);
         return false;
     }
-    return HandOverPlot(ViewerProgram::Lobes, [&s](platform::BinaryWriter& out) {
+    const bool incident = s.IncidentWave != 0;
+    // Under discrete sources a frequency whose record holds no positive input
+    // power (0 where no source's resistance carries a digit) has no gain: it
+    // is left out, so that the plot of the others never depends on it.
+    std::vector<std::size_t> leftOut;
+    const bool written = WriteHandOverFile([&s, incident, &leftOut](platform::BinaryWriter& out) {
         FarFieldResultFiles files;
         const std::uint16_t phiCount = files.PhiCount();
         const std::uint16_t thetaCount = files.ThetaCount();
         std::vector<complexd>& ePhi = files.EPhi;
         std::vector<complexd>& eTheta = files.ETheta;
 
-        const bool incident = s.IncidentWave != 0;
         const bool scaling = InputPowerScalingOn();
         const double major = s.IncidentEMajor;
         const double minor = s.IncidentEMajor * s.IncidentAxialRatio;
         const double incidentAmplitude = std::sqrt(major * major + minor * minor);
 
-        WritePlotHeader(out, incident ? LobesPlotKind::FarFieldIncident : LobesPlotKind::FarField);
-        WriteFarField3DSectionHead(out, *ModelWireList, *ModelTransLineList);
+        std::vector<std::uint16_t> kept;
         for (std::uint16_t k = 0; k < s.FrequencyCount; ++k) {
+            RunFrequency(k);
+            if (incident || files.ReadPower(k).InputPower > 0.0)
+                kept.push_back(k);
+            else
+                leftOut.push_back(k);
+        }
+        if (kept.empty())
+            throw PlotDataError(NoGainReason(leftOut, JudgeRunInputs()).toStdString());
+
+        WritePlotHeader(out, incident ? LobesPlotKind::FarFieldIncident : LobesPlotKind::FarField);
+        WriteFarField3DSectionHead(out, *ModelWireList, *ModelTransLineList,
+                                   static_cast<std::uint16_t>(kept.size()));
+        for (const std::uint16_t k : kept) {
             const double f = RunFrequency(k);
             files.Read(k);
             PowerRecord power = files.Power;
@@ -118,7 +135,7 @@ bool PlotFarField3D()
             double fifth = power.InputPower;
             if (incident) {
                 fifth = incidentAmplitude;
-            } else if (scaling && power.InputPower > 0.0) {
+            } else if (scaling) {
                 const double factor = InputPowerScale(power.InputPower, AppSettings);
                 ScaleBy(ePhi, factor);
                 ScaleBy(eTheta, factor);
@@ -133,6 +150,15 @@ bool PlotFarField3D()
                                   power.StructureLoss);
         }
     });
+    if (!written)
+        return false;
+    StartViewer(ViewerProgram::Lobes);
+    if (!leftOut.empty())
+        platform::MessageDlg(QStringLiteral("The 3D plot shows the other frequencies and leaves "
+                                            "these out. ") +
+                                 NoGainReason(leftOut, JudgeRunInputs()),
+                             platform::MessageKind::Information, platform::MessageButtons::Ok);
+    return true;
 }
 
 bool PlotNearField3D(bool magnetic, std::int32_t planeOption, std::uint16_t fixedIndex)

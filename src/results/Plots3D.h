@@ -12,8 +12,8 @@
 // With Set Input Power in force (InputPowerScalingOn) every frequency's
 // currents and fields are brought to AppSettings.InputPower: multiplied by
 // sqrt(InputPower / Pin), densities and losses by InputPower / Pin. Pin is
-// the frequency's input power; a Pin of exactly 0 cannot be scaled, so that
-// frequency is written as computed, with its Pin of 0.
+// the frequency's input power; a Pin of 0 or below cannot be scaled, so the
+// currents and near fields of that frequency are written as computed.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +34,13 @@ inline constexpr const char* kFarField3DOptionMessage =
 // than "Full 3D" or "Custom" it shows kFarField3DOptionMessage and writes
 // nothing. The fifth figure of a record is the input power (scaled as above),
 // or the incident amplitude sqrt(E^2 + (E x axial ratio)^2) under an
-// incident wave, which is never scaled.
+// incident wave, which is never scaled. Under discrete sources a frequency
+// whose far-field record holds an input power that is not positive (0 where
+// no source's resistance carries a digit) has no gain: its record is left out
+// (the section's count is that of the records written), and once the viewer
+// was started an information box names those frequencies and why
+// (NoGainReason). When no frequency is left, the error box gives that reason
+// and no viewer starts.
 bool PlotFarField3D();
 
 // Near-field "3D Plot": PlotKind 3 + NearFieldCoords (electric, "Efield.tmp")

@@ -62,7 +62,7 @@ complexd EndHalfIntegral(Integrand f, const Wire* w, std::int32_t end)
 
 template <class C>
 void FillSlabExcitation(const WireList& wires, const ConnectList& junctions,
-                        const GNDConnectList& contacts, C* excitation)
+                        const GNDConnectList& contacts, C* excitation, double scale)
 {
     const AppSettingsBlock& a = EngineSettings();
     Integrand f = IncidentParams.IncidentIntegrand;
@@ -87,7 +87,8 @@ void FillSlabExcitation(const WireList& wires, const ConnectList& junctions,
             const WireSample p = SampleAt(w, (ta + tb) / 2.0);
             const complexd diffracted =
                 step * Project(SlabPlaneWaveDiffractedField(wave, p.point), p.tangent);
-            Store(excitation[m], direct ? GaussLegendre3(f, ta, tb) + diffracted : diffracted);
+            Store(excitation[m],
+                  scale * (direct ? GaussLegendre3(f, ta, tb) + diffracted : diffracted));
         }
     }
 
@@ -110,7 +111,7 @@ void FillSlabExcitation(const WireList& wires, const ConnectList& junctions,
         const WireSample pb = SampleAt(wb, EndParameter(wb, c->EndB));
         const complexd entry = integrals + sa * (wa->Step / 2.0) * Project(sum, pa.tangent) +
                                sb * (wb->Step / 2.0) * Project(sum, pb.tangent);
-        Store(excitation[m], entry);
+        Store(excitation[m], scale * entry);
     }
 
     // Ground-contact bases: the half step next to the grounded end, its current
@@ -133,20 +134,22 @@ void FillSlabExcitation(const WireList& wires, const ConnectList& junctions,
         } else {
             value = direct ? NegateComplex(EndHalfIntegral(f, w, 0)) - diffracted : -diffracted;
         }
-        Store(excitation[m], 2.0 * value);
+        Store(excitation[m], scale * (2.0 * value));
     }
 }
 
 }  // namespace
 
 void FillSlabExcitationVector(const WireList& wires, const ConnectList& junctions,
-                              const GNDConnectList& contacts, complexd* excitation)
+                              const GNDConnectList& contacts, complexd* excitation,
+                              double scale)
 {
-    FillSlabExcitation(wires, junctions, contacts, excitation);
+    FillSlabExcitation(wires, junctions, contacts, excitation, scale);
 }
 
 void FillSlabExcitationVectorSingle(const WireList& wires, const ConnectList& junctions,
-                                    const GNDConnectList& contacts, complexf* excitation)
+                                    const GNDConnectList& contacts, complexf* excitation,
+                                    double scale)
 {
-    FillSlabExcitation(wires, junctions, contacts, excitation);
+    FillSlabExcitation(wires, junctions, contacts, excitation, scale);
 }

@@ -46,11 +46,15 @@ complexd ZSlabDiffractionGndGnd(const Wire* wG1, std::int32_t g1, std::uint16_t 
 // Fills the Nw + Nc + Ng entries of the excitation vector, in unknown order
 // (wire bases, connection bases, ground-connection bases), with the incident
 // plane wave over the finite slab: direct, slab-reflected and edge-diffracted
-// field integrated along every basis.
+// field integrated along every basis. Every entry is multiplied by `scale`
+// (the run's power of two, ExcitationScale of engine/Excitation.h) before it
+// is stored.
 void FillSlabExcitationVector(const WireList& wires, const ConnectList& junctions,
-                              const GNDConnectList& contacts, complexd* excitation);
+                              const GNDConnectList& contacts, complexd* excitation,
+                              double scale = 1.0);
 
 // The same for the single-precision system: each entry computed in double
 // precision and stored rounded.
 void FillSlabExcitationVectorSingle(const WireList& wires, const ConnectList& junctions,
-                                    const GNDConnectList& contacts, complexf* excitation);
+                                    const GNDConnectList& contacts, complexf* excitation,
+                                    double scale = 1.0);

@@ -63,14 +63,10 @@ struct Kit<complexd> {
         FillImpedanceMatrix(w, c, g, z, n, s, &stop);
     }
     static void Excite(WireList& w, const ConnectList& c, const GNDConnectList& g, std::uint16_t n,
-                       complexd* z, complexd* v, std::uint8_t add, const AppSettingsBlock& s)
+                       complexd* z, complexd* v, std::uint8_t add, const AppSettingsBlock& s,
+                       double scale)
     {
-        FillExcitationVector(w, c, g, n, z, v, add, s);
-    }
-    static void WriteCurrents(platform::BinaryWriter& out, double f,
-                              std::span<const complexd> currents, std::span<const complexd> ports)
-    {
-        WriteCurrentRecord(out, f, currents, ports);
+        FillExcitationVector(w, c, g, n, z, v, add, s, scale);
     }
     static void WriteFactors(platform::BinaryWriter& out, std::uint16_t n, double f,
                              std::span<const complexd> factors,
@@ -93,14 +89,10 @@ struct Kit<complexf> {
         FillImpedanceMatrixSingle(w, c, g, z, n, s, &stop);
     }
     static void Excite(WireList& w, const ConnectList& c, const GNDConnectList& g, std::uint16_t n,
-                       complexf* z, complexf* v, std::uint8_t add, const AppSettingsBlock& s)
+                       complexf* z, complexf* v, std::uint8_t add, const AppSettingsBlock& s,
+                       double scale)
     {
-        FillExcitationVectorSingle(w, c, g, n, z, v, add, s);
-    }
-    static void WriteCurrents(platform::BinaryWriter& out, double f,
-                              std::span<const complexf> currents, std::span<const complexf> ports)
-    {
-        WriteCurrentRecordSingle(out, f, currents, ports);
+        FillExcitationVectorSingle(w, c, g, n, z, v, add, s, scale);
     }
     static void WriteFactors(platform::BinaryWriter& out, std::uint16_t n, double f,
                              std::span<const complexf> factors,
@@ -240,17 +232,27 @@ void SetRunFrequency(double f, AppSettingsBlock& s)
         s.GroundFactor = complexd(0.0, 0.0);
 }
 
-// The model's own currents of a solved vector: the wire bases before the
-// termination wires, then the junctions and ground contacts after them.
+// The model's own currents of a solved vector, in double precision and
+// times `unscale` (the inverse of the excitation's power of two, so exact):
+// the wire bases before the termination wires, then the junctions and
+// ground contacts after them.
 template <class T>
 void ModelCurrents(const std::vector<T>& solved, std::size_t wireTotal, std::size_t terminations,
-                   std::vector<T>& record)
+                   double unscale, std::vector<complexd>& record)
 {
     std::size_t k = 0;
     for (std::size_t u = 0; u < wireTotal; ++u)
-        record[k++] = solved[u];
+        record[k++] = unscale * complexd(solved[u]);
     for (std::size_t u = wireTotal + terminations; u < solved.size(); ++u)
-        record[k++] = solved[u];
+        record[k++] = unscale * complexd(solved[u]);
+}
+
+// The driven ports' currents of a solve, in double precision, times `unscale`.
+template <class T>
+void PortCurrents(std::span<const T> solved, double unscale, std::vector<complexd>& record)
+{
+    for (std::size_t k = 0; k < solved.size(); ++k)
+        record[k] = unscale * complexd(solved[k]);
 }
 
 // The field phases take no part in a currents step; the final node waits.
@@ -285,6 +287,10 @@ struct CurrentsRun {
         for (const Wire* w = wires.Head(); w != nullptr; w = w->Next)
             if (w->N > 0)
                 shortestSegment = std::min(shortestSegment, w->Length() / w->N);
+        for (const Wire* w = wires.Head(); w != nullptr; w = w->Next)
+            if (w->N > 0 && w->EquivalentRadius > 0.0)
+                shortestInRadii =
+                    std::min(shortestInRadii, w->Length() / w->N / w->EquivalentRadius);
         // The command's search holds unless the coating changed the radii.
         coincidentWires = context.CoincidentWires && changes.ConductorRadii().empty()
                               ? *context.CoincidentWires
@@ -298,6 +304,17 @@ struct CurrentsRun {
         v.resize(n);
         pivots.resize(n);
         record.resize(n - terminations);
+        portRecord.resize(ports.DrivenCount());
+    }
+
+    // Fills v with the excitation of the run's frequency, times the power of
+    // two that brings its largest entry to unit order (kept in `scale` for
+    // the records); with the sources' internal impedances added to z's
+    // diagonal where `add` is set.
+    void Excite(T* z, std::uint8_t add, const AppSettingsBlock& settings)
+    {
+        scale = ExcitationScale(wires, settings);
+        Kit<T>::Excite(wires, junctions, contacts, n, z, v.data(), add, settings, scale);
     }
 
     // Joins the line network around `solve` (which turns v into the currents
@@ -312,22 +329,23 @@ struct CurrentsRun {
         ports.AfterSolve(lu, pivots.data(), v.data());
     }
 
-    // Appends the currents record of frequency f to "current.tmp".
+    // Appends the currents record of frequency f to "current.tmp": the
+    // solved currents over the excitation's scale, in double precision
+    // (where a single-precision current of a tiny source would underflow).
     void StoreCurrents(platform::BinaryWriter& out, std::iostream& file, double f)
     {
-        ModelCurrents(v, wireTotal, terminations, record);
-        Kit<T>::WriteCurrents(out, f, record, ports.DrivenPortCurrents());
-        FlushRecord(file);
+        StoreCurrents(out, file, f, v, ports.DrivenPortCurrents());
     }
 
-    // The same from a solve in double precision of a single-precision run:
-    // the record holds the double values (its format is the same).
+    // The same from a solve in double precision of a single-precision run.
+    template <class S>
     void StoreCurrents(platform::BinaryWriter& out, std::iostream& file, double f,
-                       const std::vector<complexd>& solved, std::span<const complexd> portCurrents)
+                       const std::vector<S>& solved, std::span<const S> portCurrents)
     {
-        std::vector<complexd> values(record.size());
-        ModelCurrents(solved, wireTotal, terminations, values);
-        Kit<complexd>::WriteCurrents(out, f, values, portCurrents);
+        const double unscale = 1.0 / scale;
+        ModelCurrents(solved, wireTotal, terminations, unscale, record);
+        PortCurrents(portCurrents, unscale, portRecord);
+        WriteCurrentRecord(out, f, record, portRecord);
         FlushRecord(file);
     }
 
@@ -343,6 +361,14 @@ struct CurrentsRun {
         return kdl * kdl;
     }
 
+    // The relative error of an element of the double-precision fill:
+    // kDoubleFillError, larger where the shortest segment in wire radii is
+    // below kShortSegmentRatio.
+    double DoubleFillError() const
+    {
+        return kDoubleFillError * std::max(1.0, kShortSegmentRatio / shortestInRadii);
+    }
+
     WireList& wires;
     ConnectList& junctions;
     GNDConnectList& contacts;
@@ -352,6 +378,8 @@ struct CurrentsRun {
     RunModelChanges changes;
     std::uint16_t wireTotal = 0;
     double shortestSegment = std::numeric_limits<double>::infinity();
+    // The shortest segment length over its wire's (equivalent) radius.
+    double shortestInRadii = std::numeric_limits<double>::infinity();
     // The model has coincident or overlapping wires: the thin-wire kernel
     // cannot tell their currents apart, so the step refuses it before the
     // first fill, whatever its matrix would give.
@@ -361,7 +389,11 @@ struct CurrentsRun {
     PortNetwork<T> ports;
     std::vector<T> v;
     std::vector<std::int32_t> pivots;
-    std::vector<T> record;
+    // The power of two the excitation of the frequency in hand was solved
+    // for (ExcitationScale).
+    double scale = 1.0;
+    std::vector<complexd> record;
+    std::vector<complexd> portRecord;
 };
 
 // The run's matrix block of elements E, checked against the memory the
@@ -417,40 +449,65 @@ enum class SolveVerdict {
     Refuse,    // no currents: a zero pivot, a value not finite, or no digit left
     Retry,     // a single-precision solve whose currents lost their digits
     FillLost,  // the fill's rounding leaves the currents no digits (a double-precision solve)
+    Refill,    // the quadrature's accepted error would cost digits: fill at kTightQuadTolerance
 };
+
+// Whether the wavelength alone accounts for a double-precision solve that
+// kept no digits: the largest spread charge terms 1 / (k dl)^2 larger than
+// the inductive ones give (kWavelengthSpread / kdl2) would leave the fill's
+// rounding no digits. Such a structure is electrically tiny, and a failed
+// factorisation or solve there is put down to the wavelength as well, for
+// its spread can no longer be measured.
+bool WavelengthAccountsForLoss(double kdl2)
+{
+    return kDoubleFillError * kWavelengthSpread > kMaxSolutionError * kdl2;
+}
 
 // Factors z, solves v in place and judges the currents of the first `part`
 // unknowns by the probe formed before the factorisation (SolveProbe): the
 // error of a solve with these factors, and how far the error of the fill's
-// elements moves the currents (the probe's spread times that error). A
+// elements moves the currents (the probe's spread times that error,
+// `fillError` in double precision: CurrentsRun::DoubleFillError). A
 // fill error that leaves no digits is put down to the wavelength where the
 // spread is what charge terms 1 / (k dl)^2 larger than the inductive ones
-// give (`kdl2`: (k dl)^2 of the shortest segments); a larger spread is a
-// singular system. In single precision every failure asks for a solve in
-// double precision. O(N) memory beside the matrix.
+// give (`kdl2`: (k dl)^2 of the shortest segments), and so is any failure
+// of an electrically tiny structure (WavelengthAccountsForLoss); a larger
+// spread is a singular system. A double-precision solve that would keep its
+// currents by the fill's rounding, but whose spread carries the error the
+// quadrature accepted at `quadTolerance` (kQuadratureFillError) past
+// kMaxQuadratureShare, asks for a fill at kTightQuadTolerance. In single
+// precision every failure asks for a solve in double precision. O(N)
+// memory beside the matrix.
 template <class T>
 SolveVerdict FactorAndSolve(T* z, std::uint16_t n, std::int32_t* pivots, T* v, int part,
-                            double kdl2)
+                            double kdl2, double fillError, double quadTolerance)
 {
     constexpr bool single = std::is_same_v<T, complexf>;
+    const SolveVerdict failed = single                            ? SolveVerdict::Retry
+                                : WavelengthAccountsForLoss(kdl2) ? SolveVerdict::FillLost
+                                                                  : SolveVerdict::Refuse;
     SolveProbe<T> probe;
     probe.Form(z, n);
     if (!LuFactor(z, n, pivots).Ok())
-        return single ? SolveVerdict::Retry : SolveVerdict::Refuse;
+        return failed;
     if (!LuSolveFactored(z, n, pivots, v).Ok())
-        return single ? SolveVerdict::Retry : SolveVerdict::Refuse;
+        return failed;
     const typename SolveProbe<T>::Figures figures = probe.Judge(z, n, pivots, part);
     if constexpr (single) {
         const double error =
             figures.Solve + (kSingleFillRounding + kDoubleFillError) * figures.Spread;
         return error <= kMaxSingleSolutionError ? SolveVerdict::Keep : SolveVerdict::Retry;
     } else {
-        const bool fillKept = kDoubleFillError * figures.Spread <= kMaxSolutionError;
-        if (fillKept && figures.Solve <= kMaxSolutionError)
-            return SolveVerdict::Keep;
+        const bool fillKept = fillError * figures.Spread <= kMaxSolutionError;
+        if (fillKept && figures.Solve <= kMaxSolutionError) {
+            const bool quadratureKept =
+                quadTolerance <= kTightQuadTolerance ||
+                kQuadratureFillError * figures.Spread <= kMaxQuadratureShare;
+            return quadratureKept ? SolveVerdict::Keep : SolveVerdict::Refill;
+        }
         if (!fillKept && figures.Spread * kdl2 <= kWavelengthSpread)
             return SolveVerdict::FillLost;
-        return SolveVerdict::Refuse;
+        return failed;
     }
 }
 
@@ -464,19 +521,53 @@ SolveVerdict FactorAndSolve(T* z, std::uint16_t n, std::int32_t* pivots, T* v, i
 }
 
 // The matrix and the excitation of the run's frequency assembled again in
-// double precision, without progress: a single-precision run's retry.
-template <class T>
-void AssembleDouble(CurrentsRun<T>& run, StepContext& context, complexd* z, complexd* v)
+// the precision of E, without progress: a single-precision run's retry in
+// double precision, or a fill at a tighter quadrature tolerance.
+template <class T, class E>
+void Assemble(CurrentsRun<T>& run, StepContext& context, E* z, E* v)
 {
     const std::uint16_t n = run.n;
     // The fill assigns every element: no clearing beforehand.
-    Kit<complexd>::Fill(run.wires, run.junctions, run.contacts, z, n, context.Settings,
-                        context.StopRequest);
+    Kit<E>::Fill(run.wires, run.junctions, run.contacts, z, n, context.Settings,
+                 context.StopRequest);
     if (context.Settings.TakeLoads != 0)
         AddLoadTerms(run.wires, n, z, context.Settings);
     AddConductorTerms(run.wires, n, z, run.changes.ConductorRadii(), context.Settings);
     AddGroundLossTerms(run.wires, run.junctions, run.contacts, n, z, context.Settings);
-    Kit<complexd>::Excite(run.wires, run.junctions, run.contacts, n, z, v, 1, context.Settings);
+    Kit<E>::Excite(run.wires, run.junctions, run.contacts, n, z, v, 1, context.Settings, run.scale);
+}
+
+// Solves the assembled system z v with the line network `ports` and judges
+// it (FactorAndSolve). Where the spread would carry the quadrature's accepted
+// error past what the currents keep, the matrix and the excitation are
+// assembled again at kTightQuadTolerance and that solve is judged instead;
+// a stop request during that fill leaves the verdict to the caller's check.
+template <class T, class E>
+SolveVerdict SolveJudged(CurrentsRun<T>& run, StepContext& context, E* z, E* v,
+                         std::int32_t* pivots, PortNetwork<E>& ports)
+{
+    const double kdl2 = run.ShortestElectricalLength2(context.Settings);
+    const double fillError = run.DoubleFillError();
+    double& tolerance = context.Settings.QuadTolerance;
+    ports.BeforeSolve(run.lines, v);
+    const SolveVerdict verdict =
+        FactorAndSolve(z, run.n, pivots, v, run.WireUnknowns(), kdl2, fillError, tolerance);
+    if (verdict != SolveVerdict::Refill)
+        return verdict;
+    const double setup = tolerance;
+    tolerance = kTightQuadTolerance;
+    try {
+        Assemble(run, context, z, v);
+    } catch (...) {
+        tolerance = setup;
+        throw;
+    }
+    tolerance = setup;
+    if (context.Stopped())
+        return SolveVerdict::Refuse;
+    ports.BeforeSolve(run.lines, v);
+    return FactorAndSolve(z, run.n, pivots, v, run.WireUnknowns(), kdl2, fillError,
+                          kTightQuadTolerance);
 }
 
 // What a single-precision run needs to solve a frequency again in double
@@ -624,7 +715,7 @@ StepResult CurrentsFromScratch(StepContext& context)
         if (context.Stopped())
             return StepResult::Stopped;
         progress.SetPhaseState(ProcessingPhase::PhaseExcitation, PhaseState::Running);
-        Kit<T>::Excite(wires, run.junctions, run.contacts, n, z, run.v.data(), 1, context.Settings);
+        run.Excite(z, 1, context.Settings);
         progress.SetPhaseState(ProcessingPhase::PhaseExcitation, PhaseState::Done);
         progress.StepProgress(10);
 
@@ -633,10 +724,10 @@ StepResult CurrentsFromScratch(StepContext& context)
             return StepResult::Stopped;
         progress.SetPhaseState(ProcessingPhase::PhaseSolve, PhaseState::Running);
         progress.StepProgress(5);
-        run.ports.BeforeSolve(run.lines, run.v.data());
         const SolveVerdict verdict =
-            FactorAndSolve(z, n, run.pivots.data(), run.v.data(), run.WireUnknowns(),
-                           run.ShortestElectricalLength2(context.Settings));
+            SolveJudged(run, context, z, run.v.data(), run.pivots.data(), run.ports);
+        if (context.Stopped())
+            return StepResult::Stopped;
         const bool retried = verdict == SolveVerdict::Retry;
         std::span<const T> factors(z, elements);
         if (verdict != SolveVerdict::Keep && !retried)
@@ -661,13 +752,13 @@ StepResult CurrentsFromScratch(StepContext& context)
             }
             if (context.Stopped())
                 return StepResult::Stopped;
-            AssembleDouble(run, context, zd, retry.v.data());
+            Assemble(run, context, zd, retry.v.data());
             if (context.Stopped())
                 return StepResult::Stopped;
-            retry.ports.BeforeSolve(run.lines, retry.v.data());
             const SolveVerdict again =
-                FactorAndSolve(zd, n, retry.pivots.data(), retry.v.data(), run.WireUnknowns(),
-                               run.ShortestElectricalLength2(context.Settings));
+                SolveJudged(run, context, zd, retry.v.data(), retry.pivots.data(), retry.ports);
+            if (context.Stopped())
+                return StepResult::Stopped;
             if (again != SolveVerdict::Keep)
                 RefuseSolve(again, f, context.Settings);
             retry.ports.AfterSolve(zd, retry.pivots.data(), retry.v.data());
@@ -756,8 +847,7 @@ StepResult CurrentsFromFactors(StepContext& context)
         progress.SetPhaseState(ProcessingPhase::PhaseExcitation, PhaseState::Running);
         context.Settings.RunFrequency = f;
         context.Settings.WaveNumber = RunWaveNumber(f, context.Settings);
-        Kit<T>::Excite(run.wires, run.junctions, run.contacts, n, nullptr, run.v.data(), 0,
-                       context.Settings);
+        run.Excite(nullptr, 0, context.Settings);
         progress.SetPhaseState(ProcessingPhase::PhaseExcitation, PhaseState::Done);
         progress.StepProgress(40);
 

@@ -12,6 +12,7 @@
 
 #include "engine/EngineSettings.h"
 #include "engine/FarField.h"
+#include "engine/InputJudgement.h"
 #include "engine/LinearSolve.h"
 #include "engine/NearField.h"
 #include "engine/PowerBudget.h"
@@ -274,6 +275,7 @@ StepResult RunFarFieldStep(StepContext& context)
     platform::BinaryWriter poyntingOut(poyntingFile);
 
     std::vector<complexd> currents(n);
+    const double resistanceBound = ModelResistanceBound(wires, junctions, contacts, s);
     FieldMatrices first;
     FieldMatrices second;
     first.Size(integration);
@@ -330,6 +332,12 @@ StepResult RunFarFieldStep(StepContext& context)
 
         PowerBudget(wires, modelUnknowns, currents.data(), f, record.InputPower,
                     record.StructureLoss, s);
+        // An input power formed from resistances that carry no digit is
+        // noise: the record keeps 0, which every reader takes as no input
+        // power (no gain, no scaling to the prescribed power).
+        if (s.IncidentWave == 0 && !InputPowerResolved(wires, modelUnknowns, currents.data(), f,
+                                                       resistanceBound, s.TakeLoads != 0))
+            record.InputPower = 0.0;
         const bool stored = context.WriteUnlessStopped([&] {
             WriteComplexRecord(ephiOut, output.PhiCount, output.ThetaCount, f, written->EPhi);
             WriteComplexRecord(ethetaOut, output.PhiCount, output.ThetaCount, f, written->ETheta);

@@ -41,7 +41,8 @@ private:
 
 // The moment-method system of a frequency cannot be solved: a zero pivot, a
 // value that is not finite, wire currents that carry no digit
-// (kMaxSolutionError), or coincident or overlapping wires. The notice names
+// (kMaxSolutionError) in a structure not electrically tiny
+// (kWavelengthSpread), or coincident or overlapping wires. The notice names
 // the frequency; `singlePrecision` says that the solve in single precision
 // lost its digits and that the memory for solving again in double precision
 // could not be had.
@@ -58,8 +59,9 @@ std::string RetriedFrequenciesNote(const std::vector<double>& hertz,
                                    const AppSettingsBlock& settings);
 
 // The fill's rounding leaves the currents of frequency `hertz` no digits
-// (kDoubleFillError): the model is too small for its wavelength there. The
-// notice names the frequency.
+// (kDoubleFillError), or the solve of a structure that small beside the
+// wavelength failed (kWavelengthSpread): the model is too small for its
+// wavelength there. The notice names the frequency.
 class FillPrecisionFailure : public NoticedStepFailure {
 public:
     FillPrecisionFailure(double hertz, const AppSettingsBlock& settings);
@@ -97,10 +99,41 @@ inline constexpr double kMaxSolutionError = 1e-2;
 // 50 Hz (0.3 %, kept) and one of 60 segments at 500 Hz (2 %, refused) or
 // the 1 m loop of 40 segments of 1 mm wire at 50 Hz (2.1 %, refused).
 inline constexpr double kDoubleFillError = 1.4e-15;
+// Segments short beside their wire radius round worse: where the shortest
+// segment of the model is fewer than kShortSegmentRatio wire radii long, the
+// fill's error is kDoubleFillError times kShortSegmentRatio / (its length in
+// radii). Small loops of 1 mm wire, radius 0.02 to 0.07 m, 24 to 100
+// segments (1.3 to 18 radii long), 1 to 5 kHz, refilled at
+// kTightQuadTolerance, moved their reactance from the same loop at 100 kHz
+// by up to 14 times 1e-15 the spread at 1.5 to 3 radii, 10 at 4.5, 5 at 6,
+// 3 at 8 and 2 beyond 10: at this ratio the bound keeps each within 1.2 %
+// (at most 5.4 % with kDoubleFillError alone); the 1 m loops of 10 mm wire
+// at 50 Hz (15.7 radii and longer) keep kDoubleFillError.
+inline constexpr double kShortSegmentRatio = 12.0;
 // A fill error is put down to the wavelength where the spread times
 // (k dl)^2 of the shortest segments stays below this: small loops measured
-// 0.04 to 0.4.
+// 0.04 to 0.4. Where even this spread would leave the fill's rounding no
+// digits (kDoubleFillError kWavelengthSpread / (k dl)^2 above
+// kMaxSolutionError) the structure is electrically tiny, and any failure of
+// its solve, a zero pivot among them, is put down to the wavelength: a loop
+// of radius 0.05 m in 0.1 mm wire, 24 segments, at 100 Hz loses every digit
+// and its spread measures 4e16 beside 2.6e14 at 50 Hz.
 inline constexpr double kWavelengthSpread = 10.0;
+// The error the adaptive quadrature accepts (at the Setup's tolerance of
+// 1e-3, and the same at 1e-2) moves the currents by about this times the
+// spread, beyond the fill's rounding: small loops of radius 0.03 and 0.05 m,
+// 80 and 100 segments, 1 and 2 kHz, measured 8e-15 to 1.3e-14 (the loop of
+// radius 0.05 m, 80 segments, at 1 kHz 4.6 % off its own model, 0.3 % at a
+// tolerance of 1e-7). Where that exceeds kMaxQuadratureShare, a solve that
+// keeps its currents by the fill's rounding is filled and solved again at
+// kTightQuadTolerance (unless the Setup's tolerance is as tight), where the
+// quadrature's error lies below the rounding. Below the share (spreads up to
+// 1.5e11: a loop of radius 0.1 m and 96 segments at 5 kHz measures 8.6e10)
+// and in every sound model, whose spread stays near 1, nothing is filled
+// twice.
+inline constexpr double kQuadratureFillError = 1.3e-14;
+inline constexpr double kMaxQuadratureShare = 2e-3;
+inline constexpr double kTightQuadTolerance = 1e-7;
 // A solve in single precision (above SizeThreshold) keeps its currents up to
 // kMaxSingleSolutionError, about the four digits the result lists show; the
 // fill rounds every element to single precision (kSingleFillRounding) on top

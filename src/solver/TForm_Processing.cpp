@@ -399,6 +399,16 @@ void TForm_Processing::FinishStep(float simulationTime, bool closeWindow)
     }
 }
 
+void TForm_Processing::ShowAborted()
+{
+    setWindowTitle(QStringLiteral("Process Aborted"));
+    Label_Progress->setText(QStringLiteral("The simulation was aborted."));
+    for (int i = ProcessingPhase::PhaseAllocate; i < ProcessingPhase::Count; ++i)
+        if (PhaseImage(i) == PhaseState::Running)
+            SetPhaseState(i, PhaseState::Pending);
+    SetPhaseState(ProcessingPhase::PhaseFinished, PhaseState::NotInRun);
+}
+
 void TForm_Processing::ShowFailure(const std::string& message, bool closeWindow)
 {
     setWindowTitle(QStringLiteral("Failure in Process"));
@@ -453,6 +463,7 @@ void TForm_Processing::AbortRun()
     if (Thread_MatrixFilling* thread = CurrentSolverThread())
         thread->Abandon();
     CloseStepFiles(SolverResultFiles, AppSettings.SimulationMode);
+    ShowAborted();
     CloseWith(mrCancel);
     if (AfterAbort)
         AfterAbort();

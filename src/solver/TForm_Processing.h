@@ -5,10 +5,10 @@
 // thread: the thread's calls reach it queued, in the order issued, and run
 // inside its modal loop.
 //
-// Its one button reads "Abort" while a step runs and aborts the run; once the
-// step has ended it reads "OK" (or "Cancel" after a failed step) and only
-// closes the window. The window offers no other way out: Escape and close
-// requests do nothing.
+// Its one button reads "Abort" while a step runs and aborts the run (the
+// window shows the aborted run, then closes); once the step has ended it
+// reads "OK" (or "Cancel" after a failed step) and only closes the window.
+// The window offers no other way out: Escape and close requests do nothing.
 //
 // Use by a Run command: PrepareStep, start the thread (with this window as
 // sink and main-thread object), ShowModal, then wait for the thread.
@@ -88,6 +88,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
+
+    // What the window shows once its run has been aborted: caption "Process
+    // Aborted", "The simulation was aborted." under the phases, the phase
+    // that was running back to pending and "Finished" not part of the run.
+    // The abort then closes the window; the next step's PrepareStep clears it.
+    void ShowAborted();
 
 private:
     void AbortRun();

@@ -11,6 +11,7 @@
 #include "model/TransLine.h"
 #include "platform/FileOps.h"
 #include "platform/FolderLock.h"
+#include "platform/Launcher.h"
 #include "results/TForm_DataList.h"
 #include "results/TForm_List.h"
 #include "results/TForm_SelectFreq.h"
@@ -125,6 +126,44 @@ TEST_F(BulkRun, DefaultWriterLeavesTheResultListsPatterns)
         EXPECT_TRUE(lines.size() > 2 && lines[2].contains(';')) << name;
     }
     EXPECT_TRUE(fieldLists.empty());
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+}
+
+// A progress window that presses "Abort" as soon as the far field starts.
+class FarFieldAborter : public TForm_Processing {
+public:
+    using TForm_Processing::TForm_Processing;
+    void SetPhaseState(int phase, int state) override
+    {
+        TForm_Processing::SetPhaseState(phase, state);
+        if (phase == ProcessingPhase::PhaseFarField && state == PhaseState::Running && !aborts++)
+            Button_Abort->click();
+    }
+    int aborts = 0;
+};
+
+// An abort ends the bulk run: the aborted deck leaves no project and is
+// reported as skipped, and no later deck is run.
+TEST_F(BulkRun, AbortEndsTheBulkRun)
+{
+    platform::RecordingLaunchResponder launches;
+    launches.installed = false;  // the program stays open after the abort
+    platform::ScopedLaunchResponder launchGuard{launches};
+    TForm_Main& w = StartBulk();
+    delete Form_Processing;
+    auto* aborter = new FarFieldAborter(&w);
+    Put("first.NEC", kDipole);
+    Put("second.NEC", kDipole);
+    RunBulk({"first.NEC", "second.NEC"});
+    EXPECT_EQ(aborter->aborts, 1);
+    for (const char* name : {"first.emm", "first.cur", "first.phi", "second.emm", "second.cur"})
+        EXPECT_FALSE(Exists(name)) << name;
+    const QString notes = w.MemoSide->toPlainText();
+    EXPECT_TRUE(notes.contains("BULK RUN: 0 of 2 NEC file(s) run, 1 skipped"))
+        << notes.toStdString();
+    EXPECT_TRUE(notes.contains("Skipped " + PathOf("first.NEC") + ": the simulation was aborted"))
+        << notes.toStdString();
+    EXPECT_FALSE(notes.contains("second.NEC")) << notes.toStdString();
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
 }
 

@@ -5,28 +5,47 @@
 // lost its digits is solved again in double precision.
 #include "main_window_fixture.h"
 
+#include "dialogs/shapes/TForm_FieldCut.h"
+#include "dialogs/shapes/TForm_FieldCut2.h"
 #include "engine/InputImpedance.h"
+#include "engine/PowerBudget.h"
+#include "files/PlotBodies.h"
+#include "files/ResultFiles.h"
 #include "files/ResultTable.h"
 #include "model/Wire.h"
+#include "platform/Launcher.h"
 #include "results/ResultLists.h"
 #include "results/ResultsPages.h"
+#include "results/TForm_SelectFreq.h"
 #include "solver/RunFiles.h"
 #include "solver/TForm_Processing.h"
 #include "solver/Thread_MatrixFilling.h"
 #include "support/EventTicker.h"
 #include "support/SettingsGuard.h"
 #include "support/TestNames.h"
+#include "support/XServer.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -92,6 +111,8 @@ protected:
             AppSettings.SizeThreshold = static_cast<std::uint16_t>(sizeThreshold);
         AppSettings.FrequencyUnitFactor = 1e-6;
         std::snprintf(AppSettings.FrequencyUnitText, sizeof AppSettings.FrequencyUnitText, "MHz");
+        // The command stores what the Setup page shows: the page shows these.
+        w.WriteSetupPageFromSettings();
         const std::size_t boxes = dialogs.shown.size();
         w.Simulate_RunCurrentsExecute(nullptr);
         ticker.reset();
@@ -449,6 +470,304 @@ TEST_F(RunAllNoiseTest, SoundModelsKeepTheirNumbers)
         ReleaseModelContainers();
         CreateModelContainers();
     }
+}
+
+// ---------------------------------------------------------------------------
+// Run ALL: the far-field records and the plots of frequencies whose input
+// power carries no digit
+// ---------------------------------------------------------------------------
+
+// The seven figures of every record of "Poynting.tmp" in `folder`.
+std::vector<PowerRecord> PowerRecords(const QString& folder)
+{
+    std::vector<PowerRecord> records;
+    std::ifstream in(QDir(folder).filePath("Poynting.tmp").toStdString(), std::ios::binary);
+    for (;;) {
+        double v[7];
+        if (!in.read(reinterpret_cast<char*>(v), sizeof v))
+            break;
+        records.push_back(PowerRecord{v[0], v[1], v[2], v[3], v[4], v[5], v[6]});
+    }
+    return records;
+}
+
+// The input power of every record of "current.tmp" in `folder`, from its
+// currents as the power budget forms it.
+std::vector<double> CurrentsInputPowers(const QString& folder)
+{
+    std::vector<double> powers;
+    std::ifstream in(QDir(folder).filePath("current.tmp").toStdString(), std::ios::binary);
+    for (;;) {
+        std::uint16_t rows = 0, columns = 0;
+        double f = 0.0;
+        if (!in.read(reinterpret_cast<char*>(&rows), 2) ||
+            !in.read(reinterpret_cast<char*>(&columns), 2) ||
+            !in.read(reinterpret_cast<char*>(&f), 8))
+            break;
+        std::vector<complexd> currents(std::size_t{rows} * columns);
+        if (!in.read(reinterpret_cast<char*>(currents.data()),
+                     static_cast<std::streamsize>(currents.size() * sizeof(complexd))))
+            break;
+        double pin = 0.0;
+        double loss = 0.0;
+        PowerBudget(*ModelWireList, rows, currents.data(), f, pin, loss, AppSettings);
+        powers.push_back(pin);
+    }
+    return powers;
+}
+
+double Decibels(double ratio) { return 10.0 * std::log10(ratio); }
+
+// 4 pi r^2 at the far-field distance in force.
+double SphereArea()
+{
+    const double r = AppSettings.FarFieldDistance;
+    return 4.0 * std::numbers::pi * r * r;
+}
+
+// The directivity of a lossless small loop, dBi.
+constexpr double kSmallLoopDbi = 1.76;
+
+class RunAllPlotsTest : public RunAllNoiseTest {
+protected:
+    // The hand-over file of the work folder, empty when there is none.
+    std::string HandOver() const
+    {
+        std::ifstream in(QDir(Folder()).filePath("Zavuz.tmp").toStdString(), std::ios::binary);
+        std::ostringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+
+    // The boxes shown from `from` on.
+    QStringList BoxesFrom(std::size_t from) const
+    {
+        QStringList texts;
+        for (std::size_t k = from; k < dialogs.shown.size(); ++k)
+            texts << dialogs.shown[k].text;
+        return texts;
+    }
+
+    // Names of the programs started, without their folder.
+    QStringList Started() const
+    {
+        QStringList names;
+        for (const auto& started : launches.started)
+            names << QFileInfo(started.program).fileName();
+        return names;
+    }
+
+    platform::RecordingLaunchResponder launches;
+    platform::ScopedLaunchResponder launchGuard{launches};
+};
+
+// A field of the hand-over's bytes at `offset`.
+template <typename T>
+T Field(const std::string& bytes, std::size_t offset)
+{
+    T value{};
+    if (offset + sizeof(T) <= bytes.size())
+        std::memcpy(&value, bytes.data() + offset, sizeof(T));
+    return value;
+}
+
+// The loop sweep's records: at 1, 10 and 100 kHz no source's resistance
+// carries a digit, so the record holds an input power of 0 (no gain can be
+// read from it), and its densities give the directivity of a small loop; at
+// 1 and 10 MHz the record keeps the input power of the currents as before,
+// and the gain of the lossless loop. The sound decks (down to the pair of
+// 0.006 ohm) keep every input power.
+// The 3D plot hands over the frequencies with an input power only, and the
+// box says which it left out and why; with none left it starts no viewer.
+struct DeckRecords {
+    const char* name;
+    std::vector<bool> resolved;
+    double gainDbi;   // of every resolved frequency; NaN: not checked
+    const char* box;  // of the 3D plot
+};
+
+class RunAllRecords : public RunAllPlotsTest, public ::testing::WithParamInterface<DeckRecords> {};
+
+TEST_P(RunAllRecords, HoldNoGainFormedFromNoise)
+{
+    const DeckRecords& d = GetParam();
+    const RunAllResult r = RunAll(d.name);
+    ASSERT_EQ(r.failure, "");
+    const std::vector<PowerRecord> records = PowerRecords(Folder());
+    const std::vector<double> inputPowers = CurrentsInputPowers(Folder());
+    ASSERT_EQ(records.size(), d.resolved.size());
+    ASSERT_EQ(inputPowers.size(), d.resolved.size());
+    std::vector<std::size_t> kept;
+    for (std::size_t f = 0; f < records.size(); ++f) {
+        const PowerRecord& p = records[f];
+        SCOPED_TRACE(p.Frequency);
+        for (double v : {p.Frequency, p.PeakDensity, p.AverageDensity, p.PhiOfMax, p.ThetaOfMax,
+                         p.InputPower, p.StructureLoss})
+            EXPECT_TRUE(std::isfinite(v));
+        if (d.resolved[f]) {
+            // Exactly the power budget of the currents, as before.
+            EXPECT_EQ(p.InputPower, inputPowers[f]);
+            EXPECT_GT(p.InputPower, 0.0);
+            if (!std::isnan(d.gainDbi)) {
+                EXPECT_NEAR(Decibels(SphereArea() * p.PeakDensity / p.InputPower), d.gainDbi, 0.01);
+            }
+            kept.push_back(f);
+        } else {
+            EXPECT_EQ(p.InputPower, 0.0);
+            EXPECT_NE(inputPowers[f], 0.0);  // the noise the record does not keep
+            EXPECT_NEAR(Decibels(p.PeakDensity / p.AverageDensity), kSmallLoopDbi, 0.01);
+        }
+    }
+
+    // The 3D plot of the sweep.
+    const std::size_t boxes = dialogs.shown.size();
+    window->findChild<QAction*>(QStringLiteral("Res_FarField3D"))->trigger();
+    EXPECT_EQ(BoxesFrom(boxes),
+              *d.box == '\0' ? QStringList() : QStringList{QString::fromUtf8(d.box)});
+    if (kept.empty()) {
+        EXPECT_TRUE(launches.started.empty());
+        EXPECT_EQ(HandOver(), "");
+        return;
+    }
+    EXPECT_EQ(Started(), QStringList{QStringLiteral("vl_lobes")});
+    const std::string handOver = HandOver();
+    const std::size_t phi = FarFieldPhiCount();
+    const std::size_t theta = FarFieldThetaCount();
+    const std::size_t recordSize = 56 + 2 * 16 * phi * theta;
+    ASSERT_EQ(Field<std::uint16_t>(handOver, 12), kept.size());
+    ASSERT_GE(handOver.size(), kept.size() * recordSize);
+    const std::size_t first = handOver.size() - kept.size() * recordSize;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const PowerRecord& p = records[kept[i]];
+        const std::size_t at = first + i * recordSize;
+        EXPECT_EQ(Field<double>(handOver, at), p.Frequency);
+        EXPECT_EQ(Field<double>(handOver, at + 8), p.PeakDensity);
+        EXPECT_EQ(Field<double>(handOver, at + 40), p.InputPower);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Decks, RunAllRecords,
+    ::testing::Values(
+        DeckRecords{"small-loop-sweep.nec",
+                    {false, false, false, true, true},
+                    kSmallLoopDbi,
+                    "The 3D plot shows the other frequencies and leaves these out. Input "
+                    "resistance below what the solve resolves (1.92732E-10 Ohm) at 0.001, 0.01, "
+                    "0.1 MHz: there is no input power to form a gain from."},
+        DeckRecords{"small-loop-5khz.nec",
+                    {false},
+                    kSmallLoopDbi,
+                    "Input resistance below what the solve resolves (1.92732E-10 Ohm) at 0.005 "
+                    "MHz: there is no input power to form a gain from."},
+        DeckRecords{"dipole.nec", {true}, 2.13459, ""},
+        DeckRecords{"yagi.nec", {true, true, true}, std::nan(""), ""},
+        DeckRecords{"parallel-and-v30.nec", {true}, std::nan(""), ""},
+        DeckRecords{"dipole-and-v10.nec", {true}, std::nan(""), ""}),
+    [](const auto& info) { return testsupport::TestNamePart(info.param.name); });
+
+// The cuts of the loop sweep through the frequency dialog and the cut dialog:
+// at 10 kHz each is refused with its reason and starts no viewer; at 1 MHz each
+// is handed over with the record's input power, and reads the loop's gain.
+TEST_F(RunAllPlotsTest, CutsOfTheLoopSweepHoldNoGainFormedFromNoise)
+{
+    const RunAllResult r = RunAll("small-loop-sweep.nec");
+    ASSERT_EQ(r.failure, "");
+    window->show();
+    const std::vector<PowerRecord> records = PowerRecords(Folder());
+    ASSERT_EQ(records.size(), 5u);
+    TForm_SelectFreq selectFreq(window.get());
+    TForm_FieldCut cut(window.get());
+    TForm_FieldCut2 cut2(window.get());
+    for (const char* action : {"Res_FarFieldPolar1", "Res_FarFieldRect", "Res_FarFieldPolar2"}) {
+        for (const int f : {1, 3}) {
+            SCOPED_TRACE(std::string(action) + " at frequency " + std::to_string(f));
+            QFile::remove(QDir(Folder()).filePath("Zavuz.tmp"));
+            launches.started.clear();
+            const std::size_t boxes = dialogs.shown.size();
+            QTimer::singleShot(0, [&] {
+                selectFreq.ComboBox_ListFreq->setCurrentIndex(f);
+                QTimer::singleShot(0, [&] {
+                    // The cut dialog, where the step gets that far.
+                    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                    if (dialog != nullptr && dialog != &selectFreq)
+                        dialog->findChild<QPushButton*>(QStringLiteral("Button_OK"))->click();
+                });
+                selectFreq.Button_OK->click();
+            });
+            window->findChild<QAction*>(QString::fromLatin1(action))->trigger();
+            if (f == 1) {
+                EXPECT_EQ(BoxesFrom(boxes),
+                          QStringList{QStringLiteral(
+                              "Input resistance below what the solve resolves (1.92732E-10 Ohm) "
+                              "at 0.01 MHz: there is no input power to form a gain from.")});
+                EXPECT_TRUE(launches.started.empty());
+                EXPECT_EQ(HandOver(), "");
+                continue;
+            }
+            EXPECT_EQ(BoxesFrom(boxes), QStringList());
+            EXPECT_EQ(launches.started.size(), 1u);
+            // The four figures and five settings end every cut record.
+            const std::string handOver = HandOver();
+            ASSERT_GT(handOver.size(), 64u);
+            const std::size_t figures = handOver.size() - 52;
+            const double peak = Field<double>(handOver, figures);
+            const double inputPower = Field<double>(handOver, figures + 16);
+            EXPECT_EQ(Field<double>(handOver, 12), records[3].Frequency);
+            EXPECT_EQ(peak, records[3].PeakDensity);
+            EXPECT_EQ(inputPower, records[3].InputPower);
+            EXPECT_NEAR(Decibels(SphereArea() * peak / inputPower), kSmallLoopDbi, 0.01);
+        }
+    }
+}
+
+// The 3D plot of the loop sweep as the program vl_lobes loads it from the
+// work folder: the sound frequencies show, and the file is taken.
+TEST_F(RunAllPlotsTest, ThreeDPlotOfTheLoopSweepLoadsInTheViewer)
+{
+    if (!testsupport::XServerToolsPresent())
+        GTEST_SKIP() << "needs Xvfb and xwininfo";
+    const RunAllResult r = RunAll("small-loop-sweep.nec");
+    ASSERT_EQ(r.failure, "");
+    window->findChild<QAction*>(QStringLiteral("Res_FarField3D"))->trigger();
+    ASSERT_EQ(Started(), QStringList{QStringLiteral("vl_lobes")});
+    const std::string handOver = HandOver();
+    ASSERT_FALSE(handOver.empty());
+
+    testsupport::XServer server(true);
+    ASSERT_FALSE(server.Display().isEmpty());
+    QTemporaryDir viewerFolder;
+    ASSERT_TRUE(viewerFolder.isValid());
+    const QString file = QDir(viewerFolder.path()).filePath(QStringLiteral("Zavuz.tmp"));
+    {
+        std::ofstream out(file.toStdString(), std::ios::binary);
+        out << handOver;
+    }
+    QProcess viewer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), server.Display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    viewer.setProcessEnvironment(env);
+    viewer.setWorkingDirectory(viewerFolder.path());
+    viewer.start(QStringLiteral(VELMOR_LOBES_PROGRAM), QStringList());
+    ASSERT_TRUE(viewer.waitForStarted(testsupport::kHangGuardMs));
+    // The plot window once its first frame was drawn (the file goes then); a
+    // refusal would show the box "Error" and keep the file.
+    const QStringList loaded{QStringLiteral("VL-3D Pattern - Plot1")};
+    QStringList shown;
+    const QDeadlineTimer deadline(testsupport::kHangGuardMs);
+    while (!deadline.hasExpired() && viewer.state() == QProcess::Running) {
+        shown = server.ShownWindows(QStringLiteral("vl_lobes"));
+        if (shown == loaded && !QFile::exists(file))
+            break;
+        if (shown.contains(QStringLiteral("Error")))
+            break;
+        QThread::msleep(200);
+    }
+    EXPECT_EQ(shown.join(u'|').toStdString(), loaded.join(u'|').toStdString());
+    EXPECT_FALSE(QFile::exists(file));
+    viewer.kill();
+    viewer.waitForFinished(10000);
 }
 
 }  // namespace

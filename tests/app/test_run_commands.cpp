@@ -23,12 +23,14 @@
 #include "support/SettingsGuard.h"
 
 #include <QCheckBox>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -112,6 +114,8 @@ protected:
 
     static void SetFrequencies(const std::vector<double>& f)
     {
+        // A list, as the Setup page shows more than one frequency.
+        AppSettings.FrequencyMode = f.size() > 1 ? 1 : 0;
         AppSettings.Frequencies = f;
         AppSettings.FrequencyCount = static_cast<std::uint16_t>(f.size());
         AppSettings.MaxWaveNumber =
@@ -198,8 +202,11 @@ protected:
     }
 
     // Runs the step command and returns how many times its window closed.
+    // Every Run command stores what the Setup page shows first: the page
+    // is written from the settings the test set before.
     std::size_t Run(void (TForm_Main::*command)(QObject*))
     {
+        window->WriteSetupPageFromSettings();
         const std::size_t before = closes.size();
         (window.get()->*command)(nullptr);
         return closes.size() - before;
@@ -680,6 +687,298 @@ TEST_F(RunCommandTest, CurrentsAndNearFieldRunsWhatIsMissing)
     EXPECT_EQ(dialogs.Texts(),
               QStringList{"Simulation of Currents and Near-Field is already done."});
     EXPECT_FALSE(w.Simulate_RunCurrentsNearField->isChecked());
+}
+
+// ---------------------------------------------------------------------------
+// Run commands after a Setup edit
+// ---------------------------------------------------------------------------
+
+// The yagi of the NEC tests imported, a coarse far field and a near field of
+// two points set on the Setup page, the near H field in the chains, and the
+// window active so that its keys reach the shortcuts.
+class SetupEditRunTest : public RunCommandTest {
+protected:
+    TForm_Main& StartYagi()
+    {
+        TForm_Main& w = StartRun();
+        const QString deck = QDir(Folder()).filePath("yagi.nec");
+        EXPECT_TRUE(QFile::copy(QStringLiteral(VELMOR_TEST_DATA_DIR "/nec/yagi.nec"), deck));
+        dialogs.QueueFile(deck, 2);
+        w.File_ImportWiresNEC->trigger();
+        EXPECT_GT(ModelWireList->WireCount(), 0u);
+        AppSettings.CalculateHfield = 1;
+        const double lf = AppSettings.LengthUnitFactor;
+        const double ff = AppSettings.FrequencyUnitFactor;
+        ChangeSetup(w, [lf, ff](SetupValues& v) {
+            v.FreqMode = 0;
+            v.FreqSingle = FloatToText(27e6 * ff);
+            v.FarField = 0;
+            v.ThetaStart = "0";
+            v.ThetaStep = "45";
+            v.ThetaStop = "180";
+            v.PhiStart = "0";
+            v.PhiStep = "90";
+            v.PhiStop = "180";
+            v.NearField = 0;
+            v.NearAxes[0] = {FloatToText(1.0 * lf), FloatToText(0.5 * lf), FloatToText(1.5 * lf)};
+            v.NearAxes[1] = {"0", FloatToText(0.5 * lf), "0"};
+            v.NearAxes[2] = {FloatToText(1.0 * lf), FloatToText(0.5 * lf), FloatToText(1.0 * lf)};
+        });
+        baseline = w.Setup->Values();
+        w.PageControl_Main->setCurrentWidget(w.TabSheet_Configure);
+        MakeActive();
+        dialogs.shown.clear();
+        return w;
+    }
+
+    // A key pressed in the focused control, as the user presses it: the
+    // shortcuts are offered it first.
+    static void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+        QApplication::sendEvent(target, &release);
+    }
+
+    // The first record's header of a result file: its sizes and frequency.
+    std::vector<double> Header(const char* name, int sizes) const
+    {
+        const QByteArray bytes = Bytes(name);
+        QDataStream in(bytes);
+        in.setByteOrder(QDataStream::LittleEndian);
+        in.setFloatingPointPrecision(QDataStream::DoublePrecision);
+        std::vector<double> header;
+        for (int i = 0; i < sizes; ++i) {
+            quint16 n = 0;
+            in >> n;
+            header.push_back(n);
+        }
+        double f = 0.0;
+        in >> f;
+        header.push_back(f);
+        return in.status() == QDataStream::Ok ? header : std::vector<double>{};
+    }
+
+    SetupValues baseline;
+};
+
+// Each Run command after each kind of Setup edit, typed into its field and
+// not applied by anything else: the command stores the page first, runs the
+// steps due for the settings shown, and the results are those of the
+// settings shown. "Already done" comes only where it is true for them.
+TEST_F(SetupEditRunTest, EveryRunCommandRunsWhatTheSettingsShownNeed)
+{
+    enum class Edit { None, FarField, NearField, Frequency };
+    struct Command {
+        const char* name;
+        std::function<void(TForm_Main&)> use;
+        // its "already done" box, or for a field step the box of currents
+        // the stored edit dropped; none for Run Currents
+        QString allDone;
+    };
+    const QString noCurrents =
+        "The currents are not computed for the settings shown. Run Currents first.";
+    const QString allDoneRunAll = "Simulation of Currents, Far and Near Fields is already done.";
+    const QString allDoneFar = "Simulation of Currents and Far-Field is already done.";
+    const QString allDoneNear = "Simulation of Currents and Near-Field is already done.";
+    const std::vector<Command> commands = {
+        {"F10", [](TForm_Main&) { PressKey(Qt::Key_F10); }, allDoneRunAll},
+        {"tool button Run ALL", [](TForm_Main& w) { w.ToolButton_RunALL->click(); }, allDoneRunAll},
+        {"F11", [](TForm_Main&) { PressKey(Qt::Key_F11); }, allDoneFar},
+        {"F12", [](TForm_Main&) { PressKey(Qt::Key_F12); }, allDoneNear},
+        {"Ctrl+R", [](TForm_Main&) { PressKey(Qt::Key_R, Qt::ControlModifier); }, {}},
+        {"Run Far-Field", [](TForm_Main& w) { w.Simulate_RunFarField->trigger(); }, noCurrents},
+        {"Run Near E-Field", [](TForm_Main& w) { w.Simulate_RunEField->trigger(); }, noCurrents},
+        {"Run Near H-Field", [](TForm_Main& w) { w.Simulate_RunHField->trigger(); }, noCurrents},
+    };
+    struct Case {
+        const char* command;
+        Edit edit;
+        std::size_t windows;     // steps run
+        std::vector<int> after;  // CurrentsDone, FarFieldDone, NearEDone, NearHDone
+        bool box;                // the command's box above
+    };
+    const std::vector<int> all{1, 1, 1, 1};
+    const std::vector<int> none{0, 0, 0, 0};
+    const Case cases[] = {
+        {"F10", Edit::None, 0, all, true},
+        {"F10", Edit::FarField, 1, all, false},
+        {"F10", Edit::NearField, 2, all, false},
+        {"F10", Edit::Frequency, 4, all, false},
+        {"tool button Run ALL", Edit::None, 0, all, true},
+        {"tool button Run ALL", Edit::FarField, 1, all, false},
+        {"tool button Run ALL", Edit::NearField, 2, all, false},
+        {"tool button Run ALL", Edit::Frequency, 4, all, false},
+        {"F11", Edit::None, 0, all, true},
+        {"F11", Edit::FarField, 1, all, false},
+        // The near field is dropped; currents and far field stand.
+        {"F11", Edit::NearField, 0, {1, 1, 0, 0}, true},
+        {"F11", Edit::Frequency, 2, {1, 1, 0, 0}, false},
+        {"F12", Edit::None, 0, all, true},
+        {"F12", Edit::FarField, 0, {1, 0, 1, 1}, true},
+        {"F12", Edit::NearField, 2, all, false},
+        {"F12", Edit::Frequency, 3, {1, 0, 1, 1}, false},
+        {"Ctrl+R", Edit::None, 1, {1, 0, 0, 0}, false},
+        {"Ctrl+R", Edit::FarField, 1, {1, 0, 0, 0}, false},
+        {"Ctrl+R", Edit::NearField, 1, {1, 0, 0, 0}, false},
+        {"Ctrl+R", Edit::Frequency, 1, {1, 0, 0, 0}, false},
+        {"Run Far-Field", Edit::None, 1, all, false},
+        {"Run Far-Field", Edit::FarField, 1, all, false},
+        {"Run Far-Field", Edit::NearField, 1, {1, 1, 0, 0}, false},
+        // No currents for the new frequency: the step has nothing to run on
+        // and says so.
+        {"Run Far-Field", Edit::Frequency, 0, none, true},
+        {"Run Near E-Field", Edit::None, 1, all, false},
+        {"Run Near E-Field", Edit::FarField, 1, {1, 0, 1, 1}, false},
+        {"Run Near E-Field", Edit::NearField, 1, {1, 1, 1, 0}, false},
+        {"Run Near E-Field", Edit::Frequency, 0, none, true},
+        {"Run Near H-Field", Edit::None, 1, all, false},
+        {"Run Near H-Field", Edit::FarField, 1, {1, 0, 1, 1}, false},
+        {"Run Near H-Field", Edit::NearField, 1, {1, 1, 0, 1}, false},
+        {"Run Near H-Field", Edit::Frequency, 0, none, true},
+    };
+    TForm_Main& w = StartYagi();
+    const SetupPageControls& page = w.Setup->ControlsForTests();
+    const double ff = AppSettings.FrequencyUnitFactor;
+    const double lf = AppSettings.LengthUnitFactor;
+    for (const Case& c : cases) {
+        const auto command = std::find_if(commands.begin(), commands.end(), [&c](const Command& k) {
+            return std::string(k.name) == c.command;
+        });
+        ASSERT_NE(command, commands.end());
+        SCOPED_TRACE(std::string(c.command) + ", edit " + std::to_string(static_cast<int>(c.edit)));
+        // Every result there for the page as it was.
+        w.Setup->ShowValues(baseline);
+        ASSERT_TRUE(w.ApplyConfiguration(nullptr));
+        w.UpdateResultsState(0);
+        Run(&TForm_Main::Simulate_RunALLExecute);
+        ASSERT_EQ(Flags(), all);
+        ASSERT_EQ(Header("Ephi.tmp", 2), (std::vector<double>{3, 5, 27e6}));
+
+        // The edit, typed into its field: the far-field one left with Tab,
+        // the others still being typed. (The progress window took the
+        // activation with it.)
+        ASSERT_NO_FATAL_FAILURE(MakeActive());
+        QLineEdit* focused = nullptr;
+        switch (c.edit) {
+        case Edit::None:
+            focused = page.Edit_ThetaStep;
+            break;
+        case Edit::FarField:
+            page.Edit_ThetaStep->setFocus();
+            page.Edit_ThetaStep->setText("30");
+            focused = page.Edit_PhiStep;  // Tab
+            break;
+        case Edit::NearField:
+            focused = page.Edit_Zstop;
+            focused->setFocus();
+            focused->setText(FloatToText(1.5 * lf));
+            break;
+        case Edit::Frequency:
+            focused = page.Edit_FreqSingle;
+            focused->setFocus();
+            focused->setText(FloatToText(28e6 * ff));
+            break;
+        }
+        focused->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), focused);
+        dialogs.shown.clear();
+        const std::size_t before = closes.size();
+        command->use(w);
+        EXPECT_EQ(closes.size() - before, c.windows);
+        EXPECT_EQ(Flags(), c.after);
+        EXPECT_EQ(dialogs.Texts(), c.box ? QStringList{command->allDone} : QStringList{});
+
+        // What the page shows is stored, and the results are its own.
+        const double theta = c.edit == Edit::FarField ? 7 : 5;
+        const double f = c.edit == Edit::Frequency ? 28e6 : 27e6;
+        const double zPoints = c.edit == Edit::NearField ? 2 : 1;
+        EXPECT_NEAR(AppSettings.ThetaStep * 180.0 / kPi, c.edit == Edit::FarField ? 30.0 : 45.0,
+                    1e-9);
+        EXPECT_EQ(AppSettings.NearZCount, zPoints);
+        ASSERT_EQ(AppSettings.FrequencyCount, 1);
+        EXPECT_DOUBLE_EQ(AppSettings.Frequencies[0], f);
+        if (c.after[0] != 0) {
+            const std::vector<double> currents = Header("current.tmp", 2);
+            ASSERT_EQ(currents.size(), 3u);
+            EXPECT_DOUBLE_EQ(currents[2], f);
+        }
+        if (c.after[1] != 0) {
+            EXPECT_EQ(Header("Ephi.tmp", 2), (std::vector<double>{3, theta, f}));
+        }
+        for (const auto& [flag, file] : {std::pair{2, "Efield.tmp"}, std::pair{3, "Hfield.tmp"}})
+            if (c.after[static_cast<std::size_t>(flag)] != 0) {
+                EXPECT_EQ(Header(file, 3), (std::vector<double>{2, 1, zPoints, f})) << file;
+            }
+        // The Results menu offers what is there.
+        EXPECT_EQ(IsEnabled("ListFarFieldPattern1"), c.after[1] != 0);
+        EXPECT_EQ(IsEnabled("ListEPattern1"), c.after[2] != 0);
+        EXPECT_EQ(IsEnabled("ListHPattern1"), c.after[3] != 0);
+        EXPECT_EQ(IsEnabled("ListInputImpedances1"), c.after[0] != 0);
+        for (const QAction* mark :
+             {w.Simulate_RunALL, w.Simulate_RunCurrentsFarField, w.Simulate_RunCurrentsNearField})
+            EXPECT_FALSE(mark->isChecked()) << mark->objectName().toStdString();
+    }
+    window->hide();
+}
+
+// A Setup value the store refuses: no Run command starts anything, the
+// page's own message is the one box, and the results stay as they were.
+TEST_F(SetupEditRunTest, RefusedSetupValueStartsNoRun)
+{
+    TForm_Main& w = StartYagi();
+    const SetupPageControls& page = w.Setup->ControlsForTests();
+    Run(&TForm_Main::Simulate_RunALLExecute);
+    ASSERT_EQ(Flags(), (std::vector<int>{1, 1, 1, 1}));
+    struct Case {
+        const char* name;
+        std::function<void()> use;
+    };
+    const Case cases[] = {
+        {"F10", [] { PressKey(Qt::Key_F10); }},
+        {"tool button Run ALL", [&w] { w.ToolButton_RunALL->click(); }},
+        {"F11", [] { PressKey(Qt::Key_F11); }},
+        {"F12", [] { PressKey(Qt::Key_F12); }},
+        {"Ctrl+R", [] { PressKey(Qt::Key_R, Qt::ControlModifier); }},
+        {"Run Far-Field", [&w] { w.Simulate_RunFarField->trigger(); }},
+        {"Run Near E-Field", [&w] { w.Simulate_RunEField->trigger(); }},
+        {"Run Near H-Field", [&w] { w.Simulate_RunHField->trigger(); }},
+    };
+    for (const char* text : {"-1", "x"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " with " + text);
+            ASSERT_NO_FATAL_FAILURE(MakeActive());
+            page.Edit_FieldDielr->setFocus();
+            page.Edit_FieldDielr->setText(QString::fromLatin1(text));
+            dialogs.shown.clear();
+            const std::size_t before = closes.size();
+            c.use();
+            EXPECT_EQ(closes.size(), before) << "no step ran";
+            ASSERT_EQ(dialogs.shown.size(), 1u);
+            EXPECT_EQ(dialogs.shown[0].kind, platform::MessageKind::Error);
+            EXPECT_TRUE(dialogs.shown[0].text.contains("Permittivity"))
+                << dialogs.shown[0].text.toStdString();
+            EXPECT_EQ(Flags(), (std::vector<int>{1, 1, 1, 1}));
+            EXPECT_DOUBLE_EQ(AppSettings.MediumEpsR, 1.0);
+            for (const QAction* mark : {w.Simulate_RunALL, w.Simulate_RunCurrentsFarField,
+                                        w.Simulate_RunCurrentsNearField})
+                EXPECT_FALSE(mark->isChecked()) << mark->objectName().toStdString();
+        }
+    }
+    // The value mended, the next command runs on it.
+    ASSERT_NO_FATAL_FAILURE(MakeActive());
+    page.Edit_FieldDielr->setFocus();
+    page.Edit_FieldDielr->setText("1.5");
+    dialogs.shown.clear();
+    PressKey(Qt::Key_F10);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_DOUBLE_EQ(AppSettings.MediumEpsR, 1.5);
+    EXPECT_EQ(Flags(), (std::vector<int>{1, 1, 1, 1}));
+    window->hide();
 }
 
 // A file layer whose removal of any file fails, as in a work folder where
@@ -1365,6 +1664,196 @@ TEST_F(AbortRunTest, RepaintsDuringEveryStepShowTheModelAsItWas)
     for (std::size_t n : ops)
         EXPECT_EQ(n, opsBefore) << "no termination wire or line drawn";
     EXPECT_EQ(State(), before);
+}
+
+// A progress window that presses its own "Abort" when a given phase starts
+// running: the abort comes in that phase whatever the speed of the machine
+// (the thread's calls reach the window in the order issued, and the abort
+// cuts off all that follows, even calls already waiting).
+class AbortingProcessing : public TForm_Processing {
+public:
+    using TForm_Processing::TForm_Processing;
+    void SetPhaseState(int phase, int state) override
+    {
+        TForm_Processing::SetPhaseState(phase, state);
+        if (phase == abortPhase && state == PhaseState::Running && !aborted) {
+            aborted = true;
+            abortedInMode = AppSettings.SimulationMode;
+            Button_Abort->click();
+            // What the aborted window shows before it closes.
+            caption = windowTitle();
+            label = Label_Progress->text();
+            finished = PhaseImage(ProcessingPhase::PhaseFinished);
+            running = 0;
+            for (int i = 0; i < ProcessingPhase::Count; ++i)
+                running += PhaseImage(i) == PhaseState::Running ? 1 : 0;
+        }
+    }
+    int abortPhase = -1;
+    bool aborted = false;
+    int abortedInMode = -1;
+    QString caption;
+    QString label;
+    int finished = -1;
+    int running = -1;
+};
+
+// Abort in each phase of Run ALL, the program staying open (no recovery
+// program): the window and the notes say that the simulation was aborted,
+// no later step of the chain runs, and the next Run ALL computes the steps
+// not done.
+TEST_F(AbortRunTest, AbortInEachPhaseOfRunAllEndsTheChain)
+{
+    struct Case {
+        const char* name;
+        int phase;
+        int mode;                 // the step aborted
+        std::vector<int> closes;  // the windows' results
+        std::vector<int> after;   // CurrentsDone, FarFieldDone, NearEDone, NearHDone
+        const char* notDone;
+        std::vector<const char*> absent;  // result files of steps never started
+    };
+    const Case cases[] = {
+        {"currents fill",
+         ProcessingPhase::PhaseWireElements,
+         0,
+         {mrCancel},
+         {0, 0, 0, 0},
+         "Currents, Far-Field, Near E-Field, Near H-Field",
+         {"Ephi.tmp", "Efield.tmp", "Hfield.tmp"}},
+        {"solve",
+         ProcessingPhase::PhaseSolve,
+         0,
+         {mrCancel},
+         {0, 0, 0, 0},
+         "Currents, Far-Field, Near E-Field, Near H-Field",
+         {"Ephi.tmp", "Efield.tmp", "Hfield.tmp"}},
+        {"far field",
+         ProcessingPhase::PhaseFarField,
+         1,
+         {mrOk, mrCancel},
+         {1, 0, 0, 0},
+         "Far-Field, Near E-Field, Near H-Field",
+         {"Efield.tmp", "Hfield.tmp"}},
+        {"near E field",
+         ProcessingPhase::PhaseNearE,
+         2,
+         {mrOk, mrOk, mrCancel},
+         {1, 1, 0, 0},
+         "Near E-Field, Near H-Field",
+         {"Hfield.tmp"}},
+        {"near H field",
+         ProcessingPhase::PhaseNearH,
+         3,
+         {mrOk, mrOk, mrOk, mrCancel},
+         {1, 1, 1, 0},
+         "Near H-Field",
+         {}},
+    };
+    TForm_Main& w = StartRun();
+    delete processing;
+    auto* aborting = new AbortingProcessing(&w);
+    processing = aborting;
+    QObject::connect(processing, &QDialog::finished,
+                     [this](int result) { closes.push_back(result); });
+    AddDipole();
+    AppSettings.CalculateHfield = 1;
+    launches.installed = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.UpdateResultsState(0);
+        for (const char* name : {"Ephi.tmp", "Efield.tmp", "Hfield.tmp"})
+            QFile::remove(QDir(Folder()).filePath(name));
+        w.MemoSide->clear();
+        closes.clear();
+        dialogs.shown.clear();
+        aborting->aborted = false;
+        aborting->caption.clear();
+        aborting->abortPhase = c.phase;
+
+        Run(&TForm_Main::Simulate_RunALLExecute);
+        WaitForTheAbortedThread();
+        ASSERT_TRUE(aborting->aborted);
+        EXPECT_EQ(aborting->abortedInMode, c.mode);
+        EXPECT_EQ(aborting->caption, "Process Aborted");
+        EXPECT_EQ(aborting->label, "The simulation was aborted.");
+        EXPECT_EQ(aborting->finished, PhaseState::NotInRun);
+        EXPECT_EQ(aborting->running, 0);
+        EXPECT_EQ(processing->windowTitle(), "Process Aborted") << "nothing shown after it";
+        EXPECT_EQ(closes, c.closes);
+        EXPECT_EQ(Flags(), c.after);
+        for (const char* name : c.absent)
+            EXPECT_FALSE(Exists(name)) << name << ": a later step ran";
+        EXPECT_EQ(w.MemoSide->toPlainText(),
+                  QStringLiteral("The simulation was aborted: %1 not computed.")
+                      .arg(QString::fromLatin1(c.notDone)));
+        EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+        EXPECT_FALSE(w.EndRequested);
+        EXPECT_FALSE(w.Simulate_RunALL->isChecked());
+
+        // The next Run ALL computes what is missing, and only that.
+        aborting->abortPhase = -1;
+        closes.clear();
+        const std::size_t missing =
+            static_cast<std::size_t>(std::count(c.after.begin(), c.after.end(), 0));
+        EXPECT_EQ(Run(&TForm_Main::Simulate_RunALLExecute), missing);
+        EXPECT_EQ(Flags(), (std::vector<int>{1, 1, 1, 1}));
+        EXPECT_EQ(w.MemoSide->toPlainText().count("aborted"), 1) << "no new abort note";
+    }
+}
+
+// The single step commands and the two other chains note an abort with the
+// steps of their own that are not done.
+TEST_F(AbortRunTest, EveryRunCommandNotesItsAbortedSteps)
+{
+    struct Case {
+        const char* name;
+        void (TForm_Main::*command)(QObject*);
+        bool currentsFirst;
+        int phase;
+        const char* notDone;
+    };
+    const Case cases[] = {
+        {"Run Currents", &TForm_Main::Simulate_RunCurrentsExecute, false,
+         ProcessingPhase::PhaseSolve, "Currents"},
+        {"Run Far-Field", &TForm_Main::Simulate_RunFarFieldExecute, true,
+         ProcessingPhase::PhaseFarField, "Far-Field"},
+        {"Run Near E-Field", &TForm_Main::Simulate_RunEFieldExecute, true,
+         ProcessingPhase::PhaseNearE, "Near E-Field"},
+        {"Run Near H-Field", &TForm_Main::Simulate_RunHFieldExecute, true,
+         ProcessingPhase::PhaseNearH, "Near H-Field"},
+        {"Currents and Far-Field in the currents", &TForm_Main::Simulate_RunCurrentsFarFieldExecute,
+         false, ProcessingPhase::PhaseSolve, "Currents, Far-Field"},
+        {"Currents and Far-Field in the far field",
+         &TForm_Main::Simulate_RunCurrentsFarFieldExecute, false, ProcessingPhase::PhaseFarField,
+         "Far-Field"},
+        {"Currents and Near-Field in the near E field",
+         &TForm_Main::Simulate_RunCurrentsNearFieldExecute, false, ProcessingPhase::PhaseNearE,
+         "Near E-Field, Near H-Field"},
+    };
+    TForm_Main& w = StartRun();
+    delete processing;
+    auto* aborting = new AbortingProcessing(&w);
+    processing = aborting;
+    AddDipole();
+    AppSettings.CalculateHfield = 1;
+    launches.installed = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.UpdateResultsState(0);
+        aborting->abortPhase = -1;
+        if (c.currentsFirst)
+            Run(&TForm_Main::Simulate_RunCurrentsExecute);
+        w.MemoSide->clear();
+        aborting->aborted = false;
+        aborting->abortPhase = c.phase;
+        Run(c.command);
+        WaitForTheAbortedThread();
+        ASSERT_TRUE(aborting->aborted);
+        EXPECT_EQ(w.MemoSide->toPlainText(),
+                  QStringLiteral("The simulation was aborted: %1 not computed.")
+                      .arg(QString::fromLatin1(c.notDone)));
+    }
 }
 
 // With the recovery program installed (a stand-in script beside the

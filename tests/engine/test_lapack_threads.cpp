@@ -4,11 +4,21 @@
 // its workers started only as far as the system gives them.
 #include "engine/LinearSolve.h"
 #include "engine/WorkerPool.h"
+#include "platform/Launcher.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <atomic>
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +70,27 @@ struct KnownSystem {
     std::vector<complexd> z, v;
 };
 
+// Runs of a fork handler of this process (a fork runs it twice, in the
+// parent: before and after).
+std::atomic<int> gForkHandlerRuns{0};
+[[maybe_unused]] const int kForkHandlerCounted = [] {
+    const auto count = [] { gForkHandlerRuns.fetch_add(1); };
+    return pthread_atfork(count, count, nullptr);
+}();
+
+// Whether the child `processId` has ended and been waited for (by the
+// launcher, through the event loop) within a minute.
+bool HasEnded(qint64 processId)
+{
+    for (int k = 0; k < 3000; ++k) {
+        QCoreApplication::processEvents();
+        if (!QFile::exists(QStringLiteral("/proc/%1").arg(processId)))
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
 // Threads of this process whose name is `name`.
 int ThreadsNamed(const std::string& name)
 {
@@ -79,8 +110,9 @@ int ThreadsNamed(const std::string& name)
 // given three threads starts two workers, one at a time and each seen to
 // run, and leaves the library at one thread; under a thread limit that
 // refuses every start, a factorisation given more runs on the workers there
-// are, starts none and never waits for one; after a fork, it runs on one
-// thread. Each solution is the system's.
+// are, starts none and never waits for one; a fork before the first worker
+// changes nothing. Each solution is the system's. The two tests after it go
+// on from the workers it leaves.
 TEST(LapackThreads, LoadedWithOneThreadRaisedOnlyAsFarAsTheSystemGives)
 {
     if (openblas_set_num_threads == nullptr || openblas_get_num_threads == nullptr)
@@ -95,6 +127,14 @@ TEST(LapackThreads, LoadedWithOneThreadRaisedOnlyAsFarAsTheSystemGives)
     EXPECT_EQ(ThreadsNamed("velmor-lapack"), atStart.Workers);
 
     ASSERT_EQ(atStart.Workers, 0) << "this test runs first";
+    // A fork before the first worker: the library has none to start again,
+    // and the workers below are raised as usual.
+    const pid_t early = fork();
+    ASSERT_GE(early, 0);
+    if (early == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(early, nullptr, 0), early);
+    EXPECT_FALSE(LapackThreads().Forked);
 
     struct Case {
         int threads;
@@ -126,16 +166,60 @@ TEST(LapackThreads, LoadedWithOneThreadRaisedOnlyAsFarAsTheSystemGives)
         EXPECT_FALSE(after.Refused);
         EXPECT_EQ(ThreadsNamed("velmor-lapack"), c.workers);
     }
+}
 
-    // A fork (a viewer's start) ends the library's workers in its handler:
-    // from then on a factorisation given more threads runs on one, since
-    // the library would start them all at once again.
+// Runs second, on the two workers the first test left. A program started
+// through the platform's start (a viewer, the user guide's opener) is
+// spawned: no fork handler runs, the library keeps its workers, and the next
+// factorisation given three threads runs on them.
+TEST(LapackThreads, AProgramStartedLeavesTheWorkersRunning)
+{
+    if (openblas_set_num_threads == nullptr || openblas_get_num_threads == nullptr)
+        GTEST_SKIP() << "the BLAS linked is not OpenBLAS";
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("true"));
+    if (program.isEmpty())
+        GTEST_SKIP() << "no true program";
+    ASSERT_EQ(LapackThreads().Workers, 2) << "runs after the first test";
+    ASSERT_FALSE(LapackThreads().Forked);
+    const int handlersBefore = gForkHandlerRuns.load();
+
+    platform::QtLaunchResponder launcher;
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const qint64 child = launcher.StartProgram(program, {}, folder.path());
+    ASSERT_GT(child, 0);
+    // Started and ended: no fork handler ran meanwhile.
+    EXPECT_TRUE(HasEnded(child));
+    EXPECT_EQ(gForkHandlerRuns.load(), handlersBefore);
+
+    const LapackThreadState after = LapackThreads();
+    EXPECT_FALSE(after.Forked);
+    EXPECT_EQ(after.Workers, 2);
+    EXPECT_EQ(ThreadsNamed("velmor-lapack"), 2);
+    SetLapackThreadCount(3);
+    KnownSystem system(kThreadedOrder + 8);
+    EXPECT_LT(system.Error(), 1e-12);
+    SetLapackThreadCount(0);
+    EXPECT_FALSE(LapackThreads().Forked);
+    EXPECT_EQ(ThreadsNamed("velmor-lapack"), 2);
+    EXPECT_EQ(openblas_get_num_threads(), 1);
+}
+
+// Runs third. A fork by anyone else ends the library's workers in its
+// handler: from then on a factorisation given more threads runs on one,
+// since the library would start them all at once again.
+TEST(LapackThreads, AForkHoldsEveryCallAtOneThread)
+{
+    if (openblas_set_num_threads == nullptr || openblas_get_num_threads == nullptr)
+        GTEST_SKIP() << "the BLAS linked is not OpenBLAS";
+    const int handlersBefore = gForkHandlerRuns.load();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0)
         _exit(0);
     int status = -1;
     ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_GT(gForkHandlerRuns.load(), handlersBefore);
     EXPECT_EQ(ThreadsNamed("velmor-lapack"), 0);
     SetLapackThreadCount(3);
     KnownSystem system(kThreadedOrder + 8);

@@ -82,8 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // The bound itself: eps eta n^2 / 4; a resistance at it or below, not
-// finite, or negative in a passive model carries no digit; a negative one
-// above it in a model of several sources (a port that gives power back) does.
+// finite, the zero-current figure, or negative in a passive model carries no
+// digit; a negative one above it in a model of several sources (a port that
+// gives power back) does.
 TEST(UnresolvedResistance, BoundAndSign)
 {
     const double eps = std::numeric_limits<double>::epsilon();
@@ -96,6 +97,9 @@ TEST(UnresolvedResistance, BoundAndSign)
     EXPECT_FALSE(ResistanceResolved(-0.5 * b, b, false));
     EXPECT_FALSE(ResistanceResolved(std::numeric_limits<double>::quiet_NaN(), b, false));
     EXPECT_FALSE(ResistanceResolved(std::numeric_limits<double>::infinity(), b, false));
+    // A source without current: no resistance, however large the figure.
+    EXPECT_FALSE(ResistanceResolved(kZeroCurrentImpedance, b, false));
+    EXPECT_TRUE(ResistanceResolved(std::nextafter(kZeroCurrentImpedance, 0.0), b, false));
 }
 
 }  // namespace

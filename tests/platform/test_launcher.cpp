@@ -2,18 +2,25 @@
 // are ended, in the order asked.
 #include "platform/Launcher.h"
 
+#include "platform/ApplicationStart.h"
+#include "platform/Dialogs.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -161,6 +168,133 @@ TEST_F(RealProcesses, EndProgramEndsTheStartedProcessOnly)
     launcher_.EndProgram(QStringLiteral("/bin/true"), second);
     QThread::msleep(100);
     EXPECT_TRUE(Running(second));
+}
+
+// Whether the started child has ended and been waited for (by the
+// launcher, through the event loop) within a minute: no zombie is left.
+bool WaitedForWithinAMinute(qint64 processId)
+{
+    for (int k = 0; k < 3000; ++k) {
+        QCoreApplication::processEvents();
+        if (!QFile::exists(QStringLiteral("/proc/%1").arg(processId)))
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+// The program runs in the folder given, with the arguments as given (no
+// shell sees them), standard input, output and error on /dev/null, in a
+// session of its own; once it ends it is waited for.
+TEST_F(RealProcesses, StartsTheProgramInItsFolderWithItsArgumentsAsTheyAre)
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sh"));
+    if (shell.isEmpty())
+        GTEST_SKIP() << "no sh program";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // The shell is the program here: it writes what it was given.
+    const QString script = QStringLiteral(
+        "fds=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2); "
+        "{ pwd; for a in \"$@\"; do printf '<%s>\\n' \"$a\"; done; echo \"$fds\"; "
+        "set -- $(cat /proc/$$/stat); [ \"$6\" = $$ ] && echo session; } > seen.tmp; "
+        "mv seen.tmp seen.txt");
+    const QStringList arguments = {QStringLiteral("-c"),           script,
+                                   QStringLiteral("sh"),           QStringLiteral("a  b"),
+                                   QStringLiteral("$(touch bad)"), QStringLiteral("*"),
+                                   QStringLiteral(";x'\"")};
+    const qint64 child = launcher_.StartProgram(shell, arguments, folder.path());
+    ASSERT_GT(child, 0);
+    const QString seen = QDir(folder.path()).filePath(QStringLiteral("seen.txt"));
+    ASSERT_TRUE(WaitedForWithinAMinute(child));
+    QFile file(seen);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(),
+              QFile::encodeName(QDir(folder.path()).canonicalPath()).toStdString() +
+                  "\n<a  b>\n<$(touch bad)>\n<*>\n<;x'\">\n"
+                  "/dev/null\n/dev/null\n/dev/null\nsession\n");
+    EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("bad"))));
+}
+
+// A started program that ended because the system refused Qt a thread at
+// its start (its status says so; its stderr went nowhere) is named in a
+// box; any other end is the program's own concern.
+TEST_F(RealProcesses, AProgramRefusedAThreadAtItsStartIsNamedInABox)
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sh"));
+    if (shell.isEmpty())
+        GTEST_SKIP() << "no sh program";
+    struct Case {
+        int status;
+        QStringList boxes;
+    };
+    const Case cases[] = {
+        {kThreadRefusedStatus,
+         {QStringLiteral("\"sh\" could not start: the system refused it a thread (a limit on "
+                         "processes or memory).")}},
+        {kThreadRefusedStatus - 1, {}},
+        {1, {}},
+        {0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        ScriptedDialogResponder boxes;
+        ScopedDialogResponder guard(boxes);
+        const qint64 child = launcher_.StartProgram(
+            shell, {QStringLiteral("-c"), QStringLiteral("exit %1").arg(c.status)}, QString());
+        ASSERT_GT(child, 0);
+        ASSERT_TRUE(WaitedForWithinAMinute(child));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(boxes.Texts(), c.boxes);
+    }
+}
+
+// Runs of a fork handler of this process.
+std::atomic<int> gForkHandlerRuns{0};
+[[maybe_unused]] const int kForkHandlerCounted = [] {
+    const auto count = [] { gForkHandlerRuns.fetch_add(1); };
+    return pthread_atfork(count, nullptr, nullptr);
+}();
+
+// Documents and links open through the desktop's opener (xdg-open, found on
+// the search path), spawned as any program: a local path as a file URL, a
+// link as it is, and no fork handler runs.
+TEST_F(RealProcesses, DocumentsOpenThroughTheDesktopOpenerWithoutAFork)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QDir dir(folder.path());
+    const QString seen = dir.filePath(QStringLiteral("seen.txt"));
+    {
+        QFile opener(dir.filePath(QStringLiteral("xdg-open")));
+        ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+        opener.write(
+            QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%1'\n").arg(seen).toLocal8Bit());
+        opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(folder.path()) + ":/usr/bin:/bin");
+    const int handlersBefore = gForkHandlerRuns.load();
+    const QString guide = dir.filePath(QStringLiteral("VELMOR User Guide.pdf"));
+    const bool openedGuide = launcher_.OpenDocument(guide);
+    const bool openedLink = launcher_.OpenDocument(QStringLiteral("https://example.org/a?b=c"));
+    qputenv("PATH", path);
+    EXPECT_TRUE(openedGuide);
+    EXPECT_TRUE(openedLink);
+    EXPECT_EQ(gForkHandlerRuns.load(), handlersBefore);
+    QString text;
+    for (int k = 0; k < 3000 && text.count(QLatin1Char('\n')) < 2; ++k) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+        QFile file(seen);
+        if (file.open(QIODevice::ReadOnly))
+            text = QString::fromLocal8Bit(file.readAll());
+    }
+    // The two openers may run in either order.
+    QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.sort();
+    EXPECT_EQ(lines, QStringList({QUrl::fromLocalFile(guide).toString(QUrl::FullyEncoded),
+                                  QStringLiteral("https://example.org/a?b=c")}));
 }
 
 }  // namespace

@@ -142,6 +142,10 @@ TEST(Launcher, CheckedStartTellsWhyAStartFailed)
           Case{dir.path(), StartOutcome::NotStarted}, Case{"/bin/true", StartOutcome::Started}})
         EXPECT_EQ(qt.StartProgramChecked(c.program, {}, dir.path()), c.outcome)
             << c.program.toStdString();
+    // A program that is there, in a working folder that is not.
+    EXPECT_EQ(qt.StartProgramChecked("/bin/true", {}, dir.filePath("missing")),
+              StartOutcome::NotStarted);
+    EXPECT_EQ(qt.StartProgram("/bin/true", {}, dir.filePath("missing")), 0);
 
     RecordingLaunchResponder r;
     ScopedLaunchResponder guard(r);

@@ -679,19 +679,39 @@ TEST_F(DataListWindow, PlotOfTheFarFieldSpectrumWithoutFilesShowsItsBox)
 
 class PlotSteps : public FarFieldLists {};
 
-TEST_F(PlotSteps, SetInputPowerOverZeroInputPowerKeepsPinZero)
+// A cut's gains need a positive input power: a record without one (0 where
+// no source's resistance carries a digit) is refused with the reason, Set
+// Input Power or not; a positive one is brought to the set power. Under an
+// incident wave the record's input power is not read.
+TEST_F(PlotSteps, ACutNeedsAPositiveInputPower)
 {
     AppSettings.SetInputPowerOn = 1;
     AppSettings.InputPower = 50.0;
-    const std::optional<FarFieldOfFrequency> zero = ReadFarFieldOfFrequency(1);
-    ASSERT_TRUE(zero);
-    EXPECT_EQ(zero->inputPowerOrAmplitude, 0.0);
-    EXPECT_EQ(zero->eTheta[0], complexd(2.0, 0.0));
+    for (const double pin : {0.0, -0.0, -1.0}) {
+        SCOPED_TRACE(pin);
+        WritePowers(
+            {PowerRecord{100e6, 1, 1, 0, 0, 4.0, 0}, PowerRecord{300e6, 1, 1, 0, 0, pin, 0}});
+        dialogs.shown.clear();
+        EXPECT_FALSE(ReadFarFieldOfFrequency(1));
+        EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral(
+                                       "The input power at 300 MHz is not positive: there is no "
+                                       "gain to form.")});
+    }
+    dialogs.shown.clear();
     const std::optional<FarFieldOfFrequency> scaled = ReadFarFieldOfFrequency(0);
     ASSERT_TRUE(scaled);
     EXPECT_EQ(scaled->inputPowerOrAmplitude, 50.0);
     EXPECT_DOUBLE_EQ(scaled->power.PeakDensity, 12.5);
     EXPECT_DOUBLE_EQ(scaled->eTheta[0].real(), std::sqrt(12.5));
+
+    AppSettings.IncidentWave = 1;
+    AppSettings.IncidentEMajor = 3.0;
+    AppSettings.IncidentAxialRatio = 0.0;
+    const std::optional<FarFieldOfFrequency> incident = ReadFarFieldOfFrequency(1);
+    ASSERT_TRUE(incident);
+    EXPECT_EQ(incident->inputPowerOrAmplitude, 3.0);
+    EXPECT_EQ(incident->eTheta[0], complexd(2.0, 0.0));
+    EXPECT_TRUE(dialogs.shown.empty());
 }
 
 struct CutKindCase {

@@ -207,24 +207,81 @@ TEST_F(FarField3D, SetInputPowerBringsEveryFrequencyToTheInputPower)
     }
 }
 
-TEST_F(FarField3D, AZeroInputPowerIsWrittenUnscaledWithItsZero)
+// A frequency whose record holds no positive input power has no gain: its
+// record is left out, whatever Set Input Power says, so the viewer shows the
+// others; the box names it once the viewer was started. A small positive
+// input power is kept, scaled as any other.
+struct InputPowerCase {
+    const char* label;
+    std::vector<double> inputPowers;  // of the three records
+    std::vector<int> written;         // the frequencies in the hand-over
+    const char* box;                  // empty: none
+};
+
+class FarField3DInputPower : public FarField3D,
+                             public ::testing::WithParamInterface<InputPowerCase> {};
+
+TEST_P(FarField3DInputPower, LeavesOutTheFrequenciesWithoutAPositiveInputPower)
 {
-    powers[0].InputPower = 0.0;
+    const InputPowerCase& c = GetParam();
+    for (std::size_t k = 0; k < 3; ++k)
+        powers[k].InputPower = c.inputPowers[k];
     WritePowers(powers);
     AppSettings.SetInputPowerOn = 1;
     AppSettings.InputPower = 1000.0;
-    ASSERT_TRUE(PlotFarField3D());
+    PlantOldHandOver();
+    const bool started = PlotFarField3D();
+    EXPECT_EQ(dialogs.Texts(),
+              *c.box == '\0' ? QStringList() : QStringList{QString::fromUtf8(c.box)});
+    if (c.written.empty()) {
+        EXPECT_FALSE(started);
+        EXPECT_EQ(HandOver(), "old");
+        EXPECT_TRUE(launches.started.empty());
+        return;
+    }
+    ASSERT_TRUE(started);
+    EXPECT_EQ(Started(), QStringList{QStringLiteral("vl_lobes")});
     Bytes b(HandOver());
-    SeekRecord(b, 0);
-    b.F64();
-    EXPECT_EQ(b.F64(), 2.0);
-    EXPECT_EQ(b.F64(), 1.0);
-    b.F64();
-    b.F64();
-    EXPECT_EQ(b.F64(), 0.0);  // not InputPower beside unscaled values
-    EXPECT_EQ(b.F64(), 0.0);
-    EXPECT_EQ(b.C(), ePhi[0][0]);
+    b.Seek(12);
+    EXPECT_EQ(b.U16(), c.written.size());
+    ASSERT_EQ(b.Size(), 191 + WireBytes().size() + c.written.size() * (56 + 9 * 32));
+    for (std::size_t i = 0; i < c.written.size(); ++i) {
+        const auto k = static_cast<std::size_t>(c.written[i]);
+        SeekRecord(b, static_cast<int>(i));
+        EXPECT_EQ(b.F64(), AppSettings.Frequencies[k]);
+        const double factor = 1000.0 / c.inputPowers[k];
+        EXPECT_DOUBLE_EQ(b.F64(), powers[k].PeakDensity * factor);
+        EXPECT_DOUBLE_EQ(b.F64(), powers[k].AverageDensity * factor);
+        b.F64();
+        b.F64();
+        EXPECT_EQ(b.F64(), 1000.0);
+        EXPECT_DOUBLE_EQ(b.F64(), powers[k].StructureLoss * factor);
+        const complexd e = b.C();
+        EXPECT_DOUBLE_EQ(e.real(), ePhi[k][0].real() * std::sqrt(factor));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FarField3DInputPower,
+    ::testing::Values(
+        InputPowerCase{"all_positive", {10.0, 10.0, 10.0}, {0, 1, 2}, ""},
+        InputPowerCase{"small_positive_kept", {10.0, 1e-30, 10.0}, {0, 1, 2}, ""},
+        InputPowerCase{"zero_left_out",
+                       {0.0, 10.0, 10.0},
+                       {1, 2},
+                       "The 3D plot shows the other frequencies and leaves these out. The input "
+                       "power at 100 MHz is not positive: there is no gain to form."},
+        InputPowerCase{"negative_and_zero_left_out",
+                       {10.0, -1.0, 0.0},
+                       {0},
+                       "The 3D plot shows the other frequencies and leaves these out. The input "
+                       "power at 200, 300 MHz is not positive: there is no gain to form."},
+        InputPowerCase{"none_left",
+                       {0.0, -0.0, -1e-300},
+                       {},
+                       "The input power at 100, 200, 300 MHz is not positive: there is no gain "
+                       "to form."}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(FarField3D, IncidentWaveWritesKind1WithTheIncidentAmplitudeUnscaled)
 {

@@ -94,8 +94,9 @@ TEST_F(InputImpedanceList, RowsOfAMismatchAPerfectMatchAndNoCurrent)
                            "2", "-9.54243", "9.54243", "0.511525"}));
     EXPECT_EQ(Row(t, 1, 0, 14), (QStringList{"2", "200", "50", "0", "50", "0", "0", "0", "0", "0",
                                              "1", "INF", "INF", "0"}));
-    EXPECT_EQ(Row(t, 2, 0, 14), (QStringList{"3", "300", "1E+308", "0", "1E+308", "0", "1", "0",
-                                             "1", "0", "INF", "0", "0", "INF"}));
+    // No current: no resistance, and nothing formed from it.
+    EXPECT_EQ(Row(t, 2, 0, 14), (QStringList{"3", "300", "---", "0", "---", "---", "---", "---",
+                                             "---", "---", "---", "---", "---", "---"}));
     EXPECT_EQ(t.Title(0), "    No.");
     EXPECT_EQ(t.Unit(1), "                MHz");
     EXPECT_EQ(t.Title(2), "           Real (Zin)");

@@ -25,6 +25,7 @@
 #include <QtCharts/QValueAxis>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 using namespace resultstest;
@@ -154,10 +155,26 @@ TEST_P(ImpedancePass, WritesColumnsTwoToFiveAndBlanksTheFarField)
 const ImpedanceCase kImpedanceCases[] = {
     {"mismatch", {0.25, 0.0}, {"100", "0", "2", "-9.54243"}},
     {"perfect_match", {0.5, 0.0}, {"50", "0", "1", "-100"}},
-    {"zero_current", {0.0, 0.0}, {"1E+308", "0", "1E16", "0"}},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, ImpedancePass, ::testing::ValuesIn(kImpedanceCases),
                          PageLabelName<ImpedanceCase>);
+
+// A source that draws no current has no input resistance: the grid shows
+// neither a figure for it (1e308) nor the VSWR and S11 formed from it, and
+// the resistance chart has no point there; a current of 1e-300 A still has
+// its resistance.
+TEST_F(ResultsGrid, ZeroCurrentShowsNoInputResistance)
+{
+    OneSourceModel();
+    SetFrequencies({100e6, 200e6});
+    WriteCurrents({{0.0, 0.0, 0.0}, {0.0, 1e-300, 0.0}});
+    pages->Refresh(false);
+    ASSERT_EQ(grid->RowCount(), 4);
+    EXPECT_EQ(Cells(2, 2, 5), (QStringList{" ", "0", " ", " "}));
+    EXPECT_EQ(grid->Cells(2, 3), "2.5E+301");
+    ASSERT_EQ(pages->Filled(1).Count(), 1);
+    EXPECT_EQ(pages->Filled(1).X(0), 200.0);
+}
 
 TEST_F(ResultsGrid, NumbersStayOnOneLineAndWhole)
 {

@@ -11,8 +11,11 @@
 #include "solver/MatrixMemory.h"
 #include "solver/SolverSteps.h"
 
+#include <cmath>
 #include <complex>
+#include <cstdio>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -355,6 +358,206 @@ TEST_F(LoopPrecisionTest, LoopTooSmallForItsWavelengthIsStoppedWithItsReason)
                           "and the run has ended without results. A higher frequency, or "
                           "fewer and longer segments, keep them.");
             EXPECT_EQ(FileSize(ResultFileName::Current), 0u);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class SmallLoopTest : public LoopPrecisionTest {
+protected:
+    // The run of one loop at `f`: its input reactance, or NaN where the
+    // step stopped, with the failure notice in `notice`.
+    double Reactance(double r, std::uint16_t segments, double a, double f, std::string& notice)
+    {
+        ClearModel();
+        AddLoop(r, segments, a);
+        SetFrequencies({f});
+        const StepRun run = RunStep(0);
+        notice = run.FailureNotice;
+        if (run.ResultStates.empty()) {
+            EXPECT_EQ(FileSize(ResultFileName::Current), 0u);
+            return std::numeric_limits<double>::quiet_NaN();
+        }
+        const std::vector<complexd> i = ReadRecord(ResultFileName::Current, 0, ModelUnknowns());
+        std::vector<complexd> z(1);
+        InputImpedances(*ModelWireList, ModelUnknowns(), i.data(), f, z.data());
+        return z[0].imag();
+    }
+
+    void SetUp() override
+    {
+        LoopPrecisionTest::SetUp();
+        AppSettings.FrequencyUnitFactor = 1.0;
+        std::snprintf(AppSettings.FrequencyUnitText, sizeof AppSettings.FrequencyUnitText, "Hz");
+    }
+
+    static std::string TooSmallNotice(const std::string& hertz)
+    {
+        return "The model is too small for its wavelength at " + hertz +
+               " Hz: its currents lost their digits in the matrix, whose charge terms are too "
+               "large beside its inductive terms at this frequency, and the run has ended "
+               "without results. A higher frequency, or fewer and longer segments, keep them.";
+    }
+};
+
+// Small loops of 1 mm wire a little above the stop keep a reactance within
+// 2 % of the same loop at 100 kHz scaled by the frequency, or stop with
+// their reason: neither the error the quadrature accepts at the Setup's
+// tolerance nor the rounding of segments short beside the wire radius,
+// carried by the spread, is part of a kept reactance. Of every count from
+// 24 to 100 segments at radii 0.02 to 0.07 m, the worst kept was 5.4 % off
+// (0.03 m, 68 segments, 1 kHz) and 2.15 % at 0.02 m, 80 segments, 2 kHz;
+// these stop now, and the worst kept, 0.04 m of 70 segments at 2 kHz
+// (3.6 wire radii long), is 1.1 % off.
+TEST_F(SmallLoopTest, ReactanceWithinTwoPercentOfItsOwnModelOrStopped)
+{
+    struct Case {
+        double r;
+        std::uint16_t segments;
+        double f;
+        bool stopped;
+    };
+    std::vector<Case> cases = {
+        // The worst kept with the fill error the same at every segment length.
+        {0.03, 68, 1e3, true},
+        {0.04, 90, 1e3, true},
+        {0.02, 62, 2e3, true},
+        {0.05, 77, 1e3, true},
+        // The worst kept now.
+        {0.04, 70, 2e3, false},
+        {0.06, 51, 1e3, false},
+        {0.05, 95, 2e3, false},
+        {0.02, 99, 5e3, false},
+    };
+    for (const double r : {0.02, 0.05, 0.07})
+        for (const std::uint16_t segments : {24, 60, 80, 100})
+            for (const double f : {1e3, 2e3, 5e3}) {
+                const bool stopped = (f == 1e3 && (r == 0.02 || segments >= 60)) ||
+                                     (f == 2e3 && r == 0.02 && segments >= 60);
+                cases.push_back({r, segments, f, stopped});
+            }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.r) + " m, " + std::to_string(c.segments) + " segments, " +
+                     std::to_string(c.f) + " Hz");
+        std::string notice;
+        const double model = Reactance(c.r, c.segments, 1e-3, 1e5, notice) * c.f / 1e5;
+        ASSERT_EQ(notice, "");
+        const double x = Reactance(c.r, c.segments, 1e-3, c.f, notice);
+        if (c.stopped) {
+            EXPECT_TRUE(std::isnan(x));
+            EXPECT_EQ(notice, TooSmallNotice(c.f == 1e3 ? "1000" : "2000"));
+        } else {
+            EXPECT_EQ(notice, "");
+            EXPECT_NEAR(x, model, 0.02 * model);
+        }
+    }
+}
+
+// A spread that would carry the quadrature's accepted error past its share
+// fills the matrix again at the tight tolerance: the loop of radius 0.1 m,
+// 96 segments, at 1 kHz (2.2e12) keeps the currents a Setup at that tolerance gives,
+// byte for byte, and so does its single-precision run, solved again in
+// double precision. A spread below the share (the loop of radius 0.1 m, 96
+// segments, at 5 kHz: 8.6e10) keeps the fill at the Setup's tolerance; so
+// does every sound model.
+TEST_F(SmallLoopTest, MatrixFilledAgainAtTheTightToleranceWhereTheSpreadCarriesTheQuadrature)
+{
+    struct Case {
+        const char* name;
+        double r;
+        std::uint16_t segments;
+        double f;
+        bool filledAgain;
+    };
+    const std::vector<Case> cases = {
+        {"SpreadAboveTheShare", 0.1, 96, 1e3, true},
+        {"SpreadBelowTheShare", 0.1, 96, 5e3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearModel();
+        AddLoop(c.r, c.segments, 1e-3);
+        SetFrequencies({c.f});
+        AppSettings.QuadTolerance = kTightQuadTolerance;
+        ASSERT_EQ(RunStep(0).ResultStates, std::vector<std::uint32_t>{1});
+        const std::string tight = FileText(ResultFileName::Current);
+        AppSettings.QuadTolerance = 1e-3;
+        ASSERT_EQ(RunStep(0).ResultStates, std::vector<std::uint32_t>{1});
+        EXPECT_EQ(FileText(ResultFileName::Current) == tight, c.filledAgain);
+        EXPECT_EQ(AppSettings.QuadTolerance, 1e-3);
+        if (c.filledAgain) {
+            AppSettings.SizeThreshold = 0;
+            const StepRun single = RunStep(0);
+            ASSERT_EQ(single.ResultStates, std::vector<std::uint32_t>{1});
+            EXPECT_EQ(FileText(ResultFileName::Current), tight);
+            EXPECT_EQ(single.RetryNote, "Solved again in double precision at 1000 Hz: the "
+                                        "currents of the single-precision solve lost their "
+                                        "digits.");
+            AppSettings.SizeThreshold = 4000;
+        }
+    }
+}
+
+// A stop names the cause that applies. An electrically tiny structure,
+// whose solve fails however it fails, stops as too small for its
+// wavelength: a loop of radius 0.05 m in 0.1 mm wire, 24 segments, at 50,
+// 100 and 300 Hz (at 100 Hz its factorisation lost every digit, and the
+// spread it measured, 4e16, was no longer what the wavelength gives); it
+// solves at 100 kHz. Wires that coincide stop as a singular matrix at any
+// frequency. The bound: a dipole's coincident copy left to the solve
+// (segments of 23.8 mm) fails as too small for its wavelength at 1 kHz
+// ((k dl)^2 2.5e-13) and as a singular matrix at 10 kHz (2.5e-11).
+TEST_F(SmallLoopTest, StopNamesTheCauseThatApplies)
+{
+    for (const double f : {50.0, 100.0, 300.0}) {
+        SCOPED_TRACE(f);
+        std::string notice;
+        EXPECT_TRUE(std::isnan(Reactance(0.05, 24, 1e-4, f, notice)));
+        char hertz[32];
+        std::snprintf(hertz, sizeof hertz, "%g", f);
+        EXPECT_EQ(notice, TooSmallNotice(hertz));
+    }
+    std::string notice;
+    EXPECT_FALSE(std::isnan(Reactance(0.05, 24, 1e-4, 1e5, notice)));
+
+    struct Case {
+        const char* name;
+        double f;
+        std::optional<bool> finding;  // the Run command's search; none: the step's own
+        bool tooSmall;
+    };
+    const std::vector<Case> cases = {
+        {"CoincidentAt100Hz", 100.0, std::nullopt, false},
+        {"CoincidentAt300MHz", 3e8, std::nullopt, false},
+        {"LeftToTheSolveAt1kHz", 1e3, false, true},
+        {"LeftToTheSolveAt10kHz", 1e4, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearModel();
+        // Without coatings the step takes the command's search as handed.
+        AppSettings.TakeCoating = 0;
+        Wire* dipole = AddLinear({0.0, 0.0, -0.25}, {0.0, 0.0, 0.25}, 21, 1e-3);
+        AddLinear({0.0, 0.0, -0.25}, {0.0, 0.0, 0.25}, 21, 1e-3);
+        AddSource(dipole, 10);
+        SetFrequencies({c.f});
+        const StepRun run = RunStep(0, nullptr, {}, true, c.finding);
+        EXPECT_TRUE(run.ResultStates.empty());
+        char hertz[32];
+        std::snprintf(hertz, sizeof hertz, "%g", c.f);
+        if (c.tooSmall) {
+            EXPECT_EQ(run.Calls.back(), "ShowFailure Model is too small for its wavelength.");
+            EXPECT_EQ(run.FailureNotice, TooSmallNotice(hertz));
+        } else {
+            EXPECT_EQ(run.Calls.back(), "ShowFailure Matrix [Z] is singular");
+            EXPECT_EQ(run.FailureNotice,
+                      "Matrix [Z] is singular at " + std::string(hertz) +
+                          " Hz: the currents of the model cannot be computed, and the run has "
+                          "ended without results. Coincident or overlapping wires are the usual "
+                          "cause; the notes name those found.");
         }
     }
 }

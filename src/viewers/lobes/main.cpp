@@ -1,5 +1,6 @@
 // vl_lobes: the 3D pattern viewer. It shows the plot that the main program
 // left in "Zavuz.tmp" in the current folder, or a saved ".p3d" plot.
+#include "platform/ApplicationStart.h"
 #include "platform/Dialogs.h"
 #include "viewers/lobes/DisplayCheck.h"
 #include "viewers/lobes/TForm_Plot.h"
@@ -7,10 +8,20 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <malloc.h>
 
 int main(int argc, char* argv[])
 {
+    // The OpenGL driver (Mesa's llvmpipe) starts a thread per core, and each
+    // thread's first allocation opened a malloc arena of its own, 64 MB of
+    // address space: 1.1 GB of a 1.7 GB process on 8 cores. Under an
+    // address-space limit up to 1.6 GB an allocation of the driver's then
+    // failed while it made its context, and it crashed (a double free). Two
+    // arenas serve a viewer; the driver then fits under 500 MB.
+    mallopt(M_ARENA_MAX, 2);
+    platform::PrepareApplication("vl_lobes");
     QApplication app(argc, argv);
+    platform::StartApplicationServices();
     app.setApplicationName(QStringLiteral("vl_lobes"));
     platform::SetApplicationTitle(QStringLiteral("vl_lobes"));
     // Before the window reads the hand-over file: a display that cannot show

@@ -1,6 +1,7 @@
 // vl_radial, the polar pattern viewer. Started by the main program in its
 // work folder, where it finds the hand-over file "Zavuz.tmp"; it reads no
 // arguments.
+#include "platform/ApplicationStart.h"
 #include "platform/Dialogs.h"
 #include "viewers/radial/RadialState.h"
 #include "viewers/radial/TForm_Plot.h"
@@ -11,7 +12,9 @@
 
 int main(int argc, char** argv)
 {
+    platform::PrepareApplication("vl_radial");
     QApplication app(argc, argv);
+    platform::StartApplicationServices();
     QApplication::setApplicationName(QStringLiteral("vl_radial"));
     platform::SetApplicationTitle(QStringLiteral("vl_radial"));
     InitializePlotUnit();

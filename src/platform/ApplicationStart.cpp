@@ -1,0 +1,69 @@
+#include "platform/ApplicationStart.h"
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+// The text Qt writes when the system refuses it a thread.
+bool IsThreadRefusal(const char* message)
+{
+    constexpr const char* kRefusal = "QThread::start: Thread creation error";
+    return message != nullptr && std::strncmp(message, kRefusal, std::strlen(kRefusal)) == 0;
+}
+
+const char* gProgram = "program";
+QtMessageHandler gPrevious = nullptr;
+std::atomic<bool> gStarting{false};
+
+// While the program starts: a thread refused to Qt ends the program with its
+// message, for Qt would wait for that thread for ever.
+void StartMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (gStarting.load()) {
+        const QByteArray message = text.toLocal8Bit();
+        if (IsThreadRefusal(message.constData())) {
+            std::fprintf(stderr,
+                         "%s: %s\n%s: The system refused a thread that the window system needs "
+                         "(a limit on processes or memory): the program cannot start.\n",
+                         gProgram, message.constData(), gProgram);
+            std::fflush(stderr);
+            std::_Exit(kThreadRefusedStatus);
+        }
+    }
+    if (gPrevious != nullptr)
+        gPrevious(type, context, text);
+}
+
+void EndStart()
+{
+    if (!gStarting.exchange(false))
+        return;
+    qInstallMessageHandler(gPrevious);
+}
+}  // namespace
+
+void PrepareApplication(const char* program)
+{
+    gProgram = program;
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    gStarting.store(true);
+    gPrevious = qInstallMessageHandler(StartMessages);
+}
+
+void StartApplicationServices()
+{
+    // Asking whether a screen reader listens makes the platform start its
+    // accessibility bridge, which connects to the session bus.
+    (void)QAccessible::isActive();
+    QTimer::singleShot(0, [] { EndStart(); });
+}
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+// The start of a program's Qt application under a thread or memory limit.
+//
+// Qt starts a thread of its own for D-Bus the first time anything asks for
+// the session bus, and a caller that asks then waits for that thread for
+// ever when the system refused it ("QThread::start: Thread creation
+// error"): the program shows nothing, at no CPU. Under Xorg two things ask:
+// the platform theme for a native (global) menu bar, which every QMenuBar
+// requests, and the accessibility bridge, on the first window shown. The
+// suite has no use for a global menu bar, so the menu bars stay in their
+// windows; the accessibility bridge is kept, and started at once after the
+// QApplication is made, while the program has few threads (before the
+// OpenGL driver's take the rest of a thread limit). Should Qt be refused a
+// thread all the same before the first window is up, the program ends at
+// once with its message on stderr (status kThreadRefusedStatus) rather than
+// wait.
+#pragma once
+
+namespace platform {
+
+// The status a program ends with when Qt was refused a thread at its start
+// (EX_TEMPFAIL). Its message went to stderr; a program started by another of
+// the suite has no stderr to see (platform/Launcher.h), so the starting
+// program says it in a box when it finds its child ended so.
+inline constexpr int kThreadRefusedStatus = 75;
+
+// Before the QApplication is made. `program`: the name the program's stderr
+// messages begin with (static text).
+void PrepareApplication(const char* program);
+
+// Right after the QApplication is made: starts the accessibility bridge (and
+// so Qt's D-Bus thread) now. From the first turn of the event loop on, a
+// refused thread is Qt's own concern again.
+void StartApplicationServices();
+
+}  // namespace platform

@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# Each program of the suite started as a user starts it (no setting in its
+# environment, a user other than root, whom the limits bind, an X display of
+# its own) under one thread or memory limit: velmor, vl_graph, vl_radial and
+# vl_lobes each on its own, then vl_lobes started from velmor (Tools > 3D
+# Chart). Each must, within 20 s, show a window, or end with its message on
+# stderr; never wait for ever (Qt waited for a D-Bus thread the system had
+# refused, showing nothing at 0 % CPU). vl_lobes started from velmor must
+# show its window within 20 s, or velmor a box (the system refused the new
+# process, or vl_lobes ended at its start for a refused thread: its stderr
+# goes nowhere); where velmor itself ended with its message, there is
+# nothing to start it from.
+#
+#   programs_under_limits.sh <folder of the programs> <prlimit option>
+#   e.g. programs_under_limits.sh build/src --nproc=2
+#   (prlimit takes a size in bytes: --as=838860800 for 800 MiB)
+#
+# Runs as root (it switches to an unused user id of its own for the
+# programs; CI runs as root) and needs Xvfb, xdotool, prlimit and setpriv
+# (scripts/setup.sh installs them). Exit 77 (skipped) when not root.
+set -euo pipefail
+
+if [ $# -ne 2 ] && [ "${1:-}" != --inner ]; then
+  echo "usage: $0 <folder of the programs> <prlimit option>" >&2
+  exit 2
+fi
+if [ "$1" != --inner ]; then
+  if [ "$(id -u)" != 0 ]; then
+    echo "SKIPPED: needs root to run the programs as another user (limits do not bind root)"
+    exit 77
+  fi
+  for tool in Xvfb xdotool prlimit setpriv; do
+    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup.sh installs it)" >&2; exit 1; }
+  done
+  exec bash "$(dirname "$0")/../../scripts/with_display.sh" --open bash "$0" --inner "$@"
+fi
+shift
+programs=$1 limit=$2
+
+# An unused user id, claimed by a folder so that parallel runs take others:
+# a thread limit counts every process of the user.
+uid=""
+for ((k = 0; k < 1000; ++k)); do
+  candidate=$((63000 + ($$ + k) % 1000))
+  getent passwd "$candidate" >/dev/null && continue
+  pgrep -U "$candidate" >/dev/null && continue
+  if mkdir "/tmp/velmor-limits-uid-$candidate" 2>/dev/null; then
+    uid=$candidate
+    break
+  fi
+done
+[ -n "$uid" ] || { echo "no free user id" >&2; exit 1; }
+
+work=$(mktemp -d /tmp/velmor-programs-limits.XXXXXX)
+pid=""
+finish() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
+  # What the user still runs (a viewer velmor started): ended by its id.
+  for left in $(pgrep -U "$uid" || true); do kill -KILL "$left" 2>/dev/null || true; done
+  rm -rf "$work" "/tmp/velmor-limits-uid-$uid"
+}
+trap finish EXIT
+trap 'exit 1' TERM INT
+
+mkdir -p "$work/bin" "$work/home" "$work/run"
+for program in velmor vl_graph vl_radial vl_lobes; do
+  cp "$programs/$program" "$work/bin/$program"
+done
+chown -R "$uid:$uid" "$work/home" "$work/run"
+chmod 700 "$work/run"
+chmod 755 "$work" "$work/bin"
+
+step() { echo "[$limit] $*"; }
+failed=0
+fail() {
+  echo "[$limit] FAILED: $*" >&2
+  failed=1
+}
+
+# Starts program $1 as the user under the limit in a work folder of its own:
+# $pid, its output in $out.
+start() {
+  local folder="$work/folder-$1-$RANDOM"
+  mkdir -p "$folder"
+  chown "$uid:$uid" "$folder"
+  out="$folder.txt"
+  (cd "$folder" && exec prlimit "$limit" -- setpriv --reuid="$uid" --regid="$uid" --clear-groups \
+    env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$work/home" XDG_RUNTIME_DIR="$work/run" \
+    LANG=C.UTF-8 "$work/bin/$1" >"$out" 2>&1) &
+  pid=$!
+}
+
+# Ends the program started last, by its id, and waits for it.
+stop() {
+  if [ -n "$pid" ]; then
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  fi
+  pid=""
+}
+
+# Waits up to 20 s for a shown window of process $1 whose name matches $2:
+# $found; or for the end of the process ($ended=1). Returns 1 on neither.
+shown_or_ended() {
+  found="" ended=0
+  local deadline=$((SECONDS + 20))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    found=$(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -1 || true)
+    [ -n "$found" ] && return 0
+    if ! kill -0 "$1" 2>/dev/null; then
+      ended=1
+      return 0
+    fi
+    sleep 0.2
+  done
+  return 1
+}
+
+velmor_ended=0
+for program in velmor vl_graph vl_radial vl_lobes; do
+  start "$program"
+  if ! shown_or_ended "$pid" .; then
+    fail "$program showed no window and did not end within 20 s"
+    cat "$out" >&2
+  elif [ "$ended" = 1 ]; then
+    status=0
+    wait "$pid" || status=$?
+    pid=""
+    if [ "$status" -ge 128 ]; then
+      fail "$program ended by signal $((status - 128))"
+      cat "$out" >&2
+    elif [ ! -s "$out" ]; then
+      fail "$program ended with status $status and no message"
+    else
+      step "$program ended with status $status and its message: $(head -c 300 "$out" | tr '\n' ' ')"
+      [ "$program" = velmor ] && velmor_ended=1
+    fi
+  else
+    step "$program shows \"$(xdotool getwindowname "$found" 2>/dev/null)\""
+  fi
+  stop
+done
+
+# vl_lobes started from velmor's Tools > 3D Chart (the fifth menu, its first
+# item), by keys.
+if [ "$velmor_ended" = 1 ]; then
+  step "velmor ends with its message under this limit: no viewer to start from it"
+else
+  start velmor
+  if ! shown_or_ended "$pid" '^VELMOR - ' || [ "$ended" = 1 ]; then
+    fail "velmor showed no main window to start the viewer from"
+    cat "$out" >&2
+  else
+    main=$found
+    # The boxes velmor shows at its start (none is expected): their ids.
+    before=$(xdotool search --all --onlyvisible --pid "$pid" --name . 2>/dev/null | sort | tr '\n' ' ')
+    xdotool windowfocus --sync "$main"
+    xdotool key alt
+    for _ in 1 2 3 4; do xdotool key Right; done
+    xdotool key Down Return
+    viewer="" outcome=""
+    deadline=$((SECONDS + 20))
+    while [ "$SECONDS" -lt "$deadline" ] && [ -z "$outcome" ]; do
+      [ -n "$viewer" ] || viewer=$(pgrep -U "$uid" -x vl_lobes | head -1 || true)
+      if [ -n "$viewer" ]; then
+        if [ -n "$(xdotool search --all --onlyvisible --pid "$viewer" --name . 2>/dev/null | head -1)" ]; then
+          outcome="vl_lobes shows its window"
+        fi
+      fi
+      now=$(xdotool search --all --onlyvisible --pid "$pid" --name . 2>/dev/null | sort | tr '\n' ' ')
+      if [ -z "$outcome" ] && [ "$now" != "$before" ]; then
+        outcome="velmor shows a window more (a box)"
+      fi
+      sleep 0.2
+    done
+    if [ -z "$outcome" ]; then
+      fail "vl_lobes started from velmor showed no window, nor velmor a box, within 20 s (process ${viewer:-none})"
+    else
+      step "from velmor: $outcome"
+    fi
+    [ -z "$viewer" ] || kill -KILL "$viewer" 2>/dev/null || true
+  fi
+  stop
+fi
+
+[ "$failed" = 0 ] || exit 1
+step "every program showed its window or ended with its message"

@@ -610,6 +610,11 @@ public:
     // not solve (outside one it is shown in a box): the bulk run reports it
     // as the deck's reason for being skipped.
     QString BulkStepFailure;
+    // The error box's text of a step of the Run command under way whose
+    // result files could not be made or opened (the file and the system's
+    // reason); empty otherwise. Cleared as each Run command starts; a chained
+    // command starts no further step once it is set.
+    QString RunFileFailure;
     // After a run: the results grid and charts from the result files (the
     // tuner and feeder pages take the new input impedance through
     // CalculatorsAfterRun).

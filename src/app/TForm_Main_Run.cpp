@@ -12,8 +12,11 @@
 // screen; a page the store refuses runs nothing.
 //
 // A result file that cannot be created or opened stops the step before the
-// thread starts: what was opened is closed again and an error box names the
-// file. The results stay dropped, so a chain goes on by its own conditions.
+// thread starts: what was opened is closed again, an error box names the
+// file and the system's reason, and the command runs no further step; the
+// notes say that the simulation failed and name the steps not computed. A
+// link at a result file's name is replaced by the new file, never written
+// through, and the notes say so.
 //
 // An aborted step ends the command: a chain starts no further step, and
 // where the program stays open the notes say that the simulation was
@@ -46,6 +49,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QPlainTextEdit>
+#include <QStringList>
 
 #include <filesystem>
 #include <optional>
@@ -94,23 +98,74 @@ std::vector<StepFile> FilesOfStep(int mode)
     }
 }
 
-// Opens the files of the step of `mode` in the work folder. When one cannot
-// be opened, closes those opened before, shows the error box naming it and
-// returns false.
-bool OpenStepFiles(int mode)
+// Whether a chained command is under way: a step command is then one of
+// its steps. (A checkable action is checked by Qt as it triggers, so a
+// chained command's own mark is set already when it starts: the chained
+// commands never ask, and set their marks first, so that a command that
+// runs nothing still clears its own.)
+bool ChainRunning(const TForm_Main& w)
+{
+    return w.Simulate_RunALL->isChecked() || w.Simulate_RunCurrentsFarField->isChecked() ||
+           w.Simulate_RunCurrentsNearField->isChecked();
+}
+
+// The names of the steps, by mode, as the notes give them.
+QString StepName(int mode)
+{
+    switch (mode) {
+    case kCurrentsMode:
+        return QStringLiteral("Currents");
+    case kFarFieldMode:
+        return QStringLiteral("Far-Field");
+    case kNearEMode:
+        return QStringLiteral("Near E-Field");
+    default:
+        return QStringLiteral("Near H-Field");
+    }
+}
+
+// The notes line of a run that stopped at a step whose files could not be
+// made or opened (RunFileFailure): the reason, and the steps not computed,
+// the failed one first.
+void NoteFailedRun(TForm_Main& w, const QStringList& notComputed)
+{
+    w.MemoSide->appendPlainText(QStringLiteral("The simulation failed: %1 Not computed: %2.")
+                                    .arg(w.RunFileFailure, notComputed.join(QStringLiteral(", "))));
+}
+
+// Opens the files of the step of `mode` in the work folder. A link at the
+// name of a file the step creates is replaced by the new file (its target
+// is left as it is) and the notes name it. When a file cannot be made or
+// opened, closes those opened before, sets RunFileFailure, shows the error
+// box naming the file and the system's reason (in a bulk run, which shows
+// no box, the text goes to BulkStepFailure) and returns false.
+bool OpenStepFiles(TForm_Main& w, int mode)
 {
     const std::filesystem::path folder(std::string(AppSettings.WorkFolder));
     for (const StepFile& f : FilesOfStep(mode)) {
-        const bool ok = f.create ? SolverResultFiles.Create(f.file, folder)
-                                 : SolverResultFiles.OpenForReading(f.file, folder);
-        if (ok)
-            continue;
-        CloseStepFiles(SolverResultFiles, mode);
+        ResultFileOpening opening;
+        const bool ok = f.create ? SolverResultFiles.Create(f.file, folder, &opening)
+                                 : SolverResultFiles.OpenForReading(f.file, folder, &opening);
         const QString path =
             QDir::toNativeSeparators(QDir(WorkFolder()).filePath(ResultFileNameOf(f.file)));
-        platform::ShowError((f.create ? QStringLiteral("Can't create result file \"%1\".")
-                                      : QStringLiteral("Can't open result file \"%1\"."))
-                                .arg(path));
+        if (ok) {
+            if (opening.replacedLink)
+                w.MemoSide->appendPlainText(
+                    QStringLiteral("\"%1\" was a link to \"%2\": the run replaced the link by a "
+                                   "new result file and left \"%2\" unchanged.")
+                        .arg(path,
+                             QFile::decodeName(QByteArray::fromStdString(opening.linkTarget))));
+            continue;
+        }
+        CloseStepFiles(SolverResultFiles, mode);
+        const QString reason = QString::fromStdString(opening.error.message());
+        w.RunFileFailure = (f.create ? QStringLiteral("Can't create result file \"%1\": %2.")
+                                     : QStringLiteral("Can't open result file \"%1\": %2."))
+                               .arg(path, reason);
+        if (w.BulkRunInProgress)
+            w.BulkStepFailure = w.RunFileFailure;
+        else
+            platform::ShowError(w.RunFileFailure);
         return false;
     }
     return true;
@@ -174,15 +229,20 @@ void RemoveCreatedStepFiles(int mode)
 }
 
 // Opens the step's files and runs it; false when a file could not be opened
-// or the program is ending. A step that ended on a system it could not
-// solve leaves no files and says so in an error box (in a bulk run, which
-// shows no box, in BulkStepFailure); an aborted step sets RunAborted.
-// `coincidentWires`: the command's finding, when it searched the model for
-// coincident wires.
+// (outside a chain the notes then say that the step failed) or the program
+// is ending. A step that ended on a system it could not solve leaves no
+// files and says so in an error box (in a bulk run, which shows no box, in
+// BulkStepFailure); an aborted step sets RunAborted. `coincidentWires`: the
+// command's finding, when it searched the model for coincident wires.
 bool RunStep(TForm_Main& w, int mode, std::optional<bool> coincidentWires = std::nullopt)
 {
-    if (w.EndRequested || w.RunAborted || !OpenStepFiles(mode))
+    if (w.EndRequested || w.RunAborted)
         return false;
+    if (!OpenStepFiles(w, mode)) {
+        if (!ChainRunning(w))
+            NoteFailedRun(w, {StepName(mode)});
+        return false;
+    }
     const auto [notice, retryNote, aborted] = RunOpenedStep(w, mode, coincidentWires);
     if (aborted)
         w.RunAborted = true;
@@ -198,17 +258,6 @@ bool RunStep(TForm_Main& w, int mode, std::optional<bool> coincidentWires = std:
     return true;
 }
 
-// Whether a chained command is under way: a step command is then one of
-// its steps. (A checkable action is checked by Qt as it triggers, so a
-// chained command's own mark is set already when it starts: the chained
-// commands never ask, and set their marks first, so that a command that
-// runs nothing still clears its own.)
-bool ChainRunning(const TForm_Main& w)
-{
-    return w.Simulate_RunALL->isChecked() || w.Simulate_RunCurrentsFarField->isChecked() ||
-           w.Simulate_RunCurrentsNearField->isChecked();
-}
-
 // What every Run command does before it looks at the result state: stores
 // what the Setup page shows, an edit still being typed or left with Tab
 // included, so that the steps due are those of the settings shown and no
@@ -219,6 +268,7 @@ bool ChainRunning(const TForm_Main& w)
 bool StartRunCommand(TForm_Main& w, QObject* sender)
 {
     w.RunAborted = false;
+    w.RunFileFailure.clear();
     return w.BulkRunInProgress || w.ApplyConfiguration(sender);
 }
 
@@ -227,21 +277,6 @@ bool StartRunCommand(TForm_Main& w, QObject* sender)
 bool StartStepRunCommand(TForm_Main& w, QObject* sender)
 {
     return ChainRunning(w) || StartRunCommand(w, sender);
-}
-
-// The names of the steps, by mode, as the notes give them.
-QString StepName(int mode)
-{
-    switch (mode) {
-    case kCurrentsMode:
-        return QStringLiteral("Currents");
-    case kFarFieldMode:
-        return QStringLiteral("Far-Field");
-    case kNearEMode:
-        return QStringLiteral("Near E-Field");
-    default:
-        return QStringLiteral("Near H-Field");
-    }
 }
 
 bool StepDone(int mode)
@@ -362,17 +397,36 @@ void NoteUnresolvedInputs(TForm_Main& w)
         w.MemoSide->appendPlainText(note);
 }
 
+// The mode of a step command.
+int ModeOfStep(StepCommand step)
+{
+    if (step == &TForm_Main::Simulate_RunCurrentsExecute)
+        return kCurrentsMode;
+    if (step == &TForm_Main::Simulate_RunFarFieldExecute)
+        return kFarFieldMode;
+    if (step == &TForm_Main::Simulate_RunEFieldExecute)
+        return kNearEMode;
+    return kNearHMode;
+}
+
 // Runs the step commands in turn; none once the program is ending or a step
-// was aborted. Each step refills the results grid; the charts are rescaled
-// once, after the last.
+// was aborted. A step whose files could not be made or opened ends the
+// chain, and the notes name it and the steps after it as not computed. Each
+// step refills the results grid; the charts are rescaled once, after the
+// last.
 void RunStepCommands(TForm_Main& w, QObject* sender, const std::vector<StepCommand>& steps)
 {
     w.Results->HoldRescale();
     try {
-        for (StepCommand step : steps) {
-            if (w.EndRequested || w.RunAborted)
-                break;
-            (w.*step)(sender);
+        for (std::size_t i = 0; i < steps.size() && !w.EndRequested && !w.RunAborted; ++i) {
+            (w.*steps[i])(sender);
+            if (w.RunFileFailure.isEmpty())
+                continue;
+            QStringList notComputed;
+            for (std::size_t k = i; k < steps.size(); ++k)
+                notComputed << StepName(ModeOfStep(steps[k]));
+            NoteFailedRun(w, notComputed);
+            break;
         }
     } catch (...) {
         w.Results->ReleaseRescale();

@@ -53,6 +53,17 @@ std::error_code LastSystemError()
         QStringLiteral("Can't save file \"%1\": %2.").arg(Shown(target), Reason(ec)).toStdString());
 }
 
+// A commit whose roll-back failed too: its record stays, and the recovery
+// that the next Open (or Save) of the set runs first completes it.
+[[noreturn]] void FailSavingHalfway(const fs::path& target, std::error_code ec)
+{
+    throw ProjectFileError(QStringLiteral("Can't save file \"%1\": %2. The save could not be "
+                                          "taken back: the project is left half-saved and will "
+                                          "be completed at the next Open.")
+                               .arg(Shown(target), Reason(ec))
+                               .toStdString());
+}
+
 // Removes a file; a folder of that name is left alone.
 void RemoveQuietly(const fs::path& p) { platform::CurrentFileOps().Remove(p); }
 
@@ -296,8 +307,10 @@ std::optional<std::vector<JournalEntry>> DecodeJournal(const fs::path& journal,
 // Writes the record beside its final name, flushes it and renames it into
 // place, so that the record is either whole or absent. The error says why
 // it failed.
-std::error_code WriteJournal(const fs::path& journal, const std::vector<JournalEntry>& entries)
+std::error_code WriteJournal(const fs::path& journal, const std::vector<JournalEntry>& entries,
+                             bool& recordLeft)
 {
+    recordLeft = false;
     platform::FileOps& ops = platform::CurrentFileOps();
     const fs::path folder = FolderOf(journal);
     const fs::path temp = JournalTempPath(journal);
@@ -336,7 +349,8 @@ std::error_code WriteJournal(const fs::path& journal, const std::vector<JournalE
     }
     if (const std::error_code ec = ops.SyncFolder(folder)) {
         // The record may not be on the disk: the commit does not go on.
-        ops.Remove(journal);
+        // A record that cannot be removed again stays in force.
+        recordLeft = static_cast<bool>(ops.Remove(journal));
         return ec;
     }
     return {};
@@ -415,61 +429,7 @@ void StagedFileSet::Staged(fs::path target, fs::path staging) noexcept
 
 namespace {
 
-// A stream buffer that writes to a file descriptor it owns; the first
-// failed write is kept.
-class DescriptorBuffer : public std::streambuf {
-public:
-    explicit DescriptorBuffer(int fd) : fd_(fd) { setp(buffer_, buffer_ + sizeof buffer_); }
-    ~DescriptorBuffer() override { Close(); }
-    DescriptorBuffer(const DescriptorBuffer&) = delete;
-    DescriptorBuffer& operator=(const DescriptorBuffer&) = delete;
-
-    // Writes what is buffered and closes the file; the first error, if any.
-    std::error_code Close()
-    {
-        if (fd_ >= 0) {
-            Flush();
-            if (::close(fd_) != 0 && !error_)
-                error_ = LastSystemError();
-            fd_ = -1;
-        }
-        return error_;
-    }
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        if (!Flush())
-            return traits_type::eof();
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(c);
-            pbump(1);
-        }
-        return traits_type::not_eof(c);
-    }
-    int sync() override { return Flush() ? 0 : -1; }
-
-private:
-    bool Flush()
-    {
-        const char* at = pbase();
-        while (!error_ && at < pptr()) {
-            const ssize_t n = ::write(fd_, at, static_cast<std::size_t>(pptr() - at));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                error_ = n < 0 ? LastSystemError() : std::make_error_code(std::errc::io_error);
-            else
-                at += n;
-        }
-        setp(buffer_, buffer_ + sizeof buffer_);
-        return !error_;
-    }
-
-    int fd_;
-    std::error_code error_;
-    char buffer_[1 << 16];
-};
+using platform::DescriptorBuffer;
 
 // A new file at `path`, made by this call: a name already there (a link
 // put there after the leftover was removed included) is an error.
@@ -480,6 +440,28 @@ int CreateNewFile(const fs::path& path, const fs::path& target)
             platform::CurrentFileOps().OpenFile(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, fd))
         FailSaving(target, ec);
     return fd;
+}
+
+// Copies the bytes of the regular file `source` into the new file `fd`,
+// which it closes; the first error of the writes (a full disk first) or of
+// the read.
+std::error_code CopyInto(int fd, const fs::path& source)
+{
+    DescriptorBuffer buffer(fd);
+    std::ostream out(&buffer);
+    std::error_code readError;
+    const bool read = platform::ReadRegularFileInChunks(
+        source, std::size_t{1} << 16,
+        [&out](std::string_view piece) {
+            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        },
+        readError);
+    out.flush();
+    if (const std::error_code writeError = buffer.Close())
+        return writeError;
+    if (!read)
+        return readError ? readError : std::make_error_code(std::errc::io_error);
+    return out ? std::error_code() : std::make_error_code(std::errc::io_error);
 }
 
 // A folder at the staging or set-aside name of `target` would stop the
@@ -546,24 +528,12 @@ void StagedFileSet::Copy(const fs::path& target, const fs::path& source)
     fs::path staging = StagingPath(target);
     fs::path listed = target;
     RemoveQuietly(staging);
-    DescriptorBuffer buffer(CreateNewFile(staging, target));
+    const int fd = CreateNewFile(staging, target);
     Staged(std::move(listed), std::move(staging));
-    const auto failCopy = [&] {
-        throw ProjectFileError(QStringLiteral("Can't copy \"%1\" to \"%2\".")
-                                   .arg(Shown(source), Shown(target))
+    if (const std::error_code error = CopyInto(fd, source))
+        throw ProjectFileError(QStringLiteral("Can't copy \"%1\" to \"%2\": %3.")
+                                   .arg(Shown(source), Shown(target), Reason(error))
                                    .toStdString());
-    };
-    std::ifstream in(source, std::ios::binary);
-    if (!in)
-        failCopy();
-    std::ostream out(&buffer);
-    std::vector<char> chunk(1 << 16);
-    while (out &&
-           (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0))
-        out.write(chunk.data(), in.gcount());
-    out.flush();
-    if (in.bad() || !out || buffer.Close())
-        failCopy();
 }
 
 void StagedFileSet::Delete(const fs::path& target) { deletions_.push_back(target); }
@@ -581,6 +551,8 @@ std::vector<UndeletedFile> StagedFileSet::Commit()
         else
             staged_.clear();  // the record stays and needs the staged files
         deletions_.clear();
+        if (!discard)
+            FailSavingHalfway(failed, ec);
         FailSaving(failed, ec);
     };
 
@@ -635,8 +607,11 @@ std::vector<UndeletedFile> StagedFileSet::Commit()
                     .arg(Shown(named), Shown(journal))
                     .toStdString());
         }
-        if (const std::error_code ec = WriteJournal(journal, record))
-            fail(entries.front().target, ec, true);
+        // A record that was put in place and cannot be taken away again
+        // commits the group: its staged files stay for the recovery.
+        bool recordLeft = false;
+        if (const std::error_code ec = WriteJournal(journal, record, recordLeft))
+            fail(entries.front().target, ec, !recordLeft);
     }
 
     // 3. Each old file gets its second name aside, then the new file
@@ -1117,12 +1092,18 @@ void StageResultCopies(StagedFileSet& set, const QString& setFolder, const QStri
 
 bool ReplaceByCopy(const fs::path& target, const fs::path& source)
 {
+    platform::FileOps& ops = platform::CurrentFileOps();
+    // What has the target's name goes first (a link is removed, never
+    // followed) and the copy is a new file made here.
+    if (ops.Remove(target))
+        return false;  // a folder of that name
     std::error_code ec;
-    if (fs::exists(target, ec))
-        RemoveQuietly(target);
     if (!fs::is_regular_file(source, ec))
         return false;
-    if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec) || ec) {
+    int fd = -1;
+    if (ops.OpenFile(target, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, fd))
+        return false;
+    if (CopyInto(fd, source)) {
         RemoveQuietly(target);
         return false;
     }

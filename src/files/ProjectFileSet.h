@@ -80,8 +80,11 @@ struct UndeletedFile {
 // An error in steps 1 and 2 removes the staged files and throws; an error in
 // step 3 puts the old files back and throws. The message is "Can't save file
 // "<file>": <reason>." and names the file that failed, or the group's first
-// file for the record. When even that fails the record stays, and
-// RecoverFileSet completes the group later. Whatever is not committed is
+// file for the record. When even that fails the record stays, RecoverFileSet
+// completes the group later (Open and Save run it first), and the message
+// says so: "Can't save file "<file>": <reason>. The save could not be taken
+// back: the project is left half-saved and will be completed at the next
+// Open." Whatever is not committed is
 // removed again by Discard or the destructor. The files of one group lie in
 // one folder and share the first file's base name ("Yagi.emm", "Yagi.wre",
 // ...; another file is refused with std::invalid_argument) and have the
@@ -103,8 +106,10 @@ public:
     void Write(const std::filesystem::path& target,
                const std::function<void(platform::BinaryWriter&)>& write);
     void WriteBytes(const std::filesystem::path& target, const std::string& bytes);
-    // A byte copy of `source` made by the file system; a missing source is a
-    // failure naming `source`.
+    // A byte copy of `source`; a missing source is a failure naming
+    // `source`, a failed read or write "Can't copy "<source>" to "<target>":
+    // <reason>." with the system's reason (a full disk: "No space left on
+    // device").
     void Copy(const std::filesystem::path& target, const std::filesystem::path& source);
     void Delete(const std::filesystem::path& target);
 
@@ -254,9 +259,10 @@ struct ResultFlags {
 void StageResultCopies(StagedFileSet& set, const QString& setFolder, const QString& setBaseName,
                        const QString& workFolder, const ResultFlags& flags);
 
-// Copies `source` over `target` by the file system (the target is deleted
-// first). False when the source is missing or the copy failed; a failed copy
-// leaves no target behind.
+// Copies `source` over `target`: what has the target's name is removed first
+// (a link too, never followed) and the copy is a new file (O_EXCL |
+// O_NOFOLLOW). False when the source is missing, a folder has the target's
+// name or the copy failed; a failed copy leaves no target behind.
 bool ReplaceByCopy(const std::filesystem::path& target, const std::filesystem::path& source);
 
 // ---- Notes file ----

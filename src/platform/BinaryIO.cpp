@@ -1,10 +1,15 @@
 #include "platform/BinaryIO.h"
 
+#include "platform/FileOps.h"
+
 #include <QFile>
 #include <QString>
 
+#include <fcntl.h>
+
 #include <bit>
 #include <fstream>
+#include <ostream>
 #include <system_error>
 
 static_assert(std::endian::native == std::endian::little, "the file formats are little-endian");
@@ -123,31 +128,49 @@ bool BinaryReader::AtEnd() { return in_.peek() == std::char_traits<char>::eof();
 bool WriteFileAtomically(const std::filesystem::path& target,
                          const std::function<void(BinaryWriter&)>& write)
 {
+    std::error_code ignored;
+    return WriteFileAtomically(target, write, ignored);
+}
+
+bool WriteFileAtomically(const std::filesystem::path& target,
+                         const std::function<void(BinaryWriter&)>& write, std::error_code& error)
+{
     std::filesystem::path temp = target;
     temp += ".tmp~";
+    FileOps& ops = CurrentFileOps();
+    // A leftover at the temporary name (a link put there included) goes
+    // first, and the file is made by this call alone: a link put there
+    // meanwhile makes the creation fail instead of being written through.
+    int fd = -1;
+    error = ops.Remove(temp);
+    if (!error)
+        error = ops.OpenFile(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, fd);
+    if (error)
+        return false;
+    DescriptorBuffer buffer(fd);
     try {
-        {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            if (!out)
-                return false;
-            BinaryWriter w(out);
-            write(w);
-            out.flush();
-            if (!out)
-                throw BinaryWriteError("flush failed");
-        }
-        std::error_code ec;
-        std::filesystem::rename(temp, target, ec);
-        if (ec) {
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-        return true;
+        std::ostream out(&buffer);
+        BinaryWriter w(out);
+        write(w);
+        out.flush();
+        error = buffer.Close();
+        if (!error && !out)
+            error = std::make_error_code(std::errc::io_error);
+        // The target is replaced by the rename alone: a link there is
+        // replaced, never followed; a folder there stays (EISDIR).
+        if (!error)
+            error = ops.Rename(temp, target);
     } catch (...) {
-        std::error_code ec;
-        std::filesystem::remove(temp, ec);
+        // A body that threw: `error` keeps only a write the file refused.
+        error = buffer.Close();
+        ops.Remove(temp);
         return false;
     }
+    if (error) {
+        ops.Remove(temp);
+        return false;
+    }
+    return true;
 }
 
 std::filesystem::path NativePath(const QString& path)

@@ -14,6 +14,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 class QString;
 
@@ -102,11 +103,20 @@ private:
     std::istream& in_;
 };
 
-// Writes a file through a temporary file in the same folder that replaces the
-// target only once everything was written and flushed, so a failed write never
-// loses the old file. Returns false (target untouched) when anything failed.
+// Writes a file through a temporary file in the same folder ("<target>.tmp~")
+// that replaces the target only once everything was written and flushed, so
+// a failed write never loses the old file. The temporary file is always one
+// this call made (what had its name goes first; it is created with O_EXCL |
+// O_NOFOLLOW), and the target's name is replaced by a rename, so a link at
+// either name is never written through; a folder at the target's name stays.
+// The file operations go through CurrentFileOps(). Returns false (target
+// untouched) when anything failed, the body throwing included; `error` then
+// says why (the system's error, or a write the stream refused), except for a
+// body that threw without a refused write, where it is empty.
 bool WriteFileAtomically(const std::filesystem::path& target,
                          const std::function<void(BinaryWriter&)>& write);
+bool WriteFileAtomically(const std::filesystem::path& target,
+                         const std::function<void(BinaryWriter&)>& write, std::error_code& error);
 
 // The file system path of a file name typed or chosen by the user (or given
 // on a command line): the name in the local 8-bit encoding, as streams and

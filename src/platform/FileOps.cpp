@@ -90,6 +90,50 @@ std::error_code FileOps::SyncFolder(const fs::path& folder)
     return SyncPath(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
 }
 
+DescriptorBuffer::DescriptorBuffer(int fd) : fd_(fd) { setp(buffer_, buffer_ + sizeof buffer_); }
+
+DescriptorBuffer::~DescriptorBuffer() { Close(); }
+
+std::error_code DescriptorBuffer::Close()
+{
+    if (fd_ >= 0) {
+        Flush();
+        if (::close(fd_) != 0 && !error_)
+            error_ = LastError();
+        fd_ = -1;
+    }
+    return error_;
+}
+
+DescriptorBuffer::int_type DescriptorBuffer::overflow(int_type c)
+{
+    if (!Flush())
+        return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+    }
+    return traits_type::not_eof(c);
+}
+
+int DescriptorBuffer::sync() { return Flush() ? 0 : -1; }
+
+bool DescriptorBuffer::Flush()
+{
+    const char* at = pbase();
+    while (!error_ && at < pptr()) {
+        const ssize_t n = ::write(fd_, at, static_cast<std::size_t>(pptr() - at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            error_ = n < 0 ? LastError() : std::make_error_code(std::errc::io_error);
+        else
+            at += n;
+    }
+    setp(buffer_, buffer_ + sizeof buffer_);
+    return !error_;
+}
+
 std::error_code FileOps::OpenFile(const fs::path& path, int flags, int& fd)
 {
     fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -40,6 +41,33 @@ public:
     // Opens `path` with the open(2) flags (O_CLOEXEC added; a created file
     // gets mode 0644) and puts the descriptor in `fd` (-1 on an error).
     virtual std::error_code OpenFile(const std::filesystem::path& path, int flags, int& fd);
+};
+
+// A stream buffer that writes to a file descriptor it owns (one of
+// FileOps::OpenFile); the first failed write is kept, and nothing is written
+// after it.
+class DescriptorBuffer : public std::streambuf {
+public:
+    explicit DescriptorBuffer(int fd);
+    ~DescriptorBuffer() override;
+    DescriptorBuffer(const DescriptorBuffer&) = delete;
+    DescriptorBuffer& operator=(const DescriptorBuffer&) = delete;
+
+    // Writes what is buffered and closes the file; the first error, if any.
+    std::error_code Close();
+    // The first error so far.
+    std::error_code Error() const { return error_; }
+
+protected:
+    int_type overflow(int_type c) override;
+    int sync() override;
+
+private:
+    bool Flush();
+
+    int fd_;
+    std::error_code error_;
+    char buffer_[1 << 16];
 };
 
 // The bytes of `path` when it is a regular file (a link to one counts) of

@@ -13,7 +13,8 @@
 // (a list cell that is no number, naming the text), of a PlotDataError or of
 // a ResultReadError (a result record that is missing or does not match the
 // model), and "Can't open files" for a file that cannot be opened, created,
-// read or written.
+// read or written; for the hand-over file a second line names it and gives
+// the system's reason ("\"<work folder>/Zavuz.tmp\": Is a directory.").
 #pragma once
 
 #include "files/WorkResultFiles.h"

@@ -332,14 +332,14 @@ struct CurrentsRun {
     // Appends the currents record of frequency f to "current.tmp": the
     // solved currents over the excitation's scale, in double precision
     // (where a single-precision current of a tiny source would underflow).
-    void StoreCurrents(platform::BinaryWriter& out, std::fstream& file, double f)
+    void StoreCurrents(platform::BinaryWriter& out, std::iostream& file, double f)
     {
         StoreCurrents(out, file, f, v, ports.DrivenPortCurrents());
     }
 
     // The same from a solve in double precision of a single-precision run.
     template <class S>
-    void StoreCurrents(platform::BinaryWriter& out, std::fstream& file, double f,
+    void StoreCurrents(platform::BinaryWriter& out, std::iostream& file, double f,
                        const std::vector<S>& solved, std::span<const S> portCurrents)
     {
         const double unscale = 1.0 / scale;
@@ -534,8 +534,7 @@ void Assemble(CurrentsRun<T>& run, StepContext& context, E* z, E* v)
         AddLoadTerms(run.wires, n, z, context.Settings);
     AddConductorTerms(run.wires, n, z, run.changes.ConductorRadii(), context.Settings);
     AddGroundLossTerms(run.wires, run.junctions, run.contacts, n, z, context.Settings);
-    Kit<E>::Excite(run.wires, run.junctions, run.contacts, n, z, v, 1, context.Settings,
-                   run.scale);
+    Kit<E>::Excite(run.wires, run.junctions, run.contacts, n, z, v, 1, context.Settings, run.scale);
 }
 
 // Solves the assembled system z v with the line network `ports` and judges
@@ -618,9 +617,9 @@ StepResult CurrentsFromScratch(StepContext& context)
     progress.ResetProgress(std::int32_t{RunFrequencyCount(context)} * 100);
     ShowFieldPhasesOutOfRun(progress);
 
-    std::fstream& currentFile =
+    std::iostream& currentFile =
         OpenResultStream(context, ResultFile::Current, FailureText::WriteFailed);
-    std::fstream* ngfFile =
+    std::iostream* ngfFile =
         keepFactors ? &OpenResultStream(context, ResultFile::Ngf, FailureText::WriteFailed)
                     : nullptr;
 
@@ -817,9 +816,9 @@ StepResult CurrentsFromFactors(StepContext& context)
         progress.SetPhaseState(phase, PhaseState::Done);
     ShowFieldPhasesOutOfRun(progress);
 
-    std::fstream& currentFile =
+    std::iostream& currentFile =
         OpenResultStream(context, ResultFile::Current, FailureText::WriteFailed);
-    std::fstream& ngfFile =
+    std::iostream& ngfFile =
         OpenResultStream(context, ResultFile::Ngf, FailureText::FactorsUnreadable);
 
     CurrentsRun<T> run(context, false);

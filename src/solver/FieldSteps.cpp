@@ -83,7 +83,7 @@ void SetMediumFrequency(double f, AppSettingsBlock& s)
 }
 
 // Reads the currents of frequency `index` from "current.tmp".
-void ReadCurrents(std::fstream& file, std::uint16_t index, std::vector<complexd>& currents)
+void ReadCurrents(std::iostream& file, std::uint16_t index, std::vector<complexd>& currents)
 {
     platform::BinaryReader reader(file);
     if (!ReadComplexRecord(reader, index, static_cast<std::uint16_t>(currents.size()), 1, currents))
@@ -263,12 +263,12 @@ StepResult RunFarFieldStep(StepContext& context)
         s.SimulationTime = 0.0f;
     context.StartClock();
 
-    std::fstream& currentFile =
+    std::iostream& currentFile =
         OpenResultStream(context, ResultFile::Current, FailureText::CurrentsUnreadable);
-    std::fstream& ephiFile = OpenResultStream(context, ResultFile::Ephi, FailureText::WriteFailed);
-    std::fstream& ethetaFile =
+    std::iostream& ephiFile = OpenResultStream(context, ResultFile::Ephi, FailureText::WriteFailed);
+    std::iostream& ethetaFile =
         OpenResultStream(context, ResultFile::Etheta, FailureText::WriteFailed);
-    std::fstream& poyntingFile =
+    std::iostream& poyntingFile =
         OpenResultStream(context, ResultFile::Poynting, FailureText::WriteFailed);
     platform::BinaryWriter ephiOut(ephiFile);
     platform::BinaryWriter ethetaOut(ethetaFile);
@@ -454,10 +454,10 @@ StepResult RunNearFieldStep(StepContext& context, bool magnetic)
         cos3[i] = std::cos(axis3[i]);
     }
 
-    std::fstream& currentFile =
+    std::iostream& currentFile =
         OpenResultStream(context, ResultFile::Current, FailureText::CurrentsUnreadable);
     const ResultFile outputFile = magnetic ? ResultFile::Hfield : ResultFile::Efield;
-    std::fstream& fieldFile = OpenResultStream(context, outputFile, FailureText::WriteFailed);
+    std::iostream& fieldFile = OpenResultStream(context, outputFile, FailureText::WriteFailed);
     platform::BinaryWriter fieldOut(fieldFile);
 
     const std::size_t unitsPerPoint = std::size_t{n} * kNearFieldUnitsPerUnknown;

@@ -1,10 +1,18 @@
 #include "solver/RunFiles.h"
 
 #include "files/ResultFiles.h"
+#include "platform/FileOps.h"
 #include "settings/AppSettings.h"
 
+#include <ext/stdio_filebuf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <initializer_list>
+#include <new>
 
 ResultFileSet SolverResultFiles;
 
@@ -54,46 +62,103 @@ const char* ResultFileNameOf(ResultFile file)
     return ResultFileName::Ngf;
 }
 
-bool ResultFileSet::Open(ResultFile file, const std::filesystem::path& folder,
-                         std::ios::openmode mode)
-{
-    Close(file);
-    const std::filesystem::path path = folder / ResultFileNameOf(file);
-    // A folder of that name would open for reading on some systems and then
-    // fail every read.
-    std::error_code ignored;
-    auto stream = std::filesystem::is_directory(path, ignored)
-                      ? std::make_unique<std::fstream>()
-                      : std::make_unique<std::fstream>(path, mode | std::ios::binary);
-    if (!stream->is_open()) {
-        if (mirrorsHandles_)
-            HandleOf(file) = -1;
-        return false;
+// The stream of an open result file: the library's file buffer over the
+// descriptor this program opened (and so made, for a created file), which
+// it closes with the buffer.
+class ResultStream : public std::iostream {
+public:
+    ResultStream(int fd, std::ios::openmode mode)
+        : std::iostream(nullptr), buffer_(fd, mode | std::ios::binary)
+    {
+        rdbuf(&buffer_);
     }
-    streams_[static_cast<std::size_t>(file)] = std::move(stream);
+    ResultStream(const ResultStream&) = delete;
+    ResultStream& operator=(const ResultStream&) = delete;
+
+    // Closes the descriptor; false when that failed.
+    bool CloseFile() { return buffer_.close() != nullptr; }
+
+private:
+    __gnu_cxx::stdio_filebuf<char> buffer_;
+};
+
+ResultFileSet::ResultFileSet() = default;
+
+ResultFileSet::~ResultFileSet() = default;
+
+bool ResultFileSet::Adopt(ResultFile file, int fd, std::error_code error, std::ios::openmode mode,
+                          ResultFileOpening* opening)
+{
+    if (fd >= 0) {
+        try {
+            streams_[static_cast<std::size_t>(file)] = std::make_unique<ResultStream>(fd, mode);
+        } catch (const std::bad_alloc&) {
+            ::close(fd);
+            fd = -1;
+            error = std::make_error_code(std::errc::not_enough_memory);
+        }
+    }
+    if (opening != nullptr)
+        opening->error = error;
     if (mirrorsHandles_)
-        HandleOf(file) = 1;
-    return true;
+        HandleOf(file) = fd >= 0 ? 1 : -1;
+    return fd >= 0;
 }
 
-bool ResultFileSet::Create(ResultFile file, const std::filesystem::path& folder)
+bool ResultFileSet::Create(ResultFile file, const std::filesystem::path& folder,
+                           ResultFileOpening* opening)
 {
     // The old file is removed and a new one made, rather than emptied in
     // place: a file system that delays writing (ext4) starts writing a file
     // emptied in place to disk as soon as it is closed again, and the next
     // emptying waits for that writing to end. A removed file's data that is
     // not on disk yet is dropped instead. (Readers that still hold the old
-    // file keep what it held.) Anything but a plain file is left as it is.
+    // file keep what it held.) A link at the name goes the same way: the
+    // run writes its own new file, never the link's target, and a link put
+    // there between the removal and the creation makes the creation fail.
+    Close(file);
+    if (opening != nullptr)
+        *opening = {};
     const std::filesystem::path path = folder / ResultFileNameOf(file);
-    std::error_code ignored;
-    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ignored)))
-        std::filesystem::remove(path, ignored);
-    return Open(file, folder, std::ios::in | std::ios::out | std::ios::trunc);
+    std::error_code ec;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) {
+        std::error_code ignored;
+        const std::filesystem::path target = std::filesystem::read_symlink(path, ignored);
+        if (opening != nullptr) {
+            opening->replacedLink = true;
+            opening->linkTarget = target.native();
+        }
+    }
+    platform::FileOps& ops = platform::CurrentFileOps();
+    int fd = -1;
+    ec = ops.Remove(path);  // a folder stays and gives EISDIR
+    if (!ec)
+        ec = ops.OpenFile(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, fd);
+    if (ec && opening != nullptr)
+        opening->replacedLink = false;
+    return Adopt(file, fd, ec, std::ios::in | std::ios::out, opening);
 }
 
-bool ResultFileSet::OpenForReading(ResultFile file, const std::filesystem::path& folder)
+bool ResultFileSet::OpenForReading(ResultFile file, const std::filesystem::path& folder,
+                                   ResultFileOpening* opening)
 {
-    return Open(file, folder, std::ios::in);
+    Close(file);
+    if (opening != nullptr)
+        *opening = {};
+    const std::filesystem::path path = folder / ResultFileNameOf(file);
+    int fd = -1;
+    std::error_code ec = platform::CurrentFileOps().OpenFile(path, O_RDONLY, fd);
+    // A folder opens for reading and then fails every read.
+    struct stat st {};
+    if (!ec && ::fstat(fd, &st) != 0)
+        ec = std::error_code(errno, std::generic_category());
+    else if (!ec && S_ISDIR(st.st_mode))
+        ec = std::make_error_code(std::errc::is_a_directory);
+    if (ec && fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+    return Adopt(file, fd, ec, std::ios::in, opening);
 }
 
 bool ResultFileSet::IsOpen(ResultFile file) const
@@ -101,7 +166,7 @@ bool ResultFileSet::IsOpen(ResultFile file) const
     return streams_[static_cast<std::size_t>(file)] != nullptr;
 }
 
-std::fstream* ResultFileSet::Stream(ResultFile file)
+std::iostream* ResultFileSet::Stream(ResultFile file)
 {
     return streams_[static_cast<std::size_t>(file)].get();
 }
@@ -114,8 +179,7 @@ bool ResultFileSet::Close(ResultFile file)
     stream->flush();
     bool ok = !stream->bad();
     stream->clear();  // an end-of-file state left by a read is no write failure
-    stream->close();
-    ok = ok && !stream->fail();
+    ok = stream->CloseFile() && ok;
     stream.reset();
     if (mirrorsHandles_)
         HandleOf(file) = 0;

@@ -8,13 +8,20 @@
 // (CurrentTmpHandle, ...) follow the state of each file of SolverResultFiles:
 // 1 while it is open, -1 when the last open failed, 0 when closed or taken
 // over.
+//
+// A step's new file is always one this program made: whatever had the name
+// (a file of an earlier run, or a link put there) is removed first and the
+// file is created exclusively, never through a link, so a link's target is
+// never written. A folder of that name is an error.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <filesystem>
-#include <fstream>
+#include <istream>
 #include <memory>
+#include <string>
+#include <system_error>
 
 enum class ResultFile : std::size_t {
     Current,   // "current.tmp"
@@ -31,23 +38,41 @@ inline constexpr std::size_t kResultFileCount = 7;
 // File name of a result file in the work folder.
 const char* ResultFileNameOf(ResultFile file);
 
+// What opening a result file met: the system's error when it failed, and,
+// for a created file, the link that stood at its name and was replaced
+// (its target, as the link gave it; the target itself is untouched).
+struct ResultFileOpening {
+    std::error_code error;
+    bool replacedLink = false;
+    std::string linkTarget;
+};
+
+// An open result file: a stream over a descriptor it owns.
+class ResultStream;
+
 class ResultFileSet {
 public:
-    ResultFileSet() = default;
+    ResultFileSet();
+    ~ResultFileSet();
     ResultFileSet(const ResultFileSet&) = delete;
     ResultFileSet& operator=(const ResultFileSet&) = delete;
 
-    // Creates the file empty in `folder` (an existing plain file is removed
-    // and made anew, a link's target is emptied; a folder of that name makes
-    // both opens fail), open for writing and reading back. False when it
-    // cannot be created.
-    bool Create(ResultFile file, const std::filesystem::path& folder);
-    // Opens an existing file of `folder` for reading only.
-    bool OpenForReading(ResultFile file, const std::filesystem::path& folder);
+    // Creates the file empty in `folder`, open for writing and reading back:
+    // what has its name (a file, or a link, which is removed, not followed)
+    // goes first, and the new file is made with O_EXCL | O_NOFOLLOW through
+    // platform::CurrentFileOps(). False when it cannot be made (a folder of
+    // that name included: EISDIR); `opening`, when given, gets the error and
+    // the link replaced.
+    bool Create(ResultFile file, const std::filesystem::path& folder,
+                ResultFileOpening* opening = nullptr);
+    // Opens an existing file of `folder` for reading only (a folder of that
+    // name is refused with EISDIR).
+    bool OpenForReading(ResultFile file, const std::filesystem::path& folder,
+                        ResultFileOpening* opening = nullptr);
 
     bool IsOpen(ResultFile file) const;
     // The open stream, or null when the file is not open.
-    std::fstream* Stream(ResultFile file);
+    std::iostream* Stream(ResultFile file);
 
     // Flushes and closes the file; false when a write still buffered failed
     // (or the file was not open).
@@ -62,9 +87,12 @@ public:
     void TakeOver(ResultFileSet& from);
 
 private:
-    bool Open(ResultFile file, const std::filesystem::path& folder, std::ios::openmode mode);
+    // Takes the descriptor `fd` (or the error when it is -1) as the file's
+    // stream.
+    bool Adopt(ResultFile file, int fd, std::error_code error, std::ios::openmode mode,
+               ResultFileOpening* opening);
 
-    std::array<std::unique_ptr<std::fstream>, kResultFileCount> streams_;
+    std::array<std::unique_ptr<ResultStream>, kResultFileCount> streams_;
     // Whether opening and closing set AppSettings' handle fields.
     bool mirrorsHandles_ = true;
 };

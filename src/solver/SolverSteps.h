@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <istream>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -251,14 +252,14 @@ StepResult RunNearFieldStep(StepContext& context, bool magnetic);
 
 // The stream of an open result file; when the file is not open the step
 // fails with `failure`.
-std::fstream& OpenResultStream(StepContext& context, ResultFile file, const char* failure);
+std::iostream& OpenResultStream(StepContext& context, ResultFile file, const char* failure);
 // FrequencyCount, checked against the frequencies of the run.
 std::uint16_t RunFrequencyCount(const StepContext& context);
 // An unknown count of a run; past the 16-bit range the step fails.
 std::uint16_t CheckedUnknowns(std::uint32_t count);
 // Pushes a record just written to its file; a failed write raises
 // platform::BinaryWriteError.
-void FlushRecord(std::fstream& stream);
+void FlushRecord(std::iostream& stream);
 // Closes a result file of a completed step; a buffered write that failed
 // fails the step.
 void CloseResultFile(StepContext& context, ResultFile file);

@@ -320,9 +320,9 @@ ModelExtentFailure::ModelExtentFailure(double extent)
     : NoticedStepFailure(FailureText::ExtentTooLarge, ExtentNotice(extent))
 {}
 
-std::fstream& OpenResultStream(StepContext& context, ResultFile file, const char* failure)
+std::iostream& OpenResultStream(StepContext& context, ResultFile file, const char* failure)
 {
-    std::fstream* stream = context.Files.Stream(file);
+    std::iostream* stream = context.Files.Stream(file);
     if (stream == nullptr)
         throw StepFailure(failure);
     return *stream;
@@ -342,7 +342,7 @@ std::uint16_t CheckedUnknowns(std::uint32_t count)
     return static_cast<std::uint16_t>(count);
 }
 
-void FlushRecord(std::fstream& stream)
+void FlushRecord(std::iostream& stream)
 {
     stream.flush();
     if (!stream.good())

@@ -9,6 +9,7 @@
 #include "files/ProjectFileSet.h"
 #include "model/Connections.h"
 #include "model/TransLine.h"
+#include "platform/FileOps.h"
 #include "platform/FolderLock.h"
 #include "platform/Launcher.h"
 #include "results/TForm_DataList.h"
@@ -17,12 +18,14 @@
 #include "solver/TForm_Processing.h"
 #include "solver/Thread_MatrixFilling.h"
 #include "support/EventTicker.h"
+#include "support/FaultyFileOps.h"
 #include "support/SettingsGuard.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <cerrno>
 #include <complex>
 #include <cstdio>
 #include <filesystem>
@@ -357,6 +360,30 @@ TEST_F(BulkRun, DeckWithoutSourcesIsSkippedWithoutABox)
     QFile log(PathOf("BulkRun.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(log.readAll()), expected.join(u'\n') + u'\n');
+}
+
+// A result file that cannot be made (the file system refuses it) fails the
+// deck's run: no box, no project, and the summary gives the file and the
+// system's reason as the deck's reason for being skipped.
+TEST_F(BulkRun, DeckWhoseResultFileCannotBeMadeIsSkippedWithTheReason)
+{
+    TForm_Main& w = StartBulk();
+    Put("dipole.nec", kDipole);
+    {
+        testsupport::CreateFails fails(EROFS, "Ephi.tmp");
+        platform::ScopedFileOps guard(fails);
+        RunBulk({"dipole.nec"});
+    }
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    for (const char* name : {"dipole.emm", "dipole.cur", "dipole_Zin.csv", "Efield.tmp"})
+        EXPECT_FALSE(Exists(name)) << name;
+    const QStringList expected = {
+        "BULK RUN: 0 of 1 NEC file(s) run, 1 skipped",
+        "Skipped " + PathOf("dipole.nec") + ": Can't create result file \"" +
+            QDir::toNativeSeparators(PathOf("Ephi.tmp")) + "\": Read-only file system.",
+    };
+    EXPECT_TRUE(w.MemoSide->toPlainText().endsWith("\n" + expected.join(u'\n')))
+        << w.MemoSide->toPlainText().toStdString();
 }
 
 // A deck whose import runs out of memory (its first allocation failed) is

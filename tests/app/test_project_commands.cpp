@@ -2212,4 +2212,95 @@ INSTANTIATE_TEST_SUITE_P(
                           false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// File Save whose file operations all fail from one on: where even putting
+// the old files back fails, the box says that the project is left
+// half-saved and will be completed at the next Open; File > Open then
+// completes it, says so in its box and shows the project that was being
+// saved.
+TEST_F(ProjectCommands, AHalfSavedProjectIsSaidAndTheNextOpenCompletesIt)
+{
+    Start();
+    QString dir, emm;
+    ASSERT_NO_FATAL_FAILURE(SaveOneWireProject(true, dir, emm));
+    const std::map<QString, QByteArray> oldSet = FolderBytes(dir);
+    const QString half = QStringLiteral(". The save could not be taken back: the project is left "
+                                        "half-saved and will be completed at the next Open.");
+    bool seen = false;
+    for (int k = 0; k < 100 && !seen; ++k) {
+        SCOPED_TRACE("operations from " + std::to_string(k));
+        ModelWireList->Clear();
+        AddWireTo(1.0);
+        AddWireTo(2.0);
+        window->MemoSide->setPlainText(QStringLiteral("two wires"));
+        window->UpdateResultsState(0);
+        AppSettings.ProjectModified = 1;
+        dialogs.shown.clear();
+        {
+            testsupport::FaultyFileOps ops;
+            ops.faultAt = k;
+            ops.fromThenOn = true;
+            platform::ScopedFileOps guard(ops);
+            Choose("Save1");
+        }
+        if (dialogs.shown.size() != 1 || !dialogs.shown[0].text.endsWith(half)) {
+            // Back to the old set for the next step.
+            for (const QString& f : QDir(dir).entryList(QDir::Files | QDir::NoDotAndDotDot))
+                QFile::remove(QDir(dir).filePath(f));
+            for (const auto& [f, bytes] : oldSet)
+                PutFile(QDir(dir).filePath(f), bytes);
+            continue;
+        }
+        seen = true;
+        EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Error);
+        EXPECT_TRUE(dialogs.shown[0].text.startsWith(
+            QStringLiteral("Can't save file \"%1/Yagi.").arg(QDir::toNativeSeparators(dir))))
+            << dialogs.shown[0].text.toStdString();
+        EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral(": Input/output error.")));
+        EXPECT_EQ(AppSettings.ProjectModified, 1);
+
+        // The next Open, after the save question is answered No.
+        ModelWireList->Clear();
+        window->MemoSide->clear();
+        dialogs.shown.clear();
+        dialogs.QueueAnswer(MessageResult::No);
+        dialogs.QueueFile(emm);
+        Choose("Open1");
+        ASSERT_EQ(dialogs.shown.size(), 2u);
+        EXPECT_EQ(dialogs.shown[1].text, QString(kCompleted).arg(QDir::toNativeSeparators(emm)));
+        EXPECT_EQ(WireCount(), 2);
+        EXPECT_EQ(NotesLines(), QStringList({"two wires"}));
+        EXPECT_EQ(AppSettings.CurrentsDone, 0);
+        EXPECT_FALSE(QFile::exists(QDir(dir).filePath("Yagi.cur")));
+        const QStringList leftovers =
+            QDir(dir).entryList({"*~"}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(' ').toStdString();
+    }
+    EXPECT_TRUE(seen);
+}
+
+// A full disk while the results are copied into the project: the box names
+// the work folder's result file, the project's copy and the reason, and the
+// project keeps its old set.
+TEST_F(ProjectCommands, AFullDiskWhileTheResultsAreCopiedIsNamedWithTheReason)
+{
+    Start();
+    QString dir, emm;
+    ASSERT_NO_FATAL_FAILURE(SaveOneWireProject(true, dir, emm));
+    const std::map<QString, QByteArray> oldSet = FolderBytes(dir);
+    AddWireTo(2.0);
+    AppSettings.ProjectModified = 1;
+    dialogs.shown.clear();
+    {
+        testsupport::FullDisk full(".cur.new~");
+        platform::ScopedFileOps guard(full);
+        Choose("Save1");
+    }
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{QStringLiteral("Can't copy \"%1\" to \"%2\": No space left on device.")
+                              .arg(PathOf(QStringLiteral("current.tmp")),
+                                   QDir(dir).filePath(QStringLiteral("Yagi.cur")))});
+    EXPECT_EQ(FolderBytes(dir), oldSet);
+    EXPECT_EQ(AppSettings.ProjectModified, 1);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "model/TransLine.h"
 #include "model/Wire.h"
 #include "platform/Canvas.h"
+#include "platform/FileOps.h"
 #include "platform/Launcher.h"
 #include "results/ResultsPages.h"
 #include "solver/MatrixMemory.h"
@@ -18,6 +19,7 @@
 #include "solver/TForm_Processing.h"
 #include "solver/Thread_MatrixFilling.h"
 #include "support/EventTicker.h"
+#include "support/FaultyFileOps.h"
 #include "support/SettingsGuard.h"
 
 #include <QCheckBox>
@@ -39,10 +41,15 @@
 #include <QValueAxis>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <system_error>
 #include <thread>
 
 using testsupport::EventTicker;
@@ -974,75 +981,223 @@ TEST_F(SetupEditRunTest, RefusedSetupValueStartsNoRun)
     window->hide();
 }
 
-// A result file that cannot be created or opened: the box names it, what
-// was opened is closed again, no thread starts and the results stay dropped.
-TEST_F(RunCommandTest, ResultFileThatCannotBeOpenedStopsTheStep)
+// A file layer whose removal of any file fails, as in a work folder where
+// nothing may be changed (root is not stopped by permission bits).
+class RemoveFails : public platform::FileOps {
+public:
+    std::error_code Remove(const std::filesystem::path&) override
+    {
+        return std::make_error_code(std::errc::permission_denied);
+    }
+};
+
+// A result file that cannot be made or opened (a folder of its name, a
+// work folder where nothing may be changed, a file system that refuses new
+// files): the step fails before its thread starts, the box names the file
+// and the system's reason, what was opened is closed again, the command runs
+// no further step, no progress window waits at "Process Complete", and the
+// notes say that the simulation failed and what was not computed.
+TEST_F(RunCommandTest, AResultFileThatCannotBeMadeFailsTheRunWithTheReason)
 {
     struct Case {
         const char* name;
-        const char* blocked;  // a folder of this name is in the way
+        const char* blocked;  // a folder of this name is in the way, or none
+        std::function<std::unique_ptr<platform::FileOps>()> layer;  // or none
         bool currentsFirst;
         void (TForm_Main::*command)(QObject*);
-        QString box;
+        const char* box;  // "%1" stands for the file's path
+        const char* file;
+        std::size_t windows;  // closes of the progress window
         std::vector<int> after;
+        const char* notComputed;
     };
+    const auto noLayer = [] { return std::unique_ptr<platform::FileOps>(); };
     const Case cases[] = {
-        {"currents",
+        {"currents, folder",
          "current.tmp",
+         noLayer,
          false,
          &TForm_Main::Simulate_RunCurrentsExecute,
-         "Can't create result file",
-         {0, 0, 0, 0}},
-        {"far field",
-         "Etheta.tmp",
-         true,
-         &TForm_Main::Simulate_RunFarFieldExecute,
-         "Can't create result file",
-         {1, 0, 0, 0}},
+         "Can't create result file \"%1\": Is a directory.",
+         "current.tmp",
+         0,
+         {0, 0, 0, 0},
+         "Currents"},
+        {"Run ALL, folder at the far field's file",
+         "Ephi.tmp",
+         noLayer,
+         false,
+         &TForm_Main::Simulate_RunALLExecute,
+         "Can't create result file \"%1\": Is a directory.",
+         "Ephi.tmp",
+         1,
+         {1, 0, 0, 0},
+         "Far-Field, Near E-Field"},
+        {"Run ALL, folder at the currents file",
+         "current.tmp",
+         noLayer,
+         false,
+         &TForm_Main::Simulate_RunALLExecute,
+         "Can't create result file \"%1\": Is a directory.",
+         "current.tmp",
+         0,
+         {0, 0, 0, 0},
+         "Currents, Far-Field, Near E-Field"},
         {"near E, currents gone",
          "current.tmp",
+         noLayer,
          true,
          &TForm_Main::Simulate_RunEFieldExecute,
-         "Can't open result file",
-         {1, 0, 0, 0}},
+         "Can't open result file \"%1\": Is a directory.",
+         "current.tmp",
+         0,
+         {1, 0, 0, 0},
+         "Near E-Field"},
+        {"far field, read-only work folder",
+         nullptr,
+         [] { return std::unique_ptr<platform::FileOps>(std::make_unique<RemoveFails>()); },
+         true,
+         &TForm_Main::Simulate_RunFarFieldExecute,
+         "Can't create result file \"%1\": Permission denied.",
+         "Ephi.tmp",
+         0,
+         {1, 0, 0, 0},
+         "Far-Field"},
+        {"Currents and Far-Field, read-only file system",
+         nullptr,
+         [] {
+             return std::unique_ptr<platform::FileOps>(
+                 std::make_unique<testsupport::CreateFails>(EROFS));
+         },
+         false,
+         &TForm_Main::Simulate_RunCurrentsFarFieldExecute,
+         "Can't create result file \"%1\": Read-only file system.",
+         "current.tmp",
+         0,
+         {0, 0, 0, 0},
+         "Currents, Far-Field"},
     };
-    StartRun();
+    TForm_Main& w = StartRun();
     AddDipole();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         window->UpdateResultsState(0);
         if (c.currentsFirst)
             Run(&TForm_Main::Simulate_RunCurrentsExecute);
-        const QString blocked = QDir(Folder()).filePath(c.blocked);
-        QFile::remove(blocked);
-        ASSERT_TRUE(QDir().mkdir(blocked));
+        QString blocked;
+        if (c.blocked) {
+            blocked = QDir(Folder()).filePath(c.blocked);
+            QFile::remove(blocked);
+            ASSERT_TRUE(QDir().mkdir(blocked));
+        }
         dialogs.shown.clear();
-        const Thread_MatrixFilling* before = CurrentSolverThread();
-        EXPECT_EQ(Run(c.command), 0u);
-        EXPECT_EQ(CurrentSolverThread(), before) << "no thread started";
+        w.MemoSide->clear();
+        okClicks = 0;
+        const Thread_MatrixFilling* before = c.currentsFirst ? CurrentSolverThread() : nullptr;
+        {
+            const std::unique_ptr<platform::FileOps> layer = c.layer();
+            std::optional<platform::ScopedFileOps> guard;
+            if (layer)
+                guard.emplace(*layer);
+            EXPECT_EQ(Run(c.command), c.windows);
+        }
+        if (c.currentsFirst) {
+            EXPECT_EQ(CurrentSolverThread(), before) << "no thread started";
+        }
+        EXPECT_EQ(okClicks, 0) << "no window waited at \"Process Complete\"";
+        const QString path =
+            QDir::toNativeSeparators(QDir(Folder()).filePath(QString::fromLatin1(c.file)));
+        const QString box = QString::fromLatin1(c.box).arg(path);
         ASSERT_EQ(dialogs.shown.size(), 1u);
         EXPECT_EQ(dialogs.shown[0].kind, platform::MessageKind::Error);
-        EXPECT_TRUE(dialogs.shown[0].text.startsWith(c.box)) << dialogs.shown[0].text.toStdString();
-        EXPECT_TRUE(dialogs.shown[0].text.contains(QString::fromLatin1(c.blocked)));
+        EXPECT_EQ(dialogs.shown[0].text, box);
+        EXPECT_TRUE(w.MemoSide->toPlainText().contains(
+            QStringLiteral("The simulation failed: %1 Not computed: %2.")
+                .arg(box, QString::fromLatin1(c.notComputed))))
+            << w.MemoSide->toPlainText().toStdString();
         for (std::size_t f = 0; f < kResultFileCount; ++f)
             EXPECT_FALSE(SolverResultFiles.IsOpen(static_cast<ResultFile>(f)))
                 << ResultFileNameOf(static_cast<ResultFile>(f));
         EXPECT_EQ(Flags(), c.after);
-        ASSERT_TRUE(QDir().rmdir(blocked));
+        EXPECT_FALSE(Exists("Efield.tmp")) << "no later step ran";
+        if (c.blocked) {
+            ASSERT_TRUE(QDir().rmdir(blocked));
+        }
     }
+    // The same run once the way is clear computes every step.
+    dialogs.shown.clear();
+    window->UpdateResultsState(0);
+    EXPECT_EQ(Run(&TForm_Main::Simulate_RunALLExecute), 3u);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(Flags(), (std::vector<int>{1, 1, 1, 0}));
 }
 
-// A chain after a step that could not open its file goes on by its own
-// conditions: without currents the later steps do only their closing steps.
-TEST_F(RunCommandTest, ChainGoesOnAfterAFileFailure)
+// A link at a result file's name (to a file of the user's, or to a name
+// where no file is) and a read-only file of an earlier run: Run ALL replaces
+// each by a new result file of its own, writes nothing through the link,
+// computes every step and says in the notes which link it replaced.
+TEST_F(RunCommandTest, ALinkAtAResultFilesNameIsReplacedNotWrittenThrough)
 {
-    StartRun();
+    struct Case {
+        const char* name;
+        const char* at;     // the result file's name
+        bool toMissing;     // the link points where no file is
+        bool readOnlyFile;  // a read-only plain file instead of a link
+    };
+    const Case cases[] = {
+        {"link at the currents file", "current.tmp", false, false},
+        {"link at the far field's file", "Ephi.tmp", false, false},
+        {"link to nowhere at the near field's file", "Efield.tmp", true, false},
+        {"read-only file of an earlier run", "current.tmp", false, true},
+    };
+    TForm_Main& w = StartRun();
     AddDipole();
-    ASSERT_TRUE(QDir().mkdir(QDir(Folder()).filePath("current.tmp")));
-    EXPECT_EQ(Run(&TForm_Main::Simulate_RunALLExecute), 0u);
-    EXPECT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_FALSE(Exists("Ephi.tmp"));
-    EXPECT_EQ(Flags(), (std::vector<int>{0, 0, 0, 0}));
+    const QString notes = QDir(Folder()).filePath(QStringLiteral("notes.txt"));
+    const QString nowhere = QDir(Folder()).filePath(QStringLiteral("nowhere.txt"));
+    const QByteArray noteBytes("14 bytes here\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->UpdateResultsState(0);
+        {
+            QFile f(notes);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(noteBytes);
+        }
+        const QString at = QDir(Folder()).filePath(QString::fromLatin1(c.at));
+        QFile::remove(at);
+        if (c.readOnlyFile) {
+            QFile f(at);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("old");
+            f.close();
+            ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner));
+        } else {
+            ASSERT_TRUE(QFile::link(c.toMissing ? nowhere : notes, at));
+        }
+        dialogs.shown.clear();
+        w.MemoSide->clear();
+        EXPECT_EQ(Run(&TForm_Main::Simulate_RunALLExecute), 3u);
+        EXPECT_TRUE(dialogs.shown.empty());
+        EXPECT_EQ(Flags(), (std::vector<int>{1, 1, 1, 0}));
+        {
+            QFile f(notes);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), noteBytes);
+        }
+        EXPECT_FALSE(QFileInfo::exists(nowhere));
+        const QFileInfo info(at);
+        EXPECT_FALSE(info.isSymLink());
+        EXPECT_TRUE(info.isFile());
+        EXPECT_GT(info.size(), 3);
+        const QString note =
+            QStringLiteral("\"%1\" was a link to \"%2\": the run replaced the link by a new "
+                           "result file and left \"%2\" unchanged.")
+                .arg(QDir::toNativeSeparators(at), c.toMissing ? nowhere : notes);
+        EXPECT_EQ(w.MemoSide->toPlainText().count(note), c.readOnlyFile ? 0 : 1)
+            << w.MemoSide->toPlainText().toStdString();
+        EXPECT_EQ(w.MemoSide->toPlainText().count(QStringLiteral("was a link")),
+                  c.readOnlyFile ? 0 : 1);
+    }
 }
 
 TEST_F(RunCommandTest, SingularMatrixShowsTheFailureAndFlagsNothing)

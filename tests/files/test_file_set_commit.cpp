@@ -157,6 +157,81 @@ TEST_F(GroupCommit, AnErrorAtAnyOperationLeavesAWholeGroupAndNamesARealFile)
     }
 }
 
+// A commit whose file operations all fail from one on, so that putting the
+// old files back fails too: where the roll-back fails, the message says that
+// the set is left half-saved and will be completed at the next Open, and
+// the recovery that Open runs first completes it; everywhere else the old
+// group (or, once committed, the new one) is whole after the recovery.
+TEST_F(GroupCommit, AFailedRollBackIsSaidAndTheRecoveryCompletesTheSet)
+{
+    const int count = OperationCount();
+    const std::string prefix = "Can't save file \"" + (folder_ / "p.").string();
+    const std::string halfSaved = ". The save could not be taken back: the project is left "
+                                  "half-saved and will be completed at the next Open.";
+    int oldGroups = 0;
+    int completed = 0;
+    for (int k = 0; k < count; ++k) {
+        SCOPED_TRACE("operations from " + std::to_string(k));
+        Reset();
+        std::string error;
+        {
+            FaultyFileOps ops;
+            ops.faultAt = k;
+            ops.fromThenOn = true;
+            platform::ScopedFileOps guard(ops);
+            StagedFileSet set;
+            Stage(set);
+            try {
+                set.Commit();
+            } catch (const ProjectFileError& e) {
+                error = e.what();
+            }
+        }
+        const bool saidHalf = error.ends_with(halfSaved);
+        if (!error.empty()) {
+            EXPECT_EQ(error.rfind(prefix, 0), 0u) << error;
+            EXPECT_NE(error.find("\": Input/output error."), std::string::npos) << error;
+        }
+        const RecoveryResult recovery = RecoverFileSet(folder_, "p");
+        ASSERT_TRUE(recovery.whole);
+        const Files after = Folder();
+        if (saidHalf) {
+            ++completed;
+            EXPECT_EQ(recovery.outcome, RecoveryResult::Outcome::Completed);
+            EXPECT_EQ(after, NewGroup());
+        } else if (!error.empty()) {
+            ++oldGroups;
+            EXPECT_EQ(after, OldGroup());
+        } else {
+            EXPECT_EQ(after, NewGroup());
+        }
+    }
+    EXPECT_GT(oldGroups, 0);
+    EXPECT_GT(completed, 0);
+}
+
+// A copy into the set on a full disk names the work file, the copy and the
+// reason, and leaves the old group.
+TEST_F(GroupCommit, ACopyOnAFullDiskNamesBothFilesAndTheReason)
+{
+    Reset();
+    std::string error;
+    {
+        testsupport::FullDisk full(".cur.new~");
+        platform::ScopedFileOps guard(full);
+        StagedFileSet set;
+        try {
+            Stage(set);
+        } catch (const ProjectFileError& e) {
+            error = e.what();
+        }
+    }
+    EXPECT_EQ(error, "Can't copy \"" + (work_ / "current.tmp").string() + "\" to \"" +
+                         (folder_ / "p.cur").string() + "\": No space left on device.");
+    ASSERT_TRUE(RecoverFileSet(folder_, "p").whole);
+    EXPECT_EQ(Folder(), OldGroup());
+}
+
 TEST_F(GroupCommit, AnEndOfTheProgramAtAnyOperationIsCompletedOrUndoneByTheRecovery)
 {
     const int count = OperationCount();

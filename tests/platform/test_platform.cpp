@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <system_error>
 
 using namespace platform;
 
@@ -213,6 +214,57 @@ TEST(BinaryIO, AtomicWriteKeepsOldFileOnFailure)
     std::string content((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(content, "old");
     EXPECT_FALSE(std::filesystem::exists(p.string() + ".tmp~"));
+}
+
+// What has the temporary name or the target's name is never written
+// through: a link at either is replaced, its target keeps its bytes; a
+// folder at the target's name stays and the error says so.
+TEST(BinaryIO, AtomicWriteNeverWritesThroughALinkAndNamesTheReason)
+{
+    QTemporaryDir dir;
+    const std::filesystem::path folder = dir.path().toStdString();
+    const std::filesystem::path elsewhere = folder / "notes.txt";
+    const auto content = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    const auto write = [](BinaryWriter& w) { w.Chars("new", 3); };
+    struct Case {
+        const char* name;
+        const char* link;    // a link to "notes.txt" at this name, or none
+        const char* folder;  // a folder at this name, or none
+        std::errc error;     // what the write gives (0: it succeeds)
+    };
+    const Case cases[] = {
+        {"link at the target", "Zavuz.tmp", nullptr, std::errc{}},
+        {"link at the temporary name", "Zavuz.tmp.tmp~", nullptr, std::errc{}},
+        {"folder at the target", nullptr, "Zavuz.tmp", std::errc::is_a_directory},
+        {"folder at the temporary name", nullptr, "Zavuz.tmp.tmp~", std::errc::is_a_directory},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path target = folder / "Zavuz.tmp";
+        std::filesystem::remove_all(target);
+        std::filesystem::remove_all(folder / "Zavuz.tmp.tmp~");
+        std::ofstream(elsewhere, std::ios::binary) << "14 bytes here.";
+        if (c.link)
+            std::filesystem::create_symlink(elsewhere, folder / c.link);
+        if (c.folder)
+            std::filesystem::create_directory(folder / c.folder);
+        std::error_code error;
+        EXPECT_EQ(WriteFileAtomically(target, write, error), c.error == std::errc{});
+        if (c.error == std::errc{})
+            EXPECT_FALSE(error) << error.message();
+        else
+            EXPECT_TRUE(error == c.error) << error.message();
+        EXPECT_EQ(content(elsewhere), "14 bytes here.");
+        if (c.error == std::errc{}) {
+            EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(target)));
+            EXPECT_EQ(content(target), "new");
+            EXPECT_FALSE(std::filesystem::exists(
+                std::filesystem::symlink_status(folder / "Zavuz.tmp.tmp~")));
+        }
+    }
 }
 
 TEST(Canvas, RecordsPrimitivesWithState)

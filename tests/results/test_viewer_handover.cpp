@@ -2,10 +2,14 @@
 #include "results_test_support.h"
 
 #include "files/PlotBodies.h"
+#include "platform/FileOps.h"
+#include "support/FaultyFileOps.h"
 #include "support/TestNames.h"
 
 #include <QFileInfo>
 
+#include <functional>
+#include <optional>
 #include <stdexcept>
 
 using namespace resultstest;
@@ -131,14 +135,78 @@ INSTANTIATE_TEST_SUITE_P(Failures, HandOverFailure, ::testing::ValuesIn(kFailure
                              return testsupport::TestNamePart(info.param.label);
                          });
 
-TEST_F(ResultsTest, HandOverIntoAWorkFolderThatCannotBeWrittenShowsCantOpenFiles)
+// A hand-over file that cannot be made, written or put in place: the box
+// says "Can't open files" and names the file and the system's reason; no
+// viewer starts and the earlier file stays.
+TEST_F(ResultsTest, AHandOverFileThatCannotBeWrittenIsNamedWithTheReason)
 {
-    CopySettingText(AppSettings.WorkFolder,
-                    QFile::encodeName(WorkPath("no such folder")).toStdString());
-    EXPECT_FALSE(HandOverPlot(QStringLiteral("vl_lobes.exe"),
-                              [](platform::BinaryWriter& out) { out.U8(1); }));
-    EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Can't open files")});
-    EXPECT_TRUE(launches.started.empty());
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        bool fullDisk;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no work folder",
+         [this] {
+             CopySettingText(AppSettings.WorkFolder,
+                             QFile::encodeName(WorkPath("no such folder")).toStdString());
+         },
+         false, "No such file or directory"},
+        {"folder of its name", [this] { ASSERT_TRUE(QDir(WorkFolder()).mkdir("Zavuz.tmp")); },
+         false, "Is a directory"},
+        {"folder at its temporary name",
+         [this] { ASSERT_TRUE(QDir(WorkFolder()).mkdir("Zavuz.tmp.tmp~")); }, false,
+         "Is a directory"},
+        {"full disk", [] {}, true, "No space left on device"},
+    };
+    const QByteArray work = AppSettings.WorkFolder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CopySettingText(AppSettings.WorkFolder, work.toStdString());
+        QDir(WorkPath("Zavuz.tmp")).removeRecursively();
+        QDir(WorkPath("Zavuz.tmp.tmp~")).removeRecursively();
+        dialogs.shown.clear();
+        c.prepare();
+        const QString path = QDir::toNativeSeparators(
+            QDir(QFile::decodeName(AppSettings.WorkFolder)).filePath("Zavuz.tmp"));
+        testsupport::FullDisk full;
+        std::optional<platform::ScopedFileOps> guard;
+        if (c.fullDisk)
+            guard.emplace(full);
+        EXPECT_FALSE(HandOverPlot(QStringLiteral("vl_lobes.exe"),
+                                  [](platform::BinaryWriter& out) { out.U8(1); }));
+        EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Can't open files\n\"%1\": %2.")
+                                                   .arg(path, QString::fromLatin1(c.reason))});
+        EXPECT_TRUE(launches.started.empty());
+    }
+}
+
+// A link at the hand-over file's name, or at its temporary name, is
+// replaced: the file it points to keeps its bytes, and the viewer gets a
+// hand-over file of its own.
+TEST_F(ResultsTest, ALinkAtTheHandOverFilesNameIsNeverWrittenThrough)
+{
+    const QString notes = WorkPath("notes.txt");
+    for (const char* at : {"Zavuz.tmp", "Zavuz.tmp.tmp~"}) {
+        SCOPED_TRACE(at);
+        QFile::remove(WorkPath("Zavuz.tmp"));
+        {
+            QFile f(notes);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("14 bytes here\n");
+        }
+        ASSERT_TRUE(QFile::link(notes, WorkPath(at)));
+        ASSERT_TRUE(HandOverPlot(QStringLiteral("vl_graph.exe"),
+                                 [](platform::BinaryWriter& out) { out.Chars("new plot", 8); }));
+        EXPECT_EQ(HandOver(), "new plot");
+        EXPECT_FALSE(QFileInfo(WorkPath("Zavuz.tmp")).isSymLink());
+        EXPECT_FALSE(QFileInfo::exists(WorkPath("Zavuz.tmp.tmp~")));
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("14 bytes here\n"));
+        EXPECT_TRUE(dialogs.shown.empty());
+    }
 }
 
 }  // namespace

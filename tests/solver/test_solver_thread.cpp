@@ -5,7 +5,9 @@
 
 #include "engine/BlockFill.h"
 #include "engine/LinePorts.h"
+#include "platform/FileOps.h"
 #include "solver/ProgressSink.h"
+#include "support/FaultyFileOps.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <thread>
 
 using namespace solvertest;
@@ -539,9 +542,12 @@ TEST_F(SolverThreadTest, FailedWriteEndsTheStepAsFailedAndUndoesTheChanges)
         GTEST_SKIP() << "no /dev/full";
     BuildPortModel();
     const ModelState before = State();
-    std::filesystem::create_symlink("/dev/full", FilePath(ResultFileName::Current));
+    // The currents file is made on a full disk: every write to it fails.
+    testsupport::FullDisk full(ResultFileName::Current);
+    std::optional<platform::ScopedFileOps> guard(std::in_place, full);
 
     const StepRun run = RunStep(0);
+    guard.reset();
     EXPECT_TRUE(run.ResultStates.empty());
     EXPECT_EQ(run.Calls.back(), "ShowFailure Can't write result file.");
     EXPECT_EQ(State(), before);

@@ -1,6 +1,6 @@
 // File layers that fail on purpose. FaultyFileOps, for group commits, fails one chosen operation
-// with an I/O error, or ends the process there as a kill would (no destructor, no clean-up),
-// counting every operation since it was installed.
+// (or every one from there on) with an I/O error, or ends the process there as a kill would (no
+// destructor, no clean-up), counting every operation since it was installed.
 #pragma once
 
 #include "platform/FileOps.h"
@@ -10,13 +10,16 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <utility>
 
 namespace testsupport {
 
 class FaultyFileOps : public platform::FileOps {
 public:
-    int faultAt = -1;  // the operation, from 0, that fails; -1: none
+    int faultAt = -1;         // the operation, from 0, that fails; -1: none
+    bool fromThenOn = false;  // every operation after it fails too
     bool endProcess = false;
     int endCode = 0;  // the exit code when the process ends at the fault
     int calls = 0;
@@ -57,7 +60,8 @@ public:
 private:
     std::error_code Step()
     {
-        if (calls++ != faultAt)
+        const int call = calls++;
+        if (faultAt < 0 || call < faultAt || (call > faultAt && !fromThenOn))
             return {};
         if (endProcess)
             ::_exit(endCode);
@@ -65,14 +69,17 @@ private:
     }
 };
 
-// A file layer whose every creation of a file fails with one error, as on a
-// full file system (no free inode) or a read-only one.
+// A file layer whose every creation of a file (of those whose name ends
+// with `suffix`, or all) fails with one error, as on a full file system (no
+// free inode) or a read-only one.
 class CreateFails : public platform::FileOps {
 public:
-    explicit CreateFails(int error) : error_(error) {}
+    explicit CreateFails(int error, std::string suffix = {})
+        : error_(error), suffix_(std::move(suffix))
+    {}
     std::error_code OpenFile(const std::filesystem::path& path, int flags, int& fd) override
     {
-        if (flags & O_CREAT) {
+        if ((flags & O_CREAT) && path.native().ends_with(suffix_)) {
             fd = -1;
             return std::error_code(error_, std::generic_category());
         }
@@ -81,6 +88,24 @@ public:
 
 private:
     int error_;
+    std::string suffix_;
+};
+
+// A file layer whose new files (those whose name ends with `suffix`, or
+// all) are the system's full device instead: every write to them fails with
+// ENOSPC, as on a full disk. The name itself is not made.
+class FullDisk : public platform::FileOps {
+public:
+    explicit FullDisk(std::string suffix = {}) : suffix_(std::move(suffix)) {}
+    std::error_code OpenFile(const std::filesystem::path& path, int flags, int& fd) override
+    {
+        if ((flags & O_CREAT) && path.native().ends_with(suffix_))
+            return FileOps::OpenFile("/dev/full", flags & O_ACCMODE, fd);
+        return FileOps::OpenFile(path, flags, fd);
+    }
+
+private:
+    std::string suffix_;
 };
 
 }  // namespace testsupport

@@ -70,8 +70,7 @@ complexd EndHalfIntegral(Integrand f, const Wire* w, std::int32_t end)
 
 template <class C>
 void FillIncidentWave(const WireList& wires, const ConnectList& junctions,
-                      const GNDConnectList& contacts, std::uint16_t N, C* excitation,
-                      double scale)
+                      const GNDConnectList& contacts, std::uint16_t N, C* excitation, double scale)
 {
     const AppSettingsBlock& a = EngineSettings();
     complexd ePhi, eTheta;

@@ -141,8 +141,7 @@ void FillSlabExcitation(const WireList& wires, const ConnectList& junctions,
 }  // namespace
 
 void FillSlabExcitationVector(const WireList& wires, const ConnectList& junctions,
-                              const GNDConnectList& contacts, complexd* excitation,
-                              double scale)
+                              const GNDConnectList& contacts, complexd* excitation, double scale)
 {
     FillSlabExcitation(wires, junctions, contacts, excitation, scale);
 }

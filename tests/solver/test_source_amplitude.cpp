@@ -36,8 +36,7 @@ struct AmplitudeCase {
     bool single;
 };
 
-class SourceAmplitudeTest : public SolverTest,
-                            public ::testing::WithParamInterface<AmplitudeCase> {
+class SourceAmplitudeTest : public SolverTest, public ::testing::WithParamInterface<AmplitudeCase> {
 protected:
     // The model of `model`, its sources (or the incident field) at
     // `amplitude`; the currents record's row count.
@@ -185,8 +184,8 @@ std::vector<AmplitudeCase> AmplitudeCases()
     const struct {
         const char* name;
         double value;
-    } amplitudes[] = {{"1e-100", 1e-100}, {"1e-60", 1e-60}, {"1e-42", 1e-42}, {"1", 1.0},
-                      {"1e99", 1e99}};
+    } amplitudes[] = {
+        {"1e-100", 1e-100}, {"1e-60", 1e-60}, {"1e-42", 1e-42}, {"1", 1.0}, {"1e99", 1e99}};
     std::vector<AmplitudeCase> cases;
     static std::vector<std::string> names;
     names.reserve(std::size(models) * std::size(amplitudes) * 2);

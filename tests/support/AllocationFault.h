@@ -6,14 +6,18 @@
 // allocations this way and shows that a failure at any of them leaves
 // nothing half done.
 //
-// A request made by Qt's own code (a Qt library among the nearest callers)
-// is not failed: Qt is not written to survive an exception thrown through
-// its internals, so the next request of the program's code fails instead.
+// In these two modes a request made by Qt's own code (a Qt library among the
+// nearest callers) is not failed: Qt is not written to survive an exception
+// thrown through its internals, so the next request of the program's code
+// fails instead. The third mode (HeapExhausted) fails at malloc, calloc and
+// realloc, for every caller of the thread, Qt's own code included, from the
+// n-th request on: the heap as a program that has run out of memory sees
+// it, where Qt's containers throw std::bad_alloc from inside Qt.
 //
-// The counting is done by the replacement operator new of AllocationWatch.h,
-// which one source file of the test program must include; without it (or in
-// a thread-sanitizer build) nothing is counted and Fired() stays false, so
-// a test asserts Fired() and Seen().
+// The counting is done by the replacement operator new and malloc of
+// AllocationWatch.h, which one source file of the test program must include;
+// without it (or in a sanitizer build) nothing is counted and Fired() stays
+// false, so a test asserts Fired() and Seen().
 #pragma once
 
 #include <dlfcn.h>
@@ -27,6 +31,9 @@ namespace testsupport {
 enum class FaultMode {
     Once,        // only the n-th request fails
     FromThenOn,  // the n-th request and every later one fail
+    // The n-th request to the C heap and every later one fail, whoever
+    // makes it (malloc returns null; operator new then throws).
+    HeapExhausted,
 };
 
 struct AllocationFaultState {
@@ -88,7 +95,8 @@ inline bool CalledFromQt()
 inline void CountAllocation()
 {
     AllocationFaultState& f = tAllocationFault;
-    if (!f.armed || f.paused || (f.fired && f.mode == FaultMode::Once))
+    if (!f.armed || f.paused || (f.fired && f.mode == FaultMode::Once) ||
+        f.mode == FaultMode::HeapExhausted)
         return;
     if (++f.seen >= f.failAt && f.failAt > 0 && !CalledFromQt()) {
         if (!f.fired && f.onFault)
@@ -97,6 +105,22 @@ inline void CountAllocation()
         ++f.failed;
         throw std::bad_alloc();
     }
+}
+
+// Called by the replacement malloc, calloc and realloc for every request:
+// whether it fails. Allocates nothing.
+inline bool HeapRequestFails() noexcept
+{
+    AllocationFaultState& f = tAllocationFault;
+    if (!f.armed || f.paused || f.mode != FaultMode::HeapExhausted)
+        return false;
+    if (++f.seen < f.failAt || f.failAt <= 0)
+        return false;
+    if (!f.fired && f.onFault)
+        f.onFault();
+    f.fired = true;
+    ++f.failed;
+    return true;
 }
 
 }  // namespace testsupport

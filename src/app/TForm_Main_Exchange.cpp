@@ -205,7 +205,7 @@ public:
             });
         // The replay marks the project; the mark stays as it was.
         AppSettings.ProjectModified = modified;
-        Try([&] { w_.Setup->ShowValues(page_); });
+        w_.Setup->RestoreValues(page_);
         Try([&] { TakeBackNotes(); });
         if (frequenciesChanged)
             Try([&] {

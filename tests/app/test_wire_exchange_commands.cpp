@@ -709,6 +709,7 @@ void ImportAllocationFailure::WalkAllocations(testsupport::FaultMode mode)
             points.push_back(40 + (total - 40) * i / 60);
     }
     int takenBack = 0;
+    int whole = 0;
     int afterWires = 0;
     int afterSettings = 0;
     int kept = 0;
@@ -724,6 +725,17 @@ void ImportAllocationFailure::WalkAllocations(testsupport::FaultMode mode)
         const auto onStderr = [&](const QString& text) {
             return QString::fromUtf8(stderrText).count(text + u'\n');
         };
+        // Past the program's last request (only Qt's own ones follow) the
+        // command runs whole.
+        if (heap && !fired) {
+            EXPECT_EQ(WireCount(), importedWires);
+            EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+            if (::testing::Test::HasFailure())
+                break;
+            ++whole;
+            prepare();
+            continue;
+        }
         ASSERT_TRUE(fired);
         TForm_Main& w = *window;
         if (WireCount() == importedWires) {
@@ -740,6 +752,7 @@ void ImportAllocationFailure::WalkAllocations(testsupport::FaultMode mode)
                 EXPECT_TRUE(dialogs.Texts().front().endsWith(QStringLiteral("memory.")))
                     << dialogs.Texts().front().toStdString();
                 EXPECT_EQ(Get("velmorundo.wre"), snapshot);
+                // The box failed: its text is on stderr.
                 if (heap) {
                     EXPECT_EQ(onStderr(kUndoLost.chopped(1)), 1) << stderrText.toStdString();
                 }
@@ -753,6 +766,7 @@ void ImportAllocationFailure::WalkAllocations(testsupport::FaultMode mode)
         afterWires += gWiresAtFault > 2;
         afterSettings += gStoredAtFault;
         EXPECT_EQ(dialogs.Texts(), QStringList{MemoryBox(f)});
+        // The box failed: its text is on stderr.
         if (heap) {
             EXPECT_EQ(onStderr(MemoryBox(f)), 1) << stderrText.toStdString();
         }
@@ -1186,6 +1200,8 @@ struct ReportedDeck {
     double frequencyAfterUndo;  // MHz
 };
 
+void PrintTo(const ReportedDeck& c, std::ostream* out) { *out << c.name; }
+
 class NecImportReport : public NecImportCommand,
                         public ::testing::WithParamInterface<ReportedDeck> {};
 
@@ -1210,7 +1226,9 @@ TEST_P(NecImportReport, EndsWithWhatWasTaken)
                           QStringLiteral("\nNEC ERROR REPORT\n----------------------------\n") +
                           QString::fromLatin1(c.report) + u'\n' + QString::fromLatin1(c.closing) +
                           QString::fromLatin1(c.summary);
-    EXPECT_EQ(w.MemoSide->toPlainText(), before + u'\n' + added);
+    const QString notes = w.MemoSide->toPlainText();
+    EXPECT_TRUE(notes.startsWith(before));
+    EXPECT_EQ(notes.mid(before.size()).toStdString(), (u'\n' + added).toStdString());
 
     ASSERT_TRUE(w.Undo1->isEnabled());
     w.Edit_Undo->trigger();
@@ -1224,26 +1242,26 @@ const char* const kTlClosing =
 const ReportedDeck kReportedDecks[] = {
     {"WireAndFrequencyTaken", "6",
      "GW 1 5 1 0 0 1 0 1 0.001\nGW 2 abc 2 0 0 2 0 1 0.001\nFR 0 1 0 0 300\n", 1, 300, "",
-     "Line 2: GWMSG\n", kTlClosing,
+     "Line 2: incomplete GW command\n", kTlClosing,
      "Taken from the NEC file: 1 wire, the frequency 300 MHz.\n"
      "Not taken: the ground, the far-field pattern, the card of line 2.",
      0, 6},
     {"OnlyTheFrequencyTaken", "6", "GW 2 abc 2 0 0 2 0 1 0.001\nFR 0 1 0 0 300\n", 0, 300, "",
-     "Line 1: GWMSG\n", kTlClosing,
+     "Line 1: incomplete GW command\n", kTlClosing,
      "Taken from the NEC file: the frequency 300 MHz.\n"
      "Not taken: any wire, the ground, the far-field pattern, the card of line 1.",
      0, 6},
     // The deck's frequency is the one set: taken, unchanged. Nothing of the
     // model changed: Undo still takes back the removal.
     {"TheSameFrequencyTakenUnchanged", "6", "GW 2 abc 2 0 0 2 0 1 0.001\nFR 0 1 0 0 6\n", 0, 6,
-     "", "Line 1: GWMSG\n", kTlClosing,
+     "", "Line 1: incomplete GW command\n", kTlClosing,
      "Taken from the NEC file: the frequency 6 MHz (unchanged).\n"
      "Not taken: any wire, the ground, the far-field pattern, the card of line 1.",
      1, 6},
     {"SweepGroundAndPatternTaken", "6",
      "GW 1 5 0 0 0 0 0 1 0.001\nGW 2 5 1 0 0 1 0 1 -1\nGE 1\nFR 0 3 0 0 10 5\n"
      "RP 0 10 10 1000 0 0 10 36\n",
-     1, 10, "", "Line 2: RADIUSMSG\n", kTlClosing,
+     1, 10, "", "Line 2: invalid wire radius in GW\n", kTlClosing,
      "Taken from the NEC file: 1 wire, the frequencies 10 to 20 MHz, the ground, the "
      "far-field pattern.\n"
      "Not taken: the card of line 2.",
@@ -1253,9 +1271,9 @@ const ReportedDeck kReportedDecks[] = {
     {"SourceTakenAndTheCardNotSupportedNamed", "300",
      "CM a dipole\nCE\nGW 1 11 0 0 -0.25 0 0 0.25 0.001\nGW 2 abc 1 0 0 1 0 1 0.001\n"
      "GR 2 90\nGE 0\nEX 0 1 6 0 1 0\nFR 0 1 0 0 300\nEN\n",
-     1, 300, " a dipole\n", "Line 4: GWMSG\nLine 5: GR command not supported\n",
+     1, 300, " a dipole\n", "Line 4: incomplete GW command\nLine 5: GR command not supported\n",
      "If 'TL' lines are present, they will not be imported until the errors are corrected.\n"
-     "SENTENCE\n",
+     "The model differs from the NEC file: the GR card(s) are not supported.\n",
      "Taken from the NEC file: 1 wire, 1 source, the frequency 300 MHz (unchanged), the ground "
      "(unchanged).\n"
      "Not taken: the far-field pattern, the cards of lines 4, 5.",

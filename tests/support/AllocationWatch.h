@@ -63,7 +63,11 @@ void* operator new(std::size_t size)
         std::size_t seen = gLargestAllocation;
         while (size > seen && !gLargestAllocation.compare_exchange_weak(seen, size)) {}
     }
-    if (void* p = std::malloc(size ? size : 1))
+    // Judged by who asked operator new.
+    tNewCaller = __builtin_return_address(0);
+    void* p = std::malloc(size ? size : 1);
+    tNewCaller = nullptr;
+    if (p)
         return p;
     throw std::bad_alloc();
 }
@@ -79,7 +83,7 @@ void* __libc_realloc(void* p, std::size_t size);
 
 void* malloc(std::size_t size) noexcept
 {
-    if (testsupport::HeapRequestFails()) {
+    if (testsupport::HeapRequestFails(__builtin_return_address(0))) {
         errno = ENOMEM;
         return nullptr;
     }
@@ -87,7 +91,7 @@ void* malloc(std::size_t size) noexcept
 }
 void* calloc(std::size_t count, std::size_t size) noexcept
 {
-    if (testsupport::HeapRequestFails()) {
+    if (testsupport::HeapRequestFails(__builtin_return_address(0))) {
         errno = ENOMEM;
         return nullptr;
     }
@@ -96,7 +100,7 @@ void* calloc(std::size_t count, std::size_t size) noexcept
 void* realloc(void* p, std::size_t size) noexcept
 {
     // A request to shrink to nothing frees; it never fails.
-    if (size != 0 && testsupport::HeapRequestFails()) {
+    if (size != 0 && testsupport::HeapRequestFails(__builtin_return_address(0))) {
         errno = ENOMEM;
         return nullptr;
     }

@@ -422,8 +422,8 @@ void PlaceSetting(QStringList& taken, QStringList& notTaken, const QString& name
 // (no wire, the settings the deck lacks or Apply refused, the cards with
 // errors and the cards not supported).
 QString NecImportSummary(const NecImportOutcome& outcome, const NecImportSettings& deck,
-                         const NecImportAdded& added, bool applied,
-                         const AppSettingsBlock& before, const AppSettingsBlock& after)
+                         const NecImportAdded& added, bool applied, const AppSettingsBlock& before,
+                         const AppSettingsBlock& after)
 {
     QStringList taken;
     QStringList notTaken;
@@ -446,8 +446,8 @@ QString NecImportSummary(const NecImportOutcome& outcome, const NecImportSetting
         notTaken << QStringLiteral("the frequencies");
     const double g = deck.GroundPlane;
     const double t = deck.GroundType;
-    const bool groundCarried = g == 1.0 || g == -1.0 || g == 0.0 || t == 0.0 || t == 2.0 ||
-                               t == 3.0;
+    const bool groundCarried =
+        g == 1.0 || g == -1.0 || g == 0.0 || t == 0.0 || t == 2.0 || t == 3.0;
     PlaceSetting(taken, notTaken, QStringLiteral("the ground"), groundCarried, applied,
                  SameGround(before, after));
     // The "RP" values are used only with a "GE" card.
@@ -604,8 +604,7 @@ void TForm_Main::File_ImportWiresVELMORExecute(QObject*)
         // The contacts emptied above come back with the model as it was.
         if (frame)
             frame->RollBack();
-        ShowImportFailure(e,
-                          "Not enough memory to import the VELMOR file: nothing was imported.",
+        ShowImportFailure(e, "Not enough memory to import the VELMOR file: nothing was imported.",
                           "Can't open VELMOR .wre file.");
     } catch (...) {
         if (frame)
@@ -616,11 +615,9 @@ void TForm_Main::File_ImportWiresVELMORExecute(QObject*)
 
 void TForm_Main::File_ImportWiresDXFExecute(QObject*)
 {
-    RunTableImport(*this, kFilterDxf,
-                   "Not enough memory to import the DXF file: nothing was imported.",
-                   [](std::istream& in, std::uint8_t& added) {
-        ImportDxfFile(in, *ModelWireList, added);
-    });
+    RunTableImport(
+        *this, kFilterDxf, "Not enough memory to import the DXF file: nothing was imported.",
+        [](std::istream& in, std::uint8_t& added) { ImportDxfFile(in, *ModelWireList, added); });
 }
 
 void TForm_Main::File_ImportWiresMMExecute(QObject*)
@@ -628,9 +625,9 @@ void TForm_Main::File_ImportWiresMMExecute(QObject*)
     RunTableImport(*this, kFilterText,
                    "Not enough memory to import the MM file: nothing was imported.",
                    [](std::istream& in, std::uint8_t& added) {
-        ImportTextWires(in, *ModelWireList, AppSettings.LengthUnitFactor,
-                        AppSettings.RadiusUnitFactor, added);
-    });
+                       ImportTextWires(in, *ModelWireList, AppSettings.LengthUnitFactor,
+                                       AppSettings.RadiusUnitFactor, added);
+                   });
 }
 
 void TForm_Main::File_ImportWiresEZExecute(QObject*)
@@ -638,9 +635,9 @@ void TForm_Main::File_ImportWiresEZExecute(QObject*)
     RunTableImport(*this, kFilterText,
                    "Not enough memory to import the EZ file: nothing was imported.",
                    [](std::istream& in, std::uint8_t& added) {
-        ImportDataWires(in, *ModelWireList, AppSettings.LengthUnitFactor,
-                        AppSettings.RadiusUnitFactor, added);
-    });
+                       ImportDataWires(in, *ModelWireList, AppSettings.LengthUnitFactor,
+                                       AppSettings.RadiusUnitFactor, added);
+                   });
 }
 
 void TForm_Main::File_ImportWiresNECExecute(QObject* Sender)

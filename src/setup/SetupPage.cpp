@@ -686,7 +686,9 @@ void SetupPage::ShowValuesBy(const SetupValues& v, const Step& step)
     // Frequencies.
     step([&] { Memo_FreqList->setPlainText(v.FreqList); });
     step([&] { Edit_FreqSingle->setText(v.FreqSingle); });
-    step([&] { selectRadio(RadioGroup_FreqMode, v.FreqMode, &SetupPage::RadioGroup_FreqModeClick); });
+    step([&] {
+        selectRadio(RadioGroup_FreqMode, v.FreqMode, &SetupPage::RadioGroup_FreqModeClick);
+    });
     step([&] { Edit_FreqStart->setText(v.FreqStart); });
     step([&] { RadioGroup_LinLog->SetItemIndex(v.LinLog); });
     step([&] { Edit_FreqStep->setText(v.FreqStep); });
@@ -699,10 +701,18 @@ void SetupPage::ShowValuesBy(const SetupValues& v, const Step& step)
     // Ground and substrate; the texts are written after the selectors,
     // whose handlers write presets into some of them.
     step([&] { Edit_GHeight->setText(v.GHeight); });
-    step([&] { selectCombo(ComboBox_RealGroundOptions, v.RealGroundOptions, &SetupPage::ComboBox_RealGroundOptionsChange); });
-    step([&] { selectCombo(ComboBox_RealGroundType, v.RealGroundType, &SetupPage::ComboBox_RealGroundTypeChange); });
+    step([&] {
+        selectCombo(ComboBox_RealGroundOptions, v.RealGroundOptions,
+                    &SetupPage::ComboBox_RealGroundOptionsChange);
+    });
+    step([&] {
+        selectCombo(ComboBox_RealGroundType, v.RealGroundType,
+                    &SetupPage::ComboBox_RealGroundTypeChange);
+    });
     step([&] { selectCombo(ComboBox_SlabType, v.SlabType, &SetupPage::ComboBox_SlabTypeChange); });
-    step([&] { selectCombo(ComboBox_SlabMaterial, v.SlabMaterial, &SetupPage::ComboBox_SlabMaterialChange); });
+    step([&] {
+        selectCombo(ComboBox_SlabMaterial, v.SlabMaterial, &SetupPage::ComboBox_SlabMaterialChange);
+    });
     step([&] { selectRadio(RadioGroup_GND, v.Ground, &SetupPage::RadioGroup_GNDClick); });
     step([&] { CheckBox_ZeroOhmGNDs->setChecked(v.ZeroOhmGNDs); });
     step([&] { Edit_GDielr->setText(v.GDielr); });
@@ -718,7 +728,9 @@ void SetupPage::ShowValuesBy(const SetupValues& v, const Step& step)
     step([&] { Edit_SlabLy->setText(v.SlabLy); });
 
     // Far field: the stops after the starts they follow in the cuts.
-    step([&] { selectRadio(RadioGroup_FarField, v.FarField, &SetupPage::RadioGroup_FarFieldClick); });
+    step([&] {
+        selectRadio(RadioGroup_FarField, v.FarField, &SetupPage::RadioGroup_FarFieldClick);
+    });
     step([&] { Edit_X0->setText(v.X0); });
     step([&] { Edit_Y0->setText(v.Y0); });
     step([&] { Edit_Z0->setText(v.Z0); });
@@ -731,7 +743,9 @@ void SetupPage::ShowValuesBy(const SetupValues& v, const Step& step)
     step([&] { Edit_ThetaStop->setText(v.ThetaStop); });
 
     // Near field.
-    step([&] { selectRadio(RadioGroup_NearField, v.NearField, &SetupPage::RadioGroup_NearFieldClick); });
+    step([&] {
+        selectRadio(RadioGroup_NearField, v.NearField, &SetupPage::RadioGroup_NearFieldClick);
+    });
     step([&] { Edit_Xf->setText(v.Xf); });
     step([&] { Edit_Yf->setText(v.Yf); });
     step([&] { Edit_Zf->setText(v.Zf); });

@@ -474,8 +474,7 @@ TEST_F(ProjectCommands, TheProgramsOwnFilesAreNoProjects)
     dialogs.QueueAnswer(MessageResult::No);
     dialogs.QueueFileCancel();
     Choose("SaveAs1");
-    EXPECT_EQ(dialogs.Texts(),
-              QStringList{platform::ReplaceQuestion(PathOf("other.emm"))});
+    EXPECT_EQ(dialogs.Texts(), QStringList{platform::ReplaceQuestion(PathOf("other.emm"))});
     EXPECT_EQ(AppSettings.ProjectModified, 1);
     AppSettings.ProjectModified = 0;
     dialogs.QueueFile(PathOf("velmorundo.emm"));
@@ -1102,8 +1101,8 @@ TEST_F(OpenProject, ALongNotesLineComesBackExactly)
         EXPECT_EQ(notespanel::Lines(*window->MemoSide), lines);
         // In pieces: the first line, five of the long one, the last line.
         EXPECT_EQ(window->MemoSide->document()->blockCount(), 7);
-        EXPECT_TRUE(window->MemoSide->document()->findBlockByNumber(1).text().endsWith(
-            QLatin1Char('n')));
+        EXPECT_TRUE(
+            window->MemoSide->document()->findBlockByNumber(1).text().endsWith(QLatin1Char('n')));
         Choose("Save1");
         EXPECT_EQ(dialogs.Texts(), QStringList());
         EXPECT_TRUE(Get(QStringLiteral("Yagi.txt")) == bytes) << "the notes file as it was";

@@ -1188,8 +1188,8 @@ struct ReportedDeck {
     const char* name;
     const char* start;  // MHz, before the import
     const char* deck;
-    int wires;          // after the import
-    double frequency;   // MHz, after the import
+    int wires;         // after the import
+    double frequency;  // MHz, after the import
     // What the import adds to the Note panel: the comments, the report's
     // lines, its closing sentences and the two lines of what was taken.
     const char* comments;
@@ -1253,8 +1253,8 @@ const ReportedDeck kReportedDecks[] = {
      0, 6},
     // The deck's frequency is the one set: taken, unchanged. Nothing of the
     // model changed: Undo still takes back the removal.
-    {"TheSameFrequencyTakenUnchanged", "6", "GW 2 abc 2 0 0 2 0 1 0.001\nFR 0 1 0 0 6\n", 0, 6,
-     "", "Line 1: incomplete GW command\n", kTlClosing,
+    {"TheSameFrequencyTakenUnchanged", "6", "GW 2 abc 2 0 0 2 0 1 0.001\nFR 0 1 0 0 6\n", 0, 6, "",
+     "Line 1: incomplete GW command\n", kTlClosing,
      "Taken from the NEC file: the frequency 6 MHz (unchanged).\n"
      "Not taken: any wire, the ground, the far-field pattern, the card of line 1.",
      1, 6},

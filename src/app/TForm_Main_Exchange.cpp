@@ -233,10 +233,11 @@ private:
         } catch (...) {}
     }
 
-    // Removes what the import appended to the notes panel. The commands
-    // append their notes as their last step but Keep, so a failure before
-    // it finds the panel as it was and this step allocates nothing; only a
-    // failure inside the append itself has text to take back.
+    // Removes what the import appended to the notes panel. The NEC command
+    // appends its notes in one addition as its last step but Keep (which
+    // never throws), so a failure before it finds the panel's document as
+    // it was and this step returns without allocating; only a failure
+    // inside the addition itself has text to take back.
     void TakeBackNotes()
     {
         QTextDocument* notes = w_.MemoSide->document();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -26,9 +27,11 @@ void CarryNecSettingsIntoSetupPage(TForm_Main& w, const NecImportSettings& setti
 // added, a positive start frequency, a "GE" or a "GN" card.
 bool NecImportChangedModel(std::uint8_t wiresImported, const NecImportSettings& settings);
 
-// Appends the notes text of an import to the Note panel in one addition (CR
-// LF pairs start new lines; an empty text adds one empty line).
-void AppendImportNotes(TForm_Main& w, const QString& notes);
+// Appends the notes text of an import, then `moreLines`, to the Note panel
+// in one addition (CR LF pairs start new lines; an empty text adds one empty
+// line).
+void AppendImportNotes(TForm_Main& w, const QString& notes,
+                       const QStringList& moreLines = QStringList());
 
 // Apply Configuration for the NEC import and the bulk run: no undo snapshot
 // of its own; false when it refused the page (also for a text that is no

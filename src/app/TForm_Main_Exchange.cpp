@@ -13,6 +13,7 @@
 #include "model/Helpers.h"
 #include "model/ModelContainers.h"
 #include "model/TransLine.h"
+#include "model/Wire.h"
 #include "model/WireChecks.h"
 #include "model/WireList.h"
 #include "platform/BinaryIO.h"
@@ -25,6 +26,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <fstream>
@@ -112,23 +114,36 @@ public:
     // The import stays. With `changed` (the model or a setting changed) the
     // held snapshot is written and Undo enabled; otherwise the snapshot is
     // dropped and Undo stays as it was. An import that stays without its
-    // snapshot cannot be undone, and a box says so. The last step of a
-    // command.
-    void Keep(bool changed)
+    // snapshot cannot be undone, and a box says so (on stderr when no box
+    // can be shown). The last step of a command; never throws.
+    void Keep(bool changed) noexcept
     {
         settled_ = true;
         if (!changed) {
             w_.DiscardUndoSnapshot();
             return;
         }
-        if (w_.CommitUndoSnapshot()) {
-            w_.EnableUndo();
+        bool committed = false;
+        try {
+            committed = w_.CommitUndoSnapshot();
+        } catch (...) {
+            // Out of memory while noting why: the snapshot is not there.
+            Try([this] { w_.DisableUndo(); });
+        }
+        if (committed) {
+            // The buttons take their state before they repaint: a failure
+            // of the repaint leaves them right.
+            Try([this] { w_.EnableUndo(); });
             return;
         }
-        platform::ShowWarning(
-            QStringLiteral("The import cannot be undone: the model as it was before could not "
-                           "be kept.\n") +
-            w_.UndoSnapshotFailure());
+        platform::ShowFailureBox(
+            platform::MessageKind::Warning,
+            [this] {
+                return QStringLiteral("The import cannot be undone: the model as it was before "
+                                      "could not be kept.\n") +
+                       w_.UndoSnapshotFailure();
+            },
+            "The import cannot be undone: the model as it was before could not be kept.");
     }
 
     // Puts everything back as it was before the import. The model and the
@@ -165,10 +180,13 @@ public:
         const bool nearH = s.NearHDone != 0;
 
         w_.DiscardUndoSnapshot();
-        if (undoShown_)
-            w_.EnableUndo();
-        else
-            w_.DisableUndo();
+        // The buttons take their state before they repaint.
+        Try([&] {
+            if (undoShown_)
+                w_.EnableUndo();
+            else
+                w_.DisableUndo();
+        });
 
         if (resultsChanged)
             Try([&] {
@@ -187,7 +205,7 @@ public:
             });
         // The replay marks the project; the mark stays as it was.
         AppSettings.ProjectModified = modified;
-        Try([&] { w_.Setup->ShowValues(page_); });
+        w_.Setup->RestoreValues(page_);
         Try([&] { TakeBackNotes(); });
         if (frequenciesChanged)
             Try([&] {
@@ -215,7 +233,11 @@ private:
         } catch (...) {}
     }
 
-    // Removes what the import appended to the notes panel.
+    // Removes what the import appended to the notes panel. The NEC command
+    // appends its notes in one addition as its last step but Keep (which
+    // never throws), so a failure before it finds the panel's document as
+    // it was and this step returns without allocating; only a failure
+    // inside the addition itself has text to take back.
     void TakeBackNotes()
     {
         QTextDocument* notes = w_.MemoSide->document();
@@ -240,19 +262,20 @@ static_assert(std::is_nothrow_move_assignable_v<AppSettingsBlock>,
               "the roll-back moves the settings back without allocating");
 
 // The box of an import that failed: for want of memory it says so,
-// otherwise the command's own text.
-void ShowImportFailure(const std::exception& e, const char* format, const QString& failure)
+// otherwise the command's own text. Never throws: when no box can be shown
+// (no memory left for it) the text goes to stderr.
+void ShowImportFailure(const std::exception& e, const char* memoryFailure,
+                       const char* failure) noexcept
 {
-    if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr)
-        platform::ShowError(
-            QStringLiteral("Not enough memory to import the %1 file: nothing was imported.")
-                .arg(QLatin1String(format)));
-    else
-        platform::ShowError(failure);
+    const char* const text =
+        dynamic_cast<const std::bad_alloc*>(&e) != nullptr ? memoryFailure : failure;
+    platform::ShowFailureBox(
+        platform::MessageKind::Error, [text] { return QString::fromLatin1(text); }, text);
 }
 
 // The frame of the DXF, MM and EZ commands.
-void RunTableImport(TForm_Main& w, int filterIndex, const char* format, const TableReader& read)
+void RunTableImport(TForm_Main& w, int filterIndex, const char* memoryFailure,
+                    const TableReader& read)
 {
     WipeSelectionBox(w);
     const std::optional<QString> path = ChooseImportFile(w, filterIndex);
@@ -274,7 +297,7 @@ void RunTableImport(TForm_Main& w, int filterIndex, const char* format, const Ta
     } catch (const std::exception& e) {
         if (frame)
             frame->RollBack();
-        ShowImportFailure(e, format, QString::fromLatin1(kTableFailure));
+        ShowImportFailure(e, memoryFailure, kTableFailure);
     } catch (...) {
         if (frame)
             frame->RollBack();
@@ -345,32 +368,102 @@ bool SamePattern(const AppSettingsBlock& a, const AppSettingsBlock& b)
            a.ThetaStart == b.ThetaStart && a.ThetaStep == b.ThetaStep && a.ThetaStop == b.ThetaStop;
 }
 
+// What a NEC import added to the model: counted on the wires after the
+// last one from before, and from the line count.
+struct NecImportAdded {
+    std::size_t wires = 0;
+    std::size_t sources = 0;
+    std::size_t loads = 0;
+    std::size_t lines = 0;
+};
+
+NecImportAdded AddedSince(const Wire* lastBefore, std::size_t linesBefore)
+{
+    NecImportAdded added;
+    for (const Wire* wire = lastBefore ? lastBefore->Next : ModelWireList->Head(); wire;
+         wire = wire->Next) {
+        ++added.wires;
+        for (const WireSource* source = wire->Sources.get(); source; source = source->Next.get())
+            ++added.sources;
+        for (const WireLoad* load = wire->Loads.get(); load; load = load->Next.get())
+            ++added.loads;
+    }
+    added.lines = ModelTransLineList->Count() - linesBefore;
+    return added;
+}
+
+// "1 wire" or "3 wires"; nothing for none.
+void AddCount(QStringList& items, std::size_t count, const char* one, const char* many)
+{
+    if (count == 1)
+        items << QStringLiteral("1 ") + QLatin1String(one);
+    else if (count > 1)
+        items << QString::number(count) + u' ' + QLatin1String(many);
+}
+
+// Where a part of the settings goes in the report: a part the deck carries
+// and Apply stored is taken, "(unchanged)" when it equals what was set
+// before; a part the deck does not carry is taken when the import still
+// changed it (the defaults a "GE" card or a missing "FR" card bring), and
+// otherwise not taken.
+void PlaceSetting(QStringList& taken, QStringList& notTaken, const QString& name, bool carried,
+                  bool applied, bool same)
+{
+    if (carried && applied)
+        taken << (same ? name + QStringLiteral(" (unchanged)") : name);
+    else if (!same)
+        taken << name;
+    else
+        notTaken << name;
+}
+
 // The last lines of a NEC import's report: what of the deck the model took
-// (the wires added, and each of the frequencies, the ground and the
-// far-field pattern that the import changed) and what it did not (no wire,
-// the settings as they were, the cards with errors).
-QString NecImportSummary(const NecImportOutcome& outcome, std::size_t wiresAdded,
-                         const AppSettingsBlock& before, const AppSettingsBlock& after)
+// (the wires, sources, loads and transmission lines added, and the
+// frequencies, the ground and the far-field pattern) and what it did not
+// (no wire, the settings the deck lacks or Apply refused, the cards with
+// errors and the cards not supported).
+QString NecImportSummary(const NecImportOutcome& outcome, const NecImportSettings& deck,
+                         const NecImportAdded& added, bool applied, const AppSettingsBlock& before,
+                         const AppSettingsBlock& after)
 {
     QStringList taken;
     QStringList notTaken;
-    if (wiresAdded == 1)
-        taken << QStringLiteral("1 wire");
-    else if (wiresAdded > 1)
-        taken << QStringLiteral("%1 wires").arg(wiresAdded);
-    else
+    if (added.wires == 0)
         notTaken << QStringLiteral("any wire");
-    if (!SameFrequencies(before, after))
-        taken << (after.Frequencies.size() == 1 ? QStringLiteral("the frequency ")
-                                                : QStringLiteral("the frequencies ")) +
-                     FrequencyRangeText(after.Frequencies);
+    AddCount(taken, added.wires, "wire", "wires");
+    AddCount(taken, added.sources, "source", "sources");
+    AddCount(taken, added.loads, "load", "loads");
+    AddCount(taken, added.lines, "transmission line", "transmission lines");
+
+    const bool sameFrequencies = SameFrequencies(before, after);
+    const bool frequenciesCarried = deck.StartFrequency > 0.0;
+    if ((frequenciesCarried && applied) || !sameFrequencies)
+        PlaceSetting(taken, notTaken,
+                     (after.Frequencies.size() == 1 ? QStringLiteral("the frequency ")
+                                                    : QStringLiteral("the frequencies ")) +
+                         FrequencyRangeText(after.Frequencies),
+                     frequenciesCarried, applied, sameFrequencies);
     else
         notTaken << QStringLiteral("the frequencies");
-    (SameGround(before, after) ? notTaken : taken) << QStringLiteral("the ground");
-    (SamePattern(before, after) ? notTaken : taken) << QStringLiteral("the far-field pattern");
-    if (!outcome.errorLines.empty()) {
+    const double g = deck.GroundPlane;
+    const double t = deck.GroundType;
+    const bool groundCarried =
+        g == 1.0 || g == -1.0 || g == 0.0 || t == 0.0 || t == 2.0 || t == 3.0;
+    PlaceSetting(taken, notTaken, QStringLiteral("the ground"), groundCarried, applied,
+                 SameGround(before, after));
+    // The "RP" values are used only with a "GE" card.
+    const bool patternCarried = deck.PatternMode == 0.0 && (g == 1.0 || g == -1.0 || g == 0.0);
+    PlaceSetting(taken, notTaken, QStringLiteral("the far-field pattern"), patternCarried, applied,
+                 SamePattern(before, after));
+
+    std::vector<int> cardLines = outcome.errorLines;
+    cardLines.insert(cardLines.end(), outcome.unsupportedLines.begin(),
+                     outcome.unsupportedLines.end());
+    std::sort(cardLines.begin(), cardLines.end());
+    cardLines.erase(std::unique(cardLines.begin(), cardLines.end()), cardLines.end());
+    if (!cardLines.empty()) {
         QStringList lines;
-        for (const int line : outcome.errorLines)
+        for (const int line : cardLines)
             lines << QString::number(line);
         notTaken << (lines.size() == 1 ? QStringLiteral("the card of line ")
                                        : QStringLiteral("the cards of lines ")) +
@@ -393,12 +486,14 @@ bool NecImportChangedModel(std::uint8_t wiresImported, const NecImportSettings& 
            s.GroundType >= -1.0;
 }
 
-void AppendImportNotes(TForm_Main& w, const QString& notes)
+void AppendImportNotes(TForm_Main& w, const QString& notes, const QStringList& moreLines)
 {
     QString text = notes;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (text.endsWith(u'\n'))
         text.chop(1);
+    for (const QString& line : moreLines)
+        text += u'\n' + line;
     w.MemoSide->appendPlainText(text);
 }
 
@@ -510,7 +605,8 @@ void TForm_Main::File_ImportWiresVELMORExecute(QObject*)
         // The contacts emptied above come back with the model as it was.
         if (frame)
             frame->RollBack();
-        ShowImportFailure(e, "VELMOR", QStringLiteral("Can't open VELMOR .wre file."));
+        ShowImportFailure(e, "Not enough memory to import the VELMOR file: nothing was imported.",
+                          "Can't open VELMOR .wre file.");
     } catch (...) {
         if (frame)
             frame->RollBack();
@@ -520,25 +616,29 @@ void TForm_Main::File_ImportWiresVELMORExecute(QObject*)
 
 void TForm_Main::File_ImportWiresDXFExecute(QObject*)
 {
-    RunTableImport(*this, kFilterDxf, "DXF", [](std::istream& in, std::uint8_t& added) {
-        ImportDxfFile(in, *ModelWireList, added);
-    });
+    RunTableImport(
+        *this, kFilterDxf, "Not enough memory to import the DXF file: nothing was imported.",
+        [](std::istream& in, std::uint8_t& added) { ImportDxfFile(in, *ModelWireList, added); });
 }
 
 void TForm_Main::File_ImportWiresMMExecute(QObject*)
 {
-    RunTableImport(*this, kFilterText, "MM", [](std::istream& in, std::uint8_t& added) {
-        ImportTextWires(in, *ModelWireList, AppSettings.LengthUnitFactor,
-                        AppSettings.RadiusUnitFactor, added);
-    });
+    RunTableImport(*this, kFilterText,
+                   "Not enough memory to import the MM file: nothing was imported.",
+                   [](std::istream& in, std::uint8_t& added) {
+                       ImportTextWires(in, *ModelWireList, AppSettings.LengthUnitFactor,
+                                       AppSettings.RadiusUnitFactor, added);
+                   });
 }
 
 void TForm_Main::File_ImportWiresEZExecute(QObject*)
 {
-    RunTableImport(*this, kFilterText, "EZ", [](std::istream& in, std::uint8_t& added) {
-        ImportDataWires(in, *ModelWireList, AppSettings.LengthUnitFactor,
-                        AppSettings.RadiusUnitFactor, added);
-    });
+    RunTableImport(*this, kFilterText,
+                   "Not enough memory to import the EZ file: nothing was imported.",
+                   [](std::istream& in, std::uint8_t& added) {
+                       ImportDataWires(in, *ModelWireList, AppSettings.LengthUnitFactor,
+                                       AppSettings.RadiusUnitFactor, added);
+                   });
 }
 
 void TForm_Main::File_ImportWiresNECExecute(QObject* Sender)
@@ -554,7 +654,8 @@ void TForm_Main::File_ImportWiresNECExecute(QObject* Sender)
     try {
         std::ifstream in = OpenForReading(*path);
         frame.emplace(*this);
-        const std::size_t wiresBefore = ModelWireList->WireCount();
+        const Wire* const lastBefore = ModelWireList->Last();
+        const std::size_t linesBefore = ModelTransLineList->Count();
         const NecImportOutcome outcome = ReadNecFile(
             in, *ModelWireList, *ModelConnectList, *ModelTransLineList, notes, imported, settings);
         in.close();
@@ -572,18 +673,15 @@ void TForm_Main::File_ImportWiresNECExecute(QObject* Sender)
         const std::uint8_t marked = AppSettings.ProjectModified;
         AppSettings.ProjectModified = 0;
         // A refused page has shown its box; the import goes on.
-        ApplyImportedSettings(*this, Sender);
+        const bool applied = ApplyImportedSettings(*this, Sender);
         const bool settingsChanged = AppSettings.ProjectModified != 0;
         AppSettings.ProjectModified |= marked;
         // The report ends with what the import took.
         if (outcome.Reported())
             notes += QStringLiteral("\r\n") +
-                     NecImportSummary(outcome, ModelWireList->WireCount() - wiresBefore,
-                                      frame->SettingsBefore(), AppSettings);
-        AppendImportNotes(*this, notes);
-        if (const QStringList coincident = CoincidentWireNotes(*ModelWireList);
-            !coincident.isEmpty())
-            MemoSide->appendPlainText(coincident.join(u'\n'));
+                     NecImportSummary(outcome, settings, AddedSince(lastBefore, linesBefore),
+                                      applied, frame->SettingsBefore(), AppSettings);
+        const QStringList coincident = CoincidentWireNotes(*ModelWireList);
         RebuildGroundContacts();
         Resize1Click(this);
         // Apply dropped the results its changes make invalid; new wires
@@ -591,13 +689,17 @@ void TForm_Main::File_ImportWiresNECExecute(QObject* Sender)
         if (imported)
             DropResults(*this);
         View_ResetZoomScaleExecute(Sender);
+        // The notes go in last, in one addition: a failure before them
+        // leaves the panel untouched.
+        AppendImportNotes(*this, notes, coincident);
         // An import that changed nothing leaves the Undo of the change
         // before it.
         frame->Keep(imported != 0 || settingsChanged);
     } catch (const std::exception& e) {
         if (frame)
             frame->RollBack();
-        ShowImportFailure(e, "NEC", QStringLiteral("Can't open or read NEC file."));
+        ShowImportFailure(e, "Not enough memory to import the NEC file: nothing was imported.",
+                          "Can't open or read NEC file.");
     } catch (...) {
         if (frame)
             frame->RollBack();

@@ -36,6 +36,7 @@
 #include "settings/AppSettings.h"
 #include "setup/SetupPage.h"
 #include "solver/MatrixMemory.h"
+#include "widgets/NotesPanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -593,7 +594,7 @@ void TForm_Main::LoadProject(const QString& path)
         StoreSettingText(s.ProjectFolder, folder);
         AddRecentFile(path);
         if (notes)
-            MemoSide->setPlainText(notes->join(QLatin1Char('\n')));
+            notespanel::ShowLines(*MemoSide, *notes);
         RebuildGroundContacts();
 
         // The stored results go back into the work folder; a result whose
@@ -660,6 +661,8 @@ bool TForm_Main::SaveProjectAs()
     SaveDialog1.fileName = ProjectName();
     SaveDialog1.overwritePrompt = true;
     SaveDialog1.hiddenFiles = OwnWorkFiles();
+    // The undo copy's name is refused below, before any replace question.
+    SaveDialog1.refusedTarget = IsUndoSnapshotPath;
     const std::optional<platform::FileDialogAnswer> chosen = platform::PromptSaveFile(SaveDialog1);
     if (!chosen)
         return false;
@@ -690,8 +693,7 @@ bool TForm_Main::SaveProjectAs()
 
 void TForm_Main::WriteProjectFileSet(const QString& folder, const QString& name)
 {
-    const QString text = MemoSide->toPlainText();
-    const QStringList notes = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    const QStringList notes = notespanel::Lines(*MemoSide);
     const std::filesystem::path settingsFile = ProjectFile(folder, name, ".emm");
     BusyCursor busy;
 

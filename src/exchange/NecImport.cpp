@@ -227,6 +227,7 @@ NecImportOutcome Reader::Run(const std::vector<CardLine>& lines, QString& notes)
                 outcome.unsupported << QStringLiteral("Line %1: %2 command not supported")
                                            .arg(line.number)
                                            .arg(line.code);
+                outcome.unsupportedLines.push_back(line.number);
                 if (!outcome.unsupportedCodes.contains(line.code))
                     outcome.unsupportedCodes << line.code;
                 break;
@@ -277,11 +278,15 @@ void Reader::ReadEx(const CardLine& line)
     f.NextWhole(row.tag);
     f.NextWhole(row.segment);
     f.Next();  // option field of the format
+    complexd card{};
     if (f.NextReal(v))
-        row.value.real(RoundToSignificant(v * kPeakToRms));
+        card.real(v);
     // A card may end after the real part: the imaginary part is then 0.
     if (!f.AtEnd() && f.NextReal(v))
-        row.value.imag(RoundToSignificant(v * kPeakToRms));
+        card.imag(v);
+    row.value = {RoundToSignificant(card.real() * kPeakToRms),
+                 RoundToSignificant(card.imag() * kPeakToRms)};
+    row.cardAmplitude = std::abs(card);
     sources_.End(f.Complete());
 
     if (!f.Complete())
@@ -290,7 +295,9 @@ void Reader::ReadEx(const CardLine& line)
         Report(line.number, "Line %d: source type must be 0, 5 or 6 in EX");
     else if (row.value == complexd{})
         Report(line.number, "Line %d: null voltage source in EX");
-    else if (!SourceAmplitudeUsable(std::abs(row.value)))
+    // The range the message names is the card's: its value is checked
+    // before the conversion to rms.
+    else if (!SourceAmplitudeUsable(row.cardAmplitude))
         Report(line.number, "Line %d: source amplitude outside 1E-100 to 1E100 in EX");
     else if (!(row.segment > 0.0))
         Report(line.number, "Line %d: invalid segment position in EX");

@@ -118,6 +118,8 @@ struct NecImportOutcome {
     // build, and the distinct codes of those cards in file order.
     QStringList unsupported;
     QStringList unsupportedCodes;
+    // The lines of those cards, in file order.
+    std::vector<int> unsupportedLines;
     // "Line n: ..." for each card the model holds otherwise than the deck
     // asks, and for each a clause the box names it by.
     QStringList differences;

@@ -12,7 +12,11 @@
 #include <QMessageBox>
 #include <QSortFilterProxyModel>
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
+
+#include <unistd.h>
 
 namespace platform {
 
@@ -366,6 +370,23 @@ void ShowWarning(const QString& text)
 {
     MessageDlg(text, MessageKind::Warning, MessageButtons::Ok);
 }
+void WriteToStandardError(const char* message) noexcept
+{
+    const auto put = [](const char* bytes, std::size_t size) {
+        while (size > 0) {
+            const ssize_t n = ::write(STDERR_FILENO, bytes, size);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return;
+            bytes += n;
+            size -= static_cast<std::size_t>(n);
+        }
+    };
+    put(message, std::strlen(message));
+    put("\n", 1);
+}
+
 void ShowInformation(const QString& text)
 {
     MessageDlg(text, MessageKind::Information, MessageButtons::Ok);
@@ -434,6 +455,7 @@ std::optional<FileDialogAnswer> PromptSaveFile(const FileDialogRequest& request)
         const FileDialogAnswer answer = SaveTarget(request, typed->fileName, typed->filterIndex);
         const QFileInfo target(answer.fileName);
         if (!request.overwritePrompt || !target.exists() || target.isDir() ||
+            (request.refusedTarget && request.refusedTarget(answer.fileName)) ||
             AskYesNo(ReplaceQuestion(answer.fileName)) == MessageResult::Yes)
             return answer;
         // Not replaced: the dialog comes back at the name it would have written.

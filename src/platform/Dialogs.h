@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -38,6 +39,11 @@ struct FileDialogRequest {
     // Files (absolute paths) the dialog never lists, whatever its filter:
     // the program's own work files in a dialog of projects.
     QStringList hiddenFiles;
+    // Save dialogs only: true for a file (the name PromptSaveFile answers)
+    // that the command refuses to write. Such an answer is returned without
+    // the replace question, so the command's refusal is the first thing
+    // the user is told.
+    std::function<bool(const QString& fileName)> refusedTarget;
 };
 
 struct FileDialogAnswer {
@@ -170,6 +176,22 @@ MessageResult MessageDlg(const QString& text, MessageKind kind, MessageButtons b
 void ShowError(const QString& text);
 void ShowWarning(const QString& text);
 void ShowInformation(const QString& text);
+
+// Writes `message` and a line end to stderr, allocating nothing: what a
+// failure's box says when the box itself cannot be shown.
+void WriteToStandardError(const char* message) noexcept;
+// A failure's box that never throws: `makeText()` gives its text, shown as
+// a box of `kind`; when the text or the box cannot be made (no memory left
+// for them) `fallback`, a text made beforehand, goes to stderr instead.
+template <class MakeText>
+void ShowFailureBox(MessageKind kind, const MakeText& makeText, const char* fallback) noexcept
+{
+    try {
+        MessageDlg(makeText(), kind, MessageButtons::Ok);
+    } catch (...) {
+        WriteToStandardError(fallback);
+    }
+}
 MessageResult AskYesNo(const QString& text);
 MessageResult AskYesNoCancel(const QString& text);
 
@@ -180,8 +202,9 @@ std::optional<FileDialogAnswer> PromptOpenFile(const FileDialogRequest& request)
 // the chosen filter's extension (the request's `defaultExt` under a filter
 // that names none, such as "All files"). When
 // `overwritePrompt` is set and that file exists, asks "<path> already
-// exists.\nDo you want to replace it?"; any answer but Yes shows the dialog
-// again. The responders themselves only return the name as typed.
+// exists.\nDo you want to replace it?" (not for a file `refusedTarget`
+// names); any answer but Yes shows the dialog again. The responders
+// themselves only return the name as typed.
 std::optional<FileDialogAnswer> PromptSaveFile(const FileDialogRequest& request);
 // The name and filter a save writes for a name typed under `filterIndex`
 // (the rule of PromptSaveFile, without the question).

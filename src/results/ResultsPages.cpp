@@ -544,15 +544,15 @@ void ResultsPages::FitColumnsToCells()
     // Measuring a text shapes it: a width once measured is kept for as long
     // as the grid's font stays (and the store stays small).
     constexpr qsizetype kKeptWidths = 8192;
-    if (grid.font() != widthsFont_ || textWidths_.size() > kKeptWidths) {
+    if (grid.font() != widthsFont_ || textWidths_.size() > static_cast<std::size_t>(kKeptWidths)) {
         textWidths_.clear();
         widthsFont_ = grid.font();
     }
     const auto width = [&](const QString& text) {
-        auto kept = textWidths_.constFind(text);
-        if (kept == textWidths_.constEnd())
-            kept = textWidths_.insert(text, metrics.horizontalAdvance(text));
-        return kept.value();
+        auto kept = textWidths_.find(text);
+        if (kept == textWidths_.end())
+            kept = textWidths_.emplace(text, metrics.horizontalAdvance(text)).first;
+        return kept->second;
     };
     // The cell's text margins on both sides, the grid line and some air.
     const int frame = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 6;

@@ -40,6 +40,7 @@
 
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class QCheckBox;
@@ -270,6 +271,12 @@ private:
     bool rescalePending_ = false;
     // The widths of the cell texts measured, in the font they were measured
     // in: most cells of a refill hold the texts they held before.
-    QHash<QString, int> textWidths_;
+    // A standard map, not a QHash: Qt 6.4's QHash inserts in a noexcept
+    // function, so a failed allocation there would end the program instead
+    // of failing the command.
+    struct TextHash {
+        std::size_t operator()(const QString& text) const noexcept { return qHash(text); }
+    };
+    std::unordered_map<QString, int, TextHash> textWidths_;
     QFont widthsFont_;
 };

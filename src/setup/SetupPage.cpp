@@ -667,7 +667,8 @@ void SetupPage::WriteFromSettings()
     }
 }
 
-void SetupPage::ShowValues(const SetupValues& v)
+template <class Step>
+void SetupPage::ShowValuesBy(const SetupValues& v, const Step& step)
 {
     // Runs a selector's handler once: by changing its value, or directly
     // when the value is already the one wanted.
@@ -683,82 +684,109 @@ void SetupPage::ShowValues(const SetupValues& v)
     };
 
     // Frequencies.
-    Memo_FreqList->setPlainText(v.FreqList);
-    Edit_FreqSingle->setText(v.FreqSingle);
-    selectRadio(RadioGroup_FreqMode, v.FreqMode, &SetupPage::RadioGroup_FreqModeClick);
-    Edit_FreqStart->setText(v.FreqStart);
-    RadioGroup_LinLog->SetItemIndex(v.LinLog);
-    Edit_FreqStep->setText(v.FreqStep);
-    Edit_FreqStop->setText(v.FreqStop);
+    step([&] { Memo_FreqList->setPlainText(v.FreqList); });
+    step([&] { Edit_FreqSingle->setText(v.FreqSingle); });
+    step([&] {
+        selectRadio(RadioGroup_FreqMode, v.FreqMode, &SetupPage::RadioGroup_FreqModeClick);
+    });
+    step([&] { Edit_FreqStart->setText(v.FreqStart); });
+    step([&] { RadioGroup_LinLog->SetItemIndex(v.LinLog); });
+    step([&] { Edit_FreqStep->setText(v.FreqStep); });
+    step([&] { Edit_FreqStop->setText(v.FreqStop); });
 
     // Medium.
-    Edit_FieldDielr->setText(v.FieldDielr);
-    Edit_FieldMagr->setText(v.FieldMagr);
+    step([&] { Edit_FieldDielr->setText(v.FieldDielr); });
+    step([&] { Edit_FieldMagr->setText(v.FieldMagr); });
 
     // Ground and substrate; the texts are written after the selectors,
     // whose handlers write presets into some of them.
-    Edit_GHeight->setText(v.GHeight);
-    selectCombo(ComboBox_RealGroundOptions, v.RealGroundOptions,
-                &SetupPage::ComboBox_RealGroundOptionsChange);
-    selectCombo(ComboBox_RealGroundType, v.RealGroundType,
-                &SetupPage::ComboBox_RealGroundTypeChange);
-    selectCombo(ComboBox_SlabType, v.SlabType, &SetupPage::ComboBox_SlabTypeChange);
-    selectCombo(ComboBox_SlabMaterial, v.SlabMaterial, &SetupPage::ComboBox_SlabMaterialChange);
-    selectRadio(RadioGroup_GND, v.Ground, &SetupPage::RadioGroup_GNDClick);
-    CheckBox_ZeroOhmGNDs->setChecked(v.ZeroOhmGNDs);
-    Edit_GDielr->setText(v.GDielr);
-    Edit_GMagr->setText(v.GMagr);
-    Edit_GConduct->setText(v.GConduct);
-    Edit_RadialsNumber->setText(v.RadialsNumber);
-    Edit_RadialsLength->setText(v.RadialsLength);
-    Edit_RadialsRadius->setText(v.RadialsRadius);
-    Edit_SDielr->setText(v.SDielr);
-    Edit_SMagr->setText(v.SMagr);
-    Edit_SlabThickness->setText(v.SlabThickness);
-    Edit_SlabLx->setText(v.SlabLx);
-    Edit_SlabLy->setText(v.SlabLy);
+    step([&] { Edit_GHeight->setText(v.GHeight); });
+    step([&] {
+        selectCombo(ComboBox_RealGroundOptions, v.RealGroundOptions,
+                    &SetupPage::ComboBox_RealGroundOptionsChange);
+    });
+    step([&] {
+        selectCombo(ComboBox_RealGroundType, v.RealGroundType,
+                    &SetupPage::ComboBox_RealGroundTypeChange);
+    });
+    step([&] { selectCombo(ComboBox_SlabType, v.SlabType, &SetupPage::ComboBox_SlabTypeChange); });
+    step([&] {
+        selectCombo(ComboBox_SlabMaterial, v.SlabMaterial, &SetupPage::ComboBox_SlabMaterialChange);
+    });
+    step([&] { selectRadio(RadioGroup_GND, v.Ground, &SetupPage::RadioGroup_GNDClick); });
+    step([&] { CheckBox_ZeroOhmGNDs->setChecked(v.ZeroOhmGNDs); });
+    step([&] { Edit_GDielr->setText(v.GDielr); });
+    step([&] { Edit_GMagr->setText(v.GMagr); });
+    step([&] { Edit_GConduct->setText(v.GConduct); });
+    step([&] { Edit_RadialsNumber->setText(v.RadialsNumber); });
+    step([&] { Edit_RadialsLength->setText(v.RadialsLength); });
+    step([&] { Edit_RadialsRadius->setText(v.RadialsRadius); });
+    step([&] { Edit_SDielr->setText(v.SDielr); });
+    step([&] { Edit_SMagr->setText(v.SMagr); });
+    step([&] { Edit_SlabThickness->setText(v.SlabThickness); });
+    step([&] { Edit_SlabLx->setText(v.SlabLx); });
+    step([&] { Edit_SlabLy->setText(v.SlabLy); });
 
     // Far field: the stops after the starts they follow in the cuts.
-    selectRadio(RadioGroup_FarField, v.FarField, &SetupPage::RadioGroup_FarFieldClick);
-    Edit_X0->setText(v.X0);
-    Edit_Y0->setText(v.Y0);
-    Edit_Z0->setText(v.Z0);
-    Edit_Distance->setText(v.Distance);
-    Edit_PhiStart->setText(v.PhiStart);
-    Edit_PhiStep->setText(v.PhiStep);
-    Edit_PhiStop->setText(v.PhiStop);
-    Edit_ThetaStart->setText(v.ThetaStart);
-    Edit_ThetaStep->setText(v.ThetaStep);
-    Edit_ThetaStop->setText(v.ThetaStop);
+    step([&] {
+        selectRadio(RadioGroup_FarField, v.FarField, &SetupPage::RadioGroup_FarFieldClick);
+    });
+    step([&] { Edit_X0->setText(v.X0); });
+    step([&] { Edit_Y0->setText(v.Y0); });
+    step([&] { Edit_Z0->setText(v.Z0); });
+    step([&] { Edit_Distance->setText(v.Distance); });
+    step([&] { Edit_PhiStart->setText(v.PhiStart); });
+    step([&] { Edit_PhiStep->setText(v.PhiStep); });
+    step([&] { Edit_PhiStop->setText(v.PhiStop); });
+    step([&] { Edit_ThetaStart->setText(v.ThetaStart); });
+    step([&] { Edit_ThetaStep->setText(v.ThetaStep); });
+    step([&] { Edit_ThetaStop->setText(v.ThetaStop); });
 
     // Near field.
-    selectRadio(RadioGroup_NearField, v.NearField, &SetupPage::RadioGroup_NearFieldClick);
-    Edit_Xf->setText(v.Xf);
-    Edit_Yf->setText(v.Yf);
-    Edit_Zf->setText(v.Zf);
+    step([&] {
+        selectRadio(RadioGroup_NearField, v.NearField, &SetupPage::RadioGroup_NearFieldClick);
+    });
+    step([&] { Edit_Xf->setText(v.Xf); });
+    step([&] { Edit_Yf->setText(v.Yf); });
+    step([&] { Edit_Zf->setText(v.Zf); });
     for (int a = 0; a < 3; ++a)
         for (int p = 0; p < 3; ++p)
-            NearAxisEdit(a, p)->setText(v.NearAxes[a][p]);
+            step([&] { NearAxisEdit(a, p)->setText(v.NearAxes[a][p]); });
 
     // Excitation and options.
-    RadioGroup_Excitation->SetItemIndex(v.Excitation);
-    Edit_Emajor->setText(v.Emajor);
-    Edit_AxialRatio->setText(v.AxialRatio);
-    Edit_DeltaRef->setText(v.DeltaRef);
-    Edit_Gamma->setText(v.Gamma);
-    Edit_IncPhi->setText(v.IncPhi);
-    Edit_IncTheta->setText(v.IncTheta);
-    CheckBox_SetInputPower->setChecked(v.SetInputPower);
-    Edit_SetInputPower->setText(v.InputPower);
-    CheckBox_TakeLoads->setChecked(v.TakeLoads);
-    CheckBox_Resistivity->setChecked(v.Resistivity);
-    CheckBox_Coating->setChecked(v.Coating);
-    CheckBox_NGF->setChecked(v.NGF);
-    CheckBox_ExactKernel->setChecked(v.ExactKernel);
-    Edit_RefImpedance->setText(v.RefImpedance);
-    Edit_QuadTol->setText(v.QuadTol);
-    Edit_InteractDist->setText(v.InteractDist);
-    Edit_SizeThreshold->setText(v.SizeThreshold);
+    step([&] { RadioGroup_Excitation->SetItemIndex(v.Excitation); });
+    step([&] { Edit_Emajor->setText(v.Emajor); });
+    step([&] { Edit_AxialRatio->setText(v.AxialRatio); });
+    step([&] { Edit_DeltaRef->setText(v.DeltaRef); });
+    step([&] { Edit_Gamma->setText(v.Gamma); });
+    step([&] { Edit_IncPhi->setText(v.IncPhi); });
+    step([&] { Edit_IncTheta->setText(v.IncTheta); });
+    step([&] { CheckBox_SetInputPower->setChecked(v.SetInputPower); });
+    step([&] { Edit_SetInputPower->setText(v.InputPower); });
+    step([&] { CheckBox_TakeLoads->setChecked(v.TakeLoads); });
+    step([&] { CheckBox_Resistivity->setChecked(v.Resistivity); });
+    step([&] { CheckBox_Coating->setChecked(v.Coating); });
+    step([&] { CheckBox_NGF->setChecked(v.NGF); });
+    step([&] { CheckBox_ExactKernel->setChecked(v.ExactKernel); });
+    step([&] { Edit_RefImpedance->setText(v.RefImpedance); });
+    step([&] { Edit_QuadTol->setText(v.QuadTol); });
+    step([&] { Edit_InteractDist->setText(v.InteractDist); });
+    step([&] { Edit_SizeThreshold->setText(v.SizeThreshold); });
+}
+
+void SetupPage::ShowValues(const SetupValues& v)
+{
+    ShowValuesBy(v, [](const auto& show) { show(); });
+}
+
+void SetupPage::RestoreValues(const SetupValues& v) noexcept
+{
+    const auto step = [](const auto& show) {
+        try {
+            show();
+        } catch (...) {}
+    };
+    ShowValuesBy(v, step);
 }
 
 // ---------------------------------------------------------------------------

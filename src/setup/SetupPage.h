@@ -291,6 +291,11 @@ public:
     // Writes the values into the page: each selector is set and its handler
     // run once, then the texts, so the page shows exactly the values.
     void ShowValues(const SetupValues& values);
+    // The same for putting the page back as it was (a command taken back):
+    // each step on its own, so one that fails for want of memory (a
+    // selector's handler writing its presets) leaves the others done; the
+    // texts and choices themselves are set without allocating. Never throws.
+    void RestoreValues(const SetupValues& values) noexcept;
 
     // The controls, for the tests that drive the page as a user does.
     const SetupPageControls& ControlsForTests() const { return *this; }
@@ -318,6 +323,10 @@ public:
     void Button_3DViewClick(QObject* Sender = nullptr);
 
 private:
+    // ShowValues with each of its steps run through `step`.
+    template <class Step>
+    void ShowValuesBy(const SetupValues& values, const Step& step);
+
     using Handler = void (SetupPage::*)(QObject*);
 
     // The edit of a near-field axis (0 to 2) and part (0 start, 1 step,

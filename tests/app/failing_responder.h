@@ -5,13 +5,16 @@
 #include "platform/Dialogs.h"
 #include "support/AllocationFault.h"
 
+#include <new>
 #include <optional>
 
 namespace testsupport {
 
 // Answers the file dialog from the script, then fails the n-th allocation
 // the command makes after it (only that one, or every one from it on); the
-// boxes are recorded without counting.
+// boxes are recorded without counting. Once the heap is exhausted for good
+// (FaultMode::HeapExhausted, fired) a box cannot be shown: it is recorded
+// and then fails with std::bad_alloc, as a real box would.
 class FailingResponder : public platform::DialogResponder {
 public:
     FailingResponder(platform::ScriptedDialogResponder& script, long failAt, void (*onFault)(),
@@ -24,8 +27,14 @@ public:
     platform::MessageResult Message(platform::MessageKind kind, const QString& caption,
                                     const QString& text, platform::MessageButtons buttons) override
     {
-        AllocationFault::Pause pause;
-        return script_.Message(kind, caption, text, buttons);
+        platform::MessageResult result;
+        {
+            AllocationFault::Pause pause;
+            result = script_.Message(kind, caption, text, buttons);
+        }
+        if (mode_ == FaultMode::HeapExhausted && fault && fault->Fired())
+            throw std::bad_alloc();
+        return result;
     }
     std::optional<platform::FileDialogAnswer>
     OpenFile(const platform::FileDialogRequest& request) override

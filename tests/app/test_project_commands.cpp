@@ -13,6 +13,7 @@
 #include "platform/FolderLock.h"
 #include "platform/Launcher.h"
 #include "support/FaultyFileOps.h"
+#include "widgets/NotesPanel.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -21,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <cerrno>
 #include <cstring>
@@ -444,7 +447,8 @@ TEST_F(ProjectCommands, CancelledRecentRequestLeavesNothingPending)
 
 // The project dialogs do not list the work folder's own files, and the undo
 // copy there is neither saved over nor opened as a project: File New and the
-// exit delete it.
+// exit delete it. Save As refuses the name at once, without asking first
+// whether to replace the file.
 TEST_F(ProjectCommands, TheProgramsOwnFilesAreNoProjects)
 {
     TForm_Main& w = Start();
@@ -452,23 +456,36 @@ TEST_F(ProjectCommands, TheProgramsOwnFilesAreNoProjects)
     ASSERT_TRUE(w.WriteUndoSnapshot());
     const QByteArray undo = Get("velmorundo.emm");
     AppSettings.ProjectModified = 1;
+    const QString undoFile = QDir::toNativeSeparators(PathOf("velmorundo.emm"));
+    const QString refusal = "Can't save file \"" + undoFile +
+                            "\": VELMOR keeps its undo copy under that name in its work "
+                            "folder; nothing was saved. Choose another name.";
+    dialogs.shown.clear();
     SaveAs(QStringLiteral("velmorundo.emm"));
+    EXPECT_EQ(dialogs.Texts(), QStringList{refusal});
+    // Typed without its extension, the same.
+    dialogs.shown.clear();
+    SaveAs(QStringLiteral("velmorundo"));
+    EXPECT_EQ(dialogs.Texts(), QStringList{refusal});
+    // Another existing project is still asked about.
+    ASSERT_TRUE(QFile(PathOf("other.emm")).open(QIODevice::WriteOnly));
+    dialogs.shown.clear();
+    dialogs.QueueFile(PathOf("other.emm"));
+    dialogs.QueueAnswer(MessageResult::No);
+    dialogs.QueueFileCancel();
+    Choose("SaveAs1");
+    EXPECT_EQ(dialogs.Texts(), QStringList{platform::ReplaceQuestion(PathOf("other.emm"))});
     EXPECT_EQ(AppSettings.ProjectModified, 1);
     AppSettings.ProjectModified = 0;
     dialogs.QueueFile(PathOf("velmorundo.emm"));
     Choose("Open1");
 
-    const QString undoFile = QDir::toNativeSeparators(PathOf("velmorundo.emm"));
-    ASSERT_EQ(dialogs.fileDialogs.size(), 2u);
+    ASSERT_EQ(dialogs.fileDialogs.size(), 5u);
     for (const auto& shown : dialogs.fileDialogs)
         for (const char* own : {"velmorundo.emm", "current.tmp", "Ephi.tmp", "Zavuz.tmp"})
             EXPECT_TRUE(shown.request.hiddenFiles.contains(PathOf(QString::fromLatin1(own))))
                 << own;
     const QStringList texts = dialogs.Texts();
-    EXPECT_TRUE(texts.contains("Can't save file \"" + undoFile +
-                               "\": VELMOR keeps its undo copy under that name in its work "
-                               "folder; nothing was saved. Choose another name."))
-        << texts.join('|').toStdString();
     EXPECT_EQ(texts.back(), "Can't open file \"" + undoFile +
                                 "\": it is VELMOR's undo copy in its work folder, not a project; "
                                 "it was not opened.");
@@ -1057,6 +1074,40 @@ TEST_F(OpenProject, NotesOverTheBoundOpenAsSaveWouldKeepThem)
     const QByteArray written = Get(QStringLiteral("Yagi.txt"));
     EXPECT_EQ(written.size(), kept);
     EXPECT_TRUE(written == QByteArray::fromStdString(saved)) << "the notes file as Save keeps it";
+}
+
+// A notes line of hundreds of thousands of characters (pasted, or added to
+// the file by hand) comes back exactly through Open, Save, Open and Save:
+// the panel shows it in pieces that Qt lays out one by one, and Save joins
+// them again. A piece never ends between the halves of a surrogate pair.
+TEST_F(OpenProject, ALongNotesLineComesBackExactly)
+{
+    MakeYagi(false, false, false, false);
+    QString line(notespanel::kNotesPieceChars - 1, QLatin1Char('n'));
+    line += QString::fromUcs4(U"\U0001F600", 1);
+    for (int i = 0; line.size() < 300000; ++i)
+        line += QString::asprintf("%07d caf\u00e9 ", i);
+    const QStringList lines = {QStringLiteral("first"), line, QStringLiteral("last")};
+    QByteArray bytes;
+    for (const QString& l : lines)
+        bytes += l.toUtf8() + "\r\n";
+    Put(QStringLiteral("Yagi.txt"), bytes);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        AppSettings.ProjectModified = 0;
+        OpenFile(QStringLiteral("Yagi.emm"));
+        EXPECT_EQ(dialogs.Texts(), QStringList());
+        EXPECT_EQ(notespanel::Lines(*window->MemoSide), lines);
+        // In pieces: the first line, five of the long one, the last line.
+        EXPECT_EQ(window->MemoSide->document()->blockCount(), 7);
+        EXPECT_TRUE(
+            window->MemoSide->document()->findBlockByNumber(1).text().endsWith(QLatin1Char('n')));
+        Choose("Save1");
+        EXPECT_EQ(dialogs.Texts(), QStringList());
+        EXPECT_TRUE(Get(QStringLiteral("Yagi.txt")) == bytes) << "the notes file as it was";
+        Choose("New1");
+    }
 }
 
 struct BrokenCase {

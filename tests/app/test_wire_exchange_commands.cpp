@@ -23,8 +23,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -34,6 +36,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -602,6 +607,24 @@ protected:
 
     void WalkAllocations(testsupport::FaultMode mode);
 
+    // What the command wrote to stderr while it ran with the n-th
+    // allocation failing as RunFailing does.
+    QByteArray RunCapturingStderr(const ImportFormat& f, long failAt, bool& fired,
+                                  testsupport::FaultMode mode)
+    {
+        const QByteArray path = QFile::encodeName(PathOf("stderr.txt"));
+        std::fflush(stderr);
+        const int file = ::open(path.constData(), O_CREAT | O_TRUNC | O_RDWR, 0600);
+        const int saved = ::dup(STDERR_FILENO);
+        ::dup2(file, STDERR_FILENO);
+        RunFailing(f, failAt, fired, mode);
+        std::fflush(stderr);
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+        ::close(file);
+        return Get("stderr.txt");
+    }
+
     // Runs the command with the n-th allocation after the dialog failing
     // (0: none fails), or every one from it on; the number of allocations
     // counted.
@@ -665,13 +688,28 @@ void ImportAllocationFailure::WalkAllocations(testsupport::FaultMode mode)
 
     // Points spread over the whole command: the first allocations, the
     // undo snapshot, the reader, the notes, the settings, the repaint and
-    // the result steps.
+    // the result steps. A heap that stays exhausted is tried at every
+    // allocation of the C heap (at most 400 points, evenly spaced, beyond
+    // the first 40).
+    const bool heap = mode == testsupport::FaultMode::HeapExhausted;
+    const long heapTotal = heap ? RunFailing(f, 0, fired, mode) : 0;
+    if (heap) {
+        ASSERT_GT(heapTotal, total);
+        prepare();
+    }
     std::vector<long> points;
     for (long i = 1; i <= 40; ++i)
         points.push_back(i);
-    for (long i = 1; i < 60; ++i)
-        points.push_back(40 + (total - 40) * i / 60);
+    if (heap) {
+        const long stride = std::max(1L, (heapTotal - 40) / 400);
+        for (long i = 41; i < heapTotal; i += stride)
+            points.push_back(i);
+    } else {
+        for (long i = 1; i < 60; ++i)
+            points.push_back(40 + (total - 40) * i / 60);
+    }
     int takenBack = 0;
+    int whole = 0;
     int afterWires = 0;
     int afterSettings = 0;
     int kept = 0;
@@ -680,7 +718,24 @@ void ImportAllocationFailure::WalkAllocations(testsupport::FaultMode mode)
         dialogs.shown.clear();
         gWiresAtFault = 0;
         gStoredAtFault = false;
-        RunFailing(f, point, fired, mode);
+        // Once the heap is exhausted no box can be shown: its text goes to
+        // stderr.
+        const QByteArray stderrText = heap ? RunCapturingStderr(f, point, fired, mode)
+                                           : (RunFailing(f, point, fired, mode), QByteArray());
+        const auto onStderr = [&](const QString& text) {
+            return QString::fromUtf8(stderrText).count(text + u'\n');
+        };
+        // Past the program's last request (only Qt's own ones follow) the
+        // command runs whole.
+        if (heap && !fired) {
+            EXPECT_EQ(WireCount(), importedWires);
+            EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+            if (::testing::Test::HasFailure())
+                break;
+            ++whole;
+            prepare();
+            continue;
+        }
         ASSERT_TRUE(fired);
         TForm_Main& w = *window;
         if (WireCount() == importedWires) {
@@ -697,6 +752,10 @@ void ImportAllocationFailure::WalkAllocations(testsupport::FaultMode mode)
                 EXPECT_TRUE(dialogs.Texts().front().endsWith(QStringLiteral("memory.")))
                     << dialogs.Texts().front().toStdString();
                 EXPECT_EQ(Get("velmorundo.wre"), snapshot);
+                // The box failed: its text is on stderr.
+                if (heap) {
+                    EXPECT_EQ(onStderr(kUndoLost.chopped(1)), 1) << stderrText.toStdString();
+                }
             }
             if (::testing::Test::HasFailure())
                 break;
@@ -707,6 +766,10 @@ void ImportAllocationFailure::WalkAllocations(testsupport::FaultMode mode)
         afterWires += gWiresAtFault > 2;
         afterSettings += gStoredAtFault;
         EXPECT_EQ(dialogs.Texts(), QStringList{MemoryBox(f)});
+        // The box failed: its text is on stderr.
+        if (heap) {
+            EXPECT_EQ(onStderr(MemoryBox(f)), 1) << stderrText.toStdString();
+        }
         EXPECT_EQ(ModelBytes(), model);
         EXPECT_EQ(ModelGNDConnectList->Count(), 1);
         // The paint box's canvas is the one the repaint used.
@@ -755,6 +818,18 @@ TEST_P(ImportAllocationFailure, AllOrNothingWhenMemoryStaysExhausted)
     GTEST_SKIP() << "operator new is the sanitizer's";
 #endif
     WalkAllocations(testsupport::FaultMode::FromThenOn);
+}
+
+// The same with every request to the C heap failing from a point on, Qt's
+// own included (where its containers throw from inside Qt), and the boxes
+// failing with it: the import is still taken back whole, the box's text
+// goes to stderr, and the program goes on.
+TEST_P(ImportAllocationFailure, AllOrNothingWhenTheHeapStaysExhausted)
+{
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "malloc is the sanitizer's";
+#endif
+    WalkAllocations(testsupport::FaultMode::HeapExhausted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ImportAllocationFailure, ::testing::ValuesIn(kFormats),
@@ -1103,19 +1178,29 @@ TEST_F(NecImportCommand, RefusedPageStillDropsTheResultsOfTheNewWires)
 }
 
 // A deck with errors: the box points to the notes, whose report ends with
-// what the model took and what it did not. The change before the import
-// was the removal of the wire the window started with; an import that
-// changed nothing leaves its Undo, one that changed something is the Undo
-// step itself.
+// what the model took and what it did not: the wires and sources added, the
+// settings the deck carries (those equal to what was set are taken
+// unchanged), the cards with errors and those not supported. The change
+// before the import was the removal of the wire the window started with; an
+// import that changed nothing leaves its Undo, one that changed something
+// is the Undo step itself.
 struct ReportedDeck {
     const char* name;
+    const char* start;  // MHz, before the import
     const char* deck;
     int wires;         // after the import
     double frequency;  // MHz, after the import
+    // What the import adds to the Note panel: the comments, the report's
+    // lines, its closing sentences and the two lines of what was taken.
+    const char* comments;
+    const char* report;
+    const char* closing;
     const char* summary;
     int wiresAfterUndo;
     double frequencyAfterUndo;  // MHz
 };
+
+void PrintTo(const ReportedDeck& c, std::ostream* out) { *out << c.name; }
 
 class NecImportReport : public NecImportCommand,
                         public ::testing::WithParamInterface<ReportedDeck> {};
@@ -1123,19 +1208,27 @@ class NecImportReport : public NecImportCommand,
 TEST_P(NecImportReport, EndsWithWhatWasTaken)
 {
     const ReportedDeck& c = GetParam();
-    TForm_Main& w = StartAt("6");
+    TForm_Main& w = StartAt(c.start);
     ASSERT_TRUE(w.WriteUndoSnapshot());
     ModelWireList->Clear();
     w.EnableUndo();
     Put("deck.nec", c.deck);
+    const QString before = w.MemoSide->toPlainText();
+    dialogs.shown.clear();
     Run(w.File_ImportWiresNEC, "deck.nec", 2);
 
-    EXPECT_EQ(dialogs.Texts(), QStringList{NecImportErrorBoxText()});
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.Texts().front().startsWith(NecImportErrorBoxText()))
+        << dialogs.Texts().front().toStdString();
     EXPECT_EQ(WireCount(), c.wires);
     EXPECT_DOUBLE_EQ(AppSettings.Frequencies.front(), c.frequency * 1e6);
+    const QString added = QString::fromLatin1(c.comments) +
+                          QStringLiteral("\nNEC ERROR REPORT\n----------------------------\n") +
+                          QString::fromLatin1(c.report) + u'\n' + QString::fromLatin1(c.closing) +
+                          QString::fromLatin1(c.summary);
     const QString notes = w.MemoSide->toPlainText();
-    EXPECT_TRUE(notes.endsWith(QString::fromLatin1(c.summary))) << notes.toStdString();
-    EXPECT_TRUE(notes.contains(QStringLiteral("NEC ERROR REPORT\n")));
+    EXPECT_TRUE(notes.startsWith(before));
+    EXPECT_EQ(notes.mid(before.size()).toStdString(), (u'\n' + added).toStdString());
 
     ASSERT_TRUE(w.Undo1->isEnabled());
     w.Edit_Undo->trigger();
@@ -1143,30 +1236,48 @@ TEST_P(NecImportReport, EndsWithWhatWasTaken)
     EXPECT_DOUBLE_EQ(AppSettings.Frequencies.front(), c.frequencyAfterUndo * 1e6);
 }
 
+const char* const kTlClosing =
+    "If 'TL' lines are present, they will not be imported until the errors are corrected.\n";
+
 const ReportedDeck kReportedDecks[] = {
-    {"WireAndFrequencyTaken",
-     "GW 1 5 1 0 0 1 0 1 0.001\nGW 2 abc 2 0 0 2 0 1 0.001\nFR 0 1 0 0 300\n", 1, 300,
+    {"WireAndFrequencyTaken", "6",
+     "GW 1 5 1 0 0 1 0 1 0.001\nGW 2 abc 2 0 0 2 0 1 0.001\nFR 0 1 0 0 300\n", 1, 300, "",
+     "Line 2: incomplete GW command\n", kTlClosing,
      "Taken from the NEC file: 1 wire, the frequency 300 MHz.\n"
      "Not taken: the ground, the far-field pattern, the card of line 2.",
      0, 6},
-    {"OnlyTheFrequencyTaken", "GW 2 abc 2 0 0 2 0 1 0.001\nFR 0 1 0 0 300\n", 0, 300,
+    {"OnlyTheFrequencyTaken", "6", "GW 2 abc 2 0 0 2 0 1 0.001\nFR 0 1 0 0 300\n", 0, 300, "",
+     "Line 1: incomplete GW command\n", kTlClosing,
      "Taken from the NEC file: the frequency 300 MHz.\n"
      "Not taken: any wire, the ground, the far-field pattern, the card of line 1.",
      0, 6},
-    // Nothing of the model changed: Undo still takes back the removal.
-    {"NothingTaken", "GW 2 abc 2 0 0 2 0 1 0.001\nFR 0 1 0 0 6\n", 0, 6,
-     "Taken from the NEC file: nothing.\n"
-     "Not taken: any wire, the frequencies, the ground, the far-field pattern, the card of "
-     "line 1.",
+    // The deck's frequency is the one set: taken, unchanged. Nothing of the
+    // model changed: Undo still takes back the removal.
+    {"TheSameFrequencyTakenUnchanged", "6", "GW 2 abc 2 0 0 2 0 1 0.001\nFR 0 1 0 0 6\n", 0, 6, "",
+     "Line 1: incomplete GW command\n", kTlClosing,
+     "Taken from the NEC file: the frequency 6 MHz (unchanged).\n"
+     "Not taken: any wire, the ground, the far-field pattern, the card of line 1.",
      1, 6},
-    {"SweepGroundAndPatternTaken",
+    {"SweepGroundAndPatternTaken", "6",
      "GW 1 5 0 0 0 0 0 1 0.001\nGW 2 5 1 0 0 1 0 1 -1\nGE 1\nFR 0 3 0 0 10 5\n"
      "RP 0 10 10 1000 0 0 10 36\n",
-     1, 10,
+     1, 10, "", "Line 2: invalid wire radius in GW\n", kTlClosing,
      "Taken from the NEC file: 1 wire, the frequencies 10 to 20 MHz, the ground, the "
      "far-field pattern.\n"
      "Not taken: the card of line 2.",
      0, 6},
+    // A good wire with its source, a malformed wire, a card not supported,
+    // the ground and the frequency both as set, no pattern card.
+    {"SourceTakenAndTheCardNotSupportedNamed", "300",
+     "CM a dipole\nCE\nGW 1 11 0 0 -0.25 0 0 0.25 0.001\nGW 2 abc 1 0 0 1 0 1 0.001\n"
+     "GR 2 90\nGE 0\nEX 0 1 6 0 1 0\nFR 0 1 0 0 300\nEN\n",
+     1, 300, " a dipole\n", "Line 4: incomplete GW command\nLine 5: GR command not supported\n",
+     "If 'TL' lines are present, they will not be imported until the errors are corrected.\n"
+     "The model differs from the NEC file: the GR card(s) are not supported.\n",
+     "Taken from the NEC file: 1 wire, 1 source, the frequency 300 MHz (unchanged), the ground "
+     "(unchanged).\n"
+     "Not taken: the far-field pattern, the cards of lines 4, 5.",
+     0, 300},
 };
 
 INSTANTIATE_TEST_SUITE_P(Decks, NecImportReport, ::testing::ValuesIn(kReportedDecks),

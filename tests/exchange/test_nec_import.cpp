@@ -448,21 +448,30 @@ TEST_F(NecImportTest, KernelCard)
     }
 }
 
-// An EX amplitude (peak, stored as its RMS value) whose square would underflow
-// or overflow is refused like a null one; amplitudes at the bounds are taken.
+// An EX amplitude whose square would underflow or overflow is refused like a
+// null one. The range the message names is the card's own (peak) value,
+// checked before its conversion to RMS: the bounds themselves are taken,
+// from both sides, on either part of the value.
 TEST_F(NecImportTest, SourceAmplitudesOutsideTheRunsBoundsAreRefused)
 {
     struct Case {
         const char* card;
         const char* error;  // nullptr: the source is taken
-        double amplitude;
+        double amplitude;   // RMS
     };
+    const char* const outside = "Line 2: source amplitude outside 1E-100 to 1E100 in EX";
     const Case cases[] = {
-        {"EX 0 1 3 0 1e-200 0\n", "Line 2: source amplitude outside 1E-100 to 1E100 in EX", 0},
-        {"EX 0 1 3 0 0 1.4e-100\n", "Line 2: source amplitude outside 1E-100 to 1E100 in EX", 0},
-        {"EX 6 1 3 0 1.5e100 0\n", "Line 2: source amplitude outside 1E-100 to 1E100 in EX", 0},
+        {"EX 0 1 3 0 1e-200 0\n", outside, 0},
+        {"EX 0 1 3 0 9.99999e-101 0\n", outside, 0},
+        {"EX 0 1 3 0 0 9.99999e-101\n", outside, 0},
+        {"EX 0 1 3 0 1e-100 0\n", nullptr, 7.07107e-101},
+        {"EX 0 1 3 0 0 1e-100\n", nullptr, 7.07107e-101},
         {"EX 0 1 3 0 1.5e-100 0\n", nullptr, 1.06066e-100},
-        {"EX 0 1 3 0 -1.4e100 0\n", nullptr, 9.89949e99},
+        {"EX 0 1 3 0 1e100 0\n", nullptr, 7.07107e99},
+        {"EX 0 1 3 0 -1e100 0\n", nullptr, 7.07107e99},
+        {"EX 0 1 3 0 1.00001e100 0\n", outside, 0},
+        {"EX 0 1 3 0 -1.4e100 0\n", outside, 0},
+        {"EX 6 1 3 0 1.414e100 0\n", outside, 0},
         {"EX 0 1 3 0 1e-6 0\n", nullptr, 7.07107e-7},
     };
     for (const Case& c : cases) {

@@ -6,14 +6,20 @@
 // allocations this way and shows that a failure at any of them leaves
 // nothing half done.
 //
-// A request made by Qt's own code (a Qt library among the nearest callers)
-// is not failed: Qt is not written to survive an exception thrown through
-// its internals, so the next request of the program's code fails instead.
+// In these two modes a request made by Qt's own code (a Qt library among the
+// nearest callers) is not failed: Qt is not written to survive an exception
+// thrown through its internals, so the next request of the program's code
+// fails instead. The third mode (HeapExhausted) fails at malloc, calloc and
+// realloc from the n-th request on, for every caller but Qt's code: the
+// program's own, operator new's (judged by who asked it) and the C and C++
+// libraries' (HeapFailureReachesTheProgram). Qt's requests, its containers'
+// included, are passed over: Qt uses some of them without a check, which
+// no program survives.
 //
-// The counting is done by the replacement operator new of AllocationWatch.h,
-// which one source file of the test program must include; without it (or in
-// a thread-sanitizer build) nothing is counted and Fired() stays false, so
-// a test asserts Fired() and Seen().
+// The counting is done by the replacement operator new and malloc of
+// AllocationWatch.h, which one source file of the test program must include;
+// without it (or in a sanitizer build) nothing is counted and Fired() stays
+// false, so a test asserts Fired() and Seen().
 #pragma once
 
 #include <dlfcn.h>
@@ -27,6 +33,9 @@ namespace testsupport {
 enum class FaultMode {
     Once,        // only the n-th request fails
     FromThenOn,  // the n-th request and every later one fail
+    // The n-th request to the C heap and every later one fail, whoever
+    // makes it (malloc returns null; operator new then throws).
+    HeapExhausted,
 };
 
 struct AllocationFaultState {
@@ -88,7 +97,8 @@ inline bool CalledFromQt()
 inline void CountAllocation()
 {
     AllocationFaultState& f = tAllocationFault;
-    if (!f.armed || f.paused || (f.fired && f.mode == FaultMode::Once))
+    if (!f.armed || f.paused || (f.fired && f.mode == FaultMode::Once) ||
+        f.mode == FaultMode::HeapExhausted)
         return;
     if (++f.seen >= f.failAt && f.failAt > 0 && !CalledFromQt()) {
         if (!f.fired && f.onFault)
@@ -97,6 +107,45 @@ inline void CountAllocation()
         ++f.failed;
         throw std::bad_alloc();
     }
+}
+
+inline thread_local bool tHeapCallerCheck = false;  // a check runs (its own requests pass)
+// Where a request of operator new returns to, while it asks malloc.
+inline thread_local const void* tNewCaller = nullptr;
+
+// Whether a failed request of the C heap comes back to the program as an
+// exception it can catch: a request of the program's own code or of the
+// C++ and C libraries (operator new throws, the program's checks throw).
+// Requests made by Qt's code are passed over: Qt's containers (also their
+// inline code compiled into the program) and its text layout use some of
+// them without a check, and no program survives that. `caller` is where
+// the request returns to.
+inline bool HeapFailureReachesTheProgram(const void* caller)
+{
+    Dl_info info;
+    return dladdr(caller, &info) == 0 || !info.dli_fname ||
+           std::strstr(info.dli_fname, "libQt6") == nullptr;
+}
+
+// Called by the replacement malloc, calloc and realloc for every request,
+// with the address their caller returns to: whether it fails.
+inline bool HeapRequestFails(const void* caller)
+{
+    AllocationFaultState& f = tAllocationFault;
+    if (!f.armed || f.paused || f.mode != FaultMode::HeapExhausted || tHeapCallerCheck)
+        return false;
+    if (++f.seen < f.failAt || f.failAt <= 0)
+        return false;
+    tHeapCallerCheck = true;
+    const bool reaches = HeapFailureReachesTheProgram(tNewCaller ? tNewCaller : caller);
+    tHeapCallerCheck = false;
+    if (!reaches)
+        return false;
+    if (!f.fired && f.onFault)
+        f.onFault();
+    f.fired = true;
+    ++f.failed;
+    return true;
 }
 
 }  // namespace testsupport

@@ -5,7 +5,9 @@
 // machine for the memory.
 //
 // The same replacement counts the requests for an armed AllocationFault
-// (AllocationFault.h) and fails the one it names.
+// (AllocationFault.h) and fails the one it names. For its HeapExhausted mode
+// malloc, calloc and realloc are replaced too (they hand over to glibc's own
+// allocator, so free and every other function of the heap stay glibc's).
 //
 // The replacement functions are defined here, not inline: include this
 // header in exactly one source file of a test program.
@@ -15,12 +17,14 @@
 // allocation, so the sanitizer could no longer tell the allocations that
 // Qt's uninstrumented libraries make for themselves (and hand between their
 // own threads) from those of this program. The watch then records nothing
-// (Largest is 0) and the sanitizer's allocator has limits of its own.
+// (Largest is 0) and the sanitizer's allocator has limits of its own. Nor
+// malloc in an address-sanitizer build, whose allocator is its own.
 #pragma once
 
 #include "support/AllocationFault.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
@@ -59,10 +63,48 @@ void* operator new(std::size_t size)
         std::size_t seen = gLargestAllocation;
         while (size > seen && !gLargestAllocation.compare_exchange_weak(seen, size)) {}
     }
-    if (void* p = std::malloc(size ? size : 1))
+    // Judged by who asked operator new.
+    tNewCaller = __builtin_return_address(0);
+    void* p = std::malloc(size ? size : 1);
+    tNewCaller = nullptr;
+    if (p)
         return p;
     throw std::bad_alloc();
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
+
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+
+void* malloc(std::size_t size) noexcept
+{
+    if (testsupport::HeapRequestFails(__builtin_return_address(0))) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) noexcept
+{
+    if (testsupport::HeapRequestFails(__builtin_return_address(0))) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return __libc_calloc(count, size);
+}
+void* realloc(void* p, std::size_t size) noexcept
+{
+    // A request to shrink to nothing frees; it never fails.
+    if (size != 0 && testsupport::HeapRequestFails(__builtin_return_address(0))) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return __libc_realloc(p, size);
+}
+}
 #endif

@@ -1,0 +1,30 @@
+// The lines of a notes panel (a QPlainTextEdit) as the notes file holds
+// them, for the project's Open and Save.
+//
+// Qt lays out a paragraph (a block) of the panel whole, at some tens of
+// bytes per character, once any part of it shows: a notes line of millions
+// of characters would take that many times the memory and seconds at every
+// Open. A line longer than kNotesPieceChars characters is therefore shown
+// in pieces of at most that many, each a block of its own after the first
+// marked as the rest of the line before (its user state); the lines read
+// back join them again, so the notes come back exactly as they were given.
+// Blocks added otherwise (typing, an import's report) are lines of their
+// own.
+#pragma once
+
+#include <QStringList>
+
+class QPlainTextEdit;
+
+namespace notespanel {
+
+inline constexpr qsizetype kNotesPieceChars = qsizetype{1} << 16;
+
+// Replaces the panel's text with `lines` (no line end after the last).
+void ShowLines(QPlainTextEdit& panel, const QStringList& lines);
+
+// The panel's lines, as its plain text split at the line ends (nothing for
+// an empty panel), with the pieces of a long line joined again.
+QStringList Lines(const QPlainTextEdit& panel);
+
+}  // namespace notespanel

@@ -1,5 +1,6 @@
 #include "app/SegmentLists.h"
 
+#include "engine/InputJudgement.h"
 #include "engine/LossTerms.h"
 #include "engine/Losses.h"
 #include "files/PlotBodies.h"
@@ -196,9 +197,11 @@ std::optional<double> PowerScale(const std::vector<complexd>& currents, double f
     const AppSettingsBlock& s = AppSettings;
     if (s.IncidentWave != 0 || s.SetInputPowerOn != 1)
         return 1.0;
-    if (!CurrentsInputPowerResolved(*ModelWireList, *ModelTransLineList, currents, f))
+    if (!CurrentsInputPowerResolved(*ModelWireList, *ModelConnectList, *ModelGNDConnectList,
+                                    *ModelTransLineList, currents, f))
         return std::nullopt;
-    return CurrentsPowerFactor(*ModelWireList, *ModelTransLineList, currents, f);
+    return CurrentsPowerFactor(*ModelWireList, *ModelConnectList, *ModelGNDConnectList,
+                               *ModelTransLineList, currents, f);
 }
 
 // The frequencies a list leaves out for want of an input power to scale to.
@@ -215,7 +218,9 @@ public:
         note_->clear();
         if (!frequencies_.empty())
             *note_ = QStringLiteral("The list shows the other frequencies and leaves these out. ") +
-                     QString::fromStdString(NoScaleReason(frequencies_));
+                     QString::fromStdString(NoScaleReason(
+                         frequencies_, ModelResistanceBound(*ModelWireList, *ModelConnectList,
+                                                            *ModelGNDConnectList, AppSettings)));
     }
 
     void Add(double frequency) { frequencies_.push_back(frequency); }

@@ -163,20 +163,23 @@ std::uint16_t FirstPortOf(const TransLineList& lines, std::span<const complexd> 
 
 }  // namespace
 
-bool CurrentsInputPowerResolved(WireList& wires, const TransLineList& lines,
+bool CurrentsInputPowerResolved(WireList& wires, const ConnectList& connections,
+                                const GNDConnectList& contacts, const TransLineList& lines,
                                 std::span<const complexd> currents, double frequency)
 {
-    const double bound =
-        ModelResistanceBound(wires, *ModelConnectList, *ModelGNDConnectList, AppSettings);
+    const double bound = ModelResistanceBound(wires, connections, contacts, AppSettings);
     return InputPowerResolved(wires, FirstPortOf(lines, currents), currents.data(), frequency,
                               bound, AppSettings.TakeLoads != 0);
 }
 
-double CurrentsPowerFactor(WireList& wires, const TransLineList& lines,
+double CurrentsPowerFactor(WireList& wires, const ConnectList& connections,
+                           const GNDConnectList& contacts, const TransLineList& lines,
                            std::span<const complexd> currents, double frequency)
 {
-    if (!CurrentsInputPowerResolved(wires, lines, currents, frequency))
-        throw PlotDataError(NoScaleReason(std::span<const double>(&frequency, 1)));
+    if (!CurrentsInputPowerResolved(wires, connections, contacts, lines, currents, frequency))
+        throw PlotDataError(
+            NoScaleReason(std::span<const double>(&frequency, 1),
+                          ModelResistanceBound(wires, connections, contacts, AppSettings)));
     double inputPower = 0.0;
     double loss = 0.0;
     PowerBudget(wires, FirstPortOf(lines, currents), currents.data(), frequency, inputPower, loss,
@@ -184,14 +187,12 @@ double CurrentsPowerFactor(WireList& wires, const TransLineList& lines,
     return InputPowerScale(inputPower, AppSettings);
 }
 
-std::string NoScaleReason(std::span<const double> frequencies)
+std::string NoScaleReason(std::span<const double> frequencies, double bound)
 {
     const AppSettingsBlock& s = AppSettings;
     QStringList texts;
     for (const double f : frequencies)
         texts << FloatToText(f * s.FrequencyUnitFactor);
-    const double bound =
-        ModelResistanceBound(*ModelWireList, *ModelConnectList, *ModelGNDConnectList, s);
     return QStringLiteral("Input resistance below what the solve resolves (%1 Ohm) at %2 %3: "
                           "there is no input power to scale to.")
         .arg(FormatNumber(bound + 0.0), texts.join(QStringLiteral(", ")),

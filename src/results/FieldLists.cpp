@@ -164,8 +164,8 @@ double CurrentsInputPowerScale(platform::BinaryReader& in, std::vector<complexd>
 {
     if (!ReadComplexRecord(in, k, static_cast<std::uint16_t>(currents.size()), 1, currents))
         ThrowRecordRefused("currents", k);
-    return CurrentsPowerFactor(*ModelWireList, *ModelTransLineList, currents,
-                               AppSettings.Frequencies[k]);
+    return CurrentsPowerFactor(*ModelWireList, *ModelConnectList, *ModelGNDConnectList,
+                               *ModelTransLineList, currents, AppSettings.Frequencies[k]);
 }
 
 // Reads near-field records and, with scaling, the currents of the same

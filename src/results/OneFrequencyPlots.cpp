@@ -53,7 +53,8 @@ PlotStepResult WriteWireCurrentPlotStep(int k)
         std::vector<complexd> currents = ReadCurrents(index);
         if (InputPowerScalingOn())
             ScaleBy(currents,
-                    CurrentsPowerFactor(*ModelWireList, *ModelTransLineList, currents, frequency));
+                    CurrentsPowerFactor(*ModelWireList, *ModelConnectList, *ModelGNDConnectList,
+                                        *ModelTransLineList, currents, frequency));
         WritePlotHeader(out, GraphPlotKind::WireCurrent);
         WriteWireCurrentPlot(out, *ModelWireList, currents, frequency);
     }));
@@ -159,7 +160,8 @@ std::optional<NearFieldOfFrequency> ReadNearFieldOfFrequency(bool magnetic, int 
         if (InputPowerScalingOn()) {
             const std::vector<complexd> currents = ReadCurrents(index);
             const double factor =
-                CurrentsPowerFactor(*ModelWireList, *ModelTransLineList, currents, field.frequency);
+                CurrentsPowerFactor(*ModelWireList, *ModelConnectList, *ModelGNDConnectList,
+                                    *ModelTransLineList, currents, field.frequency);
             ScaleBy(field.grid1, factor);
             ScaleBy(field.grid2, factor);
             ScaleBy(field.grid3, factor);

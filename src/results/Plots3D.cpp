@@ -52,7 +52,8 @@ public:
     // where Pin is rounding noise (CurrentsPowerFactor).
     double PowerFactor(double frequency)
     {
-        return CurrentsPowerFactor(*ModelWireList, *ModelTransLineList, currents_, frequency);
+        return CurrentsPowerFactor(*ModelWireList, *ModelConnectList, *ModelGNDConnectList,
+                                   *ModelTransLineList, currents_, frequency);
     }
 
     std::uint16_t Unknowns() const { return unknowns_; }

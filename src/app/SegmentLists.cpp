@@ -1,8 +1,8 @@
 #include "app/SegmentLists.h"
 
+#include "engine/InputJudgement.h"
 #include "engine/LossTerms.h"
 #include "engine/Losses.h"
-#include "engine/PowerBudget.h"
 #include "files/PlotBodies.h"
 #include "files/ResultFiles.h"
 #include "model/Complex.h"
@@ -20,6 +20,7 @@
 #include <complex>
 #include <fstream>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -189,17 +190,45 @@ complexd SegmentCurrentOf(const std::vector<complexd>& currents, const Wire& wir
 }
 
 // The factor that brings the currents to the set input power, 1 unless Set
-// Input Power is on for discrete sources and the sources take some power.
-double PowerScale(CurrentRecords& records, const std::vector<complexd>& currents, double f)
+// Input Power is on for discrete sources and the sources take some power;
+// empty where their input power is rounding noise.
+std::optional<double> PowerScale(const std::vector<complexd>& currents, double f)
 {
     const AppSettingsBlock& s = AppSettings;
     if (s.IncidentWave != 0 || s.SetInputPowerOn != 1)
         return 1.0;
-    double pin = 0.0;
-    double loss = 0.0;
-    PowerBudget(*ModelWireList, records.FirstPort(), currents.data(), f, pin, loss, AppSettings);
-    return InputPowerScale(pin, AppSettings);
+    if (!CurrentsInputPowerResolved(*ModelWireList, *ModelConnectList, *ModelGNDConnectList,
+                                    *ModelTransLineList, currents, f))
+        return std::nullopt;
+    return CurrentsPowerFactor(*ModelWireList, *ModelConnectList, *ModelGNDConnectList,
+                               *ModelTransLineList, currents, f);
 }
+
+// The frequencies a list leaves out for want of an input power to scale to.
+class LeftOutRows {
+public:
+    explicit LeftOutRows(QString* note) : note_(note) {}
+    LeftOutRows(const LeftOutRows&) = delete;
+    LeftOutRows& operator=(const LeftOutRows&) = delete;
+    // Writes the note once the list is built.
+    ~LeftOutRows()
+    {
+        if (note_ == nullptr)
+            return;
+        note_->clear();
+        if (!frequencies_.empty())
+            *note_ = QStringLiteral("The list shows the other frequencies and leaves these out. ") +
+                     QString::fromStdString(NoScaleReason(
+                         frequencies_, ModelResistanceBound(*ModelWireList, *ModelConnectList,
+                                                            *ModelGNDConnectList, AppSettings)));
+    }
+
+    void Add(double frequency) { frequencies_.push_back(frequency); }
+
+private:
+    QString* note_;
+    std::vector<double> frequencies_;
+};
 
 // The port unknown of a segment whose marker drives a line port; -1 for any
 // other segment. A marker whose port number lies outside the port unknowns
@@ -227,21 +256,26 @@ QString FormatCaption(const char* format, std::initializer_list<double> numbers,
 
 }  // namespace
 
-ResultTable SegmentCurrentTable(const Wire& wire, std::uint16_t segment)
+ResultTable SegmentCurrentTable(const Wire& wire, std::uint16_t segment, QString* leftOut)
 {
     const AppSettingsBlock& s = AppSettings;
     ResultTable table = FrequencyTable(6, "     ---");
     SetHeadings(table, 2, kCurrentHeadings, 4);
     CurrentRecords records;
+    LeftOutRows leftOutRows(leftOut);
     for (std::uint16_t i = 0; i < s.FrequencyCount; ++i) {
         const std::vector<complexd>& currents = records.Read(i);
-        const double k = PowerScale(records, currents, s.Frequencies[i]);
-        SetComplex(table, 2, i, k * SegmentCurrentOf(currents, wire, segment));
+        const std::optional<double> k = PowerScale(currents, s.Frequencies[i]);
+        if (!k) {
+            leftOutRows.Add(s.Frequencies[i]);
+            continue;
+        }
+        SetComplex(table, 2, i, *k * SegmentCurrentOf(currents, wire, segment));
     }
     return table;
 }
 
-ResultTable InputListTable(const Wire& wire, std::uint16_t segment)
+ResultTable InputListTable(const Wire& wire, std::uint16_t segment, QString* leftOut)
 {
     const AppSettingsBlock& s = AppSettings;
     WireSource* source = wire.FindSource(segment);
@@ -250,6 +284,7 @@ ResultTable InputListTable(const Wire& wire, std::uint16_t segment)
     ResultTable table = FrequencyTable(26, "    ---");
     SetHeadings(table, 2, kInputHeadings, 24);
     CurrentRecords records;
+    LeftOutRows leftOutRows(leftOut);
     const long port = DrivenPortIndex(wire.FindLoad(segment), records);
     const bool currentSource = source->Kind == SourceKind::Current;
     const complexd phasor =
@@ -262,7 +297,12 @@ ResultTable InputListTable(const Wire& wire, std::uint16_t segment)
     for (std::uint16_t i = 0; i < s.FrequencyCount; ++i) {
         const double f = s.Frequencies[i];
         const std::vector<complexd>& currents = records.Read(i);
-        const double k = PowerScale(records, currents, f);
+        const std::optional<double> scale = PowerScale(currents, f);
+        if (!scale) {
+            leftOutRows.Add(f);
+            continue;
+        }
+        const double k = *scale;
         complexd iseg = SegmentCurrentOf(currents, wire, segment);
         complexd iin = port >= 0 ? currents[static_cast<std::size_t>(port)] : iseg;
         const complexd zs = ImpedanceOf(source->ImpedanceKind, source->R, source->LCX, f);
@@ -317,7 +357,7 @@ ResultTable InputListTable(const Wire& wire, std::uint16_t segment)
     return table;
 }
 
-ResultTable SourceListTable(const Wire& wire, std::uint16_t segment)
+ResultTable SourceListTable(const Wire& wire, std::uint16_t segment, QString* leftOut)
 {
     const AppSettingsBlock& s = AppSettings;
     const WireSource* source = wire.FindSource(segment);
@@ -327,12 +367,18 @@ ResultTable SourceListTable(const Wire& wire, std::uint16_t segment)
     SetHeadings(table, 2, kSourceHeadings, 4);
     SetHeadings(table, 6, kInputHeadings + 4, 12);
     CurrentRecords records;
+    LeftOutRows leftOutRows(leftOut);
     const complexd phasor =
         source->Amplitude * complexd(std::cos(source->Phase), std::sin(source->Phase));
     for (std::uint16_t i = 0; i < s.FrequencyCount; ++i) {
         const double f = s.Frequencies[i];
         const std::vector<complexd>& currents = records.Read(i);
-        const double k = PowerScale(records, currents, f);
+        const std::optional<double> scale = PowerScale(currents, f);
+        if (!scale) {
+            leftOutRows.Add(f);
+            continue;
+        }
+        const double k = *scale;
         const complexd iseg = SegmentCurrentOf(currents, wire, segment);
         const complexd zs = ImpedanceOf(source->ImpedanceKind, source->R, source->LCX, f);
         // The current through the internal impedance.
@@ -345,7 +391,7 @@ ResultTable SourceListTable(const Wire& wire, std::uint16_t segment)
     return table;
 }
 
-ResultTable LoadListTable(const Wire& wire, std::uint16_t segment)
+ResultTable LoadListTable(const Wire& wire, std::uint16_t segment, QString* leftOut)
 {
     const AppSettingsBlock& s = AppSettings;
     const WireLoad* load = wire.FindLoad(segment);
@@ -355,10 +401,16 @@ ResultTable LoadListTable(const Wire& wire, std::uint16_t segment)
     SetHeadings(table, 2, kLoadHeadings, 4);
     SetHeadings(table, 6, kInputHeadings + 4, 12);
     CurrentRecords records;
+    LeftOutRows leftOutRows(leftOut);
     for (std::uint16_t i = 0; i < s.FrequencyCount; ++i) {
         const double f = s.Frequencies[i];
         const std::vector<complexd>& currents = records.Read(i);
-        const double k = PowerScale(records, currents, f);
+        const std::optional<double> scale = PowerScale(currents, f);
+        if (!scale) {
+            leftOutRows.Add(f);
+            continue;
+        }
+        const double k = *scale;
         const complexd zl = LoadImpedance(*load, f);
         const complexd current = k * SegmentCurrentOf(currents, wire, segment);
         SetComplex(table, 2, i, zl);

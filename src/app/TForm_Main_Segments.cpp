@@ -20,6 +20,7 @@
 #include "model/TransLine.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
+#include "platform/Dialogs.h"
 #include "results/TForm_List.h"
 #include "results/ViewerHandOver.h"
 #include "settings/AppSettings.h"
@@ -243,15 +244,20 @@ void TForm_Main::ToolButton_ExitClick(QObject*)
 namespace {
 
 // Builds a list with `build` and shows it in Form_List; a result file that
-// cannot be read shows its error box instead, and no list.
+// cannot be read shows its error box instead, and no list. The frequencies
+// the list leaves out (the text `build` gives back) are named in a box first.
 void ShowSegmentList(const QString& caption, std::int32_t kind, const QStringList& choices,
-                     bool smith, const std::function<ResultTable()>& build)
+                     bool smith, const std::function<ResultTable(QString&)>& build)
 {
     if (Form_List == nullptr)
         return;
     ResultTable table;
-    if (!RunReportingErrors([&] { table = build(); }))
+    QString leftOut;
+    if (!RunReportingErrors([&] { table = build(leftOut); }))
         return;
+    if (!leftOut.isEmpty())
+        platform::MessageDlg(leftOut, platform::MessageKind::Information,
+                             platform::MessageButtons::Ok);
     Form_List->ShowList(caption, kind, choices, smith, table);
     Form_List->exec();
 }
@@ -280,7 +286,9 @@ void TForm_Main::ToolButton_1Click(QObject* Sender)
     const std::uint16_t segment = CurrentSegment;
     if (SegmentBarInResultsMode()) {
         ShowSegmentList(QStringLiteral("Current on Segment"), ResultListKind::SegmentCurrent, {},
-                        false, [wire, segment] { return SegmentCurrentTable(*wire, segment); });
+                        false, [wire, segment](QString& leftOut) {
+                            return SegmentCurrentTable(*wire, segment, &leftOut);
+                        });
         return;
     }
 
@@ -308,8 +316,9 @@ void TForm_Main::ToolButton_2Click(QObject* Sender)
     if (SegmentBarInResultsMode()) {
         if (wire->FindSource(segment) == nullptr)
             return;
-        ShowSegmentList(QStringLiteral("Input List"), ResultListKind::Input, InputListPlotChoices(),
-                        true, [wire, segment] { return InputListTable(*wire, segment); });
+        ShowSegmentList(
+            QStringLiteral("Input List"), ResultListKind::Input, InputListPlotChoices(), true,
+            [wire, segment](QString& leftOut) { return InputListTable(*wire, segment, &leftOut); });
         return;
     }
 
@@ -338,7 +347,9 @@ void TForm_Main::ToolButton_3Click(QObject* Sender)
         if (source == nullptr)
             return;
         ShowSegmentList(SourceListCaption(*source), ResultListKind::Source, SourceListPlotChoices(),
-                        false, [wire, segment] { return SourceListTable(*wire, segment); });
+                        false, [wire, segment](QString& leftOut) {
+                            return SourceListTable(*wire, segment, &leftOut);
+                        });
         return;
     }
 
@@ -376,8 +387,9 @@ void TForm_Main::ToolButton_4Click(QObject* Sender)
     if (SegmentBarInResultsMode()) {
         if (!realLoad)
             return;
-        ShowSegmentList(LoadListCaption(*load), ResultListKind::Load, LoadListPlotChoices(), false,
-                        [wire, segment] { return LoadListTable(*wire, segment); });
+        ShowSegmentList(
+            LoadListCaption(*load), ResultListKind::Load, LoadListPlotChoices(), false,
+            [wire, segment](QString& leftOut) { return LoadListTable(*wire, segment, &leftOut); });
         return;
     }
 

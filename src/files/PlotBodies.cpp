@@ -2,15 +2,19 @@
 #include "files/PlotBodies.h"
 #include "files/PlotBodiesInternal.h"
 
+#include "engine/InputJudgement.h"
 #include "engine/Losses.h"
 #include "engine/PowerBudget.h"
 #include "files/ResultFiles.h"
 #include "model/Connections.h"
+#include "model/Helpers.h"
 #include "model/ModelContainers.h"
 #include "model/TransLine.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
 #include "settings/AppSettings.h"
+
+#include <QStringList>
 
 #include <cmath>
 
@@ -96,19 +100,6 @@ Wire& SelectedSegmentWire(const WireList& wires, std::size_t& offset)
     return *CurrentWire;
 }
 
-double CurrentsPowerFactor(WireList& wires, const TransLineList& lines,
-                           std::span<const complexd> currents, double frequency)
-{
-    // The port currents follow all other unknowns of the vector.
-    const std::size_t firstPort =
-        currents.size() >= lines.PortUnknowns ? currents.size() - lines.PortUnknowns : 0;
-    double inputPower = 0.0;
-    double loss = 0.0;
-    PowerBudget(wires, static_cast<std::uint16_t>(firstPort), currents.data(), frequency,
-                inputPower, loss, AppSettings);
-    return InputPowerScale(inputPower, AppSettings);
-}
-
 void ReadCurrentsOrThrow(platform::BinaryReader& file, std::uint16_t index,
                          std::span<complexd> currents)
 {
@@ -159,3 +150,52 @@ void ThrowRecordMismatch(const char* what, std::size_t index)
 }
 
 }  // namespace plotbodies
+
+namespace {
+
+// The first port unknown of `currents`: the port currents follow all other
+// unknowns of the vector.
+std::uint16_t FirstPortOf(const TransLineList& lines, std::span<const complexd> currents)
+{
+    return static_cast<std::uint16_t>(
+        currents.size() >= lines.PortUnknowns ? currents.size() - lines.PortUnknowns : 0);
+}
+
+}  // namespace
+
+bool CurrentsInputPowerResolved(WireList& wires, const ConnectList& connections,
+                                const GNDConnectList& contacts, const TransLineList& lines,
+                                std::span<const complexd> currents, double frequency)
+{
+    const double bound = ModelResistanceBound(wires, connections, contacts, AppSettings);
+    return InputPowerResolved(wires, FirstPortOf(lines, currents), currents.data(), frequency,
+                              bound, AppSettings.TakeLoads != 0);
+}
+
+double CurrentsPowerFactor(WireList& wires, const ConnectList& connections,
+                           const GNDConnectList& contacts, const TransLineList& lines,
+                           std::span<const complexd> currents, double frequency)
+{
+    if (!CurrentsInputPowerResolved(wires, connections, contacts, lines, currents, frequency))
+        throw PlotDataError(
+            NoScaleReason(std::span<const double>(&frequency, 1),
+                          ModelResistanceBound(wires, connections, contacts, AppSettings)));
+    double inputPower = 0.0;
+    double loss = 0.0;
+    PowerBudget(wires, FirstPortOf(lines, currents), currents.data(), frequency, inputPower, loss,
+                AppSettings);
+    return InputPowerScale(inputPower, AppSettings);
+}
+
+std::string NoScaleReason(std::span<const double> frequencies, double bound)
+{
+    const AppSettingsBlock& s = AppSettings;
+    QStringList texts;
+    for (const double f : frequencies)
+        texts << FloatToText(f * s.FrequencyUnitFactor);
+    return QStringLiteral("Input resistance below what the solve resolves (%1 Ohm) at %2 %3: "
+                          "there is no input power to scale to.")
+        .arg(FormatNumber(bound + 0.0), texts.join(QStringLiteral(", ")),
+             QString::fromLatin1(s.FrequencyUnitText))
+        .toStdString();
+}

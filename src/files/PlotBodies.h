@@ -38,6 +38,7 @@
 #include <filesystem>
 #include <span>
 #include <stdexcept>
+#include <string>
 
 class WireList;
 class ConnectList;
@@ -140,6 +141,26 @@ std::uint16_t ResultUnknownCount(const WireList& wires, const ConnectList& conne
 // True when results handed to the viewers are brought to the set input power
 // (SetInputPowerOn set, IncidentWave clear).
 bool InputPowerScalingOn();
+
+// The factor (InputPowerScale) that brings the current vector `currents` of
+// one frequency (`frequency` Hz) to the set input power: Pin from the power
+// budget of `wires`, the port currents starting at the vector's size less the
+// port-unknown count of `lines`; the bound from the model's unknowns
+// (ModelResistanceBound). Where no source's resistance carries a digit
+// (InputPowerResolved, engine/InputJudgement.h) that Pin is rounding noise and
+// no output may be scaled by it: throws PlotDataError with NoScaleReason.
+// CurrentsInputPowerResolved tells such currents beforehand.
+bool CurrentsInputPowerResolved(WireList& wires, const ConnectList& connections,
+                                const GNDConnectList& contacts, const TransLineList& lines,
+                                std::span<const complexd> currents, double frequency);
+double CurrentsPowerFactor(WireList& wires, const ConnectList& connections,
+                           const GNDConnectList& contacts, const TransLineList& lines,
+                           std::span<const complexd> currents, double frequency);
+
+// Why the outputs at the frequencies `frequencies` (Hz, one or more) are not
+// brought to the set input power: their input resistance lies below what the
+// solve resolves (`bound` ohms).
+std::string NoScaleReason(std::span<const double> frequencies, double bound);
 
 // The two unit indices that close the XY chart and polar bodies.
 void WriteUnitIndices(platform::BinaryWriter& out);

@@ -150,7 +150,7 @@ void WriteSegmentCurrentSweepPlot(platform::BinaryReader& currentFile, platform:
         ReadCurrentsOrThrow(currentFile, static_cast<std::uint16_t>(i), currents);
         complexd current = currents[unknown];
         if (scale)
-            current *= CurrentsPowerFactor(wires, lines, currents, f);
+            current *= CurrentsPowerFactor(wires, connections, contacts, lines, currents, f);
         points.Add(f, current);
     }
     points.Write(out);
@@ -224,7 +224,7 @@ void WriteCircuitSweepPlot(std::int32_t listKind, std::int32_t subKind,
                 z = LoadImpedance(*load, f);
             }
             if (scale)
-                current *= CurrentsPowerFactor(wires, lines, currents, f);
+                current *= CurrentsPowerFactor(wires, connections, contacts, lines, currents, f);
         }
         AddCircuitQuantity(points, f, subKind, z, current);
     }

@@ -203,7 +203,7 @@ void WriteNearFieldSweepPlot(std::int32_t index1, std::int32_t index2, std::int3
         double k = 1.0;
         if (scale) {
             ReadCurrentsOrThrow(currentFile, index, currents);
-            k = CurrentsPowerFactor(wires, lines, currents, f);
+            k = CurrentsPowerFactor(wires, connections, contacts, lines, currents, f);
         }
         r.Component1.Set(g1[at] * k, index, 0);
         r.Component2.Set(g2[at] * k, index, 0);

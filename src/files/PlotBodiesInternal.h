@@ -32,12 +32,6 @@ std::size_t FirstUnknownOf(const WireList& wires, const Wire* wire);
 // unknown.
 Wire& SelectedSegmentWire(const WireList& wires, std::size_t& offset);
 
-// The input-power factor of one frequency's current vector: Pin from the
-// power budget of `wires` over `currents` at `frequency`, the port currents
-// starting at the vector's size less the port-unknown count of `lines`.
-double CurrentsPowerFactor(WireList& wires, const TransLineList& lines,
-                           std::span<const complexd> currents, double frequency);
-
 // Reads record `index` of "current.tmp" into `currents` (sized to the
 // model's unknown count); throws PlotDataError when the record is missing or
 // holds another count.

@@ -1,7 +1,6 @@
 #include "results/FieldLists.h"
 
 #include "engine/Losses.h"
-#include "engine/PowerBudget.h"
 #include "files/PlotBodies.h"
 #include "files/ResultFiles.h"
 #include "model/Helpers.h"
@@ -165,12 +164,8 @@ double CurrentsInputPowerScale(platform::BinaryReader& in, std::vector<complexd>
 {
     if (!ReadComplexRecord(in, k, static_cast<std::uint16_t>(currents.size()), 1, currents))
         ThrowRecordRefused("currents", k);
-    const auto ports = ModelTransLineList->PortUnknowns;
-    double inputPower = 0.0;
-    double loss = 0.0;
-    PowerBudget(*ModelWireList, static_cast<std::uint16_t>(currents.size() - ports),
-                currents.data(), AppSettings.Frequencies[k], inputPower, loss, AppSettings);
-    return InputPowerScale(inputPower, AppSettings);
+    return CurrentsPowerFactor(*ModelWireList, *ModelConnectList, *ModelGNDConnectList,
+                               *ModelTransLineList, currents, AppSettings.Frequencies[k]);
 }
 
 // Reads near-field records and, with scaling, the currents of the same

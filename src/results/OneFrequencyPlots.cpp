@@ -1,7 +1,6 @@
 #include "results/OneFrequencyPlots.h"
 
 #include "engine/Losses.h"
-#include "engine/PowerBudget.h"
 #include "files/FileTag.h"
 #include "files/PlotBodies.h"
 #include "model/ModelContainers.h"
@@ -17,17 +16,7 @@
 
 namespace {
 
-// Pin of the sources for the currents of record k at `frequency`.
-double SourceInputPower(std::span<const complexd> currents, double frequency)
-{
-    const auto ports = ModelTransLineList->PortUnknowns;
-    double inputPower = 0.0;
-    double loss = 0.0;
-    PowerBudget(*ModelWireList, static_cast<std::uint16_t>(currents.size() - ports),
-                currents.data(), frequency, inputPower, loss, AppSettings);
-    return inputPower;
-}
-
+// The currents of record k.
 std::vector<complexd> ReadCurrents(std::uint16_t k)
 {
     const std::uint16_t n = ResultUnknownCount(*ModelWireList, *ModelConnectList,
@@ -63,7 +52,9 @@ PlotStepResult WriteWireCurrentPlotStep(int k)
         const double frequency = AppSettings.Frequencies[index];
         std::vector<complexd> currents = ReadCurrents(index);
         if (InputPowerScalingOn())
-            ScaleBy(currents, InputPowerScale(SourceInputPower(currents, frequency), AppSettings));
+            ScaleBy(currents,
+                    CurrentsPowerFactor(*ModelWireList, *ModelConnectList, *ModelGNDConnectList,
+                                        *ModelTransLineList, currents, frequency));
         WritePlotHeader(out, GraphPlotKind::WireCurrent);
         WriteWireCurrentPlot(out, *ModelWireList, currents, frequency);
     }));
@@ -169,7 +160,8 @@ std::optional<NearFieldOfFrequency> ReadNearFieldOfFrequency(bool magnetic, int 
         if (InputPowerScalingOn()) {
             const std::vector<complexd> currents = ReadCurrents(index);
             const double factor =
-                InputPowerScale(SourceInputPower(currents, field.frequency), AppSettings);
+                CurrentsPowerFactor(*ModelWireList, *ModelConnectList, *ModelGNDConnectList,
+                                    *ModelTransLineList, currents, field.frequency);
             ScaleBy(field.grid1, factor);
             ScaleBy(field.grid2, factor);
             ScaleBy(field.grid3, factor);

@@ -1,7 +1,6 @@
 #include "results/Plots3D.h"
 
 #include "engine/Losses.h"
-#include "engine/PowerBudget.h"
 #include "files/FileTag.h"
 #include "files/PlotBodies.h"
 #include "files/ResultFiles.h"
@@ -49,15 +48,12 @@ public:
     }
 
     // sqrt(InputPower / Pin) for the currents read last, Pin from their power
-    // budget at `frequency`; 1 when Pin is exactly 0.
+    // budget at `frequency`; 1 when Pin is exactly 0. Throws PlotDataError
+    // where Pin is rounding noise (CurrentsPowerFactor).
     double PowerFactor(double frequency)
     {
-        const auto ports = ModelTransLineList->PortUnknowns;
-        double inputPower = 0.0;
-        double loss = 0.0;
-        PowerBudget(*ModelWireList, static_cast<std::uint16_t>(unknowns_ - ports), currents_.data(),
-                    frequency, inputPower, loss, AppSettings);
-        return InputPowerScale(inputPower, AppSettings);
+        return CurrentsPowerFactor(*ModelWireList, *ModelConnectList, *ModelGNDConnectList,
+                                   *ModelTransLineList, currents_, frequency);
     }
 
     std::uint16_t Unknowns() const { return unknowns_; }

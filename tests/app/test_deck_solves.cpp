@@ -5,6 +5,8 @@
 // lost its digits is solved again in double precision.
 #include "main_window_fixture.h"
 
+#include "app/SegmentLists.h"
+
 #include "dialogs/shapes/TForm_FieldCut.h"
 #include "dialogs/shapes/TForm_FieldCut2.h"
 #include "engine/InputImpedance.h"
@@ -12,8 +14,14 @@
 #include "files/PlotBodies.h"
 #include "files/ResultFiles.h"
 #include "files/ResultTable.h"
+#include "model/Helpers.h"
+#include "model/ModelContainers.h"
+#include "model/TransLine.h"
 #include "model/Wire.h"
+#include "platform/BinaryIO.h"
 #include "platform/Launcher.h"
+#include "results/OneFrequencyPlots.h"
+#include "results/Plots3D.h"
 #include "results/ResultLists.h"
 #include "results/ResultsPages.h"
 #include "results/TForm_SelectFreq.h"
@@ -47,6 +55,7 @@
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -768,6 +777,84 @@ TEST_F(RunAllPlotsTest, ThreeDPlotOfTheLoopSweepLoadsInTheViewer)
     EXPECT_FALSE(QFile::exists(file));
     viewer.kill();
     viewer.waitForFinished(10000);
+}
+
+// Set Input Power on the loop sweep: at 1, 10 and 100 kHz the currents' input
+// power is rounding noise, so the segment lists leave those rows out and name
+// them once, and the plots of one frequency and the 3D current distribution
+// (which holds every frequency) are refused with the reason; at 1 and 10 MHz
+// the lists hold the currents times sqrt(set / Pin), as before. With Set
+// Input Power off every row is filled and the plots are handed over.
+TEST_F(RunAllPlotsTest, ScaledOutputsOfTheLoopSweepUseNoNoiseInputPower)
+{
+    const RunAllResult r = RunAll("small-loop-sweep.nec");
+    ASSERT_EQ(r.failure, "");
+    const std::vector<double> inputPowers = CurrentsInputPowers(Folder());
+    ASSERT_EQ(inputPowers.size(), 5u);
+    Wire& wire = *ModelWireList->Head();
+    ASSERT_NE(wire.FindSource(0), nullptr);
+    CurrentWire = &wire;  // the wire-current plot's wire
+    const std::vector<bool> resolved{false, false, false, true, true};
+    const QString reason =
+        QStringLiteral("Input resistance below what the solve resolves (1.92732E-10 Ohm) at %1 "
+                       "MHz: there is no input power to scale to.");
+
+    AppSettings.SetInputPowerOn = 0;
+    QString leftOut = QStringLiteral("unchanged");
+    const ResultTable plain = SegmentCurrentTable(wire, 0, &leftOut);
+    EXPECT_EQ(leftOut, "");
+    for (int row = 0; row < 5; ++row)
+        EXPECT_NE(plain.Value(2, row), "") << row;
+    launches.started.clear();
+    std::size_t boxes = dialogs.shown.size();
+    EXPECT_EQ(WriteWireCurrentPlotStep(1), PlotStepResult::Written);
+    EXPECT_TRUE(PlotCurrentDistribution3D());
+    EXPECT_EQ(BoxesFrom(boxes), QStringList());
+    EXPECT_EQ(launches.started.size(), 1u);
+
+    AppSettings.SetInputPowerOn = 1;
+    AppSettings.InputPower = 100.0;
+    for (const auto& [name, build] :
+         std::vector<std::pair<const char*, ResultTable (*)(const Wire&, std::uint16_t, QString*)>>{
+             {"current", SegmentCurrentTable},
+             {"input", InputListTable},
+             {"source", SourceListTable}}) {
+        SCOPED_TRACE(name);
+        const ResultTable scaled = build(wire, 0, &leftOut);
+        EXPECT_EQ(leftOut, QStringLiteral("The list shows the other frequencies and leaves these "
+                                          "out. ") +
+                               reason.arg(QStringLiteral("0.001, 0.01, 0.1")));
+        for (int row = 0; row < 5; ++row) {
+            SCOPED_TRACE(row);
+            EXPECT_EQ(scaled.Value(0, row), QString::number(row + 1));
+            EXPECT_EQ(scaled.Value(1, row), plain.Value(1, row));
+            EXPECT_EQ(scaled.Value(2, row) == "", !resolved[static_cast<std::size_t>(row)]);
+        }
+    }
+    const ResultTable scaled = SegmentCurrentTable(wire, 0, &leftOut);
+    std::ifstream in(QDir(Folder()).filePath("current.tmp").toStdString(), std::ios::binary);
+    platform::BinaryReader currents(in);
+    const std::uint16_t unknowns = ResultUnknownCount(*ModelWireList, *ModelConnectList,
+                                                      *ModelGNDConnectList, *ModelTransLineList);
+    std::vector<complexd> record(unknowns);
+    for (const std::uint16_t f : {3, 4}) {
+        ASSERT_TRUE(ReadComplexRecord(currents, f, unknowns, 1, record));
+        const complexd expected = std::sqrt(100.0 / inputPowers[f]) * record[0];
+        EXPECT_EQ(scaled.Value(2, f), FormatNumber(expected.real() + 0.0));
+        EXPECT_EQ(scaled.Value(3, f), FormatNumber(expected.imag() + 0.0));
+    }
+
+    launches.started.clear();
+    QFile::remove(QDir(Folder()).filePath("Zavuz.tmp"));
+    boxes = dialogs.shown.size();
+    EXPECT_EQ(WriteWireCurrentPlotStep(1), PlotStepResult::NotWritten);
+    EXPECT_FALSE(PlotCurrentDistribution3D());
+    EXPECT_EQ(BoxesFrom(boxes), (QStringList{reason.arg(QStringLiteral("0.01")),
+                                             reason.arg(QStringLiteral("0.001"))}));
+    EXPECT_TRUE(launches.started.empty());
+    EXPECT_EQ(HandOver(), "");
+    EXPECT_EQ(WriteWireCurrentPlotStep(3), PlotStepResult::Written);
+    EXPECT_EQ(BoxesFrom(boxes).size(), 2);
 }
 
 }  // namespace

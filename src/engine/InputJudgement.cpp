@@ -39,9 +39,13 @@ InputResolution JudgeSourceImpedances(const WireList& wires, std::span<const com
         return judged;
     const bool passive = PassiveModel(wires, impedances.size(), frequency, takeLoads);
     judged.firstSource = ResistanceResolved(impedances.front().real(), bound, passive);
-    judged.inputPower = std::any_of(impedances.begin(), impedances.end(), [&](complexd z) {
-        return ResistanceResolved(z.real(), bound, passive);
-    });
+    // Sources that draw no current at all take exactly no power: that input
+    // power of 0 is a value, not noise (no reader forms a gain from it).
+    judged.inputPower =
+        std::any_of(impedances.begin(), impedances.end(),
+                    [&](complexd z) { return ResistanceResolved(z.real(), bound, passive); }) ||
+        std::all_of(impedances.begin(), impedances.end(),
+                    [](complexd z) { return z.real() >= kZeroCurrentImpedance; });
     return judged;
 }
 

@@ -19,37 +19,20 @@
 # programs; CI runs as root) and needs Xvfb, xdotool, prlimit and setpriv
 # (scripts/setup.sh installs them). Exit 77 (skipped) when not root.
 set -euo pipefail
+# shellcheck source=limits_common.sh
+source "$(dirname "$0")/limits_common.sh"
 
 if [ $# -ne 2 ] && [ "${1:-}" != --inner ]; then
   echo "usage: $0 <folder of the programs> <prlimit option>" >&2
   exit 2
 fi
 if [ "$1" != --inner ]; then
-  if [ "$(id -u)" != 0 ]; then
-    echo "SKIPPED: needs root to run the programs as another user (limits do not bind root)"
-    exit 77
-  fi
-  for tool in Xvfb xdotool prlimit setpriv; do
-    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup.sh installs it)" >&2; exit 1; }
-  done
-  exec bash "$(dirname "$0")/../../scripts/with_display.sh" --open bash "$0" --inner "$@"
+  limits_enter_display "$@"
 fi
 shift
 programs=$1 limit=$2
 
-# An unused user id, claimed by a folder so that parallel runs take others:
-# a thread limit counts every process of the user.
-uid=""
-for ((k = 0; k < 1000; ++k)); do
-  candidate=$((63000 + ($$ + k) % 1000))
-  getent passwd "$candidate" >/dev/null && continue
-  pgrep -U "$candidate" >/dev/null && continue
-  if mkdir "/tmp/velmor-limits-uid-$candidate" 2>/dev/null; then
-    uid=$candidate
-    break
-  fi
-done
-[ -n "$uid" ] || { echo "no free user id" >&2; exit 1; }
+limits_claim_uid 63000
 
 work=$(mktemp -d /tmp/velmor-programs-limits.XXXXXX)
 pid=""

@@ -16,22 +16,15 @@
 # switch users. Nothing here waits for a set time: every wait is for a state
 # (a window, a file, the program's end); a hang is ended by CTest's limit.
 set -euo pipefail
+# shellcheck source=limits_common.sh
+source "$(dirname "$0")/limits_common.sh"
 
 if [ $# -ne 3 ] && [ "${1:-}" != --inner ]; then
   echo "usage: $0 <velmor> <deck.nec> <prlimit option>" >&2
   exit 2
 fi
 if [ "$1" != --inner ]; then
-  if [ "$(id -u)" != 0 ]; then
-    echo "SKIPPED: needs root to run the program as another user (limits do not bind root)"
-    exit 77
-  fi
-  for tool in Xvfb xdotool prlimit setpriv; do
-    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup.sh installs it)" >&2; exit 1; }
-  done
-  # A display of our own, open to every local user: the program runs as a
-  # user who cannot read the caller's X authority.
-  exec bash "$(dirname "$0")/../../scripts/with_display.sh" --open bash "$0" --inner "$@"
+  limits_enter_display "$@"
 fi
 shift
 velmor=$1 deck=$2 limit=$3
@@ -40,19 +33,7 @@ velmor=$1 deck=$2 limit=$3
 # it, and so would not end as a user's program ends on it).
 set -m
 
-# An unused user id, claimed by a folder so that parallel runs take others:
-# a thread limit counts every process of the user.
-uid=""
-for ((k = 0; k < 1000; ++k)); do
-  candidate=$((62000 + ($$ + k) % 1000))
-  getent passwd "$candidate" >/dev/null && continue
-  pgrep -U "$candidate" >/dev/null && continue
-  if mkdir "/tmp/velmor-limits-uid-$candidate" 2>/dev/null; then
-    uid=$candidate
-    break
-  fi
-done
-[ -n "$uid" ] || { echo "no free user id" >&2; exit 1; }
+limits_claim_uid 62000
 
 work=$(mktemp -d /tmp/velmor-limits.XXXXXX)
 pid=""

@@ -197,10 +197,7 @@ std::optional<double> PowerScale(const std::vector<complexd>& currents, double f
     const AppSettingsBlock& s = AppSettings;
     if (s.IncidentWave != 0 || s.SetInputPowerOn != 1)
         return 1.0;
-    if (!CurrentsInputPowerResolved(*ModelWireList, *ModelConnectList, *ModelGNDConnectList,
-                                    *ModelTransLineList, currents, f))
-        return std::nullopt;
-    return CurrentsPowerFactor(*ModelWireList, *ModelConnectList, *ModelGNDConnectList,
+    return ResolvedPowerFactor(*ModelWireList, *ModelConnectList, *ModelGNDConnectList,
                                *ModelTransLineList, currents, f);
 }
 

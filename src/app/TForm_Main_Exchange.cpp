@@ -383,10 +383,8 @@ NecImportAdded AddedSince(const Wire* lastBefore, std::size_t linesBefore)
     for (const Wire* wire = lastBefore ? lastBefore->Next : ModelWireList->Head(); wire;
          wire = wire->Next) {
         ++added.wires;
-        for (const WireSource* source = wire->Sources.get(); source; source = source->Next.get())
-            ++added.sources;
-        for (const WireLoad* load = wire->Loads.get(); load; load = load->Next.get())
-            ++added.loads;
+        added.sources += wire->CountSources();
+        added.loads += wire->CountLoads();
     }
     added.lines = ModelTransLineList->Count() - linesBefore;
     return added;

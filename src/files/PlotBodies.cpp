@@ -163,28 +163,32 @@ std::uint16_t FirstPortOf(const TransLineList& lines, std::span<const complexd> 
 
 }  // namespace
 
-bool CurrentsInputPowerResolved(WireList& wires, const ConnectList& connections,
-                                const GNDConnectList& contacts, const TransLineList& lines,
-                                std::span<const complexd> currents, double frequency)
+std::optional<double> ResolvedPowerFactor(WireList& wires, const ConnectList& connections,
+                                          const GNDConnectList& contacts,
+                                          const TransLineList& lines,
+                                          std::span<const complexd> currents, double frequency)
 {
     const double bound = ModelResistanceBound(wires, connections, contacts, AppSettings);
-    return InputPowerResolved(wires, FirstPortOf(lines, currents), currents.data(), frequency,
-                              bound, AppSettings.TakeLoads != 0);
+    if (!InputPowerResolved(wires, FirstPortOf(lines, currents), currents.data(), frequency, bound,
+                            AppSettings.TakeLoads != 0))
+        return std::nullopt;
+    double inputPower = 0.0;
+    double loss = 0.0;
+    PowerBudget(wires, FirstPortOf(lines, currents), currents.data(), frequency, inputPower, loss,
+                AppSettings);
+    return InputPowerScale(inputPower, AppSettings);
 }
 
 double CurrentsPowerFactor(WireList& wires, const ConnectList& connections,
                            const GNDConnectList& contacts, const TransLineList& lines,
                            std::span<const complexd> currents, double frequency)
 {
-    if (!CurrentsInputPowerResolved(wires, connections, contacts, lines, currents, frequency))
-        throw PlotDataError(
-            NoScaleReason(std::span<const double>(&frequency, 1),
-                          ModelResistanceBound(wires, connections, contacts, AppSettings)));
-    double inputPower = 0.0;
-    double loss = 0.0;
-    PowerBudget(wires, FirstPortOf(lines, currents), currents.data(), frequency, inputPower, loss,
-                AppSettings);
-    return InputPowerScale(inputPower, AppSettings);
+    if (const std::optional<double> factor =
+            ResolvedPowerFactor(wires, connections, contacts, lines, currents, frequency))
+        return *factor;
+    throw PlotDataError(
+        NoScaleReason(std::span<const double>(&frequency, 1),
+                      ModelResistanceBound(wires, connections, contacts, AppSettings)));
 }
 
 std::string NoScaleReason(std::span<const double> frequencies, double bound)

@@ -36,6 +36,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -149,10 +150,11 @@ bool InputPowerScalingOn();
 // (ModelResistanceBound). Where no source's resistance carries a digit
 // (InputPowerResolved, engine/InputJudgement.h) that Pin is rounding noise and
 // no output may be scaled by it: throws PlotDataError with NoScaleReason.
-// CurrentsInputPowerResolved tells such currents beforehand.
-bool CurrentsInputPowerResolved(WireList& wires, const ConnectList& connections,
-                                const GNDConnectList& contacts, const TransLineList& lines,
-                                std::span<const complexd> currents, double frequency);
+// ResolvedPowerFactor gives no factor there instead.
+std::optional<double> ResolvedPowerFactor(WireList& wires, const ConnectList& connections,
+                                          const GNDConnectList& contacts,
+                                          const TransLineList& lines,
+                                          std::span<const complexd> currents, double frequency);
 double CurrentsPowerFactor(WireList& wires, const ConnectList& connections,
                            const GNDConnectList& contacts, const TransLineList& lines,
                            std::span<const complexd> currents, double frequency);

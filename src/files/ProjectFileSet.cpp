@@ -325,17 +325,7 @@ std::error_code WriteJournal(const fs::path& journal, const std::vector<JournalE
         if (const std::error_code ec =
                 ops.OpenFile(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, fd))
             return ec;
-        std::size_t at = 0;
-        std::error_code ec;
-        while (!ec && at < text.size()) {
-            const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                ec = n < 0 ? LastSystemError() : std::make_error_code(std::errc::io_error);
-            else
-                at += static_cast<std::size_t>(n);
-        }
+        std::error_code ec = platform::WriteAll(fd, text.data(), text.size());
         if (::close(fd) != 0 && !ec)
             ec = LastSystemError();
         if (ec) {

@@ -59,13 +59,11 @@ void FarFieldResultFiles::Read(std::uint16_t k)
 {
     platform::BinaryReader ePhiIn(ePhiFile_);
     platform::BinaryReader eThetaIn(eThetaFile_);
-    platform::BinaryReader poyntingIn(poyntingFile_);
     if (!ReadComplexRecord(ePhiIn, k, phiCount_, thetaCount_, EPhi))
         ThrowRecordRefused(names_.ePhi, k);
     if (!ReadComplexRecord(eThetaIn, k, phiCount_, thetaCount_, ETheta))
         ThrowRecordRefused(names_.eTheta, k);
-    if (!ReadPowerRecord(poyntingIn, k, Power))
-        ThrowRecordRefused(names_.power, k);
+    Power = ReadPower(k);
 }
 
 PowerRecord FarFieldResultFiles::ReadPower(std::uint16_t k)

@@ -645,7 +645,7 @@ private:
             // chords through one point do. A plane at the first or last
             // quarter of their ends may still cut off a side where at most
             // three quarters of them reach, away from that place.
-            std::vector<double> ends(2 * items.size());
+            std::vector<double> ends(axis < 0 ? 2 * items.size() : 0);
             for (auto c = order.begin(); axis < 0 && c != order.end(); ++c) {
                 for (std::size_t k = 0; k < items.size(); ++k)
                     std::tie(ends[2 * k], ends[2 * k + 1]) = Extent(items[k], *c);

@@ -1,6 +1,7 @@
 #include "platform/Dialogs.h"
 
 #include "platform/Canvas.h"
+#include "platform/FileOps.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -372,19 +373,8 @@ void ShowWarning(const QString& text)
 }
 void WriteToStandardError(const char* message) noexcept
 {
-    const auto put = [](const char* bytes, std::size_t size) {
-        while (size > 0) {
-            const ssize_t n = ::write(STDERR_FILENO, bytes, size);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return;
-            bytes += n;
-            size -= static_cast<std::size_t>(n);
-        }
-    };
-    put(message, std::strlen(message));
-    put("\n", 1);
+    if (!WriteAll(STDERR_FILENO, message, std::strlen(message)))
+        WriteAll(STDERR_FILENO, "\n", 1);
 }
 
 void ShowInformation(const QString& text)

@@ -118,18 +118,24 @@ DescriptorBuffer::int_type DescriptorBuffer::overflow(int_type c)
 
 int DescriptorBuffer::sync() { return Flush() ? 0 : -1; }
 
-bool DescriptorBuffer::Flush()
+std::error_code WriteAll(int fd, const char* bytes, std::size_t size) noexcept
 {
-    const char* at = pbase();
-    while (!error_ && at < pptr()) {
-        const ssize_t n = ::write(fd_, at, static_cast<std::size_t>(pptr() - at));
+    while (size > 0) {
+        const ssize_t n = ::write(fd, bytes, size);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            error_ = n < 0 ? LastError() : std::make_error_code(std::errc::io_error);
-        else
-            at += n;
+            return n < 0 ? LastError() : std::make_error_code(std::errc::io_error);
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
     }
+    return {};
+}
+
+bool DescriptorBuffer::Flush()
+{
+    if (!error_)
+        error_ = WriteAll(fd_, pbase(), static_cast<std::size_t>(pptr() - pbase()));
     setp(buffer_, buffer_ + sizeof buffer_);
     return !error_;
 }

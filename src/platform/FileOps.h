@@ -43,6 +43,11 @@ public:
     virtual std::error_code OpenFile(const std::filesystem::path& path, int flags, int& fd);
 };
 
+// Writes all `size` bytes at `bytes` to the descriptor `fd`, again after an
+// interruption; the error of the first write that failed (EIO for one that
+// wrote nothing). Allocates nothing.
+std::error_code WriteAll(int fd, const char* bytes, std::size_t size) noexcept;
+
 // A stream buffer that writes to a file descriptor it owns (one of
 // FileOps::OpenFile); the first failed write is kept, and nothing is written
 // after it.

@@ -284,13 +284,14 @@ struct CurrentsRun {
         context.Settings.EffectiveEpsR = RunEffectiveEpsR(wires, context.Settings);
 
         wireTotal = wires.Total();
-        for (const Wire* w = wires.Head(); w != nullptr; w = w->Next)
-            if (w->N > 0)
-                shortestSegment = std::min(shortestSegment, w->Length() / w->N);
-        for (const Wire* w = wires.Head(); w != nullptr; w = w->Next)
-            if (w->N > 0 && w->EquivalentRadius > 0.0)
-                shortestInRadii =
-                    std::min(shortestInRadii, w->Length() / w->N / w->EquivalentRadius);
+        for (const Wire* w = wires.Head(); w != nullptr; w = w->Next) {
+            if (w->N == 0)
+                continue;
+            const double segment = w->Length() / w->N;
+            shortestSegment = std::min(shortestSegment, segment);
+            if (w->EquivalentRadius > 0.0)
+                shortestInRadii = std::min(shortestInRadii, segment / w->EquivalentRadius);
+        }
         // The command's search holds unless the coating changed the radii.
         coincidentWires = context.CoincidentWires && changes.ConductorRadii().empty()
                               ? *context.CoincidentWires

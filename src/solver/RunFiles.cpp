@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 #include <new>
 
@@ -63,22 +64,33 @@ const char* ResultFileNameOf(ResultFile file)
 }
 
 // The stream of an open result file: the library's file buffer over the
-// descriptor this program opened (and so made, for a created file), which
-// it closes with the buffer.
+// stdio file of the descriptor this program opened (and so made, for a
+// created file). The buffer writes to the descriptor itself; the stream
+// closes the file with it.
 class ResultStream : public std::iostream {
 public:
-    ResultStream(int fd, std::ios::openmode mode)
-        : std::iostream(nullptr), buffer_(fd, mode | std::ios::binary)
+    ResultStream(std::FILE* file, std::ios::openmode mode)
+        : std::iostream(nullptr), file_(file), buffer_(file, mode | std::ios::binary)
     {
         rdbuf(&buffer_);
     }
     ResultStream(const ResultStream&) = delete;
     ResultStream& operator=(const ResultStream&) = delete;
+    ~ResultStream() override { CloseFile(); }
 
-    // Closes the descriptor; false when that failed.
-    bool CloseFile() { return buffer_.close() != nullptr; }
+    // Closes the file; false when that failed (or it was closed already).
+    bool CloseFile()
+    {
+        if (file_ == nullptr)
+            return false;
+        const bool flushed = buffer_.close() != nullptr;
+        const bool closed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        return flushed && closed;
+    }
 
 private:
+    std::FILE* file_;
     __gnu_cxx::stdio_filebuf<char> buffer_;
 };
 
@@ -90,12 +102,22 @@ bool ResultFileSet::Adopt(ResultFile file, int fd, std::error_code error, std::i
                           ResultFileOpening* opening)
 {
     if (fd >= 0) {
-        try {
-            streams_[static_cast<std::size_t>(file)] = std::make_unique<ResultStream>(fd, mode);
-        } catch (const std::bad_alloc&) {
+        // The stdio file owns the descriptor from here on: every failure
+        // below closes it once, through the file.
+        std::FILE* stdioFile = ::fdopen(fd, (mode & std::ios::out) ? "r+" : "r");
+        if (stdioFile == nullptr) {
+            error = std::error_code(errno, std::generic_category());
             ::close(fd);
             fd = -1;
-            error = std::make_error_code(std::errc::not_enough_memory);
+        } else {
+            try {
+                streams_[static_cast<std::size_t>(file)] =
+                    std::make_unique<ResultStream>(stdioFile, mode);
+            } catch (const std::bad_alloc&) {
+                std::fclose(stdioFile);
+                fd = -1;
+                error = std::make_error_code(std::errc::not_enough_memory);
+            }
         }
     }
     if (opening != nullptr)
@@ -121,13 +143,11 @@ bool ResultFileSet::Create(ResultFile file, const std::filesystem::path& folder,
         *opening = {};
     const std::filesystem::path path = folder / ResultFileNameOf(file);
     std::error_code ec;
-    if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) {
+    if (opening != nullptr &&
+        std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) {
         std::error_code ignored;
-        const std::filesystem::path target = std::filesystem::read_symlink(path, ignored);
-        if (opening != nullptr) {
-            opening->replacedLink = true;
-            opening->linkTarget = target.native();
-        }
+        opening->replacedLink = true;
+        opening->linkTarget = std::filesystem::read_symlink(path, ignored).native();
     }
     platform::FileOps& ops = platform::CurrentFileOps();
     int fd = -1;

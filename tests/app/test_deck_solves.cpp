@@ -52,6 +52,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -59,6 +60,28 @@
 #include <vector>
 
 namespace {
+
+// Calls `take(rows, frequency, currents)` for each record of "current.tmp" in
+// `folder` (rows, columns as u16, the frequency as f64, then the values).
+void ForEachCurrentRecord(
+    const QString& folder,
+    const std::function<void(std::uint16_t, double, const std::vector<complexd>&)>& take)
+{
+    std::ifstream in(QDir(folder).filePath("current.tmp").toStdString(), std::ios::binary);
+    for (;;) {
+        std::uint16_t rows = 0, columns = 0;
+        double f = 0.0;
+        if (!in.read(reinterpret_cast<char*>(&rows), 2) ||
+            !in.read(reinterpret_cast<char*>(&columns), 2) ||
+            !in.read(reinterpret_cast<char*>(&f), 8))
+            return;
+        std::vector<complexd> currents(std::size_t{rows} * columns);
+        if (!in.read(reinterpret_cast<char*>(currents.data()),
+                     static_cast<std::streamsize>(currents.size() * sizeof(complexd))))
+            return;
+        take(rows, f, currents);
+    }
+}
 
 // What a deck's run gave: the failure display's text (empty when the run
 // completed), the box texts, and per frequency the input impedance of the
@@ -129,24 +152,13 @@ protected:
             result.boxes << dialogs.shown[k].text;
         result.notes = w.MemoSide->toPlainText();
 
-        // The currents records: rows, columns (u16), frequency (f64), values.
-        std::ifstream in(QDir(Folder()).filePath("current.tmp").toStdString(), std::ios::binary);
-        for (;;) {
-            std::uint16_t rows = 0, columns = 0;
-            double f = 0.0;
-            if (!in.read(reinterpret_cast<char*>(&rows), 2) ||
-                !in.read(reinterpret_cast<char*>(&columns), 2) ||
-                !in.read(reinterpret_cast<char*>(&f), 8))
-                break;
-            std::vector<complexd> currents(std::size_t{rows} * columns);
-            if (!in.read(reinterpret_cast<char*>(currents.data()),
-                         static_cast<std::streamsize>(currents.size() * sizeof(complexd))))
-                break;
+        ForEachCurrentRecord(Folder(), [&result](std::uint16_t rows, double f,
+                                                 const std::vector<complexd>& currents) {
             std::vector<complexd> z(ModelWireList->WireCount() + 1);
             InputImpedances(*ModelWireList, rows, currents.data(), f, z.data());
             result.frequencies.push_back(f);
             result.impedances.push_back(z[0]);
-        }
+        });
         return result;
     }
 
@@ -505,23 +517,13 @@ std::vector<PowerRecord> PowerRecords(const QString& folder)
 std::vector<double> CurrentsInputPowers(const QString& folder)
 {
     std::vector<double> powers;
-    std::ifstream in(QDir(folder).filePath("current.tmp").toStdString(), std::ios::binary);
-    for (;;) {
-        std::uint16_t rows = 0, columns = 0;
-        double f = 0.0;
-        if (!in.read(reinterpret_cast<char*>(&rows), 2) ||
-            !in.read(reinterpret_cast<char*>(&columns), 2) ||
-            !in.read(reinterpret_cast<char*>(&f), 8))
-            break;
-        std::vector<complexd> currents(std::size_t{rows} * columns);
-        if (!in.read(reinterpret_cast<char*>(currents.data()),
-                     static_cast<std::streamsize>(currents.size() * sizeof(complexd))))
-            break;
-        double pin = 0.0;
-        double loss = 0.0;
-        PowerBudget(*ModelWireList, rows, currents.data(), f, pin, loss, AppSettings);
-        powers.push_back(pin);
-    }
+    ForEachCurrentRecord(
+        folder, [&powers](std::uint16_t rows, double f, const std::vector<complexd>& currents) {
+            double pin = 0.0;
+            double loss = 0.0;
+            PowerBudget(*ModelWireList, rows, currents.data(), f, pin, loss, AppSettings);
+            powers.push_back(pin);
+        });
     return powers;
 }
 

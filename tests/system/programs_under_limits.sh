@@ -136,11 +136,21 @@ else
   else
     main=$found
     # The boxes velmor shows at its start (none is expected): their ids.
-    before=$(xdotool search --all --onlyvisible --pid "$pid" --name . 2>/dev/null | sort | tr '\n' ' ')
-    xdotool windowfocus --sync "$main"
-    xdotool key alt
-    for _ in 1 2 3 4; do xdotool key Right; done
-    xdotool key Down Return
+    before=$(xdotool search --all --onlyvisible --pid "$pid" --name . 2>/dev/null | sort | tr '\n' ' ' || true)
+    # On a busy machine the focus can be refused while the window settles:
+    # asked again until it takes, and said when it never does.
+    focused=0
+    for _ in $(seq 25); do
+      if xdotool windowfocus --sync "$main" 2>/dev/null; then
+        focused=1
+        break
+      fi
+      sleep 0.2
+    done
+    [ "$focused" = 1 ] || fail "velmor's main window did not take the focus"
+    xdotool key alt || true
+    for _ in 1 2 3 4; do xdotool key Right || true; done
+    xdotool key Down Return || true
     viewer="" outcome=""
     deadline=$((SECONDS + 20))
     while [ "$SECONDS" -lt "$deadline" ] && [ -z "$outcome" ]; do
@@ -150,7 +160,7 @@ else
           outcome="vl_lobes shows its window"
         fi
       fi
-      now=$(xdotool search --all --onlyvisible --pid "$pid" --name . 2>/dev/null | sort | tr '\n' ' ')
+      now=$(xdotool search --all --onlyvisible --pid "$pid" --name . 2>/dev/null | sort | tr '\n' ' ' || true)
       if [ -z "$outcome" ] && [ "$now" != "$before" ]; then
         outcome="velmor shows a window more (a box)"
       fi

@@ -12,6 +12,7 @@
 #include "model/Wire.h"
 #include "model/WireList.h"
 #include "platform/BinaryIO.h"
+#include "results/InputResolution.h"
 #include "results/ViewerHandOver.h"
 #include "settings/AppSettings.h"
 #include "settings/DisplayUnits.h"
@@ -190,8 +191,8 @@ complexd SegmentCurrentOf(const std::vector<complexd>& currents, const Wire& wir
 }
 
 // The factor that brings the currents to the set input power, 1 unless Set
-// Input Power is on for discrete sources and the sources take some power;
-// empty where their input power is rounding noise.
+// Input Power is on for discrete sources; empty where their input power is
+// rounding noise or not positive.
 std::optional<double> PowerScale(const std::vector<complexd>& currents, double f)
 {
     const AppSettingsBlock& s = AppSettings;
@@ -212,19 +213,14 @@ public:
     {
         if (note_ == nullptr)
             return;
-        note_->clear();
-        if (!frequencies_.empty())
-            *note_ = QStringLiteral("The list shows the other frequencies and leaves these out. ") +
-                     QString::fromStdString(NoScaleReason(
-                         frequencies_, ModelResistanceBound(*ModelWireList, *ModelConnectList,
-                                                            *ModelGNDConnectList, AppSettings)));
+        *note_ = LeftOutNote(QStringLiteral("list"), indices_);
     }
 
-    void Add(double frequency) { frequencies_.push_back(frequency); }
+    void Add(std::size_t index) { indices_.push_back(index); }
 
 private:
     QString* note_;
-    std::vector<double> frequencies_;
+    std::vector<std::size_t> indices_;
 };
 
 // The port unknown of a segment whose marker drives a line port; -1 for any
@@ -264,7 +260,7 @@ ResultTable SegmentCurrentTable(const Wire& wire, std::uint16_t segment, QString
         const std::vector<complexd>& currents = records.Read(i);
         const std::optional<double> k = PowerScale(currents, s.Frequencies[i]);
         if (!k) {
-            leftOutRows.Add(s.Frequencies[i]);
+            leftOutRows.Add(i);
             continue;
         }
         SetComplex(table, 2, i, *k * SegmentCurrentOf(currents, wire, segment));
@@ -296,7 +292,7 @@ ResultTable InputListTable(const Wire& wire, std::uint16_t segment, QString* lef
         const std::vector<complexd>& currents = records.Read(i);
         const std::optional<double> scale = PowerScale(currents, f);
         if (!scale) {
-            leftOutRows.Add(f);
+            leftOutRows.Add(i);
             continue;
         }
         const double k = *scale;
@@ -372,7 +368,7 @@ ResultTable SourceListTable(const Wire& wire, std::uint16_t segment, QString* le
         const std::vector<complexd>& currents = records.Read(i);
         const std::optional<double> scale = PowerScale(currents, f);
         if (!scale) {
-            leftOutRows.Add(f);
+            leftOutRows.Add(i);
             continue;
         }
         const double k = *scale;
@@ -404,7 +400,7 @@ ResultTable LoadListTable(const Wire& wire, std::uint16_t segment, QString* left
         const std::vector<complexd>& currents = records.Read(i);
         const std::optional<double> scale = PowerScale(currents, f);
         if (!scale) {
-            leftOutRows.Add(f);
+            leftOutRows.Add(i);
             continue;
         }
         const double k = *scale;

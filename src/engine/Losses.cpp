@@ -147,47 +147,56 @@ complexd RadialScreenLossTerm(complexd zs, double k, double h, double L, double 
     return (c / denominator) * bracket + zs * (std::log(kPi / (k * lr)) * kOneOverTwoPi);
 }
 
-double InputPowerScale(double p, const AppSettingsBlock& settings)
+std::optional<double> InputPowerScale(double p, const AppSettingsBlock& settings)
 {
-    // A negative input power (noise at a resistance below what the solve
-    // resolves, or an active model) cannot be brought to a set one either.
-    return p > 0.0 ? std::sqrt(settings.InputPower / p) : 1.0;
+    if (!(p > 0.0) || !std::isfinite(p))
+        return std::nullopt;
+    return std::sqrt(settings.InputPower / p);
 }
 
-void ScaleCurrentsToPower(double p, std::uint16_t n, complexd* currents,
+bool ScaleCurrentsToPower(double p, std::uint16_t n, complexd* currents,
                           const AppSettingsBlock& settings)
 {
-    const double s = InputPowerScale(p, settings);
+    const std::optional<double> s = InputPowerScale(p, settings);
+    if (!s)
+        return false;
     for (std::uint16_t i = 0; i < n; ++i)
-        currents[i] *= s;
+        currents[i] *= *s;
+    return true;
 }
 
-double ScaleFarFieldToPower(double p, std::uint16_t phiCount, std::uint16_t thetaCount,
-                            complexd* const* ePhi, complexd* const* eTheta,
-                            const AppSettingsBlock& settings)
+std::optional<double> ScaleFarFieldToPower(double p, std::uint16_t phiCount,
+                                           std::uint16_t thetaCount, complexd* const* ePhi,
+                                           complexd* const* eTheta,
+                                           const AppSettingsBlock& settings)
 {
-    const double s = InputPowerScale(p, settings);
+    const std::optional<double> s = InputPowerScale(p, settings);
+    if (!s)
+        return std::nullopt;
     for (std::uint16_t i = 0; i < phiCount; ++i) {
         for (std::uint16_t j = 0; j < thetaCount; ++j) {
-            ePhi[i][j] *= s;
-            eTheta[i][j] *= s;
+            ePhi[i][j] *= *s;
+            eTheta[i][j] *= *s;
         }
     }
     return s;
 }
 
-void ScaleNearFieldToPower(double p, std::uint16_t n1, std::uint16_t n2, std::uint16_t n3,
+bool ScaleNearFieldToPower(double p, std::uint16_t n1, std::uint16_t n2, std::uint16_t n3,
                            complexd* const* const* fx, complexd* const* const* fy,
                            complexd* const* const* fz, const AppSettingsBlock& settings)
 {
-    const double s = InputPowerScale(p, settings);
+    const std::optional<double> s = InputPowerScale(p, settings);
+    if (!s)
+        return false;
     for (std::uint16_t i = 0; i < n1; ++i) {
         for (std::uint16_t j = 0; j < n2; ++j) {
             for (std::uint16_t k = 0; k < n3; ++k) {
-                fx[i][j][k] *= s;
-                fy[i][j][k] *= s;
-                fz[i][j][k] *= s;
+                fx[i][j][k] *= *s;
+                fy[i][j][k] *= *s;
+                fz[i][j][k] *= *s;
             }
         }
     }
+    return true;
 }

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "model/Complex.h"
 
@@ -73,22 +74,29 @@ complexd NearGroundLossTerm(complexd zs, double k, double h, double L, double a)
 complexd RadialScreenLossTerm(complexd zs, double k, double h, double L, double a,
                               double radialCount, double radialLength, double radialRadius);
 
-// Factor that brings results of the input power p to the InputPower of `settings`:
-// sqrt(InputPower / p), or 1 when p is 0 or negative.
-double InputPowerScale(double p, const AppSettingsBlock& settings);
+// Factor that brings results of the input power p to the InputPower of
+// `settings`: sqrt(InputPower / p). None where p is not a positive number (0
+// where no source's resistance carries a digit, below 0 in an active model):
+// such results cannot be brought to a set power, and a factor of 1 would
+// pass them for scaled ones.
+std::optional<double> InputPowerScale(double p, const AppSettingsBlock& settings);
 
-// The n currents multiplied in place by InputPowerScale(p).
-void ScaleCurrentsToPower(double p, std::uint16_t n, complexd* currents,
+// The n currents multiplied in place by InputPowerScale(p); false, and the
+// currents as they were, where there is no factor.
+bool ScaleCurrentsToPower(double p, std::uint16_t n, complexd* currents,
                           const AppSettingsBlock& settings);
 
 // Both far-field grids (rows indexed by phi, each row thetaCount values)
-// multiplied in place by InputPowerScale(p); returns the factor applied.
-double ScaleFarFieldToPower(double p, std::uint16_t phiCount, std::uint16_t thetaCount,
-                            complexd* const* ePhi, complexd* const* eTheta,
-                            const AppSettingsBlock& settings);
+// multiplied in place by InputPowerScale(p); returns the factor applied, none
+// (the grids as they were) where there is no factor.
+std::optional<double> ScaleFarFieldToPower(double p, std::uint16_t phiCount,
+                                           std::uint16_t thetaCount, complexd* const* ePhi,
+                                           complexd* const* eTheta,
+                                           const AppSettingsBlock& settings);
 
 // The three near-field component grids, each indexed [i1][i2][i3] from 0,
-// multiplied in place by InputPowerScale(p).
-void ScaleNearFieldToPower(double p, std::uint16_t n1, std::uint16_t n2, std::uint16_t n3,
+// multiplied in place by InputPowerScale(p); false, and the grids as they
+// were, where there is no factor.
+bool ScaleNearFieldToPower(double p, std::uint16_t n1, std::uint16_t n2, std::uint16_t n3,
                            complexd* const* const* fx, complexd* const* const* fy,
                            complexd* const* const* fz, const AppSettingsBlock& settings);

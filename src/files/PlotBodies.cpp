@@ -14,8 +14,6 @@
 #include "model/WireList.h"
 #include "settings/AppSettings.h"
 
-#include <QStringList>
-
 #include <cmath>
 
 double AngleGridSteps(double start, double step, double stop)
@@ -177,29 +175,4 @@ std::optional<double> ResolvedPowerFactor(WireList& wires, const ConnectList& co
     PowerBudget(wires, FirstPortOf(lines, currents), currents.data(), frequency, inputPower, loss,
                 AppSettings);
     return InputPowerScale(inputPower, AppSettings);
-}
-
-double CurrentsPowerFactor(WireList& wires, const ConnectList& connections,
-                           const GNDConnectList& contacts, const TransLineList& lines,
-                           std::span<const complexd> currents, double frequency)
-{
-    if (const std::optional<double> factor =
-            ResolvedPowerFactor(wires, connections, contacts, lines, currents, frequency))
-        return *factor;
-    throw PlotDataError(
-        NoScaleReason(std::span<const double>(&frequency, 1),
-                      ModelResistanceBound(wires, connections, contacts, AppSettings)));
-}
-
-std::string NoScaleReason(std::span<const double> frequencies, double bound)
-{
-    const AppSettingsBlock& s = AppSettings;
-    QStringList texts;
-    for (const double f : frequencies)
-        texts << FloatToText(f * s.FrequencyUnitFactor);
-    return QStringLiteral("Input resistance below what the solve resolves (%1 Ohm) at %2 %3: "
-                          "there is no input power to scale to.")
-        .arg(FormatNumber(bound + 0.0), texts.join(QStringLiteral(", ")),
-             QString::fromLatin1(s.FrequencyUnitText))
-        .toStdString();
 }

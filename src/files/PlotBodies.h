@@ -26,9 +26,13 @@
 //
 // Input-power scaling: when SetInputPowerOn is set and IncidentWave is not,
 // the currents and fields of a frequency are multiplied by
-// k = sqrt(InputPower / Pin), Pin being that frequency's input power (k = 1
-// when Pin is 0), and power densities and losses by k^2. Which writer scales
-// and which takes values already scaled by the caller is said per writer.
+// k = sqrt(InputPower / Pin), Pin being that frequency's input power, and
+// power densities and losses by k^2. A frequency without a factor (Pin not
+// positive, or formed from resistances that carry no digit) is never written
+// unscaled beside scaled ones: the sweep writers leave it out and return the
+// run indices they left out (LeftOutFrequencies), in run order. Which writer
+// scales and which takes values already scaled by the caller is said per
+// writer.
 #pragma once
 
 #include "model/Complex.h"
@@ -40,6 +44,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 class WireList;
 class ConnectList;
@@ -147,22 +152,16 @@ bool InputPowerScalingOn();
 // one frequency (`frequency` Hz) to the set input power: Pin from the power
 // budget of `wires`, the port currents starting at the vector's size less the
 // port-unknown count of `lines`; the bound from the model's unknowns
-// (ModelResistanceBound). Where no source's resistance carries a digit
-// (InputPowerResolved, engine/InputJudgement.h) that Pin is rounding noise and
-// no output may be scaled by it: throws PlotDataError with NoScaleReason.
-// ResolvedPowerFactor gives no factor there instead.
+// (ModelResistanceBound). None where no source's resistance carries a digit
+// (InputPowerResolved, engine/InputJudgement.h: that Pin is rounding noise)
+// or where Pin is not positive: no output may be scaled there.
 std::optional<double> ResolvedPowerFactor(WireList& wires, const ConnectList& connections,
                                           const GNDConnectList& contacts,
                                           const TransLineList& lines,
                                           std::span<const complexd> currents, double frequency);
-double CurrentsPowerFactor(WireList& wires, const ConnectList& connections,
-                           const GNDConnectList& contacts, const TransLineList& lines,
-                           std::span<const complexd> currents, double frequency);
 
-// Why the outputs at the frequencies `frequencies` (Hz, one or more) are not
-// brought to the set input power: their input resistance lies below what the
-// solve resolves (`bound` ohms).
-std::string NoScaleReason(std::span<const double> frequencies, double bound);
+// The run indices of the frequencies a writer left out for want of a factor.
+using LeftOutFrequencies = std::vector<std::size_t>;
 
 // The two unit indices that close the XY chart and polar bodies.
 void WriteUnitIndices(platform::BinaryWriter& out);
@@ -180,9 +179,12 @@ void WriteWireCurrentPlot(platform::BinaryWriter& out, const WireList& wires,
 // Kind 1: the current of the selected segment against frequency:
 // u16 FrequencyCount, per frequency f64 f and the complex current (scaled),
 // then the unit indices. `currentFile` is "current.tmp" open for reading.
-void WriteSegmentCurrentSweepPlot(platform::BinaryReader& currentFile, platform::BinaryWriter& out,
-                                  WireList& wires, const ConnectList& connections,
-                                  const GNDConnectList& contacts, const TransLineList& lines);
+// A frequency without a factor is left out (one point fewer).
+LeftOutFrequencies WriteSegmentCurrentSweepPlot(platform::BinaryReader& currentFile,
+                                                platform::BinaryWriter& out, WireList& wires,
+                                                const ConnectList& connections,
+                                                const GNDConnectList& contacts,
+                                                const TransLineList& lines);
 
 // Kinds 2, 3, 4: i32 sub-kind (CircuitQuantity), u16 FrequencyCount, per
 // frequency f64 f and the quantity (complex for codes 0 to 4, f64 for 5 to 8),
@@ -192,11 +194,15 @@ void WriteSegmentCurrentSweepPlot(platform::BinaryReader& currentFile, platform:
 // source, or the impedance of the load, on the selected segment and the
 // segment current from `currentFile` ("current.tmp"), scaled for codes 1 to 3.
 // A current source plots the current through its internal impedance, Is - I.
-void WriteCircuitSweepPlot(std::int32_t listKind, std::int32_t subKind,
-                           platform::BinaryReader& currentFile, platform::BinaryWriter& out,
-                           WireList& wires, const ConnectList& connections,
-                           const GNDConnectList& contacts, const TransLineList& lines,
-                           const ResultTable& list);
+// With scaling a frequency without a factor is left out: for list kinds 3
+// and 4 judged from its currents, for list kind 2 a row whose Zin cells the
+// segment input list left empty for that reason.
+LeftOutFrequencies WriteCircuitSweepPlot(std::int32_t listKind, std::int32_t subKind,
+                                         platform::BinaryReader& currentFile,
+                                         platform::BinaryWriter& out, WireList& wires,
+                                         const ConnectList& connections,
+                                         const GNDConnectList& contacts, const TransLineList& lines,
+                                         const ResultTable& list);
 
 // Kind 5: i32 sub-kind (0 to 19: power-budget column sub-kind + 2), u16
 // FrequencyCount, per frequency f64 f and f64 value as the list shows it
@@ -275,6 +281,9 @@ void WriteFarField3DRecord(platform::BinaryWriter& out, double frequency, std::u
 // the wires.
 void WriteCurrentDistributionSectionHead(platform::BinaryWriter& out, const WireList& wires,
                                          const TransLineList& lines);
+// The same with `recordCount` records, where a plot leaves frequencies out.
+void WriteCurrentDistributionSectionHead(platform::BinaryWriter& out, const WireList& wires,
+                                         const TransLineList& lines, std::uint16_t recordCount);
 // One current record: f64 frequency and the first N entries of `currents`.
 void WriteCurrentDistributionRecord(platform::BinaryWriter& out, double frequency,
                                     const WireList& wires, std::span<const complexd> currents);
@@ -286,6 +295,10 @@ void WriteCurrentDistributionRecord(platform::BinaryWriter& out, double frequenc
 void WriteNearFieldPlaneSectionHead(platform::BinaryWriter& out, std::int32_t planeOption,
                                     std::uint16_t fixedIndex, const WireList& wires,
                                     const TransLineList& lines);
+// The same with `recordCount` records, where a plot leaves frequencies out.
+void WriteNearFieldPlaneSectionHead(platform::BinaryWriter& out, std::int32_t planeOption,
+                                    std::uint16_t fixedIndex, const WireList& wires,
+                                    const TransLineList& lines, std::uint16_t recordCount);
 // One near-field plane record: f64 frequency, then the three components of
 // every point of the plane, free axis A outer, free axis B inner. The grids
 // are the three component grids of one near-field record (NearXCount x
@@ -306,10 +319,14 @@ void WriteSmithPlot(platform::BinaryWriter& out, const ResultTable& list);
 // distance, phi and theta of the direction, u16 FrequencyCount, per frequency
 // f64 f, complex E-phi and E-theta (scaled by the input power of the
 // frequency's PowerRecord), then the unit indices. The files are "Ephi.tmp",
-// "Etheta.tmp" and "Poynting.tmp" open for reading.
-void WriteFarFieldSweepPlot(std::int32_t phiIndex, std::int32_t thetaIndex,
-                            platform::BinaryReader& ePhiFile, platform::BinaryReader& eThetaFile,
-                            platform::BinaryReader& poyntingFile, platform::BinaryWriter& out);
+// "Etheta.tmp" and "Poynting.tmp" open for reading. With scaling a frequency
+// whose record holds no positive input power (0 where no source's
+// resistance carries a digit) is left out.
+LeftOutFrequencies WriteFarFieldSweepPlot(std::int32_t phiIndex, std::int32_t thetaIndex,
+                                          platform::BinaryReader& ePhiFile,
+                                          platform::BinaryReader& eThetaFile,
+                                          platform::BinaryReader& poyntingFile,
+                                          platform::BinaryWriter& out);
 
 // Kinds 10 to 15: the near field along one line of the grid at one
 // frequency. Cut option 0: axis 3 varies at index1 on axis 1 and index2 on
@@ -324,9 +341,11 @@ void WriteNearFieldLinePlot(platform::BinaryWriter& out, std::span<const complex
 // Kinds 16 to 21: the near field at grid point (index1, index2, index3)
 // against frequency. `fieldFile` is "Efield.tmp" or "Hfield.tmp" open for
 // reading. With input-power scaling the writer opens "current.tmp" in
-// `folder` (the work folder) itself for the input power of every frequency.
-void WriteNearFieldSweepPlot(std::int32_t index1, std::int32_t index2, std::int32_t index3,
-                             WireList& wires, const ConnectList& connections,
-                             const GNDConnectList& contacts, const TransLineList& lines,
-                             const std::filesystem::path& folder, platform::BinaryReader& fieldFile,
-                             platform::BinaryWriter& out);
+// `folder` (the work folder) itself for the input power of every frequency,
+// and leaves out a frequency without a factor (ResolvedPowerFactor).
+LeftOutFrequencies
+WriteNearFieldSweepPlot(std::int32_t index1, std::int32_t index2, std::int32_t index3,
+                        WireList& wires, const ConnectList& connections,
+                        const GNDConnectList& contacts, const TransLineList& lines,
+                        const std::filesystem::path& folder, platform::BinaryReader& fieldFile,
+                        platform::BinaryWriter& out);

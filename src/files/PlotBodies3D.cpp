@@ -122,9 +122,15 @@ void WriteFarField3DRecord(platform::BinaryWriter& out, double frequency, std::u
 void WriteCurrentDistributionSectionHead(platform::BinaryWriter& out, const WireList& wires,
                                          const TransLineList& lines)
 {
+    WriteCurrentDistributionSectionHead(out, wires, lines, AppSettings.FrequencyCount);
+}
+
+void WriteCurrentDistributionSectionHead(platform::BinaryWriter& out, const WireList& wires,
+                                         const TransLineList& lines, std::uint16_t recordCount)
+{
     PlotFrequencies();
     CurrentDistributionHead h;
-    h.FrequencyCount = AppSettings.FrequencyCount;
+    h.FrequencyCount = recordCount;
     h.CurrentCount = wires.Total();
     h.Ground = GroundOfSettings();
     WriteCurrentDistributionHead(out, h, wires, lines);
@@ -145,6 +151,14 @@ void WriteNearFieldPlaneSectionHead(platform::BinaryWriter& out, std::int32_t pl
                                     std::uint16_t fixedIndex, const WireList& wires,
                                     const TransLineList& lines)
 {
+    WriteNearFieldPlaneSectionHead(out, planeOption, fixedIndex, wires, lines,
+                                   AppSettings.FrequencyCount);
+}
+
+void WriteNearFieldPlaneSectionHead(platform::BinaryWriter& out, std::int32_t planeOption,
+                                    std::uint16_t fixedIndex, const WireList& wires,
+                                    const TransLineList& lines, std::uint16_t recordCount)
+{
     const AppSettingsBlock& s = AppSettings;
     const PlaneAxes axes = AxesOfPlane(planeOption);
     const NearAxis fixed = NearFieldAxis(axes.fixed);
@@ -153,7 +167,7 @@ void WriteNearFieldPlaneSectionHead(platform::BinaryWriter& out, std::int32_t pl
     PlotFrequencies();
 
     NearFieldPlaneHead h;
-    h.FrequencyCount = s.FrequencyCount;
+    h.FrequencyCount = recordCount;
     h.PlaneOption = planeOption;
     // The settings as entered: no origin added.
     h.Fixed = fixed.start + fixedIndex * fixed.step;

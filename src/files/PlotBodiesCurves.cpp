@@ -15,6 +15,7 @@
 #include "settings/AppSettings.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,9 +132,11 @@ void WriteWireCurrentPlot(platform::BinaryWriter& out, const WireList& wires,
     points.Write(out);
 }
 
-void WriteSegmentCurrentSweepPlot(platform::BinaryReader& currentFile, platform::BinaryWriter& out,
-                                  WireList& wires, const ConnectList& connections,
-                                  const GNDConnectList& contacts, const TransLineList& lines)
+LeftOutFrequencies WriteSegmentCurrentSweepPlot(platform::BinaryReader& currentFile,
+                                                platform::BinaryWriter& out, WireList& wires,
+                                                const ConnectList& connections,
+                                                const GNDConnectList& contacts,
+                                                const TransLineList& lines)
 {
     std::size_t offset = 0;
     SelectedSegmentWire(wires, offset);
@@ -145,22 +148,32 @@ void WriteSegmentCurrentSweepPlot(platform::BinaryReader& currentFile, platform:
     const bool scale = InputPowerScalingOn();
 
     CurvePoints points;
+    LeftOutFrequencies leftOut;
     for (std::size_t i = 0; i < frequencies.size(); ++i) {
         const double f = frequencies[i];
         ReadCurrentsOrThrow(currentFile, static_cast<std::uint16_t>(i), currents);
         complexd current = currents[unknown];
-        if (scale)
-            current *= CurrentsPowerFactor(wires, connections, contacts, lines, currents, f);
+        if (scale) {
+            const std::optional<double> factor =
+                ResolvedPowerFactor(wires, connections, contacts, lines, currents, f);
+            if (!factor) {
+                leftOut.push_back(i);
+                continue;
+            }
+            current *= *factor;
+        }
         points.Add(f, current);
     }
     points.Write(out);
+    return leftOut;
 }
 
-void WriteCircuitSweepPlot(std::int32_t listKind, std::int32_t subKind,
-                           platform::BinaryReader& currentFile, platform::BinaryWriter& out,
-                           WireList& wires, const ConnectList& connections,
-                           const GNDConnectList& contacts, const TransLineList& lines,
-                           const ResultTable& list)
+LeftOutFrequencies WriteCircuitSweepPlot(std::int32_t listKind, std::int32_t subKind,
+                                         platform::BinaryReader& currentFile,
+                                         platform::BinaryWriter& out, WireList& wires,
+                                         const ConnectList& connections,
+                                         const GNDConnectList& contacts, const TransLineList& lines,
+                                         const ResultTable& list)
 {
     if (listKind != CircuitListKind::Input && listKind != CircuitListKind::Source &&
         listKind != CircuitListKind::Load)
@@ -194,15 +207,23 @@ void WriteCircuitSweepPlot(std::int32_t listKind, std::int32_t subKind,
         if (unknown >= currents.size())
             throw PlotDataError("The selected segment is not part of the model.");
     }
-    const bool scale = !fromList && UsesCurrent(subKind) && InputPowerScalingOn();
+    const bool scaling = InputPowerScalingOn();
+    const bool scale = !fromList && UsesCurrent(subKind) && scaling;
 
     CurvePoints points;
+    LeftOutFrequencies leftOut;
     for (std::size_t i = 0; i < frequencies.size(); ++i) {
         const double f = frequencies[i];
         complexd z;
         complexd current;
         if (fromList) {
             const int row = static_cast<int>(i);
+            // The segment input list leaves the whole row empty where its
+            // currents cannot be brought to the set input power.
+            if (scaling && list.Value(2, row).isEmpty() && list.Value(3, row).isEmpty()) {
+                leftOut.push_back(i);
+                continue;
+            }
             z = {list.ValueNumber(2, row), list.ValueNumber(3, row)};
             // The input-impedance list holds other values where the segment
             // input list shows the current; only the codes that use the
@@ -223,13 +244,21 @@ void WriteCircuitSweepPlot(std::int32_t listKind, std::int32_t subKind,
             } else {
                 z = LoadImpedance(*load, f);
             }
-            if (scale)
-                current *= CurrentsPowerFactor(wires, connections, contacts, lines, currents, f);
+            if (scale) {
+                const std::optional<double> factor =
+                    ResolvedPowerFactor(wires, connections, contacts, lines, currents, f);
+                if (!factor) {
+                    leftOut.push_back(i);
+                    continue;
+                }
+                current *= *factor;
+            }
         }
         AddCircuitQuantity(points, f, subKind, z, current);
     }
     out.I32(subKind);
     points.Write(out);
+    return leftOut;
 }
 
 void WritePowerBudgetSweepPlot(std::int32_t subKind, platform::BinaryWriter& out,

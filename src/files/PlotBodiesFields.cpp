@@ -11,6 +11,7 @@
 #include "settings/AppSettings.h"
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,9 +50,11 @@ std::uint16_t CheckedIndex(std::int32_t index, std::uint16_t count, const char* 
 
 }  // namespace
 
-void WriteFarFieldSweepPlot(std::int32_t phiIndex, std::int32_t thetaIndex,
-                            platform::BinaryReader& ePhiFile, platform::BinaryReader& eThetaFile,
-                            platform::BinaryReader& poyntingFile, platform::BinaryWriter& out)
+LeftOutFrequencies WriteFarFieldSweepPlot(std::int32_t phiIndex, std::int32_t thetaIndex,
+                                          platform::BinaryReader& ePhiFile,
+                                          platform::BinaryReader& eThetaFile,
+                                          platform::BinaryReader& poyntingFile,
+                                          platform::BinaryWriter& out)
 {
     const AppSettingsBlock& s = AppSettings;
     const std::uint16_t nphi = FarFieldPhiCount();
@@ -76,11 +79,11 @@ void WriteFarFieldSweepPlot(std::int32_t phiIndex, std::int32_t thetaIndex,
     r.Distance = s.FarFieldDistance;
     r.Phi = s.PhiStart + p * s.PhiStep;
     r.Theta = s.ThetaStart + t * s.ThetaStep;
-    r.XValues.assign(frequencies.begin(), frequencies.end());
-    ResizeColumn(r.EphiValues, s.FrequencyCount);
-    ResizeColumn(r.EthetaValues, s.FrequencyCount);
     r.FrequencyUnit = s.FrequencyUnitIndex;
     r.LengthUnit = s.LengthUnitIndex;
+    LeftOutFrequencies leftOut;
+    std::vector<complexd> ePhiValues;
+    std::vector<complexd> eThetaValues;
     for (std::size_t i = 0; i < frequencies.size(); ++i) {
         const auto index = static_cast<std::uint16_t>(i);
         if (!ReadComplexRecord(ePhiFile, index, nphi, ntheta, ePhi))
@@ -90,11 +93,28 @@ void WriteFarFieldSweepPlot(std::int32_t phiIndex, std::int32_t thetaIndex,
         PowerRecord power;
         if (!ReadPowerRecord(poyntingFile, index, power))
             ThrowRecordMismatch("power", i);
-        const double k = scale ? InputPowerScale(power.InputPower, AppSettings) : 1.0;
-        r.EphiValues.Set(ePhi[at] * k, index, 0);
-        r.EthetaValues.Set(eTheta[at] * k, index, 0);
+        double k = 1.0;
+        if (scale) {
+            const std::optional<double> factor = InputPowerScale(power.InputPower, AppSettings);
+            if (!factor) {
+                leftOut.push_back(i);
+                continue;
+            }
+            k = *factor;
+        }
+        r.XValues.push_back(frequencies[i]);
+        ePhiValues.push_back(ePhi[at] * k);
+        eThetaValues.push_back(eTheta[at] * k);
+    }
+    const auto kept = static_cast<std::uint16_t>(r.XValues.size());
+    ResizeColumn(r.EphiValues, kept);
+    ResizeColumn(r.EthetaValues, kept);
+    for (std::uint16_t i = 0; i < kept; ++i) {
+        r.EphiValues.Set(ePhiValues[i], i, 0);
+        r.EthetaValues.Set(eThetaValues[i], i, 0);
     }
     WriteFarFieldSweep(out, r);
+    return leftOut;
 }
 
 void WriteNearFieldLinePlot(platform::BinaryWriter& out, std::span<const complexd> grid1,
@@ -148,11 +168,12 @@ void WriteNearFieldLinePlot(platform::BinaryWriter& out, std::span<const complex
     WriteNearFieldLine(out, r);
 }
 
-void WriteNearFieldSweepPlot(std::int32_t index1, std::int32_t index2, std::int32_t index3,
-                             WireList& wires, const ConnectList& connections,
-                             const GNDConnectList& contacts, const TransLineList& lines,
-                             const std::filesystem::path& folder, platform::BinaryReader& fieldFile,
-                             platform::BinaryWriter& out)
+LeftOutFrequencies
+WriteNearFieldSweepPlot(std::int32_t index1, std::int32_t index2, std::int32_t index3,
+                        WireList& wires, const ConnectList& connections,
+                        const GNDConnectList& contacts, const TransLineList& lines,
+                        const std::filesystem::path& folder, platform::BinaryReader& fieldFile,
+                        platform::BinaryWriter& out)
 {
     const AppSettingsBlock& s = AppSettings;
     const NearAxis axis1 = NearFieldAxis(1);
@@ -188,12 +209,10 @@ void WriteNearFieldSweepPlot(std::int32_t index1, std::int32_t index2, std::int3
     r.Coordinate1 = axis1.Coordinate(i1);
     r.Coordinate2 = axis2.Coordinate(i2);
     r.Coordinate3 = axis3.Coordinate(i3);
-    r.XValues.assign(frequencies.begin(), frequencies.end());
-    ResizeColumn(r.Component1, s.FrequencyCount);
-    ResizeColumn(r.Component2, s.FrequencyCount);
-    ResizeColumn(r.Component3, s.FrequencyCount);
     r.FrequencyUnit = s.FrequencyUnitIndex;
     r.LengthUnit = s.LengthUnitIndex;
+    LeftOutFrequencies leftOut;
+    std::vector<complexd> values[3];
     for (std::size_t i = 0; i < frequencies.size(); ++i) {
         const auto index = static_cast<std::uint16_t>(i);
         const double f = frequencies[i];
@@ -203,11 +222,26 @@ void WriteNearFieldSweepPlot(std::int32_t index1, std::int32_t index2, std::int3
         double k = 1.0;
         if (scale) {
             ReadCurrentsOrThrow(currentFile, index, currents);
-            k = CurrentsPowerFactor(wires, connections, contacts, lines, currents, f);
+            const std::optional<double> factor =
+                ResolvedPowerFactor(wires, connections, contacts, lines, currents, f);
+            if (!factor) {
+                leftOut.push_back(i);
+                continue;
+            }
+            k = *factor;
         }
-        r.Component1.Set(g1[at] * k, index, 0);
-        r.Component2.Set(g2[at] * k, index, 0);
-        r.Component3.Set(g3[at] * k, index, 0);
+        r.XValues.push_back(f);
+        values[0].push_back(g1[at] * k);
+        values[1].push_back(g2[at] * k);
+        values[2].push_back(g3[at] * k);
+    }
+    const auto kept = static_cast<std::uint16_t>(r.XValues.size());
+    Matrix* const columns[3] = {&r.Component1, &r.Component2, &r.Component3};
+    for (int c = 0; c < 3; ++c) {
+        ResizeColumn(*columns[c], kept);
+        for (std::uint16_t i = 0; i < kept; ++i)
+            columns[c]->Set(values[c][i], i, 0);
     }
     WriteNearFieldSweep(out, r);
+    return leftOut;
 }

@@ -7,6 +7,7 @@
 #include "model/ModelContainers.h"
 #include "model/TransLine.h"
 #include "model/WireList.h"
+#include "results/InputResolution.h"
 #include "results/ResultText.h"
 #include "results/ViewerHandOver.h"
 #include "settings/AppSettings.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -96,11 +98,14 @@ void SetFieldHeadings(ResultTable& table, int first, std::initializer_list<Field
 class FarFieldRecords {
 public:
     // Reads record k and returns the factor that brings it to the input
-    // power (1 without scaling or with Pin 0).
-    double Read(std::uint16_t k)
+    // power: 1 without scaling, none where its input power is not positive
+    // (0 where no source's resistance carries a digit).
+    std::optional<double> Read(std::uint16_t k)
     {
         files_.Read(k);
-        return InputPowerScalingOn() ? InputPowerScale(files_.Power.InputPower, AppSettings) : 1.0;
+        if (!InputPowerScalingOn())
+            return 1.0;
+        return InputPowerScale(files_.Power.InputPower, AppSettings);
     }
 
     // The grids of the record last read, each value times `factor`; the
@@ -159,13 +164,22 @@ struct NearFieldGrids {
     }
 };
 
-double CurrentsInputPowerScale(platform::BinaryReader& in, std::vector<complexd>& currents,
-                               std::uint16_t k)
+std::optional<double> CurrentsInputPowerScale(platform::BinaryReader& in,
+                                              std::vector<complexd>& currents, std::uint16_t k)
 {
     if (!ReadComplexRecord(in, k, static_cast<std::uint16_t>(currents.size()), 1, currents))
         ThrowRecordRefused("currents", k);
-    return CurrentsPowerFactor(*ModelWireList, *ModelConnectList, *ModelGNDConnectList,
+    return ResolvedPowerFactor(*ModelWireList, *ModelConnectList, *ModelGNDConnectList,
                                *ModelTransLineList, currents, AppSettings.Frequencies[k]);
+}
+
+// The factor of a list of one frequency k; throws PlotDataError with the
+// reason where there is none.
+double FactorOrThrow(const std::optional<double>& factor, std::uint16_t k)
+{
+    if (!factor)
+        throw PlotDataError(NoScaleReason({k}, JudgeRunInputs()).toStdString());
+    return *factor;
 }
 
 // Reads near-field records and, with scaling, the currents of the same
@@ -195,7 +209,9 @@ public:
         }
     }
 
-    const NearFieldGrids& Read(std::uint16_t k)
+    // Record k with its factor applied; null where it has none (the grids
+    // then hold nothing to show).
+    const NearFieldGrids* Read(std::uint16_t k)
     {
         platform::BinaryReader in(file_);
         if (!ReadFieldGridRecord(in, k, grids_.nx, grids_.ny, grids_.nz, grids_.c1, grids_.c2,
@@ -203,19 +219,23 @@ public:
             ThrowRecordRefused(magnetic_ ? "near H-field" : "near E-field", k);
         if (currentFile_.is_open()) {
             platform::BinaryReader currentIn(currentFile_);
-            const double factor = CurrentsInputPowerScale(currentIn, currents_, k);
-            if (factor != 1.0)
+            const std::optional<double> factor = CurrentsInputPowerScale(currentIn, currents_, k);
+            if (!factor)
+                return nullptr;
+            if (*factor != 1.0)
                 for (std::vector<complexd>* grid : {&grids_.c1, &grids_.c2, &grids_.c3})
                     for (complexd& v : *grid)
-                        v *= factor;
+                        v *= *factor;
         }
-        return grids_;
+        return &grids_;
     }
 
-    // Record k, the grids handed over (the records keep none of them).
+    // Record k, the grids handed over (the records keep none of them);
+    // throws PlotDataError with the reason where it has no factor.
     NearFieldGrids Take(std::uint16_t k)
     {
-        Read(k);
+        if (Read(k) == nullptr)
+            FactorOrThrow(std::nullopt, k);
         return std::move(grids_);
     }
 
@@ -487,14 +507,20 @@ CaptionedTable FarFieldSpectrumList(int thetaIndex, int phiIndex)
                       {"Axial Ratio", 23, "---", 20},
                       {"Axial Ratio", 23, "dB", 19}});
     table.SetUnit(1, Blanks(16, QString::fromLatin1(s.FrequencyUnitText)));
+    std::vector<std::size_t> leftOut;
     for (int f = 0; f < count; ++f) {
         const int row = f + ResultTable::FirstValueRow;
-        const double factor = records.Read(static_cast<std::uint16_t>(f));
+        const std::optional<double> factor = records.Read(static_cast<std::uint16_t>(f));
         table.SetCell(0, row, QString::number(f + 1));
         table.SetCell(1, row, FrequencyText(f));
-        SetFarFieldValues(table, 2, row, records.ETheta(phiIndex, thetaIndex) * factor,
-                          records.EPhi(phiIndex, thetaIndex) * factor);
+        if (!factor) {
+            leftOut.push_back(static_cast<std::size_t>(f));
+            continue;
+        }
+        SetFarFieldValues(table, 2, row, records.ETheta(phiIndex, thetaIndex) * *factor,
+                          records.EPhi(phiIndex, thetaIndex) * *factor);
     }
+    list.note = LeftOutNote(QStringLiteral("list"), leftOut);
     return list;
 }
 
@@ -503,7 +529,7 @@ CaptionedTable FarFieldPatternList(int k)
     const AppSettingsBlock& s = AppSettings;
     const std::uint16_t index = FrequencyIndex(k);
     FarFieldRecords records;
-    const double factor = records.Read(index);
+    const double factor = FactorOrThrow(records.Read(index), index);
     CaptionedTable list;
     list.caption =
         QString::asprintf("Far-Field at %G ", s.Frequencies[index] * s.FrequencyUnitFactor) +
@@ -604,12 +630,18 @@ CaptionedTable NearFieldSpectrumList(bool magnetic, int ix, int iy, int iz)
         }
 
     NearFieldRecords records(magnetic);
+    std::vector<std::size_t> leftOut;
     for (int f = 0; f < count; ++f) {
         const int row = f + ResultTable::FirstValueRow;
-        const NearFieldGrids& g = records.Read(static_cast<std::uint16_t>(f));
-        const std::size_t n = g.Index(ix, iy, iz);
+        const NearFieldGrids* read = records.Read(static_cast<std::uint16_t>(f));
         table.SetCell(0, row, QString::number(f + 1));
         table.SetCell(1, row, FrequencyText(f));
+        if (read == nullptr) {
+            leftOut.push_back(static_cast<std::size_t>(f));
+            continue;
+        }
+        const NearFieldGrids& g = *read;
+        const std::size_t n = g.Index(ix, iy, iz);
         table.SetCell(
             2, row,
             Number(std::sqrt(std::norm(g.c1[n]) + std::norm(g.c2[n]) + std::norm(g.c3[n]))));
@@ -617,6 +649,7 @@ CaptionedTable NearFieldSpectrumList(bool magnetic, int ix, int iy, int iz)
         SetComplex(table, 7, row, g.c2[n]);
         SetComplex(table, 11, row, g.c3[n]);
     }
+    list.note = LeftOutNote(QStringLiteral("list"), leftOut);
     return list;
 }
 

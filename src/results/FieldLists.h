@@ -11,8 +11,12 @@
 // Input-power scaling: with SetInputPowerOn and discrete sources every
 // frequency's values are multiplied by sqrt(InputPower / Pin), Pin of that
 // frequency (the far field: its PowerRecord; the near field: the power
-// budget of its currents); a Pin of exactly 0 leaves them unscaled. With an
-// incident wave nothing is scaled and "current.tmp" is not opened.
+// budget of its currents). A frequency without a factor (Pin not positive,
+// or formed from resistances that carry no digit) is never listed unscaled:
+// the lists of every frequency leave its values out (number and frequency
+// stay) and name it in their note (LeftOutNote), the lists of one frequency
+// are refused with the reason (PlotDataError). With an incident wave nothing
+// is scaled and "current.tmp" is not opened.
 #pragma once
 
 #include "files/ResultTable.h"
@@ -44,6 +48,8 @@ Polarisation PolarisationOf(complexd eTheta, complexd ePhi);
 struct CaptionedTable {
     QString caption;
     ResultTable table;
+    // The frequencies the list left out and why, for a box; empty without any.
+    QString note;
 };
 
 // Far field against frequency in direction (thetaIndex, phiIndex): 21

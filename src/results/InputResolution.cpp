@@ -92,8 +92,14 @@ QString UnresolvedInputNote(const std::vector<InputResolution>& judged)
              QString::fromLatin1(s.FrequencyUnitText));
 }
 
-QString NoGainReason(const std::vector<std::size_t>& indices,
-                     const std::vector<InputResolution>& judged)
+namespace {
+
+// The frequencies `indices` of the run grouped by why they have no input
+// power: formed from resistances that carry no digit (`judged`), or not
+// positive; the groups' sentences end in `unresolvedEnd` and `notPositiveEnd`.
+QString NoInputPowerReason(const std::vector<std::size_t>& indices,
+                           const std::vector<InputResolution>& judged, const QString& unresolvedEnd,
+                           const QString& notPositiveEnd)
 {
     const AppSettingsBlock& s = AppSettings;
     QStringList unresolved;
@@ -107,14 +113,38 @@ QString NoGainReason(const std::vector<std::size_t>& indices,
     QStringList reasons;
     if (!unresolved.isEmpty())
         reasons << QStringLiteral("Input resistance below what the solve resolves (%1 Ohm) at "
-                                  "%2 %3: there is no input power to form a gain from.")
+                                  "%2 %3: %4")
                        .arg(Number(ModelResistanceBound()), unresolved.join(QStringLiteral(", ")),
-                            unit);
+                            unit, unresolvedEnd);
     if (!notPositive.isEmpty())
-        reasons << QStringLiteral("The input power at %1 %2 is not positive: there is no gain "
-                                  "to form.")
-                       .arg(notPositive.join(QStringLiteral(", ")), unit);
+        reasons << QStringLiteral("The input power at %1 %2 is not positive: %3")
+                       .arg(notPositive.join(QStringLiteral(", ")), unit, notPositiveEnd);
     return reasons.join(QLatin1Char(' '));
+}
+
+}  // namespace
+
+QString NoGainReason(const std::vector<std::size_t>& indices,
+                     const std::vector<InputResolution>& judged)
+{
+    return NoInputPowerReason(indices, judged,
+                              QStringLiteral("there is no input power to form a gain from."),
+                              QStringLiteral("there is no gain to form."));
+}
+
+QString NoScaleReason(const std::vector<std::size_t>& indices,
+                      const std::vector<InputResolution>& judged)
+{
+    const QString end = QStringLiteral("there is no input power to scale to.");
+    return NoInputPowerReason(indices, judged, end, end);
+}
+
+QString LeftOutNote(const QString& output, const std::vector<std::size_t>& indices)
+{
+    if (indices.empty())
+        return {};
+    return QStringLiteral("The %1 shows the other frequencies and leaves these out. ").arg(output) +
+           NoScaleReason(indices, JudgeRunInputs());
 }
 
 bool FarFieldCoversSphere()

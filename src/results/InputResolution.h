@@ -37,6 +37,18 @@ std::vector<InputResolution> JudgeRunInputs();
 QString NoGainReason(const std::vector<std::size_t>& indices,
                      const std::vector<InputResolution>& judged);
 
+// Why the outputs at the frequencies `indices` of the run cannot be brought to
+// the set input power, grouped by cause as NoGainReason groups them: "...
+// there is no input power to scale to."
+QString NoScaleReason(const std::vector<std::size_t>& indices,
+                      const std::vector<InputResolution>& judged);
+
+// The note of an output of every frequency (`output`: "plot", "list") that
+// leaves out the frequencies `indices` for want of an input power to scale
+// to: "The <output> shows the other frequencies and leaves these out. " and
+// their NoScaleReason (judged by JudgeRunInputs); empty without any.
+QString LeftOutNote(const QString& output, const std::vector<std::size_t>& indices);
+
 // The note of a run whose judgement `judged` holds a frequency without a
 // resolved input power or first-source resistance; empty otherwise.
 QString UnresolvedInputNote(const std::vector<InputResolution>& judged);

@@ -12,6 +12,8 @@
 #include "settings/AppSettings.h"
 
 #include <cmath>
+#include <optional>
+#include <span>
 #include <utility>
 
 namespace {
@@ -27,6 +29,18 @@ std::vector<complexd> ReadCurrents(std::uint16_t k)
     if (!ReadComplexRecord(in, k, n, 1, currents))
         ThrowRecordRefused("currents", k);
     return currents;
+}
+
+// The factor that brings the currents of record k (`frequency` Hz) to the
+// set input power; throws PlotDataError with the reason where there is none.
+double CurrentsFactorOrThrow(std::uint16_t k, std::span<const complexd> currents, double frequency)
+{
+    const std::optional<double> factor =
+        ResolvedPowerFactor(*ModelWireList, *ModelConnectList, *ModelGNDConnectList,
+                            *ModelTransLineList, currents, frequency);
+    if (!factor)
+        throw PlotDataError(NoScaleReason({k}, JudgeRunInputs()).toStdString());
+    return *factor;
 }
 
 PlotStepResult Written(bool done)
@@ -52,9 +66,7 @@ PlotStepResult WriteWireCurrentPlotStep(int k)
         const double frequency = AppSettings.Frequencies[index];
         std::vector<complexd> currents = ReadCurrents(index);
         if (InputPowerScalingOn())
-            ScaleBy(currents,
-                    CurrentsPowerFactor(*ModelWireList, *ModelConnectList, *ModelGNDConnectList,
-                                        *ModelTransLineList, currents, frequency));
+            ScaleBy(currents, CurrentsFactorOrThrow(index, currents, frequency));
         WritePlotHeader(out, GraphPlotKind::WireCurrent);
         WriteWireCurrentPlot(out, *ModelWireList, currents, frequency);
     }));
@@ -86,7 +98,8 @@ std::optional<FarFieldOfFrequency> ReadFarFieldOfFrequency(int k)
             throw PlotDataError(NoGainReason({index}, JudgeRunInputs()).toStdString());
         field.inputPowerOrAmplitude = p.InputPower;
         if (InputPowerScalingOn()) {
-            const double factor = InputPowerScale(p.InputPower, AppSettings);
+            // The input power is positive here: it has a factor.
+            const double factor = InputPowerScale(p.InputPower, AppSettings).value();
             ScaleBy(field.ePhi, factor);
             ScaleBy(field.eTheta, factor);
             const double power = factor * factor;
@@ -159,9 +172,7 @@ std::optional<NearFieldOfFrequency> ReadNearFieldOfFrequency(bool magnetic, int 
         }
         if (InputPowerScalingOn()) {
             const std::vector<complexd> currents = ReadCurrents(index);
-            const double factor =
-                CurrentsPowerFactor(*ModelWireList, *ModelConnectList, *ModelGNDConnectList,
-                                    *ModelTransLineList, currents, field.frequency);
+            const double factor = CurrentsFactorOrThrow(index, currents, field.frequency);
             ScaleBy(field.grid1, factor);
             ScaleBy(field.grid2, factor);
             ScaleBy(field.grid3, factor);

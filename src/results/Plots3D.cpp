@@ -14,6 +14,7 @@
 #include "settings/AppSettings.h"
 
 #include <cmath>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -48,12 +49,26 @@ public:
     }
 
     // sqrt(InputPower / Pin) for the currents read last, Pin from their power
-    // budget at `frequency`; 1 when Pin is exactly 0. Throws PlotDataError
-    // where Pin is rounding noise (CurrentsPowerFactor).
-    double PowerFactor(double frequency)
+    // budget at `frequency`; none where Pin is rounding noise or not positive
+    // (ResolvedPowerFactor).
+    std::optional<double> PowerFactor(double frequency)
     {
-        return CurrentsPowerFactor(*ModelWireList, *ModelConnectList, *ModelGNDConnectList,
+        return ResolvedPowerFactor(*ModelWireList, *ModelConnectList, *ModelGNDConnectList,
                                    *ModelTransLineList, currents_, frequency);
+    }
+
+    // The factor of every frequency of the run, 1 each without scaling.
+    std::vector<std::optional<double>> PowerFactors(bool scaling)
+    {
+        std::vector<std::optional<double>> factors(AppSettings.FrequencyCount, 1.0);
+        if (!scaling)
+            return factors;
+        for (std::uint16_t k = 0; k < AppSettings.FrequencyCount; ++k) {
+            const double f = RunFrequency(k);
+            Read(k);
+            factors[k] = PowerFactor(f);
+        }
+        return factors;
     }
 
     std::uint16_t Unknowns() const { return unknowns_; }
@@ -64,23 +79,40 @@ private:
     std::ifstream file_;
 };
 
+// The run indices without a factor, and the count of those with one.
+std::vector<std::size_t> LeftOut(const std::vector<std::optional<double>>& factors,
+                                 std::uint16_t& kept)
+{
+    std::vector<std::size_t> leftOut;
+    for (std::size_t k = 0; k < factors.size(); ++k)
+        if (!factors[k])
+            leftOut.push_back(k);
+    kept = static_cast<std::uint16_t>(factors.size() - leftOut.size());
+    return leftOut;
+}
+
 }  // namespace
 
 bool PlotCurrentDistribution3D()
 {
-    return HandOverPlot(ViewerProgram::Lobes, [](platform::BinaryWriter& out) {
+    return HandOverLeavingOut(ViewerProgram::Lobes, [](platform::BinaryWriter& out) {
         CurrentRecords records;
         records.Open();
-        const bool scaling = InputPowerScalingOn();
+        const std::vector<std::optional<double>> factors =
+            records.PowerFactors(InputPowerScalingOn());
+        std::uint16_t kept = 0;
+        std::vector<std::size_t> leftOut = LeftOut(factors, kept);
         WritePlotHeader(out, LobesPlotKind::CurrentDistribution);
-        WriteCurrentDistributionSectionHead(out, *ModelWireList, *ModelTransLineList);
+        WriteCurrentDistributionSectionHead(out, *ModelWireList, *ModelTransLineList, kept);
         for (std::uint16_t k = 0; k < AppSettings.FrequencyCount; ++k) {
+            if (!factors[k])
+                continue;
             const double f = RunFrequency(k);
             const std::span<complexd> currents = records.Read(k);
-            if (scaling)
-                ScaleBy(currents, records.PowerFactor(f));
+            ScaleBy(currents, *factors[k]);
             WriteCurrentDistributionRecord(out, f, *ModelWireList, currents);
         }
+        return leftOut;
     });
 }
 
@@ -132,7 +164,8 @@ bool PlotFarField3D()
             if (incident) {
                 fifth = incidentAmplitude;
             } else if (scaling) {
-                const double factor = InputPowerScale(power.InputPower, AppSettings);
+                // A kept record's input power is positive: it has a factor.
+                const double factor = InputPowerScale(power.InputPower, AppSettings).value();
                 ScaleBy(ePhi, factor);
                 ScaleBy(eTheta, factor);
                 const double powerFactor = factor * factor;
@@ -159,7 +192,7 @@ bool PlotFarField3D()
 
 bool PlotNearField3D(bool magnetic, std::int32_t planeOption, std::uint16_t fixedIndex)
 {
-    return HandOverPlot(ViewerProgram::Lobes, [&](platform::BinaryWriter& out) {
+    return HandOverLeavingOut(ViewerProgram::Lobes, [&](platform::BinaryWriter& out) {
         const AppSettingsBlock& s = AppSettings;
         if (s.NearFieldCoords < 0 || s.NearFieldCoords > 2)
             throw PlotDataError("The near-field coordinate system of the settings is unknown.");
@@ -181,22 +214,24 @@ bool PlotNearField3D(bool magnetic, std::int32_t planeOption, std::uint16_t fixe
         CurrentRecords records;
         if (scaling)
             records.Open();
+        const std::vector<std::optional<double>> factors = records.PowerFactors(scaling);
+        std::uint16_t kept = 0;
+        std::vector<std::size_t> leftOut = LeftOut(factors, kept);
 
         WritePlotHeader(out, kind);
         WriteNearFieldPlaneSectionHead(out, planeOption, fixedIndex, *ModelWireList,
-                                       *ModelTransLineList);
+                                       *ModelTransLineList, kept);
         for (std::uint16_t k = 0; k < s.FrequencyCount; ++k) {
+            if (!factors[k])
+                continue;
             const double f = RunFrequency(k);
             if (!ReadFieldGridRecord(fieldIn, k, n1, n2, n3, grid1, grid2, grid3))
                 ThrowRecordRefused(what, k);
-            if (scaling) {
-                records.Read(k);
-                const double factor = records.PowerFactor(f);
-                ScaleBy(grid1, factor);
-                ScaleBy(grid2, factor);
-                ScaleBy(grid3, factor);
-            }
+            ScaleBy(grid1, *factors[k]);
+            ScaleBy(grid2, *factors[k]);
+            ScaleBy(grid3, *factors[k]);
             WriteNearFieldPlaneRecord(out, grid1, grid2, grid3, planeOption, fixedIndex, f);
         }
+        return leftOut;
     });
 }

@@ -12,8 +12,11 @@
 // With Set Input Power in force (InputPowerScalingOn) every frequency's
 // currents and fields are brought to AppSettings.InputPower: multiplied by
 // sqrt(InputPower / Pin), densities and losses by InputPower / Pin. Pin is
-// the frequency's input power; a Pin of 0 or below cannot be scaled, so the
-// currents and near fields of that frequency are written as computed.
+// the frequency's input power; where it is not positive, or formed from
+// resistances that carry no digit, the current-distribution and near-field
+// plots leave that frequency out (the section's count is that of the records
+// written) and an information box names the ones left out before the viewer
+// starts (HandOverLeavingOut); with none left the error box gives the reason.
 #pragma once
 
 #include <cstdint>

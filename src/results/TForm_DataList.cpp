@@ -71,6 +71,13 @@ void TForm_DataList::Arrange(Layout layout)
         RadioGroup_Export->SetItemIndex(0);
 }
 
+void TForm_DataList::ShowNote(const QString& note)
+{
+    if (!note.isEmpty())
+        platform::MessageDlg(note, platform::MessageKind::Information,
+                             platform::MessageButtons::Ok);
+}
+
 void TForm_DataList::ShowTable(const QString& caption, ResultTable table)
 {
     setWindowTitle(caption);
@@ -96,6 +103,7 @@ bool TForm_DataList::ListFarFieldSpectrum()
     CaptionedTable list;
     if (!RunReportingErrors([&] { list = FarFieldSpectrumList(theta, phi); }))
         return false;
+    ShowNote(list.note);
     Arrange(Layout::Spectrum);
     DataListKind = GraphPlotKind::FarFieldSweep;
     ShowTable(list.caption, std::move(list.table));
@@ -121,6 +129,7 @@ bool TForm_DataList::ListNearSpectrum(bool magnetic)
     if (!RunReportingErrors(
             [&] { list = NearFieldSpectrumList(magnetic, point[0], point[1], point[2]); }))
         return false;
+    ShowNote(list.note);
     Arrange(Layout::Spectrum);
     DataListKind = NearFieldSpectrumKind(magnetic);
     ShowTable(list.caption, std::move(list.table));
@@ -186,14 +195,14 @@ void TForm_DataList::Button_PlotClick(QObject*)
             platform::ShowError(QString::fromUtf8(kCantOpenFarFieldFiles));
             return;
         }
-        HandOverPlot(ViewerProgram::Graph, [&](platform::BinaryWriter& out) {
+        HandOverLeavingOut(ViewerProgram::Graph, [&](platform::BinaryWriter& out) {
             if (phi < 0 || phi >= FarFieldPhiCount() || theta < 0 || theta >= FarFieldThetaCount())
                 throw PlotDataError("The chosen direction is not one of the far-field grid.");
             platform::BinaryReader ePhiIn(ePhiFile);
             platform::BinaryReader eThetaIn(eThetaFile);
             platform::BinaryReader poyntingIn(poyntingFile);
             WritePlotHeader(out, kind);
-            WriteFarFieldSweepPlot(phi, theta, ePhiIn, eThetaIn, poyntingIn, out);
+            return WriteFarFieldSweepPlot(phi, theta, ePhiIn, eThetaIn, poyntingIn, out);
         });
         return;
     }
@@ -210,16 +219,16 @@ void TForm_DataList::Button_PlotClick(QObject*)
                 QString::fromUtf8(magnetic ? kCantOpenHFieldFiles : kCantOpenEFieldFiles));
             return;
         }
-        HandOverPlot(ViewerProgram::Graph, [&](platform::BinaryWriter& out) {
+        HandOverLeavingOut(ViewerProgram::Graph, [&](platform::BinaryWriter& out) {
             const AppSettingsBlock& s = AppSettings;
             if (point[0] < 0 || point[0] >= s.NearXCount || point[1] < 0 ||
                 point[1] >= s.NearYCount || point[2] < 0 || point[2] >= s.NearZCount)
                 throw PlotDataError("The chosen point is not one of the near-field grid.");
             platform::BinaryReader fieldIn(fieldFile);
             WritePlotHeader(out, kind);
-            WriteNearFieldSweepPlot(point[0], point[1], point[2], *ModelWireList, *ModelConnectList,
-                                    *ModelGNDConnectList, *ModelTransLineList, WorkFolderFile(""),
-                                    fieldIn, out);
+            return WriteNearFieldSweepPlot(point[0], point[1], point[2], *ModelWireList,
+                                           *ModelConnectList, *ModelGNDConnectList,
+                                           *ModelTransLineList, WorkFolderFile(""), fieldIn, out);
         });
         return;
     }

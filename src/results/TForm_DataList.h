@@ -70,6 +70,8 @@ private:
     enum class Layout { Spectrum, FarFieldPattern, NearFieldPattern };
     void Arrange(Layout layout);
     void ShowTable(const QString& caption, ResultTable table);
+    // The information box of a list's note (the frequencies it left out).
+    static void ShowNote(const QString& note);
     bool ListNearSpectrum(bool magnetic);
     bool ListNearPattern(bool magnetic);
     void ExportNearPatternCsv(bool magnetic);

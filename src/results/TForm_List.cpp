@@ -163,12 +163,12 @@ void TForm_List::Button_PlotClick(QObject*)
         });
         return;
     case ResultListKind::SegmentCurrent:
-        HandOverPlot(viewer, [&](platform::BinaryWriter& out) {
+        HandOverLeavingOut(viewer, [&](platform::BinaryWriter& out) {
             std::ifstream file = OpenResultFile(ResultFileName::Current);
             platform::BinaryReader currents(file);
             WritePlotHeader(out, GraphPlotKind::SegmentCurrentSweep);
-            WriteSegmentCurrentSweepPlot(currents, out, *ModelWireList, *ModelConnectList,
-                                         *ModelGNDConnectList, *ModelTransLineList);
+            return WriteSegmentCurrentSweepPlot(currents, out, *ModelWireList, *ModelConnectList,
+                                                *ModelGNDConnectList, *ModelTransLineList);
         });
         return;
     case ResultListKind::Input:
@@ -180,12 +180,13 @@ void TForm_List::Button_PlotClick(QObject*)
         if (windowTitle() == QLatin1String(kInputImpedanceListCaption) && item != 0)
             quantity = item + 3;
         const ResultTable table = Table();
-        HandOverPlot(viewer, [&](platform::BinaryWriter& out) {
+        HandOverLeavingOut(viewer, [&](platform::BinaryWriter& out) {
             std::ifstream file = OpenResultFile(ResultFileName::Current);
             platform::BinaryReader currents(file);
             WritePlotHeader(out, kind);
-            WriteCircuitSweepPlot(kind, quantity, currents, out, *ModelWireList, *ModelConnectList,
-                                  *ModelGNDConnectList, *ModelTransLineList, table);
+            return WriteCircuitSweepPlot(kind, quantity, currents, out, *ModelWireList,
+                                         *ModelConnectList, *ModelGNDConnectList,
+                                         *ModelTransLineList, table);
         });
         return;
     }

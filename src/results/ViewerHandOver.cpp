@@ -1,8 +1,10 @@
 #include "results/ViewerHandOver.h"
 
+#include "files/PlotBodies.h"
 #include "files/ResultFiles.h"
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
+#include "results/InputResolution.h"
 #include "settings/AppSettings.h"
 
 #include <QDir>
@@ -100,6 +102,27 @@ bool HandOverPlot(const QString& viewer, const std::function<void(platform::Bina
 {
     if (!WriteHandOverFile(body))
         return false;
+    StartViewer(viewer);
+    return true;
+}
+
+bool HandOverLeavingOut(
+    const QString& viewer,
+    const std::function<std::vector<std::size_t>(platform::BinaryWriter&)>& body)
+{
+    std::vector<std::size_t> leftOut;
+    const bool written = WriteHandOverFile([&](platform::BinaryWriter& out) {
+        leftOut = body(out);
+        if (!leftOut.empty() && leftOut.size() >= AppSettings.FrequencyCount)
+            throw PlotDataError(NoScaleReason(leftOut, JudgeRunInputs()).toStdString());
+    });
+    if (!written)
+        return false;
+    // Before the viewer starts: a box shown later would open behind its window.
+    const QString note = LeftOutNote(QStringLiteral("plot"), leftOut);
+    if (!note.isEmpty())
+        platform::MessageDlg(note, platform::MessageKind::Information,
+                             platform::MessageButtons::Ok);
     StartViewer(viewer);
     return true;
 }

@@ -28,6 +28,7 @@
 #include <fstream>
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 // The hand-over file of the work folder.
 inline constexpr const char* kHandOverFileName = "Zavuz.tmp";
@@ -75,3 +76,13 @@ bool WriteHandOverFile(const std::function<void(platform::BinaryWriter&)>& body)
 
 // WriteHandOverFile and, when it succeeded, StartViewer(viewer).
 bool HandOverPlot(const QString& viewer, const std::function<void(platform::BinaryWriter&)>& body);
+
+// HandOverPlot for a plot of every frequency of the run brought to the set
+// input power: `body` leaves out the frequencies it finds no factor for and
+// returns their run indices. With every frequency left out the error box
+// gives the reason (NoScaleReason) and no viewer starts; otherwise an
+// information box names the ones left out (LeftOutNote) before the viewer
+// starts.
+bool HandOverLeavingOut(
+    const QString& viewer,
+    const std::function<std::vector<std::size_t>(platform::BinaryWriter&)>& body);

@@ -14,16 +14,20 @@
 #include "files/PlotBodies.h"
 #include "files/ResultFiles.h"
 #include "files/ResultTable.h"
+#include "files/WorkResultFiles.h"
 #include "model/Helpers.h"
 #include "model/ModelContainers.h"
 #include "model/TransLine.h"
 #include "model/Wire.h"
 #include "platform/BinaryIO.h"
+#include "platform/Dialogs.h"
 #include "platform/Launcher.h"
 #include "results/OneFrequencyPlots.h"
 #include "results/Plots3D.h"
 #include "results/ResultLists.h"
 #include "results/ResultsPages.h"
+#include "results/TForm_DataList.h"
+#include "results/TForm_FarFieldPoint.h"
 #include "results/TForm_SelectFreq.h"
 #include "solver/RunFiles.h"
 #include "solver/TForm_Processing.h"
@@ -783,10 +787,10 @@ TEST_F(RunAllPlotsTest, ThreeDPlotOfTheLoopSweepLoadsInTheViewer)
 
 // Set Input Power on the loop sweep: at 1, 10 and 100 kHz the currents' input
 // power is rounding noise, so the segment lists leave those rows out and name
-// them once, and the plots of one frequency and the 3D current distribution
-// (which holds every frequency) are refused with the reason; at 1 and 10 MHz
-// the lists hold the currents times sqrt(set / Pin), as before. With Set
-// Input Power off every row is filled and the plots are handed over.
+// them once, and the plots of one of those frequencies are refused with the
+// reason; at 1 and 10 MHz the lists hold the currents times sqrt(set / Pin),
+// as before. With Set Input Power off every row is filled and the plots are
+// handed over.
 TEST_F(RunAllPlotsTest, ScaledOutputsOfTheLoopSweepUseNoNoiseInputPower)
 {
     const RunAllResult r = RunAll("small-loop-sweep.nec");
@@ -850,13 +854,171 @@ TEST_F(RunAllPlotsTest, ScaledOutputsOfTheLoopSweepUseNoNoiseInputPower)
     QFile::remove(QDir(Folder()).filePath("Zavuz.tmp"));
     boxes = dialogs.shown.size();
     EXPECT_EQ(WriteWireCurrentPlotStep(1), PlotStepResult::NotWritten);
-    EXPECT_FALSE(PlotCurrentDistribution3D());
-    EXPECT_EQ(BoxesFrom(boxes), (QStringList{reason.arg(QStringLiteral("0.01")),
-                                             reason.arg(QStringLiteral("0.001"))}));
+    EXPECT_EQ(BoxesFrom(boxes), QStringList{reason.arg(QStringLiteral("0.01"))});
     EXPECT_TRUE(launches.started.empty());
     EXPECT_EQ(HandOver(), "");
     EXPECT_EQ(WriteWireCurrentPlotStep(3), PlotStepResult::Written);
-    EXPECT_EQ(BoxesFrom(boxes).size(), 2);
+    EXPECT_EQ(BoxesFrom(boxes).size(), 1);
+}
+
+// A box that records how many programs had been started when it showed.
+class BoxOrder : public platform::ScriptedDialogResponder {
+public:
+    explicit BoxOrder(const platform::RecordingLaunchResponder& launches) : launches_(launches) {}
+
+    platform::MessageResult Message(platform::MessageKind kind, const QString& caption,
+                                    const QString& text, platform::MessageButtons buttons) override
+    {
+        startedBefore.push_back(launches_.started.size());
+        return ScriptedDialogResponder::Message(kind, caption, text, buttons);
+    }
+
+    std::vector<std::size_t> startedBefore;
+
+private:
+    const platform::RecordingLaunchResponder& launches_;
+};
+
+// Set Input Power at 1000 W on the loop sweep, after Run ALL: the outputs
+// that hold every frequency (the far-field list and plot in one direction,
+// the 3D current distribution and near field) show 1 and 10 MHz brought to
+// 1000 W and leave out 1, 10 and 100 kHz, whose input power carries no
+// digit, never drawing them unscaled beside the others; one box names them
+// with the reason, and it shows before the viewer starts.
+TEST_F(RunAllPlotsTest, SetInputPowerSweepsOfTheLoopShowTheSoundFrequencies)
+{
+    const RunAllResult r = RunAll("small-loop-sweep.nec");
+    ASSERT_EQ(r.failure, "");
+    const std::vector<PowerRecord> records = PowerRecords(Folder());
+    const std::vector<double> inputPowers = CurrentsInputPowers(Folder());
+    ASSERT_EQ(records.size(), 5u);
+    const std::vector<std::size_t> sound{3, 4};
+    for (const std::size_t f : sound)
+        ASSERT_GT(records[f].InputPower, 0.0);
+    BoxOrder boxes(launches);
+    platform::ScopedDialogResponder boxGuard(boxes);
+    AppSettings.SetInputPowerOn = 1;
+    AppSettings.InputPower = 1000.0;
+    const QString leftOut =
+        QStringLiteral("The %1 shows the other frequencies and leaves these out. Input resistance "
+                       "below what the solve resolves (1.92732E-10 Ohm) at 0.001, 0.01, 0.1 MHz: "
+                       "there is no input power to scale to.");
+    // Each command: exactly one box, the note, shown before its viewer.
+    const auto expectNoteBeforeViewer = [&](const QString& output, std::size_t from,
+                                            const char* viewer) {
+        ASSERT_EQ(boxes.Texts().mid(static_cast<int>(from)), QStringList{leftOut.arg(output)});
+        EXPECT_EQ(boxes.startedBefore[from], 0u);
+        EXPECT_EQ(Started(), QStringList{QString::fromLatin1(viewer)});
+    };
+
+    // The far field at theta 90, phi 0 deg (in the plane of the loop).
+    const std::uint16_t thetaCount = FarFieldThetaCount();
+    const auto t = static_cast<int>(
+        std::lround((std::numbers::pi / 2 - AppSettings.ThetaStart) / AppSettings.ThetaStep));
+    ASSERT_LT(t, thetaCount);
+    FarFieldResultFiles files;
+    TForm_DataList dataList;
+    TForm_FarFieldPoint point;
+    point.FillAngleLists();
+    point.ComboBox_Theta->setCurrentIndex(t);
+    point.ComboBox_Phi->setCurrentIndex(0);
+    ASSERT_TRUE(dataList.ListFarFieldSpectrum());
+    ASSERT_EQ(boxes.Texts(), QStringList{leftOut.arg(QStringLiteral("list"))});
+    for (std::size_t f = 0; f < 5; ++f) {
+        SCOPED_TRACE(f);
+        const int row = static_cast<int>(f) + 2;
+        EXPECT_EQ(dataList.StringGrid->Cells(0, row).trimmed(), QString::number(f + 1));
+        const QString total = dataList.StringGrid->Cells(2, row);
+        if (f < 3) {
+            for (int c = 2; c < 21; ++c)
+                EXPECT_EQ(dataList.StringGrid->Cells(c, row), "") << c;
+            continue;
+        }
+        files.Read(static_cast<std::uint16_t>(f));
+        const double k = std::sqrt(1000.0 / records[f].InputPower);
+        const double expected = k * std::sqrt(std::norm(files.ETheta[static_cast<std::size_t>(t)]) +
+                                              std::norm(files.EPhi[static_cast<std::size_t>(t)]));
+        EXPECT_NEAR(total.toDouble(), expected, 1e-5 * expected);
+    }
+
+    // Its plot hands over the two sound frequencies only, scaled.
+    boxes.startedBefore.clear();
+    boxes.shown.clear();
+    launches.started.clear();
+    dataList.Button_Plot->click();
+    expectNoteBeforeViewer(QStringLiteral("plot"), 0, "vl_graph");
+    {
+        const std::string plot = HandOver();
+        std::size_t at = 12 + 5 * 8;
+        ASSERT_EQ(Field<std::uint16_t>(plot, at), sound.size());
+        at += 2;
+        for (const std::size_t f : sound) {
+            files.Read(static_cast<std::uint16_t>(f));
+            const double k = std::sqrt(1000.0 / records[f].InputPower);
+            const auto d = static_cast<std::size_t>(t);
+            EXPECT_EQ(Field<double>(plot, at), records[f].Frequency);
+            EXPECT_EQ(Field<double>(plot, at + 8), files.EPhi[d].real() * k);
+            EXPECT_EQ(Field<double>(plot, at + 24), files.ETheta[d].real() * k);
+            at += 40;
+        }
+    }
+
+    // The 3D current distribution: the sound frequencies' currents, scaled.
+    boxes.startedBefore.clear();
+    boxes.shown.clear();
+    launches.started.clear();
+    ASSERT_TRUE(PlotCurrentDistribution3D());
+    expectNoteBeforeViewer(QStringLiteral("plot"), 0, "vl_lobes");
+    {
+        const std::string plot = HandOver();
+        ASSERT_EQ(Field<std::uint16_t>(plot, 12), sound.size());
+        const std::size_t n = ModelWireList->Total();
+        const std::size_t recordSize = 8 + 16 * n;
+        ASSERT_GT(plot.size(), sound.size() * recordSize);
+        const std::size_t first = plot.size() - sound.size() * recordSize;
+        std::ifstream in(QDir(Folder()).filePath("current.tmp").toStdString(), std::ios::binary);
+        platform::BinaryReader currents(in);
+        const std::uint16_t unknowns = ResultUnknownCount(
+            *ModelWireList, *ModelConnectList, *ModelGNDConnectList, *ModelTransLineList);
+        std::vector<complexd> record(unknowns);
+        for (std::size_t i = 0; i < sound.size(); ++i) {
+            const std::size_t f = sound[i];
+            ASSERT_TRUE(
+                ReadComplexRecord(currents, static_cast<std::uint16_t>(f), unknowns, 1, record));
+            const double k = std::sqrt(1000.0 / inputPowers[f]);
+            const std::size_t at = first + i * recordSize;
+            EXPECT_EQ(Field<double>(plot, at), records[f].Frequency);
+            EXPECT_EQ(Field<double>(plot, at + 8), (record[0] * k).real());
+            EXPECT_EQ(Field<double>(plot, at + 16), (record[0] * k).imag());
+        }
+    }
+
+    // The 3D near field (one point: the plane holding axis 1 at its only
+    // value): the sound frequencies, each the unscaled value times its factor.
+    const std::size_t recordSize = 8 + 3 * 16;
+    AppSettings.SetInputPowerOn = 0;
+    ASSERT_TRUE(PlotNearField3D(false, 0, 0));
+    const std::string plain = HandOver();
+    ASSERT_EQ(Field<std::uint16_t>(plain, 12), 5u);
+    AppSettings.SetInputPowerOn = 1;
+    boxes.startedBefore.clear();
+    boxes.shown.clear();
+    launches.started.clear();
+    ASSERT_TRUE(PlotNearField3D(false, 0, 0));
+    expectNoteBeforeViewer(QStringLiteral("plot"), 0, "vl_lobes");
+    const std::string scaled = HandOver();
+    ASSERT_EQ(Field<std::uint16_t>(scaled, 12), sound.size());
+    const std::size_t firstPlain = plain.size() - 5 * recordSize;
+    const std::size_t firstScaled = scaled.size() - sound.size() * recordSize;
+    for (std::size_t i = 0; i < sound.size(); ++i) {
+        const std::size_t f = sound[i];
+        const double k = std::sqrt(1000.0 / inputPowers[f]);
+        const std::size_t from = firstPlain + f * recordSize;
+        const std::size_t at = firstScaled + i * recordSize;
+        EXPECT_EQ(Field<double>(scaled, at), records[f].Frequency);
+        for (std::size_t v = 8; v < recordSize; v += 8)
+            EXPECT_EQ(Field<double>(scaled, at + v), Field<double>(plain, from + v) * k) << v;
+    }
 }
 
 }  // namespace

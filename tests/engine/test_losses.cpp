@@ -197,20 +197,25 @@ TEST(InputPowerScaling, ScalesEveryArrayByTheSameFactor)
     AppSettings.InputPower = 100.0;
 
     std::vector<complexd> currents{{1.0, -2.0}, {0.5, 0.25}};
-    ScaleCurrentsToPower(25.0, 2, currents.data(), AppSettings);  // 100 / 25: factor 2
+    EXPECT_TRUE(ScaleCurrentsToPower(25.0, 2, currents.data(), AppSettings));  // factor 2
     ExpectComplexNear(currents[0], {2.0, -4.0}, 0.0);
     ExpectComplexNear(currents[1], {1.0, 0.5}, 0.0);
-    ScaleCurrentsToPower(0.0, 2, currents.data(), AppSettings);  // no power known: unchanged
-    ExpectComplexNear(currents[0], {2.0, -4.0}, 0.0);
+    // No power to scale from: no factor, nothing changed.
+    for (const double p : {0.0, -25.0, std::nan("")}) {
+        EXPECT_EQ(InputPowerScale(p, AppSettings), std::nullopt) << p;
+        EXPECT_FALSE(ScaleCurrentsToPower(p, 2, currents.data(), AppSettings)) << p;
+        ExpectComplexNear(currents[0], {2.0, -4.0}, 0.0);
+    }
 
     complexd phiRows[2][3] = {{{1, 1}, {2, 0}, {0, 3}}, {{-1, 0}, {0, -1}, {4, 4}}};
     complexd thetaRows[2][3] = {{{0, 1}, {1, 0}, {2, 2}}, {{3, 0}, {0, 3}, {-2, 1}}};
     complexd* ePhi[2] = {phiRows[0], phiRows[1]};
     complexd* eTheta[2] = {thetaRows[0], thetaRows[1]};
-    EXPECT_DOUBLE_EQ(ScaleFarFieldToPower(400.0, 2, 3, ePhi, eTheta, AppSettings), 0.5);
+    EXPECT_DOUBLE_EQ(ScaleFarFieldToPower(400.0, 2, 3, ePhi, eTheta, AppSettings).value_or(0.0),
+                     0.5);
     ExpectComplexNear(phiRows[1][2], {2.0, 2.0}, 0.0);
     ExpectComplexNear(thetaRows[0][0], {0.0, 0.5}, 0.0);
-    EXPECT_DOUBLE_EQ(ScaleFarFieldToPower(0.0, 2, 3, ePhi, eTheta, AppSettings), 1.0);
+    EXPECT_EQ(ScaleFarFieldToPower(0.0, 2, 3, ePhi, eTheta, AppSettings), std::nullopt);
     ExpectComplexNear(phiRows[1][2], {2.0, 2.0}, 0.0);
 
     // Near-field grids of 2 x 1 x 2 values.
@@ -225,7 +230,9 @@ TEST(InputPowerScaling, ScalesEveryArrayByTheSameFactor)
             planes[c][i] = rows[c][i];
         }
     }
-    ScaleNearFieldToPower(25.0, 2, 1, 2, planes[0], planes[1], planes[2], AppSettings);
+    EXPECT_FALSE(
+        ScaleNearFieldToPower(-1.0, 2, 1, 2, planes[0], planes[1], planes[2], AppSettings));
+    EXPECT_TRUE(ScaleNearFieldToPower(25.0, 2, 1, 2, planes[0], planes[1], planes[2], AppSettings));
     for (int c = 0; c < 3; ++c) {
         for (int i = 0; i < 2; ++i) {
             for (int k = 0; k < 2; ++k)

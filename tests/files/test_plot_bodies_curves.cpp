@@ -96,7 +96,8 @@ TEST_F(CurvePlots, WireCurrentRefusesAMissingSelectionOrAShortVector)
 TEST_F(CurvePlots, SegmentCurrentSweepReadsEveryFrequencyAndScalesToTheInputPower)
 {
     // Source currents 0.5, 0 and 0.125 A give input powers 0.5, 0 and
-    // 0.125 W; with 2 W set the factors are 2, 1 (no power) and 4.
+    // 0.125 W; with 2 W set the factors are 2, none (no power: left out, 0
+    // below) and 4.
     WriteCurrents({0.5, 0.0, 0.125});
     CurrentWire = b;
     CurrentSegment = 2;  // unknown 5
@@ -106,16 +107,24 @@ TEST_F(CurvePlots, SegmentCurrentSweepReadsEveryFrequencyAndScalesToTheInputPowe
         std::uint8_t incident;
         std::vector<double> k;
     };
-    for (const Case& c : {Case{0, 0, {1, 1, 1}}, Case{1, 0, {2, 1, 4}}, Case{1, 1, {1, 1, 1}}}) {
+    for (const Case& c : {Case{0, 0, {1, 1, 1}}, Case{1, 0, {2, 0, 4}}, Case{1, 1, {1, 1, 1}}}) {
         AppSettings.SetInputPowerOn = c.setPower;
         AppSettings.IncidentWave = c.incident;
         AppSettings.InputPower = 2.0;
         Sink sink;
-        WriteSegmentCurrentSweepPlot(currentFile.Reader(), sink.out, model.wires, model.connections,
-                                     model.contacts, model.lines);
+        const LeftOutFrequencies leftOut =
+            WriteSegmentCurrentSweepPlot(currentFile.Reader(), sink.out, model.wires,
+                                         model.connections, model.contacts, model.lines);
+        LeftOutFrequencies expectedLeftOut;
+        for (std::size_t i = 0; i < 3; ++i)
+            if (c.k[i] == 0.0)
+                expectedLeftOut.push_back(i);
+        EXPECT_EQ(leftOut, expectedLeftOut);
         Body body(sink.Bytes());
-        ASSERT_EQ(body.U16(), 3);
+        ASSERT_EQ(body.U16(), 3 - expectedLeftOut.size());
         for (std::size_t i = 0; i < 3; ++i) {
+            if (c.k[i] == 0.0)
+                continue;
             EXPECT_DOUBLE_EQ(body.F64(), AppSettings.Frequencies[i]);
             const complexd z = body.C();
             EXPECT_NEAR(z.real(), c.k[i] * (10.0 * i + 5), 1e-12) << i;
@@ -236,15 +245,19 @@ TEST_F(CurvePlots, SourceCurrentIsScaledToTheInputPower)
     CurrentSegment = 1;  // the voltage source itself, unknown 4
     ResultTable list;
     Sink sink;
-    WriteCircuitSweepPlot(CircuitListKind::Source, CircuitQuantity::Current, currentFile.Reader(),
-                          sink.out, model.wires, model.connections, model.contacts, model.lines,
-                          list);
+    // The second frequency's source draws no current: an input power of 0
+    // has no factor, so that frequency is left out rather than drawn unscaled.
+    EXPECT_EQ(WriteCircuitSweepPlot(CircuitListKind::Source, CircuitQuantity::Current,
+                                    currentFile.Reader(), sink.out, model.wires, model.connections,
+                                    model.contacts, model.lines, list),
+              LeftOutFrequencies{1});
     Body body(sink.Bytes());
     body.I32();
-    ASSERT_EQ(body.U16(), 3);
-    const complexd expected[] = {2.0 * 0.5, 0.0, 4.0 * 0.125};
-    for (const complexd e : expected) {
-        body.F64();
+    ASSERT_EQ(body.U16(), 2);
+    const std::pair<double, complexd> expected[] = {{AppSettings.Frequencies[0], 2.0 * 0.5},
+                                                    {AppSettings.Frequencies[2], 4.0 * 0.125}};
+    for (const auto& [f, e] : expected) {
+        EXPECT_EQ(body.F64(), f);
         EXPECT_EQ(body.C(), e);
     }
 }

@@ -54,22 +54,33 @@ TEST_F(FieldPlots, FarFieldSweepTakesOneDirectionOfEveryFrequency)
         WriteComplexRecord(eTheta.Writer(), 2, 3, 1e6, b);
         WritePowerRecord(poynting.Writer(), {1e6, 0, 0, 0, 0, inputPower[i], 0});
     }
+    // The factor of each frequency; 0: left out (an input power of 0 has no
+    // factor, and is never drawn unscaled beside the scaled ones).
     struct Case {
         std::uint8_t setPower;
         std::uint8_t incident;
         double k[3];
     };
-    for (const Case& c : {Case{0, 0, {1, 1, 1}}, Case{1, 0, {2, 1, 4}}, Case{1, 1, {1, 1, 1}}}) {
+    for (const Case& c : {Case{0, 0, {1, 1, 1}}, Case{1, 0, {2, 0, 4}}, Case{1, 1, {1, 1, 1}}}) {
         AppSettings.SetInputPowerOn = c.setPower;
         AppSettings.IncidentWave = c.incident;
         Sink sink;
-        WriteFarFieldSweepPlot(1, 2, ePhi.Reader(), eTheta.Reader(), poynting.Reader(), sink.out);
+        const LeftOutFrequencies leftOut = WriteFarFieldSweepPlot(
+            1, 2, ePhi.Reader(), eTheta.Reader(), poynting.Reader(), sink.out);
+        LeftOutFrequencies expectedLeftOut;
+        for (std::size_t i = 0; i < 3; ++i)
+            if (c.k[i] == 0.0)
+                expectedLeftOut.push_back(i);
+        EXPECT_EQ(leftOut, expectedLeftOut);
+        const std::size_t points = 3 - expectedLeftOut.size();
         Body body(sink.Bytes());
-        EXPECT_EQ(body.Size(), 5 * 8 + 2 + 3 * 40 + 8u);
+        EXPECT_EQ(body.Size(), 5 * 8 + 2 + points * 40 + 8u);
         for (double v : {2.0, 1.5, 50.0, 90 * kDeg, 90 * kDeg})
             EXPECT_DOUBLE_EQ(body.F64(), v);
-        ASSERT_EQ(body.U16(), 3);
+        ASSERT_EQ(body.U16(), points);
         for (int i = 0; i < 3; ++i) {
+            if (c.k[i] == 0.0)
+                continue;
             EXPECT_EQ(body.F64(), AppSettings.Frequencies[i]);
             EXPECT_EQ(body.C(), c.k[i] * complexd(12, i));
             EXPECT_EQ(body.C(), c.k[i] * complexd(-12, i));
@@ -180,11 +191,14 @@ protected:
     }
 
     std::string Write(const std::filesystem::path& folder, std::int32_t i1 = 2, std::int32_t i2 = 1,
-                      std::int32_t i3 = 2)
+                      std::int32_t i3 = 2, LeftOutFrequencies* leftOut = nullptr)
     {
         Sink sink;
-        WriteNearFieldSweepPlot(i1, i2, i3, model.wires, model.connections, model.contacts,
-                                model.lines, folder, field.Reader(), sink.out);
+        const LeftOutFrequencies left =
+            WriteNearFieldSweepPlot(i1, i2, i3, model.wires, model.connections, model.contacts,
+                                    model.lines, folder, field.Reader(), sink.out);
+        if (leftOut != nullptr)
+            *leftOut = left;
         return sink.Bytes();
     }
 
@@ -201,16 +215,22 @@ TEST_F(NearFieldSweep, PointValuesOfEveryFrequencyScaledByTheCurrentsInputPower)
 
     for (const bool scale : {false, true}) {
         AppSettings.SetInputPowerOn = scale ? 1 : 0;
-        Body body(Write(folder));
-        EXPECT_EQ(body.Size(), 5 * 8 + 2 + 3 * 56 + 8u);
+        LeftOutFrequencies leftOut;
+        Body body(Write(folder, 2, 1, 2, &leftOut));
+        // With scaling the input power of 0 has no factor: left out.
+        EXPECT_EQ(leftOut, scale ? LeftOutFrequencies{1} : LeftOutFrequencies{});
+        const std::size_t points = scale ? 2 : 3;
+        EXPECT_EQ(body.Size(), 5 * 8 + 2 + points * 56 + 8u);
         EXPECT_EQ(body.F64(), 2.0);
         EXPECT_EQ(body.F64(), 1.5);
         EXPECT_DOUBLE_EQ(body.F64(), 2.0);   // X index 2 plus X0
         EXPECT_DOUBLE_EQ(body.F64(), 1.25);  // Y index 1 plus Y0
         EXPECT_DOUBLE_EQ(body.F64(), 3.7);   // Z index 2 plus Z0
-        ASSERT_EQ(body.U16(), 3);
+        ASSERT_EQ(body.U16(), points);
         const double k[3] = {scale ? 2.0 : 1.0, 1.0, scale ? 4.0 : 1.0};
         for (int f = 0; f < 3; ++f) {
+            if (scale && f == 1)
+                continue;
             EXPECT_EQ(body.F64(), AppSettings.Frequencies[f]);
             for (int c = 1; c <= 3; ++c)
                 EXPECT_EQ(body.C(), k[f] * complexd(212, 10 * f + c)) << f;

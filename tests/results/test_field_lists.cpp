@@ -287,10 +287,24 @@ TEST_F(FarFieldLists, SpectrumScalesEachFrequencyByItsOwnInputPower)
 {
     AppSettings.SetInputPowerOn = 1;
     AppSettings.InputPower = 16.0;
-    const ResultTable t = FarFieldSpectrumList(0, 0).table;
+    const CaptionedTable list = FarFieldSpectrumList(0, 0);
+    const ResultTable& t = list.table;
     EXPECT_EQ(t.Value(3, 0), "2");  // sqrt(16 / 4)
-    EXPECT_EQ(t.Value(3, 1), "2");  // Pin 0: unscaled
     EXPECT_EQ(t.Value(6, 0), "0");
+    // Pin 0 has no factor: the row keeps its number and frequency, its values
+    // are left out, never listed unscaled beside the scaled ones.
+    EXPECT_EQ(t.Value(0, 1), "2");
+    EXPECT_EQ(t.Value(1, 1), "300");
+    for (int c = 2; c < t.ColumnCount(); ++c)
+        EXPECT_EQ(t.Value(c, 1), "") << c;
+    EXPECT_EQ(list.note, "The list shows the other frequencies and leaves these out. The input "
+                         "power at 300 MHz is not positive: there is no input power to scale to.");
+    // The pattern of that frequency alone is refused with the reason.
+    EXPECT_THROW(FarFieldPatternList(1), PlotDataError);
+    EXPECT_EQ(FarFieldPatternList(0).note, "");
+    AppSettings.SetInputPowerOn = 0;
+    EXPECT_EQ(FarFieldSpectrumList(0, 0).note, "");
+    EXPECT_EQ(FarFieldSpectrumList(0, 0).table.Value(3, 1), "2");
 }
 
 TEST_F(FarFieldLists, PatternRowsRunPhiOutermost)
@@ -424,10 +438,26 @@ TEST_F(NearFieldLists, SpectrumScalingUsesEachFrequencysInputPower)
     PowerBudget(*ModelWireList, 3, currents.data(), 100e6, pin, loss, AppSettings);
     ASSERT_GT(pin, 0.0);
     AppSettings.InputPower = 4.0 * pin;
-    const ResultTable t = NearFieldSpectrumList(false, 0, 0, 0).table;
+    const CaptionedTable list = NearFieldSpectrumList(false, 0, 0, 0);
+    const ResultTable& t = list.table;
     EXPECT_EQ(t.Value(3, 0), "2");
     EXPECT_EQ(t.Value(6, 0), "0");
-    EXPECT_EQ(t.Value(3, 1), "1");
+    // No power at the others: their values are left out and named, never
+    // listed unscaled.
+    for (int row : {1, 2}) {
+        EXPECT_EQ(t.Value(0, row), QString::number(row + 1));
+        EXPECT_NE(t.Value(1, row), "");
+        for (int c = 2; c < t.ColumnCount(); ++c)
+            EXPECT_EQ(t.Value(c, row), "") << row << ", " << c;
+    }
+    EXPECT_EQ(list.note,
+              QStringLiteral("The list shows the other frequencies and leaves these out. The "
+                             "input power at %1, %2 MHz is not positive: there is no input "
+                             "power to scale to.")
+                  .arg(t.Value(1, 1), t.Value(1, 2)));
+    // A list of one of those frequencies alone is refused.
+    EXPECT_THROW(NearFieldPatternList(false, 1), PlotDataError);
+    EXPECT_EQ(NearFieldPatternList(false, 0).note, "");
 }
 
 TEST_F(NearFieldLists, IncidentWaveNeverOpensTheCurrents)

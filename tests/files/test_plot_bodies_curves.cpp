@@ -335,6 +335,38 @@ TEST_F(CurvePlots, MatchedInputHasNoReflection)
     EXPECT_NEAR(body.C().real(), 0.5, 1e-15);
 }
 
+// Under Set Input Power the segment input list leaves a frequency's row empty
+// where its currents have no factor: the plot leaves that frequency out and
+// says so; without the scaling an empty row is no number.
+TEST_F(CurvePlots, InputListRowsLeftOutForWantOfAFactorAreLeftOutOfThePlot)
+{
+    SetFrequencies({1e6, 2e6, 3e6});
+    ResultTable list = InputList({{"50", "0"}, {"", ""}, {"150", "0"}});
+    list.SetValue(6, 1, "");
+    ResultFile unused;
+    AppSettings.SetInputPowerOn = 1;
+    Sink sink;
+    EXPECT_EQ(WriteCircuitSweepPlot(CircuitListKind::Input, CircuitQuantity::Vswr, unused.Reader(),
+                                    sink.out, model.wires, model.connections, model.contacts,
+                                    model.lines, list),
+              LeftOutFrequencies{1});
+    Body body(sink.Bytes());
+    EXPECT_EQ(body.I32(), CircuitQuantity::Vswr);
+    ASSERT_EQ(body.U16(), 2);
+    EXPECT_DOUBLE_EQ(body.F64(), 1e6);
+    EXPECT_DOUBLE_EQ(body.F64(), 1.0);
+    EXPECT_DOUBLE_EQ(body.F64(), 3e6);
+    EXPECT_NEAR(body.F64(), 3.0, 1e-12);
+    ExpectUnitsAndEnd(body);
+
+    AppSettings.SetInputPowerOn = 0;
+    Sink plain;
+    EXPECT_THROW(WriteCircuitSweepPlot(CircuitListKind::Input, CircuitQuantity::Vswr,
+                                       unused.Reader(), plain.out, model.wires, model.connections,
+                                       model.contacts, model.lines, list),
+                 ConversionError);
+}
+
 TEST_F(CurvePlots, InputListCellsAreNumbersInTheUsersDecimalSymbol)
 {
     SetFrequencies({1e6});

@@ -6,6 +6,7 @@
 #include "engine/Losses.h"
 #include "engine/PowerBudget.h"
 #include "files/FileTag.h"
+#include "model/Helpers.h"
 #include "results/Plots3D.h"
 
 #include <cmath>
@@ -101,6 +102,49 @@ TEST_F(CurrentDistribution, SetInputPowerScalesEachFrequencyByItsOwnInputPower)
             EXPECT_DOUBLE_EQ(c.imag(), records[k][i].imag() * s);
         }
     }
+}
+
+// Under Set Input Power a frequency whose source draws no current has no
+// power to scale from: it is left out and named before the viewer starts;
+// with no frequency left the error box gives the reason and no viewer starts.
+TEST_F(CurrentDistribution, SetInputPowerLeavesOutFrequenciesWithoutAFactor)
+{
+    AppSettings.SetInputPowerOn = 1;
+    AppSettings.InputPower = 10.0;
+    const QString unit = QString::fromLatin1(AppSettings.FrequencyUnitText);
+    const auto text = [&](int k) {
+        return FloatToText(AppSettings.Frequencies[k] * AppSettings.FrequencyUnitFactor);
+    };
+    const std::vector<complexd> none(6);
+    WriteCurrents({records[0], none, records[2]});
+    ASSERT_TRUE(PlotCurrentDistribution3D());
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{QStringLiteral("The plot shows the other frequencies and leaves these "
+                                         "out. The input power at %1 %2 is not positive: there "
+                                         "is no input power to scale to.")
+                              .arg(text(1), unit)});
+    EXPECT_EQ(Started(), QStringList{QStringLiteral("vl_lobes")});
+    Bytes b(HandOver());
+    b.Seek(12);
+    EXPECT_EQ(b.U16(), 2);  // the records written
+    const std::size_t first = 93 + WireBytes().size();
+    ASSERT_EQ(b.Size(), first + 2 * 88);
+    b.Seek(first);
+    EXPECT_EQ(b.F64(), AppSettings.Frequencies[0]);
+    b.Seek(first + 88);
+    EXPECT_EQ(b.F64(), AppSettings.Frequencies[2]);
+
+    dialogs.shown.clear();
+    launches.started.clear();
+    WriteCurrents({none, none, none});
+    PlantOldHandOver();
+    EXPECT_FALSE(PlotCurrentDistribution3D());
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{QStringLiteral("The input power at %1, %2, %3 %4 is not positive: "
+                                         "there is no input power to scale to.")
+                              .arg(text(0), text(1), text(2), unit)});
+    EXPECT_EQ(HandOver(), "old");
+    EXPECT_TRUE(launches.started.empty());
 }
 
 TEST_F(CurrentDistribution, ARecordOfAnotherModelShowsTheBoxAndStartsNoViewer)

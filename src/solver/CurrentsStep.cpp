@@ -379,9 +379,12 @@ struct CurrentsRun {
         std::size_t offset = 0;
         for (const Wire* w = wires.Head(); w != nullptr; offset += w->N, w = w->Next) {
             for (const WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get()) {
-                const WireLoad* marker = w->FindLoad(s->Segment);
-                if (marker != nullptr && marker->Kind == LoadKind::PortMarker && marker->LCX == 2.0)
-                    continue;
+                if (ports.DrivenCount() != 0) {
+                    const WireLoad* marker = w->FindLoad(s->Segment);
+                    if (marker != nullptr && marker->Kind == LoadKind::PortMarker &&
+                        marker->LCX == 2.0)
+                        continue;
+                }
                 const complexd current(v[offset + s->Segment]);
                 if (current == complexd(0.0, 0.0))
                     continue;
@@ -791,10 +794,11 @@ StepResult CurrentsFromScratch(StepContext& context)
                           kMaxSingleSolutionError;
         }
         if (retried) {
-            // The single-precision currents lost their digits: the frequency
-            // again in double precision. The single-precision block is given
-            // back before the double one is taken, so the retry needs no
-            // more memory than a run in double precision.
+            // The single-precision currents, or the input impedances formed
+            // from them, lost their digits: the frequency again in double
+            // precision. The single-precision block is given back before
+            // the double one is taken, so the retry needs no more memory
+            // than a run in double precision.
             progress.SetPhaseText(ProcessingPhase::PhaseSolve, kSolvingAgainText);
             retry.Take(run);
             z = nullptr;

@@ -457,6 +457,7 @@ QString NecImportSummary(const NecImportOutcome& outcome, const NecImportSetting
     std::vector<int> cardLines = outcome.errorLines;
     cardLines.insert(cardLines.end(), outcome.unsupportedLines.begin(),
                      outcome.unsupportedLines.end());
+    cardLines.insert(cardLines.end(), outcome.notTakenLines.begin(), outcome.notTakenLines.end());
     std::sort(cardLines.begin(), cardLines.end());
     cardLines.erase(std::unique(cardLines.begin(), cardLines.end()), cardLines.end());
     if (!cardLines.empty()) {

@@ -322,11 +322,20 @@ void TForm_Main::ToolButton_2Click(QObject* Sender)
         return;
     }
 
-    // Add Load: the dialog places the load, replacing whatever load the
-    // segment carried, a port marker included.
+    // Add Load: the dialog places the load, replacing the load the segment
+    // carried. A segment holds one load record, and a transmission line's
+    // port marker is that record: a port segment takes no load, rather than
+    // the line losing its end there.
     if (Form_Load == nullptr)
         return;
-    const ElementState before = LoadState(wire->FindLoad(segment));
+    const WireLoad* held = wire->FindLoad(segment);
+    if (held != nullptr && held->Kind == LoadKind::PortMarker) {
+        platform::ShowError(QStringLiteral(
+            "This segment is a transmission line's port, and a segment holds either a load or a "
+            "port. Place the load on another segment, or free the port first."));
+        return;
+    }
+    const ElementState before = LoadState(held);
     Form_Load->setWindowTitle(QStringLiteral("Add Load"));
     if (Form_Load->exec() != mrOk || BarWire() != wire)
         return;

@@ -248,6 +248,7 @@ NecImportOutcome Reader::Run(const std::vector<CardLine>& lines, QString& notes)
     }
     outcome.differences = differences_;
     outcome.differenceClauses = differenceClauses_;
+    outcome.notTakenLines = notTakenLines_;
 
     if (splitWires_ != 0)
         notes += QStringLiteral("Wires split where other wires join them at inner segment ends: ") +

@@ -44,9 +44,12 @@
 // same report and named once in the box; they suppress nothing. So are the
 // cards the model holds otherwise than the deck asks: a "GH" whose other
 // radii differ from its start radius (the helix is made untapered with the
-// start radius) and a "GN 2" ground (the Sommerfeld ground goes to the
+// start radius), a "GN 2" ground (the Sommerfeld ground goes to the
 // Setup page as "Sommerfeld-Wait/Asymptotic", under which horizontal wires
-// get no ground loss).
+// get no ground loss) and an "LD" load on a segment that is a "TL" port (a
+// segment holds one load record, and the port marker is that record: the
+// port is kept, the load is not imported there; a card left with no segment
+// is also named as not taken in the import's summary).
 //
 // Two faults refuse the whole import, since the model could not be kept as
 // the deck describes it: a card whose wire (made, moved, turned, scaled or
@@ -124,6 +127,9 @@ struct NecImportOutcome {
     // asks, and for each a clause the box names it by.
     QStringList differences;
     QStringList differenceClauses;
+    // The lines of the cards among those that the model holds nothing of:
+    // an "LD" card whose every segment is a "TL" port.
+    std::vector<int> notTakenLines;
     // The lines of the malformed cards, once each, in file order.
     std::vector<int> errorLines;
     // The whole import was refused: `errors` holds its one message and the

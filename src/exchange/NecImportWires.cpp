@@ -717,6 +717,15 @@ void Reader::AttachRows()
         t.total += a.wire->N;
     }
     std::unordered_map<Wire*, WirePlan> plans;
+    // The segments each load row reaches, wire by wire, with the tag-wide
+    // number of the wire's first segment less 1.
+    struct LoadReach {
+        const LoadRow* row;
+        Wire* wire;
+        std::uint32_t before;
+        std::uint16_t first, last;
+    };
+    std::vector<LoadReach> loadReach;
     const auto reportOnce = [this](auto& row, const char* message) {
         if (!row.reported) {
             Report(row.line, message);
@@ -775,6 +784,7 @@ void Reader::AttachRows()
                 const std::uint16_t b =
                     i == to->wireIndex ? to->index : static_cast<std::uint16_t>(w->N - 1);
                 plans[w].loads.push_back({a, b, kind, r, value, capacitance});
+                loadReach.push_back({&row, w, t.before[i], a, b});
             }
         };
         if (row.type == 4.0) {
@@ -815,6 +825,50 @@ void Reader::AttachRows()
         }
         if (row.end1.wire == nullptr || row.end2.wire == nullptr)
             reportOnce(row, "Line %d: line end on no wire segment in TL");
+    }
+
+    // A segment holds one load record, and a line's port marker is that
+    // record: a load row that reaches a port segment is not imported there.
+    // Each such row is named, and a row left with no segment is not taken.
+    std::unordered_map<const Wire*, std::vector<std::uint16_t>> ports;
+    for (const LineRow& row : lineRows_.Rows())
+        for (const LineEnd* end : {&row.end1, &row.end2})
+            if (end->wire != nullptr)
+                ports[end->wire].push_back(end->index);
+    for (auto& [wire, segments] : ports) {
+        std::sort(segments.begin(), segments.end());
+        segments.erase(std::unique(segments.begin(), segments.end()), segments.end());
+    }
+    for (std::size_t k = 0; k < loadReach.size();) {
+        const LoadRow& row = *loadReach[k].row;
+        QStringList dropped;
+        std::uint32_t reached = 0;
+        for (; k < loadReach.size() && loadReach[k].row == &row; ++k) {
+            const LoadReach& r = loadReach[k];
+            reached += std::uint32_t{r.last} - r.first + 1;
+            const auto on = ports.find(r.wire);
+            if (on == ports.end())
+                continue;
+            const std::vector<std::uint16_t>& s = on->second;
+            for (auto p = std::lower_bound(s.begin(), s.end(), r.first);
+                 p != s.end() && *p <= r.last; ++p)
+                dropped << QString::number(r.before + *p + 1);
+        }
+        if (dropped.isEmpty())
+            continue;
+        differences_ << QStringLiteral("Line %1: LD load on %2 %3 of tag %4 not imported: a "
+                                       "segment holds a load or a TL port, not both, and the "
+                                       "port is kept")
+                            .arg(row.line)
+                            .arg(dropped.size() == 1 ? QStringLiteral("segment")
+                                                     : QStringLiteral("segments"))
+                            .arg(dropped.join(QStringLiteral(", ")))
+                            .arg(row.tag, 0, 'f', 0);
+        const QString clause = QStringLiteral("LD loads on TL port segments are not imported");
+        if (!differenceClauses_.contains(clause))
+            differenceClauses_ << clause;
+        if (static_cast<std::uint32_t>(dropped.size()) == reached)
+            notTakenLines_.push_back(row.line);
     }
 
     // In the order the wires were made, so nothing depends on the map's order.

@@ -285,6 +285,8 @@ private:
     const CardLine* geometryLine_ = nullptr;
     // The cards the model holds otherwise than the deck asks.
     QStringList differences_;
+    // The lines of the load cards none of whose segments took the load.
+    std::vector<int> notTakenLines_;
     QStringList differenceClauses_;
     // The "GN" card that left the ground type 2, if the last one did.
     int sommerfeldLine_ = 0;

@@ -18,6 +18,7 @@
 #include "engine/BlockFill.h"
 #include "engine/Excitation.h"
 #include "engine/IncidentWave.h"
+#include "engine/InputImpedance.h"
 #include "engine/LinePorts.h"
 #include "engine/LinearSolve.h"
 #include "engine/LossTerms.h"
@@ -354,6 +355,50 @@ struct CurrentsRun {
     // termination wires.
     int WireUnknowns() const { return int{wireTotal} + int{terminations}; }
 
+    // How much larger, relative to its own size, the error of a source's
+    // input impedance is than the error of the solved currents v relative to
+    // their largest (over the wire unknowns); the largest over the sources,
+    // at least 1. A source's impedance is its voltage over its current less
+    // its internal impedance Zs (a current source is solved as its current
+    // times Zs behind Zs): a relative error e of the current moves it by e
+    // times |V / I|, so the gain is |V / I| / |V / I - Zs| times the largest
+    // current over the source's. A source of large Zs beside its input
+    // impedance (the 1 Mohm of a current source) or of small current gains
+    // much. Sources on driven ports (solved without Zs, their current a port
+    // unknown) and sources without current are left out; so is every source
+    // under an incident wave.
+    double InputErrorGain(const AppSettingsBlock& settings) const
+    {
+        if (incident)
+            return 1.0;
+        const int part = WireUnknowns();
+        double peak = 0.0;
+        for (int k = 0; k < part; ++k)
+            peak = std::max(peak, std::abs(complexd(v[static_cast<std::size_t>(k)])));
+        double gain = 1.0;
+        std::size_t offset = 0;
+        for (const Wire* w = wires.Head(); w != nullptr; offset += w->N, w = w->Next) {
+            for (const WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get()) {
+                if (ports.DrivenCount() != 0) {
+                    const WireLoad* marker = w->FindLoad(s->Segment);
+                    if (marker != nullptr && marker->Kind == LoadKind::PortMarker &&
+                        marker->LCX == 2.0)
+                        continue;
+                }
+                const complexd current(v[offset + s->Segment]);
+                if (current == complexd(0.0, 0.0))
+                    continue;
+                const complexd zs = SourceInternalImpedance(*s, settings.RunFrequency);
+                const complexd drive = std::polar(s->Amplitude * scale, s->Phase);
+                const complexd total =
+                    (s->Kind == SourceKind::Voltage ? drive : zs * drive) / current;
+                gain = std::max(gain,
+                                std::abs(total) / std::abs(total - zs) * peak / std::abs(current));
+            }
+        }
+        return gain;
+    }
+
     // (k dl)^2 of the model's shortest segments (mean segment length of a
     // wire) at the run's wave number.
     double ShortestElectricalLength2(const AppSettingsBlock& settings) const
@@ -393,6 +438,9 @@ struct CurrentsRun {
     // The power of two the excitation of the frequency in hand was solved
     // for (ExcitationScale).
     double scale = 1.0;
+    // The relative error of the currents of the last single-precision solve
+    // kept (FactorAndSolve).
+    double currentsError = 0.0;
     std::vector<complexd> record;
     std::vector<complexd> portRecord;
 };
@@ -477,11 +525,13 @@ bool WavelengthAccountsForLoss(double kdl2)
 // currents by the fill's rounding, but whose spread carries the error the
 // quadrature accepted at `quadTolerance` (kQuadratureFillError) past
 // kMaxQuadratureShare, asks for a fill at kTightQuadTolerance. In single
-// precision every failure asks for a solve in double precision. O(N)
-// memory beside the matrix.
+// precision every failure asks for a solve in double precision, and
+// `currentsError` (when given) takes the relative error of the currents
+// that a kept solve carries. O(N) memory beside the matrix.
 template <class T>
 SolveVerdict FactorAndSolve(T* z, std::uint16_t n, std::int32_t* pivots, T* v, int part,
-                            double kdl2, double fillError, double quadTolerance)
+                            double kdl2, double fillError, double quadTolerance,
+                            double* currentsError = nullptr)
 {
     constexpr bool single = std::is_same_v<T, complexf>;
     const SolveVerdict failed = single                            ? SolveVerdict::Retry
@@ -497,6 +547,8 @@ SolveVerdict FactorAndSolve(T* z, std::uint16_t n, std::int32_t* pivots, T* v, i
     if constexpr (single) {
         const double error =
             figures.Solve + (kSingleFillRounding + kDoubleFillError) * figures.Spread;
+        if (currentsError != nullptr)
+            *currentsError = error;
         return error <= kMaxSingleSolutionError ? SolveVerdict::Keep : SolveVerdict::Retry;
     } else {
         const bool fillKept = fillError * figures.Spread <= kMaxSolutionError;
@@ -551,8 +603,8 @@ SolveVerdict SolveJudged(CurrentsRun<T>& run, StepContext& context, E* z, E* v,
     const double fillError = run.DoubleFillError();
     double& tolerance = context.Settings.QuadTolerance;
     ports.BeforeSolve(run.lines, v);
-    const SolveVerdict verdict =
-        FactorAndSolve(z, run.n, pivots, v, run.WireUnknowns(), kdl2, fillError, tolerance);
+    const SolveVerdict verdict = FactorAndSolve(z, run.n, pivots, v, run.WireUnknowns(), kdl2,
+                                                fillError, tolerance, &run.currentsError);
     if (verdict != SolveVerdict::Refill)
         return verdict;
     const double setup = tolerance;
@@ -568,7 +620,7 @@ SolveVerdict SolveJudged(CurrentsRun<T>& run, StepContext& context, E* z, E* v,
         return SolveVerdict::Refuse;
     ports.BeforeSolve(run.lines, v);
     return FactorAndSolve(z, run.n, pivots, v, run.WireUnknowns(), kdl2, fillError,
-                          kTightQuadTolerance);
+                          kTightQuadTolerance, &run.currentsError);
 }
 
 // What a single-precision run needs to solve a frequency again in double
@@ -729,17 +781,24 @@ StepResult CurrentsFromScratch(StepContext& context)
             SolveJudged(run, context, z, run.v.data(), run.pivots.data(), run.ports);
         if (context.Stopped())
             return StepResult::Stopped;
-        const bool retried = verdict == SolveVerdict::Retry;
+        bool retried = verdict == SolveVerdict::Retry;
         std::span<const T> factors(z, elements);
         if (verdict != SolveVerdict::Keep && !retried)
             RefuseSolve(verdict, f, context.Settings);
         if (!retried) {
             run.ports.AfterSolve(z, run.pivots.data(), run.v.data());
-        } else {
-            // The single-precision currents lost their digits: the frequency
-            // again in double precision. The single-precision block is given
-            // back before the double one is taken, so the retry needs no
-            // more memory than a run in double precision.
+            // The input impedances carry the currents' error times the
+            // sources' gain (InputErrorGain).
+            if constexpr (std::is_same_v<T, complexf>)
+                retried = run.currentsError * run.InputErrorGain(context.Settings) >
+                          kMaxSingleSolutionError;
+        }
+        if (retried) {
+            // The single-precision currents, or the input impedances formed
+            // from them, lost their digits: the frequency again in double
+            // precision. The single-precision block is given back before
+            // the double one is taken, so the retry needs no more memory
+            // than a run in double precision.
             progress.SetPhaseText(ProcessingPhase::PhaseSolve, kSolvingAgainText);
             retry.Take(run);
             z = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cmath>
 #include <complex>
@@ -24,7 +25,10 @@ class NecLineFeedTest : public SolverTest {
 protected:
     // Imports the deck into the model's containers and solves the currents;
     // returns the input impedance of every source.
-    std::vector<complexd> Solve(const std::string& deck, std::size_t sources)
+    // `boxes`: takes the texts of the import's boxes; without it the import
+    // must show none.
+    std::vector<complexd> Solve(const std::string& deck, std::size_t sources,
+                                QStringList* boxes = nullptr)
     {
         ClearModel();
         platform::ScriptedDialogResponder dialogs;
@@ -36,7 +40,14 @@ protected:
         settings.Preset();
         ImportNecFile(in, *ModelWireList, *ModelConnectList, *ModelTransLineList, notes, imported,
                       settings);
-        EXPECT_TRUE(dialogs.shown.empty()) << notes.toStdString();
+        if (boxes != nullptr) {
+            boxes->clear();
+            for (const auto& shown : dialogs.shown)
+                *boxes << shown.text;
+        } else {
+            EXPECT_TRUE(dialogs.shown.empty()) << notes.toStdString();
+        }
+        notes_ = notes;
         ValidateLinePorts(*ModelWireList, *ModelTransLineList, AppSettings);
         AppSettings.NgfEnabled = ModelTransLineList->Count() != 0 ? 1 : 0;
         AppSettings.NgfReady = 0;
@@ -51,6 +62,8 @@ protected:
         SolverResultFiles.CloseAll();
         return z;
     }
+
+    QString notes_;  // the last import's notes
 };
 
 // A half-wave dipole (tag 1, centre segment 11) and a one-segment source wire
@@ -114,6 +127,53 @@ TEST_F(NecLineFeedTest, SharedTagsSolveAsUniqueTags)
         EXPECT_NEAR(std::abs(shared[0] - unique[0]) / std::abs(unique[0]), 0.0, 0.01)
             << shared[0] << " against " << unique[0];
     }
+}
+
+// A load and a line's port on one segment: the model holds one load record
+// per segment and the port marker is that record, so the load is not
+// imported there. The import says so, by the card's line and the deck's
+// segment number, and the run solves the antenna the notes describe: the
+// same as the deck without its LD card. (A NEC-2 engine applies both: 515.1
+// - j70.1 ohm with the load, 450.2 + j74.3 without.)
+TEST_F(NecLineFeedTest, LoadOnALinePortIsNamedAndNotSolvedInSilence)
+{
+    SetFrequencies({3e8});
+    const std::string wires = "GW 1 11 0 0 -0.25 0 0 0.25 0.001\n"
+                              "GW 3 11 0.2 0 -0.25 0.2 0 0.25 0.001\n";
+    const std::string rest = "TL 1 6 3 6 50 0.2\n"
+                             "EX 0 1 3 0 1 0\n";
+    QStringList boxes;
+    const complexd with = Solve(wires + "LD 4 1 6 6 50 10\n" + rest, 1, &boxes)[0];
+    EXPECT_EQ(boxes, QStringList{"The model differs from the NEC file: LD loads on TL port "
+                                 "segments are not imported.\nPlease check the Note panel in the "
+                                 "Setup tab for a detailed report."});
+    EXPECT_TRUE(notes_.contains("Line 3: LD load on segment 6 of tag 1 not imported: a segment "
+                                "holds a load or a TL port, not both, and the port is kept"))
+        << notes_.toStdString();
+    EXPECT_EQ(ModelTransLineList->ActiveCount, 1);
+    const complexd without = Solve(wires + rest, 1)[0];
+    EXPECT_EQ(with, without);
+    // The load beside the port is taken and changes the answer.
+    const complexd beside = Solve(wires + "LD 4 1 7 7 50 10\n" + rest, 1)[0];
+    EXPECT_GT(std::abs(beside - without), 0.05 * std::abs(without)) << beside << without;
+}
+
+// The dipole of the EX 6 card (a current source, solved behind the 1 Mohm
+// the reader gives it) in single precision as in double: 83.2956 + j40.4900
+// ohm within 0.01 % (its single-precision solve alone gave 83.3611 + j40.4902).
+TEST_F(NecLineFeedTest, CurrentSourceDeckAgreesInBothPrecisions)
+{
+    SetFrequencies({3e8});
+    const std::string deck = "GW 1 21 0 0 -0.25 0 0 0.25 0.001\n"
+                             "EX 6 1 11 0 1 0\n";
+    AppSettings.SizeThreshold = 4000;
+    const complexd inDouble = Solve(deck, 1)[0];
+    AppSettings.SizeThreshold = 0;
+    const complexd inSingle = Solve(deck, 1)[0];
+    EXPECT_NEAR(inDouble.real(), 83.2956, 1e-3);
+    EXPECT_NEAR(inDouble.imag(), 40.4900, 1e-3);
+    EXPECT_LT(std::abs(inSingle - inDouble), 1e-4 * std::abs(inDouble))
+        << inSingle << " against " << inDouble;
 }
 
 }  // namespace

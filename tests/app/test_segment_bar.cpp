@@ -16,6 +16,8 @@
 #include "support/SettingsGuard.h"
 #include "widgets/ImageLists.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTimer>
 
 #include <bit>
 #include <cstring>
@@ -328,10 +331,6 @@ TEST_F(SegmentBar, AddLoadClearsStoredFactorsOnlyForAnImpedanceChange)
          Element{LoadKind::SeriesRL, 50, 0},
          {LoadKind::SeriesRL, 0, 0},
          false},
-        {"port marker replaced",
-         Element{LoadKind::PortMarker, 0, 2},
-         {LoadKind::ResistanceReactance, 0, 0},
-         false},
     };
     for (const AddCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -347,6 +346,41 @@ TEST_F(SegmentBar, AddLoadClearsStoredFactorsOnlyForAnImpedanceChange)
         EXPECT_EQ(AppSettings.NgfReady, c.keepsFactors ? 1 : 0);
         EXPECT_EQ(AppSettings.CurrentsDone, 0);
     }
+}
+
+// A segment holds a load or a line's port, not both: Add Load on a port
+// says so and opens no dialog, and the port, the results and the stored
+// factors stay (the line would otherwise lose its end there at the next run).
+TEST_F(SegmentBar, AddLoadOnALinePortIsRefusedAndKeepsThePort)
+{
+    wire->SetLoad(MakeLoad({LoadKind::PortMarker, 0, 2}), 6);
+    MarkResults();
+    OpenBar();
+    dialogs.shown.clear();
+    // Should a dialog open, it is noted and cancelled.
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            opened = true;
+            dialog->done(mrCancel);
+        }
+    });
+    Press(6, window->ToolButton_2);
+    QApplication::processEvents();
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, platform::MessageKind::Error);
+    EXPECT_EQ(dialogs.shown[0].text,
+              "This segment is a transmission line's port, and a segment holds either a load or a "
+              "port. Place the load on another segment, or free the port first.");
+    ASSERT_NE(wire->FindLoad(6), nullptr);
+    EXPECT_EQ(wire->FindLoad(6)->Kind, LoadKind::PortMarker);
+    EXPECT_EQ(AppSettings.NgfReady, 1);
+    EXPECT_EQ(AppSettings.CurrentsDone, 1);
+    // The segment beside it takes a load as before.
+    Press(7, window->ToolButton_2, [&] { wire->SetLoad(MakeLoad({LoadKind::SeriesRL, 5, 0}), 7); });
+    ASSERT_NE(wire->FindLoad(7), nullptr);
+    EXPECT_EQ(wire->FindLoad(7)->Kind, LoadKind::SeriesRL);
 }
 
 TEST_F(SegmentBar, CancelledDialogChangesNothing)

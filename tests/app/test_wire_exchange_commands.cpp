@@ -1283,4 +1283,29 @@ const ReportedDeck kReportedDecks[] = {
 INSTANTIATE_TEST_SUITE_P(Decks, NecImportReport, ::testing::ValuesIn(kReportedDecks),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// An LD card whose only segment is a TL port is not taken: the report says
+// why, the box that the model differs, and the summary lists the card.
+TEST_F(NecImportCommand, LoadOnALinePortIsNamedAsNotTaken)
+{
+    TForm_Main& w = StartAt("300");
+    ModelWireList->Clear();
+    Put("deck.nec", "GW 1 11 0 0 -0.25 0 0 0.25 0.001\nGW 3 11 0.2 0 -0.25 0.2 0 0.25 0.001\n"
+                    "GE 0\nLD 4 1 6 6 50 10\nTL 1 6 3 6 50 0.2\nEX 0 1 3 0 1 0\n"
+                    "FR 0 1 0 0 300 0\nEN\n");
+    dialogs.shown.clear();
+    Run(w.File_ImportWiresNEC, "deck.nec", 2);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.Texts().front().startsWith(
+        "The model differs from the NEC file: LD loads on TL port segments are not imported."));
+    const QString notes = w.MemoSide->toPlainText();
+    EXPECT_TRUE(notes.contains("Line 4: LD load on segment 6 of tag 1 not imported: a segment "
+                               "holds a load or a TL port, not both, and the port is kept"))
+        << notes.toStdString();
+    const qsizetype notTaken = notes.lastIndexOf("Not taken: ");
+    ASSERT_GE(notTaken, 0) << notes.toStdString();
+    EXPECT_TRUE(notes.mid(notTaken).section(u'\n', 0, 0).endsWith(", the card of line 4."))
+        << notes.toStdString();
+    EXPECT_EQ(ModelTransLineList->Count(), 1);
+}
+
 }  // namespace

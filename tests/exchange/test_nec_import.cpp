@@ -1182,6 +1182,98 @@ TEST_F(NecImportTest, LaterRowsReplaceEarlierOnesInPlace)
     EXPECT_EQ(WireAt(0)->FindSource(5)->Amplitude, 2.12132);
 }
 
+// A segment holds one load record and a line's port marker is that record:
+// a load on a port segment is not imported there, in whichever order the
+// cards come, and the report names the card and the segments by the deck's
+// numbers; the line is still made, the rest of the load's range still loaded,
+// and a card left with no segment is counted as not taken.
+TEST_F(NecImportTest, LoadOnALinePortSegmentIsNamedAndThePortKept)
+{
+    const std::string wiresDeck = "GW 1 11 0 0 -0.25 0 0 0.25 0.001\n"
+                                  "GW 3 11 0.2 0 -0.25 0.2 0 0.25 0.001\n";
+    const std::string line = "TL 1 6 3 6 50 0.2\n";
+    struct Case {
+        const char* name;
+        std::string cards;
+        // Per wire, the segment indices that hold a load (kind 2).
+        std::vector<std::uint16_t> loaded1, loaded3;
+        const char* difference;  // empty: nothing to report
+        std::vector<int> notTaken;
+    };
+    const Case cases[] = {
+        {"load on the port",
+         "LD 4 1 6 6 50 10\n" + line,
+         {},
+         {},
+         "Line 3: LD load on segment 6 of tag 1 not imported: a segment holds a load or a TL "
+         "port, not both, and the port is kept",
+         {3}},
+        {"line card first",
+         line + "LD 4 1 6 6 50 10\n",
+         {},
+         {},
+         "Line 4: LD load on segment 6 of tag 1 not imported: a segment holds a load or a TL "
+         "port, not both, and the port is kept",
+         {4}},
+        {"range over the port",
+         "LD 4 1 4 8 50 10\n" + line,
+         {3, 4, 6, 7},
+         {},
+         "Line 3: LD load on segment 6 of tag 1 not imported: a segment holds a load or a TL "
+         "port, not both, and the port is kept",
+         {}},
+        {"whole tag",
+         "LD 4 3 0 0 50 10\n" + line,
+         {},
+         {0, 1, 2, 3, 4, 6, 7, 8, 9, 10},
+         "Line 3: LD load on segment 6 of tag 3 not imported: a segment holds a load or a TL "
+         "port, not both, and the port is kept",
+         {}},
+        {"loads on both ports",
+         "LD 4 1 6 6 50 10\nLD 4 3 6 6 5 1\n" + line,
+         {},
+         {},
+         "Line 3: LD load on segment 6 of tag 1 not imported: a segment holds a load or a TL "
+         "port, not both, and the port is kept",
+         {3, 4}},
+        {"load beside the port", "LD 4 1 5 5 50 10\n" + line, {4}, {}, "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wires.Clear();
+        lines.Clear();
+        notes.clear();
+        std::istringstream in(wiresDeck + c.cards + "EX 0 1 3 0 1 0\n");
+        const NecImportOutcome outcome =
+            ReadNecFile(in, wires, connections, lines, notes, imported, settings);
+        EXPECT_TRUE(outcome.errors.isEmpty());
+        ASSERT_EQ(lines.Count(), 1);
+        EXPECT_EQ(lines.ActiveCount, 1);
+        for (std::size_t w : {0u, 1u}) {
+            std::vector<std::uint16_t> loaded;
+            for (const WireLoad* l = WireAt(w)->Loads.get(); l; l = l->Next.get())
+                if (l->Kind == LoadKind::ResistanceReactance)
+                    loaded.push_back(l->Segment);
+            std::sort(loaded.begin(), loaded.end());
+            EXPECT_EQ(loaded, w == 0 ? c.loaded1 : c.loaded3) << w;
+            ASSERT_NE(WireAt(w)->FindLoad(5), nullptr);
+            EXPECT_EQ(WireAt(w)->FindLoad(5)->Kind, LoadKind::PortMarker);
+        }
+        EXPECT_EQ(outcome.notTakenLines, c.notTaken);
+        if (std::string(c.difference).empty()) {
+            EXPECT_FALSE(outcome.Reported());
+            continue;
+        }
+        ASSERT_FALSE(outcome.differences.isEmpty());
+        EXPECT_EQ(outcome.differences.front(), QString::fromLatin1(c.difference));
+        EXPECT_TRUE(notes.contains(QString::fromLatin1(c.difference)));
+        EXPECT_EQ(NecImportBoxText(outcome),
+                  "The model differs from the NEC file: LD loads on TL port segments are not "
+                  "imported.\nPlease check the Note panel in the Setup tab for a detailed "
+                  "report.");
+    }
+}
+
 // Inputs that once took minutes or reached undefined behaviour: each is
 // refused or read at once.
 TEST_F(NecImportTest, HostileDecks)

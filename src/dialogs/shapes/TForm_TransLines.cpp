@@ -411,6 +411,9 @@ void TForm_TransLines::FormClose()
     const std::vector<int> before = watchSources ? PortSourceState() : std::vector<int>{};
     ModelTransLineList->Clear();
     CurrentTransLine = nullptr;
+    // A segment holds one load record, and the port marker is that record:
+    // a load on the segment gives way to the port, and the box says so.
+    const bool loadGivesWay = newMarker && replaced != nullptr;
     if (newMarker) {
         // A load with an impedance gives way to the marker: the stored
         // matrix factors no longer fit.
@@ -430,6 +433,11 @@ void TForm_TransLines::FormClose()
         m.wire->DeleteLoad(m.segment);
     if (watchSources && PortSourceState() != before)
         AppSettings.NgfReady = 0;
+    if (loadGivesWay)
+        platform::ShowInformation(
+            QStringLiteral("The load of this segment has been removed: the segment is now a "
+                           "transmission line's port, and a segment holds either a load or a "
+                           "port."));
 }
 
 void TForm_TransLines::UpdatePortsClick()

@@ -194,9 +194,18 @@ TEST_F(LinesTable, XInPortOneReplacesTheLoadByAPortMarker)
     EXPECT_EQ(Lines()[0]->End1OnPort, 1);
     EXPECT_NEAR(Lines()[0]->End1[0], 0.5, 1e-12);
     EXPECT_EQ(AppSettings.NgfReady, 0);
-    // Opened again from that segment, the end reads "Here".
+    // A segment holds a load or a port: the box says the load went.
+    EXPECT_EQ(Messages(),
+              QStringList{"The load of this segment has been removed: the segment is now a "
+                          "transmission line's port, and a segment holds either a load or a "
+                          "port."});
+    // Opened again from that segment, the end reads "Here"; the port stays,
+    // and nothing more is said.
     Open(true);
     EXPECT_EQ(G().Cells(1, 2), "Here");
+    Close();
+    EXPECT_EQ(Messages().size(), 1);
+    EXPECT_EQ(wire->FindLoad(4)->Kind, LoadKind::PortMarker);
 }
 
 TEST_F(LinesTable, BothEndsOnOneSegmentDropTheRowAndLeaveNoMarker)

@@ -384,7 +384,10 @@ NecImportAdded AddedSince(const Wire* lastBefore, std::size_t linesBefore)
          wire = wire->Next) {
         ++added.wires;
         added.sources += wire->CountSources();
-        added.loads += wire->CountLoads();
+        // A line's port markers are no loads.
+        for (const WireLoad* load = wire->Loads.get(); load; load = load->Next.get())
+            if (load->Kind != LoadKind::PortMarker)
+                ++added.loads;
     }
     added.lines = ModelTransLineList->Count() - linesBefore;
     return added;
@@ -419,7 +422,8 @@ void PlaceSetting(QStringList& taken, QStringList& notTaken, const QString& name
 // (the wires, sources, loads and transmission lines added, and the
 // frequencies, the ground and the far-field pattern) and what it did not
 // (no wire, the settings the deck lacks or Apply refused, the cards with
-// errors and the cards not supported).
+// errors, the cards not supported and the sound "TL" cards whose lines the
+// errors kept out).
 QString NecImportSummary(const NecImportOutcome& outcome, const NecImportSettings& deck,
                          const NecImportAdded& added, bool applied, const AppSettingsBlock& before,
                          const AppSettingsBlock& after)
@@ -458,6 +462,8 @@ QString NecImportSummary(const NecImportOutcome& outcome, const NecImportSetting
     cardLines.insert(cardLines.end(), outcome.unsupportedLines.begin(),
                      outcome.unsupportedLines.end());
     cardLines.insert(cardLines.end(), outcome.notTakenLines.begin(), outcome.notTakenLines.end());
+    cardLines.insert(cardLines.end(), outcome.linesNotCreated.begin(),
+                     outcome.linesNotCreated.end());
     std::sort(cardLines.begin(), cardLines.end());
     cardLines.erase(std::unique(cardLines.begin(), cardLines.end()), cardLines.end());
     if (!cardLines.empty()) {

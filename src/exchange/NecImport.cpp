@@ -11,6 +11,8 @@
 #include "platform/Dialogs.h"
 #include "settings/AppSettings.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -29,6 +31,20 @@ bool IsSeparator(QChar c)
 }
 
 bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+
+// A word of the line between blanks that reads as a number once its one
+// comma is a point ("0,25"), empty when there is none: a deck that writes
+// decimal commas, which the card format reads as field separators.
+QString DecimalCommaWord(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral(
+        "^[+-]?[0-9]*,[0-9]+([eE][+-]?[0-9]+)?$|^[+-]?[0-9]+,[0-9]*[eE][+-]?[0-9]+$"));
+    static const QRegularExpression blanks(QStringLiteral("[ \t]+"));
+    for (const QString& word : text.split(blanks, Qt::SkipEmptyParts))
+        if (number.match(word).hasMatch())
+            return word;
+    return {};
+}
 
 }  // namespace
 
@@ -140,6 +156,12 @@ double RoundToSignificant(double value)
     return TextToFloat(FormatNumber(value, AppSettings.SignificantDigits, point), point);
 }
 
+}  // namespace nec
+
+double NecRmsOfPeak(double peak) { return nec::RoundToSignificant(peak * nec::kPeakToRms); }
+
+namespace nec {
+
 // ---------------------------------------------------------------------------
 // Frame
 // ---------------------------------------------------------------------------
@@ -213,6 +235,14 @@ NecImportOutcome Reader::Run(const std::vector<CardLine>& lines, QString& notes)
     std::sort(outcome.errorLines.begin(), outcome.errorLines.end());
     outcome.errorLines.erase(std::unique(outcome.errorLines.begin(), outcome.errorLines.end()),
                              outcome.errorLines.end());
+    // A malformed card that writes a decimal comma: the likely cause.
+    for (const int number : outcome.errorLines) {
+        const QString word = DecimalCommaWord(lines[static_cast<std::size_t>(number - 1)].text);
+        if (!word.isEmpty()) {
+            outcome.decimalComma = QStringLiteral("line %1: \"%2\"").arg(number).arg(word);
+            break;
+        }
+    }
 
     // Structure, ground and network cards this reader does not build: the
     // model differs from the deck, which the report says, but what the deck
@@ -263,6 +293,10 @@ NecImportOutcome Reader::Run(const std::vector<CardLine>& lines, QString& notes)
 
     if (outcome.errors.isEmpty())
         CreateLines();
+    else
+        for (const LineRow& row : lineRows_.Rows())
+            if (!row.reported)
+                outcome.linesNotCreated.push_back(row.line);
     return outcome;
 }
 
@@ -285,9 +319,7 @@ void Reader::ReadEx(const CardLine& line)
     // A card may end after the real part: the imaginary part is then 0.
     if (!f.AtEnd() && f.NextReal(v))
         card.imag(v);
-    row.value = {RoundToSignificant(card.real() * kPeakToRms),
-                 RoundToSignificant(card.imag() * kPeakToRms)};
-    row.cardAmplitude = std::abs(card);
+    row.value = {NecRmsOfPeak(card.real()), NecRmsOfPeak(card.imag())};
     sources_.End(f.Complete());
 
     if (!f.Complete())
@@ -296,10 +328,10 @@ void Reader::ReadEx(const CardLine& line)
         Report(line.number, "Line %d: source type must be 0, 5 or 6 in EX");
     else if (row.value == complexd{})
         Report(line.number, "Line %d: null voltage source in EX");
-    // The range the message names is the card's: its value is checked
-    // before the conversion to rms.
-    else if (!SourceAmplitudeUsable(row.cardAmplitude))
-        Report(line.number, "Line %d: source amplitude outside 1E-100 to 1E100 in EX");
+    // The range is the model's, on the rms value it holds (and its Source
+    // dialog takes again).
+    else if (!SourceAmplitudeUsable(std::abs(row.value)))
+        Report(line.number, "Line %d: source amplitude (RMS) outside 1E-100 to 1E100 in EX");
     else if (!(row.segment > 0.0))
         Report(line.number, "Line %d: invalid segment position in EX");
     else
@@ -618,11 +650,18 @@ QStringList DifferenceSentences(const NecImportOutcome& outcome)
 
 QString NecImportErrorBoxText()
 {
-    return QStringLiteral("Error in NEC file.\n") + QLatin1String(kReportHint) +
-           QStringLiteral("\n \n"
-                          "If numbers with a decimal point were refused, check the option 'The "
-                          "comma is set as the decimal symbol' in Tools > Preferences > Options: "
-                          "it must be on when this system uses a comma as the decimal symbol.");
+    return QStringLiteral("Error in NEC file.\n") + QLatin1String(kReportHint);
+}
+
+QString NecImportErrorBoxText(const NecImportOutcome& outcome)
+{
+    QString text = NecImportErrorBoxText();
+    if (!outcome.decimalComma.isEmpty())
+        text += QStringLiteral("\n \nThe file seems to write numbers with a decimal comma (%1). "
+                               "NEC cards take a decimal point (0.25): a comma separates two "
+                               "fields.")
+                    .arg(outcome.decimalComma);
+    return text;
 }
 
 QString NecImportBoxText(const NecImportOutcome& outcome)
@@ -631,11 +670,11 @@ QString NecImportBoxText(const NecImportOutcome& outcome)
         return outcome.FirstMessage() + QStringLiteral("\nNothing was imported from the NEC file.");
     const QStringList sentences = DifferenceSentences(outcome);
     if (sentences.isEmpty())
-        return NecImportErrorBoxText();
+        return NecImportErrorBoxText(outcome);
     const QString differs = sentences.join(u'\n');
     if (outcome.errors.isEmpty())
         return differs + u'\n' + QLatin1String(kReportHint);
-    return NecImportErrorBoxText() + u'\n' + differs;
+    return NecImportErrorBoxText(outcome) + u'\n' + differs;
 }
 
 NecImportOutcome ReadNecFile(std::istream& file, WireList& wires, ConnectList& connections,

@@ -135,6 +135,12 @@ struct NecImportOutcome {
     // The whole import was refused: `errors` holds its one message and the
     // model, the notes and the settings are as they were.
     bool refused = false;
+    // The lines of the sound "TL" cards whose lines were not created, since
+    // the deck had errors, in file order.
+    std::vector<int> linesNotCreated;
+    // A malformed card's word that reads as a number with its comma as a
+    // decimal point, as "line 3: \"0,25\""; empty when there is none.
+    QString decimalComma;
 
     bool Clean() const { return errors.isEmpty() && unsupported.isEmpty(); }
     // Something to report: not clean, or a card held otherwise.
@@ -143,8 +149,16 @@ struct NecImportOutcome {
     QString FirstMessage() const;
 };
 
-// Message of the error box shown after a file with errors.
+// The rms value the import keeps for (one part of) an "EX" card's peak
+// value: times 0.7071067812, rounded to AppSettings.SignificantDigits
+// significant digits.
+double NecRmsOfPeak(double peak);
+
+// Message of the error box shown after a file with errors; with the
+// outcome, followed by a paragraph on decimal commas where the deck's
+// malformed cards write one.
 QString NecImportErrorBoxText();
+QString NecImportErrorBoxText(const NecImportOutcome& outcome);
 // Message of the box shown after a deck with something to report: the error
 // text above for malformed cards, one sentence that names the unsupported
 // cards the model lacks and one that names what it holds otherwise; for a

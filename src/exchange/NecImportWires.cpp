@@ -736,7 +736,7 @@ void Reader::AttachRows()
     // Sources: a row of value 0, or of an amplitude outside what a run can
     // use, gives none (reported with its card).
     for (SourceRow& row : sources_.Rows()) {
-        if (row.value == complexd{} || !SourceAmplitudeUsable(row.cardAmplitude))
+        if (row.value == complexd{} || !SourceAmplitudeUsable(std::abs(row.value)))
             continue;
         if (row.tag == 0.0 || !HasWireOfTag(row.tag)) {
             reportOnce(row, "Line %d: tag matches no wire in EX");

@@ -96,9 +96,6 @@ double RoundToSignificant(double value);
 struct SourceRow {
     double type = 0.0, tag = 0.0, segment = 0.0;
     complexd value{};  // rms source value
-    // The magnitude of the card's own (peak) value, the one its range check
-    // names.
-    double cardAmplitude = 0.0;
     int line = 0;
     bool reported = false;  // an error of this card is in the report
 };

@@ -6,7 +6,9 @@
 // fields.
 #include "exchange/WireExport.h"
 
+#include "exchange/NecImport.h"
 #include "files/PlotBodies.h"
+#include "model/Complex.h"
 #include "model/Linear.h"
 #include "model/TransLine.h"
 #include "model/Wire.h"
@@ -21,6 +23,7 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -287,15 +290,44 @@ void WriteFrequency(CardOut& c, ExportOmissions& omitted)
         c.Card("FR", {type, count, first, step});
 }
 
+// The real and imaginary parts of a source's peak value for its "EX" card.
+// The import keeps an rms value to SignificantDigits digits: where the
+// peak value to those digits reads back through the import as the very
+// source the model holds, it is written so ("1" for the 0.707107 V an "EX"
+// of 1 gave, not 1.0000003), a part below those digits as 0. Any other
+// source is written to 8 digits.
+std::pair<std::string, std::string> PeakParts(const WireSource& s)
+{
+    const double peak = kPeakFactor * s.Amplitude;
+    const double re = std::cos(s.Phase) * peak;
+    const double im = std::sin(s.Phase) * peak;
+    const int digits = AppSettings.SignificantDigits;
+    if (digits >= 1 && digits < 8 && std::isfinite(peak) && peak != 0.0) {
+        const double least = std::abs(peak) * std::pow(10.0, -digits);
+        const auto part = [&](double value) {
+            return std::abs(value) < least ? std::string("0") : Real(value, digits);
+        };
+        const std::string reText = part(re);
+        const std::string imText = part(im);
+        const auto read = [](const std::string& text) {
+            double value = 0.0;
+            std::from_chars(text.data(), text.data() + text.size(), value);
+            return value;
+        };
+        const complexd back{NecRmsOfPeak(read(reText)), NecRmsOfPeak(read(imText))};
+        if (std::abs(back) == s.Amplitude && std::atan2(back.imag(), back.real()) == s.Phase)
+            return {reText, imText};
+    }
+    return {R8(re), R8(im)};
+}
+
 void WriteSources(CardOut& c, const WireList& wires)
 {
     long long tag = 1;
     for (const Wire* w = wires.Head(); w != nullptr; w = w->Next, ++tag) {
         for (const WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get()) {
             const std::string type = s->Kind == SourceKind::Voltage ? "0" : "6";
-            const double peak = kPeakFactor * s->Amplitude;
-            const std::string re = R8(std::cos(s->Phase) * peak);
-            const std::string im = R8(std::sin(s->Phase) * peak);
+            const auto [re, im] = PeakParts(*s);
             if (c.Deck())
                 c.Card("EX", {type, Int(tag), Int(s->Segment + 1LL), "0", re, im});
             else

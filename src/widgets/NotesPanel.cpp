@@ -2,16 +2,98 @@
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
+#include <unordered_set>
 #include <vector>
 
 namespace notespanel {
 
 namespace {
 
-// The user state of a block that goes on the line of the block before.
-constexpr int kRestOfLine = 0x4E50;
+// The block-format property that marks a block as the rest of the line of
+// the block before it; its value, unique in the panel, tells the pieces
+// apart. Being part of the block's format, it goes back and forth with
+// Undo and Redo, and a join of two blocks keeps the upper one's.
+constexpr int kPieceProperty = QTextFormat::UserProperty + 0x4E50;
+
+const QString kKeeperName = QStringLiteral("notesPieceKeeper");
+
+int PieceOf(const QTextBlock& block) { return block.blockFormat().intProperty(kPieceProperty); }
+
+void SetPiece(QTextCursor& cursor, int piece)
+{
+    QTextBlockFormat format = cursor.blockFormat();
+    if (piece == 0)
+        format.clearProperty(kPieceProperty);
+    else
+        format.setProperty(kPieceProperty, piece);
+    cursor.setBlockFormat(format);
+}
+
+// Keeps the marks right through the edits of a panel that shows pieces.
+//
+// Qt joins two blocks into the upper one, with its format, except where
+// the removed text starts at the start of a block: the block left there
+// then takes the format of the last block the removal reached, and so the
+// mark of a line end it removed, although the line end before it stays.
+// The keeper holds the mark of every block as it was after the last change
+// and gives such a block its own mark back, as part of the same edit (so
+// Undo takes both back). New blocks (Enter, an added note) take the
+// format of the block they were split from; Lines counts a mark only where
+// it first stands.
+class PieceKeeper : public QObject {
+public:
+    explicit PieceKeeper(QTextDocument& document) : QObject(&document), document_(document)
+    {
+        setObjectName(kKeeperName);
+        connect(&document, &QTextDocument::contentsChange, this, &PieceKeeper::Changed);
+    }
+
+    void Resync()
+    {
+        pieces_.clear();
+        pieces_.reserve(static_cast<std::size_t>(document_.blockCount()));
+        for (QTextBlock block = document_.begin(); block.isValid(); block = block.next())
+            pieces_.push_back(PieceOf(block));
+    }
+
+private:
+    void Changed(int position, int /*removed*/, int added)
+    {
+        const QTextBlock first = document_.findBlock(position);
+        QTextBlock last = document_.findBlock(position + added);
+        if (!last.isValid())
+            last = document_.lastBlock();
+        const auto oldCount = static_cast<qsizetype>(pieces_.size());
+        const qsizetype newCount = document_.blockCount();
+        const qsizetype b0 = first.blockNumber();
+        const qsizetype newLast = last.blockNumber();
+        const qsizetype oldLast = newLast + (oldCount - newCount);
+        if (!first.isValid() || b0 > oldLast || oldLast >= oldCount) {
+            Resync();
+            return;
+        }
+        const int before = pieces_[static_cast<std::size_t>(b0)];
+        if (first.position() == position && oldLast > b0 && PieceOf(first) != before) {
+            QTextCursor cursor(first);
+            cursor.joinPreviousEditBlock();
+            SetPiece(cursor, before);
+            cursor.endEditBlock();
+        }
+        std::vector<int> now;
+        now.reserve(static_cast<std::size_t>(newLast - b0 + 1));
+        for (QTextBlock block = first; block.isValid() && block.blockNumber() <= newLast;
+             block = block.next())
+            now.push_back(PieceOf(block));
+        pieces_.erase(pieces_.begin() + b0, pieces_.begin() + oldLast + 1);
+        pieces_.insert(pieces_.begin() + b0, now.begin(), now.end());
+    }
+
+    QTextDocument& document_;
+    std::vector<int> pieces_;  // the mark of each block, 0 for none
+};
 
 }  // namespace
 
@@ -43,10 +125,22 @@ void ShowLines(QPlainTextEdit& panel, const QStringList& lines)
         }
         text += line.mid(at);
     }
-    panel.setPlainText(text);
     QTextDocument* document = panel.document();
-    for (const int number : rests)
-        document->findBlockByNumber(number).setUserState(kRestOfLine);
+    auto* keeper = dynamic_cast<PieceKeeper*>(
+        document->findChild<QObject*>(kKeeperName, Qt::FindDirectChildrenOnly));
+    delete keeper;  // the marks are set below, not edits to keep
+    panel.setPlainText(text);
+    if (rests.empty())
+        return;
+    // The marks are no step of Undo (which setPlainText has emptied).
+    document->setUndoRedoEnabled(false);
+    int piece = 0;
+    for (const int number : rests) {
+        QTextCursor cursor(document->findBlockByNumber(number));
+        SetPiece(cursor, ++piece);
+    }
+    document->setUndoRedoEnabled(true);
+    (new PieceKeeper(*document))->Resync();
 }
 
 QStringList Lines(const QPlainTextEdit& panel)
@@ -55,6 +149,8 @@ QStringList Lines(const QPlainTextEdit& panel)
     QStringList lines;
     if (document->isEmpty())
         return lines;
+    std::unordered_set<int> seen;  // the marks met so far
+    bool previousEmpty = true;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         QString text = block.text();
         // As the panel's plain text gives it.
@@ -75,7 +171,14 @@ QStringList Lines(const QPlainTextEdit& panel)
                 break;
             }
         }
-        const bool rest = block.userState() == kRestOfLine && !lines.isEmpty();
+        // A piece goes on the line before as the panel shows it: where its
+        // mark first stands (a block split from it is a line of its own),
+        // and neither it nor the block before is empty (an empty row is a
+        // line the panel shows).
+        const int piece = PieceOf(block);
+        const bool first = piece != 0 && seen.insert(piece).second;
+        const bool rest = first && !previousEmpty && !text.isEmpty() && !lines.isEmpty();
+        previousEmpty = text.isEmpty();
         if (!breaks) {
             if (rest)
                 lines.back() += text;

@@ -6,10 +6,15 @@
 // of characters would take that many times the memory and seconds at every
 // Open. A line longer than kNotesPieceChars characters is therefore shown
 // in pieces of at most that many, each a block of its own after the first
-// marked as the rest of the line before (its user state); the lines read
-// back join them again, so the notes come back exactly as they were given.
-// Blocks added otherwise (typing, an import's report) are lines of their
-// own.
+// marked as the rest of the line before (a property of its block format,
+// so that Undo and Redo carry it); the lines read back join them again, so
+// the notes come back exactly as they were given. The rows between the
+// pieces look like the wraps of the line, and the lines read back are the
+// ones the panel shows through any edit: joining two pieces leaves one
+// line, joining a piece with the line above or below makes one line of
+// both, a line end typed in a piece breaks the line there, and an empty
+// row is a line of its own. Blocks added otherwise (typing, an import's
+// report) are lines of their own.
 #pragma once
 
 #include <QStringList>

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -1109,6 +1110,171 @@ TEST_F(OpenProject, ALongNotesLineComesBackExactly)
         Choose("New1");
     }
 }
+
+// Edits next to a notes line of 200,000 characters, through the keys: Save
+// writes the lines the panel shows. The line shows as four pieces (blocks
+// 1 to 4, between "first" and "last"), each row of the panel after the
+// first looking like a wrap of the line; a join of two of its pieces
+// leaves it one line, a join with the line below or above makes one line of
+// both, Enter breaks it where it is pressed (an empty row is an empty
+// line), and Undo brings it back byte for byte.
+struct LongLineEdit {
+    const char* name;
+    int block;          // where the cursor goes: a block and a character in it
+    int offset;         // (-1: the block's end)
+    int selectTo = -2;  // with a selection to this block's 2nd character (-2: none)
+    std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+    // The lines saved, from the long line L: its characters [from, to) or
+    // a fixed text.
+    std::function<QStringList(const QString& first, const QString& line, const QString& last)>
+        saved;
+};
+
+void PrintTo(const LongLineEdit& c, std::ostream* out) { *out << c.name; }
+
+class LongNotesLine : public OpenProject, public ::testing::WithParamInterface<LongLineEdit> {};
+
+TEST_P(LongNotesLine, SaveWritesWhatThePanelShows)
+{
+    const LongLineEdit& c = GetParam();
+    MakeYagi(false, false, false, false);
+    QString line;
+    for (int i = 0; line.size() < 200000; ++i)
+        line += QString::asprintf("%07d ", i);
+    line.truncate(200000);
+    const QString first = QStringLiteral("first");
+    const QString last = QStringLiteral("last");
+    QByteArray bytes;
+    for (const QString& l : {first, line, last})
+        bytes += l.toUtf8() + "\r\n";
+    Put(QStringLiteral("Yagi.txt"), bytes);
+    OpenFile(QStringLiteral("Yagi.emm"));
+    ASSERT_EQ(dialogs.Texts(), QStringList());
+    QPlainTextEdit* panel = window->MemoSide;
+    ASSERT_EQ(panel->document()->blockCount(), 6);
+
+    const auto placeAt = [panel](int block, int offset) {
+        const QTextBlock b = panel->document()->findBlockByNumber(block);
+        return b.position() + (offset < 0 ? b.length() - 1 : offset);
+    };
+    QTextCursor cursor(panel->document());
+    cursor.setPosition(placeAt(c.block, c.offset));
+    if (c.selectTo != -2)
+        cursor.setPosition(placeAt(c.selectTo, 2), QTextCursor::KeepAnchor);
+    panel->setTextCursor(cursor);
+    window->activateWindow();
+    panel->setFocus();
+    for (const auto& [key, modifiers] : c.keys)
+        QTest::keyClick(panel, key, modifiers);
+
+    Choose("Save1");
+    EXPECT_EQ(dialogs.Texts(), QStringList());
+    const QStringList expected = c.saved(first, line, last);
+    QByteArray written;
+    for (const QString& l : expected)
+        written += l.toUtf8() + "\r\n";
+    const QByteArray got = Get(QStringLiteral("Yagi.txt"));
+    EXPECT_TRUE(got == written) << "saved " << got.count('\n') << " lines, expected "
+                                << expected.size();
+    if (expected == QStringList({first, line, last})) {
+        EXPECT_TRUE(got == bytes) << "the notes file as it was";
+    }
+}
+
+constexpr int kPiece = static_cast<int>(notespanel::kNotesPieceChars);
+const auto kUnchanged = [](const QString& f, const QString& l, const QString& z) {
+    return QStringList({f, l, z});
+};
+const Qt::KeyboardModifiers kNone = Qt::NoModifier;
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, LongNotesLine,
+    ::testing::Values(
+        LongLineEdit{
+            "BackspaceAtTheSecondPiece", 2, 0, -2, {{Qt::Key_Backspace, kNone}}, kUnchanged},
+        LongLineEdit{
+            "DeleteAtTheEndOfTheFirstPiece", 1, -1, -2, {{Qt::Key_Delete, kNone}}, kUnchanged},
+        LongLineEdit{"BackspaceAtTheLineBelow",
+                     5,
+                     0,
+                     -2,
+                     {{Qt::Key_Backspace, kNone}},
+                     [](const QString& f, const QString& l, const QString& z) {
+                         return QStringList({f, l + z});
+                     }},
+        LongLineEdit{"BackspaceAtTheLongLine",
+                     1,
+                     0,
+                     -2,
+                     {{Qt::Key_Backspace, kNone}},
+                     [](const QString& f, const QString& l, const QString&) {
+                         return QStringList({f + l, QStringLiteral("last")});
+                     }},
+        LongLineEdit{"EnterAtTheSecondPiece",
+                     2,
+                     0,
+                     -2,
+                     {{Qt::Key_Return, kNone}},
+                     [](const QString& f, const QString& l, const QString& z) {
+                         return QStringList({f, l.left(kPiece), QString(), l.mid(kPiece), z});
+                     }},
+        LongLineEdit{"EnterInTheThirdPiece",
+                     3,
+                     5,
+                     -2,
+                     {{Qt::Key_Return, kNone}},
+                     [](const QString& f, const QString& l, const QString& z) {
+                         return QStringList({f, l.left(2 * kPiece + 5), l.mid(2 * kPiece + 5), z});
+                     }},
+        LongLineEdit{"EnterThenUndo",
+                     2,
+                     0,
+                     -2,
+                     {{Qt::Key_Return, kNone}, {Qt::Key_Z, Qt::ControlModifier}},
+                     kUnchanged},
+        LongLineEdit{"BackspaceThenUndo",
+                     2,
+                     0,
+                     -2,
+                     {{Qt::Key_Backspace, kNone}, {Qt::Key_Z, Qt::ControlModifier}},
+                     kUnchanged},
+        LongLineEdit{"EnterUndoRedo",
+                     3,
+                     5,
+                     -2,
+                     {{Qt::Key_Return, kNone},
+                      {Qt::Key_Z, Qt::ControlModifier},
+                      {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier}},
+                     [](const QString& f, const QString& l, const QString& z) {
+                         return QStringList({f, l.left(2 * kPiece + 5), l.mid(2 * kPiece + 5), z});
+                     }},
+        // A removal from the start of the line into its third piece.
+        LongLineEdit{"SelectionFromTheLineStartDeleted",
+                     1,
+                     0,
+                     3,
+                     {{Qt::Key_Delete, kNone}},
+                     [](const QString& f, const QString& l, const QString& z) {
+                         return QStringList({f, l.mid(2 * kPiece + 2), z});
+                     }},
+        // A removal from the start of its second piece into the line below.
+        LongLineEdit{"SelectionFromAPieceIntoTheLineBelowTyped",
+                     2,
+                     0,
+                     5,
+                     {{Qt::Key_X, kNone}},
+                     [](const QString& f, const QString& l, const QString&) {
+                         return QStringList({f, l.left(kPiece) + QStringLiteral("xst")});
+                     }},
+        LongLineEdit{"TypedInThePiece",
+                     2,
+                     3,
+                     -2,
+                     {{Qt::Key_A, kNone}},
+                     [](const QString& f, const QString& l, const QString& z) {
+                         return QStringList({f, l.left(kPiece + 3) + u'a' + l.mid(kPiece + 3), z});
+                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct BrokenCase {
     const char* name;

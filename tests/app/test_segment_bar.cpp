@@ -572,6 +572,54 @@ TEST_F(SegmentBar, DeckLoadModifiedToRlExportsItsInductance)
         << exported.str();
 }
 
+// A source the NEC import took is taken again, unchanged, by the Source
+// dialog: the import checks the amplitude bounds on the rms value the
+// model holds, the one the dialog shows. Decks at either bound.
+TEST_F(SegmentBar, AnImportedSourceAtTheBoundsIsTakenAgainByTheDialog)
+{
+    struct Case {
+        const char* card;
+        double rms;  // what the import keeps
+    };
+    const Case cases[] = {
+        {"EX 0 1 3 0 1.4142136e-100 0", 1e-100},
+        {"EX 0 1 3 0 0 -1.4142136e-100", 1e-100},
+        {"EX 6 1 3 0 1.4142136e100 0", 1e100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.card);
+        std::istringstream deck(std::string("GW 1 5 0 0 -1 0 0 1 0.001\n") + c.card + "\n");
+        ModelWireList->Clear();
+        NecImportSettings cards;
+        cards.Preset();
+        QString notes;
+        std::uint8_t imported = 0;
+        ASSERT_TRUE(ReadNecFile(deck, *ModelWireList, *ModelConnectList, *ModelTransLineList, notes,
+                                imported, cards)
+                        .Clean())
+            << notes.toStdString();
+        CurrentWire = ModelWireList->Head();
+        const WireSource* taken = CurrentWire->FindSource(2);
+        ASSERT_NE(taken, nullptr);
+        EXPECT_EQ(taken->Amplitude, c.rms);
+        const double phase = taken->Phase;
+        window->UpdateSelectionMenus(1);
+        dialogs.shown.clear();
+        OpenBar();
+        bool closed = false;
+        Press(2, window->ToolButton_4, [&] {
+            source->Button_OK->click();
+            closed = !source->isVisible();
+        });
+        EXPECT_TRUE(closed) << "OK refused the source the import took";
+        EXPECT_EQ(dialogs.Texts(), QStringList());
+        const WireSource* after = CurrentWire->FindSource(2);
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(after->Amplitude, c.rms);
+        EXPECT_EQ(after->Phase, phase);
+    }
+}
+
 TEST_F(SegmentBar, ModifySourceNoticesImpedanceAndKindButNotTheExcitation)
 {
     const ModifyCase cases[] = {

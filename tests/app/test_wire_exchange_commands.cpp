@@ -1198,6 +1198,8 @@ struct ReportedDeck {
     const char* summary;
     int wiresAfterUndo;
     double frequencyAfterUndo;  // MHz
+    // The box's whole text; nullptr: it starts with NecImportErrorBoxText().
+    const char* box = nullptr;
 };
 
 void PrintTo(const ReportedDeck& c, std::ostream* out) { *out << c.name; }
@@ -1218,8 +1220,12 @@ TEST_P(NecImportReport, EndsWithWhatWasTaken)
     Run(w.File_ImportWiresNEC, "deck.nec", 2);
 
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_TRUE(dialogs.Texts().front().startsWith(NecImportErrorBoxText()))
-        << dialogs.Texts().front().toStdString();
+    if (c.box != nullptr) {
+        EXPECT_EQ(dialogs.Texts().front().toStdString(), c.box);
+    } else {
+        EXPECT_TRUE(dialogs.Texts().front().startsWith(NecImportErrorBoxText()))
+            << dialogs.Texts().front().toStdString();
+    }
     EXPECT_EQ(WireCount(), c.wires);
     EXPECT_DOUBLE_EQ(AppSettings.Frequencies.front(), c.frequency * 1e6);
     const QString added = QString::fromLatin1(c.comments) +
@@ -1278,6 +1284,49 @@ const ReportedDeck kReportedDecks[] = {
      "(unchanged).\n"
      "Not taken: the far-field pattern, the cards of lines 4, 5.",
      0, 300},
+    // A line's two port markers are no loads: one load, one line.
+    {"TheLinesPortsAreNoLoads", "300",
+     "GW 1 11 0 0 -0.25 0 0 0.25 0.001\nGW 2 11 0.2 0 -0.25 0.2 0 0.25 0.001\nGR 2 90\nGE 0\n"
+     "LD 4 1 3 3 50 0\nTL 1 6 2 6 50 0.2\nEX 0 1 4 0 1 0\nFR 0 1 0 0 300\n",
+     2, 300, "", "Line 3: GR command not supported\n",
+     "The model differs from the NEC file: the GR card(s) are not supported.\n",
+     "Taken from the NEC file: 2 wires, 1 source, 1 load, 1 transmission line, the frequency "
+     "300 MHz (unchanged), the ground (unchanged).\n"
+     "Not taken: the far-field pattern, the card of line 3.",
+     0, 300,
+     "The model differs from the NEC file: the GR card(s) are not supported.\n"
+     "Please check the Note panel in the Setup tab for a detailed report."},
+    // Two lines, the second ending on no segment: the error keeps both out,
+    // and the notes name both; the good line's port markers are no loads.
+    {"ALineNotTakenIsNamed", "300",
+     "CM Two lines\nCE\nGW 1 11 0 0 -0.25 0 0 0.25 0.001\nGW 2 11 0.2 0 -0.25 0.2 0 0.25 0.001\n"
+     "GE 0\nTL 1 6 2 6 50 0.2\nTL 1 6 9 6 50 0.2\nEX 0 1 3 0 1 0\nFR 0 1 0 0 300 0\nEN\n",
+     2, 300, " Two lines\n", "Line 7: line end on no wire segment in TL\n", kTlClosing,
+     "Taken from the NEC file: 2 wires, 1 source, the frequency 300 MHz (unchanged), the ground "
+     "(unchanged).\n"
+     "Not taken: the far-field pattern, the cards of lines 6, 7.",
+     0, 300,
+     "Error in NEC file.\nPlease check the Note panel in the Setup tab for a detailed report."},
+    // The amplitude bound is the model's, on the rms value: a card of 1e-100
+    // (7.07e-101 V rms) is refused and named. No decimal comma in sight: the
+    // box says nothing of it.
+    {"ASourceBelowTheBoundIsNamed", "300",
+     "GW 1 11 0 0 -0.25 0 0 0.25 0.001\nGE 0\nEX 0 1 6 0 1e-100 0\nFR 0 1 0 0 300\n", 1, 300, "",
+     "Line 3: source amplitude (RMS) outside 1E-100 to 1E100 in EX\n", kTlClosing,
+     "Taken from the NEC file: 1 wire, the frequency 300 MHz (unchanged), the ground "
+     "(unchanged).\n"
+     "Not taken: the far-field pattern, the card of line 3.",
+     0, 300,
+     "Error in NEC file.\nPlease check the Note panel in the Setup tab for a detailed report."},
+    // A deck written with decimal commas: the box names the likely cause.
+    {"ADecimalCommaIsNamedInTheBox", "300", "GW 1 11 0 0 -0,25 0 0 0,25 0,001\nFR 0 1 0 0 300\n", 0,
+     300, "", "Line 1: invalid wire radius in GW\n", kTlClosing,
+     "Taken from the NEC file: the frequency 300 MHz (unchanged).\n"
+     "Not taken: any wire, the ground, the far-field pattern, the card of line 1.",
+     1, 300,
+     "Error in NEC file.\nPlease check the Note panel in the Setup tab for a detailed report.\n \n"
+     "The file seems to write numbers with a decimal comma (line 1: \"-0,25\"). NEC cards take "
+     "a decimal point (0.25): a comma separates two fields."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Decks, NecImportReport, ::testing::ValuesIn(kReportedDecks),

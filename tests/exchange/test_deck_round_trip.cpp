@@ -389,4 +389,62 @@ TEST_F(DeckRoundTrip, OwnDeckReadsBackAsWritten)
     }
 }
 
+// An "EX" card read and written again comes back as it was written: the
+// model holds the rms value to six digits, and the export writes the peak
+// value to those digits where that reads back as the same source (not
+// 1.0000003 for a card of 1). A source typed in volts rms goes out to 8
+// digits (1 V: 1.4142136), and reads back as itself.
+TEST_F(DeckRoundTrip, SourceValuesComeBackAsTheCardWroteThem)
+{
+    struct Case {
+        const char* value;     // the card's real and imaginary parts
+        const char* exported;  // nullptr: as the card
+    };
+    const Case cases[] = {
+        {"1 0", nullptr},
+        {"-1 0", nullptr},
+        {"0 1", nullptr},
+        {"0 -2.5", nullptr},
+        {"0.3 0.4", nullptr},
+        {"1.41421 0", nullptr},
+        {"1e-3 0", "0.001 0"},
+        {"7.5e12 0", "7.5e+12 0"},
+        {"1.4142136e-100 0", nullptr},
+        {"1.0000001 0", "1 0"},
+        {"0.7071068 0", "0.707107 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        back.Clear();
+        backJunctions.Clear();
+        backLines.Clear();
+        notes.clear();
+        Import(std::string("GW 1 5 0 0 -1 0 0 1 0.001\nEX 0 1 3 0 ") + c.value + "\n");
+        ASSERT_TRUE(outcome.Clean()) << notes.toStdString();
+        ASSERT_NE(back.Head()->FindSource(2), nullptr);
+        const double amplitude = back.Head()->FindSource(2)->Amplitude;
+        const double phase = back.Head()->FindSource(2)->Phase;
+        std::ostringstream out;
+        ExportNecFile(out, back, backLines);
+        const std::string line =
+            std::string("\nEX 0 1 3 0 ") + (c.exported ? c.exported : c.value) + "\n";
+        EXPECT_NE(out.str().find(line), std::string::npos) << out.str();
+        // And reads back as the same source.
+        back.Clear();
+        Import(out.str());
+        ASSERT_NE(back.Head(), nullptr);
+        const WireSource* again = back.Head()->FindSource(2);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->Amplitude, amplitude);
+        EXPECT_EQ(again->Phase, phase);
+    }
+
+    // Typed in volts rms: 8 digits.
+    back.Clear();
+    Linear& fed = AddLine(0, 0, -0.25, 0, 0, 0.25, 11, 1e-3);
+    AddSource(fed, 5, SourceKind::Voltage, 1.0, 0.0);
+    const std::string deck = ExportDeck();
+    EXPECT_NE(deck.find("\nEX 0 1 6 0 1.4142136 0\n"), std::string::npos) << deck;
+}
+
 }  // namespace

@@ -403,13 +403,41 @@ TEST_F(NecImportTest, UnsupportedCardsKeepTheRestOfTheDeck)
         dialogs.shown[0].text.endsWith(QStringLiteral("the GR card(s) are not supported.")));
 }
 
-// The error box speaks of this program's own decimal-comma option.
-TEST_F(NecImportTest, ErrorBoxHintNamesThePreferencesOption)
+// The box speaks of decimal commas only where a malformed card writes one
+// (a word that reads as a number with its comma as a point); a bad field,
+// a bad value or a card not supported get the box without it.
+TEST_F(NecImportTest, ErrorBoxNamesADecimalCommaOnlyWhereACardWritesOne)
 {
-    const QString text = NecImportErrorBoxText();
-    EXPECT_FALSE(text.contains(QStringLiteral("Windows")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Tools > Preferences > Options")));
-    EXPECT_TRUE(text.contains(QStringLiteral("'The comma is set as the decimal symbol'")));
+    struct Case {
+        const char* deck;
+        const char* comma;  // what the box names, nullptr: no paragraph
+    };
+    const Case cases[] = {
+        {"GW 1 4 0 0 0 0 0 1 x\n", nullptr},
+        {"GW 1 4 0 0 0 0 0 1 0\n", nullptr},
+        {"GW 1 4 0 0 0 0 0 1 0.001\nGR 1 4\n", nullptr},
+        {"GW 1 4 0 0 0 0 0 1 0.001\nEX 0 1 1 0 1 0\nFR 0 1 0 0 x\n", nullptr},
+        // Comma-separated fields read as they look.
+        {"GW,1,4,0,0,0,0,0,1,0\n", nullptr},
+        {"GW 1, 4, 0, 0, 0, 0, 0, 1, 0\n", nullptr},
+        {"GW 1 4 0 0 0 0 0 1 0,001\n", "line 1: \"0,001\""},
+        {"CM\nGW 1 4 0 0 0 0 0 1 0.001\nEX 0 1 1 0 1,5 0\nGA 2 4 0,5 0 90 0.001\n",
+         "line 4: \"0,5\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deck);
+        wires.Clear();
+        notes.clear();
+        dialogs.shown.clear();
+        Import(c.deck);
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        const QString text = dialogs.shown[0].text;
+        EXPECT_EQ(text.contains(QStringLiteral("decimal comma")), c.comma != nullptr)
+            << text.toStdString();
+        if (c.comma != nullptr) {
+            EXPECT_TRUE(text.contains(QString::fromLatin1(c.comma))) << text.toStdString();
+        }
+    }
 }
 
 // "EK" carries the Exact Kernel choice; without the card the marker stays.
@@ -449,9 +477,10 @@ TEST_F(NecImportTest, KernelCard)
 }
 
 // An EX amplitude whose square would underflow or overflow is refused like a
-// null one. The range the message names is the card's own (peak) value,
-// checked before its conversion to RMS: the bounds themselves are taken,
-// from both sides, on either part of the value.
+// null one. The range is the model's, on the rms value it holds (the card's
+// peak value times 0.7071067812, rounded to six digits), the one the Source
+// dialog checks again: the bounds themselves are taken, from both sides, on
+// either part of the value.
 TEST_F(NecImportTest, SourceAmplitudesOutsideTheRunsBoundsAreRefused)
 {
     struct Case {
@@ -459,19 +488,19 @@ TEST_F(NecImportTest, SourceAmplitudesOutsideTheRunsBoundsAreRefused)
         const char* error;  // nullptr: the source is taken
         double amplitude;   // RMS
     };
-    const char* const outside = "Line 2: source amplitude outside 1E-100 to 1E100 in EX";
+    const char* const outside = "Line 2: source amplitude (RMS) outside 1E-100 to 1E100 in EX";
     const Case cases[] = {
         {"EX 0 1 3 0 1e-200 0\n", outside, 0},
-        {"EX 0 1 3 0 9.99999e-101 0\n", outside, 0},
-        {"EX 0 1 3 0 0 9.99999e-101\n", outside, 0},
-        {"EX 0 1 3 0 1e-100 0\n", nullptr, 7.07107e-101},
-        {"EX 0 1 3 0 0 1e-100\n", nullptr, 7.07107e-101},
+        {"EX 0 1 3 0 1e-100 0\n", outside, 0},  // 7.07107e-101 V rms
+        {"EX 0 1 3 0 0 1.41421e-100\n", outside, 0},
+        {"EX 0 1 3 0 1.4142136e-100 0\n", nullptr, 1e-100},
+        {"EX 0 1 3 0 0 -1.4142136e-100\n", nullptr, 1e-100},
         {"EX 0 1 3 0 1.5e-100 0\n", nullptr, 1.06066e-100},
         {"EX 0 1 3 0 1e100 0\n", nullptr, 7.07107e99},
-        {"EX 0 1 3 0 -1e100 0\n", nullptr, 7.07107e99},
-        {"EX 0 1 3 0 1.00001e100 0\n", outside, 0},
-        {"EX 0 1 3 0 -1.4e100 0\n", outside, 0},
-        {"EX 6 1 3 0 1.414e100 0\n", outside, 0},
+        {"EX 0 1 3 0 1.4142136e100 0\n", nullptr, 1e100},
+        {"EX 0 1 3 0 -1.4142136e100 0\n", nullptr, 1e100},
+        {"EX 0 1 3 0 1.4143e100 0\n", outside, 0},
+        {"EX 6 1 3 0 1.5e100 0\n", outside, 0},
         {"EX 0 1 3 0 1e-6 0\n", nullptr, 7.07107e-7},
     };
     for (const Case& c : cases) {

@@ -181,7 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
                      WireExport::AddSource(t.AddLine(0, 0, 1, 0, 0, 2), 0, SourceKind::Current, 2.0,
                                            std::numbers::pi);
                  },
-                 "EX 6 2 1 0 -2.8284272 3.4638243e-16", "EX(6, 2, 1, -2.8284272, 3.4638243e-16)"},
+                 // 2 A rms to six digits reads back as itself; the
+                 // imaginary part below those digits is 0.
+                 "EX 6 2 1 0 -2.82843 0", "EX(6, 2, 1, -2.82843, 0)"},
         CardCase{"StraightWire",
                  [](WireExport& t) { t.AddLine(0, 0, 0, 0, 0, 1.2345678912, 21, 0.0015); },
                  "GW 1 21 0 0 0 0 0 1.2345679 0.0015",

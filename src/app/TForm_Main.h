@@ -612,9 +612,13 @@ public:
     QString BulkStepFailure;
     // The error box's text of a step of the Run command under way whose
     // result files could not be made or opened (the file and the system's
-    // reason); empty otherwise. Cleared as each Run command starts; a chained
-    // command starts no further step once it is set.
-    QString RunFileFailure;
+    // reason), or whose system could not be solved (the step's notice);
+    // empty otherwise. Cleared as each Run command starts; a chained command
+    // starts no further step once it is set.
+    QString RunFailure;
+    // Set by a chained command while it runs a step that is not its last:
+    // that step's progress window closes by itself when the step ends.
+    bool RunStepFollows = false;
     // After a run: the results grid and charts from the result files (the
     // tuner and feeder pages take the new input impedance through
     // CalculatorsAfterRun).

@@ -3,7 +3,8 @@
 // and a project of the file's name with CSV exports of its results is left
 // beside it; then the model is emptied for the next file. A file that would
 // not run as the deck it is (see ImportAndRunDeck) is skipped without a box,
-// and the run ends with a summary of the skipped files.
+// and the run ends with a summary of the skipped files. An abort ends the
+// run: the summary and a box name every deck it did not run.
 #include "app/ExchangeCommands.h"
 #include "app/ModelLink.h"
 #include "app/TForm_Main.h"
@@ -31,6 +32,7 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -283,20 +285,28 @@ std::optional<QString> RunBulkFile(TForm_Main& w, QObject* sender, const QString
     return skipped;
 }
 
-// The summary of the skipped decks: the note panel gets it under the banner,
-// and "BulkRun.log" beside the first deck holds it as plain text.
+// The summary of the decks without a project: those skipped, each with its
+// reason, and those the run never came to (`notReached`, after an abort
+// ended it). The note panel gets it under the banner, and
+// "BulkRun.log" beside the first deck holds it as plain text.
 void ReportSkippedDecks(TForm_Main& w, const QStringList& files, qsizetype processed,
-                        const std::vector<std::pair<QString, QString>>& skipped)
+                        const std::vector<std::pair<QString, QString>>& skipped,
+                        const QStringList& notReached)
 {
-    if (skipped.empty())
+    if (skipped.empty() && notReached.isEmpty())
         return;
     QStringList lines;
-    lines << QStringLiteral("BULK RUN: %1 of %2 NEC file(s) run, %3 skipped")
-                 .arg(processed - static_cast<qsizetype>(skipped.size()))
-                 .arg(files.size())
-                 .arg(skipped.size());
+    QString head = QStringLiteral("BULK RUN: %1 of %2 NEC file(s) run, %3 skipped")
+                       .arg(processed - static_cast<qsizetype>(skipped.size()))
+                       .arg(files.size())
+                       .arg(skipped.size());
+    if (!notReached.isEmpty())
+        head += QStringLiteral(", %1 not run").arg(notReached.size());
+    lines << head;
     for (const auto& [file, message] : skipped)
         lines << QStringLiteral("Skipped %1: %2").arg(file, message);
+    for (const QString& file : notReached)
+        lines << QStringLiteral("Not run %1: the bulk run ended before it").arg(file);
     const QString log =
         QFileInfo(files.front()).absoluteDir().filePath(QStringLiteral("BulkRun.log"));
     const QByteArray text = lines.join(u'\n').toUtf8() + '\n';
@@ -307,6 +317,24 @@ void ReportSkippedDecks(TForm_Main& w, const QStringList& files, qsizetype proce
     if (!written)
         lines << QStringLiteral("Can't save the summary file %1.").arg(log);
     w.MemoSide->appendPlainText(lines.join(u'\n'));
+}
+
+// The box after an aborted bulk run that stays open: every deck that left no
+// project, the aborted one and those never come to included.
+void ShowDecksNotRun(const QStringList& files, qsizetype processed,
+                     const std::vector<std::pair<QString, QString>>& skipped,
+                     const QStringList& notReached)
+{
+    QStringList names;
+    for (const auto& [file, message] : skipped)
+        names << QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(file), message);
+    for (const QString& file : notReached)
+        names << QDir::toNativeSeparators(file);
+    platform::ShowWarning(
+        QStringLiteral("The bulk run was aborted: %1 of %2 NEC file(s) run. Not run:\n%3")
+            .arg(processed - static_cast<qsizetype>(skipped.size()))
+            .arg(files.size())
+            .arg(names.join(u'\n')));
 }
 
 }  // namespace
@@ -365,9 +393,16 @@ void TForm_Main::Simulate_RunBulkExecute(QObject* Sender)
             }
         }
     }
+    // The decks after the one an abort ended the run at. (An error's box
+    // names the deck it ended the run at.)
+    const bool ended = RunAborted || EndRequested;
+    const QStringList notReached =
+        ended ? files.mid(std::min(processed, files.size())) : QStringList();
     MemoSide->clear();
     WriteNotesBanner();
-    ReportSkippedDecks(*this, files, processed, skipped);
+    ReportSkippedDecks(*this, files, processed, skipped, notReached);
+    if (RunAborted && !EndRequested)
+        ShowDecksNotRun(files, processed, skipped, notReached);
     Resize1Click(this);
     // The Tuner and Feeder pages fetch their loads again from what the run
     // leaves (an empty model without results), so that neither keeps the

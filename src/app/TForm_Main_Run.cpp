@@ -4,8 +4,9 @@
 // starts the solver thread and shows the progress window modally; when the
 // window has closed it refreshes what depends on the results and resets the
 // selection and the workspace drawing. The chained commands run the missing
-// steps one after the other with their chain mark set, which the solver
-// thread reads to close the window by itself between the steps.
+// steps one after the other with their chain mark set; the window closes by
+// itself between the steps, and the last step of every command (but in a
+// bulk run) waits with its outcome until "OK".
 //
 // Every command first stores what the Setup page shows (an edit still being
 // typed included), so the steps it finds due are those of the settings on
@@ -15,6 +16,7 @@
 // thread starts: what was opened is closed again, an error box names the
 // file and the system's reason, and the command runs no further step; the
 // notes say that the simulation failed and name the steps not computed. A
+// step whose system cannot be solved ends the command the same way. A
 // link at a result file's name is replaced by the new file, never written
 // through, and the notes say so.
 //
@@ -125,18 +127,18 @@ QString StepName(int mode)
 }
 
 // The notes line of a run that stopped at a step whose files could not be
-// made or opened (RunFileFailure): the reason, and the steps not computed,
-// the failed one first.
+// made or opened, or whose system could not be solved (RunFailure): the
+// reason, and the steps not computed, the failed one first.
 void NoteFailedRun(TForm_Main& w, const QStringList& notComputed)
 {
     w.MemoSide->appendPlainText(QStringLiteral("The simulation failed: %1 Not computed: %2.")
-                                    .arg(w.RunFileFailure, notComputed.join(QStringLiteral(", "))));
+                                    .arg(w.RunFailure, notComputed.join(QStringLiteral(", "))));
 }
 
 // Opens the files of the step of `mode` in the work folder. A link at the
 // name of a file the step creates is replaced by the new file (its target
 // is left as it is) and the notes name it. When a file cannot be made or
-// opened, closes those opened before, sets RunFileFailure, shows the error
+// opened, closes those opened before, sets RunFailure, shows the error
 // box naming the file and the system's reason (in a bulk run, which shows
 // no box, the text goes to BulkStepFailure) and returns false.
 bool OpenStepFiles(TForm_Main& w, int mode)
@@ -159,13 +161,13 @@ bool OpenStepFiles(TForm_Main& w, int mode)
         }
         CloseStepFiles(SolverResultFiles, mode);
         const QString reason = QString::fromStdString(opening.error.message());
-        w.RunFileFailure = (f.create ? QStringLiteral("Can't create result file \"%1\": %2.")
-                                     : QStringLiteral("Can't open result file \"%1\": %2."))
-                               .arg(path, reason);
+        w.RunFailure = (f.create ? QStringLiteral("Can't create result file \"%1\": %2.")
+                                 : QStringLiteral("Can't open result file \"%1\": %2."))
+                           .arg(path, reason);
         if (w.BulkRunInProgress)
-            w.BulkStepFailure = w.RunFileFailure;
+            w.BulkStepFailure = w.RunFailure;
         else
-            platform::ShowError(w.RunFileFailure);
+            platform::ShowError(w.RunFailure);
         return false;
     }
     return true;
@@ -194,6 +196,7 @@ StepOutcome RunOpenedStep(TForm_Main& w, int mode, std::optional<bool> coinciden
     options.Chain.RunCurrentsFarField = w.Simulate_RunCurrentsFarField->isChecked();
     options.Chain.RunCurrentsNearField = w.Simulate_RunCurrentsNearField->isChecked();
     options.Chain.BulkRun = w.BulkRunInProgress;
+    options.Chain.StepFollows = w.RunStepFollows;
 
     TForm_Processing* window = Form_Processing;
     if (window == nullptr) {
@@ -232,8 +235,10 @@ void RemoveCreatedStepFiles(int mode)
 // (outside a chain the notes then say that the step failed) or the program
 // is ending. A step that ended on a system it could not solve leaves no
 // files and says so in an error box (in a bulk run, which shows no box, in
-// BulkStepFailure); an aborted step sets RunAborted. `coincidentWires`: the
-// command's finding, when it searched the model for coincident wires.
+// BulkStepFailure) and in the notes, as a file that could not be opened
+// does: RunFailure is set, so a chain runs no further step. An aborted step
+// sets RunAborted. `coincidentWires`: the command's finding, when it
+// searched the model for coincident wires.
 bool RunStep(TForm_Main& w, int mode, std::optional<bool> coincidentWires = std::nullopt)
 {
     if (w.EndRequested || w.RunAborted)
@@ -250,10 +255,13 @@ bool RunStep(TForm_Main& w, int mode, std::optional<bool> coincidentWires = std:
         w.MemoSide->appendPlainText(QString::fromStdString(retryNote));
     if (!notice.empty()) {
         RemoveCreatedStepFiles(mode);
+        w.RunFailure = QString::fromStdString(notice);
         if (w.BulkRunInProgress)
-            w.BulkStepFailure = QString::fromStdString(notice);
+            w.BulkStepFailure = w.RunFailure;
         else
-            platform::ShowError(QString::fromStdString(notice));
+            platform::ShowError(w.RunFailure);
+        if (!ChainRunning(w))
+            NoteFailedRun(w, {StepName(mode)});
     }
     return true;
 }
@@ -268,7 +276,7 @@ bool RunStep(TForm_Main& w, int mode, std::optional<bool> coincidentWires = std:
 bool StartRunCommand(TForm_Main& w, QObject* sender)
 {
     w.RunAborted = false;
-    w.RunFileFailure.clear();
+    w.RunFailure.clear();
     return w.BulkRunInProgress || w.ApplyConfiguration(sender);
 }
 
@@ -410,17 +418,20 @@ int ModeOfStep(StepCommand step)
 }
 
 // Runs the step commands in turn; none once the program is ending or a step
-// was aborted. A step whose files could not be made or opened ends the
-// chain, and the notes name it and the steps after it as not computed. Each
-// step refills the results grid; the charts are rescaled once, after the
-// last.
+// was aborted. A step whose files could not be made or opened, or whose
+// system could not be solved, ends the chain, and the notes name it and the
+// steps after it as not computed. Each step but the last closes its progress
+// window by itself. Each step refills the results grid; the charts are
+// rescaled once, after the last.
 void RunStepCommands(TForm_Main& w, QObject* sender, const std::vector<StepCommand>& steps)
 {
     w.Results->HoldRescale();
     try {
         for (std::size_t i = 0; i < steps.size() && !w.EndRequested && !w.RunAborted; ++i) {
+            w.RunStepFollows = i + 1 < steps.size();
             (w.*steps[i])(sender);
-            if (w.RunFileFailure.isEmpty())
+            w.RunStepFollows = false;
+            if (w.RunFailure.isEmpty())
                 continue;
             QStringList notComputed;
             for (std::size_t k = i; k < steps.size(); ++k)
@@ -429,6 +440,7 @@ void RunStepCommands(TForm_Main& w, QObject* sender, const std::vector<StepComma
             break;
         }
     } catch (...) {
+        w.RunStepFollows = false;
         w.Results->ReleaseRescale();
         throw;
     }

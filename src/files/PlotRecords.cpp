@@ -150,6 +150,8 @@ void RequirePositiveInputPower(double inputPowerOrAmplitude)
 {
     if (!AllPositive(std::span<const double>(&inputPowerOrAmplitude, 1)))
         throw PlotRecordError("The plot's input power is not positive.");
+    if (!std::isnormal(inputPowerOrAmplitude))
+        throw PlotRecordError("The plot's input power is too near 0.");
 }
 
 void RequireFiniteSquares(const PlotMatrix<complexd>& m)

@@ -94,6 +94,9 @@ void RequirePlotEnd(platform::BinaryReader& in);
 void RequirePositiveSteps(std::initializer_list<double> steps);
 void RequirePositiveFrequencies(std::span<const double> frequencies);
 void RequirePositiveMedium(double epsR, double muR);
+// The input power (or amplitude) must be a normal number as well: the
+// quantities divide by it, and a number below the normal range (1e-320)
+// makes them overflow to nothing.
 void RequirePositiveInputPower(double inputPowerOrAmplitude);
 void RequireFiniteSquares(const PlotMatrix<complexd>& m);
 

@@ -181,12 +181,14 @@ bool PlotFarField3D()
     });
     if (!written)
         return false;
-    StartViewer(ViewerProgram::Lobes);
+    // The box comes before the viewer starts: shown after it, it would open
+    // behind the viewer's window and keep the program blocked unseen.
     if (!leftOut.empty())
         platform::MessageDlg(QStringLiteral("The 3D plot shows the other frequencies and leaves "
                                             "these out. ") +
                                  NoGainReason(leftOut, JudgeRunInputs()),
                              platform::MessageKind::Information, platform::MessageButtons::Ok);
+    StartViewer(ViewerProgram::Lobes);
     return true;
 }
 

@@ -40,10 +40,10 @@ inline constexpr const char* kFarField3DOptionMessage =
 // incident wave, which is never scaled. Under discrete sources a frequency
 // whose far-field record holds an input power that is not positive (0 where
 // no source's resistance carries a digit) has no gain: its record is left out
-// (the section's count is that of the records written), and once the viewer
-// was started an information box names those frequencies and why
-// (NoGainReason). When no frequency is left, the error box gives that reason
-// and no viewer starts.
+// (the section's count is that of the records written), and an information
+// box names those frequencies and why (NoGainReason) before the viewer is
+// started, so that it never opens behind the viewer's window. When no frequency is left, the error
+// box gives that reason and no viewer starts.
 bool PlotFarField3D();
 
 // Near-field "3D Plot": PlotKind 3 + NearFieldCoords (electric, "Efield.tmp")

@@ -1020,7 +1020,14 @@ void ResultsPages::Rescale(int index)
             }
         return lo <= hi;
     };
+    // A margin around the points; it never takes the axis across zero
+    // when every point lies on one side of it: values of no sign (a
+    // resistance, a VSWR, ratios of a few parts in a million) spread over
+    // decades read from 0, not from a negative figure none of them has
+    // ("-6.6e+08", or "-0.00000" at a small one's scale).
     const auto widen = [](double& lo, double& hi) {
+        const double low = lo;
+        const double high = hi;
         if (lo == hi) {
             const double d = lo == 0.0 ? 1.0 : std::abs(lo) * 0.1;
             lo -= d;
@@ -1030,6 +1037,10 @@ void ResultsPages::Rescale(int index)
             lo -= d;
             hi += d;
         }
+        if (low >= 0.0 && lo < 0.0 && high > 0.0)
+            lo = 0.0;
+        if (high <= 0.0 && hi > 0.0 && low < 0.0)
+            hi = 0.0;
     };
     double lo = 0.0;
     double hi = 0.0;

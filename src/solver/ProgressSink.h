@@ -71,13 +71,17 @@ inline constexpr std::uint32_t NearH = 4;
 
 // The Checked marks of the chained Run commands and of the bulk run, taken
 // when the thread is started (the commands keep them set for their whole
-// duration). They decide whether the run time continues from the previous
-// step and whether the window closes itself at the end of a step.
+// duration), and whether the command runs a further step after this one.
+// The marks decide whether the run time continues from the previous step;
+// the window closes itself at the end of a step only when a further step of
+// the command follows or in a bulk run, so that every command the user
+// started ends on its outcome, shown until "OK".
 struct RunChain {
     bool RunAll = false;                // Simulate_RunALL
     bool RunCurrentsFarField = false;   // Simulate_RunCurrentsFarField
     bool RunCurrentsNearField = false;  // Simulate_RunCurrentsNearField
     bool BulkRun = false;               // a bulk run is in progress
+    bool StepFollows = false;           // the command runs another step after this one
 };
 
 // What the progress window does for the solver thread. Every operation runs

@@ -242,6 +242,7 @@ void TForm_Processing::PrepareStep()
     // The previous thread has ended: whatever it issued is queued already.
     DeliverQueuedProgress(this);
     closePending_ = false;
+    aborted_ = false;
     // Set-up: nothing of the run before (its caption, label, bar, phases).
     setWindowTitle(kRunningCaption);
     ResetProgress(100);
@@ -401,12 +402,15 @@ void TForm_Processing::FinishStep(float simulationTime, bool closeWindow)
 
 void TForm_Processing::ShowAborted()
 {
+    aborted_ = true;
     setWindowTitle(QStringLiteral("Process Aborted"));
     Label_Progress->setText(QStringLiteral("The simulation was aborted."));
     for (int i = ProcessingPhase::PhaseAllocate; i < ProcessingPhase::Count; ++i)
         if (PhaseImage(i) == PhaseState::Running)
             SetPhaseState(i, PhaseState::Pending);
     SetPhaseState(ProcessingPhase::PhaseFinished, PhaseState::NotInRun);
+    Button_Abort->setText(kOkCaption);
+    Button_Abort->setEnabled(true);
 }
 
 void TForm_Processing::ShowFailure(const std::string& message, bool closeWindow)
@@ -439,6 +443,14 @@ void TForm_Processing::Button_AbortClick(QObject*)
         AbortRun();
         return;
     }
+    if (aborted_) {
+        // "OK" under the aborted run: the window closes with the abort's
+        // result, and what follows an abort runs with no window above it.
+        CloseWith(mrCancel);
+        if (AfterAbort)
+            AfterAbort();
+        return;
+    }
     CloseWith(caption == kCancelCaption ? mrCancel : mrOk);
 }
 
@@ -463,8 +475,6 @@ void TForm_Processing::AbortRun()
     if (Thread_MatrixFilling* thread = CurrentSolverThread())
         thread->Abandon();
     CloseStepFiles(SolverResultFiles, AppSettings.SimulationMode);
+    // The window stays on the aborted run until "OK".
     ShowAborted();
-    CloseWith(mrCancel);
-    if (AfterAbort)
-        AfterAbort();
 }

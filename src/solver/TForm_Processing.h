@@ -6,9 +6,10 @@
 // inside its modal loop.
 //
 // Its one button reads "Abort" while a step runs and aborts the run (the
-// window shows the aborted run, then closes); once the step has ended it
-// reads "OK" (or "Cancel" after a failed step) and only closes the window.
-// The window offers no other way out: Escape and close requests do nothing.
+// window then shows the aborted run, its button reading "OK"); once the step
+// has ended it reads "OK" (or "Cancel" after a failed step) and only closes
+// the window. The window offers no other way out: Escape and close requests
+// do nothing.
 //
 // Use by a Run command: PrepareStep, start the thread (with this window as
 // sink and main-thread object), ShowModal, then wait for the thread.
@@ -49,7 +50,8 @@ public:
     // forgets an automatic close that nobody saw.
     void PrepareStep();
     // Shows the window modally; returns mrOk (button "OK" or the automatic
-    // close), or mrCancel (Abort, or "Cancel" after a failed step).
+    // close), or mrCancel ("OK" after an abort, or "Cancel" after a failed
+    // step).
     int ShowModal();
 
     // The PhaseState code node `phase` shows; -1 for no such node.
@@ -71,13 +73,15 @@ public:
     void ShowFailure(const std::string& message, bool closeWindow) override;
 
     // The button: "Abort" aborts the run (after the question when AskAbort
-    // is set), any other caption closes the window.
+    // is set), any other caption closes the window; "OK" under an aborted
+    // run closes it with the cancel result and runs AfterAbort.
     void Button_AbortClick(QObject* Sender = nullptr);
 
     // Run by an abort once the thread has been told to stop and cut off
-    // (it is not waited for) and the window has its cancel result: the main
-    // window offers Save As and starts the recovery program. An exception it raises ends
-    // the abort there and reaches the caller of Button_AbortClick.
+    // (it is not waited for) and the user has closed the aborted run's
+    // window with "OK" (its cancel result): the main window offers Save As
+    // and starts the recovery program. An exception it raises ends the abort
+    // there and reaches the caller of Button_AbortClick.
     std::function<void()> AfterAbort;
 
 public slots:
@@ -91,8 +95,9 @@ protected:
 
     // What the window shows once its run has been aborted: caption "Process
     // Aborted", "The simulation was aborted." under the phases, the phase
-    // that was running back to pending and "Finished" not part of the run.
-    // The abort then closes the window; the next step's PrepareStep clears it.
+    // that was running back to pending, "Finished" not part of the run and
+    // the button reading an enabled "OK". It stays until "OK"; the next
+    // step's PrepareStep clears it.
     void ShowAborted();
 
 private:
@@ -109,6 +114,9 @@ private:
     int pendingResult_ = 0;
     // Set while the window closes itself, so the close is let through.
     bool closing_ = false;
+    // Set from the abort until the next PrepareStep: the window shows the
+    // aborted run.
+    bool aborted_ = false;
     // The window is drawn at most once a frame interval: the thread's calls
     // can come far faster than a screen shows them, and every drawing takes
     // main-thread time from the step. A drawing asked for sooner waits for

@@ -107,22 +107,11 @@ void Thread_MatrixFilling::WaitFor()
 
 namespace {
 
-// Whether the progress window closes itself after a completed step.
-bool ClosesWindow(std::uint32_t code, const RunChain& chain, const AppSettingsBlock& settings)
-{
-    switch (code) {
-    case StepCode::Currents:
-        return chain.RunAll || chain.RunCurrentsFarField || chain.RunCurrentsNearField;
-    case StepCode::FarField:
-        return chain.RunAll || settings.PlotResults != 0;
-    case StepCode::NearE:
-        return (chain.RunAll || chain.RunCurrentsNearField) && settings.CalculateHfield != 0;
-    case StepCode::NearH:
-        return chain.BulkRun;
-    default:
-        return false;
-    }
-}
+// Whether the progress window closes itself after a completed step: only
+// where the command goes on with a further step, or in a bulk run, which
+// runs unattended. The last step of a command the user started waits for
+// "OK", so its outcome is seen.
+bool ClosesWindow(const RunChain& chain) { return chain.StepFollows || chain.BulkRun; }
 
 }  // namespace
 
@@ -233,8 +222,8 @@ void Thread_MatrixFilling::Execute(const std::string& copyFailure)
 
     const bool setNgfReady = fromScratch && settings.NgfEnabled != 0 && !context.FactorsNotReusable;
     std::shared_ptr<RunModel> model = model_;
-    progress.FinishStep(code, setNgfReady, settings.SimulationTime,
-                        ClosesWindow(code, options_.Chain, settings), [model] {
+    progress.FinishStep(code, setNgfReady, settings.SimulationTime, ClosesWindow(options_.Chain),
+                        [model] {
                             if (ModelWireList != nullptr && ModelTransLineList != nullptr)
                                 model->ReturnRunValues(*ModelWireList, *ModelTransLineList);
                         });

@@ -129,22 +129,26 @@ TEST_F(BulkRun, DefaultWriterLeavesTheResultListsPatterns)
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
 }
 
-// A progress window that presses "Abort" as soon as the far field starts.
+// A progress window that presses "Abort" as soon as the far field of the
+// `abortAt`-th deck starts.
 class FarFieldAborter : public TForm_Processing {
 public:
     using TForm_Processing::TForm_Processing;
     void SetPhaseState(int phase, int state) override
     {
         TForm_Processing::SetPhaseState(phase, state);
-        if (phase == ProcessingPhase::PhaseFarField && state == PhaseState::Running && !aborts++)
+        if (phase == ProcessingPhase::PhaseFarField && state == PhaseState::Running &&
+            ++farFields == abortAt)
             Button_Abort->click();
     }
-    int aborts = 0;
+    int abortAt = 1;
+    int farFields = 0;
 };
 
-// An abort ends the bulk run: the aborted deck leaves no project and is
-// reported as skipped, and no later deck is run.
-TEST_F(BulkRun, AbortEndsTheBulkRun)
+// An abort ends the bulk run: the aborted window waits for "OK", the
+// aborted deck leaves no project and is reported as skipped, no later deck
+// is run, and the notes, the log and a box name every deck that was not run.
+TEST_F(BulkRun, AbortEndsTheBulkRunAndNamesTheDecksNotRun)
 {
     platform::RecordingLaunchResponder launches;
     launches.installed = false;  // the program stays open after the abort
@@ -152,19 +156,42 @@ TEST_F(BulkRun, AbortEndsTheBulkRun)
     TForm_Main& w = StartBulk();
     delete Form_Processing;
     auto* aborter = new FarFieldAborter(&w);
+    aborter->abortAt = 2;
+    QStringList waited;  // the captions of the windows that waited for "OK"
+    testsupport::EventTicker ticker([&] {
+        if (aborter->isVisible() && aborter->Button_Abort->text() == "OK") {
+            waited << aborter->windowTitle();
+            aborter->Button_Abort->click();
+        }
+    });
     Put("first.NEC", kDipole);
     Put("second.NEC", kDipole);
-    RunBulk({"first.NEC", "second.NEC"});
-    EXPECT_EQ(aborter->aborts, 1);
-    for (const char* name : {"first.emm", "first.cur", "first.phi", "second.emm", "second.cur"})
+    Put("third.NEC", kDipole);
+    RunBulk({"first.NEC", "second.NEC", "third.NEC"});
+    EXPECT_EQ(aborter->farFields, 2);
+    EXPECT_EQ(waited, QStringList{"Process Aborted"}) << "the other windows closed themselves";
+    EXPECT_TRUE(Exists("first.emm"));
+    for (const char* name : {"second.emm", "second.cur", "second.phi", "third.emm", "third.cur"})
         EXPECT_FALSE(Exists(name)) << name;
+    const QString skipped = "Skipped " + PathOf("second.NEC") + ": the simulation was aborted";
+    const QString notRun = "Not run " + PathOf("third.NEC") + ": the bulk run ended before it";
     const QString notes = w.MemoSide->toPlainText();
-    EXPECT_TRUE(notes.contains("BULK RUN: 0 of 2 NEC file(s) run, 1 skipped"))
+    EXPECT_TRUE(notes.contains("BULK RUN: 1 of 3 NEC file(s) run, 1 skipped, 1 not run"))
         << notes.toStdString();
-    EXPECT_TRUE(notes.contains("Skipped " + PathOf("first.NEC") + ": the simulation was aborted"))
-        << notes.toStdString();
-    EXPECT_FALSE(notes.contains("second.NEC")) << notes.toStdString();
-    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    EXPECT_TRUE(notes.contains(skipped)) << notes.toStdString();
+    EXPECT_TRUE(notes.contains(notRun)) << notes.toStdString();
+    QFile log(PathOf("BulkRun.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()),
+              "BULK RUN: 1 of 3 NEC file(s) run, 1 skipped, 1 not run\n" + skipped + "\n" + notRun +
+                  "\n");
+    ASSERT_EQ(dialogs.shown.size(), 1u) << dialogs.Texts().join('|').toStdString();
+    EXPECT_EQ(dialogs.shown[0].kind, platform::MessageKind::Warning);
+    EXPECT_EQ(dialogs.shown[0].text,
+              "The bulk run was aborted: 1 of 3 NEC file(s) run. Not run:\n" +
+                  QDir::toNativeSeparators(PathOf("second.NEC")) +
+                  " (the simulation was aborted)\n" +
+                  QDir::toNativeSeparators(PathOf("third.NEC")));
 }
 
 TEST_F(BulkRun, DipoleLeavesItsProjectAndExports)

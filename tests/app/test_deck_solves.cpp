@@ -208,7 +208,8 @@ class DeckSolveCases : public DeckSolveTest, public ::testing::WithParamInterfac
 // solve, which lost its digits, gave 78.2525 + j45.9814), and one notes line
 // naming the frequency solved again; coincident wires stay refused with their box, and a small
 // loop whose fill leaves its reactance no two digits (60 segments at 300 Hz,
-// 10 % off omega L) with the box naming the reason.
+// 10 % off omega L) with the box naming the reason; a refused run's reason
+// stays in the notes.
 TEST_P(DeckSolveCases, RunsOrIsRefused)
 {
     const DeckCase& c = GetParam();
@@ -221,6 +222,12 @@ TEST_P(DeckSolveCases, RunsOrIsRefused)
     } else {
         EXPECT_EQ(r.failure, QString::fromLatin1(c.failure));
         EXPECT_EQ(r.boxes, QStringList{QString::fromLatin1(c.box)});
+        // The reason stays in the notes, as a file failure's does.
+        EXPECT_EQ(r.notes.split(u'\n').count(
+                      QStringLiteral("The simulation failed: %1 Not computed: Currents.")
+                          .arg(QString::fromLatin1(c.box))),
+                  1)
+            << r.notes.toStdString();
     }
     const QString retryNote = QStringLiteral(
         "Solved again in double precision at 300 MHz: the currents of the single-precision "

@@ -512,7 +512,7 @@ TEST_F(RunCommandTest, FieldStepWithoutCurrentsDoesOnlyItsClosingSteps)
 }
 
 // Run ALL: the steps missing when it starts; every window but the last
-// closes itself.
+// closes itself, and the last waits for "OK" however few steps ran.
 TEST_F(RunCommandTest, RunAllRunsTheMissingStepsOrSaysAllIsDone)
 {
     const QString allDone = "Simulation of Currents, Far and Near Fields is already done.";
@@ -531,8 +531,9 @@ TEST_F(RunCommandTest, RunAllRunsTheMissingStepsOrSaysAllIsDone)
         {"H on, all done", true, {1, 1, 1, 1}, 0, 0, {1, 1, 1, 1}, {allDone}},
         {"H off, from nothing", false, {0, 0, 0, 0}, 3, 1, {1, 1, 1, 0}, {}},
         {"H off, only near H missing", false, {1, 1, 1, 0}, 0, 0, {1, 1, 1, 0}, {allDone}},
-        {"H on, only near E missing", true, {1, 1, 0, 1}, 1, 0, {1, 1, 1, 1}, {}},
-        {"H off, far field missing", false, {1, 0, 1, 1}, 1, 0, {1, 1, 1, 1}, {}},
+        {"H on, only near E missing", true, {1, 1, 0, 1}, 1, 1, {1, 1, 1, 1}, {}},
+        {"H off, far field missing", false, {1, 0, 1, 1}, 1, 1, {1, 1, 1, 1}, {}},
+        {"H on, far field and near H missing", true, {1, 0, 1, 0}, 2, 1, {1, 1, 1, 1}, {}},
     };
     TForm_Main& w = StartRun();
     AddDipole();
@@ -649,7 +650,8 @@ TEST_F(RunCommandTest, CurrentsAndFarFieldWithPlotResultsPlotsInsteadOfTheBox)
         QStringList boxes;
     };
     const Case cases[] = {
-        {"from nothing, plot on", true, 2, 0, 1, {}},
+        // The far field's window waits for "OK"; the plot follows it.
+        {"from nothing, plot on", true, 2, 1, 1, {}},
         {"both done, plot on", true, 0, 0, 1, {}},
         {"both done, plot off",
          false,
@@ -888,8 +890,19 @@ TEST_F(SetupEditRunTest, EveryRunCommandRunsWhatTheSettingsShownNeed)
         ASSERT_EQ(QApplication::focusWidget(), focused);
         dialogs.shown.clear();
         const std::size_t before = closes.size();
+        okClicks = 0;
+        QStringList waited;  // the captions of the windows that waited for "OK"
+        onTick = [&] {
+            if (processing->isVisible() && processing->Button_Abort->text() == "OK")
+                waited << processing->windowTitle();
+        };
         command->use(w);
+        onTick = nullptr;
         EXPECT_EQ(closes.size() - before, c.windows);
+        // A command that ran steps ends on its last one's outcome, shown
+        // until "OK" (Run ALL after a far-field edit runs only the far field).
+        EXPECT_EQ(waited, c.windows > 0 ? QStringList{"Process Complete"} : QStringList{});
+        EXPECT_EQ(okClicks, c.windows > 0 ? 1 : 0);
         EXPECT_EQ(Flags(), c.after);
         EXPECT_EQ(dialogs.Texts(), c.box ? QStringList{command->allDone} : QStringList{});
 
@@ -1699,7 +1712,7 @@ public:
 };
 
 // Abort in each phase of Run ALL, the program staying open (no recovery
-// program): the window and the notes say that the simulation was aborted,
+// program): the window, until "OK", and the notes say that the simulation was aborted,
 // no later step of the chain runs, and the next Run ALL computes the steps
 // not done.
 TEST_F(AbortRunTest, AbortInEachPhaseOfRunAllEndsTheChain)
@@ -1770,9 +1783,19 @@ TEST_F(AbortRunTest, AbortInEachPhaseOfRunAllEndsTheChain)
         aborting->aborted = false;
         aborting->caption.clear();
         aborting->abortPhase = c.phase;
+        okClicks = 0;
+        QStringList waited;  // the captions of the windows that waited for "OK"
+        onTick = [&] {
+            if (processing->isVisible() && processing->Button_Abort->text() == "OK")
+                waited << processing->windowTitle() + " / " + processing->Label_Progress->text();
+        };
 
         Run(&TForm_Main::Simulate_RunALLExecute);
+        onTick = nullptr;
         WaitForTheAbortedThread();
+        // The aborted run is shown until "OK"; no window before it waited.
+        EXPECT_EQ(waited, QStringList{"Process Aborted / The simulation was aborted."});
+        EXPECT_EQ(okClicks, 1);
         ASSERT_TRUE(aborting->aborted);
         EXPECT_EQ(aborting->abortedInMode, c.mode);
         EXPECT_EQ(aborting->caption, "Process Aborted");
@@ -1797,6 +1820,9 @@ TEST_F(AbortRunTest, AbortInEachPhaseOfRunAllEndsTheChain)
         const std::size_t missing =
             static_cast<std::size_t>(std::count(c.after.begin(), c.after.end(), 0));
         EXPECT_EQ(Run(&TForm_Main::Simulate_RunALLExecute), missing);
+        // The window of the next run is no longer the aborted one's: each
+        // step closes with the OK result.
+        EXPECT_EQ(closes, std::vector<int>(missing, mrOk));
         EXPECT_EQ(Flags(), (std::vector<int>{1, 1, 1, 1}));
         EXPECT_EQ(w.MemoSide->toPlainText().count("aborted"), 1) << "no new abort note";
     }

@@ -253,7 +253,7 @@ TEST_F(FarField3D, SetInputPowerBringsEveryFrequencyToTheInputPower)
 
 // A frequency whose record holds no positive input power has no gain: its
 // record is left out, whatever Set Input Power says, so the viewer shows the
-// others; the box names it once the viewer was started. A small positive
+// others; the box names it before the viewer starts. A small positive
 // input power is kept, scaled as any other.
 struct InputPowerCase {
     const char* label;
@@ -326,6 +326,36 @@ INSTANTIATE_TEST_SUITE_P(
                        "The input power at 100, 200, 300 MHz is not positive: there is no gain "
                        "to form."}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// The box naming the frequencies left out comes before the viewer starts:
+// shown after it, it opened behind the viewer's window and kept the main
+// program blocked where the user could not see it.
+TEST_F(FarField3D, TheLeftOutBoxComesBeforeTheViewerStarts)
+{
+    powers[1].InputPower = 0.0;
+    WritePowers(powers);
+    AppSettings.SetInputPowerOn = 1;
+    AppSettings.InputPower = 1000.0;
+    // Notes how many viewers were started when each box is shown.
+    struct Noting : platform::ScriptedDialogResponder {
+        const platform::RecordingLaunchResponder* launches = nullptr;
+        std::vector<std::size_t> startedAtBox;
+        platform::MessageResult Message(platform::MessageKind kind, const QString& caption,
+                                        const QString& text,
+                                        platform::MessageButtons buttons) override
+        {
+            startedAtBox.push_back(launches->started.size());
+            return ScriptedDialogResponder::Message(kind, caption, text, buttons);
+        }
+    } noting;
+    noting.launches = &launches;
+    platform::ScopedDialogResponder guard(noting);
+    ASSERT_TRUE(PlotFarField3D());
+    ASSERT_EQ(noting.Texts().size(), 1);
+    EXPECT_TRUE(noting.Texts()[0].startsWith("The 3D plot shows the other frequencies"));
+    EXPECT_EQ(noting.startedAtBox, std::vector<std::size_t>{0}) << "no viewer before the box";
+    EXPECT_EQ(Started(), QStringList{QStringLiteral("vl_lobes")});
+}
 
 TEST_F(FarField3D, IncidentWaveWritesKind1WithTheIncidentAmplitudeUnscaled)
 {

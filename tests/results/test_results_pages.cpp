@@ -874,6 +874,49 @@ TEST_F(ResultsGrid, ChartsRefilledWhileHiddenTakeInTheirPointsWhenShown)
     EXPECT_LE(high - low, 1.2 * (most - least));
 }
 
+// Values of one sign spread over decades (a small loop's Rin from
+// milliohms to ohms, its VSWR from thousands to millions): the margin
+// around the points stops at 0, so no axis reads a negative figure none of
+// them has ("-6.6e+08" for a VSWR) or a negative zero ("-0.00000").
+TEST_F(ResultsGrid, AxesOfValuesOfOneSignDoNotCrossZero)
+{
+    OneSourceModel();
+    SetFrequencies({1e6, 1e7, 1e8});
+    std::vector<std::vector<complexd>> records;
+    for (const complexd z : {complexd(0.002, 3.7), complexd(0.2, 37.0), complexd(20.0, 370.0)})
+        records.push_back({0.0, 1.0 / z, 0.0});
+    WriteCurrents(records);
+    pages->Refresh(false);
+    ASSERT_EQ(pages->Series1->count(), 3);
+    ASSERT_EQ(pages->Series3->count(), 3);
+    plotsTab->resize(1200, 640);
+    plotsTab->show();
+    QApplication::processEvents();
+    for (const auto& [axis, name] :
+         {std::pair{pages->LeftAxis(1), "Rin"}, std::pair{pages->RightAxis(1), "Xin"},
+          std::pair{pages->LeftAxis(2), "VSWR"}}) {
+        SCOPED_TRACE(name);
+        EXPECT_GE(axis->min(), 0.0);
+        EXPECT_GT(axis->max(), 0.0);
+    }
+    // Rin from 0.002 to 20 ohm: its margin of 1 ohm stops at 0.
+    EXPECT_EQ(pages->LeftAxis(1)->min(), 0.0);
+    for (int index : {1, 2}) {
+        SCOPED_TRACE(index);
+        for (const QString& t : ShownTexts(pages->Chart(index)))
+            EXPECT_FALSE(t.startsWith(u'-')) << t.toStdString();
+    }
+    // Values of both signs keep their margin on both sides.
+    records.clear();
+    for (const complexd z : {complexd(30.0, -40.0), complexd(50.0, 5.0), complexd(70.0, 60.0)})
+        records.push_back({0.0, 1.0 / z, 0.0});
+    WriteCurrents(records);
+    pages->Refresh(false);
+    QApplication::processEvents();
+    EXPECT_LT(pages->RightAxis(1)->min(), -40.0);
+    EXPECT_GT(pages->RightAxis(1)->max(), 60.0);
+}
+
 // An antenna far off resonance: Rin near 0.08 ohm, Xin near -3383 ohm and a
 // VSWR of some millions, drawn in the four charts side by side.
 TEST_F(ResultsGrid, ChartLabelsOfExtremeValuesAreShownWhole)

@@ -524,7 +524,8 @@ private:
 
 // The abort answers at once, even while the fill goes on (held here through
 // the stop request, as a long fill or factorisation would): the window
-// closes, the model is the one before the run, and the thread's late end
+// shows the aborted run until "OK", which closes it with the cancel result
+// and runs what follows an abort; the model is the one before the run, and the thread's late end
 // shows nothing, flags nothing, writes nothing into the global settings and
 // closes its own files. A new run then gives the currents of an undisturbed
 // one.
@@ -573,13 +574,30 @@ TEST_F(AbortTest, AbortClosesAtOnceAndAbsorbsTheLateEndOfTheThread)
         seen.model = State();
     };
     bool clicked = false;
+    struct Shown {
+        QString caption, label, button;
+        bool enabled = false;
+        bool afterAbortRan = true;
+    } shown;
     EventTicker ticker([&] {
-        if (window.isVisible() && !clicked) {
+        if (!window.isVisible())
+            return;
+        if (!clicked) {
             clicked = true;
+            window.Button_Abort->click();
+            // The aborted run, shown until "OK": nothing waited for the thread.
+            shown = {Caption(), Label(), Button(), window.Button_Abort->isEnabled(), seen.called};
+            EXPECT_TRUE(window.isVisible());
+        } else if (Button() == "OK") {
             window.Button_Abort->click();
         }
     });
     EXPECT_EQ(window.ShowModal(), mrCancel);
+    EXPECT_EQ(shown.caption, "Process Aborted");
+    EXPECT_EQ(shown.label, "The simulation was aborted.");
+    EXPECT_EQ(shown.button, "OK");
+    EXPECT_TRUE(shown.enabled);
+    EXPECT_FALSE(shown.afterAbortRan) << "it waits for OK";
     const AppSettingsBlock atAbort = AppSettings;
     EXPECT_TRUE(dialogs.shown.empty()) << "AskAbort clear: no question";
     EXPECT_TRUE(seen.called);

@@ -212,15 +212,20 @@ TEST_F(SolverThreadTest, AutomaticCloseAndChainedRunTime)
         bool closes;
         bool timeContinues;
     };
+    // The window closes itself only where the command runs a further step,
+    // or in a bulk run: the last step of any other command waits for "OK",
+    // whatever the preferences (a Run ALL that only had the far field to
+    // compute included).
     const Case cases[] = {
         {0, {}, 1, 1, false, false},
-        {0, {.RunCurrentsNearField = true}, 0, 0, true, false},
+        {0, {.RunCurrentsNearField = true, .StepFollows = true}, 0, 0, true, false},
         {1, {}, 0, 0, false, false},
-        {1, {}, 1, 0, true, false},
-        {1, {.RunCurrentsFarField = true}, 0, 0, false, true},
-        {1, {.RunAll = true}, 0, 0, true, true},
-        {2, {.RunAll = true}, 0, 0, false, true},
-        {2, {.RunCurrentsNearField = true}, 0, 1, true, true},
+        {1, {}, 1, 0, false, false},
+        {1, {.RunCurrentsFarField = true}, 1, 0, false, true},
+        {1, {.RunAll = true, .StepFollows = true}, 0, 0, true, true},
+        {1, {.RunAll = true}, 0, 0, false, true},
+        {2, {.RunAll = true}, 0, 1, false, true},
+        {2, {.RunCurrentsNearField = true, .StepFollows = true}, 0, 1, true, true},
         {2, {.RunCurrentsFarField = true}, 0, 1, false, false},
         {3, {}, 0, 1, false, false},
         {3, {.BulkRun = true}, 0, 0, true, false},

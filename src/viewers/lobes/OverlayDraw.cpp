@@ -186,10 +186,13 @@ void DrawOverlay(SceneGL& gl, const OverlayInput& in)
     }
     gl.End();
 
-    // 120 colour bands, red at the top.
+    // 120 colour bands, red at the top. Equal scale limits colour every
+    // value of the plot alike (the top of the scale): the bar then shows
+    // that one colour, not colours the plot cannot take.
+    const bool oneColour = in.shownScaleMax == in.shownScaleMin;
     gl.Begin(GL_QUADS);
     for (int i = 0; i < 120; ++i) {
-        const RGBf c = ColorScale(static_cast<float>(119 - i) / 119.0f);
+        const RGBf c = ColorScale(oneColour ? 1.0f : static_cast<float>(119 - i) / 119.0f);
         gl.Color3f(c[0], c[1], c[2]);
         const float top = hd - 20 - 3.0f * i;
         gl.Vertex2f(w - 75, top);

@@ -8,6 +8,7 @@
 #include "model/Wire.h"
 #include "model/WireList.h"
 
+#include <cmath>
 #include <initializer_list>
 #include <istream>
 #include <limits>
@@ -82,6 +83,15 @@ void RequirePositiveValues(std::span<const double> values, const char* what)
 {
     if (!AllPositive(values))
         throw PlotSectionError(std::string("The plot's ") + what + " not positive.");
+}
+
+// Refuses positive values below the normal range (1e-320): the quantities
+// divide by them and overflow to nothing.
+void RequireNormalValues(std::span<const double> values, const char* what)
+{
+    for (const double v : values)
+        if (!std::isnormal(v))
+            throw PlotSectionError(std::string("The plot's ") + what + " too near 0.");
 }
 
 void RequirePositiveValues(std::initializer_list<double> values, const char* what)
@@ -298,9 +308,10 @@ void ReadFarFieldData(BinaryReader& in, PlotData& plot)
     RequireFiniteValues(plot.EphiGrids);
     RequireFiniteValues(plot.EthetaGrids);
     RequirePositiveValues(plot.FrequencyValues, "frequency is");
-    RequirePositiveValues(plot.InputPowerValues, plot.PlotKind == LobesKind::Scattering
-                                                     ? "incident field is"
-                                                     : "input power is");
+    const char* const inputPower =
+        plot.PlotKind == LobesKind::Scattering ? "incident field is" : "input power is";
+    RequirePositiveValues(plot.InputPowerValues, inputPower);
+    RequireNormalValues(plot.InputPowerValues, inputPower);
     RequireSamplesWithinRange(plot.EphiGrids);
     RequireSamplesWithinRange(plot.EthetaGrids);
     // The normalised quantities divide by the peak density of the frequency.

@@ -1,5 +1,7 @@
 // Plot files whose numbers are broken (no finite number, a cut past one turn,
-// a step, frequency, permittivity or input power of 0 or below, a sample
+// a step, frequency, permittivity or input power of 0 or below, an input
+// power below the normal range, a radiation cut whose structure loss is not
+// below its input power where the directivity refers to the two, a sample
 // whose power is not finite, bytes behind the body) are refused at load, as
 // the hand-over and over a shown plot, and the file stays as it was.
 #include "graph_test_support.h"
@@ -195,6 +197,31 @@ const BrokenFile kBrokenFiles[] = {
      [] {
          return PlotFile(8, Cut(37, 10 * kDeg, [](PatternCutRecord& r) { r.InputPower = 0.0; }));
      }},
+    // A number below the normal range: the gain over it overflowed to an
+    // empty chart.
+    {"CutSubnormalInputPower", kInputPowerNearZero,
+     [] {
+         return PlotFile(8, Cut(37, 10 * kDeg, [](PatternCutRecord& r) { r.InputPower = 1e-320; }));
+     }},
+    {"IncidentCutSubnormalAmplitude", kInputPowerNearZero,
+     [] {
+         return PlotFile(9, Cut(37, 10 * kDeg, [](PatternCutRecord& r) { r.InputPower = 4e-320; }));
+     }},
+    // In free space and over a perfect ground the directivity refers to the
+    // input power less the structure loss: nothing radiated left its views
+    // empty.
+    {"CutLossEqualToTheInputPower", kLossNotBelowInput,
+     [] {
+         return PlotFile(8,
+                         Cut(37, 10 * kDeg, [](PatternCutRecord& r) { r.StructureLoss = 10.0; }));
+     }},
+    {"CutLossAboveTheInputPowerOverAPerfectGround", kLossNotBelowInput,
+     [] {
+         return PlotFile(8, Cut(37, 10 * kDeg, [](PatternCutRecord& r) {
+                             r.GroundType = 1;
+                             r.StructureLoss = 12.0;
+                         }));
+     }},
     {"IncidentCutNegativeAmplitude", kInputPower,
      [] {
          return PlotFile(9, Cut(37, 10 * kDeg, [](PatternCutRecord& r) { r.InputPower = -1.0; }));
@@ -373,6 +400,17 @@ const SoundCut kSoundCuts[] = {
     {"SamplesAtThePeak", [](PatternCutRecord& r) { r.PeakDensity = kUnitDensity; }, 10 * kDeg},
     {"SamplesWithinRoundingOfThePeak",
      [](PatternCutRecord& r) { r.PeakDensity = kUnitDensity * (1.0 - 1e-9); }, 10 * kDeg},
+    {"SmallestNormalInputPower",
+     [](PatternCutRecord& r) { r.InputPower = std::numeric_limits<double>::min(); }, 10 * kDeg},
+    {"LossJustBelowTheInputPower",
+     [](PatternCutRecord& r) { r.StructureLoss = std::nextafter(r.InputPower, 0.0); }, 10 * kDeg},
+    // Over a real ground the directivity refers to the average density.
+    {"LossAboveTheInputPowerOverARealGround",
+     [](PatternCutRecord& r) {
+         r.GroundType = 2;
+         r.StructureLoss = 2.0 * r.InputPower;
+     },
+     10 * kDeg},
 };
 
 class SoundNearTheBounds : public ViewerTest, public ::testing::WithParamInterface<SoundCut> {};

@@ -115,7 +115,7 @@ std::vector<std::pair<std::int32_t, std::string>> LandedHandOvers()
         WriteFarFieldSweepPlot(1, 2, ePhi.Reader(), eTheta.Reader(), poynting.Reader(), out);
     });
     add(8, [&](platform::BinaryWriter& out) {
-        WritePatternCutPlot(out, 2e6, a, b, 1, 1, 1.0, 2.0, 3.0, 4.0);
+        WritePatternCutPlot(out, 2e6, a, b, 1, 1, 1.0, 2.0, 3.0, 0.4);
     });
 
     // Near field: 3 x 2 x 2 points, the line along x.

@@ -210,6 +210,22 @@ const BrokenFile kBrokenFiles[] = {
          return FarField(b);
      },
      "Can't open file. The plot's input power is not positive."},
+    // Below the normal range: the quantities over it overflowed to "Max: 0".
+    {"FarFieldSubnormalInputPower",
+     [] {
+         Breakage b;
+         b.inputPower = 1e-320;
+         return FarField(b);
+     },
+     "Can't open file. The plot's input power is too near 0."},
+    {"ScatteringSubnormalIncidentField",
+     [] {
+         FarFieldFile f;
+         f.kind = 1;
+         f.inputPower = 1e-320;
+         return f.Bytes();
+     },
+     "Can't open file. The plot's incident field is too near 0."},
     {"FarFieldNegativeInputPower",
      [] {
          Breakage b;

@@ -566,26 +566,47 @@ TEST_F(PlotWindow, NegativeGainFloorStaysAtTheCentre)
     EXPECT_NEAR(smallest, 0.0f, 1e-4);  // the poles lie below the floor
 }
 
+// The bar runs from red to blue over a pattern of different levels; a
+// pattern of one level (equal limits) is painted in its one colour, red, and
+// so is the whole bar.
 TEST_F(PlotWindow, FramebufferShowsBackgroundAndColourBar)
 {
     LOBES_SKIP_WITHOUT_SCENE_DISPLAY();
-    WriteFile("Zavuz.tmp", FarFieldFile{}.Bytes());
-    TForm_Plot form;
-    ASSERT_EQ(form.PlotLoaded, 1);
-    form.resize(700, 560);
-    const QImage image = form.PlotWidget->grabFramebuffer();
-    ASSERT_FALSE(image.isNull());
-    const int w = image.width();
-    auto near = [](QRgb c, int r, int g, int b) {
-        return std::abs(qRed(c) - r) <= 2 && std::abs(qGreen(c) - g) <= 2 &&
-               std::abs(qBlue(c) - b) <= 2;
+    struct Case {
+        const char* name;
+        bool flat;
     };
-    const QRgb background = image.pixel(w / 2, image.height() - 5);
-    const QRgb top = image.pixel(w - 85, 21);
-    const QRgb bottom = image.pixel(w - 85, 378);
-    EXPECT_TRUE(near(background, 204, 204, 204)) << std::hex << background;
-    EXPECT_TRUE(near(top, 255, 0, 0)) << std::hex << top;
-    EXPECT_TRUE(near(bottom, 0, 0, 255)) << std::hex << bottom;
+    for (const Case& c : {Case{"levels", false}, Case{"one level", true}}) {
+        SCOPED_TRACE(c.name);
+        FarFieldFile file;
+        if (!c.flat)
+            file.grid = [](std::size_t, std::size_t, std::size_t theta, complexd& ephi,
+                           complexd& etheta) {
+                ephi = {0.0, 0.0};
+                etheta = {0.5 + 0.25 * static_cast<double>(theta), 0.0};
+            };
+        WriteFile("Zavuz.tmp", file.Bytes());
+        TForm_Plot form;
+        ASSERT_EQ(form.PlotLoaded, 1);
+        form.resize(700, 560);
+        const QImage image = form.PlotWidget->grabFramebuffer();
+        ASSERT_FALSE(image.isNull());
+        const int w = image.width();
+        auto near = [](QRgb c, int r, int g, int b) {
+            return std::abs(qRed(c) - r) <= 2 && std::abs(qGreen(c) - g) <= 2 &&
+                   std::abs(qBlue(c) - b) <= 2;
+        };
+        const QRgb background = image.pixel(w / 2, image.height() - 5);
+        const QRgb top = image.pixel(w - 85, 21);
+        const QRgb bottom = image.pixel(w - 85, 378);
+        EXPECT_TRUE(near(background, 204, 204, 204)) << std::hex << background;
+        EXPECT_TRUE(near(top, 255, 0, 0)) << std::hex << top;
+        if (c.flat) {
+            EXPECT_TRUE(near(bottom, 255, 0, 0)) << std::hex << bottom;
+        } else {
+            EXPECT_TRUE(near(bottom, 0, 0, 255)) << std::hex << bottom;
+        }
+    }
 }
 
 // The OpenGL state read back from the window's context after a load.

@@ -441,6 +441,54 @@ TEST(Overlay, EqualLimitsHaveOnlyTheTopLabel)
     }
 }
 
+// The bar's bands take the colours the plot can take: the whole scale for
+// distinct limits, the one top colour for equal ones (a current
+// distribution whose currents are all alike is painted red throughout).
+TEST(Overlay, BarBandsShowTheColoursOfTheScale)
+{
+    struct Case {
+        const char* name;
+        float max, min;
+        std::size_t colours;  // distinct band colours
+    };
+    const Case cases[] = {
+        {"distinct limits", 2.0f, 1.0f, 120},
+        {"equal limits", 1.5f, 1.5f, 1},
+        {"equal at zero", 0.0f, 0.0f, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OverlayInput in;
+        in.width = 800;
+        in.height = 500;
+        in.windowHeight = 560;
+        in.plotKind = 2;
+        in.plotView = 15;
+        in.shownScaleMax = c.max;
+        in.shownScaleMin = c.min;
+        RecordingScene rec;
+        DrawOverlay(rec, in);
+        // The band colours: the Color3f calls inside the one GL_QUADS block.
+        std::vector<std::vector<float>> bands;
+        bool inQuads = false;
+        for (const RecordingScene::Call& call : rec.calls) {
+            if (call.op == "Begin")
+                inQuads = call.args[0] == float(GL_QUADS);
+            else if (call.op == "End")
+                inQuads = false;
+            else if (inQuads && call.op == "Color3f")
+                bands.push_back(call.args);
+        }
+        ASSERT_EQ(bands.size(), 120u);
+        std::vector<std::vector<float>> distinct = bands;
+        std::sort(distinct.begin(), distinct.end());
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        EXPECT_EQ(distinct.size(), c.colours);
+        const RGBf top = ColorScale(1.0f);
+        EXPECT_EQ(bands.front(), (std::vector<float>{top[0], top[1], top[2]})) << "red on top";
+    }
+}
+
 TEST(Overlay, QuantityLineBracketsOnlyAUnit)
 {
     struct Case {

@@ -89,6 +89,12 @@ const BrokenFile kBrokenFiles[] = {
      [] { return OneSliceWith([](SliceData& d) { d.SliceStep1 = 0.0; }); }},
     {"ZeroInputPower", kInputPower,
      [] { return OneSliceWith([](SliceData& d) { d.InputPower = 0.0; }); }},
+    // Below the normal range: the quantities over it overflowed to a chart
+    // reading "0 dBi, Beamwidth 0°" with no trace.
+    {"SubnormalInputPower", kInputPowerNearZero,
+     [] { return OneSliceWith([](SliceData& d) { d.InputPower = 1e-320; }); }},
+    {"TwoSlicesSubnormalInputPower", kInputPowerNearZero,
+     [] { return TwoSlicesWith([](SliceData& d) { d.InputPower = 1e-320; }); }},
     {"IncidentNegativeAmplitude", kInputPower,
      [] {
          SliceData d = OneSlice(37, 0.0, 10 * kDeg, Flat());

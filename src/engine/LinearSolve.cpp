@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -100,6 +101,20 @@ bool ProbeThreadStart()
     return true;
 }
 
+// Whether the system maps `bytes` of memory for this process now, as the
+// library maps its work buffers (private, anonymous, readable and
+// writable): the mapping is made, never touched (nothing is committed),
+// and given back at once. An address-space limit (RLIMIT_AS) or a strict
+// overcommit policy refuses it.
+bool MapsNow(std::size_t bytes)
+{
+    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        return false;
+    munmap(block, bytes);
+    return true;
+}
+
 // The processors this process may run on.
 int UsableCores()
 {
@@ -109,6 +124,60 @@ int UsableCores()
         return std::max(1, CPU_COUNT(&set));
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
+
+// The library's work buffers of its callers. OpenBLAS gives each call of a
+// routine that needs one (a factorisation, a solve) a buffer of its own
+// table, taken from the first buffer no other call is using; a buffer is
+// mapped on its first use (kLapackBufferBytes) and kept for the life of the
+// process. Where the system refuses that mapping (an address-space limit),
+// the library asks again without end, on one core, and the call never
+// returns. So a call that may need a buffer the library has not mapped yet
+// (more calls at once than ever before) first has the system map that much
+// and give it back (MapsNow), and is refused with LapackMemoryRefused when
+// the system will not. The library maps its buffer right after: a thread of
+// the process that takes that room in between still leaves the library to
+// wait, and nothing here can tell.
+class CallerBuffer {
+public:
+    CallerBuffer()
+    {
+        if (openblas_set_num_threads == nullptr)
+            return;
+        Table& table = TheTable();
+        const std::lock_guard<std::mutex> guard(table.lock);
+        const int position = table.calls + 1;
+        if (position > table.mapped && !MapsNow(kLapackBufferBytes))
+            throw LapackMemoryRefused();
+        table.calls = position_ = position;
+    }
+    ~CallerBuffer()
+    {
+        if (position_ == 0)
+            return;
+        Table& table = TheTable();
+        const std::lock_guard<std::mutex> guard(table.lock);
+        // The call has returned: the library has mapped a buffer for each
+        // of the calls that ran with it.
+        table.mapped = std::max(table.mapped, position_);
+        --table.calls;
+    }
+    CallerBuffer(const CallerBuffer&) = delete;
+    CallerBuffer& operator=(const CallerBuffer&) = delete;
+
+private:
+    struct Table {
+        std::mutex lock;
+        int calls = 0;   // calls of the library running now
+        int mapped = 0;  // buffers the library has mapped for calls
+    };
+    static Table& TheTable()
+    {
+        // Never freed: the library may be called while the program ends.
+        static Table* const table = new Table;
+        return *table;
+    }
+    int position_ = 0;
+};
 
 // The library's threads. The program loads it with one thread
 // (engine/LapackLoad.h) and keeps it there between calls: idle workers wait
@@ -211,7 +280,9 @@ private:
             if (started > 1)
                 return std::min(wanted, started);
             while (workers + 1 < wanted && !refused) {
-                if (!ProbeThreadStart())
+                // A worker maps its work buffer as it starts, and waits
+                // for that mapping for ever when it is refused.
+                if (!ProbeThreadStart() || !MapsNow(kLapackBufferBytes))
                     break;
                 const int before = workers;
                 const NamedCaller named;
@@ -269,6 +340,8 @@ private:
         return *state;
     }
 
+    // First: a call refused its buffer raises no thread.
+    CallerBuffer buffer_;
     std::unique_lock<std::mutex> turn_;
 };
 
@@ -389,6 +462,12 @@ LapackThreadState LapackThreads() { return LibraryThreads::Report(); }
 void RecordFactorisationsIn(std::atomic<bool>* flag) { tFactorising = flag; }
 
 void SetLapackThreadCount(int threads) { gLapackThreadsSet.store(std::max(0, threads)); }
+
+const char* LapackMemoryRefused::what() const noexcept
+{
+    return "the LAPACK library was refused the 128 MB of memory it works in (a limit on the "
+           "program's address space)";
+}
 
 SolveStatus LuFactor(complexd* z, int n, std::int32_t* pivots)
 {

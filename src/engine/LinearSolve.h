@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -45,6 +46,19 @@ struct SolveStatus {
     bool nonFinite = false;
     bool Ok() const { return info == 0 && !nonFinite; }
     bool Singular() const { return info > 0; }
+};
+
+// The memory the LAPACK library (OpenBLAS on x86-64) maps as the work
+// buffer of a call or of a worker thread: 128 MiB and a page.
+inline constexpr std::size_t kLapackBufferBytes = (std::size_t{128} << 20) + 4096;
+
+// Thrown by a factorisation, solve or condition estimate that needs a work
+// buffer the library has not mapped yet when the system will not map
+// kLapackBufferBytes more for this process (engine/LinearSolve.cpp): the
+// library would ask again for ever. Nothing has been changed then.
+class LapackMemoryRefused : public std::bad_alloc {
+public:
+    const char* what() const noexcept override;
 };
 
 // In-place LU factorisation with partial pivoting (zgetrf / cgetrf).

@@ -4,10 +4,17 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <dirent.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 namespace platform {
 
@@ -42,6 +49,68 @@ void StartMessages(QtMsgType type, const QMessageLogContext& context, const QStr
         gPrevious(type, context, text);
 }
 
+// The tasks (threads of every process) whose real user id is `user`: what
+// the system counts against a process limit (RLIMIT_NPROC).
+long TasksOfUser(uid_t user)
+{
+    DIR* processes = opendir("/proc");
+    if (processes == nullptr)
+        return 0;
+    long tasks = 0;
+    while (const dirent* entry = readdir(processes)) {
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9')
+            continue;
+        std::ifstream status(std::string("/proc/") + entry->d_name + "/status");
+        std::string line;
+        bool mine = false;
+        while (std::getline(status, line)) {
+            if (line.rfind("Uid:", 0) == 0)
+                mine = std::strtol(line.c_str() + 4, nullptr, 10) == static_cast<long>(user);
+            else if (line.rfind("Threads:", 0) == 0 && mine)
+                tasks += std::strtol(line.c_str() + 8, nullptr, 10);
+        }
+    }
+    closedir(processes);
+    return tasks;
+}
+
+}  // namespace
+
+int DriverThreadsFor(long room, int cores)
+{
+    // Qt's own threads (the X event reader, the accessibility bridge's
+    // D-Bus thread) and one to spare come first; each rasteriser thread
+    // of the driver comes with a compute thread.
+    const long left = room - kQtStartThreads - 1;
+    return static_cast<int>(std::clamp(left / 2, 0L, static_cast<long>(std::max(cores, 0))));
+}
+
+namespace {
+
+// Mesa's software rasteriser (llvmpipe) starts its threads as the first
+// OpenGL context is made: LP_NUM_THREADS of them (by default one per core)
+// and as many for compute work, and it waits for every one, for ever, even
+// for one the system refused: the window stays unpainted. Under a process
+// limit the driver is asked for no more than the limit leaves beside the
+// user's tasks now and Qt's threads (none: it draws on the calling thread);
+// a smaller count of the user's own stands.
+void LimitDriverThreads()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NPROC, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || geteuid() == 0)
+        return;
+    const long room = static_cast<long>(limit.rlim_cur) - TasksOfUser(getuid());
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    int threads = DriverThreadsFor(room, static_cast<int>(std::max(online, 1L)));
+    if (const char* own = std::getenv("LP_NUM_THREADS")) {
+        char* end = nullptr;
+        const long value = std::strtol(own, &end, 10);
+        if (end != own && *end == '\0' && value >= 0)
+            threads = static_cast<int>(std::min<long>(value, threads));
+    }
+    setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 1);
+}
+
 void EndStart()
 {
     if (!gStarting.exchange(false))
@@ -53,6 +122,7 @@ void EndStart()
 void PrepareApplication(const char* program)
 {
     gProgram = program;
+    LimitDriverThreads();
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     gStarting.store(true);
     gPrevious = qInstallMessageHandler(StartMessages);

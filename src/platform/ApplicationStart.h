@@ -23,8 +23,22 @@ namespace platform {
 // program says it in a box when it finds its child ended so.
 inline constexpr int kThreadRefusedStatus = 75;
 
+// The threads Qt starts at a program's start: its X event reader and the
+// accessibility bridge's D-Bus thread.
+inline constexpr long kQtStartThreads = 2;
+
+// The threads the OpenGL driver (Mesa's llvmpipe) is asked for
+// (LP_NUM_THREADS) when `room` more tasks are left under the process limit
+// before Qt has started its own: what Qt's threads and one spare leave,
+// each rasteriser thread with a compute thread beside it, at most one per
+// core of `cores`; 0 (the driver draws on the calling thread) when nothing
+// is left.
+int DriverThreadsFor(long room, int cores);
+
 // Before the QApplication is made. `program`: the name the program's stderr
-// messages begin with (static text).
+// messages begin with (static text). Under a process limit, the OpenGL
+// driver is asked for no more threads than DriverThreadsFor leaves (a
+// thread it is refused would make it wait for ever).
 void PrepareApplication(const char* program);
 
 // Right after the QApplication is made: starts the accessibility bridge (and

@@ -86,6 +86,10 @@ std::map<qint64, qulonglong>& StartTimes()
 struct Child {
     pid_t processId = 0;
     QString program;
+    // One of the suite's own programs, whose status kThreadRefusedStatus
+    // says that the system refused it a thread (another program's status
+    // is its own concern).
+    bool own = false;
 };
 struct Children {
     std::mutex lock;
@@ -95,6 +99,17 @@ Children& StartedChildren()
 {
     static Children children;
     return children;
+}
+
+// Whether `program` is one of the programs this suite builds, next to the
+// running executable (platform/ApplicationStart.h: they end with
+// kThreadRefusedStatus when the system refused Qt a thread at their start).
+bool IsOwnProgram(const QString& program)
+{
+    static const QStringList kOwn = {QStringLiteral("velmor"), QStringLiteral("vl_graph"),
+                                     QStringLiteral("vl_lobes"), QStringLiteral("vl_radial")};
+    const QString name = QFileInfo(program).fileName();
+    return kOwn.contains(name) && program == SuiteProgramPath(name);
 }
 
 // Waits for the started programs that have ended; never blocks. Returns
@@ -107,7 +122,7 @@ QStringList WaitForEndedChildren()
     std::erase_if(children.running, [&refused](const Child& child) {
         int status = 0;
         const pid_t waited = ::waitpid(child.processId, &status, WNOHANG);
-        if (waited == child.processId && WIFEXITED(status) &&
+        if (waited == child.processId && child.own && WIFEXITED(status) &&
             WEXITSTATUS(status) == kThreadRefusedStatus)
             refused << child.program;
         return waited == child.processId || (waited < 0 && errno == ECHILD);
@@ -126,7 +141,7 @@ void WatchChild(pid_t child, const QString& program)
     {
         Children& children = StartedChildren();
         const std::lock_guard<std::mutex> guard(children.lock);
-        children.running.push_back(Child{child, program});
+        children.running.push_back(Child{child, program, IsOwnProgram(program)});
     }
     if (QCoreApplication::instance() == nullptr ||
         QThread::currentThread()->eventDispatcher() == nullptr)

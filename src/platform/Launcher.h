@@ -4,9 +4,11 @@
 // folder, with posix_spawn: no fork handler of the process runs (a fork would
 // run the LAPACK library's, which ends its workers). A started program runs in
 // a session of its own with standard input, output and error on /dev/null;
-// it is waited for once it ends (no zombie is left), and one that ended
-// because the system refused it a thread at its start
-// (platform/ApplicationStart.h) is named in an error box. Documents and links open
+// it is waited for once it ends (no zombie is left), and a program of the
+// suite's own (velmor, vl_graph, vl_lobes, vl_radial next to the running
+// executable) that ended because the system refused it a thread at its start
+// (status kThreadRefusedStatus, platform/ApplicationStart.h) is named in an
+// error box; another program's status 75 is its own concern. Documents and links open
 // through the desktop's opener (xdg-open) started the same way; only where
 // that is missing does Qt's own opener start it (which forks). The suite's own programs (vl_graph,
 // vl_lobes, vl_radial and the outside vl_impchart and vl_rescue) are looked up next to the running

@@ -195,6 +195,10 @@ void Thread_MatrixFilling::Execute(const std::string& copyFailure)
         failure = e.what();
     } catch (const platform::BinaryWriteError&) {
         failure = FailureText::WriteFailed;
+    } catch (const LapackMemoryRefused& e) {
+        failure = FailureText::NoMemory;
+        failureNotice_ = std::string("Not enough memory to solve the matrix equations: ") +
+                         e.what() + ", and the run has ended without results.";
     } catch (const AllocationError&) {
         failure = FailureText::NoMemory;
     } catch (const std::bad_alloc&) {

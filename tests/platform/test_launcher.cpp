@@ -216,32 +216,62 @@ TEST_F(RealProcesses, StartsTheProgramInItsFolderWithItsArgumentsAsTheyAre)
     EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("bad"))));
 }
 
-// A started program that ended because the system refused Qt a thread at
-// its start (its status says so; its stderr went nowhere) is named in a
-// box; any other end is the program's own concern.
-TEST_F(RealProcesses, AProgramRefusedAThreadAtItsStartIsNamedInABox)
+// A program of the suite's own (next to the running executable, by its
+// name) that ended because the system refused Qt a thread at its start (its
+// status says so; its stderr went nowhere) is named in a box; any other end
+// is the program's own concern, and so is any other program's status 75 (a
+// desktop calculator or opener means something else by it).
+TEST_F(RealProcesses, AProgramOfTheSuiteRefusedAThreadAtItsStartIsNamedInABox)
 {
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sh"));
     if (shell.isEmpty())
         GTEST_SKIP() << "no sh program";
+    // A stand-in for vl_radial beside this test program, which ends with
+    // the status its work folder holds.
+    const QString own = SuiteProgramPath(QStringLiteral("vl_radial"));
+    if (QFile::exists(own))
+        GTEST_SKIP() << "a vl_radial lies beside the test program";
+    {
+        QFile script(own);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexit $(cat status)\n");
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+    struct RemoveStandIn {
+        QString path;
+        ~RemoveStandIn() { QFile::remove(path); }
+    } removeStandIn{own};
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString box =
+        QStringLiteral("\"vl_radial\" could not start: the system refused it a thread (a limit on "
+                       "processes or memory).");
     struct Case {
+        bool suite;  // the suite's vl_radial, or sh
         int status;
         QStringList boxes;
     };
     const Case cases[] = {
-        {kThreadRefusedStatus,
-         {QStringLiteral("\"sh\" could not start: the system refused it a thread (a limit on "
-                         "processes or memory).")}},
-        {kThreadRefusedStatus - 1, {}},
-        {1, {}},
-        {0, {}},
+        {true, kThreadRefusedStatus, {box}},
+        {true, kThreadRefusedStatus - 1, {}},
+        {true, 1, {}},
+        {true, 0, {}},
+        {false, kThreadRefusedStatus, {}},
+        {false, 0, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.status);
+        SCOPED_TRACE(testing::Message() << (c.suite ? "vl_radial " : "sh ") << c.status);
         ScriptedDialogResponder boxes;
         ScopedDialogResponder guard(boxes);
-        const qint64 child = launcher_.StartProgram(
-            shell, {QStringLiteral("-c"), QStringLiteral("exit %1").arg(c.status)}, QString());
+        QFile status(QDir(folder.path()).filePath(QStringLiteral("status")));
+        ASSERT_TRUE(status.open(QIODevice::WriteOnly));
+        status.write(QByteArray::number(c.status));
+        status.close();
+        const qint64 child =
+            c.suite ? launcher_.StartProgram(own, {}, folder.path())
+                    : launcher_.StartProgram(
+                          shell, {QStringLiteral("-c"), QStringLiteral("exit %1").arg(c.status)},
+                          QString());
         ASSERT_GT(child, 0);
         ASSERT_TRUE(WaitedForWithinAMinute(child));
         QCoreApplication::processEvents();

@@ -3,17 +3,21 @@
 # environment, a user other than root, whom the limits bind, an X display of
 # its own) under one thread or memory limit: velmor, vl_graph, vl_radial and
 # vl_lobes each on its own, then vl_lobes started from velmor (Tools > 3D
-# Chart). Each must, within 20 s, show a window, or end with its message on
-# stderr; never wait for ever (Qt waited for a D-Bus thread the system had
-# refused, showing nothing at 0 % CPU). vl_lobes started from velmor must
-# show its window within 20 s, or velmor a box (the system refused the new
+# Chart). Each must, within 20 s, paint a window (one that holds more than
+# one colour: a program whose OpenGL driver waits for a thread the system
+# refused maps its window and leaves it black) and then end on SIGTERM, or
+# end with its message on stderr; never wait for ever (Qt waited for a
+# D-Bus thread the system had refused, showing nothing at 0 % CPU), never
+# end by a signal of its own. vl_lobes started from velmor must paint its
+# window within 20 s, or velmor paint a box (the system refused the new
 # process, or vl_lobes ended at its start for a refused thread: its stderr
 # goes nowhere); where velmor itself ended with its message, there is
 # nothing to start it from.
 #
-#   programs_under_limits.sh <folder of the programs> <prlimit option>
-#   e.g. programs_under_limits.sh build/src --nproc=2
-#   (prlimit takes a size in bytes: --as=838860800 for 800 MiB)
+#   programs_under_limits.sh <folder of the programs> <window_painted> <prlimit option>
+#   e.g. programs_under_limits.sh build/src build/tests/window_painted --nproc=2
+#   (prlimit takes a size in bytes: --as=838860800 for 800 MiB;
+#   window_painted is the test helper tests/system/window_painted.cpp)
 #
 # Runs as root (it switches to an unused user id of its own for the
 # programs; CI runs as root) and needs Xvfb, xdotool, prlimit and setpriv
@@ -22,15 +26,15 @@ set -euo pipefail
 # shellcheck source=limits_common.sh
 source "$(dirname "$0")/limits_common.sh"
 
-if [ $# -ne 2 ] && [ "${1:-}" != --inner ]; then
-  echo "usage: $0 <folder of the programs> <prlimit option>" >&2
+if [ $# -ne 3 ] && [ "${1:-}" != --inner ]; then
+  echo "usage: $0 <folder of the programs> <window_painted> <prlimit option>" >&2
   exit 2
 fi
 if [ "$1" != --inner ]; then
   limits_enter_display "$@"
 fi
 shift
-programs=$1 limit=$2
+programs=$1 painted=$2 limit=$3
 
 limits_claim_uid 63000
 
@@ -82,13 +86,26 @@ stop() {
   pid=""
 }
 
-# Waits up to 20 s for a shown window of process $1 whose name matches $2:
-# $found; or for the end of the process ($ended=1). Returns 1 on neither.
-shown_or_ended() {
+# A painted window of process $1 whose name matches $2: its id on stdout.
+painted_window() {
+  local window
+  for window in $(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null || true); do
+    if "$painted" "$window"; then
+      echo "$window"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# Waits up to 20 s for a painted window of process $1 whose name matches
+# $2: $found; or for the end of the process ($ended=1). Returns 1 on
+# neither (a window that is shown but not painted counts for nothing).
+painted_or_ended() {
   found="" ended=0
   local deadline=$((SECONDS + 20))
   while [ "$SECONDS" -lt "$deadline" ]; do
-    found=$(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -1 || true)
+    found=$(painted_window "$1" "$2" || true)
     [ -n "$found" ] && return 0
     if ! kill -0 "$1" 2>/dev/null; then
       ended=1
@@ -99,11 +116,35 @@ shown_or_ended() {
   return 1
 }
 
+# The windows process $1 shows, each with its state: "<id>:shown" or
+# "<id>:painted".
+shown_windows() {
+  local window state
+  for window in $(xdotool search --all --onlyvisible --pid "$1" --name . 2>/dev/null || true); do
+    state=shown
+    "$painted" "$window" && state=painted
+    printf '%s:%s ' "$window" "$state"
+  done
+}
+
+# Sends SIGTERM to the program started last and waits up to 20 s for its
+# end; fails when it goes on.
+terminate() {
+  local deadline=$((SECONDS + 20))
+  kill -TERM "$pid" 2>/dev/null || true
+  while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "$1 did not end within 20 s of SIGTERM"
+  else
+    step "$1 ended on SIGTERM"
+  fi
+}
+
 velmor_ended=0
 for program in velmor vl_graph vl_radial vl_lobes; do
   start "$program"
-  if ! shown_or_ended "$pid" .; then
-    fail "$program showed no window and did not end within 20 s"
+  if ! painted_or_ended "$pid" .; then
+    fail "$program painted no window and did not end within 20 s (windows: $(shown_windows "$pid"))"
     cat "$out" >&2
   elif [ "$ended" = 1 ]; then
     status=0
@@ -119,7 +160,8 @@ for program in velmor vl_graph vl_radial vl_lobes; do
       [ "$program" = velmor ] && velmor_ended=1
     fi
   else
-    step "$program shows \"$(xdotool getwindowname "$found" 2>/dev/null)\""
+    step "$program paints \"$(xdotool getwindowname "$found" 2>/dev/null)\""
+    terminate "$program"
   fi
   stop
 done
@@ -130,8 +172,8 @@ if [ "$velmor_ended" = 1 ]; then
   step "velmor ends with its message under this limit: no viewer to start from it"
 else
   start velmor
-  if ! shown_or_ended "$pid" '^VELMOR - ' || [ "$ended" = 1 ]; then
-    fail "velmor showed no main window to start the viewer from"
+  if ! painted_or_ended "$pid" '^VELMOR - ' || [ "$ended" = 1 ]; then
+    fail "velmor painted no main window to start the viewer from"
     cat "$out" >&2
   else
     main=$found
@@ -155,26 +197,36 @@ else
     deadline=$((SECONDS + 20))
     while [ "$SECONDS" -lt "$deadline" ] && [ -z "$outcome" ]; do
       [ -n "$viewer" ] || viewer=$(pgrep -U "$uid" -x vl_lobes | head -1 || true)
-      if [ -n "$viewer" ]; then
-        if [ -n "$(xdotool search --all --onlyvisible --pid "$viewer" --name . 2>/dev/null | head -1)" ]; then
-          outcome="vl_lobes shows its window"
-        fi
+      if [ -n "$viewer" ] && painted_window "$viewer" . >/dev/null; then
+        outcome="vl_lobes paints its window"
       fi
-      now=$(xdotool search --all --onlyvisible --pid "$pid" --name . 2>/dev/null | sort | tr '\n' ' ' || true)
-      if [ -z "$outcome" ] && [ "$now" != "$before" ]; then
-        outcome="velmor shows a window more (a box)"
+      if [ -z "$outcome" ]; then
+        for window in $(xdotool search --all --onlyvisible --pid "$pid" --name . 2>/dev/null || true); do
+          if [[ " $before " != *" $window "* ]] && "$painted" "$window"; then
+            outcome="velmor paints a window more (a box): \"$(xdotool getwindowname "$window" 2>/dev/null)\""
+          fi
+        done
       fi
       sleep 0.2
     done
     if [ -z "$outcome" ]; then
-      fail "vl_lobes started from velmor showed no window, nor velmor a box, within 20 s (process ${viewer:-none})"
+      fail "vl_lobes started from velmor painted no window, nor velmor a box, within 20 s (process ${viewer:-none}, windows: $(shown_windows "${viewer:-0}"))"
     else
       step "from velmor: $outcome"
     fi
-    [ -z "$viewer" ] || kill -KILL "$viewer" 2>/dev/null || true
+    if [ -n "$viewer" ] && kill -0 "$viewer" 2>/dev/null; then
+      kill -TERM "$viewer" 2>/dev/null || true
+      deadline=$((SECONDS + 20))
+      while kill -0 "$viewer" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
+      if kill -0 "$viewer" 2>/dev/null; then
+        fail "vl_lobes started from velmor did not end within 20 s of SIGTERM"
+        kill -KILL "$viewer" 2>/dev/null || true
+      fi
+    fi
+    terminate velmor
   fi
   stop
 fi
 
 [ "$failed" = 0 ] || exit 1
-step "every program showed its window or ended with its message"
+step "every program painted its window and ended on SIGTERM, or ended with its message"

@@ -1,0 +1,118 @@
+// A solve under an address-space limit that leaves no room for the LAPACK
+// library's work buffer: the library would ask the system for it again
+// without end, on one core, and the run would never end. The run ends at
+// once with "Not enough memory." and the reason instead, and once the room
+// is there the same run completes.
+#include "solver_fixture.h"
+
+#include "engine/LinearSolve.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+extern "C" {
+void openblas_set_num_threads(int threads) __attribute__((weak));
+}
+
+namespace {
+
+using namespace solvertest;
+
+// Set in the environment of the process the test starts.
+constexpr char kChildMark[] = "VELMOR_SOLVE_UNDER_LIMIT_CHILD";
+
+// The address space this process uses now (VmSize), in bytes.
+std::uint64_t AddressSpaceInUse()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::strtoull(line.c_str() + 7, nullptr, 10) * 1024;
+    return 0;
+}
+
+class SolveUnderAddressLimitTest : public SolverTest {};
+
+// Runs in a process of its own, which the test below starts: there the
+// library has mapped no work buffer yet. The limit leaves 100 MB beside what
+// the process uses, less than the buffer.
+TEST_F(SolveUnderAddressLimitTest, Child)
+{
+    if (std::getenv(kChildMark) == nullptr)
+        GTEST_SKIP() << "runs in the process SolveUnderAddressLimit starts";
+    Wire* w = AddLinear({0.0, 0.0, -0.25}, {0.0, 0.0, 0.25}, 33, 1e-3);
+    AddSource(w, 16);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = AddressSpaceInUse() + (std::uint64_t{100} << 20);
+    ASSERT_LT(tight.rlim_cur, saved.rlim_cur);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    const StepRun refused = RunStep(0);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &saved), 0);
+    EXPECT_TRUE(refused.ResultStates.empty());
+    ASSERT_FALSE(refused.Calls.empty());
+    EXPECT_EQ(refused.Calls.back(), "ShowFailure Not enough memory.");
+    EXPECT_EQ(refused.FailureNotice,
+              "Not enough memory to solve the matrix equations: the LAPACK library was refused "
+              "the 128 MB of memory it works in (a limit on the program's address space), and "
+              "the run has ended without results.");
+
+    SolverResultFiles.CloseAll();
+    const StepRun solved = RunStep(0);
+    EXPECT_EQ(solved.ResultStates, std::vector<std::uint32_t>{1});
+    EXPECT_EQ(solved.FailureNotice, "");
+}
+
+TEST(SolveUnderAddressLimit, EndsWithNotEnoughMemoryAndItsReasonThenCompletesWithRoom)
+{
+    if (openblas_set_num_threads == nullptr)
+        GTEST_SKIP() << "the BLAS linked is not OpenBLAS (no work buffer of its own)";
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e)
+        environment.emplace_back(*e);
+    environment.push_back(std::string(kChildMark) + "=1");
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = "/proc/self/exe";
+    std::string filter = "--gtest_filter=SolveUnderAddressLimitTest.Child";
+    char* argv[] = {program.data(), filter.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    // A solve that waits for its memory never ends: given two minutes, the
+    // child is ended and the test fails.
+    int status = 0;
+    pid_t waited = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while ((waited = waitpid(child, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (waited == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the solve under the limit did not end";
+    }
+    ASSERT_EQ(waited, child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's test failed (its output is above)";
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "platform/ApplicationStart.h"
 
+#include "platform/MemoryReserve.h"
+
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QTimer>
@@ -53,6 +55,13 @@ void EndStart()
 void PrepareApplication(const char* program)
 {
     gProgram = program;
+    // The reserve before anything else takes memory: a start that cannot
+    // have it could not finish either.
+    if (!TakeMemoryReserve()) {
+        std::fprintf(stderr, "%s: %s The program cannot start.\n", program, kNotEnoughMemory);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     gStarting.store(true);
     gPrevious = qInstallMessageHandler(StartMessages);

@@ -24,7 +24,9 @@ namespace platform {
 inline constexpr int kThreadRefusedStatus = 75;
 
 // Before the QApplication is made. `program`: the name the program's stderr
-// messages begin with (static text).
+// messages begin with (static text). Takes the memory reserve
+// (MemoryReserve.h); when the system refuses it, the program ends at once
+// with its message naming memory on stderr (status 1).
 void PrepareApplication(const char* program);
 
 // Right after the QApplication is made: starts the accessibility bridge (and

@@ -32,6 +32,12 @@ bool SpendMemoryReserve() noexcept;
 // Whether the reserve was given back since it was last taken.
 bool MemoryReserveSpent() noexcept;
 
+// Whether the address space has no room left for `bytes` more: the reserve
+// was spent, or a mapping of that size is refused now (it is given back at
+// once). Tells memory as the reason of a failure that does not say its own
+// (an OpenGL driver's).
+bool AddressSpaceShort(std::size_t bytes) noexcept;
+
 // The text naming an exhausted memory that the programs show for a
 // std::bad_alloc.
 inline constexpr const char* kNotEnoughMemory = "Not enough memory.";

@@ -90,13 +90,14 @@ bool VelmorApplication::notify(QObject* receiver, QEvent* event)
 
 bool StartSession()
 {
-    platform::SetApplicationTitle(QStringLiteral("VELMOR"));
-    QApplication::setApplicationName(QStringLiteral("VELMOR"));
-    // A second program in the same work folder would delete and overwrite
-    // the first one's result files: it stops before it touches any file.
-    if (!LockWorkFolder())
-        return false;
     try {
+        platform::SetApplicationTitle(QStringLiteral("VELMOR"));
+        QApplication::setApplicationName(QStringLiteral("VELMOR"));
+        // A second program in the same work folder would delete and
+        // overwrite the first one's result files: it stops before it touches
+        // any file.
+        if (!LockWorkFolder())
+            return false;
         CreateModelContainers();
         CreateForms();
         if (WorkFolderUnlocked)

@@ -436,8 +436,13 @@ void TStatusBar::SetPanelText(int index, const QString& text)
     const auto i = static_cast<std::size_t>(index);
     QLabel* panel = panels_.at(i);
     panel->setText(text);
-    // The label's own hint: the text's width with the frame and margins.
-    panel->setFixedWidth(std::max(widths_.at(i), panel->sizeHint().width()));
+    // The text's width with the frame, the margins and the label's indent
+    // (half an "x" beside a frame).
+    const QMargins m = panel->contentsMargins();
+    const int needed = panel->fontMetrics().horizontalAdvance(text) +
+                       panel->fontMetrics().horizontalAdvance(QLatin1Char('x')) + m.left() +
+                       m.right() + 2 * panel->margin();
+    panel->setFixedWidth(std::max(widths_.at(i), needed));
 }
 
 int TStatusBar::PanelWidth(int index) const

@@ -157,8 +157,8 @@ TEST(StatusBar, APanelIsWideEnoughForItsTextAndKeepsItsWidthForAShortOne)
         QApplication::processEvents();
         auto* panel = bar.findChild<QLabel*>(QStringLiteral("StatusBarPanel0"));
         ASSERT_NE(panel, nullptr);
-        // The label's hint is its text's width with the frame and margins.
-        EXPECT_GE(panel->width(), panel->sizeHint().width());
+        // The whole text fits inside the frame.
+        EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(c.text));
         EXPECT_EQ(panel->width() > 350, c.widened);
         EXPECT_EQ(bar.PanelText(0), c.text);
         // The next panel follows the first and keeps its width.

@@ -143,10 +143,21 @@ done
 
 # velmor imports the deck, then ends on Ctrl+Q.
 start velmor
-if ! shown_or_ended '^VELMOR - '; then
+if ! shown_or_ended '^(VELMOR - .*|Error)$'; then
   fail "velmor showed no main window and did not end within 30 s"
 elif [ -n "$status" ]; then
   judge_end velmor || true
+elif [ "$(xdotool getwindowname "$found" 2>/dev/null || true)" = Error ]; then
+  # The start's box: its message is on stderr too; OK ends the program.
+  focus "$found" || true
+  xdotool key Return || true
+  if ! shown_or_ended '^VELMOR - '; then
+    fail "velmor did not end within 30 s of OK on its start's box"
+  elif [ -z "$status" ]; then
+    fail "velmor showed its main window after its start's box"
+  else
+    judge_end velmor || true
+  fi
 else
   main=$found
   focus "$main" || fail "velmor's main window did not take the focus"

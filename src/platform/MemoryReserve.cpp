@@ -44,7 +44,8 @@ bool AddressSpaceShort(std::size_t bytes) noexcept
 {
     if (MemoryReserveSpent())
         return true;
-    void* probe = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* probe =
+        mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (probe == MAP_FAILED)
         return true;
     munmap(probe, bytes);

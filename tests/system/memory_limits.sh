@@ -121,8 +121,8 @@ stop() {
 # Gives window $1 the focus; on a busy machine it can be refused while the
 # window settles, so it is asked again.
 focus() {
-  local k
-  for k in $(seq 25); do
+
+  for _ in $(seq 25); do
     xdotool windowfocus --sync "$1" 2>/dev/null && return 0
     sleep 0.2
   done

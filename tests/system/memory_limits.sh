@@ -121,7 +121,6 @@ stop() {
 # Gives window $1 the focus; on a busy machine it can be refused while the
 # window settles, so it is asked again.
 focus() {
-
   for _ in $(seq 25); do
     xdotool windowfocus --sync "$1" 2>/dev/null && return 0
     sleep 0.2

@@ -25,6 +25,25 @@ const char* gProgram = "program";
 QtMessageHandler gPrevious = nullptr;
 std::atomic<bool> gStarting{false};
 
+// Qt ends the program (status 1) when its X connection closes, and says
+// "The X11 connection broke (error 3)" when the connection library closed
+// it for want of memory (XCB_CONN_CLOSED_MEM_INSUFFICIENT): named so.
+bool IsX11MemoryClose(const QString& message)
+{
+    return message.startsWith(QLatin1StringView("The X11 connection broke (error 3)"));
+}
+
+void RunMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (IsX11MemoryClose(text)) {
+        std::fprintf(stderr, "%s: %s The connection to the X display was closed.\n", gProgram,
+                     kNotEnoughMemory);
+        std::fflush(stderr);
+    }
+    if (gPrevious != nullptr)
+        gPrevious(type, context, text);
+}
+
 // While the program starts: a thread refused to Qt ends the program with its
 // message, for Qt would wait for that thread for ever.
 void StartMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
@@ -40,15 +59,14 @@ void StartMessages(QtMsgType type, const QMessageLogContext& context, const QStr
             std::_Exit(kThreadRefusedStatus);
         }
     }
-    if (gPrevious != nullptr)
-        gPrevious(type, context, text);
+    RunMessages(type, context, text);
 }
 
 void EndStart()
 {
     if (!gStarting.exchange(false))
         return;
-    qInstallMessageHandler(gPrevious);
+    qInstallMessageHandler(RunMessages);
 }
 }  // namespace
 

@@ -31,7 +31,9 @@ void PrepareApplication(const char* program);
 
 // Right after the QApplication is made: starts the accessibility bridge (and
 // so Qt's D-Bus thread) now. From the first turn of the event loop on, a
-// refused thread is Qt's own concern again.
+// refused thread is Qt's own concern again. Throughout, Qt's end for an X
+// connection closed for want of memory ("The X11 connection broke (error
+// 3)", status 1) is preceded by a line naming memory on stderr.
 void StartApplicationServices();
 
 }  // namespace platform

@@ -45,6 +45,7 @@
 #include "dialogs/shapes/TForm_TabularInput.h"
 #include "dialogs/shapes/TForm_TransLines.h"
 #include "dialogs/shapes/TForm_TruncCone.h"
+#include "platform/MemoryReserve.h"
 #include "results/TForm_DataList.h"
 #include "results/TForm_FarFieldPoint.h"
 #include "results/TForm_List.h"
@@ -52,13 +53,20 @@
 #include "setup/TForm_Preferences.h"
 #include "solver/TForm_Processing.h"
 
+#include <new>
+
 namespace {
 
 // Creates one form. Each form's global refers to it while its constructor
-// runs; when the constructor throws, the global is cleared again.
+// runs; when the constructor throws, the global is cleared again. A memory
+// reserve spent by a failed request (of Qt's code as well) ends the
+// creation here, between two forms, where an exception is safe: Qt does not
+// survive one thrown through its own code.
 template <typename Form>
 void Create(Form*& global, QWidget* parent)
 {
+    if (platform::MemoryReserveSpent())
+        throw std::bad_alloc();
     try {
         global = new Form(parent);
     } catch (...) {
@@ -123,6 +131,8 @@ void CreateForms()
         Create(Form_FieldCut2, Form_Main);
         Create(Form_TabularInput, Form_Main);
         Create(Form_TransLines, Form_Main);
+        if (platform::MemoryReserveSpent())
+            throw std::bad_alloc();
     } catch (...) {
         DestroyForms();
         throw;

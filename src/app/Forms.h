@@ -7,7 +7,8 @@
 class QWidget;
 
 // Creates the 51 forms. When a constructor throws, the forms created so far
-// are destroyed again and the exception is passed on.
+// are destroyed again and the exception is passed on; so for a memory
+// reserve found spent before a form or after the last (std::bad_alloc).
 void CreateForms();
 
 // Destroys every form that exists, the last created first; each global

@@ -5,15 +5,18 @@
 #include "model/ModelContainers.h"
 #include "platform/Dialogs.h"
 #include "platform/FolderLock.h"
+#include "platform/MemoryReserve.h"
 #include "solver/Thread_MatrixFilling.h"
 #include "widgets/Widgets.h"
 
 #include <QDir>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <new>
 
 namespace {
 
@@ -57,6 +60,18 @@ bool LockWorkFolder()
     return false;
 }
 
+// The start's end for want of memory: the message on stderr (nothing
+// allocated), then in a box where one can still be made.
+void ShowStartWithoutMemory() noexcept
+{
+    constexpr const char* kText = "velmor: Not enough memory to start VELMOR.";
+    platform::WriteToStandardError(kText);
+    platform::SpendMemoryReserve();
+    try {
+        platform::ShowError(QStringLiteral("Not enough memory to start VELMOR."));
+    } catch (...) {}
+}
+
 }  // namespace
 
 VelmorApplication::VelmorApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -75,13 +90,14 @@ bool VelmorApplication::notify(QObject* receiver, QEvent* event)
 
 bool StartSession()
 {
-    platform::SetApplicationTitle(QStringLiteral("VELMOR"));
-    QApplication::setApplicationName(QStringLiteral("VELMOR"));
-    // A second program in the same work folder would delete and overwrite
-    // the first one's result files: it stops before it touches any file.
-    if (!LockWorkFolder())
-        return false;
     try {
+        platform::SetApplicationTitle(QStringLiteral("VELMOR"));
+        QApplication::setApplicationName(QStringLiteral("VELMOR"));
+        // A second program in the same work folder would delete and
+        // overwrite the first one's result files: it stops before it touches
+        // any file.
+        if (!LockWorkFolder())
+            return false;
         CreateModelContainers();
         CreateForms();
         if (WorkFolderUnlocked)
@@ -92,6 +108,8 @@ bool StartSession()
         // What the start's recovery of interrupted saves did.
         Form_Main->ShowStartRecoveries();
         return true;
+    } catch (const std::bad_alloc&) {
+        ShowStartWithoutMemory();
     } catch (const std::exception& e) {
         ShowHandlerException(e);
     } catch (...) {
@@ -121,7 +139,15 @@ int RunVelmor(QApplication& app)
     int result = 0;
     try {
         Form_Main->show();
-        app.exec();
+        // Memory that ran out while the window was first shown (the reserve
+        // served Qt's request) ends the start at the first turn of the loop.
+        QTimer::singleShot(0, &app, [] {
+            if (platform::MemoryReserveSpent()) {
+                ShowStartWithoutMemory();
+                QCoreApplication::exit(1);
+            }
+        });
+        result = app.exec();
     } catch (const std::exception& e) {
         ShowHandlerException(e);
         result = 1;

@@ -24,7 +24,8 @@ inline constexpr const char* kWorkFolderLockName = "velmor.lock";
 // without a lock, and the note panel says so. Once the forms are there, one box
 // names each project whose interrupted save the start recovered and what was
 // done (TForm_Main::ShowStartRecoveries). An exception on the way is shown in
-// an error box; the forms created so far are destroyed again, the lock is
+// an error box (memory that ran out: "Not enough memory to start VELMOR.",
+// on stderr first); the forms created so far are destroyed again, the lock is
 // let go and false is returned.
 bool StartSession();
 
@@ -35,6 +36,8 @@ bool StartSession();
 bool EndSession();
 
 // The whole program: StartSession, the message loop until the main window
-// closes, EndSession. Returns 0, or 1 when the start or the loop failed (the
+// closes, EndSession. The memory reserve found spent at the loop's first
+// turn ends the program as a start without memory does. Returns 0, or 1
+// when the start or the loop failed (the
 // error has been shown).
 int RunVelmor(QApplication& app);

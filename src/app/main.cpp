@@ -1,6 +1,7 @@
 // Entry of the main program. It reads no command-line arguments.
 #include "app/Startup.h"
 #include "platform/ApplicationStart.h"
+#include "platform/MemoryReserveHeap.h"
 
 int main(int argc, char** argv)
 {

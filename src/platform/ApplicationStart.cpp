@@ -1,5 +1,7 @@
 #include "platform/ApplicationStart.h"
 
+#include "platform/MemoryReserve.h"
+
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QTimer>
@@ -30,6 +32,25 @@ const char* gProgram = "program";
 QtMessageHandler gPrevious = nullptr;
 std::atomic<bool> gStarting{false};
 
+// Qt ends the program (status 1) when its X connection closes, and says
+// "The X11 connection broke (error 3)" when the connection library closed
+// it for want of memory (XCB_CONN_CLOSED_MEM_INSUFFICIENT): named so.
+bool IsX11MemoryClose(const QString& message)
+{
+    return message.startsWith(QLatin1StringView("The X11 connection broke (error 3)"));
+}
+
+void RunMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (IsX11MemoryClose(text)) {
+        std::fprintf(stderr, "%s: %s The connection to the X display was closed.\n", gProgram,
+                     kNotEnoughMemory);
+        std::fflush(stderr);
+    }
+    if (gPrevious != nullptr)
+        gPrevious(type, context, text);
+}
+
 // While the program starts: a thread refused to Qt ends the program with its
 // message, for Qt would wait for that thread for ever.
 void StartMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
@@ -45,8 +66,7 @@ void StartMessages(QtMsgType type, const QMessageLogContext& context, const QStr
             std::_Exit(kThreadRefusedStatus);
         }
     }
-    if (gPrevious != nullptr)
-        gPrevious(type, context, text);
+    RunMessages(type, context, text);
 }
 
 // The tasks (threads of every process) whose real user id is `user`: what
@@ -115,13 +135,20 @@ void EndStart()
 {
     if (!gStarting.exchange(false))
         return;
-    qInstallMessageHandler(gPrevious);
+    qInstallMessageHandler(RunMessages);
 }
 }  // namespace
 
 void PrepareApplication(const char* program)
 {
     gProgram = program;
+    // The reserve before anything else takes memory: a start that cannot
+    // have it could not finish either.
+    if (!TakeMemoryReserve()) {
+        std::fprintf(stderr, "%s: %s The program cannot start.\n", program, kNotEnoughMemory);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
     LimitDriverThreads();
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     gStarting.store(true);

@@ -38,12 +38,16 @@ int DriverThreadsFor(long room, int cores);
 // Before the QApplication is made. `program`: the name the program's stderr
 // messages begin with (static text). Under a process limit, the OpenGL
 // driver is asked for no more threads than DriverThreadsFor leaves (a
-// thread it is refused would make it wait for ever).
+// thread it is refused would make it wait for ever). Takes the memory reserve
+// (MemoryReserve.h); when the system refuses it, the program ends at once
+// with its message naming memory on stderr (status 1).
 void PrepareApplication(const char* program);
 
 // Right after the QApplication is made: starts the accessibility bridge (and
 // so Qt's D-Bus thread) now. From the first turn of the event loop on, a
-// refused thread is Qt's own concern again.
+// refused thread is Qt's own concern again. Throughout, Qt's end for an X
+// connection closed for want of memory ("The X11 connection broke (error
+// 3)", status 1) is preceded by a line naming memory on stderr.
 void StartApplicationServices();
 
 }  // namespace platform

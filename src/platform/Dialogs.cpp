@@ -104,12 +104,14 @@ int FilterListing(const QStringList& filters, const QString& ext, int preferred)
 }
 
 // The path a file dialog opens at: the request's file name in its folder, or
-// the folder alone.
+// the folder alone. The file name's path is absolute: the dialog shows the
+// name alone in its name field only for a path under its folder, and a
+// relative one ("./Project1" for no folder) it showed as it was.
 QString StartPath(const FileDialogRequest& request)
 {
     if (request.fileName.isEmpty())
         return request.initialDir;
-    return QFileInfo(QDir(request.initialDir), request.fileName).filePath();
+    return QDir(request.initialDir).absoluteFilePath(request.fileName);
 }
 
 // Leaves the given files out of a file dialog's listing.

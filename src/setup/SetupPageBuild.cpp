@@ -229,7 +229,13 @@ void SetupPage::Build(QWidget* sheet)
         AddRow(GroupBox_Sweep, {Label_FreqStart, Edit_FreqStart, Label_UnitFreqStart});
         AddRow(GroupBox_Sweep, {Label_FreqStep, Edit_FreqStep, Label_xFreq});
         AddRow(GroupBox_Sweep, {Label_FreqStop, Edit_FreqStop, Label_UnitFreqStop});
-        AddRow(GroupBox_Sweep, {RadioGroup_LinLog});
+        // The Lin/Log choice spans the three columns and the edits take the
+        // box's spare width: in the captions' column the choice made that
+        // column wide, and a start of 0.001 MHz showed as "001" in the
+        // narrow edit.
+        auto* sweepGrid = static_cast<QGridLayout*>(GroupBox_Sweep->layout());
+        sweepGrid->addWidget(RadioGroup_LinLog, sweepGrid->rowCount(), 0, 1, 3);
+        sweepGrid->setColumnStretch(1, 1);
         GroupBox_Sweep->setVisible(false);
         layout->addWidget(GroupBox_Sweep);
     }

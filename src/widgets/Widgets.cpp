@@ -1,6 +1,7 @@
 #include "widgets/Widgets.h"
 
 #include "platform/Dialogs.h"
+#include "platform/MemoryReserve.h"
 
 #include <QBrush>
 #include <QButtonGroup>
@@ -18,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <new>
 
 // ---------------------------------------------------------------------------
 // Exceptions escaping handlers
@@ -25,6 +27,16 @@
 
 void ShowHandlerException(const std::exception& e)
 {
+    if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr) {
+        // The reserve makes room for the box and is taken again after it.
+        platform::SpendMemoryReserve();
+        platform::ShowFailureBox(
+            platform::MessageKind::Error,
+            [] { return QString::fromLatin1(platform::kNotEnoughMemory); },
+            platform::kNotEnoughMemory);
+        platform::TakeMemoryReserve();
+        return;
+    }
     platform::ShowError(QString::fromUtf8(e.what()));
 }
 
@@ -406,6 +418,7 @@ TStatusBar::TStatusBar(const std::vector<int>& panelWidths, QWidget* parent) : Q
         label->setFixedWidth(panelWidths[i]);
         addWidget(label);
         panels_.push_back(label);
+        widths_.push_back(panelWidths[i]);
     }
 }
 
@@ -420,7 +433,16 @@ void TStatusBar::SetPanelText(int index, const QString& text)
 {
     if (index < 0 || index >= PanelCount())
         return;
-    panels_.at(static_cast<std::size_t>(index))->setText(text);
+    const auto i = static_cast<std::size_t>(index);
+    QLabel* panel = panels_.at(i);
+    panel->setText(text);
+    // The text's width with the frame, the margins and the label's indent
+    // (half an "x" beside a frame).
+    const QMargins m = panel->contentsMargins();
+    const int needed = panel->fontMetrics().horizontalAdvance(text) +
+                       panel->fontMetrics().horizontalAdvance(QLatin1Char('x')) + m.left() +
+                       m.right() + 2 * panel->margin();
+    panel->setFixedWidth(std::max(widths_.at(i), needed));
 }
 
 int TStatusBar::PanelWidth(int index) const

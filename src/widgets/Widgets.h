@@ -37,7 +37,10 @@ inline constexpr int mrOk = 1;
 inline constexpr int mrCancel = 2;
 
 // Shows the message of an exception that escaped an event handler in an
-// error box; the program goes on.
+// error box; the program goes on. A std::bad_alloc is named as memory
+// ("Not enough memory."), in a box made with the memory reserve given back
+// (or on stderr when even that box cannot be made); the reserve is taken
+// again after it.
 void ShowHandlerException(const std::exception& e);
 void ShowUnknownHandlerException();
 
@@ -286,7 +289,9 @@ private:
     PaintBoxCanvas canvas_;
 };
 
-// A status bar of text panels of fixed widths.
+// A status bar of text panels of given widths. A panel whose text needs
+// more room is widened to the text (the panels after it move right), and
+// narrows again to its given width for a shorter text: no text is cut.
 class TStatusBar : public QStatusBar {
     Q_OBJECT
 public:
@@ -298,6 +303,7 @@ public:
 
 private:
     std::vector<QLabel*> panels_;
+    std::vector<int> widths_;  // the given widths
 };
 
 // Turns a filter of the form "Text (*.txt)|*.txt|All (*.*)|*.*" into Qt's

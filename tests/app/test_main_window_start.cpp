@@ -7,8 +7,10 @@
 #include "model/SceneObjects.h"
 #include "platform/FileOps.h"
 #include "platform/FolderLock.h"
+#include "platform/MemoryReserve.h"
 #include "settings/ConfigFile.h"
 #include "settings/DisplayUnits.h"
+#include "support/AllocationFault.h"
 #include "support/FaultyFileOps.h"
 #include "support/TestNames.h"
 
@@ -445,5 +447,79 @@ INSTANTIATE_TEST_SUITE_P(
                       "The work folder \"%1\" is read-only: VELMOR works there without a lock "
                       "and cannot write results there."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Memory that runs out while the forms are made ends the start with its
+// message, wherever it runs out: an allocation of the program's own code
+// failing half-way through a form's constructor (the form is taken down
+// as it unwinds, the forms before it with it), or the memory reserve found
+// spent between two forms (a request of Qt's code failed and was served
+// by it). No form is left, the work folder's lock is let go, and the box
+// names memory. A handler that the start runs (a control's change) catches
+// a failure itself and names memory in its box; the start then goes on.
+TEST(StartWithoutMemory, EndsWithItsMessageWhereverTheMemoryRunsOut)
+{
+    QTemporaryDir folder;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    const QString lockFile = QDir(folder.path()).filePath(QStringLiteral("velmor.lock"));
+
+    // The requests of a whole start, counted.
+    long requests = 0;
+    {
+        platform::ScriptedDialogResponder dialogs;
+        platform::ScopedDialogResponder guard(dialogs);
+        testsupport::AllocationFault count(0);
+        ASSERT_TRUE(StartSession());
+        requests = count.Seen();
+        EndSession();
+    }
+    ASSERT_GT(requests, 1000) << "operator new is not counted in this build";
+
+    struct Case {
+        std::string name;
+        long failAt;  // 0: the reserve is spent instead
+    };
+    std::vector<Case> cases = {{"reserve spent", 0}};
+    for (long k = 0; k < 60; ++k) {
+        const long at = 1 + k * (requests - 1) / 60;
+        cases.push_back({"request " + std::to_string(at) + " of " + std::to_string(requests), at});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ScriptedDialogResponder dialogs;
+        platform::ScopedDialogResponder guard(dialogs);
+        bool started = false;
+        bool fired = true;
+        {
+            std::optional<testsupport::AllocationFault> fault;
+            if (c.failAt > 0) {
+                fault.emplace(c.failAt);
+            } else {
+                ASSERT_TRUE(platform::TakeMemoryReserve());
+                platform::SpendMemoryReserve();
+            }
+            started = StartSession();
+            if (fault)
+                fired = fault->Fired();
+        }
+        ASSERT_TRUE(platform::TakeMemoryReserve());
+        if (!fired || started) {
+            // Past the program's last request (Qt's are not failed), or a
+            // handler that the start runs caught the failure: it said so
+            // in its box and the start went on.
+            EXPECT_EQ(dialogs.Texts(), fired ? QStringList({"Not enough memory."}) : QStringList());
+            EXPECT_TRUE(started);
+            if (started)
+                EndSession();
+            continue;
+        }
+        EXPECT_EQ(dialogs.Texts(), QStringList({"Not enough memory to start VELMOR."}));
+        for (QWidget* form : AllForms())
+            EXPECT_EQ(form, nullptr);
+        platform::FolderLock next;
+        EXPECT_EQ(next.Acquire(lockFile), platform::FolderLock::Result::Locked);
+    }
+    QDir::setCurrent(previous);
+}
 
 }  // namespace

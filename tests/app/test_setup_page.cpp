@@ -322,6 +322,25 @@ TEST_F(SetupPageTest, NearFieldCaptionsNameTheAxesOfTheSystem)
     EXPECT_EQ(S(w.Setup->ControlsForTests().GroupBox_X->title()), " X [mm] ");
 }
 
+// The sweep's edits are wide enough for a frequency's text: the start of
+// 0.001 MHz showed as "001", the Lin/Log choice having taken the width.
+TEST_F(SetupPageTest, TheSweepEditsShowTheirWholeText)
+{
+    TForm_Main& w = Start();
+    w.resize(1000, 700);
+    w.show();
+    w.PageControl_Main->setCurrentIndex(0);
+    w.Setup->ControlsForTests().RadioGroup_FreqMode->SetItemIndex(2);
+    const auto& c = w.Setup->ControlsForTests();
+    const QString text = QStringLiteral("0.000123456");
+    for (QLineEdit* edit : {c.Edit_FreqStart, c.Edit_FreqStep, c.Edit_FreqStop}) {
+        SCOPED_TRACE(S(edit->objectName()));
+        edit->setText(text);
+        QApplication::processEvents();
+        EXPECT_GE(edit->contentsRect().width(), edit->fontMetrics().horizontalAdvance(text));
+    }
+}
+
 TEST_F(SetupPageTest, FrequencyModeAndSweepKindArrangeTheirBoxes)
 {
     TForm_Main& w = Start();

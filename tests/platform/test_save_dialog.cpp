@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QListView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -154,5 +155,38 @@ TEST(FileDialogListing, HiddenFilesAreNotListed)
         EXPECT_EQ(dialog->acceptMode(), save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         EXPECT_EQ(dialog->selectedNameFilter(), "All Files (*)");
         dialog->hide();
+    }
+}
+
+// The name field of Qt's own dialog holds the name alone, in the folder the
+// dialog shows: for a request without a folder (Save As of a project never
+// saved, in the work folder) it read "./Project1".
+TEST(FileDialogName, TheNameFieldShowsTheNameAloneInTheDialogsFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char* name;
+        QString initialDir;
+        QString folder;  // the folder the dialog shows
+    };
+    const Case cases[] = {
+        {"no folder: the current one", QString(), QDir::currentPath()},
+        {"a folder", dir.path(), dir.path()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileDialogRequest req;
+        req.filter = "VELMOR File (*.emm)";
+        req.initialDir = c.initialDir;
+        req.fileName = "Project1";
+        for (const bool save : {true, false}) {
+            SCOPED_TRACE(save ? "save" : "open");
+            const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(req, save);
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(edit->text(), "Project1");
+            EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(c.folder).canonicalPath());
+        }
     }
 }

@@ -2,6 +2,8 @@
 #include "platform/Dialogs.h"
 #include "widgets/Widgets.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabBar>
@@ -12,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -100,6 +103,8 @@ TEST(Guard, ExceptionOfAHandlerIsShownAndTheCallerGoesOn)
         {"derived runtime error", [] { throw std::range_error("Cannot open \"a.wre\""); },
          "Cannot open \"a.wre\""},
         {"not a std exception", [] { throw 42; }, "An unexpected error occurred."},
+        // Not the bare "std::bad_alloc".
+        {"out of memory", [] { throw std::bad_alloc(); }, "Not enough memory."},
         {"no exception", [] {}, nullptr},
     };
     for (const Case& c : cases) {
@@ -127,6 +132,39 @@ TEST(Guard, ExceptionOfAHandlerIsShownAndTheCallerGoesOn)
         EXPECT_EQ(dialogs.shown[0].text.toStdString(), c.box);
         EXPECT_EQ(steps,
                   (std::vector<std::string>{"handler starts", "caller goes on", "next handler"}));
+    }
+}
+
+TEST(StatusBar, APanelIsWideEnoughForItsTextAndKeepsItsWidthForAShortOne)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        bool widened;
+    };
+    const Case cases[] = {
+        {"empty model", QStringLiteral("Segments: 0  Connections: 0  GNDs: 0  Total: 0"), false},
+        {"8,002 wires",
+         QStringLiteral("Segments: 65535  Connections: 65535  GNDs: 8002  Total: 139072"), true},
+        {"short again", QStringLiteral("Total: 1"), false},
+    };
+    TStatusBar bar({350, 250});
+    bar.resize(1200, 30);
+    bar.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bar.SetPanelText(0, c.text);
+        QApplication::processEvents();
+        auto* panel = bar.findChild<QLabel*>(QStringLiteral("StatusBarPanel0"));
+        ASSERT_NE(panel, nullptr);
+        // The whole text fits inside the frame.
+        EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(c.text));
+        EXPECT_EQ(panel->width() > 350, c.widened);
+        EXPECT_EQ(bar.PanelText(0), c.text);
+        // The next panel follows the first and keeps its width.
+        auto* next = bar.findChild<QLabel*>(QStringLiteral("StatusBarPanel1"));
+        EXPECT_GE(next->x(), panel->x() + panel->width());
+        EXPECT_EQ(next->width(), 250);
     }
 }
 

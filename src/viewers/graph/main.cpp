@@ -3,6 +3,7 @@
 // arguments.
 #include "platform/ApplicationStart.h"
 #include "platform/Dialogs.h"
+#include "platform/MemoryReserveHeap.h"
 #include "viewers/graph/PlotState.h"
 #include "viewers/graph/TForm_Plot.h"
 #include "viewers/graph/TForm_Preferences.h"

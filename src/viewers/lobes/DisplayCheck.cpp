@@ -2,6 +2,8 @@
 // Bool, Status, Always...) that would break the Qt headers of later files.
 #include "viewers/lobes/DisplayCheck.h"
 
+#include "platform/MemoryReserve.h"
+
 #include <QGuiApplication>
 #include <QOpenGLContext>
 
@@ -31,7 +33,13 @@ QString SceneDisplayProblem()
     if (platform == QStringLiteral("offscreen") || platform == QStringLiteral("minimal"))
         return QStringLiteral("OpenGL is not available on this display");
     QOpenGLContext context;
-    if (!context.create())
+    if (!context.create()) {
+        // The driver does not say why. Under an address-space limit its
+        // software renderer (Mesa's llvmpipe) is refused the memory for a
+        // context: named when the room for one is not there.
+        if (platform::AddressSpaceShort(kOpenGlContextSpace))
+            return QStringLiteral("Not enough memory for OpenGL on this display");
         return QStringLiteral("OpenGL is not available on this display");
+    }
     return GlutDisplayProblem();
 }

@@ -2,6 +2,7 @@
 // left in "Zavuz.tmp" in the current folder, or a saved ".p3d" plot.
 #include "platform/ApplicationStart.h"
 #include "platform/Dialogs.h"
+#include "platform/MemoryReserveHeap.h"
 #include "viewers/lobes/DisplayCheck.h"
 #include "viewers/lobes/TForm_Plot.h"
 

@@ -3,6 +3,7 @@
 // arguments.
 #include "platform/ApplicationStart.h"
 #include "platform/Dialogs.h"
+#include "platform/MemoryReserveHeap.h"
 #include "viewers/radial/RadialState.h"
 #include "viewers/radial/TForm_Plot.h"
 #include "viewers/radial/TForm_Preferences.h"

@@ -1,0 +1,45 @@
+// A reserve of address space held against an exhausted heap.
+//
+// Under an address-space limit (prlimit --as) the heap runs out in Qt's code
+// as often as in ours, and Qt uses some failed requests without a check, or
+// has a std::bad_alloc thrown through its own internals, which it does not
+// survive either: the program died by a signal. Each program holds a reserve
+// from its start. A request of the C heap that fails gives the reserve back
+// to the system and is made again (MemoryReserveHeap.h), so that request
+// succeeds; the program sees the spent reserve at its next safe point (the
+// main program between the forms it creates at its start) and ends there
+// with its message, or shows a failure's box with the memory the reserve
+// left free.
+#pragma once
+
+#include <cstddef>
+
+namespace platform {
+
+// The size of the reserve: enough for a form to be finished and taken down
+// again and for a box to be shown.
+inline constexpr std::size_t kMemoryReserveBytes = std::size_t{16} << 20;
+
+// Takes the reserve unless it is held; false when the system refuses the
+// address space. A reserve taken again is no longer spent.
+bool TakeMemoryReserve() noexcept;
+
+// Gives the reserve back to the system: true when it was held. Called by the
+// heap's replacement functions when a request failed (from any thread;
+// nothing allocated), and before a failure's box is made.
+bool SpendMemoryReserve() noexcept;
+
+// Whether the reserve was given back since it was last taken.
+bool MemoryReserveSpent() noexcept;
+
+// Whether the address space has no room left for `bytes` more: the reserve
+// was spent, or a mapping of that size is refused now (it is given back at
+// once). Tells memory as the reason of a failure that does not say its own
+// (an OpenGL driver's).
+bool AddressSpaceShort(std::size_t bytes) noexcept;
+
+// The text naming an exhausted memory that the programs show for a
+// std::bad_alloc.
+inline constexpr const char* kNotEnoughMemory = "Not enough memory.";
+
+}  // namespace platform

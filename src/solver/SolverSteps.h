@@ -90,15 +90,20 @@ public:
 // its inductive terms by about 1 / (k dl)^2 on its shortest segments, and
 // the fill's rounding of the charge terms covers the inductive ones.
 inline constexpr double kMaxSolutionError = 1e-2;
-// The relative error of an element of the double-precision fill (about
-// six rounding units), measured on loops of radius 0.1 m and 1 m, 12 to 96
-// segments, wire radii 0.1 to 10 mm, 50 Hz to 1 kHz: the reactance moved
-// from its value at 5 kHz by 0.2 to 10 (mostly 1 to 5) times 1e-15 the
-// spread. At this error the bound falls between a loop of 96 segments at
-// 1 kHz (0.45 % off, kept) or a 1 m loop of 40 segments of 10 mm wire at
-// 50 Hz (0.3 %, kept) and one of 60 segments at 500 Hz (2 %, refused) or
-// the 1 m loop of 40 segments of 1 mm wire at 50 Hz (2.1 %, refused).
-inline constexpr double kDoubleFillError = 1.4e-15;
+// The relative error of an element of the double-precision fill: 16
+// rounding units. The elements themselves lie within rounding of the same
+// integrals worked out in quadruple precision (the element test), so what
+// moves the currents is the rounding each element's some hundred integrand
+// values leave, which the spread carries. Two fills of a small loop at the
+// tight tolerances (another subdivision of every quadrature, independent
+// roundings of the same matrix) differ by up to about 20 rounding units
+// times the spread, each fill's error by some 14: at 16 the bound stops
+// the loop of radius 0.07 m, 0.25 mm wire, 76 segments at 1 kHz (2.1 %
+// off) and keeps the 1 m loop of 0.1 mm wire, 18 segments, at 100 Hz
+// (0.01 %). The loop table shows the margin: every loop it keeps, over wire
+// radii 0.05 to 4 mm, loop radii 0.02 to 2 m, 8 to 100 segments, circles and
+// polygons, 20 Hz to 1 MHz, lies within 2 % of its own model.
+inline constexpr double kDoubleFillError = 16.0 * 2.220446049250313e-16;
 // Segments short beside their wire radius round worse: where the shortest
 // segment of the model is fewer than kShortSegmentRatio wire radii long, the
 // fill's error is kDoubleFillError times kShortSegmentRatio / (its length in
@@ -134,6 +139,10 @@ inline constexpr double kWavelengthSpread = 10.0;
 inline constexpr double kQuadratureFillError = 1.3e-14;
 inline constexpr double kMaxQuadratureShare = 2e-3;
 inline constexpr double kTightQuadTolerance = 1e-7;
+// The tolerance of the second fill that tests a tight fill's currents: a
+// hundredth of kTightQuadTolerance, so that a quadrature error still in the
+// tight fill shows as a difference between the two.
+inline constexpr double kCheckQuadTolerance = 1e-9;
 // A solve in single precision (above SizeThreshold) keeps its currents up to
 // kMaxSingleSolutionError, about the four digits the result lists show; the
 // fill rounds every element to single precision (kSingleFillRounding) on top

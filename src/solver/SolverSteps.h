@@ -90,21 +90,23 @@ public:
 // its inductive terms by about 1 / (k dl)^2 on its shortest segments, and
 // the fill's rounding of the charge terms covers the inductive ones.
 inline constexpr double kMaxSolutionError = 1e-2;
-// The relative error of an element of the double-precision fill: 16
+// The relative error of an element of the double-precision fill: 12
 // rounding units. The elements themselves lie within rounding of the same
 // integrals worked out in quadruple precision (the element test), so what
 // moves the currents is the rounding each element's some hundred integrand
 // values leave, which the spread carries. Two fills of a small loop at the
 // tight tolerances (another subdivision of every quadrature, independent
 // roundings of the same matrix) differ by up to about 20 rounding units
-// times the spread, each fill's error by some 14: at 16 the bound stops
-// the loop of radius 0.07 m, 0.25 mm wire, 76 segments at 1 kHz (2.1 %
-// off) and keeps the 1 m loop of 0.1 mm wire, 18 segments, at 100 Hz
+// times the spread, each fill's error by some 14. At 12 the bound stops the
+// loop of radius 0.07 m, 0.25 mm wire, 76 segments at 1 kHz (2.1 % off at
+// 1.4e-15) and keeps the 1 m loop of 0.1 mm wire, 18 segments, at 100 Hz
 // (0.01 %). The loop table shows the margin: every loop it keeps, over wire
 // radii 0.05 to 4 mm, loop radii 0.02 to 2 m, 8 to 100 segments, circles and
 // polygons, 20 Hz to 1 MHz, lies within 2 % of its own model.
-inline constexpr double kDoubleFillError = 16.0 * 2.220446049250313e-16;
-// Segments short beside their wire radius round worse: where the shortest
+inline constexpr double kDoubleFillError = 12.0 * 2.220446049250313e-16;
+// Segments short beside their wire radius round worse (measured with the
+// fill error at 1.4e-15 and the ratio 12; with the error at 12 rounding
+// units the ratio is 10): where the shortest
 // segment of the model is fewer than kShortSegmentRatio wire radii long, the
 // fill's error is kDoubleFillError times kShortSegmentRatio / (its length in
 // radii). Small loops of 1 mm wire, radius 0.02 to 0.07 m, 24 to 100
@@ -114,7 +116,7 @@ inline constexpr double kDoubleFillError = 16.0 * 2.220446049250313e-16;
 // 3 at 8 and 2 beyond 10: at this ratio the bound keeps each within 1.2 %
 // (at most 5.4 % with kDoubleFillError alone); the 1 m loops of 10 mm wire
 // at 50 Hz (15.7 radii and longer) keep kDoubleFillError.
-inline constexpr double kShortSegmentRatio = 12.0;
+inline constexpr double kShortSegmentRatio = 10.0;
 // A fill error is put down to the wavelength where the spread times
 // (k dl)^2 of the shortest segments stays below this: small loops measured
 // 0.04 to 0.4. Where even this spread would leave the fill's rounding no

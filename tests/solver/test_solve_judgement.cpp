@@ -315,9 +315,8 @@ protected:
 // L = mu0 r (ln(8 r / a) - 2) (the 1 m loop of 24 segments at 50 Hz is
 // 1.5 % off, of 12 segments 0.1 %). The 1 m loop of 40 segments at 50 Hz
 // is 2.1 % off in 1 mm wire (stopped) and 0.3 % off in 10 mm wire (kept).
-// The loop of radius 0.1 m, 96 segments, at 1 kHz (spread 2.2e12), the 1 m
-// loop of 24 segments at 50 Hz and that of 40 segments of 10 mm wire stop
-// since the fill's error is taken at 16 rounding units.
+// The 1 m loop of 40 segments of 10 mm wire at 50 Hz (spread up to 6.3e12)
+// stops since the fill's error is taken at 12 rounding units.
 TEST_F(LoopPrecisionTest, LoopTooSmallForItsWavelengthIsStoppedWithItsReason)
 {
     struct Case {
@@ -328,11 +327,11 @@ TEST_F(LoopPrecisionTest, LoopTooSmallForItsWavelengthIsStoppedWithItsReason)
         double a = 1e-3;
     };
     const std::vector<Case> cases = {
-        {0.1, 60, 100, "100"}, {0.1, 60, 200, "200"},  {0.1, 60, 300, "300"},
-        {0.1, 60, 500, "500"}, {0.1, 40, 100, "100"},  {0.1, 12, 50, "50"},
-        {0.1, 96, 5e3, ""},    {0.1, 96, 1e3, "1000"}, {0.1, 60, 2e3, ""},
-        {0.1, 12, 1e3, ""},    {1.0, 12, 50, ""},      {1.0, 24, 50, "50"},
-        {1.0, 40, 100, ""},    {1.0, 40, 50, "50"},    {1.0, 40, 50, "50", 1e-2},
+        {0.1, 60, 100, "100"}, {0.1, 60, 200, "200"}, {0.1, 60, 300, "300"},
+        {0.1, 60, 500, "500"}, {0.1, 40, 100, "100"}, {0.1, 12, 50, "50"},
+        {0.1, 96, 5e3, ""},    {0.1, 96, 1e3, ""},    {0.1, 60, 2e3, ""},
+        {0.1, 12, 1e3, ""},    {1.0, 12, 50, ""},     {1.0, 24, 50, ""},
+        {1.0, 40, 100, ""},    {1.0, 40, 50, "50"},   {1.0, 40, 50, "50", 1e-2},
     };
     AppSettings.FrequencyUnitFactor = 1.0;
     std::snprintf(AppSettings.FrequencyUnitText, sizeof AppSettings.FrequencyUnitText, "Hz");
@@ -415,7 +414,7 @@ protected:
 // (0.03 m, 68 segments, 1 kHz) and 2.15 % at 0.02 m, 80 segments, 2 kHz;
 // these stop, and so do the worst kept with the fill error taken at 1.4e-15
 // (0.04 m of 70 segments at 2 kHz, 3.6 wire radii long, was 1.1 % off)
-// since it is taken at 16 rounding units.
+// since it is taken at 12 rounding units.
 TEST_F(SmallLoopTest, ReactanceWithinTwoPercentOfItsOwnModelOrStopped)
 {
     struct Case {
@@ -431,7 +430,7 @@ TEST_F(SmallLoopTest, ReactanceWithinTwoPercentOfItsOwnModelOrStopped)
         {0.02, 62, 2e3, true},
         {0.05, 77, 1e3, true},
         // The worst kept with the fill error taken at 1.4e-15 (0.3 to 1.1 %
-        // off): they stop since it is taken at 16 rounding units.
+        // off): they stop since it is taken at 12 rounding units.
         {0.04, 70, 2e3, true},
         {0.06, 51, 1e3, true},
         {0.05, 95, 2e3, true},

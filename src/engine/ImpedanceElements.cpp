@@ -326,15 +326,32 @@ complexd Term(const TestPoint& p, const SourceHalf& s, Part part, Integrand imag
 
     complexd v;
     if (self) {
-        // On the test half's own segment the static part K / R0 is subtracted
-        // from the integrand and its integral added back in closed form.
+        // On the test half's own segment the static part is subtracted from
+        // the integrand and its integral added back in closed form. The
+        // element adds back K F(x) (the static term of the kernel the
+        // settings choose) for the K asinh(x) of K / R0 over the segment. The
+        // integrand subtracts the numerator's own value at the singular
+        // point, Ks / R0, so that no peak of width a wire radius is left to
+        // the quadrature where the two differ (a test peak on a source half
+        // whose current is not 1 there), and (Ks - K) asinh(x) is added back
+        // beside K F(x): the same element, the same bits where Ks is K.
         const double K = self->staticCoefficient + charge;
+        const WireSample singular = Sample(self->wire, self->singularParameter);
+        const double ts = self->singularParameter + shift;
+        const double Ks =
+            Dot(p.testVector, singular.tangent) * (shape.slope * ts + shape.offset) + charge;
         kp.TangentLengthSquared = self->tangentLengthSquared;
-        kp.SingularParameter = self->singularParameter + shift;
-        kp.StaticCoefficient = K;
+        kp.SingularParameter = ts;
+        kp.StaticCoefficient = Ks;
+        // The test point is the singular point itself (0 exactly) except at
+        // a junction's shared peak, the other wire's end.
+        kp.SingularOffset[0] = p.observation.x - singular.point.x;
+        kp.SingularOffset[1] = p.observation.y - singular.point.y;
+        kp.SingularOffset[2] = p.observation.z - singular.point.z;
         v = CompositeQuadrature8(KernelSelfSubtracted, s.lo, s.hi, c.tol, true);
-        v = complexd(v.real() + self->factor * K * StaticKernelIntegral(self->x) /
-                                    std::sqrt(self->tangentLengthSquared),
+        const double staticPart =
+            K * StaticKernelIntegral(self->x) + (Ks == K ? 0.0 : (Ks - K) * std::asinh(self->x));
+        v = complexd(v.real() + self->factor * staticPart / std::sqrt(self->tangentLengthSquared),
                      v.imag());
     } else {
         const double dx = p.observation.x - s.centre.x;

@@ -71,12 +71,13 @@ complexd KernelFreeSpace(double t)
 complexd KernelSelfSubtracted(double t)
 {
     const KernelParamsBlock& p = KernelParams;
-    const SourceSample s = SampleSource(t);
-    const double dx = p.ObservationPoint[0] - s.x;
-    const double dy = p.ObservationPoint[1] - s.y;
-    const double dz = p.ObservationPoint[2] - s.z;
+    double cx, cy, cz, tx, ty, tz;
+    p.SourceWire->ChordTangentAt(p.SingularParameter, t, cx, cy, cz, tx, ty, tz);
+    const double dx = p.SingularOffset[0] + cx;
+    const double dy = p.SingularOffset[1] + cy;
+    const double dz = p.SingularOffset[2] + cz;
     const double r = std::sqrt(dx * dx + dy * dy + dz * dz + p.RadiusSquared);
-    const double n = (p.TestVector[0] * s.tx + p.TestVector[1] * s.ty + p.TestVector[2] * s.tz) *
+    const double n = (p.TestVector[0] * tx + p.TestVector[1] * ty + p.TestVector[2] * tz) *
                          (p.CurrentSlope * t + p.CurrentOffset) +
                      p.ChargeTerm;
     const double dt = p.SingularParameter - t;

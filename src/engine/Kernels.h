@@ -22,6 +22,7 @@ struct KernelParamsBlock {
     double StaticCoefficient = 0.0;     // K, coefficient of the subtracted static term
     double TangentLengthSquared = 0.0;  // |dP/dt|^2 at the singular point
     double SingularParameter = 0.0;     // wire parameter of the singular point
+    double SingularOffset[3] = {};      // ObservationPoint minus the singular point
     double RadiusSquared = 0.0;         // squared equivalent radius used in every distance
     double MinusWaveNumber = 0.0;       // -k
     double TwiceGroundZ = 0.0;          // 2 GroundZ
@@ -47,7 +48,12 @@ void InitEngineConstants();
 complexd KernelFreeSpace(double t);
 
 // KernelFreeSpace minus the static term K / R0, R0 measured along the
-// straight tangent line at the singular point.
+// straight tangent line at the singular point. The distance to the source
+// point is formed as SingularOffset plus the source wire's chord from the
+// source point to the singular point (Wire::ChordTangentAt), both from
+// parameter differences: near the singular point it keeps its relative
+// precision, as R0 does, and the subtracted difference holds no rounding of
+// the coordinates.
 complexd KernelSelfSubtracted(double t);
 
 // Image of the source in a perfectly conducting plane z = GroundZ.

@@ -59,6 +59,12 @@ void ArcCurve::PointTangentAt(double t, double& x, double& y, double& z, double&
     CirclePointTangent(Radius, t, x, y, z, dx, dy, dz);
 }
 
+void ArcCurve::ChordTangentAt(double ts, double t, double& cx, double& cy, double& cz, double& dx,
+                              double& dy, double& dz) const
+{
+    CircleChordTangent(Radius, ts, t, cx, cy, cz, dx, dy, dz);
+}
+
 double ArcCurve::LengthBetween(double ta, double tb) const { return Radius * (tb - ta); }
 
 void ArcCurve::WriteRecord(platform::BinaryWriter& out) const

@@ -74,6 +74,12 @@ void Circle::PointTangentAt(double t, double& x, double& y, double& z, double& d
     CirclePointTangent(Radius, t, x, y, z, dx, dy, dz);
 }
 
+void Circle::ChordTangentAt(double ts, double t, double& cx, double& cy, double& cz, double& dx,
+                            double& dy, double& dz) const
+{
+    CircleChordTangent(Radius, ts, t, cx, cy, cz, dx, dy, dz);
+}
+
 double Circle::LengthBetween(double ta, double tb) const { return Radius * (tb - ta); }
 
 void Circle::WriteRecord(platform::BinaryWriter& out) const

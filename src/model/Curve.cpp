@@ -94,6 +94,27 @@ void Curve::CirclePointTangent(double radius, double t, double& x, double& y, do
     dz = c * V[2] - s * U[2];
 }
 
+void Curve::CircleChordTangent(double radius, double ts, double t, double& cx, double& cy,
+                               double& cz, double& dx, double& dy, double& dz) const
+{
+    // cos ts - cos t = -2 sin(m) sin(h), sin ts - sin t = 2 cos(m) sin(h) with
+    // m the mean angle and h half the difference; t = m - h.
+    const double h = 0.5 * (ts - t);
+    const double m = 0.5 * (ts + t);
+    const double sh = std::sin(h), ch = std::cos(h);
+    const double sm = std::sin(m), cm = std::cos(m);
+    const double chord = 2.0 * radius * sh;
+    const double a = -chord * sm, b = chord * cm;
+    cx = a * U[0] + b * V[0];
+    cy = a * U[1] + b * V[1];
+    cz = a * U[2] + b * V[2];
+    const double c = radius * (cm * ch + sm * sh);  // r cos t
+    const double s = radius * (sm * ch - cm * sh);  // r sin t
+    dx = c * V[0] - s * U[0];
+    dy = c * V[1] - s * U[1];
+    dz = c * V[2] - s * U[2];
+}
+
 std::unique_ptr<Wire> Curve::ArcPiece(double radius, double ta, double tb, const Point3& a,
                                       const Point3& b, std::uint16_t n) const
 {

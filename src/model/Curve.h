@@ -32,6 +32,10 @@ protected:
     // angle t: P = C + r (cos t U + sin t V), dP/dt = r (cos t V - sin t U).
     void CirclePointTangent(double radius, double t, double& x, double& y, double& z, double& dx,
                             double& dy, double& dz) const;
+    // The chord P(ts) - P(t) of that circle, 2 r sin((ts - t) / 2) along the
+    // direction of the angle halfway between, and dP/dt at t.
+    void CircleChordTangent(double radius, double ts, double t, double& cx, double& cy, double& cz,
+                            double& dx, double& dy, double& dz) const;
     // The arc of the circle of the given radius in the frame between the
     // angles ta and tb (less than a turn apart), from `a` to `b` (the points
     // there), with n segments and this curve's section: the piece of an arc

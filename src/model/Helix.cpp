@@ -95,6 +95,19 @@ void Helix::PointTangentAt(double t, double& x, double& y, double& z, double& dx
     dz += AxisStep[2];
 }
 
+void Helix::ChordTangentAt(double ts, double t, double& cx, double& cy, double& cz, double& dx,
+                           double& dy, double& dz) const
+{
+    CircleChordTangent(Radius, ts, t, cx, cy, cz, dx, dy, dz);
+    const double d = ts - t;
+    cx += d * AxisStep[0];
+    cy += d * AxisStep[1];
+    cz += d * AxisStep[2];
+    dx += AxisStep[0];
+    dy += AxisStep[1];
+    dz += AxisStep[2];
+}
+
 double Helix::LengthBetween(double ta, double tb) const
 {
     return std::sqrt(Radius * Radius + Rise * Rise) * (tb - ta);

@@ -36,6 +36,8 @@ public:
 
     void PointTangentAt(double t, double& x, double& y, double& z, double& dx, double& dy,
                         double& dz) const override;
+    void ChordTangentAt(double ts, double t, double& cx, double& cy, double& cz, double& dx,
+                        double& dy, double& dz) const override;
     double LengthBetween(double ta, double tb) const override;
     void ExtendViewExtent() const override;
     void WriteRecord(platform::BinaryWriter& out) const override;

@@ -53,6 +53,18 @@ void Linear::PointTangentAt(double t, double& x, double& y, double& z, double& d
     dz = Direction[2];
 }
 
+void Linear::ChordTangentAt(double ts, double t, double& cx, double& cy, double& cz, double& dx,
+                            double& dy, double& dz) const
+{
+    const double d = ts - t;
+    cx = d * Direction[0];
+    cy = d * Direction[1];
+    cz = d * Direction[2];
+    dx = Direction[0];
+    dy = Direction[1];
+    dz = Direction[2];
+}
+
 void Linear::TangentAt(float, float& dx, float& dy, float& dz) const
 {
     dx = static_cast<float>(Direction[0]);

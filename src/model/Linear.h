@@ -26,6 +26,8 @@ public:
 
     void PointTangentAt(double t, double& x, double& y, double& z, double& dx, double& dy,
                         double& dz) const override;
+    void ChordTangentAt(double ts, double t, double& cx, double& cy, double& cz, double& dx,
+                        double& dy, double& dz) const override;
     void TangentAt(float t, float& dx, float& dy, float& dz) const override;
     double LengthBetween(double ta, double tb) const override;
     void ExtendViewExtent() const override;

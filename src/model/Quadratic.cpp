@@ -35,6 +35,28 @@ void Quadratic::PointTangentAt(double t, double& x, double& y, double& z, double
     dz = ds * Start[2] + dm * Middle[2] + de * End[2];
 }
 
+void Quadratic::ChordTangentAt(double ts, double t, double& cx, double& cy, double& cz, double& dx,
+                               double& dy, double& dz) const
+{
+    // P(t) = S + t V + t^2 U / 2 with U = 4S - 8M + 4E, V = -3S + 4M - E:
+    // P(ts) - P(t) = (ts - t) (V + (ts + t) U / 2).
+    const double d = ts - t;
+    const double h = 0.5 * (ts + t);
+    double c[3], p[3];
+    for (int i = 0; i < 3; ++i) {
+        const double u = 4.0 * Start[i] - 8.0 * Middle[i] + 4.0 * End[i];
+        const double v = -3.0 * Start[i] + 4.0 * Middle[i] - End[i];
+        c[i] = d * (v + h * u);
+        p[i] = v + t * u;
+    }
+    cx = c[0];
+    cy = c[1];
+    cz = c[2];
+    dx = p[0];
+    dy = p[1];
+    dz = p[2];
+}
+
 double Quadratic::LengthBetween(double ta, double tb) const
 {
     // P'(t) = t U + V with U = 4S - 8M + 4E, V = -3S + 4M - E. Split P' into

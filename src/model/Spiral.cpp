@@ -85,6 +85,30 @@ void Archspiral::PointTangentAt(double t, double& x, double& y, double& z, doubl
     dz = du * U[2] + dv * V[2];
 }
 
+void Archspiral::ChordTangentAt(double ts, double t, double& cx, double& cy, double& cz, double& dx,
+                                double& dy, double& dz) const
+{
+    // r(ts) (e(ts) - e(t)) + (r(ts) - r(t)) e(t), e the unit vector at the angle.
+    const double d = ts - t;
+    const double r = StartRadius + Rate * t;
+    const double rs = StartRadius + Rate * ts;
+    const double h = 0.5 * d, m = 0.5 * (ts + t);
+    const double sh = std::sin(h), ch = std::cos(h);
+    const double sm = std::sin(m), cm = std::cos(m);
+    const double c = cm * ch + sm * sh, s = sm * ch - cm * sh;  // cos t, sin t
+    const double chord = 2.0 * rs * sh;
+    const double grow = Rate * d;
+    const double a = -chord * sm + grow * c, b = chord * cm + grow * s;
+    cx = a * U[0] + b * V[0];
+    cy = a * U[1] + b * V[1];
+    cz = a * U[2] + b * V[2];
+    const double du = Rate * c - r * s;
+    const double dv = Rate * s + r * c;
+    dx = du * U[0] + dv * V[0];
+    dy = du * U[1] + dv * V[1];
+    dz = du * U[2] + dv * V[2];
+}
+
 double Archspiral::LengthBetween(double ta, double tb) const
 {
     // |P'| = sqrt(r^2 + rate^2) with r running linearly from ra to rb; a
@@ -118,6 +142,30 @@ void Logspiral::PointTangentAt(double t, double& x, double& y, double& z, double
     x = Center[0] + r * c * U[0] + r * s * V[0];
     y = Center[1] + r * c * U[1] + r * s * V[1];
     z = Center[2] + r * c * U[2] + r * s * V[2];
+    const double du = r * (Rate * c - s);
+    const double dv = r * (Rate * s + c);
+    dx = du * U[0] + dv * V[0];
+    dy = du * U[1] + dv * V[1];
+    dz = du * U[2] + dv * V[2];
+}
+
+void Logspiral::ChordTangentAt(double ts, double t, double& cx, double& cy, double& cz, double& dx,
+                               double& dy, double& dz) const
+{
+    // r(ts) (e(ts) - e(t)) + (r(ts) - r(t)) e(t), e the unit vector at the angle.
+    const double d = ts - t;
+    const double r = StartRadius * std::exp(Rate * t);
+    const double grow = r * std::expm1(Rate * d);  // r(ts) - r(t)
+    const double rs = r + grow;
+    const double h = 0.5 * d, m = 0.5 * (ts + t);
+    const double sh = std::sin(h), ch = std::cos(h);
+    const double sm = std::sin(m), cm = std::cos(m);
+    const double c = cm * ch + sm * sh, s = sm * ch - cm * sh;  // cos t, sin t
+    const double chord = 2.0 * rs * sh;
+    const double a = -chord * sm + grow * c, b = chord * cm + grow * s;
+    cx = a * U[0] + b * V[0];
+    cy = a * U[1] + b * V[1];
+    cz = a * U[2] + b * V[2];
     const double du = r * (Rate * c - s);
     const double dv = r * (Rate * s + c);
     dx = du * U[0] + dv * V[0];

@@ -127,6 +127,18 @@ void Wire::TangentAt(float t, float& dx, float& dy, float& dz) const
     dz = SaturatedFloat(tz);
 }
 
+void Wire::ChordTangentAt(double ts, double t, double& cx, double& cy, double& cz, double& dx,
+                          double& dy, double& dz) const
+{
+    double sx, sy, sz, unused[3];
+    PointTangentAt(ts, sx, sy, sz, unused[0], unused[1], unused[2]);
+    double x, y, z;
+    PointTangentAt(t, x, y, z, dx, dy, dz);
+    cx = sx - x;
+    cy = sy - y;
+    cz = sz - z;
+}
+
 void Wire::ExtendViewExtent() const { ExtendViewExtentBySamples((T1 - T0) / 4.0); }
 
 // DrawOnCanvas, DrawHighlighted, HitTestScreen and DrawSegment: WireDrawing.cpp.

@@ -168,6 +168,13 @@ public:
     // element), double precision.
     virtual void PointTangentAt(double t, double& x, double& y, double& z, double& dx, double& dy,
                                 double& dz) const = 0;
+    // The chord P(ts) - P(t) and the derivative P'(t). The chord is formed
+    // from the parameter difference ts - t, not from the two points, so it
+    // keeps its relative precision however close the points lie (a wire
+    // radius apart on a wire a metre from the origin). The base version
+    // subtracts the two points; every class of the model forms it from ts - t.
+    virtual void ChordTangentAt(double ts, double t, double& cx, double& cy, double& cz, double& dx,
+                                double& dy, double& dz) const;
     // P(t) in single precision.
     virtual void PointAt(float t, float& x, float& y, float& z) const;
     // P'(t) in single precision.

@@ -531,7 +531,7 @@ bool WavelengthAccountsForLoss(double kdl2)
 template <class T>
 SolveVerdict FactorAndSolve(T* z, std::uint16_t n, std::int32_t* pivots, T* v, int part,
                             double kdl2, double fillError, double quadTolerance,
-                            double* currentsError = nullptr)
+                            double* currentsError = nullptr, double* spread = nullptr)
 {
     constexpr bool single = std::is_same_v<T, complexf>;
     const SolveVerdict failed = single                            ? SolveVerdict::Retry
@@ -544,6 +544,8 @@ SolveVerdict FactorAndSolve(T* z, std::uint16_t n, std::int32_t* pivots, T* v, i
     if (!LuSolveFactored(z, n, pivots, v).Ok())
         return failed;
     const typename SolveProbe<T>::Figures figures = probe.Judge(z, n, pivots, part);
+    if (spread != nullptr)
+        *spread = figures.Spread;
     if constexpr (single) {
         const double error =
             figures.Solve + (kSingleFillRounding + kDoubleFillError) * figures.Spread;
@@ -593,8 +595,16 @@ void Assemble(CurrentsRun<T>& run, StepContext& context, E* z, E* v)
 // Solves the assembled system z v with the line network `ports` and judges
 // it (FactorAndSolve). Where the spread would carry the quadrature's accepted
 // error past what the currents keep, the matrix and the excitation are
-// assembled again at kTightQuadTolerance and that solve is judged instead;
-// a stop request during that fill leaves the verdict to the caller's check.
+// assembled again at kTightQuadTolerance and that solve is judged instead.
+// A tight fill is no proof in itself: its answer is kept only where a
+// second fill, at kCheckQuadTolerance (another subdivision of every
+// quadrature, other roundings), gives the same wire currents within the two
+// fills' rounding bounds (kDoubleFillError times each solve's spread), so
+// that no quadrature error, nor any other beyond the rounding, is left in
+// them; the second solve's currents are kept. Where they differ by more,
+// the fill's error is past what the spread lets the currents keep: a model
+// too small for its wavelength. A stop request during either fill leaves
+// the verdict to the caller's check.
 template <class T, class E>
 SolveVerdict SolveJudged(CurrentsRun<T>& run, StepContext& context, E* z, E* v,
                          std::int32_t* pivots, PortNetwork<E>& ports)
@@ -608,19 +618,38 @@ SolveVerdict SolveJudged(CurrentsRun<T>& run, StepContext& context, E* z, E* v,
     if (verdict != SolveVerdict::Refill)
         return verdict;
     const double setup = tolerance;
-    tolerance = kTightQuadTolerance;
-    try {
-        Assemble(run, context, z, v);
-    } catch (...) {
+    // Fills and solves at `at`; the verdict, the spread in `spread`.
+    const auto solveAt = [&](double at, double& spread) {
+        tolerance = at;
+        try {
+            Assemble(run, context, z, v);
+        } catch (...) {
+            tolerance = setup;
+            throw;
+        }
         tolerance = setup;
-        throw;
+        if (context.Stopped())
+            return SolveVerdict::Refuse;
+        ports.BeforeSolve(run.lines, v);
+        return FactorAndSolve(z, run.n, pivots, v, run.WireUnknowns(), kdl2, fillError, at,
+                              nullptr, &spread);
+    };
+    double firstSpread = 0.0, secondSpread = 0.0;
+    const SolveVerdict tight = solveAt(kTightQuadTolerance, firstSpread);
+    if (tight != SolveVerdict::Keep || context.Stopped())
+        return tight;
+    const auto part = static_cast<std::size_t>(std::min<int>(run.WireUnknowns(), run.n));
+    std::vector<E> first(v, v + part);
+    const SolveVerdict check = solveAt(kCheckQuadTolerance, secondSpread);
+    if (check != SolveVerdict::Keep || context.Stopped())
+        return check;
+    double largest = 0.0, difference = 0.0;
+    for (std::size_t i = 0; i < part; ++i) {
+        largest = std::max(largest, static_cast<double>(std::abs(v[i])));
+        difference = std::max(difference, static_cast<double>(std::abs(v[i] - first[i])));
     }
-    tolerance = setup;
-    if (context.Stopped())
-        return SolveVerdict::Refuse;
-    ports.BeforeSolve(run.lines, v);
-    return FactorAndSolve(z, run.n, pivots, v, run.WireUnknowns(), kdl2, fillError,
-                          kTightQuadTolerance, &run.currentsError);
+    const bool agreed = difference <= fillError * (firstSpread + secondSpread) * largest;
+    return agreed ? SolveVerdict::Keep : SolveVerdict::FillLost;
 }
 
 // What a single-precision run needs to solve a frequency again in double

@@ -90,16 +90,23 @@ public:
 // its inductive terms by about 1 / (k dl)^2 on its shortest segments, and
 // the fill's rounding of the charge terms covers the inductive ones.
 inline constexpr double kMaxSolutionError = 1e-2;
-// The relative error of an element of the double-precision fill (about
-// six rounding units), measured on loops of radius 0.1 m and 1 m, 12 to 96
-// segments, wire radii 0.1 to 10 mm, 50 Hz to 1 kHz: the reactance moved
-// from its value at 5 kHz by 0.2 to 10 (mostly 1 to 5) times 1e-15 the
-// spread. At this error the bound falls between a loop of 96 segments at
-// 1 kHz (0.45 % off, kept) or a 1 m loop of 40 segments of 10 mm wire at
-// 50 Hz (0.3 %, kept) and one of 60 segments at 500 Hz (2 %, refused) or
-// the 1 m loop of 40 segments of 1 mm wire at 50 Hz (2.1 %, refused).
-inline constexpr double kDoubleFillError = 1.4e-15;
-// Segments short beside their wire radius round worse: where the shortest
+// The relative error of an element of the double-precision fill: 12
+// rounding units. The elements themselves lie within rounding of the same
+// integrals worked out in quadruple precision (the element test), so what
+// moves the currents is the rounding each element's some hundred integrand
+// values leave, which the spread carries. Two fills of a small loop at the
+// tight tolerances (another subdivision of every quadrature, independent
+// roundings of the same matrix) differ by up to about 20 rounding units
+// times the spread, each fill's error by some 14. At 12 the bound stops the
+// loop of radius 0.07 m, 0.25 mm wire, 76 segments at 1 kHz (2.1 % off at
+// 1.4e-15) and keeps the 1 m loop of 0.1 mm wire, 18 segments, at 100 Hz
+// (0.01 %). The loop table shows the margin: every loop it keeps, over wire
+// radii 0.05 to 4 mm, loop radii 0.02 to 2 m, 8 to 100 segments, circles and
+// polygons, 20 Hz to 1 MHz, lies within 2 % of its own model.
+inline constexpr double kDoubleFillError = 12.0 * 2.220446049250313e-16;
+// Segments short beside their wire radius round worse (measured with the
+// fill error at 1.4e-15 and the ratio 12; with the error at 12 rounding
+// units the ratio is 10): where the shortest
 // segment of the model is fewer than kShortSegmentRatio wire radii long, the
 // fill's error is kDoubleFillError times kShortSegmentRatio / (its length in
 // radii). Small loops of 1 mm wire, radius 0.02 to 0.07 m, 24 to 100
@@ -109,7 +116,7 @@ inline constexpr double kDoubleFillError = 1.4e-15;
 // 3 at 8 and 2 beyond 10: at this ratio the bound keeps each within 1.2 %
 // (at most 5.4 % with kDoubleFillError alone); the 1 m loops of 10 mm wire
 // at 50 Hz (15.7 radii and longer) keep kDoubleFillError.
-inline constexpr double kShortSegmentRatio = 12.0;
+inline constexpr double kShortSegmentRatio = 10.0;
 // A fill error is put down to the wavelength where the spread times
 // (k dl)^2 of the shortest segments stays below this: small loops measured
 // 0.04 to 0.4. Where even this spread would leave the fill's rounding no
@@ -134,6 +141,10 @@ inline constexpr double kWavelengthSpread = 10.0;
 inline constexpr double kQuadratureFillError = 1.3e-14;
 inline constexpr double kMaxQuadratureShare = 2e-3;
 inline constexpr double kTightQuadTolerance = 1e-7;
+// The tolerance of the second fill that tests a tight fill's currents: a
+// hundredth of kTightQuadTolerance, so that a quadrature error still in the
+// tight fill shows as a difference between the two.
+inline constexpr double kCheckQuadTolerance = 1e-9;
 // A solve in single precision (above SizeThreshold) keeps its currents up to
 // kMaxSingleSolutionError, about the four digits the result lists show; the
 // fill rounds every element to single precision (kSingleFillRounding) on top

@@ -315,6 +315,8 @@ protected:
 // L = mu0 r (ln(8 r / a) - 2) (the 1 m loop of 24 segments at 50 Hz is
 // 1.5 % off, of 12 segments 0.1 %). The 1 m loop of 40 segments at 50 Hz
 // is 2.1 % off in 1 mm wire (stopped) and 0.3 % off in 10 mm wire (kept).
+// The 1 m loop of 40 segments of 10 mm wire at 50 Hz (spread up to 6.3e12)
+// stops since the fill's error is taken at 12 rounding units.
 TEST_F(LoopPrecisionTest, LoopTooSmallForItsWavelengthIsStoppedWithItsReason)
 {
     struct Case {
@@ -329,7 +331,7 @@ TEST_F(LoopPrecisionTest, LoopTooSmallForItsWavelengthIsStoppedWithItsReason)
         {0.1, 60, 500, "500"}, {0.1, 40, 100, "100"}, {0.1, 12, 50, "50"},
         {0.1, 96, 5e3, ""},    {0.1, 96, 1e3, ""},    {0.1, 60, 2e3, ""},
         {0.1, 12, 1e3, ""},    {1.0, 12, 50, ""},     {1.0, 24, 50, ""},
-        {1.0, 40, 100, ""},    {1.0, 40, 50, "50"},   {1.0, 40, 50, "", 1e-2},
+        {1.0, 40, 100, ""},    {1.0, 40, 50, "50"},   {1.0, 40, 50, "50", 1e-2},
     };
     AppSettings.FrequencyUnitFactor = 1.0;
     std::snprintf(AppSettings.FrequencyUnitText, sizeof AppSettings.FrequencyUnitText, "Hz");
@@ -410,8 +412,9 @@ protected:
 // carried by the spread, is part of a kept reactance. Of every count from
 // 24 to 100 segments at radii 0.02 to 0.07 m, the worst kept was 5.4 % off
 // (0.03 m, 68 segments, 1 kHz) and 2.15 % at 0.02 m, 80 segments, 2 kHz;
-// these stop now, and the worst kept, 0.04 m of 70 segments at 2 kHz
-// (3.6 wire radii long), is 1.1 % off.
+// these stop, and so do the worst kept with the fill error taken at 1.4e-15
+// (0.04 m of 70 segments at 2 kHz, 3.6 wire radii long, was 1.1 % off)
+// since it is taken at 12 rounding units.
 TEST_F(SmallLoopTest, ReactanceWithinTwoPercentOfItsOwnModelOrStopped)
 {
     struct Case {
@@ -426,17 +429,19 @@ TEST_F(SmallLoopTest, ReactanceWithinTwoPercentOfItsOwnModelOrStopped)
         {0.04, 90, 1e3, true},
         {0.02, 62, 2e3, true},
         {0.05, 77, 1e3, true},
-        // The worst kept now.
-        {0.04, 70, 2e3, false},
-        {0.06, 51, 1e3, false},
-        {0.05, 95, 2e3, false},
-        {0.02, 99, 5e3, false},
+        // The worst kept with the fill error taken at 1.4e-15 (0.3 to 1.1 %
+        // off): they stop since it is taken at 12 rounding units.
+        {0.04, 70, 2e3, true},
+        {0.06, 51, 1e3, true},
+        {0.05, 95, 2e3, true},
+        {0.02, 99, 5e3, true},
     };
     for (const double r : {0.02, 0.05, 0.07})
         for (const std::uint16_t segments : {24, 60, 80, 100})
             for (const double f : {1e3, 2e3, 5e3}) {
                 const bool stopped = (f == 1e3 && (r == 0.02 || segments >= 60)) ||
-                                     (f == 2e3 && r == 0.02 && segments >= 60);
+                                     (f == 2e3 && (r == 0.02 || (r == 0.05 && segments >= 60))) ||
+                                     (f == 5e3 && r == 0.02 && segments >= 60);
                 cases.push_back({r, segments, f, stopped});
             }
     for (const Case& c : cases) {
@@ -448,7 +453,7 @@ TEST_F(SmallLoopTest, ReactanceWithinTwoPercentOfItsOwnModelOrStopped)
         const double x = Reactance(c.r, c.segments, 1e-3, c.f, notice);
         if (c.stopped) {
             EXPECT_TRUE(std::isnan(x));
-            EXPECT_EQ(notice, TooSmallNotice(c.f == 1e3 ? "1000" : "2000"));
+            EXPECT_EQ(notice, TooSmallNotice(c.f == 1e3 ? "1000" : c.f == 2e3 ? "2000" : "5000"));
         } else {
             EXPECT_EQ(notice, "");
             EXPECT_NEAR(x, model, 0.02 * model);
@@ -457,10 +462,11 @@ TEST_F(SmallLoopTest, ReactanceWithinTwoPercentOfItsOwnModelOrStopped)
 }
 
 // A spread that would carry the quadrature's accepted error past its share
-// fills the matrix again at the tight tolerance: the loop of radius 0.1 m,
-// 96 segments, at 1 kHz (2.2e12) keeps the currents a Setup at that tolerance gives,
-// byte for byte, and so does its single-precision run, solved again in
-// double precision. A spread below the share (the loop of radius 0.1 m, 96
+// fills the matrix again at the tight tolerance, and once more at the
+// tolerance that tests it: the 1 m loop of 0.1 mm wire, 18 segments, at
+// 100 Hz (1.7e12), whose two fills agree, keeps the currents a Setup at the
+// second tolerance gives, byte for byte, and so does its single-precision
+// run, solved again in double precision. A spread below the share (the loop of radius 0.1 m, 96
 // segments, at 5 kHz: 8.6e10) keeps the fill at the Setup's tolerance; so
 // does every sound model.
 TEST_F(SmallLoopTest, MatrixFilledAgainAtTheTightToleranceWhereTheSpreadCarriesTheQuadrature)
@@ -471,17 +477,18 @@ TEST_F(SmallLoopTest, MatrixFilledAgainAtTheTightToleranceWhereTheSpreadCarriesT
         std::uint16_t segments;
         double f;
         bool filledAgain;
+        double a;
     };
     const std::vector<Case> cases = {
-        {"SpreadAboveTheShare", 0.1, 96, 1e3, true},
-        {"SpreadBelowTheShare", 0.1, 96, 5e3, false},
+        {"SpreadAboveTheShare", 1.0, 18, 100.0, true, 1e-4},
+        {"SpreadBelowTheShare", 0.1, 96, 5e3, false, 1e-3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClearModel();
-        AddLoop(c.r, c.segments, 1e-3);
+        AddLoop(c.r, c.segments, c.a);
         SetFrequencies({c.f});
-        AppSettings.QuadTolerance = kTightQuadTolerance;
+        AppSettings.QuadTolerance = kCheckQuadTolerance;
         ASSERT_EQ(RunStep(0).ResultStates, std::vector<std::uint32_t>{1});
         const std::string tight = FileText(ResultFileName::Current);
         AppSettings.QuadTolerance = 1e-3;
@@ -493,7 +500,7 @@ TEST_F(SmallLoopTest, MatrixFilledAgainAtTheTightToleranceWhereTheSpreadCarriesT
             const StepRun single = RunStep(0);
             ASSERT_EQ(single.ResultStates, std::vector<std::uint32_t>{1});
             EXPECT_EQ(FileText(ResultFileName::Current), tight);
-            EXPECT_EQ(single.RetryNote, "Solved again in double precision at 1000 Hz: the "
+            EXPECT_EQ(single.RetryNote, "Solved again in double precision at 100 Hz: the "
                                         "currents of the single-precision solve lost their "
                                         "digits.");
             AppSettings.SizeThreshold = 4000;
@@ -560,6 +567,148 @@ TEST_F(SmallLoopTest, StopNamesTheCauseThatApplies)
                           "cause; the notes name those found.");
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Loops over the whole range the keep-or-stop rule must hold on: wire radius
+// 0.05 to 4 mm, loop radius 0.02 to 2 m, 8 to 100 segments (odd counts
+// too), circles and polygons of straight wires, 20 Hz to 1 MHz. Each run
+// either stops with its reason or keeps a reactance within 2 % of the same
+// model at 100 kHz scaled by the frequency. The reproducers and a few loops
+// looked at while the rule was written form the first table; the second is
+// drawn at random over the ranges (a fixed seed) and was not looked at
+// before the rule was set.
+class LoopTableTest : public SmallLoopTest {
+protected:
+    struct Loop {
+        double r;                // loop radius
+        double a;                // wire radius
+        std::uint16_t segments;  // in all
+        int sides;               // 0: a circle; else a polygon of that many straight wires
+        double f;
+    };
+
+    static std::string Name(const Loop& c)
+    {
+        char text[160];
+        std::snprintf(text, sizeof text, "%s r %g m, wire %g mm, %d segments, %g Hz",
+                      c.sides == 0 ? "circle" : "polygon", c.r, c.a * 1e3, int{c.segments}, c.f);
+        return text;
+    }
+
+    // The loop's reactance at f, or NaN where the run stopped.
+    double Run(const Loop& c, double f, std::string& notice)
+    {
+        ClearModel();
+        if (c.sides == 0) {
+            AddLoop(c.r, c.segments, c.a);
+        } else {
+            // Polygon of `sides` straight wires on the circle of radius r in
+            // the xz plane, each of segments / sides segments.
+            const auto each = static_cast<std::uint16_t>(c.segments / c.sides - 1);
+            Wire* first = nullptr;
+            for (int i = 0; i < c.sides; ++i) {
+                const double a0 = 2.0 * kPi * i / c.sides, a1 = 2.0 * kPi * (i + 1) / c.sides;
+                Wire* w = AddLinear({c.r * std::cos(a0), 0.0, c.r * std::sin(a0)},
+                                    {c.r * std::cos(a1), 0.0, c.r * std::sin(a1)}, each, c.a);
+                if (first == nullptr)
+                    first = w;
+            }
+            AddSource(first, 0);
+        }
+        SetFrequencies({f});
+        const StepRun run = RunStep(0);
+        notice = run.FailureNotice;
+        if (run.ResultStates.empty())
+            return std::numeric_limits<double>::quiet_NaN();
+        const std::vector<complexd> i = ReadRecord(ResultFileName::Current, 0, ModelUnknowns());
+        std::vector<complexd> z(1);
+        InputImpedances(*ModelWireList, ModelUnknowns(), i.data(), f, z.data());
+        return z[0].imag();
+    }
+
+    // Checks each loop; returns how many were kept.
+    int Check(const std::vector<Loop>& loops)
+    {
+        int kept = 0;
+        for (const Loop& c : loops) {
+            SCOPED_TRACE(Name(c));
+            std::string notice;
+            const double model = Run(c, 1e5, notice) * c.f / 1e5;
+            EXPECT_EQ(notice, "");
+            const double x = Run(c, c.f, notice);
+            if (std::isnan(x)) {
+                char hertz[32];
+                std::snprintf(hertz, sizeof hertz, "%g", c.f);
+                EXPECT_EQ(notice, TooSmallNotice(hertz));
+                std::printf("%s: stopped\n", Name(c).c_str());
+            } else {
+                ++kept;
+                EXPECT_EQ(notice, "");
+                EXPECT_NEAR(x, model, 0.02 * std::abs(model));
+                std::printf("%s: X %.7g against %.7g (%+.3f %%)\n", Name(c).c_str(), x, model,
+                            100.0 * (x - model) / model);
+            }
+        }
+        return kept;
+    }
+};
+
+TEST_F(LoopTableTest, LoopsLookedAtWhileTheRuleWasWritten)
+{
+    const std::vector<Loop> loops = {
+        // The reproducers: 1 m, 0.1 mm, 18 segments at 100 Hz; a 1 m square
+        // of four wires of 4 segments at 100 Hz; 0.07 m, 0.25 mm, 76
+        // segments at 1 kHz; 0.1 m, 0.5 mm, 99 segments at 1 kHz.
+        {1.0, 1e-4, 18, 0, 100.0},
+        {std::sqrt(0.5), 1e-4, 16, 4, 100.0},
+        {0.07, 2.5e-4, 76, 0, 1e3},
+        {0.1, 5e-4, 99, 0, 1e3},
+        // The same 1 m loop at 200, 50 and 20 Hz, of 0.5 m at 50 Hz, and of
+        // 18 straight wires at 200 and 100 Hz; 1 mm wire at 50 Hz.
+        {1.0, 1e-4, 18, 0, 200.0},
+        {1.0, 1e-4, 18, 0, 50.0},
+        {1.0, 1e-4, 18, 0, 20.0},
+        {0.5, 1e-4, 18, 0, 50.0},
+        {1.0, 1e-4, 36, 18, 200.0},
+        {1.0, 1e-4, 36, 18, 100.0},
+        {0.5, 1e-3, 18, 0, 50.0},
+        {1.0, 1e-3, 18, 0, 50.0},
+    };
+    Check(loops);
+}
+
+TEST_F(LoopTableTest, LoopsDrawnOverTheRangesNotLookedAt)
+{
+    std::mt19937_64 random(20261215);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const auto logUniform = [&](double lo, double hi) {
+        return lo * std::pow(hi / lo, unit(random));
+    };
+    std::vector<Loop> loops;
+    for (int k = 0; k < 40; ++k) {
+        Loop c;
+        c.r = logUniform(0.02, 2.0);
+        c.a = logUniform(5e-5, 4e-3);
+        c.f = logUniform(20.0, 1e6);
+        c.sides = k % 3 == 2 ? 3 + static_cast<int>(unit(random) * 10) : 0;
+        if (c.sides == 0) {
+            c.segments = static_cast<std::uint16_t>(8 + unit(random) * 93);
+        } else {
+            const int each = 2 + static_cast<int>(unit(random) * (100 / c.sides - 1));
+            c.segments = static_cast<std::uint16_t>(std::min(each, 100 / c.sides) * c.sides);
+        }
+        // Segments no shorter than 1.5 wire radii, the thin-wire range.
+        const double segment =
+            (c.sides == 0 ? 2.0 * kPi * c.r : 2.0 * c.sides * c.r * std::sin(kPi / c.sides)) /
+            c.segments;
+        c.a = std::min(c.a, segment / 1.5);
+        loops.push_back(c);
+    }
+    Check(loops);
 }
 
 }  // namespace

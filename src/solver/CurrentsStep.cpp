@@ -631,8 +631,8 @@ SolveVerdict SolveJudged(CurrentsRun<T>& run, StepContext& context, E* z, E* v,
         if (context.Stopped())
             return SolveVerdict::Refuse;
         ports.BeforeSolve(run.lines, v);
-        return FactorAndSolve(z, run.n, pivots, v, run.WireUnknowns(), kdl2, fillError, at,
-                              nullptr, &spread);
+        return FactorAndSolve(z, run.n, pivots, v, run.WireUnknowns(), kdl2, fillError, at, nullptr,
+                              &spread);
     };
     double firstSpread = 0.0, secondSpread = 0.0;
     const SolveVerdict tight = solveAt(kTightQuadTolerance, firstSpread);

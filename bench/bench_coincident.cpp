@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <numbers>
 #include <random>
 #include <sstream>
@@ -290,6 +291,81 @@ void BM_NearCopiesImportAndNote(benchmark::State& state)
 }
 BENCHMARK(BM_NearCopiesImportAndNote)
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+}  // namespace
+
+namespace {
+
+// Decks where wires crowd into one place, as the import builds them:
+//   0, 1  two decks of card errors whose GM cards build 13,831 and 32,724
+//         wires, most of them lying near each other (the import once took
+//         20 to 37 s for its note, and Check Wire Spacing and every Run
+//         Currents as long again);
+//   2     65,535 near copies of a dipole of one segment (the most wires a
+//         model holds), each moved 12.5 nm along x from the one before
+//         (every pair a pair);
+//   3     65,535 copies of a wire of one segment through one point, each
+//         turned 0.0005 degrees about z from the one before (each lies near
+//         thousands of others, along some hundreds of them).
+// Each of the note (the import's), the check (Check Wire Spacing with its
+// note) and the run's check (the note and the finding Run Currents hands to
+// the step, and the step's own search where a coating changes the radii)
+// must stay within its bound of work (kCoincidentWorkBound), at most 2 s.
+std::string CrowdedDeck(int deck)
+{
+    switch (deck) {
+    case 0:
+    case 1: {
+        std::ifstream in(std::string(VELMOR_TEST_DATA_DIR) + "/nec/" +
+                         (deck == 0 ? "slow-note-13831.nec" : "slow-note-32724.nec"));
+        std::ostringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+    case 2:
+        return "GW 1 1 0 0 -0.5 0 0 0.5 0.001\nGM 1 65534 0 0 0 1.25e-8 0 0 1\nGE 0\nEN\n";
+    default:
+        return "GW 1 1 -1 0 0 1 0 0 0.001\nGM 1 65534 0 0 0.0005 0 0 0 1\nGE 0\nEN\n";
+    }
+}
+
+const char* const kCrowdedNames[] = {"slow-note-13831.nec", "slow-note-32724.nec",
+                                     "65535 near copies", "65535 turned copies"};
+const char* const kCrowdedSteps[] = {"note", "check", "run check"};
+
+void BM_CoincidentSearchOfCrowdedDeck(benchmark::State& state)
+{
+    SetDefaultSettings(AppSettings);
+    platform::ScriptedDialogResponder dialogs;
+    platform::ScopedDialogResponder guard(dialogs);
+    const int deck = static_cast<int>(state.range(0));
+    const int step = static_cast<int>(state.range(1));
+    benchsupport::NecImportRun run;
+    run.Import(CrowdedDeck(deck), state);
+    QString note;
+    for (auto _ : state) {
+        QStringList notes;
+        if (step == 0) {
+            notes = CoincidentWireNotes(run.wires);
+        } else if (step == 1) {
+            benchmark::DoNotOptimize(CheckWireSpacing(run.wires, &notes));
+        } else {
+            bool anyPair = false;
+            notes = CoincidentWireNotes(run.wires, kCoincidentPairBound, kCoincidentWorkBound,
+                                        &anyPair);
+            benchmark::DoNotOptimize(anyPair);
+            benchmark::DoNotOptimize(HasCoincidentWires(run.wires));
+        }
+        note = notes.join(QLatin1Char('\n'));
+    }
+    state.SetLabel(std::string(kCrowdedNames[deck]) + ", " + kCrowdedSteps[step] + ": " +
+                   note.left(160).toStdString());
+    state.counters["wires"] = static_cast<double>(run.wires.WireCount());
+}
+BENCHMARK(BM_CoincidentSearchOfCrowdedDeck)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -474,12 +474,15 @@ void TForm_Main::Simulate_RunCurrentsExecute(QObject* Sender)
     }
     ValidateLinePorts(*ModelWireList, *ModelTransLineList, AppSettings);
     // Wires on one another leave the system singular: the notes name them
-    // before the step finds out, and the step takes this search's finding.
-    const QStringList coincident = CoincidentWireNotes(*ModelWireList);
+    // before the step finds out, and the step takes this search's finding
+    // (a search stopped at its bound of work has a note without a pair).
+    bool coincidentPair = false;
+    const QStringList coincident = CoincidentWireNotes(*ModelWireList, kCoincidentPairBound,
+                                                       kCoincidentWorkBound, &coincidentPair);
     if (!coincident.isEmpty())
         MemoSide->appendPlainText(coincident.join(u'\n'));
     UpdateResultsState(0);
-    if (runs && RunStep(*this, kCurrentsMode, !coincident.isEmpty())) {
+    if (runs && RunStep(*this, kCurrentsMode, coincidentPair)) {
         CalculatorsAfterRun();
         NoteUnresolvedInputs(*this);
     }

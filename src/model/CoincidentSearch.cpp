@@ -318,8 +318,9 @@ struct TreeLine {
 
 // Calls visit(i) for the chords i of `t` whose box grown by `within` holds
 // p, in their order, until visit returns true; returns whether it did.
+// `work` counts the boxes looked at.
 template <class Visit>
-bool ForChordsNear(const TreeLine& t, const P3& p, double within, Visit visit)
+bool ForChordsNear(const TreeLine& t, const P3& p, double within, std::uint64_t& work, Visit visit)
 {
     const Polyline& line = *t.line;
     std::array<std::size_t, 128> stack{};
@@ -327,6 +328,7 @@ bool ForChordsNear(const TreeLine& t, const P3& p, double within, Visit visit)
     stack[top++] = 1;
     while (top > 0) {
         const std::size_t node = stack[--top];
+        ++work;
         if (Outside(p, t.boxes.lo[node], t.boxes.hi[node], within))
             continue;
         if (node < t.boxes.leaves) {
@@ -336,6 +338,7 @@ bool ForChordsNear(const TreeLine& t, const P3& p, double within, Visit visit)
         }
         const std::size_t first = (node - t.boxes.leaves) * kLeafChords;
         const std::size_t end = std::min(first + kLeafChords, line.points.size() - 1);
+        work += end - first;
         for (std::size_t i = first; i < end; ++i)
             if (!Outside(p, line.lo[i], line.hi[i], within) && visit(i))
                 return true;
@@ -344,11 +347,11 @@ bool ForChordsNear(const TreeLine& t, const P3& p, double within, Visit visit)
 }
 
 // NearestOn through the tree.
-Nearest NearestOnTree(const P3& p, const TreeLine& t, double within)
+Nearest NearestOnTree(const P3& p, const TreeLine& t, double within, std::uint64_t& work)
 {
     const Polyline& line = *t.line;
     Nearest best;
-    ForChordsNear(t, p, within, [&](std::size_t i) {
+    ForChordsNear(t, p, within, work, [&](std::size_t i) {
         TakeIfNearer(p, line, i, best);
         return false;
     });
@@ -356,29 +359,31 @@ Nearest NearestOnTree(const P3& p, const TreeLine& t, double within)
 }
 
 // Near through the tree: the first chord closer than s settles it.
-bool NearTree(const P3& p, const TreeLine& t, double s)
+bool NearTree(const P3& p, const TreeLine& t, double s, std::uint64_t& work)
 {
     const Polyline& line = *t.line;
-    return ForChordsNear(t, p, s, [&](std::size_t i) {
+    return ForChordsNear(t, p, s, work, [&](std::size_t i) {
         double f;
         return ChordNearest(p, line.points[i], line.points[i + 1], f) < s;
     });
 }
 
-bool EndNearTree(const TreeLine& a, const TreeLine& b, double s)
+bool EndNearTree(const TreeLine& a, const TreeLine& b, double s, std::uint64_t& work)
 {
     const std::size_t last = a.line->points.size() - 1;
     for (const std::size_t i : {std::size_t{0}, std::size_t{1}, last - 1, last})
-        if (NearTree(a.line->points[i], b, s))
+        if (NearTree(a.line->points[i], b, s, work))
             return true;
     return false;
 }
 
-// Buffers of the pair tests through the trees.
+// Buffers of the pair tests through the trees, and the count of the boxes
+// and points they looked at (the search's bound of work).
 struct TreeScratch {
     std::vector<std::uint32_t> closeA, closeB, near, along;
     std::vector<double> ends;
     std::vector<std::pair<std::size_t, std::size_t>> stack;
+    std::uint64_t work = 0;
 };
 
 // The points of a and of b that can lie within s of the other wire: the
@@ -403,6 +408,7 @@ void CloseChordEnds(const TreeLine& a, const TreeLine& b, double s, TreeScratch&
     while (!stack.empty()) {
         const auto [na, nb] = stack.back();
         stack.pop_back();
+        ++scratch.work;
         if (Apart(a.boxes.lo[na], a.boxes.hi[na], b.boxes.lo[nb], b.boxes.hi[nb], s))
             continue;
         const std::size_t ha = height(na, a.boxes.leaves);
@@ -421,6 +427,7 @@ void CloseChordEnds(const TreeLine& a, const TreeLine& b, double s, TreeScratch&
         const std::size_t a1 = std::min(a0 + kLeafChords, a.line->points.size() - 1);
         const std::size_t b0 = (nb - b.boxes.leaves) * kLeafChords;
         const std::size_t b1 = std::min(b0 + kLeafChords, b.line->points.size() - 1);
+        scratch.work += (a1 - a0) * (b1 - b0);
         for (std::size_t i = a0; i < a1; ++i)
             for (std::size_t j = b0; j < b1; ++j)
                 if (!Apart(a.line->lo[i], a.line->hi[i], b.line->lo[j], b.line->hi[j], s)) {
@@ -430,6 +437,7 @@ void CloseChordEnds(const TreeLine& a, const TreeLine& b, double s, TreeScratch&
                     vb.push_back(static_cast<std::uint32_t>(j + 1));
                 }
     }
+    scratch.work += va.size() + vb.size();
     for (std::vector<std::uint32_t>* v : {&va, &vb}) {
         std::sort(v->begin(), v->end());
         v->erase(std::unique(v->begin(), v->end()), v->end());
@@ -448,7 +456,7 @@ bool LiesAlongTree(const TreeLine& ta, const TreeLine& tb, double s,
     std::vector<std::uint32_t>& near = scratch.near;
     near.clear();
     for (const std::uint32_t i : close)
-        if (i >= 1 && i < last && NearTree(a.points[i], tb, s))
+        if (i >= 1 && i < last && NearTree(a.points[i], tb, s, scratch.work))
             near.push_back(i);
     // Segment k lies along b when its points 2k + 1 to 2k + 3 are all near.
     std::vector<std::uint32_t>& along = scratch.along;
@@ -464,7 +472,7 @@ bool LiesAlongTree(const TreeLine& ta, const TreeLine& tb, double s,
     std::vector<double>& ends = scratch.ends;
     ends.clear();
     for (const P3* e : {&b.points.front(), &b.points.back()})
-        if (const Nearest m = NearestOnTree(*e, ta, s); m.distance < s)
+        if (const Nearest m = NearestOnTree(*e, ta, s, scratch.work); m.distance < s)
             ends.push_back(m.arc);
     for (std::size_t r = 0; r < along.size();) {
         std::size_t q = r;
@@ -488,7 +496,7 @@ bool CoincideTree(const TreeLine& a, const TreeLine& b, TreeScratch& scratch)
     const double s = a.line->radius + b.line->radius;
     if (!(s > 0.0))
         return false;
-    if (!EndNearTree(a, b, s) && !EndNearTree(b, a, s))
+    if (!EndNearTree(a, b, s, scratch.work) && !EndNearTree(b, a, s, scratch.work))
         return false;
     CloseChordEnds(a, b, s, scratch);
     return LiesAlongTree(a, b, s, scratch.closeA, scratch) ||
@@ -839,9 +847,18 @@ struct Buckets {
 //   bool Pair(SetPair)      a pair of sets;
 //   bool SetDone(a)         the set of first wire a is done;
 // each but Wanted returns false to end the search.
+//
+// The work is bounded: the search counts the pieces and probes its
+// candidates come from and the boxes and points its pair tests look at, and
+// stops at the first set after `workBound` of them (Stopped, StoppedAt).
+// Wires that crowd into one place, all lying near each other (thousands of
+// near copies, or wires crossing at one point), make each wire a candidate
+// of every other: without the bound the work grows with the square of the
+// wires.
 class Search {
 public:
-    explicit Search(const WireList& list)
+    explicit Search(const WireList& list, std::uint64_t workBound = kCoincidentWorkBound)
+        : workBound_(workBound)
     {
         double largestRadius = 0.0;
         double largestCoordinate = 0.0;
@@ -886,17 +903,33 @@ public:
 
     const CopySets& Copies() const { return copies_; }
 
+    // Whether the search stopped at its bound of work, and at which wire
+    // (the first wire of the set it was at, from 1): every pair whose
+    // earlier wire comes before that one was tested.
+    bool Stopped() const { return stopped_; }
+    int StoppedAt() const { return stoppedAt_; }
+    int Wires() const { return static_cast<int>(lines_.size()); }
+
     template <class Sink>
     void Run(Sink& sink)
     {
         if (everyPair_) {
             PairScratch scratch;
+            std::uint64_t work = 0;
             const auto count = static_cast<std::uint32_t>(lines_.size());
             for (std::uint32_t a = 0; a < count; ++a) {
-                for (std::uint32_t b = a + 1; b < count; ++b)
-                    if (sink.Wanted(a, b) && Coincide(lines_[a], lines_[b], scratch) &&
+                for (std::uint32_t b = a + 1; b < count; ++b) {
+                    if (!sink.Wanted(a, b))
+                        continue;
+                    // The plain test looks at every chord of one wire for
+                    // each point of the other.
+                    work += lines_[a].points.size() * lines_[b].points.size();
+                    if (work > workBound_)
+                        return Stop(a);
+                    if (Coincide(lines_[a], lines_[b], scratch) &&
                         !sink.Pair(SetPair{a, b, true, false}))
                         return;
+                }
                 if (!sink.SetDone(a))
                     return;
             }
@@ -923,7 +956,8 @@ public:
                 if (CoincideTree(ta, second, scratch) && !sink.Self(set))
                     return;
             }
-            Candidates(wire++, seenFor, candidates);
+            if (!Candidates(wire++, seenFor, candidates, scratch.work))
+                return Stop(a);
             for (const std::uint32_t b : candidates) {
                 const std::uint32_t hi = copies_.setOf[b];
                 if (!sink.Wanted(set, hi))
@@ -934,6 +968,8 @@ public:
                 const bool backward = interleaved && CoincideTree(tb, ta, scratch);
                 if ((forward || backward) && !sink.Pair(SetPair{set, hi, forward, backward}))
                     return;
+                if (scratch.work > workBound_)
+                    return Stop(a);
             }
             if (!sink.SetDone(a))
                 return;
@@ -941,6 +977,12 @@ public:
     }
 
 private:
+    void Stop(std::uint32_t wire)
+    {
+        stopped_ = true;
+        stoppedAt_ = static_cast<int>(wire) + 1;
+    }
+
     // A coincident pair has a segment of one wire whose start, centre and
     // end lie within s of the other (or the two duplicate each other, which
     // puts their ends within s of each other). For each segment of each
@@ -1027,9 +1069,10 @@ private:
     // the leaves holding a's pieces, and are tested against those pieces as
     // the probes' own wires test them). The pieces of a leaf and its probes
     // come in wire order, so the earlier wires are passed over at once.
-    // Each candidate once; `seenFor` marks them for a.
-    void Candidates(std::size_t place, std::vector<std::uint32_t>& seenFor,
-                    std::vector<std::uint32_t>& candidates) const
+    // Each candidate once; `seenFor` marks them for a. `work` counts the
+    // pieces and probes looked at; false when it passed the bound of work.
+    bool Candidates(std::size_t place, std::vector<std::uint32_t>& seenFor,
+                    std::vector<std::uint32_t>& candidates, std::uint64_t& work) const
     {
         const std::uint32_t a = firsts_[place];
         const Polyline& la = lines_[a];
@@ -1039,6 +1082,9 @@ private:
             const std::span<const ChordTree::Item> items = tree_->Items(probeOf_[k].leaf);
             const auto later = std::partition_point(
                 items.begin(), items.end(), [a](const ChordTree::Item& e) { return e.line <= a; });
+            work += static_cast<std::uint64_t>(items.end() - later);
+            if (work > workBound_)
+                return false;
             for (auto e = later; e != items.end(); ++e) {
                 const std::uint32_t b = e->line;
                 if (seenFor[b] == a)
@@ -1064,14 +1110,20 @@ private:
                     continue;
                 const Polyline& lb = lines_[b];
                 const P3& p = lb.points[probeOf_[*k].point];
-                for (const ChordTree::Item& e : pieces)
+                for (const ChordTree::Item& e : pieces) {
+                    ++work;
                     if (ChordNear(p, lb, la, e.chord)) {
                         seenFor[b] = a;
                         candidates.push_back(b);
                         break;
                     }
+                }
             }
+            work += static_cast<std::uint64_t>(to - later);
+            if (work > workBound_)
+                return false;
         }
+        return true;
     }
 
     // Whether chord `chord` of `line` passes within s of p, a point of
@@ -1088,6 +1140,9 @@ private:
         return ChordNearest(p, line.points[chord], line.points[chord + 1], f) < s;
     }
 
+    std::uint64_t workBound_;
+    bool stopped_ = false;
+    int stoppedAt_ = 0;
     std::vector<Polyline> lines_;
     CopySets copies_;
     bool everyPair_ = false;
@@ -1306,18 +1361,50 @@ private:
     std::vector<std::size_t> unmarked_;
 };
 
+// Where a search stopped at its bound of work: at wire `at` of `wires`
+// (from 1); `at` 0 when it ran to its end.
+struct StopPlace {
+    int at = 0;
+    int wires = 0;
+};
+
 // The note for `count` pairs of which `pairs` are the first; past `bound`
-// the count is "More than <bound>".
+// the count is "More than <bound>". A search stopped at its bound of work
+// found "At least" its count, and says where it stopped.
 QString NoteText(std::uint64_t count, const std::vector<std::pair<int, int>>& pairs,
-                 std::uint64_t bound)
+                 std::uint64_t bound, StopPlace stop = {})
 {
+    const QString tail = QStringLiteral(" Their currents cannot be told apart: delete or move "
+                                        "one wire of each pair.");
+    const QString stopped =
+        QStringLiteral("the search stopped at its bound of work at wire %1 of %2")
+            .arg(stop.at)
+            .arg(stop.wires);
     if (count == 0)
-        return {};
+        return stop.at == 0 ? QString()
+                            : QStringLiteral("No pair of wires coincides or overlaps before "
+                                             "wire %1, but %2: too many wires lie near each "
+                                             "other to look at them all.")
+                                  .arg(stop.at)
+                                  .arg(stopped);
     QStringList named;
     for (std::size_t i = 0; i < std::min(pairs.size(), kNamed); ++i)
         named << QStringLiteral("%1-%2").arg(pairs[i].first).arg(pairs[i].second);
     QString text;
-    if (count > bound)
+    if (stop.at != 0 && count <= bound) {
+        const QString list = named.join(QStringLiteral(", "));
+        if (count == 1)
+            text = QStringLiteral("At least 1 pair of wires coincides or overlaps: %1").arg(list);
+        else if (count <= kNamed)
+            text = QStringLiteral("At least %1 pairs of wires coincide or overlap: %2")
+                       .arg(count)
+                       .arg(list);
+        else
+            text = QStringLiteral("At least %1 pairs of wires coincide or overlap, e.g. %2, ...")
+                       .arg(count)
+                       .arg(list);
+        text += QStringLiteral(" (%1).").arg(stopped);
+    } else if (count > bound)
         text = QStringLiteral("More than %1 pairs of wires coincide or overlap, e.g. %2, ...")
                    .arg(bound)
                    .arg(named.join(QStringLiteral(", ")));
@@ -1331,13 +1418,15 @@ QString NoteText(std::uint64_t count, const std::vector<std::pair<int, int>>& pa
         text = QStringLiteral("%1 pairs of wires coincide or overlap, e.g. %2, ...")
                    .arg(count)
                    .arg(named.join(QStringLiteral(", ")));
-    return text + QStringLiteral(" Their currents cannot be told apart: delete or move one wire "
-                                 "of each pair.");
+    return text + tail;
 }
 
-QStringList NoteLines(const CountSink& sink, std::uint64_t bound)
+QStringList NoteLines(const CountSink& sink, std::uint64_t bound, const Search& search)
 {
-    const QString note = NoteText(sink.Count(), sink.Named(), bound);
+    StopPlace stop;
+    if (search.Stopped())
+        stop = StopPlace{search.StoppedAt(), search.Wires()};
+    const QString note = NoteText(sink.Count(), sink.Named(), bound, stop);
     return note.isEmpty() ? QStringList() : QStringList{note};
 }
 
@@ -1352,7 +1441,7 @@ bool WiresCoincide(const Wire& a, const Wire& b)
 
 std::vector<std::pair<int, int>> FindCoincidentWires(const WireList& list)
 {
-    coincident::Search search(list);
+    coincident::Search search(list, std::numeric_limits<std::uint64_t>::max());
     coincident::CoincidentSets found;
     found.copies = search.Copies();
     found.self.assign(found.copies.members.size(), 0);
@@ -1366,9 +1455,9 @@ std::vector<std::pair<int, int>> FindCoincidentWires(const WireList& list)
     return pairs;
 }
 
-bool HasCoincidentWires(const WireList& list)
+bool HasCoincidentWires(const WireList& list, std::uint64_t workBound)
 {
-    coincident::Search search(list);
+    coincident::Search search(list, workBound);
     coincident::FirstSink sink;
     search.Run(sink);
     return sink.any;
@@ -1379,18 +1468,22 @@ QString CoincidentWireNote(const std::vector<std::pair<int, int>>& pairs)
     return coincident::NoteText(pairs.size(), pairs, std::numeric_limits<std::uint64_t>::max());
 }
 
-QStringList CoincidentWireNotes(const WireList& list, std::uint64_t bound)
+QStringList CoincidentWireNotes(const WireList& list, std::uint64_t bound, std::uint64_t workBound,
+                                bool* anyPair)
 {
-    coincident::Search search(list);
+    coincident::Search search(list, workBound);
     coincident::CountSink sink(search.Copies(), bound, false);
     search.Run(sink);
-    return coincident::NoteLines(sink, bound);
+    if (anyPair != nullptr)
+        *anyPair = sink.Count() > 0;
+    return coincident::NoteLines(sink, bound, search);
 }
 
-CoincidentWireMarks MarkCoincidentWires(const WireList& list, std::uint64_t bound)
+CoincidentWireMarks MarkCoincidentWires(const WireList& list, std::uint64_t bound,
+                                        std::uint64_t workBound)
 {
-    coincident::Search search(list);
+    coincident::Search search(list, workBound);
     coincident::CountSink sink(search.Copies(), bound, true);
     search.Run(sink);
-    return {std::move(sink.InPair()), coincident::NoteLines(sink, bound)};
+    return {std::move(sink.InPair()), coincident::NoteLines(sink, bound, search)};
 }

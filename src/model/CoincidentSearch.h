@@ -46,11 +46,25 @@ bool WiresCoincide(const Wire& a, const Wire& b);
 // the probes of other wires lying near its chords (an index of the probe
 // points by the leaf of the k-d tree they fall in). So the search costs
 // about in proportion to the segments plus the pairs it tests, in memory
-// that follows the segments (bench/bench_coincident.cpp).
+// that follows the segments (bench/bench_coincident.cpp). This search has
+// no bound of work (the functions below have).
 std::vector<std::pair<int, int>> FindCoincidentWires(const WireList& list);
 
+// The bound of work of the searches below, in the pieces of chord and probe
+// points their candidates come from and the boxes and points their pair
+// tests look at. Where wires crowd into one place, all lying near each
+// other without lying on one another (thousands of near copies a little
+// more than r1 + r2 apart, or wires crossing at one point), each wire is a
+// candidate of every other and the work grows with the square of the wires;
+// the bound keeps a search of 65535 such wires within some tenths of a
+// second
+// (bench/bench_coincident.cpp). Ordinary models stay far below it.
+inline constexpr std::uint64_t kCoincidentWorkBound = 30000000;
+
 // Whether FindCoincidentWires finds a pair; the search ends at the first.
-bool HasCoincidentWires(const WireList& list);
+// A search that stops at its bound of work before it found one answers
+// false.
+bool HasCoincidentWires(const WireList& list, std::uint64_t workBound = kCoincidentWorkBound);
 
 // The note for pairs of FindCoincidentWires: their count and at most the
 // first ten, e.g. "3 pairs of wires coincide or overlap: 1-2, 1-3, 2-3.
@@ -72,18 +86,35 @@ inline constexpr std::uint64_t kCoincidentPairBound = 1000000;
 // stops as soon as the first ten pairs (the ten CoincidentWireNote would
 // name) are settled, and the note reads "More than <bound> pairs of wires
 // coincide or overlap, e.g. <the first ten>, ... Their currents ...". So
-// its work and memory stay bounded however many wires lie on one another
-// (k copies of one wire give k (k - 1) / 2 pairs, k wires within r1 + r2
-// of each other as many).
-QStringList CoincidentWireNotes(const WireList& list, std::uint64_t bound = kCoincidentPairBound);
+// its memory stays bounded however many wires lie on one another (k copies
+// of one wire give k (k - 1) / 2 pairs, k wires within r1 + r2 of each
+// other as many).
+//
+// Its work stops at `workBound` (kCoincidentWorkBound); a search stopped
+// there at wire w (from 1) of n has tested every pair of an earlier wire
+// before w, and its note reads "At least <count> pairs of wires coincide or
+// overlap, e.g. <the first ten found>, ... (the search stopped at its bound
+// of work at wire <w> of <n>). Their currents ...", "At least 3 pairs ...:
+// 1-2, 1-3, 2-3 (the search ...).", "At least 1 pair of wires coincides or
+// overlaps: 1-2 (the search ...)."; with no pair found "No pair of wires
+// coincides or overlaps before wire <w>, but the search stopped at its
+// bound of work at wire <w> of <n>: too many wires lie near each other to
+// look at them all.". Past `bound` the note of the pair bound stands.
+// `anyPair`, when given, receives whether a pair was found.
+QStringList CoincidentWireNotes(const WireList& list, std::uint64_t bound = kCoincidentPairBound,
+                                std::uint64_t workBound = kCoincidentWorkBound,
+                                bool* anyPair = nullptr);
 
 // Which wires (by list place) belong to a pair of FindCoincidentWires, with
 // the note of CoincidentWireNotes. The marks are exact whatever the count:
 // past the bound a pair is tested only where it can mark a wire not yet
-// marked, so the memory follows the wires, not the pairs.
+// marked, so the memory follows the wires, not the pairs. A search stopped
+// at its bound of work marks the wires of the pairs it found, and its note
+// says where it stopped.
 struct CoincidentWireMarks {
     std::vector<char> inPair;  // one per wire, 1 for a wire of a pair
     QStringList notes;
 };
 CoincidentWireMarks MarkCoincidentWires(const WireList& list,
-                                        std::uint64_t bound = kCoincidentPairBound);
+                                        std::uint64_t bound = kCoincidentPairBound,
+                                        std::uint64_t workBound = kCoincidentWorkBound);

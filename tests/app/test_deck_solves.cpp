@@ -749,6 +749,16 @@ TEST_F(RunAllPlotsTest, ThreeDPlotOfTheLoopSweepLoadsInTheViewer)
 {
     if (!testsupport::XServerToolsPresent())
         GTEST_SKIP() << "needs Xvfb and xwininfo";
+#if defined(__SANITIZE_THREAD__)
+    // QProcess starts the viewer by clone(CLONE_VM | CLONE_VFORK); the race
+    // checker's clone handler then runs its after-fork code in the child,
+    // on this process's own memory: from then on this process counts as a
+    // child of a multi-threaded fork (its next thread ends it: "starting
+    // new threads after multi-threaded fork is not supported"; with
+    // die_after_fork=0 the main thread's locks go unseen, and every later
+    // hand-over through a mutex reads as a race).
+    GTEST_SKIP() << "the race checker takes QProcess's vfork-like start for a fork of this process";
+#endif
     const RunAllResult r = RunAll("small-loop-sweep.nec");
     ASSERT_EQ(r.failure, "");
     window->findChild<QAction*>(QStringLiteral("Res_FarField3D"))->trigger();

@@ -7,6 +7,7 @@
 #include "model/WireList.h"
 #include "model/test_wire_support.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -456,6 +457,99 @@ TEST(CoincidentSearch, TheNoteCountsUpToItsBound)
         const CoincidentWireMarks marks = MarkCoincidentWires(list, c.bound);
         EXPECT_EQ(marks.notes, QStringList{c.note});
         EXPECT_EQ(marks.inPair, std::vector<char>(list.WireCount(), 1));
+    }
+}
+
+// A search that meets its bound of work says where it stopped and names the
+// pairs it found, all of them true pairs; every pair whose earlier wire comes
+// before that place was found. Stars of wires crossing at one point (each a
+// candidate of every other): 0.05 degrees apart neighbours lie along each
+// other, 1 degree apart none does. The run takes the finding, not the note.
+TEST(CoincidentSearch, TheNoteSaysWhereItsBoundOfWorkStoppedIt)
+{
+    struct Case {
+        double degrees;
+        std::uint64_t workBound;
+    };
+    const QRegularExpression stopped(
+        "\\(?the search stopped at its bound of work at wire (\\d+) of 300\\)?[.:]");
+    for (const Case c : {Case{0.05, 20000}, Case{1.0, 20000}}) {
+        SCOPED_TRACE(c.degrees);
+        SCOPED_TRACE(c.workBound);
+        WireList list;
+        for (int i = 0; i < 300; ++i) {
+            const double a = i * c.degrees * std::numbers::pi / 180.0;
+            list.Append(SearchLine({-std::cos(a), -std::sin(a), 0}, {std::cos(a), std::sin(a), 0},
+                                   2, 1e-3));
+        }
+        const Pairs reference = FindCoincidentWiresAllPairs(list);
+        bool anyPair = true;
+        const QStringList notes =
+            CoincidentWireNotes(list, kCoincidentPairBound, c.workBound, &anyPair);
+        ASSERT_EQ(notes.size(), 1);
+        const QRegularExpressionMatch m = stopped.match(notes.front());
+        ASSERT_TRUE(m.hasMatch()) << notes.front().toStdString();
+        const int at = m.captured(1).toInt();
+        EXPECT_GT(at, 0);
+        EXPECT_LE(at, 300);
+        const Pairs before = [&] {
+            Pairs p;
+            for (const auto& pair : reference)
+                if (pair.first < at)
+                    p.push_back(pair);
+            return p;
+        }();
+        const QString where =
+            QString("the search stopped at its bound of work at wire %1 of 300").arg(at);
+        if (reference.empty()) {
+            EXPECT_FALSE(anyPair);
+            EXPECT_EQ(notes.front(),
+                      QString("No pair of wires coincides or overlaps before wire %1, but %2: "
+                              "too many wires lie near each other to look at them all.")
+                          .arg(at)
+                          .arg(where));
+            EXPECT_FALSE(HasCoincidentWires(list, c.workBound));
+        } else {
+            // Enough pairs come before the place for the ten named to be
+            // the first ten.
+            ASSERT_GE(before.size(), 10u);
+            EXPECT_TRUE(anyPair);
+            const QRegularExpressionMatch counted =
+                QRegularExpression("^At least (\\d+) pairs").match(notes.front());
+            ASSERT_TRUE(counted.hasMatch()) << notes.front().toStdString();
+            const std::size_t count = counted.captured(1).toULongLong();
+            EXPECT_GE(count, before.size());
+            EXPECT_LE(count, reference.size());
+            QStringList named;
+            for (std::size_t i = 0; i < 10; ++i)
+                named << QString("%1-%2").arg(reference[i].first).arg(reference[i].second);
+            EXPECT_EQ(notes.front(), QString("At least %1 pairs of wires coincide or overlap, "
+                                             "e.g. %2, ... (%3).")
+                                             .arg(count)
+                                             .arg(named.join(", "))
+                                             .arg(where) +
+                                         kTail);
+        }
+        // The check marks the wires of the pairs found, all of them true
+        // pairs, and gives the same note.
+        const CoincidentWireMarks marks =
+            MarkCoincidentWires(list, kCoincidentPairBound, c.workBound);
+        EXPECT_EQ(marks.notes, notes);
+        std::vector<char> inPair(list.WireCount(), 0);
+        for (const auto& [a, b] : reference)
+            inPair[static_cast<std::size_t>(a - 1)] = inPair[static_cast<std::size_t>(b - 1)] = 1;
+        for (std::size_t w = 0; w < inPair.size(); ++w) {
+            if (marks.inPair[w] != 0) {
+                EXPECT_EQ(inPair[w], 1) << w;
+            }
+        }
+        for (const auto& [a, b] : before) {
+            EXPECT_EQ(marks.inPair[static_cast<std::size_t>(a - 1)], 1) << a;
+            EXPECT_EQ(marks.inPair[static_cast<std::size_t>(b - 1)], 1) << b;
+        }
+        // Without the bound the search runs to its end.
+        const QString full = CoincidentWireNote(reference);
+        EXPECT_EQ(CoincidentWireNotes(list), full.isEmpty() ? QStringList() : QStringList{full});
     }
 }
 

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -384,6 +385,10 @@ TChart::TChart(QWidget* parent) : QChartView(parent)
     titleFont.setBold(true);
     chart->setTitleFont(titleFont);
     chart->setTitleBrush(Qt::black);
+    // A view made without a chart makes one of its own, which setChart only
+    // takes out of the scene: it is ours to delete (it outlived every
+    // window).
+    std::unique_ptr<QChart> own(this->chart());
     setChart(chart);
     setRenderHint(QPainter::Antialiasing);
     setRubberBand(QChartView::RectangleRubberBand);

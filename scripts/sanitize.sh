@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Builds the test programs with a sanitizer and runs them; exits 0 only when
+# every program passed and the sanitizer reported nothing.
+#
+#   scripts/sanitize.sh asan [tests_model tests_app ...]
+#   scripts/sanitize.sh tsan [tests_solver tests_app ...]
+#
+# asan: AddressSanitizer with LeakSanitizer, in build-asan, every test
+#       program unless some are named. allocator_may_return_null=1: two tests
+#       ask for an impossible allocation on purpose and expect the failure to
+#       be reported (the sanitizer would end the program at the request).
+#       tests/lsan.supp holds the leaks of the system's libraries (each with
+#       its reason); a leak of this project's code is a fault.
+# tsan: ThreadSanitizer in build-tsan, tests_solver and tests_app unless
+#       others are named; tests/tsan.supp says what it leaves out and why.
+#
+# The build folders lie beside the source (ignored by git); a build takes a
+# while (-j3 unless SANITIZE_JOBS says otherwise). Each program runs under
+# an X display of its own (scripts/with_display.sh), offscreen for widgets.
+# The report of each program goes to build-<kind>/sanitize/<program>.log.
+# Not part of the test command: these runs take far longer than its budget.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+kind=${1:-}
+case "$kind" in
+  asan) flag=address ;;
+  tsan) flag=thread ;;
+  *)
+    echo "usage: $0 asan|tsan [test program...]" >&2
+    exit 2
+    ;;
+esac
+shift
+
+build="$root/build-$kind"
+programs=("$@")
+if [ ${#programs[@]} -eq 0 ]; then
+  if [ "$kind" = tsan ]; then
+    programs=(tests_solver tests_app)
+  else
+    # Every test program, named as tests/CMakeLists.txt names them: one per
+    # folder of tests/ that holds a .cpp file, support and data aside.
+    while IFS= read -r dir; do
+      rel=${dir#"$root/tests"}
+      rel=${rel#/}
+      case "$rel" in support | support/* | data | data/*) continue ;; esac
+      compgen -G "$dir/*.cpp" >/dev/null || continue
+      if [ -z "$rel" ]; then
+        programs+=(tests_main)
+      else
+        programs+=("tests_${rel//\//_}")
+      fi
+    done < <(find "$root/tests" -type d | sort)
+  fi
+fi
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS=-fsanitize=$flag" \
+  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=$flag" >/dev/null
+cmake --build "$build" -j "${SANITIZE_JOBS:-3}" --target "${programs[@]}"
+
+export QT_QPA_PLATFORM=offscreen OPENBLAS_NUM_THREADS=1
+export ASAN_OPTIONS="allocator_may_return_null=1:detect_leaks=1"
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+export TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:halt_on_error=0:exitcode=66"
+
+logs="$build/sanitize"
+mkdir -p "$logs"
+failed=()
+for program in "${programs[@]}"; do
+  log="$logs/$program.log"
+  echo "== $program (report: $log)"
+  status=0
+  (cd "$build/tests" && bash "$root/scripts/with_display.sh" "./$program") >"$log" 2>&1 || status=$?
+  reports=$(grep -c -E '^(==[0-9]+==ERROR|WARNING: ThreadSanitizer|SUMMARY: )' "$log" || true)
+  tail -n 3 "$log"
+  if [ "$status" -ne 0 ] || [ "$reports" -ne 0 ]; then
+    echo "!! $program: exit status $status, $reports sanitizer report(s)"
+    failed+=("$program")
+  fi
+done
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "failed: ${failed[*]}"
+  exit 1
+fi
+echo "clean: ${programs[*]}"

@@ -34,3 +34,17 @@ limits_claim_uid() {
   echo "no free user id" >&2
   exit 1
 }
+
+# A painted window of process $1 whose name matches $2 (window_painted, in
+# $painted, judges its image): its id on stdout. A window that is mapped but
+# shows one colour counts for nothing.
+limits_painted_window() {
+  local window
+  for window in $(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null || true); do
+    if "$painted" "$window"; then
+      echo "$window"
+      return 0
+    fi
+  done
+  return 1
+}

@@ -3,7 +3,7 @@
 # started as a user starts them (an empty environment, a user other than
 # root, whom the limits bind, an X display of its own):
 #
-# - velmor, vl_graph, vl_radial and vl_lobes each on its own show a window,
+# - velmor, vl_graph, vl_radial and vl_lobes each on its own paint a window,
 #   or end with a message naming memory on stderr and a status below 128;
 # - velmor, once its window is up, imports a NEC deck (keys only: File >
 #   Import Wires > NEC Format..., the deck's path in the open dialog) and
@@ -12,8 +12,9 @@
 #
 # No program may end by a signal.
 #
-#   memory_limits.sh <folder of the programs> <deck.nec> <bytes>
-#   e.g. memory_limits.sh build/src tests/data/nec/dipole.nec 300000000
+#   memory_limits.sh <folder of the programs> <window_painted> <deck.nec> <bytes>
+#   e.g. memory_limits.sh build/src build/tests/window_painted tests/data/nec/dipole.nec 300000000
+#   (window_painted is the test helper tests/system/window_painted.cpp)
 #
 # Runs as root (it switches to an unused user id of its own; CI runs as
 # root) and needs Xvfb, xdotool, prlimit and setpriv (scripts/setup.sh
@@ -23,15 +24,15 @@ set -euo pipefail
 # shellcheck source=limits_common.sh
 source "$(dirname "$0")/limits_common.sh"
 
-if [ $# -ne 3 ] && [ "${1:-}" != --inner ]; then
-  echo "usage: $0 <folder of the programs> <deck.nec> <bytes>" >&2
+if [ $# -ne 4 ] && [ "${1:-}" != --inner ]; then
+  echo "usage: $0 <folder of the programs> <window_painted> <deck.nec> <bytes>" >&2
   exit 2
 fi
 if [ "$1" != --inner ]; then
   limits_enter_display "$@"
 fi
 shift
-programs=$1 deck=$2 bytes=$3
+programs=$1 painted=$2 deck=$3 bytes=$4
 set -m
 
 limits_claim_uid 64000
@@ -77,13 +78,14 @@ start() {
   pid=$!
 }
 
-# Waits up to 30 s for a shown window of the program whose name matches $1
-# ($found), or for its end ($status). Returns 1 on neither.
+# Waits up to 30 s for a painted window of the program whose name matches $1
+# ($found), or for its end ($status). Returns 1 on neither: a window that is
+# mapped but never painted counts for nothing.
 shown_or_ended() {
   found="" status=""
   local deadline=$((SECONDS + 30))
   while [ "$SECONDS" -lt "$deadline" ]; do
-    found=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -1 || true)
+    found=$(limits_painted_window "$pid" "$1" || true)
     [ -n "$found" ] && return 0
     if ! kill -0 "$pid" 2>/dev/null; then
       status=0
@@ -131,11 +133,11 @@ focus() {
 for program in velmor vl_graph vl_radial vl_lobes; do
   start "$program"
   if ! shown_or_ended .; then
-    fail "$program showed no window and did not end within 30 s"
+    fail "$program painted no window and did not end within 30 s"
   elif [ -n "$status" ]; then
     judge_end "$program" || true
   else
-    step "$program shows \"$(xdotool getwindowname "$found" 2>/dev/null || true)\""
+    step "$program paints \"$(xdotool getwindowname "$found" 2>/dev/null || true)\""
   fi
   stop
 done

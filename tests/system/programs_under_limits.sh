@@ -86,18 +86,6 @@ stop() {
   pid=""
 }
 
-# A painted window of process $1 whose name matches $2: its id on stdout.
-painted_window() {
-  local window
-  for window in $(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null || true); do
-    if "$painted" "$window"; then
-      echo "$window"
-      return 0
-    fi
-  done
-  return 1
-}
-
 # Waits up to 20 s for a painted window of process $1 whose name matches
 # $2: $found; or for the end of the process ($ended=1). Returns 1 on
 # neither (a window that is shown but not painted counts for nothing).
@@ -105,7 +93,7 @@ painted_or_ended() {
   found="" ended=0
   local deadline=$((SECONDS + 20))
   while [ "$SECONDS" -lt "$deadline" ]; do
-    found=$(painted_window "$1" "$2" || true)
+    found=$(limits_painted_window "$1" "$2" || true)
     [ -n "$found" ] && return 0
     if ! kill -0 "$1" 2>/dev/null; then
       ended=1
@@ -197,7 +185,7 @@ else
     deadline=$((SECONDS + 20))
     while [ "$SECONDS" -lt "$deadline" ] && [ -z "$outcome" ]; do
       [ -n "$viewer" ] || viewer=$(pgrep -U "$uid" -x vl_lobes | head -1 || true)
-      if [ -n "$viewer" ] && painted_window "$viewer" . >/dev/null; then
+      if [ -n "$viewer" ] && limits_painted_window "$viewer" . >/dev/null; then
         outcome="vl_lobes paints its window"
       fi
       if [ -z "$outcome" ]; then

@@ -308,11 +308,17 @@ namespace {
 //         (every pair a pair);
 //   3     65,535 copies of a wire of one segment through one point, each
 //         turned 0.0005 degrees about z from the one before (each lies near
-//         thousands of others, along some hundreds of them).
-// Each of the note (the import's), the check (Check Wire Spacing with its
-// note) and the run's check (the note and the finding Run Currents hands to
-// the step, and the step's own search where a coating changes the radii)
-// must stay within its bound of work (kCoincidentWorkBound), at most 2 s.
+//         thousands of others, along some hundreds of them);
+//   4     arcs of 20 segments, as many as the segments of a model allow
+//         (3,276), each 0.5 mm beside the one before with radii of 0.1 mm
+//         (each lies near hundreds of others without coming within twice
+//         the sum of the radii: their pairs are tested half segment by half
+//         segment).
+// Each of the note (the import's), the check (the whole of Check Wire
+// Spacing: its rating of pairs has its own bound, kSpacingWorkBound) and the
+// run's check (the note and the finding Run Currents hands to the step, and
+// the step's own search where a coating changes the radii) must stay within
+// its bound of work (kCoincidentWorkBound), at most 2 s.
 std::string CrowdedDeck(int deck)
 {
     switch (deck) {
@@ -326,13 +332,16 @@ std::string CrowdedDeck(int deck)
     }
     case 2:
         return "GW 1 1 0 0 -0.5 0 0 0.5 0.001\nGM 1 65534 0 0 0 1.25e-8 0 0 1\nGE 0\nEN\n";
-    default:
+    case 3:
         return "GW 1 1 -1 0 0 1 0 0 0.001\nGM 1 65534 0 0 0.0005 0 0 0 1\nGE 0\nEN\n";
+    default:
+        return "GA 1 20 1 0 90 0.0001\nGM 1 65534 0 0 0 0 0.0005 0 1\nGE 0\nEN\n";
     }
 }
 
 const char* const kCrowdedNames[] = {"slow-note-13831.nec", "slow-note-32724.nec",
-                                     "65535 near copies", "65535 turned copies"};
+                                     "65535 near copies", "65535 turned copies",
+                                     "3276 stacked arcs"};
 const char* const kCrowdedSteps[] = {"note", "check", "run check"};
 
 void BM_CoincidentSearchOfCrowdedDeck(benchmark::State& state)
@@ -350,7 +359,11 @@ void BM_CoincidentSearchOfCrowdedDeck(benchmark::State& state)
         if (step == 0) {
             notes = CoincidentWireNotes(run.wires);
         } else if (step == 1) {
-            benchmark::DoNotOptimize(CheckWireSpacing(run.wires, &notes));
+            // The whole of Check Wire Spacing: the rating of pairs with the
+            // coincident note, and the touches at inner segment ends.
+            SpacingCheckCounts counts = CheckWireSpacing(run.wires, &notes);
+            notes += MarkInnerJoinWarnings(run.wires, counts);
+            benchmark::DoNotOptimize(counts);
         } else {
             bool anyPair = false;
             notes = CoincidentWireNotes(run.wires, kCoincidentPairBound, kCoincidentWorkBound,
@@ -365,7 +378,7 @@ void BM_CoincidentSearchOfCrowdedDeck(benchmark::State& state)
     state.counters["wires"] = static_cast<double>(run.wires.WireCount());
 }
 BENCHMARK(BM_CoincidentSearchOfCrowdedDeck)
-    ->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -342,33 +342,61 @@ public:
                 everywhereList_.push_back(w);
     }
 
-    // Calls visit(b) for every candidate b after wire a, each once, in no
-    // particular order.
-    template <class Visit>
-    void ForLater(std::uint32_t a, Visit visit)
+    // Calls visit(b) for every candidate b after wire a that is not `done`,
+    // each once, in no particular order, while `work` (one for every
+    // candidate looked at in a cell) stays within `bound`; false when it
+    // passed the bound. A wire found done is dropped from the cells it was
+    // met in: done must stay done for the rest of the walk.
+    template <class Done, class Visit>
+    bool ForLater(std::uint32_t a, std::uint64_t& work, std::uint64_t bound, Done done, Visit visit)
     {
         const std::uint32_t wires = static_cast<std::uint32_t>(everywhere_.size());
         if (everywhere_[a]) {
-            for (std::uint32_t b = a + 1; b < wires; ++b)
-                visit(b);
-            return;
+            for (std::uint32_t b = a + 1; b < wires; ++b) {
+                if (++work > bound)
+                    return false;
+                if (!done(b))
+                    visit(b);
+            }
+            return true;
         }
         const std::uint32_t stamp = a + 1;
-        for (std::size_t i = rangeBegin_[a]; i < rangeBegin_[a + 1]; ++i)
+        bool within = true;
+        for (std::size_t i = rangeBegin_[a]; i < rangeBegin_[a + 1] && within; ++i)
             ForCells(ranges_[i], [&](std::uint64_t key) {
-                const std::vector<std::uint32_t>& in = grid_.find(key)->second;
-                for (auto b = std::upper_bound(in.begin(), in.end(), a); b != in.end(); ++b)
+                if (!within)
+                    return;
+                std::vector<std::uint32_t>& in = grid_.find(key)->second;
+                const auto first = std::upper_bound(in.begin(), in.end(), a);
+                work += static_cast<std::uint64_t>(in.end() - first);
+                if (work > bound) {
+                    within = false;
+                    return;
+                }
+                auto kept = first;
+                for (auto b = first; b != in.end(); ++b) {
+                    if (done(*b))
+                        continue;
+                    *kept++ = *b;
                     if (stamp_[*b] != stamp) {
                         stamp_[*b] = stamp;
                         visit(*b);
                     }
+                }
+                in.erase(kept, in.end());
             });
+        if (!within)
+            return false;
         for (auto b = std::upper_bound(everywhereList_.begin(), everywhereList_.end(), a);
-             b != everywhereList_.end(); ++b)
-            if (stamp_[*b] != stamp) {
+             b != everywhereList_.end(); ++b) {
+            if (++work > bound)
+                return false;
+            if (stamp_[*b] != stamp && !done(*b)) {
                 stamp_[*b] = stamp;
                 visit(*b);
             }
+        }
+        return true;
     }
 
 private:
@@ -414,7 +442,7 @@ void MarkCoincidentPairs(const std::vector<Wire*>& wires, const WireList& list,
 
 }  // namespace
 
-SpacingCheckCounts CheckWireSpacing(WireList& list, QStringList* coincidentNotes)
+SpacingCheckCounts CheckWireSpacing(WireList& list, QStringList* notes, std::uint64_t workBound)
 {
     SpacingCheckCounts counts;
     // The wires, and the half-segment points of each, in list order.
@@ -440,20 +468,45 @@ SpacingCheckCounts CheckWireSpacing(WireList& list, QStringList* coincidentNotes
     // Wires this check itself counted as warnings: only those move to the
     // errors (a wire yellow from elsewhere was never in this count).
     std::unordered_set<const Wire*> warned;
+    // The work: the candidates looked at in the grid's cells and the pair
+    // tests, a test of two segments (two straight wires; four half-segment
+    // pairs for each segment pair of others) weighing as much as some
+    // candidates. Once red, a wire is dropped from the cells. Past the bound the check stops before
+    // the wire whose candidates it was at: the pairs of every earlier wire are rated.
+    constexpr std::uint64_t kPairTestWork = 16;
+    std::uint64_t work = 0;
+    std::uint32_t stoppedAt = 0;  // from 1; 0 when the check ran to its end
     for (std::uint32_t a = 0; a < wires.size(); ++a) {
-        if (notRedLater > 0)
-            grid.ForLater(a, [&](std::uint32_t b) {
+        if (notRedLater > 0) {
+            const auto red = [&](std::uint32_t b) { return wires[b]->Color == kCheckErrorColor; };
+            const bool within = grid.ForLater(a, work, workBound, red, [&](std::uint32_t b) {
                 Wire& wb = *wires[b];
-                if (wb.Color == kCheckErrorColor)
+                if (wb.Color == kCheckErrorColor || work > workBound)
                     return;
-                MarkSpacing(PairSpacing(*wires[a], halves[a], wb, halves[b]), wb, counts, warned);
+                const Wire& wa = *wires[a];
+                work += wa.Kind == WireKind::Linear && wb.Kind == WireKind::Linear
+                            ? kPairTestWork
+                            : kPairTestWork * wa.N * wb.N;
+                MarkSpacing(PairSpacing(wa, halves[a], wb, halves[b]), wb, counts, warned);
                 notRedLater -= wb.Color == kCheckErrorColor ? 1 : 0;
             });
+            if (!within || work > workBound) {
+                stoppedAt = a + 1;
+                break;
+            }
+        }
         if (a + 1 < wires.size())
             notRedLater -= wires[a + 1]->Color != kCheckErrorColor ? 1 : 0;
         ++counts.wiresChecked;
     }
-    MarkCoincidentPairs(wires, list, counts, warned, coincidentNotes);
+    MarkCoincidentPairs(wires, list, counts, warned, notes);
+    if (stoppedAt != 0 && notes != nullptr)
+        notes->append(
+            QStringLiteral("The spacing of wires is rated before wire %1, but the check stopped "
+                           "at its bound of work at wire %1 of %2: too many wires lie near each "
+                           "other to look at them all.")
+                .arg(stoppedAt)
+                .arg(wires.size()));
     return counts;
 }
 

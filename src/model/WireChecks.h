@@ -41,6 +41,13 @@ struct IndividualCheckCounts {
     std::uint16_t wiresChecked = 0;
 };
 
+// The bound of work of CheckWireSpacing's rating of pairs. Where wires
+// crowd into one place, each is a candidate of every other and the work
+// grows with the square of the wires; the bound keeps the check of 65535
+// wires within about half a second (bench/bench_coincident.cpp). Ordinary
+// models stay far below it.
+inline constexpr std::uint64_t kSpacingWorkBound = 100000000;
+
 struct SpacingCheckCounts {
     std::uint16_t warnings = 0;
     std::uint16_t errors = 0;
@@ -78,9 +85,16 @@ IndividualCheckCounts CheckIndividualWires(WireList& list);
 // proportion to the segments when wires are spread out, in memory that
 // follows the segments; a later wire already red is not rated again, and
 // once every later wire is red the remaining pairs are passed over.
-// `coincidentNotes`, when given, receives CoincidentWireNotes of the same
-// search.
-SpacingCheckCounts CheckWireSpacing(WireList& list, QStringList* coincidentNotes = nullptr);
+// `notes`, when given, receives CoincidentWireNotes of the same search.
+// The rating's work (the candidates looked at in the grid's cells and the
+// pieces of the pair tests) stops at `workBound`; a check stopped there at
+// wire w (from 1) of n has rated every pair of an earlier wire before w
+// (and some of w's), still marks every coincident pair, and adds the note
+// "The spacing of wires is rated before wire <w>, but the check stopped at
+// its bound of work at wire <w> of <n>: too many wires lie near each other
+// to look at them all." after the coincident notes.
+SpacingCheckCounts CheckWireSpacing(WireList& list, QStringList* notes = nullptr,
+                                    std::uint64_t workBound = kSpacingWorkBound);
 // The same by testing every pair: the plain reference of the check.
 SpacingCheckCounts CheckWireSpacingAllPairs(WireList& list);
 

@@ -343,8 +343,11 @@ TEST_F(WireChecks, SpacingThroughTheGridEqualsEveryPair)
         WireList grid, every;
         c.build(grid);
         c.build(every);
-        const SpacingCheckCounts a = CheckWireSpacing(grid);
+        const QStringList coincident = CoincidentWireNotes(grid);
+        QStringList notes{"before"};
+        const SpacingCheckCounts a = CheckWireSpacing(grid, &notes);
         const SpacingCheckCounts b = CheckWireSpacingAllPairs(every);
+        EXPECT_EQ(notes, coincident) << "an ordinary deck stays within the bound of work";
         EXPECT_EQ(a.warnings, b.warnings);
         EXPECT_EQ(a.errors, b.errors);
         EXPECT_EQ(a.wiresChecked, b.wiresChecked);
@@ -353,6 +356,64 @@ TEST_F(WireChecks, SpacingThroughTheGridEqualsEveryPair)
         for (const Wire* y = every.Head(); y != nullptr; y = y->Next, x = x->Next)
             EXPECT_EQ(x->Color, y->Color);
     }
+}
+
+// Stopped at its bound of work at wire w, the check has rated every pair of
+// a wire before w as the whole check does, and its note says where it
+// stopped.
+TEST_F(WireChecks, TheNoteSaysWhereTheSpacingChecksBoundOfWorkStoppedIt)
+{
+    // Eight parallel lines 0.15 m apart with s = 0.1: each warns against the
+    // one before it; the last two coincide.
+    const auto build = [](WireList& l) {
+        for (int k = 0; k < 7; ++k)
+            l.Append(CheckLine({0, 0.15 * k, 0}, {1, 0.15 * k, 0}, 4, 0.05));
+        l.Append(CheckLine({0, 0.9, 0}, {1, 0.9, 0}, 4, 0.05));
+    };
+    WireList whole;
+    build(whole);
+    QStringList wholeNotes;
+    const SpacingCheckCounts all = CheckWireSpacing(whole, &wholeNotes);
+    const QStringList coincident = CoincidentWireNotes(whole);
+    ASSERT_EQ(wholeNotes, coincident);
+    ASSERT_EQ(coincident.size(), 1);
+    EXPECT_EQ(all.warnings, 5);
+    EXPECT_EQ(all.errors, 2);
+    int lastStop = 1;
+    std::uint64_t bound = 0;
+    for (;; ++bound) {
+        SCOPED_TRACE(bound);
+        WireList part;
+        build(part);
+        QStringList notes;
+        const SpacingCheckCounts counts = CheckWireSpacing(part, &notes, bound);
+        if (notes.size() == 1) {
+            EXPECT_EQ(counts.wiresChecked, 8);
+            EXPECT_EQ(counts.warnings, all.warnings);
+            EXPECT_EQ(counts.errors, all.errors);
+            break;
+        }
+        ASSERT_EQ(notes.size(), 2);
+        EXPECT_EQ(notes[0], coincident[0]) << "the coincident pair is still named";
+        const int at = counts.wiresChecked + 1;
+        EXPECT_GE(at, lastStop);
+        lastStop = at;
+        EXPECT_EQ(notes[1], QStringLiteral("The spacing of wires is rated before wire %1, but the "
+                                           "check stopped at its bound of work at wire %1 of 8: "
+                                           "too many wires lie near each other to look at them "
+                                           "all.")
+                                .arg(at));
+        // The wires up to w are rated as by the whole check, and the
+        // coincident pair is in error all the same.
+        const Wire* x = part.Head();
+        const Wire* y = whole.Head();
+        for (int k = 1; k <= 8; ++k, x = x->Next, y = y->Next)
+            if (k <= at || k >= 7) {
+                EXPECT_EQ(x->Color, y->Color) << k;
+            }
+        ASSERT_LT(bound, 100000u) << "the check never ran to its end";
+    }
+    EXPECT_GT(lastStop, 2) << "the bounds stopped the check at several wires";
 }
 
 // ---------------------------------------------------------------------------

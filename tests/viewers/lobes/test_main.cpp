@@ -12,6 +12,40 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+namespace {
+
+// Mesa's GL driver (swrast_dri.so under Xvfb) keeps a few blocks of its own
+// for the whole process, reached only from its static data. Mesa unloads the
+// driver when the last display that uses it closes (Qt's connection at the
+// end of the QApplication, freeglut's at exit), before the leak check runs:
+// the blocks then look leaked, from a module that no longer exists, so no
+// suppression can name them. Marking every loaded driver as never unloaded
+// keeps its static data, and so its blocks, in the leak check's view.
+void KeepGlDriversLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* name = info->dlpi_name;
+            const size_t length = name == nullptr ? 0 : std::strlen(name);
+            const char suffix[] = "_dri.so";
+            const size_t suffixLength = sizeof(suffix) - 1;
+            if (length > suffixLength && std::strcmp(name + length - suffixLength, suffix) == 0) {
+                // A second reference with RTLD_NODELETE, never closed.
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
+}
+
+}  // namespace
+#endif
 
 int main(int argc, char** argv)
 {
@@ -32,5 +66,9 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+#if defined(__SANITIZE_ADDRESS__)
+    KeepGlDriversLoaded();
+#endif
+    return status;
 }

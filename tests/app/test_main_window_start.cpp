@@ -458,6 +458,9 @@ INSTANTIATE_TEST_SUITE_P(
 // a failure itself and names memory in its box; the start then goes on.
 TEST(StartWithoutMemory, EndsWithItsMessageWhereverTheMemoryRunsOut)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "operator new is the sanitizer's";
+#endif
     QTemporaryDir folder;
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(folder.path()));

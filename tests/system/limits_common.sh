@@ -48,3 +48,52 @@ limits_painted_window() {
   done
   return 1
 }
+
+# Makes the work folder /tmp/velmor-<name>.XXXXXX ($work) with the four
+# programs copied from $programs into its bin, a home and a runtime folder
+# of the user $uid, and ends, when the script does, the program started last
+# and whatever the user still runs (a viewer velmor started), by their ids.
+limits_prepare_work() {
+  work=$(mktemp -d "/tmp/velmor-$1.XXXXXX")
+  pid=""
+  trap limits_finish EXIT
+  trap 'exit 1' TERM INT
+  mkdir -p "$work/bin" "$work/home" "$work/run"
+  local program
+  for program in velmor vl_graph vl_radial vl_lobes; do
+    cp "$programs/$program" "$work/bin/$program"
+  done
+  chown -R "$uid:$uid" "$work/home" "$work/run"
+  chmod 700 "$work/run"
+  chmod 755 "$work" "$work/bin"
+}
+
+limits_finish() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
+  local left
+  for left in $(pgrep -U "$uid" || true); do kill -KILL "$left" 2>/dev/null || true; done
+  rm -rf "$work" "/tmp/velmor-limits-uid-$uid"
+}
+
+# Starts program $1 as the user under the limit $limit_option (a prlimit
+# option) in a work folder of its own, as a user starts it (an empty
+# environment): $pid, its output in $out.
+start() {
+  local folder="$work/folder-$1-$RANDOM"
+  mkdir -p "$folder"
+  chown "$uid:$uid" "$folder"
+  out="$folder.txt"
+  (cd "$folder" && exec prlimit "$limit_option" -- setpriv --reuid="$uid" --regid="$uid" \
+    --clear-groups env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$work/home" \
+    XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 "$work/bin/$1" >"$out" 2>&1) &
+  pid=$!
+}
+
+# Ends the program started last, by its id, and waits for it.
+stop() {
+  if [ -n "$pid" ]; then
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  fi
+  pid=""
+}

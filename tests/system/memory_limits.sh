@@ -37,25 +37,12 @@ set -m
 
 limits_claim_uid 64000
 
-work=$(mktemp -d /tmp/velmor-memory-limits.XXXXXX)
-pid=""
-finish() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
-  for left in $(pgrep -U "$uid" || true); do kill -KILL "$left" 2>/dev/null || true; done
-  rm -rf "$work" "/tmp/velmor-limits-uid-$uid"
-}
-trap finish EXIT
-trap 'exit 1' TERM INT
-
-mkdir -p "$work/bin" "$work/home" "$work/run" "$work/deck"
-for program in velmor vl_graph vl_radial vl_lobes; do
-  cp "$programs/$program" "$work/bin/$program"
-done
+limits_prepare_work memory-limits
+mkdir -p "$work/deck"
 cp "$deck" "$work/deck/deck.nec"
-chown -R "$uid:$uid" "$work/home" "$work/run" "$work/deck"
-chmod 700 "$work/run"
-chmod 755 "$work" "$work/bin"
+chown -R "$uid:$uid" "$work/deck"
 
+limit_option="--as=$bytes"
 limit="as=$((bytes / 1000000)) MB"
 step() { echo "[$limit] $*"; }
 failed=0
@@ -63,19 +50,6 @@ fail() {
   echo "[$limit] FAILED: $*" >&2
   [ -z "${out:-}" ] || { echo "--- output:" >&2; head -c 2000 "$out" >&2 || true; }
   failed=1
-}
-
-# Starts program $1 as the user under the limit in a folder of its own:
-# $pid, its output in $out.
-start() {
-  local folder="$work/folder-$1-$RANDOM"
-  mkdir -p "$folder"
-  chown "$uid:$uid" "$folder"
-  out="$folder.txt"
-  (cd "$folder" && exec prlimit --as="$bytes" -- setpriv --reuid="$uid" --regid="$uid" \
-    --clear-groups env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$work/home" \
-    XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 "$work/bin/$1" >"$out" 2>&1) &
-  pid=$!
 }
 
 # Waits up to 30 s for a painted window of the program whose name matches $1
@@ -110,14 +84,6 @@ judge_end() {
     return 1
   fi
   step "$1 ended with status $status: $(grep -i -m1 memory "$out")"
-}
-
-stop() {
-  if [ -n "$pid" ]; then
-    kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
-  pid=""
 }
 
 # Gives window $1 the focus; on a busy machine it can be refused while the

@@ -38,52 +38,14 @@ programs=$1 painted=$2 limit=$3
 
 limits_claim_uid 63000
 
-work=$(mktemp -d /tmp/velmor-programs-limits.XXXXXX)
-pid=""
-finish() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
-  # What the user still runs (a viewer velmor started): ended by its id.
-  for left in $(pgrep -U "$uid" || true); do kill -KILL "$left" 2>/dev/null || true; done
-  rm -rf "$work" "/tmp/velmor-limits-uid-$uid"
-}
-trap finish EXIT
-trap 'exit 1' TERM INT
-
-mkdir -p "$work/bin" "$work/home" "$work/run"
-for program in velmor vl_graph vl_radial vl_lobes; do
-  cp "$programs/$program" "$work/bin/$program"
-done
-chown -R "$uid:$uid" "$work/home" "$work/run"
-chmod 700 "$work/run"
-chmod 755 "$work" "$work/bin"
+limits_prepare_work programs-limits
+limit_option=$limit
 
 step() { echo "[$limit] $*"; }
 failed=0
 fail() {
   echo "[$limit] FAILED: $*" >&2
   failed=1
-}
-
-# Starts program $1 as the user under the limit in a work folder of its own:
-# $pid, its output in $out.
-start() {
-  local folder="$work/folder-$1-$RANDOM"
-  mkdir -p "$folder"
-  chown "$uid:$uid" "$folder"
-  out="$folder.txt"
-  (cd "$folder" && exec prlimit "$limit" -- setpriv --reuid="$uid" --regid="$uid" --clear-groups \
-    env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$work/home" XDG_RUNTIME_DIR="$work/run" \
-    LANG=C.UTF-8 "$work/bin/$1" >"$out" 2>&1) &
-  pid=$!
-}
-
-# Ends the program started last, by its id, and waits for it.
-stop() {
-  if [ -n "$pid" ]; then
-    kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
-  pid=""
 }
 
 # Waits up to 20 s for a painted window of process $1 whose name matches

@@ -369,12 +369,20 @@ struct CurrentsRun {
     // under an incident wave.
     double InputErrorGain(const AppSettingsBlock& settings) const
     {
+        return InputErrorGain(settings, v.data());
+    }
+
+    // The same of the currents `solved` (of either precision: a
+    // single-precision run's solve in double precision has its own).
+    template <class E>
+    double InputErrorGain(const AppSettingsBlock& settings, const E* solved) const
+    {
         if (incident)
             return 1.0;
         const int part = WireUnknowns();
         double peak = 0.0;
         for (int k = 0; k < part; ++k)
-            peak = std::max(peak, std::abs(complexd(v[static_cast<std::size_t>(k)])));
+            peak = std::max(peak, std::abs(complexd(solved[static_cast<std::size_t>(k)])));
         double gain = 1.0;
         std::size_t offset = 0;
         for (const Wire* w = wires.Head(); w != nullptr; offset += w->N, w = w->Next) {
@@ -385,7 +393,7 @@ struct CurrentsRun {
                         marker->LCX == 2.0)
                         continue;
                 }
-                const complexd current(v[offset + s->Segment]);
+                const complexd current(solved[offset + s->Segment]);
                 if (current == complexd(0.0, 0.0))
                     continue;
                 const complexd zs = SourceInternalImpedance(*s, settings.RunFrequency);
@@ -512,6 +520,15 @@ bool WavelengthAccountsForLoss(double kdl2)
     return kDoubleFillError * kWavelengthSpread > kMaxSolutionError * kdl2;
 }
 
+// What FactorAndSolve found of a double-precision solve: its verdict, the
+// spread, and the gain of the sources' input impedances over the currents'
+// error (CurrentsRun::InputErrorGain; 1 where the currents kept no digits).
+struct Judgement {
+    SolveVerdict verdict;
+    double spread = 0.0;
+    double gain = 1.0;
+};
+
 // Factors z, solves v in place and judges the currents of the first `part`
 // unknowns by the probe formed before the factorisation (SolveProbe): the
 // error of a solve with these factors, and how far the error of the fill's
@@ -521,17 +538,21 @@ bool WavelengthAccountsForLoss(double kdl2)
 // spread is what charge terms 1 / (k dl)^2 larger than the inductive ones
 // give (`kdl2`: (k dl)^2 of the shortest segments), and so is any failure
 // of an electrically tiny structure (WavelengthAccountsForLoss); a larger
-// spread is a singular system. A double-precision solve that would keep its
-// currents by the fill's rounding, but whose spread carries the error the
-// quadrature accepted at `quadTolerance` (kQuadratureFillError) past
-// kMaxQuadratureShare, asks for a fill at kTightQuadTolerance. In single
-// precision every failure asks for a solve in double precision, and
-// `currentsError` (when given) takes the relative error of the currents
-// that a kept solve carries. O(N) memory beside the matrix.
-template <class T>
-SolveVerdict FactorAndSolve(T* z, std::uint16_t n, std::int32_t* pivots, T* v, int part,
-                            double kdl2, double fillError, double quadTolerance,
-                            double* currentsError = nullptr, double* spread = nullptr)
+// spread is a singular system. In double precision both errors are counted
+// as the input impedances carry them: times the sources' gain, which
+// `gain` gives of the solved currents once their own figures keep them
+// (it finishes the solve with the line network first). A double-precision
+// solve that would keep its impedances by the fill's rounding, but whose
+// spread carries the error the quadrature accepted at `quadTolerance`
+// (kQuadratureFillError) past kMaxQuadratureShare, asks for a fill at
+// kTightQuadTolerance. In single precision every failure asks for a solve
+// in double precision, `currentsError` (when given) takes the relative
+// error of the currents that a kept solve carries, and the caller counts
+// the gain. O(N) memory beside the matrix.
+template <class T, class Gain>
+Judgement FactorAndSolve(T* z, std::uint16_t n, std::int32_t* pivots, T* v, int part, double kdl2,
+                         double fillError, double quadTolerance, Gain gain,
+                         double* currentsError = nullptr)
 {
     constexpr bool single = std::is_same_v<T, complexf>;
     const SolveVerdict failed = single                            ? SolveVerdict::Retry
@@ -540,29 +561,37 @@ SolveVerdict FactorAndSolve(T* z, std::uint16_t n, std::int32_t* pivots, T* v, i
     SolveProbe<T> probe;
     probe.Form(z, n);
     if (!LuFactor(z, n, pivots).Ok())
-        return failed;
+        return {failed};
     if (!LuSolveFactored(z, n, pivots, v).Ok())
-        return failed;
+        return {failed};
     const typename SolveProbe<T>::Figures figures = probe.Judge(z, n, pivots, part);
-    if (spread != nullptr)
-        *spread = figures.Spread;
     if constexpr (single) {
         const double error =
             figures.Solve + (kSingleFillRounding + kDoubleFillError) * figures.Spread;
         if (currentsError != nullptr)
             *currentsError = error;
-        return error <= kMaxSingleSolutionError ? SolveVerdict::Keep : SolveVerdict::Retry;
+        return {error <= kMaxSingleSolutionError ? SolveVerdict::Keep : SolveVerdict::Retry,
+                figures.Spread};
     } else {
-        const bool fillKept = fillError * figures.Spread <= kMaxSolutionError;
+        const double fill = fillError * figures.Spread;
+        bool fillKept = fill <= kMaxSolutionError;
+        double g = 1.0;
         if (fillKept && figures.Solve <= kMaxSolutionError) {
-            const bool quadratureKept =
-                quadTolerance <= kTightQuadTolerance ||
-                kQuadratureFillError * figures.Spread <= kMaxQuadratureShare;
-            return quadratureKept ? SolveVerdict::Keep : SolveVerdict::Refill;
+            g = gain();
+            if (g * fill <= kMaxSolutionError && g * figures.Solve <= kMaxSolutionError) {
+                const bool quadratureKept =
+                    quadTolerance <= kTightQuadTolerance ||
+                    g * kQuadratureFillError * figures.Spread <= kMaxQuadratureShare;
+                return {quadratureKept ? SolveVerdict::Keep : SolveVerdict::Refill, figures.Spread,
+                        g};
+            }
+            // The currents keep their digits but the impedances formed from
+            // them do not.
+            fillKept = g * fill <= kMaxSolutionError;
         }
         if (!fillKept && figures.Spread * kdl2 <= kWavelengthSpread)
-            return SolveVerdict::FillLost;
-        return failed;
+            return {SolveVerdict::FillLost, figures.Spread, g};
+        return {failed, figures.Spread, g};
     }
 }
 
@@ -593,18 +622,20 @@ void Assemble(CurrentsRun<T>& run, StepContext& context, E* z, E* v)
 }
 
 // Solves the assembled system z v with the line network `ports` and judges
-// it (FactorAndSolve). Where the spread would carry the quadrature's accepted
-// error past what the currents keep, the matrix and the excitation are
-// assembled again at kTightQuadTolerance and that solve is judged instead.
-// A tight fill is no proof in itself: its answer is kept only where a
+// it (FactorAndSolve); a double-precision solve is finished with the line
+// network here, and judged by its input impedances. Where the spread would
+// carry the quadrature's accepted error past what the impedances keep, the
+// matrix and the excitation are assembled again at kTightQuadTolerance and
+// that solve is judged instead. A tight fill is no proof in itself: a
 // second fill, at kCheckQuadTolerance (another subdivision of every
-// quadrature, other roundings), gives the same wire currents within the two
-// fills' rounding bounds (kDoubleFillError times each solve's spread), so
-// that no quadrature error, nor any other beyond the rounding, is left in
-// them; the second solve's currents are kept. Where they differ by more,
-// the fill's error is past what the spread lets the currents keep: a model
-// too small for its wavelength. A stop request during either fill leaves
-// the verdict to the caller's check.
+// quadrature, other roundings), measures what is left in it. The second
+// solve's currents are kept where the two fills' difference (relative to
+// the largest wire current, times the sources' gain: what the impedances
+// carry of it) and the second fill's rounding bound (the fill's error times
+// its spread and gain) add up to at most kMaxSolutionError; where they add
+// up to more, the fill's error is past what the spread lets the impedances
+// keep: a model too small for its wavelength. A stop request during either
+// fill leaves the verdict to the caller's check.
 template <class T, class E>
 SolveVerdict SolveJudged(CurrentsRun<T>& run, StepContext& context, E* z, E* v,
                          std::int32_t* pivots, PortNetwork<E>& ports)
@@ -612,14 +643,24 @@ SolveVerdict SolveJudged(CurrentsRun<T>& run, StepContext& context, E* z, E* v,
     const double kdl2 = run.ShortestElectricalLength2(context.Settings);
     const double fillError = run.DoubleFillError();
     double& tolerance = context.Settings.QuadTolerance;
+    // The sources' gain of the currents just solved in double precision,
+    // once the line network has finished them.
+    const auto gain = [&] {
+        if constexpr (std::is_same_v<E, complexd>) {
+            ports.AfterSolve(z, pivots, v);
+            return run.InputErrorGain(context.Settings, v);
+        } else {
+            return 1.0;
+        }
+    };
     ports.BeforeSolve(run.lines, v);
-    const SolveVerdict verdict = FactorAndSolve(z, run.n, pivots, v, run.WireUnknowns(), kdl2,
-                                                fillError, tolerance, &run.currentsError);
-    if (verdict != SolveVerdict::Refill)
-        return verdict;
+    const Judgement judged = FactorAndSolve(z, run.n, pivots, v, run.WireUnknowns(), kdl2,
+                                            fillError, tolerance, gain, &run.currentsError);
+    if (judged.verdict != SolveVerdict::Refill)
+        return judged.verdict;
     const double setup = tolerance;
-    // Fills and solves at `at`; the verdict, the spread in `spread`.
-    const auto solveAt = [&](double at, double& spread) {
+    // Fills and solves at `at`.
+    const auto solveAt = [&](double at) {
         tolerance = at;
         try {
             Assemble(run, context, z, v);
@@ -629,27 +670,27 @@ SolveVerdict SolveJudged(CurrentsRun<T>& run, StepContext& context, E* z, E* v,
         }
         tolerance = setup;
         if (context.Stopped())
-            return SolveVerdict::Refuse;
+            return Judgement{SolveVerdict::Refuse};
         ports.BeforeSolve(run.lines, v);
-        return FactorAndSolve(z, run.n, pivots, v, run.WireUnknowns(), kdl2, fillError, at, nullptr,
-                              &spread);
+        return FactorAndSolve(z, run.n, pivots, v, run.WireUnknowns(), kdl2, fillError, at, gain);
     };
-    double firstSpread = 0.0, secondSpread = 0.0;
-    const SolveVerdict tight = solveAt(kTightQuadTolerance, firstSpread);
-    if (tight != SolveVerdict::Keep || context.Stopped())
-        return tight;
+    const Judgement tight = solveAt(kTightQuadTolerance);
+    if (tight.verdict != SolveVerdict::Keep || context.Stopped())
+        return tight.verdict;
     const auto part = static_cast<std::size_t>(std::min<int>(run.WireUnknowns(), run.n));
     std::vector<E> first(v, v + part);
-    const SolveVerdict check = solveAt(kCheckQuadTolerance, secondSpread);
-    if (check != SolveVerdict::Keep || context.Stopped())
-        return check;
+    const Judgement check = solveAt(kCheckQuadTolerance);
+    if (check.verdict != SolveVerdict::Keep || context.Stopped())
+        return check.verdict;
     double largest = 0.0, difference = 0.0;
     for (std::size_t i = 0; i < part; ++i) {
         largest = std::max(largest, static_cast<double>(std::abs(v[i])));
         difference = std::max(difference, static_cast<double>(std::abs(v[i] - first[i])));
     }
-    const bool agreed = difference <= fillError * (firstSpread + secondSpread) * largest;
-    return agreed ? SolveVerdict::Keep : SolveVerdict::FillLost;
+    const double measured = std::max(tight.gain, check.gain) * difference;
+    const double bound = check.gain * fillError * check.spread * largest;
+    return measured + bound <= kMaxRefilledError * largest ? SolveVerdict::Keep
+                                                           : SolveVerdict::FillLost;
 }
 
 // What a single-precision run needs to solve a frequency again in double
@@ -814,13 +855,16 @@ StepResult CurrentsFromScratch(StepContext& context)
         std::span<const T> factors(z, elements);
         if (verdict != SolveVerdict::Keep && !retried)
             RefuseSolve(verdict, f, context.Settings);
-        if (!retried) {
-            run.ports.AfterSolve(z, run.pivots.data(), run.v.data());
-            // The input impedances carry the currents' error times the
+        if constexpr (std::is_same_v<T, complexf>) {
+            // A double-precision solve was finished with the line network
+            // and judged by its input impedances in SolveJudged. Those of a
+            // single-precision one carry the currents' error times the
             // sources' gain (InputErrorGain).
-            if constexpr (std::is_same_v<T, complexf>)
+            if (!retried) {
+                run.ports.AfterSolve(z, run.pivots.data(), run.v.data());
                 retried = run.currentsError * run.InputErrorGain(context.Settings) >
                           kMaxSingleSolutionError;
+            }
         }
         if (retried) {
             // The single-precision currents, or the input impedances formed
@@ -850,7 +894,6 @@ StepResult CurrentsFromScratch(StepContext& context)
                 return StepResult::Stopped;
             if (again != SolveVerdict::Keep)
                 RefuseSolve(again, f, context.Settings);
-            retry.ports.AfterSolve(zd, retry.pivots.data(), retry.v.data());
             if constexpr (std::is_same_v<T, complexf>) {
                 // The stored-factor file of this precision takes them rounded.
                 if (ngfOut != nullptr)

@@ -83,8 +83,12 @@ public:
 // every wire, singular by construction without touching a wire's current.
 //
 // In double precision a solve keeps its currents while both its error and
-// the fill's (kDoubleFillError times the spread) carry about two digits:
-// at most kMaxSolutionError. A solve error above it is a singular system
+// the fill's (kDoubleFillError times the spread), times the sources' gain
+// |V / I| / |V / I - Zs| (the input impedance V / I - Zs carries the
+// currents' error that much larger; a current source behind 1 Mohm on a
+// small loop gains some 1e8), carry about two digits: at most
+// kMaxSolutionError. Judged by the currents alone, such a loop kept X 7 %
+// off where the same loop fed by a voltage stops. A solve error above it is a singular system
 // (40 x 40 matrices of rank 39 measure 0.5 to 1.2); a fill error above it is
 // a model too small for its wavelength: a closed loop's charge terms exceed
 // its inductive terms by about 1 / (k dl)^2 on its shortest segments, and
@@ -131,8 +135,9 @@ inline constexpr double kWavelengthSpread = 10.0;
 // spread, beyond the fill's rounding: small loops of radius 0.03 and 0.05 m,
 // 80 and 100 segments, 1 and 2 kHz, measured 8e-15 to 1.3e-14 (the loop of
 // radius 0.05 m, 80 segments, at 1 kHz 4.6 % off its own model, 0.3 % at a
-// tolerance of 1e-7). Where that exceeds kMaxQuadratureShare, a solve that
-// keeps its currents by the fill's rounding is filled and solved again at
+// tolerance of 1e-7). Where that, times the sources' gain, exceeds
+// kMaxQuadratureShare, a solve that keeps its impedances by the fill's
+// rounding is filled and solved again at
 // kTightQuadTolerance (unless the Setup's tolerance is as tight), where the
 // quadrature's error lies below the rounding. Below the share (spreads up to
 // 1.5e11: a loop of radius 0.1 m and 96 segments at 5 kHz measures 8.6e10)
@@ -145,6 +150,21 @@ inline constexpr double kTightQuadTolerance = 1e-7;
 // hundredth of kTightQuadTolerance, so that a quadrature error still in the
 // tight fill shows as a difference between the two.
 inline constexpr double kCheckQuadTolerance = 1e-9;
+// The error a refilled solve's input impedances may carry: the second fill's
+// rounding bound (the fill's error times its spread, at most
+// kMaxSolutionError) and the two fills' difference, which measures what the
+// quadrature left in the tight fill, both relative to the largest wire
+// current and times the sources' gain. A difference beyond the rounding
+// was a stop before, however small beside the answer: of the 1,458 loops of
+// 1 mm wire, radius 0.02 to 0.07 m, 20 to 100 segments, at 1, 2 and 5 kHz,
+// it stopped one, 0.05 m of 21 segments at 1 kHz, whose fills differed by
+// 0.57 % against rounding bounds of 0.57 %; it keeps X 0.3 % off its own
+// model at 100 kHz now, and no loop of the grid is kept more than 1.15 %
+// off, as before. The rounding bound stops the other 705: measured X lies
+// up to 1.5 times that bound off (0.06 m of 95 segments at 2 kHz), and the
+// two fills' difference does not show it (0.06 m of 96 segments at 1 kHz:
+// 4 % off, fills 0.27 % apart), so the bound stays at kMaxSolutionError.
+inline constexpr double kMaxRefilledError = 2e-2;
 // A solve in single precision (above SizeThreshold) keeps its currents up to
 // kMaxSingleSolutionError, about the four digits the result lists show; the
 // fill rounds every element to single precision (kSingleFillRounding) on top

@@ -371,11 +371,20 @@ namespace {
 class SmallLoopTest : public LoopPrecisionTest {
 protected:
     // The run of one loop at `f`: its input reactance, or NaN where the
-    // step stopped, with the failure notice in `notice`.
-    double Reactance(double r, std::uint16_t segments, double a, double f, std::string& notice)
+    // step stopped, with the failure notice in `notice`. `currentSource`:
+    // fed by the current source of an imported EX 6 card, 1 A behind
+    // 1 Mohm, in place of 1 V.
+    double Reactance(double r, std::uint16_t segments, double a, double f, std::string& notice,
+                     bool currentSource = false)
     {
         ClearModel();
-        AddLoop(r, segments, a);
+        Wire* w = AddLoop(r, segments, a);
+        if (currentSource) {
+            w->ClearSources();
+            WireSource* s = AddSource(w, 0, SourceKind::Current);
+            s->ImpedanceKind = LoadKind::SeriesRL;
+            s->R = 1e6;
+        }
         SetFrequencies({f});
         const StepRun run = RunStep(0);
         notice = run.FailureNotice;
@@ -435,6 +444,10 @@ TEST_F(SmallLoopTest, ReactanceWithinTwoPercentOfItsOwnModelOrStopped)
         {0.06, 51, 1e3, true},
         {0.05, 95, 2e3, true},
         {0.02, 99, 5e3, true},
+        // Filled again: its two fills differ by 0.57 % of the largest
+        // current, beyond their rounding bounds (0.57 % too) but within what
+        // the impedance keeps; 0.3 % off.
+        {0.05, 21, 1e3, false},
     };
     for (const double r : {0.02, 0.05, 0.07})
         for (const std::uint16_t segments : {24, 60, 80, 100})
@@ -454,6 +467,53 @@ TEST_F(SmallLoopTest, ReactanceWithinTwoPercentOfItsOwnModelOrStopped)
         if (c.stopped) {
             EXPECT_TRUE(std::isnan(x));
             EXPECT_EQ(notice, TooSmallNotice(c.f == 1e3 ? "1000" : c.f == 2e3 ? "2000" : "5000"));
+        } else {
+            EXPECT_EQ(notice, "");
+            EXPECT_NEAR(x, model, 0.02 * model);
+        }
+    }
+}
+
+// A current source behind 1 Mohm solves a small loop's currents almost
+// wholly from its own impedance: the currents' error, and the spread the
+// probe measures, shrink by the source's gain |V / I| / |V / I - Zs| (some
+// 1e8 here), which the input impedance V / I - Zs gives back. Judged by
+// that impedance, each loop keeps or stops as it does fed by a voltage, and
+// a kept X lies within 2 % of the voltage-fed loop at 100 kHz; judged by
+// the currents alone, the loops that stop kept X 7.6 and 6.7 % off.
+TEST_F(SmallLoopTest, LoopFedByACurrentSourceIsJudgedByItsImpedance)
+{
+    struct Case {
+        double r;
+        std::uint16_t segments;
+        double f;
+        double a;
+        bool stopped;
+    };
+    const std::vector<Case> cases = {
+        // 10 % and 5.4 % off through the fill's rounding (fed by a voltage).
+        {0.1, 60, 300.0, 1e-3, true},
+        {0.03, 68, 1e3, 1e-3, true},
+        {0.05, 77, 1e3, 1e-3, true},
+        // Filled again at the tight tolerances, the two fills agreeing.
+        {1.0, 18, 100.0, 1e-4, false},
+        {0.1, 96, 5e3, 1e-3, false},
+        {0.05, 24, 2e3, 1e-3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.r) + " m, " + std::to_string(c.segments) + " segments, " +
+                     std::to_string(c.f) + " Hz");
+        std::string notice;
+        const double model = Reactance(c.r, c.segments, c.a, 1e5, notice) * c.f / 1e5;
+        ASSERT_EQ(notice, "");
+        const double byVoltage = Reactance(c.r, c.segments, c.a, c.f, notice);
+        EXPECT_EQ(std::isnan(byVoltage), c.stopped);
+        const double x = Reactance(c.r, c.segments, c.a, c.f, notice, true);
+        if (c.stopped) {
+            EXPECT_TRUE(std::isnan(x)) << x << " against " << model;
+            char hertz[32];
+            std::snprintf(hertz, sizeof hertz, "%g", c.f);
+            EXPECT_EQ(notice, TooSmallNotice(hertz));
         } else {
             EXPECT_EQ(notice, "");
             EXPECT_NEAR(x, model, 0.02 * model);
@@ -678,7 +738,8 @@ TEST_F(LoopTableTest, LoopsLookedAtWhileTheRuleWasWritten)
         {0.5, 1e-3, 18, 0, 50.0},
         {1.0, 1e-3, 18, 0, 50.0},
     };
-    Check(loops);
+    // The 0.07 m and 0.1 m loops at 1 kHz and the 1 m loop at 20 Hz stop.
+    EXPECT_EQ(Check(loops), 9);
 }
 
 TEST_F(LoopTableTest, LoopsDrawnOverTheRangesNotLookedAt)
@@ -708,7 +769,7 @@ TEST_F(LoopTableTest, LoopsDrawnOverTheRangesNotLookedAt)
         c.a = std::min(c.a, segment / 1.5);
         loops.push_back(c);
     }
-    Check(loops);
+    EXPECT_EQ(Check(loops), 28);
 }
 
 }  // namespace

@@ -637,12 +637,13 @@ namespace {
 // 0.05 to 4 mm, loop radius 0.02 to 2 m, 8 to 100 segments (odd counts
 // too), circles and polygons of straight wires, 20 Hz to 1 MHz. Each run
 // either stops with its reason or keeps a reactance within 2 % of the same
-// model at 100 kHz scaled by the frequency. The reproducers and a few loops
-// looked at while the rule was written form the first table; the second is
-// drawn at random over the ranges (a fixed seed) and was not looked at
-// before the rule was set.
+// model at 100 kHz scaled by the frequency, and each table keeps as many as
+// it says. The reproducers and a few loops looked at while the rule was
+// written form the first table; the others are drawn at random over the
+// ranges (fixed seeds): one before the rule was last changed, looked at
+// while it was, and one drawn after, with a seed of its own.
 class LoopTableTest : public SmallLoopTest {
-protected:
+public:
     struct Loop {
         double r;                // loop radius
         double a;                // wire radius
@@ -651,6 +652,7 @@ protected:
         double f;
     };
 
+protected:
     static std::string Name(const Loop& c)
     {
         char text[160];
@@ -742,16 +744,17 @@ TEST_F(LoopTableTest, LoopsLookedAtWhileTheRuleWasWritten)
     EXPECT_EQ(Check(loops), 9);
 }
 
-TEST_F(LoopTableTest, LoopsDrawnOverTheRangesNotLookedAt)
+// 40 loops drawn at random over the ranges from `seed`.
+std::vector<LoopTableTest::Loop> DrawnLoops(std::uint64_t seed)
 {
-    std::mt19937_64 random(20261215);
+    std::mt19937_64 random(seed);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const auto logUniform = [&](double lo, double hi) {
         return lo * std::pow(hi / lo, unit(random));
     };
-    std::vector<Loop> loops;
+    std::vector<LoopTableTest::Loop> loops;
     for (int k = 0; k < 40; ++k) {
-        Loop c;
+        LoopTableTest::Loop c;
         c.r = logUniform(0.02, 2.0);
         c.a = logUniform(5e-5, 4e-3);
         c.f = logUniform(20.0, 1e6);
@@ -769,7 +772,16 @@ TEST_F(LoopTableTest, LoopsDrawnOverTheRangesNotLookedAt)
         c.a = std::min(c.a, segment / 1.5);
         loops.push_back(c);
     }
-    EXPECT_EQ(Check(loops), 28);
+    return loops;
+}
+
+// Drawn before the rule was last changed, and looked at while it was.
+TEST_F(LoopTableTest, LoopsDrawnBeforeTheRuleWasSet) { EXPECT_EQ(Check(DrawnLoops(20261215)), 28); }
+
+// Drawn once the rule was set, with a seed of its own.
+TEST_F(LoopTableTest, LoopsDrawnOverTheRangesNotLookedAt)
+{
+    EXPECT_EQ(Check(DrawnLoops(7305119828u)), 23);
 }
 
 }  // namespace

@@ -24,16 +24,52 @@ inline double Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y +
 
 inline Vec3 Scaled(const Vec3& v, double f) { return {v.x * f, v.y * f, v.z * f}; }
 
+// Every point of the fill is formed in the frame of its wire: relative to
+// the wire's point at T0 (its anchor), as the chord from the anchor
+// (Wire::ChordTangentAt, formed from the parameter difference). A distance
+// between two points of one wire is then a difference of numbers of the
+// wire's own size, and comes out the same wherever the model stands; points
+// of two wires meet through the difference of their anchors, one number per
+// pair of wires. Subtracting absolute positions instead would leave each
+// distance the rounding of the coordinates (a unit in the last place of a
+// coordinate hundreds of metres from the origin, over distances of
+// millimetres), which the charge terms of a small loop amplify far beyond
+// the answer.
 struct WireSample {
-    Vec3 point;
+    Vec3 point;    // P(t) minus the wire's anchor
     Vec3 tangent;  // dP/dt, not normalised
 };
 
 inline WireSample Sample(const Wire* w, double t)
 {
     WireSample s;
-    w->PointTangentAt(t, s.point.x, s.point.y, s.point.z, s.tangent.x, s.tangent.y, s.tangent.z);
+    double cx, cy, cz;
+    w->ChordTangentAt(w->T0, t, cx, cy, cz, s.tangent.x, s.tangent.y, s.tangent.z);
+    s.point = {-cx, -cy, -cz};
     return s;
+}
+
+// The anchor of a wire, P(T0).
+inline Vec3 Anchor(const Wire* w)
+{
+    Vec3 p, unused;
+    w->PointTangentAt(w->T0, p.x, p.y, p.z, unused.x, unused.y, unused.z);
+    return p;
+}
+
+// The anchor of `from` minus that of `to`: what turns a point in the frame
+// of `from` into the frame of `to` (exactly 0 on one wire).
+inline Vec3 FrameShift(const Wire* from, const Wire* to)
+{
+    if (from == to)
+        return {0.0, 0.0, 0.0};
+    const Vec3 a = Anchor(from), b = Anchor(to);
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+inline Vec3 Shifted(const Vec3& p, const Vec3& shift)
+{
+    return {p.x + shift.x, p.y + shift.y, p.z + shift.z};
 }
 
 // Constants of one element computation.
@@ -103,6 +139,7 @@ struct SelfCandidate {
 };
 
 struct TestPoint {
+    const Wire* frame;  // the wire in whose frame `observation` is given
     Vec3 observation;
     Vec3 testVector;
     double radiusSquared;
@@ -115,6 +152,7 @@ struct TestPoint {
 TestPoint CentrePoint(const TestHalf& h, double kappa)
 {
     TestPoint p;
+    p.frame = h.wire;
     p.observation = h.centre.point;
     p.testVector = Scaled(h.centre.tangent, h.step * h.orientation);
     p.radiusSquared = h.radius * h.radius;
@@ -136,6 +174,7 @@ TestPoint CentrePoint(const TestHalf& h, double kappa)
 TestPoint SinglePeakPoint(const TestHalf& h, double kappa)
 {
     TestPoint p;
+    p.frame = h.wire;
     p.observation = h.peak.point;
     p.testVector = Scaled(h.peak.tangent, h.step * h.orientation);
     p.radiusSquared = h.radius * h.radius;
@@ -160,6 +199,7 @@ TestPoint SharedPeakPoint(const TestHalf& h1, const TestHalf& h2, double kappa)
     TestPoint p;
     const Vec3 v1 = Scaled(h1.peak.tangent, h1.orientation);
     const Vec3 v2 = Scaled(h2.peak.tangent, h2.orientation);
+    p.frame = h2.wire;
     p.observation = h2.peak.point;
     p.testVector = {h1.step * v1.x + h2.step * v2.x, h1.step * v1.y + h2.step * v2.y,
                     h1.step * v1.z + h2.step * v2.z};
@@ -189,12 +229,32 @@ TestPoint SharedPeakPoint(const TestHalf& h1, const TestHalf& h2, double kappa)
     return p;
 }
 
-void LoadTestPoint(const TestPoint& p)
+// The observation point of p in the frame of the source wire.
+inline Vec3 ObservationFor(const TestPoint& p, const Wire* source)
+{
+    return p.frame == source ? p.observation : Shifted(p.observation, FrameShift(p.frame, source));
+}
+
+// Twice the ground plane's height above a wire's anchor at anchorZ: the
+// image's offset in z in the frame of that wire.
+inline double TwiceGroundLevel(double anchorZ)
+{
+    return 2.0 * EngineSettings().GroundZ - 2.0 * anchorZ;
+}
+
+// Loads the test point, its observation point `o` in the frame of the
+// source wire `source`; for an image also the ground's level in that frame.
+void LoadTestPoint(const TestPoint& p, const Vec3& o, const Wire* source, bool image)
 {
     KernelParamsBlock& kp = KernelParams;
-    kp.ObservationPoint[0] = p.observation.x;
-    kp.ObservationPoint[1] = p.observation.y;
-    kp.ObservationPoint[2] = p.observation.z;
+    kp.ObservationPoint[0] = o.x;
+    kp.ObservationPoint[1] = o.y;
+    kp.ObservationPoint[2] = o.z;
+    if (image) {
+        const double anchorZ = Anchor(source).z;
+        kp.TwiceGroundZ = TwiceGroundLevel(anchorZ);
+        kp.TwiceAnchorZ = 2.0 * anchorZ;
+    }
     kp.TestVector[0] = p.testVector.x;
     kp.TestVector[1] = p.testVector.y;
     kp.TestVector[2] = p.testVector.z;
@@ -318,6 +378,8 @@ complexd Term(const TestPoint& p, const SourceHalf& s, Part part, Integrand imag
               const ElementConstants& c)
 {
     KernelParamsBlock& kp = KernelParams;
+    const Vec3 o = ObservationFor(p, s.wire);
+    LoadTestPoint(p, o, s.wire, part == Part::Image);
     const HalfShape shape = ShapeOf(p, s, part, c);
     LoadHalfShape(s, shape);
     const double charge = shape.charge;
@@ -345,19 +407,19 @@ complexd Term(const TestPoint& p, const SourceHalf& s, Part part, Integrand imag
         kp.StaticCoefficient = Ks;
         // The test point is the singular point itself (0 exactly) except at
         // a junction's shared peak, the other wire's end.
-        kp.SingularOffset[0] = p.observation.x - singular.point.x;
-        kp.SingularOffset[1] = p.observation.y - singular.point.y;
-        kp.SingularOffset[2] = p.observation.z - singular.point.z;
+        kp.SingularOffset[0] = o.x - singular.point.x;
+        kp.SingularOffset[1] = o.y - singular.point.y;
+        kp.SingularOffset[2] = o.z - singular.point.z;
         v = CompositeQuadrature8(KernelSelfSubtracted, s.lo, s.hi, c.tol, true);
         const double staticPart =
             K * StaticKernelIntegral(self->x) + (Ks == K ? 0.0 : (Ks - K) * std::asinh(self->x));
         v = complexd(v.real() + self->factor * staticPart / std::sqrt(self->tangentLengthSquared),
                      v.imag());
     } else {
-        const double dx = p.observation.x - s.centre.x;
-        const double dy = p.observation.y - s.centre.y;
-        const double dz = (part == Part::Image) ? p.observation.z + s.centre.z - kp.TwiceGroundZ
-                                                : p.observation.z - s.centre.z;
+        const double dx = o.x - s.centre.x;
+        const double dy = o.y - s.centre.y;
+        const double dz =
+            (part == Part::Image) ? o.z + s.centre.z - kp.TwiceGroundZ : o.z - s.centre.z;
         const Integrand f = (part == Part::Image) ? image : KernelFreeSpace;
         const double d2 = dx * dx + dy * dy + dz * dz;
         if (d2 <= c.nearLimit2) {
@@ -387,17 +449,14 @@ complexd SixTerms(const Wire* W1, std::int32_t e1, std::uint16_t m1, const Wire*
     const SourceHalf h2 = MakeSourceHalf(S2, f2, q2, false);
 
     const TestPoint c1 = CentrePoint(t1, c.kappa);
-    LoadTestPoint(c1);
     const complexd c1h1 = Term(c1, h1, part, image, c);
     const complexd c1h2 = Term(c1, h2, part, image, c);
 
     const TestPoint c2 = CentrePoint(t2, c.kappa);
-    LoadTestPoint(c2);
     const complexd c2h1 = Term(c2, h1, part, image, c);
     const complexd c2h2 = Term(c2, h2, part, image, c);
 
     const TestPoint j = SharedPeakPoint(t1, t2, c.kappa);
-    LoadTestPoint(j);
     const complexd jh1 = Term(j, h1, part, image, c);
     const complexd jh2 = Term(j, h2, part, image, c);
 
@@ -436,19 +495,15 @@ complexd ZElementGndTest(const Wire* G, std::int32_t g, std::uint16_t i, const W
     const TestPoint centre = CentrePoint(t, c.kappa);
     const TestPoint peak = SinglePeakPoint(t, c.kappa);
 
-    LoadTestPoint(centre);
     const complexd d1 = Term(centre, h1, Part::Direct, image, c);
     const complexd d2 = Term(centre, h2, Part::Direct, image, c);
     complexd sum = d1 + d2;
-    LoadTestPoint(peak);
     const complexd d3 = Term(peak, h1, Part::Direct, image, c);
     const complexd d4 = Term(peak, h2, Part::Direct, image, c);
     sum = sum + (d3 + d4);
-    LoadTestPoint(centre);
     const complexd i1 = Term(centre, h1, Part::Image, image, c);
     const complexd i2 = Term(centre, h2, Part::Image, image, c);
     sum = sum + (i1 + i2);
-    LoadTestPoint(peak);
     const complexd i3 = Term(peak, h1, Part::Image, image, c);
     const complexd i4 = Term(peak, h2, Part::Image, image, c);
     sum = sum + (i3 + i4);
@@ -468,20 +523,14 @@ complexd ZElementGndSource(const Wire* T1, std::int32_t e1, std::uint16_t m1, co
     const TestPoint c2 = CentrePoint(t2, c.kappa);
     const TestPoint peak = SharedPeakPoint(t1, t2, c.kappa);
 
-    LoadTestPoint(c1);
     const complexd d1 = Term(c1, h, Part::Direct, image, c);
-    LoadTestPoint(c2);
     const complexd d2 = Term(c2, h, Part::Direct, image, c);
     complexd sum = d1 + d2;
-    LoadTestPoint(peak);
     const complexd d3 = Term(peak, h, Part::Direct, image, c);
     sum = sum + d3;
-    LoadTestPoint(c1);
     const complexd i1 = Term(c1, h, Part::Image, image, c);
-    LoadTestPoint(c2);
     const complexd i2 = Term(c2, h, Part::Image, image, c);
     sum = sum + (i1 + i2);
-    LoadTestPoint(peak);
     const complexd i3 = Term(peak, h, Part::Image, image, c);
     sum = sum + i3;
     return sum * c.prefactor;
@@ -499,14 +548,10 @@ complexd ZElementGndGnd(const Wire* G1, std::int32_t g1, std::uint16_t i1, const
     const TestPoint centre = CentrePoint(t, c.kappa);
     const TestPoint peak = SinglePeakPoint(t, c.kappa);
 
-    LoadTestPoint(centre);
     const complexd d1 = Term(centre, h, Part::Direct, image, c);
-    LoadTestPoint(peak);
     const complexd d2 = Term(peak, h, Part::Direct, image, c);
     complexd sum = d1 + d2;
-    LoadTestPoint(centre);
     const complexd e1 = Term(centre, h, Part::Image, image, c);
-    LoadTestPoint(peak);
     const complexd e2 = Term(peak, h, Part::Image, image, c);
     sum = sum + (e1 + e2);
     return (2.0 * sum) * c.prefactor;
@@ -593,9 +638,13 @@ struct PointKernels {
     std::vector<NodeKernel*> target;  // the node each phase belongs to
 
     // Direct: the source itself (KernelFreeSpace); Image: its image in the
-    // perfectly conducting plane (KernelPecImage).
-    void Evaluate(const TestPoint& p, const SourceNodes& s, Part part, const ElementConstants& c)
+    // perfectly conducting plane (KernelPecImage). `shift` turns the test
+    // point into the frame of the source wire (FrameShift), twiceGroundZ is
+    // the ground's level there (TwiceGroundLevel).
+    void Evaluate(const TestPoint& p, const Vec3& shift, double twiceGroundZ, const SourceNodes& s,
+                  Part part, const ElementConstants& c)
     {
+        const Vec3 o = Shifted(p.observation, shift);
         const std::size_t segments = s.centre.size();
         near.resize(segments);
         gauss.resize(2 * segments);
@@ -603,14 +652,12 @@ struct PointKernels {
         phase.resize(9 * segments);
         target.resize(9 * segments);
         const double minusK = KernelParams.MinusWaveNumber;
-        const double twiceGroundZ = KernelParams.TwiceGroundZ;
         const bool image = part == Part::Image;
         std::size_t count = 0;
         auto kernel = [&](const SourceNode& node, NodeKernel& out) {
-            const double dx = p.observation.x - node.point.x;
-            const double dy = p.observation.y - node.point.y;
-            const double dz = image ? p.observation.z + node.point.z - twiceGroundZ
-                                    : p.observation.z - node.point.z;
+            const double dx = o.x - node.point.x;
+            const double dy = o.y - node.point.y;
+            const double dz = image ? o.z + node.point.z - twiceGroundZ : o.z - node.point.z;
             const double r = std::sqrt(dx * dx + dy * dy + dz * dz + p.radiusSquared);
             const Vec3& T = p.testVector;
             // The image current has its horizontal components reversed.
@@ -622,10 +669,9 @@ struct PointKernels {
             ++count;
         };
         for (std::size_t n = 0; n < segments; ++n) {
-            const double dx = p.observation.x - s.centre[n].x;
-            const double dy = p.observation.y - s.centre[n].y;
-            const double dz = image ? p.observation.z + s.centre[n].z - twiceGroundZ
-                                    : p.observation.z - s.centre[n].z;
+            const double dx = o.x - s.centre[n].x;
+            const double dy = o.y - s.centre[n].y;
+            const double dz = image ? o.z + s.centre[n].z - twiceGroundZ : o.z - s.centre[n].z;
             const double d2 = dx * dx + dy * dy + dz * dz;
             near[n] = d2 > c.nearLimit2 ? 0 : d2 > s.closeLimit2[n] ? 1 : 2;
             if (near[n]) {
@@ -683,10 +729,8 @@ inline complexd SharedTerm(const TestPoint& p, const PointKernels& k, const Sour
                                          const ElementConstants& c)
 {
     double shift = 0.0;
-    if (part == Part::Direct && sameWire && OwnSegment(p, s, shift) != nullptr) {
-        LoadTestPoint(p);
+    if (part == Part::Direct && sameWire && OwnSegment(p, s, shift) != nullptr)
         return Term(p, s, Part::Direct, nullptr, c);
-    }
     const std::size_t n = s.index;
     if (!k.near[n]) {
         const complexd lo = NodeValue(h, nodes.gauss[2 * n], k.gauss[2 * n]);
@@ -705,7 +749,7 @@ inline complexd SharedTerm(const TestPoint& p, const PointKernels& k, const Sour
     if (agreed && !close)
         return v;
     // The rule refines: on with the integrand itself.
-    LoadTestPoint(p);
+    LoadTestPoint(p, ObservationFor(p, s.wire), s.wire, part == Part::Image);
     LoadHalfShape(s, h);
     const Integrand f = part == Part::Image ? KernelPecImage : KernelFreeSpace;
     return RefineQuadrature8(f, s.lo, s.hi, c.tol, 1, x, y, v, agreed, close);
@@ -745,6 +789,8 @@ void WireRows(const Wire& test, std::uint16_t s0, std::uint16_t s1, const Wire& 
         }
     }
     const bool same = &test == &source;
+    const Vec3 shift = FrameShift(&test, &source);
+    const double twiceGroundZ = part == Part::Image ? TwiceGroundLevel(Anchor(&source).z) : 0.0;
     PointKernels* centre1 = &kernels[0];
     PointKernels* centre2 = &kernels[1];
     PointKernels& shared = kernels[2];
@@ -757,9 +803,9 @@ void WireRows(const Wire& test, std::uint16_t s0, std::uint16_t s1, const Wire& 
         // Centre s + 1 is c2 of this row and c1 of the next: the same point,
         // test vector and radius; only the charge sign differs.
         if (s == s0)
-            centre1->Evaluate(c1, nodes, part, c);
-        centre2->Evaluate(c2, nodes, part, c);
-        shared.Evaluate(jp, nodes, part, c);
+            centre1->Evaluate(c1, shift, twiceGroundZ, nodes, part, c);
+        centre2->Evaluate(c2, shift, twiceGroundZ, nodes, part, c);
+        shared.Evaluate(jp, shift, twiceGroundZ, nodes, part, c);
         complexd* row = out + (s - s0) * nj;
         for (std::size_t j = 0; j < nj; ++j) {
             const SourceHalf& h1 = rising[j];

@@ -30,14 +30,18 @@ void InitEngineConstants()
 namespace {
 
 struct SourceSample {
-    double x, y, z;     // P(t)
+    double x, y, z;     // P(t) in the frame of the source wire (minus P(T0))
     double tx, ty, tz;  // dP/dt
 };
 
 inline SourceSample SampleSource(double t)
 {
     SourceSample s;
-    KernelParams.SourceWire->PointTangentAt(t, s.x, s.y, s.z, s.tx, s.ty, s.tz);
+    const Wire* w = KernelParams.SourceWire;
+    w->ChordTangentAt(w->T0, t, s.x, s.y, s.z, s.tx, s.ty, s.tz);
+    s.x = -s.x;
+    s.y = -s.y;
+    s.z = -s.z;
     return s;
 }
 
@@ -114,7 +118,7 @@ complexd KernelReflectionImage(double t)
         nx = py / rho;
         ny = px / rho;
     }
-    const double zs = p.ObservationPoint[2] + s.z;
+    const double zs = p.ObservationPoint[2] + s.z + p.TwiceAnchorZ;
     const double r = std::sqrt(rho * rho + zs * zs + p.RadiusSquared);
     const double c = zs / r;  // cosine of the angle of incidence
     const double q = 1.0 - c * c;

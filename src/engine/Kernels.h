@@ -12,9 +12,12 @@
 
 class Wire;
 
+// Points are given in the frame of the source wire: relative to its point at
+// T0, the wire's anchor (see ImpedanceElements.cpp), so that no distance is
+// formed by subtracting coordinates far from the origin.
 struct KernelParamsBlock {
     const Wire* SourceWire = nullptr;   // wire carrying the source half being integrated
-    double ObservationPoint[3] = {};    // test point x, y, z, metres
+    double ObservationPoint[3] = {};    // test point minus the source wire's anchor, metres
     double TestVector[3] = {};          // parameter step times dP/dt at the test point (signed)
     double CurrentSlope = 0.0;          // A of the current factor A t + B
     double CurrentOffset = 0.0;         // B of the current factor A t + B
@@ -25,8 +28,9 @@ struct KernelParamsBlock {
     double SingularOffset[3] = {};      // ObservationPoint minus the singular point
     double RadiusSquared = 0.0;         // squared equivalent radius used in every distance
     double MinusWaveNumber = 0.0;       // -k
-    double TwiceGroundZ = 0.0;          // 2 GroundZ
+    double TwiceGroundZ = 0.0;          // 2 GroundZ (2 (GroundZ - anchor z) while an element runs)
     complexd GroundFactor{0.0, 0.0};    // 1 / sqrt(complex relative ground permittivity), or 0
+    double TwiceAnchorZ = 0.0;          // 2 z of the source wire's anchor (the real-ground image)
 };
 
 // Every thread starts with the values InitEngineConstants gives.
@@ -45,6 +49,8 @@ void InitEngineConstants();
 
 // Integrand of a source half in free space: (n / R) e^(-jkR) with the reduced
 // distance R = sqrt(|P_obs - P(t)|^2 + a^2) and n = (s . T)(A t + B) + C.
+// P(t) is taken in the source wire's frame, as the chord from its anchor
+// (Wire::ChordTangentAt from T0).
 complexd KernelFreeSpace(double t);
 
 // KernelFreeSpace minus the static term K / R0, R0 measured along the

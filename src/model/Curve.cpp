@@ -102,7 +102,10 @@ void Curve::CircleChordTangent(double radius, double ts, double t, double& cx, d
     const double h = 0.5 * (ts - t);
     const double m = 0.5 * (ts + t);
     const double sh = std::sin(h), ch = std::cos(h);
-    const double sm = std::sin(m), cm = std::cos(m);
+    // From the start (ts = 0, the fill's points) m is -h: the sine and
+    // cosine are those of h, exactly, and need not be taken again.
+    const bool mirrored = m == -h;
+    const double sm = mirrored ? -sh : std::sin(m), cm = mirrored ? ch : std::cos(m);
     const double chord = 2.0 * radius * sh;
     const double a = -chord * sm, b = chord * cm;
     cx = a * U[0] + b * V[0];

@@ -39,13 +39,17 @@ void Quadratic::ChordTangentAt(double ts, double t, double& cx, double& cy, doub
                                double& dy, double& dz) const
 {
     // P(t) = S + t V + t^2 U / 2 with U = 4S - 8M + 4E, V = -3S + 4M - E:
-    // P(ts) - P(t) = (ts - t) (V + (ts + t) U / 2).
+    // P(ts) - P(t) = (ts - t) (V + (ts + t) U / 2). U and V are formed from
+    // M - S and E - S, differences of the wire's own size, so that they do
+    // not carry the rounding of coordinates far from the origin.
     const double d = ts - t;
     const double h = 0.5 * (ts + t);
     double c[3], p[3];
     for (int i = 0; i < 3; ++i) {
-        const double u = 4.0 * Start[i] - 8.0 * Middle[i] + 4.0 * End[i];
-        const double v = -3.0 * Start[i] + 4.0 * Middle[i] - End[i];
+        const double m = Middle[i] - Start[i];
+        const double e = End[i] - Start[i];
+        const double u = 4.0 * (e - 2.0 * m);
+        const double v = 4.0 * m - e;
         c[i] = d * (v + h * u);
         p[i] = v + t * u;
     }

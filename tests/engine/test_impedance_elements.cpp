@@ -36,15 +36,16 @@ V3 TangentOf(const Wire& w, double t)
     return d;
 }
 
-// A straight wire that counts its geometry evaluations.
+// A straight wire that counts its geometry samples: the fill forms each
+// point it integrates over as the chord from the wire's start.
 class CountingLinear : public Linear {
 public:
     mutable long calls = 0;
-    void PointTangentAt(double t, double& x, double& y, double& z, double& dx, double& dy,
-                        double& dz) const override
+    void ChordTangentAt(double ts, double t, double& cx, double& cy, double& cz, double& dx,
+                        double& dy, double& dz) const override
     {
         ++calls;
-        Linear::PointTangentAt(t, x, y, z, dx, dy, dz);
+        Linear::ChordTangentAt(ts, t, cx, cy, cz, dx, dy, dz);
     }
 };
 

@@ -31,13 +31,20 @@ protected:
         return enginetest::MakeLinear({sx, sy, sz}, {ex, ey, ez}, 9, 1e-3);
     }
 
-    // Fills the block for a source on `w` seen from (x, y, z).
-    static void Load(const Wire* w, double x, double y, double z, double sx, double sy, double sz)
+    // Fills the block for a source on `w` seen from (x, y, z): the point in
+    // the frame of `w` (minus its point at T0), the ground planes (z = 0 and
+    // z = groundZ) at their height above that point.
+    static void Load(const Wire* w, double x, double y, double z, double sx, double sy, double sz,
+                     double groundZ = 0.0)
     {
+        double a[3], d[3];
+        w->PointTangentAt(w->T0, a[0], a[1], a[2], d[0], d[1], d[2]);
         KernelParams.SourceWire = w;
-        KernelParams.ObservationPoint[0] = x;
-        KernelParams.ObservationPoint[1] = y;
-        KernelParams.ObservationPoint[2] = z;
+        KernelParams.ObservationPoint[0] = x - a[0];
+        KernelParams.ObservationPoint[1] = y - a[1];
+        KernelParams.ObservationPoint[2] = z - a[2];
+        KernelParams.TwiceGroundZ = 2.0 * groundZ - 2.0 * a[2];
+        KernelParams.TwiceAnchorZ = 2.0 * a[2];
         KernelParams.TestVector[0] = sx;
         KernelParams.TestVector[1] = sy;
         KernelParams.TestVector[2] = sz;
@@ -171,10 +178,9 @@ TEST_F(KernelTest, PecImageMirrorsTheSource)
     // kernel of the mirrored wire with the charge term negated.
     auto w = MakeWire(0.1, 0.2, 0.3, 0.7, -0.1, 0.9);
     auto m = MakeWire(0.1, 0.2, -1.3, 0.7, -0.1, -1.9);
-    Load(w.get(), 0.4, 0.5, 0.6, 0.2, -0.3, 0.7);
-    KernelParams.TwiceGroundZ = -1.0;
+    Load(w.get(), 0.4, 0.5, 0.6, 0.2, -0.3, 0.7, -0.5);
     const complexd image = KernelPecImage(0.35);
-    KernelParams.SourceWire = m.get();
+    Load(m.get(), 0.4, 0.5, 0.6, 0.2, -0.3, 0.7);
     KernelParams.ChargeTerm = -KernelParams.ChargeTerm;
     const complexd mirrored = KernelFreeSpace(0.35);
     EXPECT_NEAR(std::abs(image + mirrored), 0.0, 1e-12 * std::abs(image));
@@ -184,7 +190,6 @@ TEST_F(KernelTest, ReflectionImageWithoutGroundFactorIsThePecImageAtZeroHeight)
 {
     auto w = MakeWire(0.1, 0.2, 0.3, 0.7, -0.1, 0.9);
     Load(w.get(), 0.4, 0.5, 0.6, 0.2, -0.3, 0.7);
-    KernelParams.TwiceGroundZ = 0.0;
     KernelParams.GroundFactor = {0.0, 0.0};
     for (double t : {0.0, 0.3, 0.8}) {
         const complexd a = KernelReflectionImage(t);

@@ -392,14 +392,24 @@ TEST_F(SegmentBar, AddLoadIsRefusedOnlyOnThePortOfALine)
         MarkResults();
         OpenBar();
         dialogs.shown.clear();
-        // Should a dialog open, the load it places is noted.
         bool opened = false;
-        Press(6, window->ToolButton_2, [&] {
-            opened = true;
-            EXPECT_EQ(load->windowTitle(), "Add Load");
-            wire->SetLoad(MakeLoad({LoadKind::SeriesRL, 5, 0}), CurrentSegment);
-        });
-        QApplication::processEvents();
+        if (c.refused) {
+            // Should a dialog open, it is noted and cancelled.
+            QTimer::singleShot(0, [&opened] {
+                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    opened = true;
+                    dialog->done(mrCancel);
+                }
+            });
+            Press(6, window->ToolButton_2);
+            QApplication::processEvents();
+        } else {
+            Press(6, window->ToolButton_2, [&] {
+                opened = true;
+                EXPECT_EQ(load->windowTitle(), "Add Load");
+                wire->SetLoad(MakeLoad({LoadKind::SeriesRL, 5, 0}), CurrentSegment);
+            });
+        }
         EXPECT_EQ(opened, !c.refused);
         ASSERT_NE(wire->FindLoad(6), nullptr);
         if (c.refused) {

@@ -207,7 +207,8 @@ TEST_F(BulkRun, ARunAfterAnAbortedOneLeavesNoLogOfTheAbortedRun)
     };
     const Case cases[] = {
         {"every deck runs", kDipole, nullptr},
-        {"a deck is skipped", " \r\n", "BULK RUN: 2 of 3 NEC file(s) run, 1 skipped\nSkipped %1: empty file\n"},
+        {"a deck is skipped", " \r\n",
+         "BULK RUN: 2 of 3 NEC file(s) run, 1 skipped\nSkipped %1: empty file\n"},
     };
     platform::RecordingLaunchResponder launches;
     launches.installed = false;  // the program stays open after the abort
@@ -264,10 +265,9 @@ TEST_F(BulkRun, AnEarlierLogThatCannotBeDeletedIsNamed)
     Put("dipole.nec", kDipole);
     RunBulk({"dipole.nec"});
     EXPECT_TRUE(Exists("dipole.emm"));
-    EXPECT_EQ(w.MemoSide->toPlainText(),
-              "    VELMOR WIRE ANTENNA SIMULATION\n" + QString(51, '-') +
-                  "\n\nCan't delete the summary file " + PathOf("BulkRun.log") +
-                  " of an earlier bulk run.");
+    EXPECT_EQ(w.MemoSide->toPlainText(), "    VELMOR WIRE ANTENNA SIMULATION\n" + QString(51, '-') +
+                                             "\n\nCan't delete the summary file " +
+                                             PathOf("BulkRun.log") + " of an earlier bulk run.");
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
 }
 

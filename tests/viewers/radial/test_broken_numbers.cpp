@@ -1,6 +1,7 @@
 // Plot files whose numbers are broken (no finite number, a step past one turn,
 // a step, frequency, permittivity or input power of 0 or below, a sample
-// whose power is not finite, bytes behind the body) are refused at load, as
+// whose power is not finite, a gain at the peak that is no finite number,
+// bytes behind the body) are refused at load, as
 // the hand-over and through Open, and the file stays as it was.
 #include "radial_test_support.h"
 
@@ -198,20 +199,26 @@ const BrokenFile kBrokenFiles[] = {
     // "Beamwidth: 0°" with no trace. The least normal input power under a
     // peak density of 1 at 1 m; a normal one 1e-303 at 10 km.
     {"GainOverTheLeastNormalInputPower", kGainTooLarge,
-     [] { return OneSliceWith([](SliceData& d) {
-              d.InputPower = std::numeric_limits<double>::min();
-              d.PeakDensity = 1.0;
-          }); }},
+     [] {
+         return OneSliceWith([](SliceData& d) {
+             d.InputPower = std::numeric_limits<double>::min();
+             d.PeakDensity = 1.0;
+         });
+     }},
     {"GainAt10KilometresOver1e-303", kGainTooLarge,
-     [] { return OneSliceWith([](SliceData& d) {
-              d.PlotDistance = 1e4;
-              d.InputPower = 1e-303;
-          }); }},
+     [] {
+         return OneSliceWith([](SliceData& d) {
+             d.PlotDistance = 1e4;
+             d.InputPower = 1e-303;
+         });
+     }},
     {"TwoSlicesGainOverTheLeastNormalInputPower", kGainTooLarge,
-     [] { return TwoSlicesWith([](SliceData& d) {
-              d.InputPower = std::numeric_limits<double>::min();
-              d.PeakDensity = 1.0;
-          }); }},
+     [] {
+         return TwoSlicesWith([](SliceData& d) {
+             d.InputPower = std::numeric_limits<double>::min();
+             d.PeakDensity = 1.0;
+         });
+     }},
 };
 
 class BrokenNumbers : public RadialTest, public ::testing::WithParamInterface<BrokenFile> {};

@@ -1,8 +1,8 @@
 // Plot files whose numbers are broken (no finite number, a step past one turn,
 // a step, frequency, permittivity or input power of 0 or below, a sample
 // whose power is not finite, a gain at the peak that is no finite number,
-// bytes behind the body) are refused at load, as
-// the hand-over and through Open, and the file stays as it was.
+// bytes behind the body) are refused at load, as the hand-over and through
+// Open, and the file stays as it was.
 #include "radial_test_support.h"
 
 #include "files/PlotRecords.h"

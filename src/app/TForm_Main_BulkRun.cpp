@@ -4,7 +4,9 @@
 // beside it; then the model is emptied for the next file. A file that would
 // not run as the deck it is (see ImportAndRunDeck) is skipped without a box,
 // and the run ends with a summary of the skipped files. An abort ends the
-// run: the summary and a box name every deck it did not run.
+// run: the summary and a box name every deck it did not run. The summary
+// file beside the first deck is always the last run's: each run deletes the
+// one an earlier run left before it starts.
 #include "app/ExchangeCommands.h"
 #include "app/ModelLink.h"
 #include "app/TForm_Main.h"
@@ -285,10 +287,17 @@ std::optional<QString> RunBulkFile(TForm_Main& w, QObject* sender, const QString
     return skipped;
 }
 
+// The summary file of a bulk run: "BulkRun.log" beside its first deck.
+QString BulkLogPath(const QStringList& files)
+{
+    return QFileInfo(files.front()).absoluteDir().filePath(QStringLiteral("BulkRun.log"));
+}
+
 // The summary of the decks without a project: those skipped, each with its
 // reason, and those the run never came to (`notReached`, after an abort
 // ended it). The note panel gets it under the banner, and
-// "BulkRun.log" beside the first deck holds it as plain text.
+// "BulkRun.log" beside the first deck holds it as plain text. A run that
+// leaves every deck its project has no summary.
 void ReportSkippedDecks(TForm_Main& w, const QStringList& files, qsizetype processed,
                         const std::vector<std::pair<QString, QString>>& skipped,
                         const QStringList& notReached)
@@ -307,8 +316,7 @@ void ReportSkippedDecks(TForm_Main& w, const QStringList& files, qsizetype proce
         lines << QStringLiteral("Skipped %1: %2").arg(file, message);
     for (const QString& file : notReached)
         lines << QStringLiteral("Not run %1: the bulk run ended before it").arg(file);
-    const QString log =
-        QFileInfo(files.front()).absoluteDir().filePath(QStringLiteral("BulkRun.log"));
+    const QString log = BulkLogPath(files);
     const QByteArray text = lines.join(u'\n').toUtf8() + '\n';
     const bool written = platform::WriteFileAtomically(
         platform::NativePath(log), [&text](platform::BinaryWriter& out) {
@@ -365,6 +373,7 @@ void TForm_Main::Simulate_RunBulkExecute(QObject* Sender)
     QStringList files;
     qsizetype processed = 0;                           // decks run or skipped
     std::vector<std::pair<QString, QString>> skipped;  // deck, first message
+    QString staleLog;  // an earlier run's summary that could not be deleted
     {
         const BulkRunMark mark(*this);
         ImportDialog1.multiSelect = true;
@@ -376,6 +385,12 @@ void TForm_Main::Simulate_RunBulkExecute(QObject* Sender)
             ImportDialog1.fileName = answer->fileName;
             ImportDialog1.filterIndex = answer->filterIndex;
             files = answer->fileNames.isEmpty() ? QStringList{answer->fileName} : answer->fileNames;
+            // A summary an earlier run left there describes that run, not
+            // this one: it goes before the first deck runs, and this run
+            // writes its own only when it has one.
+            const QString log = BulkLogPath(files);
+            if (QFileInfo::exists(log) && !QFile::remove(log))
+                staleLog = log;
             QString current;
             try {
                 for (const QString& file : files) {
@@ -401,6 +416,10 @@ void TForm_Main::Simulate_RunBulkExecute(QObject* Sender)
     MemoSide->clear();
     WriteNotesBanner();
     ReportSkippedDecks(*this, files, processed, skipped, notReached);
+    if (!staleLog.isEmpty() && skipped.empty() && notReached.isEmpty())
+        MemoSide->appendPlainText(
+            QStringLiteral("Can't delete the summary file %1 of an earlier bulk run.")
+                .arg(staleLog));
     if (RunAborted && !EndRequested)
         ShowDecksNotRun(files, processed, skipped, notReached);
     Resize1Click(this);

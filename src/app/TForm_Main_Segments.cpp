@@ -324,12 +324,15 @@ void TForm_Main::ToolButton_2Click(QObject* Sender)
 
     // Add Load: the dialog places the load, replacing the load the segment
     // carried. A segment holds one load record, and a transmission line's
-    // port marker is that record: a port segment takes no load, rather than
-    // the line losing its end there.
+    // port marker is that record: the port of a line of the model takes no
+    // load, rather than the line losing its end there. A marker that no
+    // line's port meets (the port check would delete it) holds nothing: the
+    // load replaces it.
     if (Form_Load == nullptr)
         return;
     const WireLoad* held = wire->FindLoad(segment);
-    if (held != nullptr && held->Kind == LoadKind::PortMarker) {
+    if (held != nullptr && held->Kind == LoadKind::PortMarker &&
+        IsLinePort(*wire, segment, *ModelTransLineList)) {
         platform::ShowError(QStringLiteral(
             "This segment is a transmission line's port, and a segment holds either a load or a "
             "port. Place the load on another segment, or free the port first."));

@@ -182,6 +182,11 @@ void ComputeAdmittances(TransLine& line, const AppSettingsBlock& settings)
 // Port check
 // ---------------------------------------------------------------------------
 
+bool IsLinePort(const Wire& wire, std::uint16_t segment, const TransLineList& lines)
+{
+    return MeetsFlaggedLineEnd(wire, segment, lines);
+}
+
 void ValidateLinePorts(WireList& wires, TransLineList& lines, AppSettingsBlock& settings)
 {
     const EngineSettingsScope scope(settings);

@@ -13,6 +13,7 @@ struct AppSettingsBlock;
 class ConnectList;
 class TransLine;
 class TransLineList;
+class Wire;
 class WireList;
 
 // A port is a wire segment carrying a port marker (a WireLoad of kind
@@ -36,6 +37,11 @@ class WireList;
 void ComputeAdmittances(TransLine& line, const AppSettingsBlock& settings);
 
 void ValidateLinePorts(WireList& wires, TransLineList& lines, AppSettingsBlock& settings);
+
+// True when a line of `lines` has its port on the segment: the segment's
+// centre meets an end of a line whose port flag at that end is set, the test
+// by which the port check keeps a marker.
+bool IsLinePort(const Wire& wire, std::uint16_t segment, const TransLineList& lines);
 
 // Prepares the ports for a run at the engine's RunFrequency (EngineSettings): nothing, and 0,
 // without active lines or under plane-wave excitation. Otherwise the internal

@@ -229,6 +229,11 @@ NecImportOutcome Reader::Run(const std::vector<CardLine>& lines, QString& notes)
         }
     }
 
+    // The lines are made only from a deck without errors; their ports, and
+    // the sources and loads, go on the wires now.
+    const bool linesMade = errors_.isEmpty();
+    PlaceRows(linesMade);
+
     NecImportOutcome outcome;
     outcome.errors = errors_.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     outcome.errorLines = errorLines_;
@@ -291,7 +296,7 @@ NecImportOutcome Reader::Run(const std::vector<CardLine>& lines, QString& notes)
                      .arg(u.point[1])
                      .arg(u.point[2]);
 
-    if (outcome.errors.isEmpty())
+    if (linesMade)
         CreateLines();
     else
         for (const LineRow& row : lineRows_.Rows())

@@ -551,25 +551,6 @@ void Reader::ApplyOwnMaterial(Wire& wire, double tag)
 
 namespace {
 
-// What the rows ask to put on one wire, in row order: sources, then loads
-// and line ports (a port marker displaces a load on its segment). A later
-// record for a segment replaces an earlier one in its place, as
-// Wire::SetLoad and Wire::SetSource do.
-struct LoadWrite {
-    std::uint16_t first, last;  // segment indices
-    std::int32_t kind;
-    double r, value;
-    double c = 0.0;  // capacitance of the R-L-C kinds
-};
-struct SourceWrite {
-    std::uint16_t segment;
-    const SourceRow* row;
-};
-struct WirePlan {
-    std::vector<SourceWrite> sources;
-    std::vector<LoadWrite> loads;
-};
-
 // For segments 0 to n - 1 written by `writes` (each a range, in order): the
 // segments in the order they were first written, and for each the last write
 // that reached it. Each segment is visited once per pass, whatever the
@@ -716,16 +697,8 @@ void Reader::AttachRows()
         t.before.push_back(t.total);
         t.total += a.wire->N;
     }
-    std::unordered_map<Wire*, WirePlan> plans;
-    // The segments each load row reaches, wire by wire, with the tag-wide
-    // number of the wire's first segment less 1.
-    struct LoadReach {
-        const LoadRow* row;
-        Wire* wire;
-        std::uint32_t before;
-        std::uint16_t first, last;
-    };
-    std::vector<LoadReach> loadReach;
+    plans_.clear();
+    loadReach_.clear();
     const auto reportOnce = [this](auto& row, const char* message) {
         if (!row.reported) {
             Report(row.line, message);
@@ -747,7 +720,7 @@ void Reader::AttachRows()
             reportOnce(row, "Line %d: invalid segment position in EX");
             continue;
         }
-        plans[at->wire].sources.push_back({at->index, &row});
+        plans_[at->wire].sources.push_back({at->index, &row});
     }
 
     // Loads: types 0 and 4 (type 5 is the conductivity, other types were
@@ -783,8 +756,8 @@ void Reader::AttachRows()
                 const std::uint16_t a = i == from->wireIndex ? from->index : 0;
                 const std::uint16_t b =
                     i == to->wireIndex ? to->index : static_cast<std::uint16_t>(w->N - 1);
-                plans[w].loads.push_back({a, b, kind, r, value, capacitance});
-                loadReach.push_back({&row, w, t.before[i], a, b});
+                plans_[w].loads.push_back({a, b, kind, r, value, capacitance});
+                loadReach_.push_back({&row, w, t.before[i], a, b});
             }
         };
         if (row.type == 4.0) {
@@ -813,19 +786,31 @@ void Reader::AttachRows()
         if (!HasWireOfTag(row.tag))
             reportOnce(row, "Line %d: tag matches no wire in IS");
 
-    // Line ports: each end on the one segment its number names.
+    // Line ends: each on the one segment its number names.
     for (LineRow& row : lineRows_.Rows()) {
         for (LineEnd* end : {&row.end1, &row.end2}) {
             const std::optional<SegmentPlace> at = Locate(end->tag, end->segment);
             if (!at)
                 continue;
-            plans[at->wire].loads.push_back({at->index, at->index, LoadKind::PortMarker, 0.0, 0.0});
             end->wire = at->wire;
             end->index = at->index;
         }
         if (row.end1.wire == nullptr || row.end2.wire == nullptr)
             reportOnce(row, "Line %d: line end on no wire segment in TL");
     }
+}
+
+void Reader::PlaceRows(bool linesMade)
+{
+    if (!linesMade) {
+        ApplyPlans();
+        return;
+    }
+    for (const LineRow& row : lineRows_.Rows())
+        for (const LineEnd* end : {&row.end1, &row.end2})
+            if (end->wire != nullptr)
+                plans_[end->wire].loads.push_back(
+                    {end->index, end->index, LoadKind::PortMarker, 0.0, 0.0});
 
     // A segment holds one load record, and a line's port marker is that
     // record: a load row that reaches a port segment is not imported there.
@@ -839,12 +824,12 @@ void Reader::AttachRows()
         std::sort(segments.begin(), segments.end());
         segments.erase(std::unique(segments.begin(), segments.end()), segments.end());
     }
-    for (std::size_t k = 0; k < loadReach.size();) {
-        const LoadRow& row = *loadReach[k].row;
+    for (std::size_t k = 0; k < loadReach_.size();) {
+        const LoadRow& row = *loadReach_[k].row;
         QStringList dropped;
         std::uint32_t reached = 0;
-        for (; k < loadReach.size() && loadReach[k].row == &row; ++k) {
-            const LoadReach& r = loadReach[k];
+        for (; k < loadReach_.size() && loadReach_[k].row == &row; ++k) {
+            const LoadReach& r = loadReach_[k];
             reached += std::uint32_t{r.last} - r.first + 1;
             const auto on = ports.find(r.wire);
             if (on == ports.end())
@@ -871,12 +856,17 @@ void Reader::AttachRows()
             notTakenLines_.push_back(row.line);
     }
 
+    ApplyPlans();
+}
+
+void Reader::ApplyPlans()
+{
     // In the order the wires were made, so nothing depends on the map's order.
     for (const AddedWire& a : added_) {
-        const auto plan = plans.find(a.wire);
-        if (plan != plans.end()) {
+        const auto plan = plans_.find(a.wire);
+        if (plan != plans_.end()) {
             ApplyPlan(*a.wire, plan->second);
-            plans.erase(plan);
+            plans_.erase(plan);
         }
     }
 }

@@ -175,6 +175,34 @@ struct SegmentPlace {
     std::uint16_t index = 0;
 };
 
+// What the rows ask to put on one wire, in row order: sources, then loads
+// and, when the import makes its lines, line ports (a port marker displaces
+// a load on its segment). A later record for a segment replaces an earlier
+// one in its place, as Wire::SetLoad and Wire::SetSource do.
+struct LoadWrite {
+    std::uint16_t first, last;  // segment indices
+    std::int32_t kind;
+    double r, value;
+    double c = 0.0;  // capacitance of the R-L-C kinds
+};
+struct SourceWrite {
+    std::uint16_t segment;
+    const SourceRow* row;
+};
+struct WirePlan {
+    std::vector<SourceWrite> sources;
+    std::vector<LoadWrite> loads;
+};
+
+// The segments a load row reaches on one wire, with the tag-wide number of
+// the wire's first segment less 1.
+struct LoadReach {
+    const LoadRow* row;
+    Wire* wire;
+    std::uint32_t before;
+    std::uint16_t first, last;
+};
+
 class Reader {
 public:
     Reader(WireList& wires, ConnectList& connections, TransLineList& lines,
@@ -250,10 +278,18 @@ private:
     // whole and its touched points go to `unsplit_`. Returns the number of
     // wires split.
     std::size_t SplitAtInnerJunctions();
-    // After the geometry: puts the sources, loads and line ports of the
-    // tables on the segments their tag-wide numbers name, and reports the
-    // rows that reach no wire.
+    // After the geometry: finds the segments that the tag-wide numbers of
+    // the tables' sources, loads and line ends name, and reports the rows
+    // that reach no wire. PlaceRows puts them there.
     void AttachRows();
+    // Once every card is read: puts the sources and loads that AttachRows
+    // found on their wires, and the line ports only when the lines are made
+    // (`linesMade`): a port of no line would hold its segment against a load
+    // of the deck and the user. A port displaces a load on its segment, and
+    // the report names each load so not imported.
+    void PlaceRows(bool linesMade);
+    // Puts the plans on their wires.
+    void ApplyPlans();
     // Where the tag-wide segment number s of the tag falls, if anywhere.
     std::optional<SegmentPlace> Locate(double tag, double s) const;
     // True when this import made a wire of the tag (tag 0: any wire).
@@ -272,6 +308,9 @@ private:
     PendingTable<LineRow> lineRows_;
     std::vector<AddedWire> added_;
     std::map<double, TagWires> tags_;  // built by AttachRows
+    // Found by AttachRows, put on the wires by PlaceRows.
+    std::unordered_map<Wire*, WirePlan> plans_;
+    std::vector<LoadReach> loadReach_;
     std::map<double, const LoadRow*> conductivityRows_;
     std::map<double, const CoatRow*> coatRows_;
     std::unique_ptr<WireList::Batch> batch_;

@@ -194,6 +194,83 @@ TEST_F(BulkRun, AbortEndsTheBulkRunAndNamesTheDecksNotRun)
                   QDir::toNativeSeparators(PathOf("third.NEC")));
 }
 
+// The summary file is the last run's: a run of the same folder after an
+// aborted one deletes the aborted run's "BulkRun.log" before its first deck.
+// When every deck runs it leaves none and ends with the banner alone; when
+// it skips a deck the log names that run's decks only.
+TEST_F(BulkRun, ARunAfterAnAbortedOneLeavesNoLogOfTheAbortedRun)
+{
+    struct Case {
+        const char* name;
+        const char* b2;   // the second run's deck b2.nec
+        const char* log;  // the second run's summary; nullptr: no log
+    };
+    const Case cases[] = {
+        {"every deck runs", kDipole, nullptr},
+        {"a deck is skipped", " \r\n",
+         "BULK RUN: 2 of 3 NEC file(s) run, 1 skipped\nSkipped %1: empty file\n"},
+    };
+    platform::RecordingLaunchResponder launches;
+    launches.installed = false;  // the program stays open after the abort
+    platform::ScopedLaunchResponder launchGuard{launches};
+    TForm_Main& w = StartBulk();
+    delete Form_Processing;
+    auto* aborter = new FarFieldAborter(&w);
+    testsupport::EventTicker ticker([&] {
+        if (aborter->isVisible() && aborter->Button_Abort->text() == "OK")
+            aborter->Button_Abort->click();
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {"b1.nec", "b2.nec", "b3.nec"})
+            Put(name, kDipole);
+        // The first run stops at b2: its log names b3 as not run.
+        aborter->farFields = 0;
+        aborter->abortAt = 2;
+        RunBulk({"b1.nec", "b2.nec", "b3.nec"});
+        ASSERT_FALSE(Exists("b3.emm"));
+        QFile first(PathOf("BulkRun.log"));
+        ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(first.readAll().contains("Not run"));
+        first.close();
+
+        // The second run, not aborted.
+        Put("b2.nec", c.b2);
+        aborter->farFields = 0;
+        aborter->abortAt = 0;
+        dialogs.shown.clear();
+        RunBulk({"b1.nec", "b2.nec", "b3.nec"});
+        EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+        EXPECT_TRUE(Exists("b3.emm"));
+        if (c.log == nullptr) {
+            EXPECT_FALSE(Exists("BulkRun.log"));
+            EXPECT_TRUE(HoldsOnlyTheBanner(w)) << w.MemoSide->toPlainText().toStdString();
+        } else {
+            QFile log(PathOf("BulkRun.log"));
+            ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QString::fromUtf8(log.readAll()),
+                      QString::fromLatin1(c.log).arg(PathOf("b2.nec")));
+        }
+        for (const char* name : {"b1.emm", "b2.emm", "b3.emm", "BulkRun.log"})
+            QFile::remove(PathOf(name));
+    }
+}
+
+// An earlier run's summary that cannot be deleted (here a folder of that
+// name) is not left to pass for this run's: the notes say so.
+TEST_F(BulkRun, AnEarlierLogThatCannotBeDeletedIsNamed)
+{
+    TForm_Main& w = StartBulk();
+    ASSERT_TRUE(QDir(Folder()).mkpath("BulkRun.log/kept"));
+    Put("dipole.nec", kDipole);
+    RunBulk({"dipole.nec"});
+    EXPECT_TRUE(Exists("dipole.emm"));
+    EXPECT_EQ(w.MemoSide->toPlainText(), "    VELMOR WIRE ANTENNA SIMULATION\n" + QString(51, '-') +
+                                             "\n\nCan't delete the summary file " +
+                                             PathOf("BulkRun.log") + " of an earlier bulk run.");
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+}
+
 TEST_F(BulkRun, DipoleLeavesItsProjectAndExports)
 {
     TForm_Main& w = StartBulk();

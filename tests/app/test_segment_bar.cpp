@@ -18,6 +18,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -348,39 +350,151 @@ TEST_F(SegmentBar, AddLoadClearsStoredFactorsOnlyForAnImpedanceChange)
     }
 }
 
-// A segment holds a load or a line's port, not both: Add Load on a port
-// says so and opens no dialog, and the port, the results and the stored
-// factors stay (the line would otherwise lose its end there at the next run).
-TEST_F(SegmentBar, AddLoadOnALinePortIsRefusedAndKeepsThePort)
+// A segment holds a load or a line's port, not both: Add Load on the port
+// of a line of the model says so and opens no dialog, and the port, the
+// results and the stored factors stay (the line would otherwise lose its end
+// there at the next run). A marker that no line's port meets holds nothing:
+// the load takes its segment.
+TEST_F(SegmentBar, AddLoadIsRefusedOnlyOnThePortOfALine)
 {
-    wire->SetLoad(MakeLoad({LoadKind::PortMarker, 0, 2}), 6);
-    MarkResults();
-    OpenBar();
-    dialogs.shown.clear();
-    // Should a dialog open, it is noted and cancelled.
-    bool opened = false;
-    QTimer::singleShot(0, [&opened] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            opened = true;
-            dialog->done(mrCancel);
+    struct Case {
+        const char* name;
+        bool line;             // a line ends at the centre of segment `lineAt`
+        std::uint16_t lineAt;  // the segment whose centre the line's end 1 meets
+        std::uint8_t onPort;   // that end's port flag
+        bool refused;
+    };
+    const Case cases[] = {
+        {"the port of a line", true, 6, 1, true},
+        {"a marker of no line", false, 6, 1, false},
+        {"a line's end there whose port flag is clear", true, 6, 0, false},
+        {"a line's port on the next segment", true, 7, 1, false},
+    };
+    const auto centre = [this](std::uint16_t segment) {
+        TransLine::Point3 p{};
+        double dx = 0.0, dy = 0.0, dz = 0.0;
+        wire->PointTangentAt(wire->SegmentCenter(segment), p[0], p[1], p[2], dx, dy, dz);
+        return p;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wire->ClearLoads();
+        ModelTransLineList->Clear();
+        wire->SetLoad(MakeLoad({LoadKind::PortMarker, 0, 2}), 6);
+        if (c.line) {
+            wire->SetLoad(MakeLoad({LoadKind::PortMarker, 0, 0}), c.lineAt);
+            auto line = std::make_unique<TransLine>();
+            line->End1 = centre(c.lineAt);
+            line->End1OnPort = c.onPort;
+            line->End2 = {5.0, 5.0, 5.0};
+            ModelTransLineList->Append(std::move(line));
         }
-    });
-    Press(6, window->ToolButton_2);
-    QApplication::processEvents();
-    EXPECT_FALSE(opened);
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].kind, platform::MessageKind::Error);
-    EXPECT_EQ(dialogs.shown[0].text,
-              "This segment is a transmission line's port, and a segment holds either a load or a "
-              "port. Place the load on another segment, or free the port first.");
-    ASSERT_NE(wire->FindLoad(6), nullptr);
-    EXPECT_EQ(wire->FindLoad(6)->Kind, LoadKind::PortMarker);
-    EXPECT_EQ(AppSettings.NgfReady, 1);
-    EXPECT_EQ(AppSettings.CurrentsDone, 1);
-    // The segment beside it takes a load as before.
+        MarkResults();
+        OpenBar();
+        dialogs.shown.clear();
+        bool opened = false;
+        if (c.refused) {
+            // Should a dialog open, it is noted and cancelled.
+            QTimer::singleShot(0, [&opened] {
+                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    opened = true;
+                    dialog->done(mrCancel);
+                }
+            });
+            Press(6, window->ToolButton_2);
+            QApplication::processEvents();
+        } else {
+            Press(6, window->ToolButton_2, [&] {
+                opened = true;
+                EXPECT_EQ(load->windowTitle(), "Add Load");
+                wire->SetLoad(MakeLoad({LoadKind::SeriesRL, 5, 0}), CurrentSegment);
+            });
+        }
+        EXPECT_EQ(opened, !c.refused);
+        ASSERT_NE(wire->FindLoad(6), nullptr);
+        if (c.refused) {
+            ASSERT_EQ(dialogs.shown.size(), 1u);
+            EXPECT_EQ(dialogs.shown[0].kind, platform::MessageKind::Error);
+            EXPECT_EQ(dialogs.shown[0].text,
+                      "This segment is a transmission line's port, and a segment holds either a "
+                      "load or a port. Place the load on another segment, or free the port first.");
+            EXPECT_EQ(wire->FindLoad(6)->Kind, LoadKind::PortMarker);
+            EXPECT_EQ(AppSettings.NgfReady, 1);
+            EXPECT_EQ(AppSettings.CurrentsDone, 1);
+        } else {
+            EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+            EXPECT_EQ(wire->FindLoad(6)->Kind, LoadKind::SeriesRL);
+            EXPECT_EQ(AppSettings.CurrentsDone, 0);
+        }
+    }
+    // Beside a line's port a segment takes a load as before.
+    ModelTransLineList->Clear();
+    wire->ClearLoads();
+    wire->SetLoad(MakeLoad({LoadKind::PortMarker, 0, 2}), 6);
+    auto line = std::make_unique<TransLine>();
+    line->End1 = centre(6);
+    line->End1OnPort = 1;
+    ModelTransLineList->Append(std::move(line));
     Press(7, window->ToolButton_2, [&] { wire->SetLoad(MakeLoad({LoadKind::SeriesRL, 5, 0}), 7); });
     ASSERT_NE(wire->FindLoad(7), nullptr);
     EXPECT_EQ(wire->FindLoad(7)->Kind, LoadKind::SeriesRL);
+}
+
+// A deck with an error makes no line, and so no port: the load card on the
+// line's segment is imported as written, no note speaks of a port kept, and
+// Add Load takes both segments the line card named.
+TEST_F(SegmentBar, DeckWithAnErrorLeavesNoPortAndAddLoadTakesTheLinesSegments)
+{
+    ModelWireList->Clear();
+    CurrentWire = nullptr;
+    const QString deck = QDir(Folder()).filePath("deck.nec");
+    {
+        QFile f(deck);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("CM A deck with an error, an LD card and a TL card on the same segment.\nCE\n"
+                "GW 1 11 0 0 -0.25 0 0 0.25 0.001\nGW 2 abc 0 0 0 0 0 1 0.001\n"
+                "GW 3 11 0.2 0 -0.25 0.2 0 0.25 0.001\nLD 4 1 6 6 50 10\nTL 1 6 3 6 50 0.2\n"
+                "GE 0\nEX 0 1 3 0 1 0\nFR 0 1 0 0 300 0\nEN\n");
+    }
+    dialogs.QueueFile(deck, 2);
+    window->File_ImportWiresNEC->trigger();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].text.startsWith("Error in NEC file."))
+        << dialogs.shown[0].text.toStdString();
+    EXPECT_EQ(ModelTransLineList->Count(), 0);
+    ASSERT_EQ(static_cast<int>(ModelWireList->WireCount()), 2);
+    Wire* first = ModelWireList->Head();
+    Wire* third = first->Next;
+    for (const Wire* w = first; w != nullptr; w = w->Next)
+        for (const WireLoad* l = w->Loads.get(); l != nullptr; l = l->Next.get())
+            EXPECT_NE(l->Kind, LoadKind::PortMarker) << "segment " << l->Segment;
+    const WireLoad* card = first->FindLoad(5);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->Kind, LoadKind::ResistanceReactance);
+    EXPECT_EQ(card->R, 50.0);
+    EXPECT_EQ(card->LCX, 10.0);
+    EXPECT_EQ(third->FindLoad(5), nullptr);
+    const QString notes = window->MemoSide->toPlainText();
+    EXPECT_TRUE(notes.contains("Line 4: incomplete GW command")) << notes.toStdString();
+    EXPECT_FALSE(notes.contains("port is kept")) << notes.toStdString();
+    EXPECT_FALSE(notes.contains("LD load on")) << notes.toStdString();
+
+    for (Wire* w : {first, third}) {
+        dialogs.shown.clear();
+        CurrentWire = w;
+        wire = w;
+        window->UpdateSelectionMenus(1);
+        OpenBar();
+        bool opened = false;
+        Press(5, window->ToolButton_2, [&] {
+            opened = true;
+            w->SetLoad(MakeLoad({LoadKind::SeriesRL, 5, 0}), CurrentSegment);
+        });
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+        ASSERT_NE(w->FindLoad(5), nullptr);
+        EXPECT_EQ(w->FindLoad(5)->Kind, LoadKind::SeriesRL);
+    }
 }
 
 TEST_F(SegmentBar, CancelledDialogChangesNothing)

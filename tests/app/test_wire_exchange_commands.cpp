@@ -1307,6 +1307,18 @@ const ReportedDeck kReportedDecks[] = {
      "Not taken: the far-field pattern, the cards of lines 6, 7.",
      0, 300,
      "Error in NEC file.\nPlease check the Note panel in the Setup tab for a detailed report."},
+    // An error makes no line, and so no port: the LD card on the line's
+    // segment is taken as written, and no note speaks of a port.
+    {"ALineNotMadeLeavesItsSegmentToTheLoad", "300",
+     "CM A deck with an error\nCE\nGW 1 11 0 0 -0.25 0 0 0.25 0.001\nGW 2 abc 0 0 0 0 0 1 0.001\n"
+     "GW 3 11 0.2 0 -0.25 0.2 0 0.25 0.001\nLD 4 1 6 6 50 10\nTL 1 6 3 6 50 0.2\nGE 0\n"
+     "EX 0 1 3 0 1 0\nFR 0 1 0 0 300 0\nEN\n",
+     2, 300, " A deck with an error\n", "Line 4: incomplete GW command\n", kTlClosing,
+     "Taken from the NEC file: 2 wires, 1 source, 1 load, the frequency 300 MHz (unchanged), the "
+     "ground (unchanged).\n"
+     "Not taken: the far-field pattern, the cards of lines 4, 7.",
+     0, 300,
+     "Error in NEC file.\nPlease check the Note panel in the Setup tab for a detailed report."},
     // The amplitude bound is the model's, on the rms value: a card of 1e-100
     // (7.07e-101 V rms) is refused and named. No decimal comma in sight: the
     // box says nothing of it.

@@ -138,9 +138,9 @@ TEST_F(NecImportTest, BadRadiusIsReportedAndSuppressesLines)
                                     "the errors are corrected."));
     EXPECT_EQ(wires.WireCount(), 1u);  // the bad card made no wire
     EXPECT_EQ(lines.Count(), 0);
-    // The port marker of the line still sits on the good wire.
-    ASSERT_NE(WireAt(0)->FindLoad(2), nullptr);
-    EXPECT_EQ(WireAt(0)->FindLoad(2)->Kind, LoadKind::PortMarker);
+    // No line, and so no port marker on the good wire: a marker of no line
+    // would hold the segment against a load.
+    EXPECT_EQ(WireAt(0)->FindLoad(2), nullptr);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, platform::MessageKind::Error);
     EXPECT_EQ(dialogs.shown[0].buttons, platform::MessageButtons::Ok);
@@ -1300,6 +1300,53 @@ TEST_F(NecImportTest, LoadOnALinePortSegmentIsNamedAndThePortKept)
                   "The model differs from the NEC file: LD loads on TL port segments are not "
                   "imported.\nPlease check the Note panel in the Setup tab for a detailed "
                   "report.");
+    }
+}
+
+// A deck with an error makes no line, and so places no port, wherever the
+// error stands: before the geometry, after it (a settings card, read once
+// the wires carry their rows) or in a line card itself. The load on the
+// segment a line card names is imported as written, with no note of a port.
+TEST_F(NecImportTest, NoLineNoPortWhateverCardHoldsTheError)
+{
+    const std::string deck = "GW 1 11 0 0 -0.25 0 0 0.25 0.001\n"
+                             "GW 3 11 0.2 0 -0.25 0.2 0 0.25 0.001\n"
+                             "LD 4 1 6 6 50 10\n"
+                             "TL 1 6 3 6 50 0.2\n"
+                             "EX 0 1 3 0 1 0\n";
+    struct Case {
+        const char* name;
+        std::string bad;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a wire card", "GW 2 abc 0 0 0 0 0 1 0.001\n", "Line 6: incomplete GW command"},
+        {"a frequency card", "FR 0 1 0 0 x 0\n", "Line 6: incomplete FR command"},
+        {"a pattern card", "RP 0 x\n", "Line 6: incomplete RP command"},
+        {"another line card", "TL 1 6 9 6 50 0.2\n", "Line 6: line end on no wire segment in TL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wires.Clear();
+        lines.Clear();
+        notes.clear();
+        std::istringstream in(deck + c.bad);
+        const NecImportOutcome outcome =
+            ReadNecFile(in, wires, connections, lines, notes, imported, settings);
+        EXPECT_EQ(outcome.errors, QStringList{QString::fromLatin1(c.error)});
+        EXPECT_EQ(lines.Count(), 0);
+        ASSERT_EQ(wires.WireCount(), 2u);
+        for (std::size_t w : {0u, 1u})
+            for (const WireLoad* l = WireAt(w)->Loads.get(); l; l = l->Next.get())
+                EXPECT_NE(l->Kind, LoadKind::PortMarker) << w << " " << l->Segment;
+        const WireLoad* load = WireAt(0)->FindLoad(5);
+        ASSERT_NE(load, nullptr);
+        EXPECT_EQ(load->Kind, LoadKind::ResistanceReactance);
+        EXPECT_EQ(load->R, 50.0);
+        EXPECT_EQ(WireAt(1)->FindLoad(5), nullptr);
+        EXPECT_TRUE(outcome.differences.isEmpty()) << outcome.differences.join('|').toStdString();
+        EXPECT_TRUE(outcome.notTakenLines.empty());
+        EXPECT_FALSE(notes.contains("port is kept"));
     }
 }
 

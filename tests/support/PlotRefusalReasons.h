@@ -17,5 +17,6 @@ constexpr char kBytesBehind[] = "The plot file holds more than its counts say.";
 constexpr char kAnglesTooClose[] = "The plot's angle step is too small to tell its samples apart.";
 constexpr char kNoDistance[] = "The plot's distance is 0 or too near 0.";
 constexpr char kPastPeak[] = "The plot's samples exceed its peak density.";
+constexpr char kGainTooLarge[] = "The plot's gain is too large to show.";
 
 }  // namespace testsupport::plotreasons

@@ -1,7 +1,8 @@
 // Plot files whose numbers are broken (no finite number, a step past one turn,
 // a step, frequency, permittivity or input power of 0 or below, a sample
-// whose power is not finite, bytes behind the body) are refused at load, as
-// the hand-over and through Open, and the file stays as it was.
+// whose power is not finite, a gain at the peak that is no finite number,
+// bytes behind the body) are refused at load, as the hand-over and through
+// Open, and the file stays as it was.
 #include "radial_test_support.h"
 
 #include "files/PlotRecords.h"
@@ -193,6 +194,31 @@ const BrokenFile kBrokenFiles[] = {
      [] { return TwoSlicesWith([](SliceData& d) {
               d.EphiValues2.Set({0.0, 1e38}, 3, 0);
           }); }},
+    // 4 pi r^2 times the peak density over the input power, the gain at the
+    // peak, is no finite number: the chart read "Max: 0 dBi @ 0°",
+    // "Beamwidth: 0°" with no trace. The least normal input power under a
+    // peak density of 1 at 1 m; a normal one 1e-303 at 10 km.
+    {"GainOverTheLeastNormalInputPower", kGainTooLarge,
+     [] {
+         return OneSliceWith([](SliceData& d) {
+             d.InputPower = std::numeric_limits<double>::min();
+             d.PeakDensity = 1.0;
+         });
+     }},
+    {"GainAt10KilometresOver1e-303", kGainTooLarge,
+     [] {
+         return OneSliceWith([](SliceData& d) {
+             d.PlotDistance = 1e4;
+             d.InputPower = 1e-303;
+         });
+     }},
+    {"TwoSlicesGainOverTheLeastNormalInputPower", kGainTooLarge,
+     [] {
+         return TwoSlicesWith([](SliceData& d) {
+             d.InputPower = std::numeric_limits<double>::min();
+             d.PeakDensity = 1.0;
+         });
+     }},
 };
 
 class BrokenNumbers : public RadialTest, public ::testing::WithParamInterface<BrokenFile> {};
@@ -265,6 +291,13 @@ const SoundFile kSoundFiles[] = {
     {"PeakWithinRoundingOfTheSamples", [](SliceData& d) { d.PeakDensity *= 1.0 - 1e-9; },
      "Max: 4.343e-09 dB @ "},
     {"PeakAboveTheSamples", [](SliceData& d) { d.PeakDensity *= 100.0; }, "Max: -20 dB @ "},
+    // The gain at the peak, about 3.3e307, is finite.
+    {"GainAt10KilometresOver1e-301",
+     [](SliceData& d) {
+         d.PlotDistance = 1e4;
+         d.InputPower = 1e-301;
+     },
+     "Max: 0 dB @ "},
 };
 
 class SoundNearTheBounds : public RadialTest, public ::testing::WithParamInterface<SoundFile> {};

@@ -116,16 +116,18 @@ TEST_F(HostileValues, TwoSliceExportWritesBothSlicesUnderTheirNames)
 TEST_F(HostileValues, ValuesThatAreNoFiniteNumbersDrawNothingAndSaySo)
 {
     // (The files with a step of 1e308, a sample of 1e200, whose power is no
-    // finite number, and a NaN distance are refused at load: the
-    // broken-number table of the file commands.) A sample of 1e150 has a
-    // finite power, 1e300, that the sphere of a distance of 1000 km carries
-    // past the doubles.
+    // finite number, a NaN distance, and a gain at the peak past the doubles
+    // are refused at load: the broken-number table of the file commands.) A
+    // sample of 1e150 has a finite power, 1e300, and a finite gain, about
+    // 3e298, at 1 m over 1 W; over the radiated power that a loss of all but
+    // 1e-12 W leaves, its directivity passes the doubles.
     SliceData huge = OneSlice(2, 0.0, 0.1745, ThetaField([](double) { return 1.0; }));
     huge.EphiValues1.Set({1e150, 0.0}, 0, 0);
-    huge.PlotDistance = 1e6;
+    huge.PlotDistance = 1.0;
     huge.InputPower = 1.0;
+    huge.StructureLoss = 1.0 - 1e-12;
     huge.PeakDensity = 1e300 / kEta0;  // the sample's own density
-    for (const char* name : {"a sample of 1e150 at 1000 km"}) {
+    for (const char* name : {"a sample of 1e150, nearly all the input power lost"}) {
         const std::string bytes = PlotFile(0, huge);
         for (int view = 0; view <= 16; ++view) {
             PlotView = view;
@@ -141,8 +143,8 @@ TEST_F(HostileValues, ValuesThatAreNoFiniteNumbersDrawNothingAndSaySo)
                     ASSERT_TRUE(std::abs(p.x) < 100000 && std::abs(p.y) < 100000)
                         << name << " view " << view;
         }
-        // None of the files gives a finite gain.
-        PlotView = 3;
+        // None of the files gives a finite directivity.
+        PlotView = 1;
         Show(bytes);
         EXPECT_TRUE(PlotChart.NotFinite) << name;
     }

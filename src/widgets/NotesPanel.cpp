@@ -311,10 +311,7 @@ QMimeData* NotesEdit::createMimeDataFromSelection() const
     return data;
 }
 
-bool NotesEdit::canInsertFromMimeData(const QMimeData* source) const
-{
-    return source->hasText();
-}
+bool NotesEdit::canInsertFromMimeData(const QMimeData* source) const { return source->hasText(); }
 
 void NotesEdit::insertFromMimeData(const QMimeData* source)
 {

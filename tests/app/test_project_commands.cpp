@@ -1135,10 +1135,11 @@ struct LongLineEdit {
     std::function<QStringList(const QString& first, const QString& line, const QString& last)>
         saved;
     // The text the last copy, cut or drag carried (null: none made).
-    std::function<QString(const QString& first, const QString& line, const QString& last)>
-        carried = nullptr;
+    std::function<QString(const QString& first, const QString& line, const QString& last)> carried =
+        nullptr;
     int blocks = 0;  // the blocks of the panel after the keys (0: not looked at)
     int selectOffset = 2;
+    const char* clipboard = nullptr;  // the text another program put on the clipboard first
 };
 
 void PrintTo(const LongLineEdit& c, std::ostream* out) { *out << c.name; }
@@ -1179,6 +1180,8 @@ TEST_P(LongNotesLine, SaveWritesWhatThePanelShows)
     if (c.selectTo != -2)
         cursor.setPosition(placeAt(c.selectTo, c.selectOffset), QTextCursor::KeepAnchor);
     panel->setTextCursor(cursor);
+    if (c.clipboard)
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
     window->activateWindow();
     panel->setFocus();
     QString carried;  // null until a copy, cut or drag
@@ -1204,7 +1207,10 @@ TEST_P(LongNotesLine, SaveWritesWhatThePanelShows)
             carried = QGuiApplication::clipboard()->text();
     }
     if (c.carried) {
-        EXPECT_EQ(carried, c.carried(first, line, last));
+        const QString want = c.carried(first, line, last);
+        EXPECT_TRUE(carried == want)
+            << "carried " << carried.size() << " characters in " << carried.count(u'\n') + 1
+            << " lines, expected " << want.size() << " in " << want.count(u'\n') + 1;
     }
     if (c.blocks != 0) {
         EXPECT_EQ(panel->document()->blockCount(), c.blocks) << "held in pieces as Open holds it";
@@ -1381,41 +1387,38 @@ INSTANTIATE_TEST_SUITE_P(
                      kAllNotes,
                      6},
         // Three characters of the first piece and two of the second.
-        LongLineEdit{"AcrossAPieceEdgeCopiedToTheLineBelow",
-                     1,
-                     kPiece - 3,
-                     2,
-                     {{Qt::Key_C, Qt::ControlModifier},
-                      {Qt::Key_End, Qt::ControlModifier},
-                      {Qt::Key_V, Qt::ControlModifier}},
-                     [](const QString& f, const QString& l, const QString& z) {
-                         return QStringList({f, l, z + l.mid(kPiece - 3, 5)});
-                     },
-                     [](const QString&, const QString& l, const QString&) {
-                         return l.mid(kPiece - 3, 5);
-                     },
-                     6},
+        LongLineEdit{
+            "AcrossAPieceEdgeCopiedToTheLineBelow",
+            1,
+            kPiece - 3,
+            2,
+            {{Qt::Key_C, Qt::ControlModifier},
+             {Qt::Key_End, Qt::ControlModifier},
+             {Qt::Key_V, Qt::ControlModifier}},
+            [](const QString& f, const QString& l, const QString& z) {
+                return QStringList({f, l, z + l.mid(kPiece - 3, 5)});
+            },
+            [](const QString&, const QString& l, const QString&) { return l.mid(kPiece - 3, 5); },
+            6},
         // The cut joins two pieces into one block; the paste splits it again.
-        LongLineEdit{"AcrossAPieceEdgeCutAndPastedBack",
-                     1,
-                     kPiece - 3,
-                     2,
-                     {{Qt::Key_X, Qt::ControlModifier}, {Qt::Key_V, Qt::ControlModifier}},
-                     kUnchanged,
-                     [](const QString&, const QString& l, const QString&) {
-                         return l.mid(kPiece - 3, 5);
-                     },
-                     6},
-        LongLineEdit{"FromAPieceEdgeCopied",
-                     1,
-                     -1,
-                     2,
-                     {{Qt::Key_C, Qt::ControlModifier}},
-                     kUnchanged,
-                     [](const QString&, const QString& l, const QString&) {
-                         return l.mid(kPiece, 2);
-                     },
-                     6},
+        LongLineEdit{
+            "AcrossAPieceEdgeCutAndPastedBack",
+            1,
+            kPiece - 3,
+            2,
+            {{Qt::Key_X, Qt::ControlModifier}, {Qt::Key_V, Qt::ControlModifier}},
+            kUnchanged,
+            [](const QString&, const QString& l, const QString&) { return l.mid(kPiece - 3, 5); },
+            6},
+        LongLineEdit{
+            "FromAPieceEdgeCopied",
+            1,
+            -1,
+            2,
+            {{Qt::Key_C, Qt::ControlModifier}},
+            kUnchanged,
+            [](const QString&, const QString& l, const QString&) { return l.mid(kPiece, 2); },
+            6},
         LongLineEdit{"ToAPieceEdgeCopied",
                      2,
                      5,
@@ -1444,18 +1447,32 @@ INSTANTIATE_TEST_SUITE_P(
                          return l.mid(3 * kPiece + 5) + QStringLiteral("\nla");
                      },
                      6},
-        LongLineEdit{"AcrossAPieceEdgeDraggedToTheEnd",
-                     1,
-                     kPiece - 3,
+        // Two lines from another program over the start of the second piece
+        // and two characters of the third.
+        LongLineEdit{"TwoLinesPastedOverAPieceStart",
                      2,
-                     {{kDragToTheEnd, kNone}},
+                     0,
+                     3,
+                     {{Qt::Key_V, Qt::ControlModifier}},
                      [](const QString& f, const QString& l, const QString& z) {
-                         return QStringList({f, l, z + l.mid(kPiece - 3, 5)});
+                         return QStringList({f, l.left(kPiece) + QStringLiteral("one"),
+                                             QStringLiteral("two") + l.mid(2 * kPiece + 2), z});
                      },
-                     [](const QString&, const QString& l, const QString&) {
-                         return l.mid(kPiece - 3, 5);
-                     },
-                     6},
+                     nullptr,
+                     7,  // "two" and the rest of the third piece are over a piece
+                     2,
+                     "one\r\ntwo"},
+        LongLineEdit{
+            "AcrossAPieceEdgeDraggedToTheEnd",
+            1,
+            kPiece - 3,
+            2,
+            {{kDragToTheEnd, kNone}},
+            [](const QString& f, const QString& l, const QString& z) {
+                return QStringList({f, l, z + l.mid(kPiece - 3, 5)});
+            },
+            [](const QString&, const QString& l, const QString&) { return l.mid(kPiece - 3, 5); },
+            6},
         LongLineEdit{"AllDraggedToTheEnd",
                      0,
                      0,

@@ -7,6 +7,7 @@
 #include "settings/AppSettings.h"
 #include "setup/SetupPresets.h"
 #include "widgets/FormBuilders.h"
+#include "widgets/NotesPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -165,7 +166,7 @@ void SetupPage::Build(QWidget* sheet)
     group(CategoryPanelGroup1, "CategoryPanelGroup1");
     group(CategoryPanelGroup2, "CategoryPanelGroup2");
     group(CategoryPanelGroup3, "CategoryPanelGroup3");
-    MemoSide = new QPlainTextEdit(sheet);
+    MemoSide = new notespanel::NotesEdit(sheet);
     MemoSide->setObjectName(QStringLiteral("MemoSide"));
     pageLayout->addWidget(MemoSide, 1);
 

@@ -1,10 +1,12 @@
 #include "widgets/NotesPanel.h"
 
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -30,6 +32,62 @@ void SetPiece(QTextCursor& cursor, int piece)
     else
         format.setProperty(kPieceProperty, piece);
     cursor.setBlockFormat(format);
+}
+
+// The length of the piece of `line` that starts at `at`: at most
+// kNotesPieceChars characters, never ending between the halves of a
+// surrogate pair.
+qsizetype PieceLength(QStringView line, qsizetype at)
+{
+    qsizetype n = std::min(kNotesPieceChars, line.size() - at);
+    if (n == kNotesPieceChars && line[at + n - 1].isHighSurrogate())
+        --n;
+    return n;
+}
+
+// Turns a block's text into the panel's plain text; true when it holds a
+// line end (a line separator).
+bool ToPlainText(QString& text)
+{
+    bool breaks = false;
+    for (QChar& c : text) {
+        switch (c.unicode()) {
+        case 0xFDD0:  // beginning and end of a frame
+        case 0xFDD1:
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+            c = u'\n';
+            breaks = true;
+            break;
+        case QChar::Nbsp:
+            c = u' ';
+            break;
+        default:
+            break;
+        }
+    }
+    return breaks;
+}
+
+// Calls visit(block, rest) for the blocks of the document in order, until
+// it returns false; `rest` tells that the block goes on the line of the
+// block before as the panel shows it: where its mark first stands (a block
+// split from it is a line of its own), and neither it nor the block before
+// is empty (an empty row is a line the panel shows).
+template <class Visit>
+void VisitBlocks(const QTextDocument& document, Visit visit)
+{
+    std::unordered_set<int> seen;  // the marks met so far
+    bool previousEmpty = true;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const int piece = PieceOf(block);
+        const bool first = piece != 0 && seen.insert(piece).second;
+        const bool empty = block.length() <= 1;
+        const bool rest = first && !previousEmpty && !empty && block != document.begin();
+        previousEmpty = empty;
+        if (!visit(block, rest))
+            return;
+    }
 }
 
 // Keeps the marks right through the edits of a panel that shows pieces.
@@ -95,6 +153,88 @@ private:
     std::vector<int> pieces_;  // the mark of each block, 0 for none
 };
 
+PieceKeeper& KeeperOf(QTextDocument& document)
+{
+    auto* keeper = dynamic_cast<PieceKeeper*>(
+        document.findChild<QObject*>(kKeeperName, Qt::FindDirectChildrenOnly));
+    if (keeper == nullptr) {
+        keeper = new PieceKeeper(document);
+        keeper->Resync();
+    }
+    return *keeper;
+}
+
+// The selected characters of the panel as its plain text, with a line end
+// between two blocks only where the lower one is not the rest of a line.
+QString SelectedText(const QPlainTextEdit& panel)
+{
+    const QTextCursor cursor = panel.textCursor();
+    const QTextDocument& document = *panel.document();
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    const int firstNumber = document.findBlock(start).blockNumber();
+    const int lastNumber = document.findBlock(end).blockNumber();
+    QString text;
+    VisitBlocks(document, [&](const QTextBlock& block, bool rest) {
+        const int number = block.blockNumber();
+        if (number < firstNumber)
+            return true;
+        if (number > firstNumber && !rest)
+            text += u'\n';
+        const int from = std::max(start, block.position()) - block.position();
+        const int to = std::min(end, block.position() + block.length() - 1) - block.position();
+        QString part = block.text().mid(from, to - from);
+        ToPlainText(part);
+        text += part;
+        return number < lastNumber;
+    });
+    return text;
+}
+
+// Replaces the panel's selection with `text` as a paste does, in one edit
+// block: each line of the text after the first starts a line of its own,
+// and every block the insertion reaches that is longer than a piece is
+// split into pieces as ShowLines splits a line, each marked anew.
+void InsertText(QPlainTextEdit& panel, const QString& text)
+{
+    QTextDocument& document = *panel.document();
+    KeeperOf(document);  // keeps the marks through the removal of the selection
+    QTextCursor cursor = panel.textCursor();
+    const int start = cursor.selectionStart();
+    cursor.beginEditBlock();
+    cursor.insertText(text);
+    int mark = 0;  // the marks given here go on from the greatest in the panel
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        mark = std::max(mark, PieceOf(block));
+    const QTextBlock head = document.findBlock(start);
+    const int lastNumber = document.findBlock(cursor.position()).blockNumber();
+    std::vector<QTextBlock> reached;
+    for (QTextBlock block = head; block.isValid() && block.blockNumber() <= lastNumber;
+         block = block.next())
+        reached.push_back(block);
+    for (const QTextBlock& block : reached) {
+        // The new blocks took the mark of the block they were split from.
+        QTextCursor at(block);
+        if (block != head && PieceOf(block) != 0)
+            SetPiece(at, 0);
+        const QString line = block.text();
+        std::vector<qsizetype> cuts;  // where the pieces after the first start
+        for (qsizetype from = 0; line.size() - from > kNotesPieceChars;) {
+            from += PieceLength(line, from);
+            cuts.push_back(from);
+        }
+        // From the last cut back, so that the offsets before stay right.
+        for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut) {
+            at.setPosition(block.position() + static_cast<int>(*cut));
+            QTextBlockFormat format = at.blockFormat();
+            format.setProperty(kPieceProperty, ++mark);
+            at.insertBlock(format);
+        }
+    }
+    cursor.endEditBlock();
+    panel.setTextCursor(cursor);
+}
+
 }  // namespace
 
 void ShowLines(QPlainTextEdit& panel, const QStringList& lines)
@@ -114,10 +254,7 @@ void ShowLines(QPlainTextEdit& panel, const QStringList& lines)
         }
         qsizetype at = 0;
         while (line.size() - at > kNotesPieceChars) {
-            // Never between the halves of a surrogate pair.
-            qsizetype n = kNotesPieceChars;
-            if (line[at + n - 1].isHighSurrogate())
-                --n;
+            const qsizetype n = PieceLength(line, at);
             text += line.mid(at, n);
             text += u'\n';
             rests.push_back(++block);
@@ -140,7 +277,7 @@ void ShowLines(QPlainTextEdit& panel, const QStringList& lines)
         SetPiece(cursor, ++piece);
     }
     document->setUndoRedoEnabled(true);
-    (new PieceKeeper(*document))->Resync();
+    KeeperOf(*document);
 }
 
 QStringList Lines(const QPlainTextEdit& panel)
@@ -149,49 +286,39 @@ QStringList Lines(const QPlainTextEdit& panel)
     QStringList lines;
     if (document->isEmpty())
         return lines;
-    std::unordered_set<int> seen;  // the marks met so far
-    bool previousEmpty = true;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    VisitBlocks(*document, [&lines](const QTextBlock& block, bool rest) {
         QString text = block.text();
-        // As the panel's plain text gives it.
-        bool breaks = false;
-        for (QChar& c : text) {
-            switch (c.unicode()) {
-            case 0xFDD0:  // beginning and end of a frame
-            case 0xFDD1:
-            case QChar::ParagraphSeparator:
-            case QChar::LineSeparator:
-                c = u'\n';
-                breaks = true;
-                break;
-            case QChar::Nbsp:
-                c = u' ';
-                break;
-            default:
-                break;
-            }
-        }
-        // A piece goes on the line before as the panel shows it: where its
-        // mark first stands (a block split from it is a line of its own),
-        // and neither it nor the block before is empty (an empty row is a
-        // line the panel shows).
-        const int piece = PieceOf(block);
-        const bool first = piece != 0 && seen.insert(piece).second;
-        const bool rest = first && !previousEmpty && !text.isEmpty() && !lines.isEmpty();
-        previousEmpty = text.isEmpty();
-        if (!breaks) {
+        if (!ToPlainText(text)) {
             if (rest)
                 lines.back() += text;
             else
                 lines << text;
-            continue;
+            return true;
         }
         QStringList parts = text.split(u'\n');
         if (rest)
             lines.back() += parts.takeFirst();
         lines += parts;
-    }
+        return true;
+    });
     return lines;
+}
+
+QMimeData* NotesEdit::createMimeDataFromSelection() const
+{
+    auto* data = new QMimeData;
+    data->setText(SelectedText(*this));
+    return data;
+}
+
+bool NotesEdit::canInsertFromMimeData(const QMimeData* source) const { return source->hasText(); }
+
+void NotesEdit::insertFromMimeData(const QMimeData* source)
+{
+    if (isReadOnly() || source == nullptr || !source->hasText())
+        return;
+    InsertText(*this, source->text());
+    ensureCursorVisible();
 }
 
 }  // namespace notespanel

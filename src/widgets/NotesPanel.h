@@ -15,11 +15,17 @@
 // both, a line end typed in a piece breaks the line there, and an empty
 // row is a line of its own. Blocks added otherwise (typing, an import's
 // report) are lines of their own.
+//
+// The panel's clipboard, drag and drop go by the same lines (NotesEdit):
+// a copy carries the selected characters with a line end only where the
+// panel shows one (none between the pieces of a line), and a paste or a
+// drop keeps a long line in marked pieces as Open does.
 #pragma once
 
+#include <QPlainTextEdit>
 #include <QStringList>
 
-class QPlainTextEdit;
+class QMimeData;
 
 namespace notespanel {
 
@@ -31,5 +37,25 @@ void ShowLines(QPlainTextEdit& panel, const QStringList& lines);
 // The panel's lines, as its plain text split at the line ends (nothing for
 // an empty panel), with the pieces of a long line joined again.
 QStringList Lines(const QPlainTextEdit& panel);
+
+// The notes panel's editor: its copy, cut, drag and paste carry lines as
+// the panel shows them (see above).
+class NotesEdit : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+    // Plain text only: the selection's characters, a line end where a line
+    // of the panel ends. What Copy and Cut put on the clipboard and what a
+    // drag carries.
+    QMimeData* createMimeDataFromSelection() const override;
+
+protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    // Replaces the selection with the text, its lines longer than a piece
+    // held in pieces; one step of Undo.
+    void insertFromMimeData(const QMimeData* source) override;
+};
 
 }  // namespace notespanel

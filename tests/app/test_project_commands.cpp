@@ -16,11 +16,14 @@
 #include "widgets/NotesPanel.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
@@ -1117,20 +1120,35 @@ TEST_F(OpenProject, ALongNotesLineComesBackExactly)
 // first looking like a wrap of the line; a join of two of its pieces
 // leaves it one line, a join with the line below or above makes one line of
 // both, Enter breaks it where it is pressed (an empty row is an empty
-// line), and Undo brings it back byte for byte.
+// line), and Undo brings it back byte for byte. Copy, cut and a drag carry
+// the selected characters with a line end only where a line ends (none at
+// a piece's edge), and a paste or a drop holds a long line in pieces as
+// Open does.
 struct LongLineEdit {
     const char* name;
     int block;          // where the cursor goes: a block and a character in it
     int offset;         // (-1: the block's end)
-    int selectTo = -2;  // with a selection to this block's 2nd character (-2: none)
+    int selectTo = -2;  // with a selection to this block's character selectOffset (-2: none)
     std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
     // The lines saved, from the long line L: its characters [from, to) or
     // a fixed text.
     std::function<QStringList(const QString& first, const QString& line, const QString& last)>
         saved;
+    // The text the last copy, cut or drag carried (null: none made).
+    std::function<QString(const QString& first, const QString& line, const QString& last)> carried =
+        nullptr;
+    int blocks = 0;  // the blocks of the panel after the keys (0: not looked at)
+    int selectOffset = 2;
+    const char* clipboard = nullptr;  // the text another program put on the clipboard first
 };
 
 void PrintTo(const LongLineEdit& c, std::ostream* out) { *out << c.name; }
+
+const Qt::KeyboardModifiers kNone = Qt::NoModifier;
+
+// Among the keys: the selection dragged (the mime data the panel gives a
+// drag) and dropped at the end of the notes.
+constexpr Qt::Key kDragToTheEnd = Qt::Key_unknown;
 
 class LongNotesLine : public OpenProject, public ::testing::WithParamInterface<LongLineEdit> {};
 
@@ -1160,12 +1178,43 @@ TEST_P(LongNotesLine, SaveWritesWhatThePanelShows)
     QTextCursor cursor(panel->document());
     cursor.setPosition(placeAt(c.block, c.offset));
     if (c.selectTo != -2)
-        cursor.setPosition(placeAt(c.selectTo, 2), QTextCursor::KeepAnchor);
+        cursor.setPosition(placeAt(c.selectTo, c.selectOffset), QTextCursor::KeepAnchor);
     panel->setTextCursor(cursor);
+    if (c.clipboard)
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
     window->activateWindow();
     panel->setFocus();
-    for (const auto& [key, modifiers] : c.keys)
+    QString carried;  // null until a copy, cut or drag
+    for (const auto& [key, modifiers] : c.keys) {
+        if (key == kDragToTheEnd) {
+            auto* notes = dynamic_cast<notespanel::NotesEdit*>(panel);
+            ASSERT_NE(notes, nullptr);
+            const std::unique_ptr<QMimeData> data(notes->createMimeDataFromSelection());
+            carried = data->text();
+            QTextCursor end(panel->document());
+            end.movePosition(QTextCursor::End);
+            panel->setTextCursor(end);
+            const QPointF at = panel->cursorRect().center();
+            QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data.get(), Qt::LeftButton, kNone);
+            QCoreApplication::sendEvent(panel->viewport(), &enter);
+            QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, kNone);
+            QCoreApplication::sendEvent(panel->viewport(), &drop);
+            EXPECT_TRUE(drop.isAccepted());
+            continue;
+        }
         QTest::keyClick(panel, key, modifiers);
+        if (modifiers == Qt::ControlModifier && (key == Qt::Key_C || key == Qt::Key_X))
+            carried = QGuiApplication::clipboard()->text();
+    }
+    if (c.carried) {
+        const QString want = c.carried(first, line, last);
+        EXPECT_TRUE(carried == want)
+            << "carried " << carried.size() << " characters in " << carried.count(u'\n') + 1
+            << " lines, expected " << want.size() << " in " << want.count(u'\n') + 1;
+    }
+    if (c.blocks != 0) {
+        EXPECT_EQ(panel->document()->blockCount(), c.blocks) << "held in pieces as Open holds it";
+    }
 
     Choose("Save1");
     EXPECT_EQ(dialogs.Texts(), QStringList());
@@ -1185,8 +1234,14 @@ constexpr int kPiece = static_cast<int>(notespanel::kNotesPieceChars);
 const auto kUnchanged = [](const QString& f, const QString& l, const QString& z) {
     return QStringList({f, l, z});
 };
-const Qt::KeyboardModifiers kNone = Qt::NoModifier;
-
+// The notes after all of them are pasted at their end.
+const auto kNotesTwice = [](const QString& f, const QString& l, const QString& z) {
+    return QStringList({f, l, z + f, l, z});
+};
+// All of the notes, carried as one text.
+const auto kAllNotes = [](const QString& f, const QString& l, const QString& z) {
+    return f + u'\n' + l + u'\n' + z;
+};
 INSTANTIATE_TEST_SUITE_P(
     Edits, LongNotesLine,
     ::testing::Values(
@@ -1273,7 +1328,159 @@ INSTANTIATE_TEST_SUITE_P(
                      {{Qt::Key_A, kNone}},
                      [](const QString& f, const QString& l, const QString& z) {
                          return QStringList({f, l.left(kPiece + 3) + u'a' + l.mid(kPiece + 3), z});
-                     }}),
+                     }},
+        // Through the clipboard and a drag.
+        LongLineEdit{"AllCopiedAndPastedOverItself",
+                     0,
+                     0,
+                     -2,
+                     {{Qt::Key_A, Qt::ControlModifier},
+                      {Qt::Key_C, Qt::ControlModifier},
+                      {Qt::Key_V, Qt::ControlModifier}},
+                     kUnchanged,
+                     kAllNotes,
+                     6},
+        LongLineEdit{"AllCutAndPastedBack",
+                     2,
+                     7,
+                     -2,
+                     {{Qt::Key_A, Qt::ControlModifier},
+                      {Qt::Key_X, Qt::ControlModifier},
+                      {Qt::Key_V, Qt::ControlModifier}},
+                     kUnchanged,
+                     kAllNotes,
+                     6},
+        LongLineEdit{"AllCopiedAndPastedAtTheEnd",
+                     0,
+                     0,
+                     -2,
+                     {{Qt::Key_A, Qt::ControlModifier},
+                      {Qt::Key_C, Qt::ControlModifier},
+                      {Qt::Key_End, Qt::ControlModifier},
+                      {Qt::Key_V, Qt::ControlModifier}},
+                     kNotesTwice,
+                     kAllNotes,
+                     11},
+        LongLineEdit{"PastedAtTheEndUndoneAndRedone",
+                     0,
+                     0,
+                     -2,
+                     {{Qt::Key_A, Qt::ControlModifier},
+                      {Qt::Key_C, Qt::ControlModifier},
+                      {Qt::Key_End, Qt::ControlModifier},
+                      {Qt::Key_V, Qt::ControlModifier},
+                      {Qt::Key_Z, Qt::ControlModifier},
+                      {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier}},
+                     kNotesTwice,
+                     kAllNotes,
+                     11},
+        LongLineEdit{"PastedAtTheEndUndone",
+                     0,
+                     0,
+                     -2,
+                     {{Qt::Key_A, Qt::ControlModifier},
+                      {Qt::Key_C, Qt::ControlModifier},
+                      {Qt::Key_End, Qt::ControlModifier},
+                      {Qt::Key_V, Qt::ControlModifier},
+                      {Qt::Key_Z, Qt::ControlModifier}},
+                     kUnchanged,
+                     kAllNotes,
+                     6},
+        // Three characters of the first piece and two of the second.
+        LongLineEdit{
+            "AcrossAPieceEdgeCopiedToTheLineBelow",
+            1,
+            kPiece - 3,
+            2,
+            {{Qt::Key_C, Qt::ControlModifier},
+             {Qt::Key_End, Qt::ControlModifier},
+             {Qt::Key_V, Qt::ControlModifier}},
+            [](const QString& f, const QString& l, const QString& z) {
+                return QStringList({f, l, z + l.mid(kPiece - 3, 5)});
+            },
+            [](const QString&, const QString& l, const QString&) { return l.mid(kPiece - 3, 5); },
+            6},
+        // The cut joins two pieces into one block; the paste splits it again.
+        LongLineEdit{
+            "AcrossAPieceEdgeCutAndPastedBack",
+            1,
+            kPiece - 3,
+            2,
+            {{Qt::Key_X, Qt::ControlModifier}, {Qt::Key_V, Qt::ControlModifier}},
+            kUnchanged,
+            [](const QString&, const QString& l, const QString&) { return l.mid(kPiece - 3, 5); },
+            6},
+        LongLineEdit{
+            "FromAPieceEdgeCopied",
+            1,
+            -1,
+            2,
+            {{Qt::Key_C, Qt::ControlModifier}},
+            kUnchanged,
+            [](const QString&, const QString& l, const QString&) { return l.mid(kPiece, 2); },
+            6},
+        LongLineEdit{"ToAPieceEdgeCopied",
+                     2,
+                     5,
+                     3,
+                     {{Qt::Key_C, Qt::ControlModifier}},
+                     kUnchanged,
+                     [](const QString&, const QString& l, const QString&) {
+                         return l.mid(kPiece + 5, kPiece - 5);
+                     },
+                     6,
+                     0},
+        // From the last piece into the line below, pasted before the
+        // first line: the line end goes with it.
+        LongLineEdit{"IntoTheLineBelowCutAndPastedAtTheStart",
+                     4,
+                     5,
+                     5,
+                     {{Qt::Key_X, Qt::ControlModifier},
+                      {Qt::Key_Home, Qt::ControlModifier},
+                      {Qt::Key_V, Qt::ControlModifier}},
+                     [](const QString& f, const QString& l, const QString&) {
+                         return QStringList({l.mid(3 * kPiece + 5), QStringLiteral("la") + f,
+                                             l.left(3 * kPiece + 5) + QStringLiteral("st")});
+                     },
+                     [](const QString&, const QString& l, const QString&) {
+                         return l.mid(3 * kPiece + 5) + QStringLiteral("\nla");
+                     },
+                     6},
+        // Two lines from another program over the start of the second piece
+        // and two characters of the third.
+        LongLineEdit{"TwoLinesPastedOverAPieceStart",
+                     2,
+                     0,
+                     3,
+                     {{Qt::Key_V, Qt::ControlModifier}},
+                     [](const QString& f, const QString& l, const QString& z) {
+                         return QStringList({f, l.left(kPiece) + QStringLiteral("one"),
+                                             QStringLiteral("two") + l.mid(2 * kPiece + 2), z});
+                     },
+                     nullptr,
+                     7,  // "two" and the rest of the third piece are over a piece
+                     2,
+                     "one\r\ntwo"},
+        LongLineEdit{
+            "AcrossAPieceEdgeDraggedToTheEnd",
+            1,
+            kPiece - 3,
+            2,
+            {{kDragToTheEnd, kNone}},
+            [](const QString& f, const QString& l, const QString& z) {
+                return QStringList({f, l, z + l.mid(kPiece - 3, 5)});
+            },
+            [](const QString&, const QString& l, const QString&) { return l.mid(kPiece - 3, 5); },
+            6},
+        LongLineEdit{"AllDraggedToTheEnd",
+                     0,
+                     0,
+                     -2,
+                     {{Qt::Key_A, Qt::ControlModifier}, {kDragToTheEnd, kNone}},
+                     kNotesTwice,
+                     kAllNotes,
+                     11}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BrokenCase {

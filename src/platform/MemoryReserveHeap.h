@@ -86,11 +86,12 @@ int posix_memalign(void** block, std::size_t alignment, std::size_t size) noexce
     // A power of two and a multiple of a pointer's size, as glibc asks.
     if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0 || alignment == 0)
         return EINVAL;
+    // The result says a failure; errno stays as it was.
     const int saved = errno;
     void* p = memalign(alignment, size);
+    errno = saved;
     if (p == nullptr)
         return ENOMEM;
-    errno = saved;
     *block = p;
     return 0;
 }

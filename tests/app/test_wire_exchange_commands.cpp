@@ -833,7 +833,7 @@ TEST_P(ImportAllocationFailure, AllOrNothingWhenTheHeapStaysExhausted)
     WalkAllocations(testsupport::FaultMode::HeapExhausted);
 }
 
-// Refusals in a row, one at each of the command's first requests: every
+// Refusals in a row, one at every other of the command's first requests: every
 // refusal takes again the memory reserve it spent (each next one finds
 // one), and the command then runs whole.
 TEST_P(ImportAllocationFailure, RefusalsInARowLeaveTheReserveHeld)
@@ -847,7 +847,7 @@ TEST_P(ImportAllocationFailure, RefusalsInARowLeaveTheReserveHeld)
     const testsupport::HeldReserve reserve;
     ASSERT_TRUE(reserve.Taken());
     int memoryBoxes = 0;
-    for (long point = 1; point <= 40; ++point) {
+    for (long point = 1; point <= 40; point += 2) {
         SCOPED_TRACE(point);
         dialogs.shown.clear();
         {

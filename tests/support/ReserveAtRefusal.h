@@ -24,7 +24,9 @@ inline void SpendReserveAtRefusal()
 }
 
 // Holds the reserve while it lives, as a program does from its start, and
-// counts the refusals that find none; gives it back at its end.
+// counts the refusals that find none. At its end the reserve is left held
+// and not spent (as the start's test leaves it): a spent one would make
+// every later start of the test program end for want of memory.
 class HeldReserve {
 public:
     HeldReserve()
@@ -32,7 +34,7 @@ public:
         gRefusalsWithoutReserve = 0;
         held_ = platform::TakeMemoryReserve();
     }
-    ~HeldReserve() { platform::SpendMemoryReserve(); }
+    ~HeldReserve() { platform::TakeMemoryReserve(); }
     HeldReserve(const HeldReserve&) = delete;
     HeldReserve& operator=(const HeldReserve&) = delete;
 

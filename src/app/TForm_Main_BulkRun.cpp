@@ -21,6 +21,7 @@
 #include "model/WireList.h"
 #include "platform/BinaryIO.h"
 #include "platform/Dialogs.h"
+#include "platform/MemoryReserve.h"
 #include "results/TForm_DataList.h"
 #include "results/TForm_List.h"
 #include "results/TForm_SelectFreq.h"
@@ -225,6 +226,7 @@ std::optional<QString> ImportAndRunDeck(TForm_Main& w, QObject* sender, const QS
         outcome = ReadNecFile(deck, *ModelWireList, *ModelConnectList, *ModelTransLineList, notes,
                               imported, settings);
     } catch (const std::bad_alloc&) {
+        platform::RenewMemoryReserve();
         return QStringLiteral("Not enough memory to import the NEC file.");
     } catch (const std::ios_base::failure&) {
         // A read error (a folder of that name) raised by the file buffer.

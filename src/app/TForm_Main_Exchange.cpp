@@ -18,6 +18,7 @@
 #include "model/WireList.h"
 #include "platform/BinaryIO.h"
 #include "platform/Dialogs.h"
+#include "platform/MemoryReserve.h"
 #include "settings/AppSettings.h"
 #include "setup/SetupPage.h"
 
@@ -267,10 +268,12 @@ static_assert(std::is_nothrow_move_assignable_v<AppSettingsBlock>,
 void ShowImportFailure(const std::exception& e, const char* memoryFailure,
                        const char* failure) noexcept
 {
-    const char* const text =
-        dynamic_cast<const std::bad_alloc*>(&e) != nullptr ? memoryFailure : failure;
+    const bool refused = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
+    const char* const text = refused ? memoryFailure : failure;
     platform::ShowFailureBox(
         platform::MessageKind::Error, [text] { return QString::fromLatin1(text); }, text);
+    if (refused)
+        platform::RenewMemoryReserve();
 }
 
 // The frame of the DXF, MM and EZ commands.

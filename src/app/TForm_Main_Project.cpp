@@ -33,6 +33,7 @@
 #include "platform/FileOps.h"
 #include "platform/FolderLock.h"
 #include "platform/Launcher.h"
+#include "platform/MemoryReserve.h"
 #include "settings/AppSettings.h"
 #include "setup/SetupPage.h"
 #include "solver/MatrixMemory.h"
@@ -1017,6 +1018,7 @@ bool TForm_Main::WriteUndoSnapshotPending()
         StageUndoSnapshot(*set);
         pendingUndo_ = std::move(set);
     } catch (const std::bad_alloc&) {
+        platform::RenewMemoryReserve();
         undoFailure_ = QStringLiteral("Not enough memory.");
         pendingUndoFailed_ = true;
     } catch (const std::exception& e) {
@@ -1039,6 +1041,7 @@ bool TForm_Main::CommitUndoSnapshot()
             set->Commit();
             undoSnapshotReady_ = true;
         } catch (const std::bad_alloc&) {
+            platform::RenewMemoryReserve();
             undoFailure_ = QStringLiteral("Not enough memory.");
         } catch (const std::exception& e) {
             undoFailure_ = QString::fromLocal8Bit(e.what());

@@ -3,6 +3,8 @@
 #include "engine/WorkerPool.h"
 
 #include <dirent.h>
+#include <elf.h>
+#include <link.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/mman.h>
@@ -13,6 +15,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -125,18 +128,182 @@ int UsableCores()
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
+// The room held for the library's next work buffer. OpenBLAS maps a buffer
+// (blas_memory_alloc: private, anonymous, readable and writable, of the size
+// of its build: kLapackBufferBytes on x86-64) on the first use of a slot of
+// its table and keeps it for the life of the process; where the system
+// refuses that mapping (an address-space limit, a strict overcommit) it asks
+// again without end, on one core, and the call never returns. A check that
+// maps that much and gives it back leaves the room to any thread of the
+// process until the library maps (a new heap arena takes 64 MiB), so the
+// room is held instead: a mapping of the size the library asks for, made
+// with its protections, kept until the library's own request for a buffer
+// comes. The library's calls of mmap are led through LibraryMap (its entry
+// of mmap in its table of imported functions is changed once,
+// RouteLibraryMaps), which maps the buffer over the held room in one step
+// (MAP_FIXED replaces the room; no other mapping can come between), and
+// learns the size the library asks for, which every later room takes.
+class BufferRoom {
+public:
+    // Holds room for one buffer; false when the system refuses it. The
+    // table's lock (CallerBuffer) is held: one room at a time.
+    static bool Take()
+    {
+        RouteLibraryMaps();
+        const std::size_t bytes = gAskedBytes.load();
+        void* room =
+            mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (room == MAP_FAILED)
+            return false;
+        if (!Routed()) {
+            // The library's requests cannot be led to the room (not found
+            // in its table): it is only a check then, and given back.
+            munmap(room, bytes);
+            return true;
+        }
+        const std::lock_guard<std::mutex> guard(gRoomLock);
+        gRoom = room;
+        gRoomBytes = bytes;
+        return true;
+    }
+
+    // Gives back the room the library did not take.
+    static void GiveBack()
+    {
+        const std::lock_guard<std::mutex> guard(gRoomLock);
+        if (gRoom != nullptr)
+            munmap(gRoom, gRoomBytes);
+        gRoom = nullptr;
+        gRoomBytes = 0;
+    }
+
+private:
+    // The library's mmap. A request for a buffer (no address, private and
+    // anonymous) is mapped over the held room when the room is large
+    // enough; every other request, and one made with no room held, goes to
+    // the system as it is.
+    static void* LibraryMap(void* address, std::size_t bytes, int protection, int flags, int fd,
+                            off_t offset)
+    {
+        constexpr int kBuffer = MAP_PRIVATE | MAP_ANONYMOUS;
+        if (address == nullptr && fd == -1 && (flags & ~MAP_NORESERVE) == kBuffer) {
+            gAskedBytes.store(bytes);
+            const std::lock_guard<std::mutex> guard(gRoomLock);
+            if (gRoom != nullptr && gRoomBytes >= bytes) {
+                void* block = mmap(gRoom, bytes, protection, flags | MAP_FIXED, -1, 0);
+                if (block == MAP_FAILED) {
+                    // Not over the room (a kernel that counts both): the
+                    // room is given back and the request made as it is.
+                    munmap(gRoom, gRoomBytes);
+                } else if (gRoomBytes > bytes) {
+                    munmap(static_cast<char*>(gRoom) + bytes, gRoomBytes - bytes);
+                }
+                gRoom = nullptr;
+                gRoomBytes = 0;
+                if (block != MAP_FAILED)
+                    return block;
+            }
+        }
+        return mmap(address, bytes, protection, flags, fd, offset);
+    }
+
+    // Changes the library's entry of mmap to LibraryMap, once: the entry of
+    // its table of imported functions (the jump-slot relocation named mmap
+    // of the shared library whose name holds "openblas").
+    static void RouteLibraryMaps()
+    {
+        static std::once_flag once;
+        std::call_once(once, [] {
+            dl_iterate_phdr(
+                [](dl_phdr_info* info, std::size_t, void*) -> int {
+                    if (info->dlpi_name == nullptr ||
+                        std::strstr(info->dlpi_name, "openblas") == nullptr)
+                        return 0;
+                    return RouteMapsOf(*info) ? 1 : 0;
+                },
+                nullptr);
+        });
+    }
+
+    static bool RouteMapsOf(const dl_phdr_info& info)
+    {
+#if !defined(__x86_64__)
+        (void)info;
+        return false;
+#endif
+        const ElfW(Dyn)* dynamic = nullptr;
+        for (int i = 0; i < info.dlpi_phnum; ++i)
+            if (info.dlpi_phdr[i].p_type == PT_DYNAMIC)
+                dynamic =
+                    reinterpret_cast<const ElfW(Dyn)*>(info.dlpi_addr + info.dlpi_phdr[i].p_vaddr);
+        if (dynamic == nullptr)
+            return false;
+        const ElfW(Rela)* relocations = nullptr;
+        std::size_t relocationBytes = 0;
+        const ElfW(Sym)* symbols = nullptr;
+        const char* names = nullptr;
+        // glibc's loader has moved the addresses of these entries by the
+        // library's base; one that has not, leaves them below it.
+        const auto at = [&info](ElfW(Addr) address) {
+            return address < info.dlpi_addr ? address + info.dlpi_addr : address;
+        };
+        for (const ElfW(Dyn)* d = dynamic; d->d_tag != DT_NULL; ++d) {
+            if (d->d_tag == DT_JMPREL)
+                relocations = reinterpret_cast<const ElfW(Rela)*>(at(d->d_un.d_ptr));
+            else if (d->d_tag == DT_PLTRELSZ)
+                relocationBytes = d->d_un.d_val;
+            else if (d->d_tag == DT_SYMTAB)
+                symbols = reinterpret_cast<const ElfW(Sym)*>(at(d->d_un.d_ptr));
+            else if (d->d_tag == DT_STRTAB)
+                names = reinterpret_cast<const char*>(at(d->d_un.d_ptr));
+        }
+        if (relocations == nullptr || symbols == nullptr || names == nullptr)
+            return false;
+        for (std::size_t i = 0; i < relocationBytes / sizeof(ElfW(Rela)); ++i) {
+            const ElfW(Rela)& r = relocations[i];
+            if (ELF64_R_TYPE(r.r_info) != R_X86_64_JUMP_SLOT ||
+                std::strcmp(names + symbols[ELF64_R_SYM(r.r_info)].st_name, "mmap") != 0)
+                continue;
+            auto* slot = reinterpret_cast<void**>(info.dlpi_addr + r.r_offset);
+            // The table may lie in the part the loader made read-only.
+            const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+            auto* start =
+                reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(slot) & ~(page - 1));
+            if (mprotect(start, page, PROT_READ | PROT_WRITE) != 0)
+                return false;
+            *slot = reinterpret_cast<void*>(&LibraryMap);
+            gRouted.store(true);
+            return true;
+        }
+        return false;
+    }
+
+    static inline std::mutex gRoomLock;
+    static inline void* gRoom = nullptr;
+    static inline std::size_t gRoomBytes = 0;
+    static inline std::atomic<std::size_t> gAskedBytes{kLapackBufferBytes};
+    static inline std::atomic<bool> gRouted{false};
+
+public:
+    // Whether the library's mmap is led through LibraryMap.
+    static bool Routed() { return gRouted.load(); }
+    // The size of a buffer as the library last asked for one.
+    static std::size_t AskedBytes() { return gAskedBytes.load(); }
+};
+
+// Runs after the room for a buffer is held and before the library maps it
+// (SetLapackRoomHook; tests only).
+std::atomic<void (*)()> gRoomHook{nullptr};
+
 // The library's work buffers of its callers. OpenBLAS gives each call of a
 // routine that needs one (a factorisation, a solve) a buffer of its own
-// table, taken from the first buffer no other call is using; a buffer is
-// mapped on its first use (kLapackBufferBytes) and kept for the life of the
-// process. Where the system refuses that mapping (an address-space limit),
-// the library asks again without end, on one core, and the call never
-// returns. So a call that may need a buffer the library has not mapped yet
-// (more calls at once than ever before) first has the system map that much
-// and give it back (MapsNow), and is refused with LapackMemoryRefused when
-// the system will not. The library maps its buffer right after: a thread of
-// the process that takes that room in between still leaves the library to
-// wait, and nothing here can tell.
+// table, taken from the first buffer no other call is using, mapped on its
+// first use and kept. So a call that may need a buffer the library has not
+// mapped yet (more calls at once than ever before) has the library map it
+// first, here, where a refusal can still end the run with its message: room
+// for the buffer is held (BufferRoom; LapackMemoryRefused when the system
+// refuses it), and a call of the library on one unknown takes the buffer
+// into that room and keeps it; the call itself then finds it mapped.
 class CallerBuffer {
 public:
     CallerBuffer()
@@ -146,8 +313,15 @@ public:
         Table& table = TheTable();
         const std::lock_guard<std::mutex> guard(table.lock);
         const int position = table.calls + 1;
-        if (position > table.mapped && !MapsNow(kLapackBufferBytes))
-            throw LapackMemoryRefused();
+        if (position > table.mapped) {
+            if (!BufferRoom::Take())
+                throw LapackMemoryRefused();
+            if (void (*hook)() = gRoomHook.load())
+                hook();
+            MapBufferNow();
+            BufferRoom::GiveBack();
+            table.mapped = position;
+        }
         table.calls = position_ = position;
     }
     ~CallerBuffer()
@@ -156,9 +330,6 @@ public:
             return;
         Table& table = TheTable();
         const std::lock_guard<std::mutex> guard(table.lock);
-        // The call has returned: the library has mapped a buffer for each
-        // of the calls that ran with it.
-        table.mapped = std::max(table.mapped, position_);
         --table.calls;
     }
     CallerBuffer(const CallerBuffer&) = delete;
@@ -175,6 +346,16 @@ private:
         // Never freed: the library may be called while the program ends.
         static Table* const table = new Table;
         return *table;
+    }
+    // A solve of one unknown: the library takes a buffer for it, the first
+    // one no other call is using, and maps it when it has none yet.
+    static void MapBufferNow()
+    {
+        complexd a{1.0, 0.0}, b{1.0, 0.0};
+        int pivot = 1, info = 0;
+        const int one = 1;
+        const char trans = 'N';
+        zgetrs_(&trans, &one, &one, &a, &one, &pivot, &b, &one, &info, 1);
     }
     int position_ = 0;
 };
@@ -282,7 +463,7 @@ private:
             while (workers + 1 < wanted && !refused) {
                 // A worker maps its work buffer as it starts, and waits
                 // for that mapping for ever when it is refused.
-                if (!ProbeThreadStart() || !MapsNow(kLapackBufferBytes))
+                if (!ProbeThreadStart() || !MapsNow(BufferRoom::AskedBytes()))
                     break;
                 const int before = workers;
                 const NamedCaller named;
@@ -462,6 +643,8 @@ LapackThreadState LapackThreads() { return LibraryThreads::Report(); }
 void RecordFactorisationsIn(std::atomic<bool>* flag) { tFactorising = flag; }
 
 void SetLapackThreadCount(int threads) { gLapackThreadsSet.store(std::max(0, threads)); }
+
+void SetLapackRoomHook(void (*hook)()) { gRoomHook.store(hook); }
 
 const char* LapackMemoryRefused::what() const noexcept
 {

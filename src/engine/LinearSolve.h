@@ -49,13 +49,16 @@ struct SolveStatus {
 };
 
 // The memory the LAPACK library (OpenBLAS on x86-64) maps as the work
-// buffer of a call or of a worker thread: 128 MiB and a page.
+// buffer of a call or of a worker thread: 128 MiB and a page in this build.
+// The room held for a buffer takes this size until the library has asked
+// for one, and the size it asked for from then on (engine/LinearSolve.cpp).
 inline constexpr std::size_t kLapackBufferBytes = (std::size_t{128} << 20) + 4096;
 
 // Thrown by a factorisation, solve or condition estimate that needs a work
-// buffer the library has not mapped yet when the system will not map
-// kLapackBufferBytes more for this process (engine/LinearSolve.cpp): the
-// library would ask again for ever. Nothing has been changed then.
+// buffer the library has not mapped yet when the system will not map the
+// room for one in this process (engine/LinearSolve.cpp): the library would
+// ask again for ever. Nothing has been changed then. Where the room is
+// given, the library maps its buffer into it at once and keeps it.
 class LapackMemoryRefused : public std::bad_alloc {
 public:
     const char* what() const noexcept override;
@@ -120,6 +123,10 @@ LapackThreadState LapackThreads();
 // or more asks for `threads` threads (as far as the system gives them);
 // 0: the count of LapackThreadsFor again.
 void SetLapackThreadCount(int threads);
+
+// For tests: `hook` runs after the room for a new work buffer is held and
+// before the library maps its buffer into it (null: none).
+void SetLapackRoomHook(void (*hook)());
 
 // While a factorisation (LuFactor) runs on the calling thread, *flag holds
 // true: a solver thread's record, which the end of the program reads (a

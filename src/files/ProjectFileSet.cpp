@@ -9,6 +9,7 @@
 #include "model/TransLine.h"
 #include "model/WireList.h"
 #include "platform/FileOps.h"
+#include "platform/MemoryReserve.h"
 #include "settings/AppSettings.h"
 
 #include <QDir>
@@ -494,6 +495,7 @@ void StagedFileSet::Write(const fs::path& target,
     } catch (const ProjectFileError&) {
         throw;
     } catch (const std::bad_alloc&) {
+        platform::RenewMemoryReserve();
         // errno need not say so: a failed operator new sets nothing.
         FailSaving(target, std::make_error_code(std::errc::not_enough_memory));
     } catch (const std::exception&) {

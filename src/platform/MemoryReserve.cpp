@@ -40,6 +40,12 @@ bool SpendMemoryReserve() noexcept
 
 bool MemoryReserveSpent() noexcept { return gSpent.load(); }
 
+void RenewMemoryReserve() noexcept
+{
+    if (gSpent.load())
+        TakeMemoryReserve();
+}
+
 bool AddressSpaceShort(std::size_t bytes) noexcept
 {
     if (MemoryReserveSpent())

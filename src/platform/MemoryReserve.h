@@ -32,6 +32,16 @@ bool SpendMemoryReserve() noexcept;
 // Whether the reserve was given back since it was last taken.
 bool MemoryReserveSpent() noexcept;
 
+// Called wherever a refused request (a std::bad_alloc, or the program's own
+// AllocationError for one) has been handled and the program goes on: the
+// refused work has given back what it held by then, so a spent reserve is
+// taken again, and the next refusal, in Qt's code as much as in ours, finds
+// one to spend. Without it the reserve would be spent for good after the
+// first refusal the program survived. Nothing when the reserve was never
+// taken or is held; when the system refuses it again the reserve stays
+// spent (and the start's checks see that).
+void RenewMemoryReserve() noexcept;
+
 // Whether the address space has no room left for `bytes` more: the reserve
 // was spent, or a mapping of that size is refused now (it is given back at
 // once). Tells memory as the reason of a failure that does not say its own

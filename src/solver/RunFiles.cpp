@@ -2,6 +2,7 @@
 
 #include "files/ResultFiles.h"
 #include "platform/FileOps.h"
+#include "platform/MemoryReserve.h"
 #include "settings/AppSettings.h"
 
 #include <ext/stdio_filebuf.h>
@@ -114,6 +115,7 @@ bool ResultFileSet::Adopt(ResultFile file, int fd, std::error_code error, std::i
                 streams_[static_cast<std::size_t>(file)] =
                     std::make_unique<ResultStream>(stdioFile, mode);
             } catch (const std::bad_alloc&) {
+                platform::RenewMemoryReserve();
                 std::fclose(stdioFile);
                 fd = -1;
                 error = std::make_error_code(std::errc::not_enough_memory);

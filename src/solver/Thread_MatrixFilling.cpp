@@ -7,6 +7,7 @@
 #include "model/TransLine.h"
 #include "model/WireList.h"
 #include "platform/BinaryIO.h"
+#include "platform/MemoryReserve.h"
 #include "settings/AppSettings.h"
 #include "solver/MatrixMemory.h"
 #include "solver/RunModel.h"
@@ -196,12 +197,15 @@ void Thread_MatrixFilling::Execute(const std::string& copyFailure)
     } catch (const platform::BinaryWriteError&) {
         failure = FailureText::WriteFailed;
     } catch (const LapackMemoryRefused& e) {
+        platform::RenewMemoryReserve();
         failure = FailureText::NoMemory;
         failureNotice_ = std::string("Not enough memory to solve the matrix equations: ") +
                          e.what() + ", and the run has ended without results.";
     } catch (const AllocationError&) {
+        platform::RenewMemoryReserve();
         failure = FailureText::NoMemory;
     } catch (const std::bad_alloc&) {
+        platform::RenewMemoryReserve();
         failure = FailureText::NoMemory;
     } catch (const std::length_error&) {
         failure = FailureText::TooManyUnknowns;  // a model list would pass its 16-bit count

@@ -19,6 +19,7 @@
 #include "solver/Thread_MatrixFilling.h"
 #include "support/EventTicker.h"
 #include "support/FaultyFileOps.h"
+#include "support/ReserveAtRefusal.h"
 #include "support/SettingsGuard.h"
 
 #include <QComboBox>
@@ -519,6 +520,41 @@ TEST_F(BulkRun, DeckThatDoesNotFitInMemoryIsSkippedWithThatReason)
     };
     EXPECT_TRUE(w.MemoSide->toPlainText().endsWith("\n" + expected.join(u'\n')))
         << w.MemoSide->toPlainText().right(400).toStdString();
+}
+
+// Two bulk runs in a row whose deck runs out of memory: each skips it with
+// that reason and takes the memory reserve the refusal spent again, so that
+// the second refusal finds one too; the next run, refused nothing, runs its
+// deck.
+TEST_F(BulkRun, DecksRefusedInARowLeaveTheReserveHeld)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "operator new is the sanitizer's";
+#endif
+    TForm_Main& w = StartBulk();
+    const testsupport::HeldReserve reserve;
+    ASSERT_TRUE(reserve.Taken());
+    for (const char* name : {"first.nec", "second.nec"}) {
+        SCOPED_TRACE(name);
+        Put(name, kDipole);
+        {
+            testsupport::FailingResponder responder(dialogs, 1, &testsupport::SpendReserveAtRefusal,
+                                                    testsupport::FaultMode::Once);
+            platform::ScopedDialogResponder guard(responder);
+            RunBulk({name});
+            ASSERT_TRUE(responder.fault && responder.fault->Fired());
+            responder.fault.reset();
+        }
+        EXPECT_TRUE(w.MemoSide->toPlainText().endsWith(
+            "\nSkipped " + PathOf(name) + ": Not enough memory to import the NEC file."))
+            << w.MemoSide->toPlainText().right(400).toStdString();
+        EXPECT_TRUE(reserve.Held());
+    }
+    EXPECT_EQ(reserve.RefusalsWithoutReserve(), 0);
+    Put("dipole.nec", kDipole);
+    RunBulk({"dipole.nec"});
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    EXPECT_TRUE(Exists("dipole_Zin.csv"));
 }
 
 // A deck whose system cannot be solved (a dipole and its coincident copy)

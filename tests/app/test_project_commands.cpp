@@ -12,7 +12,9 @@
 #include "platform/FileOps.h"
 #include "platform/FolderLock.h"
 #include "platform/Launcher.h"
+#include "support/AllocationFault.h"
 #include "support/FaultyFileOps.h"
+#include "support/ReserveAtRefusal.h"
 #include "widgets/NotesPanel.h"
 
 #include <QCheckBox>
@@ -1787,6 +1789,62 @@ TEST_F(ProjectCommands, APendingSnapshotReplacesTheUndoOnlyWhenCommitted)
     ASSERT_TRUE(w.CommitUndoSnapshot());
     w.EnableUndo();
     EXPECT_NE(Get("velmorundo.wre"), first);
+    Choose("Undo1");
+    EXPECT_EQ(WireCount(), 2);
+}
+
+// The undo snapshot of a dialog command refused memory at each of its
+// requests in turn, as it is staged and as it is committed: every refusal
+// disables Undo with its reason and takes again the memory reserve it spent,
+// so that each next refusal finds one; then a snapshot refused nothing is
+// the undo.
+TEST_F(ProjectCommands, UndoSnapshotsRefusedInARowLeaveTheReserveHeld)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "operator new is the sanitizer's";
+#endif
+    TForm_Main& w = Start();
+    AddWireTo(1.0);
+    const testsupport::HeldReserve reserve;
+    ASSERT_TRUE(reserve.Taken());
+    std::map<QString, int> reasons;
+    for (const bool atCommit : {false, true}) {
+        for (long n = 1;; ++n) {
+            SCOPED_TRACE(std::string(atCommit ? "commit " : "staging ") + std::to_string(n));
+            bool fired = false;
+            if (atCommit) {
+                ASSERT_TRUE(w.WriteUndoSnapshotPending());
+            }
+            {
+                testsupport::AllocationFault fault(n, &testsupport::SpendReserveAtRefusal,
+                                                   testsupport::FaultMode::Once);
+                if (atCommit)
+                    w.CommitUndoSnapshot();
+                else
+                    w.WriteUndoSnapshotPending();
+                fired = fault.Fired();
+            }
+            if (!atCommit)
+                w.CommitUndoSnapshot();
+            if (!fired)
+                break;
+            ++reasons[w.UndoSnapshotFailure()];
+            EXPECT_FALSE(w.Undo1->isEnabled());
+            EXPECT_TRUE(reserve.Held());
+            if (HasFailure())
+                return;
+        }
+    }
+    // Refused in the window's own code and in the staged files'.
+    EXPECT_GT(reasons[QStringLiteral("Not enough memory.")], 0);
+    EXPECT_GT(reasons.size(), 1u);
+    EXPECT_EQ(reserve.RefusalsWithoutReserve(), 0);
+
+    AddWireTo(2.0);
+    ASSERT_TRUE(w.WriteUndoSnapshotPending());
+    AddWireTo(3.0);
+    ASSERT_TRUE(w.CommitUndoSnapshot());
+    w.EnableUndo();
     Choose("Undo1");
     EXPECT_EQ(WireCount(), 2);
 }

@@ -14,6 +14,7 @@
 #include "model/Wire.h"
 #include "platform/BinaryIO.h"
 #include "support/AllocationFault.h"
+#include "support/ReserveAtRefusal.h"
 #include "support/SettingsGuard.h"
 #include "support/TestNames.h"
 
@@ -830,6 +831,45 @@ TEST_P(ImportAllocationFailure, AllOrNothingWhenTheHeapStaysExhausted)
     GTEST_SKIP() << "malloc is the sanitizer's";
 #endif
     WalkAllocations(testsupport::FaultMode::HeapExhausted);
+}
+
+// Refusals in a row, one at every other of the command's first requests: every
+// refusal takes again the memory reserve it spent (each next one finds
+// one), and the command then runs whole.
+TEST_P(ImportAllocationFailure, RefusalsInARowLeaveTheReserveHeld)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "operator new is the sanitizer's";
+#endif
+    const ImportFormat& f = GetParam();
+    Prepare();
+    Put("input", f.good());
+    const testsupport::HeldReserve reserve;
+    ASSERT_TRUE(reserve.Taken());
+    int memoryBoxes = 0;
+    for (long point = 1; point <= 40; point += 2) {
+        SCOPED_TRACE(point);
+        dialogs.shown.clear();
+        {
+            testsupport::FailingResponder responder(
+                dialogs, point, &testsupport::SpendReserveAtRefusal, testsupport::FaultMode::Once);
+            platform::ScopedDialogResponder guard(responder);
+            dialogs.QueueFile(PathOf("input"), f.filterIndex);
+            (window.get()->*f.action)->trigger();
+            ASSERT_TRUE(responder.fault && responder.fault->Fired());
+            responder.fault.reset();
+        }
+        memoryBoxes += dialogs.Texts().contains(MemoryBox(f)) ? 1 : 0;
+        EXPECT_TRUE(reserve.Held());
+        if (::testing::Test::HasFailure())
+            return;
+        Prepare();
+    }
+    EXPECT_GT(memoryBoxes, 1);
+    EXPECT_EQ(reserve.RefusalsWithoutReserve(), 0);
+    bool fired = false;
+    RunFailing(f, 0, fired);
+    EXPECT_EQ(WireCount(), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ImportAllocationFailure, ::testing::ValuesIn(kFormats),

@@ -5,6 +5,7 @@
 // when asked; and the room read from /proc/meminfo and the memory cgroups.
 #include "solver/MatrixMemory.h"
 #include "solver_fixture.h"
+#include "support/ReserveAtRefusal.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <new>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -91,6 +93,36 @@ TEST_F(MatrixMemoryTest, MatrixLargerThanTheRoomShowsTheBox)
             EXPECT_EQ(ReadRecord(ResultFileName::Current, 0, 21), expected);
         }
     }
+}
+
+// A request refused inside the step, twice in a row: each run ends with the
+// box, and the memory reserve the refusal spent is taken again, so that the
+// second refusal finds one too; the next run, refused nothing, completes.
+TEST_F(MatrixMemoryTest, RefusalsInARowLeaveTheReserveHeld)
+{
+    BuildDipole(21);
+    const testsupport::HeldReserve reserve;
+    ASSERT_TRUE(reserve.Taken());
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        RecordingSink sink;
+        bool refused = false;
+        sink.OnCall = [&refused](const std::string& call) {
+            if (!refused && call.rfind("ShowFrequency", 0) == 0) {
+                refused = true;
+                testsupport::SpendReserveAtRefusal();
+                throw std::bad_alloc();
+            }
+        };
+        const StepRun run = RunStep(0, &sink);
+        SolverResultFiles.CloseAll();
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(std::count(run.Calls.begin(), run.Calls.end(), kNoMemoryBox), 1);
+        EXPECT_TRUE(reserve.Held());
+    }
+    EXPECT_EQ(reserve.RefusalsWithoutReserve(), 0);
+    const StepRun run = RunStep(0);
+    EXPECT_EQ(run.ResultStates, std::vector<std::uint32_t>{1});
 }
 
 // A run of the size of the kept block takes it again without asking for

@@ -7,6 +7,7 @@
 #include "model/TransLine.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
+#include "platform/MemoryReserve.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -122,6 +123,7 @@ void Allocate(std::vector<T>& v, std::uint64_t n, const char* what)
     try {
         v.assign(static_cast<std::size_t>(n), T{});
     } catch (const std::bad_alloc&) {
+        platform::RenewMemoryReserve();
         throw AllocationError(std::string("Allocation failure in ") + what);
     } catch (const std::length_error&) {
         throw AllocationError(std::string("Allocation failure in ") + what);

@@ -75,10 +75,11 @@ int DriverThreadsNow()
 
 const char* gDriverProgram = "program";
 
-[[noreturn]] void EndForDriverError(const char* reason)
+// `memory`: the error is a refused allocation, or its reason names memory
+// ("Unable to allocate section memory!").
+[[noreturn]] void EndForDriverError(const char* reason, bool memory)
 {
-    const bool memory = reason != nullptr && (std::strstr(reason, "memory") != nullptr ||
-                                              std::strstr(reason, "alloc") != nullptr);
+    memory = memory || (reason != nullptr && strcasestr(reason, "memory") != nullptr);
     std::fprintf(stderr, "%s: %s%sThe OpenGL driver stopped: %s\n", gDriverProgram,
                  memory ? kNotEnoughMemory : "", memory ? " " : "",
                  reason != nullptr ? reason : "(no reason given)");
@@ -135,10 +136,10 @@ void EndDriverFatalErrorsWithMessage(const char* program)
         return;
     if (auto install =
             reinterpret_cast<InstallFatal>(dlsym(handle, "LLVMInstallFatalErrorHandler")))
-        install([](const char* reason) { EndForDriverError(reason); });
+        install([](const char* reason) { EndForDriverError(reason, false); });
     if (auto install = reinterpret_cast<InstallAlloc>(
             dlsym(handle, "_ZN4llvm31install_bad_alloc_error_handlerEPFvPvPKcbES0_")))
-        install([](void*, const char* reason, bool) { EndForDriverError(reason); }, nullptr);
+        install([](void*, const char* reason, bool) { EndForDriverError(reason, true); }, nullptr);
 }
 
 }  // namespace platform

@@ -40,8 +40,9 @@ bool PrepareOpenGlDriver(std::size_t driverSpace);
 // its code generator (a library named libLLVM): a fatal error of that code
 // generator ends the program with status 1 after a line on stderr,
 // "<program>: Not enough memory. The OpenGL driver stopped: <reason>"
-// (without "Not enough memory." when the reason names no memory). Nothing
-// when no such library is loaded. `program`: static text.
+// (without "Not enough memory." when the error is no refused allocation of
+// the code generator's and its reason names no memory). Nothing when no such
+// library is loaded. `program`: static text.
 void EndDriverFatalErrorsWithMessage(const char* program);
 
 }  // namespace platform

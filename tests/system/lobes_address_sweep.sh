@@ -107,7 +107,12 @@ for ((megabytes = from; megabytes <= to; megabytes += step)); do
     done
     if [ -z "$result" ]; then
       if xdotool search --all --onlyvisible --pid "$pid" --name . >/dev/null 2>&1; then
-        result="FAILED black window"
+        # What the program waits for: its address space and its threads.
+        program=$(pgrep -P "$(pgrep -P "$pid" | head -1)" 2>/dev/null | head -1 || true)
+        [ -n "$program" ] || program=$(pgrep -U "$uid" vl_lobes | head -1 || true)
+        result="FAILED black window ($(grep -h VmSize "/proc/$program/status" 2>/dev/null | tr -s ' \t' ' ');\
+ $(tr '\0' '\n' <"/proc/$program/environ" 2>/dev/null | grep LP_ || true);\
+ $(for task in /proc/"$program"/task/*; do echo "$(cat "$task/comm") $(cat "$task/wchan")"; done 2>/dev/null | sort | uniq -c | tr -s ' \n' ' '))"
       else
         result="FAILED no window and no end"
       fi

@@ -93,7 +93,7 @@ for ((megabytes = from; megabytes <= to; megabytes += step)); do
         status=0
         wait "$pid" || status=$?
         pid=""
-        message=$(grep -i -m1 'memory\|error' "$out" || true)
+        message=$(grep -m1 'LLVM ERROR' "$out" || grep -i -m1 'memory\|error' "$out" || true)
         if [ "$status" -ge 128 ]; then
           result="FAILED signal $((status - 128)): $message"
         elif [ -z "$(grep -i -m1 memory "$out" || true)" ]; then
@@ -107,9 +107,9 @@ for ((megabytes = from; megabytes <= to; megabytes += step)); do
     done
     if [ -z "$result" ]; then
       if xdotool search --all --onlyvisible --pid "$pid" --name . >/dev/null 2>&1; then
-        # What the program waits for: its address space and its threads.
-        program=$(pgrep -P "$(pgrep -P "$pid" | head -1)" 2>/dev/null | head -1 || true)
-        [ -n "$program" ] || program=$(pgrep -U "$uid" vl_lobes | head -1 || true)
+        # What the program waits for: its address space and its threads
+        # (prlimit, setpriv and env exec it: $pid is the program).
+        program=$pid
         result="FAILED black window ($(grep -h VmSize "/proc/$program/status" 2>/dev/null | tr -s ' \t' ' ');\
  $(tr '\0' '\n' <"/proc/$program/environ" 2>/dev/null | grep LP_ || true);\
  $(for task in /proc/"$program"/task/*; do echo "$(cat "$task/comm") $(cat "$task/wchan")"; done 2>/dev/null | sort | uniq -c | tr -s ' \n' ' '))"

@@ -117,6 +117,10 @@ bool PrepareOpenGlDriver(std::size_t driverSpace)
 void EndDriverFatalErrorsWithMessage(const char* program)
 {
     gDriverProgram = program;
+    // Once: LLVM takes a handler only where none is installed.
+    static bool installed = false;
+    if (installed)
+        return;
     std::string library;
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* found) {
@@ -134,6 +138,7 @@ void EndDriverFatalErrorsWithMessage(const char* program)
     void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
     if (handle == nullptr)
         return;
+    installed = true;
     if (auto install =
             reinterpret_cast<InstallFatal>(dlsym(handle, "LLVMInstallFatalErrorHandler")))
         install([](const char* reason) { EndForDriverError(reason, false); });

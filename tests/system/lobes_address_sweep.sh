@@ -5,16 +5,18 @@
 # installed). Each start must, within 30 s, paint its window (one that holds
 # more than one colour: the OpenGL driver that waits for a refused thread
 # leaves it black) or end with a message naming memory and a status below
-# 128; never stay black, never end by a signal ("LLVM ERROR: Unable to
-# allocate section memory!" aborts).
+# 128 (its "Error" box, when it shows one, is answered OK first); never stay
+# black, never end by a signal ("LLVM ERROR: Unable to allocate section
+# memory!" aborts).
 #
 #   lobes_address_sweep.sh <folder of the programs> <window_painted> <from MB> <to MB> <step MB> [starts] [busy]
 #   e.g. lobes_address_sweep.sh build/src build/tests/window_painted 300 1000 20 3 4
 #   (MB: 10^6 bytes; starts: the starts at each limit, 1 unless given;
 #   busy: that many `yes` loops run for the whole sweep, 0 unless given)
 #
-# One line a start: "<bytes> <start> painted|ended <status> <message>|FAILED
-# ...". Runs as root (it switches to an unused user id of its own) and needs
+# One line a start: "<bytes> <start> painted <title>", "... box, then ended
+# <status>: <message>", "... ended <status> <message>" or "... FAILED ..."
+# (a black window with what the program's threads wait in). Runs as root (it switches to an unused user id of its own) and needs
 # Xvfb, xdotool, prlimit and setpriv (scripts/setup.sh installs them). Exit
 # 77 (skipped) when not root.
 set -euo pipefail

@@ -38,7 +38,8 @@ int DriverThreadsFor(long room, int cores);
 // Before the QApplication is made. `program`: the name the program's stderr
 // messages begin with (static text). Under a process limit, the OpenGL
 // driver is asked for no more threads than DriverThreadsFor leaves (a
-// thread it is refused would make it wait for ever). Takes the memory reserve
+// thread it is refused would make it wait for ever); an address-space limit
+// lowers the count again before the first context (OpenGlDriver.h). Takes the memory reserve
 // (MemoryReserve.h); when the system refuses it, the program ends at once
 // with its message naming memory on stderr (status 1).
 void PrepareApplication(const char* program);

@@ -3,6 +3,7 @@
 #include "viewers/lobes/DisplayCheck.h"
 
 #include "platform/MemoryReserve.h"
+#include "platform/OpenGlDriver.h"
 
 #include <QGuiApplication>
 #include <QOpenGLContext>
@@ -32,6 +33,11 @@ QString SceneDisplayProblem()
     const QString platform = QGuiApplication::platformName();
     if (platform == QStringLiteral("offscreen") || platform == QStringLiteral("minimal"))
         return QStringLiteral("OpenGL is not available on this display");
+    // The first context of the program: under an address-space limit the
+    // driver's threads are what the room left beside kOpenGlContextSpace
+    // gives, and no context is made without that room.
+    if (!platform::PrepareOpenGlDriver(kOpenGlContextSpace))
+        return QStringLiteral("Not enough memory for OpenGL on this display");
     QOpenGLContext context;
     if (!context.create()) {
         // The driver does not say why. Under an address-space limit its
@@ -41,5 +47,6 @@ QString SceneDisplayProblem()
             return QStringLiteral("Not enough memory for OpenGL on this display");
         return QStringLiteral("OpenGL is not available on this display");
     }
+    platform::EndDriverFatalErrorsWithMessage("vl_lobes");
     return GlutDisplayProblem();
 }

@@ -17,14 +17,19 @@
 // no application object.
 QString GlutDisplayProblem();
 
-// The address space an OpenGL context of a software renderer takes: its
-// driver and compiler libraries and a thread per core (vl_lobes with its
-// window up takes 560 MB on 8 cores, and came up under a limit of 450 MB).
+// The address space the software renderer (Mesa's llvmpipe) takes beside
+// its threads' stacks (platform/OpenGlDriver.h): its driver and code
+// generator libraries, the test context and the window's, the window's
+// buffers up to a full 1280x1024 screen and its compiled code. vl_lobes
+// measured 227 MB more at its window's first paint than before its first
+// context with no driver thread, 251 MB once its window filled the screen
+// and turned; 16.8 MB more for each LP_NUM_THREADS.
 inline constexpr std::size_t kOpenGlContextSpace = std::size_t{256} << 20;
 
 // Why this application's display cannot show the scene: Qt's offscreen and
 // minimal platforms compose no OpenGL into windows, no OpenGL context can be
-// made (for want of memory when kOpenGlContextSpace is not free), or
+// made (for want of memory when kOpenGlContextSpace is not free, checked
+// before the context under an address-space limit), or
 // GlutDisplayProblem(). Empty when it can. Needs the
 // QGuiApplication.
 QString SceneDisplayProblem();

@@ -9,7 +9,9 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <malloc.h>
+#include <pthread.h>
 
 int main(int argc, char* argv[])
 {
@@ -21,6 +23,21 @@ int main(int argc, char* argv[])
     // arenas serve a viewer; the driver then fits under 500 MB.
     mallopt(M_ARENA_MAX, 2);
     platform::PrepareApplication("vl_lobes");
+    // The second arena now, by a thread's first allocation, rather than at
+    // the first allocation of Qt's event reader, which on a busy machine may
+    // run after the first OpenGL context: the room measured before that
+    // context (DisplayCheck.h) must hold the arena's 64 MB, or the driver is
+    // given threads that do not fit. A thread refused here leaves that to
+    // Qt's.
+    pthread_t opener{};
+    if (pthread_create(
+            &opener, nullptr,
+            [](void*) -> void* {
+                free(malloc(1));
+                return nullptr;
+            },
+            nullptr) == 0)
+        pthread_join(opener, nullptr);
     QApplication app(argc, argv);
     platform::StartApplicationServices();
     app.setApplicationName(QStringLiteral("vl_lobes"));

@@ -35,7 +35,7 @@ set -euo pipefail
 # shellcheck source=limits_common.sh
 source "$(dirname "$0")/limits_common.sh"
 
-if [ "${1:-}" != --inner ] && [ $# -lt 5 ]; then
+if [ "${1:-}" != --inner ] && [ $# -lt 4 ]; then
   echo "usage: $0 <folder of the programs> <window_painted> <deck.nec> start <program> | import | sweep <from MB> <to MB> <step MB> | measure <program|import> <from MB> <to MB> <step MB> [starts]" >&2
   exit 2
 fi

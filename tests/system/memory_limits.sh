@@ -289,16 +289,16 @@ judge_import() {
     FAULT:*) fail "velmor's import: ${outcome#FAULT: }" ;;
     imported*)
       if [ "$expected" = imported ]; then
-        step "velmor imported the deck and ended with status 0 (${outcome#imported })"
+        step "velmor imported the deck and ended with status 0 ${outcome#imported }"
       else
         fail "velmor imported the deck below its smallest import limit ($smallest_import MB): the table is out of date"
       fi
       ;;
     refused*)
       if [ "$expected" = refused ]; then
-        step "velmor refused the import with its box and ended with status 0 (${outcome#refused })"
+        step "velmor refused the import with its box and ended with status 0 ${outcome#refused }"
       else
-        fail "velmor refused the import at or above its smallest import limit ($smallest_import MB) (${outcome#refused })"
+        fail "velmor refused the import at or above its smallest import limit ($smallest_import MB) ${outcome#refused }"
       fi
       ;;
     message*)

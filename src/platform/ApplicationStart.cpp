@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <dirent.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -131,6 +132,24 @@ void LimitDriverThreads()
     setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 1);
 }
 
+// Each thread's first allocation opens a malloc arena of its own, which
+// takes 64 MB of address space (glibc maps 128 MB and keeps the aligned
+// half, or maps 64 MB and keeps it only when that lands aligned, which the
+// address-space randomisation decides), and opens none, using the main
+// heap, when the limit refuses that. Under an address-space limit the
+// program's start then depended on the limit and the chance of the
+// mapping: velmor's Qt threads (the X event reader, the D-Bus thread) took
+// two arenas at 330 MB, one at 300 MB, none at 250 MB, and velmor ran out
+// at 310 MB where it started at 200 MB. Under a limit every thread uses
+// the main heap, which takes address space only as it is used; without
+// one the arenas cost nothing and stay.
+void OneHeapUnderAddressLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        mallopt(M_ARENA_MAX, 1);
+}
+
 void EndStart()
 {
     if (!gStarting.exchange(false))
@@ -142,6 +161,8 @@ void EndStart()
 void PrepareApplication(const char* program)
 {
     gProgram = program;
+    // Before any thread of the program's own allocates.
+    OneHeapUnderAddressLimit();
     // The reserve before anything else takes memory: a start that cannot
     // have it could not finish either.
     if (!TakeMemoryReserve()) {

@@ -1,20 +1,31 @@
 #!/usr/bin/env bash
-# The programs of the suite under one address-space limit (prlimit --as),
+# The programs of the suite under address-space limits (prlimit --as),
 # started as a user starts them (an empty environment, a user other than
-# root, whom the limits bind, an X display of its own):
+# root, whom the limits bind, an X display of its own).
 #
-# - velmor, vl_graph, vl_radial and vl_lobes each on its own paint a window,
-#   or end with a message naming memory on stderr and a status below 128;
-# - velmor, once its window is up, imports a NEC deck (keys only: File >
-#   Import Wires > NEC Format..., the deck's path in the open dialog) and
-#   ends on Ctrl+Q (the save question answered No) with status 0: the
-#   import is kept, or refused with its box, and never ends the program.
+#   memory_limits.sh <folder of the programs> <window_painted> <deck.nec> start <program>
+#     Both sides of the program's smallest limit (the table below): at that
+#     limit and at 2 GB it paints its main window; 10 MB below it, it ends
+#     with its message naming memory and its status (1, or 75 for a thread
+#     refused at its start), after answering the box it may show.
+#   memory_limits.sh <folder> <window_painted> <deck.nec> import
+#     velmor imports the deck (keys only: File > Import Wires > NEC
+#     Format..., the deck's path in the open dialog) and ends on Ctrl+Q.
+#     At the smallest import limit and at 2 GB the import finishes: the save
+#     question comes (the model changed), no error box, status 0; 10 MB
+#     below, the import is refused with its error box and velmor still ends
+#     on Ctrl+Q with status 0 (or, should velmor's own start be refused
+#     there, the start ends with its message).
+#   memory_limits.sh <folder> <window_painted> <deck.nec> sweep <from MB> <to MB> <step MB>
+#     Each of velmor, vl_graph, vl_radial and vl_lobes at every limit of the
+#     range: a painted main window, or its message naming memory and its
+#     status. Every failing limit is listed at the end.
+#   memory_limits.sh <folder> <window_painted> <deck.nec> measure <program|import> <from MB> <to MB> <step MB> [starts]
+#     Says what each start (or import) did at each limit, judging nothing:
+#     how the table below was measured.
 #
-# No program may end by a signal.
-#
-#   memory_limits.sh <folder of the programs> <window_painted> <deck.nec> <bytes>
-#   e.g. memory_limits.sh build/src build/tests/window_painted tests/data/nec/dipole.nec 300000000
-#   (window_painted is the test helper tests/system/window_painted.cpp)
+# Never, in any mode: an end by a signal, a window mapped and not painted
+# (black) or nothing at all within 30 s. MB are 1,000,000 bytes.
 #
 # Runs as root (it switches to an unused user id of its own; CI runs as
 # root) and needs Xvfb, xdotool, prlimit and setpriv (scripts/setup.sh
@@ -24,16 +35,34 @@ set -euo pipefail
 # shellcheck source=limits_common.sh
 source "$(dirname "$0")/limits_common.sh"
 
-if [ $# -ne 4 ] && [ "${1:-}" != --inner ]; then
-  echo "usage: $0 <folder of the programs> <window_painted> <deck.nec> <bytes>" >&2
+if [ "${1:-}" != --inner ] && [ $# -lt 4 ]; then
+  echo "usage: $0 <folder of the programs> <window_painted> <deck.nec> start <program> | import | sweep <from MB> <to MB> <step MB> | measure <program|import> <from MB> <to MB> <step MB> [starts]" >&2
   exit 2
 fi
 if [ "$1" != --inner ]; then
   limits_enter_display "$@"
 fi
 shift
-programs=$1 painted=$2 deck=$3 bytes=$4
+programs=$1 painted=$2 deck=$3 mode=$4
+shift 4
 set -m
+
+# The smallest address-space limit, in MB, at which each program starts
+# (paints its main window) 10 times of 10, and velmor imports
+# tests/data/nec/yagi.nec, measured with the measure mode in steps of
+# 10 MB (Debian 12, Qt 6.4, Mesa llvmpipe, an Xvfb screen of 1280x1024x24).
+# Below these a start ends with the program's message. A change of the
+# programs' start-up memory moves them: measure again and write them here.
+declare -A smallest=([velmor]=190 [vl_graph]=170 [vl_radial]=170 [vl_lobes]=500)
+smallest_import=200
+# Where a side of the limit is tried: below it, and far above it.
+below_step=10 far_above=2000
+# The statuses of a start refused for want of memory: 1, or 75 when the
+# refusal was a thread's (platform/ApplicationStart.h).
+message_statuses=" 1 75 "
+# The main windows by their titles.
+declare -A main_window=([velmor]='^VELMOR - ' [vl_graph]='^VO-DA Dorov' [vl_radial]='^DA-Virez'
+  [vl_lobes]='^VL-3D Pattern')
 
 limits_claim_uid 64000
 
@@ -42,19 +71,24 @@ mkdir -p "$work/deck"
 cp "$deck" "$work/deck/deck.nec"
 chown -R "$uid:$uid" "$work/deck"
 
-limit_option="--as=$bytes"
-limit="as=$((bytes / 1000000)) MB"
+failures=()
+set_limit() {
+  limit_option="--as=${1}000000"
+  limit="as=$1 MB"
+}
 step() { echo "[$limit] $*"; }
-failed=0
 fail() {
   echo "[$limit] FAILED: $*" >&2
-  [ -z "${out:-}" ] || { echo "--- output:" >&2; head -c 2000 "$out" >&2 || true; }
-  failed=1
+  [ -z "${out:-}" ] || [ ! -s "$out" ] || {
+    echo "--- output:" >&2
+    head -c 2000 "$out" >&2 || true
+  }
+  failures+=("$limit: $*")
 }
 
-# Waits up to 30 s for a painted window of the program whose name matches $1
-# ($found), or for its end ($status). Returns 1 on neither: a window that is
-# mapped but never painted counts for nothing.
+# Waits up to 30 s for a painted window of the program whose title matches
+# $1 ($found), or for its end ($status). Returns 1 on neither: a window
+# that is mapped but never painted counts for nothing.
 shown_or_ended() {
   found="" status=""
   local deadline=$((SECONDS + 30))
@@ -72,18 +106,13 @@ shown_or_ended() {
   return 1
 }
 
-# Judges the end of the program started last: a status below 128 with a
-# message naming memory. Returns 1 on a failure.
-judge_end() {
-  if [ "$status" -ge 128 ]; then
-    fail "$1 ended by signal $((status - 128))"
-    return 1
+# What the program did when it neither painted nor ended.
+unpainted() {
+  if xdotool search --all --onlyvisible --pid "$pid" --name . >/dev/null 2>&1; then
+    echo "showed a black (unpainted) window for 30 s"
+  else
+    echo "showed no window and did not end within 30 s"
   fi
-  if ! grep -qi memory "$out"; then
-    fail "$1 ended with status $status and no message naming memory"
-    return 1
-  fi
-  step "$1 ended with status $status: $(grep -i -m1 memory "$out")"
 }
 
 # Gives window $1 the focus; on a busy machine it can be refused while the
@@ -96,105 +125,245 @@ focus() {
   return 1
 }
 
-for program in velmor vl_graph vl_radial vl_lobes; do
+# Starts program $1 under the limit set and says what it did ($outcome):
+# "window" (its main window painted), "message <status>" (it ended with a
+# status below 128 and a message naming memory, after OK on the error box
+# it showed, if any), or what went wrong, starting with "FAULT".
+start_outcome() {
+  local program=$1
   start "$program"
-  if ! shown_or_ended .; then
-    fail "$program painted no window and did not end within 30 s"
-  elif [ -n "$status" ]; then
-    judge_end "$program" || true
+  if ! shown_or_ended "${main_window[$program]}|^Error\$"; then
+    outcome="FAULT: $(unpainted)"
+    stop
+    return
+  fi
+  if [ -n "$found" ] && [ "$(xdotool getwindowname "$found" 2>/dev/null || true)" = Error ]; then
+    # The start's box: its message is on stderr too; OK ends the program.
+    focus "$found" || true
+    xdotool key Return || true
+    if ! shown_or_ended "${main_window[$program]}"; then
+      outcome="FAULT: did not end within 30 s of OK on its error box"
+      stop
+      return
+    elif [ -n "$found" ]; then
+      outcome="FAULT: showed its main window after its error box"
+      stop
+      return
+    fi
+  fi
+  if [ -n "$found" ]; then
+    outcome="window"
+  elif [ "$status" -ge 128 ]; then
+    outcome="FAULT: ended by signal $((status - 128))"
+  elif ! grep -qi memory "$out"; then
+    outcome="FAULT: ended with status $status and no message naming memory"
+  elif [[ "$message_statuses" != *" $status "* ]]; then
+    outcome="FAULT: ended with status $status (not one of$message_statuses): $(grep -i -m1 memory "$out")"
   else
-    step "$program paints \"$(xdotool getwindowname "$found" 2>/dev/null || true)\""
+    outcome="message $status"
   fi
   stop
-done
+}
 
-# velmor imports the deck, then ends on Ctrl+Q.
-start velmor
-if ! shown_or_ended '^(VELMOR - .*|Error)$'; then
-  fail "velmor showed no main window and did not end within 30 s"
-elif [ -n "$status" ]; then
-  judge_end velmor || true
-elif [ "$(xdotool getwindowname "$found" 2>/dev/null || true)" = Error ]; then
-  # The start's box: its message is on stderr too; OK ends the program.
-  focus "$found" || true
-  xdotool key Return || true
-  if ! shown_or_ended '^VELMOR - '; then
-    fail "velmor did not end within 30 s of OK on its start's box"
-  elif [ -z "$status" ]; then
-    fail "velmor showed its main window after its start's box"
-  else
-    judge_end velmor || true
+# Judges $outcome of program $1 against $2: "window", "message" or
+# "either".
+judge_start() {
+  local program=$1 expected=$2
+  case "$outcome" in
+    FAULT:*) fail "$program: ${outcome#FAULT: }" ;;
+    window)
+      if [ "$expected" = message ]; then
+        fail "$program painted its main window below its smallest limit (${smallest[$program]} MB): the table is out of date"
+      else
+        step "$program paints its main window"
+      fi
+      ;;
+    message*)
+      if [ "$expected" = window ]; then
+        fail "$program ended with status ${outcome#message } at or above its smallest limit (${smallest[$program]} MB): $(grep -i -m1 memory "$out")"
+      else
+        step "$program ended with status ${outcome#message }: $(grep -i -m1 memory "$out")"
+      fi
+      ;;
+  esac
+}
+
+# velmor imports the deck and ends on Ctrl+Q ($outcome): "imported" (the
+# save question came, no error box, status 0), "refused" (an error box,
+# then status 0), "message <status>" (the start ended as start_outcome
+# says), or what went wrong, starting with "FAULT".
+import_outcome() {
+  start velmor
+  if ! shown_or_ended '^(VELMOR - .*|Error)$'; then
+    outcome="FAULT: $(unpainted)"
+    stop
+    return
   fi
-else
-  main=$found
-  focus "$main" || fail "velmor's main window did not take the focus"
+  if [ -z "$found" ] || [ "$(xdotool getwindowname "$found" 2>/dev/null || true)" = Error ]; then
+    # The start was refused: judged as a start.
+    stop
+    start_outcome velmor
+    return
+  fi
+  local main=$found boxes="" deadline asked box name
+  focus "$main" || true
   # File > Import Wires (the fifth item) > NEC Format... (the second).
   xdotool key alt Down Down Down Down Down Right Down Return || true
   if ! shown_or_ended '^Open$'; then
-    fail "no open dialog within 30 s"
+    outcome="FAULT: no open dialog within 30 s"
+    stop
+    return
   elif [ -n "$status" ]; then
-    judge_end "velmor (before its open dialog)" || true
-  else
-    focus "$found" || true
-    xdotool type --delay 5 "$work/deck/deck.nec" || true
-    xdotool key Return || true
-    # The main window takes no keys while the modal dialog is up.
-    while xdotool search --all --onlyvisible --pid "$pid" --name . 2>/dev/null | grep -qx "$found"; do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.2
-    done
-    # Ctrl+Q waits in the queue until the import's command has returned;
-    # each box that comes (the import's, the save question) is answered
-    # until the program ends. A Ctrl+Q that a box took is pressed again.
-    focus "$main" || true
-    xdotool key ctrl+q || true
-    boxes=""
-    deadline=$((SECONDS + 60))
-    asked=$SECONDS
-    while [ -n "$pid" ] && [ "$SECONDS" -lt "$deadline" ]; do
-      if [ $((SECONDS - asked)) -ge 5 ] && kill -0 "$pid" 2>/dev/null &&
-        [ -z "$(xdotool search --all --onlyvisible --pid "$pid" --name '^(Confirm|Error|Warning|Information|Open)$' 2>/dev/null)" ]; then
+    outcome="FAULT: ended with status $status before its open dialog"
+    return
+  fi
+  focus "$found" || true
+  xdotool type --delay 5 "$work/deck/deck.nec" || true
+  xdotool key Return || true
+  # The main window takes no keys while the modal dialog is up.
+  while xdotool search --all --onlyvisible --pid "$pid" --name . 2>/dev/null | grep -qx "$found"; do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  # Ctrl+Q waits in the queue until the import's command has returned;
+  # each box that comes (the import's, the save question) is answered
+  # until the program ends. A Ctrl+Q that a box took is pressed again.
+  focus "$main" || true
+  xdotool key ctrl+q || true
+  deadline=$((SECONDS + 60))
+  asked=$SECONDS
+  while [ -n "$pid" ] && [ "$SECONDS" -lt "$deadline" ]; do
+    if [ $((SECONDS - asked)) -ge 5 ] && kill -0 "$pid" 2>/dev/null &&
+      [ -z "$(xdotool search --all --onlyvisible --pid "$pid" --name '^(Confirm|Error|Warning|Information|Open)$' 2>/dev/null)" ]; then
+      focus "$main" || true
+      xdotool key ctrl+q || true
+      asked=$SECONDS
+    fi
+    if ! kill -0 "$pid" 2>/dev/null; then
+      status=0
+      wait "$pid" || status=$?
+      pid=""
+      break
+    fi
+    box=$(xdotool search --all --onlyvisible --pid "$pid" --name '^(Confirm|Error|Warning|Information)$' 2>/dev/null | head -1 || true)
+    if [ -n "$box" ]; then
+      name=$(xdotool getwindowname "$box" 2>/dev/null || true)
+      boxes="$boxes $name"
+      focus "$box" || true
+      # The save question: No; any other box: its one button.
+      if [ "$name" = Confirm ]; then xdotool key alt+n || true; else xdotool key Return || true; fi
+      # Each box once: the next state is a box fewer or the end.
+      while xdotool search --all --onlyvisible --pid "$pid" --name . 2>/dev/null | grep -qx "$box"; do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.2
+      done
+      # The main window may have closed with the answer; an end comes next.
+      xdotool search --all --onlyvisible --pid "$pid" --name '^VELMOR - ' >/dev/null 2>&1 ||
+        continue
+      [ "$name" = Confirm ] || {
         focus "$main" || true
         xdotool key ctrl+q || true
-        asked=$SECONDS
-      fi
-      if ! kill -0 "$pid" 2>/dev/null; then
-        status=0
-        wait "$pid" || status=$?
-        pid=""
-        break
-      fi
-      box=$(xdotool search --all --onlyvisible --pid "$pid" --name '^(Confirm|Error|Warning|Information)$' 2>/dev/null | head -1 || true)
-      if [ -n "$box" ]; then
-        name=$(xdotool getwindowname "$box" 2>/dev/null || true)
-        boxes="$boxes $name"
-        focus "$box" || true
-        # The save question: No; any other box: its one button.
-        if [ "$name" = Confirm ]; then xdotool key alt+n || true; else xdotool key Return || true; fi
-        # Each box once: the next state is a box fewer or the end.
-        while xdotool search --all --onlyvisible --pid "$pid" --name . 2>/dev/null | grep -qx "$box"; do
-          kill -0 "$pid" 2>/dev/null || break
-          sleep 0.2
-        done
-        # The main window may have closed with the answer; an end comes next.
-        xdotool search --all --onlyvisible --pid "$pid" --name '^VELMOR - ' >/dev/null 2>&1 ||
-          continue
-        [ "$name" = Confirm ] || { focus "$main" || true; xdotool key ctrl+q || true; }
-      fi
-      sleep 0.2
-    done
-    if [ -n "$pid" ]; then
-      fail "velmor did not end within 60 s of Ctrl+Q after the import (boxes:$boxes)"
-    elif [ "$status" -ge 128 ]; then
-      fail "velmor ended by signal $((status - 128)) after the import (boxes:$boxes)"
-    elif [ "$status" != 0 ]; then
-      judge_end "velmor (after the import; boxes:$boxes)" || true
-    else
-      step "velmor imported the deck and ended with status 0 (boxes:${boxes:- none})"
+      }
     fi
+    sleep 0.2
+  done
+  if [ -n "$pid" ]; then
+    outcome="FAULT: did not end within 60 s of Ctrl+Q after the import (boxes:$boxes)"
+  elif [ "$status" -ge 128 ]; then
+    outcome="FAULT: ended by signal $((status - 128)) after the import (boxes:$boxes)"
+  elif [ "$status" != 0 ]; then
+    outcome="FAULT: ended with status $status after the import (boxes:$boxes): $(grep -i -m1 . "$out" || true)"
+  elif [[ "$boxes" == *Error* ]]; then
+    outcome="refused (boxes:$boxes)"
+  elif [[ "$boxes" == *Confirm* ]]; then
+    outcome="imported (boxes:$boxes)"
+  else
+    outcome="FAULT: no save question after the import, no error box (boxes:${boxes:- none})"
   fi
-fi
-stop
+  stop
+}
 
-[ "$failed" = 0 ] || exit 1
-step "every program showed its window or ended with its message naming memory"
+judge_import() {
+  local expected=$1
+  case "$outcome" in
+    FAULT:*) fail "velmor's import: ${outcome#FAULT: }" ;;
+    imported*)
+      if [ "$expected" = imported ]; then
+        step "velmor imported the deck and ended with status 0 ${outcome#imported }"
+      else
+        fail "velmor imported the deck below its smallest import limit ($smallest_import MB): the table is out of date"
+      fi
+      ;;
+    refused*)
+      if [ "$expected" = refused ]; then
+        step "velmor refused the import with its box and ended with status 0 ${outcome#refused }"
+      else
+        fail "velmor refused the import at or above its smallest import limit ($smallest_import MB) ${outcome#refused }"
+      fi
+      ;;
+    message*)
+      if [ "$expected" = refused ]; then
+        step "velmor's start ended with status ${outcome#message }: $(grep -i -m1 memory "$out")"
+      else
+        fail "velmor's start ended with status ${outcome#message } at or above its smallest import limit ($smallest_import MB): $(grep -i -m1 memory "$out")"
+      fi
+      ;;
+  esac
+}
+
+case "$mode" in
+  start)
+    program=$1
+    [ -n "${smallest[$program]:-}" ] || { echo "unknown program $program" >&2; exit 2; }
+    set_limit $((smallest[$program] - below_step))
+    start_outcome "$program"
+    judge_start "$program" message
+    for megabytes in "${smallest[$program]}" "$far_above"; do
+      set_limit "$megabytes"
+      start_outcome "$program"
+      judge_start "$program" window
+    done
+    ;;
+  import)
+    set_limit $((smallest_import - below_step))
+    import_outcome
+    judge_import refused
+    for megabytes in "$smallest_import" "$far_above"; do
+      set_limit "$megabytes"
+      import_outcome
+      judge_import imported
+    done
+    ;;
+  sweep)
+    for ((megabytes = $1; megabytes <= $2; megabytes += $3)); do
+      set_limit "$megabytes"
+      for program in velmor vl_graph vl_radial vl_lobes; do
+        start_outcome "$program"
+        judge_start "$program" either
+      done
+    done
+    ;;
+  measure)
+    what=$1 starts=${5:-1}
+    for ((megabytes = $2; megabytes <= $3; megabytes += $4)); do
+      set_limit "$megabytes"
+      seen=""
+      for ((k = 0; k < starts; ++k)); do
+        if [ "$what" = import ]; then import_outcome; else start_outcome "$what"; fi
+        seen="$seen; $outcome"
+      done
+      step "$what:${seen#;}"
+    done
+    ;;
+  *)
+    echo "unknown mode $mode" >&2
+    exit 2
+    ;;
+esac
+
+if [ ${#failures[@]} -gt 0 ]; then
+  echo "FAILED at ${#failures[@]} point(s):" >&2
+  printf '  %s\n' "${failures[@]}" >&2
+  exit 1
+fi
+echo "every start and import ended as expected"

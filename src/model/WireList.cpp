@@ -80,12 +80,14 @@ int FindJoins(Wire& w, const Finder& finder, Join (&joins)[2])
     return n;
 }
 
-void AddJoins(ConnectList& list, Wire& w, const Join* joins, int n)
+// Appends the junctions `made` of wire w, one per join; the count has been
+// checked already, so nothing here allocates or throws.
+void AddJoins(ConnectList& list, Wire& w, const Join* joins, std::unique_ptr<Connection>* made,
+              int n)
 {
     for (int i = 0; i < n; ++i) {
-        auto c = std::make_unique<Connection>();
-        c->Set(*joins[i].point, w.EquivalentRadius, &w, joins[i].other);
-        list.Append(std::move(c));
+        made[i]->Set(*joins[i].point, w.EquivalentRadius, &w, joins[i].other);
+        list.Append(std::move(made[i]));
     }
 }
 
@@ -392,9 +394,15 @@ std::uint16_t WireList::AppendJoined(std::unique_ptr<Wire> wire, Finder& finder)
     if (connections_ && std::uint32_t(connections_->Count()) + n > kMaxWireCount)
         throw std::length_error("The model has more junctions than can be numbered");
 
+    // The junctions are made before the list takes the wire: a refused
+    // allocation leaves the wire to `wire`, which frees it, and the lists
+    // as they were.
+    std::unique_ptr<Connection> made[2];
+    for (int i = 0; i < n; ++i)
+        made[i] = std::make_unique<Connection>();
     Wire* w = wire.release();
     if (connections_)
-        AddJoins(*connections_, *w, joins, n);
+        AddJoins(*connections_, *w, joins, made, n);
     w->Next = nullptr;
     if (tail_)
         tail_->Next = w;

@@ -91,6 +91,15 @@ void AddJoins(ConnectList& list, Wire& w, const Join* joins, std::unique_ptr<Con
     }
 }
 
+// The same, making the junctions first.
+void AddJoins(ConnectList& list, Wire& w, const Join* joins, int n)
+{
+    std::unique_ptr<Connection> made[2];
+    for (int i = 0; i < n; ++i)
+        made[i] = std::make_unique<Connection>();
+    AddJoins(list, w, joins, made, n);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------

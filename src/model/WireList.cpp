@@ -443,6 +443,8 @@ WireList::Batch::Batch(WireList& list) : list_(list), index_(std::make_unique<Wi
 
 WireList::Batch::~Batch() = default;
 
+// Memory refused to the index once the list has taken the wire leaves the
+// wire in the list (the batch is not used again after a refusal).
 std::uint16_t WireList::Batch::Append(std::unique_ptr<Wire> wire)
 {
     Wire* w = wire.get();

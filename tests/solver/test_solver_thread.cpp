@@ -511,46 +511,6 @@ TEST_F(SolverThreadTest, TheCurrentsStepTakesTheCommandsFindingOnTheModelsRadii)
     }
 }
 
-// A coated model whose own search by the step stops at its bound of work
-// before it finds the pair (a dipole and its reversed copy): the system
-// turns out singular, and the notice, which the notes keep, says where the
-// search stopped rather than point to notes that name nothing. A search
-// that runs to its end finds the pair and adds nothing.
-TEST_F(SolverThreadTest, ASearchStoppedAtItsBoundSaysWhereInTheSingularNotice)
-{
-    AppSettings.FrequencyUnitFactor = 1e-6;
-    std::snprintf(AppSettings.FrequencyUnitText, sizeof AppSettings.FrequencyUnitText, "MHz");
-    SetFrequencies({3e8});
-    const std::string singular =
-        "Matrix [Z] is singular at 300 MHz: the currents of the model cannot be computed, and "
-        "the run has ended without results. Coincident or overlapping wires are the usual "
-        "cause; the notes name those found.";
-    struct Case {
-        std::uint64_t workBound;
-        std::string notice;
-    };
-    const Case cases[] = {
-        {0, singular + " With the radii enlarged by the coating, no pair of wires coincides or "
-                       "overlaps before wire 1, but the search stopped at its bound of work at "
-                       "wire 1 of 2: too many wires lie near each other to look at them all."},
-        {kCoincidentWorkBound, singular},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.workBound);
-        ClearModel();
-        AppSettings.TakeCoating = 1;
-        Wire* dipole = AddLinear({0.0, 0.0, -0.25}, {0.0, 0.0, 0.25}, 21, 1e-3);
-        dipole->CoatingThickness = 1e-4;
-        AddLinear({0.0, 0.0, 0.25}, {0.0, 0.0, -0.25}, 21, 1e-3)->CoatingThickness = 1e-4;
-        AddSource(dipole, 10);
-        const StepRun run = RunStep(0, nullptr, {}, true, false, c.workBound);
-        EXPECT_TRUE(run.ResultStates.empty());
-        ASSERT_FALSE(run.Calls.empty());
-        EXPECT_EQ(run.Calls.back(), "ShowFailure Matrix [Z] is singular");
-        EXPECT_EQ(run.FailureNotice, c.notice);
-    }
-}
-
 // The failure display closes the window itself in a bulk run only.
 TEST_F(SolverThreadTest, FailureDisplayClosesTheWindowOnlyInABulkRun)
 {

@@ -34,30 +34,25 @@ esac
 shift
 
 build="$root/build-$kind"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS=-fsanitize=$flag" \
+  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=$flag" >/dev/null
 programs=("$@")
 if [ ${#programs[@]} -eq 0 ]; then
   if [ "$kind" = tsan ]; then
     programs=(tests_solver tests_app)
   else
-    # Every test program, named as tests/CMakeLists.txt names them: one per
-    # folder of tests/ that holds a .cpp file, support and data aside.
-    while IFS= read -r dir; do
-      rel=${dir#"$root/tests"}
-      rel=${rel#/}
-      case "$rel" in support | support/* | data | data/*) continue ;; esac
-      compgen -G "$dir/*.cpp" >/dev/null || continue
-      if [ -z "$rel" ]; then
-        programs+=(tests_main)
-      else
-        programs+=("tests_${rel//\//_}")
-      fi
-    done < <(find "$root/tests" -type d | sort)
+    # Every test program, as tests/CMakeLists.txt made them: it writes their
+    # names into the build folder, so a folder of tests/ that holds scripts
+    # and helpers rather than a test program is never taken for one.
+    mapfile -t programs <"$build/test_programs.txt"
+    if [ ${#programs[@]} -eq 0 ]; then
+      echo "$0: no test programs in $build/test_programs.txt" >&2
+      exit 1
+    fi
   fi
 fi
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_CXX_FLAGS=-fsanitize=$flag" \
-  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=$flag" >/dev/null
 cmake --build "$build" -j "${SANITIZE_JOBS:-3}" --target "${programs[@]}"
 
 export QT_QPA_PLATFORM=offscreen OPENBLAS_NUM_THREADS=1

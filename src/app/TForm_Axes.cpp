@@ -82,6 +82,7 @@ TForm_Axes::TForm_Axes(QWidget* parent)
     middle->addWidget(GroupBox_Ticks);
 
     auto* buttons = new QHBoxLayout();
+    layout->addLayout(buttons);
     buttons->addStretch(1);
     Button_OK = new QPushButton(QStringLiteral("OK"), this);
     Button_OK->setObjectName(QStringLiteral("Button_OK"));
@@ -90,7 +91,6 @@ TForm_Axes::TForm_Axes(QWidget* parent)
     Button_Cancel->setObjectName(QStringLiteral("Button_Cancel"));
     buttons->addWidget(Button_OK);
     buttons->addWidget(Button_Cancel);
-    layout->addLayout(buttons);
 
     RadioGroup_Type->SetItemIndex(0);
 

@@ -216,10 +216,10 @@ TForm_WireProp::TForm_WireProp(QWidget* parent)
     Button_OK = new QPushButton(QStringLiteral("OK"), this);
     Button_OK->setObjectName(QStringLiteral("Button_OK"));
     auto* buttons = new QHBoxLayout();
+    layout->addLayout(buttons);
     buttons->addStretch(1);
     buttons->addWidget(Button_OK);
     buttons->addStretch(1);
-    layout->addLayout(buttons);
     connect(Button_OK, &QPushButton::clicked, this, [this] { done(mrOk); });
     connect(Button_CopyP1, &QToolButton::clicked, this,
             [this] { RunGuarded([this] { Button_CopyP1Click(Button_CopyP1); }); });

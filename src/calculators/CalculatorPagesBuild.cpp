@@ -174,6 +174,7 @@ void CalculatorPages::BuildTunerPage(QWidget* sheet)
 
     // Pictures and the network's components.
     auto* middle = new QVBoxLayout();
+    page->addLayout(middle);
     Image_TunerAnt = Picture(sheet, "Image_TunerAnt", SchematicPicture::Kind::TunerAntenna);
     Image_TunerFeedAnt =
         Picture(sheet, "Image_TunerFeedAnt", SchematicPicture::Kind::TunerFeedAntenna);
@@ -252,10 +253,10 @@ void CalculatorPages::BuildTunerPage(QWidget* sheet)
     GridOf(network)->setRowStretch(GridOf(network)->rowCount(), 1);
     middle->addWidget(network);
     middle->addStretch(1);
-    page->addLayout(middle);
 
     // Results.
     auto* right = new QVBoxLayout();
+    page->addLayout(right);
     auto matchGroup = [&](const char* name, const char* caption, const char* impedanceCaption,
                           QLineEdit*& z, const char* zName, QLineEdit*& abs, const char* absName,
                           QLineEdit*& phase, const char* phaseName, QLineEdit*& rho,
@@ -311,7 +312,6 @@ void CalculatorPages::BuildTunerPage(QWidget* sheet)
           "Edit_TunerSystemLoss");
     right->addWidget(powers);
     right->addStretch(1);
-    page->addLayout(right);
     page->addStretch(1);
 
     ShowTunerNetworkControls(1);
@@ -431,6 +431,7 @@ void CalculatorPages::BuildFeederPage(QWidget* sheet)
 
     // Line figures and pictures.
     auto* middle = new QVBoxLayout();
+    page->addLayout(middle);
     Image_FeedLineAnt =
         Picture(sheet, "Image_FeedLineAnt", SchematicPicture::Kind::FeedLineAntenna);
     Image_FeedLineZL = Picture(sheet, "Image_FeedLineZL", SchematicPicture::Kind::FeedLineLoad);
@@ -481,6 +482,7 @@ void CalculatorPages::BuildFeederPage(QWidget* sheet)
         return mg2;
     };
     auto* right = new QVBoxLayout();
+    page->addLayout(right);
     right->addWidget(matchGroup(
         "GroupBox_LineInput", " At Feeder Input ", " Input Impedance", Edit_LineZin, "Edit_LineZin",
         Edit_LineAbsZin, "Edit_LineAbsZin", Edit_LinePhaseZin, "Edit_LinePhaseZin", Edit_LineRHOin,
@@ -491,7 +493,6 @@ void CalculatorPages::BuildFeederPage(QWidget* sheet)
                                  Edit_LineRHOload, "Edit_LineRHOload", Edit_LineVSWRload,
                                  "Edit_LineVSWRload", Edit_LineRLload, "Edit_LineRLload"));
     middle->addStretch(1);
-    page->addLayout(middle);
 
     QGroupBox* powers = Group(sheet, "GroupBox_LinePowers", " Powers ");
     auto power = [&](QWidget* caption, QLineEdit*& edit, const char* name, QLabel* unit) {
@@ -524,7 +525,6 @@ void CalculatorPages::BuildFeederPage(QWidget* sheet)
     GridOf(powers)->setRowStretch(GridOf(powers)->rowCount(), 1);
     right->addWidget(powers);
     right->addStretch(1);
-    page->addLayout(right);
     page->addStretch(1);
 }
 

@@ -1457,9 +1457,19 @@ std::vector<std::pair<int, int>> FindCoincidentWires(const WireList& list)
 
 bool HasCoincidentWires(const WireList& list, std::uint64_t workBound)
 {
+    QString stopNote;
+    return HasCoincidentWires(list, workBound, stopNote);
+}
+
+bool HasCoincidentWires(const WireList& list, std::uint64_t workBound, QString& stopNote)
+{
     coincident::Search search(list, workBound);
     coincident::FirstSink sink;
     search.Run(sink);
+    stopNote.clear();
+    if (!sink.any && search.Stopped())
+        stopNote =
+            coincident::NoteText(0, {}, kCoincidentPairBound, {search.StoppedAt(), search.Wires()});
     return sink.any;
 }
 

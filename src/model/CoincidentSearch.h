@@ -65,6 +65,13 @@ inline constexpr std::uint64_t kCoincidentWorkBound = 30000000;
 // A search that stops at its bound of work before it found one answers
 // false.
 bool HasCoincidentWires(const WireList& list, std::uint64_t workBound = kCoincidentWorkBound);
+// The same, saying where its bound of work stopped it: `stopNote` receives
+// the note CoincidentWireNotes gives a search stopped there before it found
+// a pair ("No pair of wires coincides or overlaps before wire <w>, but the
+// search stopped at its bound of work at wire <w> of <n>: too many wires lie
+// near each other to look at them all."), and is emptied when the search
+// found a pair or ran to its end.
+bool HasCoincidentWires(const WireList& list, std::uint64_t workBound, QString& stopNote);
 
 // The note for pairs of FindCoincidentWires: their count and at most the
 // first ten, e.g. "3 pairs of wires coincide or overlap: 1-2, 1-3, 2-3.

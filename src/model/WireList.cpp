@@ -80,13 +80,24 @@ int FindJoins(Wire& w, const Finder& finder, Join (&joins)[2])
     return n;
 }
 
-void AddJoins(ConnectList& list, Wire& w, const Join* joins, int n)
+// Appends the junctions `made` of wire w, one per join; the count has been
+// checked already, so nothing here allocates or throws.
+void AddJoins(ConnectList& list, Wire& w, const Join* joins, std::unique_ptr<Connection>* made,
+              int n)
 {
     for (int i = 0; i < n; ++i) {
-        auto c = std::make_unique<Connection>();
-        c->Set(*joins[i].point, w.EquivalentRadius, &w, joins[i].other);
-        list.Append(std::move(c));
+        made[i]->Set(*joins[i].point, w.EquivalentRadius, &w, joins[i].other);
+        list.Append(std::move(made[i]));
     }
+}
+
+// The same, making the junctions first.
+void AddJoins(ConnectList& list, Wire& w, const Join* joins, int n)
+{
+    std::unique_ptr<Connection> made[2];
+    for (int i = 0; i < n; ++i)
+        made[i] = std::make_unique<Connection>();
+    AddJoins(list, w, joins, made, n);
 }
 
 }  // namespace
@@ -392,9 +403,15 @@ std::uint16_t WireList::AppendJoined(std::unique_ptr<Wire> wire, Finder& finder)
     if (connections_ && std::uint32_t(connections_->Count()) + n > kMaxWireCount)
         throw std::length_error("The model has more junctions than can be numbered");
 
+    // The junctions are made before the list takes the wire: a refused
+    // allocation leaves the wire to `wire`, which frees it, and the lists
+    // as they were.
+    std::unique_ptr<Connection> made[2];
+    for (int i = 0; i < n; ++i)
+        made[i] = std::make_unique<Connection>();
     Wire* w = wire.release();
     if (connections_)
-        AddJoins(*connections_, *w, joins, n);
+        AddJoins(*connections_, *w, joins, made, n);
     w->Next = nullptr;
     if (tail_)
         tail_->Next = w;
@@ -426,6 +443,8 @@ WireList::Batch::Batch(WireList& list) : list_(list), index_(std::make_unique<Wi
 
 WireList::Batch::~Batch() = default;
 
+// Memory refused to the index once the list has taken the wire leaves the
+// wire in the list (the batch is not used again after a refusal).
 std::uint16_t WireList::Batch::Append(std::unique_ptr<Wire> wire)
 {
     Wire* w = wire.get();

@@ -263,9 +263,11 @@ void QtLaunchResponder::EndProgram(const QString& program, qint64 processId)
 
 StartOutcome QtLaunchResponder::StartProgramChecked(const QString& program,
                                                     const QStringList& arguments,
-                                                    const QString& workingFolder)
+                                                    const QString& workingFolder, qint64* processId)
 {
     const SpawnResult r = SpawnDetached(program, arguments, workingFolder);
+    if (processId != nullptr)
+        *processId = r.processId;
     if (r.processId > 0)
         return StartOutcome::Started;
     if (r.error == EAGAIN || r.error == ENOMEM)
@@ -311,9 +313,13 @@ void RecordingLaunchResponder::EndProgram(const QString& program, qint64 process
 
 StartOutcome RecordingLaunchResponder::StartProgramChecked(const QString& program,
                                                            const QStringList& arguments,
-                                                           const QString& workingFolder)
+                                                           const QString& workingFolder,
+                                                           qint64* processId)
 {
-    return StartProgram(program, arguments, workingFolder) ? StartOutcome::Started : failure;
+    const qint64 id = StartProgram(program, arguments, workingFolder);
+    if (processId != nullptr)
+        *processId = id;
+    return id != 0 ? StartOutcome::Started : failure;
 }
 
 bool RecordingLaunchResponder::OpenDocument(const QString& target)
@@ -356,6 +362,20 @@ qint64 StartSuiteProgram(const QString& name, const QString& workingFolder)
     const qint64 processId = CurrentLaunchResponder().StartProgram(path, {}, workingFolder);
     if (processId > 0)
         StartedByName()[name].push_back(StartedProgram{path, processId, &CurrentLaunchResponder()});
+    return processId;
+}
+
+qint64 StartSuiteProgram(const QString& name, const QString& workingFolder, StartOutcome& outcome)
+{
+    const QString path = SuiteProgramPath(name);
+    outcome = StartOutcome::NotStarted;
+    if (path.isEmpty())
+        return 0;
+    qint64 processId = 0;
+    outcome = CurrentLaunchResponder().StartProgramChecked(path, {}, workingFolder, &processId);
+    if (outcome != StartOutcome::Started)
+        return 0;
+    StartedByName()[name].push_back(StartedProgram{path, processId, &CurrentLaunchResponder()});
     return processId;
 }
 

@@ -43,13 +43,17 @@ public:
     // `program`, provided that process still runs that program (an id
     // reused by another process is left alone). Does not wait for anything.
     virtual void EndProgram(const QString& program, qint64 processId) = 0;
-    // StartProgram, telling why a start failed. By default every failure is
-    // NotStarted.
+    // StartProgram, telling why a start failed; `processId`, when given,
+    // receives the started process's id (0 when not started). By default
+    // every failure is NotStarted.
     virtual StartOutcome StartProgramChecked(const QString& program, const QStringList& arguments,
-                                             const QString& workingFolder)
+                                             const QString& workingFolder,
+                                             qint64* processId = nullptr)
     {
-        return StartProgram(program, arguments, workingFolder) != 0 ? StartOutcome::Started
-                                                                    : StartOutcome::NotStarted;
+        const qint64 id = StartProgram(program, arguments, workingFolder);
+        if (processId != nullptr)
+            *processId = id;
+        return id != 0 ? StartOutcome::Started : StartOutcome::NotStarted;
     }
     // Opens a document or link (a local path or a URL) with the desktop's handler.
     virtual bool OpenDocument(const QString& target) = 0;
@@ -67,7 +71,8 @@ public:
     // program file that is there and executable, but for a missing or
     // unusable program or folder (ENOENT, EACCES, ENOEXEC, ENOTDIR).
     StartOutcome StartProgramChecked(const QString& program, const QStringList& arguments,
-                                     const QString& workingFolder) override;
+                                     const QString& workingFolder,
+                                     qint64* processId = nullptr) override;
     bool OpenDocument(const QString& target) override;
 };
 
@@ -89,7 +94,8 @@ public:
                         const QString& workingFolder) override;
     void EndProgram(const QString& program, qint64 processId) override;
     StartOutcome StartProgramChecked(const QString& program, const QStringList& arguments,
-                                     const QString& workingFolder) override;
+                                     const QString& workingFolder,
+                                     qint64* processId = nullptr) override;
     bool OpenDocument(const QString& target) override;
     // `installed`, whatever the program.
     bool ProgramInstalled(const QString& program) override;
@@ -138,6 +144,9 @@ QString SuiteProgramPath(const QString& name);
 // Returns the process id, or 0 when the name is not a bare name or the start
 // failed. A started program is kept in the list of started suite programs.
 qint64 StartSuiteProgram(const QString& name, const QString& workingFolder);
+// The same, telling in `outcome` why a start failed (a name with a folder
+// part is NotStarted).
+qint64 StartSuiteProgram(const QString& name, const QString& workingFolder, StartOutcome& outcome);
 // Ends, by force and in the order they were started, the programs named
 // `name` that StartSuiteProgram started and that still run, and forgets
 // them. Processes of that name started by anyone else are not touched.

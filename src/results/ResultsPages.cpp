@@ -43,6 +43,7 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -244,11 +245,14 @@ void ResultsPages::BuildCharts(QWidget* tab)
 
     for (int i = 0; i < 4; ++i) {
         ChartParts& p = charts_[i];
-        auto* chart = new QChart();
+        // Owned here until its view takes it.
+        auto owned = std::make_unique<QChart>();
+        QChart* chart = owned.get();
         chart->legend()->hide();
         chart->setMargins(QMargins(2, 2, 2, 2));
         chart->setBackgroundRoundness(0);
         p.view = new QChartView(chart, GroupBox_Charts);
+        owned.release();
         p.view->setObjectName(QStringLiteral("Chart%1").arg(i + 1));
         p.view->setRenderHint(QPainter::Antialiasing);
         p.view->setRubberBand(QChartView::RectangleRubberBand);
@@ -351,6 +355,7 @@ void ResultsPages::BuildOptions(QWidget* box)
     Label_DrawEvery->setObjectName(QStringLiteral("Label_DrawEvery"));
     column->addWidget(Label_DrawEvery);
     auto* everyRow = new QHBoxLayout();
+    column->addLayout(everyRow);
     Edit_DrawEvery = new QLineEdit(QStringLiteral("3"), box);
     Edit_DrawEvery->setObjectName(QStringLiteral("Edit_DrawEvery"));
     Edit_DrawEvery->setFixedWidth(40);
@@ -359,7 +364,6 @@ void ResultsPages::BuildOptions(QWidget* box)
     everyRow->addWidget(Edit_DrawEvery);
     everyRow->addWidget(UpDown_DrawEvery);
     everyRow->addStretch(1);
-    column->addLayout(everyRow);
 
     CheckBox_XGrid = MakeCheck(box, "CheckBox_XGrid", " X-axis Grid", true);
     CheckBox_YGrid = MakeCheck(box, "CheckBox_YGrid", " Y-axis Grid", true);

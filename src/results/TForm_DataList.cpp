@@ -47,13 +47,13 @@ TForm_DataList::TForm_DataList(QWidget* parent)
     row->setContentsMargins(9, 9, 9, 8);
     row->addWidget(StringGrid, 1);
     auto* side = new QVBoxLayout();
+    row->addLayout(side);
     side->addWidget(RadioGroup_Export, 0, Qt::AlignHCenter);
     side->addSpacing(8);
     side->addWidget(Button_Plot, 0, Qt::AlignHCenter);
     side->addSpacing(15);
     side->addWidget(Button_Export, 0, Qt::AlignHCenter);
     side->addStretch(1);
-    row->addLayout(side);
 
     SaveDialog1 = ListExportRequest();
 

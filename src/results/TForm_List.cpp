@@ -66,6 +66,7 @@ TForm_List::TForm_List(QWidget* parent)
     layout->addWidget(StringGrid1, 1);
 
     auto* side = new QVBoxLayout();
+    layout->addLayout(side);
     side->setSpacing(0);
     ListBox_Plot = new QListWidget(this);
     ListBox_Plot->setObjectName(QStringLiteral("ListBox_Plot"));
@@ -84,7 +85,6 @@ TForm_List::TForm_List(QWidget* parent)
         side->addSpacing(15);
     }
     side->addStretch(1);
-    layout->addLayout(side);
 
     SaveDialog1 = ListExportRequest();
 

@@ -20,18 +20,27 @@ void StartViewer(const QString& name)
     QString program = name;
     if (program.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
         program.chop(4);
-    if (platform::StartSuiteProgram(program, QFile::decodeName(AppSettings.WorkFolder)) == 0) {
+    platform::StartOutcome outcome = platform::StartOutcome::NotStarted;
+    if (platform::StartSuiteProgram(program, QFile::decodeName(AppSettings.WorkFolder), outcome) ==
+        0) {
         // A hand-over file that no viewer took would pass for the plot of the
         // next viewer started: it goes. The box names the program (vl_impchart
-        // is not delivered with the suite).
+        // is not delivered with the suite), and the system's refusal where
+        // it lacked a process slot or the memory for one.
         std::error_code ignored;
         std::filesystem::remove(WorkFolderFile(kHandOverFileName), ignored);
         const QString path = platform::SuiteProgramPath(program);
-        platform::ShowError(
-            QFileInfo(path).isExecutable()
-                ? QStringLiteral("The viewer program \"%1\" could not be started.").arg(program)
-                : QStringLiteral("The viewer program \"%1\" is not installed (%2).")
-                      .arg(program, path.isEmpty() ? name : path));
+        if (outcome == platform::StartOutcome::OutOfResources)
+            platform::ShowError(QStringLiteral("The viewer program \"%1\" could not be started: "
+                                               "the system refused it a process (a limit on "
+                                               "processes or memory).")
+                                    .arg(program));
+        else
+            platform::ShowError(
+                QFileInfo(path).isExecutable()
+                    ? QStringLiteral("The viewer program \"%1\" could not be started.").arg(program)
+                    : QStringLiteral("The viewer program \"%1\" is not installed (%2).")
+                          .arg(program, path.isEmpty() ? name : path));
     }
     const QString project = QFile::decodeName(AppSettings.ProjectFolder);
     if (!project.isEmpty())

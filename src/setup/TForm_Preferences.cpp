@@ -121,11 +121,11 @@ TForm_Preferences::TForm_Preferences(QWidget* parent)
     CheckBox_bShowSegments = MakeCheck(GroupBox_SourceLoad, "CheckBox_bShowSegments",
                                        QStringLiteral(" Show Segments"), false);
     auto* size = new QHBoxLayout();
+    markers->addLayout(size, 0, 0, 1, 2);
     size->addWidget(Label_SourceSize);
     size->addWidget(Edit_SourceSize);
     size->addWidget(UpDown_SourceSize);
     size->addStretch(1);
-    markers->addLayout(size, 0, 0, 1, 2);
     markers->addWidget(Button_SourceColor, 1, 0);
     markers->addWidget(Button_LoadColor, 1, 1);
     markers->addWidget(CheckBox_bShowSegments, 2, 0, 1, 2);
@@ -167,11 +167,11 @@ TForm_Preferences::TForm_Preferences(QWidget* parent)
     UpDown_SignificantDigits = new TUpDown(Edit_SignificantDigits, 2, 16, 2, GroupBox_Options);
     UpDown_SignificantDigits->setObjectName(QStringLiteral("UpDown_SignificantDigits"));
     auto* digits = new QHBoxLayout();
+    options->addLayout(digits);
     digits->addWidget(Label_SignificantDigits);
     digits->addWidget(Edit_SignificantDigits);
     digits->addWidget(UpDown_SignificantDigits);
     digits->addStretch(1);
-    options->addLayout(digits);
     CheckBox_AskExitVELMOR = MakeCheck(GroupBox_Options, "CheckBox_AskExitVELMOR",
                                        QStringLiteral("Ask before exiting VELMOR"), false);
     CheckBox_bPlotResults = MakeCheck(GroupBox_Options, "CheckBox_bPlotResults",
@@ -186,10 +186,10 @@ TForm_Preferences::TForm_Preferences(QWidget* parent)
     Button_Cancel = new QPushButton(QStringLiteral("Cancel"), this);
     Button_Cancel->setObjectName(QStringLiteral("Button_Cancel"));
     auto* buttons = new QHBoxLayout();
+    layout->addLayout(buttons);
     buttons->addStretch(1);
     buttons->addWidget(Button_OK);
     buttons->addWidget(Button_Cancel);
-    layout->addLayout(buttons);
 
     const auto route = [this](QPushButton* button, void (TForm_Preferences::*handler)(QObject*)) {
         connect(button, &QPushButton::clicked, this,

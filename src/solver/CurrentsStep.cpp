@@ -294,9 +294,21 @@ struct CurrentsRun {
                 shortestInRadii = std::min(shortestInRadii, segment / w->EquivalentRadius);
         }
         // The command's search holds unless the coating changed the radii.
-        coincidentWires = context.CoincidentWires && changes.ConductorRadii().empty()
-                              ? *context.CoincidentWires
-                              : HasCoincidentWires(wires);
+        // A search of its own that its bound of work stopped before it
+        // found a pair leaves the note saying where, for the failure a
+        // singular system then gives: the command's note was made on the
+        // other radii.
+        if (context.CoincidentWires && changes.ConductorRadii().empty()) {
+            coincidentWires = *context.CoincidentWires;
+        } else {
+            QString stopNote;
+            coincidentWires = HasCoincidentWires(wires, context.CoincidentWorkBound, stopNote);
+            if (!stopNote.isEmpty() && !changes.ConductorRadii().empty()) {
+                stopNote[0] = stopNote[0].toLower();
+                stopNote.prepend(QStringLiteral("With the radii enlarged by the coating, "));
+            }
+            context.CoincidentSearchNote = stopNote.toStdString();
+        }
         if (!incident && frequencies > 0) {
             context.Settings.RunFrequency = context.Frequencies[0];
             terminations = changes.AddTerminations();

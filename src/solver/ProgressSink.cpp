@@ -235,6 +235,7 @@ void ProgressChannel::ShowRunning()
 
 void ProgressChannel::ShowFrequency(double hertz)
 {
+    shownFrequency_ = hertz;
     Post([hertz](ProgressSink& s) { s.ShowFrequency(hertz); });
 }
 

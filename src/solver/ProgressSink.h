@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 // The 13 nodes of the progress window's phase tree, by index.
@@ -139,6 +140,8 @@ public:
     void SetPhaseText(int phase, std::string text);
     void ShowRunning();
     void ShowFrequency(double hertz);
+    // The frequency of the last ShowFrequency, none before the first.
+    std::optional<double> ShownFrequency() const { return shownFrequency_; }
     void StepProgress(std::int32_t weight);
     void SetAbortEnabled(bool enabled);
     void ShowFailure(const std::string& message, bool closeWindow);
@@ -170,5 +173,6 @@ private:
     std::function<void(std::uint32_t)> updateResultsState_;
     std::shared_ptr<std::atomic<bool>> detached_;
     std::int32_t gathered_ = 0;
+    std::optional<double> shownFrequency_;
     std::chrono::steady_clock::time_point lastIssue_{};
 };

@@ -1,6 +1,7 @@
 // The simulation steps of the solver thread and what they share.
 #pragma once
 
+#include "model/CoincidentSearch.h"
 #include "settings/AppSettings.h"
 #include "solver/ProgressSink.h"
 #include "solver/RunFiles.h"
@@ -240,6 +241,11 @@ struct StepContext {
     bool FactorsNotReusable = false;
     // SolverRunOptions::CoincidentWires of the run.
     std::optional<bool> CoincidentWires;
+    // SolverRunOptions::CoincidentWorkBound of the run; the currents step's
+    // own search, stopped there before it found a pair, leaves its note
+    // (which says where it stopped) in CoincidentSearchNote.
+    std::uint64_t CoincidentWorkBound = kCoincidentWorkBound;
+    std::string CoincidentSearchNote;
     // The frequencies a single-precision currents step solved again in
     // double precision, in the order solved.
     std::vector<double> RetriedFrequencies;

@@ -199,11 +199,6 @@ TForm_Processing::TForm_Processing(QWidget* parent) : TDialogForm(parent)
     connect(Button_Abort, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { Button_AbortClick(Button_Abort); }); });
 
-    auto* buttonRow = new QHBoxLayout;
-    buttonRow->addStretch(1);
-    buttonRow->addWidget(Button_Abort);
-    buttonRow->addStretch(1);
-
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(9, 9, 9, 9);
     layout->setSpacing(0);
@@ -213,7 +208,11 @@ TForm_Processing::TForm_Processing(QWidget* parent) : TDialogForm(parent)
     layout->addSpacing(5);
     layout->addWidget(ProgressBar);
     layout->addStretch(1);
+    auto* buttonRow = new QHBoxLayout;
     layout->addLayout(buttonRow);
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(Button_Abort);
+    buttonRow->addStretch(1);
     layout->addSpacing(9);
     setFixedSize(300, 361);
 

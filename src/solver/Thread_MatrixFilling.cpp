@@ -114,6 +114,23 @@ namespace {
 // "OK", so its outcome is seen.
 bool ClosesWindow(const RunChain& chain) { return chain.StepFollows || chain.BulkRun; }
 
+// The notice of a step stopped for want of memory at frequency `hertz`
+// (none: a step with no frequency).
+std::string NoMemoryNotice(std::optional<double> hertz, const AppSettingsBlock& settings)
+{
+    std::string at;
+    if (hertz) {
+        const char* text = settings.FrequencyUnitText;
+        char number[64];
+        std::snprintf(number, sizeof number, "%g", *hertz * settings.FrequencyUnitFactor);
+        at = " at " + std::string(number) + " " +
+             std::string(text, strnlen(text, sizeof settings.FrequencyUnitText));
+    }
+    return "Not enough memory" + at +
+           ": the system refused the memory the step needs, and the run has ended without "
+           "results.";
+}
+
 }  // namespace
 
 void Thread_MatrixFilling::Execute(const std::string& copyFailure)
@@ -145,6 +162,7 @@ void Thread_MatrixFilling::Execute(const std::string& copyFailure)
     StepContext context(progress, terminated_, writeGate_, options_.Chain, files_,
                         haveModel ? *model_ : empty, frequencies_, frequencyCount_, *settings_);
     context.CoincidentWires = options_.CoincidentWires;
+    context.CoincidentWorkBound = options_.CoincidentWorkBound;
     const AppSettingsBlock& settings = *settings_;
     // The engine reads the thread's copy on this thread for the whole step.
     const EngineSettingsScope engineSettings(settings);
@@ -221,6 +239,22 @@ void Thread_MatrixFilling::Execute(const std::string& copyFailure)
         // The step's files hold no usable result.
         context.Files.CloseAll();
         progress.SetPhaseState(ProcessingPhase::PhaseFinished, PhaseState::NotInRun);
+        // A stop for want of memory has a notice, for the box and the notes,
+        // as the other stops do; its window names the frequency the step was
+        // at, or the run's first when the matrix could not be had before it.
+        if (failure == FailureText::NoMemory) {
+            std::optional<double> at = progress.ShownFrequency();
+            if (!at && frequencyCount_ > 0 && !frequencies_.empty()) {
+                at = frequencies_.front();
+                progress.ShowFrequency(*at);
+            }
+            if (failureNotice_.empty())
+                failureNotice_ = NoMemoryNotice(at, settings);
+        }
+        // A singular system where the step's own search for coincident wires
+        // stopped at its bound of work: the notice says where.
+        if (failure == FailureText::Singular && !context.CoincidentSearchNote.empty())
+            failureNotice_ += " " + context.CoincidentSearchNote;
         progress.ShowFailure(failure, options_.Chain.BulkRun);
         return;
     }

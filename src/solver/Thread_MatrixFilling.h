@@ -32,6 +32,7 @@
 // has ended, and the next run's thread waits for it on SolverLock.
 #pragma once
 
+#include "model/CoincidentSearch.h"
 #include "solver/ProgressSink.h"
 
 #include "solver/RunFiles.h"
@@ -68,6 +69,9 @@ struct SolverRunOptions {
     // searched already (for its note): a currents step on the radii the
     // model has takes it instead of searching again.
     std::optional<bool> CoincidentWires;
+    // The bound of work of the currents step's search for coincident wires,
+    // where the coating has changed the radii (that of the command's own).
+    std::uint64_t CoincidentWorkBound = kCoincidentWorkBound;
 };
 
 class Thread_MatrixFilling {

@@ -1236,6 +1236,42 @@ TEST_F(RunCommandTest, SingularMatrixShowsTheFailureAndFlagsNothing)
     EXPECT_TRUE(IsEnabled("RunCurrents1"));
 }
 
+// A Run ALL whose matrix the memory cannot hold: the failure display names
+// the frequency, the box gives the reason, and the notes keep it with the
+// steps not computed, as for a singular system.
+TEST_F(RunCommandTest, RunStoppedForWantOfMemoryNamesItInTheWindowBoxAndNotes)
+{
+    TForm_Main& w = StartRun();
+    AddDipole();
+    AppSettings.FrequencyUnitFactor = 1e-6;
+    std::snprintf(AppSettings.FrequencyUnitText, sizeof AppSettings.FrequencyUnitText, "MHz");
+    MatrixBlock::Release();
+    const ScopedAvailableMemory noRoom([] { return std::uint64_t{0}; });
+    QStringList seen;
+    onTick = [&] {
+        if (processing->isVisible() && processing->Button_Abort->text() == "Cancel") {
+            seen << processing->windowTitle() << processing->Label_Progress->text()
+                 << processing->TreeView->topLevelItem(ProcessingPhase::PhaseFrequency)->text(0);
+            processing->Button_Abort->click();
+        }
+    };
+    w.MemoSide->clear();
+    EXPECT_EQ(Run(&TForm_Main::Simulate_RunALLExecute), 1u);
+    EXPECT_EQ(seen,
+              (QStringList{"Failure in Process", "Not enough memory.", "Frequency: 300 MHz"}));
+    const QString notice = "Not enough memory at 300 MHz: the system refused the memory the step "
+                           "needs, and the run has ended without results.";
+    EXPECT_EQ(dialogs.Texts(), QStringList{notice});
+    EXPECT_EQ(w.MemoSide->toPlainText().count(
+                  QStringLiteral("The simulation failed: %1 Not computed: Currents, Far-Field, "
+                                 "Near E-Field.")
+                      .arg(notice)),
+              1)
+        << w.MemoSide->toPlainText().toStdString();
+    EXPECT_EQ(Flags(), (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_FALSE(Exists("current.tmp"));
+}
+
 namespace {
 
 // A deck of a dipole and its coincident copy: the notes name the pair once

@@ -509,11 +509,18 @@ TEST(CoincidentSearch, TheNoteSaysWhereItsBoundOfWorkStoppedIt)
                           .arg(at)
                           .arg(where));
             EXPECT_FALSE(HasCoincidentWires(list, c.workBound));
+            // The currents step's search gives the same note of its stop.
+            QString stopNote = QStringLiteral("left over");
+            EXPECT_FALSE(HasCoincidentWires(list, c.workBound, stopNote));
+            EXPECT_EQ(stopNote, notes.front());
         } else {
             // Enough pairs come before the place for the ten named to be
             // the first ten.
             ASSERT_GE(before.size(), 10u);
             EXPECT_TRUE(anyPair);
+            QString stopNote = QStringLiteral("left over");
+            EXPECT_TRUE(HasCoincidentWires(list, c.workBound, stopNote));
+            EXPECT_EQ(stopNote, QString()) << "a pair found needs no note of the stop";
             const QRegularExpressionMatch counted =
                 QRegularExpression("^At least (\\d+) pairs").match(notes.front());
             ASSERT_TRUE(counted.hasMatch()) << notes.front().toStdString();

@@ -9,10 +9,14 @@
 #include "model/TransLine.h"
 #include "model/WireList.h"
 #include "platform/Canvas.h"
+#include "support/AllocationWatch.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
+#include <new>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -302,6 +306,76 @@ TEST_F(WireListTest, BatchJoinsAsAppendDoes)
         ASSERT_GE(expected.size(), 10u);
         EXPECT_EQ(Describe(b, batched), expected);
         EXPECT_EQ(b.Total(), a.Total());
+    }
+}
+
+// A line that counts its destructions.
+struct CountedLine : Linear {
+    explicit CountedLine(int& destroyed) : destroyed_(destroyed) {}
+    ~CountedLine() override { ++destroyed_; }
+    int& destroyed_;
+};
+
+// An append refused for want of memory at any of its allocations (the
+// junctions of a wire whose ends both meet earlier wires, through Append and
+// through a batch) loses nothing: the wire handed over is freed, and the
+// list and its junctions are as they were, or (the batch's index refused
+// after the list took it) the list holds it; once memory is there the same
+// append takes the wire with its two junctions.
+TEST_F(WireListTest, AnAppendRefusedForWantOfMemoryFreesTheWireAndChangesNothing)
+{
+    for (const bool batched : {false, true}) {
+        SCOPED_TRACE(batched ? "batch" : "append");
+        bool appended = false;
+        for (long failAt = 1; !appended; ++failAt) {
+            SCOPED_TRACE(failAt);
+            ConnectList junctions;
+            WireList model;
+            model.SetConnectList(&junctions);
+            model.Append(Line({0, 0, 0}, {1, 0, 0}));
+            model.Append(Line({2, 0, 0}, {3, 0, 0}));
+            int destroyed = 0;
+            auto wire = std::make_unique<CountedLine>(destroyed);
+            wire->SetSectionAndMaterial(3, SectionKind::Circular, 1e-3, 0, 0, 1, 1, 0);
+            wire->SetByTwoPoints(1, 0, 0, 2, 0, 0, true);
+            const Wire* raw = wire.get();
+            std::optional<WireList::Batch> batch;
+            if (batched)
+                batch.emplace(model);
+            bool refused = false;
+            {
+                const testsupport::AllocationFault fault(failAt);
+                try {
+                    if (batched)
+                        batch->Append(std::move(wire));
+                    else
+                        model.Append(std::move(wire));
+                } catch (const std::bad_alloc&) {
+                    refused = true;
+                }
+                ASSERT_EQ(fault.Fired(), refused) << "operator new is not watched";
+            }
+            batch.reset();
+            if (refused && batched && model.Last() == raw) {
+                // Refused by the batch's own index once the list had taken
+                // the wire: the list keeps it (the batch is not used again).
+                EXPECT_EQ(destroyed, 0);
+                EXPECT_EQ(model.WireCount(), 3u);
+            } else if (refused) {
+                EXPECT_EQ(destroyed, 1) << "the refused wire is freed";
+                EXPECT_EQ(model.WireCount(), 2u);
+                EXPECT_EQ(model.Total(), 6);
+                EXPECT_EQ(junctions.Count(), 0);
+            } else {
+                appended = true;
+                EXPECT_EQ(destroyed, 0);
+                EXPECT_EQ(model.Last(), raw);
+                EXPECT_EQ(Describe(model, junctions),
+                          (std::vector<JunctionRow>{{2, 0, 0, 1}, {2, 1, 1, 0}}));
+            }
+            if (::testing::Test::HasFailure())
+                return;
+        }
     }
 }
 

@@ -82,6 +82,25 @@ TEST_F(ResultsTest, MissingViewerIsNamedAndItsHandOverFileGoes)
     EXPECT_TRUE(QDir(WorkFolder()).entryList(QDir::Files).isEmpty());
 }
 
+// A viewer the system could not start for want of a process slot or of
+// memory (a limit on processes): the box gives that reason, no hand-over
+// file stays, and no viewer is taken for started.
+TEST_F(ResultsTest, ViewerRefusedAProcessIsNamedWithTheReason)
+{
+    launches.result = false;
+    launches.failure = platform::StartOutcome::OutOfResources;
+    EXPECT_TRUE(HandOverPlot(QStringLiteral("vl_lobes.exe"),
+                             [](platform::BinaryWriter& out) { out.Chars("lobes", 5); }));
+    EXPECT_EQ(launches.started.size(), 1u);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, platform::MessageKind::Error);
+    EXPECT_EQ(dialogs.shown[0].text,
+              QStringLiteral("The viewer program \"vl_lobes\" could not be started: the system "
+                             "refused it a process (a limit on processes or memory)."));
+    EXPECT_TRUE(QDir(WorkFolder()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(platform::StartedSuitePrograms(QStringLiteral("vl_lobes")).empty());
+}
+
 TEST_F(ResultsTest, HandOverPlotWritesTheFileWholeThenStartsTheViewer)
 {
     PlantOldHandOver();
@@ -89,6 +108,9 @@ TEST_F(ResultsTest, HandOverPlotWritesTheFileWholeThenStartsTheViewer)
                              [](platform::BinaryWriter& out) { out.Chars("new plot", 8); }));
     EXPECT_EQ(HandOver(), "new plot");
     EXPECT_EQ(Started(), QStringList{QStringLiteral("vl_graph")});
+    // Kept among the started programs, which the program ends at its exit.
+    EXPECT_EQ(platform::StartedSuitePrograms(QStringLiteral("vl_graph")),
+              std::vector<qint64>{launches.started.front().processId});
     EXPECT_TRUE(dialogs.shown.empty());
     // No temporary file is left beside it.
     EXPECT_EQ(QDir(WorkFolder()).entryList(QDir::Files), QStringList{QStringLiteral("Zavuz.tmp")});

@@ -250,7 +250,8 @@ protected:
     // Runs the step of `mode` through the thread and waits for its end.
     // `coincidentWires`: the Run command's finding, handed to the step.
     StepRun RunStep(int mode, RecordingSink* sink = nullptr, RunChain chain = {},
-                    bool openFiles = true, std::optional<bool> coincidentWires = std::nullopt)
+                    bool openFiles = true, std::optional<bool> coincidentWires = std::nullopt,
+                    std::uint64_t coincidentWorkBound = kCoincidentWorkBound)
     {
         RecordingSink own;
         if (sink == nullptr)
@@ -263,6 +264,7 @@ protected:
         options.Sink = sink;
         options.Chain = chain;
         options.CoincidentWires = coincidentWires;
+        options.CoincidentWorkBound = coincidentWorkBound;
         options.UpdateResultsState = [&run](std::uint32_t code) {
             run.ResultStates.push_back(code);
         };

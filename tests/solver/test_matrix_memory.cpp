@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -59,9 +60,14 @@ protected:
 // The room given to the check against the matrix of a 21-unknown run
 // (7,056 bytes): one byte short refuses the run with the box and writes no
 // record; the exact size and more run, and give the currents of a run with
-// no limit, bit for bit.
+// no limit, bit for bit. A refused run's window names the run's first
+// frequency (the matrix is taken before it), and its notice, which the
+// Run command shows and writes into the notes, names it too.
 TEST_F(MatrixMemoryTest, MatrixLargerThanTheRoomShowsTheBox)
 {
+    AppSettings.FrequencyUnitFactor = 1e-6;
+    std::snprintf(AppSettings.FrequencyUnitText, sizeof AppSettings.FrequencyUnitText, "MHz");
+    SetFrequencies({14.2e6, 21e6});
     BuildDipole(21);
     const StepRun free = RunStep(0);
     ASSERT_FALSE(free.Calls.empty());
@@ -86,6 +92,13 @@ TEST_F(MatrixMemoryTest, MatrixLargerThanTheRoomShowsTheBox)
         EXPECT_EQ(std::count(run.Calls.begin(), run.Calls.end(), kNoMemoryBox), c.refused ? 1 : 0);
         SolverResultFiles.CloseAll();
         if (c.refused) {
+            const auto failure = std::find(run.Calls.begin(), run.Calls.end(), kNoMemoryBox);
+            const auto shown =
+                std::find(run.Calls.begin(), failure, "ShowFrequency " + std::to_string(14.2e6));
+            EXPECT_NE(shown, failure) << "the window names the frequency";
+            EXPECT_EQ(run.FailureNotice,
+                      "Not enough memory at 14.2 MHz: the system refused the memory the step "
+                      "needs, and the run has ended without results.");
             EXPECT_EQ(MatrixBlock::KeptBytes(), 0u);
             EXPECT_EQ(FileText(ResultFileName::Current), "");
         } else {

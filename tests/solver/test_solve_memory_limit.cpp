@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -33,7 +35,9 @@ namespace {
 
 using namespace solvertest;
 
-// Set in the environment of the process the test starts.
+// Set in the environment of the process the test starts: the file the
+// child's case writes once it has run to its end, so that a child that ran
+// no case (a filter that names none, a skip) does not pass for one that did.
 constexpr char kChildMark[] = "VELMOR_SOLVE_UNDER_LIMIT_CHILD";
 
 // The address space this process uses now (VmSize), in bytes.
@@ -78,16 +82,20 @@ TEST_F(SolveUnderAddressLimitTest, Child)
     const StepRun solved = RunStep(0);
     EXPECT_EQ(solved.ResultStates, std::vector<std::uint32_t>{1});
     EXPECT_EQ(solved.FailureNotice, "");
+    std::ofstream(std::getenv(kChildMark)) << "ran\n";
 }
 
 TEST(SolveUnderAddressLimit, EndsWithNotEnoughMemoryAndItsReasonThenCompletesWithRoom)
 {
     if (openblas_set_num_threads == nullptr)
         GTEST_SKIP() << "the BLAS linked is not OpenBLAS (no work buffer of its own)";
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string mark = folder.filePath(QStringLiteral("child_ran")).toStdString();
     std::vector<std::string> environment;
     for (char** e = environ; *e != nullptr; ++e)
         environment.emplace_back(*e);
-    environment.push_back(std::string(kChildMark) + "=1");
+    environment.push_back(std::string(kChildMark) + "=" + mark);
     std::vector<char*> envp;
     for (std::string& e : environment)
         envp.push_back(e.data());
@@ -113,6 +121,8 @@ TEST(SolveUnderAddressLimit, EndsWithNotEnoughMemoryAndItsReasonThenCompletesWit
     ASSERT_EQ(waited, child);
     ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's test failed (its output is above)";
+    EXPECT_TRUE(std::ifstream(mark).good()) << "the child ran no case to its end (its output is "
+                                               "above)";
 }
 
 }  // namespace

@@ -63,6 +63,7 @@ QGridLayout* CurveFormBase::BuildPages(const QString& geometryCaption)
     auto* grid = new QGridLayout(TabSheet1);
 
     auto* buttons = new QHBoxLayout;
+    layout->addLayout(buttons);
     buttons->addStretch(1);
     Button_OK = new QPushButton(QStringLiteral("OK"), &form_);
     Button_OK->setObjectName(QStringLiteral("Button_OK"));
@@ -70,7 +71,6 @@ QGridLayout* CurveFormBase::BuildPages(const QString& geometryCaption)
     Button_Cancel->setObjectName(QStringLiteral("Button_Cancel"));
     buttons->addWidget(Button_OK);
     buttons->addWidget(Button_Cancel);
-    layout->addLayout(buttons);
     return grid;
 }
 
@@ -163,11 +163,11 @@ QGridLayout* CurveFormBase::BuildMaterials(QWidget* page)
     ComboBox_res->setCurrentIndex(1);
     tabOrder_.push_back(ComboBox_res);
     Edit_res = MakeEdit(page, "Edit_res", QStringLiteral("0"));
+    layout->addWidget(Label_res);
     auto* resRow = new QHBoxLayout;
+    layout->addLayout(resRow);
     resRow->addWidget(ComboBox_res, 1);
     resRow->addWidget(Edit_res, 1);
-    layout->addWidget(Label_res);
-    layout->addLayout(resRow);
 
     GroupBox_Coating = new QGroupBox(QStringLiteral(" Wire Coating "), page);
     GroupBox_Coating->setObjectName(QStringLiteral("GroupBox_Coating"));

@@ -69,9 +69,9 @@ SurfaceFrame::SurfaceFrame(TDialogForm* form, Kind kind, const QString& shape,
 
     // Geometry tab: the form adds its rows.
     TabSheet1 = new QWidget;
+    PageControl1->addTab(TabSheet1, shape);
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
     GeometryGrid = new QGridLayout(TabSheet1);
-    PageControl1->addTab(TabSheet1, shape);
     if (kind == Kind::Rotational) {
         GeometryGrid->addWidget(MakeLabel(TabSheet1, "Label_Options", QStringLiteral("Options:")),
                                 0, 0);
@@ -85,20 +85,20 @@ SurfaceFrame::SurfaceFrame(TDialogForm* form, Kind kind, const QString& shape,
 
     // Attributes.
     TabSheet2 = new QWidget;
+    PageControl1->addTab(TabSheet2, QStringLiteral("Attributes"));
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     auto* attributes = new QGridLayout(TabSheet2);
-    PageControl1->addTab(TabSheet2, QStringLiteral("Attributes"));
     int row = 0;
     attributes->addWidget(MakeLabel(TabSheet2, "Label_Facets", QStringLiteral("Number of Facets")),
                           row, 0);
     auto* facets = new QHBoxLayout;
+    attributes->addLayout(facets, row++, 1);
     FacetEdit1 = MakeFrameEdit(TabSheet2, facet1Name, facet1Default, 50);
     FacetEdit2 = MakeFrameEdit(TabSheet2, facet2Name, facet2Default, 50);
     facets->addWidget(FacetEdit1);
     facets->addWidget(MakeLabel(TabSheet2, nullptr, QStringLiteral("x")));
     facets->addWidget(FacetEdit2);
     facets->addStretch();
-    attributes->addLayout(facets, row++, 1);
     if (kind == Kind::Patch) {
         Label3 = MakeLabel(TabSheet2, "Label3",
                            QStringLiteral("Set 0x0 to auto-calculate the number of facets"));
@@ -133,18 +133,18 @@ SurfaceFrame::SurfaceFrame(TDialogForm* form, Kind kind, const QString& shape,
         Label_r1 = MakeLabel(TabSheet2, "Label_r1", QString());
         Edit_r1 = MakeFrameEdit(TabSheet2, "Edit_r1", QStringLiteral("0"));
         auto* r1 = new QHBoxLayout;
+        attributes->addLayout(r1, row, 1);
         r1->addWidget(Label_r1);
         r1->addWidget(Edit_r1);
         r1->addStretch();
-        attributes->addLayout(r1, row, 1);
     }
     Label_r2 = MakeLabel(TabSheet2, "Label_r2", QString());
     Edit_r2 = MakeFrameEdit(TabSheet2, "Edit_r2", QStringLiteral("0"));
     auto* r2 = new QHBoxLayout;
+    attributes->addLayout(r2, row + 1, 1);
     r2->addWidget(Label_r2);
     r2->addWidget(Edit_r2);
     r2->addStretch();
-    attributes->addLayout(r2, row + 1, 1);
     Label_w = MakeLabel(TabSheet2, kind == Kind::Patch ? "Label1" : "Label_w",
                         QStringLiteral("Auto-calculated 'w' for solid surface"));
     attributes->addWidget(Label_w, row + 3, 0, 1, 2);
@@ -153,12 +153,13 @@ SurfaceFrame::SurfaceFrame(TDialogForm* form, Kind kind, const QString& shape,
 
     // Materials.
     TabSheet3 = new QWidget;
+    PageControl1->addTab(TabSheet3, QStringLiteral("Materials"));
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
     auto* materials = new QVBoxLayout(TabSheet3);
-    PageControl1->addTab(TabSheet3, QStringLiteral("Materials"));
     materials->addWidget(
         MakeLabel(TabSheet3, "Label_res", QStringLiteral(" Wire Resistivity  [Ohm m]")));
     auto* res = new QHBoxLayout;
+    materials->addLayout(res);
     ComboBox_res = new QComboBox(TabSheet3);
     ComboBox_res->setObjectName(QStringLiteral("ComboBox_res"));
     ComboBox_res->addItems(ConductorMaterialItems());
@@ -167,7 +168,6 @@ SurfaceFrame::SurfaceFrame(TDialogForm* form, Kind kind, const QString& shape,
     res->addWidget(ComboBox_res);
     res->addWidget(Edit_res);
     res->addStretch();
-    materials->addLayout(res);
     GroupBox_Coating = new QGroupBox(QStringLiteral(" Wire Coating "), TabSheet3);
     GroupBox_Coating->setObjectName(QStringLiteral("GroupBox_Coating"));
     auto* coating = new QGridLayout(GroupBox_Coating);
@@ -191,6 +191,7 @@ SurfaceFrame::SurfaceFrame(TDialogForm* form, Kind kind, const QString& shape,
     materials->addStretch();
 
     auto* buttons = new QHBoxLayout;
+    outer->addLayout(buttons);
     buttons->addStretch();
     Button_OK = new QPushButton(QStringLiteral("OK"), form);
     Button_OK->setObjectName(QStringLiteral("Button_OK"));
@@ -200,7 +201,6 @@ SurfaceFrame::SurfaceFrame(TDialogForm* form, Kind kind, const QString& shape,
     Button_Cancel->setAutoDefault(false);
     buttons->addWidget(Button_OK);
     buttons->addWidget(Button_Cancel);
-    outer->addLayout(buttons);
 
     QObject::connect(ComboBox_Section, QOverload<int>::of(&QComboBox::activated), form,
                      [this](int) { ComboBox_SectionChange(); });
@@ -221,6 +221,7 @@ QLabel* SurfaceFrame::AddPointRow(const char* labelName, const QStringList& capt
     QLabel* label = MakeLabel(TabSheet1, labelName, QString());
     GeometryGrid->addWidget(label, row, 0, 1, 6);
     auto* line = new QHBoxLayout;
+    GeometryGrid->addLayout(line, row + 1, 0, 1, 6);
     for (int k = 0; k < names.size(); ++k) {
         line->addWidget(MakeLabel(TabSheet1, nullptr, captions[k]));
         const QByteArray name = names[k].toLatin1();
@@ -229,7 +230,6 @@ QLabel* SurfaceFrame::AddPointRow(const char* labelName, const QStringList& capt
         *edits[static_cast<std::size_t>(k)] = e;
     }
     line->addStretch();
-    GeometryGrid->addLayout(line, row + 1, 0, 1, 6);
     return label;
 }
 
@@ -251,6 +251,7 @@ void SurfaceFrame::AddOrientationRow()
         MakeLabel(TabSheet1, "Label_Orientation", QStringLiteral("Orientation Angles [deg]")), row,
         0, 1, 6);
     auto* line = new QHBoxLayout;
+    GeometryGrid->addLayout(line, row + 1, 0, 1, 6);
     line->addWidget(MakeLabel(TabSheet1, nullptr, QStringLiteral("Theta")));
     Edit_Theta = MakeFrameEdit(TabSheet1, "Edit_Theta", QStringLiteral("0"));
     line->addWidget(Edit_Theta);
@@ -258,7 +259,6 @@ void SurfaceFrame::AddOrientationRow()
     Edit_Phi = MakeFrameEdit(TabSheet1, "Edit_Phi", QStringLiteral("0"));
     line->addWidget(Edit_Phi);
     line->addStretch();
-    GeometryGrid->addLayout(line, row + 1, 0, 1, 6);
     GeometryGrid->setRowStretch(row + 2, 1);
 }
 

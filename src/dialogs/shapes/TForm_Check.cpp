@@ -72,10 +72,10 @@ TForm_Check::TForm_Check(QWidget* parent)
 
     Button_OK = MakeDialogButton(this, "Button_OK", QStringLiteral("OK"));
     auto* row = new QHBoxLayout;
+    layout->addLayout(row);
     row->addStretch(1);
     row->addWidget(Button_OK);
     row->addStretch(1);
-    layout->addLayout(row);
     connect(Button_OK, &QPushButton::clicked, this, [this] { done(mrOk); });
 }
 

@@ -19,6 +19,7 @@ TForm_Copy::TForm_Copy(QWidget* parent)
 {
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
+    layout->addLayout(grid);
     Label_MoveX = MakeLabel(this, "Label_MoveX", QStringLiteral("Move copied X by"));
     Edit_MoveX = MakeEdit(this, "Edit_MoveX", QStringLiteral("0"));
     Label_MoveXunit = MakeLabel(this, "Label_MoveXunit", QString());
@@ -34,7 +35,6 @@ TForm_Copy::TForm_Copy(QWidget* parent)
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             grid->addWidget(rows[r][c], r, c);
-    layout->addLayout(grid);
     layout->addStretch(1);
 
     Button_OK = MakeDialogButton(this, "Button_OK", QStringLiteral("OK"));

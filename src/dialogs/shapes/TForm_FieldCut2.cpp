@@ -23,6 +23,7 @@ TForm_FieldCut2::TForm_FieldCut2(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     auto* grid = new QGridLayout;
+    layout->addLayout(grid);
     RadioGroup_Slice1 =
         new TRadioGroup(QStringLiteral(" Slice 1 "), {"Fixed Theta", "Fixed Phi"}, 1, this);
     RadioGroup_Slice1->setObjectName(QStringLiteral("RadioGroup_Slice1"));
@@ -43,7 +44,6 @@ TForm_FieldCut2::TForm_FieldCut2(QWidget* parent)
     grid->addWidget(RadioGroup_Slice2, 0, 1);
     grid->addWidget(Label_Fixed2, 1, 1);
     grid->addWidget(ComboBox_Angles2, 2, 1);
-    layout->addLayout(grid);
     Button_OK = MakeDialogButton(this, "Button_OK", QStringLiteral("OK"));
     Button_Cancel = MakeDialogButton(this, "Button_Cancel", QStringLiteral("Cancel"));
     layout->addWidget(ButtonRow(this, Button_OK, Button_Cancel));

@@ -42,8 +42,8 @@ TForm_Modify::TForm_Modify(QWidget* parent)
 
     // ---- Attributes ----
     TabSheet_Attributes = new QWidget;
-    TabSheet_Attributes->setObjectName(QStringLiteral("TabSheet_Attributes"));
     PageControl1->addTab(TabSheet_Attributes, QStringLiteral(" Attributes "));
+    TabSheet_Attributes->setObjectName(QStringLiteral("TabSheet_Attributes"));
     auto* attributes = new QGridLayout(TabSheet_Attributes);
     QWidget* a = TabSheet_Attributes;
     CheckBox_SegsWire =
@@ -84,8 +84,8 @@ TForm_Modify::TForm_Modify(QWidget* parent)
 
     // ---- Materials ----
     TabSheet_Materials = new QWidget;
-    TabSheet_Materials->setObjectName(QStringLiteral("TabSheet_Materials"));
     PageControl1->addTab(TabSheet_Materials, QStringLiteral(" Materials "));
+    TabSheet_Materials->setObjectName(QStringLiteral("TabSheet_Materials"));
     auto* materials = new QGridLayout(TabSheet_Materials);
     QWidget* m = TabSheet_Materials;
     CheckBox_res =
@@ -123,8 +123,8 @@ TForm_Modify::TForm_Modify(QWidget* parent)
 
     // ---- Sources / Loads ----
     TabSheet_SourcesLoads = new QWidget;
-    TabSheet_SourcesLoads->setObjectName(QStringLiteral("TabSheet_SourcesLoads"));
     PageControl1->addTab(TabSheet_SourcesLoads, QStringLiteral(" Sources / Loads "));
+    TabSheet_SourcesLoads->setObjectName(QStringLiteral("TabSheet_SourcesLoads"));
     auto* sourcesLoads = new QVBoxLayout(TabSheet_SourcesLoads);
     CheckBox_DeleteSources = MakeCheck(TabSheet_SourcesLoads, "CheckBox_DeleteSources",
                                        QStringLiteral(" Delete Sources"), false);

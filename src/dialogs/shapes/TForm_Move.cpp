@@ -18,6 +18,7 @@ TForm_Move::TForm_Move(QWidget* parent)
 {
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
+    layout->addLayout(grid);
     Label_MoveX = MakeLabel(this, "Label_MoveX", QStringLiteral("Move X by"));
     Edit_MoveX = MakeEdit(this, "Edit_MoveX", QStringLiteral("0"));
     Label_MoveXunit = MakeLabel(this, "Label_MoveXunit", QString());
@@ -33,7 +34,6 @@ TForm_Move::TForm_Move(QWidget* parent)
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             grid->addWidget(rows[r][c], r, c);
-    layout->addLayout(grid);
     layout->addStretch(1);
 
     Button_OK = MakeDialogButton(this, "Button_OK", QStringLiteral("OK"));

@@ -41,6 +41,7 @@ TForm_NearFieldCut::TForm_NearFieldCut(QWidget* parent)
     RadioGroup_CutSpherical->setVisible(false);
 
     auto* grid = new QGridLayout;
+    layout->addLayout(grid);
     Label_Coord1 = MakeLabel(this, "Label_Coord1", QStringLiteral("Theta [deg]"));
     ComboBox_Coord1 = MakeList(this, "ComboBox_Coord1");
     Label_Coord2 = MakeLabel(this, "Label_Coord2", QStringLiteral("Theta [deg]"));
@@ -51,7 +52,6 @@ TForm_NearFieldCut::TForm_NearFieldCut(QWidget* parent)
     grid->addWidget(ComboBox_Coord1, 1, 0);
     grid->addWidget(Label_Coord2, 0, 1);
     grid->addWidget(ComboBox_Coord2, 1, 1);
-    layout->addLayout(grid);
 
     Button_OK = MakeDialogButton(this, "Button_OK", QStringLiteral("OK"));
     Button_Cancel = MakeDialogButton(this, "Button_Cancel", QStringLiteral("Cancel"));

@@ -20,6 +20,7 @@ TForm_NearFieldPoint::TForm_NearFieldPoint(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     auto* grid = new QGridLayout;
+    layout->addLayout(grid);
     Label_x = MakeLabel(this, "Label_x", QStringLiteral("X [m]"));
     ComboBox_x = MakeList(this, "ComboBox_x");
     Label_y = MakeLabel(this, "Label_y", QStringLiteral("Y [m]"));
@@ -34,7 +35,6 @@ TForm_NearFieldPoint::TForm_NearFieldPoint(QWidget* parent)
         grid->addWidget(list, 1, column);
         ++column;
     }
-    layout->addLayout(grid);
     Button_OK = MakeDialogButton(this, "Button_OK", QStringLiteral("OK"));
     Button_Cancel = MakeDialogButton(this, "Button_Cancel", QStringLiteral("Cancel"));
     layout->addWidget(ButtonRow(this, Button_OK, Button_Cancel));

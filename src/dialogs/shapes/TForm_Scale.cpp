@@ -30,12 +30,12 @@ TForm_Scale::TForm_Scale(QWidget* parent)
     layout->addWidget(RadioGroup_Scale);
 
     auto* factorRow = new QHBoxLayout;
+    layout->addLayout(factorRow);
     Label_ScaleFactor = MakeLabel(this, "Label_ScaleFactor", QStringLiteral("Scale Factor"));
     Edit_ScaleFactor = MakeEdit(this, "Edit_ScaleFactor", QStringLiteral("1"));
     factorRow->addWidget(Label_ScaleFactor);
     factorRow->addWidget(Edit_ScaleFactor);
     factorRow->addStretch(1);
-    layout->addLayout(factorRow);
 
     CheckBox_CrossSection = new QCheckBox(QStringLiteral(" Scale Wire Cross-Section"), this);
     CheckBox_CrossSection->setObjectName(QStringLiteral("CheckBox_CrossSection"));

@@ -41,8 +41,8 @@ TForm_Source::TForm_Source(QWidget* parent)
 
     // ---- Source ----
     TabSheet1 = new QWidget;
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
     PageControl1->addTab(TabSheet1, QStringLiteral("Source"));
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
     auto* source = new QGridLayout(TabSheet1);
     RadioGroup_Source = new TRadioGroup(QStringLiteral(" Type "),
                                         {" Voltage Source", " Current Source"}, 2, TabSheet1);
@@ -75,8 +75,8 @@ TForm_Source::TForm_Source(QWidget* parent)
 
     // ---- Impedance Zs ----
     TabSheet2 = new QWidget;
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     PageControl1->addTab(TabSheet2, QStringLiteral("Impedance Zs"));
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     auto* impedance = new QGridLayout(TabSheet2);
     RadioGroup_Load =
         new TRadioGroup(QStringLiteral(" Type "), {" RL", " RC", " R+jX"}, 3, TabSheet2);

@@ -42,6 +42,7 @@ TForm_Stack::TForm_Stack(QWidget* parent)
     layout->addWidget(GroupBox_AxisOrientation);
 
     auto* sizes = new QHBoxLayout;
+    layout->addLayout(sizes);
     GroupBox_StackDistance = new QGroupBox(this);
     GroupBox_StackDistance->setObjectName(QStringLiteral("GroupBox_StackDistance"));
     auto* distance = new QVBoxLayout(GroupBox_StackDistance);
@@ -54,7 +55,6 @@ TForm_Stack::TForm_Stack(QWidget* parent)
     number->addWidget(Edit_StackNumber);
     sizes->addWidget(GroupBox_StackDistance);
     sizes->addWidget(GroupBox_StackNumber);
-    layout->addLayout(sizes);
 
     RadioGroup_StackPosition =
         new TRadioGroup(QStringLiteral(" Position "),

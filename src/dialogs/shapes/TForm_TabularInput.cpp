@@ -185,13 +185,13 @@ TForm_TabularInput::TForm_TabularInput(QWidget* parent)
     auto page = [&](const char* sheet, const QString& caption, TEditableGrid*& grid,
                     const char* gridName, int cols, const QString& suffix) {
         auto* w = new QWidget;
+        PageControl1->addTab(w, caption);
         w->setObjectName(QString::fromLatin1(sheet));
         auto* l = new QVBoxLayout(w);
         l->setContentsMargins(0, 0, 0, 0);
         grid = new TEditableGrid(cols, cols, 10, 1, suffix, false, w);
         grid->setObjectName(QString::fromLatin1(gridName));
         l->addWidget(grid);
-        PageControl1->addTab(w, caption);
         return w;
     };
     TabSheetW = page("TabSheetW", QStringLiteral(" Wires "), StringGridW, "StringGridW", 12,

@@ -160,11 +160,13 @@ inline constexpr double kCheckQuadTolerance = 1e-9;
 // 1 mm wire, radius 0.02 to 0.07 m, 20 to 100 segments, at 1, 2 and 5 kHz,
 // it stopped one, 0.05 m of 21 segments at 1 kHz, whose fills differed by
 // 0.57 % against rounding bounds of 0.57 %; it keeps X 0.3 % off its own
-// model at 100 kHz now, and no loop of the grid is kept more than 1.15 %
-// off, as before. The rounding bound stops the other 705: measured X lies
-// up to 1.5 times that bound off (0.06 m of 95 segments at 2 kHz), and the
-// two fills' difference does not show it (0.06 m of 96 segments at 1 kHz:
-// 4 % off, fills 0.27 % apart), so the bound stays at kMaxSolutionError.
+// model at 100 kHz now, and no loop of the grid is kept more than 0.96 %
+// off. The rounding bound stops the other 705: measured X lies up to 1.55
+// times that bound off (0.06 m of 96 segments at 1 kHz), 2.6 times in
+// 0.25 mm wire (0.06 m of 95 segments at 2 kHz, kept 1.58 % off at a bound
+// of 0.6 %) and 1.67 on squares of straight wires, and the two fills'
+// difference does not show it (0.06 m of 96 segments at 1 kHz: 4 % off,
+// fills 0.27 % apart), so the bound stays at kMaxSolutionError.
 inline constexpr double kMaxRefilledError = 2e-2;
 // A solve in single precision (above SizeThreshold) keeps its currents up to
 // kMaxSingleSolutionError, about the four digits the result lists show; the

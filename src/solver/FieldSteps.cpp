@@ -204,6 +204,37 @@ Peak FindPeak(const AngleGrid& grid, const FieldMatrices& m)
 
 }  // namespace
 
+namespace {
+// Puts back this thread's field integrands as they were (null: the point
+// routines take those of their settings' environment). A step sets them on
+// the thread it runs on; a later point routine on that thread (the thread
+// that started the run, where the system refused the solver its own) takes
+// those of its own environment again.
+class FieldIntegrandsRestore {
+public:
+    FieldIntegrandsRestore()
+        : e_(NearFieldParams.E), h_(NearFieldParams.H), far_(FarFieldParams.FarFieldIntegrand)
+    {}
+    ~FieldIntegrandsRestore()
+    {
+        NearFieldParams.E.NearEIntegrandX = e_.NearEIntegrandX;
+        NearFieldParams.E.NearEIntegrandY = e_.NearEIntegrandY;
+        NearFieldParams.E.NearEIntegrandZ = e_.NearEIntegrandZ;
+        NearFieldParams.H.NearHIntegrandX = h_.NearHIntegrandX;
+        NearFieldParams.H.NearHIntegrandY = h_.NearHIntegrandY;
+        NearFieldParams.H.NearHIntegrandZ = h_.NearHIntegrandZ;
+        FarFieldParams.FarFieldIntegrand = far_;
+    }
+    FieldIntegrandsRestore(const FieldIntegrandsRestore&) = delete;
+    FieldIntegrandsRestore& operator=(const FieldIntegrandsRestore&) = delete;
+
+private:
+    const NearEParamsBlock e_;
+    const NearHParamsBlock h_;
+    const PairIntegrand far_;
+};
+}  // namespace
+
 StepResult RunFarFieldStep(StepContext& context)
 {
     WireList& wires = context.Model.Wires;
@@ -227,6 +258,7 @@ StepResult RunFarFieldStep(StepContext& context)
     AppSettingsBlock& s = context.Settings;
     const double eta = std::sqrt(kMu0 * s.MediumMuR / (kEpsilon0 * s.MediumEpsR));
 
+    const FieldIntegrandsRestore restore;
     const std::int32_t environment = s.EnvironmentKind;
     const PairIntegrand integrand = FarFieldIntegrandFor(environment == 3 ? 1 : environment);
     FarFieldParams.FarFieldIntegrand = integrand;
@@ -397,7 +429,8 @@ StepResult RunNearFieldStep(StepContext& context, bool magnetic)
 
     // Integrands of the environment; over a finite slab the point routines
     // compute the slab field themselves, and the electric ones are left as
-    // they are.
+    // they are (for this step only: FieldIntegrandsRestore).
+    const FieldIntegrandsRestore restore;
     const std::int32_t environment = s.EnvironmentKind;
     if (magnetic) {
         const IntegrandTriple h = NearHIntegrandsFor(environment == 3 ? 1 : environment);

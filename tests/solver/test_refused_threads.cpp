@@ -6,6 +6,8 @@
 #include "solver_fixture.h"
 
 #include "engine/BlockFill.h"
+#include "engine/FarField.h"
+#include "engine/NearField.h"
 #include "engine/WorkerPool.h"
 #include "solver/FieldStepThreads.h"
 
@@ -14,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 
 using namespace solvertest;
 
@@ -97,6 +100,53 @@ TEST_F(RefusedThreadsTest, EveryPhaseWritesTheFullPoolsRecords)
             for (const char* f : p.files)
                 EXPECT_TRUE(Bytes(f) == full[f]) << f << " differs from the full pool's";
         }
+    }
+}
+
+// A field step that ran on the thread that started it (the system refused
+// every thread) leaves that thread's point routines to the environment they
+// are given: over perfect ground the step, then the same point in free space
+// equals that point worked out on a thread of its own.
+TEST_F(RefusedThreadsTest, PointsAfterAStepOnTheCallingThreadTakeTheirOwnEnvironment)
+{
+    AppSettings.EnvironmentKind = 1;
+    Wire* w = AddLinear({0.0, 0.0, 0.3}, {0.0, 0.0, 0.8}, 21, 1e-3);
+    AddSource(w, 10);
+    SetFrequencies({3e8});
+    AppSettings.NearFieldCoords = 0;
+    AppSettings.NearFieldOrigin = {0.0, 0.0, 0.0};
+    AppSettings.NearXStart = AppSettings.NearYStart = 0.1;
+    AppSettings.NearZStart = 0.5;
+    AppSettings.NearXStep = AppSettings.NearYStep = AppSettings.NearZStep = 0.1;
+    AppSettings.NearXCount = AppSettings.NearYCount = AppSettings.NearZCount = 2;
+    ASSERT_EQ(RunStep(0).ResultStates.size(), 1u);
+    const std::vector<complexd> currents = ReadRecord(ResultFileName::Current, 0, ModelUnknowns());
+    AppSettings.PhiStart = AppSettings.ThetaStart = 0.0;
+    AppSettings.PhiStep = AppSettings.ThetaStep = 30.0 * kPi / 180.0;
+    AppSettings.PhiStop = 2.0 * kPi;
+    AppSettings.ThetaStop = kPi / 2.0;
+    for (const int mode : {1, 2, 3}) {
+        SCOPED_TRACE(mode == 1 ? "far field" : mode == 2 ? "near E" : "near H");
+        SharedWorkerPool().StopHelpers();
+        {
+            const ScopedThreadStartLimit limit(0);
+            ASSERT_EQ(RunStep(mode).ResultStates.size(), 1u);
+        }
+        AppSettingsBlock freeSpace = AppSettings;
+        freeSpace.EnvironmentKind = 0;
+        const auto point = [&](std::array<complexd, 3>& field) {
+            if (mode == 1)
+                FarFieldPoint(*ModelWireList, *ModelConnectList, *ModelGNDConnectList,
+                              currents.data(), 0.3, 1.2, field[0], field[1], freeSpace);
+            else
+                (mode == 2 ? NearEPoint : NearHPoint)(
+                    *ModelWireList, *ModelConnectList, *ModelGNDConnectList, currents.data(), 0.2,
+                    0.1, 0.4, field[0], field[1], field[2], freeSpace);
+        };
+        std::array<complexd, 3> here{}, fresh{};
+        point(here);
+        std::thread([&] { point(fresh); }).join();
+        EXPECT_EQ(here, fresh);
     }
 }
 

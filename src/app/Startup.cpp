@@ -60,6 +60,10 @@ bool LockWorkFolder()
     return false;
 }
 
+// The address space a session needs free beyond its start: the threads of
+// its file dialogs and what an import and a small run take.
+constexpr std::size_t kWorkingRoomBytes = std::size_t{32} << 20;
+
 // The start's end for want of memory: the message on stderr (nothing
 // allocated), then in a box where one can still be made.
 void ShowStartWithoutMemory() noexcept
@@ -100,6 +104,16 @@ bool StartSession()
             return false;
         CreateModelContainers();
         CreateForms();
+        // A session that starts with no room beyond its windows cannot do
+        // the work they offer: at the smallest address-space limit it
+        // started in, the thread of its first file dialog (Qt's, which ends
+        // the program on a refused allocation) took velmor down after an
+        // import. Such a start ends here, with its message.
+        if (platform::AddressSpaceShort(kWorkingRoomBytes)) {
+            ShowStartWithoutMemory();
+            EndSession();
+            return false;
+        }
         if (WorkFolderUnlocked)
             Form_Main->MemoSide->appendPlainText(
                 QStringLiteral("The work folder \"%1\" is read-only: VELMOR works there without "

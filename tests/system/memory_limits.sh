@@ -53,8 +53,8 @@ set -m
 # 10 MB (Debian 12, Qt 6.4, Mesa llvmpipe, an Xvfb screen of 1280x1024x24).
 # Below these a start ends with the program's message. A change of the
 # programs' start-up memory moves them: measure again and write them here.
-declare -A smallest=([velmor]=190 [vl_graph]=170 [vl_radial]=170 [vl_lobes]=500)
-smallest_import=200
+declare -A smallest=([velmor]=230 [vl_graph]=170 [vl_radial]=170 [vl_lobes]=440)
+smallest_import=230
 # Where a side of the limit is tried: below it, and far above it.
 below_step=10 far_above=2000
 # The statuses of a start refused for want of memory: 1, or 75 when the

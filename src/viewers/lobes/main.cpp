@@ -20,7 +20,8 @@ int main(int argc, char* argv[])
     // address space: 1.1 GB of a 1.7 GB process on 8 cores. Under an
     // address-space limit up to 1.6 GB an allocation of the driver's then
     // failed while it made its context, and it crashed (a double free). Two
-    // arenas serve a viewer; the driver then fits under 500 MB.
+    // arenas serve a viewer; under an address-space limit PrepareApplication
+    // keeps every thread to the one main heap.
     mallopt(M_ARENA_MAX, 2);
     platform::PrepareApplication("vl_lobes");
     // The second arena now, by a thread's first allocation, rather than at

@@ -176,10 +176,7 @@ protected:
 // L = mu0 r (ln(8 r / a) - 2), the thin loop's formula, lies 0.34 % below.
 // A kept answer at a lower frequency, whose charge terms cost it digits,
 // lies within 1 % of it.
-double LoopReactance(double f)
-{
-    return 0.3711197 * f / 1e5;
-}
+double LoopReactance(double f) { return 0.3711197 * f / 1e5; }
 
 struct DeckCase {
     const char* name;

@@ -5,6 +5,7 @@
 // function a program or its libraries take a block with is tried, the C++
 // library's aligned operator new among them (it asks aligned_alloc).
 #include "platform/MemoryReserveHeap.h"
+#include "support/ChildCase.h"
 
 #include <gtest/gtest.h>
 
@@ -65,16 +66,6 @@ const Entry kEntries[] = {
      [] { return ::operator new(kRequest, kAlignment, std::nothrow); }},
 };
 
-std::uint64_t AddressSpaceOfProcess()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmSize:", 0) == 0)
-            return std::strtoull(line.c_str() + 7, nullptr, 10) * 1024;
-    return 0;
-}
-
 // In the child: the address space limited to what it uses and 64 MiB more,
 // and that room taken by mappings of its own down to the last page.
 bool FillAddressSpace()
@@ -82,7 +73,7 @@ bool FillAddressSpace()
     rlimit limit{};
     if (getrlimit(RLIMIT_AS, &limit) != 0)
         return false;
-    limit.rlim_cur = AddressSpaceOfProcess() + (std::uint64_t{64} << 20);
+    limit.rlim_cur = testsupport::AddressSpaceOfProcess() + (std::uint64_t{64} << 20);
     if (setrlimit(RLIMIT_AS, &limit) != 0)
         return false;
     for (std::size_t size = std::size_t{64} << 20; size >= 4096;) {

@@ -8,6 +8,7 @@
 #include "solver_fixture.h"
 
 #include "engine/LinearSolve.h"
+#include "support/ChildCase.h"
 
 #include <gtest/gtest.h>
 
@@ -41,16 +42,6 @@ using namespace solvertest;
 // child's case writes once it has run to its end.
 constexpr char kChildMark[] = "VELMOR_BUFFER_ROOM_CHILD";
 
-std::uint64_t AddressSpaceOfProcess()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmSize:", 0) == 0)
-            return std::strtoull(line.c_str() + 7, nullptr, 10) * 1024;
-    return 0;
-}
-
 // What the thread of the hook found: 1 its 64 MiB mapped, 0 refused.
 std::atomic<int> gMappedInBetween{-1};
 
@@ -61,7 +52,7 @@ void MapInAnotherThread()
 {
     rlimit tight{};
     getrlimit(RLIMIT_AS, &tight);
-    tight.rlim_cur = AddressSpaceOfProcess() + (std::uint64_t{32} << 20);
+    tight.rlim_cur = testsupport::AddressSpaceOfProcess() + (std::uint64_t{32} << 20);
     setrlimit(RLIMIT_AS, &tight);
     std::thread([] {
         void* block = mmap(nullptr, std::size_t{64} << 20, PROT_READ | PROT_WRITE,
@@ -83,7 +74,7 @@ TEST_F(LapackBufferRoomTest, Child)
     AddSource(w, 16);
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
-    ASSERT_GT(saved.rlim_cur, AddressSpaceOfProcess() + (std::uint64_t{1} << 30));
+    ASSERT_GT(saved.rlim_cur, testsupport::AddressSpaceOfProcess() + (std::uint64_t{1} << 30));
     SetLapackRoomHook(&MapInAnotherThread);
     const StepRun run = RunStep(0);
     ASSERT_EQ(setrlimit(RLIMIT_AS, &saved), 0);
@@ -99,40 +90,15 @@ TEST(LapackBufferRoom, MappingBetweenCheckAndBufferLeavesTheSolveToComplete)
     if (openblas_set_num_threads == nullptr)
         GTEST_SKIP() << "the BLAS linked is not OpenBLAS (no work buffer of its own)";
     const std::string mark = ::testing::TempDir() + "lapack_buffer_room_ran";
-    std::remove(mark.c_str());
-    std::vector<std::string> environment;
-    for (char** e = environ; *e != nullptr; ++e)
-        environment.emplace_back(*e);
-    environment.push_back(std::string(kChildMark) + "=" + mark);
-    std::vector<char*> envp;
-    for (std::string& e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program = "/proc/self/exe";
-    std::string filter = "--gtest_filter=LapackBufferRoomTest.Child";
-    char* argv[] = {program.data(), filter.data(), nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
     // A library that waits for its buffer never returns: given two minutes,
     // the child is ended and the test fails.
-    int status = 0;
-    pid_t waited = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while ((waited = waitpid(child, &status, WNOHANG)) == 0 &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (waited == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        FAIL() << "the solve did not end: the library waits for its buffer";
-    }
-    ASSERT_EQ(waited, child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's test failed (its output is above)";
-    std::ifstream ran(mark);
-    std::string text;
-    ran >> text;
-    EXPECT_EQ(text, "ran") << "the child did not run its case";
+    const testsupport::ChildCaseEnd end = testsupport::RunChildCase(
+        "LapackBufferRoomTest.Child", kChildMark, mark, std::chrono::minutes(2));
+    ASSERT_TRUE(end.started);
+    ASSERT_TRUE(end.ended) << "the solve did not end: the library waits for its buffer";
+    ASSERT_FALSE(end.signalled) << "the child ended by signal " << end.status;
+    EXPECT_EQ(end.status, 0) << "the child's test failed (its output is above)";
+    EXPECT_TRUE(end.ran) << "the child did not run its case";
     std::remove(mark.c_str());
 }
 

@@ -6,6 +6,7 @@
 #include "solver_fixture.h"
 
 #include "engine/LinearSolve.h"
+#include "support/ChildCase.h"
 
 #include <gtest/gtest.h>
 
@@ -92,37 +93,15 @@ TEST(SolveUnderAddressLimit, EndsWithNotEnoughMemoryAndItsReasonThenCompletesWit
     const QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const std::string mark = folder.filePath(QStringLiteral("child_ran")).toStdString();
-    std::vector<std::string> environment;
-    for (char** e = environ; *e != nullptr; ++e)
-        environment.emplace_back(*e);
-    environment.push_back(std::string(kChildMark) + "=" + mark);
-    std::vector<char*> envp;
-    for (std::string& e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program = "/proc/self/exe";
-    std::string filter = "--gtest_filter=SolveUnderAddressLimitTest.Child";
-    char* argv[] = {program.data(), filter.data(), nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
     // A solve that waits for its memory never ends: given two minutes, the
     // child is ended and the test fails.
-    int status = 0;
-    pid_t waited = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while ((waited = waitpid(child, &status, WNOHANG)) == 0 &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (waited == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        FAIL() << "the solve under the limit did not end";
-    }
-    ASSERT_EQ(waited, child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's test failed (its output is above)";
-    EXPECT_TRUE(std::ifstream(mark).good()) << "the child ran no case to its end (its output is "
-                                               "above)";
+    const testsupport::ChildCaseEnd end = testsupport::RunChildCase(
+        "SolveUnderAddressLimitTest.Child", kChildMark, mark, std::chrono::minutes(2));
+    ASSERT_TRUE(end.started);
+    ASSERT_TRUE(end.ended) << "the solve under the limit did not end";
+    ASSERT_FALSE(end.signalled) << "the child ended by signal " << end.status;
+    EXPECT_EQ(end.status, 0) << "the child's test failed (its output is above)";
+    EXPECT_TRUE(end.ran) << "the child ran no case to its end (its output is above)";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // room left gives, on both sides of each bound, and the environment the
 // driver reads under a real limit.
 #include "platform/OpenGlDriver.h"
+#include "support/ChildCase.h"
 
 #include <sys/resource.h>
 
@@ -54,16 +55,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SpaceCase{"NoThreadAsked", kDriver + 20 * kPair, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-std::size_t VmSize()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmSize:", 0) == 0)
-            return static_cast<std::size_t>(std::strtoull(line.c_str() + 7, nullptr, 10)) << 10;
-    return 0;
-}
-
 // The limit the process runs under, lowered for one call and put back.
 class AddressLimit {
 public:
@@ -110,7 +101,7 @@ TEST_P(PrepareOpenGlDriverTest, SetsTheDriversThreads)
         unsetenv("LP_NUM_THREADS");
     bool prepared = false;
     {
-        const std::size_t limit = VmSize() + kDriver + kPair / 2 +
+        const std::size_t limit = testsupport::AddressSpaceOfProcess() + kDriver + kPair / 2 +
                                   static_cast<std::size_t>(c.pairs * static_cast<long>(kPair));
         AddressLimit lowered(limit);
         ASSERT_TRUE(lowered.Set());

@@ -13,9 +13,7 @@
 #include <QTemporaryDir>
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -25,8 +23,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 extern "C" {
 void openblas_set_num_threads(int threads) __attribute__((weak));
@@ -40,17 +36,6 @@ using namespace solvertest;
 // child's case writes once it has run to its end, so that a child that ran
 // no case (a filter that names none, a skip) does not pass for one that did.
 constexpr char kChildMark[] = "VELMOR_SOLVE_UNDER_LIMIT_CHILD";
-
-// The address space this process uses now (VmSize), in bytes.
-std::uint64_t AddressSpaceInUse()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmSize:", 0) == 0)
-            return std::strtoull(line.c_str() + 7, nullptr, 10) * 1024;
-    return 0;
-}
 
 class SolveUnderAddressLimitTest : public SolverTest {};
 
@@ -66,7 +51,7 @@ TEST_F(SolveUnderAddressLimitTest, Child)
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
     rlimit tight = saved;
-    tight.rlim_cur = AddressSpaceInUse() + (std::uint64_t{100} << 20);
+    tight.rlim_cur = testsupport::AddressSpaceOfProcess() + (std::uint64_t{100} << 20);
     ASSERT_LT(tight.rlim_cur, saved.rlim_cur);
     ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
     const StepRun refused = RunStep(0);

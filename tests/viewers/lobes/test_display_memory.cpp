@@ -4,6 +4,7 @@
 // context is made and memory is named; above it the context is made with as
 // many driver threads as the room left gives.
 #include "lobes_test_support.h"
+#include "support/ChildCase.h"
 
 #include <QGuiApplication>
 
@@ -19,16 +20,6 @@
 #include <string>
 
 namespace {
-
-std::size_t VmSize()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmSize:", 0) == 0)
-            return static_cast<std::size_t>(std::strtoull(line.c_str() + 7, nullptr, 10)) << 10;
-    return 0;
-}
 
 // Two threads of the driver: their default stacks and guards.
 std::size_t ThreadPairSpace()
@@ -70,8 +61,9 @@ TEST_P(DisplayUnderAddressLimit, ContextAndThreads)
     EXPECT_EXIT(
         {
             setenv("LP_NUM_THREADS", c.own, 1);
-            const double limit = static_cast<double>(VmSize() + kOpenGlContextSpace) +
-                                 c.pairs * static_cast<double>(ThreadPairSpace());
+            const double limit =
+                static_cast<double>(testsupport::AddressSpaceOfProcess() + kOpenGlContextSpace) +
+                c.pairs * static_cast<double>(ThreadPairSpace());
             rlimit lowered{};
             getrlimit(RLIMIT_AS, &lowered);
             lowered.rlim_cur = static_cast<rlim_t>(limit);

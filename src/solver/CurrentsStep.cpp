@@ -189,6 +189,22 @@ private:
     std::uint16_t terminations_ = 0;
 };
 
+// Puts back this thread's incident-field integrand as it was (null: the
+// excitation takes that of its settings' environment). A currents step under
+// an incident wave sets it on the thread it runs on; a later excitation on
+// that thread (the thread that started the run, where the system refused
+// the solver its own) takes that of its own environment again.
+class IncidentIntegrandRestore {
+public:
+    IncidentIntegrandRestore() : integrand_(IncidentParams.IncidentIntegrand) {}
+    ~IncidentIntegrandRestore() { IncidentParams.IncidentIntegrand = integrand_; }
+    IncidentIntegrandRestore(const IncidentIntegrandRestore&) = delete;
+    IncidentIntegrandRestore& operator=(const IncidentIntegrandRestore&) = delete;
+
+private:
+    const Integrand integrand_;
+};
+
 // The permittivity the wave number of the run uses: over a substrate the
 // microstrip effective permittivity averaged (as its square root) over the
 // wires lying in the slab's surface z = 0; the host medium's otherwise.
@@ -435,6 +451,9 @@ struct CurrentsRun {
         return kDoubleFillError * std::max(1.0, kShortSegmentRatio / shortestInRadii);
     }
 
+    // The thread's incident integrand, put back when the run ends (on
+    // every way out of the step).
+    const IncidentIntegrandRestore restoreIncident;
     WireList& wires;
     ConnectList& junctions;
     GNDConnectList& contacts;

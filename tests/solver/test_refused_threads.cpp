@@ -6,6 +6,7 @@
 #include "solver_fixture.h"
 
 #include "engine/BlockFill.h"
+#include "engine/Excitation.h"
 #include "engine/FarField.h"
 #include "engine/NearField.h"
 #include "engine/WorkerPool.h"
@@ -17,6 +18,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace solvertest;
 
@@ -148,6 +150,44 @@ TEST_F(RefusedThreadsTest, PointsAfterAStepOnTheCallingThreadTakeTheirOwnEnviron
         std::thread([&] { point(fresh); }).join();
         EXPECT_EQ(here, fresh);
     }
+}
+
+// The same of the currents step under an incident wave: over perfect
+// ground on the thread that started it, then the excitation of the same wave
+// in free space on that thread equals that excitation worked out on a
+// thread of its own (the step's image integrand left set gave the wave and
+// its reflection).
+TEST_F(RefusedThreadsTest, ExcitationAfterACurrentsStepOnTheCallingThreadTakesItsOwnEnvironment)
+{
+    AppSettings.EnvironmentKind = 1;
+    AppSettings.IncidentWave = 1;
+    AppSettings.IncidentEMajor = 1.0;
+    AppSettings.IncidentAxialRatio = 0.0;
+    AppSettings.IncidentGamma = 0.0;
+    AppSettings.IncidentPhaseRef = 0.0;
+    AppSettings.IncidentPhi = 0.0;
+    AppSettings.IncidentTheta = kPi / 3.0;
+    AddLinear({0.0, 0.0, 0.3}, {0.0, 0.0, 0.8}, 21, 1e-3);
+    SetFrequencies({3e8});
+    SharedWorkerPool().StopHelpers();
+    {
+        const ScopedThreadStartLimit limit(0);
+        ASSERT_EQ(RunStep(0).ResultStates.size(), 1u);
+    }
+    AppSettingsBlock freeSpace = AppSettings;
+    freeSpace.EnvironmentKind = 0;
+    freeSpace.RunFrequency = 3e8;
+    freeSpace.WaveNumber = 2.0 * kPi * 3e8 / 299792458.0;
+    const std::uint16_t n = ModelUnknowns();
+    const auto excite = [&](std::vector<complexd>& v) {
+        v.assign(n, complexd{});
+        FillExcitationVector(*ModelWireList, *ModelConnectList, *ModelGNDConnectList, n, nullptr,
+                             v.data(), 0, freeSpace, 1.0);
+    };
+    std::vector<complexd> here, fresh;
+    excite(here);
+    std::thread([&] { excite(fresh); }).join();
+    EXPECT_EQ(here, fresh);
 }
 
 }  // namespace

@@ -392,18 +392,25 @@ struct CurrentsRun {
     // times |V / I|, so the gain is |V / I| / |V / I - Zs| times the largest
     // current over the source's. A source of large Zs beside its input
     // impedance (the 1 Mohm of a current source) or of small current gains
-    // much. Sources on driven ports (solved without Zs, their current a port
-    // unknown) and sources without current are left out; so is every source
-    // under an incident wave.
+    // much. The sources the line network joins are counted through it
+    // (PortNetwork::DrivenErrorGain, PassiveErrorGain): a voltage source on
+    // a driven port (solved without Zs) by its port current, which the
+    // lines carry as well as the structure, and a current source on a port
+    // (its termination drives the port) by its port's voltage, its
+    // impedance that voltage over its current; the termination's own source
+    // is none of the model's. Sources without current are left out; so is
+    // every source under an incident wave.
     double InputErrorGain(const AppSettingsBlock& settings) const
     {
-        return InputErrorGain(settings, v.data());
+        return InputErrorGain(settings, v.data(), ports);
     }
 
     // The same of the currents `solved` (of either precision: a
-    // single-precision run's solve in double precision has its own).
+    // single-precision run's solve in double precision has its own), joined
+    // to the lines by `network`.
     template <class E>
-    double InputErrorGain(const AppSettingsBlock& settings, const E* solved) const
+    double InputErrorGain(const AppSettingsBlock& settings, const E* solved,
+                          const PortNetwork<E>& network) const
     {
         if (incident)
             return 1.0;
@@ -413,13 +420,25 @@ struct CurrentsRun {
             peak = std::max(peak, std::abs(complexd(solved[static_cast<std::size_t>(k)])));
         double gain = 1.0;
         std::size_t offset = 0;
-        for (const Wire* w = wires.Head(); w != nullptr; offset += w->N, w = w->Next) {
+        // The termination wires are the last of the list.
+        std::size_t wireIndex = 0;
+        const std::size_t modelWires = wires.WireCount() - terminations;
+        for (const Wire* w = wires.Head(); w != nullptr; offset += w->N, w = w->Next, ++wireIndex) {
             for (const WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get()) {
-                if (ports.DrivenCount() != 0) {
-                    const WireLoad* marker = w->FindLoad(s->Segment);
-                    if (marker != nullptr && marker->Kind == LoadKind::PortMarker &&
-                        marker->LCX == 2.0)
-                        continue;
+                const WireLoad* marker =
+                    network.PortCount() != 0 ? w->FindLoad(s->Segment) : nullptr;
+                if (marker != nullptr && marker->Kind == LoadKind::PortMarker &&
+                    marker->LCX != 0.0) {
+                    if (marker->LCX == 2.0 && wireIndex < modelWires) {
+                        double own = 0.0;
+                        for (std::size_t k = offset; k < offset + w->N; ++k)
+                            own = std::max(own, std::abs(complexd(solved[k])));
+                        gain = std::max(gain, network.DrivenErrorGain(
+                                                  static_cast<std::size_t>(marker->R), own, peak));
+                    } else if (marker->LCX == 1.0 && s->Kind == SourceKind::Current) {
+                        gain = std::max(gain, network.PassiveErrorGain(marker, peak));
+                    }
+                    continue;
                 }
                 const complexd current(solved[offset + s->Segment]);
                 if (current == complexd(0.0, 0.0))
@@ -679,7 +698,7 @@ SolveVerdict SolveJudged(CurrentsRun<T>& run, StepContext& context, E* z, E* v,
     const auto gain = [&] {
         if constexpr (std::is_same_v<E, complexd>) {
             ports.AfterSolve(z, pivots, v);
-            return run.InputErrorGain(context.Settings, v);
+            return run.InputErrorGain(context.Settings, v, ports);
         } else {
             return 1.0;
         }

@@ -9,6 +9,7 @@
 #include "solver/SolverSteps.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -107,6 +108,11 @@ void PortNetwork<T>::Classify(WireList& wires, TransLineList& lines, bool incide
     passiveVector_.assign(q, T{});
     correction_.assign(q > 0 ? unknowns_ : 0, T{});
     drivenCurrents_.assign(driven_.size(), T{});
+    drivenFromPassive_.assign(driven_.size() * q, T{});
+    inverse_.assign(q * q, T{});
+    column_.assign(q, T{});
+    drivenTransfer_.assign(driven_.size(), 0.0);
+    passiveTransfer_.assign(q, 0.0);
 }
 
 template <class T>
@@ -169,11 +175,15 @@ void PortNetwork<T>::AfterSolve(const T* factors, const std::int32_t* pivots, T*
                 const std::size_t l = passive_[r];
                 g_[r + c * q] = correction_[ports_[l].Unknown] + y_[l * p + m];
             }
+            for (std::size_t k = 0; k < driven_.size(); ++k)
+                drivenFromPassive_[k + c * driven_.size()] =
+                    correction_[ports_[driven_[k]].Unknown];
         }
         const SolveStatus status =
             LuSolve(g_.data(), static_cast<int>(q), gPivots_.data(), passiveVector_.data());
         if (!status.Ok())
             throw StepFailure(FailureText::PortSingular);
+        ErrorTransfers();
 
         std::fill(correction_.begin(), correction_.end(), T{});
         for (std::size_t k = 0; k < q; ++k)
@@ -192,6 +202,62 @@ void PortNetwork<T>::AfterSolve(const T* factors, const std::int32_t* pivots, T*
         drivenCurrents_[k] += currents[port.Unknown];
         port.Marker->R = static_cast<double>(k);
     }
+}
+
+template <class T>
+void PortNetwork<T>::ErrorTransfers()
+{
+    const std::size_t p = ports_.size();
+    const std::size_t q = passive_.size();
+    const std::size_t d = driven_.size();
+    // G^-1, a column at a time from G's factors.
+    for (std::size_t c = 0; c < q; ++c) {
+        std::fill(column_.begin(), column_.end(), T{});
+        column_[c] = T(1);
+        LuSolveFactored(g_.data(), static_cast<int>(q), gPivots_.data(), column_.data());
+        std::copy(column_.begin(), column_.end(), inverse_.begin() + c * q);
+    }
+    for (std::size_t r = 0; r < q; ++r) {
+        double sum = 0.0;
+        for (std::size_t c = 0; c < q; ++c)
+            sum += std::abs(complexd(inverse_[r + c * q]));
+        passiveTransfer_[r] = sum;
+    }
+    for (std::size_t k = 0; k < d; ++k) {
+        const std::size_t row = driven_[k];
+        double sum = 0.0;
+        for (std::size_t c = 0; c < q; ++c) {
+            T transfer{};
+            for (std::size_t r = 0; r < q; ++r)
+                transfer += (drivenFromPassive_[k + r * d] + y_[row * p + passive_[r]]) *
+                            inverse_[r + c * q];
+            sum += std::abs(complexd(transfer));
+        }
+        drivenTransfer_[k] = sum;
+    }
+}
+
+template <class T>
+double PortNetwork<T>::DrivenErrorGain(std::size_t k, double own, double peak) const
+{
+    if (k >= drivenCurrents_.size())
+        return 0.0;
+    const double current = std::abs(complexd(drivenCurrents_[k]));
+    if (current == 0.0)
+        return 0.0;
+    return (own + peak * drivenTransfer_[k]) / current;
+}
+
+template <class T>
+double PortNetwork<T>::PassiveErrorGain(const WireLoad* marker, double peak) const
+{
+    for (std::size_t r = 0; r < passive_.size(); ++r) {
+        if (ports_[passive_[r]].Marker != marker)
+            continue;
+        const double voltage = std::abs(complexd(passiveVector_[r]));
+        return voltage == 0.0 ? 0.0 : peak * passiveTransfer_[r] / voltage;
+    }
+    return 0.0;
 }
 
 template class PortNetwork<complexd>;

@@ -61,6 +61,26 @@ public:
     // The currents the driven ports' sources deliver, in driven-port order.
     std::span<const T> DrivenPortCurrents() const { return drivenCurrents_; }
 
+    // How far an error of the structure's currents moves what the network
+    // gives a port's source, relative to that value, per unit of the error
+    // relative to the largest structure current `peak`, after AfterSolve.
+    // An error u of the structure's currents moves the passive ports'
+    // voltages by G^-1 u (G: the passive ports' admittances, the
+    // structure's and the lines', as AfterSolve solved them), and a driven
+    // port's current by its own u plus its admittances to the passive ports
+    // (the structure's and the lines') times that: the lines themselves add
+    // no error. DrivenErrorGain: of driven port k's current,
+    // (own + peak (the sum of |those transfers|)) / |I|, where `own` bounds
+    // the error of the port's own structure current (the largest current of
+    // the wire that carries the port: a wire far from the rest, as a short
+    // wire that only feeds a line, carries an error of its own size).
+    // PassiveErrorGain: of the voltage of the passive port whose marker is
+    // `marker`, peak (the sum of |G^-1| over its row) / |V|. 0 where the
+    // current or voltage is 0 (or there is no such port): no impedance is
+    // formed from it.
+    double DrivenErrorGain(std::size_t k, double own, double peak) const;
+    double PassiveErrorGain(const WireLoad* marker, double peak) const;
+
     // Y[i][j] of the last frequency (P x P, row-major).
     std::span<const T> AdmittanceMatrix() const { return y_; }
 
@@ -83,6 +103,9 @@ private:
     // Row i of Y times the values of all unknowns at the ports.
     T RowTimesPortValues(std::size_t i, const T* values) const;
 
+    // G^-1 from G's factors, and the sums of the error transfers.
+    void ErrorTransfers();
+
     std::vector<Port> ports_;
     std::vector<std::size_t> passive_;  // indices into ports_
     std::vector<std::size_t> driven_;   // indices into ports_
@@ -95,6 +118,15 @@ private:
     std::vector<T> passiveVector_;   // Q
     std::vector<T> correction_;      // all unknowns of the run
     std::vector<T> drivenCurrents_;  // D
+    // The error transfers of the last AfterSolve: the structure current at
+    // each driven port for a unit voltage at each passive port (D x Q,
+    // column-major), G^-1 (Q x Q, column-major), one column of scratch, and
+    // the sums DrivenErrorGain and PassiveErrorGain take (D and Q).
+    std::vector<T> drivenFromPassive_;
+    std::vector<T> inverse_;
+    std::vector<T> column_;
+    std::vector<double> drivenTransfer_;
+    std::vector<double> passiveTransfer_;
 };
 
 extern template class PortNetwork<complexd>;

@@ -6,6 +6,7 @@
 #include "solver_fixture.h"
 
 #include "engine/InputImpedance.h"
+#include "engine/LinePorts.h"
 #include "engine/LinearSolve.h"
 #include "model/Circle.h"
 #include "solver/MatrixMemory.h"
@@ -517,6 +518,92 @@ TEST_F(SmallLoopTest, LoopFedByACurrentSourceIsJudgedByItsImpedance)
         } else {
             EXPECT_EQ(notice, "");
             EXPECT_NEAR(x, model, 0.02 * model);
+        }
+    }
+}
+
+// A loop fed only through a line: a short feed wire far away (a thousandth
+// of a wavelength long, a hundred wavelengths out) carries the voltage
+// source on a port, and a 50 ohm line from it feeds the loop of radius
+// 0.1 m, 96 segments, through a port on its first segment. The source's
+// impedance is the line's transform of the loop's in parallel with the feed
+// wire's own (-j 50.9 kohm), and near the length where the two resonate
+// (about 74.9 km at 1 kHz) it carries the loop's error many times over:
+// there it stops, while the source's gain was taken as 1 (the source on a
+// driven port left out) it kept 2.2 % off at 74896.6 m and 1.1 % at
+// 74900 m. Away from it, and at 5 kHz, the impedance is kept within 2 % of
+// the transform of the loop at 100 kHz scaled by the frequency.
+TEST_F(SmallLoopTest, LoopFedThroughALineIsJudgedByItsSourcesImpedance)
+{
+    constexpr double kZ0 = 50.0;
+    constexpr double kLight = 299792458.0;
+    const auto addLoop = [] {
+        Wire* loop = AddLoop(0.1, 96, 1e-3);
+        loop->ClearSources();
+        return loop;
+    };
+    const auto addFeed = [](double f) {
+        const double lambda = kLight / f, d = 1e-3 * lambda, x = 100.0 * lambda;
+        return AddLinear({x, x, x}, {x + d, x + d, x + d}, 1, 0.05 * d);
+    };
+    // The run's impedance of the model's first source, or NaN where it stopped.
+    const auto run = [this](double f, std::string& notice) {
+        SetFrequencies({f});
+        const StepRun step = RunStep(0);
+        notice = step.FailureNotice;
+        if (step.ResultStates.empty())
+            return complexd(std::numeric_limits<double>::quiet_NaN(), 0.0);
+        const std::uint16_t n = ModelUnknowns();
+        const std::vector<complexd> i =
+            ReadRecord(ResultFileName::Current, 0, n + ModelTransLineList->PortUnknowns);
+        std::vector<complexd> z(1);
+        InputImpedances(*ModelWireList, n, i.data(), f, z.data());
+        return z[0];
+    };
+    struct Case {
+        double f;
+        double length;  // of the line, metres
+        bool stopped;
+    };
+    const std::vector<Case> cases = {
+        {1e3, 37472.3, false}, {1e3, 74195.1, false}, {1e3, 74896.6, true},
+        {1e3, 74900.0, true},  {5e3, 14971.1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.f) + " Hz, line " + std::to_string(c.length) + " m");
+        std::string notice;
+        ClearModel();
+        AddSource(addLoop(), 0);
+        const complexd loop = run(1e5, notice) * (c.f / 1e5);
+        ASSERT_EQ(notice, "");
+        ClearModel();
+        AddSource(addFeed(c.f), 0);
+        const complexd feed = run(c.f, notice);
+        ASSERT_EQ(notice, "");
+        const double t = std::tan(2.0 * kPi * c.f / kLight * c.length);
+        const complexd j(0.0, 1.0);
+        const complexd line = kZ0 * (loop + j * kZ0 * t) / (kZ0 + j * loop * t);
+        const complexd expected = 1.0 / (1.0 / line + 1.0 / feed);
+
+        ClearModel();
+        Wire* loopWire = addLoop();
+        Wire* feedWire = addFeed(c.f);
+        AddSource(feedWire, 0);
+        AddLoad(feedWire, 0, LoadKind::PortMarker, 0.0, 0.0);
+        AddLoad(loopWire, 0, LoadKind::PortMarker, 0.0, 0.0);
+        AddLine(SegmentCentre(feedWire, 0), SegmentCentre(loopWire, 0), kZ0, c.length);
+        ValidateLinePorts(*ModelWireList, *ModelTransLineList, AppSettings);
+        ASSERT_EQ(ModelTransLineList->ActiveCount, 1);
+        const complexd z = run(c.f, notice);
+        if (c.stopped) {
+            EXPECT_TRUE(std::isnan(z.real())) << z << " against " << expected;
+            char hertz[32];
+            std::snprintf(hertz, sizeof hertz, "%g", c.f);
+            EXPECT_EQ(notice, TooSmallNotice(hertz));
+        } else {
+            EXPECT_EQ(notice, "");
+            EXPECT_LT(std::abs(z - expected), 0.02 * std::abs(expected))
+                << z << " against " << expected;
         }
     }
 }

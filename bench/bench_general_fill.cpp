@@ -6,6 +6,12 @@
 //   pair block is computed element by element; in free space or (fourth
 //   argument 1) half a metre over perfect ground. bench/nec2c_fill_ratio.py runs
 //   a NEC-2 engine on the same deck and prints the ratio of the two.
+// - LoopFill: the fill of a loop of radius 0.1 m, 1 mm wire, `segments`
+//   segments in all, at 100 kHz, on one thread: a circle in free space
+//   (second argument 0), the circle half a metre over perfect ground (1),
+//   two half-turn arcs joined at both ends (2). Curved wires' points are
+//   formed in their own frames; a term across two wires or an image needs
+//   the wires' anchors.
 // - FarFieldShareOfCurrents: the full sphere at 5 degrees (73 x 37
 //   directions) against the currents step (fill, excitation, LU solve) of
 //   the same model on the same threads; "share" is far field / currents.
@@ -35,6 +41,8 @@
 #include "engine/Kernels.h"
 #include "engine/LinearSolve.h"
 #include "engine/WorkerPool.h"
+#include "model/ArcCurve.h"
+#include "model/Circle.h"
 #include "model/Connections.h"
 #include "model/Linear.h"
 #include "model/ModelContainers.h"
@@ -127,6 +135,50 @@ BENCHMARK(BM_GeneralFill)
     ->Unit(benchmark::kMillisecond);
 // All cores: wall time.
 BENCHMARK(BM_GeneralFill)->Args({60, 51, 0, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LoopFill(benchmark::State& state)
+{
+    benchsupport::SetUpFreeSpaceRun(1e5);
+    const auto kind = state.range(1);
+    if (kind == 1) {
+        AppSettings.EnvironmentKind = 1;
+        AppSettings.GroundZ = -0.5;
+    }
+    SetFillThreadCount(1);
+    const auto segments = static_cast<std::uint16_t>(state.range(0));
+    const double r = 0.1;
+    WireList wires;
+    ConnectList junctions;
+    GNDConnectList contacts;
+    wires.SetConnectList(&junctions);
+    if (kind == 2) {
+        for (const double side : {1.0, -1.0}) {
+            auto a = std::make_unique<ArcCurve>();
+            a->SetSectionAndMaterial(static_cast<std::uint16_t>(segments / 2 - 1),
+                                     SectionKind::Circular, 1e-3, 0.0, 0.0, 2.0, 1.0, 0.0);
+            a->SetByThreePoints(side * r, 0.0, 0.0, 0.0, 0.0, side * r, -side * r, 0.0, 0.0, true);
+            wires.Append(std::move(a));
+        }
+    } else {
+        auto w = std::make_unique<Circle>();
+        w->SetSectionAndMaterial(segments, SectionKind::Circular, 1e-3, 0.0, 0.0, 2.0, 1.0, 0.0);
+        w->SetByThreePoints(r, 0.0, 0.0, r * std::cos(2.0 * kPi / 3.0), 0.0,
+                            r * std::sin(2.0 * kPi / 3.0), r * std::cos(4.0 * kPi / 3.0), 0.0,
+                            r * std::sin(4.0 * kPi / 3.0), true);
+        wires.Append(std::move(w));
+    }
+    const auto n = static_cast<std::uint16_t>(ModelUnknownCount(wires, junctions, contacts));
+    std::vector<complexd> z(std::size_t{n} * n);
+    for (auto _ : state) {
+        FillImpedanceMatrix(wires, junctions, contacts, z.data(), n, AppSettings);
+        benchmark::DoNotOptimize(z.data());
+    }
+    state.counters["N"] = n;
+    SetFillThreadCount(0);
+    AppSettings.EnvironmentKind = 0;
+    AppSettings.GroundZ = 0.0;
+}
+BENCHMARK(BM_LoopFill)->Args({96, 0})->Args({96, 1})->Args({96, 2})->Unit(benchmark::kMillisecond);
 
 double Seconds(std::chrono::steady_clock::time_point since)
 {

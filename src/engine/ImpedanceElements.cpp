@@ -72,6 +72,25 @@ inline Vec3 Shifted(const Vec3& p, const Vec3& shift)
     return {p.x + shift.x, p.y + shift.y, p.z + shift.z};
 }
 
+// The anchor of the wire a test point or a source half lies on, taken the
+// first time a term needs it (a term across two wires, an image) and kept
+// for every other term of that point or half: each anchor costs a curved
+// wire a sine and cosine.
+struct KeptAnchor {
+    const Vec3& Of(const Wire* w) const
+    {
+        if (!known) {
+            value = Anchor(w);
+            known = true;
+        }
+        return value;
+    }
+
+private:
+    mutable Vec3 value{};
+    mutable bool known = false;
+};
+
 // Constants of one element computation.
 struct ElementConstants {
     double kappa;       // k^2 / 4
@@ -140,6 +159,7 @@ struct SelfCandidate {
 
 struct TestPoint {
     const Wire* frame;  // the wire in whose frame `observation` is given
+    KeptAnchor anchor;  // of `frame`
     Vec3 observation;
     Vec3 testVector;
     double radiusSquared;
@@ -229,12 +249,6 @@ TestPoint SharedPeakPoint(const TestHalf& h1, const TestHalf& h2, double kappa)
     return p;
 }
 
-// The observation point of p in the frame of the source wire.
-inline Vec3 ObservationFor(const TestPoint& p, const Wire* source)
-{
-    return p.frame == source ? p.observation : Shifted(p.observation, FrameShift(p.frame, source));
-}
-
 // Twice the ground plane's height above a wire's anchor at anchorZ: the
 // image's offset in z in the frame of that wire.
 inline double TwiceGroundLevel(double anchorZ)
@@ -243,15 +257,16 @@ inline double TwiceGroundLevel(double anchorZ)
 }
 
 // Loads the test point, its observation point `o` in the frame of the
-// source wire `source`; for an image also the ground's level in that frame.
-void LoadTestPoint(const TestPoint& p, const Vec3& o, const Wire* source, bool image)
+// source wire (anchored at `source`); for an image also the ground's level
+// in that frame.
+void LoadTestPoint(const TestPoint& p, const Vec3& o, const Vec3& source, bool image)
 {
     KernelParamsBlock& kp = KernelParams;
     kp.ObservationPoint[0] = o.x;
     kp.ObservationPoint[1] = o.y;
     kp.ObservationPoint[2] = o.z;
     if (image) {
-        const double anchorZ = Anchor(source).z;
+        const double anchorZ = source.z;
         kp.TwiceGroundZ = TwiceGroundLevel(anchorZ);
         kp.TwiceAnchorZ = 2.0 * anchorZ;
     }
@@ -285,7 +300,30 @@ struct SourceHalf {
     bool reversed;  // its current runs against increasing t: the term is negated
     double lo, hi;  // its parametric segment
     Vec3 centre;
+    KeptAnchor anchor;  // of `wire`
+
+    // CloseLimit2 of its segment's ends, taken the first time a near term
+    // needs it and kept for the other terms of the half.
+    double CloseLimit() const
+    {
+        if (closeLimit2 < 0.0)
+            closeLimit2 = CloseLimit2(Sample(wire, lo).point, Sample(wire, hi).point);
+        return closeLimit2;
+    }
+
+private:
+    mutable double closeLimit2 = -1.0;
 };
+
+// The observation point of p in the frame of the source half's wire.
+inline Vec3 ObservationFor(const TestPoint& p, const SourceHalf& s)
+{
+    if (p.frame == s.wire)
+        return p.observation;
+    const Vec3& a = p.anchor.Of(p.frame);
+    const Vec3& b = s.anchor.Of(s.wire);
+    return Shifted(p.observation, {a.x - b.x, a.y - b.y, a.z - b.z});
+}
 
 SourceHalf MakeSourceHalf(const Wire* w, std::int32_t flag, std::uint16_t index, bool first)
 {
@@ -378,8 +416,8 @@ complexd Term(const TestPoint& p, const SourceHalf& s, Part part, Integrand imag
               const ElementConstants& c)
 {
     KernelParamsBlock& kp = KernelParams;
-    const Vec3 o = ObservationFor(p, s.wire);
-    LoadTestPoint(p, o, s.wire, part == Part::Image);
+    const Vec3 o = ObservationFor(p, s);
+    LoadTestPoint(p, o, part == Part::Image ? s.anchor.Of(s.wire) : Vec3{}, part == Part::Image);
     const HalfShape shape = ShapeOf(p, s, part, c);
     LoadHalfShape(s, shape);
     const double charge = shape.charge;
@@ -423,8 +461,7 @@ complexd Term(const TestPoint& p, const SourceHalf& s, Part part, Integrand imag
         const Integrand f = (part == Part::Image) ? image : KernelFreeSpace;
         const double d2 = dx * dx + dy * dy + dz * dz;
         if (d2 <= c.nearLimit2) {
-            const bool close =
-                d2 <= CloseLimit2(Sample(s.wire, s.lo).point, Sample(s.wire, s.hi).point);
+            const bool close = d2 <= s.CloseLimit();
             v = CompositeQuadrature8(f, s.lo, s.hi, c.tol, close);
         } else
             v = GaussLegendre2(f, s.lo, s.hi);
@@ -749,7 +786,8 @@ inline complexd SharedTerm(const TestPoint& p, const PointKernels& k, const Sour
     if (agreed && !close)
         return v;
     // The rule refines: on with the integrand itself.
-    LoadTestPoint(p, ObservationFor(p, s.wire), s.wire, part == Part::Image);
+    LoadTestPoint(p, ObservationFor(p, s), part == Part::Image ? s.anchor.Of(s.wire) : Vec3{},
+                  part == Part::Image);
     LoadHalfShape(s, h);
     const Integrand f = part == Part::Image ? KernelPecImage : KernelFreeSpace;
     return RefineQuadrature8(f, s.lo, s.hi, c.tol, 1, x, y, v, agreed, close);

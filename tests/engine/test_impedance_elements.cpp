@@ -41,11 +41,18 @@ V3 TangentOf(const Wire& w, double t)
 class CountingLinear : public Linear {
 public:
     mutable long calls = 0;
+    mutable long points = 0;  // PointTangentAt: the wire's anchor and other points
     void ChordTangentAt(double ts, double t, double& cx, double& cy, double& cz, double& dx,
                         double& dy, double& dz) const override
     {
         ++calls;
         Linear::ChordTangentAt(ts, t, cx, cy, cz, dx, dy, dz);
+    }
+    void PointTangentAt(double t, double& x, double& y, double& z, double& dx, double& dy,
+                        double& dz) const override
+    {
+        ++points;
+        Linear::PointTangentAt(t, x, y, z, dx, dy, dz);
     }
 };
 
@@ -342,9 +349,12 @@ TEST_F(ElementTest, InteractionDistanceChoosesTheRule)
     auto shifted = MakeLinear<CountingLinear>({1e-9, 0.0, 0.0}, {1e-9, 0.0, 0.5}, 5, 1e-3);
     const Wire* t = test.get();
 
-    // Two centre evaluations, then two integrand calls for each of six terms.
+    // Two centre evaluations, then two integrand calls for each of six terms;
+    // the source wire's anchor taken once for each of its two halves, not
+    // again for every term.
     Z({t, 1, 2}, {t, 0, 3}, {far.get(), 1, 2}, {far.get(), 0, 3});
     EXPECT_EQ(far->calls, 2 + 6 * 2);
+    EXPECT_EQ(far->points, 2);
     Z({t, 1, 2}, {t, 0, 3}, {shifted.get(), 1, 2}, {shifted.get(), 0, 3});
     EXPECT_EQ(shifted->calls, 2 + 6 * 2);
     // A separate wire lying on the test wire: the source segments centred on
@@ -356,11 +366,12 @@ TEST_F(ElementTest, InteractionDistanceChoosesTheRule)
     EXPECT_EQ((twin->calls - 2 - 4 * 2 - 2 * (2 + 9)) % 8, 0);
 
     // Within three wavelengths every term is adaptive (and 2 m away, none is
-    // close: no refinement is forced).
+    // close: no refinement is forced); each source half's ends are taken once
+    // for the close test of its three terms.
     AppSettings.InteractionDistance = 3.0;
     far->calls = 0;
     Z({t, 1, 2}, {t, 0, 3}, {far.get(), 1, 2}, {far.get(), 0, 3});
-    EXPECT_EQ(far->calls, 2 + 6 * (2 + 9));
+    EXPECT_EQ(far->calls, 2 + 2 * 2 + 6 * 9);
 }
 
 TEST_F(ElementTest, ImageEqualsMinusTheElementOfTheMirroredWire)

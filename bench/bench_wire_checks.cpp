@@ -1,6 +1,5 @@
 // The wire spacing check on 200 circles of 100 segments (a stacked set of
-// loops 2 cm apart), through the grid of half segments and by testing every
-// pair.
+// loops 2 cm apart), through the grid of half segments.
 #include "model/Circle.h"
 #include "model/WireChecks.h"
 #include "model/WireList.h"
@@ -23,16 +22,13 @@ void BuildCircles(WireList& list)
 
 void BM_WireSpacingCheck(benchmark::State& state)
 {
-    const bool everyPair = state.range(0) != 0;
     WireList list;
     BuildCircles(list);
     for (auto _ : state) {
-        const SpacingCheckCounts counts =
-            everyPair ? CheckWireSpacingAllPairs(list) : CheckWireSpacing(list);
+        const SpacingCheckCounts counts = CheckWireSpacing(list);
         benchmark::DoNotOptimize(counts);
     }
-    state.SetLabel(everyPair ? "every pair" : "grid");
 }
-BENCHMARK(BM_WireSpacingCheck)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_WireSpacingCheck)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #
 #   scripts/sanitize.sh asan [tests_model tests_app ...]
 #   scripts/sanitize.sh tsan [tests_solver tests_app ...]
+#   scripts/sanitize.sh ubsan [tests_exchange ...]
 #
 # asan: AddressSanitizer with LeakSanitizer, in build-asan, every test
 #       program unless some are named. allocator_may_return_null=1: two tests
@@ -13,6 +14,10 @@
 #       its reason); a leak of this project's code is a fault.
 # tsan: ThreadSanitizer in build-tsan, tests_solver and tests_app unless
 #       others are named; tests/tsan.supp says what it leaves out and why.
+# ubsan: UndefinedBehaviorSanitizer in build-ubsan, every test program unless
+#       some are named; a real-to-integer conversion out of range counts too
+#       (GCC leaves float-cast-overflow out of "undefined"), and the first
+#       report ends the program.
 #
 # The build folders lie beside the source (ignored by git); a build takes a
 # while (-j3 unless SANITIZE_JOBS says otherwise). Each program runs under
@@ -26,16 +31,19 @@ kind=${1:-}
 case "$kind" in
   asan) flag=address ;;
   tsan) flag=thread ;;
+  ubsan) flag=undefined,float-cast-overflow ;;
   *)
-    echo "usage: $0 asan|tsan [test program...]" >&2
+    echo "usage: $0 asan|tsan|ubsan [test program...]" >&2
     exit 2
     ;;
 esac
 shift
 
 build="$root/build-$kind"
+cxxflags="-fsanitize=$flag"
+[ "$kind" = ubsan ] && cxxflags+=" -fno-sanitize-recover=all"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_CXX_FLAGS=-fsanitize=$flag" \
+  "-DCMAKE_CXX_FLAGS=$cxxflags" \
   "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=$flag" >/dev/null
 programs=("$@")
 if [ ${#programs[@]} -eq 0 ]; then
@@ -58,6 +66,7 @@ cmake --build "$build" -j "${SANITIZE_JOBS:-3}" --target "${programs[@]}"
 export QT_QPA_PLATFORM=offscreen OPENBLAS_NUM_THREADS=1
 export ASAN_OPTIONS="allocator_may_return_null=1:detect_leaks=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1"
 export TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:halt_on_error=0:exitcode=66"
 
 logs="$build/sanitize"
@@ -68,7 +77,7 @@ for program in "${programs[@]}"; do
   echo "== $program (report: $log)"
   status=0
   (cd "$build/tests" && bash "$root/scripts/with_display.sh" "./$program") >"$log" 2>&1 || status=$?
-  reports=$(grep -c -E '^(==[0-9]+==ERROR|WARNING: ThreadSanitizer|SUMMARY: )' "$log" || true)
+  reports=$(grep -c -E '^(==[0-9]+==ERROR|WARNING: ThreadSanitizer|SUMMARY: )|: runtime error: ' "$log" || true)
   tail -n 3 "$log"
   if [ "$status" -ne 0 ] || [ "$reports" -ne 0 ]; then
     echo "!! $program: exit status $status, $reports sanitizer report(s)"

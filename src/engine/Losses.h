@@ -80,23 +80,3 @@ complexd RadialScreenLossTerm(complexd zs, double k, double h, double L, double 
 // such results cannot be brought to a set power, and a factor of 1 would
 // pass them for scaled ones.
 std::optional<double> InputPowerScale(double p, const AppSettingsBlock& settings);
-
-// The n currents multiplied in place by InputPowerScale(p); false, and the
-// currents as they were, where there is no factor.
-bool ScaleCurrentsToPower(double p, std::uint16_t n, complexd* currents,
-                          const AppSettingsBlock& settings);
-
-// Both far-field grids (rows indexed by phi, each row thetaCount values)
-// multiplied in place by InputPowerScale(p); returns the factor applied, none
-// (the grids as they were) where there is no factor.
-std::optional<double> ScaleFarFieldToPower(double p, std::uint16_t phiCount,
-                                           std::uint16_t thetaCount, complexd* const* ePhi,
-                                           complexd* const* eTheta,
-                                           const AppSettingsBlock& settings);
-
-// The three near-field component grids, each indexed [i1][i2][i3] from 0,
-// multiplied in place by InputPowerScale(p); false, and the grids as they
-// were, where there is no factor.
-bool ScaleNearFieldToPower(double p, std::uint16_t n1, std::uint16_t n2, std::uint16_t n3,
-                           complexd* const* const* fx, complexd* const* const* fy,
-                           complexd* const* const* fz, const AppSettingsBlock& settings);

@@ -337,7 +337,7 @@ void Reader::ReadEx(const CardLine& line)
     // dialog takes again).
     else if (!SourceAmplitudeUsable(std::abs(row.value)))
         Report(line.number, "Line %d: source amplitude (RMS) outside 1E-100 to 1E100 in EX");
-    else if (!(row.segment > 0.0))
+    else if (!NamesASegment(row.segment))
         Report(line.number, "Line %d: invalid segment position in EX");
     else
         return;
@@ -366,7 +366,7 @@ void Reader::ReadLd(const CardLine& line)
 
     const bool allSegments = row.first == 0.0 && row.last == 0.0;
     const bool rangeValid =
-        allSegments || (row.first > 0.0 && (row.last == 0.0 || row.last >= row.first));
+        allSegments || (NamesASegment(row.first) && (row.last == 0.0 || row.last >= row.first));
     if (!f.Complete())
         Report(line.number, "Line %d: incomplete LD command");
     else if (row.type != 0.0 && row.type != 1.0 && row.type != 4.0 && row.type != 5.0)

@@ -676,7 +676,7 @@ std::optional<SegmentPlace> Reader::Locate(double tag, double s) const
     if (found == tags_.end())
         return std::nullopt;
     const TagWires& t = found->second;
-    if (!(s > 0.0) || s > t.total)
+    if (!NamesASegment(s) || s > t.total)
         return std::nullopt;
     const auto g = static_cast<std::uint32_t>(std::trunc(s - 1.0));
     // The last wire whose first segment is at or before g.
@@ -740,7 +740,7 @@ void Reader::AttachRows()
             from = Locate(row.tag, 1.0);
             to = Locate(row.tag, t.total);
         } else {
-            if (!(row.first > 0.0) || (row.last != 0.0 && !(row.last >= row.first)))
+            if (!NamesASegment(row.first) || (row.last != 0.0 && !(row.last >= row.first)))
                 continue;  // reported with the card
             from = Locate(row.tag, row.first);
             to = Locate(row.tag, row.last == 0.0 ? row.first : row.last);

@@ -92,6 +92,10 @@ double RoundToSignificant(double value);
 
 // Segment numbers of the source, load and line rows count over all segments
 // of the wires that carry the row's tag, in the order the cards made them.
+// A number names the segment of its whole part from 1 up to the tag's count
+// (1.5 the first); anything below 1, however little (0.5, 1E-201, -0), names
+// none, nor does NaN.
+inline bool NamesASegment(double number) { return number >= 1.0; }
 
 struct SourceRow {
     double type = 0.0, tag = 0.0, segment = 0.0;

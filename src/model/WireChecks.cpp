@@ -510,27 +510,6 @@ SpacingCheckCounts CheckWireSpacing(WireList& list, QStringList* notes, std::uin
     return counts;
 }
 
-SpacingCheckCounts CheckWireSpacingAllPairs(WireList& list)
-{
-    SpacingCheckCounts counts;
-    std::vector<Wire*> wires;
-    std::vector<std::vector<Vec3f>> halves;
-    for (Wire* w = list.Head(); w != nullptr; w = w->Next) {
-        wires.push_back(w);
-        halves.push_back(HalfSegmentPoints(*w));
-    }
-    std::unordered_set<const Wire*> warned;
-    std::size_t ia = 0;
-    for (Wire* a = list.Head(); a != nullptr; a = a->Next, ++ia) {
-        std::size_t ib = ia + 1;
-        for (Wire* b = a->Next; b != nullptr; b = b->Next, ++ib)
-            MarkSpacing(PairSpacing(*a, halves[ia], *b, halves[ib]), *b, counts, warned);
-        ++counts.wiresChecked;
-    }
-    MarkCoincidentPairs(wires, list, counts, warned, nullptr);
-    return counts;
-}
-
 DuplicateCounts DeleteDuplicateWires(WireList& list, ConnectList& connections)
 {
     DuplicateCounts counts;

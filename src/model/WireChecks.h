@@ -95,8 +95,6 @@ IndividualCheckCounts CheckIndividualWires(WireList& list);
 // to look at them all." after the coincident notes.
 SpacingCheckCounts CheckWireSpacing(WireList& list, QStringList* notes = nullptr,
                                     std::uint64_t workBound = kSpacingWorkBound);
-// The same by testing every pair: the plain reference of the check.
-SpacingCheckCounts CheckWireSpacingAllPairs(WireList& list);
 
 // Whether b duplicates a: the same class, its start and end closer than the
 // sum of the two radii to a's start and end, in the same or the reversed

@@ -191,52 +191,14 @@ TEST(GroundLoss, RadialScreenClampsItsLengthAndJoinsContinuously)
     EXPECT_GT(screened.real(), 0.0);
 }
 
-TEST(InputPowerScaling, ScalesEveryArrayByTheSameFactor)
+TEST(InputPowerScaling, FactorBringsTheRunsPowerToTheSetOne)
 {
     SettingsGuard guard;
     AppSettings.InputPower = 100.0;
 
-    std::vector<complexd> currents{{1.0, -2.0}, {0.5, 0.25}};
-    EXPECT_TRUE(ScaleCurrentsToPower(25.0, 2, currents.data(), AppSettings));  // factor 2
-    ExpectComplexNear(currents[0], {2.0, -4.0}, 0.0);
-    ExpectComplexNear(currents[1], {1.0, 0.5}, 0.0);
-    // No power to scale from: no factor, nothing changed.
-    for (const double p : {0.0, -25.0, std::nan("")}) {
+    EXPECT_EQ(InputPowerScale(25.0, AppSettings), 2.0);
+    EXPECT_EQ(InputPowerScale(400.0, AppSettings), 0.5);
+    // No power to scale from: no factor.
+    for (const double p : {0.0, -0.0, -25.0, std::nan(""), HUGE_VAL})
         EXPECT_EQ(InputPowerScale(p, AppSettings), std::nullopt) << p;
-        EXPECT_FALSE(ScaleCurrentsToPower(p, 2, currents.data(), AppSettings)) << p;
-        ExpectComplexNear(currents[0], {2.0, -4.0}, 0.0);
-    }
-
-    complexd phiRows[2][3] = {{{1, 1}, {2, 0}, {0, 3}}, {{-1, 0}, {0, -1}, {4, 4}}};
-    complexd thetaRows[2][3] = {{{0, 1}, {1, 0}, {2, 2}}, {{3, 0}, {0, 3}, {-2, 1}}};
-    complexd* ePhi[2] = {phiRows[0], phiRows[1]};
-    complexd* eTheta[2] = {thetaRows[0], thetaRows[1]};
-    EXPECT_DOUBLE_EQ(ScaleFarFieldToPower(400.0, 2, 3, ePhi, eTheta, AppSettings).value_or(0.0),
-                     0.5);
-    ExpectComplexNear(phiRows[1][2], {2.0, 2.0}, 0.0);
-    ExpectComplexNear(thetaRows[0][0], {0.0, 0.5}, 0.0);
-    EXPECT_EQ(ScaleFarFieldToPower(0.0, 2, 3, ePhi, eTheta, AppSettings), std::nullopt);
-    ExpectComplexNear(phiRows[1][2], {2.0, 2.0}, 0.0);
-
-    // Near-field grids of 2 x 1 x 2 values.
-    complexd data[3][2][1][2];
-    complexd* rows[3][2][1];
-    complexd** planes[3][2];
-    for (int c = 0; c < 3; ++c) {
-        for (int i = 0; i < 2; ++i) {
-            for (int k = 0; k < 2; ++k)
-                data[c][i][0][k] = complexd(c + 1.0, i - k);
-            rows[c][i][0] = data[c][i][0];
-            planes[c][i] = rows[c][i];
-        }
-    }
-    EXPECT_FALSE(
-        ScaleNearFieldToPower(-1.0, 2, 1, 2, planes[0], planes[1], planes[2], AppSettings));
-    EXPECT_TRUE(ScaleNearFieldToPower(25.0, 2, 1, 2, planes[0], planes[1], planes[2], AppSettings));
-    for (int c = 0; c < 3; ++c) {
-        for (int i = 0; i < 2; ++i) {
-            for (int k = 0; k < 2; ++k)
-                ExpectComplexNear(data[c][i][0][k], complexd(2.0 * (c + 1.0), 2.0 * (i - k)), 0.0);
-        }
-    }
 }

@@ -16,11 +16,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <locale.h>
 #include <numbers>
+#include <ostream>
+#include <random>
 #include <sstream>
+#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -1076,6 +1082,270 @@ TEST_F(NecImportTest, LineEndOnNoWireIsAnError)
     EXPECT_EQ(lines.Count(), 0);
     EXPECT_EQ(Errors(), (QStringList{QStringLiteral("Line 2: line end on no wire segment in TL"),
                                      QStringLiteral("Line 3: line end on no wire segment in TL")}));
+}
+
+// What the rows of a deck put on one wire: the segments of its sources, of its
+// loads and of its line ports, each in increasing order.
+struct Placement {
+    std::vector<std::uint16_t> sources, loads, ports;
+    bool operator==(const Placement&) const = default;
+};
+
+Placement PlacementOf(const Wire& w)
+{
+    Placement p;
+    for (const WireSource* s = w.Sources.get(); s; s = s->Next.get())
+        p.sources.push_back(s->Segment);
+    for (const WireLoad* l = w.Loads.get(); l; l = l->Next.get())
+        (l->Kind == LoadKind::PortMarker ? p.ports : p.loads).push_back(l->Segment);
+    for (auto* v : {&p.sources, &p.loads, &p.ports})
+        std::sort(v->begin(), v->end());
+    return p;
+}
+
+std::ostream& operator<<(std::ostream& out, const Placement& p)
+{
+    const auto list = [&out](const char* name, const std::vector<std::uint16_t>& v) {
+        out << name << " {";
+        for (std::uint16_t s : v)
+            out << ' ' << s;
+        out << " } ";
+    };
+    list("sources", p.sources);
+    list("loads", p.loads);
+    list("ports", p.ports);
+    return out;
+}
+
+std::vector<std::uint16_t> SegmentRange(int first, int last)
+{
+    std::vector<std::uint16_t> v;
+    for (int s = first; s <= last; ++s)
+        v.push_back(static_cast<std::uint16_t>(s));
+    return v;
+}
+
+// A segment number counts from 1 and names a segment of its tag up to the
+// tag's count; a fraction in between names the segment of its whole part. A
+// number below 1 by any amount, or past the count, is refused in the name of
+// its card and puts nothing on the wire. A field the reader cannot hold as a
+// number (NaN, an infinity, one past a double's range) leaves the card
+// incomplete, its cell at 0.
+TEST_F(NecImportTest, EveryCardRefusesSegmentNumbersBelowOneAndPastTheCount)
+{
+    ScopedDecimalSymbol point{QStringLiteral(".")};
+    constexpr int kRefused = -1, kNoNumber = -2;
+    struct Position {
+        const char* text;
+        int index;  // the segment index it names on the wire of 11 segments
+    };
+    const Position positions[] = {
+        {"0", kRefused},
+        {"-0", kRefused},
+        {"0.5", kRefused},
+        {"1E-201", kRefused},
+        {"-1E-201", kRefused},
+        {"5E-324", kRefused},
+        {"-1", kRefused},
+        {"0.999999", kRefused},
+        {"0.99999999999999989", kRefused},  // the double just below 1
+        {"1", 0},
+        {"1.0", 0},
+        {"1.5", 0},
+        {"2", 1},
+        {"10.999", 9},
+        {"11", 10},
+        {"11.000000000000002", kRefused},  // the double just above 11
+        {"11.5", kRefused},
+        {"12", kRefused},
+        {"65537", kRefused},
+        {"4294967297", kRefused},
+        {"1E300", kRefused},
+        {"1E400", kNoNumber},
+        {"nan", kNoNumber},
+        {"inf", kNoNumber},
+        {"-inf", kNoNumber},
+    };
+    struct Card {
+        const char* before;  // the card's text before the number, then after it
+        const char* after;
+        const char* refusal;
+        const char* incomplete;
+        bool zeroNamesAll;  // "0" in the field is a meaning of the card
+        Placement atZero;   // what the card puts on the wire with 0 in the field
+        std::function<Placement(int)> placed;
+        bool makesLine;
+    };
+    const Card cards[] = {
+        {"EX 0 1 ",
+         " 0 1 0",
+         "Line 3: invalid segment position in EX",
+         "Line 3: incomplete EX command",
+         false,
+         {},
+         [](int i) {
+             return Placement{{static_cast<std::uint16_t>(i)}, {}, {}};
+         },
+         false},
+        // The first segment of a range that ends at the last.
+        {"LD 4 1 ",
+         " 11 50 25",
+         "Line 3: invalid segment position in LD",
+         "Line 3: incomplete LD command",
+         false,
+         {},
+         [](int i) {
+             return Placement{{}, SegmentRange(i, 10), {}};
+         },
+         false},
+        // The last segment of a range from the first; 0 there is the first alone.
+        {"LD 4 1 1 ",
+         " 50 25",
+         "Line 3: invalid segment position in LD",
+         "Line 3: incomplete LD command",
+         true,
+         {{}, {0}, {}},
+         [](int i) {
+             return Placement{{}, SegmentRange(0, i), {}};
+         },
+         false},
+        {"TL 1 ",
+         " 2 1 50 0",
+         "Line 3: line end on no wire segment in TL",
+         "Line 3: incomplete TL command",
+         false,
+         {},
+         [](int i) {
+             return Placement{{}, {}, {static_cast<std::uint16_t>(i)}};
+         },
+         true},
+        {"TL 2 1 1 ",
+         " 50 0",
+         "Line 3: line end on no wire segment in TL",
+         "Line 3: incomplete TL command",
+         false,
+         {},
+         [](int i) {
+             return Placement{{}, {}, {static_cast<std::uint16_t>(i)}};
+         },
+         true},
+    };
+    for (const Card& card : cards) {
+        for (const Position& position : positions) {
+            const std::string text = std::string(card.before) + position.text + card.after;
+            SCOPED_TRACE(text);
+            wires.Clear();
+            connections.Clear();
+            lines.Clear();
+            notes.clear();
+            Import("GW 1 11 0 0 0 0 0 1 0.001\nGW 2 1 1 0 0 1 0 0.1 0.001\n" + text + "\n");
+            ASSERT_EQ(wires.WireCount(), 2u);
+            const bool zero =
+                position.text == std::string("0") || position.text == std::string("-0");
+            Placement placed;
+            QStringList errors;
+            if (position.index >= 0) {
+                placed = card.placed(position.index);
+            } else if (position.index == kNoNumber) {
+                placed = card.atZero;
+                errors << QString::fromLatin1(card.incomplete);
+            } else if (zero && card.zeroNamesAll) {
+                placed = card.atZero;
+            } else {
+                errors << QString::fromLatin1(card.refusal);
+            }
+            EXPECT_EQ(Errors(), errors);
+            EXPECT_EQ(PlacementOf(*WireAt(0)), placed);
+            EXPECT_EQ(lines.Count(), card.makesLine && errors.isEmpty() ? 1 : 0);
+        }
+    }
+}
+
+// Random segment fields on every card that names a segment, over a tag of two
+// wires: each row lands on the segment its number names, counted over the
+// tag, or is refused by its card, and nothing else reaches the model. The
+// numbers reach to both ends of a double's range, either sign, with
+// fractions at the bounds (a seeded, bounded run).
+TEST_F(NecImportTest, RandomSegmentNumbersLandWhereTheyNameOrAreRefused)
+{
+    ScopedDecimalSymbol point{QStringLiteral(".")};
+    const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+    ASSERT_NE(c, nullptr);
+    std::mt19937 random(105);
+    const auto pick = [&random](int n) {
+        return std::uniform_int_distribution<int>(0, n - 1)(random);
+    };
+    for (int round = 0; round < 600; ++round) {
+        const int n1 = 1 + pick(12), n2 = 1 + pick(12), total = n1 + n2;
+        std::string s = pick(4) == 0 ? "-" : pick(6) == 0 ? "+" : "";
+        switch (pick(4)) {
+        case 0:
+            s += std::to_string(pick(total + 3));
+            break;
+        case 1:  // a fraction next to a whole number
+            s += std::to_string(pick(total + 2)) + "." +
+                 std::array<const char*, 6>{"5", "000001",          "999999", "99999999999999989",
+                                            "0", "0000000000000002"}[pick(6)];
+            break;
+        case 2:  // tiny, down past the smallest double
+            s += std::to_string(1 + pick(9)) + "." + std::to_string(pick(1000)) + "E-" +
+                 std::to_string(1 + pick(330));
+            break;
+        default:  // large, up past the largest
+            s += std::to_string(1 + pick(9)) + "E" + std::to_string(pick(400));
+            break;
+        }
+        const double v = strtod_l(s.c_str(), nullptr, c);
+        const bool converts = std::isfinite(v);
+        const int kind = pick(3);
+        std::string card;
+        if (kind == 0)
+            card = "EX 0 1 " + s + " 0 1 0";
+        else if (kind == 1)
+            card = "LD 4 1 " + s + " 0 50 25";
+        else
+            card = "TL 1 " + s + " 2 1 50 0";
+        SCOPED_TRACE(std::to_string(n1) + "+" + std::to_string(n2) + " segments: " + card);
+        wires.Clear();
+        connections.Clear();
+        lines.Clear();
+        notes.clear();
+        Import("GW 1 " + std::to_string(n1) + " 0 0 0 0 0 1 0.001\nGW 1 " + std::to_string(n2) +
+               " 1 0 0 1 0 1 0.001\nGW 2 1 3 0 0 3 0 0.1 0.001\n" + card + "\n");
+        ASSERT_EQ(wires.WireCount(), 3u);
+
+        // The reference: the number as the field holds it (0 when it does
+        // not convert), the segments of the tag it names.
+        const double number = converts ? v : 0.0;
+        std::array<Placement, 3> placed{};
+        QStringList errors;
+        const char* name = kind == 0 ? "EX" : kind == 1 ? "LD" : "TL";
+        if (!converts)
+            errors << QStringLiteral("Line 4: incomplete %1 command").arg(QLatin1String(name));
+        if (kind == 1 && number == 0.0) {
+            placed[0].loads = SegmentRange(0, n1 - 1);  // "0 0": every segment of the tag
+            placed[1].loads = SegmentRange(0, n2 - 1);
+        } else if (number >= 1.0 && number <= total) {
+            const int g = static_cast<int>(number - 1.0);
+            const std::size_t w = g < n1 ? 0 : 1;
+            const auto segment = static_cast<std::uint16_t>(g < n1 ? g : g - n1);
+            if (kind == 0)
+                placed[w].sources = {segment};
+            else if (kind == 1)
+                placed[w].loads = {segment};
+            else
+                placed[w].ports = {segment}, placed[2].ports = {0};
+        } else if (converts) {
+            errors << (kind == 2 ? QStringLiteral("Line 4: line end on no wire segment in TL")
+                                 : QStringLiteral("Line 4: invalid segment position in %1")
+                                       .arg(QLatin1String(name)));
+        }
+        EXPECT_EQ(Errors(), errors);
+        for (std::size_t w = 0; w < 3; ++w)
+            EXPECT_EQ(PlacementOf(*WireAt(w)), placed[w]) << "wire " << w;
+        EXPECT_EQ(lines.Count(), kind == 2 && errors.isEmpty() ? 1 : 0);
+    }
+    freelocale(c);
 }
 
 // A segment number counts over every segment of the wires that carry the

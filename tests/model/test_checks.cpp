@@ -10,10 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <numbers>
+#include <unordered_set>
+#include <vector>
 
 using namespace wiretest;
 
@@ -37,6 +40,81 @@ std::unique_ptr<Wire> CheckLine(const Wire::Point3& a, const Wire::Point3& b, st
 {
     return Round<Linear>(
         n, radius, [&](Linear& l) { l.SetByTwoPoints(a[0], a[1], a[2], b[0], b[1], b[2], true); });
+}
+
+// The spacing check by testing every pair A before B in list order, as
+// WireChecks.h states it: the plain reference of the check's search through
+// its grid. Only the distance of two chords and the coincident marks are the
+// library's.
+SpacingCheckCounts SpacingOfEveryPair(WireList& list)
+{
+    using Point = std::array<float, 3>;
+    enum Rating { Clear, Warning, Error };
+    const auto point = [](const Wire& w, double t) {
+        Point p;
+        w.PointAt(static_cast<float>(t), p[0], p[1], p[2]);
+        return p;
+    };
+    const auto rate = [](const Point& p1, const Point& p2, const Point& q1, const Point& q2,
+                         float s) {
+        const float d = SegmentDistance(p1[0], p1[1], p1[2], p2[0], p2[1], p2[2], q1[0], q1[1],
+                                        q1[2], q2[0], q2[1], q2[2]);
+        return d < s ? Error : d < 2.0f * s ? Warning : Clear;
+    };
+    std::vector<Wire*> wires;
+    std::vector<std::vector<Point>> halves;  // segment i: points 2i, 2i + 1, 2i + 2
+    for (Wire* w = list.Head(); w != nullptr; w = w->Next) {
+        wires.push_back(w);
+        halves.emplace_back();
+        for (int k = 0; k <= 2 * w->N; ++k)
+            halves.back().push_back(point(*w, w->T0 + (k + 1) * 0.5 * w->Step));
+    }
+    SpacingCheckCounts counts;
+    std::unordered_set<const Wire*> warned;
+    const auto mark = [&](Rating r, Wire& b) {
+        if (r == Warning && b.Color != kCheckWarningColor && b.Color != kCheckErrorColor) {
+            ++counts.warnings;
+            warned.insert(&b);
+            b.Color = kCheckWarningColor;
+        } else if (r == Error) {
+            if (b.Color != kCheckErrorColor) {
+                ++counts.errors;
+                if (warned.erase(&b) != 0)
+                    --counts.warnings;
+            }
+            b.Color = kCheckErrorColor;
+        }
+    };
+    for (std::size_t a = 0; a < wires.size(); ++a) {
+        const Wire& wa = *wires[a];
+        for (std::size_t b = a + 1; b < wires.size(); ++b) {
+            Wire& wb = *wires[b];
+            const float s = static_cast<float>(wa.EquivalentRadius + wb.EquivalentRadius);
+            Rating r = Clear;
+            if (wa.Kind == WireKind::Linear && wb.Kind == WireKind::Linear) {
+                r = rate(point(wa, wa.T0 + 0.5 * wa.Step), point(wa, wa.T1 - 0.5 * wa.Step),
+                         point(wb, wb.T0 + 0.5 * wb.Step), point(wb, wb.T1 - 0.5 * wb.Step), s);
+            } else {
+                // Segment by segment, then half by half: the first half pair
+                // that warns or errs settles the pair.
+                const std::vector<Point>& p = halves[a];
+                const std::vector<Point>& q = halves[b];
+                for (std::size_t i = 0; r == Clear && i < wa.N; ++i)
+                    for (std::size_t j = 0; r == Clear && j < wb.N; ++j)
+                        for (std::size_t h = 0; r == Clear && h < 4; ++h) {
+                            const std::size_t u = 2 * i + h / 2, v = 2 * j + h % 2;
+                            r = rate(p[u], p[u + 1], q[v], q[v + 1], s);
+                        }
+            }
+            mark(r, wb);
+        }
+        ++counts.wiresChecked;
+    }
+    const CoincidentWireMarks coincident = MarkCoincidentWires(list);
+    for (std::size_t i = 0; i < wires.size(); ++i)
+        if (coincident.inPair[i] != 0)
+            mark(Error, *wires[i]);
+    return counts;
 }
 
 // Settings with a check wavelength of exactly 1 m.
@@ -253,7 +331,7 @@ TEST_F(WireChecks, BothWiresOfACoincidentPairAreInError)
             l->Head()->Color = c.firstColor;
         }
         for (const SpacingCheckCounts& counts :
-             {CheckWireSpacing(grid), CheckWireSpacingAllPairs(every)}) {
+             {CheckWireSpacing(grid), SpacingOfEveryPair(every)}) {
             EXPECT_EQ(counts.warnings, c.warnings);
             EXPECT_EQ(counts.errors, c.errors);
         }
@@ -346,7 +424,7 @@ TEST_F(WireChecks, SpacingThroughTheGridEqualsEveryPair)
         const QStringList coincident = CoincidentWireNotes(grid);
         QStringList notes{"before"};
         const SpacingCheckCounts a = CheckWireSpacing(grid, &notes);
-        const SpacingCheckCounts b = CheckWireSpacingAllPairs(every);
+        const SpacingCheckCounts b = SpacingOfEveryPair(every);
         EXPECT_EQ(notes, coincident) << "an ordinary deck stays within the bound of work";
         EXPECT_EQ(a.warnings, b.warnings);
         EXPECT_EQ(a.errors, b.errors);

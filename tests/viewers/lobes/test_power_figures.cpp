@@ -293,7 +293,9 @@ TEST(ShownPowerFiguresReader, ReadsEveryFigure)
         std::istringstream s(f.Bytes());
         platform::BinaryReader in(s);
         std::unique_ptr<PlotData> plot;
-        ASSERT_NO_THROW(plot = ReadPlotFile(in));
+        EXPECT_NO_THROW(plot = ReadPlotFile(in));
+        if (!plot)
+            continue;
         EXPECT_EQ(plot->AverageDensityValues, std::vector<double>{f.average});
         EXPECT_EQ(plot->StructureLossValues, std::vector<double>{f.loss});
     }
@@ -308,14 +310,16 @@ TEST_F(PowerFiguresWindow, DirectivityViewsRangeOverTheFigures)
         dialogs.shown.clear();
         HandOver(c.file().Bytes());
         TForm_Plot form;
-        ASSERT_EQ(form.PlotLoaded, 1);
+        EXPECT_EQ(form.PlotLoaded, 1);
+        if (form.PlotLoaded != 1)
+            continue;
         form.PlotItem("Directivity1")->trigger();
         EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.Texts().join('|').toStdString();
-        ASSERT_EQ(form.View.PlotView, 1);
+        EXPECT_EQ(form.View.PlotView, 1);
         EXPECT_NEAR(form.View.ActiveColorRange.DataMax / c.directivity, 1.0, 1e-6);
         EXPECT_NEAR(form.View.ActiveColorRange.DataMin / c.directivity, 1.0, 1e-6);
         form.PlotItem("DirectivitydBi1")->trigger();
-        ASSERT_EQ(form.View.PlotView, 2);
+        EXPECT_EQ(form.View.PlotView, 2);
         // The dB views hold the level plus the depth.
         EXPECT_NEAR(form.View.ActiveColorRange.DataMax,
                     10.0 * std::log10(c.directivity) + form.View.DBDepth, 1e-3);

@@ -185,7 +185,7 @@ bool DensitiesWithinPeak(std::span<const complexd> ephi, std::span<const complex
                          double epsR, double muR, double peakDensity)
 {
     const double eta = std::sqrt(kMu0 * muR / (kEpsilon0 * epsR));
-    const double limit = peakDensity * (1.0 + 1e-6);
+    const double limit = peakDensity * (1.0 + kPeakRounding);
     const std::size_t n = std::min(ephi.size(), etheta.size());
     for (std::size_t i = 0; i < n; ++i)
         if (!((std::norm(ephi[i]) + std::norm(etheta[i])) / eta <= limit))
@@ -216,6 +216,51 @@ void RequireDensitiesWithinPeak(const PlotMatrix<complexd>& ephi,
     }
     if (!DensitiesWithinPeak(phi, theta, epsR, muR, peakDensity))
         throw PlotRecordError("The plot's samples exceed its peak density.");
+}
+
+bool DirectivityOverRadiatedPower(std::int32_t groundKind)
+{
+    return groundKind == 0 || groundKind == 1;
+}
+
+const char* PowerFiguresFault(const PowerFigures& f, bool radiation, double largest)
+{
+    if (f.PeakDensity < 0.0)
+        return "The plot's peak density is negative.";
+    if (f.AverageDensity < 0.0)
+        return "The plot's average density is negative.";
+    if (!radiation)
+        return nullptr;
+    // A sample may pass the peak density by a millionth (DensitiesWithinPeak),
+    // and its value then passes the value at the peak by as much.
+    const auto showable = [largest](double valueAtPeak) {
+        return valueAtPeak * (1.0 + kPeakRounding) <= largest;
+    };
+    const double sphere = 4.0 * std::numbers::pi * f.Distance * f.Distance;
+    if (!showable(sphere * f.PeakDensity / f.InputPower))
+        return "The plot's gain is too large to show.";
+    double directivity = 0.0;
+    if (DirectivityOverRadiatedPower(f.GroundKind)) {
+        if (!(f.StructureLoss < f.InputPower))
+            return "The plot's structure loss is not below its input power.";
+        const double radiated = f.InputPower - f.StructureLoss;
+        if (!(radiated >= std::numeric_limits<double>::min()))
+            return "The plot's radiated power is too near 0.";
+        directivity = sphere * f.PeakDensity / radiated;
+    } else {
+        if (!(f.AverageDensity >= std::numeric_limits<double>::min()))
+            return "The plot's average density is 0 or too near 0.";
+        directivity = f.PeakDensity / f.AverageDensity;
+    }
+    if (!showable(directivity))
+        return "The plot's directivity is too large to show.";
+    return nullptr;
+}
+
+void RequireShowablePowerFigures(const PowerFigures& figures, bool radiation)
+{
+    if (const char* fault = PowerFiguresFault(figures, radiation))
+        throw PlotRecordError(fault);
 }
 
 namespace {
@@ -280,6 +325,8 @@ PatternCutRecord ReadPatternCut(platform::BinaryReader& in)
     RequireFiniteSquares(r.EthetaValues);
     RequireDistinctAngles(r.AngleStart, r.AngleStep, n);
     RequireUsableDistance(r.Distance);
+    RequireShowablePowerFigures({.PeakDensity = r.PeakDensity, .AverageDensity = r.AverageDensity},
+                                false);
     RequireDensitiesWithinPeak(r.EphiValues, r.EthetaValues, r.EpsR, r.MuR, r.PeakDensity);
     return r;
 }

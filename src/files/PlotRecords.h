@@ -21,7 +21,8 @@
 // sample whose power (re^2 + im^2) is not finite; so are numbers inside those
 // bounds from which no read-out can be made: angle samples that lie too close
 // to tell apart, a distance of 0 (or one whose sphere underflows), and a
-// sample denser than the record's peak density. The errors' texts are
+// sample denser than the record's peak density, and a peak or average
+// density below 0 (RequireShowablePowerFigures). The errors' texts are
 // sentences that the viewers' boxes show as the reason. Writers throw
 // platform::BinaryWriteError; they set the holders' origins to 0 before they
 // read the elements.
@@ -112,9 +113,12 @@ bool DistinctAngles(double start, double step, std::uint64_t count);
 // normal double: a distance of 0, or one so small that its square underflows,
 // leaves no gain, directivity or cross section.
 bool UsableDistance(double distance);
+// The share by which a sample's density may pass the record's peak density
+// (the peak's rounding).
+inline constexpr double kPeakRounding = 1e-6;
 // True when no sample's power density, (|E-phi|^2 + |E-theta|^2) / eta with
 // the wave impedance of the medium, passes the record's peak density by more
-// than rounding (a millionth): the normalised quantities divide by the peak.
+// than rounding (kPeakRounding): the normalised quantities divide by the peak.
 bool DensitiesWithinPeak(std::span<const complexd> ephi, std::span<const complexd> etheta,
                          double epsR, double muR, double peakDensity);
 void RequireDistinctAngles(double start, double step, std::uint16_t count);
@@ -122,6 +126,45 @@ void RequireUsableDistance(double distance);
 void RequireDensitiesWithinPeak(const PlotMatrix<complexd>& ephi,
                                 const PlotMatrix<complexd>& etheta, double epsR, double muR,
                                 double peakDensity);
+
+// ---- The power figures of a far-field plot ----
+//
+// A plot's peak and average density are means and maxima of |E|^2 / eta and
+// are never below 0 (-0 counts as 0). The gain of a radiation plot (not an
+// incident-field one) refers to its input power: G = 4 pi r^2 Pk / Pin at the
+// peak. Its directivity refers to the radiated power, the input power less
+// the structure loss, in free space and over a perfect ground (ground kinds
+// 0 and 1): D = 4 pi r^2 Pk / (Pin - Pl); over every other ground to the
+// average density: D = Pk / Pa. The structure loss itself may be below 0 (a
+// negative resistivity is taken as it stands).
+struct PowerFigures {
+    double Distance = 0.0;
+    double PeakDensity = 0.0;
+    double AverageDensity = 0.0;
+    double InputPower = 0.0;
+    double StructureLoss = 0.0;
+    std::int32_t GroundKind = 0;
+};
+
+// True when the directivity refers to the radiated power (ground kinds 0 and
+// 1), false when it refers to the average density.
+bool DirectivityOverRadiatedPower(std::int32_t groundKind);
+
+// The reason the power figures cannot be shown, as a sentence for the
+// viewers' boxes, or nullptr when they can. Every plot: a peak or average
+// density below 0. A radiation plot (`radiation`) as well: a gain at the peak
+// above `largest` (with the rounding a sample may pass the peak by, so no
+// sample's value overflows either); where the directivity refers to the
+// radiated power, a structure loss not below the input power or a radiated
+// power below the normal range; where it refers to the average density, an
+// average density of 0 or below the normal range; and a directivity at the
+// peak above `largest`. The 3D viewer holds its values in single precision
+// and passes the largest float. Call it once the record's numbers are finite,
+// its input power normal and its distance usable.
+const char* PowerFiguresFault(const PowerFigures& figures, bool radiation,
+                              double largest = std::numeric_limits<double>::max());
+// The same check, throwing PlotRecordError.
+void RequireShowablePowerFigures(const PowerFigures& figures, bool radiation);
 
 // Resizes `m` to `rows` x 1 with origins 0; throws PlotRecordError when the
 // block cannot be allocated.

@@ -18,5 +18,10 @@ constexpr char kAnglesTooClose[] = "The plot's angle step is too small to tell i
 constexpr char kNoDistance[] = "The plot's distance is 0 or too near 0.";
 constexpr char kPastPeak[] = "The plot's samples exceed its peak density.";
 constexpr char kGainTooLarge[] = "The plot's gain is too large to show.";
+constexpr char kDirectivityTooLarge[] = "The plot's directivity is too large to show.";
+constexpr char kPeakNegative[] = "The plot's peak density is negative.";
+constexpr char kAverageNegative[] = "The plot's average density is negative.";
+constexpr char kAverageNearZero[] = "The plot's average density is 0 or too near 0.";
+constexpr char kRadiatedNearZero[] = "The plot's radiated power is too near 0.";
 
 }  // namespace testsupport::plotreasons

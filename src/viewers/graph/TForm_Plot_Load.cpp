@@ -70,13 +70,14 @@ PlotFileContents ReadPlotFile(platform::BinaryReader& in)
     case 8:
     case 9:
         c.cut = ReadPatternCut(in);
-        // The directivity of a radiation cut in free space or over a perfect
-        // ground refers to the radiated power, the input power less the
-        // structure loss: a loss as large as the input power leaves nothing
-        // radiated, and the directivity views nothing to draw.
-        if (c.kind == 8 && (c.cut->GroundType == 0 || c.cut->GroundType == 1) &&
-            !(c.cut->StructureLoss < c.cut->InputPower))
-            throw PlotRecordError("The plot's structure loss is not below its input power.");
+        // The gain and directivity views of a radiation cut divide by the
+        // input power, the radiated power (the input power less the structure
+        // loss, in free space and over a perfect ground) or the average
+        // density: a cut with nothing radiated, no average density, or a gain
+        // or directivity that is no finite number leaves them nothing to draw.
+        RequireShowablePowerFigures({c.cut->Distance, c.cut->PeakDensity, c.cut->AverageDensity,
+                                     c.cut->InputPower, c.cut->StructureLoss, c.cut->GroundType},
+                                    c.kind == 8);
         break;
     default:
         if (c.kind >= 10 && c.kind <= 15)

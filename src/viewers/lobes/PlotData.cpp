@@ -316,6 +316,15 @@ void ReadFarFieldData(BinaryReader& in, PlotData& plot)
     RequireNormalValues(plot.InputPowerValues, inputPower);
     RequireSamplesWithinRange(plot.EphiGrids);
     RequireSamplesWithinRange(plot.EthetaGrids);
+    // Densities below 0; and the gain and directivity of a radiation plot,
+    // which the surfaces and colour ranges hold in single precision: their
+    // divisors and their values at the peak of every frequency.
+    for (std::size_t f = 0; f < freqs; ++f)
+        if (const char* fault = PowerFiguresFault(
+                {plot.PlotDistance, plot.PeakDensityValues[f], plot.AverageDensityValues[f],
+                 plot.InputPowerValues[f], plot.StructureLossValues[f], plot.PlotGroundKind},
+                plot.PlotKind == LobesKind::FarField, std::numeric_limits<float>::max()))
+            throw PlotSectionError(fault);
     // The normalised quantities divide by the peak density of the frequency.
     for (std::size_t f = 0; f < freqs; ++f)
         if (!DensitiesWithinPeak(

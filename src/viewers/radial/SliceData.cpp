@@ -130,6 +130,8 @@ SliceData ReadTwoSliceData(platform::BinaryReader& in)
     RequireDistinctAngles(d.SliceStart1, d.SliceStep1, n1);
     RequireDistinctAngles(d.SliceStart2, d.SliceStep2, n2);
     RequireUsableDistance(d.PlotDistance);
+    RequireShowablePowerFigures({.PeakDensity = d.PeakDensity, .AverageDensity = d.AverageDensity},
+                                false);
     RequireDensitiesWithinPeak(d.EphiValues1, d.EthetaValues1, d.PlotEpsR, d.PlotMuR,
                                d.PeakDensity);
     RequireDensitiesWithinPeak(d.EphiValues2, d.EthetaValues2, d.PlotEpsR, d.PlotMuR,

@@ -259,14 +259,15 @@ void TForm_Plot::LoadPlotData(platform::BinaryReader& in)
     // The body ends the file: bytes behind it mean a count that the file
     // does not agree with.
     RequirePlotEnd(in);
-    // The gain quantities, their read-out and the MSI export divide 4 pi r^2
-    // times the peak density by the input power: when that is no finite
-    // number the plot has no gain to show. (The odd kinds hold an incident
-    // amplitude there and show no gain.)
-    if ((kind == RadialPlotKind::OneSlice || kind == RadialPlotKind::TwoSlices) &&
-        !std::isfinite(kFourPi * data.PlotDistance * data.PlotDistance * data.PeakDensity /
-                       data.InputPower))
-        throw PlotRecordError("The plot's gain is too large to show.");
+    // The gain and directivity quantities, their read-outs and the MSI
+    // export divide the densities by the input power, the radiated power or
+    // the average density: a plot whose gain or directivity is no finite
+    // number, or whose divisor is 0, has none to show. (The odd kinds hold
+    // an incident amplitude there and show neither.)
+    RequireShowablePowerFigures(
+        {data.PlotDistance, data.PeakDensity, data.AverageDensity, data.InputPower,
+         data.StructureLoss, data.PlotGroundKind},
+        kind == RadialPlotKind::OneSlice || kind == RadialPlotKind::TwoSlices);
 
     // Everything was read: the record replaces the one shown.
     PlotKind = kind;

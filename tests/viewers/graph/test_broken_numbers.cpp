@@ -400,8 +400,13 @@ const SoundCut kSoundCuts[] = {
     {"SamplesAtThePeak", [](PatternCutRecord& r) { r.PeakDensity = kUnitDensity; }, 10 * kDeg},
     {"SamplesWithinRoundingOfThePeak",
      [](PatternCutRecord& r) { r.PeakDensity = kUnitDensity * (1.0 - 1e-9); }, 10 * kDeg},
+    // (At 1 m: its gain, about 1.5e306, stays a double.)
     {"SmallestNormalInputPower",
-     [](PatternCutRecord& r) { r.InputPower = std::numeric_limits<double>::min(); }, 10 * kDeg},
+     [](PatternCutRecord& r) {
+         r.Distance = 1.0;
+         r.InputPower = std::numeric_limits<double>::min();
+     },
+     10 * kDeg},
     {"LossJustBelowTheInputPower",
      [](PatternCutRecord& r) { r.StructureLoss = std::nextafter(r.InputPower, 0.0); }, 10 * kDeg},
     // Over a real ground the directivity refers to the average density.

@@ -422,13 +422,14 @@ TEST(ColorRanges, ZeroDivisorsStoreZero)
     for (const auto& c : cases) {
         FarFieldFile f = ThetaCut({1.0, 0.5});
         f.ground = c.ground;
-        f.loss = c.loss;
-        f.average = c.average;
         const auto plot = ReadPlot(f.Bytes());
-        // A file without input power, or whose samples pass its peak density,
-        // is refused at load: the plot holds them from here on.
+        // A file without input power, radiated power or average density, or
+        // whose samples pass its peak density, is refused at load: the plot
+        // holds them from here on.
         plot->InputPowerValues.assign(plot->InputPowerValues.size(), c.pin);
         plot->PeakDensityValues.assign(plot->PeakDensityValues.size(), c.peak);
+        plot->StructureLossValues.assign(plot->StructureLossValues.size(), c.loss);
+        plot->AverageDensityValues.assign(plot->AverageDensityValues.size(), c.average);
         for (std::int32_t code : {1, 2, 3, 4, 5}) {
             SCOPED_TRACE(std::string(c.name) + " code " + std::to_string(code));
             Computed r;

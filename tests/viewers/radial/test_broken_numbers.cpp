@@ -291,11 +291,13 @@ const SoundFile kSoundFiles[] = {
     {"PeakWithinRoundingOfTheSamples", [](SliceData& d) { d.PeakDensity *= 1.0 - 1e-9; },
      "Max: 4.343e-09 dB @ "},
     {"PeakAboveTheSamples", [](SliceData& d) { d.PeakDensity *= 100.0; }, "Max: -20 dB @ "},
-    // The gain at the peak, about 3.3e307, is finite.
+    // The gain at the peak, about 3.3e307, is finite (and so is the
+    // directivity, with nothing lost).
     {"GainAt10KilometresOver1e-301",
      [](SliceData& d) {
          d.PlotDistance = 1e4;
          d.InputPower = 1e-301;
+         d.StructureLoss = 0.0;
      },
      "Max: 0 dB @ "},
 };

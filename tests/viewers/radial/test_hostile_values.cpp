@@ -116,38 +116,36 @@ TEST_F(HostileValues, TwoSliceExportWritesBothSlicesUnderTheirNames)
 TEST_F(HostileValues, ValuesThatAreNoFiniteNumbersDrawNothingAndSaySo)
 {
     // (The files with a step of 1e308, a sample of 1e200, whose power is no
-    // finite number, a NaN distance, and a gain at the peak past the doubles
-    // are refused at load: the broken-number table of the file commands.) A
-    // sample of 1e150 has a finite power, 1e300, and a finite gain, about
-    // 3e298, at 1 m over 1 W; over the radiated power that a loss of all but
-    // 1e-12 W leaves, its directivity passes the doubles.
+    // finite number, a NaN distance, and a gain or directivity at the peak
+    // past the doubles are refused at load: the broken-number table of the
+    // file commands.) A sample of 1e150 of an incident-field plot has a
+    // finite power, 1e300, and a finite incident amplitude, 1 V/m; at 10 km
+    // its cross section, 4 pi r^2 times the power over the amplitude
+    // squared, passes the doubles.
     SliceData huge = OneSlice(2, 0.0, 0.1745, ThetaField([](double) { return 1.0; }));
     huge.EphiValues1.Set({1e150, 0.0}, 0, 0);
-    huge.PlotDistance = 1.0;
+    huge.PlotDistance = 1e4;
     huge.InputPower = 1.0;
-    huge.StructureLoss = 1.0 - 1e-12;
     huge.PeakDensity = 1e300 / kEta0;  // the sample's own density
-    for (const char* name : {"a sample of 1e150, nearly all the input power lost"}) {
-        const std::string bytes = PlotFile(0, huge);
-        for (int view = 0; view <= 16; ++view) {
-            PlotView = view;
-            Show(bytes);
-            const PolarChart& chart = PlotChart;
-            if (!chart.NotFinite)
-                continue;  // this quantity stays finite for this file
-            EXPECT_EQ(chart.Count1, 0) << name << " view " << view;
-            EXPECT_EQ(TextAt(canvas, 12, 10), "Max: no finite values to draw")
-                << name << " view " << view;
-            for (const auto& op : canvas.ops)
-                for (const auto& p : op.points)
-                    ASSERT_TRUE(std::abs(p.x) < 100000 && std::abs(p.y) < 100000)
-                        << name << " view " << view;
-        }
-        // None of the files gives a finite directivity.
-        PlotView = 1;
-        Show(bytes);
-        EXPECT_TRUE(PlotChart.NotFinite) << name;
+    const std::string bytes = PlotFile(1, huge);
+    Show(bytes);
+    ASSERT_EQ(PlotLoaded, 1);
+    for (int view = 0; view <= 16; ++view) {
+        PlotView = view;
+        Record();
+        const PolarChart& chart = PlotChart;
+        if (!chart.NotFinite)
+            continue;  // this quantity stays finite for this file
+        EXPECT_EQ(chart.Count1, 0) << "view " << view;
+        EXPECT_EQ(TextAt(canvas, 12, 10), "Max: no finite values to draw") << "view " << view;
+        for (const auto& op : canvas.ops)
+            for (const auto& p : op.points)
+                ASSERT_TRUE(std::abs(p.x) < 100000 && std::abs(p.y) < 100000) << "view " << view;
     }
+    // The file gives no finite cross section.
+    PlotView = 12;
+    Record();
+    EXPECT_TRUE(PlotChart.NotFinite);
 }
 
 TEST_F(HostileValues, ASettingsFileDepthThatIsNoFiniteNumberKeepsTheStartValue)

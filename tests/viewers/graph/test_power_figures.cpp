@@ -1,0 +1,293 @@
+// The power figures of a pattern cut (peak and average density, input power,
+// structure loss) from which its gain and directivity are drawn: a cut whose
+// densities are below 0, whose directivity has no divisor (nothing radiated
+// in free space or over a perfect ground, no average density over the other
+// grounds), or whose gain or directivity at the peak passes the doubles is
+// refused at load with its reason; the cuts on the near side of each bound
+// open, and their Gain and Directivity views draw what the figures give.
+#include "graph_test_support.h"
+
+#include "settings/AppSettings.h"
+#include "support/PlotRefusalReasons.h"
+#include "support/TestNames.h"
+
+#include <QAction>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <utility>
+
+using namespace graphtest;
+
+namespace {
+
+constexpr double kMaxDouble = std::numeric_limits<double>::max();
+constexpr double kLeastNormalDouble = std::numeric_limits<double>::min();
+constexpr double kLeastDouble = std::numeric_limits<double>::denorm_min();
+constexpr double kSphereOf1m = 4.0 * std::numbers::pi;
+const double kWaveImpedance = std::sqrt(kMu0 / kEpsilon0);
+
+// A radiation cut of 37 samples of E-theta `level` V/m, 10 degrees apart,
+// each at the peak density, 1 m away in free space, 10 W in, 1 W lost.
+PatternCutRecord CutAtThePeak(double level = 1.0)
+{
+    PatternCutRecord r;
+    r.Frequency = 3e8;
+    r.Distance = 1.0;
+    r.CutFlag = 1;
+    r.AngleStep = 10.0 * std::numbers::pi / 180.0;
+    EXPECT_TRUE(r.EphiValues.Resize(37, 1));
+    EXPECT_TRUE(r.EthetaValues.Resize(37, 1));
+    for (std::uint16_t i = 0; i < 37; ++i) {
+        r.EphiValues.Set(complexd(0.0, 0.0), i, 0);
+        r.EthetaValues.Set(complexd(level, 0.0), i, 0);
+    }
+    r.PeakDensity = level * level / kWaveImpedance;
+    r.AverageDensity = r.PeakDensity / 2.0;
+    r.InputPower = 10.0;
+    r.StructureLoss = 1.0;
+    r.FrequencyUnit = 2;
+    r.LengthUnit = 3;
+    return r;
+}
+
+std::string CutFile(PatternCutRecord r, std::int32_t kind = 8)
+{
+    return PlotFile(kind, [&r](platform::BinaryWriter& out) { WritePatternCut(out, r); });
+}
+
+PatternCutRecord Changed(const std::function<void(PatternCutRecord&)>& change, double level = 1.0)
+{
+    PatternCutRecord r = CutAtThePeak(level);
+    change(r);
+    return r;
+}
+
+void OverRealGround(PatternCutRecord& r, double averageDensity)
+{
+    r.GroundType = 2;
+    r.AverageDensity = averageDensity;
+}
+
+// The largest directivity a cut may have: a sample may pass the peak density
+// by the peak's rounding, and its directivity must stay a double.
+const double kLargestShown = kMaxDouble / (1.0 + 2.0 * kPeakRounding);
+const double kJustPastTheLargest = kMaxDouble / (1.0 + 0.5 * kPeakRounding);
+
+// Samples of 1 kV/m over a real ground, with the average density that gives
+// `directivity`.
+PatternCutRecord OverRealGroundWith(double directivity)
+{
+    return Changed([directivity](PatternCutRecord& r) {
+        OverRealGround(r, r.PeakDensity / directivity);
+    }, 1e3);
+}
+
+// The same in free space: 1e-300 W in, and the loss that leaves the
+// radiated power giving `directivity`.
+PatternCutRecord InFreeSpaceWith(double directivity)
+{
+    return Changed([directivity](PatternCutRecord& r) {
+        r.InputPower = 1e-300;
+        r.StructureLoss = r.InputPower - kSphereOf1m * r.PeakDensity / directivity;
+    }, 1e3);
+}
+
+// A radiated power of exactly `radiated` from 1.5 times the least normal
+// input power (the difference of numbers within a factor 2 is exact).
+PatternCutRecord RadiatingExactly(double radiated)
+{
+    return Changed([radiated](PatternCutRecord& r) {
+        r.InputPower = 1.5 * kLeastNormalDouble;
+        r.StructureLoss = r.InputPower - radiated;
+    });
+}
+
+using namespace testsupport::plotreasons;
+
+struct HostileCut {
+    const char* name;
+    const char* reason;
+    std::function<std::string()> bytes;
+};
+
+const HostileCut kHostileCuts[] = {
+    {"NegativePeakDensityOfANullField", kPeakNegative,
+     [] {
+         return CutFile(Changed([](PatternCutRecord& r) { r.PeakDensity = -kLeastDouble; }, 0.0));
+     }},
+    {"NegativeAverageDensityInFreeSpace", kAverageNegative,
+     [] { return CutFile(Changed([](PatternCutRecord& r) { r.AverageDensity = -kLeastDouble; })); }},
+    {"NegativeAverageDensityOfAnIncidentField", kAverageNegative,
+     [] { return CutFile(Changed([](PatternCutRecord& r) { r.AverageDensity = -1.0; }), 9); }},
+    {"NegativeAverageDensityOverARealGround", kAverageNegative,
+     [] { return CutFile(Changed([](PatternCutRecord& r) { OverRealGround(r, -1.0); })); }},
+    {"AverageDensityOf0OverARealGround", kAverageNearZero,
+     [] { return CutFile(Changed([](PatternCutRecord& r) { OverRealGround(r, 0.0); })); }},
+    {"AverageDensityOfMinus0OverARealGround", kAverageNearZero,
+     [] { return CutFile(Changed([](PatternCutRecord& r) { OverRealGround(r, -0.0); })); }},
+    {"AverageDensityOf1e-320OverARealGround", kAverageNearZero,
+     [] { return CutFile(Changed([](PatternCutRecord& r) { OverRealGround(r, 1e-320); })); }},
+    {"AverageDensityOf5e-324OverASubstrate", kAverageNearZero,
+     [] {
+         return CutFile(Changed([](PatternCutRecord& r) {
+             OverRealGround(r, kLeastDouble);
+             r.GroundType = 3;
+         }));
+     }},
+    {"AverageDensityJustBelowTheNormalRange", kAverageNearZero,
+     [] {
+         return CutFile(Changed([](PatternCutRecord& r) {
+             OverRealGround(r, std::nextafter(kLeastNormalDouble, 0.0));
+         }));
+     }},
+    {"DirectivityJustPastTheLargestOverARealGround", kDirectivityTooLarge,
+     [] { return CutFile(OverRealGroundWith(kJustPastTheLargest)); }},
+    {"DirectivityPastTheDoublesOverARealGround", kDirectivityTooLarge,
+     [] {
+         return CutFile(
+             Changed([](PatternCutRecord& r) { OverRealGround(r, kLeastNormalDouble); }, 1e3));
+     }},
+    {"LossEqualToTheInputPower", kLossNotBelowInput,
+     [] { return CutFile(Changed([](PatternCutRecord& r) { r.StructureLoss = r.InputPower; })); }},
+    {"RadiatedPowerJustBelowTheNormalRange", kRadiatedNearZero,
+     [] { return CutFile(RadiatingExactly(std::nextafter(kLeastNormalDouble, 0.0))); }},
+    {"DirectivityJustPastTheLargestInFreeSpace", kDirectivityTooLarge,
+     [] { return CutFile(InFreeSpaceWith(kJustPastTheLargest)); }},
+    // The file the fault was found with: 1e293 W/m^2 at the peak, 1 W in
+    // and all but 2^-52 W of it lost.
+    {"NearlyAllTheInputPowerLost", kDirectivityTooLarge,
+     [] {
+         return CutFile(Changed([](PatternCutRecord& r) {
+             r.PeakDensity = 1e293;
+             r.InputPower = 1.0;
+             r.StructureLoss = 1.0 - std::ldexp(1.0, -52);
+         }));
+     }},
+    // A gain past the doubles: its views were drawn empty with no word.
+    {"GainJustPastTheLargest", kGainTooLarge,
+     [] {
+         return CutFile(Changed([](PatternCutRecord& r) {
+             r.StructureLoss = 0.0;
+             r.InputPower = kSphereOf1m * r.PeakDensity / kJustPastTheLargest;
+         }, 1e3));
+     }},
+    {"GainAt1000MetresOverTheLeastNormalInputPower", kGainTooLarge,
+     [] {
+         return CutFile(Changed([](PatternCutRecord& r) {
+             r.Distance = 1000.0;
+             r.StructureLoss = 0.0;
+             r.InputPower = kLeastNormalDouble;
+         }));
+     }},
+};
+
+class HostilePowerFigures : public ViewerTest, public ::testing::WithParamInterface<HostileCut> {};
+
+TEST_P(HostilePowerFigures, HandOverIsRefusedWithItsReason)
+{
+    const std::string bytes = GetParam().bytes();
+    WriteBytes(Path("Zavuz.tmp"), bytes);
+    Start();
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{QStringLiteral("Can't open file. ") + GetParam().reason});
+    EXPECT_EQ(ReadBytes(Path("Zavuz.tmp")), bytes);
+    EXPECT_EQ(PlotLoaded, 0);
+    EXPECT_EQ(window->windowTitle(), "VO-DA Dorov");
+}
+
+TEST_P(HostilePowerFigures, OpenIsRefusedWithItsReasonAndThePlotShownStays)
+{
+    WriteBytes(Path("Zavuz.tmp"), CutFile(CutAtThePeak()));
+    Start();
+    ASSERT_EQ(PlotLoaded, 1);
+    ASSERT_EQ(window->windowTitle(), "VO-DA Dorov - Plot1");
+    PlotSaved = 1;  // no question before the file dialog
+    WriteBytes(Path("hostile.plt"), GetParam().bytes());
+    dialogs.QueueFile(Path("hostile.plt"));
+    window->Open1->trigger();
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{QStringLiteral("Can't open file. ") + GetParam().reason});
+    // A failed Open names no plot in the caption; the figures shown stay.
+    EXPECT_EQ(window->windowTitle(), "VO-DA Dorov");
+    EXPECT_EQ(PlotInputPower, 10.0);
+    EXPECT_EQ(PlotStructureLoss, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostilePowerFigures, ::testing::ValuesIn(kHostileCuts),
+                         [](const ::testing::TestParamInfo<HostileCut>& info) {
+                             return testsupport::TestNamePart(info.param.name);
+                         });
+
+// Cuts on the near side of each bound: they open, and the Directivity,
+// Directivity [dBi], Gain and Gain [dBi] views draw every sample at what the
+// figures give.
+struct ShownCut {
+    const char* name;
+    std::function<PatternCutRecord()> record;
+    double directivity;  // at the samples, which all lie at the peak
+};
+
+const ShownCut kShownCuts[] = {
+    {"AsVelmorWritesIt", [] { return CutAtThePeak(); }, kSphereOf1m / (kWaveImpedance * 9.0)},
+    {"AverageDensityOf0InFreeSpace",
+     [] { return Changed([](PatternCutRecord& r) { r.AverageDensity = 0.0; }); },
+     kSphereOf1m / (kWaveImpedance * 9.0)},
+    {"AverageDensityOfMinus0InFreeSpace",
+     [] { return Changed([](PatternCutRecord& r) { r.AverageDensity = -0.0; }); },
+     kSphereOf1m / (kWaveImpedance * 9.0)},
+    {"OverARealGround",
+     [] { return Changed([](PatternCutRecord& r) { OverRealGround(r, r.PeakDensity / 4.0); }); },
+     4.0},
+    {"LeastNormalAverageDensityOverARealGround",
+     [] { return Changed([](PatternCutRecord& r) { OverRealGround(r, kLeastNormalDouble); }); },
+     1.0 / (kWaveImpedance * kLeastNormalDouble)},
+    {"LargestDirectivityOverARealGround", [] { return OverRealGroundWith(kLargestShown); },
+     kLargestShown},
+    {"LossJustBelowTheInputPower",
+     [] {
+         return Changed(
+             [](PatternCutRecord& r) { r.StructureLoss = std::nextafter(r.InputPower, 0.0); });
+     },
+     kSphereOf1m / (kWaveImpedance * (10.0 - std::nextafter(10.0, 0.0)))},
+    {"NegativeLoss", [] { return Changed([](PatternCutRecord& r) { r.StructureLoss = -10.0; }); },
+     kSphereOf1m / (kWaveImpedance * 20.0)},
+    {"LeastNormalRadiatedPower", [] { return RadiatingExactly(kLeastNormalDouble); },
+     kSphereOf1m / (kWaveImpedance * kLeastNormalDouble)},
+    {"LargestDirectivityInFreeSpace", [] { return InFreeSpaceWith(kLargestShown); },
+     kLargestShown},
+};
+
+class ShownPowerFigures : public ViewerTest, public ::testing::WithParamInterface<ShownCut> {};
+
+TEST_P(ShownPowerFigures, OpensAndDrawsTheGainAndDirectivity)
+{
+    PatternCutRecord r = GetParam().record();
+    const double gain = kSphereOf1m * r.PeakDensity / r.InputPower;
+    WriteBytes(Path("Zavuz.tmp"), CutFile(std::move(r)));
+    Start();
+    EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.Texts().join('|').toStdString();
+    ASSERT_EQ(PlotLoaded, 1);
+    const struct {
+        const char* item;
+        double value;
+    } views[] = {{"Directivity1", GetParam().directivity},
+                 {"DirectivitydBi1", 10.0 * std::log10(GetParam().directivity)},
+                 {"Gain1", gain},
+                 {"GaindBi1", 10.0 * std::log10(gain)}};
+    for (const auto& v : views) {
+        window->PlotItem(v.item)->trigger();
+        ASSERT_EQ(window->Series1->Count(), 37) << v.item;
+        for (int i = 0; i < 37; ++i)
+            EXPECT_NEAR(window->Series1->YValue(i) / YUnitFactor / v.value, 1.0, 1e-6)
+                << v.item << " " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ShownPowerFigures, ::testing::ValuesIn(kShownCuts),
+                         [](const ::testing::TestParamInfo<ShownCut>& info) {
+                             return testsupport::TestNamePart(info.param.name);
+                         });
+
+}  // namespace

@@ -1,0 +1,329 @@
+// The power figures of a far-field section (peak and average density, input
+// power, structure loss of each frequency) from which its gain and
+// directivity are made: a section whose densities are below 0, whose
+// directivity has no divisor (nothing radiated in free space or over a
+// perfect ground, no average density over the other grounds), or whose gain
+// or directivity at the peak passes what the single-precision surfaces hold
+// is refused by the reader with its reason, and by the window as the
+// hand-over; the sections on the near side of each bound are read, and the
+// window's Directivity views range over what the figures give. The window
+// cases need the scene's display; the reader's run everywhere.
+#include "lobes_test_support.h"
+
+#include "files/PlotRecords.h"
+#include "platform/Dialogs.h"
+#include "support/PlotRefusalReasons.h"
+#include "support/TestNames.h"
+#include "viewers/lobes/PlotData.h"
+#include "viewers/lobes/TForm_Plot.h"
+
+#include <QAction>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <numbers>
+#include <sstream>
+
+using namespace lobestest;
+
+namespace {
+
+constexpr double kFloatLargest = std::numeric_limits<float>::max();
+constexpr double kNormalLeast = std::numeric_limits<double>::min();
+constexpr double kSubnormalLeast = std::numeric_limits<double>::denorm_min();
+constexpr double kUnitSphere = 4.0 * std::numbers::pi;  // of 1 m
+const double kFreeSpaceEta = std::sqrt(kMu0 / kEps0);
+
+// A radiation section of one frequency, its 2 x 3 samples of E-theta
+// `level` V/m each at the peak density, 1 m away in free space, 10 W in,
+// 1 W lost.
+FarFieldFile AtThePeak(double level = 1.0)
+{
+    FarFieldFile f;
+    f.grid = [level](std::size_t, std::size_t, std::size_t, complexd& ephi, complexd& etheta) {
+        ephi = {0.0, 0.0};
+        etheta = {level, 0.0};
+    };
+    f.peak = level * level / kFreeSpaceEta;
+    f.average = f.peak / 2.0;
+    f.inputPower = 10.0;
+    f.loss = 1.0;
+    return f;
+}
+
+FarFieldFile AtThePeakWith(const std::function<void(FarFieldFile&)>& change, double level = 1.0)
+{
+    FarFieldFile f = AtThePeak(level);
+    change(f);
+    return f;
+}
+
+void OverARealGround(FarFieldFile& f, double average)
+{
+    f.ground = 2;
+    f.average = average;
+}
+
+// The largest directivity the surfaces hold: a sample may pass the peak
+// density by the peak's rounding, and its value must stay a float.
+const double kLargestHeld = kFloatLargest / (1.0 + 2.0 * kPeakRounding);
+const double kJustPastHeld = kFloatLargest / (1.0 + 0.5 * kPeakRounding);
+
+FarFieldFile RealGroundDirectivity(double directivity)
+{
+    return AtThePeakWith([directivity](FarFieldFile& f) { OverARealGround(f, f.peak / directivity); });
+}
+
+// 1e-30 W in, and the loss that leaves the radiated power giving
+// `directivity`.
+FarFieldFile FreeSpaceDirectivity(double directivity)
+{
+    return AtThePeakWith([directivity](FarFieldFile& f) {
+        f.inputPower = 1e-30;
+        f.loss = f.inputPower - kUnitSphere * f.peak / directivity;
+    });
+}
+
+// A radiated power of exactly `radiated` from 1.5 times the least normal
+// input power; samples of 1e-135 V/m keep the gain within the floats.
+FarFieldFile RadiatedExactly(double radiated)
+{
+    return AtThePeakWith([radiated](FarFieldFile& f) {
+        f.inputPower = 1.5 * kNormalLeast;
+        f.loss = f.inputPower - radiated;
+    }, 1e-135);
+}
+
+using namespace testsupport::plotreasons;
+
+struct HostileSection {
+    const char* name;
+    const char* reason;
+    std::function<FarFieldFile()> file;
+};
+
+const HostileSection kHostileSections[] = {
+    {"NegativePeakDensityOfANullField", kPeakNegative,
+     [] { return AtThePeakWith([](FarFieldFile& f) { f.peak = -kSubnormalLeast; }, 0.0); }},
+    {"NegativeAverageDensityInFreeSpace", kAverageNegative,
+     [] { return AtThePeakWith([](FarFieldFile& f) { f.average = -kSubnormalLeast; }); }},
+    {"NegativeAverageDensityOfAScatteringSection", kAverageNegative,
+     [] {
+         return AtThePeakWith([](FarFieldFile& f) {
+             f.kind = 1;
+             f.average = -1.0;
+         });
+     }},
+    {"NegativeAverageDensityOverARealGround", kAverageNegative,
+     [] { return AtThePeakWith([](FarFieldFile& f) { OverARealGround(f, -1.0); }); }},
+    {"AverageDensityOf0OverARealGround", kAverageNearZero,
+     [] { return AtThePeakWith([](FarFieldFile& f) { OverARealGround(f, 0.0); }); }},
+    {"AverageDensityOfMinus0OverARealGround", kAverageNearZero,
+     [] { return AtThePeakWith([](FarFieldFile& f) { OverARealGround(f, -0.0); }); }},
+    {"AverageDensityOf1e-320OverARealGround", kAverageNearZero,
+     [] { return AtThePeakWith([](FarFieldFile& f) { OverARealGround(f, 1e-320); }); }},
+    {"AverageDensityOf5e-324OverASubstrate", kAverageNearZero,
+     [] {
+         return AtThePeakWith([](FarFieldFile& f) {
+             OverARealGround(f, kSubnormalLeast);
+             f.ground = 3;
+         });
+     }},
+    {"AverageDensityJustBelowTheNormalRange", kAverageNearZero,
+     [] {
+         return AtThePeakWith(
+             [](FarFieldFile& f) { OverARealGround(f, std::nextafter(kNormalLeast, 0.0)); },
+             1e-135);
+     }},
+    {"DirectivityJustPastTheFloatsOverARealGround", kDirectivityTooLarge,
+     [] { return RealGroundDirectivity(kJustPastHeld); }},
+    {"DirectivityOverTheLeastNormalAverageDensity", kDirectivityTooLarge,
+     [] { return AtThePeakWith([](FarFieldFile& f) { OverARealGround(f, kNormalLeast); }); }},
+    {"LossEqualToTheInputPower", kLossNotBelowInput,
+     [] { return AtThePeakWith([](FarFieldFile& f) { f.loss = f.inputPower; }); }},
+    {"LossAboveTheInputPowerOverAPerfectGround", kLossNotBelowInput,
+     [] {
+         return AtThePeakWith([](FarFieldFile& f) {
+             f.ground = 1;
+             f.loss = 12.0;
+         });
+     }},
+    {"RadiatedPowerJustBelowTheNormalRange", kRadiatedNearZero,
+     [] { return RadiatedExactly(std::nextafter(kNormalLeast, 0.0)); }},
+    {"DirectivityJustPastTheFloatsInFreeSpace", kDirectivityTooLarge,
+     [] { return FreeSpaceDirectivity(kJustPastHeld); }},
+    // The form of the file the fault was found with: all but 2^-52 W of the
+    // 1 W in lost.
+    {"NearlyAllTheInputPowerLost", kDirectivityTooLarge,
+     [] {
+         return AtThePeakWith([](FarFieldFile& f) {
+             f.peak = 1e30;
+             f.inputPower = 1.0;
+             f.loss = 1.0 - std::ldexp(1.0, -52);
+         });
+     }},
+    {"GainJustPastTheFloats", kGainTooLarge,
+     [] {
+         return AtThePeakWith([](FarFieldFile& f) {
+             f.loss = 0.0;
+             f.inputPower = kUnitSphere * f.peak / kJustPastHeld;
+         });
+     }},
+    // Its gain, 1.3e301, is a double but no float.
+    {"PeakDensityOf1e300", kGainTooLarge,
+     [] {
+         return AtThePeakWith([](FarFieldFile& f) {
+             f.peak = 1e300;
+             f.inputPower = 1.0;
+             f.loss = 0.0;
+         });
+     }},
+};
+
+TEST(HostilePowerFiguresReader, RefusesWithTheReason)
+{
+    for (const HostileSection& c : kHostileSections) {
+        SCOPED_TRACE(c.name);
+        std::istringstream s(c.file().Bytes());
+        platform::BinaryReader in(s);
+        try {
+            ReadPlotFile(in);
+            ADD_FAILURE() << "the file was read";
+        } catch (const PlotSectionError& e) {
+            EXPECT_STREQ(e.what(), c.reason);
+        }
+    }
+}
+
+// A work folder as the current directory, with scripted dialogs.
+class PowerFiguresWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LOBES_SKIP_WITHOUT_SCENE_DISPLAY();
+        ASSERT_TRUE(dir_.isValid());
+        previous_ = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+    }
+    void TearDown() override
+    {
+        if (!previous_.isEmpty())
+            QDir::setCurrent(previous_);
+    }
+    void HandOver(const std::string& bytes) const
+    {
+        std::ofstream f(QDir(dir_.path()).filePath("Zavuz.tmp").toStdString(), std::ios::binary);
+        f << bytes;
+    }
+
+    platform::ScriptedDialogResponder dialogs;
+    platform::ScopedDialogResponder scope{dialogs};
+
+private:
+    QTemporaryDir dir_;
+    QString previous_;
+};
+
+TEST_F(PowerFiguresWindow, HandOverIsRefusedWithTheReason)
+{
+    for (const HostileSection& c : kHostileSections) {
+        SCOPED_TRACE(c.name);
+        dialogs.shown.clear();
+        HandOver(c.file().Bytes());
+        TForm_Plot form;
+        EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Unable to open Zavuz.tmp file. ") +
+                                               QString::fromLatin1(c.reason)});
+        EXPECT_EQ(form.PlotLoaded, 0);
+        EXPECT_EQ(form.windowTitle(), "VL-3D Pattern");
+    }
+}
+
+// Sections on the near side of each bound: they are read, and the window's
+// Directivity and Directivity [dBi] views range over what the figures give.
+struct ShownSection {
+    const char* name;
+    std::function<FarFieldFile()> file;
+    double directivity;  // at the samples, which all lie at the peak
+    // Whether the window's ranges hold the samples: they scan the samples'
+    // power in single precision, so samples of 1e-135 V/m (which the least
+    // normal divisors need for a directivity within the floats) read as a
+    // null field there.
+    bool drawn = true;
+};
+
+const ShownSection kShownSections[] = {
+    {"AsVelmorWritesIt", [] { return AtThePeak(); }, kUnitSphere / (kFreeSpaceEta * 9.0)},
+    {"AverageDensityOf0InFreeSpace",
+     [] { return AtThePeakWith([](FarFieldFile& f) { f.average = 0.0; }); },
+     kUnitSphere / (kFreeSpaceEta * 9.0)},
+    {"AverageDensityOfMinus0InFreeSpace",
+     [] { return AtThePeakWith([](FarFieldFile& f) { f.average = -0.0; }); },
+     kUnitSphere / (kFreeSpaceEta * 9.0)},
+    {"OverARealGround",
+     [] { return AtThePeakWith([](FarFieldFile& f) { OverARealGround(f, f.peak / 4.0); }); },
+     4.0},
+    {"LeastNormalAverageDensityOverARealGround",
+     [] {
+         return AtThePeakWith([](FarFieldFile& f) { OverARealGround(f, kNormalLeast); }, 1e-135);
+     },
+     1e-270 / (kFreeSpaceEta * kNormalLeast), false},
+    {"LargestDirectivityOverARealGround", [] { return RealGroundDirectivity(kLargestHeld); },
+     kLargestHeld},
+    {"LossJustBelowTheInputPower",
+     [] { return AtThePeakWith([](FarFieldFile& f) { f.loss = std::nextafter(10.0, 0.0); }); },
+     kUnitSphere / (kFreeSpaceEta * (10.0 - std::nextafter(10.0, 0.0)))},
+    {"NegativeLoss", [] { return AtThePeakWith([](FarFieldFile& f) { f.loss = -10.0; }); },
+     kUnitSphere / (kFreeSpaceEta * 20.0)},
+    {"LeastNormalRadiatedPower", [] { return RadiatedExactly(kNormalLeast); },
+     kUnitSphere * 1e-270 / (kFreeSpaceEta * kNormalLeast), false},
+    {"LargestDirectivityInFreeSpace", [] { return FreeSpaceDirectivity(kLargestHeld); },
+     kLargestHeld},
+};
+
+TEST(ShownPowerFiguresReader, ReadsEveryFigure)
+{
+    for (const ShownSection& c : kShownSections) {
+        SCOPED_TRACE(c.name);
+        const FarFieldFile f = c.file();
+        std::istringstream s(f.Bytes());
+        platform::BinaryReader in(s);
+        std::unique_ptr<PlotData> plot;
+        EXPECT_NO_THROW(plot = ReadPlotFile(in));
+        if (!plot)
+            continue;
+        EXPECT_EQ(plot->AverageDensityValues, std::vector<double>{f.average});
+        EXPECT_EQ(plot->StructureLossValues, std::vector<double>{f.loss});
+    }
+}
+
+TEST_F(PowerFiguresWindow, DirectivityViewsRangeOverTheFigures)
+{
+    for (const ShownSection& c : kShownSections) {
+        if (!c.drawn)
+            continue;
+        SCOPED_TRACE(c.name);
+        dialogs.shown.clear();
+        HandOver(c.file().Bytes());
+        TForm_Plot form;
+        EXPECT_EQ(form.PlotLoaded, 1);
+        if (form.PlotLoaded != 1)
+            continue;
+        form.PlotItem("Directivity1")->trigger();
+        EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.Texts().join('|').toStdString();
+        EXPECT_EQ(form.View.PlotView, 1);
+        EXPECT_NEAR(form.View.ActiveColorRange.DataMax / c.directivity, 1.0, 1e-6);
+        EXPECT_NEAR(form.View.ActiveColorRange.DataMin / c.directivity, 1.0, 1e-6);
+        form.PlotItem("DirectivitydBi1")->trigger();
+        EXPECT_EQ(form.View.PlotView, 2);
+        // The dB views hold the level plus the depth.
+        EXPECT_NEAR(form.View.ActiveColorRange.DataMax,
+                    10.0 * std::log10(c.directivity) + form.View.DBDepth, 1e-3);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,343 @@
+// The power figures of a polar plot (peak and average density, input power,
+// structure loss) from which its gain and directivity are made: a plot whose
+// densities are below 0, whose directivity has no divisor (nothing radiated
+// in free space or over a perfect ground, no average density over the other
+// grounds), or whose gain or directivity at the peak passes the doubles is
+// refused at load with its reason; the plots on the near side of each bound
+// open, and their directivity reads what the figures give.
+#include "radial_test_support.h"
+
+#include "files/PlotRecords.h"
+
+#include "support/PlotRefusalReasons.h"
+#include "support/TestNames.h"
+
+#include <QAction>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+using namespace radialtest;
+
+namespace {
+
+constexpr double kLargest = std::numeric_limits<double>::max();
+constexpr double kLeastNormal = std::numeric_limits<double>::min();
+constexpr double kLeastSubnormal = std::numeric_limits<double>::denorm_min();
+
+// A flat radiation plot of 37 samples of E-theta `level` V/m, each at the
+// peak density, 1 m away in free space, 10 W in, 1 W lost.
+SliceData FlatRadiation(double level = 1.0)
+{
+    return OneSlice(37, 0.0, 10 * kDeg, ThetaField([level](double) { return level; }));
+}
+
+// The grounds the directivity refers to: the radiated power over 0 and 1,
+// the average density over 2 (real ground) and 3 (substrate).
+void OverRealGround(SliceData& d, double averageDensity)
+{
+    d.PlotGroundKind = 2;
+    d.AverageDensity = averageDensity;
+}
+
+// The largest directivity a plot may have: a sample may pass the peak
+// density by the peak's rounding, and its directivity must stay a double.
+const double kLargestDirectivity = kLargest / (1.0 + kPeakRounding);
+
+// Samples of 1 kV/m: their peak density, about 2650 W/m^2, over an average
+// density in the normal range reaches directivities up to the largest.
+SliceData OverRealGroundWithDirectivity(double directivity)
+{
+    SliceData d = FlatRadiation(1e3);
+    OverRealGround(d, d.PeakDensity / directivity);
+    return d;
+}
+
+// The same in free space: an input power of 1e-300 W, and the loss that
+// leaves the radiated power giving `directivity`.
+SliceData InFreeSpaceWithDirectivity(double directivity)
+{
+    SliceData d = FlatRadiation(1e3);
+    d.InputPower = 1e-300;
+    d.StructureLoss = d.InputPower - kFourPi * d.PeakDensity / directivity;
+    return d;
+}
+
+// A radiated power of exactly `radiated` (Sterbenz: the difference of two
+// numbers within a factor 2 is exact) from an input power of 1.5 times the
+// least normal number.
+SliceData RadiatingExactly(double radiated)
+{
+    SliceData d = FlatRadiation();
+    d.InputPower = 1.5 * kLeastNormal;
+    d.StructureLoss = d.InputPower - radiated;
+    return d;
+}
+
+// The two-slice form of the file the issue was found with: 1e293 W/m^2 at
+// the peak, 1 W in and all but 2^-52 W of it lost.
+SliceData TwoSlicesNearlyAllLost()
+{
+    SliceData d = OneSlice(3, 0.0, 90 * kDeg, ThetaField([](double) { return 1.0; }), 1);
+    AddSlice2(d, 5, 0.0, 45 * kDeg, ThetaField([](double a) { return std::cos(a); }), 0);
+    d.PeakDensity = 1e293;
+    d.InputPower = 1.0;
+    d.StructureLoss = 1.0 - std::ldexp(1.0, -52);
+    return d;
+}
+
+using namespace testsupport::plotreasons;
+
+struct HostileFile {
+    const char* name;
+    const char* reason;
+    std::function<std::string()> bytes;
+};
+
+std::string OneSliceFile(const std::function<void(SliceData&)>& change, std::int32_t kind = 0)
+{
+    SliceData d = FlatRadiation();
+    change(d);
+    return PlotFile(kind, d);
+}
+
+const HostileFile kHostileFiles[] = {
+    // The densities are means and maxima of |E|^2 / eta.
+    {"NegativePeakDensityOfANullField", kPeakNegative,
+     [] {
+         SliceData d = OneSlice(37, 0.0, 10 * kDeg, ThetaField([](double) { return 0.0; }));
+         d.PeakDensity = -kLeastSubnormal;
+         return PlotFile(0, d);
+     }},
+    {"NegativeAverageDensityInFreeSpace", kAverageNegative,
+     [] { return OneSliceFile([](SliceData& d) { d.AverageDensity = -kLeastSubnormal; }); }},
+    {"NegativeAverageDensityOfAnIncidentField", kAverageNegative,
+     [] { return OneSliceFile([](SliceData& d) { d.AverageDensity = -1.0; }, 1); }},
+    {"NegativeAverageDensityOverARealGround", kAverageNegative,
+     [] { return OneSliceFile([](SliceData& d) { OverRealGround(d, -1.0); }); }},
+    {"TwoSlicesNegativeAverageDensityOverARealGround", kAverageNegative,
+     [] {
+         SliceData d = TwoSlicesNearlyAllLost();
+         d.PeakDensity = 0.0056;
+         d.InputPower = 0.0213;
+         d.StructureLoss = 0.00092;
+         OverRealGround(d, -1.0);
+         return PlotFile(2, d);
+     }},
+    // Over a real ground or a substrate the directivity is the density over
+    // the average density: it needs one in the normal range.
+    {"AverageDensityOf0OverARealGround", kAverageNearZero,
+     [] { return OneSliceFile([](SliceData& d) { OverRealGround(d, 0.0); }); }},
+    {"AverageDensityOfMinus0OverARealGround", kAverageNearZero,
+     [] { return OneSliceFile([](SliceData& d) { OverRealGround(d, -0.0); }); }},
+    {"AverageDensityOf1e-320OverARealGround", kAverageNearZero,
+     [] { return OneSliceFile([](SliceData& d) { OverRealGround(d, 1e-320); }); }},
+    {"AverageDensityOf5e-324OverASubstrate", kAverageNearZero,
+     [] {
+         return OneSliceFile([](SliceData& d) {
+             OverRealGround(d, kLeastSubnormal);
+             d.PlotGroundKind = 3;
+         });
+     }},
+    {"AverageDensityJustBelowTheNormalRange", kAverageNearZero,
+     [] {
+         return OneSliceFile(
+             [](SliceData& d) { OverRealGround(d, std::nextafter(kLeastNormal, 0.0)); });
+     }},
+    {"DirectivityJustPastTheLargestOverARealGround", kDirectivityTooLarge,
+     [] {
+         SliceData d = OverRealGroundWithDirectivity(kLargest / (1.0 + 0.5 * kPeakRounding));
+         return PlotFile(0, d);
+     }},
+    {"DirectivityPastTheDoublesOverARealGround", kDirectivityTooLarge,
+     [] {
+         SliceData d = FlatRadiation(1e3);
+         OverRealGround(d, kLeastNormal);
+         return PlotFile(0, d);
+     }},
+    // In free space and over a perfect ground it is 4 pi r^2 times the
+    // density over the radiated power.
+    {"LossEqualToTheInputPower", kLossNotBelowInput,
+     [] { return OneSliceFile([](SliceData& d) { d.StructureLoss = d.InputPower; }); }},
+    {"LossAboveTheInputPowerOverAPerfectGround", kLossNotBelowInput,
+     [] {
+         return OneSliceFile([](SliceData& d) {
+             d.PlotGroundKind = 1;
+             d.StructureLoss = 11.0;
+         });
+     }},
+    {"RadiatedPowerJustBelowTheNormalRange", kRadiatedNearZero,
+     [] {
+         SliceData d = RadiatingExactly(std::nextafter(kLeastNormal, 0.0));
+         return PlotFile(0, d);
+     }},
+    {"DirectivityJustPastTheLargestInFreeSpace", kDirectivityTooLarge,
+     [] {
+         SliceData d = InFreeSpaceWithDirectivity(kLargest / (1.0 + 0.5 * kPeakRounding));
+         return PlotFile(0, d);
+     }},
+    {"TwoSlicesNearlyAllTheInputPowerLost", kDirectivityTooLarge,
+     [] {
+         SliceData d = TwoSlicesNearlyAllLost();
+         return PlotFile(2, d);
+     }},
+    // The gain refers to the input power; it is checked before the
+    // directivity, which a loss can only raise.
+    {"GainJustPastTheLargest", kGainTooLarge,
+     [] {
+         SliceData d = FlatRadiation(1e3);
+         d.StructureLoss = 0.0;
+         d.InputPower = kFourPi * d.PeakDensity / (kLargest / (1.0 + 0.5 * kPeakRounding));
+         return PlotFile(0, d);
+     }},
+};
+
+class HostilePowerFigures : public RadialTest, public ::testing::WithParamInterface<HostileFile> {};
+
+TEST_P(HostilePowerFigures, HandOverIsRefusedWithItsReason)
+{
+    const std::string bytes = GetParam().bytes();
+    WriteBytes(Path("Zavuz.tmp"), bytes);
+    TForm_Plot& w = Start();
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{QStringLiteral("Can't open Zavuz.tmp file. ") + GetParam().reason});
+    EXPECT_EQ(ReadBytes(Path("Zavuz.tmp")), bytes);
+    EXPECT_EQ(PlotLoaded, 0);
+    EXPECT_EQ(w.windowTitle(), "DA-Virez");
+}
+
+TEST_P(HostilePowerFigures, OpenIsRefusedWithItsReasonAndThePlotShownStays)
+{
+    TForm_Plot& w = Start();
+    SliceData shown = FlatRadiation();
+    WriteBytes(Path("good.plr"), PlotFile(0, shown));
+    dialogs.QueueFile(Path("good.plr"));
+    w.Open1->trigger();
+    ASSERT_EQ(PlotLoaded, 1);
+    const std::string good = PlotFile(0, Slices);
+
+    WriteBytes(Path("hostile.plr"), GetParam().bytes());
+    dialogs.QueueFile(Path("hostile.plr"));
+    w.Open1->trigger();
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{QStringLiteral("Can't open file. ") + GetParam().reason});
+    EXPECT_EQ(PlotFile(0, Slices), good);
+    EXPECT_EQ(w.windowTitle(), "DA-Virez - good");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostilePowerFigures, ::testing::ValuesIn(kHostileFiles),
+                         [](const ::testing::TestParamInfo<HostileFile>& info) {
+                             return testsupport::TestNamePart(info.param.name);
+                         });
+
+// Plots on the near side of each bound: they open, and the directivity
+// (linear and in dBi) and the gain read what the figures give.
+struct ShownFile {
+    const char* name;
+    std::function<SliceData()> data;
+    double directivity;  // at the samples, which all lie at the peak
+};
+
+double RadiatedDirectivity(const SliceData& d)
+{
+    return kFourPi * d.PlotDistance * d.PlotDistance * d.PeakDensity /
+           (d.InputPower - d.StructureLoss);
+}
+
+const ShownFile kShownFiles[] = {
+    {"AsVelmorWritesIt", [] { return FlatRadiation(); }, kFourPi / (kEta0 * 9.0)},
+    {"AverageDensityOf0InFreeSpace",
+     [] {
+         SliceData d = FlatRadiation();
+         d.AverageDensity = 0.0;
+         return d;
+     },
+     kFourPi / (kEta0 * 9.0)},
+    {"AverageDensityOfMinus0InFreeSpace",
+     [] {
+         SliceData d = FlatRadiation();
+         d.AverageDensity = -0.0;
+         return d;
+     },
+     kFourPi / (kEta0 * 9.0)},
+    {"OverARealGround",
+     [] {
+         SliceData d = FlatRadiation();
+         OverRealGround(d, d.PeakDensity / 4.0);
+         return d;
+     },
+     4.0},
+    {"LeastNormalAverageDensityOverARealGround",
+     [] {
+         SliceData d = FlatRadiation();
+         OverRealGround(d, kLeastNormal);
+         return d;
+     },
+     1.0 / (kEta0 * kLeastNormal)},
+    {"LargestDirectivityOverARealGround",
+     [] { return OverRealGroundWithDirectivity(kLargest / (1.0 + 2.0 * kPeakRounding)); },
+     kLargest / (1.0 + 2.0 * kPeakRounding)},
+    {"LossJustBelowTheInputPower",
+     [] {
+         SliceData d = FlatRadiation();
+         d.StructureLoss = std::nextafter(d.InputPower, 0.0);
+         return d;
+     },
+     kFourPi / (kEta0 * (10.0 - std::nextafter(10.0, 0.0)))},
+    {"NegativeLoss",
+     [] {
+         SliceData d = FlatRadiation();
+         d.StructureLoss = -10.0;
+         return d;
+     },
+     kFourPi / (kEta0 * 20.0)},
+    {"LeastNormalRadiatedPower", [] { return RadiatingExactly(kLeastNormal); },
+     kFourPi / (kEta0 * kLeastNormal)},
+    {"LargestDirectivityInFreeSpace",
+     [] { return InFreeSpaceWithDirectivity(kLargest / (1.0 + 2.0 * kPeakRounding)); },
+     kLargest / (1.0 + 2.0 * kPeakRounding)},
+};
+
+class ShownPowerFigures : public RadialTest, public ::testing::WithParamInterface<ShownFile> {};
+
+TEST_P(ShownPowerFigures, OpensAndReadsTheDirectivity)
+{
+    SliceData d = GetParam().data();
+    const double expected = GetParam().directivity;
+    if (DirectivityOverRadiatedPower(d.PlotGroundKind)) {
+        // The expected value from the figures as stored.
+        EXPECT_NEAR(RadiatedDirectivity(d) / expected, 1.0, 1e-6);
+    }
+    WriteBytes(Path("Zavuz.tmp"), PlotFile(0, d));
+    TForm_Plot& w = Start();
+    EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.Texts().join('|').toStdString();
+    ASSERT_EQ(PlotLoaded, 1);
+
+    w.QuantityItem(1)->trigger();
+    Record();
+    ASSERT_FALSE(PlotChart.NotFinite);
+    EXPECT_EQ(PlotChart.Count1, 37);
+    EXPECT_NEAR(PlotChart.MaxValue / expected, 1.0, 1e-6) << PlotChart.MaxValue;
+    // The read-out: four digits of the largest value, no unit.
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%1.4g", expected);
+    const std::string max = TextAt(canvas, 12, 10);
+    EXPECT_EQ(max.substr(0, 5 + std::strlen(digits) + 4), "Max: " + std::string(digits) + "  @ ")
+        << max;
+
+    w.QuantityItem(2)->trigger();
+    Record();
+    ASSERT_FALSE(PlotChart.NotFinite);
+    EXPECT_EQ(PlotChart.Count1, 37);
+    EXPECT_NEAR(PlotChart.MaxValue, 10.0 * std::log10(expected), 1e-6);
+    EXPECT_EQ(TextAt(canvas, 12, 10).substr(0, 5), "Max: ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ShownPowerFigures, ::testing::ValuesIn(kShownFiles),
+                         [](const ::testing::TestParamInfo<ShownFile>& info) {
+                             return testsupport::TestNamePart(info.param.name);
+                         });
+
+}  // namespace

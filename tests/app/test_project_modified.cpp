@@ -29,6 +29,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -357,6 +358,12 @@ public:
     using ProjectMarks::form;
 };
 
+// The colour of the model's first wire (none: a colour no wire has).
+std::int64_t FirstWireColor()
+{
+    return ModelWireList->Head() != nullptr ? ModelWireList->Head()->Color : -1;
+}
+
 // Replaces an entry's text by typing `text` into it.
 void TypeInto(QLineEdit* edit, const QString& text)
 {
@@ -446,7 +453,7 @@ INSTANTIATE_TEST_SUITE_P(
                         w.findChild<QAction*>(QStringLiteral("Tools_CheckIndividualWires"))
                             ->trigger();
                     },
-                    [](TForm_Main&) { return ModelWireList->Head()->Color == platform::clRed; }},
+                    [](TForm_Main&) { return FirstWireColor() == platform::clRed; }},
         // A white background chosen for a white wire: the wire turns black.
         OtherChange{"PreferencesRecolourAWire", 1.0, nullptr,
                     [](ProjectMarks& t, TForm_Main& w) {
@@ -465,7 +472,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     [](TForm_Main&) {
                         return AppSettings.BackgroundColor == platform::clWhite &&
-                               ModelWireList->Head()->Color == platform::clBlack;
+                               FirstWireColor() == platform::clBlack;
                     }},
         // A calculation that stores what was there changes nothing.
         OtherChange{"TunerCalculatedAgain", 1.0, nullptr,

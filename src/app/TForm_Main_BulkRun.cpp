@@ -425,9 +425,8 @@ void TForm_Main::Simulate_RunBulkExecute(QObject* Sender)
     }
     ReportSkippedDecks(*this, files, processed, skipped, notReached);
     if (!staleLog.isEmpty() && skipped.empty() && notReached.isEmpty())
-        AppendNotes(
-            QStringLiteral("Can't delete the summary file %1 of an earlier bulk run.")
-                .arg(staleLog));
+        AppendNotes(QStringLiteral("Can't delete the summary file %1 of an earlier bulk run.")
+                        .arg(staleLog));
     if (RunAborted && !EndRequested)
         ShowDecksNotRun(files, processed, skipped, notReached);
     Resize1Click(this);

@@ -132,7 +132,7 @@ QString StepName(int mode)
 void NoteFailedRun(TForm_Main& w, const QStringList& notComputed)
 {
     w.AppendNotes(QStringLiteral("The simulation failed: %1 Not computed: %2.")
-                                    .arg(w.RunFailure, notComputed.join(QStringLiteral(", "))));
+                      .arg(w.RunFailure, notComputed.join(QStringLiteral(", "))));
 }
 
 // Opens the files of the step of `mode` in the work folder. A link at the
@@ -315,7 +315,7 @@ void NoteAbortedRun(TForm_Main& w, const std::vector<int>& modes)
         if (!StepDone(mode))
             missing << StepName(mode);
     w.AppendNotes(QStringLiteral("The simulation was aborted: %1 not computed.")
-                                    .arg(missing.join(QStringLiteral(", "))));
+                      .arg(missing.join(QStringLiteral(", "))));
 }
 
 // What every step command does first: close the segment tool bar.

@@ -36,9 +36,8 @@ constexpr double kNeperPerMetreToDbPer100m = 868.5889638065057;
 auto TunerEntries(const AppSettingsBlock& s)
 {
     return std::tuple(s.TunerType, s.MinimumQ, s.InductorQ, s.CapacitorQ, s.TunerBalunFactor,
-                      s.TunerBalunZ0, s.TunerBalunIL, s.Cstray, s.TunerFreqIndex,
-                      s.TunerInputPower, s.TunerRs, s.TunerXs, s.TunerLoadType, s.TunerRL,
-                      s.TunerXL);
+                      s.TunerBalunZ0, s.TunerBalunIL, s.Cstray, s.TunerFreqIndex, s.TunerInputPower,
+                      s.TunerRs, s.TunerXs, s.TunerLoadType, s.TunerRL, s.TunerXL);
 }
 
 auto FeederEntries(const AppSettingsBlock& s)

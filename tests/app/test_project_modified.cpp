@@ -117,8 +117,7 @@ struct LeaveCase {
     MessageResult answer;
 };
 
-class TypedNotesThenLeave : public ProjectMarks, public ::testing::WithParamInterface<LeaveCase> {
-};
+class TypedNotesThenLeave : public ProjectMarks, public ::testing::WithParamInterface<LeaveCase> {};
 
 TEST_P(TypedNotesThenLeave, AsksTheSaveQuestion)
 {
@@ -290,18 +289,16 @@ INSTANTIATE_TEST_SUITE_P(
                   kSaved + QStringLiteral(" dropped"), true},
         // Typed, saved, then taken back or done again by the keys.
         NotesEdit{"Undo", TypeAndSave,
-                  [](QPlainTextEdit& n) { Keys(n, Qt::Key_Z, Qt::ControlModifier); }, kSaved,
-                  true},
-        NotesEdit{"Redo",
-                  [](ProjectMarks& t, QPlainTextEdit& n) {
-                      QTest::keyClicks(&n, QStringLiteral("x"));
-                      Keys(n, Qt::Key_Z, Qt::ControlModifier);
-                      static_cast<NotesEdits&>(t).Choose("Save1");
-                  },
-                  [](QPlainTextEdit& n) {
-                      Keys(n, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-                  },
-                  kSaved + QStringLiteral("x"), true},
+                  [](QPlainTextEdit& n) { Keys(n, Qt::Key_Z, Qt::ControlModifier); }, kSaved, true},
+        NotesEdit{
+            "Redo",
+            [](ProjectMarks& t, QPlainTextEdit& n) {
+                QTest::keyClicks(&n, QStringLiteral("x"));
+                Keys(n, Qt::Key_Z, Qt::ControlModifier);
+                static_cast<NotesEdits&>(t).Choose("Save1");
+            },
+            [](QPlainTextEdit& n) { Keys(n, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); },
+            kSaved + QStringLiteral("x"), true},
         // What changes no text marks nothing.
         NotesEdit{"CopyAndMoves", nullptr,
                   [](QPlainTextEdit& n) {
@@ -328,8 +325,9 @@ TEST_F(ProjectMarks, OpenAndNewOfLongNotesLeaveTheProjectUnmarked)
     Choose("Open1");
     QCoreApplication::processEvents();
     EXPECT_EQ(dialogs.Texts(), QStringList());
-    EXPECT_EQ(notespanel::Lines(Notes()),
-              QStringList({QStringLiteral("first"), QString(200000, u'n'), QStringLiteral("last")}));
+    EXPECT_EQ(
+        notespanel::Lines(Notes()),
+        QStringList({QStringLiteral("first"), QString(200000, u'n'), QStringLiteral("last")}));
     EXPECT_EQ(AppSettings.ProjectModified, 0);
     Choose("New1");
     EXPECT_EQ(dialogs.Texts(), QStringList());
@@ -433,9 +431,7 @@ INSTANTIATE_TEST_SUITE_P(
                         TypeInto(w.Calculators->Edit_TunerRs, QStringLiteral("75"));
                         static_cast<OtherChanges&>(t).Choose("Save1");
                     },
-                    [](ProjectMarks&, TForm_Main& w) {
-                        w.Calculators->CheckBox_Rs->click();
-                    },
+                    [](ProjectMarks&, TForm_Main& w) { w.Calculators->CheckBox_Rs->click(); },
                     [](TForm_Main&) { return AppSettings.RefImpedance == 75.0; }},
         OtherChange{"ImpedanceChartChoice", 1.0, nullptr,
                     [](ProjectMarks&, TForm_Main& w) {
@@ -444,16 +440,15 @@ INSTANTIATE_TEST_SUITE_P(
                     [](TForm_Main&) { return AppSettings.ZinPlotType == 1; }},
         // Segments of 2 m at a shortest wavelength of 1 m: the check
         // colours the wire red.
-        OtherChange{"WireCheckColours", 10.0, nullptr,
-                    [](ProjectMarks& t, TForm_Main& w) {
-                        static_cast<OtherChanges&>(t).form =
-                            std::make_unique<TForm_Check>(&w);
-                        AppSettings.MaxWaveNumber = 2.0 * M_PI;
-                        testsupport::WhenModal([](QDialog&) {});
-                        w.findChild<QAction*>(QStringLiteral("Tools_CheckIndividualWires"))
-                            ->trigger();
-                    },
-                    [](TForm_Main&) { return FirstWireColor() == platform::clRed; }},
+        OtherChange{
+            "WireCheckColours", 10.0, nullptr,
+            [](ProjectMarks& t, TForm_Main& w) {
+                static_cast<OtherChanges&>(t).form = std::make_unique<TForm_Check>(&w);
+                AppSettings.MaxWaveNumber = 2.0 * M_PI;
+                testsupport::WhenModal([](QDialog&) {});
+                w.findChild<QAction*>(QStringLiteral("Tools_CheckIndividualWires"))->trigger();
+            },
+            [](TForm_Main&) { return FirstWireColor() == platform::clRed; }},
         // A white background chosen for a white wire: the wire turns black.
         OtherChange{"PreferencesRecolourAWire", 1.0, nullptr,
                     [](ProjectMarks& t, TForm_Main& w) {

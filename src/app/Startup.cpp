@@ -115,7 +115,7 @@ bool StartSession()
             return false;
         }
         if (WorkFolderUnlocked)
-            Form_Main->MemoSide->appendPlainText(
+            Form_Main->AppendNotes(
                 QStringLiteral("The work folder \"%1\" is read-only: VELMOR works there without "
                                "a lock and cannot write results there.")
                     .arg(QDir::toNativeSeparators(QDir::currentPath())));

@@ -541,6 +541,24 @@ public:
     void AddRecentFile(const QString& path);
     // The notes panel's start text: the product line and 51 hyphens.
     void WriteNotesBanner();
+    // The notes panel. Every change of its text marks the project modified
+    // (typing, Delete, Backspace, cut, paste, drop, Undo, Redo), except the
+    // text the program writes itself: the banner, the notes an Open shows,
+    // the lines of an import, a check or a run (each comes with a change
+    // that marks the project on its own, or is no change of the user's).
+    // Such a write is made while a ProgramNotesWrite is held.
+    class ProgramNotesWrite {
+    public:
+        explicit ProgramNotesWrite(TForm_Main& w) : w_(w) { ++w_.programNotesWrites_; }
+        ~ProgramNotesWrite() { --w_.programNotesWrites_; }
+        ProgramNotesWrite(const ProgramNotesWrite&) = delete;
+        ProgramNotesWrite& operator=(const ProgramNotesWrite&) = delete;
+
+    private:
+        TForm_Main& w_;
+    };
+    // Appends `text` to the notes as a line of the program's own.
+    void AppendNotes(const QString& text);
     // Deletes the work folder's result files, hand-over file and undo
     // snapshot (File New and the exit).
     void DeleteWorkFolderFiles();
@@ -1056,6 +1074,7 @@ private:
     bool pendingUndoFailed_ = false;  // the pending snapshot could not be staged
     QString undoFailure_;             // why the last pending snapshot failed
     bool exitConfirmed_ = false;
+    int programNotesWrites_ = 0;  // ProgramNotesWrite objects held
     struct RecoveredProject {
         std::filesystem::path file;
         QString note;

@@ -238,8 +238,11 @@ std::optional<QString> ImportAndRunDeck(TForm_Main& w, QObject* sender, const QS
         return QStringLiteral("no wire in the deck");
 
     w.PageControl_Main->SetActivePageIndex(1);
-    w.MemoSide->clear();
-    w.WriteNotesBanner();
+    {
+        const TForm_Main::ProgramNotesWrite own(w);
+        w.MemoSide->clear();
+        w.WriteNotesBanner();
+    }
     AppendImportNotes(w, notes);
     CarryNecSettingsIntoSetupPage(w, settings);
     // Solving with the settings of the file before would give outputs that
@@ -326,7 +329,7 @@ void ReportSkippedDecks(TForm_Main& w, const QStringList& files, qsizetype proce
         });
     if (!written)
         lines << QStringLiteral("Can't save the summary file %1.").arg(log);
-    w.MemoSide->appendPlainText(lines.join(u'\n'));
+    w.AppendNotes(lines.join(u'\n'));
 }
 
 // The box after an aborted bulk run that stays open: every deck that left no
@@ -415,13 +418,15 @@ void TForm_Main::Simulate_RunBulkExecute(QObject* Sender)
     const bool ended = RunAborted || EndRequested;
     const QStringList notReached =
         ended ? files.mid(std::min(processed, files.size())) : QStringList();
-    MemoSide->clear();
-    WriteNotesBanner();
+    {
+        const ProgramNotesWrite own(*this);
+        MemoSide->clear();
+        WriteNotesBanner();
+    }
     ReportSkippedDecks(*this, files, processed, skipped, notReached);
     if (!staleLog.isEmpty() && skipped.empty() && notReached.isEmpty())
-        MemoSide->appendPlainText(
-            QStringLiteral("Can't delete the summary file %1 of an earlier bulk run.")
-                .arg(staleLog));
+        AppendNotes(QStringLiteral("Can't delete the summary file %1 of an earlier bulk run.")
+                        .arg(staleLog));
     if (RunAborted && !EndRequested)
         ShowDecksNotRun(files, processed, skipped, notReached);
     Resize1Click(this);

@@ -8,6 +8,7 @@
 #include "dialogs/shapes/TForm_Check.h"
 #include "model/Connections.h"
 #include "model/ModelContainers.h"
+#include "model/Wire.h"
 #include "model/WireChecks.h"
 #include "model/WireList.h"
 #include "platform/Dialogs.h"
@@ -18,6 +19,7 @@
 #include <QTreeWidget>
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -29,12 +31,31 @@ void ShowCheckResults(std::optional<BusyCursor>& busy)
     Form_Check->exec();
 }
 
+// The wires' colours in list order.
+std::vector<platform::Color> WireColors()
+{
+    std::vector<platform::Color> colors;
+    for (const Wire* w = ModelWireList->Head(); w != nullptr; w = w->Next)
+        colors.push_back(w->Color);
+    return colors;
+}
+
+// A check colours the wires it finds in warning or error; the colours are
+// saved with the wires, so a check that changed one marks the project.
+void MarkWhenRecoloured(const std::vector<platform::Color>& before)
+{
+    if (WireColors() != before)
+        AppSettings.ProjectModified = 1;
+}
+
 }  // namespace
 
 void TForm_Main::Tools_CheckIndividualWiresExecute(QObject*)
 {
     std::optional<BusyCursor> busy(std::in_place);
+    const std::vector<platform::Color> colors = WireColors();
     const IndividualCheckCounts counts = CheckIndividualWires(*ModelWireList);
+    MarkWhenRecoloured(colors);
     Form_Check->WriteIndividualChecks(counts);
     ShowCheckResults(busy);
     // The wires show their new colours.
@@ -44,6 +65,7 @@ void TForm_Main::Tools_CheckIndividualWiresExecute(QObject*)
 void TForm_Main::Tools_CheckWireSpacingExecute(QObject*)
 {
     std::optional<BusyCursor> busy(std::in_place);
+    const std::vector<platform::Color> colors = WireColors();
     QStringList coincident;
     SpacingCheckCounts counts = CheckWireSpacing(*ModelWireList, &coincident);
     // A wire touching another at one of its inner segment ends is not joined
@@ -52,11 +74,12 @@ void TForm_Main::Tools_CheckWireSpacingExecute(QObject*)
     // and the notes name each pair and each touch (the note comes from the
     // check's own search).
     const QStringList touches = MarkInnerJoinWarnings(*ModelWireList, counts);
+    MarkWhenRecoloured(colors);
     Form_Check->WriteSpacingCheck(counts);
     Form_Check->ListSpacingFindings(coincident, touches);
     const QStringList notes = coincident + touches;
     if (!notes.isEmpty())
-        MemoSide->appendPlainText(notes.join(QLatin1Char('\n')));
+        AppendNotes(notes.join(QLatin1Char('\n')));
     ShowCheckResults(busy);
     Resize1Click(this);
 }

@@ -245,6 +245,7 @@ private:
         if (notes->characterCount() - 1 <= notesEnd_)
             return;
         QTextCursor cursor(notes);
+        const TForm_Main::ProgramNotesWrite own(w_);
         cursor.setPosition(notesEnd_);
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
@@ -502,7 +503,7 @@ void AppendImportNotes(TForm_Main& w, const QString& notes, const QStringList& m
         text.chop(1);
     for (const QString& line : moreLines)
         text += u'\n' + line;
-    w.MemoSide->appendPlainText(text);
+    w.AppendNotes(text);
 }
 
 bool ApplyImportedSettings(TForm_Main& w, QObject* sender)

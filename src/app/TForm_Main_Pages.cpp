@@ -90,6 +90,13 @@ void TForm_Main::BuildSetupPage()
     };
     Setup = new SetupPage(TabSheet_Configure, std::move(host), OpenDialog2, SaveDialog2);
     MemoSide = Setup->MemoSide;
+    // A change of the notes' text is the user's unless the program writes
+    // them (ProgramNotesWrite); the user's marks the project, so that it is
+    // saved or the save question asked before it is discarded.
+    connect(MemoSide, &QPlainTextEdit::textChanged, this, [this] {
+        if (programNotesWrites_ == 0)
+            AppSettings.ProjectModified = 1;
+    });
 }
 
 void TForm_Main::BuildWorkspacePage()

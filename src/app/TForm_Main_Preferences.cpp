@@ -400,12 +400,15 @@ void TForm_Main::Tools_PreferencesExecute(QObject* Sender)
     if (Form_Preferences == nullptr || Form_Preferences->exec() != mrOk)
         return;
 
-    // Wires drawn in the new background colour take the new foreground.
-    const AppSettingsBlock& s = AppSettings;
+    // Wires drawn in the new background colour take the new foreground; the
+    // colours are saved with the wires, so a change marks the project.
+    AppSettingsBlock& s = AppSettings;
     if (ModelWireList != nullptr)
         for (Wire* w = ModelWireList->Head(); w != nullptr; w = w->Next)
-            if (w->Color == s.BackgroundColor)
+            if (w->Color == s.BackgroundColor && w->Color != s.ForegroundColor) {
                 w->Color = s.ForegroundColor;
+                s.ProjectModified = 1;
+            }
 
     SetFrequencyUnit();
     SetLengthUnit();

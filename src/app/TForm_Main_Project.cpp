@@ -379,8 +379,15 @@ bool RestoreCheckedGroup(const Copies& copies, const QString& folder, const QStr
 
 void TForm_Main::WriteNotesBanner()
 {
+    const ProgramNotesWrite own(*this);
     MemoSide->setPlainText(QStringLiteral("    VELMOR WIRE ANTENNA SIMULATION\n") +
                            QString(51, QLatin1Char('-')) + QLatin1Char('\n'));
+}
+
+void TForm_Main::AppendNotes(const QString& text)
+{
+    const ProgramNotesWrite own(*this);
+    MemoSide->appendPlainText(text);
 }
 
 void TForm_Main::DeleteWorkFolderFiles()
@@ -594,8 +601,10 @@ void TForm_Main::LoadProject(const QString& path)
         StoreSettingText(s.ProjectName, name);
         StoreSettingText(s.ProjectFolder, folder);
         AddRecentFile(path);
-        if (notes)
+        if (notes) {
+            const ProgramNotesWrite own(*this);
             notespanel::ShowLines(*MemoSide, *notes);
+        }
         RebuildGroundContacts();
 
         // The stored results go back into the work folder; a result whose

@@ -131,8 +131,8 @@ QString StepName(int mode)
 // reason, and the steps not computed, the failed one first.
 void NoteFailedRun(TForm_Main& w, const QStringList& notComputed)
 {
-    w.MemoSide->appendPlainText(QStringLiteral("The simulation failed: %1 Not computed: %2.")
-                                    .arg(w.RunFailure, notComputed.join(QStringLiteral(", "))));
+    w.AppendNotes(QStringLiteral("The simulation failed: %1 Not computed: %2.")
+                      .arg(w.RunFailure, notComputed.join(QStringLiteral(", "))));
 }
 
 // Opens the files of the step of `mode` in the work folder. A link at the
@@ -152,7 +152,7 @@ bool OpenStepFiles(TForm_Main& w, int mode)
             QDir::toNativeSeparators(QDir(WorkFolder()).filePath(ResultFileNameOf(f.file)));
         if (ok) {
             if (opening.replacedLink)
-                w.MemoSide->appendPlainText(
+                w.AppendNotes(
                     QStringLiteral("\"%1\" was a link to \"%2\": the run replaced the link by a "
                                    "new result file and left \"%2\" unchanged.")
                         .arg(path,
@@ -252,7 +252,7 @@ bool RunStep(TForm_Main& w, int mode, std::optional<bool> coincidentWires = std:
     if (aborted)
         w.RunAborted = true;
     if (!retryNote.empty())
-        w.MemoSide->appendPlainText(QString::fromStdString(retryNote));
+        w.AppendNotes(QString::fromStdString(retryNote));
     if (!notice.empty()) {
         RemoveCreatedStepFiles(mode);
         w.RunFailure = QString::fromStdString(notice);
@@ -314,8 +314,8 @@ void NoteAbortedRun(TForm_Main& w, const std::vector<int>& modes)
     for (const int mode : modes)
         if (!StepDone(mode))
             missing << StepName(mode);
-    w.MemoSide->appendPlainText(QStringLiteral("The simulation was aborted: %1 not computed.")
-                                    .arg(missing.join(QStringLiteral(", "))));
+    w.AppendNotes(QStringLiteral("The simulation was aborted: %1 not computed.")
+                      .arg(missing.join(QStringLiteral(", "))));
 }
 
 // What every step command does first: close the segment tool bar.
@@ -402,7 +402,7 @@ void NoteUnresolvedInputs(TForm_Main& w)
     if (AppSettings.CurrentsDone == 0 || w.BulkRunInProgress)
         return;
     if (const QString note = UnresolvedInputNote(JudgeRunInputs()); !note.isEmpty())
-        w.MemoSide->appendPlainText(note);
+        w.AppendNotes(note);
 }
 
 // The mode of a step command.
@@ -480,7 +480,7 @@ void TForm_Main::Simulate_RunCurrentsExecute(QObject* Sender)
     const QStringList coincident = CoincidentWireNotes(*ModelWireList, kCoincidentPairBound,
                                                        kCoincidentWorkBound, &coincidentPair);
     if (!coincident.isEmpty())
-        MemoSide->appendPlainText(coincident.join(u'\n'));
+        AppendNotes(coincident.join(u'\n'));
     UpdateResultsState(0);
     if (runs && RunStep(*this, kCurrentsMode, coincidentPair)) {
         CalculatorsAfterRun();

@@ -24,12 +24,29 @@
 #include <fstream>
 #include <initializer_list>
 #include <numbers>
+#include <tuple>
 
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // 2000 / ln(10): nepers per metre to dB per 100 m.
 constexpr double kNeperPerMetreToDbPer100m = 868.5889638065057;
+
+// The tuner's and the feeder's entries that the project file keeps.
+auto TunerEntries(const AppSettingsBlock& s)
+{
+    return std::tuple(s.TunerType, s.MinimumQ, s.InductorQ, s.CapacitorQ, s.TunerBalunFactor,
+                      s.TunerBalunZ0, s.TunerBalunIL, s.Cstray, s.TunerFreqIndex, s.TunerInputPower,
+                      s.TunerRs, s.TunerXs, s.TunerLoadType, s.TunerRL, s.TunerXL);
+}
+
+auto FeederEntries(const AppSettingsBlock& s)
+{
+    return std::tuple(s.CableType, s.NominalZ0, s.VelocityFactor, s.Att1, s.Att2, s.AttFreq1,
+                      s.AttFreq2, s.LineK0, s.LineK1, s.LineK2, s.LineFreqIndex, s.LineInputPower,
+                      s.LineLength, s.LineLoadType, s.LineRL, s.LineXL, s.LineBalunFactor,
+                      s.LineBalunZ0, s.LineBalunIL);
+}
 
 // The power record of the frequency from "Poynting.tmp" in the work folder;
 // false when it cannot be read (the antenna's share then stays blank).
@@ -252,6 +269,7 @@ void CalculatorPages::CalculateTuner()
 
     // Design and input impedance are through: store the entries with the
     // design, so that the results grid rebuilds exactly this tuner.
+    const auto tunerBefore = TunerEntries(s);
     s.TunerType = type;
     s.MinimumQ = minimumQ;
     s.InductorQ = QL;
@@ -272,6 +290,7 @@ void CalculatorPages::CalculateTuner()
     s.TunerX2 = X2;
     s.TunerX3 = X3;
     s.TunerSolution = static_cast<std::uint8_t>(code);
+    NoteStored(TunerEntries(s) != tunerBefore);
     ShowTunerNetworkControls(code);
 
     Blank({Edit_TunerNetworkLoss, Edit_TunerBalunLoss, Edit_TotalTunerLoss, Edit_TunerRadiatedPower,
@@ -372,6 +391,7 @@ void CalculatorPages::CalculateFeeder()
     const complexd Zc = Finite(line.Zc);
 
     // The line is through: store the entries.
+    const auto feederBefore = FeederEntries(s);
     s.CableType = cable;
     s.NominalZ0 = Z0;
     s.VelocityFactor = vf;
@@ -391,6 +411,7 @@ void CalculatorPages::CalculateFeeder()
     s.LineBalunFactor = n;
     s.LineBalunZ0 = balunZ0;
     s.LineBalunIL = balunIL;
+    NoteStored(FeederEntries(s) != feederBefore);
 
     const double beta = gamma.imag();
     const double loss = gamma.real() * kNeperPerMetreToDbPer100m;  // dB per 100 m

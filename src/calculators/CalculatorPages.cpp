@@ -52,6 +52,18 @@ private:
     bool& flag_;
 };
 
+// Counts the entry points of other commands that are running.
+class ProgramWrite {
+public:
+    explicit ProgramWrite(int& depth) : depth_(depth) { ++depth_; }
+    ~ProgramWrite() { --depth_; }
+    ProgramWrite(const ProgramWrite&) = delete;
+    ProgramWrite& operator=(const ProgramWrite&) = delete;
+
+private:
+    int& depth_;
+};
+
 std::size_t ModelSourceCount(const WireList& wires)
 {
     std::size_t n = 0;
@@ -65,6 +77,12 @@ std::size_t ModelSourceCount(const WireList& wires)
 // ---------------------------------------------------------------------------
 // Gates
 // ---------------------------------------------------------------------------
+
+void CalculatorPages::NoteStored(bool changed)
+{
+    if (changed && programWrites_ == 0)
+        AppSettings.ProjectModified = 1;
+}
 
 bool CalculatorPages::TunerGateOpen() const
 {
@@ -288,6 +306,7 @@ void CalculatorPages::CheckBox_RsClick()
     }
     const bool changed = AppSettings.RefImpedance != reference;
     AppSettings.RefImpedance = reference;
+    NoteStored(changed);
     if (setup_.Edit_RefImpedance)
         WriteText(setup_.Edit_RefImpedance, FloatToText(reference));
     // Apply sees the edit and the setting agree, so what depends on the
@@ -424,6 +443,7 @@ void CalculatorPages::FillFrequencyList(QComboBox* list, int selected)
 
 void CalculatorPages::RestoreFromSettings()
 {
+    const ProgramWrite own(programWrites_);
     const AppSettingsBlock& s = AppSettings;
     const double ff = s.FrequencyUnitFactor;
     const double lf = s.LengthUnitFactor;
@@ -488,6 +508,7 @@ void CalculatorPages::RestoreFromSettings()
 
 void CalculatorPages::RefillFrequencyLists()
 {
+    const ProgramWrite own(programWrites_);
     FillFrequencyList(ComboBox_TunerFreq, 0);
     FillFrequencyList(ComboBox_LineFreq, 0);
     ComboBox_TunerFreqChange();
@@ -496,6 +517,7 @@ void CalculatorPages::RefillFrequencyLists()
 
 void CalculatorPages::RedisplayUnits()
 {
+    const ProgramWrite own(programWrites_);
     const AppSettingsBlock& s = AppSettings;
     WriteUnitLabels();
     SetFeederGate(false);
@@ -516,6 +538,7 @@ void CalculatorPages::RedisplayUnits()
 
 void CalculatorPages::RunStepEnded()
 {
+    const ProgramWrite own(programWrites_);
     ComboBox_TunerFreqChange();
     ComboBox_LineFreqChange();
 }

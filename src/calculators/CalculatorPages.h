@@ -23,6 +23,13 @@
 // current results cannot give (the antenna's share without far-field
 // results) stays blank, so the figures shown always belong together.
 //
+// A calculation that stores a changed tuner or feeder setting (each is kept
+// in the project file), and a reference impedance taken from the tuner,
+// mark the project modified: a change made through the controls is the
+// user's. The entry points of other commands (RestoreFromSettings,
+// RefillFrequencyLists, RedisplayUnits, RunStepEnded) mark nothing: what
+// they store follows the settings or results the command itself changed.
+//
 // Everything runs on the window's thread while no run is active.
 #pragma once
 
@@ -286,6 +293,11 @@ private:
     // there are no such currents, -1 when the record could not be read.
     int FetchAntennaImpedance(const QComboBox* list, complexd& z) const;
 
+    // Marks the project modified when `changed` and the change is the
+    // user's (no entry point of another command is running).
+    void NoteStored(bool changed);
+
     CalculatorSetupLinks setup_;
     bool handingOver_ = false;  // a power hand-over is running
+    int programWrites_ = 0;     // entry points of other commands running
 };

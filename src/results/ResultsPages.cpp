@@ -874,7 +874,11 @@ void ResultsPages::RadioGroup_ZinPlotTypeClick()
     if (ZinPlotTypeTag != 1)
         return;
     AppSettingsBlock& s = AppSettings;
-    s.ZinPlotType = static_cast<std::uint8_t>(std::max(0, RadioGroup_ZinPlotType->ItemIndex()));
+    const auto choice = static_cast<std::uint8_t>(std::max(0, RadioGroup_ZinPlotType->ItemIndex()));
+    // The choice is kept in the project file.
+    if (choice != s.ZinPlotType)
+        s.ProjectModified = 1;
+    s.ZinPlotType = choice;
     if (SourceCount() > 0 && s.IncidentWave == 0 && s.CurrentsDone != 0)
         ImpedancePass(false);
 }

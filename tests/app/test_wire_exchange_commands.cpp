@@ -567,8 +567,10 @@ protected:
         AddLine(1, 2);
         RebuildGroundContacts();
         w.EnableUndo();
-        MarkCurrents();
+        // The notes, typed before the project is taken as saved (a change of
+        // them marks it).
         w.MemoSide->setPlainText(QStringLiteral("my notes\nsecond line"));
+        MarkCurrents();
         dialogs.shown.clear();
         return w;
     }

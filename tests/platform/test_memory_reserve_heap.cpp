@@ -96,8 +96,15 @@ int RequestInFullAddressSpace(const Entry& entry, Case c)
         return 10;
     if (!FillAddressSpace())
         return 11;
-    const void* block =
-        entry.request(c == Case::LargerThanTheReserve ? kLargeRequest : kSmallRequest);
+    const std::size_t bytes = c == Case::LargerThanTheReserve ? kLargeRequest : kSmallRequest;
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+    // The free blocks the heap kept from the tests before (the process is a
+    // copy of the test program) taken, through glibc's own function: the
+    // request finds no room but the reserve's.
+    while (__libc_malloc(bytes) != nullptr) {
+    }
+#endif
+    const void* block = entry.request(bytes);
     if (c == Case::WithoutReserve)
         return block == nullptr ? 0 : 12;
     if (c == Case::LargerThanTheReserve)

@@ -58,7 +58,7 @@ inline constexpr std::size_t kLapackBufferBytes = (std::size_t{128} << 20) + 409
 // buffer the library has not mapped yet when the system will not map the
 // room for one in this process (engine/LinearSolve.cpp): the library would
 // ask again for ever. Nothing has been changed then. Where the room is
-// given, the library maps its buffer into it at once and keeps it.
+// given, it is held until the library maps a buffer into it.
 class LapackMemoryRefused : public std::bad_alloc {
 public:
     const char* what() const noexcept override;

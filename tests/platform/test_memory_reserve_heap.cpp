@@ -101,8 +101,7 @@ int RequestInFullAddressSpace(const Entry& entry, Case c)
     // The free blocks the heap kept from the tests before (the process is a
     // copy of the test program) taken, through glibc's own function: the
     // request finds no room but the reserve's.
-    while (__libc_malloc(bytes) != nullptr) {
-    }
+    while (__libc_malloc(bytes) != nullptr) {}
 #endif
     const void* block = entry.request(bytes);
     if (c == Case::WithoutReserve)

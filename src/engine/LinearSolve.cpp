@@ -104,20 +104,6 @@ bool ProbeThreadStart()
     return true;
 }
 
-// Whether the system maps `bytes` of memory for this process now, as the
-// library maps its work buffers (private, anonymous, readable and
-// writable): the mapping is made, never touched (nothing is committed),
-// and given back at once. An address-space limit (RLIMIT_AS) or a strict
-// overcommit policy refuses it.
-bool MapsNow(std::size_t bytes)
-{
-    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED)
-        return false;
-    munmap(block, bytes);
-    return true;
-}
-
 // The processors this process may run on.
 int UsableCores()
 {
@@ -128,83 +114,140 @@ int UsableCores()
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
-// The room held for the library's next work buffer. OpenBLAS maps a buffer
-// (blas_memory_alloc: private, anonymous, readable and writable, of the size
-// of its build: kLapackBufferBytes on x86-64) on the first use of a slot of
-// its table and keeps it for the life of the process; where the system
-// refuses that mapping (an address-space limit, a strict overcommit) it asks
-// again without end, on one core, and the call never returns. A check that
-// maps that much and gives it back leaves the room to any thread of the
-// process until the library maps (a new heap arena takes 64 MiB), so the
-// room is held instead: a mapping of the size the library asks for, made
-// with its protections, kept until the library's own request for a buffer
-// comes. The library's calls of mmap are led through LibraryMap (its entry
-// of mmap in its table of imported functions is changed once,
-// RouteLibraryMaps), which maps the buffer over the held room in one step
-// (MAP_FIXED replaces the room; no other mapping can come between), and
-// learns the size the library asks for, which every later room takes.
-class BufferRoom {
+// The library's work buffers and the room held for them. OpenBLAS keeps a
+// table of buffers (blas_memory_alloc): a call of a routine that needs one
+// (a factorisation, a solve) takes the first buffer no one is using for the
+// call's while, and each worker thread takes one as it starts and keeps it
+// for its life; a buffer is mapped on its first use (private, anonymous,
+// readable and writable, of the size of its build: kLapackBufferBytes on
+// x86-64) and kept for the life of the process. Where the system refuses
+// that mapping (an address-space limit, a strict overcommit) the library
+// asks again without end, on one core, and the call (or the factorisation
+// waiting for its worker) never returns.
+//
+// So every user of the library's buffers is counted: a call from its start
+// to its end (CallerBuffer), a worker from its start on (LibraryThreads).
+// The library maps a new buffer only when every buffer it has is in use, so
+// it maps at most as many more as there are users beyond its buffers; that
+// many rooms are held, each a mapping of the size the library asks for with
+// its protections, taken when a user comes (where a refusal can still end
+// the run with its message, or leave a worker unstarted) and given back
+// when users leave. The library's calls of mmap are led through LibraryMap
+// (its entry of mmap in its table of imported functions is changed once,
+// RouteLibraryMaps), which maps a buffer over a held room in one step
+// (MAP_FIXED replaces the room; no other mapping can come between), grows a
+// room smaller than the request in one step (mremap), and learns the size
+// the library asks for, which every later room takes. Another thread's
+// mapping can take no room: a room is held until a buffer takes it, whichever
+// thread of the library asks, and every user that may ask has one.
+class BufferRooms {
 public:
-    // Holds room for one buffer; false when the system refuses it. The
-    // table's lock (CallerBuffer) is held: one room at a time.
-    static bool Take()
+    enum class Entry { Served, RoomTaken, Refused };
+
+    // One more user. RoomTaken: a room was taken for the buffer it may need;
+    // Served: a buffer or a room is there for it already; Refused: the
+    // system refused the room (the user is not counted).
+    static Entry Enter()
     {
         RouteLibraryMaps();
-        const std::size_t bytes = gAskedBytes.load();
-        void* room =
-            mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (room == MAP_FAILED)
-            return false;
-        if (!Routed()) {
-            // The library's requests cannot be led to the room (not found
-            // in its table): it is only a check then, and given back.
-            munmap(room, bytes);
-            return true;
+        const std::lock_guard<std::mutex> guard(gLock);
+        Entry entry = Entry::Served;
+        if (gUsers + 1 > gMapped + gRoomCount) {
+            const std::size_t bytes = gAskedBytes.load();
+            void* room =
+                mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (room == MAP_FAILED)
+                return Entry::Refused;
+            if (!Routed() || gRoomCount == kMostRooms) {
+                // The library's requests cannot be led to the room (not
+                // found in its table): it is only a check then, and given
+                // back.
+                munmap(room, bytes);
+            } else {
+                gRooms[gRoomCount++] = {room, bytes};
+            }
+            entry = Entry::RoomTaken;
         }
-        const std::lock_guard<std::mutex> guard(gRoomLock);
-        gRoom = room;
-        gRoomBytes = bytes;
-        return true;
+        ++gUsers;
+        return entry;
     }
 
-    // Gives back the room the library did not take.
-    static void GiveBack()
+    // A user leaves: the rooms no user may need any more are given back.
+    static void Leave()
     {
-        const std::lock_guard<std::mutex> guard(gRoomLock);
-        if (gRoom != nullptr)
-            munmap(gRoom, gRoomBytes);
-        gRoom = nullptr;
-        gRoomBytes = 0;
+        const std::lock_guard<std::mutex> guard(gLock);
+        --gUsers;
+        while (gRoomCount > 0 && gUsers < gMapped + gRoomCount) {
+            const Room& room = gRooms[--gRoomCount];
+            munmap(room.start, room.bytes);
+        }
     }
+
+    // Whether the library's mmap is led through LibraryMap.
+    static bool Routed() { return gRouted.load(); }
+
+    static void SetAskedBytes(std::size_t bytes) { gAskedBytes.store(bytes); }
 
 private:
+    struct Room {
+        void* start;
+        std::size_t bytes;
+    };
+
     // The library's mmap. A request for a buffer (no address, private and
-    // anonymous) is mapped over the held room when the room is large
-    // enough; every other request, and one made with no room held, goes to
-    // the system as it is.
+    // anonymous, of a megabyte or more) is mapped over a held room; with no
+    // room held it goes to the system as it is, as every other request
+    // does.
     static void* LibraryMap(void* address, std::size_t bytes, int protection, int flags, int fd,
                             off_t offset)
     {
         constexpr int kBuffer = MAP_PRIVATE | MAP_ANONYMOUS;
-        if (address == nullptr && fd == -1 && (flags & ~MAP_NORESERVE) == kBuffer) {
-            gAskedBytes.store(bytes);
-            const std::lock_guard<std::mutex> guard(gRoomLock);
-            if (gRoom != nullptr && gRoomBytes >= bytes) {
-                void* block = mmap(gRoom, bytes, protection, flags | MAP_FIXED, -1, 0);
-                if (block == MAP_FAILED) {
-                    // Not over the room (a kernel that counts both): the
-                    // room is given back and the request made as it is.
-                    munmap(gRoom, gRoomBytes);
-                } else if (gRoomBytes > bytes) {
-                    munmap(static_cast<char*>(gRoom) + bytes, gRoomBytes - bytes);
-                }
-                gRoom = nullptr;
-                gRoomBytes = 0;
-                if (block != MAP_FAILED)
-                    return block;
-            }
+        constexpr std::size_t kLeastBuffer = std::size_t{1} << 20;
+        if (address != nullptr || fd != -1 || (flags & ~MAP_NORESERVE) != kBuffer ||
+            bytes < kLeastBuffer)
+            return mmap(address, bytes, protection, flags, fd, offset);
+        gAskedBytes.store(bytes);
+        const std::lock_guard<std::mutex> guard(gLock);
+        void* block = MAP_FAILED;
+        if (gRoomCount > 0) {
+            const Room room = gRooms[--gRoomCount];
+            block = IntoRoom(room, bytes, protection, flags);
         }
-        return mmap(address, bytes, protection, flags, fd, offset);
+        if (block == MAP_FAILED)
+            block = mmap(address, bytes, protection, flags, fd, offset);
+        if (block != MAP_FAILED)
+            ++gMapped;
+        return block;
+    }
+
+    // The buffer of `bytes` in `room`: over it in one step where it is large
+    // enough (the rest given back), else the room grown to the request in
+    // one step. MAP_FAILED when neither is done (a kernel that counts both,
+    // or no room to grow): the room is given back then, and the request
+    // goes to the system with its room free.
+    static void* IntoRoom(const Room& room, std::size_t bytes, int protection, int flags)
+    {
+        if (room.bytes >= bytes) {
+            void* block = mmap(room.start, bytes, protection, flags | MAP_FIXED, -1, 0);
+            if (block == MAP_FAILED) {
+                munmap(room.start, room.bytes);
+                return MAP_FAILED;
+            }
+            if (room.bytes > bytes)
+                munmap(static_cast<char*>(room.start) + bytes, room.bytes - bytes);
+            return block;
+        }
+        void* grown = mremap(room.start, room.bytes, bytes, MREMAP_MAYMOVE);
+        if (grown == MAP_FAILED) {
+            munmap(room.start, room.bytes);
+            return MAP_FAILED;
+        }
+        // The room's pages were never touched: mapped again with the
+        // request's protections and flags, in one step.
+        void* block = mmap(grown, bytes, protection, flags | MAP_FIXED, -1, 0);
+        if (block == MAP_FAILED)
+            munmap(grown, bytes);
+        return block;
     }
 
     // Changes the library's entry of mmap to LibraryMap, once: the entry of
@@ -278,86 +321,49 @@ private:
         return false;
     }
 
-    static inline std::mutex gRoomLock;
-    static inline void* gRoom = nullptr;
-    static inline std::size_t gRoomBytes = 0;
+    // The most rooms held at once: one for each worker the library may have
+    // and for as many calls again.
+    static constexpr int kMostRooms = 2 * static_cast<int>(kMaxPoolThreads) + 2;
+    static inline std::mutex gLock;
+    static inline int gUsers = 0;   // calls running and workers started
+    static inline int gMapped = 0;  // buffers the library has mapped
+    static inline Room gRooms[kMostRooms] = {};
+    static inline int gRoomCount = 0;
     static inline std::atomic<std::size_t> gAskedBytes{kLapackBufferBytes};
     static inline std::atomic<bool> gRouted{false};
-
-public:
-    // Whether the library's mmap is led through LibraryMap.
-    static bool Routed() { return gRouted.load(); }
-    // The size of a buffer as the library last asked for one.
-    static std::size_t AskedBytes() { return gAskedBytes.load(); }
 };
 
-// Runs after the room for a buffer is held and before the library maps it
+// Runs after a room for a buffer is held and before the library maps it
 // (SetLapackRoomHook; tests only).
 std::atomic<void (*)()> gRoomHook{nullptr};
 
-// The library's work buffers of its callers. OpenBLAS gives each call of a
-// routine that needs one (a factorisation, a solve) a buffer of its own
-// table, taken from the first buffer no other call is using, mapped on its
-// first use and kept. So a call that may need a buffer the library has not
-// mapped yet (more calls at once than ever before) has the library map it
-// first, here, where a refusal can still end the run with its message: room
-// for the buffer is held (BufferRoom; LapackMemoryRefused when the system
-// refuses it), and a call of the library on one unknown takes the buffer
-// into that room and keeps it; the call itself then finds it mapped.
+// Counts a call of the library as a user of its buffers while it lives
+// (BufferRooms); LapackMemoryRefused when the system refuses the room of a
+// buffer the call may need.
 class CallerBuffer {
 public:
     CallerBuffer()
     {
         if (openblas_set_num_threads == nullptr)
             return;
-        Table& table = TheTable();
-        const std::lock_guard<std::mutex> guard(table.lock);
-        const int position = table.calls + 1;
-        if (position > table.mapped) {
-            if (!BufferRoom::Take())
-                throw LapackMemoryRefused();
+        const BufferRooms::Entry entry = BufferRooms::Enter();
+        if (entry == BufferRooms::Entry::Refused)
+            throw LapackMemoryRefused();
+        entered_ = true;
+        if (entry == BufferRooms::Entry::RoomTaken)
             if (void (*hook)() = gRoomHook.load())
                 hook();
-            MapBufferNow();
-            BufferRoom::GiveBack();
-            table.mapped = position;
-        }
-        table.calls = position_ = position;
     }
     ~CallerBuffer()
     {
-        if (position_ == 0)
-            return;
-        Table& table = TheTable();
-        const std::lock_guard<std::mutex> guard(table.lock);
-        --table.calls;
+        if (entered_)
+            BufferRooms::Leave();
     }
     CallerBuffer(const CallerBuffer&) = delete;
     CallerBuffer& operator=(const CallerBuffer&) = delete;
 
 private:
-    struct Table {
-        std::mutex lock;
-        int calls = 0;   // calls of the library running now
-        int mapped = 0;  // buffers the library has mapped for calls
-    };
-    static Table& TheTable()
-    {
-        // Never freed: the library may be called while the program ends.
-        static Table* const table = new Table;
-        return *table;
-    }
-    // A solve of one unknown: the library takes a buffer for it, the first
-    // one no other call is using, and maps it when it has none yet.
-    static void MapBufferNow()
-    {
-        complexd a{1.0, 0.0}, b{1.0, 0.0};
-        int pivot = 1, info = 0;
-        const int one = 1;
-        const char trans = 'N';
-        zgetrs_(&trans, &one, &one, &a, &one, &pivot, &b, &one, &info, 1);
-    }
-    int position_ = 0;
+    bool entered_ = false;
 };
 
 // The library's threads. The program loads it with one thread
@@ -461,18 +467,32 @@ private:
             if (started > 1)
                 return std::min(wanted, started);
             while (workers + 1 < wanted && !refused) {
-                // A worker maps its work buffer as it starts, and waits
-                // for that mapping for ever when it is refused.
-                if (!ProbeThreadStart() || !MapsNow(BufferRoom::AskedBytes()))
+                if (!ProbeThreadStart())
                     break;
+                // A worker takes a work buffer as it starts, and waits for
+                // its mapping for ever when it is refused: it is counted as
+                // a user of the buffers first, with a room held for it
+                // where it may need one (BufferRooms).
+                const BufferRooms::Entry entry = BufferRooms::Enter();
+                if (entry == BufferRooms::Entry::Refused)
+                    break;
+                if (entry == BufferRooms::Entry::RoomTaken)
+                    if (void (*hook)() = gRoomHook.load())
+                        hook();
                 const int before = workers;
                 const NamedCaller named;
                 raised.store(true);
                 openblas_set_num_threads(before + 2);
-                if (named.Count() == before + 1)
+                const int count = named.Count();
+                if (count == before + 1) {
                     workers = before + 1;
-                else
+                } else {
                     refused = true;
+                    // Not started: it takes no buffer. (A count that cannot
+                    // be read keeps it counted.)
+                    if (count == before)
+                        BufferRooms::Leave();
+                }
             }
             return std::min(wanted, workers + 1);
         }
@@ -645,6 +665,8 @@ void RecordFactorisationsIn(std::atomic<bool>* flag) { tFactorising = flag; }
 void SetLapackThreadCount(int threads) { gLapackThreadsSet.store(std::max(0, threads)); }
 
 void SetLapackRoomHook(void (*hook)()) { gRoomHook.store(hook); }
+
+void SetLapackRoomBytes(std::size_t bytes) { BufferRooms::SetAskedBytes(bytes); }
 
 const char* LapackMemoryRefused::what() const noexcept
 {

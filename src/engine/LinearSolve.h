@@ -58,7 +58,7 @@ inline constexpr std::size_t kLapackBufferBytes = (std::size_t{128} << 20) + 409
 // buffer the library has not mapped yet when the system will not map the
 // room for one in this process (engine/LinearSolve.cpp): the library would
 // ask again for ever. Nothing has been changed then. Where the room is
-// given, the library maps its buffer into it at once and keeps it.
+// given, it is held until the library maps a buffer into it.
 class LapackMemoryRefused : public std::bad_alloc {
 public:
     const char* what() const noexcept override;
@@ -124,9 +124,14 @@ LapackThreadState LapackThreads();
 // 0: the count of LapackThreadsFor again.
 void SetLapackThreadCount(int threads);
 
-// For tests: `hook` runs after the room for a new work buffer is held and
-// before the library maps its buffer into it (null: none).
+// For tests: `hook` runs after a room for a new work buffer is held (for a
+// call, or for a worker thread about to start) and before the library maps
+// its buffer into it (null: none).
 void SetLapackRoomHook(void (*hook)());
+
+// For tests: the size of the rooms held for the library's work buffers
+// until the library next asks for one (it learns the size asked for).
+void SetLapackRoomBytes(std::size_t bytes);
 
 // While a factorisation (LuFactor) runs on the calling thread, *flag holds
 // true: a solver thread's record, which the end of the program reads (a

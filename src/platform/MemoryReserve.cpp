@@ -1,50 +1,116 @@
 #include "platform/MemoryReserve.h"
 
+#include <pthread.h>
 #include <sys/mman.h>
 
 #include <atomic>
+#include <mutex>
 
 namespace platform {
 
 namespace {
-std::atomic<void*> gReserve{nullptr};
-std::atomic<bool> gSpent{false};
+
+// The reserve's state. The block and the state change together, under the
+// lock: the state says held exactly while a block is held. Readers of the
+// state alone (MemoryReserveSpent) read the atomic.
+enum class State { NeverTaken, Held, Spent };
+
+// A pthread mutex: made without the heap, taken by the heap's replacement
+// functions on a refusal. A fork holds it (pthread_atfork), so that a child
+// never starts with it taken by a thread it does not have.
+std::mutex gLock;
+std::atomic<State> gState{State::NeverTaken};
+void* gBlock = nullptr;
+// How often the reserve was given back: a refused request whose mark is
+// older makes its request again.
+std::atomic<unsigned long> gGiven{0};
+std::atomic<void (*)()> gTakeHook{nullptr};
+
+void HoldLockOverFork()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        pthread_atfork([] { gLock.lock(); }, [] { gLock.unlock(); }, [] { gLock.unlock(); });
+    });
+}
+
+// Gives the held block back; the lock is held. The count rises after the
+// room is free, so a request that sees it risen finds the room.
+void GiveBackLocked()
+{
+    munmap(gBlock, kMemoryReserveBytes);
+    gBlock = nullptr;
+    gGiven.fetch_add(1);
+    gState.store(State::Spent);
+}
+
 }  // namespace
 
 bool TakeMemoryReserve() noexcept
 {
-    if (gReserve.load() != nullptr)
+    // Outside the lock: registering the fork handlers may allocate.
+    HoldLockOverFork();
+    if (gState.load() == State::Held)
         return true;
     // Address space only: the limit counts it whether or not a page of it is
     // ever touched, and the pages are never touched.
     void* block = mmap(nullptr, kMemoryReserveBytes, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (block == MAP_FAILED)
-        return false;
-    void* expected = nullptr;
-    if (!gReserve.compare_exchange_strong(expected, block))
-        munmap(block, kMemoryReserveBytes);
-    gSpent.store(false);
+        return gState.load() == State::Held;
+    if (void (*hook)() = gTakeHook.load())
+        hook();
+    {
+        const std::lock_guard<std::mutex> guard(gLock);
+        if (gState.load() != State::Held) {
+            gBlock = block;
+            gState.store(State::Held);
+            return true;
+        }
+    }
+    // Another thread took one meanwhile.
+    munmap(block, kMemoryReserveBytes);
     return true;
 }
 
 bool SpendMemoryReserve() noexcept
 {
-    void* block = gReserve.exchange(nullptr);
-    if (block == nullptr)
+    if (gState.load() != State::Held)
         return false;
-    munmap(block, kMemoryReserveBytes);
-    gSpent.store(true);
+    const std::lock_guard<std::mutex> guard(gLock);
+    if (gState.load() != State::Held)
+        return false;
+    GiveBackLocked();
     return true;
 }
 
-bool MemoryReserveSpent() noexcept { return gSpent.load(); }
+unsigned long MemoryReserveMark() noexcept { return gGiven.load(); }
+
+bool SpendMemoryReserveFor(std::size_t bytes, unsigned long& mark) noexcept
+{
+    if (bytes > kMemoryReserveBytes || gState.load() == State::NeverTaken)
+        return false;
+    // Under the lock: a thread giving the reserve back now has its room free
+    // and its count raised by the time this one looks.
+    const std::lock_guard<std::mutex> guard(gLock);
+    if (gState.load() == State::Held)
+        GiveBackLocked();
+    const unsigned long given = gGiven.load();
+    if (given == mark)
+        return false;
+    mark = given;
+    return true;
+}
+
+bool MemoryReserveSpent() noexcept { return gState.load() == State::Spent; }
 
 void RenewMemoryReserve() noexcept
 {
-    if (gSpent.load())
+    if (MemoryReserveSpent())
         TakeMemoryReserve();
 }
+
+void SetMemoryReserveTakeHook(void (*hook)()) noexcept { gTakeHook.store(hook); }
 
 bool AddressSpaceShort(std::size_t bytes) noexcept
 {

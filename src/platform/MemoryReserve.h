@@ -24,10 +24,28 @@ inline constexpr std::size_t kMemoryReserveBytes = std::size_t{16} << 20;
 // address space. A reserve taken again is no longer spent.
 bool TakeMemoryReserve() noexcept;
 
-// Gives the reserve back to the system: true when it was held. Called by the
-// heap's replacement functions when a request failed (from any thread;
-// nothing allocated), and before a failure's box is made.
+// Gives the reserve back to the system: true when it was held. Called
+// before a failure's box is made (from any thread; nothing allocated).
 bool SpendMemoryReserve() noexcept;
+
+// A refused request of the heap, as its replacement functions
+// (MemoryReserveHeap.h) meet it. The mark is read before the request is
+// made; once the system has refused it, SpendMemoryReserveFor says whether
+// to make it again: true when the reserve was held and is now given back,
+// or when another thread gave it back since the mark was read (its room may
+// serve this request too: two threads refused at once are both served when
+// the reserve's room holds both). A request larger than the reserve spends
+// nothing: the reserve could not serve it and stays for what it is held for.
+// The mark is brought up to date on true, so a request is made again once
+// for each giving back. Taking, spending and renewing are one step each
+// under one lock, which nothing but the mapping calls run under (no
+// allocation).
+unsigned long MemoryReserveMark() noexcept;
+bool SpendMemoryReserveFor(std::size_t bytes, unsigned long& mark) noexcept;
+
+// For tests: `hook` runs after a new reserve is mapped and before it is
+// recorded as held (null: none).
+void SetMemoryReserveTakeHook(void (*hook)()) noexcept;
 
 // Whether the reserve was given back since it was last taken.
 bool MemoryReserveSpent() noexcept;

@@ -1,7 +1,10 @@
 // The C heap's request functions of a program, replaced so that a request
 // refused for want of address space spends the memory reserve
-// (MemoryReserve.h) and is made once more. They hand over to glibc's own
-// allocator, so free and the rest of the heap's functions stay glibc's.
+// (MemoryReserve.h) and is made once more; a request larger than the
+// reserve leaves it held, and a request refused while another thread gave
+// the reserve back is made again in the room given. They hand over to
+// glibc's own allocator, so free and the rest of the heap's functions stay
+// glibc's.
 // Every function that takes a block is replaced: malloc, calloc and realloc,
 // reallocarray, and the aligned ones (aligned_alloc, memalign,
 // posix_memalign, valloc, pvalloc); the C++ library's operator new asks
@@ -17,6 +20,7 @@
 #include "platform/MemoryReserve.h"
 
 #include <cstddef>
+#include <cstdint>
 
 #if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
 #include <cerrno>
@@ -31,28 +35,31 @@ void* __libc_pvalloc(std::size_t size);
 
 void* malloc(std::size_t size) noexcept
 {
+    unsigned long mark = platform::MemoryReserveMark();
     void* p = __libc_malloc(size);
-    while (p == nullptr && platform::SpendMemoryReserve())
+    while (p == nullptr && platform::SpendMemoryReserveFor(size, mark))
         p = __libc_malloc(size);
     return p;
 }
 
 void* calloc(std::size_t count, std::size_t size) noexcept
 {
+    unsigned long mark = platform::MemoryReserveMark();
     void* p = __libc_calloc(count, size);
     std::size_t total = 0;
     // An overflowing size is refused as it is: no memory would serve it.
     while (p == nullptr && !__builtin_mul_overflow(count, size, &total) &&
-           platform::SpendMemoryReserve())
+           platform::SpendMemoryReserveFor(total, mark))
         p = __libc_calloc(count, size);
     return p;
 }
 
 void* realloc(void* block, std::size_t size) noexcept
 {
+    unsigned long mark = platform::MemoryReserveMark();
     void* p = __libc_realloc(block, size);
     // A size of 0 frees the block: null is then no failure.
-    while (p == nullptr && size != 0 && platform::SpendMemoryReserve())
+    while (p == nullptr && size != 0 && platform::SpendMemoryReserveFor(size, mark))
         p = __libc_realloc(block, size);
     return p;
 }
@@ -69,9 +76,14 @@ void* reallocarray(void* block, std::size_t count, std::size_t size) noexcept
 
 void* memalign(std::size_t alignment, std::size_t size) noexcept
 {
+    unsigned long mark = platform::MemoryReserveMark();
     void* p = __libc_memalign(alignment, size);
-    // A bad alignment (EINVAL) is refused as it is.
-    while (p == nullptr && errno == ENOMEM && platform::SpendMemoryReserve())
+    // A bad alignment (EINVAL) is refused as it is. The block may lie
+    // anywhere in a span of its size and its alignment.
+    std::size_t span = 0;
+    if (__builtin_add_overflow(size, alignment, &span))
+        span = SIZE_MAX;
+    while (p == nullptr && errno == ENOMEM && platform::SpendMemoryReserveFor(span, mark))
         p = __libc_memalign(alignment, size);
     return p;
 }
@@ -98,16 +110,18 @@ int posix_memalign(void** block, std::size_t alignment, std::size_t size) noexce
 
 void* valloc(std::size_t size) noexcept
 {
+    unsigned long mark = platform::MemoryReserveMark();
     void* p = __libc_valloc(size);
-    while (p == nullptr && errno == ENOMEM && platform::SpendMemoryReserve())
+    while (p == nullptr && errno == ENOMEM && platform::SpendMemoryReserveFor(size, mark))
         p = __libc_valloc(size);
     return p;
 }
 
 void* pvalloc(std::size_t size) noexcept
 {
+    unsigned long mark = platform::MemoryReserveMark();
     void* p = __libc_pvalloc(size);
-    while (p == nullptr && errno == ENOMEM && platform::SpendMemoryReserve())
+    while (p == nullptr && errno == ENOMEM && platform::SpendMemoryReserveFor(size, mark))
         p = __libc_pvalloc(size);
     return p;
 }

@@ -1,7 +1,8 @@
 // The replaced request functions of the C heap (platform/MemoryReserveHeap.h,
 // as every program's main file includes it), each in a child process whose
 // address space is full: a request the system refuses spends the memory
-// reserve and is then served; without a reserve it is refused. Every
+// reserve and is then served; without a reserve it is refused; one larger
+// than the reserve is refused and leaves the reserve held. Every
 // function a program or its libraries take a block with is tried, the C++
 // library's aligned operator new among them (it asks aligned_alloc).
 #include "platform/MemoryReserveHeap.h"
@@ -24,46 +25,48 @@
 namespace {
 
 // Less than the reserve, more than a heap keeps free at its top.
-constexpr std::size_t kRequest = std::size_t{8} << 20;
+constexpr std::size_t kSmallRequest = std::size_t{8} << 20;
+// More than the reserve could serve: it is refused and leaves the reserve.
+constexpr std::size_t kLargeRequest = platform::kMemoryReserveBytes + (std::size_t{8} << 20);
 constexpr std::align_val_t kAlignment{64};
 
 struct Entry {
     const char* name;
-    void* (*request)();
+    void* (*request)(std::size_t bytes);
 };
 
 const Entry kEntries[] = {
-    {"malloc", [] { return std::malloc(kRequest); }},
-    {"calloc", [] { return std::calloc(kRequest / 1024, 1024); }},
-    {"realloc", [] { return std::realloc(nullptr, kRequest); }},
-    {"reallocarray", [] { return reallocarray(nullptr, kRequest / 1024, 1024); }},
-    {"aligned_alloc", [] { return std::aligned_alloc(64, kRequest); }},
-    {"memalign", [] { return memalign(64, kRequest); }},
+    {"malloc", [](std::size_t bytes) { return std::malloc(bytes); }},
+    {"calloc", [](std::size_t bytes) { return std::calloc(bytes / 1024, 1024); }},
+    {"realloc", [](std::size_t bytes) { return std::realloc(nullptr, bytes); }},
+    {"reallocarray", [](std::size_t bytes) { return reallocarray(nullptr, bytes / 1024, 1024); }},
+    {"aligned_alloc", [](std::size_t bytes) { return std::aligned_alloc(64, bytes); }},
+    {"memalign", [](std::size_t bytes) { return memalign(64, bytes); }},
     {"posix_memalign",
-     [] {
+     [](std::size_t bytes) {
          void* p = nullptr;
-         return posix_memalign(&p, 64, kRequest) == 0 ? p : nullptr;
+         return posix_memalign(&p, 64, bytes) == 0 ? p : nullptr;
      }},
-    {"valloc", [] { return valloc(kRequest); }},
-    {"pvalloc", [] { return pvalloc(kRequest); }},
+    {"valloc", [](std::size_t bytes) { return valloc(bytes); }},
+    {"pvalloc", [](std::size_t bytes) { return pvalloc(bytes); }},
     {"operator new aligned",
-     []() -> void* {
+     [](std::size_t bytes) -> void* {
          try {
-             return ::operator new(kRequest, kAlignment);
+             return ::operator new(bytes, kAlignment);
          } catch (const std::bad_alloc&) {
              return nullptr;
          }
      }},
     {"operator new[] aligned",
-     []() -> void* {
+     [](std::size_t bytes) -> void* {
          try {
-             return ::operator new[](kRequest, kAlignment);
+             return ::operator new[](bytes, kAlignment);
          } catch (const std::bad_alloc&) {
              return nullptr;
          }
      }},
     {"operator new aligned nothrow",
-     [] { return ::operator new(kRequest, kAlignment, std::nothrow); }},
+     [](std::size_t bytes) { return ::operator new(bytes, kAlignment, std::nothrow); }},
 };
 
 // In the child: the address space limited to what it uses and 64 MiB more,
@@ -84,16 +87,27 @@ bool FillAddressSpace()
     return true;
 }
 
+enum class Case { WithReserve, WithoutReserve, LargerThanTheReserve };
+
 // The child's exit status: 0 when the request went as expected.
-int RequestInFullAddressSpace(const Entry& entry, bool reserve)
+int RequestInFullAddressSpace(const Entry& entry, Case c)
 {
-    if (reserve && !platform::TakeMemoryReserve())
+    if (c != Case::WithoutReserve && !platform::TakeMemoryReserve())
         return 10;
     if (!FillAddressSpace())
         return 11;
-    const void* block = entry.request();
-    if (!reserve)
+    const std::size_t bytes = c == Case::LargerThanTheReserve ? kLargeRequest : kSmallRequest;
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+    // The free blocks the heap kept from the tests before (the process is a
+    // copy of the test program) taken, through glibc's own function: the
+    // request finds no room but the reserve's.
+    while (__libc_malloc(bytes) != nullptr) {}
+#endif
+    const void* block = entry.request(bytes);
+    if (c == Case::WithoutReserve)
         return block == nullptr ? 0 : 12;
+    if (c == Case::LargerThanTheReserve)
+        return block == nullptr && !platform::MemoryReserveSpent() ? 0 : 15;
     if (block == nullptr)
         return 13;
     return platform::MemoryReserveSpent() ? 0 : 14;
@@ -105,17 +119,20 @@ TEST(MemoryReserveHeap, EveryRequestFunctionSpendsTheReserveWhenRefused)
     GTEST_SKIP() << "the heap is the sanitizer's";
 #endif
     for (const Entry& entry : kEntries) {
-        for (const bool reserve : {true, false}) {
-            SCOPED_TRACE(std::string(entry.name) + (reserve ? " with the reserve" : " without"));
+        for (const Case c : {Case::WithReserve, Case::WithoutReserve, Case::LargerThanTheReserve}) {
+            SCOPED_TRACE(std::string(entry.name) + (c == Case::WithReserve ? " with the reserve"
+                                                    : c == Case::WithoutReserve ? " without"
+                                                                                : " too large"));
             const pid_t child = fork();
             ASSERT_GE(child, 0);
             if (child == 0)
-                _exit(RequestInFullAddressSpace(entry, reserve));
+                _exit(RequestInFullAddressSpace(entry, c));
             int status = 0;
             ASSERT_EQ(waitpid(child, &status, 0), child);
             ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
             // 12: served without a reserve (the space was not full); 13:
-            // refused with one; 14: served, the reserve untouched.
+            // refused with one; 14: served, the reserve untouched; 15: a
+            // request larger than the reserve spent it.
             EXPECT_EQ(WEXITSTATUS(status), 0);
         }
     }

@@ -1,10 +1,12 @@
-// The room for the LAPACK library's work buffer is held from the check until
-// the library maps its buffer into it. In between, the address space is
-// limited to what the process then uses and 32 MiB, and another thread maps
-// 64 MiB: it is refused, the library maps its buffer into the room, and the
-// solve completes. Were the room given back after the check, that mapping
-// would take it and the library would ask the system for its buffer again
-// without end.
+// The rooms for the LAPACK library's work buffers are held from the moment
+// a user of the buffers comes (a call, or a worker thread about to start)
+// until the library maps its buffer into one. In between, the address space
+// is limited to what the process then uses and a little more, and another
+// thread maps memory or calls the library: the library's buffer still finds
+// its room, and every call completes. Were a room given back, or held
+// smaller than the library's request, or given to another thread's call,
+// the library would ask the system for its buffer again without end (each
+// case runs in a process of its own, ended when it does not complete).
 #include "solver_fixture.h"
 
 #include "engine/LinearSolve.h"
@@ -34,28 +36,96 @@ namespace {
 
 using namespace solvertest;
 
-// Set in the environment of the process the test starts: the file the
+// Set in the environment of the process a test starts: the file the
 // child's case writes once it has run to its end.
 constexpr char kChildMark[] = "VELMOR_BUFFER_ROOM_CHILD";
 
-// What the thread of the hook found: 1 its 64 MiB mapped, 0 refused.
-std::atomic<int> gMappedInBetween{-1};
+// Between the room and the library's buffer (each hook acts once): the
+// address space is limited to what the process uses now and `gSlack` more,
+// and another thread of the process maps `gInBetween` bytes and keeps them
+// (as a new heap arena takes 64 MiB), or calls the library.
+std::uint64_t gSlack = std::uint64_t{32} << 20;
+std::size_t gInBetween = std::size_t{64} << 20;
+// What the thread in between found: 1 its mapping or call served, 0
+// refused, -1 it did not run.
+std::atomic<int> gServedInBetween{-1};
+std::atomic<bool> gHookRan{false};
 
-// Between the check and the library's buffer: the address space is limited
-// to what the process uses now and 32 MiB, and another thread of the
-// process maps 64 MiB, as a new heap arena does, and keeps it.
-void MapInAnotherThread()
+void LimitAddressSpace()
 {
     rlimit tight{};
     getrlimit(RLIMIT_AS, &tight);
-    tight.rlim_cur = testsupport::AddressSpaceOfProcess() + (std::uint64_t{32} << 20);
+    tight.rlim_cur = testsupport::AddressSpaceOfProcess() + gSlack;
     setrlimit(RLIMIT_AS, &tight);
+}
+
+void MapInAnotherThread()
+{
+    if (gHookRan.exchange(true))
+        return;
+    LimitAddressSpace();
     std::thread([] {
-        void* block = mmap(nullptr, std::size_t{64} << 20, PROT_READ | PROT_WRITE,
-                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        gMappedInBetween = block == MAP_FAILED ? 0 : 1;
+        void* block =
+            mmap(nullptr, gInBetween, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        gServedInBetween = block == MAP_FAILED ? 0 : 1;
     }).join();
 }
+
+// A solve of one unknown: the library takes a work buffer for it.
+bool SolveOfOneUnknown()
+{
+    complexd lu{2.0, 0.0}, v{1.0, 0.0};
+    const std::int32_t pivot = 1;
+    return LuSolveFactored(&lu, 1, &pivot, &v).Ok() && v == complexd(0.5, 0.0);
+}
+
+void CallInAnotherThread()
+{
+    if (gHookRan.exchange(true))
+        return;
+    LimitAddressSpace();
+    std::thread([] {
+        try {
+            gServedInBetween = SolveOfOneUnknown() ? 1 : 2;
+        } catch (const LapackMemoryRefused&) {
+            gServedInBetween = 0;
+        }
+    }).join();
+}
+
+// Runs the child case `name` of LapackBufferRoomTest in a process of its own
+// and expects it to run to its end: a library that waits for its buffer
+// never returns, and after a minute the child is ended and the test fails.
+void ExpectChildCompletes(const std::string& name)
+{
+    const std::string mark = ::testing::TempDir() + "lapack_buffer_room_ran";
+    const testsupport::ChildCaseEnd end = testsupport::RunChildCase(
+        ("LapackBufferRoomTest." + name).c_str(), kChildMark, mark, std::chrono::minutes(1));
+    ASSERT_TRUE(end.started);
+    ASSERT_TRUE(end.ended) << "the child did not end: the library waits for its buffer";
+    ASSERT_FALSE(end.signalled) << "the child ended by signal " << end.status;
+    EXPECT_EQ(end.status, 0) << "the child's test failed (its output is above)";
+    EXPECT_TRUE(end.ran) << "the child did not run its case";
+    std::remove(mark.c_str());
+}
+
+// The address-space limit as it was, put back at the end of a child's case.
+class SavedLimit {
+public:
+    SavedLimit() { getrlimit(RLIMIT_AS, &saved_); }
+    ~SavedLimit()
+    {
+        setrlimit(RLIMIT_AS, &saved_);
+        SetLapackRoomHook(nullptr);
+    }
+    bool Roomy() const
+    {
+        return saved_.rlim_cur > testsupport::AddressSpaceOfProcess() + (std::uint64_t{1} << 30);
+    }
+
+private:
+    rlimit saved_{};
+};
 
 class LapackBufferRoomTest : public SolverTest {};
 
@@ -65,37 +135,112 @@ TEST_F(LapackBufferRoomTest, Child)
 {
     const char* mark = std::getenv(kChildMark);
     if (mark == nullptr)
-        GTEST_SKIP() << "runs in the process MappingBetweenCheckAndBuffer starts";
+        GTEST_SKIP() << "runs in the process a LapackBufferRoom test starts";
     Wire* w = AddLinear({0.0, 0.0, -0.25}, {0.0, 0.0, 0.25}, 33, 1e-3);
     AddSource(w, 16);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
-    ASSERT_GT(saved.rlim_cur, testsupport::AddressSpaceOfProcess() + (std::uint64_t{1} << 30));
-    SetLapackRoomHook(&MapInAnotherThread);
-    const StepRun run = RunStep(0);
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &saved), 0);
-    SetLapackRoomHook(nullptr);
-    EXPECT_EQ(gMappedInBetween.load(), 0) << "the mapping in between was not refused";
+    StepRun run;
+    {
+        const SavedLimit saved;
+        ASSERT_TRUE(saved.Roomy());
+        SetLapackRoomHook(&MapInAnotherThread);
+        run = RunStep(0);
+    }
+    EXPECT_EQ(gServedInBetween.load(), 0) << "the mapping in between was not refused";
     EXPECT_EQ(run.ResultStates, std::vector<std::uint32_t>{1});
     EXPECT_EQ(run.FailureNotice, "");
     std::ofstream(mark) << "ran";
 }
 
-TEST(LapackBufferRoom, MappingBetweenCheckAndBufferLeavesTheSolveToComplete)
+// A worker thread's buffer: the caller's buffer is mapped, a factorisation
+// given two threads starts a worker, and between the worker's room and its
+// start another thread maps 64 MiB.
+TEST_F(LapackBufferRoomTest, WorkerChild)
+{
+    const char* mark = std::getenv(kChildMark);
+    if (mark == nullptr)
+        GTEST_SKIP() << "runs in the process a LapackBufferRoom test starts";
+    ASSERT_TRUE(SolveOfOneUnknown());
+    ASSERT_EQ(LapackThreads().Workers, 0);
+    constexpr int n = kThreadedOrder + 88;
+    std::vector<complexd> z(static_cast<std::size_t>(n) * n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            z[static_cast<std::size_t>(j) * n + i] =
+                i == j ? complexd(n, 1.0) : complexd(1.0 / (1 + i + j), 0.5 / (1 + i));
+    std::vector<std::int32_t> pivots(static_cast<std::size_t>(n));
+    SolveStatus status;
+    {
+        const SavedLimit saved;
+        ASSERT_TRUE(saved.Roomy());
+        SetLapackThreadCount(2);
+        SetLapackRoomHook(&MapInAnotherThread);
+        status = LuFactor(z.data(), n, pivots.data());
+        SetLapackThreadCount(0);
+    }
+    EXPECT_TRUE(gHookRan.load()) << "no room was held for the worker";
+    EXPECT_EQ(gServedInBetween.load(), 0) << "the mapping in between was not refused";
+    EXPECT_TRUE(status.Ok());
+    EXPECT_EQ(LapackThreads().Workers, 1);
+    std::ofstream(mark) << "ran";
+}
+
+// A room smaller than the library's request: the room takes 64 MiB, the
+// limit leaves 100 MiB beside it, and another thread maps 16 MiB in
+// between: the request, larger than what the system has left, is served
+// by the room grown to it.
+TEST_F(LapackBufferRoomTest, SmallRoomChild)
+{
+    const char* mark = std::getenv(kChildMark);
+    if (mark == nullptr)
+        GTEST_SKIP() << "runs in the process a LapackBufferRoom test starts";
+    gSlack = std::uint64_t{100} << 20;
+    gInBetween = std::size_t{16} << 20;
+    bool solved = false;
+    {
+        const SavedLimit saved;
+        ASSERT_TRUE(saved.Roomy());
+        SetLapackRoomBytes(std::size_t{64} << 20);
+        SetLapackRoomHook(&MapInAnotherThread);
+        solved = SolveOfOneUnknown();
+    }
+    EXPECT_TRUE(gHookRan.load()) << "no room was held for the call";
+    EXPECT_EQ(gServedInBetween.load(), 1) << "the mapping in between was refused";
+    EXPECT_TRUE(solved);
+    std::ofstream(mark) << "ran";
+}
+
+// The caller's room is not given to another call: between the caller's room
+// and its buffer, another thread's call that needs a buffer of its own is
+// refused (there is no room for a second), and the caller's call completes.
+TEST_F(LapackBufferRoomTest, OtherCallChild)
+{
+    const char* mark = std::getenv(kChildMark);
+    if (mark == nullptr)
+        GTEST_SKIP() << "runs in the process a LapackBufferRoom test starts";
+    bool solved = false;
+    {
+        const SavedLimit saved;
+        ASSERT_TRUE(saved.Roomy());
+        SetLapackRoomHook(&CallInAnotherThread);
+        solved = SolveOfOneUnknown();
+    }
+    EXPECT_TRUE(gHookRan.load()) << "no room was held for the call";
+    EXPECT_EQ(gServedInBetween.load(), 0) << "the other call was not refused its buffer";
+    EXPECT_TRUE(solved);
+    std::ofstream(mark) << "ran";
+}
+
+// Each path with the room taken at in between: a call's buffer in a run, a
+// worker thread's, a room smaller than the request, the caller's room and
+// another call.
+TEST(LapackBufferRoom, EveryPathLeavesTheLibraryItsBuffer)
 {
     if (openblas_set_num_threads == nullptr)
         GTEST_SKIP() << "the BLAS linked is not OpenBLAS (no work buffer of its own)";
-    const std::string mark = ::testing::TempDir() + "lapack_buffer_room_ran";
-    // A library that waits for its buffer never returns: given two minutes,
-    // the child is ended and the test fails.
-    const testsupport::ChildCaseEnd end = testsupport::RunChildCase(
-        "LapackBufferRoomTest.Child", kChildMark, mark, std::chrono::minutes(2));
-    ASSERT_TRUE(end.started);
-    ASSERT_TRUE(end.ended) << "the solve did not end: the library waits for its buffer";
-    ASSERT_FALSE(end.signalled) << "the child ended by signal " << end.status;
-    EXPECT_EQ(end.status, 0) << "the child's test failed (its output is above)";
-    EXPECT_TRUE(end.ran) << "the child did not run its case";
-    std::remove(mark.c_str());
+    for (const char* name : {"Child", "WorkerChild", "SmallRoomChild", "OtherCallChild"}) {
+        SCOPED_TRACE(name);
+        ExpectChildCompletes(name);
+    }
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 int main(int argc, char** argv)
 {
-    platform::PrepareApplication("velmor");
+    platform::PrepareApplication("velmor", argc, argv);
     VelmorApplication app(argc, argv);
     platform::StartApplicationServices();
     return RunVelmor(app);

@@ -4,6 +4,12 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibraryInfo>
+#include <QPluginLoader>
 #include <QTimer>
 
 #include <dirent.h>
@@ -150,6 +156,125 @@ void OneHeapUnderAddressLimit()
         mallopt(M_ARENA_MAX, 1);
 }
 
+// The platform plugins Qt tries, in its order, when the application object
+// is made: those the -platform argument or QT_QPA_PLATFORM names (a list
+// separated by ';', each name perhaps followed by ':' and its arguments),
+// else Wayland where a Wayland session is announced, then X11.
+QStringList PlatformNames(int argc, char** argv)
+{
+    QString names;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            names = QString::fromLocal8Bit(argv[++i]);
+    }
+    if (names.isEmpty())
+        names = qEnvironmentVariable("QT_QPA_PLATFORM");
+    QStringList result;
+    if (names.isEmpty()) {
+        if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
+            qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1StringView("wayland"))
+            result << QStringLiteral("wayland");
+        result << QStringLiteral("xcb");
+        return result;
+    }
+    for (const QString& entry : names.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        result << entry.section(QLatin1Char(':'), 0, 0);
+    return result;
+}
+
+// The folders Qt looks for platform plugins in: the -platformpluginpath
+// argument or QT_QPA_PLATFORM_PLUGIN_PATH first, then "platforms" in each
+// folder of QT_PLUGIN_PATH, in Qt's own plugin folder and beside the program.
+QStringList PlatformPluginFolders(int argc, char** argv)
+{
+    QStringList folders;
+    QString own = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "-platformpluginpath") == 0 ||
+            std::strcmp(argv[i], "--platformpluginpath") == 0)
+            own = QString::fromLocal8Bit(argv[++i]);
+    }
+    if (!own.isEmpty())
+        folders << own;
+    QStringList plugins =
+        qEnvironmentVariable("QT_PLUGIN_PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts);
+    plugins << QLibraryInfo::path(QLibraryInfo::PluginsPath);
+    plugins << QFileInfo(QStringLiteral("/proc/self/exe")).absolutePath();
+    for (const QString& folder : plugins)
+        folders << folder + QStringLiteral("/platforms");
+    return folders;
+}
+
+[[noreturn]] void EndWithoutMemory(const char* program)
+{
+    std::fprintf(stderr, "%s: %s The program cannot start.\n", program, kNotEnoughMemory);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// Whether the plugin of `loader` lists `name` among the platforms it makes.
+bool MakesPlatform(const QPluginLoader& loader, const QString& name)
+{
+    const QJsonArray keys = loader.metaData()
+                                .value(QLatin1StringView("MetaData"))
+                                .toObject()
+                                .value(QLatin1StringView("Keys"))
+                                .toArray();
+    return std::any_of(keys.begin(), keys.end(), [&](const auto& key) {
+        return key.toString().compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
+// Loads the plugin file `path` for the program's life (Qt's loader finds it
+// loaded): true when it loaded.
+bool LoadForGood(const QString& path)
+{
+    auto* loader = new QPluginLoader(path);
+    if (loader->load())
+        return true;
+    delete loader;
+    return false;
+}
+
+// Qt loads its platform plugin, and the libraries that plugin needs, while
+// the application object is made, and ends the program by abort() when the
+// system refuses the mapping of one of them ("Could not load the Qt
+// platform plugin ... Reinstalling the application may fix this
+// problem."): under an address-space limit, in a band of some 10 MB above
+// the limits where the reserve is refused, every program ended so. The
+// plugin Qt will take is loaded here instead, found as Qt finds it (by the
+// names its metadata lists) and held, so that Qt's own load of it takes no
+// more address space (and Qt reads its metadata from memory). A load that
+// fails is made once more with the reserve given back: one that succeeds
+// then failed for want of address space, and the start goes on only where
+// the reserve can be taken again beside the plugin; else it ends with its
+// message. A load that fails all the same (no such plugin, a library
+// missing) is left for Qt to report, as is the rest of Qt's start.
+void LoadPlatformPlugin(const char* program, int argc, char** argv)
+{
+    const QStringList folders = PlatformPluginFolders(argc, argv);
+    const auto load = [&] {
+        for (const QString& name : PlatformNames(argc, argv)) {
+            for (const QString& folder : folders) {
+                const QDir dir(folder);
+                for (const QString& file : dir.entryList(QDir::Files, QDir::Name)) {
+                    const QString path = dir.absoluteFilePath(file);
+                    if (!MakesPlatform(QPluginLoader(path), name))
+                        continue;
+                    if (LoadForGood(path) || (SpendMemoryReserve() && LoadForGood(path)))
+                        return;
+                }
+            }
+        }
+    };
+    load();
+    // The reserve given back for the plugin, or by a refused request of the
+    // heap meanwhile, is taken again.
+    RenewMemoryReserve();
+    if (MemoryReserveSpent())
+        EndWithoutMemory(program);
+}
+
 void EndStart()
 {
     if (!gStarting.exchange(false))
@@ -158,18 +283,16 @@ void EndStart()
 }
 }  // namespace
 
-void PrepareApplication(const char* program)
+void PrepareApplication(const char* program, int argc, char** argv)
 {
     gProgram = program;
     // Before any thread of the program's own allocates.
     OneHeapUnderAddressLimit();
     // The reserve before anything else takes memory: a start that cannot
     // have it could not finish either.
-    if (!TakeMemoryReserve()) {
-        std::fprintf(stderr, "%s: %s The program cannot start.\n", program, kNotEnoughMemory);
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
+    if (!TakeMemoryReserve())
+        EndWithoutMemory(program);
+    LoadPlatformPlugin(program, argc, argv);
     LimitDriverThreads();
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     gStarting.store(true);

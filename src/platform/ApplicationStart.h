@@ -36,13 +36,16 @@ inline constexpr long kQtStartThreads = 2;
 int DriverThreadsFor(long room, int cores);
 
 // Before the QApplication is made. `program`: the name the program's stderr
-// messages begin with (static text). Under a process limit, the OpenGL
+// messages begin with (static text); `argc` and `argv`: those the
+// QApplication will be given. Under a process limit, the OpenGL
 // driver is asked for no more threads than DriverThreadsFor leaves (a
 // thread it is refused would make it wait for ever); an address-space limit
 // lowers the count again before the first context (OpenGlDriver.h). Takes the memory reserve
-// (MemoryReserve.h); when the system refuses it, the program ends at once
-// with its message naming memory on stderr (status 1).
-void PrepareApplication(const char* program);
+// (MemoryReserve.h), then loads the platform plugin the QApplication will
+// take (Qt ends the program by abort() when it cannot load it); when the
+// system refuses the memory for either, the program ends at once with its
+// message naming memory on stderr (status 1).
+void PrepareApplication(const char* program, int argc, char** argv);
 
 // Right after the QApplication is made: starts the accessibility bridge (and
 // so Qt's D-Bus thread) now. From the first turn of the event loop on, a

@@ -16,16 +16,27 @@
 #     below, the import is refused with its error box and velmor still ends
 #     on Ctrl+Q with status 0 (or, should velmor's own start be refused
 #     there, the start ends with its message).
-#   memory_limits.sh <folder> <window_painted> <deck.nec> sweep <from MB> <to MB> <step MB>
-#     Each of velmor, vl_graph, vl_radial and vl_lobes at every limit of the
-#     range: a painted main window, or its message naming memory and its
-#     status. Every failing limit is listed at the end.
+#   memory_limits.sh <folder> <window_painted> <deck.nec> sweep <from MB> <to MB> <step MB> [program...]
+#     Each of velmor, vl_graph, vl_radial and vl_lobes (or the programs
+#     named) at every limit of the range: a painted main window, or its
+#     message naming memory and its status. Every failing limit is listed at
+#     the end.
+#   memory_limits.sh <folder> <window_painted> <deck.nec> band <program> <from MB> [to MB]
+#     The sweep of one program in steps of 2 MB, up to 10 MB above its
+#     smallest limit unless `to` is given: the band just above the limits
+#     where its start is refused, where Qt's platform plugin could not be
+#     loaded and Qt aborted.
 #   memory_limits.sh <folder> <window_painted> <deck.nec> measure <program|import> <from MB> <to MB> <step MB> [starts]
 #     Says what each start (or import) did at each limit, judging nothing:
 #     how the table below was measured.
 #
 # Never, in any mode: an end by a signal, a window mapped and not painted
-# (black) or nothing at all within 30 s. MB are 1,000,000 bytes.
+# (black) or nothing at all within 30 s. MB are 1,000,000 bytes. At the
+# lowest limits (about 125 MB) the system's loader cannot map the program's
+# libraries and ends it (status 127, "error while loading shared libraries:
+# ... failed to map segment from shared object") before any of its code
+# runs: taken as the system's refusal below every limit at which the
+# program itself ended or painted in the same run, and as a fault above one.
 #
 # Runs as root (it switches to an unused user id of its own; CI runs as
 # root) and needs Xvfb, xdotool, prlimit and setpriv (scripts/setup.sh
@@ -36,7 +47,7 @@ set -euo pipefail
 source "$(dirname "$0")/limits_common.sh"
 
 if [ "${1:-}" != --inner ] && [ $# -lt 4 ]; then
-  echo "usage: $0 <folder of the programs> <window_painted> <deck.nec> start <program> | import | sweep <from MB> <to MB> <step MB> | measure <program|import> <from MB> <to MB> <step MB> [starts]" >&2
+  echo "usage: $0 <folder of the programs> <window_painted> <deck.nec> start <program> | import | sweep <from MB> <to MB> <step MB> [program...] | band <program> <from MB> [to MB] | measure <program|import> <from MB> <to MB> <step MB> [starts]" >&2
   exit 2
 fi
 if [ "$1" != --inner ]; then
@@ -60,6 +71,8 @@ below_step=10 far_above=2000
 # The statuses of a start refused for want of memory: 1, or 75 when the
 # refusal was a thread's (platform/ApplicationStart.h).
 message_statuses=" 1 75 "
+# The step of the band mode.
+band_step=2
 # The main windows by their titles.
 declare -A main_window=([velmor]='^VELMOR - ' [vl_graph]='^VO-DA Dorov' [vl_radial]='^DA-Virez'
   [vl_lobes]='^VL-3D Pattern')
@@ -128,7 +141,8 @@ focus() {
 # Starts program $1 under the limit set and says what it did ($outcome):
 # "window" (its main window painted), "message <status>" (it ended with a
 # status below 128 and a message naming memory, after OK on the error box
-# it showed, if any), or what went wrong, starting with "FAULT".
+# it showed, if any), "loader" (the system's loader could not map its
+# libraries), or what went wrong, starting with "FAULT".
 start_outcome() {
   local program=$1
   start "$program"
@@ -155,6 +169,9 @@ start_outcome() {
     outcome="window"
   elif [ "$status" -ge 128 ]; then
     outcome="FAULT: ended by signal $((status - 128))"
+  elif [ "$status" = 127 ] &&
+    grep -q "error while loading shared libraries: .*: failed to map segment from shared object" "$out"; then
+    outcome="loader"
   elif ! grep -qi memory "$out"; then
     outcome="FAULT: ended with status $status and no message naming memory"
   elif [[ "$message_statuses" != *" $status "* ]]; then
@@ -165,13 +182,27 @@ start_outcome() {
   stop
 }
 
+# The programs that ended or painted by themselves at a limit tried
+# (limits are tried in rising order).
+declare -A ran=()
+
 # Judges $outcome of program $1 against $2: "window", "message" or
 # "either".
 judge_start() {
   local program=$1 expected=$2
   case "$outcome" in
     FAULT:*) fail "$program: ${outcome#FAULT: }" ;;
+    loader)
+      if [ -n "${ran[$program]:-}" ]; then
+        fail "$program: the system's loader could not map its libraries above a limit where it ran: $(grep -m1 . "$out")"
+      elif [ "$expected" = window ]; then
+        fail "$program: the system's loader could not map its libraries at or above its smallest limit (${smallest[$program]} MB): $(grep -m1 . "$out")"
+      else
+        step "$program was not loaded (status 127): $(grep -m1 . "$out")"
+      fi
+      ;;
     window)
+      ran[$program]=1
       if [ "$expected" = message ]; then
         fail "$program painted its main window below its smallest limit (${smallest[$program]} MB): the table is out of date"
       else
@@ -179,6 +210,7 @@ judge_start() {
       fi
       ;;
     message*)
+      ran[$program]=1
       if [ "$expected" = window ]; then
         fail "$program ended with status ${outcome#message } at or above its smallest limit (${smallest[$program]} MB): $(grep -i -m1 memory "$out")"
       else
@@ -287,6 +319,7 @@ judge_import() {
   local expected=$1
   case "$outcome" in
     FAULT:*) fail "velmor's import: ${outcome#FAULT: }" ;;
+    loader) fail "velmor's import: the system's loader could not map velmor's libraries: $(grep -m1 . "$out")" ;;
     imported*)
       if [ "$expected" = imported ]; then
         step "velmor imported the deck and ended with status 0 ${outcome#imported }"
@@ -334,10 +367,23 @@ case "$mode" in
       judge_import imported
     done
     ;;
-  sweep)
-    for ((megabytes = $1; megabytes <= $2; megabytes += $3)); do
+  sweep | band)
+    if [ "$mode" = sweep ]; then
+      from=$1 to=$2 by=$3
+      shift 3
+      sweep_programs=("$@")
+      [ ${#sweep_programs[@]} -gt 0 ] || sweep_programs=(velmor vl_graph vl_radial vl_lobes)
+    else
+      sweep_programs=("$1")
+      from=$2 by=$band_step
+      to=${3:-$((${smallest[$1]:-0} + below_step))}
+    fi
+    for program in "${sweep_programs[@]}"; do
+      [ -n "${smallest[$program]:-}" ] || { echo "unknown program $program" >&2; exit 2; }
+    done
+    for ((megabytes = from; megabytes <= to; megabytes += by)); do
       set_limit "$megabytes"
-      for program in velmor vl_graph vl_radial vl_lobes; do
+      for program in "${sweep_programs[@]}"; do
         start_outcome "$program"
         judge_start "$program" either
       done

@@ -13,7 +13,7 @@
 
 int main(int argc, char** argv)
 {
-    platform::PrepareApplication("vl_graph");
+    platform::PrepareApplication("vl_graph", argc, argv);
     QApplication app(argc, argv);
     platform::StartApplicationServices();
     QApplication::setApplicationName(QStringLiteral("vl_graph"));

@@ -11,34 +11,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
-#include <pthread.h>
 
 int main(int argc, char* argv[])
 {
     // The OpenGL driver (Mesa's llvmpipe) starts a thread per core, and each
-    // thread's first allocation opened a malloc arena of its own, 64 MB of
-    // address space: 1.1 GB of a 1.7 GB process on 8 cores. Under an
-    // address-space limit up to 1.6 GB an allocation of the driver's then
-    // failed while it made its context, and it crashed (a double free). Two
-    // arenas serve a viewer; under an address-space limit PrepareApplication
-    // keeps every thread to the one main heap.
+    // thread's first allocation opens a malloc arena of its own, 64 MB of
+    // address space: 1.1 GB of a 1.7 GB process on 8 cores. Two arenas serve
+    // the viewer. Under an address-space limit PrepareApplication keeps
+    // every thread to the one main heap instead (there an arena opened late,
+    // after the room for the driver was measured, would take the room the
+    // measurement counted on; DisplayCheck.h), so the second arena is opened
+    // only where no such limit applies, whenever a thread first allocates.
     mallopt(M_ARENA_MAX, 2);
-    platform::PrepareApplication("vl_lobes");
-    // The second arena now, by a thread's first allocation, rather than at
-    // the first allocation of Qt's event reader, which on a busy machine may
-    // run after the first OpenGL context: the room measured before that
-    // context (DisplayCheck.h) must hold the arena's 64 MB, or the driver is
-    // given threads that do not fit. A thread refused here leaves that to
-    // Qt's.
-    pthread_t opener{};
-    if (pthread_create(
-            &opener, nullptr,
-            [](void*) -> void* {
-                free(malloc(1));
-                return nullptr;
-            },
-            nullptr) == 0)
-        pthread_join(opener, nullptr);
+    platform::PrepareApplication("vl_lobes", argc, argv);
     QApplication app(argc, argv);
     platform::StartApplicationServices();
     app.setApplicationName(QStringLiteral("vl_lobes"));

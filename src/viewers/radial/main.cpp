@@ -13,7 +13,7 @@
 
 int main(int argc, char** argv)
 {
-    platform::PrepareApplication("vl_radial");
+    platform::PrepareApplication("vl_radial", argc, argv);
     QApplication app(argc, argv);
     platform::StartApplicationServices();
     QApplication::setApplicationName(QStringLiteral("vl_radial"));

@@ -240,9 +240,9 @@ std::vector<RingText> RingPlaces(const PolarChart& chart, std::uint8_t logScale,
         for (int i = 0; i < 5; ++i) {
             const double value = chart.ValueKind == 2 ? chart.ScaleMax - f[i] * depth
                                                       : chart.ScaleMax * (1.0 - f[i]);
-            places.push_back(
-                {static_cast<int>(std::pow(0.89, place[i][0] * depth) * dd * 0.5 + cx + place[i][1]),
-                 CText("%1.2g", value)});
+            places.push_back({static_cast<int>(std::pow(0.89, place[i][0] * depth) * dd * 0.5 + cx +
+                                               place[i][1]),
+                              CText("%1.2g", value)});
         }
     }
     return places;
@@ -280,9 +280,10 @@ TEST(PolarChart, RingValuesNeverRunIntoOneAnother)
              Case{"dBi 40 dB deep", 842, 578, 491, 1, 2, 6.0, 8.0, 40.0, true},
              Case{"linear", 842, 578, 491, 0, 0, 10.0, 2.0, 100.0, true},
              Case{"field strength", 842, 578, 491, 1, 1, 0.5, 0.1, 100.0, true},
-             Case{"largest directivity", 842, 578, 491, 0, 0, 1.7976931348623157e308, 3.6e307, 100.0, false},
-             Case{"largest directivity on the dB rings", 842, 578, 491, 1, 0, 1.7976931348623157e308, 0.0,
+             Case{"largest directivity", 842, 578, 491, 0, 0, 1.7976931348623157e308, 3.6e307,
                   100.0, false},
+             Case{"largest directivity on the dB rings", 842, 578, 491, 1, 0,
+                  1.7976931348623157e308, 0.0, 100.0, false},
              Case{"3083 dBi", 842, 578, 491, 1, 2, 3083.0, 20.0, 100.0, false},
              Case{"tiny linear values", 842, 578, 491, 0, 0, 1.2e-5, 2.4e-6, 100.0, false},
              Case{"tiny power densities", 842, 578, 491, 1, 0, 1.493e-5, 0.0, 100.0, false},

@@ -3,10 +3,13 @@
 #include <QColor>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPolygon>
 #include <QString>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -24,6 +27,21 @@ Color ArgbToColor(std::uint32_t argb)
 
 namespace {
 QColor ToQColor(Color c) { return QColor::fromRgba(ColorToArgb(c)); }
+
+// `font` with the canvas's face, size and weight.
+QFont CanvasFont(const Canvas& canvas, QFont font)
+{
+    if (!canvas.FontName().empty()) {
+        const QString name = QString::fromStdString(canvas.FontName());
+        // A face that is not installed falls back to the application's
+        // default face rather than to whatever the font matcher picks.
+        font.setFamily(QFontDatabase::hasFamily(name) ? name : QGuiApplication::font().family());
+    }
+    if (canvas.FontSize() > 0)
+        font.setPixelSize(canvas.FontSize());
+    font.setBold(canvas.FontBold());
+    return font;
+}
 }  // namespace
 
 void QPainterCanvas::ApplyPen()
@@ -50,20 +68,7 @@ void QPainterCanvas::ApplyBrush()
                                                            : QBrush(Qt::NoBrush));
 }
 
-void QPainterCanvas::ApplyFont()
-{
-    QFont font = painter_.font();
-    if (!FontName().empty()) {
-        const QString name = QString::fromStdString(FontName());
-        // A face that is not installed falls back to the application's
-        // default face rather than to whatever the font matcher picks.
-        font.setFamily(QFontDatabase::hasFamily(name) ? name : QGuiApplication::font().family());
-    }
-    if (FontSize() > 0)
-        font.setPixelSize(FontSize());
-    font.setBold(FontBold());
-    painter_.setFont(font);
-}
+void QPainterCanvas::ApplyFont() { painter_.setFont(CanvasFont(*this, painter_.font())); }
 
 void QPainterCanvas::DrawLine(CanvasPoint from, CanvasPoint to)
 {
@@ -88,6 +93,13 @@ void QPainterCanvas::TextOut(int x, int y, const std::string& text)
         ApplyFont();
     const QFontMetrics fm = painter_.fontMetrics();
     painter_.drawText(x, y + fm.ascent(), QString::fromStdString(text));
+}
+
+int QPainterCanvas::TextWidth(const std::string& text)
+{
+    if (!FontName().empty() || FontSize() > 0 || FontBold())
+        ApplyFont();
+    return painter_.fontMetrics().horizontalAdvance(QString::fromStdString(text));
 }
 
 void QPainterCanvas::FillRect(int left, int top, int right, int bottom)
@@ -141,6 +153,17 @@ void ForwardingCanvas::TextOut(int x, int y, const std::string& text)
     Forward([&](QPainterCanvas& c) { c.TextOut(x, y, text); });
 }
 
+int ForwardingCanvas::TextWidth(const std::string& text)
+{
+    int width = 0;
+    if (CurrentPainter())
+        Forward([&](QPainterCanvas& c) { width = c.TextWidth(text); });
+    else
+        width = QFontMetrics(CanvasFont(*this, QGuiApplication::font()))
+                    .horizontalAdvance(QString::fromStdString(text));
+    return width;
+}
+
 void ForwardingCanvas::FillRect(int left, int top, int right, int bottom)
 {
     Forward([&](QPainterCanvas& c) { c.FillRect(left, top, right, bottom); });
@@ -190,6 +213,15 @@ void RecordingCanvas::TextOut(int x, int y, const std::string& text)
     op.points = {{x, y}};
     op.text = text;
     ops.push_back(std::move(op));
+}
+
+int RecordingCanvas::TextWidth(const std::string& text)
+{
+    // UTF-8 continuation bytes (10xxxxxx) start no character.
+    const auto characters = std::count_if(text.begin(), text.end(), [](char ch) {
+        return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    });
+    return glyphWidth * static_cast<int>(characters);
 }
 
 void RecordingCanvas::FillRect(int left, int top, int right, int bottom)

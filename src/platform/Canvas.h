@@ -80,6 +80,9 @@ public:
     virtual void Polygon(const std::vector<CanvasPoint>& points) = 0;
     // Text with its top-left corner at (x, y), in the font colour.
     virtual void TextOut(int x, int y, const std::string& text) = 0;
+    // The width in pixels TextOut gives `text` in the current font: from its
+    // left edge to where a following text would start.
+    virtual int TextWidth(const std::string& text) = 0;
     // Fills a rectangle with the brush colour (no outline).
     virtual void FillRect(int left, int top, int right, int bottom) = 0;
     // The rectangle from (left, top) to (right, bottom), both excluded on the
@@ -111,6 +114,7 @@ public:
     explicit QPainterCanvas(QPainter& painter) : painter_(painter) {}
     void Polygon(const std::vector<CanvasPoint>& points) override;
     void TextOut(int x, int y, const std::string& text) override;
+    int TextWidth(const std::string& text) override;
     void FillRect(int left, int top, int right, int bottom) override;
     void Rectangle(int left, int top, int right, int bottom) override;
     void Ellipse(int left, int top, int right, int bottom) override;
@@ -127,11 +131,13 @@ private:
 
 // A canvas whose drawing state outlives any one painter: each primitive is
 // drawn with that state through the painter CurrentPainter() gives at that
-// moment, and dropped when there is none.
+// moment, and dropped when there is none; texts are then measured in the
+// application's font.
 class ForwardingCanvas : public Canvas {
 public:
     void Polygon(const std::vector<CanvasPoint>& points) override;
     void TextOut(int x, int y, const std::string& text) override;
+    int TextWidth(const std::string& text) override;
     void FillRect(int left, int top, int right, int bottom) override;
     void Rectangle(int left, int top, int right, int bottom) override;
     void Ellipse(int left, int top, int right, int bottom) override;
@@ -165,11 +171,14 @@ public:
     };
     void Polygon(const std::vector<CanvasPoint>& points) override;
     void TextOut(int x, int y, const std::string& text) override;
+    // Every character (UTF-8 code point) glyphWidth pixels wide.
+    int TextWidth(const std::string& text) override;
     void FillRect(int left, int top, int right, int bottom) override;
     void Rectangle(int left, int top, int right, int bottom) override;
     void Ellipse(int left, int top, int right, int bottom) override;
 
     std::vector<Op> ops;
+    int glyphWidth = 7;
 
 protected:
     void DrawLine(CanvasPoint from, CanvasPoint to) override;

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -338,6 +339,65 @@ TEST(Canvas, FontFaceThatIsNotInstalledGivesTheDefaultFace)
     EXPECT_EQ(painter.font().family(), QGuiApplication::font().family());
     EXPECT_EQ(painter.font().pixelSize(), 13);
     EXPECT_TRUE(painter.font().bold());
+}
+
+namespace {
+
+// A canvas forwarding to a painter the test sets, or to none.
+class TestForwardingCanvas : public ForwardingCanvas {
+public:
+    QPainter* painter = nullptr;
+
+protected:
+    QPainter* CurrentPainter() const override { return painter; }
+};
+
+}  // namespace
+
+// A text's measured width is where its ink ends and the next text may start,
+// in the canvas's own font, whichever canvas measures it.
+TEST(Canvas, TextWidthSpansTheTextInTheCanvasFont)
+{
+    for (const bool bold : {false, true})
+        for (const std::string text : {"3.1e+03", "-41", "1.8e+308", "W"}) {
+            const std::string name = text + (bold ? " bold" : " plain");
+            QImage image(300, 40, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            int width = 0;
+            {
+                QPainter painter(&image);
+                QFont small = painter.font();
+                small.setPixelSize(9);
+                painter.setFont(small);
+                QPainterCanvas c(painter);
+                c.SetFontName("1");
+                c.SetFontSize(13);
+                c.SetFontBold(bold);
+                width = c.TextWidth(text);
+                c.TextOut(20, 5, text);
+
+                TestForwardingCanvas f;
+                f.painter = &painter;
+                f.SetFontName("1");
+                f.SetFontSize(13);
+                f.SetFontBold(bold);
+                EXPECT_EQ(f.TextWidth(text), width) << name;
+                f.painter = nullptr;
+                EXPECT_EQ(f.TextWidth(text), width) << name << ", with no painter";
+            }
+            int left = image.width(), right = -1;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qGray(image.pixel(x, y)) < 160) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            ASSERT_GE(right, 0) << name;
+            EXPECT_GE(left, 20) << name;
+            EXPECT_LT(right, 20 + width) << name;
+            // No more than a glyph's side bearing after the ink.
+            EXPECT_GE(right, 20 + width - 4) << name;
+        }
 }
 
 TEST(Canvas, ColourConversionSwapsRedAndBlue)

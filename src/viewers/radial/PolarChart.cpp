@@ -6,6 +6,8 @@
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -240,10 +242,31 @@ void PolarChart::DrawGrid(std::uint8_t cutFlag1, std::uint8_t cutFlag2, platform
     }
 
     // Ring values, on the white inside of the chart; a flat quantity has
-    // nothing below its outer ring to label.
+    // nothing below its outer ring to label. They all stand on one line just
+    // right of their rings, so long texts or a small chart would run them
+    // into one another: the outer ring's value (drawn last, below) keeps its
+    // place, and the inner ones follow from the outside in, each left out
+    // where its text would cover one kept already or come closer to it than
+    // half a space (texts that close read as one word).
+    const int valueTop = cy + 6;
+    const std::string outerValue = CText("%1.2g", ScaleMax);
+    const int gap = c.TextWidth(" ") / 2;
+    struct Extent {
+        int left;
+        int right;  // excluded
+    };
+    std::vector<Extent> kept{{cx + half + 2, cx + half + 2 + c.TextWidth(outerValue)}};
+    const auto ringValue = [&](int x, const std::string& text) {
+        const Extent e{x, x + c.TextWidth(text)};
+        for (const Extent& k : kept)
+            if (e.left < k.right + gap && k.left < e.right + gap)
+                return;
+        kept.push_back(e);
+        c.TextOut(x, valueTop, text);
+    };
     if (!Flat && logScale == 0) {
         for (int k = 1; k <= 4; ++k)
-            c.TextOut(cx + (d * (5 - k)) / 10 + 2, cy + 6, CText("%1.2g", ScaleMax - k * RingStep));
+            ringValue(cx + (d * (5 - k)) / 10 + 2, CText("%1.2g", ScaleMax - k * RingStep));
     } else if (!Flat) {
         static const double kDb[] = {0.05, 0.10, 0.15, 0.20, 0.30};
         static const double kLinear[] = {0.95, 0.90, 0.85, 0.80, 0.70};
@@ -253,7 +276,7 @@ void PolarChart::DrawGrid(std::uint8_t cutFlag1, std::uint8_t cutFlag2, platform
                 ValueKind == 2 ? ScaleMax - kDb[i] * dbDepth : ScaleMax * kLinear[i];
             const int x =
                 Trunc(std::pow(0.89, kPlace[i][0] * dbDepth) * dd * 0.5 + cx + kPlace[i][1]);
-            c.TextOut(x, cy + 6, CText("%1.2g", value));
+            ringValue(x, CText("%1.2g", value));
         }
     }
 
@@ -310,7 +333,7 @@ void PolarChart::DrawGrid(std::uint8_t cutFlag1, std::uint8_t cutFlag2, platform
     for (const Label& label : labels)
         c.TextOut(label.x, label.y, label.text[column]);
 
-    c.TextOut(cx + half + 2, cy + 6, CText("%1.2g", ScaleMax));
+    c.TextOut(cx + half + 2, valueTop, outerValue);
 }
 
 void PolarChart::DrawTraces(std::uint8_t cutFlag1, std::uint8_t cutFlag2, std::uint8_t lineWidth,

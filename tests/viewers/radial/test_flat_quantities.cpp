@@ -136,7 +136,9 @@ TEST_F(FlatQuantities, APatternWithABeamKeepsItsReadOuts)
     EXPECT_EQ(TextAt(canvas, 12, 10), "Max: 1.2 V/m @ 270°");
     for (const char* prefix : {"Beamwidth", "Rear", "Back", "Front/Rear", "Front/Back"})
         EXPECT_TRUE(Drawn(prefix)) << prefix;
-    EXPECT_EQ(RingLabels().size(), 6u);
+    // Every inner ring labelled but the one at 0.8 of the peak ("0.96"), which
+    // would run into the "1" beside it; the outer ring's value last.
+    EXPECT_EQ(RingLabels(), (std::vector<std::string>{"1.1", "1.1", "1", "0.84", "1.2"}));
     EXPECT_EQ(BeamLines(), 1);
 }
 

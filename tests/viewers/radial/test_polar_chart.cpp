@@ -2,6 +2,7 @@
 #include "radial_test_support.h"
 
 #include "support/TestNames.h"
+#include "viewers/radial/CText.h"
 
 #include <random>
 
@@ -212,6 +213,127 @@ TEST(PolarChart, AngleLabelsFollowTheSlicesAndTheGround)
         const int x = static_cast<int>(421 - 0.25 * 491 - (setC ? 18 : 20));
         const int y = static_cast<int>(289 - 0.4330127018922193 * 491 - 17);
         EXPECT_EQ(TextAt(canvas, x, y), c.upperLeft) << c.name;
+    }
+}
+
+namespace {
+
+struct RingText {
+    int x;
+    std::string text;
+};
+
+// The ring values a grid may write, outer ring first and then inwards: the
+// places and texts of every ring value.
+std::vector<RingText> RingPlaces(const PolarChart& chart, std::uint8_t logScale, double depth)
+{
+    const int cx = chart.Width / 2;
+    const double dd = chart.Diameter;
+    std::vector<RingText> places{{cx + chart.Diameter / 2 + 2, CText("%1.2g", chart.ScaleMax)}};
+    if (logScale == 0) {
+        for (int k = 1; k <= 4; ++k)
+            places.push_back({cx + (chart.Diameter * (5 - k)) / 10 + 2,
+                              CText("%1.2g", chart.ScaleMax - k * chart.RingStep)});
+    } else {
+        const double f[] = {0.05, 0.10, 0.15, 0.20, 0.30};
+        const double place[][2] = {{0.025, 2}, {0.05, 2}, {0.075, 2}, {0.1, 1}, {0.15, 1}};
+        for (int i = 0; i < 5; ++i) {
+            const double value = chart.ValueKind == 2 ? chart.ScaleMax - f[i] * depth
+                                                      : chart.ScaleMax * (1.0 - f[i]);
+            places.push_back({static_cast<int>(std::pow(0.89, place[i][0] * depth) * dd * 0.5 + cx +
+                                               place[i][1]),
+                              CText("%1.2g", value)});
+        }
+    }
+    return places;
+}
+
+// The texts written on the line of the ring values, in drawing order.
+std::vector<RingText> RingTexts(const platform::RecordingCanvas& canvas, const PolarChart& chart)
+{
+    std::vector<RingText> texts;
+    for (const auto& op : canvas.ops)
+        if (op.kind == Op::Text && op.points[0].y == chart.Height / 2 + 6)
+            texts.push_back({op.points[0].x, op.text});
+    return texts;
+}
+
+}  // namespace
+
+// The ring values stand on one line: long texts (huge or tiny values) or a
+// small chart must not write them over or against one another, and charts
+// whose values fit keep every one of them.
+TEST(PolarChart, RingValuesNeverRunIntoOneAnother)
+{
+    struct Case {
+        const char* name;
+        std::uint16_t width, height, diameter;
+        std::uint8_t logScale;
+        std::int32_t valueKind;
+        double scaleMax, ringStep, depth;
+        bool allFit;  // every ring value written, as ever
+    };
+    for (const Case c : {
+             Case{"dBi", 842, 578, 491, 1, 2, 2.15, 20.0, 100.0, true},
+             Case{"dB of a pattern", 842, 578, 491, 1, 2, 0.0, 20.0, 100.0, true},
+             Case{"dBi far below the isotrope", 842, 578, 491, 1, 2, -20.79, 20.0, 100.0, true},
+             Case{"dBi 40 dB deep", 842, 578, 491, 1, 2, 6.0, 8.0, 40.0, true},
+             Case{"linear", 842, 578, 491, 0, 0, 10.0, 2.0, 100.0, true},
+             Case{"field strength", 842, 578, 491, 1, 1, 0.5, 0.1, 100.0, true},
+             Case{"largest directivity", 842, 578, 491, 0, 0, 1.7976931348623157e308, 3.6e307,
+                  100.0, false},
+             Case{"largest directivity on the dB rings", 842, 578, 491, 1, 0,
+                  1.7976931348623157e308, 0.0, 100.0, false},
+             Case{"3083 dBi", 842, 578, 491, 1, 2, 3083.0, 20.0, 100.0, false},
+             Case{"tiny linear values", 842, 578, 491, 0, 0, 1.2e-5, 2.4e-6, 100.0, false},
+             Case{"tiny power densities", 842, 578, 491, 1, 0, 1.493e-5, 0.0, 100.0, false},
+             Case{"small window, dBi", 430, 295, 206, 1, 2, -20.79, 20.0, 100.0, false},
+             Case{"small window, linear", 430, 295, 206, 0, 0, 10.0, 2.0, 100.0, true},
+             Case{"tiny window, linear", 200, 150, 105, 0, 0, 0.35, 0.07, 100.0, false},
+         }) {
+        platform::RecordingCanvas canvas;
+        PolarChart chart = GridChart(canvas);
+        chart.Width = c.width;
+        chart.Height = c.height;
+        chart.Diameter = c.diameter;
+        chart.ValueKind = c.valueKind;
+        chart.ScaleMax = c.scaleMax;
+        chart.RingStep = c.ringStep;
+        chart.DrawGrid(1, 1, platform::clSilver, 1, c.logScale, c.depth, 0, 0);
+
+        const std::vector<RingText> drawn = RingTexts(canvas, chart);
+        const std::vector<RingText> places = RingPlaces(chart, c.logScale, c.depth);
+        const int gap = canvas.TextWidth(" ") / 2;
+        const auto clash = [&](const RingText& a, const RingText& b) {
+            return a.x < b.x + canvas.TextWidth(b.text) + gap &&
+                   b.x < a.x + canvas.TextWidth(a.text) + gap;
+        };
+        // No two written values cover or touch one another.
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            for (std::size_t j = i + 1; j < drawn.size(); ++j)
+                EXPECT_FALSE(clash(drawn[i], drawn[j]))
+                    << c.name << ": \"" << drawn[i].text << "\" at " << drawn[i].x << " and \""
+                    << drawn[j].text << "\" at " << drawn[j].x;
+        // Each written value stands at its own ring with its own text, the
+        // outer ring's value last; each one left out would clash with one
+        // further out that is written.
+        ASSERT_FALSE(drawn.empty()) << c.name;
+        EXPECT_EQ(drawn.back().x, places[0].x) << c.name;
+        EXPECT_EQ(drawn.back().text, places[0].text) << c.name;
+        std::vector<RingText> kept{places[0]};
+        for (std::size_t i = 1; i < places.size(); ++i)
+            if (std::none_of(kept.begin(), kept.end(),
+                             [&](const RingText& k) { return clash(places[i], k); }))
+                kept.push_back(places[i]);
+        std::vector<std::string> expected, written;
+        for (std::size_t i = 1; i < kept.size(); ++i)
+            expected.push_back(std::to_string(kept[i].x) + " " + kept[i].text);
+        expected.push_back(std::to_string(places[0].x) + " " + places[0].text);
+        for (const RingText& t : drawn)
+            written.push_back(std::to_string(t.x) + " " + t.text);
+        EXPECT_EQ(written, expected) << c.name;
+        // Values that fit are all written, as they always were.
+        EXPECT_EQ(kept.size() == places.size(), c.allFit) << c.name;
     }
 }
 

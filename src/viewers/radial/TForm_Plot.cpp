@@ -264,10 +264,10 @@ void TForm_Plot::LoadPlotData(platform::BinaryReader& in)
     // the average density: a plot whose gain or directivity is no finite
     // number, or whose divisor is 0, has none to show. (The odd kinds hold
     // an incident amplitude there and show neither.)
-    RequireShowablePowerFigures(
-        {data.PlotDistance, data.PeakDensity, data.AverageDensity, data.InputPower,
-         data.StructureLoss, data.PlotGroundKind},
-        kind == RadialPlotKind::OneSlice || kind == RadialPlotKind::TwoSlices);
+    RequireShowablePowerFigures({data.PlotDistance, data.PeakDensity, data.AverageDensity,
+                                 data.InputPower, data.StructureLoss, data.PlotGroundKind},
+                                kind == RadialPlotKind::OneSlice ||
+                                    kind == RadialPlotKind::TwoSlices);
 
     // Everything was read: the record replaces the one shown.
     PlotKind = kind;

@@ -79,19 +79,21 @@ const double kJustPastTheLargest = kMaxDouble / (1.0 + 0.5 * kPeakRounding);
 // `directivity`.
 PatternCutRecord OverRealGroundWith(double directivity)
 {
-    return Changed([directivity](PatternCutRecord& r) {
-        OverRealGround(r, r.PeakDensity / directivity);
-    }, 1e3);
+    return Changed(
+        [directivity](PatternCutRecord& r) { OverRealGround(r, r.PeakDensity / directivity); },
+        1e3);
 }
 
 // The same in free space: 1e-300 W in, and the loss that leaves the
 // radiated power giving `directivity`.
 PatternCutRecord InFreeSpaceWith(double directivity)
 {
-    return Changed([directivity](PatternCutRecord& r) {
-        r.InputPower = 1e-300;
-        r.StructureLoss = r.InputPower - kSphereOf1m * r.PeakDensity / directivity;
-    }, 1e3);
+    return Changed(
+        [directivity](PatternCutRecord& r) {
+            r.InputPower = 1e-300;
+            r.StructureLoss = r.InputPower - kSphereOf1m * r.PeakDensity / directivity;
+        },
+        1e3);
 }
 
 // A radiated power of exactly `radiated` from 1.5 times the least normal
@@ -118,7 +120,9 @@ const HostileCut kHostileCuts[] = {
          return CutFile(Changed([](PatternCutRecord& r) { r.PeakDensity = -kLeastDouble; }, 0.0));
      }},
     {"NegativeAverageDensityInFreeSpace", kAverageNegative,
-     [] { return CutFile(Changed([](PatternCutRecord& r) { r.AverageDensity = -kLeastDouble; })); }},
+     [] {
+         return CutFile(Changed([](PatternCutRecord& r) { r.AverageDensity = -kLeastDouble; }));
+     }},
     {"NegativeAverageDensityOfAnIncidentField", kAverageNegative,
      [] { return CutFile(Changed([](PatternCutRecord& r) { r.AverageDensity = -1.0; }), 9); }},
     {"NegativeAverageDensityOverARealGround", kAverageNegative,
@@ -168,10 +172,12 @@ const HostileCut kHostileCuts[] = {
     // A gain past the doubles: its views were drawn empty with no word.
     {"GainJustPastTheLargest", kGainTooLarge,
      [] {
-         return CutFile(Changed([](PatternCutRecord& r) {
-             r.StructureLoss = 0.0;
-             r.InputPower = kSphereOf1m * r.PeakDensity / kJustPastTheLargest;
-         }, 1e3));
+         return CutFile(Changed(
+             [](PatternCutRecord& r) {
+                 r.StructureLoss = 0.0;
+                 r.InputPower = kSphereOf1m * r.PeakDensity / kJustPastTheLargest;
+             },
+             1e3));
      }},
     {"GainAt1000MetresOverTheLeastNormalInputPower", kGainTooLarge,
      [] {
@@ -255,8 +261,7 @@ const ShownCut kShownCuts[] = {
      kSphereOf1m / (kWaveImpedance * 20.0)},
     {"LeastNormalRadiatedPower", [] { return RadiatingExactly(kLeastNormalDouble); },
      kSphereOf1m / (kWaveImpedance * kLeastNormalDouble)},
-    {"LargestDirectivityInFreeSpace", [] { return InFreeSpaceWith(kLargestShown); },
-     kLargestShown},
+    {"LargestDirectivityInFreeSpace", [] { return InFreeSpaceWith(kLargestShown); }, kLargestShown},
 };
 
 class ShownPowerFigures : public ViewerTest, public ::testing::WithParamInterface<ShownCut> {};

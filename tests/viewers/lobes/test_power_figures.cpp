@@ -76,7 +76,8 @@ const double kJustPastHeld = kFloatLargest / (1.0 + 0.5 * kPeakRounding);
 
 FarFieldFile RealGroundDirectivity(double directivity)
 {
-    return AtThePeakWith([directivity](FarFieldFile& f) { OverARealGround(f, f.peak / directivity); });
+    return AtThePeakWith(
+        [directivity](FarFieldFile& f) { OverARealGround(f, f.peak / directivity); });
 }
 
 // 1e-30 W in, and the loss that leaves the radiated power giving
@@ -93,10 +94,12 @@ FarFieldFile FreeSpaceDirectivity(double directivity)
 // input power; samples of 1e-135 V/m keep the gain within the floats.
 FarFieldFile RadiatedExactly(double radiated)
 {
-    return AtThePeakWith([radiated](FarFieldFile& f) {
-        f.inputPower = 1.5 * kNormalLeast;
-        f.loss = f.inputPower - radiated;
-    }, 1e-135);
+    return AtThePeakWith(
+        [radiated](FarFieldFile& f) {
+            f.inputPower = 1.5 * kNormalLeast;
+            f.loss = f.inputPower - radiated;
+        },
+        1e-135);
 }
 
 using namespace testsupport::plotreasons;
@@ -265,8 +268,7 @@ const ShownSection kShownSections[] = {
      [] { return AtThePeakWith([](FarFieldFile& f) { f.average = -0.0; }); },
      kUnitSphere / (kFreeSpaceEta * 9.0)},
     {"OverARealGround",
-     [] { return AtThePeakWith([](FarFieldFile& f) { OverARealGround(f, f.peak / 4.0); }); },
-     4.0},
+     [] { return AtThePeakWith([](FarFieldFile& f) { OverARealGround(f, f.peak / 4.0); }); }, 4.0},
     {"LeastNormalAverageDensityOverARealGround",
      [] {
          return AtThePeakWith([](FarFieldFile& f) { OverARealGround(f, kNormalLeast); }, 1e-135);

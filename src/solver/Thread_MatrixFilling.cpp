@@ -56,6 +56,13 @@ void Thread_MatrixFilling::Start()
     std::string copyFailure;
     try {
         model_ = RunModel::CopyOfMainModel();
+    } catch (const std::bad_alloc&) {
+        // The step fails as any other stop for want of memory.
+        platform::RenewMemoryReserve();
+        copyFailure = FailureText::NoMemory;
+    } catch (const AllocationError&) {
+        platform::RenewMemoryReserve();
+        copyFailure = FailureText::NoMemory;
     } catch (const std::exception& e) {
         copyFailure = e.what();
     }
@@ -73,6 +80,7 @@ void Thread_MatrixFilling::Start()
         // on the caller's thread, as a pool's round does without helpers.
         // Its progress calls wait in the channel and reach the window once
         // it shows; the window cannot be used until the step has ended.
+        platform::RenewMemoryReserve();
         RunOnThisThread(copyFailure);
     }
 }

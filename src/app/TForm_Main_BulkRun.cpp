@@ -407,6 +407,19 @@ void TForm_Main::Simulate_RunBulkExecute(QObject* Sender)
                     if (RunAborted || EndRequested)
                         break;
                 }
+            } catch (const std::bad_alloc&) {
+                // Said as memory, with the deck it ended the run at, in the
+                // reserve's room; the reserve is taken again after the box.
+                platform::SpendMemoryReserve();
+                platform::ShowFailureBox(
+                    platform::MessageKind::Error,
+                    [&current] {
+                        return QStringLiteral("Not enough memory. The bulk simulation was "
+                                              "stopped.\n") +
+                               current;
+                    },
+                    "Not enough memory. The bulk simulation was stopped.");
+                platform::RenewMemoryReserve();
             } catch (const std::exception&) {
                 platform::ShowError(QStringLiteral("Can't open bulk simulation files.\n") +
                                     current);

@@ -129,6 +129,7 @@ public:
             committed = w_.CommitUndoSnapshot();
         } catch (...) {
             // Out of memory while noting why: the snapshot is not there.
+            platform::RenewMemoryReserve();
             Try([this] { w_.DisableUndo(); });
         }
         if (committed) {
@@ -225,13 +226,16 @@ public:
 
 private:
     // Runs one step of the window's roll-back; a failure (no memory) leaves
-    // that step undone and the others go on.
+    // that step undone and the others go on, with the memory reserve the
+    // refusal spent taken again.
     template <class Step>
     static void Try(const Step& step) noexcept
     {
         try {
             step();
-        } catch (...) {}
+        } catch (...) {
+            platform::RenewMemoryReserve();
+        }
     }
 
     // Removes what the import appended to the notes panel. The NEC command

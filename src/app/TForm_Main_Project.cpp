@@ -347,6 +347,8 @@ bool CopyUsable(const ResultCopy& c, const QString& folder, const QString& name)
             ModelUnknownCount(*ModelWireList, *ModelConnectList, *ModelGNDConnectList);
         return unknowns <= 0xFFFF && StoredFactorsFileUsable(copy, s.FrequencyCount,
                                                              static_cast<std::uint16_t>(unknowns));
+    } catch (const std::bad_alloc&) {
+        throw;  // no damaged copy: the caller says that the memory was refused
     } catch (const std::exception&) {
         return false;  // a model too large for a result record
     }
@@ -354,12 +356,30 @@ bool CopyUsable(const ResultCopy& c, const QString& folder, const QString& name)
 
 // RestoreGroup for the copies of an opened project: a group with a copy that
 // is missing, damaged or not of this model is not restored, and the first
-// such copy is named in an error box.
+// such copy is named in an error box; so is a copy whose check the memory
+// refused ("Not enough memory. ..."), and the reserve is taken again.
 template <typename Copies>
 bool RestoreCheckedGroup(const Copies& copies, const QString& folder, const QString& name)
 {
     for (const ResultCopy& c : copies) {
-        if (!CopyUsable(c, folder, name)) {
+        bool usable = false;
+        try {
+            usable = CopyUsable(c, folder, name);
+        } catch (const std::bad_alloc&) {
+            platform::SpendMemoryReserve();
+            platform::ShowFailureBox(
+                platform::MessageKind::Error,
+                [&] {
+                    return QStringLiteral("Not enough memory. The results in \"%1\" were not "
+                                          "loaded.")
+                        .arg(QDir::toNativeSeparators(QFile::decodeName(
+                            QByteArray(ProjectFile(folder, name, c.extension).c_str()))));
+                },
+                "Not enough memory. The results of the project were not loaded.");
+            platform::RenewMemoryReserve();
+            return false;
+        }
+        if (!usable) {
             platform::ShowError(
                 QStringLiteral("The results in \"%1\" are missing, damaged or do not match the "
                                "project; they were not loaded.")
@@ -1008,6 +1028,11 @@ bool TForm_Main::WriteUndoSnapshot()
         StageUndoSnapshot(set);
         set.Commit();
         undoSnapshotReady_ = true;
+    } catch (const std::bad_alloc&) {
+        // The change goes on without Undo; the next refusal finds a reserve.
+        platform::RenewMemoryReserve();
+        undoSnapshotReady_ = false;
+        DisableUndo();
     } catch (const std::exception&) {
         undoSnapshotReady_ = false;
         DisableUndo();

@@ -253,7 +253,7 @@ void ShowSegmentList(const QString& caption, std::int32_t kind, const QStringLis
         return;
     ResultTable table;
     QString leftOut;
-    if (!RunReportingErrors([&] { table = build(leftOut); }))
+    if (!RunReportingErrors([&] { table = build(leftOut); }, ResultNotDone::List))
         return;
     if (!leftOut.isEmpty())
         platform::MessageDlg(leftOut, platform::MessageKind::Information,

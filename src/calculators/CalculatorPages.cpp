@@ -15,6 +15,7 @@
 #include "model/Wire.h"
 #include "model/WireList.h"
 #include "platform/BinaryIO.h"
+#include "platform/MemoryReserve.h"
 #include "settings/AppSettings.h"
 #include "widgets/FormBuilders.h"
 #include "widgets/Widgets.h"
@@ -178,6 +179,7 @@ int CalculatorPages::FetchAntennaImpedance(const QComboBox* list, complexd& z) c
         unknowns = ResultUnknownCount(*ModelWireList, *ModelConnectList, *ModelGNDConnectList,
                                       *ModelTransLineList);
     } catch (const std::exception&) {
+        platform::RenewMemoryReserve();  // after a refusal: the next one finds a reserve
         return -1;
     }
     std::vector<complexd> currents(unknowns);

@@ -6,6 +6,7 @@
 #include "engine/Kernels.h"
 #include "engine/LinearSolve.h"
 #include "engine/NearField.h"
+#include "platform/MemoryReserve.h"
 
 #include <algorithm>
 #include <system_error>
@@ -93,7 +94,9 @@ void WorkerPool::StartHelpers(unsigned helpers)
             helpers_.push_back(StartThread([this, index] { HelperLoop(index); }));
         } catch (const std::exception&) {
             // Refused by the system (or no memory for its start): the
-            // round runs on the threads there are.
+            // round runs on the threads there are, and a reserve the
+            // refusal spent is taken again.
+            platform::RenewMemoryReserve();
             break;
         }
     }

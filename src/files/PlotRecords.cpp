@@ -19,7 +19,7 @@ std::string PlotRefusalReason(const std::exception& e)
     if (dynamic_cast<const platform::BinaryReadError*>(&e))
         return "The plot file is shorter than its counts say.";
     if (dynamic_cast<const AllocationError*>(&e) || dynamic_cast<const std::bad_alloc*>(&e))
-        return "There is no memory for the plot.";
+        return "Not enough memory. The plot was not read.";
     // The plot records' errors, and the hand-over's, state their reason.
     if (dynamic_cast<const std::runtime_error*>(&e))
         return e.what();

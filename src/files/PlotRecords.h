@@ -51,9 +51,9 @@ public:
 
 // The reason a plot file was refused, as a sentence for the viewers' boxes:
 // the text of a PlotRecordError (or of another error that states its reason),
-// "The plot file is shorter than its counts say." for a short read, "There is
-// no memory for the plot." for a failed allocation, "The plot cannot be
-// read." for anything else.
+// "The plot file is shorter than its counts say." for a short read, "Not
+// enough memory. The plot was not read." for a failed allocation, "The plot
+// cannot be read." for anything else.
 std::string PlotRefusalReason(const std::exception& e);
 std::string PlotRefusalReason(const std::exception_ptr& e);
 

@@ -365,6 +365,7 @@ std::optional<std::string> ReadJournal(const fs::path& journal)
             return std::nullopt;
         return text;
     } catch (const std::exception&) {
+        platform::RenewMemoryReserve();  // a refusal: the next one finds a reserve
         return std::nullopt;
     }
 }
@@ -838,7 +839,10 @@ bool NewFilesReadBack(const fs::path& folder, const std::string& base,
             if (!usable)
                 return false;
         } catch (const std::exception&) {
-            return false;  // a model too large for a result record
+            // A model too large for a result record, or a refusal, after
+            // which the next one finds a reserve.
+            platform::RenewMemoryReserve();
+            return false;
         }
     }
     return true;

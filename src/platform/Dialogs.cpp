@@ -2,6 +2,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/FileOps.h"
+#include "platform/MemoryReserve.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -14,6 +15,7 @@
 #include <QSortFilterProxyModel>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -377,6 +379,18 @@ void WriteToStandardError(const char* message) noexcept
 {
     if (!WriteAll(STDERR_FILENO, message, std::strlen(message)))
         WriteAll(STDERR_FILENO, "\n", 1);
+}
+
+void ShowMemoryRefusal(const char* notDone) noexcept
+{
+    // Made before anything is asked of the heap: what stderr gets when no
+    // box can be shown.
+    char fallback[512];
+    std::snprintf(fallback, sizeof fallback, "%s %s", kNotEnoughMemory, notDone);
+    SpendMemoryReserve();
+    ShowFailureBox(
+        MessageKind::Error, [&fallback] { return QString::fromUtf8(fallback); }, fallback);
+    RenewMemoryReserve();
 }
 
 void ShowInformation(const QString& text)

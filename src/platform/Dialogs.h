@@ -192,6 +192,14 @@ void ShowFailureBox(MessageKind kind, const MakeText& makeText, const char* fall
         WriteToStandardError(fallback);
     }
 }
+// The box of a refused allocation that the program has handled and goes on
+// from: "Not enough memory." and, after it, what was not done (`notDone`,
+// "The plot was not shown."). The box is made in the room of the memory
+// reserve (given back first when it is still held), on stderr when even that
+// box cannot be made; the reserve is taken again after it
+// (RenewMemoryReserve), so that the next refusal finds one to spend. Never
+// throws.
+void ShowMemoryRefusal(const char* notDone) noexcept;
 MessageResult AskYesNo(const QString& text);
 MessageResult AskYesNoCancel(const QString& text);
 

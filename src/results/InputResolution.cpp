@@ -4,6 +4,7 @@
 #include "files/PlotBodies.h"
 #include "files/ResultFiles.h"
 #include "files/WorkResultFiles.h"
+#include "model/Arrays.h"
 #include "model/Helpers.h"
 #include "model/ModelContainers.h"
 #include "model/TransLine.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <new>
 #include <numbers>
 
 namespace {
@@ -69,6 +71,10 @@ std::vector<InputResolution> JudgeRunInputs()
                             impedances.data());
             judged[f] = JudgeInputs(impedances, s.Frequencies[f], bound);
         }
+    } catch (const std::bad_alloc&) {
+        throw;  // no unreadable file: the view says that the memory was refused
+    } catch (const AllocationError&) {
+        throw;
     } catch (const std::exception&) {
         // The frequencies not read keep their numbers.
     }

@@ -25,7 +25,8 @@ InputResolution JudgeInputs(std::span<const complexd> impedances, double frequen
 // The judgement of every frequency of the currents in the work folder
 // ("current.tmp"), for the model and settings in force. Frequencies whose
 // currents cannot be read are judged resolved: the views that read the
-// currents themselves (the impedance pass and list) report such a file.
+// currents themselves (the impedance pass and list) report such a file. A
+// refused allocation passes on to the caller, whose box says so.
 std::vector<InputResolution> JudgeRunInputs();
 
 // Why no gain can be formed at the frequencies `indices` of the run, whose

@@ -109,7 +109,7 @@ std::optional<FarFieldOfFrequency> ReadFarFieldOfFrequency(int k)
             p.InputPower = s.InputPower;
             field.inputPowerOrAmplitude = s.InputPower;
         }
-    });
+    }, ResultNotDone::Plot);
     if (!read)
         return std::nullopt;
     return field;
@@ -177,7 +177,7 @@ std::optional<NearFieldOfFrequency> ReadNearFieldOfFrequency(bool magnetic, int 
             ScaleBy(field.grid2, factor);
             ScaleBy(field.grid3, factor);
         }
-    });
+    }, ResultNotDone::Plot);
     if (!read)
         return std::nullopt;
     return field;

@@ -197,7 +197,7 @@ bool FillInputImpedanceList(TForm_List& window)
     if (!InputImpedanceListAvailable())
         return false;
     ResultTable table;
-    if (!RunReportingErrors([&table] { table = InputImpedanceTable(); }))
+    if (!RunReportingErrors([&table] { table = InputImpedanceTable(); }, ResultNotDone::List))
         return false;
     window.ShowList(QString::fromUtf8(kInputImpedanceListCaption), ResultListKind::Input,
                     InputImpedancePlotChoices(), true, table);
@@ -462,7 +462,7 @@ bool FillPowerList(TForm_List& window)
     ResultTable table;
     if (!RunReportingErrors([&table, incident] {
             table = incident ? RadarCrossSectionTable() : PowerBudgetTable();
-        }))
+        }, ResultNotDone::List))
         return false;
     if (incident)
         window.ShowList(QString::fromUtf8(kRadarCrossSectionCaption),

@@ -688,7 +688,7 @@ void ResultsPages::ImpedancePass(bool blank)
                 for (int c = 6; c < kColumns; ++c)
                     StringGrid_Results->SetCells(c, row, kBlank);
         }
-    });
+    }, ResultNotDone::Rows);
     if (!done)
         BlankRows(f, 2, lastBlank);
     for (int k : {1, 2, 3}) {
@@ -771,7 +771,7 @@ void ResultsPages::FarFieldPass()
                 StringGrid_Results->Cells(12, row) != kBlank)
                 back.Add(x, CellNumber(StringGrid_Results->Cells(h ? 10 : 12, row)), f);
         }
-    });
+    }, ResultNotDone::Rows);
     if (!done)
         BlankRows(f, 6, 12);
     for (int k : {5, 7, 8}) {

@@ -101,7 +101,7 @@ bool TForm_DataList::ListFarFieldSpectrum()
     const int theta = Form_FarFieldPoint->ComboBox_Theta->currentIndex();
     const int phi = Form_FarFieldPoint->ComboBox_Phi->currentIndex();
     CaptionedTable list;
-    if (!RunReportingErrors([&] { list = FarFieldSpectrumList(theta, phi); }))
+    if (!RunReportingErrors([&] { list = FarFieldSpectrumList(theta, phi); }, ResultNotDone::List))
         return false;
     ShowNote(list.note);
     Arrange(Layout::Spectrum);
@@ -113,7 +113,8 @@ bool TForm_DataList::ListFarFieldSpectrum()
 bool TForm_DataList::ListFarFieldPattern()
 {
     CaptionedTable list;
-    if (!RunReportingErrors([&] { list = FarFieldPatternList(SelectedFrequencyOfCommand()); }))
+    if (!RunReportingErrors([&] { list = FarFieldPatternList(SelectedFrequencyOfCommand()); },
+                            ResultNotDone::List))
         return false;
     Arrange(Layout::FarFieldPattern);
     ShowTable(list.caption, std::move(list.table));
@@ -127,7 +128,8 @@ bool TForm_DataList::ListNearSpectrum(bool magnetic)
     const std::array<int, 3> point = NearFieldPoint();
     CaptionedTable list;
     if (!RunReportingErrors(
-            [&] { list = NearFieldSpectrumList(magnetic, point[0], point[1], point[2]); }))
+            [&] { list = NearFieldSpectrumList(magnetic, point[0], point[1], point[2]); },
+            ResultNotDone::List))
         return false;
     ShowNote(list.note);
     Arrange(Layout::Spectrum);
@@ -140,7 +142,8 @@ bool TForm_DataList::ListNearPattern(bool magnetic)
 {
     CaptionedTable list;
     if (!RunReportingErrors(
-            [&] { list = NearFieldPatternList(magnetic, SelectedFrequencyOfCommand()); }))
+            [&] { list = NearFieldPatternList(magnetic, SelectedFrequencyOfCommand()); },
+            ResultNotDone::List))
         return false;
     Arrange(Layout::NearFieldPattern);
     ShowTable(list.caption, std::move(list.table));

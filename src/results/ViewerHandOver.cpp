@@ -2,8 +2,10 @@
 
 #include "files/PlotBodies.h"
 #include "files/ResultFiles.h"
+#include "model/Arrays.h"
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
+#include "platform/MemoryReserve.h"
 #include "results/InputResolution.h"
 #include "settings/AppSettings.h"
 
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <new>
 #include <string>
 #include <system_error>
 
@@ -55,6 +58,10 @@ QString ResultErrorText()
         return QString::fromUtf8(kCantOpenFiles);
     } catch (const platform::BinaryWriteError&) {
         return QString::fromUtf8(kCantOpenFiles);
+    } catch (const std::bad_alloc&) {
+        return QString::fromLatin1(platform::kNotEnoughMemory);
+    } catch (const AllocationError&) {
+        return QString::fromLatin1(platform::kNotEnoughMemory);
     } catch (const std::exception& e) {
         const QString text = QString::fromUtf8(e.what());
         return text.isEmpty() ? QString::fromUtf8(kCantOpenFiles) : text;
@@ -63,11 +70,17 @@ QString ResultErrorText()
     }
 }
 
-bool RunReportingErrors(const std::function<void()>& work)
+bool RunReportingErrors(const std::function<void()>& work, const char* notDone)
 {
     try {
         work();
         return true;
+    } catch (const std::bad_alloc&) {
+        platform::ShowMemoryRefusal(notDone);
+        return false;
+    } catch (const AllocationError&) {
+        platform::ShowMemoryRefusal(notDone);
+        return false;
     } catch (...) {
         platform::ShowError(ResultErrorText());
         return false;
@@ -104,7 +117,7 @@ bool WriteHandOverFile(const std::function<void(platform::BinaryWriter&)>& body)
                      .arg(QDir::toNativeSeparators(QFile::decodeName(path.c_str())),
                           QString::fromStdString(error.message())))
                     .toStdString());
-    });
+    }, ResultNotDone::Plot);
 }
 
 bool HandOverPlot(const QString& viewer, const std::function<void(platform::BinaryWriter&)>& body)

@@ -61,17 +61,31 @@ void StartViewer(const QString& name);
 // The text of the error box for the exception being handled (call inside a
 // catch block): the message of ConversionError, PlotDataError,
 // ResultReadError and other errors that carry one; kCantOpenFiles for binary
-// read and write errors and for anything without a message.
+// read and write errors and for anything without a message; "Not enough
+// memory." for a refused allocation (std::bad_alloc, AllocationError), never
+// the library's name of it.
 QString ResultErrorText();
 
+// The texts that follow "Not enough memory." in the box of a result view
+// whose memory was refused: what was not done.
+namespace ResultNotDone {
+inline constexpr const char* List = "The list was not shown.";
+inline constexpr const char* Plot = "The plot was not shown.";
+inline constexpr const char* Rows = "The results not read are left blank.";
+}  // namespace ResultNotDone
+
 // Runs `work`; an exception escaping it is shown in an error box
-// (ResultErrorText) and gives false.
-bool RunReportingErrors(const std::function<void()>& work);
+// (ResultErrorText) and gives false. A refused allocation is shown as
+// "Not enough memory." and `notDone` (platform::ShowMemoryRefusal), and the
+// memory reserve it spent is taken again: the model and the results stay,
+// and the next command finds a reserve.
+bool RunReportingErrors(const std::function<void()>& work, const char* notDone);
 
 // Writes "Zavuz.tmp" with `body` (which writes the plot header and the body
 // and may open result files) through a temporary file and a rename. True when
 // the file is complete and in place; otherwise an error box, the earlier
-// "Zavuz.tmp" untouched, and false.
+// "Zavuz.tmp" untouched, and false (a refused allocation: "Not enough memory.
+// The plot was not shown.").
 bool WriteHandOverFile(const std::function<void(platform::BinaryWriter&)>& body);
 
 // WriteHandOverFile and, when it succeeded, StartViewer(viewer).

@@ -16,6 +16,7 @@
 #include "model/WireList.h"
 #include "platform/BinaryIO.h"
 #include "platform/Dialogs.h"
+#include "platform/MemoryReserve.h"
 #include "settings/AppSettings.h"
 #include "settings/DisplayUnits.h"
 #include "setup/SetupPresets.h"
@@ -784,7 +785,9 @@ void SetupPage::RestoreValues(const SetupValues& v) noexcept
     const auto step = [](const auto& show) {
         try {
             show();
-        } catch (...) {}
+        } catch (...) {
+            platform::RenewMemoryReserve();  // a refusal: the next one finds a reserve
+        }
     };
     ShowValuesBy(v, step);
 }

@@ -931,7 +931,9 @@ StepResult CurrentsFromScratch(StepContext& context)
             try {
                 zd = TakeMatrix<complexd>(run);
             } catch (const StepFailure&) {
-                throw SingularSystemFailure(f, context.Settings, true);
+                // The block of the double-precision solve was refused: a
+                // stop for want of memory, no verdict on the matrix.
+                throw RetryMemoryFailure(f, context.Settings);
             }
             if (context.Stopped())
                 return StepResult::Stopped;

@@ -44,13 +44,20 @@ private:
 // value that is not finite, wire currents that carry no digit
 // (kMaxSolutionError) in a structure not electrically tiny
 // (kWavelengthSpread), or coincident or overlapping wires. The notice names
-// the frequency; `singlePrecision` says that the solve in single precision
-// lost its digits and that the memory for solving again in double precision
-// could not be had.
+// the frequency.
 class SingularSystemFailure : public NoticedStepFailure {
 public:
-    SingularSystemFailure(double hertz, const AppSettingsBlock& settings,
-                          bool singlePrecision = false);
+    SingularSystemFailure(double hertz, const AppSettingsBlock& settings);
+};
+
+// The solve of frequency `hertz` in single precision lost its digits and the
+// memory for solving it again in double precision was refused: a stop for
+// want of memory ("Not enough memory." in the failure display), whose notice
+// names the frequency and the solve it was refused for. No singular system:
+// the matrix was never solved in double precision.
+class RetryMemoryFailure : public NoticedStepFailure {
+public:
+    RetryMemoryFailure(double hertz, const AppSettingsBlock& settings);
 };
 
 // The notes line naming the frequencies a single-precision run solved

@@ -56,6 +56,13 @@ void Thread_MatrixFilling::Start()
     std::string copyFailure;
     try {
         model_ = RunModel::CopyOfMainModel();
+    } catch (const std::bad_alloc&) {
+        // The step fails as any other stop for want of memory.
+        platform::RenewMemoryReserve();
+        copyFailure = FailureText::NoMemory;
+    } catch (const AllocationError&) {
+        platform::RenewMemoryReserve();
+        copyFailure = FailureText::NoMemory;
     } catch (const std::exception& e) {
         copyFailure = e.what();
     }
@@ -73,6 +80,7 @@ void Thread_MatrixFilling::Start()
         // on the caller's thread, as a pool's round does without helpers.
         // Its progress calls wait in the channel and reach the window once
         // it shows; the window cannot be used until the step has ended.
+        platform::RenewMemoryReserve();
         RunOnThisThread(copyFailure);
     }
 }
@@ -115,8 +123,9 @@ namespace {
 bool ClosesWindow(const RunChain& chain) { return chain.StepFollows || chain.BulkRun; }
 
 // The notice of a step stopped for want of memory at frequency `hertz`
-// (none: a step with no frequency).
-std::string NoMemoryNotice(std::optional<double> hertz, const AppSettingsBlock& settings)
+// (none: a step with no frequency); `reason` says what was refused.
+std::string NoMemoryNotice(std::optional<double> hertz, const AppSettingsBlock& settings,
+                           const char* reason = "the system refused the memory the step needs")
 {
     std::string at;
     if (hertz) {
@@ -126,9 +135,8 @@ std::string NoMemoryNotice(std::optional<double> hertz, const AppSettingsBlock& 
         at = " at " + std::string(number) + " " +
              std::string(text, strnlen(text, sizeof settings.FrequencyUnitText));
     }
-    return "Not enough memory" + at +
-           ": the system refused the memory the step needs, and the run has ended without "
-           "results.";
+    return "Not enough memory" + at + ": " + reason +
+           ", and the run has ended without results.";
 }
 
 }  // namespace
@@ -243,6 +251,7 @@ void Thread_MatrixFilling::Execute(const std::string& copyFailure)
         // as the other stops do; its window names the frequency the step was
         // at, or the run's first when the matrix could not be had before it.
         if (failure == FailureText::NoMemory) {
+            platform::RenewMemoryReserve();
             std::optional<double> at = progress.ShownFrequency();
             if (!at && frequencyCount_ > 0 && !frequencies_.empty()) {
                 at = frequencies_.front();
@@ -277,17 +286,12 @@ void Thread_MatrixFilling::Execute(const std::string& copyFailure)
 
 namespace {
 
-std::string SingularNotice(double hertz, const AppSettingsBlock& settings, bool singlePrecision)
+std::string SingularNotice(double hertz, const AppSettingsBlock& settings)
 {
     const char* text = settings.FrequencyUnitText;
     const std::string unit(text, strnlen(text, sizeof settings.FrequencyUnitText));
     char number[64];
     std::snprintf(number, sizeof number, "%g", hertz * settings.FrequencyUnitFactor);
-    if (singlePrecision)
-        return "Matrix [Z] is singular in single precision at " + std::string(number) + " " + unit +
-               ": the currents of the model lost their digits in the single-precision solve, "
-               "and the memory for solving it again in double precision is not available. The "
-               "run has ended without results.";
     return "Matrix [Z] is singular at " + std::string(number) + " " + unit +
            ": the currents of the model cannot be computed, and the run has ended without "
            "results. Coincident or overlapping wires are the usual cause; the notes name "
@@ -338,9 +342,16 @@ std::string ExtentNotice(double extent)
 
 }  // namespace
 
-SingularSystemFailure::SingularSystemFailure(double hertz, const AppSettingsBlock& settings,
-                                             bool singlePrecision)
-    : NoticedStepFailure(FailureText::Singular, SingularNotice(hertz, settings, singlePrecision))
+SingularSystemFailure::SingularSystemFailure(double hertz, const AppSettingsBlock& settings)
+    : NoticedStepFailure(FailureText::Singular, SingularNotice(hertz, settings))
+{}
+
+RetryMemoryFailure::RetryMemoryFailure(double hertz, const AppSettingsBlock& settings)
+    : NoticedStepFailure(FailureText::NoMemory,
+                         NoMemoryNotice(hertz, settings,
+                                        "the system refused the memory to solve the "
+                                        "frequency again in double precision (the currents of "
+                                        "the single-precision solve lost their digits)"))
 {}
 
 FillPrecisionFailure::FillPrecisionFailure(double hertz, const AppSettingsBlock& settings)

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <exception>
+#include <new>
 
 namespace numberfields {
 
@@ -131,6 +132,8 @@ bool Storable(const QString& text, double toStored, Reader read)
     try {
         const double value = read(text);
         return std::isfinite(value) && std::isfinite(value * toStored);
+    } catch (const std::bad_alloc&) {
+        throw;  // no invalid number: the event handler's box says that memory was refused
     } catch (const std::exception&) {
         return false;
     }

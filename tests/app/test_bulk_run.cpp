@@ -23,9 +23,11 @@
 #include "support/SettingsGuard.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <algorithm>
 #include <cerrno>
 #include <complex>
 #include <cstdio>
@@ -552,6 +554,79 @@ TEST_F(BulkRun, DecksRefusedInARowLeaveTheReserveHeld)
     }
     EXPECT_EQ(reserve.RefusalsWithoutReserve(), 0);
     Put("dipole.nec", kDipole);
+    RunBulk({"dipole.nec"});
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    EXPECT_TRUE(Exists("dipole_Zin.csv"));
+}
+
+// Notes how many requests the armed fault had counted when the progress
+// window first shows.
+class CountAtShow : public QObject {
+public:
+    long at = -1;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && at < 0)
+            at = testsupport::tAllocationFault.seen;
+        return false;
+    }
+};
+
+// A refusal after the deck's import, before its run's window: the box says
+// "Not enough memory." with the deck the bulk run stopped at, never that the
+// files could not be opened, and the reserve is taken again; the requests
+// up to the window are refused in turn (the import's own say so in the
+// summary), each twice in a row. A run refused nothing then runs its deck.
+TEST_F(BulkRun, RefusalAfterTheImportSaysNotEnoughMemoryWithTheDeck)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "operator new is the sanitizer's";
+#endif
+    StartBulk();
+    Put("dipole.nec", kDipole);
+    // Counted on the second run: the first one makes what the program keeps.
+    CountAtShow count;
+    for (int run = 0; run < 2; ++run) {
+        count.at = -1;
+        Form_Processing->installEventFilter(&count);
+        testsupport::FailingResponder responder(dialogs, 0, nullptr, testsupport::FaultMode::Once);
+        platform::ScopedDialogResponder guard(responder);
+        RunBulk({"dipole.nec"});
+        Form_Processing->removeEventFilter(&count);
+        responder.fault.reset();
+    }
+    ASSERT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    const long beforeWindow = count.at;
+    ASSERT_GT(beforeWindow, 40);
+    const testsupport::HeldReserve reserve;
+    ASSERT_TRUE(reserve.Taken());
+    const QString stopped = QStringLiteral("Not enough memory. The bulk simulation was stopped.\n") +
+                            PathOf("dipole.nec");
+    int stops = 0;
+    for (long n = 1; n < beforeWindow; n += std::max(1L, beforeWindow / 80)) {
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(::testing::Message() << "request " << n << ", refusal " << round);
+            dialogs.shown.clear();
+            {
+                testsupport::FailingResponder responder(
+                    dialogs, n, &testsupport::SpendReserveAtRefusal, testsupport::FaultMode::Once);
+                platform::ScopedDialogResponder guard(responder);
+                RunBulk({"dipole.nec"});
+                responder.fault.reset();
+            }
+            for (const QString& text : dialogs.Texts()) {
+                EXPECT_FALSE(text.contains("bad_alloc")) << text.toStdString();
+                EXPECT_FALSE(text.startsWith("Can't open bulk simulation files"))
+                    << text.toStdString();
+            }
+            stops += dialogs.Texts().count(stopped);
+            EXPECT_TRUE(reserve.Held());
+        }
+    }
+    EXPECT_GT(stops, 0);
+    EXPECT_EQ(reserve.RefusalsWithoutReserve(), 0);
+    dialogs.shown.clear();
+    QFile::remove(PathOf("dipole_Zin.csv"));
     RunBulk({"dipole.nec"});
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
     EXPECT_TRUE(Exists("dipole_Zin.csv"));

@@ -1849,6 +1849,49 @@ TEST_F(ProjectCommands, UndoSnapshotsRefusedInARowLeaveTheReserveHeld)
     EXPECT_EQ(WireCount(), 2);
 }
 
+// The undo snapshot an edit takes at once (WriteUndoSnapshot) refused
+// memory at each of its requests in turn: the edit goes on without Undo and
+// the reserve the refusal spent is taken again, so that each next refusal
+// finds one; then a snapshot refused nothing is the undo.
+TEST_F(ProjectCommands, DirectUndoSnapshotsRefusedInARowLeaveTheReserveHeld)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "operator new is the sanitizer's";
+#endif
+    TForm_Main& w = Start();
+    AddWireTo(1.0);
+    const testsupport::HeldReserve reserve;
+    ASSERT_TRUE(reserve.Taken());
+    long refused = 0;
+    for (long n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        bool fired = false;
+        bool written = true;
+        {
+            testsupport::AllocationFault fault(n, &testsupport::SpendReserveAtRefusal,
+                                               testsupport::FaultMode::Once);
+            written = w.WriteUndoSnapshot();
+            fired = fault.Fired();
+        }
+        if (!fired)
+            break;
+        ++refused;
+        EXPECT_FALSE(written);
+        EXPECT_FALSE(w.Undo1->isEnabled());
+        EXPECT_TRUE(reserve.Held());
+        if (HasFailure())
+            return;
+    }
+    EXPECT_GT(refused, 1);
+    EXPECT_EQ(reserve.RefusalsWithoutReserve(), 0);
+
+    ASSERT_TRUE(w.WriteUndoSnapshot());
+    w.EnableUndo();
+    AddWireTo(2.0);
+    Choose("Undo1");
+    EXPECT_EQ(WireCount(), 1);
+}
+
 TEST_F(ProjectCommands, AnUnreadableSnapshotChangesNothing)
 {
     TForm_Main& w = Start();

@@ -1272,6 +1272,69 @@ TEST_F(RunCommandTest, RunStoppedForWantOfMemoryNamesItInTheWindowBoxAndNotes)
     EXPECT_FALSE(Exists("current.tmp"));
 }
 
+// A single-precision run (above the size threshold) whose solve lost its
+// digits and whose memory then holds no double-precision matrix: the
+// failure display says "Not enough memory." with the frequency, as any other
+// stop for want of memory, not "Matrix [Z] is singular"; the box and the
+// notes name the solve; twice in a row, and the run with the room then
+// completes.
+TEST_F(RunCommandTest, RetryInDoubleRefusedItsMemoryIsAMemoryStopInTheWindow)
+{
+    TForm_Main& w = StartRun();
+    // A dipole of 401 segments of 10 um wire: its single-precision currents
+    // lose their digits at 300 MHz.
+    constexpr std::uint16_t n = 401;
+    auto wire = std::make_unique<Linear>();
+    wire->SetSectionAndMaterial(n, SectionKind::Circular, 1e-5, 0.0, 0.0, 2.0, 1.0, 0.0);
+    wire->SetByTwoPoints(0.0, 0.0, -0.25, 0.0, 0.0, 0.25, true);
+    AddSourceTo(wire.get(), n / 2, SourceKind::Voltage);
+    ModelWireList->Append(std::move(wire));
+    w.UpdateResultsState(0);
+    AppSettings.SizeThreshold = 0;
+    AppSettings.FrequencyUnitFactor = 1e-6;
+    std::snprintf(AppSettings.FrequencyUnitText, sizeof AppSettings.FrequencyUnitText, "MHz");
+    QStringList seen;
+    onTick = [&] {
+        if (processing->isVisible() && processing->Button_Abort->text() == "Cancel") {
+            seen << processing->windowTitle() << processing->Label_Progress->text()
+                 << processing->TreeView->topLevelItem(ProcessingPhase::PhaseFrequency)->text(0);
+            processing->Button_Abort->click();
+        }
+    };
+    const QString notice = "Not enough memory at 300 MHz: the system refused the memory to solve "
+                           "the frequency again in double precision (the currents of the "
+                           "single-precision solve lost their digits), and the run has ended "
+                           "without results.";
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        MatrixBlock::Release();
+        // Room for the single-precision matrix only.
+        const ScopedAvailableMemory singleOnly(
+            [] { return std::uint64_t{8} * n * n + 1024; });
+        seen.clear();
+        dialogs.shown.clear();
+        w.MemoSide->clear();
+        EXPECT_EQ(Run(&TForm_Main::Simulate_RunCurrentsExecute), 1u);
+        EXPECT_EQ(seen,
+                  (QStringList{"Failure in Process", "Not enough memory.", "Frequency: 300 MHz"}));
+        EXPECT_EQ(dialogs.Texts(), QStringList{notice});
+        EXPECT_EQ(w.MemoSide->toPlainText().count(notice), 1)
+            << w.MemoSide->toPlainText().toStdString();
+        EXPECT_EQ(Flags(), (std::vector<int>{0, 0, 0, 0}));
+        EXPECT_FALSE(Exists("current.tmp"));
+        EXPECT_EQ(ModelWireList->Total(), n);
+    }
+    MatrixBlock::Release();
+    seen.clear();
+    dialogs.shown.clear();
+    onTick = [] {};
+    EXPECT_EQ(Run(&TForm_Main::Simulate_RunCurrentsExecute), 1u);
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    EXPECT_EQ(Flags(), (std::vector<int>{1, 0, 0, 0}));
+    EXPECT_TRUE(w.MemoSide->toPlainText().contains("Solved again in double precision at 300 MHz"))
+        << w.MemoSide->toPlainText().toStdString();
+}
+
 namespace {
 
 // A deck of a dipole and its coincident copy: the notes name the pair once

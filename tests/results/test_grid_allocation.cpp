@@ -86,9 +86,9 @@ const GridView kViews[] = {
      Refused("\"Ephi.tmp\"")},
     {"far_field_3d", [] { PlotFarField3D(); }, Refused("E-phi far-field")},
     {"far_field_of_one_frequency", [] { ReadFarFieldOfFrequency(0); }, Refused("E-phi far-field")},
-    {"far_field_pattern_list", [] { RunReportingErrors([] { FarFieldPatternList(0); }); },
+    {"far_field_pattern_list", [] { RunReportingErrors([] { FarFieldPatternList(0); }, ResultNotDone::List); },
      Refused("E-phi far-field")},
-    {"power_budget", [] { RunReportingErrors([] { PowerBudgetTable(); }); },
+    {"power_budget", [] { RunReportingErrors([] { PowerBudgetTable(); }, ResultNotDone::List); },
      Refused("E-phi far-field")},
     {"far_field_sweep_plot",
      [] {
@@ -100,13 +100,13 @@ const GridView kViews[] = {
              std::ostringstream bytes;
              platform::BinaryWriter out(bytes);
              WriteFarFieldSweepPlot(0, 0, ePhiIn, eThetaIn, poyntingIn, out);
-         });
+         }, ResultNotDone::Plot);
      },
      Refused("E-phi")},
     {"near_field_3d", [] { PlotNearField3D(false, 0, 0); }, Refused("near electric field")},
     {"near_field_of_one_frequency", [] { ReadNearFieldOfFrequency(false, 0); },
      Refused("near E-field")},
-    {"near_field_pattern_list", [] { RunReportingErrors([] { NearFieldPatternList(false, 0); }); },
+    {"near_field_pattern_list", [] { RunReportingErrors([] { NearFieldPatternList(false, 0); }, ResultNotDone::List); },
      Refused("near E-field")},
 };
 INSTANTIATE_TEST_SUITE_P(Views, HugeSettingsGrid, ::testing::ValuesIn(kViews),

@@ -236,8 +236,8 @@ TEST_F(SolveJudgementStepTest, SingleSolveThatLostItsDigitsIsSolvedAgainInDouble
 
     // The memory holds the single-precision matrix and no copy of it: the
     // frequency is solved again in double precision in the memory the
-    // single matrix gave back, or, where even that is short, refused with
-    // the box naming the precision; never kept as it came out.
+    // single matrix gave back, or, where even that is short, stopped for want
+    // of memory with the box naming the solve; never kept as it came out.
     ClearModel();
     AddDipole(0.0, 401, 1e-5);
     AppSettings.NgfEnabled = 0;
@@ -251,9 +251,11 @@ TEST_F(SolveJudgementStepTest, SingleSolveThatLostItsDigitsIsSolvedAgainInDouble
         std::uint64_t bytes;
         bool retried;
     };
+    // Refused twice in a row, then solved once the room is there.
     const std::vector<Room> rooms = {
-        {"DoubleMatrix", 16 * n * n + 1024, true},
         {"SingleMatrix", 8 * n * n + 1024, false},
+        {"SingleMatrixAgain", 8 * n * n + 1024, false},
+        {"DoubleMatrix", 16 * n * n + 1024, true},
     };
     AppSettings.SizeThreshold = 0;
     AppSettings.FrequencyUnitFactor = 1e-6;
@@ -277,12 +279,14 @@ TEST_F(SolveJudgementStepTest, SingleSolveThatLostItsDigitsIsSolvedAgainInDouble
         } else {
             EXPECT_TRUE(run.ResultStates.empty());
             EXPECT_EQ(run.RetryNote, "");
-            EXPECT_EQ(run.Calls.back(), "ShowFailure Matrix [Z] is singular");
+            // A stop for want of memory, as any other: no verdict on a
+            // matrix that was never solved in double precision.
+            EXPECT_EQ(run.Calls.back(), "ShowFailure Not enough memory.");
             EXPECT_EQ(run.FailureNotice,
-                      "Matrix [Z] is singular in single precision at 300 MHz: the currents of "
-                      "the model lost their digits in the single-precision solve, and the "
-                      "memory for solving it again in double precision is not available. The "
-                      "run has ended without results.");
+                      "Not enough memory at 300 MHz: the system refused the memory to solve "
+                      "the frequency again in double precision (the currents of the "
+                      "single-precision solve lost their digits), and the run has ended without "
+                      "results.");
         }
     }
 }

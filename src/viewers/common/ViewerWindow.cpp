@@ -3,6 +3,7 @@
 #include "platform/BinaryIO.h"
 #include "platform/Dialogs.h"
 #include "platform/HandOverFile.h"
+#include "platform/MemoryReserve.h"
 #include "widgets/ImageLists.h"
 
 #include <QAction>
@@ -93,6 +94,7 @@ HandOverLoad LoadPlotHandOver(const QString& folder,
     } catch (const std::exception&) {
         if (failure)
             *failure = std::current_exception();
+        platform::RenewMemoryReserve();  // after a refusal: the next one finds a reserve
         return HandOverLoad::Refused;
     }
     return HandOverLoad::Loaded;

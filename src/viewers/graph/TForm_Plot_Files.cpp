@@ -8,6 +8,7 @@
 #include "platform/Printing.h"
 #include "viewers/common/ViewerWindow.h"
 #include "viewers/graph/PlotState.h"
+#include "platform/MemoryReserve.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -63,6 +64,7 @@ void TForm_Plot::Open1Click()
         setWindowTitle(QString::fromLatin1(kProgramCaption));
         ShowErrorBox(WithReason(QString::fromLatin1(kCantOpen),
                                 QString::fromStdString(PlotRefusalReason(e))));
+        platform::RenewMemoryReserve();  // after a refusal: the next one finds a reserve
         return;
     }
     const QFileInfo info(chosen->fileName);

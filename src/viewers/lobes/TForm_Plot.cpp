@@ -11,6 +11,7 @@
 #include "platform/Printing.h"
 #include "widgets/ImageLists.h"
 #include "widgets/Widgets.h"
+#include "platform/MemoryReserve.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -1032,6 +1033,7 @@ void TForm_Plot::File_OpenExecute()
             setWindowTitle(QString::fromLatin1(kCaption));
         }
         ShowErrorBox(RefusalText(std::current_exception(), kOpenFailure, kOpenFailureOpening));
+        platform::RenewMemoryReserve();  // after a refusal: the next one finds a reserve
         return;
     }
     const QFileInfo info(chosen->fileName);

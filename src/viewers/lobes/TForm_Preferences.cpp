@@ -23,6 +23,7 @@
 #include <limits>
 #include <optional>
 #include <tuple>
+#include <new>
 
 namespace {
 
@@ -40,6 +41,8 @@ std::optional<double> ReadNumber(QLineEdit* edit, const QString& field, const QS
 {
     try {
         return TextToFloat(edit->text(), decimal);
+    } catch (const std::bad_alloc&) {
+        throw;  // no invalid number: the event handler's box says that memory was refused
     } catch (const std::exception&) {
         platform::MessageDlg(
             QStringLiteral("'%1' is not a valid number for %2.").arg(edit->text(), field),

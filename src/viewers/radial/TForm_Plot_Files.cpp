@@ -12,6 +12,7 @@
 #include "viewers/radial/PlotValues.h"
 #include "viewers/radial/RadialState.h"
 #include "widgets/Widgets.h"
+#include "platform/MemoryReserve.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -121,6 +122,7 @@ void TForm_Plot::Open1Click()
         }
         ShowFileError(WithReason(QStringLiteral("Can't open file"),
                                  QString::fromStdString(PlotRefusalReason(e))));
+        platform::RenewMemoryReserve();  // after a refusal: the next one finds a reserve
         return;
     }
     const QFileInfo info(chosen->fileName);

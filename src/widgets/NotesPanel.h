@@ -44,7 +44,7 @@ class NotesEdit : public QPlainTextEdit {
     Q_OBJECT
 
 public:
-    using QPlainTextEdit::QPlainTextEdit;
+    explicit NotesEdit(QWidget* parent = nullptr);
 
     // Plain text only: the selection's characters, a line end where a line
     // of the panel ends. What Copy and Cut put on the clipboard and what a
@@ -56,6 +56,11 @@ protected:
     // Replaces the selection with the text, its lines longer than a piece
     // held in pieces; one step of Undo.
     void insertFromMimeData(const QMimeData* source) override;
+    // Left, Right, Backspace and Delete take one character at a piece's
+    // edge, from either side of it.
+    void keyPressEvent(QKeyEvent* event) override;
+    // An input method's text goes in as one step of Undo, pieces and all.
+    void inputMethodEvent(QInputMethodEvent* event) override;
 };
 
 }  // namespace notespanel

@@ -152,10 +152,13 @@ public:
             anchor_ = position_;
     }
 
+    // Types the characters one by one, each an edit of its own (Qt may
+    // join them into one step of Undo, or not).
     void Type(const QString& typed)
     {
         Note("type " + typed.toStdString());
-        Edit([&] { QTest::keyClicks(&panel_, typed); }, [&] { Replace(typed); });
+        for (const QChar c : typed)
+            Edit([&] { QTest::keyClicks(&panel_, QString(c)); }, [&] { Replace(QString(c)); });
     }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {

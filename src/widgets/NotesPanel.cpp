@@ -128,6 +128,37 @@ public:
         replaying_ = true;
     }
 
+    // The editor's own account of an edit it has just made (Qt's
+    // contentsChange comes later, for all of an edit block at once, and
+    // may reach over blocks the edit left as they were): the characters
+    // [start, start + removed) were replaced by `added` new ones. Its line
+    // ends start lines; no other block changes what it is.
+    void Exact(int start, int removed, int added)
+    {
+        if (!exact_) {
+            saved_ = rests_;
+            exact_ = true;
+        }
+        const int count = document_.blockCount();
+        const QTextBlock first = document_.findBlock(start);
+        QTextBlock last = document_.findBlock(start + added);
+        if (!last.isValid())
+            last = document_.lastBlock();
+        const int b0 = first.blockNumber();
+        const int newLast = last.blockNumber();
+        const int oldLast = newLast + (static_cast<int>(rests_.size()) - count);
+        if (!first.isValid() || oldLast < b0 || oldLast >= static_cast<int>(rests_.size())) {
+            rests_.resize(static_cast<std::size_t>(count), 0);
+            return;
+        }
+        (void)removed;
+        rests_.erase(rests_.begin() + b0 + 1, rests_.begin() + oldLast + 1);
+        rests_.insert(rests_.begin() + b0 + 1, static_cast<std::size_t>(newLast - b0), 0);
+        ++exacts_;
+    }
+    // How many edits the editor has told of (see Exact).
+    int Exacts() const { return exacts_; }
+
 private:
     void Changed(int position, int /*removed*/, int added)
     {
@@ -140,11 +171,17 @@ private:
             rests_.resize(static_cast<std::size_t>(count), 0);
             return;
         }
+        // What the blocks were before the edit: as the editor told them
+        // (Exact), or else as the keeper knew them.
+        const bool exact = exact_;
+        exact_ = false;
+        std::vector<char> old = exact ? std::move(saved_) : rests_;
+        saved_.clear();
         const QTextBlock first = document_.findBlock(position);
         QTextBlock last = document_.findBlock(position + added);
         if (!last.isValid())
             last = document_.lastBlock();
-        const int oldCount = static_cast<int>(rests_.size());
+        const int oldCount = static_cast<int>(old.size());
         const int b0 = first.blockNumber();
         const int newLast = last.blockNumber();
         const int oldLast = newLast + (oldCount - count);
@@ -156,11 +193,15 @@ private:
         // side, which a join or a cut may reach.
         const int lo = std::max(0, b0 - 1);
         const int oldHi = std::min(oldCount - 1, oldLast + 1);
-        std::vector<char> before(rests_.begin() + lo, rests_.begin() + oldHi + 1);
-        // The block the edit starts in keeps what it was; the line ends the
-        // edit added start lines.
-        rests_.erase(rests_.begin() + b0 + 1, rests_.begin() + oldLast + 1);
-        rests_.insert(rests_.begin() + b0 + 1, static_cast<std::size_t>(newLast - b0), 0);
+        std::vector<char> before(old.begin() + lo, old.begin() + oldHi + 1);
+        if (!exact) {
+            // An edit not the editor's (an added note, a new text): the
+            // block it starts in keeps what it was, the line ends in its
+            // range start lines.
+            rests_.erase(rests_.begin() + b0 + 1, rests_.begin() + oldLast + 1);
+            rests_.insert(rests_.begin() + b0 + 1, static_cast<std::size_t>(newLast - b0), 0);
+        }
+        rests_.resize(static_cast<std::size_t>(count), 0);
         int hi = std::min(count - 1, newLast + 1);
 
         QTextCursor cursor(&document_);
@@ -224,6 +265,9 @@ private:
     std::vector<char> rests_;  // per block: 1 where it goes on the line of the block before
     bool busy_ = false;        // the keeper's own edits, or a new text
     bool replaying_ = false;   // a PieceStep has been undone or redone
+    bool exact_ = false;       // the editor has told of the edit (Exact)
+    std::vector<char> saved_;  // then: the blocks before it
+    int exacts_ = 0;
 };
 
 void PieceStep::undo()
@@ -363,9 +407,15 @@ void NotesEdit::insertFromMimeData(const QMimeData* source)
     if (isReadOnly() || source == nullptr || !source->hasText())
         return;
     QTextCursor cursor = textCursor();
-    KeeperOf(*document());  // cuts the lines longer than a piece
+    PieceKeeper& keeper = KeeperOf(*document());  // cuts the lines longer than a piece
+    const int start = cursor.selectionStart();
+    const int removed = cursor.selectionEnd() - start;
+    const int size = document()->characterCount();
+    const int steps = document()->availableUndoSteps();
     cursor.beginEditBlock();
     cursor.insertText(source->text());
+    if (document()->availableUndoSteps() != steps)
+        keeper.Exact(start, removed, document()->characterCount() - size + removed);
     cursor.endEditBlock();
     setTextCursor(cursor);
     ensureCursorVisible();
@@ -414,7 +464,7 @@ void NotesEdit::keyPressEvent(QKeyEvent* event)
     // start of the next: one place between two characters of the line. A
     // key that steps or deletes over it first goes to the other side, so
     // that it takes a character, not the edge.
-    const PieceKeeper& keeper = KeeperOf(*document());
+    PieceKeeper& keeper = KeeperOf(*document());
     QTextCursor cursor = textCursor();
     const QTextBlock block = cursor.block();
     const bool selection = cursor.hasSelection();
@@ -439,8 +489,26 @@ void NotesEdit::keyPressEvent(QKeyEvent* event)
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
+    // The key replaces the selection, or types at the cursor, or deletes
+    // before or after it: which, the document's size and the cursor tell.
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    const int size = document()->characterCount();
+    const int steps = document()->availableUndoSteps();
+    const int exacts = keeper.Exacts();
     cursor.beginEditBlock();
     QPlainTextEdit::keyPressEvent(event);
+    const int grown = document()->characterCount() - size;
+    if (keeper.Exacts() == exacts && document()->availableUndoSteps() != steps) {
+        if (end > start)
+            keeper.Exact(start, end - start, grown + end - start);
+        else if (grown >= 0)
+            keeper.Exact(start, 0, grown);
+        else if (textCursor().position() == start + grown)
+            keeper.Exact(start + grown, -grown, 0);
+        else
+            keeper.Exact(start, -grown, 0);
+    }
     cursor.endEditBlock();
 }
 

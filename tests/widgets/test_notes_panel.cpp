@@ -553,6 +553,16 @@ INSTANTIATE_TEST_SUITE_P(
                       s.Key(Qt::Key_Return);
                   },
                   {kLong.left(kPiece), kLong.mid(kPiece)}},
+        // Return over the line end of an empty first line, before a line
+        // of two pieces: the same text again.
+        NotesCase{"ReturnOverTheFirstLineEnd",
+                  {QString(), kSecond.left(kPiece + 6)},
+                  [](Session& s) {
+                      s.Click(1, false, false);
+                      s.Click(0, false, true);
+                      s.Key(Qt::Key_Return);
+                  },
+                  {QString(), kSecond.left(kPiece + 6)}},
         NotesCase{"ReturnAtTheEndOfTheFirstPiece",
                   {kLong},
                   [](Session& s) {

@@ -1,5 +1,6 @@
 #include "widgets/NotesPanel.h"
 
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMimeData>
@@ -133,7 +134,7 @@ public:
     // may reach over blocks the edit left as they were): the characters
     // [start, start + removed) were replaced by `added` new ones. Its line
     // ends start lines; no other block changes what it is.
-    void Exact(int start, int removed, int added)
+    void Exact(int start, int /*removed*/, int added)
     {
         if (!exact_) {
             saved_ = rests_;
@@ -151,13 +152,23 @@ public:
             rests_.resize(static_cast<std::size_t>(count), 0);
             return;
         }
-        (void)removed;
         rests_.erase(rests_.begin() + b0 + 1, rests_.begin() + oldLast + 1);
         rests_.insert(rests_.begin() + b0 + 1, static_cast<std::size_t>(newLast - b0), 0);
-        ++exacts_;
     }
-    // How many edits the editor has told of (see Exact).
-    int Exacts() const { return exacts_; }
+    // The editor's account of an edit Qt is about to make for a key: it
+    // replaces the characters [start, end) (or, with none, types at start
+    // or deletes before or after it), the document having `size`
+    // characters. Taken at the next contentsChange; Forget drops it.
+    void Announce(int start, int end, int size)
+    {
+        announced_ = true;
+        start_ = start;
+        end_ = end;
+        size_ = size;
+        probe_ = QTextCursor(&document_);
+        probe_.setPosition(start);
+    }
+    void Forget() { announced_ = false; }
 
 private:
     void Changed(int position, int /*removed*/, int added)
@@ -171,6 +182,18 @@ private:
             rests_.resize(static_cast<std::size_t>(count), 0);
             return;
         }
+        if (announced_ && !exact_) {
+            const int grown = document_.characterCount() - size_;
+            if (end_ > start_)
+                Exact(start_, end_ - start_, grown + end_ - start_);
+            else if (grown >= 0)
+                Exact(start_, 0, grown);
+            else if (probe_.position() != start_)  // deleted before it
+                Exact(start_ + grown, -grown, 0);
+            else
+                Exact(start_, -grown, 0);
+        }
+        announced_ = false;
         // What the blocks were before the edit: as the editor told them
         // (Exact), or else as the keeper knew them.
         const bool exact = exact_;
@@ -267,7 +290,11 @@ private:
     bool replaying_ = false;   // a PieceStep has been undone or redone
     bool exact_ = false;       // the editor has told of the edit (Exact)
     std::vector<char> saved_;  // then: the blocks before it
-    int exacts_ = 0;
+    bool announced_ = false;   // an edit by a key is coming (Announce)
+    int start_ = 0;
+    int end_ = 0;
+    int size_ = 0;
+    QTextCursor probe_;  // at start_: where a deletion went
 };
 
 void PieceStep::undo()
@@ -423,23 +450,17 @@ void NotesEdit::insertFromMimeData(const QMimeData* source)
 
 namespace {
 
-// False where the key types or deletes one character and so changes no
-// piece: Qt keeps such an edit as a step of Undo of its own, which a run of
-// typing joins, and the keeper has nothing to add to it. Every other edit
-// by a key goes in one edit block, so that what the keeper adds to it is
-// part of the same step.
-bool NeedsEditBlock(const QKeyEvent& event, const QTextCursor& cursor, const PieceKeeper& keeper)
+// True where Qt would make the key's edit a lone step of Undo (one
+// character typed, or deleted by Backspace or Delete, with no selection)
+// and the keeper may have to add to it: a block's edge deleted, a piece
+// grown over its length, or two pieces shrunk to fit in one. Qt's lone
+// steps cannot take the keeper's additions, so the editor makes these
+// edits itself, in an edit block.
+bool MayChangePieces(const QKeyEvent& event, const QTextCursor& cursor, const PieceKeeper& keeper)
 {
-    if (event.matches(QKeySequence::Undo) || event.matches(QKeySequence::Redo))
-        return false;
     const bool backspace = event.key() == Qt::Key_Backspace &&
                            (event.modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier;
     const bool del = event.matches(QKeySequence::Delete);
-    const QString text = event.text();
-    if (!backspace && !del && text.isEmpty())
-        return false;  // moves, copies; Qt's own edits by a key are one step
-    if (cursor.hasSelection())
-        return true;
     const QTextBlock block = cursor.block();
     const int length = TextLength(block);
     const int offset = cursor.positionInBlock();
@@ -451,9 +472,20 @@ bool NeedsEditBlock(const QKeyEvent& event, const QTextCursor& cursor, const Pie
         return (keeper.Rest(number) && TextLength(block.previous()) + left <= kNotesPieceChars) ||
                (keeper.Rest(number + 1) && left + TextLength(block.next()) <= kNotesPieceChars);
     }
-    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20; }))
-        return true;
-    return length + text.size() > kNotesPieceChars;
+    return length + event.text().size() > kNotesPieceChars;
+}
+
+// The text a key types where Qt would type it in a lone step of Undo, or
+// none.
+QString TypedText(const QKeyEvent& event)
+{
+    if (event.matches(QKeySequence::InsertLineSeparator))
+        return QString(QChar::LineSeparator);
+    const QString text = event.text();
+    if (text.isEmpty() || (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) ||
+        !(text.front().isPrint() || text.front() == u'\t'))
+        return QString();
+    return text;
 }
 
 }  // namespace
@@ -471,12 +503,12 @@ void NotesEdit::keyPressEvent(QKeyEvent* event)
     const auto mode = selection ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
     const bool backspace = event->key() == Qt::Key_Backspace &&
                            (event->modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier;
+    const bool del = event->matches(QKeySequence::Delete);
     const bool back =
         event->matches(QKeySequence::SelectPreviousChar) ||
         (!selection && (backspace || event->matches(QKeySequence::MoveToPreviousChar)));
     const bool forward = event->matches(QKeySequence::SelectNextChar) ||
-                         (!selection && (event->matches(QKeySequence::Delete) ||
-                                         event->matches(QKeySequence::MoveToNextChar)));
+                         (!selection && (del || event->matches(QKeySequence::MoveToNextChar)));
     if (back && cursor.position() == block.position() && keeper.Rest(block.blockNumber())) {
         cursor.setPosition(block.position() - 1, mode);
         setTextCursor(cursor);
@@ -485,41 +517,64 @@ void NotesEdit::keyPressEvent(QKeyEvent* event)
         cursor.setPosition(block.position() + block.length(), mode);
         setTextCursor(cursor);
     }
-    if (!NeedsEditBlock(*event, cursor, keeper)) {
+    if (isReadOnly() || event->matches(QKeySequence::Undo) ||
+        event->matches(QKeySequence::Redo)) {
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
-    // The key replaces the selection, or types at the cursor, or deletes
-    // before or after it: which, the document's size and the cursor tell.
-    const int start = cursor.selectionStart();
-    const int end = cursor.selectionEnd();
-    const int size = document()->characterCount();
-    const int steps = document()->availableUndoSteps();
-    const int exacts = keeper.Exacts();
-    cursor.beginEditBlock();
-    QPlainTextEdit::keyPressEvent(event);
-    const int grown = document()->characterCount() - size;
-    if (keeper.Exacts() == exacts && document()->availableUndoSteps() != steps) {
-        if (end > start)
-            keeper.Exact(start, end - start, grown + end - start);
-        else if (grown >= 0)
-            keeper.Exact(start, 0, grown);
-        else if (textCursor().position() == start + grown)
-            keeper.Exact(start + grown, -grown, 0);
+    const QString typed = TypedText(*event);
+    if (!selection && (backspace || del || !typed.isEmpty()) &&
+        MayChangePieces(*event, cursor, keeper)) {
+        const int at = cursor.position();
+        const int size = document()->characterCount();
+        cursor.beginEditBlock();
+        if (backspace)
+            cursor.deletePreviousChar();
+        else if (del)
+            cursor.deleteChar();
         else
-            keeper.Exact(start, -grown, 0);
+            cursor.insertText(typed);
+        const int grown = document()->characterCount() - size;
+        if (grown > 0)
+            keeper.Exact(at, 0, grown);
+        else if (grown < 0)
+            keeper.Exact(backspace ? at + grown : at, -grown, 0);
+        cursor.endEditBlock();
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        event->accept();
+        return;
     }
-    cursor.endEditBlock();
+    keeper.Announce(cursor.selectionStart(), cursor.selectionEnd(), document()->characterCount());
+    QPlainTextEdit::keyPressEvent(event);
+    keeper.Forget();
 }
 
-void NotesEdit::inputMethodEvent(QInputMethodEvent* event)
+void NotesEdit::dropEvent(QDropEvent* event)
 {
-    // A committed text is an edit the keeper may add to (see above).
-    KeeperOf(*document());
-    QTextCursor cursor = textCursor();
-    cursor.beginEditBlock();
-    QPlainTextEdit::inputMethodEvent(event);
-    cursor.endEditBlock();
+    if (isReadOnly() || event->source() != viewport() || event->dropAction() != Qt::MoveAction ||
+        !canInsertFromMimeData(event->mimeData())) {
+        QPlainTextEdit::dropEvent(event);
+        return;
+    }
+    // A move within the panel. Qt would take the dragged text away itself,
+    // out of the keeper's account; here the editor does, then inserts the
+    // text where it is dropped, as one step of Undo.
+    QDragLeaveEvent leave;  // ends the drag's marks in the panel
+    QPlainTextEdit::dragLeaveEvent(&leave);
+    PieceKeeper& keeper = KeeperOf(*document());
+    QTextCursor insertion = cursorForPosition(event->position().toPoint());
+    QTextCursor moved = textCursor();
+    insertion.beginEditBlock();
+    const int start = moved.selectionStart();
+    const int removed = moved.selectionEnd() - start;
+    moved.removeSelectedText();
+    if (removed > 0)
+        keeper.Exact(start, removed, 0);
+    setTextCursor(insertion);
+    insertFromMimeData(event->mimeData());
+    insertion.endEditBlock();
+    event->acceptProposedAction();
 }
 
 }  // namespace notespanel

@@ -5,21 +5,19 @@
 // bytes per character, once any part of it shows: a notes line of millions
 // of characters would take that many times the memory and seconds at every
 // Open. A line longer than kNotesPieceChars characters is therefore shown
-// in pieces of at most that many, each a block of its own after the first
-// marked as the rest of the line before (a property of its block format,
-// so that Undo and Redo carry it); the lines read back join them again, so
-// the notes come back exactly as they were given. The rows between the
-// pieces look like the wraps of the line, and the lines read back are the
-// ones the panel shows through any edit: joining two pieces leaves one
-// line, joining a piece with the line above or below makes one line of
-// both, a line end typed in a piece breaks the line there, and an empty
-// row is a line of its own. Blocks added otherwise (typing, an import's
-// report) are lines of their own.
+// in pieces of at most that many, each a block of its own; the rows after
+// the first look like the wraps of the line. Which blocks are the rest of a
+// line a keeper of the panel's document knows, through every edit, Undo
+// and Redo: the lines read back are always those of the same edits on the
+// plain text (a piece's edge is never a line end, a line end typed at it
+// breaks the line there), and the keeper cuts and joins the pieces an edit
+// reaches so that none is longer than kNotesPieceChars or empty.
 //
-// The panel's clipboard, drag and drop go by the same lines (NotesEdit):
-// a copy carries the selected characters with a line end only where the
-// panel shows one (none between the pieces of a line), and a paste or a
-// drop keeps a long line in marked pieces as Open does.
+// The panel's editor (NotesEdit) tells the keeper its edits exactly; at a
+// piece's edge its arrow keys, Backspace and Delete take one character as
+// anywhere in a line. Its clipboard, drag and drop go by the same lines:
+// a copy carries the selected characters with a line end only where a line
+// ends (none between the pieces of a line).
 #pragma once
 
 #include <QPlainTextEdit>
@@ -59,8 +57,8 @@ protected:
     // Left, Right, Backspace and Delete take one character at a piece's
     // edge, from either side of it.
     void keyPressEvent(QKeyEvent* event) override;
-    // An input method's text goes in as one step of Undo, pieces and all.
-    void inputMethodEvent(QInputMethodEvent* event) override;
+    // A move of text within the panel goes through the keeper too.
+    void dropEvent(QDropEvent* event) override;
 };
 
 }  // namespace notespanel

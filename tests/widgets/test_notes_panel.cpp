@@ -563,6 +563,15 @@ INSTANTIATE_TEST_SUITE_P(
                       s.Key(Qt::Key_Return);
                   },
                   {QString(), kSecond.left(kPiece + 6)}},
+        // A short line joined with a long one: the first piece grows over
+        // a piece's length and is cut anew.
+        NotesCase{"BackspaceJoinsAShortLineWithALongOne",
+                  {QStringLiteral("first"), kLong, kAfter},
+                  [](Session& s) {
+                      s.Click(6, false, false);
+                      s.Key(Qt::Key_Backspace);
+                  },
+                  {QStringLiteral("first") + kLong, kAfter}},
         NotesCase{"ReturnAtTheEndOfTheFirstPiece",
                   {kLong},
                   [](Session& s) {

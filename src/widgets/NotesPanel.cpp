@@ -84,7 +84,9 @@ private:
 // The knowledge is the keeper's own, not the blocks' formats (which Qt
 // hands from block to block when it joins or splits them). After an edit
 // (contentsChange) the blocks before the edit and after it keep what they
-// were, a block the edit's own line ends made starts a line, and then,
+// were, a block the edit's own line ends made starts a line (the edit as
+// the editor told it, see Exact and Announce, or else as Qt reports it),
+// and then,
 // within the same step of Undo, the pieces the edit reached are set right
 // again: a block longer than a piece is cut into pieces as ShowLines cuts
 // a line, and two pieces of one line that fit in one are joined (so no
@@ -114,6 +116,8 @@ public:
         busy_ = true;
         panel.setPlainText(text);
         busy_ = false;
+        exact_ = announced_ = replaying_ = false;
+        saved_.clear();
         rests_ = std::move(rests);
         rests_.resize(static_cast<std::size_t>(document_.blockCount()), 0);
     }
@@ -158,7 +162,7 @@ public:
     // The editor's account of an edit Qt is about to make for a key: it
     // replaces the characters [start, end) (or, with none, types at start
     // or deletes before or after it), the document having `size`
-    // characters. Taken at the next contentsChange; Forget drops it.
+    // characters. Settle takes it when Qt is done with the key.
     void Announce(int start, int end, int size)
     {
         announced_ = true;
@@ -167,8 +171,31 @@ public:
         size_ = size;
         probe_ = QTextCursor(&document_);
         probe_.setPosition(start);
+        changed_ = false;
     }
-    void Forget() { announced_ = false; }
+    // After Qt's handling of the announced key: the blocks set as the edit
+    // made them, the pieces cut and joined, all in the key's step of Undo.
+    // Qt may report one key's edit in more than one contentsChange (the
+    // first before the text changes); they are gathered until here.
+    void Settle()
+    {
+        announced_ = false;
+        if (!changed_)
+            return;
+        changed_ = false;
+        if (!exact_) {
+            const int grown = document_.characterCount() - size_;
+            if (end_ > start_)
+                Exact(start_, end_ - start_, grown + end_ - start_);
+            else if (grown >= 0)
+                Exact(start_, 0, grown);
+            else if (probe_.position() != start_)  // deleted before it
+                Exact(start_ + grown, -grown, 0);
+            else
+                Exact(start_, -grown, 0);
+        }
+        Keep(from_, document_.characterCount() - suffix_ - from_);
+    }
 
 private:
     void Changed(int position, int /*removed*/, int added)
@@ -182,18 +209,24 @@ private:
             rests_.resize(static_cast<std::size_t>(count), 0);
             return;
         }
-        if (announced_ && !exact_) {
-            const int grown = document_.characterCount() - size_;
-            if (end_ > start_)
-                Exact(start_, end_ - start_, grown + end_ - start_);
-            else if (grown >= 0)
-                Exact(start_, 0, grown);
-            else if (probe_.position() != start_)  // deleted before it
-                Exact(start_ + grown, -grown, 0);
-            else
-                Exact(start_, -grown, 0);
+        if (announced_) {
+            // The span the key's edit has reached so far: what lies before
+            // from_ and the last suffix_ characters stayed as they were.
+            const int suffix = document_.characterCount() - (position + added);
+            from_ = changed_ ? std::min(from_, position) : position;
+            suffix_ = changed_ ? std::min(suffix_, suffix) : suffix;
+            changed_ = true;
+            return;
         }
-        announced_ = false;
+        Keep(position, added);
+    }
+
+    // Sets the blocks right after an edit of the characters from `position`
+    // on, `added` of them now (a span that may reach over more than the
+    // edit changed).
+    void Keep(int position, int added)
+    {
+        const int count = document_.blockCount();
         // What the blocks were before the edit: as the editor told them
         // (Exact), or else as the keeper knew them.
         const bool exact = exact_;
@@ -295,6 +328,9 @@ private:
     int end_ = 0;
     int size_ = 0;
     QTextCursor probe_;  // at start_: where a deletion went
+    bool changed_ = false;  // the announced key has changed the text
+    int from_ = 0;          // then: the span it reached (see Changed)
+    int suffix_ = 0;
 };
 
 void PieceStep::undo()
@@ -547,7 +583,7 @@ void NotesEdit::keyPressEvent(QKeyEvent* event)
     }
     keeper.Announce(cursor.selectionStart(), cursor.selectionEnd(), document()->characterCount());
     QPlainTextEdit::keyPressEvent(event);
-    keeper.Forget();
+    keeper.Settle();
 }
 
 void NotesEdit::dropEvent(QDropEvent* event)

@@ -480,8 +480,11 @@ void NotesEdit::insertFromMimeData(const QMimeData* source)
     if (document()->availableUndoSteps() != steps)
         keeper.Exact(start, removed, document()->characterCount() - size + removed);
     cursor.endEditBlock();
-    setTextCursor(cursor);
-    ensureCursorVisible();
+    // The panel's cursor has moved past the text with it. A drop's edit
+    // block is still open here, its layout not yet done: the drop shows
+    // the cursor when it ends.
+    if (!dropping_)
+        ensureCursorVisible();
 }
 
 namespace {
@@ -588,9 +591,11 @@ void NotesEdit::keyPressEvent(QKeyEvent* event)
 
 void NotesEdit::dropEvent(QDropEvent* event)
 {
+    dropping_ = true;
     if (isReadOnly() || event->source() != viewport() || event->dropAction() != Qt::MoveAction ||
         !canInsertFromMimeData(event->mimeData())) {
         QPlainTextEdit::dropEvent(event);
+        dropping_ = false;
         return;
     }
     // A move within the panel. Qt would take the dragged text away itself,
@@ -599,17 +604,19 @@ void NotesEdit::dropEvent(QDropEvent* event)
     QDragLeaveEvent leave;  // ends the drag's marks in the panel
     QPlainTextEdit::dragLeaveEvent(&leave);
     PieceKeeper& keeper = KeeperOf(*document());
-    QTextCursor insertion = cursorForPosition(event->position().toPoint());
     QTextCursor moved = textCursor();
-    insertion.beginEditBlock();
+    setTextCursor(cursorForPosition(event->position().toPoint()));  // follows the removal
+    QTextCursor block(document());
+    block.beginEditBlock();
     const int start = moved.selectionStart();
     const int removed = moved.selectionEnd() - start;
     moved.removeSelectedText();
     if (removed > 0)
         keeper.Exact(start, removed, 0);
-    setTextCursor(insertion);
     insertFromMimeData(event->mimeData());
-    insertion.endEditBlock();
+    block.endEditBlock();
+    dropping_ = false;
+    ensureCursorVisible();
     event->acceptProposedAction();
 }
 

@@ -59,6 +59,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     // A move of text within the panel goes through the keeper too.
     void dropEvent(QDropEvent* event) override;
+
+private:
+    bool dropping_ = false;  // within a drop's edit block
 };
 
 }  // namespace notespanel

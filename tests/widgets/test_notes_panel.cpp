@@ -107,6 +107,10 @@ public:
         notespanel::ShowLines(panel_, lines);
     }
 
+    // With `wrapped`, the edits (not the clicks) go to the panel wrapped
+    // at its width, as the application shows it.
+    void SetWrapped(bool wrapped) { wrapped_ = wrapped; }
+
     const QString& Text() const { return text_; }
     notespanel::NotesEdit& Panel() { return panel_; }
     const std::string& Log() const { return log_; }
@@ -242,9 +246,17 @@ public:
             Fail("the panel's blocks do not match the lines");
             return;
         }
-        const QPoint point = PointOf(PanelPosition(spans, at, later));
+        // Wrapped, the point is the cursor's, clicked there first (the
+        // drag's text is taken).
+        QPoint point = wrapped_ ? QPoint() : PointOf(PanelPosition(spans, at, later));
+        if (wrapped_ && !Click(at, later, false))
+            return;
         Edit(
             [&] {
+                if (wrapped_) {
+                    panel_.ensureCursorVisible();
+                    point = panel_.cursorRect().center();
+                }
                 QDragEnterEvent enter(point, Qt::CopyAction, data.get(), Qt::LeftButton,
                                       Qt::NoModifier);
                 QCoreApplication::sendEvent(panel_.viewport(), &enter);
@@ -264,7 +276,9 @@ public:
     void Undo()
     {
         Note("undo");
+        Wrap(true);
         QTest::keyClick(&panel_, Qt::Key_Z, Qt::ControlModifier);
+        Wrap(false);
         const QStringList now = notespanel::Lines(panel_);
         for (int j = current_ - 1; j >= 0; --j) {
             if (LinesOf(states_[static_cast<std::size_t>(j)]) == now) {
@@ -280,7 +294,9 @@ public:
     void Redo()
     {
         Note("redo");
+        Wrap(true);
         QTest::keyClick(&panel_, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        Wrap(false);
         const QStringList now = notespanel::Lines(panel_);
         for (int j = current_ + 1; j < static_cast<int>(states_.size()); ++j) {
             if (LinesOf(states_[static_cast<std::size_t>(j)]) == now) {
@@ -351,17 +367,26 @@ private:
     // Runs a user's edit on the panel and the model. The model keeps the
     // texts it had, for Undo and Redo: an edit drops those Redo would have
     // gone to, as the panel's does.
-    void Edit(const std::function<void()>& onPanel, const std::function<void()>& onModel)
+    void Edit(const std::function<void()>& onPanel, const std::function<void()>& onModel,
+              bool wrap = true)
     {
         const QString before = text_;
         const bool redoBefore = panel_.document()->isRedoAvailable();
+        Wrap(wrap);
         onPanel();
+        Wrap(false);
         onModel();
         if (text_ != before || (redoBefore && !panel_.document()->isRedoAvailable())) {
             states_.resize(static_cast<std::size_t>(current_) + 1);
             states_.push_back(text_);
             ++current_;
         }
+    }
+
+    void Wrap(bool on)
+    {
+        if (wrapped_)
+            panel_.setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     }
 
     void CheckClipboard()
@@ -381,6 +406,7 @@ private:
     int current_ = 0;              // the one they have
     std::string log_;
     bool failed_ = false;
+    bool wrapped_ = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -654,6 +680,7 @@ TEST(NotesPanelModel, RandomEditsKeepTheLinesOfThePlainText)
         if (lines == QStringList{QString()})
             lines.clear();
         Session session(lines);
+        session.SetWrapped(sequence % 2 == 1);
         if (!session.Check())
             continue;
         for (unsigned step = 0; step < steps; ++step) {

@@ -667,7 +667,7 @@ std::pair<int, bool> PickOffset(std::mt19937& random, const std::vector<BlockSpa
 
 TEST(NotesPanelModel, RandomEditsKeepTheLinesOfThePlainText)
 {
-    const unsigned seed = EnvNumber("NOTES_MODEL_SEED", 103);
+    const unsigned seed = EnvNumber("NOTES_MODEL_SEED", 1);
     const unsigned sequences = EnvNumber("NOTES_MODEL_SEQUENCES", 6);
     const unsigned steps = EnvNumber("NOTES_MODEL_STEPS", 25);
     std::mt19937 random(seed);

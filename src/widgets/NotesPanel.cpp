@@ -1,38 +1,24 @@
 #include "widgets/NotesPanel.h"
 
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace notespanel {
 
 namespace {
 
-// The block-format property that marks a block as the rest of the line of
-// the block before it; its value, unique in the panel, tells the pieces
-// apart. Being part of the block's format, it goes back and forth with
-// Undo and Redo, and a join of two blocks keeps the upper one's.
-constexpr int kPieceProperty = QTextFormat::UserProperty + 0x4E50;
-
 const QString kKeeperName = QStringLiteral("notesPieceKeeper");
-
-int PieceOf(const QTextBlock& block) { return block.blockFormat().intProperty(kPieceProperty); }
-
-void SetPiece(QTextCursor& cursor, int piece)
-{
-    QTextBlockFormat format = cursor.blockFormat();
-    if (piece == 0)
-        format.clearProperty(kPieceProperty);
-    else
-        format.setProperty(kPieceProperty, piece);
-    cursor.setBlockFormat(format);
-}
 
 // The length of the piece of `line` that starts at `at`: at most
 // kNotesPieceChars characters, never ending between the halves of a
@@ -69,99 +55,322 @@ bool ToPlainText(QString& text)
     return breaks;
 }
 
-// Calls visit(block, rest) for the blocks of the document in order, until
-// it returns false; `rest` tells that the block goes on the line of the
-// block before as the panel shows it: where its mark first stands (a block
-// split from it is a line of its own), and neither it nor the block before
-// is empty (an empty row is a line the panel shows).
-template <class Visit>
-void VisitBlocks(const QTextDocument& document, Visit visit)
-{
-    std::unordered_set<int> seen;  // the marks met so far
-    bool previousEmpty = true;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const int piece = PieceOf(block);
-        const bool first = piece != 0 && seen.insert(piece).second;
-        const bool empty = block.length() <= 1;
-        const bool rest = first && !previousEmpty && !empty && block != document.begin();
-        previousEmpty = empty;
-        if (!visit(block, rest))
-            return;
-    }
-}
+int TextLength(const QTextBlock& block) { return block.length() - 1; }
 
-// Keeps the marks right through the edits of a panel that shows pieces.
+class PieceKeeper;
+
+// One step of Undo's share in the pieces: which of the blocks from `first`
+// on were the rest of a line before the step and after it.
+class PieceStep : public QAbstractUndoItem {
+public:
+    PieceStep(PieceKeeper& keeper, int first, std::vector<char> before, std::vector<char> after)
+        : keeper_(&keeper), first_(first), before_(std::move(before)), after_(std::move(after))
+    {
+    }
+    void undo() override;
+    void redo() override;
+
+private:
+    QPointer<PieceKeeper> keeper_;
+    int first_;
+    std::vector<char> before_;
+    std::vector<char> after_;
+};
+
+// Knows, for every block of the panel, whether it goes on the line of the
+// block before (the rest of a line longer than a piece) or starts a line,
+// and keeps the pieces so through every edit.
 //
-// Qt joins two blocks into the upper one, with its format, except where
-// the removed text starts at the start of a block: the block left there
-// then takes the format of the last block the removal reached, and so the
-// mark of a line end it removed, although the line end before it stays.
-// The keeper holds the mark of every block as it was after the last change
-// and gives such a block its own mark back, as part of the same edit (so
-// Undo takes both back). New blocks (Enter, an added note) take the
-// format of the block they were split from; Lines counts a mark only where
-// it first stands.
+// The knowledge is the keeper's own, not the blocks' formats (which Qt
+// hands from block to block when it joins or splits them). After an edit
+// (contentsChange) the blocks before the edit and after it keep what they
+// were, a block the edit's own line ends made starts a line (the edit as
+// the editor told it, see Exact and Announce, or else as Qt reports it),
+// and then,
+// within the same step of Undo, the pieces the edit reached are set right
+// again: a block longer than a piece is cut into pieces as ShowLines cuts
+// a line, and two pieces of one line that fit in one are joined (so no
+// piece is empty, and an empty row is always an empty line). Each step
+// that changes what the blocks are carries a PieceStep, through which
+// Undo and Redo set them back as they were; their own change of the text
+// is then no edit to keep.
 class PieceKeeper : public QObject {
 public:
     explicit PieceKeeper(QTextDocument& document) : QObject(&document), document_(document)
     {
         setObjectName(kKeeperName);
+        rests_.assign(static_cast<std::size_t>(document.blockCount()), 0);
         connect(&document, &QTextDocument::contentsChange, this, &PieceKeeper::Changed);
     }
 
-    void Resync()
+    // True when block `number` goes on the line of the block before.
+    bool Rest(int number) const
     {
-        pieces_.clear();
-        pieces_.reserve(static_cast<std::size_t>(document_.blockCount()));
-        for (QTextBlock block = document_.begin(); block.isValid(); block = block.next())
-            pieces_.push_back(PieceOf(block));
+        return number > 0 && number < static_cast<int>(rests_.size()) &&
+               rests_[static_cast<std::size_t>(number)] != 0;
+    }
+
+    // Replaces the panel's text, one entry of `rests` a block.
+    void Show(QPlainTextEdit& panel, const QString& text, std::vector<char> rests)
+    {
+        busy_ = true;
+        panel.setPlainText(text);
+        busy_ = false;
+        exact_ = announced_ = replaying_ = false;
+        saved_.clear();
+        rests_ = std::move(rests);
+        rests_.resize(static_cast<std::size_t>(document_.blockCount()), 0);
+    }
+
+    // Undo or Redo of a step: blocks [first, first + count) become `now`.
+    void Replay(int first, std::size_t count, const std::vector<char>& now)
+    {
+        const auto at = rests_.begin() + std::min<std::ptrdiff_t>(first, std::ssize(rests_));
+        rests_.erase(at, at + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(count),
+                                                        rests_.end() - at));
+        rests_.insert(rests_.begin() + std::min<std::ptrdiff_t>(first, std::ssize(rests_)),
+                      now.begin(), now.end());
+        replaying_ = true;
+    }
+
+    // The editor's own account of an edit it has just made (Qt's
+    // contentsChange comes later, for all of an edit block at once, and
+    // may reach over blocks the edit left as they were): the characters
+    // [start, start + removed) were replaced by `added` new ones. Its line
+    // ends start lines; no other block changes what it is.
+    void Exact(int start, int /*removed*/, int added)
+    {
+        if (!exact_) {
+            saved_ = rests_;
+            exact_ = true;
+        }
+        const int count = document_.blockCount();
+        const QTextBlock first = document_.findBlock(start);
+        QTextBlock last = document_.findBlock(start + added);
+        if (!last.isValid())
+            last = document_.lastBlock();
+        const int b0 = first.blockNumber();
+        const int newLast = last.blockNumber();
+        const int oldLast = newLast + (static_cast<int>(rests_.size()) - count);
+        if (!first.isValid() || oldLast < b0 || oldLast >= static_cast<int>(rests_.size())) {
+            rests_.resize(static_cast<std::size_t>(count), 0);
+            return;
+        }
+        rests_.erase(rests_.begin() + b0 + 1, rests_.begin() + oldLast + 1);
+        rests_.insert(rests_.begin() + b0 + 1, static_cast<std::size_t>(newLast - b0), 0);
+    }
+    // The editor's account of an edit Qt is about to make for a key: it
+    // replaces the characters [start, end) (or, with none, types at start
+    // or deletes before or after it), the document having `size`
+    // characters. Settle takes it when Qt is done with the key.
+    void Announce(int start, int end, int size)
+    {
+        announced_ = true;
+        start_ = start;
+        end_ = end;
+        size_ = size;
+        probe_ = QTextCursor(&document_);
+        probe_.setPosition(start);
+        changed_ = false;
+    }
+    // After Qt's handling of the announced key: the blocks set as the edit
+    // made them, the pieces cut and joined, all in the key's step of Undo.
+    // Qt may report one key's edit in more than one contentsChange (the
+    // first before the text changes); they are gathered until here.
+    void Settle()
+    {
+        announced_ = false;
+        if (!changed_)
+            return;
+        changed_ = false;
+        if (!exact_) {
+            const int grown = document_.characterCount() - size_;
+            if (end_ > start_)
+                Exact(start_, end_ - start_, grown + end_ - start_);
+            else if (grown >= 0)
+                Exact(start_, 0, grown);
+            else if (probe_.position() != start_)  // deleted before it
+                Exact(start_ + grown, -grown, 0);
+            else
+                Exact(start_, -grown, 0);
+        }
+        Keep(from_, document_.characterCount() - suffix_ - from_);
     }
 
 private:
     void Changed(int position, int /*removed*/, int added)
     {
+        if (busy_)
+            return;
+        const int count = document_.blockCount();
+        if (replaying_) {
+            // Undo or Redo: the step's PieceStep has set the blocks already.
+            replaying_ = false;
+            rests_.resize(static_cast<std::size_t>(count), 0);
+            return;
+        }
+        if (announced_) {
+            // The span the key's edit has reached so far: what lies before
+            // from_ and the last suffix_ characters stayed as they were.
+            const int suffix = document_.characterCount() - (position + added);
+            from_ = changed_ ? std::min(from_, position) : position;
+            suffix_ = changed_ ? std::min(suffix_, suffix) : suffix;
+            changed_ = true;
+            return;
+        }
+        Keep(position, added);
+    }
+
+    // Sets the blocks right after an edit of the characters from `position`
+    // on, `added` of them now (a span that may reach over more than the
+    // edit changed).
+    void Keep(int position, int added)
+    {
+        const int count = document_.blockCount();
+        // What the blocks were before the edit: as the editor told them
+        // (Exact), or else as the keeper knew them.
+        const bool exact = exact_;
+        exact_ = false;
+        std::vector<char> old = exact ? std::move(saved_) : rests_;
+        saved_.clear();
         const QTextBlock first = document_.findBlock(position);
         QTextBlock last = document_.findBlock(position + added);
         if (!last.isValid())
             last = document_.lastBlock();
-        const auto oldCount = static_cast<qsizetype>(pieces_.size());
-        const qsizetype newCount = document_.blockCount();
-        const qsizetype b0 = first.blockNumber();
-        const qsizetype newLast = last.blockNumber();
-        const qsizetype oldLast = newLast + (oldCount - newCount);
-        if (!first.isValid() || b0 > oldLast || oldLast >= oldCount) {
-            Resync();
+        const int oldCount = static_cast<int>(old.size());
+        const int b0 = first.blockNumber();
+        const int newLast = last.blockNumber();
+        const int oldLast = newLast + (oldCount - count);
+        if (!first.isValid() || oldLast < b0 || oldLast >= oldCount) {
+            rests_.resize(static_cast<std::size_t>(count), 0);
             return;
         }
-        const int before = pieces_[static_cast<std::size_t>(b0)];
-        if (first.position() == position && oldLast > b0 && PieceOf(first) != before) {
-            QTextCursor cursor(first);
-            cursor.joinPreviousEditBlock();
-            SetPiece(cursor, before);
-            cursor.endEditBlock();
+        // The blocks from lo on may change: the edit's and one on either
+        // side, which a join or a cut may reach.
+        const int lo = std::max(0, b0 - 1);
+        const int oldHi = std::min(oldCount - 1, oldLast + 1);
+        std::vector<char> before(old.begin() + lo, old.begin() + oldHi + 1);
+        if (!exact) {
+            // An edit not the editor's (an added note, a new text): the
+            // block it starts in keeps what it was, the line ends in its
+            // range start lines.
+            rests_.erase(rests_.begin() + b0 + 1, rests_.begin() + oldLast + 1);
+            rests_.insert(rests_.begin() + b0 + 1, static_cast<std::size_t>(newLast - b0), 0);
         }
-        std::vector<int> now;
-        now.reserve(static_cast<std::size_t>(newLast - b0 + 1));
-        for (QTextBlock block = first; block.isValid() && block.blockNumber() <= newLast;
-             block = block.next())
-            now.push_back(PieceOf(block));
-        pieces_.erase(pieces_.begin() + b0, pieces_.begin() + oldLast + 1);
-        pieces_.insert(pieces_.begin() + b0, now.begin(), now.end());
+        rests_.resize(static_cast<std::size_t>(count), 0);
+        int hi = std::min(count - 1, newLast + 1);
+
+        QTextCursor cursor(&document_);
+        bool editing = false;
+        const auto edit = [&] {
+            if (!editing)
+                cursor.joinPreviousEditBlock();
+            editing = true;
+        };
+        busy_ = true;
+        // Cuts the blocks longer than a piece.
+        for (int number = lo; number <= hi; ++number) {
+            const QTextBlock block = document_.findBlockByNumber(number);
+            if (TextLength(block) <= kNotesPieceChars)
+                continue;
+            const QString text = block.text();
+            std::vector<int> cuts;
+            for (qsizetype from = 0; text.size() - from > kNotesPieceChars;) {
+                from += PieceLength(text, from);
+                cuts.push_back(static_cast<int>(from));
+            }
+            edit();
+            const int start = block.position();
+            for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut) {
+                cursor.setPosition(start + *cut);
+                cursor.insertBlock();
+            }
+            rests_.insert(rests_.begin() + number + 1, cuts.size(), 1);
+            hi += static_cast<int>(cuts.size());
+            number += static_cast<int>(cuts.size());
+        }
+        // Joins two pieces of a line that fit in one.
+        for (int number = std::max(lo, 1); number <= hi;) {
+            const QTextBlock block = document_.findBlockByNumber(number);
+            if (rests_[static_cast<std::size_t>(number)] == 0 ||
+                TextLength(block.previous()) + TextLength(block) > kNotesPieceChars) {
+                ++number;
+                continue;
+            }
+            edit();
+            cursor.setPosition(block.position() - 1);
+            cursor.setPosition(block.position(), QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            rests_.erase(rests_.begin() + number);
+            --hi;
+        }
+        // Every step that adds or removes a block's edge carries what the
+        // blocks were and are: its Undo puts edges back that only the step
+        // knows the kind of.
+        std::vector<char> after(rests_.begin() + lo, rests_.begin() + hi + 1);
+        if (editing || oldLast != b0 || newLast != b0) {
+            edit();
+            document_.appendUndoItem(new PieceStep(*this, lo, std::move(before), std::move(after)));
+        }
+        if (editing)
+            cursor.endEditBlock();
+        busy_ = false;
     }
 
     QTextDocument& document_;
-    std::vector<int> pieces_;  // the mark of each block, 0 for none
+    std::vector<char> rests_;  // per block: 1 where it goes on the line of the block before
+    bool busy_ = false;        // the keeper's own edits, or a new text
+    bool replaying_ = false;   // a PieceStep has been undone or redone
+    bool exact_ = false;       // the editor has told of the edit (Exact)
+    std::vector<char> saved_;  // then: the blocks before it
+    bool announced_ = false;   // an edit by a key is coming (Announce)
+    int start_ = 0;
+    int end_ = 0;
+    int size_ = 0;
+    QTextCursor probe_;  // at start_: where a deletion went
+    bool changed_ = false;  // the announced key has changed the text
+    int from_ = 0;          // then: the span it reached (see Changed)
+    int suffix_ = 0;
 };
+
+void PieceStep::undo()
+{
+    if (keeper_ != nullptr)
+        keeper_->Replay(first_, after_.size(), before_);
+}
+
+void PieceStep::redo()
+{
+    if (keeper_ != nullptr)
+        keeper_->Replay(first_, before_.size(), after_);
+}
+
+const PieceKeeper* FindKeeper(const QTextDocument& document)
+{
+    return dynamic_cast<const PieceKeeper*>(
+        document.findChild<QObject*>(kKeeperName, Qt::FindDirectChildrenOnly));
+}
 
 PieceKeeper& KeeperOf(QTextDocument& document)
 {
     auto* keeper = dynamic_cast<PieceKeeper*>(
         document.findChild<QObject*>(kKeeperName, Qt::FindDirectChildrenOnly));
-    if (keeper == nullptr) {
+    if (keeper == nullptr)
         keeper = new PieceKeeper(document);
-        keeper->Resync();
-    }
     return *keeper;
+}
+
+// Calls visit(block, rest) for the blocks of the document in order, until
+// it returns false; `rest` tells that the block goes on the line of the
+// block before.
+template <class Visit>
+void VisitBlocks(const QTextDocument& document, Visit visit)
+{
+    const PieceKeeper* keeper = FindKeeper(document);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (!visit(block, keeper != nullptr && keeper->Rest(block.blockNumber())))
+            return;
+    }
 }
 
 // The selected characters of the panel as its plain text, with a line end
@@ -191,50 +400,6 @@ QString SelectedText(const QPlainTextEdit& panel)
     return text;
 }
 
-// Replaces the panel's selection with `text` as a paste does, in one edit
-// block: each line of the text after the first starts a line of its own,
-// and every block the insertion reaches that is longer than a piece is
-// split into pieces as ShowLines splits a line, each marked anew.
-void InsertText(QPlainTextEdit& panel, const QString& text)
-{
-    QTextDocument& document = *panel.document();
-    KeeperOf(document);  // keeps the marks through the removal of the selection
-    QTextCursor cursor = panel.textCursor();
-    const int start = cursor.selectionStart();
-    cursor.beginEditBlock();
-    cursor.insertText(text);
-    int mark = 0;  // the marks given here go on from the greatest in the panel
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        mark = std::max(mark, PieceOf(block));
-    const QTextBlock head = document.findBlock(start);
-    const int lastNumber = document.findBlock(cursor.position()).blockNumber();
-    std::vector<QTextBlock> reached;
-    for (QTextBlock block = head; block.isValid() && block.blockNumber() <= lastNumber;
-         block = block.next())
-        reached.push_back(block);
-    for (const QTextBlock& block : reached) {
-        // The new blocks took the mark of the block they were split from.
-        QTextCursor at(block);
-        if (block != head && PieceOf(block) != 0)
-            SetPiece(at, 0);
-        const QString line = block.text();
-        std::vector<qsizetype> cuts;  // where the pieces after the first start
-        for (qsizetype from = 0; line.size() - from > kNotesPieceChars;) {
-            from += PieceLength(line, from);
-            cuts.push_back(from);
-        }
-        // From the last cut back, so that the offsets before stay right.
-        for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut) {
-            at.setPosition(block.position() + static_cast<int>(*cut));
-            QTextBlockFormat format = at.blockFormat();
-            format.setProperty(kPieceProperty, ++mark);
-            at.insertBlock(format);
-        }
-    }
-    cursor.endEditBlock();
-    panel.setTextCursor(cursor);
-}
-
 }  // namespace
 
 void ShowLines(QPlainTextEdit& panel, const QStringList& lines)
@@ -244,40 +409,25 @@ void ShowLines(QPlainTextEdit& panel, const QStringList& lines)
         size += line.size() + 1;
     QString text;
     text.reserve(size + size / kNotesPieceChars);
-    std::vector<int> rests;  // the numbers of the blocks that go on a line
-    int block = 0;
+    std::vector<char> rests{0};  // per block: the rest of a line
+    rests.reserve(static_cast<std::size_t>(lines.size() + size / kNotesPieceChars + 1));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QStringView line = lines[i];
         if (i > 0) {
             text += u'\n';
-            ++block;
+            rests.push_back(0);
         }
         qsizetype at = 0;
         while (line.size() - at > kNotesPieceChars) {
             const qsizetype n = PieceLength(line, at);
             text += line.mid(at, n);
             text += u'\n';
-            rests.push_back(++block);
+            rests.push_back(1);
             at += n;
         }
         text += line.mid(at);
     }
-    QTextDocument* document = panel.document();
-    auto* keeper = dynamic_cast<PieceKeeper*>(
-        document->findChild<QObject*>(kKeeperName, Qt::FindDirectChildrenOnly));
-    delete keeper;  // the marks are set below, not edits to keep
-    panel.setPlainText(text);
-    if (rests.empty())
-        return;
-    // The marks are no step of Undo (which setPlainText has emptied).
-    document->setUndoRedoEnabled(false);
-    int piece = 0;
-    for (const int number : rests) {
-        QTextCursor cursor(document->findBlockByNumber(number));
-        SetPiece(cursor, ++piece);
-    }
-    document->setUndoRedoEnabled(true);
-    KeeperOf(*document);
+    KeeperOf(*panel.document()).Show(panel, text, std::move(rests));
 }
 
 QStringList Lines(const QPlainTextEdit& panel)
@@ -289,20 +439,22 @@ QStringList Lines(const QPlainTextEdit& panel)
     VisitBlocks(*document, [&lines](const QTextBlock& block, bool rest) {
         QString text = block.text();
         if (!ToPlainText(text)) {
-            if (rest)
+            if (rest && !lines.isEmpty())
                 lines.back() += text;
             else
                 lines << text;
             return true;
         }
         QStringList parts = text.split(u'\n');
-        if (rest)
+        if (rest && !lines.isEmpty())
             lines.back() += parts.takeFirst();
         lines += parts;
         return true;
     });
     return lines;
 }
+
+NotesEdit::NotesEdit(QWidget* parent) : QPlainTextEdit(parent) { KeeperOf(*document()); }
 
 QMimeData* NotesEdit::createMimeDataFromSelection() const
 {
@@ -317,8 +469,155 @@ void NotesEdit::insertFromMimeData(const QMimeData* source)
 {
     if (isReadOnly() || source == nullptr || !source->hasText())
         return;
-    InsertText(*this, source->text());
+    QTextCursor cursor = textCursor();
+    PieceKeeper& keeper = KeeperOf(*document());  // cuts the lines longer than a piece
+    const int start = cursor.selectionStart();
+    const int removed = cursor.selectionEnd() - start;
+    const int size = document()->characterCount();
+    const int steps = document()->availableUndoSteps();
+    cursor.beginEditBlock();
+    cursor.insertText(source->text());
+    if (document()->availableUndoSteps() != steps)
+        keeper.Exact(start, removed, document()->characterCount() - size + removed);
+    cursor.endEditBlock();
+    // The panel's cursor has moved past the text with it. A drop's edit
+    // block is still open here, its layout not yet done: the drop shows
+    // the cursor when it ends.
+    if (!dropping_)
+        ensureCursorVisible();
+}
+
+namespace {
+
+// True where Qt would make the key's edit a lone step of Undo (one
+// character typed, or deleted by Backspace or Delete, with no selection)
+// and the keeper may have to add to it: a block's edge deleted, a piece
+// grown over its length, or two pieces shrunk to fit in one. Qt's lone
+// steps cannot take the keeper's additions, so the editor makes these
+// edits itself, in an edit block.
+bool MayChangePieces(const QKeyEvent& event, const QTextCursor& cursor, const PieceKeeper& keeper)
+{
+    const bool backspace = event.key() == Qt::Key_Backspace &&
+                           (event.modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier;
+    const bool del = event.matches(QKeySequence::Delete);
+    const QTextBlock block = cursor.block();
+    const int length = TextLength(block);
+    const int offset = cursor.positionInBlock();
+    const int number = block.blockNumber();
+    if (backspace || del) {
+        if (backspace ? offset == 0 : offset == length)
+            return true;  // a block's edge
+        const int left = length - 2;  // a surrogate pair goes whole
+        return (keeper.Rest(number) && TextLength(block.previous()) + left <= kNotesPieceChars) ||
+               (keeper.Rest(number + 1) && left + TextLength(block.next()) <= kNotesPieceChars);
+    }
+    return length + event.text().size() > kNotesPieceChars;
+}
+
+// The text a key types where Qt would type it in a lone step of Undo, or
+// none.
+QString TypedText(const QKeyEvent& event)
+{
+    if (event.matches(QKeySequence::InsertLineSeparator))
+        return QString(QChar::LineSeparator);
+    const QString text = event.text();
+    if (text.isEmpty() || (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) ||
+        !(text.front().isPrint() || text.front() == u'\t'))
+        return QString();
+    return text;
+}
+
+}  // namespace
+
+void NotesEdit::keyPressEvent(QKeyEvent* event)
+{
+    // At a piece's edge the cursor may stand at the end of one block or the
+    // start of the next: one place between two characters of the line. A
+    // key that steps or deletes over it first goes to the other side, so
+    // that it takes a character, not the edge.
+    PieceKeeper& keeper = KeeperOf(*document());
+    QTextCursor cursor = textCursor();
+    const QTextBlock block = cursor.block();
+    const bool selection = cursor.hasSelection();
+    const auto mode = selection ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    const bool backspace = event->key() == Qt::Key_Backspace &&
+                           (event->modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier;
+    const bool del = event->matches(QKeySequence::Delete);
+    const bool back =
+        event->matches(QKeySequence::SelectPreviousChar) ||
+        (!selection && (backspace || event->matches(QKeySequence::MoveToPreviousChar)));
+    const bool forward = event->matches(QKeySequence::SelectNextChar) ||
+                         (!selection && (del || event->matches(QKeySequence::MoveToNextChar)));
+    if (back && cursor.position() == block.position() && keeper.Rest(block.blockNumber())) {
+        cursor.setPosition(block.position() - 1, mode);
+        setTextCursor(cursor);
+    } else if (forward && cursor.position() == block.position() + TextLength(block) &&
+               keeper.Rest(block.blockNumber() + 1)) {
+        cursor.setPosition(block.position() + block.length(), mode);
+        setTextCursor(cursor);
+    }
+    if (isReadOnly() || event->matches(QKeySequence::Undo) ||
+        event->matches(QKeySequence::Redo)) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    const QString typed = TypedText(*event);
+    if (!selection && (backspace || del || !typed.isEmpty()) &&
+        MayChangePieces(*event, cursor, keeper)) {
+        const int at = cursor.position();
+        const int size = document()->characterCount();
+        cursor.beginEditBlock();
+        if (backspace)
+            cursor.deletePreviousChar();
+        else if (del)
+            cursor.deleteChar();
+        else
+            cursor.insertText(typed);
+        const int grown = document()->characterCount() - size;
+        if (grown > 0)
+            keeper.Exact(at, 0, grown);
+        else if (grown < 0)
+            keeper.Exact(backspace ? at + grown : at, -grown, 0);
+        cursor.endEditBlock();
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        event->accept();
+        return;
+    }
+    keeper.Announce(cursor.selectionStart(), cursor.selectionEnd(), document()->characterCount());
+    QPlainTextEdit::keyPressEvent(event);
+    keeper.Settle();
+}
+
+void NotesEdit::dropEvent(QDropEvent* event)
+{
+    dropping_ = true;
+    if (isReadOnly() || event->source() != viewport() || event->dropAction() != Qt::MoveAction ||
+        !canInsertFromMimeData(event->mimeData())) {
+        QPlainTextEdit::dropEvent(event);
+        dropping_ = false;
+        return;
+    }
+    // A move within the panel. Qt would take the dragged text away itself,
+    // out of the keeper's account; here the editor does, then inserts the
+    // text where it is dropped, as one step of Undo.
+    QDragLeaveEvent leave;  // ends the drag's marks in the panel
+    QPlainTextEdit::dragLeaveEvent(&leave);
+    PieceKeeper& keeper = KeeperOf(*document());
+    QTextCursor moved = textCursor();
+    setTextCursor(cursorForPosition(event->position().toPoint()));  // follows the removal
+    QTextCursor block(document());
+    block.beginEditBlock();
+    const int start = moved.selectionStart();
+    const int removed = moved.selectionEnd() - start;
+    moved.removeSelectedText();
+    if (removed > 0)
+        keeper.Exact(start, removed, 0);
+    insertFromMimeData(event->mimeData());
+    block.endEditBlock();
+    dropping_ = false;
     ensureCursorVisible();
+    event->acceptProposedAction();
 }
 
 }  // namespace notespanel

@@ -5,21 +5,19 @@
 // bytes per character, once any part of it shows: a notes line of millions
 // of characters would take that many times the memory and seconds at every
 // Open. A line longer than kNotesPieceChars characters is therefore shown
-// in pieces of at most that many, each a block of its own after the first
-// marked as the rest of the line before (a property of its block format,
-// so that Undo and Redo carry it); the lines read back join them again, so
-// the notes come back exactly as they were given. The rows between the
-// pieces look like the wraps of the line, and the lines read back are the
-// ones the panel shows through any edit: joining two pieces leaves one
-// line, joining a piece with the line above or below makes one line of
-// both, a line end typed in a piece breaks the line there, and an empty
-// row is a line of its own. Blocks added otherwise (typing, an import's
-// report) are lines of their own.
+// in pieces of at most that many, each a block of its own; the rows after
+// the first look like the wraps of the line. Which blocks are the rest of a
+// line a keeper of the panel's document knows, through every edit, Undo
+// and Redo: the lines read back are always those of the same edits on the
+// plain text (a piece's edge is never a line end, a line end typed at it
+// breaks the line there), and the keeper cuts and joins the pieces an edit
+// reaches so that none is longer than kNotesPieceChars or empty.
 //
-// The panel's clipboard, drag and drop go by the same lines (NotesEdit):
-// a copy carries the selected characters with a line end only where the
-// panel shows one (none between the pieces of a line), and a paste or a
-// drop keeps a long line in marked pieces as Open does.
+// The panel's editor (NotesEdit) tells the keeper its edits exactly; at a
+// piece's edge its arrow keys, Backspace and Delete take one character as
+// anywhere in a line. Its clipboard, drag and drop go by the same lines:
+// a copy carries the selected characters with a line end only where a line
+// ends (none between the pieces of a line).
 #pragma once
 
 #include <QPlainTextEdit>
@@ -44,7 +42,7 @@ class NotesEdit : public QPlainTextEdit {
     Q_OBJECT
 
 public:
-    using QPlainTextEdit::QPlainTextEdit;
+    explicit NotesEdit(QWidget* parent = nullptr);
 
     // Plain text only: the selection's characters, a line end where a line
     // of the panel ends. What Copy and Cut put on the clipboard and what a
@@ -56,6 +54,14 @@ protected:
     // Replaces the selection with the text, its lines longer than a piece
     // held in pieces; one step of Undo.
     void insertFromMimeData(const QMimeData* source) override;
+    // Left, Right, Backspace and Delete take one character at a piece's
+    // edge, from either side of it.
+    void keyPressEvent(QKeyEvent* event) override;
+    // A move of text within the panel goes through the keeper too.
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    bool dropping_ = false;  // within a drop's edit block
 };
 
 }  // namespace notespanel

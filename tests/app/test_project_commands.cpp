@@ -1119,10 +1119,10 @@ TEST_F(OpenProject, ALongNotesLineComesBackExactly)
 // Edits next to a notes line of 200,000 characters, through the keys: Save
 // writes the lines the panel shows. The line shows as four pieces (blocks
 // 1 to 4, between "first" and "last"), each row of the panel after the
-// first looking like a wrap of the line; a join of two of its pieces
-// leaves it one line, a join with the line below or above makes one line of
-// both, Enter breaks it where it is pressed (an empty row is an empty
-// line), and Undo brings it back byte for byte. Copy, cut and a drag carry
+// first looking like a wrap of the line; at a piece's edge Backspace and
+// Delete take the character before and after it as within a piece, a join
+// with the line below or above makes one line of both, Enter breaks it
+// where it is pressed, and Undo brings it back byte for byte. Copy, cut and a drag carry
 // the selected characters with a line end only where a line ends (none at
 // a piece's edge), and a paste or a drop holds a long line in pieces as
 // Open does.
@@ -1247,10 +1247,22 @@ const auto kAllNotes = [](const QString& f, const QString& l, const QString& z) 
 INSTANTIATE_TEST_SUITE_P(
     Edits, LongNotesLine,
     ::testing::Values(
-        LongLineEdit{
-            "BackspaceAtTheSecondPiece", 2, 0, -2, {{Qt::Key_Backspace, kNone}}, kUnchanged},
-        LongLineEdit{
-            "DeleteAtTheEndOfTheFirstPiece", 1, -1, -2, {{Qt::Key_Delete, kNone}}, kUnchanged},
+        LongLineEdit{"BackspaceAtTheSecondPiece",
+                     2,
+                     0,
+                     -2,
+                     {{Qt::Key_Backspace, kNone}},
+                     [](const QString& f, const QString& l, const QString& z) {
+                         return QStringList({f, l.left(kPiece - 1) + l.mid(kPiece), z});
+                     }},
+        LongLineEdit{"DeleteAtTheEndOfTheFirstPiece",
+                     1,
+                     -1,
+                     -2,
+                     {{Qt::Key_Delete, kNone}},
+                     [](const QString& f, const QString& l, const QString& z) {
+                         return QStringList({f, l.left(kPiece) + l.mid(kPiece + 1), z});
+                     }},
         LongLineEdit{"BackspaceAtTheLineBelow",
                      5,
                      0,
@@ -1273,7 +1285,7 @@ INSTANTIATE_TEST_SUITE_P(
                      -2,
                      {{Qt::Key_Return, kNone}},
                      [](const QString& f, const QString& l, const QString& z) {
-                         return QStringList({f, l.left(kPiece), QString(), l.mid(kPiece), z});
+                         return QStringList({f, l.left(kPiece), l.mid(kPiece), z});
                      }},
         LongLineEdit{"EnterInTheThirdPiece",
                      3,
@@ -1461,7 +1473,7 @@ INSTANTIATE_TEST_SUITE_P(
                                              QStringLiteral("two") + l.mid(2 * kPiece + 2), z});
                      },
                      nullptr,
-                     7,  // "two" and the rest of the third piece are over a piece
+                     6,  // "one" a piece of its own; "two" and the rest cut anew
                      2,
                      "one\r\ntwo"},
         LongLineEdit{

@@ -75,41 +75,43 @@ PlotStepResult WriteWireCurrentPlotStep(int k)
 std::optional<FarFieldOfFrequency> ReadFarFieldOfFrequency(int k)
 {
     FarFieldOfFrequency field;
-    const bool read = RunReportingErrors([k, &field] {
-        const AppSettingsBlock& s = AppSettings;
-        const std::uint16_t index = CheckedFrequencyIndex(k);
-        FarFieldResultFiles files;
-        field.frequency = s.Frequencies[index];
-        files.Read(index);
-        field.ePhi = std::move(files.EPhi);
-        field.eTheta = std::move(files.ETheta);
-        field.power = files.Power;
-        PowerRecord& p = field.power;
-        if (s.IncidentWave != 0) {
-            const double major = s.IncidentEMajor;
-            const double minor = s.IncidentEMajor * s.IncidentAxialRatio;
-            field.inputPowerOrAmplitude = std::sqrt(major * major + minor * minor);
-            return;
-        }
-        // Without a positive input power (0 where no source's resistance
-        // carries a digit) the cut's gains could only be formed from noise or
-        // not at all: the cut is not plotted, and the box says why.
-        if (!(p.InputPower > 0.0))
-            throw PlotDataError(NoGainReason({index}, JudgeRunInputs()).toStdString());
-        field.inputPowerOrAmplitude = p.InputPower;
-        if (InputPowerScalingOn()) {
-            // The input power is positive here: it has a factor.
-            const double factor = InputPowerScale(p.InputPower, AppSettings).value();
-            ScaleBy(field.ePhi, factor);
-            ScaleBy(field.eTheta, factor);
-            const double power = factor * factor;
-            p.StructureLoss *= power;
-            p.PeakDensity *= power;
-            p.AverageDensity *= power;
-            p.InputPower = s.InputPower;
-            field.inputPowerOrAmplitude = s.InputPower;
-        }
-    }, ResultNotDone::Plot);
+    const bool read = RunReportingErrors(
+        [k, &field] {
+            const AppSettingsBlock& s = AppSettings;
+            const std::uint16_t index = CheckedFrequencyIndex(k);
+            FarFieldResultFiles files;
+            field.frequency = s.Frequencies[index];
+            files.Read(index);
+            field.ePhi = std::move(files.EPhi);
+            field.eTheta = std::move(files.ETheta);
+            field.power = files.Power;
+            PowerRecord& p = field.power;
+            if (s.IncidentWave != 0) {
+                const double major = s.IncidentEMajor;
+                const double minor = s.IncidentEMajor * s.IncidentAxialRatio;
+                field.inputPowerOrAmplitude = std::sqrt(major * major + minor * minor);
+                return;
+            }
+            // Without a positive input power (0 where no source's resistance
+            // carries a digit) the cut's gains could only be formed from noise or
+            // not at all: the cut is not plotted, and the box says why.
+            if (!(p.InputPower > 0.0))
+                throw PlotDataError(NoGainReason({index}, JudgeRunInputs()).toStdString());
+            field.inputPowerOrAmplitude = p.InputPower;
+            if (InputPowerScalingOn()) {
+                // The input power is positive here: it has a factor.
+                const double factor = InputPowerScale(p.InputPower, AppSettings).value();
+                ScaleBy(field.ePhi, factor);
+                ScaleBy(field.eTheta, factor);
+                const double power = factor * factor;
+                p.StructureLoss *= power;
+                p.PeakDensity *= power;
+                p.AverageDensity *= power;
+                p.InputPower = s.InputPower;
+                field.inputPowerOrAmplitude = s.InputPower;
+            }
+        },
+        ResultNotDone::Plot);
     if (!read)
         return std::nullopt;
     return field;
@@ -149,35 +151,37 @@ std::optional<NearFieldOfFrequency> ReadNearFieldOfFrequency(bool magnetic, int 
 {
     NearFieldOfFrequency field;
     field.magnetic = magnetic;
-    const bool read = RunReportingErrors([magnetic, k, &field] {
-        const AppSettingsBlock& s = AppSettings;
-        const std::uint16_t index = CheckedFrequencyIndex(k);
-        field.frequency = s.Frequencies[index];
-        const std::size_t points =
-            std::size_t{s.NearXCount} * s.NearYCount * std::size_t{s.NearZCount};
-        if (points == 0)
-            throw PlotDataError("The near-field grid of the settings holds no point.");
-        std::ifstream file =
-            OpenResultFile(magnetic ? ResultFileName::Hfield : ResultFileName::Efield);
-        RequireFieldGrid(file, magnetic ? "near H-field" : "near E-field", s.NearXCount,
-                         s.NearYCount, s.NearZCount);
-        field.grid1.resize(points);
-        field.grid2.resize(points);
-        field.grid3.resize(points);
-        {
-            platform::BinaryReader in(file);
-            if (!ReadFieldGridRecord(in, index, s.NearXCount, s.NearYCount, s.NearZCount,
-                                     field.grid1, field.grid2, field.grid3))
-                ThrowRecordRefused(magnetic ? "near H-field" : "near E-field", index);
-        }
-        if (InputPowerScalingOn()) {
-            const std::vector<complexd> currents = ReadCurrents(index);
-            const double factor = CurrentsFactorOrThrow(index, currents, field.frequency);
-            ScaleBy(field.grid1, factor);
-            ScaleBy(field.grid2, factor);
-            ScaleBy(field.grid3, factor);
-        }
-    }, ResultNotDone::Plot);
+    const bool read = RunReportingErrors(
+        [magnetic, k, &field] {
+            const AppSettingsBlock& s = AppSettings;
+            const std::uint16_t index = CheckedFrequencyIndex(k);
+            field.frequency = s.Frequencies[index];
+            const std::size_t points =
+                std::size_t{s.NearXCount} * s.NearYCount * std::size_t{s.NearZCount};
+            if (points == 0)
+                throw PlotDataError("The near-field grid of the settings holds no point.");
+            std::ifstream file =
+                OpenResultFile(magnetic ? ResultFileName::Hfield : ResultFileName::Efield);
+            RequireFieldGrid(file, magnetic ? "near H-field" : "near E-field", s.NearXCount,
+                             s.NearYCount, s.NearZCount);
+            field.grid1.resize(points);
+            field.grid2.resize(points);
+            field.grid3.resize(points);
+            {
+                platform::BinaryReader in(file);
+                if (!ReadFieldGridRecord(in, index, s.NearXCount, s.NearYCount, s.NearZCount,
+                                         field.grid1, field.grid2, field.grid3))
+                    ThrowRecordRefused(magnetic ? "near H-field" : "near E-field", index);
+            }
+            if (InputPowerScalingOn()) {
+                const std::vector<complexd> currents = ReadCurrents(index);
+                const double factor = CurrentsFactorOrThrow(index, currents, field.frequency);
+                ScaleBy(field.grid1, factor);
+                ScaleBy(field.grid2, factor);
+                ScaleBy(field.grid3, factor);
+            }
+        },
+        ResultNotDone::Plot);
     if (!read)
         return std::nullopt;
     return field;

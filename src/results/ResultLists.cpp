@@ -460,9 +460,11 @@ bool FillPowerList(TForm_List& window)
 {
     const bool incident = AppSettings.IncidentWave != 0;
     ResultTable table;
-    if (!RunReportingErrors([&table, incident] {
-            table = incident ? RadarCrossSectionTable() : PowerBudgetTable();
-        }, ResultNotDone::List))
+    if (!RunReportingErrors(
+            [&table, incident] {
+                table = incident ? RadarCrossSectionTable() : PowerBudgetTable();
+            },
+            ResultNotDone::List))
         return false;
     if (incident)
         window.ShowList(QString::fromUtf8(kRadarCrossSectionCaption),

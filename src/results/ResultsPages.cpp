@@ -630,65 +630,67 @@ void ResultsPages::ImpedancePass(bool blank)
         static_cast<int>(std::min<std::size_t>(s.FrequencyCount, s.Frequencies.size()));
     const int lastBlank = blank ? 12 : 5;
     int f = 0;
-    const bool done = RunReportingErrors([&] {
-        const std::uint16_t n = ResultUnknownCount(*ModelWireList, *ModelConnectList,
-                                                   *ModelGNDConnectList, *ModelTransLineList);
-        const auto firstPort = static_cast<std::uint16_t>(n - ModelTransLineList->PortUnknowns);
-        std::vector<complexd> currents(n);
-        std::vector<complexd> impedances(SourceCount());
-        if (impedances.empty())
-            throw PlotDataError("The model has no source.");
-        std::ifstream file = OpenResultFile(ResultFileName::Current);
-        platform::BinaryReader in(file);
-        const double z0 = s.RefImpedance;
-        const double bound = ModelResistanceBound();
-        for (; f < count; ++f) {
-            const int row = kFirstRow + f;
-            WriteFrequencyCells(f);
-            if (!ReadComplexRecord(in, static_cast<std::uint16_t>(f), n, 1, currents))
-                ThrowRecordRefused("\"current.tmp\"", static_cast<std::size_t>(f));
-            InputImpedances(*ModelWireList, firstPort, currents.data(), s.Frequencies[f],
-                            impedances.data());
-            s.RunFrequency = s.Frequencies[f];
-            const complexd z = ShownImpedance(impedances.front());
-            const double x = CellNumber(StringGrid_Results->Cells(1, row));
-            if (SetNumberCell(3, row, z.imag()))
-                xin.Add(x, CellNumber(StringGrid_Results->Cells(3, row)), f);
-            // A resistance below what the solve resolves is noise: nothing
-            // formed from it is shown (the notes of the run name the frequency).
-            if (!JudgeInputs(impedances, s.Frequencies[f], bound).firstSource) {
-                for (int c : {2, 4, 5})
-                    StringGrid_Results->SetCells(c, row, kBlank);
-            } else {
-                if (SetNumberCell(2, row, z.real()))
-                    rin.Add(x, CellNumber(StringGrid_Results->Cells(2, row)), f);
-                const complexd gamma =
-                    complexd(z.real() - z0, z.imag()) / complexd(z.real() + z0, z.imag());
-                const double rho = std::abs(gamma);
-                // A reflection above 1 (a negative resistance at a port of an
-                // active model) has no VSWR.
-                if (rho > 1.0)
-                    StringGrid_Results->SetCells(4, row, kBlank);
-                else if (std::abs(1.0 - rho) == 0.0)
-                    StringGrid_Results->SetCells(4, row, FloatToText(1e16));
-                else
-                    SetNumberCell(4, row, (1.0 + rho) / (1.0 - rho));
-                if (rho == 0.0)
-                    StringGrid_Results->SetCells(5, row, FloatToText(-100.0));
-                else
-                    SetNumberCell(5, row, 20.0 * std::log10(rho));
-                // The chart's point stays where both its columns hold a number,
-                // so that the option handler can read the other one.
-                const int rfColumn = RadioGroup_RFAnalysis->ItemIndex() == 1 ? 5 : 4;
-                if (StringGrid_Results->Cells(4, row) != kBlank &&
-                    StringGrid_Results->Cells(5, row) != kBlank)
-                    rf.Add(x, CellNumber(StringGrid_Results->Cells(rfColumn, row)), f);
+    const bool done = RunReportingErrors(
+        [&] {
+            const std::uint16_t n = ResultUnknownCount(*ModelWireList, *ModelConnectList,
+                                                       *ModelGNDConnectList, *ModelTransLineList);
+            const auto firstPort = static_cast<std::uint16_t>(n - ModelTransLineList->PortUnknowns);
+            std::vector<complexd> currents(n);
+            std::vector<complexd> impedances(SourceCount());
+            if (impedances.empty())
+                throw PlotDataError("The model has no source.");
+            std::ifstream file = OpenResultFile(ResultFileName::Current);
+            platform::BinaryReader in(file);
+            const double z0 = s.RefImpedance;
+            const double bound = ModelResistanceBound();
+            for (; f < count; ++f) {
+                const int row = kFirstRow + f;
+                WriteFrequencyCells(f);
+                if (!ReadComplexRecord(in, static_cast<std::uint16_t>(f), n, 1, currents))
+                    ThrowRecordRefused("\"current.tmp\"", static_cast<std::size_t>(f));
+                InputImpedances(*ModelWireList, firstPort, currents.data(), s.Frequencies[f],
+                                impedances.data());
+                s.RunFrequency = s.Frequencies[f];
+                const complexd z = ShownImpedance(impedances.front());
+                const double x = CellNumber(StringGrid_Results->Cells(1, row));
+                if (SetNumberCell(3, row, z.imag()))
+                    xin.Add(x, CellNumber(StringGrid_Results->Cells(3, row)), f);
+                // A resistance below what the solve resolves is noise: nothing
+                // formed from it is shown (the notes of the run name the frequency).
+                if (!JudgeInputs(impedances, s.Frequencies[f], bound).firstSource) {
+                    for (int c : {2, 4, 5})
+                        StringGrid_Results->SetCells(c, row, kBlank);
+                } else {
+                    if (SetNumberCell(2, row, z.real()))
+                        rin.Add(x, CellNumber(StringGrid_Results->Cells(2, row)), f);
+                    const complexd gamma =
+                        complexd(z.real() - z0, z.imag()) / complexd(z.real() + z0, z.imag());
+                    const double rho = std::abs(gamma);
+                    // A reflection above 1 (a negative resistance at a port of an
+                    // active model) has no VSWR.
+                    if (rho > 1.0)
+                        StringGrid_Results->SetCells(4, row, kBlank);
+                    else if (std::abs(1.0 - rho) == 0.0)
+                        StringGrid_Results->SetCells(4, row, FloatToText(1e16));
+                    else
+                        SetNumberCell(4, row, (1.0 + rho) / (1.0 - rho));
+                    if (rho == 0.0)
+                        StringGrid_Results->SetCells(5, row, FloatToText(-100.0));
+                    else
+                        SetNumberCell(5, row, 20.0 * std::log10(rho));
+                    // The chart's point stays where both its columns hold a number,
+                    // so that the option handler can read the other one.
+                    const int rfColumn = RadioGroup_RFAnalysis->ItemIndex() == 1 ? 5 : 4;
+                    if (StringGrid_Results->Cells(4, row) != kBlank &&
+                        StringGrid_Results->Cells(5, row) != kBlank)
+                        rf.Add(x, CellNumber(StringGrid_Results->Cells(rfColumn, row)), f);
+                }
+                if (blank)
+                    for (int c = 6; c < kColumns; ++c)
+                        StringGrid_Results->SetCells(c, row, kBlank);
             }
-            if (blank)
-                for (int c = 6; c < kColumns; ++c)
-                    StringGrid_Results->SetCells(c, row, kBlank);
-        }
-    }, ResultNotDone::Rows);
+        },
+        ResultNotDone::Rows);
     if (!done)
         BlankRows(f, 2, lastBlank);
     for (int k : {1, 2, 3}) {
@@ -710,68 +712,70 @@ void ResultsPages::FarFieldPass()
     const int count =
         static_cast<int>(std::min<std::size_t>(s.FrequencyCount, s.Frequencies.size()));
     int f = 0;
-    const bool done = RunReportingErrors([&] {
-        // The results grid names the files themselves.
-        FarFieldResultFiles files(
-            FarFieldResultNames{"\"Ephi.tmp\"", "\"Etheta.tmp\"", "\"Poynting.tmp\""});
-        const std::uint16_t phiCount = files.PhiCount();
-        const std::uint16_t thetaCount = files.ThetaCount();
-        const std::vector<InputResolution> judged = JudgeRunInputs();
-        const bool sphere = FarFieldCoversSphere();
+    const bool done = RunReportingErrors(
+        [&] {
+            // The results grid names the files themselves.
+            FarFieldResultFiles files(
+                FarFieldResultNames{"\"Ephi.tmp\"", "\"Etheta.tmp\"", "\"Poynting.tmp\""});
+            const std::uint16_t phiCount = files.PhiCount();
+            const std::uint16_t thetaCount = files.ThetaCount();
+            const std::vector<InputResolution> judged = JudgeRunInputs();
+            const bool sphere = FarFieldCoversSphere();
 
-        for (; f < count; ++f) {
-            const int row = kFirstRow + f;
-            const auto index = static_cast<std::uint16_t>(f);
-            WriteFrequencyCells(f);
-            files.Read(index);
-            const PowerRecord& p = files.Power;
-            // An input power formed from a resistance below what the solve
-            // resolves is noise: no gain or efficiency, and the directivity
-            // from the power the sphere collects where the grid covers it.
-            const bool resolved = static_cast<std::size_t>(f) >= judged.size() ||
-                                  judged[static_cast<std::size_t>(f)].inputPower;
+            for (; f < count; ++f) {
+                const int row = kFirstRow + f;
+                const auto index = static_cast<std::uint16_t>(f);
+                WriteFrequencyCells(f);
+                files.Read(index);
+                const PowerRecord& p = files.Power;
+                // An input power formed from a resistance below what the solve
+                // resolves is noise: no gain or efficiency, and the directivity
+                // from the power the sphere collects where the grid covers it.
+                const bool resolved = static_cast<std::size_t>(f) >= judged.size() ||
+                                      judged[static_cast<std::size_t>(f)].inputPower;
 
-            const FarFieldFigures figures =
-                ComputeFarFieldFigures(p, files.EPhi, files.ETheta, phiCount, thetaCount);
-            const bool circuit = RadiatedFromCircuit();
-            const double radiated = resolved || !circuit ? figures.radiated
-                                    : sphere             ? figures.sphereAverage
-                                                         : 0.0;
-            const double peak = figures.peakEirp;
-            if (!resolved && circuit && !sphere)
-                StringGrid_Results->SetCells(6, row, kBlank);
-            else if (radiated == 0.0)
-                StringGrid_Results->SetCells(6, row, QStringLiteral("INF"));
-            else
-                SetNumberCell(6, row, 10.0 * std::log10(peak / radiated));
-            const double x = CellNumber(StringGrid_Results->Cells(1, row));
-            if (!resolved) {
-                StringGrid_Results->SetCells(7, row, kBlank);
-                StringGrid_Results->SetCells(8, row, kBlank);
-            } else if (p.InputPower == 0.0) {
-                StringGrid_Results->SetCells(7, row, QStringLiteral("INF"));
-                StringGrid_Results->SetCells(8, row, QStringLiteral("INF"));
-                gain.Add(x, 1e6, f);
-            } else {
-                if (SetNumberCell(7, row, 10.0 * std::log10(peak / p.InputPower)))
-                    gain.Add(x, CellNumber(StringGrid_Results->Cells(7, row)), f);
-                SetNumberCell(8, row, 100.0 * radiated / p.InputPower);
+                const FarFieldFigures figures =
+                    ComputeFarFieldFigures(p, files.EPhi, files.ETheta, phiCount, thetaCount);
+                const bool circuit = RadiatedFromCircuit();
+                const double radiated = resolved || !circuit ? figures.radiated
+                                        : sphere             ? figures.sphereAverage
+                                                             : 0.0;
+                const double peak = figures.peakEirp;
+                if (!resolved && circuit && !sphere)
+                    StringGrid_Results->SetCells(6, row, kBlank);
+                else if (radiated == 0.0)
+                    StringGrid_Results->SetCells(6, row, QStringLiteral("INF"));
+                else
+                    SetNumberCell(6, row, 10.0 * std::log10(peak / radiated));
+                const double x = CellNumber(StringGrid_Results->Cells(1, row));
+                if (!resolved) {
+                    StringGrid_Results->SetCells(7, row, kBlank);
+                    StringGrid_Results->SetCells(8, row, kBlank);
+                } else if (p.InputPower == 0.0) {
+                    StringGrid_Results->SetCells(7, row, QStringLiteral("INF"));
+                    StringGrid_Results->SetCells(8, row, QStringLiteral("INF"));
+                    gain.Add(x, 1e6, f);
+                } else {
+                    if (SetNumberCell(7, row, 10.0 * std::log10(peak / p.InputPower)))
+                        gain.Add(x, CellNumber(StringGrid_Results->Cells(7, row)), f);
+                    SetNumberCell(8, row, 100.0 * radiated / p.InputPower);
+                }
+
+                SetNumberCell(9, row, figures.horizontal.real());
+                SetNumberCell(10, row, figures.horizontal.imag());
+                SetNumberCell(11, row, figures.vertical.real());
+                SetNumberCell(12, row, figures.vertical.imag());
+
+                const bool h = RadioGroup_Pattern->ItemIndex() != 1;
+                if (StringGrid_Results->Cells(9, row) != kBlank &&
+                    StringGrid_Results->Cells(11, row) != kBlank)
+                    rear.Add(x, CellNumber(StringGrid_Results->Cells(h ? 9 : 11, row)), f);
+                if (StringGrid_Results->Cells(10, row) != kBlank &&
+                    StringGrid_Results->Cells(12, row) != kBlank)
+                    back.Add(x, CellNumber(StringGrid_Results->Cells(h ? 10 : 12, row)), f);
             }
-
-            SetNumberCell(9, row, figures.horizontal.real());
-            SetNumberCell(10, row, figures.horizontal.imag());
-            SetNumberCell(11, row, figures.vertical.real());
-            SetNumberCell(12, row, figures.vertical.imag());
-
-            const bool h = RadioGroup_Pattern->ItemIndex() != 1;
-            if (StringGrid_Results->Cells(9, row) != kBlank &&
-                StringGrid_Results->Cells(11, row) != kBlank)
-                rear.Add(x, CellNumber(StringGrid_Results->Cells(h ? 9 : 11, row)), f);
-            if (StringGrid_Results->Cells(10, row) != kBlank &&
-                StringGrid_Results->Cells(12, row) != kBlank)
-                back.Add(x, CellNumber(StringGrid_Results->Cells(h ? 10 : 12, row)), f);
-        }
-    }, ResultNotDone::Rows);
+        },
+        ResultNotDone::Rows);
     if (!done)
         BlankRows(f, 6, 12);
     for (int k : {5, 7, 8}) {

@@ -89,35 +89,37 @@ bool RunReportingErrors(const std::function<void()>& work, const char* notDone)
 
 bool WriteHandOverFile(const std::function<void(platform::BinaryWriter&)>& body)
 {
-    return RunReportingErrors([&body] {
-        // WriteFileAtomically turns every failure into false; keep the
-        // exception so that the box can tell what went wrong.
-        std::exception_ptr failure;
-        std::error_code error;
-        const std::filesystem::path path = WorkFolderFile(kHandOverFileName);
-        const bool written = platform::WriteFileAtomically(
-            path,
-            [&body, &failure](platform::BinaryWriter& out) {
-                try {
-                    body(out);
-                } catch (...) {
-                    failure = std::current_exception();
-                    throw;
-                }
-            },
-            error);
-        // A write the file refused is told with the file and the reason,
-        // as is a file that could not be made or put in place.
-        if (failure && !error)
-            std::rethrow_exception(failure);
-        if (!written)
-            throw ResultReadError(
-                (QString::fromUtf8(kCantOpenFiles) +
-                 QStringLiteral("\n\"%1\": %2.")
-                     .arg(QDir::toNativeSeparators(QFile::decodeName(path.c_str())),
-                          QString::fromStdString(error.message())))
-                    .toStdString());
-    }, ResultNotDone::Plot);
+    return RunReportingErrors(
+        [&body] {
+            // WriteFileAtomically turns every failure into false; keep the
+            // exception so that the box can tell what went wrong.
+            std::exception_ptr failure;
+            std::error_code error;
+            const std::filesystem::path path = WorkFolderFile(kHandOverFileName);
+            const bool written = platform::WriteFileAtomically(
+                path,
+                [&body, &failure](platform::BinaryWriter& out) {
+                    try {
+                        body(out);
+                    } catch (...) {
+                        failure = std::current_exception();
+                        throw;
+                    }
+                },
+                error);
+            // A write the file refused is told with the file and the reason,
+            // as is a file that could not be made or put in place.
+            if (failure && !error)
+                std::rethrow_exception(failure);
+            if (!written)
+                throw ResultReadError(
+                    (QString::fromUtf8(kCantOpenFiles) +
+                     QStringLiteral("\n\"%1\": %2.")
+                         .arg(QDir::toNativeSeparators(QFile::decodeName(path.c_str())),
+                              QString::fromStdString(error.message())))
+                        .toStdString());
+        },
+        ResultNotDone::Plot);
 }
 
 bool HandOverPlot(const QString& viewer, const std::function<void(platform::BinaryWriter&)>& body)

@@ -135,8 +135,7 @@ std::string NoMemoryNotice(std::optional<double> hertz, const AppSettingsBlock& 
         at = " at " + std::string(number) + " " +
              std::string(text, strnlen(text, sizeof settings.FrequencyUnitText));
     }
-    return "Not enough memory" + at + ": " + reason +
-           ", and the run has ended without results.";
+    return "Not enough memory" + at + ": " + reason + ", and the run has ended without results.";
 }
 
 }  // namespace

@@ -65,8 +65,7 @@ class PieceStep : public QAbstractUndoItem {
 public:
     PieceStep(PieceKeeper& keeper, int first, std::vector<char> before, std::vector<char> after)
         : keeper_(&keeper), first_(first), before_(std::move(before)), after_(std::move(after))
-    {
-    }
+    {}
     void undo() override;
     void redo() override;
 
@@ -127,7 +126,7 @@ public:
     {
         const auto at = rests_.begin() + std::min<std::ptrdiff_t>(first, std::ssize(rests_));
         rests_.erase(at, at + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(count),
-                                                        rests_.end() - at));
+                                                       rests_.end() - at));
         rests_.insert(rests_.begin() + std::min<std::ptrdiff_t>(first, std::ssize(rests_)),
                       now.begin(), now.end());
         replaying_ = true;
@@ -327,7 +326,7 @@ private:
     int start_ = 0;
     int end_ = 0;
     int size_ = 0;
-    QTextCursor probe_;  // at start_: where a deletion went
+    QTextCursor probe_;     // at start_: where a deletion went
     bool changed_ = false;  // the announced key has changed the text
     int from_ = 0;          // then: the span it reached (see Changed)
     int suffix_ = 0;
@@ -506,7 +505,7 @@ bool MayChangePieces(const QKeyEvent& event, const QTextCursor& cursor, const Pi
     const int number = block.blockNumber();
     if (backspace || del) {
         if (backspace ? offset == 0 : offset == length)
-            return true;  // a block's edge
+            return true;              // a block's edge
         const int left = length - 2;  // a surrogate pair goes whole
         return (keeper.Rest(number) && TextLength(block.previous()) + left <= kNotesPieceChars) ||
                (keeper.Rest(number + 1) && left + TextLength(block.next()) <= kNotesPieceChars);
@@ -556,8 +555,7 @@ void NotesEdit::keyPressEvent(QKeyEvent* event)
         cursor.setPosition(block.position() + block.length(), mode);
         setTextCursor(cursor);
     }
-    if (isReadOnly() || event->matches(QKeySequence::Undo) ||
-        event->matches(QKeySequence::Redo)) {
+    if (isReadOnly() || event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
         QPlainTextEdit::keyPressEvent(event);
         return;
     }

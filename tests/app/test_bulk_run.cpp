@@ -600,8 +600,9 @@ TEST_F(BulkRun, RefusalAfterTheImportSaysNotEnoughMemoryWithTheDeck)
     ASSERT_GT(beforeWindow, 40);
     const testsupport::HeldReserve reserve;
     ASSERT_TRUE(reserve.Taken());
-    const QString stopped = QStringLiteral("Not enough memory. The bulk simulation was stopped.\n") +
-                            PathOf("dipole.nec");
+    const QString stopped =
+        QStringLiteral("Not enough memory. The bulk simulation was stopped.\n") +
+        PathOf("dipole.nec");
     int stops = 0;
     for (long n = 1; n < beforeWindow; n += std::max(1L, beforeWindow / 80)) {
         for (int round = 1; round <= 2; ++round) {

@@ -1309,8 +1309,7 @@ TEST_F(RunCommandTest, RetryInDoubleRefusedItsMemoryIsAMemoryStopInTheWindow)
         SCOPED_TRACE(round);
         MatrixBlock::Release();
         // Room for the single-precision matrix only.
-        const ScopedAvailableMemory singleOnly(
-            [] { return std::uint64_t{8} * n * n + 1024; });
+        const ScopedAvailableMemory singleOnly([] { return std::uint64_t{8} * n * n + 1024; });
         seen.clear();
         dialogs.shown.clear();
         w.MemoSide->clear();

@@ -69,24 +69,6 @@ const Entry kEntries[] = {
      [](std::size_t bytes) { return ::operator new(bytes, kAlignment, std::nothrow); }},
 };
 
-// In the child: the address space limited to what it uses and 64 MiB more,
-// and that room taken by mappings of its own down to the last page.
-bool FillAddressSpace()
-{
-    rlimit limit{};
-    if (getrlimit(RLIMIT_AS, &limit) != 0)
-        return false;
-    limit.rlim_cur = testsupport::AddressSpaceOfProcess() + (std::uint64_t{64} << 20);
-    if (setrlimit(RLIMIT_AS, &limit) != 0)
-        return false;
-    for (std::size_t size = std::size_t{64} << 20; size >= 4096;) {
-        if (mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0) ==
-            MAP_FAILED)
-            size /= 2;
-    }
-    return true;
-}
-
 enum class Case { WithReserve, WithoutReserve, LargerThanTheReserve };
 
 // The child's exit status: 0 when the request went as expected.
@@ -94,7 +76,7 @@ int RequestInFullAddressSpace(const Entry& entry, Case c)
 {
     if (c != Case::WithoutReserve && !platform::TakeMemoryReserve())
         return 10;
-    if (!FillAddressSpace())
+    if (!testsupport::FillAddressSpace())
         return 11;
     const std::size_t bytes = c == Case::LargerThanTheReserve ? kLargeRequest : kSmallRequest;
 #if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)

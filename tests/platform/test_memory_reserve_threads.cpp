@@ -29,24 +29,6 @@ namespace reservethreads {
 
 constexpr std::size_t kReserve = platform::kMemoryReserveBytes;
 
-// The address space limited to what the process uses and 64 MiB more, and
-// that room taken by mappings of its own down to the last page.
-bool FillAddressSpace()
-{
-    rlimit limit{};
-    if (getrlimit(RLIMIT_AS, &limit) != 0)
-        return false;
-    limit.rlim_cur = testsupport::AddressSpaceOfProcess() + (std::uint64_t{64} << 20);
-    if (setrlimit(RLIMIT_AS, &limit) != 0)
-        return false;
-    for (std::size_t size = std::size_t{64} << 20; size >= 4096;) {
-        if (mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0) ==
-            MAP_FAILED)
-            size /= 2;
-    }
-    return true;
-}
-
 // Whether the room of a whole reserve is free now (the mapping is given
 // back at once).
 bool ReserveRoomFree()
@@ -181,7 +163,7 @@ int ModelChild()
     for (int i = 0; i < kRunners; ++i)
         gRunners[i] = &runners[i];
     platform::SetMemoryReserveTakeHook(&RefuseWhileTaking);
-    if (!FillAddressSpace())
+    if (!testsupport::FillAddressSpace())
         return 11;
     if (ReserveRoomFree())
         return 12;
@@ -235,7 +217,7 @@ int LargeRequestChild()
 {
     if (!platform::TakeMemoryReserve())
         return 10;
-    if (!FillAddressSpace())
+    if (!testsupport::FillAddressSpace())
         return 11;
     if (Request(kReserve + (std::size_t{8} << 20)))
         return 12;
@@ -294,7 +276,7 @@ int TwoRefusalsChild()
             std::this_thread::yield();
         request();
     });
-    const bool filled = FillAddressSpace();
+    const bool filled = testsupport::FillAddressSpace();
     go = true;
     first.join();
     second.join();

@@ -86,27 +86,31 @@ const GridView kViews[] = {
      Refused("\"Ephi.tmp\"")},
     {"far_field_3d", [] { PlotFarField3D(); }, Refused("E-phi far-field")},
     {"far_field_of_one_frequency", [] { ReadFarFieldOfFrequency(0); }, Refused("E-phi far-field")},
-    {"far_field_pattern_list", [] { RunReportingErrors([] { FarFieldPatternList(0); }, ResultNotDone::List); },
+    {"far_field_pattern_list",
+     [] { RunReportingErrors([] { FarFieldPatternList(0); }, ResultNotDone::List); },
      Refused("E-phi far-field")},
     {"power_budget", [] { RunReportingErrors([] { PowerBudgetTable(); }, ResultNotDone::List); },
      Refused("E-phi far-field")},
     {"far_field_sweep_plot",
      [] {
-         RunReportingErrors([] {
-             std::ifstream ePhi = OpenResultFile(ResultFileName::Ephi);
-             std::ifstream eTheta = OpenResultFile(ResultFileName::Etheta);
-             std::ifstream poynting = OpenResultFile(ResultFileName::Poynting);
-             platform::BinaryReader ePhiIn(ePhi), eThetaIn(eTheta), poyntingIn(poynting);
-             std::ostringstream bytes;
-             platform::BinaryWriter out(bytes);
-             WriteFarFieldSweepPlot(0, 0, ePhiIn, eThetaIn, poyntingIn, out);
-         }, ResultNotDone::Plot);
+         RunReportingErrors(
+             [] {
+                 std::ifstream ePhi = OpenResultFile(ResultFileName::Ephi);
+                 std::ifstream eTheta = OpenResultFile(ResultFileName::Etheta);
+                 std::ifstream poynting = OpenResultFile(ResultFileName::Poynting);
+                 platform::BinaryReader ePhiIn(ePhi), eThetaIn(eTheta), poyntingIn(poynting);
+                 std::ostringstream bytes;
+                 platform::BinaryWriter out(bytes);
+                 WriteFarFieldSweepPlot(0, 0, ePhiIn, eThetaIn, poyntingIn, out);
+             },
+             ResultNotDone::Plot);
      },
      Refused("E-phi")},
     {"near_field_3d", [] { PlotNearField3D(false, 0, 0); }, Refused("near electric field")},
     {"near_field_of_one_frequency", [] { ReadNearFieldOfFrequency(false, 0); },
      Refused("near E-field")},
-    {"near_field_pattern_list", [] { RunReportingErrors([] { NearFieldPatternList(false, 0); }, ResultNotDone::List); },
+    {"near_field_pattern_list",
+     [] { RunReportingErrors([] { NearFieldPatternList(false, 0); }, ResultNotDone::List); },
      Refused("near E-field")},
 };
 INSTANTIATE_TEST_SUITE_P(Views, HugeSettingsGrid, ::testing::ValuesIn(kViews),

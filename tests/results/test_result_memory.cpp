@@ -48,8 +48,8 @@ public:
         for (int k = 0; k < 3; ++k) {
             phi.emplace_back(9, complexd(k + 1.0, 0.5));
             theta.emplace_back(9, complexd(0.25, -1.0 - k));
-            powers.push_back(PowerRecord{AppSettings.Frequencies[k], 2.0 + k, 1.0 + k, 0.5, 0.25,
-                                         10.0, 0.5});
+            powers.push_back(
+                PowerRecord{AppSettings.Frequencies[k], 2.0 + k, 1.0 + k, 0.5, 0.25, 10.0, 0.5});
         }
         WriteFarField(ResultFileName::Ephi, 3, 3, phi);
         WriteFarField(ResultFileName::Etheta, 3, 3, theta);

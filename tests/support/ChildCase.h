@@ -5,10 +5,13 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +33,24 @@ inline std::uint64_t AddressSpaceOfProcess()
         if (line.rfind("VmSize:", 0) == 0)
             return std::strtoull(line.c_str() + 7, nullptr, 10) * 1024;
     return 0;
+}
+
+// In a child: the address space limited to what the process uses and 64 MiB
+// more, and that room taken by mappings of its own down to the last page.
+inline bool FillAddressSpace()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0)
+        return false;
+    limit.rlim_cur = AddressSpaceOfProcess() + (std::uint64_t{64} << 20);
+    if (setrlimit(RLIMIT_AS, &limit) != 0)
+        return false;
+    for (std::size_t size = std::size_t{64} << 20; size >= 4096;) {
+        if (mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0) ==
+            MAP_FAILED)
+            size /= 2;
+    }
+    return true;
 }
 
 // How a child's case ended.

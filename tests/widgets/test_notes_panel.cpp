@@ -77,7 +77,10 @@ int PanelPosition(const std::vector<BlockSpan>& spans, int at, bool later)
     return found;
 }
 
-QStringList LinesOf(const QString& text) { return text.isEmpty() ? QStringList() : text.split(u'\n'); }
+QStringList LinesOf(const QString& text)
+{
+    return text.isEmpty() ? QStringList() : text.split(u'\n');
+}
 
 // Letters, digits and spaces, `n` of them.
 QString RandomText(std::mt19937& random, int n)
@@ -393,8 +396,8 @@ private:
     {
         if (QGuiApplication::clipboard()->text() != clipboard_)
             Fail("the clipboard holds " +
-                 std::to_string(QGuiApplication::clipboard()->text().size()) +
-                 " characters, not " + std::to_string(clipboard_.size()));
+                 std::to_string(QGuiApplication::clipboard()->text().size()) + " characters, not " +
+                 std::to_string(clipboard_.size()));
     }
 
     notespanel::NotesEdit panel_;
@@ -621,9 +624,8 @@ unsigned EnvNumber(const char* name, unsigned otherwise)
 // and up to 200,000.
 int LineLength(std::mt19937& random)
 {
-    static const int kLengths[] = {0,         1,         7,          kPiece - 1,
-                                   kPiece,    kPiece + 1, 2 * kPiece, 2 * kPiece + 1,
-                                   200000,    -1,        -1,         -1};
+    static const int kLengths[] = {
+        0, 1, 7, kPiece - 1, kPiece, kPiece + 1, 2 * kPiece, 2 * kPiece + 1, 200000, -1, -1, -1};
     const int n = kLengths[std::uniform_int_distribution<int>(0, std::size(kLengths) - 1)(random)];
     return n >= 0 ? n : std::uniform_int_distribution<int>(0, 200000)(random);
 }
@@ -649,8 +651,7 @@ QString ClipboardText(std::mt19937& random)
 
 // An offset where edits go wrong: a block's edge, two characters around it,
 // the text's ends, or any.
-std::pair<int, bool> PickOffset(std::mt19937& random, const std::vector<BlockSpan>& spans,
-                                int size)
+std::pair<int, bool> PickOffset(std::mt19937& random, const std::vector<BlockSpan>& spans, int size)
 {
     const bool later = std::uniform_int_distribution<int>(0, 1)(random) == 1;
     const int kind = std::uniform_int_distribution<int>(0, 9)(random);

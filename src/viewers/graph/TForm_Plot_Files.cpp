@@ -5,10 +5,10 @@
 #include "files/PlotRecords.h"
 #include "model/Helpers.h"
 #include "platform/BinaryIO.h"
+#include "platform/MemoryReserve.h"
 #include "platform/Printing.h"
 #include "viewers/common/ViewerWindow.h"
 #include "viewers/graph/PlotState.h"
-#include "platform/MemoryReserve.h"
 
 #include <QClipboard>
 #include <QDir>

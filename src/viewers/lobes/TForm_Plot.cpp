@@ -8,10 +8,10 @@
 #include "model/Helpers.h"
 #include "model/WireList.h"
 #include "platform/Dialogs.h"
+#include "platform/MemoryReserve.h"
 #include "platform/Printing.h"
 #include "widgets/ImageLists.h"
 #include "widgets/Widgets.h"
-#include "platform/MemoryReserve.h"
 
 #include <QActionGroup>
 #include <QApplication>

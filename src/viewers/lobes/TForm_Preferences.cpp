@@ -21,9 +21,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <optional>
 #include <tuple>
-#include <new>
 
 namespace {
 

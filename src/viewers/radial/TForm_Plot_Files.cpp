@@ -5,6 +5,7 @@
 #include "files/FileTag.h"
 #include "files/PlotRecords.h"
 #include "platform/BinaryIO.h"
+#include "platform/MemoryReserve.h"
 #include "platform/Printing.h"
 #include "viewers/common/ViewerWindow.h"
 #include "viewers/radial/PatternExport.h"
@@ -12,7 +13,6 @@
 #include "viewers/radial/PlotValues.h"
 #include "viewers/radial/RadialState.h"
 #include "widgets/Widgets.h"
-#include "platform/MemoryReserve.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -41,6 +41,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <new>
+#include <system_error>
 
 namespace {
 
@@ -747,8 +749,21 @@ void TForm_Plot::LoadConfig()
 }
 
 // Writes the 194 bytes through a temporary file, so a failed write keeps the
-// previous file. A failure goes unreported: the settings in memory stay.
+// previous file. A failure goes unreported: the settings in memory stay;
+// only a refused allocation is said, as everywhere.
 void TForm_Plot::SaveConfig()
+{
+    std::error_code error;
+    try {
+        WriteConfig(error);
+    } catch (const std::bad_alloc&) {
+        error = std::make_error_code(std::errc::not_enough_memory);
+    }
+    if (platform::IsMemoryRefusal(error))
+        SettingsRefused();
+}
+
+void TForm_Plot::WriteConfig(std::error_code& error)
 {
     platform::WriteFileAtomically(ConfigPath().toStdString(), [&](platform::BinaryWriter& out) {
         out.Chars(kConfigTag, 9);
@@ -776,7 +791,7 @@ void TForm_Plot::SaveConfig()
             out.F32(c);
         out.F32(View.FrequencyFraction);
         out.I32(View.PlotView);
-    });
+    }, error);
 }
 
 void TForm_Plot::File_ExitExecute()
@@ -1066,9 +1081,12 @@ bool TForm_Plot::File_SaveAsExecute()
         return false;
     PlotName = saved.stem;
     LastFolder = saved.folder;
-    if (saved.outcome == PlotSaveAs::Outcome::Failed) {
+    if (saved.outcome != PlotSaveAs::Outcome::Written) {
         PlotSaved = 0;
-        ShowErrorBox(QString::fromLatin1(kSaveFailure));
+        if (saved.outcome == PlotSaveAs::Outcome::Refused)
+            SaveRefused();
+        else
+            ShowErrorBox(QString::fromLatin1(kSaveFailure));
         return false;
     }
     setWindowTitle(PlotCaption(kCaption, PlotName));

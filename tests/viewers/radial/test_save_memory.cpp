@@ -60,8 +60,7 @@ TEST_F(SaveMemory, EachRefusalSaysNotEnoughMemoryKeepsTheOldFileAndTheReserve)
     for (const RefusedSave& s : kSaves) {
         SCOPED_TRACE(s.label);
         const QString file = Path(QString::fromLatin1(s.file));
-        const QStringList box{QStringLiteral("Not enough memory. ") +
-                              QString::fromLatin1(s.notDone)};
+        const QString box = QStringLiteral("Not enough memory. ") + QString::fromLatin1(s.notDone);
         const auto prepare = [&] {
             WriteBytes(file, "old");
             dialogs.shown.clear();
@@ -72,7 +71,8 @@ TEST_F(SaveMemory, EachRefusalSaysNotEnoughMemoryKeepsTheOldFileAndTheReserve)
         const int refused = testsupport::RefuseEachRequestTwice(
             prepare, [&] { s.save(w); },
             [&] {
-                EXPECT_EQ(BoxesButReplaceQuestions(dialogs), box);
+                EXPECT_EQ(BoxesButReplaceQuestions(dialogs).join('|').toStdString(),
+                          box.toStdString());
                 EXPECT_TRUE(reserve.Held());
                 EXPECT_EQ(ReadBytes(file), "old");
                 EXPECT_FALSE(QFile::exists(file + ".tmp~"));

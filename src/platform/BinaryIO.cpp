@@ -135,8 +135,8 @@ bool WriteFileAtomically(const std::filesystem::path& target,
 namespace {
 
 bool WriteThroughTemporary(const std::filesystem::path& target,
-                           const std::function<void(BinaryWriter&)>& write,
-                           std::error_code& error, std::filesystem::path& temp)
+                           const std::function<void(BinaryWriter&)>& write, std::error_code& error,
+                           std::filesystem::path& temp)
 {
     temp = target;
     temp += ".tmp~";
@@ -197,8 +197,7 @@ bool WriteFileAtomically(const std::filesystem::path& target,
         try {
             if (!temp.empty() && temp != target)
                 CurrentFileOps().Remove(temp);
-        } catch (...) {
-        }
+        } catch (...) {}
         error = std::make_error_code(std::errc::not_enough_memory);
         return false;
     }

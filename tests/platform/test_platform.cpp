@@ -16,12 +16,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <new>
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <new>
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -269,8 +269,8 @@ TEST(BinaryIO, AtomicWriteRefusedMemoryKeepsTheOldFileAndNamesMemory)
     using Step = RefusingFileOps::Step;
     struct Case {
         const char* name;
-        Step step;      // the file layer's refused step
-        bool body;      // the body refused after writing part of the file
+        Step step;  // the file layer's refused step
+        bool body;  // the body refused after writing part of the file
     };
     const Case cases[] = {
         {"body", Step::None, true},
@@ -303,7 +303,8 @@ TEST(BinaryIO, AtomicWriteRefusedMemoryKeepsTheOldFileAndNamesMemory)
         }
     }
     std::error_code error;
-    EXPECT_TRUE(WriteFileAtomically(p, [](BinaryWriter& w) { w.Chars("new", 3); }, error));
+    EXPECT_TRUE(WriteFileAtomically(
+        p, [](BinaryWriter& w) { w.Chars("new", 3); }, error));
     EXPECT_FALSE(error) << error.message();
     EXPECT_EQ(content(), "new");
 }

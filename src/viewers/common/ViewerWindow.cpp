@@ -137,7 +137,7 @@ PlotSaveAs SavePlotAs(platform::FileDialogRequest& dialog, const char* extension
     } catch (const std::exception&) {
         written = false;
     }
-    result.outcome = written                             ? PlotSaveAs::Outcome::Written
+    result.outcome = written                            ? PlotSaveAs::Outcome::Written
                      : platform::IsMemoryRefusal(error) ? PlotSaveAs::Outcome::Refused
                                                         : PlotSaveAs::Outcome::Failed;
     return result;

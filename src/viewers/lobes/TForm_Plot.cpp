@@ -765,33 +765,36 @@ void TForm_Plot::SaveConfig()
 
 void TForm_Plot::WriteConfig(std::error_code& error)
 {
-    platform::WriteFileAtomically(ConfigPath().toStdString(), [&](platform::BinaryWriter& out) {
-        out.Chars(kConfigTag, 9);
-        out.U16(kConfigVersion);
-        for (std::int32_t unit : View.QuantityUnitIndex)
-            out.I32(unit);
-        out.I32(SurfaceType);
-        for (float c : MeshColor)
-            out.F32(c);
-        out.U8(ShowColorBar);
-        out.U8(ShowWires);
-        out.U8(UseSmallAxes);
-        for (float c : SceneAxis3D.Color)
-            out.F32(c);
-        out.U8(SceneAxis3D.ShowXPlus);
-        out.U8(SceneAxis3D.ShowYPlus);
-        out.U8(SceneAxis3D.ShowZPlus);
-        out.U8(SceneAxis3D.ShowXMinus);
-        out.U8(SceneAxis3D.ShowYMinus);
-        out.U8(SceneAxis3D.ShowZMinus);
-        out.U8(SceneAxis3D.ShowTicks);
-        out.U8(SceneAxis3D.TickCount);
-        out.F64(View.DBDepth);
-        for (float c : SceneBackground)
-            out.F32(c);
-        out.F32(View.FrequencyFraction);
-        out.I32(View.PlotView);
-    }, error);
+    platform::WriteFileAtomically(
+        ConfigPath().toStdString(),
+        [&](platform::BinaryWriter& out) {
+            out.Chars(kConfigTag, 9);
+            out.U16(kConfigVersion);
+            for (std::int32_t unit : View.QuantityUnitIndex)
+                out.I32(unit);
+            out.I32(SurfaceType);
+            for (float c : MeshColor)
+                out.F32(c);
+            out.U8(ShowColorBar);
+            out.U8(ShowWires);
+            out.U8(UseSmallAxes);
+            for (float c : SceneAxis3D.Color)
+                out.F32(c);
+            out.U8(SceneAxis3D.ShowXPlus);
+            out.U8(SceneAxis3D.ShowYPlus);
+            out.U8(SceneAxis3D.ShowZPlus);
+            out.U8(SceneAxis3D.ShowXMinus);
+            out.U8(SceneAxis3D.ShowYMinus);
+            out.U8(SceneAxis3D.ShowZMinus);
+            out.U8(SceneAxis3D.ShowTicks);
+            out.U8(SceneAxis3D.TickCount);
+            out.F64(View.DBDepth);
+            for (float c : SceneBackground)
+                out.F32(c);
+            out.F32(View.FrequencyFraction);
+            out.I32(View.PlotView);
+        },
+        error);
 }
 
 void TForm_Plot::File_ExitExecute()

@@ -78,7 +78,8 @@ TEST_F(SaveMemory, EachRefusalSaysNotEnoughMemoryKeepsTheOldFileAndTheReserve)
         // Refused nothing, the save writes its file and says nothing.
         prepare();
         s.save(w);
-        EXPECT_TRUE(BoxesButReplaceQuestions(dialogs).isEmpty()) << dialogs.Texts().join('|').toStdString();
+        EXPECT_TRUE(BoxesButReplaceQuestions(dialogs).isEmpty())
+            << dialogs.Texts().join('|').toStdString();
         EXPECT_NE(ReadBytes(file), "old");
         EXPECT_FALSE(QFile::exists(file + ".tmp~"));
     }

@@ -132,10 +132,13 @@ bool WriteFileAtomically(const std::filesystem::path& target,
     return WriteFileAtomically(target, write, ignored);
 }
 
-bool WriteFileAtomically(const std::filesystem::path& target,
-                         const std::function<void(BinaryWriter&)>& write, std::error_code& error)
+namespace {
+
+bool WriteThroughTemporary(const std::filesystem::path& target,
+                           const std::function<void(BinaryWriter&)>& write, std::error_code& error,
+                           std::filesystem::path& temp)
 {
-    std::filesystem::path temp = target;
+    temp = target;
     temp += ".tmp~";
     FileOps& ops = CurrentFileOps();
     // A leftover at the temporary name (a link put there included) goes
@@ -160,6 +163,12 @@ bool WriteFileAtomically(const std::filesystem::path& target,
         // replaced, never followed; a folder there stays (EISDIR).
         if (!error)
             error = ops.Rename(temp, target);
+    } catch (const std::bad_alloc&) {
+        // A refused allocation is said as such, whatever the file did.
+        buffer.Close();
+        ops.Remove(temp);
+        error = std::make_error_code(std::errc::not_enough_memory);
+        return false;
     } catch (...) {
         // A body that threw: `error` keeps only a write the file refused.
         error = buffer.Close();
@@ -171,6 +180,27 @@ bool WriteFileAtomically(const std::filesystem::path& target,
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::filesystem::path& target,
+                         const std::function<void(BinaryWriter&)>& write, std::error_code& error)
+{
+    std::filesystem::path temp;
+    try {
+        return WriteThroughTemporary(target, write, error, temp);
+    } catch (const std::bad_alloc&) {
+        // Refused before the body ran (the temporary's name, the stream):
+        // a temporary file already made goes; the target was not touched.
+        // Its removal may be refused too: nothing leaves this call.
+        try {
+            if (!temp.empty() && temp != target)
+                CurrentFileOps().Remove(temp);
+        } catch (...) {}
+        error = std::make_error_code(std::errc::not_enough_memory);
+        return false;
+    }
 }
 
 std::filesystem::path NativePath(const QString& path)

@@ -112,11 +112,21 @@ private:
 // The file operations go through CurrentFileOps(). Returns false (target
 // untouched) when anything failed, the body throwing included; `error` then
 // says why (the system's error, or a write the stream refused), except for a
-// body that threw without a refused write, where it is empty.
+// body that threw without a refused write, where it is empty. A refused
+// allocation (std::bad_alloc), the body's or this call's own, never leaves
+// it: it returns false with `error` std::errc::not_enough_memory, the
+// temporary file removed, so that the caller can say "Not enough memory."
+// (IsMemoryRefusal).
 bool WriteFileAtomically(const std::filesystem::path& target,
                          const std::function<void(BinaryWriter&)>& write);
 bool WriteFileAtomically(const std::filesystem::path& target,
                          const std::function<void(BinaryWriter&)>& write, std::error_code& error);
+
+// Whether a failed write was refused memory (WriteFileAtomically's error).
+inline bool IsMemoryRefusal(const std::error_code& error)
+{
+    return error == std::errc::not_enough_memory;
+}
 
 // The file system path of a file name typed or chosen by the user (or given
 // on a command line): the name in the local 8-bit encoding, as streams and

@@ -107,8 +107,15 @@ bool WriteHandOverFile(const std::function<void(platform::BinaryWriter&)>& body)
                     }
                 },
                 error);
-            // A write the file refused is told with the file and the reason,
-            // as is a file that could not be made or put in place.
+            // A refused allocation is said as such (the body's own exception
+            // when it threw one); a write the file refused is told with the
+            // file and the reason, as is a file that could not be made or put
+            // in place.
+            if (platform::IsMemoryRefusal(error)) {
+                if (failure)
+                    std::rethrow_exception(failure);
+                throw std::bad_alloc();
+            }
             if (failure && !error)
                 std::rethrow_exception(failure);
             if (!written)

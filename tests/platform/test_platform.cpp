@@ -1,6 +1,7 @@
 #include "platform/BinaryIO.h"
 #include "platform/Canvas.h"
 #include "platform/Dialogs.h"
+#include "platform/FileOps.h"
 #include "platform/HandOverFile.h"
 #include "platform/Launcher.h"
 #include "platform/Printing.h"
@@ -16,9 +17,11 @@
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <new>
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -215,6 +218,95 @@ TEST(BinaryIO, AtomicWriteKeepsOldFileOnFailure)
     std::string content((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(content, "old");
     EXPECT_FALSE(std::filesystem::exists(p.string() + ".tmp~"));
+}
+
+// A file layer refused memory at one step of the write (the temporary's
+// removal before it is made, its creation once it exists, the rename), as
+// the system's path or the layer's own work would be.
+class RefusingFileOps : public FileOps {
+public:
+    enum class Step { None, Remove, OpenAfterCreating, Rename };
+    Step refuse = Step::None;
+
+    std::error_code Remove(const std::filesystem::path& path) override
+    {
+        if (refuse == Step::Remove)
+            throw std::bad_alloc();
+        return FileOps::Remove(path);
+    }
+    std::error_code OpenFile(const std::filesystem::path& path, int flags, int& fd) override
+    {
+        const std::error_code error = FileOps::OpenFile(path, flags, fd);
+        if (refuse == Step::OpenAfterCreating && !error) {
+            ::close(fd);
+            fd = -1;
+            throw std::bad_alloc();
+        }
+        return error;
+    }
+    std::error_code Rename(const std::filesystem::path& from,
+                           const std::filesystem::path& to) override
+    {
+        if (refuse == Step::Rename)
+            throw std::bad_alloc();
+        return FileOps::Rename(from, to);
+    }
+};
+
+// A refused allocation anywhere in the write, the body's or the helper's
+// own, twice in a row: false with the memory error (so that the caller says
+// "Not enough memory."), the old file as it was, no temporary file left; the
+// next write works.
+TEST(BinaryIO, AtomicWriteRefusedMemoryKeepsTheOldFileAndNamesMemory)
+{
+    QTemporaryDir dir;
+    const std::filesystem::path p = dir.filePath("vl_radial.cfg").toStdString();
+    const std::filesystem::path temp = p.string() + ".tmp~";
+    const auto content = [&p] {
+        std::ifstream in(p, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    using Step = RefusingFileOps::Step;
+    struct Case {
+        const char* name;
+        Step step;  // the file layer's refused step
+        bool body;  // the body refused after writing part of the file
+    };
+    const Case cases[] = {
+        {"body", Step::None, true},
+        {"temporary removed first", Step::Remove, false},
+        {"temporary made", Step::OpenAfterCreating, false},
+        {"rename", Step::Rename, false},
+    };
+    RefusingFileOps ops;
+    const ScopedFileOps scoped(ops);
+    ASSERT_TRUE(WriteFileAtomically(p, [](BinaryWriter& w) { w.Chars("old", 3); }));
+    for (const Case& c : cases) {
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", refusal " << round);
+            ops.refuse = c.step;
+            std::error_code error;
+            bool written = true;
+            EXPECT_NO_THROW(written = WriteFileAtomically(
+                                p,
+                                [&c](BinaryWriter& w) {
+                                    w.Chars("new", 3);
+                                    if (c.body)
+                                        throw std::bad_alloc();
+                                },
+                                error));
+            ops.refuse = Step::None;
+            EXPECT_FALSE(written);
+            EXPECT_TRUE(IsMemoryRefusal(error)) << error.message();
+            EXPECT_EQ(content(), "old");
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temp)));
+        }
+    }
+    std::error_code error;
+    EXPECT_TRUE(WriteFileAtomically(
+        p, [](BinaryWriter& w) { w.Chars("new", 3); }, error));
+    EXPECT_FALSE(error) << error.message();
+    EXPECT_EQ(content(), "new");
 }
 
 // What has the temporary name or the target's name is never written

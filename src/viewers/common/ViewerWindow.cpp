@@ -16,7 +16,9 @@
 #include <exception>
 #include <fstream>
 #include <istream>
+#include <new>
 #include <stdexcept>
+#include <system_error>
 
 QString FirstFreePlotName(const QString& folder, const QString& extension)
 {
@@ -127,11 +129,20 @@ PlotSaveAs SavePlotAs(platform::FileDialogRequest& dialog, const char* extension
     result.stem = info.completeBaseName();
     result.folder = QDir::toNativeSeparators(info.absolutePath());
     bool written = false;
+    std::error_code error;
     try {
-        written = platform::WriteFileAtomically(platform::NativePath(*target), write);
+        written = platform::WriteFileAtomically(platform::NativePath(*target), write, error);
+    } catch (const std::bad_alloc&) {
+        error = std::make_error_code(std::errc::not_enough_memory);
     } catch (const std::exception&) {
         written = false;
     }
-    result.outcome = written ? PlotSaveAs::Outcome::Written : PlotSaveAs::Outcome::Failed;
+    result.outcome = written                            ? PlotSaveAs::Outcome::Written
+                     : platform::IsMemoryRefusal(error) ? PlotSaveAs::Outcome::Refused
+                                                        : PlotSaveAs::Outcome::Failed;
     return result;
 }
+
+void SaveRefused() noexcept { platform::ShowMemoryRefusal("The file was not saved."); }
+
+void SettingsRefused() noexcept { platform::ShowMemoryRefusal("The settings were not saved."); }

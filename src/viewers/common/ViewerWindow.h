@@ -76,6 +76,7 @@ struct PlotSaveAs {
     enum class Outcome {
         Cancelled,  // a question was cancelled: nothing changed
         Failed,     // the file could not be written
+        Refused,    // not written for want of memory (the old file kept)
         Written,
     };
     Outcome outcome = Outcome::Cancelled;
@@ -86,6 +87,15 @@ struct PlotSaveAs {
 // chosen), then writes "<stem>.<extension>" in the chosen folder whatever
 // extension was typed, after asking before replacing another file than the
 // one the dialog named (platform::ForcedExtensionTarget), atomically through
-// `write` (the header and the body). A writer's exception is a failed write.
+// `write` (the header and the body). A writer's exception is a failed write;
+// a refused allocation while writing is Refused, for the caller's
+// SaveRefused box.
+// The box of a viewer's save refused memory: "Not enough memory. The file was
+// not saved.", the memory reserve taken again (platform::ShowMemoryRefusal).
+void SaveRefused() noexcept;
+// The same for a settings file written on closing: "... The settings were
+// not saved."
+void SettingsRefused() noexcept;
+
 PlotSaveAs SavePlotAs(platform::FileDialogRequest& dialog, const char* extension,
                       const std::function<void(platform::BinaryWriter&)>& write);

@@ -1,12 +1,15 @@
 #include "viewers/graph/GraphSettings.h"
 
 #include "platform/BinaryIO.h"
+#include "viewers/common/ViewerWindow.h"
 
 #include <QFile>
 
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <sstream>
+#include <system_error>
 
 std::uint8_t ScaleMode = 0;
 std::uint8_t YUnitIndex = 2;
@@ -80,14 +83,28 @@ void ReadDisplaySettings(const QString& path)
 
 bool WriteDisplaySettings(const QString& path)
 {
-    return platform::WriteFileAtomically(path.toStdString(), [](platform::BinaryWriter& out) {
-        out.Bytes(kTag, sizeof kTag);
-        out.U16(kVersion);
-        out.U8(ScaleMode);
-        out.U8(YUnitIndex);
-        out.U8(YAngleUnitIndex);
-        out.F64(DbDepth);
-        for (std::uint8_t* field : kTrailingBytes)
-            out.U8(*field);
-    });
+    std::error_code error;
+    bool written = false;
+    try {
+        written = platform::WriteFileAtomically(
+            path.toStdString(),
+            [](platform::BinaryWriter& out) {
+                out.Bytes(kTag, sizeof kTag);
+                out.U16(kVersion);
+                out.U8(ScaleMode);
+                out.U8(YUnitIndex);
+                out.U8(YAngleUnitIndex);
+                out.F64(DbDepth);
+                for (std::uint8_t* field : kTrailingBytes)
+                    out.U8(*field);
+            },
+            error);
+    } catch (const std::bad_alloc&) {
+        error = std::make_error_code(std::errc::not_enough_memory);
+    }
+    // Any other failure goes unreported; a refusal is said (and the
+    // reserve taken again), as everywhere.
+    if (platform::IsMemoryRefusal(error))
+        SettingsRefused();
+    return written;
 }

@@ -42,5 +42,6 @@ void SetDefaultDisplaySettings();
 // nothing. A negative depth is taken by its magnitude.
 void ReadDisplaySettings(const QString& path);
 // Writes all thirteen settings to `path` through a temporary file; false
-// (old file untouched) when that failed.
+// (old file untouched) when that failed. Only a refused allocation is said
+// ("Not enough memory. The settings were not saved.").
 bool WriteDisplaySettings(const QString& path);

@@ -119,6 +119,8 @@ private:
     void ShowCaption();
     void ShowPointHint(const TLineSeries& series, int valueIndex);
     void WritePlotBody(platform::BinaryWriter& out);
+    // Export's text and file; a refused allocation leaves as std::bad_alloc.
+    void ExportPoints(const QString& fileName);
 
     QHash<QString, QAction*> plotItems_;
 };

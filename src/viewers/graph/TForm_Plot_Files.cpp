@@ -18,6 +18,8 @@
 #include <QMenu>
 
 #include <fstream>
+#include <new>
+#include <system_error>
 
 namespace {
 
@@ -78,17 +80,28 @@ bool TForm_Plot::SaveAs1Click()
 {
     SaveDialog1.fileName = PlotName;
     // Whatever extension was typed, the plot is written as <stem>.plt.
-    const PlotSaveAs saved = SavePlotAs(SaveDialog1, "plt", [this](platform::BinaryWriter& out) {
-        WritePlotHeader(out, PlotKind);
-        WritePlotBody(out);
-    });
+    PlotSaveAs saved;
+    try {
+        saved = SavePlotAs(SaveDialog1, "plt", [this](platform::BinaryWriter& out) {
+            WritePlotHeader(out, PlotKind);
+            WritePlotBody(out);
+        });
+    } catch (const std::bad_alloc&) {
+        // Refused around the write (the dialog's names): no event guard is
+        // above this command, so the refusal is said here.
+        SaveRefused();
+        return false;
+    }
     if (saved.outcome == PlotSaveAs::Outcome::Cancelled)
         return false;
     PlotName = saved.stem;
     PlotLastFolder = saved.folder;
-    if (saved.outcome == PlotSaveAs::Outcome::Failed) {
+    if (saved.outcome != PlotSaveAs::Outcome::Written) {
         PlotSaved = 0;
-        ShowFileError(kCantSave);
+        if (saved.outcome == PlotSaveAs::Outcome::Refused)
+            SaveRefused();
+        else
+            ShowFileError(kCantSave);
         return false;
     }
     ShowCaption();
@@ -98,12 +111,23 @@ bool TForm_Plot::SaveAs1Click()
 
 void TForm_Plot::Export1Click()
 {
-    const std::optional<platform::FileDialogAnswer> chosen = platform::PromptSaveFile(SaveDialog2);
-    if (!chosen)
-        return;
-    SaveDialog2.fileName = chosen->fileName;
-    SaveDialog2.filterIndex = chosen->filterIndex;
+    // A refused allocation, in the dialog, the text or the file, is said
+    // here: no event guard is above this command. The old file stays.
+    try {
+        const std::optional<platform::FileDialogAnswer> chosen =
+            platform::PromptSaveFile(SaveDialog2);
+        if (!chosen)
+            return;
+        SaveDialog2.fileName = chosen->fileName;
+        SaveDialog2.filterIndex = chosen->filterIndex;
+        ExportPoints(chosen->fileName);
+    } catch (const std::bad_alloc&) {
+        SaveRefused();
+    }
+}
 
+void TForm_Plot::ExportPoints(const QString& fileName)
+{
     // The points as drawn: Series1 only, in ascending x, under the captions
     // of their axes (with their units).
     const auto header = [this](ChartAxis axis, const char* none) {
@@ -120,13 +144,19 @@ void TForm_Plot::Export1Click()
         text += "\r\n";
     }
     bool written = false;
+    std::error_code error;
     try {
         written = platform::WriteFileAtomically(
-            platform::NativePath(chosen->fileName),
-            [&text](platform::BinaryWriter& out) { out.Bytes(text.constData(), text.size()); });
+            platform::NativePath(fileName),
+            [&text](platform::BinaryWriter& out) { out.Bytes(text.constData(), text.size()); },
+            error);
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception&) {
         written = false;
     }
+    if (platform::IsMemoryRefusal(error))
+        throw std::bad_alloc();
     if (!written)
         ShowFileError(kCsvError);
 }

@@ -41,6 +41,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <new>
+#include <system_error>
 
 namespace {
 
@@ -747,36 +749,52 @@ void TForm_Plot::LoadConfig()
 }
 
 // Writes the 194 bytes through a temporary file, so a failed write keeps the
-// previous file. A failure goes unreported: the settings in memory stay.
+// previous file. A failure goes unreported: the settings in memory stay;
+// only a refused allocation is said, as everywhere.
 void TForm_Plot::SaveConfig()
 {
-    platform::WriteFileAtomically(ConfigPath().toStdString(), [&](platform::BinaryWriter& out) {
-        out.Chars(kConfigTag, 9);
-        out.U16(kConfigVersion);
-        for (std::int32_t unit : View.QuantityUnitIndex)
-            out.I32(unit);
-        out.I32(SurfaceType);
-        for (float c : MeshColor)
-            out.F32(c);
-        out.U8(ShowColorBar);
-        out.U8(ShowWires);
-        out.U8(UseSmallAxes);
-        for (float c : SceneAxis3D.Color)
-            out.F32(c);
-        out.U8(SceneAxis3D.ShowXPlus);
-        out.U8(SceneAxis3D.ShowYPlus);
-        out.U8(SceneAxis3D.ShowZPlus);
-        out.U8(SceneAxis3D.ShowXMinus);
-        out.U8(SceneAxis3D.ShowYMinus);
-        out.U8(SceneAxis3D.ShowZMinus);
-        out.U8(SceneAxis3D.ShowTicks);
-        out.U8(SceneAxis3D.TickCount);
-        out.F64(View.DBDepth);
-        for (float c : SceneBackground)
-            out.F32(c);
-        out.F32(View.FrequencyFraction);
-        out.I32(View.PlotView);
-    });
+    std::error_code error;
+    try {
+        WriteConfig(error);
+    } catch (const std::bad_alloc&) {
+        error = std::make_error_code(std::errc::not_enough_memory);
+    }
+    if (platform::IsMemoryRefusal(error))
+        SettingsRefused();
+}
+
+void TForm_Plot::WriteConfig(std::error_code& error)
+{
+    platform::WriteFileAtomically(
+        ConfigPath().toStdString(),
+        [&](platform::BinaryWriter& out) {
+            out.Chars(kConfigTag, 9);
+            out.U16(kConfigVersion);
+            for (std::int32_t unit : View.QuantityUnitIndex)
+                out.I32(unit);
+            out.I32(SurfaceType);
+            for (float c : MeshColor)
+                out.F32(c);
+            out.U8(ShowColorBar);
+            out.U8(ShowWires);
+            out.U8(UseSmallAxes);
+            for (float c : SceneAxis3D.Color)
+                out.F32(c);
+            out.U8(SceneAxis3D.ShowXPlus);
+            out.U8(SceneAxis3D.ShowYPlus);
+            out.U8(SceneAxis3D.ShowZPlus);
+            out.U8(SceneAxis3D.ShowXMinus);
+            out.U8(SceneAxis3D.ShowYMinus);
+            out.U8(SceneAxis3D.ShowZMinus);
+            out.U8(SceneAxis3D.ShowTicks);
+            out.U8(SceneAxis3D.TickCount);
+            out.F64(View.DBDepth);
+            for (float c : SceneBackground)
+                out.F32(c);
+            out.F32(View.FrequencyFraction);
+            out.I32(View.PlotView);
+        },
+        error);
 }
 
 void TForm_Plot::File_ExitExecute()
@@ -1066,9 +1084,12 @@ bool TForm_Plot::File_SaveAsExecute()
         return false;
     PlotName = saved.stem;
     LastFolder = saved.folder;
-    if (saved.outcome == PlotSaveAs::Outcome::Failed) {
+    if (saved.outcome != PlotSaveAs::Outcome::Written) {
         PlotSaved = 0;
-        ShowErrorBox(QString::fromLatin1(kSaveFailure));
+        if (saved.outcome == PlotSaveAs::Outcome::Refused)
+            SaveRefused();
+        else
+            ShowErrorBox(QString::fromLatin1(kSaveFailure));
         return false;
     }
     setWindowTitle(PlotCaption(kCaption, PlotName));

@@ -22,6 +22,7 @@
 #include <QString>
 
 #include <memory>
+#include <system_error>
 #include <vector>
 
 class QAction;
@@ -110,6 +111,8 @@ public:
     void ReleaseData();
     void LoadConfig();
     void SaveConfig();
+    // The settings file itself; `error` says why it was not written.
+    void WriteConfig(std::error_code& error);
     // The initial OpenGL state of the loaded kind, on the current context.
     void ApplyInitialGLState();
     // One picture of the loaded plot through `gl`.

@@ -107,8 +107,11 @@ std::optional<std::vector<float>> ResampleFullTurn(const ExportSlice& slice,
         if (!seen)
             points.push_back({angle, slice.levels[i]});
     }
-    std::stable_sort(points.begin(), points.end(),
-                     [](const Point& a, const Point& b) { return a.angle < b.angle; });
+    // One point per direction: no two angles are equal, so a plain sort
+    // gives the stable order. It asks for no buffer (a stable sort asks for
+    // one and passes over a refusal, leaving the memory reserve spent).
+    std::sort(points.begin(), points.end(),
+              [](const Point& a, const Point& b) { return a.angle < b.angle; });
     // Closed over the wrap on both sides.
     const Point first = points.front();
     const Point last = points.back();

@@ -9,8 +9,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <sstream>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -53,9 +55,12 @@ void ReadRadialSettings(const QString& path)
 
 bool WriteRadialSettings(const QString& path)
 {
+    std::error_code error;
+    bool written = false;
     try {
-        return platform::WriteFileAtomically(
-            platform::NativePath(path), [](platform::BinaryWriter& out) {
+        written = platform::WriteFileAtomically(
+            platform::NativePath(path),
+            [](platform::BinaryWriter& out) {
                 out.Bytes(kTag, sizeof kTag);
                 out.U16(kVersion);
                 out.F64(DBDepth);
@@ -67,8 +72,16 @@ bool WriteRadialSettings(const QString& path)
                 out.U8(LogScale);
                 out.U8(ShowPoints);
                 out.I32(PlotView);
-            });
+            },
+            error);
+    } catch (const std::bad_alloc&) {
+        error = std::make_error_code(std::errc::not_enough_memory);
     } catch (const std::exception&) {
         return false;
     }
+    // Any other failure goes unreported; a refusal is said (and the
+    // reserve taken again), as everywhere.
+    if (platform::IsMemoryRefusal(error))
+        SettingsRefused();
+    return written;
 }

@@ -21,5 +21,6 @@ QString RadialSettingsPath(const QString& folder);
 // file changes nothing.
 void ReadRadialSettings(const QString& path);
 // Writes them through a temporary file and a rename; false when the file
-// could not be written (the old one is then left as it was).
+// could not be written (the old one is then left as it was). Only a refused
+// allocation is said ("Not enough memory. The settings were not saved.").
 bool WriteRadialSettings(const QString& path);

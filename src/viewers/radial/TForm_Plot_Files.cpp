@@ -25,6 +25,8 @@
 #include <cmath>
 #include <fstream>
 #include <initializer_list>
+#include <new>
+#include <system_error>
 
 namespace {
 
@@ -39,16 +41,27 @@ QString OpenFileError(const char* form)
         .arg(QString::fromLatin1(form));
 }
 
+// False when the file could not be written; a refused allocation leaves as
+// std::bad_alloc (the old file kept), for Export's box.
 bool WriteText(const QString& path, const QByteArray& text)
 {
+    std::error_code error;
+    bool written = false;
     try {
-        return platform::WriteFileAtomically(
-            platform::NativePath(path), [&text](platform::BinaryWriter& out) {
+        written = platform::WriteFileAtomically(
+            platform::NativePath(path),
+            [&text](platform::BinaryWriter& out) {
                 out.Bytes(text.constData(), static_cast<std::size_t>(text.size()));
-            });
+            },
+            error);
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception&) {
         return false;
     }
+    if (platform::IsMemoryRefusal(error))
+        throw std::bad_alloc();
+    return written;
 }
 
 // Writes 0 for every exported figure below the noise share of the largest
@@ -139,20 +152,31 @@ bool TForm_Plot::SaveAs1Click()
     SaveDialog1.fileName = PlotName;
     SaveDialog1.initialDir = LastFolder;
     // Whatever extension was typed, the plot is written as <name>.plr.
-    const PlotSaveAs saved = SavePlotAs(SaveDialog1, "plr", [](platform::BinaryWriter& out) {
-        WritePlotHeader(out, PlotKind);
-        if (PlotKind == 0 || PlotKind == 1)
-            WriteSliceData(out, Slices);
-        else if (PlotKind == 2 || PlotKind == 3)
-            WriteTwoSliceData(out, Slices);
-    });
+    PlotSaveAs saved;
+    try {
+        saved = SavePlotAs(SaveDialog1, "plr", [](platform::BinaryWriter& out) {
+            WritePlotHeader(out, PlotKind);
+            if (PlotKind == 0 || PlotKind == 1)
+                WriteSliceData(out, Slices);
+            else if (PlotKind == 2 || PlotKind == 3)
+                WriteTwoSliceData(out, Slices);
+        });
+    } catch (const std::bad_alloc&) {
+        // Refused around the write (the dialog's names): no event guard is
+        // above this command, so the refusal is said here.
+        SaveRefused();
+        return false;
+    }
     if (saved.outcome == PlotSaveAs::Outcome::Cancelled)
         return false;
     PlotName = saved.stem;
     LastFolder = saved.folder;
-    if (saved.outcome == PlotSaveAs::Outcome::Failed) {
+    if (saved.outcome != PlotSaveAs::Outcome::Written) {
         PlotSaved = 0;
-        ShowFileError(QStringLiteral("Can't save file"));
+        if (saved.outcome == PlotSaveAs::Outcome::Refused)
+            SaveRefused();
+        else
+            ShowFileError(QStringLiteral("Can't save file"));
         return false;
     }
     ShowCaption();
@@ -162,25 +186,32 @@ bool TForm_Plot::SaveAs1Click()
 
 void TForm_Plot::Export1Click()
 {
-    const std::optional<platform::FileDialogAnswer> chosen = platform::PromptSaveFile(SaveDialog2);
-    if (!chosen)
-        return;
-    SaveDialog2.fileName = chosen->fileName;
-    SaveDialog2.filterIndex = chosen->filterIndex;
-    switch (chosen->filterIndex) {
-    case 1:
-        ExportAnt(chosen->fileName);
-        break;
-    case 2:
-    case 3:
-        ExportCsv(chosen->fileName);
-        break;
-    case 4:
-        ExportMsi(chosen->fileName);
-        break;
-    default:
-        // "All Files" names no form: nothing is written.
-        break;
+    // A refused allocation, in the dialog, the text or the file, is said
+    // here: no event guard is above this command. The old file stays.
+    try {
+        const std::optional<platform::FileDialogAnswer> chosen =
+            platform::PromptSaveFile(SaveDialog2);
+        if (!chosen)
+            return;
+        SaveDialog2.fileName = chosen->fileName;
+        SaveDialog2.filterIndex = chosen->filterIndex;
+        switch (chosen->filterIndex) {
+        case 1:
+            ExportAnt(chosen->fileName);
+            break;
+        case 2:
+        case 3:
+            ExportCsv(chosen->fileName);
+            break;
+        case 4:
+            ExportMsi(chosen->fileName);
+            break;
+        default:
+            // "All Files" names no form: nothing is written.
+            break;
+        }
+    } catch (const std::bad_alloc&) {
+        SaveRefused();
     }
 }
 

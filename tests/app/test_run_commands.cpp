@@ -7,6 +7,7 @@
 
 #include "engine/BlockFill.h"
 #include "files/ResultFiles.h"
+#include "files/WireFile.h"
 #include "model/Linear.h"
 #include "model/TransLine.h"
 #include "model/Wire.h"
@@ -14,6 +15,7 @@
 #include "platform/FileOps.h"
 #include "platform/Launcher.h"
 #include "results/ResultsPages.h"
+#include "results/TForm_List.h"
 #include "solver/MatrixMemory.h"
 #include "solver/RunFiles.h"
 #include "solver/TForm_Processing.h"
@@ -21,6 +23,7 @@
 #include "support/EventTicker.h"
 #include "support/FaultyFileOps.h"
 #include "support/SettingsGuard.h"
+#include "support/TestNames.h"
 
 #include <QCheckBox>
 #include <QDataStream>
@@ -49,6 +52,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <system_error>
 #include <thread>
 
@@ -2017,5 +2021,73 @@ TEST_F(AbortRunTest, InstalledRecoveryProgramIsStartedAndTheProgramEnds)
     EXPECT_EQ(QDir(QString::fromLocal8Bit(started.readAll()).trimmed()).canonicalPath(),
               QDir(Folder()).canonicalPath());
 }
+
+}  // namespace
+
+namespace {
+
+// The model as Save writes it to the wire file.
+std::string SavedWireBytes()
+{
+    std::ostringstream bytes;
+    platform::BinaryWriter out(bytes);
+    WriteWireFile(out, *ModelWireList, *ModelTransLineList, true);
+    return bytes.str();
+}
+
+struct ListedSource {
+    const char* label;
+    std::int32_t kind;
+    double phase;
+    bool onPort;  // the driven end of a line between two dipoles
+    friend void PrintTo(const ListedSource& c, std::ostream* os) { *os << c.label; }
+};
+
+class InputListAfterRun : public RunCommandTest,
+                          public ::testing::WithParamInterface<ListedSource> {};
+
+// A run stores each source's voltage in the model (the wire file carries it);
+// the input impedance list works out the same voltages again from the
+// currents, so showing it after a run leaves every byte of the file alone.
+TEST_P(InputListAfterRun, LeavesTheWireFileAsTheRunLeftIt)
+{
+    const ListedSource& c = GetParam();
+    TForm_Main& w = StartRun();
+    SetFrequencies({2.5e8, 3e8});
+    if (c.onPort) {
+        AddPortModel();
+    } else {
+        AddSourceTo(AddLinearWire(0.0, 5), 2, c.kind);
+        window->UpdateResultsState(0);
+    }
+    WireSource& source = *ModelWireList->Head()->Sources;
+    source.Amplitude = 25.0;
+    source.Phase = c.phase;
+    source.R = c.onPort ? 0.0 : 50.0;
+    source.LCX = c.onPort ? 0.0 : 1e-8;
+    source.ImpedanceKind = LoadKind::SeriesRL;
+    ASSERT_EQ(Run(&TForm_Main::Simulate_RunCurrentsExecute), 1u);
+    ASSERT_EQ(AppSettings.CurrentsDone, 1);
+    const std::string run = SavedWireBytes();
+
+    TForm_List list;
+    w.BulkRunInProgress = true;
+    EXPECT_TRUE(w.ListInputImpedances());
+    w.BulkRunInProgress = false;
+    EXPECT_EQ(list.windowTitle(), "Input Impedance List");
+    EXPECT_TRUE(SavedWireBytes() == run) << "the list changed the wire file";
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+}
+
+const ListedSource kListedSources[] = {
+    {"voltage_source", SourceKind::Voltage, 0.0, false},
+    {"voltage_source_with_phase", SourceKind::Voltage, 0.5, false},
+    {"current_source_through_its_impedance", SourceKind::Current, 0.25, false},
+    {"voltage_source_on_a_line_port", SourceKind::Voltage, 0.0, true},
+};
+INSTANTIATE_TEST_SUITE_P(Sources, InputListAfterRun, ::testing::ValuesIn(kListedSources),
+                         [](const auto& info) {
+                             return testsupport::TestNamePart(info.param.label);
+                         });
 
 }  // namespace

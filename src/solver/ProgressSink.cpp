@@ -167,8 +167,7 @@ void FailOnMainThread(std::atomic<bool>& detached, ProgressChannel::MainSide& si
         } catch (...) {
             memory = true;
         }
-    } catch (...) {
-    }
+    } catch (...) {}
     if (memory) {
         platform::RenewMemoryReserve();
         text = FailureText::NoMemory;

@@ -161,9 +161,15 @@ bool OpenStepFiles(TForm_Main& w, int mode)
         }
         CloseStepFiles(SolverResultFiles, mode);
         const QString reason = QString::fromStdString(opening.error.message());
-        w.RunFailure = (f.create ? QStringLiteral("Can't create result file \"%1\": %2.")
-                                 : QStringLiteral("Can't open result file \"%1\": %2."))
-                           .arg(path, reason);
+        // A refused allocation (the file's stream) is said as memory.
+        if (opening.error == std::errc::not_enough_memory)
+            w.RunFailure = QStringLiteral("Not enough memory. The run was not started: the "
+                                          "result file \"%1\" could not be opened.")
+                               .arg(path);
+        else
+            w.RunFailure = (f.create ? QStringLiteral("Can't create result file \"%1\": %2.")
+                                     : QStringLiteral("Can't open result file \"%1\": %2."))
+                               .arg(path, reason);
         if (w.BulkRunInProgress)
             w.BulkStepFailure = w.RunFailure;
         else
@@ -181,6 +187,9 @@ struct StepOutcome {
     std::string notice;
     std::string retryNote;
     bool aborted = false;
+    // The step failed on the main thread (its end there refused), where the
+    // result state may be half changed.
+    bool mainThreadFailed = false;
 };
 
 // Runs the step of `mode`, whose files are open: the solver thread and the
@@ -205,7 +214,7 @@ StepOutcome RunOpenedStep(TForm_Main& w, int mode, std::optional<bool> coinciden
         Thread_MatrixFilling* thread = StartSolverThread(options);
         thread->WaitFor();
         DeliverQueuedProgress(&w);
-        return {thread->FailureNotice(), thread->RetryNote()};
+        return {thread->FailureNotice(), thread->RetryNote(), false, thread->MainThreadFailed()};
     }
     options.Sink = window;
     options.MainThread = window;
@@ -218,7 +227,7 @@ StepOutcome RunOpenedStep(TForm_Main& w, int mode, std::optional<bool> coinciden
     if (thread->Abandoned())
         return {{}, {}, true};
     thread->WaitFor();
-    return {thread->FailureNotice(), thread->RetryNote()};
+    return {thread->FailureNotice(), thread->RetryNote(), false, thread->MainThreadFailed()};
 }
 
 // Removes the files the step of `mode` created: what a step wrote before it
@@ -230,6 +239,8 @@ void RemoveCreatedStepFiles(int mode)
         if (f.create)
             QFile::remove(QDir(WorkFolder()).filePath(ResultFileNameOf(f.file)));
 }
+
+void KeepOtherFieldResults(TForm_Main& w, int mode);
 
 // Opens the step's files and runs it; false when a file could not be opened
 // (outside a chain the notes then say that the step failed) or the program
@@ -248,9 +259,17 @@ bool RunStep(TForm_Main& w, int mode, std::optional<bool> coincidentWires = std:
             NoteFailedRun(w, {StepName(mode)});
         return false;
     }
-    const auto [notice, retryNote, aborted] = RunOpenedStep(w, mode, coincidentWires);
+    const auto [notice, retryNote, aborted, mainThreadFailed] =
+        RunOpenedStep(w, mode, coincidentWires);
     if (aborted)
         w.RunAborted = true;
+    // The result state as the command set it before the step.
+    if (mainThreadFailed) {
+        if (mode == kCurrentsMode)
+            w.UpdateResultsState(0);
+        else
+            KeepOtherFieldResults(w, mode);
+    }
     if (!retryNote.empty())
         w.AppendNotes(QString::fromStdString(retryNote));
     if (!notice.empty()) {

@@ -85,11 +85,13 @@ void TForm_Main::RepaintWorkspaceSoon()
     if (workspaceRepaintDue_)
         return;
     workspaceRepaintDue_ = true;
+    // Run from whatever event loop turns next (a run's progress window's
+    // among them): what the drawing raises is said there, never let into Qt.
     QMetaObject::invokeMethod(
         this,
         [this] {
             if (workspaceRepaintDue_)
-                Resize1Click(nullptr);
+                RunGuarded([this] { Resize1Click(nullptr); });
         },
         Qt::QueuedConnection);
 }

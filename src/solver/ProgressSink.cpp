@@ -1,6 +1,9 @@
 #include "solver/ProgressSink.h"
 
+#include "model/Arrays.h"
+#include "platform/MemoryReserve.h"
 #include "settings/AppSettings.h"
+#include "solver/SolverSteps.h"
 
 #include <QPointer>
 #include <QSocketNotifier>
@@ -13,7 +16,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -140,10 +145,58 @@ private:
     QSocketNotifier notifier_;
 };
 
+// A queued call of the channel failed on the main thread (the exception in
+// flight): the step fails there, as described in the header. Nothing leaves
+// this function; a display refused in its turn is tried once more after the
+// reserve is taken again.
+void FailOnMainThread(std::atomic<bool>& detached, ProgressChannel::MainSide& side,
+                      ProgressSink* sink) noexcept
+{
+    bool memory = false;
+    const char* text = "Unknown error.";
+    std::string own;
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        memory = true;
+    } catch (const AllocationError&) {
+        memory = true;
+    } catch (const std::exception& e) {
+        try {
+            own = e.what();
+        } catch (...) {
+            memory = true;
+        }
+    } catch (...) {}
+    if (memory) {
+        platform::RenewMemoryReserve();
+        text = FailureText::NoMemory;
+    } else if (!own.empty()) {
+        text = own.c_str();
+    }
+    // Nothing more of the run reaches the window or the result state.
+    detached.store(true);
+    side.Failed = true;
+    side.Memory = memory;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            side.Failure = text;
+            if (std::function<void()> stop = std::exchange(side.Stop, {}))
+                stop();
+            if (sink != nullptr)
+                sink->ShowFailure(text, side.CloseOnFailure);
+            return;
+        } catch (...) {
+            platform::RenewMemoryReserve();
+        }
+    }
+}
+
 // Runs `call` at once, or (`mailbox` set) queues it to the main thread;
 // nothing once `detached` is set, when issued or when its turn comes.
 template <class Call>
 void RunOrQueue(ProgressMailbox* mailbox, const std::shared_ptr<std::atomic<bool>>& detached,
+                const std::shared_ptr<ProgressChannel::MainSide>& side, ProgressSink* sink,
                 Call&& call)
 {
     if (detached->load())
@@ -152,9 +205,14 @@ void RunOrQueue(ProgressMailbox* mailbox, const std::shared_ptr<std::atomic<bool
         call();
         return;
     }
-    mailbox->Put([detached, call = std::forward<Call>(call)]() mutable {
-        if (!detached->load())
+    mailbox->Put([detached, side, sink, call = std::forward<Call>(call)]() mutable {
+        if (detached->load())
+            return;
+        try {
             call();
+        } catch (...) {
+            FailOnMainThread(*detached, *side, sink);
+        }
     });
 }
 
@@ -185,7 +243,8 @@ void ProgressChannel::Issue(std::function<void(ProgressSink&)> call)
     if (sink_ == nullptr)
         return;
     ProgressSink* sink = sink_;
-    RunOrQueue(mailbox_.get(), detached_, [sink, call = std::move(call)]() { call(*sink); });
+    RunOrQueue(mailbox_.get(), detached_, main_, sink,
+               [sink, call = std::move(call)]() { call(*sink); });
 }
 
 void ProgressChannel::Post(std::function<void(ProgressSink&)> call)
@@ -236,7 +295,10 @@ void ProgressChannel::ShowRunning()
 void ProgressChannel::ShowFrequency(double hertz)
 {
     shownFrequency_ = hertz;
-    Post([hertz](ProgressSink& s) { s.ShowFrequency(hertz); });
+    Post([hertz, side = main_](ProgressSink& s) {
+        side->ShownFrequency = hertz;
+        s.ShowFrequency(hertz);
+    });
 }
 
 void ProgressChannel::StepProgress(std::int32_t weight)
@@ -260,15 +322,25 @@ void ProgressChannel::FinishStep(std::uint32_t code, bool setNgfReady, float sim
     FlushProgress();
     auto finish = [code, setNgfReady, simulationTime, closeWindow, sink = sink_,
                    update = updateResultsState_, back = std::move(returnResults)]() {
-        if (back)
-            back();
-        if (update)
-            update(code);
-        AppSettings.SimulationTime = simulationTime;
-        if (setNgfReady)
-            AppSettings.NgfReady = 1;
-        if (sink != nullptr)
-            sink->FinishStep(simulationTime, closeWindow);
+        // A failure on the way leaves the stored factors' mark and the run
+        // time as they were (the step then fails).
+        const auto ngfReady = AppSettings.NgfReady;
+        const auto time = AppSettings.SimulationTime;
+        try {
+            if (back)
+                back();
+            if (update)
+                update(code);
+            AppSettings.SimulationTime = simulationTime;
+            if (setNgfReady)
+                AppSettings.NgfReady = 1;
+            if (sink != nullptr)
+                sink->FinishStep(simulationTime, closeWindow);
+        } catch (...) {
+            AppSettings.NgfReady = ngfReady;
+            AppSettings.SimulationTime = time;
+            throw;
+        }
     };
-    RunOrQueue(mailbox_.get(), detached_, std::move(finish));
+    RunOrQueue(mailbox_.get(), detached_, main_, sink_, std::move(finish));
 }

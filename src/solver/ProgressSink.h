@@ -23,6 +23,14 @@
 // it issued reaches the sink or the main thread, not even calls queued
 // before. An aborted run is cut off this way, so a thread that ends late
 // shows nothing and flags no result.
+//
+// A queued call runs on the main thread inside the window's event loop (the
+// socket notifier's handler): an exception it raises (a refused allocation,
+// any other error) never goes on into Qt. The step then fails there: the
+// channel is cut off, the thread is told to stop (MainSide::Stop), and the
+// sink shows the failure ("Not enough memory." for a refusal, after the
+// memory reserve is taken again); MainSide records it for the thread object,
+// whose notice then names it.
 #pragma once
 
 #include <QObject>
@@ -163,6 +171,25 @@ public:
 
     static constexpr std::chrono::milliseconds kGatherInterval{33};
 
+    // The main thread's side of a queued channel: read and written only on
+    // the main thread, where the calls run.
+    struct MainSide {
+        // The frequency the sink was last given, none before the first.
+        std::optional<double> ShownFrequency;
+        // Whether a call failed there, and whether for want of memory; the
+        // failure's own text otherwise.
+        bool Failed = false;
+        bool Memory = false;
+        std::string Failure;
+        // Whether the failure display closes the window by itself (a bulk
+        // run, which waits for no one).
+        bool CloseOnFailure = false;
+        // Tells the thread to stop; run once, when a call fails.
+        std::function<void()> Stop;
+    };
+    MainSide& Main() { return *main_; }
+    const MainSide& Main() const { return *main_; }
+
 private:
     void Post(std::function<void(ProgressSink&)> call);
     void Issue(std::function<void(ProgressSink&)> call);
@@ -172,6 +199,7 @@ private:
     std::shared_ptr<ProgressMailbox> mailbox_;
     std::function<void(std::uint32_t)> updateResultsState_;
     std::shared_ptr<std::atomic<bool>> detached_;
+    std::shared_ptr<MainSide> main_ = std::make_shared<MainSide>();
     std::int32_t gathered_ = 0;
     std::optional<double> shownFrequency_;
     std::chrono::steady_clock::time_point lastIssue_{};

@@ -21,6 +21,9 @@ std::unique_ptr<RunModel> RunModel::CopyOf(const WireList& wires, const ConnectL
     // The records hold every value of a wire and a line as stored; read back
     // without joining (the junctions are copied below as they are).
     std::stringstream bytes(std::ios::in | std::ios::out | std::ios::binary);
+    // A refused allocation of the stream's buffer goes on as the refusal,
+    // not as a write that failed (the stream would only set its bad bit).
+    bytes.exceptions(std::ios::badbit);
     platform::BinaryWriter out(bytes);
     WriteWireFile(out, wires, lines, true);
     bytes.seekg(0);

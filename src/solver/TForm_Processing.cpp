@@ -263,7 +263,8 @@ void TForm_Processing::showEvent(QShowEvent* event)
         // The step ended, and asked for the close, before the window was up.
         closePending_ = false;
         QMetaObject::invokeMethod(
-            this, [this, result = pendingResult_] { CloseWith(result); }, Qt::QueuedConnection);
+            this, [this, result = pendingResult_] { RunGuarded([&] { CloseWith(result); }); },
+            Qt::QueuedConnection);
     }
 }
 

@@ -27,6 +27,11 @@
 #include <thread>
 #include <utility>
 
+namespace {
+std::string NoMemoryNotice(std::optional<double> hertz, const AppSettingsBlock& settings,
+                           const char* reason = "the system refused the memory the step needs");
+}  // namespace
+
 Thread_MatrixFilling::Thread_MatrixFilling(bool createSuspended, SolverRunOptions options)
     : options_(std::move(options)), detached_(std::make_shared<std::atomic<bool>>(false))
 {
@@ -34,12 +39,30 @@ Thread_MatrixFilling::Thread_MatrixFilling(bool createSuspended, SolverRunOption
     // channel's mailbox belongs to; the worker only issues calls through it.
     progress_ = std::make_unique<ProgressChannel>(options_.Sink, options_.MainThread,
                                                   options_.UpdateResultsState, detached_);
+    // A call that fails on the main thread fails the step there: the thread
+    // stops, and the notice names the failure as a stop of the thread's own
+    // would.
+    ProgressChannel::MainSide& side = progress_->Main();
+    side.CloseOnFailure = options_.Chain.BulkRun;
+    side.Stop = [this, &side] {
+        Terminate();
+        if (side.Memory) {
+            std::optional<double> at = side.ShownFrequency;
+            if (!at && !frequencies_.empty())
+                at = frequencies_.front();
+            mainNotice_ = NoMemoryNotice(at, settings_ ? *settings_ : AppSettings);
+        } else {
+            mainNotice_ = side.Failure;
+        }
+    };
     if (!createSuspended)
         Start();
 }
 
 Thread_MatrixFilling::~Thread_MatrixFilling()
 {
+    // Calls of this thread still queued find no thread to stop.
+    progress_->Main().Stop = nullptr;
     if (thread_.joinable()) {
         Terminate();
         thread_.join();
@@ -125,7 +148,7 @@ bool ClosesWindow(const RunChain& chain) { return chain.StepFollows || chain.Bul
 // The notice of a step stopped for want of memory at frequency `hertz`
 // (none: a step with no frequency); `reason` says what was refused.
 std::string NoMemoryNotice(std::optional<double> hertz, const AppSettingsBlock& settings,
-                           const char* reason = "the system refused the memory the step needs")
+                           const char* reason)
 {
     std::string at;
     if (hertz) {

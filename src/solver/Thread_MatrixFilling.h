@@ -104,13 +104,24 @@ public:
     // True once Execute has returned.
     bool Finished() const { return finished_.load(); }
     // The notice of a step that ended on a system it could not solve (the
-    // box text naming the frequency); empty otherwise. Read once the thread
-    // has ended.
-    const std::string& FailureNotice() const { return failureNotice_; }
+    // box text naming the frequency), or whose part on the main thread failed
+    // (MainThreadFailed); empty otherwise. Read once the thread has ended.
+    const std::string& FailureNotice() const
+    {
+        return mainNotice_.empty() ? failureNotice_ : mainNotice_;
+    }
     // The notes line of a completed currents step that solved frequencies
     // again in double precision (RetriedFrequenciesNote); empty otherwise. Read once the
     // thread has ended.
-    const std::string& RetryNote() const { return retryNote_; }
+    const std::string& RetryNote() const
+    {
+        static const std::string none;
+        return mainNotice_.empty() ? retryNote_ : none;
+    }
+    // Whether a call the step queued to the main thread failed there (the
+    // window's end of the step, the result state): the step then ends as a
+    // failed one, with no result, even where the thread completed it.
+    bool MainThreadFailed() const { return !mainNotice_.empty(); }
 
     // Whether the run is inside a factorisation now.
     bool InFactorisation() const { return inFactorisation_.load(); }
@@ -145,6 +156,8 @@ private:
     ResultFileSet files_;
     std::string failureNotice_;
     std::string retryNote_;
+    // The notice of a failure on the main thread (written there).
+    std::string mainNotice_;
     std::thread thread_;
 };
 

@@ -20,8 +20,10 @@
 #include "solver/RunFiles.h"
 #include "solver/TForm_Processing.h"
 #include "solver/Thread_MatrixFilling.h"
+#include "support/AllocationFault.h"
 #include "support/EventTicker.h"
 #include "support/FaultyFileOps.h"
+#include "support/ReserveAtRefusal.h"
 #include "support/SettingsGuard.h"
 #include "support/TestNames.h"
 
@@ -1336,6 +1338,103 @@ TEST_F(RunCommandTest, RetryInDoubleRefusedItsMemoryIsAMemoryStopInTheWindow)
     EXPECT_EQ(Flags(), (std::vector<int>{1, 0, 0, 0}));
     EXPECT_TRUE(w.MemoSide->toPlainText().contains("Solved again in double precision at 300 MHz"))
         << w.MemoSide->toPlainText().toStdString();
+}
+
+// Every request of the main thread during Run ALL refused in turn, each
+// twice in a row, up to the end of the run: those of the command, of its
+// progress windows, of the solver thread's calls the windows run and of the
+// workspace's repaint a step leaves for the next step's window. Each
+// refusal ends in the memory words (the run's notice after the failure
+// display, or a "Not enough memory." box), never in an exception through a
+// window's event loop; the memory reserve is taken again, the model is
+// kept, and a run refused nothing then completes.
+TEST_F(RunCommandTest, EveryRefusalOfTheMainThreadDuringARunIsSaidAndSurvived)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "operator new is the sanitizer's";
+#endif
+    TForm_Main& w = StartRun();
+    w.show();
+    AddDipole();
+    AppSettings.FrequencyUnitFactor = 1e-6;
+    std::snprintf(AppSettings.FrequencyUnitText, sizeof AppSettings.FrequencyUnitText, "MHz");
+    // The test's own look at the window is not counted.
+    ticker = std::make_unique<EventTicker>([this] {
+        const testsupport::AllocationFault::Pause pause;
+        Tick();
+    });
+    QStringList failures;
+    onTick = [&] {
+        if (processing->isVisible() && processing->Button_Abort->text() == "Cancel") {
+            failures << processing->Label_Progress->text();
+            processing->Button_Abort->click();
+        }
+    };
+    bool fired = false;
+    const auto run = [&](long failAt) {
+        // Every step runs again.
+        w.UpdateResultsState(0);
+        w.WriteSetupPageFromSettings();
+        testsupport::AllocationFault fault(failAt, &testsupport::SpendReserveAtRefusal);
+        w.Simulate_RunALL->trigger();
+        fired = fault.Fired();
+        return fault.Seen();
+    };
+    const std::vector<int> done{1, 1, 1, 0};
+    // Counted on the second run: the first one makes what the program keeps.
+    run(0);
+    const long total = run(0);
+    ASSERT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    ASSERT_EQ(Flags(), done);
+    ASSERT_GT(total, 100);
+    const testsupport::HeldReserve reserve;
+    ASSERT_TRUE(reserve.Taken());
+    const std::size_t wires = ModelWireList->WireCount();
+    const std::uint16_t segments = ModelWireList->Total();
+    int said = 0;
+    int stopped = 0;
+    // At most some 500 points, spread over the whole run.
+    for (long n = 1; n <= total; n += std::max(1L, total / 500)) {
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(::testing::Message()
+                         << "request " << n << " of " << total << ", refusal " << round);
+            dialogs.shown.clear();
+            failures.clear();
+            run(n);
+            // Qt's own requests (counted, never refused) vary with the turns
+            // of the event loops: a run may make no request of its own from
+            // the n-th on.
+            if (!fired)
+                continue;
+            ASSERT_FALSE(processing->isVisible());
+            for (const QString& text : dialogs.Texts())
+                EXPECT_TRUE(text.startsWith("Not enough memory")) << text.toStdString();
+            for (const QString& text : failures)
+                EXPECT_EQ(text, "Not enough memory.");
+            if (!failures.isEmpty()) {
+                // A step ended as a memory stop, with its notice.
+                ++stopped;
+                EXPECT_TRUE(dialogs.Texts().contains(
+                    "Not enough memory at 300 MHz: the system refused the memory the step needs, "
+                    "and the run has ended without results."))
+                    << dialogs.Texts().join('|').toStdString();
+                EXPECT_NE(Flags(), done);
+            }
+            said += dialogs.shown.empty() ? 0 : 1;
+            EXPECT_TRUE(reserve.Held());
+            EXPECT_EQ(ModelWireList->WireCount(), wires);
+            EXPECT_EQ(ModelWireList->Total(), segments);
+            if (::testing::Test::HasFailure())
+                return;
+        }
+    }
+    EXPECT_GT(said, 0);
+    EXPECT_GT(stopped, 0);
+    EXPECT_EQ(reserve.RefusalsWithoutReserve(), 0);
+    dialogs.shown.clear();
+    run(0);
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    EXPECT_EQ(Flags(), done);
 }
 
 namespace {

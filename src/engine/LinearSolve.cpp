@@ -1,6 +1,7 @@
 #include "engine/LinearSolve.h"
 
 #include "engine/WorkerPool.h"
+#include "platform/MemoryReserve.h"
 
 #include <dirent.h>
 #include <elf.h>
@@ -96,6 +97,9 @@ bool ProbeThreadStart()
     try {
         StartThread([&id] { id.store(gettid()); }).join();
     } catch (const std::exception&) {
+        // Refused by the system (or no memory for its start): a reserve the
+        // refusal spent is taken again.
+        platform::RenewMemoryReserve();
         return false;
     }
     const std::string task = "/proc/self/task/" + std::to_string(id.load());

@@ -558,8 +558,8 @@ TEST_F(ProjectCommands, SaveRefusedMemoryKeepsTheOldSetAndTheProjectChanged)
     const int refused = testsupport::RefuseEachRequestTwice(
         prepare, [&] { Choose("Save1"); },
         [&] {
-            EXPECT_EQ(dialogs.Texts(),
-                      QStringList{"Not enough memory. The project was not saved."});
+            EXPECT_EQ(dialogs.Texts(), QStringList{"Not enough memory. The project was not saved."})
+                << dialogs.Texts().join('|').toStdString();
             EXPECT_TRUE(reserve.Held());
             for (const auto& [name, bytes] : old)
                 EXPECT_EQ(Get(name), bytes) << name.toStdString();

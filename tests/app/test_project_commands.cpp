@@ -1906,9 +1906,10 @@ TEST_F(ProjectCommands, UndoSnapshotsRefusedInARowLeaveTheReserveHeld)
                 return;
         }
     }
-    // Refused in the window's own code and in the staged files'.
+    // Refused in the window's own code or in the staged files', each says
+    // so alike.
     EXPECT_GT(reasons[QStringLiteral("Not enough memory.")], 0);
-    EXPECT_GT(reasons.size(), 1u);
+    EXPECT_EQ(reasons.size(), 1u);
     EXPECT_EQ(reserve.RefusalsWithoutReserve(), 0);
 
     AddWireTo(2.0);

@@ -44,6 +44,7 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -323,10 +324,16 @@ void ReportSkippedDecks(TForm_Main& w, const QStringList& files, qsizetype proce
         lines << QStringLiteral("Not run %1: the bulk run ended before it").arg(file);
     const QString log = BulkLogPath(files);
     const QByteArray text = lines.join(u'\n').toUtf8() + '\n';
+    std::error_code error;
     const bool written = platform::WriteFileAtomically(
-        platform::NativePath(log), [&text](platform::BinaryWriter& out) {
+        platform::NativePath(log),
+        [&text](platform::BinaryWriter& out) {
             out.Bytes(text.constData(), static_cast<std::size_t>(text.size()));
-        });
+        },
+        error);
+    // A refusal takes the memory reserve again for the next one.
+    if (platform::IsMemoryRefusal(error))
+        platform::RenewMemoryReserve();
     if (!written)
         lines << QStringLiteral("Can't save the summary file %1.").arg(log);
     w.AppendNotes(lines.join(u'\n'));

@@ -35,6 +35,7 @@
 #include <new>
 #include <optional>
 #include <sstream>
+#include <system_error>
 #include <type_traits>
 #include <utility>
 
@@ -723,36 +724,53 @@ void TForm_Main::File_ImportWiresNECExecute(QObject* Sender)
 void TForm_Main::File_ExportWiresExecute(QObject*)
 {
     WipeSelectionBox(*this);
-    const std::optional<platform::FileDialogAnswer> answer = platform::PromptSaveFile(SaveDialog2);
-    if (!answer)
-        return;
-    SaveDialog2.fileName = answer->fileName;
-    SaveDialog2.filterIndex = answer->filterIndex;
-
-    // A typed known extension decides the format; the filter only for a
-    // name without one.
-    std::ostringstream text;
+    const char* const notSaved = "The file was not saved.";
+    std::optional<platform::FileDialogAnswer> answer;
     ExportOmissions omitted;
-    switch (ExportFormatFor(answer->fileName, answer->filterIndex)) {
-    case ExportFormat::Dxf:
-        ExportDxfFile(text, *ModelWireList);
-        break;
-    case ExportFormat::Script:
-        omitted = ExportSceFile(text, *ModelWireList, *ModelTransLineList);
-        break;
-    case ExportFormat::NecDeck:
-        omitted = ExportNecFile(text, *ModelWireList, *ModelTransLineList);
-        break;
-    }
+    std::error_code error;
+    bool saved = false;
+    try {
+        answer = platform::PromptSaveFile(SaveDialog2);
+        if (!answer)
+            return;
+        SaveDialog2.fileName = answer->fileName;
+        SaveDialog2.filterIndex = answer->filterIndex;
 
-    // Written through a temporary file: a failed export leaves an existing
-    // file as it was.
-    const std::string bytes = text.str();
-    const bool saved = platform::WriteFileAtomically(
-        platform::NativePath(answer->fileName),
-        [&bytes](platform::BinaryWriter& out) { out.Bytes(bytes.data(), bytes.size()); });
+        // A typed known extension decides the format; the filter only for a
+        // name without one.
+        // A refused allocation while the text is made leaves the stream (it
+        // would otherwise end the text short and say nothing).
+        std::ostringstream text;
+        text.exceptions(std::ios::badbit);
+        switch (ExportFormatFor(answer->fileName, answer->filterIndex)) {
+        case ExportFormat::Dxf:
+            ExportDxfFile(text, *ModelWireList);
+            break;
+        case ExportFormat::Script:
+            omitted = ExportSceFile(text, *ModelWireList, *ModelTransLineList);
+            break;
+        case ExportFormat::NecDeck:
+            omitted = ExportNecFile(text, *ModelWireList, *ModelTransLineList);
+            break;
+        }
+
+        // Written through a temporary file: a failed export leaves an
+        // existing file as it was.
+        const std::string bytes = text.str();
+        saved = platform::WriteFileAtomically(
+            platform::NativePath(answer->fileName),
+            [&bytes](platform::BinaryWriter& out) { out.Bytes(bytes.data(), bytes.size()); },
+            error);
+    } catch (const std::bad_alloc&) {
+        // Refused before the write: nothing was written.
+        platform::ShowMemoryRefusal(notSaved);
+        return;
+    }
     if (!saved) {
-        platform::ShowError(QStringLiteral("Can't save NEC file."));
+        if (platform::IsMemoryRefusal(error))
+            platform::ShowMemoryRefusal(notSaved);
+        else
+            platform::ShowError(QStringLiteral("Can't save NEC file."));
         return;
     }
     if (omitted.Any())

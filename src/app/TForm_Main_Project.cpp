@@ -59,8 +59,12 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace {
+
+// What a Save or Save As refused memory did not do.
+constexpr char kProjectNotSaved[] = "The project was not saved.";
 
 const QString kOpenFailure =
     QStringLiteral("Can't perform one of the following file operations: Open, Read, Close.");
@@ -675,12 +679,22 @@ void TForm_Main::File_SaveAsExecute(QObject*) { SaveProjectAs(); }
 bool TForm_Main::SaveProject()
 {
     WipeSelectionBox(*this);
-    const QString folder = ProjectFolder();
-    const QString name = ProjectName();
-    if (!std::filesystem::exists(ProjectFile(folder, name, ".emm")))
+    bool named = false;
+    try {
+        const QString folder = ProjectFolder();
+        const QString name = ProjectName();
+        named = std::filesystem::exists(ProjectFile(folder, name, ".emm"));
+        if (named) {
+            BusyCursor busy;
+            WriteProjectFileSet(folder, name);
+        }
+    } catch (const std::bad_alloc&) {
+        // The old files stay as they were, and the project stays changed.
+        platform::ShowMemoryRefusal(kProjectNotSaved);
+        return false;
+    }
+    if (!named)
         return SaveProjectAs();
-    BusyCursor busy;
-    WriteProjectFileSet(folder, name);
     AppSettings.ProjectModified = 0;
     return true;
 }
@@ -712,7 +726,12 @@ bool TForm_Main::SaveProjectAs()
                                    .arg(path)
                                    .toStdString());
     // The project takes its new name and place only once its files are there.
-    WriteProjectFileSet(folder, name);
+    try {
+        WriteProjectFileSet(folder, name);
+    } catch (const std::bad_alloc&) {
+        platform::ShowMemoryRefusal(kProjectNotSaved);
+        return false;
+    }
     StoreSettingText(AppSettings.ProjectName, name);
     StoreSettingText(AppSettings.ProjectFolder, folder);
     AddRecentFile(path);
@@ -914,13 +933,22 @@ void TForm_Main::AddRecentFile(const QString& path)
     RecentPaths = QStringList(entries.begin(), entries.end());
     ShowRecentEntries();
     File_EmptyRecentFiles->setVisible(true);
-    // The list is a convenience: a failed write is not reported.
-    const QByteArray bytes = EncodeRecentFiles(entries);
-    platform::WriteFileAtomically(FileInFolder(WorkFolder(), QStringLiteral("recentfiles.txt")),
-                                  [&bytes](platform::BinaryWriter& out) {
-                                      out.Bytes(bytes.constData(),
-                                                static_cast<std::size_t>(bytes.size()));
-                                  });
+    // The list is a convenience: a failed write is not reported; one refused
+    // memory takes the reserve again for the next refusal.
+    std::error_code error;
+    try {
+        const QByteArray bytes = EncodeRecentFiles(entries);
+        platform::WriteFileAtomically(
+            FileInFolder(WorkFolder(), QStringLiteral("recentfiles.txt")),
+            [&bytes](platform::BinaryWriter& out) {
+                out.Bytes(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+            },
+            error);
+    } catch (const std::bad_alloc&) {
+        error = std::make_error_code(std::errc::not_enough_memory);
+    }
+    if (platform::IsMemoryRefusal(error))
+        platform::RenewMemoryReserve();
 }
 
 void TForm_Main::File_EmptyRecentFilesClick(QObject*)

@@ -496,9 +496,9 @@ void StagedFileSet::Write(const fs::path& target,
     } catch (const ProjectFileError&) {
         throw;
     } catch (const std::bad_alloc&) {
-        platform::RenewMemoryReserve();
-        // errno need not say so: a failed operator new sets nothing.
-        FailSaving(target, std::make_error_code(std::errc::not_enough_memory));
+        // Said by the command as a refusal ("Not enough memory."); the
+        // staged file goes with the set.
+        throw;
     } catch (const std::exception&) {
         FailSaving(target, LastSystemError());
     }

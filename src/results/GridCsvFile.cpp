@@ -19,15 +19,25 @@ void GridCsvLines::EndLine()
     out_.U8('\n');
 }
 
+bool GridCsvFile(const std::filesystem::path& path, const std::function<void(GridCsvLines&)>& lines,
+                 std::error_code& error)
+{
+    return platform::WriteFileAtomically(
+        path,
+        [&lines](platform::BinaryWriter& out) {
+            static constexpr char kSeparatorLine[] = "SEP=;";
+            out.Bytes(kSeparatorLine, sizeof kSeparatorLine - 1);
+            GridCsvLines csv(out);
+            csv.EndLine();
+            lines(csv);
+        },
+        error);
+}
+
 bool GridCsvFile(const std::filesystem::path& path, const std::function<void(GridCsvLines&)>& lines)
 {
-    return platform::WriteFileAtomically(path, [&lines](platform::BinaryWriter& out) {
-        static constexpr char kSeparatorLine[] = "SEP=;";
-        out.Bytes(kSeparatorLine, sizeof kSeparatorLine - 1);
-        GridCsvLines csv(out);
-        csv.EndLine();
-        lines(csv);
-    });
+    std::error_code error;
+    return GridCsvFile(path, lines, error);
 }
 
 bool GridCsvFile(const std::filesystem::path& path, int columnCount, int rowCount,
@@ -56,6 +66,20 @@ bool GridCsvFile(const std::filesystem::path& path, const TStringGrid& grid)
 
 bool GridCsvFile(const std::filesystem::path& path, const TListGrid& grid)
 {
-    return GridCsvFile(path, grid.ColCount(), grid.RowCount(),
-                       [&grid](int column, int row) { return grid.Cells(column, row); });
+    std::error_code error;
+    return GridCsvFile(path, grid, error);
+}
+
+bool GridCsvFile(const std::filesystem::path& path, const TListGrid& grid, std::error_code& error)
+{
+    return GridCsvFile(
+        path,
+        [&grid](GridCsvLines& csv) {
+            for (int row = 0; row < grid.RowCount(); ++row) {
+                for (int column = 0; column < grid.ColCount(); ++column)
+                    csv.Cell(grid.Cells(column, row));
+                csv.EndLine();
+            }
+        },
+        error);
 }

@@ -20,6 +20,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <system_error>
 
 class ResultTable;
 class TListGrid;
@@ -43,6 +44,10 @@ private:
 // complete and in place.
 bool GridCsvFile(const std::filesystem::path& path,
                  const std::function<void(GridCsvLines&)>& lines);
+// The same, `error` saying why a write failed (platform::IsMemoryRefusal for
+// a refused allocation).
+bool GridCsvFile(const std::filesystem::path& path, const std::function<void(GridCsvLines&)>& lines,
+                 std::error_code& error);
 // The rows 0 to rowCount - 1 of a grid, cells 0 to columnCount - 1 each,
 // `cell(column, row)` giving the texts.
 bool GridCsvFile(const std::filesystem::path& path, int columnCount, int rowCount,
@@ -52,3 +57,4 @@ bool GridCsvFile(const std::filesystem::path& path, const ResultTable& table);
 // A string grid as it shows now (cells the user edited included).
 bool GridCsvFile(const std::filesystem::path& path, const TStringGrid& grid);
 bool GridCsvFile(const std::filesystem::path& path, const TListGrid& grid);
+bool GridCsvFile(const std::filesystem::path& path, const TListGrid& grid, std::error_code& error);

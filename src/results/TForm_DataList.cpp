@@ -5,6 +5,7 @@
 #include "files/ResultFiles.h"
 #include "model/ModelContainers.h"
 #include "platform/BinaryIO.h"
+#include "platform/Dialogs.h"
 #include "results/FieldLists.h"
 #include "results/GridCsvFile.h"
 #include "results/TForm_FarFieldPoint.h"
@@ -19,7 +20,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <new>
 #include <optional>
+#include <system_error>
 
 TForm_DataList* Form_DataList = nullptr;
 
@@ -241,16 +244,27 @@ void TForm_DataList::Button_PlotClick(QObject*)
 
 void TForm_DataList::Button_ExportClick(QObject*)
 {
-    const std::optional<platform::FileDialogAnswer> answer = platform::PromptSaveFile(SaveDialog1);
-    if (!answer)
+    std::error_code error;
+    bool written = false;
+    try {
+        const std::optional<platform::FileDialogAnswer> answer =
+            platform::PromptSaveFile(SaveDialog1);
+        if (!answer)
+            return;
+        SaveDialog1.fileName = answer->fileName;
+        SaveDialog1.filterIndex = answer->filterIndex;
+        // Only the near-field pattern lists offer the cut; the others set " Full".
+        const bool cut = RadioGroup_Export->ItemIndex() == 1;
+        written = cut ? WriteCutCsv(answer->fileName, error)
+                      : GridCsvFile(platform::NativePath(answer->fileName), *StringGrid, error);
+    } catch (const std::bad_alloc&) {
+        error = std::make_error_code(std::errc::not_enough_memory);
+    }
+    if (written)
         return;
-    SaveDialog1.fileName = answer->fileName;
-    SaveDialog1.filterIndex = answer->filterIndex;
-    // Only the near-field pattern lists offer the cut; the others set " Full".
-    const bool cut = RadioGroup_Export->ItemIndex() == 1;
-    const bool written = cut ? WriteCutCsv(answer->fileName)
-                             : GridCsvFile(platform::NativePath(answer->fileName), *StringGrid);
-    if (!written)
+    if (platform::IsMemoryRefusal(error))
+        platform::ShowMemoryRefusal("The file was not saved.");
+    else
         platform::ShowError(QString::fromUtf8(kCantSaveDataListCsv));
 }
 
@@ -262,7 +276,7 @@ bool TForm_DataList::WriteListCsv(const QString& path)
     return false;
 }
 
-bool TForm_DataList::WriteCutCsv(const QString& path)
+bool TForm_DataList::WriteCutCsv(const QString& path, std::error_code& error)
 {
     const AppSettingsBlock& s = AppSettings;
     int lines = 0;
@@ -277,11 +291,12 @@ bool TForm_DataList::WriteCutCsv(const QString& path)
         lines = s.NearXCount;
         perLine = s.NearYCount;
     } else {
-        return GridCsvFile(platform::NativePath(path), *StringGrid);
+        return GridCsvFile(platform::NativePath(path), *StringGrid, error);
     }
     const TListGrid& grid = *StringGrid;
     return platform::WriteFileAtomically(
-        platform::NativePath(path), [&](platform::BinaryWriter& out) {
+        platform::NativePath(path),
+        [&](platform::BinaryWriter& out) {
             static constexpr char kSeparatorLine[] = "SEP=;\r\n";
             out.Bytes(kSeparatorLine, sizeof kSeparatorLine - 1);
             for (int i = 0; i < lines; ++i) {
@@ -295,5 +310,6 @@ bool TForm_DataList::WriteCutCsv(const QString& path)
                 out.U8('\r');
                 out.U8('\n');
             }
-        });
+        },
+        error);
 }

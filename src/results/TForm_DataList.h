@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <system_error>
 
 class QPushButton;
 
@@ -64,7 +65,7 @@ public:
     bool WriteListCsv(const QString& path);
     // The " 2D Cut" export of column 4 over the one plane of the near-field
     // grid (the whole grid when no axis has one point).
-    bool WriteCutCsv(const QString& path);
+    bool WriteCutCsv(const QString& path, std::error_code& error);
 
 private:
     enum class Layout { Spectrum, FarFieldPattern, NearFieldPattern };

@@ -39,6 +39,7 @@
 #include <numbers>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 
 namespace {
 
@@ -333,20 +334,34 @@ void SetupPage::Button_OpenClick(QObject*)
 void SetupPage::Button_SaveClick(QObject*)
 {
     saveList_.filterIndex = 1;  // "Text (*.txt)"
-    const auto answer = platform::PromptSaveFile(saveList_);
-    if (!answer)
+    std::error_code error;
+    bool written = false;
+    QString fileName;
+    try {
+        const auto answer = platform::PromptSaveFile(saveList_);
+        if (!answer)
+            return;
+        saveList_.fileName = answer->fileName;
+        fileName = answer->fileName;
+        QString text = Memo_FreqList->toPlainText();
+        text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        const QByteArray bytes = text.toUtf8();
+        written = platform::WriteFileAtomically(
+            QFile::encodeName(answer->fileName).toStdString(),
+            [&bytes](platform::BinaryWriter& out) {
+                out.Bytes(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+            },
+            error);
+    } catch (const std::bad_alloc&) {
+        error = std::make_error_code(std::errc::not_enough_memory);
+    }
+    if (!written && platform::IsMemoryRefusal(error)) {
+        platform::ShowMemoryRefusal("The file was not saved.");
         return;
-    saveList_.fileName = answer->fileName;
-    QString text = Memo_FreqList->toPlainText();
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    const QByteArray bytes = text.toUtf8();
-    const bool written = platform::WriteFileAtomically(
-        QFile::encodeName(answer->fileName).toStdString(), [&bytes](platform::BinaryWriter& out) {
-            out.Bytes(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        });
+    }
     if (!written)
         throw std::runtime_error(
-            QStringLiteral("Cannot create file \"%1\".").arg(answer->fileName).toStdString());
+            QStringLiteral("Cannot create file \"%1\".").arg(fileName).toStdString());
 }
 
 // ---------------------------------------------------------------------------

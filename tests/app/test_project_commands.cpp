@@ -14,6 +14,7 @@
 #include "platform/Launcher.h"
 #include "support/AllocationFault.h"
 #include "support/FaultyFileOps.h"
+#include "support/RefusedSave.h"
 #include "support/ReserveAtRefusal.h"
 #include "widgets/NotesPanel.h"
 
@@ -517,6 +518,64 @@ TEST_F(ProjectCommands, SaveAsWritesTheSetAndNamesTheProject)
     EXPECT_TRUE(Get("Dipole.wre").startsWith("VELMOR"));
     EXPECT_EQ(Get("recentfiles.txt"), QFile::encodeName(PathOf("Dipole.emm")) + "\n");
     EXPECT_EQ(w.File_Recently0->text(), QStringLiteral("&1 ") + PathOf("Dipole.emm"));
+}
+
+// Save refused memory at each request in turn, twice in a row: the box says
+// "Not enough memory." and that the project was not saved, the reserve is
+// taken again, the project's files and the folder stay as they were and
+// the project stays changed; the next Save writes it.
+TEST_F(ProjectCommands, SaveRefusedMemoryKeepsTheOldSetAndTheProjectChanged)
+{
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "operator new is the sanitizer's";
+#endif
+    Start();
+    AddWire();
+    window->MemoSide->setPlainText(QStringLiteral("notes 0"));
+    SaveAs("Dipole.emm");
+    ASSERT_EQ(AppSettings.ProjectModified, 0);
+    // The group's lock file may stay behind: it locks nothing once closed.
+    const auto folder = [this] {
+        QStringList names =
+            QDir(Folder()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        names.removeAll(QStringLiteral("Dipole.lock~"));
+        return names;
+    };
+    // The set before each save; every save has other notes to write.
+    QStringList files;
+    std::map<QString, QByteArray> old;
+    int saves = 0;
+    const testsupport::HeldReserve reserve;
+    ASSERT_TRUE(reserve.Taken());
+    const auto prepare = [&] {
+        files = folder();
+        for (const char* name : {"Dipole.emm", "Dipole.txt", "Dipole.wre", "recentfiles.txt"})
+            old[QString::fromLatin1(name)] = Get(name);
+        dialogs.shown.clear();
+        window->MemoSide->setPlainText(QStringLiteral("notes %1").arg(++saves));
+        AppSettings.ProjectModified = 1;
+    };
+    const int refused = testsupport::RefuseEachRequestTwice(
+        prepare, [&] { Choose("Save1"); },
+        [&] {
+            EXPECT_EQ(dialogs.Texts(), QStringList{"Not enough memory. The project was not saved."})
+                << dialogs.Texts().join('|').toStdString();
+            EXPECT_TRUE(reserve.Held());
+            for (const auto& [name, bytes] : old)
+                EXPECT_EQ(Get(name), bytes) << name.toStdString();
+            EXPECT_EQ(folder(), files) << folder().join('|').toStdString();
+            EXPECT_EQ(AppSettings.ProjectModified, 1);
+        });
+    EXPECT_GT(refused, 1);
+    EXPECT_EQ(reserve.RefusalsWithoutReserve(), 0);
+    if (HasFailure())
+        return;
+    // Refused nothing, Save writes the set and says nothing.
+    prepare();
+    Choose("Save1");
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    EXPECT_EQ(Get("Dipole.txt"), QStringLiteral("notes %1\r\n").arg(saves).toUtf8());
+    EXPECT_EQ(AppSettings.ProjectModified, 0);
 }
 
 struct SaveCase {
@@ -1847,9 +1906,10 @@ TEST_F(ProjectCommands, UndoSnapshotsRefusedInARowLeaveTheReserveHeld)
                 return;
         }
     }
-    // Refused in the window's own code and in the staged files'.
+    // Refused in the window's own code or in the staged files', each says
+    // so alike.
     EXPECT_GT(reasons[QStringLiteral("Not enough memory.")], 0);
-    EXPECT_GT(reasons.size(), 1u);
+    EXPECT_EQ(reasons.size(), 1u);
     EXPECT_EQ(reserve.RefusalsWithoutReserve(), 0);
 
     AddWireTo(2.0);

@@ -14,6 +14,7 @@
 #include "model/Wire.h"
 #include "platform/BinaryIO.h"
 #include "support/AllocationFault.h"
+#include "support/RefusedSave.h"
 #include "support/ReserveAtRefusal.h"
 #include "support/SettingsGuard.h"
 #include "support/TestNames.h"
@@ -931,6 +932,56 @@ TEST_F(ExchangeCommands, ExportIntoAMissingFolderIsReported)
     dialogs.QueueFile(PathOf("nowhere/out.nec"), 2);
     w.File_ExportWires->trigger();
     EXPECT_EQ(dialogs.Texts(), QStringList{"Can't save NEC file."});
+}
+
+// The export refused memory at each request in turn, twice in a row, in
+// each format: the box says "Not enough memory." and that the file was not
+// saved, the reserve is taken again, the old file stays whole with no
+// temporary file beside it, and the next export writes it.
+TEST_F(ExchangeCommands, ExportRefusedMemorySaysSoAndKeepsTheOldFile)
+{
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "operator new is the sanitizer's";
+#endif
+    TForm_Main& w = Start();
+    AddLine(0, 1);
+    const testsupport::HeldReserve reserve;
+    ASSERT_TRUE(reserve.Taken());
+    for (const char* name : {"out.nec", "out.dxf", "out.sce"}) {
+        SCOPED_TRACE(name);
+        // The boxes shown but the dialog's question about replacing the file.
+        const auto BoxesButReplaceQuestions = [&] {
+            QStringList boxes;
+            for (const QString& text : dialogs.Texts())
+                if (!text.endsWith(QStringLiteral("Do you want to replace it?")))
+                    boxes << text;
+            return boxes;
+        };
+        const auto prepare = [&] {
+            Put(name, "old");
+            dialogs.shown.clear();
+            dialogs.QueueFile(PathOf(name), 2);
+        };
+        const int refused = testsupport::RefuseEachRequestTwice(
+            prepare, [&] { w.File_ExportWires->trigger(); },
+            [&] {
+                EXPECT_EQ(BoxesButReplaceQuestions(),
+                          QStringList{"Not enough memory. The file was not saved."})
+                    << dialogs.Texts().join('|').toStdString();
+                EXPECT_TRUE(reserve.Held());
+                EXPECT_EQ(Get(name), QByteArray("old"));
+                EXPECT_FALSE(QFile::exists(PathOf(name) + ".tmp~"));
+            });
+        EXPECT_GT(refused, 1);
+        if (HasFailure())
+            return;
+        prepare();
+        w.File_ExportWires->trigger();
+        EXPECT_TRUE(BoxesButReplaceQuestions().isEmpty())
+            << dialogs.Texts().join('|').toStdString();
+        EXPECT_NE(Get(name), QByteArray("old"));
+    }
+    EXPECT_EQ(reserve.RefusalsWithoutReserve(), 0);
 }
 
 // A typed known extension decides the format; the filter decides for any

@@ -13,6 +13,7 @@
 #include "results/TForm_FarFieldPoint.h"
 #include "results/TForm_List.h"
 #include "results/TForm_SelectFreq.h"
+#include "support/RefusedSave.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -612,6 +613,56 @@ TEST_F(DataListWindow, ExportFailuresShowTheirBoxesAndKeepTheOldFile)
     dialogs.QueueFileCancel();
     window.Button_Export->click();
     EXPECT_EQ(dialogs.shown.size(), 2u);
+}
+
+// Export refused memory at each request in turn, twice in a row, for the
+// full list and the cut: the box says "Not enough memory." and that the file
+// was not saved, the reserve is taken again, the old file stays whole with
+// no temporary file beside it, and the next export writes it.
+TEST_F(DataListWindow, ExportRefusedMemorySaysSoAndKeepsTheOldFile)
+{
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "operator new is the sanitizer's";
+#endif
+    ASSERT_TRUE(window.ListNearEPattern());
+    const testsupport::HeldReserve reserve;
+    ASSERT_TRUE(reserve.Taken());
+    for (const int option : {0, 1}) {
+        SCOPED_TRACE(option);
+        window.RadioGroup_Export->SetItemIndex(option);
+        // The boxes shown but the dialog's question about replacing the file.
+        const auto BoxesButReplaceQuestions = [&] {
+            QStringList boxes;
+            for (const QString& text : dialogs.Texts())
+                if (!text.endsWith(QStringLiteral("Do you want to replace it?")))
+                    boxes << text;
+            return boxes;
+        };
+        const auto prepare = [&] {
+            std::ofstream(WorkFile("list.csv"), std::ios::binary | std::ios::trunc) << "old";
+            dialogs.shown.clear();
+            dialogs.QueueFile(WorkPath("list.csv"));
+        };
+        const int refused = testsupport::RefuseEachRequestTwice(
+            prepare, [&] { window.Button_Export->click(); },
+            [&] {
+                EXPECT_EQ(BoxesButReplaceQuestions(),
+                          QStringList{"Not enough memory. The file was not saved."})
+                    << dialogs.Texts().join('|').toStdString();
+                EXPECT_TRUE(reserve.Held());
+                EXPECT_EQ(FileBytes(WorkFile("list.csv")), "old");
+                EXPECT_FALSE(QFile::exists(WorkPath("list.csv") + ".tmp~"));
+            });
+        EXPECT_GT(refused, 1);
+        if (HasFailure())
+            return;
+        prepare();
+        window.Button_Export->click();
+        EXPECT_TRUE(BoxesButReplaceQuestions().isEmpty())
+            << dialogs.Texts().join('|').toStdString();
+        EXPECT_NE(FileBytes(WorkFile("list.csv")), "old");
+    }
+    EXPECT_EQ(reserve.RefusalsWithoutReserve(), 0);
 }
 
 TEST_F(DataListWindow, ARefusedRecordLeavesTheWindowAsItWas)

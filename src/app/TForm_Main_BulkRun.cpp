@@ -288,7 +288,15 @@ std::optional<QString> ImportAndRunDeck(TForm_Main& w, QObject* sender, const QS
 // The deck's steps, then the model emptied for the next deck.
 std::optional<QString> RunBulkFile(TForm_Main& w, QObject* sender, const QString& path)
 {
-    std::optional<QString> skipped = ImportAndRunDeck(w, sender, path);
+    std::optional<QString> skipped;
+    try {
+        skipped = ImportAndRunDeck(w, sender, path);
+    } catch (...) {
+        // The deck the bulk run stopped at goes too: its model is the bulk
+        // run's own, not one for the save question of the next command.
+        EmptyModelAfterFile(w);
+        throw;
+    }
     EmptyModelAfterFile(w);
     return skipped;
 }

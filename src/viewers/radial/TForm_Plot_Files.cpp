@@ -187,7 +187,8 @@ bool TForm_Plot::SaveAs1Click()
 void TForm_Plot::Export1Click()
 {
     // A refused allocation, in the dialog, the text or the file, is said
-    // here: no event guard is above this command. The old file stays.
+    // here with what was not done (the command guard above would say only
+    // "Not enough memory."). The old file stays.
     try {
         const std::optional<platform::FileDialogAnswer> chosen =
             platform::PromptSaveFile(SaveDialog2);

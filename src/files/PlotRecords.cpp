@@ -223,14 +223,39 @@ bool DirectivityOverRadiatedPower(std::int32_t groundKind)
     return groundKind == 0 || groundKind == 1;
 }
 
+const char* DirectivityOmission(const PowerFigures& f)
+{
+    if (DirectivityOverRadiatedPower(f.GroundKind)) {
+        // In a very lossy model the loss rounds to the input power or past
+        // it (a copper loop of 0.3 m at 1 kHz radiates 4e-18 of its input):
+        // the difference of the two is no radiated power.
+        if (!(f.StructureLoss < f.InputPower))
+            return "The plot's structure loss is not below its input power.";
+        if (!(f.InputPower - f.StructureLoss >= std::numeric_limits<double>::min()))
+            return "The plot's radiated power is too near 0.";
+        return nullptr;
+    }
+    if (!(f.AverageDensity >= std::numeric_limits<double>::min()))
+        return "The plot's average density is 0 or too near 0.";
+    return nullptr;
+}
+
 const char* PowerFiguresFault(const PowerFigures& f, bool radiation, double largest)
 {
     if (f.PeakDensity < 0.0)
         return "The plot's peak density is negative.";
     if (f.AverageDensity < 0.0)
         return "The plot's average density is negative.";
+    // A pattern of zeros has no level to draw in decibels and no peak to
+    // normalise to (-0 counts as 0).
+    if (!(f.PeakDensity > 0.0))
+        return "The plot's peak density is 0.";
     if (!radiation)
         return nullptr;
+    // The loss of a passive structure: its resistances and conductors take
+    // power, none gives it.
+    if (f.StructureLoss < 0.0)
+        return "The plot's structure loss is negative.";
     // A sample may pass the peak density by a millionth (DensitiesWithinPeak),
     // and its value then passes the value at the peak by as much.
     const auto showable = [largest](double valueAtPeak) {
@@ -239,19 +264,13 @@ const char* PowerFiguresFault(const PowerFigures& f, bool radiation, double larg
     const double sphere = 4.0 * std::numbers::pi * f.Distance * f.Distance;
     if (!showable(sphere * f.PeakDensity / f.InputPower))
         return "The plot's gain is too large to show.";
-    double directivity = 0.0;
-    if (DirectivityOverRadiatedPower(f.GroundKind)) {
-        if (!(f.StructureLoss < f.InputPower))
-            return "The plot's structure loss is not below its input power.";
-        const double radiated = f.InputPower - f.StructureLoss;
-        if (!(radiated >= std::numeric_limits<double>::min()))
-            return "The plot's radiated power is too near 0.";
-        directivity = sphere * f.PeakDensity / radiated;
-    } else {
-        if (!(f.AverageDensity >= std::numeric_limits<double>::min()))
-            return "The plot's average density is 0 or too near 0.";
-        directivity = f.PeakDensity / f.AverageDensity;
-    }
+    // A directivity without a divisor is left out (DirectivityOmission); the
+    // plot shows its gain.
+    if (DirectivityOmission(f))
+        return nullptr;
+    const double directivity = DirectivityOverRadiatedPower(f.GroundKind)
+                                   ? sphere * f.PeakDensity / (f.InputPower - f.StructureLoss)
+                                   : f.PeakDensity / f.AverageDensity;
     if (!showable(directivity))
         return "The plot's directivity is too large to show.";
     return nullptr;

@@ -22,10 +22,10 @@
 // bounds from which no read-out can be made: angle samples that lie too close
 // to tell apart, a distance of 0 (or one whose sphere underflows), and a
 // sample denser than the record's peak density, and a peak or average
-// density below 0 (RequireShowablePowerFigures). The errors' texts are
-// sentences that the viewers' boxes show as the reason. Writers throw
-// platform::BinaryWriteError; they set the holders' origins to 0 before they
-// read the elements.
+// density below 0 or a peak density of 0 (RequireShowablePowerFigures).
+// The errors' texts are sentences that the viewers' boxes show as the
+// reason. Writers throw platform::BinaryWriteError; they set the holders'
+// origins to 0 before they read the elements.
 #pragma once
 
 #include "files/PlotMatrix.h"
@@ -135,8 +135,8 @@ void RequireDensitiesWithinPeak(const PlotMatrix<complexd>& ephi,
 // peak. Its directivity refers to the radiated power, the input power less
 // the structure loss, in free space and over a perfect ground (ground kinds
 // 0 and 1): D = 4 pi r^2 Pk / (Pin - Pl); over every other ground to the
-// average density: D = Pk / Pa. The structure loss itself may be below 0 (a
-// negative resistivity is taken as it stands).
+// average density: D = Pk / Pa. The structure loss is the power the loads and
+// conductors take, never below 0.
 struct PowerFigures {
     double Distance = 0.0;
     double PeakDensity = 0.0;
@@ -152,19 +152,28 @@ bool DirectivityOverRadiatedPower(std::int32_t groundKind);
 
 // The reason the power figures cannot be shown, as a sentence for the
 // viewers' boxes, or nullptr when they can. Every plot: a peak or average
-// density below 0. A radiation plot (`radiation`) as well: a gain at the peak
+// density below 0, and a peak density of 0 (a pattern of zeros). A radiation
+// plot (`radiation`) as well: a structure loss below 0, a gain at the peak
 // above `largest` (with the rounding a sample may pass the peak by, so no
-// sample's value overflows either); where the directivity refers to the
-// radiated power, a structure loss not below the input power or a radiated
-// power below the normal range; where it refers to the average density, an
-// average density of 0 or below the normal range; and a directivity at the
-// peak above `largest`. The 3D viewer holds its values in single precision
-// and passes the largest float. Call it once the record's numbers are finite,
-// its input power normal and its distance usable.
+// sample's value overflows either), and, where the directivity has a divisor
+// (DirectivityOmission gives no reason), a directivity at the peak above
+// `largest`. The 3D viewer holds its values in single precision and passes
+// the largest float. Call it once the record's numbers are finite, its input
+// power normal and its distance usable.
 const char* PowerFiguresFault(const PowerFigures& figures, bool radiation,
                               double largest = std::numeric_limits<double>::max());
 // The same check, throwing PlotRecordError.
 void RequireShowablePowerFigures(const PowerFigures& figures, bool radiation);
+
+// The reason a radiation plot's directivity is left out, as a sentence, or
+// nullptr when it is shown: where it refers to the radiated power, a
+// structure loss not below the input power (a model so lossy that the loss
+// rounds to the input power or past it: the difference is noise) or a
+// radiated power below the normal range; where it refers to the average
+// density, an average density of 0 or below the normal range. The plot
+// opens with its gain; the viewers show the directivity's read-outs empty
+// with this reason.
+const char* DirectivityOmission(const PowerFigures& figures);
 
 // Resizes `m` to `rows` x 1 with origins 0; throws PlotRecordError when the
 // block cannot be allocated.

@@ -23,5 +23,7 @@ constexpr char kPeakNegative[] = "The plot's peak density is negative.";
 constexpr char kAverageNegative[] = "The plot's average density is negative.";
 constexpr char kAverageNearZero[] = "The plot's average density is 0 or too near 0.";
 constexpr char kRadiatedNearZero[] = "The plot's radiated power is too near 0.";
+constexpr char kPeakZero[] = "The plot's peak density is 0.";
+constexpr char kLossNegative[] = "The plot's structure loss is negative.";
 
 }  // namespace testsupport::plotreasons

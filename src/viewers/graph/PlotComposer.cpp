@@ -1,6 +1,7 @@
 #include "viewers/graph/PlotComposer.h"
 
 #include "files/AxialRatioDecibels.h"
+#include "files/PlotRecords.h"
 #include "model/Helpers.h"
 #include "viewers/graph/GraphSettings.h"
 #include "viewers/graph/GraphUnits.h"
@@ -218,11 +219,11 @@ private:
     // The four views of one complex quantity: `place` 0 amplitude, 1 phase,
     // 2 real part, 3 imaginary part. Amplitudes and parts are multiplied by
     // `scale`; the phase is the value's own. The left axis is set already.
-    template <typename XOf, typename ValueOf>
-    void ComplexView(int place, int n, XOf xOf, ValueOf valueOf, double scale = 1.0)
+    // The x range of the view's `n` points, kept on the bottom axis when
+    // none of them is drawn.
+    template <typename XOf>
+    void NoteBottomSpan(int n, XOf xOf)
     {
-        const auto value = [&](int i) { return Snap(valueOf(i)); };
-        // The bottom axis keeps the points' range when no phase is drawn.
         for (int i = 0; i < n; ++i) {
             const double x = xOf(i);
             if (!std::isfinite(x))
@@ -232,6 +233,14 @@ private:
             content.bottomSpan->first = std::min(content.bottomSpan->first, x);
             content.bottomSpan->second = std::max(content.bottomSpan->second, x);
         }
+    }
+
+    template <typename XOf, typename ValueOf>
+    void ComplexView(int place, int n, XOf xOf, ValueOf valueOf, double scale = 1.0)
+    {
+        const auto value = [&](int i) { return Snap(valueOf(i)); };
+        // The bottom axis keeps the points' range when no phase is drawn.
+        NoteBottomSpan(n, xOf);
         switch (place) {
         case 0:
             for (int i = 0; i < n; ++i)
@@ -525,6 +534,19 @@ void Composer::PatternCut()
         return;
     case 1:
     case 2: {
+        // A plot whose directivity has no divisor (a loss that rounds to the
+        // input power or past it) shows its gain; the directivity's views
+        // draw nothing, keep the cut's angles on the bottom axis, and say why
+        // on a second line of the title (the chart's title is rich text).
+        if (const char* reason =
+                DirectivityOmission({PlotDistance, PlotPeakDensity, PlotAverageDensity,
+                                     PlotInputPower, PlotStructureLoss, PlotGroundType});
+            reason && !scattering) {
+            content.title =
+                *content.title + QStringLiteral(" - not shown.<br>") + QString::fromLatin1(reason);
+            NoteBottomSpan(n, xOf);
+            return;
+        }
         // Directivity: against the radiated power in free space and over a
         // perfect ground, against the average density elsewhere.
         const bool byPower = PlotGroundType == 0 || PlotGroundType == 1;

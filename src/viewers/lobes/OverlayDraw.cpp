@@ -223,12 +223,22 @@ void DrawOverlay(SceneGL& gl, const OverlayInput& in)
                                      std::fabs(double{in.range.DataMin}), std::fabs(shift)}) *
                            in.valueUnitFactor;
     const auto figure = [&](float v) { return Shown((v - shift) * in.valueUnitFactor, largest); };
-    Text(gl, 10, hd - 50, Format("Max: %1.4g", figure(in.range.DataMax)));
-    Text(gl, 10, hd - 70, Format("Min: %1.4g", figure(in.range.DataMin)));
+    // A quantity left out has no values: its figures read "-", and its
+    // reason stands below them.
+    float below = hd - 90;
+    if (in.leftOut) {
+        Text(gl, 10, hd - 50, "Max: - (directivity not shown)");
+        Text(gl, 10, hd - 70, "Min: -");
+        Text(gl, 10, below, in.leftOut);
+        below -= 20;
+    } else {
+        Text(gl, 10, hd - 50, Format("Max: %1.4g", figure(in.range.DataMax)));
+        Text(gl, 10, hd - 70, Format("Min: %1.4g", figure(in.range.DataMin)));
+    }
     if (in.plot) {
         const std::vector<std::string> geometry = GeometryLines(*in.plot, in.waveImpedance);
         for (std::size_t i = 0; i < geometry.size(); ++i)
-            Text(gl, 10, hd - 90 - 20.0f * static_cast<float>(i), geometry[i]);
+            Text(gl, 10, below - 20.0f * static_cast<float>(i), geometry[i]);
     }
 
     // Title, centred by an estimate of 6.5 pixels per character.

@@ -2,6 +2,7 @@
 #include "viewers/lobes/PlotValues.h"
 #include "viewers/lobes/QuantityMath.h"
 
+#include "files/PlotRecords.h"
 #include "platform/Dialogs.h"
 
 #include <cmath>
@@ -474,6 +475,25 @@ void ComputePlotValues(const PlotData& plot, LobesView& view, Axis3D& axes)
     if (unit >= 0 && static_cast<std::size_t>(unit) < units.size()) {
         view.UnitText = QString::fromLatin1(units[unit].text);
         view.ValueUnitFactor = units[unit].factor;
+    }
+
+    // A radiation plot whose directivity has no divisor at this frequency
+    // shows its gain; the directivity is left out, its surface at the
+    // centre and its range 0.
+    const std::size_t f = view.FrequencyIndex;
+    view.LeftOut = nullptr;
+    if ((code == 1 || code == 2) && plot.PlotKind == LobesKind::FarField)
+        view.LeftOut = DirectivityOmission({plot.PlotDistance, plot.PeakDensityValues[f],
+                                            plot.AverageDensityValues[f], plot.InputPowerValues[f],
+                                            plot.StructureLossValues[f], plot.PlotGroundKind});
+    if (view.LeftOut) {
+        view.FloorShift = 0.0f;
+        for (std::vector<float>* v : {&view.PlotX, &view.PlotY, &view.PlotZ})
+            Reallocate(*v, plot.FarGridSize());
+        view.ColorRangeTable[slot] = {};
+        view.ActiveColorRange = {};
+        axes.ShownScaleMax = axes.ShownScaleMin = 0.0f;
+        return;
     }
 
     // 7, 8. Colour range and values.

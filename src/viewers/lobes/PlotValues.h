@@ -81,6 +81,10 @@ struct LobesView {
     // which the pattern drawing adds to every radius so that no point passes
     // through the centre. 0 otherwise.
     float FloorShift = 0.0f;
+    // The reason the plotted quantity is left out at the selected frequency
+    // (a directivity without a divisor: the plot shows its gain), or null.
+    // The surface then lies at the centre and the overlay gives the reason.
+    const char* LeftOut = nullptr;
 };
 
 // Metres to the display length unit (0 um, 1 mm, 2 cm, 3 m, 4 in, 5 ft); 0
@@ -111,5 +115,6 @@ void ComputeColorRange(const PlotData& plot, LobesView& view);
 // Computes the plotted quantity of view.PlotView at the selected frequency.
 // Shows "Null Field", "Null Axial Ratio." or "Null Current Distribution"
 // (platform::ShowMessage) when the quantity is zero everywhere; the shown
-// scale limits then stay as they were.
+// scale limits then stay as they were. A directivity left out (LeftOut)
+// shows no box: its range is 0 and the overlay says why.
 void ComputePlotValues(const PlotData& plot, LobesView& view, Axis3D& axes);

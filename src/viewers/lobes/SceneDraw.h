@@ -114,6 +114,8 @@ struct OverlayInput {
     float shownScaleMax = 1.0f, shownScaleMin = 0.0f;
     const PlotData* plot = nullptr;
     double waveImpedance = 0.0;
+    // The reason the quantity is left out (LobesView::LeftOut), or null.
+    const char* leftOut = nullptr;
 };
 // The 21 bar labels from the bottom up, for the shown limits; when the
 // limits are equal (as shown, to two digits) only the top one is not empty.

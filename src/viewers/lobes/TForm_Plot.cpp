@@ -1292,6 +1292,7 @@ void TForm_Plot::RenderScene(SceneGL& gl)
         o.shownScaleMin = SceneAxis3D.ShownScaleMin;
         o.plot = &p;
         o.waveImpedance = WaveImpedance;
+        o.leftOut = View.LeftOut;
         DrawOverlay(gl, o);
     }
     gl.Flush();

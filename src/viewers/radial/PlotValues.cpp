@@ -1,6 +1,7 @@
 #include "viewers/radial/PlotValues.h"
 
 #include "files/AxialRatioDecibels.h"
+#include "files/PlotRecords.h"
 #include "viewers/radial/CText.h"
 #include "viewers/radial/RadialState.h"
 
@@ -301,6 +302,7 @@ std::string ComputeChartValues()
     chart.Count2 = n2;
     chart.NotFinite = false;
     chart.Flat = false;
+    chart.LeftOut = nullptr;
 
     const QuantityInfo* q = Quantity(PlotView);
     if (!q) {
@@ -316,7 +318,14 @@ std::string ComputeChartValues()
     const double depth = DBDepth;
     const std::string title = Title(*q);
 
-    if (!QuantityComputable(code, t)) {
+    // A radiation plot whose directivity has no divisor shows its gain; the
+    // directivity quantities are left out with their reason.
+    if ((code == 1 || code == 2) &&
+        (PlotKind == RadialPlotKind::OneSlice || PlotKind == RadialPlotKind::TwoSlices))
+        chart.LeftOut =
+            DirectivityOmission({Slices.PlotDistance, Slices.PeakDensity, Slices.AverageDensity,
+                                 Slices.InputPower, Slices.StructureLoss, Slices.PlotGroundKind});
+    if (chart.LeftOut || !QuantityComputable(code, t)) {
         chart.Empty();
         chart.MaxIndex = chart.HalfPowerIndex1 = chart.HalfPowerIndex2 = 0;
         chart.RearIndex = chart.BackIndex = 0;

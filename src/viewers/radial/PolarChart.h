@@ -88,6 +88,10 @@ public:
     // as 0): there is no beam, so no beamwidth, rear, back or front ratio is
     // shown, no beam lines are drawn and only the outer ring is labelled.
     bool Flat = false;
+    // The reason the quantity is left out (a directivity without a divisor:
+    // the plot shows its gain), or null: nothing is drawn (counts 0) and the
+    // read-out gives the reason.
+    const char* LeftOut = nullptr;
 
     // Storage for n1 and n2 samples (values 0), drawn counts n1 and n2.
     void SetPointCounts(std::uint16_t n1, std::uint16_t n2);

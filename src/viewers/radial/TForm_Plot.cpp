@@ -357,14 +357,20 @@ void TForm_Plot::DrawInfoText()
     c.SetFontBold((BoldFonts & 0xFF & 1) != 0);
     c.TextOut(w - 100, 10, "VELMOR");
     c.TextOut(w - 135, 30, "Pattern Viewer");
-    if (chart.NotFinite)
+    int shift = 20;
+    if (chart.LeftOut) {
+        // No value, no scale: the reason stands where the scale line would.
+        c.TextOut(12, 10, "Max: - (directivity not shown)");
+        c.TextOut(12, 30, chart.LeftOut);
+        shift = 0;
+    } else if (chart.NotFinite) {
         c.TextOut(12, 10, "Max: no finite values to draw");
-    else
+    } else {
         c.TextOut(12, 10,
                   CText("Max: %1.4g %s @ %1.4g°", chart.MaxValue, unit.c_str(),
                         ShownDegrees(chart.MaxAngle)));
-    int shift = 20;
-    if (LogScale == 0) {
+    }
+    if (LogScale == 0 && !chart.LeftOut) {
         c.TextOut(12, 30, CText("%1.2g %s/Div", chart.RingStep, unit.c_str()));
         shift = 0;
     }
@@ -397,7 +403,7 @@ void TForm_Plot::DrawInfoText()
         c.SetFontColor(platform::clBlack);
     }
     // A flat quantity has no beam: no beamwidth, rear, side or back.
-    if (!oneSlice || chart.NotFinite || chart.Flat)
+    if (!oneSlice || chart.NotFinite || chart.Flat || chart.LeftOut)
         return;
 
     const auto ratio = [&](const char* name, double value) -> std::string {

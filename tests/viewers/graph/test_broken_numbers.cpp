@@ -207,20 +207,16 @@ const BrokenFile kBrokenFiles[] = {
      [] {
          return PlotFile(9, Cut(37, 10 * kDeg, [](PatternCutRecord& r) { r.InputPower = 4e-320; }));
      }},
-    // In free space and over a perfect ground the directivity refers to the
-    // input power less the structure loss: nothing radiated left its views
-    // empty.
-    {"CutLossEqualToTheInputPower", kLossNotBelowInput,
+    // A structure loss below 0 showed a directivity below the gain, and a
+    // pattern of zeros empty decibel views with no word.
+    {"CutNegativeLoss", kLossNegative,
      [] {
          return PlotFile(8,
-                         Cut(37, 10 * kDeg, [](PatternCutRecord& r) { r.StructureLoss = 10.0; }));
+                         Cut(37, 10 * kDeg, [](PatternCutRecord& r) { r.StructureLoss = -1.0; }));
      }},
-    {"CutLossAboveTheInputPowerOverAPerfectGround", kLossNotBelowInput,
+    {"IncidentCutPeakDensityOf0", kPeakZero,
      [] {
-         return PlotFile(8, Cut(37, 10 * kDeg, [](PatternCutRecord& r) {
-                             r.GroundType = 1;
-                             r.StructureLoss = 12.0;
-                         }));
+         return PlotFile(9, Cut(37, 10 * kDeg, [](PatternCutRecord& r) { r.PeakDensity = 0.0; }));
      }},
     {"IncidentCutNegativeAmplitude", kInputPower,
      [] {

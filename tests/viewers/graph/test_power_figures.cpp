@@ -1,10 +1,13 @@
 // The power figures of a pattern cut (peak and average density, input power,
 // structure loss) from which its gain and directivity are drawn: a cut whose
-// densities are below 0, whose directivity has no divisor (nothing radiated
-// in free space or over a perfect ground, no average density over the other
-// grounds), or whose gain or directivity at the peak passes the doubles is
+// densities or loss are below 0, whose peak density is 0 (a pattern of
+// zeros), or whose gain or directivity at the peak passes the doubles is
 // refused at load with its reason; the cuts on the near side of each bound
-// open, and their Gain and Directivity views draw what the figures give.
+// open, and their Gain and Directivity views draw what the figures give. A
+// cut whose directivity has no divisor (nothing radiated in free space or
+// over a perfect ground: a loss that rounds to the input power or past it,
+// as in a very lossy model; no average density over the other grounds)
+// opens with its gain, and its Directivity views draw nothing and say why.
 #include "graph_test_support.h"
 
 #include "settings/AppSettings.h"
@@ -119,6 +122,13 @@ const HostileCut kHostileCuts[] = {
      [] {
          return CutFile(Changed([](PatternCutRecord& r) { r.PeakDensity = -kLeastDouble; }, 0.0));
      }},
+    // A pattern of zeros: no level to draw in decibels.
+    {"PeakDensityOf0OfANullField", kPeakZero,
+     [] { return CutFile(Changed([](PatternCutRecord& r) { r.PeakDensity = 0.0; }, 0.0)); }},
+    {"PeakDensityOfMinus0OfANullField", kPeakZero,
+     [] { return CutFile(Changed([](PatternCutRecord& r) { r.PeakDensity = -0.0; }, 0.0)); }},
+    {"PeakDensityOf0OfAnIncidentNullField", kPeakZero,
+     [] { return CutFile(Changed([](PatternCutRecord& r) { r.PeakDensity = 0.0; }, 0.0), 9); }},
     {"NegativeAverageDensityInFreeSpace", kAverageNegative,
      [] {
          return CutFile(Changed([](PatternCutRecord& r) { r.AverageDensity = -kLeastDouble; }));
@@ -127,23 +137,17 @@ const HostileCut kHostileCuts[] = {
      [] { return CutFile(Changed([](PatternCutRecord& r) { r.AverageDensity = -1.0; }), 9); }},
     {"NegativeAverageDensityOverARealGround", kAverageNegative,
      [] { return CutFile(Changed([](PatternCutRecord& r) { OverRealGround(r, -1.0); })); }},
-    {"AverageDensityOf0OverARealGround", kAverageNearZero,
-     [] { return CutFile(Changed([](PatternCutRecord& r) { OverRealGround(r, 0.0); })); }},
-    {"AverageDensityOfMinus0OverARealGround", kAverageNearZero,
-     [] { return CutFile(Changed([](PatternCutRecord& r) { OverRealGround(r, -0.0); })); }},
-    {"AverageDensityOf1e-320OverARealGround", kAverageNearZero,
-     [] { return CutFile(Changed([](PatternCutRecord& r) { OverRealGround(r, 1e-320); })); }},
-    {"AverageDensityOf5e-324OverASubstrate", kAverageNearZero,
+    // No structure gives power: a loss below 0 drew a directivity below the
+    // gain.
+    {"NegativeLoss", kLossNegative,
+     [] { return CutFile(Changed([](PatternCutRecord& r) { r.StructureLoss = -10.0; })); }},
+    {"LeastNegativeLoss", kLossNegative,
+     [] { return CutFile(Changed([](PatternCutRecord& r) { r.StructureLoss = -kLeastDouble; })); }},
+    {"NegativeLossOverARealGround", kLossNegative,
      [] {
          return CutFile(Changed([](PatternCutRecord& r) {
-             OverRealGround(r, kLeastDouble);
-             r.GroundType = 3;
-         }));
-     }},
-    {"AverageDensityJustBelowTheNormalRange", kAverageNearZero,
-     [] {
-         return CutFile(Changed([](PatternCutRecord& r) {
-             OverRealGround(r, std::nextafter(kLeastNormalDouble, 0.0));
+             OverRealGround(r, r.PeakDensity / 4.0);
+             r.StructureLoss = -1.0;
          }));
      }},
     {"DirectivityJustPastTheLargestOverARealGround", kDirectivityTooLarge,
@@ -153,10 +157,6 @@ const HostileCut kHostileCuts[] = {
          return CutFile(
              Changed([](PatternCutRecord& r) { OverRealGround(r, kLeastNormalDouble); }, 1e3));
      }},
-    {"LossEqualToTheInputPower", kLossNotBelowInput,
-     [] { return CutFile(Changed([](PatternCutRecord& r) { r.StructureLoss = r.InputPower; })); }},
-    {"RadiatedPowerJustBelowTheNormalRange", kRadiatedNearZero,
-     [] { return CutFile(RadiatingExactly(std::nextafter(kLeastNormalDouble, 0.0))); }},
     {"DirectivityJustPastTheLargestInFreeSpace", kDirectivityTooLarge,
      [] { return CutFile(InFreeSpaceWith(kJustPastTheLargest)); }},
     // The file the fault was found with: 1e293 W/m^2 at the peak, 1 W in
@@ -257,8 +257,8 @@ const ShownCut kShownCuts[] = {
              [](PatternCutRecord& r) { r.StructureLoss = std::nextafter(r.InputPower, 0.0); });
      },
      kSphereOf1m / (kWaveImpedance * (10.0 - std::nextafter(10.0, 0.0)))},
-    {"NegativeLoss", [] { return Changed([](PatternCutRecord& r) { r.StructureLoss = -10.0; }); },
-     kSphereOf1m / (kWaveImpedance * 20.0)},
+    {"LossOfMinus0", [] { return Changed([](PatternCutRecord& r) { r.StructureLoss = -0.0; }); },
+     kSphereOf1m / (kWaveImpedance * 10.0)},
     {"LeastNormalRadiatedPower", [] { return RadiatingExactly(kLeastNormalDouble); },
      kSphereOf1m / (kWaveImpedance * kLeastNormalDouble)},
     {"LargestDirectivityInFreeSpace", [] { return InFreeSpaceWith(kLargestShown); }, kLargestShown},
@@ -292,6 +292,98 @@ TEST_P(ShownPowerFigures, OpensAndDrawsTheGainAndDirectivity)
 
 INSTANTIATE_TEST_SUITE_P(Files, ShownPowerFigures, ::testing::ValuesIn(kShownCuts),
                          [](const ::testing::TestParamInfo<ShownCut>& info) {
+                             return testsupport::TestNamePart(info.param.name);
+                         });
+
+// The 0.3 m copper loop at 1 kHz as velmor writes it: 38.478831087 W in, a
+// loss that rounds past it, and samples at the peak of its gain, -172.53 dBi
+// (1 m away).
+constexpr double kLoopInputPower = 38.478831087;
+
+PatternCutRecord CopperLoopAt1kHz()
+{
+    const double gain = std::pow(10.0, -17.253);
+    return Changed(
+        [](PatternCutRecord& r) {
+            r.InputPower = kLoopInputPower;
+            r.StructureLoss = 38.478831110;
+        },
+        std::sqrt(gain * kLoopInputPower * kWaveImpedance / kSphereOf1m));
+}
+
+// Cuts whose directivity has no divisor: they open with their gain, and the
+// Directivity views draw nothing, their title saying why.
+struct LeftOutCut {
+    const char* name;
+    const char* reason;
+    std::function<PatternCutRecord()> record;
+};
+
+const LeftOutCut kLeftOutCuts[] = {
+    {"CopperLoopAt1kHz", kLossNotBelowInput, [] { return CopperLoopAt1kHz(); }},
+    {"LossEqualToTheInputPower", kLossNotBelowInput,
+     [] { return Changed([](PatternCutRecord& r) { r.StructureLoss = r.InputPower; }); }},
+    {"LossAboveTheInputPowerOverAPerfectGround", kLossNotBelowInput,
+     [] {
+         return Changed([](PatternCutRecord& r) {
+             r.GroundType = 1;
+             r.StructureLoss = 12.0;
+         });
+     }},
+    {"RadiatedPowerJustBelowTheNormalRange", kRadiatedNearZero,
+     [] { return RadiatingExactly(std::nextafter(kLeastNormalDouble, 0.0)); }},
+    {"AverageDensityOf0OverARealGround", kAverageNearZero,
+     [] { return Changed([](PatternCutRecord& r) { OverRealGround(r, 0.0); }); }},
+    {"AverageDensityOfMinus0OverARealGround", kAverageNearZero,
+     [] { return Changed([](PatternCutRecord& r) { OverRealGround(r, -0.0); }); }},
+    {"AverageDensityOf5e-324OverASubstrate", kAverageNearZero,
+     [] {
+         return Changed([](PatternCutRecord& r) {
+             OverRealGround(r, kLeastDouble);
+             r.GroundType = 3;
+         });
+     }},
+    {"AverageDensityJustBelowTheNormalRange", kAverageNearZero,
+     [] {
+         return Changed([](PatternCutRecord& r) {
+             OverRealGround(r, std::nextafter(kLeastNormalDouble, 0.0));
+         });
+     }},
+};
+
+class LeftOutDirectivity : public ViewerTest, public ::testing::WithParamInterface<LeftOutCut> {};
+
+TEST_P(LeftOutDirectivity, OpensWithTheGainAndSaysWhyTheDirectivityIsNotShown)
+{
+    PatternCutRecord r = GetParam().record();
+    const double gain = kSphereOf1m * r.PeakDensity / r.InputPower;
+    WriteBytes(Path("Zavuz.tmp"), CutFile(std::move(r)));
+    Start();
+    EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.Texts().join('|').toStdString();
+    ASSERT_EQ(PlotLoaded, 1);
+    for (const auto& [item, value] :
+         {std::pair{"Gain1", gain}, std::pair{"GaindBi1", 10.0 * std::log10(gain)}}) {
+        window->PlotItem(item)->trigger();
+        ASSERT_EQ(window->Series1->Count(), 37) << item;
+        for (int i = 0; i < 37; ++i)
+            EXPECT_NEAR(window->Series1->YValue(i) / YUnitFactor / value, 1.0, 1e-6) << item;
+    }
+    for (const char* item : {"Directivity1", "DirectivitydBi1"}) {
+        window->PlotItem(item)->trigger();
+        EXPECT_EQ(window->Series1->Count(), 0) << item;
+        EXPECT_TRUE(window->Chart1->Title().endsWith(QStringLiteral(" - not shown.<br>") +
+                                                     QString::fromLatin1(GetParam().reason)))
+            << window->Chart1->Title().toStdString();
+        // The bottom axis keeps the cut's angles, 0 to 360 degrees.
+        const auto [lo, hi] = window->Chart1->AxisRange(ChartAxis::Bottom);
+        EXPECT_LE(lo, 0.0);
+        EXPECT_GE(hi, 360.0);
+    }
+    EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.Texts().join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LeftOutDirectivity, ::testing::ValuesIn(kLeftOutCuts),
+                         [](const ::testing::TestParamInfo<LeftOutCut>& info) {
                              return testsupport::TestNamePart(info.param.name);
                          });
 

@@ -1,13 +1,16 @@
 // The power figures of a far-field section (peak and average density, input
 // power, structure loss of each frequency) from which its gain and
-// directivity are made: a section whose densities are below 0, whose
+// directivity are made: a section whose densities or loss are below 0,
+// whose peak density is 0 (a pattern of zeros), or whose gain or directivity
+// at the peak passes what the single-precision surfaces hold is refused by
+// the reader with its reason, and by the window as the hand-over; the
+// sections on the near side of each bound are read, and the window's
+// Directivity views range over what the figures give. A section whose
 // directivity has no divisor (nothing radiated in free space or over a
-// perfect ground, no average density over the other grounds), or whose gain
-// or directivity at the peak passes what the single-precision surfaces hold
-// is refused by the reader with its reason, and by the window as the
-// hand-over; the sections on the near side of each bound are read, and the
-// window's Directivity views range over what the figures give. The window
-// cases need the scene's display; the reader's run everywhere.
+// perfect ground: a loss that rounds to the input power or past it, as in a
+// very lossy model; no average density over the other grounds) is read and
+// shows its gain; its Directivity views are left out with their reason. The
+// window cases need the scene's display; the reader's run everywhere.
 #include "lobes_test_support.h"
 
 #include "files/PlotRecords.h"
@@ -113,6 +116,20 @@ struct HostileSection {
 const HostileSection kHostileSections[] = {
     {"NegativePeakDensityOfANullField", kPeakNegative,
      [] { return AtThePeakWith([](FarFieldFile& f) { f.peak = -kSubnormalLeast; }, 0.0); }},
+    // A pattern of zeros: no level to draw in decibels.
+    {"PeakDensityOf0OfANullField", kPeakZero,
+     [] { return AtThePeakWith([](FarFieldFile& f) { f.peak = 0.0; }, 0.0); }},
+    {"PeakDensityOfMinus0OfANullField", kPeakZero,
+     [] { return AtThePeakWith([](FarFieldFile& f) { f.peak = -0.0; }, 0.0); }},
+    {"PeakDensityOf0OfAScatteringNullField", kPeakZero,
+     [] {
+         return AtThePeakWith(
+             [](FarFieldFile& f) {
+                 f.kind = 1;
+                 f.peak = 0.0;
+             },
+             0.0);
+     }},
     {"NegativeAverageDensityInFreeSpace", kAverageNegative,
      [] { return AtThePeakWith([](FarFieldFile& f) { f.average = -kSubnormalLeast; }); }},
     {"NegativeAverageDensityOfAScatteringSection", kAverageNegative,
@@ -124,40 +141,21 @@ const HostileSection kHostileSections[] = {
      }},
     {"NegativeAverageDensityOverARealGround", kAverageNegative,
      [] { return AtThePeakWith([](FarFieldFile& f) { OverARealGround(f, -1.0); }); }},
-    {"AverageDensityOf0OverARealGround", kAverageNearZero,
-     [] { return AtThePeakWith([](FarFieldFile& f) { OverARealGround(f, 0.0); }); }},
-    {"AverageDensityOfMinus0OverARealGround", kAverageNearZero,
-     [] { return AtThePeakWith([](FarFieldFile& f) { OverARealGround(f, -0.0); }); }},
-    {"AverageDensityOf1e-320OverARealGround", kAverageNearZero,
-     [] { return AtThePeakWith([](FarFieldFile& f) { OverARealGround(f, 1e-320); }); }},
-    {"AverageDensityOf5e-324OverASubstrate", kAverageNearZero,
+    // No structure gives power: a loss below 0 drew a directivity below the
+    // gain.
+    {"NegativeLoss", kLossNegative,
+     [] { return AtThePeakWith([](FarFieldFile& f) { f.loss = -10.0; }); }},
+    {"LeastNegativeLossOverARealGround", kLossNegative,
      [] {
          return AtThePeakWith([](FarFieldFile& f) {
-             OverARealGround(f, kSubnormalLeast);
-             f.ground = 3;
+             OverARealGround(f, f.peak / 4.0);
+             f.loss = -kSubnormalLeast;
          });
-     }},
-    {"AverageDensityJustBelowTheNormalRange", kAverageNearZero,
-     [] {
-         return AtThePeakWith(
-             [](FarFieldFile& f) { OverARealGround(f, std::nextafter(kNormalLeast, 0.0)); },
-             1e-135);
      }},
     {"DirectivityJustPastTheFloatsOverARealGround", kDirectivityTooLarge,
      [] { return RealGroundDirectivity(kJustPastHeld); }},
     {"DirectivityOverTheLeastNormalAverageDensity", kDirectivityTooLarge,
      [] { return AtThePeakWith([](FarFieldFile& f) { OverARealGround(f, kNormalLeast); }); }},
-    {"LossEqualToTheInputPower", kLossNotBelowInput,
-     [] { return AtThePeakWith([](FarFieldFile& f) { f.loss = f.inputPower; }); }},
-    {"LossAboveTheInputPowerOverAPerfectGround", kLossNotBelowInput,
-     [] {
-         return AtThePeakWith([](FarFieldFile& f) {
-             f.ground = 1;
-             f.loss = 12.0;
-         });
-     }},
-    {"RadiatedPowerJustBelowTheNormalRange", kRadiatedNearZero,
-     [] { return RadiatedExactly(std::nextafter(kNormalLeast, 0.0)); }},
     {"DirectivityJustPastTheFloatsInFreeSpace", kDirectivityTooLarge,
      [] { return FreeSpaceDirectivity(kJustPastHeld); }},
     // The form of the file the fault was found with: all but 2^-52 W of the
@@ -279,8 +277,8 @@ const ShownSection kShownSections[] = {
     {"LossJustBelowTheInputPower",
      [] { return AtThePeakWith([](FarFieldFile& f) { f.loss = std::nextafter(10.0, 0.0); }); },
      kUnitSphere / (kFreeSpaceEta * (10.0 - std::nextafter(10.0, 0.0)))},
-    {"NegativeLoss", [] { return AtThePeakWith([](FarFieldFile& f) { f.loss = -10.0; }); },
-     kUnitSphere / (kFreeSpaceEta * 20.0)},
+    {"LossOfMinus0", [] { return AtThePeakWith([](FarFieldFile& f) { f.loss = -0.0; }); },
+     kUnitSphere / (kFreeSpaceEta * 10.0)},
     {"LeastNormalRadiatedPower", [] { return RadiatedExactly(kNormalLeast); },
      kUnitSphere * 1e-270 / (kFreeSpaceEta * kNormalLeast), false},
     {"LargestDirectivityInFreeSpace", [] { return FreeSpaceDirectivity(kLargestHeld); },
@@ -325,6 +323,104 @@ TEST_F(PowerFiguresWindow, DirectivityViewsRangeOverTheFigures)
         // The dB views hold the level plus the depth.
         EXPECT_NEAR(form.View.ActiveColorRange.DataMax,
                     10.0 * std::log10(c.directivity) + form.View.DBDepth, 1e-3);
+    }
+}
+
+// The 0.3 m copper loop at 1 kHz as velmor writes it: 38.478831087 W in, a
+// loss that rounds past it, and samples at the peak of its gain, -172.53 dBi
+// (1 m away).
+constexpr double kLoopInputPower = 38.478831087;
+const double kLoopGain = std::pow(10.0, -17.253);
+
+FarFieldFile CopperLoopAt1kHz()
+{
+    return AtThePeakWith(
+        [](FarFieldFile& f) {
+            f.inputPower = kLoopInputPower;
+            f.loss = 38.478831110;
+        },
+        std::sqrt(kLoopGain * kLoopInputPower * kFreeSpaceEta / kUnitSphere));
+}
+
+// Sections whose directivity has no divisor: they are read and show their
+// gain; the Directivity views are left out with their reason.
+struct LeftOutSection {
+    const char* name;
+    const char* reason;
+    std::function<FarFieldFile()> file;
+};
+
+const LeftOutSection kLeftOutSections[] = {
+    {"CopperLoopAt1kHz", kLossNotBelowInput, [] { return CopperLoopAt1kHz(); }},
+    {"LossEqualToTheInputPower", kLossNotBelowInput,
+     [] { return AtThePeakWith([](FarFieldFile& f) { f.loss = f.inputPower; }); }},
+    {"LossAboveTheInputPowerOverAPerfectGround", kLossNotBelowInput,
+     [] {
+         return AtThePeakWith([](FarFieldFile& f) {
+             f.ground = 1;
+             f.loss = 12.0;
+         });
+     }},
+    {"RadiatedPowerJustBelowTheNormalRange", kRadiatedNearZero,
+     [] { return RadiatedExactly(std::nextafter(kNormalLeast, 0.0)); }},
+    {"AverageDensityOf0OverARealGround", kAverageNearZero,
+     [] { return AtThePeakWith([](FarFieldFile& f) { OverARealGround(f, 0.0); }); }},
+    {"AverageDensityOfMinus0OverARealGround", kAverageNearZero,
+     [] { return AtThePeakWith([](FarFieldFile& f) { OverARealGround(f, -0.0); }); }},
+    {"AverageDensityOf5e-324OverASubstrate", kAverageNearZero,
+     [] {
+         return AtThePeakWith([](FarFieldFile& f) {
+             OverARealGround(f, kSubnormalLeast);
+             f.ground = 3;
+         });
+     }},
+};
+
+TEST(LeftOutDirectivityReader, ReadsEveryFigure)
+{
+    for (const LeftOutSection& c : kLeftOutSections) {
+        SCOPED_TRACE(c.name);
+        const FarFieldFile f = c.file();
+        std::istringstream s(f.Bytes());
+        platform::BinaryReader in(s);
+        std::unique_ptr<PlotData> plot;
+        EXPECT_NO_THROW(plot = ReadPlotFile(in));
+        if (!plot)
+            continue;
+        EXPECT_EQ(plot->StructureLossValues, std::vector<double>{f.loss});
+    }
+}
+
+TEST_F(PowerFiguresWindow, LeftOutDirectivityShowsTheGainAndTheReason)
+{
+    for (const LeftOutSection& c : kLeftOutSections) {
+        SCOPED_TRACE(c.name);
+        dialogs.shown.clear();
+        const FarFieldFile f = c.file();
+        HandOver(f.Bytes());
+        TForm_Plot form;
+        EXPECT_EQ(form.PlotLoaded, 1);
+        if (form.PlotLoaded != 1)
+            continue;
+        // Samples of 1e-135 V/m read as a null field in single precision
+        // (the view shown at the start says so).
+        dialogs.shown.clear();
+        if (f.peak > 1e-200) {
+            const double gain = kUnitSphere * f.peak / f.inputPower;
+            form.PlotItem("GaindBi1")->trigger();
+            EXPECT_EQ(form.View.LeftOut, nullptr);
+            EXPECT_NEAR(form.View.ActiveColorRange.DataMax,
+                        10.0 * std::log10(gain) + form.View.DBDepth, 1e-3);
+        }
+        for (const char* item : {"Directivity1", "DirectivitydBi1"}) {
+            form.PlotItem(item)->trigger();
+            ASSERT_NE(form.View.LeftOut, nullptr) << item;
+            EXPECT_STREQ(form.View.LeftOut, c.reason);
+            EXPECT_EQ(form.View.ActiveColorRange.DataMax, 0.0f);
+            EXPECT_EQ(form.View.ActiveColorRange.DataMin, 0.0f);
+        }
+        // No "Null Field" box: the overlay gives the reason.
+        EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.Texts().join('|').toStdString();
     }
 }
 

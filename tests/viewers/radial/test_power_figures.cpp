@@ -1,10 +1,13 @@
 // The power figures of a polar plot (peak and average density, input power,
 // structure loss) from which its gain and directivity are made: a plot whose
-// densities are below 0, whose directivity has no divisor (nothing radiated
-// in free space or over a perfect ground, no average density over the other
-// grounds), or whose gain or directivity at the peak passes the doubles is
+// densities or loss are below 0, whose peak density is 0 (a pattern of
+// zeros), or whose gain or directivity at the peak passes the doubles is
 // refused at load with its reason; the plots on the near side of each bound
-// open, and their directivity reads what the figures give.
+// open, and their directivity reads what the figures give. A plot whose
+// directivity has no divisor (nothing radiated in free space or over a
+// perfect ground: a loss that rounds to the input power or past it, as in a
+// very lossy model; no average density over the other grounds) opens with
+// its gain, and its directivity quantities draw nothing and say why.
 #include "radial_test_support.h"
 
 #include "files/PlotRecords.h"
@@ -111,6 +114,26 @@ const HostileFile kHostileFiles[] = {
          d.PeakDensity = -kLeastSubnormal;
          return PlotFile(0, d);
      }},
+    // A pattern of zeros read "Max: 0 dBi @ 0°" over an empty chart.
+    {"PeakDensityOf0OfANullField", kPeakZero,
+     [] {
+         SliceData d = OneSlice(37, 0.0, 10 * kDeg, ThetaField([](double) { return 0.0; }));
+         d.PeakDensity = 0.0;
+         return PlotFile(0, d);
+     }},
+    {"PeakDensityOfMinus0OfANullField", kPeakZero,
+     [] {
+         SliceData d = OneSlice(37, 0.0, 10 * kDeg, ThetaField([](double) { return 0.0; }));
+         d.PeakDensity = -0.0;
+         return PlotFile(0, d);
+     }},
+    {"TwoSlicesPeakDensityOf0OfAnIncidentNullField", kPeakZero,
+     [] {
+         SliceData d = OneSlice(3, 0.0, 90 * kDeg, ThetaField([](double) { return 0.0; }), 1);
+         AddSlice2(d, 5, 0.0, 45 * kDeg, ThetaField([](double) { return 0.0; }), 0);
+         d.PeakDensity = 0.0;
+         return PlotFile(3, d);
+     }},
     {"NegativeAverageDensityInFreeSpace", kAverageNegative,
      [] { return OneSliceFile([](SliceData& d) { d.AverageDensity = -kLeastSubnormal; }); }},
     {"NegativeAverageDensityOfAnIncidentField", kAverageNegative,
@@ -126,25 +149,25 @@ const HostileFile kHostileFiles[] = {
          OverRealGround(d, -1.0);
          return PlotFile(2, d);
      }},
-    // Over a real ground or a substrate the directivity is the density over
-    // the average density: it needs one in the normal range.
-    {"AverageDensityOf0OverARealGround", kAverageNearZero,
-     [] { return OneSliceFile([](SliceData& d) { OverRealGround(d, 0.0); }); }},
-    {"AverageDensityOfMinus0OverARealGround", kAverageNearZero,
-     [] { return OneSliceFile([](SliceData& d) { OverRealGround(d, -0.0); }); }},
-    {"AverageDensityOf1e-320OverARealGround", kAverageNearZero,
-     [] { return OneSliceFile([](SliceData& d) { OverRealGround(d, 1e-320); }); }},
-    {"AverageDensityOf5e-324OverASubstrate", kAverageNearZero,
+    // No structure gives power: a loss below 0 read a directivity below the
+    // gain.
+    {"NegativeLoss", kLossNegative,
+     [] { return OneSliceFile([](SliceData& d) { d.StructureLoss = -10.0; }); }},
+    {"LeastNegativeLossOverAPerfectGround", kLossNegative,
      [] {
          return OneSliceFile([](SliceData& d) {
-             OverRealGround(d, kLeastSubnormal);
-             d.PlotGroundKind = 3;
+             d.PlotGroundKind = 1;
+             d.StructureLoss = -kLeastSubnormal;
          });
      }},
-    {"AverageDensityJustBelowTheNormalRange", kAverageNearZero,
+    {"TwoSlicesNegativeLossOverARealGround", kLossNegative,
      [] {
-         return OneSliceFile(
-             [](SliceData& d) { OverRealGround(d, std::nextafter(kLeastNormal, 0.0)); });
+         SliceData d = TwoSlicesNearlyAllLost();
+         d.PeakDensity = 0.0056;
+         d.InputPower = 0.0213;
+         d.StructureLoss = -0.00092;
+         OverRealGround(d, 0.001);
+         return PlotFile(2, d);
      }},
     {"DirectivityJustPastTheLargestOverARealGround", kDirectivityTooLarge,
      [] {
@@ -155,22 +178,6 @@ const HostileFile kHostileFiles[] = {
      [] {
          SliceData d = FlatRadiation(1e3);
          OverRealGround(d, kLeastNormal);
-         return PlotFile(0, d);
-     }},
-    // In free space and over a perfect ground it is 4 pi r^2 times the
-    // density over the radiated power.
-    {"LossEqualToTheInputPower", kLossNotBelowInput,
-     [] { return OneSliceFile([](SliceData& d) { d.StructureLoss = d.InputPower; }); }},
-    {"LossAboveTheInputPowerOverAPerfectGround", kLossNotBelowInput,
-     [] {
-         return OneSliceFile([](SliceData& d) {
-             d.PlotGroundKind = 1;
-             d.StructureLoss = 11.0;
-         });
-     }},
-    {"RadiatedPowerJustBelowTheNormalRange", kRadiatedNearZero,
-     [] {
-         SliceData d = RadiatingExactly(std::nextafter(kLeastNormal, 0.0));
          return PlotFile(0, d);
      }},
     {"DirectivityJustPastTheLargestInFreeSpace", kDirectivityTooLarge,
@@ -286,13 +293,13 @@ const ShownFile kShownFiles[] = {
          return d;
      },
      kFourPi / (kEta0 * (10.0 - std::nextafter(10.0, 0.0)))},
-    {"NegativeLoss",
+    {"LossOfMinus0",
      [] {
          SliceData d = FlatRadiation();
-         d.StructureLoss = -10.0;
+         d.StructureLoss = -0.0;
          return d;
      },
-     kFourPi / (kEta0 * 20.0)},
+     kFourPi / (kEta0 * 10.0)},
     {"LeastNormalRadiatedPower", [] { return RadiatingExactly(kLeastNormal); },
      kFourPi / (kEta0 * kLeastNormal)},
     {"LargestDirectivityInFreeSpace",
@@ -337,6 +344,129 @@ TEST_P(ShownPowerFigures, OpensAndReadsTheDirectivity)
 
 INSTANTIATE_TEST_SUITE_P(Files, ShownPowerFigures, ::testing::ValuesIn(kShownFiles),
                          [](const ::testing::TestParamInfo<ShownFile>& info) {
+                             return testsupport::TestNamePart(info.param.name);
+                         });
+
+// The 0.3 m copper loop at 1 kHz as velmor writes it: 38.478831087 W in, a
+// loss that rounds past it, and samples at the peak of its gain, -172.53 dBi
+// (1 m away).
+constexpr double kLoopInputPower = 38.478831087;
+const double kLoopGain = std::pow(10.0, -17.253);
+
+SliceData CopperLoopAt1kHz()
+{
+    const double level = std::sqrt(kLoopGain * kLoopInputPower * kEta0 / kFourPi);
+    SliceData d = FlatRadiation(level);
+    d.PeakDensity = level * level / kEta0;
+    d.InputPower = kLoopInputPower;
+    d.StructureLoss = 38.478831110;
+    return d;
+}
+
+// Plots whose directivity has no divisor: they open with their gain, and
+// the directivity quantities draw nothing; the read-out says why.
+struct LeftOutFile {
+    const char* name;
+    const char* reason;
+    std::function<SliceData()> data;
+    std::int32_t kind = 0;
+};
+
+const LeftOutFile kLeftOutFiles[] = {
+    {"CopperLoopAt1kHz", kLossNotBelowInput, [] { return CopperLoopAt1kHz(); }},
+    {"TwoSlicesOfTheCopperLoopAt1kHz", kLossNotBelowInput,
+     [] {
+         SliceData d = OneSlice(3, 0.0, 90 * kDeg, ThetaField([](double) { return 1.0; }), 1);
+         AddSlice2(d, 5, 0.0, 45 * kDeg, ThetaField([](double a) { return std::cos(a); }), 0);
+         d.PeakDensity = kLoopGain * kLoopInputPower / kFourPi;
+         d.InputPower = kLoopInputPower;
+         d.StructureLoss = 38.478831110;
+         const double level = std::sqrt(d.PeakDensity * kEta0);
+         for (Matrix* m : {&d.EthetaValues1, &d.EthetaValues2})
+             for (std::uint16_t i = 0; i < m->Rows(); ++i)
+                 m->Set(m->Get(i, 0) * level, i, 0);
+         return d;
+     },
+     2},
+    {"LossEqualToTheInputPower", kLossNotBelowInput,
+     [] {
+         SliceData d = FlatRadiation();
+         d.StructureLoss = d.InputPower;
+         return d;
+     }},
+    {"LossAboveTheInputPowerOverAPerfectGround", kLossNotBelowInput,
+     [] {
+         SliceData d = FlatRadiation();
+         d.PlotGroundKind = 1;
+         d.StructureLoss = 11.0;
+         return d;
+     }},
+    {"RadiatedPowerJustBelowTheNormalRange", kRadiatedNearZero,
+     [] { return RadiatingExactly(std::nextafter(kLeastNormal, 0.0)); }},
+    {"AverageDensityOf0OverARealGround", kAverageNearZero,
+     [] {
+         SliceData d = FlatRadiation();
+         OverRealGround(d, 0.0);
+         return d;
+     }},
+    {"AverageDensityOfMinus0OverARealGround", kAverageNearZero,
+     [] {
+         SliceData d = FlatRadiation();
+         OverRealGround(d, -0.0);
+         return d;
+     }},
+    {"AverageDensityOf5e-324OverASubstrate", kAverageNearZero,
+     [] {
+         SliceData d = FlatRadiation();
+         OverRealGround(d, kLeastSubnormal);
+         d.PlotGroundKind = 3;
+         return d;
+     }},
+    {"AverageDensityJustBelowTheNormalRange", kAverageNearZero,
+     [] {
+         SliceData d = FlatRadiation();
+         OverRealGround(d, std::nextafter(kLeastNormal, 0.0));
+         return d;
+     }},
+};
+
+class LeftOutDirectivity : public RadialTest, public ::testing::WithParamInterface<LeftOutFile> {};
+
+TEST_P(LeftOutDirectivity, OpensWithTheGainAndSaysWhyTheDirectivityIsNotShown)
+{
+    SliceData d = GetParam().data();
+    const double gain = kFourPi * d.PlotDistance * d.PlotDistance * d.PeakDensity / d.InputPower;
+    WriteBytes(Path("Zavuz.tmp"), PlotFile(GetParam().kind, d));
+    TForm_Plot& w = Start();
+    EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.Texts().join('|').toStdString();
+    ASSERT_EQ(PlotLoaded, 1);
+
+    w.QuantityItem(4)->trigger();
+    Record();
+    EXPECT_EQ(PlotChart.LeftOut, nullptr);
+    EXPECT_GT(PlotChart.Count1, 0);
+    EXPECT_NEAR(PlotChart.MaxValue, 10.0 * std::log10(gain), 1e-6);
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%1.4g", 10.0 * std::log10(gain));
+    EXPECT_EQ(TextAt(canvas, 12, 10).substr(0, 5 + std::strlen(digits) + 4),
+              "Max: " + std::string(digits) + " dBi")
+        << TextAt(canvas, 12, 10);
+
+    for (const int code : {1, 2}) {
+        w.QuantityItem(code)->trigger();
+        Record();
+        ASSERT_NE(PlotChart.LeftOut, nullptr) << code;
+        EXPECT_STREQ(PlotChart.LeftOut, GetParam().reason);
+        EXPECT_EQ(PlotChart.Count1, 0);
+        EXPECT_EQ(PlotChart.Count2, 0);
+        EXPECT_EQ(TextAt(canvas, 12, 10), "Max: - (directivity not shown)");
+        EXPECT_EQ(TextAt(canvas, 12, 30), GetParam().reason);
+    }
+    EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.Texts().join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LeftOutDirectivity, ::testing::ValuesIn(kLeftOutFiles),
+                         [](const ::testing::TestParamInfo<LeftOutFile>& info) {
                              return testsupport::TestNamePart(info.param.name);
                          });
 

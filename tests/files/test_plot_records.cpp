@@ -10,6 +10,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numbers>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -248,6 +250,66 @@ TEST(PlotRecordChecks, ReadOutBounds)
     // In a medium of impedance eta / 2 the same field is twice as dense.
     EXPECT_FALSE(DensitiesWithinPeak(ephi, etheta, 4.0, 1.0, 1.0 / eta));
     EXPECT_TRUE(DensitiesWithinPeak(ephi, etheta, 4.0, 1.0, 2.0 / eta));
+}
+
+// Random figures of sound radiation plots near the bounds the power figures
+// check refuses below (a structure loss of 0, a peak density just above 0)
+// and near the loss that rounds to the input power: none is refused, and the
+// directivity is left out exactly where the radiated power, worked out in
+// long double from the loss the model's efficiency gives, is not a positive
+// normal number (the loss rounded to the input power or past it).
+TEST(PowerFiguresChecks, SoundFiguresNearTheBoundsAreShown)
+{
+    std::mt19937_64 random(110);
+    const auto uniform = [&](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(random);
+    };
+    int leftOut = 0;
+    for (int k = 0; k < 20000; ++k) {
+        SCOPED_TRACE(k);
+        PowerFigures f;
+        f.Distance = std::pow(10.0, uniform(-2.0, 4.0));
+        f.InputPower = std::pow(10.0, uniform(-30.0, 6.0));
+        f.GroundKind = static_cast<std::int32_t>(k % 4);
+        // The efficiency from 1 down to 1e-20 and below, and the loss it
+        // leaves, rounded once to a double (as a model's sum of losses is)
+        // and a few units past or short of it.
+        const double efficiency = k % 5 == 0 ? 1.0 : std::pow(10.0, uniform(-22.0, 0.0));
+        long double loss = static_cast<long double>(f.InputPower) * (1.0L - efficiency);
+        double rounded = static_cast<double>(loss);
+        for (int units = static_cast<int>(uniform(-3.0, 4.0)); units != 0;
+             units += units > 0 ? -1 : 1)
+            rounded = std::nextafter(rounded, units > 0 ? 1e300 : -1e300);
+        f.StructureLoss = k % 7 == 0
+                              ? (k % 14 == 0 ? 0.0 : std::numeric_limits<double>::denorm_min())
+                              : std::max(rounded, 0.0);
+        // A gain from -250 to 20 dBi; the peak density it gives, down to
+        // the least positive double.
+        const long double sphere = 4.0L * std::numbers::pi_v<long double> *
+                                   static_cast<long double>(f.Distance) * f.Distance;
+        const long double gain = std::pow(10.0L, static_cast<long double>(uniform(-25.0, 2.0)));
+        f.PeakDensity = std::max(static_cast<double>(gain * f.InputPower / sphere),
+                                 std::numeric_limits<double>::denorm_min());
+        f.AverageDensity = k % 11 == 0 ? 0.0 : f.PeakDensity * uniform(0.05, 1.0);
+
+        const long double radiated = static_cast<long double>(f.InputPower) - f.StructureLoss;
+        const bool byPower = f.GroundKind == 0 || f.GroundKind == 1;
+        const bool shown = byPower ? radiated >= std::numeric_limits<double>::min()
+                                   : f.AverageDensity >= std::numeric_limits<double>::min();
+        EXPECT_EQ(PowerFiguresFault(f, true), nullptr)
+            << f.InputPower << " " << f.StructureLoss << " " << f.PeakDensity;
+        const long double directivity =
+            byPower ? sphere * f.PeakDensity / radiated
+                    : static_cast<long double>(f.PeakDensity) / f.AverageDensity;
+        if (!shown || directivity < 1e30L) {
+            EXPECT_EQ(PowerFiguresFault(f, true, std::numeric_limits<float>::max()), nullptr);
+        }
+        EXPECT_EQ(DirectivityOmission(f) == nullptr, shown)
+            << f.InputPower << " " << f.StructureLoss << " " << f.AverageDensity;
+        if (!shown)
+            ++leftOut;
+    }
+    EXPECT_GT(leftOut, 1000);
 }
 
 TEST(PlotRecordChecks, EndOfThePlot)

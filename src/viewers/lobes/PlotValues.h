@@ -13,7 +13,9 @@
 // logarithmic quantities (codes 2, 4, 6, 14, 44) hold their level in decibels
 // plus DBDepth. A quantity whose formula divides by zero (input power equal
 // to the structure loss, no input power, no average or peak density) is 0,
-// never an infinity or NaN, in its values and its range.
+// never an infinity or NaN, in its values and its range; the directivity of
+// a radiation plot without a divisor (DirectivityOmission) is left out with
+// its reason (LobesView::LeftOut).
 #pragma once
 
 #include "settings/AppSettings.h"

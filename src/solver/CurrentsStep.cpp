@@ -39,8 +39,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -416,10 +414,9 @@ struct CurrentsRun {
         Gains gains;
         if (incident)
             return gains;
-        gains.Ports = probe != nullptr
-                          ? network.SourceGains(solved, probe->spread, figures.Spread,
-                                                probe->product, figures.Solve)
-                          : network.SourceGains(solved, {}, 0.0, {}, 0.0);
+        gains.Ports = probe != nullptr ? network.SourceGains(solved, probe->spread, figures.Spread,
+                                                             probe->product, figures.Solve)
+                                       : network.SourceGains(solved, {}, 0.0, {}, 0.0);
         const int part = WireUnknowns();
         double peak = 0.0;
         for (int k = 0; k < part; ++k)
@@ -439,9 +436,8 @@ struct CurrentsRun {
                 const complexd drive = std::polar(s->Amplitude * scale, s->Phase);
                 const complexd total =
                     (s->Kind == SourceKind::Voltage ? drive : zs * drive) / current;
-                gains.Sources =
-                    std::max(gains.Sources,
-                             std::abs(total) / std::abs(total - zs) * peak / std::abs(current));
+                gains.Sources = std::max(gains.Sources, std::abs(total) / std::abs(total - zs) *
+                                                            peak / std::abs(current));
             }
         }
         return gains;
@@ -633,9 +629,6 @@ Judgement FactorAndSolve(T* z, std::uint16_t n, std::int32_t* pivots, T* v, int 
             g = gains.Sources;
             const PortGains& ports = gains.Ports;
             if (g * fill <= kMaxSolutionError && g * figures.Solve <= kMaxSolutionError) {
-                if (std::getenv("H108DEBUG"))
-                    std::fprintf(stderr, "DBG fas spread %g solve %g fill %g g %g pFill %g pSolve %g pWhole %g tol %g\n",
-                                 figures.Spread, figures.Solve, fill, g, ports.Fill, ports.Solve, ports.Whole, quadTolerance);
                 if (ports.Fill * fill > kMaxPortGain * kMaxSolutionError ||
                     ports.Solve * figures.Solve > kMaxPortGain * kMaxSolutionError)
                     return {SolveVerdict::LineLost, figures.Spread, g, ports};
@@ -776,12 +769,9 @@ SolveVerdict SolveJudged(CurrentsRun<T>& run, StepContext& context, E* z, E* v,
     double moved = 0.0;
     for (std::size_t k = 0; k < impedances.size(); ++k)
         if (impedances[k] != complexd(0.0, 0.0))
-            moved = std::max(moved,
-                             std::abs(impedances[k] - firstImpedances[k]) / std::abs(impedances[k]));
+            moved = std::max(moved, std::abs(impedances[k] - firstImpedances[k]) /
+                                        std::abs(impedances[k]));
     const double portBound = check.ports.Fill * fillError * check.spread;
-    if (std::getenv("H108DEBUG"))
-        std::fprintf(stderr, "DBG refill moved %g portBound %g measured %g bound %g largest %g\n", moved,
-                     portBound, measured, bound, largest);
     run.stopLine = check.ports.Line;
     // What the check fill's own quadrature leaves, which the two fills'
     // difference does not show, through the network.

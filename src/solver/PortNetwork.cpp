@@ -188,11 +188,10 @@ void PortNetwork<T>::BeforeSolve(TransLineList& lines, const T* v, double scale)
     }
     for (std::size_t k = 0; k < passive_.size(); ++k) {
         const WireSource* current = ports_[passive_[k]].Current;
-        injections_[k] =
-            current == nullptr
-                ? T{}
-                : T(scale * current->Amplitude *
-                    complexd(std::cos(current->Phase), std::sin(current->Phase)));
+        injections_[k] = current == nullptr
+                             ? T{}
+                             : T(scale * current->Amplitude *
+                                 complexd(std::cos(current->Phase), std::sin(current->Phase)));
         passiveVector_[k] = injections_[k] - RowTimesPortValues(passive_[k], v);
     }
 }
@@ -294,9 +293,8 @@ double PortNetwork<T>::WirePeak(std::size_t i, const T* values, bool probe) cons
 }
 
 template <class T>
-PortGains PortNetwork<T>::SourceGains(const T* currents, std::span<const T> moved,
-                                      double spread, std::span<const T> solved,
-                                      double solveError) const
+PortGains PortNetwork<T>::SourceGains(const T* currents, std::span<const T> moved, double spread,
+                                      std::span<const T> solved, double solveError) const
 {
     PortGains gains;
     const std::size_t p = ports_.size();

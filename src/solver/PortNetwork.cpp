@@ -37,8 +37,21 @@ void PortNetwork<T>::Classify(WireList& wires, TransLineList& lines, bool incide
     passive_.clear();
     driven_.clear();
     injected_.clear();
+    converted_ = static_cast<std::size_t>(-1);
     terms_.clear();
     unknowns_ = unknowns;
+
+    // The model's only source, when it is a current source under discrete
+    // excitation.
+    const WireSource* only = nullptr;
+    std::size_t sources = 0;
+    for (const Wire* w = wires.Head(); w != nullptr; w = w->Next)
+        for (const WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get()) {
+            ++sources;
+            only = s;
+        }
+    if (sources != 1 || incidentWave || only->Kind != SourceKind::Current)
+        only = nullptr;
 
     if (lines.ActiveCount != 0) {
         std::size_t first = 0;
@@ -70,9 +83,13 @@ void PortNetwork<T>::Classify(WireList& wires, TransLineList& lines, bool incide
                     marker->LCX = 0.0;
                     continue;
                 }
-                const bool passive = source == nullptr || current != nullptr || incidentWave ||
-                                     source->Kind == SourceKind::Current;
+                const bool converted = current != nullptr && current == only;
+                const bool passive =
+                    !converted && (source == nullptr || current != nullptr || incidentWave ||
+                                   source->Kind == SourceKind::Current);
                 marker->LCX = passive ? 1.0 : 2.0;
+                if (converted)
+                    converted_ = driven_.size();
                 if (passive)
                     passive_.push_back(ports_.size());
                 else
@@ -161,7 +178,7 @@ T PortNetwork<T>::RowTimesPortValues(std::size_t i, const T* values) const
 }
 
 template <class T>
-void PortNetwork<T>::BeforeSolve(TransLineList& lines, const T* v, double scale)
+void PortNetwork<T>::BeforeSolve(TransLineList& lines, T* v, double scale)
 {
     const std::size_t p = ports_.size();
     if (p == 0)
@@ -182,6 +199,11 @@ void PortNetwork<T>::BeforeSolve(TransLineList& lines, const T* v, double scale)
         AddAdmittance(y_[term.Row * p + term.Column], value);
     }
 
+    if (converted_ < driven_.size()) {
+        const WireSource& s = *ports_[driven_[converted_]].Current;
+        v[ports_[driven_[converted_]].Unknown] =
+            T(scale * (s.Amplitude * complexd(std::cos(s.Phase), std::sin(s.Phase))));
+    }
     for (std::size_t k = 0; k < driven_.size(); ++k) {
         drivenCurrents_[k] = RowTimesPortValues(driven_[k], v);
         drivenVoltages_[k] = v[ports_[driven_[k]].Unknown];
@@ -190,8 +212,8 @@ void PortNetwork<T>::BeforeSolve(TransLineList& lines, const T* v, double scale)
         const WireSource* current = ports_[passive_[k]].Current;
         injections_[k] = current == nullptr
                              ? T{}
-                             : T(scale * current->Amplitude *
-                                 complexd(std::cos(current->Phase), std::sin(current->Phase)));
+                             : T(scale * (current->Amplitude * complexd(std::cos(current->Phase),
+                                                                        std::sin(current->Phase))));
         passiveVector_[k] = injections_[k] - RowTimesPortValues(passive_[k], v);
     }
 }
@@ -244,6 +266,22 @@ void PortNetwork<T>::AfterSolve(const T* factors, const std::int32_t* pivots, T*
         const Port& port = ports_[driven_[k]];
         drivenCurrents_[k] += currents[port.Unknown];
         port.Marker->R = static_cast<double>(k);
+    }
+    if (converted_ < driven_.size()) {
+        // The solution of the voltage V over the source's current I: times
+        // Is / I for the source's current Is (the same value as V).
+        const T voltage = drivenVoltages_[converted_];
+        const T current = drivenCurrents_[converted_];
+        convertedImpedance_ = complexd(voltage) / complexd(current);
+        const T factor = voltage / current;
+        for (std::size_t u = 0; u < unknowns_; ++u)
+            currents[u] *= factor;
+        for (std::size_t k = 0; k < q; ++k)
+            passiveVector_[k] *= factor;
+        for (std::size_t k = 0; k < driven_.size(); ++k)
+            drivenCurrents_[k] *= factor;
+        convertedCurrent_ = drivenCurrents_[converted_];
+        drivenCurrents_[converted_] = T(0, 1) * voltage * factor;
     }
     for (std::size_t c = 0; c < injected_.size(); ++c) {
         const std::size_t k = driven_.size() + c;
@@ -340,7 +378,7 @@ PortGains PortNetwork<T>::SourceGains(const T* currents, std::span<const T> move
         add(e, 1.0, i);
         for (std::size_t c = 0; c < q; ++c)
             add(e, transfers_[k + c * d], passive_[c]);
-        take(e, std::abs(complexd(drivenCurrents_[k])), i);
+        take(e, std::abs(complexd(k == converted_ ? convertedCurrent_ : drivenCurrents_[k])), i);
     }
     for (const std::size_t r : injected_) {
         Errors e;
@@ -356,7 +394,8 @@ void PortNetwork<T>::SourceImpedances(std::span<complexd> out) const
 {
     const std::size_t d = driven_.size();
     for (std::size_t k = 0; k < d && k < out.size(); ++k)
-        out[k] = complexd(drivenVoltages_[k]) / complexd(drivenCurrents_[k]);
+        out[k] = k == converted_ ? convertedImpedance_
+                                 : complexd(drivenVoltages_[k]) / complexd(drivenCurrents_[k]);
     for (std::size_t c = 0; c < injected_.size() && d + c < out.size(); ++c) {
         const std::size_t r = injected_[c];
         out[d + c] = complexd(passiveVector_[r]) / complexd(injections_[r]);

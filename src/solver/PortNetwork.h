@@ -81,8 +81,13 @@ public:
     // Per frequency, before the solve of the wire system: the line
     // admittances, Y, and the right sides from the excitation `v`, whose
     // sources were scaled by `scale` (a current source on a port gives its
-    // current times `scale`).
-    void BeforeSolve(TransLineList& lines, const T* v, double scale);
+    // current times `scale`). A current source on a port that is the
+    // model's only source is solved as a voltage source of the same value
+    // on a driven port, which BeforeSolve puts into `v`, and AfterSolve
+    // scales the solution to the source's current: the network's impedance
+    // is the same whichever kind of source measures it, and so is every
+    // figure that forms and judges it.
+    void BeforeSolve(TransLineList& lines, T* v, double scale);
 
     // After the solve (`currents` = the solved vector, corrected in place):
     // the passive-port correction with the LU factors and pivots of the
@@ -158,6 +163,12 @@ private:
     // The passive ports with a current source (indices into passive_), in
     // the order of their record (wire and source order).
     std::vector<std::size_t> injected_;
+    // The driven port (index into driven_) of a current source solved as a
+    // voltage source, or npos; of the last AfterSolve, its impedance and
+    // the current its source gives (the drive, scaled).
+    std::size_t converted_ = static_cast<std::size_t>(-1);
+    complexd convertedImpedance_{};
+    T convertedCurrent_{};
     std::vector<Term> terms_;
     std::size_t unknowns_ = 0;
 

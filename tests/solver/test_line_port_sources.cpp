@@ -177,6 +177,27 @@ complexd Reference(complexd element, complexd wire, double z0, double l, double 
     return base;
 }
 
+// The length near `start` (within a tenth of a wavelength below it) where
+// the line resonates with the feed wire: the model's admittance, from the
+// formula, passes zero in its imaginary part.
+double ResonantLength(complexd element, complexd wire, double z0, double start, double f)
+{
+    const auto b = [&](double l) {
+        return (1.0 / LineInput(element, z0, l, f) + 1.0 / wire).imag();
+    };
+    double lo = start - 0.1 * kLight / f, hi = start;
+    if ((b(lo) > 0.0) == (b(hi) > 0.0))
+        return start;
+    for (int k = 0; k < 200; ++k) {
+        const double mid = 0.5 * (lo + hi);
+        if ((b(mid) > 0.0) == (b(lo) > 0.0))
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
 std::string Trace(const Model& m, double f, double length, Feed feed)
 {
     char text[200];
@@ -216,6 +237,7 @@ TEST_F(LinePortSourceTest, VoltageAndCurrentSourcesMeasureTheSameNetwork)
         double z0;
         double wavelengths;  // the line's length
         Feed feed;
+        bool resonant = false;  // the length below it where line and feed wire resonate
     };
     const Model loop1{Element::Loop, 0.1, 96, 1e-3};
     const Model loop5{Element::Loop, 0.05, 13, 5e-4};
@@ -233,6 +255,9 @@ TEST_F(LinePortSourceTest, VoltageAndCurrentSourcesMeasureTheSameNetwork)
         {smallLoop, 2e3, 410.528393, 0.1, Feed::OnElement},
         {smallLoop, 1e5, 410.528393, 0.25, Feed::OnElement},
         {dipole, 374981.357, 448.759417, 0.4976, Feed::OnFeedWire},
+        {dipole, 374981.357, 448.759417, 0.5, Feed::OnFeedWire, true},
+        {dipole, 374981.357, 448.759417, 0.5, Feed::OnElement, true},
+        {loop5, 5e3, 300.0, 0.25, Feed::OnFeedWire, true},
         {dipole, 374981.357, 448.759417, 0.45, Feed::OnFeedWire},
         {dipole, 1e6, 200.0, 0.2, Feed::OnElement},
         {halfWave, 3e7, 75.0, 0.25, Feed::OnFeedWire},
@@ -240,10 +265,12 @@ TEST_F(LinePortSourceTest, VoltageAndCurrentSourcesMeasureTheSameNetwork)
         {halfWave, 2.9e7, 600.0, 0.37, Feed::OnFeedWire},
     };
     for (const Case& c : cases) {
-        const double length = c.wavelengths * kLight / c.f;
-        SCOPED_TRACE(Trace(c.model, c.f, length, c.feed));
         const complexd element = Alone(&c.model, c.f);
         const complexd wire = Alone(nullptr, c.f);
+        double length = c.wavelengths * kLight / c.f;
+        if (c.resonant)
+            length = ResonantLength(element, wire, c.z0, length, c.f);
+        SCOPED_TRACE(Trace(c.model, c.f, length, c.feed));
         const complexd expected = Reference(element, wire, c.z0, length, c.f, c.feed);
         const Outcome byVoltage = LineFed(c.model, c.f, c.z0, length, c.feed, false);
         const Outcome byCurrent = LineFed(c.model, c.f, c.z0, length, c.feed, true);

@@ -244,6 +244,7 @@ TEST_F(LinePortSourceTest, VoltageAndCurrentSourcesMeasureTheSameNetwork)
     const Model smallLoop{Element::Loop, 0.0274199576, 14, 1.07781032e-3};
     const Model dipole{Element::Dipole, 5.03479098, 43, 8.88747676e-4};
     const Model halfWave{Element::Dipole, 4.8, 21, 1e-3};
+    const Model longDipole{Element::Dipole, 3000.0, 21, 1e-2};
     const std::vector<Case> cases = {
         {loop1, 1e3, 50.0, 0.125, Feed::OnFeedWire},
         {loop1, 1e3, 50.0, 0.2498, Feed::OnFeedWire},
@@ -258,6 +259,10 @@ TEST_F(LinePortSourceTest, VoltageAndCurrentSourcesMeasureTheSameNetwork)
         {dipole, 374981.357, 448.759417, 0.5, Feed::OnFeedWire, true},
         {dipole, 374981.357, 448.759417, 0.5, Feed::OnElement, true},
         {loop5, 5e3, 300.0, 0.25, Feed::OnFeedWire, true},
+        // Near the resonance: the impedance carries the parts' errors
+        // some 2e6 times over and is kept.
+        {longDipole, 1e3, 150.0, 0.4989585, Feed::OnFeedWire},
+        {longDipole, 1e3, 150.0, 0.4989585, Feed::OnElement},
         {dipole, 374981.357, 448.759417, 0.45, Feed::OnFeedWire},
         {dipole, 1e6, 200.0, 0.2, Feed::OnElement},
         {halfWave, 3e7, 75.0, 0.25, Feed::OnFeedWire},

@@ -12,7 +12,8 @@
 // - per frequency, before the solve, BeforeSolve builds the port admittance
 //   matrix Y from the lines' two-port admittances and the right sides of the
 //   driven and passive ports from the excitation V; a current source on a
-//   port is a passive port whose currents add up to the source's current;
+//   port is a passive port whose currents add up to the source's current
+//   (the model's only source is solved as a voltage source, below);
 // - after the solve, AfterSolve finds the voltages of the passive ports (the
 //   current the structure draws there and the current the lines draw there
 //   add up to zero, or to the current a current source gives there),

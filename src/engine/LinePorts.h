@@ -53,6 +53,11 @@ bool IsLinePort(const Wire& wire, std::uint16_t segment, const TransLineList& li
 void TakePortSourceImpedances(WireList& wires, const TransLineList& lines,
                               const AppSettingsBlock& settings);
 
+// The termination construction below is no longer used by the currents
+// step: at low frequency the termination wire's own error exceeded a small
+// loop's impedance. The line network gives a current source's port its
+// current instead (solver/PortNetwork.h).
+//
 // Prepares the ports for a run at the engine's RunFrequency (EngineSettings): nothing, and 0,
 // without active lines or under plane-wave excitation. Otherwise the internal
 // impedances of the sources that drive a port (a voltage source whose marker

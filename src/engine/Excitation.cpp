@@ -145,8 +145,15 @@ double ExcitationScale(const WireList& wires, const AppSettingsBlock& settings)
     };
     if (settings.IncidentWave == 0) {
         for (const Wire* w = wires.Head(); w != nullptr; w = w->Next)
-            for (const WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get())
+            for (const WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get()) {
                 widen(SourceValue(*s, settings.RunFrequency));
+                // A current source on a line port gives its current to the
+                // port (the run set its internal impedance to 0).
+                const WireLoad* marker = w->FindLoad(s->Segment);
+                if (s->Kind == SourceKind::Current && marker != nullptr &&
+                    marker->Kind == LoadKind::PortMarker)
+                    widen(std::polar(s->Amplitude, s->Phase));
+            }
     } else {
         double longest = 0.0;
         for (const Wire* w = wires.Head(); w != nullptr; w = w->Next)

@@ -50,7 +50,9 @@ void FillExcitationVectorSingle(WireList& wires, const ConnectList& junctions,
 
 // The power of two the excitation of `settings`' run frequency is scaled by:
 // 2^-e with 2^e <= m < 2^(e+1), m the largest magnitude (the larger of the
-// real and imaginary parts) of the sources' excitation values, or under an
+// real and imaginary parts) of the sources' excitation values and of the
+// currents of the current sources on port markers (which the line network
+// gives their ports), or under an
 // incident wave the field's major axis (times the axial ratio where that is
 // larger) times the longest mean segment length of a wire, which bounds the
 // entries to within a small factor. 1 where m is 0 or not finite (nothing to

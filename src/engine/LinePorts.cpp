@@ -246,6 +246,56 @@ void ValidateLinePorts(WireList& wires, TransLineList& lines, AppSettingsBlock& 
 // Port terminations
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// A source that drives a port.
+struct PortSource {
+    Wire* wire;
+    WireSource* source;
+};
+
+// The sources that drive a port, from the wires present now, in wire and
+// source order: every current source on a marker, and every voltage source
+// on a marker that meets an end of an active line (one on a marker that
+// meets none stays an ordinary source with its impedance).
+std::vector<PortSource> PortDrivers(WireList& wires, const TransLineList& lines)
+{
+    std::vector<PortSource> drivers;
+    for (Wire* w = wires.Head(); w != nullptr; w = w->Next) {
+        for (WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get()) {
+            if (!IsPortMarker(w->FindLoad(s->Segment)))
+                continue;
+            if (s->Kind == SourceKind::Current || MeetsActiveLineEnd(*w, s->Segment, lines))
+                drivers.push_back({w, s});
+        }
+    }
+    return drivers;
+}
+
+// Saves the drivers' internal impedances in the list and sets them to 0.
+void SaveDriverImpedances(WireList& wires, const std::vector<PortSource>& drivers)
+{
+    std::vector<WireList::SavedSourceImpedance>& saved = wires.SavedPortImpedances();
+    for (const PortSource& p : drivers) {
+        WireSource& s = *p.source;
+        saved.push_back({p.wire, s.Segment, s.ImpedanceKind, s.R, s.LCX});
+        s.ImpedanceKind = LoadKind::SeriesRL;
+        s.R = 0.0;
+        s.LCX = 0.0;
+    }
+}
+
+}  // namespace
+
+void TakePortSourceImpedances(WireList& wires, const TransLineList& lines,
+                              const AppSettingsBlock& settings)
+{
+    wires.SavedPortImpedances().clear();
+    if (lines.ActiveCount == 0 || settings.IncidentWave != 0)
+        return;
+    SaveDriverImpedances(wires, PortDrivers(wires, lines));
+}
+
 std::uint16_t AddPortTerminations(WireList& wires, TransLineList& lines,
                                   const AppSettingsBlock& settings)
 {
@@ -256,27 +306,11 @@ std::uint16_t AddPortTerminations(WireList& wires, TransLineList& lines,
     if (lines.ActiveCount == 0 || settings.IncidentWave != 0)
         return 0;
 
-    // The sources that drive a port, from the wires present now.
-    struct PortSource {
-        Wire* wire;
-        WireSource* source;
-    };
-    std::vector<PortSource> drivers;
+    const std::vector<PortSource> drivers = PortDrivers(wires, lines);
     std::size_t currentSources = 0;
-    for (Wire* w = wires.Head(); w != nullptr; w = w->Next) {
-        for (WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get()) {
-            if (!IsPortMarker(w->FindLoad(s->Segment)))
-                continue;
-            if (s->Kind == SourceKind::Current) {
-                drivers.push_back({w, s});
-                ++currentSources;
-            } else if (MeetsActiveLineEnd(*w, s->Segment, lines)) {
-                // A voltage source on a marker that meets no active line stays an
-                // ordinary source with its impedance.
-                drivers.push_back({w, s});
-            }
-        }
-    }
+    for (const PortSource& p : drivers)
+        if (p.source->Kind == SourceKind::Current)
+            ++currentSources;
 
     // 100 wavelengths away, in steps of a thousandth of the shortest wavelength.
     const double f = settings.RunFrequency;
@@ -288,13 +322,7 @@ std::uint16_t AddPortTerminations(WireList& wires, TransLineList& lines,
             "The port terminations need a positive frequency and wave number.");
     }
 
-    for (const PortSource& p : drivers) {
-        WireSource& s = *p.source;
-        saved.push_back({p.wire, s.Segment, s.ImpedanceKind, s.R, s.LCX});
-        s.ImpedanceKind = LoadKind::SeriesRL;
-        s.R = 0.0;
-        s.LCX = 0.0;
-    }
+    SaveDriverImpedances(wires, drivers);
 
     std::vector<Wire*> addedWires;
     std::vector<TransLine*> addedLines;

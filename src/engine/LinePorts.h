@@ -43,6 +43,21 @@ void ValidateLinePorts(WireList& wires, TransLineList& lines, AppSettingsBlock& 
 // by which the port check keeps a marker.
 bool IsLinePort(const Wire& wire, std::uint16_t segment, const TransLineList& lines);
 
+// Prepares the port sources for a currents run: nothing without active
+// lines or under plane-wave excitation. Otherwise the internal impedances
+// of the sources that drive a port (a voltage source whose marker meets an
+// end of an active line, every current source on a marker) are saved in the
+// list (WireList::SavedPortImpedances) and set to 0 (kind R-L): the line
+// network drives those ports (a current source by giving its port its
+// current). RemovePortTerminations with n = 0 gives them back.
+void TakePortSourceImpedances(WireList& wires, const TransLineList& lines,
+                              const AppSettingsBlock& settings);
+
+// The termination construction below is no longer used by the currents
+// step: at low frequency the termination wire's own error exceeded a small
+// loop's impedance. The line network gives a current source's port its
+// current instead (solver/PortNetwork.h).
+//
 // Prepares the ports for a run at the engine's RunFrequency (EngineSettings): nothing, and 0,
 // without active lines or under plane-wave excitation. Otherwise the internal
 // impedances of the sources that drive a port (a voltage source whose marker

@@ -2,17 +2,17 @@
 // and solved from scratch, or solved again from the LU factors stored by an
 // earlier run, with the transmission-line network joined through its ports.
 //
-// Unknowns of a run: the model's wire bases, the bases of the temporary
-// termination wires (one per current source on a line port, discrete
-// excitation only), one per junction, one per ground contact. The records of
-// "current.tmp" hold the model's own unknowns in that order without the
-// termination wires, followed by the currents of the driven ports.
+// Unknowns of a run: the model's wire bases, one per junction, one per
+// ground contact. The records of "current.tmp" hold them in that order,
+// followed by the currents of the driven ports and one value per current
+// source on a line port (PortNetwork).
 //
 // The step works on the thread's own copy of the model, which carries
 // temporary changes during the step (the coating thickness added to every
-// radius, the termination wires and their lines). They are undone on every
-// way out of the step: at its end, on a stop request and on an error; the
-// radii are restored to the values saved before, bit for bit.
+// radius, the internal impedances of the sources on line ports set to 0).
+// They are undone on every way out of the step: at its end, on a stop
+// request and on an error; the radii are restored to the values saved
+// before, bit for bit.
 #include "solver/SolverSteps.h"
 
 #include "engine/BlockFill.h"
@@ -145,21 +145,20 @@ public:
         return radiiEnlarged_ ? std::span<const double>(savedRadii_) : std::span<const double>();
     }
 
-    // The termination wires and lines of the current sources on ports.
-    std::uint16_t AddTerminations()
+    // The internal impedances of the sources on line ports, set to 0 for
+    // the run (the line network drives those ports).
+    void TakePortSources()
     {
-        const std::uint16_t count = AddPortTerminations(wires_, lines_, settings_);
-        terminations_ = count;
-        terminationsAdded_ = true;
-        return count;
+        TakePortSourceImpedances(wires_, lines_, settings_);
+        portSourcesTaken_ = true;
     }
 
-    void RemoveTerminations()
+    void GivePortSourcesBack()
     {
-        if (!terminationsAdded_)
+        if (!portSourcesTaken_)
             return;
-        terminationsAdded_ = false;
-        RemovePortTerminations(wires_, junctions_, lines_, terminations_, settings_);
+        portSourcesTaken_ = false;
+        RemovePortTerminations(wires_, junctions_, lines_, 0, settings_);
     }
 
     void RestoreRadii()
@@ -174,7 +173,7 @@ public:
 
     void Undo()
     {
-        RemoveTerminations();
+        GivePortSourcesBack();
         RestoreRadii();
     }
 
@@ -185,8 +184,7 @@ private:
     const AppSettingsBlock& settings_;
     std::vector<double> savedRadii_;
     bool radiiEnlarged_ = false;
-    bool terminationsAdded_ = false;
-    std::uint16_t terminations_ = 0;
+    bool portSourcesTaken_ = false;
 };
 
 // Puts back this thread's incident-field integrand as it was (null: the
@@ -249,19 +247,13 @@ void SetRunFrequency(double f, AppSettingsBlock& s)
         s.GroundFactor = complexd(0.0, 0.0);
 }
 
-// The model's own currents of a solved vector, in double precision and
-// times `unscale` (the inverse of the excitation's power of two, so exact):
-// the wire bases before the termination wires, then the junctions and
-// ground contacts after them.
+// The model's currents of a solved vector, in double precision and times
+// `unscale` (the inverse of the excitation's power of two, so exact).
 template <class T>
-void ModelCurrents(const std::vector<T>& solved, std::size_t wireTotal, std::size_t terminations,
-                   double unscale, std::vector<complexd>& record)
+void ModelCurrents(const std::vector<T>& solved, double unscale, std::vector<complexd>& record)
 {
-    std::size_t k = 0;
-    for (std::size_t u = 0; u < wireTotal; ++u)
-        record[k++] = unscale * complexd(solved[u]);
-    for (std::size_t u = wireTotal + terminations; u < solved.size(); ++u)
-        record[k++] = unscale * complexd(solved[u]);
+    for (std::size_t u = 0; u < solved.size(); ++u)
+        record[u] = unscale * complexd(solved[u]);
 }
 
 // The driven ports' currents of a solve, in double precision, times `unscale`.
@@ -283,8 +275,8 @@ void ShowFieldPhasesOutOfRun(ProgressChannel& progress)
 
 // What both currents steps set up once their result files are open, and use
 // at every frequency: the model's temporary changes (coated radii when asked,
-// termination wires under discrete excitation), the unknown count, the line
-// network's ports and the excitation and record vectors.
+// the port sources' impedances under discrete excitation), the unknown
+// count, the line network's ports and the excitation and record vectors.
 template <class T>
 struct CurrentsRun {
     CurrentsRun(StepContext& context, bool enlargeByCoating)
@@ -327,13 +319,13 @@ struct CurrentsRun {
         }
         if (!incident && frequencies > 0) {
             context.Settings.RunFrequency = context.Frequencies[0];
-            terminations = changes.AddTerminations();
+            changes.TakePortSources();
         }
-        n = CheckedUnknowns(std::uint32_t{context.N} + terminations);
+        n = CheckedUnknowns(std::uint32_t{context.N});
         ports.Classify(wires, lines, incident, n);
         v.resize(n);
         pivots.resize(n);
-        record.resize(n - terminations);
+        record.resize(n);
         portRecord.resize(ports.DrivenCount());
     }
 
@@ -353,7 +345,7 @@ struct CurrentsRun {
     template <class Solve>
     void SolveWithPorts(T* lu, double f, const AppSettingsBlock& settings, Solve solve)
     {
-        ports.BeforeSolve(lines, v.data());
+        ports.BeforeSolve(lines, v.data(), scale);
         if (!solve().Ok())
             throw SingularSystemFailure(f, settings);
         ports.AfterSolve(lu, pivots.data(), v.data());
@@ -373,73 +365,70 @@ struct CurrentsRun {
                        const std::vector<S>& solved, std::span<const S> portCurrents)
     {
         const double unscale = 1.0 / scale;
-        ModelCurrents(solved, wireTotal, terminations, unscale, record);
+        ModelCurrents(solved, unscale, record);
         PortCurrents(portCurrents, unscale, portRecord);
         WriteCurrentRecord(out, f, record, portRecord);
         FlushRecord(file);
     }
 
-    // The unknowns whose currents judge a solve: the wire bases, with the
-    // termination wires.
-    int WireUnknowns() const { return int{wireTotal} + int{terminations}; }
+    // The unknowns whose currents judge a solve: the wire bases.
+    int WireUnknowns() const { return int{wireTotal}; }
 
     // How much larger, relative to its own size, the error of a source's
-    // input impedance is than the error of the solved currents v relative to
-    // their largest (over the wire unknowns); the largest over the sources,
-    // at least 1. A source's impedance is its voltage over its current less
-    // its internal impedance Zs (a current source is solved as its current
-    // times Zs behind Zs): a relative error e of the current moves it by e
-    // times |V / I|, so the gain is |V / I| / |V / I - Zs| times the largest
-    // current over the source's. A source of large Zs beside its input
-    // impedance (the 1 Mohm of a current source) or of small current gains
-    // much. The sources the line network joins are counted through it
-    // (PortNetwork::DrivenErrorGain, PassiveErrorGain): a voltage source on
-    // a driven port (solved without Zs) by its port current, which the
-    // lines carry as well as the structure, and a current source on a port
-    // (its termination drives the port) by its port's voltage, its
-    // impedance that voltage over its current; the termination's own source
-    // is none of the model's. Sources without current are left out; so is
-    // every source under an incident wave.
+    // input impedance is than the error of the solved currents relative to
+    // their largest (over the wire unknowns). A source's impedance is its
+    // voltage over its current less its internal impedance Zs (a current
+    // source is solved as its current times Zs behind Zs): a relative error
+    // e of the current moves it by e times |V / I|, so the gain is
+    // |V / I| / |V / I - Zs| times the largest current over the source's. A
+    // source of large Zs beside its input impedance (the 1 Mohm of a
+    // current source) or of small current gains much. Sources: the largest
+    // over the sources the line network does not drive, at least 1 (sources
+    // without current are left out; so is every source under an incident
+    // wave). Ports: the sources the network drives (a voltage source on a
+    // driven port, a current source on a port), whose impedance is the
+    // network's: their derivative through it (PortNetwork::SourceGains),
+    // the same whichever kind of source measures it.
+    struct Gains {
+        double Sources = 1.0;
+        PortGains Ports;
+    };
+
+    // The gains of the currents v just solved, every port's share of the
+    // error taken as the whole (a single-precision solve): the largest.
     double InputErrorGain(const AppSettingsBlock& settings) const
     {
-        return InputErrorGain(settings, v.data(), ports);
+        const Gains gains = InputErrorGains<T>(settings, v.data(), ports, nullptr, {});
+        return std::max(gains.Sources, gains.Ports.Whole);
     }
 
     // The same of the currents `solved` (of either precision: a
     // single-precision run's solve in double precision has its own), joined
-    // to the lines by `network`.
+    // to the lines by `network`, with the solve's probe and its figures
+    // (PortNetwork::SourceGains; null: every port's share is the whole).
     template <class E>
-    double InputErrorGain(const AppSettingsBlock& settings, const E* solved,
-                          const PortNetwork<E>& network) const
+    Gains InputErrorGains(const AppSettingsBlock& settings, const E* solved,
+                          const PortNetwork<E>& network, const SolveProbe<E>* probe,
+                          const typename SolveProbe<E>::Figures& figures) const
     {
+        Gains gains;
         if (incident)
-            return 1.0;
+            return gains;
+        gains.Ports = probe != nullptr ? network.SourceGains(solved, probe->spread, figures.Spread,
+                                                             probe->product, figures.Solve)
+                                       : network.SourceGains(solved, {}, 0.0, {}, 0.0);
         const int part = WireUnknowns();
         double peak = 0.0;
         for (int k = 0; k < part; ++k)
             peak = std::max(peak, std::abs(complexd(solved[static_cast<std::size_t>(k)])));
-        double gain = 1.0;
         std::size_t offset = 0;
-        // The termination wires are the last of the list.
-        std::size_t wireIndex = 0;
-        const std::size_t modelWires = wires.WireCount() - terminations;
-        for (const Wire* w = wires.Head(); w != nullptr; offset += w->N, w = w->Next, ++wireIndex) {
+        for (const Wire* w = wires.Head(); w != nullptr; offset += w->N, w = w->Next) {
             for (const WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get()) {
                 const WireLoad* marker =
                     network.PortCount() != 0 ? w->FindLoad(s->Segment) : nullptr;
                 if (marker != nullptr && marker->Kind == LoadKind::PortMarker &&
-                    marker->LCX != 0.0) {
-                    if (marker->LCX == 2.0 && wireIndex < modelWires) {
-                        double own = 0.0;
-                        for (std::size_t k = offset; k < offset + w->N; ++k)
-                            own = std::max(own, std::abs(complexd(solved[k])));
-                        gain = std::max(gain, network.DrivenErrorGain(
-                                                  static_cast<std::size_t>(marker->R), own, peak));
-                    } else if (marker->LCX == 1.0 && s->Kind == SourceKind::Current) {
-                        gain = std::max(gain, network.PassiveErrorGain(marker, peak));
-                    }
+                    (marker->LCX != 0.0 || network.DrivesPort(marker)))
                     continue;
-                }
                 const complexd current(solved[offset + s->Segment]);
                 if (current == complexd(0.0, 0.0))
                     continue;
@@ -447,11 +436,11 @@ struct CurrentsRun {
                 const complexd drive = std::polar(s->Amplitude * scale, s->Phase);
                 const complexd total =
                     (s->Kind == SourceKind::Voltage ? drive : zs * drive) / current;
-                gain = std::max(gain,
-                                std::abs(total) / std::abs(total - zs) * peak / std::abs(current));
+                gains.Sources = std::max(gains.Sources, std::abs(total) / std::abs(total - zs) *
+                                                            peak / std::abs(current));
             }
         }
-        return gain;
+        return gains;
     }
 
     // (k dl)^2 of the model's shortest segments (mean segment length of a
@@ -488,7 +477,6 @@ struct CurrentsRun {
     // cannot tell their currents apart, so the step refuses it before the
     // first fill, whatever its matrix would give.
     bool coincidentWires = false;
-    std::uint16_t terminations = 0;
     std::uint16_t n = 0;
     PortNetwork<T> ports;
     std::vector<T> v;
@@ -499,6 +487,8 @@ struct CurrentsRun {
     // The relative error of the currents of the last single-precision solve
     // kept (FactorAndSolve).
     double currentsError = 0.0;
+    // The line a stop of the line network names (PortGains::Line).
+    std::size_t stopLine = 0;
     std::vector<complexd> record;
     std::vector<complexd> portRecord;
 };
@@ -557,6 +547,7 @@ enum class SolveVerdict {
     Retry,     // a single-precision solve whose currents lost their digits
     FillLost,  // the fill's rounding leaves the currents no digits (a double-precision solve)
     Refill,    // the quadrature's accepted error would cost digits: fill at kTightQuadTolerance
+    LineLost,  // the currents keep their digits, the impedances the line network forms do not
 };
 
 // Whether the wavelength alone accounts for a double-precision solve that
@@ -571,12 +562,14 @@ bool WavelengthAccountsForLoss(double kdl2)
 }
 
 // What FactorAndSolve found of a double-precision solve: its verdict, the
-// spread, and the gain of the sources' input impedances over the currents'
-// error (CurrentsRun::InputErrorGain; 1 where the currents kept no digits).
+// spread, and the gains of the sources' input impedances over the currents'
+// error (CurrentsRun::InputErrorGains; 1 and none where the currents kept
+// no digits).
 struct Judgement {
     SolveVerdict verdict;
     double spread = 0.0;
     double gain = 1.0;
+    PortGains ports{};
 };
 
 // Factors z, solves v in place and judges the currents of the first `part`
@@ -589,13 +582,18 @@ struct Judgement {
 // give (`kdl2`: (k dl)^2 of the shortest segments), and so is any failure
 // of an electrically tiny structure (WavelengthAccountsForLoss); a larger
 // spread is a singular system. In double precision both errors are counted
-// as the input impedances carry them: times the sources' gain, which
-// `gain` gives of the solved currents once their own figures keep them
-// (it finishes the solve with the line network first). A double-precision
-// solve that would keep its impedances by the fill's rounding, but whose
-// spread carries the error the quadrature accepted at `quadTolerance`
-// (kQuadratureFillError) past kMaxQuadratureShare, asks for a fill at
-// kTightQuadTolerance. In single precision every failure asks for a solve
+// as the input impedances carry them: times the sources' gains, which
+// `gain` gives of the solved currents and the probe's solved error pattern
+// once their own figures keep them (it finishes the solve with the line
+// network first); the impedances the line network forms count the fill's
+// error by each port's share of it (PortGains::Fill). Where the currents
+// keep their digits and only those impedances lose theirs, the verdict is
+// LineLost. A double-precision solve that would keep its impedances by the
+// fill's rounding, but whose spread carries the error the quadrature
+// accepted at `quadTolerance` (kQuadratureFillError) past
+// kMaxQuadratureShare, or whose line network carries the quadrature's error
+// of a structure of any size (kQuadraturePortError) past it, asks for a
+// fill at kTightQuadTolerance. In single precision every failure asks for a solve
 // in double precision, `currentsError` (when given) takes the relative
 // error of the currents that a kept solve carries, and the caller counts
 // the gain. O(N) memory beside the matrix.
@@ -627,13 +625,21 @@ Judgement FactorAndSolve(T* z, std::uint16_t n, std::int32_t* pivots, T* v, int 
         bool fillKept = fill <= kMaxSolutionError;
         double g = 1.0;
         if (fillKept && figures.Solve <= kMaxSolutionError) {
-            g = gain();
+            const auto gains = gain(probe, figures);
+            g = gains.Sources;
+            const PortGains& ports = gains.Ports;
             if (g * fill <= kMaxSolutionError && g * figures.Solve <= kMaxSolutionError) {
+                if (ports.Fill * fill > kMaxPortGain * kMaxSolutionError ||
+                    ports.Solve * figures.Solve > kMaxPortGain * kMaxSolutionError)
+                    return {SolveVerdict::LineLost, figures.Spread, g, ports};
                 const bool quadratureKept =
                     quadTolerance <= kTightQuadTolerance ||
-                    g * kQuadratureFillError * figures.Spread <= kMaxQuadratureShare;
+                    (g * kQuadratureFillError * figures.Spread <= kMaxQuadratureShare &&
+                     ports.Fill * kQuadratureFillError * figures.Spread +
+                             ports.Whole * kQuadraturePortError <=
+                         kMaxQuadratureShare);
                 return {quadratureKept ? SolveVerdict::Keep : SolveVerdict::Refill, figures.Spread,
-                        g};
+                        g, ports};
             }
             // The currents keep their digits but the impedances formed from
             // them do not.
@@ -647,8 +653,12 @@ Judgement FactorAndSolve(T* z, std::uint16_t n, std::int32_t* pivots, T* v, int 
 
 // The failure of a double-precision solve that kept no currents at
 // frequency f.
-[[noreturn]] void RefuseSolve(SolveVerdict verdict, double f, const AppSettingsBlock& settings)
+// `line`: the line a LineLost verdict names.
+[[noreturn]] void RefuseSolve(SolveVerdict verdict, double f, const AppSettingsBlock& settings,
+                              std::size_t line)
 {
+    if (verdict == SolveVerdict::LineLost)
+        throw LineSensitivityFailure(line, f, settings);
     if (verdict == SolveVerdict::FillLost)
         throw FillPrecisionFailure(f, settings);
     throw SingularSystemFailure(f, settings);
@@ -682,10 +692,14 @@ void Assemble(CurrentsRun<T>& run, StepContext& context, E* z, E* v)
 // solve's currents are kept where the two fills' difference (relative to
 // the largest wire current, times the sources' gain: what the impedances
 // carry of it) and the second fill's rounding bound (the fill's error times
-// its spread and gain) add up to at most kMaxSolutionError; where they add
+// its spread and gain) add up to at most kMaxRefilledError; where they add
 // up to more, the fill's error is past what the spread lets the impedances
-// keep: a model too small for its wavelength. A stop request during either
-// fill leaves the verdict to the caller's check.
+// keep: a model too small for its wavelength. The impedances the line
+// network forms are held to the same bound by their own measure: the two
+// fills' difference of each impedance itself, and the rounding bound
+// through the network (PortGains::Fill); past it the verdict is LineLost.
+// A stop request during either fill leaves the verdict to the caller's
+// check. The line a LineLost verdict names is left in run.stopLine.
 template <class T, class E>
 SolveVerdict SolveJudged(CurrentsRun<T>& run, StepContext& context, E* z, E* v,
                          std::int32_t* pivots, PortNetwork<E>& ports)
@@ -693,19 +707,21 @@ SolveVerdict SolveJudged(CurrentsRun<T>& run, StepContext& context, E* z, E* v,
     const double kdl2 = run.ShortestElectricalLength2(context.Settings);
     const double fillError = run.DoubleFillError();
     double& tolerance = context.Settings.QuadTolerance;
-    // The sources' gain of the currents just solved in double precision,
+    // The sources' gains of the currents just solved in double precision,
     // once the line network has finished them.
-    const auto gain = [&] {
+    const auto gain = [&](const SolveProbe<E>& probe,
+                          const typename SolveProbe<E>::Figures& figures) {
         if constexpr (std::is_same_v<E, complexd>) {
             ports.AfterSolve(z, pivots, v);
-            return run.InputErrorGain(context.Settings, v, ports);
+            return run.InputErrorGains(context.Settings, v, ports, &probe, figures);
         } else {
-            return 1.0;
+            return typename CurrentsRun<T>::Gains{};
         }
     };
-    ports.BeforeSolve(run.lines, v);
+    ports.BeforeSolve(run.lines, v, run.scale);
     const Judgement judged = FactorAndSolve(z, run.n, pivots, v, run.WireUnknowns(), kdl2,
                                             fillError, tolerance, gain, &run.currentsError);
+    run.stopLine = judged.ports.Line;
     if (judged.verdict != SolveVerdict::Refill)
         return judged.verdict;
     const double setup = tolerance;
@@ -721,14 +737,19 @@ SolveVerdict SolveJudged(CurrentsRun<T>& run, StepContext& context, E* z, E* v,
         tolerance = setup;
         if (context.Stopped())
             return Judgement{SolveVerdict::Refuse};
-        ports.BeforeSolve(run.lines, v);
-        return FactorAndSolve(z, run.n, pivots, v, run.WireUnknowns(), kdl2, fillError, at, gain);
+        ports.BeforeSolve(run.lines, v, run.scale);
+        const Judgement judged =
+            FactorAndSolve(z, run.n, pivots, v, run.WireUnknowns(), kdl2, fillError, at, gain);
+        run.stopLine = judged.ports.Line;
+        return judged;
     };
     const Judgement tight = solveAt(kTightQuadTolerance);
     if (tight.verdict != SolveVerdict::Keep || context.Stopped())
         return tight.verdict;
     const auto part = static_cast<std::size_t>(std::min<int>(run.WireUnknowns(), run.n));
     std::vector<E> first(v, v + part);
+    std::vector<complexd> firstImpedances(ports.DrivenCount());
+    ports.SourceImpedances(firstImpedances);
     const Judgement check = solveAt(kCheckQuadTolerance);
     if (check.verdict != SolveVerdict::Keep || context.Stopped())
         return check.verdict;
@@ -739,8 +760,25 @@ SolveVerdict SolveJudged(CurrentsRun<T>& run, StepContext& context, E* z, E* v,
     }
     const double measured = std::max(tight.gain, check.gain) * difference;
     const double bound = check.gain * fillError * check.spread * largest;
-    return measured + bound <= kMaxRefilledError * largest ? SolveVerdict::Keep
-                                                           : SolveVerdict::FillLost;
+    if (measured + bound > kMaxRefilledError * largest)
+        return SolveVerdict::FillLost;
+    // The impedances through the line network: the two fills' difference of
+    // each, and the rounding bound through the network.
+    std::vector<complexd> impedances(firstImpedances.size());
+    ports.SourceImpedances(impedances);
+    double moved = 0.0;
+    for (std::size_t k = 0; k < impedances.size(); ++k)
+        if (impedances[k] != complexd(0.0, 0.0))
+            moved = std::max(moved, std::abs(impedances[k] - firstImpedances[k]) /
+                                        std::abs(impedances[k]));
+    const double portBound = check.ports.Fill * fillError * check.spread;
+    run.stopLine = check.ports.Line;
+    // What the check fill's own quadrature leaves, which the two fills'
+    // difference does not show, through the network.
+    const double portQuadrature = check.ports.Whole * kCheckFillQuadratureError;
+    return moved + portBound + portQuadrature <= kMaxPortGain * kMaxRefilledError
+               ? SolveVerdict::Keep
+               : SolveVerdict::LineLost;
 }
 
 // What a single-precision run needs to solve a frequency again in double
@@ -904,7 +942,7 @@ StepResult CurrentsFromScratch(StepContext& context)
         bool retried = verdict == SolveVerdict::Retry;
         std::span<const T> factors(z, elements);
         if (verdict != SolveVerdict::Keep && !retried)
-            RefuseSolve(verdict, f, context.Settings);
+            RefuseSolve(verdict, f, context.Settings, run.stopLine);
         if constexpr (std::is_same_v<T, complexf>) {
             // A double-precision solve was finished with the line network
             // and judged by its input impedances in SolveJudged. Those of a
@@ -945,7 +983,7 @@ StepResult CurrentsFromScratch(StepContext& context)
             if (context.Stopped())
                 return StepResult::Stopped;
             if (again != SolveVerdict::Keep)
-                RefuseSolve(again, f, context.Settings);
+                RefuseSolve(again, f, context.Settings, run.stopLine);
             if constexpr (std::is_same_v<T, complexf>) {
                 // The stored-factor file of this precision takes them rounded.
                 if (ngfOut != nullptr)
@@ -980,7 +1018,7 @@ StepResult CurrentsFromScratch(StepContext& context)
         progress.StepProgress(1);
     }
 
-    run.changes.RemoveTerminations();
+    run.changes.GivePortSourcesBack();
     context.Settings.SimulationTime = static_cast<float>(context.ElapsedSeconds());
     CloseResultFile(context, ResultFile::Current);
     if (keepFactors)
@@ -1061,7 +1099,7 @@ StepResult CurrentsFromFactors(StepContext& context)
         progress.StepProgress(9);
     }
 
-    run.changes.RemoveTerminations();
+    run.changes.GivePortSourcesBack();
     context.Settings.SimulationTime = static_cast<float>(context.ElapsedSeconds());
     CloseResultFile(context, ResultFile::Current);
     context.Files.Close(ResultFile::Ngf);

@@ -36,8 +36,22 @@ void PortNetwork<T>::Classify(WireList& wires, TransLineList& lines, bool incide
     ports_.clear();
     passive_.clear();
     driven_.clear();
+    injected_.clear();
+    converted_ = static_cast<std::size_t>(-1);
     terms_.clear();
     unknowns_ = unknowns;
+
+    // The model's only source, when it is a current source under discrete
+    // excitation.
+    const WireSource* only = nullptr;
+    std::size_t sources = 0;
+    for (const Wire* w = wires.Head(); w != nullptr; w = w->Next)
+        for (const WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get()) {
+            ++sources;
+            only = s;
+        }
+    if (sources != 1 || incidentWave || only->Kind != SourceKind::Current)
+        only = nullptr;
 
     if (lines.ActiveCount != 0) {
         std::size_t first = 0;
@@ -48,29 +62,53 @@ void PortNetwork<T>::Classify(WireList& wires, TransLineList& lines, bool incide
                     continue;
                 const auto position = SegmentCentre(*w, marker->Segment);
                 const double r = w->EquivalentRadius;
-                bool found = false;
-                for (const TransLine* line = lines.Head(); line != nullptr && !found;
-                     line = line->Next) {
-                    if (!line->IsActive())
+                std::size_t line = 0;
+                std::size_t index = 1;
+                for (const TransLine* l = lines.Head(); l != nullptr && line == 0;
+                     l = l->Next, ++index) {
+                    if (!l->IsActive())
                         continue;
-                    found = PointsCoincide(position, r, line->End1, r) ||
-                            PointsCoincide(position, r, line->End2, r);
+                    if (PointsCoincide(position, r, l->End1, r) ||
+                        PointsCoincide(position, r, l->End2, r))
+                        line = index;
                 }
-                if (!found) {
+                const WireSource* source = w->FindSource(marker->Segment);
+                // A current source makes its segment a port of its own, lines
+                // or none: the network gives the structure its current.
+                const WireSource* current =
+                    source != nullptr && source->Kind == SourceKind::Current && !incidentWave
+                        ? source
+                        : nullptr;
+                if (line == 0 && current == nullptr) {
                     marker->LCX = 0.0;
                     continue;
                 }
-                const WireSource* source = w->FindSource(marker->Segment);
+                const bool converted = current != nullptr && current == only;
                 const bool passive =
-                    source == nullptr || source->Kind == SourceKind::Current || incidentWave;
+                    !converted && (source == nullptr || current != nullptr || incidentWave ||
+                                   source->Kind == SourceKind::Current);
                 marker->LCX = passive ? 1.0 : 2.0;
-                (passive ? passive_ : driven_).push_back(ports_.size());
-                ports_.push_back(Port{marker, position, r, first + marker->Segment, passive});
+                if (converted)
+                    converted_ = driven_.size();
+                if (passive)
+                    passive_.push_back(ports_.size());
+                else
+                    driven_.push_back(ports_.size());
+                ports_.push_back(Port{marker, position, r, first + marker->Segment, passive, first,
+                                      w->N, line, current});
             }
             first += w->N;
         }
+        // The current sources' records, in wire and source order.
+        for (const Wire* w = wires.Head(); w != nullptr; w = w->Next) {
+            for (const WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get()) {
+                for (std::size_t k = 0; k < passive_.size(); ++k)
+                    if (ports_[passive_[k]].Current == s)
+                        injected_.push_back(k);
+            }
+        }
     }
-    lines.PortUnknowns = static_cast<std::uint16_t>(driven_.size());
+    lines.PortUnknowns = static_cast<std::uint16_t>(driven_.size() + injected_.size());
 
     // The place of every line admittance in Y, in the order the terms are
     // summed: row, column, then line.
@@ -102,17 +140,31 @@ void PortNetwork<T>::Classify(WireList& wires, TransLineList& lines, bool incide
     }
 
     const std::size_t q = passive_.size();
+    const std::size_t d = driven_.size();
     y_.assign(p * p, T{});
     g_.assign(q * q, T{});
     gPivots_.assign(q, 0);
     passiveVector_.assign(q, T{});
     correction_.assign(q > 0 ? unknowns_ : 0, T{});
-    drivenCurrents_.assign(driven_.size(), T{});
-    drivenFromPassive_.assign(driven_.size() * q, T{});
+    drivenCurrents_.assign(d + injected_.size(), T{});
+    injections_.assign(q, T{});
+    drivenVoltages_.assign(d, T{});
+    drivenFromPassive_.assign(d * q, T{});
     inverse_.assign(q * q, T{});
     column_.assign(q, T{});
-    drivenTransfer_.assign(driven_.size(), 0.0);
-    passiveTransfer_.assign(q, 0.0);
+    transfers_.assign(d * q, 0.0);
+    portPeak_.assign(p, 0.0);
+    portShare_.assign(p, 0.0);
+    portSolveShare_.assign(p, 0.0);
+}
+
+template <class T>
+bool PortNetwork<T>::DrivesPort(const WireLoad* marker) const
+{
+    for (const Port& port : ports_)
+        if (port.Marker == marker)
+            return !port.Passive || port.Current != nullptr;
+    return false;
 }
 
 template <class T>
@@ -126,7 +178,7 @@ T PortNetwork<T>::RowTimesPortValues(std::size_t i, const T* values) const
 }
 
 template <class T>
-void PortNetwork<T>::BeforeSolve(TransLineList& lines, const T* v)
+void PortNetwork<T>::BeforeSolve(TransLineList& lines, T* v, double scale)
 {
     const std::size_t p = ports_.size();
     if (p == 0)
@@ -147,10 +199,23 @@ void PortNetwork<T>::BeforeSolve(TransLineList& lines, const T* v)
         AddAdmittance(y_[term.Row * p + term.Column], value);
     }
 
-    for (std::size_t k = 0; k < driven_.size(); ++k)
+    if (converted_ < driven_.size()) {
+        const WireSource& s = *ports_[driven_[converted_]].Current;
+        v[ports_[driven_[converted_]].Unknown] =
+            T(scale * (s.Amplitude * complexd(std::cos(s.Phase), std::sin(s.Phase))));
+    }
+    for (std::size_t k = 0; k < driven_.size(); ++k) {
         drivenCurrents_[k] = RowTimesPortValues(driven_[k], v);
-    for (std::size_t k = 0; k < passive_.size(); ++k)
-        passiveVector_[k] = -RowTimesPortValues(passive_[k], v);
+        drivenVoltages_[k] = v[ports_[driven_[k]].Unknown];
+    }
+    for (std::size_t k = 0; k < passive_.size(); ++k) {
+        const WireSource* current = ports_[passive_[k]].Current;
+        injections_[k] = current == nullptr
+                             ? T{}
+                             : T(scale * (current->Amplitude * complexd(std::cos(current->Phase),
+                                                                        std::sin(current->Phase))));
+        passiveVector_[k] = injections_[k] - RowTimesPortValues(passive_[k], v);
+    }
 }
 
 template <class T>
@@ -202,6 +267,29 @@ void PortNetwork<T>::AfterSolve(const T* factors, const std::int32_t* pivots, T*
         drivenCurrents_[k] += currents[port.Unknown];
         port.Marker->R = static_cast<double>(k);
     }
+    if (converted_ < driven_.size()) {
+        // The solution of the voltage V over the source's current I: times
+        // Is / I for the source's current Is (the same value as V).
+        const T voltage = drivenVoltages_[converted_];
+        const T current = drivenCurrents_[converted_];
+        convertedImpedance_ = complexd(voltage) / complexd(current);
+        const T factor = voltage / current;
+        for (std::size_t u = 0; u < unknowns_; ++u)
+            currents[u] *= factor;
+        for (std::size_t k = 0; k < q; ++k)
+            passiveVector_[k] *= factor;
+        for (std::size_t k = 0; k < driven_.size(); ++k)
+            drivenCurrents_[k] *= factor;
+        convertedCurrent_ = drivenCurrents_[converted_];
+        drivenCurrents_[converted_] = T(0, 1) * voltage * factor;
+    }
+    for (std::size_t c = 0; c < injected_.size(); ++c) {
+        const std::size_t k = driven_.size() + c;
+        drivenCurrents_[k] = T(0, 1) * passiveVector_[injected_[c]];
+        WireLoad* marker = ports_[passive_[injected_[c]]].Marker;
+        marker->R = static_cast<double>(k);
+        marker->LCX = 2.0;
+    }
 }
 
 template <class T>
@@ -217,47 +305,101 @@ void PortNetwork<T>::ErrorTransfers()
         LuSolveFactored(g_.data(), static_cast<int>(q), gPivots_.data(), column_.data());
         std::copy(column_.begin(), column_.end(), inverse_.begin() + c * q);
     }
-    for (std::size_t r = 0; r < q; ++r) {
-        double sum = 0.0;
-        for (std::size_t c = 0; c < q; ++c)
-            sum += std::abs(complexd(inverse_[r + c * q]));
-        passiveTransfer_[r] = sum;
-    }
     for (std::size_t k = 0; k < d; ++k) {
         const std::size_t row = driven_[k];
-        double sum = 0.0;
         for (std::size_t c = 0; c < q; ++c) {
             T transfer{};
             for (std::size_t r = 0; r < q; ++r)
                 transfer += (drivenFromPassive_[k + r * d] + y_[row * p + passive_[r]]) *
                             inverse_[r + c * q];
-            sum += std::abs(complexd(transfer));
+            transfers_[k + c * d] = std::abs(complexd(transfer));
         }
-        drivenTransfer_[k] = sum;
     }
 }
 
 template <class T>
-double PortNetwork<T>::DrivenErrorGain(std::size_t k, double own, double peak) const
+double PortNetwork<T>::WirePeak(std::size_t i, const T* values, bool probe) const
 {
-    if (k >= drivenCurrents_.size())
-        return 0.0;
-    const double current = std::abs(complexd(drivenCurrents_[k]));
-    if (current == 0.0)
-        return 0.0;
-    return (own + peak * drivenTransfer_[k]) / current;
+    double peak = 0.0;
+    const Port& port = ports_[i];
+    for (std::size_t u = port.WireFirst; u < port.WireFirst + port.WireCount && u < unknowns_;
+         ++u) {
+        const complexd value(values[u]);
+        peak = std::max(peak, std::abs(probe ? value - SolveProbeEntry(u) : value));
+    }
+    return peak;
 }
 
 template <class T>
-double PortNetwork<T>::PassiveErrorGain(const WireLoad* marker, double peak) const
+PortGains PortNetwork<T>::SourceGains(const T* currents, std::span<const T> moved, double spread,
+                                      std::span<const T> solved, double solveError) const
 {
-    for (std::size_t r = 0; r < passive_.size(); ++r) {
-        if (ports_[passive_[r]].Marker != marker)
-            continue;
-        const double voltage = std::abs(complexd(passiveVector_[r]));
-        return voltage == 0.0 ? 0.0 : peak * passiveTransfer_[r] / voltage;
+    PortGains gains;
+    const std::size_t p = ports_.size();
+    const std::size_t q = passive_.size();
+    const std::size_t d = driven_.size();
+    if (d + injected_.size() == 0)
+        return gains;
+    for (std::size_t i = 0; i < p; ++i) {
+        portPeak_[i] = WirePeak(i, currents);
+        portShare_[i] = moved.size() >= unknowns_ && spread > 0.0
+                            ? std::min(1.0, WirePeak(i, moved.data()) / spread)
+                            : 1.0;
+        portSolveShare_[i] = solved.size() >= unknowns_ && solveError > 0.0
+                                 ? std::min(1.0, WirePeak(i, solved.data(), true) / solveError)
+                                 : 1.0;
     }
-    return 0.0;
+    // The error of port i's structure current in each measure.
+    struct Errors {
+        double fill = 0.0, solve = 0.0, whole = 0.0;
+        void Add(double weight, double peak, double fillShare, double solveShare)
+        {
+            fill += weight * peak * fillShare;
+            solve += weight * peak * solveShare;
+            whole += weight * peak;
+        }
+    };
+    const auto add = [&](Errors& e, double weight, std::size_t i) {
+        e.Add(weight, portPeak_[i], portShare_[i], portSolveShare_[i]);
+    };
+    const auto take = [&](const Errors& e, double size, std::size_t port) {
+        if (size == 0.0)
+            return;  // no impedance is formed from a zero current or voltage
+        if (e.fill / size > gains.Fill) {
+            gains.Fill = e.fill / size;
+            gains.Line = ports_[port].Line;
+        }
+        gains.Solve = std::max(gains.Solve, e.solve / size);
+        gains.Whole = std::max(gains.Whole, e.whole / size);
+    };
+    for (std::size_t k = 0; k < d; ++k) {
+        const std::size_t i = driven_[k];
+        Errors e;
+        add(e, 1.0, i);
+        for (std::size_t c = 0; c < q; ++c)
+            add(e, transfers_[k + c * d], passive_[c]);
+        take(e, std::abs(complexd(k == converted_ ? convertedCurrent_ : drivenCurrents_[k])), i);
+    }
+    for (const std::size_t r : injected_) {
+        Errors e;
+        for (std::size_t c = 0; c < q; ++c)
+            add(e, std::abs(complexd(inverse_[r + c * q])), passive_[c]);
+        take(e, std::abs(complexd(passiveVector_[r])), passive_[r]);
+    }
+    return gains;
+}
+
+template <class T>
+void PortNetwork<T>::SourceImpedances(std::span<complexd> out) const
+{
+    const std::size_t d = driven_.size();
+    for (std::size_t k = 0; k < d && k < out.size(); ++k)
+        out[k] = k == converted_ ? convertedImpedance_
+                                 : complexd(drivenVoltages_[k]) / complexd(drivenCurrents_[k]);
+    for (std::size_t c = 0; c < injected_.size() && d + c < out.size(); ++c) {
+        const std::size_t r = injected_[c];
+        out[d + c] = complexd(passiveVector_[r]) / complexd(injections_[r]);
+    }
 }
 
 template class PortNetwork<complexd>;

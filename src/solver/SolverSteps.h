@@ -75,6 +75,18 @@ public:
     FillPrecisionFailure(double hertz, const AppSettingsBlock& settings);
 };
 
+// A source fed through the line network whose input impedance depends on
+// the fill's error more strongly than its digits allow at frequency
+// `hertz`: the currents keep their digits, but at this length of the line
+// the network turns their error into a far larger one of the impedance
+// (near a resonance of the line with the wire that feeds it). The notice
+// names the line (`line`, its place in the line list from 1) and the
+// frequency.
+class LineSensitivityFailure : public NoticedStepFailure {
+public:
+    LineSensitivityFailure(std::size_t line, double hertz, const AppSettingsBlock& settings);
+};
+
 // The model reaches so far from the origin (kLargestModelExtent) that the
 // distances between its points cannot be computed; refused before the fill.
 class ModelExtentFailure : public NoticedStepFailure {
@@ -154,10 +166,29 @@ inline constexpr double kWavelengthSpread = 10.0;
 inline constexpr double kQuadratureFillError = 1.3e-14;
 inline constexpr double kMaxQuadratureShare = 2e-3;
 inline constexpr double kTightQuadTolerance = 1e-7;
+// The relative error of a structure's currents that the quadrature accepts
+// at the Setup's tolerance whatever the spread: what a sound structure
+// (a dipole) carries beside the spread's share. Only the impedances the line
+// network forms count it (times their derivative through the network,
+// PortGains::Solve): near a resonance of a line with the wire that feeds it
+// they move by a large factor of it (a 5 m dipole at 375 kHz through a
+// 449 ohm line kept 6.9e10 + j1.08e11 ohm where the line's formula gives
+// 2.39e11).
+inline constexpr double kQuadraturePortError = 1e-6;
 // The tolerance of the second fill that tests a tight fill's currents: a
 // hundredth of kTightQuadTolerance, so that a quadrature error still in the
 // tight fill shows as a difference between the two.
 inline constexpr double kCheckQuadTolerance = 1e-9;
+// The relative error of a structure's currents that the check fill's own
+// quadrature may leave: ten times its tolerance. The two fills' difference
+// measures the tight fill's quadrature, not the check fill's. Only the
+// impedances the line network forms count it, times their derivative
+// through the network: at a resonance of a line with the wire that feeds
+// it, where that derivative passes some 1e6, a change in the ninth digit of
+// an element moves the impedance by percent (the 5 m dipole above: 4e6,
+// its two fills 5e-5 apart, its impedance 4 % from the line's formula on
+// the dipole and the feed wire as a reference computed them).
+inline constexpr double kCheckFillQuadratureError = 1e-8;
 // The error a refilled solve's input impedances may carry: the second fill's
 // rounding bound (the fill's error times its spread, at most
 // kMaxSolutionError) and the two fills' difference, which measures what the
@@ -175,6 +206,17 @@ inline constexpr double kCheckQuadTolerance = 1e-9;
 // difference does not show it (0.06 m of 96 segments at 1 kHz: 4 % off,
 // fills 0.27 % apart), so the bound stays at kMaxSolutionError.
 inline constexpr double kMaxRefilledError = 2e-2;
+// How many times over the impedances that the line network forms may carry
+// the error the structure itself is held to (kMaxSolutionError, and
+// kMaxRefilledError of a refilled solve), counted through their derivative
+// through the network (PortGains): a line's length that carries the
+// structure's error less than twice over is kept as the structure alone is
+// (the loop of radius 0.1 m, 96 segments, at 1 kHz, rounding bound 0.88 %,
+// fills 0.13 % apart, through a 50 ohm line 0.07 % short of its quarter
+// wave: 1.74 times over, its answer 1.2 % off the line's formula); near the
+// line's resonance with its feed wire the derivative passes it and the run
+// stops.
+inline constexpr double kMaxPortGain = 2.0;
 // A solve in single precision (above SizeThreshold) keeps its currents up to
 // kMaxSingleSolutionError, about the four digits the result lists show; the
 // fill rounds every element to single precision (kSingleFillRounding) on top
@@ -198,6 +240,8 @@ inline const double kLargestModelExtent = 0.125 * std::sqrt(std::numeric_limits<
 namespace FailureText {
 inline constexpr const char* Singular = "Matrix [Z] is singular";
 inline constexpr const char* TooSmall = "Model is too small for its wavelength.";
+inline constexpr const char* LineSensitive =
+    "Input impedance through a line depends too strongly on the fill's error.";
 inline constexpr const char* ExtentTooLarge = "Model extent is too large.";
 inline constexpr const char* PortSingular = "Port network matrix is singular";
 inline constexpr const char* WriteFailed = "Can't write result file.";

@@ -332,6 +332,22 @@ std::string FillPrecisionNotice(double hertz, const AppSettingsBlock& settings)
            "results. A higher frequency, or fewer and longer segments, keep them.";
 }
 
+std::string LineSensitivityNotice(std::size_t line, double hertz, const AppSettingsBlock& settings)
+{
+    const char* text = settings.FrequencyUnitText;
+    const std::string unit(text, strnlen(text, sizeof settings.FrequencyUnitText));
+    char number[64];
+    std::snprintf(number, sizeof number, "%g", hertz * settings.FrequencyUnitFactor);
+    const std::string which = line != 0 ? "line " + std::to_string(line) : "a line";
+    return "The input impedance fed through " + which +
+           " depends too strongly on the fill's "
+           "error at " +
+           std::string(number) + " " + unit +
+           " to be shown: at this length the line turns the small error of the model's "
+           "currents into a large one of the impedance, and the run has ended without "
+           "results. Another length of the line, or another frequency, keeps it.";
+}
+
 }  // namespace
 
 std::string RetriedFrequenciesNote(const std::vector<double>& hertz,
@@ -378,6 +394,11 @@ RetryMemoryFailure::RetryMemoryFailure(double hertz, const AppSettingsBlock& set
 
 FillPrecisionFailure::FillPrecisionFailure(double hertz, const AppSettingsBlock& settings)
     : NoticedStepFailure(FailureText::TooSmall, FillPrecisionNotice(hertz, settings))
+{}
+
+LineSensitivityFailure::LineSensitivityFailure(std::size_t line, double hertz,
+                                               const AppSettingsBlock& settings)
+    : NoticedStepFailure(FailureText::LineSensitive, LineSensitivityNotice(line, hertz, settings))
 {}
 
 ModelExtentFailure::ModelExtentFailure(double extent)

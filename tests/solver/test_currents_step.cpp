@@ -325,10 +325,11 @@ TEST_F(PortRunTest, DrivenAndPassivePorts)
     EXPECT_NEAR(lineIn / secondTakes, 1.0, 0.02);
 }
 
-// A current source on a port gets a termination wire and a line in the
-// run's own copy of the model only: the model on screen never holds them;
-// the stored record holds the model's unknowns and one driven-port current.
-TEST_F(PortRunTest, TerminationWiresExistOnlyDuringTheRun)
+// A current source on a port is driven by the line network itself: no wire
+// or line is added to the model during the run, and the stored record holds
+// the model's unknowns and one port value, under the marker's class 2 and
+// index 0 that stored projects read it by.
+TEST_F(PortRunTest, CurrentSourceOnAPortAddsNothingToTheModel)
 {
     BuildTwoDipoles(SourceKind::Current, 2e-4);
     SetFrequencies({3e8, 3.2e8});
@@ -350,8 +351,10 @@ TEST_F(PortRunTest, TerminationWiresExistOnlyDuringTheRun)
     EXPECT_EQ(first_->EquivalentRadius, 1e-3);
     EXPECT_EQ(ModelTransLineList->PortUnknowns, 1);
     EXPECT_EQ(FileSize(ResultFileName::Current), 2 * ComplexRecordSize(43, 1));
-    // The termination wire's unknown is in the factors, not in the record.
-    EXPECT_EQ(FileSize(ResultFileName::Ngf), 2 * GreenRecordSize(43, false));
+    EXPECT_EQ(first_->FindLoad(10)->LCX, 2.0);
+    EXPECT_EQ(first_->FindLoad(10)->R, 0.0);
+    // The factors hold the model's unknowns only.
+    EXPECT_EQ(FileSize(ResultFileName::Ngf), 2 * GreenRecordSize(42, false));
 }
 
 // Under an incident wave every port is passive: no termination wire, no

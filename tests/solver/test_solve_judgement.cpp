@@ -410,6 +410,16 @@ protected:
         std::snprintf(AppSettings.FrequencyUnitText, sizeof AppSettings.FrequencyUnitText, "Hz");
     }
 
+    static std::string LineNotice(const std::string& hertz)
+    {
+        return "The input impedance fed through line 1 depends too strongly on the fill's error "
+               "at " +
+               hertz +
+               " Hz to be shown: at this length the line turns the small error of the model's "
+               "currents into a large one of the impedance, and the run has ended without "
+               "results. Another length of the line, or another frequency, keeps it.";
+    }
+
     static std::string TooSmallNotice(const std::string& hertz)
     {
         return "The model is too small for its wavelength at " + hertz +
@@ -533,10 +543,13 @@ TEST_F(SmallLoopTest, LoopFedByACurrentSourceIsJudgedByItsImpedance)
 // impedance is the line's transform of the loop's in parallel with the feed
 // wire's own (-j 50.9 kohm), and near the length where the two resonate
 // (about 74.9 km at 1 kHz) it carries the loop's error many times over:
-// there it stops, while the source's gain was taken as 1 (the source on a
-// driven port left out) it kept 2.2 % off at 74896.6 m and 1.1 % at
-// 74900 m. Away from it, and at 5 kHz, the impedance is kept within 2 % of
-// the transform of the loop at 100 kHz scaled by the frequency.
+// at 74896.6 m (some three times over) it stops with the line's words,
+// while the source's gain was taken as 1 (the source on a driven port left
+// out) it kept 2.2 % off. At 74900 m the loop's error reaches it 1.6 times
+// over, and it is kept 1.1 % off, as the loop alone is kept (a bound of
+// the norms of the structure's error stopped it as a model too small for
+// its wavelength). Away from it, and at 5 kHz, the impedance is kept within
+// 2 % of the transform of the loop at 100 kHz scaled by the frequency.
 TEST_F(SmallLoopTest, LoopFedThroughALineIsJudgedByItsSourcesImpedance)
 {
     constexpr double kZ0 = 50.0;
@@ -571,7 +584,7 @@ TEST_F(SmallLoopTest, LoopFedThroughALineIsJudgedByItsSourcesImpedance)
     };
     const std::vector<Case> cases = {
         {1e3, 37472.3, false}, {1e3, 74195.1, false}, {1e3, 74896.6, true},
-        {1e3, 74900.0, true},  {5e3, 14971.1, false},
+        {1e3, 74900.0, false}, {5e3, 14971.1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.f) + " Hz, line " + std::to_string(c.length) + " m");
@@ -603,7 +616,7 @@ TEST_F(SmallLoopTest, LoopFedThroughALineIsJudgedByItsSourcesImpedance)
             EXPECT_TRUE(std::isnan(z.real())) << z << " against " << expected;
             char hertz[32];
             std::snprintf(hertz, sizeof hertz, "%g", c.f);
-            EXPECT_EQ(notice, TooSmallNotice(hertz));
+            EXPECT_EQ(notice, LineNotice(hertz));
         } else {
             EXPECT_EQ(notice, "");
             EXPECT_LT(std::abs(z - expected), 0.02 * std::abs(expected))

@@ -6,6 +6,8 @@
 // line network is what makes the answer too sensitive to be shown.
 #include "solver_fixture.h"
 
+#include "line_fed_formula.h"
+
 #include "engine/InputImpedance.h"
 #include "engine/LinePorts.h"
 #include "model/Circle.h"
@@ -18,7 +20,6 @@
 #include <limits>
 #include <map>
 #include <random>
-#include <regex>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -26,8 +27,10 @@
 namespace line_fed_reference {
 
 using namespace solvertest;
+using linefed::Formula;
+using linefed::Network;
+using linefed::ResonantLength;
 
-const complexd kJ(0.0, 1.0);
 // The speed of light of the model's constants.
 inline const double kLight = 1.0 / std::sqrt(kEpsilon0 * kMu0);
 // The quadrature tolerance of the reference's fills, and of its check fill.
@@ -92,62 +95,6 @@ std::string Describe(const LineFed& c)
     return text;
 }
 
-// The lossless line of `z0` and electrical length `bl` (radians) ended in
-// `load`: its input impedance, and the derivative of that by the load.
-complexd LineInput(complexd load, double z0, double bl)
-{
-    const double c = std::cos(bl), s = std::sin(bl);
-    return z0 * (load * c + kJ * z0 * s) / (z0 * c + kJ * load * s);
-}
-
-complexd LineInputSlope(complexd load, double z0, double bl)
-{
-    const complexd d = z0 * std::cos(bl) + kJ * load * std::sin(bl);
-    return z0 * z0 / (d * d);
-}
-
-// What the reference gives a line-fed model: its input impedance, and how
-// strongly a relative error of the element's or of the feed wire's own
-// impedance reaches it (|dZin/dZ| |Z| / |Zin|).
-struct Formula {
-    complexd zin;
-    double elementGain;
-    double feedGain;
-};
-
-// The source's port sees the line in parallel with its own wire's gap; the
-// line's far end is ended by the other wire's gap.
-Formula Network(complexd element, complexd feed, double z0, double lengthInWaves, bool onElement)
-{
-    const double bl = 2.0 * kPi * lengthInWaves;
-    const complexd own = onElement ? element : feed;
-    const complexd far = onElement ? feed : element;
-    const complexd line = LineInput(far, z0, bl);
-    const complexd sum = own + line;
-    Formula out;
-    out.zin = own * line / sum;
-    const complexd byOwn = line * line / (sum * sum);
-    const complexd byFar = own * own / (sum * sum) * LineInputSlope(far, z0, bl);
-    const double dOwn = std::abs(byOwn) * std::abs(own) / std::abs(out.zin);
-    const double dFar = std::abs(byFar) * std::abs(far) / std::abs(out.zin);
-    out.elementGain = onElement ? dOwn : dFar;
-    out.feedGain = onElement ? dFar : dOwn;
-    return out;
-}
-
-// The line length, in wavelengths within (0, 0.5), at which the line turns
-// the element's reactance into the negative of the feed wire's (and the
-// feed wire's into the negative of the element's): the line-feed resonance,
-// where the input impedance is set by the resistances alone.
-double ResonantLength(complexd element, complexd feed, double z0)
-{
-    const double xl = element.imag(), xf = feed.imag();
-    double bl = std::atan(-z0 * (xf + xl) / (z0 * z0 - xf * xl));
-    if (bl <= 0.0)
-        bl += kPi;
-    return bl / (2.0 * kPi);
-}
-
 // The outcome of one run of the currents step.
 struct Outcome {
     bool kept = false;
@@ -156,13 +103,7 @@ struct Outcome {
     std::string notice;   // the failure's notice, where stopped
 };
 
-// A stop's words name a line.
-bool NamesTheLine(const Outcome& o)
-{
-    static const std::regex line("\\bline\\b", std::regex::icase);
-    return std::regex_search(o.notice, line) &&
-           o.caption != "Model is too small for its wavelength.";
-}
+bool NamesTheLine(const Outcome& o) { return linefed::NamesTheLine(o.caption, o.notice); }
 
 // The element's and the feed wire's own impedances at a frequency, as the
 // reference takes them, with their estimated relative errors.
@@ -442,13 +383,15 @@ protected:
 };
 
 // The settings of the designed table: small loops at 1 to 5 kHz (the
-// second and third as the reproducers of a current-fed loop near the
+// second, of 0.5 milliohm, shows a small absolute error as a large one; the
+// third and fourth as the reproducers of a current-fed loop near the
 // quarter wave and of a current source on the loop's port with a stub),
 // a dipole of 0.01 wavelength at 1 kHz, the 5 m dipole at 375 kHz of the
 // line-feed resonance reproducer, a loop of 0.016 wavelength at 2 MHz and a
 // loop and a dipole at 30 MHz.
 const std::vector<LineFed> kSettings = {
     {{true, 0.1, 24, 1e-3}, 1e3, 95.0, 0.0},
+    {{true, 0.02, 8, 1e-3}, 2e3, 120.0, 0.0},
     {{true, 0.05, 12, 5e-4}, 5e3, 300.0, 0.0},
     {{true, 0.0274, 14, 1.078e-3}, 5.06e3, 410.5, 0.0, 1e-6},
     {{false, 3000.0, 21, 0.01}, 1e3, 150.0, 0.0},

@@ -391,7 +391,7 @@ protected:
 // loop and a dipole at 30 MHz.
 const std::vector<LineFed> kSettings = {
     {{true, 0.1, 24, 1e-3}, 1e3, 95.0, 0.0},
-    {{true, 0.02, 8, 1e-3}, 2e3, 120.0, 0.0},
+    {{true, 0.02, 8, 1e-3}, 1.5e3, 120.0, 0.0},
     {{true, 0.05, 12, 5e-4}, 5e3, 300.0, 0.0},
     {{true, 0.0274, 14, 1.078e-3}, 5.06e3, 410.5, 0.0, 1e-6},
     {{false, 3000.0, 21, 0.01}, 1e3, 150.0, 0.0},
@@ -478,10 +478,10 @@ TEST_F(LineFedReference, QuarterWaveSweepStopsOnlyWhereTheErrorNeedsIt)
 // to 30 MHz, Z0 95 to 600 ohm, feed wires of 1e-6 to 1e-2 wavelength, line
 // lengths over 0.01 to 0.5 wavelength, near the quarter wave and near the
 // line-feed resonance, each by a voltage and a current source at a place
-// drawn. LINE_REF_CASES sets how many (24 by default).
+// drawn. LINE_REF_CASES sets how many (40 by default).
 TEST_F(LineFedReference, HeldOutTable)
 {
-    int count = 24;
+    int count = 40;
     if (const char* n = std::getenv("LINE_REF_CASES"))
         count = std::max(1, std::atoi(n));
     std::mt19937_64 random(1080457);

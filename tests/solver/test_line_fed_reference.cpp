@@ -476,9 +476,10 @@ TEST_F(LineFedReference, QuarterWaveSweepStopsOnlyWhereTheErrorNeedsIt)
 // them looked at while the rule was set): loops of radius 0.02 to 1 m
 // (at most 0.15 wavelength) and dipoles of 0.01 to 0.6 wavelength, 1 kHz
 // to 30 MHz, Z0 95 to 600 ohm, feed wires of 1e-6 to 1e-2 wavelength, line
-// lengths over 0.01 to 0.5 wavelength, near the quarter wave and near the
-// line-feed resonance, each by a voltage and a current source at a place
-// drawn. LINE_REF_CASES sets how many (40 by default).
+// lengths over 0.01 to 0.5 wavelength, within 1 % of the quarter wave and
+// within 1e-9 to 1e-3 (relative) of the line-feed resonance, each by a
+// voltage and a current source at a place drawn. LINE_REF_CASES sets how
+// many (40 by default; a longer run for local use).
 TEST_F(LineFedReference, HeldOutTable)
 {
     int count = 40;
@@ -508,7 +509,7 @@ TEST_F(LineFedReference, HeldOutTable)
         c.z0 = 95.0 + unit(random) * 505.0;
         c.feedLength = logUniform(1e-6, 1e-2);
         const Drive place{false, unit(random) < 0.5};
-        const int kind = k % 3;
+        const int kind = (k / 3) % 3;
         const double draw = unit(random);
         double length;
         if (kind == 0)
@@ -516,7 +517,7 @@ TEST_F(LineFedReference, HeldOutTable)
         else if (kind == 1)
             length = 0.25 * (1.0 + 0.01 * (2.0 * draw - 1.0));  // near the quarter wave
         else
-            length = -(1.0 + (draw < 0.5 ? -1.0 : 1.0) * std::pow(10.0, -6.0 + 4.0 * unit(random)));
+            length = -(1.0 + (draw < 0.5 ? -1.0 : 1.0) * std::pow(10.0, -9.0 + 6.0 * unit(random)));
         RunTable(c, {length}, {place}, true);
     }
 }

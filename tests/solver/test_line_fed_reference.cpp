@@ -18,10 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <map>
 #include <random>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace line_fed_reference {
@@ -75,7 +73,10 @@ const char* DriveName(const Drive& d)
 // A line-fed model: the element, a lossless line of `z0` and `length`
 // wavelengths, and a one-segment feed wire `feedLength` wavelengths long
 // (along x = y = z) `feedDistance` wavelengths out on that diagonal, of
-// radius a twentieth of its length.
+// radius a twentieth of its length. The tables put it on the negative side:
+// on the positive side, where the quarter-wave sweep's feed wire lies (fed
+// by a voltage only), a run of today lays a current source's temporary
+// termination wire over it.
 struct LineFed {
     Element element;
     double f;
@@ -112,7 +113,6 @@ struct Parts {
     complexd feed;
     double elementError;
     double feedError;
-    double scaledFrom = 0.0;  // the frequency the loop was solved at; 0: solved at f
 };
 
 class LineFedReference : public SolverTest {
@@ -246,7 +246,6 @@ protected:
             const double fa = f * 2e-3 / kr, fb = f * 1e-3 / kr;
             p.element = scaled(fa);
             p.elementError = std::abs(scaled(fb) - p.element) / std::abs(p.element);
-            p.scaledFrom = fa;
             return;
         }
         const Outcome tight = RunElement(e, f, kReferenceTolerance);

@@ -1,0 +1,224 @@
+// The line-fed decks of three reproducers, read by the NEC reader and run:
+// each gives the answer of a reference built without the line network (the
+// element's and the feed wire's decks alone, driven by EX 0 on their ports
+// and filled at a tight quadrature tolerance, joined by the lossless line's
+// formula) within 2 %, or stops in words naming the line; and the same deck
+// fed by the other kind of source gives the same answer and verdict.
+#include "solver/line_fed_formula.h"
+#include "solver/solver_fixture.h"
+
+#include "engine/InputImpedance.h"
+#include "engine/LinePorts.h"
+#include "exchange/NecImport.h"
+#include "platform/Dialogs.h"
+
+#include <QString>
+
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace line_fed_decks {
+
+using namespace solvertest;
+
+// The speed of light of the model's constants.
+inline const double kLight = 1.0 / std::sqrt(kEpsilon0 * kMu0);
+
+// A reproducer, and the cards of its parts.
+struct Deck {
+    const char* name;
+    std::string elementCards;  // the element's wire
+    const char* elementPort;   // its port: tag and segment
+    std::string feedCards;     // the feed wire
+    const char* feedPort;
+    const char* source;  // the reproducer's EX card, and the same of the other kind
+    const char* otherSource;
+    const char* line;  // its TL card
+    double f;          // Hz (its FR card)
+    double z0;
+    double length;   // metres
+    bool onElement;  // the source sits on the element's port
+    // A small loop (its radius) is solved where k r is 2e-3 and scaled, its
+    // reactance with the frequency and its radiation resistance with its
+    // fourth power: at f it holds too few digits to be a reference, while
+    // what the scaling leaves out is of the order of (k r)^2. 0: solved at f.
+    double loopRadius;
+
+    std::string Reproducer(bool other) const
+    {
+        return elementCards + feedCards + "GE 0\n" + (other ? otherSource : source) + "\n" + line +
+               "\n";
+    }
+    std::string Element() const { return elementCards + "GE 0\nEX 0 " + elementPort + " 0 1 0\n"; }
+    // The element with the feed wire beside it (no gap in the feed wire):
+    // what the feed wire's nearness changes of the element's impedance.
+    std::string ElementBesideFeed() const
+    {
+        return elementCards + feedCards + "GE 0\nEX 0 " + elementPort + " 0 1 0\n";
+    }
+    std::string Feed() const { return feedCards + "GE 0\nEX 0 " + feedPort + " 0 1 0\n"; }
+};
+
+// A 5 cm loop at 5 kHz fed through a 300 ohm line of 0.2498 wavelength from
+// a short feed wire carrying EX 6; with EX 0 it was kept at X = 244,986.9 ohm.
+const std::string kCurrentFedLoop = "GA 1 13 0.05 0 360 0.0005\n";
+const std::string kCurrentFedFeed = "GW 2 1 0.8 0 -0.0085 0.8 0 0.0085 0.00085\n";
+// A 2.7 cm loop at 5.06 kHz with EX 6 on its segment 1, which also carries
+// a 410 ohm line to a one-segment stub.
+const std::string kStubLoop = "GA 1 14 0.0274199576 0 360 0.00107781032\n";
+const std::string kStubFeed =
+    "GW 2 1 0.0822598728 0 -0.00137099788 0.0822598728 0 0.00137099788 0.000137099788\n";
+// A 5 m dipole at 375 kHz through a 449 ohm line at the line-feed resonance.
+const std::string kDipole = "GW 1 43 0 0 -2.51739549 0 0 2.51739549 0.000888747676\n";
+const std::string kDipoleFeed =
+    "GW 2 1 79948.6302 0 -0.248140148 79948.6302 0 0.248140148 0.0248140148\n";
+
+const std::vector<Deck> kDecks = {
+    {"repro-w11-current-fed-line", kCurrentFedLoop, "1 1", kCurrentFedFeed, "2 1", "EX 6 2 1 0 1 0",
+     "EX 0 2 1 0 1 0", "TL 2 1 1 1 300 14977.6312 0 0 0 0", 5e3, 300.0, 14977.6312, false, 0.05},
+    {"repro-w11-current-source-on-port", kStubLoop, "1 1", kStubFeed, "2 1", "EX 6 1 1 0 1 0",
+     "EX 0 1 1 0 1 0", "TL 1 1 2 1 410.528393 18996.1509 0 0 0 0", 5.05966556e3, 410.528393,
+     18996.1509, true, 0.0274199576},
+    {"repro-w11-line-resonance-dipole", kDipole, "1 22", kDipoleFeed, "2 1", "EX 0 2 1 0 1 0",
+     "EX 6 2 1 0 1 0", "TL 2 1 1 22 448.759417 397.854485009 0 0 0 0", 374.981357e3, 448.759417,
+     397.854485009, false, 0.0},
+};
+
+// The outcome of one run.
+struct Outcome {
+    bool kept = false;
+    complexd z;
+    std::string caption;
+    std::string notice;
+};
+
+class LineFedDecks : public SolverTest {
+protected:
+    void SetUp() override
+    {
+        SolverTest::SetUp();
+        AppSettings.FrequencyUnitFactor = 1.0;
+        std::snprintf(AppSettings.FrequencyUnitText, sizeof AppSettings.FrequencyUnitText, "Hz");
+    }
+
+    // Imports `deck` through the NEC reader and runs its currents at f at
+    // the quadrature tolerance.
+    Outcome Run(const std::string& deck, double f, double tolerance)
+    {
+        ClearModel();
+        platform::ScriptedDialogResponder dialogs;
+        platform::ScopedDialogResponder guard(dialogs);
+        std::istringstream in(deck);
+        QString notes;
+        std::uint8_t imported = 0;
+        NecImportSettings settings;
+        settings.Preset();
+        ImportNecFile(in, *ModelWireList, *ModelConnectList, *ModelTransLineList, notes, imported,
+                      settings);
+        EXPECT_TRUE(dialogs.shown.empty()) << notes.toStdString();
+        ValidateLinePorts(*ModelWireList, *ModelTransLineList, AppSettings);
+        AppSettings.NgfEnabled = ModelTransLineList->Count() != 0 ? 1 : 0;
+        AppSettings.NgfReady = 0;
+        SetFrequencies({f});
+        const double setup = AppSettings.QuadTolerance;
+        AppSettings.QuadTolerance = tolerance;
+        RecordingSink sink;
+        const StepRun step = RunStep(0, &sink);
+        AppSettings.QuadTolerance = setup;
+        Outcome out;
+        out.notice = step.FailureNotice;
+        if (step.ResultStates.empty()) {
+            const std::string prefix = "ShowFailure ";
+            for (const std::string& call : step.Calls)
+                if (call.rfind(prefix, 0) == 0)
+                    out.caption = call.substr(prefix.size());
+            SolverResultFiles.CloseAll();
+            return out;
+        }
+        out.kept = true;
+        const std::uint16_t n = ModelUnknowns();
+        const std::vector<complexd> i =
+            ReadRecord(ResultFileName::Current, 0,
+                       static_cast<std::uint16_t>(n + ModelTransLineList->PortUnknowns));
+        SolverResultFiles.CloseAll();
+        std::vector<complexd> z(1);
+        InputImpedances(*ModelWireList, n, i.data(), f, z.data());
+        out.z = z[0];
+        return out;
+    }
+
+    // The part's impedance at `d.f` at the tight tolerance, and its
+    // estimated relative error (against a fill at 1e-7, or for a scaled
+    // loop against the same loop scaled from k r of 1e-3).
+    complexd Part(const std::string& deck, const Deck& d, double loopRadius, double& error)
+    {
+        const double kr = 2.0 * linefed::kPi * d.f / kLight * loopRadius;
+        if (loopRadius > 0.0 && kr < 2e-3) {
+            const auto scaled = [&](double at) {
+                const Outcome o = Run(deck, at, 1e-9);
+                EXPECT_TRUE(o.kept) << o.notice;
+                const double q = d.f / at;
+                return complexd(o.z.real() * q * q * q * q, o.z.imag() * q);
+            };
+            const complexd z = scaled(d.f * 2e-3 / kr);
+            error = std::abs(scaled(d.f * 1e-3 / kr) - z) / std::abs(z);
+            return z;
+        }
+        const Outcome tight = Run(deck, d.f, 1e-9);
+        const Outcome check = Run(deck, d.f, 1e-7);
+        EXPECT_TRUE(tight.kept && check.kept) << tight.notice << check.notice;
+        error = std::abs(check.z - tight.z) / std::abs(tight.z);
+        return tight.z;
+    }
+};
+
+TEST_F(LineFedDecks, ReproducersGiveTheReferenceOrAStopNamingTheLine)
+{
+    for (const Deck& d : kDecks) {
+        SCOPED_TRACE(d.name);
+        double elementError = 0.0, feedError = 0.0, besideError = 0.0;
+        const complexd element = Part(d.Element(), d, d.loopRadius, elementError);
+        const complexd beside = Part(d.ElementBesideFeed(), d, d.loopRadius, besideError);
+        const complexd feed = Part(d.Feed(), d, 0.0, feedError);
+        // The reference takes the element alone; the feed wire's nearness
+        // counts as an error of it.
+        elementError += std::abs(beside - element) / std::abs(element);
+        const double lambda = kLight / d.f;
+        const linefed::Formula r =
+            linefed::Network(element, feed, d.z0, d.length / lambda, d.onElement);
+        const double referenceError = r.elementGain * elementError + r.feedGain * feedError;
+        // Where the reference itself is uncertain to more than a tenth of
+        // the 2 %, the deck cannot be judged by it.
+        ASSERT_LT(referenceError, 0.002) << "element " << element << ", feed " << feed;
+        const Outcome byDeck = Run(d.Reproducer(false), d.f, AppSettings.QuadTolerance);
+        const Outcome byOther = Run(d.Reproducer(true), d.f, AppSettings.QuadTolerance);
+        for (const Outcome* o : {&byDeck, &byOther}) {
+            std::printf("%s%s: element %.7g %+.7g j, feed %.7g %+.7g j, reference %.7g %+.7g j "
+                        "(gains %.3g, %.3g; its error %.2g): ",
+                        d.name, o == &byDeck ? "" : " (other source kind)", element.real(),
+                        element.imag(), feed.real(), feed.imag(), r.zin.real(), r.zin.imag(),
+                        r.elementGain, r.feedGain, referenceError);
+            if (o->kept) {
+                const double off = std::abs(o->z - r.zin) / std::abs(r.zin);
+                std::printf("kept %.7g %+.7g j (%.3g %%)\n", o->z.real(), o->z.imag(), 100 * off);
+                EXPECT_LE(off, 0.02) << o->z << " against the reference " << r.zin;
+            } else {
+                std::printf("stopped \"%s\"\n", o->caption.c_str());
+                EXPECT_TRUE(linefed::NamesTheLine(o->caption, o->notice))
+                    << o->caption << " / " << o->notice;
+            }
+        }
+        EXPECT_EQ(byDeck.kept, byOther.kept) << byDeck.notice << " / " << byOther.notice;
+        if (byDeck.kept && byOther.kept) {
+            EXPECT_LE(std::abs(byDeck.z - byOther.z), 1e-6 * std::abs(byOther.z))
+                << byDeck.z << " against " << byOther.z;
+        }
+    }
+}
+
+}  // namespace line_fed_decks

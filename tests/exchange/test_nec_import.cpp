@@ -1979,6 +1979,66 @@ TEST_F(NecImportTest, GroundPlaneCard)
     }
 }
 
+// The ground cards now refuse a value that cannot be read; every sound way of
+// writing one is still taken: a seeded run of "GE" and one-field "GN" cards
+// whose -1, 0 or 1 is written with a sign, leading zeros, a point, trailing
+// zeros, an exponent or a separator after it, each checked against the C
+// library's reading of the text.
+TEST_F(NecImportTest, GroundValuesWrittenAnySoundWayAreTaken)
+{
+    ScopedDecimalSymbol point{QStringLiteral(".")};
+    const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+    ASSERT_NE(c, nullptr);
+    std::mt19937 random(110);
+    const auto pick = [&random](int n) {
+        return std::uniform_int_distribution<int>(0, n - 1)(random);
+    };
+    for (int round = 0; round < 600; ++round) {
+        const bool gn = pick(2) == 0;
+        const int value = gn ? (pick(2) == 0 ? -1 : 1) : pick(3) - 1;
+        std::string text = value < 0 ? "-" : pick(3) == 0 ? "+" : "";
+        text += std::string(static_cast<std::size_t>(pick(3)), '0');
+        switch (pick(4)) {
+        case 0:
+            text += std::to_string(value < 0 ? -value : value);
+            break;
+        case 1:
+            text += std::to_string(value < 0 ? -value : value) + "." +
+                    std::string(static_cast<std::size_t>(pick(4)), '0');
+            break;
+        case 2:  // one tenth of ten times the value
+            text += (value == 0 ? std::string("0") : std::string("10")) + "E-1";
+            break;
+        default:
+            text += std::to_string(value < 0 ? -value : value) +
+                    std::array<const char*, 4>{"E0", "e+00", "e-0", "E+0"}[pick(4)];
+            break;
+        }
+        const std::string after = std::array<const char*, 4>{"", " ", ",", " 0"}[pick(4)];
+        const std::string card = std::string(gn ? "GN " : "GE ") + text + (gn ? "" : after);
+        SCOPED_TRACE(card);
+        const double v = strtod_l(text.c_str(), nullptr, c);
+        ASSERT_EQ(v, static_cast<double>(value));
+        notes.clear();
+        settings.Preset();
+        Import(card + "\n");
+        EXPECT_TRUE(Errors().isEmpty()) << notes.toStdString();
+        if (gn) {
+            EXPECT_EQ(settings.GroundType, v);
+            EXPECT_EQ(settings.GroundPlane, v > 0.0 ? 1.0 : 0.0);
+        } else {
+            EXPECT_EQ(settings.GroundPlane, v);
+            EXPECT_EQ(settings.GroundType, -2.0);
+        }
+    }
+    notes.clear();
+    settings.Preset();
+    Import("GE\n");
+    EXPECT_EQ(settings.GroundPlane, 0.0);  // a blank field is 0
+    EXPECT_TRUE(notes.isEmpty());
+    freelocale(c);
+}
+
 TEST_F(NecImportTest, GroundCards)
 {
     struct Case {

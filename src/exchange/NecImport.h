@@ -22,19 +22,19 @@
 // "1O", a number past a double's range) makes the card incomplete ("Line 7:
 // incomplete LD command"): such a card has no effect at all, no wire, row or
 // setting, as if the deck lacked it. Fields the card does not read (option
-// fields of the format) are not converted. Lengths are metres, angles degrees. Real values are read
-// with ParseDecimal (a "." decimal point, also under the decimal-comma
-// preference); whole numbers (types, tags, segment numbers, counts) with the
-// system's symbol.
+// fields of the format) are not converted. Lengths are metres, angles
+// degrees. Real values are read with ParseDecimal (a "." decimal point, also
+// under the decimal-comma preference); whole numbers (types, tags, segment
+// numbers, counts) with the system's symbol.
 //
 // Segment numbers of "EX", "LD" and "TL" count over all segments of the
 // wires that carry the tag, in the order the cards made them (a tag may name
 // several "GW" cards, or a wire and its "GM" copies); each row goes to the one
 // segment its number falls on, a fraction to the segment of its whole part
-// (11.5 is the last of 11 segments, 12 names none). Rows for a whole tag (conductivity, coating,
-// "LD" segments 0 to 0) reach every wire of the tag. Tag 0 names no wire:
-// "GW", "GH" and "GA" cards of tag 0 make wires that no row reaches by tag
-// (and "GM" copies of them keep tag 0).
+// (11.5 is the last of 11 segments, 12 names none). Rows for a whole tag
+// (conductivity, coating, "LD" segments 0 to 0) reach every wire of the
+// tag. Tag 0 names no wire: "GW", "GH" and "GA" cards of tag 0 make wires
+// that no row reaches by tag (and "GM" copies of them keep tag 0).
 //
 // Loads: "LD 0" is R, L and C in series and "LD 1" the three in parallel, on
 // every segment of the row's range (a zero value is an element the card

@@ -366,7 +366,8 @@ void Reader::ReadLd(const CardLine& line)
 
     const bool allSegments = row.first == 0.0 && row.last == 0.0;
     const bool rangeValid =
-        allSegments || (NamesASegment(row.first) && (row.last == 0.0 || row.last >= row.first));
+        allSegments || (NamesASegment(row.first) &&
+                        (row.last == 0.0 || SegmentNamed(row.last) >= SegmentNamed(row.first)));
     if (!f.Complete())
         Report(line.number, "Line %d: incomplete LD command");
     else if (row.type != 0.0 && row.type != 1.0 && row.type != 4.0 && row.type != 5.0)
@@ -439,9 +440,14 @@ void Reader::ReadTl(const CardLine& line)
 // Frequency, ground and pattern cards
 // ---------------------------------------------------------------------------
 
+// The settings cards write straight into the record; an incomplete card
+// (a field that cannot be read) is reported and puts the record back as the
+// cards before it left it, so it has no effect.
+
 void Reader::ReadFr(const CardLine& line)
 {
     CardFields f(line);
+    const NecImportSettings before = settings_;
     NecImportSettings& s = settings_;
     f.NextWhole(s.FrequencyType);
     f.NextWhole(s.FrequencyCount);
@@ -457,9 +463,10 @@ void Reader::ReadFr(const CardLine& line)
         f.NextReal(s.FrequencyIncrement);
     }
 
-    if (!f.Complete())
+    if (!f.Complete()) {
+        settings_ = before;
         Report(line.number, "Line %d: incomplete FR command");
-    else if (!(s.StartFrequency > 0.0))
+    } else if (!(s.StartFrequency > 0.0))
         Report(line.number, "Line %d: invalid frequency in FR");
     else if (s.FrequencyIncrement < 0.0 && s.FrequencyIncrement != -1.0)
         Report(line.number, "Line %d: invalid frequency increment in FR");
@@ -471,12 +478,11 @@ void Reader::ReadFr(const CardLine& line)
 
 void Reader::ReadGe(const CardLine& line)
 {
+    // "GE" without a value (a blank field reads as 0): no ground plane.
     CardFields f(line);
-    double v;
-    if (!f.NextWhole(v)) {
-        settings_.GroundPlane = 0.0;  // "GE" without a value: no ground plane
-        return;
-    }
+    double v = 0.0;
+    if (!f.NextWhole(v))
+        return Report(line.number, "Line %d: incomplete GE command");
     settings_.GroundPlane = v;
     if (v != -1.0 && v != 0.0 && v != 1.0)
         Report(line.number, "Line %d: type in GE must be -1, 0 or 1");
@@ -485,6 +491,8 @@ void Reader::ReadGe(const CardLine& line)
 void Reader::ReadGn(const CardLine& line)
 {
     CardFields f(line);
+    const NecImportSettings before = settings_;
+    const int sommerfeldBefore = sommerfeldLine_;
     NecImportSettings& s = settings_;
     const auto clearScreen = [&s] {
         s.RadialCount = 0.0;
@@ -493,28 +501,29 @@ void Reader::ReadGn(const CardLine& line)
         s.RadialLength = 0.0;
         s.RadialWireRadius = 0.0;
     };
+    // An incomplete card leaves the ground, and the Sommerfeld ground of the
+    // cards before it, as they were.
     const auto incomplete = [&] {
         Report(line.number, "Line %d: incomplete GN command");
-        s.GroundType = 1.0;
-        clearScreen();
+        settings_ = before;
+        sommerfeldLine_ = sommerfeldBefore;
     };
 
-    sommerfeldLine_ = 0;
-    const QString first = f.Next();
     double type = 0.0;
-    const bool converted = f.Whole(first, type);
-    if (!converted || f.AtEnd()) {
+    if (!f.NextWhole(type))
+        return incomplete();
+    sommerfeldLine_ = 0;
+    if (f.AtEnd()) {
         // A card of one field: "GN -1" (no ground) or "GN 1" (perfect ground)
         // also decide the ground plane; any other lone type is incomplete.
-        if (converted ? type == -1.0 : first.contains(QLatin1String("-1"))) {
+        if (type == -1.0) {
             s.GroundType = -1.0;
             s.GroundPlane = 0.0;
-        } else if (converted ? type == 1.0 : first.endsWith(QLatin1Char('1'))) {
+        } else if (type == 1.0) {
             s.GroundType = 1.0;
             s.GroundPlane = 1.0;
         } else {
-            incomplete();
-            return;
+            return incomplete();
         }
         clearScreen();
         return;
@@ -562,6 +571,7 @@ void Reader::ReadGn(const CardLine& line)
 void Reader::ReadRp(const CardLine& line)
 {
     CardFields f(line);
+    const NecImportSettings before = settings_;
     NecImportSettings& s = settings_;
     f.NextWhole(s.PatternMode);
     f.NextWhole(s.ThetaCount);
@@ -574,7 +584,7 @@ void Reader::ReadRp(const CardLine& line)
     f.NextReal(s.PatternDistance);
     if (!f.Complete()) {
         Report(line.number, "Line %d: incomplete RP command");
-        s.PatternMode = -1.0;
+        settings_ = before;
         return;
     }
     if (s.ThetaStep == 0.0)

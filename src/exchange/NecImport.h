@@ -18,18 +18,23 @@
 // comma (column-aligned decks read as written); two commas in a row leave a
 // field that does not convert. Fields missing at the end of a line are 0, and
 // the card's checks judge them. Whatever follows a card's last field on its
-// line is ignored. Lengths are metres, angles degrees. Real values are read
-// with ParseDecimal (a "." decimal point, also under the decimal-comma
-// preference); whole numbers (types, tags, segment numbers, counts) with the
-// system's symbol.
+// line is ignored. A field the card reads that does not convert (a letter,
+// "1O", a number past a double's range) makes the card incomplete ("Line 7:
+// incomplete LD command"): such a card has no effect at all, no wire, row or
+// setting, as if the deck lacked it. Fields the card does not read (option
+// fields of the format) are not converted. Lengths are metres, angles
+// degrees. Real values are read with ParseDecimal (a "." decimal point, also
+// under the decimal-comma preference); whole numbers (types, tags, segment
+// numbers, counts) with the system's symbol.
 //
 // Segment numbers of "EX", "LD" and "TL" count over all segments of the
 // wires that carry the tag, in the order the cards made them (a tag may name
 // several "GW" cards, or a wire and its "GM" copies); each row goes to the one
-// segment its number falls on. Rows for a whole tag (conductivity, coating,
-// "LD" segments 0 to 0) reach every wire of the tag. Tag 0 names no wire:
-// "GW", "GH" and "GA" cards of tag 0 make wires that no row reaches by tag
-// (and "GM" copies of them keep tag 0).
+// segment its number falls on, a fraction to the segment of its whole part
+// (11.5 is the last of 11 segments, 12 names none). Rows for a whole tag
+// (conductivity, coating, "LD" segments 0 to 0) reach every wire of the
+// tag. Tag 0 names no wire: "GW", "GH" and "GA" cards of tag 0 make wires
+// that no row reaches by tag (and "GM" copies of them keep tag 0).
 //
 // Loads: "LD 0" is R, L and C in series and "LD 1" the three in parallel, on
 // every segment of the row's range (a zero value is an element the card
@@ -94,8 +99,9 @@ struct NecImportSettings {
     double GroundConductivity = 0.0;
     double RadialLength = 0.0;
     double RadialWireRadius = 0.0;
-    // "RP": mode (0 normal far field; preset -1 = no card, also after an
-    // incomplete card), NTH, NPH, THETS, PHIS, DTH, DPH (degrees), RFLD (m).
+    // "RP": mode (0 normal far field; preset -1 = no card), NTH, NPH,
+    // THETS, PHIS, DTH, DPH (degrees), RFLD (m). An incomplete "FR", "GE",
+    // "GN" or "RP" card leaves the record as the cards before it left it.
     double PatternMode = -1.0;
     double ThetaCount = 0.0;
     double PhiCount = 0.0;

@@ -676,9 +676,9 @@ std::optional<SegmentPlace> Reader::Locate(double tag, double s) const
     if (found == tags_.end())
         return std::nullopt;
     const TagWires& t = found->second;
-    if (!NamesASegment(s) || s > t.total)
+    if (!NamesASegment(s) || SegmentNamed(s) > t.total)
         return std::nullopt;
-    const auto g = static_cast<std::uint32_t>(std::trunc(s - 1.0));
+    const auto g = static_cast<std::uint32_t>(SegmentNamed(s) - 1.0);
     // The last wire whose first segment is at or before g.
     const auto it = std::upper_bound(t.before.begin(), t.before.end(), g);
     const auto i = static_cast<std::size_t>(it - t.before.begin()) - 1;
@@ -740,7 +740,8 @@ void Reader::AttachRows()
             from = Locate(row.tag, 1.0);
             to = Locate(row.tag, t.total);
         } else {
-            if (!NamesASegment(row.first) || (row.last != 0.0 && !(row.last >= row.first)))
+            if (!NamesASegment(row.first) ||
+                (row.last != 0.0 && !(SegmentNamed(row.last) >= SegmentNamed(row.first))))
                 continue;  // reported with the card
             from = Locate(row.tag, row.first);
             to = Locate(row.tag, row.last == 0.0 ? row.first : row.last);

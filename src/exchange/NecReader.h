@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -92,10 +93,14 @@ double RoundToSignificant(double value);
 
 // Segment numbers of the source, load and line rows count over all segments
 // of the wires that carry the row's tag, in the order the cards made them.
-// A number names the segment of its whole part from 1 up to the tag's count
-// (1.5 the first); anything below 1, however little (0.5, 1E-201, -0), names
-// none, nor does NaN.
+// A number names the segment of its whole part, from 1 up to the tag's count:
+// 1.5 the first, 11.5 the eleventh of eleven, 1.5 the one segment of a tag of
+// one; anything below 1, however little (0.5, 1E-201, -0), names none, nor
+// does NaN, nor does a whole part past the count (12 or 12.5 of eleven).
 inline bool NamesASegment(double number) { return number >= 1.0; }
+// The segment number a number names (its whole part), for one that
+// NamesASegment.
+inline double SegmentNamed(double number) { return std::trunc(number); }
 
 struct SourceRow {
     double type = 0.0, tag = 0.0, segment = 0.0;
@@ -132,9 +137,10 @@ struct LineRow {
 };
 
 // A table of rows written one card after another. A card starts a fresh row
-// at the write index; the index moves on only after a complete card, so an
-// incomplete card's row is written over by the next card of its kind (and is
-// used as it stands when none follows).
+// at the write index; the index moves on only after a complete card. An
+// incomplete card (a field that cannot be read) is reported and has no
+// effect: its row is written over by the next card of its kind, and the rows
+// exclude it when none follows.
 template <class Row>
 class PendingTable {
 public:
@@ -151,7 +157,13 @@ public:
         if (complete)
             ++next_;
     }
-    std::vector<Row>& Rows() { return rows_; }
+    // The rows of the complete cards, in card order (once the cards of the
+    // table's pass are read).
+    std::vector<Row>& Rows()
+    {
+        rows_.resize(next_);
+        return rows_;
+    }
 
 private:
     std::vector<Row> rows_;

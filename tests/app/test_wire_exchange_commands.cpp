@@ -1423,6 +1423,17 @@ const ReportedDeck kReportedDecks[] = {
      "Not taken: the far-field pattern, the card of line 3.",
      0, 300,
      "Error in NEC file.\nPlease check the Note panel in the Setup tab for a detailed report."},
+    // A load card with a field that cannot be read ("1O" for 10) is not
+    // taken, and the summary counts no load of it.
+    {"ALoadCardThatCannotBeReadLoadsNothing", "300",
+     "CM Loaded dipole\nCE\nGW 1 11 0 0 -0.25 0 0 0.25 0.001\nGE 0\nEX 0 1 6 0 1 0\n"
+     "FR 0 1 0 0 300\nLD 0 1 1O 0 50 0 0\nEN\n",
+     1, 300, " Loaded dipole\n", "Line 7: incomplete LD command\n", kTlClosing,
+     "Taken from the NEC file: 1 wire, 1 source, the frequency 300 MHz (unchanged), the ground "
+     "(unchanged).\n"
+     "Not taken: the far-field pattern, the card of line 7.",
+     0, 300,
+     "Error in NEC file.\nPlease check the Note panel in the Setup tab for a detailed report."},
     // A deck written with decimal commas: the box names the likely cause.
     {"ADecimalCommaIsNamedInTheBox", "300", "GW 1 11 0 0 -0,25 0 0 0,25 0,001\nFR 0 1 0 0 300\n", 0,
      300, "", "Line 1: invalid wire radius in GW\n", kTlClosing,

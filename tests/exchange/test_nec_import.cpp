@@ -1126,11 +1126,12 @@ std::vector<std::uint16_t> SegmentRange(int first, int last)
 }
 
 // A segment number counts from 1 and names a segment of its tag up to the
-// tag's count; a fraction in between names the segment of its whole part. A
-// number below 1 by any amount, or past the count, is refused in the name of
-// its card and puts nothing on the wire. A field the reader cannot hold as a
-// number (NaN, an infinity, one past a double's range) leaves the card
-// incomplete, its cell at 0.
+// tag's count; a fraction names the segment of its whole part, the last
+// segment's included (11.5 of 11). A number below 1 by any amount, or whose
+// whole part is past the count, is refused in the name of its card and puts
+// nothing on the wire. A field the reader cannot hold as a number (NaN, an
+// infinity, one past a double's range) leaves the card incomplete, and the
+// card puts nothing on the wire.
 TEST_F(NecImportTest, EveryCardRefusesSegmentNumbersBelowOneAndPastTheCount)
 {
     ScopedDecimalSymbol point{QStringLiteral(".")};
@@ -1155,9 +1156,12 @@ TEST_F(NecImportTest, EveryCardRefusesSegmentNumbersBelowOneAndPastTheCount)
         {"2", 1},
         {"10.999", 9},
         {"11", 10},
-        {"11.000000000000002", kRefused},  // the double just above 11
-        {"11.5", kRefused},
+        {"11.000000000000002", 10},  // the double just above 11
+        {"11.5", 10},
+        {"11.999999", 10},
+        {"11.999999999999998", 10},  // the double just below 12
         {"12", kRefused},
+        {"12.5", kRefused},
         {"65537", kRefused},
         {"4294967297", kRefused},
         {"1E300", kRefused},
@@ -1247,7 +1251,6 @@ TEST_F(NecImportTest, EveryCardRefusesSegmentNumbersBelowOneAndPastTheCount)
             if (position.index >= 0) {
                 placed = card.placed(position.index);
             } else if (position.index == kNoNumber) {
-                placed = card.atZero;
                 errors << QString::fromLatin1(card.incomplete);
             } else if (zero && card.zeroNamesAll) {
                 placed = card.atZero;
@@ -1258,6 +1261,62 @@ TEST_F(NecImportTest, EveryCardRefusesSegmentNumbersBelowOneAndPastTheCount)
             EXPECT_EQ(PlacementOf(*WireAt(0)), placed);
             EXPECT_EQ(lines.Count(), card.makesLine && errors.isEmpty() ? 1 : 0);
         }
+    }
+}
+
+// A fraction names the segment of its whole part on every card and at both
+// ends of a tag: 1.5 the one segment of a tag of one, 11.5 the last of 11,
+// and an "LD" range goes from the segment its first number names to the one
+// its last names (3.7 to 3.2 is segment 3 alone).
+TEST_F(NecImportTest, FractionsNameTheSegmentOfTheirWholePart)
+{
+    ScopedDecimalSymbol point{QStringLiteral(".")};
+    struct Case {
+        const char* card;
+        std::array<Placement, 2> placed;  // on the wire of 11 segments, on the one of 1
+        const char* error;
+    };
+    const char* const ex = "Line 3: invalid segment position in EX";
+    const char* const ld = "Line 3: invalid segment position in LD";
+    const char* const tl = "Line 3: line end on no wire segment in TL";
+    const Case cases[] = {
+        {"EX 0 2 1.5 0 1 0", {Placement{}, Placement{{0}, {}, {}}}, nullptr},
+        {"EX 0 2 1.999999 0 1 0", {Placement{}, Placement{{0}, {}, {}}}, nullptr},
+        {"EX 0 2 2 0 1 0", {}, ex},
+        {"EX 0 2 0.5 0 1 0", {}, ex},
+        {"EX 0 1 11.5 0 1 0", {Placement{{10}, {}, {}}, Placement{}}, nullptr},
+        {"EX 0 1 12 0 1 0", {}, ex},
+        {"LD 4 2 1.5 0 50 25", {Placement{}, Placement{{}, {0}, {}}}, nullptr},
+        {"LD 4 2 1 1.5 50 25", {Placement{}, Placement{{}, {0}, {}}}, nullptr},
+        {"LD 4 2 1.5 1.2 50 25", {Placement{}, Placement{{}, {0}, {}}}, nullptr},
+        {"LD 4 2 1 2 50 25", {}, ld},
+        {"LD 4 1 3.7 3.2 50 25", {Placement{{}, {2}, {}}, Placement{}}, nullptr},
+        {"LD 4 1 3.2 4.9 50 25", {Placement{{}, {2, 3}, {}}, Placement{}}, nullptr},
+        {"LD 4 1 4.2 3.9 50 25", {}, ld},
+        {"LD 4 1 10.5 11.5 50 25", {Placement{{}, {9, 10}, {}}, Placement{}}, nullptr},
+        {"LD 4 1 11.5 0 50 25", {Placement{{}, {10}, {}}, Placement{}}, nullptr},
+        {"LD 4 1 1 11.999999 50 25",
+         {Placement{{}, SegmentRange(0, 10), {}}, Placement{}},
+         nullptr},
+        {"LD 4 1 1 12 50 25", {}, ld},
+        {"TL 2 1.5 1 11.5 50 0", {Placement{{}, {}, {10}}, Placement{{}, {}, {0}}}, nullptr},
+        {"TL 2 1.75 1 10.5 50 0", {Placement{{}, {}, {9}}, Placement{{}, {}, {0}}}, nullptr},
+        {"TL 2 2 1 11.5 50 0", {}, tl},
+        {"TL 2 1 1 12.5 50 0", {}, tl},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.card);
+        wires.Clear();
+        connections.Clear();
+        lines.Clear();
+        notes.clear();
+        Import(std::string("GW 1 11 0 0 0 0 0 1 0.001\nGW 2 1 1 0 0 1 0 0.1 0.001\n") + c.card +
+               "\n");
+        ASSERT_EQ(wires.WireCount(), 2u);
+        EXPECT_EQ(Errors(), c.error ? QStringList{QString::fromLatin1(c.error)} : QStringList{});
+        EXPECT_EQ(PlacementOf(*WireAt(0)), c.placed[0]);
+        EXPECT_EQ(PlacementOf(*WireAt(1)), c.placed[1]);
+        EXPECT_EQ(lines.Count(), c.card[0] == 'T' && c.error == nullptr ? 1 : 0);
     }
 }
 
@@ -1314,19 +1373,19 @@ TEST_F(NecImportTest, RandomSegmentNumbersLandWhereTheyNameOrAreRefused)
                " 1 0 0 1 0 1 0.001\nGW 2 1 3 0 0 3 0 0.1 0.001\n" + card + "\n");
         ASSERT_EQ(wires.WireCount(), 3u);
 
-        // The reference: the number as the field holds it (0 when it does
-        // not convert), the segments of the tag it names.
-        const double number = converts ? v : 0.0;
+        // The reference: the segment of the tag the number's whole part
+        // names; a field that does not convert leaves the card without effect.
+        const double number = v;
         std::array<Placement, 3> placed{};
         QStringList errors;
         const char* name = kind == 0 ? "EX" : kind == 1 ? "LD" : "TL";
-        if (!converts)
+        if (!converts) {
             errors << QStringLiteral("Line 4: incomplete %1 command").arg(QLatin1String(name));
-        if (kind == 1 && number == 0.0) {
+        } else if (kind == 1 && number == 0.0) {
             placed[0].loads = SegmentRange(0, n1 - 1);  // "0 0": every segment of the tag
             placed[1].loads = SegmentRange(0, n2 - 1);
-        } else if (number >= 1.0 && number <= total) {
-            const int g = static_cast<int>(number - 1.0);
+        } else if (number >= 1.0 && number < total + 1.0) {
+            const int g = static_cast<int>(number) - 1;
             const std::size_t w = g < n1 ? 0 : 1;
             const auto segment = static_cast<std::uint16_t>(g < n1 ? g : g - n1);
             if (kind == 0)
@@ -1335,7 +1394,7 @@ TEST_F(NecImportTest, RandomSegmentNumbersLandWhereTheyNameOrAreRefused)
                 placed[w].loads = {segment};
             else
                 placed[w].ports = {segment}, placed[2].ports = {0};
-        } else if (converts) {
+        } else {
             errors << (kind == 2 ? QStringLiteral("Line 4: line end on no wire segment in TL")
                                  : QStringLiteral("Line 4: invalid segment position in %1")
                                        .arg(QLatin1String(name)));
@@ -1620,6 +1679,207 @@ TEST_F(NecImportTest, NoLineNoPortWhateverCardHoldsTheError)
     }
 }
 
+// The model an import left, as text: every wire (class, segments, section,
+// material, parameter range, ends and defining values) with its sources and
+// loads, the junctions, the transmission lines and the card values handed
+// back. With `withoutLines` the lines and their port markers are left out.
+std::string ModelText(const WireList& wires, const ConnectList& connections,
+                      const TransLineList& lines, const NecImportSettings& s, bool withoutLines)
+{
+    std::ostringstream out;
+    out.precision(17);
+    const auto point = [&out](const std::array<double, 3>& p) {
+        out << ' ' << p[0] << ' ' << p[1] << ' ' << p[2];
+    };
+    for (const Wire* w = wires.Head(); w; w = w->Next) {
+        out << "wire " << w->Kind << ' ' << w->N << ' ' << w->Section << ' ' << w->A << ' ' << w->B
+            << ' ' << w->Resistivity << ' ' << w->CoatingPermittivity << ' '
+            << w->CoatingPermeability << ' ' << w->CoatingThickness << ' ' << w->T0 << ' ' << w->T1;
+        point(w->Start);
+        point(w->End);
+        for (const double v : w->DefiningValues)
+            out << ' ' << v;
+        out << '\n';
+        for (const WireSource* x = w->Sources.get(); x; x = x->Next.get())
+            out << "  source " << x->Segment << ' ' << x->Kind << ' ' << x->ImpedanceKind << ' '
+                << x->R << ' ' << x->LCX << ' ' << x->Amplitude << ' ' << x->Phase << '\n';
+        for (const WireLoad* x = w->Loads.get(); x; x = x->Next.get())
+            if (!withoutLines || x->Kind != LoadKind::PortMarker)
+                out << "  load " << x->Segment << ' ' << x->Kind << ' ' << x->R << ' ' << x->LCX
+                    << ' ' << x->C << '\n';
+    }
+    out << "junctions " << connections.Count() << '\n';
+    for (const TransLine* l = withoutLines ? nullptr : lines.Head(); l; l = l->Next) {
+        out << "line";
+        point(l->End1);
+        point(l->End2);
+        out << ' ' << int{l->End1OnPort} << ' ' << int{l->End2OnPort} << ' ' << l->CableType << ' '
+            << l->Z0 << ' ' << l->VelocityFactor << ' ' << l->Length << ' ' << l->Y1 << ' ' << l->Y2
+            << '\n';
+    }
+    out << "settings";
+    for (const double v :
+         {s.FrequencyType,      s.FrequencyCount, s.StartFrequency,   s.FrequencyIncrement,
+          s.GroundPlane,        s.GroundType,     s.RadialCount,      s.GroundPermittivity,
+          s.GroundConductivity, s.RadialLength,   s.RadialWireRadius, s.PatternMode,
+          s.ThetaCount,         s.PhiCount,       s.ThetaStart,       s.PhiStart,
+          s.ThetaStep,          s.PhiStep,        s.PatternDistance,  s.ExactKernel})
+        out << ' ' << v;
+    out << '\n';
+    return out.str();
+}
+
+std::vector<std::string> Words(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+// A card of any kind the reader takes, with a field it reads that cannot be
+// read (a letter, "1O" for 10, a number past a double's range, a second
+// comma before it), is reported incomplete, so named among the cards not
+// taken, and has no effect: the deck gives the wires, sources, loads,
+// junctions and settings of the same deck without that card. As with any
+// error the deck makes no transmission line (nor its ports), so the deck
+// without the card is compared with its line and ports left out. A field the
+// card does not read (an option field of the format, the other radii of a
+// helix) changes nothing, whatever it holds. The deck carries two cards of
+// each settings kind, so that an incomplete second card shows the first
+// one's values.
+TEST_F(NecImportTest, ACardWithAFieldThatCannotBeReadHasNoEffect)
+{
+    ScopedDecimalSymbol point{QStringLiteral(".")};
+    struct Card {
+        const char* text;
+        std::vector<std::size_t> unread;  // fields the card does not read, from 1
+    };
+    const Card deck[] = {
+        {"GW 1 11 0 0 -0.5 0 0 0.5 0.001", {}},
+        {"GW 2 5 0.2 0 -0.1 0.2 0 0.1 0.001", {}},
+        {"GA 3 8 0.3 10 80 0.001", {}},
+        {"GH 4 12 0.05 0.2 0.04 0 0 0 0.001", {6, 7, 8}},
+        {"GM 10 1 0 0 15 0.5 0 0 3", {}},
+        {"GS 0 0 1.5", {1, 2}},
+        {"EX 0 1 6 0 1 0.5", {4}},
+        {"EX 6 2 1 0 2", {4}},
+        {"LD 4 2 2 3 50 25", {}},
+        {"LD 0 1 2 0 10 1e-6 1e-12", {}},
+        {"LD 1 13 1 1 100 2e-6 0", {}},
+        {"LD 5 3 0 0 3.7E7", {}},
+        {"IS 0 4 0 0 3 0 0.003", {1, 3, 4, 6}},
+        {"TL 1 3 2 5 75 0.3 0.001 0.002 0.003 0.004", {}},
+        {"FR 0 1 0 0 7", {3, 4}},
+        {"FR 0 3 0 0 14 0.5", {3, 4}},
+        {"GE 1", {}},
+        {"GE 0", {}},
+        {"GN 1", {}},
+        {"GN 2 4 0 0 13 0.005 2.5 0.001", {3, 4}},
+        {"RP 0 19 37 1000 0 0 5 10 100", {4}},
+        {"RP 0 37 73 1000 10 20 5 5", {4}},
+        {"EK -1", {}},
+        {"EK 0", {}},
+    };
+    const std::size_t count = std::size(deck);
+    const auto import = [this](const std::vector<std::string>& cards) {
+        wires.Clear();
+        connections.Clear();
+        lines.Clear();
+        notes.clear();
+        settings.Preset();
+        CurrentWire = nullptr;
+        std::string text;
+        for (const std::string& card : cards)
+            text += card + "\n";
+        std::istringstream in(text);
+        return ReadNecFile(in, wires, connections, lines, notes, imported, settings);
+    };
+    const auto text = [this](bool withoutLines) {
+        return ModelText(wires, connections, lines, settings, withoutLines);
+    };
+    std::vector<std::string> sound;
+    for (const Card& card : deck)
+        sound.push_back(card.text);
+
+    // The sound deck: every card taken, one line made.
+    const NecImportOutcome whole = import(sound);
+    ASSERT_FALSE(whole.Reported()) << notes.toStdString();
+    ASSERT_EQ(wires.WireCount(), 6u);
+    ASSERT_EQ(lines.Count(), 1);
+    const std::string wholeText = text(false);
+
+    const char* const unreadable[] = {"1O", "abc", "1E400", ",,"};
+    for (std::size_t i = 0; i < count; ++i) {
+        // The deck without card i (its line left blank, so the numbers
+        // stay); the cards on a wire it made then name no wire.
+        std::vector<std::string> without = sound;
+        without[i].clear();
+        const NecImportOutcome withoutOutcome = import(without);
+        const std::string withoutText = text(true);
+
+        const std::vector<std::string> words = Words(deck[i].text);
+        const std::string code = words[0];
+        const int number = static_cast<int>(i) + 1;
+        for (std::size_t field = 1; field < words.size(); ++field) {
+            const bool unread = std::find(deck[i].unread.begin(), deck[i].unread.end(), field) !=
+                                deck[i].unread.end();
+            for (const char* bad : unreadable) {
+                std::string card = code;
+                for (std::size_t k = 1; k < words.size(); ++k)
+                    card += ' ' + (k != field                 ? words[k]
+                                   : std::string(bad) == ",," ? ",," + words[k]
+                                                              : std::string(bad));
+                SCOPED_TRACE("line " + std::to_string(number) + ": " + card);
+                std::vector<std::string> cards = sound;
+                cards[i] = card;
+                const NecImportOutcome outcome = import(cards);
+                if (unread) {
+                    EXPECT_FALSE(outcome.Reported()) << notes.toStdString();
+                    EXPECT_EQ(text(false), wholeText);
+                    continue;
+                }
+                // The card's own report, and those of the deck without it.
+                const QString incomplete = QStringLiteral("Line %1: incomplete %2 command")
+                                               .arg(number)
+                                               .arg(QString::fromStdString(code));
+                QStringList others = outcome.errors;
+                EXPECT_EQ(others.removeAll(incomplete), 1) << notes.toStdString();
+                EXPECT_EQ(others, withoutOutcome.errors);
+                std::vector<int> errorLines = withoutOutcome.errorLines;
+                errorLines.insert(std::upper_bound(errorLines.begin(), errorLines.end(), number),
+                                  number);
+                EXPECT_EQ(outcome.errorLines, errorLines);
+                EXPECT_EQ(outcome.differences, withoutOutcome.differences);
+                EXPECT_EQ(outcome.notTakenLines, withoutOutcome.notTakenLines);
+                EXPECT_EQ(lines.Count(), 0);
+                EXPECT_EQ(text(true), withoutText);
+            }
+        }
+    }
+}
+
+// The cards of the report that found the fault: each names a field that
+// cannot be read and loads nothing.
+TEST_F(NecImportTest, AnIncompleteLoadCardLoadsNothing)
+{
+    for (const char* card : {"LD 0 1 1O 0 50 0 0", "LD 0 1 1 x 50 0 0", "LD 4 1 1 2 50 abc 0",
+                             "LD 4 1 1 2 50 25 1E400"}) {
+        SCOPED_TRACE(card);
+        wires.Clear();
+        connections.Clear();
+        notes.clear();
+        Import(std::string("CM\nCM\nGW 1 11 0 0 -0.25 0 0 0.25 0.001\nEX 0 1 6 0 1 0\nFR 0 1 0 0 "
+                           "300\nGE 0\n") +
+               card + "\n");
+        ASSERT_EQ(wires.WireCount(), 1u);
+        EXPECT_EQ(WireAt(0)->CountLoads(), 0);
+        EXPECT_EQ(WireAt(0)->CountSources(), 1);
+        EXPECT_EQ(Errors(), QStringList{QStringLiteral("Line 7: incomplete LD command")});
+    }
+}
+
 // Inputs that once took minutes or reached undefined behaviour: each is
 // refused or read at once.
 TEST_F(NecImportTest, HostileDecks)
@@ -1686,6 +1946,15 @@ TEST_F(NecImportTest, FrequencyCards)
                            QStringLiteral("Line 2: invalid frequency increment in FR"),
                            QStringLiteral("Line 3: invalid frequency in FR"),  // no frequency: 0
                            QStringLiteral("Line 4: incomplete FR command")}));
+
+    // An incomplete card leaves the frequencies of the card before it.
+    notes.clear();
+    Import("FR 0 3 0 0 14 0.5\nFR 1 7 0 0 7 x\n");
+    EXPECT_EQ(settings.FrequencyType, 0.0);
+    EXPECT_EQ(settings.FrequencyCount, 3.0);
+    EXPECT_EQ(settings.StartFrequency, 14.0);
+    EXPECT_EQ(settings.FrequencyIncrement, 0.5);
+    EXPECT_EQ(Errors(), QStringList{QStringLiteral("Line 2: incomplete FR command")});
 }
 
 TEST_F(NecImportTest, GroundPlaneCard)
@@ -1698,6 +1967,76 @@ TEST_F(NecImportTest, GroundPlaneCard)
     Import("GE 2\n");
     EXPECT_EQ(settings.GroundPlane, 2.0);
     EXPECT_EQ(Errors(), QStringList{QStringLiteral("Line 1: type in GE must be -1, 0 or 1")});
+    // A value that cannot be read is no blank: the card is incomplete and the
+    // plane stays as the cards before it left it.
+    for (const char* deck : {"GE 1\nGE 1O\n", "GE 1\nGE x\n", "GE 1\nGE ,,1\n"}) {
+        SCOPED_TRACE(deck);
+        notes.clear();
+        settings.Preset();
+        Import(deck);
+        EXPECT_EQ(settings.GroundPlane, 1.0);
+        EXPECT_EQ(Errors(), QStringList{QStringLiteral("Line 2: incomplete GE command")});
+    }
+}
+
+// The ground cards now refuse a value that cannot be read; every sound way of
+// writing one is still taken: a seeded run of "GE" and one-field "GN" cards
+// whose -1, 0 or 1 is written with a sign, leading zeros, a point, trailing
+// zeros, an exponent or a separator after it, each checked against the C
+// library's reading of the text.
+TEST_F(NecImportTest, GroundValuesWrittenAnySoundWayAreTaken)
+{
+    ScopedDecimalSymbol point{QStringLiteral(".")};
+    const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+    ASSERT_NE(c, nullptr);
+    std::mt19937 random(110);
+    const auto pick = [&random](int n) {
+        return std::uniform_int_distribution<int>(0, n - 1)(random);
+    };
+    for (int round = 0; round < 600; ++round) {
+        const bool gn = pick(2) == 0;
+        const int value = gn ? (pick(2) == 0 ? -1 : 1) : pick(3) - 1;
+        std::string text = value < 0 ? "-" : pick(3) == 0 ? "+" : "";
+        text += std::string(static_cast<std::size_t>(pick(3)), '0');
+        switch (pick(4)) {
+        case 0:
+            text += std::to_string(value < 0 ? -value : value);
+            break;
+        case 1:
+            text += std::to_string(value < 0 ? -value : value) + "." +
+                    std::string(static_cast<std::size_t>(pick(4)), '0');
+            break;
+        case 2:  // one tenth of ten times the value
+            text += (value == 0 ? std::string("0") : std::string("10")) + "E-1";
+            break;
+        default:
+            text += std::to_string(value < 0 ? -value : value) +
+                    std::array<const char*, 4>{"E0", "e+00", "e-0", "E+0"}[pick(4)];
+            break;
+        }
+        const std::string after = std::array<const char*, 4>{"", " ", ",", " 0"}[pick(4)];
+        const std::string card = std::string(gn ? "GN " : "GE ") + text + (gn ? "" : after);
+        SCOPED_TRACE(card);
+        const double v = strtod_l(text.c_str(), nullptr, c);
+        ASSERT_EQ(v, static_cast<double>(value));
+        notes.clear();
+        settings.Preset();
+        Import(card + "\n");
+        EXPECT_TRUE(Errors().isEmpty()) << notes.toStdString();
+        if (gn) {
+            EXPECT_EQ(settings.GroundType, v);
+            EXPECT_EQ(settings.GroundPlane, v > 0.0 ? 1.0 : 0.0);
+        } else {
+            EXPECT_EQ(settings.GroundPlane, v);
+            EXPECT_EQ(settings.GroundType, -2.0);
+        }
+    }
+    notes.clear();
+    settings.Preset();
+    Import("GE\n");
+    EXPECT_EQ(settings.GroundPlane, 0.0);  // a blank field is 0
+    EXPECT_TRUE(notes.isEmpty());
+    freelocale(c);
 }
 
 TEST_F(NecImportTest, GroundCards)
@@ -1711,7 +2050,17 @@ TEST_F(NecImportTest, GroundCards)
         {"GN 1", 1, 1, 0, 0, 0, 0, 0, nullptr},
         {"GN -1", -1, 0, 0, 0, 0, 0, 0, nullptr},
         {"GN 1 0 0 0 0 0", 1, -2, 0, 0, 0, 0, 0, nullptr},
-        {"GN 2", 1, -2, 0, 0, 0, 0, 0, "Line 1: incomplete GN command"},
+        // An incomplete card leaves the ground as it was.
+        {"GN 2", -2, -2, 0, 0, 0, 0, 0, "Line 1: incomplete GN command"},
+        {"GN", -2, -2, 0, 0, 0, 0, 0, "Line 1: incomplete GN command"},
+        {"GN x", -2, -2, 0, 0, 0, 0, 0, "Line 1: incomplete GN command"},
+        {"GN -1x", -2, -2, 0, 0, 0, 0, 0, "Line 1: incomplete GN command"},
+        {"GN x1", -2, -2, 0, 0, 0, 0, 0, "Line 1: incomplete GN command"},
+        {"GN 1O 0 0 0 13 0.005", -2, -2, 0, 0, 0, 0, 0, "Line 1: incomplete GN command"},
+        {"GN 0 0 0 0 13 0.005\nGN 2 0 0 0 x 0.005", 0, -2, 0, 13, 0.005, 0, 0,
+         "Line 2: incomplete GN command"},
+        {"GN 1\nGN 2 16 0 0 13 0.005 2.5 1O", 1, 1, 0, 0, 0, 0, 0, "Line 2: incomplete GN command"},
+        {"GN 2 0 0 0 13 0.005\nGN x", 2, -2, 0, 13, 0.005, 0, 0, "Line 2: incomplete GN command"},
         {"GN 2 16 0 0 13 0.005 2.5 0.001", 3, -2, 16, 13, 0.005, 2.5, 0.001, nullptr},
         {"GN 2 0 0 0 13 0.005", 2, -2, 0, 13, 0.005, 0, 0, nullptr},
         {"GN 0 0 0 0 0 0.005 0 0", 0, -2, 0, 0, 0.005, 0, 0,
@@ -1725,7 +2074,7 @@ TEST_F(NecImportTest, GroundCards)
          "Line 1: invalid number of radials in GN"},
         {"GN 5 0 0 0 13 0.005 0 0", 5, -2, 0, 13, 0.005, 0, 0,
          "Line 1: invalid type of ground in GN"},
-        {"GN 2 0 0 0 13 x 0 0", 1, -2, 0, 0, 0, 0, 0, "Line 1: incomplete GN command"},
+        {"GN 2 0 0 0 13 x 0 0", -2, -2, 0, 0, 0, 0, 0, "Line 1: incomplete GN command"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.card);
@@ -1788,8 +2137,18 @@ TEST_F(NecImportTest, PatternCard)
     EXPECT_EQ(settings.ThetaStep, 5.0);
     EXPECT_TRUE(dialogs.shown.empty());
 
+    // An incomplete card leaves the pattern as the cards before it left it.
+    Import("RP 0 37 73 1000 0 0 5 5 x\n");
+    EXPECT_EQ(settings.PatternMode, 0.0);
+    EXPECT_EQ(settings.ThetaCount, 19.0);
+    EXPECT_EQ(settings.PhiCount, 37.0);
+    EXPECT_EQ(settings.PatternDistance, 0.0);
+    EXPECT_EQ(Errors(), QStringList{QStringLiteral("Line 1: incomplete RP command")});
+    notes.clear();
+    settings.Preset();
     Import("RP 0 37 73 1000 0 0 5 5 x\n");
     EXPECT_EQ(settings.PatternMode, -1.0);
+    EXPECT_EQ(settings.ThetaCount, 19.0);  // as the record stood
     EXPECT_EQ(Errors(), QStringList{QStringLiteral("Line 1: incomplete RP command")});
 }
 

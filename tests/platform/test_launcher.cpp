@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -181,6 +182,47 @@ bool WaitedForWithinAMinute(qint64 processId)
         QThread::msleep(20);
     }
     return false;
+}
+
+// The watches of started children the application object holds, and the
+// descriptors the process has open.
+qsizetype ChildWatches()
+{
+    return QCoreApplication::instance()
+        ->findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly)
+        .size();
+}
+qsizetype OpenDescriptors()
+{
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
+}
+
+// The watch of a started child (its process descriptor's notifier) goes
+// with the child once it has ended, or with the application object when
+// the program ends first: nothing of it is left, its descriptor closed.
+TEST_F(RealProcesses, TheWatchOfAChildGoesWithItOrWithTheApplication)
+{
+    const qsizetype watches = ChildWatches();
+    const qsizetype descriptors = OpenDescriptors();
+    const qint64 ends = Start();
+    ASSERT_GT(ends, 0);
+    EXPECT_EQ(ChildWatches(), watches + 1) << "the application holds the watch";
+    ::kill(static_cast<pid_t>(ends), SIGKILL);
+    ASSERT_TRUE(WaitedForWithinAMinute(ends));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ChildWatches(), watches);
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+
+    // A child that outlives the program: the application's end deletes its
+    // children, the watch among them.
+    const qint64 runs = Start();
+    ASSERT_GT(runs, 0);
+    const QList<QSocketNotifier*> held =
+        QCoreApplication::instance()->findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(held.size(), watches + 1);
+    delete held.back();
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+    EXPECT_TRUE(Running(runs));
 }
 
 // The program runs in the folder given, with the arguments as given (no

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -15,6 +16,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -167,6 +170,83 @@ TEST(ViewerWindow, HandOverIsLoadedAndDeletedOrRefusedAndKept)
         RemovePlotHandOver(kept);
         EXPECT_EQ(FileBytes(path), "again");
     }
+}
+
+// A viewer's start claims the hand-over of its folder (the current one):
+// the name is gone at once, so that a start that ends before its window
+// reads the plot leaves nothing for a later start to show, and the window's
+// load reads the claimed file all the same, once. A load in another folder
+// reads that folder's own file; a newer hand-over renamed into place after
+// the claim stays for the next start; a name that is no regular file (a
+// pipe, which would block the start) is not claimed.
+TEST(ViewerWindow, ClaimedHandOverIsGoneAtOnceAndLoadedOnce)
+{
+    enum class Kind { None, File, Refused, Pipe, NewerAfterClaim };
+    struct Case {
+        const char* name;
+        Kind kind;
+        HandOverLoad outcome;  // the window's load in the claimed folder
+        const char* read;      // what it read
+        const char* left;      // the folder's "Zavuz.tmp" after the claim, and after the load
+    } cases[] = {
+        {"NoFile", Kind::None, HandOverLoad::None, "", "(none)"},
+        {"Loaded", Kind::File, HandOverLoad::Loaded, "plot", "(none)"},
+        {"RefusedAndGone", Kind::Refused, HandOverLoad::Refused, "plot", "(none)"},
+        {"NewerAfterTheClaimStays", Kind::NewerAfterClaim, HandOverLoad::Loaded, "plot", "newer"},
+    };
+    const QString before = QDir::currentPath();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        QTemporaryDir other;
+        ASSERT_TRUE(dir.isValid() && other.isValid());
+        const QString path = QDir(dir.path()).filePath("Zavuz.tmp");
+        if (c.kind != Kind::None)
+            PutFile(path, "plot");
+        PutFile(QDir(other.path()).filePath("Zavuz.tmp"), "else");
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        ClaimPlotHandOver();
+        ASSERT_TRUE(QDir::setCurrent(before));
+        EXPECT_EQ(FileBytes(path), "(none)") << "gone at the claim";
+        if (c.kind == Kind::NewerAfterClaim)
+            PutFile(path, "newer");
+
+        const auto loadInto = [&c](std::string& read) {
+            return [&c, &read](platform::BinaryReader& in) {
+                read.resize(4);
+                in.Bytes(read.data(), 4);
+                if (c.kind == Kind::Refused)
+                    throw std::runtime_error("refused");
+            };
+        };
+        // Another folder's load reads its own file and leaves the claim.
+        std::string elsewhere;
+        EXPECT_EQ(LoadPlotHandOver(other.path(), loadInto(elsewhere)), HandOverLoad::Loaded);
+        EXPECT_EQ(elsewhere, "else");
+
+        std::string read;
+        PlotHandOverRead kept;
+        EXPECT_EQ(LoadPlotHandOver(dir.path(), loadInto(read), &kept), c.outcome);
+        EXPECT_EQ(read, c.read);
+        EXPECT_FALSE(kept.file.valid) << "nothing left to remove";
+        EXPECT_EQ(FileBytes(path), c.left);
+        // The claim is read once: a second load finds the folder as it is.
+        std::string again;
+        EXPECT_EQ(LoadPlotHandOver(dir.path(), loadInto(again), &kept),
+                  c.kind == Kind::NewerAfterClaim ? HandOverLoad::Loaded : HandOverLoad::None);
+        RemovePlotHandOver(kept);
+    }
+
+    // A pipe of that name is left alone, unopened for reading: the start
+    // does not wait for a writer.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pipe = QDir(dir.path()).filePath("Zavuz.tmp");
+    ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    ClaimPlotHandOver();
+    ASSERT_TRUE(QDir::setCurrent(before));
+    EXPECT_TRUE(QFileInfo::exists(pipe));
 }
 
 TEST(ViewerWindow, SaveAsWritesTheStemWithTheViewersExtension)

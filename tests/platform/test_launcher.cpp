@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -20,9 +21,11 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -184,17 +187,31 @@ bool WaitedForWithinAMinute(qint64 processId)
     return false;
 }
 
-// The watches of started children the application object holds, and the
-// descriptors the process has open.
-qsizetype ChildWatches()
+// The watch of the started child `processId` that the application object
+// holds (a notifier on the child's process descriptor, whose fdinfo names
+// the process), or null.
+QSocketNotifier* WatchOf(qint64 processId)
 {
-    return QCoreApplication::instance()
-        ->findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly)
-        .size();
+    for (QSocketNotifier* watch :
+         QCoreApplication::instance()->findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly)) {
+        QFile info(QStringLiteral("/proc/self/fdinfo/%1").arg(watch->socket()));
+        if (!info.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : info.readAll().split('\n'))
+            if (line.simplified() == "Pid: " + QByteArray::number(processId))
+                return watch;
+    }
+    return nullptr;
 }
-qsizetype OpenDescriptors()
+
+// Whether descriptor `number` is a process descriptor of this process.
+bool ProcessDescriptorOpen(qintptr number)
 {
-    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
+    char target[64] = {};
+    const std::string link = "/proc/self/fd/" + std::to_string(number);
+    const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
+    return length > 0 && std::string_view(target, static_cast<std::size_t>(length)) ==
+                             std::string_view("anon_inode:[pidfd]");
 }
 
 // The watch of a started child (its process descriptor's notifier) goes
@@ -202,26 +219,28 @@ qsizetype OpenDescriptors()
 // the program ends first: nothing of it is left, its descriptor closed.
 TEST_F(RealProcesses, TheWatchOfAChildGoesWithItOrWithTheApplication)
 {
-    const qsizetype watches = ChildWatches();
-    const qsizetype descriptors = OpenDescriptors();
     const qint64 ends = Start();
     ASSERT_GT(ends, 0);
-    EXPECT_EQ(ChildWatches(), watches + 1) << "the application holds the watch";
+    QSocketNotifier* watch = WatchOf(ends);
+    ASSERT_NE(watch, nullptr) << "the application holds the watch";
+    QPointer<QSocketNotifier> watched(watch);
+    const qintptr descriptor = watch->socket();
     ::kill(static_cast<pid_t>(ends), SIGKILL);
     ASSERT_TRUE(WaitedForWithinAMinute(ends));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(ChildWatches(), watches);
-    EXPECT_EQ(OpenDescriptors(), descriptors);
+    EXPECT_TRUE(watched.isNull()) << "gone with its child";
+    EXPECT_FALSE(ProcessDescriptorOpen(descriptor));
 
     // A child that outlives the program: the application's end deletes its
-    // children, the watch among them.
+    // children, the watch among them, which closes its descriptor.
     const qint64 runs = Start();
     ASSERT_GT(runs, 0);
-    const QList<QSocketNotifier*> held =
-        QCoreApplication::instance()->findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly);
-    ASSERT_EQ(held.size(), watches + 1);
-    delete held.back();
-    EXPECT_EQ(OpenDescriptors(), descriptors);
+    QSocketNotifier* held = WatchOf(runs);
+    ASSERT_NE(held, nullptr);
+    const qintptr heldDescriptor = held->socket();
+    ASSERT_TRUE(ProcessDescriptorOpen(heldDescriptor));
+    delete held;
+    EXPECT_FALSE(ProcessDescriptorOpen(heldDescriptor));
     EXPECT_TRUE(Running(runs));
 }
 

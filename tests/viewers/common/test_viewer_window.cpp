@@ -211,34 +211,36 @@ TEST(ViewerWindow, ClaimedHandOverIsGoneAtOnceAndLoadedOnce)
         if (c.kind == Kind::NewerAfterClaim)
             PutFile(path, "newer");
 
-        const auto loadInto = [&c](std::string& read) {
-            return [&c, &read](platform::BinaryReader& in) {
+        // A load that reads the first bytes and, with `refuse`, then refuses them.
+        const auto loadInto = [](std::string& read, bool refuse) {
+            return [&read, refuse](platform::BinaryReader& in) {
                 read.resize(4);
                 in.Bytes(read.data(), 4);
-                if (c.kind == Kind::Refused)
+                if (refuse)
                     throw std::runtime_error("refused");
             };
         };
+        const bool refuse = c.kind == Kind::Refused;
         // Another folder's load reads its own file and leaves the claim.
         std::string elsewhere;
-        EXPECT_EQ(LoadPlotHandOver(other.path(), loadInto(elsewhere)), HandOverLoad::Loaded);
+        EXPECT_EQ(LoadPlotHandOver(other.path(), loadInto(elsewhere, false)), HandOverLoad::Loaded);
         EXPECT_EQ(elsewhere, "else");
 
         std::string read;
         PlotHandOverRead kept;
-        EXPECT_EQ(LoadPlotHandOver(dir.path(), loadInto(read), &kept), c.outcome);
+        EXPECT_EQ(LoadPlotHandOver(dir.path(), loadInto(read, refuse), &kept), c.outcome);
         EXPECT_EQ(read, c.read);
         EXPECT_FALSE(kept.file.valid) << "nothing left to remove";
         EXPECT_EQ(FileBytes(path), c.left);
         // The claim is read once: a second load finds the folder as it is.
         std::string again;
-        EXPECT_EQ(LoadPlotHandOver(dir.path(), loadInto(again), &kept),
+        EXPECT_EQ(LoadPlotHandOver(dir.path(), loadInto(again, false), &kept),
                   c.kind == Kind::NewerAfterClaim ? HandOverLoad::Loaded : HandOverLoad::None);
         RemovePlotHandOver(kept);
     }
 
-    // A pipe of that name is left alone, unopened for reading: the start
-    // does not wait for a writer.
+    // A pipe of that name is left alone, and the start does not wait for a
+    // writer.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString pipe = QDir(dir.path()).filePath("Zavuz.tmp");

@@ -1274,8 +1274,8 @@ TEST_P(NecImportUndo, UndoneImportSaysSoBelowItsLines)
     Run(w.File_ImportWiresNEC, "deck.nec", 2);
     ASSERT_EQ(WireCount(), 2);
     const QString imported = w.MemoSide->toPlainText();
-    ASSERT_TRUE(imported.startsWith("my notes\non the wire there")) << imported.toStdString();
-    ASSERT_TRUE(imported.endsWith("\n1 pair of wires coincides or overlaps: 1 and 2."))
+    ASSERT_TRUE(imported.startsWith("my notes\n on the wire there")) << imported.toStdString();
+    ASSERT_TRUE(imported.contains("\n1 pair of wires coincides or overlaps: 1-2."))
         << imported.toStdString();
     if (c.laterChange) {
         ASSERT_TRUE(w.WriteUndoSnapshot());

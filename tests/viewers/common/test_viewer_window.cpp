@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -249,6 +250,37 @@ TEST(ViewerWindow, ClaimedHandOverIsGoneAtOnceAndLoadedOnce)
     ClaimPlotHandOver();
     ASSERT_TRUE(QDir::setCurrent(before));
     EXPECT_TRUE(QFileInfo::exists(pipe));
+}
+
+// Whatever the hand-over holds, the claimed file reads as the file did by
+// name: random contents of random lengths (none to some megabytes, across
+// the stream's buffer sizes) read back byte for byte.
+TEST(ViewerWindow, ClaimedHandOverReadsAsTheFileByName)
+{
+    std::mt19937 random(20261215);
+    const QString before = QDir::currentPath();
+    for (int k = 0; k < 40; ++k) {
+        std::uniform_int_distribution<std::size_t> length(0, k < 20 ? 70000 : 3000000);
+        std::string bytes(length(random), '\0');
+        for (char& b : bytes)
+            b = static_cast<char>(random() & 0xFF);
+        SCOPED_TRACE(bytes.size());
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        PutFile(QDir(dir.path()).filePath("Zavuz.tmp"), bytes);
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        ClaimPlotHandOver();
+        ASSERT_TRUE(QDir::setCurrent(before));
+        std::string read;
+        EXPECT_EQ(LoadPlotHandOver(dir.path(),
+                                   [&read, &bytes](platform::BinaryReader& in) {
+                                       read.resize(bytes.size());
+                                       if (!bytes.empty())
+                                           in.Bytes(read.data(), bytes.size());
+                                   }),
+                  HandOverLoad::Loaded);
+        EXPECT_TRUE(read == bytes);
+    }
 }
 
 TEST(ViewerWindow, SaveAsWritesTheStemWithTheViewersExtension)

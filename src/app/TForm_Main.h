@@ -16,12 +16,14 @@
 #include <QMainWindow>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CalculatorPages;
@@ -582,6 +584,12 @@ public:
     void DisableUndo();
     // A snapshot was written since the last New, Open or Undo.
     bool UndoSnapshotReady() const { return undoSnapshotReady_; }
+    // The notes line Undo appends when it takes back the change the
+    // snapshot now written was made for (a NEC import's lines stay in the
+    // notes, which Undo does not touch: the line says that they no longer
+    // describe the model). Set by the command once its snapshot is
+    // written; every later snapshot drops it. Never throws.
+    void SetUndoNote(QString line) noexcept { undoNote_ = std::move(line); }
     // Reads the snapshot back into the model, the settings and the result
     // files. Nothing changes when its settings or wires cannot be read
     // (an error box says so, the result is false); a result group whose
@@ -634,6 +642,10 @@ public:
     // empty otherwise. Cleared as each Run command starts; a chained command
     // starts no further step once it is set.
     QString RunFailure;
+    // The steps of the Run command under way that ran to their end, by
+    // the notes' names, in order: the command's notes line names them.
+    // Cleared as each Run command starts.
+    QStringList RunStepsComputed;
     // Set by a chained command while it runs a step that is not its last:
     // that step's progress window closes by itself when the step ends.
     bool RunStepFollows = false;
@@ -1073,6 +1085,7 @@ private:
     std::shared_ptr<StagedFileSet> pendingUndo_;
     bool pendingUndoFailed_ = false;  // the pending snapshot could not be staged
     QString undoFailure_;             // why the last pending snapshot failed
+    QString undoNote_;                // SetUndoNote
     bool exitConfirmed_ = false;
     int programNotesWrites_ = 0;  // ProgramNotesWrite objects held
     struct RecoveredProject {

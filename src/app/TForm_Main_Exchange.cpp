@@ -22,6 +22,7 @@
 #include "settings/AppSettings.h"
 #include "setup/SetupPage.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -706,9 +707,17 @@ void TForm_Main::File_ImportWiresNECExecute(QObject* Sender)
         // The notes go in last, in one addition: a failure before them
         // leaves the panel untouched.
         AppendImportNotes(*this, notes, coincident);
+        // Undo leaves the import's lines in the notes: its own line says
+        // they no longer hold.
+        QString undoNote = QStringLiteral("The import of \"%1\" was undone: its lines above no "
+                                          "longer describe the model.")
+                               .arg(QDir::toNativeSeparators(*path));
         // An import that changed nothing leaves the Undo of the change
         // before it.
-        frame->Keep(imported != 0 || settingsChanged);
+        const bool changed = imported != 0 || settingsChanged;
+        frame->Keep(changed);
+        if (changed && UndoSnapshotReady())
+            SetUndoNote(std::move(undoNote));
     } catch (const std::exception& e) {
         if (frame)
             frame->RollBack();

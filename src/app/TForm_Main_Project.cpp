@@ -1050,6 +1050,7 @@ void TForm_Main::StageUndoSnapshot(StagedFileSet& set)
 bool TForm_Main::WriteUndoSnapshot()
 {
     DiscardUndoSnapshot();
+    undoNote_.clear();
     BusyCursor busy;
     try {
         StagedFileSet set;
@@ -1098,6 +1099,7 @@ bool TForm_Main::CommitUndoSnapshot()
     pendingUndo_.reset();
     pendingUndoFailed_ = false;
     undoSnapshotReady_ = false;
+    undoNote_.clear();
     if (set) {
         try {
             set->Commit();
@@ -1200,7 +1202,12 @@ void TForm_Main::Edit_UndoExecute(QObject*)
         RefillCalculatorFrequencies();
         AppSettings.SelectedFrequencyIndex = 0;
         ListResultsAgain();
+        // The notes keep what the undone command wrote there: its line says
+        // that it was undone.
+        if (!undoNote_.isEmpty())
+            AppendNotes(undoNote_);
     }
     undoSnapshotReady_ = false;
+    undoNote_.clear();
     DisableUndo();
 }

@@ -22,7 +22,8 @@
 //
 // An aborted step ends the command: a chain starts no further step, and
 // where the program stays open the notes say that the simulation was
-// aborted and name the steps of the command that are not done.
+// aborted and name the steps of the command that are not done. A command
+// whose steps all ran to their end says so in the notes too.
 #include "app/ModelLink.h"
 #include "app/TForm_Main.h"
 #include "app/WorkFolder.h"
@@ -263,6 +264,8 @@ bool RunStep(TForm_Main& w, int mode, std::optional<bool> coincidentWires = std:
         RunOpenedStep(w, mode, coincidentWires);
     if (aborted)
         w.RunAborted = true;
+    else if (notice.empty() && !mainThreadFailed)
+        w.RunStepsComputed << StepName(mode);
     // The result state as the command set it before the step.
     if (mainThreadFailed) {
         if (mode == kCurrentsMode)
@@ -296,6 +299,7 @@ bool StartRunCommand(TForm_Main& w, QObject* sender)
 {
     w.RunAborted = false;
     w.RunFailure.clear();
+    w.RunStepsComputed.clear();
     return w.BulkRunInProgress || w.ApplyConfiguration(sender);
 }
 
@@ -321,14 +325,25 @@ bool StepDone(int mode)
     }
 }
 
-// After a command whose step was aborted, where the program stays open: the
-// notes say so and name the command's steps (`modes`) that are not done,
-// which the next Run computes. Nothing inside a chain, which notes it once
-// at its end.
-void NoteAbortedRun(TForm_Main& w, const std::vector<int>& modes)
+// The notes line at the end of a Run command, where the program stays open:
+// after an aborted step, that the simulation was aborted and the command's
+// steps (`modes`) that are not done, which the next Run computes; after a
+// command whose steps all ran to their end, that the simulation was
+// completed and the steps computed, so that the notes never end on an
+// earlier run's abort or failure. Nothing inside a chain, which notes it
+// once at its end, nor for a command that failed (its own line is there),
+// computed nothing, or belongs to a bulk run (the deck's notes are its
+// import's).
+void NoteRunEnd(TForm_Main& w, const std::vector<int>& modes)
 {
-    if (!w.RunAborted || w.EndRequested || ChainRunning(w))
+    if (w.EndRequested || ChainRunning(w))
         return;
+    if (!w.RunAborted) {
+        if (!w.BulkRunInProgress && w.RunFailure.isEmpty() && !w.RunStepsComputed.isEmpty())
+            w.AppendNotes(QStringLiteral("The simulation was completed: %1 computed.")
+                              .arg(w.RunStepsComputed.join(QStringLiteral(", "))));
+        return;
+    }
     QStringList missing;
     for (const int mode : modes)
         if (!StepDone(mode))
@@ -398,7 +413,7 @@ void RunFieldStepCommand(TForm_Main& w, QObject* sender, int mode)
     EndStepCommand(w);
     if (mode == kFarFieldMode)
         w.RefreshResultsGrid();
-    NoteAbortedRun(w, {mode});
+    NoteRunEnd(w, {mode});
 }
 
 // The chain mark of a chained command, set while it lives.
@@ -507,7 +522,7 @@ void TForm_Main::Simulate_RunCurrentsExecute(QObject* Sender)
     }
     EndStepCommand(*this);
     RefreshResultsGrid();
-    NoteAbortedRun(*this, {kCurrentsMode});
+    NoteRunEnd(*this, {kCurrentsMode});
 }
 
 void TForm_Main::Simulate_RunFarFieldExecute(QObject* Sender)
@@ -560,7 +575,7 @@ void TForm_Main::Simulate_RunALLExecute(QObject* Sender)
     std::vector<int> modes{kCurrentsMode, kFarFieldMode, kNearEMode};
     if (withH)
         modes.push_back(kNearHMode);
-    NoteAbortedRun(*this, modes);
+    NoteRunEnd(*this, modes);
 }
 
 void TForm_Main::Simulate_RunCurrentsFarFieldExecute(QObject* Sender)
@@ -581,7 +596,7 @@ void TForm_Main::Simulate_RunCurrentsFarFieldExecute(QObject* Sender)
                 QStringLiteral("Simulation of Currents and Far-Field is already done."));
         RunStepCommands(*this, Sender, steps);
     }
-    NoteAbortedRun(*this, {kCurrentsMode, kFarFieldMode});
+    NoteRunEnd(*this, {kCurrentsMode, kFarFieldMode});
     // The 3D plot needs the far field: after a chain that did not get it
     // (no sources, a file that could not be opened) there is nothing to plot.
     if (s.PlotResults != 0 && s.FarFieldDone != 0 && !EndRequested) {
@@ -618,7 +633,7 @@ void TForm_Main::Simulate_RunCurrentsNearFieldExecute(QObject* Sender)
     std::vector<int> modes{kCurrentsMode, kNearEMode};
     if (withH)
         modes.push_back(kNearHMode);
-    NoteAbortedRun(*this, modes);
+    NoteRunEnd(*this, modes);
 }
 
 // ---------------------------------------------------------------------------

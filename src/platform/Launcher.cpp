@@ -130,11 +130,25 @@ QStringList WaitForEndedChildren()
     return refused;
 }
 
+// The watch of one started child: a notifier on its process descriptor,
+// which it closes when it goes.
+class ChildWatch : public QSocketNotifier {
+public:
+    ChildWatch(int descriptor, QObject* parent)
+        : QSocketNotifier(descriptor, QSocketNotifier::Read, parent)
+    {}
+    ~ChildWatch() override { ::close(static_cast<int>(socket())); }
+    ChildWatch(const ChildWatch&) = delete;
+    ChildWatch& operator=(const ChildWatch&) = delete;
+};
+
 // Takes `child` (started from `program`) into the started programs, and has
-// the calling thread's event loop wait for it as soon as it ends (its
-// process descriptor turns readable then); a child that ended because the
-// system refused it a thread at its start is then named in a box. Without
-// an event loop or a process descriptor, it is waited for at the next start
+// the application's event loop wait for it as soon as it ends (its process
+// descriptor turns readable then); a child that ended because the system
+// refused it a thread at its start is then named in a box. The watch goes
+// when its child has ended, or with the application object when the
+// program ends first. Started from another thread, or without an event
+// loop or a process descriptor, the child is waited for at the next start
 // or end of a program.
 void WatchChild(pid_t child, const QString& program)
 {
@@ -143,16 +157,16 @@ void WatchChild(pid_t child, const QString& program)
         const std::lock_guard<std::mutex> guard(children.lock);
         children.running.push_back(Child{child, program, IsOwnProgram(program)});
     }
-    if (QCoreApplication::instance() == nullptr ||
+    QCoreApplication* const application = QCoreApplication::instance();
+    if (application == nullptr || QThread::currentThread() != application->thread() ||
         QThread::currentThread()->eventDispatcher() == nullptr)
         return;
     const int descriptor = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
     if (descriptor < 0)
         return;
-    auto* notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read);
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, descriptor] {
+    auto* notifier = new ChildWatch(descriptor, application);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier] {
         notifier->setEnabled(false);
-        ::close(descriptor);
         notifier->deleteLater();
         // A program of the suite that could not start has no stderr here.
         for (const QString& program : WaitForEndedChildren())

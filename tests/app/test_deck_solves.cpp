@@ -783,8 +783,8 @@ TEST_F(RunAllPlotsTest, ThreeDPlotOfTheLoopSweepLoadsInTheViewer)
     viewer.setWorkingDirectory(viewerFolder.path());
     viewer.start(QStringLiteral(VELMOR_LOBES_PROGRAM), QStringList());
     ASSERT_TRUE(viewer.waitForStarted(testsupport::kHangGuardMs));
-    // The plot window once its first frame was drawn (the file goes then); a
-    // refusal would show the box "Error" and keep the file.
+    // The plot window (the file goes as the viewer starts); a refusal would
+    // show the box "Error".
     const QStringList loaded{QStringLiteral("VL-3D Pattern - Plot1")};
     QStringList shown;
     const QDeadlineTimer deadline(testsupport::kHangGuardMs);

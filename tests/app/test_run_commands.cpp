@@ -530,16 +530,53 @@ TEST_F(RunCommandTest, RunAllRunsTheMissingStepsOrSaysAllIsDone)
         int okClicks;  // windows that waited for "OK"
         std::vector<int> after;
         QStringList boxes;
+        const char* notes;  // the notes line of the run (none when nothing ran)
     };
     // The near-E window closes itself in Run ALL when the near H follows it.
     const Case cases[] = {
-        {"H on, from nothing", true, {0, 0, 0, 0}, 4, 1, {1, 1, 1, 1}, {}},
-        {"H on, all done", true, {1, 1, 1, 1}, 0, 0, {1, 1, 1, 1}, {allDone}},
-        {"H off, from nothing", false, {0, 0, 0, 0}, 3, 1, {1, 1, 1, 0}, {}},
-        {"H off, only near H missing", false, {1, 1, 1, 0}, 0, 0, {1, 1, 1, 0}, {allDone}},
-        {"H on, only near E missing", true, {1, 1, 0, 1}, 1, 1, {1, 1, 1, 1}, {}},
-        {"H off, far field missing", false, {1, 0, 1, 1}, 1, 1, {1, 1, 1, 1}, {}},
-        {"H on, far field and near H missing", true, {1, 0, 1, 0}, 2, 1, {1, 1, 1, 1}, {}},
+        {"H on, from nothing",
+         true,
+         {0, 0, 0, 0},
+         4,
+         1,
+         {1, 1, 1, 1},
+         {},
+         "The simulation was completed: Currents, Far-Field, Near E-Field, Near H-Field "
+         "computed."},
+        {"H on, all done", true, {1, 1, 1, 1}, 0, 0, {1, 1, 1, 1}, {allDone}, ""},
+        {"H off, from nothing",
+         false,
+         {0, 0, 0, 0},
+         3,
+         1,
+         {1, 1, 1, 0},
+         {},
+         "The simulation was completed: Currents, Far-Field, Near E-Field computed."},
+        {"H off, only near H missing", false, {1, 1, 1, 0}, 0, 0, {1, 1, 1, 0}, {allDone}, ""},
+        {"H on, only near E missing",
+         true,
+         {1, 1, 0, 1},
+         1,
+         1,
+         {1, 1, 1, 1},
+         {},
+         "The simulation was completed: Near E-Field computed."},
+        {"H off, far field missing",
+         false,
+         {1, 0, 1, 1},
+         1,
+         1,
+         {1, 1, 1, 1},
+         {},
+         "The simulation was completed: Far-Field computed."},
+        {"H on, far field and near H missing",
+         true,
+         {1, 0, 1, 0},
+         2,
+         1,
+         {1, 1, 1, 1},
+         {},
+         "The simulation was completed: Far-Field, Near H-Field computed."},
     };
     TForm_Main& w = StartRun();
     AddDipole();
@@ -557,6 +594,7 @@ TEST_F(RunCommandTest, RunAllRunsTheMissingStepsOrSaysAllIsDone)
         ASSERT_EQ(Flags(), c.before);
         AppSettings.CalculateHfield = c.withH ? 1 : 0;
         dialogs.shown.clear();
+        w.MemoSide->clear();
         okClicks = 0;
         bool chainMarked = true;
         onTick = [&] {
@@ -567,6 +605,7 @@ TEST_F(RunCommandTest, RunAllRunsTheMissingStepsOrSaysAllIsDone)
         onTick = nullptr;
         EXPECT_EQ(Flags(), c.after);
         EXPECT_EQ(dialogs.Texts(), c.boxes);
+        EXPECT_EQ(w.MemoSide->toPlainText(), QString::fromLatin1(c.notes));
         EXPECT_EQ(okClicks, c.okClicks);
         EXPECT_TRUE(chainMarked);
         EXPECT_FALSE(w.Simulate_RunALL->isChecked());
@@ -1133,6 +1172,9 @@ TEST_F(RunCommandTest, AResultFileThatCannotBeMadeFailsTheRunWithTheReason)
         EXPECT_TRUE(w.MemoSide->toPlainText().contains(
             QStringLiteral("The simulation failed: %1 Not computed: %2.")
                 .arg(box, QString::fromLatin1(c.notComputed))))
+            << w.MemoSide->toPlainText().toStdString();
+        // A step of the command that did complete makes it no completed run.
+        EXPECT_FALSE(w.MemoSide->toPlainText().contains("was completed"))
             << w.MemoSide->toPlainText().toStdString();
         for (std::size_t f = 0; f < kResultFileCount; ++f)
             EXPECT_FALSE(SolverResultFiles.IsOpen(static_cast<ResultFile>(f)))
@@ -2025,7 +2067,11 @@ TEST_F(AbortRunTest, AbortInEachPhaseOfRunAllEndsTheChain)
         // step closes with the OK result.
         EXPECT_EQ(closes, std::vector<int>(missing, mrOk));
         EXPECT_EQ(Flags(), (std::vector<int>{1, 1, 1, 1}));
-        EXPECT_EQ(w.MemoSide->toPlainText().count("aborted"), 1) << "no new abort note";
+        // The notes end with the run that completed, not with the abort.
+        EXPECT_EQ(w.MemoSide->toPlainText(),
+                  QStringLiteral("The simulation was aborted: %1 not computed.\n"
+                                 "The simulation was completed: %1 computed.")
+                      .arg(QString::fromLatin1(c.notDone)));
     }
 }
 
@@ -2079,6 +2125,14 @@ TEST_F(AbortRunTest, EveryRunCommandNotesItsAbortedSteps)
         ASSERT_TRUE(aborting->aborted);
         EXPECT_EQ(w.MemoSide->toPlainText(),
                   QStringLiteral("The simulation was aborted: %1 not computed.")
+                      .arg(QString::fromLatin1(c.notDone)));
+        // The same command run to its end computes those steps and says so
+        // after the abort's line.
+        aborting->abortPhase = -1;
+        Run(c.command);
+        EXPECT_EQ(w.MemoSide->toPlainText(),
+                  QStringLiteral("The simulation was aborted: %1 not computed.\n"
+                                 "The simulation was completed: %1 computed.")
                       .arg(QString::fromLatin1(c.notDone)));
     }
 }

@@ -527,9 +527,18 @@ TEST_P(ImportUndo, TakenBackImportLeavesTheEarlierUndo)
     EXPECT_TRUE(w.Undo1->isEnabled());
     EXPECT_EQ(Get("velmorundo.wre"), snapshot);
 
+    const QString notes = w.MemoSide->toPlainText();
     w.Edit_Undo->trigger();
     EXPECT_EQ(WireCount(), 0);
     EXPECT_FALSE(w.Undo1->isEnabled());
+    // The good NEC import, whose lines are in the notes, is the one undone.
+    const QString undone =
+        f.action == &TForm_Main::File_ImportWiresNEC
+            ? QStringLiteral("\nThe import of \"%1\" was undone: its lines above no longer "
+                             "describe the model.")
+                  .arg(QDir::toNativeSeparators(PathOf("good")))
+            : QString();
+    EXPECT_EQ(w.MemoSide->toPlainText(), notes + undone);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ImportUndo, ::testing::ValuesIn(kFormats), [](const auto& info) {
@@ -1238,6 +1247,54 @@ TEST_F(NecImportCommand, UndoRestoresWiresAndFrequenciesFromBefore)
     EXPECT_EQ(WireCount(), 1);
     EXPECT_DOUBLE_EQ(AppSettings.Frequencies.front(), 299.8e6);
 }
+
+// Undo leaves the notes as they are: the lines of the import it takes back
+// (a coincident pair among them, with one of its wires gone now) stay, and
+// a line of its own says that the import was undone. Only the Undo of the
+// import says so: after a later change its Undo takes that change back.
+struct UndoneImport {
+    const char* name;
+    bool laterChange;  // a change of the model after the import
+    int wiresAfterUndo;
+    bool undoneLine;
+};
+
+void PrintTo(const UndoneImport& c, std::ostream* out) { *out << c.name; }
+
+class NecImportUndo : public NecImportCommand,
+                      public ::testing::WithParamInterface<UndoneImport> {};
+
+TEST_P(NecImportUndo, UndoneImportSaysSoBelowItsLines)
+{
+    const UndoneImport& c = GetParam();
+    TForm_Main& w = StartAt("299.8");
+    // The user's own text stays whatever the program writes.
+    w.MemoSide->setPlainText(QStringLiteral("my notes"));
+    Put("deck.nec", "CM on the wire there\nCE\nGW 1 5 0 0 0 0 0 1 0.001\nEN\n");
+    Run(w.File_ImportWiresNEC, "deck.nec", 2);
+    ASSERT_EQ(WireCount(), 2);
+    const QString imported = w.MemoSide->toPlainText();
+    ASSERT_TRUE(imported.startsWith("my notes\n on the wire there")) << imported.toStdString();
+    ASSERT_TRUE(imported.contains("\n1 pair of wires coincides or overlaps: 1-2."))
+        << imported.toStdString();
+    if (c.laterChange) {
+        ASSERT_TRUE(w.WriteUndoSnapshot());
+        AddLine(5, 6);
+        w.EnableUndo();
+    }
+    ASSERT_TRUE(w.Undo1->isEnabled());
+    w.Edit_Undo->trigger();
+    EXPECT_EQ(WireCount(), c.wiresAfterUndo);
+    const QString undone = QStringLiteral("\nThe import of \"%1\" was undone: its lines above no "
+                                          "longer describe the model.")
+                               .arg(QDir::toNativeSeparators(PathOf("deck.nec")));
+    EXPECT_EQ(w.MemoSide->toPlainText(), c.undoneLine ? imported + undone : imported);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, NecImportUndo,
+                         ::testing::Values(UndoneImport{"UndoOfTheImport", false, 1, true},
+                                           UndoneImport{"UndoOfALaterChange", true, 2, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NecImportCommand, UnreadableFileIsReportedWithoutASnapshot)
 {

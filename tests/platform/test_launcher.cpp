@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -19,9 +21,11 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -181,6 +185,63 @@ bool WaitedForWithinAMinute(qint64 processId)
         QThread::msleep(20);
     }
     return false;
+}
+
+// The watch of the started child `processId` that the application object
+// holds (a notifier on the child's process descriptor, whose fdinfo names
+// the process), or null.
+QSocketNotifier* WatchOf(qint64 processId)
+{
+    for (QSocketNotifier* watch :
+         QCoreApplication::instance()->findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly)) {
+        QFile info(QStringLiteral("/proc/self/fdinfo/%1").arg(watch->socket()));
+        if (!info.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : info.readAll().split('\n'))
+            if (line.simplified() == "Pid: " + QByteArray::number(processId))
+                return watch;
+    }
+    return nullptr;
+}
+
+// Whether descriptor `number` is a process descriptor of this process.
+bool ProcessDescriptorOpen(qintptr number)
+{
+    char target[64] = {};
+    const std::string link = "/proc/self/fd/" + std::to_string(number);
+    const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
+    return length > 0 && std::string_view(target, static_cast<std::size_t>(length)) ==
+                             std::string_view("anon_inode:[pidfd]");
+}
+
+// The watch of a started child (its process descriptor's notifier) goes
+// with the child once it has ended, or with the application object when
+// the program ends first: nothing of it is left, its descriptor closed.
+TEST_F(RealProcesses, TheWatchOfAChildGoesWithItOrWithTheApplication)
+{
+    const qint64 ends = Start();
+    ASSERT_GT(ends, 0);
+    QSocketNotifier* watch = WatchOf(ends);
+    ASSERT_NE(watch, nullptr) << "the application holds the watch";
+    QPointer<QSocketNotifier> watched(watch);
+    const qintptr descriptor = watch->socket();
+    ::kill(static_cast<pid_t>(ends), SIGKILL);
+    ASSERT_TRUE(WaitedForWithinAMinute(ends));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull()) << "gone with its child";
+    EXPECT_FALSE(ProcessDescriptorOpen(descriptor));
+
+    // A child that outlives the program: the application's end deletes its
+    // children, the watch among them, which closes its descriptor.
+    const qint64 runs = Start();
+    ASSERT_GT(runs, 0);
+    QSocketNotifier* held = WatchOf(runs);
+    ASSERT_NE(held, nullptr);
+    const qintptr heldDescriptor = held->socket();
+    ASSERT_TRUE(ProcessDescriptorOpen(heldDescriptor));
+    delete held;
+    EXPECT_FALSE(ProcessDescriptorOpen(heldDescriptor));
+    EXPECT_TRUE(Running(runs));
 }
 
 // The program runs in the folder given, with the arguments as given (no

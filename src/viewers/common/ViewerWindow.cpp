@@ -13,12 +13,18 @@
 #include <QKeySequence>
 #include <QMenu>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <exception>
 #include <fstream>
 #include <istream>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <system_error>
+#include <utility>
 
 QString FirstFreePlotName(const QString& folder, const QString& extension)
 {
@@ -68,17 +74,85 @@ void ShowPictures(const TImageList& list, std::initializer_list<std::pair<QActio
         action->setIcon(list.Icon(index));
 }
 
+namespace {
+
+// The hand-over file ClaimPlotHandOver took: its descriptor (-1: none) and
+// the folder it was taken from (device and inode).
+struct ClaimedHandOver {
+    int descriptor = -1;
+    dev_t folderDevice = 0;
+    ino_t folderInode = 0;
+};
+ClaimedHandOver gClaimed;
+
+// Whether `folder` is the folder the claimed file was taken from.
+bool ClaimedFrom(const QString& folder)
+{
+    struct stat info {};
+    return gClaimed.descriptor >= 0 && ::stat(QFile::encodeName(folder).constData(), &info) == 0 &&
+           info.st_dev == gClaimed.folderDevice && info.st_ino == gClaimed.folderInode;
+}
+
+}  // namespace
+
+void ClaimPlotHandOver() noexcept
+{
+    // Not blocking on a pipe of that name; a link is followed, as a load by
+    // name follows it.
+    const int descriptor = ::open(kPlotHandOverName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0)
+        return;
+    struct stat opened {};
+    struct stat named {};
+    struct stat folder {};
+    if (::fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        ::stat(".", &folder) != 0 || ::stat(kPlotHandOverName, &named) != 0 ||
+        named.st_dev != opened.st_dev || named.st_ino != opened.st_ino) {
+        ::close(descriptor);
+        return;
+    }
+    // A link at the name goes, not the file it names, which is read through
+    // the descriptor.
+    if (::unlink(kPlotHandOverName) != 0) {
+        ::close(descriptor);
+        return;
+    }
+    if (gClaimed.descriptor >= 0)
+        ::close(gClaimed.descriptor);
+    gClaimed = ClaimedHandOver{descriptor, folder.st_dev, folder.st_ino};
+}
+
 HandOverLoad LoadPlotHandOver(const QString& folder,
                               const std::function<void(platform::BinaryReader&)>& load,
                               PlotHandOverRead* keptUntilShown, std::exception_ptr* failure)
 {
-    const QString path = QDir(folder).filePath(QString::fromLatin1(kPlotHandOverName));
-    if (!QFile::exists(path))
-        return HandOverLoad::None;
     const auto read = [&load](std::istream& file) {
         platform::BinaryReader reader(file);
         load(reader);
     };
+    if (ClaimedFrom(folder)) {
+        // Read once, through the descriptor (closed at the end): the name is
+        // gone already.
+        struct Descriptor {
+            int number;
+            ~Descriptor() { ::close(number); }
+        } const claimed{std::exchange(gClaimed.descriptor, -1)};
+        try {
+            std::ifstream file("/proc/self/fd/" + std::to_string(claimed.number), std::ios::binary);
+            if (!file)
+                throw std::runtime_error("The hand-over file cannot be opened.");
+            read(file);
+        } catch (const std::exception&) {
+            if (failure)
+                *failure = std::current_exception();
+            platform::RenewMemoryReserve();
+            return HandOverLoad::Refused;
+        }
+        return HandOverLoad::Loaded;
+    }
+    const QString path = QDir(folder).filePath(QString::fromLatin1(kPlotHandOverName));
+    if (!QFile::exists(path))
+        return HandOverLoad::None;
     try {
         if (!keptUntilShown) {
             // Deleted afterwards only while the name still refers to the file

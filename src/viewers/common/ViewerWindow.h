@@ -59,11 +59,22 @@ struct PlotHandOverRead {
     QString path;
     platform::FileIdentity file;  // not valid: nothing left to delete
 };
-// Reads "Zavuz.tmp" of `folder` with `load` (platform::LoadHandOverFile).
-// With `keptUntilShown`, a file read is not deleted by the load: it is noted
-// there for RemovePlotHandOver once its plot was shown, so a viewer that ends
-// before leaves it for its next start. A refusal leaves its exception in
-// `failure` (when given), for the box to name the reason.
+// Takes "Zavuz.tmp" of the current folder for this start of a viewer: opens
+// it and removes its name (while the name still refers to the file
+// opened), so that a start that ends before its window has read the plot
+// (the display or the memory refused, a thread refused under a process
+// limit: every way out of a start ends with the process) leaves no file
+// behind for a later start to show. The first thing a viewer's main()
+// does: it allocates nothing. A name that is no regular file is left for
+// the load to refuse. Never throws.
+void ClaimPlotHandOver() noexcept;
+// Reads the hand-over of `folder` with `load`: the file this start claimed
+// when `folder` is the one it was claimed from (its name is gone already),
+// else "Zavuz.tmp" of `folder` (platform::LoadHandOverFile). With
+// `keptUntilShown`, a file read by name is not deleted by the load: it is
+// noted there for RemovePlotHandOver once its plot was shown. A refusal
+// leaves its exception in `failure` (when given), for the box to name the
+// reason; a claimed file is gone all the same.
 HandOverLoad LoadPlotHandOver(const QString& folder,
                               const std::function<void(platform::BinaryReader&)>& load,
                               PlotHandOverRead* keptUntilShown = nullptr,

@@ -4,6 +4,7 @@
 #include "platform/ApplicationStart.h"
 #include "platform/Dialogs.h"
 #include "platform/MemoryReserveHeap.h"
+#include "viewers/common/ViewerWindow.h"
 #include "viewers/graph/PlotState.h"
 #include "viewers/graph/TForm_Plot.h"
 #include "viewers/graph/TForm_Preferences.h"
@@ -13,6 +14,8 @@
 
 int main(int argc, char** argv)
 {
+    // The plot handed over is this start's alone, whatever ends it.
+    ClaimPlotHandOver();
     platform::PrepareApplication("vl_graph", argc, argv);
     QApplication app(argc, argv);
     platform::StartApplicationServices();

@@ -3,6 +3,7 @@
 #include "platform/ApplicationStart.h"
 #include "platform/Dialogs.h"
 #include "platform/MemoryReserveHeap.h"
+#include "viewers/common/ViewerWindow.h"
 #include "viewers/lobes/DisplayCheck.h"
 #include "viewers/lobes/TForm_Plot.h"
 
@@ -23,13 +24,15 @@ int main(int argc, char* argv[])
     // measurement counted on; DisplayCheck.h), so the second arena is opened
     // only where no such limit applies, whenever a thread first allocates.
     mallopt(M_ARENA_MAX, 2);
+    // The plot handed over is this start's alone, whatever ends it.
+    ClaimPlotHandOver();
     platform::PrepareApplication("vl_lobes", argc, argv);
     QApplication app(argc, argv);
     platform::StartApplicationServices();
     app.setApplicationName(QStringLiteral("vl_lobes"));
     platform::SetApplicationTitle(QStringLiteral("vl_lobes"));
-    // Before the window reads the hand-over file: a display that cannot show
-    // the scene leaves the file in place and says why.
+    // Before the window reads the hand-over: a display that cannot show the
+    // scene says why, and the plot this start claimed goes with it.
     const QString problem = SceneDisplayProblem();
     if (!problem.isEmpty()) {
         const QString text = problem + QStringLiteral(": VL-3D Pattern cannot show its plots.");

@@ -7,14 +7,18 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <random>
 #include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -166,6 +170,116 @@ TEST(ViewerWindow, HandOverIsLoadedAndDeletedOrRefusedAndKept)
         PutFile(path, "again");
         RemovePlotHandOver(kept);
         EXPECT_EQ(FileBytes(path), "again");
+    }
+}
+
+// A viewer's start claims the hand-over of its folder (the current one):
+// the name is gone at once, so that a start that ends before its window
+// reads the plot leaves nothing for a later start to show, and the window's
+// load reads the claimed file all the same, once. A load in another folder
+// reads that folder's own file; a newer hand-over renamed into place after
+// the claim stays for the next start; a name that is no regular file (a
+// pipe, which would block the start) is not claimed.
+TEST(ViewerWindow, ClaimedHandOverIsGoneAtOnceAndLoadedOnce)
+{
+    enum class Kind { None, File, Refused, Pipe, NewerAfterClaim };
+    struct Case {
+        const char* name;
+        Kind kind;
+        HandOverLoad outcome;  // the window's load in the claimed folder
+        const char* read;      // what it read
+        const char* left;      // the folder's "Zavuz.tmp" after the claim, and after the load
+    } cases[] = {
+        {"NoFile", Kind::None, HandOverLoad::None, "", "(none)"},
+        {"Loaded", Kind::File, HandOverLoad::Loaded, "plot", "(none)"},
+        {"RefusedAndGone", Kind::Refused, HandOverLoad::Refused, "plot", "(none)"},
+        {"NewerAfterTheClaimStays", Kind::NewerAfterClaim, HandOverLoad::Loaded, "plot", "newer"},
+    };
+    const QString before = QDir::currentPath();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        QTemporaryDir other;
+        ASSERT_TRUE(dir.isValid() && other.isValid());
+        const QString path = QDir(dir.path()).filePath("Zavuz.tmp");
+        if (c.kind != Kind::None)
+            PutFile(path, "plot");
+        PutFile(QDir(other.path()).filePath("Zavuz.tmp"), "else");
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        ClaimPlotHandOver();
+        ASSERT_TRUE(QDir::setCurrent(before));
+        EXPECT_EQ(FileBytes(path), "(none)") << "gone at the claim";
+        if (c.kind == Kind::NewerAfterClaim)
+            PutFile(path, "newer");
+
+        // A load that reads the first bytes and, with `refuse`, then refuses them.
+        const auto loadInto = [](std::string& read, bool refuse) {
+            return [&read, refuse](platform::BinaryReader& in) {
+                read.resize(4);
+                in.Bytes(read.data(), 4);
+                if (refuse)
+                    throw std::runtime_error("refused");
+            };
+        };
+        const bool refuse = c.kind == Kind::Refused;
+        // Another folder's load reads its own file and leaves the claim.
+        std::string elsewhere;
+        EXPECT_EQ(LoadPlotHandOver(other.path(), loadInto(elsewhere, false)), HandOverLoad::Loaded);
+        EXPECT_EQ(elsewhere, "else");
+
+        std::string read;
+        PlotHandOverRead kept;
+        EXPECT_EQ(LoadPlotHandOver(dir.path(), loadInto(read, refuse), &kept), c.outcome);
+        EXPECT_EQ(read, c.read);
+        EXPECT_FALSE(kept.file.valid) << "nothing left to remove";
+        EXPECT_EQ(FileBytes(path), c.left);
+        // The claim is read once: a second load finds the folder as it is.
+        std::string again;
+        EXPECT_EQ(LoadPlotHandOver(dir.path(), loadInto(again, false), &kept),
+                  c.kind == Kind::NewerAfterClaim ? HandOverLoad::Loaded : HandOverLoad::None);
+        RemovePlotHandOver(kept);
+    }
+
+    // A pipe of that name is left alone, and the start does not wait for a
+    // writer.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pipe = QDir(dir.path()).filePath("Zavuz.tmp");
+    ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    ClaimPlotHandOver();
+    ASSERT_TRUE(QDir::setCurrent(before));
+    EXPECT_TRUE(QFileInfo::exists(pipe));
+}
+
+// Whatever the hand-over holds, the claimed file reads as the file did by
+// name: random contents of random lengths (none to some megabytes, across
+// the stream's buffer sizes) read back byte for byte.
+TEST(ViewerWindow, ClaimedHandOverReadsAsTheFileByName)
+{
+    std::mt19937 random(20261215);
+    const QString before = QDir::currentPath();
+    for (int k = 0; k < 40; ++k) {
+        std::uniform_int_distribution<std::size_t> length(0, k < 20 ? 70000 : 3000000);
+        std::string bytes(length(random), '\0');
+        for (char& b : bytes)
+            b = static_cast<char>(random() & 0xFF);
+        SCOPED_TRACE(bytes.size());
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        PutFile(QDir(dir.path()).filePath("Zavuz.tmp"), bytes);
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        ClaimPlotHandOver();
+        ASSERT_TRUE(QDir::setCurrent(before));
+        std::string read;
+        EXPECT_EQ(LoadPlotHandOver(dir.path(),
+                                   [&read, &bytes](platform::BinaryReader& in) {
+                                       read.resize(bytes.size());
+                                       if (!bytes.empty())
+                                           in.Bytes(read.data(), bytes.size());
+                                   }),
+                  HandOverLoad::Loaded);
+        EXPECT_TRUE(read == bytes);
     }
 }
 

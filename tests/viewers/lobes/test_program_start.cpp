@@ -29,6 +29,9 @@ namespace {
 struct StartCase {
     const char* name;
     bool glx;
+    // The address-space limit the program starts under (prlimit --as), or
+    // none.
+    const char* addressLimit;
     // The titles of the program's windows on the screen.
     QStringList windows;
     // What the program writes to its error output (%1: the display).
@@ -57,6 +60,9 @@ TEST_P(ProgramStart, WindowsAndHandOverFile)
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
         GTEST_SKIP() << "needs Xvfb and xwininfo";
+    const QString prlimit = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
+    if (c.addressLimit != nullptr && prlimit.isEmpty())
+        GTEST_SKIP() << "needs prlimit";
     XServer server(c.glx);
     ASSERT_FALSE(server.Display().isEmpty());
 
@@ -74,7 +80,11 @@ TEST_P(ProgramStart, WindowsAndHandOverFile)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     viewer.setProcessEnvironment(env);
     viewer.setWorkingDirectory(work.path());
-    viewer.start(QStringLiteral(VELMOR_LOBES_PROGRAM), QStringList());
+    if (c.addressLimit != nullptr)
+        viewer.start(prlimit, {QStringLiteral("--as=") + QString::fromLatin1(c.addressLimit),
+                               QStringLiteral(VELMOR_LOBES_PROGRAM)});
+    else
+        viewer.start(QStringLiteral(VELMOR_LOBES_PROGRAM), QStringList());
     ASSERT_TRUE(viewer.waitForStarted(kHangGuardMs));
 
     // Wait until the program shows the expected windows.
@@ -113,13 +123,26 @@ TEST_P(ProgramStart, WindowsAndHandOverFile)
 INSTANTIATE_TEST_SUITE_P(
     Displays, ProgramStart,
     ::testing::Values(
-        StartCase{"WithGlx", true, {QStringLiteral("VL-3D Pattern - Plot1")}, QString(), false},
+        StartCase{
+            "WithGlx", true, nullptr, {QStringLiteral("VL-3D Pattern - Plot1")}, QString(), false},
+        // A start that cannot show the plot leaves no hand-over behind for
+        // a later start to show.
         StartCase{"WithoutGlx",
                   false,
+                  nullptr,
                   {QStringLiteral("Error")},
                   QStringLiteral("vl_lobes: The display \"%1\" has no GLX extension, which the "
                                  "plot texts need: VL-3D Pattern cannot show its plots."),
-                  true}),
+                  false},
+        // 300 MB: the program starts, but leaves too little for the OpenGL
+        // driver (DisplayCheck.h).
+        StartCase{"AddressLimitBelowTheDriver",
+                  true,
+                  "300000000",
+                  {QStringLiteral("Error")},
+                  QStringLiteral("vl_lobes: Not enough memory for OpenGL on this display: VL-3D "
+                                 "Pattern cannot show its plots."),
+                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "widgets/NotesPanel.h"
 
 #include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMimeData>
@@ -9,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <utility>
@@ -100,6 +102,13 @@ public:
         setObjectName(kKeeperName);
         rests_.assign(static_cast<std::size_t>(document.blockCount()), 0);
         connect(&document, &QTextDocument::contentsChange, this, &PieceKeeper::Changed);
+        // Every edit Qt records in the Undo stack says so here before its
+        // contentsChange (a typed character joined to the step before
+        // excepted); Undo and Redo never do.
+        connect(&document, &QTextDocument::undoCommandAdded, this, [this] {
+            if (!busy_)
+                recorded_ = true;
+        });
     }
 
     // True when block `number` goes on the line of the block before.
@@ -115,7 +124,7 @@ public:
         busy_ = true;
         panel.setPlainText(text);
         busy_ = false;
-        exact_ = announced_ = replaying_ = false;
+        exact_ = announced_ = recorded_ = quiet_ = false;
         saved_.clear();
         rests_ = std::move(rests);
         rests_.resize(static_cast<std::size_t>(document_.blockCount()), 0);
@@ -129,8 +138,11 @@ public:
                                                        rests_.end() - at));
         rests_.insert(rests_.begin() + std::min<std::ptrdiff_t>(first, std::ssize(rests_)),
                       now.begin(), now.end());
-        replaying_ = true;
     }
+
+    // An edit that may change the blocks' formats and layout (an input
+    // method's composition) but not the text is coming, or has passed.
+    void Quiet(bool on) { quiet_ = on; }
 
     // The editor's own account of an edit it has just made (Qt's
     // contentsChange comes later, for all of an edit block at once, and
@@ -152,7 +164,9 @@ public:
         const int newLast = last.blockNumber();
         const int oldLast = newLast + (static_cast<int>(rests_.size()) - count);
         if (!first.isValid() || oldLast < b0 || oldLast >= static_cast<int>(rests_.size())) {
-            rests_.resize(static_cast<std::size_t>(count), 0);
+            // The account cannot be the edit made: Keep sets the blocks
+            // from Qt's report instead.
+            misfit_ = true;
             return;
         }
         rests_.erase(rests_.begin() + b0 + 1, rests_.begin() + oldLast + 1);
@@ -179,6 +193,7 @@ public:
     void Settle()
     {
         announced_ = false;
+        recorded_ = false;
         if (!changed_)
             return;
         changed_ = false;
@@ -197,17 +212,10 @@ public:
     }
 
 private:
-    void Changed(int position, int /*removed*/, int added)
+    void Changed(int position, int removed, int added)
     {
         if (busy_)
             return;
-        const int count = document_.blockCount();
-        if (replaying_) {
-            // Undo or Redo: the step's PieceStep has set the blocks already.
-            replaying_ = false;
-            rests_.resize(static_cast<std::size_t>(count), 0);
-            return;
-        }
         if (announced_) {
             // The span the key's edit has reached so far: what lies before
             // from_ and the last suffix_ characters stayed as they were.
@@ -217,7 +225,58 @@ private:
             changed_ = true;
             return;
         }
+        const bool recorded = std::exchange(recorded_, false);
+        const int count = document_.blockCount();
+        if (exact_) {
+            Keep(position, added);
+            return;
+        }
+        if (quiet_ || (!recorded && removed == added && count == std::ssize(rests_))) {
+            // A composition shown or taken away, formats: no text changed.
+            Q_ASSERT(count == std::ssize(rests_));
+            if (count != std::ssize(rests_))
+                Repair(rests_, position, added);
+            return;
+        }
+        if (!recorded && (document_.isUndoAvailable() || document_.isRedoAvailable())) {
+            // Undo or Redo: the PieceSteps of the step have set the blocks
+            // already, and a step without one left them as they were.
+            Q_ASSERT(count == std::ssize(rests_));
+            if (count != std::ssize(rests_))
+                Repair(rests_, position, added);
+            return;
+        }
+        // An edit not the editor's (an added note, a new text, the context
+        // menu's Cut and Delete). One Qt does not record (a new text) leaves
+        // nothing to undo, and so do the keeper's additions to it.
+        const bool unrecorded = !recorded && !document_.isUndoAvailable();
         Keep(position, added);
+        if (unrecorded)
+            document_.clearUndoRedoStacks();
+    }
+
+    // Sets the blocks as Qt's report of an edit says: those before the
+    // block `position` is in, and those after the last block the edit's
+    // `added` characters reach, keep what they were in `old`; the blocks
+    // of line ends in between start lines. Used where an account does not
+    // fit the document: the blocks outside Qt's report, which covers every
+    // change, stay right.
+    void Repair(const std::vector<char>& old, int position, int added)
+    {
+        const int count = document_.blockCount();
+        const QTextBlock first = document_.findBlock(position);
+        QTextBlock last = document_.findBlock(position + added);
+        if (!last.isValid())
+            last = document_.lastBlock();
+        const int b0 = first.isValid() ? first.blockNumber() : count - 1;
+        const int newLast = std::max(b0, last.blockNumber());
+        const int oldCount = static_cast<int>(old.size());
+        const int head = std::min(b0 + 1, oldCount);
+        const int tail = std::max(0, std::min(count - 1 - newLast, oldCount - head));
+        std::vector<char> rests(old.begin(), old.begin() + head);
+        rests.resize(static_cast<std::size_t>(count - tail), 0);
+        rests.insert(rests.end(), old.end() - tail, old.end());
+        rests_ = std::move(rests);
     }
 
     // Sets the blocks right after an edit of the characters from `position`
@@ -229,6 +288,7 @@ private:
         // What the blocks were before the edit: as the editor told them
         // (Exact), or else as the keeper knew them.
         const bool exact = exact_;
+        const bool misfit = std::exchange(misfit_, false);
         exact_ = false;
         std::vector<char> old = exact ? std::move(saved_) : rests_;
         saved_.clear();
@@ -241,18 +301,30 @@ private:
         const int newLast = last.blockNumber();
         const int oldLast = newLast + (oldCount - count);
         if (!first.isValid() || oldLast < b0 || oldLast >= oldCount) {
-            rests_.resize(static_cast<std::size_t>(count), 0);
+            // Qt's report does not fit what the keeper knew: the record
+            // went wrong before. The blocks outside the report stay as
+            // they were.
+            Q_ASSERT(!"the notes keeper's record does not fit the document");
+            Repair(old, position, added);
             return;
         }
+        // The editor's account must come out at the document's blocks,
+        // and reach no block outside Qt's report.
+        const bool fits = !exact || (!misfit && std::ssize(rests_) == count &&
+                                     std::equal(old.begin(), old.begin() + b0, rests_.begin()) &&
+                                     std::equal(old.end() - (count - 1 - newLast), old.end(),
+                                                rests_.end() - (count - 1 - newLast)));
+        Q_ASSERT(fits);
         // The blocks from lo on may change: the edit's and one on either
         // side, which a join or a cut may reach.
         const int lo = std::max(0, b0 - 1);
         const int oldHi = std::min(oldCount - 1, oldLast + 1);
         std::vector<char> before(old.begin() + lo, old.begin() + oldHi + 1);
-        if (!exact) {
+        if (!exact || !fits) {
             // An edit not the editor's (an added note, a new text): the
             // block it starts in keeps what it was, the line ends in its
             // range start lines.
+            rests_ = old;
             rests_.erase(rests_.begin() + b0 + 1, rests_.begin() + oldLast + 1);
             rests_.insert(rests_.begin() + b0 + 1, static_cast<std::size_t>(newLast - b0), 0);
         }
@@ -319,8 +391,10 @@ private:
     QTextDocument& document_;
     std::vector<char> rests_;  // per block: 1 where it goes on the line of the block before
     bool busy_ = false;        // the keeper's own edits, or a new text
-    bool replaying_ = false;   // a PieceStep has been undone or redone
+    bool recorded_ = false;    // Qt has recorded an edit in the Undo stack
+    bool quiet_ = false;       // an edit of no text (Quiet)
     bool exact_ = false;       // the editor has told of the edit (Exact)
+    bool misfit_ = false;      // then: its account did not fit
     std::vector<char> saved_;  // then: the blocks before it
     bool announced_ = false;   // an edit by a key is coming (Announce)
     int start_ = 0;
@@ -453,7 +527,26 @@ QStringList Lines(const QPlainTextEdit& panel)
     return lines;
 }
 
-NotesEdit::NotesEdit(QWidget* parent) : QPlainTextEdit(parent) { KeeperOf(*document()); }
+NotesEdit::NotesEdit(QWidget* parent) : QPlainTextEdit(parent)
+{
+    KeeperOf(*document());
+    connect(this, &QPlainTextEdit::selectionChanged, this, &NotesEdit::CollapseEdgeSelection);
+}
+
+void NotesEdit::CollapseEdgeSelection()
+{
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection() || cursor.selectionEnd() != cursor.selectionStart() + 1)
+        return;
+    const QTextBlock block = document()->findBlock(cursor.selectionStart());
+    if (cursor.selectionStart() != block.position() + TextLength(block) ||
+        !KeeperOf(*document()).Rest(block.blockNumber() + 1))
+        return;
+    // Only a piece's edge, no character of the line: no selection, where
+    // the cursor last went.
+    cursor.clearSelection();
+    setTextCursor(cursor);
+}
 
 QMimeData* NotesEdit::createMimeDataFromSelection() const
 {
@@ -534,6 +627,7 @@ void NotesEdit::keyPressEvent(QKeyEvent* event)
     // start of the next: one place between two characters of the line. A
     // key that steps or deletes over it first goes to the other side, so
     // that it takes a character, not the edge.
+    CollapseEdgeSelection();
     PieceKeeper& keeper = KeeperOf(*document());
     QTextCursor cursor = textCursor();
     const QTextBlock block = cursor.block();
@@ -585,6 +679,79 @@ void NotesEdit::keyPressEvent(QKeyEvent* event)
     keeper.Announce(cursor.selectionStart(), cursor.selectionEnd(), document()->characterCount());
     QPlainTextEdit::keyPressEvent(event);
     keeper.Settle();
+}
+
+namespace {
+
+// The position `count` characters of the lines from `position` (before it
+// where negative), a piece's edge no character.
+int MoveByCharacters(const QTextDocument& document, const PieceKeeper& keeper, int position,
+                     int count)
+{
+    const int end = document.characterCount() - 1;
+    for (; count > 0 && position < end; --count) {
+        const QTextBlock block = document.findBlock(position);
+        if (position == block.position() + TextLength(block) &&
+            keeper.Rest(block.blockNumber() + 1))
+            ++position;  // over the edge first
+        ++position;
+    }
+    for (; count < 0 && position > 0; ++count) {
+        const QTextBlock block = document.findBlock(position);
+        if (position == block.position() && keeper.Rest(block.blockNumber()))
+            --position;
+        --position;
+    }
+    return std::clamp(position, 0, end);
+}
+
+}  // namespace
+
+void NotesEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    CollapseEdgeSelection();
+    PieceKeeper& keeper = KeeperOf(*document());
+    QTextCursor cursor = textCursor();
+    const QString commit = event->commitString();
+    const bool replaces = !commit.isEmpty() || event->replacementLength() > 0;
+    const bool preedit = event->preeditString() != cursor.block().layout()->preeditAreaText();
+    if (!isReadOnly() && (replaces || (preedit && cursor.hasSelection()))) {
+        // The text the input method gives, in one step of Undo as Qt makes
+        // it: the selection taken away, then the commit string in place of
+        // the characters of its range (counted along the line, over a
+        // piece's edge). The keeper is told each.
+        cursor.beginEditBlock();
+        if (cursor.hasSelection()) {
+            const int start = cursor.selectionStart();
+            const int removed = cursor.selectionEnd() - start;
+            cursor.removeSelectedText();
+            keeper.Exact(start, removed, 0);
+        }
+        if (replaces) {
+            const int at = cursor.position();
+            int from = MoveByCharacters(*document(), keeper, at, event->replacementStart());
+            int to = MoveByCharacters(*document(), keeper, from, event->replacementLength());
+            if (event->replacementLength() == 0)
+                to = from;
+            QTextCursor range(document());
+            range.setPosition(from);
+            range.setPosition(to, QTextCursor::KeepAnchor);
+            const int size = document()->characterCount();
+            range.insertText(commit);
+            keeper.Exact(from, to - from, document()->characterCount() - size + to - from);
+        }
+        cursor.endEditBlock();
+        // The composition and its attributes as Qt shows them.
+        QInputMethodEvent rest(event->preeditString(), event->attributes());
+        keeper.Quiet(true);
+        QPlainTextEdit::inputMethodEvent(&rest);
+        keeper.Quiet(false);
+        event->accept();
+        return;
+    }
+    keeper.Quiet(true);
+    QPlainTextEdit::inputMethodEvent(event);
+    keeper.Quiet(false);
 }
 
 void NotesEdit::dropEvent(QDropEvent* event)

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QStringList>
 
+class QInputMethodEvent;
 class QMimeData;
 
 namespace notespanel {
@@ -59,8 +60,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     // A move of text within the panel goes through the keeper too.
     void dropEvent(QDropEvent* event) override;
+    // An input method's commit string goes in as typed text; its
+    // composition changes no text.
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
+    // A selection of a piece's edge alone (the end of one row, the start of
+    // the next: no character of the line) is no selection.
+    void CollapseEdgeSelection();
+
     bool dropping_ = false;  // within a drop's edit block
 };
 

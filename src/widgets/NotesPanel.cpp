@@ -118,6 +118,20 @@ public:
                rests_[static_cast<std::size_t>(number)] != 0;
     }
 
+    // Counts the changes of the document the keeper has seen (a
+    // composition shown excepted).
+    int Serial() const { return serial_; }
+
+    // The offset in the plain text (the lines joined by line ends) of the
+    // panel's position `position`.
+    int Logical(int position) const
+    {
+        const int number = document_.findBlock(position).blockNumber();
+        const auto end =
+            rests_.begin() + std::clamp<std::ptrdiff_t>(number + 1, 0, std::ssize(rests_));
+        return position - static_cast<int>(std::count(rests_.begin(), end, 1));
+    }
+
     // Replaces the panel's text, one entry of `rests` a block.
     void Show(QPlainTextEdit& panel, const QString& text, std::vector<char> rests)
     {
@@ -216,6 +230,8 @@ private:
     {
         if (busy_)
             return;
+        if (!quiet_)
+            ++serial_;
         if (announced_) {
             // The span the key's edit has reached so far: what lies before
             // from_ and the last suffix_ characters stayed as they were.
@@ -391,6 +407,7 @@ private:
     QTextDocument& document_;
     std::vector<char> rests_;  // per block: 1 where it goes on the line of the block before
     bool busy_ = false;        // the keeper's own edits, or a new text
+    int serial_ = 0;           // see Serial
     bool recorded_ = false;    // Qt has recorded an edit in the Undo stack
     bool quiet_ = false;       // an edit of no text (Quiet)
     bool exact_ = false;       // the editor has told of the edit (Exact)
@@ -548,6 +565,12 @@ void NotesEdit::CollapseEdgeSelection()
     setTextCursor(cursor);
 }
 
+void NotesEdit::Remember(Edit edit, bool lone, int position)
+{
+    const PieceKeeper& keeper = KeeperOf(*document());
+    last_ = {edit, lone, keeper.Logical(position), keeper.Serial()};
+}
+
 QMimeData* NotesEdit::createMimeDataFromSelection() const
 {
     auto* data = new QMimeData;
@@ -567,11 +590,16 @@ void NotesEdit::insertFromMimeData(const QMimeData* source)
     const int removed = cursor.selectionEnd() - start;
     const int size = document()->characterCount();
     const int steps = document()->availableUndoSteps();
+    const QString text = source->text();
     cursor.beginEditBlock();
-    cursor.insertText(source->text());
+    cursor.insertText(text);
     if (document()->availableUndoSteps() != steps)
         keeper.Exact(start, removed, document()->characterCount() - size + removed);
     cursor.endEditBlock();
+    // Typing goes on in the same step of Undo, as after Qt's own paste,
+    // unless the text ends a line.
+    const bool endsLine = text.isEmpty() || text.back() == u'\n' || text.back() == u'\r';
+    Remember(endsLine ? Edit::None : Edit::Insert, false, cursor.position());
     // The panel's cursor has moved past the text with it. A drop's edit
     // block is still open here, its layout not yet done: the drop shows
     // the cursor when it ends.
@@ -580,31 +608,6 @@ void NotesEdit::insertFromMimeData(const QMimeData* source)
 }
 
 namespace {
-
-// True where Qt would make the key's edit a lone step of Undo (one
-// character typed, or deleted by Backspace or Delete, with no selection)
-// and the keeper may have to add to it: a block's edge deleted, a piece
-// grown over its length, or two pieces shrunk to fit in one. Qt's lone
-// steps cannot take the keeper's additions, so the editor makes these
-// edits itself, in an edit block.
-bool MayChangePieces(const QKeyEvent& event, const QTextCursor& cursor, const PieceKeeper& keeper)
-{
-    const bool backspace = event.key() == Qt::Key_Backspace &&
-                           (event.modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier;
-    const bool del = event.matches(QKeySequence::Delete);
-    const QTextBlock block = cursor.block();
-    const int length = TextLength(block);
-    const int offset = cursor.positionInBlock();
-    const int number = block.blockNumber();
-    if (backspace || del) {
-        if (backspace ? offset == 0 : offset == length)
-            return true;              // a block's edge
-        const int left = length - 2;  // a surrogate pair goes whole
-        return (keeper.Rest(number) && TextLength(block.previous()) + left <= kNotesPieceChars) ||
-               (keeper.Rest(number + 1) && left + TextLength(block.next()) <= kNotesPieceChars);
-    }
-    return length + event.text().size() > kNotesPieceChars;
-}
 
 // The text a key types where Qt would type it in a lone step of Undo, or
 // none.
@@ -654,28 +657,57 @@ void NotesEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     const QString typed = TypedText(*event);
-    if (!selection && (backspace || del || !typed.isEmpty()) &&
-        MayChangePieces(*event, cursor, keeper)) {
+    if ((!selection && (backspace || del)) || !typed.isEmpty()) {
+        // Typed text, Backspace and Delete: the editor makes the edit, in an
+        // edit block the keeper's cuts and joins can go into, joined to the
+        // step before where Qt would join its own (a run of typing, or of
+        // Backspace or of Delete, going on where the last stopped).
+        const Edit kind = !typed.isEmpty() ? Edit::Insert
+                          : backspace      ? Edit::RemoveLeft
+                                           : Edit::RemoveRight;
         const int at = cursor.position();
+        const QTextBlock now = cursor.block();
+        // A line end taken away is a step of its own, never joined.
+        const bool lineEnd =
+            !typed.isEmpty()
+                ? false
+                : (backspace ? at == now.position() : at == now.position() + TextLength(now));
+        const bool join = !selection && !lineEnd && document()->isModified() &&
+                          last_.edit == kind && (kind == Edit::Insert || last_.lone) &&
+                          last_.serial == keeper.Serial() && last_.at == keeper.Logical(at);
         const int size = document()->characterCount();
-        cursor.beginEditBlock();
-        if (backspace)
-            cursor.deletePreviousChar();
-        else if (del)
-            cursor.deleteChar();
+        if (join)
+            cursor.joinPreviousEditBlock();
         else
+            cursor.beginEditBlock();
+        if (selection) {
+            const int start = cursor.selectionStart();
+            const int removed = cursor.selectionEnd() - start;
+            cursor.removeSelectedText();
+            keeper.Exact(start, removed, 0);
+        }
+        const int from = cursor.position();
+        const int before = document()->characterCount();
+        if (!typed.isEmpty())
             cursor.insertText(typed);
-        const int grown = document()->characterCount() - size;
+        else if (backspace)
+            cursor.deletePreviousChar();
+        else
+            cursor.deleteChar();
+        const int grown = document()->characterCount() - before;
         if (grown > 0)
-            keeper.Exact(at, 0, grown);
+            keeper.Exact(from, 0, grown);
         else if (grown < 0)
-            keeper.Exact(backspace ? at + grown : at, -grown, 0);
+            keeper.Exact(backspace ? from + grown : from, -grown, 0);
         cursor.endEditBlock();
         setTextCursor(cursor);
         ensureCursorVisible();
         event->accept();
+        if (document()->characterCount() != size || selection)
+            Remember(lineEnd ? Edit::None : kind, !selection, cursor.position());
         return;
     }
+    last_.edit = Edit::None;
     keeper.Announce(cursor.selectionStart(), cursor.selectionEnd(), document()->characterCount());
     QPlainTextEdit::keyPressEvent(event);
     keeper.Settle();
@@ -741,6 +773,7 @@ void NotesEdit::inputMethodEvent(QInputMethodEvent* event)
             keeper.Exact(from, to - from, document()->characterCount() - size + to - from);
         }
         cursor.endEditBlock();
+        Remember(commit.isEmpty() ? Edit::None : Edit::Insert, false, cursor.position());
         // The composition and its attributes as Qt shows them.
         QInputMethodEvent rest(event->preeditString(), event->attributes());
         keeper.Quiet(true);
@@ -780,6 +813,8 @@ void NotesEdit::dropEvent(QDropEvent* event)
         keeper.Exact(start, removed, 0);
     insertFromMimeData(event->mimeData());
     block.endEditBlock();
+    if (last_.edit != Edit::None)
+        Remember(last_.edit, false, textCursor().position());
     dropping_ = false;
     ensureCursorVisible();
     event->acceptProposedAction();

@@ -65,11 +65,25 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
+    // The editor's last edit, as far as Qt's own would join the next to
+    // it in one step of Undo: typed text, Backspace or Delete (`lone`:
+    // without a selection), ending at plain-text offset `at`, the document
+    // as the keeper's change count `serial` left it.
+    enum class Edit { None, Insert, RemoveLeft, RemoveRight };
+    struct LastEdit {
+        Edit edit = Edit::None;
+        bool lone = false;
+        int at = 0;
+        int serial = -1;
+    };
+    void Remember(Edit edit, bool lone, int position);
+
     // A selection of a piece's edge alone (the end of one row, the start of
     // the next: no character of the line) is no selection.
     void CollapseEdgeSelection();
 
     bool dropping_ = false;  // within a drop's edit block
+    LastEdit last_;
 };
 
 }  // namespace notespanel

@@ -565,11 +565,42 @@ void NotesEdit::CollapseEdgeSelection()
     setTextCursor(cursor);
 }
 
-void NotesEdit::Remember(Edit edit, bool lone, int position)
+// An item of the step of Undo of the editor's own edit: Undo and Redo
+// set the editor's last edit back to what it was before the step and after
+// it, so that typing after them joins the step as in a plain editor.
+class NotesEdit::TailStep : public QAbstractUndoItem {
+public:
+    TailStep(NotesEdit& edit, const LastEdit& before, const LastEdit& after)
+        : edit_(&edit), before_(before), after_(after)
+    {}
+    void undo() override { Set(before_); }
+    void redo() override { Set(after_); }
+
+private:
+    void Set(LastEdit tail)
+    {
+        if (edit_ == nullptr)
+            return;
+        // The keeper counts the change Undo or Redo is about to report.
+        tail.serial = KeeperOf(*edit_->document()).Serial() + 1;
+        edit_->last_ = tail;
+    }
+
+    QPointer<NotesEdit> edit_;
+    LastEdit before_;
+    LastEdit after_;
+};
+
+void NotesEdit::Record(Edit edit, bool lone, int position)
 {
     const PieceKeeper& keeper = KeeperOf(*document());
-    last_ = {edit, lone, keeper.Logical(position), keeper.Serial()};
+    const LastEdit before = last_.serial == keeper.Serial() ? last_ : LastEdit{};
+    const LastEdit after{edit, lone, keeper.Logical(position), -1};
+    document()->appendUndoItem(new TailStep(*this, before, after));
+    last_ = after;
 }
+
+void NotesEdit::Stamp() { last_.serial = KeeperOf(*document()).Serial(); }
 
 QMimeData* NotesEdit::createMimeDataFromSelection() const
 {
@@ -593,13 +624,15 @@ void NotesEdit::insertFromMimeData(const QMimeData* source)
     const QString text = source->text();
     cursor.beginEditBlock();
     cursor.insertText(text);
-    if (document()->availableUndoSteps() != steps)
+    if (document()->availableUndoSteps() != steps) {
         keeper.Exact(start, removed, document()->characterCount() - size + removed);
+        // Typing goes on in the same step of Undo, as after Qt's own
+        // paste, unless the text ends a line.
+        const bool endsLine = text.isEmpty() || text.back() == u'\n' || text.back() == u'\r';
+        Record(endsLine ? Edit::None : Edit::Insert, false, cursor.position());
+    }
     cursor.endEditBlock();
-    // Typing goes on in the same step of Undo, as after Qt's own paste,
-    // unless the text ends a line.
-    const bool endsLine = text.isEmpty() || text.back() == u'\n' || text.back() == u'\r';
-    Remember(endsLine ? Edit::None : Edit::Insert, false, cursor.position());
+    Stamp();
     // The panel's cursor has moved past the text with it. A drop's edit
     // block is still open here, its layout not yet done: the drop shows
     // the cursor when it ends.
@@ -699,15 +732,15 @@ void NotesEdit::keyPressEvent(QKeyEvent* event)
             keeper.Exact(from, 0, grown);
         else if (grown < 0)
             keeper.Exact(backspace ? from + grown : from, -grown, 0);
+        if (document()->characterCount() != size || selection)
+            Record(lineEnd ? Edit::None : kind, !selection, cursor.position());
         cursor.endEditBlock();
+        Stamp();
         setTextCursor(cursor);
         ensureCursorVisible();
         event->accept();
-        if (document()->characterCount() != size || selection)
-            Remember(lineEnd ? Edit::None : kind, !selection, cursor.position());
         return;
     }
-    last_.edit = Edit::None;
     keeper.Announce(cursor.selectionStart(), cursor.selectionEnd(), document()->characterCount());
     QPlainTextEdit::keyPressEvent(event);
     keeper.Settle();
@@ -772,8 +805,9 @@ void NotesEdit::inputMethodEvent(QInputMethodEvent* event)
             range.insertText(commit);
             keeper.Exact(from, to - from, document()->characterCount() - size + to - from);
         }
+        Record(commit.isEmpty() ? Edit::None : Edit::Insert, false, cursor.position());
         cursor.endEditBlock();
-        Remember(commit.isEmpty() ? Edit::None : Edit::Insert, false, cursor.position());
+        Stamp();
         // The composition and its attributes as Qt shows them.
         QInputMethodEvent rest(event->preeditString(), event->attributes());
         keeper.Quiet(true);
@@ -813,8 +847,7 @@ void NotesEdit::dropEvent(QDropEvent* event)
         keeper.Exact(start, removed, 0);
     insertFromMimeData(event->mimeData());
     block.endEditBlock();
-    if (last_.edit != Edit::None)
-        Remember(last_.edit, false, textCursor().position());
+    Stamp();
     dropping_ = false;
     ensureCursorVisible();
     event->acceptProposedAction();

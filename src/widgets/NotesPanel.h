@@ -76,7 +76,12 @@ private:
         int at = 0;
         int serial = -1;
     };
-    void Remember(Edit edit, bool lone, int position);
+    class TailStep;
+    // Within an open edit block of the editor's own that changed the text:
+    // the edit for the step of Undo, ending at panel position `position`.
+    void Record(Edit edit, bool lone, int position);
+    // After the block: the keeper's change count it left.
+    void Stamp();
 
     // A selection of a piece's edge alone (the end of one row, the start of
     // the next: no character of the line) is no selection.

@@ -241,7 +241,8 @@ private:
             changed_ = true;
             return;
         }
-        const bool recorded = std::exchange(recorded_, false);
+        // (An edit Qt records empties the Redo stack.)
+        const bool recorded = std::exchange(recorded_, false) && !document_.isRedoAvailable();
         const int count = document_.blockCount();
         if (exact_) {
             Keep(position, added);
@@ -598,6 +599,7 @@ void NotesEdit::Record(Edit edit, bool lone, int position)
     const LastEdit after{edit, lone, keeper.Logical(position), -1};
     document()->appendUndoItem(new TailStep(*this, before, after));
     last_ = after;
+    ++records_;
 }
 
 void NotesEdit::Stamp() { last_.serial = KeeperOf(*document()).Serial(); }
@@ -785,6 +787,7 @@ void NotesEdit::inputMethodEvent(QInputMethodEvent* event)
         // it: the selection taken away, then the commit string in place of
         // the characters of its range (counted along the line, over a
         // piece's edge). The keeper is told each.
+        const int steps = document()->availableUndoSteps();
         cursor.beginEditBlock();
         if (cursor.hasSelection()) {
             const int start = cursor.selectionStart();
@@ -805,7 +808,8 @@ void NotesEdit::inputMethodEvent(QInputMethodEvent* event)
             range.insertText(commit);
             keeper.Exact(from, to - from, document()->characterCount() - size + to - from);
         }
-        Record(commit.isEmpty() ? Edit::None : Edit::Insert, false, cursor.position());
+        if (document()->availableUndoSteps() != steps)
+            Record(commit.isEmpty() ? Edit::None : Edit::Insert, false, cursor.position());
         cursor.endEditBlock();
         Stamp();
         // The composition and its attributes as Qt shows them.
@@ -824,10 +828,13 @@ void NotesEdit::inputMethodEvent(QInputMethodEvent* event)
 void NotesEdit::dropEvent(QDropEvent* event)
 {
     dropping_ = true;
+    const int records = records_;
     if (isReadOnly() || event->source() != viewport() || event->dropAction() != Qt::MoveAction ||
         !canInsertFromMimeData(event->mimeData())) {
         QPlainTextEdit::dropEvent(event);
         dropping_ = false;
+        if (records_ != records)
+            Stamp();  // after Qt's edit block of the drop
         return;
     }
     // A move within the panel. Qt would take the dragged text away itself,
@@ -847,7 +854,8 @@ void NotesEdit::dropEvent(QDropEvent* event)
         keeper.Exact(start, removed, 0);
     insertFromMimeData(event->mimeData());
     block.endEditBlock();
-    Stamp();
+    if (records_ != records)
+        Stamp();
     dropping_ = false;
     ensureCursorVisible();
     event->acceptProposedAction();

@@ -89,6 +89,7 @@ private:
 
     bool dropping_ = false;  // within a drop's edit block
     LastEdit last_;
+    int records_ = 0;  // Record's count
 };
 
 }  // namespace notespanel

@@ -1,6 +1,7 @@
 #include "widgets/NotesPanel.h"
 
 #include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMimeData>
@@ -9,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <utility>
@@ -100,6 +102,13 @@ public:
         setObjectName(kKeeperName);
         rests_.assign(static_cast<std::size_t>(document.blockCount()), 0);
         connect(&document, &QTextDocument::contentsChange, this, &PieceKeeper::Changed);
+        // Every edit Qt records in the Undo stack says so here before its
+        // contentsChange (a typed character joined to the step before
+        // excepted); Undo and Redo never do.
+        connect(&document, &QTextDocument::undoCommandAdded, this, [this] {
+            if (!busy_)
+                recorded_ = true;
+        });
     }
 
     // True when block `number` goes on the line of the block before.
@@ -109,13 +118,27 @@ public:
                rests_[static_cast<std::size_t>(number)] != 0;
     }
 
+    // Counts the changes of the document the keeper has seen (a
+    // composition shown excepted).
+    int Serial() const { return serial_; }
+
+    // The offset in the plain text (the lines joined by line ends) of the
+    // panel's position `position`.
+    int Logical(int position) const
+    {
+        const int number = document_.findBlock(position).blockNumber();
+        const auto end =
+            rests_.begin() + std::clamp<std::ptrdiff_t>(number + 1, 0, std::ssize(rests_));
+        return position - static_cast<int>(std::count(rests_.begin(), end, 1));
+    }
+
     // Replaces the panel's text, one entry of `rests` a block.
     void Show(QPlainTextEdit& panel, const QString& text, std::vector<char> rests)
     {
         busy_ = true;
         panel.setPlainText(text);
         busy_ = false;
-        exact_ = announced_ = replaying_ = false;
+        exact_ = announced_ = recorded_ = quiet_ = false;
         saved_.clear();
         rests_ = std::move(rests);
         rests_.resize(static_cast<std::size_t>(document_.blockCount()), 0);
@@ -129,8 +152,11 @@ public:
                                                        rests_.end() - at));
         rests_.insert(rests_.begin() + std::min<std::ptrdiff_t>(first, std::ssize(rests_)),
                       now.begin(), now.end());
-        replaying_ = true;
     }
+
+    // An edit that may change the blocks' formats and layout (an input
+    // method's composition) but not the text is coming, or has passed.
+    void Quiet(bool on) { quiet_ = on; }
 
     // The editor's own account of an edit it has just made (Qt's
     // contentsChange comes later, for all of an edit block at once, and
@@ -152,7 +178,9 @@ public:
         const int newLast = last.blockNumber();
         const int oldLast = newLast + (static_cast<int>(rests_.size()) - count);
         if (!first.isValid() || oldLast < b0 || oldLast >= static_cast<int>(rests_.size())) {
-            rests_.resize(static_cast<std::size_t>(count), 0);
+            // The account cannot be the edit made: Keep sets the blocks
+            // from Qt's report instead.
+            misfit_ = true;
             return;
         }
         rests_.erase(rests_.begin() + b0 + 1, rests_.begin() + oldLast + 1);
@@ -179,6 +207,7 @@ public:
     void Settle()
     {
         announced_ = false;
+        recorded_ = false;
         if (!changed_)
             return;
         changed_ = false;
@@ -197,17 +226,12 @@ public:
     }
 
 private:
-    void Changed(int position, int /*removed*/, int added)
+    void Changed(int position, int removed, int added)
     {
         if (busy_)
             return;
-        const int count = document_.blockCount();
-        if (replaying_) {
-            // Undo or Redo: the step's PieceStep has set the blocks already.
-            replaying_ = false;
-            rests_.resize(static_cast<std::size_t>(count), 0);
-            return;
-        }
+        if (!quiet_)
+            ++serial_;
         if (announced_) {
             // The span the key's edit has reached so far: what lies before
             // from_ and the last suffix_ characters stayed as they were.
@@ -217,7 +241,59 @@ private:
             changed_ = true;
             return;
         }
+        // (An edit Qt records empties the Redo stack.)
+        const bool recorded = std::exchange(recorded_, false) && !document_.isRedoAvailable();
+        const int count = document_.blockCount();
+        if (exact_) {
+            Keep(position, added);
+            return;
+        }
+        if (quiet_ || (!recorded && removed == added && count == std::ssize(rests_))) {
+            // A composition shown or taken away, formats: no text changed.
+            Q_ASSERT(count == std::ssize(rests_));
+            if (count != std::ssize(rests_))
+                Repair(rests_, position, added);
+            return;
+        }
+        if (!recorded && (document_.isUndoAvailable() || document_.isRedoAvailable())) {
+            // Undo or Redo: the PieceSteps of the step have set the blocks
+            // already, and a step without one left them as they were.
+            Q_ASSERT(count == std::ssize(rests_));
+            if (count != std::ssize(rests_))
+                Repair(rests_, position, added);
+            return;
+        }
+        // An edit not the editor's (an added note, a new text, the context
+        // menu's Cut and Delete). One Qt does not record (a new text) leaves
+        // nothing to undo, and so do the keeper's additions to it.
+        const bool unrecorded = !recorded && !document_.isUndoAvailable();
         Keep(position, added);
+        if (unrecorded)
+            document_.clearUndoRedoStacks();
+    }
+
+    // Sets the blocks as Qt's report of an edit says: those before the
+    // block `position` is in, and those after the last block the edit's
+    // `added` characters reach, keep what they were in `old`; the blocks
+    // of line ends in between start lines. Used where an account does not
+    // fit the document: the blocks outside Qt's report, which covers every
+    // change, stay right.
+    void Repair(const std::vector<char>& old, int position, int added)
+    {
+        const int count = document_.blockCount();
+        const QTextBlock first = document_.findBlock(position);
+        QTextBlock last = document_.findBlock(position + added);
+        if (!last.isValid())
+            last = document_.lastBlock();
+        const int b0 = first.isValid() ? first.blockNumber() : count - 1;
+        const int newLast = std::max(b0, last.blockNumber());
+        const int oldCount = static_cast<int>(old.size());
+        const int head = std::min(b0 + 1, oldCount);
+        const int tail = std::max(0, std::min(count - 1 - newLast, oldCount - head));
+        std::vector<char> rests(old.begin(), old.begin() + head);
+        rests.resize(static_cast<std::size_t>(count - tail), 0);
+        rests.insert(rests.end(), old.end() - tail, old.end());
+        rests_ = std::move(rests);
     }
 
     // Sets the blocks right after an edit of the characters from `position`
@@ -229,6 +305,7 @@ private:
         // What the blocks were before the edit: as the editor told them
         // (Exact), or else as the keeper knew them.
         const bool exact = exact_;
+        const bool misfit = std::exchange(misfit_, false);
         exact_ = false;
         std::vector<char> old = exact ? std::move(saved_) : rests_;
         saved_.clear();
@@ -241,18 +318,30 @@ private:
         const int newLast = last.blockNumber();
         const int oldLast = newLast + (oldCount - count);
         if (!first.isValid() || oldLast < b0 || oldLast >= oldCount) {
-            rests_.resize(static_cast<std::size_t>(count), 0);
+            // Qt's report does not fit what the keeper knew: the record
+            // went wrong before. The blocks outside the report stay as
+            // they were.
+            Q_ASSERT(!"the notes keeper's record does not fit the document");
+            Repair(old, position, added);
             return;
         }
+        // The editor's account must come out at the document's blocks,
+        // and reach no block outside Qt's report.
+        const bool fits = !exact || (!misfit && std::ssize(rests_) == count &&
+                                     std::equal(old.begin(), old.begin() + b0, rests_.begin()) &&
+                                     std::equal(old.end() - (count - 1 - newLast), old.end(),
+                                                rests_.end() - (count - 1 - newLast)));
+        Q_ASSERT(fits);
         // The blocks from lo on may change: the edit's and one on either
         // side, which a join or a cut may reach.
         const int lo = std::max(0, b0 - 1);
         const int oldHi = std::min(oldCount - 1, oldLast + 1);
         std::vector<char> before(old.begin() + lo, old.begin() + oldHi + 1);
-        if (!exact) {
+        if (!exact || !fits) {
             // An edit not the editor's (an added note, a new text): the
             // block it starts in keeps what it was, the line ends in its
             // range start lines.
+            rests_ = old;
             rests_.erase(rests_.begin() + b0 + 1, rests_.begin() + oldLast + 1);
             rests_.insert(rests_.begin() + b0 + 1, static_cast<std::size_t>(newLast - b0), 0);
         }
@@ -319,8 +408,11 @@ private:
     QTextDocument& document_;
     std::vector<char> rests_;  // per block: 1 where it goes on the line of the block before
     bool busy_ = false;        // the keeper's own edits, or a new text
-    bool replaying_ = false;   // a PieceStep has been undone or redone
+    int serial_ = 0;           // see Serial
+    bool recorded_ = false;    // Qt has recorded an edit in the Undo stack
+    bool quiet_ = false;       // an edit of no text (Quiet)
     bool exact_ = false;       // the editor has told of the edit (Exact)
+    bool misfit_ = false;      // then: its account did not fit
     std::vector<char> saved_;  // then: the blocks before it
     bool announced_ = false;   // an edit by a key is coming (Announce)
     int start_ = 0;
@@ -453,7 +545,64 @@ QStringList Lines(const QPlainTextEdit& panel)
     return lines;
 }
 
-NotesEdit::NotesEdit(QWidget* parent) : QPlainTextEdit(parent) { KeeperOf(*document()); }
+NotesEdit::NotesEdit(QWidget* parent) : QPlainTextEdit(parent)
+{
+    KeeperOf(*document());
+    connect(this, &QPlainTextEdit::selectionChanged, this, &NotesEdit::CollapseEdgeSelection);
+}
+
+void NotesEdit::CollapseEdgeSelection()
+{
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection() || cursor.selectionEnd() != cursor.selectionStart() + 1)
+        return;
+    const QTextBlock block = document()->findBlock(cursor.selectionStart());
+    if (cursor.selectionStart() != block.position() + TextLength(block) ||
+        !KeeperOf(*document()).Rest(block.blockNumber() + 1))
+        return;
+    // Only a piece's edge, no character of the line: no selection, where
+    // the cursor last went.
+    cursor.clearSelection();
+    setTextCursor(cursor);
+}
+
+// An item of the step of Undo of the editor's own edit: Undo and Redo
+// set the editor's last edit back to what it was before the step and after
+// it, so that typing after them joins the step as in a plain editor.
+class NotesEdit::TailStep : public QAbstractUndoItem {
+public:
+    TailStep(NotesEdit& edit, const LastEdit& before, const LastEdit& after)
+        : edit_(&edit), before_(before), after_(after)
+    {}
+    void undo() override { Set(before_); }
+    void redo() override { Set(after_); }
+
+private:
+    void Set(LastEdit tail)
+    {
+        if (edit_ == nullptr)
+            return;
+        // The keeper counts the change Undo or Redo is about to report.
+        tail.serial = KeeperOf(*edit_->document()).Serial() + 1;
+        edit_->last_ = tail;
+    }
+
+    QPointer<NotesEdit> edit_;
+    LastEdit before_;
+    LastEdit after_;
+};
+
+void NotesEdit::Record(Edit edit, bool lone, int position)
+{
+    const PieceKeeper& keeper = KeeperOf(*document());
+    const LastEdit before = last_.serial == keeper.Serial() ? last_ : LastEdit{};
+    const LastEdit after{edit, lone, keeper.Logical(position), -1};
+    document()->appendUndoItem(new TailStep(*this, before, after));
+    last_ = after;
+    ++records_;
+}
+
+void NotesEdit::Stamp() { last_.serial = KeeperOf(*document()).Serial(); }
 
 QMimeData* NotesEdit::createMimeDataFromSelection() const
 {
@@ -474,11 +623,18 @@ void NotesEdit::insertFromMimeData(const QMimeData* source)
     const int removed = cursor.selectionEnd() - start;
     const int size = document()->characterCount();
     const int steps = document()->availableUndoSteps();
+    const QString text = source->text();
     cursor.beginEditBlock();
-    cursor.insertText(source->text());
-    if (document()->availableUndoSteps() != steps)
+    cursor.insertText(text);
+    if (document()->availableUndoSteps() != steps) {
         keeper.Exact(start, removed, document()->characterCount() - size + removed);
+        // Typing goes on in the same step of Undo, as after Qt's own
+        // paste, unless the text ends a line.
+        const bool endsLine = text.isEmpty() || text.back() == u'\n' || text.back() == u'\r';
+        Record(endsLine ? Edit::None : Edit::Insert, false, cursor.position());
+    }
     cursor.endEditBlock();
+    Stamp();
     // The panel's cursor has moved past the text with it. A drop's edit
     // block is still open here, its layout not yet done: the drop shows
     // the cursor when it ends.
@@ -487,31 +643,6 @@ void NotesEdit::insertFromMimeData(const QMimeData* source)
 }
 
 namespace {
-
-// True where Qt would make the key's edit a lone step of Undo (one
-// character typed, or deleted by Backspace or Delete, with no selection)
-// and the keeper may have to add to it: a block's edge deleted, a piece
-// grown over its length, or two pieces shrunk to fit in one. Qt's lone
-// steps cannot take the keeper's additions, so the editor makes these
-// edits itself, in an edit block.
-bool MayChangePieces(const QKeyEvent& event, const QTextCursor& cursor, const PieceKeeper& keeper)
-{
-    const bool backspace = event.key() == Qt::Key_Backspace &&
-                           (event.modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier;
-    const bool del = event.matches(QKeySequence::Delete);
-    const QTextBlock block = cursor.block();
-    const int length = TextLength(block);
-    const int offset = cursor.positionInBlock();
-    const int number = block.blockNumber();
-    if (backspace || del) {
-        if (backspace ? offset == 0 : offset == length)
-            return true;              // a block's edge
-        const int left = length - 2;  // a surrogate pair goes whole
-        return (keeper.Rest(number) && TextLength(block.previous()) + left <= kNotesPieceChars) ||
-               (keeper.Rest(number + 1) && left + TextLength(block.next()) <= kNotesPieceChars);
-    }
-    return length + event.text().size() > kNotesPieceChars;
-}
 
 // The text a key types where Qt would type it in a lone step of Undo, or
 // none.
@@ -534,6 +665,7 @@ void NotesEdit::keyPressEvent(QKeyEvent* event)
     // start of the next: one place between two characters of the line. A
     // key that steps or deletes over it first goes to the other side, so
     // that it takes a character, not the edge.
+    CollapseEdgeSelection();
     PieceKeeper& keeper = KeeperOf(*document());
     QTextCursor cursor = textCursor();
     const QTextBlock block = cursor.block();
@@ -560,23 +692,52 @@ void NotesEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     const QString typed = TypedText(*event);
-    if (!selection && (backspace || del || !typed.isEmpty()) &&
-        MayChangePieces(*event, cursor, keeper)) {
+    if ((!selection && (backspace || del)) || !typed.isEmpty()) {
+        // Typed text, Backspace and Delete: the editor makes the edit, in an
+        // edit block the keeper's cuts and joins can go into, joined to the
+        // step before where Qt would join its own (a run of typing, or of
+        // Backspace or of Delete, going on where the last stopped).
+        const Edit kind = !typed.isEmpty() ? Edit::Insert
+                          : backspace      ? Edit::RemoveLeft
+                                           : Edit::RemoveRight;
         const int at = cursor.position();
+        const QTextBlock now = cursor.block();
+        // A line end taken away is a step of its own, never joined.
+        const bool lineEnd =
+            !typed.isEmpty()
+                ? false
+                : (backspace ? at == now.position() : at == now.position() + TextLength(now));
+        const bool join = !selection && !lineEnd && document()->isModified() &&
+                          last_.edit == kind && (kind == Edit::Insert || last_.lone) &&
+                          last_.serial == keeper.Serial() && last_.at == keeper.Logical(at);
         const int size = document()->characterCount();
-        cursor.beginEditBlock();
-        if (backspace)
-            cursor.deletePreviousChar();
-        else if (del)
-            cursor.deleteChar();
+        if (join)
+            cursor.joinPreviousEditBlock();
         else
+            cursor.beginEditBlock();
+        if (selection) {
+            const int start = cursor.selectionStart();
+            const int removed = cursor.selectionEnd() - start;
+            cursor.removeSelectedText();
+            keeper.Exact(start, removed, 0);
+        }
+        const int from = cursor.position();
+        const int before = document()->characterCount();
+        if (!typed.isEmpty())
             cursor.insertText(typed);
-        const int grown = document()->characterCount() - size;
+        else if (backspace)
+            cursor.deletePreviousChar();
+        else
+            cursor.deleteChar();
+        const int grown = document()->characterCount() - before;
         if (grown > 0)
-            keeper.Exact(at, 0, grown);
+            keeper.Exact(from, 0, grown);
         else if (grown < 0)
-            keeper.Exact(backspace ? at + grown : at, -grown, 0);
+            keeper.Exact(backspace ? from + grown : from, -grown, 0);
+        if (document()->characterCount() != size || selection)
+            Record(lineEnd ? Edit::None : kind, !selection, cursor.position());
         cursor.endEditBlock();
+        Stamp();
         setTextCursor(cursor);
         ensureCursorVisible();
         event->accept();
@@ -587,13 +748,93 @@ void NotesEdit::keyPressEvent(QKeyEvent* event)
     keeper.Settle();
 }
 
+namespace {
+
+// The position `count` characters of the lines from `position` (before it
+// where negative), a piece's edge no character.
+int MoveByCharacters(const QTextDocument& document, const PieceKeeper& keeper, int position,
+                     int count)
+{
+    const int end = document.characterCount() - 1;
+    for (; count > 0 && position < end; --count) {
+        const QTextBlock block = document.findBlock(position);
+        if (position == block.position() + TextLength(block) &&
+            keeper.Rest(block.blockNumber() + 1))
+            ++position;  // over the edge first
+        ++position;
+    }
+    for (; count < 0 && position > 0; ++count) {
+        const QTextBlock block = document.findBlock(position);
+        if (position == block.position() && keeper.Rest(block.blockNumber()))
+            --position;
+        --position;
+    }
+    return std::clamp(position, 0, end);
+}
+
+}  // namespace
+
+void NotesEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    CollapseEdgeSelection();
+    PieceKeeper& keeper = KeeperOf(*document());
+    QTextCursor cursor = textCursor();
+    const QString commit = event->commitString();
+    const bool replaces = !commit.isEmpty() || event->replacementLength() > 0;
+    const bool preedit = event->preeditString() != cursor.block().layout()->preeditAreaText();
+    if (!isReadOnly() && (replaces || (preedit && cursor.hasSelection()))) {
+        // The text the input method gives, in one step of Undo as Qt makes
+        // it: the selection taken away, then the commit string in place of
+        // the characters of its range (counted along the line, over a
+        // piece's edge). The keeper is told each.
+        const int steps = document()->availableUndoSteps();
+        cursor.beginEditBlock();
+        if (cursor.hasSelection()) {
+            const int start = cursor.selectionStart();
+            const int removed = cursor.selectionEnd() - start;
+            cursor.removeSelectedText();
+            keeper.Exact(start, removed, 0);
+        }
+        if (replaces) {
+            const int at = cursor.position();
+            int from = MoveByCharacters(*document(), keeper, at, event->replacementStart());
+            int to = MoveByCharacters(*document(), keeper, from, event->replacementLength());
+            if (event->replacementLength() == 0)
+                to = from;
+            QTextCursor range(document());
+            range.setPosition(from);
+            range.setPosition(to, QTextCursor::KeepAnchor);
+            const int size = document()->characterCount();
+            range.insertText(commit);
+            keeper.Exact(from, to - from, document()->characterCount() - size + to - from);
+        }
+        if (document()->availableUndoSteps() != steps)
+            Record(commit.isEmpty() ? Edit::None : Edit::Insert, false, cursor.position());
+        cursor.endEditBlock();
+        Stamp();
+        // The composition and its attributes as Qt shows them.
+        QInputMethodEvent rest(event->preeditString(), event->attributes());
+        keeper.Quiet(true);
+        QPlainTextEdit::inputMethodEvent(&rest);
+        keeper.Quiet(false);
+        event->accept();
+        return;
+    }
+    keeper.Quiet(true);
+    QPlainTextEdit::inputMethodEvent(event);
+    keeper.Quiet(false);
+}
+
 void NotesEdit::dropEvent(QDropEvent* event)
 {
     dropping_ = true;
+    const int records = records_;
     if (isReadOnly() || event->source() != viewport() || event->dropAction() != Qt::MoveAction ||
         !canInsertFromMimeData(event->mimeData())) {
         QPlainTextEdit::dropEvent(event);
         dropping_ = false;
+        if (records_ != records)
+            Stamp();  // after Qt's edit block of the drop
         return;
     }
     // A move within the panel. Qt would take the dragged text away itself,
@@ -613,6 +854,8 @@ void NotesEdit::dropEvent(QDropEvent* event)
         keeper.Exact(start, removed, 0);
     insertFromMimeData(event->mimeData());
     block.endEditBlock();
+    if (records_ != records)
+        Stamp();
     dropping_ = false;
     ensureCursorVisible();
     event->acceptProposedAction();

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QStringList>
 
+class QInputMethodEvent;
 class QMimeData;
 
 namespace notespanel {
@@ -59,9 +60,36 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     // A move of text within the panel goes through the keeper too.
     void dropEvent(QDropEvent* event) override;
+    // An input method's commit string goes in as typed text; its
+    // composition changes no text.
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
+    // The editor's last edit, as far as Qt's own would join the next to
+    // it in one step of Undo: typed text, Backspace or Delete (`lone`:
+    // without a selection), ending at plain-text offset `at`, the document
+    // as the keeper's change count `serial` left it.
+    enum class Edit { None, Insert, RemoveLeft, RemoveRight };
+    struct LastEdit {
+        Edit edit = Edit::None;
+        bool lone = false;
+        int at = 0;
+        int serial = -1;
+    };
+    class TailStep;
+    // Within an open edit block of the editor's own that changed the text:
+    // the edit for the step of Undo, ending at panel position `position`.
+    void Record(Edit edit, bool lone, int position);
+    // After the block: the keeper's change count it left.
+    void Stamp();
+
+    // A selection of a piece's edge alone (the end of one row, the start of
+    // the next: no character of the line) is no selection.
+    void CollapseEdgeSelection();
+
     bool dropping_ = false;  // within a drop's edit block
+    LastEdit last_;
+    int records_ = 0;  // Record's count
 };
 
 }  // namespace notespanel

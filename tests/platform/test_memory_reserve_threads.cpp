@@ -160,8 +160,12 @@ int ModelChild()
     if (!platform::TakeMemoryReserve())
         return 10;
     Runner runners[kRunners];
-    for (int i = 0; i < kRunners; ++i)
+    // Each thread has started before the space is filled: a sanitizer maps
+    // a new thread's signal stack from the thread itself.
+    for (int i = 0; i < kRunners; ++i) {
         gRunners[i] = &runners[i];
+        runners[i].Run(Op::None);
+    }
     platform::SetMemoryReserveTakeHook(&RefuseWhileTaking);
     if (!testsupport::FillAddressSpace())
         return 11;
@@ -264,18 +268,20 @@ int TwoRefusalsChild()
         if (RequestAfterBothRefused(std::size_t{6} << 20))
             ++served;
     };
-    // Started before the space is filled: a thread's stack is address space.
+    // Started, and running, before the space is filled: a thread's stack is
+    // address space, and a sanitizer maps its signal stack from the thread.
     std::atomic<bool> go{false};
-    std::thread first([&] {
+    std::atomic<int> started{0};
+    const auto body = [&] {
+        ++started;
         while (!go.load())
             std::this_thread::yield();
         request();
-    });
-    std::thread second([&] {
-        while (!go.load())
-            std::this_thread::yield();
-        request();
-    });
+    };
+    std::thread first(body);
+    std::thread second(body);
+    while (started.load() < 2)
+        std::this_thread::yield();
     const bool filled = testsupport::FillAddressSpace();
     go = true;
     first.join();

@@ -174,8 +174,16 @@ bool DragsDrop() { return QGuiApplication::platformName() != QLatin1String("offs
 // the arrow keys, then edits through the keys, the clipboard or a drop.
 class Session {
 public:
-    explicit Session(const QStringList& lines)
-        : text_(lines.join(u'\n')), clipboard_(QGuiApplication::clipboard()->text()), states_{text_}
+    // With `plain`, the events go to a plain editor instead (each line one
+    // block, laid out whole): a check of the model itself.
+    explicit Session(const QStringList& lines, bool plain = false)
+        : editor_(plain ? std::make_unique<QPlainTextEdit>()
+                        : std::make_unique<notespanel::NotesEdit>()),
+          panel_(*editor_),
+          plain_(plain),
+          text_(lines.join(u'\n')),
+          clipboard_(QGuiApplication::clipboard()->text()),
+          states_{text_}
     {
         panel_.resize(640, 320);
         // One row a block: a click reaches any character by the scroll bars.
@@ -183,7 +191,10 @@ public:
         panel_.show();
         panel_.activateWindow();
         panel_.setFocus();
-        notespanel::ShowLines(panel_, lines);
+        if (plain_)
+            panel_.setPlainText(text_);
+        else
+            notespanel::ShowLines(panel_, lines);
     }
 
     // With `wrapped`, the edits (not the clicks) go to the panel wrapped
@@ -191,7 +202,12 @@ public:
     void SetWrapped(bool wrapped) { wrapped_ = wrapped; }
 
     const QString& Text() const { return text_; }
-    notespanel::NotesEdit& Panel() { return panel_; }
+    QPlainTextEdit& Panel() { return panel_; }
+    // The editor's lines (the panel's as Save writes them).
+    QStringList Lines() const
+    {
+        return plain_ ? LinesOf(panel_.toPlainText()) : Lines();
+    }
     const std::string& Log() const { return log_; }
     const QString& Clipboard() const { return clipboard_; }
     int Anchor() const { return anchor_; }
@@ -238,6 +254,26 @@ public:
         }
         if (!shift)
             anchor_ = position_;
+        // The panel's cursor and selection are where the model's are.
+        const QTextCursor cursor = panel_.textCursor();
+        const int anchor = PlainOffset(cursor.anchor());
+        const int position = PlainOffset(cursor.position());
+        if (anchor != anchor_ || position != position_)
+            Fail(Say("the arrows went to ", anchor, "-", position, ", not ", anchor_, "-",
+                     position_));
+    }
+
+    // The plain offset of panel position `position` (-1: none).
+    int PlainOffset(int position) const
+    {
+        std::vector<BlockSpan> spans;
+        if (!Spans(spans))
+            return -1;
+        for (const BlockSpan& s : spans) {
+            if (position >= s.position && position <= s.position + s.length)
+                return s.plain + position - s.position;
+        }
+        return -1;
     }
 
     // Types the characters one by one, each an edit of its own (Qt may
@@ -317,9 +353,17 @@ public:
     // dropped at plain offset `at`, a copy.
     void DragTo(int at, bool later)
     {
+        if (WithinPair(text_, at))
+            --at;
         Note(Say("drop from outside at ", at, later ? "+" : ""));
         const auto [lo, hi] = Selection();
-        const std::unique_ptr<QMimeData> data(panel_.createMimeDataFromSelection());
+        std::unique_ptr<QMimeData> data;
+        if (plain_) {
+            data = std::make_unique<QMimeData>();
+            data->setText(text_.mid(lo, hi - lo));
+        } else {
+            data.reset(static_cast<notespanel::NotesEdit&>(panel_).createMimeDataFromSelection());
+        }
         const QString dragged = text_.mid(lo, hi - lo);
         if (data->text() != dragged) {
             Fail(Say("the drag carries ", data->text().size(), " characters, not ", dragged.size()));
@@ -393,6 +437,7 @@ public:
     void Compose(const QString& preedit, const QString& commit)
     {
         Note(Say("input method composes ", preedit.size(), " units, then commits ", commit.size()));
+        // The composition's start and its end are two steps of Undo.
         Edit(
             [&] {
                 for (qsizetype shown = 1; shown <= preedit.size(); shown += preedit.size()) {
@@ -406,6 +451,10 @@ public:
                                 QVariant()}});
                     QCoreApplication::sendEvent(&panel_, &event);
                 }
+            },
+            [&] { Replace(QString()); });
+        Edit(
+            [&] {
                 QInputMethodEvent end;
                 end.setCommitString(commit);
                 QCoreApplication::sendEvent(&panel_, &end);
@@ -522,43 +571,12 @@ public:
             false);
     }
 
-    // Ctrl+Z: the panel goes back to a text the model had before (Qt joins
-    // a run of typing into one step of Undo, so maybe more than one back).
-    void Undo()
-    {
-        Note("undo");
-        Wrap(true);
-        QTest::keyClick(&panel_, Qt::Key_Z, Qt::ControlModifier);
-        Wrap(false);
-        const QStringList now = notespanel::Lines(panel_);
-        for (int j = current_ - 1; j >= 0; --j) {
-            if (LinesOf(states_[static_cast<std::size_t>(j)]) == now) {
-                current_ = j;
-                text_ = states_[static_cast<std::size_t>(j)];
-                return;
-            }
-        }
-        if (now != LinesOf(text_))
-            Fail("Undo gave lines the notes never had");
-    }
-    // Ctrl+Shift+Z: the panel goes forward to a text it had.
-    void Redo()
-    {
-        Note("redo");
-        Wrap(true);
-        QTest::keyClick(&panel_, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        Wrap(false);
-        const QStringList now = notespanel::Lines(panel_);
-        for (int j = current_ + 1; j < static_cast<int>(states_.size()); ++j) {
-            if (LinesOf(states_[static_cast<std::size_t>(j)]) == now) {
-                current_ = j;
-                text_ = states_[static_cast<std::size_t>(j)];
-                return;
-            }
-        }
-        if (now != LinesOf(text_))
-            Fail("Redo gave lines the notes never had");
-    }
+    // Ctrl+Z: the panel goes back to a text the notes had (Qt joins a run
+    // of typing into one step of Undo, so maybe more than one back; a step
+    // may also change nothing that shows).
+    void Undo() { Travel(false); }
+    // Ctrl+Shift+Z: the panel goes forward to a text the notes had.
+    void Redo() { Travel(true); }
 
     // Ctrl+Shift+Z until Redo has nothing left: the panel comes back to the
     // newest text the notes had (every edit undone comes back).
@@ -569,7 +587,7 @@ public:
             Redo();
         if (failed_)
             return;
-        if (notespanel::Lines(panel_) != LinesOf(states_.back())) {
+        if (Lines() != LinesOf(states_.back())) {
             Fail("Redo to its end gave lines other than the newest the notes had");
             return;
         }
@@ -577,12 +595,41 @@ public:
         text_ = states_.back();
     }
 
+private:
+    void Travel(bool forward)
+    {
+        Note(forward ? "redo" : "undo");
+        Wrap(true);
+        QTest::keyClick(&panel_, Qt::Key_Z,
+                        forward ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+        Wrap(false);
+        const QStringList now = Lines();
+        if (now == LinesOf(text_))
+            return;
+        const int step = forward ? 1 : -1;
+        for (int j = current_ + step; j >= 0 && j < static_cast<int>(states_.size()); j += step) {
+            if (LinesOf(states_[static_cast<std::size_t>(j)]) == now) {
+                current_ = j;
+                text_ = states_[static_cast<std::size_t>(j)];
+                return;
+            }
+        }
+        if (std::getenv("DBG_STATES")) {
+            for (std::size_t k = 0; k < states_.size(); ++k)
+                std::fprintf(stderr, "DBG state %zu%s: [%s]\n", k, int(k) == current_ ? "*" : "", qPrintable(states_[k].left(60).replace(u'\n', u'|')));
+            std::fprintf(stderr, "DBG now: [%s]\n", qPrintable(now.join(u'|').left(60)));
+        }
+        Fail(forward ? "Redo gave lines the notes never had"
+                     : "Undo gave lines the notes never had");
+    }
+
+public:
     // The panel's lines are the model's; false (with a failure) when not.
     bool Check()
     {
         if (failed_)
             return false;
-        const QStringList got = notespanel::Lines(panel_);
+        const QStringList got = Lines();
         const QStringList want = LinesOf(text_);
         if (got == want)
             return true;
@@ -606,7 +653,7 @@ public:
     }
 
 private:
-    void Note(const std::string& step) { Append(Append(log_, step), "; "); }
+    void Note(const std::string& step) { Append(Append(log_, step), "; "); if (std::getenv("DBG_STATES")) std::fprintf(stderr, "DBG step %s  [cur %d/%zu text %s]\n", step.c_str(), current_, states_.size(), qPrintable(text_.left(40).replace(u'\n', u'|'))); }
 
     bool Fail(const std::string& why)
     {
@@ -669,7 +716,9 @@ private:
                      " characters, not ", clipboard_.size()));
     }
 
-    notespanel::NotesEdit panel_;
+    std::unique_ptr<QPlainTextEdit> editor_;
+    QPlainTextEdit& panel_;
+    bool plain_;
     QString text_;
     int anchor_ = 0;
     int position_ = 0;
@@ -1027,7 +1076,7 @@ void RunSequence(unsigned seed, unsigned steps)
         lines << RichText(random, LineLength(random));
     if (lines == QStringList{QString()})
         lines.clear();
-    Session session(lines);
+    Session session(lines, EnvNumber("NOTES_MODEL_PLAIN", 0) != 0);
     session.SetWrapped(seed % 2 == 0);
     if (!session.Check())
         return;
@@ -1171,7 +1220,9 @@ void RunSequence(unsigned seed, unsigned steps)
 
 // Seeds NOTES_MODEL_SEED on (1 unless set), NOTES_MODEL_SEQUENCES of them,
 // NOTES_MODEL_STEPS steps each: a failure names its seed, which runs alone
-// with NOTES_MODEL_SEED=<seed> NOTES_MODEL_SEQUENCES=1.
+// with NOTES_MODEL_SEED=<seed> NOTES_MODEL_SEQUENCES=1. NOTES_MODEL_PLAIN=1
+// sends the same events to a plain editor instead, where the model must
+// hold too (a check of the model, not of the panel).
 TEST(NotesPanelModel, RandomEditsKeepTheLinesOfThePlainText)
 {
     const unsigned seed = EnvNumber("NOTES_MODEL_SEED", 1);

@@ -206,7 +206,7 @@ public:
     // The editor's lines (the panel's as Save writes them).
     QStringList Lines() const
     {
-        return plain_ ? LinesOf(panel_.toPlainText()) : Lines();
+        return plain_ ? LinesOf(panel_.toPlainText()) : notespanel::Lines(panel_);
     }
     const std::string& Log() const { return log_; }
     const QString& Clipboard() const { return clipboard_; }

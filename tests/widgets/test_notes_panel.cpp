@@ -171,7 +171,9 @@ bool DragsDrop() { return QGuiApplication::platformName() != QLatin1String("offs
 // A notes panel as a user edits it, with a plain string that takes the same
 // edits (its own cursor, clipboard and Undo and Redo stacks of whole texts).
 // Every step places the cursor by the mouse (a click, a Shift+click) and
-// the arrow keys, then edits through the keys, the clipboard or a drop.
+// the arrow keys, then edits through the keys, the clipboard, the context
+// menu, an input method, a drag or a drop, or goes back and forth by Undo
+// and Redo.
 class Session {
 public:
     // With `plain`, the events go to a plain editor instead (each line one
@@ -179,11 +181,8 @@ public:
     explicit Session(const QStringList& lines, bool plain = false)
         : editor_(plain ? std::make_unique<QPlainTextEdit>()
                         : std::make_unique<notespanel::NotesEdit>()),
-          panel_(*editor_),
-          plain_(plain),
-          text_(lines.join(u'\n')),
-          clipboard_(QGuiApplication::clipboard()->text()),
-          states_{text_}
+          panel_(*editor_), plain_(plain), text_(lines.join(u'\n')),
+          clipboard_(QGuiApplication::clipboard()->text()), states_{text_}
     {
         panel_.resize(640, 320);
         // One row a block: a click reaches any character by the scroll bars.
@@ -232,7 +231,8 @@ public:
         QTest::mouseClick(panel_.viewport(), Qt::LeftButton,
                           shift ? Qt::ShiftModifier : Qt::NoModifier, PointOf(target));
         if (panel_.textCursor().position() != target)
-            return Fail(Say("the click landed at ", panel_.textCursor().position(), ", not ", target));
+            return Fail(
+                Say("the click landed at ", panel_.textCursor().position(), ", not ", target));
         position_ = at;
         if (!shift)
             anchor_ = at;
@@ -248,7 +248,8 @@ public:
             QTest::keyClick(&panel_, count < 0 ? Qt::Key_Left : Qt::Key_Right,
                             shift ? Qt::ShiftModifier : Qt::NoModifier);
         for (int i = 0; i < std::abs(count); ++i) {
-            position_ = std::clamp(position_ + (count < 0 ? -1 : 1), 0, static_cast<int>(text_.size()));
+            position_ =
+                std::clamp(position_ + (count < 0 ? -1 : 1), 0, static_cast<int>(text_.size()));
             if (WithinPair(text_, position_))
                 position_ += count < 0 ? -1 : 1;  // a character of two units is one step
         }
@@ -366,7 +367,8 @@ public:
         }
         const QString dragged = text_.mid(lo, hi - lo);
         if (data->text() != dragged) {
-            Fail(Say("the drag carries ", data->text().size(), " characters, not ", dragged.size()));
+            Fail(
+                Say("the drag carries ", data->text().size(), " characters, not ", dragged.size()));
             return;
         }
         std::vector<BlockSpan> spans;
@@ -444,11 +446,10 @@ public:
                     QTextCharFormat underline;
                     underline.setFontUnderline(true);
                     const QString part = preedit.left(shown);
-                    QInputMethodEvent event(
-                        part, {{QInputMethodEvent::TextFormat, 0, static_cast<int>(part.size()),
-                                underline},
-                               {QInputMethodEvent::Cursor, static_cast<int>(part.size()), 1,
-                                QVariant()}});
+                    QInputMethodEvent event(part, {{QInputMethodEvent::TextFormat, 0,
+                                                    static_cast<int>(part.size()), underline},
+                                                   {QInputMethodEvent::Cursor,
+                                                    static_cast<int>(part.size()), 1, QVariant()}});
                     QCoreApplication::sendEvent(&panel_, &event);
                 }
             },
@@ -546,7 +547,8 @@ public:
                     dropped = true;
                 });
                 drop.start(0);
-                QTest::mouseMove(panel_.viewport(), from + QPoint(0, 3 * QApplication::startDragDistance()));
+                QTest::mouseMove(panel_.viewport(),
+                                 from + QPoint(0, 3 * QApplication::startDragDistance()));
                 drop.stop();
                 // The drag hands the pointer's release on to the panel
                 // after it ends: taken now, not by the next drag.
@@ -614,11 +616,6 @@ private:
                 return;
             }
         }
-        if (std::getenv("DBG_STATES")) {
-            for (std::size_t k = 0; k < states_.size(); ++k)
-                std::fprintf(stderr, "DBG state %zu%s: [%s]\n", k, int(k) == current_ ? "*" : "", qPrintable(states_[k].left(60).replace(u'\n', u'|')));
-            std::fprintf(stderr, "DBG now: [%s]\n", qPrintable(now.join(u'|').left(60)));
-        }
         Fail(forward ? "Redo gave lines the notes never had"
                      : "Undo gave lines the notes never had");
     }
@@ -653,7 +650,7 @@ public:
     }
 
 private:
-    void Note(const std::string& step) { Append(Append(log_, step), "; "); if (std::getenv("DBG_STATES")) std::fprintf(stderr, "DBG step %s  [cur %d/%zu text %s]\n", step.c_str(), current_, states_.size(), qPrintable(text_.left(40).replace(u'\n', u'|'))); }
+    void Note(const std::string& step) { Append(Append(log_, step), "; "); }
 
     bool Fail(const std::string& why)
     {
@@ -1040,10 +1037,12 @@ QString ClipboardText(std::mt19937& random)
 // What an input method commits or shows while composing.
 QString ImeText(std::mt19937& random)
 {
-    static const QString kTexts[] = {QString::fromUtf8("\xC3\xA9"),          // e acute
-                                     QString::fromUtf8("\xE4\xB8\xAD"),      // a CJK ideograph
-                                     QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87"), kFace,
-                                     kFace + kFace, QStringLiteral("zh")};
+    static const QString kTexts[] = {QString::fromUtf8("\xC3\xA9"),      // e acute
+                                     QString::fromUtf8("\xE4\xB8\xAD"),  // a CJK ideograph
+                                     QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87"),
+                                     kFace,
+                                     kFace + kFace,
+                                     QStringLiteral("zh")};
     return kTexts[std::uniform_int_distribution<std::size_t>(0, std::size(kTexts) - 1)(random)];
 }
 
@@ -1107,15 +1106,12 @@ void RunSequence(unsigned seed, unsigned steps)
                 session.Arrows(move, true);
         }
         const auto [lo, hi] = session.Selection();
-        int kindDbg = std::uniform_int_distribution<int>(0, 21)(random);
-        if (const char* skip = std::getenv("DBG_SKIP"); skip && std::string(skip).find("," + std::to_string(kindDbg) + ",") != std::string::npos) kindDbg = 100;
-        switch (kindDbg) {
-        case 100: break;
+        switch (std::uniform_int_distribution<int>(0, 21)(random)) {
         case 0:
-            session.Type(chance(4) ? QStringLiteral("\t")
-                                   : RandomText(random, std::uniform_int_distribution<int>(1, 3)(
-                                                            random))
-                                         .replace(u' ', u'_'));
+            session.Type(chance(4)
+                             ? QStringLiteral("\t")
+                             : RandomText(random, std::uniform_int_distribution<int>(1, 3)(random))
+                                   .replace(u' ', u'_'));
             break;
         case 1:
             session.Key(Qt::Key_Return);
@@ -1166,9 +1162,10 @@ void RunSequence(unsigned seed, unsigned steps)
             int length = 0;
             if (lo == hi && chance(2)) {
                 const auto [before, after] = session.RoomInBlock();
-                from = std::clamp(std::uniform_int_distribution<int>(-2, 1)(random), -before, after);
-                length = std::clamp(std::uniform_int_distribution<int>(0, 2)(random), 0,
-                                    after - from);
+                from =
+                    std::clamp(std::uniform_int_distribution<int>(-2, 1)(random), -before, after);
+                length =
+                    std::clamp(std::uniform_int_distribution<int>(0, 2)(random), 0, after - from);
                 if (WithinPair(session.Text(), lo + from) ||
                     WithinPair(session.Text(), lo + from + length))
                     from = length = 0;

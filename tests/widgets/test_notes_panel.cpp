@@ -71,10 +71,29 @@ QString PlainOf(const QTextBlock& block)
     return text;
 }
 
+// Whether a line end stands before the block that starts at panel position
+// `start`, as the panel copies the edge alone: a line end, or nothing
+// between two pieces of a line. (Asked only where the characters leave it
+// open: a block that starts with a line end typed by Shift+Return.)
+bool LineEndBefore(QPlainTextEdit& panel, int start)
+{
+    auto* notes = dynamic_cast<notespanel::NotesEdit*>(&panel);
+    if (notes == nullptr)
+        return true;  // a plain editor: every block a line
+    const QTextCursor kept = panel.textCursor();
+    QTextCursor edge(panel.document());
+    edge.setPosition(start - 1);
+    edge.setPosition(start, QTextCursor::KeepAnchor);
+    panel.setTextCursor(edge);
+    const std::unique_ptr<QMimeData> data(notes->createMimeDataFromSelection());
+    panel.setTextCursor(kept);
+    return data->text() == QStringLiteral("\n");
+}
+
 // The panel's blocks matched to `text` by their characters: each block
 // follows the one before after a line end of `text` or, where none stands
 // there, goes on its line (a piece). False when they do not match.
-bool SpansOf(const QPlainTextEdit& panel, const QString& text, std::vector<BlockSpan>& spans)
+bool SpansOf(QPlainTextEdit& panel, const QString& text, std::vector<BlockSpan>& spans)
 {
     spans.clear();
     const QStringView plain(text);
@@ -82,11 +101,17 @@ bool SpansOf(const QPlainTextEdit& panel, const QString& text, std::vector<Block
     for (QTextBlock block = panel.document()->begin(); block.isValid(); block = block.next()) {
         const QString chars = PlainOf(block);
         const auto n = static_cast<int>(chars.size());
-        if (block.blockNumber() > 0 && at < plain.size() && plain[at] == u'\n' &&
-            plain.mid(at + 1, n) == chars)
-            ++at;
-        else if (plain.mid(at, n) != chars)
+        if (block.blockNumber() > 0) {
+            const bool lineEnd =
+                at < plain.size() && plain[at] == u'\n' && plain.mid(at + 1, n) == chars;
+            const bool piece = plain.mid(at, n) == chars;
+            if (!lineEnd && !piece)
+                return false;
+            if (lineEnd && (!piece || LineEndBefore(panel, block.position())))
+                ++at;
+        } else if (plain.mid(at, n) != chars) {
             return false;
+        }
         spans.push_back({block.position(), n, at});
         at += n;
     }
@@ -213,7 +238,7 @@ public:
     int Position() const { return position_; }
 
     // The panel's blocks over the model's text (false: they do not match).
-    bool Spans(std::vector<BlockSpan>& spans) const { return SpansOf(panel_, text_, spans); }
+    bool Spans(std::vector<BlockSpan>& spans) { return SpansOf(panel_, text_, spans); }
 
     // Clicks at plain offset `at` (with Shift: extends the selection), on
     // the later block's start where `at` is a piece's edge and `later`.
@@ -265,7 +290,7 @@ public:
     }
 
     // The plain offset of panel position `position` (-1: none).
-    int PlainOffset(int position) const
+    int PlainOffset(int position)
     {
         std::vector<BlockSpan> spans;
         if (!Spans(spans))

@@ -1122,7 +1122,12 @@ void RunSequence(unsigned seed, unsigned steps)
         if (const int move = std::uniform_int_distribution<int>(-3, 3)(random);
             std::abs(move) <= 2 && move != 0)
             session.Arrows(move, false);
-        if (std::uniform_int_distribution<int>(0, 9)(random) < 6) {
+        if (const int how = std::uniform_int_distribution<int>(0, 9)(random); how == 6) {
+            // Shift+click on the other side of the cursor's place: at a
+            // piece's edge a selection of the edge alone, of no character.
+            if (!session.Click(session.Position(), !later, true))
+                return;
+        } else if (how < 6) {
             const auto [to, toLater] = PickOffset(random, spans, size);
             if (!session.Click(to, toLater, true))
                 return;

@@ -1,17 +1,24 @@
 // The notes panel's lines through a user's edits: keys, mouse, clipboard,
-// drops, Undo and Redo on notes with lines of up to 200,000 characters
-// (shown in pieces), each checked against the same edits on a plain string.
+// the context menu, input methods, drags and drops, Undo and Redo on notes
+// with lines of up to 200,000 characters (shown in pieces), each checked
+// against the same edits on a plain string.
 #include "widgets/NotesPanel.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -35,30 +42,80 @@ struct BlockSpan {
     int plain;     // the plain-text offset of its first character
 };
 
-// The panel's blocks matched to the lines of `text` by their lengths alone:
-// a line takes the blocks that follow until their characters make its
-// length (an empty line one empty block). False when they do not match.
-bool SpansOf(const QPlainTextEdit& panel, const QString& text, std::vector<BlockSpan>& spans)
+// A message of words and numbers, joined by appending: GCC 12 at -O3
+// takes `"..." + std::string` inlined for an overlapping copy
+// (-Wrestrict), a false alarm that would still stop the build.
+std::string& Append(std::string& out, const char* part) { return out.append(part); }
+std::string& Append(std::string& out, const std::string& part) { return out.append(part); }
+std::string& Append(std::string& out, long long number)
+{
+    return out.append(std::to_string(number));
+}
+template <class... Parts>
+std::string Say(const Parts&... parts)
+{
+    std::string out;
+    (Append(out, parts), ...);
+    return out;
+}
+
+// A block's characters as plain text: a line end typed with Shift+Return
+// (a line separator) is one.
+QString PlainOf(const QTextBlock& block)
+{
+    QString text = block.text();
+    for (QChar& c : text) {
+        if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u'\n';
+    }
+    return text;
+}
+
+// Whether a line end stands before the block that starts at panel position
+// `start`, as the panel copies the edge alone: a line end, or nothing
+// between two pieces of a line. (Asked only where the characters leave it
+// open: a block that starts with a line end typed by Shift+Return.)
+bool LineEndBefore(QPlainTextEdit& panel, int start)
+{
+    auto* notes = dynamic_cast<notespanel::NotesEdit*>(&panel);
+    if (notes == nullptr)
+        return true;  // a plain editor: every block a line
+    const QTextCursor kept = panel.textCursor();
+    QTextCursor edge(panel.document());
+    edge.setPosition(start - 1);
+    edge.setPosition(start, QTextCursor::KeepAnchor);
+    panel.setTextCursor(edge);
+    const std::unique_ptr<QMimeData> data(notes->createMimeDataFromSelection());
+    panel.setTextCursor(kept);
+    return data->text() == QStringLiteral("\n");
+}
+
+// The panel's blocks matched to `text` by their characters: each block
+// follows the one before after a line end of `text` or, where none stands
+// there, goes on its line (a piece). False when they do not match.
+bool SpansOf(QPlainTextEdit& panel, const QString& text, std::vector<BlockSpan>& spans)
 {
     spans.clear();
-    const QStringList lines = text.split(u'\n');
-    QTextBlock block = panel.document()->begin();
-    int plain = 0;
-    for (const QString& line : lines) {
-        int got = 0;
-        do {
-            if (!block.isValid())
+    const QStringView plain(text);
+    int at = 0;
+    for (QTextBlock block = panel.document()->begin(); block.isValid(); block = block.next()) {
+        const QString chars = PlainOf(block);
+        const auto n = static_cast<int>(chars.size());
+        if (block.blockNumber() > 0) {
+            const bool lineEnd =
+                at < plain.size() && plain[at] == u'\n' && plain.mid(at + 1, n) == chars;
+            const bool piece = plain.mid(at, n) == chars;
+            if (!lineEnd && !piece)
                 return false;
-            const int n = block.length() - 1;
-            spans.push_back({block.position(), n, plain + got});
-            got += n;
-            block = block.next();
-        } while (got < line.size());
-        if (got != line.size())
+            if (lineEnd && (!piece || LineEndBefore(panel, block.position())))
+                ++at;
+        } else if (plain.mid(at, n) != chars) {
             return false;
-        plain += static_cast<int>(line.size()) + 1;
+        }
+        spans.push_back({block.position(), n, at});
+        at += n;
     }
-    return !block.isValid();
+    return at == plain.size();
 }
 
 // The panel position of the plain-text offset `at`. At a piece's edge (the
@@ -93,13 +150,64 @@ QString RandomText(std::mt19937& random, int n)
     return text;
 }
 
+// A character outside the first plane: two UTF-16 units (a surrogate pair).
+const QString kFace = QString::fromUtf8("\xF0\x9F\x98\x80");  // U+1F600
+
+// `n` UTF-16 units of letters, digits and spaces with some tabs and some
+// characters of two units each; where `n` passes a piece's length, maybe
+// one such character over the piece's edge.
+QString RichText(std::mt19937& random, int n)
+{
+    QString text = RandomText(random, n);
+    std::uniform_int_distribution<int> kind(0, 199);
+    for (int i = 0; i < n; ++i) {
+        const int k = kind(random);
+        if (k == 0)
+            text[i] = u'\t';
+        else if (k == 1 && i + 1 < n) {
+            text[i] = kFace[0];
+            text[++i] = kFace[1];
+        }
+    }
+    if (n > kPiece + 1 && kind(random) < 70) {
+        const int at = kPiece - 1;
+        if (text[at].isLowSurrogate())
+            text[at - 1] = u'x';
+        if (text[at + 2].isLowSurrogate())
+            text[at + 2] = u'y';
+        text[at] = kFace[0];
+        text[at + 1] = kFace[1];
+    }
+    return text;
+}
+
+// True where `at` stands between the two units of a surrogate pair.
+bool WithinPair(const QString& text, int at)
+{
+    return at > 0 && at < text.size() && text[at - 1].isHighSurrogate() &&
+           text[at].isLowSurrogate();
+}
+
+// Whether a drag within a window reaches its drop here: Qt's offscreen
+// platform ends every drag at once, as refused; the minimal platform runs
+// it in the program (see tests/CMakeLists.txt).
+bool DragsDrop() { return QGuiApplication::platformName() != QLatin1String("offscreen"); }
+
 // A notes panel as a user edits it, with a plain string that takes the same
 // edits (its own cursor, clipboard and Undo and Redo stacks of whole texts).
 // Every step places the cursor by the mouse (a click, a Shift+click) and
-// the arrow keys, then edits through the keys, the clipboard or a drop.
+// the arrow keys, then edits through the keys, the clipboard, the context
+// menu, an input method, a drag or a drop, or goes back and forth by Undo
+// and Redo.
 class Session {
 public:
-    explicit Session(const QStringList& lines) : text_(lines.join(u'\n')), states_{text_}
+    // With `plain`, the events go to a plain editor instead (each line one
+    // block, laid out whole): a check of the model itself.
+    explicit Session(const QStringList& lines, bool plain = false)
+        : editor_(plain ? std::make_unique<QPlainTextEdit>()
+                        : std::make_unique<notespanel::NotesEdit>()),
+          panel_(*editor_), plain_(plain), text_(lines.join(u'\n')),
+          clipboard_(QGuiApplication::clipboard()->text()), states_{text_}
     {
         panel_.resize(640, 320);
         // One row a block: a click reaches any character by the scroll bars.
@@ -107,7 +215,10 @@ public:
         panel_.show();
         panel_.activateWindow();
         panel_.setFocus();
-        notespanel::ShowLines(panel_, lines);
+        if (plain_)
+            panel_.setPlainText(text_);
+        else
+            notespanel::ShowLines(panel_, lines);
     }
 
     // With `wrapped`, the edits (not the clicks) go to the panel wrapped
@@ -115,20 +226,27 @@ public:
     void SetWrapped(bool wrapped) { wrapped_ = wrapped; }
 
     const QString& Text() const { return text_; }
-    notespanel::NotesEdit& Panel() { return panel_; }
+    QPlainTextEdit& Panel() { return panel_; }
+    // The editor's lines (the panel's as Save writes them).
+    QStringList Lines() const
+    {
+        return plain_ ? LinesOf(panel_.toPlainText()) : notespanel::Lines(panel_);
+    }
     const std::string& Log() const { return log_; }
+    const QString& Clipboard() const { return clipboard_; }
     int Anchor() const { return anchor_; }
     int Position() const { return position_; }
 
     // The panel's blocks over the model's text (false: they do not match).
-    bool Spans(std::vector<BlockSpan>& spans) const { return SpansOf(panel_, text_, spans); }
+    bool Spans(std::vector<BlockSpan>& spans) { return SpansOf(panel_, text_, spans); }
 
     // Clicks at plain offset `at` (with Shift: extends the selection), on
     // the later block's start where `at` is a piece's edge and `later`.
     bool Click(int at, bool later, bool shift)
     {
-        Note(std::string(shift ? "shift-click " : "click ") + std::to_string(at) +
-             (later ? "+" : ""));
+        if (WithinPair(text_, at))
+            --at;  // the mouse reaches no place within a character
+        Note(Say(shift ? "shift-click " : "click ", at, later ? "+" : ""));
         std::vector<BlockSpan> spans;
         if (!Spans(spans))
             return Fail("the panel's blocks do not match the lines");
@@ -138,8 +256,8 @@ public:
         QTest::mouseClick(panel_.viewport(), Qt::LeftButton,
                           shift ? Qt::ShiftModifier : Qt::NoModifier, PointOf(target));
         if (panel_.textCursor().position() != target)
-            return Fail("the click landed at " + std::to_string(panel_.textCursor().position()) +
-                        ", not " + std::to_string(target));
+            return Fail(
+                Say("the click landed at ", panel_.textCursor().position(), ", not ", target));
         position_ = at;
         if (!shift)
             anchor_ = at;
@@ -150,44 +268,73 @@ public:
     // `count` < 0 for Left.
     void Arrows(int count, bool shift)
     {
-        Note((shift ? "shift-arrows " : "arrows ") + std::to_string(count));
+        Note(Say(shift ? "shift-arrows " : "arrows ", count));
         for (int i = 0; i < std::abs(count); ++i)
             QTest::keyClick(&panel_, count < 0 ? Qt::Key_Left : Qt::Key_Right,
                             shift ? Qt::ShiftModifier : Qt::NoModifier);
-        position_ = std::clamp(position_ + count, 0, static_cast<int>(text_.size()));
+        for (int i = 0; i < std::abs(count); ++i) {
+            position_ =
+                std::clamp(position_ + (count < 0 ? -1 : 1), 0, static_cast<int>(text_.size()));
+            if (WithinPair(text_, position_))
+                position_ += count < 0 ? -1 : 1;  // a character of two units is one step
+        }
         if (!shift)
             anchor_ = position_;
+        // The panel's cursor and selection are where the model's are.
+        const QTextCursor cursor = panel_.textCursor();
+        const int anchor = PlainOffset(cursor.anchor());
+        const int position = PlainOffset(cursor.position());
+        if (anchor != anchor_ || position != position_)
+            Fail(Say("the arrows went to ", anchor, "-", position, ", not ", anchor_, "-",
+                     position_));
+    }
+
+    // The plain offset of panel position `position` (-1: none).
+    int PlainOffset(int position)
+    {
+        std::vector<BlockSpan> spans;
+        if (!Spans(spans))
+            return -1;
+        for (const BlockSpan& s : spans) {
+            if (position >= s.position && position <= s.position + s.length)
+                return s.plain + position - s.position;
+        }
+        return -1;
     }
 
     // Types the characters one by one, each an edit of its own (Qt may
     // join them into one step of Undo, or not).
     void Type(const QString& typed)
     {
-        Note("type " + typed.toStdString());
+        Note(Say("type ", typed.toStdString()));
         for (const QChar c : typed)
             Edit([&] { QTest::keyClicks(&panel_, QString(c)); }, [&] { Replace(QString(c)); });
     }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        Note("key " + QKeySequence(key | modifiers).toString().toStdString());
+        Note(Say("key ", QKeySequence(key | modifiers).toString().toStdString()));
         Edit([&] { QTest::keyClick(&panel_, key, modifiers); },
              [&] {
                  const auto [lo, hi] = Selection();
                  switch (key) {
-                 case Qt::Key_Return:
+                 case Qt::Key_Return:  // with Shift too: a line end either way
                      Replace(QStringLiteral("\n"));
+                     break;
+                 case Qt::Key_Tab:
+                     Replace(QStringLiteral("\t"));
                      break;
                  case Qt::Key_Backspace:
                      if (lo < hi)
                          Replace(QString());
                      else if (lo > 0)
-                         text_.remove(lo - 1, 1);
+                         text_.remove(lo - 1 - (WithinPair(text_, lo - 1) ? 1 : 0),
+                                      WithinPair(text_, lo - 1) ? 2 : 1);
                      break;
                  case Qt::Key_Delete:
                      if (lo < hi)
                          Replace(QString());
                      else if (lo < text_.size())
-                         text_.remove(lo, 1);
+                         text_.remove(lo, WithinPair(text_, lo + 1) ? 2 : 1);
                      break;
                  default:
                      break;
@@ -200,10 +347,9 @@ public:
         Note("copy");
         const auto [lo, hi] = Selection();
         Edit([&] { QTest::keyClick(&panel_, Qt::Key_C, Qt::ControlModifier); }, [] {});
-        if (lo < hi) {
+        if (lo < hi)
             clipboard_ = text_.mid(lo, hi - lo);
-            CheckClipboard();
-        }
+        CheckClipboard();
     }
     void Cut()
     {
@@ -212,16 +358,14 @@ public:
         const QString selected = text_.mid(lo, hi - lo);
         Edit([&] { QTest::keyClick(&panel_, Qt::Key_X, Qt::ControlModifier); },
              [&] { Replace(QString()); });
-        if (lo < hi) {
+        if (lo < hi)
             clipboard_ = selected;
-            CheckClipboard();
-        }
+        CheckClipboard();
     }
     // What another program puts on the clipboard.
     void PutOnClipboard(const QString& text)
     {
-        Note("clipboard " + std::to_string(text.size()) + " characters, " +
-             std::to_string(text.count(u'\n')) + " line ends");
+        Note(Say("clipboard ", text.size(), " characters, ", text.count(u'\n'), " line ends"));
         clipboard_ = text;
         QGuiApplication::clipboard()->setText(text);
     }
@@ -235,13 +379,21 @@ public:
     // dropped at plain offset `at`, a copy.
     void DragTo(int at, bool later)
     {
-        Note("drag to " + std::to_string(at) + (later ? "+" : ""));
+        if (WithinPair(text_, at))
+            --at;
+        Note(Say("drop from outside at ", at, later ? "+" : ""));
         const auto [lo, hi] = Selection();
-        const std::unique_ptr<QMimeData> data(panel_.createMimeDataFromSelection());
+        std::unique_ptr<QMimeData> data;
+        if (plain_) {
+            data = std::make_unique<QMimeData>();
+            data->setText(text_.mid(lo, hi - lo));
+        } else {
+            data.reset(static_cast<notespanel::NotesEdit&>(panel_).createMimeDataFromSelection());
+        }
         const QString dragged = text_.mid(lo, hi - lo);
         if (data->text() != dragged) {
-            Fail("the drag carries " + std::to_string(data->text().size()) + " characters, not " +
-                 std::to_string(dragged.size()));
+            Fail(
+                Say("the drag carries ", data->text().size(), " characters, not ", dragged.size()));
             return;
         }
         std::vector<BlockSpan> spans;
@@ -274,60 +426,247 @@ public:
             },
             [&] { text_.insert(at, dragged); });
     }
-    // Ctrl+Z: the panel goes back to a text the model had before (Qt joins
-    // a run of typing into one step of Undo, so maybe more than one back).
-    void Undo()
+    // The cursor's room within its block, for an input method (which is
+    // told the block's text around the cursor): the characters before it
+    // and after it.
+    std::pair<int, int> RoomInBlock() const
     {
-        Note("undo");
-        Wrap(true);
-        QTest::keyClick(&panel_, Qt::Key_Z, Qt::ControlModifier);
-        Wrap(false);
-        const QStringList now = notespanel::Lines(panel_);
-        for (int j = current_ - 1; j >= 0; --j) {
-            if (LinesOf(states_[static_cast<std::size_t>(j)]) == now) {
-                current_ = j;
-                text_ = states_[static_cast<std::size_t>(j)];
-                return;
-            }
-        }
-        if (now != LinesOf(text_))
-            Fail("Undo gave lines the notes never had");
-    }
-    // Ctrl+Shift+Z: the panel goes forward to a text it had.
-    void Redo()
-    {
-        Note("redo");
-        Wrap(true);
-        QTest::keyClick(&panel_, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        Wrap(false);
-        const QStringList now = notespanel::Lines(panel_);
-        for (int j = current_ + 1; j < static_cast<int>(states_.size()); ++j) {
-            if (LinesOf(states_[static_cast<std::size_t>(j)]) == now) {
-                current_ = j;
-                text_ = states_[static_cast<std::size_t>(j)];
-                return;
-            }
-        }
-        if (now != LinesOf(text_))
-            Fail("Redo gave lines the notes never had");
+        const QTextCursor cursor = panel_.textCursor();
+        const int before = cursor.positionInBlock();
+        return {before, cursor.block().length() - 1 - before};
     }
 
+    // An input method commits `commit` (a dead key, a compose sequence, a
+    // character chosen from a list), replacing the `length` characters
+    // from `from` on around the cursor (within its block; none with a
+    // selection, which the commit replaces).
+    void Commit(const QString& commit, int from = 0, int length = 0)
+    {
+        Note(Say("input method commits ", commit.size(), " units at ", from, " over ", length));
+        Edit(
+            [&] {
+                QInputMethodEvent event;
+                event.setCommitString(commit, from, length);
+                QCoreApplication::sendEvent(&panel_, &event);
+            },
+            [&] {
+                const auto [lo, hi] = Selection();
+                if (lo < hi)
+                    Replace(commit);
+                else
+                    text_.replace(lo + from, length, commit);
+            });
+    }
+
+    // An input method composes `preedit` at the cursor (shown, not yet
+    // text), maybe in two goes, then commits `commit` or, with none,
+    // cancels. Qt takes a selection away as the composition starts.
+    void Compose(const QString& preedit, const QString& commit)
+    {
+        Note(Say("input method composes ", preedit.size(), " units, then commits ", commit.size()));
+        // The composition's start and its end are two steps of Undo.
+        Edit(
+            [&] {
+                for (qsizetype shown = 1; shown <= preedit.size(); shown += preedit.size()) {
+                    QTextCharFormat underline;
+                    underline.setFontUnderline(true);
+                    const QString part = preedit.left(shown);
+                    QInputMethodEvent event(part, {{QInputMethodEvent::TextFormat, 0,
+                                                    static_cast<int>(part.size()), underline},
+                                                   {QInputMethodEvent::Cursor,
+                                                    static_cast<int>(part.size()), 1, QVariant()}});
+                    QCoreApplication::sendEvent(&panel_, &event);
+                }
+            },
+            [&] { Replace(QString()); });
+        Edit(
+            [&] {
+                QInputMethodEvent end;
+                end.setCommitString(commit);
+                QCoreApplication::sendEvent(&panel_, &end);
+            },
+            [&] { Replace(commit); });
+    }
+
+    // The panel's context menu, opened by the mouse at the cursor, and its
+    // action `name` ("edit-cut", "edit-paste", "edit-delete") chosen.
+    void Menu(const char* name)
+    {
+        Note(Say("menu ", name));
+        const auto [lo, hi] = Selection();
+        const QString selected = text_.mid(lo, hi - lo);
+        const bool cut = qstrcmp(name, "edit-cut") == 0;
+        const bool paste = qstrcmp(name, "edit-paste") == 0;
+        Edit(
+            [&] {
+                const QPoint at = panel_.cursorRect().center();
+                QContextMenuEvent event(QContextMenuEvent::Mouse, at,
+                                        panel_.viewport()->mapToGlobal(at));
+                QCoreApplication::sendEvent(panel_.viewport(), &event);
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (menu == nullptr) {
+                    Fail("no context menu");
+                    return;
+                }
+                QAction* action = menu->findChild<QAction*>(QLatin1String(name));
+                if (action == nullptr)
+                    Fail(Say("the context menu has no ", name));
+                else if (!action->isEnabled() && (paste || lo < hi))
+                    Fail(Say("the context menu's ", name, " is disabled"));
+                else if (action->isEnabled())
+                    action->trigger();
+                menu->close();
+            },
+            [&] { Replace(paste ? clipboard_ : QString()); });
+        if (cut && lo < hi)
+            clipboard_ = selected;
+        CheckClipboard();
+    }
+
+    // The selection dragged by the mouse within the panel and dropped at
+    // plain offset `at`: a move, or with Ctrl at the drop a copy. Where the
+    // platform ends drags at once (see DragsDrop) nothing changes.
+    void DragWithin(int at, bool later, bool copy)
+    {
+        if (WithinPair(text_, at))
+            --at;
+        Note(Say(copy ? "drag a copy to " : "drag to ", at, later ? "+" : ""));
+        const auto [lo, hi] = Selection();
+        const QString dragged = text_.mid(lo, hi - lo);
+        std::vector<BlockSpan> spans;
+        if (!Spans(spans)) {
+            Fail("the panel's blocks do not match the lines");
+            return;
+        }
+        // The press: on the selection's first character.
+        int press = -1;
+        for (const BlockSpan& s : spans) {
+            const int from = std::max(lo, s.plain);
+            if (from < std::min(hi, s.plain + s.length)) {
+                press = s.position + from - s.plain;
+                break;
+            }
+        }
+        if (press < 0)
+            return;  // only line ends selected: no character to take hold of
+        const int target = PanelPosition(spans, at, later);
+        if (target < 0) {
+            Fail("no panel position for the drop");
+            return;
+        }
+        const bool drops = DragsDrop();
+        Edit(
+            [&] {
+                const QPoint from = PointOf(press) + QPoint(2, 0);
+                QTest::mousePress(panel_.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+                // Qt runs the drag within the move that starts it: the
+                // pointer goes to the drop and lets go from there.
+                bool dropped = false;
+                QTimer drop;
+                drop.setSingleShot(true);
+                QObject::connect(&drop, &QTimer::timeout, [&] {
+                    const QPoint to = PointOf(target);
+                    QTest::mouseMove(panel_.viewport(), to);
+                    QTest::mouseRelease(panel_.viewport(), Qt::LeftButton,
+                                        copy ? Qt::ControlModifier : Qt::NoModifier, to);
+                    dropped = true;
+                });
+                drop.start(0);
+                QTest::mouseMove(panel_.viewport(),
+                                 from + QPoint(0, 3 * QApplication::startDragDistance()));
+                drop.stop();
+                // The drag hands the pointer's release on to the panel
+                // after it ends: taken now, not by the next drag.
+                QCoreApplication::sendPostedEvents();
+                if (!dropped)
+                    QTest::mouseRelease(panel_.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+                if (dropped != drops)
+                    Fail(dropped ? "a drag ran where none can" : "the drag did not start");
+            },
+            [&] {
+                if (!drops)
+                    return;
+                if (copy) {
+                    text_.insert(at, dragged);
+                    return;
+                }
+                // Qt takes the text away, then inserts it where the drop's
+                // place has gone.
+                text_.remove(lo, hi - lo);
+                text_.insert(at <= lo ? at : at >= hi ? at - (hi - lo) : lo, dragged);
+            },
+            false);
+    }
+
+    // Ctrl+Z: the panel goes back to a text the notes had (Qt joins a run
+    // of typing into one step of Undo, so maybe more than one back; a step
+    // may also change nothing that shows).
+    void Undo() { Travel(false); }
+    // Ctrl+Shift+Z: the panel goes forward to a text the notes had.
+    void Redo() { Travel(true); }
+
+    // Ctrl+Shift+Z until Redo has nothing left: the panel comes back to the
+    // newest text the notes had (every edit undone comes back).
+    void RedoAll()
+    {
+        Note("redo all:");
+        for (int i = 0; i < 1000 && panel_.document()->isRedoAvailable() && !failed_; ++i)
+            Redo();
+        if (failed_)
+            return;
+        if (Lines() != LinesOf(states_.back())) {
+            Fail("Redo to its end gave lines other than the newest the notes had");
+            return;
+        }
+        current_ = static_cast<int>(states_.size()) - 1;
+        text_ = states_.back();
+    }
+
+private:
+    void Travel(bool forward)
+    {
+        Note(forward ? "redo" : "undo");
+        Wrap(true);
+        QTest::keyClick(&panel_, Qt::Key_Z,
+                        forward ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+        Wrap(false);
+        const QStringList now = Lines();
+        if (now == LinesOf(text_))
+            return;
+        const int step = forward ? 1 : -1;
+        for (int j = current_ + step; j >= 0 && j < static_cast<int>(states_.size()); j += step) {
+            if (LinesOf(states_[static_cast<std::size_t>(j)]) == now) {
+                current_ = j;
+                text_ = states_[static_cast<std::size_t>(j)];
+                return;
+            }
+        }
+        Fail(forward ? "Redo gave lines the notes never had"
+                     : "Undo gave lines the notes never had");
+    }
+
+public:
     // The panel's lines are the model's; false (with a failure) when not.
     bool Check()
     {
         if (failed_)
             return false;
-        const QStringList got = notespanel::Lines(panel_);
+        const QStringList got = Lines();
         const QStringList want = LinesOf(text_);
         if (got == want)
             return true;
-        std::string lengths = "panel:";
+        std::string why = "the lines differ (panel:";
         for (const QString& l : got)
-            lengths += " " + std::to_string(l.size());
-        lengths += "; plain:";
+            Append(Append(why, " "), l.size());
+        Append(why, "; plain:");
         for (const QString& l : want)
-            lengths += " " + std::to_string(l.size());
-        return Fail("the lines differ (" + lengths + ")");
+            Append(Append(why, " "), l.size());
+        // Where they part: the first line and character that differ.
+        const QString mine = got.join(u'\n');
+        long long at = 0;
+        while (at < mine.size() && at < text_.size() && mine[at] == text_[at])
+            ++at;
+        return Fail(Say(why, "; from character ", at, " on)"));
     }
 
     std::pair<int, int> Selection() const
@@ -336,7 +675,7 @@ public:
     }
 
 private:
-    void Note(const std::string& step) { log_ += step + "; "; }
+    void Note(const std::string& step) { Append(Append(log_, step), "; "); }
 
     bool Fail(const std::string& why)
     {
@@ -395,12 +734,13 @@ private:
     void CheckClipboard()
     {
         if (QGuiApplication::clipboard()->text() != clipboard_)
-            Fail("the clipboard holds " +
-                 std::to_string(QGuiApplication::clipboard()->text().size()) + " characters, not " +
-                 std::to_string(clipboard_.size()));
+            Fail(Say("the clipboard holds ", QGuiApplication::clipboard()->text().size(),
+                     " characters, not ", clipboard_.size()));
     }
 
-    notespanel::NotesEdit panel_;
+    std::unique_ptr<QPlainTextEdit> editor_;
+    QPlainTextEdit& panel_;
+    bool plain_;
     QString text_;
     int anchor_ = 0;
     int position_ = 0;
@@ -457,6 +797,9 @@ const QString kAfter = QStringLiteral("after line");
 const QString kLong = Line(200000, 1);
 const QString kFirst = Line(131072, 2);
 const QString kSecond = Line(131073, 3);
+const QString kShort = Line(40, 4);
+const QString kIdeograph = QString::fromUtf8("\xE4\xB8\xAD");
+const QString kEAcute = QString::fromUtf8("\xC3\xA9");
 const int kLongStart = static_cast<int>(kBefore.size()) + 1;       // of the long line
 const int kSecondStart = static_cast<int>(kFirst.size()) + 1;      // of the second line
 const int kLongEnd = kLongStart + static_cast<int>(kLong.size());  // the long line's end
@@ -607,7 +950,71 @@ INSTANTIATE_TEST_SUITE_P(
                       s.Click(kPiece, false, false);
                       s.Key(Qt::Key_Return);
                   },
-                  {kLong.left(kPiece), kLong.mid(kPiece)}}),
+                  {kLong.left(kPiece), kLong.mid(kPiece)}},
+        // Return over a selection, Return, a letter: Undo takes each back
+        // and Redo brings each again, in short notes too.
+        NotesCase{"ReturnOverASelectionThenReturnAndTyping",
+                  {QStringLiteral("ab"), kShort},
+                  [](Session& s) {
+                      s.Click(0, false, false);
+                      s.Click(1, false, true);
+                      s.Key(Qt::Key_Return);
+                      s.Click(0, false, false);
+                      s.Key(Qt::Key_Return);
+                      s.Type(QStringLiteral("b"));
+                  },
+                  {QString(), QStringLiteral("b"), QStringLiteral("b"), kShort}},
+        // An input method's commit, a dead key's (over the character before
+        // the cursor) and a composition cancelled, in a line's first piece.
+        NotesCase{"AnInputMethodCommitInTheFirstPiece",
+                  {kLong},
+                  [](Session& s) {
+                      s.Click(100, false, false);
+                      s.Commit(kIdeograph);
+                  },
+                  {kLong.left(100) + kIdeograph + kLong.mid(100)}},
+        NotesCase{"ADeadKeyCommitInTheFirstPiece",
+                  {kLong},
+                  [](Session& s) {
+                      s.Click(100, false, false);
+                      s.Commit(kEAcute, -1, 1);
+                  },
+                  {kLong.left(99) + kEAcute + kLong.mid(100)}},
+        NotesCase{"ACompositionCancelledInTheFirstPiece",
+                  {kLong},
+                  [](Session& s) {
+                      s.Click(100, false, false);
+                      s.Compose(QStringLiteral("zh"), QString());
+                  },
+                  {kLong}},
+        // A selection of only a piece's edge (from the end of one row to
+        // the start of the next) selects no character: Delete and
+        // Backspace take one, Cut takes none and leaves the clipboard.
+        NotesCase{"DeleteOverAPieceEdgeOnly",
+                  {kFirst},
+                  [](Session& s) {
+                      s.Click(kPiece, false, false);
+                      s.Click(kPiece, true, true);
+                      s.Key(Qt::Key_Delete);
+                  },
+                  {kFirst.left(kPiece) + kFirst.mid(kPiece + 1)}},
+        NotesCase{"BackspaceOverAPieceEdgeOnly",
+                  {kFirst},
+                  [](Session& s) {
+                      s.Click(kPiece, false, false);
+                      s.Click(kPiece, true, true);
+                      s.Key(Qt::Key_Backspace);
+                  },
+                  {kFirst.left(kPiece - 1) + kFirst.mid(kPiece)}},
+        NotesCase{"CutOverAPieceEdgeOnly",
+                  {kFirst},
+                  [](Session& s) {
+                      s.PutOnClipboard(QStringLiteral("kept"));
+                      s.Click(kPiece, false, false);
+                      s.Click(kPiece, true, true);
+                      s.Cut();
+                  },
+                  {kFirst}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -630,10 +1037,11 @@ int LineLength(std::mt19937& random)
     return n >= 0 ? n : std::uniform_int_distribution<int>(0, 200000)(random);
 }
 
-// A text another program copies: short or long, with or without line ends.
+// A text another program copies: short or long, with or without line ends,
+// tabs and characters of two units.
 QString ClipboardText(std::mt19937& random)
 {
-    switch (std::uniform_int_distribution<int>(0, 5)(random)) {
+    switch (std::uniform_int_distribution<int>(0, 6)(random)) {
     case 0:
         return RandomText(random, 3);
     case 1:
@@ -641,12 +1049,26 @@ QString ClipboardText(std::mt19937& random)
     case 2:
         return RandomText(random, 2) + u'\n' + RandomText(random, 4);
     case 3:
-        return RandomText(random, kPiece + 5);
+        return RichText(random, kPiece + 5);
     case 4:
-        return RandomText(random, 3) + u'\n' + RandomText(random, 140000) + u'\n';
+        return RandomText(random, 3) + u'\n' + RichText(random, 140000) + u'\n';
+    case 5:
+        return kFace + u'\t' + kFace;
     default:
         return u'\n' + RandomText(random, 2 * kPiece - 1) + u'\n' + u'\n';
     }
+}
+
+// What an input method commits or shows while composing.
+QString ImeText(std::mt19937& random)
+{
+    static const QString kTexts[] = {QString::fromUtf8("\xC3\xA9"),      // e acute
+                                     QString::fromUtf8("\xE4\xB8\xAD"),  // a CJK ideograph
+                                     QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87"),
+                                     kFace,
+                                     kFace + kFace,
+                                     QStringLiteral("zh")};
+    return kTexts[std::uniform_int_distribution<std::size_t>(0, std::size(kTexts) - 1)(random)];
 }
 
 // An offset where edits go wrong: a block's edge, two characters around it,
@@ -666,98 +1088,175 @@ std::pair<int, bool> PickOffset(std::mt19937& random, const std::vector<BlockSpa
     return {std::clamp(edge + around, 0, size), later};
 }
 
+// One sequence of `steps` random steps on random notes, all drawn from
+// `seed`; with an even seed the edits go to the panel wrapped.
+void RunSequence(unsigned seed, unsigned steps)
+{
+    SCOPED_TRACE(Say("seed ", seed));
+    std::mt19937 random(seed);
+    QStringList lines;
+    const int count = std::uniform_int_distribution<int>(1, 4)(random);
+    for (int i = 0; i < count; ++i)
+        lines << RichText(random, LineLength(random));
+    if (lines == QStringList{QString()})
+        lines.clear();
+    Session session(lines, EnvNumber("NOTES_MODEL_PLAIN", 0) != 0);
+    session.SetWrapped(seed % 2 == 0);
+    if (!session.Check())
+        return;
+    const auto chance = [&random](int in) {
+        return std::uniform_int_distribution<int>(0, in - 1)(random) == 0;
+    };
+    for (unsigned step = 0; step < steps; ++step) {
+        std::vector<BlockSpan> spans;
+        const int size = static_cast<int>(session.Text().size());
+        if (!session.Spans(spans)) {
+            ADD_FAILURE() << "the panel's blocks do not match the lines after " << session.Log();
+            return;
+        }
+        // The cursor: a click, maybe moved by the arrows, maybe a
+        // selection by Shift+click and Shift+arrows.
+        const auto [anchor, later] = PickOffset(random, spans, size);
+        if (!session.Click(anchor, later, false))
+            return;
+        if (const int move = std::uniform_int_distribution<int>(-3, 3)(random);
+            std::abs(move) <= 2 && move != 0)
+            session.Arrows(move, false);
+        if (const int how = std::uniform_int_distribution<int>(0, 9)(random); how == 6) {
+            // Shift+click on the other side of the cursor's place: at a
+            // piece's edge a selection of the edge alone, of no character.
+            if (!session.Click(session.Position(), !later, true))
+                return;
+        } else if (how < 6) {
+            const auto [to, toLater] = PickOffset(random, spans, size);
+            if (!session.Click(to, toLater, true))
+                return;
+            if (const int move = std::uniform_int_distribution<int>(-3, 3)(random);
+                std::abs(move) <= 2 && move != 0)
+                session.Arrows(move, true);
+        }
+        const auto [lo, hi] = session.Selection();
+        switch (std::uniform_int_distribution<int>(0, 21)(random)) {
+        case 0:
+            session.Type(chance(4)
+                             ? QStringLiteral("\t")
+                             : RandomText(random, std::uniform_int_distribution<int>(1, 3)(random))
+                                   .replace(u' ', u'_'));
+            break;
+        case 1:
+            session.Key(Qt::Key_Return);
+            break;
+        case 2:
+            session.Key(Qt::Key_Return, Qt::ShiftModifier);
+            break;
+        case 3:
+            session.Key(Qt::Key_Backspace);
+            break;
+        case 4:
+            session.Key(Qt::Key_Delete);
+            break;
+        case 5:
+            session.Copy();
+            break;
+        case 6:
+            session.Cut();
+            break;
+        case 7:
+            if (lo < hi)
+                session.Copy();
+            else
+                session.PutOnClipboard(ClipboardText(random));
+            session.Paste();
+            break;
+        case 8:
+            session.PutOnClipboard(ClipboardText(random));
+            session.Paste();
+            break;
+        case 9:
+            if (lo < hi) {
+                const auto [to, toLater] = PickOffset(random, spans, size);
+                session.DragTo(to, toLater);
+            }
+            break;
+        case 10:
+            if (lo < hi) {
+                const auto [to, toLater] = PickOffset(random, spans, size);
+                session.DragWithin(to, toLater, chance(3));
+            }
+            break;
+        case 11: {
+            // A commit, over the characters around the cursor in its block
+            // or not, never between the units of a character.
+            const QString commit = ImeText(random);
+            int from = 0;
+            int length = 0;
+            if (lo == hi && chance(2)) {
+                const auto [before, after] = session.RoomInBlock();
+                from =
+                    std::clamp(std::uniform_int_distribution<int>(-2, 1)(random), -before, after);
+                length =
+                    std::clamp(std::uniform_int_distribution<int>(0, 2)(random), 0, after - from);
+                if (WithinPair(session.Text(), lo + from) ||
+                    WithinPair(session.Text(), lo + from + length))
+                    from = length = 0;
+            }
+            session.Commit(commit, from, length);
+            break;
+        }
+        case 12:
+            session.Compose(ImeText(random), chance(2) ? QString() : ImeText(random));
+            break;
+        case 13:
+            session.Menu("edit-cut");
+            break;
+        case 14:
+            if (chance(2) || session.Clipboard().isEmpty())
+                session.PutOnClipboard(ClipboardText(random));
+            session.Menu("edit-paste");
+            break;
+        case 15:
+            session.Menu("edit-delete");
+            break;
+        case 16:
+            session.Key(Qt::Key_Tab);
+            break;
+        case 17:
+            session.Undo();
+            break;
+        case 18: {
+            // A burst of Undo, each to a text the notes had; maybe Redo
+            // to its end then, back to the newest.
+            const int undos = std::uniform_int_distribution<int>(2, 6)(random);
+            for (int i = 0; i < undos; ++i)
+                session.Undo();
+            if (chance(2))
+                session.RedoAll();
+            break;
+        }
+        case 19:
+            session.Redo();
+            break;
+        default:
+            session.RedoAll();
+            break;
+        }
+        if (!session.Check())
+            return;
+    }
+}
+
+// Seeds NOTES_MODEL_SEED on (1 unless set), NOTES_MODEL_SEQUENCES of them,
+// NOTES_MODEL_STEPS steps each: a failure names its seed, which runs alone
+// with NOTES_MODEL_SEED=<seed> NOTES_MODEL_SEQUENCES=1. NOTES_MODEL_PLAIN=1
+// sends the same events to a plain editor instead, where the model must
+// hold too (a check of the model, not of the panel).
 TEST(NotesPanelModel, RandomEditsKeepTheLinesOfThePlainText)
 {
     const unsigned seed = EnvNumber("NOTES_MODEL_SEED", 1);
-    const unsigned sequences = EnvNumber("NOTES_MODEL_SEQUENCES", 6);
-    const unsigned steps = EnvNumber("NOTES_MODEL_STEPS", 25);
-    std::mt19937 random(seed);
-    for (unsigned sequence = 0; sequence < sequences; ++sequence) {
-        SCOPED_TRACE("seed " + std::to_string(seed) + ", sequence " + std::to_string(sequence));
-        QStringList lines;
-        const int count = std::uniform_int_distribution<int>(1, 4)(random);
-        for (int i = 0; i < count; ++i)
-            lines << RandomText(random, LineLength(random));
-        if (lines == QStringList{QString()})
-            lines.clear();
-        Session session(lines);
-        session.SetWrapped(sequence % 2 == 1);
-        if (!session.Check())
-            continue;
-        for (unsigned step = 0; step < steps; ++step) {
-            std::vector<BlockSpan> spans;
-            const int size = static_cast<int>(session.Text().size());
-            if (!session.Spans(spans)) {
-                ADD_FAILURE() << "the panel's blocks do not match the lines after "
-                              << session.Log();
-                break;
-            }
-            // The cursor: a click, maybe moved by the arrows, maybe a
-            // selection by Shift+click and Shift+arrows.
-            const auto [anchor, later] = PickOffset(random, spans, size);
-            if (!session.Click(anchor, later, false))
-                break;
-            if (const int move = std::uniform_int_distribution<int>(-3, 3)(random);
-                std::abs(move) <= 2 && move != 0)
-                session.Arrows(move, false);
-            if (std::uniform_int_distribution<int>(0, 9)(random) < 6) {
-                const auto [to, toLater] = PickOffset(random, spans, size);
-                if (!session.Click(to, toLater, true))
-                    break;
-                if (const int move = std::uniform_int_distribution<int>(-3, 3)(random);
-                    std::abs(move) <= 2 && move != 0)
-                    session.Arrows(move, true);
-            }
-            const auto [lo, hi] = session.Selection();
-            switch (std::uniform_int_distribution<int>(0, 12)(random)) {
-            case 0:
-                session.Type(RandomText(random, std::uniform_int_distribution<int>(1, 3)(random))
-                                 .replace(u' ', u'_'));
-                break;
-            case 1:
-                session.Key(Qt::Key_Return);
-                break;
-            case 2:
-                session.Key(Qt::Key_Backspace);
-                break;
-            case 3:
-                session.Key(Qt::Key_Delete);
-                break;
-            case 4:
-                session.Copy();
-                break;
-            case 5:
-                session.Cut();
-                break;
-            case 6:
-                if (lo < hi)
-                    session.Copy();
-                else
-                    session.PutOnClipboard(ClipboardText(random));
-                session.Paste();
-                break;
-            case 7:
-                session.PutOnClipboard(ClipboardText(random));
-                session.Paste();
-                break;
-            case 8:
-                if (lo < hi) {
-                    const auto [to, toLater] = PickOffset(random, spans, size);
-                    session.DragTo(to, toLater);
-                }
-                break;
-            case 9:
-            case 10:
-                session.Undo();
-                break;
-            default:
-                session.Redo();
-                break;
-            }
-            if (!session.Check())
-                break;
-        }
-    }
+    const unsigned sequences = EnvNumber("NOTES_MODEL_SEQUENCES", 4);
+    const unsigned steps = EnvNumber("NOTES_MODEL_STEPS", 250);
+    for (unsigned i = 0; i < sequences; ++i)
+        RunSequence(seed + i, steps);
 }
 
 }  // namespace

@@ -106,6 +106,14 @@ struct Outcome {
 
 bool NamesTheLine(const Outcome& o) { return linefed::NamesTheLine(o.caption, o.notice); }
 
+// Whether a line of `length` wavelengths lies within 1e-12 (relative) of a
+// whole number of half wavelengths.
+bool NearHalfWaves(double length)
+{
+    const double halves = std::round(2.0 * length);
+    return halves >= 1.0 && std::abs(2.0 * length - halves) <= 1.5e-12 * halves;
+}
+
 // The element's and the feed wire's own impedances at a frequency, as the
 // reference takes them, with their estimated relative errors.
 struct Parts {
@@ -300,9 +308,11 @@ protected:
     // kKeptError of it; where the element and the feed wire alone are kept,
     // a stop names the line, and there is none where the network carries
     // their errors into the answer by less than 2 each and to less than
-    // 1.5 % in all (the error then needs no stop). Prints the row.
+    // 1.5 % in all (the error then needs no stop), unless `mayStop` (a line
+    // within 1e-12 of a whole number of half wavelengths, whose admittances
+    // the network cannot sum to the digits the answer needs). Prints the row.
     void Judge(const LineFed& c, const Drive& d, const Parts& p, const Alone& alone,
-               const Outcome& o)
+               const Outcome& o, bool mayStop = false)
     {
         const Formula r = Network(p.element, p.feed, c.z0, c.length, d.onElement);
         SCOPED_TRACE(Describe(c) + ", " + DriveName(d));
@@ -323,7 +333,7 @@ protected:
                 << o.notice;
         }
         const double carried = r.elementGain * alone.elementError + r.feedGain * alone.feedError;
-        if (alone.kept && r.elementGain < 2.0 && r.feedGain < 2.0 && carried < 0.015) {
+        if (!mayStop && alone.kept && r.elementGain < 2.0 && r.feedGain < 2.0 && carried < 0.015) {
             EXPECT_TRUE(o.kept) << "stopped where the error needs no stop (gains " << r.elementGain
                                 << ", " << r.feedGain << ", the parts' errors "
                                 << alone.elementError << ", " << alone.feedError
@@ -369,11 +379,11 @@ protected:
                     continue;
                 }
                 const Outcome o = RunLineFed(c, d);
-                Judge(c, d, p, alone, o);
+                Judge(c, d, p, alone, o, NearHalfWaves(c.length));
                 if (compare) {
                     const Drive other{!d.current, d.onElement};
                     const Outcome o2 = RunLineFed(c, other);
-                    Judge(c, other, p, alone, o2);
+                    Judge(c, other, p, alone, o2, NearHalfWaves(c.length));
                     Compare(c, d, d.current ? o2 : o, d.current ? o : o2);
                 }
             }
@@ -444,6 +454,31 @@ TEST_F(LineFedReference, LineFeedResonanceWithinTwoPercentOrStoppedNamingTheLine
 {
     for (const LineFed& s : kSettings)
         RunTable(s, kResonantLengths, {kVoltageOnFeed, kVoltageOnElement}, true);
+}
+
+// Lines of a half and of a whole wavelength, as a user enters them (c / 2f
+// and c / f), and within 1e-12 to 1e-3 (relative) of those lengths: the
+// line's admittances grow without bound there (y12 = j Y0 / sin bl), and
+// the network's answer, the far part itself in parallel with the source's
+// gap, is formed from their difference. Kept only within 2 % of the
+// reference, else stopped in words naming the line; by either kind of
+// source alike, on the feed wire and on the element's port. Within 1e-12
+// of those lengths a stop is allowed (the lines' admittances rounded leave
+// the answer no digits there); elsewhere the usual rule holds. Before the
+// network counted that rounding, lines of exactly 0.5 and 1 wavelength kept
+// answers 2 % (a 2 MHz loop) to 1500 % (a 0.5 m dipole at 30 MHz) off.
+const std::vector<double> kHalfWaveLengths = {
+    0.5 * (1.0 - 1e-3),  0.5 * (1.0 - 1e-6),  0.5 * (1.0 - 1e-9),
+    0.5 * (1.0 - 1e-12), 0.5 * (1.0 - 1e-14), 0.5,
+    0.5 * (1.0 + 1e-14), 0.5 * (1.0 + 1e-12), 0.5 * (1.0 + 1e-9),
+    0.5 * (1.0 + 1e-6),  0.5 * (1.0 + 1e-3),  1.0 - 1e-3,
+    1.0 - 1e-9,          1.0 - 1e-12,         1.0,
+    1.0 + 1e-12,         1.0 + 1e-6};
+
+TEST_F(LineFedReference, HalfAndWholeWaveLinesWithinTwoPercentOrStoppedNamingTheLine)
+{
+    for (const LineFed& s : kSettings)
+        RunTable(s, kHalfWaveLengths, {kVoltageOnFeed, kVoltageOnElement}, true);
 }
 
 // The loop of radius 0.1 m, 96 segments of 1 mm wire, at 1 kHz, fed by a

@@ -106,12 +106,12 @@ struct Outcome {
 
 bool NamesTheLine(const Outcome& o) { return linefed::NamesTheLine(o.caption, o.notice); }
 
-// Whether a line of `length` wavelengths lies within 1e-12 (relative) of a
-// whole number of half wavelengths.
-bool NearHalfWaves(double length)
+// Whether a line of `length` wavelengths lies within `within` (relative) of
+// a whole number of half wavelengths.
+bool NearHalfWaves(double length, double within = 1.5e-12)
 {
     const double halves = std::round(2.0 * length);
-    return halves >= 1.0 && std::abs(2.0 * length - halves) <= 1.5e-12 * halves;
+    return halves >= 1.0 && std::abs(2.0 * length - halves) <= within * halves;
 }
 
 // The element's and the feed wire's own impedances at a frequency, as the
@@ -363,7 +363,7 @@ protected:
     // resonance's length (-1: at it). Lengths where the reference is not
     // determinate to kReferenceError are left out (named in the log).
     void RunTable(const LineFed& base, const std::vector<double>& lengths,
-                  const std::vector<Drive>& drives, bool compare)
+                  const std::vector<Drive>& drives, bool compare, double stopWithin = 1.5e-12)
     {
         const Parts p = Reference(base);
         const Alone alone = RunAlone(base, p);
@@ -379,11 +379,11 @@ protected:
                     continue;
                 }
                 const Outcome o = RunLineFed(c, d);
-                Judge(c, d, p, alone, o, NearHalfWaves(c.length));
+                Judge(c, d, p, alone, o, NearHalfWaves(c.length, stopWithin));
                 if (compare) {
                     const Drive other{!d.current, d.onElement};
                     const Outcome o2 = RunLineFed(c, other);
-                    Judge(c, other, p, alone, o2, NearHalfWaves(c.length));
+                    Judge(c, other, p, alone, o2, NearHalfWaves(c.length, stopWithin));
                     Compare(c, d, d.current ? o2 : o, d.current ? o : o2);
                 }
             }
@@ -553,6 +553,48 @@ TEST_F(LineFedReference, HeldOutTable)
         else
             length = -(1.0 + (draw < 0.5 ? -1.0 : 1.0) * std::pow(10.0, -9.0 + 6.0 * unit(random)));
         RunTable(c, {length}, {place}, true);
+    }
+}
+
+// Line-fed models drawn at random (another seed) as the held-out table
+// draws them, with lines of one or two half wavelengths within 1e-16 to
+// 1e-8 (relative) of them: kept within 2 % of the reference, else stopped
+// naming the line, by either kind of source alike; a stop is allowed within
+// 1e-10 of the length, where the lines' admittances exceed the answer's by
+// some 1e10 and more. HALF_REF_CASES sets how many (24 by default).
+TEST_F(LineFedReference, HalfWaveHeldOutTable)
+{
+    int count = 24;
+    if (const char* n = std::getenv("HALF_REF_CASES"))
+        count = std::max(1, std::atoi(n));
+    std::mt19937_64 random(5205021);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const auto logUniform = [&](double lo, double hi) {
+        return lo * std::pow(hi / lo, unit(random));
+    };
+    for (int k = 0; k < count; ++k) {
+        LineFed c;
+        c.f = logUniform(1e3, 30e6);
+        const double lambda = kLight / c.f;
+        c.element.loop = k % 2 == 0;
+        if (c.element.loop) {
+            c.element.size = std::min(logUniform(0.02, 1.0), 0.15 * lambda);
+            c.element.segments = static_cast<std::uint16_t>(8 + unit(random) * 33);
+            const double segment = 2.0 * kPi * c.element.size / c.element.segments;
+            c.element.wire = std::min(logUniform(2e-4, 2e-3), segment / 1.5);
+        } else {
+            c.element.size = logUniform(0.01, 0.6) * lambda;
+            c.element.segments = static_cast<std::uint16_t>(11 + 2 * int(unit(random) * 11));
+            const double segment = c.element.size / c.element.segments;
+            c.element.wire = segment / logUniform(2.0, 50.0);
+        }
+        c.z0 = 95.0 + unit(random) * 505.0;
+        c.feedLength = logUniform(1e-6, 1e-2);
+        const Drive place{false, unit(random) < 0.5};
+        const double halves = unit(random) < 0.5 ? 1.0 : 2.0;
+        const double sign = unit(random) < 0.5 ? -1.0 : 1.0;
+        const double length = 0.5 * halves * (1.0 + sign * logUniform(1e-16, 1e-8));
+        RunTable(c, {length}, {place}, true, 1e-10);
     }
 }
 

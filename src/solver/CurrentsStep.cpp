@@ -572,6 +572,17 @@ struct Judgement {
     PortGains ports{};
 };
 
+// The gains with Line the line a LineLost verdict names: the line whose
+// rounded admittances cost the most where their rounding (Network) is the
+// larger part of the impedances' error, else the line at the source whose
+// impedance carries the fill's error `fill` the most.
+PortGains NamedLine(PortGains ports, double fill)
+{
+    if (ports.Network > ports.Fill * fill && ports.NetworkLine != 0)
+        ports.Line = ports.NetworkLine;
+    return ports;
+}
+
 // Factors z, solves v in place and judges the currents of the first `part`
 // unknowns by the probe formed before the factorisation (SolveProbe): the
 // error of a solve with these factors, and how far the error of the fill's
@@ -629,9 +640,9 @@ Judgement FactorAndSolve(T* z, std::uint16_t n, std::int32_t* pivots, T* v, int 
             g = gains.Sources;
             const PortGains& ports = gains.Ports;
             if (g * fill <= kMaxSolutionError && g * figures.Solve <= kMaxSolutionError) {
-                if (ports.Fill * fill > kMaxPortGain * kMaxSolutionError ||
+                if (ports.Fill * fill + ports.Network > kMaxPortGain * kMaxSolutionError ||
                     ports.Solve * figures.Solve > kMaxPortGain * kMaxSolutionError)
-                    return {SolveVerdict::LineLost, figures.Spread, g, ports};
+                    return {SolveVerdict::LineLost, figures.Spread, g, NamedLine(ports, fill)};
                 const bool quadratureKept =
                     quadTolerance <= kTightQuadTolerance ||
                     (g * kQuadratureFillError * figures.Spread <= kMaxQuadratureShare &&
@@ -772,11 +783,12 @@ SolveVerdict SolveJudged(CurrentsRun<T>& run, StepContext& context, E* z, E* v,
             moved = std::max(moved, std::abs(impedances[k] - firstImpedances[k]) /
                                         std::abs(impedances[k]));
     const double portBound = check.ports.Fill * fillError * check.spread;
-    run.stopLine = check.ports.Line;
+    run.stopLine = NamedLine(check.ports, fillError * check.spread).Line;
     // What the check fill's own quadrature leaves, which the two fills'
     // difference does not show, through the network.
     const double portQuadrature = check.ports.Whole * kCheckFillQuadratureError;
-    return moved + portBound + portQuadrature <= kMaxPortGain * kMaxRefilledError
+    return moved + portBound + portQuadrature + check.ports.Network <=
+                   kMaxPortGain * kMaxRefilledError
                ? SolveVerdict::Keep
                : SolveVerdict::LineLost;
 }

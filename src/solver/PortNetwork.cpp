@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -156,6 +157,11 @@ void PortNetwork<T>::Classify(WireList& wires, TransLineList& lines, bool incide
     portPeak_.assign(p, 0.0);
     portShare_.assign(p, 0.0);
     portSolveShare_.assign(p, 0.0);
+    termSize_.assign(terms_.size(), 0.0);
+    portVoltage_.assign(p, 0.0);
+    rowRounding_.assign(p, 0.0);
+    networkError_ = 0.0;
+    networkLine_ = 0;
 }
 
 template <class T>
@@ -193,10 +199,12 @@ void PortNetwork<T>::BeforeSolve(TransLineList& lines, T* v, double scale)
     }
 
     std::fill(y_.begin(), y_.end(), T{});
-    for (const Term& term : terms_) {
+    for (std::size_t t = 0; t < terms_.size(); ++t) {
+        const Term& term = terms_[t];
         const TransLine& line = *byIndex[term.Line];
         const complexd value = term.Which == 11 ? line.Y11 : term.Which == 22 ? line.Y22 : line.Y12;
         AddAdmittance(y_[term.Row * p + term.Column], value);
+        termSize_[t] = std::abs(value);
     }
 
     if (converted_ < driven_.size()) {
@@ -267,6 +275,7 @@ void PortNetwork<T>::AfterSolve(const T* factors, const std::int32_t* pivots, T*
         drivenCurrents_[k] += currents[port.Unknown];
         port.Marker->R = static_cast<double>(k);
     }
+    NetworkRounding();
     if (converted_ < driven_.size()) {
         // The solution of the voltage V over the source's current I: times
         // Is / I for the source's current Is (the same value as V).
@@ -318,6 +327,60 @@ void PortNetwork<T>::ErrorTransfers()
 }
 
 template <class T>
+void PortNetwork<T>::NetworkRounding()
+{
+    // Each sum of the network rounds each of its terms y V to half a unit
+    // of its size, and the structure's part of a sum is lost where the
+    // lines' terms dwarf it (a lossless line within some 1e-12 of a whole
+    // number of half wavelengths, whose admittances grow as Y0 / sin bl).
+    // The roundings are independent: their sizes add in squares, per row
+    // of Y, the rows' own of a driven port and a passive row's through
+    // G^-1 (the transfers W G^-1 for a driven port's current, G^-1 for a
+    // current source's voltage). A dipole fed through a line 1e-12 short of
+    // a half wave (its admittances 2e9 S beside the answer's 4.4e-5 S)
+    // measures 0.75 % off the line's formula at an estimate of 1.1 %.
+    using Real = typename T::value_type;
+    const double unit = 0.5 * static_cast<double>(std::numeric_limits<Real>::epsilon());
+    const std::size_t q = passive_.size();
+    const std::size_t d = driven_.size();
+    std::fill(portVoltage_.begin(), portVoltage_.end(), 0.0);
+    std::fill(rowRounding_.begin(), rowRounding_.end(), 0.0);
+    for (std::size_t k = 0; k < d; ++k)
+        portVoltage_[driven_[k]] = std::abs(complexd(drivenVoltages_[k]));
+    for (std::size_t c = 0; c < q; ++c)
+        portVoltage_[passive_[c]] = std::abs(complexd(passiveVector_[c]));
+    double largest = 0.0;
+    networkLine_ = 0;
+    for (std::size_t t = 0; t < terms_.size(); ++t) {
+        const double term = unit * termSize_[t] * portVoltage_[terms_[t].Column];
+        rowRounding_[terms_[t].Row] += term * term;  // squares
+        if (term > largest) {
+            largest = term;
+            networkLine_ = terms_[t].Line + 1;
+        }
+    }
+    networkError_ = 0.0;
+    for (std::size_t k = 0; k < d; ++k) {
+        double e = rowRounding_[driven_[k]];
+        for (std::size_t c = 0; c < q; ++c) {
+            const double t = transfers_[k + c * d];
+            e += t * t * rowRounding_[passive_[c]];
+        }
+        const double size = std::abs(complexd(drivenCurrents_[k]));
+        if (size > 0.0)
+            networkError_ = std::max(networkError_, std::sqrt(e) / size);
+    }
+    for (const std::size_t r : injected_) {
+        double e = 0.0;
+        for (std::size_t c = 0; c < q; ++c)
+            e += std::norm(complexd(inverse_[r + c * q])) * rowRounding_[passive_[c]];
+        const double size = std::abs(complexd(passiveVector_[r]));
+        if (size > 0.0)
+            networkError_ = std::max(networkError_, std::sqrt(e) / size);
+    }
+}
+
+template <class T>
 double PortNetwork<T>::WirePeak(std::size_t i, const T* values, bool probe) const
 {
     double peak = 0.0;
@@ -340,6 +403,8 @@ PortGains PortNetwork<T>::SourceGains(const T* currents, std::span<const T> move
     const std::size_t d = driven_.size();
     if (d + injected_.size() == 0)
         return gains;
+    gains.Network = networkError_;
+    gains.NetworkLine = networkLine_;
     for (std::size_t i = 0; i < p; ++i) {
         portPeak_[i] = WirePeak(i, currents);
         portShare_[i] = moved.size() >= unknowns_ && spread > 0.0

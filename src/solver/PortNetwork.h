@@ -53,11 +53,19 @@ struct WireSource;
 // either measured where the port lies), Whole where it is the same at every
 // port (the quadrature's). Line: the position in the line list (from 1) of
 // a line at the port of the source with the largest Fill, 0 when none.
+// Network: the largest relative error of those impedances that the
+// rounding of the lines' admittances leaves as the network sums them (not
+// a gain: the error itself); NetworkLine: the line (from 1) of the largest
+// rounded term. It matters near a whole number of half wavelengths, where a
+// lossless line's admittances grow without bound (y12 = j Y0 / sin bl) and
+// the sums lose the structure's part of the network.
 struct PortGains {
     double Fill = 0.0;
     double Solve = 0.0;
     double Whole = 0.0;
     std::size_t Line = 0;
+    double Network = 0.0;
+    std::size_t NetworkLine = 0;
 };
 
 template <class T>
@@ -196,6 +204,17 @@ private:
     mutable std::vector<double> portPeak_;
     mutable std::vector<double> portShare_;
     mutable std::vector<double> portSolveShare_;
+    // Per term of Y, its size (of the last BeforeSolve); per port, the size
+    // of its voltage and the rounding of its row of Y times the voltages
+    // (AfterSolve's scratch); the network's rounding error and its line.
+    std::vector<double> termSize_;
+    std::vector<double> portVoltage_;
+    std::vector<double> rowRounding_;
+    double networkError_ = 0.0;
+    std::size_t networkLine_ = 0;
+
+    // After the solve, before a converted source is scaled: networkError_.
+    void NetworkRounding();
 };
 
 extern template class PortNetwork<complexd>;

@@ -106,6 +106,14 @@ struct Outcome {
 
 bool NamesTheLine(const Outcome& o) { return linefed::NamesTheLine(o.caption, o.notice); }
 
+// Whether a line of `length` wavelengths lies within `within` (relative) of
+// a whole number of half wavelengths.
+bool NearHalfWaves(double length, double within = 1.5e-12)
+{
+    const double halves = std::round(2.0 * length);
+    return halves >= 1.0 && std::abs(2.0 * length - halves) <= within * halves;
+}
+
 // The element's and the feed wire's own impedances at a frequency, as the
 // reference takes them, with their estimated relative errors.
 struct Parts {
@@ -300,9 +308,11 @@ protected:
     // kKeptError of it; where the element and the feed wire alone are kept,
     // a stop names the line, and there is none where the network carries
     // their errors into the answer by less than 2 each and to less than
-    // 1.5 % in all (the error then needs no stop). Prints the row.
+    // 1.5 % in all (the error then needs no stop), unless `mayStop` (a line
+    // within 1e-12 of a whole number of half wavelengths, whose admittances
+    // the network cannot sum to the digits the answer needs). Prints the row.
     void Judge(const LineFed& c, const Drive& d, const Parts& p, const Alone& alone,
-               const Outcome& o)
+               const Outcome& o, bool mayStop = false)
     {
         const Formula r = Network(p.element, p.feed, c.z0, c.length, d.onElement);
         SCOPED_TRACE(Describe(c) + ", " + DriveName(d));
@@ -323,7 +333,7 @@ protected:
                 << o.notice;
         }
         const double carried = r.elementGain * alone.elementError + r.feedGain * alone.feedError;
-        if (alone.kept && r.elementGain < 2.0 && r.feedGain < 2.0 && carried < 0.015) {
+        if (!mayStop && alone.kept && r.elementGain < 2.0 && r.feedGain < 2.0 && carried < 0.015) {
             EXPECT_TRUE(o.kept) << "stopped where the error needs no stop (gains " << r.elementGain
                                 << ", " << r.feedGain << ", the parts' errors "
                                 << alone.elementError << ", " << alone.feedError
@@ -353,7 +363,7 @@ protected:
     // resonance's length (-1: at it). Lengths where the reference is not
     // determinate to kReferenceError are left out (named in the log).
     void RunTable(const LineFed& base, const std::vector<double>& lengths,
-                  const std::vector<Drive>& drives, bool compare)
+                  const std::vector<Drive>& drives, bool compare, double stopWithin = 1.5e-12)
     {
         const Parts p = Reference(base);
         const Alone alone = RunAlone(base, p);
@@ -369,11 +379,11 @@ protected:
                     continue;
                 }
                 const Outcome o = RunLineFed(c, d);
-                Judge(c, d, p, alone, o);
+                Judge(c, d, p, alone, o, NearHalfWaves(c.length, stopWithin));
                 if (compare) {
                     const Drive other{!d.current, d.onElement};
                     const Outcome o2 = RunLineFed(c, other);
-                    Judge(c, other, p, alone, o2);
+                    Judge(c, other, p, alone, o2, NearHalfWaves(c.length, stopWithin));
                     Compare(c, d, d.current ? o2 : o, d.current ? o : o2);
                 }
             }
@@ -444,6 +454,31 @@ TEST_F(LineFedReference, LineFeedResonanceWithinTwoPercentOrStoppedNamingTheLine
 {
     for (const LineFed& s : kSettings)
         RunTable(s, kResonantLengths, {kVoltageOnFeed, kVoltageOnElement}, true);
+}
+
+// Lines of a half and of a whole wavelength, as a user enters them (c / 2f
+// and c / f), and within 1e-12 to 1e-3 (relative) of those lengths: the
+// line's admittances grow without bound there (y12 = j Y0 / sin bl), and
+// the network's answer, the far part itself in parallel with the source's
+// gap, is formed from their difference. Kept only within 2 % of the
+// reference, else stopped in words naming the line; by either kind of
+// source alike, on the feed wire and on the element's port. Within 1e-12
+// of those lengths a stop is allowed (the lines' admittances rounded leave
+// the answer no digits there); elsewhere the usual rule holds. Before the
+// network counted that rounding, lines of exactly 0.5 and 1 wavelength kept
+// answers 2 % (a 2 MHz loop) to 1500 % (a 0.5 m dipole at 30 MHz) off.
+const std::vector<double> kHalfWaveLengths = {
+    0.5 * (1.0 - 1e-3),  0.5 * (1.0 - 1e-6),  0.5 * (1.0 - 1e-9),
+    0.5 * (1.0 - 1e-12), 0.5 * (1.0 - 1e-14), 0.5,
+    0.5 * (1.0 + 1e-14), 0.5 * (1.0 + 1e-12), 0.5 * (1.0 + 1e-9),
+    0.5 * (1.0 + 1e-6),  0.5 * (1.0 + 1e-3),  1.0 - 1e-3,
+    1.0 - 1e-9,          1.0 - 1e-12,         1.0,
+    1.0 + 1e-12,         1.0 + 1e-6};
+
+TEST_F(LineFedReference, HalfAndWholeWaveLinesWithinTwoPercentOrStoppedNamingTheLine)
+{
+    for (const LineFed& s : kSettings)
+        RunTable(s, kHalfWaveLengths, {kVoltageOnFeed, kVoltageOnElement}, true);
 }
 
 // The loop of radius 0.1 m, 96 segments of 1 mm wire, at 1 kHz, fed by a
@@ -518,6 +553,48 @@ TEST_F(LineFedReference, HeldOutTable)
         else
             length = -(1.0 + (draw < 0.5 ? -1.0 : 1.0) * std::pow(10.0, -9.0 + 6.0 * unit(random)));
         RunTable(c, {length}, {place}, true);
+    }
+}
+
+// Line-fed models drawn at random (another seed) as the held-out table
+// draws them, with lines of one or two half wavelengths within 1e-16 to
+// 1e-8 (relative) of them: kept within 2 % of the reference, else stopped
+// naming the line, by either kind of source alike; a stop is allowed within
+// 1e-10 of the length, where the lines' admittances exceed the answer's by
+// some 1e10 and more. HALF_REF_CASES sets how many (24 by default).
+TEST_F(LineFedReference, HalfWaveHeldOutTable)
+{
+    int count = 24;
+    if (const char* n = std::getenv("HALF_REF_CASES"))
+        count = std::max(1, std::atoi(n));
+    std::mt19937_64 random(5205021);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const auto logUniform = [&](double lo, double hi) {
+        return lo * std::pow(hi / lo, unit(random));
+    };
+    for (int k = 0; k < count; ++k) {
+        LineFed c;
+        c.f = logUniform(1e3, 30e6);
+        const double lambda = kLight / c.f;
+        c.element.loop = k % 2 == 0;
+        if (c.element.loop) {
+            c.element.size = std::min(logUniform(0.02, 1.0), 0.15 * lambda);
+            c.element.segments = static_cast<std::uint16_t>(8 + unit(random) * 33);
+            const double segment = 2.0 * kPi * c.element.size / c.element.segments;
+            c.element.wire = std::min(logUniform(2e-4, 2e-3), segment / 1.5);
+        } else {
+            c.element.size = logUniform(0.01, 0.6) * lambda;
+            c.element.segments = static_cast<std::uint16_t>(11 + 2 * int(unit(random) * 11));
+            const double segment = c.element.size / c.element.segments;
+            c.element.wire = segment / logUniform(2.0, 50.0);
+        }
+        c.z0 = 95.0 + unit(random) * 505.0;
+        c.feedLength = logUniform(1e-6, 1e-2);
+        const Drive place{false, unit(random) < 0.5};
+        const double halves = unit(random) < 0.5 ? 1.0 : 2.0;
+        const double sign = unit(random) < 0.5 ? -1.0 : 1.0;
+        const double length = 0.5 * halves * (1.0 + sign * logUniform(1e-16, 1e-8));
+        RunTable(c, {length}, {place}, true, 1e-10);
     }
 }
 

@@ -227,7 +227,14 @@ TEST_F(RealProcesses, TheWatchOfAChildGoesWithItOrWithTheApplication)
     const qintptr descriptor = watch->socket();
     ::kill(static_cast<pid_t>(ends), SIGKILL);
     ASSERT_TRUE(WaitedForWithinAMinute(ends));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Another child's watch may have waited for this one first: its own
+    // watch then goes at its next turn of the event loop.
+    for (int k = 0; k < 3000 && !watched.isNull(); ++k) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!watched.isNull())
+            QThread::msleep(20);
+    }
     EXPECT_TRUE(watched.isNull()) << "gone with its child";
     EXPECT_FALSE(ProcessDescriptorOpen(descriptor));
 

@@ -136,7 +136,7 @@ void Reader::MakeWire(double tag, std::uint16_t n, double radius, Place place)
     AppendWire(std::move(wire));
     wiresImported_ = 1;
     added_.push_back({made, tag});
-    CoatTaken(coat);
+    CoatTaken(coat, permittivity != 1.0 || thickness != 0.0);
 }
 
 void Reader::AppendWire(std::unique_ptr<Wire> wire)
@@ -440,12 +440,13 @@ void Reader::ReadGm(const CardLine& line)
                 copy->ExtendViewExtent();
                 // A wire of tag 0 stays untagged in its copies.
                 const double tag = image.tag == 0.0 ? 0.0 : image.tag + increment;
-                const CoatRow* coat = ApplyOwnMaterial(*copy, tag);
+                bool coatChanged = false;
+                const CoatRow* coat = ApplyOwnMaterial(*copy, tag, coatChanged);
                 Wire* made = copy.get();
                 AppendWire(std::move(copy));
                 added_.push_back({made, tag});
                 image = {made, tag};
-                CoatTaken(coat);
+                CoatTaken(coat, coatChanged);
                 copied = true;
             }
         }
@@ -537,7 +538,7 @@ void Reader::LookUpMaterial(double tag, double radius, double& resistivity, doub
     }
 }
 
-const CoatRow* Reader::ApplyOwnMaterial(Wire& wire, double tag)
+const CoatRow* Reader::ApplyOwnMaterial(Wire& wire, double tag, bool& coatChanged)
 {
     // A copy keeps the material of the wire it copies unless a card names the
     // copy's own tag.
@@ -555,6 +556,7 @@ const CoatRow* Reader::ApplyOwnMaterial(Wire& wire, double tag)
         thickness = CoatThickness(*coat, wire.A);
         own = true;
     }
+    coatChanged = permittivity != wire.CoatingPermittivity || thickness != wire.CoatingThickness;
     if (own)
         wire.SetSectionAndMaterial(wire.N, wire.Section, wire.A, wire.B, resistivity, permittivity,
                                    wire.CoatingPermeability, thickness);

@@ -268,14 +268,16 @@ private:
     void LookUpMaterial(double tag, double radius, double& resistivity, double& permittivity,
                         double& thickness, const CoatRow*& coat);
     // Resistivity and coating rows that name the tag itself, for a copy;
-    // returns the insulation row used, if any.
-    const CoatRow* ApplyOwnMaterial(Wire& wire, double tag);
+    // returns the insulation row used, if any, and whether it changed the
+    // copy's coat.
+    const CoatRow* ApplyOwnMaterial(Wire& wire, double tag, bool& coatChanged);
     // Notes that the reported card of `line` still took effect.
     void TakenWithError(int line) { takenWithErrorLines_.push_back(line); }
-    // The same for the insulation row of a wire just made, when reported.
-    void CoatTaken(const CoatRow* coat)
+    // The same for the reported insulation row of a wire just made, when it
+    // gave the wire other coat values than the wire had without it.
+    void CoatTaken(const CoatRow* coat, bool changed)
     {
-        if (coat != nullptr && coat->reported)
+        if (coat != nullptr && coat->reported && changed)
             TakenWithError(coat->line);
     }
     // The first conductivity ("LD 5") and insulation row of each tag, once

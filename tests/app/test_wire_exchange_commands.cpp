@@ -1604,6 +1604,21 @@ QByteArray ModelOfDeck(const std::string& deck)
     return QByteArray(bytes.data(), qsizetype(bytes.size()));
 }
 
+// The lines of a deck's cards reported with an error.
+std::vector<int> ErrorLinesOfDeck(const std::string& deck)
+{
+    WireList wires;
+    ConnectList connections;
+    wires.SetConnectList(&connections);
+    TransLineList lines;
+    QString notes;
+    std::uint8_t imported = 0;
+    NecImportSettings settings;
+    settings.Preset();
+    std::istringstream in(deck);
+    return ReadNecFile(in, wires, connections, lines, notes, imported, settings).errorLines;
+}
+
 // The deck without the cards of the given lines (numbered from 1).
 std::string WithoutLines(const std::string& deck, const std::vector<int>& drop)
 {
@@ -1682,6 +1697,15 @@ TEST_F(NecImportCommand, EveryCardListedAsNotTakenHasNoEffect)
             EXPECT_EQ(ModelOfDeck(WithoutLines(deck, drop)), model) << "line " << line;
         }
         EXPECT_EQ(ModelOfDeck(WithoutLines(deck, listed)), model);
+        // And the other way: a card reported but not listed changed the
+        // model, so the deck without it gives another.
+        for (const int line : ErrorLinesOfDeck(deck)) {
+            if (std::count(listed.begin(), listed.end(), line) != 0)
+                continue;
+            std::vector<int> drop = lineCards;
+            drop.push_back(line);
+            EXPECT_NE(ModelOfDeck(WithoutLines(deck, drop)), model) << "line " << line;
+        }
     }
     EXPECT_GT(listedCards, 0);
 }

@@ -1536,7 +1536,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "GW 1 11 0 0 -0.25 0 0 0.25 0.001\nGE 0\nEX 3 1 6 0 1 0\nFR 0 1 0 0 300\n",
                        3, "Line 3: source type must be 0, 5 or 6 in EX",
                        [](TForm_Main& w) {
-                           ASSERT_EQ(WireCount(), 1);
+                           ASSERT_EQ(ModelWireList->WireCount(), 1u);
                            EXPECT_EQ(ModelWireList->Head()->CountSources(), 1);
                            EXPECT_TRUE(w.MemoSide->toPlainText().contains("1 wire, 1 source"));
                        }},
@@ -1545,7 +1545,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "EX 0 1 6 0 1 0\nFR 0 1 0 0 300\n",
                        2, "Line 2: permittivity must be greater than zero in IS",
                        [](TForm_Main&) {
-                           ASSERT_EQ(WireCount(), 1);
+                           ASSERT_EQ(ModelWireList->WireCount(), 1u);
                            EXPECT_GT(ModelWireList->Head()->CoatingThickness, 0.0);
                        }},
         TakenWithError{
@@ -1568,7 +1568,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "GW 1 30000 0 0 0 1 0 0 0.001\nGM 0 2 0 0 0 0 0 1 0\n", 2,
                        "Line 2: too many segments or junctions in GM",
                        [](TForm_Main& w) {
-                           EXPECT_EQ(WireCount(), 2);
+                           EXPECT_EQ(ModelWireList->WireCount(), 2u);
                            EXPECT_TRUE(w.MemoSide->toPlainText().contains("Taken from the NEC "
                                                                           "file: 2 wires"));
                        }}),

@@ -432,8 +432,8 @@ void PlaceSetting(QStringList& taken, QStringList& notTaken, const QString& name
 // (the wires, sources, loads and transmission lines added, and the
 // frequencies, the ground and the far-field pattern) and what it did not
 // (no wire, the settings the deck lacks or Apply refused, the cards with
-// errors, the cards not supported and the sound "TL" cards whose lines the
-// errors kept out).
+// errors that had no effect, the cards not supported and the sound "TL"
+// cards whose lines the errors kept out).
 QString NecImportSummary(const NecImportOutcome& outcome, const NecImportSettings& deck,
                          const NecImportAdded& added, bool applied, const AppSettingsBlock& before,
                          const AppSettingsBlock& after)
@@ -468,7 +468,13 @@ QString NecImportSummary(const NecImportOutcome& outcome, const NecImportSetting
     PlaceSetting(taken, notTaken, QStringLiteral("the far-field pattern"), patternCarried, applied,
                  SamePattern(before, after));
 
-    std::vector<int> cardLines = outcome.errorLines;
+    // A card reported with an error that still changed the model or the
+    // settings is not listed: what it gave is counted above.
+    std::vector<int> cardLines;
+    for (const int line : outcome.errorLines)
+        if (!std::binary_search(outcome.takenWithErrorLines.begin(),
+                                outcome.takenWithErrorLines.end(), line))
+            cardLines.push_back(line);
     cardLines.insert(cardLines.end(), outcome.unsupportedLines.begin(),
                      outcome.unsupportedLines.end());
     cardLines.insert(cardLines.end(), outcome.notTakenLines.begin(), outcome.notTakenLines.end());

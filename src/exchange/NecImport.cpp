@@ -240,6 +240,11 @@ NecImportOutcome Reader::Run(const std::vector<CardLine>& lines, QString& notes)
     std::sort(outcome.errorLines.begin(), outcome.errorLines.end());
     outcome.errorLines.erase(std::unique(outcome.errorLines.begin(), outcome.errorLines.end()),
                              outcome.errorLines.end());
+    outcome.takenWithErrorLines = takenWithErrorLines_;
+    std::sort(outcome.takenWithErrorLines.begin(), outcome.takenWithErrorLines.end());
+    outcome.takenWithErrorLines.erase(
+        std::unique(outcome.takenWithErrorLines.begin(), outcome.takenWithErrorLines.end()),
+        outcome.takenWithErrorLines.end());
     // A malformed card that writes a decimal comma: the likely cause.
     for (const int number : outcome.errorLines) {
         const QString word = DecimalCommaWord(lines[static_cast<std::size_t>(number - 1)].text);
@@ -465,8 +470,10 @@ void Reader::ReadFr(const CardLine& line)
 
     if (!f.Complete()) {
         settings_ = before;
-        Report(line.number, "Line %d: incomplete FR command");
-    } else if (!(s.StartFrequency > 0.0))
+        return Report(line.number, "Line %d: incomplete FR command");
+    }
+    // A card read in full keeps its values in the record, reported or not.
+    if (!(s.StartFrequency > 0.0))
         Report(line.number, "Line %d: invalid frequency in FR");
     else if (s.FrequencyIncrement < 0.0 && s.FrequencyIncrement != -1.0)
         Report(line.number, "Line %d: invalid frequency increment in FR");
@@ -474,6 +481,9 @@ void Reader::ReadFr(const CardLine& line)
         Report(line.number, "Line %d: invalid number of frequency steps in FR");
     else if (s.FrequencyType != 0.0 && !(s.FrequencyIncrement > 0.0))
         Report(line.number, "Line %d: invalid frequency multiplication factor in FR");
+    else
+        return;
+    TakenWithError(line.number);
 }
 
 void Reader::ReadGe(const CardLine& line)
@@ -484,8 +494,11 @@ void Reader::ReadGe(const CardLine& line)
     if (!f.NextWhole(v))
         return Report(line.number, "Line %d: incomplete GE command");
     settings_.GroundPlane = v;
-    if (v != -1.0 && v != 0.0 && v != 1.0)
+    // The record keeps a type out of range.
+    if (v != -1.0 && v != 0.0 && v != 1.0) {
         Report(line.number, "Line %d: type in GE must be -1, 0 or 1");
+        TakenWithError(line.number);
+    }
 }
 
 void Reader::ReadGn(const CardLine& line)
@@ -564,6 +577,9 @@ void Reader::ReadGn(const CardLine& line)
         Report(line.number, "Line %d: invalid radial wire radius in GN");
     else if (s.RadialCount > 0.0)
         s.GroundType = 3.0;  // radial wire ground screen
+    // A card read in full keeps its values in the record, reported or not.
+    if (!errorLines_.empty() && errorLines_.back() == line.number)
+        TakenWithError(line.number);
     if (s.GroundType == 2.0)
         sommerfeldLine_ = line.number;
 }

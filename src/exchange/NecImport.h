@@ -138,6 +138,13 @@ struct NecImportOutcome {
     std::vector<int> notTakenLines;
     // The lines of the malformed cards, once each, in file order.
     std::vector<int> errorLines;
+    // Those of them whose card still changed the model or the settings
+    // record (a source of a type other than 0, 5 or 6 is a voltage source; a
+    // coat of no permittivity still covers its wires; a frequency, ground or
+    // ground-plane card with a value out of range keeps its values; a "GM"
+    // card that fills the model keeps the copies it made), once each, in
+    // file order.
+    std::vector<int> takenWithErrorLines;
     // The whole import was refused: `errors` holds its one message and the
     // model, the notes and the settings are as they were.
     bool refused = false;

@@ -124,7 +124,8 @@ void Reader::MakeWire(double tag, std::uint16_t n, double radius, Place place)
 {
     auto wire = std::make_unique<W>();
     double resistivity, permittivity, thickness;
-    LookUpMaterial(tag, radius, resistivity, permittivity, thickness);
+    const CoatRow* coat = nullptr;
+    LookUpMaterial(tag, radius, resistivity, permittivity, thickness, coat);
     wire->SetSectionAndMaterial(n, SectionKind::Circular, radius, 0.0, resistivity, permittivity,
                                 1.0, thickness);
     place(*wire);
@@ -135,6 +136,7 @@ void Reader::MakeWire(double tag, std::uint16_t n, double radius, Place place)
     AppendWire(std::move(wire));
     wiresImported_ = 1;
     added_.push_back({made, tag});
+    CoatTaken(coat, permittivity != 1.0 || thickness != 0.0);
 }
 
 void Reader::AppendWire(std::unique_ptr<Wire> wire)
@@ -425,6 +427,7 @@ void Reader::ReadGm(const CardLine& line)
     // tag increased by ITGI; it takes the sources, loads and line ports of its
     // tag. Each copy is placed before it is appended, so it is joined where
     // it stays.
+    bool copied = false;
     try {
         for (long k = 1; k <= count; ++k) {
             for (AddedWire& image : images) {
@@ -437,15 +440,21 @@ void Reader::ReadGm(const CardLine& line)
                 copy->ExtendViewExtent();
                 // A wire of tag 0 stays untagged in its copies.
                 const double tag = image.tag == 0.0 ? 0.0 : image.tag + increment;
-                ApplyOwnMaterial(*copy, tag);
+                bool coatChanged = false;
+                const CoatRow* coat = ApplyOwnMaterial(*copy, tag, coatChanged);
                 Wire* made = copy.get();
                 AppendWire(std::move(copy));
                 added_.push_back({made, tag});
                 image = {made, tag};
+                CoatTaken(coat, coatChanged);
+                copied = true;
             }
         }
     } catch (const std::length_error&) {
         Report(line.number, "Line %d: too many segments or junctions in GM");
+        // The copies made before the model was full stay.
+        if (copied)
+            TakenWithError(line.number);
     }
     CurrentWire = nullptr;
 }
@@ -505,7 +514,7 @@ const Row* FirstRowOf(const std::map<double, const Row*>& rows, double tag)
 }  // namespace
 
 void Reader::LookUpMaterial(double tag, double radius, double& resistivity, double& permittivity,
-                            double& thickness)
+                            double& thickness, const CoatRow*& coat)
 {
     // Conductivity: the wire's own "LD 5" card, else one for every wire.
     const LoadRow* conductivity = FirstRowOf(conductivityRows_, tag);
@@ -517,17 +526,19 @@ void Reader::LookUpMaterial(double tag, double radius, double& resistivity, doub
     // one for every wire.
     permittivity = 1.0;
     thickness = 0.0;
+    coat = nullptr;
     for (double wanted : {tag, 0.0}) {
-        if (const CoatRow* coat = FirstRowOf(coatRows_, wanted)) {
-            permittivity = coat->permittivity;
-            thickness = CoatThickness(*coat, radius);
+        if (const CoatRow* row = FirstRowOf(coatRows_, wanted)) {
+            permittivity = row->permittivity;
+            thickness = CoatThickness(*row, radius);
+            coat = row;
         }
         if (thickness != 0.0)
             break;
     }
 }
 
-void Reader::ApplyOwnMaterial(Wire& wire, double tag)
+const CoatRow* Reader::ApplyOwnMaterial(Wire& wire, double tag, bool& coatChanged)
 {
     // A copy keeps the material of the wire it copies unless a card names the
     // copy's own tag.
@@ -539,14 +550,17 @@ void Reader::ApplyOwnMaterial(Wire& wire, double tag)
         resistivity = ResistivityOf(*conductivity);
         own = true;
     }
-    if (const CoatRow* coat = FirstRowOf(coatRows_, tag)) {
+    const CoatRow* coat = FirstRowOf(coatRows_, tag);
+    if (coat != nullptr) {
         permittivity = coat->permittivity;
         thickness = CoatThickness(*coat, wire.A);
         own = true;
     }
+    coatChanged = permittivity != wire.CoatingPermittivity || thickness != wire.CoatingThickness;
     if (own)
         wire.SetSectionAndMaterial(wire.N, wire.Section, wire.A, wire.B, resistivity, permittivity,
                                    wire.CoatingPermeability, thickness);
+    return coat;
 }
 
 namespace {
@@ -721,6 +735,9 @@ void Reader::AttachRows()
             continue;
         }
         plans_[at->wire].sources.push_back({at->index, &row});
+        // A source of another type than 0, 5 or 6 is a voltage source.
+        if (row.reported)
+            TakenWithError(row.line);
     }
 
     // Loads: types 0 and 4 (type 5 is the conductivity, other types were

@@ -263,11 +263,23 @@ private:
     // setter), appends the wire and attaches the tables' rows of `tag`.
     template <class W, class Place>
     void MakeWire(double tag, std::uint16_t n, double radius, Place place);
-    // Resistivity and coating of a wire of tag T and radius a.
+    // Resistivity and coating of a wire of tag T and radius a; `coat` is
+    // the insulation row they come from, if any.
     void LookUpMaterial(double tag, double radius, double& resistivity, double& permittivity,
-                        double& thickness);
-    // Resistivity and coating rows that name the tag itself, for a copy.
-    void ApplyOwnMaterial(Wire& wire, double tag);
+                        double& thickness, const CoatRow*& coat);
+    // Resistivity and coating rows that name the tag itself, for a copy;
+    // returns the insulation row used, if any, and whether it changed the
+    // copy's coat.
+    const CoatRow* ApplyOwnMaterial(Wire& wire, double tag, bool& coatChanged);
+    // Notes that the reported card of `line` still took effect.
+    void TakenWithError(int line) { takenWithErrorLines_.push_back(line); }
+    // The same for the reported insulation row of a wire just made, when it
+    // gave the wire other coat values than the wire had without it.
+    void CoatTaken(const CoatRow* coat, bool changed)
+    {
+        if (coat != nullptr && coat->reported && changed)
+            TakenWithError(coat->line);
+    }
     // The first conductivity ("LD 5") and insulation row of each tag, once
     // the tables are complete.
     void IndexMaterialRows();
@@ -332,6 +344,8 @@ private:
     std::unique_ptr<WireList::Batch> batch_;
     QString errors_;
     std::vector<int> errorLines_;  // the line of each error reported
+    // The lines of the reported cards that still took effect.
+    std::vector<int> takenWithErrorLines_;
     std::size_t splitWires_ = 0;
     // The geometry card being read, or the last one once the pass is over.
     const CardLine* geometryLine_ = nullptr;

@@ -30,8 +30,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <numbers>
 #include <optional>
 #include <sstream>
@@ -1528,6 +1531,240 @@ TEST_F(NecImportCommand, LoadOnALinePortIsNamedAsNotTaken)
     EXPECT_TRUE(notes.mid(notTaken).section(u'\n', 0, 0).endsWith(", the card of line 4."))
         << notes.toStdString();
     EXPECT_EQ(ModelTransLineList->Count(), 1);
+}
+
+// The card lines the summary's "Not taken" names, from the last summary in
+// the notes.
+std::vector<int> NotTakenCardLines(const QString& notes)
+{
+    const qsizetype at = notes.lastIndexOf("Not taken: ");
+    if (at < 0)
+        return {};
+    QString line = notes.mid(at).section(u'\n', 0, 0);
+    std::vector<int> numbers;
+    for (const char* lead : {"the card of line ", "the cards of lines "}) {
+        const qsizetype from = line.indexOf(QLatin1String(lead));
+        if (from < 0)
+            continue;
+        QString rest = line.mid(from + qsizetype(std::strlen(lead)));
+        rest.chop(1);  // the closing full stop
+        for (const QString& number : rest.split(QStringLiteral(", ")))
+            numbers.push_back(number.toInt());
+    }
+    return numbers;
+}
+
+// A card reported with an error that the model still holds (its source, its
+// coat, its settings, the copies it made) is not listed under "Not taken":
+// what it gave is counted under what was taken, and its error stays in the
+// report.
+struct TakenWithError {
+    const char* name;
+    const char* deck;
+    int line;
+    const char* error;
+    std::function<void(TForm_Main&)> effect;
+};
+
+void PrintTo(const TakenWithError& c, std::ostream* out) { *out << c.name; }
+
+class NecCardTakenWithError : public NecImportCommand,
+                              public ::testing::WithParamInterface<TakenWithError> {};
+
+TEST_P(NecCardTakenWithError, IsNotListedAsNotTaken)
+{
+    const TakenWithError& c = GetParam();
+    TForm_Main& w = StartAt("300");
+    ModelWireList->Clear();
+    Put("deck.nec", c.deck);
+    Run(w.File_ImportWiresNEC, "deck.nec", 2);
+    const QString notes = w.MemoSide->toPlainText();
+    EXPECT_TRUE(notes.contains(QString::fromLatin1(c.error))) << notes.toStdString();
+    ASSERT_TRUE(notes.contains("Not taken: ")) << notes.toStdString();
+    const std::vector<int> listed = NotTakenCardLines(notes);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), c.line), 0) << notes.toStdString();
+    c.effect(w);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, NecCardTakenWithError,
+    ::testing::Values(
+        TakenWithError{"SourceOfAnotherTypeIsAVoltageSource",
+                       "GW 1 11 0 0 -0.25 0 0 0.25 0.001\nGE 0\nEX 3 1 6 0 1 0\nFR 0 1 0 0 300\n",
+                       3, "Line 3: source type must be 0, 5 or 6 in EX",
+                       [](TForm_Main& w) {
+                           ASSERT_EQ(ModelWireList->WireCount(), 1u);
+                           EXPECT_EQ(ModelWireList->Head()->CountSources(), 1);
+                           EXPECT_TRUE(w.MemoSide->toPlainText().contains("1 wire, 1 source"));
+                       }},
+        TakenWithError{"CoatOfNoPermittivityStillCoats",
+                       "GW 1 11 0 0 -0.25 0 0 0.25 0.001\nIS 0 1 0 0 0 0 0.002\nGE 0\n"
+                       "EX 0 1 6 0 1 0\nFR 0 1 0 0 300\n",
+                       2, "Line 2: permittivity must be greater than zero in IS",
+                       [](TForm_Main&) {
+                           ASSERT_EQ(ModelWireList->WireCount(), 1u);
+                           EXPECT_GT(ModelWireList->Head()->CoatingThickness, 0.0);
+                       }},
+        TakenWithError{
+            "FrequencyWithABadIncrementKeepsItsStart",
+            "GW 1 11 0 0 -0.25 0 0 0.25 0.001\nGE 0\nEX 0 1 6 0 1 0\n"
+            "FR 0 3 0 0 14 -2\n",
+            4, "Line 4: invalid frequency increment in FR",
+            [](TForm_Main&) { EXPECT_DOUBLE_EQ(AppSettings.Frequencies.front(), 14e6); }},
+        TakenWithError{"GroundPlaneOfAnotherTypeReplacesTheOneBefore",
+                       "GW 1 11 0 0 0.1 0 0 0.6 0.001\nGE 1\nGE 2\nEX 0 1 6 0 1 0\n"
+                       "FR 0 1 0 0 300\n",
+                       3, "Line 3: type in GE must be -1, 0 or 1",
+                       [](TForm_Main&) { EXPECT_EQ(AppSettings.EnvironmentKind, 0); }},
+        TakenWithError{"GroundWithABadRadialCountKeepsItsSoil",
+                       "GW 1 11 0 0 0.1 0 0 0.6 0.001\nGE 0\nGN 0 -1 0 0 13 0.005\n"
+                       "EX 0 1 6 0 1 0\nFR 0 1 0 0 300\n",
+                       3, "Line 3: invalid number of radials in GN",
+                       [](TForm_Main&) { EXPECT_EQ(AppSettings.EnvironmentKind, 2); }},
+        TakenWithError{"CopiesPastTheModelStay",
+                       "GW 1 30000 0 0 0 1 0 0 0.001\nGM 0 2 0 0 0 0 0 1 0\n", 2,
+                       "Line 2: too many segments or junctions in GM",
+                       [](TForm_Main& w) {
+                           EXPECT_EQ(ModelWireList->WireCount(), 2u);
+                           EXPECT_TRUE(w.MemoSide->toPlainText().contains("Taken from the NEC "
+                                                                          "file: 2 wires"));
+                       }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The model a deck gives, as bytes: its wires with their sources, loads and
+// lines as a wire file writes them, and the settings record.
+QByteArray ModelOfDeck(const std::string& deck)
+{
+    WireList wires;
+    ConnectList connections;
+    wires.SetConnectList(&connections);
+    TransLineList lines;
+    QString notes;
+    std::uint8_t imported = 0;
+    NecImportSettings settings;
+    settings.Preset();
+    std::istringstream in(deck);
+    ReadNecFile(in, wires, connections, lines, notes, imported, settings);
+    std::ostringstream out;
+    platform::BinaryWriter writer(out);
+    WriteWireFile(writer, wires, lines, true);
+    for (const double v :
+         {settings.FrequencyType,      settings.FrequencyCount,     settings.StartFrequency,
+          settings.FrequencyIncrement, settings.GroundPlane,        settings.GroundType,
+          settings.RadialCount,        settings.GroundPermittivity, settings.GroundConductivity,
+          settings.RadialLength,       settings.RadialWireRadius,   settings.PatternMode,
+          settings.ThetaCount,         settings.PhiCount,           settings.ThetaStart,
+          settings.PhiStart,           settings.ThetaStep,          settings.PhiStep,
+          settings.PatternDistance,    settings.ExactKernel})
+        writer.F64(v);
+    const std::string bytes = out.str();
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
+}
+
+// The lines of a deck's cards reported with an error.
+std::vector<int> ErrorLinesOfDeck(const std::string& deck)
+{
+    WireList wires;
+    ConnectList connections;
+    wires.SetConnectList(&connections);
+    TransLineList lines;
+    QString notes;
+    std::uint8_t imported = 0;
+    NecImportSettings settings;
+    settings.Preset();
+    std::istringstream in(deck);
+    return ReadNecFile(in, wires, connections, lines, notes, imported, settings).errorLines;
+}
+
+// The deck without the cards of the given lines (numbered from 1).
+std::string WithoutLines(const std::string& deck, const std::vector<int>& drop)
+{
+    std::istringstream in(deck);
+    std::string result;
+    int number = 0;
+    for (std::string line; std::getline(in, line);)
+        if (std::count(drop.begin(), drop.end(), ++number) == 0)
+            result += line + '\n';
+    return result;
+}
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every card the summary lists under "Not taken" had no effect: the deck
+// without it gives the same wires, sources, loads, lines and settings. A
+// deck with errors makes no line, so every "TL" card of such a deck is
+// listed; each card is taken out together with those, since the deck left
+// without errors would make its lines. All the listed cards taken out at
+// once give the same model too.
+TEST_F(NecImportCommand, EveryCardListedAsNotTakenHasNoEffect)
+{
+    std::vector<std::pair<std::string, std::string>> decks = {
+        {"line not taken",
+         "CM Two lines, the second ending on no segment\nCE\nGW 1 11 0 0 -0.25 0 0 0.25 0.001\n"
+         "GW 2 11 0.2 0 -0.25 0.2 0 0.25 0.001\nGE 0\nTL 1 6 2 6 50 0.2\nTL 1 6 9 6 50 0.2\n"
+         "EX 0 1 3 0 1 0\nFR 0 1 0 0 300 0\nEN\n"},
+        {"line deck error",
+         "CM A deck with an error\nCE\nGW 1 11 0 0 -0.25 0 0 0.25 0.001\n"
+         "GW 2 abc 0 0 0 0 0 1 0.001\nGW 3 11 0.2 0 -0.25 0.2 0 0.25 0.001\nLD 4 1 6 6 50 10\n"
+         "TL 1 6 3 6 50 0.2\nGE 0\nEX 0 1 3 0 1 0\nFR 0 1 0 0 300 0\nEN\n"},
+        {"lower case card",
+         "CM lower case\nCE\nGW 1 41 0 0 -0.25 0 0 0.25 0.001\nGW 2 41 0.2 0 -0.25 0.2 0 0.25 "
+         "0.001\ngw 3 41 0.4 0 -0.25 0.4 0 0.25 0.001\nGE 0\nEX 0 1 21 0 1 0\nFR 0 1 0 0 300 0\n"
+         "XQ\nEN\n"},
+        {"every kind with an error",
+         "GW 1 11 0 0 -0.25 0 0 0.25 0.001\nGW 2 11 0.2 0 -0.25 0.2 0 0.25 0.001\n"
+         "GW 3 x 0 0 0 0 0 1 0.001\nEX 3 1 6 0 1 0\nEX 0 2 6 0 0 0\nLD 7 1 1 1 50\n"
+         "LD 0 2 9 3 50\nIS 0 1 0 0 0 0 0.002\nIS 0 2 0 0 3 0 0\nTL 1 6 2 6 0 0\n"
+         "TL 1 6 2 6 50 0.2\nGR 2 90\nGE 1\nGE 2\nGN 0 -1 0 0 13 0.005\nFR 0 3 0 0 14 -2\n"
+         "FR 0 1 0 0 x\nRP 0 x\nEK 3\nGS 0 0 -1\nGM 0 -1 0 0 0 0 0 1 0\n"},
+    };
+    for (const char* name :
+         {"arc-inner-node-split.nec", "arc-inner-node.nec", "coincident_copy.nec",
+          "dipole-and-v10.nec", "dipole.nec", "helix.nec", "linefed.nec", "loaded.nec",
+          "no_source.nec", "parallel-and-v10.nec", "parallel-and-v30.nec",
+          "split_junctions_overflow.nec", "tapered_helix.nec", "yagi.nec", "small-loop-sweep.nec"})
+        decks.emplace_back(name, FileText(std::string(VELMOR_TEST_DATA_DIR "/nec/") + name));
+
+    TForm_Main& w = StartAt("300");
+    int listedCards = 0;
+    for (const auto& [name, deck] : decks) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(deck.empty());
+        ModelWireList->Clear();
+        Put("deck.nec", QByteArray::fromStdString(deck));
+        const qsizetype before = w.MemoSide->toPlainText().size();
+        Run(w.File_ImportWiresNEC, "deck.nec", 2);
+        const std::vector<int> listed = NotTakenCardLines(w.MemoSide->toPlainText().mid(before));
+        listedCards += int(listed.size());
+        const QByteArray model = ModelOfDeck(deck);
+        std::vector<int> lineCards;
+        for (const int line : listed)
+            if (QString::fromStdString(WithoutLines(deck, {}))
+                    .section(u'\n', line - 1, line - 1)
+                    .trimmed()
+                    .startsWith(QLatin1String("TL")))
+                lineCards.push_back(line);
+        for (const int line : listed) {
+            std::vector<int> drop = lineCards;
+            drop.push_back(line);
+            EXPECT_EQ(ModelOfDeck(WithoutLines(deck, drop)), model) << "line " << line;
+        }
+        EXPECT_EQ(ModelOfDeck(WithoutLines(deck, listed)), model);
+        // And the other way: a card reported but not listed changed the
+        // model, so the deck without it gives another.
+        for (const int line : ErrorLinesOfDeck(deck)) {
+            if (std::count(listed.begin(), listed.end(), line) != 0)
+                continue;
+            std::vector<int> drop = lineCards;
+            drop.push_back(line);
+            EXPECT_NE(ModelOfDeck(WithoutLines(deck, drop)), model) << "line " << line;
+        }
+    }
+    EXPECT_GT(listedCards, 0);
 }
 
 }  // namespace

@@ -10,15 +10,21 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <new>
 #include <string>
 
@@ -118,6 +124,150 @@ TEST(MemoryReserveHeap, EveryRequestFunctionSpendsTheReserveWhenRefused)
             EXPECT_EQ(WEXITSTATUS(status), 0);
         }
     }
+}
+
+// A thread's stack refused for want of address space: pthread_create
+// spends the reserve and starts the thread in its room; without a reserve
+// the thread is refused (EAGAIN). The stack's size is one no thread of the
+// test program had, so that no stack the C library keeps from an ended
+// thread (the child is a copy of the test program) serves it.
+constexpr std::size_t kThreadStack = std::size_t{12} << 20;
+
+enum class StackSize { OfTheAttributes, TheProcessDefault };
+
+void* Nothing(void*) { return nullptr; }
+
+// The child's exit status: 0 when the start went as expected.
+int ThreadInFullAddressSpace(StackSize size, bool reserve)
+{
+    if (reserve && !platform::TakeMemoryReserve())
+        return 10;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    if (size == StackSize::OfTheAttributes)
+        pthread_attr_setstacksize(&attributes, kThreadStack);
+    else if (pthread_setattr_default_np(&attributes) != 0 ||
+             pthread_attr_setstacksize(&attributes, kThreadStack) != 0 ||
+             pthread_setattr_default_np(&attributes) != 0)
+        return 16;
+    if (!testsupport::FillAddressSpace())
+        return 11;
+    pthread_t thread{};
+    const int result = pthread_create(
+        &thread, size == StackSize::OfTheAttributes ? &attributes : nullptr, Nothing, nullptr);
+    if (!reserve)
+        return result == EAGAIN ? 0 : 12;
+    if (result != 0)
+        return 13;
+    pthread_join(thread, nullptr);
+    return platform::MemoryReserveSpent() ? 0 : 14;
+}
+
+TEST(MemoryReserveHeap, AThreadWhoseStackIsRefusedSpendsTheReserve)
+{
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the threads are the sanitizer's";
+#endif
+    for (const StackSize size : {StackSize::OfTheAttributes, StackSize::TheProcessDefault}) {
+        for (const bool reserve : {true, false}) {
+            SCOPED_TRACE(std::string(size == StackSize::OfTheAttributes ? "the attributes' size"
+                                                                        : "the default size") +
+                         (reserve ? " with the reserve" : " without"));
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0)
+                _exit(ThreadInFullAddressSpace(size, reserve));
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+            // 12: started without a reserve (the space was not full); 13:
+            // refused with one; 14: started, the reserve untouched.
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+        }
+    }
+}
+
+// A std::bad_alloc of a refused request that nobody catches (in the
+// programs: a library's static initializer, before main) ends the program
+// with the start's message and status 1 while the reserve was never taken;
+// one that is caught changes nothing, and after the start (the reserve
+// taken) the C++ library's own end stands.
+struct Refusal {
+    const char* name;
+    bool started;  // the reserve taken before
+    bool caught;
+    int status;  // the exit status, or -signal
+    bool message;
+};
+
+const Refusal kRefusals[] = {
+    {"uncaught before the start", false, false, 1, true},
+    {"caught before the start", false, true, 0, false},
+    {"uncaught after the start", true, false, -SIGABRT, false},
+};
+
+// Throws what the C++ library's operator new throws for a refused request;
+// nothing above it may catch it.
+void RequestUncaught(std::size_t bytes) noexcept
+{
+    void* volatile block = ::operator new(bytes);
+    (void)block;
+}
+
+int RefusalInFullAddressSpace(const Refusal& r, const std::string& errors)
+{
+    if (r.started && !platform::TakeMemoryReserve())
+        return 10;
+    const int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (file < 0 || dup2(file, STDERR_FILENO) < 0)
+        return 17;
+    if (!testsupport::FillAddressSpace())
+        return 11;
+    // After the start the reserve serves a small request: this one is
+    // larger.
+    const std::size_t bytes = r.started ? kLargeRequest : kSmallRequest;
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+    while (__libc_malloc(bytes) != nullptr) {}
+#endif
+    if (!r.caught)
+        RequestUncaught(bytes);
+    try {
+        void* volatile block = ::operator new(bytes);
+        (void)block;
+        return 12;
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+TEST(MemoryReserveHeap, AnUncaughtRefusalBeforeTheStartEndsWithTheStartsMessage)
+{
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the heap is the sanitizer's";
+#endif
+    const std::string errors = ::testing::TempDir() + "refusal_before_start.txt";
+    const std::string message = std::string(program_invocation_short_name) +
+                                ": Not enough memory. The program cannot start.\n";
+    for (const Refusal& r : kRefusals) {
+        SCOPED_TRACE(r.name);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            _exit(RefusalInFullAddressSpace(r, errors));
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const int end = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        // 12: the request was served (the space was not full).
+        EXPECT_EQ(end, r.status);
+        std::ifstream file(errors);
+        const std::string written((std::istreambuf_iterator<char>(file)),
+                                  std::istreambuf_iterator<char>());
+        if (r.message)
+            EXPECT_EQ(written, message);
+        else
+            EXPECT_EQ(written.find("Not enough memory"), std::string::npos) << written;
+    }
+    std::remove(errors.c_str());
 }
 
 }  // namespace

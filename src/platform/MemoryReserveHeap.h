@@ -11,12 +11,6 @@
 // malloc, and its aligned forms (align_val_t, the nothrow ones too) ask
 // aligned_alloc, so they come here as well.
 //
-// A thread's stack is a request of address space too (8 MB, the stack
-// limit's size, for each of Qt's threads): pthread_create, refused for want
-// of room for the stack, spends the reserve and is made again alike. A
-// thread refused for another reason (a process limit) with room for its
-// stack spends nothing.
-//
 // The replacements are defined here, not inline: include this header in the
 // source file of a program's main function only (never in a library, whose
 // tests replace these functions themselves). Not in a sanitizer build,
@@ -29,10 +23,6 @@
 #include <cstdint>
 
 #if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
-#include <dlfcn.h>
-#include <pthread.h>
-
-#include <atomic>
 #include <cerrno>
 
 extern "C" {
@@ -134,45 +124,6 @@ void* pvalloc(std::size_t size) noexcept
     while (p == nullptr && errno == ENOMEM && platform::SpendMemoryReserveFor(size, mark))
         p = __libc_pvalloc(size);
     return p;
-}
-
-int pthread_create(pthread_t* __restrict thread, const pthread_attr_t* __restrict attr,
-                   void* (*start)(void*), void* __restrict arg) noexcept
-{
-    using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
-    // The C library's own, next in the search order after the program's.
-    static std::atomic<Create> own{nullptr};
-    Create create = own.load();
-    if (create == nullptr) {
-        create = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
-        if (create == nullptr)
-            return EAGAIN;
-        own.store(create);
-    }
-    unsigned long mark = platform::MemoryReserveMark();
-    int result = create(thread, attr, start, arg);
-    if (result != EAGAIN)
-        return result;
-    // The span the stack takes: its size (the default's when none is set)
-    // and its guard.
-    pthread_attr_t defaults;
-    const pthread_attr_t* used = attr;
-    if (used == nullptr) {
-        if (pthread_getattr_default_np(&defaults) != 0)
-            return result;
-        used = &defaults;
-    }
-    std::size_t stack = 0;
-    std::size_t guard = 0;
-    pthread_attr_getstacksize(used, &stack);
-    pthread_attr_getguardsize(used, &guard);
-    if (used == &defaults)
-        pthread_attr_destroy(&defaults);
-    const std::size_t span = stack + guard;
-    while (result == EAGAIN && platform::AddressSpaceShort(span) &&
-           platform::SpendMemoryReserveFor(span, mark))
-        result = create(thread, attr, start, arg);
-    return result;
 }
 }
 #endif

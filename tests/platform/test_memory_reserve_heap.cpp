@@ -12,14 +12,12 @@
 
 #include <fcntl.h>
 #include <malloc.h>
-#include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -121,67 +119,6 @@ TEST(MemoryReserveHeap, EveryRequestFunctionSpendsTheReserveWhenRefused)
             // 12: served without a reserve (the space was not full); 13:
             // refused with one; 14: served, the reserve untouched; 15: a
             // request larger than the reserve spent it.
-            EXPECT_EQ(WEXITSTATUS(status), 0);
-        }
-    }
-}
-
-// A thread's stack refused for want of address space: pthread_create
-// spends the reserve and starts the thread in its room; without a reserve
-// the thread is refused (EAGAIN). The stack's size is one no thread of the
-// test program had, so that no stack the C library keeps from an ended
-// thread (the child is a copy of the test program) serves it.
-constexpr std::size_t kThreadStack = std::size_t{12} << 20;
-
-enum class StackSize { OfTheAttributes, TheProcessDefault };
-
-void* Nothing(void*) { return nullptr; }
-
-// The child's exit status: 0 when the start went as expected.
-int ThreadInFullAddressSpace(StackSize size, bool reserve)
-{
-    if (reserve && !platform::TakeMemoryReserve())
-        return 10;
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    if (size == StackSize::OfTheAttributes)
-        pthread_attr_setstacksize(&attributes, kThreadStack);
-    else if (pthread_setattr_default_np(&attributes) != 0 ||
-             pthread_attr_setstacksize(&attributes, kThreadStack) != 0 ||
-             pthread_setattr_default_np(&attributes) != 0)
-        return 16;
-    if (!testsupport::FillAddressSpace())
-        return 11;
-    pthread_t thread{};
-    const int result = pthread_create(
-        &thread, size == StackSize::OfTheAttributes ? &attributes : nullptr, Nothing, nullptr);
-    if (!reserve)
-        return result == EAGAIN ? 0 : 12;
-    if (result != 0)
-        return 13;
-    pthread_join(thread, nullptr);
-    return platform::MemoryReserveSpent() ? 0 : 14;
-}
-
-TEST(MemoryReserveHeap, AThreadWhoseStackIsRefusedSpendsTheReserve)
-{
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the threads are the sanitizer's";
-#endif
-    for (const StackSize size : {StackSize::OfTheAttributes, StackSize::TheProcessDefault}) {
-        for (const bool reserve : {true, false}) {
-            SCOPED_TRACE(std::string(size == StackSize::OfTheAttributes ? "the attributes' size"
-                                                                        : "the default size") +
-                         (reserve ? " with the reserve" : " without"));
-            const pid_t child = fork();
-            ASSERT_GE(child, 0);
-            if (child == 0)
-                _exit(ThreadInFullAddressSpace(size, reserve));
-            int status = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
-            // 12: started without a reserve (the space was not full); 13:
-            // refused with one; 14: started, the reserve untouched.
             EXPECT_EQ(WEXITSTATUS(status), 0);
         }
     }

@@ -304,6 +304,16 @@ void StartApplicationServices()
     // Asking whether a screen reader listens makes the platform start its
     // accessibility bridge, which connects to the session bus.
     (void)QAccessible::isActive();
+    // Qt's threads are up (their stacks take 8 MB each). A reserve spent
+    // meanwhile, by a request of the QApplication's start served in its
+    // room, and not to be had again would leave the program to go on with
+    // none: it ended by a signal at its next refusal, or painted at a limit
+    // below one where the held reserve left the threads no room (status
+    // kThreadRefusedStatus). The start ends here instead, as where the
+    // reserve is refused at its beginning.
+    RenewMemoryReserve();
+    if (MemoryReserveSpent())
+        EndWithoutMemory(gProgram);
     QTimer::singleShot(0, [] { EndStart(); });
 }
 

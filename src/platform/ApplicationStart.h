@@ -51,7 +51,9 @@ void PrepareApplication(const char* program, int argc, char** argv);
 // so Qt's D-Bus thread) now. From the first turn of the event loop on, a
 // refused thread is Qt's own concern again. Throughout, Qt's end for an X
 // connection closed for want of memory ("The X11 connection broke (error
-// 3)", status 1) is preceded by a line naming memory on stderr.
+// 3)", status 1) is preceded by a line naming memory on stderr. A memory
+// reserve spent during the QApplication's start and not to be taken again
+// ends the start with the message of PrepareApplication (status 1).
 void StartApplicationServices();
 
 }  // namespace platform

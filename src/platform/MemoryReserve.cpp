@@ -1,10 +1,18 @@
 #include "platform/MemoryReserve.h"
 
+#include <errno.h>
 #include <pthread.h>
 #include <sys/mman.h>
+#include <unistd.h>
+
+#include <cxxabi.h>
 
 #include <atomic>
+#include <cstring>
+#include <exception>
 #include <mutex>
+#include <new>
+#include <typeinfo>
 
 namespace platform {
 
@@ -42,6 +50,68 @@ void GiveBackLocked()
     gBlock = nullptr;
     gGiven.fetch_add(1);
     gState.store(State::Spent);
+}
+
+// Writes all of `text` to stderr, with nothing allocated.
+void WriteToStderr(const char* text)
+{
+    std::size_t left = std::strlen(text);
+    while (left > 0) {
+        const ssize_t written = write(STDERR_FILENO, text, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        text += written;
+        left -= static_cast<std::size_t>(written);
+    }
+}
+
+std::atomic<std::terminate_handler> gPreviousTerminate{nullptr};
+std::atomic<bool> gTerminateInstalled{false};
+
+// Whether the exception being handled is the C++ library's or Qt's for a
+// refused request: a std::bad_alloc (std::bad_array_new_length for an
+// array too long to ask for). Its type is read, nothing is allocated (a
+// rethrow would allocate, with no memory left).
+bool HandlingBadAlloc()
+{
+    const std::type_info* type = abi::__cxa_current_exception_type();
+    return type != nullptr &&
+           (*type == typeid(std::bad_alloc) || *type == typeid(std::bad_array_new_length));
+}
+
+// std::terminate while the reserve was never taken: the program's own start
+// has not come (its libraries' constructors run, or its main has not yet
+// taken the reserve). A std::bad_alloc nobody caught ends the program with
+// its message, as the start's own refusal does; anything else goes to the
+// handler that was there before.
+[[noreturn]] void TerminateBeforeStart()
+{
+    if (gState.load() == State::NeverTaken && HandlingBadAlloc()) {
+        WriteToStderr(program_invocation_short_name);
+        WriteToStderr(": ");
+        WriteToStderr(kNotEnoughMemory);
+        WriteToStderr(" The program cannot start.\n");
+        _exit(1);
+    }
+    if (std::terminate_handler previous = gPreviousTerminate.load())
+        previous();
+    std::abort();
+}
+
+// At the first request refused before the reserve was ever taken: a
+// std::bad_alloc it may become (the C++ library's operator new throws one
+// for a refused malloc, Qt throws one for a null block) is thrown where the
+// program cannot catch it, in a library's static initializer, and ended the
+// program by abort(). Installed only then: a start that meets no refusal
+// keeps the C++ library's handler as it is. set_terminate allocates
+// nothing.
+void EndUncaughtRefusalBeforeStart()
+{
+    if (gTerminateInstalled.exchange(true))
+        return;
+    gPreviousTerminate.store(std::set_terminate(TerminateBeforeStart));
 }
 
 }  // namespace
@@ -88,7 +158,11 @@ unsigned long MemoryReserveMark() noexcept { return gGiven.load(); }
 
 bool SpendMemoryReserveFor(std::size_t bytes, unsigned long& mark) noexcept
 {
-    if (bytes > kMemoryReserveBytes || gState.load() == State::NeverTaken)
+    if (gState.load() == State::NeverTaken) {
+        EndUncaughtRefusalBeforeStart();
+        return false;
+    }
+    if (bytes > kMemoryReserveBytes)
         return false;
     // Under the lock: a thread giving the reserve back now has its room free
     // and its count raised by the time this one looks.

@@ -40,6 +40,14 @@ bool SpendMemoryReserve() noexcept;
 // for each giving back. Taking, spending and renewing are one step each
 // under one lock, which nothing but the mapping calls run under (no
 // allocation).
+// A request refused before the reserve was ever taken (the program's
+// libraries' constructors run, or its main has not yet come to its start)
+// is refused as it is; should the std::bad_alloc it becomes go uncaught
+// there (a static initializer of a library, which nothing of the program
+// can catch), the program ends with "<name>: Not enough memory. The program
+// cannot start." on stderr and status 1, as its start ends when the
+// reserve is refused, not by abort(). A std::bad_alloc the library catches
+// changes nothing.
 unsigned long MemoryReserveMark() noexcept;
 bool SpendMemoryReserveFor(std::size_t bytes, unsigned long& mark) noexcept;
 

@@ -10,15 +10,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <new>
 #include <string>
 
@@ -118,6 +122,89 @@ TEST(MemoryReserveHeap, EveryRequestFunctionSpendsTheReserveWhenRefused)
             EXPECT_EQ(WEXITSTATUS(status), 0);
         }
     }
+}
+
+// A std::bad_alloc of a refused request that nobody catches (in the
+// programs: a library's static initializer, before main) ends the program
+// with the start's message and status 1 while the reserve was never taken;
+// one that is caught changes nothing, and after the start (the reserve
+// taken) the C++ library's own end stands.
+struct Refusal {
+    const char* name;
+    bool started;  // the reserve taken before
+    bool caught;
+    int status;  // the exit status, or -signal
+    bool message;
+};
+
+const Refusal kRefusals[] = {
+    {"uncaught before the start", false, false, 1, true},
+    {"caught before the start", false, true, 0, false},
+    {"uncaught after the start", true, false, -SIGABRT, false},
+};
+
+// Throws what the C++ library's operator new throws for a refused request;
+// nothing above it may catch it.
+void RequestUncaught(std::size_t bytes) noexcept
+{
+    void* volatile block = ::operator new(bytes);
+    (void)block;
+}
+
+int RefusalInFullAddressSpace(const Refusal& r, const std::string& errors)
+{
+    if (r.started && !platform::TakeMemoryReserve())
+        return 10;
+    const int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (file < 0 || dup2(file, STDERR_FILENO) < 0)
+        return 17;
+    if (!testsupport::FillAddressSpace())
+        return 11;
+    // After the start the reserve serves a small request: this one is
+    // larger.
+    const std::size_t bytes = r.started ? kLargeRequest : kSmallRequest;
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+    while (__libc_malloc(bytes) != nullptr) {}
+#endif
+    if (!r.caught)
+        RequestUncaught(bytes);
+    try {
+        void* volatile block = ::operator new(bytes);
+        (void)block;
+        return 12;
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+TEST(MemoryReserveHeap, AnUncaughtRefusalBeforeTheStartEndsWithTheStartsMessage)
+{
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the heap is the sanitizer's";
+#endif
+    const std::string errors = ::testing::TempDir() + "refusal_before_start.txt";
+    const std::string message = std::string(program_invocation_short_name) +
+                                ": Not enough memory. The program cannot start.\n";
+    for (const Refusal& r : kRefusals) {
+        SCOPED_TRACE(r.name);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            _exit(RefusalInFullAddressSpace(r, errors));
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const int end = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        // 12: the request was served (the space was not full).
+        EXPECT_EQ(end, r.status);
+        std::ifstream file(errors);
+        const std::string written((std::istreambuf_iterator<char>(file)),
+                                  std::istreambuf_iterator<char>());
+        if (r.message)
+            EXPECT_EQ(written, message);
+        else
+            EXPECT_EQ(written.find("Not enough memory"), std::string::npos) << written;
+    }
+    std::remove(errors.c_str());
 }
 
 }  // namespace

@@ -21,21 +21,31 @@
 #     named) at every limit of the range: a painted main window, or its
 #     message naming memory and its status. Every failing limit is listed at
 #     the end.
-#   memory_limits.sh <folder> <window_painted> <deck.nec> band <program> <from MB> [to MB]
-#     The sweep of one program in steps of 2 MB, up to 10 MB above its
-#     smallest limit unless `to` is given: the band just above the limits
-#     where its start is refused, where Qt's platform plugin could not be
-#     loaded and Qt aborted.
+#   memory_limits.sh <folder> <window_painted> <deck.nec> band <program> <from MB> <to MB> [coarse MB]
+#     One program at every limit of the range in steps of 0.1 MB, or in
+#     steps of `coarse` and then at every 0.1 MB between two of those whose
+#     outcomes differ (the loader's refusal, a window, a status with its
+#     line naming memory): fine enough to find the narrow bands where a
+#     refusal met code that did not survive it, which lie where a start's
+#     stage changes (Qt aborted when its platform plugin could not be
+#     loaded; a std::bad_alloc thrown in a library's static initializer,
+#     before main, ended the programs by abort() in bands of 0.15 MB just
+#     above the loader's refusals). Where they fall moves with the machine
+#     and the build, so each limit is judged by what may happen at any
+#     limit, not by where a change falls.
 #   memory_limits.sh <folder> <window_painted> <deck.nec> measure <program|import> <from MB> <to MB> <step MB> [starts]
 #     Says what each start (or import) did at each limit, judging nothing:
-#     how the table below was measured.
+#     how the table below was measured. Limits may have one decimal
+#     (126.3), as in the band mode.
 #
 # Never, in any mode: an end by a signal, a window mapped and not painted
-# (black) or nothing at all within 30 s. MB are 1,000,000 bytes. At the
-# lowest limits (about 125 MB) the system's loader cannot map the program's
-# libraries and ends it (status 127, "error while loading shared libraries:
-# ... failed to map segment from shared object") before any of its code
-# runs: taken as the system's refusal below every limit at which the
+# (black) or nothing at all within 30 s, and (limits are tried in rising
+# order) a start refused above a limit where the program painted its main
+# window. MB are 1,000,000 bytes. At the lowest limits (about 120 MB) the
+# system's loader cannot map the program's libraries and ends it (status
+# 127, "error while loading shared libraries: ... failed to map segment
+# from shared object", "... Cannot allocate memory", or "cannot allocate TLS
+# data structures for initial thread") before any of its code runs: taken as the system's refusal below every limit at which the
 # program itself ended or painted in the same run, and as a fault above one.
 #
 # Runs as root (it switches to an unused user id of its own; CI runs as
@@ -47,7 +57,7 @@ set -euo pipefail
 source "$(dirname "$0")/limits_common.sh"
 
 if [ "${1:-}" != --inner ] && [ $# -lt 4 ]; then
-  echo "usage: $0 <folder of the programs> <window_painted> <deck.nec> start <program> | import | sweep <from MB> <to MB> <step MB> [program...] | band <program> <from MB> [to MB] | measure <program|import> <from MB> <to MB> <step MB> [starts]" >&2
+  echo "usage: $0 <folder of the programs> <window_painted> <deck.nec> start <program> | import | sweep <from MB> <to MB> <step MB> [program...] | band <program> <from MB> <to MB> [coarse MB] | measure <program|import> <from MB> <to MB> <step MB> [starts]" >&2
   exit 2
 fi
 if [ "$1" != --inner ]; then
@@ -71,8 +81,9 @@ below_step=10 far_above=2000
 # The statuses of a start refused for want of memory: 1, or 75 when the
 # refusal was a thread's (platform/ApplicationStart.h).
 message_statuses=" 1 75 "
-# The step of the band mode.
-band_step=2
+# What the system's loader says when it cannot map a program's libraries
+# or allocate its own structures for them (status 127).
+loader_refusal='error while loading shared libraries: .*(failed to map segment from shared object|cannot allocate)|^cannot allocate TLS data structures for initial thread'
 # The main windows by their titles.
 declare -A main_window=([velmor]='^VELMOR - ' [vl_graph]='^VO-DA Dorov' [vl_radial]='^DA-Virez'
   [vl_lobes]='^VL-3D Pattern')
@@ -85,10 +96,20 @@ cp "$deck" "$work/deck/deck.nec"
 chown -R "$uid:$uid" "$work/deck"
 
 failures=()
-set_limit() {
-  limit_option="--as=${1}000000"
-  limit="as=$1 MB"
+# A limit in MB as given (a whole number or one decimal: 126.3) in tenths of
+# a MB.
+tenths() {
+  case "$1" in
+    *.?) echo $((10#${1%.*} * 10 + 10#${1#*.})) ;;
+    *) echo $((10#$1 * 10)) ;;
+  esac
 }
+# Sets the limit to $1 tenths of a MB.
+set_tenths() {
+  limit_option="--as=$(($1 * 100000))"
+  limit="as=$(($1 / 10)).$(($1 % 10)) MB"
+}
+set_limit() { set_tenths "$(tenths "$1")"; }
 step() { echo "[$limit] $*"; }
 fail() {
   echo "[$limit] FAILED: $*" >&2
@@ -102,19 +123,23 @@ fail() {
 # Waits up to 30 s for a painted window of the program whose title matches
 # $1 ($found), or for its end ($status). Returns 1 on neither: a window
 # that is mapped but never painted counts for nothing.
+# The end is looked for every 0.05 s, a window every 0.25 s: most starts
+# under the lowest limits end within a fraction of a second.
 shown_or_ended() {
   found="" status=""
-  local deadline=$((SECONDS + 30))
+  local deadline=$((SECONDS + 30)) turn=0
   while [ "$SECONDS" -lt "$deadline" ]; do
-    found=$(limits_painted_window "$pid" "$1" || true)
-    [ -n "$found" ] && return 0
     if ! kill -0 "$pid" 2>/dev/null; then
       status=0
       wait "$pid" || status=$?
       pid=""
       return 0
     fi
-    sleep 0.2
+    if [ $((turn++ % 5)) = 4 ]; then
+      found=$(limits_painted_window "$pid" "$1" || true)
+      [ -n "$found" ] && return 0
+    fi
+    sleep 0.05
   done
   return 1
 }
@@ -169,8 +194,7 @@ start_outcome() {
     outcome="window"
   elif [ "$status" -ge 128 ]; then
     outcome="FAULT: ended by signal $((status - 128))"
-  elif [ "$status" = 127 ] &&
-    grep -q "error while loading shared libraries: .*: failed to map segment from shared object" "$out"; then
+  elif [ "$status" = 127 ] && grep -Eqi "$loader_refusal" "$out"; then
     outcome="loader"
   elif ! grep -qi memory "$out"; then
     outcome="FAULT: ended with status $status and no message naming memory"
@@ -182,9 +206,10 @@ start_outcome() {
   stop
 }
 
-# The programs that ended or painted by themselves at a limit tried
-# (limits are tried in rising order).
-declare -A ran=()
+# The programs that ended or painted by themselves at a limit tried, and
+# the lowest limit at which each painted its main window (limits are tried
+# in rising order).
+declare -A ran=() painted_at=()
 
 # Judges $outcome of program $1 against $2: "window", "message" or
 # "either".
@@ -203,6 +228,7 @@ judge_start() {
       ;;
     window)
       ran[$program]=1
+      [ -n "${painted_at[$program]:-}" ] || painted_at[$program]=$limit
       if [ "$expected" = message ]; then
         fail "$program painted its main window below its smallest limit (${smallest[$program]} MB): the table is out of date"
       else
@@ -211,7 +237,9 @@ judge_start() {
       ;;
     message*)
       ran[$program]=1
-      if [ "$expected" = window ]; then
+      if [ -n "${painted_at[$program]:-}" ]; then
+        fail "$program ended with status ${outcome#message } above a limit where it painted its main window (${painted_at[$program]}): $(grep -i -m1 memory "$out")"
+      elif [ "$expected" = window ]; then
         fail "$program ended with status ${outcome#message } at or above its smallest limit (${smallest[$program]} MB): $(grep -i -m1 memory "$out")"
       else
         step "$program ended with status ${outcome#message }: $(grep -i -m1 memory "$out")"
@@ -367,17 +395,11 @@ case "$mode" in
       judge_import imported
     done
     ;;
-  sweep | band)
-    if [ "$mode" = sweep ]; then
-      from=$1 to=$2 by=$3
-      shift 3
-      sweep_programs=("$@")
-      [ ${#sweep_programs[@]} -gt 0 ] || sweep_programs=(velmor vl_graph vl_radial vl_lobes)
-    else
-      sweep_programs=("$1")
-      from=$2 by=$band_step
-      to=${3:-$((${smallest[$1]:-0} + below_step))}
-    fi
+  sweep)
+    from=$1 to=$2 by=$3
+    shift 3
+    sweep_programs=("$@")
+    [ ${#sweep_programs[@]} -gt 0 ] || sweep_programs=(velmor vl_graph vl_radial vl_lobes)
     for program in "${sweep_programs[@]}"; do
       [ -n "${smallest[$program]:-}" ] || { echo "unknown program $program" >&2; exit 2; }
     done
@@ -389,14 +411,55 @@ case "$mode" in
       done
     done
     ;;
+  band)
+    program=$1
+    [ -n "${smallest[$program]:-}" ] || { echo "unknown program $program" >&2; exit 2; }
+    first=$(tenths "$2") last=$(tenths "$3") coarse=$(tenths "${4:-0.1}")
+    [ "$coarse" -ge 1 ] || { echo "the coarse step is at least 0.1 MB" >&2; exit 2; }
+    declare -A outcome_at=() out_at=() kind_at=()
+    # Starts the program at $1 tenths of a MB and keeps what it did, its
+    # output and its kind: what tells two stages of a start apart (the
+    # loader's refusal, a window, a status with the line naming memory,
+    # a fault).
+    try_at() {
+      set_tenths "$1"
+      start_outcome "$program"
+      outcome_at[$1]=$outcome
+      out_at[$1]=$out
+      case "$outcome" in
+        message*) kind_at[$1]="$outcome: $(grep -i -m1 memory "$out" | sed "s|$work||g" || true)" ;;
+        FAULT*) kind_at[$1]=fault ;;
+        *) kind_at[$1]=$outcome ;;
+      esac
+    }
+    coarse_points=()
+    for ((at = first; at < last; at += coarse)); do coarse_points+=("$at"); done
+    coarse_points+=("$last")
+    for at in "${coarse_points[@]}"; do try_at "$at"; done
+    # Every 0.1 MB between two neighbours of the coarse grid whose kinds
+    # differ: the narrow bands lie where a start's stage changes.
+    for ((k = 1; k < ${#coarse_points[@]}; ++k)); do
+      below=${coarse_points[k - 1]} above=${coarse_points[k]}
+      [ "${kind_at[$below]}" != "${kind_at[$above]}" ] || continue
+      for ((at = below + 1; at < above; ++at)); do try_at "$at"; done
+    done
+    # Judged in rising order of the limit.
+    for at in $(printf '%s\n' "${!outcome_at[@]}" | sort -n); do
+      set_tenths "$at"
+      outcome=${outcome_at[$at]} out=${out_at[$at]}
+      judge_start "$program" either
+    done
+    echo "$program: ${#outcome_at[@]} limits tried from $(($first / 10)).$(($first % 10)) to $(($last / 10)).$(($last % 10)) MB"
+    ;;
   measure)
     what=$1 starts=${5:-1}
-    for ((megabytes = $2; megabytes <= $3; megabytes += $4)); do
-      set_limit "$megabytes"
+    by=$(tenths "$4")
+    for ((at = $(tenths "$2"); at <= $(tenths "$3"); at += by)); do
+      set_tenths "$at"
       seen=""
       for ((k = 0; k < starts; ++k)); do
         if [ "$what" = import ]; then import_outcome; else start_outcome "$what"; fi
-        seen="$seen; $outcome"
+        seen="$seen; $outcome ($(grep -m1 . "$out" | cut -c1-160 || true))"
       done
       step "$what:${seen#;}"
     done

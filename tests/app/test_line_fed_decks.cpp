@@ -90,12 +90,7 @@ const std::vector<Deck> kDecks = {
 };
 
 // The outcome of one run.
-struct Outcome {
-    bool kept = false;
-    complexd z;
-    std::string caption;
-    std::string notice;
-};
+using Outcome = solvertest::FirstSourceRun;
 
 class LineFedDecks : public SolverTest {
 protected:
@@ -122,34 +117,7 @@ protected:
                       settings);
         EXPECT_TRUE(dialogs.shown.empty()) << notes.toStdString();
         ValidateLinePorts(*ModelWireList, *ModelTransLineList, AppSettings);
-        AppSettings.NgfEnabled = ModelTransLineList->Count() != 0 ? 1 : 0;
-        AppSettings.NgfReady = 0;
-        SetFrequencies({f});
-        const double setup = AppSettings.QuadTolerance;
-        AppSettings.QuadTolerance = tolerance;
-        RecordingSink sink;
-        const StepRun step = RunStep(0, &sink);
-        AppSettings.QuadTolerance = setup;
-        Outcome out;
-        out.notice = step.FailureNotice;
-        if (step.ResultStates.empty()) {
-            const std::string prefix = "ShowFailure ";
-            for (const std::string& call : step.Calls)
-                if (call.rfind(prefix, 0) == 0)
-                    out.caption = call.substr(prefix.size());
-            SolverResultFiles.CloseAll();
-            return out;
-        }
-        out.kept = true;
-        const std::uint16_t n = ModelUnknowns();
-        const std::vector<complexd> i =
-            ReadRecord(ResultFileName::Current, 0,
-                       static_cast<std::uint16_t>(n + ModelTransLineList->PortUnknowns));
-        SolverResultFiles.CloseAll();
-        std::vector<complexd> z(1);
-        InputImpedances(*ModelWireList, n, i.data(), f, z.data());
-        out.z = z[0];
-        return out;
+        return RunFirstSource(f, tolerance);
     }
 
     // The part's impedance at `d.f` at the tight tolerance, and its

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/InputImpedance.h"
 #include "files/ResultFiles.h"
 #include "model/Connections.h"
 #include "model/Linear.h"
@@ -110,6 +111,15 @@ struct StepRun {
     std::vector<std::uint32_t> ResultStates;
     std::string FailureNotice;  // the thread's, once it has ended
     std::string RetryNote;      // the thread's, once it has ended
+};
+
+// A currents run at one frequency: kept with its first source's input
+// impedance, or stopped with its failure's short text and notice.
+struct FirstSourceRun {
+    bool kept = false;
+    complexd z;           // the first source's input impedance, where kept
+    std::string caption;  // the failure's short text, where stopped
+    std::string notice;   // the failure's notice, where stopped
 };
 
 class SolverTest : public ::testing::Test {
@@ -316,6 +326,42 @@ protected:
     {
         return static_cast<std::uint16_t>(ModelWireList->Total() + ModelConnectList->Count() +
                                           ModelGNDConnectList->Count());
+    }
+
+    // Runs the currents step of the model in hand at f at the quadrature
+    // `tolerance` (the setting is put back after it), the line network on
+    // where the model has lines, and reads the first source's input
+    // impedance.
+    FirstSourceRun RunFirstSource(double f, double tolerance)
+    {
+        SetFrequencies({f});
+        const double setup = AppSettings.QuadTolerance;
+        AppSettings.QuadTolerance = tolerance;
+        AppSettings.NgfEnabled = ModelTransLineList->Count() != 0 ? 1 : 0;
+        AppSettings.NgfReady = 0;
+        RecordingSink sink;
+        const StepRun step = RunStep(0, &sink);
+        AppSettings.QuadTolerance = setup;
+        FirstSourceRun out;
+        out.notice = step.FailureNotice;
+        if (step.ResultStates.empty()) {
+            const std::string prefix = "ShowFailure ";
+            for (const std::string& call : step.Calls)
+                if (call.rfind(prefix, 0) == 0)
+                    out.caption = call.substr(prefix.size());
+            SolverResultFiles.CloseAll();
+            return out;
+        }
+        out.kept = true;
+        const std::uint16_t n = ModelUnknowns();
+        const std::vector<complexd> i =
+            ReadRecord(ResultFileName::Current, 0,
+                       static_cast<std::uint16_t>(n + ModelTransLineList->PortUnknowns));
+        SolverResultFiles.CloseAll();
+        std::vector<complexd> z(1);
+        InputImpedances(*ModelWireList, n, i.data(), f, z.data());
+        out.z = z[0];
+        return out;
     }
 
     QTemporaryDir dir_;

@@ -97,12 +97,7 @@ std::string Describe(const LineFed& c)
 }
 
 // The outcome of one run of the currents step.
-struct Outcome {
-    bool kept = false;
-    complexd z;           // the first source's input impedance, where kept
-    std::string caption;  // the failure's short text, where stopped
-    std::string notice;   // the failure's notice, where stopped
-};
+using Outcome = solvertest::FirstSourceRun;
 
 bool NamesTheLine(const Outcome& o) { return linefed::NamesTheLine(o.caption, o.notice); }
 
@@ -170,36 +165,7 @@ protected:
 
     // Runs the currents step at f at the tolerance and reads the first
     // source's input impedance.
-    Outcome Run(double f, double tolerance)
-    {
-        SetFrequencies({f});
-        AppSettings.QuadTolerance = tolerance;
-        AppSettings.NgfEnabled = ModelTransLineList->Count() != 0 ? 1 : 0;
-        AppSettings.NgfReady = 0;
-        RecordingSink sink;
-        const StepRun step = RunStep(0, &sink);
-        AppSettings.QuadTolerance = kSetupTolerance;
-        Outcome out;
-        out.notice = step.FailureNotice;
-        if (step.ResultStates.empty()) {
-            const std::string prefix = "ShowFailure ";
-            for (const std::string& call : step.Calls)
-                if (call.rfind(prefix, 0) == 0)
-                    out.caption = call.substr(prefix.size());
-            SolverResultFiles.CloseAll();
-            return out;
-        }
-        out.kept = true;
-        const std::uint16_t n = ModelUnknowns();
-        const std::vector<complexd> i =
-            ReadRecord(ResultFileName::Current, 0,
-                       static_cast<std::uint16_t>(n + ModelTransLineList->PortUnknowns));
-        SolverResultFiles.CloseAll();
-        std::vector<complexd> z(1);
-        InputImpedances(*ModelWireList, n, i.data(), f, z.data());
-        out.z = z[0];
-        return out;
-    }
+    Outcome Run(double f, double tolerance) { return RunFirstSource(f, tolerance); }
 
     // The element alone, driven by a voltage on its port segment.
     Outcome RunElement(const Element& e, double f, double tolerance)

@@ -97,3 +97,19 @@ stop() {
   fi
   pid=""
 }
+
+# Whether a wait of $2 seconds that began when $SECONDS was $1 has run out.
+# The $2 seconds hold on an idle machine; a busy one stretches them by its
+# load (runnable processes per core, read anew at each call, so that a
+# load that rises during the wait lengthens it), up to 20 times: a start
+# that takes a few seconds alone takes ten times that where ten processes
+# share each core, and a step that hangs still fails.
+limits_cores=$(nproc)
+limits_wait_over() {
+  local load factor
+  read -r load _ </proc/loadavg
+  factor=$(((${load%.*} + limits_cores - 1) / limits_cores))
+  ((factor >= 1)) || factor=1
+  ((factor <= 20)) || factor=20
+  ((SECONDS - $1 >= $2 * factor))
+}

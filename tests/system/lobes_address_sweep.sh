@@ -69,8 +69,8 @@ for ((megabytes = from; megabytes <= to; megabytes += step)); do
   for ((n = 1; n <= starts; ++n)); do
     start vl_lobes
     result=""
-    deadline=$((SECONDS + 30))
-    while [ "$SECONDS" -lt "$deadline" ]; do
+    began=$SECONDS
+    while ! limits_wait_over "$began" 30; do
       window=$(limits_painted_window "$pid" . || true)
       if [ -n "$window" ]; then
         name=$(xdotool getwindowname "$window" 2>/dev/null || true)

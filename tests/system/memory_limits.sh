@@ -120,15 +120,16 @@ fail() {
   failures+=("$limit: $*")
 }
 
-# Waits up to 30 s for a painted window of the program whose title matches
-# $1 ($found), or for its end ($status). Returns 1 on neither: a window
-# that is mapped but never painted counts for nothing.
+# Waits up to 30 s (stretched by the machine's load: limits_wait_over) for
+# a painted window of the program whose title matches $1 ($found), or for
+# its end ($status). Returns 1 on neither: a window that is mapped but
+# never painted counts for nothing.
 # The end is looked for every 0.05 s, a window every 0.25 s: most starts
 # under the lowest limits end within a fraction of a second.
 shown_or_ended() {
   found="" status=""
-  local deadline=$((SECONDS + 30)) turn=0
-  while [ "$SECONDS" -lt "$deadline" ]; do
+  local began=$SECONDS turn=0
+  while ! limits_wait_over "$began" 30; do
     if ! kill -0 "$pid" 2>/dev/null; then
       status=0
       wait "$pid" || status=$?
@@ -147,9 +148,9 @@ shown_or_ended() {
 # What the program did when it neither painted nor ended.
 unpainted() {
   if xdotool search --all --onlyvisible --pid "$pid" --name . >/dev/null 2>&1; then
-    echo "showed a black (unpainted) window for 30 s"
+    echo "showed a black (unpainted) window for 30 s (times the load)"
   else
-    echo "showed no window and did not end within 30 s"
+    echo "showed no window and did not end within 30 s (times the load)"
   fi
 }
 
@@ -265,7 +266,7 @@ import_outcome() {
     start_outcome velmor
     return
   fi
-  local main=$found boxes="" deadline asked box name
+  local main=$found boxes="" began asked box name
   focus "$main" || true
   # File > Import Wires (the fifth item) > NEC Format... (the second).
   xdotool key alt Down Down Down Down Down Right Down Return || true
@@ -290,9 +291,9 @@ import_outcome() {
   # until the program ends. A Ctrl+Q that a box took is pressed again.
   focus "$main" || true
   xdotool key ctrl+q || true
-  deadline=$((SECONDS + 60))
+  began=$SECONDS
   asked=$SECONDS
-  while [ -n "$pid" ] && [ "$SECONDS" -lt "$deadline" ]; do
+  while [ -n "$pid" ] && ! limits_wait_over "$began" 60; do
     if [ $((SECONDS - asked)) -ge 5 ] && kill -0 "$pid" 2>/dev/null &&
       [ -z "$(xdotool search --all --onlyvisible --pid "$pid" --name '^(Confirm|Error|Warning|Information|Open)$' 2>/dev/null)" ]; then
       focus "$main" || true

@@ -48,13 +48,13 @@ fail() {
   failed=1
 }
 
-# Waits up to 20 s for a painted window of process $1 whose name matches
+# Waits up to 20 s (times the load: limits_wait_over) for a painted window of process $1 whose name matches
 # $2: $found; or for the end of the process ($ended=1). Returns 1 on
 # neither (a window that is shown but not painted counts for nothing).
 painted_or_ended() {
   found="" ended=0
-  local deadline=$((SECONDS + 20))
-  while [ "$SECONDS" -lt "$deadline" ]; do
+  local began=$SECONDS
+  while ! limits_wait_over "$began" 20; do
     found=$(limits_painted_window "$1" "$2" || true)
     [ -n "$found" ] && return 0
     if ! kill -0 "$1" 2>/dev/null; then
@@ -80,9 +80,9 @@ shown_windows() {
 # Sends SIGTERM to the program started last and waits up to 20 s for its
 # end; fails when it goes on.
 terminate() {
-  local deadline=$((SECONDS + 20))
+  local began=$SECONDS
   kill -TERM "$pid" 2>/dev/null || true
-  while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
+  while kill -0 "$pid" 2>/dev/null && ! limits_wait_over "$began" 20; do sleep 0.2; done
   if kill -0 "$pid" 2>/dev/null; then
     fail "$1 did not end within 20 s of SIGTERM"
   else
@@ -144,8 +144,8 @@ else
     for _ in 1 2 3 4; do xdotool key Right || true; done
     xdotool key Down Return || true
     viewer="" outcome=""
-    deadline=$((SECONDS + 20))
-    while [ "$SECONDS" -lt "$deadline" ] && [ -z "$outcome" ]; do
+    began=$SECONDS
+    while ! limits_wait_over "$began" 20 && [ -z "$outcome" ]; do
       [ -n "$viewer" ] || viewer=$(pgrep -U "$uid" -x vl_lobes | head -1 || true)
       if [ -n "$viewer" ] && limits_painted_window "$viewer" . >/dev/null; then
         outcome="vl_lobes paints its window"
@@ -166,8 +166,8 @@ else
     fi
     if [ -n "$viewer" ] && kill -0 "$viewer" 2>/dev/null; then
       kill -TERM "$viewer" 2>/dev/null || true
-      deadline=$((SECONDS + 20))
-      while kill -0 "$viewer" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
+      began=$SECONDS
+      while kill -0 "$viewer" 2>/dev/null && ! limits_wait_over "$began" 20; do sleep 0.2; done
       if kill -0 "$viewer" 2>/dev/null; then
         fail "vl_lobes started from velmor did not end within 20 s of SIGTERM"
         kill -KILL "$viewer" 2>/dev/null || true

@@ -223,16 +223,61 @@ bool DirectivityOverRadiatedPower(std::int32_t groundKind)
     return groundKind == 0 || groundKind == 1;
 }
 
+double RadiatedPowerRounding(double inputPower, double structureLoss)
+{
+    // Half a unit in the last place of each power and of their difference,
+    // added term by term so that no sum overflows.
+    constexpr double half = 0.5 * std::numeric_limits<double>::epsilon();
+    const double difference = inputPower - structureLoss;
+    return half * std::fabs(inputPower) + half * std::fabs(structureLoss) +
+           (std::isfinite(difference) ? half * std::fabs(difference) : 0.0);
+}
+
+bool RadiatedPowerResolved(double inputPower, double structureLoss)
+{
+    const double difference = std::fabs(inputPower - structureLoss);
+    return RadiatedPowerRounding(inputPower, structureLoss) <= kLeastResolvedShare * difference;
+}
+
+namespace {
+
+// The reasons a directivity over input minus loss is left out, each with
+// what it means for the model.
+#define VELMOR_NOT_RESOLVED                                                                      \
+    "the model's radiated power is below what input minus loss resolves: the efficiency is too " \
+    "small to compute this way."
+constexpr char kWithinRounding[] =
+    "The plot's input power and structure loss agree to within their rounding: "
+    VELMOR_NOT_RESOLVED;
+constexpr char kLossAboveInput[] =
+    "The plot's structure loss is above its input power: " VELMOR_NOT_RESOLVED;
+constexpr char kMoreThanRadiated[] =
+    "The plot's input power less its structure loss is more than its pattern radiates: "
+    VELMOR_NOT_RESOLVED;
+#undef VELMOR_NOT_RESOLVED
+
+}  // namespace
+
 const char* DirectivityOmission(const PowerFigures& f)
 {
     if (DirectivityOverRadiatedPower(f.GroundKind)) {
-        // In a very lossy model the loss rounds to the input power or past
-        // it (a copper loop of 0.3 m at 1 kHz radiates 4e-18 of its input):
-        // the difference of the two is no radiated power.
-        if (!(f.StructureLoss < f.InputPower))
-            return "The plot's structure loss is not below its input power.";
-        if (!(f.InputPower - f.StructureLoss >= std::numeric_limits<double>::min()))
+        // In a very lossy model the loss comes close to the input power, to
+        // within the rounding of the model's own solve (a copper loop of
+        // 0.3 m at 1 kHz radiates 4e-18 of its input): their difference is
+        // that rounding, not the radiated power.
+        const double radiated = f.InputPower - f.StructureLoss;
+        if (!RadiatedPowerResolved(f.InputPower, f.StructureLoss))
+            return kWithinRounding;
+        if (radiated < 0.0)
+            return kLossAboveInput;
+        if (!(radiated >= std::numeric_limits<double>::min()))
             return "The plot's radiated power is too near 0.";
+        // No pattern radiates more than its peak density over the whole
+        // sphere would: a maximum directivity below 0 dBi (beyond the
+        // peak's rounding; an isotropic pattern reads 0 dBi).
+        const double sphere = 4.0 * std::numbers::pi * f.Distance * f.Distance;
+        if (f.PeakOverWholeSphere && sphere * f.PeakDensity * (1.0 + kPeakRounding) < radiated)
+            return kMoreThanRadiated;
         return nullptr;
     }
     if (!(f.AverageDensity >= std::numeric_limits<double>::min()))
@@ -252,10 +297,11 @@ const char* PowerFiguresFault(const PowerFigures& f, bool radiation, double larg
         return "The plot's peak density is 0.";
     if (!radiation)
         return nullptr;
-    // The loss of a passive structure: its resistances and conductors take
-    // power, none gives it.
-    if (f.StructureLoss < 0.0)
-        return "The plot's structure loss is negative.";
+    // A negative loss is an active model's (loads of negative resistance);
+    // one whose magnitude leaves input minus loss no finite number is no
+    // model's.
+    if (!std::isfinite(f.InputPower - f.StructureLoss))
+        return "The plot's structure loss is too large in magnitude to show.";
     // A sample may pass the peak density by a millionth (DensitiesWithinPeak),
     // and its value then passes the value at the peak by as much.
     const auto showable = [largest](double valueAtPeak) {
@@ -274,6 +320,29 @@ const char* PowerFiguresFault(const PowerFigures& f, bool radiation, double larg
     if (!showable(directivity))
         return "The plot's directivity is too large to show.";
     return nullptr;
+}
+
+std::vector<std::string> WrapWords(const std::string& text, std::size_t columns)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t space = text.find(' ', at);
+        const std::size_t end = space == std::string::npos ? text.size() : space;
+        const std::string word = text.substr(at, end - at);
+        at = end + 1;
+        if (word.empty())
+            continue;
+        if (!line.empty() && line.size() + 1 + word.size() > columns) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
 }
 
 void RequireShowablePowerFigures(const PowerFigures& figures, bool radiation)

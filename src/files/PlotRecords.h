@@ -23,6 +23,8 @@
 // to tell apart, a distance of 0 (or one whose sphere underflows), and a
 // sample denser than the record's peak density, and a peak or average
 // density below 0 or a peak density of 0 (RequireShowablePowerFigures).
+// A cut's peak is the whole sphere's when the far field was computed "Full
+// 3D" (PatternCutPeakOverWholeSphere).
 // The errors' texts are sentences that the viewers' boxes show as the
 // reason. Writers throw platform::BinaryWriteError; they set the holders'
 // origins to 0 before they read the elements.
@@ -136,7 +138,9 @@ void RequireDensitiesWithinPeak(const PlotMatrix<complexd>& ephi,
 // the structure loss, in free space and over a perfect ground (ground kinds
 // 0 and 1): D = 4 pi r^2 Pk / (Pin - Pl); over every other ground to the
 // average density: D = Pk / Pa. The structure loss is the power the loads and
-// conductors take, never below 0.
+// conductors take; a model with loads of negative resistance (an active
+// model) has a negative one, and radiates more than its sources give: its
+// directivity lies below its gain.
 struct PowerFigures {
     double Distance = 0.0;
     double PeakDensity = 0.0;
@@ -144,36 +148,68 @@ struct PowerFigures {
     double InputPower = 0.0;
     double StructureLoss = 0.0;
     std::int32_t GroundKind = 0;
+    // The peak density is the largest over all the space the model radiates
+    // into (the whole sphere, the upper half over a ground): the directivity
+    // at the peak is then the largest and is never below 1 (0 dBi).
+    bool PeakOverWholeSphere = false;
 };
 
 // True when the directivity refers to the radiated power (ground kinds 0 and
 // 1), false when it refers to the average density.
 bool DirectivityOverRadiatedPower(std::int32_t groundKind);
 
+// The plot stores the input power and the structure loss as doubles, each
+// to half a unit in the last place, and their difference rounds once more.
+// The difference resolves the radiated power where that rounding is at most
+// kLeastResolvedShare of it: the directivity over it then lies within half
+// a decibel.
+inline constexpr double kLeastResolvedShare = 0.1;
+// The rounding of input minus loss as the plot holds them (never infinite).
+double RadiatedPowerRounding(double inputPower, double structureLoss);
+// True when input minus loss resolves the radiated power (of either sign).
+bool RadiatedPowerResolved(double inputPower, double structureLoss);
+
+// What a directivity left out for want of a radiated power means for the
+// model; each reason for it ends with these words.
+inline constexpr char kRadiatedPowerNotResolved[] =
+    "the model's radiated power is below what input minus loss resolves: the efficiency is too "
+    "small to compute this way";
+
 // The reason the power figures cannot be shown, as a sentence for the
 // viewers' boxes, or nullptr when they can. Every plot: a peak or average
 // density below 0, and a peak density of 0 (a pattern of zeros). A radiation
-// plot (`radiation`) as well: a structure loss below 0, a gain at the peak
+// plot (`radiation`) as well: an input power less structure loss that is no
+// finite number (a loss whose magnitude no model gives), a gain at the peak
 // above `largest` (with the rounding a sample may pass the peak by, so no
 // sample's value overflows either), and, where the directivity has a divisor
 // (DirectivityOmission gives no reason), a directivity at the peak above
-// `largest`. The 3D viewer holds its values in single precision and passes
-// the largest float. Call it once the record's numbers are finite, its input
-// power normal and its distance usable.
+// `largest`. A negative structure loss is shown. The 3D viewer holds its
+// values in single precision and passes the largest float. Call it once the
+// record's numbers are finite, its input power normal and its distance
+// usable.
 const char* PowerFiguresFault(const PowerFigures& figures, bool radiation,
                               double largest = std::numeric_limits<double>::max());
 // The same check, throwing PlotRecordError.
 void RequireShowablePowerFigures(const PowerFigures& figures, bool radiation);
 
 // The reason a radiation plot's directivity is left out, as a sentence, or
-// nullptr when it is shown: where it refers to the radiated power, a
-// structure loss not below the input power (a model so lossy that the loss
-// rounds to the input power or past it: the difference is noise) or a
-// radiated power below the normal range; where it refers to the average
-// density, an average density of 0 or below the normal range. The plot
-// opens with its gain; the viewers show the directivity's read-outs empty
-// with this reason.
+// nullptr when it is shown. Where it refers to the radiated power: input
+// minus loss within its rounding (RadiatedPowerResolved), a loss above the
+// input power, input minus loss more than the pattern radiates (a peak over
+// the whole sphere whose directivity would lie below 0 dBi: the difference
+// is the rounding of the model's own solve, not its radiated power) (each
+// reason ends with kRadiatedPowerNotResolved), or a radiated power below the
+// normal range; where it refers to the average density, an average density
+// of 0 or below the normal range. The plot opens with its gain; the viewers
+// show the directivity's read-outs empty with this reason (the 3D viewer
+// takes the radiated power from its pattern instead where that covers the
+// whole sphere).
 const char* DirectivityOmission(const PowerFigures& figures);
+
+// `text` cut into lines of at most `columns` characters at its spaces (a
+// word longer than a line stands on a line of its own): for the reasons the
+// viewers show in their charts.
+std::vector<std::string> WrapWords(const std::string& text, std::size_t columns);
 
 // Resizes `m` to `rows` x 1 with origins 0; throws PlotRecordError when the
 // block cannot be allocated.
@@ -228,6 +264,14 @@ inline constexpr std::uint64_t kPatternCutPointBytes = 32;
 inline constexpr std::uint64_t kPatternCutTrailBytes = 4 * 8 + 5 * 4;
 
 PatternCutRecord ReadPatternCut(platform::BinaryReader& in);
+// True when a cut's peak density is the largest over all the space the model
+// radiates into: its far field was computed over the whole sphere ("Full 3D",
+// far-field option 0, whose grid the main program's Setup sets to the whole
+// sphere or to the upper half over a ground).
+inline bool PatternCutPeakOverWholeSphere(std::int32_t farFieldOption)
+{
+    return farFieldOption == 0;
+}
 // Writes the record; the point count is the row count of EphiValues, and
 // EthetaValues must hold as many rows (std::invalid_argument otherwise).
 void WritePatternCut(platform::BinaryWriter& out, PatternCutRecord& record);

@@ -3,6 +3,7 @@
 #include "files/PlotRecords.h"
 #include "settings/AppSettings.h"
 
+#include "support/PlotRefusalReasons.h"
 #include "test_plot_bodies_support.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace {
+
+using namespace testsupport::plotreasons;
 
 PatternCutRecord SampleCut()
 {
@@ -254,10 +257,12 @@ TEST(PlotRecordChecks, ReadOutBounds)
 
 // Random figures of sound radiation plots near the bounds the power figures
 // check refuses below (a structure loss of 0, a peak density just above 0)
-// and near the loss that rounds to the input power: none is refused, and the
-// directivity is left out exactly where the radiated power, worked out in
-// long double from the loss the model's efficiency gives, is not a positive
-// normal number (the loss rounded to the input power or past it).
+// and near the loss that rounds to the input power: none is refused; where
+// the loss is the model's own rounded once (as a sum of losses is) a
+// directivity shown over input minus loss lies within half a decibel of the
+// one over the model's radiated power (its efficiency times the input power,
+// in long double), and every model of an efficiency of 1e-13 or more shows
+// its directivity.
 TEST(PowerFiguresChecks, SoundFiguresNearTheBoundsAreShown)
 {
     std::mt19937_64 random(110);
@@ -265,6 +270,7 @@ TEST(PowerFiguresChecks, SoundFiguresNearTheBoundsAreShown)
         return std::uniform_real_distribution<double>(lo, hi)(random);
     };
     int leftOut = 0;
+    int shownNearTheRounding = 0;
     for (int k = 0; k < 20000; ++k) {
         SCOPED_TRACE(k);
         PowerFigures f;
@@ -277,10 +283,11 @@ TEST(PowerFiguresChecks, SoundFiguresNearTheBoundsAreShown)
         const double efficiency = k % 5 == 0 ? 1.0 : std::pow(10.0, uniform(-22.0, 0.0));
         long double loss = static_cast<long double>(f.InputPower) * (1.0L - efficiency);
         double rounded = static_cast<double>(loss);
-        for (int units = static_cast<int>(uniform(-3.0, 4.0)); units != 0;
-             units += units > 0 ? -1 : 1)
-            rounded = std::nextafter(rounded, units > 0 ? 1e300 : -1e300);
-        f.StructureLoss = k % 7 == 0
+        const int units = k % 3 == 0 ? 0 : static_cast<int>(uniform(-3.0, 4.0));
+        for (int u = units; u != 0; u += u > 0 ? -1 : 1)
+            rounded = std::nextafter(rounded, u > 0 ? 1e300 : -1e300);
+        const bool exactLoss = k % 7 == 0;
+        f.StructureLoss = exactLoss
                               ? (k % 14 == 0 ? 0.0 : std::numeric_limits<double>::denorm_min())
                               : std::max(rounded, 0.0);
         // A gain from -250 to 20 dBi; the peak density it gives, down to
@@ -292,24 +299,184 @@ TEST(PowerFiguresChecks, SoundFiguresNearTheBoundsAreShown)
                                  std::numeric_limits<double>::denorm_min());
         f.AverageDensity = k % 11 == 0 ? 0.0 : f.PeakDensity * uniform(0.05, 1.0);
 
-        const long double radiated = static_cast<long double>(f.InputPower) - f.StructureLoss;
         const bool byPower = f.GroundKind == 0 || f.GroundKind == 1;
-        const bool shown = byPower ? radiated >= std::numeric_limits<double>::min()
-                                   : f.AverageDensity >= std::numeric_limits<double>::min();
         EXPECT_EQ(PowerFiguresFault(f, true), nullptr)
             << f.InputPower << " " << f.StructureLoss << " " << f.PeakDensity;
-        const long double directivity =
-            byPower ? sphere * f.PeakDensity / radiated
-                    : static_cast<long double>(f.PeakDensity) / f.AverageDensity;
-        if (!shown || directivity < 1e30L) {
+        const char* omission = DirectivityOmission(f);
+        if (!byPower) {
+            EXPECT_EQ(omission == nullptr,
+                      f.AverageDensity >= std::numeric_limits<double>::min());
+            continue;
+        }
+        // The model's radiated power, and what the viewers divide by.
+        const long double radiated = exactLoss ? static_cast<long double>(f.InputPower) -
+                                                     f.StructureLoss
+                                               : static_cast<long double>(f.InputPower) *
+                                                     efficiency;
+        const double divisor = f.InputPower - f.StructureLoss;
+        if (omission) {
+            ++leftOut;
+            EXPECT_FALSE(efficiency >= 1e-13 && radiated >= std::numeric_limits<double>::min())
+                << omission << " " << f.InputPower << " " << f.StructureLoss;
+            continue;
+        }
+        EXPECT_GE(divisor, std::numeric_limits<double>::min());
+        if (units == 0 || exactLoss) {
+            EXPECT_NEAR(10.0 * std::log10(static_cast<double>(radiated / divisor)), 0.0, 0.5)
+                << f.InputPower << " " << f.StructureLoss << " " << efficiency;
+        }
+        if (efficiency < 1e-13)
+            ++shownNearTheRounding;
+        const long double directivity = sphere * f.PeakDensity / divisor;
+        if (directivity < 1e30L) {
             EXPECT_EQ(PowerFiguresFault(f, true, std::numeric_limits<float>::max()), nullptr);
         }
-        EXPECT_EQ(DirectivityOmission(f) == nullptr, shown)
-            << f.InputPower << " " << f.StructureLoss << " " << f.AverageDensity;
-        if (!shown)
-            ++leftOut;
     }
     EXPECT_GT(leftOut, 1000);
+    EXPECT_GT(shownNearTheRounding, 10);
+}
+
+// The power figures of radiation plots from plain values: the gain (dBi)
+// sets the peak density at 1 m, the input power and loss as velmor writes
+// them. Active models (loads of negative resistance) open with a directivity
+// below their gain (the active dipole's grid reads Dir. 2.17, Gain 2.22
+// dBi); a difference that input minus loss cannot resolve, a loss above the
+// input power and, on a whole sphere, more than the pattern radiates leave
+// the directivity out with what that means; figures no model gives are
+// refused.
+struct FiguresRow {
+    const char* name;
+    double inputPower;
+    double structureLoss;
+    double gainDbi;
+    std::int32_t ground;
+    bool wholeSphere;
+    const char* fault;      // the refusal, or null
+    const char* omission;   // the reason the directivity is left out, or null
+    double directivityDbi;  // where shown: the reference
+};
+
+constexpr double kActiveInput = 0.0104;
+constexpr double kActiveLoss = -0.000126;
+// The 0.3 m copper loop at 1 kHz as velmor writes its powers: the loss past
+// the input power; in the loop of 96 segments 6.47e-9 W short of it, where a
+// small loop's radiated power is about 1.4e-16 W (Rr = 20 pi^2 (C/lambda)^4)
+// and its directivity 1.76 dBi: the gain over the input power is then -172.6
+// dBi, and the directivity over input minus loss would read -74.9 dBi.
+constexpr double kLoopInput = 38.478831087;
+constexpr double kLoopLoss = 38.478831110;
+constexpr double kLoopGainDbi = -172.6;
+
+const FiguresRow kFiguresRows[] = {
+    {"ActiveDipole", kActiveInput, kActiveLoss, 2.22, 0, true, nullptr, nullptr, 2.168},
+    {"ActiveDipoleOnACut", kActiveInput, kActiveLoss, 2.22, 0, false, nullptr, nullptr, 2.168},
+    {"ActiveDipoleOverAPerfectGround", kActiveInput, kActiveLoss, 8.2, 1, true, nullptr, nullptr,
+     8.148},
+    {"ActiveModelGivingThreeTimesItsInput", 1.0, -3.0, 4.0, 0, false, nullptr, nullptr, -2.021},
+    {"LeastNegativeLoss", 1.0, -std::numeric_limits<double>::denorm_min(), 1.76, 0, true, nullptr,
+     nullptr, 1.76},
+    {"ActiveModelOverARealGround", kActiveInput, kActiveLoss, 5.0, 2, false, nullptr, nullptr,
+     std::nan("")},
+    {"LossEqualToTheInputPower", 38.4, 38.4, -100.0, 0, false, nullptr, kWithinRounding,
+     std::nan("")},
+    {"LossOneUnitBelowTheInputPower", 1.0, 1.0 - 0x1p-53, -100.0, 1, false, nullptr,
+     kWithinRounding, std::nan("")},
+    {"LossFourUnitsBelowTheInputPower", 1.0, 1.0 - 0x1p-51, -100.0, 0, false, nullptr,
+     kWithinRounding, std::nan("")},
+    {"LossOneUnitAboveTheInputPower", 1.0, 1.0 + 0x1p-52, -100.0, 0, false, nullptr,
+     kWithinRounding, std::nan("")},
+    {"CopperLoopAt1kHz", kLoopInput, kLoopLoss, kLoopGainDbi, 0, true, nullptr, kLossAboveInput,
+     std::nan("")},
+    {"LoopOf96SegmentsAt1kHzOverTheWholeSphere", 38.43, 38.43 - 6.47e-9, kLoopGainDbi, 0, true, nullptr,
+     kMoreThanRadiated, std::nan("")},
+    {"LoopOf96SegmentsAt1kHzOverAPerfectGround", 38.43, 38.43 - 6.47e-9, kLoopGainDbi + 3.0, 1, true,
+     nullptr, kMoreThanRadiated, std::nan("")},
+    // A cut's peak need not be the sphere's: input minus loss is taken.
+    {"LoopOf96SegmentsAt1kHzOnACustomCut", 38.43, 38.43 - 6.47e-9, kLoopGainDbi, 0, false, nullptr,
+     nullptr, kLoopGainDbi + 10.0 * std::log10(38.43 / 6.47e-9)},
+    // An efficiency of 1e-14 is still resolved by the doubles.
+    {"EfficiencyOf1e-14", 1.0, 1.0 - 1e-14, -138.24, 0, true, nullptr, nullptr, 1.76},
+    {"LosslessDipole", 0.0104, 0.0, 2.15, 0, true, nullptr, nullptr, 2.15},
+    {"LossyDipoleOnTheWholeSphere", 1.0, 0.5, 2.15 - 3.0103, 0, true, nullptr, nullptr, 2.15},
+    // What no model gives.
+    {"LossWhoseDifferenceOverflows", 1e308, -1.7e308, 0.0, 0, true, kLossTooLarge, nullptr,
+     std::nan("")},
+    {"NegativeInfiniteLoss", 1.0, -std::numeric_limits<double>::infinity(), 0.0, 0, false,
+     kLossTooLarge, nullptr, std::nan("")},
+    {"LossThatIsNoNumber", 1.0, std::nan(""), 0.0, 1, false, kLossTooLarge, nullptr,
+     std::nan("")},
+};
+
+void PrintTo(const FiguresRow& row, std::ostream* os) { *os << row.name; }
+
+class PowerFiguresTable : public ::testing::TestWithParam<FiguresRow> {};
+
+TEST_P(PowerFiguresTable, RefusesLeavesOutOrShows)
+{
+    const FiguresRow& r = GetParam();
+    const double sphere = 4.0 * std::numbers::pi;
+    PowerFigures f;
+    f.Distance = 1.0;
+    f.InputPower = r.inputPower;
+    f.StructureLoss = r.structureLoss;
+    f.PeakDensity = std::pow(10.0, 0.1 * r.gainDbi) * r.inputPower / sphere;
+    f.AverageDensity = f.PeakDensity / std::pow(10.0, 0.1 * 4.5);
+    f.GroundKind = r.ground;
+    f.PeakOverWholeSphere = r.wholeSphere;
+    const char* fault = PowerFiguresFault(f, true);
+    if (r.fault) {
+        ASSERT_NE(fault, nullptr);
+        EXPECT_STREQ(fault, r.fault);
+        return;
+    }
+    EXPECT_EQ(fault, nullptr) << fault;
+    EXPECT_EQ(PowerFiguresFault(f, true, std::numeric_limits<float>::max()), nullptr);
+    const char* omission = DirectivityOmission(f);
+    if (r.omission) {
+        ASSERT_NE(omission, nullptr);
+        EXPECT_STREQ(omission, r.omission);
+        // Each such reason says what it means for the model.
+        EXPECT_NE(std::string(omission).find(kRadiatedPowerNotResolved), std::string::npos);
+        return;
+    }
+    ASSERT_EQ(omission, nullptr) << omission;
+    if (!std::isnan(r.directivityDbi)) {
+        const double directivity = sphere * f.PeakDensity / (f.InputPower - f.StructureLoss);
+        EXPECT_NEAR(10.0 * std::log10(directivity), r.directivityDbi, 0.01);
+        // An active model radiates more than it takes in: its directivity
+        // lies below its gain.
+        if (r.structureLoss < 0.0) {
+            EXPECT_LE(10.0 * std::log10(directivity), r.gainDbi + 1e-9);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PowerFiguresTable, ::testing::ValuesIn(kFiguresRows),
+                         [](const ::testing::TestParamInfo<FiguresRow>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (c == '-')
+                                     c = 'm';
+                             return name;
+                         });
+
+TEST(PowerFiguresChecks, ReasonsAreCutIntoLinesAtTheirSpaces)
+{
+    struct Case {
+        std::string text;
+        std::size_t columns;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"one two three", 7, {"one two", "three"}},
+        {"one two three", 13, {"one two three"}},
+        {"a verylongword b", 4, {"a", "verylongword", "b"}},
+        {"  spaced   words ", 20, {"spaced words"}},
+        {"", 10, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(WrapWords(c.text, c.columns), c.lines);
+    }
 }
 
 TEST(PlotRecordChecks, EndOfThePlot)

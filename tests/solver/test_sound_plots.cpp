@@ -1,16 +1,18 @@
-// Every far-field plot velmor writes for a sound model opens in the viewers
-// with the read-outs velmor itself shows: over a grid of small models
-// (a copper loop and a dipole, lossless and lossy down to efficiencies of
-// 1e-20, in free space, over a perfect and over a real ground, 1 kHz to
-// 300 MHz) the far-field step's records are written as pattern cuts by the
-// plot writer, read back by the cut reader, and passed through the power
-// figures' check that all three viewers make at load (the 3D viewer with its
-// single-precision bound). The gain the viewers form is velmor's, and the
-// directivity is shown, equal to velmor's, exactly where velmor shows one;
-// where velmor's radiated power (input power less loss) is no positive
-// number, the viewers leave the directivity out with a reason. A very lossy
-// model's loss rounds to its input power or past it (the 0.3 m copper loop
-// at 1 kHz radiates 4e-18 of its input): such plots were refused.
+// Every far-field plot velmor writes for a model it runs opens in the
+// viewers with true read-outs: over a grid of small models (a copper loop
+// and a dipole, lossless and lossy down to efficiencies of 1e-20, a dipole
+// with loads of negative resistance, in free space, over a perfect and over
+// a real ground, 1 kHz to 300 MHz) the far-field step's records are written
+// as pattern cuts by the plot writer, read back by the cut reader, and
+// passed through the power figures' check that all three viewers make at
+// load (the 3D viewer with its single-precision bound). The gain the viewers
+// form is velmor's; a directivity they show lies within half a decibel of
+// the far-field sphere's own (the peak over the average density that the
+// step integrates over the whole sphere), and is left out where input minus
+// loss does not give the radiated power (a very lossy model's loss comes to
+// its input power, or past it, within the rounding of the solve: the 0.3 m
+// copper loop at 1 kHz radiates 4e-18 of its input). An active model's plots
+// (a negative loss) were refused.
 #include "solver_fixture.h"
 
 #include "files/PlotBodies.h"
@@ -19,7 +21,6 @@
 
 #include <cmath>
 #include <limits>
-#include <optional>
 #include <sstream>
 #include <string>
 
@@ -47,12 +48,13 @@ protected:
     }
 
     // A vertical dipole of 0.5 m, 11 segments of 1 mm wire, fed at its
-    // centre, with a resistive load of `load` ohms on its end segments.
+    // centre, with a resistive load of `load` ohms (negative: an active
+    // model) on its end segments.
     static void AddDipole(double load, double lift)
     {
         Wire* w = AddLinear({0.0, 0.0, lift - 0.25}, {0.0, 0.0, lift + 0.25}, 11, 1e-3);
         AddSource(w, 5);
-        if (load > 0.0) {
+        if (load != 0.0) {
             AddLoad(w, 0, LoadKind::ResistanceReactance, load, 0.0);
             AddLoad(w, 10, LoadKind::ResistanceReactance, load, 0.0);
         }
@@ -92,11 +94,13 @@ TEST_F(SoundPlotTest, EveryPlotOpensWithVelmorsReadOuts)
         {"lossless dipole", false, 0.0},
         {"dipole with 50 ohm loads", false, 50.0},
         {"dipole with 1 Mohm loads", false, 1e6},
+        {"dipole with -5 ohm loads", false, -5.0},
     };
     const std::vector<double> frequencies = {1e3, 1e4, 1e6, 3e7, 3e8};
     double leastEfficiency = 1.0;
     int plots = 0;
     int directivitiesLeftOut = 0;
+    int activePlots = 0;
     for (const std::int32_t ground : {0, 1, 2}) {
         for (const PlottedModel& m : models) {
             SCOPED_TRACE(testing::Message() << m.name << ", ground kind " << ground);
@@ -119,19 +123,20 @@ TEST_F(SoundPlotTest, EveryPlotOpensWithVelmorsReadOuts)
                 if (!(p.InputPower > 0.0))
                     continue;
                 ++plots;
-                // velmor's read-outs, as its results grid forms them: the
-                // gain over the input power, the directivity over the input
-                // power less the loss (free space, perfect ground) or over
-                // the sphere's average; none where that is no positive number.
+                // velmor's gain over the input power, and the directivity
+                // of the far-field sphere: the peak over the average density
+                // the step integrates over the whole sphere (the upper half
+                // over a ground).
                 const double sphere =
                     4.0 * kPi * AppSettings.FarFieldDistance * AppSettings.FarFieldDistance;
                 const double gainDbi = 10.0 * std::log10(sphere * p.PeakDensity / p.InputPower);
-                const double radiated =
-                    ground == 2 ? sphere * p.AverageDensity : p.InputPower - p.StructureLoss;
-                std::optional<double> directivityDbi;
-                if (radiated > 0.0)
-                    directivityDbi = 10.0 * std::log10(sphere * p.PeakDensity / radiated);
-                leastEfficiency = std::min(leastEfficiency, std::max(radiated, 0.0) / p.InputPower);
+                const double sphereDirectivityDbi =
+                    10.0 * std::log10(p.PeakDensity / p.AverageDensity);
+                const double radiated = p.InputPower - p.StructureLoss;
+                leastEfficiency =
+                    std::min(leastEfficiency, sphere * p.AverageDensity / p.InputPower);
+                if (p.StructureLoss < 0.0)
+                    ++activePlots;
 
                 // The cut as the plot writer writes it, read as the viewers
                 // read it.
@@ -146,8 +151,14 @@ TEST_F(SoundPlotTest, EveryPlotOpensWithVelmorsReadOuts)
                 platform::BinaryReader in(bytes);
                 PatternCutRecord r;
                 ASSERT_NO_THROW(r = ReadPatternCut(in));
-                const PowerFigures figures{r.Distance,   r.PeakDensity,   r.AverageDensity,
-                                           r.InputPower, r.StructureLoss, r.GroundType};
+                const PowerFigures figures{r.Distance,
+                                           r.PeakDensity,
+                                           r.AverageDensity,
+                                           r.InputPower,
+                                           r.StructureLoss,
+                                           r.GroundType,
+                                           PatternCutPeakOverWholeSphere(r.FarFieldOption)};
+                EXPECT_TRUE(figures.PeakOverWholeSphere);
                 EXPECT_EQ(PowerFiguresFault(figures, true), nullptr)
                     << PowerFiguresFault(figures, true);
                 EXPECT_EQ(PowerFiguresFault(figures, true, std::numeric_limits<float>::max()),
@@ -156,18 +167,24 @@ TEST_F(SoundPlotTest, EveryPlotOpensWithVelmorsReadOuts)
                                                              r.PeakDensity / r.InputPower);
                 EXPECT_NEAR(viewersGain, gainDbi, 1e-9);
                 const char* leftOut = DirectivityOmission(figures);
-                EXPECT_EQ(leftOut == nullptr, directivityDbi.has_value())
-                    << (leftOut ? leftOut : "shown");
-                if (!leftOut && directivityDbi) {
-                    const double viewersDirectivity = DirectivityOverRadiatedPower(r.GroundType)
-                                                          ? 4.0 * kPi * r.Distance * r.Distance *
-                                                                r.PeakDensity /
-                                                                (r.InputPower - r.StructureLoss)
-                                                          : r.PeakDensity / r.AverageDensity;
-                    EXPECT_NEAR(10.0 * std::log10(viewersDirectivity), *directivityDbi, 1e-9);
-                }
-                if (leftOut)
+                if (leftOut) {
                     ++directivitiesLeftOut;
+                    // Only input minus loss goes without a directivity.
+                    EXPECT_TRUE(DirectivityOverRadiatedPower(r.GroundType)) << leftOut;
+                    continue;
+                }
+                const double viewersDirectivity =
+                    DirectivityOverRadiatedPower(r.GroundType)
+                        ? 4.0 * kPi * r.Distance * r.Distance * r.PeakDensity /
+                              (r.InputPower - r.StructureLoss)
+                        : r.PeakDensity / r.AverageDensity;
+                EXPECT_NEAR(10.0 * std::log10(viewersDirectivity), sphereDirectivityDbi, 0.5)
+                    << "input " << p.InputPower << " W, radiated " << radiated << " W";
+                EXPECT_GE(10.0 * std::log10(viewersDirectivity), 0.0);
+                // An active model radiates more than its sources give.
+                if (p.StructureLoss < 0.0 && DirectivityOverRadiatedPower(r.GroundType)) {
+                    EXPECT_LT(viewersDirectivity * r.InputPower, sphere * r.PeakDensity);
+                }
             }
         }
     }
@@ -175,6 +192,7 @@ TEST_F(SoundPlotTest, EveryPlotOpensWithVelmorsReadOuts)
     // to the loss rounding past the input power.
     EXPECT_GT(plots, 40);
     EXPECT_GT(directivitiesLeftOut, 0);
+    EXPECT_GT(activePlots, 5);
     EXPECT_LT(leastEfficiency, 1e-12);
 }
 

@@ -1,5 +1,5 @@
-// The reasons the viewers' broken-file boxes name, as the graph and polar
-// viewers' tests assert them.
+// The reasons the viewers' broken-file boxes name, and those for a
+// directivity left out, as the viewers' tests assert them.
 #pragma once
 
 namespace testsupport::plotreasons {
@@ -9,7 +9,6 @@ constexpr char kPastOneTurn[] = "The plot's angles cover more than one turn.";
 constexpr char kStepNotPositive[] = "The plot's step is not positive.";
 constexpr char kInputPower[] = "The plot's input power is not positive.";
 constexpr char kInputPowerNearZero[] = "The plot's input power is too near 0.";
-constexpr char kLossNotBelowInput[] = "The plot's structure loss is not below its input power.";
 constexpr char kFrequency[] = "The plot's frequency is not positive.";
 constexpr char kMedium[] = "The plot's permittivity or permeability is not positive.";
 constexpr char kTooLarge[] = "The plot file holds a sample too large for its quantities.";
@@ -24,6 +23,21 @@ constexpr char kAverageNegative[] = "The plot's average density is negative.";
 constexpr char kAverageNearZero[] = "The plot's average density is 0 or too near 0.";
 constexpr char kRadiatedNearZero[] = "The plot's radiated power is too near 0.";
 constexpr char kPeakZero[] = "The plot's peak density is 0.";
-constexpr char kLossNegative[] = "The plot's structure loss is negative.";
+constexpr char kLossTooLarge[] = "The plot's structure loss is too large in magnitude to show.";
+
+// The reasons a directivity over input minus loss is left out, each saying
+// what it means for the model.
+#define TESTSUPPORT_NOT_RESOLVED                                                                 \
+    "the model's radiated power is below what input minus loss resolves: the efficiency is too " \
+    "small to compute this way."
+constexpr char kWithinRounding[] =
+    "The plot's input power and structure loss agree to within their rounding: "
+    TESTSUPPORT_NOT_RESOLVED;
+constexpr char kLossAboveInput[] =
+    "The plot's structure loss is above its input power: " TESTSUPPORT_NOT_RESOLVED;
+constexpr char kMoreThanRadiated[] =
+    "The plot's input power less its structure loss is more than its pattern radiates: "
+    TESTSUPPORT_NOT_RESOLVED;
+#undef TESTSUPPORT_NOT_RESOLVED
 
 }  // namespace testsupport::plotreasons

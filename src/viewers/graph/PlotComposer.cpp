@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <numbers>
+#include <string>
 
 using platform::clBlack;
 using platform::clBlue;
@@ -24,6 +25,9 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kDegrees = 180.0 * (1.0 / kPi);  // radians to degrees in titles
 constexpr double kHalfRoot = 0.7071067811865475;  // 1 / sqrt(2)
+// The longest line of a reason in the chart's title: the title's font at
+// the window's least width holds it without eliding.
+constexpr std::size_t kReasonColumns = 60;
 
 // ---- Complex helpers ----
 
@@ -538,12 +542,16 @@ void Composer::PatternCut()
         // input power or past it) shows its gain; the directivity's views
         // draw nothing, keep the cut's angles on the bottom axis, and say why
         // on a second line of the title (the chart's title is rich text).
-        if (const char* reason =
-                DirectivityOmission({PlotDistance, PlotPeakDensity, PlotAverageDensity,
-                                     PlotInputPower, PlotStructureLoss, PlotGroundType});
+        if (const char* reason = DirectivityOmission(
+                {PlotDistance, PlotPeakDensity, PlotAverageDensity, PlotInputPower,
+                 PlotStructureLoss, PlotGroundType,
+                 PatternCutPeakOverWholeSphere(PlotFarFieldOption)});
             reason && !scattering) {
-            content.title =
-                *content.title + QStringLiteral(" - not shown.<br>") + QString::fromLatin1(reason);
+            // The reason in lines of a width the chart's title holds.
+            QString why;
+            for (const std::string& line : WrapWords(reason, kReasonColumns))
+                why += QStringLiteral("<br>") + QString::fromStdString(line);
+            content.title = *content.title + QStringLiteral(" - not shown.") + why;
             NoteBottomSpan(n, xOf);
             return;
         }

@@ -416,6 +416,12 @@ void TChart::SetTitle(const QString& text) { chart()->setTitle(text); }
 
 QString TChart::Title() const { return chart()->title(); }
 
+QString TChart::PlainTitle() const
+{
+    QString title = chart()->title();
+    return title.replace(QStringLiteral("<br>"), QStringLiteral(" "));
+}
+
 void TChart::SetTitleFont(const QFont& font) { chart()->setTitleFont(font); }
 
 QFont TChart::TitleFont() const { return chart()->titleFont(); }

@@ -123,6 +123,9 @@ public:
 
     void SetTitle(const QString& text);
     QString Title() const;
+    // The title as its words: the line breaks of a rich-text title (the
+    // reason a directivity is left out stands on lines of its own) as spaces.
+    QString PlainTitle() const;
     void SetTitleFont(const QFont& font);
     QFont TitleFont() const;
 

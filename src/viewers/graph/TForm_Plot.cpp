@@ -466,7 +466,7 @@ void TForm_Plot::Preferences1Click()
     TForm_Preferences* f = Form_Preferences;
     if (!f)
         return;
-    f->Edit_PlotTitle->setText(Chart1->Title());
+    f->Edit_PlotTitle->setText(Chart1->PlainTitle());
     f->Edit_Xlabel->setText(Chart1->AxisTitle(ChartAxis::Bottom));
     f->Edit_Ylabel->setText(Chart1->AxisTitle(ChartAxis::Left));
     f->FillUnitLists();

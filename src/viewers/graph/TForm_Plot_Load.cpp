@@ -76,7 +76,8 @@ PlotFileContents ReadPlotFile(platform::BinaryReader& in)
         // density: a cut with nothing radiated, no average density, or a gain
         // or directivity that is no finite number leaves them nothing to draw.
         RequireShowablePowerFigures({c.cut->Distance, c.cut->PeakDensity, c.cut->AverageDensity,
-                                     c.cut->InputPower, c.cut->StructureLoss, c.cut->GroundType},
+                                     c.cut->InputPower, c.cut->StructureLoss, c.cut->GroundType,
+                                     PatternCutPeakOverWholeSphere(c.cut->FarFieldOption)},
                                     c.kind == 8);
         break;
     default:

@@ -278,7 +278,9 @@ void TForm_Preferences::Button_OKClick()
     }
 
     TChart& chart = *plot_->Chart1;
-    chart.SetTitle(Edit_PlotTitle->text());
+    // The title is shown as its words; left as shown it keeps its lines.
+    if (Edit_PlotTitle->text() != chart.PlainTitle())
+        chart.SetTitle(Edit_PlotTitle->text());
     chart.SetAxisTitle(ChartAxis::Bottom, Edit_Xlabel->text());
     chart.SetAxisTitle(ChartAxis::Left, Edit_Ylabel->text());
 

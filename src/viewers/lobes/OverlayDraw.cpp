@@ -2,6 +2,8 @@
 // its range and the plot geometry, the product name and the plot title.
 #include "viewers/lobes/SceneDraw.h"
 
+#include "files/PlotRecords.h"
+
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -229,8 +231,13 @@ void DrawOverlay(SceneGL& gl, const OverlayInput& in)
     if (in.leftOut) {
         Text(gl, 10, hd - 50, "Max: - (directivity not shown)");
         Text(gl, 10, hd - 70, "Min: -");
-        Text(gl, 10, below, in.leftOut);
-        below -= 20;
+        // Cut at its spaces to the room left of the colour bar (Helvetica 12
+        // is at most 7 pixels a character on average).
+        const int room = std::max(in.width - 95 - 20, 140);
+        for (const std::string& line : WrapWords(in.leftOut, static_cast<std::size_t>(room / 7))) {
+            Text(gl, 10, below, line);
+            below -= 20;
+        }
     } else {
         Text(gl, 10, hd - 50, Format("Max: %1.4g", figure(in.range.DataMax)));
         Text(gl, 10, hd - 70, Format("Min: %1.4g", figure(in.range.DataMin)));

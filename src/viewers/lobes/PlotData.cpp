@@ -8,12 +8,15 @@
 #include "model/Wire.h"
 #include "model/WireList.h"
 #include "platform/MemoryReserve.h"
+#include "settings/AppSettings.h"
 
 #include <cmath>
 #include <initializer_list>
 #include <istream>
 #include <limits>
 #include <new>
+#include <numbers>
+#include <span>
 #include <string>
 
 using platform::BinaryReader;
@@ -320,10 +323,9 @@ void ReadFarFieldData(BinaryReader& in, PlotData& plot)
     // which the surfaces and colour ranges hold in single precision: their
     // divisors and their values at the peak of every frequency.
     for (std::size_t f = 0; f < freqs; ++f)
-        if (const char* fault = PowerFiguresFault(
-                {plot.PlotDistance, plot.PeakDensityValues[f], plot.AverageDensityValues[f],
-                 plot.InputPowerValues[f], plot.StructureLossValues[f], plot.PlotGroundKind},
-                plot.PlotKind == LobesKind::FarField, std::numeric_limits<float>::max()))
+        if (const char* fault = PowerFiguresFault(PowerFiguresOf(plot, f),
+                                                  plot.PlotKind == LobesKind::FarField,
+                                                  std::numeric_limits<float>::max()))
             throw PlotSectionError(fault);
     // The normalised quantities divide by the peak density of the frequency.
     for (std::size_t f = 0; f < freqs; ++f)
@@ -333,6 +335,93 @@ void ReadFarFieldData(BinaryReader& in, PlotData& plot)
                 plot.PlotMuR, plot.PeakDensityValues[f]))
             throw PlotSectionError("The plot's samples exceed its peak density.");
     RequireSectionEnd(in);
+}
+
+std::optional<SphereCover> FarPatternCover(const PlotData& plot)
+{
+    if (plot.PlotGroundKind != 0 && plot.PlotGroundKind != 1)
+        return std::nullopt;
+    constexpr double kSlack = 1e-3 * std::numbers::pi / 180.0;
+    constexpr double kTurn = 2.0 * std::numbers::pi;
+    const double thetaEnd = plot.PlotGroundKind == 0 ? std::numbers::pi : 0.5 * std::numbers::pi;
+    if (plot.PhiCount < 2 || plot.ThetaCount < 2 || !(plot.PlotThetaStep > 0.0) ||
+        !(plot.PlotPhiStep > 0.0) || std::fabs(plot.PlotThetaStart) > kSlack)
+        return std::nullopt;
+    // The columns up to the end; the last of them must lie at the end.
+    SphereCover cover;
+    while (cover.ThetaCount < plot.ThetaCount &&
+           plot.PlotThetaStart + cover.ThetaCount * plot.PlotThetaStep <= thetaEnd + kSlack)
+        ++cover.ThetaCount;
+    if (cover.ThetaCount < 2 ||
+        plot.PlotThetaStart + (cover.ThetaCount - 1) * plot.PlotThetaStep < thetaEnd - kSlack)
+        return std::nullopt;
+    const double span = (plot.PhiCount - 1) * plot.PlotPhiStep;
+    if (std::fabs(span - kTurn) <= kSlack)
+        cover.PhiEndsMeet = true;
+    else if (std::fabs(span + plot.PlotPhiStep - kTurn) > kSlack)
+        return std::nullopt;
+    return cover;
+}
+
+std::optional<double> PatternRadiatedPower(const PlotData& plot, std::size_t f)
+{
+    const std::optional<SphereCover> cover = FarPatternCover(plot);
+    if (!cover || f >= plot.PlotFrequencyCount ||
+        plot.EphiGrids.size() < (f + 1) * plot.FarGridSize() ||
+        plot.EthetaGrids.size() < (f + 1) * plot.FarGridSize())
+        return std::nullopt;
+    const std::span<const complexd> ephi = plot.Ephi(f);
+    const std::span<const complexd> etheta = plot.Etheta(f);
+    // The trapezoidal rule over the covered columns and round the turn (a
+    // row that meets the first again counts half at each end).
+    double sum = 0.0;
+    for (std::size_t m = 0; m < plot.PhiCount; ++m) {
+        const bool phiEnd = m == 0 || m + 1 == plot.PhiCount;
+        const double phiWeight = cover->PhiEndsMeet && phiEnd ? 0.5 : 1.0;
+        for (std::size_t k = 0; k < cover->ThetaCount; ++k) {
+            const double theta = plot.PlotThetaStart + static_cast<double>(k) * plot.PlotThetaStep;
+            const double thetaWeight = k == 0 || k + 1 == cover->ThetaCount ? 0.5 : 1.0;
+            const std::size_t i = m * plot.ThetaCount + k;
+            const double a = std::abs(ephi[i]);
+            const double b = std::abs(etheta[i]);
+            sum += phiWeight * thetaWeight * (a * a + b * b) * std::fabs(std::sin(theta));
+        }
+    }
+    const double eta = std::sqrt((plot.PlotMuR * kMu0) / (plot.PlotEpsR * kEpsilon0));
+    const double power =
+        sum * plot.PlotPhiStep * plot.PlotThetaStep * plot.PlotDistance * plot.PlotDistance / eta;
+    if (!std::isfinite(power))
+        return std::nullopt;
+    return power;
+}
+
+PowerFigures PowerFiguresOf(const PlotData& plot, std::size_t f)
+{
+    return {plot.PlotDistance,           plot.PeakDensityValues[f], plot.AverageDensityValues[f],
+            plot.InputPowerValues[f],    plot.StructureLossValues[f], plot.PlotGroundKind,
+            FarPatternCover(plot).has_value()};
+}
+
+const char* DirectivityLeftOut(const PlotData& plot, std::size_t f)
+{
+    const char* omission = DirectivityOmission(PowerFiguresOf(plot, f));
+    if (!omission || !DirectivityOverRadiatedPower(plot.PlotGroundKind))
+        return omission;
+    const std::optional<double> pattern = PatternRadiatedPower(plot, f);
+    if (!pattern)
+        return omission;
+    if (!(*pattern >= std::numeric_limits<double>::min()))
+        return "The plot's pattern radiates no power.";
+    return nullptr;
+}
+
+double DirectivityRadiatedPower(const PlotData& plot, std::size_t f)
+{
+    const double difference = plot.InputPowerValues[f] - plot.StructureLossValues[f];
+    if (!DirectivityOverRadiatedPower(plot.PlotGroundKind) ||
+        !DirectivityOmission(PowerFiguresOf(plot, f)))
+        return difference;
+    return PatternRadiatedPower(plot, f).value_or(difference);
 }
 
 void WriteFarFieldData(BinaryWriter& out, const PlotData& plot)

@@ -17,6 +17,7 @@
 // the caller swaps in only on success.
 #pragma once
 
+#include "files/PlotRecords.h"
 #include "model/Complex.h"
 #include "platform/BinaryIO.h"
 
@@ -24,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -133,6 +135,40 @@ void ReadNearFieldData(platform::BinaryReader& in, PlotData& plot);
 // Reads the header and the section of its kind into a new PlotData; the
 // stream may be anywhere. A kind outside 0 to 8 is a PlotSectionError.
 std::unique_ptr<PlotData> ReadPlotFile(platform::BinaryReader& in);
+
+// ---- The far field's power figures ----
+
+// The theta columns of a far-field grid that cover all the space the model
+// radiates into, [0, pi] in free space and [0, pi/2] over a perfect ground,
+// and the phi rows that go once round, or none when the grid does not: a
+// theta start at 0 and a theta at the end (to 1e-3 degree), a phi span of a
+// turn (its last row the first's), or of a turn less one step (the rows
+// then lie evenly round the turn). Only ground kinds 0 and 1 are judged:
+// over the other grounds the directivity refers to the average density.
+struct SphereCover {
+    std::uint16_t ThetaCount = 0;  // the columns 0 to ThetaCount - 1
+    bool PhiEndsMeet = false;      // the last phi row is the first's again
+};
+std::optional<SphereCover> FarPatternCover(const PlotData& plot);
+// The power the pattern of frequency f carries through the covered sphere,
+// r^2 / eta x the trapezoidal integral of (|E-phi|^2 + |E-theta|^2) sin
+// theta, or none where the grid does not cover it.
+std::optional<double> PatternRadiatedPower(const PlotData& plot, std::size_t f);
+// The power figures of frequency f, the peak over the whole sphere where the
+// grid covers it.
+PowerFigures PowerFiguresOf(const PlotData& plot, std::size_t f);
+
+// The reason the directivity of frequency f of a radiation plot is left out,
+// or null: DirectivityOmission, except where input minus loss does not
+// resolve the radiated power and the grid covers the whole sphere: the
+// directivity then refers to the power the pattern carries
+// (PatternRadiatedPower), and is left out only when that is below the
+// normal range.
+const char* DirectivityLeftOut(const PlotData& plot, std::size_t f);
+// The radiated power the directivity of frequency f refers to (ground kinds
+// 0 and 1): input minus loss, or the pattern's where DirectivityLeftOut
+// takes that.
+double DirectivityRadiatedPower(const PlotData& plot, std::size_t f);
 
 // Write the section of the plot's kind (the plot header already written).
 void WriteFarFieldData(platform::BinaryWriter& out, const PlotData& plot);

@@ -377,7 +377,8 @@ namespace lobesmath {
 FarFieldTerms::FarFieldTerms(const PlotData& plot, std::size_t f, double depth)
     : eta(WaveImpedanceOf(plot)), area(SphereAreaOf(plot)), pk(plot.PeakDensityValues[f]),
       pa(plot.AverageDensityValues[f]), pin(plot.InputPowerValues[f]),
-      pl(plot.StructureLossValues[f]), freq(plot.FrequencyValues[f]), er(plot.PlotEpsR),
+      pl(plot.StructureLossValues[f]), radiated(DirectivityRadiatedPower(plot, f)),
+      freq(plot.FrequencyValues[f]), er(plot.PlotEpsR),
       mr(plot.PlotMuR), ground(plot.PlotGroundKind),
       floor(std::pow(10.0, -0.1 * depth) * (eta * pk))
 {}
@@ -478,14 +479,13 @@ void ComputePlotValues(const PlotData& plot, LobesView& view, Axis3D& axes)
     }
 
     // A radiation plot whose directivity has no divisor at this frequency
+    // (nor a pattern over the whole sphere to take its radiated power from)
     // shows its gain; the directivity is left out, its surface at the
     // centre and its range 0.
     const std::size_t f = view.FrequencyIndex;
     view.LeftOut = nullptr;
     if ((code == 1 || code == 2) && plot.PlotKind == LobesKind::FarField)
-        view.LeftOut = DirectivityOmission({plot.PlotDistance, plot.PeakDensityValues[f],
-                                            plot.AverageDensityValues[f], plot.InputPowerValues[f],
-                                            plot.StructureLossValues[f], plot.PlotGroundKind});
+        view.LeftOut = DirectivityLeftOut(plot, f);
     if (view.LeftOut) {
         view.FloorShift = 0.0f;
         for (std::vector<float>* v : {&view.PlotX, &view.PlotY, &view.PlotZ})

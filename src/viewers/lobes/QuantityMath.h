@@ -97,7 +97,11 @@ inline double FieldTotal(complexd c1, complexd c2, complexd c3)
 
 // The figures of one far-field frequency and the references built on them.
 struct FarFieldTerms {
-    double eta, area, pk, pa, pin, pl, freq, er, mr;
+    double eta, area, pk, pa, pin, pl;
+    // The radiated power the directivity refers to over ground kinds 0 and 1
+    // (DirectivityRadiatedPower): input minus loss, or the pattern's.
+    double radiated;
+    double freq, er, mr;
     std::int32_t ground;
     double floor;  // the density sum `depth` dB below the peak
 
@@ -111,11 +115,11 @@ struct FarFieldTerms {
     bool OverInputPower() const { return ground == 0 || ground == 1; }
     double DirectivityFactor() const
     {
-        return OverInputPower() ? Quot(area, eta * (pin - pl)) : Quot(1.0, eta * pa);
+        return OverInputPower() ? Quot(area, eta * radiated) : Quot(1.0, eta * pa);
     }
     double DirectivityOffset() const
     {
-        return OverInputPower() ? Db10(Quot(area * pk, pin - pl)) : Db10(Quot(pk, pa));
+        return OverInputPower() ? Db10(Quot(area * pk, radiated)) : Db10(Quot(pk, pa));
     }
     double GainFactor() const { return Quot(area, eta * pin); }
     double GainOffset() const { return Db10(Quot(area * pk, pin)); }

@@ -324,7 +324,8 @@ std::string ComputeChartValues()
         (PlotKind == RadialPlotKind::OneSlice || PlotKind == RadialPlotKind::TwoSlices))
         chart.LeftOut =
             DirectivityOmission({Slices.PlotDistance, Slices.PeakDensity, Slices.AverageDensity,
-                                 Slices.InputPower, Slices.StructureLoss, Slices.PlotGroundKind});
+                                 Slices.InputPower, Slices.StructureLoss, Slices.PlotGroundKind,
+                                 PatternCutPeakOverWholeSphere(Slices.PlotFarFieldOption)});
     if (chart.LeftOut || !QuantityComputable(code, t)) {
         chart.Empty();
         chart.MaxIndex = chart.HalfPowerIndex1 = chart.HalfPowerIndex2 = 0;

@@ -29,7 +29,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <utility>
+#include <vector>
 
 TForm_Plot* Form_Plot = nullptr;
 
@@ -265,7 +267,8 @@ void TForm_Plot::LoadPlotData(platform::BinaryReader& in)
     // number, or whose divisor is 0, has none to show. (The odd kinds hold
     // an incident amplitude there and show neither.)
     RequireShowablePowerFigures({data.PlotDistance, data.PeakDensity, data.AverageDensity,
-                                 data.InputPower, data.StructureLoss, data.PlotGroundKind},
+                                 data.InputPower, data.StructureLoss, data.PlotGroundKind,
+                                 PatternCutPeakOverWholeSphere(data.PlotFarFieldOption)},
                                 kind == RadialPlotKind::OneSlice ||
                                     kind == RadialPlotKind::TwoSlices);
 
@@ -342,6 +345,28 @@ void TForm_Plot::ComputePlotValues()
     Label_PolarTitle->setFont(font);
 }
 
+namespace {
+
+// `text` cut at its spaces into lines no wider than `room` pixels in the
+// canvas's font (a word wider than that stands alone).
+std::vector<std::string> FitWords(platform::Canvas& c, const std::string& text, int room)
+{
+    const auto width = static_cast<std::size_t>(std::max(c.TextWidth(text), 1));
+    std::size_t columns =
+        std::max<std::size_t>(text.size() * static_cast<std::size_t>(room) / width, 8);
+    for (;;) {
+        std::vector<std::string> lines = WrapWords(text, columns);
+        const bool fits = std::all_of(lines.begin(), lines.end(), [&](const std::string& l) {
+            return c.TextWidth(l) <= room;
+        });
+        if (fits || columns <= 8)
+            return lines;
+        --columns;
+    }
+}
+
+}  // namespace
+
 void TForm_Plot::DrawInfoText()
 {
     if (!PlotChart.Canvas)
@@ -360,9 +385,13 @@ void TForm_Plot::DrawInfoText()
     int shift = 20;
     if (chart.LeftOut) {
         // No value, no scale: the reason stands where the scale line would.
+        // The reason, cut at its spaces into lines that keep clear of the
+        // product name on the right; the range lines move down below it.
         c.TextOut(12, 10, "Max: - (directivity not shown)");
-        c.TextOut(12, 30, chart.LeftOut);
-        shift = 0;
+        const std::vector<std::string> lines = FitWords(c, chart.LeftOut, std::max(w - 160, 120));
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            c.TextOut(12, 30 + 20 * static_cast<int>(i), lines[i]);
+        shift = -20 * (static_cast<int>(lines.size()) - 1);
     } else if (chart.NotFinite) {
         c.TextOut(12, 10, "Max: no finite values to draw");
     } else {

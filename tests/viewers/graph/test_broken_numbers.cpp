@@ -207,12 +207,14 @@ const BrokenFile kBrokenFiles[] = {
      [] {
          return PlotFile(9, Cut(37, 10 * kDeg, [](PatternCutRecord& r) { r.InputPower = 4e-320; }));
      }},
-    // A structure loss below 0 showed a directivity below the gain, and a
-    // pattern of zeros empty decibel views with no word.
-    {"CutNegativeLoss", kLossNegative,
+    // A loss whose magnitude input minus loss cannot hold (no model's), and
+    // a pattern of zeros, which drew empty decibel views with no word.
+    {"CutLossWhoseDifferenceOverflows", kLossTooLarge,
      [] {
-         return PlotFile(8,
-                         Cut(37, 10 * kDeg, [](PatternCutRecord& r) { r.StructureLoss = -1.0; }));
+         return PlotFile(8, Cut(37, 10 * kDeg, [](PatternCutRecord& r) {
+                             r.InputPower = 1e308;
+                             r.StructureLoss = -1e308;
+                         }));
      }},
     {"IncidentCutPeakDensityOf0", kPeakZero,
      [] {

@@ -51,6 +51,7 @@ void Cut(const std::vector<complexd>& etheta, const std::vector<complexd>& ephi)
     Fill(*EthetaValues, etheta);
     Fill(*EphiValues, ephi);
     PlotWaveImpedance = std::sqrt(FreeSpacePermeability / FreeSpacePermittivity);
+    PlotDistance = 1.0;
     PlotSphereArea = 4.0 * kPi;
     PlotPeakDensity = 4.0 / PlotWaveImpedance;
 }

@@ -74,7 +74,10 @@ protected:
         Fill(*EthetaValues, etheta);
         Fill(*EphiValues, ephi);
         PlotWaveImpedance = std::sqrt(FreeSpacePermeability / FreeSpacePermittivity);
+        PlotDistance = 1.0;
         PlotSphereArea = 4.0 * kPi;
+        // A custom cut: its peak is the cut's, not the whole sphere's.
+        PlotFarFieldOption = 3;
     }
 };
 

@@ -1,13 +1,15 @@
 // The power figures of a pattern cut (peak and average density, input power,
 // structure loss) from which its gain and directivity are drawn: a cut whose
-// densities or loss are below 0, whose peak density is 0 (a pattern of
-// zeros), or whose gain or directivity at the peak passes the doubles is
-// refused at load with its reason; the cuts on the near side of each bound
-// open, and their Gain and Directivity views draw what the figures give. A
-// cut whose directivity has no divisor (nothing radiated in free space or
-// over a perfect ground: a loss that rounds to the input power or past it,
-// as in a very lossy model; no average density over the other grounds)
-// opens with its gain, and its Directivity views draw nothing and say why.
+// densities are below 0, whose peak density is 0 (a pattern of zeros), whose
+// input minus loss is no finite number, or whose gain or directivity at the
+// peak passes the doubles is refused at load with its reason; the cuts on
+// the near side of each bound open, an active model's (a negative loss)
+// among them, and their Gain and Directivity views draw what the figures
+// give. A cut whose directivity has no divisor (in free space or over a
+// perfect ground: input minus loss within its rounding, a loss above the
+// input power, more than a whole sphere's pattern radiates; no average
+// density over the other grounds) opens with its gain, and its Directivity
+// views draw nothing and say why.
 #include "graph_test_support.h"
 
 #include "settings/AppSettings.h"
@@ -52,6 +54,8 @@ PatternCutRecord CutAtThePeak(double level = 1.0)
     r.StructureLoss = 1.0;
     r.FrequencyUnit = 2;
     r.LengthUnit = 3;
+    // A custom cut: its peak is the cut's, not the whole sphere's.
+    r.FarFieldOption = 3;
     return r;
 }
 
@@ -137,17 +141,13 @@ const HostileCut kHostileCuts[] = {
      [] { return CutFile(Changed([](PatternCutRecord& r) { r.AverageDensity = -1.0; }), 9); }},
     {"NegativeAverageDensityOverARealGround", kAverageNegative,
      [] { return CutFile(Changed([](PatternCutRecord& r) { OverRealGround(r, -1.0); })); }},
-    // No structure gives power: a loss below 0 drew a directivity below the
-    // gain.
-    {"NegativeLoss", kLossNegative,
-     [] { return CutFile(Changed([](PatternCutRecord& r) { r.StructureLoss = -10.0; })); }},
-    {"LeastNegativeLoss", kLossNegative,
-     [] { return CutFile(Changed([](PatternCutRecord& r) { r.StructureLoss = -kLeastDouble; })); }},
-    {"NegativeLossOverARealGround", kLossNegative,
+    // A loss whose magnitude leaves input minus loss no finite number is no
+    // model's (a negative loss is an active model's, and opens).
+    {"LossWhoseDifferenceOverflows", kLossTooLarge,
      [] {
          return CutFile(Changed([](PatternCutRecord& r) {
-             OverRealGround(r, r.PeakDensity / 4.0);
-             r.StructureLoss = -1.0;
+             r.InputPower = 1e308;
+             r.StructureLoss = -1.7e308;
          }));
      }},
     {"DirectivityJustPastTheLargestOverARealGround", kDirectivityTooLarge,
@@ -159,16 +159,6 @@ const HostileCut kHostileCuts[] = {
      }},
     {"DirectivityJustPastTheLargestInFreeSpace", kDirectivityTooLarge,
      [] { return CutFile(InFreeSpaceWith(kJustPastTheLargest)); }},
-    // The file the fault was found with: 1e293 W/m^2 at the peak, 1 W in
-    // and all but 2^-52 W of it lost.
-    {"NearlyAllTheInputPowerLost", kDirectivityTooLarge,
-     [] {
-         return CutFile(Changed([](PatternCutRecord& r) {
-             r.PeakDensity = 1e293;
-             r.InputPower = 1.0;
-             r.StructureLoss = 1.0 - std::ldexp(1.0, -52);
-         }));
-     }},
     // A gain past the doubles: its views were drawn empty with no word.
     {"GainJustPastTheLargest", kGainTooLarge,
      [] {
@@ -251,12 +241,36 @@ const ShownCut kShownCuts[] = {
      1.0 / (kWaveImpedance * kLeastNormalDouble)},
     {"LargestDirectivityOverARealGround", [] { return OverRealGroundWith(kLargestShown); },
      kLargestShown},
-    {"LossJustBelowTheInputPower",
+    // An active model (loads of negative resistance) radiates more than its
+    // sources give: its directivity lies below its gain.
+    {"NegativeLoss", [] { return Changed([](PatternCutRecord& r) { r.StructureLoss = -10.0; }); },
+     kSphereOf1m / (kWaveImpedance * 20.0)},
+    {"LeastNegativeLoss",
+     [] { return Changed([](PatternCutRecord& r) { r.StructureLoss = -kLeastDouble; }); },
+     kSphereOf1m / (kWaveImpedance * 10.0)},
+    {"NegativeLossOverARealGround",
      [] {
-         return Changed(
-             [](PatternCutRecord& r) { r.StructureLoss = std::nextafter(r.InputPower, 0.0); });
+         return Changed([](PatternCutRecord& r) {
+             OverRealGround(r, r.PeakDensity / 4.0);
+             r.StructureLoss = -1.0;
+         });
      },
-     kSphereOf1m / (kWaveImpedance * (10.0 - std::nextafter(10.0, 0.0)))},
+     4.0},
+    // The active dipole of the issue over the whole sphere: 0.0104 W in,
+    // -0.000126 W lost, a gain of 2.22 dBi; velmor's grid reads Dir. 2.17.
+    {"ActiveDipoleOverTheWholeSphere",
+     [] {
+         const double gain = std::pow(10.0, 0.222);
+         return Changed(
+             [](PatternCutRecord& r) {
+                 r.InputPower = 0.0104;
+                 r.StructureLoss = -0.000126;
+                 r.FarFieldOption = 0;
+             },
+             std::sqrt(gain * 0.0104 * kWaveImpedance / kSphereOf1m));
+     },
+     // 2.168 dBi
+     std::pow(10.0, 0.222) * 0.0104 / (0.0104 + 0.000126)},
     {"LossOfMinus0", [] { return Changed([](PatternCutRecord& r) { r.StructureLoss = -0.0; }); },
      kSphereOf1m / (kWaveImpedance * 10.0)},
     {"LeastNormalRadiatedPower", [] { return RadiatingExactly(kLeastNormalDouble); },
@@ -320,10 +334,37 @@ struct LeftOutCut {
 };
 
 const LeftOutCut kLeftOutCuts[] = {
-    {"CopperLoopAt1kHz", kLossNotBelowInput, [] { return CopperLoopAt1kHz(); }},
-    {"LossEqualToTheInputPower", kLossNotBelowInput,
+    {"CopperLoopAt1kHz", kLossAboveInput, [] { return CopperLoopAt1kHz(); }},
+    // The loop of 96 segments at 1 kHz: its loss lies 6.47e-9 W short of its
+    // input, where the loop radiates about 1.4e-16 W: over the whole sphere
+    // ("Full 3D") that is more than the pattern radiates (-74.9 dBi).
+    {"LoopOf96SegmentsAt1kHzOverTheWholeSphere", kMoreThanRadiated,
+     [] {
+         PatternCutRecord r = CopperLoopAt1kHz();
+         r.StructureLoss = r.InputPower - 6.47e-9;
+         r.FarFieldOption = 0;
+         return r;
+     }},
+    // The file whose directivity passed the doubles: 1e293 W/m^2 at the
+    // peak, 1 W in and all but 2^-52 W of it lost, a difference within the
+    // rounding.
+    {"NearlyAllTheInputPowerLost", kWithinRounding,
+     [] {
+         return Changed(
+             [](PatternCutRecord& r) {
+                 r.InputPower = 1.0;
+                 r.StructureLoss = 1.0 - std::ldexp(1.0, -52);
+             },
+             std::sqrt(1e293 * kWaveImpedance));
+     }},
+    {"LossJustBelowTheInputPower", kWithinRounding,
+     [] {
+         return Changed(
+             [](PatternCutRecord& r) { r.StructureLoss = std::nextafter(r.InputPower, 0.0); });
+     }},
+    {"LossEqualToTheInputPower", kWithinRounding,
      [] { return Changed([](PatternCutRecord& r) { r.StructureLoss = r.InputPower; }); }},
-    {"LossAboveTheInputPowerOverAPerfectGround", kLossNotBelowInput,
+    {"LossAboveTheInputPowerOverAPerfectGround", kLossAboveInput,
      [] {
          return Changed([](PatternCutRecord& r) {
              r.GroundType = 1;
@@ -371,9 +412,16 @@ TEST_P(LeftOutDirectivity, OpensWithTheGainAndSaysWhyTheDirectivityIsNotShown)
     for (const char* item : {"Directivity1", "DirectivitydBi1"}) {
         window->PlotItem(item)->trigger();
         EXPECT_EQ(window->Series1->Count(), 0) << item;
-        EXPECT_TRUE(window->Chart1->Title().endsWith(QStringLiteral(" - not shown.<br>") +
-                                                     QString::fromLatin1(GetParam().reason)))
-            << window->Chart1->Title().toStdString();
+        // The reason on lines of its own below the title, none longer than
+        // the chart's title holds.
+        const QString title = window->Chart1->Title();
+        EXPECT_TRUE(window->Chart1->PlainTitle().endsWith(QStringLiteral(" - not shown. ") +
+                                                          QString::fromLatin1(GetParam().reason)))
+            << title.toStdString();
+        const QStringList lines = title.split(QStringLiteral("<br>"));
+        EXPECT_GE(lines.size(), 2) << title.toStdString();
+        for (qsizetype k = 1; k < lines.size(); ++k)
+            EXPECT_LE(lines[k].size(), 60) << lines[k].toStdString();
         // The bottom axis keeps the cut's angles, 0 to 360 degrees.
         const auto [lo, hi] = window->Chart1->AxisRange(ChartAxis::Bottom);
         EXPECT_LE(lo, 0.0);

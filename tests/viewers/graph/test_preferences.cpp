@@ -418,3 +418,57 @@ TEST_F(Preferences, StoredLogScaleLeavesDecibelsLinearAndTheDialogSaysSo)
 }
 
 }  // namespace
+
+namespace {
+
+// A cut whose directivity is left out titles its Directivity view with the
+// reason on lines of its own (rich text): the dialog shows that title as its
+// words, with no markup, and OK with the words as shown keeps the title's
+// lines.
+TEST_F(Preferences, LeftOutDirectivityTitleShowsItsWordsWithoutMarkup)
+{
+    WriteBytes(Path("Zavuz.tmp"), PlotFile(8, [](platform::BinaryWriter& out) {
+                   PatternCutRecord r;
+                   r.Frequency = 3e8;
+                   r.Distance = 1.0;
+                   r.CutFlag = 1;
+                   r.AngleStep = 0.1;
+                   EXPECT_TRUE(r.EphiValues.Resize(3, 1));
+                   EXPECT_TRUE(r.EthetaValues.Resize(3, 1));
+                   for (std::uint16_t i = 0; i < 3; ++i) {
+                       r.EphiValues.Set(complexd(0.0, 0.0), i, 0);
+                       r.EthetaValues.Set(complexd(1.0, 0.0), i, 0);
+                   }
+                   r.PeakDensity = 1.0 / 376.0;
+                   r.AverageDensity = 0.5 / 376.0;
+                   r.InputPower = 10.0;
+                   r.StructureLoss = 10.0;
+                   r.FrequencyUnit = 2;
+                   r.LengthUnit = 3;
+                   r.FarFieldOption = 3;
+                   WritePatternCut(out, r);
+               }));
+    Start();
+    new TForm_Preferences(window.get());
+    ASSERT_EQ(PlotLoaded, 1);
+    window->PlotItem("Directivity1")->trigger();
+    const QString title = window->Chart1->Title();
+    ASSERT_TRUE(title.contains(QStringLiteral("<br>"))) << title.toStdString();
+
+    QString shown;
+    Run([&shown](TForm_Preferences& f) {
+        shown = f.Edit_PlotTitle->text();
+        f.Button_OK->click();
+    });
+    EXPECT_FALSE(shown.contains(u'<')) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(u'>')) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral(
+        " - not shown. The plot's input power and structure loss agree to within their "
+        "rounding: the model's radiated power is below what input minus loss resolves: the "
+        "efficiency is too small to compute this way.")))
+        << shown.toStdString();
+    EXPECT_EQ(window->Chart1->Title(), title);
+
+}
+
+}  // namespace

@@ -1,16 +1,19 @@
 // The power figures of a far-field section (peak and average density, input
 // power, structure loss of each frequency) from which its gain and
-// directivity are made: a section whose densities or loss are below 0,
-// whose peak density is 0 (a pattern of zeros), or whose gain or directivity
-// at the peak passes what the single-precision surfaces hold is refused by
-// the reader with its reason, and by the window as the hand-over; the
-// sections on the near side of each bound are read, and the window's
-// Directivity views range over what the figures give. A section whose
-// directivity has no divisor (nothing radiated in free space or over a
-// perfect ground: a loss that rounds to the input power or past it, as in a
-// very lossy model; no average density over the other grounds) is read and
-// shows its gain; its Directivity views are left out with their reason. The
-// window cases need the scene's display; the reader's run everywhere.
+// directivity are made: a section whose densities are below 0, whose peak
+// density is 0 (a pattern of zeros), whose input minus loss is no finite
+// number, or whose gain or directivity at the peak passes what the
+// single-precision surfaces hold is refused by the reader with its reason,
+// and by the window as the hand-over; the sections on the near side of each
+// bound are read, an active model's (a negative loss) among them, and the
+// window's Directivity views range over what the figures give. A section
+// whose directivity has no divisor (in free space or over a perfect ground:
+// input minus loss within its rounding or a loss above the input power; no
+// average density over the other grounds) is read and shows its gain; its
+// Directivity views are left out with their reason, unless its grid covers
+// the whole sphere: the directivity then refers to the power its pattern
+// carries (a small loop's reads 1.76 dBi). The window cases need the scene's
+// display; the reader's run everywhere.
 #include "lobes_test_support.h"
 
 #include "files/PlotRecords.h"
@@ -141,15 +144,14 @@ const HostileSection kHostileSections[] = {
      }},
     {"NegativeAverageDensityOverARealGround", kAverageNegative,
      [] { return AtThePeakWith([](FarFieldFile& f) { OverARealGround(f, -1.0); }); }},
-    // No structure gives power: a loss below 0 drew a directivity below the
-    // gain.
-    {"NegativeLoss", kLossNegative,
-     [] { return AtThePeakWith([](FarFieldFile& f) { f.loss = -10.0; }); }},
-    {"LeastNegativeLossOverARealGround", kLossNegative,
+    // A loss whose magnitude leaves input minus loss no finite number is no
+    // model's (a negative loss is an active model's, and is read).
+    {"LossWhoseDifferenceOverflows", kLossTooLarge,
      [] {
          return AtThePeakWith([](FarFieldFile& f) {
-             OverARealGround(f, f.peak / 4.0);
-             f.loss = -kSubnormalLeast;
+             f.inputPower = 1e308;
+             f.loss = -1e308;
+             f.peak = 1e290;
          });
      }},
     {"DirectivityJustPastTheFloatsOverARealGround", kDirectivityTooLarge,
@@ -158,16 +160,6 @@ const HostileSection kHostileSections[] = {
      [] { return AtThePeakWith([](FarFieldFile& f) { OverARealGround(f, kNormalLeast); }); }},
     {"DirectivityJustPastTheFloatsInFreeSpace", kDirectivityTooLarge,
      [] { return FreeSpaceDirectivity(kJustPastHeld); }},
-    // The form of the file the fault was found with: all but 2^-52 W of the
-    // 1 W in lost.
-    {"NearlyAllTheInputPowerLost", kDirectivityTooLarge,
-     [] {
-         return AtThePeakWith([](FarFieldFile& f) {
-             f.peak = 1e30;
-             f.inputPower = 1.0;
-             f.loss = 1.0 - std::ldexp(1.0, -52);
-         });
-     }},
     {"GainJustPastTheFloats", kGainTooLarge,
      [] {
          return AtThePeakWith([](FarFieldFile& f) {
@@ -274,9 +266,18 @@ const ShownSection kShownSections[] = {
      1e-270 / (kFreeSpaceEta * kNormalLeast), false},
     {"LargestDirectivityOverARealGround", [] { return RealGroundDirectivity(kLargestHeld); },
      kLargestHeld},
-    {"LossJustBelowTheInputPower",
-     [] { return AtThePeakWith([](FarFieldFile& f) { f.loss = std::nextafter(10.0, 0.0); }); },
-     kUnitSphere / (kFreeSpaceEta * (10.0 - std::nextafter(10.0, 0.0)))},
+    // An active model (loads of negative resistance) radiates more than its
+    // sources give: its directivity lies below its gain.
+    {"NegativeLoss", [] { return AtThePeakWith([](FarFieldFile& f) { f.loss = -10.0; }); },
+     kUnitSphere / (kFreeSpaceEta * 20.0)},
+    {"LeastNegativeLossOverARealGround",
+     [] {
+         return AtThePeakWith([](FarFieldFile& f) {
+             OverARealGround(f, f.peak / 4.0);
+             f.loss = -kSubnormalLeast;
+         });
+     },
+     4.0},
     {"LossOfMinus0", [] { return AtThePeakWith([](FarFieldFile& f) { f.loss = -0.0; }); },
      kUnitSphere / (kFreeSpaceEta * 10.0)},
     {"LeastNormalRadiatedPower", [] { return RadiatedExactly(kNormalLeast); },
@@ -351,10 +352,23 @@ struct LeftOutSection {
 };
 
 const LeftOutSection kLeftOutSections[] = {
-    {"CopperLoopAt1kHz", kLossNotBelowInput, [] { return CopperLoopAt1kHz(); }},
-    {"LossEqualToTheInputPower", kLossNotBelowInput,
+    {"CopperLoopAt1kHz", kLossAboveInput, [] { return CopperLoopAt1kHz(); }},
+    {"LossJustBelowTheInputPower", kWithinRounding,
+     [] { return AtThePeakWith([](FarFieldFile& f) { f.loss = std::nextafter(10.0, 0.0); }); }},
+    // The form of the file whose directivity passed the floats: all but
+    // 2^-52 W of the 1 W in lost, a difference within the rounding.
+    {"NearlyAllTheInputPowerLost", kWithinRounding,
+     [] {
+         return AtThePeakWith(
+             [](FarFieldFile& f) {
+                 f.inputPower = 1.0;
+                 f.loss = 1.0 - std::ldexp(1.0, -52);
+             },
+             std::sqrt(1e30 * kFreeSpaceEta));
+     }},
+    {"LossEqualToTheInputPower", kWithinRounding,
      [] { return AtThePeakWith([](FarFieldFile& f) { f.loss = f.inputPower; }); }},
-    {"LossAboveTheInputPowerOverAPerfectGround", kLossNotBelowInput,
+    {"LossAboveTheInputPowerOverAPerfectGround", kLossAboveInput,
      [] {
          return AtThePeakWith([](FarFieldFile& f) {
              f.ground = 1;
@@ -421,6 +435,104 @@ TEST_F(PowerFiguresWindow, LeftOutDirectivityShowsTheGainAndTheReason)
         }
         // No "Null Field" box: the overlay gives the reason.
         EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.Texts().join('|').toStdString();
+    }
+}
+
+// A small loop's pattern over the whole sphere (E-phi as sin theta on a grid
+// of 5 degrees, the loop's axis along z, 1 m away), whose loss comes to its
+// input power within the rounding of the solve, as velmor writes the 0.3 m
+// copper loop at 1 to 10 kHz: the directivity is that of the pattern's own
+// radiated power, 1.5 (1.76 dBi) in free space and twice that over a
+// perfect ground (the upper half space); on a grid that does not cover the
+// whole sphere it is left out with its reason.
+struct SphereCase {
+    const char* name;
+    std::int32_t ground;
+    double thetaStop;  // degrees
+    std::uint16_t phiCount;
+    double loss;  // of 38.43 W in
+    double directivityDbi;  // NaN: left out with `reason`
+    const char* reason;
+};
+
+constexpr double kLoopIn = 38.43;
+const SphereCase kSphereCases[] = {
+    {"LossEqualToTheInput", 0, 180.0, 73, kLoopIn, 1.761, nullptr},
+    {"LossPastTheInput", 0, 180.0, 73, kLoopIn + 2.3e-8, 1.761, nullptr},
+    // Input minus loss, 6.47e-9 W, is more than the pattern radiates.
+    {"LossShortOfTheInputByTheSolvesRounding", 0, 180.0, 73, kLoopIn - 6.47e-9, 1.761, nullptr},
+    // Phi from 0 to 355 degrees: the rows lie evenly round the turn.
+    {"PhiRowsRoundTheTurnWithoutItsEnd", 0, 180.0, 72, kLoopIn, 1.761, nullptr},
+    {"OverAPerfectGround", 1, 90.0, 73, kLoopIn, 4.771, nullptr},
+    {"UpperHalfOnlyInFreeSpace", 0, 90.0, 73, kLoopIn, std::nan(""), kWithinRounding},
+    {"HalfTheTurnOfPhi", 0, 180.0, 37, kLoopIn, std::nan(""), kWithinRounding},
+};
+
+FarFieldFile SmallLoopOverTheSphere(const SphereCase& c)
+{
+    FarFieldFile f;
+    const double step = 5.0 * std::numbers::pi / 180.0;
+    f.phiCount = c.phiCount;
+    f.phiStep = step;
+    f.thetaCount = static_cast<std::uint16_t>(std::lround(c.thetaStop / 5.0) + 1);
+    f.thetaStep = step;
+    f.ground = c.ground;
+    // About 1.4e-16 W radiated into free space, as theory gives the loop at
+    // 1 kHz: a peak density of 1.5 x that over the sphere.
+    const double peak = 1.5 * 1.4e-16 / kUnitSphere;
+    const double level = std::sqrt(peak * kFreeSpaceEta);
+    f.grid = [step, level](std::size_t, std::size_t, std::size_t n, complexd& ephi,
+                           complexd& etheta) {
+        ephi = {level * std::sin(static_cast<double>(n) * step), 0.0};
+        etheta = {0.0, 0.0};
+    };
+    f.peak = peak;
+    f.average = peak / 1.5;
+    f.inputPower = kLoopIn;
+    f.loss = c.loss;
+    return f;
+}
+
+TEST(SmallLoopOverTheSphere, DirectivityIsThePatterns)
+{
+    for (const SphereCase& c : kSphereCases) {
+        SCOPED_TRACE(c.name);
+        std::istringstream s(SmallLoopOverTheSphere(c).Bytes());
+        platform::BinaryReader in(s);
+        std::unique_ptr<PlotData> plot;
+        ASSERT_NO_THROW(plot = ReadPlotFile(in));
+        const char* leftOut = DirectivityLeftOut(*plot, 0);
+        if (c.reason) {
+            ASSERT_NE(leftOut, nullptr);
+            EXPECT_STREQ(leftOut, c.reason);
+            continue;
+        }
+        EXPECT_EQ(leftOut, nullptr) << leftOut;
+        const double directivity =
+            kUnitSphere * plot->PeakDensityValues[0] / DirectivityRadiatedPower(*plot, 0);
+        EXPECT_NEAR(10.0 * std::log10(directivity), c.directivityDbi, 0.01);
+    }
+}
+
+TEST_F(PowerFiguresWindow, SmallLoopOverTheSphereShowsThePatternsDirectivity)
+{
+    for (const SphereCase& c : kSphereCases) {
+        SCOPED_TRACE(c.name);
+        dialogs.shown.clear();
+        HandOver(SmallLoopOverTheSphere(c).Bytes());
+        TForm_Plot form;
+        ASSERT_EQ(form.PlotLoaded, 1);
+        form.PlotItem("DirectivitydBi1")->trigger();
+        EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.Texts().join('|').toStdString();
+        if (c.reason) {
+            ASSERT_NE(form.View.LeftOut, nullptr);
+            EXPECT_STREQ(form.View.LeftOut, c.reason);
+            continue;
+        }
+        EXPECT_EQ(form.View.LeftOut, nullptr);
+        // The dB views hold the level plus the depth.
+        EXPECT_NEAR(form.View.ActiveColorRange.DataMax, c.directivityDbi + form.View.DBDepth,
+                    0.01);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "model/Helix.h"
 #include "model/Linear.h"
+#include "support/PlotRefusalReasons.h"
 #include "viewers/lobes/SceneDraw.h"
 
 #include <GL/gl.h>
@@ -11,7 +12,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <string>
+#include <vector>
 
 using namespace lobestest;
 using Call = RecordingScene::Call;
@@ -605,6 +609,39 @@ TEST(Overlay, TitleCentreAndTexts)
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Max: 0"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Min: -30"), texts.end());
     EXPECT_EQ(rec.Count("Vertex2f"), 4u + 38u + 480u);
+}
+
+}  // namespace
+
+namespace {
+
+// A directivity left out: its figures read "-", and its reason stands below
+// them in whole words, on lines that end left of the colour bar (Helvetica
+// 12 is at most 7 pixels a character).
+TEST(Overlay, LeftOutReasonStandsInLinesLeftOfTheColourBar)
+{
+    for (const int width : {300, 500, 900}) {
+        SCOPED_TRACE(width);
+        RecordingScene rec;
+        OverlayInput in;
+        in.width = width;
+        in.height = 500;
+        in.windowHeight = 540;
+        in.plotView = 2;
+        in.leftOut = testsupport::plotreasons::kLossAboveInput;
+        DrawOverlay(rec, in);
+        const std::vector<std::string> texts = rec.Texts();
+        const auto min = std::find(texts.begin(), texts.end(), "Min: -");
+        ASSERT_NE(min, texts.end());
+        EXPECT_EQ(*(min - 1), "Max: - (directivity not shown)");
+        std::string reason;
+        for (auto it = min + 1; it != texts.end() && reason.size() < std::strlen(in.leftOut);
+             ++it) {
+            EXPECT_LE(7 * static_cast<int>(it->size()), std::max(width - 95 - 20, 140)) << *it;
+            reason += (reason.empty() ? "" : " ") + *it;
+        }
+        EXPECT_EQ(reason, in.leftOut);
+    }
 }
 
 }  // namespace

@@ -61,8 +61,8 @@ inline double PeakCovering(const Matrix& ephi, const Matrix& etheta, double dens
     return density;
 }
 
-// A one-slice record in free space, 1 m away, in vacuum, at 150 MHz
-// (unit MHz): n samples from `start` in steps of `step` (radians), with a
+// A one-slice record of a custom cut in free space, 1 m away, in vacuum, at
+// 150 MHz (unit MHz): n samples from `start` in steps of `step` (radians), with a
 // peak density of 1 V/m (or of its largest sample, when larger).
 inline SliceData OneSlice(std::uint16_t n, double start, double step, const FieldAt& field,
                           std::uint8_t cutFlag = 1)
@@ -84,6 +84,8 @@ inline SliceData OneSlice(std::uint16_t n, double start, double step, const Fiel
     d.StructureLoss = 1.0;
     d.PlotFrequencyUnit = 2;
     d.PlotLengthUnit = 3;
+    // A custom cut: its peak is the cut's, not the whole sphere's.
+    d.PlotFarFieldOption = 3;
     return d;
 }
 

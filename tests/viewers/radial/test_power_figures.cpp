@@ -1,13 +1,15 @@
 // The power figures of a polar plot (peak and average density, input power,
 // structure loss) from which its gain and directivity are made: a plot whose
-// densities or loss are below 0, whose peak density is 0 (a pattern of
-// zeros), or whose gain or directivity at the peak passes the doubles is
-// refused at load with its reason; the plots on the near side of each bound
-// open, and their directivity reads what the figures give. A plot whose
-// directivity has no divisor (nothing radiated in free space or over a
-// perfect ground: a loss that rounds to the input power or past it, as in a
-// very lossy model; no average density over the other grounds) opens with
-// its gain, and its directivity quantities draw nothing and say why.
+// densities are below 0, whose peak density is 0 (a pattern of zeros), whose
+// input minus loss is no finite number, or whose gain or directivity at the
+// peak passes the doubles is refused at load with its reason; the plots on
+// the near side of each bound open, an active model's (a negative loss)
+// among them, and their directivity reads what the figures give. A plot
+// whose directivity has no divisor (in free space or over a perfect ground:
+// input minus loss within its rounding, a loss above the input power, more
+// than a whole sphere's pattern radiates; no average density over the other
+// grounds) opens with its gain, and its directivity quantities draw nothing
+// and say why.
 #include "radial_test_support.h"
 
 #include "files/PlotRecords.h"
@@ -149,25 +151,15 @@ const HostileFile kHostileFiles[] = {
          OverRealGround(d, -1.0);
          return PlotFile(2, d);
      }},
-    // No structure gives power: a loss below 0 read a directivity below the
-    // gain.
-    {"NegativeLoss", kLossNegative,
-     [] { return OneSliceFile([](SliceData& d) { d.StructureLoss = -10.0; }); }},
-    {"LeastNegativeLossOverAPerfectGround", kLossNegative,
+    // A loss whose magnitude leaves input minus loss no finite number is no
+    // model's (a negative loss is an active model's, and opens).
+    {"LossWhoseDifferenceOverflows", kLossTooLarge,
      [] {
          return OneSliceFile([](SliceData& d) {
-             d.PlotGroundKind = 1;
-             d.StructureLoss = -kLeastSubnormal;
+             d.InputPower = 1e308;
+             d.StructureLoss = -1.7e308;
+             d.PeakDensity = 1e300;
          });
-     }},
-    {"TwoSlicesNegativeLossOverARealGround", kLossNegative,
-     [] {
-         SliceData d = TwoSlicesNearlyAllLost();
-         d.PeakDensity = 0.0056;
-         d.InputPower = 0.0213;
-         d.StructureLoss = -0.00092;
-         OverRealGround(d, 0.001);
-         return PlotFile(2, d);
      }},
     {"DirectivityJustPastTheLargestOverARealGround", kDirectivityTooLarge,
      [] {
@@ -184,11 +176,6 @@ const HostileFile kHostileFiles[] = {
      [] {
          SliceData d = InFreeSpaceWithDirectivity(kLargest / (1.0 + 0.5 * kPeakRounding));
          return PlotFile(0, d);
-     }},
-    {"TwoSlicesNearlyAllTheInputPowerLost", kDirectivityTooLarge,
-     [] {
-         SliceData d = TwoSlicesNearlyAllLost();
-         return PlotFile(2, d);
      }},
     // The gain refers to the input power; it is checked before the
     // directivity, which a loss can only raise.
@@ -286,13 +273,31 @@ const ShownFile kShownFiles[] = {
     {"LargestDirectivityOverARealGround",
      [] { return OverRealGroundWithDirectivity(kLargest / (1.0 + 2.0 * kPeakRounding)); },
      kLargest / (1.0 + 2.0 * kPeakRounding)},
-    {"LossJustBelowTheInputPower",
+    // An active model (loads of negative resistance) radiates more than its
+    // sources give: its directivity lies below its gain.
+    {"NegativeLoss",
      [] {
          SliceData d = FlatRadiation();
-         d.StructureLoss = std::nextafter(d.InputPower, 0.0);
+         d.StructureLoss = -10.0;
          return d;
      },
-     kFourPi / (kEta0 * (10.0 - std::nextafter(10.0, 0.0)))},
+     kFourPi / (kEta0 * 20.0)},
+    {"LeastNegativeLossOverAPerfectGround",
+     [] {
+         SliceData d = FlatRadiation();
+         d.PlotGroundKind = 1;
+         d.StructureLoss = -kLeastSubnormal;
+         return d;
+     },
+     kFourPi / (kEta0 * 10.0)},
+    {"NegativeLossOverARealGround",
+     [] {
+         SliceData d = FlatRadiation();
+         d.StructureLoss = -0.5;
+         OverRealGround(d, d.PeakDensity / 4.0);
+         return d;
+     },
+     4.0},
     {"LossOfMinus0",
      [] {
          SliceData d = FlatRadiation();
@@ -353,6 +358,21 @@ INSTANTIATE_TEST_SUITE_P(Files, ShownPowerFigures, ::testing::ValuesIn(kShownFil
 constexpr double kLoopInputPower = 38.478831087;
 const double kLoopGain = std::pow(10.0, -17.253);
 
+// The active dipole of the issue as velmor writes its plots (0.0104 W in,
+// -0.000126 W lost, a gain of 2.22 dBi over the whole sphere): its
+// directivity, 2.17 dBi as velmor's grid reads it.
+SliceData ActiveDipole()
+{
+    const double input = 0.0104;
+    const double level = std::sqrt(std::pow(10.0, 0.222) * input * kEta0 / kFourPi);
+    SliceData d = FlatRadiation(level);
+    d.PeakDensity = level * level / kEta0;
+    d.InputPower = input;
+    d.StructureLoss = -0.000126;
+    d.PlotFarFieldOption = 0;
+    return d;
+}
+
 SliceData CopperLoopAt1kHz()
 {
     const double level = std::sqrt(kLoopGain * kLoopInputPower * kEta0 / kFourPi);
@@ -361,6 +381,32 @@ SliceData CopperLoopAt1kHz()
     d.InputPower = kLoopInputPower;
     d.StructureLoss = 38.478831110;
     return d;
+}
+
+// The active dipole's plot opens in every form velmor writes (one slice,
+// two slices) and reads velmor's directivity, below its gain.
+TEST_F(RadialTest, ActiveDipoleOpensWithItsDirectivityBelowItsGain)
+{
+    for (const std::int32_t kind : {0, 2}) {
+        SCOPED_TRACE(kind);
+        SliceData d = ActiveDipole();
+        if (kind == 2)
+            AddSlice2(d, 37, 0.0, 10 * kDeg, ThetaField([](double a) { return 0.5 * std::cos(a); }),
+                      0);
+        WriteBytes(Path("Zavuz.tmp"), PlotFile(kind, d));
+        TForm_Plot& w = Start();
+        EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.Texts().join('|').toStdString();
+        ASSERT_EQ(PlotLoaded, 1);
+        w.QuantityItem(2)->trigger();
+        Record();
+        EXPECT_EQ(PlotChart.LeftOut, nullptr);
+        EXPECT_NEAR(PlotChart.MaxValue, 2.168, 0.005);
+        EXPECT_EQ(TextAt(canvas, 12, 10).substr(0, 15), "Max: 2.168 dBi ");
+        w.QuantityItem(4)->trigger();
+        Record();
+        EXPECT_NEAR(PlotChart.MaxValue, 2.22, 1e-9);
+        window.reset();
+    }
 }
 
 // Plots whose directivity has no divisor: they open with their gain, and
@@ -373,8 +419,18 @@ struct LeftOutFile {
 };
 
 const LeftOutFile kLeftOutFiles[] = {
-    {"CopperLoopAt1kHz", kLossNotBelowInput, [] { return CopperLoopAt1kHz(); }},
-    {"TwoSlicesOfTheCopperLoopAt1kHz", kLossNotBelowInput,
+    {"CopperLoopAt1kHz", kLossAboveInput, [] { return CopperLoopAt1kHz(); }},
+    // The loop of 96 segments at 1 kHz: its loss lies 6.47e-9 W short of its
+    // input, where the loop radiates about 1.4e-16 W: over the whole sphere
+    // ("Full 3D") that is more than the pattern radiates (-74.9 dBi).
+    {"LoopOf96SegmentsAt1kHzOverTheWholeSphere", kMoreThanRadiated,
+     [] {
+         SliceData d = CopperLoopAt1kHz();
+         d.StructureLoss = d.InputPower - 6.47e-9;
+         d.PlotFarFieldOption = 0;
+         return d;
+     }},
+    {"TwoSlicesOfTheCopperLoopAt1kHz", kLossAboveInput,
      [] {
          SliceData d = OneSlice(3, 0.0, 90 * kDeg, ThetaField([](double) { return 1.0; }), 1);
          AddSlice2(d, 5, 0.0, 45 * kDeg, ThetaField([](double a) { return std::cos(a); }), 0);
@@ -388,13 +444,29 @@ const LeftOutFile kLeftOutFiles[] = {
          return d;
      },
      2},
-    {"LossEqualToTheInputPower", kLossNotBelowInput,
+    // The file whose directivity passed the doubles: 1e293 W/m^2 at the
+    // peak, 1 W in and all but 2^-52 W of it lost, a difference within the
+    // rounding.
+    {"NearlyAllTheInputPowerLost", kWithinRounding,
+     [] {
+         SliceData d = FlatRadiation(std::sqrt(1e293 * kEta0));
+         d.InputPower = 1.0;
+         d.StructureLoss = 1.0 - std::ldexp(1.0, -52);
+         return d;
+     }},
+    {"LossJustBelowTheInputPower", kWithinRounding,
+     [] {
+         SliceData d = FlatRadiation();
+         d.StructureLoss = std::nextafter(d.InputPower, 0.0);
+         return d;
+     }},
+    {"LossEqualToTheInputPower", kWithinRounding,
      [] {
          SliceData d = FlatRadiation();
          d.StructureLoss = d.InputPower;
          return d;
      }},
-    {"LossAboveTheInputPowerOverAPerfectGround", kLossNotBelowInput,
+    {"LossAboveTheInputPowerOverAPerfectGround", kLossAboveInput,
      [] {
          SliceData d = FlatRadiation();
          d.PlotGroundKind = 1;
@@ -460,7 +532,19 @@ TEST_P(LeftOutDirectivity, OpensWithTheGainAndSaysWhyTheDirectivityIsNotShown)
         EXPECT_EQ(PlotChart.Count1, 0);
         EXPECT_EQ(PlotChart.Count2, 0);
         EXPECT_EQ(TextAt(canvas, 12, 10), "Max: - (directivity not shown)");
-        EXPECT_EQ(TextAt(canvas, 12, 30), GetParam().reason);
+        // The reason in whole words on lines from y = 30 down, each clear
+        // of the product name on the right; the range line below them.
+        std::string reason;
+        int y = 30;
+        for (; !TextAt(canvas, 12, y).empty(); y += 20) {
+            const std::string line = TextAt(canvas, 12, y);
+            if (line.rfind("Theta", 0) == 0 || line.rfind("Phi", 0) == 0)
+                break;
+            EXPECT_LE(canvas.TextWidth(line), PlotChart.Width - 160) << line;
+            reason += (reason.empty() ? "" : " ") + line;
+        }
+        EXPECT_EQ(reason, GetParam().reason);
+        EXPECT_NE(TextAt(canvas, 12, y), "");
     }
     EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.Texts().join('|').toStdString();
 }

@@ -1152,16 +1152,15 @@ void DropStoredFactors(StepContext& context)
 }
 
 // A run on the stored factors gives the answer and the verdict of a run
-// from scratch of the same model. Where the matrix is unchanged and no line
-// joins the solve, the verdict of the run that stored the factors holds for
-// every excitation they are reused for. The judgement of a solve through
-// the line network needs what the factors do not hold: the probe formed from
-// the matrix before its factorisation, which measures how the fill's error
-// moves the impedances the network forms, and the fills at a tighter
-// quadrature tolerance where that error would cost their digits. A model
-// with a line between ports is therefore solved from scratch, as is every
-// model whose factor file cannot be read; neither keeps new factors (the
-// file is open for reading only).
+// from scratch of the same model. The factors are those of a matrix a run
+// from scratch judged and kept, but a change of a line's length keeps them,
+// and the judgement of a solve through the line network needs what they do
+// not hold: the probe formed from the matrix before its factorisation,
+// which measures how the fill's error moves the impedances the network
+// forms, and the fills at a tighter quadrature tolerance where that error
+// would cost their digits. A model with a line between ports is therefore
+// solved from scratch, as is every model whose factor file cannot be read;
+// neither keeps new factors (the file is open for reading only).
 template <class T>
 StepResult CurrentsOnStoredFactors(StepContext& context)
 {

@@ -187,6 +187,8 @@ bool OpenStepFiles(TForm_Main& w, int mode)
 struct StepOutcome {
     std::string notice;
     std::string retryNote;
+    // The notes line of a step that found the stored factors unreadable.
+    std::string factorsNote;
     bool aborted = false;
     // The step failed on the main thread (its end there refused), where the
     // result state may be half changed.
@@ -215,7 +217,8 @@ StepOutcome RunOpenedStep(TForm_Main& w, int mode, std::optional<bool> coinciden
         Thread_MatrixFilling* thread = StartSolverThread(options);
         thread->WaitFor();
         DeliverQueuedProgress(&w);
-        return {thread->FailureNotice(), thread->RetryNote(), false, thread->MainThreadFailed()};
+        return {thread->FailureNotice(), thread->RetryNote(), thread->FactorsNote(), false,
+                thread->MainThreadFailed()};
     }
     options.Sink = window;
     options.MainThread = window;
@@ -226,9 +229,10 @@ StepOutcome RunOpenedStep(TForm_Main& w, int mode, std::optional<bool> coinciden
     // An aborted thread is not waited for: it ends by itself and shows
     // nothing more. Any other has issued its last call when the window closes.
     if (thread->Abandoned())
-        return {{}, {}, true};
+        return {{}, {}, {}, true};
     thread->WaitFor();
-    return {thread->FailureNotice(), thread->RetryNote(), false, thread->MainThreadFailed()};
+    return {thread->FailureNotice(), thread->RetryNote(), thread->FactorsNote(), false,
+            thread->MainThreadFailed()};
 }
 
 // Removes the files the step of `mode` created: what a step wrote before it
@@ -260,8 +264,10 @@ bool RunStep(TForm_Main& w, int mode, std::optional<bool> coincidentWires = std:
             NoteFailedRun(w, {StepName(mode)});
         return false;
     }
-    const auto [notice, retryNote, aborted, mainThreadFailed] =
+    const auto [notice, retryNote, factorsNote, aborted, mainThreadFailed] =
         RunOpenedStep(w, mode, coincidentWires);
+    if (!factorsNote.empty())
+        w.AppendNotes(QString::fromStdString(factorsNote));
     if (aborted)
         w.RunAborted = true;
     else if (notice.empty() && !mainThreadFailed)

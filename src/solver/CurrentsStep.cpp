@@ -830,11 +830,12 @@ std::span<const complexf> RoundFactorsInPlace(complexd* block, std::size_t count
     return {std::launder(reinterpret_cast<const complexf*>(block)), count};
 }
 
+// `keepFactors`: the LU factors of every frequency go to "ngf.tmp" (open
+// for writing).
 template <class T>
-StepResult CurrentsFromScratch(StepContext& context)
+StepResult CurrentsFromScratch(StepContext& context, bool keepFactors)
 {
     ProgressChannel& progress = context.Progress;
-    const bool keepFactors = context.Settings.NgfEnabled != 0;
 
     // Set-up.
     progress.ResetProgress(std::int32_t{RunFrequencyCount(context)} * 100);
@@ -1039,6 +1040,13 @@ StepResult CurrentsFromScratch(StepContext& context)
     return StepResult::Completed;
 }
 
+// A record of "ngf.tmp" that cannot be read as the factors of this model:
+// a file of another build or another model, or a damaged one.
+struct UnreadableFactors {};
+
+// Solves every frequency with the stored factors; throws UnreadableFactors
+// at the first record that cannot be read, before anything of its
+// frequency is written.
 template <class T>
 StepResult CurrentsFromFactors(StepContext& context)
 {
@@ -1087,7 +1095,7 @@ StepResult CurrentsFromFactors(StepContext& context)
 
         // c: the factors of this frequency; no stop until its record is written.
         if (!Kit<T>::ReadFactors(ngfIn, i, n, factors, run.pivots))
-            throw StepFailure(FailureText::FactorsUnreadable);
+            throw UnreadableFactors{};
         progress.SetAbortEnabled(false);
 
         // d: the solve with the line network.
@@ -1118,16 +1126,68 @@ StepResult CurrentsFromFactors(StepContext& context)
     return StepResult::Completed;
 }
 
+// Whether the model has a line with both ends on ports: the line network
+// then joins the solve, and its judgement needs the matrix itself.
+bool HasLineBetweenPorts(const TransLineList& lines)
+{
+    for (const TransLine* line = lines.Head(); line != nullptr; line = line->Next)
+        if (line->IsActive())
+            return true;
+    return false;
+}
+
+// Drops the stored factors that could not be read: the file is closed and
+// the mark that offers them for reuse cleared, and the records the step
+// wrote from them before are written again from the start.
+void DropStoredFactors(StepContext& context)
+{
+    context.Files.Close(ResultFile::Ngf);
+    if (std::iostream* currents = context.Files.Stream(ResultFile::Current)) {
+        currents->clear();
+        currents->seekp(0);
+    }
+    context.Progress.SetAbortEnabled(true);
+    context.Progress.DropStoredFactors();
+    context.FactorsDropped = true;
+}
+
+// A run on the stored factors gives the answer and the verdict of a run
+// from scratch of the same model. The factors are those of a matrix a run
+// from scratch judged and kept, but a change of a line's length keeps them,
+// and the judgement of a solve through the line network needs what they do
+// not hold: the probe formed from the matrix before its factorisation,
+// which measures how the fill's error moves the impedances the network
+// forms, and the fills at a tighter quadrature tolerance where that error
+// would cost their digits. A model with a line between ports is therefore
+// solved from scratch, as is every model whose factor file cannot be read;
+// neither keeps new factors (the file is open for reading only).
+template <class T>
+StepResult CurrentsOnStoredFactors(StepContext& context)
+{
+    if (HasLineBetweenPorts(context.Model.Lines))
+        return CurrentsFromScratch<T>(context, false);
+    if (context.Files.IsOpen(ResultFile::Ngf)) {
+        try {
+            return CurrentsFromFactors<T>(context);
+        } catch (const UnreadableFactors&) {
+            // Dropped below.
+        }
+    }
+    DropStoredFactors(context);
+    return CurrentsFromScratch<T>(context, false);
+}
+
 }  // namespace
 
 StepResult RunCurrentsStep(StepContext& context, bool singlePrecision)
 {
-    return singlePrecision ? CurrentsFromScratch<complexf>(context)
-                           : CurrentsFromScratch<complexd>(context);
+    const bool keepFactors = context.Settings.NgfEnabled != 0;
+    return singlePrecision ? CurrentsFromScratch<complexf>(context, keepFactors)
+                           : CurrentsFromScratch<complexd>(context, keepFactors);
 }
 
 StepResult RunCurrentsFromFactors(StepContext& context, bool singlePrecision)
 {
-    return singlePrecision ? CurrentsFromFactors<complexf>(context)
-                           : CurrentsFromFactors<complexd>(context);
+    return singlePrecision ? CurrentsOnStoredFactors<complexf>(context)
+                           : CurrentsOnStoredFactors<complexd>(context);
 }

@@ -316,6 +316,12 @@ void ProgressChannel::ShowFailure(const std::string& message, bool closeWindow)
     Post([message, closeWindow](ProgressSink& s) { s.ShowFailure(message, closeWindow); });
 }
 
+void ProgressChannel::DropStoredFactors()
+{
+    FlushProgress();
+    RunOrQueue(mailbox_.get(), detached_, main_, sink_, [] { AppSettings.NgfReady = 0; });
+}
+
 void ProgressChannel::FinishStep(std::uint32_t code, bool setNgfReady, float simulationTime,
                                  bool closeWindow, std::function<void()> returnResults)
 {

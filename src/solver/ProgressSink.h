@@ -168,6 +168,9 @@ public:
     // detached channel runs none of it.
     void FinishStep(std::uint32_t code, bool setNgfReady, float simulationTime, bool closeWindow,
                     std::function<void()> returnResults = {});
+    // Clears NgfReady on the main thread: the stored factors could not be
+    // read and are offered no more (a detached channel leaves it).
+    void DropStoredFactors();
 
     static constexpr std::chrono::milliseconds kGatherInterval{33};
 

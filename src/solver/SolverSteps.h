@@ -292,6 +292,9 @@ struct StepContext {
     // single precision, which a later solve from them would trust no more
     // than the single-precision solve, so they are not offered for reuse.
     bool FactorsNotReusable = false;
+    // Set by a currents step that found the stored factors unreadable,
+    // dropped them and solved the model from scratch.
+    bool FactorsDropped = false;
     // SolverRunOptions::CoincidentWires of the run.
     std::optional<bool> CoincidentWires;
     // SolverRunOptions::CoincidentWorkBound of the run; the currents step's
@@ -332,7 +335,12 @@ private:
 enum class StepResult { Completed, Stopped };
 
 // The currents steps (from scratch, and from the stored factors) in the
-// precision the unknown count chooses.
+// precision the unknown count chooses. A run on the stored factors gives the
+// answer and the verdict of a run from scratch: a model with a line between
+// ports is solved from scratch (the line network's judgement needs the
+// matrix), and so is a model whose factor file cannot be read, which drops
+// the file's mark (FactorsDropped, ProgressChannel::DropStoredFactors).
+// Neither keeps new factors.
 StepResult RunCurrentsStep(StepContext& context, bool singlePrecision);
 StepResult RunCurrentsFromFactors(StepContext& context, bool singlePrecision);
 // The far-field step.

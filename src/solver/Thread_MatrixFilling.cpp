@@ -265,6 +265,9 @@ void Thread_MatrixFilling::Execute(const std::string& copyFailure)
         failure = "Unknown error.";
     }
 
+    if (context.FactorsDropped)
+        factorsNote_ = "The stored matrix factors could not be read, so the run dropped them "
+                       "and solved the model from scratch.";
     if (!failure.empty()) {
         // The step's files hold no usable result.
         context.Files.CloseAll();

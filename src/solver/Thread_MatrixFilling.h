@@ -11,6 +11,8 @@
 //   mode 0, NgfReady clear   currents from scratch (double up to SizeThreshold
 //                            unknowns, single above)
 //   mode 0, NgfReady set     currents from the stored factors of "ngf.tmp"
+//                            (from scratch for a model with a line between
+//                            ports, or when the factors cannot be read)
 //   mode 1                   far field
 //   mode 2, 3                near electric, near magnetic field
 //
@@ -118,6 +120,10 @@ public:
         static const std::string none;
         return mainNotice_.empty() ? retryNote_ : none;
     }
+    // The notes line of a currents step that found the stored factors
+    // unreadable and solved from scratch; empty otherwise. Read once the
+    // thread has ended.
+    const std::string& FactorsNote() const { return factorsNote_; }
     // Whether a call the step queued to the main thread failed there (the
     // window's end of the step, the result state): the step then ends as a
     // failed one, with no result, even where the thread completed it.
@@ -156,6 +162,7 @@ private:
     ResultFileSet files_;
     std::string failureNotice_;
     std::string retryNote_;
+    std::string factorsNote_;
     // The notice of a failure on the main thread (written there).
     std::string mainNotice_;
     std::thread thread_;

@@ -111,6 +111,7 @@ struct StepRun {
     std::vector<std::uint32_t> ResultStates;
     std::string FailureNotice;  // the thread's, once it has ended
     std::string RetryNote;      // the thread's, once it has ended
+    std::string FactorsNote;    // the thread's, once it has ended
 };
 
 // A currents run at one frequency: kept with its first source's input
@@ -283,6 +284,7 @@ protected:
         run.Calls = sink->Calls;
         run.FailureNotice = thread.FailureNotice();
         run.RetryNote = thread.RetryNote();
+        run.FactorsNote = thread.FactorsNote();
         return run;
     }
 
@@ -339,9 +341,18 @@ protected:
         AppSettings.QuadTolerance = tolerance;
         AppSettings.NgfEnabled = ModelTransLineList->Count() != 0 ? 1 : 0;
         AppSettings.NgfReady = 0;
+        const FirstSourceRun out = RunFirstSourceAsSet(f);
+        AppSettings.QuadTolerance = setup;
+        return out;
+    }
+
+    // Runs the currents step of the model in hand at its one frequency f as
+    // the settings stand (the stored factors used where they are ready) and
+    // reads the first source's input impedance.
+    FirstSourceRun RunFirstSourceAsSet(double f)
+    {
         RecordingSink sink;
         const StepRun step = RunStep(0, &sink);
-        AppSettings.QuadTolerance = setup;
         FirstSourceRun out;
         out.notice = step.FailureNotice;
         if (step.ResultStates.empty()) {

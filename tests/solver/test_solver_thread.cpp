@@ -569,14 +569,9 @@ TEST_F(SolverThreadTest, UnreadableInputsEndTheStepAsFailed)
     RunStep(0);
     ASSERT_EQ(AppSettings.NgfReady, 1);
 
-    // Stored factors of another model size.
-    AddLinear({1.0, 0.0, 0.0}, {1.0, 0.0, 1.0}, 3, 1e-3);
-    StepRun run = RunStep(0);
-    EXPECT_EQ(run.Calls.back(), "ShowFailure Can't read stored matrix factors.");
-    EXPECT_TRUE(run.ResultStates.empty());
-
     // Currents of another model size.
-    run = RunStep(1);
+    AddLinear({1.0, 0.0, 0.0}, {1.0, 0.0, 1.0}, 3, 1e-3);
+    const StepRun run = RunStep(1);
     EXPECT_EQ(run.Calls.back(), "ShowFailure Can't read current file.");
     EXPECT_TRUE(run.ResultStates.empty());
     EXPECT_FALSE(SolverResultFiles.IsOpen(ResultFile::Ephi));

@@ -113,7 +113,8 @@ struct FatalStart {
 void PrintTo(const FatalStart& c, std::ostream* os) { *os << c.name; }
 
 constexpr const char kChild[] = "application_start_child";
-// Larger than the address-space limit the programs start under here.
+// Larger than the address-space limit a program with that plugin starts
+// under.
 constexpr std::uintmax_t kUnmappableBytes = std::uintmax_t{8} << 30;
 constexpr rlim_t kStartLimit = rlim_t{4} << 30;
 
@@ -151,6 +152,7 @@ int StartKeptFromPlugin(const FatalStart& c, const std::string& folder, const st
         argv.push_back(shortOption.data());
     argv.push_back(nullptr);
 
+    const bool limited = c.plugin == Plugin::Unmappable;
     const pid_t child = fork();
     if (child < 0)
         return -1;
@@ -160,7 +162,7 @@ int StartKeptFromPlugin(const FatalStart& c, const std::string& folder, const st
         getrlimit(RLIMIT_AS, &limit);
         limit.rlim_cur = kStartLimit;
         if (file < 0 || dup2(file, STDERR_FILENO) < 0 || chdir(folder.c_str()) != 0 ||
-            setrlimit(RLIMIT_AS, &limit) != 0)
+            (limited && setrlimit(RLIMIT_AS, &limit) != 0))
             _exit(17);
         execve(program.c_str(), argv.data(), envp.data());
         _exit(18);
@@ -182,6 +184,10 @@ int StartKeptFromPlugin(const FatalStart& c, const std::string& folder, const st
 TEST_P(FatalStartEnd, StatusOneWithItsMessage)
 {
     const FatalStart& c = GetParam();
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    if (c.plugin == Plugin::Unmappable || c.shortOfMemory)
+        GTEST_SKIP() << "a sanitizer's shadow memory takes the address space of a limit";
+#endif
     const std::string folder = ::testing::TempDir() + "fatal_start_" + c.program;
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
@@ -217,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
         FatalStart{"Velmor", "velmor", Plugin::Unmappable, false, false},
         FatalStart{"Graph", "vl_graph", Plugin::Unmappable, false, false},
         FatalStart{"Radial", "vl_radial", Plugin::Unmappable, false, false},
-        FatalStart{"Lobes", "vl_lobes", Plugin::Unmappable, false, false}),
+        FatalStart{"Lobes", "vl_lobes", Plugin::Unmappable, false, false},
+        FatalStart{"VelmorUnknownPlatform", "velmor", Plugin::Unknown, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

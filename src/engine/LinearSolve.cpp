@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <elf.h>
+#include <errno.h>
 #include <link.h>
 #include <pthread.h>
 #include <sched.h>
@@ -143,7 +144,10 @@ int UsableCores()
 // room smaller than the request in one step (mremap), and learns the size
 // the library asks for, which every later room takes. Another thread's
 // mapping can take no room: a room is held until a buffer takes it, whichever
-// thread of the library asks, and every user that may ask has one.
+// thread of the library asks, and every user that may ask has one. A request
+// that no room serves and the system refuses all the same (a room that
+// could not grow to it) ends the program with the message naming memory,
+// where the library would ask again for ever.
 class BufferRooms {
 public:
     enum class Entry { Served, RoomTaken, Refused };
@@ -219,9 +223,35 @@ private:
         }
         if (block == MAP_FAILED)
             block = mmap(address, bytes, protection, flags, fd, offset);
-        if (block != MAP_FAILED)
-            ++gMapped;
+        if (block == MAP_FAILED)
+            EndForRefusedBuffer();
+        ++gMapped;
         return block;
+    }
+
+    // A buffer the system refused and no room served: the library would ask
+    // for it again for ever, on one core, and its call never return. The
+    // program ends with the message naming memory instead (status 1), as
+    // nothing can be handed back through the library's code. Nothing is
+    // allocated on the way.
+    [[noreturn]] static void EndForRefusedBuffer()
+    {
+        const LapackMemoryRefused refusal;
+        for (const char* part :
+             {static_cast<const char*>(program_invocation_short_name), ": ",
+              platform::kNotEnoughMemory, " The program ends: ", refusal.what(), ".\n"}) {
+            std::size_t left = std::strlen(part);
+            while (left > 0) {
+                const ssize_t written = write(STDERR_FILENO, part, left);
+                if (written <= 0 && errno != EINTR)
+                    break;
+                if (written > 0) {
+                    part += written;
+                    left -= static_cast<std::size_t>(written);
+                }
+            }
+        }
+        _exit(1);
     }
 
     // The buffer of `bytes` in `room`: over it in one step where it is large

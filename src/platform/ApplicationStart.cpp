@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <string>
 
 namespace platform {
@@ -58,11 +59,44 @@ void RunMessages(QtMsgType type, const QMessageLogContext& context, const QStrin
         gPrevious(type, context, text);
 }
 
+[[noreturn]] void EndWithoutMemory(const char* program)
+{
+    std::fprintf(stderr, "%s: %s The program cannot start.\n", program, kNotEnoughMemory);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// Qt's fatal message during the start (above all "no Qt platform plugin
+// could be initialized", after every platform plugin "failed to map to
+// memory" under an address-space limit): Qt would end the program by
+// abort() once the handler returns. It ends here with status 1 instead:
+// with the start's message naming memory where the address space is short
+// (the reserve was spent, or no room for another beside it), else with
+// Qt's own words. Memory is judged before anything is allocated; a
+// std::bad_alloc while Qt's words are written says memory as well.
+[[noreturn]] void EndFatalStart(QtMsgType type, const QMessageLogContext& context,
+                                const QString& text)
+{
+    if (MemoryReserveSpent() || AddressSpaceShort(kMemoryReserveBytes))
+        EndWithoutMemory(gProgram);
+    try {
+        if (gPrevious != nullptr)
+            gPrevious(type, context, text);
+    } catch (const std::bad_alloc&) {
+        EndWithoutMemory(gProgram);
+    }
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 // While the program starts: a thread refused to Qt ends the program with its
-// message, for Qt would wait for that thread for ever.
+// message, for Qt would wait for that thread for ever; a fatal message ends
+// it with status 1, never by a signal.
 void StartMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (gStarting.load()) {
+        if (type == QtFatalMsg)
+            EndFatalStart(type, context, text);
         const QByteArray message = text.toLocal8Bit();
         if (IsThreadRefusal(message.constData())) {
             std::fprintf(stderr,
@@ -203,13 +237,6 @@ QStringList PlatformPluginFolders(int argc, char** argv)
     for (const QString& folder : plugins)
         folders << folder + QStringLiteral("/platforms");
     return folders;
-}
-
-[[noreturn]] void EndWithoutMemory(const char* program)
-{
-    std::fprintf(stderr, "%s: %s The program cannot start.\n", program, kNotEnoughMemory);
-    std::fflush(stderr);
-    std::_Exit(1);
 }
 
 // Whether the plugin of `loader` lists `name` among the platforms it makes.

@@ -44,7 +44,12 @@ int DriverThreadsFor(long room, int cores);
 // (MemoryReserve.h), then loads the platform plugin the QApplication will
 // take (Qt ends the program by abort() when it cannot load it); when the
 // system refuses the memory for either, the program ends at once with its
-// message naming memory on stderr (status 1).
+// message naming memory on stderr (status 1). From then until the first
+// turn of the event loop a fatal message of Qt's (no platform plugin could
+// be loaded: under an address-space limit every plugin "failed to map to
+// memory"), after which Qt would end the program by abort(), ends it with
+// status 1: with that message naming memory where the address space is
+// short (the reserve spent, or no room for another), else with Qt's words.
 void PrepareApplication(const char* program, int argc, char** argv);
 
 // Right after the QApplication is made: starts the accessibility bridge (and

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,20 +94,41 @@ void CallInAnotherThread()
     }).join();
 }
 
-// Runs the child case `name` of LapackBufferRoomTest in a process of its own
-// and expects it to run to its end: a library that waits for its buffer
-// never returns, and after a minute the child is ended and the test fails.
-void ExpectChildCompletes(const std::string& name)
+// Runs the child case `name` of LapackBufferRoomTest in a process of its own:
+// a library that waits for its buffer never returns, and after a minute the
+// child is ended and the test fails. The child's threads allocate from one
+// heap (MALLOC_ARENA_MAX=1): a thread's first allocation (or free) would
+// otherwise open a malloc arena of its own, 64 MiB of address space, taken
+// or not as glibc's placement of it falls, out of the slack the limit
+// leaves; the rooms are tested, not glibc's arena policy. With `completes`
+// the child runs its case to its end; else it ends with status 1 and the
+// message naming memory on stderr.
+void ExpectChildEnds(const std::string& name, bool completes)
 {
     const std::string mark = ::testing::TempDir() + "lapack_buffer_room_ran";
-    const testsupport::ChildCaseEnd end = testsupport::RunChildCase(
-        ("LapackBufferRoomTest." + name).c_str(), kChildMark, mark, std::chrono::minutes(1));
+    const std::string errors = ::testing::TempDir() + "lapack_buffer_room_errors";
+    const testsupport::ChildCaseEnd end =
+        testsupport::RunChildCase(("LapackBufferRoomTest." + name).c_str(), kChildMark, mark,
+                                  std::chrono::minutes(1), {"MALLOC_ARENA_MAX=1"}, errors);
+    std::ifstream file(errors);
+    const std::string written((std::istreambuf_iterator<char>(file)),
+                              std::istreambuf_iterator<char>());
+    std::remove(errors.c_str());
+    std::remove(mark.c_str());
     ASSERT_TRUE(end.started);
     ASSERT_TRUE(end.ended) << "the child did not end: the library waits for its buffer";
-    ASSERT_FALSE(end.signalled) << "the child ended by signal " << end.status;
-    EXPECT_EQ(end.status, 0) << "the child's test failed (its output is above)";
-    EXPECT_TRUE(end.ran) << "the child did not run its case";
-    std::remove(mark.c_str());
+    ASSERT_FALSE(end.signalled) << "the child ended by signal " << end.status << ": " << written;
+    if (completes) {
+        EXPECT_EQ(end.status, 0) << "the child's test failed: " << written;
+        EXPECT_TRUE(end.ran) << "the child did not run its case: " << written;
+    } else {
+        EXPECT_EQ(end.status, 1) << written;
+        EXPECT_FALSE(end.ran) << "the library was served: " << written;
+        EXPECT_NE(written.find(": Not enough memory. The program ends: the LAPACK library was "
+                               "refused"),
+                  std::string::npos)
+            << written;
+    }
 }
 
 // The address-space limit as it was, put back at the end of a child's case.
@@ -209,6 +231,25 @@ TEST_F(LapackBufferRoomTest, SmallRoomChild)
     std::ofstream(mark) << "ran";
 }
 
+// A request the room cannot serve: the room takes 64 MiB, the limit leaves
+// 100 MiB beside it, and another thread maps 80 MiB in between, so that the
+// room cannot grow to the request and the system refuses it: the library
+// would ask again for ever, and the program ends with its message instead.
+TEST_F(LapackBufferRoomTest, UnservedRoomChild)
+{
+    const char* mark = std::getenv(kChildMark);
+    if (mark == nullptr)
+        GTEST_SKIP() << "runs in the process a LapackBufferRoom test starts";
+    gSlack = std::uint64_t{100} << 20;
+    gInBetween = std::size_t{80} << 20;
+    const SavedLimit saved;
+    ASSERT_TRUE(saved.Roomy());
+    SetLapackRoomBytes(std::size_t{64} << 20);
+    SetLapackRoomHook(&MapInAnotherThread);
+    SolveOfOneUnknown();
+    std::ofstream(mark) << "ran";
+}
+
 // The caller's room is not given to another call: between the caller's room
 // and its buffer, another thread's call that needs a buffer of its own is
 // refused (there is no room for a second), and the caller's call completes.
@@ -239,8 +280,17 @@ TEST(LapackBufferRoom, EveryPathLeavesTheLibraryItsBuffer)
         GTEST_SKIP() << "the BLAS linked is not OpenBLAS (no work buffer of its own)";
     for (const char* name : {"Child", "WorkerChild", "SmallRoomChild", "OtherCallChild"}) {
         SCOPED_TRACE(name);
-        ExpectChildCompletes(name);
+        ExpectChildEnds(name, true);
     }
+}
+
+// A request no room can serve ends the program with its message, where the
+// library would ask for its buffer for ever.
+TEST(LapackBufferRoom, AnUnservedRequestEndsWithTheMemoryMessage)
+{
+    if (openblas_set_num_threads == nullptr)
+        GTEST_SKIP() << "the BLAS linked is not OpenBLAS (no work buffer of its own)";
+    ExpectChildEnds("UnservedRoomChild", false);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // takes.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -65,16 +66,20 @@ struct ChildCaseEnd {
 // Runs this test program again with `--gtest_filter=<filter>` and the
 // environment variable `markVariable` naming the file `mark`, which the
 // child's case writes once it has run to its end (so a filter that matches
-// nothing, which exits 0, is told apart). A child still running after
-// `limit` is killed.
+// nothing, which exits 0, is told apart), and the variables `extra`
+// ("NAME=value") besides. Its stderr goes to the file `errors` where one is
+// named. A child still running after `limit` is killed.
 inline ChildCaseEnd RunChildCase(const char* filter, const char* markVariable,
-                                 const std::string& mark, std::chrono::minutes limit)
+                                 const std::string& mark, std::chrono::minutes limit,
+                                 const std::vector<std::string>& extra = {},
+                                 const std::string& errors = {})
 {
     std::remove(mark.c_str());
     std::vector<std::string> environment;
     for (char** e = environ; *e != nullptr; ++e)
         environment.emplace_back(*e);
     environment.push_back(std::string(markVariable) + "=" + mark);
+    environment.insert(environment.end(), extra.begin(), extra.end());
     std::vector<char*> envp;
     for (std::string& e : environment)
         envp.push_back(e.data());
@@ -84,7 +89,14 @@ inline ChildCaseEnd RunChildCase(const char* filter, const char* markVariable,
     char* argv[] = {program.data(), filterArgument.data(), nullptr};
     ChildCaseEnd end;
     pid_t child = 0;
-    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!errors.empty())
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
         return end;
     end.started = true;
     int status = 0;

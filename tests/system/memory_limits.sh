@@ -21,11 +21,11 @@
 #     named) at every limit of the range: a painted main window, or its
 #     message naming memory and its status. Every failing limit is listed at
 #     the end.
-#   memory_limits.sh <folder> <window_painted> <deck.nec> band <program> <from MB> <to MB> [coarse MB]
-#     One program at every limit of the range in steps of 0.1 MB, or in
-#     steps of `coarse` and then at every 0.1 MB between two of those whose
-#     outcomes differ (the loader's refusal, a window, a status with its
-#     line naming memory): fine enough to find the narrow bands where a
+#   memory_limits.sh <folder> <window_painted> <deck.nec> band <program> <from MB> <to MB> [coarse MB] [fine MB]
+#     One program at every limit of the range in steps of `fine` (0.1 MB
+#     unless given), or in steps of `coarse` and then at every `fine` step
+#     between two of those whose outcomes differ (the loader's refusal, a
+#     window, a status with its line naming memory): fine enough to find the narrow bands where a
 #     refusal met code that did not survive it, which lie where a start's
 #     stage changes (Qt aborted when its platform plugin could not be
 #     loaded; a std::bad_alloc thrown in a library's static initializer,
@@ -35,8 +35,8 @@
 #     limit, not by where a change falls.
 #   memory_limits.sh <folder> <window_painted> <deck.nec> measure <program|import> <from MB> <to MB> <step MB> [starts]
 #     Says what each start (or import) did at each limit, judging nothing:
-#     how the table below was measured. Limits may have one decimal
-#     (126.3), as in the band mode.
+#     how the table below was measured. Limits and steps may have two
+#     decimals (142.92), as in the band mode.
 #
 # Never, in any mode: an end by a signal, a window mapped and not painted
 # (black) or nothing at all within 30 s, and (limits are tried in rising
@@ -44,8 +44,9 @@
 # window. MB are 1,000,000 bytes. At the lowest limits (about 120 MB) the
 # system's loader cannot map the program's libraries and ends it (status
 # 127, "error while loading shared libraries: ... failed to map segment
-# from shared object", "... Cannot allocate memory", or "cannot allocate TLS
-# data structures for initial thread") before any of its code runs: taken as the system's refusal below every limit at which the
+# from shared object", "... Cannot allocate memory", "... out of memory", or
+# "cannot allocate TLS data structures for initial thread") before any of
+# its code runs: taken as the system's refusal below every limit at which the
 # program itself ended or painted in the same run, and as a fault above one.
 #
 # Runs as root (it switches to an unused user id of its own; CI runs as
@@ -57,7 +58,7 @@ set -euo pipefail
 source "$(dirname "$0")/limits_common.sh"
 
 if [ "${1:-}" != --inner ] && [ $# -lt 4 ]; then
-  echo "usage: $0 <folder of the programs> <window_painted> <deck.nec> start <program> | import | sweep <from MB> <to MB> <step MB> [program...] | band <program> <from MB> <to MB> [coarse MB] | measure <program|import> <from MB> <to MB> <step MB> [starts]" >&2
+  echo "usage: $0 <folder of the programs> <window_painted> <deck.nec> start <program> | import | sweep <from MB> <to MB> <step MB> [program...] | band <program> <from MB> <to MB> [coarse MB] [fine MB] | measure <program|import> <from MB> <to MB> <step MB> [starts]" >&2
   exit 2
 fi
 if [ "$1" != --inner ]; then
@@ -83,7 +84,7 @@ below_step=10 far_above=2000
 message_statuses=" 1 75 "
 # What the system's loader says when it cannot map a program's libraries
 # or allocate its own structures for them (status 127).
-loader_refusal='error while loading shared libraries: .*(failed to map segment from shared object|cannot allocate)|^cannot allocate TLS data structures for initial thread'
+loader_refusal='error while loading shared libraries: .*(failed to map segment from shared object|cannot allocate|out of memory)|^cannot allocate TLS data structures for initial thread'
 # The main windows by their titles.
 declare -A main_window=([velmor]='^VELMOR - ' [vl_graph]='^VO-DA Dorov' [vl_radial]='^DA-Virez'
   [vl_lobes]='^VL-3D Pattern')
@@ -96,20 +97,23 @@ cp "$deck" "$work/deck/deck.nec"
 chown -R "$uid:$uid" "$work/deck"
 
 failures=()
-# A limit in MB as given (a whole number or one decimal: 126.3) in tenths of
-# a MB.
-tenths() {
+# A limit in MB as given (a whole number, or one or two decimals: 126.3,
+# 142.92) in hundredths of a MB.
+hundredths() {
   case "$1" in
-    *.?) echo $((10#${1%.*} * 10 + 10#${1#*.})) ;;
-    *) echo $((10#$1 * 10)) ;;
+    *.??) echo $((10#${1%.*} * 100 + 10#${1#*.})) ;;
+    *.?) echo $((10#${1%.*} * 100 + 10#${1#*.} * 10)) ;;
+    *) echo $((10#$1 * 100)) ;;
   esac
 }
-# Sets the limit to $1 tenths of a MB.
-set_tenths() {
-  limit_option="--as=$(($1 * 100000))"
-  limit="as=$(($1 / 10)).$(($1 % 10)) MB"
+# The limit of $1 hundredths of a MB, in MB with two decimals.
+in_megabytes() { printf '%d.%02d' $(($1 / 100)) $(($1 % 100)); }
+# Sets the limit to $1 hundredths of a MB.
+set_hundredths() {
+  limit_option="--as=$(($1 * 10000))"
+  limit="as=$(in_megabytes "$1") MB"
 }
-set_limit() { set_tenths "$(tenths "$1")"; }
+set_limit() { set_hundredths "$(hundredths "$1")"; }
 step() { echo "[$limit] $*"; }
 fail() {
   echo "[$limit] FAILED: $*" >&2
@@ -415,15 +419,17 @@ case "$mode" in
   band)
     program=$1
     [ -n "${smallest[$program]:-}" ] || { echo "unknown program $program" >&2; exit 2; }
-    first=$(tenths "$2") last=$(tenths "$3") coarse=$(tenths "${4:-0.1}")
-    [ "$coarse" -ge 1 ] || { echo "the coarse step is at least 0.1 MB" >&2; exit 2; }
+    first=$(hundredths "$2") last=$(hundredths "$3") fine=$(hundredths "${5:-0.1}")
+    coarse=$(hundredths "${4:-${5:-0.1}}")
+    [ "$fine" -ge 1 ] && [ "$coarse" -ge "$fine" ] ||
+      { echo "the steps are at least 0.01 MB, the coarse one no finer than the fine one" >&2; exit 2; }
     declare -A outcome_at=() out_at=() kind_at=()
-    # Starts the program at $1 tenths of a MB and keeps what it did, its
+    # Starts the program at $1 hundredths of a MB and keeps what it did, its
     # output and its kind: what tells two stages of a start apart (the
     # loader's refusal, a window, a status with the line naming memory,
     # a fault).
     try_at() {
-      set_tenths "$1"
+      set_hundredths "$1"
       start_outcome "$program"
       outcome_at[$1]=$outcome
       out_at[$1]=$out
@@ -437,26 +443,26 @@ case "$mode" in
     for ((at = first; at < last; at += coarse)); do coarse_points+=("$at"); done
     coarse_points+=("$last")
     for at in "${coarse_points[@]}"; do try_at "$at"; done
-    # Every 0.1 MB between two neighbours of the coarse grid whose kinds
+    # Every fine step between two neighbours of the coarse grid whose kinds
     # differ: the narrow bands lie where a start's stage changes.
     for ((k = 1; k < ${#coarse_points[@]}; ++k)); do
       below=${coarse_points[k - 1]} above=${coarse_points[k]}
       [ "${kind_at[$below]}" != "${kind_at[$above]}" ] || continue
-      for ((at = below + 1; at < above; ++at)); do try_at "$at"; done
+      for ((at = below + fine; at < above; at += fine)); do try_at "$at"; done
     done
     # Judged in rising order of the limit.
     for at in $(printf '%s\n' "${!outcome_at[@]}" | sort -n); do
-      set_tenths "$at"
+      set_hundredths "$at"
       outcome=${outcome_at[$at]} out=${out_at[$at]}
       judge_start "$program" either
     done
-    echo "$program: ${#outcome_at[@]} limits tried from $(($first / 10)).$(($first % 10)) to $(($last / 10)).$(($last % 10)) MB"
+    echo "$program: ${#outcome_at[@]} limits tried from $(in_megabytes "$first") to $(in_megabytes "$last") MB"
     ;;
   measure)
     what=$1 starts=${5:-1}
-    by=$(tenths "$4")
-    for ((at = $(tenths "$2"); at <= $(tenths "$3"); at += by)); do
-      set_tenths "$at"
+    by=$(hundredths "$4")
+    for ((at = $(hundredths "$2"); at <= $(hundredths "$3"); at += by)); do
+      set_hundredths "$at"
       seen=""
       for ((k = 0; k < starts; ++k)); do
         if [ "$what" = import ]; then import_outcome; else start_outcome "$what"; fi

@@ -63,6 +63,10 @@ TEST_P(ProgramStart, WindowsAndHandOverFile)
     const QString prlimit = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
     if (c.addressLimit != nullptr && prlimit.isEmpty())
         GTEST_SKIP() << "needs prlimit";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    if (c.addressLimit != nullptr)
+        GTEST_SKIP() << "a sanitizer's shadow memory takes the address space of a limit";
+#endif
     XServer server(c.glx);
     ASSERT_FALSE(server.Display().isEmpty());
 
@@ -112,8 +116,10 @@ TEST_P(ProgramStart, WindowsAndHandOverFile)
     // The program's own lines (Qt may add lines of its own).
     const QStringList errorLines =
         QString::fromLocal8Bit(viewer.readAllStandardError()).split(QLatin1Char('\n'));
-    const QString expected =
-        c.errorOutput.isEmpty() ? QString() : c.errorOutput.arg(server.Display());
+    // Only a message that names the display has a place for it.
+    const QString expected = c.errorOutput.contains(QLatin1StringView("%1"))
+                                 ? c.errorOutput.arg(server.Display())
+                                 : c.errorOutput;
     EXPECT_EQ(errorLines.filter(QRegularExpression(QStringLiteral("^vl_lobes: ")))
                   .join(QLatin1Char('\n'))
                   .toStdString(),

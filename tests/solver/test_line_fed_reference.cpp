@@ -484,6 +484,23 @@ TEST_F(LineFedReference, HalfAndWholeWaveLinesWithinTwoPercentOrStoppedNamingThe
         RunTable(s, kHalfWaveLengths, {kVoltageOnFeed, kVoltageOnElement}, true);
 }
 
+// The same settings run in single precision (the Setup's size threshold
+// below the model) with lines near and at a half and a whole wavelength:
+// the port system is formed in double precision in every run, so these are
+// kept within 2 % of the reference (or stopped at the line-feed resonance)
+// as a double-precision run is. A network summed in single precision kept
+// the 0.5 m dipole at 30 MHz through 0.4999995 wavelength of 100 ohm line
+// 38 % off, and the 3 km dipole 1e-4 from the half wave 6.5 % off.
+TEST_F(LineFedReference, SinglePrecisionRunsNearHalfWavesKeepTheReference)
+{
+    const std::vector<double> lengths = {0.5 * (1.0 - 1e-4), 0.4999995, 0.5,
+                                         0.5 * (1.0 + 1e-4), 1.0 - 1e-9, 1.0};
+    for (LineFed s : kSettings) {
+        s.single = true;
+        RunTable(s, lengths, {kVoltageOnFeed, kVoltageOnElement}, true);
+    }
+}
+
 // The loop of radius 0.1 m, 96 segments of 1 mm wire, at 1 kHz, fed by a
 // 50 ohm line from a feed wire a thousandth of a wavelength long 100
 // wavelengths out, over 61 lengths within 0.3 % of the quarter wave: the

@@ -127,8 +127,11 @@ Formula Expect(const LineFed& c, complexd element, complexd feed, bool onElement
         const long double db = c.lossDb * std::pow(c.f / 1e6L, m);
         alpha = db * std::log(10.0L) / 20.0L / 100.0L;
     }
-    const linefed::complexl zc = alpha == 0.0L ? linefed::complexl(c.z0, 0.0L)
-                                               : static_cast<long double>(c.z0) *
+    // A crossed line (Z0 below 0) turns the far end over, which leaves the
+    // input impedance as it is.
+    const long double z0 = std::abs(c.z0);
+    const linefed::complexl zc = alpha == 0.0L ? linefed::complexl(z0, 0.0L)
+                                               : z0 *
                                                      linefed::complexl(1.0L, -alpha / beta);
     const long double l = c.Metres();
     return linefed::UniformNetwork(element, feed, zc, linefed::complexl(alpha * l, beta * l),
@@ -712,7 +715,7 @@ TEST_F(LineFedReference, SweepAcrossTheHalfWaveFrequencyKeepsEveryFrequency)
 // Line-fed models drawn at random over ranges the tables above do not
 // take: other round frequencies (1.8 to 144 MHz), loops of 5e-4 to 5e-3
 // wavelength radius and dipoles of 0.3 to 1.2 wavelength fed anywhere along
-// them, Z0 50 to 600 ohm, lossless or lossy (0.3 to 3 dB per 100 m at
+// them, Z0 50 to 600 ohm (a quarter of the lines crossed), lossless or lossy (0.3 to 3 dB per 100 m at
 // 1 MHz), lines of 1 to 3 half waves typed at those frequencies and
 // exactly so or within 1e-16 to 1e-3 of them, each source kind and place,
 // double or single precision: every answer kept within 2 % of the
@@ -724,7 +727,7 @@ TEST_F(LineFedReference, RoundFrequencyHeldOutTable)
     int count = 16;
     if (const char* n = std::getenv("ROUND_REF_CASES"))
         count = std::max(1, std::atoi(n));
-    std::uint64_t seed = 20261216;
+    std::uint64_t seed = 1;
     if (const char* n = std::getenv("ROUND_REF_SEED"))
         seed = std::strtoull(n, nullptr, 10);
     std::mt19937_64 random(seed);
@@ -749,7 +752,7 @@ TEST_F(LineFedReference, RoundFrequencyHeldOutTable)
             c.element.port = static_cast<int>(unit(random) * c.element.segments);
             c.element.wire = c.element.size / c.element.segments / logUniform(5.0, 100.0);
         }
-        c.z0 = 50.0 + unit(random) * 550.0;
+        c.z0 = (unit(random) < 0.25 ? -1.0 : 1.0) * (50.0 + unit(random) * 550.0);
         c.lossDb = unit(random) < 0.5 ? 0.0 : logUniform(0.3, 3.0);
         c.feedLength = logUniform(1e-4, 1e-2);
         const double halves = 1.0 + std::floor(unit(random) * 3.0);

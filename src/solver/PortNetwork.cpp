@@ -239,11 +239,21 @@ void PortNetwork<T>::BeforeSolve(TransLineList& lines, T* v, double scale)
         const TransLine& line = *byIndex[term.Line];
         complexd value;
         switch (term.Which) {
-        case 11: value = line.Y11; break;
-        case 22: value = line.Y22; break;
-        case 12: value = line.Y12; break;
-        case 1: value = line.Y1; break;
-        default: value = line.Y2; break;
+        case 11:
+            value = line.Y11;
+            break;
+        case 22:
+            value = line.Y22;
+            break;
+        case 12:
+            value = line.Y12;
+            break;
+        case 1:
+            value = line.Y1;
+            break;
+        default:
+            value = line.Y2;
+            break;
         }
         y_[term.Row * p + term.Column] += value;
     }
@@ -259,8 +269,8 @@ void PortNetwork<T>::BeforeSolve(TransLineList& lines, T* v, double scale)
         const WireSource* current = ports_[passive_[k]].Current;
         injections_[k] = current == nullptr
                              ? complexd{}
-                             : scale * (current->Amplitude *
-                                        complexd(std::cos(current->Phase), std::sin(current->Phase)));
+                             : scale * (current->Amplitude * complexd(std::cos(current->Phase),
+                                                                      std::sin(current->Phase)));
     }
 }
 

@@ -165,8 +165,7 @@ private:
     // of the port system.
     struct Chain {
         std::size_t Line = 0;
-        std::array<std::size_t, 2> End{static_cast<std::size_t>(-1),
-                                       static_cast<std::size_t>(-1)};
+        std::array<std::size_t, 2> End{static_cast<std::size_t>(-1), static_cast<std::size_t>(-1)};
     };
 
     // The voltage of port i: a driven port's, or a passive port's of the

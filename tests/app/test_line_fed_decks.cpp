@@ -92,9 +92,20 @@ const char* const kHalfWaveLine = "TL 2 1 1 2 50 21.413747 0 0 0 0";
 
 Deck HalfWaveDeck(const char* name, double f)
 {
-    return {name,           kOffCentreDipole, "1 2", kOffCentreFeed, "2 1", "EX 0 2 1 0 1 0",
-            "EX 6 2 1 0 1 0", kHalfWaveLine,   f,     50.0,           21.413747, false,
-            0.0,            0.005};
+    return {name,
+            kOffCentreDipole,
+            "1 2",
+            kOffCentreFeed,
+            "2 1",
+            "EX 0 2 1 0 1 0",
+            "EX 6 2 1 0 1 0",
+            kHalfWaveLine,
+            f,
+            50.0,
+            21.413747,
+            false,
+            0.0,
+            0.005};
 }
 
 const std::vector<Deck> kDecks = {

@@ -130,9 +130,8 @@ Formula Expect(const LineFed& c, complexd element, complexd feed, bool onElement
     // A crossed line (Z0 below 0) turns the far end over, which leaves the
     // input impedance as it is.
     const long double z0 = std::abs(c.z0);
-    const linefed::complexl zc = alpha == 0.0L ? linefed::complexl(z0, 0.0L)
-                                               : z0 *
-                                                     linefed::complexl(1.0L, -alpha / beta);
+    const linefed::complexl zc =
+        alpha == 0.0L ? linefed::complexl(z0, 0.0L) : z0 * linefed::complexl(1.0L, -alpha / beta);
     const long double l = c.Metres();
     return linefed::UniformNetwork(element, feed, zc, linefed::complexl(alpha * l, beta * l),
                                    onElement);
@@ -496,7 +495,7 @@ TEST_F(LineFedReference, HalfAndWholeWaveLinesWithinTwoPercentOrStoppedNamingThe
 // 38 % off, and the 3 km dipole 1e-4 from the half wave 6.5 % off.
 TEST_F(LineFedReference, SinglePrecisionRunsNearHalfWavesKeepTheReference)
 {
-    const std::vector<double> lengths = {0.5 * (1.0 - 1e-4), 0.4999995, 0.5,
+    const std::vector<double> lengths = {0.5 * (1.0 - 1e-4), 0.4999995,  0.5,
                                          0.5 * (1.0 + 1e-4), 1.0 - 1e-9, 1.0};
     for (LineFed s : kSettings) {
         s.single = true;
@@ -699,7 +698,8 @@ TEST_F(LineFedReference, RoundFrequencyLinesAtWholeHalfWavesKeepTheReference)
 // in double and single precision.
 TEST_F(LineFedReference, SweepAcrossTheHalfWaveFrequencyKeepsEveryFrequency)
 {
-    for (const double f : {6.8e6, 6.9e6, 7e6 * (1.0 - 1e-9), 7e6, 7e6 * (1.0 + 1e-9), 7.1e6, 7.2e6}) {
+    for (const double f :
+         {6.8e6, 6.9e6, 7e6 * (1.0 - 1e-9), 7e6, 7e6 * (1.0 + 1e-9), 7.1e6, 7.2e6}) {
         LineFed c{{false, 20.56, 21, 1e-3, 1}, f, 50.0, 0.5, 0.086 * f / kLight};
         c.metres = 21.413747;
         const Parts p = Reference(c);
@@ -715,13 +715,11 @@ TEST_F(LineFedReference, SweepAcrossTheHalfWaveFrequencyKeepsEveryFrequency)
 // Line-fed models drawn at random over ranges the tables above do not
 // take: other round frequencies (1.8 to 144 MHz), loops of 5e-4 to 5e-3
 // wavelength radius and dipoles of 0.3 to 1.2 wavelength fed anywhere along
-// them, Z0 50 to 600 ohm (a quarter of the lines crossed), lossless or lossy (0.3 to 3 dB per 100 m at
-// 1 MHz), lines of 1 to 3 half waves typed at those frequencies and
-// exactly so or within 1e-16 to 1e-3 of them, each source kind and place,
-// double or single precision: every answer kept within 2 % of the
-// reference or stopped at the resonance of the line with the feed where
-// the error needs it. ROUND_REF_CASES sets how many (16 by default),
-// ROUND_REF_SEED the seed.
+// them, Z0 50 to 600 ohm (a quarter of the lines crossed), lossless or lossy (0.3 to 3 dB per 100 m
+// at 1 MHz), lines of 1 to 3 half waves typed at those frequencies and exactly so or within 1e-16
+// to 1e-3 of them, each source kind and place, double or single precision: every answer kept within
+// 2 % of the reference or stopped at the resonance of the line with the feed where the error needs
+// it. ROUND_REF_CASES sets how many (16 by default), ROUND_REF_SEED the seed.
 TEST_F(LineFedReference, RoundFrequencyHeldOutTable)
 {
     int count = 16;
@@ -735,8 +733,8 @@ TEST_F(LineFedReference, RoundFrequencyHeldOutTable)
     const auto logUniform = [&](double lo, double hi) {
         return lo * std::pow(hi / lo, unit(random));
     };
-    const std::vector<double> rounds = {1.8e6,  3.6e6, 5e6,   10e6,  10.1e6,
-                                        18e6,   21e6,  24.9e6, 30e6, 70e6, 144e6};
+    const std::vector<double> rounds = {1.8e6, 3.6e6,  5e6,  10e6, 10.1e6, 18e6,
+                                        21e6,  24.9e6, 30e6, 70e6, 144e6};
     for (int k = 0; k < count; ++k) {
         LineFed c;
         c.f = rounds[static_cast<std::size_t>(unit(random) * rounds.size()) % rounds.size()];
@@ -767,8 +765,8 @@ TEST_F(LineFedReference, RoundFrequencyHeldOutTable)
         const Parts p = Reference(c);
         const Formula r = Expect(c, p.element, p.feed, d.onElement);
         if (ReferenceError(r, p) > kReferenceError) {
-            std::printf("%s, %s: reference not determinate (%.2g), left out\n",
-                        Describe(c).c_str(), DriveName(d), ReferenceError(r, p));
+            std::printf("%s, %s: reference not determinate (%.2g), left out\n", Describe(c).c_str(),
+                        DriveName(d), ReferenceError(r, p));
             continue;
         }
         Judge(c, d, p, RunAlone(c, p), RunLineFed(c, d));

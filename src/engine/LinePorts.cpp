@@ -124,24 +124,20 @@ void RestorePortSourceImpedances(WireList& wires)
 // Two-port admittances
 // ---------------------------------------------------------------------------
 
-void ComputeAdmittances(TransLine& line, const AppSettingsBlock& settings)
-{
-    if (line.Z0 == 0.0) {
-        // A network given directly by its admittances.
-        line.Y11 = line.Y1;
-        line.Y12 = complexd(line.Loss[1], line.Loss[2]);
-        line.Y22 = line.Y2;
-        return;
-    }
+namespace {
 
+// The propagation constant times the length and the characteristic
+// admittance of a uniform line (Z0 not 0) at settings.RunFrequency, under
+// the loss model of its cable type.
+void LinePropagation(TransLine& line, const AppSettingsBlock& settings, complexd& gammaL,
+                     complexd& yc)
+{
     const double f = settings.RunFrequency;
     if (line.VelocityFactor == 0.0)
         line.VelocityFactor = 1e-16;
     const double beta = kTwoPi * f * std::sqrt(kLineMu0Eps0) / line.VelocityFactor;
     const double z0 = std::abs(line.Z0);
 
-    complexd gammaL;  // propagation constant times length
-    complexd yc;      // characteristic admittance
     if (!CableUsesRlgcModel(line.CableType)) {
         // Matched loss from two points of the attenuation curve, A(f) = a1 (f/f1)^m.
         const double att1 = line.Loss[0], f1 = line.Loss[1], att2 = line.Loss[2];
@@ -164,6 +160,22 @@ void ComputeAdmittances(TransLine& line, const AppSettingsBlock& settings)
         yc = gamma / zs;
         gammaL = gamma * line.Length;
     }
+}
+
+}  // namespace
+
+void ComputeAdmittances(TransLine& line, const AppSettingsBlock& settings)
+{
+    if (line.Z0 == 0.0) {
+        // A network given directly by its admittances.
+        line.Y11 = line.Y1;
+        line.Y12 = complexd(line.Loss[1], line.Loss[2]);
+        line.Y22 = line.Y2;
+        return;
+    }
+
+    complexd gammaL, yc;
+    LinePropagation(line, settings, gammaL, yc);
 
     complexd s = std::sinh(gammaL);
     if (s.real() == 0.0 && s.imag() == 0.0)
@@ -176,6 +188,22 @@ void ComputeAdmittances(TransLine& line, const AppSettingsBlock& settings)
     line.Y12 = y12;
     line.Y22 = y11 + line.Y2;
     line.Y11 = y11 + line.Y1;
+}
+
+LineChain ComputeChain(TransLine& line, const AppSettingsBlock& settings)
+{
+    ComputeAdmittances(line, settings);
+    LineChain chain;
+    if (line.Z0 == 0.0) {
+        chain.Admittance = true;
+        return chain;
+    }
+    complexd gammaL;
+    LinePropagation(line, settings, gammaL, chain.Yc);
+    chain.Cosh = std::cosh(gammaL);
+    chain.Sinh = std::sinh(gammaL);
+    chain.Sign = line.Z0 < 0.0 ? -1.0 : 1.0;
+    return chain;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,8 +1,10 @@
 // Transmission-line ports: the port check before a run, the run's port
 // terminations, and snapshots of the port sources and the active lines.
 //
-// The line network itself is ComputeAdmittances, below.
+// The line network itself is ComputeChain and ComputeAdmittances, below.
 #pragma once
+
+#include "model/Complex.h"
 
 #include <array>
 #include <cstddef>
@@ -35,6 +37,25 @@ class WireList;
 // model equal frequencies 1 and 2 are stored back with frequency 2 raised by
 // 1 Hz.
 void ComputeAdmittances(TransLine& line, const AppSettingsBlock& settings);
+
+// A uniform line's chain terms at settings.RunFrequency, under the same
+// model as ComputeAdmittances (which it calls, so the line's Y11, Y12, Y22
+// are written as well): with V1, I1 at end 1 (I1 into the line) and V2, I2
+// at end 2 (I2 into the line),
+//   V1 = Sign (Cosh V2 - Sinh / Yc I2),  I1 = Sign (Yc Sinh V2 - Cosh I2),
+// Cosh and Sinh of gamma l, Yc the characteristic admittance and Sign -1
+// for a crossed line (Z0 < 0). Unlike the admittances these terms stay
+// bounded at every length: at n half waves of a lossless line V1 = +-V2
+// and I1 = -+I2 exactly; at length 0, V1 = V2 and I1 = -I2. The shunt
+// admittances Y1, Y2 at the ends are not in them. Admittance: the line is
+// a network given by its admittances (Z0 of exactly 0), which has no chain
+// form of its own; the other terms are then 0.
+struct LineChain {
+    bool Admittance = false;
+    complexd Cosh{}, Sinh{}, Yc{};
+    double Sign = 1.0;
+};
+LineChain ComputeChain(TransLine& line, const AppSettingsBlock& settings);
 
 void ValidateLinePorts(WireList& wires, TransLineList& lines, AppSettingsBlock& settings);
 

@@ -362,7 +362,7 @@ struct CurrentsRun {
     // The same from a solve in double precision of a single-precision run.
     template <class S>
     void StoreCurrents(platform::BinaryWriter& out, std::iostream& file, double f,
-                       const std::vector<S>& solved, std::span<const S> portCurrents)
+                       const std::vector<S>& solved, std::span<const complexd> portCurrents)
     {
         const double unscale = 1.0 / scale;
         ModelCurrents(solved, unscale, record);
@@ -572,17 +572,6 @@ struct Judgement {
     PortGains ports{};
 };
 
-// The gains with Line the line a LineLost verdict names: the line whose
-// rounded admittances cost the most where their rounding (Network) is the
-// larger part of the impedances' error, else the line at the source whose
-// impedance carries the fill's error `fill` the most.
-PortGains NamedLine(PortGains ports, double fill)
-{
-    if (ports.Network > ports.Fill * fill && ports.NetworkLine != 0)
-        ports.Line = ports.NetworkLine;
-    return ports;
-}
-
 // Factors z, solves v in place and judges the currents of the first `part`
 // unknowns by the probe formed before the factorisation (SolveProbe): the
 // error of a solve with these factors, and how far the error of the fill's
@@ -640,9 +629,9 @@ Judgement FactorAndSolve(T* z, std::uint16_t n, std::int32_t* pivots, T* v, int 
             g = gains.Sources;
             const PortGains& ports = gains.Ports;
             if (g * fill <= kMaxSolutionError && g * figures.Solve <= kMaxSolutionError) {
-                if (ports.Fill * fill + ports.Network > kMaxPortGain * kMaxSolutionError ||
+                if (ports.Fill * fill > kMaxPortGain * kMaxSolutionError ||
                     ports.Solve * figures.Solve > kMaxPortGain * kMaxSolutionError)
-                    return {SolveVerdict::LineLost, figures.Spread, g, NamedLine(ports, fill)};
+                    return {SolveVerdict::LineLost, figures.Spread, g, ports};
                 const bool quadratureKept =
                     quadTolerance <= kTightQuadTolerance ||
                     (g * kQuadratureFillError * figures.Spread <= kMaxQuadratureShare &&
@@ -783,12 +772,11 @@ SolveVerdict SolveJudged(CurrentsRun<T>& run, StepContext& context, E* z, E* v,
             moved = std::max(moved, std::abs(impedances[k] - firstImpedances[k]) /
                                         std::abs(impedances[k]));
     const double portBound = check.ports.Fill * fillError * check.spread;
-    run.stopLine = NamedLine(check.ports, fillError * check.spread).Line;
+    run.stopLine = check.ports.Line;
     // What the check fill's own quadrature leaves, which the two fills'
     // difference does not show, through the network.
     const double portQuadrature = check.ports.Whole * kCheckFillQuadratureError;
-    return moved + portBound + portQuadrature + check.ports.Network <=
-                   kMaxPortGain * kMaxRefilledError
+    return moved + portBound + portQuadrature <= kMaxPortGain * kMaxRefilledError
                ? SolveVerdict::Keep
                : SolveVerdict::LineLost;
 }

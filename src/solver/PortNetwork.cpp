@@ -21,12 +21,7 @@ std::array<double, 3> SegmentCentre(const Wire& w, std::uint16_t segment)
     return {x, y, z};
 }
 
-// Adds a double-precision admittance to an element of the run's precision.
-inline void AddAdmittance(complexd& element, complexd value) { element += value; }
-inline void AddAdmittance(complexf& element, complexd value)
-{
-    element = complexf(complexd(element) + value);
-}
+constexpr std::size_t kNoPort = static_cast<std::size_t>(-1);
 
 }  // namespace
 
@@ -40,6 +35,7 @@ void PortNetwork<T>::Classify(WireList& wires, TransLineList& lines, bool incide
     injected_.clear();
     converted_ = static_cast<std::size_t>(-1);
     terms_.clear();
+    chains_.clear();
     unknowns_ = unknowns;
 
     // The model's only source, when it is a current source under discrete
@@ -111,8 +107,10 @@ void PortNetwork<T>::Classify(WireList& wires, TransLineList& lines, bool incide
     }
     lines.PortUnknowns = static_cast<std::uint16_t>(driven_.size() + injected_.size());
 
-    // The place of every line admittance in Y, in the order the terms are
-    // summed: row, column, then line.
+    // The place of every admittance in Y, in the order the terms are
+    // summed: row, column, then line. A line given by its admittances (Z0
+    // of 0) puts its y11, y12 and y22 there; a uniform line only its shunt
+    // admittances Y1 and Y2, and joins its end ports by its chain terms.
     const std::size_t p = ports_.size();
     for (std::size_t i = 0; i < p; ++i) {
         const Port& pi = ports_[i];
@@ -123,12 +121,13 @@ void PortNetwork<T>::Classify(WireList& wires, TransLineList& lines, bool incide
                  line = line->Next, ++index) {
                 if (!line->IsActive())
                     continue;
+                const bool given = line->Z0 == 0.0;
                 if (i == j) {
                     if (PointsCoincide(pi.Position, pi.Radius, line->End1, pi.Radius))
-                        terms_.push_back(Term{i, j, index, 11});
+                        terms_.push_back(Term{i, j, index, given ? 11 : 1});
                     if (PointsCoincide(pi.Position, pi.Radius, line->End2, pi.Radius))
-                        terms_.push_back(Term{i, j, index, 22});
-                } else {
+                        terms_.push_back(Term{i, j, index, given ? 22 : 2});
+                } else if (given) {
                     const bool i1 = PointsCoincide(pi.Position, pi.Radius, line->End1, pi.Radius);
                     const bool i2 = PointsCoincide(pi.Position, pi.Radius, line->End2, pi.Radius);
                     const bool j1 = PointsCoincide(pj.Position, pi.Radius, line->End1, pi.Radius);
@@ -139,29 +138,51 @@ void PortNetwork<T>::Classify(WireList& wires, TransLineList& lines, bool incide
             }
         }
     }
+    // The uniform lines and the ports at their ends (the first port each
+    // end meets; an end at no port is held at 0 V).
+    {
+        std::size_t index = 0;
+        for (const TransLine* line = lines.Head(); line != nullptr; line = line->Next, ++index) {
+            if (!line->IsActive() || line->Z0 == 0.0)
+                continue;
+            Chain chain;
+            chain.Line = index;
+            for (std::size_t i = 0; i < p; ++i) {
+                const Port& pi = ports_[i];
+                if (chain.End[0] == kNoPort &&
+                    PointsCoincide(pi.Position, pi.Radius, line->End1, pi.Radius))
+                    chain.End[0] = i;
+                if (chain.End[1] == kNoPort &&
+                    PointsCoincide(pi.Position, pi.Radius, line->End2, pi.Radius))
+                    chain.End[1] = i;
+            }
+            chains_.push_back(chain);
+        }
+    }
+    for (std::size_t k = 0; k < passive_.size(); ++k)
+        ports_[passive_[k]].Slot = k;
+    for (std::size_t k = 0; k < driven_.size(); ++k)
+        ports_[driven_[k]].Slot = k;
 
     const std::size_t q = passive_.size();
     const std::size_t d = driven_.size();
-    y_.assign(p * p, T{});
-    g_.assign(q * q, T{});
-    gPivots_.assign(q, 0);
-    passiveVector_.assign(q, T{});
+    const std::size_t size = q + 2 * chains_.size();
+    y_.assign(p * p, complexd{});
+    chainTerms_.assign(chains_.size(), LineChain{});
+    m_.assign(size * size, complexd{});
+    mPivots_.assign(size, 0);
+    x_.assign(size, complexd{});
     correction_.assign(q > 0 ? unknowns_ : 0, T{});
-    drivenCurrents_.assign(d + injected_.size(), T{});
-    injections_.assign(q, T{});
-    drivenVoltages_.assign(d, T{});
-    drivenFromPassive_.assign(d * q, T{});
-    inverse_.assign(q * q, T{});
-    column_.assign(q, T{});
+    drivenCurrents_.assign(d + injected_.size(), complexd{});
+    injections_.assign(q, complexd{});
+    drivenVoltages_.assign(d, complexd{});
+    drivenFromPassive_.assign(d * q, complexd{});
+    inverse_.assign(size * q, complexd{});
+    column_.assign(size, complexd{});
     transfers_.assign(d * q, 0.0);
     portPeak_.assign(p, 0.0);
     portShare_.assign(p, 0.0);
     portSolveShare_.assign(p, 0.0);
-    termSize_.assign(terms_.size(), 0.0);
-    portVoltage_.assign(p, 0.0);
-    rowRounding_.assign(p, 0.0);
-    networkError_ = 0.0;
-    networkLine_ = 0;
 }
 
 template <class T>
@@ -174,13 +195,25 @@ bool PortNetwork<T>::DrivesPort(const WireLoad* marker) const
 }
 
 template <class T>
-T PortNetwork<T>::RowTimesPortValues(std::size_t i, const T* values) const
+complexd PortNetwork<T>::PortVoltage(std::size_t i) const
 {
-    const std::size_t p = ports_.size();
-    T sum{};
-    for (std::size_t j = 0; j < p; ++j)
-        sum += y_[i * p + j] * values[ports_[j].Unknown];
-    return sum;
+    if (i == kNoPort)
+        return {};
+    const Port& port = ports_[i];
+    return port.Passive ? x_[port.Slot] : drivenVoltages_[port.Slot];
+}
+
+template <class T>
+void PortNetwork<T>::AddVoltageTerm(std::size_t row, std::size_t i, complexd a)
+{
+    if (i == kNoPort)
+        return;
+    const Port& port = ports_[i];
+    const std::size_t size = x_.size();
+    if (port.Passive)
+        m_[row + port.Slot * size] += a;
+    else
+        x_[row] -= a * drivenVoltages_[port.Slot];
 }
 
 template <class T>
@@ -190,21 +223,39 @@ void PortNetwork<T>::BeforeSolve(TransLineList& lines, T* v, double scale)
     if (p == 0)
         return;
 
-    std::vector<const TransLine*> byIndex;
+    std::vector<TransLine*> byIndex;
+    std::vector<LineChain> terms;
     byIndex.reserve(lines.Count());
+    terms.reserve(lines.Count());
     for (TransLine* line = lines.Head(); line != nullptr; line = line->Next) {
-        if (line->IsActive())
-            ComputeAdmittances(*line, EngineSettings());
+        terms.push_back(line->IsActive() ? ComputeChain(*line, EngineSettings()) : LineChain{});
         byIndex.push_back(line);
     }
+    for (std::size_t c = 0; c < chains_.size(); ++c)
+        chainTerms_[c] = terms[chains_[c].Line];
 
-    std::fill(y_.begin(), y_.end(), T{});
-    for (std::size_t t = 0; t < terms_.size(); ++t) {
-        const Term& term = terms_[t];
+    std::fill(y_.begin(), y_.end(), complexd{});
+    for (const Term& term : terms_) {
         const TransLine& line = *byIndex[term.Line];
-        const complexd value = term.Which == 11 ? line.Y11 : term.Which == 22 ? line.Y22 : line.Y12;
-        AddAdmittance(y_[term.Row * p + term.Column], value);
-        termSize_[t] = std::abs(value);
+        complexd value;
+        switch (term.Which) {
+        case 11:
+            value = line.Y11;
+            break;
+        case 22:
+            value = line.Y22;
+            break;
+        case 12:
+            value = line.Y12;
+            break;
+        case 1:
+            value = line.Y1;
+            break;
+        default:
+            value = line.Y2;
+            break;
+        }
+        y_[term.Row * p + term.Column] += value;
     }
 
     if (converted_ < driven_.size()) {
@@ -212,17 +263,14 @@ void PortNetwork<T>::BeforeSolve(TransLineList& lines, T* v, double scale)
         v[ports_[driven_[converted_]].Unknown] =
             T(scale * (s.Amplitude * complexd(std::cos(s.Phase), std::sin(s.Phase))));
     }
-    for (std::size_t k = 0; k < driven_.size(); ++k) {
-        drivenCurrents_[k] = RowTimesPortValues(driven_[k], v);
-        drivenVoltages_[k] = v[ports_[driven_[k]].Unknown];
-    }
+    for (std::size_t k = 0; k < driven_.size(); ++k)
+        drivenVoltages_[k] = complexd(v[ports_[driven_[k]].Unknown]);
     for (std::size_t k = 0; k < passive_.size(); ++k) {
         const WireSource* current = ports_[passive_[k]].Current;
         injections_[k] = current == nullptr
-                             ? T{}
-                             : T(scale * (current->Amplitude * complexd(std::cos(current->Phase),
-                                                                        std::sin(current->Phase))));
-        passiveVector_[k] = injections_[k] - RowTimesPortValues(passive_[k], v);
+                             ? complexd{}
+                             : scale * (current->Amplitude * complexd(std::cos(current->Phase),
+                                                                      std::sin(current->Phase)));
     }
 }
 
@@ -231,70 +279,102 @@ void PortNetwork<T>::AfterSolve(const T* factors, const std::int32_t* pivots, T*
 {
     const std::size_t p = ports_.size();
     const std::size_t q = passive_.size();
+    const std::size_t d = driven_.size();
+    const std::size_t size = x_.size();
     const int n = static_cast<int>(unknowns_);
 
-    if (q > 0) {
-        for (std::size_t k = 0; k < q; ++k)
-            passiveVector_[k] -= currents[ports_[passive_[k]].Unknown];
-
-        // G: the currents at the passive ports driven by a unit voltage at
-        // each passive port, plus the lines' admittances between them.
+    if (size > 0) {
+        std::fill(m_.begin(), m_.end(), complexd{});
+        std::fill(x_.begin(), x_.end(), complexd{});
+        // Kirchhoff's law at each passive port: the current the structure
+        // draws there (that of the solve, plus the currents a voltage at
+        // each passive port drives), the shunt admittances' and the lines'
+        // end currents add up to the current a current source gives there.
         for (std::size_t c = 0; c < q; ++c) {
             const std::size_t m = passive_[c];
             std::fill(correction_.begin(), correction_.end(), T{});
             correction_[ports_[m].Unknown] = T(1);
             LuSolveFactored(factors, n, pivots, correction_.data());
-            for (std::size_t r = 0; r < q; ++r) {
-                const std::size_t l = passive_[r];
-                g_[r + c * q] = correction_[ports_[l].Unknown] + y_[l * p + m];
-            }
-            for (std::size_t k = 0; k < driven_.size(); ++k)
-                drivenFromPassive_[k + c * driven_.size()] =
-                    correction_[ports_[driven_[k]].Unknown];
+            for (std::size_t r = 0; r < q; ++r)
+                m_[r + c * size] = complexd(correction_[ports_[passive_[r]].Unknown]);
+            for (std::size_t k = 0; k < d; ++k)
+                drivenFromPassive_[k + c * d] = complexd(correction_[ports_[driven_[k]].Unknown]);
+        }
+        for (std::size_t r = 0; r < q; ++r) {
+            const std::size_t row = passive_[r];
+            x_[r] += injections_[r] - complexd(currents[ports_[row].Unknown]);
+            for (std::size_t j = 0; j < p; ++j)
+                if (y_[row * p + j] != complexd{})
+                    AddVoltageTerm(r, j, y_[row * p + j]);
+        }
+        for (std::size_t l = 0; l < chains_.size(); ++l) {
+            const Chain& chain = chains_[l];
+            const LineChain& t = chainTerms_[l];
+            const std::size_t j1 = q + 2 * l, j2 = j1 + 1;
+            for (int end = 0; end < 2; ++end)
+                if (chain.End[end] != kNoPort && ports_[chain.End[end]].Passive)
+                    m_[ports_[chain.End[end]].Slot + (end == 0 ? j1 : j2) * size] += 1.0;
+            // Yc V1 - s Yc Cosh V2 + s Sinh I2 = 0 and
+            // I1 - s Yc Sinh V2 + s Cosh I2 = 0 (s the line's Sign).
+            AddVoltageTerm(j1, chain.End[0], t.Yc);
+            AddVoltageTerm(j1, chain.End[1], -t.Sign * t.Cosh * t.Yc);
+            m_[j1 + j2 * size] += t.Sign * t.Sinh;
+            m_[j2 + j1 * size] += 1.0;
+            AddVoltageTerm(j2, chain.End[1], -t.Sign * t.Yc * t.Sinh);
+            m_[j2 + j2 * size] += t.Sign * t.Cosh;
         }
         const SolveStatus status =
-            LuSolve(g_.data(), static_cast<int>(q), gPivots_.data(), passiveVector_.data());
+            LuSolve(m_.data(), static_cast<int>(size), mPivots_.data(), x_.data());
         if (!status.Ok())
             throw StepFailure(FailureText::PortSingular);
         ErrorTransfers();
 
-        std::fill(correction_.begin(), correction_.end(), T{});
-        for (std::size_t k = 0; k < q; ++k)
-            correction_[ports_[passive_[k]].Unknown] = passiveVector_[k];
-
-        for (std::size_t k = 0; k < driven_.size(); ++k)
-            drivenCurrents_[k] += RowTimesPortValues(driven_[k], correction_.data());
-
-        LuSolveFactored(factors, n, pivots, correction_.data());
-        for (std::size_t u = 0; u < unknowns_; ++u)
-            currents[u] += correction_[u];
+        if (q > 0) {
+            std::fill(correction_.begin(), correction_.end(), T{});
+            for (std::size_t k = 0; k < q; ++k)
+                correction_[ports_[passive_[k]].Unknown] = T(x_[k]);
+            LuSolveFactored(factors, n, pivots, correction_.data());
+            for (std::size_t u = 0; u < unknowns_; ++u)
+                currents[u] += correction_[u];
+        }
     }
 
-    for (std::size_t k = 0; k < driven_.size(); ++k) {
-        const Port& port = ports_[driven_[k]];
-        drivenCurrents_[k] += currents[port.Unknown];
+    // A driven port's current: the structure's there, its shunt
+    // admittances' and the end currents of its lines.
+    for (std::size_t k = 0; k < d; ++k) {
+        const std::size_t row = driven_[k];
+        const Port& port = ports_[row];
+        complexd current = complexd(currents[port.Unknown]);
+        for (std::size_t j = 0; j < p; ++j)
+            if (y_[row * p + j] != complexd{})
+                current += y_[row * p + j] * PortVoltage(j);
+        for (std::size_t l = 0; l < chains_.size(); ++l)
+            for (int end = 0; end < 2; ++end)
+                if (chains_[l].End[end] == row)
+                    current += x_[q + 2 * l + static_cast<std::size_t>(end)];
+        drivenCurrents_[k] = current;
         port.Marker->R = static_cast<double>(k);
     }
-    NetworkRounding();
-    if (converted_ < driven_.size()) {
+    if (converted_ < d) {
         // The solution of the voltage V over the source's current I: times
         // Is / I for the source's current Is (the same value as V).
-        const T voltage = drivenVoltages_[converted_];
-        const T current = drivenCurrents_[converted_];
-        convertedImpedance_ = complexd(voltage) / complexd(current);
-        const T factor = voltage / current;
+        const complexd voltage = drivenVoltages_[converted_];
+        const complexd current = drivenCurrents_[converted_];
+        convertedImpedance_ = voltage / current;
+        const complexd factor = voltage / current;
+        const T rounded(factor);
         for (std::size_t u = 0; u < unknowns_; ++u)
-            currents[u] *= factor;
-        for (std::size_t k = 0; k < q; ++k)
-            passiveVector_[k] *= factor;
-        for (std::size_t k = 0; k < driven_.size(); ++k)
+            currents[u] *= rounded;
+        for (complexd& value : x_)
+            value *= factor;
+        for (std::size_t k = 0; k < d; ++k)
             drivenCurrents_[k] *= factor;
         convertedCurrent_ = drivenCurrents_[converted_];
-        drivenCurrents_[converted_] = T(0, 1) * voltage * factor;
+        drivenCurrents_[converted_] = complexd(0, 1) * voltage * factor;
     }
     for (std::size_t c = 0; c < injected_.size(); ++c) {
-        const std::size_t k = driven_.size() + c;
-        drivenCurrents_[k] = T(0, 1) * passiveVector_[injected_[c]];
+        const std::size_t k = d + c;
+        drivenCurrents_[k] = complexd(0, 1) * x_[injected_[c]];
         WireLoad* marker = ports_[passive_[injected_[c]]].Marker;
         marker->R = static_cast<double>(k);
         marker->LCX = 2.0;
@@ -307,76 +387,34 @@ void PortNetwork<T>::ErrorTransfers()
     const std::size_t p = ports_.size();
     const std::size_t q = passive_.size();
     const std::size_t d = driven_.size();
-    // G^-1, a column at a time from G's factors.
+    const std::size_t size = x_.size();
+    // The columns of the system's inverse at the passive ports' rows (an
+    // error of the structure's current there), from its factors.
     for (std::size_t c = 0; c < q; ++c) {
-        std::fill(column_.begin(), column_.end(), T{});
-        column_[c] = T(1);
-        LuSolveFactored(g_.data(), static_cast<int>(q), gPivots_.data(), column_.data());
-        std::copy(column_.begin(), column_.end(), inverse_.begin() + c * q);
+        std::fill(column_.begin(), column_.end(), complexd{});
+        column_[c] = complexd(1.0);
+        LuSolveFactored(m_.data(), static_cast<int>(size), mPivots_.data(), column_.data());
+        std::copy(column_.begin(), column_.end(), inverse_.begin() + c * size);
     }
+    // A driven port's current by the system's unknowns: the structure's
+    // current and the shunt admittances by the passive ports' voltages,
+    // and its lines' end currents.
+    std::vector<complexd>& row = column_;
     for (std::size_t k = 0; k < d; ++k) {
-        const std::size_t row = driven_[k];
+        const std::size_t port = driven_[k];
+        std::fill(row.begin(), row.end(), complexd{});
+        for (std::size_t r = 0; r < q; ++r)
+            row[r] = drivenFromPassive_[k + r * d] + y_[port * p + passive_[r]];
+        for (std::size_t l = 0; l < chains_.size(); ++l)
+            for (int end = 0; end < 2; ++end)
+                if (chains_[l].End[end] == port)
+                    row[q + 2 * l + static_cast<std::size_t>(end)] += 1.0;
         for (std::size_t c = 0; c < q; ++c) {
-            T transfer{};
-            for (std::size_t r = 0; r < q; ++r)
-                transfer += (drivenFromPassive_[k + r * d] + y_[row * p + passive_[r]]) *
-                            inverse_[r + c * q];
-            transfers_[k + c * d] = std::abs(complexd(transfer));
+            complexd transfer{};
+            for (std::size_t r = 0; r < size; ++r)
+                transfer += row[r] * inverse_[r + c * size];
+            transfers_[k + c * d] = std::abs(transfer);
         }
-    }
-}
-
-template <class T>
-void PortNetwork<T>::NetworkRounding()
-{
-    // Each sum of the network rounds each of its terms y V to half a unit
-    // of its size, and the structure's part of a sum is lost where the
-    // lines' terms dwarf it (a lossless line within some 1e-12 of a whole
-    // number of half wavelengths, whose admittances grow as Y0 / sin bl).
-    // The roundings are independent: their sizes add in squares, per row
-    // of Y, the rows' own of a driven port and a passive row's through
-    // G^-1 (the transfers W G^-1 for a driven port's current, G^-1 for a
-    // current source's voltage). A dipole fed through a line 1e-12 short of
-    // a half wave (its admittances 2e9 S beside the answer's 4.4e-5 S)
-    // measures 0.75 % off the line's formula at an estimate of 1.1 %.
-    using Real = typename T::value_type;
-    const double unit = 0.5 * static_cast<double>(std::numeric_limits<Real>::epsilon());
-    const std::size_t q = passive_.size();
-    const std::size_t d = driven_.size();
-    std::fill(portVoltage_.begin(), portVoltage_.end(), 0.0);
-    std::fill(rowRounding_.begin(), rowRounding_.end(), 0.0);
-    for (std::size_t k = 0; k < d; ++k)
-        portVoltage_[driven_[k]] = std::abs(complexd(drivenVoltages_[k]));
-    for (std::size_t c = 0; c < q; ++c)
-        portVoltage_[passive_[c]] = std::abs(complexd(passiveVector_[c]));
-    double largest = 0.0;
-    networkLine_ = 0;
-    for (std::size_t t = 0; t < terms_.size(); ++t) {
-        const double term = unit * termSize_[t] * portVoltage_[terms_[t].Column];
-        rowRounding_[terms_[t].Row] += term * term;  // squares
-        if (term > largest) {
-            largest = term;
-            networkLine_ = terms_[t].Line + 1;
-        }
-    }
-    networkError_ = 0.0;
-    for (std::size_t k = 0; k < d; ++k) {
-        double e = rowRounding_[driven_[k]];
-        for (std::size_t c = 0; c < q; ++c) {
-            const double t = transfers_[k + c * d];
-            e += t * t * rowRounding_[passive_[c]];
-        }
-        const double size = std::abs(complexd(drivenCurrents_[k]));
-        if (size > 0.0)
-            networkError_ = std::max(networkError_, std::sqrt(e) / size);
-    }
-    for (const std::size_t r : injected_) {
-        double e = 0.0;
-        for (std::size_t c = 0; c < q; ++c)
-            e += std::norm(complexd(inverse_[r + c * q])) * rowRounding_[passive_[c]];
-        const double size = std::abs(complexd(passiveVector_[r]));
-        if (size > 0.0)
-            networkError_ = std::max(networkError_, std::sqrt(e) / size);
     }
 }
 
@@ -403,8 +441,6 @@ PortGains PortNetwork<T>::SourceGains(const T* currents, std::span<const T> move
     const std::size_t d = driven_.size();
     if (d + injected_.size() == 0)
         return gains;
-    gains.Network = networkError_;
-    gains.NetworkLine = networkLine_;
     for (std::size_t i = 0; i < p; ++i) {
         portPeak_[i] = WirePeak(i, currents);
         portShare_[i] = moved.size() >= unknowns_ && spread > 0.0
@@ -443,13 +479,13 @@ PortGains PortNetwork<T>::SourceGains(const T* currents, std::span<const T> move
         add(e, 1.0, i);
         for (std::size_t c = 0; c < q; ++c)
             add(e, transfers_[k + c * d], passive_[c]);
-        take(e, std::abs(complexd(k == converted_ ? convertedCurrent_ : drivenCurrents_[k])), i);
+        take(e, std::abs(k == converted_ ? convertedCurrent_ : drivenCurrents_[k]), i);
     }
     for (const std::size_t r : injected_) {
         Errors e;
         for (std::size_t c = 0; c < q; ++c)
-            add(e, std::abs(complexd(inverse_[r + c * q])), passive_[c]);
-        take(e, std::abs(complexd(passiveVector_[r])), passive_[r]);
+            add(e, std::abs(inverse_[r + c * x_.size()]), passive_[c]);
+        take(e, std::abs(x_[r]), passive_[r]);
     }
     return gains;
 }
@@ -459,11 +495,10 @@ void PortNetwork<T>::SourceImpedances(std::span<complexd> out) const
 {
     const std::size_t d = driven_.size();
     for (std::size_t k = 0; k < d && k < out.size(); ++k)
-        out[k] = k == converted_ ? convertedImpedance_
-                                 : complexd(drivenVoltages_[k]) / complexd(drivenCurrents_[k]);
+        out[k] = k == converted_ ? convertedImpedance_ : drivenVoltages_[k] / drivenCurrents_[k];
     for (std::size_t c = 0; c < injected_.size() && d + c < out.size(); ++c) {
         const std::size_t r = injected_[c];
-        out[d + c] = complexd(passiveVector_[r]) / complexd(injections_[r]);
+        out[d + c] = x_[r] / injections_[r];
     }
 }
 

@@ -9,29 +9,38 @@
 //   (0 at no port, 1 passive port, 2 driven port: a voltage source under
 //   discrete excitation) and sets the line list's port-unknown count to the
 //   number of driven ports plus the number of current sources on ports;
-// - per frequency, before the solve, BeforeSolve builds the port admittance
-//   matrix Y from the lines' two-port admittances and the right sides of the
-//   driven and passive ports from the excitation V; a current source on a
-//   port is a passive port whose currents add up to the source's current
-//   (the model's only source is solved as a voltage source, below);
-// - after the solve, AfterSolve finds the voltages of the passive ports (the
-//   current the structure draws there and the current the lines draw there
-//   add up to zero, or to the current a current source gives there),
-//   corrects the currents for them with the LU factors of the moment
-//   matrix, and computes the current each driven port's source delivers
-//   into the structure and the lines. A driven port's marker gets its index
-//   among the driven ports in its first value. A current source's port takes
-//   the class and index stored projects know from its record: class 2 and
-//   the index after the driven ports', in wire and source order, whose
-//   record holds j V (V the port's voltage: what a voltage j Is across a
-//   gyrator of y12 = j delivers), so that its source reads V I / Is and its
-//   impedance V / Is.
+// - per frequency, before the solve, BeforeSolve computes the lines' terms
+//   and the admittance matrix Y of the shunt admittances and of the
+//   networks given by their admittances, and takes the driven ports'
+//   voltages from the excitation V; a current source on a port is a passive
+//   port whose currents add up to the source's current (the model's only
+//   source is solved as a voltage source, below);
+// - after the solve, AfterSolve solves the port system: its unknowns are
+//   the voltages of the passive ports and the currents at both ends of
+//   every uniform line; its rows Kirchhoff's law at each passive port (the
+//   current the structure draws there, its admittances' and its lines' end
+//   currents add up to zero, or to the current a current source gives
+//   there) and each line's chain relation, two rows a line, whose terms
+//   (cosh and sinh of gamma l) stay bounded at every length: at n half
+//   waves the line gives V1 = +-V2 and I1 = -+I2 exactly, where its
+//   admittances do not exist. It then corrects the currents for the
+//   passive ports' voltages with the LU factors of the moment matrix, and
+//   computes the current each driven port's source delivers (the
+//   structure's, the admittances' and its lines' end currents). A driven
+//   port's marker gets its index among the driven ports in its first
+//   value. A current source's port takes the class and index stored
+//   projects know from its record: class 2 and the index after the driven
+//   ports', in wire and source order, whose record holds j V (V the port's
+//   voltage: what a voltage j Is across a gyrator of y12 = j delivers), so
+//   that its source reads V I / Is and its impedance V / Is.
 //
-// The arithmetic runs in the precision of the run (complexd or complexf);
-// the line admittances, computed in double precision, are rounded on
-// storing in a single-precision run. All buffers are sized once per run.
+// The port system is tiny and is formed and solved in double precision in
+// a run of either precision; only the structure's own currents (the solve
+// and its correction with the moment matrix's factors) are of the run's
+// precision. All buffers are sized once per run.
 #pragma once
 
+#include "engine/LinePorts.h"
 #include "model/Complex.h"
 
 #include <array>
@@ -53,19 +62,11 @@ struct WireSource;
 // either measured where the port lies), Whole where it is the same at every
 // port (the quadrature's). Line: the position in the line list (from 1) of
 // a line at the port of the source with the largest Fill, 0 when none.
-// Network: the largest relative error of those impedances that the
-// rounding of the lines' admittances leaves as the network sums them (not
-// a gain: the error itself); NetworkLine: the line (from 1) of the largest
-// rounded term. It matters near a whole number of half wavelengths, where a
-// lossless line's admittances grow without bound (y12 = j Y0 / sin bl) and
-// the sums lose the structure's part of the network.
 struct PortGains {
     double Fill = 0.0;
     double Solve = 0.0;
     double Whole = 0.0;
     std::size_t Line = 0;
-    double Network = 0.0;
-    std::size_t NetworkLine = 0;
 };
 
 template <class T>
@@ -87,8 +88,8 @@ public:
     // port.
     bool DrivesPort(const WireLoad* marker) const;
 
-    // Per frequency, before the solve of the wire system: the line
-    // admittances, Y, and the right sides from the excitation `v`, whose
+    // Per frequency, before the solve of the wire system: the lines' terms,
+    // Y, and the driven ports' voltages from the excitation `v`, whose
     // sources were scaled by `scale` (a current source on a port gives its
     // current times `scale`). A current source on a port that is the
     // model's only source is solved as a voltage source of the same value
@@ -106,14 +107,16 @@ public:
 
     // The currents the driven ports' sources deliver, in driven-port order,
     // then j V of each current source's port.
-    std::span<const T> DrivenPortCurrents() const { return drivenCurrents_; }
+    std::span<const complexd> DrivenPortCurrents() const { return drivenCurrents_; }
 
     // After AfterSolve: the gains of the sources the network drives. An
     // error r of the structure's currents at the ports moves a driven
-    // port's current by r there less its transfers to the passive ports
-    // (W G^-1 r, W the driven rows of the structure's and the lines'
-    // admittances), and a passive port's voltage by G^-1 r (G as AfterSolve
-    // solved it): the derivative of each impedance through the network.
+    // port's current by r there less its transfers through the port system
+    // (W M^-1 r, M the port system as AfterSolve solved it, W a driven
+    // port's current by its unknowns: the structure's current and the
+    // admittances by the passive ports' voltages, its lines' end currents),
+    // and a passive port's voltage by M^-1 r: the derivative of each
+    // impedance through the network.
     // The error at a port is bounded by the largest current of the wire
     // that carries it (of `currents`, the solved vector) times its share of
     // the error: for Fill, the largest of `moved` (the solved fill-error
@@ -130,9 +133,6 @@ public:
     // in the order of DrivenPortCurrents, into `out` (DrivenCount() long).
     void SourceImpedances(std::span<complexd> out) const;
 
-    // Y[i][j] of the last frequency (P x P, row-major).
-    std::span<const T> AdmittanceMatrix() const { return y_; }
-
 private:
     struct Port {
         WireLoad* Marker = nullptr;
@@ -147,19 +147,37 @@ private:
         std::size_t Line = 0;
         // The current source on the port (discrete excitation), or null.
         const WireSource* Current = nullptr;
+        // Its index among the passive or the driven ports.
+        std::size_t Slot = 0;
     };
-    // One admittance term of Y: line `Line`'s y11, y12 or y22 added at (Row, Column).
+    // One admittance term of Y: line `Line`'s y11, y12 or y22 (a network
+    // given by its admittances) or a uniform line's shunt admittance Y1 or
+    // Y2 (1, 2) added at (Row, Column).
     struct Term {
         std::size_t Row = 0;
         std::size_t Column = 0;
         std::size_t Line = 0;
-        int Which = 0;  // 11, 12 or 22
+        int Which = 0;  // 11, 12, 22, 1 or 2
+    };
+    // A uniform line (position `Line` in the list, from 0) and the ports
+    // at its ends (indices into ports_; none: the end is held at 0 V). Its
+    // end currents (into the line) are the unknowns Q + 2c and Q + 2c + 1
+    // of the port system.
+    struct Chain {
+        std::size_t Line = 0;
+        std::array<std::size_t, 2> End{static_cast<std::size_t>(-1), static_cast<std::size_t>(-1)};
     };
 
-    // Row i of Y times the values of all unknowns at the ports.
-    T RowTimesPortValues(std::size_t i, const T* values) const;
+    // The voltage of port i: a driven port's, or a passive port's of the
+    // port system's solution (0 for none).
+    complexd PortVoltage(std::size_t i) const;
+    // Adds a times the voltage of port i to row `row` of the port system:
+    // to its matrix for a passive port, to its right side (negated) for a
+    // driven one.
+    void AddVoltageTerm(std::size_t row, std::size_t i, complexd a);
 
-    // G^-1 from G's factors, and the error transfers of the driven ports.
+    // The columns of M^-1 at the passive ports' rows, from M's factors,
+    // and the error transfers of the driven ports.
     void ErrorTransfers();
 
     // The largest |values| over the wire of port i; with `probe`, of the
@@ -177,44 +195,39 @@ private:
     // the current its source gives (the drive, scaled).
     std::size_t converted_ = static_cast<std::size_t>(-1);
     complexd convertedImpedance_{};
-    T convertedCurrent_{};
+    complexd convertedCurrent_{};
     std::vector<Term> terms_;
+    std::vector<Chain> chains_;
     std::size_t unknowns_ = 0;
 
-    std::vector<T> y_;  // P x P, row-major
-    std::vector<T> g_;  // Q x Q, column-major for the solve
-    std::vector<std::int32_t> gPivots_;
-    std::vector<T> passiveVector_;   // Q
-    std::vector<T> correction_;      // all unknowns of the run
-    std::vector<T> drivenCurrents_;  // D + current sources
+    std::vector<complexd> y_;            // P x P, row-major
+    std::vector<LineChain> chainTerms_;  // per chain, of the last BeforeSolve
+    // The port system M x = b (size Q + 2 C, column-major, factored in
+    // place by AfterSolve) and its solution x: the passive ports'
+    // voltages, then the lines' end currents.
+    std::vector<complexd> m_;
+    std::vector<std::int32_t> mPivots_;
+    std::vector<complexd> x_;
+    std::vector<T> correction_;             // all unknowns of the run
+    std::vector<complexd> drivenCurrents_;  // D + current sources
     // Per passive port, the current its source gives (0 without one);
     // per driven port, its voltage: of the last BeforeSolve.
-    std::vector<T> injections_;
-    std::vector<T> drivenVoltages_;
+    std::vector<complexd> injections_;
+    std::vector<complexd> drivenVoltages_;
     // The error transfers of the last AfterSolve: the structure current at
     // each driven port for a unit voltage at each passive port (D x Q,
-    // column-major), G^-1 (Q x Q, column-major), one column of scratch, and
-    // |W G^-1| of the driven ports (D x Q, column-major).
-    std::vector<T> drivenFromPassive_;
-    std::vector<T> inverse_;
-    std::vector<T> column_;
+    // column-major), M^-1 at the passive ports' rows (Q + 2 C x Q,
+    // column-major), one column of scratch, and |W M^-1| of the driven
+    // ports (D x Q, column-major).
+    std::vector<complexd> drivenFromPassive_;
+    std::vector<complexd> inverse_;
+    std::vector<complexd> column_;
     std::vector<double> transfers_;
     // Per port, the largest current and error share over its wire
     // (SourceGains' scratch).
     mutable std::vector<double> portPeak_;
     mutable std::vector<double> portShare_;
     mutable std::vector<double> portSolveShare_;
-    // Per term of Y, its size (of the last BeforeSolve); per port, the size
-    // of its voltage and the rounding of its row of Y times the voltages
-    // (AfterSolve's scratch); the network's rounding error and its line.
-    std::vector<double> termSize_;
-    std::vector<double> portVoltage_;
-    std::vector<double> rowRounding_;
-    double networkError_ = 0.0;
-    std::size_t networkLine_ = 0;
-
-    // After the solve, before a converted source is scaled: networkError_.
-    void NetworkRounding();
 };
 
 extern template class PortNetwork<complexd>;

@@ -241,7 +241,7 @@ namespace FailureText {
 inline constexpr const char* Singular = "Matrix [Z] is singular";
 inline constexpr const char* TooSmall = "Model is too small for its wavelength.";
 inline constexpr const char* LineSensitive =
-    "Input impedance through a line depends too strongly on the fill's error.";
+    "Line resonates with the feed: the input impedance depends too strongly on the fill's error.";
 inline constexpr const char* ExtentTooLarge = "Model extent is too large.";
 inline constexpr const char* PortSingular = "Port network matrix is singular";
 inline constexpr const char* WriteFailed = "Can't write result file.";

@@ -342,12 +342,10 @@ std::string LineSensitivityNotice(std::size_t line, double hertz, const AppSetti
     char number[64];
     std::snprintf(number, sizeof number, "%g", hertz * settings.FrequencyUnitFactor);
     const std::string which = line != 0 ? "line " + std::to_string(line) : "a line";
-    return "The input impedance fed through " + which +
-           " depends too strongly on the fill's "
-           "error at " +
-           std::string(number) + " " + unit +
-           " to be shown: at this length the line turns the small error of the model's "
-           "currents into a large one of the impedance, and the run has ended without "
+    return "The input impedance fed through " + which + " at " + std::string(number) + " " + unit +
+           " lies at the resonance of the line with the feed: there the line turns the small "
+           "error of the model's currents into a large one of the impedance, and the run has "
+           "ended without "
            "results. Another length of the line, or another frequency, keeps it.";
 }
 

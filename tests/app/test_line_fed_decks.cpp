@@ -2,7 +2,8 @@
 // each gives the answer of a reference built without the line network (the
 // element's and the feed wire's decks alone, driven by EX 0 on their ports
 // and filled at a tight quadrature tolerance, joined by the lossless line's
-// formula) within 2 %, or stops in words naming the line; and the same deck
+// formula) within 2 % (the half-wave line's within 0.5 %), or stops at the
+// resonance of the line with the feed, in words that say so; and the same deck
 // fed by the other kind of source gives the same answer and verdict.
 #include "solver/line_fed_formula.h"
 #include "solver/solver_fixture.h"
@@ -48,6 +49,8 @@ struct Deck {
     // fourth power: at f it holds too few digits to be a reference, while
     // what the scaling leaves out is of the order of (k r)^2. 0: solved at f.
     double loopRadius;
+    // How far a kept answer may lie from the reference.
+    double kept = 0.02;
 
     std::string Reproducer(bool other) const
     {
@@ -78,6 +81,33 @@ const std::string kDipole = "GW 1 43 0 0 -2.51739549 0 0 2.51739549 0.0008887476
 const std::string kDipoleFeed =
     "GW 2 1 79948.6302 0 -0.248140148 79948.6302 0 0.248140148 0.0248140148\n";
 
+// An off-centre-fed dipole at 7 MHz through a 50 ohm line typed as half a
+// wavelength (21.413747 m, c / 2f to 9 digits), from a short feed wire
+// carrying EX 0; and the same swept 6.8 to 7.2 MHz. A network formed from
+// the line's admittances stopped both at 7 MHz and kept 520.81 - j415.31
+// ohm the round before; the reference gives 523.56 - j414.68.
+const std::string kOffCentreDipole = "GW 1 21 0 0 -10.28 0 0 10.28 0.001\n";
+const std::string kOffCentreFeed = "GW 2 1 0 10.7 -0.043 0 10.7 0.043 0.0043\n";
+const char* const kHalfWaveLine = "TL 2 1 1 2 50 21.413747 0 0 0 0";
+
+Deck HalfWaveDeck(const char* name, double f)
+{
+    return {name,
+            kOffCentreDipole,
+            "1 2",
+            kOffCentreFeed,
+            "2 1",
+            "EX 0 2 1 0 1 0",
+            "EX 6 2 1 0 1 0",
+            kHalfWaveLine,
+            f,
+            50.0,
+            21.413747,
+            false,
+            0.0,
+            0.005};
+}
+
 const std::vector<Deck> kDecks = {
     {"repro-w11-current-fed-line", kCurrentFedLoop, "1 1", kCurrentFedFeed, "2 1", "EX 6 2 1 0 1 0",
      "EX 0 2 1 0 1 0", "TL 2 1 1 1 300 14977.6312 0 0 0 0", 5e3, 300.0, 14977.6312, false, 0.05},
@@ -87,6 +117,12 @@ const std::vector<Deck> kDecks = {
     {"repro-w11-line-resonance-dipole", kDipole, "1 22", kDipoleFeed, "2 1", "EX 0 2 1 0 1 0",
      "EX 6 2 1 0 1 0", "TL 2 1 1 22 448.759417 397.854485009 0 0 0 0", 374.981357e3, 448.759417,
      397.854485009, false, 0.0},
+    HalfWaveDeck("repro-w12-half-wave-line", 7e6),
+    HalfWaveDeck("repro-w12-half-wave-sweep 6.8 MHz", 6.8e6),
+    HalfWaveDeck("repro-w12-half-wave-sweep 6.9 MHz", 6.9e6),
+    HalfWaveDeck("repro-w12-half-wave-sweep 7.0 MHz", 7e6),
+    HalfWaveDeck("repro-w12-half-wave-sweep 7.1 MHz", 7.1e6),
+    HalfWaveDeck("repro-w12-half-wave-sweep 7.2 MHz", 7.2e6),
 };
 
 // The outcome of one run.
@@ -174,7 +210,7 @@ TEST_F(LineFedDecks, ReproducersGiveTheReferenceOrAStopNamingTheLine)
             if (o->kept) {
                 const double off = std::abs(o->z - r.zin) / std::abs(r.zin);
                 std::printf("kept %.7g %+.7g j (%.3g %%)\n", o->z.real(), o->z.imag(), 100 * off);
-                EXPECT_LE(off, 0.02) << o->z << " against the reference " << r.zin;
+                EXPECT_LE(off, d.kept) << o->z << " against the reference " << r.zin;
             } else {
                 std::printf("stopped \"%s\"\n", o->caption.c_str());
                 EXPECT_TRUE(linefed::NamesTheLine(o->caption, o->notice))

@@ -154,6 +154,60 @@ TEST_F(LinePortsTest, QuarterWaveLineInvertsAndLengthZeroIsADirectConnection)
     }
 }
 
+// The chain terms of a line give its admittances wherever they exist
+// (y11 - Y1 = Yc cosh / sinh, y12 = -s Yc / sinh, s = -1 for a crossed
+// line), and stay bounded where they do not: at length 0 a direct
+// connection, at a whole half wave of a lossless line cosh = -1, sinh = 0
+// to the rounding (c / 2f here lies 2e-14 off the line constant's half
+// wave). A network given by its admittances has none.
+TEST_F(LinePortsTest, ChainTermsHoldTheAdmittancesAndStayBoundedAtHalfWaves)
+{
+    const double f = 7e6;
+    AppSettings.RunFrequency = f;
+    const double half = 299792458.0 / (2.0 * f);
+    struct Case {
+        std::string name;
+        std::uint16_t cable;
+        double z0, length;
+        std::array<double, 4> loss;
+        double sign;
+    };
+    const std::vector<Case> cases = {
+        {"lossless", 0, 50.0, 0.3 * half, {}, 1.0},
+        {"crossed", 0, -450.0, 0.7 * half, {}, -1.0},
+        {"two-point loss", 0, 75.0, 1.3 * half, {1.0, 1e6, 10.0, 100e6}, 1.0},
+        {"crossed, two-point loss", 0, -300.0, 2.4 * half, {1.0, 1e6, 10.0, 100e6}, -1.0},
+        {"RLGC loss", 20, 600.0, 0.9 * half, {0.01, 1e-5, 1e-9, 0.0}, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto line = MakeLine({0, 0, 0}, {1, 0, 0}, 1, 1, c.cable, c.z0, 1.0, c.length, c.loss,
+                             {0.001, 0.0}, {0.0, 0.002});
+        const LineChain chain = ComputeChain(*line, AppSettings);
+        EXPECT_FALSE(chain.Admittance);
+        EXPECT_EQ(chain.Sign, c.sign);
+        const complexd y11 = chain.Yc * chain.Cosh / chain.Sinh;
+        EXPECT_LE(std::abs(line->Y11 - complexd(0.001, 0.0) - y11), 1e-12 * std::abs(y11));
+        EXPECT_LE(std::abs(line->Y22 - complexd(0.0, 0.002) - y11), 1e-12 * std::abs(y11));
+        const complexd y12 = -c.sign * chain.Yc / chain.Sinh;
+        EXPECT_LE(std::abs(line->Y12 - y12), 1e-12 * std::abs(y12));
+    }
+
+    auto line = MakeLine({0, 0, 0}, {1, 0, 0}, 1, 1, 0, 50.0, 1.0, 0.0);
+    LineChain chain = ComputeChain(*line, AppSettings);
+    EXPECT_EQ(chain.Cosh, complexd(1.0, 0.0));
+    EXPECT_EQ(chain.Sinh, complexd(0.0, 0.0));
+    for (const double halves : {1.0, 2.0, 3.0}) {
+        line->Length = halves * half;
+        chain = ComputeChain(*line, AppSettings);
+        const double sign = halves == 2.0 ? 1.0 : -1.0;
+        EXPECT_LE(std::abs(chain.Cosh - sign), 1e-14) << halves;
+        EXPECT_LE(std::abs(chain.Sinh), 1e-12 * halves) << halves;
+    }
+    line->Z0 = 0.0;
+    EXPECT_TRUE(ComputeChain(*line, AppSettings).Admittance);
+}
+
 TEST_F(LinePortsTest, NetworkGivenByItsAdmittances)
 {
     // Z0 0: y12 is loss 2 + j loss 3, nothing else is computed or stored.

@@ -67,6 +67,39 @@ inline Formula Network(complexd element, complexd feed, double z0, double length
     return out;
 }
 
+// The same of a uniform line, lossy or not, of characteristic impedance
+// `zc` and propagation constant times length `gammaL`, in long double: the
+// line ended in `load` gives Zc (ZL cosh gl + Zc sinh gl) / (Zc cosh gl +
+// ZL sinh gl), and `crossed` (a line of negative Z0) turns the far end's
+// voltage and current over, which leaves the input impedance as it is.
+// The gains are taken by a relative step of 1e-7 of each part.
+using complexl = std::complex<long double>;
+
+inline complexl LineInputLong(complexl load, complexl zc, complexl gammaL)
+{
+    const complexl c = std::cosh(gammaL), s = std::sinh(gammaL);
+    return zc * (load * c + zc * s) / (zc * c + load * s);
+}
+
+inline Formula UniformNetwork(complexd element, complexd feed, complexl zc, complexl gammaL,
+                              bool onElement)
+{
+    const auto zin = [&](complexl e, complexl f) {
+        const complexl own = onElement ? e : f;
+        const complexl far = onElement ? f : e;
+        const complexl line = LineInputLong(far, zc, gammaL);
+        return own * line / (own + line);
+    };
+    const complexl e(element), f(feed);
+    const complexl z = zin(e, f);
+    const long double h = 1e-7L;
+    Formula out;
+    out.zin = complexd(z);
+    out.elementGain = static_cast<double>(std::abs((zin(e * (1.0L + h), f) - z) / z) / h);
+    out.feedGain = static_cast<double>(std::abs((zin(e, f * (1.0L + h)) - z) / z) / h);
+    return out;
+}
+
 // The line length, in wavelengths within (0, 0.5], at which the line turns
 // the element's reactance into the negative of the feed wire's (and the
 // feed wire's into the negative of the element's): the line-feed
@@ -80,12 +113,14 @@ inline double ResonantLength(complexd element, complexd feed, double z0)
     return bl / (2.0 * kPi);
 }
 
-// A stop's words name a line: its notice says "line", and its short text is
-// not the one of a model too small for its wavelength.
+// A stop's words say it is the resonance of the line with the feed: its
+// short text is the line's, and its notice names the line and the
+// resonance.
 inline bool NamesTheLine(const std::string& caption, const std::string& notice)
 {
-    static const std::regex line("\\bline\\b", std::regex::icase);
-    return std::regex_search(notice, line) && caption != "Model is too small for its wavelength.";
+    static const std::regex line("\\bline [0-9]+\\b");
+    return caption == FailureText::LineSensitive && std::regex_search(notice, line) &&
+           notice.find("resonance of the line with the feed") != std::string::npos;
 }
 
 }  // namespace linefed

@@ -26,7 +26,6 @@ namespace line_fed_reference {
 
 using namespace solvertest;
 using linefed::Formula;
-using linefed::Network;
 using linefed::ResonantLength;
 
 // The speed of light of the model's constants.
@@ -48,10 +47,13 @@ struct Element {
     double size;             // loop radius or dipole length, metres
     std::uint16_t segments;  // odd for a dipole: its port is the middle segment
     double wire;             // wire radius, metres
+    int port = -1;           // the port segment of an off-centre-fed dipole
 };
 
 std::uint16_t PortSegment(const Element& e)
 {
+    if (e.port >= 0)
+        return static_cast<std::uint16_t>(e.port);
     return e.loop ? std::uint16_t{0} : static_cast<std::uint16_t>(e.segments / 2);
 }
 
@@ -84,30 +86,61 @@ struct LineFed {
     double length;  // wavelengths
     double feedLength = 1e-3;
     double feedDistance = -100.0;
+    // The length as a user types it, in metres (0: `length` wavelengths).
+    double metres = 0.0;
+    // A lossy line: its attenuation in dB per 100 m at 1 MHz, ten times
+    // that at 100 MHz (0: lossless).
+    double lossDb = 0.0;
+    // Run in single precision (the Setup's size threshold at 0).
+    bool single = false;
+
+    double Metres() const { return metres > 0.0 ? metres : length * kLight / f; }
 };
 
 std::string Describe(const LineFed& c)
 {
-    char text[240];
+    char text[320];
     std::snprintf(text, sizeof text,
-                  "%s %g m, %d segments, wire %g mm, %g Hz, Z0 %g ohm, line %.7g wavelengths",
+                  "%s %g m, %d segments (port %d), wire %g mm, %.9g Hz, Z0 %g ohm, line %.10g m "
+                  "(%.17g wavelengths)%s%s",
                   c.element.loop ? "loop of radius" : "dipole of length", c.element.size,
-                  int{c.element.segments}, c.element.wire * 1e3, c.f, c.z0, c.length);
+                  int{c.element.segments}, int{PortSegment(c.element)}, c.element.wire * 1e3, c.f,
+                  c.z0, c.Metres(), c.Metres() * c.f / kLight,
+                  c.lossDb > 0.0 ? (", lossy " + std::to_string(c.lossDb) + " dB/100 m").c_str()
+                                 : "",
+                  c.single ? ", single precision" : "");
     return text;
+}
+
+// The reference's line: the speed of light in the line's own terms, and
+// the matched loss A(f) = a1 (f / f1)^m from two points of the curve
+// (dB per 100 m), its impedance Z0 (1 - j alpha / beta), in long double.
+constexpr long double kLineLight = 299792458.0L;
+
+Formula Expect(const LineFed& c, complexd element, complexd feed, bool onElement)
+{
+    const long double pi = 3.141592653589793238462643383279502884L;
+    const long double beta = 2.0L * pi * c.f / kLineLight;
+    long double alpha = 0.0L;
+    if (c.lossDb > 0.0) {
+        const long double m = std::log10(10.0L) / std::log10(100.0L);  // 10 x from 1 to 100 MHz
+        const long double db = c.lossDb * std::pow(c.f / 1e6L, m);
+        alpha = db * std::log(10.0L) / 20.0L / 100.0L;
+    }
+    // A crossed line (Z0 below 0) turns the far end over, which leaves the
+    // input impedance as it is.
+    const long double z0 = std::abs(c.z0);
+    const linefed::complexl zc =
+        alpha == 0.0L ? linefed::complexl(z0, 0.0L) : z0 * linefed::complexl(1.0L, -alpha / beta);
+    const long double l = c.Metres();
+    return linefed::UniformNetwork(element, feed, zc, linefed::complexl(alpha * l, beta * l),
+                                   onElement);
 }
 
 // The outcome of one run of the currents step.
 using Outcome = solvertest::FirstSourceRun;
 
 bool NamesTheLine(const Outcome& o) { return linefed::NamesTheLine(o.caption, o.notice); }
-
-// Whether a line of `length` wavelengths lies within `within` (relative) of
-// a whole number of half wavelengths.
-bool NearHalfWaves(double length, double within = 1.5e-12)
-{
-    const double halves = std::round(2.0 * length);
-    return halves >= 1.0 && std::abs(2.0 * length - halves) <= within * halves;
-}
 
 // The element's and the feed wire's own impedances at a frequency, as the
 // reference takes them, with their estimated relative errors.
@@ -192,11 +225,17 @@ protected:
         AddDrive(d.onElement ? element : feed, d.onElement ? port : 0, d.current);
         AddLoad(feed, 0, LoadKind::PortMarker, 0.0, 0.0);
         AddLoad(element, port, LoadKind::PortMarker, 0.0, 0.0);
-        AddLine(SegmentCentre(feed, 0), SegmentCentre(element, port), c.z0,
-                c.length * kLight / c.f);
+        AddLine(SegmentCentre(feed, 0), SegmentCentre(element, port), c.z0, c.Metres());
+        if (c.lossDb > 0.0)
+            ModelTransLineList->Head()->Loss = {c.lossDb, 1e6, 10.0 * c.lossDb, 100e6};
         ValidateLinePorts(*ModelWireList, *ModelTransLineList, AppSettings);
         EXPECT_EQ(ModelTransLineList->ActiveCount, 1);
-        return Run(c.f, kSetupTolerance);
+        const std::uint16_t threshold = AppSettings.SizeThreshold;
+        if (c.single)
+            AppSettings.SizeThreshold = 0;
+        const Outcome o = Run(c.f, kSetupTolerance);
+        AppSettings.SizeThreshold = threshold;
+        return o;
     }
 
     // The element's impedance at f as the reference takes it. A small loop
@@ -272,15 +311,14 @@ protected:
 
     // Judges one line-fed run by the reference: a kept answer lies within
     // kKeptError of it; where the element and the feed wire alone are kept,
-    // a stop names the line, and there is none where the network carries
-    // their errors into the answer by less than 2 each and to less than
-    // 1.5 % in all (the error then needs no stop), unless `mayStop` (a line
-    // within 1e-12 of a whole number of half wavelengths, whose admittances
-    // the network cannot sum to the digits the answer needs). Prints the row.
+    // a stop says it is the resonance of the line with the feed, and there
+    // is none where the network carries their errors into the answer by
+    // less than 2 each and to less than 1.5 % in all (the error then needs
+    // no stop), at every length of the line. Prints the row.
     void Judge(const LineFed& c, const Drive& d, const Parts& p, const Alone& alone,
-               const Outcome& o, bool mayStop = false)
+               const Outcome& o)
     {
-        const Formula r = Network(p.element, p.feed, c.z0, c.length, d.onElement);
+        const Formula r = Expect(c, p.element, p.feed, d.onElement);
         SCOPED_TRACE(Describe(c) + ", " + DriveName(d));
         const double off = o.kept ? std::abs(o.z - r.zin) / std::abs(r.zin) : 0.0;
         std::printf("%s, %s: reference %.7g %+.7g j (gains %.3g, %.3g): %s", Describe(c).c_str(),
@@ -295,11 +333,12 @@ protected:
                 << o.z << " against the reference " << r.zin << " (" << 100.0 * off << " % off)";
         } else if (alone.kept) {
             EXPECT_TRUE(NamesTheLine(o))
-                << "a stop the line network causes names the line: " << o.caption << " / "
-                << o.notice;
+                << "a stop the line network causes says it is the resonance of the line with the "
+                   "feed: "
+                << o.caption << " / " << o.notice;
         }
         const double carried = r.elementGain * alone.elementError + r.feedGain * alone.feedError;
-        if (!mayStop && alone.kept && r.elementGain < 2.0 && r.feedGain < 2.0 && carried < 0.015) {
+        if (alone.kept && r.elementGain < 2.0 && r.feedGain < 2.0 && carried < 0.015) {
             EXPECT_TRUE(o.kept) << "stopped where the error needs no stop (gains " << r.elementGain
                                 << ", " << r.feedGain << ", the parts' errors "
                                 << alone.elementError << ", " << alone.feedError
@@ -329,7 +368,7 @@ protected:
     // resonance's length (-1: at it). Lengths where the reference is not
     // determinate to kReferenceError are left out (named in the log).
     void RunTable(const LineFed& base, const std::vector<double>& lengths,
-                  const std::vector<Drive>& drives, bool compare, double stopWithin = 1.5e-12)
+                  const std::vector<Drive>& drives, bool compare)
     {
         const Parts p = Reference(base);
         const Alone alone = RunAlone(base, p);
@@ -338,18 +377,18 @@ protected:
             LineFed c = base;
             c.length = length < 0.0 ? -length * resonance : length;
             for (const Drive& d : drives) {
-                const Formula r = Network(p.element, p.feed, c.z0, c.length, d.onElement);
+                const Formula r = Expect(c, p.element, p.feed, d.onElement);
                 if (ReferenceError(r, p) > kReferenceError) {
                     std::printf("%s, %s: reference not determinate (%.2g), left out\n",
                                 Describe(c).c_str(), DriveName(d), ReferenceError(r, p));
                     continue;
                 }
                 const Outcome o = RunLineFed(c, d);
-                Judge(c, d, p, alone, o, NearHalfWaves(c.length, stopWithin));
+                Judge(c, d, p, alone, o);
                 if (compare) {
                     const Drive other{!d.current, d.onElement};
                     const Outcome o2 = RunLineFed(c, other);
-                    Judge(c, other, p, alone, o2, NearHalfWaves(c.length, stopWithin));
+                    Judge(c, other, p, alone, o2);
                     Compare(c, d, d.current ? o2 : o, d.current ? o : o2);
                 }
             }
@@ -447,6 +486,23 @@ TEST_F(LineFedReference, HalfAndWholeWaveLinesWithinTwoPercentOrStoppedNamingThe
         RunTable(s, kHalfWaveLengths, {kVoltageOnFeed, kVoltageOnElement}, true);
 }
 
+// The same settings run in single precision (the Setup's size threshold
+// below the model) with lines near and at a half and a whole wavelength:
+// the port system is formed in double precision in every run, so these are
+// kept within 2 % of the reference (or stopped at the line-feed resonance)
+// as a double-precision run is. A network summed in single precision kept
+// the 0.5 m dipole at 30 MHz through 0.4999995 wavelength of 100 ohm line
+// 38 % off, and the 3 km dipole 1e-4 from the half wave 6.5 % off.
+TEST_F(LineFedReference, SinglePrecisionRunsNearHalfWavesKeepTheReference)
+{
+    const std::vector<double> lengths = {0.5 * (1.0 - 1e-4), 0.4999995,  0.5,
+                                         0.5 * (1.0 + 1e-4), 1.0 - 1e-9, 1.0};
+    for (LineFed s : kSettings) {
+        s.single = true;
+        RunTable(s, lengths, {kVoltageOnFeed, kVoltageOnElement}, true);
+    }
+}
+
 // The loop of radius 0.1 m, 96 segments of 1 mm wire, at 1 kHz, fed by a
 // 50 ohm line from a feed wire a thousandth of a wavelength long 100
 // wavelengths out, over 61 lengths within 0.3 % of the quarter wave: the
@@ -462,7 +518,7 @@ TEST_F(LineFedReference, QuarterWaveSweepStopsOnlyWhereTheErrorNeedsIt)
     for (int k = -30; k <= 30; ++k) {
         LineFed c = base;
         c.length = 0.25 * (1.0 + 1e-4 * k);
-        const Formula r = Network(p.element, p.feed, c.z0, c.length, false);
+        const Formula r = Expect(c, p.element, p.feed, false);
         if (ReferenceError(r, p) > kReferenceError) {
             std::printf("%s: reference not determinate (%.2g), left out\n", Describe(c).c_str(),
                         ReferenceError(r, p));
@@ -560,7 +616,160 @@ TEST_F(LineFedReference, HalfWaveHeldOutTable)
         const double halves = unit(random) < 0.5 ? 1.0 : 2.0;
         const double sign = unit(random) < 0.5 ? -1.0 : 1.0;
         const double length = 0.5 * halves * (1.0 + sign * logUniform(1e-16, 1e-8));
-        RunTable(c, {length}, {place}, true, 1e-10);
+        RunTable(c, {length}, {place}, true);
+    }
+}
+
+// Lines of 0.5, 1 and 1.5 wavelengths typed at round frequencies (c / 2f
+// with c = 299,792,458 m/s has at most 9 significant digits there: the
+// length typed is the program's half wave) and within 1e-16 to 1e-3
+// (relative) of them, from 3.5 to 50 MHz: a small loop, a half-wave dipole,
+// the same fed off centre and a full-wave dipole (loads from some 5 to
+// 5,000 ohm) on lines of 50 to 600 ohm, lossless and lossy, by a voltage and
+// a current source on the feed wire and on the element's port, in double
+// and single precision. Every answer is kept within 2 % of the reference:
+// a lossless line's admittances do not exist at n half waves, and a network
+// formed from them stopped or kept answers 0.2 % to 1500 % off there.
+const std::vector<double> kRoundFrequencies = {3.5e6, 7e6, 14e6, 28e6, 50e6};
+const std::vector<double> kHalfWaveOffsets = {0.0, -1e-16, 1e-12, -1e-8, 1e-5, -1e-3};
+
+// The elements at wavelength `lambda`.
+std::vector<Element> RoundElements(double lambda)
+{
+    return {
+        {true, 1e-3 * lambda, 12, 1e-4 * lambda},
+        {false, 0.48 * lambda, 21, 1e-4 * lambda},
+        {false, 0.48 * lambda, 21, 1e-4 * lambda, 3},
+        {false, 0.98 * lambda, 21, 2e-5 * lambda},
+    };
+}
+
+// A line of `halves` half waves at f, typed as the user types it (metres
+// to 9 significant digits), times 1 + `offset`.
+double TypedHalfWaves(double f, double halves, double offset)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.9g", halves * 299792458.0 / (2.0 * f));
+    return std::strtod(text, nullptr) * (1.0 + offset);
+}
+
+TEST_F(LineFedReference, RoundFrequencyLinesAtWholeHalfWavesKeepTheReference)
+{
+    const std::vector<double> z0s = {50.0, 600.0, 450.0, 75.0, 300.0};
+    int index = 0;
+    for (const double f : kRoundFrequencies) {
+        for (const Element& e : RoundElements(kLight / f)) {
+            LineFed base{e, f, z0s[index % z0s.size()], 0.5};
+            base.lossDb = index % 2 == 1 ? 1.0 : 0.0;
+            const Drive place{false, index % 3 == 2};
+            ++index;
+            const Parts p = Reference(base);
+            const Alone alone = RunAlone(base, p);
+            for (const double halves : {1.0, 2.0, 3.0}) {
+                for (const double offset : kHalfWaveOffsets) {
+                    LineFed c = base;
+                    c.metres = TypedHalfWaves(f, halves, offset);
+                    const Formula r = Expect(c, p.element, p.feed, place.onElement);
+                    if (ReferenceError(r, p) > kReferenceError) {
+                        std::printf("%s: reference not determinate (%.2g), left out\n",
+                                    Describe(c).c_str(), ReferenceError(r, p));
+                        continue;
+                    }
+                    const Outcome byVoltage = RunLineFed(c, place);
+                    const Outcome byCurrent = RunLineFed(c, {true, place.onElement});
+                    Judge(c, place, p, alone, byVoltage);
+                    Judge(c, {true, place.onElement}, p, alone, byCurrent);
+                    Compare(c, place, byVoltage, byCurrent);
+                    c.single = true;
+                    const Outcome single = RunLineFed(c, {halves == 2.0, place.onElement});
+                    Judge(c, {halves == 2.0, place.onElement}, p, alone, single);
+                    // A single-precision run is judged as a double one.
+                    EXPECT_EQ(single.kept, byVoltage.kept) << single.notice << byVoltage.notice;
+                }
+            }
+        }
+    }
+}
+
+// The off-centre-fed dipole of 20.56 m (21 segments, fed at segment 2)
+// through a 50 ohm line typed as half a wavelength at 7 MHz (21.413747 m)
+// from a one-segment feed wire, swept across 7 MHz (6.8 to 7.2 MHz, and
+// within 1e-9 of 7 MHz): every frequency kept within 2 % of the reference,
+// in double and single precision.
+TEST_F(LineFedReference, SweepAcrossTheHalfWaveFrequencyKeepsEveryFrequency)
+{
+    for (const double f :
+         {6.8e6, 6.9e6, 7e6 * (1.0 - 1e-9), 7e6, 7e6 * (1.0 + 1e-9), 7.1e6, 7.2e6}) {
+        LineFed c{{false, 20.56, 21, 1e-3, 1}, f, 50.0, 0.5, 0.086 * f / kLight};
+        c.metres = 21.413747;
+        const Parts p = Reference(c);
+        const Alone alone = RunAlone(c, p);
+        for (const bool single : {false, true}) {
+            c.single = single;
+            Judge(c, kVoltageOnFeed, p, alone, RunLineFed(c, kVoltageOnFeed));
+            Judge(c, kCurrentOnFeed, p, alone, RunLineFed(c, kCurrentOnFeed));
+        }
+    }
+}
+
+// Line-fed models drawn at random over ranges the tables above do not
+// take: other round frequencies (1.8 to 144 MHz), loops of 5e-4 to 5e-3
+// wavelength radius and dipoles of 0.3 to 1.2 wavelength fed anywhere along
+// them, Z0 50 to 600 ohm (a quarter of the lines crossed), lossless or lossy (0.3 to 3 dB per 100 m
+// at 1 MHz), lines of 1 to 3 half waves typed at those frequencies and exactly so or within 1e-16
+// to 1e-3 of them, each source kind and place, double or single precision: every answer kept within
+// 2 % of the reference or stopped at the resonance of the line with the feed where the error needs
+// it. ROUND_REF_CASES sets how many (16 by default), ROUND_REF_SEED the seed.
+TEST_F(LineFedReference, RoundFrequencyHeldOutTable)
+{
+    int count = 16;
+    if (const char* n = std::getenv("ROUND_REF_CASES"))
+        count = std::max(1, std::atoi(n));
+    std::uint64_t seed = 1;
+    if (const char* n = std::getenv("ROUND_REF_SEED"))
+        seed = std::strtoull(n, nullptr, 10);
+    std::mt19937_64 random(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const auto logUniform = [&](double lo, double hi) {
+        return lo * std::pow(hi / lo, unit(random));
+    };
+    const std::vector<double> rounds = {1.8e6, 3.6e6,  5e6,  10e6, 10.1e6, 18e6,
+                                        21e6,  24.9e6, 30e6, 70e6, 144e6};
+    for (int k = 0; k < count; ++k) {
+        LineFed c;
+        c.f = rounds[static_cast<std::size_t>(unit(random) * rounds.size()) % rounds.size()];
+        const double lambda = kLight / c.f;
+        c.element.loop = unit(random) < 0.25;
+        if (c.element.loop) {
+            c.element.size = logUniform(5e-4, 5e-3) * lambda;
+            c.element.segments = static_cast<std::uint16_t>(8 + unit(random) * 13);
+            c.element.wire = c.element.size * logUniform(0.005, 0.05);
+        } else {
+            c.element.size = (0.3 + 0.9 * unit(random)) * lambda;
+            c.element.segments = static_cast<std::uint16_t>(11 + 2 * int(unit(random) * 10));
+            c.element.port = static_cast<int>(unit(random) * c.element.segments);
+            c.element.wire = c.element.size / c.element.segments / logUniform(5.0, 100.0);
+        }
+        c.z0 = (unit(random) < 0.25 ? -1.0 : 1.0) * (50.0 + unit(random) * 550.0);
+        c.lossDb = unit(random) < 0.5 ? 0.0 : logUniform(0.3, 3.0);
+        c.feedLength = logUniform(1e-4, 1e-2);
+        const double halves = 1.0 + std::floor(unit(random) * 3.0);
+        const double draw = unit(random);
+        const double offset = draw < 0.3 ? 0.0
+                                         : (unit(random) < 0.5 ? -1.0 : 1.0) *
+                                               std::pow(10.0, -16.0 + 13.0 * unit(random));
+        c.metres = TypedHalfWaves(c.f, halves, offset);
+        c.single = unit(random) < 0.5;
+        const Drive d{unit(random) < 0.5, unit(random) < 0.5};
+        SCOPED_TRACE("case " + std::to_string(k) + " of seed " + std::to_string(seed));
+        const Parts p = Reference(c);
+        const Formula r = Expect(c, p.element, p.feed, d.onElement);
+        if (ReferenceError(r, p) > kReferenceError) {
+            std::printf("%s, %s: reference not determinate (%.2g), left out\n", Describe(c).c_str(),
+                        DriveName(d), ReferenceError(r, p));
+            continue;
+        }
+        Judge(c, d, p, RunAlone(c, p), RunLineFed(c, d));
     }
 }
 

@@ -211,11 +211,10 @@ std::string LineNotice(double f)
 {
     char hertz[32];
     std::snprintf(hertz, sizeof hertz, "%g", f);
-    return "The input impedance fed through line 1 depends too strongly on the fill's error at " +
-           std::string(hertz) +
-           " Hz to be shown: at this length the line turns the small error of the model's "
-           "currents into a large one of the impedance, and the run has ended without results. "
-           "Another length of the line, or another frequency, keeps it.";
+    return "The input impedance fed through line 1 at " + std::string(hertz) +
+           " Hz lies at the resonance of the line with the feed: there the line turns the small "
+           "error of the model's currents into a large one of the impedance, and the run has "
+           "ended without results. Another length of the line, or another frequency, keeps it.";
 }
 
 // A voltage source and a current source at the same place of the same line

@@ -412,12 +412,11 @@ protected:
 
     static std::string LineNotice(const std::string& hertz)
     {
-        return "The input impedance fed through line 1 depends too strongly on the fill's error "
-               "at " +
-               hertz +
-               " Hz to be shown: at this length the line turns the small error of the model's "
-               "currents into a large one of the impedance, and the run has ended without "
-               "results. Another length of the line, or another frequency, keeps it.";
+        return "The input impedance fed through line 1 at " + hertz +
+               " Hz lies at the resonance of the line with the feed: there the line turns the "
+               "small "
+               "error of the model's currents into a large one of the impedance, and the run has "
+               "ended without results. Another length of the line, or another frequency, keeps it.";
     }
 
     static std::string TooSmallNotice(const std::string& hertz)

@@ -137,6 +137,15 @@ InputResolution JudgeSolution(WireList& wires, std::uint16_t firstPortUnknown,
     const double noise = RadiatedPowerNoise(currents, firstPortUnknown, bound,
                                             PowerPrecision(firstPortUnknown, settings), input, loss);
     judged.radiatedPower = RadiatedPowerResolved(input, loss, noise);
+    // Where the structure loses nothing, the input power is the radiated
+    // power, and carries its noise: seen through a line network, whose sums
+    // round the source's resistance further, this judgement finds what the
+    // source's bound does not (a 5 cm loop at 5 kHz behind a quarter wave).
+    if (!judged.radiatedPower && judged.lossless) {
+        judged.inputPower = false;
+        judged.firstSource = judged.firstSource && sources > 1;
+        judged.radiatedPower = true;
+    }
     return judged;
 }
 

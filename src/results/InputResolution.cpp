@@ -45,9 +45,9 @@ double ModelResistanceBound()
 InputResolution JudgeInputs(std::span<const complexd> impedances, const complexd* currents,
                             std::uint16_t firstPort, double frequency, double bound)
 {
-    return JudgeSourceImpedances(*ModelWireList, impedances, frequency,
-                                 SourceResistanceBounds(*ModelWireList, firstPort, currents, bound),
-                                 AppSettings.TakeLoads != 0);
+    if (impedances.empty())
+        return {};
+    return JudgeSolution(*ModelWireList, firstPort, currents, frequency, bound, AppSettings);
 }
 
 std::vector<InputResolution> JudgeRunInputs()

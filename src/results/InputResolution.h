@@ -23,8 +23,9 @@ double ModelResistanceBound();
 
 // The judgement of the input impedances `impedances` (V/I - Zs of every
 // source, in model order) of the solution `currents` (port unknowns from
-// `firstPort`) at `frequency` against `bound` (each source against its own:
-// SourceResistanceBounds), for the model and load setting in force.
+// `firstPort`) at `frequency` against `bound`, for the model and settings in
+// force (JudgeSolution: each source against its own bound, and the radiated
+// power, which in a model without loss is the input power).
 InputResolution JudgeInputs(std::span<const complexd> impedances, const complexd* currents,
                             std::uint16_t firstPort, double frequency, double bound);
 

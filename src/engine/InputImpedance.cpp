@@ -19,6 +19,15 @@ complexd SourceInternalImpedance(const WireSource& source, double frequency)
     }
 }
 
+complexd SourceCurrent(const Wire& wire, const WireSource& source, std::size_t firstUnknown,
+                       std::uint16_t firstPortUnknown, const complexd* currents)
+{
+    const WireLoad* marker = wire.FindLoad(source.Segment);
+    if (marker != nullptr && marker->Kind == LoadKind::PortMarker && marker->LCX == 2.0)
+        return currents[firstPortUnknown + static_cast<std::size_t>(std::trunc(marker->R))];
+    return currents[firstUnknown + source.Segment];
+}
+
 SourceDrive EvaluateSource(const Wire& wire, WireSource& source, std::size_t firstUnknown,
                            std::uint16_t firstPortUnknown, const complexd* currents,
                            double frequency)
@@ -26,11 +35,7 @@ SourceDrive EvaluateSource(const Wire& wire, WireSource& source, std::size_t fir
     SourceDrive d;
     const WireLoad* marker = wire.FindLoad(source.Segment);
     d.portSource = marker != nullptr && marker->Kind == LoadKind::PortMarker && marker->LCX == 2.0;
-    if (d.portSource) {
-        d.current = currents[firstPortUnknown + static_cast<std::size_t>(std::trunc(marker->R))];
-    } else {
-        d.current = currents[firstUnknown + source.Segment];
-    }
+    d.current = SourceCurrent(wire, source, firstUnknown, firstPortUnknown, currents);
     // A source on a driven port was solved without its internal impedance:
     // the run sets it to 0 for its length and gives it back afterwards.
     d.impedance = d.portSource ? complexd(0.0, 0.0) : SourceInternalImpedance(source, frequency);

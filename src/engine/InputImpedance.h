@@ -34,6 +34,11 @@ struct SourceDrive {
     bool portSource;     // a current source whose current is a port unknown
 };
 
+// The current of `source` on `wire`, whose first basis is the unknown
+// `firstUnknown`: its segment's, or the port unknown of a port source.
+complexd SourceCurrent(const Wire& wire, const WireSource& source, std::size_t firstUnknown,
+                       std::uint16_t firstPortUnknown, const complexd* currents);
+
 // Current, internal impedance and voltage of `source` on `wire`, whose first
 // basis is the unknown `firstUnknown`; stores the voltage in the source.
 SourceDrive EvaluateSource(const Wire& wire, WireSource& source, std::size_t firstUnknown,

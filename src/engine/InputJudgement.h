@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 struct AppSettingsBlock;
 class ConnectList;
@@ -24,6 +25,18 @@ struct InputResolution {
     bool firstSource = true;
     // The input power: some source's resistance carries a digit.
     bool inputPower = true;
+    // The radiated power input minus structure loss: it lies above what the
+    // two powers resolve (RadiatedPowerResolved). Where it does not (a very
+    // lossy model: a copper loop of 0.3 m at 1 kHz radiates 4e-18 of its
+    // input), the difference is noise, and so are the efficiency and the
+    // directivity formed from it; the far-field step then writes a structure
+    // loss equal to the input power. True where the input power is not
+    // resolved (nothing is formed from it there).
+    bool radiatedPower = true;
+    // The structure takes no power (no load, conductor or coating loss in
+    // force): where no power leaves it but by radiation (free space, a
+    // perfect ground, lossless lines), its gain is its directivity.
+    bool lossless = false;
 };
 
 // Whether the model takes power at its only source: `sources` is 1, and no
@@ -40,10 +53,63 @@ double ModelResistanceBound(const WireList& wires, const ConnectList& junctions,
 // source of `wires`, in model order) at `frequency` against `bound`.
 InputResolution JudgeSourceImpedances(const WireList& wires, std::span<const complexd> impedances,
                                       double frequency, double bound, bool takeLoads);
+// The same against a bound of each source (`bounds`, in model order:
+// SourceResistanceBounds).
+InputResolution JudgeSourceImpedances(const WireList& wires, std::span<const complexd> impedances,
+                                      double frequency, std::span<const double> bounds,
+                                      bool takeLoads);
+
+// The bound below which each source's resistance carries no digit, in model
+// order, for the solution `currents` (port unknowns from `firstPortUnknown`)
+// and the model's bound `bound`. The rounding the bound measures is that of
+// the power the structure takes, about bound |I|^2 at the structure's
+// largest current I. A source on the structure sees it at its own current:
+// `bound`. A source at a line port (its segment carries a port marker) sees
+// it through the line network, which passes on the structure's power, its
+// rounding too: bound |I|^2 / |Is|^2 for the source's current Is, however
+// the network transforms the impedance (a 5 cm loop at 5 kHz behind a
+// quarter wave of 300 ohm: the loop's 4e-12 ohm of rounding becomes 3e-6
+// ohm at the source). Never below `bound`.
+std::vector<double> SourceResistanceBounds(const WireList& wires, std::uint16_t firstPortUnknown,
+                                           const complexd* currents, double bound);
+
+// The relative rounding of an input power and a structure loss formed from
+// currents of a model of `unknowns` unknowns solved by `settings`: the sums'
+// rounding (unknowns eps), and where the run solves in single precision the
+// error its input impedances keep (kSinglePrecisionImpedanceError).
+double PowerPrecision(std::size_t unknowns, const AppSettingsBlock& settings);
+
+// The relative error of the input impedances a single-precision solve is
+// kept with; past it the currents step solves the frequency again in double
+// precision.
+inline constexpr double kSinglePrecisionImpedanceError = 1e-4;
+
+// The rounding of input minus loss of the solution `currents` (structure
+// unknowns below `firstPortUnknown`): the structure's power rounding,
+// `bound` times its largest current squared (SourceResistanceBounds), and
+// the two powers' own, `precision` times their size.
+double RadiatedPowerNoise(const complexd* currents, std::uint16_t firstPortUnknown, double bound,
+                          double precision, double inputPower, double lossPower);
+
+// Whether input minus loss is a radiated power: above `noise`
+// (RadiatedPowerNoise). A radiated power at or below its noise, or negative,
+// is none.
+bool RadiatedPowerResolved(double inputPower, double lossPower, double noise);
+
+// The judgement of the solution `currents` of `wires` at `frequency` by the
+// settings in force (`settings`: loads, incident wave, solve precision):
+// each source's resistance against its bound (SourceResistanceBounds) and
+// the radiated power (RadiatedPowerResolved). Everything is resolved under
+// an incident wave and in a model without sources. Stores each source's
+// voltage in its Excitation.
+InputResolution JudgeSolution(WireList& wires, std::uint16_t firstPortUnknown,
+                              const complexd* currents, double frequency, double bound,
+                              const AppSettingsBlock& settings);
 
 // Whether the input power of the solution `currents` of `wires` at
-// `frequency` carries a digit (JudgeSourceImpedances' inputPower); the port
-// unknowns start at `firstPortUnknown`, as for PowerBudget. True for a model
+// `frequency` carries a digit (JudgeSourceImpedances' inputPower, each source
+// against its bound: SourceResistanceBounds); the port unknowns start at
+// `firstPortUnknown`, as for PowerBudget. True for a model
 // without sources. Stores each source's voltage in its Excitation.
 bool InputPowerResolved(WireList& wires, std::uint16_t firstPortUnknown, const complexd* currents,
                         double frequency, double bound, bool takeLoads);

@@ -207,9 +207,10 @@ LeftOutFrequencies WriteCircuitSweepPlot(std::int32_t listKind, std::int32_t sub
 // Kind 5: i32 sub-kind (0 to 19: power-budget column sub-kind + 2), u16
 // FrequencyCount, per frequency f64 f and f64 value as the list shows it
 // (efficiency as a fraction, the angles of the maximum in radians), then the
-// unit indices.
-void WritePowerBudgetSweepPlot(std::int32_t subKind, platform::BinaryWriter& out,
-                               const ResultTable& list);
+// unit indices. The frequencies whose value the list leaves out ("---") are
+// left out of the curve and returned; with none left, PlotDataError.
+LeftOutFrequencies WritePowerBudgetSweepPlot(std::int32_t subKind, platform::BinaryWriter& out,
+                                             const ResultTable& list);
 
 // Kind 7: i32 sub-kind (0 to 8), u16 FrequencyCount, per frequency f64 f and
 // the f64 scattering quantity from the PowerRecord of `poyntingFile`

@@ -261,8 +261,8 @@ LeftOutFrequencies WriteCircuitSweepPlot(std::int32_t listKind, std::int32_t sub
     return leftOut;
 }
 
-void WritePowerBudgetSweepPlot(std::int32_t subKind, platform::BinaryWriter& out,
-                               const ResultTable& list)
+LeftOutFrequencies WritePowerBudgetSweepPlot(std::int32_t subKind, platform::BinaryWriter& out,
+                                             const ResultTable& list)
 {
     if (subKind < 0 || subKind > 19)
         throw PlotDataError("There is no power-budget quantity " + std::to_string(subKind) + ".");
@@ -275,10 +275,22 @@ void WritePowerBudgetSweepPlot(std::int32_t subKind, platform::BinaryWriter& out
         factor = kPi * (1.0 / 180.0);
 
     CurvePoints points;
-    for (std::size_t i = 0; i < frequencies.size(); ++i)
+    LeftOutFrequencies leftOut;
+    for (std::size_t i = 0; i < frequencies.size(); ++i) {
+        // A value the list leaves out ("---": formed from noise) is no point.
+        if (list.Value(subKind + 2, static_cast<int>(i)).trimmed() == QLatin1String("---")) {
+            leftOut.push_back(i);
+            continue;
+        }
         points.Add(frequencies[i], list.ValueNumber(subKind + 2, static_cast<int>(i)) * factor);
+    }
+    if (!frequencies.empty() && leftOut.size() == frequencies.size())
+        throw PlotDataError("The power budget shows no " +
+                            list.Title(subKind + 2).trimmed().toStdString() +
+                            " at any frequency; the notes of the run say why.");
     out.I32(subKind);
     points.Write(out);
+    return leftOut;
 }
 
 void WriteScatteringSweepPlot(std::int32_t subKind, platform::BinaryReader& poyntingFile,

@@ -1,12 +1,14 @@
 #include "results/FarFieldFigures.h"
 
 #include "engine/FeederTuner.h"
+#include "engine/InputJudgement.h"
 #include "files/ResultFiles.h"
 #include "model/ModelContainers.h"
 #include "model/TransLine.h"
 #include "results/AngleIndex.h"
 #include "settings/AppSettings.h"
 
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -65,4 +67,31 @@ FarFieldFigures ComputeFarFieldFigures(const PowerRecord& record, const std::vec
                                             thetaCount, 0, index, AppSettings);
     }
     return figures;
+}
+
+ShownPowerFigures ShowPowerFigures(const PowerRecord& record, const FarFieldFigures& figures,
+                                   const InputResolution& judged, bool sphere)
+{
+    constexpr double kInfinite = std::numeric_limits<double>::infinity();
+    ShownPowerFigures shown;
+    const bool circuit = RadiatedFromCircuit();
+    const bool fromCircuit = judged.inputPower && judged.radiatedPower;
+    if (!circuit || fromCircuit) {
+        shown.radiated = figures.radiated;
+    } else if (sphere) {
+        shown.radiated = figures.sphereAverage;
+        shown.radiatedFromSphere = true;
+    }
+    if (shown.radiated)
+        shown.directivity = *shown.radiated == 0.0 ? kInfinite : figures.peakEirp / *shown.radiated;
+    if (judged.inputPower) {
+        const double pin = record.InputPower;
+        shown.gain = pin == 0.0 ? kInfinite : figures.peakEirp / pin;
+        if (shown.radiated)
+            shown.efficiency = pin == 0.0 ? kInfinite : 100.0 * *shown.radiated / pin;
+    } else if (circuit && judged.lossless && shown.directivity) {
+        shown.gain = shown.directivity;
+        shown.efficiency = 100.0;
+    }
+    return shown;
 }

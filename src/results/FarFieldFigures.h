@@ -6,8 +6,10 @@
 #include "model/Complex.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+struct InputResolution;
 struct PowerRecord;
 
 struct FarFieldFigures {
@@ -31,6 +33,27 @@ bool RadiatedFromCircuit();
 // exactly (lossy lines, real ground, infinite slab), else the sphere's
 // 4 pi r^2 Savg.
 double RadiatedPower(double pin, double loss, double sphereAverage);
+
+// The radiated power, directivity, gain and efficiency the views show of a
+// record whose solution was judged `judged` (JudgeRunInputs), over a grid
+// that covers the sphere or not (`sphere`: FarFieldCoversSphere). The
+// radiated power is RadiatedPower's where it carries a digit: the sphere's,
+// or the circuit's input minus loss where both powers resolve it; where
+// they do not, it is the sphere's where the grid covers the sphere, and
+// none elsewhere. The directivity is the peak EIRP over it, the efficiency
+// it over the input power (where that is resolved). The gain is the peak
+// EIRP over the input power; where the input power is not resolved, a
+// model without loss in a lossless setting has the gain of its directivity
+// and an efficiency of 100 %, any other none.
+struct ShownPowerFigures {
+    std::optional<double> radiated;
+    std::optional<double> directivity;  // a ratio; infinite where nothing is radiated
+    std::optional<double> gain;         // a ratio; infinite where no power goes in
+    std::optional<double> efficiency;   // %; infinite where no power goes in
+    bool radiatedFromSphere = false;    // the circuit's input minus loss is noise
+};
+ShownPowerFigures ShowPowerFigures(const PowerRecord& record, const FarFieldFigures& figures,
+                                   const InputResolution& judged, bool sphere);
 
 // The figures of `record` and its [phi][theta] grids `ePhi` and `eTheta` of
 // phiCount x thetaCount values each, by the far-field settings in force

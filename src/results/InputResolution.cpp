@@ -11,6 +11,7 @@
 #include "model/Wire.h"
 #include "model/WireList.h"
 #include "platform/BinaryIO.h"
+#include "results/FarFieldFigures.h"
 #include "results/ResultText.h"
 #include "settings/AppSettings.h"
 
@@ -41,10 +42,12 @@ double ModelResistanceBound()
                                 AppSettings);
 }
 
-InputResolution JudgeInputs(std::span<const complexd> impedances, double frequency, double bound)
+InputResolution JudgeInputs(std::span<const complexd> impedances, const complexd* currents,
+                            std::uint16_t firstPort, double frequency, double bound)
 {
-    return JudgeSourceImpedances(*ModelWireList, impedances, frequency, bound,
-                                 AppSettings.TakeLoads != 0);
+    if (impedances.empty())
+        return {};
+    return JudgeSolution(*ModelWireList, firstPort, currents, frequency, bound, AppSettings);
 }
 
 std::vector<InputResolution> JudgeRunInputs()
@@ -60,16 +63,14 @@ std::vector<InputResolution> JudgeRunInputs()
                                                    *ModelGNDConnectList, *ModelTransLineList);
         const auto firstPort = static_cast<std::uint16_t>(n - ModelTransLineList->PortUnknowns);
         std::vector<complexd> currents(n);
-        std::vector<complexd> impedances(sources);
         std::ifstream file = OpenResultFile(ResultFileName::Current);
         platform::BinaryReader in(file);
         const double bound = ModelResistanceBound();
         for (std::size_t f = 0; f < count; ++f) {
             if (!ReadComplexRecord(in, static_cast<std::uint16_t>(f), n, 1, currents))
                 break;
-            InputImpedances(*ModelWireList, firstPort, currents.data(), s.Frequencies[f],
-                            impedances.data());
-            judged[f] = JudgeInputs(impedances, s.Frequencies[f], bound);
+            judged[f] = JudgeSolution(*ModelWireList, firstPort, currents.data(), s.Frequencies[f],
+                                      bound, s);
         }
     } catch (const std::bad_alloc&) {
         throw;  // no unreadable file: the view says that the memory was refused
@@ -85,17 +86,46 @@ QString UnresolvedInputNote(const std::vector<InputResolution>& judged)
 {
     const AppSettingsBlock& s = AppSettings;
     QStringList frequencies;
-    for (std::size_t f = 0; f < judged.size() && f < s.Frequencies.size(); ++f)
+    QStringList lossless;
+    QStringList radiated;
+    const bool circuit = RadiatedFromCircuit();
+    const bool sphere = FarFieldCoversSphere();
+    for (std::size_t f = 0; f < judged.size() && f < s.Frequencies.size(); ++f) {
+        const QString text = FloatToText(s.Frequencies[f] * s.FrequencyUnitFactor);
         if (!judged[f].firstSource || !judged[f].inputPower)
-            frequencies << FloatToText(s.Frequencies[f] * s.FrequencyUnitFactor);
-    if (frequencies.isEmpty())
-        return {};
-    return QStringLiteral("Input resistance below what the solve resolves (%1 Ohm) at %2 %3: "
-                          "no input power, gain, efficiency, VSWR or S11 is shown there, and the "
-                          "directivity is formed from the power the far-field sphere collects "
-                          "where the far-field grid covers the sphere.")
-        .arg(Number(ModelResistanceBound()), frequencies.join(QStringLiteral(", ")),
-             QString::fromLatin1(s.FrequencyUnitText));
+            frequencies << text;
+        if (!judged[f].inputPower && circuit && sphere && judged[f].lossless)
+            lossless << text;
+        if (judged[f].inputPower && !judged[f].radiatedPower && circuit)
+            radiated << text;
+    }
+    const QString unit = QString::fromLatin1(s.FrequencyUnitText);
+    QStringList notes;
+    if (!frequencies.isEmpty())
+        notes << QStringLiteral(
+                     "Input resistance below what the solve resolves (%1 Ohm) at %2 %3: "
+                     "no input power, VSWR or S11 is shown there, nor a gain or efficiency "
+                     "formed from the input power, and the directivity is formed from the "
+                     "power the far-field sphere collects where the far-field grid covers the "
+                     "sphere.")
+                     .arg(Number(ModelResistanceBound()), frequencies.join(QStringLiteral(", ")),
+                          unit);
+    if (!lossless.isEmpty())
+        notes << QStringLiteral("The model takes no power but by radiation at %1 %2: its gain "
+                                "there is its directivity, and its efficiency 100 %.")
+                     .arg(lossless.join(QStringLiteral(", ")), unit);
+    if (!radiated.isEmpty())
+        notes << QStringLiteral("At %1 %2 the model's radiated power is below what input minus "
+                                "loss resolves: the efficiency is too small to compute this way. "
+                                "%3")
+                     .arg(radiated.join(QStringLiteral(", ")), unit,
+                          sphere ? QStringLiteral("The radiated power, efficiency and "
+                                                  "directivity shown there are formed from the "
+                                                  "power the far-field sphere collects.")
+                                 : QStringLiteral("No radiated power, efficiency or directivity "
+                                                  "is shown there: the far-field grid does not "
+                                                  "cover the sphere."));
+    return notes.join(QLatin1Char(' '));
 }
 
 namespace {

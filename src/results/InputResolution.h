@@ -2,7 +2,10 @@
 // in force (the judgement itself: engine/InputJudgement.h). The views show no
 // input power, gain, efficiency, VSWR or S11 where the judgement finds none;
 // the directivity is then formed from the power the far-field sphere collects
-// where the grid covers it.
+// where the grid covers it (and the gain of a model without loss is its
+// directivity). Where the radiated power input minus loss lies below what the
+// two powers resolve, the radiated power, directivity and efficiency are the
+// sphere's where the grid covers it, and left out elsewhere.
 #pragma once
 
 #include "engine/InputJudgement.h"
@@ -10,6 +13,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -18,12 +22,16 @@
 double ModelResistanceBound();
 
 // The judgement of the input impedances `impedances` (V/I - Zs of every
-// source, in model order) at `frequency` against `bound`, for the model and
-// load setting in force.
-InputResolution JudgeInputs(std::span<const complexd> impedances, double frequency, double bound);
+// source, in model order) of the solution `currents` (port unknowns from
+// `firstPort`) at `frequency` against `bound`, for the model and settings in
+// force (JudgeSolution: each source against its own bound, and the radiated
+// power, which in a model without loss is the input power).
+InputResolution JudgeInputs(std::span<const complexd> impedances, const complexd* currents,
+                            std::uint16_t firstPort, double frequency, double bound);
 
 // The judgement of every frequency of the currents in the work folder
-// ("current.tmp"), for the model and settings in force. Frequencies whose
+// ("current.tmp"), for the model and settings in force (JudgeSolution: the
+// sources' resistances and the radiated power). Frequencies whose
 // currents cannot be read are judged resolved: the views that read the
 // currents themselves (the impedance pass and list) report such a file. A
 // refused allocation passes on to the caller, whose box says so.
@@ -51,7 +59,9 @@ QString NoScaleReason(const std::vector<std::size_t>& indices,
 QString LeftOutNote(const QString& output, const std::vector<std::size_t>& indices);
 
 // The note of a run whose judgement `judged` holds a frequency without a
-// resolved input power or first-source resistance; empty otherwise.
+// resolved input power or first-source resistance (with the gain of a model
+// without loss), or without a resolved radiated power input minus loss;
+// empty otherwise.
 QString UnresolvedInputNote(const std::vector<InputResolution>& judged);
 
 // Whether the far-field grid in force covers all the space the model

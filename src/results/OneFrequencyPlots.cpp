@@ -104,7 +104,8 @@ std::optional<FarFieldOfFrequency> ReadFarFieldOfFrequency(int k)
                 ScaleBy(field.ePhi, factor);
                 ScaleBy(field.eTheta, factor);
                 const double power = factor * factor;
-                p.StructureLoss *= power;
+                p.StructureLoss =
+                    ScaledStructureLoss(p.StructureLoss, p.InputPower, power, s.InputPower);
                 p.PeakDensity *= power;
                 p.AverageDensity *= power;
                 p.InputPower = s.InputPower;

@@ -171,7 +171,8 @@ bool PlotFarField3D()
                 const double powerFactor = factor * factor;
                 power.PeakDensity *= powerFactor;
                 power.AverageDensity *= powerFactor;
-                power.StructureLoss *= powerFactor;
+                power.StructureLoss = ScaledStructureLoss(power.StructureLoss, power.InputPower,
+                                                          powerFactor, s.InputPower);
                 fifth = s.InputPower;
             }
             WriteFarField3DRecord(out, f, phiCount, thetaCount, ePhi, eTheta, power.PeakDensity,

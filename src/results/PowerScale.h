@@ -16,3 +16,16 @@ inline void ScaleBy(std::span<complexd> values, double factor)
     for (complexd& v : values)
         v *= factor;
 }
+
+// The structure loss `loss` of a far-field record of input power `input`
+// brought to the input power `scaledInput` by the power factor
+// `powerFactor`. A record whose radiated power input minus loss lies below
+// what the two resolve holds a loss equal to its input power (the far-field
+// step's judgement, engine/InputJudgement.h), and keeps it equal: the
+// product would leave a difference of a few units of the last digit, from
+// which a reader would form a directivity.
+inline double ScaledStructureLoss(double loss, double input, double powerFactor,
+                                  double scaledInput)
+{
+    return loss == input ? scaledInput : loss * powerFactor;
+}

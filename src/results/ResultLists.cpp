@@ -20,6 +20,7 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -153,7 +154,8 @@ ResultTable InputImpedanceTable()
         InputImpedances(*ModelWireList, firstPort, currents.data(), s.Frequencies[f],
                         impedances.data());
         const complexd z = impedances.front();
-        if (!JudgeInputs(impedances, s.Frequencies[f], bound).firstSource) {
+        if (!JudgeInputs(impedances, currents.data(), firstPort, s.Frequencies[f], bound)
+                 .firstSource) {
             // A resistance that carries no digit: the reactance alone.
             table.SetValue(3, f, Number(z.imag()));
             for (int c : {2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13})
@@ -314,16 +316,17 @@ ResultTable PowerBudgetTable()
     const bool fullSphere = s.FarFieldOption == 0;
     const std::vector<InputResolution> judged = JudgeRunInputs();
     const bool sphere = FarFieldCoversSphere();
-    const bool circuitRadiated = RadiatedFromCircuit();
 
     for (std::uint16_t f = 0; f < s.FrequencyCount; ++f) {
         files.Read(f);
         PowerRecord p = files.Power;
         // An input power formed from resistances that carry no digit is noise:
-        // nothing formed from it is listed, the row keeps the drive it was
-        // computed with, and the radiated power is the sphere's where the
-        // grid covers it.
-        const bool resolved = f >= judged.size() || judged[f].inputPower;
+        // nothing formed from it is listed, and the row keeps the drive it was
+        // computed with. So is a radiated power input minus loss below what
+        // the two resolve. The radiated power is then the sphere's where the
+        // grid covers it (ShowPowerFigures).
+        const InputResolution judgedHere = f < judged.size() ? judged[f] : InputResolution{};
+        const bool resolved = judgedHere.inputPower;
 
         // A zero (or negative) input power cannot be brought to the
         // prescribed one: the row shows what was computed, and a zero's
@@ -340,53 +343,35 @@ ResultTable PowerBudgetTable()
         const FarFieldFigures figures =
             ComputeFarFieldFigures(p, ePhi, eTheta, phiCount, thetaCount);
         const double sphereAverage = figures.sphereAverage;
-        const double sphereEirp = figures.peakEirp;
-        const bool radiatedKnown = resolved || !circuitRadiated || sphere;
-        const double radiated = resolved || !circuitRadiated ? figures.radiated : sphereAverage;
+        const ShownPowerFigures shown = ShowPowerFigures(p, figures, judgedHere, sphere);
+        const auto ratio = [](std::optional<double> value, bool decibels) {
+            if (!value)
+                return kUnresolved;
+            if (std::isinf(*value))
+                return kInf;
+            return decibels ? Decibels(*value) : Number(*value);
+        };
 
-        if (!resolved) {
-            for (int c : {2, 5, 8, 9, 22})
-                table.SetValue(c, f, kUnresolved);
-            if (gainTest)
-                table.SetValue(23, f, kUnresolved);
-            table.SetValue(4, f, Number(loss));
-            if (!radiatedKnown) {
-                for (int c : {3, 6, 7, 10, 11})
-                    table.SetValue(c, f, kUnresolved);
-            } else {
-                table.SetValue(3, f, Number(radiated));
-                table.SetValue(6, f, radiated == 0.0 ? kInf : Number(sphereEirp / radiated));
-                table.SetValue(7, f, radiated == 0.0 ? kInf : Decibels(sphereEirp / radiated));
-                table.SetValue(10, f, Number(radiated));
-                table.SetValue(11, f, Decibels(radiated));
-            }
-            PowerBudgetFieldColumns(table, f, p, figures);
-            continue;
-        }
-
-        table.SetValue(2, f, Number(pin));
-        table.SetValue(3, f, Number(radiated));
+        table.SetValue(2, f, resolved ? Number(pin) : kUnresolved);
         table.SetValue(4, f, Number(loss));
-        if (pin == 0.0) {
-            table.SetValue(5, f, kInf);
-            table.SetValue(8, f, kInf);
-            table.SetValue(9, f, kInf);
-        } else {
-            const double gain = sphereEirp / pin;
-            table.SetValue(5, f, Number(100.0 * radiated / pin));
-            table.SetValue(8, f, Number(gain));
-            table.SetValue(9, f, Decibels(gain));
-        }
-        if (radiated == 0.0) {
-            table.SetValue(6, f, kInf);
-            table.SetValue(7, f, kInf);
+        for (int c : {3, 10})
+            table.SetValue(c, f, shown.radiated ? Number(*shown.radiated) : kUnresolved);
+        table.SetValue(11, f, shown.radiated ? Decibels(*shown.radiated) : kUnresolved);
+        table.SetValue(5, f, ratio(shown.efficiency, false));
+        table.SetValue(6, f, ratio(shown.directivity, false));
+        table.SetValue(7, f, ratio(shown.directivity, true));
+        table.SetValue(8, f, ratio(shown.gain, false));
+        table.SetValue(9, f, ratio(shown.gain, true));
+
+        // The balance of the circuit's radiated power and the sphere's, and
+        // the gain test, need a resolved input power; the balance a resolved
+        // input minus loss too.
+        const bool radiatedNone = shown.radiated && *shown.radiated == 0.0;
+        if (!resolved || shown.radiatedFromSphere || !shown.radiated) {
+            table.SetValue(22, f, kUnresolved);
+        } else if (radiatedNone) {
             table.SetValue(22, f, kInf);
-            if (gainTest)
-                table.SetValue(23, f, QStringLiteral("1"));
         } else {
-            const double directivity = sphereEirp / radiated;
-            table.SetValue(6, f, Number(directivity));
-            table.SetValue(7, f, Decibels(directivity));
             const double circuit = pin - loss;
             if (gainTest && !fullSphere)
                 table.SetValue(22, f, kNotNeeded);
@@ -394,17 +379,19 @@ ResultTable PowerBudgetTable()
                 table.SetValue(22, f, kInf);
             else
                 table.SetValue(22, f, Number(100.0 * (circuit - sphereAverage) / circuit));
-            if (gainTest) {
-                if (!fullSphere)
-                    table.SetValue(23, f, kNotNeeded);
-                else if (pin == 0.0)
-                    table.SetValue(23, f, QStringLiteral("1"));
-                else
-                    table.SetValue(23, f, Number((sphereAverage + loss) / pin));
-            }
         }
-        table.SetValue(10, f, Number(radiated));
-        table.SetValue(11, f, Decibels(radiated));
+        if (gainTest) {
+            if (!resolved)
+                table.SetValue(23, f, kUnresolved);
+            else if (radiatedNone)
+                table.SetValue(23, f, QStringLiteral("1"));
+            else if (!fullSphere)
+                table.SetValue(23, f, kNotNeeded);
+            else if (pin == 0.0)
+                table.SetValue(23, f, QStringLiteral("1"));
+            else
+                table.SetValue(23, f, Number((sphereAverage + loss) / pin));
+        }
         PowerBudgetFieldColumns(table, f, p, figures);
     }
     return table;

@@ -657,7 +657,8 @@ void ResultsPages::ImpedancePass(bool blank)
                     xin.Add(x, CellNumber(StringGrid_Results->Cells(3, row)), f);
                 // A resistance below what the solve resolves is noise: nothing
                 // formed from it is shown (the notes of the run name the frequency).
-                if (!JudgeInputs(impedances, s.Frequencies[f], bound).firstSource) {
+                if (!JudgeInputs(impedances, currents.data(), firstPort, s.Frequencies[f], bound)
+                         .firstSource) {
                     for (int c : {2, 4, 5})
                         StringGrid_Results->SetCells(c, row, kBlank);
                 } else {
@@ -729,37 +730,30 @@ void ResultsPages::FarFieldPass()
                 files.Read(index);
                 const PowerRecord& p = files.Power;
                 // An input power formed from a resistance below what the solve
-                // resolves is noise: no gain or efficiency, and the directivity
-                // from the power the sphere collects where the grid covers it.
-                const bool resolved = static_cast<std::size_t>(f) >= judged.size() ||
-                                      judged[static_cast<std::size_t>(f)].inputPower;
-
+                // resolves is noise, and so is a radiated power input minus
+                // loss below what the two resolve: nothing is formed from
+                // them, and the radiated power is the sphere's where the grid
+                // covers it (ShowPowerFigures).
+                const InputResolution judgedHere = static_cast<std::size_t>(f) < judged.size()
+                                                       ? judged[static_cast<std::size_t>(f)]
+                                                       : InputResolution{};
                 const FarFieldFigures figures =
                     ComputeFarFieldFigures(p, files.EPhi, files.ETheta, phiCount, thetaCount);
-                const bool circuit = RadiatedFromCircuit();
-                const double radiated = resolved || !circuit ? figures.radiated
-                                        : sphere             ? figures.sphereAverage
-                                                             : 0.0;
-                const double peak = figures.peakEirp;
-                if (!resolved && circuit && !sphere)
-                    StringGrid_Results->SetCells(6, row, kBlank);
-                else if (radiated == 0.0)
-                    StringGrid_Results->SetCells(6, row, QStringLiteral("INF"));
-                else
-                    SetNumberCell(6, row, 10.0 * std::log10(peak / radiated));
+                const ShownPowerFigures shown = ShowPowerFigures(p, figures, judgedHere, sphere);
                 const double x = CellNumber(StringGrid_Results->Cells(1, row));
-                if (!resolved) {
-                    StringGrid_Results->SetCells(7, row, kBlank);
+                SetRatioCell(6, row, shown.directivity);
+                if (SetRatioCell(7, row, shown.gain))
+                    gain.Add(x,
+                             std::isinf(*shown.gain)
+                                 ? 1e6
+                                 : CellNumber(StringGrid_Results->Cells(7, row)),
+                             f);
+                if (!shown.efficiency)
                     StringGrid_Results->SetCells(8, row, kBlank);
-                } else if (p.InputPower == 0.0) {
-                    StringGrid_Results->SetCells(7, row, QStringLiteral("INF"));
+                else if (std::isinf(*shown.efficiency))
                     StringGrid_Results->SetCells(8, row, QStringLiteral("INF"));
-                    gain.Add(x, 1e6, f);
-                } else {
-                    if (SetNumberCell(7, row, 10.0 * std::log10(peak / p.InputPower)))
-                        gain.Add(x, CellNumber(StringGrid_Results->Cells(7, row)), f);
-                    SetNumberCell(8, row, 100.0 * radiated / p.InputPower);
-                }
+                else
+                    SetNumberCell(8, row, *shown.efficiency);
 
                 SetNumberCell(9, row, figures.horizontal.real());
                 SetNumberCell(10, row, figures.horizontal.imag());
@@ -783,6 +777,19 @@ void ResultsPages::FarFieldPass()
         ApplySeriesLook(Filled(k));
     }
     RescaleAll();
+}
+
+bool ResultsPages::SetRatioCell(int column, int row, std::optional<double> ratio)
+{
+    if (!ratio) {
+        StringGrid_Results->SetCells(column, row, kBlank);
+        return false;
+    }
+    if (std::isinf(*ratio)) {
+        StringGrid_Results->SetCells(column, row, QStringLiteral("INF"));
+        return true;
+    }
+    return SetNumberCell(column, row, 10.0 * std::log10(*ratio));
 }
 
 bool ResultsPages::SetNumberCell(int column, int row, double value)

@@ -252,6 +252,9 @@ private:
     // The number text of `value` in a cell; a value that is not finite
     // leaves the cell blank and returns false (no chart point is read there).
     bool SetNumberCell(int column, int row, double value);
+    // The ratio in dB, "INF" where it is infinite, blank where there is none
+    // (or its decibels are not finite); true where a number or "INF" stands.
+    bool SetRatioCell(int column, int row, std::optional<double> ratio);
     int FrequencyRows() const;
 
     struct ChartParts {

@@ -5,16 +5,21 @@
 #include "files/ResultFiles.h"
 #include "model/ModelContainers.h"
 #include "platform/BinaryIO.h"
+#include "platform/Dialogs.h"
 #include "results/GridCsvFile.h"
 #include "results/ResultLists.h"
 #include "results/ViewerHandOver.h"
+#include "settings/AppSettings.h"
 
 #include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
+
+#include <vector>
 
 TForm_List* Form_List = nullptr;
 
@@ -145,13 +150,29 @@ void TForm_List::Button_PlotClick(QObject*)
     switch (kind) {
     case ResultListKind::PowerBudget: {
         const ResultTable table = Table();
-        HandOverPlot(viewer, [&](platform::BinaryWriter& out) {
+        std::vector<std::size_t> leftOut;
+        const bool written = WriteHandOverFile([&](platform::BinaryWriter& out) {
             // The values come from the grid; the far-field results must
             // still be there for the plot to belong to them.
             OpenResultFile(ResultFileName::Poynting);
             WritePlotHeader(out, GraphPlotKind::PowerBudgetSweep);
-            WritePowerBudgetSweepPlot(item, out, table);
+            leftOut = WritePowerBudgetSweepPlot(item, out, table);
         });
+        if (!written)
+            return;
+        // Before the viewer starts: a box shown later would open behind it.
+        if (!leftOut.empty()) {
+            QStringList frequencies;
+            for (std::size_t f : leftOut)
+                frequencies << table.Value(1, static_cast<int>(f)).trimmed();
+            platform::MessageDlg(
+                QStringLiteral("The plot shows the other frequencies and leaves these out. The "
+                               "power budget shows no %1 at %2 %3; the notes of the run say why.")
+                    .arg(table.Title(item + 2).trimmed(), frequencies.join(QStringLiteral(", ")),
+                         QString::fromLatin1(AppSettings.FrequencyUnitText)),
+                platform::MessageKind::Information, platform::MessageButtons::Ok);
+        }
+        StartViewer(viewer);
         return;
     }
     case ResultListKind::RadarCrossSection:

@@ -366,10 +366,17 @@ StepResult RunFarFieldStep(StepContext& context)
                     record.StructureLoss, s);
         // An input power formed from resistances that carry no digit is
         // noise: the record keeps 0, which every reader takes as no input
-        // power (no gain, no scaling to the prescribed power).
-        if (s.IncidentWave == 0 && !InputPowerResolved(wires, modelUnknowns, currents.data(), f,
-                                                       resistanceBound, s.TakeLoads != 0))
+        // power (no gain, no scaling to the prescribed power). A radiated
+        // power input minus loss below what the two resolve is noise too:
+        // the record keeps a loss equal to the input power (the same to
+        // their digits), which every reader takes as no radiated power from
+        // the circuit (no directivity or efficiency formed from it).
+        const InputResolution judged =
+            JudgeSolution(wires, modelUnknowns, currents.data(), f, resistanceBound, s);
+        if (!judged.inputPower)
             record.InputPower = 0.0;
+        else if (!judged.radiatedPower)
+            record.StructureLoss = record.InputPower;
         const bool stored = context.WriteUnlessStopped([&] {
             WriteComplexRecord(ephiOut, output.PhiCount, output.ThetaCount, f, written->EPhi);
             WriteComplexRecord(ethetaOut, output.PhiCount, output.ThetaCount, f, written->ETheta);

@@ -388,10 +388,11 @@ void ExpectOnlyResults(const RunAllResult& r)
 
 // The small loop of 96 segments, lossless: below 1 MHz its resistance
 // (theory 3.8e-13 ohm at 100 kHz, 2.4e-18 at 5 kHz) lies below what the
-// solve resolves (1.9e-10 ohm); Rin, VSWR, S11, gain and efficiency stay
-// blank there, the directivity is the sphere's (1.76 dBi of a small loop),
-// and the notes name those frequencies. At 1 and 10 MHz every number is
-// there, as before, and a sweep's noisy frequencies blank no other row.
+// solve resolves (1.9e-10 ohm); Rin, VSWR and S11 stay blank there, the
+// directivity is the sphere's (1.76 dBi of a small loop), and so is the
+// gain of the loop without loss (efficiency 100 %); the notes name those
+// frequencies. At 1 and 10 MHz every number is there, as before, and a
+// sweep's noisy frequencies blank no other row.
 TEST_F(RunAllNoiseTest, SmallLoopsShowNoNumberFormedFromNoise)
 {
     struct Deck {
@@ -409,7 +410,14 @@ TEST_F(RunAllNoiseTest, SmallLoopsShowNoNumberFormedFromNoise)
         EXPECT_EQ(r.boxes, QStringList());
         EXPECT_TRUE(r.notes.contains(
             QStringLiteral("Input resistance below what the solve resolves (1.92732E-10 Ohm) at ") +
-            d.frequencies + ": no input power, gain, efficiency, VSWR or S11 is shown there"))
+            d.frequencies +
+            ": no input power, VSWR or S11 is shown there, nor a gain or efficiency formed from "
+            "the input power"))
+            << r.notes.toStdString();
+        EXPECT_TRUE(r.notes.contains(QStringLiteral("The model takes no power but by radiation at ") +
+                                     d.frequencies +
+                                     ": its gain there is its directivity, and its efficiency "
+                                     "100 %."))
             << r.notes.toStdString();
         ASSERT_EQ(r.rows.size(), d.resolved.size());
         ExpectOnlyResults(r);
@@ -423,14 +431,18 @@ TEST_F(RunAllNoiseTest, SmallLoopsShowNoNumberFormedFromNoise)
             for (int c = 9; c <= 12; ++c)
                 EXPECT_FALSE(row[c].isEmpty());
             if (!d.resolved[f]) {
-                for (int c : {kRin, kVswr, kS11, kGain, kEff})
+                for (int c : {kRin, kVswr, kS11})
                     EXPECT_EQ(row[c], "") << c;
+                EXPECT_EQ(row[kGain], row[kDir]);
+                EXPECT_EQ(row[kEff], "100");
                 EXPECT_EQ(r.impedances.Value(2, static_cast<int>(f)), "---");
                 EXPECT_EQ(r.impedances.Value(3, static_cast<int>(f)).trimmed(), row[kXin]);
                 EXPECT_EQ(r.impedances.Value(10, static_cast<int>(f)), "---");
-                for (int c : {2, 5, 8, 9, 22, 23})
+                for (int c : {2, 22, 23})
                     EXPECT_EQ(r.power.Value(c, static_cast<int>(f)), "---") << c;
                 EXPECT_EQ(r.power.Value(7, static_cast<int>(f)).trimmed(), row[kDir]);
+                EXPECT_EQ(r.power.Value(9, static_cast<int>(f)).trimmed(), row[kDir]);
+                EXPECT_EQ(r.power.Value(5, static_cast<int>(f)).trimmed(), "100");
             } else {
                 // 3.8e-9 and 3.8e-5 ohm by the far field; the gain of a
                 // lossless small loop.
@@ -457,7 +469,9 @@ TEST_F(RunAllNoiseTest, SmallLoopsShowNoNumberFormedFromNoise)
             EXPECT_EQ(
                 pages.Filled(3).Y(i),
                 r.rows[static_cast<std::size_t>(pages.Filled(3).RowOfPoint(i))][kS11].toDouble());
-        EXPECT_EQ(pages.Filled(5).Count(), resolvedCount);
+        // The gain chart holds every frequency: the loop's gain is its
+        // directivity where its input power is noise.
+        EXPECT_EQ(pages.Filled(5).Count(), static_cast<int>(d.resolved.size()));
         window.reset();
         ReleaseModelContainers();
         CreateModelContainers();

@@ -444,6 +444,40 @@ TEST_F(CurvePlots, PowerBudgetTakesTheListColumnWithItsUnitConversion)
     EXPECT_THROW(WritePowerBudgetSweepPlot(0, sink.out, shortList), ConversionError);
 }
 
+// A value the power budget leaves out ("---": formed from rounding noise) is
+// no point of the curve: the frequency is left out and named; with none
+// left, the plot is refused with words.
+TEST_F(CurvePlots, PowerBudgetLeavesOutTheValuesTheListLeavesOut)
+{
+    SetFrequencies({1e3, 2e3, 3e3});
+    ResultTable list(22, 3);
+    list.SetTitle(7, "Directivity");
+    for (int column = 2; column < 22; ++column)
+        for (int row = 0; row < 3; ++row)
+            list.SetValue(column, row, QString::number(column + 100 * row));
+    list.SetValue(7, 1, "---");
+    Sink sink;
+    EXPECT_EQ(WritePowerBudgetSweepPlot(5, sink.out, list), (LeftOutFrequencies{1}));
+    Body body(sink.Bytes());
+    EXPECT_EQ(body.I32(), 5);
+    ASSERT_EQ(body.U16(), 2);
+    EXPECT_DOUBLE_EQ(body.F64(), 1e3);
+    EXPECT_DOUBLE_EQ(body.F64(), 7.0);
+    EXPECT_DOUBLE_EQ(body.F64(), 3e3);
+    EXPECT_DOUBLE_EQ(body.F64(), 207.0);
+    ExpectUnitsAndEnd(body);
+    for (int row = 0; row < 3; ++row)
+        list.SetValue(7, row, "---");
+    Sink none;
+    try {
+        WritePowerBudgetSweepPlot(5, none.out, list);
+        ADD_FAILURE() << "no refusal";
+    } catch (const PlotDataError& e) {
+        EXPECT_STREQ(e.what(), "The power budget shows no Directivity at any frequency; the notes "
+                               "of the run say why.");
+    }
+}
+
 TEST_F(CurvePlots, ScatteringQuantitiesFromThePowerRecords)
 {
     SetFrequencies({3e8});

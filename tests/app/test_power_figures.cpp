@@ -1,0 +1,496 @@
+// The power figures of Run ALL against an independent reference, as a user
+// gets them (File > Import Wires > NEC, Run ALL, the default sphere): small
+// loops of copper and aluminium, lossless and lossy, fed directly and
+// through a line near a quarter wave by either kind of source, in free space
+// and over a perfect ground, against the small-loop theory
+// (Rr = 20 pi^2 (C / lambda)^4, twice that standing on a perfect ground; a
+// directivity of 1.5, 3 on the ground), a lossless model's gain equal to its
+// directivity, and the far-field sphere's integral for the radiated power;
+// dipoles with loads of negative resistance. Every directivity and gain of
+// the results grid, the Power Budget and their CSV files lies within 0.5 dB
+// of the reference, every efficiency and radiated power within a factor of
+// 2, or the figure is left out and the notes say why. No efficiency is
+// negative and no directivity over the whole sphere below 0 dBi.
+#include "main_window_fixture.h"
+
+#include "files/ResultTable.h"
+#include "results/GridCsvFile.h"
+#include "results/ResultLists.h"
+#include "results/ResultsPages.h"
+#include "solver/RunFiles.h"
+#include "solver/TForm_Processing.h"
+#include "solver/Thread_MatrixFilling.h"
+#include "support/EventTicker.h"
+#include "support/SettingsGuard.h"
+#include "support/TestNames.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextStream>
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace power_figures {
+
+constexpr double kLight = 299792458.0;
+constexpr double kMu0 = 4e-7 * std::numbers::pi;
+constexpr double kCopper = 5.8e7;
+constexpr double kAluminium = 3.5e7;
+constexpr double kWireRadius = 1e-3;
+constexpr int kLoopSegments = 12;
+
+// The words of a left-out figure.
+const char* const kNoRadiatedPower =
+    "the model's radiated power is below what input minus loss resolves: the efficiency is too "
+    "small to compute this way";
+const char* const kNoInputResistance = "Input resistance below what the solve resolves";
+
+enum class Feed { Direct, VoltageThroughLine, CurrentThroughLine };
+
+struct LoopCase {
+    const char* name;
+    double sigma;  // S/m; 0: lossless
+    double radius;
+    double frequency;
+    Feed feed;
+    bool overGround;
+};
+
+// The reference of a case: the directivity (ratio), and the efficiency.
+struct Reference {
+    double directivity;
+    double efficiency;  // a ratio
+};
+
+// Small-loop theory; the loss of a round wire, sqrt(Rdc^2 + Rhf^2), within
+// 25 % of the Bessel-function resistance at every ratio of the wire's radius
+// to the skin depth.
+Reference LoopReference(const LoopCase& c)
+{
+    const double lambda = kLight / c.frequency;
+    const double length = 2.0 * std::numbers::pi * c.radius;
+    const double ground = c.overGround ? 2.0 : 1.0;
+    const double rr =
+        ground * 20.0 * std::numbers::pi * std::numbers::pi * std::pow(length / lambda, 4.0);
+    double loss = 0.0;
+    if (c.sigma > 0.0) {
+        const double dc = length / (c.sigma * std::numbers::pi * kWireRadius * kWireRadius);
+        const double hf = length / (2.0 * std::numbers::pi * kWireRadius) *
+                          std::sqrt(std::numbers::pi * c.frequency * kMu0 / c.sigma);
+        loss = std::hypot(dc, hf);
+    }
+    return {1.5 * ground, rr / (rr + loss)};
+}
+
+// The deck of a case: the loop (tag 1) in the x-z plane, standing 1.2 radii
+// above the ground where there is one; fed on its first segment, or through
+// a lossless 300 ohm line of 0.2498 wavelength from a short wire (tag 2)
+// beside it, far enough not to disturb it.
+std::string LoopDeck(const LoopCase& c)
+{
+    char text[2048];
+    std::string deck = "CM power figures\nCE\n";
+    const double height = c.overGround ? 1.2 * c.radius : 0.0;
+    std::snprintf(text, sizeof text, "GA 1 %d %.9g 0 360 %.9g\n", kLoopSegments, c.radius,
+                  kWireRadius);
+    deck += text;
+    if (c.overGround) {
+        std::snprintf(text, sizeof text, "GM 0 0 0 0 0 0 0 %.9g 1\n", height);
+        deck += text;
+    }
+    const bool line = c.feed != Feed::Direct;
+    if (line) {
+        const double x = 16.0 * c.radius;
+        const double half = 0.17 * c.radius;
+        std::snprintf(text, sizeof text, "GW 2 1 %.9g 0 %.9g %.9g 0 %.9g %.9g\n", x,
+                      height - half, x, height + half, 0.017 * c.radius);
+        deck += text;
+    }
+    deck += c.overGround ? "GE 1\n" : "GE 0\n";
+    if (c.sigma > 0.0) {
+        std::snprintf(text, sizeof text, "LD 5 1 0 0 %.9g 0\n", c.sigma);
+        deck += text;
+    }
+    if (c.overGround)
+        deck += "GN 1\n";
+    deck += !line                             ? "EX 0 1 1 0 1 0\n"
+            : c.feed == Feed::VoltageThroughLine ? "EX 0 2 1 0 1 0\n"
+                                                 : "EX 6 2 1 0 1 0\n";
+    if (line) {
+        std::snprintf(text, sizeof text, "TL 2 1 1 1 300 %.9g 0 0 0 0\n",
+                      0.2498 * kLight / c.frequency);
+        deck += text;
+    }
+    std::snprintf(text, sizeof text, "FR 0 1 0 0 %.9g 0\nEN\n", c.frequency * 1e-6);
+    deck += text;
+    return deck;
+}
+
+// What Run ALL of a deck shows.
+struct Shown {
+    QString failure;
+    QStringList boxes;
+    QString notes;
+    std::vector<QStringList> grid;  // the results grid's value rows
+    std::vector<QStringList> gridCsv;
+    ResultTable power;
+    std::vector<QStringList> powerCsv;
+};
+
+// The value rows of a CSV file the program wrote ("SEP=;", a title and a
+// unit row, then the values), each cell trimmed.
+std::vector<QStringList> CsvRows(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
+    std::vector<QStringList> rows;
+    for (qsizetype k = 3; k < lines.size(); ++k) {
+        if (lines[k].isEmpty())
+            continue;
+        QStringList cells = lines[k].split(u';');
+        for (QString& cell : cells)
+            cell = cell.trimmed();
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+class PowerFiguresTest : public MainWindowTest {
+protected:
+    void TearDown() override
+    {
+        ticker.reset();
+        if (Thread_MatrixFilling* t = CurrentSolverThread())
+            t->WaitFor();
+        SolverResultFiles.CloseAll();
+        MainWindowTest::TearDown();
+    }
+
+    // Imports `deck` as File > Import Wires > NEC does, runs Run ALL and
+    // reads what the grid, the Power Budget and their CSV files show.
+    Shown RunAll(const std::string& deck)
+    {
+        Shown shown;
+        window.reset();
+        ReleaseModelContainers();
+        CreateModelContainers();
+        TForm_Main& w = Start();
+        auto* processing = new TForm_Processing(&w);
+        AppSettings.AskAbort = 0;
+        AppSettings.PlotResults = 0;
+        ticker = std::make_unique<testsupport::EventTicker>([processing, &shown] {
+            if (!processing->isVisible())
+                return;
+            if (processing->Button_Abort->text() == "Cancel") {
+                shown.failure = processing->Label_Progress->text();
+                processing->Button_Abort->click();
+            } else if (processing->Button_Abort->text() == "OK") {
+                processing->Button_Abort->click();
+            }
+        });
+        const QString path = QDir(Folder()).filePath(QStringLiteral("deck.nec"));
+        {
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(deck.c_str());
+        }
+        dialogs.QueueFile(path, 2);
+        w.File_ImportWiresNEC->trigger();
+        const std::size_t boxes = dialogs.shown.size();
+        w.Simulate_RunALLExecute(nullptr);
+        ticker.reset();
+        shown.notes = w.MemoSide->toPlainText();
+        for (std::size_t k = boxes; k < dialogs.shown.size(); ++k)
+            shown.boxes << dialogs.shown[k].text;
+        if (!shown.failure.isEmpty() || !shown.boxes.isEmpty())
+            return shown;
+        const TStringGrid& grid = *w.Results->StringGrid_Results;
+        for (int r = 2; r < grid.RowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < grid.ColCount(); ++c)
+                row << grid.Cells(c, r).trimmed();
+            shown.grid.push_back(row);
+        }
+        const QString gridCsv = QDir(Folder()).filePath(QStringLiteral("grid.csv"));
+        // What Results > Export Results writes.
+        EXPECT_TRUE(GridCsvFile(gridCsv.toStdString(), grid));
+        shown.gridCsv = CsvRows(gridCsv);
+        shown.power = PowerBudgetTable();
+        const QString powerCsv = QDir(Folder()).filePath(QStringLiteral("power.csv"));
+        EXPECT_TRUE(GridCsvFile(powerCsv.toStdString(), shown.power));
+        shown.powerCsv = CsvRows(powerCsv);
+        return shown;
+    }
+
+    testsupport::SettingsGuard settings;
+    std::unique_ptr<testsupport::EventTicker> ticker;
+};
+
+// The grid's columns, and the Power Budget's.
+constexpr int kDir = 6, kGain = 7, kEff = 8;
+constexpr int kPin = 2, kRadiated = 3, kEfficiency = 5, kDirDbi = 7, kGainDbi = 9,
+              kAverageDensity = 14;
+
+bool LeftOut(const QString& cell) { return cell.isEmpty() || cell == "---"; }
+
+// A directivity or gain in dBi within 0.5 dB of `reference` (a ratio), or
+// left out.
+void ExpectDecibels(const QString& cell, double reference, const char* what)
+{
+    SCOPED_TRACE(what);
+    if (LeftOut(cell))
+        return;
+    bool number = false;
+    const double value = cell.toDouble(&number);
+    ASSERT_TRUE(number) << cell.toStdString();
+    EXPECT_NEAR(value, 10.0 * std::log10(reference), 0.5) << cell.toStdString();
+}
+
+// A ratio within a factor of 2 of `reference`, or left out; never negative.
+void ExpectFactor(const QString& cell, double reference, const char* what)
+{
+    SCOPED_TRACE(what);
+    if (LeftOut(cell))
+        return;
+    bool number = false;
+    const double value = cell.toDouble(&number);
+    ASSERT_TRUE(number) << cell.toStdString();
+    EXPECT_GT(value, 0.0) << cell.toStdString();
+    EXPECT_GT(value, 0.5 * reference) << cell.toStdString();
+    EXPECT_LT(value, 2.0 * reference) << cell.toStdString();
+}
+
+// Every figure of a run against the reference `dir` (a ratio), `gain` (a
+// ratio; NaN: not known) and `efficiency` (a ratio; NaN: not known); a
+// left-out figure comes with its words in the notes.
+void ExpectFigures(const Shown& shown, std::size_t f, double dir, double gain, double efficiency)
+{
+    ASSERT_GT(shown.grid.size(), f);
+    ASSERT_EQ(shown.gridCsv.size(), shown.grid.size());
+    ASSERT_EQ(shown.powerCsv.size(), shown.grid.size());
+    bool leftOut = false;
+    for (const QStringList* row : {&shown.grid[f], &shown.gridCsv[f]}) {
+        SCOPED_TRACE(row->join(u'|').toStdString());
+        ASSERT_GT(row->size(), kEff);
+        ExpectDecibels((*row)[kDir], dir, "grid directivity");
+        if (!std::isnan(gain))
+            ExpectDecibels((*row)[kGain], gain, "grid gain");
+        if (!std::isnan(efficiency))
+            ExpectFactor((*row)[kEff], 100.0 * efficiency, "grid efficiency");
+        if (!(*row)[kDir].isEmpty()) {
+            EXPECT_GE((*row)[kDir].toDouble(), 0.0);
+        }
+        if (!(*row)[kEff].isEmpty()) {
+            EXPECT_GT((*row)[kEff].toDouble(), 0.0);
+        }
+        for (int c : {kDir, kGain, kEff})
+            leftOut = leftOut || (*row)[c].isEmpty();
+    }
+    QStringList cells;
+    for (int c = 0; c < shown.power.ColumnCount(); ++c)
+        cells << shown.power.Value(c, static_cast<int>(f)).trimmed();
+    const QStringList& table = cells;
+    for (const QStringList* row : {&table, &shown.powerCsv[f]}) {
+        SCOPED_TRACE(row->join(u'|').toStdString());
+        ASSERT_GT(row->size(), kAverageDensity);
+        ExpectDecibels((*row)[kDirDbi], dir, "budget directivity");
+        if (!std::isnan(gain))
+            ExpectDecibels((*row)[kGainDbi], gain, "budget gain");
+        if (!std::isnan(efficiency))
+            ExpectFactor((*row)[kEfficiency], 100.0 * efficiency, "budget efficiency");
+        // The radiated power against the far-field sphere's integral.
+        const double r = AppSettings.FarFieldDistance;
+        const double sphere =
+            4.0 * std::numbers::pi * r * r * (*row)[kAverageDensity].toDouble();
+        ExpectFactor((*row)[kRadiated], sphere, "budget radiated power");
+        if (!std::isnan(efficiency) && !LeftOut((*row)[kPin]) && !LeftOut((*row)[kRadiated]))
+            ExpectFactor(QString::number((*row)[kRadiated].toDouble() / (*row)[kPin].toDouble()),
+                         efficiency, "budget radiated over input power");
+        for (int c : {kRadiated, kEfficiency, kDirDbi, kGainDbi})
+            leftOut = leftOut || LeftOut((*row)[c]);
+    }
+    if (leftOut) {
+        EXPECT_TRUE(shown.notes.contains(QString::fromLatin1(kNoRadiatedPower)) ||
+                    shown.notes.contains(QString::fromLatin1(kNoInputResistance)))
+            << shown.notes.toStdString();
+    }
+}
+
+// A run of a small loop: completed with its figures, or refused where the
+// loop is too small for its wavelength (its box says so).
+void ExpectLoop(const LoopCase& c, const Shown& shown)
+{
+    if (!shown.boxes.isEmpty()) {
+        ASSERT_EQ(shown.boxes.size(), 1);
+        EXPECT_TRUE(shown.boxes[0].contains("too small for its wavelength") ||
+                    shown.boxes[0].contains("line"))
+            << shown.boxes[0].toStdString();
+        return;
+    }
+    ASSERT_EQ(shown.failure, "");
+    ASSERT_EQ(shown.grid.size(), 1u);
+    const Reference r = LoopReference(c);
+    // A lossy loop's gain is checked through its efficiency: the loss
+    // resistance of the reference is good to 25 %, about 1 dB.
+    ExpectFigures(shown, 0, r.directivity, c.sigma > 0.0 ? std::nan("") : r.directivity,
+                  r.efficiency);
+}
+
+class LoopFigures : public PowerFiguresTest, public ::testing::WithParamInterface<LoopCase> {};
+
+TEST_P(LoopFigures, WithinTheReferenceOrLeftOutWithWords)
+{
+    const LoopCase& c = GetParam();
+    const Shown shown = RunAll(LoopDeck(c));
+    ExpectLoop(c, shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loops, LoopFigures,
+    ::testing::Values(
+        LoopCase{"copper 0.3 m at 1 kHz", kCopper, 0.15, 1e3, Feed::Direct, false},
+        LoopCase{"copper 0.3 m at 10 kHz", kCopper, 0.15, 1e4, Feed::Direct, false},
+        LoopCase{"copper 1 m at 1 MHz", kCopper, 0.5, 1e6, Feed::Direct, false},
+        LoopCase{"copper 5 cm at 100 Hz", kCopper, 0.025, 100.0, Feed::Direct, false},
+        LoopCase{"aluminium 1 m at 100 kHz", kAluminium, 0.5, 1e5, Feed::Direct, false},
+        LoopCase{"aluminium 0.3 m at 300 kHz on ground", kAluminium, 0.15, 3e5, Feed::Direct,
+                 true},
+        LoopCase{"copper 0.3 m at 1 kHz on ground", kCopper, 0.15, 1e3, Feed::Direct, true},
+        LoopCase{"lossless 1 m at 1 MHz", 0.0, 0.5, 1e6, Feed::Direct, false},
+        LoopCase{"lossless 5 cm at 5 kHz", 0.0, 0.025, 5e3, Feed::Direct, false},
+        LoopCase{"lossless 0.3 m at 10 kHz on ground", 0.0, 0.15, 1e4, Feed::Direct, true},
+        LoopCase{"lossless 5 cm at 5 kHz through a line by a current source", 0.0, 0.025, 5e3,
+                 Feed::CurrentThroughLine, false},
+        LoopCase{"lossless 5 cm at 5 kHz through a line by a voltage source", 0.0, 0.025, 5e3,
+                 Feed::VoltageThroughLine, false},
+        LoopCase{"lossless 1 m at 1 MHz through a line by a current source", 0.0, 0.5, 1e6,
+                 Feed::CurrentThroughLine, false},
+        LoopCase{"copper 0.3 m at 1 kHz through a line by a current source", kCopper, 0.15, 1e3,
+                 Feed::CurrentThroughLine, false},
+        LoopCase{"aluminium 1 m at 100 kHz through a line by a voltage source", kAluminium, 0.5,
+                 1e5, Feed::VoltageThroughLine, false}),
+    [](const ::testing::TestParamInfo<LoopCase>& info) {
+        return testsupport::TestNamePart(info.param.name);
+    });
+
+// Held out: loops drawn over the ranges by a fixed seed, kinds of feed,
+// materials and grounds alike.
+TEST_F(PowerFiguresTest, DrawnLoopsWithinTheReferenceOrLeftOutWithWords)
+{
+    std::mt19937 draw(1140);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int k = 0; k < 8; ++k) {
+        const double sigma = k % 3 == 0 ? 0.0 : (k % 3 == 1 ? kCopper : kAluminium);
+        const double radius = 0.025 * std::pow(20.0, unit(draw));
+        const double frequency = 100.0 * std::pow(1e4, unit(draw));
+        const Feed feed = static_cast<Feed>(static_cast<int>(3.0 * unit(draw)) % 3);
+        const bool ground = feed == Feed::Direct && unit(draw) < 0.5;
+        const LoopCase c{"drawn", sigma, radius, frequency, feed, ground};
+        SCOPED_TRACE(LoopDeck(c));
+        ExpectLoop(c, RunAll(LoopDeck(c)));
+    }
+}
+
+// Dipoles with loads of negative resistance (active models): the half-wave
+// dipole's 2.15 dBi, a short dipole's 1.76 dBi; their gains lie above their
+// directivities, and their radiated power is the sphere's.
+TEST_F(PowerFiguresTest, DipolesWithNegativeResistanceLoads)
+{
+    struct Dipole {
+        const char* deck;
+        double directivity;
+    };
+    for (const Dipole& d :
+         {Dipole{"CM active dipole\nCE\nGW 1 11 0 0 -0.25 0 0 0.25 0.001\nGE 0\nEX 0 1 6 0 1 0\n"
+                 "LD 4 1 1 1 -5 0\nLD 4 1 11 11 -5 0\nFR 0 1 0 0 300 0\nEN\n",
+                 std::pow(10.0, 0.215)},
+          Dipole{"CM short active dipole\nCE\nGW 1 11 0 0 -0.5 0 0 0.5 0.001\nGE 0\n"
+                 "EX 0 1 6 0 1 0\nLD 4 1 5 5 -0.5 0\nLD 4 1 7 7 -0.5 0\nFR 0 1 0 0 30 0\nEN\n",
+                 1.5}}) {
+        SCOPED_TRACE(d.deck);
+        const Shown shown = RunAll(d.deck);
+        ASSERT_EQ(shown.failure, "");
+        ASSERT_EQ(shown.boxes, QStringList());
+        ExpectFigures(shown, 0, d.directivity, std::nan(""), std::nan(""));
+        ASSERT_EQ(shown.grid.size(), 1u);
+        EXPECT_GT(shown.grid[0][kGain].toDouble(), shown.grid[0][kDir].toDouble());
+        EXPECT_GT(shown.grid[0][kEff].toDouble(), 100.0);
+    }
+}
+
+// The reproducers: a copper loop of 0.3 m from 1 to 10 kHz, whose radiated
+// power lies far below the rounding of input minus loss; the 5 cm loop at
+// 5 kHz behind a line of 0.2498 wavelength fed by a current source, whose
+// input resistance through the line is rounding; the loop with a current
+// source on its own port, as before (1.765 dBi); the active dipole, as before
+// (Dir. 2.17, Gain 2.22 dBi, Eff. 101.2 %).
+std::string DataDeck(const char* name)
+{
+    QFile file(QStringLiteral(VELMOR_TEST_DATA_DIR "/nec/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll().toStdString();
+}
+
+TEST_F(PowerFiguresTest, CopperLoopFromOneToTenKilohertz)
+{
+    const Shown shown = RunAll(DataDeck("copper-loop-vlf.nec"));
+    ASSERT_EQ(shown.failure, "");
+    ASSERT_EQ(shown.boxes, QStringList());
+    ASSERT_EQ(shown.grid.size(), 10u);
+    EXPECT_TRUE(shown.notes.contains(QString::fromLatin1(kNoRadiatedPower)))
+        << shown.notes.toStdString();
+    for (std::size_t f = 0; f < shown.grid.size(); ++f) {
+        SCOPED_TRACE(f);
+        const LoopCase c{"", kCopper, 0.15, 1e3 * static_cast<double>(f + 1), Feed::Direct,
+                         false};
+        const Reference r = LoopReference(c);
+        ExpectFigures(shown, f, r.directivity, std::nan(""), r.efficiency);
+        // The default grid covers the sphere: nothing is left out.
+        for (int col : {kDir, kGain, kEff})
+            EXPECT_FALSE(shown.grid[f][col].isEmpty()) << col;
+    }
+}
+
+TEST_F(PowerFiguresTest, LoopsBehindALineOrOnTheirPort)
+{
+    struct Deck {
+        const char* name;
+        double directivityDbi;  // of the grid, to 0.01 dB
+    };
+    for (const Deck& d :
+         {Deck{"current-fed-line.nec", 1.76}, Deck{"current-source-on-port.nec", 1.765}}) {
+        SCOPED_TRACE(d.name);
+        const Shown shown = RunAll(DataDeck(d.name));
+        ASSERT_EQ(shown.failure, "");
+        ASSERT_EQ(shown.boxes, QStringList());
+        ASSERT_EQ(shown.grid.size(), 1u);
+        ExpectFigures(shown, 0, 1.5, 1.5, 1.0);
+        EXPECT_TRUE(shown.notes.contains(QString::fromLatin1(kNoInputResistance)))
+            << shown.notes.toStdString();
+        EXPECT_NEAR(shown.grid[0][kDir].toDouble(), d.directivityDbi, 0.01);
+        // Without loss the gain is the directivity.
+        EXPECT_EQ(shown.grid[0][kGain], shown.grid[0][kDir]);
+        EXPECT_EQ(shown.grid[0][kEff], "100");
+    }
+}
+
+TEST_F(PowerFiguresTest, ActiveDipoleAsBefore)
+{
+    const Shown shown = RunAll(DataDeck("active-dipole.nec"));
+    ASSERT_EQ(shown.failure, "");
+    ASSERT_EQ(shown.grid.size(), 1u);
+    EXPECT_NEAR(shown.grid[0][kDir].toDouble(), 2.17, 0.01);
+    EXPECT_NEAR(shown.grid[0][kGain].toDouble(), 2.22, 0.01);
+    EXPECT_NEAR(shown.grid[0][kEff].toDouble(), 101.2, 0.1);
+    EXPECT_FALSE(shown.notes.contains(QString::fromLatin1(kNoRadiatedPower)));
+}
+
+}  // namespace power_figures

@@ -795,6 +795,15 @@ void NotesEdit::inputMethodEvent(QInputMethodEvent* event)
         // it: the selection taken away, then the commit string in place of
         // the characters of its range (counted along the line, over a
         // piece's edge). The keeper is told each.
+        if (!cursor.block().layout()->preeditAreaText().isEmpty()) {
+            // The composition shown goes first, from the block it shows in:
+            // the edit may cut that block and move the cursor to another,
+            // where Qt would take away a composition that is not there.
+            QInputMethodEvent hide;
+            keeper.Quiet(true);
+            QPlainTextEdit::inputMethodEvent(&hide);
+            keeper.Quiet(false);
+        }
         const int steps = document()->availableUndoSteps();
         cursor.beginEditBlock();
         if (cursor.hasSelection()) {

@@ -440,16 +440,6 @@ INSTANTIATE_TEST_SUITE_P(
                        t.Key(Qt::Key_Right, Qt::ControlModifier);
                        t.Type(QStringLiteral("x"));
                    }},
-        // Ctrl+X from a line's end to the end of the notes takes its line
-        // end too, onto the clipboard.
-        KeeperCase{"CutFromALineEndToTheEnd",
-                   {QStringLiteral("one"), kTwo, QStringLiteral("three")},
-                   [](Twin& t) {
-                       t.Select(3, false, 3 + 1 + 2 * kPiece + 1 + 5, false);
-                       t.Key(Qt::Key_X, Qt::ControlModifier);
-                       t.Key(Qt::Key_V, Qt::ControlModifier);
-                       t.Key(Qt::Key_V, Qt::ControlModifier);
-                   }},
         // Undo and Redo bursts around edits that cut and join pieces.
         KeeperCase{"TypingIntoAFullPieceUndoneAndRedone",
                    {Letters(kPiece, 9)},

@@ -674,11 +674,19 @@ void NotesEdit::keyPressEvent(QKeyEvent* event)
     const bool backspace = event->key() == Qt::Key_Backspace &&
                            (event->modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier;
     const bool del = event->matches(QKeySequence::Delete);
+    // The word keys too: Qt's word steps stop at a block's edge.
     const bool back =
         event->matches(QKeySequence::SelectPreviousChar) ||
-        (!selection && (backspace || event->matches(QKeySequence::MoveToPreviousChar)));
-    const bool forward = event->matches(QKeySequence::SelectNextChar) ||
-                         (!selection && (del || event->matches(QKeySequence::MoveToNextChar)));
+        event->matches(QKeySequence::SelectPreviousWord) ||
+        (!selection && (backspace || event->matches(QKeySequence::MoveToPreviousChar) ||
+                        event->matches(QKeySequence::MoveToPreviousWord) ||
+                        event->matches(QKeySequence::DeleteStartOfWord)));
+    const bool forward =
+        event->matches(QKeySequence::SelectNextChar) ||
+        event->matches(QKeySequence::SelectNextWord) ||
+        (!selection && (del || event->matches(QKeySequence::MoveToNextChar) ||
+                        event->matches(QKeySequence::MoveToNextWord) ||
+                        event->matches(QKeySequence::DeleteEndOfWord)));
     if (back && cursor.position() == block.position() && keeper.Rest(block.blockNumber())) {
         cursor.setPosition(block.position() - 1, mode);
         setTextCursor(cursor);
@@ -787,6 +795,15 @@ void NotesEdit::inputMethodEvent(QInputMethodEvent* event)
         // it: the selection taken away, then the commit string in place of
         // the characters of its range (counted along the line, over a
         // piece's edge). The keeper is told each.
+        if (!cursor.block().layout()->preeditAreaText().isEmpty()) {
+            // The composition shown goes first, from the block it shows in:
+            // the edit may cut that block and move the cursor to another,
+            // where Qt would take away a composition that is not there.
+            QInputMethodEvent hide;
+            keeper.Quiet(true);
+            QPlainTextEdit::inputMethodEvent(&hide);
+            keeper.Quiet(false);
+        }
         const int steps = document()->availableUndoSteps();
         cursor.beginEditBlock();
         if (cursor.hasSelection()) {

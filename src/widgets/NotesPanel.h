@@ -56,7 +56,8 @@ protected:
     // held in pieces; one step of Undo.
     void insertFromMimeData(const QMimeData* source) override;
     // Left, Right, Backspace and Delete take one character at a piece's
-    // edge, from either side of it.
+    // edge, from either side of it; the word keys (Ctrl+Left, Ctrl+Right,
+    // Ctrl+Backspace, Ctrl+Delete) take the word as within a row.
     void keyPressEvent(QKeyEvent* event) override;
     // A move of text within the panel goes through the keeper too.
     void dropEvent(QDropEvent* event) override;

@@ -176,10 +176,10 @@ public:
             return true;
         std::string lengths = "panel:";
         for (const QString& l : got)
-            lengths += " " + std::to_string(l.size());
+            lengths.append(" ").append(std::to_string(l.size()));
         lengths += "; plain:";
         for (const QString& l : want)
-            lengths += " " + std::to_string(l.size());
+            lengths.append(" ").append(std::to_string(l.size()));
         ADD_FAILURE() << "the lines differ (" << lengths << ") after " << log_;
         return false;
     }
@@ -256,6 +256,13 @@ std::function<void(Twin&)> ReturnsThenUndoRedo(int at)
 const QString kLong = Letters(200000, 1);
 const QString kTwo = Letters(2 * kPiece, 2);  // two pieces exactly
 const QString kOver = Letters(kPiece + 1, 3);
+// Words of six letters, a piece's edge three letters into one.
+const QString kWords = [] {
+    QString text = Letters(2 * kPiece + 7, 11);
+    for (int i = (kPiece - 4) % 7; i < text.size(); i += 7)
+        text[i] = u' ';
+    return text;
+}();
 
 // A selection of only a piece's edge (the end of one row, the start of the
 // next), then `key`.
@@ -392,6 +399,46 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Twin& t) {
                        t.DropFromOutside(QStringLiteral("one\ntwo"), kPiece, true);
                        t.DropFromOutside(Letters(kPiece + 3, 8), 3, false);
+                   }},
+        // Word keys at a piece's edge take the word, across the edge as
+        // within a row.
+        KeeperCase{"CtrlBackspaceAtTheStartOfASecondRow",
+                   {kWords},
+                   [](Twin& t) {
+                       t.Place(kPiece, true);
+                       t.Key(Qt::Key_Backspace, Qt::ControlModifier);
+                   }},
+        KeeperCase{"CtrlBackspaceAtTheEndOfAFirstRow",
+                   {kWords},
+                   [](Twin& t) {
+                       t.Place(kPiece, false);
+                       t.Key(Qt::Key_Backspace, Qt::ControlModifier);
+                   }},
+        KeeperCase{"CtrlDeleteAtTheEndOfAFirstRow",
+                   {kWords},
+                   [](Twin& t) {
+                       t.Place(kPiece, false);
+                       t.Key(Qt::Key_Delete, Qt::ControlModifier);
+                   }},
+        KeeperCase{"CtrlDeleteAtTheStartOfASecondRow",
+                   {kWords},
+                   [](Twin& t) {
+                       t.Place(kPiece, true);
+                       t.Key(Qt::Key_Delete, Qt::ControlModifier);
+                   }},
+        KeeperCase{"CtrlLeftFromTheStartOfASecondRowThenTyped",
+                   {kWords},
+                   [](Twin& t) {
+                       t.Place(kPiece, true);
+                       t.Key(Qt::Key_Left, Qt::ControlModifier);
+                       t.Type(QStringLiteral("x"));
+                   }},
+        KeeperCase{"CtrlRightFromTheEndOfAFirstRowThenTyped",
+                   {kWords},
+                   [](Twin& t) {
+                       t.Place(kPiece, false);
+                       t.Key(Qt::Key_Right, Qt::ControlModifier);
+                       t.Type(QStringLiteral("x"));
                    }},
         // Undo and Redo bursts around edits that cut and join pieces.
         KeeperCase{"TypingIntoAFullPieceUndoneAndRedone",

@@ -980,6 +980,24 @@ INSTANTIATE_TEST_SUITE_P(
                       s.Commit(kEAcute, -1, 1);
                   },
                   {kLong.left(99) + kEAcute + kLong.mid(100)}},
+        // A composition at the end of a full piece, committed: the commit
+        // cuts the piece, and the composition goes from the row it showed
+        // in (a composition left there shifts the arrows and the clicks).
+        // A composition of the first unit of a character of two units,
+        // two before a piece's end, committed as the whole character: the
+        // piece grows over its length and is cut, and the composition
+        // goes from the row it showed in (left there, it moves the arrows
+        // and the clicks one place).
+        NotesCase{"ACompositionCommittedTwoBeforeAPiecesEnd",
+                  {kSecond},
+                  [](Session& s) {
+                      s.Click(kPiece - 2, false, false);
+                      s.Compose(kFace, kFace);
+                      s.Click(kPiece - 3, false, false);
+                      s.Arrows(2, false);
+                      s.Type(QStringLiteral("x"));
+                  },
+                  {kSecond.left(kPiece - 2) + kFace + u'x' + kSecond.mid(kPiece - 2)}},
         NotesCase{"ACompositionCancelledInTheFirstPiece",
                   {kLong},
                   [](Session& s) {

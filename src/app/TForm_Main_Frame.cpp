@@ -3,11 +3,15 @@
 #include "app/TForm_Main.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMetaObject>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -15,6 +19,51 @@ namespace {
 
 // The caption of an action without its accelerator marks.
 QString PlainCaption(QString caption) { return caption.remove(QLatin1Char('&')); }
+
+// Watches the workspace's pop-up menu: a press outside it closes it, and
+// where the press is on a title of the window's menu bar, that menu opens
+// at once, as the press would have opened it with no pop-up menu up. Qt
+// hands such a press on only where the window system let the pop-up grab
+// the mouse (and not at all where the press lands on a menu bar), so the
+// first click on a title was spent on closing the pop-up.
+class PopupOutsidePress : public QObject {
+public:
+    PopupOutsidePress(QMenu* popup, QMenuBar* bar) : QObject(popup), popup_(popup), bar_(bar)
+    {
+        // The press is handed to the menu bar here, never a second time.
+        popup->setAttribute(Qt::WA_NoMouseReplay);
+        popup->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != popup_ || event->type() != QEvent::MouseButtonPress)
+            return false;
+        const auto* press = static_cast<QMouseEvent*>(event);
+        const QPoint global = press->globalPosition().toPoint();
+        if (press->button() != Qt::LeftButton ||
+            popup_->rect().contains(popup_->mapFromGlobal(global)))
+            return false;
+        QAction* title = bar_->actionAt(bar_->mapFromGlobal(global));
+        if (title == nullptr || !title->isEnabled() || !title->isVisible() ||
+            !bar_->rect().contains(bar_->mapFromGlobal(global)))
+            return false;
+        // Once the pop-up has closed (the press closes it).
+        QMetaObject::invokeMethod(
+            bar_,
+            [bar = bar_, title = QPointer<QAction>(title)] {
+                if (title != nullptr && QApplication::activePopupWidget() == nullptr)
+                    bar->setActiveAction(title);
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QMenu* popup_;
+    QMenuBar* bar_;
+};
 
 }  // namespace
 
@@ -585,6 +634,7 @@ void TForm_Main::BuildMenus()
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    new PopupOutsidePress(PopupMenu1, MainMenu1);
     SourceLoad2 = MakeMenuItem(PopupMenu1, "SourceLoad2", Edit_SourceLoad);
     Modify2 = MakeMenuItem(PopupMenu1, "Modify2", Edit_Modify);
     WireColor2 = MakeMenuItem(PopupMenu1, "WireColor2", Edit_WireColor);

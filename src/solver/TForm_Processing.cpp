@@ -20,6 +20,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -34,6 +35,11 @@ TForm_Processing* Form_Processing = nullptr;
 namespace {
 
 constexpr int kImageSize = 18;
+
+// The window's size, and the width of its progress label, while the label
+// shows one line.
+constexpr QSize kWindowSize{300, 361};
+constexpr int kLabelWidth = 282;
 
 // The shortest time between two drawings of the window (about 30 a second).
 constexpr std::chrono::milliseconds kDrawInterval{33};
@@ -184,7 +190,11 @@ TForm_Processing::TForm_Processing(QWidget* parent) : TDialogForm(parent)
     Label_Progress->setObjectName(QStringLiteral("Label_Progress"));
     // The width of the rows above and a line's height, as the layout gives
     // it: a new text (at each step of the bar) then lays nothing out again.
-    Label_Progress->setFixedSize(282, Label_Progress->sizeHint().height());
+    // A longer text (the reason of a failure) wraps, and the label and the
+    // window grow by the lines it needs (FitLabelToText).
+    Label_Progress->setWordWrap(true);
+    labelLineHeight_ = Label_Progress->sizeHint().height();
+    Label_Progress->setFixedSize(kLabelWidth, labelLineHeight_);
 
     ProgressBar = new QProgressBar(this);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
@@ -214,7 +224,7 @@ TForm_Processing::TForm_Processing(QWidget* parent) : TDialogForm(parent)
     buttonRow->addWidget(Button_Abort);
     buttonRow->addStretch(1);
     layout->addSpacing(9);
-    setFixedSize(300, 361);
+    setFixedSize(kWindowSize);
 
     drawTimer_.setSingleShot(true);
     drawTimer_.setTimerType(Qt::PreciseTimer);
@@ -252,9 +262,37 @@ void TForm_Processing::PrepareStep()
     }
     Button_Abort->setText(kAbortCaption);
     Button_Abort->setEnabled(true);
+    // Back to one line after a failure's reason.
+    if (Label_Progress->height() != labelLineHeight_) {
+        Label_Progress->setFixedHeight(labelLineHeight_);
+        setFixedSize(kWindowSize);
+    }
 }
 
 int TForm_Processing::ShowModal() { return exec(); }
+
+void TForm_Processing::FitLabelToText()
+{
+    const int needed =
+        std::max(labelLineHeight_, Label_Progress->heightForWidth(Label_Progress->width()));
+    if (needed == Label_Progress->height())
+        return;
+    Label_Progress->setFixedHeight(needed);
+    setFixedSize(kWindowSize.width(), kWindowSize.height() + needed - labelLineHeight_);
+    if (!isVisible())
+        return;
+    // Grown on screen: its lower edge stays on the screen where it can.
+    const QScreen* on = screen();
+    if (on == nullptr)
+        return;
+    const QRect room = on->availableGeometry();
+    QRect frame = frameGeometry();
+    if (frame.bottom() > room.bottom())
+        frame.moveBottom(room.bottom());
+    if (frame.top() < room.top())
+        frame.moveTop(room.top());
+    move(frame.topLeft());
+}
 
 void TForm_Processing::showEvent(QShowEvent* event)
 {
@@ -417,6 +455,7 @@ void TForm_Processing::ShowFailure(const std::string& message, bool closeWindow)
 {
     setWindowTitle(QStringLiteral("Failure in Process"));
     Label_Progress->setText(QString::fromStdString(message));
+    FitLabelToText();
     Button_Abort->setText(kCancelCaption);
     Button_Abort->setEnabled(true);
     ProgressBar->setValue(0);

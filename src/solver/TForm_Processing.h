@@ -104,8 +104,14 @@ private:
     void AbortRun();
     void CloseWith(int result);
     void SetProgressLabel();
+    // Gives the progress label the height its text needs at its width, one
+    // line at least, and the window the lines the label grew by; a window
+    // on screen that grew past the screen's lower edge moves up.
+    void FitLabelToText();
 
     std::array<QIcon, 5> images_;
+    // The height of the progress label with one line of text.
+    int labelLineHeight_ = 0;
     std::int32_t maximum_ = 0;
     float percent_ = 0.0f;
     // An automatic close that arrived while the window was not on screen,

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTabBar>
@@ -72,6 +73,24 @@ bool TColorDialog::Execute()
 TDialogForm::TDialogForm(QWidget* parent) : QDialog(parent) {}
 
 void TDialogForm::reject() { done(mrCancel); }
+
+void TDialogForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Before QDialog picks a default of its own, which it does only when
+    // none is set: the form's OK button, if it has one of its own.
+    QPushButton* ok = nullptr;
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        if (button->window() != this)
+            continue;
+        if (button->isDefault())
+            return;
+        if (ok == nullptr && button->objectName() == QLatin1String("Button_OK"))
+            ok = button;
+    }
+    if (ok != nullptr)
+        ok->setDefault(true);
+}
 
 // ---------------------------------------------------------------------------
 // TUpDown

@@ -48,12 +48,19 @@ void ShowUnknownHandlerException();
 void RunGuarded(const std::function<void()>& handler);
 
 // A modal dialog form. Closing it with its close box or Escape gives the
-// modal result mrCancel; OK buttons end it with done(mrOk).
+// modal result mrCancel; OK buttons end it with done(mrOk). Return presses
+// its OK button (the push button named "Button_OK"), unless the form made
+// another button its default or the control with the focus takes Return
+// itself (a focused button presses itself, a text box starts a new line):
+// the button becomes the default each time the form is shown.
 class TDialogForm : public QDialog {
     Q_OBJECT
 public:
     explicit TDialogForm(QWidget* parent = nullptr);
     void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 // A dialog form with one program-wide instance, `Form_<Name>`: the

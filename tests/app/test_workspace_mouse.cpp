@@ -9,9 +9,12 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QWindow>
 
 namespace {
 
@@ -391,6 +394,55 @@ TEST_F(DrawLineTool, HoverShowsThePointUnderTheMouse)
     Mouse(QEvent::MouseMove, p.x, p.y, Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(w.StatusBar->PanelText(2).toStdString(), "(X1,Y1,Z1) = (0, 0.5, -0.25) m");
     EXPECT_EQ(w.StatusBar->PanelText(3).toStdString(), "(X2,Y2,Z2) = (0, 0, 0) m");
+}
+
+}  // namespace
+
+namespace {
+
+// A right click on a wire, through the window as a user's mouse gives it,
+// opens the workspace's menu; the first click on a title of the menu bar
+// then opens that menu, with the workspace's menu still up or closed first.
+TEST_F(WorkspaceTest, MenuTitleOpensAtTheFirstClickAfterARightClickOnAWire)
+{
+    for (const bool closedFirst : {false, true}) {
+        SCOPED_TRACE(closedFirst ? "closed by Escape first" : "still up");
+        TForm_Main& w = StartWorkspace();
+        AddLine(-1, 0, 0, 1, 0, 0);
+        w.View_XYPlaneExecute();
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        auto* popup = w.findChild<QMenu*>(QStringLiteral("PopupMenu1"));
+        const platform::CanvasPoint p = PointOf(0.5f, 0, 0);
+        const QPoint on = w.PaintBox3D->mapTo(&w, QPoint(p.x, p.y));
+        QWindow* win = w.windowHandle();
+        QTest::mousePress(win, Qt::RightButton, {}, on);
+        QCoreApplication::processEvents();
+        QTest::mouseRelease(win, Qt::RightButton, {}, on);
+        QCoreApplication::processEvents();
+        ASSERT_NE(CurrentWire, nullptr);
+        ASSERT_TRUE(popup->isVisible());
+        if (closedFirst) {
+            QTest::keyClick(popup, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            ASSERT_FALSE(popup->isVisible());
+        }
+        QMenuBar* bar = w.menuBar();
+        QAction* file = bar->actions().at(0);
+        const QPoint title = bar->mapTo(&w, bar->actionGeometry(file).center());
+        QTest::mousePress(win, Qt::LeftButton, {}, title);
+        QCoreApplication::processEvents();
+        QTest::mouseRelease(win, Qt::LeftButton, {}, title);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(popup->isVisible());
+        EXPECT_TRUE(file->menu()->isVisible());
+        EXPECT_EQ(QApplication::activePopupWidget(), file->menu());
+        file->menu()->close();
+        QCoreApplication::processEvents();
+        window.reset();
+        ModelWireList->Clear();
+    }
 }
 
 }  // namespace

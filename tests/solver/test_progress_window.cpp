@@ -9,6 +9,7 @@
 #include "model/Helpers.h"
 #include "platform/Dialogs.h"
 #include "solver/ProgressSink.h"
+#include "solver/SolverSteps.h"
 #include "solver/TForm_Processing.h"
 #include "support/EventTicker.h"
 
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -26,6 +28,8 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <ostream>
+#include <string>
 #include <thread>
 
 using namespace solvertest;
@@ -466,6 +470,82 @@ TEST_F(ProgressWindowTest, FailureInABulkRunClosesTheWindowItself)
     EXPECT_EQ(window.ShowModal(), mrCancel);
     EXPECT_TRUE(waited);
 }
+
+// The reason of a failure is shown whole: the label wraps it at its width
+// and grows by the lines it needs, the window with it, every control stays
+// inside the window and the window on a 1280 x 720 screen; the next step's
+// set-up shows the window of one line again.
+struct FailureTextCase {
+    const char* name;
+    std::string text;
+};
+
+void PrintTo(const FailureTextCase& c, std::ostream* os) { *os << c.name; }
+
+class FailureReason : public ProgressWindowTest,
+                      public ::testing::WithParamInterface<FailureTextCase> {};
+
+TEST_P(FailureReason, IsShownWholeInsideTheWindow)
+{
+    window.PrepareStep();
+    const int lineHeight = window.Label_Progress->height();
+    window.ShowFailure(GetParam().text, false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const QLabel* label = window.Label_Progress;
+    EXPECT_EQ(label->text().toStdString(), GetParam().text);
+    // The lines as the label draws them, at its shown width, inside its
+    // shown rectangle.
+    const QRect room = label->contentsRect();
+    const int flags =
+        static_cast<int>(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    const QRect drawn = label->fontMetrics().boundingRect(room, flags, label->text());
+    EXPECT_TRUE(room.contains(drawn)) << "text " << drawn.width() << " x " << drawn.height()
+                                      << " in " << room.width() << " x " << room.height();
+    if (label->hasHeightForWidth())
+        EXPECT_LE(label->heightForWidth(label->width()), label->height());
+    else
+        EXPECT_LE(label->sizeHint().width(), label->width());
+    // Below the phases, above the bar, and the button inside the window.
+    EXPECT_GE(label->geometry().top(), window.TreeView->geometry().bottom());
+    EXPECT_LT(label->geometry().bottom(), window.ProgressBar->geometry().top());
+    EXPECT_TRUE(window.rect().contains(window.Button_Abort->geometry()));
+    EXPECT_TRUE(window.rect().contains(window.ProgressBar->geometry()));
+    EXPECT_LE(window.frameGeometry().width(), 1280);
+    EXPECT_LE(window.frameGeometry().height(), 720);
+
+    window.hide();
+    window.PrepareStep();
+    EXPECT_EQ(window.size(), QSize(300, 361));
+    EXPECT_EQ(window.Label_Progress->height(), lineHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FailureReason,
+    ::testing::Values(FailureTextCase{"Singular", FailureText::Singular},
+                      FailureTextCase{"TooSmall", FailureText::TooSmall},
+                      FailureTextCase{"LineSensitive", FailureText::LineSensitive},
+                      FailureTextCase{"ExtentTooLarge", FailureText::ExtentTooLarge},
+                      FailureTextCase{"PortSingular", FailureText::PortSingular},
+                      FailureTextCase{"WriteFailed", FailureText::WriteFailed},
+                      FailureTextCase{"CurrentsUnreadable", FailureText::CurrentsUnreadable},
+                      FailureTextCase{"FactorsUnreadable", FailureText::FactorsUnreadable},
+                      FailureTextCase{"NoMemory", FailureText::NoMemory},
+                      FailureTextCase{"TooManyUnknowns", FailureText::TooManyUnknowns},
+                      FailureTextCase{"NoModel", FailureText::NoModel},
+                      FailureTextCase{"BadFrequencies", FailureText::BadFrequencies},
+                      // What an unforeseen error says, as long as it may be.
+                      FailureTextCase{
+                          "LongErrorText",
+                          "The solver stopped at an error nobody foresaw: the matrix of the "
+                          "model's 1234 unknowns could not be filled at 14.2 MHz, because one "
+                          "of its elements came out as a number no computer can hold, and so "
+                          "the run has ended without results. Check the model's wires, their "
+                          "lengths, radii and coatings, and the ground's constants, then run "
+                          "the simulation again; if it stops here again, save the project and "
+                          "send it with this text to the maintainers of the program."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // Abort

@@ -4,15 +4,63 @@
 #pragma once
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
 namespace testsupport {
 
 // How long a step may take before the test counts it as hung.
 inline constexpr int kHangGuardMs = 300000;
+
+// A guard against a hang that follows the machine's load: it expires after
+// kHangGuardMs on a machine with a core free, and after as many times that
+// as the processes waiting to run outnumber the cores (a program gets its
+// share of a core, not the whole), read again at each question.
+class LoadGuard {
+public:
+    bool Expired() const
+    {
+        double load = 0.0;
+        const long cores = std::max(sysconf(_SC_NPROCESSORS_ONLN), 1L);
+        const double share = getloadavg(&load, 1) == 1 ? load / static_cast<double>(cores) : 1.0;
+        return static_cast<double>(started_.elapsed()) >
+               static_cast<double>(kHangGuardMs) * std::max(share, 1.0);
+    }
+
+private:
+    QElapsedTimer started_ = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+};
+
+// What a running process is doing, from /proc: its state, where it waits
+// and its thread count; for the message of a test that gave up waiting.
+inline QString ProcessState(qint64 pid)
+{
+    const QString base = QStringLiteral("/proc/%1/").arg(pid);
+    QFile status(base + QStringLiteral("status"));
+    QString text;
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("State:") || line.startsWith("Threads:"))
+                text += QString::fromLatin1(line.simplified()) + QLatin1Char(' ');
+    QFile wchan(base + QStringLiteral("wchan"));
+    if (wchan.open(QIODevice::ReadOnly))
+        text += QStringLiteral("waits in ") + QString::fromLatin1(wchan.readAll());
+    return text;
+}
 
 // An Xvfb server on a free display number, ended with the object.
 class XServer {
@@ -52,6 +100,25 @@ public:
     XServer& operator=(const XServer&) = delete;
 
     QString Display() const { return display_; }
+
+    // Waits until `program` (named `name` on the screen) shows the windows
+    // `expected` and `settled` (when given) holds, until it ends, or until
+    // a LoadGuard expires; the titles last shown. The end of the program
+    // ends the wait at once, and its output is read while it runs, so a
+    // program that writes much never waits for the test to read it.
+    QStringList WaitForWindows(QProcess& program, const QString& name, const QStringList& expected,
+                               const std::function<bool()>& settled = {}) const
+    {
+        const LoadGuard guard;
+        for (;;) {
+            const QStringList shown = ShownWindows(name);
+            if (shown == expected && (!settled || settled()))
+                return shown;
+            if (program.state() != QProcess::Running || guard.Expired())
+                return shown;
+            program.waitForFinished(200);
+        }
+    }
 
     // The titles of the mapped top-level windows of the program `name`.
     QStringList ShownWindows(const QString& name) const

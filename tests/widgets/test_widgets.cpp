@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,7 @@
 #include <cmath>
 #include <functional>
 #include <new>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -176,6 +180,64 @@ TEST(Dialog, ClosingIsACancel)
     QTimer::singleShot(0, &dialog, [&dialog] { dialog.done(mrOk); });
     EXPECT_EQ(dialog.exec(), mrOk);
 }
+
+// Return typed in a dialog form: the form's OK button unless the form chose
+// another default or a button with the focus takes it.
+struct ReturnCase {
+    const char* name;
+    // The buttons take Return when they have the focus (Qt's default).
+    bool autoDefault;
+    // The form made Button_Other its default.
+    bool otherDefault;
+    // Where the focus is when Return is typed (an object name).
+    const char* focus;
+    // The button Return presses.
+    const char* pressed;
+};
+
+void PrintTo(const ReturnCase& c, std::ostream* os) { *os << c.name; }
+
+class DialogReturn : public ::testing::TestWithParam<ReturnCase> {};
+
+TEST_P(DialogReturn, PressesTheRightButton)
+{
+    const ReturnCase& c = GetParam();
+    TDialogForm dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* edit = new QLineEdit(&dialog);
+    edit->setObjectName(QStringLiteral("Edit"));
+    layout->addWidget(edit);
+    QString pressed;
+    // A button of the form's own before the OK button in the focus order, as
+    // a page's "Add" or "Copy" button is.
+    for (const char* name : {"Button_Other", "Button_OK", "Button_Cancel"}) {
+        auto* button = new QPushButton(QString::fromLatin1(name), &dialog);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setAutoDefault(c.autoDefault);
+        layout->addWidget(button);
+        QObject::connect(button, &QPushButton::clicked, &dialog,
+                         [&pressed, name] { pressed += QString::fromLatin1(name); });
+    }
+    if (c.otherDefault)
+        dialog.findChild<QPushButton*>(QStringLiteral("Button_Other"))->setDefault(true);
+    edit->setFocus();
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.findChild<QWidget*>(QString::fromLatin1(c.focus))->setFocus();
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(pressed.toStdString(), c.pressed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, DialogReturn,
+    ::testing::Values(
+        ReturnCase{"InAnEditPressesOk", true, false, "Edit", "Button_OK"},
+        ReturnCase{"InAnEditPressesOkOfButtonsThatTakeNoFocusedReturn", false, false, "Edit",
+                   "Button_OK"},
+        ReturnCase{"OnAFocusedCancelPressesCancel", true, false, "Button_Cancel", "Button_Cancel"},
+        ReturnCase{"InAnEditPressesTheFormsOwnDefault", true, true, "Edit", "Button_Other"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FileFilter, PipeFormBecomesQtForm)
 {

@@ -167,7 +167,6 @@ QPushButton* MakeDialogButton(QWidget* parent, const char* name, const QString& 
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromUtf8(name));
-    button->setAutoDefault(false);
     return button;
 }
 

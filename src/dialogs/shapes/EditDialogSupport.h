@@ -91,7 +91,8 @@ void UpdateLCUnitLabel(int kind, QLabel* labelUnit);
 // can find them by the names the program uses.
 using ::MakeEdit;
 using ::MakeLabel;
-// A push button that never takes Enter as the dialog's default button.
+// A push button of the dialog's button row. Return presses the one named
+// "Button_OK" (TDialogForm), or the button that has the focus.
 QPushButton* MakeDialogButton(QWidget* parent, const char* name, const QString& caption);
 QComboBox* MakeList(QWidget* parent, const char* name, const QStringList& items = {});
 

@@ -195,10 +195,8 @@ SurfaceFrame::SurfaceFrame(TDialogForm* form, Kind kind, const QString& shape,
     buttons->addStretch();
     Button_OK = new QPushButton(QStringLiteral("OK"), form);
     Button_OK->setObjectName(QStringLiteral("Button_OK"));
-    Button_OK->setAutoDefault(false);
     Button_Cancel = new QPushButton(QStringLiteral("Cancel"), form);
     Button_Cancel->setObjectName(QStringLiteral("Button_Cancel"));
-    Button_Cancel->setAutoDefault(false);
     buttons->addWidget(Button_OK);
     buttons->addWidget(Button_Cancel);
 

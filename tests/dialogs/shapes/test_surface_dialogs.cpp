@@ -44,7 +44,7 @@ struct AnyForm {
 };
 
 template <class F>
-AnyForm Make()
+AnyForm MakeSurfaceForm()
 {
     auto* f = new F;
     AnyForm a;
@@ -83,18 +83,17 @@ TEST_P(SurfaceDefaults, BuildTheirWireCountAndCloseWithOk)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, SurfaceDefaults,
-                         ::testing::Values(CountCase{"plate", &Make<TForm_Plate>, 220},
-                                           CountCase{"disc", &Make<TForm_Disc>, 200},
-                                           CountCase{"flat_ring", &Make<TForm_FlatRing>, 220},
-                                           CountCase{"cone", &Make<TForm_Cone>, 200},
-                                           CountCase{"truncated_cone", &Make<TForm_TruncCone>, 220},
-                                           CountCase{"cylinder", &Make<TForm_Cylinder>, 220},
-                                           CountCase{"sphere", &Make<TForm_Sphere>, 190},
-                                           CountCase{"paraboloid", &Make<TForm_Paraboloid>, 200}),
-                         [](const ::testing::TestParamInfo<CountCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Forms, SurfaceDefaults,
+    ::testing::Values(CountCase{"plate", &MakeSurfaceForm<TForm_Plate>, 220},
+                      CountCase{"disc", &MakeSurfaceForm<TForm_Disc>, 200},
+                      CountCase{"flat_ring", &MakeSurfaceForm<TForm_FlatRing>, 220},
+                      CountCase{"cone", &MakeSurfaceForm<TForm_Cone>, 200},
+                      CountCase{"truncated_cone", &MakeSurfaceForm<TForm_TruncCone>, 220},
+                      CountCase{"cylinder", &MakeSurfaceForm<TForm_Cylinder>, 220},
+                      CountCase{"sphere", &MakeSurfaceForm<TForm_Sphere>, 190},
+                      CountCase{"paraboloid", &MakeSurfaceForm<TForm_Paraboloid>, 200}),
+    [](const ::testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
 
 // A refused entry: one message, nothing appended, no undo, dialog open.
 struct RefusalCase {
@@ -131,130 +130,129 @@ const char* const kFacets = "Invalid number of facets.";
 
 INSTANTIATE_TEST_SUITE_P(
     Checks, SurfaceRefusals,
-    ::testing::Values(RefusalCase{"patch_defaults", &Make<TForm_Patch>, [](const AnyForm&) {},
-                                  "Invalid points.", 0},
-                      RefusalCase{"patch_rectangular_without_thickness", &Make<TForm_Patch>,
-                                  [](const AnyForm& f) {
-                                      f.Set("Edit_X2", "2");
-                                      f.Set("Edit_Y2", "2");
-                                      f.frame->ComboBox_Section->setCurrentIndex(1);
-                                      f.frame->ComboBox_SectionChange();
-                                  },
-                                  "Invalid surface thickness.", 1},
-                      RefusalCase{"patch_negative_facets", &Make<TForm_Patch>,
-                                  [](const AnyForm& f) {
-                                      f.Set("Edit_X2", "2");
-                                      f.Set("Edit_Y2", "2");
-                                      f.Set("Edit_Ns", "-1");
-                                  },
-                                  kFacets, 1},
-                      RefusalCase{"plate_zero_facets", &Make<TForm_Plate>,
-                                  [](const AnyForm& f) { f.Set("Edit_Np", "0"); }, kFacets, 1},
-                      RefusalCase{"plate_first_corners_equal", &Make<TForm_Plate>,
-                                  [](const AnyForm& f) { f.Set("Edit_Z2", "0"); },
-                                  "Invalid points.", 0},
-                      RefusalCase{"plate_on_one_line", &Make<TForm_Plate>,
-                                  [](const AnyForm& f) {
-                                      f.Set("Edit_Y3", "0");
-                                      f.Set("Edit_Z3", "20");
-                                      f.Set("Edit_Y4", "0");
-                                      f.Set("Edit_Z4", "30");
-                                  },
-                                  "Invalid points.", 0},
-                      RefusalCase{"curved_ring_radii_reversed", &Make<TForm_FlatRing>,
-                                  [](const AnyForm& f) {
-                                      f.Set("Edit_InnerR", "10");
-                                      f.Set("Edit_OuterR", "5");
-                                  },
-                                  "Invalid inner and outer radii.", 0},
-                      RefusalCase{"curved_cone_aperture_90", &Make<TForm_Cone>,
-                                  [](const AnyForm& f) { f.Set("Edit_Angle", "90"); },
-                                  "Invalid aperture angle.", 0},
-                      RefusalCase{"negative_segments", &Make<TForm_Disc>,
-                                  [](const AnyForm& f) { f.Set("Edit_Nseg", "-1"); },
-                                  "Invalid number of segments per wire.", 1},
-                      RefusalCase{"circular_without_radius", &Make<TForm_Sphere>,
-                                  [](const AnyForm& f) { f.Set("Edit_r1", "0"); },
-                                  "Invalid cross section radius.", 1},
-                      RefusalCase{"negative_coating", &Make<TForm_Cylinder>,
-                                  [](const AnyForm& f) { f.Set("Edit_Thickness", "-0.1"); },
-                                  "Invalid coating thickness.", 2},
-                      // Grids that would hold degenerate wires.
-                      RefusalCase{"one_line_around_disc", &Make<TForm_Disc>,
-                                  [](const AnyForm& f) { f.Set("Edit_Nphi", "1"); }, kFacets, 1},
-                      RefusalCase{"one_line_around_sphere", &Make<TForm_Sphere>,
-                                  [](const AnyForm& f) { f.Set("Edit_Nphi", "0.5"); }, kFacets, 1},
-                      RefusalCase{"one_line_around_paraboloid", &Make<TForm_Paraboloid>,
-                                  [](const AnyForm& f) { f.Set("Edit_Nphi", "1"); }, kFacets, 1},
-                      RefusalCase{"straight_two_lines_around_cylinder", &Make<TForm_Cylinder>,
-                                  [](const AnyForm& f) {
-                                      f.Straight();
-                                      f.Set("Edit_Nphi", "2");
-                                  },
-                                  kFacets, 1},
-                      RefusalCase{"straight_sphere_one_division", &Make<TForm_Sphere>,
-                                  [](const AnyForm& f) {
-                                      f.Straight();
-                                      f.Set("Edit_Ntheta", "1");
-                                  },
-                                  kFacets, 1},
-                      RefusalCase{"straight_cylinder_length_0", &Make<TForm_Cylinder>,
-                                  [](const AnyForm& f) {
-                                      f.Straight();
-                                      f.Set("Edit_Length", "0");
-                                  },
-                                  "Invalid length.", 0},
-                      RefusalCase{"straight_disc_radius_0", &Make<TForm_Disc>,
-                                  [](const AnyForm& f) {
-                                      f.Straight();
-                                      f.Set("Edit_DiscR", "0");
-                                  },
-                                  "Invalid disc radius.", 0},
-                      RefusalCase{"straight_ring_equal_radii", &Make<TForm_FlatRing>,
-                                  [](const AnyForm& f) {
-                                      f.Straight();
-                                      f.Set("Edit_InnerR", "7");
-                                      f.Set("Edit_OuterR", "7");
-                                  },
-                                  "Invalid inner and outer radii.", 0},
-                      RefusalCase{"straight_cone_aperture_180", &Make<TForm_Cone>,
-                                  [](const AnyForm& f) {
-                                      f.Straight();
-                                      f.Set("Edit_Angle", "180");
-                                  },
-                                  "Invalid aperture angle.", 0},
-                      RefusalCase{"truncated_cone_aperture_0", &Make<TForm_TruncCone>,
-                                  [](const AnyForm& f) { f.Set("Edit_Angle", "0"); },
-                                  "Invalid aperture angle.", 0},
-                      RefusalCase{"straight_truncated_cone_equal_radii", &Make<TForm_TruncCone>,
-                                  [](const AnyForm& f) {
-                                      f.Straight();
-                                      f.Set("Edit_TopR", "5");
-                                  },
-                                  "Invalid base and top radii.", 0},
-                      RefusalCase{"straight_paraboloid_focus_0", &Make<TForm_Paraboloid>,
-                                  [](const AnyForm& f) {
-                                      f.Straight();
-                                      f.Set("Edit_Focus", "0");
-                                  },
-                                  "Invalid focal distance.", 0},
-                      RefusalCase{"straight_sphere_radius_0", &Make<TForm_Sphere>,
-                                  [](const AnyForm& f) {
-                                      f.Straight();
-                                      f.Set("Edit_Radius", "0");
-                                  },
-                                  "Invalid radius.", 0},
-                      RefusalCase{"segments_past_the_model_total", &Make<TForm_Cylinder>,
-                                  [](const AnyForm& f) { f.Set("Edit_Nseg", "20000"); }, kFacets,
-                                  1},
-                      RefusalCase{"wire_count_past_the_model_total", &Make<TForm_Plate>,
-                                  [](const AnyForm& f) {
-                                      f.Set("Edit_Np", "300");
-                                      f.Set("Edit_Ns", "300");
-                                  },
-                                  kFacets, 1},
-                      RefusalCase{"facet_count_past_16_bits", &Make<TForm_Disc>,
-                                  [](const AnyForm& f) { f.Set("Edit_Nr", "65536"); }, kFacets, 1}),
+    ::testing::Values(
+        RefusalCase{"patch_defaults", &MakeSurfaceForm<TForm_Patch>, [](const AnyForm&) {},
+                    "Invalid points.", 0},
+        RefusalCase{"patch_rectangular_without_thickness", &MakeSurfaceForm<TForm_Patch>,
+                    [](const AnyForm& f) {
+                        f.Set("Edit_X2", "2");
+                        f.Set("Edit_Y2", "2");
+                        f.frame->ComboBox_Section->setCurrentIndex(1);
+                        f.frame->ComboBox_SectionChange();
+                    },
+                    "Invalid surface thickness.", 1},
+        RefusalCase{"patch_negative_facets", &MakeSurfaceForm<TForm_Patch>,
+                    [](const AnyForm& f) {
+                        f.Set("Edit_X2", "2");
+                        f.Set("Edit_Y2", "2");
+                        f.Set("Edit_Ns", "-1");
+                    },
+                    kFacets, 1},
+        RefusalCase{"plate_zero_facets", &MakeSurfaceForm<TForm_Plate>,
+                    [](const AnyForm& f) { f.Set("Edit_Np", "0"); }, kFacets, 1},
+        RefusalCase{"plate_first_corners_equal", &MakeSurfaceForm<TForm_Plate>,
+                    [](const AnyForm& f) { f.Set("Edit_Z2", "0"); }, "Invalid points.", 0},
+        RefusalCase{"plate_on_one_line", &MakeSurfaceForm<TForm_Plate>,
+                    [](const AnyForm& f) {
+                        f.Set("Edit_Y3", "0");
+                        f.Set("Edit_Z3", "20");
+                        f.Set("Edit_Y4", "0");
+                        f.Set("Edit_Z4", "30");
+                    },
+                    "Invalid points.", 0},
+        RefusalCase{"curved_ring_radii_reversed", &MakeSurfaceForm<TForm_FlatRing>,
+                    [](const AnyForm& f) {
+                        f.Set("Edit_InnerR", "10");
+                        f.Set("Edit_OuterR", "5");
+                    },
+                    "Invalid inner and outer radii.", 0},
+        RefusalCase{"curved_cone_aperture_90", &MakeSurfaceForm<TForm_Cone>,
+                    [](const AnyForm& f) { f.Set("Edit_Angle", "90"); }, "Invalid aperture angle.",
+                    0},
+        RefusalCase{"negative_segments", &MakeSurfaceForm<TForm_Disc>,
+                    [](const AnyForm& f) { f.Set("Edit_Nseg", "-1"); },
+                    "Invalid number of segments per wire.", 1},
+        RefusalCase{"circular_without_radius", &MakeSurfaceForm<TForm_Sphere>,
+                    [](const AnyForm& f) { f.Set("Edit_r1", "0"); },
+                    "Invalid cross section radius.", 1},
+        RefusalCase{"negative_coating", &MakeSurfaceForm<TForm_Cylinder>,
+                    [](const AnyForm& f) { f.Set("Edit_Thickness", "-0.1"); },
+                    "Invalid coating thickness.", 2},
+        // Grids that would hold degenerate wires.
+        RefusalCase{"one_line_around_disc", &MakeSurfaceForm<TForm_Disc>,
+                    [](const AnyForm& f) { f.Set("Edit_Nphi", "1"); }, kFacets, 1},
+        RefusalCase{"one_line_around_sphere", &MakeSurfaceForm<TForm_Sphere>,
+                    [](const AnyForm& f) { f.Set("Edit_Nphi", "0.5"); }, kFacets, 1},
+        RefusalCase{"one_line_around_paraboloid", &MakeSurfaceForm<TForm_Paraboloid>,
+                    [](const AnyForm& f) { f.Set("Edit_Nphi", "1"); }, kFacets, 1},
+        RefusalCase{"straight_two_lines_around_cylinder", &MakeSurfaceForm<TForm_Cylinder>,
+                    [](const AnyForm& f) {
+                        f.Straight();
+                        f.Set("Edit_Nphi", "2");
+                    },
+                    kFacets, 1},
+        RefusalCase{"straight_sphere_one_division", &MakeSurfaceForm<TForm_Sphere>,
+                    [](const AnyForm& f) {
+                        f.Straight();
+                        f.Set("Edit_Ntheta", "1");
+                    },
+                    kFacets, 1},
+        RefusalCase{"straight_cylinder_length_0", &MakeSurfaceForm<TForm_Cylinder>,
+                    [](const AnyForm& f) {
+                        f.Straight();
+                        f.Set("Edit_Length", "0");
+                    },
+                    "Invalid length.", 0},
+        RefusalCase{"straight_disc_radius_0", &MakeSurfaceForm<TForm_Disc>,
+                    [](const AnyForm& f) {
+                        f.Straight();
+                        f.Set("Edit_DiscR", "0");
+                    },
+                    "Invalid disc radius.", 0},
+        RefusalCase{"straight_ring_equal_radii", &MakeSurfaceForm<TForm_FlatRing>,
+                    [](const AnyForm& f) {
+                        f.Straight();
+                        f.Set("Edit_InnerR", "7");
+                        f.Set("Edit_OuterR", "7");
+                    },
+                    "Invalid inner and outer radii.", 0},
+        RefusalCase{"straight_cone_aperture_180", &MakeSurfaceForm<TForm_Cone>,
+                    [](const AnyForm& f) {
+                        f.Straight();
+                        f.Set("Edit_Angle", "180");
+                    },
+                    "Invalid aperture angle.", 0},
+        RefusalCase{"truncated_cone_aperture_0", &MakeSurfaceForm<TForm_TruncCone>,
+                    [](const AnyForm& f) { f.Set("Edit_Angle", "0"); }, "Invalid aperture angle.",
+                    0},
+        RefusalCase{"straight_truncated_cone_equal_radii", &MakeSurfaceForm<TForm_TruncCone>,
+                    [](const AnyForm& f) {
+                        f.Straight();
+                        f.Set("Edit_TopR", "5");
+                    },
+                    "Invalid base and top radii.", 0},
+        RefusalCase{"straight_paraboloid_focus_0", &MakeSurfaceForm<TForm_Paraboloid>,
+                    [](const AnyForm& f) {
+                        f.Straight();
+                        f.Set("Edit_Focus", "0");
+                    },
+                    "Invalid focal distance.", 0},
+        RefusalCase{"straight_sphere_radius_0", &MakeSurfaceForm<TForm_Sphere>,
+                    [](const AnyForm& f) {
+                        f.Straight();
+                        f.Set("Edit_Radius", "0");
+                    },
+                    "Invalid radius.", 0},
+        RefusalCase{"segments_past_the_model_total", &MakeSurfaceForm<TForm_Cylinder>,
+                    [](const AnyForm& f) { f.Set("Edit_Nseg", "20000"); }, kFacets, 1},
+        RefusalCase{"wire_count_past_the_model_total", &MakeSurfaceForm<TForm_Plate>,
+                    [](const AnyForm& f) {
+                        f.Set("Edit_Np", "300");
+                        f.Set("Edit_Ns", "300");
+                    },
+                    kFacets, 1},
+        RefusalCase{"facet_count_past_16_bits", &MakeSurfaceForm<TForm_Disc>,
+                    [](const AnyForm& f) { f.Set("Edit_Nr", "65536"); }, kFacets, 1}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 using SurfaceDialogs = surfacetest::ModelFixture;

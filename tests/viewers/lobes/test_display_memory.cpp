@@ -21,6 +21,7 @@
 
 namespace {
 
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // Two threads of the driver: their default stacks and guards.
 std::size_t ThreadPairSpace()
 {
@@ -32,6 +33,7 @@ std::size_t ThreadPairSpace()
     pthread_attr_destroy(&attributes);
     return 2 * (stack + guard);
 }
+#endif
 
 struct MemoryCase {
     const char* name;

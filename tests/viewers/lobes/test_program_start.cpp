@@ -6,14 +6,12 @@
 
 #include "support/XServer.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +20,7 @@
 
 using namespace lobestest;
 using testsupport::kHangGuardMs;
+using testsupport::ProcessState;
 using testsupport::XServer;
 
 namespace {
@@ -91,21 +90,17 @@ TEST_P(ProgramStart, WindowsAndHandOverFile)
         viewer.start(QStringLiteral(VELMOR_LOBES_PROGRAM), QStringList());
     ASSERT_TRUE(viewer.waitForStarted(kHangGuardMs));
 
-    // Wait until the program shows the expected windows.
-    QStringList shown;
-    const QDeadlineTimer deadline(kHangGuardMs);
-    while (!deadline.hasExpired() && viewer.state() == QProcess::Running) {
-        shown = server.ShownWindows(QStringLiteral("vl_lobes"));
-        const bool settled = c.handOverKept || !QFile::exists(handOver);
-        if (shown == c.windows && settled)
-            break;
-        QThread::msleep(200);
-    }
+    // Wait until the program shows the expected windows (and has taken the
+    // hand-over where it goes), however long a busy machine makes its start.
+    const QStringList shown =
+        server.WaitForWindows(viewer, QStringLiteral("vl_lobes"), c.windows,
+                              [&] { return c.handOverKept || !QFile::exists(handOver); });
     // The program still runs: the box waits for its answer, the window for
     // the user.
     EXPECT_EQ(viewer.state(), QProcess::Running);
     EXPECT_EQ(shown.join(QLatin1Char('|')).toStdString(),
-              c.windows.join(QLatin1Char('|')).toStdString());
+              c.windows.join(QLatin1Char('|')).toStdString())
+        << "the program: " << ProcessState(viewer.processId()).toStdString();
     EXPECT_EQ(QFile::exists(handOver), c.handOverKept);
     if (c.handOverKept) {
         EXPECT_EQ(ReadBytes(handOver), HandOverBytes());

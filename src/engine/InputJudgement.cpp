@@ -54,9 +54,9 @@ InputResolution JudgeSourceImpedances(const WireList& wires, std::span<const com
     bool some = false;
     for (std::size_t k = 0; k < impedances.size(); ++k)
         some = some || ResistanceResolved(impedances[k].real(), bounds[k], passive);
-    judged.inputPower =
-        some || std::all_of(impedances.begin(), impedances.end(),
-                            [](complexd z) { return z.real() >= kZeroCurrentImpedance; });
+    judged.inputPower = some || std::all_of(impedances.begin(), impedances.end(), [](complexd z) {
+                            return z.real() >= kZeroCurrentImpedance;
+                        });
     return judged;
 }
 
@@ -123,10 +123,9 @@ InputResolution JudgeSolution(WireList& wires, std::uint16_t firstPortUnknown,
         return {};
     std::vector<complexd> impedances(sources);
     InputImpedances(wires, firstPortUnknown, currents, frequency, impedances.data());
-    InputResolution judged =
-        JudgeSourceImpedances(wires, impedances, frequency,
-                              SourceResistanceBounds(wires, firstPortUnknown, currents, bound),
-                              settings.TakeLoads != 0);
+    InputResolution judged = JudgeSourceImpedances(
+        wires, impedances, frequency,
+        SourceResistanceBounds(wires, firstPortUnknown, currents, bound), settings.TakeLoads != 0);
     double input = 0.0;
     double loss = 0.0;
     PowerBudget(wires, firstPortUnknown, currents, frequency, input, loss, settings);
@@ -134,8 +133,8 @@ InputResolution JudgeSolution(WireList& wires, std::uint16_t firstPortUnknown,
     // Sources that draw no current give no power to judge.
     if (!judged.inputPower || (input == 0.0 && loss == 0.0))
         return judged;
-    const double noise = RadiatedPowerNoise(currents, firstPortUnknown, bound,
-                                            PowerPrecision(firstPortUnknown, settings), input, loss);
+    const double noise = RadiatedPowerNoise(
+        currents, firstPortUnknown, bound, PowerPrecision(firstPortUnknown, settings), input, loss);
     judged.radiatedPower = RadiatedPowerResolved(input, loss, noise);
     // Where the structure loses nothing, the input power is the radiated
     // power, and carries its noise: seen through a line network, whose sums

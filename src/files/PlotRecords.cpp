@@ -243,17 +243,15 @@ namespace {
 
 // The reasons a directivity over input minus loss is left out, each with
 // what it means for the model.
-#define VELMOR_NOT_RESOLVED                                                                      \
-    "the model's radiated power is below what input minus loss resolves: the efficiency is too " \
+#define VELMOR_NOT_RESOLVED                                                                        \
+    "the model's radiated power is below what input minus loss resolves: the efficiency is too "   \
     "small to compute this way."
-constexpr char kWithinRounding[] =
-    "The plot's input power and structure loss agree to within their rounding: "
-    VELMOR_NOT_RESOLVED;
+constexpr char kWithinRounding[] = "The plot's input power and structure loss agree to within "
+                                   "their rounding: " VELMOR_NOT_RESOLVED;
 constexpr char kLossAboveInput[] =
     "The plot's structure loss is above its input power: " VELMOR_NOT_RESOLVED;
-constexpr char kMoreThanRadiated[] =
-    "The plot's input power less its structure loss is more than its pattern radiates: "
-    VELMOR_NOT_RESOLVED;
+constexpr char kMoreThanRadiated[] = "The plot's input power less its structure loss is more than "
+                                     "its pattern radiates: " VELMOR_NOT_RESOLVED;
 #undef VELMOR_NOT_RESOLVED
 
 }  // namespace

@@ -24,8 +24,7 @@ inline void ScaleBy(std::span<complexd> values, double factor)
 // step's judgement, engine/InputJudgement.h), and keeps it equal: the
 // product would leave a difference of a few units of the last digit, from
 // which a reader would form a directivity.
-inline double ScaledStructureLoss(double loss, double input, double powerFactor,
-                                  double scaledInput)
+inline double ScaledStructureLoss(double loss, double input, double powerFactor, double scaledInput)
 {
     return loss == input ? scaledInput : loss * powerFactor;
 }

@@ -681,12 +681,11 @@ void NotesEdit::keyPressEvent(QKeyEvent* event)
         (!selection && (backspace || event->matches(QKeySequence::MoveToPreviousChar) ||
                         event->matches(QKeySequence::MoveToPreviousWord) ||
                         event->matches(QKeySequence::DeleteStartOfWord)));
-    const bool forward =
-        event->matches(QKeySequence::SelectNextChar) ||
-        event->matches(QKeySequence::SelectNextWord) ||
-        (!selection && (del || event->matches(QKeySequence::MoveToNextChar) ||
-                        event->matches(QKeySequence::MoveToNextWord) ||
-                        event->matches(QKeySequence::DeleteEndOfWord)));
+    const bool forward = event->matches(QKeySequence::SelectNextChar) ||
+                         event->matches(QKeySequence::SelectNextWord) ||
+                         (!selection && (del || event->matches(QKeySequence::MoveToNextChar) ||
+                                         event->matches(QKeySequence::MoveToNextWord) ||
+                                         event->matches(QKeySequence::DeleteEndOfWord)));
     if (back && cursor.position() == block.position() && keeper.Rest(block.blockNumber())) {
         cursor.setPosition(block.position() - 1, mode);
         setTextCursor(cursor);

@@ -3,7 +3,7 @@
 // model has coincident wires, which the thin-wire kernel cannot represent),
 // not where a condition bound alone is low; a single-precision solve that
 // lost its digits is solved again in double precision.
-#include "main_window_fixture.h"
+#include "deck_run_fixture.h"
 
 #include "app/SegmentLists.h"
 
@@ -98,42 +98,18 @@ struct DeckRunResult {
     std::vector<complexd> impedances;
 };
 
-class DeckSolveTest : public MainWindowTest {
+class DeckSolveTest : public DeckRunTest {
 protected:
-    void TearDown() override
-    {
-        ticker.reset();
-        if (Thread_MatrixFilling* t = CurrentSolverThread())
-            t->WaitFor();
-        SolverResultFiles.CloseAll();
-        MainWindowTest::TearDown();
-    }
-
-    // The window with its progress window and the deck `name` imported as
-    // File > Import Wires > NEC does. While the ticker lives, a failure
-    // display's text goes into `failure` and its Cancel is pressed, as is
-    // every OK.
+    // The window with its progress window watched (DeckRunTest) and the
+    // deck `name` of the test data imported.
     TForm_Main& StartWithDeck(const char* name, QString& failure)
     {
         TForm_Main& w = Start();
-        auto* processing = new TForm_Processing(&w);
-        AppSettings.AskAbort = 0;
-        AppSettings.PlotResults = 0;
-        ticker = std::make_unique<testsupport::EventTicker>([processing, &failure] {
-            if (!processing->isVisible())
-                return;
-            if (processing->Button_Abort->text() == "Cancel") {
-                failure = processing->Label_Progress->text();
-                processing->Button_Abort->click();
-            } else if (processing->Button_Abort->text() == "OK") {
-                processing->Button_Abort->click();
-            }
-        });
+        WatchProgress(w, failure);
         const QString deck = QDir(Folder()).filePath(QString::fromLatin1(name));
         EXPECT_TRUE(
             QFile::copy(QStringLiteral(VELMOR_TEST_DATA_DIR "/nec/") + QLatin1String(name), deck));
-        dialogs.QueueFile(deck, 2);
-        w.File_ImportWiresNEC->trigger();
+        ImportDeck(w, deck);
         return w;
     }
 
@@ -165,9 +141,6 @@ protected:
         });
         return result;
     }
-
-    testsupport::SettingsGuard settings;
-    std::unique_ptr<testsupport::EventTicker> ticker;
 };
 
 // The small loop of radius 0.1 m and wire radius 1 mm, 96 segments, by its
@@ -414,10 +387,10 @@ TEST_F(RunAllNoiseTest, SmallLoopsShowNoNumberFormedFromNoise)
             ": no input power, VSWR or S11 is shown there, nor a gain or efficiency formed from "
             "the input power"))
             << r.notes.toStdString();
-        EXPECT_TRUE(r.notes.contains(QStringLiteral("The model takes no power but by radiation at ") +
-                                     d.frequencies +
-                                     ": its gain there is its directivity, and its efficiency "
-                                     "100 %."))
+        EXPECT_TRUE(r.notes.contains(
+            QStringLiteral("The model takes no power but by radiation at ") + d.frequencies +
+            ": its gain there is its directivity, and its efficiency "
+            "100 %."))
             << r.notes.toStdString();
         ASSERT_EQ(r.rows.size(), d.resolved.size());
         ExpectOnlyResults(r);

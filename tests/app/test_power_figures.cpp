@@ -11,7 +11,7 @@
 // of the reference, every efficiency and radiated power within a factor of
 // 2, or the figure is left out and the notes say why. No efficiency is
 // negative and no directivity over the whole sphere below 0 dBi.
-#include "main_window_fixture.h"
+#include "deck_run_fixture.h"
 
 #include "files/ResultTable.h"
 #include "results/GridCsvFile.h"
@@ -109,8 +109,8 @@ std::string LoopDeck(const LoopCase& c)
     if (line) {
         const double x = 16.0 * c.radius;
         const double half = 0.17 * c.radius;
-        std::snprintf(text, sizeof text, "GW 2 1 %.9g 0 %.9g %.9g 0 %.9g %.9g\n", x,
-                      height - half, x, height + half, 0.017 * c.radius);
+        std::snprintf(text, sizeof text, "GW 2 1 %.9g 0 %.9g %.9g 0 %.9g %.9g\n", x, height - half,
+                      x, height + half, 0.017 * c.radius);
         deck += text;
     }
     deck += c.overGround ? "GE 1\n" : "GE 0\n";
@@ -120,7 +120,7 @@ std::string LoopDeck(const LoopCase& c)
     }
     if (c.overGround)
         deck += "GN 1\n";
-    deck += !line                             ? "EX 0 1 1 0 1 0\n"
+    deck += !line                                ? "EX 0 1 1 0 1 0\n"
             : c.feed == Feed::VoltageThroughLine ? "EX 0 2 1 0 1 0\n"
                                                  : "EX 6 2 1 0 1 0\n";
     if (line) {
@@ -163,17 +163,8 @@ std::vector<QStringList> CsvRows(const QString& path)
     return rows;
 }
 
-class PowerFiguresTest : public MainWindowTest {
+class PowerFiguresTest : public DeckRunTest {
 protected:
-    void TearDown() override
-    {
-        ticker.reset();
-        if (Thread_MatrixFilling* t = CurrentSolverThread())
-            t->WaitFor();
-        SolverResultFiles.CloseAll();
-        MainWindowTest::TearDown();
-    }
-
     // Imports `deck` as File > Import Wires > NEC does, runs Run ALL and
     // reads what the grid, the Power Budget and their CSV files show.
     Shown RunAll(const std::string& deck)
@@ -183,30 +174,17 @@ protected:
         ReleaseModelContainers();
         CreateModelContainers();
         TForm_Main& w = Start();
-        auto* processing = new TForm_Processing(&w);
-        AppSettings.AskAbort = 0;
-        AppSettings.PlotResults = 0;
-        ticker = std::make_unique<testsupport::EventTicker>([processing, &shown] {
-            if (!processing->isVisible())
-                return;
-            if (processing->Button_Abort->text() == "Cancel") {
-                shown.failure = processing->Label_Progress->text();
-                processing->Button_Abort->click();
-            } else if (processing->Button_Abort->text() == "OK") {
-                processing->Button_Abort->click();
-            }
-        });
+        WatchProgress(w, shown.failure);
         const QString path = QDir(Folder()).filePath(QStringLiteral("deck.nec"));
         {
             QFile file(path);
             EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             file.write(deck.c_str());
         }
-        dialogs.QueueFile(path, 2);
-        w.File_ImportWiresNEC->trigger();
+        ImportDeck(w, path);
         const std::size_t boxes = dialogs.shown.size();
         w.Simulate_RunALLExecute(nullptr);
-        ticker.reset();
+        StopWatching();
         shown.notes = w.MemoSide->toPlainText();
         for (std::size_t k = boxes; k < dialogs.shown.size(); ++k)
             shown.boxes << dialogs.shown[k].text;
@@ -229,9 +207,6 @@ protected:
         shown.powerCsv = CsvRows(powerCsv);
         return shown;
     }
-
-    testsupport::SettingsGuard settings;
-    std::unique_ptr<testsupport::EventTicker> ticker;
 };
 
 // The grid's columns, and the Power Budget's.
@@ -308,8 +283,7 @@ void ExpectFigures(const Shown& shown, std::size_t f, double dir, double gain, d
             ExpectFactor((*row)[kEfficiency], 100.0 * efficiency, "budget efficiency");
         // The radiated power against the far-field sphere's integral.
         const double r = AppSettings.FarFieldDistance;
-        const double sphere =
-            4.0 * std::numbers::pi * r * r * (*row)[kAverageDensity].toDouble();
+        const double sphere = 4.0 * std::numbers::pi * r * r * (*row)[kAverageDensity].toDouble();
         ExpectFactor((*row)[kRadiated], sphere, "budget radiated power");
         if (!std::isnan(efficiency) && !LeftOut((*row)[kPin]) && !LeftOut((*row)[kRadiated]))
             ExpectFactor(QString::number((*row)[kRadiated].toDouble() / (*row)[kPin].toDouble()),
@@ -361,8 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoopCase{"copper 1 m at 1 MHz", kCopper, 0.5, 1e6, Feed::Direct, false},
         LoopCase{"copper 5 cm at 100 Hz", kCopper, 0.025, 100.0, Feed::Direct, false},
         LoopCase{"aluminium 1 m at 100 kHz", kAluminium, 0.5, 1e5, Feed::Direct, false},
-        LoopCase{"aluminium 0.3 m at 300 kHz on ground", kAluminium, 0.15, 3e5, Feed::Direct,
-                 true},
+        LoopCase{"aluminium 0.3 m at 300 kHz on ground", kAluminium, 0.15, 3e5, Feed::Direct, true},
         LoopCase{"copper 0.3 m at 1 kHz on ground", kCopper, 0.15, 1e3, Feed::Direct, true},
         LoopCase{"lossless 1 m at 1 MHz", 0.0, 0.5, 1e6, Feed::Direct, false},
         LoopCase{"lossless 5 cm at 5 kHz", 0.0, 0.025, 5e3, Feed::Direct, false},
@@ -449,8 +422,7 @@ TEST_F(PowerFiguresTest, CopperLoopFromOneToTenKilohertz)
         << shown.notes.toStdString();
     for (std::size_t f = 0; f < shown.grid.size(); ++f) {
         SCOPED_TRACE(f);
-        const LoopCase c{"", kCopper, 0.15, 1e3 * static_cast<double>(f + 1), Feed::Direct,
-                         false};
+        const LoopCase c{"", kCopper, 0.15, 1e3 * static_cast<double>(f + 1), Feed::Direct, false};
         const Reference r = LoopReference(c);
         ExpectFigures(shown, f, r.directivity, std::nan(""), r.efficiency);
         // The default grid covers the sphere: nothing is left out.

@@ -4,7 +4,7 @@
 // same model gives, in double and in single precision; a factor file that
 // cannot be read is dropped, the run completes from scratch and the notes
 // say so.
-#include "main_window_fixture.h"
+#include "deck_run_fixture.h"
 #include "modal_helpers.h"
 
 #include "dialogs/shapes/EditableGrid.h"
@@ -47,44 +47,25 @@ struct RunOutcome {
     complexd z;
 };
 
-class StoredFactorWindow : public MainWindowTest {
+class StoredFactorWindow : public DeckRunTest {
 protected:
     void TearDown() override
     {
-        ticker.reset();
-        if (Thread_MatrixFilling* t = CurrentSolverThread())
-            t->WaitFor();
-        SolverResultFiles.CloseAll();
         lines.reset();
-        MainWindowTest::TearDown();
+        DeckRunTest::TearDown();
     }
 
-    // The window with its progress window and Transmission Lines dialog, the
-    // deck `name` imported as File > Import Wires > NEC does.
+    // The window with its progress window watched (DeckRunTest) and its
+    // Transmission Lines dialog, the deck `name` of the test data imported.
     TForm_Main& StartWithDeck(const char* name)
     {
         TForm_Main& w = Start();
-        auto* processing = new TForm_Processing(&w);
+        WatchProgress(w, failure);
         lines = std::make_unique<TForm_TransLines>(&w);
-        AppSettings.AskAbort = 0;
-        AppSettings.PlotResults = 0;
-        // A failure display's text is kept and its Cancel pressed, as is
-        // every OK.
-        ticker = std::make_unique<testsupport::EventTicker>([this, processing] {
-            if (!processing->isVisible())
-                return;
-            if (processing->Button_Abort->text() == "Cancel") {
-                failure = processing->Label_Progress->text();
-                processing->Button_Abort->click();
-            } else if (processing->Button_Abort->text() == "OK") {
-                processing->Button_Abort->click();
-            }
-        });
         const QString deck = QDir(Folder()).filePath(QString::fromLatin1(name));
         EXPECT_TRUE(
             QFile::copy(QStringLiteral(VELMOR_TEST_DATA_DIR "/nec/") + QLatin1String(name), deck));
-        dialogs.QueueFile(deck, 2);
-        w.File_ImportWiresNEC->trigger();
+        ImportDeck(w, deck);
         return w;
     }
 
@@ -115,8 +96,6 @@ protected:
 
     QString Notes() const { return window->MemoSide->toPlainText(); }
 
-    testsupport::SettingsGuard settings;
-    std::unique_ptr<testsupport::EventTicker> ticker;
     std::unique_ptr<TForm_TransLines> lines;
     QString failure;
 };
@@ -168,8 +147,7 @@ TEST_P(LineLengthChange, RunAgainGivesWhatAFreshRunGives)
 
 INSTANTIATE_TEST_SUITE_P(Precisions, LineLengthChange, ::testing::Values("4000", "1"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
-                             return info.index == 0 ? std::string("Double")
-                                                    : std::string("Single");
+                             return info.index == 0 ? std::string("Double") : std::string("Single");
                          });
 
 // A dipole's factors stored, then the file replaced by one of an older

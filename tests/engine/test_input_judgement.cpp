@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
-#include <random>
 #include <cstdint>
 #include <memory>
+#include <numbers>
+#include <random>
 #include <vector>
 
 #include "engine/InputJudgement.h"
@@ -162,7 +162,10 @@ protected:
     void SetUp() override { InitEngineConstants(); }
 };
 
-TEST_P(RadiatedPowerTheory, KeptWithinAFactorOfTwoOrLeftOut) { ExpectRadiatedPowerAsTheory(GetParam()); }
+TEST_P(RadiatedPowerTheory, KeptWithinAFactorOfTwoOrLeftOut)
+{
+    ExpectRadiatedPowerAsTheory(GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Loops, RadiatedPowerTheory,

@@ -304,15 +304,13 @@ TEST(PowerFiguresChecks, SoundFiguresNearTheBoundsAreShown)
             << f.InputPower << " " << f.StructureLoss << " " << f.PeakDensity;
         const char* omission = DirectivityOmission(f);
         if (!byPower) {
-            EXPECT_EQ(omission == nullptr,
-                      f.AverageDensity >= std::numeric_limits<double>::min());
+            EXPECT_EQ(omission == nullptr, f.AverageDensity >= std::numeric_limits<double>::min());
             continue;
         }
         // The model's radiated power, and what the viewers divide by.
-        const long double radiated = exactLoss ? static_cast<long double>(f.InputPower) -
-                                                     f.StructureLoss
-                                               : static_cast<long double>(f.InputPower) *
-                                                     efficiency;
+        const long double radiated = exactLoss
+                                         ? static_cast<long double>(f.InputPower) - f.StructureLoss
+                                         : static_cast<long double>(f.InputPower) * efficiency;
         const double divisor = f.InputPower - f.StructureLoss;
         if (omission) {
             ++leftOut;
@@ -387,10 +385,10 @@ const FiguresRow kFiguresRows[] = {
      kWithinRounding, std::nan("")},
     {"CopperLoopAt1kHz", kLoopInput, kLoopLoss, kLoopGainDbi, 0, true, nullptr, kLossAboveInput,
      std::nan("")},
-    {"LoopOf96SegmentsAt1kHzOverTheWholeSphere", 38.43, 38.43 - 6.47e-9, kLoopGainDbi, 0, true, nullptr,
-     kMoreThanRadiated, std::nan("")},
-    {"LoopOf96SegmentsAt1kHzOverAPerfectGround", 38.43, 38.43 - 6.47e-9, kLoopGainDbi + 3.0, 1, true,
+    {"LoopOf96SegmentsAt1kHzOverTheWholeSphere", 38.43, 38.43 - 6.47e-9, kLoopGainDbi, 0, true,
      nullptr, kMoreThanRadiated, std::nan("")},
+    {"LoopOf96SegmentsAt1kHzOverAPerfectGround", 38.43, 38.43 - 6.47e-9, kLoopGainDbi + 3.0, 1,
+     true, nullptr, kMoreThanRadiated, std::nan("")},
     // A cut's peak need not be the sphere's: input minus loss is taken.
     {"LoopOf96SegmentsAt1kHzOnACustomCut", 38.43, 38.43 - 6.47e-9, kLoopGainDbi, 0, false, nullptr,
      nullptr, kLoopGainDbi + 10.0 * std::log10(38.43 / 6.47e-9)},
@@ -403,8 +401,7 @@ const FiguresRow kFiguresRows[] = {
      std::nan("")},
     {"NegativeInfiniteLoss", 1.0, -std::numeric_limits<double>::infinity(), 0.0, 0, false,
      kLossTooLarge, nullptr, std::nan("")},
-    {"LossThatIsNoNumber", 1.0, std::nan(""), 0.0, 1, false, kLossTooLarge, nullptr,
-     std::nan("")},
+    {"LossThatIsNoNumber", 1.0, std::nan(""), 0.0, 1, false, kLossTooLarge, nullptr, std::nan("")},
 };
 
 void PrintTo(const FiguresRow& row, std::ostream* os) { *os << row.name; }

@@ -173,11 +173,11 @@ TEST_F(SoundPlotTest, EveryPlotOpensWithVelmorsReadOuts)
                     EXPECT_TRUE(DirectivityOverRadiatedPower(r.GroundType)) << leftOut;
                     continue;
                 }
-                const double viewersDirectivity =
-                    DirectivityOverRadiatedPower(r.GroundType)
-                        ? 4.0 * kPi * r.Distance * r.Distance * r.PeakDensity /
-                              (r.InputPower - r.StructureLoss)
-                        : r.PeakDensity / r.AverageDensity;
+                const double viewersDirectivity = DirectivityOverRadiatedPower(r.GroundType)
+                                                      ? 4.0 * kPi * r.Distance * r.Distance *
+                                                            r.PeakDensity /
+                                                            (r.InputPower - r.StructureLoss)
+                                                      : r.PeakDensity / r.AverageDensity;
                 EXPECT_NEAR(10.0 * std::log10(viewersDirectivity), sphereDirectivityDbi, 0.5)
                     << "input " << p.InputPower << " W, radiated " << radiated << " W";
                 EXPECT_GE(10.0 * std::log10(viewersDirectivity), 0.0);

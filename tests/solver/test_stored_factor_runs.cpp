@@ -9,8 +9,8 @@
 #include "files/ResultFiles.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -56,8 +56,8 @@ protected:
     {
         ClearModel();
         const double lambda = kLight / c.f;
-        Wire* element = AddLinear({0.0, 0.0, -0.5 * c.dipole}, {0.0, 0.0, 0.5 * c.dipole},
-                                  c.segments, 1e-3);
+        Wire* element =
+            AddLinear({0.0, 0.0, -0.5 * c.dipole}, {0.0, 0.0, 0.5 * c.dipole}, c.segments, 1e-3);
         const double x = 0.2475 * lambda, half = 1e-3 * lambda;
         Wire* feed = AddLinear({x, 0.0, -half}, {x, 0.0, half}, 1, 1e-3);
         const auto port = static_cast<std::uint16_t>(c.segments / 2);
@@ -93,10 +93,9 @@ TEST_P(StoredFactorRuns, GiveTheAnswerAndVerdictOfAFreshRun)
     AppSettings.NgfReady = 0;
     const FirstSourceRun fresh = RunFirstSourceAsSet(c.f);
 
-    std::printf("%s: on the stored factors %s %.7g %+.7g j, from scratch %s %.7g %+.7g j\n",
-                c.name, again.kept ? "kept" : again.caption.c_str(), again.z.real(),
-                again.z.imag(), fresh.kept ? "kept" : fresh.caption.c_str(), fresh.z.real(),
-                fresh.z.imag());
+    std::printf("%s: on the stored factors %s %.7g %+.7g j, from scratch %s %.7g %+.7g j\n", c.name,
+                again.kept ? "kept" : again.caption.c_str(), again.z.real(), again.z.imag(),
+                fresh.kept ? "kept" : fresh.caption.c_str(), fresh.z.real(), fresh.z.imag());
     EXPECT_EQ(again.kept, fresh.kept) << again.notice << " / " << fresh.notice;
     EXPECT_EQ(again.caption, fresh.caption);
     EXPECT_EQ(again.notice, fresh.notice);
@@ -109,22 +108,22 @@ TEST_P(StoredFactorRuns, GiveTheAnswerAndVerdictOfAFreshRun)
 // c / 2f at 14 MHz is 10.7068735 m (to 9 digits), at 30 MHz 4.99654097 m.
 INSTANTIATE_TEST_SUITE_P(
     LineLengths, StoredFactorRuns,
-    ::testing::Values(
-        LineCase{"full-wave dipole, 450 ohm, to a half wave", 14e6, 21.413747, 41, 450.0,
-                 9.957392355, 10.7068735, false},
-        LineCase{"the same in single precision", 14e6, 21.413747, 41, 450.0, 9.957392355,
-                 10.7068735, true},
-        LineCase{"full-wave dipole, 450 ohm, to a quarter wave", 14e6, 21.413747, 41, 450.0,
-                 9.957392355, 5.35343675, false},
-        LineCase{"full-wave dipole, 450 ohm, to 0.9 wavelength", 14e6, 21.413747, 41, 450.0,
-                 9.957392355, 19.2723723, true},
-        LineCase{"0.5 m dipole, 100 ohm, to a half wave", 30e6, 0.5, 11, 100.0, 2.0, 4.99654097,
-                 false},
-        LineCase{"the same in single precision", 30e6, 0.5, 11, 100.0, 2.0, 4.99654097, true},
-        LineCase{"0.5 m dipole, 100 ohm, to 0.4999995 wavelength", 30e6, 0.5, 11, 100.0, 2.0,
-                 4.99653597, true},
-        LineCase{"0.5 m dipole, 100 ohm, to a whole wave", 30e6, 0.5, 11, 100.0, 2.0, 9.99308193,
-                 false}),
+    ::testing::Values(LineCase{"full-wave dipole, 450 ohm, to a half wave", 14e6, 21.413747, 41,
+                               450.0, 9.957392355, 10.7068735, false},
+                      LineCase{"the same in single precision", 14e6, 21.413747, 41, 450.0,
+                               9.957392355, 10.7068735, true},
+                      LineCase{"full-wave dipole, 450 ohm, to a quarter wave", 14e6, 21.413747, 41,
+                               450.0, 9.957392355, 5.35343675, false},
+                      LineCase{"full-wave dipole, 450 ohm, to 0.9 wavelength", 14e6, 21.413747, 41,
+                               450.0, 9.957392355, 19.2723723, true},
+                      LineCase{"0.5 m dipole, 100 ohm, to a half wave", 30e6, 0.5, 11, 100.0, 2.0,
+                               4.99654097, false},
+                      LineCase{"the same in single precision", 30e6, 0.5, 11, 100.0, 2.0,
+                               4.99654097, true},
+                      LineCase{"0.5 m dipole, 100 ohm, to 0.4999995 wavelength", 30e6, 0.5, 11,
+                               100.0, 2.0, 4.99653597, true},
+                      LineCase{"0.5 m dipole, 100 ohm, to a whole wave", 30e6, 0.5, 11, 100.0, 2.0,
+                               9.99308193, false}),
     [](const ::testing::TestParamInfo<LineCase>& info) {
         return "case" + std::to_string(info.index);
     });
@@ -197,23 +196,20 @@ TEST_P(UnreadableFactors, AreDroppedAndTheRunSolvesFromScratch)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, UnreadableFactors,
-    ::testing::Values(
-        Damage{"of another unknown count (an older build)",
-               [](const std::filesystem::path& f, std::uintmax_t) {
-                   Overwrite(f, 0, std::string("\x17\x00", 2));
-               }},
-        Damage{"empty",
-               [](const std::filesystem::path& f, std::uintmax_t) {
-                   std::filesystem::resize_file(f, 0);
-               }},
-        Damage{"cut short in its second record",
-               [](const std::filesystem::path& f, std::uintmax_t record) {
-                   std::filesystem::resize_file(f, record + record / 2);
-               }},
-        Damage{"a pivot of its second record outside the matrix",
-               [](const std::filesystem::path& f, std::uintmax_t record) {
-                   Overwrite(f, 2 * record - 4, Bytes(21 * 16));
-               }}),
+    ::testing::Values(Damage{"of another unknown count (an older build)",
+                             [](const std::filesystem::path& f, std::uintmax_t) {
+                                 Overwrite(f, 0, std::string("\x17\x00", 2));
+                             }},
+                      Damage{"empty", [](const std::filesystem::path& f,
+                                         std::uintmax_t) { std::filesystem::resize_file(f, 0); }},
+                      Damage{"cut short in its second record",
+                             [](const std::filesystem::path& f, std::uintmax_t record) {
+                                 std::filesystem::resize_file(f, record + record / 2);
+                             }},
+                      Damage{"a pivot of its second record outside the matrix",
+                             [](const std::filesystem::path& f, std::uintmax_t record) {
+                                 Overwrite(f, 2 * record - 4, Bytes(21 * 16));
+                             }}),
     [](const ::testing::TestParamInfo<Damage>& info) {
         return "case" + std::to_string(info.index);
     });

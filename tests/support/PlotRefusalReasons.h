@@ -27,17 +27,15 @@ constexpr char kLossTooLarge[] = "The plot's structure loss is too large in magn
 
 // The reasons a directivity over input minus loss is left out, each saying
 // what it means for the model.
-#define TESTSUPPORT_NOT_RESOLVED                                                                 \
-    "the model's radiated power is below what input minus loss resolves: the efficiency is too " \
+#define TESTSUPPORT_NOT_RESOLVED                                                                   \
+    "the model's radiated power is below what input minus loss resolves: the efficiency is too "   \
     "small to compute this way."
-constexpr char kWithinRounding[] =
-    "The plot's input power and structure loss agree to within their rounding: "
-    TESTSUPPORT_NOT_RESOLVED;
+constexpr char kWithinRounding[] = "The plot's input power and structure loss agree to within "
+                                   "their rounding: " TESTSUPPORT_NOT_RESOLVED;
 constexpr char kLossAboveInput[] =
     "The plot's structure loss is above its input power: " TESTSUPPORT_NOT_RESOLVED;
-constexpr char kMoreThanRadiated[] =
-    "The plot's input power less its structure loss is more than its pattern radiates: "
-    TESTSUPPORT_NOT_RESOLVED;
+constexpr char kMoreThanRadiated[] = "The plot's input power less its structure loss is more than "
+                                     "its pattern radiates: " TESTSUPPORT_NOT_RESOLVED;
 #undef TESTSUPPORT_NOT_RESOLVED
 
 }  // namespace testsupport::plotreasons

@@ -542,10 +542,10 @@ void Composer::PatternCut()
         // input power or past it) shows its gain; the directivity's views
         // draw nothing, keep the cut's angles on the bottom axis, and say why
         // on a second line of the title (the chart's title is rich text).
-        if (const char* reason = DirectivityOmission(
-                {PlotDistance, PlotPeakDensity, PlotAverageDensity, PlotInputPower,
-                 PlotStructureLoss, PlotGroundType,
-                 PatternCutPeakOverWholeSphere(PlotFarFieldOption)});
+        if (const char* reason =
+                DirectivityOmission({PlotDistance, PlotPeakDensity, PlotAverageDensity,
+                                     PlotInputPower, PlotStructureLoss, PlotGroundType,
+                                     PatternCutPeakOverWholeSphere(PlotFarFieldOption)});
             reason && !scattering) {
             // The reason in lines of a width the chart's title holds.
             QString why;

@@ -323,9 +323,9 @@ void ReadFarFieldData(BinaryReader& in, PlotData& plot)
     // which the surfaces and colour ranges hold in single precision: their
     // divisors and their values at the peak of every frequency.
     for (std::size_t f = 0; f < freqs; ++f)
-        if (const char* fault = PowerFiguresFault(PowerFiguresOf(plot, f),
-                                                  plot.PlotKind == LobesKind::FarField,
-                                                  std::numeric_limits<float>::max()))
+        if (const char* fault =
+                PowerFiguresFault(PowerFiguresOf(plot, f), plot.PlotKind == LobesKind::FarField,
+                                  std::numeric_limits<float>::max()))
             throw PlotSectionError(fault);
     // The normalised quantities divide by the peak density of the frequency.
     for (std::size_t f = 0; f < freqs; ++f)
@@ -397,8 +397,12 @@ std::optional<double> PatternRadiatedPower(const PlotData& plot, std::size_t f)
 
 PowerFigures PowerFiguresOf(const PlotData& plot, std::size_t f)
 {
-    return {plot.PlotDistance,           plot.PeakDensityValues[f], plot.AverageDensityValues[f],
-            plot.InputPowerValues[f],    plot.StructureLossValues[f], plot.PlotGroundKind,
+    return {plot.PlotDistance,
+            plot.PeakDensityValues[f],
+            plot.AverageDensityValues[f],
+            plot.InputPowerValues[f],
+            plot.StructureLossValues[f],
+            plot.PlotGroundKind,
             FarPatternCover(plot).has_value()};
 }
 

@@ -378,9 +378,8 @@ FarFieldTerms::FarFieldTerms(const PlotData& plot, std::size_t f, double depth)
     : eta(WaveImpedanceOf(plot)), area(SphereAreaOf(plot)), pk(plot.PeakDensityValues[f]),
       pa(plot.AverageDensityValues[f]), pin(plot.InputPowerValues[f]),
       pl(plot.StructureLossValues[f]), radiated(DirectivityRadiatedPower(plot, f)),
-      freq(plot.FrequencyValues[f]), er(plot.PlotEpsR),
-      mr(plot.PlotMuR), ground(plot.PlotGroundKind),
-      floor(std::pow(10.0, -0.1 * depth) * (eta * pk))
+      freq(plot.FrequencyValues[f]), er(plot.PlotEpsR), mr(plot.PlotMuR),
+      ground(plot.PlotGroundKind), floor(std::pow(10.0, -0.1 * depth) * (eta * pk))
 {}
 }  // namespace lobesmath
 

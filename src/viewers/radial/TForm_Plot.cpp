@@ -356,9 +356,8 @@ std::vector<std::string> FitWords(platform::Canvas& c, const std::string& text, 
         std::max<std::size_t>(text.size() * static_cast<std::size_t>(room) / width, 8);
     for (;;) {
         std::vector<std::string> lines = WrapWords(text, columns);
-        const bool fits = std::all_of(lines.begin(), lines.end(), [&](const std::string& l) {
-            return c.TextWidth(l) <= room;
-        });
+        const bool fits = std::all_of(lines.begin(), lines.end(),
+                                      [&](const std::string& l) { return c.TextWidth(l) <= room; });
         if (fits || columns <= 8)
             return lines;
         --columns;

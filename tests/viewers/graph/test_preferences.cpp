@@ -468,7 +468,6 @@ TEST_F(Preferences, LeftOutDirectivityTitleShowsItsWordsWithoutMarkup)
         "efficiency is too small to compute this way.")))
         << shown.toStdString();
     EXPECT_EQ(window->Chart1->Title(), title);
-
 }
 
 }  // namespace

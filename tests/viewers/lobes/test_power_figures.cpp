@@ -450,7 +450,7 @@ struct SphereCase {
     std::int32_t ground;
     double thetaStop;  // degrees
     std::uint16_t phiCount;
-    double loss;  // of 38.43 W in
+    double loss;            // of 38.43 W in
     double directivityDbi;  // NaN: left out with `reason`
     const char* reason;
 };
@@ -531,8 +531,7 @@ TEST_F(PowerFiguresWindow, SmallLoopOverTheSphereShowsThePatternsDirectivity)
         }
         EXPECT_EQ(form.View.LeftOut, nullptr);
         // The dB views hold the level plus the depth.
-        EXPECT_NEAR(form.View.ActiveColorRange.DataMax, c.directivityDbi + form.View.DBDepth,
-                    0.01);
+        EXPECT_NEAR(form.View.ActiveColorRange.DataMax, c.directivityDbi + form.View.DBDepth, 0.01);
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Dialogs.h"
+#include "settings/AppSettings.h"
 #include "support/SettingsGuard.h"
 #include "widgets/Widgets.h"
 
@@ -66,6 +67,23 @@ inline QStringList Items(const QComboBox* list)
     for (int i = 0; i < list->count(); ++i)
         items << list->itemText(i);
     return items;
+}
+
+// A small near-field grid about (1, 0, 0) in Cartesian coordinates: three
+// X values, two Y values and one Z value.
+inline void SetNearFieldGrid()
+{
+    AppSettings.NearFieldCoords = 0;
+    AppSettings.NearFieldOrigin = {1.0, 0.0, 0.0};
+    AppSettings.NearXStart = 0.0;
+    AppSettings.NearXStep = 0.5;
+    AppSettings.NearXCount = 3;
+    AppSettings.NearYStart = -1.0;
+    AppSettings.NearYStep = 1.0;
+    AppSettings.NearYCount = 2;
+    AppSettings.NearZStart = 0.25;
+    AppSettings.NearZStep = 0.25;
+    AppSettings.NearZCount = 1;
 }
 
 }  // namespace dialogtest

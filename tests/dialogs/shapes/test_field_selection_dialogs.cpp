@@ -172,17 +172,7 @@ class NearFieldDialogs : public DialogTest {
 protected:
     NearFieldDialogs()
     {
-        AppSettings.NearFieldCoords = 0;
-        AppSettings.NearFieldOrigin = {1.0, 0.0, 0.0};
-        AppSettings.NearXStart = 0.0;
-        AppSettings.NearXStep = 0.5;
-        AppSettings.NearXCount = 3;
-        AppSettings.NearYStart = -1.0;
-        AppSettings.NearYStep = 1.0;
-        AppSettings.NearYCount = 2;
-        AppSettings.NearZStart = 0.25;
-        AppSettings.NearZStep = 0.25;
-        AppSettings.NearZCount = 1;
+        SetNearFieldGrid();
         Units(1.0, "m");
     }
     static void Units(double factor, const char* text)

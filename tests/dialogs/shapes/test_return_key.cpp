@@ -1,6 +1,7 @@
 // Return typed in the edit, option and surface dialogs, with the focus
 // where the dialog puts it: it presses OK, as a click on OK does; typed on
 // a focused Cancel it cancels.
+#include "DialogTestSupport.h"
 #include "surface_test_support.h"
 
 #include "dialogs/shapes/TForm_Check.h"
@@ -112,17 +113,7 @@ protected:
         AppSettings.PhiStart = 0;
         AppSettings.PhiStep = 10 * deg;
         AppSettings.PhiStop = 350 * deg;
-        AppSettings.NearFieldCoords = 0;
-        AppSettings.NearFieldOrigin = {1.0, 0.0, 0.0};
-        AppSettings.NearXStart = 0.0;
-        AppSettings.NearXStep = 0.5;
-        AppSettings.NearXCount = 3;
-        AppSettings.NearYStart = -1.0;
-        AppSettings.NearYStep = 1.0;
-        AppSettings.NearYCount = 2;
-        AppSettings.NearZStart = 0.25;
-        AppSettings.NearZStep = 0.25;
-        AppSettings.NearZCount = 1;
+        dialogtest::SetNearFieldGrid();
     }
 
     // The dialog shown and active, as its command shows it.

@@ -18,6 +18,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -255,13 +256,31 @@ public:
             return Fail("no panel position for the offset");
         QTest::mouseClick(panel_.viewport(), Qt::LeftButton,
                           shift ? Qt::ShiftModifier : Qt::NoModifier, PointOf(target));
-        if (panel_.textCursor().position() != target)
-            return Fail(
-                Say("the click landed at ", panel_.textCursor().position(), ", not ", target));
+        const int landed = panel_.textCursor().position();
+        if (landed != target && landed != PlaceReached(target))
+            return Fail(Say("the click landed at ", landed, ", not ", target));
+        // Past spaces only, within the block: as many plain offsets on.
+        at += landed - target;
         position_ = at;
         if (!shift)
             anchor_ = at;
         return true;
+    }
+
+    // Where a point at panel position `position`'s x on its row goes, by
+    // Qt's own hit test of the row, as in a plain editor: mostly
+    // `position`. But Qt leaves the spaces that end a row (before a line
+    // separator, or where it wraps) out of the row's width, and after the
+    // wrap changes it may keep a tab's earlier width for the cursor but not
+    // for the row; a point past the row's width goes to the row's end.
+    int PlaceReached(int position) const
+    {
+        const QTextBlock block = panel_.document()->findBlock(position);
+        const int inBlock = position - block.position();
+        const QTextLine row = block.layout()->lineForTextPosition(inBlock);
+        if (!row.isValid())
+            return position;
+        return block.position() + row.xToCursor(row.cursorToX(inBlock));
     }
 
     // Left or Right (with Shift: extends the selection), `count` times;
@@ -403,14 +422,21 @@ public:
         }
         // Wrapped, the point is the cursor's, clicked there first (the
         // drag's text is taken).
-        QPoint point = wrapped_ ? QPoint() : PointOf(PanelPosition(spans, at, later));
-        if (wrapped_ && !Click(at, later, false))
-            return;
+        const int target = PanelPosition(spans, at, later);
+        QPoint point = wrapped_ ? QPoint() : PointOf(target);
+        int past = wrapped_ ? 0 : PlaceReached(target) - target;  // see PlaceReached
+        if (wrapped_) {
+            if (!Click(at, later, false))
+                return;
+            at = position_;  // where the click went (see PlaceReached)
+        }
         Edit(
             [&] {
                 if (wrapped_) {
                     panel_.ensureCursorVisible();
                     point = panel_.cursorRect().center();
+                    const int at = panel_.textCursor().position();
+                    past = PlaceReached(at) - at;
                 }
                 QDragEnterEvent enter(point, Qt::CopyAction, data.get(), Qt::LeftButton,
                                       Qt::NoModifier);
@@ -424,7 +450,7 @@ public:
                 if (!drop.isAccepted())
                     Fail("the drop was refused");
             },
-            [&] { text_.insert(at, dragged); });
+            [&] { text_.insert(at + past, dragged); });
     }
     // The cursor's room within its block, for an input method (which is
     // told the block's text around the cursor): the characters before it
@@ -554,6 +580,7 @@ public:
             Fail("no panel position for the drop");
             return;
         }
+        at += PlaceReached(target) - target;  // where the pointer's place goes
         const bool drops = DragsDrop();
         Edit(
             [&] {
@@ -651,6 +678,12 @@ public:
     {
         if (failed_)
             return false;
+        // No composition shows once its input method is done: one left in
+        // a row would move the clicks and the arrows there.
+        for (QTextBlock block = panel_.document()->begin(); block.isValid(); block = block.next()) {
+            if (!block.layout()->preeditAreaText().isEmpty())
+                return Fail(Say("a composition is left showing in block ", block.blockNumber()));
+        }
         const QStringList got = Lines();
         const QStringList want = LinesOf(text_);
         if (got == want)
@@ -789,6 +822,18 @@ TEST_P(NotesPanelCase, KeepsTheLinesOfThePlainText)
     for (int i = 0; i < steps; ++i)
         session.Redo();
     EXPECT_TRUE(notespanel::Lines(session.Panel()) == c.want);
+    EXPECT_TRUE(session.Check());
+}
+
+// The same steps in a plain editor give the same lines: the panel puts the
+// edits where a plain editor does.
+TEST_P(NotesPanelCase, AsInAPlainEditor)
+{
+    const NotesCase& c = GetParam();
+    Session session(c.lines, true);
+    c.steps(session);
+    EXPECT_TRUE(session.Lines() == c.want)
+        << "lines " << session.Lines().size() << ", want " << c.want.size();
     EXPECT_TRUE(session.Check());
 }
 
@@ -998,6 +1043,18 @@ INSTANTIATE_TEST_SUITE_P(
                       s.Type(QStringLiteral("x"));
                   },
                   {kSecond.left(kPiece - 2) + kFace + u'x' + kSecond.mid(kPiece - 2)}},
+        // Qt leaves the spaces that end a row before a line separator out
+        // of the row's width: a click at the left edge of such a space goes
+        // to the row's end, where the typing goes then.
+        NotesCase{"AClickBeforeTheSpaceThatEndsARow",
+                  {QStringLiteral("ab  cd")},
+                  [](Session& s) {
+                      s.Click(3, false, false);
+                      s.Key(Qt::Key_Return, Qt::ShiftModifier);
+                      s.Click(2, false, false);
+                      s.Type(QStringLiteral("x"));
+                  },
+                  {QStringLiteral("ab x"), QStringLiteral(" cd")}},
         NotesCase{"ACompositionCancelledInTheFirstPiece",
                   {kLong},
                   [](Session& s) {
@@ -1034,6 +1091,37 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {kFirst}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Ctrl+X from a line's end (before its line end) to the notes' end: the
+// line end goes with the rest, onto the clipboard, for lines shorter than
+// a piece, of a piece and more, and of whole pieces, before lines of each
+// kind and an empty last line; in the panel and in a plain editor.
+TEST(NotesPanelCut, FromALineEndToTheEnd)
+{
+    const QStringList firsts = {QStringLiteral("short"), Line(kPiece, 5), Line(kPiece + 1, 6),
+                                Line(2 * kPiece, 7)};
+    const QStringList rests = {QStringLiteral("after"), QString(), Line(kPiece + 3, 8)};
+    for (const bool plain : {false, true}) {
+        for (const QString& first : firsts) {
+            for (const QString& rest : rests) {
+                for (const bool later : {false, true}) {
+                    SCOPED_TRACE(Say(plain ? "plain, " : "panel, ", first.size(), " then ",
+                                     rest.size(), later ? ", clicked later" : ""));
+                    const QStringList lines = {kBefore, first, rest};
+                    Session session(lines, plain);
+                    const int end = static_cast<int>(kBefore.size() + 1 + first.size());
+                    ASSERT_TRUE(session.Click(end, later, false));
+                    ASSERT_TRUE(
+                        session.Click(static_cast<int>(session.Text().size()), later, true));
+                    session.Cut();
+                    EXPECT_TRUE(session.Check());
+                    EXPECT_EQ(session.Lines(), (QStringList{kBefore, first}));
+                    EXPECT_EQ(QGuiApplication::clipboard()->text(), u'\n' + rest);
+                }
+            }
+        }
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Random sequences of edits, checked against the plain string at every step.

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -373,6 +372,17 @@ TEST_F(WireExport, FrequencyListCutIsReported)
     EXPECT_EQ(ExportOmissionsText(omitted), "The frequency list was cut to its first entry.");
 }
 
+// A comma between two digits: a number written with a decimal comma.
+bool HasDecimalComma(const std::string& text)
+{
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] == ',' && digit(text[i - 1]) && digit(text[i + 1]))
+            return true;
+    }
+    return false;
+}
+
 TEST_F(WireExport, DecimalCommaSystemStillWritesPoints)
 {
     ScopedDecimalSymbol comma(QStringLiteral(","));
@@ -382,7 +392,7 @@ TEST_F(WireExport, DecimalCommaSystemStillWritesPoints)
     AppSettings.Frequencies = {14.2e6};
     for (const bool script : {false, true}) {
         script ? Script() : Deck();
-        EXPECT_FALSE(std::regex_search(text, std::regex("[0-9],[0-9]"))) << text;
+        EXPECT_FALSE(HasDecimalComma(text)) << text;
         EXPECT_NE(text.find("14.2"), std::string::npos) << text;
         EXPECT_NE(text.find("0.0015"), std::string::npos) << text;
     }

@@ -6,9 +6,9 @@
 // other wire's gap.
 #pragma once
 
+#include <cctype>
 #include <cmath>
 #include <complex>
-#include <regex>
 #include <string>
 
 #include "model/Complex.h"
@@ -116,10 +116,29 @@ inline double ResonantLength(complexd element, complexd feed, double z0)
 // A stop's words say it is the resonance of the line with the feed: its
 // short text is the line's, and its notice names the line and the
 // resonance.
+// Whether `text` holds the word "line" and a number after it ("line 2"),
+// each a word of its own.
+inline bool NamesALine(const std::string& text)
+{
+    const auto wordChar = [&text](std::size_t i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        return std::isalnum(c) != 0 || c == '_';
+    };
+    for (std::size_t at = text.find("line "); at != std::string::npos;
+         at = text.find("line ", at + 1)) {
+        std::size_t end = at + 5;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])) != 0)
+            ++end;
+        if ((at == 0 || !wordChar(at - 1)) && end > at + 5 &&
+            (end == text.size() || !wordChar(end)))
+            return true;
+    }
+    return false;
+}
+
 inline bool NamesTheLine(const std::string& caption, const std::string& notice)
 {
-    static const std::regex line("\\bline [0-9]+\\b");
-    return caption == FailureText::LineSensitive && std::regex_search(notice, line) &&
+    return caption == FailureText::LineSensitive && NamesALine(notice) &&
            notice.find("resonance of the line with the feed") != std::string::npos;
 }
 

@@ -216,16 +216,26 @@ constexpr int kPin = 2, kRadiated = 3, kEfficiency = 5, kDirDbi = 7, kGainDbi = 
 
 bool LeftOut(const QString& cell) { return cell.isEmpty() || cell == "---"; }
 
+// The number a cell shows: false where it is left out, a failure where it
+// shows something else.
+bool CellNumber(const QString& cell, double& value)
+{
+    if (LeftOut(cell))
+        return false;
+    bool number = false;
+    value = cell.toDouble(&number);
+    EXPECT_TRUE(number) << cell.toStdString();
+    return number;
+}
+
 // A directivity or gain in dBi within 0.5 dB of `reference` (a ratio), or
 // left out.
 void ExpectDecibels(const QString& cell, double reference, const char* what)
 {
     SCOPED_TRACE(what);
-    if (LeftOut(cell))
+    double value = 0.0;
+    if (!CellNumber(cell, value))
         return;
-    bool number = false;
-    const double value = cell.toDouble(&number);
-    ASSERT_TRUE(number) << cell.toStdString();
     EXPECT_NEAR(value, 10.0 * std::log10(reference), 0.5) << cell.toStdString();
 }
 
@@ -233,11 +243,9 @@ void ExpectDecibels(const QString& cell, double reference, const char* what)
 void ExpectFactor(const QString& cell, double reference, const char* what)
 {
     SCOPED_TRACE(what);
-    if (LeftOut(cell))
+    double value = 0.0;
+    if (!CellNumber(cell, value))
         return;
-    bool number = false;
-    const double value = cell.toDouble(&number);
-    ASSERT_TRUE(number) << cell.toStdString();
     EXPECT_GT(value, 0.0) << cell.toStdString();
     EXPECT_GT(value, 0.5 * reference) << cell.toStdString();
     EXPECT_LT(value, 2.0 * reference) << cell.toStdString();

@@ -91,11 +91,19 @@ bool MeetsActiveLineEnd(const Wire& w, std::uint16_t segment, const TransLineLis
 
 bool HasInternalImpedance(const WireSource& s) { return s.R != 0.0 || s.LCX != 0.0; }
 
+// A line takes power through its attenuation and through the real parts of
+// the admittances at its ends; a network given by its admittances through
+// the real part of any of them (y11 = Y1, y12 = loss 2 + j loss 3, y22 = Y2).
+// Power its ends take is power the structure's currents never see: such a
+// model's radiated power must come from the far-field sphere.
 bool LineIsLossy(const TransLine& l)
 {
+    const bool endConductance = l.Y1.real() != 0.0 || l.Y2.real() != 0.0;
+    if (l.Z0 == 0.0)
+        return endConductance || l.Loss[1] != 0.0;
     if (CableUsesRlgcModel(l.CableType))
-        return l.Loss[0] != 0.0 || l.Loss[1] != 0.0 || l.Loss[2] != 0.0;
-    return l.Loss[0] != 0.0 || l.Loss[2] != 0.0;
+        return endConductance || l.Loss[0] != 0.0 || l.Loss[1] != 0.0 || l.Loss[2] != 0.0;
+    return endConductance || l.Loss[0] != 0.0 || l.Loss[2] != 0.0;
 }
 
 // Gives the sources saved by AddPortTerminations their internal impedances

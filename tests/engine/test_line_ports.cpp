@@ -268,6 +268,112 @@ TEST_F(LinePortsTest, RlgcCoefficientsGiveTheirLossInDecibelsPerMetre)
 }
 
 // ---------------------------------------------------------------------------
+// The power a line takes
+// ---------------------------------------------------------------------------
+
+// The power a line or network takes, from the voltages and currents at its
+// ends: end 2 drives a load of 40 + j25 ohm at 1 V, the chain matrix of the
+// line between its end admittances carries that back to end 1, and what goes
+// in at end 1 less what comes out at end 2 is what the line takes. Against
+// it, the two-port admittances the solve uses must take the same at the same
+// end voltages, and the port check must call the line lossy exactly where it
+// takes power.
+TEST_F(LinePortsTest, LossyFlagAndAdmittancesFollowThePowerTheLineTakes)
+{
+    constexpr double kDbPer100mToNp = 0.1151292546497023 / 100.0;
+    const complexd load(40.0, 25.0);
+    struct Case {
+        std::string name;
+        double f;
+        double z0;  // negative: crossed; 0: a network given by its admittances
+        double vf, length;
+        double attenuation;  // dB/100 m, flat
+        complexd y1, y2;
+        complexd y12;  // of a network
+    };
+    const std::vector<Case> cases = {
+        {"lossless", 7e6, 50.0, 1.0, 7.5, 0.0, {}, {}, {}},
+        {"reactive end admittances", 7e6, 300.0, 0.8, 12.0, 0.0, {0, 0.004}, {0, -0.01}, {}},
+        {"conductance at end 1", 7e6, 50.0, 1.0, 7.5, 0.0, {0.02, 0}, {}, {}},
+        {"conductance at end 2", 7e6, 50.0, 1.0, 7.5, 0.0, {}, {0.02, 0}, {}},
+        {"crossed, conductance at end 2", 3e6, -450.0, 0.9, 40.0, 0.0, {}, {1e-4, 2e-3}, {}},
+        {"negative conductance at end 1", 7e6, 75.0, 1.0, 3.0, 0.0, {-0.001, 0}, {}, {}},
+        {"attenuation", 14.1e6, 50.0, 0.66, 30.0, 3.4, {}, {}, {}},
+        {"attenuation and conductance", 14.1e6, 50.0, 0.66, 30.0, 3.4, {0.004, 0}, {0, 1e-3}, {}},
+        {"network without real parts", 7e6, 0.0, 0.0, 0.0, 0.0, {0, -0.01}, {0, 0.005}, {0, 0.02}},
+        {"network with real parts",
+         7e6,
+         0.0,
+         0.0,
+         0.0,
+         0.0,
+         {0.03, -0.01},
+         {0.03, 0.005},
+         {-0.02, 0}},
+        {"network with a real y12 alone",
+         7e6,
+         0.0,
+         0.0,
+         0.0,
+         0.0,
+         {0, 0.01},
+         {0, 0.02},
+         {0.01, 0.01}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppSettings.RunFrequency = c.f;
+        // End voltages and the currents into the two-port at each end.
+        const complexd v2(1.0, 0.0);
+        const complexd i2 = -v2 / load;
+        complexd v1, i1;
+        if (c.z0 == 0.0) {
+            // y22 v2 + y12 v1 = i2.
+            v1 = (i2 - c.y2 * v2) / c.y12;
+            i1 = c.y1 * v1 + c.y12 * v2;
+        } else {
+            const double sign = c.z0 < 0.0 ? -1.0 : 1.0;
+            const double beta = 2.0 * kPi * c.f / (kLight * c.vf);
+            const double alpha = c.attenuation * kDbPer100mToNp;
+            const complexd zc = std::abs(c.z0) * complexd(1.0, -alpha / beta);
+            const complexd gl = complexd(alpha, beta) * c.length;
+            // The line's own end 2: v2 (crossed: -v2), carrying out what the
+            // load and the end admittance take.
+            const complexd lineV2 = sign * v2;
+            const complexd lineOut = sign * (-i2 + c.y2 * v2);
+            v1 = std::cosh(gl) * lineV2 + zc * std::sinh(gl) * lineOut;
+            i1 = std::sinh(gl) / zc * lineV2 + std::cosh(gl) * lineOut + c.y1 * v1;
+        }
+        const double taken = (v1 * std::conj(i1) + v2 * std::conj(i2)).real();
+        const double through = std::abs(v1 * std::conj(i1));
+
+        auto line = MakeLine({0.5, 0, 0}, {0.5, 1, 0}, 1, 1, 0, c.z0, c.vf, c.length,
+                             {c.attenuation, c.f, c.attenuation, 2.0 * c.f}, c.y1, c.y2);
+        if (c.z0 == 0.0)
+            line->Loss = {0.0, c.y12.real(), c.y12.imag(), 0.0};
+        ComputeAdmittances(*line, AppSettings);
+        const complexd in1 = line->Y11 * v1 + line->Y12 * v2;
+        const complexd in2 = line->Y12 * v1 + line->Y22 * v2;
+        const double solved = (v1 * std::conj(in1) + v2 * std::conj(in2)).real();
+        EXPECT_NEAR(solved, taken, 1e-9 * through);
+
+        wires.Clear();
+        lines.Clear();
+        auto a = MakeWire(0.0);
+        AddMarker(*a, 1);
+        auto b = MakeWire(1.0);
+        AddMarker(*b, 1);
+        wires.Append(std::move(a));
+        wires.Append(std::move(b));
+        lines.Append(std::move(line));
+        ValidateLinePorts(wires, lines, AppSettings);
+        ASSERT_EQ(lines.ActiveCount, 1);
+        EXPECT_EQ(lines.Lossy, std::abs(taken) > 1e-12 * through ? 1 : 0)
+            << "the line takes " << taken << " of " << through;
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Port check
 // ---------------------------------------------------------------------------
 

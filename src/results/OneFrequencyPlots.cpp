@@ -6,6 +6,7 @@
 #include "model/ModelContainers.h"
 #include "model/TransLine.h"
 #include "model/WireList.h"
+#include "results/FarFieldFigures.h"
 #include "results/InputResolution.h"
 #include "results/PowerScale.h"
 #include "results/ViewerHandOver.h"
@@ -86,6 +87,7 @@ std::optional<FarFieldOfFrequency> ReadFarFieldOfFrequency(int k)
             field.eTheta = std::move(files.ETheta);
             field.power = files.Power;
             PowerRecord& p = field.power;
+            p.StructureLoss = PlotStructureLoss(p);
             if (s.IncidentWave != 0) {
                 const double major = s.IncidentEMajor;
                 const double minor = s.IncidentEMajor * s.IncidentAxialRatio;

@@ -8,6 +8,7 @@
 #include "model/TransLine.h"
 #include "model/WireList.h"
 #include "platform/Dialogs.h"
+#include "results/FarFieldFigures.h"
 #include "results/InputResolution.h"
 #include "results/PowerScale.h"
 #include "results/ViewerHandOver.h"
@@ -159,6 +160,7 @@ bool PlotFarField3D()
             const double f = RunFrequency(k);
             files.Read(k);
             PowerRecord power = files.Power;
+            power.StructureLoss = PlotStructureLoss(power);
 
             double fifth = power.InputPower;
             if (incident) {

@@ -222,7 +222,7 @@ TEST(SourceResistanceBounds, ThroughTheLineNetworkByTheCurrentsRatio)
     currents[n] = complexd(2.0, 0.0);    // the port source's current
     const double bound = 1e-12;
     const std::vector<double> bounds =
-        SourceResistanceBounds(m.wires, static_cast<std::uint16_t>(n), currents.data(), bound);
+        SourceResistanceBounds(m.wires, static_cast<std::uint16_t>(n), currents.data(), 1e6, bound);
     ASSERT_EQ(bounds.size(), 2u);
     EXPECT_DOUBLE_EQ(bounds[0], bound * 800.0 * 800.0 / 4.0);
     EXPECT_DOUBLE_EQ(bounds[1], bound);

@@ -139,35 +139,52 @@ bool RadiatedPowerHeldToSphere(double circuit, double sphere, double integration
     return exact && std::abs(circuit - sphere) > integrationError + kCircuitBalanceShare * sphere;
 }
 
+namespace {
+
+// IntegrateFarFieldPower over the rows [0, rows) and columns [0, columns)
+// of a grid, every `stride`-th of each (both counts one more than a
+// multiple of the stride).
+double IntegrateSubgrid(const complexd* const* ePhi, const complexd* const* eTheta, int rows,
+                        int columns, int stride, double phiStep, double thetaStart,
+                        double thetaStep)
+{
+    const auto subRows = static_cast<std::uint16_t>((rows - 1) / stride + 1);
+    const auto subColumns = static_cast<std::uint16_t>((columns - 1) / stride + 1);
+    std::vector<complexd> phiPart(std::size_t{subRows} * subColumns);
+    std::vector<complexd> thetaPart(phiPart.size());
+    std::vector<const complexd*> phiRows(subRows);
+    std::vector<const complexd*> thetaRows(subRows);
+    for (std::size_t r = 0; r < subRows; ++r) {
+        for (std::size_t c = 0; c < subColumns; ++c) {
+            phiPart[r * subColumns + c] = ePhi[r * stride][c * stride];
+            thetaPart[r * subColumns + c] = eTheta[r * stride][c * stride];
+        }
+        phiRows[r] = phiPart.data() + r * subColumns;
+        thetaRows[r] = thetaPart.data() + r * subColumns;
+    }
+    return IntegrateFarFieldPower(phiRows.data(), thetaRows.data(), subRows, subColumns,
+                                  phiStep * stride, thetaStart, thetaStep * stride);
+}
+
+}  // namespace
+
 double SphereIntegrationError(const complexd* const* ePhi, const complexd* const* eTheta,
                               std::uint16_t phiCount, std::uint16_t thetaCount, double phiStep,
                               double thetaStart, double thetaStep, double integral)
 {
-    const bool halvePhi = phiCount >= 3 && phiCount % 2 == 1;
-    const bool halveTheta = thetaCount >= 3 && thetaCount % 2 == 1;
-    if (!halvePhi && !halveTheta)
+    // The rule's error falls with the square of the steps (and faster over
+    // phi, where the grid closes on itself), so the difference from twice
+    // the steps is about three times the error. It is formed over an odd
+    // count of rows and columns, the last one left out of an even count.
+    const int rows = phiCount % 2 == 1 ? phiCount : phiCount - 1;
+    const int columns = thetaCount % 2 == 1 ? thetaCount : thetaCount - 1;
+    if (rows < 3 || columns < 3)
         return std::abs(integral);
-    const int phiStride = halvePhi ? 2 : 1;
-    const int thetaStride = halveTheta ? 2 : 1;
-    const auto rows = static_cast<std::uint16_t>((phiCount - 1) / phiStride + 1);
-    const auto columns = static_cast<std::uint16_t>((thetaCount - 1) / thetaStride + 1);
-    std::vector<complexd> phiPart(std::size_t{rows} * columns);
-    std::vector<complexd> thetaPart(phiPart.size());
-    std::vector<const complexd*> phiRows(rows);
-    std::vector<const complexd*> thetaRows(rows);
-    for (std::uint16_t r = 0; r < rows; ++r) {
-        for (std::uint16_t c = 0; c < columns; ++c) {
-            phiPart[std::size_t{r} * columns + c] = ePhi[r * phiStride][c * thetaStride];
-            thetaPart[std::size_t{r} * columns + c] = eTheta[r * phiStride][c * thetaStride];
-        }
-        phiRows[r] = phiPart.data() + std::size_t{r} * columns;
-        thetaRows[r] = thetaPart.data() + std::size_t{r} * columns;
-    }
-    const double coarse =
-        IntegrateFarFieldPower(phiRows.data(), thetaRows.data(), rows, columns, phiStep * phiStride,
-                               thetaStart, thetaStep * thetaStride);
+    const double difference =
+        std::abs(IntegrateSubgrid(ePhi, eTheta, rows, columns, 1, phiStep, thetaStart, thetaStep) -
+                 IntegrateSubgrid(ePhi, eTheta, rows, columns, 2, phiStep, thetaStart, thetaStep));
     const double rule = (phiStep * phiStep + thetaStep * thetaStep) / 12.0 * std::abs(integral);
-    return std::max(std::abs(integral - coarse), rule);
+    return std::max(difference, rule);
 }
 
 bool GridCoversSphere(const AppSettingsBlock& s)

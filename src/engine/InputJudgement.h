@@ -140,11 +140,14 @@ bool RadiatedPowerHeldToSphere(double circuit, double sphere, double integration
 
 // An estimate of the error of IntegrateFarFieldPower over the grid `ePhi`,
 // `eTheta` (phiCount x thetaCount, as IntegrateFarFieldPower takes it),
-// whose value is `integral`, in its units: the difference from the same
-// rule over every other row and column (twice the steps), at least the
-// trapezoidal rule's own (phiStep^2 + thetaStep^2) / 12 of the integral; the
-// whole integral where neither direction has an odd count of three or more
-// to halve.
+// whose value is `integral`, in its units: the difference between the rule
+// over the grid and over every other row and column (twice the steps; over
+// an odd count of rows and of columns, the last left out of an even count),
+// which the rule's error, falling with the steps squared, lies well below;
+// at least the trapezoidal rule's own (phiStep^2 + thetaStep^2) / 12 of the
+// integral. The whole integral where fewer than three rows or columns are
+// left. Like any estimate from samples, it holds where the grid resolves
+// the pattern's lobes.
 double SphereIntegrationError(const complexd* const* ePhi, const complexd* const* eTheta,
                               std::uint16_t phiCount, std::uint16_t thetaCount, double phiStep,
                               double thetaStart, double thetaStep, double integral);

@@ -6,10 +6,13 @@
 // (Rr = 20 pi^2 (C / lambda)^4, twice that standing on a perfect ground; a
 // directivity of 1.5, 3 on the ground), a lossless model's gain equal to its
 // directivity, and the far-field sphere's integral for the radiated power;
-// dipoles with loads of negative resistance. Every directivity and gain of
-// the results grid, the Power Budget and their CSV files lies within 0.5 dB
-// of the reference, every efficiency and radiated power within a factor of
-// 2, or the figure is left out and the notes say why. No efficiency is
+// dipoles with loads of negative resistance; current sources on loops and
+// dipoles against their voltage-source twins, and resistive and metal loops
+// over perfect and real grounds against the far-field sphere. Every
+// directivity and gain of the results grid, the Power Budget and their CSV
+// files lies within 0.5 dB of the reference, every efficiency and radiated
+// power within a factor of 2, or the figure is left out and the notes say
+// why. No efficiency is
 // negative and no directivity over the whole sphere below 0 dBi.
 #include "deck_run_fixture.h"
 

@@ -2,7 +2,10 @@
 // far-field step writes an input power of 0 where it does not. Checked on both
 // sides of the bound, for the sign a passive model cannot have, and for
 // models of two sources or with a load of negative resistance, where the
-// sign says nothing.
+// sign says nothing; a current source's resistance against the rounding of
+// its 1e6 ohm. The radiated power input minus loss of small loops against
+// the theory, and the far-field sphere's integration error against exact
+// integrals.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -401,6 +401,16 @@ void KeepOtherFieldResults(TForm_Main& w, int mode)
 }
 
 // A field step command: Run Far-Field, Run Near E-Field or Run Near H-Field.
+// Names in the notes the frequencies of the far field just computed whose
+// input minus loss the sphere's power contradicts (SphereBalanceNote).
+void NoteSphereBalance(TForm_Main& w)
+{
+    if (AppSettings.FarFieldDone == 0 || w.BulkRunInProgress)
+        return;
+    if (const QString note = SphereBalanceNote(JudgeRunInputs()); !note.isEmpty())
+        w.AppendNotes(note);
+}
+
 void RunFieldStepCommand(TForm_Main& w, QObject* sender, int mode)
 {
     if (!StartStepRunCommand(w, sender))
@@ -408,8 +418,10 @@ void RunFieldStepCommand(TForm_Main& w, QObject* sender, int mode)
     StartStepCommand(w);
     if (AppSettings.CurrentsDone != 0) {
         KeepOtherFieldResults(w, mode);
-        if (RunStep(w, mode) && mode == kFarFieldMode)
+        if (RunStep(w, mode) && mode == kFarFieldMode) {
             w.CalculatorsAfterRun();
+            NoteSphereBalance(w);
+        }
     } else if (!ChainRunning(w)) {
         // The Setup page's edit, stored as the command began, dropped the
         // currents the step would run on: say so rather than do nothing.

@@ -4,6 +4,7 @@
 #include "engine/InputImpedance.h"
 #include "engine/LossTerms.h"
 #include "engine/PowerBudget.h"
+#include "engine/Quadrature.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
 #include "settings/AppSettings.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 bool PassiveModel(const WireList& wires, std::size_t sources, double frequency, bool takeLoads)
@@ -74,8 +76,27 @@ double LargestCurrentSquared(const complexd* currents, std::uint16_t firstPortUn
 
 }  // namespace
 
+namespace {
+
+// The internal impedance the run solved `source` on `wire` with: none on a
+// driven port (InputImpedance.h).
+complexd SolvedInternalImpedance(const Wire& wire, const WireSource& source, double frequency)
+{
+    const WireLoad* marker = wire.FindLoad(source.Segment);
+    if (marker != nullptr && marker->Kind == LoadKind::PortMarker && marker->LCX == 2.0)
+        return {0.0, 0.0};
+    return SourceInternalImpedance(source, frequency);
+}
+
+}  // namespace
+
+double SourceFormingBound(complexd zs, std::size_t unknowns)
+{
+    return static_cast<double>(unknowns) * std::numeric_limits<double>::epsilon() * std::abs(zs);
+}
+
 std::vector<double> SourceResistanceBounds(const WireList& wires, std::uint16_t firstPortUnknown,
-                                           const complexd* currents, double bound)
+                                           const complexd* currents, double frequency, double bound)
 {
     std::vector<double> bounds;
     const double largest = LargestCurrentSquared(currents, firstPortUnknown);
@@ -87,11 +108,96 @@ std::vector<double> SourceResistanceBounds(const WireList& wires, std::uint16_t 
                 std::norm(SourceCurrent(*w, *s, offset, firstPortUnknown, currents));
             const bool port = marker != nullptr && marker->Kind == LoadKind::PortMarker;
             // A source without current has no resistance (ResistanceResolved).
-            bounds.push_back(port && current > 0.0 ? std::max(bound, bound * (largest / current))
-                                                   : bound);
+            const double model =
+                port && current > 0.0 ? std::max(bound, bound * (largest / current)) : bound;
+            const double forming =
+                SourceFormingBound(SolvedInternalImpedance(*w, *s, frequency), firstPortUnknown);
+            bounds.push_back(std::max(model, forming));
         }
     }
     return bounds;
+}
+
+double SourceFormingNoise(const WireList& wires, std::uint16_t firstPortUnknown,
+                          const complexd* currents, double frequency)
+{
+    double noise = 0.0;
+    std::size_t offset = 0;
+    for (const Wire* w = wires.Head(); w != nullptr; offset += w->N, w = w->Next)
+        for (const WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get())
+            noise +=
+                SourceFormingBound(SolvedInternalImpedance(*w, *s, frequency), firstPortUnknown) *
+                std::norm(SourceCurrent(*w, *s, offset, firstPortUnknown, currents));
+    return noise;
+}
+
+bool RadiatedPowerHeldToSphere(double circuit, double sphere, double integrationError,
+                               double peakEirp, bool exact)
+{
+    if (circuit > peakEirp)
+        return true;
+    return exact && std::abs(circuit - sphere) > integrationError + kCircuitBalanceShare * sphere;
+}
+
+namespace {
+
+// IntegrateFarFieldPower over the rows [0, rows) and columns [0, columns)
+// of a grid, every `stride`-th of each (both counts one more than a
+// multiple of the stride).
+double IntegrateSubgrid(const complexd* const* ePhi, const complexd* const* eTheta, int rows,
+                        int columns, int stride, double phiStep, double thetaStart,
+                        double thetaStep)
+{
+    const auto subRows = static_cast<std::uint16_t>((rows - 1) / stride + 1);
+    const auto subColumns = static_cast<std::uint16_t>((columns - 1) / stride + 1);
+    std::vector<complexd> phiPart(std::size_t{subRows} * subColumns);
+    std::vector<complexd> thetaPart(phiPart.size());
+    std::vector<const complexd*> phiRows(subRows);
+    std::vector<const complexd*> thetaRows(subRows);
+    for (std::size_t r = 0; r < subRows; ++r) {
+        for (std::size_t c = 0; c < subColumns; ++c) {
+            phiPart[r * subColumns + c] = ePhi[r * stride][c * stride];
+            thetaPart[r * subColumns + c] = eTheta[r * stride][c * stride];
+        }
+        phiRows[r] = phiPart.data() + r * subColumns;
+        thetaRows[r] = thetaPart.data() + r * subColumns;
+    }
+    return IntegrateFarFieldPower(phiRows.data(), thetaRows.data(), subRows, subColumns,
+                                  phiStep * stride, thetaStart, thetaStep * stride);
+}
+
+}  // namespace
+
+double SphereIntegrationError(const complexd* const* ePhi, const complexd* const* eTheta,
+                              std::uint16_t phiCount, std::uint16_t thetaCount, double phiStep,
+                              double thetaStart, double thetaStep, double integral)
+{
+    // The rule's error falls with the square of the steps (and faster over
+    // phi, where the grid closes on itself), so the difference from twice
+    // the steps is about three times the error. It is formed over an odd
+    // count of rows and columns, the last one left out of an even count.
+    const int rows = phiCount % 2 == 1 ? phiCount : phiCount - 1;
+    const int columns = thetaCount % 2 == 1 ? thetaCount : thetaCount - 1;
+    if (rows < 3 || columns < 3)
+        return std::abs(integral);
+    const double difference =
+        std::abs(IntegrateSubgrid(ePhi, eTheta, rows, columns, 1, phiStep, thetaStart, thetaStep) -
+                 IntegrateSubgrid(ePhi, eTheta, rows, columns, 2, phiStep, thetaStart, thetaStep));
+    const double rule = (phiStep * phiStep + thetaStep * thetaStep) / 12.0 * std::abs(integral);
+    return std::max(difference, rule);
+}
+
+bool GridCoversSphere(const AppSettingsBlock& s)
+{
+    // Whether [start, stop] covers [from, to] to within a thousandth of a degree.
+    const auto covers = [](double start, double stop, double from, double to) {
+        constexpr double kSlack = 1e-3 * std::numbers::pi / 180.0;
+        return std::min(start, stop) <= from + kSlack && std::max(start, stop) >= to - kSlack;
+    };
+    const bool wholeSphere = s.EnvironmentKind == 0 || (s.EnvironmentKind == 3 && s.FiniteSlab);
+    const double thetaEnd = wholeSphere ? std::numbers::pi : 0.5 * std::numbers::pi;
+    return s.FarFieldOption == 0 && covers(s.ThetaStart, s.ThetaStop, 0.0, thetaEnd) &&
+           covers(s.PhiStart, s.PhiStop, s.PhiStart, s.PhiStart + 2.0 * std::numbers::pi);
 }
 
 double PowerPrecision(std::size_t unknowns, const AppSettingsBlock& settings)
@@ -101,9 +207,9 @@ double PowerPrecision(std::size_t unknowns, const AppSettingsBlock& settings)
 }
 
 double RadiatedPowerNoise(const complexd* currents, std::uint16_t firstPortUnknown, double bound,
-                          double precision, double inputPower, double lossPower)
+                          double precision, double inputPower, double lossPower, double forming)
 {
-    return bound * LargestCurrentSquared(currents, firstPortUnknown) +
+    return bound * LargestCurrentSquared(currents, firstPortUnknown) + forming +
            precision * (std::abs(inputPower) + std::abs(lossPower));
 }
 
@@ -125,7 +231,14 @@ InputResolution JudgeSolution(WireList& wires, std::uint16_t firstPortUnknown,
     InputImpedances(wires, firstPortUnknown, currents, frequency, impedances.data());
     InputResolution judged = JudgeSourceImpedances(
         wires, impedances, frequency,
-        SourceResistanceBounds(wires, firstPortUnknown, currents, bound), settings.TakeLoads != 0);
+        SourceResistanceBounds(wires, firstPortUnknown, currents, frequency, bound),
+        settings.TakeLoads != 0);
+    std::size_t offset = 0;
+    for (const Wire* w = wires.Head(); w != nullptr; offset += w->N, w = w->Next)
+        for (const WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get())
+            judged.formingBound = std::max(
+                judged.formingBound,
+                SourceFormingBound(SolvedInternalImpedance(*w, *s, frequency), firstPortUnknown));
     double input = 0.0;
     double loss = 0.0;
     PowerBudget(wires, firstPortUnknown, currents, frequency, input, loss, settings);
@@ -134,7 +247,8 @@ InputResolution JudgeSolution(WireList& wires, std::uint16_t firstPortUnknown,
     if (!judged.inputPower || (input == 0.0 && loss == 0.0))
         return judged;
     const double noise = RadiatedPowerNoise(
-        currents, firstPortUnknown, bound, PowerPrecision(firstPortUnknown, settings), input, loss);
+        currents, firstPortUnknown, bound, PowerPrecision(firstPortUnknown, settings), input, loss,
+        SourceFormingNoise(wires, firstPortUnknown, currents, frequency));
     judged.radiatedPower = RadiatedPowerResolved(input, loss, noise);
     // Where the structure loses nothing, the input power is the radiated
     // power, and carries its noise: seen through a line network, whose sums
@@ -156,8 +270,9 @@ bool InputPowerResolved(WireList& wires, std::uint16_t firstPortUnknown, const c
         sources += w->CountSources();
     std::vector<complexd> impedances(sources);
     InputImpedances(wires, firstPortUnknown, currents, frequency, impedances.data());
-    return JudgeSourceImpedances(wires, impedances, frequency,
-                                 SourceResistanceBounds(wires, firstPortUnknown, currents, bound),
-                                 takeLoads)
+    return JudgeSourceImpedances(
+               wires, impedances, frequency,
+               SourceResistanceBounds(wires, firstPortUnknown, currents, frequency, bound),
+               takeLoads)
         .inputPower;
 }

@@ -37,6 +37,16 @@ struct InputResolution {
     // force): where no power leaves it but by radiation (free space, a
     // perfect ground, lossless lines), its gain is its directivity.
     bool lossless = false;
+    // Input minus loss lies above its rounding yet disagrees with the power
+    // the far-field sphere collects beyond what the sphere's integration
+    // and the circuit's own balance allow (RadiatedPowerHeldToSphere): it
+    // is the solve's power-balance error, not a radiated power.
+    // radiatedPower is then false.
+    bool balance = false;
+    // The largest rounding a source's internal impedance leaves in its
+    // resistance (SourceFormingBound), in ohms: above the model's bound
+    // where a current source's 1e6 ohm forms it.
+    double formingBound = 0.0;
 };
 
 // Whether the model takes power at its only source: `sources` is 1, and no
@@ -61,7 +71,13 @@ InputResolution JudgeSourceImpedances(const WireList& wires, std::span<const com
 
 // The bound below which each source's resistance carries no digit, in model
 // order, for the solution `currents` (port unknowns from `firstPortUnknown`)
-// and the model's bound `bound`. The rounding the bound measures is that of
+// at `frequency` and the model's bound `bound`: the larger of the two
+// roundings below. A source's resistance V/I - Zs is formed beside its
+// internal impedance Zs, which the run also puts on the diagonal of its
+// segment: it keeps no digit below the rounding of |Zs| by a solve of n
+// unknowns, n eps |Zs| (SourceFormingBound: a current source's 1e6 ohm
+// leaves 5e-9 ohm of noise at 24 unknowns, where a 5 cm loop at 1 MHz has
+// 2.4e-10 ohm). The rounding the model's bound measures is that of
 // the power the structure takes, about bound |I|^2 at the structure's
 // largest current I. A source on the structure sees it at its own current:
 // `bound`. A source at a line port (its segment carries a port marker) sees
@@ -71,7 +87,12 @@ InputResolution JudgeSourceImpedances(const WireList& wires, std::span<const com
 // quarter wave of 300 ohm: the loop's 4e-12 ohm of rounding becomes 3e-6
 // ohm at the source). Never below `bound`.
 std::vector<double> SourceResistanceBounds(const WireList& wires, std::uint16_t firstPortUnknown,
-                                           const complexd* currents, double bound);
+                                           const complexd* currents, double frequency,
+                                           double bound);
+
+// The rounding n eps |zs| of a resistance formed beside the internal
+// impedance `zs` by a solve of `unknowns` unknowns, in ohms.
+double SourceFormingBound(complexd zs, std::size_t unknowns);
 
 // The relative rounding of an input power and a structure loss formed from
 // currents of a model of `unknowns` unknowns solved by `settings`: the sums'
@@ -86,10 +107,55 @@ inline constexpr double kSinglePrecisionImpedanceError = 1e-4;
 
 // The rounding of input minus loss of the solution `currents` (structure
 // unknowns below `firstPortUnknown`): the structure's power rounding,
-// `bound` times its largest current squared (SourceResistanceBounds), and
-// the two powers' own, `precision` times their size.
+// `bound` times its largest current squared (SourceResistanceBounds), the
+// sources' forming rounding `forming` (SourceFormingNoise), and the two
+// powers' own, `precision` times their size.
 double RadiatedPowerNoise(const complexd* currents, std::uint16_t firstPortUnknown, double bound,
-                          double precision, double inputPower, double lossPower);
+                          double precision, double inputPower, double lossPower,
+                          double forming = 0.0);
+
+// The rounding the sources of `wires` give the input power through their
+// internal impedances at `frequency`: SourceFormingBound times |I|^2 of
+// each source on the structure, in watts.
+double SourceFormingNoise(const WireList& wires, std::uint16_t firstPortUnknown,
+                          const complexd* currents, double frequency);
+
+// The share of the sphere's power by which a circuit's input minus loss may
+// differ from it in a sound solve: its power balance (0.3 % at most on the
+// dipoles and loops measured) with a wide margin.
+inline constexpr double kCircuitBalanceShare = 0.05;
+
+// Whether the power the far-field sphere collects, `sphere` (W), is the
+// radiated power rather than input minus loss `circuit` (W, resolved above
+// its rounding): they differ by more than the sphere's integration error
+// `integrationError` (W, SphereIntegrationError) and kCircuitBalanceShare
+// of the sphere (`exact`: the far field of the environment is exact, free
+// space and a perfect ground), or the circuit's power lies above the peak
+// EIRP `peakEirp` (W), which would make the largest directivity over the
+// sphere less than 1 whatever the environment. A cut of the sphere holds
+// no power to compare: give `sphere` and `integrationError` of a grid that
+// covers it.
+bool RadiatedPowerHeldToSphere(double circuit, double sphere, double integrationError,
+                               double peakEirp, bool exact);
+
+// An estimate of the error of IntegrateFarFieldPower over the grid `ePhi`,
+// `eTheta` (phiCount x thetaCount, as IntegrateFarFieldPower takes it),
+// whose value is `integral`, in its units: the difference between the rule
+// over the grid and over every other row and column (twice the steps; over
+// an odd count of rows and of columns, the last left out of an even count),
+// which the rule's error, falling with the steps squared, lies well below;
+// at least the trapezoidal rule's own (phiStep^2 + thetaStep^2) / 12 of the
+// integral. The whole integral where fewer than three rows or columns are
+// left. Like any estimate from samples, it holds where the grid resolves
+// the pattern's lobes.
+double SphereIntegrationError(const complexd* const* ePhi, const complexd* const* eTheta,
+                              std::uint16_t phiCount, std::uint16_t thetaCount, double phiStep,
+                              double thetaStart, double thetaStep, double integral);
+
+// Whether the far-field grid of `settings` covers all the space the model
+// radiates into: "Full 3D" over the whole sphere in free space and over a
+// finite slab, over the upper half space over a ground.
+bool GridCoversSphere(const AppSettingsBlock& settings);
 
 // Whether input minus loss is a radiated power: above `noise`
 // (RadiatedPowerNoise). A radiated power at or below its noise, or negative,

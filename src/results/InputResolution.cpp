@@ -23,19 +23,6 @@
 #include <new>
 #include <numbers>
 
-namespace {
-
-// Whether [start, stop] covers [from, to] to within a thousandth of a degree.
-bool Covers(double start, double stop, double from, double to)
-{
-    constexpr double kSlack = 1e-3 * std::numbers::pi / 180.0;
-    const double lo = std::min(start, stop);
-    const double hi = std::max(start, stop);
-    return lo <= from + kSlack && hi >= to - kSlack;
-}
-
-}  // namespace
-
 double ModelResistanceBound()
 {
     return ModelResistanceBound(*ModelWireList, *ModelConnectList, *ModelGNDConnectList,
@@ -65,12 +52,27 @@ std::vector<InputResolution> JudgeRunInputs()
         std::vector<complexd> currents(n);
         std::ifstream file = OpenResultFile(ResultFileName::Current);
         platform::BinaryReader in(file);
+        // The far-field records, where the far field was computed: a record
+        // whose loss equals its input power where the currents resolve
+        // input minus loss was held to the sphere's power by the far-field
+        // step (RadiatedPowerHeldToSphere).
+        std::ifstream powerFile;
+        if (s.FarFieldDone != 0 && RadiatedFromCircuit())
+            powerFile.open(WorkFolderFile(ResultFileName::Poynting), std::ios::binary);
+        platform::BinaryReader powerIn(powerFile);
         const double bound = ModelResistanceBound();
         for (std::size_t f = 0; f < count; ++f) {
             if (!ReadComplexRecord(in, static_cast<std::uint16_t>(f), n, 1, currents))
                 break;
             judged[f] = JudgeSolution(*ModelWireList, firstPort, currents.data(), s.Frequencies[f],
                                       bound, s);
+            PowerRecord record;
+            if (judged[f].inputPower && judged[f].radiatedPower && powerFile.is_open() &&
+                ReadPowerRecord(powerIn, static_cast<std::uint16_t>(f), record) &&
+                record.InputPower != 0.0 && record.StructureLoss == record.InputPower) {
+                judged[f].radiatedPower = false;
+                judged[f].balance = true;
+            }
         }
     } catch (const std::bad_alloc&) {
         throw;  // no unreadable file: the view says that the memory was refused
@@ -88,15 +90,18 @@ QString UnresolvedInputNote(const std::vector<InputResolution>& judged)
     QStringList frequencies;
     QStringList lossless;
     QStringList radiated;
+    double bound = ModelResistanceBound();
     const bool circuit = RadiatedFromCircuit();
     const bool sphere = FarFieldCoversSphere();
     for (std::size_t f = 0; f < judged.size() && f < s.Frequencies.size(); ++f) {
         const QString text = FloatToText(s.Frequencies[f] * s.FrequencyUnitFactor);
-        if (!judged[f].firstSource || !judged[f].inputPower)
+        if (!judged[f].firstSource || !judged[f].inputPower) {
             frequencies << text;
+            bound = std::max(bound, judged[f].formingBound);
+        }
         if (!judged[f].inputPower && circuit && sphere && judged[f].lossless)
             lossless << text;
-        if (judged[f].inputPower && !judged[f].radiatedPower && circuit)
+        if (judged[f].inputPower && !judged[f].radiatedPower && circuit && !judged[f].balance)
             radiated << text;
     }
     const QString unit = QString::fromLatin1(s.FrequencyUnitText);
@@ -108,8 +113,7 @@ QString UnresolvedInputNote(const std::vector<InputResolution>& judged)
                      "formed from the input power, and the directivity is formed from the "
                      "power the far-field sphere collects where the far-field grid covers the "
                      "sphere.")
-                     .arg(Number(ModelResistanceBound()), frequencies.join(QStringLiteral(", ")),
-                          unit);
+                     .arg(Number(bound), frequencies.join(QStringLiteral(", ")), unit);
     if (!lossless.isEmpty())
         notes << QStringLiteral("The model takes no power but by radiation at %1 %2: its gain "
                                 "there is its directivity, and its efficiency 100 %.")
@@ -128,6 +132,30 @@ QString UnresolvedInputNote(const std::vector<InputResolution>& judged)
     return notes.join(QLatin1Char(' '));
 }
 
+QString SphereBalanceNote(const std::vector<InputResolution>& judged)
+{
+    const AppSettingsBlock& s = AppSettings;
+    QStringList balance;
+    for (std::size_t f = 0; f < judged.size() && f < s.Frequencies.size(); ++f)
+        if (judged[f].balance)
+            balance << FloatToText(s.Frequencies[f] * s.FrequencyUnitFactor);
+    if (balance.isEmpty())
+        return {};
+    const QString unit = QString::fromLatin1(s.FrequencyUnitText);
+    const bool sphere = FarFieldCoversSphere();
+    return QStringLiteral(
+               "At %1 %2 input minus loss disagrees with the power the far-field "
+               "sphere collects by more than the sphere's integration error allows: "
+               "it is not the radiated power there (the solve's power-balance error, or a "
+               "power taken where no loss is counted). %3")
+        .arg(balance.join(QStringLiteral(", ")), unit,
+             sphere ? QStringLiteral("The radiated power, efficiency and directivity shown "
+                                     "there are formed from the power the far-field sphere "
+                                     "collects.")
+                    : QStringLiteral("No radiated power, efficiency or directivity is shown "
+                                     "there: the far-field grid does not cover the sphere."));
+}
+
 namespace {
 
 // The frequencies `indices` of the run grouped by why they have no input
@@ -140,18 +168,22 @@ QString NoInputPowerReason(const std::vector<std::size_t>& indices,
     const AppSettingsBlock& s = AppSettings;
     QStringList unresolved;
     QStringList notPositive;
+    double bound = ModelResistanceBound();
     for (std::size_t f : indices) {
         const QString text = FloatToText((f < s.Frequencies.size() ? s.Frequencies[f] : 0.0) *
                                          s.FrequencyUnitFactor);
-        (f < judged.size() && !judged[f].inputPower ? unresolved : notPositive) << text;
+        const bool noInput = f < judged.size() && !judged[f].inputPower;
+        (noInput ? unresolved : notPositive) << text;
+        if (noInput)
+            bound = std::max(bound, judged[f].formingBound);
     }
     const QString unit = QString::fromLatin1(s.FrequencyUnitText);
     QStringList reasons;
     if (!unresolved.isEmpty())
         reasons << QStringLiteral("Input resistance below what the solve resolves (%1 Ohm) at "
                                   "%2 %3: %4")
-                       .arg(Number(ModelResistanceBound()), unresolved.join(QStringLiteral(", ")),
-                            unit, unresolvedEnd);
+                       .arg(Number(bound), unresolved.join(QStringLiteral(", ")), unit,
+                            unresolvedEnd);
     if (!notPositive.isEmpty())
         reasons << QStringLiteral("The input power at %1 %2 is not positive: %3")
                        .arg(notPositive.join(QStringLiteral(", ")), unit, notPositiveEnd);
@@ -183,11 +215,4 @@ QString LeftOutNote(const QString& output, const std::vector<std::size_t>& indic
            NoScaleReason(indices, JudgeRunInputs());
 }
 
-bool FarFieldCoversSphere()
-{
-    const AppSettingsBlock& s = AppSettings;
-    const bool wholeSphere = s.EnvironmentKind == 0 || (s.EnvironmentKind == 3 && s.FiniteSlab);
-    const double thetaEnd = wholeSphere ? std::numbers::pi : 0.5 * std::numbers::pi;
-    return s.FarFieldOption == 0 && Covers(s.ThetaStart, s.ThetaStop, 0.0, thetaEnd) &&
-           Covers(s.PhiStart, s.PhiStop, s.PhiStart, s.PhiStart + 2.0 * std::numbers::pi);
-}
+bool FarFieldCoversSphere() { return GridCoversSphere(AppSettings); }

@@ -31,7 +31,10 @@ InputResolution JudgeInputs(std::span<const complexd> impedances, const complexd
 
 // The judgement of every frequency of the currents in the work folder
 // ("current.tmp"), for the model and settings in force (JudgeSolution: the
-// sources' resistances and the radiated power). Frequencies whose
+// sources' resistances and the radiated power), and of the far-field records
+// where the far field is computed: a record whose structure loss equals its
+// input power where the currents resolve input minus loss was held to the
+// sphere's power by the far-field step (InputResolution::balance). Frequencies whose
 // currents cannot be read are judged resolved: the views that read the
 // currents themselves (the impedance pass and list) report such a file. A
 // refused allocation passes on to the caller, whose box says so.
@@ -64,7 +67,13 @@ QString LeftOutNote(const QString& output, const std::vector<std::size_t>& indic
 // empty otherwise.
 QString UnresolvedInputNote(const std::vector<InputResolution>& judged);
 
+// The note of a run whose far-field step held input minus loss to the
+// sphere's power at some frequency (InputResolution::balance): the
+// frequencies, and where the radiated power, directivity and efficiency
+// shown there come from; empty without any.
+QString SphereBalanceNote(const std::vector<InputResolution>& judged);
+
 // Whether the far-field grid in force covers all the space the model
 // radiates into: the whole sphere over free space and a finite slab, the
-// upper half space over a ground.
+// upper half space over a ground (GridCoversSphere of the settings in force).
 bool FarFieldCoversSphere();

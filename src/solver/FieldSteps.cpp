@@ -286,6 +286,26 @@ StepResult RunFarFieldStep(StepContext& context)
     const AngleGrid integration =
         ownGrid ? MakeAngleGrid(0.0, kFiveDegrees, kTwoPi, 0.0, kTwoAndAHalfDegrees, thetaStop)
                 : output;
+    // Where the radiated power is input minus loss (RadiatedFromCircuit), the
+    // sphere holds it to its own power (RadiatedPowerHeldToSphere): the
+    // integration grid where it covers the sphere (the upper half over a
+    // ground), else a 5 degree grid of its own for a model with loss. The
+    // far field is exact in free space and over a perfect ground; over a
+    // finite slab only a directivity below 1 is ruled out.
+    const bool circuit =
+        s.IncidentWave == 0 && !lossyLines && (environment == 0 || environment == 1 || finiteSlab);
+    const bool exactSphere = environment == 0 || environment == 1;
+    const bool sphereCovered = !ownGrid && GridCoversSphere(s);
+    const AngleGrid judgingGrid = MakeAngleGrid(0.0, kFiveDegrees, kTwoPi, 0.0, kFiveDegrees,
+                                                environment == 1 ? kHalfPi : kPi);
+    FieldMatrices judging;
+    if (circuit && !sphereCovered)
+        judging.Size(judgingGrid);
+    struct SphereTest {
+        double integral;  // IntegrateFarFieldPower
+        double error;     // SphereIntegrationError
+        double peak;      // the largest |E-phi|^2 + |E-theta|^2
+    };
 
     const std::uint16_t frequencies = RunFrequencyCount(context);
     progress.ResetProgress(ProgressTotal(integration.Points(), frequencies));
@@ -344,12 +364,11 @@ StepResult RunFarFieldStep(StepContext& context)
         Peak peak = FindPeak(integration, first);
         PowerRecord record;
         record.Frequency = f;
-        record.AverageDensity =
-            IntegrateFarFieldPower(first.EPhiRows.data(), first.EThetaRows.data(),
-                                   integration.PhiCount, integration.ThetaCount,
-                                   integration.PhiStep, integration.ThetaStart,
-                                   integration.ThetaStep) /
-            (kFourPi * eta);
+        const double integral = IntegrateFarFieldPower(
+            first.EPhiRows.data(), first.EThetaRows.data(), integration.PhiCount,
+            integration.ThetaCount, integration.PhiStep, integration.ThetaStart,
+            integration.ThetaStep);
+        record.AverageDensity = integral / (kFourPi * eta);
 
         const FieldMatrices* written = &first;
         if (ownGrid) {
@@ -377,6 +396,44 @@ StepResult RunFarFieldStep(StepContext& context)
             record.InputPower = 0.0;
         else if (!judged.radiatedPower)
             record.StructureLoss = record.InputPower;
+        // Input minus loss that the sphere's power contradicts is the
+        // solve's power-balance error (a very lossy loop over a perfect
+        // ground: 1e13 times what its pattern carries): written the same way.
+        if (circuit && judged.inputPower && judged.radiatedPower && record.InputPower != 0.0) {
+            std::optional<SphereTest> test;
+            if (sphereCovered) {
+                test = SphereTest{
+                    integral,
+                    SphereIntegrationError(first.EPhiRows.data(), first.EThetaRows.data(),
+                                           integration.PhiCount, integration.ThetaCount,
+                                           integration.PhiStep, integration.ThetaStart,
+                                           integration.ThetaStep, integral),
+                    FindPeak(integration, first).Density};
+            } else if (record.StructureLoss != 0.0) {
+                // No sphere to show, but one to judge by: a loss makes the
+                // balance uncertain.
+                if (!pass(judgingGrid, judging, false))
+                    return StepResult::Stopped;
+                const double whole = IntegrateFarFieldPower(
+                    judging.EPhiRows.data(), judging.EThetaRows.data(), judgingGrid.PhiCount,
+                    judgingGrid.ThetaCount, judgingGrid.PhiStep, judgingGrid.ThetaStart,
+                    judgingGrid.ThetaStep);
+                test = SphereTest{
+                    whole,
+                    SphereIntegrationError(judging.EPhiRows.data(), judging.EThetaRows.data(),
+                                           judgingGrid.PhiCount, judgingGrid.ThetaCount,
+                                           judgingGrid.PhiStep, judgingGrid.ThetaStart,
+                                           judgingGrid.ThetaStep, whole),
+                    FindPeak(judgingGrid, judging).Density};
+            }
+            // The powers in watts, as the views form them: 4 pi r^2 times a
+            // density.
+            const double r2 = s.FarFieldDistance * s.FarFieldDistance;
+            if (test && RadiatedPowerHeldToSphere(record.InputPower - record.StructureLoss,
+                                                  r2 * test->integral / eta, r2 * test->error / eta,
+                                                  kFourPi * r2 * test->peak / eta, exactSphere))
+                record.StructureLoss = record.InputPower;
+        }
         const bool stored = context.WriteUnlessStopped([&] {
             WriteComplexRecord(ephiOut, output.PhiCount, output.ThetaCount, f, written->EPhi);
             WriteComplexRecord(ethetaOut, output.PhiCount, output.ThetaCount, f, written->ETheta);

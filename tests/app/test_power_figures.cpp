@@ -6,10 +6,13 @@
 // (Rr = 20 pi^2 (C / lambda)^4, twice that standing on a perfect ground; a
 // directivity of 1.5, 3 on the ground), a lossless model's gain equal to its
 // directivity, and the far-field sphere's integral for the radiated power;
-// dipoles with loads of negative resistance. Every directivity and gain of
-// the results grid, the Power Budget and their CSV files lies within 0.5 dB
-// of the reference, every efficiency and radiated power within a factor of
-// 2, or the figure is left out and the notes say why. No efficiency is
+// dipoles with loads of negative resistance; current sources on loops and
+// dipoles against their voltage-source twins, and resistive and metal loops
+// over perfect and real grounds against the far-field sphere. Every
+// directivity and gain of the results grid, the Power Budget and their CSV
+// files lies within 0.5 dB of the reference, every efficiency and radiated
+// power within a factor of 2, or the figure is left out and the notes say
+// why. No efficiency is
 // negative and no directivity over the whole sphere below 0 dBi.
 #include "deck_run_fixture.h"
 
@@ -51,6 +54,7 @@ const char* const kNoRadiatedPower =
     "the model's radiated power is below what input minus loss resolves: the efficiency is too "
     "small to compute this way";
 const char* const kNoInputResistance = "Input resistance below what the solve resolves";
+const char* const kNotRadiated = "input minus loss disagrees with the power the far-field sphere";
 
 enum class Feed { Direct, VoltageThroughLine, CurrentThroughLine };
 
@@ -285,6 +289,9 @@ void ExpectFigures(const Shown& shown, std::size_t f, double dir, double gain, d
         SCOPED_TRACE(row->join(u'|').toStdString());
         ASSERT_GT(row->size(), kAverageDensity);
         ExpectDecibels((*row)[kDirDbi], dir, "budget directivity");
+        if (!LeftOut((*row)[kDirDbi])) {
+            EXPECT_GE((*row)[kDirDbi].toDouble(), 0.0);
+        }
         if (!std::isnan(gain))
             ExpectDecibels((*row)[kGainDbi], gain, "budget gain");
         if (!std::isnan(efficiency))
@@ -301,7 +308,8 @@ void ExpectFigures(const Shown& shown, std::size_t f, double dir, double gain, d
     }
     if (leftOut) {
         EXPECT_TRUE(shown.notes.contains(QString::fromLatin1(kNoRadiatedPower)) ||
-                    shown.notes.contains(QString::fromLatin1(kNoInputResistance)))
+                    shown.notes.contains(QString::fromLatin1(kNoInputResistance)) ||
+                    shown.notes.contains(QString::fromLatin1(kNotRadiated)))
             << shown.notes.toStdString();
     }
 }
@@ -471,6 +479,282 @@ TEST_F(PowerFiguresTest, ActiveDipoleAsBefore)
     EXPECT_NEAR(shown.grid[0][kGain].toDouble(), 2.22, 0.01);
     EXPECT_NEAR(shown.grid[0][kEff].toDouble(), 101.2, 0.1);
     EXPECT_FALSE(shown.notes.contains(QString::fromLatin1(kNoRadiatedPower)));
+}
+
+// ---------------------------------------------------------------------------
+// Current sources against their voltage-source twins
+// ---------------------------------------------------------------------------
+
+enum class Ground { None, Perfect, Real };
+
+// A structure fed on one segment, by a current source (EX 6: 1 A through
+// 1e6 ohm) or by a voltage source (EX 0) on the same segment.
+struct TwinCase {
+    const char* name;
+    const char* geometry;  // GA/GW (and GM) cards of tag 1
+    int segment;
+    double frequency;  // Hz
+    Ground ground;
+    double directivity;  // the theory's, a ratio; NaN over a real ground
+};
+
+std::string GroundCards(Ground ground)
+{
+    switch (ground) {
+    case Ground::Perfect:
+        return "GE 1\nGN 1\n";
+    case Ground::Real:
+        return "GE 1\nGN 0 0 0 0 13 0.005\n";
+    default:
+        return "GE 0\n";
+    }
+}
+
+std::string TwinDeck(const TwinCase& c, bool current)
+{
+    char text[512];
+    std::string deck = std::string("CM twin\nCE\n") + c.geometry + GroundCards(c.ground);
+    std::snprintf(text, sizeof text, "EX %d 1 %d 0 1 0\nFR 0 1 0 0 %.9g 0\nEN\n", current ? 6 : 0,
+                  c.segment, c.frequency * 1e-6);
+    return deck + text;
+}
+
+// A directivity or gain cell within 0.5 dB of another, or either left out.
+void ExpectSameDecibels(const QString& cell, const QString& twin, const char* what)
+{
+    SCOPED_TRACE(what);
+    double value = 0.0;
+    double reference = 0.0;
+    if (CellNumber(cell, value) && CellNumber(twin, reference)) {
+        EXPECT_NEAR(value, reference, 0.5)
+            << cell.toStdString() << " against " << twin.toStdString();
+    }
+}
+
+void ExpectTwin(const TwinCase& c, const Shown& current, const Shown& voltage)
+{
+    // A structure too small for its wavelength is refused by either feed.
+    if (!current.boxes.isEmpty() || !voltage.boxes.isEmpty()) {
+        for (const QString& box : current.boxes + voltage.boxes)
+            EXPECT_TRUE(box.contains("too small for its wavelength")) << box.toStdString();
+        EXPECT_EQ(current.boxes.isEmpty(), voltage.boxes.isEmpty());
+        return;
+    }
+    ASSERT_EQ(current.failure, "");
+    ASSERT_EQ(voltage.failure, "");
+    ASSERT_EQ(current.grid.size(), 1u);
+    ASSERT_EQ(voltage.grid.size(), 1u);
+    // Without loss, in free space or over a perfect ground, the theory's
+    // directivity is the gain, and every watt is radiated.
+    if (!std::isnan(c.directivity)) {
+        ExpectFigures(current, 0, c.directivity, c.directivity, 1.0);
+        ExpectFigures(voltage, 0, c.directivity, c.directivity, 1.0);
+    }
+    const QStringList& a = current.grid[0];
+    const QStringList& b = voltage.grid[0];
+    SCOPED_TRACE(a.join(u'|').toStdString() + " against " + b.join(u'|').toStdString());
+    ExpectSameDecibels(a[kDir], b[kDir], "directivity against the twin's");
+    ExpectSameDecibels(a[kGain], b[kGain], "gain against the twin's");
+    double value = 0.0;
+    double reference = 0.0;
+    if (CellNumber(a[kEff], value) && CellNumber(b[kEff], reference))
+        ExpectFactor(a[kEff], reference, "efficiency against the twin's");
+    // An input resistance shown by both feeds is the same to 10 %.
+    constexpr int kRin = 2;
+    if (CellNumber(a[kRin], value) && CellNumber(b[kRin], reference)) {
+        EXPECT_NEAR(value, reference, 0.1 * std::abs(reference)) << "Rin";
+    }
+    for (const Shown* shown : {&current, &voltage}) {
+        double dir = 0.0;
+        if (CellNumber(shown->grid[0][kDir], dir)) {
+            EXPECT_GE(dir, 0.0);
+        }
+    }
+}
+
+class TwinFigures : public PowerFiguresTest, public ::testing::WithParamInterface<TwinCase> {};
+
+TEST_P(TwinFigures, CurrentSourceAsItsVoltageTwin)
+{
+    const TwinCase& c = GetParam();
+    const Shown current = RunAll(TwinDeck(c, true));
+    const Shown voltage = RunAll(TwinDeck(c, false));
+    SCOPED_TRACE(current.notes.toStdString());
+    ExpectTwin(c, current, voltage);
+}
+
+// Loops radiate 1.5 (3 standing on a perfect ground), short dipoles 1.5
+// (3 upright over a perfect ground), a half-wave dipole 1.64.
+INSTANTIATE_TEST_SUITE_P(
+    Sources, TwinFigures,
+    ::testing::Values(
+        TwinCase{"5 cm loop at 1 MHz", "GA 1 24 0.05 0 360 0.001\n", 1, 1e6, Ground::None, 1.5},
+        TwinCase{"5 cm loop at 10 kHz on a perfect ground",
+                 "GA 1 24 0.05 0 360 0.001\nGM 0 0 0 0 0 0 0 0.15 1\n", 1, 1e4, Ground::Perfect,
+                 3.0},
+        TwinCase{"1 m loop at 100 Hz", "GA 1 12 0.5 0 360 0.001\n", 1, 100.0, Ground::None, 1.5},
+        TwinCase{"5 cm loop at 30 MHz", "GA 1 24 0.05 0 360 0.001\n", 1, 3e7, Ground::None, 1.5},
+        TwinCase{"0.3 m loop at 100 kHz on a perfect ground",
+                 "GA 1 12 0.15 0 360 0.001\nGM 0 0 0 0 0 0 0 0.18 1\n", 1, 1e5, Ground::Perfect,
+                 3.0},
+        TwinCase{"1 m dipole at 1 MHz", "GW 1 11 0 0 -0.5 0 0 0.5 0.001\n", 6, 1e6, Ground::None,
+                 1.5},
+        TwinCase{"1 m dipole at 1 kHz", "GW 1 11 0 0 -0.5 0 0 0.5 0.001\n", 6, 1e3, Ground::None,
+                 1.5},
+        TwinCase{"half-wave dipole at 30 MHz", "GW 1 21 0 0 -2.44 0 0 2.44 0.001\n", 11, 3e7,
+                 Ground::None, 1.64},
+        TwinCase{"upright 1 m dipole at 100 kHz over a perfect ground",
+                 "GW 1 11 0 0 1 0 0 2 0.001\n", 6, 1e5, Ground::Perfect, 3.0},
+        TwinCase{"0.3 m loop at 1 MHz over a real ground",
+                 "GA 1 12 0.15 0 360 0.001\nGM 0 0 0 0 0 0 0 0.18 1\n", 1, 1e6, Ground::Real,
+                 std::nan("")},
+        TwinCase{"half-wave dipole at 14 MHz over a real ground",
+                 "GW 1 21 -5.3 0 5 5.3 0 5 0.001\n", 11, 1.4e7, Ground::Real, std::nan("")}),
+    [](const ::testing::TestParamInfo<TwinCase>& info) {
+        return testsupport::TestNamePart(info.param.name);
+    });
+
+// Held out: loops and dipoles of sizes and frequencies drawn over the range
+// by a fixed seed, in free space and over a perfect ground.
+TEST_F(PowerFiguresTest, DrawnCurrentSourcesAsTheirVoltageTwins)
+{
+    std::mt19937 draw(121);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int k = 0; k < 8; ++k) {
+        const double frequency = 100.0 * std::pow(3e5, unit(draw));
+        const double lambda = kLight / frequency;
+        const bool ground = unit(draw) < 0.5;
+        char geometry[256];
+        TwinCase c{"drawn", geometry, 1, frequency, ground ? Ground::Perfect : Ground::None, 0.0};
+        if (k % 2 == 0) {
+            // A loop of circumference at most a tenth of the wavelength.
+            const double radius = std::min(0.02 + 0.6 * unit(draw), 0.1 * lambda / 6.3);
+            std::snprintf(geometry, sizeof geometry,
+                          "GA 1 16 %.6g 0 360 0.001\nGM 0 0 0 0 0 0 0 %.6g 1\n", radius,
+                          1.2 * radius);
+            c.directivity = ground ? 3.0 : 1.5;
+        } else {
+            // An upright dipole of at most a tenth of the wavelength.
+            const double half = std::min(0.1 + 2.0 * unit(draw), 0.05 * lambda);
+            std::snprintf(geometry, sizeof geometry, "GW 1 11 0 0 %.6g 0 0 %.6g 0.001\n",
+                          0.5 * half, 2.5 * half);
+            c.segment = 6;
+            c.directivity = ground ? 3.0 : 1.5;
+        }
+        SCOPED_TRACE(TwinDeck(c, true));
+        ExpectTwin(c, RunAll(TwinDeck(c, true)), RunAll(TwinDeck(c, false)));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Very lossy loops over grounds against the far-field sphere
+// ---------------------------------------------------------------------------
+
+// A loop of 0.3 m of a resistive wire standing 0.18 m over a ground, whose
+// input minus loss over a perfect ground can be the solve's power-balance
+// error (1e13 times what its pattern carries at 0.058 S/m): its directivity
+// and radiated power are those of the far-field sphere (the densities of
+// the far-field records the Power Budget lists). A metal loop on a perfect
+// ground is also held to the small-loop theory with its image (a
+// directivity of 3); a resistive wire's charges add an electric dipole of
+// its own, and the pattern is the two together. Over a cut of the sphere,
+// the figures are left out with words.
+struct LossyCase {
+    const char* name;
+    double sigma;
+    double frequency;
+    Ground ground;
+    bool cut;  // a cut in the x-z plane rather than the default whole grid
+};
+
+std::string LossyDeck(const LossyCase& c)
+{
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "CM lossy loop\nCE\nGA 1 12 0.15 0 360 0.001\nGM 0 0 0 0 0 0 0 0.18 1\n%s"
+                  "LD 5 1 0 0 %.9g 0\nEX 0 1 1 0 1 0\nFR 0 1 0 0 %.9g 0\n%sEN\n",
+                  GroundCards(c.ground).c_str(), c.sigma, c.frequency * 1e-6,
+                  c.cut ? "RP 0 19 1 1000 0 0 5 0\n" : "");
+    // The LD card goes before GN: move the ground card after it.
+    std::string deck = text;
+    const std::string gn = c.ground == Ground::Perfect ? "GN 1\n" : "GN 0 0 0 0 13 0.005\n";
+    deck.erase(deck.find(gn), gn.size());
+    deck.insert(deck.find("EX "), gn);
+    return deck;
+}
+
+// The figures of a lossy loop's run against the sphere's directivity (the
+// peak over the average density of the Power Budget's CSV file), and a
+// metal loop's on a perfect ground against the theory.
+void ExpectLossyLoop(const LossyCase& c, const Shown& shown)
+{
+    ASSERT_EQ(shown.failure, "");
+    ASSERT_EQ(shown.boxes, QStringList());
+    ASSERT_EQ(shown.powerCsv.size(), 1u);
+    const QStringList& row = shown.powerCsv[0];
+    constexpr int kPeakDensity = 15;
+    const double sphere = row[kPeakDensity].toDouble() / row[kAverageDensity].toDouble();
+    EXPECT_GE(sphere, 1.0);
+    ExpectFigures(shown, 0, sphere, std::nan(""), std::nan(""));
+    if (c.ground == Ground::Perfect && c.sigma >= kAluminium) {
+        const LoopCase theory{"", c.sigma, 0.15, c.frequency, Feed::Direct, true};
+        ExpectFigures(shown, 0, 3.0, std::nan(""), LoopReference(theory).efficiency);
+    }
+}
+
+class LossyLoopOverGround : public PowerFiguresTest,
+                            public ::testing::WithParamInterface<LossyCase> {};
+
+TEST_P(LossyLoopOverGround, SphereFiguresOrLeftOutWithWords)
+{
+    const LossyCase& c = GetParam();
+    SCOPED_TRACE(LossyDeck(c));
+    const Shown shown = RunAll(LossyDeck(c));
+    ASSERT_EQ(shown.failure, "");
+    ASSERT_EQ(shown.boxes, QStringList());
+    ASSERT_EQ(shown.grid.size(), 1u);
+    SCOPED_TRACE(shown.notes.toStdString());
+    if (c.cut) {
+        // No sphere to hold input minus loss to: no radiated power,
+        // directivity or efficiency, and the notes say why.
+        for (int col : {kDir, kEff})
+            EXPECT_EQ(shown.grid[0][col], "") << col;
+        EXPECT_TRUE(shown.notes.contains(QString::fromLatin1(kNotRadiated)) ||
+                    shown.notes.contains(QString::fromLatin1(kNoRadiatedPower)));
+        return;
+    }
+    ExpectLossyLoop(c, shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loops, LossyLoopOverGround,
+    ::testing::Values(
+        LossyCase{"0.058 S/m at 100 Hz", 0.058, 100.0, Ground::Perfect, false},
+        LossyCase{"0.058 S/m at 10 kHz", 0.058, 1e4, Ground::Perfect, false},
+        LossyCase{"0.058 S/m at 1 MHz", 0.058, 1e6, Ground::Perfect, false},
+        LossyCase{"58 S/m at 30 kHz", 58.0, 3e4, Ground::Perfect, false},
+        LossyCase{"copper at 1 kHz", kCopper, 1e3, Ground::Perfect, false},
+        LossyCase{"aluminium at 3 MHz", kAluminium, 3e6, Ground::Perfect, false},
+        LossyCase{"0.058 S/m at 100 Hz over a real ground", 0.058, 100.0, Ground::Real, false},
+        LossyCase{"0.058 S/m at 1 MHz over a real ground", 0.058, 1e6, Ground::Real, false},
+        LossyCase{"copper at 100 kHz over a real ground", kCopper, 1e5, Ground::Real, false},
+        LossyCase{"0.058 S/m at 100 Hz in a cut", 0.058, 100.0, Ground::Perfect, true}),
+    [](const ::testing::TestParamInfo<LossyCase>& info) {
+        return testsupport::TestNamePart(info.param.name);
+    });
+
+// Held out: resistive and metal loops over a perfect ground, conductivity
+// and frequency drawn by a fixed seed.
+TEST_F(PowerFiguresTest, DrawnLossyLoopsOverAPerfectGround)
+{
+    std::mt19937 draw(1190);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int k = 0; k < 6; ++k) {
+        const LossyCase c{"drawn", 0.01 * std::pow(1e10, unit(draw)),
+                          200.0 * std::pow(5e4, unit(draw)), Ground::Perfect, false};
+        SCOPED_TRACE(LossyDeck(c));
+        ExpectLossyLoop(c, RunAll(LossyDeck(c)));
+    }
 }
 
 }  // namespace power_figures

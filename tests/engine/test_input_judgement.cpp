@@ -2,18 +2,24 @@
 // far-field step writes an input power of 0 where it does not. Checked on both
 // sides of the bound, for the sign a passive model cannot have, and for
 // models of two sources or with a load of negative resistance, where the
-// sign says nothing.
+// sign says nothing; a current source's resistance against the rounding of
+// its 1e6 ohm. The radiated power input minus loss of small loops against
+// the theory, and the far-field sphere's integration error against exact
+// integrals.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <random>
 #include <vector>
 
 #include "engine/InputJudgement.h"
+#include "engine/Quadrature.h"
 #include "engine/engine_test_support.h"
 #include "support/TestNames.h"
 
@@ -123,36 +129,39 @@ double LossResistance(const LoopCase& c)
     return std::hypot(dc, hf);
 }
 
-// The loop driven by 1 A (every one of its unknowns carries it): the input
-// power carries the rounding the solve leaves in the input resistance, up
-// to a fifth of the bound (the largest error measured, 0.052 eps eta n^2,
-// UnresolvedResistanceBound), of either sign, and the relative rounding of
-// a sum of n terms. Where the judgement keeps input minus loss, it lies
-// within a factor of 2 of the theory; where the theory's radiated power is
-// ten times the noise the judgement counts, it is kept.
+// The loop driven by 1 A (every one of its unknowns carries it), its powers
+// from the theory alone: the input power Rr + Rloss and the loss Rloss, as a
+// solve forms them (each sum rounded), and with the largest error a solve
+// was measured to leave in a resistance, 0.052 eps eta n^2, of either sign.
+// Where the judgement keeps input minus loss, it lies within a factor of 2
+// of the theory; where the theory's radiated power is a hundred times that
+// error and the two powers' rounding (n eps each), it is kept.
 void ExpectRadiatedPowerAsTheory(const LoopCase& c)
 {
     SCOPED_TRACE(c.name);
     SettingsGuard settings;
     AppSettings.SizeThreshold = 4000;
-    const double bound = UnresolvedResistanceBound(kLoopSegments, std::sqrt(kMu0 / kEpsilon0));
+    const double eta = std::sqrt(kMu0 / kEpsilon0);
+    const double n = static_cast<double>(kLoopSegments);
+    const double eps = std::numeric_limits<double>::epsilon();
+    const double measured = 0.052 * eps * eta * n * n;
+    const double bound = UnresolvedResistanceBound(kLoopSegments, eta);
     const std::vector<complexd> currents(kLoopSegments, complexd(1.0, 0.0));
     const auto ports = static_cast<std::uint16_t>(kLoopSegments);
     const double rr = RadiationResistance(c);
     const double loss = LossResistance(c);
-    const double precision = PowerPrecision(kLoopSegments, AppSettings);
-    for (double error : {0.2, -0.2, 0.0}) {
-        const double rounding = precision * (rr + 2.0 * loss);
-        const double input = rr + loss + error * bound + (error >= 0.0 ? rounding : -rounding);
-        const double noise =
-            RadiatedPowerNoise(currents.data(), ports, bound, precision, input, loss);
+    for (double error : {measured, -measured, 0.0}) {
+        const double input = rr + loss + error;
+        const double noise = RadiatedPowerNoise(
+            currents.data(), ports, bound, PowerPrecision(kLoopSegments, AppSettings), input, loss);
         const bool kept = RadiatedPowerResolved(input, loss, noise);
         if (kept) {
             EXPECT_GT(input - loss, 0.5 * rr) << input << " - " << loss << ", error " << error;
             EXPECT_LT(input - loss, 2.0 * rr) << input << " - " << loss << ", error " << error;
         }
-        if (rr > 10.0 * noise) {
-            EXPECT_TRUE(kept) << "Rr " << rr << ", noise " << noise;
+        const double digits = measured + n * eps * (input + loss);
+        if (rr > 100.0 * digits) {
+            EXPECT_TRUE(kept) << "Rr " << rr << ", error and rounding " << digits;
         }
     }
 }
@@ -222,11 +231,162 @@ TEST(SourceResistanceBounds, ThroughTheLineNetworkByTheCurrentsRatio)
     currents[n] = complexd(2.0, 0.0);    // the port source's current
     const double bound = 1e-12;
     const std::vector<double> bounds =
-        SourceResistanceBounds(m.wires, static_cast<std::uint16_t>(n), currents.data(), bound);
+        SourceResistanceBounds(m.wires, static_cast<std::uint16_t>(n), currents.data(), 1e6, bound);
     ASSERT_EQ(bounds.size(), 2u);
     EXPECT_DOUBLE_EQ(bounds[0], bound * 800.0 * 800.0 / 4.0);
     EXPECT_DOUBLE_EQ(bounds[1], bound);
     (void)loop;
+}
+
+// ---------------------------------------------------------------------------
+// A current source's resistance, formed beside its 1e6 ohm
+// ---------------------------------------------------------------------------
+
+// A current source of 1 A through 1e6 ohm on the first of 24 segments, whose
+// current the solve gives as Zs Is / (Zs + R) for the input resistance R:
+// V/I - Zs keeps R only to the rounding of 1e6 ohm (1.16e-10 ohm a unit in
+// the last place). Where the judgement keeps the resistance, it is R to
+// 10 %; a resistance ten thousand of those units above is kept.
+TEST(CurrentSourceResistance, KeptOnlyWhereItCarriesADigit)
+{
+    InitEngineConstants();
+    SettingsGuard settings;
+    AppSettings.MediumEpsR = 1.0;
+    AppSettings.MediumMuR = 1.0;
+    constexpr double kInternal = 1e6;
+    const double unit = kInternal * std::numeric_limits<double>::epsilon();
+    for (double r : {3e-11, 5e-11, 1e-10, 2.4e-10, 1e-9, 1e-8, 3e-6, 1e-3, 50.0}) {
+        SCOPED_TRACE(testing::Message() << "R " << r);
+        Model m;
+        Wire* loop = m.Add(MakeLinear({0, 0, -0.5}, {0, 0, 0.5}, 24, 1e-3));
+        AddSource(*loop, 0, SourceKind::Current, 1.0, 0.0, LoadKind::ResistanceReactance, kInternal,
+                  0.0);
+        const double bound = ModelResistanceBound(m.wires, m.junctions, m.contacts, AppSettings);
+        std::vector<complexd> currents(m.Unknowns(), complexd(0.0, 1e-3));
+        currents[0] = complexd(kInternal / (kInternal + r), 0.0);
+        const double formed = kInternal / currents[0].real() - kInternal;
+        const auto ports = static_cast<std::uint16_t>(m.Unknowns());
+        const bool kept = InputPowerResolved(m.wires, ports, currents.data(), 1e6, bound, true);
+        if (kept) {
+            EXPECT_NEAR(formed, r, 0.1 * r) << "kept " << formed;
+        }
+        if (r > 1e4 * unit) {
+            EXPECT_TRUE(kept) << "formed " << formed;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The error of the far-field sphere's integral
+// ---------------------------------------------------------------------------
+
+// Patterns |E|^2 of known integral over the sphere (or the upper half), on
+// grids that resolve their lobes (three steps or more across the half-power
+// width), of 1 to 45 degrees: the estimate (SphereIntegrationError) is never
+// below the true error of the grid's integral, and on the default 5 degree
+// grid it is below 5 % of the power, so that it cannot hide a circuit's
+// power many times the sphere's.
+struct SpherePattern {
+    const char* name;
+    std::function<double(double theta, double phi)> density;
+    double integral;   // over theta in [0, thetaStop], phi in [0, 2 pi]
+    double thetaStop;  // pi or pi / 2
+    double lobe;       // the narrowest half-power width, degrees
+};
+
+// The integral of `density` over a grid of `degrees` from theta 0 to
+// `thetaStop` and phi 0 to 360 degrees (IntegrateFarFieldPower), and its
+// estimated error (SphereIntegrationError).
+std::pair<double, double> GridIntegral(const std::function<double(double, double)>& density,
+                                       double thetaStop, double degrees)
+{
+    const double step = degrees * std::numbers::pi / 180.0;
+    const auto phiCount = static_cast<std::uint16_t>(std::lround(360.0 / degrees) + 1);
+    const auto thetaCount = static_cast<std::uint16_t>(std::lround(thetaStop / step) + 1);
+    std::vector<complexd> ePhi(std::size_t{phiCount} * thetaCount);
+    std::vector<complexd> eTheta(ePhi.size());
+    std::vector<const complexd*> phiRows(phiCount);
+    std::vector<const complexd*> thetaRows(phiCount);
+    for (std::uint16_t p = 0; p < phiCount; ++p) {
+        for (std::uint16_t t = 0; t < thetaCount; ++t) {
+            const double d = density(t * step, p * step);
+            // Split between the two components, as a field has it.
+            ePhi[std::size_t{p} * thetaCount + t] = complexd(0.0, std::sqrt(0.25 * d));
+            eTheta[std::size_t{p} * thetaCount + t] = complexd(std::sqrt(0.75 * d), 0.0);
+        }
+        phiRows[p] = ePhi.data() + std::size_t{p} * thetaCount;
+        thetaRows[p] = eTheta.data() + std::size_t{p} * thetaCount;
+    }
+    const double integral = IntegrateFarFieldPower(phiRows.data(), thetaRows.data(), phiCount,
+                                                   thetaCount, step, 0.0, step);
+    return {integral, SphereIntegrationError(phiRows.data(), thetaRows.data(), phiCount, thetaCount,
+                                             step, 0.0, step, integral)};
+}
+
+TEST(SphereIntegrationError, NeverBelowTheTrueError)
+{
+    const double pi = std::numbers::pi;
+    const std::vector<SpherePattern> patterns = {
+        {"isotropic", [](double, double) { return 1.0; }, 4.0 * pi, pi, 360.0},
+        {"short dipole", [](double t, double) { return std::pow(std::sin(t), 2); }, 8.0 * pi / 3.0,
+         pi, 90.0},
+        {"small loop in the x-z plane",
+         [](double t, double p) { return 1.0 - std::pow(std::sin(t) * std::sin(p), 2); },
+         8.0 * pi / 3.0, pi, 90.0},
+        {"cardioid to the fourth",
+         [](double t, double) { return std::pow(0.5 + 0.5 * std::cos(t), 4); }, 4.0 * pi / 5.0, pi,
+         94.0},
+        {"beam of cos^20 over a ground", [](double t, double) { return std::pow(std::cos(t), 20); },
+         2.0 * pi / 21.0, pi / 2.0, 29.5},
+        {"vertical dipole over a ground", [](double t, double) { return std::pow(std::sin(t), 2); },
+         4.0 * pi / 3.0, pi / 2.0, 90.0},
+        {"vertical loop over a ground",
+         [](double t, double p) { return 1.0 - std::pow(std::sin(t) * std::sin(p), 2); },
+         4.0 * pi / 3.0, pi / 2.0, 90.0}};
+    for (const SpherePattern& pattern : patterns) {
+        for (double degrees : {1.0, 2.0, 3.0, 5.0, 6.0, 9.0, 10.0, 15.0, 18.0, 30.0, 45.0}) {
+            if (degrees > pattern.lobe / 3.0)
+                continue;
+            SCOPED_TRACE(testing::Message() << pattern.name << ", " << degrees << " degrees");
+            const auto [integral, estimate] =
+                GridIntegral(pattern.density, pattern.thetaStop, degrees);
+            EXPECT_GE(estimate, std::abs(integral - pattern.integral))
+                << "integral " << integral << ", exact " << pattern.integral;
+            if (degrees == 5.0) {
+                EXPECT_LT(estimate, 0.05 * pattern.integral);
+            }
+        }
+    }
+}
+
+// Held out: dipole-like patterns (a + b z + c x + d y)^2 of coefficients
+// drawn by a fixed seed, over the sphere and the upper half, whose
+// integrals are 4 pi (a^2 + (b^2 + c^2 + d^2) / 3) and
+// 2 pi a^2 + 2 pi a b + 2 pi (b^2 + c^2 + d^2) / 3.
+TEST(SphereIntegrationErrorHeldOut, DrawnPatternsNeverBelowTheTrueError)
+{
+    const double pi = std::numbers::pi;
+    std::mt19937 draw(119);
+    std::uniform_real_distribution<double> coefficient(-1.0, 1.0);
+    for (int k = 0; k < 24; ++k) {
+        const double a = coefficient(draw), b = coefficient(draw), c = coefficient(draw),
+                     d = coefficient(draw);
+        const bool half = k % 2 == 1;
+        const double squares = b * b + c * c + d * d;
+        const double exact =
+            half ? 2.0 * pi * (a * a + a * b + squares / 3.0) : 4.0 * pi * (a * a + squares / 3.0);
+        const auto density = [=](double t, double p) {
+            const double value =
+                a + b * std::cos(t) + c * std::sin(t) * std::cos(p) + d * std::sin(t) * std::sin(p);
+            return value * value;
+        };
+        for (double degrees : {1.5, 2.5, 4.5, 7.5, 11.25, 22.5}) {
+            SCOPED_TRACE(testing::Message() << a << " " << b << " " << c << " " << d
+                                            << (half ? " half, " : " whole, ") << degrees);
+            const auto [integral, estimate] = GridIntegral(density, half ? pi / 2.0 : pi, degrees);
+            EXPECT_GE(estimate, std::abs(integral - exact)) << integral << " against " << exact;
+        }
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ constexpr char kBytesBehind[] = "The plot file holds more than its counts say.";
 constexpr char kAnglesTooClose[] = "The plot's angle step is too small to tell its samples apart.";
 constexpr char kNoDistance[] = "The plot's distance is 0 or too near 0.";
 constexpr char kPastPeak[] = "The plot's samples exceed its peak density.";
+constexpr char kPeakAboveGrid[] = "The plot's peak density lies above every sample of its grid.";
 constexpr char kGainTooLarge[] = "The plot's gain is too large to show.";
 constexpr char kDirectivityTooLarge[] = "The plot's directivity is too large to show.";
 constexpr char kPeakNegative[] = "The plot's peak density is negative.";

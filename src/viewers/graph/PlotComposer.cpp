@@ -508,8 +508,19 @@ void Composer::PatternCut()
     const double peak = PlotPeakDensity;
     const double area = PlotSphereArea;
     const double depth = DbDepth;
-    // Densities below this lie deeper than the depth under the run's peak.
-    const double threshold = peak * std::pow(10.0, -0.1 * depth);
+    // The decibel views show `depth` decibels under the plot's peak. A cut
+    // that lies wholly deeper than that (one far off the peak, or a file
+    // whose peak lies far above every sample) shows them under its own
+    // largest density instead: a level that no sample has is never drawn,
+    // and every decibel view is 10 log10 of its linear view down to its
+    // floor.
+    const double depthShare = std::pow(10.0, -0.1 * depth);
+    double largest = 0.0;
+    for (int i = 0; i < n; ++i)
+        largest = std::max(largest, density(i));
+    const double top = largest > 0.0 && largest < peak * depthShare ? largest : peak;
+    // Densities below this lie deeper than the depth under the top.
+    const double threshold = top * depthShare;
 
     // The component views.
     int first = -1;
@@ -562,7 +573,7 @@ void Composer::PatternCut()
         if (divisor == 0.0)
             return;
         auto directivity = [&](double s) { return byPower ? s * area / divisor : s / divisor; };
-        const double floor = Decibels(directivity(peak)) - depth;
+        const double floor = Decibels(directivity(top)) - depth;
         for (int i = 0; i < n; ++i) {
             const double s = density(i);
             double y = directivity(s);
@@ -577,7 +588,7 @@ void Composer::PatternCut()
         const double input = PlotInputPower;
         if (input == 0.0)
             return;
-        const double floor = Decibels(area * peak / input) - depth;
+        const double floor = Decibels(area * top / input) - depth;
         for (int i = 0; i < n; ++i) {
             const double s = density(i);
             double y = s * area / input;
@@ -597,7 +608,8 @@ void Composer::PatternCut()
         // A zero peak puts every point on the floor.
         for (int i = 0; i < n; ++i) {
             const double s = density(i);
-            const double y = s < threshold || peak == 0.0 ? -depth : Decibels(s / peak);
+            const double floor = top == peak ? -depth : Decibels(top / peak) - depth;
+            const double y = s < threshold || peak == 0.0 ? floor : Decibels(s / peak);
             Add1(xOf(i), y * YUnitFactor, clBlue);
         }
         return;
@@ -631,7 +643,7 @@ void Composer::PatternCut()
     // 1 / wavelength² in the medium.
     const double k = PlotMuR * FreeSpacePermeability * PlotEpsR * FreeSpacePermittivity *
                      PlotFrequency * PlotFrequency;
-    const double floor = Decibels(k * PlotWaveImpedance * area * peak / (e0 * e0)) - depth;
+    const double floor = Decibels(k * PlotWaveImpedance * area * top / (e0 * e0)) - depth;
     for (int i = 0; i < n; ++i) {
         const double p = power(i);
         double y = 0.0;

@@ -264,7 +264,7 @@ void TLineSeries::SetPenWidth(int width)
 void TLineSeries::SetPointerVisible(bool visible)
 {
     pointerVisible_ = visible;
-    line_->setPointsVisible(visible);
+    line_->setPointsVisible(PointsDrawn());
     if (points_.size() > kDrawnPointLimit)
         line_->replace(LinePoints());
 }
@@ -300,6 +300,7 @@ void TLineSeries::Update()
     pen.setWidth(penWidth_);
     line_->setPen(pen);
     line_->replace(LinePoints());
+    line_->setPointsVisible(PointsDrawn());
     FillMarks();
 }
 

@@ -58,6 +58,10 @@ public:
     int PenWidth() const { return penWidth_; }
     void SetPointerVisible(bool visible);
     bool PointerVisible() const { return pointerVisible_; }
+    // The points are drawn as dots while they are shown, and always for a
+    // series of one point, which has no line to draw (a plot of one
+    // frequency).
+    bool PointsDrawn() const { return pointerVisible_ || points_.size() == 1; }
     void SetMarksVisible(bool visible);
     bool MarksVisible() const { return marksVisible_; }
     // The arrows from marks to their points.

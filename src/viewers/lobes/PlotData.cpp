@@ -10,6 +10,7 @@
 #include "platform/MemoryReserve.h"
 #include "settings/AppSettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <istream>
@@ -247,6 +248,23 @@ void WriteEnvironmentBlock(BinaryWriter& out, const PlotData& plot)
 
 // ---- Far field ----
 
+namespace {
+
+// True when a sample of the grid reaches its peak density to within the
+// peak's rounding. The run takes a grid's peak from the very samples it
+// writes, so no sound grid lies wholly below its peak.
+bool PeakReached(std::span<const complexd> ephi, std::span<const complexd> etheta, double epsR,
+                 double muR, double peakDensity)
+{
+    const double eta = std::sqrt(kMu0 * muR / (kEpsilon0 * epsR));
+    double largest = 0.0;
+    for (std::size_t i = 0; i < ephi.size() && i < etheta.size(); ++i)
+        largest = std::max(largest, (std::norm(ephi[i]) + std::norm(etheta[i])) / eta);
+    return largest >= peakDensity * (1.0 - kPeakRounding);
+}
+
+}  // namespace
+
 void ReadFarFieldData(BinaryReader& in, PlotData& plot)
 {
     ReadFrequencyCount(in, plot);
@@ -334,6 +352,14 @@ void ReadFarFieldData(BinaryReader& in, PlotData& plot)
                 std::span<const complexd>(plot.EthetaGrids).subspan(f * grid, grid), plot.PlotEpsR,
                 plot.PlotMuR, plot.PeakDensityValues[f]))
             throw PlotSectionError("The plot's samples exceed its peak density.");
+    // A peak above every sample contradicts the grid it was taken from: the
+    // figures at the peak (gain, directivity) and every level normalised to
+    // it would show what no sample has.
+    for (std::size_t f = 0; f < freqs; ++f)
+        if (!PeakReached(std::span<const complexd>(plot.EphiGrids).subspan(f * grid, grid),
+                         std::span<const complexd>(plot.EthetaGrids).subspan(f * grid, grid),
+                         plot.PlotEpsR, plot.PlotMuR, plot.PeakDensityValues[f]))
+            throw PlotSectionError("The plot's peak density lies above every sample of its grid.");
     RequireSectionEnd(in);
 }
 

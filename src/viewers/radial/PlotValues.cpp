@@ -142,6 +142,15 @@ void NoteFlat(PolarChart& chart)
         high = std::max(high, chart.Values2[i]);
     }
     chart.Flat = high - low <= kNoiseShare * std::max(std::fabs(low), std::fabs(high));
+    // Levels in decibels spread by their difference; linear powers and
+    // fields by their ratio.
+    if (chart.ValueKind == 2)
+        chart.Uniform = high - low <= kUniformDecibels;
+    else
+        chart.Uniform =
+            low >= 0.0 && low >= high * std::pow(10.0, -0.1 * kUniformDecibels /
+                                                           (chart.ValueKind == 1 ? 2.0 : 1.0));
+    chart.Uniform = chart.Uniform || chart.Flat;
     if (!chart.Flat)
         return;
     chart.HalfPowerIndex1 = chart.HalfPowerIndex2 = chart.MaxIndex;
@@ -189,6 +198,15 @@ SampleTerms LoadedSampleTerms()
     t.k = Slices.PlotFrequency * Slices.PlotFrequency * kMu0 * Slices.PlotMuR *
           kVacuumPermittivity * Slices.PlotEpsR;
     t.groundKind = Slices.PlotGroundKind;
+    const double depthShare = std::pow(10.0, -0.1 * DBDepth);
+    double largest = 0.0;
+    for (const auto& [ephi, etheta] : {std::pair{&Slices.EphiValues1, &Slices.EthetaValues1},
+                                       std::pair{&Slices.EphiValues2, &Slices.EthetaValues2}})
+        for (std::uint16_t i = 0; i < ephi->Rows() && i < etheta->Rows(); ++i)
+            largest = std::max(largest, Power(AboveFloor(ephi->Get(i, 0), t.fieldFloor),
+                                              AboveFloor(etheta->Get(i, 0), t.fieldFloor)) /
+                                            t.eta);
+    t.decibelTop = largest > 0.0 && largest < t.peakDensity * depthShare ? largest : t.peakDensity;
     return t;
 }
 
@@ -260,6 +278,14 @@ double DecibelOffset(int code, const SampleTerms& t)
     }
 }
 
+double DecibelTopOffset(int code, const SampleTerms& t)
+{
+    const double offset = DecibelOffset(code, t);
+    if (t.decibelTop == t.peakDensity)
+        return offset;
+    return offset + 10.0 * std::log10(t.decibelTop / t.peakDensity);
+}
+
 bool QuantityComputable(int code, const SampleTerms& t)
 {
     const bool freeOrPerfect = t.groundKind == 0 || t.groundKind == 1;
@@ -302,6 +328,8 @@ std::string ComputeChartValues()
     chart.Count2 = n2;
     chart.NotFinite = false;
     chart.Flat = false;
+    chart.Uniform = false;
+    chart.NoHalfPower = false;
     chart.LeftOut = nullptr;
 
     const QuantityInfo* q = Quantity(PlotView);
@@ -450,8 +478,8 @@ std::string ComputeChartValues()
     std::function<double(double, double)> level;
     const double arLargest = m1;
     if (q->family == 'B') {
-        offset = DecibelOffset(code, t);
-        const double floor = std::pow(10.0, -0.1 * depth) * t.peakDensity;
+        offset = DecibelTopOffset(code, t);
+        const double floor = std::pow(10.0, -0.1 * depth) * t.decibelTop;
         level = [floor, &t](double power, double) {
             const double s = power / t.eta;
             return s >= floor && floor != 0.0 ? 10.0 * std::log10(s / floor) : 0.0;

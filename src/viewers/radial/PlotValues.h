@@ -51,6 +51,12 @@ struct SampleTerms {
     // 1e-10 of the largest field component magnitude of the plot: field
     // components below it count as 0.
     double fieldFloor = 0.0;
+    // The density the decibel quantities show DBDepth decibels under: the
+    // peak density, or the largest density of the slices where every sample
+    // lies deeper than that under the peak (a slice far off the peak, or a
+    // file whose peak lies far above every sample), so that no level is
+    // shown that no sample has.
+    double decibelTop = 0.0;
 };
 
 // The share of a plot's peak below which a value counts as 0.
@@ -73,6 +79,8 @@ double LinearValue(int code, complexd ephi, complexd etheta, const SampleTerms& 
 // The decibel offset O of a family-B quantity: the quantity's level at the
 // pattern's peak.
 double DecibelOffset(int code, const SampleTerms& t);
+// The same quantity's level at t.decibelTop.
+double DecibelTopOffset(int code, const SampleTerms& t);
 // Whether the quantity can be computed: its divisors are not zero and its
 // offset is finite.
 bool QuantityComputable(int code, const SampleTerms& t);

@@ -109,6 +109,7 @@ ChartGeometry PolarChart::Geometry(bool horizontal, std::uint8_t logScale, doubl
 void PolarChart::FindBeam(std::uint8_t cutFlag1, std::int32_t groundKind, std::int32_t finiteSlab)
 {
     const int n = std::min<int>(Count1, static_cast<int>(Values1.size()));
+    NoHalfPower = false;
     if (n == 0)
         return;
     const bool halfSpace =
@@ -150,6 +151,18 @@ void PolarChart::FindBeam(std::uint8_t cutFlag1, std::int32_t groundKind, std::i
         return best;
     };
 
+    // True when a sample of the spans lies at or below the half-power level:
+    // the pattern falls to half power there.
+    const auto reaches = [&](std::initializer_list<Span> spans) {
+        for (const Span& s : spans)
+            for (int i = s.from; i <= s.to; ++i)
+                if (v[i] <= level)
+                    return true;
+        return false;
+    };
+    bool reached1 = true;
+    bool reached2 = true;
+
     int half1 = m;
     int half2 = m;
     double correction = 0.0;
@@ -161,12 +174,16 @@ void PolarChart::FindBeam(std::uint8_t cutFlag1, std::int32_t groundKind, std::i
         const int high = std::min(m + q - 2, n - 1);
         while (half2 + 1 <= high && distance(half2 + 1) <= distance(half2))
             ++half2;
+        reached1 = reaches({Clamped(low, m, n)});
+        reached2 = reaches({Clamped(m, high, n)});
         RearIndex = static_cast<std::uint16_t>(m > q ? largest({Clamped(0, q, n)})
                                                      : largest({Clamped(q, n - 1, n)}));
         BackIndex = static_cast<std::uint16_t>(std::min<int>(BackIndex, n - 1));
     } else if (m <= q) {
         half1 = nearest({Clamped(m + 3 * q, n - 1, n), Clamped(0, m, n)});
         half2 = nearest({Clamped(m, m + q, n)});
+        reached1 = reaches({Clamped(m + 3 * q, n - 1, n), Clamped(0, m, n)});
+        reached2 = reaches({Clamped(m, m + q, n)});
         if (half1 >= m + 3 * q)
             correction = 360.0;
         BackIndex = static_cast<std::uint16_t>(std::min(m + 2 * q, n - 1));
@@ -174,17 +191,22 @@ void PolarChart::FindBeam(std::uint8_t cutFlag1, std::int32_t groundKind, std::i
     } else if (m <= 3 * q) {
         half1 = nearest({Clamped(m - q, m, n)});
         half2 = nearest({Clamped(m, m + q, n)});
+        reached1 = reaches({Clamped(m - q, m, n)});
+        reached2 = reaches({Clamped(m, m + q, n)});
         BackIndex = static_cast<std::uint16_t>(m <= 2 * q ? std::min(m + 2 * q, n - 1) : m - 2 * q);
         RearIndex =
             static_cast<std::uint16_t>(largest({Clamped(m + q, n - 1, n), Clamped(0, m - q, n)}));
     } else {
         half1 = nearest({Clamped(m - q, m, n)});
         half2 = nearest({Clamped(m, n - 1, n), Clamped(0, m - 3 * q, n)});
+        reached1 = reaches({Clamped(m - q, m, n)});
+        reached2 = reaches({Clamped(m, n - 1, n), Clamped(0, m - 3 * q, n)});
         if (half2 <= m - 3 * q)
             correction = 360.0;
         BackIndex = static_cast<std::uint16_t>(std::max(m - 2 * q, 0));
         RearIndex = static_cast<std::uint16_t>(largest({Clamped(m - 3 * q, m - q, n)}));
     }
+    NoHalfPower = !reached1 || !reached2;
     HalfPowerIndex1 = static_cast<std::uint16_t>(half1);
     HalfPowerIndex2 = static_cast<std::uint16_t>(half2);
     Beamwidth = std::fabs((Angle1(HalfPowerIndex2) - Angle1(HalfPowerIndex1)) * 180.0 *
@@ -388,7 +410,7 @@ void PolarChart::DrawBeamLines(std::uint8_t cutFlag1, std::uint8_t logScale, std
                                double dbDepth)
 {
     const int n = std::min<int>(Count1, static_cast<int>(Values1.size()));
-    if (!Canvas || n == 0 || Flat)
+    if (!Canvas || n == 0 || Flat || Uniform)
         return;
     platform::Canvas& c = *Canvas;
     const platform::Color penColor = c.PenColor();
@@ -403,6 +425,8 @@ void PolarChart::DrawBeamLines(std::uint8_t cutFlag1, std::uint8_t logScale, std
                  {HalfPowerIndex2, clPurple},
                  {RearIndex, platform::clGreen}};
     for (const auto& line : lines) {
+        if (NoHalfPower && line.color == clPurple)
+            continue;
         const int i = std::min<int>(line.index, n - 1);
         const platform::CanvasPoint p = g.PointOf(Values1[i], Angles1[i]);
         c.SetPenColor(line.color);

@@ -17,6 +17,10 @@
 #include <vector>
 
 // The screen point of value v at angle a.
+// The spread within which a pattern's values count as uniform: no direction
+// stands out by what a pattern is read to (a hundredth of a decibel).
+inline constexpr double kUniformDecibels = 0.01;
+
 struct ChartGeometry {
     int cx = 0;
     int cy = 0;
@@ -88,6 +92,15 @@ public:
     // as 0): there is no beam, so no beamwidth, rear, back or front ratio is
     // shown, no beam lines are drawn and only the outer ring is labelled.
     bool Flat = false;
+    // The values lie within kUniformDecibels of one another (a flat quantity
+    // among them): the pattern is the same in every direction of the cut as
+    // far as a pattern is read, so the read-out names no direction: no angle
+    // of the maximum, no beam, rear, side or back, no beam lines.
+    bool Uniform = false;
+    // Slice 1 does not fall to half power on both sides of its maximum
+    // within the beam's search: there is no beamwidth to read and no
+    // half-power line to draw.
+    bool NoHalfPower = false;
     // The reason the quantity is left out (a directivity without a divisor:
     // the plot shows its gain), or null: nothing is drawn (counts 0) and the
     // read-out gives the reason.

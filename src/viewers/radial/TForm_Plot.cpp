@@ -383,16 +383,32 @@ void TForm_Plot::DrawInfoText()
     c.TextOut(w - 135, 30, "Pattern Viewer");
     int shift = 20;
     if (chart.LeftOut) {
-        // No value, no scale: the reason stands where the scale line would.
-        // The reason, cut at its spaces into lines that keep clear of the
-        // product name on the right; the range lines move down below it.
+        // No value, no scale. The reason, cut at its spaces into lines that
+        // keep clear of the chart: in the column left of the circle and its
+        // angle labels (which reach kLabelReach beyond it) below the range
+        // lines, which stand where the scale line would; or, where a
+        // portrait window leaves that column too narrow and room above the
+        // circle, across the top, clear of the product name on the right,
+        // with the range lines below it.
         c.TextOut(12, 10, "Max: - (directivity not shown)");
-        const std::vector<std::string> lines = FitWords(c, chart.LeftOut, std::max(w - 160, 120));
+        constexpr int kLabelReach = 40;
+        const int column = w / 2 - chart.Diameter / 2 - kLabelReach - 12;
+        const bool beside = column >= 100;
+        const int rangeLines =
+            PlotKind == RadialPlotKind::TwoSlices || PlotKind == RadialPlotKind::TwoSlicesIncident
+                ? 2
+                : 1;
+        const std::vector<std::string> lines =
+            FitWords(c, chart.LeftOut, beside ? column : std::max(w - 160, 120));
+        const int top = beside ? 30 + 20 * rangeLines : 30;
         for (std::size_t i = 0; i < lines.size(); ++i)
-            c.TextOut(12, 30 + 20 * static_cast<int>(i), lines[i]);
-        shift = -20 * (static_cast<int>(lines.size()) - 1);
+            c.TextOut(12, top + 20 * static_cast<int>(i), lines[i]);
+        shift = beside ? 20 : -20 * (static_cast<int>(lines.size()) - 1);
     } else if (chart.NotFinite) {
         c.TextOut(12, 10, "Max: no finite values to draw");
+    } else if (chart.Uniform) {
+        // No direction stands out: the angle of the maximum names none.
+        c.TextOut(12, 10, CText("Max: %1.4g %s (uniform pattern)", chart.MaxValue, unit.c_str()));
     } else {
         c.TextOut(12, 10,
                   CText("Max: %1.4g %s @ %1.4g°", chart.MaxValue, unit.c_str(),
@@ -430,9 +446,18 @@ void TForm_Plot::DrawInfoText()
                       "  (" + SliceKey(2) + "°)");
         c.SetFontColor(platform::clBlack);
     }
-    // A flat quantity has no beam: no beamwidth, rear, side or back.
-    if (!oneSlice || chart.NotFinite || chart.Flat || chart.LeftOut)
+    if (!oneSlice || chart.NotFinite || chart.LeftOut)
         return;
+    const bool rearLayout = phi1 || Slices.PlotGroundKind == 0 ||
+                            (Slices.PlotGroundKind == 3 && Slices.PlotFiniteSlab == 1);
+    // A uniform quantity (a flat one among them) has no beam: no beamwidth,
+    // rear, side or back, each of which would name a direction that does
+    // not stand out.
+    if (chart.Uniform) {
+        c.TextOut(12, h - (rearLayout ? 150 : 100),
+                  CText("No beam: the pattern is uniform to %g dB.", kUniformDecibels));
+        return;
+    }
 
     const auto ratio = [&](const char* name, double value) -> std::string {
         if (chart.ValueKind == 2)
@@ -446,11 +471,14 @@ void TForm_Plot::DrawInfoText()
         if (!text.empty())
             c.TextOut(12, y, text);
     };
-    const std::string beam = CText("Beamwidth: %1.4g°", chart.Beamwidth);
+    // A beam that does not fall to half power on both sides within the
+    // search has no width to read.
+    const std::string beam = chart.NoHalfPower ? std::string("Beamwidth: - (no half-power point)")
+                                               : CText("Beamwidth: %1.4g°", chart.Beamwidth);
     const std::string edges =
-        CText("@ %1.4g°, %1.4g°", angle(chart.HalfPowerIndex1), angle(chart.HalfPowerIndex2));
-    const bool rearLayout = phi1 || Slices.PlotGroundKind == 0 ||
-                            (Slices.PlotGroundKind == 3 && Slices.PlotFiniteSlab == 1);
+        chart.NoHalfPower
+            ? std::string()
+            : CText("@ %1.4g°, %1.4g°", angle(chart.HalfPowerIndex1), angle(chart.HalfPowerIndex2));
     if (rearLayout) {
         line(h - 150, beam);
         line(h - 130, edges);
@@ -489,9 +517,9 @@ double ReadOutValue(int code, complexd ephi, complexd etheta)
         ephi = AboveFloor(ephi, t.fieldFloor);
         etheta = AboveFloor(etheta, t.fieldFloor);
         const double s = (std::norm(ephi) + std::norm(etheta)) / t.eta;
-        const double floor = std::pow(10.0, -0.1 * depth) * t.peakDensity;
+        const double floor = std::pow(10.0, -0.1 * depth) * t.decibelTop;
         const double level = s >= floor && floor != 0.0 ? 10.0 * std::log10(s / floor) : 0.0;
-        return DecibelOffset(code, t) + level - depth;
+        return DecibelTopOffset(code, t) + level - depth;
     }
     return LinearValue(code, ephi, etheta, t);
 }

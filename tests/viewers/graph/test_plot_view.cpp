@@ -6,6 +6,7 @@
 #include "model/Helpers.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLineSeries>
 #include <QMenu>
 #include <QMouseEvent>
@@ -234,5 +235,82 @@ TEST_F(PlotChart, MouseClickOnTheLineReadsThePoint)
     EXPECT_EQ(bottom->min(), 10.0);
     EXPECT_EQ(bottom->max(), 15.0);
 }
+
+// A plot of one frequency (a one-frequency run's Power Budget > Efficiency >
+// Plot) has no line to draw: its point is drawn as a dot in the series'
+// colour, and the axes hold it.
+struct OnePointPlot {
+    const char* name;
+    std::string bytes;
+    std::uint8_t yUnit;  // YUnitIndex
+    QPointF shown;       // in the chart's units
+};
+
+const OnePointPlot kOnePointPlots[] = {
+    {"EfficiencyOfOneFrequency",
+     PlotFile(5,
+              [](platform::BinaryWriter& out) {
+                  out.I32(3);
+                  WriteRealCurve(
+                      out, {14e6},
+                      *[] {
+                          static Matrixd values;
+                          EXPECT_TRUE(values.Resize(1, 1));
+                          values.Set(0.87, 0, 0);
+                          return &values;
+                      }(),
+                      2, 0);
+              }),
+     2,
+     {14.0, 87.0}},
+    {"CurrentOfOneFrequencyInMilliamperes",
+     CurrentSweep({7e6}, {complexd(0.002, 0.0)}),
+     1,
+     {7.0, 2.0}},
+};
+
+void PrintTo(const OnePointPlot& plot, std::ostream* os) { *os << plot.name; }
+
+class OnePoint : public PlotChart, public ::testing::WithParamInterface<OnePointPlot> {};
+
+TEST_P(OnePoint, IsDrawnAsADotInsideTheAxes)
+{
+    YUnitIndex = GetParam().yUnit;
+    TwoPlots = 0;
+    Load(GetParam().bytes);
+    window->resize(1280, 720);
+    window->show();
+    QApplication::processEvents();
+    TChart& chart = *window->Chart1;
+    const QPointF p = GetParam().shown;
+    ASSERT_EQ(Points(*window->Series1), std::vector<QPointF>{p});
+    EXPECT_EQ(window->Series1->Line()->count(), 1);
+    for (const auto& [axis, value] :
+         {std::pair{ChartAxis::Bottom, p.x()}, std::pair{ChartAxis::Left, p.y()}}) {
+        const auto [lo, hi] = chart.AxisRange(axis);
+        EXPECT_LT(lo, value);
+        EXPECT_GT(hi, value);
+    }
+    // The dot in the series' colour where the point lies.
+    const QColor color = window->Series1->Color();
+    QChart* qchart = chart.chart();
+    const QPoint at =
+        chart.mapFromScene(qchart->mapToScene(qchart->mapToPosition(p, window->Series1->Line())));
+    const QImage picture = chart.grab().toImage();
+    int painted = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const QColor c = picture.pixelColor(at + QPoint(dx, dy));
+            painted += std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) +
+                           std::abs(c.blue() - color.blue()) <
+                       60;
+        }
+    EXPECT_GE(painted, 9) << "at " << at.x() << ", " << at.y();
+}
+
+INSTANTIATE_TEST_SUITE_P(Plots, OnePoint, ::testing::ValuesIn(kOnePointPlots),
+                         [](const ::testing::TestParamInfo<OnePointPlot>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -14,9 +14,12 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -95,7 +98,10 @@ struct FarFieldFile {
     Environment env;
     std::vector<std::uint16_t> wireSegments{5};
     platform::Color wireColor = 0x0000FF;
-    double peak = 1.0, average = 0.5, inputPower = 2.0, loss = 0.0;
+    // The peak density written; without one, each frequency's largest
+    // sample density, as a run writes it.
+    std::optional<double> peak;
+    double average = 0.5, inputPower = 2.0, loss = 0.0;
     FarGrid grid = [](std::size_t, std::size_t, std::size_t, complexd& ephi, complexd& etheta) {
         ephi = {0.0, 0.0};
         etheta = {1.0, 0.0};
@@ -125,22 +131,26 @@ struct FarFieldFile {
         out.F64(-0.5);
         WriteEnvironment(out, env);
         WriteWires(out, wireSegments, wireColor);
+        // The wave impedance of the medium (mu0 and eps0 as CODATA gives them).
+        const double eta = std::sqrt(1.25663706212e-6 * muR / (8.8541878128e-12 * epsR));
         for (std::size_t f = 0; f < frequencies.size(); ++f) {
-            out.F64(frequencies[f]);
-            out.F64(peak);
-            out.F64(average);
-            out.F64(0.5);  // phi of the maximum
-            out.F64(1.5);  // theta of the maximum
-            out.F64(inputPower);
-            out.F64(loss);
             std::vector<complexd> ephi, etheta;
+            double largest = 0.0;
             for (std::size_t m = 0; m < phiCount; ++m)
                 for (std::size_t n = 0; n < thetaCount; ++n) {
                     complexd a, b;
                     grid(f, m, n, a, b);
                     ephi.push_back(a);
                     etheta.push_back(b);
+                    largest = std::max(largest, (std::norm(a) + std::norm(b)) / eta);
                 }
+            out.F64(frequencies[f]);
+            out.F64(peak.value_or(largest));
+            out.F64(average);
+            out.F64(0.5);  // phi of the maximum
+            out.F64(1.5);  // theta of the maximum
+            out.F64(inputPower);
+            out.F64(loss);
             for (const complexd& v : ephi)
                 out.ComplexD(v);
             for (const complexd& v : etheta)

@@ -100,9 +100,12 @@ std::string FarField(const Breakage& b)
         double frequency = AppSettings.Frequencies[f];
         std::vector<complexd> ephi(std::size_t{nphi} * ntheta, complexd(0.0, 0.0));
         std::vector<complexd> etheta(ephi.size(), complexd(1.0, 0.5));
+        // The peak density of the grid as the run writes it: its largest
+        // sample's (the breakage may pass it).
+        const double peak = std::norm(etheta.front()) / std::sqrt(kMu0 / kEpsilon0);
         b.record(f, frequency, ephi, etheta);
-        WriteFarField3DRecord(out, frequency, nphi, ntheta, ephi, etheta, 1.0, 0.5, 0.0, 0.0,
-                              b.inputPower, 0.0);
+        WriteFarField3DRecord(out, frequency, nphi, ntheta, ephi, etheta, peak, 0.5 * peak, 0.0,
+                              0.0, b.inputPower, 0.0);
     }
     return s.str() + b.behind;
 }

@@ -506,7 +506,8 @@ TEST_F(PlotWindow, FlatQuantityHasOneBarLabel)
 
 TEST_F(PlotWindow, NegativeGainFloorStaysAtTheCentre)
 {
-    // A gain peak of -10 dBi: Pin = 10 A Sp.
+    // A gain peak of -10 dBi: Pin = 10 A Sp, the peak density Sp the
+    // largest sample's, at theta 80 degrees.
     FarFieldFile f;
     f.phiCount = 9;
     f.thetaCount = 10;
@@ -514,8 +515,8 @@ TEST_F(PlotWindow, NegativeGainFloorStaysAtTheCentre)
     f.thetaStep = std::numbers::pi / 9;
     f.distance = 1.0;
     const double eta = std::sqrt(kMu0 / kEps0);
-    f.peak = 1.0 / eta;
-    f.inputPower = 10.0 * 4.0 * std::numbers::pi * f.peak;
+    const double densityAt80 = std::pow(std::sin(4 * std::numbers::pi / 9), 2) / eta;
+    f.inputPower = 10.0 * 4.0 * std::numbers::pi * densityAt80;
     f.grid = [](std::size_t, std::size_t, std::size_t n, complexd& ephi, complexd& etheta) {
         ephi = {};
         etheta = {std::sin(n * std::numbers::pi / 9), 0.0};  // nulls at the poles
@@ -524,9 +525,7 @@ TEST_F(PlotWindow, NegativeGainFloorStaysAtTheCentre)
     Load(form, f.Bytes());
     form.PlotItem("GaindBi1")->trigger();
     ASSERT_EQ(form.View.PlotView, 4);
-    // The largest grid value lies at theta 80 degrees.
-    const double peak = 40.0 + 20.0 * std::log10(std::sin(4 * std::numbers::pi / 9));
-    EXPECT_NEAR(form.View.ActiveColorRange.DataMax, peak, 1e-3);
+    EXPECT_NEAR(form.View.ActiveColorRange.DataMax, 40.0, 1e-3);
     EXPECT_NEAR(form.View.FloorShift, 10.0f, 1e-4);
     RecordingScene rec;
     form.RenderScene(rec);

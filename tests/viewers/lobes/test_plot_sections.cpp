@@ -102,7 +102,6 @@ TEST(PlotSections, FarFieldGridsKeepPhiOuterThetaInner)
         ephi = complexd(100.0 * fr + 10.0 * m + n, 0.5);
         etheta = complexd(-1.0, 100.0 * fr + 10.0 * m + n);
     };
-    f.peak = 1e3;  // above every sample's density
     const auto plot = Read(f.Bytes());
     EXPECT_EQ(plot->PhiCount, 2);
     EXPECT_EQ(plot->ThetaCount, 3);

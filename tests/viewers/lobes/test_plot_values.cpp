@@ -210,7 +210,7 @@ TEST(PlotValues, NullMessagesByFamily)
         std::int32_t code;
         const char* message;
     } cases[] = {
-        {"ZeroField", ThetaCut({0.0, 0.0}).Bytes(), 7, "Null Field"},
+        {"ZeroEPhi", ThetaCut({1.0, 2.0}).Bytes(), 9, "Null Field"},
         {"LinearPolarisation", ThetaCut({1.0, 2.0}).Bytes(), 43, "Null Axial Ratio."},
         {"RealCurrents",
          [] {

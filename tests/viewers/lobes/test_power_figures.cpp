@@ -56,7 +56,7 @@ FarFieldFile AtThePeak(double level = 1.0)
         etheta = {level, 0.0};
     };
     f.peak = level * level / kFreeSpaceEta;
-    f.average = f.peak / 2.0;
+    f.average = *f.peak / 2.0;
     f.inputPower = 10.0;
     f.loss = 1.0;
     return f;
@@ -83,7 +83,7 @@ const double kJustPastHeld = kFloatLargest / (1.0 + 0.5 * kPeakRounding);
 FarFieldFile RealGroundDirectivity(double directivity)
 {
     return AtThePeakWith(
-        [directivity](FarFieldFile& f) { OverARealGround(f, f.peak / directivity); });
+        [directivity](FarFieldFile& f) { OverARealGround(f, *f.peak / directivity); });
 }
 
 // 1e-30 W in, and the loss that leaves the radiated power giving
@@ -92,7 +92,7 @@ FarFieldFile FreeSpaceDirectivity(double directivity)
 {
     return AtThePeakWith([directivity](FarFieldFile& f) {
         f.inputPower = 1e-30;
-        f.loss = f.inputPower - kUnitSphere * f.peak / directivity;
+        f.loss = f.inputPower - kUnitSphere * *f.peak / directivity;
     });
 }
 
@@ -164,8 +164,33 @@ const HostileSection kHostileSections[] = {
      [] {
          return AtThePeakWith([](FarFieldFile& f) {
              f.loss = 0.0;
-             f.inputPower = kUnitSphere * f.peak / kJustPastHeld;
+             f.inputPower = kUnitSphere * *f.peak / kJustPastHeld;
          });
+     }},
+    // A grid's peak is its own largest sample: one 1e300 times above every
+    // sample (its gain at the peak held within the floats), one just past
+    // the peak's rounding, of both kinds.
+    {"PeakDensity1e300TimesAboveEverySample", kPeakAboveGrid,
+     [] {
+         return AtThePeakWith(
+             [](FarFieldFile& f) {
+                 f.inputPower = 1.0;
+                 f.loss = 0.0;
+                 f.average = 1e-3;
+                 f.peak = 1e300 * 1e-300 / kFreeSpaceEta;
+             },
+             1e-150);
+     }},
+    {"PeakDensityJustPastTheRoundingAboveEverySample", kPeakAboveGrid,
+     [] { return AtThePeakWith([](FarFieldFile& f) { *f.peak *= 1.0 + 2.0 * kPeakRounding; }); }},
+    {"PeakDensity1e300TimesAboveEveryScatteringSample", kPeakAboveGrid,
+     [] {
+         return AtThePeakWith(
+             [](FarFieldFile& f) {
+                 f.kind = 1;
+                 f.peak = 1e300 * 1e-300 / kFreeSpaceEta;
+             },
+             1e-150);
      }},
     // Its gain, 1.3e301, is a double but no float.
     {"PeakDensityOf1e300", kGainTooLarge,
@@ -258,7 +283,7 @@ const ShownSection kShownSections[] = {
      [] { return AtThePeakWith([](FarFieldFile& f) { f.average = -0.0; }); },
      kUnitSphere / (kFreeSpaceEta * 9.0)},
     {"OverARealGround",
-     [] { return AtThePeakWith([](FarFieldFile& f) { OverARealGround(f, f.peak / 4.0); }); }, 4.0},
+     [] { return AtThePeakWith([](FarFieldFile& f) { OverARealGround(f, *f.peak / 4.0); }); }, 4.0},
     {"LeastNormalAverageDensityOverARealGround",
      [] {
          return AtThePeakWith([](FarFieldFile& f) { OverARealGround(f, kNormalLeast); }, 1e-135);
@@ -273,13 +298,17 @@ const ShownSection kShownSections[] = {
     {"LeastNegativeLossOverARealGround",
      [] {
          return AtThePeakWith([](FarFieldFile& f) {
-             OverARealGround(f, f.peak / 4.0);
+             OverARealGround(f, *f.peak / 4.0);
              f.loss = -kSubnormalLeast;
          });
      },
      4.0},
     {"LossOfMinus0", [] { return AtThePeakWith([](FarFieldFile& f) { f.loss = -0.0; }); },
      kUnitSphere / (kFreeSpaceEta * 10.0)},
+    // A peak above the samples by less than its rounding is their own.
+    {"PeakDensityWithinItsRoundingAboveEverySample",
+     [] { return AtThePeakWith([](FarFieldFile& f) { *f.peak *= 1.0 + 0.5 * kPeakRounding; }); },
+     kUnitSphere / (kFreeSpaceEta * 9.0)},
     {"LeastNormalRadiatedPower", [] { return RadiatedExactly(kNormalLeast); },
      kUnitSphere * 1e-270 / (kFreeSpaceEta * kNormalLeast), false},
     {"LargestDirectivityInFreeSpace", [] { return FreeSpaceDirectivity(kLargestHeld); },
@@ -419,8 +448,8 @@ TEST_F(PowerFiguresWindow, LeftOutDirectivityShowsTheGainAndTheReason)
         // Samples of 1e-135 V/m read as a null field in single precision
         // (the view shown at the start says so).
         dialogs.shown.clear();
-        if (f.peak > 1e-200) {
-            const double gain = kUnitSphere * f.peak / f.inputPower;
+        if (*f.peak > 1e-200) {
+            const double gain = kUnitSphere * *f.peak / f.inputPower;
             form.PlotItem("GaindBi1")->trigger();
             EXPECT_EQ(form.View.LeftOut, nullptr);
             EXPECT_NEAR(form.View.ActiveColorRange.DataMax,

@@ -284,13 +284,17 @@ struct SoundFile {
 
 const SoundFile kSoundFiles[] = {
     {"StepJustAboveTheAngleNoise", [](SliceData& d) { d.SliceStep1 = 1.01 * kLeastAngleApart; },
-     "Max: 0 dB @ "},
-    {"StepOf10DegreesFrom1e6Radians", [](SliceData& d) { d.SliceStart1 = 1e6; }, "Max: 0 dB @ "},
-    {"DistanceOf1e-150", [](SliceData& d) { d.PlotDistance = 1e-150; }, "Max: 0 dB @ "},
-    {"NegativeDistance", [](SliceData& d) { d.PlotDistance = -1000.0; }, "Max: 0 dB @ "},
+     "Max: 0 dB (uniform pattern)"},
+    {"StepOf10DegreesFrom1e6Radians", [](SliceData& d) { d.SliceStart1 = 1e6; },
+     "Max: 0 dB (uniform pattern)"},
+    {"DistanceOf1e-150", [](SliceData& d) { d.PlotDistance = 1e-150; },
+     "Max: 0 dB (uniform pattern)"},
+    {"NegativeDistance", [](SliceData& d) { d.PlotDistance = -1000.0; },
+     "Max: 0 dB (uniform pattern)"},
     {"PeakWithinRoundingOfTheSamples", [](SliceData& d) { d.PeakDensity *= 1.0 - 1e-9; },
-     "Max: 4.343e-09 dB @ "},
-    {"PeakAboveTheSamples", [](SliceData& d) { d.PeakDensity *= 100.0; }, "Max: -20 dB @ "},
+     "Max: 4.343e-09 dB (uniform pattern)"},
+    {"PeakAboveTheSamples", [](SliceData& d) { d.PeakDensity *= 100.0; },
+     "Max: -20 dB (uniform pattern)"},
     // The gain at the peak, about 3.3e307, is finite (and so is the
     // directivity, with nothing lost).
     {"GainAt10KilometresOver1e-301",
@@ -299,7 +303,7 @@ const SoundFile kSoundFiles[] = {
          d.InputPower = 1e-301;
          d.StructureLoss = 0.0;
      },
-     "Max: 0 dB @ "},
+     "Max: 0 dB (uniform pattern)"},
 };
 
 class SoundNearTheBounds : public RadialTest, public ::testing::WithParamInterface<SoundFile> {};

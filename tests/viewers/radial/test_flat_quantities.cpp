@@ -48,15 +48,17 @@ struct FlatCase {
 };
 
 const FlatCase kFlatCases[] = {
-    {"AxialRatioDbOfNoisyLinear", NoisyLinearField(), 16, 1, "Max: -100 dB @ 0°", "-1e+02", "-100"},
-    {"AxialRatioDbOfNoisyLinearLinearScale", NoisyLinearField(), 16, 0, "Max: -100 dB @ 0°",
+    {"AxialRatioDbOfNoisyLinear", NoisyLinearField(), 16, 1, "Max: -100 dB (uniform pattern)",
      "-1e+02", "-100"},
-    {"AxialRatioOfNoisyLinear", NoisyLinearField(), 15, 1, "Max: 0  @ 0°", "0", "0"},
-    {"AxialRatioOfNoisyLinearLinearScale", NoisyLinearField(), 15, 0, "Max: 0  @ 0°", "0", "0"},
-    {"AxialRatioOfTiltedLinear", TiltedLinearField(), 15, 0, "Max: 0  @ 0°", "0", "0"},
-    {"EPhiNoise", NoisyLinearField(), 9, 0, "Max: 0 V/m @ 0°", "0", "0"},
-    {"RadiationPatternDbOfOmni", OmniField(), 6, 1, "Max: 0 dB @ 0°", "0", "0"},
-    {"ETotalOfOmni", OmniField(), 7, 0, "Max: 1 V/m @ 0°", "1", "1"},
+    {"AxialRatioDbOfNoisyLinearLinearScale", NoisyLinearField(), 16, 0,
+     "Max: -100 dB (uniform pattern)", "-1e+02", "-100"},
+    {"AxialRatioOfNoisyLinear", NoisyLinearField(), 15, 1, "Max: 0  (uniform pattern)", "0", "0"},
+    {"AxialRatioOfNoisyLinearLinearScale", NoisyLinearField(), 15, 0, "Max: 0  (uniform pattern)",
+     "0", "0"},
+    {"AxialRatioOfTiltedLinear", TiltedLinearField(), 15, 0, "Max: 0  (uniform pattern)", "0", "0"},
+    {"EPhiNoise", NoisyLinearField(), 9, 0, "Max: 0 V/m (uniform pattern)", "0", "0"},
+    {"RadiationPatternDbOfOmni", OmniField(), 6, 1, "Max: 0 dB (uniform pattern)", "0", "0"},
+    {"ETotalOfOmni", OmniField(), 7, 0, "Max: 1 V/m (uniform pattern)", "1", "1"},
 };
 
 class FlatQuantities : public RadialTest, public ::testing::WithParamInterface<FlatCase> {

@@ -61,8 +61,8 @@ TEST_F(HostileValues, AxialRatioInDecibelsOfLinearAndCircularFields)
         EXPECT_NEAR(chart.FrontToBack, 0.0, 1e-6) << c.name;
         for (std::size_t i = 0; i < chart.Count1; ++i)
             ASSERT_NEAR(chart.Values1[i], 1.0, 1e-9) << c.name << " sample " << i;
-        EXPECT_EQ(TextAt(canvas, 12, 10),
-                  c.expected == 0.0 ? "Max: 0 dB @ 0°" : "Max: -100 dB @ 0°")
+        EXPECT_EQ(TextAt(canvas, 12, 10), c.expected == 0.0 ? "Max: 0 dB (uniform pattern)"
+                                                            : "Max: -100 dB (uniform pattern)")
             << c.name;
 
         // The pointer read-out of the sample at 90 degrees, on the outer ring.

@@ -332,12 +332,12 @@ TEST_P(ShownPowerFigures, OpensAndReadsTheDirectivity)
     ASSERT_FALSE(PlotChart.NotFinite);
     EXPECT_EQ(PlotChart.Count1, 37);
     EXPECT_NEAR(PlotChart.MaxValue / expected, 1.0, 1e-6) << PlotChart.MaxValue;
-    // The read-out: four digits of the largest value, no unit.
+    // The read-out: four digits of the largest value, no unit, no angle.
     char digits[32];
     std::snprintf(digits, sizeof digits, "%1.4g", expected);
     const std::string max = TextAt(canvas, 12, 10);
-    EXPECT_EQ(max.substr(0, 5 + std::strlen(digits) + 4), "Max: " + std::string(digits) + "  @ ")
-        << max;
+    // (Every sample of these cuts lies at the peak: a uniform pattern.)
+    EXPECT_EQ(max, "Max: " + std::string(digits) + "  (uniform pattern)") << max;
 
     w.QuantityItem(2)->trigger();
     Record();
@@ -532,19 +532,24 @@ TEST_P(LeftOutDirectivity, OpensWithTheGainAndSaysWhyTheDirectivityIsNotShown)
         EXPECT_EQ(PlotChart.Count1, 0);
         EXPECT_EQ(PlotChart.Count2, 0);
         EXPECT_EQ(TextAt(canvas, 12, 10), "Max: - (directivity not shown)");
-        // The reason in whole words on lines from y = 30 down, each clear
-        // of the product name on the right; the range line below them.
+        // The reason in whole words on lines of the read-out's column, each
+        // clear of the product name on the right, beside the range lines.
         std::string reason;
-        int y = 30;
-        for (; !TextAt(canvas, 12, y).empty(); y += 20) {
-            const std::string line = TextAt(canvas, 12, y);
-            if (line.rfind("Theta", 0) == 0 || line.rfind("Phi", 0) == 0)
-                break;
+        bool range = false;
+        for (const auto& op : canvas.ops) {
+            if (op.kind != platform::RecordingCanvas::OpKind::Text || op.points[0].x != 12 ||
+                op.points[0].y == 10)
+                continue;
+            const std::string& line = op.text;
+            if (line.rfind("Theta", 0) == 0 || line.rfind("Phi", 0) == 0) {
+                range = true;
+                continue;
+            }
             EXPECT_LE(canvas.TextWidth(line), PlotChart.Width - 160) << line;
             reason += (reason.empty() ? "" : " ") + line;
         }
         EXPECT_EQ(reason, GetParam().reason);
-        EXPECT_NE(TextAt(canvas, 12, y), "");
+        EXPECT_TRUE(range);
     }
     EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.Texts().join('|').toStdString();
 }

@@ -112,9 +112,8 @@ struct Kit<complexf> {
 // object ends unless the step has undone them itself.
 class RunModelChanges {
 public:
-    RunModelChanges(WireList& wires, ConnectList& junctions, TransLineList& lines,
-                    const AppSettingsBlock& settings)
-        : wires_(wires), junctions_(junctions), lines_(lines), settings_(settings)
+    RunModelChanges(WireList& wires, TransLineList& lines, const AppSettingsBlock& settings)
+        : wires_(wires), lines_(lines), settings_(settings)
     {}
     ~RunModelChanges()
     {
@@ -158,7 +157,7 @@ public:
         if (!portSourcesTaken_)
             return;
         portSourcesTaken_ = false;
-        RemovePortTerminations(wires_, junctions_, lines_, 0, settings_);
+        GivePortSourceImpedancesBack(wires_);
     }
 
     void RestoreRadii()
@@ -179,7 +178,6 @@ public:
 
 private:
     WireList& wires_;
-    ConnectList& junctions_;
     TransLineList& lines_;
     const AppSettingsBlock& settings_;
     std::vector<double> savedRadii_;
@@ -283,7 +281,7 @@ struct CurrentsRun {
         : wires(context.Model.Wires), junctions(context.Model.Junctions),
           contacts(context.Model.Contacts), lines(context.Model.Lines),
           incident(context.Settings.IncidentWave != 0), frequencies(RunFrequencyCount(context)),
-          changes(wires, junctions, lines, context.Settings)
+          changes(wires, lines, context.Settings)
     {
         if (incident)
             IncidentParams.IncidentIntegrand =

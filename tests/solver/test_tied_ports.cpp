@@ -37,8 +37,14 @@ namespace tied_ports {
 using namespace solvertest;
 using complexl = std::complex<long double>;
 
-constexpr double kLight = 299792458.0;  // the line's speed of light
+// The speed of light as the model's lines take it: 1 / sqrt(mu0 eps0) of
+// their constant 1.1126500560535692e-17 s^2/m^2, 1.1e-14 above 299792458
+// m/s, which moves a half wave by some 60 steps of its last digit.
+const long double kLineLight = 1.0L / std::sqrt(1.1126500560535692e-17L);
+const double kLight = static_cast<double>(kLineLight);
 constexpr double kF = 30e6;
+// The reproducer's length, typed as a half wave at 30 MHz.
+constexpr double kTypedHalfWave = 4.996540966666777;
 // How far a kept answer may lie from the reference.
 constexpr double kKeptError = 0.01;
 
@@ -55,11 +61,13 @@ struct Tied {
     bool single = false;
     // The second source's amplitude (the first's is 1 V).
     double amplitude = 1.0;
+    // The length before its steps, where not n half waves.
+    double metres = 0.0;
 };
 
 double Metres(const Tied& c)
 {
-    double l = c.halves * kLight / (2.0 * kF);
+    double l = c.metres > 0.0 ? c.metres : c.halves * kLight / (2.0 * kF);
     for (int k = 0; k < std::abs(c.ulps); ++k)
         l = std::nextafter(l, c.ulps > 0 ? 1e300 : 0.0);
     return l + c.offset * kLight / kF;
@@ -72,10 +80,11 @@ std::string Describe(const Tied& c)
 {
     char text[256];
     std::snprintf(text, sizeof text,
-                  "Z0 %g, %d half waves %+d ulps %+g wavelengths (%.17g m), sources %s, "
+                  "Z0 %g, %d half waves%s %+d ulps %+g wavelengths (%.17g m), sources %s, "
                   "second %g V%s",
-                  c.z0, c.halves, c.ulps, c.offset, Metres(c), c.agree ? "agree" : "disagree",
-                  c.amplitude, c.single ? ", single precision" : "");
+                  c.z0, c.halves, c.metres > 0.0 ? " as typed" : "", c.ulps, c.offset, Metres(c),
+                  c.agree ? "agree" : "disagree", c.amplitude,
+                  c.single ? ", single precision" : "");
     return text;
 }
 
@@ -188,7 +197,7 @@ protected:
         const double phase = Phase(c);
         const std::array<complexd, 2> structure = Structure(c.amplitude, phase, c.single);
         const long double pi = 3.141592653589793238462643383279502884L;
-        const long double bl = 2.0L * pi * kF / kLight * static_cast<long double>(Metres(c));
+        const long double bl = 2.0L * pi * kF / kLineLight * static_cast<long double>(Metres(c));
         const long double s = c.z0 < 0.0 ? -1.0L : 1.0L;
         const long double yc = 1.0L / std::abs(c.z0);
         const complexl v1 = 1.0L;
@@ -225,25 +234,30 @@ protected:
     std::map<std::tuple<double, double, bool>, std::array<complexd, 2>> structure_;
 };
 
-// The reproducer: 50 ohm at a half wave in antiphase gives the model
-// without the line; so do 300 ohm (where the two sources got different
-// answers) and a whole wave in phase.
+// The reproducer: 50 ohm at its typed half wave in antiphase gives the
+// model without the line; so do 300 ohm (where the two sources got
+// different answers) and a whole wave in phase, and the lines' own half and
+// whole waves.
 TEST_F(TiedPorts, LinesAtHalfWavesBetweenAgreeingSourcesGiveTheModelWithoutThem)
 {
     for (const double z0 : {50.0, 300.0}) {
         for (const int halves : {1, 2}) {
-            const Tied c{z0, halves};
-            SCOPED_TRACE(Describe(c));
-            const std::array<complexd, 2> without = Structure(1.0, Phase(c), false);
-            BuildDipoles(1.0, Phase(c));
-            AddTie(z0, Metres(c));
-            const Both o = RunBoth();
-            ASSERT_TRUE(o.kept) << o.caption << " / " << o.notice;
-            for (int k = 0; k < 2; ++k) {
-                const complexd alone = (k == 0 ? complexd(1.0) : std::polar(1.0, Phase(c))) /
-                                       without[static_cast<std::size_t>(k)];
-                EXPECT_LE(std::abs(o.z[k] - alone), 1e-6 * std::abs(alone))
-                    << "source " << k + 1 << ": " << o.z[k] << " against " << alone;
+            for (const bool typed : {true, false}) {
+                Tied c{z0, halves};
+                if (typed)
+                    c.metres = halves * kTypedHalfWave;
+                SCOPED_TRACE(Describe(c));
+                const std::array<complexd, 2> without = Structure(1.0, Phase(c), false);
+                BuildDipoles(1.0, Phase(c));
+                AddTie(z0, Metres(c));
+                const Both o = RunBoth();
+                ASSERT_TRUE(o.kept) << o.caption << " / " << o.notice;
+                for (int k = 0; k < 2; ++k) {
+                    const complexd alone = (k == 0 ? complexd(1.0) : std::polar(1.0, Phase(c))) /
+                                           without[static_cast<std::size_t>(k)];
+                    EXPECT_LE(std::abs(o.z[k] - alone), 1e-6 * std::abs(alone))
+                        << "source " << k + 1 << ": " << o.z[k] << " against " << alone;
+                }
             }
         }
     }
@@ -332,6 +346,45 @@ TEST_F(TiedPorts, ZeroLengthLines)
     const complexd expect = 1.0 / (both[0] + both[1]);
     EXPECT_LE(std::abs(o.z[0] - expect), 1e-6 * std::abs(expect))
         << o.z[0] << " against " << expect;
+}
+
+// Two driven ports tied through a port without a source, by two lines of
+// a half wave each: the port's voltage is fixed twice over, and the
+// current circulating through the two lines is rounding. The run stops
+// naming one of them; 1e-6 wavelengths away both sources of the
+// symmetric model get the same answer.
+TEST_F(TiedPorts, TwoDrivenPortsTiedThroughAPassivePort)
+{
+    const double half = kLight / (2.0 * kF);
+    for (const double phase : {0.0, kPi}) {
+        for (const double offset : {0.0, -1e-6, 1e-6}) {
+            SCOPED_TRACE("second source at phase " + std::to_string(phase) + ", lines " +
+                         std::to_string(offset) + " wavelengths off a half wave");
+            ClearModel();
+            Wire* a = AddLinear({0.0, 0.0, -2.4}, {0.0, 0.0, 2.4}, 21, 0.001);
+            Wire* p = AddLinear({2.5, 0.0, -2.4}, {2.5, 0.0, 2.4}, 21, 0.001);
+            Wire* b = AddLinear({5.0, 0.0, -2.4}, {5.0, 0.0, 2.4}, 21, 0.001);
+            AddSource(a, 10);
+            AddSource(b, 10, SourceKind::Voltage, 1.0, phase);
+            for (Wire* w : {a, p, b})
+                AddLoad(w, 10, LoadKind::PortMarker, 0.0, 0.0);
+            const double length = half + offset * kLight / kF;
+            AddLine(SegmentCentre(a, 10), SegmentCentre(p, 10), 50.0, length);
+            AddLine(SegmentCentre(p, 10), SegmentCentre(b, 10), 50.0, length);
+            const Both o = RunBoth();
+            if (offset == 0.0) {
+                EXPECT_FALSE(o.kept) << o.z[0] << " " << o.z[1];
+                EXPECT_EQ(o.caption, FailureText::TiedPorts);
+                EXPECT_TRUE(o.notice.find("Line 1 ties") != std::string::npos ||
+                            o.notice.find("Line 2 ties") != std::string::npos)
+                    << o.notice;
+                continue;
+            }
+            ASSERT_TRUE(o.kept) << o.caption << " / " << o.notice;
+            EXPECT_LE(std::abs(o.z[0] - o.z[1]), 1e-6 * std::abs(o.z[0]))
+                << o.z[0] << " " << o.z[1];
+        }
+    }
 }
 
 // Cases drawn at random: Z0 from 50 to 600 ohm (either sign), 1 to 4 half

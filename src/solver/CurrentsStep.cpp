@@ -760,21 +760,9 @@ SolveVerdict SolveJudged(CurrentsRun<T>& run, StepContext& context, E* z, E* v,
     const double bound = check.gain * fillError * check.spread * largest;
     if (measured + bound > kMaxRefilledError * largest)
         return SolveVerdict::FillLost;
-    // The impedances through the line network: the two fills' difference of
-    // each, and the rounding bound through the network.
-    std::vector<complexd> impedances(firstImpedances.size());
-    ports.SourceImpedances(impedances);
-    double moved = 0.0;
-    for (std::size_t k = 0; k < impedances.size(); ++k)
-        if (impedances[k] != complexd(0.0, 0.0))
-            moved = std::max(moved, std::abs(impedances[k] - firstImpedances[k]) /
-                                        std::abs(impedances[k]));
-    const double portBound = check.ports.Fill * fillError * check.spread;
+    // The impedances through the line network.
     run.stopLine = check.ports.Line;
-    // What the check fill's own quadrature leaves, which the two fills'
-    // difference does not show, through the network.
-    const double portQuadrature = check.ports.Whole * kCheckFillQuadratureError;
-    return moved + portBound + portQuadrature <= kMaxPortGain * kMaxRefilledError
+    return ports.KeepsRefilled(firstImpedances, check.ports, fillError, check.spread)
                ? SolveVerdict::Keep
                : SolveVerdict::LineLost;
 }

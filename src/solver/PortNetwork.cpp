@@ -698,6 +698,21 @@ void PortNetwork<T>::SourceImpedances(std::span<complexd> out) const
     }
 }
 
+template <class T>
+bool PortNetwork<T>::KeepsRefilled(std::span<const complexd> first, const PortGains& check,
+                                   double fillError, double spread) const
+{
+    std::vector<complexd> impedances(DrivenCount());
+    SourceImpedances(impedances);
+    double moved = 0.0;
+    for (std::size_t k = 0; k < impedances.size() && k < first.size(); ++k)
+        if (impedances[k] != complexd(0.0, 0.0))
+            moved = std::max(moved, std::abs(impedances[k] - first[k]) / std::abs(impedances[k]));
+    const double bound = check.Fill * fillError * spread;
+    const double quadrature = check.Whole * kCheckFillQuadratureError;
+    return moved + bound + quadrature <= kMaxPortGain * kMaxRefilledError;
+}
+
 TiedPortsFailure::TiedPortsFailure(std::size_t line, bool shorted, double hertz,
                                    const AppSettingsBlock& settings)
     : NoticedStepFailure(shorted ? FailureText::ShortedSources : FailureText::TiedPorts,

@@ -173,6 +173,19 @@ public:
     // in the order of DrivenPortCurrents, into `out` (DrivenCount() long).
     void SourceImpedances(std::span<complexd> out) const;
 
+    // After AfterSolve of a second fill's solve (at kCheckQuadTolerance),
+    // whose gains are `check`: whether the impedances of the sources the
+    // network drives keep their digits against `first` (their
+    // SourceImpedances of the first fill's solve). Counted together, at
+    // most kMaxPortGain times kMaxRefilledError: the two fills' difference
+    // of each impedance, the rounding bound through the network (the
+    // fill's relative error `fillError` times the probe's `spread`, by
+    // PortGains::Fill), and what the check fill's own quadrature leaves,
+    // which their difference does not show (kCheckFillQuadratureError, by
+    // PortGains::Whole).
+    bool KeepsRefilled(std::span<const complexd> first, const PortGains& check, double fillError,
+                       double spread) const;
+
 private:
     struct Port {
         WireLoad* Marker = nullptr;

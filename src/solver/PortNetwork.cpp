@@ -587,6 +587,8 @@ void PortNetwork<T>::JudgeRounding()
     // The bound of a value w x (w over the system's unknowns) against its
     // size: stops naming the line of the row that moves it most.
     const auto judge = [&](const std::vector<complexd>& w, double value, std::size_t port) {
+        if (value == 0.0)
+            return;  // no impedance is formed from a zero current or voltage
         double bound = 0.0, worst = -1.0;
         std::size_t at = 0;
         for (std::size_t j = 0; j < size; ++j) {

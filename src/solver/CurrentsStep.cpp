@@ -936,9 +936,16 @@ StepResult CurrentsFromScratch(StepContext& context, bool keepFactors)
             // single-precision one carry the currents' error times the
             // sources' gain (InputErrorGain).
             if (!retried) {
-                run.ports.AfterSolve(z, run.pivots.data(), run.v.data());
-                retried = run.currentsError * run.InputErrorGain(context.Settings) >
-                          kMaxSingleSolutionError;
+                try {
+                    run.ports.AfterSolve(z, run.pivots.data(), run.v.data());
+                    retried = run.currentsError * run.InputErrorGain(context.Settings) >
+                              kMaxSingleSolutionError;
+                } catch (const TiedPortsFailure&) {
+                    // The port system's rounding, judged with the sources
+                    // rounded to single precision: judged again with theirs
+                    // in double precision.
+                    retried = true;
+                }
             }
         }
         if (retried) {

@@ -307,6 +307,13 @@ TEST_F(TiedPorts, UnequalSourcesAndSinglePrecision)
     }
     Check(Tied{50.0, 1, 0, 1e-6, true, false, 0.5}, false);
     Check(Tied{300.0, 1, 0, -1e-6, false, true}, false);
+    // Sources 1e-5 apart: their difference drives the line's current, and
+    // single precision rounds them to 1e-7 of it, too coarse for that
+    // current; the run solves them again in double precision.
+    for (const double offset : {-1e-6, 1e-6}) {
+        Check(Tied{50.0, 1, 0, offset, true, true, 1.00001}, false);
+        Check(Tied{600.0, 2, 0, offset, true, true, 1.00001}, false);
+    }
 }
 
 // A line of length 0 between two driven ports shorts their sources, agree

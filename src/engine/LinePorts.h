@@ -23,13 +23,6 @@ class WireList;
 // segment and the point satisfy PointsCoincide with the marker wire's
 // equivalent radius for both.
 
-// The port check before a currents run: clears the port flag of every line
-// end that meets no marker, sets both values of every marker to 0, recounts
-// the active lines and the lossy flag of `lines`, and deletes every marker
-// that meets no flagged line end. Unless the excitation is a plane wave of
-// `settings`, clears its NgfReady when a source with an internal impedance gained
-// or lost its port marker.
-//
 // The two-port admittances of a line at the frequency settings.RunFrequency
 // (Hz). Z0 of exactly 0 takes the network as given: y11 = Y1, y12 = loss 2 +
 // j loss 3, y22 = Y2. Otherwise the line of length Length is a uniform line
@@ -73,6 +66,12 @@ struct LineChain {
 };
 LineChain ComputeChain(TransLine& line, const AppSettingsBlock& settings);
 
+// The port check before a currents run: clears the port flag of every line
+// end that meets no marker, sets both values of every marker to 0, recounts
+// the active lines and the lossy flag of `lines`, and deletes every marker
+// that meets no flagged line end. Unless the excitation is a plane wave of
+// `settings`, clears its NgfReady when a source with an internal impedance gained
+// or lost its port marker.
 void ValidateLinePorts(WireList& wires, TransLineList& lines, AppSettingsBlock& settings);
 
 // True when a line of `lines` has its port on the segment: the segment's

@@ -208,6 +208,51 @@ TEST_F(LinePortsTest, ChainTermsHoldTheAdmittancesAndStayBoundedAtHalfWaves)
     EXPECT_TRUE(ComputeChain(*line, AppSettings).Admittance);
 }
 
+// Near n half waves the chain keeps gamma l less n pi (Reduced) to the
+// rounding of gamma l itself, where sinh beside 1 is rounding; checked
+// against the reduction in long double, with the parity of n, on both sides
+// of 1 to 5 half waves of lossless lines and of a lossy one.
+TEST_F(LinePortsTest, ChainKeepsTheDistanceFromTheNearestHalfWave)
+{
+    const double f = 30e6;
+    AppSettings.RunFrequency = f;
+    // The lines' speed of light: 1 / sqrt(mu0 eps0) of their constant.
+    const long double light = 1.0L / std::sqrt(1.1126500560535692e-17L);
+    const long double pi = 3.141592653589793238462643383279502884L;
+    for (int halves = 1; halves <= 5; ++halves) {
+        for (const int steps : {-1000, -3, 0, 3, 1000}) {
+            for (const double z0 : {50.0, -300.0}) {
+                double length = static_cast<double>(halves * light / (2.0L * f));
+                for (int k = 0; k < std::abs(steps); ++k)
+                    length = std::nextafter(length, steps > 0 ? 1e300 : 0.0);
+                SCOPED_TRACE(std::to_string(halves) + " half waves " + std::to_string(steps) +
+                             " steps, Z0 " + std::to_string(z0));
+                auto line = MakeLine({0, 0, 0}, {1, 0, 0}, 1, 1, 0, z0, 1.0, length);
+                const LineChain chain = ComputeChain(*line, AppSettings);
+                const long double bl = 2.0L * pi * f / light * static_cast<long double>(length);
+                const long double m = std::nearbyint(bl / pi);
+                EXPECT_EQ(chain.Parity, static_cast<long>(m) % 2 == 0 ? 1.0 : -1.0);
+                EXPECT_EQ(chain.Reduced.real(), 0.0);
+                EXPECT_LE(std::abs(static_cast<long double>(chain.Reduced.imag()) - (bl - m * pi)),
+                          static_cast<long double>(chain.Rounding));
+                EXPECT_LE(chain.Rounding, 1e-14 * halves);
+                EXPECT_FALSE(chain.Short);
+                EXPECT_LE(std::abs(chain.Cosh - chain.Parity * std::cosh(chain.Reduced)), 1e-15);
+                EXPECT_LE(std::abs(chain.Sinh - chain.Parity * std::sinh(chain.Reduced)), 1e-15);
+            }
+        }
+    }
+    auto lossy = MakeLine({0, 0, 0}, {1, 0, 0}, 1, 1, 0, 75.0, 1.0,
+                          static_cast<double>(3 * light / (2.0L * f)), {1.0, 1e6, 10.0, 100e6});
+    const LineChain chain = ComputeChain(*lossy, AppSettings);
+    EXPECT_EQ(chain.Parity, -1.0);
+    EXPECT_GT(chain.Reduced.real(), 0.0);
+    EXPECT_LE(std::abs(chain.Cosh - chain.Parity * std::cosh(chain.Reduced)), 1e-14);
+    EXPECT_LE(std::abs(chain.Sinh - chain.Parity * std::sinh(chain.Reduced)), 1e-14);
+    lossy->Length = 0.0;
+    EXPECT_TRUE(ComputeChain(*lossy, AppSettings).Short);
+}
+
 TEST_F(LinePortsTest, NetworkGivenByItsAdmittances)
 {
     // Z0 0: y12 is loss 2 + j loss 3, nothing else is computed or stored.

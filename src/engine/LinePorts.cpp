@@ -1,21 +1,18 @@
-// Transmission lines in the solution: the two-port admittances of a line, the
-// port check before a currents run, the temporary terminations that turn
-// current sources on ports into voltage-driven networks for the length of a
-// run, and the snapshots that tell the line dialog whether anything changed.
+// Transmission lines in the solution: the two-port admittances and the chain
+// terms of a line, the port check before a currents run, the port sources'
+// impedances during a run, and the snapshots that tell the line dialog
+// whether anything changed.
 #include "engine/LinePorts.h"
 
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <numbers>
-#include <stdexcept>
 
 #include "engine/EngineSettings.h"
 #include "engine/FeederTuner.h"
 #include "model/CableTypes.h"
-#include "model/Connections.h"
 #include "model/Helpers.h"
-#include "model/Linear.h"
-#include "model/ModelContainers.h"
 #include "model/TransLine.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
@@ -25,7 +22,6 @@ namespace {
 using Point3 = std::array<double, 3>;
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-constexpr double kHalfPi = std::numbers::pi / 2.0;
 // mu0 eps0 (s^2/m^2): sqrt of it is 1/c.
 constexpr double kLineMu0Eps0 = 1.1126500560535692e-17;
 // ln 10 / 10: twice the dB-to-neper factor.
@@ -106,8 +102,8 @@ bool LineIsLossy(const TransLine& l)
     return endConductance || l.Loss[0] != 0.0 || l.Loss[2] != 0.0;
 }
 
-// Gives the sources saved by AddPortTerminations their internal impedances
-// back and forgets them.
+// Gives the sources saved by TakePortSourceImpedances their internal
+// impedances back and forgets them.
 void RestorePortSourceImpedances(WireList& wires)
 {
     std::vector<WireList::SavedSourceImpedance>& savedList = wires.SavedPortImpedances();
@@ -172,14 +168,11 @@ void LinePropagation(TransLine& line, const AppSettingsBlock& settings, complexd
 
 }  // namespace
 
-void ComputeAdmittances(TransLine& line, const AppSettingsBlock& settings)
+LineAdmittances ComputeAdmittances(TransLine& line, const AppSettingsBlock& settings)
 {
     if (line.Z0 == 0.0) {
         // A network given directly by its admittances.
-        line.Y11 = line.Y1;
-        line.Y12 = complexd(line.Loss[1], line.Loss[2]);
-        line.Y22 = line.Y2;
-        return;
+        return {line.Y1, complexd(line.Loss[1], line.Loss[2]), line.Y2};
     }
 
     complexd gammaL, yc;
@@ -193,17 +186,15 @@ void ComputeAdmittances(TransLine& line, const AppSettingsBlock& settings)
     const complexd y11 = ycs * std::cosh(gammaL);
     if (line.Z0 < 0.0)
         y12 = -y12;
-    line.Y12 = y12;
-    line.Y22 = y11 + line.Y2;
-    line.Y11 = y11 + line.Y1;
+    return {y11 + line.Y1, y12, y11 + line.Y2};
 }
 
 LineChain ComputeChain(TransLine& line, const AppSettingsBlock& settings)
 {
-    ComputeAdmittances(line, settings);
     LineChain chain;
     if (line.Z0 == 0.0) {
         chain.Admittance = true;
+        chain.Given = ComputeAdmittances(line, settings);
         return chain;
     }
     complexd gammaL;
@@ -211,6 +202,18 @@ LineChain ComputeChain(TransLine& line, const AppSettingsBlock& settings)
     chain.Cosh = std::cosh(gammaL);
     chain.Sinh = std::sinh(gammaL);
     chain.Sign = line.Z0 < 0.0 ? -1.0 : 1.0;
+    // The nearest whole number of half waves, taken off with pi in two
+    // parts (the fused product leaves the difference exact where it is
+    // small), so that the difference keeps its own digits.
+    constexpr double kPiHigh = std::numbers::pi;
+    constexpr double kPiLow = 1.2246467991473532e-16;
+    const double m = std::nearbyint(gammaL.imag() / kPiHigh);
+    chain.Reduced = complexd(gammaL.real(), std::fma(-m, kPiHigh, gammaL.imag()) - m * kPiLow);
+    chain.Parity = std::fmod(std::abs(m), 2.0) == 0.0 ? 1.0 : -1.0;
+    // gamma l is a product of a few rounded factors (the frequency, the
+    // velocity factor, the length, the loss model's square roots).
+    chain.Rounding = 8.0 * std::numeric_limits<double>::epsilon() * std::abs(gammaL);
+    chain.Short = gammaL == complexd(0.0, 0.0);
     return chain;
 }
 
@@ -279,7 +282,7 @@ void ValidateLinePorts(WireList& wires, TransLineList& lines, AppSettingsBlock& 
 }
 
 // ---------------------------------------------------------------------------
-// Port terminations
+// Port sources
 // ---------------------------------------------------------------------------
 
 namespace {
@@ -332,133 +335,7 @@ void TakePortSourceImpedances(WireList& wires, const TransLineList& lines,
     SaveDriverImpedances(wires, PortDrivers(wires, lines));
 }
 
-std::uint16_t AddPortTerminations(WireList& wires, TransLineList& lines,
-                                  const AppSettingsBlock& settings)
-{
-    const EngineSettingsScope scope(settings);
-    // Impedances saved by an earlier call that was never ended belong to no run.
-    std::vector<WireList::SavedSourceImpedance>& saved = wires.SavedPortImpedances();
-    saved.clear();
-    if (lines.ActiveCount == 0 || settings.IncidentWave != 0)
-        return 0;
-
-    const std::vector<PortSource> drivers = PortDrivers(wires, lines);
-    std::size_t currentSources = 0;
-    for (const PortSource& p : drivers)
-        if (p.source->Kind == SourceKind::Current)
-            ++currentSources;
-
-    // 100 wavelengths away, in steps of a thousandth of the shortest wavelength.
-    const double f = settings.RunFrequency;
-    const double far =
-        100.0 / (f * std::sqrt(kEpsilon0 * settings.HostEpsR * kMu0 * settings.HostMuR));
-    const double d = 0.001 * kTwoPi / settings.MaxWaveNumber;
-    if (currentSources > 0 && !(std::isfinite(far) && far > 0.0 && std::isfinite(d) && d > 0.0)) {
-        throw std::invalid_argument(
-            "The port terminations need a positive frequency and wave number.");
-    }
-
-    SaveDriverImpedances(wires, drivers);
-
-    std::vector<Wire*> addedWires;
-    std::vector<TransLine*> addedLines;
-    try {
-        for (const PortSource& p : drivers) {
-            const WireSource& s = *p.source;
-            if (s.Kind != SourceKind::Current)
-                continue;
-            const double x = far + 2.0 * static_cast<double>(addedWires.size()) * d;
-
-            auto termination = std::make_unique<Linear>(settings.ForegroundColor);
-            termination->SetSectionAndMaterial(1, SectionKind::Circular, 0.05 * d, 0.0, 0.0, 1.0,
-                                               1.0, 0.0);
-            termination->SetByTwoPoints(x, x, x, x + d, x + d, x + d, true);
-            auto drive = std::make_unique<WireSource>();
-            drive->Kind = SourceKind::Voltage;
-            drive->Amplitude = s.Amplitude;
-            drive->Phase = s.Phase + kHalfPi;
-            drive->ImpedanceKind = LoadKind::SeriesRL;
-            termination->SetSource(std::move(drive), 0);
-            auto marker = std::make_unique<WireLoad>();
-            marker->Kind = LoadKind::PortMarker;
-            termination->SetLoad(std::move(marker), 0);
-            Wire* added = termination.get();
-            wires.Append(std::move(termination));
-            addedWires.push_back(added);
-
-            const double c = x + 0.5 * d;
-            auto line = std::make_unique<TransLine>();
-            line->Set({c, c, c}, SegmentCentre(*p.wire, s.Segment), 1, 1, 0, 0.0, 1.0, 0.0, 0.0,
-                      0.0, 1.0, 0.0, complexd(0.0, 0.0), complexd(0.0, 0.0));
-            TransLine* addedLine = line.get();
-            lines.Append(std::move(line));
-            addedLines.push_back(addedLine);
-        }
-    } catch (...) {
-        // A full list: take back what was added and give the sources back.
-        for (TransLine* l : addedLines)
-            lines.Delete(l);
-        ConnectList scratch;
-        ConnectList& junctions = wires.Connections() != nullptr ? *wires.Connections() : scratch;
-        for (Wire* w : addedWires)
-            wires.DeleteWire(w, junctions);
-        RestorePortSourceImpedances(wires);
-        throw;
-    }
-    return static_cast<std::uint16_t>(addedWires.size());
-}
-
-void RemovePortTerminations(WireList& wires, ConnectList& connections, TransLineList& lines,
-                            std::uint16_t n, const AppSettingsBlock& settings)
-{
-    if (n > 0 && lines.ActiveCount != 0 && settings.IncidentWave == 0) {
-        // The terminations are the last n lines and the wires past the first
-        // total - n segments (one segment each).
-        std::vector<TransLine*> addedLines;
-        const std::size_t lineCount = lines.Count();
-        std::size_t index = 0;
-        for (TransLine* l = lines.Head(); l != nullptr; l = l->Next, ++index) {
-            if (index + n >= lineCount)
-                addedLines.push_back(l);
-        }
-        std::vector<Wire*> addedWires;
-        const std::size_t keep = wires.Total() > n ? wires.Total() - n : 0;
-        std::size_t segments = 0;
-        for (Wire* w = wires.Head(); w != nullptr; w = w->Next) {
-            if (segments >= keep)
-                addedWires.push_back(w);
-            segments += w->N;
-        }
-
-        // Each current source's port takes the class and index of its
-        // termination's port, under which the run solved it.
-        for (const TransLine* l : addedLines) {
-            for (const Wire* t : addedWires) {
-                const WireLoad* from = t->FindLoad(0);
-                if (!IsPortMarker(from) || !SegmentMeets(*t, 0, l->End1))
-                    continue;
-                for (Wire* w = wires.Head(); w != nullptr; w = w->Next) {
-                    for (const WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get()) {
-                        if (s->Kind != SourceKind::Current ||
-                            !SegmentMeets(*w, s->Segment, l->End2))
-                            continue;
-                        WireLoad* to = w->FindLoad(s->Segment);
-                        if (!IsPortMarker(to))
-                            continue;
-                        to->R = from->R;
-                        to->LCX = from->LCX;
-                    }
-                }
-            }
-        }
-
-        for (TransLine* l : addedLines)
-            lines.Delete(l);
-        for (Wire* w : addedWires)
-            wires.DeleteWire(w, connections);
-    }
-    RestorePortSourceImpedances(wires);
-}
+void GivePortSourceImpedancesBack(WireList& wires) { RestorePortSourceImpedances(wires); }
 
 // ---------------------------------------------------------------------------
 // Snapshots

@@ -1,5 +1,6 @@
-// Transmission-line ports: the port check before a run, the run's port
-// terminations, and snapshots of the port sources and the active lines.
+// Transmission-line ports: the port check before a run, the port sources'
+// impedances during a run, and snapshots of the port sources and the active
+// lines.
 //
 // The line network itself is ComputeChain and ComputeAdmittances, below.
 #pragma once
@@ -12,7 +13,6 @@
 #include <vector>
 
 struct AppSettingsBlock;
-class ConnectList;
 class TransLine;
 class TransLineList;
 class Wire;
@@ -23,40 +23,55 @@ class WireList;
 // segment and the point satisfy PointsCoincide with the marker wire's
 // equivalent radius for both.
 
+// The two-port admittances of a line at the frequency settings.RunFrequency
+// (Hz). Z0 of exactly 0 takes the network as given: y11 = Y1, y12 = loss 2 +
+// j loss 3, y22 = Y2. Otherwise the line of length Length is a uniform line
+// under the loss model of its cable type, and Y1 and Y2 are added at their
+// ends. A velocity factor of 0 is stored back as 1e-16; under the two-point
+// model equal frequencies 1 and 2 are stored back with frequency 2 raised by
+// 1 Hz. The admittances of a uniform line do not exist at n half waves (the
+// run uses its chain terms, below).
+struct LineAdmittances {
+    complexd Y11{}, Y12{}, Y22{};
+};
+LineAdmittances ComputeAdmittances(TransLine& line, const AppSettingsBlock& settings);
+
+// A uniform line's chain terms at settings.RunFrequency, under the same
+// model as ComputeAdmittances (and with the same values stored back): with
+// V1, I1 at end 1 (I1 into the line) and V2, I2 at end 2 (I2 into the line),
+//   V1 = Sign (Cosh V2 - Sinh / Yc I2),  I1 = Sign (Yc Sinh V2 - Cosh I2),
+// Cosh and Sinh of gamma l, Yc the characteristic admittance and Sign -1
+// for a crossed line (Z0 < 0). Unlike the admittances these terms stay
+// bounded at every length: at n half waves of a lossless line V1 = +-V2
+// and I1 = -+I2 exactly; at length 0, V1 = V2 and I1 = -I2. The shunt
+// admittances Y1, Y2 at the ends are not in them.
+// Reduced is gamma l less the nearest j m pi (m whole) and Parity (-1)^m,
+// so that Cosh = Parity cosh(Reduced) and Sinh = Parity sinh(Reduced):
+// near n half waves Reduced keeps the digits by which the line differs
+// from them, which Sinh (rounded beside 1) does not. Rounding bounds the
+// absolute error of gamma l as computed from the line's values. Short: gamma
+// l is exactly 0 (a line of length 0).
+// Admittance: the line is a network given by its admittances (Z0 of
+// exactly 0), which has no chain form of its own; Given holds them and the
+// other terms are 0.
+struct LineChain {
+    bool Admittance = false;
+    complexd Cosh{}, Sinh{}, Yc{};
+    double Sign = 1.0;
+    complexd Reduced{};
+    double Parity = 1.0;
+    double Rounding = 0.0;
+    bool Short = false;
+    LineAdmittances Given{};
+};
+LineChain ComputeChain(TransLine& line, const AppSettingsBlock& settings);
+
 // The port check before a currents run: clears the port flag of every line
 // end that meets no marker, sets both values of every marker to 0, recounts
 // the active lines and the lossy flag of `lines`, and deletes every marker
 // that meets no flagged line end. Unless the excitation is a plane wave of
 // `settings`, clears its NgfReady when a source with an internal impedance gained
 // or lost its port marker.
-// Writes the line's Y11, Y12, Y22 for the frequency settings.RunFrequency (Hz).
-// Z0 of exactly 0 takes the network as given: y11 = Y1, y12 = loss 2 +
-// j loss 3, y22 = Y2. Otherwise the line of length Length is a uniform line
-// under the loss model of its cable type, and Y1 and Y2 are added at their
-// ends. A velocity factor of 0 is stored back as 1e-16; under the two-point
-// model equal frequencies 1 and 2 are stored back with frequency 2 raised by
-// 1 Hz.
-void ComputeAdmittances(TransLine& line, const AppSettingsBlock& settings);
-
-// A uniform line's chain terms at settings.RunFrequency, under the same
-// model as ComputeAdmittances (which it calls, so the line's Y11, Y12, Y22
-// are written as well): with V1, I1 at end 1 (I1 into the line) and V2, I2
-// at end 2 (I2 into the line),
-//   V1 = Sign (Cosh V2 - Sinh / Yc I2),  I1 = Sign (Yc Sinh V2 - Cosh I2),
-// Cosh and Sinh of gamma l, Yc the characteristic admittance and Sign -1
-// for a crossed line (Z0 < 0). Unlike the admittances these terms stay
-// bounded at every length: at n half waves of a lossless line V1 = +-V2
-// and I1 = -+I2 exactly; at length 0, V1 = V2 and I1 = -I2. The shunt
-// admittances Y1, Y2 at the ends are not in them. Admittance: the line is
-// a network given by its admittances (Z0 of exactly 0), which has no chain
-// form of its own; the other terms are then 0.
-struct LineChain {
-    bool Admittance = false;
-    complexd Cosh{}, Sinh{}, Yc{};
-    double Sign = 1.0;
-};
-LineChain ComputeChain(TransLine& line, const AppSettingsBlock& settings);
-
 void ValidateLinePorts(WireList& wires, TransLineList& lines, AppSettingsBlock& settings);
 
 // True when a line of `lines` has its port on the segment: the segment's
@@ -70,38 +85,14 @@ bool IsLinePort(const Wire& wire, std::uint16_t segment, const TransLineList& li
 // end of an active line, every current source on a marker) are saved in the
 // list (WireList::SavedPortImpedances) and set to 0 (kind R-L): the line
 // network drives those ports (a current source by giving its port its
-// current). RemovePortTerminations with n = 0 gives them back.
+// current, solver/PortNetwork.h). GivePortSourceImpedancesBack gives them
+// back.
 void TakePortSourceImpedances(WireList& wires, const TransLineList& lines,
                               const AppSettingsBlock& settings);
 
-// The termination construction below is no longer used by the currents
-// step: at low frequency the termination wire's own error exceeded a small
-// loop's impedance. The line network gives a current source's port its
-// current instead (solver/PortNetwork.h).
-//
-// Prepares the ports for a run at the engine's RunFrequency (EngineSettings): nothing, and 0,
-// without active lines or under plane-wave excitation. Otherwise the internal
-// impedances of the sources that drive a port (a voltage source whose marker
-// meets an end of an active line, every current source on a marker) are saved
-// in the list (WireList::SavedPortImpedances) and set to 0 (kind R-L), and
-// each current source on a marker gets a termination: a one-segment straight
-// wire far outside the model with a voltage source and a port marker,
-// appended to `wires`, and a line of Z0 0 (y12 = j) from it to the current
-// source's segment, appended to `lines`. Returns the number of terminations.
-// Throws std::invalid_argument, changing nothing, when the frequency, the
-// medium or the engine's MaxWaveNumber give no finite termination geometry;
-// when a list is full it throws std::length_error after undoing its changes.
-std::uint16_t AddPortTerminations(WireList& wires, TransLineList& lines,
-                                  const AppSettingsBlock& settings);
-
-// Ends the run's use of the ports: copies the port class and index of each
-// termination's marker into the marker of its current source, deletes the n
-// lines and wires added last (the selections CurrentWire and CurrentTransLine
-// are not touched; `connections` is rebuilt), and gives every source saved by
-// AddPortTerminations its internal impedance back. The restore happens even
-// when there is nothing to remove.
-void RemovePortTerminations(WireList& wires, ConnectList& connections, TransLineList& lines,
-                            std::uint16_t n, const AppSettingsBlock& settings);
+// Gives every source saved by TakePortSourceImpedances its internal
+// impedance back and forgets them; nothing when none is saved.
+void GivePortSourceImpedancesBack(WireList& wires);
 
 // The port-source snapshot: one entry per source with an internal impedance
 // (resistance or second value not 0), in wire order and source order: 1 when

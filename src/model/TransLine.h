@@ -53,8 +53,6 @@ public:
     complexd Y1{};              // shunt admittance added at port 1, siemens
     complexd Y2{};              // shunt admittance added at port 2, siemens
     platform::Color Color = 0;  // pen colour, 0x00BBGGRR
-    // Two-port admittances at the frequency of the running solve.
-    complexd Y11{}, Y12{}, Y22{};
     TransLine* Next = nullptr;  // next line of its TransLineList (the list owns the lines)
 
     TransLine() = default;

@@ -133,8 +133,8 @@ public:
     // Does nothing without a canvas.
     void DrawAll() const;
 
-    // Internal impedance of a port source as it was before the run's port
-    // terminations set it to 0 (AddPortTerminations, engine/LinePorts.h).
+    // Internal impedance of a port source as it was before the run set it to
+    // 0 (TakePortSourceImpedances, engine/LinePorts.h).
     // The list keeps them so that they live as long as its wires do.
     struct SavedSourceImpedance {
         const Wire* wire = nullptr;

@@ -112,9 +112,8 @@ struct Kit<complexf> {
 // object ends unless the step has undone them itself.
 class RunModelChanges {
 public:
-    RunModelChanges(WireList& wires, ConnectList& junctions, TransLineList& lines,
-                    const AppSettingsBlock& settings)
-        : wires_(wires), junctions_(junctions), lines_(lines), settings_(settings)
+    RunModelChanges(WireList& wires, TransLineList& lines, const AppSettingsBlock& settings)
+        : wires_(wires), lines_(lines), settings_(settings)
     {}
     ~RunModelChanges()
     {
@@ -158,7 +157,7 @@ public:
         if (!portSourcesTaken_)
             return;
         portSourcesTaken_ = false;
-        RemovePortTerminations(wires_, junctions_, lines_, 0, settings_);
+        GivePortSourceImpedancesBack(wires_);
     }
 
     void RestoreRadii()
@@ -179,7 +178,6 @@ public:
 
 private:
     WireList& wires_;
-    ConnectList& junctions_;
     TransLineList& lines_;
     const AppSettingsBlock& settings_;
     std::vector<double> savedRadii_;
@@ -283,7 +281,7 @@ struct CurrentsRun {
         : wires(context.Model.Wires), junctions(context.Model.Junctions),
           contacts(context.Model.Contacts), lines(context.Model.Lines),
           incident(context.Settings.IncidentWave != 0), frequencies(RunFrequencyCount(context)),
-          changes(wires, junctions, lines, context.Settings)
+          changes(wires, lines, context.Settings)
     {
         if (incident)
             IncidentParams.IncidentIntegrand =
@@ -762,21 +760,9 @@ SolveVerdict SolveJudged(CurrentsRun<T>& run, StepContext& context, E* z, E* v,
     const double bound = check.gain * fillError * check.spread * largest;
     if (measured + bound > kMaxRefilledError * largest)
         return SolveVerdict::FillLost;
-    // The impedances through the line network: the two fills' difference of
-    // each, and the rounding bound through the network.
-    std::vector<complexd> impedances(firstImpedances.size());
-    ports.SourceImpedances(impedances);
-    double moved = 0.0;
-    for (std::size_t k = 0; k < impedances.size(); ++k)
-        if (impedances[k] != complexd(0.0, 0.0))
-            moved = std::max(moved, std::abs(impedances[k] - firstImpedances[k]) /
-                                        std::abs(impedances[k]));
-    const double portBound = check.ports.Fill * fillError * check.spread;
+    // The impedances through the line network.
     run.stopLine = check.ports.Line;
-    // What the check fill's own quadrature leaves, which the two fills'
-    // difference does not show, through the network.
-    const double portQuadrature = check.ports.Whole * kCheckFillQuadratureError;
-    return moved + portBound + portQuadrature <= kMaxPortGain * kMaxRefilledError
+    return ports.KeepsRefilled(firstImpedances, check.ports, fillError, check.spread)
                ? SolveVerdict::Keep
                : SolveVerdict::LineLost;
 }
@@ -950,9 +936,16 @@ StepResult CurrentsFromScratch(StepContext& context, bool keepFactors)
             // single-precision one carry the currents' error times the
             // sources' gain (InputErrorGain).
             if (!retried) {
-                run.ports.AfterSolve(z, run.pivots.data(), run.v.data());
-                retried = run.currentsError * run.InputErrorGain(context.Settings) >
-                          kMaxSingleSolutionError;
+                try {
+                    run.ports.AfterSolve(z, run.pivots.data(), run.v.data());
+                    retried = run.currentsError * run.InputErrorGain(context.Settings) >
+                              kMaxSingleSolutionError;
+                } catch (const TiedPortsFailure&) {
+                    // The port system's rounding, judged with the sources
+                    // rounded to single precision: judged again with theirs
+                    // in double precision.
+                    retried = true;
+                }
             }
         }
         if (retried) {

@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -22,6 +25,37 @@ std::array<double, 3> SegmentCentre(const Wire& w, std::uint16_t segment)
 }
 
 constexpr std::size_t kNoPort = static_cast<std::size_t>(-1);
+
+// The rounding of a source's voltage as the run gives it, in units of the
+// run's precision: the amplitude times the cosine and sine of the phase,
+// times the excitation's scale.
+constexpr double kSourceRoundingUlps = 4.0;
+
+std::string FrequencyText(double hertz, const AppSettingsBlock& settings)
+{
+    const char* text = settings.FrequencyUnitText;
+    const std::string unit(text, strnlen(text, sizeof settings.FrequencyUnitText));
+    char number[64];
+    std::snprintf(number, sizeof number, "%g", hertz * settings.FrequencyUnitFactor);
+    return std::string(number) + " " + unit;
+}
+
+std::string TiedPortsNotice(std::size_t line, bool shorted, double hertz,
+                            const AppSettingsBlock& settings)
+{
+    const std::string which = line != 0 ? "Line " + std::to_string(line) : "A line";
+    if (shorted)
+        return which + " has length 0 and joins two driven ports at " +
+               FrequencyText(hertz, settings) +
+               ": it shorts their two sources, whose currents cannot be computed, and the run "
+               "has ended without results. A length for the line, or one source in place of "
+               "the two, keeps it.";
+    return which + " ties two driven ports at " + FrequencyText(hertz, settings) +
+           ": at this length the line fixes the ratio of their voltages, and the current it "
+           "carries is left to rounding where the two sources do not keep that ratio, so the "
+           "run has ended without results. Another length of the line, or sources that keep "
+           "its ratio, keep it.";
+}
 
 }  // namespace
 
@@ -156,6 +190,12 @@ void PortNetwork<T>::Classify(WireList& wires, TransLineList& lines, bool incide
                     PointsCoincide(pi.Position, pi.Radius, line->End2, pi.Radius))
                     chain.End[1] = i;
             }
+            const auto given = [&](std::size_t end) {
+                return chain.End[end] == kNoPort || !ports_[chain.End[end]].Passive;
+            };
+            chain.Tied = given(0) && given(1);
+            chain.Shorts = chain.Tied && chain.End[0] != kNoPort && chain.End[1] != kNoPort &&
+                           chain.End[0] != chain.End[1];
             chains_.push_back(chain);
         }
     }
@@ -172,6 +212,11 @@ void PortNetwork<T>::Classify(WireList& wires, TransLineList& lines, bool incide
     m_.assign(size * size, complexd{});
     mPivots_.assign(size, 0);
     x_.assign(size, complexd{});
+    formed_.assign(size * size, complexd{});
+    rightSize_.assign(size, 0.0);
+    rowError_.assign(size, 0.0);
+    fullInverse_.assign(size * size, complexd{});
+    judgeRow_.assign(size, complexd{});
     correction_.assign(q > 0 ? unknowns_ : 0, T{});
     drivenCurrents_.assign(d + injected_.size(), complexd{});
     injections_.assign(q, complexd{});
@@ -210,10 +255,12 @@ void PortNetwork<T>::AddVoltageTerm(std::size_t row, std::size_t i, complexd a)
         return;
     const Port& port = ports_[i];
     const std::size_t size = x_.size();
-    if (port.Passive)
+    if (port.Passive) {
         m_[row + port.Slot * size] += a;
-    else
+    } else {
         x_[row] -= a * drivenVoltages_[port.Slot];
+        rightSize_[row] += std::abs(a * drivenVoltages_[port.Slot]);
+    }
 }
 
 template <class T>
@@ -223,30 +270,31 @@ void PortNetwork<T>::BeforeSolve(TransLineList& lines, T* v, double scale)
     if (p == 0)
         return;
 
-    std::vector<TransLine*> byIndex;
     std::vector<LineChain> terms;
-    byIndex.reserve(lines.Count());
     terms.reserve(lines.Count());
-    for (TransLine* line = lines.Head(); line != nullptr; line = line->Next) {
+    for (TransLine* line = lines.Head(); line != nullptr; line = line->Next)
         terms.push_back(line->IsActive() ? ComputeChain(*line, EngineSettings()) : LineChain{});
-        byIndex.push_back(line);
-    }
     for (std::size_t c = 0; c < chains_.size(); ++c)
         chainTerms_[c] = terms[chains_[c].Line];
 
     std::fill(y_.begin(), y_.end(), complexd{});
+    std::vector<const TransLine*> byIndex;
+    byIndex.reserve(lines.Count());
+    for (const TransLine* line = lines.Head(); line != nullptr; line = line->Next)
+        byIndex.push_back(line);
     for (const Term& term : terms_) {
         const TransLine& line = *byIndex[term.Line];
+        const LineAdmittances& given = terms[term.Line].Given;
         complexd value;
         switch (term.Which) {
         case 11:
-            value = line.Y11;
+            value = given.Y11;
             break;
         case 22:
-            value = line.Y22;
+            value = given.Y22;
             break;
         case 12:
-            value = line.Y12;
+            value = given.Y12;
             break;
         case 1:
             value = line.Y1;
@@ -286,6 +334,8 @@ void PortNetwork<T>::AfterSolve(const T* factors, const std::int32_t* pivots, T*
     if (size > 0) {
         std::fill(m_.begin(), m_.end(), complexd{});
         std::fill(x_.begin(), x_.end(), complexd{});
+        std::fill(rightSize_.begin(), rightSize_.end(), 0.0);
+        std::fill(rowError_.begin(), rowError_.end(), 0.0);
         // Kirchhoff's law at each passive port: the current the structure
         // draws there (that of the solve, plus the currents a voltage at
         // each passive port drives), the shunt admittances' and the lines'
@@ -303,6 +353,8 @@ void PortNetwork<T>::AfterSolve(const T* factors, const std::int32_t* pivots, T*
         for (std::size_t r = 0; r < q; ++r) {
             const std::size_t row = passive_[r];
             x_[r] += injections_[r] - complexd(currents[ports_[row].Unknown]);
+            rightSize_[r] +=
+                std::abs(injections_[r]) + std::abs(complexd(currents[ports_[row].Unknown]));
             for (std::size_t j = 0; j < p; ++j)
                 if (y_[row * p + j] != complexd{})
                     AddVoltageTerm(r, j, y_[row * p + j]);
@@ -311,6 +363,10 @@ void PortNetwork<T>::AfterSolve(const T* factors, const std::int32_t* pivots, T*
             const Chain& chain = chains_[l];
             const LineChain& t = chainTerms_[l];
             const std::size_t j1 = q + 2 * l, j2 = j1 + 1;
+            if (chain.Tied) {
+                TiedRows(l, t);
+                continue;
+            }
             for (int end = 0; end < 2; ++end)
                 if (chain.End[end] != kNoPort && ports_[chain.End[end]].Passive)
                     m_[ports_[chain.End[end]].Slot + (end == 0 ? j1 : j2) * size] += 1.0;
@@ -323,10 +379,30 @@ void PortNetwork<T>::AfterSolve(const T* factors, const std::int32_t* pivots, T*
             AddVoltageTerm(j2, chain.End[1], -t.Sign * t.Yc * t.Sinh);
             m_[j2 + j2 * size] += t.Sign * t.Cosh;
         }
+        std::copy(m_.begin(), m_.end(), formed_.begin());
         const SolveStatus status =
             LuSolve(m_.data(), static_cast<int>(size), mPivots_.data(), x_.data());
-        if (!status.Ok())
-            throw StepFailure(FailureText::PortSingular);
+        if (!status.Ok()) {
+            // A zero pivot: the unknown of its column is left undetermined.
+            const std::size_t column =
+                status.info > 0 ? static_cast<std::size_t>(status.info - 1) : size;
+            throw TiedPortsFailure(LineOfRow(column, d > 0 ? driven_[0] : kNoPort), false,
+                                   EngineSettings().RunFrequency, EngineSettings());
+        }
+        // The rounding of each line's gamma l through its chain terms
+        // (the derivatives of cosh and sinh are sinh and cosh).
+        for (std::size_t l = 0; l < chains_.size(); ++l) {
+            const LineChain& t = chainTerms_[l];
+            if (chains_[l].Tied)
+                continue;
+            const std::size_t j1 = q + 2 * l, j2 = j1 + 1;
+            const double dCosh = t.Rounding * std::abs(t.Sinh);
+            const double dSinh = t.Rounding * std::abs(t.Cosh);
+            const double v2 = std::abs(PortVoltage(chains_[l].End[1]));
+            const double i2 = std::abs(x_[j2]);
+            rowError_[j1] += std::abs(t.Yc) * dCosh * v2 + dSinh * i2;
+            rowError_[j2] += std::abs(t.Yc) * dSinh * v2 + dCosh * i2;
+        }
         ErrorTransfers();
 
         if (q > 0) {
@@ -355,6 +431,8 @@ void PortNetwork<T>::AfterSolve(const T* factors, const std::int32_t* pivots, T*
         drivenCurrents_[k] = current;
         port.Marker->R = static_cast<double>(k);
     }
+    if (size > 0)
+        JudgeRounding();
     if (converted_ < d) {
         // The solution of the voltage V over the source's current I: times
         // Is / I for the source's current Is (the same value as V).
@@ -384,7 +462,6 @@ void PortNetwork<T>::AfterSolve(const T* factors, const std::int32_t* pivots, T*
 template <class T>
 void PortNetwork<T>::ErrorTransfers()
 {
-    const std::size_t p = ports_.size();
     const std::size_t q = passive_.size();
     const std::size_t d = driven_.size();
     const std::size_t size = x_.size();
@@ -396,25 +473,146 @@ void PortNetwork<T>::ErrorTransfers()
         LuSolveFactored(m_.data(), static_cast<int>(size), mPivots_.data(), column_.data());
         std::copy(column_.begin(), column_.end(), inverse_.begin() + c * size);
     }
-    // A driven port's current by the system's unknowns: the structure's
-    // current and the shunt admittances by the passive ports' voltages,
-    // and its lines' end currents.
+    // A driven port's current by the system's unknowns.
     std::vector<complexd>& row = column_;
     for (std::size_t k = 0; k < d; ++k) {
-        const std::size_t port = driven_[k];
-        std::fill(row.begin(), row.end(), complexd{});
-        for (std::size_t r = 0; r < q; ++r)
-            row[r] = drivenFromPassive_[k + r * d] + y_[port * p + passive_[r]];
-        for (std::size_t l = 0; l < chains_.size(); ++l)
-            for (int end = 0; end < 2; ++end)
-                if (chains_[l].End[end] == port)
-                    row[q + 2 * l + static_cast<std::size_t>(end)] += 1.0;
+        DrivenRow(k, row);
         for (std::size_t c = 0; c < q; ++c) {
             complexd transfer{};
             for (std::size_t r = 0; r < size; ++r)
                 transfer += row[r] * inverse_[r + c * size];
             transfers_[k + c * d] = std::abs(transfer);
         }
+    }
+}
+
+template <class T>
+void PortNetwork<T>::TiedRows(std::size_t c, const LineChain& t)
+{
+    const Chain& chain = chains_[c];
+    const std::size_t size = x_.size();
+    const std::size_t j1 = passive_.size() + 2 * c, j2 = j1 + 1;
+    const AppSettingsBlock& settings = EngineSettings();
+    if (t.Short && chain.Shorts)
+        throw TiedPortsFailure(chain.Line + 1, true, settings.RunFrequency, settings);
+    const complexd v1 = PortVoltage(chain.End[0]), v2 = PortVoltage(chain.End[1]);
+    // Where its sinh vanishes the line forces V1 = r V2.
+    const double ratio = t.Sign * t.Parity;
+    // The sources' values are rounded in the run's precision (their
+    // amplitude, phase and scale): a difference within that rounding is
+    // no difference of the model.
+    const double sourceRounding = kSourceRoundingUlps *
+                                  std::numeric_limits<typename T::value_type>::epsilon() *
+                                  (std::abs(v1) + std::abs(v2));
+    complexd difference = v1 - ratio * v2;
+    if (std::abs(difference) <= sourceRounding)
+        difference = complexd{};
+    const complexd sinhD = std::sinh(t.Reduced);
+    const complexd coshHalf = std::cosh(0.5 * t.Reduced);
+    const complexd tanhHalf = std::tanh(0.5 * t.Reduced);
+    if (difference != complexd{} && sinhD == complexd{})
+        throw TiedPortsFailure(chain.Line + 1, false, settings.RunFrequency, settings);
+    const complexd across = difference == complexd{} ? complexd{} : difference / sinhD;
+    m_[j1 + j1 * size] = 1.0;
+    m_[j2 + j2 * size] = 1.0;
+    x_[j1] = t.Yc * (tanhHalf * v1 + across);
+    x_[j2] = t.Yc * (tanhHalf * v2 - ratio * across);
+    const double yc = std::abs(t.Yc);
+    rightSize_[j1] = yc * (std::abs(tanhHalf * v1) + std::abs(across));
+    rightSize_[j2] = yc * (std::abs(tanhHalf * v2) + std::abs(across));
+    // The rounding of gamma l moves tanh(d / 2) by its derivative, and the
+    // difference's term by its sinh; that term carries the sources'
+    // rounding as well.
+    const double half = yc * t.Rounding * 0.5 / std::norm(coshHalf);
+    rowError_[j1] = half * std::abs(v1);
+    rowError_[j2] = half * std::abs(v2);
+    if (difference != complexd{}) {
+        const double moved = yc * (sourceRounding / std::abs(sinhD) +
+                                   std::abs(difference) * t.Rounding *
+                                       std::abs(std::cosh(t.Reduced)) / std::norm(sinhD));
+        rowError_[j1] += moved;
+        rowError_[j2] += moved;
+    }
+}
+
+template <class T>
+void PortNetwork<T>::DrivenRow(std::size_t k, std::vector<complexd>& row) const
+{
+    const std::size_t p = ports_.size();
+    const std::size_t q = passive_.size();
+    const std::size_t d = driven_.size();
+    const std::size_t port = driven_[k];
+    std::fill(row.begin(), row.end(), complexd{});
+    for (std::size_t r = 0; r < q; ++r)
+        row[r] = drivenFromPassive_[k + r * d] + y_[port * p + passive_[r]];
+    for (std::size_t l = 0; l < chains_.size(); ++l)
+        for (int end = 0; end < 2; ++end)
+            if (chains_[l].End[end] == port)
+                row[q + 2 * l + static_cast<std::size_t>(end)] += 1.0;
+}
+
+template <class T>
+std::size_t PortNetwork<T>::LineOfRow(std::size_t row, std::size_t port) const
+{
+    const std::size_t q = passive_.size();
+    if (row >= q && row < x_.size())
+        return chains_[(row - q) / 2].Line + 1;
+    if (row < q && ports_[passive_[row]].Line != 0)
+        return ports_[passive_[row]].Line;
+    return port != kNoPort ? ports_[port].Line : 0;
+}
+
+template <class T>
+void PortNetwork<T>::JudgeRounding()
+{
+    const std::size_t size = x_.size();
+    const std::size_t d = driven_.size();
+    // Each row's bound: the rounding of its terms (M's by the solution,
+    // the right side's) and of the factorisation, besides its own.
+    const double each =
+        4.0 * static_cast<double>(size + 1) * std::numeric_limits<double>::epsilon();
+    for (std::size_t j = 0; j < size; ++j) {
+        double terms = rightSize_[j];
+        for (std::size_t i = 0; i < size; ++i)
+            terms += std::abs(formed_[j + i * size]) * std::abs(x_[i]);
+        rowError_[j] += each * terms;
+    }
+    for (std::size_t c = 0; c < size; ++c) {
+        complexd* column = fullInverse_.data() + c * size;
+        std::fill(column, column + size, complexd{});
+        column[c] = complexd(1.0);
+        LuSolveFactored(m_.data(), static_cast<int>(size), mPivots_.data(), column);
+    }
+    const AppSettingsBlock& settings = EngineSettings();
+    // The bound of a value w x (w over the system's unknowns) against its
+    // size: stops naming the line of the row that moves it most.
+    const auto judge = [&](const std::vector<complexd>& w, double value, std::size_t port) {
+        if (value == 0.0)
+            return;  // no impedance is formed from a zero current or voltage
+        double bound = 0.0, worst = -1.0;
+        std::size_t at = 0;
+        for (std::size_t j = 0; j < size; ++j) {
+            complexd g{};
+            for (std::size_t r = 0; r < size; ++r)
+                g += w[r] * fullInverse_[r + j * size];
+            const double part = std::abs(g) * rowError_[j];
+            bound += part;
+            if (part > worst) {
+                worst = part;
+                at = j;
+            }
+        }
+        if (!(bound <= kMaxPortRounding * value))
+            throw TiedPortsFailure(LineOfRow(at, port), false, settings.RunFrequency, settings);
+    };
+    for (std::size_t k = 0; k < d; ++k) {
+        DrivenRow(k, judgeRow_);
+        judge(judgeRow_, std::abs(drivenCurrents_[k]), driven_[k]);
+    }
+    for (const std::size_t r : injected_) {
+        std::fill(judgeRow_.begin(), judgeRow_.end(), complexd{});
+        judgeRow_[r] = 1.0;
+        judge(judgeRow_, std::abs(x_[r]), passive_[r]);
     }
 }
 
@@ -501,6 +699,27 @@ void PortNetwork<T>::SourceImpedances(std::span<complexd> out) const
         out[d + c] = x_[r] / injections_[r];
     }
 }
+
+template <class T>
+bool PortNetwork<T>::KeepsRefilled(std::span<const complexd> first, const PortGains& check,
+                                   double fillError, double spread) const
+{
+    std::vector<complexd> impedances(DrivenCount());
+    SourceImpedances(impedances);
+    double moved = 0.0;
+    for (std::size_t k = 0; k < impedances.size() && k < first.size(); ++k)
+        if (impedances[k] != complexd(0.0, 0.0))
+            moved = std::max(moved, std::abs(impedances[k] - first[k]) / std::abs(impedances[k]));
+    const double bound = check.Fill * fillError * spread;
+    const double quadrature = check.Whole * kCheckFillQuadratureError;
+    return moved + bound + quadrature <= kMaxPortGain * kMaxRefilledError;
+}
+
+TiedPortsFailure::TiedPortsFailure(std::size_t line, bool shorted, double hertz,
+                                   const AppSettingsBlock& settings)
+    : NoticedStepFailure(shorted ? FailureText::ShortedSources : FailureText::TiedPorts,
+                         TiedPortsNotice(line, shorted, hertz, settings))
+{}
 
 template class PortNetwork<complexd>;
 template class PortNetwork<complexf>;

@@ -23,7 +23,24 @@
 //   there) and each line's chain relation, two rows a line, whose terms
 //   (cosh and sinh of gamma l) stay bounded at every length: at n half
 //   waves the line gives V1 = +-V2 and I1 = -+I2 exactly, where its
-//   admittances do not exist. It then corrects the currents for the
+//   admittances do not exist. A line between two driven ports (a tied
+//   line) has both end voltages given: its two rows give its end currents
+//   directly, in a form that stays determined as its sinh goes to 0 (near
+//   n half waves, where the chain rows leave them to rounding): the
+//   current is Yc tanh(d/2) V at each end, plus Yc (V1 - r V2) / sinh d
+//   (end 2: less r times it), d being gamma l less the nearest whole j m
+//   pi and r the ratio V1 / V2 the line forces there. Sources that agree
+//   with that ratio to their own rounding leave the second term out: the
+//   answer is the limit the model's answer has as the line's length nears
+//   the point, where the line carries the first term only (0 at a lossless
+//   line's n half waves). Each solve is judged by its own rounding: the
+//   error bound of every row (the system's rounding, the rounding of each
+//   line's gamma l through its terms, the sources' rounding where a tied
+//   line's current depends on their difference) carried through the
+//   system's inverse into each source the network drives; past
+//   kMaxPortRounding of that source's current, or where a tied line has
+//   length 0 (it shorts two sources), the run stops with TiedPortsFailure
+//   naming the line. It then corrects the currents for the
 //   passive ports' voltages with the LU factors of the moment matrix, and
 //   computes the current each driven port's source delivers (the
 //   structure's, the admittances' and its lines' end currents). A driven
@@ -42,6 +59,7 @@
 
 #include "engine/LinePorts.h"
 #include "model/Complex.h"
+#include "solver/SolverSteps.h"
 
 #include <array>
 #include <cstddef>
@@ -67,6 +85,27 @@ struct PortGains {
     double Solve = 0.0;
     double Whole = 0.0;
     std::size_t Line = 0;
+};
+
+// How far the port system's own rounding may move the current of a source
+// the network drives, relative to that current, before the run stops.
+inline constexpr double kMaxPortRounding = 1e-3;
+
+namespace FailureText {
+inline constexpr const char* TiedPorts = "Two driven ports are tied through a line.";
+inline constexpr const char* ShortedSources = "A line of length 0 shorts two sources.";
+}  // namespace FailureText
+
+// The port system of frequency `hertz` leaves the currents of its sources
+// undetermined: line `line` (its place in the line list, from 1) ties two
+// driven ports at a length where it forces a ratio of their voltages that
+// their sources do not keep, or one that leaves the current it carries to
+// rounding; `shorted`: the line has length 0 and joins two driven ports,
+// shorting their sources. The notice names the line and the frequency.
+class TiedPortsFailure : public NoticedStepFailure {
+public:
+    TiedPortsFailure(std::size_t line, bool shorted, double hertz,
+                     const AppSettingsBlock& settings);
 };
 
 template <class T>
@@ -102,7 +141,8 @@ public:
     // After the solve (`currents` = the solved vector, corrected in place):
     // the passive-port correction with the LU factors and pivots of the
     // moment matrix of this frequency, and the driven-port currents. Throws
-    // StepFailure when the passive-port system is singular.
+    // TiedPortsFailure when the port system is singular, or its rounding
+    // moves a source's current past kMaxPortRounding.
     void AfterSolve(const T* factors, const std::int32_t* pivots, T* currents);
 
     // The currents the driven ports' sources deliver, in driven-port order,
@@ -132,6 +172,19 @@ public:
     // After AfterSolve: the impedance of every source the network drives,
     // in the order of DrivenPortCurrents, into `out` (DrivenCount() long).
     void SourceImpedances(std::span<complexd> out) const;
+
+    // After AfterSolve of a second fill's solve (at kCheckQuadTolerance),
+    // whose gains are `check`: whether the impedances of the sources the
+    // network drives keep their digits against `first` (their
+    // SourceImpedances of the first fill's solve). Counted together, at
+    // most kMaxPortGain times kMaxRefilledError: the two fills' difference
+    // of each impedance, the rounding bound through the network (the
+    // fill's relative error `fillError` times the probe's `spread`, by
+    // PortGains::Fill), and what the check fill's own quadrature leaves,
+    // which their difference does not show (kCheckFillQuadratureError, by
+    // PortGains::Whole).
+    bool KeepsRefilled(std::span<const complexd> first, const PortGains& check, double fillError,
+                       double spread) const;
 
 private:
     struct Port {
@@ -163,9 +216,13 @@ private:
     // at its ends (indices into ports_; none: the end is held at 0 V). Its
     // end currents (into the line) are the unknowns Q + 2c and Q + 2c + 1
     // of the port system.
+    // Tied: both end voltages are given (a driven port or none at each
+    // end); Shorts: its ends are two driven ports.
     struct Chain {
         std::size_t Line = 0;
         std::array<std::size_t, 2> End{static_cast<std::size_t>(-1), static_cast<std::size_t>(-1)};
+        bool Tied = false;
+        bool Shorts = false;
     };
 
     // The voltage of port i: a driven port's, or a passive port's of the
@@ -176,9 +233,26 @@ private:
     // driven one.
     void AddVoltageTerm(std::size_t row, std::size_t i, complexd a);
 
+    // A tied line's rows (chain c, of line terms t): its end currents from
+    // the end voltages, with their error bounds.
+    void TiedRows(std::size_t c, const LineChain& t);
+
     // The columns of M^-1 at the passive ports' rows, from M's factors,
     // and the error transfers of the driven ports.
     void ErrorTransfers();
+
+    // The rounding of the solve just made, through M^-1 into every source
+    // the network drives: throws TiedPortsFailure past kMaxPortRounding.
+    void JudgeRounding();
+
+    // The line (from 1) a stop names for an error that comes from row
+    // `row` of the port system; `port` where the row names none.
+    std::size_t LineOfRow(std::size_t row, std::size_t port) const;
+
+    // A driven port's current by the system's unknowns (size Q + 2 C) into
+    // `row`: the structure's current and the shunt admittances by the
+    // passive ports' voltages, and its lines' end currents.
+    void DrivenRow(std::size_t k, std::vector<complexd>& row) const;
 
     // The largest |values| over the wire of port i; with `probe`, of the
     // values less the probe's entries.
@@ -208,6 +282,15 @@ private:
     std::vector<complexd> m_;
     std::vector<std::int32_t> mPivots_;
     std::vector<complexd> x_;
+    // M as formed (before its factorisation), the size of each row's
+    // right-side terms, and each row's error bound beyond M's and the
+    // right side's rounding (the lines' gamma l, the sources' rounding).
+    std::vector<complexd> formed_;
+    std::vector<double> rightSize_;
+    std::vector<double> rowError_;
+    // M^-1 (column-major) of the judgement, and its scratch row.
+    std::vector<complexd> fullInverse_;
+    std::vector<complexd> judgeRow_;
     std::vector<T> correction_;             // all unknowns of the run
     std::vector<complexd> drivenCurrents_;  // D + current sources
     // Per passive port, the current its source gives (0 without one);

@@ -115,9 +115,6 @@ void RunModel::ReturnRunValues(WireList& wires, TransLineList& lines) const
     for (TransLine* t = lines.Head(); t != nullptr; t = t->Next, line = line->Next) {
         t->VelocityFactor = line->VelocityFactor;
         t->Loss = line->Loss;
-        t->Y11 = line->Y11;
-        t->Y12 = line->Y12;
-        t->Y22 = line->Y22;
     }
     lines.PortUnknowns = Lines.PortUnknowns;
 }

@@ -3,8 +3,8 @@
 // A step never works on the model the main window shows: the thread gets a
 // copy of the wires (with their loads and sources), the junctions, the
 // ground contacts and the transmission lines, made on the main thread before
-// the thread starts. The step's temporary changes (coated radii, termination
-// wires and their lines, port roles) are made on the copy, so the window can
+// the thread starts. The step's temporary changes (coated radii, the port
+// sources' impedances, port roles) are made on the copy, so the window can
 // paint the model at any time without a lock, and a stopped or failed step
 // leaves the model exactly as it was.
 //

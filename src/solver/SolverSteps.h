@@ -243,7 +243,6 @@ inline constexpr const char* TooSmall = "Model is too small for its wavelength."
 inline constexpr const char* LineSensitive =
     "Line resonates with the feed: the input impedance depends too strongly on the fill's error.";
 inline constexpr const char* ExtentTooLarge = "Model extent is too large.";
-inline constexpr const char* PortSingular = "Port network matrix is singular";
 inline constexpr const char* WriteFailed = "Can't write result file.";
 inline constexpr const char* CurrentsUnreadable = "Can't read current file.";
 inline constexpr const char* FactorsUnreadable = "Can't read stored matrix factors.";

@@ -225,4 +225,39 @@ TEST_F(LineFedDecks, ReproducersGiveTheReferenceOrAStopNamingTheLine)
     }
 }
 
+// Two dipoles fed in antiphase (EX 0 with -1 V) or in phase, joined by a
+// line typed as a half or a whole wave at 30 MHz (the reproducer of two
+// driven ports tied by a line: 30.14 + j67.00 ohm was kept at 50 ohm, and
+// 34.28 + j19.12 at 300 ohm): the sources keep the ratio the line forces
+// there, and get the answer of the deck without the line.
+TEST_F(LineFedDecks, DrivenPortsTiedByATypedHalfWaveLineGiveTheDeckWithoutIt)
+{
+    const std::string dipoles = "GW 1 21 0 0 -2.4 0 0 2.4 0.001\n"
+                                "GW 2 21 2.5 0 -2.4 2.5 0 2.4 0.001\nGE 0\n";
+    struct Case {
+        const char* z0;
+        const char* length;
+        const char* second;  // the second source's real part
+    };
+    const Case cases[] = {
+        {"50", "4.996540966666777", "-1"},
+        {"300", "4.996540966666777", "-1"},
+        {"50", "9.993081933333554", "1"},
+        {"300", "9.993081933333554", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("Z0 ") + c.z0 + ", " + c.length + " m, second source " + c.second);
+        const std::string sources =
+            std::string("EX 0 1 11 0 1 0\nEX 0 2 11 0 ") + c.second + " 0\n";
+        const std::string line =
+            std::string("TL 1 11 2 11 ") + c.z0 + " " + c.length + " 0 0 0 0\n";
+        const Outcome without = Run(dipoles + sources, 30e6, AppSettings.QuadTolerance);
+        const Outcome tied = Run(dipoles + line + sources, 30e6, AppSettings.QuadTolerance);
+        ASSERT_TRUE(without.kept) << without.notice;
+        ASSERT_TRUE(tied.kept) << tied.caption << " / " << tied.notice;
+        EXPECT_LE(std::abs(tied.z - without.z), 1e-6 * std::abs(without.z))
+            << tied.z << " against " << without.z;
+    }
+}
+
 }  // namespace line_fed_decks

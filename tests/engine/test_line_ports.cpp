@@ -1,5 +1,5 @@
 // Transmission lines in the solution: two-port admittances, the port check,
-// the run's port terminations and the snapshots of lines and port sources.
+// the port sources during a run and the snapshots of lines and port sources.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,7 +7,6 @@
 #include <complex>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -147,10 +146,10 @@ TEST_F(LinePortsTest, QuarterWaveLineInvertsAndLengthZeroIsADirectConnection)
         SCOPED_TRACE(c.name);
         auto line =
             MakeLine({0, 0, 0}, {1, 0, 0}, 1, 1, c.cable, c.z0, 1.0, c.length, {}, c.y1, c.y2);
-        ComputeAdmittances(*line, AppSettings);
-        EXPECT_NEAR(std::abs(line->Y11 - c.y11), 0.0, c.tolerance);
-        EXPECT_NEAR(std::abs(line->Y12 - c.y12), 0.0, c.tolerance);
-        EXPECT_NEAR(std::abs(line->Y22 - c.y22), 0.0, c.tolerance);
+        const LineAdmittances y = ComputeAdmittances(*line, AppSettings);
+        EXPECT_NEAR(std::abs(y.Y11 - c.y11), 0.0, c.tolerance);
+        EXPECT_NEAR(std::abs(y.Y12 - c.y12), 0.0, c.tolerance);
+        EXPECT_NEAR(std::abs(y.Y22 - c.y22), 0.0, c.tolerance);
     }
 }
 
@@ -184,13 +183,14 @@ TEST_F(LinePortsTest, ChainTermsHoldTheAdmittancesAndStayBoundedAtHalfWaves)
         auto line = MakeLine({0, 0, 0}, {1, 0, 0}, 1, 1, c.cable, c.z0, 1.0, c.length, c.loss,
                              {0.001, 0.0}, {0.0, 0.002});
         const LineChain chain = ComputeChain(*line, AppSettings);
+        const LineAdmittances y = ComputeAdmittances(*line, AppSettings);
         EXPECT_FALSE(chain.Admittance);
         EXPECT_EQ(chain.Sign, c.sign);
         const complexd y11 = chain.Yc * chain.Cosh / chain.Sinh;
-        EXPECT_LE(std::abs(line->Y11 - complexd(0.001, 0.0) - y11), 1e-12 * std::abs(y11));
-        EXPECT_LE(std::abs(line->Y22 - complexd(0.0, 0.002) - y11), 1e-12 * std::abs(y11));
+        EXPECT_LE(std::abs(y.Y11 - complexd(0.001, 0.0) - y11), 1e-12 * std::abs(y11));
+        EXPECT_LE(std::abs(y.Y22 - complexd(0.0, 0.002) - y11), 1e-12 * std::abs(y11));
         const complexd y12 = -c.sign * chain.Yc / chain.Sinh;
-        EXPECT_LE(std::abs(line->Y12 - y12), 1e-12 * std::abs(y12));
+        EXPECT_LE(std::abs(y.Y12 - y12), 1e-12 * std::abs(y12));
     }
 
     auto line = MakeLine({0, 0, 0}, {1, 0, 0}, 1, 1, 0, 50.0, 1.0, 0.0);
@@ -208,15 +208,60 @@ TEST_F(LinePortsTest, ChainTermsHoldTheAdmittancesAndStayBoundedAtHalfWaves)
     EXPECT_TRUE(ComputeChain(*line, AppSettings).Admittance);
 }
 
+// Near n half waves the chain keeps gamma l less n pi (Reduced) to the
+// rounding of gamma l itself, where sinh beside 1 is rounding; checked
+// against the reduction in long double, with the parity of n, on both sides
+// of 1 to 5 half waves of lossless lines and of a lossy one.
+TEST_F(LinePortsTest, ChainKeepsTheDistanceFromTheNearestHalfWave)
+{
+    const double f = 30e6;
+    AppSettings.RunFrequency = f;
+    // The lines' speed of light: 1 / sqrt(mu0 eps0) of their constant.
+    const long double light = 1.0L / std::sqrt(1.1126500560535692e-17L);
+    const long double pi = 3.141592653589793238462643383279502884L;
+    for (int halves = 1; halves <= 5; ++halves) {
+        for (const int steps : {-1000, -3, 0, 3, 1000}) {
+            for (const double z0 : {50.0, -300.0}) {
+                double length = static_cast<double>(halves * light / (2.0L * f));
+                for (int k = 0; k < std::abs(steps); ++k)
+                    length = std::nextafter(length, steps > 0 ? 1e300 : 0.0);
+                SCOPED_TRACE(std::to_string(halves) + " half waves " + std::to_string(steps) +
+                             " steps, Z0 " + std::to_string(z0));
+                auto line = MakeLine({0, 0, 0}, {1, 0, 0}, 1, 1, 0, z0, 1.0, length);
+                const LineChain chain = ComputeChain(*line, AppSettings);
+                const long double bl = 2.0L * pi * f / light * static_cast<long double>(length);
+                const long double m = std::nearbyint(bl / pi);
+                EXPECT_EQ(chain.Parity, static_cast<long>(m) % 2 == 0 ? 1.0 : -1.0);
+                EXPECT_EQ(chain.Reduced.real(), 0.0);
+                EXPECT_LE(std::abs(static_cast<long double>(chain.Reduced.imag()) - (bl - m * pi)),
+                          static_cast<long double>(chain.Rounding));
+                EXPECT_LE(chain.Rounding, 1e-14 * halves);
+                EXPECT_FALSE(chain.Short);
+                EXPECT_LE(std::abs(chain.Cosh - chain.Parity * std::cosh(chain.Reduced)), 1e-15);
+                EXPECT_LE(std::abs(chain.Sinh - chain.Parity * std::sinh(chain.Reduced)), 1e-15);
+            }
+        }
+    }
+    auto lossy = MakeLine({0, 0, 0}, {1, 0, 0}, 1, 1, 0, 75.0, 1.0,
+                          static_cast<double>(3 * light / (2.0L * f)), {1.0, 1e6, 10.0, 100e6});
+    const LineChain chain = ComputeChain(*lossy, AppSettings);
+    EXPECT_EQ(chain.Parity, -1.0);
+    EXPECT_GT(chain.Reduced.real(), 0.0);
+    EXPECT_LE(std::abs(chain.Cosh - chain.Parity * std::cosh(chain.Reduced)), 1e-14);
+    EXPECT_LE(std::abs(chain.Sinh - chain.Parity * std::sinh(chain.Reduced)), 1e-14);
+    lossy->Length = 0.0;
+    EXPECT_TRUE(ComputeChain(*lossy, AppSettings).Short);
+}
+
 TEST_F(LinePortsTest, NetworkGivenByItsAdmittances)
 {
     // Z0 0: y12 is loss 2 + j loss 3, nothing else is computed or stored.
     auto line = MakeLine({0, 0, 0}, {1, 0, 0}, 1, 1, 0, 0.0, 0.0, 3.0, {7.0, 0.0, 1.0, 9.0},
                          {0.5, 0.1}, {0.2, -0.3});
-    ComputeAdmittances(*line, AppSettings);
-    EXPECT_EQ(line->Y11, complexd(0.5, 0.1));
-    EXPECT_EQ(line->Y12, complexd(0.0, 1.0));
-    EXPECT_EQ(line->Y22, complexd(0.2, -0.3));
+    const LineAdmittances y = ComputeAdmittances(*line, AppSettings);
+    EXPECT_EQ(y.Y11, complexd(0.5, 0.1));
+    EXPECT_EQ(y.Y12, complexd(0.0, 1.0));
+    EXPECT_EQ(y.Y22, complexd(0.2, -0.3));
     EXPECT_EQ(line->VelocityFactor, 0.0);
 }
 
@@ -229,27 +274,25 @@ TEST_F(LinePortsTest, DegenerateValuesAreStoredBack)
     // One point of the curve given twice: a flat 2 dB/100 m.
     AppSettings.RunFrequency = 25e6;
     auto flat = MakeLine({0, 0, 0}, {1, 0, 0}, 1, 1, 0, 50.0, 0.66, 10.0, {2.0, 1e6, 2.0, 1e6});
-    ComputeAdmittances(*flat, AppSettings);
+    const LineAdmittances y = ComputeAdmittances(*flat, AppSettings);
     EXPECT_EQ(flat->Loss[3], 1e6 + 1.0);
-    EXPECT_NEAR(std::acosh(-flat->Y11 / flat->Y12).real(), 0.2 * kDbToNp, 1e-12);
+    EXPECT_NEAR(std::acosh(-y.Y11 / y.Y12).real(), 0.2 * kDbToNp, 1e-12);
 }
 
 // The matched loss of a line, read back from its admittances:
 // cosh(gamma l) = -y11 / y12 for a line without end admittances.
-double NepersOf(const TransLine& line) { return std::acosh(-line.Y11 / line.Y12).real(); }
+double NepersOf(const LineAdmittances& y) { return std::acosh(-y.Y11 / y.Y12).real(); }
 
 TEST_F(LinePortsTest, TwoPointLossFollowsThePowerLaw)
 {
     // 1 dB at 1 MHz and 10 dB at 100 MHz per 100 m: m = 0.5, 5 dB/100 m at 25 MHz.
     AppSettings.RunFrequency = 25e6;
     auto line = MakeLine({0, 0, 0}, {1, 0, 0}, 1, 1, 0, 50.0, 0.66, 10.0, {1.0, 1e6, 10.0, 100e6});
-    ComputeAdmittances(*line, AppSettings);
-    EXPECT_NEAR(NepersOf(*line), 0.5 * kDbToNp, 1e-12);
+    EXPECT_NEAR(NepersOf(ComputeAdmittances(*line, AppSettings)), 0.5 * kDbToNp, 1e-12);
 
     // Any value of the curve 0: no loss.
     line->Loss = {1.0, 1e6, 0.0, 100e6};
-    ComputeAdmittances(*line, AppSettings);
-    EXPECT_NEAR(NepersOf(*line), 0.0, 1e-12);
+    EXPECT_NEAR(NepersOf(ComputeAdmittances(*line, AppSettings)), 0.0, 1e-12);
 }
 
 TEST_F(LinePortsTest, RlgcCoefficientsGiveTheirLossInDecibelsPerMetre)
@@ -262,8 +305,8 @@ TEST_F(LinePortsTest, RlgcCoefficientsGiveTheirLossInDecibelsPerMetre)
         {perMetre, 0, 0, 0}, {0, perMetre / std::sqrt(f), 0, 0}, {0, 0, perMetre / f, 0}};
     for (const auto& loss : cases) {
         auto line = MakeLine({0, 0, 0}, {1, 0, 0}, 1, 1, 20, 50.0, 0.66, 10.0, loss);
-        ComputeAdmittances(*line, AppSettings);
-        EXPECT_NEAR(NepersOf(*line), 0.5 * kDbToNp, 0.02 * 0.5 * kDbToNp);
+        EXPECT_NEAR(NepersOf(ComputeAdmittances(*line, AppSettings)), 0.5 * kDbToNp,
+                    0.02 * 0.5 * kDbToNp);
     }
 }
 
@@ -432,7 +475,7 @@ TEST_F(LinePortsTest, PortCheckDropsFarLineEndsAndOrphanMarkers)
 }
 
 // ---------------------------------------------------------------------------
-// Port terminations
+// Port sources during a run
 // ---------------------------------------------------------------------------
 
 TEST_F(LinePortsTest, VoltageSourceOnAPortKeepsItsImpedanceAndItsResults)
@@ -448,8 +491,7 @@ TEST_F(LinePortsTest, VoltageSourceOnAPortKeepsItsImpedanceAndItsResults)
     lines.Append(MakeLine({0.5, 0, 0}, {0.5, 1, 0}, 1, 1, 0, 50, 1, 1));
     ValidateLinePorts(wires, lines, AppSettings);
 
-    const std::uint16_t n = AddPortTerminations(wires, lines, AppSettings);
-    EXPECT_EQ(n, 0);
+    TakePortSourceImpedances(wires, lines, AppSettings);
     WireSource* s = wires.Head()->FindSource(1);
     EXPECT_EQ(s->ImpedanceKind, LoadKind::SeriesRL);
     EXPECT_EQ(s->R, 0.0);
@@ -470,7 +512,7 @@ TEST_F(LinePortsTest, VoltageSourceOnAPortKeepsItsImpedanceAndItsResults)
     const complexd v = std::polar(1.0, 0.2);
     EXPECT_NEAR(std::abs(zRun - v / currents[6]), 0.0, 1e-9);
 
-    RemovePortTerminations(wires, junctions, lines, n, AppSettings);
+    GivePortSourceImpedancesBack(wires);
     EXPECT_EQ(s->ImpedanceKind, LoadKind::ResistanceReactance);
     EXPECT_EQ(s->R, 50.0);
     EXPECT_EQ(s->LCX, 0.0);
@@ -484,7 +526,7 @@ TEST_F(LinePortsTest, VoltageSourceOnAPortKeepsItsImpedanceAndItsResults)
     EXPECT_GT(pinRun, 0.0);
 }
 
-TEST_F(LinePortsTest, CurrentSourceOnAPortIsTerminatedForTheRun)
+TEST_F(LinePortsTest, SourcesThatDriveAPortLoseTheirImpedanceForTheRun)
 {
     auto a = MakeWire(0.0);
     AddMarker(*a, 1);
@@ -507,52 +549,10 @@ TEST_F(LinePortsTest, CurrentSourceOnAPortIsTerminatedForTheRun)
     Wire* wa = wires.Head();
     Wire* wb = wa->Next;
     Wire* wc = wb->Next;
-    CurrentWire = wc;  // a selection that the run ends
-    const std::uint16_t total = wires.Total();
 
-    // The run's own block: the termination takes its colour from it, not
-    // from the screen's block.
-    AppSettingsBlock run = AppSettings;
-    run.ForegroundColor = AppSettings.ForegroundColor ^ 0x00FFFFFF;
-    const std::uint16_t n = AddPortTerminations(wires, lines, run);
-    ASSERT_EQ(n, 1);
-    EXPECT_EQ(wires.WireCount(), 4u);
-    EXPECT_EQ(wires.Total(), total + 1);
-    EXPECT_EQ(lines.Count(), 3);
-    EXPECT_EQ(lines.ActiveCount, 2);
-
-    // The termination: 100 wavelengths out, a thousandth of the shortest
-    // wavelength long and 5% of that thick.
-    const double far = 100.0 / (1e8 * std::sqrt(8.85418781762e-12 * 1.256637061435917e-6));
-    const double d = 0.001 * 2.0 * kPi / AppSettings.MaxWaveNumber;
-    const Wire* t = wires.Last();
-    EXPECT_EQ(t->Kind, WireKind::Linear);
-    EXPECT_EQ(t->N, 1);
-    EXPECT_EQ(t->Color, run.ForegroundColor);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(t->Start[i], far, 1e-9);
-        EXPECT_NEAR(t->End[i], far + d, 1e-9);
-    }
-    EXPECT_NEAR(t->EquivalentRadius, 0.05 * d, 1e-12);
-    const WireSource* drive = t->FindSource(0);
-    ASSERT_NE(drive, nullptr);
-    EXPECT_EQ(drive->Kind, SourceKind::Voltage);
-    EXPECT_EQ(drive->Amplitude, 1.0);
-    EXPECT_EQ(drive->Phase, 0.3 + 1.5707963267948966);
-    EXPECT_EQ(drive->R, 0.0);
-    EXPECT_EQ(drive->LCX, 0.0);
-    ASSERT_NE(MarkerAt(*t, 0), nullptr);
-
-    TransLine* termLine = lines.Head()->Next->Next;
-    for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(termLine->End1[i], far + 0.5 * d, 1e-9);
-    EXPECT_EQ(termLine->End2, (Point3{0.5, 1.0, 0.0}));
-    ComputeAdmittances(*termLine, AppSettings);
-    EXPECT_EQ(termLine->Y11, complexd(0.0, 0.0));
-    EXPECT_EQ(termLine->Y12, complexd(0.0, 1.0));
-    EXPECT_EQ(termLine->Y22, complexd(0.0, 0.0));
-
-    // During the run the port sources have no internal impedance.
+    TakePortSourceImpedances(wires, lines, AppSettings);
+    EXPECT_EQ(wires.WireCount(), 3u);
+    EXPECT_EQ(lines.Count(), 2);
     for (const Wire* w : {wa, wb}) {
         const WireSource* s = w->FindSource(1);
         EXPECT_EQ(s->ImpedanceKind, LoadKind::SeriesRL);
@@ -561,30 +561,7 @@ TEST_F(LinePortsTest, CurrentSourceOnAPortIsTerminatedForTheRun)
     }
     EXPECT_EQ(wc->FindSource(1)->R, 75.0);
 
-    // The run's classes: the termination's port is driven (port 0), so is the
-    // voltage source's (port 1); the current source's port is fed by the line.
-    wires.Last()->FindLoad(0)->LCX = 2.0;
-    wa->FindLoad(1)->R = 1.0;
-    wa->FindLoad(1)->LCX = 2.0;
-    wb->FindLoad(1)->LCX = 1.0;
-
-    // The removal leaves the selections alone (the solver's list is not the
-    // one on screen).
-    CurrentWire = wa;
-    CurrentTransLine = lines.Head();
-    RemovePortTerminations(wires, junctions, lines, n, AppSettings);
-    EXPECT_EQ(wires.WireCount(), 3u);
-    EXPECT_EQ(wires.Total(), total);
-    EXPECT_EQ(lines.Count(), 2);
-    EXPECT_EQ(lines.ActiveCount, 1);
-    EXPECT_EQ(CurrentWire, wa);
-    EXPECT_EQ(CurrentTransLine, lines.Head());
-    CurrentWire = nullptr;
-    CurrentTransLine = nullptr;
-    // The current source's port carries the class and index of its termination.
-    EXPECT_EQ(MarkerAt(*wb, 1)->R, 0.0);
-    EXPECT_EQ(MarkerAt(*wb, 1)->LCX, 2.0);
-    // Every source has its own impedance back.
+    GivePortSourceImpedancesBack(wires);
     const WireSource* sa = wa->FindSource(1);
     EXPECT_EQ(sa->ImpedanceKind, LoadKind::ResistanceReactance);
     EXPECT_EQ(sa->R, 50.0);
@@ -594,46 +571,25 @@ TEST_F(LinePortsTest, CurrentSourceOnAPortIsTerminatedForTheRun)
     EXPECT_EQ(sb->R, 300.0);
     EXPECT_EQ(sb->LCX, 1e-6);
     EXPECT_EQ(wc->FindSource(1)->R, 75.0);
-
-    // The current source is read as the run solved it: through its port
-    // unknown, without internal impedance (Zin = -j I / Is).
-    std::vector<complexd> currents(9, complexd(0.1, 0.0));
-    currents.push_back({0.3, -0.2});  // port 0
-    currents.push_back({0.01, 0.0});  // port 1
-    std::array<complexd, 3> z{};
-    InputImpedances(wires, 9, currents.data(), 1e8, z.data());
-    const complexd is = std::polar(1.0, 0.3);
-    const complexd i = currents[9];
-    EXPECT_NEAR(std::abs(z[1] - complexd(0.0, -1.0) * i / is), 0.0, 1e-12);
-    EXPECT_NEAR(std::abs(sb->Excitation - i * (complexd(0.0, -1.0) * i / is)), 0.0, 1e-12);
-    EXPECT_NEAR(std::abs(z[0] - 1.0 / currents[10]), 0.0, 1e-9);
+    // Given back once: a second call changes nothing.
+    wa->FindSource(1)->R = 20.0;
+    GivePortSourceImpedancesBack(wires);
+    EXPECT_EQ(wa->FindSource(1)->R, 20.0);
 }
 
-TEST_F(LinePortsTest, NothingIsTerminatedWithoutActiveLinesOrUnderAPlaneWave)
+TEST_F(LinePortsTest, NothingIsTakenWithoutActiveLinesOrUnderAPlaneWave)
 {
     AddCurrentFedLine();
 
     AppSettings.IncidentWave = 1;
-    EXPECT_EQ(AddPortTerminations(wires, lines, AppSettings), 0);
+    TakePortSourceImpedances(wires, lines, AppSettings);
+    EXPECT_EQ(wires.Head()->FindSource(1)->R, 50.0);
     AppSettings.IncidentWave = 0;
     lines.Head()->End2OnPort = 0;
     lines.ActiveCount = 0;
-    EXPECT_EQ(AddPortTerminations(wires, lines, AppSettings), 0);
-
-    EXPECT_EQ(wires.WireCount(), 2u);
-    EXPECT_EQ(lines.Count(), 1);
+    TakePortSourceImpedances(wires, lines, AppSettings);
     EXPECT_EQ(wires.Head()->FindSource(1)->R, 50.0);
-}
-
-TEST_F(LinePortsTest, TerminationWithoutAFrequencyChangesNothing)
-{
-    AddCurrentFedLine();
-
-    AppSettings.MaxWaveNumber = 0.0;
-    EXPECT_THROW(AddPortTerminations(wires, lines, AppSettings), std::invalid_argument);
-    EXPECT_EQ(wires.WireCount(), 2u);
-    EXPECT_EQ(lines.Count(), 1);
-    EXPECT_EQ(wires.Head()->FindSource(1)->R, 50.0);
+    EXPECT_TRUE(wires.SavedPortImpedances().empty());
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -369,7 +370,12 @@ protected:
             ReadRecord(ResultFileName::Current, 0,
                        static_cast<std::uint16_t>(n + ModelTransLineList->PortUnknowns));
         SolverResultFiles.CloseAll();
-        std::vector<complexd> z(1);
+        // One impedance per source of the model, which InputImpedances writes.
+        std::size_t sources = 0;
+        for (const Wire* w = ModelWireList->Head(); w != nullptr; w = w->Next)
+            for (const WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get())
+                ++sources;
+        std::vector<complexd> z(std::max<std::size_t>(sources, 1));
         InputImpedances(*ModelWireList, n, i.data(), f, z.data());
         out.z = z[0];
         return out;

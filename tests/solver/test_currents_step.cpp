@@ -314,8 +314,8 @@ TEST_F(PortRunTest, DrivenAndPassivePorts)
 
     AppSettings.RunFrequency = 3e8;
     TransLine& line = *ModelTransLineList->Head();
-    ComputeAdmittances(line, AppSettings);
-    const complexd yIn = line.Y11 - line.Y12 * line.Y12 / (line.Y22 + 1.0 / z1);
+    const LineAdmittances y = ComputeAdmittances(line, AppSettings);
+    const complexd yIn = y.Y11 - y.Y12 * y.Y12 / (y.Y22 + 1.0 / z1);
     const complexd zin = 1.0 / (1.0 / z1 + yIn);
     const complexd measured = Zin(i, 42, 1)[0];
     EXPECT_NEAR(std::abs(measured - zin) / std::abs(zin), 0.0, 0.01);

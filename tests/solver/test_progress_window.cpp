@@ -8,6 +8,7 @@
 #include "engine/LinePorts.h"
 #include "model/Helpers.h"
 #include "platform/Dialogs.h"
+#include "solver/PortNetwork.h"
 #include "solver/ProgressSink.h"
 #include "solver/SolverSteps.h"
 #include "solver/TForm_Processing.h"
@@ -527,7 +528,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureTextCase{"TooSmall", FailureText::TooSmall},
                       FailureTextCase{"LineSensitive", FailureText::LineSensitive},
                       FailureTextCase{"ExtentTooLarge", FailureText::ExtentTooLarge},
-                      FailureTextCase{"PortSingular", FailureText::PortSingular},
+                      FailureTextCase{"TiedPorts", FailureText::TiedPorts},
+                      FailureTextCase{"ShortedSources", FailureText::ShortedSources},
                       FailureTextCase{"WriteFailed", FailureText::WriteFailed},
                       FailureTextCase{"CurrentsUnreadable", FailureText::CurrentsUnreadable},
                       FailureTextCase{"FactorsUnreadable", FailureText::FactorsUnreadable},

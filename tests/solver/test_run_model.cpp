@@ -118,7 +118,7 @@ TEST_F(RunModelTest, RunValuesComeBackOnlyIntoTheSameShape)
     a->FindLoad(3)->LCX = 2.0;
     a->EquivalentRadius = 9.0;  // a run's temporary change: never returned
     copy->Lines.PortUnknowns = 3;
-    copy->Lines.Head()->Y12 = complexd(0.0, 0.5);
+    copy->Lines.Head()->VelocityFactor = 1e-16;  // a velocity factor of 0 stored back
 
     // Another shape: nothing comes back.
     AddLinear({5.0, 0.0, 0.0}, {5.0, 0.0, 1.0}, 3, 1e-3);
@@ -135,7 +135,7 @@ TEST_F(RunModelTest, RunValuesComeBackOnlyIntoTheSameShape)
     EXPECT_EQ(model->FindLoad(3)->LCX, 2.0);
     EXPECT_EQ(model->EquivalentRadius, 1e-3);
     EXPECT_EQ(ModelTransLineList->PortUnknowns, 3);
-    EXPECT_EQ(ModelTransLineList->Head()->Y12, complexd(0.0, 0.5));
+    EXPECT_EQ(ModelTransLineList->Head()->VelocityFactor, 1e-16);
     EXPECT_EQ(ModelWireList->Head()->Next->Next->FindLoad(4)->R, 5.0);
 }
 

@@ -394,9 +394,9 @@ TEST_F(LinePortsTest, LossyFlagAndAdmittancesFollowThePowerTheLineTakes)
                              {c.attenuation, c.f, c.attenuation, 2.0 * c.f}, c.y1, c.y2);
         if (c.z0 == 0.0)
             line->Loss = {0.0, c.y12.real(), c.y12.imag(), 0.0};
-        ComputeAdmittances(*line, AppSettings);
-        const complexd in1 = line->Y11 * v1 + line->Y12 * v2;
-        const complexd in2 = line->Y12 * v1 + line->Y22 * v2;
+        const LineAdmittances y = ComputeAdmittances(*line, AppSettings);
+        const complexd in1 = y.Y11 * v1 + y.Y12 * v2;
+        const complexd in2 = y.Y12 * v1 + y.Y22 * v2;
         const double solved = (v1 * std::conj(in1) + v2 * std::conj(in2)).real();
         EXPECT_NEAR(solved, taken, 1e-9 * through);
 

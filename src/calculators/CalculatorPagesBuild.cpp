@@ -31,6 +31,18 @@ QLabel* Label(QWidget* parent, const QString& caption, const char* name = nullpt
     return w;
 }
 
+// The note under a page's powers: what the page leaves out and why, in
+// lines as wide as the powers above it; hidden while empty.
+QLabel* Note(QWidget* parent, const char* name, const QWidget* above)
+{
+    QLabel* note = Label(parent, QString(), name);
+    note->setWordWrap(true);
+    note->setMaximumWidth(above->sizeHint().width());
+    note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    note->hide();
+    return note;
+}
+
 QLineEdit* Entry(QWidget* parent, const char* name, const char* text)
 {
     auto* w = new QLineEdit(QString::fromUtf8(text), parent);
@@ -311,6 +323,8 @@ void CalculatorPages::BuildTunerPage(QWidget* sheet)
     power(Label(powers, QStringLiteral(" Total System Loss")), Edit_TunerSystemLoss,
           "Edit_TunerSystemLoss");
     right->addWidget(powers);
+    Label_TunerNote = Note(sheet, "Label_TunerNote", powers);
+    right->addWidget(Label_TunerNote);
     right->addStretch(1);
     page->addStretch(1);
 
@@ -524,6 +538,8 @@ void CalculatorPages::BuildFeederPage(QWidget* sheet)
     power(Label_LineSystemLoss, Edit_LineSystemLoss, "Edit_LineSystemLoss", Label_LineSystemLossW);
     GridOf(powers)->setRowStretch(GridOf(powers)->rowCount(), 1);
     right->addWidget(powers);
+    Label_LineNote = Note(sheet, "Label_LineNote", powers);
+    right->addWidget(Label_LineNote);
     right->addStretch(1);
     page->addStretch(1);
 }

@@ -14,7 +14,9 @@
 #include "model/WireList.h"
 #include "settings/AppSettings.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 double AngleGridSteps(double start, double step, double stop)
 {
@@ -34,6 +36,34 @@ std::uint16_t AngleGridCount(double start, double step, double stop)
     if (n >= 18446744073709551616.0)
         return 0;
     return static_cast<std::uint16_t>(static_cast<std::uint64_t>(n) & 0xFFFFu);
+}
+
+namespace {
+
+// Whether [start, stop] covers [from, to] to within a thousandth of a degree.
+bool Covers(double start, double stop, double from, double to)
+{
+    constexpr double kSlack = 1e-3 * std::numbers::pi / 180.0;
+    const double lo = std::min(start, stop);
+    const double hi = std::max(start, stop);
+    return lo <= from + kSlack && hi >= to - kSlack;
+}
+
+}  // namespace
+
+bool FarFieldGridCoversSphere()
+{
+    const AppSettingsBlock& s = AppSettings;
+    const bool wholeSphere = s.EnvironmentKind == 0 || (s.EnvironmentKind == 3 && s.FiniteSlab);
+    const double thetaEnd = wholeSphere ? std::numbers::pi : 0.5 * std::numbers::pi;
+    return s.FarFieldOption == 0 && Covers(s.ThetaStart, s.ThetaStop, 0.0, thetaEnd) &&
+           Covers(s.PhiStart, s.PhiStop, s.PhiStart, s.PhiStart + 2.0 * std::numbers::pi);
+}
+
+std::int32_t CutRecordFarFieldOption()
+{
+    const std::int32_t option = AppSettings.FarFieldOption;
+    return option == 0 && !FarFieldGridCoversSphere() ? 3 : option;
 }
 
 std::uint16_t FarFieldPhiCount()

@@ -134,6 +134,17 @@ double AngleGridSteps(double start, double step, double stop);
 // Number of values of an angle grid: AngleGridSteps + 1, truncated to 16
 // bits; 0 when that is not a finite number of at least 1.
 std::uint16_t AngleGridCount(double start, double step, double stop);
+// Whether the far-field grid of the settings covers all the space the model
+// radiates into: the far-field option "Full 3D" (0) over the whole sphere in
+// free space and over a finite slab, over the upper half space over a
+// ground. A "Full 3D" grid whose angles reach less (a deck's own grid) does
+// not.
+bool FarFieldGridCoversSphere();
+// The far-field option a pattern cut record states: the settings' own, but
+// "Custom" (3) for a "Full 3D" grid that does not cover the sphere
+// (FarFieldGridCoversSphere), so that no viewer takes the cut's peak for the
+// largest over the sphere.
+std::int32_t CutRecordFarFieldOption();
 // The phi and theta counts of the far-field grid of the settings.
 std::uint16_t FarFieldPhiCount();
 std::uint16_t FarFieldThetaCount();

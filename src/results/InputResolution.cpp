@@ -21,20 +21,6 @@
 #include <cmath>
 #include <exception>
 #include <new>
-#include <numbers>
-
-namespace {
-
-// Whether [start, stop] covers [from, to] to within a thousandth of a degree.
-bool Covers(double start, double stop, double from, double to)
-{
-    constexpr double kSlack = 1e-3 * std::numbers::pi / 180.0;
-    const double lo = std::min(start, stop);
-    const double hi = std::max(start, stop);
-    return lo <= from + kSlack && hi >= to - kSlack;
-}
-
-}  // namespace
 
 double ModelResistanceBound()
 {
@@ -183,11 +169,4 @@ QString LeftOutNote(const QString& output, const std::vector<std::size_t>& indic
            NoScaleReason(indices, JudgeRunInputs());
 }
 
-bool FarFieldCoversSphere()
-{
-    const AppSettingsBlock& s = AppSettings;
-    const bool wholeSphere = s.EnvironmentKind == 0 || (s.EnvironmentKind == 3 && s.FiniteSlab);
-    const double thetaEnd = wholeSphere ? std::numbers::pi : 0.5 * std::numbers::pi;
-    return s.FarFieldOption == 0 && Covers(s.ThetaStart, s.ThetaStop, 0.0, thetaEnd) &&
-           Covers(s.PhiStart, s.PhiStop, s.PhiStart, s.PhiStart + 2.0 * std::numbers::pi);
-}
+bool FarFieldCoversSphere() { return FarFieldGridCoversSphere(); }

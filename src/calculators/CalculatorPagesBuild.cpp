@@ -31,8 +31,8 @@ QLabel* Label(QWidget* parent, const QString& caption, const char* name = nullpt
     return w;
 }
 
-// The note under a page's powers: what the page leaves out and why, in
-// lines as wide as the powers above it; hidden while empty.
+// The note of a page: what the page leaves out and why, in lines as wide as
+// the group above it; hidden while empty.
 QLabel* Note(QWidget* parent, const char* name, const QWidget* above)
 {
     QLabel* note = Label(parent, QString(), name);
@@ -264,6 +264,9 @@ void CalculatorPages::BuildTunerPage(QWidget* sheet)
     }
     GridOf(network)->setRowStretch(GridOf(network)->rowCount(), 1);
     middle->addWidget(network);
+    // The note under the network, where the page has room for it.
+    Label_TunerNote = Note(sheet, "Label_TunerNote", network);
+    middle->addWidget(Label_TunerNote);
     middle->addStretch(1);
 
     // Results.
@@ -323,8 +326,6 @@ void CalculatorPages::BuildTunerPage(QWidget* sheet)
     power(Label(powers, QStringLiteral(" Total System Loss")), Edit_TunerSystemLoss,
           "Edit_TunerSystemLoss");
     right->addWidget(powers);
-    Label_TunerNote = Note(sheet, "Label_TunerNote", powers);
-    right->addWidget(Label_TunerNote);
     right->addStretch(1);
     page->addStretch(1);
 

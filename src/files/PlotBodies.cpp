@@ -51,9 +51,10 @@ bool Covers(double start, double stop, double from, double to)
 
 }  // namespace
 
-bool FarFieldGridCoversSphere()
+bool FarFieldGridCoversSphere() { return FarFieldGridCoversSphere(AppSettings); }
+
+bool FarFieldGridCoversSphere(const AppSettingsBlock& s)
 {
-    const AppSettingsBlock& s = AppSettings;
     const bool wholeSphere = s.EnvironmentKind == 0 || (s.EnvironmentKind == 3 && s.FiniteSlab);
     const double thetaEnd = wholeSphere ? std::numbers::pi : 0.5 * std::numbers::pi;
     return s.FarFieldOption == 0 && Covers(s.ThetaStart, s.ThetaStop, 0.0, thetaEnd) &&
@@ -62,8 +63,21 @@ bool FarFieldGridCoversSphere()
 
 std::int32_t CutRecordFarFieldOption()
 {
-    const std::int32_t option = AppSettings.FarFieldOption;
-    return option == 0 && !FarFieldGridCoversSphere() ? 3 : option;
+    const AppSettingsBlock& s = AppSettings;
+    const std::int32_t option = s.FarFieldOption;
+    if (option != 0)
+        return option;
+    // Its samples reach every direction: theta as the grid's cover, phi over
+    // a turn, or a turn less one step, where the next sample would repeat
+    // the first (0 to 355 by 5 degrees).
+    constexpr double kSlack = 1e-3 * std::numbers::pi / 180.0;
+    constexpr double kTurn = 2.0 * std::numbers::pi;
+    const double span = std::fabs(s.PhiStop - s.PhiStart);
+    const bool phiTurn = span >= kTurn - kSlack || span + std::fabs(s.PhiStep) >= kTurn - kSlack;
+    AppSettingsBlock fullPhi = s;
+    fullPhi.PhiStop = fullPhi.PhiStart + kTurn;
+    const bool thetaCovers = FarFieldGridCoversSphere(fullPhi);
+    return phiTurn && thetaCovers ? 0 : 3;
 }
 
 std::uint16_t FarFieldPhiCount()

@@ -46,6 +46,7 @@
 #include <string>
 #include <vector>
 
+struct AppSettingsBlock;
 class WireList;
 class ConnectList;
 class GNDConnectList;
@@ -140,10 +141,13 @@ std::uint16_t AngleGridCount(double start, double step, double stop);
 // ground. A "Full 3D" grid whose angles reach less (a deck's own grid) does
 // not.
 bool FarFieldGridCoversSphere();
+// The same for the settings `settings`.
+bool FarFieldGridCoversSphere(const AppSettingsBlock& settings);
 // The far-field option a pattern cut record states: the settings' own, but
-// "Custom" (3) for a "Full 3D" grid that does not cover the sphere
-// (FarFieldGridCoversSphere), so that no viewer takes the cut's peak for the
-// largest over the sphere.
+// "Custom" (3) for a "Full 3D" grid whose samples do not reach every
+// direction the model radiates into (theta as FarFieldGridCoversSphere,
+// phi over a turn or a turn less one step), so that no viewer takes the
+// cut's peak for the largest over the sphere.
 std::int32_t CutRecordFarFieldOption();
 // The phi and theta counts of the far-field grid of the settings.
 std::uint16_t FarFieldPhiCount();

@@ -222,7 +222,7 @@ TEST_P(PlotDoors, OpenWithTheGridsFigures)
                     box[0].contains("is not positive"))
             << box[0].toStdString();
     } else {
-        EXPECT_EQ(box, QStringList());
+        EXPECT_EQ(box.join(u'|').toStdString(), "");
     }
     if (threeD && !withGain.empty()) {
         const std::string handOver = HandOver();
@@ -263,7 +263,7 @@ TEST_P(PlotDoors, OpenWithTheGridsFigures)
             EXPECT_EQ(HandOver(), "");
             continue;
         }
-        EXPECT_EQ(BoxesFrom(before), QStringList());
+        EXPECT_EQ(BoxesFrom(before).join(u'|').toStdString(), "");
         const PatternCutRecord cut = HandedCut();
         const PowerFigures figures{cut.Distance,
                                    cut.PeakDensity,

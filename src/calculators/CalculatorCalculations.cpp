@@ -567,7 +567,11 @@ void CalculatorPages::CalculateFeeder()
     const complexd S = std::sinh(gl);
     const complexd V = ZT * C + Zc * S;
     const complexd I = C + ZT / Zc * S;
-    const double delivered = Finite(ZT.real() / (V * std::conj(I)).real());
+    // A line without attenuation (and so a real impedance) passes on all it
+    // takes: the ratio of the load's power to the input's would only carry
+    // the rounding of a strongly mismatched load's powers.
+    const bool lossless = gamma.real() == 0.0 && Zc.imag() == 0.0;
+    const double delivered = lossless ? 1.0 : Finite(ZT.real() / (V * std::conj(I)).real());
     const double powerAtEnd = delivered * inputPower;
     WriteNumber(Edit_LineLoss, std::fabs(inputPower - powerAtEnd));
     const double balunLoss = (1.0 - k) * powerAtEnd;

@@ -146,6 +146,14 @@ TEST_P(CalculatorPagesDoor, ShowWhatTheGridShows)
             EXPECT_TRUE(noteOf(note).contains(words)) << note->text().toStdString();
             EXPECT_TRUE(noteOf(note).contains("no load resistance")) << note->text().toStdString();
         }
+        // The tuner fed through the feeder: the feeder's input formed from
+        // that load is left out there too, for the same reason.
+        w.Calculators->RadioGroup_TunerLoadType->SetItemIndex(1);
+        for (const QLineEdit* e : {p.Edit_TunerRL, p.Edit_TunerXL, p.Edit_TunerZin,
+                                   p.Edit_TunerRadiatedPower, p.Edit_TunerFeederLoss})
+            EXPECT_EQ(e->text().toStdString(), "") << e->objectName().toStdString();
+        EXPECT_TRUE(noteOf(p.Label_TunerNote).contains(words))
+            << p.Label_TunerNote->text().toStdString();
         return;
     }
     EXPECT_NEAR(TextToFloat(p.Edit_TunerRL->text()), *rin, 1e-3 * std::max(1.0, *rin));

@@ -3,6 +3,7 @@
 #include "app/TForm_Main.h"
 
 #include "calculators/CalculatorPages.h"
+#include "results/DoorFigures.h"
 #include "results/ResultsPages.h"
 #include "settings/AppSettings.h"
 #include "setup/SetupPage.h"
@@ -252,6 +253,13 @@ void TForm_Main::BuildTunerPage()
                          if (AppSettings.FarFieldDone != 0)
                              ResultsGridRefresh();
                      }});
+    // The pages take the antenna's figures as the results grid shows them.
+    c.SetAntennaLink([](int index) {
+        if (index < 0)
+            return AntennaShown{};
+        const GridShown grid = GridShownAt(static_cast<std::size_t>(index));
+        return AntennaShown{grid.resistance, grid.efficiency, grid.note};
+    });
     ComboBox_TunerFreq = c.ComboBox_TunerFreq;
     Label_TunerFreqUnit = c.Label_TunerFreqUnit;
     Edit_Cstray = c.Edit_Cstray;

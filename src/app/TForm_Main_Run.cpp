@@ -449,9 +449,10 @@ private:
 // Names in the notes the frequencies of the currents just computed whose
 // input resistance carries no digit. Currents that cannot be read give no
 // note: the results grid's refresh that follows names the file in its box.
+// A bulk run's deck gets the note too: its project keeps the notes.
 void NoteUnresolvedInputs(TForm_Main& w)
 {
-    if (AppSettings.CurrentsDone == 0 || w.BulkRunInProgress)
+    if (AppSettings.CurrentsDone == 0)
         return;
     if (const QString note = UnresolvedInputNote(JudgeRunInputs()); !note.isEmpty())
         w.AppendNotes(note);

@@ -18,12 +18,14 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <numbers>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -130,9 +132,98 @@ void CalculatorPages::ShowShunt(QLineEdit* value, QLabel* unit, QLineEdit* react
         WriteNumber(reactance, 1.0 / B);
 }
 
+void CalculatorPages::ShowNote(QLabel* note, const QString& text)
+{
+    note->setText(text);
+    note->setVisible(!text.isEmpty());
+}
+
+std::optional<double> CalculatorPages::AntennaEfficiency(int index, QString& why) const
+{
+    why.clear();
+    if (antenna_) {
+        const AntennaShown shown = antenna_(index);
+        why = shown.note;
+        if (!shown.efficiency)
+            return std::nullopt;
+        return *shown.efficiency / 100.0;
+    }
+    PowerRecord record;
+    if (!ReadPowerRecordOf(index, record))
+        return std::nullopt;
+    return RadiatedPower(1.0, record);
+}
+
+void CalculatorPages::BlankTunerLoadFigures()
+{
+    // The power at the load hands its text to the Setup page on a change:
+    // its blank is no power to hand over.
+    {
+        const QSignalBlocker quiet(Edit_TunerPowerAtLoad);
+        WriteText(Edit_TunerPowerAtLoad, QString());
+    }
+    Blank({Edit_TunerZL,
+           Edit_TunerZLAbs,
+           Edit_TunerZLPhase,
+           Edit_TunerRhoLoad,
+           Edit_TunerVSWRLoad,
+           Edit_TunerRLLoad,
+           Edit_NetworkQ,
+           Edit_Ls,
+           Edit_Xs,
+           Edit_Lp1,
+           Edit_Xp1,
+           Edit_Lp2,
+           Edit_Xp2,
+           Edit_Lp,
+           Edit_Xp,
+           Edit_Ls1,
+           Edit_Xs1,
+           Edit_Ls2,
+           Edit_Xs2,
+           Edit_TunerNetworkLoss,
+           Edit_TunerBalunLoss,
+           Edit_TotalTunerLoss,
+           Edit_TunerZin,
+           Edit_TunerZinAbs,
+           Edit_TunerZinPhase,
+           Edit_TunerRhoInput,
+           Edit_TunerVSWRInput,
+           Edit_TunerRLInput,
+           Edit_TunerRadiatedPower,
+           Edit_TunerAntennaLoss,
+           Edit_TunerFeederLoss,
+           Edit_TunerSystemLoss});
+}
+
+void CalculatorPages::BlankFeederLoadFigures()
+{
+    {
+        const QSignalBlocker quiet(Edit_LinePowerAtLoad);
+        WriteText(Edit_LinePowerAtLoad, QString());
+    }
+    Blank({Edit_LineZload, Edit_LineAbsZload, Edit_LinePhaseZload, Edit_LineRHOload,
+           Edit_LineVSWRload, Edit_LineRLload, Edit_LineZin, Edit_LineAbsZin, Edit_LinePhaseZin,
+           Edit_LineRHOin, Edit_LineVSWRin, Edit_LineRLin, Edit_LineLoss, Edit_LineBalunLoss,
+           Edit_TotalFeederLoss, Edit_LineRadiatedPower, Edit_LineAntennaLoss, Edit_LineAntennaEff,
+           Edit_LineSystemLoss});
+}
+
 void CalculatorPages::CalculateTuner()
 {
     AppSettingsBlock& s = AppSettings;
+
+    // A load from the run whose resistance the results grid withholds (the
+    // fetch left the resistance empty): nothing is formed from it.
+    ShowNote(Label_TunerNote, QString());
+    if (RadioGroup_TunerLoadType->ItemIndex() != 2 && !tunerWithheld_.isEmpty() &&
+        Edit_TunerRL->text().isEmpty()) {
+        BlankTunerLoadFigures();
+        ShowNote(Label_TunerNote,
+                 tunerWithheld_ + QStringLiteral(" The tuner shows no load resistance there, nor "
+                                                 "the match, network or powers formed from it."));
+        throw CalculationStop{};
+    }
 
     // Entries, in the order the settings are listed; none is stored before
     // the design is through.
@@ -323,17 +414,26 @@ void CalculatorPages::CalculateTuner()
     if (s.FarFieldDone == 0 || s.IncidentWave != 0)
         return;
     if (loadType == 0) {
-        PowerRecord record;
-        if (!ReadPowerRecordOf(freqIndex, record))
+        QString why;
+        const std::optional<double> efficiency = AntennaEfficiency(freqIndex, why);
+        ShowNote(Label_TunerNote, why);
+        if (!efficiency) {
+            if (!why.isEmpty())
+                ShowNote(Label_TunerNote,
+                         why + QStringLiteral(" The tuner shows no radiated power or antenna "
+                                              "loss there."));
             return;
-        const double radiated = RadiatedPower(powerAtLoad, record);
+        }
+        const double radiated = Finite(powerAtLoad * *efficiency);
         WriteNumber(Edit_TunerRadiatedPower, radiated);
         const double antennaLoss = powerAtLoad - radiated;
         WriteNumber(Edit_TunerAntennaLoss, antennaLoss);
         WriteText(Edit_TunerFeederLoss, QStringLiteral("0"));
         WriteNumber(Edit_TunerSystemLoss, tunerLoss + antennaLoss);
     } else if (loadType == 1) {
-        // The feeder page's figures scaled to the power the tuner delivers.
+        // The feeder page's figures scaled to the power the tuner delivers;
+        // what it leaves out stays out here, for its reason.
+        ShowNote(Label_TunerNote, Label_LineNote->text());
         const double r = Finite(ReadEntry(Edit_TunerPowerAtLoad) / ReadEntry(Edit_LineInputPower));
         WriteNumber(Edit_TunerRadiatedPower, r * ReadEntry(Edit_LineRadiatedPower));
         const double antennaLoss = Finite(r * ReadEntry(Edit_LineAntennaLoss));
@@ -367,7 +467,13 @@ void CalculatorPages::CalculateFeeder()
     const double inputPower = ReadEntry(Edit_LineInputPower);
     const double length = Finite(ReadEntry(Edit_LineLength) / lf);
     const int loadType = RadioGroup_LineLoadType->ItemIndex();
-    const double RL = ReadEntry(Edit_LineRL);
+    // A load from the run whose resistance the results grid withholds (the
+    // fetch left the resistance empty): the line is shown, nothing formed
+    // from the load, and the resistance stored before stays.
+    const bool withheld =
+        loadType == 0 && !lineWithheld_.isEmpty() && Edit_LineRL->text().isEmpty();
+    ShowNote(Label_LineNote, QString());
+    const double RL = withheld ? s.LineRL : ReadEntry(Edit_LineRL);
     const double XL = ReadEntry(Edit_LineXL);
     const double n = ReadEntry(Edit_LineBalunFactor);
     const double balunZ0 = ReadEntry(Edit_LineBalunZ0);
@@ -425,6 +531,14 @@ void CalculatorPages::CalculateFeeder()
     WriteNumber(Edit_TrueLengthDeg, 360.0 * wavelengths);
     WriteNumber(Edit_Att, loss / lf);
     WriteNumber(Edit_TotalAtt, loss * 0.01 * length);
+    if (withheld) {
+        BlankFeederLoadFigures();
+        ShowNote(Label_LineNote,
+                 lineWithheld_ + QStringLiteral(" The feeder shows no load resistance there, nor "
+                                                "the input impedance, match or powers formed "
+                                                "from it."));
+        return;
+    }
 
     // The raw load against the line's own impedance.
     const complexd ZL(RL, XL);
@@ -453,7 +567,11 @@ void CalculatorPages::CalculateFeeder()
     const complexd S = std::sinh(gl);
     const complexd V = ZT * C + Zc * S;
     const complexd I = C + ZT / Zc * S;
-    const double delivered = Finite(ZT.real() / (V * std::conj(I)).real());
+    // A line without attenuation (and so a real impedance) passes on all it
+    // takes: the ratio of the load's power to the input's would only carry
+    // the rounding of a strongly mismatched load's powers.
+    const bool lossless = gamma.real() == 0.0 && Zc.imag() == 0.0;
+    const double delivered = lossless ? 1.0 : Finite(ZT.real() / (V * std::conj(I)).real());
     const double powerAtEnd = delivered * inputPower;
     WriteNumber(Edit_LineLoss, std::fabs(inputPower - powerAtEnd));
     const double balunLoss = (1.0 - k) * powerAtEnd;
@@ -465,10 +583,16 @@ void CalculatorPages::CalculateFeeder()
     // The antenna's share, with far-field results of discrete sources.
     if (loadType != 0 || s.FarFieldDone == 0 || s.IncidentWave != 0)
         return;
-    PowerRecord record;
-    if (!ReadPowerRecordOf(freqIndex, record))
+    QString why;
+    const std::optional<double> efficiency = AntennaEfficiency(freqIndex, why);
+    ShowNote(Label_LineNote, why);
+    if (!efficiency) {
+        if (!why.isEmpty())
+            ShowNote(Label_LineNote, why + QStringLiteral(" The feeder shows no radiated power, "
+                                                          "antenna loss or efficiency there."));
         return;
-    const double radiated = RadiatedPower(powerAtLoad, record);
+    }
+    const double radiated = Finite(powerAtLoad * *efficiency);
     WriteNumber(Edit_LineRadiatedPower, radiated);
     WriteNumber(Edit_LineAntennaLoss, powerAtLoad - radiated);
     WriteNumber(Edit_LineAntennaEff, 100.0 * radiated / powerAtLoad);

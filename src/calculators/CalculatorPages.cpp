@@ -160,8 +160,10 @@ void CalculatorPages::ShowTunerNetworkControls(int code)
 // Load fetch and load types
 // ---------------------------------------------------------------------------
 
-int CalculatorPages::FetchAntennaImpedance(const QComboBox* list, complexd& z) const
+int CalculatorPages::FetchAntennaImpedance(const QComboBox* list, complexd& z,
+                                           QString& withheld) const
 {
+    withheld.clear();
     const AppSettingsBlock& s = AppSettings;
     if (!ModelWireList || !ModelConnectList || !ModelGNDConnectList || !ModelTransLineList)
         return 0;
@@ -196,6 +198,11 @@ int CalculatorPages::FetchAntennaImpedance(const QComboBox* list, complexd& z) c
     const auto firstPort = static_cast<std::uint16_t>(unknowns - ModelTransLineList->PortUnknowns);
     InputImpedances(*ModelWireList, firstPort, currents.data(), f, impedances.data());
     z = impedances.front();
+    if (antenna_) {
+        const AntennaShown shown = antenna_(index);
+        if (!shown.resistance)
+            withheld = shown.note;
+    }
     return 1;
 }
 
@@ -207,9 +214,12 @@ void CalculatorPages::ComboBox_TunerFreqChange()
     switch (RadioGroup_TunerLoadType->ItemIndex()) {
     case 0: {
         complexd z;
-        const int fetched = FetchAntennaImpedance(ComboBox_TunerFreq, z);
+        QString withheld;
+        const int fetched = FetchAntennaImpedance(ComboBox_TunerFreq, z, withheld);
+        tunerWithheld_ = withheld;
         if (fetched > 0) {
-            WriteText(Edit_TunerRL, CalcNumber(z.real()));
+            // A resistance the grid withholds is left out, as the grid does.
+            WriteText(Edit_TunerRL, withheld.isEmpty() ? CalcNumber(z.real()) : QString());
             WriteText(Edit_TunerXL, CalcNumber(z.imag()));
         } else if (fetched == 0) {
             WriteText(Edit_TunerRL, QStringLiteral("100"));
@@ -225,6 +235,14 @@ void CalculatorPages::ComboBox_TunerFreqChange()
             RadioGroup_LineLoadType->SetItemIndex(0);
         }
         RadioGroup_LineLoadTypeClick();
+        // The feeder's input formed from a load without a resistance is
+        // left out there, and here.
+        tunerWithheld_ = lineWithheld_;
+        if (!tunerWithheld_.isEmpty()) {
+            WriteText(Edit_TunerRL, QString());
+            WriteText(Edit_TunerXL, QString());
+            break;
+        }
         const complexd z =
             std::polar(TextToFloat(Edit_LineAbsZin->text()),
                        TextToFloat(Edit_LinePhaseZin->text()) * std::numbers::pi / 180.0);
@@ -243,9 +261,11 @@ void CalculatorPages::ComboBox_LineFreqChange()
     TextToFloat(ComboBox_LineFreq->currentText());
     if (RadioGroup_LineLoadType->ItemIndex() == 0) {
         complexd z;
-        const int fetched = FetchAntennaImpedance(ComboBox_LineFreq, z);
+        QString withheld;
+        const int fetched = FetchAntennaImpedance(ComboBox_LineFreq, z, withheld);
+        lineWithheld_ = withheld;
         if (fetched > 0) {
-            WriteText(Edit_LineRL, CalcNumber(z.real()));
+            WriteText(Edit_LineRL, withheld.isEmpty() ? CalcNumber(z.real()) : QString());
             WriteText(Edit_LineXL, CalcNumber(z.imag()));
         } else if (fetched == 0) {
             WriteText(Edit_LineRL, QStringLiteral("50"));

@@ -36,9 +36,12 @@
 #include "model/Complex.h"
 
 #include <QObject>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -48,6 +51,18 @@ class QLineEdit;
 class QWidget;
 class SchematicPicture;
 class TRadioGroup;
+
+// What the results grid shows of the run's antenna at one frequency: the
+// pages form nothing from a figure the grid leaves out, and say why in the
+// grid's words.
+struct AntennaShown {
+    // The first source's input resistance carries a digit.
+    bool resistance = true;
+    // The antenna's efficiency in %, where the grid shows a finite one.
+    std::optional<double> efficiency;
+    // The grid's words on what it leaves out at this frequency.
+    QString note;
+};
 
 // What the pages use of the Setup page.
 struct CalculatorSetupLinks {
@@ -66,6 +81,14 @@ public:
     CalculatorPages(QWidget* tunerSheet, QWidget* feederSheet, QObject* parent = nullptr);
 
     void SetSetupLinks(const CalculatorSetupLinks& links) { setup_ = links; }
+    // What the results grid shows at the run's frequency of an index (the
+    // main window gives the grid's judgement, results/DoorFigures.h). Bare
+    // pages without it take the load as the currents give it and the
+    // antenna's efficiency from the run's power record.
+    void SetAntennaLink(std::function<AntennaShown(int index)> antenna)
+    {
+        antenna_ = std::move(antenna);
+    }
 
     // ---- Entry points of other commands ----
     // File Open (and the start of a session): writes every stored tuner and
@@ -188,6 +211,10 @@ public:
     QLineEdit* Edit_TunerFeederLoss = nullptr;
     QLineEdit* Edit_TunerSystemLoss = nullptr;
 
+    // What the page leaves out of the antenna's figures and why (hidden
+    // while it leaves out nothing).
+    QLabel* Label_TunerNote = nullptr;
+
     SchematicPicture* Image_TunerAnt = nullptr;
     SchematicPicture* Image_TunerFeedAnt = nullptr;
     SchematicPicture* Image_TunerLoad = nullptr;
@@ -271,6 +298,8 @@ public:
     QLineEdit* Edit_LineSystemLoss = nullptr;
     QLabel* Label_LineSystemLossW = nullptr;
 
+    QLabel* Label_LineNote = nullptr;  // as Label_TunerNote
+
     SchematicPicture* Image_FeedLineAnt = nullptr;
     SchematicPicture* Image_FeedLineZL = nullptr;
 
@@ -291,13 +320,30 @@ private:
     // frequency, when the run's currents are there for a model with sources
     // under source excitation. Returns 1 and writes z when fetched, 0 when
     // there are no such currents, -1 when the record could not be read.
-    int FetchAntennaImpedance(const QComboBox* list, complexd& z) const;
+    // `withheld` gets the grid's words where the grid shows no input
+    // resistance there (empty otherwise): the load's resistance is noise.
+    int FetchAntennaImpedance(const QComboBox* list, complexd& z, QString& withheld) const;
+    // The antenna's efficiency (a ratio) at the run's frequency `index` as
+    // the results grid shows it; none where it shows none, with the grid's
+    // words in `why` where it gives them.
+    std::optional<double> AntennaEfficiency(int index, QString& why) const;
+    // Empties the tuner's (the feeder's) figures formed from the load.
+    void BlankTunerLoadFigures();
+    void BlankFeederLoadFigures();
+    // Shows `text` in the page's note, hidden where it is empty.
+    static void ShowNote(QLabel* note, const QString& text);
 
     // Marks the project modified when `changed` and the change is the
     // user's (no entry point of another command is running).
     void NoteStored(bool changed);
 
     CalculatorSetupLinks setup_;
+    std::function<AntennaShown(int index)> antenna_;
+    // The grid's words on a load the fetch found without a resistance that
+    // carries a digit (the resistance edit is then left empty); empty after
+    // a fetch that found one.
+    QString tunerWithheld_;
+    QString lineWithheld_;
     bool handingOver_ = false;  // a power hand-over is running
     int programWrites_ = 0;     // entry points of other commands running
 };

@@ -31,6 +31,18 @@ QLabel* Label(QWidget* parent, const QString& caption, const char* name = nullpt
     return w;
 }
 
+// The note of a page: what the page leaves out and why, in lines as wide as
+// the group above it; hidden while empty.
+QLabel* Note(QWidget* parent, const char* name, const QWidget* above)
+{
+    QLabel* note = Label(parent, QString(), name);
+    note->setWordWrap(true);
+    note->setMaximumWidth(above->sizeHint().width());
+    note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    note->hide();
+    return note;
+}
+
 QLineEdit* Entry(QWidget* parent, const char* name, const char* text)
 {
     auto* w = new QLineEdit(QString::fromUtf8(text), parent);
@@ -252,6 +264,9 @@ void CalculatorPages::BuildTunerPage(QWidget* sheet)
     }
     GridOf(network)->setRowStretch(GridOf(network)->rowCount(), 1);
     middle->addWidget(network);
+    // The note under the network, where the page has room for it.
+    Label_TunerNote = Note(sheet, "Label_TunerNote", network);
+    middle->addWidget(Label_TunerNote);
     middle->addStretch(1);
 
     // Results.
@@ -524,6 +539,8 @@ void CalculatorPages::BuildFeederPage(QWidget* sheet)
     power(Label_LineSystemLoss, Edit_LineSystemLoss, "Edit_LineSystemLoss", Label_LineSystemLossW);
     GridOf(powers)->setRowStretch(GridOf(powers)->rowCount(), 1);
     right->addWidget(powers);
+    Label_LineNote = Note(sheet, "Label_LineNote", powers);
+    right->addWidget(Label_LineNote);
     right->addStretch(1);
     page->addStretch(1);
 }

@@ -14,7 +14,9 @@
 #include "model/WireList.h"
 #include "settings/AppSettings.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 double AngleGridSteps(double start, double step, double stop)
 {
@@ -34,6 +36,25 @@ std::uint16_t AngleGridCount(double start, double step, double stop)
     if (n >= 18446744073709551616.0)
         return 0;
     return static_cast<std::uint16_t>(static_cast<std::uint64_t>(n) & 0xFFFFu);
+}
+
+std::int32_t CutRecordFarFieldOption()
+{
+    const AppSettingsBlock& s = AppSettings;
+    const std::int32_t option = s.FarFieldOption;
+    if (option != 0)
+        return option;
+    // Its samples reach every direction: theta as the grid's cover, phi over
+    // a turn, or a turn less one step, where the next sample would repeat
+    // the first (0 to 355 by 5 degrees).
+    constexpr double kSlack = 1e-3 * std::numbers::pi / 180.0;
+    constexpr double kTurn = 2.0 * std::numbers::pi;
+    const double span = std::fabs(s.PhiStop - s.PhiStart);
+    const bool phiTurn = span >= kTurn - kSlack || span + std::fabs(s.PhiStep) >= kTurn - kSlack;
+    AppSettingsBlock fullPhi = s;
+    fullPhi.PhiStop = fullPhi.PhiStart + kTurn;
+    const bool thetaCovers = GridCoversSphere(fullPhi);
+    return phiTurn && thetaCovers ? 0 : 3;
 }
 
 std::uint16_t FarFieldPhiCount()

@@ -46,6 +46,7 @@
 #include <string>
 #include <vector>
 
+struct AppSettingsBlock;
 class WireList;
 class ConnectList;
 class GNDConnectList;
@@ -134,6 +135,12 @@ double AngleGridSteps(double start, double step, double stop);
 // Number of values of an angle grid: AngleGridSteps + 1, truncated to 16
 // bits; 0 when that is not a finite number of at least 1.
 std::uint16_t AngleGridCount(double start, double step, double stop);
+// The far-field option a pattern cut record states: the settings' own, but
+// "Custom" (3) for a "Full 3D" grid whose samples do not reach every
+// direction the model radiates into (theta as GridCoversSphere,
+// phi over a turn or a turn less one step), so that no viewer takes the
+// cut's peak for the largest over the sphere.
+std::int32_t CutRecordFarFieldOption();
 // The phi and theta counts of the far-field grid of the settings.
 std::uint16_t FarFieldPhiCount();
 std::uint16_t FarFieldThetaCount();

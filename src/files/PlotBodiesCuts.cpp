@@ -163,7 +163,7 @@ void SetRecordFields(Record& r, double frequency, double peakDensity, double ave
     r.StructureLoss = structureLoss;
     r.FrequencyUnit = s.FrequencyUnitIndex;
     r.LengthUnit = s.LengthUnitIndex;
-    r.FarFieldOption = s.FarFieldOption;
+    r.FarFieldOption = CutRecordFarFieldOption();
     r.GroundType = s.EnvironmentKind;
     r.SlabType = s.FiniteSlab;
 }

@@ -40,15 +40,6 @@ double RadiatedPower(double pin, double loss, double sphereAverage)
     return RadiatedFromCircuit() ? pin - loss : sphereAverage;
 }
 
-double PlotStructureLoss(const PowerRecord& record)
-{
-    if (ModelTransLineList->Lossy == 0)
-        return record.StructureLoss;
-    const double r = AppSettings.FarFieldDistance;
-    const double sphere = 4.0 * std::numbers::pi * (r * r) * record.AverageDensity;
-    return std::max(record.StructureLoss, record.InputPower - sphere);
-}
-
 FarFieldFigures ComputeFarFieldFigures(const PowerRecord& record, const std::vector<complexd>& ePhi,
                                        const std::vector<complexd>& eTheta, std::uint16_t phiCount,
                                        std::uint16_t thetaCount)

@@ -28,12 +28,6 @@ struct FarFieldFigures {
 // circuit (Pin - Ploss, RadiatedPower) rather than from the sphere.
 bool RadiatedFromCircuit();
 
-// The loss a plot file carries for `record`: the structure's, and with
-// lossy lines also what the lines take (the input less the sphere's power),
-// so that a viewer's input minus loss is the radiated power the grid shows.
-// The plot's layout is the same; only the one figure counts every loss.
-double PlotStructureLoss(const PowerRecord& record);
-
 // The radiated power by the environment: the circuit's Pin - Ploss where the
 // sphere is not expected to catch everything that leaves the structure
 // exactly (lossy lines, real ground, infinite slab), else the sphere's

@@ -6,6 +6,7 @@
 #include "model/ModelContainers.h"
 #include "model/TransLine.h"
 #include "model/WireList.h"
+#include "results/DoorFigures.h"
 #include "results/FarFieldFigures.h"
 #include "results/InputResolution.h"
 #include "results/PowerScale.h"
@@ -87,18 +88,25 @@ std::optional<FarFieldOfFrequency> ReadFarFieldOfFrequency(int k)
             field.eTheta = std::move(files.ETheta);
             field.power = files.Power;
             PowerRecord& p = field.power;
-            p.StructureLoss = PlotStructureLoss(p);
             if (s.IncidentWave != 0) {
                 const double major = s.IncidentEMajor;
                 const double minor = s.IncidentEMajor * s.IncidentAxialRatio;
                 field.inputPowerOrAmplitude = std::sqrt(major * major + minor * minor);
                 return;
             }
-            // Without a positive input power (0 where no source's resistance
-            // carries a digit) the cut's gains could only be formed from noise or
+            // The cut takes the powers the results grid forms its gain and
+            // directivity from (PlotPowersOf). Where the grid shows no gain
+            // (no input power that carries a digit, and no radiated power it
+            // takes for it) the cut's gains could only be formed from noise or
             // not at all: the cut is not plotted, and the box says why.
-            if (!(p.InputPower > 0.0))
-                throw PlotDataError(NoGainReason({index}, JudgeRunInputs()).toStdString());
+            const std::vector<InputResolution> judged = JudgeRunInputs();
+            const std::optional<PlotPowers> powers =
+                PlotPowersOf(p, field.ePhi, field.eTheta, files.PhiCount(), files.ThetaCount(),
+                             JudgedAt(judged, index));
+            if (!powers)
+                throw PlotDataError(NoGainReason({index}, judged).toStdString());
+            p.InputPower = powers->input;
+            p.StructureLoss = powers->loss;
             field.inputPowerOrAmplitude = p.InputPower;
             if (InputPowerScalingOn()) {
                 // The input power is positive here: it has a factor.

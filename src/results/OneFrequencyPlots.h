@@ -44,8 +44,8 @@ struct FarFieldOfFrequency {
     double inputPowerOrAmplitude = 0.0;
 };
 
-// Records k of "Ephi.tmp", "Etheta.tmp" and "Poynting.tmp", the loss counting
-// what lossy lines take (PlotStructureLoss). With input-power
+// Records k of "Ephi.tmp", "Etheta.tmp" and "Poynting.tmp", with the powers
+// the results grid forms its figures from (PlotPowersOf). With input-power
 // scaling the fields are brought to InputPower, Pin becomes InputPower, loss
 // and densities are multiplied by the power ratio. Nothing (after an error
 // box) when they cannot be read, and, under discrete sources, when Pin is not

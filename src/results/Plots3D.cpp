@@ -8,6 +8,7 @@
 #include "model/TransLine.h"
 #include "model/WireList.h"
 #include "platform/Dialogs.h"
+#include "results/DoorFigures.h"
 #include "results/FarFieldFigures.h"
 #include "results/InputResolution.h"
 #include "results/PowerScale.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -126,11 +128,14 @@ bool PlotFarField3D()
         return false;
     }
     const bool incident = s.IncidentWave != 0;
-    // Under discrete sources a frequency whose record holds no positive input
-    // power (0 where no source's resistance carries a digit) has no gain: it
-    // is left out, so that the plot of the others never depends on it.
+    // Under discrete sources a frequency whose results grid shows no gain
+    // (no input power that carries a digit, and no radiated power the grid
+    // takes for it) is left out, so that the plot of the others never
+    // depends on it. The others are written with the powers the grid forms
+    // its gain and directivity from (PlotPowersOf).
     std::vector<std::size_t> leftOut;
-    const bool written = WriteHandOverFile([&s, incident, &leftOut](platform::BinaryWriter& out) {
+    std::vector<InputResolution> judged;
+    const bool written = WriteHandOverFile([&](platform::BinaryWriter& out) {
         FarFieldResultFiles files;
         const std::uint16_t phiCount = files.PhiCount();
         const std::uint16_t thetaCount = files.ThetaCount();
@@ -142,25 +147,35 @@ bool PlotFarField3D()
         const double minor = s.IncidentEMajor * s.IncidentAxialRatio;
         const double incidentAmplitude = std::sqrt(major * major + minor * minor);
 
-        std::vector<std::uint16_t> kept;
+        if (!incident)
+            judged = JudgeRunInputs();
+        std::vector<std::pair<std::uint16_t, PlotPowers>> kept;
         for (std::uint16_t k = 0; k < s.FrequencyCount; ++k) {
             RunFrequency(k);
-            if (incident || files.ReadPower(k).InputPower > 0.0)
-                kept.push_back(k);
+            if (incident) {
+                kept.emplace_back(k, PlotPowers{});
+                continue;
+            }
+            files.Read(k);
+            const std::optional<PlotPowers> powers =
+                PlotPowersOf(files.Power, ePhi, eTheta, phiCount, thetaCount, JudgedAt(judged, k));
+            if (powers)
+                kept.emplace_back(k, *powers);
             else
                 leftOut.push_back(k);
         }
         if (kept.empty())
-            throw PlotDataError(NoGainReason(leftOut, JudgeRunInputs()).toStdString());
+            throw PlotDataError(NoGainReason(leftOut, judged).toStdString());
 
         WritePlotHeader(out, incident ? LobesPlotKind::FarFieldIncident : LobesPlotKind::FarField);
         WriteFarField3DSectionHead(out, *ModelWireList, *ModelTransLineList,
                                    static_cast<std::uint16_t>(kept.size()));
-        for (const std::uint16_t k : kept) {
+        for (const auto& [k, powers] : kept) {
             const double f = RunFrequency(k);
             files.Read(k);
             PowerRecord power = files.Power;
-            power.StructureLoss = PlotStructureLoss(power);
+            power.InputPower = powers.input;
+            power.StructureLoss = powers.loss;
 
             double fifth = power.InputPower;
             if (incident) {
@@ -189,7 +204,7 @@ bool PlotFarField3D()
     if (!leftOut.empty())
         platform::MessageDlg(QStringLiteral("The 3D plot shows the other frequencies and leaves "
                                             "these out. ") +
-                                 NoGainReason(leftOut, JudgeRunInputs()),
+                                 NoGainReason(leftOut, judged),
                              platform::MessageKind::Information, platform::MessageButtons::Ok);
     StartViewer(ViewerProgram::Lobes);
     return true;

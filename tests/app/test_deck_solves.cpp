@@ -586,8 +586,11 @@ T Field(const std::string& bytes, std::size_t offset)
 // 1 and 10 MHz the record keeps the input power of the currents as before,
 // and the gain of the lossless loop. The sound decks (down to the pair of
 // 0.006 ohm) keep every input power.
-// The 3D plot hands over the frequencies with an input power only, and the
-// box says which it left out and why; with none left it starts no viewer.
+// The 3D plot hands over every frequency whose grid row shows a gain: the
+// record's input power where it has one, and for the lossless loop without
+// one the power its sphere radiates (its gain is its directivity, as the
+// grid shows it); a frequency without a gain would be left out, and the box
+// say which and why.
 struct DeckRecords {
     const char* name;
     std::vector<bool> resolved;
@@ -620,12 +623,12 @@ TEST_P(RunAllRecords, HoldNoGainFormedFromNoise)
             if (!std::isnan(d.gainDbi)) {
                 EXPECT_NEAR(Decibels(SphereArea() * p.PeakDensity / p.InputPower), d.gainDbi, 0.01);
             }
-            kept.push_back(f);
         } else {
             EXPECT_EQ(p.InputPower, 0.0);
             EXPECT_NE(inputPowers[f], 0.0);  // the noise the record does not keep
             EXPECT_NEAR(Decibels(p.PeakDensity / p.AverageDensity), kSmallLoopDbi, 0.01);
         }
+        kept.push_back(f);
     }
 
     // The 3D plot of the sweep.
@@ -651,24 +654,22 @@ TEST_P(RunAllRecords, HoldNoGainFormedFromNoise)
         const std::size_t at = first + i * recordSize;
         EXPECT_EQ(Field<double>(handOver, at), p.Frequency);
         EXPECT_EQ(Field<double>(handOver, at + 8), p.PeakDensity);
-        EXPECT_EQ(Field<double>(handOver, at + 40), p.InputPower);
+        const double input = Field<double>(handOver, at + 40);
+        if (d.resolved[kept[i]]) {
+            EXPECT_EQ(input, p.InputPower);
+        } else {
+            EXPECT_EQ(input, SphereArea() * p.AverageDensity);
+            EXPECT_EQ(Field<double>(handOver, at + 48), 0.0);
+            EXPECT_NEAR(Decibels(SphereArea() * p.PeakDensity / input), kSmallLoopDbi, 0.01);
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Decks, RunAllRecords,
     ::testing::Values(
-        DeckRecords{"small-loop-sweep.nec",
-                    {false, false, false, true, true},
-                    kSmallLoopDbi,
-                    "The 3D plot shows the other frequencies and leaves these out. Input "
-                    "resistance below what the solve resolves (1.92732E-10 Ohm) at 0.001, 0.01, "
-                    "0.1 MHz: there is no input power to form a gain from."},
-        DeckRecords{"small-loop-5khz.nec",
-                    {false},
-                    kSmallLoopDbi,
-                    "Input resistance below what the solve resolves (1.92732E-10 Ohm) at 0.005 "
-                    "MHz: there is no input power to form a gain from."},
+        DeckRecords{"small-loop-sweep.nec", {false, false, false, true, true}, kSmallLoopDbi, ""},
+        DeckRecords{"small-loop-5khz.nec", {false}, kSmallLoopDbi, ""},
         DeckRecords{"dipole.nec", {true}, 2.13459, ""},
         DeckRecords{"yagi.nec", {true, true, true}, std::nan(""), ""},
         DeckRecords{"parallel-and-v30.nec", {true}, std::nan(""), ""},
@@ -676,8 +677,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return testsupport::TestNamePart(info.param.name); });
 
 // The cuts of the loop sweep through the frequency dialog and the cut dialog:
-// at 10 kHz each is refused with its reason and starts no viewer; at 1 MHz each
-// is handed over with the record's input power, and reads the loop's gain.
+// at 10 kHz, where no input power carries a digit, each is handed over with
+// the power the sphere radiates, at 1 MHz with the record's input power;
+// each reads the loop's gain, as the grid shows it.
 TEST_F(RunAllPlotsTest, CutsOfTheLoopSweepHoldNoGainFormedFromNoise)
 {
     const RunAllResult r = RunAll("small-loop-sweep.nec");
@@ -705,15 +707,6 @@ TEST_F(RunAllPlotsTest, CutsOfTheLoopSweepHoldNoGainFormedFromNoise)
                 selectFreq.Button_OK->click();
             });
             window->findChild<QAction*>(QString::fromLatin1(action))->trigger();
-            if (f == 1) {
-                EXPECT_EQ(BoxesFrom(boxes),
-                          QStringList{QStringLiteral(
-                              "Input resistance below what the solve resolves (1.92732E-10 Ohm) "
-                              "at 0.01 MHz: there is no input power to form a gain from.")});
-                EXPECT_TRUE(launches.started.empty());
-                EXPECT_EQ(HandOver(), "");
-                continue;
-            }
             EXPECT_EQ(BoxesFrom(boxes), QStringList());
             EXPECT_EQ(launches.started.size(), 1u);
             // The four figures and five settings end every cut record.
@@ -722,9 +715,10 @@ TEST_F(RunAllPlotsTest, CutsOfTheLoopSweepHoldNoGainFormedFromNoise)
             const std::size_t figures = handOver.size() - 52;
             const double peak = Field<double>(handOver, figures);
             const double inputPower = Field<double>(handOver, figures + 16);
-            EXPECT_EQ(Field<double>(handOver, 12), records[3].Frequency);
-            EXPECT_EQ(peak, records[3].PeakDensity);
-            EXPECT_EQ(inputPower, records[3].InputPower);
+            const PowerRecord& p = records[static_cast<std::size_t>(f)];
+            EXPECT_EQ(Field<double>(handOver, 12), p.Frequency);
+            EXPECT_EQ(peak, p.PeakDensity);
+            EXPECT_EQ(inputPower, f == 1 ? SphereArea() * p.AverageDensity : p.InputPower);
             EXPECT_NEAR(Decibels(SphereArea() * peak / inputPower), kSmallLoopDbi, 0.01);
         }
     }

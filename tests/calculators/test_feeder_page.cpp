@@ -238,3 +238,33 @@ TEST_F(CalculatorPagesTest, UnitRedisplayRewritesTheUnitTexts)
     EXPECT_NEAR(AppSettings.Att2, 1.0, 1e-12);
     EXPECT_NEAR(AppSettings.LineLength, 1.0, 1e-12);
 }
+
+// A lossless line passes on all the power it takes, whatever its load: no
+// loss from the rounding of a strongly mismatched load's powers (a load of
+// 3.6e-7 + j244987 ohm showed 1.1e-13 W lost in the line).
+TEST_F(CalculatorPagesTest, ALosslessLineLosesNothingIntoAnyLoad)
+{
+    struct Case {
+        const char* rl;
+        const char* xl;
+        const char* length;
+    };
+    pages->RadioGroup_LineLoadType->SetItemIndex(1);
+    for (const Case& c : {Case{"3.6E-07", "244987", "1"}, Case{"3.6E-07", "244987", "7.77"},
+                          Case{"0.001", "-100000", "0.3"}, Case{"0.01", "50", "13.1"},
+                          Case{"1E+06", "-3", "2.5"}}) {
+        SCOPED_TRACE(std::string(c.rl) + " + j " + c.xl + " at " + c.length + " m");
+        pages->Edit_LineLength->setText(QString::fromLatin1(c.length));
+        pages->Edit_LineRL->setText(QString::fromLatin1(c.rl));
+        pages->Edit_LineXL->setText(QString::fromLatin1(c.xl));
+        EXPECT_EQ(pages->Edit_LineZload->text().toStdString(),
+                  (QString::fromLatin1(c.rl) + (c.xl[0] == '-' ? " - j " : " + j ") +
+                   QString::fromLatin1(c.xl[0] == '-' ? c.xl + 1 : c.xl))
+                      .toStdString());
+        ExpectTexts(*pages, {
+                                {"line loss", &CalculatorPages::Edit_LineLoss, "0"},
+                                {"total", &CalculatorPages::Edit_TotalFeederLoss, "0"},
+                                {"power at load", &CalculatorPages::Edit_LinePowerAtLoad, "1000"},
+                            });
+    }
+}

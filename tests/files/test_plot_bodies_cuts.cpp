@@ -62,8 +62,10 @@ protected:
         SetFarFieldGrid(0, 5, 360, 0, 5, 180);
     }
 
-    // Writes one cut and reads it back, checking the fields around the points.
-    CutHead OneCut(std::uint8_t flag, std::uint16_t index)
+    // Writes one cut and reads it back, checking the fields around the points
+    // (the far-field option the record states: `option`, else the settings').
+    CutHead OneCut(std::uint8_t flag, std::uint16_t index,
+                   std::optional<std::int32_t> option = std::nullopt)
     {
         const Grids grids;
         Sink sink;
@@ -86,7 +88,7 @@ protected:
             EXPECT_DOUBLE_EQ(body.F64(), figure);
         EXPECT_EQ(body.I32(), 2);
         EXPECT_EQ(body.I32(), 3);
-        EXPECT_EQ(body.I32(), AppSettings.FarFieldOption);
+        EXPECT_EQ(body.I32(), option.value_or(AppSettings.FarFieldOption));
         EXPECT_EQ(body.I32(), AppSettings.EnvironmentKind);
         EXPECT_EQ(body.I32(), AppSettings.FiniteSlab);
         EXPECT_TRUE(body.AtEnd());
@@ -163,7 +165,9 @@ TEST_F(PatternCuts, GroundCutRunsFromHorizonToHorizonThroughTheZenith)
                          Case{0, 1, false}}) {
         AppSettings.EnvironmentKind = c.environment;
         AppSettings.FiniteSlab = c.finiteSlab;
-        const CutHead cut = OneCut(0, 0);
+        // The upper half covers what a model over a ground radiates into, not
+        // what one in free space (or over a finite slab) does: "Custom".
+        const CutHead cut = OneCut(0, 0, c.ground ? 0 : 3);
         ASSERT_EQ(cut.points.size(), 37u);
         if (c.ground) {
             EXPECT_DOUBLE_EQ(cut.start, -kPi / 2) << c.environment;
@@ -181,19 +185,20 @@ TEST_F(PatternCuts, OppositeAzimuthIsLookedUpByAngle)
         double phiStart, phiStep, phiStop;
         std::uint16_t index;
         std::optional<int> opposite;
+        std::int32_t option;  // the record states: 3 where phi reaches less than a turn
     };
     const Case cases[] = {
-        {0, 5, 355, 0, 36},      // 72 values: 0 joins 180, not 175
-        {0, 5, 355, 36, 0},      // 180 joins 0
-        {0, 5, 355, 71, 35},     // 355 joins 175
-        {-180, 10, 170, 0, 18},  // -180 joins 0
-        {0, 7, 357, 0, 26},      // 180 lies 2 degrees from 182
-        {0, 5, 90, 0, {}},       // a quarter: no opposite azimuth
-        {30, 5, 30, 0, {}},      // one phi value
+        {0, 5, 355, 0, 36, 0},      // 72 values: 0 joins 180, not 175
+        {0, 5, 355, 36, 0, 0},      // 180 joins 0
+        {0, 5, 355, 71, 35, 0},     // 355 joins 175
+        {-180, 10, 170, 0, 18, 0},  // -180 joins 0
+        {0, 7, 357, 0, 26, 0},      // 180 lies 2 degrees from 182
+        {0, 5, 90, 0, {}, 3},       // a quarter: no opposite azimuth
+        {30, 5, 30, 0, {}, 3},      // one phi value
     };
     for (const Case& c : cases) {
         SetFarFieldGrid(c.phiStart, c.phiStep, c.phiStop, 0, 10, 180);
-        const CutHead cut = OneCut(0, c.index);
+        const CutHead cut = OneCut(0, c.index, c.option);
         if (c.opposite) {
             ExpectPoints(cut.points, FreeSpaceJoin(c.index, *c.opposite, 19));
         } else {
@@ -205,7 +210,7 @@ TEST_F(PatternCuts, OppositeAzimuthIsLookedUpByAngle)
     // Over a ground without an opposite azimuth: the half-plane from ThetaStart.
     AppSettings.EnvironmentKind = 1;
     SetFarFieldGrid(0, 5, 90, 0, 10, 90);
-    const CutHead cut = OneCut(0, 2);
+    const CutHead cut = OneCut(0, 2, 3);
     EXPECT_DOUBLE_EQ(cut.start, 0.0);
     ExpectPoints(cut.points, HalfPlane(2, 10));
 }
@@ -297,6 +302,48 @@ TEST_F(PatternCuts, TwoCutsRecordHoldsBothCutsAfterTheirHeads)
     EXPECT_EQ(twin.U16(), n);
     const std::string a = same.Bytes().substr(4 * 8 + 2 + 6 * 8 + 4, n * 32u);
     EXPECT_EQ(same.Bytes().substr(4 * 8 + 2 + 6 * 8 + 4 + n * 32u, n * 32u), a);
+}
+
+// The far-field option a cut record states: "Full 3D" only where the grid's
+// samples reach every direction the model radiates into (the sphere in free
+// space and over a finite slab, the upper half over a ground; phi over a
+// turn, or a turn less one step), else "Custom", so that no viewer takes the
+// cut's peak for the sphere's; the other options as set.
+TEST_F(PatternCuts, RecordStatesFullThreeDOnlyForAGridOverTheSphere)
+{
+    struct Case {
+        const char* name;
+        std::int32_t environment;
+        std::uint8_t finiteSlab;
+        std::int32_t option;
+        double phiStart, phiStep, phiStop, thetaStart, thetaStep, thetaStop;
+        std::int32_t stated;
+    };
+    const Case cases[] = {
+        {"free space, sphere", 0, 0, 0, 0, 5, 360, 0, 5, 180, 0},
+        {"free space, phi a turn less a step", 0, 0, 0, 0, 5, 355, 0, 5, 180, 0},
+        {"free space, phi from -180", 0, 0, 0, -180, 10, 170, 0, 10, 180, 0},
+        {"free space, upper half", 0, 0, 0, 0, 5, 360, 0, 5, 90, 3},
+        {"free space, theta to 40", 0, 0, 0, 0, 5, 360, 0, 5, 40, 3},
+        {"free space, half a turn of phi", 0, 0, 0, 0, 5, 180, 0, 5, 180, 3},
+        {"free space, theta from 10", 0, 0, 0, 0, 5, 360, 10, 5, 180, 3},
+        {"perfect ground, upper half", 1, 0, 0, 0, 5, 360, 0, 5, 90, 0},
+        {"real ground, upper half", 2, 0, 0, 0, 5, 360, 0, 5, 90, 0},
+        {"real ground, theta to 60", 2, 0, 0, 0, 5, 360, 0, 5, 60, 3},
+        {"finite slab, upper half", 3, 1, 0, 0, 5, 360, 0, 5, 90, 3},
+        {"finite slab, sphere", 3, 1, 0, 0, 5, 360, 0, 5, 180, 0},
+        {"vertical", 0, 0, 1, 0, 5, 0, -180, 5, 180, 1},
+        {"horizontal", 0, 0, 2, 0, 5, 360, 90, 5, 90, 2},
+        {"custom over the sphere", 0, 0, 3, 0, 5, 360, 0, 5, 180, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppSettings.EnvironmentKind = c.environment;
+        AppSettings.FiniteSlab = c.finiteSlab;
+        AppSettings.FarFieldOption = c.option;
+        SetFarFieldGrid(c.phiStart, c.phiStep, c.phiStop, c.thetaStart, c.thetaStep, c.thetaStop);
+        EXPECT_EQ(CutRecordFarFieldOption(), c.stated);
+    }
 }
 
 }  // namespace

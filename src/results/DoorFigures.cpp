@@ -1,0 +1,74 @@
+#include "results/DoorFigures.h"
+
+#include "files/ResultFiles.h"
+#include "files/WorkResultFiles.h"
+#include "model/Arrays.h"
+#include "results/FarFieldFigures.h"
+#include "results/InputResolution.h"
+#include "settings/AppSettings.h"
+
+#include <cmath>
+#include <exception>
+#include <new>
+
+std::optional<PlotPowers> PlotPowersOf(const PowerRecord& record, const std::vector<complexd>& ePhi,
+                                       const std::vector<complexd>& eTheta, std::uint16_t phiCount,
+                                       std::uint16_t thetaCount, const InputResolution& judged)
+{
+    const FarFieldFigures figures =
+        ComputeFarFieldFigures(record, ePhi, eTheta, phiCount, thetaCount);
+    const ShownPowerFigures shown =
+        ShowPowerFigures(record, figures, judged, FarFieldCoversSphere());
+    if (!shown.gain || !std::isfinite(*shown.gain) || !(*shown.gain > 0.0))
+        return std::nullopt;
+    if (judged.inputPower) {
+        // Where the grid's radiated power is not the circuit's input minus
+        // the structure's loss (lossy lines, a sphere that holds the balance),
+        // the loss written is every watt the grid does not count radiated, so
+        // that a viewer's input minus loss is the grid's radiated power.
+        if (shown.radiated && (shown.radiatedFromSphere || !RadiatedFromCircuit()))
+            return PlotPowers{record.InputPower, record.InputPower - *shown.radiated};
+        return PlotPowers{record.InputPower, record.StructureLoss};
+    }
+    // The grid formed the gain without the record's input power (written 0
+    // there): from the radiated power and the efficiency it shows.
+    if (!shown.radiated || !(*shown.radiated > 0.0) || !shown.efficiency ||
+        !(*shown.efficiency > 0.0) || !std::isfinite(*shown.efficiency))
+        return std::nullopt;
+    if (*shown.efficiency == 100.0)
+        return PlotPowers{*shown.radiated, 0.0};
+    const double input = *shown.radiated * (100.0 / *shown.efficiency);
+    return PlotPowers{input, input - *shown.radiated};
+}
+
+GridShown GridShownAt(std::size_t index)
+{
+    const AppSettingsBlock& s = AppSettings;
+    GridShown shown;
+    const std::vector<InputResolution> judged = JudgeRunInputs();
+    const InputResolution here = JudgedAt(judged, index);
+    shown.resistance = here.firstSource;
+    // The notes of this frequency alone: every other one resolved.
+    std::vector<InputResolution> one(index + 1);
+    one[index] = here;
+    shown.note = UnresolvedInputNote(one);
+    if (s.FarFieldDone == 0 || s.IncidentWave != 0)
+        return shown;
+    try {
+        FarFieldResultFiles files;
+        files.Read(static_cast<std::uint16_t>(index));
+        const FarFieldFigures figures = ComputeFarFieldFigures(
+            files.Power, files.EPhi, files.ETheta, files.PhiCount(), files.ThetaCount());
+        const ShownPowerFigures grid =
+            ShowPowerFigures(files.Power, figures, here, FarFieldCoversSphere());
+        if (grid.efficiency && std::isfinite(*grid.efficiency))
+            shown.efficiency = grid.efficiency;
+    } catch (const std::bad_alloc&) {
+        throw;  // the caller's box says that the memory was refused
+    } catch (const AllocationError&) {
+        throw;
+    } catch (const std::exception&) {
+        // Results that cannot be read: no efficiency, as the grid shows none.
+    }
+    return shown;
+}

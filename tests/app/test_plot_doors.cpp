@@ -1,0 +1,330 @@
+// The plot doors against the results grid, as a user gets them (File >
+// Import Wires > NEC, Run ALL, Results > Far-Field 3D Plot and Results >
+// Far-Field: Rectangular Plot through the frequency and cut dialogs): every
+// frequency whose grid row shows a gain is plotted, its record passes the
+// checks the viewers load it with, and the gain and directivity the viewers
+// form from it are the grid's; a frequency whose row shows no gain is left
+// out with its reason. A cut of a Setup grid that covers part of the sphere
+// does not claim to hold the sphere's peak.
+#include "deck_run_fixture.h"
+
+#include "dialogs/shapes/TForm_FieldCut.h"
+#include "files/FileTag.h"
+#include "files/PlotBodies.h"
+#include "files/PlotRecords.h"
+#include "platform/BinaryIO.h"
+#include "platform/Launcher.h"
+#include "results/ResultsPages.h"
+#include "results/TForm_SelectFreq.h"
+#include "support/TestNames.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace plot_doors {
+
+// The grid's columns: Dir., Gain (dBi).
+constexpr int kDir = 6, kGain = 7;
+// The grid shows dBi to three decimals.
+constexpr double kCellDb = 0.0006;
+
+double Decibels(double ratio) { return 10.0 * std::log10(ratio); }
+
+double SphereArea()
+{
+    const double r = AppSettings.FarFieldDistance;
+    return 4.0 * std::numbers::pi * r * r;
+}
+
+// A field of `bytes` at `offset`.
+template <typename T>
+T Field(const std::string& bytes, std::size_t offset)
+{
+    T value{};
+    if (offset + sizeof(T) <= bytes.size())
+        std::memcpy(&value, bytes.data() + offset, sizeof(T));
+    return value;
+}
+
+// What a viewer forms of a radiation record: its gain, and its directivity
+// where the record gives it one (DirectivityOmission).
+struct Formed {
+    double gainDb;
+    std::optional<double> directivityDb;
+};
+
+// The checks the viewers load a radiation record with (the 3D viewer in
+// single precision, and its own cover of the sphere), then what they form.
+Formed ViewerFigures(const PowerFigures& figures)
+{
+    EXPECT_GT(figures.InputPower, 0.0);
+    EXPECT_TRUE(std::isnormal(figures.InputPower)) << figures.InputPower;
+    const char* fault = PowerFiguresFault(figures, true, std::numeric_limits<float>::max());
+    EXPECT_EQ(fault, nullptr) << fault;
+    const double sphere = SphereArea();
+    Formed formed{Decibels(sphere * figures.PeakDensity / figures.InputPower), std::nullopt};
+    if (DirectivityOmission(figures) == nullptr)
+        formed.directivityDb = DirectivityOverRadiatedPower(figures.GroundKind)
+                                   ? Decibels(sphere * figures.PeakDensity /
+                                              (figures.InputPower - figures.StructureLoss))
+                                   : Decibels(figures.PeakDensity / figures.AverageDensity);
+    return formed;
+}
+
+// The grid's cell as a number; none where it is blank.
+std::optional<double> Cell(const QString& cell)
+{
+    bool number = false;
+    const double value = cell.toDouble(&number);
+    if (!number)
+        return std::nullopt;
+    return value;
+}
+
+// A viewer's figures against the grid row's: the gain always, the
+// directivity where the viewer forms one (where it does not, the viewer
+// says why: DirectivityOmission).
+void ExpectGridFigures(const Formed& formed, const QStringList& row)
+{
+    SCOPED_TRACE(row.join(u'|').toStdString());
+    ASSERT_TRUE(Cell(row[kGain]).has_value());
+    EXPECT_NEAR(formed.gainDb, *Cell(row[kGain]), kCellDb);
+    if (formed.directivityDb && Cell(row[kDir])) {
+        EXPECT_NEAR(*formed.directivityDb, *Cell(row[kDir]), kCellDb);
+    }
+}
+
+struct DoorDeck {
+    const char* name;  // under tests/data/nec
+};
+
+class PlotDoorsTest : public DeckRunTest {
+protected:
+    // Imports the deck and runs Run ALL; the grid's value rows.
+    std::vector<QStringList> RunAll(const char* name)
+    {
+        window.reset();
+        ReleaseModelContainers();
+        CreateModelContainers();
+        TForm_Main& w = Start();
+        WatchProgress(w, failure);
+        const QString deck = QDir(Folder()).filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(
+            QFile::copy(QStringLiteral(VELMOR_TEST_DATA_DIR "/nec/") + QLatin1String(name), deck));
+        ImportDeck(w, deck);
+        const std::size_t boxes = dialogs.shown.size();
+        w.Simulate_RunALLExecute(nullptr);
+        StopWatching();
+        EXPECT_EQ(failure.toStdString(), "");
+        EXPECT_EQ(BoxesFrom(boxes).join(u'|').toStdString(), "");
+        std::vector<QStringList> rows;
+        const TStringGrid& grid = *w.Results->StringGrid_Results;
+        for (int r = 2; r < grid.RowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < grid.ColCount(); ++c)
+                row << grid.Cells(c, r).trimmed();
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    std::string HandOver() const
+    {
+        std::ifstream in(QDir(Folder()).filePath("Zavuz.tmp").toStdString(), std::ios::binary);
+        std::ostringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+
+    QStringList BoxesFrom(std::size_t from) const
+    {
+        QStringList texts;
+        for (std::size_t k = from; k < dialogs.shown.size(); ++k)
+            texts << dialogs.shown[k].text;
+        return texts;
+    }
+
+    // Results > Far-Field: Rectangular Plot of frequency `f`, through the
+    // frequency dialog and the cut dialog (its own choice of cut).
+    void PlotCut(int f)
+    {
+        TForm_SelectFreq selectFreq(window.get());
+        TForm_FieldCut cut(window.get());
+        QTimer::singleShot(0, [&] {
+            selectFreq.ComboBox_ListFreq->setCurrentIndex(f);
+            QTimer::singleShot(0, [&] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (dialog != nullptr && dialog != &selectFreq)
+                    dialog->findChild<QPushButton*>(QStringLiteral("Button_OK"))->click();
+            });
+            selectFreq.Button_OK->click();
+        });
+        window->findChild<QAction*>(QStringLiteral("Res_FarFieldRect"))->trigger();
+    }
+
+    // The cut record the hand-over holds, read as the XY chart viewer reads
+    // it (the header, then ReadPatternCut).
+    PatternCutRecord HandedCut() const
+    {
+        const std::string bytes = HandOver();
+        std::istringstream stream(bytes);
+        platform::BinaryReader in(stream);
+        const std::optional<PlotFileHeader> header = ReadPlotHeader(in);
+        EXPECT_TRUE(header.has_value());
+        return ReadPatternCut(in);
+    }
+
+    QString failure;
+    platform::RecordingLaunchResponder launches;
+    platform::ScopedLaunchResponder launchGuard{launches};
+};
+
+class PlotDoors : public PlotDoorsTest, public ::testing::WithParamInterface<DoorDeck> {};
+
+TEST_P(PlotDoors, OpenWithTheGridsFigures)
+{
+    const std::vector<QStringList> rows = RunAll(GetParam().name);
+    ASSERT_FALSE(rows.empty());
+    window->show();
+    std::vector<std::size_t> withGain;
+    for (std::size_t f = 0; f < rows.size(); ++f)
+        if (Cell(rows[f][kGain]))
+            withGain.push_back(f);
+
+    // The 3D plot: one record for every row with a gain, in order (where
+    // the deck's far-field option gives a 3D plot at all).
+    QFile::remove(QDir(Folder()).filePath("Zavuz.tmp"));
+    const std::size_t boxes = dialogs.shown.size();
+    window->findChild<QAction*>(QStringLiteral("Res_FarField3D"))->trigger();
+    const QStringList box = BoxesFrom(boxes);
+    const bool threeD = AppSettings.FarFieldOption == 0 || AppSettings.FarFieldOption == 3;
+    if (!threeD) {
+        ASSERT_EQ(box.size(), 1);
+        EXPECT_TRUE(box[0].contains("Full 3D")) << box[0].toStdString();
+    } else if (withGain.size() < rows.size()) {
+        ASSERT_EQ(box.size(), 1) << box.join(u'|').toStdString();
+        EXPECT_TRUE(box[0].contains("Input resistance below what the solve resolves") ||
+                    box[0].contains("is not positive"))
+            << box[0].toStdString();
+    } else {
+        EXPECT_EQ(box.join(u'|').toStdString(), "");
+    }
+    if (threeD && !withGain.empty()) {
+        const std::string handOver = HandOver();
+        const std::size_t phi = FarFieldPhiCount();
+        const std::size_t theta = FarFieldThetaCount();
+        const std::size_t recordSize = 56 + 2 * 16 * phi * theta;
+        ASSERT_EQ(Field<std::uint16_t>(handOver, 12), withGain.size());
+        ASSERT_GE(handOver.size(), withGain.size() * recordSize);
+        const std::size_t first = handOver.size() - withGain.size() * recordSize;
+        for (std::size_t i = 0; i < withGain.size(); ++i) {
+            const std::size_t at = first + i * recordSize;
+            SCOPED_TRACE("3D plot at " + std::to_string(Field<double>(handOver, at)) + " Hz");
+            const PowerFigures figures{
+                AppSettings.FarFieldDistance,     Field<double>(handOver, at + 8),
+                Field<double>(handOver, at + 16), Field<double>(handOver, at + 40),
+                Field<double>(handOver, at + 48), AppSettings.EnvironmentKind,
+                FarFieldGridCoversSphere()};
+            std::vector<complexd> ePhi(phi * theta), eTheta(phi * theta);
+            std::memcpy(ePhi.data(), handOver.data() + at + 56, ePhi.size() * 16);
+            std::memcpy(eTheta.data(), handOver.data() + at + 56 + ePhi.size() * 16,
+                        eTheta.size() * 16);
+            EXPECT_TRUE(DensitiesWithinPeak(ePhi, eTheta, AppSettings.MediumEpsR,
+                                            AppSettings.MediumMuR, figures.PeakDensity));
+            ExpectGridFigures(ViewerFigures(figures), rows[withGain[i]]);
+        }
+    } else {
+        EXPECT_EQ(HandOver(), "");
+    }
+
+    // The cut of the first and the last frequency.
+    for (const std::size_t f : {std::size_t{0}, rows.size() - 1}) {
+        SCOPED_TRACE("cut at row " + std::to_string(f));
+        QFile::remove(QDir(Folder()).filePath("Zavuz.tmp"));
+        const std::size_t before = dialogs.shown.size();
+        PlotCut(static_cast<int>(f));
+        if (!Cell(rows[f][kGain])) {
+            ASSERT_EQ(BoxesFrom(before).size(), 1);
+            EXPECT_EQ(HandOver(), "");
+            continue;
+        }
+        EXPECT_EQ(BoxesFrom(before).join(u'|').toStdString(), "");
+        const PatternCutRecord cut = HandedCut();
+        const PowerFigures figures{cut.Distance,
+                                   cut.PeakDensity,
+                                   cut.AverageDensity,
+                                   cut.InputPower,
+                                   cut.StructureLoss,
+                                   cut.GroundType,
+                                   PatternCutPeakOverWholeSphere(cut.FarFieldOption)};
+        RequireShowablePowerFigures(figures, true);
+        ExpectGridFigures(ViewerFigures(figures), rows[f]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Decks, PlotDoors,
+    ::testing::Values(DoorDeck{"small-loop-5khz.nec"}, DoorDeck{"small-loop-sweep.nec"},
+                      DoorDeck{"copper-loop-vlf.nec"}, DoorDeck{"current-fed-line.nec"},
+                      DoorDeck{"current-source-on-port.nec"}, DoorDeck{"active-dipole.nec"},
+                      DoorDeck{"dipole.nec"}, DoorDeck{"yagi.nec"}, DoorDeck{"linefed.nec"},
+                      DoorDeck{"line-fed-full-wave.nec"}, DoorDeck{"half-wave-line.nec"},
+                      DoorDeck{"current-source-loop.nec"}, DoorDeck{"thin-loop-18seg-100hz.nec"},
+                      DoorDeck{"resistive-loop-perfect-ground.nec"},
+                      DoorDeck{"loop-300m-10khz.nec"}, DoorDeck{"dipole-partial-grid.nec"}),
+    [](const ::testing::TestParamInfo<DoorDeck>& info) {
+        return testsupport::TestNamePart(info.param.name);
+    });
+
+// A cut of a "Full 3D" Setup grid that covers part of the sphere (a deck's
+// own grid: a dipole along z seen from theta 0 to 40 degrees, its peak at
+// 90 degrees outside it) states "Custom", so that no viewer takes its peak
+// for the sphere's: the viewers show the directivity the grid shows, as
+// before, rather than leave it out with words about input minus loss. A
+// grid over the whole sphere keeps "Full 3D".
+TEST_F(PlotDoorsTest, PartialGridCutsDoNotClaimTheWholeSphere)
+{
+    struct Case {
+        const char* deck;
+        std::int32_t option;
+    };
+    for (const Case& c : {Case{"dipole-partial-grid.nec", 3}, Case{"dipole.nec", 0}}) {
+        SCOPED_TRACE(c.deck);
+        const std::vector<QStringList> rows = RunAll(c.deck);
+        ASSERT_EQ(rows.size(), 1u);
+        window->show();
+        EXPECT_EQ(AppSettings.FarFieldOption, 0);
+        QFile::remove(QDir(Folder()).filePath("Zavuz.tmp"));
+        PlotCut(0);
+        const PatternCutRecord cut = HandedCut();
+        EXPECT_EQ(cut.FarFieldOption, c.option);
+        const PowerFigures figures{cut.Distance,
+                                   cut.PeakDensity,
+                                   cut.AverageDensity,
+                                   cut.InputPower,
+                                   cut.StructureLoss,
+                                   cut.GroundType,
+                                   PatternCutPeakOverWholeSphere(cut.FarFieldOption)};
+        EXPECT_EQ(DirectivityOmission(figures), nullptr) << DirectivityOmission(figures);
+        ASSERT_TRUE(Cell(rows[0][kDir]).has_value());
+        EXPECT_NEAR(Decibels(SphereArea() * cut.PeakDensity / (cut.InputPower - cut.StructureLoss)),
+                    *Cell(rows[0][kDir]), kCellDb);
+    }
+}
+
+}  // namespace plot_doors

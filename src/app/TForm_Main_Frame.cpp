@@ -81,7 +81,14 @@ QAction* TForm_Main::MakeAction(const char* name, const char* caption, const cha
     // The action lives on the window itself, so its shortcut reaches the
     // handler whatever the state of the menu items and buttons that show it.
     addAction(action);
-    Route(action, &QAction::triggered, handler);
+    // A command that reads or writes the settings starts from what the Setup
+    // page shows, however it was reached: a shortcut opens no menu and
+    // presses no button, so the page is applied here as well.
+    connect(action, &QAction::triggered, this, [this, action, handler] {
+        if (setupReaders_.contains(action) && !ApplyBeforeCommand(action))
+            return;
+        RunGuarded([this, action, handler] { (this->*handler)(action); });
+    });
     return action;
 }
 
@@ -112,6 +119,7 @@ QAction* TForm_Main::MakeMenuItem(QMenu* menu, const char* name, QAction* action
     if (!action->shortcut().isEmpty())
         text += QLatin1Char('\t') + action->shortcut().toString(QKeySequence::NativeText);
     auto* item = new QAction(text, menu);
+    menuItemActions_.insert(item, action);
     item->setObjectName(QString::fromUtf8(name));
     item->setToolTip(action->toolTip());
     item->setStatusTip(action->statusTip());
@@ -624,6 +632,9 @@ void TForm_Main::BuildMenus()
     CheckForUpdates1 = MakeMenuItem(Help1, "CheckForUpdates1", Help_CheckUpdates);
     AboutVELMOR1 = MakeMenuItem(Help1, "AboutVELMOR1", Help_About);
 
+    for (QMenu* menu : {File1, Edit1, Draw1, Tools1, Simulate1, Results1})
+        CollectSetupReaders(menu);
+
     // A menu's opening runs its own handler.
     Route(File1, &QMenu::aboutToShow, &TForm_Main::File1Click);
     Route(Edit1, &QMenu::aboutToShow, &TForm_Main::Edit1Click);
@@ -680,6 +691,16 @@ void TForm_Main::BuildMenus()
     // The ground items show only while a ground is set.
     StartToGND1->setVisible(false);
     EndToGND1->setVisible(false);
+}
+
+void TForm_Main::CollectSetupReaders(QMenu* menu)
+{
+    for (QAction* item : menu->actions()) {
+        if (item->menu() != nullptr)
+            CollectSetupReaders(item->menu());
+        else if (QAction* action = menuItemActions_.value(item))
+            setupReaders_.insert(action);
+    }
 }
 
 void TForm_Main::BuildToolBar()

@@ -807,9 +807,9 @@ private:
     QHash<QObject*, Handler> mouseDownHandlers_;
     // The action behind each menu item (MakeMenuItem).
     QHash<QAction*, QAction*> menuItemActions_;
-    // The actions of the menus whose opening applies the Setup page: each
-    // applies it again when it is triggered, whatever the door (shortcut,
-    // menu item, tool button), and runs only when the page was stored.
+    // The actions of the menus whose opening applies the Setup page: their
+    // shortcuts apply it too (eventFilter), and run the command only when
+    // the page was stored.
     QSet<QAction*> setupReaders_;
     void CollectSetupReaders(QMenu* menu);
     // Apply Configuration before a command; false when the page was refused

@@ -81,14 +81,10 @@ QAction* TForm_Main::MakeAction(const char* name, const char* caption, const cha
     // The action lives on the window itself, so its shortcut reaches the
     // handler whatever the state of the menu items and buttons that show it.
     addAction(action);
-    // A command that reads or writes the settings starts from what the Setup
-    // page shows, however it was reached: a shortcut opens no menu and
-    // presses no button, so the page is applied here as well.
-    connect(action, &QAction::triggered, this, [this, action, handler] {
-        if (setupReaders_.contains(action) && !ApplyBeforeCommand(action))
-            return;
-        RunGuarded([this, action, handler] { (this->*handler)(action); });
-    });
+    Route(action, &QAction::triggered, handler);
+    // The shortcut door of the commands that read or write the settings
+    // (eventFilter): a shortcut opens no menu and presses no button.
+    action->installEventFilter(this);
     return action;
 }
 
@@ -180,6 +176,18 @@ void TForm_Main::WatchMouseDown(QToolButton* button, Handler handler)
 
 bool TForm_Main::eventFilter(QObject* watched, QEvent* event)
 {
+    // A command that reads or writes the settings starts from what the Setup
+    // page shows, whatever its door: its menu applies the page as it opens,
+    // its tool button on the press, and its shortcut here, before the action
+    // takes the key. A page refused with its field's message (or an Apply
+    // that raised an error) swallows the key.
+    if (event->type() == QEvent::Shortcut) {
+        auto* action = qobject_cast<QAction*>(watched);
+        if (action != nullptr && setupReaders_.contains(action) && action->isEnabled() &&
+            !ApplyBeforeCommand(action))
+            return true;
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         const auto it = mouseDownHandlers_.constFind(watched);
         if (it != mouseDownHandlers_.constEnd()) {

@@ -1,7 +1,7 @@
 // Apply Configuration and the page rewrite under the main window's names
 // (the page itself is setup/SetupPage), and the triggers that
 // run Apply: the page changes, the menus opening, the tool-button
-// presses and the commands of those menus (TForm_Main::MakeAction).
+// presses and the shortcuts of those menus' commands (TForm_Main::eventFilter).
 #include "app/TForm_Main.h"
 
 #include "setup/SetupPage.h"

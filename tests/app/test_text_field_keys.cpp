@@ -76,7 +76,12 @@ protected:
     {
         MainWindowTest::SetUp();
         Start();
-        ChangeSetup(*window, [](SetupValues& v) { v.FreqMode = 1; });  // the list shows
+        // The frequency list shows; the page is one Apply accepts.
+        ChangeSetup(*window, [](SetupValues& v) {
+            v.FreqMode = 1;
+            v.FreqList = QStringLiteral("300");
+        });
+        ASSERT_EQ(window->SetupPageRefusal(), QString());
         window->PageControl_Main->setCurrentIndex(0);
         ASSERT_NO_FATAL_FAILURE(MakeActive());
         // Every command of the window counts its runs.

@@ -164,6 +164,28 @@ TEST_P(SetupDoors, StoresWhatThePageShowsOrRefusesIt)
     }
 }
 
+// The first save of a new project by its shortcut: the value typed is in
+// the file, New asks nothing (the file holds what the page showed), and Open
+// shows it again.
+TEST_F(SetupDoors, FirstSaveByItsShortcutKeepsTheTypedValue)
+{
+    Start();
+    ASSERT_NO_FATAL_FAILURE(MakeActive());
+    AddWire();
+    SelectPage(0);
+    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(TypeFrequency(QStringLiteral("14")));
+    dialogs.QueueFile(PathOf("q1.emm"));
+    Keys(Qt::Key_S);
+    EXPECT_EQ(SavedFrequency("q1.emm"), 14e6);
+    Keys(Qt::Key_N);
+    EXPECT_EQ(dialogs.Texts(), QStringList());
+    dialogs.QueueFile(PathOf("q1.emm"));
+    Keys(Qt::Key_O);
+    EXPECT_EQ(FreqSingle()->text().toStdString(), "14");
+    EXPECT_EQ(AppSettings.Frequencies.front(), 14e6);
+}
+
 std::vector<DoorCase> DoorCases()
 {
     std::vector<DoorCase> cases;

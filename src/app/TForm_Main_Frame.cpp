@@ -180,11 +180,12 @@ bool TForm_Main::eventFilter(QObject* watched, QEvent* event)
     // page shows, whatever its door: its menu applies the page as it opens,
     // its tool button on the press, and its shortcut here, before the action
     // takes the key. A page refused with its field's message (or an Apply
-    // that raised an error) swallows the key.
+    // that raised an error) swallows the key, and so does a command the
+    // Apply disabled (its results dropped), as its menu item would be.
     if (event->type() == QEvent::Shortcut) {
         auto* action = qobject_cast<QAction*>(watched);
-        if (action != nullptr && setupReaders_.contains(action) && action->isEnabled() &&
-            !ApplyBeforeCommand(action))
+        if (action != nullptr && setupReaders_.contains(action) &&
+            (!ApplyBeforeCommand(action) || !action->isEnabled()))
             return true;
         return QMainWindow::eventFilter(watched, event);
     }

@@ -7,9 +7,11 @@ class QWidget;
 
 // True when `focus` is a text field (a line edit, a plain or rich text edit,
 // a spin box or an editable combo box) and `key` is one of its own editing
-// keys as the platform binds them: moving and selecting, copying, and, where
-// the field is not read-only, typing, deleting (Delete, Backspace, a word or
-// the rest of a line), cutting, pasting, undoing and redoing. A window
+// keys as the platform binds them: copying and selecting all; moving and
+// selecting, except in a read-only text edit that has no keyboard cursor;
+// and, where the field is not read-only, typing, deleting (Delete,
+// Backspace, a word or the rest of a line), cutting, pasting, undoing and
+// redoing. A window
 // accepts its ShortcutOverride for such a key, so that the field gets the
 // key as in a plain editor and the window's command runs only where no
 // text field has the focus.

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPoint>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -804,6 +805,16 @@ private:
     void RunDrawDialog(QDialog* dialog, QObject* Sender, bool repaintBox = true);
 
     QHash<QObject*, Handler> mouseDownHandlers_;
+    // The action behind each menu item (MakeMenuItem).
+    QHash<QAction*, QAction*> menuItemActions_;
+    // The actions of the menus whose opening applies the Setup page: their
+    // shortcuts apply it too (eventFilter), and run the command only when
+    // the page was stored.
+    QSet<QAction*> setupReaders_;
+    void CollectSetupReaders(QMenu* menu);
+    // Apply Configuration before a command; false when the page was refused
+    // (its box has been shown) or the Apply raised an error.
+    bool ApplyBeforeCommand(QObject* Sender);
 
     // The window's own controls, actions and state: only its member
     // functions use them.

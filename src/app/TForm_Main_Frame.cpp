@@ -82,6 +82,9 @@ QAction* TForm_Main::MakeAction(const char* name, const char* caption, const cha
     // handler whatever the state of the menu items and buttons that show it.
     addAction(action);
     Route(action, &QAction::triggered, handler);
+    // The shortcut door of the commands that read or write the settings
+    // (eventFilter): a shortcut opens no menu and presses no button.
+    action->installEventFilter(this);
     return action;
 }
 
@@ -112,6 +115,7 @@ QAction* TForm_Main::MakeMenuItem(QMenu* menu, const char* name, QAction* action
     if (!action->shortcut().isEmpty())
         text += QLatin1Char('\t') + action->shortcut().toString(QKeySequence::NativeText);
     auto* item = new QAction(text, menu);
+    menuItemActions_.insert(item, action);
     item->setObjectName(QString::fromUtf8(name));
     item->setToolTip(action->toolTip());
     item->setStatusTip(action->statusTip());
@@ -172,6 +176,19 @@ void TForm_Main::WatchMouseDown(QToolButton* button, Handler handler)
 
 bool TForm_Main::eventFilter(QObject* watched, QEvent* event)
 {
+    // A command that reads or writes the settings starts from what the Setup
+    // page shows, whatever its door: its menu applies the page as it opens,
+    // its tool button on the press, and its shortcut here, before the action
+    // takes the key. A page refused with its field's message (or an Apply
+    // that raised an error) swallows the key, and so does a command the
+    // Apply disabled (its results dropped), as its menu item would be.
+    if (event->type() == QEvent::Shortcut) {
+        auto* action = qobject_cast<QAction*>(watched);
+        if (action != nullptr && setupReaders_.contains(action) &&
+            (!ApplyBeforeCommand(action) || !action->isEnabled()))
+            return true;
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         const auto it = mouseDownHandlers_.constFind(watched);
         if (it != mouseDownHandlers_.constEnd()) {
@@ -624,6 +641,9 @@ void TForm_Main::BuildMenus()
     CheckForUpdates1 = MakeMenuItem(Help1, "CheckForUpdates1", Help_CheckUpdates);
     AboutVELMOR1 = MakeMenuItem(Help1, "AboutVELMOR1", Help_About);
 
+    for (QMenu* menu : {File1, Edit1, Draw1, Tools1, Simulate1, Results1})
+        CollectSetupReaders(menu);
+
     // A menu's opening runs its own handler.
     Route(File1, &QMenu::aboutToShow, &TForm_Main::File1Click);
     Route(Edit1, &QMenu::aboutToShow, &TForm_Main::Edit1Click);
@@ -680,6 +700,16 @@ void TForm_Main::BuildMenus()
     // The ground items show only while a ground is set.
     StartToGND1->setVisible(false);
     EndToGND1->setVisible(false);
+}
+
+void TForm_Main::CollectSetupReaders(QMenu* menu)
+{
+    for (QAction* item : menu->actions()) {
+        if (item->menu() != nullptr)
+            CollectSetupReaders(item->menu());
+        else if (QAction* action = menuItemActions_.value(item))
+            setupReaders_.insert(action);
+    }
 }
 
 void TForm_Main::BuildToolBar()

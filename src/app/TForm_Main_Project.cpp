@@ -993,7 +993,11 @@ void TForm_Main::File_Recently9Click(QObject*) { OpenRecentEntry(9); }
 
 bool TForm_Main::ShutDown()
 {
-    Action_ApplyExecute(this);  // a refused field shows its box; the exit goes on
+    // What the Setup page shows is what the save question asks about: a
+    // refused field shows its box and keeps the program open, as every
+    // other command that reads the settings is refused.
+    if (!ApplyConfiguration(this))
+        return false;
     if (AppSettings.ProjectModified) {
         if (!AskSaveChanges())
             return false;

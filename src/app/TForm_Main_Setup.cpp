@@ -1,7 +1,7 @@
 // Apply Configuration and the page rewrite under the main window's names
 // (the page itself is setup/SetupPage), and the triggers that
-// run Apply: the page changes, the menus opening and the tool-button
-// presses.
+// run Apply: the page changes, the menus opening, the tool-button
+// presses and the shortcuts of those menus' commands (TForm_Main::eventFilter).
 #include "app/TForm_Main.h"
 
 #include "setup/SetupPage.h"
@@ -61,6 +61,13 @@ void TForm_Main::ApplyOnPress(QObject* Sender)
 {
     SetupPressRefused = true;
     SetupPressRefused = !ApplyConfiguration(Sender);
+}
+
+bool TForm_Main::ApplyBeforeCommand(QObject* Sender)
+{
+    bool stored = false;
+    RunGuarded([this, Sender, &stored] { stored = ApplyConfiguration(Sender); });
+    return stored;
 }
 
 void TForm_Main::File1Click(QObject* Sender) { ApplyOnMenuOpening(*this, File1, Sender); }

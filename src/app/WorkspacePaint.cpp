@@ -12,9 +12,11 @@
 #include "model/Wire.h"
 #include "model/WireList.h"
 #include "settings/AppSettings.h"
+#include "widgets/TextFieldKeys.h"
 
 #include <QAction>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QSlider>
 #include <QToolButton>
 
@@ -50,6 +52,15 @@ bool TForm_Main::event(QEvent* event)
         // notice on to each of the several hundred widgets below, none of
         // which takes notice of it, at each showing and each closing.
         return true;
+    case QEvent::ShortcutOverride:
+        // A key no child took reaches the window before its shortcuts: the
+        // focused text field keeps its own editing keys (Ctrl+Delete, Ctrl+A,
+        // Home ...), and the window's command runs only elsewhere.
+        if (TextFieldTakesKey(focusWidget(), *static_cast<QKeyEvent*>(event))) {
+            event->accept();
+            return true;
+        }
+        break;
     default:
         break;
     }

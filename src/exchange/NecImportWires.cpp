@@ -824,12 +824,6 @@ void Reader::PlaceRows(bool linesMade)
         ApplyPlans();
         return;
     }
-    for (const LineRow& row : lineRows_.Rows())
-        for (const LineEnd* end : {&row.end1, &row.end2})
-            if (end->wire != nullptr)
-                plans_[end->wire].loads.push_back(
-                    {end->index, end->index, LoadKind::PortMarker, 0.0, 0.0});
-
     // A segment holds one load record, and a line's port marker is that
     // record: a load row that reaches a port segment is not imported there.
     // Each such row is named, and a row left with no segment is not taken.
@@ -842,6 +836,39 @@ void Reader::PlaceRows(bool linesMade)
         std::sort(segments.begin(), segments.end());
         segments.erase(std::unique(segments.begin(), segments.end()), segments.end());
     }
+    // The loads' writes leave the port segments out: a write there would
+    // give the segment its place in the wire's list of loads (a later record
+    // replaces an earlier one in its place), and a load not imported must not
+    // move the markers that the file keeps in that order.
+    for (auto& [wire, plan] : plans_) {
+        const auto on = ports.find(wire);
+        if (on == ports.end())
+            continue;
+        const std::vector<std::uint16_t>& s = on->second;
+        std::vector<LoadWrite> kept;
+        for (const LoadWrite& write : plan.loads) {
+            std::uint32_t from = write.first;
+            for (auto p = std::lower_bound(s.begin(), s.end(), write.first);
+                 p != s.end() && *p <= write.last; ++p) {
+                if (*p > from) {
+                    kept.push_back(write);
+                    kept.back().first = static_cast<std::uint16_t>(from);
+                    kept.back().last = static_cast<std::uint16_t>(*p - 1);
+                }
+                from = std::uint32_t{*p} + 1;
+            }
+            if (from <= write.last) {
+                kept.push_back(write);
+                kept.back().first = static_cast<std::uint16_t>(from);
+            }
+        }
+        plan.loads = std::move(kept);
+    }
+    for (const LineRow& row : lineRows_.Rows())
+        for (const LineEnd* end : {&row.end1, &row.end2})
+            if (end->wire != nullptr)
+                plans_[end->wire].loads.push_back(
+                    {end->index, end->index, LoadKind::PortMarker, 0.0, 0.0});
     for (std::size_t k = 0; k < loadReach_.size();) {
         const LoadRow& row = *loadReach_[k].row;
         QStringList dropped;

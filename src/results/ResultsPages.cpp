@@ -226,13 +226,12 @@ void ResultsPages::BuildCharts(QWidget* tab)
         const char* right;
         QColor rightColor;
         bool rightLabels;
-        bool bottomLabels;
     };
     const Axes axes[4] = {
-        {"Rin  [Ohm]", Qt::black, "Xin [Ohm]", QColor(0x00, 0x80, 0x00), true, false},
-        {"VSWR", QColor(0x00, 0x00, 0xA0), " ", Qt::black, false, true},
-        {"Gain  [dBi]", QColor(0x00, 0x00, 0xA0), " ", Qt::black, false, false},
-        {"F/ R  [dB]", Qt::black, "F/ B  [dB]", Qt::red, true, true},
+        {"Rin  [Ohm]", Qt::black, "Xin [Ohm]", QColor(0x00, 0x80, 0x00), true},
+        {"VSWR", QColor(0x00, 0x00, 0xA0), " ", Qt::black, false},
+        {"Gain  [dBi]", QColor(0x00, 0x00, 0xA0), " ", Qt::black, false},
+        {"F/ R  [dB]", Qt::black, "F/ B  [dB]", Qt::red, true},
     };
     QChartView** views[4] = {&Chart1, &Chart2, &Chart3, &Chart4};
     QCheckBox** boxes[4] = {&CheckBox_Chart1, &CheckBox_Chart2, &CheckBox_Chart3, &CheckBox_Chart4};
@@ -270,8 +269,9 @@ void ResultsPages::BuildCharts(QWidget* tab)
         p.right->setLabelsVisible(axes[i].rightLabels);
         // A blank title would still take its room and show as an ellipsis.
         p.right->setTitleVisible(!p.right->titleText().trimmed().isEmpty());
+        // Every chart reads its own frequencies: the charts lie side by side,
+        // none over another's axis.
         auto* bottom = new QValueAxis(chart);
-        bottom->setLabelsVisible(axes[i].bottomLabels);
         bottom->setTitleVisible(false);
         p.bottom = bottom;
         chart->addAxis(p.left, Qt::AlignLeft);
@@ -405,25 +405,21 @@ void ResultsPages::PlaceCharts()
     QWidget* options = GroupBox_Charts->findChild<QWidget*>(QStringLiteral("Panel_ChartOptions"));
     const int optionsWidth = options->sizeHint().width();
     options->setGeometry(area.right() - optionsWidth + 1, area.top(), optionsWidth, area.height());
-    // Two above two; the right charts' left edges lie over the left charts'
-    // right edges and the lower charts' upper edges over the upper ones'.
-    const int overlap = 18;
-    const int width = (area.width() - optionsWidth + overlap) / 2;
-    const int height = (area.height() + overlap) / 2;
+    // Two above two, side by side: a chart over another's edge hid the
+    // upper charts' frequency labels and the last label of the left ones.
+    const int width = (area.width() - optionsWidth) / 2;
+    const int height = area.height() / 2;
     const QRect places[4] = {
         QRect(area.left(), area.top(), width, height),
-        QRect(area.left(), area.bottom() + 1 - height, width, height),
-        QRect(area.left() + width - overlap, area.top(), width, height),
-        QRect(area.left() + width - overlap, area.bottom() + 1 - height, width, height),
+        QRect(area.left(), area.top() + height, width, area.height() - height),
+        QRect(area.left() + width, area.top(), width, height),
+        QRect(area.left() + width, area.top() + height, width, area.height() - height),
     };
     for (int i = 0; i < 4; ++i) {
         ChartParts& p = charts_[i];
         p.view->setGeometry(p.enlarged ? GroupBox_Charts->rect() : places[i]);
-        // The left charts' right edges lie under the right charts: their
-        // boxes stay clear of the overlap.
         const QSize boxSize = p.box->sizeHint();
-        const int covered = (i < 2 && !p.enlarged) ? overlap : 0;
-        p.box->setGeometry(p.view->width() - covered - boxSize.width() - 4, 4, boxSize.width(),
+        p.box->setGeometry(p.view->width() - boxSize.width() - 4, 4, boxSize.width(),
                            boxSize.height());
     }
     for (int i = 0; i < 4; ++i)
@@ -1131,16 +1127,9 @@ void ResultsPages::CheckBox_ChartClick(int index)
 {
     ChartParts& p = charts_[index - 1];
     p.enlarged = p.box->isChecked();
-    const bool upper = index == 1 || index == 3;
-    if (upper)
-        p.bottom->setLabelsVisible(p.enlarged);
     PlaceCharts();
-    if (p.enlarged) {
+    if (p.enlarged)
         p.view->raise();
-    } else if (upper) {
-        // The lower chart of the column lies over the upper one again.
-        charts_[index].view->raise();
-    }
     CheckBox_ChartMouseMove(index);
 }
 

@@ -575,6 +575,32 @@ protected:
     Wire* wire = nullptr;
 };
 
+// Opened in the main window at 1280 x 720, the table shows every column up to
+// Length whole beside the cable list, and fits the screen.
+TEST_F(TransLinesCommand, TableShowsItsColumnsThroughLengthAt1280By720)
+{
+    AddTransLine(1);
+    window->resize(1280, 720);
+    QCoreApplication::processEvents();
+    int lengthRight = 0, viewport = 0, width = 0;
+    QString lengthTitle;
+    WhenModal([&](QDialog& d) {
+        QCoreApplication::processEvents();
+        TStringGrid& grid = *Form_TransLines->StringGridT;
+        lengthTitle = grid.Cells(6, 0).trimmed();
+        lengthRight = grid.columnViewportPosition(6) + grid.columnWidth(6);
+        viewport = grid.viewport()->width();
+        width = d.frameGeometry().width();
+        d.grab().save(QDir::temp().filePath(QStringLiteral("velmor_translines_1280x720.png")));
+        d.close();
+    });
+    window->Draw_TransLines->trigger();
+    EXPECT_EQ(lengthTitle, QStringLiteral("Length"));
+    EXPECT_GT(lengthRight, 0);
+    EXPECT_LE(lengthRight, viewport);
+    EXPECT_LE(width, 1280);
+}
+
 TEST_F(TransLinesCommand, UnchangedTableKeepsTheResultsAndTheBox)
 {
     AddTransLine(1);

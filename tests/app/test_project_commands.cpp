@@ -1987,30 +1987,38 @@ TEST_F(ProjectCommands, ExitStoppedByCancelOrNoChangesNothing)
     MakeActive();
     for (const QString& f : kCleanUpFiles)
         Touch(f);
-    // Apply runs before the exit question; with a refused field it marks
-    // nothing, so the modified flag stays as the test sets it.
+    // Apply runs before the exit question: a refused field shows its box and
+    // keeps the program open, with no question asked.
     ChangeSetup(w, [](SetupValues& v) { v.FieldDielr = QStringLiteral("-2"); });
     const QString refused = QStringLiteral("Invalid Permittivity in Environment panel.");
-
-    // Each exit first shows Apply's box (answered Ok), then its question.
     AppSettings.ProjectModified = 1;
-    dialogs.QueueAnswer(MessageResult::Ok);
+    Choose("Exit1");
+    w.close();
+    EXPECT_EQ(dialogs.Texts(), QStringList({refused, refused}));
+    EXPECT_TRUE(w.isVisible());
+    dialogs.shown.clear();
+
+    // A page Apply takes (with the stored matrix factors kept): Cancel and
+    // No stop the exit.
+    AppSettings.NgfEnabled = 1;
+    ChangeSetup(w, [](SetupValues& v) {
+        v.FieldDielr = QStringLiteral("1");
+        v.NGF = true;
+    });
     dialogs.QueueAnswer(MessageResult::Cancel);
     Choose("Exit1");
     AppSettings.ProjectModified = 0;
     AppSettings.AskExit = 1;
-    dialogs.QueueAnswer(MessageResult::Ok);
     dialogs.QueueAnswer(MessageResult::No);
     Choose("Exit1");
-    dialogs.QueueAnswer(MessageResult::Ok);
     dialogs.QueueAnswer(MessageResult::No);
     w.close();
 
-    EXPECT_EQ(dialogs.Texts(), QStringList({refused, "Do you want to save changes to Project1?",
-                                            refused, "Are you sure you want to exit VELMOR?",
-                                            refused, "Are you sure you want to exit VELMOR?"}));
-    ASSERT_EQ(dialogs.shown.size(), 6u);
-    EXPECT_EQ(dialogs.shown[3].buttons, platform::MessageButtons::YesNo);
+    EXPECT_EQ(dialogs.Texts(), QStringList({"Do you want to save changes to Project1?",
+                                            "Are you sure you want to exit VELMOR?",
+                                            "Are you sure you want to exit VELMOR?"}));
+    ASSERT_EQ(dialogs.shown.size(), 3u);
+    EXPECT_EQ(dialogs.shown[1].buttons, platform::MessageButtons::YesNo);
     for (const QString& f : kCleanUpFiles)
         EXPECT_TRUE(Exists(f)) << f.toStdString();
     EXPECT_TRUE(w.isVisible());

@@ -13,9 +13,11 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -144,21 +146,45 @@ TEST_F(WireCheckCommands, ThinWireRatioIsLeftOutUnderTheExactKernel)
     }
 }
 
-TEST_F(WireCheckCommands, SpacingCheckKeepsTheOtherCheckNodes)
+// A check run on six wires, then the other check on one wire (the next
+// project): the window shows only counts of that one wire, whichever check
+// came first; the criteria not rated read "NA" under their heading picture.
+TEST_F(WireCheckCommands, ACheckShowsNoCountOfAnEarlierModel)
 {
-    Line(0, 0, 0, 0.25, 0, 0, 4, 1e-3);
-    Line(0, 0.003, 0, 0.25, 0.003, 0, 4, 1e-3);  // 1.5 times the sum of the radii
-    const QStringList individual = RunCheck("Tools_CheckIndividualWires");
-    const QStringList spacing = RunCheck("Tools_CheckWireSpacing");
-    ASSERT_EQ(spacing.size(), TForm_Check::kNodeCount);
-    for (int i = 0; i < 12; ++i)
-        EXPECT_EQ(spacing[i], individual[i]) << i;
-    EXPECT_EQ(spacing[13], "0 Wires in Error");
-    EXPECT_EQ(spacing[14], "1 Wires in Warning");
-    EXPECT_EQ(spacing[15], "1 Wires OK");
-    EXPECT_EQ(spacing[16], "2 Wires Checked");
-    EXPECT_EQ(Form_Check->NodePicture(12), MainPicture::CheckWarning);
-    EXPECT_EQ(ModelWireList->Head()->Next->Color, kCheckWarningColor);
+    struct Order {
+        const char* first;
+        const char* second;
+        std::vector<int> rated;  // criterion nodes of the second check
+    };
+    const Order orders[] = {
+        {"Tools_CheckIndividualWires", "Tools_CheckWireSpacing", {12}},
+        {"Tools_CheckWireSpacing", "Tools_CheckIndividualWires", {0, 4, 8}},
+    };
+    for (const Order& o : orders) {
+        SCOPED_TRACE(o.first);
+        ModelWireList->Clear();
+        for (int k = 0; k < 6; ++k)
+            Line(0, 0.5 * k, 0, 0.25, 0.5 * k, 0, 4, 1e-3);
+        RunCheck(o.first);
+        ModelWireList->Clear();
+        Line(0, 0, 0, 0.25, 0, 0, 4, 1e-3);
+        const QStringList texts = RunCheck(o.second);
+        ASSERT_EQ(texts.size(), TForm_Check::kNodeCount);
+        EXPECT_EQ(texts[16].toStdString(), "1 Wires Checked");
+        for (const int criterion : {0, 4, 8, 12}) {
+            const bool rated = std::count(o.rated.begin(), o.rated.end(), criterion) != 0;
+            const std::string ok = texts[criterion + 3].toStdString();
+            if (rated) {
+                EXPECT_EQ(texts[criterion + 1].toStdString(), "0 Wires in Error") << criterion;
+                EXPECT_EQ(ok, "1 Wires OK") << criterion;
+                continue;
+            }
+            EXPECT_EQ(texts[criterion + 1].toStdString(), "NA Wires in Error") << criterion;
+            EXPECT_EQ(texts[criterion + 2].toStdString(), "NA Wires in Warning") << criterion;
+            EXPECT_EQ(ok, "NA Wires OK") << criterion;
+            EXPECT_EQ(Form_Check->NodePicture(criterion), MainPicture::CheckHeading) << criterion;
+        }
+    }
 }
 
 // A wire drawn to end on an inner segment end of another is not joined

@@ -1511,8 +1511,10 @@ TEST_F(NecImportTest, SegmentNumbersCountOverTheWholeTag)
 }
 
 // Records placed in bulk keep the order and replacement rules of one at a
-// time: a later row replaces an earlier one on its segment in its place, and a
-// port marker displaces a load.
+// time: a later row replaces an earlier one on its segment in its place. A
+// port marker displaces a load, and the load left off its segment takes no
+// place there: the marker comes after the loads, where the deck without that
+// part of the load puts it.
 TEST_F(NecImportTest, LaterRowsReplaceEarlierOnesInPlace)
 {
     Import("GW 1 6 0 0 0 0 0 1 0.001\n"
@@ -1531,8 +1533,8 @@ TEST_F(NecImportTest, LaterRowsReplaceEarlierOnesInPlace)
         rs.push_back(l->R);
     }
     EXPECT_EQ(loads, (std::vector<std::pair<std::uint16_t, std::int32_t>>{
-                         {3, 2}, {0, 2}, {1, 2}, {2, LoadKind::PortMarker}, {4, 2}}));
-    EXPECT_EQ(rs, (std::vector<double>{3, 2, 3, 0, 3}));
+                         {3, 2}, {0, 2}, {1, 2}, {4, 2}, {2, LoadKind::PortMarker}}));
+    EXPECT_EQ(rs, (std::vector<double>{3, 2, 3, 3, 0}));
     std::vector<std::uint16_t> sources;
     for (const WireSource* x = WireAt(0)->Sources.get(); x; x = x->Next.get())
         sources.push_back(x->Segment);
@@ -1736,6 +1738,43 @@ std::vector<std::string> Words(const std::string& text)
     for (std::string word; in >> word;)
         words.push_back(word);
     return words;
+}
+
+// A load left off the port segments changes nothing there: the wires keep
+// their loads and port markers in the order of the same deck without that
+// load (the file stores them in that order), a card not taken as if it
+// were not in the deck, and a range over a port as the range beside it.
+TEST_F(NecImportTest, ALoadLeftOffAPortLeavesTheMarkersInTheirOrder)
+{
+    const std::string wire = "GW 1 3 0 0 -0.5 0 0 0.5 0.001\nGW 2 3 0.4 0 -0.5 0.4 0 0.5 0.001\n";
+    const std::string lines1 = "TL 1 3 2 1 389 0.25\nTL 1 1 1 2 416 0.99\n";
+    const std::string tail = "EX 0 2 2 0 1 0\nEN\n";
+    struct Case {
+        const char* name;
+        std::string loads;      // before the line cards
+        std::string reference;  // the same without what is not imported
+    };
+    const Case cases[] = {
+        {"on the middle port", "LD 0 1 2 0 88 1e-6 3e-11\n", ""},
+        {"on the first port", "LD 0 1 1 0 88 1e-6 3e-11\n", ""},
+        {"over all the ports", "LD 4 1 1 3 50 10\n", ""},
+        {"beside and on a port", "LD 4 2 1 3 50 10\nLD 4 1 2 2 5 1\n", "LD 4 2 2 3 50 10\n"},
+    };
+    const auto model = [this](const std::string& deck) {
+        wires.Clear();
+        lines.Clear();
+        notes.clear();
+        std::istringstream in(deck);
+        const NecImportOutcome outcome =
+            ReadNecFile(in, wires, connections, lines, notes, imported, settings);
+        EXPECT_TRUE(outcome.errors.isEmpty());
+        return ModelText(wires, connections, lines, settings, false);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string expected = model(wire + c.reference + lines1 + tail);
+        EXPECT_EQ(model(wire + c.loads + lines1 + tail), expected);
+    }
 }
 
 // A card of any kind the reader takes, with a field it reads that cannot be

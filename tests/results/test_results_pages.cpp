@@ -796,18 +796,22 @@ TEST_F(ShownCharts, EnlargeFillsTheTabAndRestorePutsTheChartBack)
 {
     const QRect place = pages->Chart1->geometry();
     const QRect lower = pages->Chart2->geometry();
-    ASSERT_TRUE(place.intersects(lower));
+    // The charts lie side by side, each reading its frequencies.
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_TRUE(pages->BottomAxis(i)->labelsVisible()) << i;
+        for (int j = i + 1; j <= 4; ++j)
+            EXPECT_FALSE(pages->Chart(i)->geometry().intersects(pages->Chart(j)->geometry()))
+                << i << " " << j;
+    }
     pages->CheckBox_Chart1->click();
     EXPECT_EQ(pages->Chart1->geometry(), pages->GroupBox_Charts->rect());
-    EXPECT_TRUE(pages->BottomAxis(1)->labelsVisible());
     EXPECT_EQ(pages->Chart1->toolTip(), "Restore Down");
     EXPECT_EQ(ChartAt(lower.center()), pages->Chart1);
     pages->CheckBox_Chart1->click();
     EXPECT_EQ(pages->Chart1->geometry(), place);
-    EXPECT_FALSE(pages->BottomAxis(1)->labelsVisible());
+    EXPECT_TRUE(pages->BottomAxis(1)->labelsVisible());
     EXPECT_EQ(pages->Chart1->toolTip(), "Maximize");
-    // Chart2 lies over Chart1 where they overlap.
-    EXPECT_EQ(ChartAt(place.intersected(lower).center()), pages->Chart2);
+    EXPECT_EQ(ChartAt(lower.center()), pages->Chart2);
 }
 
 TEST_F(ShownCharts, PictureOfThePlotsTab)

@@ -52,18 +52,16 @@ TForm_Check::TForm_Check(QWidget* parent)
     static const char* const kCriteria[] = {
         "Segment Length / Shortest Wavelength", "Cross-Section Size / Shortest Wavelength",
         "Thin-Wire Ratio (Segment Diameter / Length)", "Spacing Between Wires"};
-    static const char* const kChildren[] = {"NA Wires in Error", "NA Wires in Warning",
-                                            "NA Wires OK"};
     int index = 0;
     for (const char* criterion : kCriteria) {
         auto* top = new QTreeWidgetItem(TreeView_Check, {QString::fromLatin1(criterion)});
         nodes_[static_cast<std::size_t>(index)] = top;
-        SetNodePicture(index++, MainPicture::CheckHeading);
-        for (const char* child : kChildren) {
-            nodes_[static_cast<std::size_t>(index)] =
-                new QTreeWidgetItem(top, {QString::fromLatin1(child)});
+        const int criterionNode = index++;
+        for (int child = 0; child < 3; ++child) {
+            nodes_[static_cast<std::size_t>(index)] = new QTreeWidgetItem(top);
             SetNodePicture(index++, -1);
         }
+        ClearCriterion(criterionNode);
     }
     nodes_[kCheckedNode] =
         new QTreeWidgetItem(TreeView_Check, {QStringLiteral("NA Wires Checked")});
@@ -113,8 +111,19 @@ void TForm_Check::WriteCriterion(int criterionNode, int errors, int warnings, in
     SetNodePicture(criterionNode, picture);
 }
 
+void TForm_Check::ClearCriterion(int criterionNode)
+{
+    static const char* const kChildren[] = {"NA Wires in Error", "NA Wires in Warning",
+                                            "NA Wires OK"};
+    for (int child = 0; child < 3; ++child)
+        Node(criterionNode + 1 + child)->setText(0, QString::fromLatin1(kChildren[child]));
+    SetNodePicture(criterionNode, MainPicture::CheckHeading);
+}
+
 void TForm_Check::WriteIndividualChecks(const IndividualCheckCounts& counts)
 {
+    ClearCriterion(kSpacingNode);
+    ListSpacingFindings({}, {});
     WriteCriterion(kSegmentLengthNode, counts.segmentLengthErrors, counts.segmentLengthWarnings,
                    counts.wiresChecked);
     WriteCriterion(kCrossSectionNode, counts.thicknessErrors, counts.thicknessWarnings,
@@ -125,6 +134,8 @@ void TForm_Check::WriteIndividualChecks(const IndividualCheckCounts& counts)
 
 void TForm_Check::WriteSpacingCheck(const SpacingCheckCounts& counts)
 {
+    for (const int criterion : {kSegmentLengthNode, kCrossSectionNode, kThinWireNode})
+        ClearCriterion(criterion);
     WriteCriterion(kSpacingNode, counts.errors, counts.warnings, counts.wiresChecked);
 }
 

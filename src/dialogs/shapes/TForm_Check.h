@@ -3,8 +3,10 @@
 // number of wires checked.
 //
 // One instance, Form_Check, is created at start and kept until the program
-// ends; a check command rewrites only the nodes of its own criteria, so the
-// window also shows what the other command found the last time it ran.
+// ends; a check command writes the nodes of its own criteria and sets the
+// other command's back to "NA" with the heading picture: counts from an
+// earlier run may belong to wires since changed or to another project, and
+// node 16 counts the wires of this run only.
 //
 // Node indices count through the whole tree in order:
 //   0 "Segment Length / Shortest Wavelength"          children 1, 2, 3
@@ -60,9 +62,11 @@ public:
     // is in error and some are in warning, OK otherwise. `criterionNode` is
     // 0, 4, 8 or 12; any other index changes nothing.
     void WriteCriterion(int criterionNode, int errors, int warnings, int checked);
-    // The three criteria of the individual wire check (nodes 0, 4 and 8).
+    // The three criteria of the individual wire check (nodes 0, 4 and 8);
+    // the spacing criterion reads "NA" again.
     void WriteIndividualChecks(const IndividualCheckCounts& counts);
-    // The spacing criterion (node 12).
+    // The spacing criterion (node 12); the three individual ones read "NA"
+    // again.
     void WriteSpacingCheck(const SpacingCheckCounts& counts);
     // Lists the spacing check's findings: `errors` under node 13, `warnings`
     // under node 14, one item each in this order, replacing what an earlier
@@ -73,6 +77,8 @@ public:
 
 private:
     void SetNodePicture(int index, int picture);
+    // A criterion not rated: "NA" counts and the heading picture.
+    void ClearCriterion(int criterionNode);
 
     std::array<QTreeWidgetItem*, kNodeCount> nodes_{};
 };

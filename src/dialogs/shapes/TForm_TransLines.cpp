@@ -12,9 +12,13 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
+#include <QScreen>
+#include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -128,6 +132,42 @@ TForm_TransLines::TForm_TransLines(QWidget* parent)
             [this](QListWidgetItem*) { ListBox_TypeDblClick(); });
     resize(729, 217);
     WriteHeaders();
+}
+
+void TForm_TransLines::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        FitWidth();
+    TFormShell::setVisible(visible);
+}
+
+void TForm_TransLines::FitWidth()
+{
+    // The cable list as wide as its longest name, and the table as wide as
+    // its shown columns as far as the room allows: on a laptop's screen the
+    // columns through the length and the losses are then seen without
+    // scrolling (at a fixed 729 pixels the length lay off to the right).
+    // The room is that of the screen, or of the window the table opens
+    // from where that is wider.
+    ListBox_Type->setFixedWidth(
+        std::max(219, ListBox_Type->sizeHintForColumn(0) + 2 * ListBox_Type->frameWidth() +
+                          ListBox_Type->verticalScrollBar()->sizeHint().width() + 4));
+    int columns = 0;
+    for (int c = 0; c < StringGridT->columnCount(); ++c)
+        if (!StringGridT->isColumnHidden(c))
+            columns += StringGridT->columnWidth(c);
+    if (!StringGridT->verticalHeader()->isHidden())
+        columns += StringGridT->verticalHeader()->sizeHint().width();
+    const QMargins margins = layout()->contentsMargins();
+    const int wanted = margins.left() + columns + 2 * StringGridT->frameWidth() +
+                       StringGridT->verticalScrollBar()->sizeHint().width() + layout()->spacing() +
+                       ListBox_Type->width() + margins.right();
+    int room = 0;
+    if (const QScreen* s = screen())
+        room = s->availableGeometry().width();
+    if (parentWidget() != nullptr)
+        room = std::max(room, parentWidget()->window()->width());
+    resize(std::clamp(wanted, 729, std::max(729, room * 9 / 10)), height());
 }
 
 void TForm_TransLines::SetSegmentMode(bool segment)

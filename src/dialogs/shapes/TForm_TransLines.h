@@ -42,6 +42,9 @@ public:
     void ListBox_TypeDblClick();
     void StringGridTFixedCellClick(int row);
 
+    // Sized to its columns (FitWidth) before it shows.
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -52,6 +55,7 @@ private:
     // the coefficient layout.
     void WriteLossCaptions(bool twoPoint);
     void WriteHeaders();
+    void FitWidth();
     bool closing_ = false;
     bool segmentMode_ = false;
     bool changed_ = false;

@@ -382,13 +382,32 @@ TEST(CheckResults, WritesTheCountsOfBothChecks)
     EXPECT_EQ(f.NodePicture(8), MainPicture::CheckError);
     EXPECT_EQ(f.Node(13)->text(0), "NA Wires in Error");
 
+    // Each check shows only its own counts: those of the other check may
+    // be of other wires (another project), and node 16 counts this run's.
     SpacingCheckCounts spacing;
     spacing.wiresChecked = 3;
+    spacing.warnings = 1;
     f.WriteSpacingCheck(spacing);
-    EXPECT_EQ(f.Node(15)->text(0), "3 Wires OK");
+    f.ListSpacingFindings({}, {"Wire 2 ends on wire 1."});
+    EXPECT_EQ(f.Node(15)->text(0), "2 Wires OK");
     EXPECT_EQ(f.Node(16)->text(0), "3 Wires Checked");
-    EXPECT_EQ(f.NodePicture(12), MainPicture::CheckPassed);
-    EXPECT_EQ(f.Node(3)->text(0), "7 Wires OK");  // the other check's nodes stay
+    EXPECT_EQ(f.NodePicture(12), MainPicture::CheckWarning);
+    for (const int criterion : {0, 4, 8}) {
+        EXPECT_EQ(f.Node(criterion + 1)->text(0), "NA Wires in Error") << criterion;
+        EXPECT_EQ(f.Node(criterion + 2)->text(0), "NA Wires in Warning") << criterion;
+        EXPECT_EQ(f.Node(criterion + 3)->text(0), "NA Wires OK") << criterion;
+        EXPECT_EQ(f.NodePicture(criterion), MainPicture::CheckHeading) << criterion;
+    }
+
+    individual = IndividualCheckCounts{};
+    individual.wiresChecked = 1;
+    f.WriteIndividualChecks(individual);
+    EXPECT_EQ(f.Node(3)->text(0), "1 Wires OK");
+    EXPECT_EQ(f.Node(16)->text(0), "1 Wires Checked");
+    EXPECT_EQ(f.Node(14)->text(0), "NA Wires in Warning");
+    EXPECT_EQ(f.Node(15)->text(0), "NA Wires OK");
+    EXPECT_EQ(f.NodePicture(12), MainPicture::CheckHeading);
+    EXPECT_EQ(f.Listed(TForm_Check::kSpacingNode + 2), QStringList());
 }
 
 // The spacing check's findings are listed under its error and warning

@@ -1,0 +1,93 @@
+// The Plots page of a run over 100 to 150 MHz, in the main window at
+// 1280 x 720: each of the four charts shows the labels of its frequency
+// axis, and no text of a chart lies under another chart or past its edge.
+#include "deck_run_fixture.h"
+
+#include "results/ResultsPages.h"
+
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QTabWidget>
+#include <QtCharts/QAbstractAxis>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
+
+#include <array>
+
+namespace {
+
+const char* const kDeck = "CM dipole over 100 to 150 MHz\n"
+                          "CE\n"
+                          "GW 1 11 0 0 -0.5 0 0 0.5 0.001\n"
+                          "GE 0\n"
+                          "EX 0 1 6 0 1 0\n"
+                          "FR 0 6 0 0 100 10\n"
+                          "RP 0 19 37 1000 0 0 10 10\n"
+                          "EN\n";
+
+// The texts drawn in a chart's scene, with their places in its view.
+std::vector<std::pair<QString, QRect>> DrawnTexts(QChartView* view)
+{
+    std::vector<std::pair<QString, QRect>> texts;
+    for (QGraphicsItem* item : view->scene()->items())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+            texts.push_back({text->toPlainText(),
+                             view->mapFromScene(text->sceneBoundingRect()).boundingRect()});
+    return texts;
+}
+
+TEST_F(DeckRunTest, PlotsPageShowsEveryFrequencyLabelWholeAt1280By720)
+{
+    TForm_Main& w = Start();
+    QString failure;
+    WatchProgress(w, failure);
+    const QString deck = QDir(Folder()).filePath(QStringLiteral("sweep.nec"));
+    QFile file(deck);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(kDeck);
+    file.close();
+    ImportDeck(w, deck);
+    AppSettings.FrequencyUnitFactor = 1e-6;
+    std::snprintf(AppSettings.FrequencyUnitText, sizeof AppSettings.FrequencyUnitText, "MHz");
+    w.WriteSetupPageFromSettings();
+    w.Simulate_RunALLExecute(nullptr);
+    StopWatching();
+    ASSERT_EQ(failure, QString());
+    ASSERT_EQ(AppSettings.FarFieldDone, 1);
+
+    w.setAttribute(Qt::WA_DontShowOnScreen);
+    w.resize(1280, 720);
+    w.show();
+    w.PageControl_Main->setCurrentIndex(5);
+    QCoreApplication::processEvents();
+    w.grab().save(QDir::temp().filePath(QStringLiteral("velmor_plots_page_1280x720.png")));
+
+    std::array<QChartView*, 4> views{};
+    for (int i = 0; i < 4; ++i)
+        views[static_cast<std::size_t>(i)] = w.Results->Chart(i + 1);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i + 1);
+        QChartView* view = views[static_cast<std::size_t>(i)];
+        ASSERT_GT(w.Results->Series1->count(), 0);
+        EXPECT_TRUE(w.Results->BottomAxis(i + 1)->labelsVisible());
+        // Every text drawn (axis labels and titles) lies inside its chart
+        // and under no other; the frequency axis reads from 100 to 150.
+        QStringList drawn;
+        for (const auto& [text, place] : DrawnTexts(view)) {
+            drawn << text;
+            EXPECT_TRUE(view->rect().contains(place)) << text.toStdString();
+            const QRect onPage(view->mapTo(w.Results->GroupBox_Charts, place.topLeft()),
+                               place.size());
+            for (QChartView* other : views)
+                if (other != view) {
+                    EXPECT_FALSE(other->geometry().intersects(onPage))
+                        << text.toStdString() << " under " << other->objectName().toStdString();
+                }
+        }
+        EXPECT_TRUE(drawn.contains(QStringLiteral("100"))) << drawn.join(' ').toStdString();
+        EXPECT_TRUE(drawn.contains(QStringLiteral("150"))) << drawn.join(' ').toStdString();
+    }
+}
+
+}  // namespace

@@ -341,3 +341,126 @@ TEST_F(LinePortSourceTest, QuarterWaveSweepStopsOnlyWhereTheAnswerCarriesTheFill
 }
 
 }  // namespace
+
+namespace {
+
+// A line-fed model run once at a first length (its factors stored), its
+// line then set to a second length and run on those factors, and run from
+// scratch at the second length: the rerun gives the fresh run's verdict and
+// notice, and where kept its impedance to 1e-9. It solves on the stored
+// factors (no fill) unless their judgement needs a fill at a tighter
+// tolerance, where it drops them and says so.
+struct StoredCase {
+    const char* name;
+    Model model;
+    double f;
+    double z0;
+    double first;   // wavelengths
+    double second;  // wavelengths
+    Feed feed;
+    bool resonant;   // the second length moved to the resonance below it
+    bool onFactors;  // the rerun solves on the stored factors
+};
+
+void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
+
+class StoredFactorJudgement : public LinePortSourceTest,
+                              public ::testing::WithParamInterface<StoredCase> {
+protected:
+    struct Rerun {
+        Outcome outcome;
+        bool filled = false;
+        std::string factorsNote;
+    };
+
+    Rerun RunLineFed(const StoredCase& c, double length)
+    {
+        ClearModel();
+        Wire* element = AddElement(c.model);
+        Wire* wire = AddFeedWire(c.f);
+        const std::uint16_t port = ElementPort(c.model);
+        AddDrive(c.feed == Feed::OnFeedWire ? wire : element, c.feed == Feed::OnFeedWire ? 0 : port,
+                 false);
+        AddLoad(wire, 0, LoadKind::PortMarker, 0.0, 0.0);
+        AddLoad(element, port, LoadKind::PortMarker, 0.0, 0.0);
+        AddLine(SegmentCentre(wire, 0), SegmentCentre(element, port), c.z0, length);
+        SetFrequencies({c.f});
+        ValidateLinePorts(*ModelWireList, *ModelTransLineList, AppSettings);
+        const std::uint16_t n = ModelUnknowns();
+        RecordingSink sink;
+        const StepRun step = RunStep(0, &sink);
+        Rerun out;
+        out.factorsNote = step.FactorsNote;
+        out.outcome.notice = step.FailureNotice;
+        const std::string filling = "SetPhaseState " +
+                                    std::to_string(ProcessingPhase::PhaseWireElements) + " " +
+                                    std::to_string(PhaseState::Running);
+        for (const std::string& call : step.Calls) {
+            out.filled = out.filled || call == filling;
+            if (call.rfind("ShowFailure ", 0) == 0)
+                out.outcome.display = call.substr(12);
+        }
+        if (!step.ResultStates.empty()) {
+            const std::vector<complexd> i =
+                ReadRecord(ResultFileName::Current, 0, n + ModelTransLineList->PortUnknowns);
+            std::vector<complexd> z(1);
+            InputImpedances(*ModelWireList, n, i.data(), c.f, z.data());
+            out.outcome.z = z[0];
+        }
+        SolverResultFiles.CloseAll();
+        return out;
+    }
+};
+
+TEST_P(StoredFactorJudgement, RerunAfterALineEditIsJudgedAsAFreshRun)
+{
+    const StoredCase& c = GetParam();
+    double second = c.second * kLight / c.f;
+    if (c.resonant)
+        second = ResonantLength(Alone(&c.model, c.f), Alone(nullptr, c.f), c.z0, second, c.f);
+    AppSettings.NgfEnabled = 1;
+    AppSettings.NgfReady = 0;
+    const Rerun stored = RunLineFed(c, c.first * kLight / c.f);
+    ASSERT_TRUE(stored.outcome.Kept()) << stored.outcome.notice;
+    ASSERT_EQ(AppSettings.NgfReady, 1);
+
+    const Rerun again = RunLineFed(c, second);
+    AppSettings.NgfReady = 0;
+    const Rerun fresh = RunLineFed(c, second);
+    std::printf("%s: rerun %s %.9g %+.9g j (%s), fresh %s %.9g %+.9g j\n", c.name,
+                again.outcome.Kept() ? "kept" : again.outcome.display.c_str(),
+                again.outcome.z.real(), again.outcome.z.imag(),
+                again.filled ? again.factorsNote.c_str() : "on the factors",
+                fresh.outcome.Kept() ? "kept" : fresh.outcome.display.c_str(),
+                fresh.outcome.z.real(), fresh.outcome.z.imag());
+    EXPECT_EQ(!again.filled, c.onFactors) << again.factorsNote;
+    EXPECT_EQ(again.factorsNote.empty(), !again.filled) << again.factorsNote;
+    EXPECT_EQ(again.outcome.Kept(), fresh.outcome.Kept());
+    EXPECT_EQ(again.outcome.display, fresh.outcome.display);
+    EXPECT_EQ(again.outcome.notice, fresh.outcome.notice);
+    if (again.outcome.Kept() && fresh.outcome.Kept()) {
+        EXPECT_LE(std::abs(again.outcome.z - fresh.outcome.z), 1e-9 * std::abs(fresh.outcome.z))
+            << again.outcome.z << " against " << fresh.outcome.z;
+    }
+}
+
+const Model kLoop5{Element::Loop, 0.05, 13, 5e-4};
+const Model kDipole{Element::Dipole, 5.03479098, 43, 8.88747676e-4};
+const Model kHalfWave{Element::Dipole, 4.8, 21, 1e-3};
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEdits, StoredFactorJudgement,
+    ::testing::Values(StoredCase{"HalfWaveToAQuarterWaveLine", kHalfWave, 3e7, 75.0, 0.1, 0.25,
+                                 Feed::OnFeedWire, false, true},
+                      StoredCase{"HalfWaveSourceOnTheElement", kHalfWave, 3e7, 75.0, 0.25, 0.1,
+                                 Feed::OnElement, false, true},
+                      // The rerun's judgement asks for a fill at a tighter tolerance.
+                      StoredCase{"DipoleToTheResonanceWithTheFeed", kDipole, 374981.357, 448.759417,
+                                 0.45, 0.5, Feed::OnFeedWire, true, false},
+                      StoredCase{"LoopToTheResonanceWithTheFeed", kLoop5, 5e3, 300.0, 0.125, 0.25,
+                                 Feed::OnFeedWire, true, true},
+                      StoredCase{"LoopNearTheQuarterWave", kLoop5, 5e3, 300.0, 0.125, 0.2498,
+                                 Feed::OnFeedWire, false, true}),
+    [](const ::testing::TestParamInfo<StoredCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

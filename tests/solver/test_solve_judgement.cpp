@@ -228,9 +228,9 @@ TEST_F(SolveJudgementStepTest, SingleSolveThatLostItsDigitsIsSolvedAgainInDouble
         const complexd feedSingle =
             ReadRecord(ResultFileName::Current, 0, c.segments)[c.segments / 2];
         EXPECT_NEAR(std::abs(feedSingle - feedDouble), 0.0, 1e-4 * std::abs(feedDouble));
-        EXPECT_EQ(FileSize(ResultFileName::Ngf), GreenRecordSize(c.segments, true));
-        // Rounded double factors are no better than the single-precision
-        // solve: a later run must not start from them.
+        // Factors of a frequency solved again in double precision could not
+        // be judged again by a later run: none are kept, nor offered.
+        EXPECT_EQ(FileSize(ResultFileName::Ngf), c.retried ? 0 : GreenRecordSize(c.segments, true));
         EXPECT_EQ(AppSettings.NgfReady, c.retried ? 0 : 1);
     }
 

@@ -208,7 +208,10 @@ private:
     std::vector<complexd> m_;
     std::vector<std::int32_t> mPivots_;
     std::vector<complexd> x_;
-    std::vector<T> correction_;             // all unknowns of the run
+    // The structure's currents at all unknowns for a unit voltage at each
+    // passive port (unknowns x Q, column-major), of the last AfterSolve:
+    // the passive-port correction is their combination, no further solve.
+    std::vector<T> columns_;
     std::vector<complexd> drivenCurrents_;  // D + current sources
     // Per passive port, the current its source gives (0 without one);
     // per driven port, its voltage: of the last BeforeSolve.

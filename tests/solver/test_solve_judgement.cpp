@@ -655,9 +655,18 @@ TEST_F(SmallLoopTest, MatrixFilledAgainAtTheTightToleranceWhereTheSpreadCarriesT
         ASSERT_EQ(RunStep(0).ResultStates, std::vector<std::uint32_t>{1});
         const std::string tight = FileText(ResultFileName::Current);
         AppSettings.QuadTolerance = 1e-3;
+        AppSettings.NgfEnabled = 1;
+        AppSettings.NgfReady = 0;
         ASSERT_EQ(RunStep(0).ResultStates, std::vector<std::uint32_t>{1});
         EXPECT_EQ(FileText(ResultFileName::Current) == tight, c.filledAgain);
         EXPECT_EQ(AppSettings.QuadTolerance, 1e-3);
+        // Factors of a matrix filled again could not be judged again by a
+        // run on them: none are kept, nor offered.
+        EXPECT_EQ(FileSize(ResultFileName::Ngf),
+                  c.filledAgain ? 0 : GreenRecordSize(c.segments, false));
+        EXPECT_EQ(AppSettings.NgfReady, c.filledAgain ? 0 : 1);
+        AppSettings.NgfEnabled = 0;
+        AppSettings.NgfReady = 0;
         if (c.filledAgain) {
             AppSettings.SizeThreshold = 0;
             const StepRun single = RunStep(0);

@@ -9,8 +9,9 @@
 // NGF on, then rerun on its stored factors in turn (each rerun reads its
 // factors and their check, solves the excitation and the probe's two
 // vectors, and, line-fed, the port network). Counters: `line_ms` and
-// `plain_ms` per rerun, and `ratio` (line over plain; the acceptance is at
-// most 1.2).
+// `plain_ms` per rerun, `ratio` (line over plain; the acceptance is at most
+// 1.2), and `scratch_ms`, the line-fed model's first run from scratch (what
+// a rerun cost when line-fed models were always solved from scratch).
 #include "bench_model.h"
 #include "solver/RunFiles.h"
 #include "solver/Thread_MatrixFilling.h"
@@ -93,7 +94,7 @@ void BM_StoredFactorRerunAfterALineEdit(benchmark::State& state)
     BuildModel(unknowns, false, 0.0);
     RunCurrents(plainFolder, true);
     BuildModel(unknowns, true, quarter);
-    RunCurrents(lineFolder, true);
+    const double scratch = RunCurrents(lineFolder, true);
 
     double line = 0.0, plain = 0.0;
     int k = 0;
@@ -107,6 +108,7 @@ void BM_StoredFactorRerunAfterALineEdit(benchmark::State& state)
     state.counters["line_ms"] = 1000.0 * line / iterations;
     state.counters["plain_ms"] = 1000.0 * plain / iterations;
     state.counters["ratio"] = plain > 0.0 ? line / plain : 0.0;
+    state.counters["scratch_ms"] = 1000.0 * scratch;
     state.counters["unknowns"] = unknowns;
     benchsupport::ClearModel();
     AppSettings = saved;

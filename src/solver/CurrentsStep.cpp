@@ -1,6 +1,7 @@
 // The currents steps: the moment-method system of every frequency filled
 // and solved from scratch, or solved again from the LU factors stored by an
-// earlier run, with the transmission-line network joined through its ports.
+// earlier run (the step's part here, the rest in StoredFactors.cpp), with
+// the transmission-line network joined through its ports.
 //
 // Unknowns of a run: the model's wire bases, one per junction, one per
 // ground contact. The records of "current.tmp" hold them in that order,

@@ -24,7 +24,8 @@
 //   (cosh and sinh of gamma l) stay bounded at every length: at n half
 //   waves the line gives V1 = +-V2 and I1 = -+I2 exactly, where its
 //   admittances do not exist. It then corrects the currents for the
-//   passive ports' voltages with the LU factors of the moment matrix, and
+//   passive ports' voltages by the structure's response to each (solved
+//   once with the LU factors of the moment matrix for the port system), and
 //   computes the current each driven port's source delivers (the
 //   structure's, the admittances' and its lines' end currents). A driven
 //   port's marker gets its index among the driven ports in its first

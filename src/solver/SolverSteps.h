@@ -246,7 +246,6 @@ inline constexpr const char* ExtentTooLarge = "Model extent is too large.";
 inline constexpr const char* PortSingular = "Port network matrix is singular";
 inline constexpr const char* WriteFailed = "Can't write result file.";
 inline constexpr const char* CurrentsUnreadable = "Can't read current file.";
-inline constexpr const char* FactorsUnreadable = "Can't read stored matrix factors.";
 inline constexpr const char* NoMemory = "Not enough memory.";
 inline constexpr const char* TooManyUnknowns = "Too many unknowns.";
 inline constexpr const char* NoModel = "No model to simulate.";

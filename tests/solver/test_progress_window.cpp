@@ -530,7 +530,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureTextCase{"PortSingular", FailureText::PortSingular},
                       FailureTextCase{"WriteFailed", FailureText::WriteFailed},
                       FailureTextCase{"CurrentsUnreadable", FailureText::CurrentsUnreadable},
-                      FailureTextCase{"FactorsUnreadable", FailureText::FactorsUnreadable},
                       FailureTextCase{"NoMemory", FailureText::NoMemory},
                       FailureTextCase{"TooManyUnknowns", FailureText::TooManyUnknowns},
                       FailureTextCase{"NoModel", FailureText::NoModel},

@@ -22,15 +22,16 @@ void BM_GreenRecordWriteRead(benchmark::State& state)
     std::vector<std::int32_t> pivots(n);
     std::iota(pivots.begin(), pivots.end(), 1);
     std::vector<complexd> back(factors.size());
+    std::vector<complexd> probe(2 * std::size_t{n}, complexd(0.5, 0.25)), probeBack(probe.size());
     for (auto _ : state) {
         {
             std::ofstream out(BenchFile(), std::ios::binary | std::ios::trunc);
             platform::BinaryWriter w(out);
-            WriteGreenRecord(w, n, 1e6, factors, pivots);
+            WriteGreenRecord(w, n, 1e6, factors, pivots, 1, probe);
         }
         std::ifstream in(BenchFile(), std::ios::binary);
         platform::BinaryReader r(in);
-        benchmark::DoNotOptimize(ReadGreenRecord(r, 0, n, back, pivots));
+        benchmark::DoNotOptimize(ReadGreenRecord(r, 0, n, 1, back, pivots, probeBack));
     }
     state.SetBytesProcessed(state.iterations() * 2 *
                             static_cast<std::int64_t>(GreenRecordSize(n, false)));
@@ -43,6 +44,7 @@ void BM_PlainBlockWriteRead(benchmark::State& state)
     const auto n = static_cast<std::size_t>(state.range(0));
     std::vector<complexd> factors(n * n, complexd(1.0, -1.0));
     std::vector<complexd> back(factors.size());
+    std::vector<complexd> probe(2 * std::size_t{n}, complexd(0.5, 0.25)), probeBack(probe.size());
     const auto bytes = static_cast<std::streamsize>(factors.size() * sizeof(complexd));
     for (auto _ : state) {
         {

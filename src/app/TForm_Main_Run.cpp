@@ -136,21 +136,74 @@ void NoteFailedRun(TForm_Main& w, const QStringList& notComputed)
                       .arg(w.RunFailure, notComputed.join(QStringLiteral(", "))));
 }
 
+// The end of OpenStepFiles where the file at `path` could not be made
+// (`create`) or opened: closes those opened before, sets RunFailure, shows
+// the error box (in a bulk run BulkStepFailure) and returns false.
+bool OpenStepFilesFailed(TForm_Main& w, int mode, const QString& path, bool create,
+                         const ResultFileOpening& opening)
+{
+    CloseStepFiles(SolverResultFiles, mode);
+    const QString reason = QString::fromStdString(opening.error.message());
+    // A refused allocation (the file's stream) is said as memory.
+    if (opening.error == std::errc::not_enough_memory)
+        w.RunFailure = QStringLiteral("Not enough memory. The run was not started: the "
+                                      "result file \"%1\" could not be opened.")
+                           .arg(path);
+    else
+        w.RunFailure = (create ? QStringLiteral("Can't create result file \"%1\": %2.")
+                               : QStringLiteral("Can't open result file \"%1\": %2."))
+                           .arg(path, reason);
+    if (w.BulkRunInProgress)
+        w.BulkStepFailure = w.RunFailure;
+    else
+        platform::ShowError(w.RunFailure);
+    return false;
+}
+
 // Opens the files of the step of `mode` in the work folder. A link at the
 // name of a file the step creates is replaced by the new file (its target
 // is left as it is) and the notes name it. When a file cannot be made or
 // opened, closes those opened before, sets RunFailure, shows the error
 // box naming the file and the system's reason (in a bulk run, which shows
-// no box, the text goes to BulkStepFailure) and returns false.
+// no box, the text goes to BulkStepFailure) and returns false; but stored
+// factors that cannot be opened are dropped (NgfReady cleared, the notes
+// told) and made anew where they can be, and a factor file that cannot be
+// made leaves the run without one (the notes told): neither stops a run.
 bool OpenStepFiles(TForm_Main& w, int mode)
 {
     const std::filesystem::path folder(std::string(AppSettings.WorkFolder));
     for (const StepFile& f : FilesOfStep(mode)) {
         ResultFileOpening opening;
-        const bool ok = f.create ? SolverResultFiles.Create(f.file, folder, &opening)
-                                 : SolverResultFiles.OpenForReading(f.file, folder, &opening);
+        bool ok = f.create ? SolverResultFiles.Create(f.file, folder, &opening)
+                           : SolverResultFiles.OpenForReading(f.file, folder, &opening);
         const QString path =
             QDir::toNativeSeparators(QDir(WorkFolder()).filePath(ResultFileNameOf(f.file)));
+        if (!ok && f.file == ResultFile::Ngf && opening.error != std::errc::not_enough_memory) {
+            // No factor file stops a run: stored factors that cannot be
+            // opened are dropped and the model solved from scratch, keeping
+            // new factors where they can be made; a file that cannot be made
+            // leaves the run without stored factors.
+            const QString reason = QString::fromStdString(opening.error.message());
+            if (!f.create) {
+                AppSettings.NgfReady = 0;
+                w.AppendNotes(QStringLiteral("The stored matrix factors \"%1\" could not be "
+                                             "opened: %2. The run dropped them and solves the "
+                                             "model from scratch.")
+                                  .arg(path, reason));
+                if (AppSettings.NgfEnabled == 0)
+                    continue;
+                opening = {};
+                ok = SolverResultFiles.Create(f.file, folder, &opening);
+            }
+            if (!ok) {
+                if (opening.error == std::errc::not_enough_memory)
+                    return OpenStepFilesFailed(w, mode, path, true, opening);
+                w.AppendNotes(QStringLiteral("The matrix factors file \"%1\" could not be "
+                                             "created: %2. The run keeps no matrix factors.")
+                                  .arg(path, QString::fromStdString(opening.error.message())));
+                continue;
+            }
+        }
         if (ok) {
             if (opening.replacedLink)
                 w.AppendNotes(
@@ -160,22 +213,7 @@ bool OpenStepFiles(TForm_Main& w, int mode)
                              QFile::decodeName(QByteArray::fromStdString(opening.linkTarget))));
             continue;
         }
-        CloseStepFiles(SolverResultFiles, mode);
-        const QString reason = QString::fromStdString(opening.error.message());
-        // A refused allocation (the file's stream) is said as memory.
-        if (opening.error == std::errc::not_enough_memory)
-            w.RunFailure = QStringLiteral("Not enough memory. The run was not started: the "
-                                          "result file \"%1\" could not be opened.")
-                               .arg(path);
-        else
-            w.RunFailure = (f.create ? QStringLiteral("Can't create result file \"%1\": %2.")
-                                     : QStringLiteral("Can't open result file \"%1\": %2."))
-                               .arg(path, reason);
-        if (w.BulkRunInProgress)
-            w.BulkStepFailure = w.RunFailure;
-        else
-            platform::ShowError(w.RunFailure);
-        return false;
+        return OpenStepFilesFailed(w, mode, path, f.create, opening);
     }
     return true;
 }

@@ -132,21 +132,11 @@ bool StoredFactorsFileUsable(const fs::path& path, std::uint16_t frequencies,
         single = true;
     else if (scan.Left() != std::uint64_t{frequencies} * GreenRecordSize(n, false))
         return false;
-    const std::uint64_t elementSize = single ? 8 : 16;
-    const std::uint64_t values = 2 * std::uint64_t{n} * n;
-    std::vector<std::int32_t> pivots(n);
-    for (std::uint16_t f = 0; f < frequencies; ++f) {
-        std::uint16_t count = 0;
-        if (!scan.U16(count) || count != n || !scan.FiniteF64())
+    // Every record whole and unchanged since it was written: its check.
+    std::ifstream in(path, std::ios::binary);
+    platform::BinaryReader reader(in);
+    for (std::uint16_t f = 0; f < frequencies; ++f)
+        if (!GreenRecordChecks(reader, f, n, single))
             return false;
-        const bool finite =
-            single ? scan.FiniteValues<float>(values) : scan.FiniteValues<double>(values);
-        if (!finite || !scan.Bytes(pivots.data(), 4 * std::uint64_t{n}))
-            return false;
-        for (const std::int32_t p : pivots)
-            if (p < 0 || static_cast<std::uint64_t>(p) % elementSize != 0 ||
-                static_cast<std::uint64_t>(p) / elementSize >= n)
-                return false;
-    }
     return true;
 }

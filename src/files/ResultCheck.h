@@ -23,6 +23,8 @@ bool FieldGridFileUsable(const std::filesystem::path& path, std::uint16_t freque
 bool PowerFileUsable(const std::filesystem::path& path, std::uint16_t frequencies);
 // "ngf.tmp": GreenRecords of one unknown count N (at least `minUnknowns`,
 // since port terminations add unknowns to a run) and one precision, which
-// the file's length decides; every pivot names a row of the matrix.
+// the file's length decides; every record checks (every byte against its
+// check, every pivot a row of the matrix). What the factors were made from
+// is left to the run that reads them, which knows the model.
 bool StoredFactorsFileUsable(const std::filesystem::path& path, std::uint16_t frequencies,
                              std::uint16_t minUnknowns);

@@ -1,5 +1,7 @@
 #include "files/ResultFiles.h"
 
+#include "files/RecordHash.h"
+
 #include <algorithm>
 #include <bit>
 #include <ios>
@@ -341,18 +343,49 @@ bool PivotsInRange(std::span<const std::int32_t> pivots, std::size_t n)
                        [n](std::int32_t p) { return p >= 1 && static_cast<std::size_t>(p) <= n; });
 }
 
+// Writes `size` bytes and adds them to `hash`.
+void PutHashed(BinaryWriter& out, RecordHash& hash, const void* data, std::size_t size)
+{
+    out.Bytes(data, size);
+    hash.Add(data, size);
+}
+
+template <class V>
+void PutHashedValue(BinaryWriter& out, RecordHash& hash, V value)
+{
+    PutHashed(out, hash, &value, sizeof value);
+}
+
+// Reads `size` bytes and adds them to `hash`.
+void GetHashed(BinaryReader& in, RecordHash& hash, void* data, std::size_t size)
+{
+    in.Bytes(data, size);
+    hash.Add(data, size);
+}
+
+template <class V>
+V GetHashedValue(BinaryReader& in, RecordHash& hash)
+{
+    V value{};
+    GetHashed(in, hash, &value, sizeof value);
+    return value;
+}
+
 template <class T>
 void WriteGreen(BinaryWriter& out, std::uint16_t n, double frequency, std::span<const T> factors,
-                std::span<const std::int32_t> pivots)
+                std::span<const std::int32_t> pivots, std::uint64_t origin,
+                std::span<const T> probe)
 {
     const std::size_t size = n;
     RequireSize(factors.size(), std::uint64_t{n} * n, "the factors");
     RequireSize(pivots.size(), n, "the pivots");
+    RequireSize(probe.size(), 2 * std::uint64_t{n}, "the probe");
     if (!PivotsInRange(pivots, size))
         throw std::invalid_argument("result record: pivot outside the matrix");
 
-    out.U16(n);
-    out.F64(frequency);
+    RecordHash hash;
+    PutHashedValue(out, hash, n);
+    PutHashedValue(out, hash, frequency);
     std::vector<T> strip(std::min(size, kStripRows) * size);
     for (std::size_t r0 = 0; r0 < size; r0 += kStripRows) {
         const std::size_t rows = std::min(kStripRows, size - r0);
@@ -361,21 +394,45 @@ void WriteGreen(BinaryWriter& out, std::uint16_t n, double frequency, std::span<
             for (std::size_t r = 0; r < rows; ++r)
                 strip[r * size + c] = column[r];
         }
-        WriteBlock(out, std::span<const T>(strip.data(), rows * size));
+        PutHashed(out, hash, strip.data(), rows * size * sizeof(T));
     }
     for (const std::int32_t p : pivots)
-        out.I32(static_cast<std::int32_t>((p - 1) * sizeof(T)));
+        PutHashedValue(out, hash, static_cast<std::int32_t>((p - 1) * sizeof(T)));
+    PutHashedValue(out, hash, kGreenRecordTag);
+    PutHashedValue(out, hash, origin);
+    PutHashed(out, hash, probe.data(), probe.size_bytes());
+    out.U64(hash.Value());
 }
 
+// The pivots of a record of `n` unknowns (element size `element`) read at
+// the stream's position, as LAPACK's 1-based rows, into `rows`, and their
+// bytes into `hash`; false when one lies outside the matrix.
+bool ReadPivots(BinaryReader& in, RecordHash& hash, std::size_t n, std::size_t element,
+                std::vector<std::int32_t>& rows)
+{
+    rows.resize(n);
+    for (std::int32_t& p : rows) {
+        const auto bytes = GetHashedValue<std::int32_t>(in, hash);
+        if (bytes < 0 || bytes % static_cast<std::int32_t>(element) != 0 ||
+            static_cast<std::size_t>(bytes) / element >= n)
+            return false;
+        p = static_cast<std::int32_t>(static_cast<std::size_t>(bytes) / element) + 1;
+    }
+    return true;
+}
+
+// Reads record `index` of elements T and checks it: into `factors`, `pivots`
+// and `probe` when they are not empty (their sizes checked by the caller),
+// otherwise through a strip of scratch. `origin` receives the record's.
 template <class T>
-bool ReadGreen(BinaryReader& in, std::uint16_t index, std::uint16_t n, std::span<T> factors,
-               std::span<std::int32_t> pivots)
+GreenRead ReadGreen(BinaryReader& in, std::uint16_t index, std::uint16_t n, std::uint64_t& origin,
+                    std::span<T> factors, std::span<std::int32_t> pivots, std::span<T> probe)
 {
     static constexpr bool single = sizeof(T) == sizeof(complexf);
     const std::size_t size = n;
-    if (factors.size() != std::uint64_t{n} * n || pivots.size() != size)
-        return false;
-    return Guarded([&] {
+    const bool keep = !factors.empty();
+    GreenRead result = GreenRead::Refused;
+    Guarded([&] {
         std::istream& s = in.Stream();
         const auto length = FileLength(s);
         if (!length)
@@ -387,59 +444,103 @@ bool ReadGreen(BinaryReader& in, std::uint16_t index, std::uint16_t n, std::span
         if (in.U16() != n || GreenRecordSize(n, single) > *length - offset)
             return false;
 
-        // The pivots first, so that a damaged record leaves both buffers alone.
+        // The pivots first, so that a record whose pivots leave the matrix
+        // leaves every buffer alone.
         const std::uint64_t block = std::uint64_t{sizeof(T)} * n * n;
-        if (!SeekTo(s, offset + 10 + block))
+        RecordHash pivotBytes;
+        std::vector<std::int32_t> rows;
+        if (!SeekTo(s, offset + 10 + block) || !ReadPivots(in, pivotBytes, size, sizeof(T), rows))
             return false;
-        std::vector<std::int32_t> rows(size);
-        for (std::int32_t& p : rows) {
-            const std::int32_t bytes = in.I32();
-            if (bytes < 0 || bytes % static_cast<std::int32_t>(sizeof(T)) != 0 ||
-                static_cast<std::size_t>(bytes) / sizeof(T) >= size)
-                return false;
-            p = static_cast<std::int32_t>(bytes / sizeof(T)) + 1;
-        }
 
-        if (!SeekTo(s, offset + 10))
+        RecordHash hash;
+        if (!SeekTo(s, offset))
             return false;
+        GetHashedValue<std::uint16_t>(in, hash);
+        GetHashedValue<double>(in, hash);
         std::vector<T> strip(std::min(size, kStripRows) * size);
         for (std::size_t r0 = 0; r0 < size; r0 += kStripRows) {
             const std::size_t count = std::min(kStripRows, size - r0);
-            ReadBlock(in, std::span<T>(strip.data(), count * size));
+            GetHashed(in, hash, strip.data(), count * size * sizeof(T));
+            if (!keep)
+                continue;
             for (std::size_t c = 0; c < size; ++c) {
                 T* column = factors.data() + c * size + r0;
                 for (std::size_t r = 0; r < count; ++r)
                     column[r] = strip[r * size + c];
             }
         }
-        std::copy(rows.begin(), rows.end(), pivots.begin());
+        if (!ReadPivots(in, hash, size, sizeof(T), rows))
+            return false;
+        if (GetHashedValue<std::uint32_t>(in, hash) != kGreenRecordTag)
+            return false;
+        origin = GetHashedValue<std::uint64_t>(in, hash);
+        if (keep) {
+            GetHashed(in, hash, probe.data(), probe.size_bytes());
+        } else {
+            strip.resize(2 * size);
+            GetHashed(in, hash, strip.data(), 2 * size * sizeof(T));
+        }
+        if (in.U64() != hash.Value())
+            return false;
+        if (keep)
+            std::copy(rows.begin(), rows.end(), pivots.begin());
         MarkNextRecord(in, kGreenRecords, index, offset, GreenRecordSize(n, single), *length);
+        result = GreenRead::Read;
         return true;
     });
+    return result;
+}
+
+template <class T>
+GreenRead ReadGreenOf(BinaryReader& in, std::uint16_t index, std::uint16_t n, std::uint64_t origin,
+                      std::span<T> factors, std::span<std::int32_t> pivots, std::span<T> probe)
+{
+    if (factors.size() != std::uint64_t{n} * n || pivots.size() != n ||
+        probe.size() != 2 * std::size_t{n} || n == 0)
+        return GreenRead::Refused;
+    std::uint64_t stored = 0;
+    const GreenRead read = ReadGreen(in, index, n, stored, factors, pivots, probe);
+    if (read == GreenRead::Read && stored != origin)
+        return GreenRead::OtherOrigin;
+    return read;
 }
 
 }  // namespace
 
 void WriteGreenRecord(BinaryWriter& out, std::uint16_t n, double frequency,
-                      std::span<const complexd> factors, std::span<const std::int32_t> pivots)
+                      std::span<const complexd> factors, std::span<const std::int32_t> pivots,
+                      std::uint64_t origin, std::span<const complexd> probe)
 {
-    WriteGreen(out, n, frequency, factors, pivots);
+    WriteGreen(out, n, frequency, factors, pivots, origin, probe);
 }
 
 void WriteGreenRecordSingle(BinaryWriter& out, std::uint16_t n, double frequency,
-                            std::span<const complexf> factors, std::span<const std::int32_t> pivots)
+                            std::span<const complexf> factors, std::span<const std::int32_t> pivots,
+                            std::uint64_t origin, std::span<const complexf> probe)
 {
-    WriteGreen(out, n, frequency, factors, pivots);
+    WriteGreen(out, n, frequency, factors, pivots, origin, probe);
 }
 
-bool ReadGreenRecord(BinaryReader& in, std::uint16_t index, std::uint16_t n,
-                     std::span<complexd> factors, std::span<std::int32_t> pivots)
+GreenRead ReadGreenRecord(BinaryReader& in, std::uint16_t index, std::uint16_t n,
+                          std::uint64_t origin, std::span<complexd> factors,
+                          std::span<std::int32_t> pivots, std::span<complexd> probe)
 {
-    return ReadGreen(in, index, n, factors, pivots);
+    return ReadGreenOf(in, index, n, origin, factors, pivots, probe);
 }
 
-bool ReadGreenRecordSingle(BinaryReader& in, std::uint16_t index, std::uint16_t n,
-                           std::span<complexf> factors, std::span<std::int32_t> pivots)
+GreenRead ReadGreenRecordSingle(BinaryReader& in, std::uint16_t index, std::uint16_t n,
+                                std::uint64_t origin, std::span<complexf> factors,
+                                std::span<std::int32_t> pivots, std::span<complexf> probe)
 {
-    return ReadGreen(in, index, n, factors, pivots);
+    return ReadGreenOf(in, index, n, origin, factors, pivots, probe);
+}
+
+bool GreenRecordChecks(BinaryReader& in, std::uint16_t index, std::uint16_t n, bool singlePrecision)
+{
+    std::uint64_t origin = 0;
+    if (n == 0)
+        return false;
+    return singlePrecision
+               ? ReadGreen<complexf>(in, index, n, origin, {}, {}, {}) == GreenRead::Read
+               : ReadGreen<complexd>(in, index, n, origin, {}, {}, {}) == GreenRead::Read;
 }

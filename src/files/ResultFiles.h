@@ -19,7 +19,15 @@
 //       u16 N, f64 frequency, the LU factors of the moment matrix row by row
 //       (N x N complexd, or complexf after a single-precision solve), then N
 //       i32 pivots, each the byte offset (row x element size) of the row
-//       exchanged with row j at step j; 10 + E x N^2 + 4N bytes, E = 16 or 8
+//       exchanged with row j at step j; then the record's origin and check:
+//       u32 kGreenRecordTag, u64 origin (a fingerprint of everything the
+//       matrix was made from: the solver's FactorOrigin), 2N elements of the
+//       factors' precision (the solve probe's two vectors formed from the
+//       matrix before its factorisation: SolveProbe::product, then
+//       ::spread), and u64 the RecordHash of every byte of the record before
+//       it; 30 + E x N^2 + (4 + 2E) N bytes, E = 16 or 8. A file of records
+//       without the origin and check (of an older build) does not walk as
+//       records of this layout and is refused.
 //
 // Writers append at the writer's position and throw platform::BinaryWriteError
 // when a write fails or a count does not fit its field. Readers find record i
@@ -27,7 +35,8 @@
 // counts stored in them. They check the record against the counts the caller
 // expects from the present model and settings and against the length of the
 // file; a missing, short or mismatched record is refused (false) and reads no
-// data into the caller's buffers, which the caller then treats as no result.
+// data into the caller's buffers, which the caller then treats as no result
+// (a GreenRecord is checked whole as it is read: below).
 // File offsets and sizes are 64-bit throughout: one double-precision record of
 // N = 3000 is 144 MB.
 #pragma once
@@ -61,8 +70,11 @@ constexpr std::uint64_t FieldGridRecordSize(std::uint16_t n1, std::uint16_t n2, 
 inline constexpr std::uint64_t kPowerRecordSize = 56;
 constexpr std::uint64_t GreenRecordSize(std::uint16_t n, bool singlePrecision)
 {
-    return 10 + (singlePrecision ? 8u : 16u) * std::uint64_t{n} * n + 4 * std::uint64_t{n};
+    const std::uint64_t e = singlePrecision ? 8u : 16u;
+    return 30 + e * std::uint64_t{n} * n + (4 + 2 * e) * std::uint64_t{n};
 }
+// The tag that opens a GreenRecord's origin and check ("VLF1").
+inline constexpr std::uint32_t kGreenRecordTag = 0x31464C56u;
 
 // ---- ComplexRecord ----
 
@@ -129,15 +141,40 @@ bool ReadPowerRecord(platform::BinaryReader& in, std::uint16_t index, PowerRecor
 // 1..N is refused by the writers (std::invalid_argument, nothing written);
 // one outside the matrix in a file is refused by the readers.
 
+// `origin`: the fingerprint of what the matrix was made from; `probe`: the
+// solve probe's vectors formed from the matrix before its factorisation,
+// product then spread (2N). The record's check is computed as it is written.
 void WriteGreenRecord(platform::BinaryWriter& out, std::uint16_t n, double frequency,
-                      std::span<const complexd> factors, std::span<const std::int32_t> pivots);
+                      std::span<const complexd> factors, std::span<const std::int32_t> pivots,
+                      std::uint64_t origin, std::span<const complexd> probe);
 void WriteGreenRecordSingle(platform::BinaryWriter& out, std::uint16_t n, double frequency,
-                            std::span<const complexf> factors,
-                            std::span<const std::int32_t> pivots);
+                            std::span<const complexf> factors, std::span<const std::int32_t> pivots,
+                            std::uint64_t origin, std::span<const complexf> probe);
+
+// How a GreenRecord read came out.
+enum class GreenRead {
+    Read,         // the record checks and was made from `origin`
+    Refused,      // missing, short, of another unknown count, or damaged
+    OtherOrigin,  // whole and unchanged, but made from another model or setting
+};
+
 // Reads record `index` of a double-precision (or single-precision) file whose
-// records must hold `n` unknowns; fills `factors` (n x n, ZIndex layout) and
-// `pivots` (n, 1-based for LuSolveFactored).
-bool ReadGreenRecord(platform::BinaryReader& in, std::uint16_t index, std::uint16_t n,
-                     std::span<complexd> factors, std::span<std::int32_t> pivots);
-bool ReadGreenRecordSingle(platform::BinaryReader& in, std::uint16_t index, std::uint16_t n,
-                           std::span<complexf> factors, std::span<std::int32_t> pivots);
+// records must hold `n` unknowns and have been made from `origin`; fills
+// `factors` (n x n, ZIndex layout), `pivots` (n, 1-based for
+// LuSolveFactored) and `probe` (2n). Every byte of the record is checked
+// against its check before the record is taken; a record refused after its
+// values were read leaves the buffers partly filled, which the caller then
+// treats as no result.
+GreenRead ReadGreenRecord(platform::BinaryReader& in, std::uint16_t index, std::uint16_t n,
+                          std::uint64_t origin, std::span<complexd> factors,
+                          std::span<std::int32_t> pivots, std::span<complexd> probe);
+GreenRead ReadGreenRecordSingle(platform::BinaryReader& in, std::uint16_t index, std::uint16_t n,
+                                std::uint64_t origin, std::span<complexf> factors,
+                                std::span<std::int32_t> pivots, std::span<complexf> probe);
+
+// Whether record `index` of a file of `n` unknowns (of single or double
+// precision) is whole, has the record layout and checks: every byte
+// against its check, and pivots within the matrix. Its origin is not
+// looked at. Reads the record in pieces; allocates O(n).
+bool GreenRecordChecks(platform::BinaryReader& in, std::uint16_t index, std::uint16_t n,
+                       bool singlePrecision);

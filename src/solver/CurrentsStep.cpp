@@ -1,6 +1,7 @@
 // The currents steps: the moment-method system of every frequency filled
 // and solved from scratch, or solved again from the LU factors stored by an
-// earlier run, with the transmission-line network joined through its ports.
+// earlier run (the step's part here, the rest in StoredFactors.cpp), with
+// the transmission-line network joined through its ports.
 //
 // Unknowns of a run: the model's wire bases, one per junction, one per
 // ground contact. The records of "current.tmp" hold them in that order,
@@ -34,6 +35,7 @@
 #include "solver/MatrixMemory.h"
 #include "solver/PortNetwork.h"
 #include "solver/RunModel.h"
+#include "solver/StoredFactors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,17 +71,6 @@ struct Kit<complexd> {
     {
         FillExcitationVector(w, c, g, n, z, v, add, s, scale);
     }
-    static void WriteFactors(platform::BinaryWriter& out, std::uint16_t n, double f,
-                             std::span<const complexd> factors,
-                             std::span<const std::int32_t> pivots)
-    {
-        WriteGreenRecord(out, n, f, factors, pivots);
-    }
-    static bool ReadFactors(platform::BinaryReader& in, std::uint16_t index, std::uint16_t n,
-                            std::span<complexd> factors, std::span<std::int32_t> pivots)
-    {
-        return ReadGreenRecord(in, index, n, factors, pivots);
-    }
 };
 
 template <>
@@ -94,17 +85,6 @@ struct Kit<complexf> {
                        double scale)
     {
         FillExcitationVectorSingle(w, c, g, n, z, v, add, s, scale);
-    }
-    static void WriteFactors(platform::BinaryWriter& out, std::uint16_t n, double f,
-                             std::span<const complexf> factors,
-                             std::span<const std::int32_t> pivots)
-    {
-        WriteGreenRecordSingle(out, n, f, factors, pivots);
-    }
-    static bool ReadFactors(platform::BinaryReader& in, std::uint16_t index, std::uint16_t n,
-                            std::span<complexf> factors, std::span<std::int32_t> pivots)
-    {
-        return ReadGreenRecordSingle(in, index, n, factors, pivots);
     }
 };
 
@@ -335,18 +315,6 @@ struct CurrentsRun {
     {
         scale = ExcitationScale(wires, settings);
         Kit<T>::Excite(wires, junctions, contacts, n, z, v.data(), add, settings, scale);
-    }
-
-    // Joins the line network around `solve` (which turns v into the currents
-    // through the LU factors in `lu`); a result that is not finite, or a
-    // matrix singular or too ill-conditioned, fails the step at frequency f.
-    template <class Solve>
-    void SolveWithPorts(T* lu, double f, const AppSettingsBlock& settings, Solve solve)
-    {
-        ports.BeforeSolve(lines, v.data(), scale);
-        if (!solve().Ok())
-            throw SingularSystemFailure(f, settings);
-        ports.AfterSolve(lu, pivots.data(), v.data());
     }
 
     // Appends the currents record of frequency f to "current.tmp": the
@@ -595,18 +563,20 @@ struct Judgement {
 // in double precision, `currentsError` (when given) takes the relative
 // error of the currents that a kept solve carries, and the caller counts
 // the gain. O(N) memory beside the matrix.
+// The judgement of a solve of v with the factors `z` of a matrix from
+// which `probe` was formed before its factorisation (`factored`: the
+// factorisation succeeded): the part of FactorAndSolve after the
+// factorisation, which a solve on stored factors shares.
 template <class T, class Gain>
-Judgement FactorAndSolve(T* z, std::uint16_t n, std::int32_t* pivots, T* v, int part, double kdl2,
-                         double fillError, double quadTolerance, Gain gain,
-                         double* currentsError = nullptr)
+Judgement SolveAndJudge(SolveProbe<T>& probe, bool factored, const T* z, std::uint16_t n,
+                        const std::int32_t* pivots, T* v, int part, double kdl2, double fillError,
+                        double quadTolerance, Gain gain, double* currentsError = nullptr)
 {
     constexpr bool single = std::is_same_v<T, complexf>;
     const SolveVerdict failed = single                            ? SolveVerdict::Retry
                                 : WavelengthAccountsForLoss(kdl2) ? SolveVerdict::FillLost
                                                                   : SolveVerdict::Refuse;
-    SolveProbe<T> probe;
-    probe.Form(z, n);
-    if (!LuFactor(z, n, pivots).Ok())
+    if (!factored)
         return {failed};
     if (!LuSolveFactored(z, n, pivots, v).Ok())
         return {failed};
@@ -647,6 +617,22 @@ Judgement FactorAndSolve(T* z, std::uint16_t n, std::int32_t* pivots, T* v, int 
             return {SolveVerdict::FillLost, figures.Spread, g};
         return {failed, figures.Spread, g};
     }
+}
+
+// `kept`: the probe's vectors formed before the factorisation, for the
+// stored factors' record.
+template <class T, class Gain>
+Judgement FactorAndSolve(T* z, std::uint16_t n, std::int32_t* pivots, T* v, int part, double kdl2,
+                         double fillError, double quadTolerance, Gain gain,
+                         double* currentsError = nullptr, KeptProbe<T>* kept = nullptr)
+{
+    SolveProbe<T> probe;
+    probe.Form(z, n);
+    if (kept != nullptr)
+        kept->Keep(probe);
+    const bool factored = LuFactor(z, n, pivots).Ok();
+    return SolveAndJudge(probe, factored, z, n, pivots, v, part, kdl2, fillError, quadTolerance,
+                         gain, currentsError);
 }
 
 // The failure of a double-precision solve that kept no currents at
@@ -698,9 +684,12 @@ void Assemble(CurrentsRun<T>& run, StepContext& context, E* z, E* v)
 // through the network (PortGains::Fill); past it the verdict is LineLost.
 // A stop request during either fill leaves the verdict to the caller's
 // check. The line a LineLost verdict names is left in run.stopLine.
+// `kept`: the probe of the solve whose factors z holds at the end, and
+// whether the matrix was filled again.
 template <class T, class E>
 SolveVerdict SolveJudged(CurrentsRun<T>& run, StepContext& context, E* z, E* v,
-                         std::int32_t* pivots, PortNetwork<E>& ports)
+                         std::int32_t* pivots, PortNetwork<E>& ports, KeptProbe<E>* kept = nullptr,
+                         bool* refilled = nullptr)
 {
     const double kdl2 = run.ShortestElectricalLength2(context.Settings);
     const double fillError = run.DoubleFillError();
@@ -718,10 +707,12 @@ SolveVerdict SolveJudged(CurrentsRun<T>& run, StepContext& context, E* z, E* v,
     };
     ports.BeforeSolve(run.lines, v, run.scale);
     const Judgement judged = FactorAndSolve(z, run.n, pivots, v, run.WireUnknowns(), kdl2,
-                                            fillError, tolerance, gain, &run.currentsError);
+                                            fillError, tolerance, gain, &run.currentsError, kept);
     run.stopLine = judged.ports.Line;
     if (judged.verdict != SolveVerdict::Refill)
         return judged.verdict;
+    if (refilled != nullptr)
+        *refilled = true;
     const double setup = tolerance;
     // Fills and solves at `at`.
     const auto solveAt = [&](double at) {
@@ -787,22 +778,6 @@ struct DoubleRetry {
         ports.Classify(run.wires, run.lines, run.incident, run.n);
     }
 };
-
-// The double-precision factors in `block` rounded to single precision in
-// place, packed at the block's start (each single value is written at or
-// before the bytes of the double value it comes from, which has been read).
-// The run's stored-factor file of single precision takes them.
-std::span<const complexf> RoundFactorsInPlace(complexd* block, std::size_t count)
-{
-    auto* bytes = reinterpret_cast<unsigned char*>(block);
-    for (std::size_t k = 0; k < count; ++k) {
-        complexd value;
-        std::memcpy(&value, bytes + k * sizeof(complexd), sizeof value);
-        const complexf rounded(value);
-        std::memcpy(bytes + k * sizeof(complexf), &rounded, sizeof rounded);
-    }
-    return {std::launder(reinterpret_cast<const complexf*>(block)), count};
-}
 
 // `keepFactors`: the LU factors of every frequency go to "ngf.tmp" (open
 // for writing).
@@ -922,8 +897,11 @@ StepResult CurrentsFromScratch(StepContext& context, bool keepFactors)
             return StepResult::Stopped;
         progress.SetPhaseState(ProcessingPhase::PhaseSolve, PhaseState::Running);
         progress.StepProgress(5);
+        KeptProbe<T> kept;
+        bool refilled = false;
         const SolveVerdict verdict =
-            SolveJudged(run, context, z, run.v.data(), run.pivots.data(), run.ports);
+            SolveJudged(run, context, z, run.v.data(), run.pivots.data(), run.ports,
+                        ngfOut != nullptr ? &kept : nullptr, &refilled);
         if (context.Stopped())
             return StepResult::Stopped;
         bool retried = verdict == SolveVerdict::Retry;
@@ -978,15 +956,15 @@ StepResult CurrentsFromScratch(StepContext& context, bool keepFactors)
                 return StepResult::Stopped;
             if (again != SolveVerdict::Keep)
                 RefuseSolve(again, f, context.Settings, run.stopLine);
-            if constexpr (std::is_same_v<T, complexf>) {
-                // The stored-factor file of this precision takes them rounded.
-                if (ngfOut != nullptr)
-                    factors = RoundFactorsInPlace(zd, elements);
-            }
             std::copy(retry.pivots.begin(), retry.pivots.end(), run.pivots.begin());
-            context.FactorsNotReusable = true;
             context.RetriedFrequencies.push_back(f);
             progress.SetPhaseText(ProcessingPhase::PhaseSolve, {});
+        }
+        if (retried || refilled) {
+            // Factors a run on them could not judge again (StoredFactors.h):
+            // none are kept from here on, and those kept are not offered.
+            context.FactorsNotReusable = true;
+            ngfOut.reset();
         }
         progress.SetPhaseState(ProcessingPhase::PhaseSolve, PhaseState::Done);
         progress.StepProgress(25);
@@ -1002,7 +980,11 @@ StepResult CurrentsFromScratch(StepContext& context, bool keepFactors)
             else
                 run.StoreCurrents(currentOut, currentFile, f);
             if (ngfOut != nullptr) {
-                Kit<T>::WriteFactors(*ngfOut, n, f, factors, run.pivots);
+                WriteStoredFactors(*ngfOut, n, f, factors, run.pivots,
+                                   FactorOrigin(wires, run.changes.ConductorRadii(),
+                                                context.Settings, n, std::is_same_v<T, complexf>,
+                                                f),
+                                   kept);
                 FlushRecord(*ngfFile);
             }
         });
@@ -1021,140 +1003,96 @@ StepResult CurrentsFromScratch(StepContext& context, bool keepFactors)
     return StepResult::Completed;
 }
 
-// A record of "ngf.tmp" that cannot be read as the factors of this model:
-// a file of another build or another model, or a damaged one.
-struct UnreadableFactors {};
-
-// Solves every frequency with the stored factors; throws UnreadableFactors
-// at the first record that cannot be read, before anything of its
-// frequency is written.
+// The currents step's part of a run on stored factors (StoredFactors.h): the
+// run values and the excitation of each frequency, and the solve with the
+// line network judged as a run from scratch judges its first solve of the
+// same matrix (SolveJudged at the Setup's quadrature tolerance, with
+// FactorAndSolve's judgement), from the probe formed from that matrix.
 template <class T>
-StepResult CurrentsFromFactors(StepContext& context)
-{
-    ProgressChannel& progress = context.Progress;
+class StepOnStoredFactors final : public StoredFactorSolve<T> {
+public:
+    explicit StepOnStoredFactors(StepContext& context) : context_(context), run_(context, true) {}
 
-    // Set-up: the matrix phases do not run.
-    progress.ResetProgress(std::int32_t{RunFrequencyCount(context)} * 100);
-    for (int phase = ProcessingPhase::PhaseAllocate; phase <= ProcessingPhase::PhaseLoads; ++phase)
-        progress.SetPhaseState(phase, PhaseState::Done);
-    ShowFieldPhasesOutOfRun(progress);
+    std::uint16_t Unknowns() const override { return run_.n; }
+    std::uint16_t Frequencies() const override { return run_.frequencies; }
 
-    std::iostream& currentFile =
-        OpenResultStream(context, ResultFile::Current, FailureText::WriteFailed);
-    std::iostream& ngfFile =
-        OpenResultStream(context, ResultFile::Ngf, FailureText::FactorsUnreadable);
-
-    CurrentsRun<T> run(context, false);
-    const std::uint16_t n = run.n;
-    const std::span<T> factors(MatrixBlock::Take<T>(std::size_t{n} * n), std::size_t{n} * n);
-
-    progress.ShowRunning();
-    context.Settings.SimulationTime = 0.0f;
-    context.StartClock();
-
-    platform::BinaryWriter currentOut(currentFile);
-    platform::BinaryReader ngfIn(ngfFile);
-
-    for (std::uint16_t i = 0; i < run.frequencies; ++i) {
-        if (context.Stopped())
-            return StepResult::Stopped;
-        const double f = context.Frequencies[i];
-        progress.ShowFrequency(f);
-        progress.SetPhaseState(ProcessingPhase::PhaseExcitation, PhaseState::Pending);
-        progress.SetPhaseState(ProcessingPhase::PhaseSolve, PhaseState::Pending);
-        progress.SetPhaseState(ProcessingPhase::PhaseStoreCurrents, PhaseState::Pending);
-
-        // b: the excitation; the stored factors hold the sources' impedances.
-        if (context.Stopped())
-            return StepResult::Stopped;
-        progress.SetPhaseState(ProcessingPhase::PhaseExcitation, PhaseState::Running);
-        context.Settings.RunFrequency = f;
-        context.Settings.WaveNumber = RunWaveNumber(f, context.Settings);
-        run.Excite(nullptr, 0, context.Settings);
-        progress.SetPhaseState(ProcessingPhase::PhaseExcitation, PhaseState::Done);
-        progress.StepProgress(40);
-
-        // c: the factors of this frequency; no stop until its record is written.
-        if (!Kit<T>::ReadFactors(ngfIn, i, n, factors, run.pivots))
-            throw UnreadableFactors{};
-        progress.SetAbortEnabled(false);
-
-        // d: the solve with the line network.
-        if (context.Stopped())
-            return StepResult::Stopped;
-        progress.SetPhaseState(ProcessingPhase::PhaseSolve, PhaseState::Running);
-        run.SolveWithPorts(factors.data(), f, context.Settings, [&] {
-            return LuSolveFactored(factors.data(), n, run.pivots.data(), run.v.data());
-        });
-        progress.SetPhaseState(ProcessingPhase::PhaseSolve, PhaseState::Done);
-        progress.StepProgress(50);
-
-        // e: the record.
-        if (context.Stopped())
-            return StepResult::Stopped;
-        progress.SetPhaseState(ProcessingPhase::PhaseStoreCurrents, PhaseState::Running);
-        if (!context.WriteUnlessStopped([&] { run.StoreCurrents(currentOut, currentFile, f); }))
-            return StepResult::Stopped;
-        progress.SetAbortEnabled(true);
-        progress.SetPhaseState(ProcessingPhase::PhaseStoreCurrents, PhaseState::Done);
-        progress.StepProgress(9);
+    std::uint64_t Prepare(double f) override
+    {
+        SetRunFrequency(f, context_.Settings);
+        if (run_.coincidentWires)
+            throw SingularSystemFailure(f, context_.Settings);
+        run_.Excite(nullptr, 0, context_.Settings);
+        return FactorOrigin(run_.wires, run_.changes.ConductorRadii(), context_.Settings, run_.n,
+                            std::is_same_v<T, complexf>, f);
     }
 
-    run.changes.GivePortSourcesBack();
-    context.Settings.SimulationTime = static_cast<float>(context.ElapsedSeconds());
-    CloseResultFile(context, ResultFile::Current);
-    context.Files.Close(ResultFile::Ngf);
-    return StepResult::Completed;
-}
-
-// Whether the model has a line with both ends on ports: the line network
-// then joins the solve, and its judgement needs the matrix itself.
-bool HasLineBetweenPorts(const TransLineList& lines)
-{
-    for (const TransLine* line = lines.Head(); line != nullptr; line = line->Next)
-        if (line->IsActive())
-            return true;
-    return false;
-}
-
-// Drops the stored factors that could not be read: the file is closed and
-// the mark that offers them for reuse cleared, and the records the step
-// wrote from them before are written again from the start.
-void DropStoredFactors(StepContext& context)
-{
-    context.Files.Close(ResultFile::Ngf);
-    if (std::iostream* currents = context.Files.Stream(ResultFile::Current)) {
-        currents->clear();
-        currents->seekp(0);
+    void SolveJudged(std::span<const T> factors, std::span<const std::int32_t> pivots,
+                     SolveProbe<T>& probe, double f) override
+    {
+        AppSettingsBlock& settings = context_.Settings;
+        const T* lu = factors.data();
+        T* v = run_.v.data();
+        const auto gain = [&](const SolveProbe<T>& solved,
+                              const typename SolveProbe<T>::Figures& figures) {
+            if constexpr (std::is_same_v<T, complexd>) {
+                run_.ports.AfterSolve(lu, pivots.data(), v);
+                return run_.InputErrorGains(settings, v, run_.ports, &solved, figures);
+            } else {
+                return typename CurrentsRun<T>::Gains{};
+            }
+        };
+        run_.ports.BeforeSolve(run_.lines, v, run_.scale);
+        const Judgement judged =
+            SolveAndJudge(probe, true, lu, run_.n, pivots.data(), v, run_.WireUnknowns(),
+                          run_.ShortestElectricalLength2(settings), run_.DoubleFillError(),
+                          settings.QuadTolerance, gain, &run_.currentsError);
+        run_.stopLine = judged.ports.Line;
+        switch (judged.verdict) {
+        case SolveVerdict::Keep:
+            break;
+        case SolveVerdict::Refill:
+        case SolveVerdict::Retry:
+            throw FactorsDropped{FactorDrop::Unjudged};
+        default:
+            RefuseSolve(judged.verdict, f, settings, run_.stopLine);
+        }
+        if constexpr (std::is_same_v<T, complexf>) {
+            // As CurrentsFromScratch judges a single-precision solve's input
+            // impedances.
+            run_.ports.AfterSolve(lu, pivots.data(), v);
+            if (run_.currentsError * run_.InputErrorGain(settings) > kMaxSingleSolutionError)
+                throw FactorsDropped{FactorDrop::Unjudged};
+        }
     }
-    context.Progress.SetAbortEnabled(true);
-    context.Progress.DropStoredFactors();
-    context.FactorsDropped = true;
-}
 
-// A run on the stored factors gives the answer and the verdict of a run
-// from scratch of the same model. The factors are those of a matrix a run
-// from scratch judged and kept, but a change of a line's length keeps them,
-// and the judgement of a solve through the line network needs what they do
-// not hold: the probe formed from the matrix before its factorisation,
-// which measures how the fill's error moves the impedances the network
-// forms, and the fills at a tighter quadrature tolerance where that error
-// would cost their digits. A model with a line between ports is therefore
-// solved from scratch, as is every model whose factor file cannot be read;
-// neither keeps new factors (the file is open for reading only).
+    void StoreCurrents(platform::BinaryWriter& out, std::iostream& file, double f) override
+    {
+        run_.StoreCurrents(out, file, f);
+    }
+
+    void Finish() override
+    {
+        run_.changes.GivePortSourcesBack();
+        run_.changes.RestoreRadii();
+    }
+
+private:
+    StepContext& context_;
+    CurrentsRun<T> run_;
+};
+
+// A run on stored factors, or from scratch where they cannot serve it (the
+// factors dropped); a run from scratch here keeps no new factors (the file is
+// open for reading only).
 template <class T>
 StepResult CurrentsOnStoredFactors(StepContext& context)
 {
-    if (HasLineBetweenPorts(context.Model.Lines))
-        return CurrentsFromScratch<T>(context, false);
-    if (context.Files.IsOpen(ResultFile::Ngf)) {
-        try {
-            return CurrentsFromFactors<T>(context);
-        } catch (const UnreadableFactors&) {
-            // Dropped below.
-        }
+    try {
+        StepOnStoredFactors<T> step(context);
+        return CurrentsFromStoredFactors<T>(context, step);
+    } catch (const FactorsDropped& dropped) {
+        DropStoredFactors(context, dropped.why);
     }
-    DropStoredFactors(context);
     return CurrentsFromScratch<T>(context, false);
 }
 
@@ -1162,7 +1100,12 @@ StepResult CurrentsOnStoredFactors(StepContext& context)
 
 StepResult RunCurrentsStep(StepContext& context, bool singlePrecision)
 {
-    const bool keepFactors = context.Settings.NgfEnabled != 0;
+    // A factor file that could not be made leaves the run without stored
+    // factors (the command said so).
+    const bool keepFactors =
+        context.Settings.NgfEnabled != 0 && context.Files.IsOpen(ResultFile::Ngf);
+    if (context.Settings.NgfEnabled != 0 && !keepFactors)
+        context.FactorsNotReusable = true;
     return singlePrecision ? CurrentsFromScratch<complexf>(context, keepFactors)
                            : CurrentsFromScratch<complexd>(context, keepFactors);
 }

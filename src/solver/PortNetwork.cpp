@@ -217,7 +217,7 @@ void PortNetwork<T>::Classify(WireList& wires, TransLineList& lines, bool incide
     rowError_.assign(size, 0.0);
     fullInverse_.assign(size * size, complexd{});
     judgeRow_.assign(size, complexd{});
-    correction_.assign(q > 0 ? unknowns_ : 0, T{});
+    columns_.assign(q * unknowns_, T{});
     drivenCurrents_.assign(d + injected_.size(), complexd{});
     injections_.assign(q, complexd{});
     drivenVoltages_.assign(d, complexd{});
@@ -342,13 +342,14 @@ void PortNetwork<T>::AfterSolve(const T* factors, const std::int32_t* pivots, T*
         // end currents add up to the current a current source gives there.
         for (std::size_t c = 0; c < q; ++c) {
             const std::size_t m = passive_[c];
-            std::fill(correction_.begin(), correction_.end(), T{});
-            correction_[ports_[m].Unknown] = T(1);
-            LuSolveFactored(factors, n, pivots, correction_.data());
+            T* column = columns_.data() + c * unknowns_;
+            std::fill(column, column + unknowns_, T{});
+            column[ports_[m].Unknown] = T(1);
+            LuSolveFactored(factors, n, pivots, column);
             for (std::size_t r = 0; r < q; ++r)
-                m_[r + c * size] = complexd(correction_[ports_[passive_[r]].Unknown]);
+                m_[r + c * size] = complexd(column[ports_[passive_[r]].Unknown]);
             for (std::size_t k = 0; k < d; ++k)
-                drivenFromPassive_[k + c * d] = complexd(correction_[ports_[driven_[k]].Unknown]);
+                drivenFromPassive_[k + c * d] = complexd(column[ports_[driven_[k]].Unknown]);
         }
         for (std::size_t r = 0; r < q; ++r) {
             const std::size_t row = passive_[r];
@@ -405,13 +406,13 @@ void PortNetwork<T>::AfterSolve(const T* factors, const std::int32_t* pivots, T*
         }
         ErrorTransfers();
 
-        if (q > 0) {
-            std::fill(correction_.begin(), correction_.end(), T{});
-            for (std::size_t k = 0; k < q; ++k)
-                correction_[ports_[passive_[k]].Unknown] = T(x_[k]);
-            LuSolveFactored(factors, n, pivots, correction_.data());
+        // The passive ports' voltages drive the structure's currents by the
+        // columns solved above.
+        for (std::size_t k = 0; k < q; ++k) {
+            const T voltage(x_[k]);
+            const T* column = columns_.data() + k * unknowns_;
             for (std::size_t u = 0; u < unknowns_; ++u)
-                currents[u] += correction_[u];
+                currents[u] += voltage * column[u];
         }
     }
 

@@ -41,7 +41,8 @@
 //   kMaxPortRounding of that source's current, or where a tied line has
 //   length 0 (it shorts two sources), the run stops with TiedPortsFailure
 //   naming the line. It then corrects the currents for the
-//   passive ports' voltages with the LU factors of the moment matrix, and
+//   passive ports' voltages by the structure's response to each (solved
+//   once with the LU factors of the moment matrix for the port system), and
 //   computes the current each driven port's source delivers (the
 //   structure's, the admittances' and its lines' end currents). A driven
 //   port's marker gets its index among the driven ports in its first
@@ -291,7 +292,10 @@ private:
     // M^-1 (column-major) of the judgement, and its scratch row.
     std::vector<complexd> fullInverse_;
     std::vector<complexd> judgeRow_;
-    std::vector<T> correction_;             // all unknowns of the run
+    // The structure's currents at all unknowns for a unit voltage at each
+    // passive port (unknowns x Q, column-major), of the last AfterSolve:
+    // the passive-port correction is their combination, no further solve.
+    std::vector<T> columns_;
     std::vector<complexd> drivenCurrents_;  // D + current sources
     // Per passive port, the current its source gives (0 without one);
     // per driven port, its voltage: of the last BeforeSolve.

@@ -245,12 +245,20 @@ inline constexpr const char* LineSensitive =
 inline constexpr const char* ExtentTooLarge = "Model extent is too large.";
 inline constexpr const char* WriteFailed = "Can't write result file.";
 inline constexpr const char* CurrentsUnreadable = "Can't read current file.";
-inline constexpr const char* FactorsUnreadable = "Can't read stored matrix factors.";
 inline constexpr const char* NoMemory = "Not enough memory.";
 inline constexpr const char* TooManyUnknowns = "Too many unknowns.";
 inline constexpr const char* NoModel = "No model to simulate.";
 inline constexpr const char* BadFrequencies = "Invalid frequency list.";
 }  // namespace FailureText
+
+// Why a currents step dropped the stored factors (solver/StoredFactors.h).
+enum class FactorDrop {
+    None,
+    Unopenable,  // the file could not be opened (missing, unreadable, a folder)
+    Damaged,     // missing or short records, another layout, bytes that do not check
+    OtherModel,  // made from another model, other settings or frequencies
+    Unjudged,    // the solve's verdict needs what the factors do not hold
+};
 
 // What every step gets from the thread.
 struct StepContext {
@@ -291,9 +299,9 @@ struct StepContext {
     // single precision, which a later solve from them would trust no more
     // than the single-precision solve, so they are not offered for reuse.
     bool FactorsNotReusable = false;
-    // Set by a currents step that found the stored factors unreadable,
-    // dropped them and solved the model from scratch.
-    bool FactorsDropped = false;
+    // Set by a currents step that dropped the stored factors (why) and
+    // solved the model from scratch.
+    FactorDrop FactorsDropped = FactorDrop::None;
     // SolverRunOptions::CoincidentWires of the run.
     std::optional<bool> CoincidentWires;
     // SolverRunOptions::CoincidentWorkBound of the run; the currents step's
@@ -334,12 +342,12 @@ private:
 enum class StepResult { Completed, Stopped };
 
 // The currents steps (from scratch, and from the stored factors) in the
-// precision the unknown count chooses. A run on the stored factors gives the
-// answer and the verdict of a run from scratch: a model with a line between
-// ports is solved from scratch (the line network's judgement needs the
-// matrix), and so is a model whose factor file cannot be read, which drops
-// the file's mark (FactorsDropped, ProgressChannel::DropStoredFactors).
-// Neither keeps new factors.
+// precision the unknown count chooses. A run from scratch keeps the factors
+// where NGF is on and "ngf.tmp" is open for writing. A run on the stored
+// factors gives the answer and the verdict of a run from scratch
+// (solver/StoredFactors.h); factors that cannot serve it are dropped with
+// the file's mark (FactorsDropped, ProgressChannel::DropStoredFactors) and
+// the model is solved from scratch, keeping no new factors.
 StepResult RunCurrentsStep(StepContext& context, bool singlePrecision);
 StepResult RunCurrentsFromFactors(StepContext& context, bool singlePrecision);
 // The far-field step.

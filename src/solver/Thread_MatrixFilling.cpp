@@ -12,6 +12,7 @@
 #include "solver/MatrixMemory.h"
 #include "solver/RunModel.h"
 #include "solver/SolverSteps.h"
+#include "solver/StoredFactors.h"
 
 #include "engine/LinearSolve.h"
 #include "engine/WorkerPool.h"
@@ -265,9 +266,8 @@ void Thread_MatrixFilling::Execute(const std::string& copyFailure)
         failure = "Unknown error.";
     }
 
-    if (context.FactorsDropped)
-        factorsNote_ = "The stored matrix factors could not be read, so the run dropped them "
-                       "and solved the model from scratch.";
+    if (context.FactorsDropped != FactorDrop::None)
+        factorsNote_ = FactorDropNote(context.FactorsDropped);
     if (!failure.empty()) {
         // The step's files hold no usable result.
         context.Files.CloseAll();

@@ -156,7 +156,8 @@ protected:
                 std::vector<std::int32_t> pivots(n);
                 for (std::uint16_t k = 0; k < n; ++k)
                     pivots[k] = k + 1;
-                WriteGreenRecord(w, n, hz, values(std::size_t{n} * n), pivots);
+                WriteGreenRecord(w, n, hz, values(std::size_t{n} * n), pivots, 0,
+                                 values(2 * std::size_t{n}));
             }
         }
         const std::string bytes = out.str();

@@ -14,12 +14,14 @@
 #include "model/Connections.h"
 #include "model/TransLine.h"
 #include "platform/BinaryIO.h"
+#include "platform/FileOps.h"
 #include "solver/RunFiles.h"
 #include "solver/TForm_Processing.h"
 #include "solver/Thread_MatrixFilling.h"
 #include "support/EventTicker.h"
 #include "support/SettingsGuard.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,10 +29,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <fcntl.h>
+
 #include <complex>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -150,38 +156,242 @@ INSTANTIATE_TEST_SUITE_P(Precisions, LineLengthChange, ::testing::Values("4000",
                              return info.index == 0 ? std::string("Double") : std::string("Single");
                          });
 
-// A dipole's factors stored, then the file replaced by one of an older
-// build (a record of another unknown count): Run Currents completes from
-// scratch with the first run's answer, says so in the notes and clears the
-// mark; the next Run stores factors again.
-TEST_F(StoredFactorWindow, UnreadableFactorFileIsDroppedAndTheNotesSaySo)
-{
-    TForm_Main& w = StartWithDeck("dipole.nec");
-    ChangeSetup(w, [](SetupValues& v) { v.NGF = true; });
-    const RunOutcome first = RunCurrents();
-    ASSERT_TRUE(first.kept) << first.failure.toStdString();
-    ASSERT_EQ(AppSettings.NgfReady, 1);
+// The two dipoles of the same unknown count: A, and B longer.
+constexpr const char* kDipoleA = "CM dipole A\nCE\nGW 1 21 0 0 -0.24 0 0 0.24 0.001\nGE 0\n"
+                                 "EX 0 1 11 0 1.0 0.0\nFR 0 1 0 0 300 0\nEN\n";
+constexpr const char* kDipoleB = "CM dipole B\nCE\nGW 1 21 0 0 -0.30 0 0 0.30 0.001\nGE 0\n"
+                                 "EX 0 1 11 0 1.0 0.0\nFR 0 1 0 0 300 0\nEN\n";
 
+// Opening "ngf.tmp" for reading refused, as for a file the user may not read
+// (the tests run as root, for whom a file's mode refuses nothing).
+class NgfUnreadable : public platform::FileOps {
+public:
+    std::error_code OpenFile(const std::filesystem::path& path, int flags, int& fd) override
     {
-        QFile ngf(QDir(Folder()).filePath("ngf.tmp"));
-        ASSERT_TRUE(ngf.open(QIODevice::ReadWrite));
-        ngf.write(QByteArray("\x15\x01", 2));
+        if (path.filename() == "ngf.tmp" && (flags & O_ACCMODE) == O_RDONLY) {
+            fd = -1;
+            return std::make_error_code(std::errc::permission_denied);
+        }
+        return FileOps::OpenFile(path, flags, fd);
     }
-    const RunOutcome again = RunCurrents();
-    EXPECT_TRUE(again.kept) << again.failure.toStdString();
-    EXPECT_EQ(again.boxes, QStringList());
-    EXPECT_LE(std::abs(again.z - first.z), 1e-12 * std::abs(first.z)) << again.z << first.z;
-    const QString note = QStringLiteral("The stored matrix factors could not be read, so the run "
-                                        "dropped them and solved the model from scratch.");
-    EXPECT_EQ(Notes().split(u'\n').count(note), 1) << Notes().toStdString();
-    EXPECT_EQ(AppSettings.NgfReady, 0);
+};
 
-    const RunOutcome next = RunCurrents();
-    EXPECT_TRUE(next.kept);
-    EXPECT_EQ(AppSettings.NgfReady, 1);
-    EXPECT_EQ(Notes().split(u'\n').count(note), 1) << Notes().toStdString();
-    EXPECT_EQ(QFileInfo(QDir(Folder()).filePath("ngf.tmp")).size(),
-              static_cast<qint64>(GreenRecordSize(21, false)));
+// What is done to dipole A's stored factors (the work folder's "ngf.tmp", or
+// the project's "pa.ngf") before they are used again. `b` is B's file of the
+// same kind.
+struct FactorFileCase {
+    const char* name;
+    std::function<void(const QString& file, const QString& b)> apply;
+    // The notes line the rerun adds (a part of it).
+    const char* note;
+    // Through a project's Open: the copy is refused there (its box).
+    bool refusedAtOpen;
+    // Where the run cannot open or make the work folder's file.
+    bool unreadable = false;
+};
+
+void PrintTo(const FactorFileCase& c, std::ostream* os) { *os << c.name; }
+
+QByteArray ReadAll(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+void WriteAll(const QString& file, const QByteArray& bytes)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+class FactorFileDamage : public StoredFactorWindow,
+                         public ::testing::WithParamInterface<FactorFileCase> {
+protected:
+    // Imports the deck `text` as `name`, ticks NGF and runs Run ALL: kept,
+    // with its factors stored.
+    RunOutcome ImportAndRun(const char* name, const char* text)
+    {
+        const QString deck = QDir(Folder()).filePath(QString::fromLatin1(name));
+        {
+            QFile f(deck);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        }
+        // A fresh project takes the deck (an import adds to the model).
+        AppSettings.ProjectModified = 0;
+        window->findChild<QAction*>(QStringLiteral("New1"))->trigger();
+        ImportDeck(*window, deck);
+        ChangeSetup(*window, [](SetupValues& v) { v.NGF = true; });
+        const RunOutcome out = RunAll();
+        EXPECT_TRUE(out.kept) << name << ": " << out.failure.toStdString();
+        EXPECT_EQ(AppSettings.NgfReady, 1) << name;
+        return out;
+    }
+
+    // Run ALL, as the menu runs it, and what its currents step gave.
+    RunOutcome RunAll()
+    {
+        RunOutcome out;
+        failure.clear();
+        const std::size_t boxes = dialogs.shown.size();
+        window->Simulate_RunALLExecute(nullptr);
+        for (std::size_t k = boxes; k < dialogs.shown.size(); ++k)
+            out.boxes << dialogs.shown[k].text;
+        out.failure = failure;
+        out.kept = failure.isEmpty() && AppSettings.CurrentsDone != 0;
+        if (out.kept)
+            out.z = FirstImpedance();
+        return out;
+    }
+
+    complexd FirstImpedance() const
+    {
+        const auto n = static_cast<std::uint16_t>(ModelWireList->Total());
+        std::ifstream in(QDir(Folder()).filePath("current.tmp").toStdString(), std::ios::binary);
+        platform::BinaryReader reader(in);
+        std::vector<complexd> currents(n);
+        EXPECT_TRUE(ReadComplexRecord(reader, 0, n, 1, currents));
+        std::vector<complexd> z(ModelWireList->WireCount() + 1);
+        InputImpedances(*ModelWireList, n, currents.data(), AppSettings.Frequencies[0], z.data());
+        return z[0];
+    }
+
+    // The rerun after an edit that keeps the factors (the results dropped,
+    // as Edit > Source drops them): A's answer, no box, no stop, the case's
+    // note once.
+    void RerunGivesAsAnswer(const FactorFileCase& c, complexd a)
+    {
+        window->UpdateResultsState(0);
+        std::optional<platform::ScopedFileOps> layer;
+        NgfUnreadable unreadable;
+        if (c.unreadable)
+            layer.emplace(unreadable);
+        const RunOutcome again = RunAll();
+        layer.reset();
+        EXPECT_TRUE(again.kept) << again.failure.toStdString();
+        EXPECT_EQ(again.boxes, QStringList());
+        EXPECT_LE(std::abs(again.z - a), 1e-9 * std::abs(a)) << again.z << " against " << a;
+        const QString notes = Notes();
+        EXPECT_EQ(notes.count(QString::fromLatin1(c.note)), 1) << notes.toStdString();
+        EXPECT_FALSE(notes.contains(QStringLiteral("Can't open")));
+    }
+};
+
+// Through the window: B run and its factors kept aside, A run, A's factor
+// file changed, Run ALL again.
+TEST_P(FactorFileDamage, ThroughTheWindowNeverServesOrStops)
+{
+    const FactorFileCase& c = GetParam();
+    Start();
+    WatchProgress(*window, failure);
+    const QString ngf = QDir(Folder()).filePath(QStringLiteral("ngf.tmp"));
+    const QString b = QDir(Folder()).filePath(QStringLiteral("b.ngf"));
+    const RunOutcome runB = ImportAndRun("b.nec", kDipoleB);
+    ASSERT_TRUE(QFile::copy(ngf, b));
+    const RunOutcome runA = ImportAndRun("a.nec", kDipoleA);
+    ASSERT_TRUE(runA.kept);
+    ASSERT_GT(std::abs(runB.z - runA.z), 10.0);  // B's answer is another
+
+    c.apply(ngf, b);
+    RerunGivesAsAnswer(c, runA.z);
+}
+
+// Through a project: pb and pa saved with their factors, pa's copy changed,
+// File > Open pa, Run ALL again: a copy that does not check is refused at
+// Open with its box; one that checks but is B's is dropped by the run.
+TEST_P(FactorFileDamage, ThroughAProjectsOpenNeverServesOrStops)
+{
+    const FactorFileCase& c = GetParam();
+    if (c.unreadable)
+        GTEST_SKIP() << "the work folder's file only";
+    Start();
+    WatchProgress(*window, failure);
+    const QString pa = QDir(Folder()).filePath(QStringLiteral("pa.emm"));
+    const QString pb = QDir(Folder()).filePath(QStringLiteral("pb.emm"));
+    ImportAndRun("b.nec", kDipoleB);
+    dialogs.QueueFile(pb);
+    window->findChild<QAction*>(QStringLiteral("SaveAs1"))->trigger();
+    const RunOutcome runA = ImportAndRun("a.nec", kDipoleA);
+    dialogs.QueueFile(pa);
+    window->findChild<QAction*>(QStringLiteral("SaveAs1"))->trigger();
+    ASSERT_TRUE(QFileInfo::exists(QDir(Folder()).filePath(QStringLiteral("pa.ngf"))));
+    ASSERT_TRUE(QFileInfo::exists(QDir(Folder()).filePath(QStringLiteral("pb.ngf"))));
+
+    c.apply(QDir(Folder()).filePath(QStringLiteral("pa.ngf")),
+            QDir(Folder()).filePath(QStringLiteral("pb.ngf")));
+    const std::size_t boxes = dialogs.shown.size();
+    dialogs.QueueFile(pa);
+    window->findChild<QAction*>(QStringLiteral("Open1"))->trigger();
+    QStringList shown;
+    for (std::size_t k = boxes; k < dialogs.shown.size(); ++k)
+        shown << dialogs.shown[k].text;
+    if (c.refusedAtOpen) {
+        ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+        EXPECT_TRUE(shown[0].contains(QStringLiteral("pa.ngf")) &&
+                    shown[0].contains(QStringLiteral("missing, damaged or do not match")))
+            << shown[0].toStdString();
+        EXPECT_EQ(AppSettings.NgfReady, 0);
+    } else {
+        EXPECT_EQ(shown, QStringList());
+        EXPECT_EQ(AppSettings.NgfReady, 1);
+    }
+    window->UpdateResultsState(0);
+    const RunOutcome again = RunAll();
+    EXPECT_TRUE(again.kept) << again.failure.toStdString();
+    EXPECT_LE(std::abs(again.z - runA.z), 1e-9 * std::abs(runA.z)) << again.z << " " << runA.z;
+    if (!c.refusedAtOpen) {
+        EXPECT_EQ(Notes().count(QString::fromLatin1(c.note)), 1) << Notes().toStdString();
+    }
+}
+
+constexpr const char* kOtherNote = "were made from another model";
+constexpr const char* kDamagedNote = "are damaged, incomplete or of another size";
+constexpr const char* kUnopenedNote = "could not be opened";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FactorFileDamage,
+    ::testing::Values(
+        FactorFileCase{"TheOtherDipoles",
+                       [](const QString& f, const QString& b) { WriteAll(f, ReadAll(b)); },
+                       kOtherNote, false},
+        FactorFileCase{"OneBitFlippedInTheMiddle",
+                       [](const QString& f, const QString&) {
+                           QByteArray bytes = ReadAll(f);
+                           bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 4);
+                           WriteAll(f, bytes);
+                       },
+                       kDamagedNote, true},
+        FactorFileCase{"ManyBytesFlipped",
+                       [](const QString& f, const QString&) {
+                           QByteArray bytes = ReadAll(f);
+                           for (qsizetype k = 100; k < bytes.size(); k += 5)
+                               bytes[k] = static_cast<char>(~bytes[k]);
+                           WriteAll(f, bytes);
+                       },
+                       kDamagedNote, true},
+        FactorFileCase{"Truncated",
+                       [](const QString& f, const QString&) {
+                           QByteArray bytes = ReadAll(f);
+                           bytes.chop(9);
+                           WriteAll(f, bytes);
+                       },
+                       kDamagedNote, true},
+        FactorFileCase{"Empty", [](const QString& f, const QString&) { WriteAll(f, {}); },
+                       kDamagedNote, true},
+        FactorFileCase{"Deleted",
+                       [](const QString& f, const QString&) { ASSERT_TRUE(QFile::remove(f)); },
+                       kUnopenedNote, true},
+        FactorFileCase{"AFolderInItsPlace",
+                       [](const QString& f, const QString&) {
+                           ASSERT_TRUE(QFile::remove(f));
+                           ASSERT_TRUE(QDir().mkdir(f));
+                       },
+                       kUnopenedNote, true},
+        FactorFileCase{"Unreadable", [](const QString&, const QString&) {}, kUnopenedNote, false,
+                       true}),
+    [](const ::testing::TestParamInfo<FactorFileCase>& info) {
+        return std::string(info.param.name);
+    });
 
 }  // namespace stored_factor_window

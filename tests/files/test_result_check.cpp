@@ -79,9 +79,9 @@ std::string Factors(bool single)
     for (std::uint16_t f = 0; f < kFrequencies; ++f) {
         if (single) {
             std::vector<complexf> z(9, complexf(1.0f, -1.0f));
-            WriteGreenRecordSingle(w, 3, 1e6, z, pivots);
+            WriteGreenRecordSingle(w, 3, 1e6, z, pivots, 7, std::vector<complexf>(6));
         } else {
-            WriteGreenRecord(w, 3, 1e6, CheckValues(9, f), pivots);
+            WriteGreenRecord(w, 3, 1e6, CheckValues(9, f), pivots, 7, CheckValues(6, f));
         }
     }
     return out.str();
@@ -181,7 +181,17 @@ INSTANTIATE_TEST_SUITE_P(
                   [] {
                       std::string b = Factors(false);
                       const std::int32_t outside = 3 * 16;
-                      std::memcpy(b.data() + b.size() - 4, &outside, 4);
+                      // Behind the pivots: tag, origin, 2 x 3 probe values, check.
+                      std::memcpy(b.data() + b.size() - (4 + 8 + 96 + 8) - 4, &outside, 4);
+                      return b;
+                  },
+                  false},
+        // One bit of a factor changed: every number stays finite and every
+        // count holds, but the record no longer checks.
+        CheckCase{"FactorsWithAFlippedBit", Kind::Factors,
+                  [] {
+                      std::string b = Factors(false);
+                      b[10 + 16 * 4] = static_cast<char>(b[10 + 16 * 4] ^ 1);
                       return b;
                   },
                   false}),

@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 using platform::BinaryReader;
@@ -49,7 +52,7 @@ std::string ComplexFile()
 }  // namespace
 
 static_assert(GreenRecordSize(65535, false) > 0xFFFFFFFFull);  // offsets are 64-bit
-static_assert(GreenRecordSize(3000, false) == 10 + 144000000ull + 12000ull);
+static_assert(GreenRecordSize(3000, false) == 10 + 144000000ull + 12000ull + 20 + 96000ull);
 
 TEST(ComplexRecord, LayoutAndSizes)
 {
@@ -355,6 +358,34 @@ std::vector<complexd> SolveFromRecordBytes(const std::string& rec, std::vector<c
 
 }  // namespace
 
+// A probe of n unknowns for a record: 2n values of its own.
+template <class T>
+std::vector<T> ProbeOf(std::uint16_t n, double seed = 1.0)
+{
+    std::vector<T> probe(2 * std::size_t{n});
+    for (std::size_t k = 0; k < probe.size(); ++k)
+        probe[k] = T(static_cast<typename T::value_type>(seed + k),
+                     static_cast<typename T::value_type>(-0.5 * k));
+    return probe;
+}
+
+constexpr std::uint64_t kOrigin = 0x0123456789ABCDEFull;
+
+// Record `index` read back with the origin kOrigin; the probe into `probe`
+// when given.
+template <class T>
+GreenRead ReadBack(BinaryReader& r, std::uint16_t index, std::uint16_t n, std::vector<T>& factors,
+                   std::vector<std::int32_t>& pivots, std::vector<T>* probe = nullptr)
+{
+    std::vector<T> scratch(2 * std::size_t{n});
+    std::vector<T>& into = probe != nullptr ? *probe : scratch;
+    into.resize(2 * std::size_t{n});
+    if constexpr (std::is_same_v<T, complexd>)
+        return ReadGreenRecord(r, index, n, kOrigin, factors, pivots, into);
+    else
+        return ReadGreenRecordSingle(r, index, n, kOrigin, factors, pivots, into);
+}
+
 TEST(GreenRecord, HoldsTheFactoredMatrixRowByRowWithByteOffsetPivots)
 {
     std::vector<complexd> z = TestMatrix();
@@ -364,7 +395,7 @@ TEST(GreenRecord, HoldsTheFactoredMatrixRowByRowWithByteOffsetPivots)
 
     std::ostringstream out;
     BinaryWriter w(out);
-    WriteGreenRecord(w, kN, 2e6, z, pivots);
+    WriteGreenRecord(w, kN, 2e6, z, pivots, kOrigin, ProbeOf<complexd>(kN));
     const std::string rec = out.str();
     ASSERT_EQ(rec.size(), GreenRecordSize(kN, false));
     for (int r = 0; r < kN; ++r)
@@ -382,9 +413,16 @@ TEST(GreenRecord, HoldsTheFactoredMatrixRowByRowWithByteOffsetPivots)
     BinaryReader r(in);
     std::vector<complexd> factors(kN * kN);
     std::vector<std::int32_t> readPivots(kN);
-    ASSERT_TRUE(ReadGreenRecord(r, 0, kN, factors, readPivots));
+    std::vector<complexd> probe;
+    ASSERT_EQ(ReadBack<complexd>(r, 0, kN, factors, readPivots, &probe), GreenRead::Read);
     EXPECT_EQ(factors, z);
     EXPECT_EQ(readPivots, pivots);
+    EXPECT_EQ(probe, ProbeOf<complexd>(kN));
+    // The origin and check follow the pivots: tag, origin, probe, check.
+    const std::size_t trailer = 10 + 16 * kN * kN + 4 * kN;
+    EXPECT_EQ(At<std::uint32_t>(rec, trailer), kGreenRecordTag);
+    EXPECT_EQ(At<std::uint64_t>(rec, trailer + 4), kOrigin);
+    EXPECT_EQ(At<double>(rec, trailer + 12), probe[0].real());
     std::vector<complexd> x = rhs;
     ASSERT_TRUE(LuSolveFactored(factors.data(), kN, readPivots.data(), x.data()).Ok());
     std::vector<complexd> direct = rhs;
@@ -414,18 +452,18 @@ TEST(GreenRecord, LargerMatricesRoundTripInBothPrecisions)
     std::ostringstream d, s;
     BinaryWriter wd(d), ws(s);
     for (int k = 0; k < 2; ++k) {
-        WriteGreenRecord(wd, n, 1e6 * k, zd, pd);
-        WriteGreenRecordSingle(ws, n, 1e6 * k, zf, pf);
+        WriteGreenRecord(wd, n, 1e6 * k, zd, pd, kOrigin, ProbeOf<complexd>(n));
+        WriteGreenRecordSingle(ws, n, 1e6 * k, zf, pf, kOrigin, ProbeOf<complexf>(n));
     }
     std::istringstream ind(d.str()), ins(s.str());
     BinaryReader rd(ind), rs(ins);
     std::vector<complexd> backd(zd.size());
     std::vector<complexf> backf(zf.size());
     std::vector<std::int32_t> pivots(n);
-    ASSERT_TRUE(ReadGreenRecord(rd, 1, n, backd, pivots));
+    ASSERT_EQ(ReadBack<complexd>(rd, 1, n, backd, pivots), GreenRead::Read);
     EXPECT_EQ(backd, zd);
     EXPECT_EQ(pivots, pd);
-    ASSERT_TRUE(ReadGreenRecordSingle(rs, 1, n, backf, pivots));
+    ASSERT_EQ(ReadBack<complexf>(rs, 1, n, backf, pivots), GreenRead::Read);
     EXPECT_EQ(backf, zf);
     EXPECT_EQ(pivots, pf);
 }
@@ -438,10 +476,10 @@ TEST(GreenRecord, SizesOfBothPrecisionsAndTheWalkOverRecords)
 
     std::ostringstream d, s;
     BinaryWriter wd(d), ws(s);
-    WriteGreenRecord(wd, 2, 1e6, zd, pivots);
-    WriteGreenRecordSingle(ws, 2, 1e6, zf, pivots);
-    EXPECT_EQ(d.str().size(), 82u);
-    EXPECT_EQ(s.str().size(), 50u);
+    WriteGreenRecord(wd, 2, 1e6, zd, pivots, kOrigin, ProbeOf<complexd>(2));
+    WriteGreenRecordSingle(ws, 2, 1e6, zf, pivots, kOrigin, ProbeOf<complexf>(2));
+    EXPECT_EQ(d.str().size(), 166u);  // 10 + 64 + 8, then 4 + 8 + 64 + 8
+    EXPECT_EQ(s.str().size(), 102u);  // 10 + 32 + 8, then 4 + 8 + 32 + 8
     EXPECT_EQ(At<std::int32_t>(d.str(), 74), 16);
     EXPECT_EQ(At<std::int32_t>(s.str(), 42), 8);
     // Row 0 of the record is (z[0], z[2]): the block is transposed.
@@ -449,16 +487,17 @@ TEST(GreenRecord, SizesOfBothPrecisionsAndTheWalkOverRecords)
 
     // A second record of another frequency behind the first.
     const std::vector<complexf> zf2 = {{9, 9}, {8, 8}, {7, 7}, {6, 6}};
-    WriteGreenRecordSingle(ws, 2, 2e6, zf2, std::vector<std::int32_t>{1, 2});
+    WriteGreenRecordSingle(ws, 2, 2e6, zf2, std::vector<std::int32_t>{1, 2}, kOrigin,
+                           ProbeOf<complexf>(2));
     std::istringstream in(s.str());
     BinaryReader r(in);
     std::vector<complexf> f(4);
     std::vector<std::int32_t> p(2);
-    ASSERT_TRUE(ReadGreenRecordSingle(r, 1, 2, f, p));
+    ASSERT_EQ(ReadBack<complexf>(r, 1, 2, f, p), GreenRead::Read);
     EXPECT_EQ(f, zf2);
     EXPECT_EQ(p, (std::vector<std::int32_t>{1, 2}));
-    EXPECT_FALSE(ReadGreenRecordSingle(r, 2, 2, f, p));
-    EXPECT_FALSE(ReadGreenRecordSingle(r, 0, 3, f, p));  // N of another model
+    EXPECT_EQ(ReadBack<complexf>(r, 2, 2, f, p), GreenRead::Refused);
+    EXPECT_EQ(ReadBack<complexf>(r, 0, 3, f, p), GreenRead::Refused);  // N of another model
 }
 
 TEST(GreenRecord, PivotsOutsideTheMatrixAreRefused)
@@ -466,12 +505,14 @@ TEST(GreenRecord, PivotsOutsideTheMatrixAreRefused)
     const std::vector<complexd> z = {{1, 0}, {0, 0}, {0, 0}, {1, 0}};
     std::ostringstream out;
     BinaryWriter w(out);
-    EXPECT_THROW(WriteGreenRecord(w, 2, 1.0, z, std::vector<std::int32_t>{1, 3}),
+    EXPECT_THROW(WriteGreenRecord(w, 2, 1.0, z, std::vector<std::int32_t>{1, 3}, kOrigin,
+                                  ProbeOf<complexd>(2)),
                  std::invalid_argument);
-    EXPECT_THROW(WriteGreenRecord(w, 2, 1.0, z, std::vector<std::int32_t>{0, 2}),
+    EXPECT_THROW(WriteGreenRecord(w, 2, 1.0, z, std::vector<std::int32_t>{0, 2}, kOrigin,
+                                  ProbeOf<complexd>(2)),
                  std::invalid_argument);
     EXPECT_TRUE(out.str().empty());
-    WriteGreenRecord(w, 2, 1.0, z, std::vector<std::int32_t>{1, 2});
+    WriteGreenRecord(w, 2, 1.0, z, std::vector<std::int32_t>{1, 2}, kOrigin, ProbeOf<complexd>(2));
     const std::string good = out.str();
 
     for (const std::int32_t bad : {32, -16, 8, 1 << 30}) {
@@ -481,7 +522,7 @@ TEST(GreenRecord, PivotsOutsideTheMatrixAreRefused)
         BinaryReader r(in);
         std::vector<complexd> f(4, complexd(5, 5));
         std::vector<std::int32_t> p(2, 9);
-        EXPECT_FALSE(ReadGreenRecord(r, 0, 2, f, p)) << bad;
+        EXPECT_EQ(ReadBack<complexd>(r, 0, 2, f, p), GreenRead::Refused) << bad;
         EXPECT_EQ(f, std::vector<complexd>(4, complexd(5, 5)));
         EXPECT_EQ(p, std::vector<std::int32_t>(2, 9));
     }
@@ -490,6 +531,120 @@ TEST(GreenRecord, PivotsOutsideTheMatrixAreRefused)
         BinaryReader r(in);
         std::vector<complexd> f(4);
         std::vector<std::int32_t> p(2);
-        EXPECT_FALSE(ReadGreenRecord(r, 0, 2, f, p)) << len;
+        EXPECT_EQ(ReadBack<complexd>(r, 0, 2, f, p), GreenRead::Refused) << len;
     }
 }
+
+// A record whose bytes changed anywhere is refused, whatever region the
+// change lies in, and so is a record of the layout before the origin and
+// check; a record that checks but was made from another origin is told
+// apart. GreenRecordChecks agrees without the origin.
+struct GreenDamage {
+    const char* name;
+    std::function<void(std::string&)> change;
+    GreenRead expected;
+    bool checks;  // GreenRecordChecks
+};
+
+void PrintTo(const GreenDamage& c, std::ostream* os) { *os << c.name; }
+
+class GreenRecordDamage : public ::testing::TestWithParam<GreenDamage> {};
+
+constexpr std::uint16_t kDamageN = 5;
+constexpr std::size_t kDamageTrailer = 10 + 16 * kDamageN * kDamageN + 4 * kDamageN;
+
+void FlipBit(std::string& bytes, std::size_t at, int bit)
+{
+    bytes[at] = static_cast<char>(bytes[at] ^ (1 << bit));
+}
+
+TEST_P(GreenRecordDamage, IsRefusedOrToldApart)
+{
+    std::vector<complexd> z(std::size_t{kDamageN} * kDamageN);
+    for (std::size_t i = 0; i < z.size(); ++i)
+        z[i] = {std::sin(1.7 * i) + (i % (kDamageN + 1) == 0 ? 4.0 : 0.0), std::cos(0.3 * i)};
+    std::vector<std::int32_t> pivots(kDamageN);
+    ASSERT_TRUE(LuFactor(z.data(), kDamageN, pivots.data()).Ok());
+    std::ostringstream out;
+    BinaryWriter w(out);
+    for (int k = 0; k < 2; ++k)
+        WriteGreenRecord(w, kDamageN, 1e6 * (k + 1), z, pivots, kOrigin,
+                         ProbeOf<complexd>(kDamageN));
+    std::string bytes = out.str();
+    ASSERT_EQ(bytes.size(), 2 * GreenRecordSize(kDamageN, false));
+    GetParam().change(bytes);
+
+    std::istringstream in(bytes);
+    BinaryReader r(in);
+    std::vector<complexd> factors(z.size());
+    std::vector<std::int32_t> p(kDamageN);
+    // The change lies in the first record: the second reads after it.
+    EXPECT_EQ(ReadBack<complexd>(r, 0, kDamageN, factors, p), GetParam().expected);
+    EXPECT_EQ(GreenRecordChecks(r, 0, kDamageN, false), GetParam().checks);
+    if (bytes.size() == 2 * GreenRecordSize(kDamageN, false)) {
+        EXPECT_EQ(ReadBack<complexd>(r, 1, kDamageN, factors, p), GreenRead::Read);
+        EXPECT_EQ(factors, z);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Regions, GreenRecordDamage,
+    ::testing::Values(
+        GreenDamage{"Untouched", [](std::string&) {}, GreenRead::Read, true},
+        GreenDamage{"Frequency", [](std::string& b) { FlipBit(b, 5, 0); }, GreenRead::Refused,
+                    false},
+        GreenDamage{"FactorLowBit", [](std::string& b) { FlipBit(b, 10 + 16 * 7, 0); },
+                    GreenRead::Refused, false},
+        GreenDamage{"FactorInTheMiddle",
+                    [](std::string& b) { FlipBit(b, 10 + 8 * kDamageN * kDamageN + 3, 5); },
+                    GreenRead::Refused, false},
+        GreenDamage{"ManyFactorBytes",
+                    [](std::string& b) {
+                        for (std::size_t k = 10; k < 10 + 16 * kDamageN * kDamageN; k += 7)
+                            b[k] = static_cast<char>(0xA5);
+                    },
+                    GreenRead::Refused, false},
+        GreenDamage{"PivotWithinTheMatrix",
+                    [](std::string& b) {
+                        const std::int32_t other = 16 * (kDamageN - 1);
+                        std::memcpy(b.data() + 10 + 16 * kDamageN * kDamageN, &other, 4);
+                    },
+                    GreenRead::Refused, false},
+        GreenDamage{"Tag", [](std::string& b) { FlipBit(b, kDamageTrailer, 1); },
+                    GreenRead::Refused, false},
+        GreenDamage{"Origin", [](std::string& b) { FlipBit(b, kDamageTrailer + 4, 2); },
+                    GreenRead::Refused, false},
+        GreenDamage{"Probe", [](std::string& b) { FlipBit(b, kDamageTrailer + 12 + 40, 6); },
+                    GreenRead::Refused, false},
+        GreenDamage{"Check",
+                    [](std::string& b) { FlipBit(b, GreenRecordSize(kDamageN, false) - 1, 7); },
+                    GreenRead::Refused, false},
+        GreenDamage{"Truncated",
+                    [](std::string& b) { b.resize(GreenRecordSize(kDamageN, false) - 3); },
+                    GreenRead::Refused, false},
+        GreenDamage{"OlderLayout",
+                    [](std::string& b) {
+                        // The record before the origin and check: N, f,
+                        // factors and pivots, twice.
+                        const std::string body = b.substr(0, kDamageTrailer);
+                        b = body + body;
+                    },
+                    GreenRead::Refused, false},
+        GreenDamage{"AnotherOrigin",
+                    [](std::string& b) {
+                        // Another origin with its check made again: a whole
+                        // record of another model.
+                        std::vector<complexd> z(std::size_t{kDamageN} * kDamageN);
+                        std::istringstream in(b);
+                        BinaryReader r(in);
+                        std::vector<std::int32_t> p(kDamageN);
+                        std::vector<complexd> probe;
+                        ASSERT_EQ(ReadBack<complexd>(r, 0, kDamageN, z, p, &probe),
+                                  GreenRead::Read);
+                        std::ostringstream out;
+                        BinaryWriter w(out);
+                        WriteGreenRecord(w, kDamageN, 1e6, z, p, kOrigin + 1, probe);
+                        b.replace(0, out.str().size(), out.str());
+                    },
+                    GreenRead::OtherOrigin, true}),
+    [](const ::testing::TestParamInfo<GreenDamage>& info) { return std::string(info.param.name); });

@@ -122,6 +122,10 @@ struct FirstSourceRun {
     complexd z;           // the first source's input impedance, where kept
     std::string caption;  // the failure's short text, where stopped
     std::string notice;   // the failure's notice, where stopped
+    // The matrix was filled (its phase ran): a run from scratch, not one on
+    // stored factors; the notes line of factors dropped.
+    bool filled = false;
+    std::string factorsNote;
 };
 
 class SolverTest : public ::testing::Test {
@@ -356,6 +360,12 @@ protected:
         const StepRun step = RunStep(0, &sink);
         FirstSourceRun out;
         out.notice = step.FailureNotice;
+        out.factorsNote = step.FactorsNote;
+        const std::string filling = "SetPhaseState " +
+                                    std::to_string(ProcessingPhase::PhaseWireElements) + " " +
+                                    std::to_string(PhaseState::Running);
+        for (const std::string& call : step.Calls)
+            out.filled = out.filled || call == filling;
         if (step.ResultStates.empty()) {
             const std::string prefix = "ShowFailure ";
             for (const std::string& call : step.Calls)

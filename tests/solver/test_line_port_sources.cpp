@@ -11,10 +11,13 @@
 #include "model/Circle.h"
 #include "solver/SolverSteps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -338,6 +341,179 @@ TEST_F(LinePortSourceTest, QuarterWaveSweepStopsOnlyWhereTheAnswerCarriesTheFill
         }
     }
     EXPECT_GE(kept, 55);
+}
+
+}  // namespace
+
+namespace {
+
+// A line-fed model run once at a first length (its factors stored), its
+// line then set to a second length and run on those factors, and run from
+// scratch at the second length: the rerun gives the fresh run's verdict and
+// notice, and where kept its impedance to 1e-9. It solves on the stored
+// factors (no fill) unless their judgement needs a fill at a tighter
+// tolerance, where it drops them and says so.
+struct StoredCase {
+    const char* name;
+    Model model;
+    double f;
+    double z0;
+    double first;   // wavelengths
+    double second;  // wavelengths
+    Feed feed;
+    bool resonant;   // the second length moved to the resonance below it
+    bool onFactors;  // the rerun solves on the stored factors
+};
+
+void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
+
+class StoredFactorRunsRerun : public LinePortSourceTest {
+protected:
+    struct Rerun {
+        Outcome outcome;
+        bool filled = false;
+        std::string factorsNote;
+    };
+
+    Rerun RunLineFed(const StoredCase& c, double length)
+    {
+        ClearModel();
+        Wire* element = AddElement(c.model);
+        Wire* wire = AddFeedWire(c.f);
+        const std::uint16_t port = ElementPort(c.model);
+        AddDrive(c.feed == Feed::OnFeedWire ? wire : element, c.feed == Feed::OnFeedWire ? 0 : port,
+                 false);
+        AddLoad(wire, 0, LoadKind::PortMarker, 0.0, 0.0);
+        AddLoad(element, port, LoadKind::PortMarker, 0.0, 0.0);
+        AddLine(SegmentCentre(wire, 0), SegmentCentre(element, port), c.z0, length);
+        SetFrequencies({c.f});
+        ValidateLinePorts(*ModelWireList, *ModelTransLineList, AppSettings);
+        const std::uint16_t n = ModelUnknowns();
+        RecordingSink sink;
+        const StepRun step = RunStep(0, &sink);
+        Rerun out;
+        out.factorsNote = step.FactorsNote;
+        out.outcome.notice = step.FailureNotice;
+        const std::string filling = "SetPhaseState " +
+                                    std::to_string(ProcessingPhase::PhaseWireElements) + " " +
+                                    std::to_string(PhaseState::Running);
+        for (const std::string& call : step.Calls) {
+            out.filled = out.filled || call == filling;
+            if (call.rfind("ShowFailure ", 0) == 0)
+                out.outcome.display = call.substr(12);
+        }
+        if (!step.ResultStates.empty()) {
+            const std::vector<complexd> i =
+                ReadRecord(ResultFileName::Current, 0, n + ModelTransLineList->PortUnknowns);
+            std::vector<complexd> z(1);
+            InputImpedances(*ModelWireList, n, i.data(), c.f, z.data());
+            out.outcome.z = z[0];
+        }
+        SolverResultFiles.CloseAll();
+        return out;
+    }
+
+    // The case's three runs and their comparison; `onFactors` checked
+    // where the case knows it.
+    void CheckRerun(const StoredCase& c, bool knowsOnFactors)
+    {
+        SCOPED_TRACE(c.name);
+        double second = c.second * kLight / c.f;
+        if (c.resonant)
+            second = ResonantLength(Alone(&c.model, c.f), Alone(nullptr, c.f), c.z0, second, c.f);
+        AppSettings.NgfEnabled = 1;
+        AppSettings.NgfReady = 0;
+        const Rerun stored = RunLineFed(c, c.first * kLight / c.f);
+        if (!knowsOnFactors && !stored.outcome.Kept()) {
+            std::printf("  the first length stops: no factors to rerun on\n");
+            return;
+        }
+        ASSERT_TRUE(stored.outcome.Kept()) << stored.outcome.notice;
+        ASSERT_EQ(AppSettings.NgfReady, 1);
+
+        const Rerun again = RunLineFed(c, second);
+        AppSettings.NgfReady = 0;
+        const Rerun fresh = RunLineFed(c, second);
+        std::printf("%s: rerun %s %.9g %+.9g j (%s), fresh %s %.9g %+.9g j\n", c.name,
+                    again.outcome.Kept() ? "kept" : again.outcome.display.c_str(),
+                    again.outcome.z.real(), again.outcome.z.imag(),
+                    again.filled ? again.factorsNote.c_str() : "on the factors",
+                    fresh.outcome.Kept() ? "kept" : fresh.outcome.display.c_str(),
+                    fresh.outcome.z.real(), fresh.outcome.z.imag());
+        if (knowsOnFactors) {
+            EXPECT_EQ(!again.filled, c.onFactors) << again.factorsNote;
+        }
+        EXPECT_EQ(again.factorsNote.empty(), !again.filled) << again.factorsNote;
+        EXPECT_EQ(again.outcome.Kept(), fresh.outcome.Kept());
+        EXPECT_EQ(again.outcome.display, fresh.outcome.display);
+        EXPECT_EQ(again.outcome.notice, fresh.outcome.notice);
+        if (again.outcome.Kept() && fresh.outcome.Kept()) {
+            EXPECT_LE(std::abs(again.outcome.z - fresh.outcome.z), 1e-9 * std::abs(fresh.outcome.z))
+                << again.outcome.z << " against " << fresh.outcome.z;
+        }
+    }
+};
+
+class StoredFactorRunsJudged : public StoredFactorRunsRerun,
+                               public ::testing::WithParamInterface<StoredCase> {};
+
+TEST_P(StoredFactorRunsJudged, RerunAfterALineEditIsJudgedAsAFreshRun)
+{
+    CheckRerun(GetParam(), true);
+}
+
+const Model kLoop5{Element::Loop, 0.05, 13, 5e-4};
+const Model kDipole{Element::Dipole, 5.03479098, 43, 8.88747676e-4};
+const Model kHalfWave{Element::Dipole, 4.8, 21, 1e-3};
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEdits, StoredFactorRunsJudged,
+    ::testing::Values(StoredCase{"HalfWaveToAQuarterWaveLine", kHalfWave, 3e7, 75.0, 0.1, 0.25,
+                                 Feed::OnFeedWire, false, true},
+                      StoredCase{"HalfWaveSourceOnTheElement", kHalfWave, 3e7, 75.0, 0.25, 0.1,
+                                 Feed::OnElement, false, true},
+                      // The rerun's judgement asks for a fill at a tighter tolerance.
+                      StoredCase{"DipoleToTheResonanceWithTheFeed", kDipole, 374981.357, 448.759417,
+                                 0.45, 0.5, Feed::OnFeedWire, true, false},
+                      StoredCase{"LoopToTheResonanceWithTheFeed", kLoop5, 5e3, 300.0, 0.125, 0.25,
+                                 Feed::OnFeedWire, true, true},
+                      StoredCase{"LoopNearTheQuarterWave", kLoop5, 5e3, 300.0, 0.125, 0.2498,
+                                 Feed::OnFeedWire, false, true}),
+    [](const ::testing::TestParamInfo<StoredCase>& info) { return std::string(info.param.name); });
+
+// Held out: line-fed models drawn at random (the half-wave dipole between
+// 20 and 40 MHz or the 5 cm loop between 3 and 30 kHz, Z0 50 to 600 ohm,
+// both lengths 0.05 to 1.05 wavelengths, the source on either side), each
+// run, its line set to the second length, run on the stored factors and
+// from scratch: the same verdict and notice, the same impedance to 1e-9,
+// and a fill only where the factors were dropped with a note.
+// STORED_REF_CASES sets how many (12 by default), STORED_REF_SEED the seed.
+TEST_F(StoredFactorRunsRerun, HeldOutTable)
+{
+    int count = 12;
+    if (const char* n = std::getenv("STORED_REF_CASES"))
+        count = std::max(1, std::atoi(n));
+    std::uint64_t seed = 7;
+    if (const char* n = std::getenv("STORED_REF_SEED"))
+        seed = std::strtoull(n, nullptr, 10);
+    std::mt19937_64 random(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int k = 0; k < count; ++k) {
+        const bool loop = unit(random) < 0.5;
+        StoredCase c{};
+        c.name = loop ? "loop" : "dipole";
+        c.model = loop ? kLoop5 : kHalfWave;
+        c.f = loop ? 3e3 * std::pow(10.0, unit(random)) : 20e6 + 20e6 * unit(random);
+        c.z0 = 50.0 * std::pow(12.0, unit(random));
+        c.first = 0.05 + unit(random);
+        c.second = 0.05 + unit(random);
+        c.feed = unit(random) < 0.5 ? Feed::OnFeedWire : Feed::OnElement;
+        std::printf("case %d: %s %.6g Hz, Z0 %.4g, %.4f to %.4f wavelengths, source on the %s\n", k,
+                    c.name, c.f, c.z0, c.first, c.second,
+                    c.feed == Feed::OnFeedWire ? "feed wire" : "element");
+        CheckRerun(c, false);
+        AppSettings.NgfReady = 0;
+    }
 }
 
 }  // namespace

@@ -532,7 +532,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureTextCase{"ShortedSources", FailureText::ShortedSources},
                       FailureTextCase{"WriteFailed", FailureText::WriteFailed},
                       FailureTextCase{"CurrentsUnreadable", FailureText::CurrentsUnreadable},
-                      FailureTextCase{"FactorsUnreadable", FailureText::FactorsUnreadable},
                       FailureTextCase{"NoMemory", FailureText::NoMemory},
                       FailureTextCase{"TooManyUnknowns", FailureText::TooManyUnknowns},
                       FailureTextCase{"NoModel", FailureText::NoModel},

@@ -228,9 +228,9 @@ TEST_F(SolveJudgementStepTest, SingleSolveThatLostItsDigitsIsSolvedAgainInDouble
         const complexd feedSingle =
             ReadRecord(ResultFileName::Current, 0, c.segments)[c.segments / 2];
         EXPECT_NEAR(std::abs(feedSingle - feedDouble), 0.0, 1e-4 * std::abs(feedDouble));
-        EXPECT_EQ(FileSize(ResultFileName::Ngf), GreenRecordSize(c.segments, true));
-        // Rounded double factors are no better than the single-precision
-        // solve: a later run must not start from them.
+        // Factors of a frequency solved again in double precision could not
+        // be judged again by a later run: none are kept, nor offered.
+        EXPECT_EQ(FileSize(ResultFileName::Ngf), c.retried ? 0 : GreenRecordSize(c.segments, true));
         EXPECT_EQ(AppSettings.NgfReady, c.retried ? 0 : 1);
     }
 
@@ -655,9 +655,18 @@ TEST_F(SmallLoopTest, MatrixFilledAgainAtTheTightToleranceWhereTheSpreadCarriesT
         ASSERT_EQ(RunStep(0).ResultStates, std::vector<std::uint32_t>{1});
         const std::string tight = FileText(ResultFileName::Current);
         AppSettings.QuadTolerance = 1e-3;
+        AppSettings.NgfEnabled = 1;
+        AppSettings.NgfReady = 0;
         ASSERT_EQ(RunStep(0).ResultStates, std::vector<std::uint32_t>{1});
         EXPECT_EQ(FileText(ResultFileName::Current) == tight, c.filledAgain);
         EXPECT_EQ(AppSettings.QuadTolerance, 1e-3);
+        // Factors of a matrix filled again could not be judged again by a
+        // run on them: none are kept, nor offered.
+        EXPECT_EQ(FileSize(ResultFileName::Ngf),
+                  c.filledAgain ? 0 : GreenRecordSize(c.segments, false));
+        EXPECT_EQ(AppSettings.NgfReady, c.filledAgain ? 0 : 1);
+        AppSettings.NgfEnabled = 0;
+        AppSettings.NgfReady = 0;
         if (c.filledAgain) {
             AppSettings.SizeThreshold = 0;
             const StepRun single = RunStep(0);

@@ -7,6 +7,7 @@
 
 #include "engine/LinePorts.h"
 #include "files/ResultFiles.h"
+#include "solver/StoredFactors.h"
 
 #include <cmath>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,9 @@ struct LineCase {
     double first;
     double second;
     bool single;  // the Setup's size threshold below the unknown count
+    // The rerun solves on the stored factors (false: their judgement needs
+    // what they do not hold, and they are dropped).
+    bool onFactors;
 };
 
 void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
@@ -93,9 +98,14 @@ TEST_P(StoredFactorRuns, GiveTheAnswerAndVerdictOfAFreshRun)
     AppSettings.NgfReady = 0;
     const FirstSourceRun fresh = RunFirstSourceAsSet(c.f);
 
-    std::printf("%s: on the stored factors %s %.7g %+.7g j, from scratch %s %.7g %+.7g j\n", c.name,
-                again.kept ? "kept" : again.caption.c_str(), again.z.real(), again.z.imag(),
+    std::printf("%s: on the stored factors %s %.7g %+.7g j (%s), from scratch %s %.7g %+.7g j\n",
+                c.name, again.kept ? "kept" : again.caption.c_str(), again.z.real(), again.z.imag(),
+                again.filled ? again.factorsNote.c_str() : "not filled",
                 fresh.kept ? "kept" : fresh.caption.c_str(), fresh.z.real(), fresh.z.imag());
+    // The rerun after a line edit solves on the stored factors, or drops
+    // them where their judgement needs what they do not hold, and says so.
+    EXPECT_EQ(!again.filled, c.onFactors) << again.factorsNote;
+    EXPECT_EQ(again.factorsNote.empty(), !again.filled) << again.factorsNote;
     EXPECT_EQ(again.kept, fresh.kept) << again.notice << " / " << fresh.notice;
     EXPECT_EQ(again.caption, fresh.caption);
     EXPECT_EQ(again.notice, fresh.notice);
@@ -109,21 +119,21 @@ TEST_P(StoredFactorRuns, GiveTheAnswerAndVerdictOfAFreshRun)
 INSTANTIATE_TEST_SUITE_P(
     LineLengths, StoredFactorRuns,
     ::testing::Values(LineCase{"full-wave dipole, 450 ohm, to a half wave", 14e6, 21.413747, 41,
-                               450.0, 9.957392355, 10.7068735, false},
+                               450.0, 9.957392355, 10.7068735, false, true},
                       LineCase{"the same in single precision", 14e6, 21.413747, 41, 450.0,
-                               9.957392355, 10.7068735, true},
+                               9.957392355, 10.7068735, true, true},
                       LineCase{"full-wave dipole, 450 ohm, to a quarter wave", 14e6, 21.413747, 41,
-                               450.0, 9.957392355, 5.35343675, false},
+                               450.0, 9.957392355, 5.35343675, false, true},
                       LineCase{"full-wave dipole, 450 ohm, to 0.9 wavelength", 14e6, 21.413747, 41,
-                               450.0, 9.957392355, 19.2723723, true},
+                               450.0, 9.957392355, 19.2723723, true, true},
                       LineCase{"0.5 m dipole, 100 ohm, to a half wave", 30e6, 0.5, 11, 100.0, 2.0,
-                               4.99654097, false},
+                               4.99654097, false, true},
                       LineCase{"the same in single precision", 30e6, 0.5, 11, 100.0, 2.0,
-                               4.99654097, true},
+                               4.99654097, true, true},
                       LineCase{"0.5 m dipole, 100 ohm, to 0.4999995 wavelength", 30e6, 0.5, 11,
-                               100.0, 2.0, 4.99653597, true},
+                               100.0, 2.0, 4.99653597, true, true},
                       LineCase{"0.5 m dipole, 100 ohm, to a whole wave", 30e6, 0.5, 11, 100.0, 2.0,
-                               9.99308193, false}),
+                               9.99308193, false, true}),
     [](const ::testing::TestParamInfo<LineCase>& info) {
         return "case" + std::to_string(info.index);
     });
@@ -132,6 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct Damage {
     const char* name;
     std::function<void(const std::filesystem::path&, std::uintmax_t record)> apply;
+    FactorDrop why;
 };
 
 void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
@@ -174,8 +185,8 @@ TEST_P(UnreadableFactors, AreDroppedAndTheRunSolvesFromScratch)
     const StepRun run = RunStep(0);
     EXPECT_EQ(run.ResultStates, std::vector<std::uint32_t>{1}) << run.Calls.back();
     EXPECT_EQ(run.FailureNotice, "");
-    EXPECT_EQ(run.FactorsNote, "The stored matrix factors could not be read, so the run dropped "
-                               "them and solved the model from scratch.");
+    EXPECT_EQ(run.FactorsNote, FactorDropNote(d.why));
+    EXPECT_NE(run.FactorsNote, "");
     EXPECT_EQ(AppSettings.NgfReady, 0);
     const std::string currents = FileText(ResultFileName::Current);
     ASSERT_EQ(currents.size(), fresh.size());
@@ -196,22 +207,192 @@ TEST_P(UnreadableFactors, AreDroppedAndTheRunSolvesFromScratch)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, UnreadableFactors,
-    ::testing::Values(Damage{"of another unknown count (an older build)",
+    ::testing::Values(Damage{"of another unknown count",
                              [](const std::filesystem::path& f, std::uintmax_t) {
                                  Overwrite(f, 0, std::string("\x17\x00", 2));
-                             }},
-                      Damage{"empty", [](const std::filesystem::path& f,
-                                         std::uintmax_t) { std::filesystem::resize_file(f, 0); }},
+                             },
+                             FactorDrop::Damaged},
+                      Damage{"empty",
+                             [](const std::filesystem::path& f, std::uintmax_t) {
+                                 std::filesystem::resize_file(f, 0);
+                             },
+                             FactorDrop::Damaged},
                       Damage{"cut short in its second record",
                              [](const std::filesystem::path& f, std::uintmax_t record) {
                                  std::filesystem::resize_file(f, record + record / 2);
-                             }},
+                             },
+                             FactorDrop::Damaged},
                       Damage{"a pivot of its second record outside the matrix",
                              [](const std::filesystem::path& f, std::uintmax_t record) {
-                                 Overwrite(f, 2 * record - 4, Bytes(21 * 16));
-                             }}),
+                                 Overwrite(f, 2 * record - 28 - 2 * 16 * 21 - 4, Bytes(21 * 16));
+                             },
+                             FactorDrop::Damaged},
+                      Damage{"one bit of a factor in the middle of its first record",
+                             [](const std::filesystem::path& f, std::uintmax_t) {
+                                 std::string b;
+                                 {
+                                     std::ifstream in(f, std::ios::binary);
+                                     b.assign(std::istreambuf_iterator<char>(in), {});
+                                 }
+                                 const std::size_t at = 10 + 16 * (21 * 21 / 2) + 3;
+                                 Overwrite(f, at, std::string(1, static_cast<char>(b[at] ^ 0x10)));
+                             },
+                             FactorDrop::Damaged},
+                      Damage{"many bytes of its second record's factors",
+                             [](const std::filesystem::path& f, std::uintmax_t record) {
+                                 Overwrite(f, record + 200, std::string(3000, '\x5a'));
+                             },
+                             FactorDrop::Damaged},
+                      Damage{"its first record's probe",
+                             [](const std::filesystem::path& f, std::uintmax_t record) {
+                                 Overwrite(f, record - 8 - 16, std::string(4, '\x01'));
+                             },
+                             FactorDrop::Damaged},
+                      Damage{"its second record's check",
+                             [](const std::filesystem::path& f, std::uintmax_t record) {
+                                 Overwrite(f, 2 * record - 8, std::string(8, '\0'));
+                             },
+                             FactorDrop::Damaged},
+                      Damage{"in the layout before the origin and check",
+                             [](const std::filesystem::path& f, std::uintmax_t record) {
+                                 // Each record without its last 20 + 2 x 16 x 21 bytes.
+                                 std::string b;
+                                 {
+                                     std::ifstream in(f, std::ios::binary);
+                                     b.assign(std::istreambuf_iterator<char>(in), {});
+                                 }
+                                 const std::size_t body = record - 20 - 2 * 16 * 21;
+                                 const std::string old = b.substr(0, body) + b.substr(record, body);
+                                 std::ofstream(f, std::ios::binary | std::ios::trunc) << old;
+                             },
+                             FactorDrop::Damaged}),
     [](const ::testing::TestParamInfo<Damage>& info) {
         return "case" + std::to_string(info.index);
     });
+
+// A dipole's run, whose factor file is replaced by the file a run of
+// another model or other settings of the same unknown count stored: the
+// run drops them, says why and gives the currents of a run from scratch.
+// The same model's own factors are used (the control).
+struct Other {
+    const char* name;
+    std::function<void()> change;  // makes the other model from the dipole
+    FactorDrop why;                // None: the factors serve
+};
+
+void PrintTo(const Other& o, std::ostream* os) { *os << o.name; }
+
+class FactorsOfAnotherModel : public SolverTest, public ::testing::WithParamInterface<Other> {
+public:
+    // The fixture's builders for the table's changes.
+    static void Source(Wire* w, std::uint16_t segment) { AddSource(w, segment); }
+    static void Load(Wire* w, std::uint16_t segment, double r, double x)
+    {
+        AddLoad(w, segment, LoadKind::ResistanceReactance, r, x);
+    }
+    static void Frequencies(const std::vector<double>& f) { SetFrequencies(f); }
+
+    static Wire* Dipole(double half)
+    {
+        ClearModel();
+        Wire* w = AddLinear({0.0, 0.0, -half}, {0.0, 0.0, half}, 21, 1e-3);
+        AddSource(w, 10);
+        SetFrequencies({2.5e8, 3e8});
+        return w;
+    }
+};
+
+TEST_P(FactorsOfAnotherModel, AreDroppedAndTheNotesSayWhy)
+{
+    const Other& o = GetParam();
+    const AppSettingsBlock setup = AppSettings;
+    AppSettings.NgfEnabled = 1;
+    AppSettings.NgfReady = 0;
+    Dipole(0.24);
+    o.change();
+    ASSERT_EQ(RunStep(0).ResultStates, std::vector<std::uint32_t>{1});
+    ASSERT_EQ(AppSettings.NgfReady, 1);
+    std::filesystem::copy_file(FilePath(ResultFileName::Ngf), FilePath("other.ngf"));
+
+    const std::uint8_t ngfEnabled = AppSettings.NgfEnabled;
+    AppSettings = setup;
+    AppSettings.NgfEnabled = ngfEnabled;
+    AppSettings.NgfReady = 0;
+    Dipole(0.24);
+    ASSERT_EQ(RunStep(0).ResultStates, std::vector<std::uint32_t>{1});
+    ASSERT_EQ(AppSettings.NgfReady, 1);
+    std::filesystem::copy_file(FilePath(ResultFileName::Current), FilePath("fresh.tmp"));
+    std::filesystem::copy_file(FilePath("other.ngf"), FilePath(ResultFileName::Ngf),
+                               std::filesystem::copy_options::overwrite_existing);
+
+    RecordingSink sink;
+    const StepRun run = RunStep(0, &sink);
+    EXPECT_EQ(run.ResultStates, std::vector<std::uint32_t>{1});
+    EXPECT_EQ(run.FailureNotice, "");
+    EXPECT_EQ(run.FactorsNote, FactorDropNote(o.why));
+    EXPECT_EQ(AppSettings.NgfReady, o.why == FactorDrop::None ? 1 : 0);
+    const std::string filling = "SetPhaseState " +
+                                std::to_string(ProcessingPhase::PhaseWireElements) + " " +
+                                std::to_string(PhaseState::Running);
+    bool filled = false;
+    for (const std::string& call : run.Calls)
+        filled = filled || call == filling;
+    EXPECT_EQ(filled, o.why != FactorDrop::None);
+    for (std::uint16_t i = 0; i < 2; ++i) {
+        const std::vector<complexd> a = ReadRecord(ResultFileName::Current, i, 21);
+        const std::vector<complexd> b = ReadRecord("fresh.tmp", i, 21);
+        for (std::size_t k = 0; k < 21; ++k)
+            EXPECT_LE(std::abs(a[k] - b[k]), 1e-12 * std::abs(b[10])) << i << " " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, FactorsOfAnotherModel,
+    ::testing::Values(
+        Other{"TheSameModel", [] {}, FactorDrop::None},
+        Other{"ASourceOfNoImpedanceAdded",
+              [] { FactorsOfAnotherModel::Source(ModelWireList->Head(), 0); }, FactorDrop::None},
+        Other{"ALongerDipole", [] { FactorsOfAnotherModel::Dipole(0.30); }, FactorDrop::OtherModel},
+        Other{"OtherFrequencies",
+              [] {
+                  FactorsOfAnotherModel::Frequencies({2.6e8, 3e8});
+              },
+              FactorDrop::OtherModel},
+        Other{"TheFrequenciesSwapped",
+              [] {
+                  FactorsOfAnotherModel::Frequencies({3e8, 2.5e8});
+              },
+              FactorDrop::OtherModel},
+        Other{"APerfectGround",
+              [] {
+                  AppSettings.EnvironmentKind = 1;
+                  AppSettings.GroundHeight = -1.0;
+                  AppSettings.GroundZ = -1.0;
+              },
+              FactorDrop::OtherModel},
+        Other{"ALoadInTheMatrix",
+              [] {
+                  AppSettings.TakeLoads = 1;
+                  FactorsOfAnotherModel::Load(ModelWireList->Head(), 3, 50.0, 10.0);
+              },
+              FactorDrop::OtherModel},
+        Other{"AnotherQuadratureTolerance", [] { AppSettings.QuadTolerance *= 0.5; },
+              FactorDrop::OtherModel},
+        Other{"ASourceImpedance",
+              [] {
+                  WireSource* s = ModelWireList->Head()->Sources.get();
+                  s->ImpedanceKind = LoadKind::ResistanceReactance;
+                  s->R = 50.0;
+              },
+              FactorDrop::OtherModel},
+        Other{"AThickerWire",
+              [] {
+                  Wire* w = ModelWireList->Head();
+                  w->EquivalentRadius *= 1.5;
+                  w->A *= 1.5;
+              },
+              FactorDrop::OtherModel},
+        Other{"SinglePrecision", [] { AppSettings.SizeThreshold = 1; }, FactorDrop::Damaged}),
+    [](const ::testing::TestParamInfo<Other>& info) { return std::string(info.param.name); });
 
 }  // namespace stored_factor_runs

@@ -26,8 +26,15 @@ std::optional<PlotPowers> PlotPowersOf(const PowerRecord& record, const std::vec
         // the structure's loss (lossy lines, a sphere that holds the balance),
         // the loss written is every watt the grid does not count radiated, so
         // that a viewer's input minus loss is the grid's radiated power.
-        if (shown.radiated && (shown.radiatedFromSphere || !RadiatedFromCircuit()))
-            return PlotPowers{record.InputPower, record.InputPower - *shown.radiated};
+        // Where the radiated power is too small a part of the input for the
+        // difference to carry it (a copper loop at a few kHz), the loss is
+        // the whole input: the viewers leave the directivity out and say why.
+        if (shown.radiated && (shown.radiatedFromSphere || !RadiatedFromCircuit())) {
+            constexpr double kCarried = 1e-9;
+            const double pin = record.InputPower;
+            const bool carried = *shown.radiated >= kCarried * std::abs(pin);
+            return PlotPowers{pin, carried ? pin - *shown.radiated : pin};
+        }
         return PlotPowers{record.InputPower, record.StructureLoss};
     }
     // The grid formed the gain without the record's input power (written 0

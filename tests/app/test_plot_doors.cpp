@@ -14,6 +14,7 @@
 #include "files/PlotRecords.h"
 #include "platform/BinaryIO.h"
 #include "platform/Launcher.h"
+#include "results/InputResolution.h"
 #include "results/ResultsPages.h"
 #include "results/TForm_SelectFreq.h"
 #include "support/TestNames.h"
@@ -235,11 +236,13 @@ TEST_P(PlotDoors, OpenWithTheGridsFigures)
         for (std::size_t i = 0; i < withGain.size(); ++i) {
             const std::size_t at = first + i * recordSize;
             SCOPED_TRACE("3D plot at " + std::to_string(Field<double>(handOver, at)) + " Hz");
-            const PowerFigures figures{
-                AppSettings.FarFieldDistance,     Field<double>(handOver, at + 8),
-                Field<double>(handOver, at + 16), Field<double>(handOver, at + 40),
-                Field<double>(handOver, at + 48), AppSettings.EnvironmentKind,
-                FarFieldGridCoversSphere()};
+            const PowerFigures figures{AppSettings.FarFieldDistance,
+                                       Field<double>(handOver, at + 8),
+                                       Field<double>(handOver, at + 16),
+                                       Field<double>(handOver, at + 40),
+                                       Field<double>(handOver, at + 48),
+                                       AppSettings.EnvironmentKind,
+                                       FarFieldCoversSphere()};
             std::vector<complexd> ePhi(phi * theta), eTheta(phi * theta);
             std::memcpy(ePhi.data(), handOver.data() + at + 56, ePhi.size() * 16);
             std::memcpy(eTheta.data(), handOver.data() + at + 56 + ePhi.size() * 16,

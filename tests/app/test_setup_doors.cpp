@@ -24,7 +24,7 @@ struct DoorCase {
     bool number;  // the typed text is a number (else "1x4")
 };
 
-const QString kQuestion = QStringLiteral("Do you want to save changes to q1?");
+const QString kQuestionQ1 = QStringLiteral("Do you want to save changes to q1?");
 
 class SetupDoors : public SetupPageTest, public ::testing::WithParamInterface<DoorCase> {
 protected:
@@ -152,7 +152,7 @@ TEST_P(SetupDoors, StoresWhatThePageShowsOrRefusesIt)
         EXPECT_TRUE(window->isVisible());
         return;
     }
-    EXPECT_EQ(dialogs.Texts(), asks ? QStringList{kQuestion} : QStringList());
+    EXPECT_EQ(dialogs.Texts(), asks ? QStringList{kQuestionQ1} : QStringList());
     EXPECT_EQ(SavedFrequency(saved), 14e6);
     if (c.door == Door::CloseBox) {
         EXPECT_FALSE(window->isVisible());

@@ -754,10 +754,12 @@ bool NotesEdit::WordKey(const QKeyEvent& event)
     const bool removeForward = event.matches(QKeySequence::DeleteEndOfWord);
     QTextCursor cursor = textCursor();
     if (!(back || forward || removeBack || removeForward) ||
-        ((removeBack || removeForward) && (isReadOnly() || cursor.hasSelection())) ||
-        ((back || forward) && cursor.block().textDirection() != Qt::LeftToRight))
-        return false;  // Qt's own (a selection taken away, steps along a right-to-left row)
-    const bool ahead = forward || removeForward;
+        ((removeBack || removeForward) && (isReadOnly() || cursor.hasSelection())))
+        return false;  // Qt's own (a selection taken away)
+    // Ctrl+Left and Ctrl+Right go by the row's direction, as Qt's.
+    const bool ahead =
+        removeForward ||
+        ((back || forward) && forward == (cursor.block().textDirection() != Qt::RightToLeft));
     PieceKeeper& keeper = KeeperOf(*document());
     const int target = WordStep(*document(), keeper, cursor.position(), ahead);
     QTextCursor own = cursor;

@@ -15,7 +15,8 @@
 //
 // The panel's editor (NotesEdit) tells the keeper its edits exactly; at a
 // piece's edge its arrow keys, Backspace and Delete take one character as
-// anywhere in a line. Its clipboard, drag and drop go by the same lines:
+// anywhere in a line, and its word keys and double click take words over
+// the edge as a plain editor does. Its clipboard, drag and drop go by the same lines:
 // a copy carries the selected characters with a line end only where a line
 // ends (none between the pieces of a line).
 #pragma once

@@ -509,22 +509,27 @@ public:
                 return;
             at = position_;  // where the click went (see RowEndPastSpaces)
         }
+        bool aimed = true;
         Edit(
             [&] {
                 if (wrapped_) {
                     panel_.ensureCursorVisible();
-                    point = panel_.cursorRect().center();
+                    const QPoint shown = panel_.cursorRect().center();
                     // Qt may keep a tab's width from before the wrap changed
                     // for the cursor but not for the row: the point is then
-                    // one a few pixels aside that the row's own hit test
-                    // puts at the cursor's place, as a user aims a drop.
+                    // the nearest one aside on the row (by up to two tabs'
+                    // widths) that the row's own hit test puts at the
+                    // cursor's place, as a user aims a drop. Where none
+                    // does (the place past the row's width), no drop.
                     const int place = PlainOffset(panel_.textCursor().position());
-                    for (int dx = 0; dx <= 16; dx = dx > 0 ? -dx : 1 - dx) {
-                        const QPoint aside = point + QPoint(dx, 0);
-                        if (PlainOffset(panel_.cursorForPosition(aside).position()) == place) {
-                            point = aside;
-                            break;
-                        }
+                    aimed = false;
+                    for (int dx = 0; dx <= 160 && !aimed; dx = dx > 0 ? -dx : 1 - dx) {
+                        point = shown + QPoint(dx, 0);
+                        aimed = PlainOffset(panel_.cursorForPosition(point).position()) == place;
+                    }
+                    if (!aimed) {
+                        Note("no point of the row reaches the place: not dropped");
+                        return;
                     }
                 }
                 QDragEnterEvent enter(point, Qt::CopyAction, data.get(), Qt::LeftButton,
@@ -540,8 +545,9 @@ public:
                     Fail("the drop was refused");
             },
             [&] {
-                text_ =
-                    Dropped(at, [&](int place) { return QString(text_).insert(place, dragged); });
+                if (aimed)
+                    text_ = Dropped(
+                        at, [&](int place) { return QString(text_).insert(place, dragged); });
             });
     }
     // The cursor's room within its block, for an input method (which is

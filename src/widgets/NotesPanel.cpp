@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextBlock>
@@ -659,6 +660,171 @@ QString TypedText(const QKeyEvent& event)
 
 }  // namespace
 
+namespace {
+
+// Where a word step from panel position `position` goes in a plain editor,
+// which holds the line in one block: back to the start of a word, or on
+// past it and the spaces after it (Qt's QTextLayout::SkipWords steps, over
+// runs of letters, of word separators such as "." and of spaces). Qt steps
+// within one block, so over a piece's edge the step goes on here in the
+// next piece: from the last character it took (the window's first or last
+// one, carried over), where Qt's scan takes up the same run again as it
+// would have gone on. At a line's own start or end the step goes over the
+// line end, as Qt's.
+int WordStep(const QTextDocument& document, const PieceKeeper& keeper, int position, bool forward)
+{
+    QTextBlock block = document.findBlock(position);
+    int at = position - block.position();
+    if (forward) {
+        if (at == TextLength(block) && keeper.Rest(block.blockNumber() + 1)) {
+            block = block.next();
+            at = 0;
+        }
+        if (at == TextLength(block))
+            return std::min(block.position() + at + 1, document.characterCount() - 1);
+        QString window = block.text().mid(at);
+        int carried = 0;  // the window's first units, the piece before's last character
+        for (;;) {
+            QTextLayout layout(window);
+            const int reached = layout.nextCursorPosition(0, QTextLayout::SkipWords);
+            if (reached < window.size() || !keeper.Rest(block.blockNumber() + 1))
+                return block.position() + at + std::max(reached, carried) - carried;
+            carried = window.size() > 1 && window.back().isLowSurrogate() ? 2 : 1;
+            block = block.next();
+            at = 0;
+            window = window.right(carried) + block.text();
+        }
+    }
+    if (at == 0 && keeper.Rest(block.blockNumber())) {
+        block = block.previous();
+        at = TextLength(block);
+    }
+    if (at == 0)
+        return std::max(block.position() - 1, 0);
+    QString window = block.text().left(at);
+    int carried = 0;  // the window's last units, the piece after's first character
+    for (;;) {
+        QTextLayout layout(window);
+        const int reached =
+            layout.previousCursorPosition(static_cast<int>(window.size()), QTextLayout::SkipWords);
+        if (reached > 0 || !keeper.Rest(block.blockNumber()))
+            return block.position() + std::min(reached, static_cast<int>(window.size()) - carried);
+        carried = window.size() > 1 && window.front().isHighSurrogate() ? 2 : 1;
+        block = block.previous();
+        window = block.text() + window.left(carried);
+    }
+}
+
+// Where the word (or run of word separators) that starts at panel position
+// `position` ends, over the line whole (Qt's QTextCursor::EndOfWord within
+// a block), going on over a piece's edge as WordStep does.
+int WordEnd(const QTextDocument& document, const PieceKeeper& keeper, int position)
+{
+    QTextBlock block = document.findBlock(position);
+    int at = position - block.position();
+    if (at == TextLength(block) && keeper.Rest(block.blockNumber() + 1)) {
+        block = block.next();
+        at = 0;
+    }
+    QString window = block.text().mid(at);
+    int carried = 0;
+    for (;;) {
+        QTextDocument scratch(window);
+        QTextCursor cursor(&scratch);
+        cursor.movePosition(QTextCursor::EndOfWord);
+        const int reached = cursor.position();
+        if (reached < window.size() || !keeper.Rest(block.blockNumber() + 1))
+            return block.position() + at + std::max(reached, carried) - carried;
+        carried = window.size() > 1 && window.back().isLowSurrogate() ? 2 : 1;
+        block = block.next();
+        at = 0;
+        window = window.right(carried) + block.text();
+    }
+}
+
+}  // namespace
+
+bool NotesEdit::WordKey(const QKeyEvent& event)
+{
+    const bool back = event.matches(QKeySequence::MoveToPreviousWord) ||
+                      event.matches(QKeySequence::SelectPreviousWord);
+    const bool forward =
+        event.matches(QKeySequence::MoveToNextWord) || event.matches(QKeySequence::SelectNextWord);
+    const bool removeBack = event.matches(QKeySequence::DeleteStartOfWord);
+    const bool removeForward = event.matches(QKeySequence::DeleteEndOfWord);
+    QTextCursor cursor = textCursor();
+    if (!(back || forward || removeBack || removeForward) ||
+        ((removeBack || removeForward) && (isReadOnly() || cursor.hasSelection())))
+        return false;  // Qt's own (a selection taken away)
+    // Ctrl+Left and Ctrl+Right go by the row's direction, as Qt's.
+    const bool ahead =
+        removeForward ||
+        ((back || forward) && forward == (cursor.block().textDirection() != Qt::RightToLeft));
+    PieceKeeper& keeper = KeeperOf(*document());
+    const int target = WordStep(*document(), keeper, cursor.position(), ahead);
+    QTextCursor own = cursor;
+    own.movePosition(ahead ? QTextCursor::NextWord : QTextCursor::PreviousWord);
+    if (keeper.Logical(own.position()) == keeper.Logical(target))
+        return false;  // Qt's step within the piece is the line's
+    if (back || forward) {
+        cursor.setPosition(target, event.matches(QKeySequence::SelectPreviousWord) ||
+                                           event.matches(QKeySequence::SelectNextWord)
+                                       ? QTextCursor::KeepAnchor
+                                       : QTextCursor::MoveAnchor);
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        return true;
+    }
+    // The characters up to the word's place go in a step of Undo of their
+    // own, as Qt's deletion of a word makes it.
+    const int from = std::min(cursor.position(), target);
+    const int to = std::max(cursor.position(), target);
+    cursor.beginEditBlock();
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    keeper.Exact(from, to - from, 0);
+    Record(Edit::None, false, cursor.position());
+    cursor.endEditBlock();
+    Stamp();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    return true;
+}
+
+void NotesEdit::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const int clicked = cursorForPosition(event->position().toPoint()).position();
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    QTextCursor cursor = textCursor();
+    if (event->button() != Qt::LeftButton)
+        return;
+    // Qt selects the word at the place clicked within its block: from the
+    // start of the word before the next character (the character before
+    // the place, at the block's end), to that word's end. The same over
+    // the line whole, where it differs.
+    const PieceKeeper& keeper = KeeperOf(*document());
+    const QTextBlock block = document()->findBlock(clicked);
+    const bool pieceEnd =
+        clicked == block.position() + TextLength(block) && keeper.Rest(block.blockNumber() + 1);
+    int start = cursor.selectionStart();
+    if (clicked != block.position() + TextLength(block) || pieceEnd) {
+        // Mid-line: the word before the next character.
+        const int next = pieceEnd ? block.position() + block.length() + 1 : clicked + 1;
+        start = WordStep(*document(), keeper, next, false);
+    } else if (start != clicked) {
+        start = WordStep(*document(), keeper, clicked, false);
+    }
+    const int end = WordEnd(*document(), keeper, start);
+    if (keeper.Logical(start) == keeper.Logical(end) ||
+        (keeper.Logical(start) == keeper.Logical(cursor.selectionStart()) &&
+         keeper.Logical(end) == keeper.Logical(cursor.selectionEnd())))
+        return;
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
 void NotesEdit::keyPressEvent(QKeyEvent* event)
 {
     // At a piece's edge the cursor may stand at the end of one block or the
@@ -666,6 +832,10 @@ void NotesEdit::keyPressEvent(QKeyEvent* event)
     // key that steps or deletes over it first goes to the other side, so
     // that it takes a character, not the edge.
     CollapseEdgeSelection();
+    if (WordKey(*event)) {
+        event->accept();
+        return;
+    }
     PieceKeeper& keeper = KeeperOf(*document());
     QTextCursor cursor = textCursor();
     const QTextBlock block = cursor.block();
@@ -674,18 +844,11 @@ void NotesEdit::keyPressEvent(QKeyEvent* event)
     const bool backspace = event->key() == Qt::Key_Backspace &&
                            (event->modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier;
     const bool del = event->matches(QKeySequence::Delete);
-    // The word keys too: Qt's word steps stop at a block's edge.
     const bool back =
         event->matches(QKeySequence::SelectPreviousChar) ||
-        event->matches(QKeySequence::SelectPreviousWord) ||
-        (!selection && (backspace || event->matches(QKeySequence::MoveToPreviousChar) ||
-                        event->matches(QKeySequence::MoveToPreviousWord) ||
-                        event->matches(QKeySequence::DeleteStartOfWord)));
+        (!selection && (backspace || event->matches(QKeySequence::MoveToPreviousChar)));
     const bool forward = event->matches(QKeySequence::SelectNextChar) ||
-                         event->matches(QKeySequence::SelectNextWord) ||
-                         (!selection && (del || event->matches(QKeySequence::MoveToNextChar) ||
-                                         event->matches(QKeySequence::MoveToNextWord) ||
-                                         event->matches(QKeySequence::DeleteEndOfWord)));
+                         (!selection && (del || event->matches(QKeySequence::MoveToNextChar)));
     if (back && cursor.position() == block.position() && keeper.Rest(block.blockNumber())) {
         cursor.setPosition(block.position() - 1, mode);
         setTextCursor(cursor);

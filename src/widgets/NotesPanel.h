@@ -15,7 +15,8 @@
 //
 // The panel's editor (NotesEdit) tells the keeper its edits exactly; at a
 // piece's edge its arrow keys, Backspace and Delete take one character as
-// anywhere in a line. Its clipboard, drag and drop go by the same lines:
+// anywhere in a line, and its word keys and double click take words over
+// the edge as a plain editor does. Its clipboard, drag and drop go by the same lines:
 // a copy carries the selected characters with a line end only where a line
 // ends (none between the pieces of a line).
 #pragma once
@@ -57,8 +58,10 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
     // Left, Right, Backspace and Delete take one character at a piece's
     // edge, from either side of it; the word keys (Ctrl+Left, Ctrl+Right,
-    // Ctrl+Backspace, Ctrl+Delete) take the word as within a row.
+    // Ctrl+Backspace, Ctrl+Delete, with Shift) step over the line whole.
     void keyPressEvent(QKeyEvent* event) override;
+    // A double click selects a word over a piece's edge whole.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     // A move of text within the panel goes through the keeper too.
     void dropEvent(QDropEvent* event) override;
     // An input method's commit string goes in as typed text; its
@@ -78,6 +81,9 @@ private:
         int serial = -1;
     };
     class TailStep;
+    // A word key whose step over the line goes elsewhere than Qt's within
+    // the cursor's piece: the editor moves or deletes itself (true).
+    bool WordKey(const QKeyEvent& event);
     // Within an open edit block of the editor's own that changed the text:
     // the edit for the step of Undo, ending at panel position `position`.
     void Record(Edit edit, bool lone, int position);

@@ -60,35 +60,12 @@ std::string Say(const Parts&... parts)
     return out;
 }
 
-// A block's characters as plain text: a line end typed with Shift+Return
-// (a line separator) is one.
-QString PlainOf(const QTextBlock& block)
+// The model's text as the lines read: a line end typed with Shift+Return
+// (a line separator, which the model keeps as one, within its row) is one.
+QString Plain(QString text)
 {
-    QString text = block.text();
-    for (QChar& c : text) {
-        if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            c = u'\n';
-    }
+    text.replace(QChar::LineSeparator, u'\n');
     return text;
-}
-
-// Whether a line end stands before the block that starts at panel position
-// `start`, as the panel copies the edge alone: a line end, or nothing
-// between two pieces of a line. (Asked only where the characters leave it
-// open: a block that starts with a line end typed by Shift+Return.)
-bool LineEndBefore(QPlainTextEdit& panel, int start)
-{
-    auto* notes = dynamic_cast<notespanel::NotesEdit*>(&panel);
-    if (notes == nullptr)
-        return true;  // a plain editor: every block a line
-    const QTextCursor kept = panel.textCursor();
-    QTextCursor edge(panel.document());
-    edge.setPosition(start - 1);
-    edge.setPosition(start, QTextCursor::KeepAnchor);
-    panel.setTextCursor(edge);
-    const std::unique_ptr<QMimeData> data(notes->createMimeDataFromSelection());
-    panel.setTextCursor(kept);
-    return data->text() == QStringLiteral("\n");
 }
 
 // The panel's blocks matched to `text` by their characters: each block
@@ -100,19 +77,12 @@ bool SpansOf(QPlainTextEdit& panel, const QString& text, std::vector<BlockSpan>&
     const QStringView plain(text);
     int at = 0;
     for (QTextBlock block = panel.document()->begin(); block.isValid(); block = block.next()) {
-        const QString chars = PlainOf(block);
+        const QString chars = block.text();
         const auto n = static_cast<int>(chars.size());
-        if (block.blockNumber() > 0) {
-            const bool lineEnd =
-                at < plain.size() && plain[at] == u'\n' && plain.mid(at + 1, n) == chars;
-            const bool piece = plain.mid(at, n) == chars;
-            if (!lineEnd && !piece)
-                return false;
-            if (lineEnd && (!piece || LineEndBefore(panel, block.position())))
-                ++at;
-        } else if (plain.mid(at, n) != chars) {
+        if (block.blockNumber() > 0 && at < plain.size() && plain[at] == u'\n')
+            ++at;  // no block holds a line end: one of the text is between two
+        if (plain.mid(at, n) != chars)
             return false;
-        }
         spans.push_back({block.position(), n, at});
         at += n;
     }
@@ -137,7 +107,7 @@ int PanelPosition(const std::vector<BlockSpan>& spans, int at, bool later)
 
 QStringList LinesOf(const QString& text)
 {
-    return text.isEmpty() ? QStringList() : text.split(u'\n');
+    return text.isEmpty() ? QStringList() : Plain(text).split(u'\n');
 }
 
 // Letters, digits and spaces, `n` of them.
@@ -154,9 +124,9 @@ QString RandomText(std::mt19937& random, int n)
 // A character outside the first plane: two UTF-16 units (a surrogate pair).
 const QString kFace = QString::fromUtf8("\xF0\x9F\x98\x80");  // U+1F600
 
-// `n` UTF-16 units of letters, digits and spaces with some tabs and some
-// characters of two units each; where `n` passes a piece's length, maybe
-// one such character over the piece's edge.
+// `n` UTF-16 units of letters, digits and spaces with some tabs, word
+// separators ('.', '-') and characters of two units each; where `n` passes
+// a piece's length, maybe one such character over the piece's edge.
 QString RichText(std::mt19937& random, int n)
 {
     QString text = RandomText(random, n);
@@ -165,6 +135,10 @@ QString RichText(std::mt19937& random, int n)
         const int k = kind(random);
         if (k == 0)
             text[i] = u'\t';
+        else if (k == 2)
+            text[i] = u'.';
+        else if (k == 3)
+            text[i] = u'-';
         else if (k == 1 && i + 1 < n) {
             text[i] = kFace[0];
             text[++i] = kFace[1];
@@ -189,13 +163,28 @@ bool WithinPair(const QString& text, int at)
            text[at].isLowSurrogate();
 }
 
+// The point of `editor`'s viewport that shows its position `position`,
+// scrolled into view.
+QPoint PointIn(QPlainTextEdit& editor, int position)
+{
+    QTextCursor cursor(editor.document());
+    cursor.setPosition(position);
+    editor.verticalScrollBar()->setValue(std::max(0, cursor.blockNumber() - 1));
+    QScrollBar* bar = editor.horizontalScrollBar();
+    bar->setValue(bar->value() + editor.cursorRect(cursor).x() - editor.viewport()->width() / 2);
+    const QRect rect = editor.cursorRect(cursor);
+    return {rect.x(), rect.center().y()};
+}
+
 // Whether a drag within a window reaches its drop here: Qt's offscreen
 // platform ends every drag at once, as refused; the minimal platform runs
 // it in the program (see tests/CMakeLists.txt).
 bool DragsDrop() { return QGuiApplication::platformName() != QLatin1String("offscreen"); }
 
 // A notes panel as a user edits it, with a plain string that takes the same
-// edits (its own cursor, clipboard and Undo and Redo stacks of whole texts).
+// edits (its own cursor, clipboard and Undo and Redo stacks of whole texts;
+// a line end typed by Shift+Return kept as the line separator it is, a
+// space within its row as far as the word keys go).
 // Every step places the cursor by the mouse (a click, a Shift+click) and
 // the arrow keys, then edits through the keys, the clipboard, the context
 // menu, an input method, a drag or a drop, or goes back and forth by Undo
@@ -234,6 +223,7 @@ public:
         return plain_ ? LinesOf(panel_.toPlainText()) : notespanel::Lines(panel_);
     }
     const std::string& Log() const { return log_; }
+    bool Failed() const { return failed_; }
     const QString& Clipboard() const { return clipboard_; }
     int Anchor() const { return anchor_; }
     int Position() const { return position_; }
@@ -257,30 +247,45 @@ public:
         QTest::mouseClick(panel_.viewport(), Qt::LeftButton,
                           shift ? Qt::ShiftModifier : Qt::NoModifier, PointOf(target));
         const int landed = panel_.textCursor().position();
-        if (landed != target && landed != PlaceReached(target))
-            return Fail(Say("the click landed at ", landed, ", not ", target));
-        // Past spaces only, within the block: as many plain offsets on.
-        at += landed - target;
+        if (landed != target) {
+            const int reached = PlainOffset(landed);
+            if (reached < 0 || reached != RowEndPastSpaces(at))
+                return Fail(Say("the click landed at ", landed, ", not ", target));
+            at = reached;
+        }
         position_ = at;
         if (!shift)
             anchor_ = at;
         return true;
     }
 
-    // Where a point at panel position `position`'s x on its row goes, by
-    // Qt's own hit test of the row, as in a plain editor: mostly
-    // `position`. But Qt leaves the spaces that end a row (before a line
-    // separator, or where it wraps) out of the row's width, and after the
-    // wrap changes it may keep a tab's earlier width for the cursor but not
-    // for the row; a point past the row's width goes to the row's end.
-    int PlaceReached(int position) const
+    // The place other than plain offset `at` itself that a pointer at its
+    // x may reach, by the text alone (-1: none). Qt leaves the spaces that
+    // end a row before a line separator out of the row's width, as in a
+    // plain editor, and a point at or past a row's width goes to the row's
+    // end: from a space of them, or from just before them, to the line
+    // separator.
+    int RowEndPastSpaces(int at) const
     {
-        const QTextBlock block = panel_.document()->findBlock(position);
-        const int inBlock = position - block.position();
-        const QTextLine row = block.layout()->lineForTextPosition(inBlock);
-        if (!row.isValid())
-            return position;
-        return block.position() + row.xToCursor(row.cursorToX(inBlock));
+        int end = at;
+        while (end < text_.size() && text_[end] == u' ')
+            ++end;
+        return end > at && end < text_.size() && text_[end] == QChar::LineSeparator ? end : -1;
+    }
+
+    // The text `insertAt` makes with the text inserted where a pointer at
+    // plain offset `at` puts it: at `at` or, where it may go past the
+    // spaces that end a row (RowEndPastSpaces), there if that gives the
+    // panel's lines.
+    QString Dropped(int at, const std::function<QString(int)>& insertAt) const
+    {
+        QString text = insertAt(at);
+        if (const int past = RowEndPastSpaces(at); past >= 0 && LinesOf(text) != Lines()) {
+            QString skipped = insertAt(past);
+            if (LinesOf(skipped) == Lines())
+                return skipped;
+        }
+        return text;
     }
 
     // Left or Right (with Shift: extends the selection), `count` times;
@@ -336,8 +341,9 @@ public:
              [&] {
                  const auto [lo, hi] = Selection();
                  switch (key) {
-                 case Qt::Key_Return:  // with Shift too: a line end either way
-                     Replace(QStringLiteral("\n"));
+                 case Qt::Key_Return:  // with Shift a line separator, within the row
+                     Replace(modifiers & Qt::ShiftModifier ? QString(QChar::LineSeparator)
+                                                           : QStringLiteral("\n"));
                      break;
                  case Qt::Key_Tab:
                      Replace(QStringLiteral("\t"));
@@ -360,6 +366,80 @@ public:
                  }
              });
     }
+    // A word key (Ctrl+Left, Ctrl+Right, Ctrl+Backspace, Ctrl+Delete, the
+    // steps with Shift too), checked against a plain editor given the same
+    // lines (those of the cursor and the selection, and the line ends
+    // around them, where a step may go), cursor and key: the panel's text
+    // and cursor come out as its.
+    void WordKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        Note(Say("key ", QKeySequence(key | modifiers).toString().toStdString()));
+        const auto [lo, hi] = Selection();
+        const int from =
+            lo > 0 ? std::max(0, static_cast<int>(text_.lastIndexOf(u'\n', lo - 1))) : 0;
+        const qsizetype next = text_.indexOf(u'\n', hi);
+        const int to = next < 0 ? static_cast<int>(text_.size()) : static_cast<int>(next) + 1;
+        QPlainTextEdit plain;
+        plain.setPlainText(text_.mid(from, to - from));
+        QTextCursor cursor(plain.document());
+        cursor.setPosition(anchor_ - from);
+        cursor.setPosition(position_ - from, QTextCursor::KeepAnchor);
+        plain.setTextCursor(cursor);
+        QTest::keyClick(&plain, key, modifiers);
+        QString lines;  // the plain editor's, its line separators kept
+        for (QTextBlock block = plain.document()->begin(); block.isValid(); block = block.next())
+            lines += (block.blockNumber() > 0 ? QStringLiteral("\n") : QString()) + block.text();
+        Edit([&] { QTest::keyClick(&panel_, key, modifiers); },
+             [&] {
+                 text_.replace(from, to - from, lines);
+                 anchor_ = from + plain.textCursor().anchor();
+                 position_ = from + plain.textCursor().position();
+             });
+        if (!Check())
+            return;
+        const QTextCursor now = panel_.textCursor();
+        const int anchor = PlainOffset(now.anchor());
+        const int position = PlainOffset(now.position());
+        if (anchor != anchor_ || position != position_)
+            Fail(Say("the word key went to ", anchor, "-", position, ", a plain editor's to ",
+                     anchor_, "-", position_));
+    }
+
+    // A double click at plain offset `at` (on the later block's start where
+    // `at` is a piece's edge and `later`), checked against a double click
+    // at `at` in a plain editor given the same line (and the line ends
+    // around it): the panel selects the same characters.
+    void DoubleClick(int at, bool later)
+    {
+        Note(Say("double-click ", at, later ? "+" : ""));
+        std::vector<BlockSpan> spans;
+        if (!Spans(spans)) {
+            Fail("the panel's blocks do not match the lines");
+            return;
+        }
+        const int from =
+            at > 0 ? std::max(0, static_cast<int>(text_.lastIndexOf(u'\n', at - 1))) : 0;
+        const qsizetype next = text_.indexOf(u'\n', at);
+        const int to = next < 0 ? static_cast<int>(text_.size()) : static_cast<int>(next) + 1;
+        QPlainTextEdit plain;
+        plain.resize(panel_.size());
+        plain.setLineWrapMode(QPlainTextEdit::NoWrap);
+        plain.setPlainText(text_.mid(from, to - from));
+        plain.show();
+        QTest::mouseDClick(plain.viewport(), Qt::LeftButton, Qt::NoModifier,
+                           PointIn(plain, at - from));
+        QTest::mouseDClick(panel_.viewport(), Qt::LeftButton, Qt::NoModifier,
+                           PointOf(PanelPosition(spans, at, later)));
+        anchor_ = from + plain.textCursor().anchor();
+        position_ = from + plain.textCursor().position();
+        const QTextCursor now = panel_.textCursor();
+        const int anchor = PlainOffset(now.anchor());
+        const int position = PlainOffset(now.position());
+        if (anchor != anchor_ || position != position_)
+            Fail(Say("the double click selected ", anchor, "-", position, ", a plain editor's ",
+                     anchor_, "-", position_));
+    }
+
     // Ctrl+C; the clipboard then holds the selected characters.
     void Copy()
     {
@@ -367,14 +447,14 @@ public:
         const auto [lo, hi] = Selection();
         Edit([&] { QTest::keyClick(&panel_, Qt::Key_C, Qt::ControlModifier); }, [] {});
         if (lo < hi)
-            clipboard_ = text_.mid(lo, hi - lo);
+            clipboard_ = Plain(text_.mid(lo, hi - lo));
         CheckClipboard();
     }
     void Cut()
     {
         Note("cut");
         const auto [lo, hi] = Selection();
-        const QString selected = text_.mid(lo, hi - lo);
+        const QString selected = Plain(text_.mid(lo, hi - lo));
         Edit([&] { QTest::keyClick(&panel_, Qt::Key_X, Qt::ControlModifier); },
              [&] { Replace(QString()); });
         if (lo < hi)
@@ -405,11 +485,11 @@ public:
         std::unique_ptr<QMimeData> data;
         if (plain_) {
             data = std::make_unique<QMimeData>();
-            data->setText(text_.mid(lo, hi - lo));
+            data->setText(Plain(text_.mid(lo, hi - lo)));
         } else {
             data.reset(static_cast<notespanel::NotesEdit&>(panel_).createMimeDataFromSelection());
         }
-        const QString dragged = text_.mid(lo, hi - lo);
+        const QString dragged = Plain(text_.mid(lo, hi - lo));
         if (data->text() != dragged) {
             Fail(
                 Say("the drag carries ", data->text().size(), " characters, not ", dragged.size()));
@@ -424,19 +504,33 @@ public:
         // drag's text is taken).
         const int target = PanelPosition(spans, at, later);
         QPoint point = wrapped_ ? QPoint() : PointOf(target);
-        int past = wrapped_ ? 0 : PlaceReached(target) - target;  // see PlaceReached
         if (wrapped_) {
             if (!Click(at, later, false))
                 return;
-            at = position_;  // where the click went (see PlaceReached)
+            at = position_;  // where the click went (see RowEndPastSpaces)
         }
+        bool aimed = true;
         Edit(
             [&] {
                 if (wrapped_) {
                     panel_.ensureCursorVisible();
-                    point = panel_.cursorRect().center();
-                    const int at = panel_.textCursor().position();
-                    past = PlaceReached(at) - at;
+                    const QPoint shown = panel_.cursorRect().center();
+                    // Qt may keep a tab's width from before the wrap changed
+                    // for the cursor but not for the row: the point is then
+                    // the nearest one aside on the row (by up to two tabs'
+                    // widths) that the row's own hit test puts at the
+                    // cursor's place, as a user aims a drop. Where none
+                    // does (the place past the row's width), no drop.
+                    const int place = PlainOffset(panel_.textCursor().position());
+                    aimed = false;
+                    for (int dx = 0; dx <= 160 && !aimed; dx = dx > 0 ? -dx : 1 - dx) {
+                        point = shown + QPoint(dx, 0);
+                        aimed = PlainOffset(panel_.cursorForPosition(point).position()) == place;
+                    }
+                    if (!aimed) {
+                        Note("no point of the row reaches the place: not dropped");
+                        return;
+                    }
                 }
                 QDragEnterEvent enter(point, Qt::CopyAction, data.get(), Qt::LeftButton,
                                       Qt::NoModifier);
@@ -450,7 +544,11 @@ public:
                 if (!drop.isAccepted())
                     Fail("the drop was refused");
             },
-            [&] { text_.insert(at + past, dragged); });
+            [&] {
+                if (aimed)
+                    text_ = Dropped(
+                        at, [&](int place) { return QString(text_).insert(place, dragged); });
+            });
     }
     // The cursor's room within its block, for an input method (which is
     // told the block's text around the cursor): the characters before it
@@ -520,7 +618,7 @@ public:
     {
         Note(Say("menu ", name));
         const auto [lo, hi] = Selection();
-        const QString selected = text_.mid(lo, hi - lo);
+        const QString selected = Plain(text_.mid(lo, hi - lo));
         const bool cut = qstrcmp(name, "edit-cut") == 0;
         const bool paste = qstrcmp(name, "edit-paste") == 0;
         Edit(
@@ -558,7 +656,7 @@ public:
             --at;
         Note(Say(copy ? "drag a copy to " : "drag to ", at, later ? "+" : ""));
         const auto [lo, hi] = Selection();
-        const QString dragged = text_.mid(lo, hi - lo);
+        const QString dragged = Plain(text_.mid(lo, hi - lo));
         std::vector<BlockSpan> spans;
         if (!Spans(spans)) {
             Fail("the panel's blocks do not match the lines");
@@ -580,7 +678,6 @@ public:
             Fail("no panel position for the drop");
             return;
         }
-        at += PlaceReached(target) - target;  // where the pointer's place goes
         const bool drops = DragsDrop();
         Edit(
             [&] {
@@ -613,14 +710,18 @@ public:
             [&] {
                 if (!drops)
                     return;
-                if (copy) {
-                    text_.insert(at, dragged);
-                    return;
-                }
-                // Qt takes the text away, then inserts it where the drop's
-                // place has gone.
-                text_.remove(lo, hi - lo);
-                text_.insert(at <= lo ? at : at >= hi ? at - (hi - lo) : lo, dragged);
+                // A move: Qt takes the text away, then inserts it where the
+                // drop's place has gone.
+                text_ = Dropped(at, [&](int place) {
+                    if (copy)
+                        return QString(text_).insert(place, dragged);
+                    return QString(text_)
+                        .remove(lo, hi - lo)
+                        .insert(place <= lo   ? place
+                                : place >= hi ? place - (hi - lo)
+                                              : lo,
+                                dragged);
+                });
             },
             false);
     }
@@ -641,7 +742,7 @@ public:
             Redo();
         if (failed_)
             return;
-        if (Lines() != LinesOf(states_.back())) {
+        if (!Shows(states_.back())) {
             Fail("Redo to its end gave lines other than the newest the notes had");
             return;
         }
@@ -657,12 +758,11 @@ private:
         QTest::keyClick(&panel_, Qt::Key_Z,
                         forward ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
         Wrap(false);
-        const QStringList now = Lines();
-        if (now == LinesOf(text_))
+        if (Shows(text_))
             return;
         const int step = forward ? 1 : -1;
         for (int j = current_ + step; j >= 0 && j < static_cast<int>(states_.size()); j += step) {
-            if (LinesOf(states_[static_cast<std::size_t>(j)]) == now) {
+            if (Shows(states_[static_cast<std::size_t>(j)])) {
                 current_ = j;
                 text_ = states_[static_cast<std::size_t>(j)];
                 return;
@@ -670,6 +770,14 @@ private:
         }
         Fail(forward ? "Redo gave lines the notes never had"
                      : "Undo gave lines the notes never had");
+    }
+
+    // Whether the panel shows `text`: its lines, and its characters (a line
+    // end typed by Shift+Return, a line separator, where `text` has one).
+    bool Shows(const QString& text)
+    {
+        std::vector<BlockSpan> spans;
+        return Lines() == LinesOf(text) && SpansOf(panel_, text, spans);
     }
 
 public:
@@ -696,8 +804,9 @@ public:
             Append(Append(why, " "), l.size());
         // Where they part: the first line and character that differ.
         const QString mine = got.join(u'\n');
+        const QString plain = Plain(text_);
         long long at = 0;
-        while (at < mine.size() && at < text_.size() && mine[at] == text_[at])
+        while (at < mine.size() && at < plain.size() && mine[at] == plain[at])
             ++at;
         return Fail(Say(why, "; from character ", at, " on)"));
     }
@@ -718,19 +827,7 @@ private:
         return false;
     }
 
-    // The point of the viewport that shows panel position `position`,
-    // scrolled into view.
-    QPoint PointOf(int position)
-    {
-        QTextCursor cursor(panel_.document());
-        cursor.setPosition(position);
-        panel_.verticalScrollBar()->setValue(std::max(0, cursor.blockNumber() - 1));
-        QScrollBar* bar = panel_.horizontalScrollBar();
-        bar->setValue(bar->value() + panel_.cursorRect(cursor).x() -
-                      panel_.viewport()->width() / 2);
-        const QRect rect = panel_.cursorRect(cursor);
-        return {rect.x(), rect.center().y()};
-    }
+    QPoint PointOf(int position) { return PointIn(panel_, position); }
 
     void Replace(const QString& with)
     {
@@ -848,6 +945,7 @@ const QString kEAcute = QString::fromUtf8("\xC3\xA9");
 const int kLongStart = static_cast<int>(kBefore.size()) + 1;       // of the long line
 const int kSecondStart = static_cast<int>(kFirst.size()) + 1;      // of the second line
 const int kLongEnd = kLongStart + static_cast<int>(kLong.size());  // the long line's end
+const QString kWord = QString(70000, u'w');                        // one word over an edge
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, NotesPanelCase,
@@ -1081,6 +1179,23 @@ INSTANTIATE_TEST_SUITE_P(
                       s.Key(Qt::Key_Backspace);
                   },
                   {kFirst.left(kPiece - 1) + kFirst.mid(kPiece)}},
+        // Ctrl+Backspace 4 characters after a piece's edge, in a word of
+        // 70,000 letters, takes the word's characters before the cursor, of
+        // both pieces; Ctrl+Delete there takes the rest of it.
+        NotesCase{"CtrlBackspaceInAWordOverAPieceEdge",
+                  {kBefore, kWord},
+                  [](Session& s) {
+                      s.Click(kLongStart + kPiece + 4, false, false);
+                      s.WordKey(Qt::Key_Backspace, Qt::ControlModifier);
+                  },
+                  {kBefore, kWord.mid(kPiece + 4)}},
+        NotesCase{"CtrlDeleteInAWordOverAPieceEdge",
+                  {kWord},
+                  [](Session& s) {
+                      s.Click(kPiece - 4, false, false);
+                      s.WordKey(Qt::Key_Delete, Qt::ControlModifier);
+                  },
+                  {kWord.left(kPiece - 4)}},
         NotesCase{"CutOverAPieceEdgeOnly",
                   {kFirst},
                   [](Session& s) {
@@ -1119,6 +1234,116 @@ TEST(NotesPanelCut, FromALineEndToTheEnd)
                     EXPECT_EQ(QGuiApplication::clipboard()->text(), u'\n' + rest);
                 }
             }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The word keys around a piece's edge: each key at each place around the
+// first edge of a long line, in words that cross it, end or start at it,
+// with spaces, word separators and other characters there, each checked
+// against a plain editor given the same lines, cursor and key
+// (Session::WordKey); the panel's edit then undone.
+
+struct WordLine {
+    const char* name;
+    QString line;
+};
+
+// `n` letters with `middle` put in from `before` characters before the
+// first piece's edge on.
+QString AroundTheEdge(const QString& middle, int before, int n = 70000)
+{
+    return QString(n, u'w').replace(kPiece - before, middle.size(), middle);
+}
+
+struct WordPlace {
+    int at;  // the cursor's offset from the edge
+    bool later;
+    int anchor;  // with a selection: the anchor's (clicked on the same side)
+};
+
+TEST(NotesPanelWordKeys, AsInAPlainEditorAroundAPieceEdge)
+{
+    const WordLine lines[] = {
+        {"one word of 70000 letters", kWord},
+        {"one word of 200000 letters (over two edges)", QString(200000, u'w')},
+        {"a space before the edge", AroundTheEdge(QStringLiteral(" "), 1)},
+        {"a space after the edge", AroundTheEdge(QStringLiteral(" "), 0)},
+        {"spaces across the edge", AroundTheEdge(QStringLiteral("    "), 2)},
+        {"spaces from the edge to the line's end", QString(kPiece, u'w') + QString(5000, u' ')},
+        {"a full stop before the edge", AroundTheEdge(QStringLiteral("."), 1)},
+        {"a full stop after the edge", AroundTheEdge(QStringLiteral("."), 0)},
+        {"word separators across the edge", AroundTheEdge(QStringLiteral("..-."), 2)},
+        {"separators and spaces", AroundTheEdge(QStringLiteral("w. -w"), 2)},
+        {"a tab at the edge", AroundTheEdge(QStringLiteral("\t"), 0)},
+        {"a character of two units before the edge", AroundTheEdge(kFace, 2)},
+        {"a character of two units after the edge", AroundTheEdge(kFace, 0)},
+    };
+    const WordPlace places[] = {{-5, false, 0}, {-1, false, 0}, {0, false, 0},  {0, true, 0},
+                                {1, false, 0},  {4, false, 0},  {-3, false, 2}, {3, true, -2}};
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{Qt::Key_Backspace, Qt::ControlModifier},
+                {Qt::Key_Delete, Qt::ControlModifier},
+                {Qt::Key_Left, Qt::ControlModifier},
+                {Qt::Key_Right, Qt::ControlModifier},
+                {Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier},
+                {Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier}};
+    for (const WordLine& l : lines) {
+        // One panel a line, each key's edit undone; a new one after a case
+        // that failed.
+        std::unique_ptr<Session> session;
+        for (const WordPlace& p : places) {
+            for (const auto& k : keys) {
+                const std::string key = QKeySequence(k.key | k.modifiers).toString().toStdString();
+                SCOPED_TRACE(Say(l.name, ", ", key, " at the edge ", p.at >= 0 ? "+" : "", p.at,
+                                 p.later ? " (the later piece's start)" : "",
+                                 p.anchor != 0 ? ", selected from " : "", p.anchor));
+                if (session == nullptr || session->Failed())
+                    session = std::make_unique<Session>(QStringList{kBefore, l.line, kAfter});
+                const QString before = session->Text();
+                if (p.anchor != 0 &&
+                    !session->Click(kLongStart + kPiece + p.anchor, p.later, false))
+                    continue;
+                if (!session->Click(kLongStart + kPiece + p.at, p.later, p.anchor != 0))
+                    continue;
+                session->WordKey(k.key, k.modifiers);
+                if (session->Failed() || session->Text() == before)
+                    continue;
+                session->Undo();
+                EXPECT_TRUE(session->Check() && session->Text() == before)
+                    << "Undo did not take the key's edit back";
+            }
+        }
+    }
+}
+
+// A double click around the edge of a long line's first two pieces selects
+// the word (or the run of word separators) a plain editor selects there.
+TEST(NotesPanelWordKeys, DoubleClickAsInAPlainEditorAroundAPieceEdge)
+{
+    const WordLine lines[] = {
+        {"one word of 70000 letters", kWord},
+        {"a space before the edge", AroundTheEdge(QStringLiteral(" "), 1)},
+        {"a space after the edge", AroundTheEdge(QStringLiteral(" "), 0)},
+        {"a full stop before the edge", AroundTheEdge(QStringLiteral("."), 1)},
+        {"a full stop after the edge", AroundTheEdge(QStringLiteral("."), 0)},
+        {"word separators across the edge", AroundTheEdge(QStringLiteral("..-."), 2)},
+        {"a character of two units before the edge", AroundTheEdge(kFace, 2)},
+    };
+    const WordPlace places[] = {{-3, false, 0}, {-1, false, 0}, {0, false, 0},
+                                {0, true, 0},   {1, false, 0},  {3, false, 0}};
+    for (const WordLine& l : lines) {
+        for (const WordPlace& p : places) {
+            SCOPED_TRACE(Say(l.name, ", at the edge ", p.at >= 0 ? "+" : "", p.at,
+                             p.later ? " (the later piece's start)" : ""));
+            // A new panel each: a click soon after a double click near it
+            // would be a triple click.
+            Session session({kBefore, l.line, kAfter});
+            session.DoubleClick(kLongStart + kPiece + p.at, p.later);
+            EXPECT_FALSE(session.Failed());
         }
     }
 }
@@ -1242,7 +1467,7 @@ void RunSequence(unsigned seed, unsigned steps)
                 session.Arrows(move, true);
         }
         const auto [lo, hi] = session.Selection();
-        switch (std::uniform_int_distribution<int>(0, 21)(random)) {
+        switch (std::uniform_int_distribution<int>(0, 23)(random)) {
         case 0:
             session.Type(chance(4)
                              ? QStringLiteral("\t")
@@ -1342,6 +1567,21 @@ void RunSequence(unsigned seed, unsigned steps)
         case 19:
             session.Redo();
             break;
+        case 20:
+        case 21: {
+            // A word key, maybe again.
+            static const Qt::Key kWordKeys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Backspace,
+                                                Qt::Key_Delete};
+            const int times = chance(3) ? 2 : 1;
+            for (int i = 0; i < times && !session.Failed(); ++i) {
+                const Qt::Key key =
+                    kWordKeys[std::uniform_int_distribution<std::size_t>(0, 3)(random)];
+                const bool shift = key != Qt::Key_Backspace && key != Qt::Key_Delete && chance(2);
+                session.WordKey(key, shift ? Qt::ControlModifier | Qt::ShiftModifier
+                                           : Qt::ControlModifier);
+            }
+            break;
+        }
         default:
             session.RedoAll();
             break;

@@ -83,8 +83,9 @@ below_step=10 far_above=2000
 # refusal was a thread's (platform/ApplicationStart.h).
 message_statuses=" 1 75 "
 # What the system's loader says when it cannot map a program's libraries
-# or allocate its own structures for them (status 127).
-loader_refusal='error while loading shared libraries: .*(failed to map segment from shared object|cannot allocate|out of memory)|^cannot allocate TLS data structures for initial thread'
+# or allocate its own structures for them (status 127). Where its own
+# allocation fails while it relocates, it says only "out of memory".
+loader_refusal='error while loading shared libraries: .*(failed to map segment from shared object|cannot allocate|out of memory)|^cannot allocate TLS data structures for initial thread|^out of memory$'
 # The main windows by their titles.
 declare -A main_window=([velmor]='^VELMOR - ' [vl_graph]='^VO-DA Dorov' [vl_radial]='^DA-Virez'
   [vl_lobes]='^VL-3D Pattern')

@@ -38,6 +38,7 @@
 #include "solver/StoredFactors.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -980,12 +981,22 @@ StepResult CurrentsFromScratch(StepContext& context, bool keepFactors)
             else
                 run.StoreCurrents(currentOut, currentFile, f);
             if (ngfOut != nullptr) {
-                WriteStoredFactors(*ngfOut, n, f, factors, run.pivots,
-                                   FactorOrigin(wires, run.changes.ConductorRadii(),
-                                                context.Settings, n, std::is_same_v<T, complexf>,
-                                                f),
-                                   kept);
-                FlushRecord(*ngfFile);
+                // No factor file stops a run: factors that cannot be written
+                // (a full disk) are dropped and the run goes on without them.
+                try {
+                    errno = 0;
+                    WriteStoredFactors(*ngfOut, n, f, factors, run.pivots,
+                                       FactorOrigin(wires, run.changes.ConductorRadii(),
+                                                    context.Settings, n,
+                                                    std::is_same_v<T, complexf>, f),
+                                       kept);
+                    FlushRecord(*ngfFile);
+                } catch (const platform::BinaryWriteError&) {
+                    const int error = errno;
+                    ngfOut.reset();
+                    ngfFile = nullptr;
+                    DropUnwritableFactors(context, error);
+                }
             }
         });
         if (!stored)
@@ -997,8 +1008,9 @@ StepResult CurrentsFromScratch(StepContext& context, bool keepFactors)
     run.changes.GivePortSourcesBack();
     context.Settings.SimulationTime = static_cast<float>(context.ElapsedSeconds());
     CloseResultFile(context, ResultFile::Current);
-    if (keepFactors)
-        CloseResultFile(context, ResultFile::Ngf);
+    if (keepFactors && context.Files.IsOpen(ResultFile::Ngf) &&
+        !context.Files.Close(ResultFile::Ngf))
+        DropUnwritableFactors(context, errno);
     run.changes.RestoreRadii();
     return StepResult::Completed;
 }

@@ -19,6 +19,7 @@
 #include "solver/TForm_Processing.h"
 #include "solver/Thread_MatrixFilling.h"
 #include "support/EventTicker.h"
+#include "support/FaultyFileOps.h"
 #include "support/SettingsGuard.h"
 
 #include <QAction>
@@ -33,6 +34,7 @@
 
 #include <complex>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -98,6 +100,34 @@ protected:
         InputImpedances(*ModelWireList, n, currents.data(), AppSettings.Frequencies[0], z.data());
         out.z = z[0];
         return out;
+    }
+
+    // Run ALL, as the menu runs it, and what its currents step gave.
+    RunOutcome RunAll()
+    {
+        RunOutcome out;
+        failure.clear();
+        const std::size_t boxes = dialogs.shown.size();
+        window->Simulate_RunALLExecute(nullptr);
+        for (std::size_t k = boxes; k < dialogs.shown.size(); ++k)
+            out.boxes << dialogs.shown[k].text;
+        out.failure = failure;
+        out.kept = failure.isEmpty() && AppSettings.CurrentsDone != 0;
+        if (out.kept)
+            out.z = FirstImpedance();
+        return out;
+    }
+
+    complexd FirstImpedance() const
+    {
+        const auto n = static_cast<std::uint16_t>(ModelWireList->Total());
+        std::ifstream in(QDir(Folder()).filePath("current.tmp").toStdString(), std::ios::binary);
+        platform::BinaryReader reader(in);
+        std::vector<complexd> currents(n);
+        EXPECT_TRUE(ReadComplexRecord(reader, 0, n, 1, currents));
+        std::vector<complexd> z(ModelWireList->WireCount() + 1);
+        InputImpedances(*ModelWireList, n, currents.data(), AppSettings.Frequencies[0], z.data());
+        return z[0];
     }
 
     QString Notes() const { return window->MemoSide->toPlainText(); }
@@ -227,34 +257,6 @@ protected:
         EXPECT_TRUE(out.kept) << name << ": " << out.failure.toStdString();
         EXPECT_EQ(AppSettings.NgfReady, 1) << name;
         return out;
-    }
-
-    // Run ALL, as the menu runs it, and what its currents step gave.
-    RunOutcome RunAll()
-    {
-        RunOutcome out;
-        failure.clear();
-        const std::size_t boxes = dialogs.shown.size();
-        window->Simulate_RunALLExecute(nullptr);
-        for (std::size_t k = boxes; k < dialogs.shown.size(); ++k)
-            out.boxes << dialogs.shown[k].text;
-        out.failure = failure;
-        out.kept = failure.isEmpty() && AppSettings.CurrentsDone != 0;
-        if (out.kept)
-            out.z = FirstImpedance();
-        return out;
-    }
-
-    complexd FirstImpedance() const
-    {
-        const auto n = static_cast<std::uint16_t>(ModelWireList->Total());
-        std::ifstream in(QDir(Folder()).filePath("current.tmp").toStdString(), std::ios::binary);
-        platform::BinaryReader reader(in);
-        std::vector<complexd> currents(n);
-        EXPECT_TRUE(ReadComplexRecord(reader, 0, n, 1, currents));
-        std::vector<complexd> z(ModelWireList->WireCount() + 1);
-        InputImpedances(*ModelWireList, n, currents.data(), AppSettings.Frequencies[0], z.data());
-        return z[0];
     }
 
     // The rerun after an edit that keeps the factors (the results dropped,
@@ -393,5 +395,63 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FactorFileCase>& info) {
         return std::string(info.param.name);
     });
+
+// Run ALL with NGF ticked where every write of "ngf.tmp" fails, as on a
+// full disk: the run completes with the answer of the same run without NGF,
+// keeps no factors (the next run solves from scratch and stores them) and
+// says why in one notes line. The Setup's size threshold chooses the
+// precision.
+class FactorWriteFailure : public StoredFactorWindow,
+                           public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FactorWriteFailure, DropsTheFactorsAndCompletes)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    Start();
+    WatchProgress(*window, failure);
+    const QString deck = QDir(Folder()).filePath(QStringLiteral("a.nec"));
+    {
+        QFile f(deck);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kDipoleA);
+    }
+    ImportDeck(*window, deck);
+    const QString threshold = QString::fromLatin1(GetParam());
+    ChangeSetup(*window, [&threshold](SetupValues& v) {
+        v.SizeThreshold = threshold;
+        v.NGF = false;
+    });
+    const RunOutcome plain = RunAll();
+    ASSERT_TRUE(plain.kept) << plain.failure.toStdString();
+
+    ChangeSetup(*window, [](SetupValues& v) { v.NGF = true; });
+    window->UpdateResultsState(0);
+    std::optional<platform::ScopedFileOps> layer;
+    testsupport::FullDisk full("ngf.tmp");
+    layer.emplace(full);
+    const RunOutcome stored = RunAll();
+    layer.reset();
+    EXPECT_TRUE(stored.kept) << stored.failure.toStdString();
+    EXPECT_EQ(stored.boxes, QStringList());
+    EXPECT_EQ(AppSettings.NgfReady, 0);
+    EXPECT_LE(std::abs(stored.z - plain.z), 1e-12 * std::abs(plain.z))
+        << stored.z << " against " << plain.z;
+    const QString note =
+        QStringLiteral("The matrix factors could not be stored (No space left on device)");
+    EXPECT_EQ(Notes().count(note), 1) << Notes().toStdString();
+
+    window->UpdateResultsState(0);
+    const RunOutcome again = RunAll();
+    EXPECT_TRUE(again.kept) << again.failure.toStdString();
+    EXPECT_EQ(AppSettings.NgfReady, 1);
+    EXPECT_LE(std::abs(again.z - plain.z), 1e-12 * std::abs(plain.z));
+    EXPECT_EQ(Notes().count(note), 1) << Notes().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Precisions, FactorWriteFailure, ::testing::Values("4000", "1"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return info.index == 0 ? std::string("Double") : std::string("Single");
+                         });
 
 }  // namespace stored_factor_window

@@ -1,7 +1,8 @@
-// The currents steps: the moment-method system of every frequency filled
-// and solved from scratch, or solved again from the LU factors stored by an
-// earlier run (the step's part here, the rest in StoredFactors.cpp), with
-// the transmission-line network joined through its ports.
+// The currents step from scratch: the moment-method system of every
+// frequency filled and solved, with the transmission-line network joined
+// through its ports (the solve with it in PortSolve.cpp; the step on stored
+// factors in StoredFactorStep.cpp and StoredFactors.cpp; what they share in
+// CurrentsRun.h).
 //
 // Unknowns of a run: the model's wire bases, one per junction, one per
 // ground contact. The records of "current.tmp" hold them in that order,
@@ -14,7 +15,7 @@
 // They are undone on every way out of the step: at its end, on a stop
 // request and on an error; the radii are restored to the values saved
 // before, bit for bit.
-#include "solver/SolverSteps.h"
+#include "solver/CurrentsRun.h"
 
 #include "engine/BlockFill.h"
 #include "engine/Excitation.h"
@@ -38,6 +39,7 @@
 #include "solver/StoredFactors.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -50,136 +52,19 @@
 #include <type_traits>
 #include <vector>
 
+namespace currents {
+
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
-// The engine's routines of each precision.
-template <class T>
-struct Kit;
+// The wave number of the run's medium at frequency f.
+double RunWaveNumber(double f, const AppSettingsBlock& s)
+{
+    return kTwoPi * f * std::sqrt(s.EffectiveEpsR * kEpsilon0 * s.HostMuR * kMu0);
+}
 
-template <>
-struct Kit<complexd> {
-    static void Fill(const WireList& w, const ConnectList& c, const GNDConnectList& g, complexd* z,
-                     std::uint16_t n, const AppSettingsBlock& s, const std::atomic<bool>& stop)
-    {
-        FillImpedanceMatrix(w, c, g, z, n, s, &stop);
-    }
-    static void Excite(WireList& w, const ConnectList& c, const GNDConnectList& g, std::uint16_t n,
-                       complexd* z, complexd* v, std::uint8_t add, const AppSettingsBlock& s,
-                       double scale)
-    {
-        FillExcitationVector(w, c, g, n, z, v, add, s, scale);
-    }
-};
-
-template <>
-struct Kit<complexf> {
-    static void Fill(const WireList& w, const ConnectList& c, const GNDConnectList& g, complexf* z,
-                     std::uint16_t n, const AppSettingsBlock& s, const std::atomic<bool>& stop)
-    {
-        FillImpedanceMatrixSingle(w, c, g, z, n, s, &stop);
-    }
-    static void Excite(WireList& w, const ConnectList& c, const GNDConnectList& g, std::uint16_t n,
-                       complexf* z, complexf* v, std::uint8_t add, const AppSettingsBlock& s,
-                       double scale)
-    {
-        FillExcitationVectorSingle(w, c, g, n, z, v, add, s, scale);
-    }
-};
-
-// The temporary changes a currents step makes to the model, undone when the
-// object ends unless the step has undone them itself.
-class RunModelChanges {
-public:
-    RunModelChanges(WireList& wires, TransLineList& lines, const AppSettingsBlock& settings)
-        : wires_(wires), lines_(lines), settings_(settings)
-    {}
-    ~RunModelChanges()
-    {
-        try {
-            Undo();
-        } catch (...) {
-            // Nothing more can be done on the way out of a failed step.
-        }
-    }
-    RunModelChanges(const RunModelChanges&) = delete;
-    RunModelChanges& operator=(const RunModelChanges&) = delete;
-
-    // Saves every radius, then adds each wire's coating thickness to it.
-    void EnlargeRadiiByCoating()
-    {
-        savedRadii_.clear();
-        for (const Wire* w = wires_.Head(); w != nullptr; w = w->Next)
-            savedRadii_.push_back(w->EquivalentRadius);
-        radiiEnlarged_ = true;
-        for (Wire* w = wires_.Head(); w != nullptr; w = w->Next)
-            w->EquivalentRadius += w->CoatingThickness;
-    }
-
-    // The conductors' own radii of the model's wires while the radii are
-    // enlarged; empty otherwise (the radii are then the conductors' own).
-    std::span<const double> ConductorRadii() const
-    {
-        return radiiEnlarged_ ? std::span<const double>(savedRadii_) : std::span<const double>();
-    }
-
-    // The internal impedances of the sources on line ports, set to 0 for
-    // the run (the line network drives those ports).
-    void TakePortSources()
-    {
-        TakePortSourceImpedances(wires_, lines_, settings_);
-        portSourcesTaken_ = true;
-    }
-
-    void GivePortSourcesBack()
-    {
-        if (!portSourcesTaken_)
-            return;
-        portSourcesTaken_ = false;
-        GivePortSourceImpedancesBack(wires_);
-    }
-
-    void RestoreRadii()
-    {
-        if (!radiiEnlarged_)
-            return;
-        radiiEnlarged_ = false;
-        std::size_t i = 0;
-        for (Wire* w = wires_.Head(); w != nullptr && i < savedRadii_.size(); w = w->Next)
-            w->EquivalentRadius = savedRadii_[i++];
-    }
-
-    void Undo()
-    {
-        GivePortSourcesBack();
-        RestoreRadii();
-    }
-
-private:
-    WireList& wires_;
-    TransLineList& lines_;
-    const AppSettingsBlock& settings_;
-    std::vector<double> savedRadii_;
-    bool radiiEnlarged_ = false;
-    bool portSourcesTaken_ = false;
-};
-
-// Puts back this thread's incident-field integrand as it was (null: the
-// excitation takes that of its settings' environment). A currents step under
-// an incident wave sets it on the thread it runs on; a later excitation on
-// that thread (the thread that started the run, where the system refused
-// the solver its own) takes that of its own environment again.
-class IncidentIntegrandRestore {
-public:
-    IncidentIntegrandRestore() : integrand_(IncidentParams.IncidentIntegrand) {}
-    ~IncidentIntegrandRestore() { IncidentParams.IncidentIntegrand = integrand_; }
-    IncidentIntegrandRestore(const IncidentIntegrandRestore&) = delete;
-    IncidentIntegrandRestore& operator=(const IncidentIntegrandRestore&) = delete;
-
-private:
-    const Integrand integrand_;
-};
+}  // namespace
 
 // The permittivity the wave number of the run uses: over a substrate the
 // microstrip effective permittivity averaged (as its square root) over the
@@ -204,12 +89,6 @@ double RunEffectiveEpsR(const WireList& wires, const AppSettingsBlock& s)
     return mean * mean;
 }
 
-// The wave number of the run's medium at frequency f.
-double RunWaveNumber(double f, const AppSettingsBlock& s)
-{
-    return kTwoPi * f * std::sqrt(s.EffectiveEpsR * kEpsilon0 * s.HostMuR * kMu0);
-}
-
 // RunFrequency and the quantities of the elements at frequency f.
 void SetRunFrequency(double f, AppSettingsBlock& s)
 {
@@ -225,22 +104,20 @@ void SetRunFrequency(double f, AppSettingsBlock& s)
         s.GroundFactor = complexd(0.0, 0.0);
 }
 
-// The model's currents of a solved vector, in double precision and times
-// `unscale` (the inverse of the excitation's power of two, so exact).
-template <class T>
-void ModelCurrents(const std::vector<T>& solved, double unscale, std::vector<complexd>& record)
+// The failure of a double-precision solve that kept no currents at
+// frequency f.
+// `line`: the line a LineLost verdict names.
+[[noreturn]] void RefuseSolve(SolveVerdict verdict, double f, const AppSettingsBlock& settings,
+                              std::size_t line)
 {
-    for (std::size_t u = 0; u < solved.size(); ++u)
-        record[u] = unscale * complexd(solved[u]);
+    if (verdict == SolveVerdict::LineLost)
+        throw LineSensitivityFailure(line, f, settings);
+    if (verdict == SolveVerdict::FillLost)
+        throw FillPrecisionFailure(f, settings);
+    throw SingularSystemFailure(f, settings);
 }
 
-// The driven ports' currents of a solve, in double precision, times `unscale`.
-template <class T>
-void PortCurrents(std::span<const T> solved, double unscale, std::vector<complexd>& record)
-{
-    for (std::size_t k = 0; k < solved.size(); ++k)
-        record[k] = unscale * complexd(solved[k]);
-}
+namespace {
 
 // The field phases take no part in a currents step; the final node waits.
 void ShowFieldPhasesOutOfRun(ProgressChannel& progress)
@@ -250,214 +127,6 @@ void ShowFieldPhasesOutOfRun(ProgressChannel& progress)
     progress.SetPhaseState(ProcessingPhase::PhaseNearH, PhaseState::NotInRun);
     progress.SetPhaseState(ProcessingPhase::PhaseFinished, PhaseState::Pending);
 }
-
-// What both currents steps set up once their result files are open, and use
-// at every frequency: the model's temporary changes (coated radii when asked,
-// the port sources' impedances under discrete excitation), the unknown
-// count, the line network's ports and the excitation and record vectors.
-template <class T>
-struct CurrentsRun {
-    CurrentsRun(StepContext& context, bool enlargeByCoating)
-        : wires(context.Model.Wires), junctions(context.Model.Junctions),
-          contacts(context.Model.Contacts), lines(context.Model.Lines),
-          incident(context.Settings.IncidentWave != 0), frequencies(RunFrequencyCount(context)),
-          changes(wires, lines, context.Settings)
-    {
-        if (incident)
-            IncidentParams.IncidentIntegrand =
-                IncidentIntegrandFor(context.Settings.EnvironmentKind);
-        if (enlargeByCoating && context.Settings.TakeCoating != 0)
-            changes.EnlargeRadiiByCoating();
-        context.Settings.EffectiveEpsR = RunEffectiveEpsR(wires, context.Settings);
-
-        wireTotal = wires.Total();
-        for (const Wire* w = wires.Head(); w != nullptr; w = w->Next) {
-            if (w->N == 0)
-                continue;
-            const double segment = w->Length() / w->N;
-            shortestSegment = std::min(shortestSegment, segment);
-            if (w->EquivalentRadius > 0.0)
-                shortestInRadii = std::min(shortestInRadii, segment / w->EquivalentRadius);
-        }
-        // The command's search holds unless the coating changed the radii.
-        // A search of its own that its bound of work stopped before it
-        // found a pair leaves the note saying where, for the failure a
-        // singular system then gives: the command's note was made on the
-        // other radii.
-        if (context.CoincidentWires && changes.ConductorRadii().empty()) {
-            coincidentWires = *context.CoincidentWires;
-        } else {
-            QString stopNote;
-            coincidentWires = HasCoincidentWires(wires, context.CoincidentWorkBound, stopNote);
-            if (!stopNote.isEmpty() && !changes.ConductorRadii().empty()) {
-                stopNote[0] = stopNote[0].toLower();
-                stopNote.prepend(QStringLiteral("With the radii enlarged by the coating, "));
-            }
-            context.CoincidentSearchNote = stopNote.toStdString();
-        }
-        if (!incident && frequencies > 0) {
-            context.Settings.RunFrequency = context.Frequencies[0];
-            changes.TakePortSources();
-        }
-        n = CheckedUnknowns(std::uint32_t{context.N});
-        ports.Classify(wires, lines, incident, n);
-        v.resize(n);
-        pivots.resize(n);
-        record.resize(n);
-        portRecord.resize(ports.DrivenCount());
-    }
-
-    // Fills v with the excitation of the run's frequency, times the power of
-    // two that brings its largest entry to unit order (kept in `scale` for
-    // the records); with the sources' internal impedances added to z's
-    // diagonal where `add` is set.
-    void Excite(T* z, std::uint8_t add, const AppSettingsBlock& settings)
-    {
-        scale = ExcitationScale(wires, settings);
-        Kit<T>::Excite(wires, junctions, contacts, n, z, v.data(), add, settings, scale);
-    }
-
-    // Appends the currents record of frequency f to "current.tmp": the
-    // solved currents over the excitation's scale, in double precision
-    // (where a single-precision current of a tiny source would underflow).
-    void StoreCurrents(platform::BinaryWriter& out, std::iostream& file, double f)
-    {
-        StoreCurrents(out, file, f, v, ports.DrivenPortCurrents());
-    }
-
-    // The same from a solve in double precision of a single-precision run.
-    template <class S>
-    void StoreCurrents(platform::BinaryWriter& out, std::iostream& file, double f,
-                       const std::vector<S>& solved, std::span<const complexd> portCurrents)
-    {
-        const double unscale = 1.0 / scale;
-        ModelCurrents(solved, unscale, record);
-        PortCurrents(portCurrents, unscale, portRecord);
-        WriteCurrentRecord(out, f, record, portRecord);
-        FlushRecord(file);
-    }
-
-    // The unknowns whose currents judge a solve: the wire bases.
-    int WireUnknowns() const { return int{wireTotal}; }
-
-    // How much larger, relative to its own size, the error of a source's
-    // input impedance is than the error of the solved currents relative to
-    // their largest (over the wire unknowns). A source's impedance is its
-    // voltage over its current less its internal impedance Zs (a current
-    // source is solved as its current times Zs behind Zs): a relative error
-    // e of the current moves it by e times |V / I|, so the gain is
-    // |V / I| / |V / I - Zs| times the largest current over the source's. A
-    // source of large Zs beside its input impedance (the 1 Mohm of a
-    // current source) or of small current gains much. Sources: the largest
-    // over the sources the line network does not drive, at least 1 (sources
-    // without current are left out; so is every source under an incident
-    // wave). Ports: the sources the network drives (a voltage source on a
-    // driven port, a current source on a port), whose impedance is the
-    // network's: their derivative through it (PortNetwork::SourceGains),
-    // the same whichever kind of source measures it.
-    struct Gains {
-        double Sources = 1.0;
-        PortGains Ports;
-    };
-
-    // The gains of the currents v just solved, every port's share of the
-    // error taken as the whole (a single-precision solve): the largest.
-    double InputErrorGain(const AppSettingsBlock& settings) const
-    {
-        const Gains gains = InputErrorGains<T>(settings, v.data(), ports, nullptr, {});
-        return std::max(gains.Sources, gains.Ports.Whole);
-    }
-
-    // The same of the currents `solved` (of either precision: a
-    // single-precision run's solve in double precision has its own), joined
-    // to the lines by `network`, with the solve's probe and its figures
-    // (PortNetwork::SourceGains; null: every port's share is the whole).
-    template <class E>
-    Gains InputErrorGains(const AppSettingsBlock& settings, const E* solved,
-                          const PortNetwork<E>& network, const SolveProbe<E>* probe,
-                          const typename SolveProbe<E>::Figures& figures) const
-    {
-        Gains gains;
-        if (incident)
-            return gains;
-        gains.Ports = probe != nullptr ? network.SourceGains(solved, probe->spread, figures.Spread,
-                                                             probe->product, figures.Solve)
-                                       : network.SourceGains(solved, {}, 0.0, {}, 0.0);
-        const int part = WireUnknowns();
-        double peak = 0.0;
-        for (int k = 0; k < part; ++k)
-            peak = std::max(peak, std::abs(complexd(solved[static_cast<std::size_t>(k)])));
-        std::size_t offset = 0;
-        for (const Wire* w = wires.Head(); w != nullptr; offset += w->N, w = w->Next) {
-            for (const WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get()) {
-                const WireLoad* marker =
-                    network.PortCount() != 0 ? w->FindLoad(s->Segment) : nullptr;
-                if (marker != nullptr && marker->Kind == LoadKind::PortMarker &&
-                    (marker->LCX != 0.0 || network.DrivesPort(marker)))
-                    continue;
-                const complexd current(solved[offset + s->Segment]);
-                if (current == complexd(0.0, 0.0))
-                    continue;
-                const complexd zs = SourceInternalImpedance(*s, settings.RunFrequency);
-                const complexd drive = std::polar(s->Amplitude * scale, s->Phase);
-                const complexd total =
-                    (s->Kind == SourceKind::Voltage ? drive : zs * drive) / current;
-                gains.Sources = std::max(gains.Sources, std::abs(total) / std::abs(total - zs) *
-                                                            peak / std::abs(current));
-            }
-        }
-        return gains;
-    }
-
-    // (k dl)^2 of the model's shortest segments (mean segment length of a
-    // wire) at the run's wave number.
-    double ShortestElectricalLength2(const AppSettingsBlock& settings) const
-    {
-        const double kdl = settings.WaveNumber * shortestSegment;
-        return kdl * kdl;
-    }
-
-    // The relative error of an element of the double-precision fill:
-    // kDoubleFillError, larger where the shortest segment in wire radii is
-    // below kShortSegmentRatio.
-    double DoubleFillError() const
-    {
-        return kDoubleFillError * std::max(1.0, kShortSegmentRatio / shortestInRadii);
-    }
-
-    // The thread's incident integrand, put back when the run ends (on
-    // every way out of the step).
-    const IncidentIntegrandRestore restoreIncident;
-    WireList& wires;
-    ConnectList& junctions;
-    GNDConnectList& contacts;
-    TransLineList& lines;
-    const bool incident;
-    const std::uint16_t frequencies;
-    RunModelChanges changes;
-    std::uint16_t wireTotal = 0;
-    double shortestSegment = std::numeric_limits<double>::infinity();
-    // The shortest segment length over its wire's (equivalent) radius.
-    double shortestInRadii = std::numeric_limits<double>::infinity();
-    // The model has coincident or overlapping wires: the thin-wire kernel
-    // cannot tell their currents apart, so the step refuses it before the
-    // first fill, whatever its matrix would give.
-    bool coincidentWires = false;
-    std::uint16_t n = 0;
-    PortNetwork<T> ports;
-    std::vector<T> v;
-    std::vector<std::int32_t> pivots;
-    // The power of two the excitation of the frequency in hand was solved
-    // for (ExcitationScale).
-    double scale = 1.0;
-    // The relative error of the currents of the last single-precision solve
-    // kept (FactorAndSolve).
-    double currentsError = 0.0;
-    // The line a stop of the line network names (PortGains::Line).
-    std::size_t stopLine = 0;
-    std::vector<complexd> record;
-    std::vector<complexd> portRecord;
-};
 
 // The run's matrix block of elements E, checked against the memory the
 // system can give and taken uninitialised (MatrixBlock). The fill assigns
@@ -506,258 +175,6 @@ double ModelExtent(const WireList& wires, const AppSettingsBlock& s)
     return finite ? extent : std::numeric_limits<double>::infinity();
 }
 
-// How a solve came out.
-enum class SolveVerdict {
-    Keep,      // the currents carry their digits
-    Refuse,    // no currents: a zero pivot, a value not finite, or no digit left
-    Retry,     // a single-precision solve whose currents lost their digits
-    FillLost,  // the fill's rounding leaves the currents no digits (a double-precision solve)
-    Refill,    // the quadrature's accepted error would cost digits: fill at kTightQuadTolerance
-    LineLost,  // the currents keep their digits, the impedances the line network forms do not
-};
-
-// Whether the wavelength alone accounts for a double-precision solve that
-// kept no digits: the largest spread charge terms 1 / (k dl)^2 larger than
-// the inductive ones give (kWavelengthSpread / kdl2) would leave the fill's
-// rounding no digits. Such a structure is electrically tiny, and a failed
-// factorisation or solve there is put down to the wavelength as well, for
-// its spread can no longer be measured.
-bool WavelengthAccountsForLoss(double kdl2)
-{
-    return kDoubleFillError * kWavelengthSpread > kMaxSolutionError * kdl2;
-}
-
-// What FactorAndSolve found of a double-precision solve: its verdict, the
-// spread, and the gains of the sources' input impedances over the currents'
-// error (CurrentsRun::InputErrorGains; 1 and none where the currents kept
-// no digits).
-struct Judgement {
-    SolveVerdict verdict;
-    double spread = 0.0;
-    double gain = 1.0;
-    PortGains ports{};
-};
-
-// Factors z, solves v in place and judges the currents of the first `part`
-// unknowns by the probe formed before the factorisation (SolveProbe): the
-// error of a solve with these factors, and how far the error of the fill's
-// elements moves the currents (the probe's spread times that error,
-// `fillError` in double precision: CurrentsRun::DoubleFillError). A
-// fill error that leaves no digits is put down to the wavelength where the
-// spread is what charge terms 1 / (k dl)^2 larger than the inductive ones
-// give (`kdl2`: (k dl)^2 of the shortest segments), and so is any failure
-// of an electrically tiny structure (WavelengthAccountsForLoss); a larger
-// spread is a singular system. In double precision both errors are counted
-// as the input impedances carry them: times the sources' gains, which
-// `gain` gives of the solved currents and the probe's solved error pattern
-// once their own figures keep them (it finishes the solve with the line
-// network first); the impedances the line network forms count the fill's
-// error by each port's share of it (PortGains::Fill). Where the currents
-// keep their digits and only those impedances lose theirs, the verdict is
-// LineLost. A double-precision solve that would keep its impedances by the
-// fill's rounding, but whose spread carries the error the quadrature
-// accepted at `quadTolerance` (kQuadratureFillError) past
-// kMaxQuadratureShare, or whose line network carries the quadrature's error
-// of a structure of any size (kQuadraturePortError) past it, asks for a
-// fill at kTightQuadTolerance. In single precision every failure asks for a solve
-// in double precision, `currentsError` (when given) takes the relative
-// error of the currents that a kept solve carries, and the caller counts
-// the gain. O(N) memory beside the matrix.
-// The judgement of a solve of v with the factors `z` of a matrix from
-// which `probe` was formed before its factorisation (`factored`: the
-// factorisation succeeded): the part of FactorAndSolve after the
-// factorisation, which a solve on stored factors shares.
-template <class T, class Gain>
-Judgement SolveAndJudge(SolveProbe<T>& probe, bool factored, const T* z, std::uint16_t n,
-                        const std::int32_t* pivots, T* v, int part, double kdl2, double fillError,
-                        double quadTolerance, Gain gain, double* currentsError = nullptr)
-{
-    constexpr bool single = std::is_same_v<T, complexf>;
-    const SolveVerdict failed = single                            ? SolveVerdict::Retry
-                                : WavelengthAccountsForLoss(kdl2) ? SolveVerdict::FillLost
-                                                                  : SolveVerdict::Refuse;
-    if (!factored)
-        return {failed};
-    if (!LuSolveFactored(z, n, pivots, v).Ok())
-        return {failed};
-    const typename SolveProbe<T>::Figures figures = probe.Judge(z, n, pivots, part);
-    if constexpr (single) {
-        const double error =
-            figures.Solve + (kSingleFillRounding + kDoubleFillError) * figures.Spread;
-        if (currentsError != nullptr)
-            *currentsError = error;
-        return {error <= kMaxSingleSolutionError ? SolveVerdict::Keep : SolveVerdict::Retry,
-                figures.Spread};
-    } else {
-        const double fill = fillError * figures.Spread;
-        bool fillKept = fill <= kMaxSolutionError;
-        double g = 1.0;
-        if (fillKept && figures.Solve <= kMaxSolutionError) {
-            const auto gains = gain(probe, figures);
-            g = gains.Sources;
-            const PortGains& ports = gains.Ports;
-            if (g * fill <= kMaxSolutionError && g * figures.Solve <= kMaxSolutionError) {
-                if (ports.Fill * fill > kMaxPortGain * kMaxSolutionError ||
-                    ports.Solve * figures.Solve > kMaxPortGain * kMaxSolutionError)
-                    return {SolveVerdict::LineLost, figures.Spread, g, ports};
-                const bool quadratureKept =
-                    quadTolerance <= kTightQuadTolerance ||
-                    (g * kQuadratureFillError * figures.Spread <= kMaxQuadratureShare &&
-                     ports.Fill * kQuadratureFillError * figures.Spread +
-                             ports.Whole * kQuadraturePortError <=
-                         kMaxQuadratureShare);
-                return {quadratureKept ? SolveVerdict::Keep : SolveVerdict::Refill, figures.Spread,
-                        g, ports};
-            }
-            // The currents keep their digits but the impedances formed from
-            // them do not.
-            fillKept = g * fill <= kMaxSolutionError;
-        }
-        if (!fillKept && figures.Spread * kdl2 <= kWavelengthSpread)
-            return {SolveVerdict::FillLost, figures.Spread, g};
-        return {failed, figures.Spread, g};
-    }
-}
-
-// `kept`: the probe's vectors formed before the factorisation, for the
-// stored factors' record.
-template <class T, class Gain>
-Judgement FactorAndSolve(T* z, std::uint16_t n, std::int32_t* pivots, T* v, int part, double kdl2,
-                         double fillError, double quadTolerance, Gain gain,
-                         double* currentsError = nullptr, KeptProbe<T>* kept = nullptr)
-{
-    SolveProbe<T> probe;
-    probe.Form(z, n);
-    if (kept != nullptr)
-        kept->Keep(probe);
-    const bool factored = LuFactor(z, n, pivots).Ok();
-    return SolveAndJudge(probe, factored, z, n, pivots, v, part, kdl2, fillError, quadTolerance,
-                         gain, currentsError);
-}
-
-// The failure of a double-precision solve that kept no currents at
-// frequency f.
-// `line`: the line a LineLost verdict names.
-[[noreturn]] void RefuseSolve(SolveVerdict verdict, double f, const AppSettingsBlock& settings,
-                              std::size_t line)
-{
-    if (verdict == SolveVerdict::LineLost)
-        throw LineSensitivityFailure(line, f, settings);
-    if (verdict == SolveVerdict::FillLost)
-        throw FillPrecisionFailure(f, settings);
-    throw SingularSystemFailure(f, settings);
-}
-
-// The matrix and the excitation of the run's frequency assembled again in
-// the precision of E, without progress: a single-precision run's retry in
-// double precision, or a fill at a tighter quadrature tolerance.
-template <class T, class E>
-void Assemble(CurrentsRun<T>& run, StepContext& context, E* z, E* v)
-{
-    const std::uint16_t n = run.n;
-    // The fill assigns every element: no clearing beforehand.
-    Kit<E>::Fill(run.wires, run.junctions, run.contacts, z, n, context.Settings,
-                 context.StopRequest);
-    if (context.Settings.TakeLoads != 0)
-        AddLoadTerms(run.wires, n, z, context.Settings);
-    AddConductorTerms(run.wires, n, z, run.changes.ConductorRadii(), context.Settings);
-    AddGroundLossTerms(run.wires, run.junctions, run.contacts, n, z, context.Settings);
-    Kit<E>::Excite(run.wires, run.junctions, run.contacts, n, z, v, 1, context.Settings, run.scale);
-}
-
-// Solves the assembled system z v with the line network `ports` and judges
-// it (FactorAndSolve); a double-precision solve is finished with the line
-// network here, and judged by its input impedances. Where the spread would
-// carry the quadrature's accepted error past what the impedances keep, the
-// matrix and the excitation are assembled again at kTightQuadTolerance and
-// that solve is judged instead. A tight fill is no proof in itself: a
-// second fill, at kCheckQuadTolerance (another subdivision of every
-// quadrature, other roundings), measures what is left in it. The second
-// solve's currents are kept where the two fills' difference (relative to
-// the largest wire current, times the sources' gain: what the impedances
-// carry of it) and the second fill's rounding bound (the fill's error times
-// its spread and gain) add up to at most kMaxRefilledError; where they add
-// up to more, the fill's error is past what the spread lets the impedances
-// keep: a model too small for its wavelength. The impedances the line
-// network forms are held to the same bound by their own measure: the two
-// fills' difference of each impedance itself, and the rounding bound
-// through the network (PortGains::Fill); past it the verdict is LineLost.
-// A stop request during either fill leaves the verdict to the caller's
-// check. The line a LineLost verdict names is left in run.stopLine.
-// `kept`: the probe of the solve whose factors z holds at the end, and
-// whether the matrix was filled again.
-template <class T, class E>
-SolveVerdict SolveJudged(CurrentsRun<T>& run, StepContext& context, E* z, E* v,
-                         std::int32_t* pivots, PortNetwork<E>& ports, KeptProbe<E>* kept = nullptr,
-                         bool* refilled = nullptr)
-{
-    const double kdl2 = run.ShortestElectricalLength2(context.Settings);
-    const double fillError = run.DoubleFillError();
-    double& tolerance = context.Settings.QuadTolerance;
-    // The sources' gains of the currents just solved in double precision,
-    // once the line network has finished them.
-    const auto gain = [&](const SolveProbe<E>& probe,
-                          const typename SolveProbe<E>::Figures& figures) {
-        if constexpr (std::is_same_v<E, complexd>) {
-            ports.AfterSolve(z, pivots, v);
-            return run.InputErrorGains(context.Settings, v, ports, &probe, figures);
-        } else {
-            return typename CurrentsRun<T>::Gains{};
-        }
-    };
-    ports.BeforeSolve(run.lines, v, run.scale);
-    const Judgement judged = FactorAndSolve(z, run.n, pivots, v, run.WireUnknowns(), kdl2,
-                                            fillError, tolerance, gain, &run.currentsError, kept);
-    run.stopLine = judged.ports.Line;
-    if (judged.verdict != SolveVerdict::Refill)
-        return judged.verdict;
-    if (refilled != nullptr)
-        *refilled = true;
-    const double setup = tolerance;
-    // Fills and solves at `at`.
-    const auto solveAt = [&](double at) {
-        tolerance = at;
-        try {
-            Assemble(run, context, z, v);
-        } catch (...) {
-            tolerance = setup;
-            throw;
-        }
-        tolerance = setup;
-        if (context.Stopped())
-            return Judgement{SolveVerdict::Refuse};
-        ports.BeforeSolve(run.lines, v, run.scale);
-        const Judgement judged =
-            FactorAndSolve(z, run.n, pivots, v, run.WireUnknowns(), kdl2, fillError, at, gain);
-        run.stopLine = judged.ports.Line;
-        return judged;
-    };
-    const Judgement tight = solveAt(kTightQuadTolerance);
-    if (tight.verdict != SolveVerdict::Keep || context.Stopped())
-        return tight.verdict;
-    const auto part = static_cast<std::size_t>(std::min<int>(run.WireUnknowns(), run.n));
-    std::vector<E> first(v, v + part);
-    std::vector<complexd> firstImpedances(ports.DrivenCount());
-    ports.SourceImpedances(firstImpedances);
-    const Judgement check = solveAt(kCheckQuadTolerance);
-    if (check.verdict != SolveVerdict::Keep || context.Stopped())
-        return check.verdict;
-    double largest = 0.0, difference = 0.0;
-    for (std::size_t i = 0; i < part; ++i) {
-        largest = std::max(largest, static_cast<double>(std::abs(v[i])));
-        difference = std::max(difference, static_cast<double>(std::abs(v[i] - first[i])));
-    }
-    const double measured = std::max(tight.gain, check.gain) * difference;
-    const double bound = check.gain * fillError * check.spread * largest;
-    if (measured + bound > kMaxRefilledError * largest)
-        return SolveVerdict::FillLost;
-    // The impedances through the line network.
-    run.stopLine = check.ports.Line;
-    return ports.KeepsRefilled(firstImpedances, check.ports, fillError, check.spread)
-               ? SolveVerdict::Keep
-               : SolveVerdict::LineLost;
-}
-
 // What a single-precision run needs to solve a frequency again in double
 // precision beside the matrix: the excitation, the pivots and the port
 // network of that precision, taken at the first such frequency and kept
@@ -778,6 +195,8 @@ struct DoubleRetry {
         ports.Classify(run.wires, run.lines, run.incident, run.n);
     }
 };
+
+}  // namespace
 
 // `keepFactors`: the LU factors of every frequency go to "ngf.tmp" (open
 // for writing).
@@ -980,12 +399,22 @@ StepResult CurrentsFromScratch(StepContext& context, bool keepFactors)
             else
                 run.StoreCurrents(currentOut, currentFile, f);
             if (ngfOut != nullptr) {
-                WriteStoredFactors(*ngfOut, n, f, factors, run.pivots,
-                                   FactorOrigin(wires, run.changes.ConductorRadii(),
-                                                context.Settings, n, std::is_same_v<T, complexf>,
-                                                f),
-                                   kept);
-                FlushRecord(*ngfFile);
+                // No factor file stops a run: factors that cannot be written
+                // (a full disk) are dropped and the run goes on without them.
+                try {
+                    errno = 0;
+                    WriteStoredFactors(*ngfOut, n, f, factors, run.pivots,
+                                       FactorOrigin(wires, run.changes.ConductorRadii(),
+                                                    context.Settings, n,
+                                                    std::is_same_v<T, complexf>, f),
+                                       kept);
+                    FlushRecord(*ngfFile);
+                } catch (const platform::BinaryWriteError&) {
+                    const int error = errno;
+                    ngfOut.reset();
+                    ngfFile = nullptr;
+                    DropUnwritableFactors(context, error);
+                }
             }
         });
         if (!stored)
@@ -997,106 +426,17 @@ StepResult CurrentsFromScratch(StepContext& context, bool keepFactors)
     run.changes.GivePortSourcesBack();
     context.Settings.SimulationTime = static_cast<float>(context.ElapsedSeconds());
     CloseResultFile(context, ResultFile::Current);
-    if (keepFactors)
-        CloseResultFile(context, ResultFile::Ngf);
+    if (keepFactors && context.Files.IsOpen(ResultFile::Ngf) &&
+        !context.Files.Close(ResultFile::Ngf))
+        DropUnwritableFactors(context, errno);
     run.changes.RestoreRadii();
     return StepResult::Completed;
 }
 
-// The currents step's part of a run on stored factors (StoredFactors.h): the
-// run values and the excitation of each frequency, and the solve with the
-// line network judged as a run from scratch judges its first solve of the
-// same matrix (SolveJudged at the Setup's quadrature tolerance, with
-// FactorAndSolve's judgement), from the probe formed from that matrix.
-template <class T>
-class StepOnStoredFactors final : public StoredFactorSolve<T> {
-public:
-    explicit StepOnStoredFactors(StepContext& context) : context_(context), run_(context, true) {}
+template StepResult CurrentsFromScratch<complexd>(StepContext& context, bool keepFactors);
+template StepResult CurrentsFromScratch<complexf>(StepContext& context, bool keepFactors);
 
-    std::uint16_t Unknowns() const override { return run_.n; }
-    std::uint16_t Frequencies() const override { return run_.frequencies; }
-
-    std::uint64_t Prepare(double f) override
-    {
-        SetRunFrequency(f, context_.Settings);
-        if (run_.coincidentWires)
-            throw SingularSystemFailure(f, context_.Settings);
-        run_.Excite(nullptr, 0, context_.Settings);
-        return FactorOrigin(run_.wires, run_.changes.ConductorRadii(), context_.Settings, run_.n,
-                            std::is_same_v<T, complexf>, f);
-    }
-
-    void SolveJudged(std::span<const T> factors, std::span<const std::int32_t> pivots,
-                     SolveProbe<T>& probe, double f) override
-    {
-        AppSettingsBlock& settings = context_.Settings;
-        const T* lu = factors.data();
-        T* v = run_.v.data();
-        const auto gain = [&](const SolveProbe<T>& solved,
-                              const typename SolveProbe<T>::Figures& figures) {
-            if constexpr (std::is_same_v<T, complexd>) {
-                run_.ports.AfterSolve(lu, pivots.data(), v);
-                return run_.InputErrorGains(settings, v, run_.ports, &solved, figures);
-            } else {
-                return typename CurrentsRun<T>::Gains{};
-            }
-        };
-        run_.ports.BeforeSolve(run_.lines, v, run_.scale);
-        const Judgement judged =
-            SolveAndJudge(probe, true, lu, run_.n, pivots.data(), v, run_.WireUnknowns(),
-                          run_.ShortestElectricalLength2(settings), run_.DoubleFillError(),
-                          settings.QuadTolerance, gain, &run_.currentsError);
-        run_.stopLine = judged.ports.Line;
-        switch (judged.verdict) {
-        case SolveVerdict::Keep:
-            break;
-        case SolveVerdict::Refill:
-        case SolveVerdict::Retry:
-            throw FactorsDropped{FactorDrop::Unjudged};
-        default:
-            RefuseSolve(judged.verdict, f, settings, run_.stopLine);
-        }
-        if constexpr (std::is_same_v<T, complexf>) {
-            // As CurrentsFromScratch judges a single-precision solve's input
-            // impedances.
-            run_.ports.AfterSolve(lu, pivots.data(), v);
-            if (run_.currentsError * run_.InputErrorGain(settings) > kMaxSingleSolutionError)
-                throw FactorsDropped{FactorDrop::Unjudged};
-        }
-    }
-
-    void StoreCurrents(platform::BinaryWriter& out, std::iostream& file, double f) override
-    {
-        run_.StoreCurrents(out, file, f);
-    }
-
-    void Finish() override
-    {
-        run_.changes.GivePortSourcesBack();
-        run_.changes.RestoreRadii();
-    }
-
-private:
-    StepContext& context_;
-    CurrentsRun<T> run_;
-};
-
-// A run on stored factors, or from scratch where they cannot serve it (the
-// factors dropped); a run from scratch here keeps no new factors (the file is
-// open for reading only).
-template <class T>
-StepResult CurrentsOnStoredFactors(StepContext& context)
-{
-    try {
-        StepOnStoredFactors<T> step(context);
-        return CurrentsFromStoredFactors<T>(context, step);
-    } catch (const FactorsDropped& dropped) {
-        DropStoredFactors(context, dropped.why);
-    }
-    return CurrentsFromScratch<T>(context, false);
-}
-
-}  // namespace
+}  // namespace currents
 
 StepResult RunCurrentsStep(StepContext& context, bool singlePrecision)
 {
@@ -1106,12 +446,6 @@ StepResult RunCurrentsStep(StepContext& context, bool singlePrecision)
         context.Settings.NgfEnabled != 0 && context.Files.IsOpen(ResultFile::Ngf);
     if (context.Settings.NgfEnabled != 0 && !keepFactors)
         context.FactorsNotReusable = true;
-    return singlePrecision ? CurrentsFromScratch<complexf>(context, keepFactors)
-                           : CurrentsFromScratch<complexd>(context, keepFactors);
-}
-
-StepResult RunCurrentsFromFactors(StepContext& context, bool singlePrecision)
-{
-    return singlePrecision ? CurrentsOnStoredFactors<complexf>(context)
-                           : CurrentsOnStoredFactors<complexd>(context);
+    return singlePrecision ? currents::CurrentsFromScratch<complexf>(context, keepFactors)
+                           : currents::CurrentsFromScratch<complexd>(context, keepFactors);
 }

@@ -90,6 +90,18 @@ public:
         return flushed && closed;
     }
 
+    // Closes the file emptied: what is still buffered goes first (or fails
+    // to), so no byte lands after the emptying.
+    void DiscardFile()
+    {
+        if (file_ == nullptr)
+            return;
+        buffer_.close();
+        [[maybe_unused]] const int emptied = ::ftruncate(::fileno(file_), 0);
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+
 private:
     std::FILE* file_;
     __gnu_cxx::stdio_filebuf<char> buffer_;
@@ -206,6 +218,17 @@ bool ResultFileSet::Close(ResultFile file)
     if (mirrorsHandles_)
         HandleOf(file) = 0;
     return ok;
+}
+
+void ResultFileSet::Discard(ResultFile file)
+{
+    auto& stream = streams_[static_cast<std::size_t>(file)];
+    if (stream == nullptr)
+        return;
+    stream->DiscardFile();
+    stream.reset();
+    if (mirrorsHandles_)
+        HandleOf(file) = 0;
 }
 
 void ResultFileSet::CloseAll()

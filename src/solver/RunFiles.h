@@ -77,6 +77,9 @@ public:
     // Flushes and closes the file; false when a write still buffered failed
     // (or the file was not open).
     bool Close(ResultFile file);
+    // Empties the file and closes it, whatever its writes gave: a file whose
+    // records could not all be written keeps none of them.
+    void Discard(ResultFile file);
     // Closes every open file.
     void CloseAll();
 

@@ -258,6 +258,7 @@ enum class FactorDrop {
     Damaged,     // missing or short records, another layout, bytes that do not check
     OtherModel,  // made from another model, other settings or frequencies
     Unjudged,    // the solve's verdict needs what the factors do not hold
+    Unwritable,  // a run from scratch could not write them (FactorsDropReason)
 };
 
 // What every step gets from the thread.
@@ -302,6 +303,8 @@ struct StepContext {
     // Set by a currents step that dropped the stored factors (why) and
     // solved the model from scratch.
     FactorDrop FactorsDropped = FactorDrop::None;
+    // The system's reason a write of the factors failed (Unwritable).
+    std::string FactorsDropReason;
     // SolverRunOptions::CoincidentWires of the run.
     std::optional<bool> CoincidentWires;
     // SolverRunOptions::CoincidentWorkBound of the run; the currents step's

@@ -11,6 +11,8 @@
 #include "solver/RunFiles.h"
 
 #include <iostream>
+#include <string>
+#include <system_error>
 
 const char* FactorDropNote(FactorDrop why)
 {
@@ -30,8 +32,17 @@ const char* FactorDropNote(FactorDrop why)
         return "The stored matrix factors cannot give this solve's verdict (it needs a fill at a "
                "tighter tolerance or a solve in double precision), so the run dropped them and "
                "solved the model from scratch.";
+    case FactorDrop::Unwritable:
+        return "The matrix factors could not be stored, so the run keeps none.";
     }
     return "";
+}
+
+std::string FactorDropNote(FactorDrop why, const std::string& reason)
+{
+    if (why != FactorDrop::Unwritable || reason.empty())
+        return FactorDropNote(why);
+    return "The matrix factors could not be stored (" + reason + "), so the run keeps none.";
 }
 
 std::uint64_t FactorOrigin(const WireList& wires, std::span<const double> conductorRadii,
@@ -235,4 +246,13 @@ void DropStoredFactors(StepContext& context, FactorDrop why)
     context.Progress.SetAbortEnabled(true);
     context.Progress.DropStoredFactors();
     context.FactorsDropped = why;
+}
+
+void DropUnwritableFactors(StepContext& context, int error)
+{
+    context.Files.Discard(ResultFile::Ngf);
+    context.Progress.DropStoredFactors();
+    context.FactorsNotReusable = true;
+    context.FactorsDropped = FactorDrop::Unwritable;
+    context.FactorsDropReason = error != 0 ? std::generic_category().message(error) : std::string();
 }

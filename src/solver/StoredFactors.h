@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <span>
+#include <string>
 #include <vector>
 
 class WireList;
@@ -42,6 +43,9 @@ struct AppSettingsBlock;
 // The notes line of a run that dropped its stored factors for `why` (empty
 // for None).
 const char* FactorDropNote(FactorDrop why);
+// The same, with the system's `reason` where the factors could not be
+// written (Unwritable).
+std::string FactorDropNote(FactorDrop why, const std::string& reason);
 
 // The fingerprint of what the matrix of a run at frequency f is made from:
 // the unknown count, the precision, f, the medium, the ground and slab, the
@@ -116,3 +120,9 @@ StepResult CurrentsFromStoredFactors(StepContext& context, StoredFactorSolve<T>&
 // offers them for reuse cleared, and the records the step wrote from them
 // before are written again from the start.
 void DropStoredFactors(StepContext& context, FactorDrop why);
+
+// Drops the factors a run from scratch could not write (errno `error`, 0
+// when unknown): the file is emptied and closed, so no part of a record is
+// kept and nothing more goes to it this run, the mark that offers them for
+// reuse is cleared and left clear, and the notes say why. The run goes on.
+void DropUnwritableFactors(StepContext& context, int error);

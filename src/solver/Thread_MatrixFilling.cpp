@@ -267,7 +267,7 @@ void Thread_MatrixFilling::Execute(const std::string& copyFailure)
     }
 
     if (context.FactorsDropped != FactorDrop::None)
-        factorsNote_ = FactorDropNote(context.FactorsDropped);
+        factorsNote_ = FactorDropNote(context.FactorsDropped, context.FactorsDropReason);
     if (!failure.empty()) {
         // The step's files hold no usable result.
         context.Files.CloseAll();

@@ -19,6 +19,7 @@
 #include "solver/TForm_Processing.h"
 #include "solver/Thread_MatrixFilling.h"
 #include "support/EventTicker.h"
+#include "support/FaultyFileOps.h"
 #include "support/SettingsGuard.h"
 
 #include <QAction>
@@ -30,9 +31,12 @@
 #include <QPushButton>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 
 #include <complex>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -98,6 +102,34 @@ protected:
         InputImpedances(*ModelWireList, n, currents.data(), AppSettings.Frequencies[0], z.data());
         out.z = z[0];
         return out;
+    }
+
+    // Run ALL, as the menu runs it, and what its currents step gave.
+    RunOutcome RunAll()
+    {
+        RunOutcome out;
+        failure.clear();
+        const std::size_t boxes = dialogs.shown.size();
+        window->Simulate_RunALLExecute(nullptr);
+        for (std::size_t k = boxes; k < dialogs.shown.size(); ++k)
+            out.boxes << dialogs.shown[k].text;
+        out.failure = failure;
+        out.kept = failure.isEmpty() && AppSettings.CurrentsDone != 0;
+        if (out.kept)
+            out.z = FirstImpedance();
+        return out;
+    }
+
+    complexd FirstImpedance() const
+    {
+        const auto n = static_cast<std::uint16_t>(ModelWireList->Total());
+        std::ifstream in(QDir(Folder()).filePath("current.tmp").toStdString(), std::ios::binary);
+        platform::BinaryReader reader(in);
+        std::vector<complexd> currents(n);
+        EXPECT_TRUE(ReadComplexRecord(reader, 0, n, 1, currents));
+        std::vector<complexd> z(ModelWireList->WireCount() + 1);
+        InputImpedances(*ModelWireList, n, currents.data(), AppSettings.Frequencies[0], z.data());
+        return z[0];
     }
 
     QString Notes() const { return window->MemoSide->toPlainText(); }
@@ -227,34 +259,6 @@ protected:
         EXPECT_TRUE(out.kept) << name << ": " << out.failure.toStdString();
         EXPECT_EQ(AppSettings.NgfReady, 1) << name;
         return out;
-    }
-
-    // Run ALL, as the menu runs it, and what its currents step gave.
-    RunOutcome RunAll()
-    {
-        RunOutcome out;
-        failure.clear();
-        const std::size_t boxes = dialogs.shown.size();
-        window->Simulate_RunALLExecute(nullptr);
-        for (std::size_t k = boxes; k < dialogs.shown.size(); ++k)
-            out.boxes << dialogs.shown[k].text;
-        out.failure = failure;
-        out.kept = failure.isEmpty() && AppSettings.CurrentsDone != 0;
-        if (out.kept)
-            out.z = FirstImpedance();
-        return out;
-    }
-
-    complexd FirstImpedance() const
-    {
-        const auto n = static_cast<std::uint16_t>(ModelWireList->Total());
-        std::ifstream in(QDir(Folder()).filePath("current.tmp").toStdString(), std::ios::binary);
-        platform::BinaryReader reader(in);
-        std::vector<complexd> currents(n);
-        EXPECT_TRUE(ReadComplexRecord(reader, 0, n, 1, currents));
-        std::vector<complexd> z(ModelWireList->WireCount() + 1);
-        InputImpedances(*ModelWireList, n, currents.data(), AppSettings.Frequencies[0], z.data());
-        return z[0];
     }
 
     // The rerun after an edit that keeps the factors (the results dropped,
@@ -391,6 +395,121 @@ INSTANTIATE_TEST_SUITE_P(
         FactorFileCase{"Unreadable", [](const QString&, const QString&) {}, kUnopenedNote, false,
                        true}),
     [](const ::testing::TestParamInfo<FactorFileCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// Every file this process writes held to `bytes` (RLIMIT_FSIZE): a write
+// past it fails with EFBIG, as on a file system with no room left after
+// the first records. SIGXFSZ is ignored meanwhile, so the write only fails.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &before_);
+        signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = before_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, signal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit before_{};
+    void (*signal_)(int) = SIG_DFL;
+};
+
+// How the writes of "ngf.tmp" fail.
+struct FactorWriteCase {
+    const char* name;
+    const char* sizeThreshold;  // the Setup's: "1" solves in single precision
+    int frequencies;
+    bool fullDisk;  // every write fails (the name is not made); else past the size limit
+    const char* reason;
+};
+
+void PrintTo(const FactorWriteCase& c, std::ostream* os) { *os << c.name; }
+
+class FactorWriteFailure : public StoredFactorWindow,
+                           public ::testing::WithParamInterface<FactorWriteCase> {};
+
+// Run Currents with NGF ticked where the writes of "ngf.tmp" fail (a full disk;
+// a file size limit that the second frequency's record passes): the run
+// completes with the answer of the same run without NGF, keeps no factors
+// (no byte of them left in the file; the next run solves from scratch and
+// stores them) and says why in one notes line.
+TEST_P(FactorWriteFailure, DropsTheFactorsAndCompletes)
+{
+    const FactorWriteCase& c = GetParam();
+    if (c.fullDisk && !std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    Start();
+    WatchProgress(*window, failure);
+    const QString deck = QDir(Folder()).filePath(QStringLiteral("a.nec"));
+    {
+        QFile f(deck);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(kDipoleA).replace(
+            "FR 0 1 0 0 300 0",
+            QStringLiteral("FR 0 %1 0 0 300 10").arg(c.frequencies).toLatin1()));
+    }
+    ImportDeck(*window, deck);
+    ASSERT_EQ(AppSettings.FrequencyCount, c.frequencies);
+    const QString threshold = QString::fromLatin1(c.sizeThreshold);
+    ChangeSetup(*window, [&threshold](SetupValues& v) {
+        v.SizeThreshold = threshold;
+        v.NGF = false;
+    });
+    const RunOutcome plain = RunCurrents();
+    ASSERT_TRUE(plain.kept) << plain.failure.toStdString();
+
+    ChangeSetup(*window, [](SetupValues& v) { v.NGF = true; });
+    window->UpdateResultsState(0);
+    const QString ngf = QDir(Folder()).filePath(QStringLiteral("ngf.tmp"));
+    // One record of the factors: 21 unknowns of 16 or 8 bytes.
+    const rlim_t record = (c.sizeThreshold[0] == '1' ? 8 : 16) * 21 * 22 + 30;
+    RunOutcome stored;
+    {
+        testsupport::FullDisk full("ngf.tmp");
+        std::optional<platform::ScopedFileOps> layer;
+        std::optional<FileSizeLimit> limit;
+        if (c.fullDisk)
+            layer.emplace(full);
+        else
+            limit.emplace(record * 3 / 2);
+        stored = RunCurrents();
+    }
+    EXPECT_TRUE(stored.kept) << stored.failure.toStdString();
+    EXPECT_EQ(stored.boxes, QStringList());
+    EXPECT_EQ(AppSettings.NgfReady, 0);
+    EXPECT_EQ(QFileInfo(ngf).size(), 0) << "no part of the factors is kept";
+    EXPECT_LE(std::abs(stored.z - plain.z), 1e-12 * std::abs(plain.z))
+        << stored.z << " against " << plain.z;
+    const QString note = QStringLiteral("The matrix factors could not be stored (%1)")
+                             .arg(QString::fromLatin1(c.reason));
+    EXPECT_EQ(Notes().count(note), 1) << Notes().toStdString();
+
+    window->UpdateResultsState(0);
+    const RunOutcome again = RunCurrents();
+    EXPECT_TRUE(again.kept) << again.failure.toStdString();
+    EXPECT_EQ(AppSettings.NgfReady, 1);
+    EXPECT_GT(QFileInfo(ngf).size(), static_cast<qint64>(record) * c.frequencies);
+    EXPECT_LE(std::abs(again.z - plain.z), 1e-12 * std::abs(plain.z));
+    EXPECT_EQ(Notes().count(note), 1) << Notes().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FactorWriteFailure,
+    ::testing::Values(FactorWriteCase{"FullDiskDouble", "4000", 1, true, "No space left on device"},
+                      FactorWriteCase{"FullDiskSingle", "1", 1, true, "No space left on device"},
+                      FactorWriteCase{"PastTheSizeLimitDouble", "4000", 3, false, "File too large"},
+                      FactorWriteCase{"PastTheSizeLimitSingle", "1", 3, false, "File too large"}),
+    [](const ::testing::TestParamInfo<FactorWriteCase>& info) {
         return std::string(info.param.name);
     });
 

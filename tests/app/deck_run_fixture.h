@@ -6,16 +6,24 @@
 
 #include "main_window_fixture.h"
 
+#include "results/ResultsPages.h"
 #include "solver/RunFiles.h"
 #include "solver/TForm_Processing.h"
 #include "solver/Thread_MatrixFilling.h"
 #include "support/EventTicker.h"
 #include "support/SettingsGuard.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
 class DeckRunTest : public MainWindowTest {
 protected:
@@ -55,6 +63,71 @@ protected:
     {
         dialogs.QueueFile(path, 2);
         w.File_ImportWiresNEC->trigger();
+    }
+
+    // Copies the deck `name` of the test data into the work folder; its path
+    // there.
+    QString CopyDeck(const char* name)
+    {
+        const QString deck = QDir(Folder()).filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(
+            QFile::copy(QStringLiteral(VELMOR_TEST_DATA_DIR "/nec/") + QLatin1String(name), deck));
+        return deck;
+    }
+
+    // The window with its progress window watched and the deck `name` of
+    // the test data imported.
+    TForm_Main& StartWithDeck(const char* name, QString& failure)
+    {
+        TForm_Main& w = Start();
+        WatchProgress(w, failure);
+        ImportDeck(w, CopyDeck(name));
+        return w;
+    }
+
+    // Writes `text` as deck.nec in the work folder and imports it.
+    void ImportDeckText(TForm_Main& w, const std::string& text)
+    {
+        const QString path = QDir(Folder()).filePath(QStringLiteral("deck.nec"));
+        {
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(text.c_str());
+        }
+        ImportDeck(w, path);
+    }
+
+    // The texts of the boxes shown from `from` on.
+    QStringList BoxesFrom(std::size_t from) const
+    {
+        QStringList texts;
+        for (std::size_t k = from; k < dialogs.shown.size(); ++k)
+            texts << dialogs.shown[k].text;
+        return texts;
+    }
+
+    // The hand-over file of the work folder, empty when there is none.
+    std::string HandOver() const
+    {
+        std::ifstream in(QDir(Folder()).filePath("Zavuz.tmp").toStdString(), std::ios::binary);
+        std::ostringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+
+    // The value rows of the results grid of `w` (those below its two title
+    // rows), each cell trimmed.
+    static std::vector<QStringList> GridRows(const TForm_Main& w)
+    {
+        std::vector<QStringList> rows;
+        const TStringGrid& grid = *w.Results->StringGrid_Results;
+        for (int r = 2; r < grid.RowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < grid.ColCount(); ++c)
+                row << grid.Cells(c, r).trimmed();
+            rows.push_back(row);
+        }
+        return rows;
     }
 
     testsupport::SettingsGuard settings;

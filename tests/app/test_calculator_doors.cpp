@@ -41,14 +41,6 @@ std::optional<double> Cell(const QString& cell)
 
 class CalculatorDoorsTest : public DeckRunTest {
 protected:
-    QString CopyDeck(const char* name)
-    {
-        const QString deck = QDir(Folder()).filePath(QString::fromLatin1(name));
-        EXPECT_TRUE(
-            QFile::copy(QStringLiteral(VELMOR_TEST_DATA_DIR "/nec/") + QLatin1String(name), deck));
-        return deck;
-    }
-
     // Imports the deck and runs Run ALL in the window; the grid's rows.
     std::vector<QStringList> RunAll(TForm_Main& w, const char* name)
     {
@@ -57,15 +49,7 @@ protected:
         w.Simulate_RunALLExecute(nullptr);
         StopWatching();
         EXPECT_EQ(failure, "");
-        std::vector<QStringList> rows;
-        const TStringGrid& grid = *w.Results->StringGrid_Results;
-        for (int r = 2; r < grid.RowCount(); ++r) {
-            QStringList row;
-            for (int c = 0; c < grid.ColCount(); ++c)
-                row << grid.Cells(c, r).trimmed();
-            rows.push_back(row);
-        }
-        return rows;
+        return GridRows(w);
     }
 
     QString failure;

@@ -100,19 +100,6 @@ struct DeckRunResult {
 
 class DeckSolveTest : public DeckRunTest {
 protected:
-    // The window with its progress window watched (DeckRunTest) and the
-    // deck `name` of the test data imported.
-    TForm_Main& StartWithDeck(const char* name, QString& failure)
-    {
-        TForm_Main& w = Start();
-        WatchProgress(w, failure);
-        const QString deck = QDir(Folder()).filePath(QString::fromLatin1(name));
-        EXPECT_TRUE(
-            QFile::copy(QStringLiteral(VELMOR_TEST_DATA_DIR "/nec/") + QLatin1String(name), deck));
-        ImportDeck(w, deck);
-        return w;
-    }
-
     // sizeThreshold: the largest unknown count solved in double precision
     // for this run (negative: the default Setup's).
     DeckRunResult RunDeck(const char* name, int sizeThreshold = -1)
@@ -128,8 +115,7 @@ protected:
         const std::size_t boxes = dialogs.shown.size();
         w.Simulate_RunCurrentsExecute(nullptr);
         ticker.reset();
-        for (std::size_t k = boxes; k < dialogs.shown.size(); ++k)
-            result.boxes << dialogs.shown[k].text;
+        result.boxes = BoxesFrom(boxes);
         result.notes = w.MemoSide->toPlainText();
 
         ForEachCurrentRecord(Folder(), [&result](std::uint16_t rows, double f,
@@ -323,17 +309,10 @@ protected:
         w.Simulate_RunALLExecute(nullptr);
         ticker.reset();
         result.notes = w.MemoSide->toPlainText();
-        const TStringGrid& grid = *w.Results->StringGrid_Results;
-        for (int r = 2; r < grid.RowCount(); ++r) {
-            QStringList row;
-            for (int c = 0; c < grid.ColCount(); ++c)
-                row << grid.Cells(c, r).trimmed();
-            result.rows.push_back(row);
-        }
+        result.rows = GridRows(w);
         result.impedances = InputImpedanceTable();
         result.power = PowerBudgetTable();
-        for (std::size_t k = boxes; k < dialogs.shown.size(); ++k)
-            result.boxes << dialogs.shown[k].text;
+        result.boxes = BoxesFrom(boxes);
         return result;
     }
 };
@@ -539,24 +518,6 @@ constexpr double kSmallLoopDbi = 1.76;
 
 class RunAllPlotsTest : public RunAllNoiseTest {
 protected:
-    // The hand-over file of the work folder, empty when there is none.
-    std::string HandOver() const
-    {
-        std::ifstream in(QDir(Folder()).filePath("Zavuz.tmp").toStdString(), std::ios::binary);
-        std::ostringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
-
-    // The boxes shown from `from` on.
-    QStringList BoxesFrom(std::size_t from) const
-    {
-        QStringList texts;
-        for (std::size_t k = from; k < dialogs.shown.size(); ++k)
-            texts << dialogs.shown[k].text;
-        return texts;
-    }
-
     // Names of the programs started, without their folder.
     QStringList Started() const
     {

@@ -87,6 +87,18 @@ Formed ViewerFigures(const PowerFigures& figures)
     return formed;
 }
 
+// The figures a viewer takes from a cut record.
+PowerFigures CutFigures(const PatternCutRecord& cut)
+{
+    return PowerFigures{cut.Distance,
+                        cut.PeakDensity,
+                        cut.AverageDensity,
+                        cut.InputPower,
+                        cut.StructureLoss,
+                        cut.GroundType,
+                        PatternCutPeakOverWholeSphere(cut.FarFieldOption)};
+}
+
 // The grid's cell as a number; none where it is blank.
 std::optional<double> Cell(const QString& cell)
 {
@@ -122,42 +134,13 @@ protected:
         window.reset();
         ReleaseModelContainers();
         CreateModelContainers();
-        TForm_Main& w = Start();
-        WatchProgress(w, failure);
-        const QString deck = QDir(Folder()).filePath(QString::fromLatin1(name));
-        EXPECT_TRUE(
-            QFile::copy(QStringLiteral(VELMOR_TEST_DATA_DIR "/nec/") + QLatin1String(name), deck));
-        ImportDeck(w, deck);
+        TForm_Main& w = StartWithDeck(name, failure);
         const std::size_t boxes = dialogs.shown.size();
         w.Simulate_RunALLExecute(nullptr);
         StopWatching();
         EXPECT_EQ(failure.toStdString(), "");
         EXPECT_EQ(BoxesFrom(boxes).join(u'|').toStdString(), "");
-        std::vector<QStringList> rows;
-        const TStringGrid& grid = *w.Results->StringGrid_Results;
-        for (int r = 2; r < grid.RowCount(); ++r) {
-            QStringList row;
-            for (int c = 0; c < grid.ColCount(); ++c)
-                row << grid.Cells(c, r).trimmed();
-            rows.push_back(row);
-        }
-        return rows;
-    }
-
-    std::string HandOver() const
-    {
-        std::ifstream in(QDir(Folder()).filePath("Zavuz.tmp").toStdString(), std::ios::binary);
-        std::ostringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
-
-    QStringList BoxesFrom(std::size_t from) const
-    {
-        QStringList texts;
-        for (std::size_t k = from; k < dialogs.shown.size(); ++k)
-            texts << dialogs.shown[k].text;
-        return texts;
+        return GridRows(w);
     }
 
     // Results > Far-Field: Rectangular Plot of frequency `f`, through the
@@ -268,13 +251,7 @@ TEST_P(PlotDoors, OpenWithTheGridsFigures)
         }
         EXPECT_EQ(BoxesFrom(before).join(u'|').toStdString(), "");
         const PatternCutRecord cut = HandedCut();
-        const PowerFigures figures{cut.Distance,
-                                   cut.PeakDensity,
-                                   cut.AverageDensity,
-                                   cut.InputPower,
-                                   cut.StructureLoss,
-                                   cut.GroundType,
-                                   PatternCutPeakOverWholeSphere(cut.FarFieldOption)};
+        const PowerFigures figures = CutFigures(cut);
         RequireShowablePowerFigures(figures, true);
         ExpectGridFigures(ViewerFigures(figures), rows[f]);
     }
@@ -316,13 +293,7 @@ TEST_F(PlotDoorsTest, PartialGridCutsDoNotClaimTheWholeSphere)
         PlotCut(0);
         const PatternCutRecord cut = HandedCut();
         EXPECT_EQ(cut.FarFieldOption, c.option);
-        const PowerFigures figures{cut.Distance,
-                                   cut.PeakDensity,
-                                   cut.AverageDensity,
-                                   cut.InputPower,
-                                   cut.StructureLoss,
-                                   cut.GroundType,
-                                   PatternCutPeakOverWholeSphere(cut.FarFieldOption)};
+        const PowerFigures figures = CutFigures(cut);
         EXPECT_EQ(DirectivityOmission(figures), nullptr) << DirectivityOmission(figures);
         ASSERT_TRUE(Cell(rows[0][kDir]).has_value());
         EXPECT_NEAR(Decibels(SphereArea() * cut.PeakDensity / (cut.InputPower - cut.StructureLoss)),

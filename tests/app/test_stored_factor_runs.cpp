@@ -68,10 +68,7 @@ protected:
         TForm_Main& w = Start();
         WatchProgress(w, failure);
         lines = std::make_unique<TForm_TransLines>(&w);
-        const QString deck = QDir(Folder()).filePath(QString::fromLatin1(name));
-        EXPECT_TRUE(
-            QFile::copy(QStringLiteral(VELMOR_TEST_DATA_DIR "/nec/") + QLatin1String(name), deck));
-        ImportDeck(w, deck);
+        ImportDeck(w, CopyDeck(name));
         return w;
     }
 

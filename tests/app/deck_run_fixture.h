@@ -19,11 +19,33 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+// A results grid's cell as a number; none where it is blank.
+inline std::optional<double> GridNumber(const QString& cell)
+{
+    bool number = false;
+    const double value = cell.toDouble(&number);
+    if (!number)
+        return std::nullopt;
+    return value;
+}
+
+// A field of the hand-over's bytes at `offset`; 0 past their end.
+template <typename T>
+T HandOverField(const std::string& bytes, std::size_t offset)
+{
+    T value{};
+    if (offset + sizeof(T) <= bytes.size())
+        std::memcpy(&value, bytes.data() + offset, sizeof(T));
+    return value;
+}
 
 class DeckRunTest : public MainWindowTest {
 protected:

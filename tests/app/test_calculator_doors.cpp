@@ -30,15 +30,6 @@ namespace calculator_doors {
 // The grid's columns: Rin, Xin, Eff. (%).
 constexpr int kRin = 2, kXin = 3, kEff = 8;
 
-std::optional<double> Cell(const QString& cell)
-{
-    bool number = false;
-    const double value = cell.toDouble(&number);
-    if (!number)
-        return std::nullopt;
-    return value;
-}
-
 class CalculatorDoorsTest : public DeckRunTest {
 protected:
     // Imports the deck and runs Run ALL in the window; the grid's rows.
@@ -90,15 +81,15 @@ TEST_P(CalculatorPagesDoor, ShowWhatTheGridShows)
     ASSERT_EQ(p.ComboBox_LineFreq->currentIndex(), 0);
 
     // The reactance, as the grid shows it, on both pages.
-    ASSERT_TRUE(Cell(row[kXin]).has_value());
+    ASSERT_TRUE(GridNumber(row[kXin]).has_value());
     for (const QLineEdit* xl : {p.Edit_TunerXL, p.Edit_LineXL})
-        EXPECT_NEAR(TextToFloat(xl->text()), *Cell(row[kXin]),
-                    1e-3 * std::max(1.0, std::abs(*Cell(row[kXin]))));
+        EXPECT_NEAR(TextToFloat(xl->text()), *GridNumber(row[kXin]),
+                    1e-3 * std::max(1.0, std::abs(*GridNumber(row[kXin]))));
 
     const auto noteOf = [](const QLabel* note) {
         return note->isHidden() ? QString() : note->text();
     };
-    const std::optional<double> rin = Cell(row[kRin]);
+    const std::optional<double> rin = GridNumber(row[kRin]);
     if (!rin) {
         for (const QLineEdit* e : {p.Edit_TunerRL,
                                    p.Edit_TunerZL,
@@ -142,7 +133,7 @@ TEST_P(CalculatorPagesDoor, ShowWhatTheGridShows)
     }
     EXPECT_NEAR(TextToFloat(p.Edit_TunerRL->text()), *rin, 1e-3 * std::max(1.0, *rin));
     EXPECT_NEAR(TextToFloat(p.Edit_LineRL->text()), *rin, 1e-3 * std::max(1.0, *rin));
-    const std::optional<double> eff = Cell(row[kEff]);
+    const std::optional<double> eff = GridNumber(row[kEff]);
     if (eff) {
         EXPECT_NEAR(TextToFloat(p.Edit_LineAntennaEff->text()), *eff, 1e-3 * *eff);
         const double atLoad = TextToFloat(p.Edit_TunerPowerAtLoad->text());

@@ -531,16 +531,6 @@ protected:
     platform::ScopedLaunchResponder launchGuard{launches};
 };
 
-// A field of the hand-over's bytes at `offset`.
-template <typename T>
-T Field(const std::string& bytes, std::size_t offset)
-{
-    T value{};
-    if (offset + sizeof(T) <= bytes.size())
-        std::memcpy(&value, bytes.data() + offset, sizeof(T));
-    return value;
-}
-
 // The loop sweep's records: at 1, 10 and 100 kHz no source's resistance
 // carries a digit, so the record holds an input power of 0 (no gain can be
 // read from it), and its densities give the directivity of a small loop; at
@@ -607,20 +597,20 @@ TEST_P(RunAllRecords, HoldNoGainFormedFromNoise)
     const std::size_t phi = FarFieldPhiCount();
     const std::size_t theta = FarFieldThetaCount();
     const std::size_t recordSize = 56 + 2 * 16 * phi * theta;
-    ASSERT_EQ(Field<std::uint16_t>(handOver, 12), kept.size());
+    ASSERT_EQ(HandOverField<std::uint16_t>(handOver, 12), kept.size());
     ASSERT_GE(handOver.size(), kept.size() * recordSize);
     const std::size_t first = handOver.size() - kept.size() * recordSize;
     for (std::size_t i = 0; i < kept.size(); ++i) {
         const PowerRecord& p = records[kept[i]];
         const std::size_t at = first + i * recordSize;
-        EXPECT_EQ(Field<double>(handOver, at), p.Frequency);
-        EXPECT_EQ(Field<double>(handOver, at + 8), p.PeakDensity);
-        const double input = Field<double>(handOver, at + 40);
+        EXPECT_EQ(HandOverField<double>(handOver, at), p.Frequency);
+        EXPECT_EQ(HandOverField<double>(handOver, at + 8), p.PeakDensity);
+        const double input = HandOverField<double>(handOver, at + 40);
         if (d.resolved[kept[i]]) {
             EXPECT_EQ(input, p.InputPower);
         } else {
             EXPECT_EQ(input, SphereArea() * p.AverageDensity);
-            EXPECT_EQ(Field<double>(handOver, at + 48), 0.0);
+            EXPECT_EQ(HandOverField<double>(handOver, at + 48), 0.0);
             EXPECT_NEAR(Decibels(SphereArea() * p.PeakDensity / input), kSmallLoopDbi, 0.01);
         }
     }
@@ -674,10 +664,10 @@ TEST_F(RunAllPlotsTest, CutsOfTheLoopSweepHoldNoGainFormedFromNoise)
             const std::string handOver = HandOver();
             ASSERT_GT(handOver.size(), 64u);
             const std::size_t figures = handOver.size() - 52;
-            const double peak = Field<double>(handOver, figures);
-            const double inputPower = Field<double>(handOver, figures + 16);
+            const double peak = HandOverField<double>(handOver, figures);
+            const double inputPower = HandOverField<double>(handOver, figures + 16);
             const PowerRecord& p = records[static_cast<std::size_t>(f)];
-            EXPECT_EQ(Field<double>(handOver, 12), p.Frequency);
+            EXPECT_EQ(HandOverField<double>(handOver, 12), p.Frequency);
             EXPECT_EQ(peak, p.PeakDensity);
             EXPECT_EQ(inputPower, f == 1 ? SphereArea() * p.AverageDensity : p.InputPower);
             EXPECT_NEAR(Decibels(SphereArea() * peak / inputPower), kSmallLoopDbi, 0.01);
@@ -909,15 +899,15 @@ TEST_F(RunAllPlotsTest, SetInputPowerSweepsOfTheLoopShowTheSoundFrequencies)
     {
         const std::string plot = HandOver();
         std::size_t at = 12 + 5 * 8;
-        ASSERT_EQ(Field<std::uint16_t>(plot, at), sound.size());
+        ASSERT_EQ(HandOverField<std::uint16_t>(plot, at), sound.size());
         at += 2;
         for (const std::size_t f : sound) {
             files.Read(static_cast<std::uint16_t>(f));
             const double k = std::sqrt(1000.0 / records[f].InputPower);
             const auto d = static_cast<std::size_t>(t);
-            EXPECT_EQ(Field<double>(plot, at), records[f].Frequency);
-            EXPECT_EQ(Field<double>(plot, at + 8), files.EPhi[d].real() * k);
-            EXPECT_EQ(Field<double>(plot, at + 24), files.ETheta[d].real() * k);
+            EXPECT_EQ(HandOverField<double>(plot, at), records[f].Frequency);
+            EXPECT_EQ(HandOverField<double>(plot, at + 8), files.EPhi[d].real() * k);
+            EXPECT_EQ(HandOverField<double>(plot, at + 24), files.ETheta[d].real() * k);
             at += 40;
         }
     }
@@ -930,7 +920,7 @@ TEST_F(RunAllPlotsTest, SetInputPowerSweepsOfTheLoopShowTheSoundFrequencies)
     expectNoteBeforeViewer(QStringLiteral("plot"), 0, "vl_lobes");
     {
         const std::string plot = HandOver();
-        ASSERT_EQ(Field<std::uint16_t>(plot, 12), sound.size());
+        ASSERT_EQ(HandOverField<std::uint16_t>(plot, 12), sound.size());
         const std::size_t n = ModelWireList->Total();
         const std::size_t recordSize = 8 + 16 * n;
         ASSERT_GT(plot.size(), sound.size() * recordSize);
@@ -946,9 +936,9 @@ TEST_F(RunAllPlotsTest, SetInputPowerSweepsOfTheLoopShowTheSoundFrequencies)
                 ReadComplexRecord(currents, static_cast<std::uint16_t>(f), unknowns, 1, record));
             const double k = std::sqrt(1000.0 / inputPowers[f]);
             const std::size_t at = first + i * recordSize;
-            EXPECT_EQ(Field<double>(plot, at), records[f].Frequency);
-            EXPECT_EQ(Field<double>(plot, at + 8), (record[0] * k).real());
-            EXPECT_EQ(Field<double>(plot, at + 16), (record[0] * k).imag());
+            EXPECT_EQ(HandOverField<double>(plot, at), records[f].Frequency);
+            EXPECT_EQ(HandOverField<double>(plot, at + 8), (record[0] * k).real());
+            EXPECT_EQ(HandOverField<double>(plot, at + 16), (record[0] * k).imag());
         }
     }
 
@@ -958,7 +948,7 @@ TEST_F(RunAllPlotsTest, SetInputPowerSweepsOfTheLoopShowTheSoundFrequencies)
     AppSettings.SetInputPowerOn = 0;
     ASSERT_TRUE(PlotNearField3D(false, 0, 0));
     const std::string plain = HandOver();
-    ASSERT_EQ(Field<std::uint16_t>(plain, 12), 5u);
+    ASSERT_EQ(HandOverField<std::uint16_t>(plain, 12), 5u);
     AppSettings.SetInputPowerOn = 1;
     boxes.startedBefore.clear();
     boxes.shown.clear();
@@ -966,7 +956,7 @@ TEST_F(RunAllPlotsTest, SetInputPowerSweepsOfTheLoopShowTheSoundFrequencies)
     ASSERT_TRUE(PlotNearField3D(false, 0, 0));
     expectNoteBeforeViewer(QStringLiteral("plot"), 0, "vl_lobes");
     const std::string scaled = HandOver();
-    ASSERT_EQ(Field<std::uint16_t>(scaled, 12), sound.size());
+    ASSERT_EQ(HandOverField<std::uint16_t>(scaled, 12), sound.size());
     const std::size_t firstPlain = plain.size() - 5 * recordSize;
     const std::size_t firstScaled = scaled.size() - sound.size() * recordSize;
     for (std::size_t i = 0; i < sound.size(); ++i) {
@@ -974,9 +964,11 @@ TEST_F(RunAllPlotsTest, SetInputPowerSweepsOfTheLoopShowTheSoundFrequencies)
         const double k = std::sqrt(1000.0 / inputPowers[f]);
         const std::size_t from = firstPlain + f * recordSize;
         const std::size_t at = firstScaled + i * recordSize;
-        EXPECT_EQ(Field<double>(scaled, at), records[f].Frequency);
+        EXPECT_EQ(HandOverField<double>(scaled, at), records[f].Frequency);
         for (std::size_t v = 8; v < recordSize; v += 8)
-            EXPECT_EQ(Field<double>(scaled, at + v), Field<double>(plain, from + v) * k) << v;
+            EXPECT_EQ(HandOverField<double>(scaled, at + v),
+                      HandOverField<double>(plain, from + v) * k)
+                << v;
     }
 }
 

@@ -52,16 +52,6 @@ double SphereArea()
     return 4.0 * std::numbers::pi * r * r;
 }
 
-// A field of `bytes` at `offset`.
-template <typename T>
-T Field(const std::string& bytes, std::size_t offset)
-{
-    T value{};
-    if (offset + sizeof(T) <= bytes.size())
-        std::memcpy(&value, bytes.data() + offset, sizeof(T));
-    return value;
-}
-
 // What a viewer forms of a radiation record: its gain, and its directivity
 // where the record gives it one (DirectivityOmission).
 struct Formed {
@@ -99,26 +89,16 @@ PowerFigures CutFigures(const PatternCutRecord& cut)
                         PatternCutPeakOverWholeSphere(cut.FarFieldOption)};
 }
 
-// The grid's cell as a number; none where it is blank.
-std::optional<double> Cell(const QString& cell)
-{
-    bool number = false;
-    const double value = cell.toDouble(&number);
-    if (!number)
-        return std::nullopt;
-    return value;
-}
-
 // A viewer's figures against the grid row's: the gain always, the
 // directivity where the viewer forms one (where it does not, the viewer
 // says why: DirectivityOmission).
 void ExpectGridFigures(const Formed& formed, const QStringList& row)
 {
     SCOPED_TRACE(row.join(u'|').toStdString());
-    ASSERT_TRUE(Cell(row[kGain]).has_value());
-    EXPECT_NEAR(formed.gainDb, *Cell(row[kGain]), kCellDb);
-    if (formed.directivityDb && Cell(row[kDir])) {
-        EXPECT_NEAR(*formed.directivityDb, *Cell(row[kDir]), kCellDb);
+    ASSERT_TRUE(GridNumber(row[kGain]).has_value());
+    EXPECT_NEAR(formed.gainDb, *GridNumber(row[kGain]), kCellDb);
+    if (formed.directivityDb && GridNumber(row[kDir])) {
+        EXPECT_NEAR(*formed.directivityDb, *GridNumber(row[kDir]), kCellDb);
     }
 }
 
@@ -187,7 +167,7 @@ TEST_P(PlotDoors, OpenWithTheGridsFigures)
     window->show();
     std::vector<std::size_t> withGain;
     for (std::size_t f = 0; f < rows.size(); ++f)
-        if (Cell(rows[f][kGain]))
+        if (GridNumber(rows[f][kGain]))
             withGain.push_back(f);
 
     // The 3D plot: one record for every row with a gain, in order (where
@@ -213,17 +193,18 @@ TEST_P(PlotDoors, OpenWithTheGridsFigures)
         const std::size_t phi = FarFieldPhiCount();
         const std::size_t theta = FarFieldThetaCount();
         const std::size_t recordSize = 56 + 2 * 16 * phi * theta;
-        ASSERT_EQ(Field<std::uint16_t>(handOver, 12), withGain.size());
+        ASSERT_EQ(HandOverField<std::uint16_t>(handOver, 12), withGain.size());
         ASSERT_GE(handOver.size(), withGain.size() * recordSize);
         const std::size_t first = handOver.size() - withGain.size() * recordSize;
         for (std::size_t i = 0; i < withGain.size(); ++i) {
             const std::size_t at = first + i * recordSize;
-            SCOPED_TRACE("3D plot at " + std::to_string(Field<double>(handOver, at)) + " Hz");
+            SCOPED_TRACE("3D plot at " + std::to_string(HandOverField<double>(handOver, at)) +
+                         " Hz");
             const PowerFigures figures{AppSettings.FarFieldDistance,
-                                       Field<double>(handOver, at + 8),
-                                       Field<double>(handOver, at + 16),
-                                       Field<double>(handOver, at + 40),
-                                       Field<double>(handOver, at + 48),
+                                       HandOverField<double>(handOver, at + 8),
+                                       HandOverField<double>(handOver, at + 16),
+                                       HandOverField<double>(handOver, at + 40),
+                                       HandOverField<double>(handOver, at + 48),
                                        AppSettings.EnvironmentKind,
                                        FarFieldCoversSphere()};
             std::vector<complexd> ePhi(phi * theta), eTheta(phi * theta);
@@ -244,7 +225,7 @@ TEST_P(PlotDoors, OpenWithTheGridsFigures)
         QFile::remove(QDir(Folder()).filePath("Zavuz.tmp"));
         const std::size_t before = dialogs.shown.size();
         PlotCut(static_cast<int>(f));
-        if (!Cell(rows[f][kGain])) {
+        if (!GridNumber(rows[f][kGain])) {
             ASSERT_EQ(BoxesFrom(before).size(), 1);
             EXPECT_EQ(HandOver(), "");
             continue;
@@ -295,9 +276,9 @@ TEST_F(PlotDoorsTest, PartialGridCutsDoNotClaimTheWholeSphere)
         EXPECT_EQ(cut.FarFieldOption, c.option);
         const PowerFigures figures = CutFigures(cut);
         EXPECT_EQ(DirectivityOmission(figures), nullptr) << DirectivityOmission(figures);
-        ASSERT_TRUE(Cell(rows[0][kDir]).has_value());
+        ASSERT_TRUE(GridNumber(rows[0][kDir]).has_value());
         EXPECT_NEAR(Decibels(SphereArea() * cut.PeakDensity / (cut.InputPower - cut.StructureLoss)),
-                    *Cell(rows[0][kDir]), kCellDb);
+                    *GridNumber(rows[0][kDir]), kCellDb);
     }
 }
 

@@ -7,17 +7,23 @@
 #include "main_window_fixture.h"
 
 #include "results/ResultsPages.h"
+#include "results/TForm_SelectFreq.h"
 #include "solver/RunFiles.h"
 #include "solver/TForm_Processing.h"
 #include "solver/Thread_MatrixFilling.h"
 #include "support/EventTicker.h"
 #include "support/SettingsGuard.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstring>
 #include <fstream>
@@ -117,6 +123,24 @@ protected:
             file.write(text.c_str());
         }
         ImportDeck(w, path);
+    }
+
+    // Triggers the window's results action `action` for frequency `f`:
+    // `selectFreq` (the window's frequency dialog) picks it, and the cut
+    // dialog that follows, where the step gets that far, is taken as it
+    // stands.
+    void PlotFrequency(TForm_SelectFreq& selectFreq, int f, const QString& action)
+    {
+        QTimer::singleShot(0, [&] {
+            selectFreq.ComboBox_ListFreq->setCurrentIndex(f);
+            QTimer::singleShot(0, [&] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (dialog != nullptr && dialog != &selectFreq)
+                    dialog->findChild<QPushButton*>(QStringLiteral("Button_OK"))->click();
+            });
+            selectFreq.Button_OK->click();
+        });
+        window->findChild<QAction*>(action)->trigger();
     }
 
     // The texts of the boxes shown from `from` on.

@@ -647,17 +647,7 @@ TEST_F(RunAllPlotsTest, CutsOfTheLoopSweepHoldNoGainFormedFromNoise)
             QFile::remove(QDir(Folder()).filePath("Zavuz.tmp"));
             launches.started.clear();
             const std::size_t boxes = dialogs.shown.size();
-            QTimer::singleShot(0, [&] {
-                selectFreq.ComboBox_ListFreq->setCurrentIndex(f);
-                QTimer::singleShot(0, [&] {
-                    // The cut dialog, where the step gets that far.
-                    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-                    if (dialog != nullptr && dialog != &selectFreq)
-                        dialog->findChild<QPushButton*>(QStringLiteral("Button_OK"))->click();
-                });
-                selectFreq.Button_OK->click();
-            });
-            window->findChild<QAction*>(QString::fromLatin1(action))->trigger();
+            PlotFrequency(selectFreq, f, QString::fromLatin1(action));
             EXPECT_EQ(BoxesFrom(boxes), QStringList());
             EXPECT_EQ(launches.started.size(), 1u);
             // The four figures and five settings end every cut record.

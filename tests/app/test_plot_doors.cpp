@@ -129,16 +129,7 @@ protected:
     {
         TForm_SelectFreq selectFreq(window.get());
         TForm_FieldCut cut(window.get());
-        QTimer::singleShot(0, [&] {
-            selectFreq.ComboBox_ListFreq->setCurrentIndex(f);
-            QTimer::singleShot(0, [&] {
-                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-                if (dialog != nullptr && dialog != &selectFreq)
-                    dialog->findChild<QPushButton*>(QStringLiteral("Button_OK"))->click();
-            });
-            selectFreq.Button_OK->click();
-        });
-        window->findChild<QAction*>(QStringLiteral("Res_FarFieldRect"))->trigger();
+        PlotFrequency(selectFreq, f, QStringLiteral("Res_FarFieldRect"));
     }
 
     // The cut record the hand-over holds, read as the XY chart viewer reads

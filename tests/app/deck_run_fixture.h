@@ -113,6 +113,18 @@ protected:
         return w;
     }
 
+    // The window started again on empty model containers (the deck of a
+    // case before gone), its progress window watched.
+    TForm_Main& StartAfresh(QString& failure)
+    {
+        window.reset();
+        ReleaseModelContainers();
+        CreateModelContainers();
+        TForm_Main& w = Start();
+        WatchProgress(w, failure);
+        return w;
+    }
+
     // Writes `text` as deck.nec in the work folder and imports it.
     void ImportDeckText(TForm_Main& w, const std::string& text)
     {

@@ -247,11 +247,7 @@ protected:
     Shown RunAll(const LineCase& c)
     {
         Shown shown;
-        window.reset();
-        ReleaseModelContainers();
-        CreateModelContainers();
-        TForm_Main& w = Start();
-        WatchProgress(w, shown.failure);
+        TForm_Main& w = StartAfresh(shown.failure);
         ImportDeckText(w, DeckOf(c));
         TransLine* line = ModelTransLineList->Head();
         EXPECT_NE(line, nullptr);

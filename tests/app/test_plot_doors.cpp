@@ -111,10 +111,8 @@ protected:
     // Imports the deck and runs Run ALL; the grid's value rows.
     std::vector<QStringList> RunAll(const char* name)
     {
-        window.reset();
-        ReleaseModelContainers();
-        CreateModelContainers();
-        TForm_Main& w = StartWithDeck(name, failure);
+        TForm_Main& w = StartAfresh(failure);
+        ImportDeck(w, CopyDeck(name));
         const std::size_t boxes = dialogs.shown.size();
         w.Simulate_RunALLExecute(nullptr);
         StopWatching();

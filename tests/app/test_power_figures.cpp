@@ -174,11 +174,7 @@ protected:
     Shown RunAll(const std::string& deck)
     {
         Shown shown;
-        window.reset();
-        ReleaseModelContainers();
-        CreateModelContainers();
-        TForm_Main& w = Start();
-        WatchProgress(w, shown.failure);
+        TForm_Main& w = StartAfresh(shown.failure);
         ImportDeckText(w, deck);
         const std::size_t boxes = dialogs.shown.size();
         w.Simulate_RunALLExecute(nullptr);

@@ -306,6 +306,15 @@ StepResult RunFarFieldStep(StepContext& context)
         double error;     // SphereIntegrationError
         double peak;      // the largest |E-phi|^2 + |E-theta|^2
     };
+    // The test of the fields `m` over `grid`, whose power over the sphere
+    // is `integral`.
+    const auto sphereTest = [](const AngleGrid& grid, const FieldMatrices& m, double integral) {
+        return SphereTest{integral,
+                          SphereIntegrationError(m.EPhiRows.data(), m.EThetaRows.data(),
+                                                 grid.PhiCount, grid.ThetaCount, grid.PhiStep,
+                                                 grid.ThetaStart, grid.ThetaStep, integral),
+                          FindPeak(grid, m).Density};
+    };
 
     const std::uint16_t frequencies = RunFrequencyCount(context);
     progress.ResetProgress(ProgressTotal(integration.Points(), frequencies));
@@ -402,13 +411,7 @@ StepResult RunFarFieldStep(StepContext& context)
         if (circuit && judged.inputPower && judged.radiatedPower && record.InputPower != 0.0) {
             std::optional<SphereTest> test;
             if (sphereCovered) {
-                test = SphereTest{
-                    integral,
-                    SphereIntegrationError(first.EPhiRows.data(), first.EThetaRows.data(),
-                                           integration.PhiCount, integration.ThetaCount,
-                                           integration.PhiStep, integration.ThetaStart,
-                                           integration.ThetaStep, integral),
-                    FindPeak(integration, first).Density};
+                test = sphereTest(integration, first, integral);
             } else if (record.StructureLoss != 0.0) {
                 // No sphere to show, but one to judge by: a loss makes the
                 // balance uncertain.
@@ -418,13 +421,7 @@ StepResult RunFarFieldStep(StepContext& context)
                     judging.EPhiRows.data(), judging.EThetaRows.data(), judgingGrid.PhiCount,
                     judgingGrid.ThetaCount, judgingGrid.PhiStep, judgingGrid.ThetaStart,
                     judgingGrid.ThetaStep);
-                test = SphereTest{
-                    whole,
-                    SphereIntegrationError(judging.EPhiRows.data(), judging.EThetaRows.data(),
-                                           judgingGrid.PhiCount, judgingGrid.ThetaCount,
-                                           judgingGrid.PhiStep, judgingGrid.ThetaStart,
-                                           judgingGrid.ThetaStep, whole),
-                    FindPeak(judgingGrid, judging).Density};
+                test = sphereTest(judgingGrid, judging, whole);
             }
             // The powers in watts, as the views form them: 4 pi r^2 times a
             // density.

@@ -14,6 +14,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -662,6 +663,28 @@ QString TypedText(const QKeyEvent& event)
 
 namespace {
 
+// The panel position a scan forward from `at` in `block` reaches, where
+// `reach` is how far the scan goes within a window of text from its start.
+// Qt scans within one block, so where the scan reaches the window's end
+// and the line goes on in the next piece, the window goes on there: from
+// the last character it took (carried over), where the scan takes up the
+// same run again as it would have gone on.
+int ScanForward(QTextBlock block, int at, const PieceKeeper& keeper,
+                const std::function<int(const QString&)>& reach)
+{
+    QString window = block.text().mid(at);
+    int carried = 0;  // the window's first units, the piece before's last character
+    for (;;) {
+        const int reached = reach(window);
+        if (reached < window.size() || !keeper.Rest(block.blockNumber() + 1))
+            return block.position() + at + std::max(reached, carried) - carried;
+        carried = window.size() > 1 && window.back().isLowSurrogate() ? 2 : 1;
+        block = block.next();
+        at = 0;
+        window = window.right(carried) + block.text();
+    }
+}
+
 // Where a word step from panel position `position` goes in a plain editor,
 // which holds the line in one block: back to the start of a word, or on
 // past it and the spaces after it (Qt's QTextLayout::SkipWords steps, over
@@ -682,18 +705,10 @@ int WordStep(const QTextDocument& document, const PieceKeeper& keeper, int posit
         }
         if (at == TextLength(block))
             return std::min(block.position() + at + 1, document.characterCount() - 1);
-        QString window = block.text().mid(at);
-        int carried = 0;  // the window's first units, the piece before's last character
-        for (;;) {
+        return ScanForward(block, at, keeper, [](const QString& window) {
             QTextLayout layout(window);
-            const int reached = layout.nextCursorPosition(0, QTextLayout::SkipWords);
-            if (reached < window.size() || !keeper.Rest(block.blockNumber() + 1))
-                return block.position() + at + std::max(reached, carried) - carried;
-            carried = window.size() > 1 && window.back().isLowSurrogate() ? 2 : 1;
-            block = block.next();
-            at = 0;
-            window = window.right(carried) + block.text();
-        }
+            return layout.nextCursorPosition(0, QTextLayout::SkipWords);
+        });
     }
     if (at == 0 && keeper.Rest(block.blockNumber())) {
         block = block.previous();
@@ -726,20 +741,12 @@ int WordEnd(const QTextDocument& document, const PieceKeeper& keeper, int positi
         block = block.next();
         at = 0;
     }
-    QString window = block.text().mid(at);
-    int carried = 0;
-    for (;;) {
+    return ScanForward(block, at, keeper, [](const QString& window) {
         QTextDocument scratch(window);
         QTextCursor cursor(&scratch);
         cursor.movePosition(QTextCursor::EndOfWord);
-        const int reached = cursor.position();
-        if (reached < window.size() || !keeper.Rest(block.blockNumber() + 1))
-            return block.position() + at + std::max(reached, carried) - carried;
-        carried = window.size() > 1 && window.back().isLowSurrogate() ? 2 : 1;
-        block = block.next();
-        at = 0;
-        window = window.right(carried) + block.text();
-    }
+        return cursor.position();
+    });
 }
 
 }  // namespace

@@ -30,25 +30,8 @@ namespace calculator_doors {
 // The grid's columns: Rin, Xin, Eff. (%).
 constexpr int kRin = 2, kXin = 3, kEff = 8;
 
-std::optional<double> Cell(const QString& cell)
-{
-    bool number = false;
-    const double value = cell.toDouble(&number);
-    if (!number)
-        return std::nullopt;
-    return value;
-}
-
 class CalculatorDoorsTest : public DeckRunTest {
 protected:
-    QString CopyDeck(const char* name)
-    {
-        const QString deck = QDir(Folder()).filePath(QString::fromLatin1(name));
-        EXPECT_TRUE(
-            QFile::copy(QStringLiteral(VELMOR_TEST_DATA_DIR "/nec/") + QLatin1String(name), deck));
-        return deck;
-    }
-
     // Imports the deck and runs Run ALL in the window; the grid's rows.
     std::vector<QStringList> RunAll(TForm_Main& w, const char* name)
     {
@@ -57,15 +40,7 @@ protected:
         w.Simulate_RunALLExecute(nullptr);
         StopWatching();
         EXPECT_EQ(failure, "");
-        std::vector<QStringList> rows;
-        const TStringGrid& grid = *w.Results->StringGrid_Results;
-        for (int r = 2; r < grid.RowCount(); ++r) {
-            QStringList row;
-            for (int c = 0; c < grid.ColCount(); ++c)
-                row << grid.Cells(c, r).trimmed();
-            rows.push_back(row);
-        }
-        return rows;
+        return GridRows(w);
     }
 
     QString failure;
@@ -106,15 +81,15 @@ TEST_P(CalculatorPagesDoor, ShowWhatTheGridShows)
     ASSERT_EQ(p.ComboBox_LineFreq->currentIndex(), 0);
 
     // The reactance, as the grid shows it, on both pages.
-    ASSERT_TRUE(Cell(row[kXin]).has_value());
+    ASSERT_TRUE(GridNumber(row[kXin]).has_value());
     for (const QLineEdit* xl : {p.Edit_TunerXL, p.Edit_LineXL})
-        EXPECT_NEAR(TextToFloat(xl->text()), *Cell(row[kXin]),
-                    1e-3 * std::max(1.0, std::abs(*Cell(row[kXin]))));
+        EXPECT_NEAR(TextToFloat(xl->text()), *GridNumber(row[kXin]),
+                    1e-3 * std::max(1.0, std::abs(*GridNumber(row[kXin]))));
 
     const auto noteOf = [](const QLabel* note) {
         return note->isHidden() ? QString() : note->text();
     };
-    const std::optional<double> rin = Cell(row[kRin]);
+    const std::optional<double> rin = GridNumber(row[kRin]);
     if (!rin) {
         for (const QLineEdit* e : {p.Edit_TunerRL,
                                    p.Edit_TunerZL,
@@ -158,7 +133,7 @@ TEST_P(CalculatorPagesDoor, ShowWhatTheGridShows)
     }
     EXPECT_NEAR(TextToFloat(p.Edit_TunerRL->text()), *rin, 1e-3 * std::max(1.0, *rin));
     EXPECT_NEAR(TextToFloat(p.Edit_LineRL->text()), *rin, 1e-3 * std::max(1.0, *rin));
-    const std::optional<double> eff = Cell(row[kEff]);
+    const std::optional<double> eff = GridNumber(row[kEff]);
     if (eff) {
         EXPECT_NEAR(TextToFloat(p.Edit_LineAntennaEff->text()), *eff, 1e-3 * *eff);
         const double atLoad = TextToFloat(p.Edit_TunerPowerAtLoad->text());

@@ -100,19 +100,6 @@ struct DeckRunResult {
 
 class DeckSolveTest : public DeckRunTest {
 protected:
-    // The window with its progress window watched (DeckRunTest) and the
-    // deck `name` of the test data imported.
-    TForm_Main& StartWithDeck(const char* name, QString& failure)
-    {
-        TForm_Main& w = Start();
-        WatchProgress(w, failure);
-        const QString deck = QDir(Folder()).filePath(QString::fromLatin1(name));
-        EXPECT_TRUE(
-            QFile::copy(QStringLiteral(VELMOR_TEST_DATA_DIR "/nec/") + QLatin1String(name), deck));
-        ImportDeck(w, deck);
-        return w;
-    }
-
     // sizeThreshold: the largest unknown count solved in double precision
     // for this run (negative: the default Setup's).
     DeckRunResult RunDeck(const char* name, int sizeThreshold = -1)
@@ -128,8 +115,7 @@ protected:
         const std::size_t boxes = dialogs.shown.size();
         w.Simulate_RunCurrentsExecute(nullptr);
         ticker.reset();
-        for (std::size_t k = boxes; k < dialogs.shown.size(); ++k)
-            result.boxes << dialogs.shown[k].text;
+        result.boxes = BoxesFrom(boxes);
         result.notes = w.MemoSide->toPlainText();
 
         ForEachCurrentRecord(Folder(), [&result](std::uint16_t rows, double f,
@@ -323,17 +309,10 @@ protected:
         w.Simulate_RunALLExecute(nullptr);
         ticker.reset();
         result.notes = w.MemoSide->toPlainText();
-        const TStringGrid& grid = *w.Results->StringGrid_Results;
-        for (int r = 2; r < grid.RowCount(); ++r) {
-            QStringList row;
-            for (int c = 0; c < grid.ColCount(); ++c)
-                row << grid.Cells(c, r).trimmed();
-            result.rows.push_back(row);
-        }
+        result.rows = GridRows(w);
         result.impedances = InputImpedanceTable();
         result.power = PowerBudgetTable();
-        for (std::size_t k = boxes; k < dialogs.shown.size(); ++k)
-            result.boxes << dialogs.shown[k].text;
+        result.boxes = BoxesFrom(boxes);
         return result;
     }
 };
@@ -539,24 +518,6 @@ constexpr double kSmallLoopDbi = 1.76;
 
 class RunAllPlotsTest : public RunAllNoiseTest {
 protected:
-    // The hand-over file of the work folder, empty when there is none.
-    std::string HandOver() const
-    {
-        std::ifstream in(QDir(Folder()).filePath("Zavuz.tmp").toStdString(), std::ios::binary);
-        std::ostringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
-
-    // The boxes shown from `from` on.
-    QStringList BoxesFrom(std::size_t from) const
-    {
-        QStringList texts;
-        for (std::size_t k = from; k < dialogs.shown.size(); ++k)
-            texts << dialogs.shown[k].text;
-        return texts;
-    }
-
     // Names of the programs started, without their folder.
     QStringList Started() const
     {
@@ -569,16 +530,6 @@ protected:
     platform::RecordingLaunchResponder launches;
     platform::ScopedLaunchResponder launchGuard{launches};
 };
-
-// A field of the hand-over's bytes at `offset`.
-template <typename T>
-T Field(const std::string& bytes, std::size_t offset)
-{
-    T value{};
-    if (offset + sizeof(T) <= bytes.size())
-        std::memcpy(&value, bytes.data() + offset, sizeof(T));
-    return value;
-}
 
 // The loop sweep's records: at 1, 10 and 100 kHz no source's resistance
 // carries a digit, so the record holds an input power of 0 (no gain can be
@@ -646,20 +597,20 @@ TEST_P(RunAllRecords, HoldNoGainFormedFromNoise)
     const std::size_t phi = FarFieldPhiCount();
     const std::size_t theta = FarFieldThetaCount();
     const std::size_t recordSize = 56 + 2 * 16 * phi * theta;
-    ASSERT_EQ(Field<std::uint16_t>(handOver, 12), kept.size());
+    ASSERT_EQ(HandOverField<std::uint16_t>(handOver, 12), kept.size());
     ASSERT_GE(handOver.size(), kept.size() * recordSize);
     const std::size_t first = handOver.size() - kept.size() * recordSize;
     for (std::size_t i = 0; i < kept.size(); ++i) {
         const PowerRecord& p = records[kept[i]];
         const std::size_t at = first + i * recordSize;
-        EXPECT_EQ(Field<double>(handOver, at), p.Frequency);
-        EXPECT_EQ(Field<double>(handOver, at + 8), p.PeakDensity);
-        const double input = Field<double>(handOver, at + 40);
+        EXPECT_EQ(HandOverField<double>(handOver, at), p.Frequency);
+        EXPECT_EQ(HandOverField<double>(handOver, at + 8), p.PeakDensity);
+        const double input = HandOverField<double>(handOver, at + 40);
         if (d.resolved[kept[i]]) {
             EXPECT_EQ(input, p.InputPower);
         } else {
             EXPECT_EQ(input, SphereArea() * p.AverageDensity);
-            EXPECT_EQ(Field<double>(handOver, at + 48), 0.0);
+            EXPECT_EQ(HandOverField<double>(handOver, at + 48), 0.0);
             EXPECT_NEAR(Decibels(SphereArea() * p.PeakDensity / input), kSmallLoopDbi, 0.01);
         }
     }
@@ -696,27 +647,17 @@ TEST_F(RunAllPlotsTest, CutsOfTheLoopSweepHoldNoGainFormedFromNoise)
             QFile::remove(QDir(Folder()).filePath("Zavuz.tmp"));
             launches.started.clear();
             const std::size_t boxes = dialogs.shown.size();
-            QTimer::singleShot(0, [&] {
-                selectFreq.ComboBox_ListFreq->setCurrentIndex(f);
-                QTimer::singleShot(0, [&] {
-                    // The cut dialog, where the step gets that far.
-                    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-                    if (dialog != nullptr && dialog != &selectFreq)
-                        dialog->findChild<QPushButton*>(QStringLiteral("Button_OK"))->click();
-                });
-                selectFreq.Button_OK->click();
-            });
-            window->findChild<QAction*>(QString::fromLatin1(action))->trigger();
+            PlotFrequency(selectFreq, f, QString::fromLatin1(action));
             EXPECT_EQ(BoxesFrom(boxes), QStringList());
             EXPECT_EQ(launches.started.size(), 1u);
             // The four figures and five settings end every cut record.
             const std::string handOver = HandOver();
             ASSERT_GT(handOver.size(), 64u);
             const std::size_t figures = handOver.size() - 52;
-            const double peak = Field<double>(handOver, figures);
-            const double inputPower = Field<double>(handOver, figures + 16);
+            const double peak = HandOverField<double>(handOver, figures);
+            const double inputPower = HandOverField<double>(handOver, figures + 16);
             const PowerRecord& p = records[static_cast<std::size_t>(f)];
-            EXPECT_EQ(Field<double>(handOver, 12), p.Frequency);
+            EXPECT_EQ(HandOverField<double>(handOver, 12), p.Frequency);
             EXPECT_EQ(peak, p.PeakDensity);
             EXPECT_EQ(inputPower, f == 1 ? SphereArea() * p.AverageDensity : p.InputPower);
             EXPECT_NEAR(Decibels(SphereArea() * peak / inputPower), kSmallLoopDbi, 0.01);
@@ -948,15 +889,15 @@ TEST_F(RunAllPlotsTest, SetInputPowerSweepsOfTheLoopShowTheSoundFrequencies)
     {
         const std::string plot = HandOver();
         std::size_t at = 12 + 5 * 8;
-        ASSERT_EQ(Field<std::uint16_t>(plot, at), sound.size());
+        ASSERT_EQ(HandOverField<std::uint16_t>(plot, at), sound.size());
         at += 2;
         for (const std::size_t f : sound) {
             files.Read(static_cast<std::uint16_t>(f));
             const double k = std::sqrt(1000.0 / records[f].InputPower);
             const auto d = static_cast<std::size_t>(t);
-            EXPECT_EQ(Field<double>(plot, at), records[f].Frequency);
-            EXPECT_EQ(Field<double>(plot, at + 8), files.EPhi[d].real() * k);
-            EXPECT_EQ(Field<double>(plot, at + 24), files.ETheta[d].real() * k);
+            EXPECT_EQ(HandOverField<double>(plot, at), records[f].Frequency);
+            EXPECT_EQ(HandOverField<double>(plot, at + 8), files.EPhi[d].real() * k);
+            EXPECT_EQ(HandOverField<double>(plot, at + 24), files.ETheta[d].real() * k);
             at += 40;
         }
     }
@@ -969,7 +910,7 @@ TEST_F(RunAllPlotsTest, SetInputPowerSweepsOfTheLoopShowTheSoundFrequencies)
     expectNoteBeforeViewer(QStringLiteral("plot"), 0, "vl_lobes");
     {
         const std::string plot = HandOver();
-        ASSERT_EQ(Field<std::uint16_t>(plot, 12), sound.size());
+        ASSERT_EQ(HandOverField<std::uint16_t>(plot, 12), sound.size());
         const std::size_t n = ModelWireList->Total();
         const std::size_t recordSize = 8 + 16 * n;
         ASSERT_GT(plot.size(), sound.size() * recordSize);
@@ -985,9 +926,9 @@ TEST_F(RunAllPlotsTest, SetInputPowerSweepsOfTheLoopShowTheSoundFrequencies)
                 ReadComplexRecord(currents, static_cast<std::uint16_t>(f), unknowns, 1, record));
             const double k = std::sqrt(1000.0 / inputPowers[f]);
             const std::size_t at = first + i * recordSize;
-            EXPECT_EQ(Field<double>(plot, at), records[f].Frequency);
-            EXPECT_EQ(Field<double>(plot, at + 8), (record[0] * k).real());
-            EXPECT_EQ(Field<double>(plot, at + 16), (record[0] * k).imag());
+            EXPECT_EQ(HandOverField<double>(plot, at), records[f].Frequency);
+            EXPECT_EQ(HandOverField<double>(plot, at + 8), (record[0] * k).real());
+            EXPECT_EQ(HandOverField<double>(plot, at + 16), (record[0] * k).imag());
         }
     }
 
@@ -997,7 +938,7 @@ TEST_F(RunAllPlotsTest, SetInputPowerSweepsOfTheLoopShowTheSoundFrequencies)
     AppSettings.SetInputPowerOn = 0;
     ASSERT_TRUE(PlotNearField3D(false, 0, 0));
     const std::string plain = HandOver();
-    ASSERT_EQ(Field<std::uint16_t>(plain, 12), 5u);
+    ASSERT_EQ(HandOverField<std::uint16_t>(plain, 12), 5u);
     AppSettings.SetInputPowerOn = 1;
     boxes.startedBefore.clear();
     boxes.shown.clear();
@@ -1005,7 +946,7 @@ TEST_F(RunAllPlotsTest, SetInputPowerSweepsOfTheLoopShowTheSoundFrequencies)
     ASSERT_TRUE(PlotNearField3D(false, 0, 0));
     expectNoteBeforeViewer(QStringLiteral("plot"), 0, "vl_lobes");
     const std::string scaled = HandOver();
-    ASSERT_EQ(Field<std::uint16_t>(scaled, 12), sound.size());
+    ASSERT_EQ(HandOverField<std::uint16_t>(scaled, 12), sound.size());
     const std::size_t firstPlain = plain.size() - 5 * recordSize;
     const std::size_t firstScaled = scaled.size() - sound.size() * recordSize;
     for (std::size_t i = 0; i < sound.size(); ++i) {
@@ -1013,9 +954,11 @@ TEST_F(RunAllPlotsTest, SetInputPowerSweepsOfTheLoopShowTheSoundFrequencies)
         const double k = std::sqrt(1000.0 / inputPowers[f]);
         const std::size_t from = firstPlain + f * recordSize;
         const std::size_t at = firstScaled + i * recordSize;
-        EXPECT_EQ(Field<double>(scaled, at), records[f].Frequency);
+        EXPECT_EQ(HandOverField<double>(scaled, at), records[f].Frequency);
         for (std::size_t v = 8; v < recordSize; v += 8)
-            EXPECT_EQ(Field<double>(scaled, at + v), Field<double>(plain, from + v) * k) << v;
+            EXPECT_EQ(HandOverField<double>(scaled, at + v),
+                      HandOverField<double>(plain, from + v) * k)
+                << v;
     }
 }
 

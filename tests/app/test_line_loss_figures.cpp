@@ -247,18 +247,8 @@ protected:
     Shown RunAll(const LineCase& c)
     {
         Shown shown;
-        window.reset();
-        ReleaseModelContainers();
-        CreateModelContainers();
-        TForm_Main& w = Start();
-        WatchProgress(w, shown.failure);
-        const QString path = QDir(Folder()).filePath(QStringLiteral("deck.nec"));
-        {
-            QFile file(path);
-            EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(DeckOf(c).c_str());
-        }
-        ImportDeck(w, path);
+        TForm_Main& w = StartAfresh(shown.failure);
+        ImportDeckText(w, DeckOf(c));
         TransLine* line = ModelTransLineList->Head();
         EXPECT_NE(line, nullptr);
         if (line == nullptr)
@@ -267,8 +257,7 @@ protected:
         const std::size_t boxes = dialogs.shown.size();
         w.Simulate_RunALLExecute(nullptr);
         StopWatching();
-        for (std::size_t k = boxes; k < dialogs.shown.size(); ++k)
-            shown.boxes << dialogs.shown[k].text;
+        shown.boxes = BoxesFrom(boxes);
         if (!shown.failure.isEmpty() || !shown.boxes.isEmpty())
             return shown;
         const TStringGrid& grid = *w.Results->StringGrid_Results;
@@ -289,8 +278,7 @@ protected:
         // Results > Far-Field 3D Plot: one frequency's record ends the file,
         // its seven figures before the two grids.
         EXPECT_TRUE(PlotFarField3D());
-        std::ifstream in(QDir(Folder()).filePath("Zavuz.tmp").toStdString(), std::ios::binary);
-        const std::string plot{std::istreambuf_iterator<char>(in), {}};
+        const std::string plot = HandOver();
         const std::size_t grids = 2 * std::size_t{37} * 73 * 16;
         EXPECT_GT(plot.size(), grids + 56);
         if (plot.size() > grids + 56) {

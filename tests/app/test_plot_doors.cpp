@@ -52,16 +52,6 @@ double SphereArea()
     return 4.0 * std::numbers::pi * r * r;
 }
 
-// A field of `bytes` at `offset`.
-template <typename T>
-T Field(const std::string& bytes, std::size_t offset)
-{
-    T value{};
-    if (offset + sizeof(T) <= bytes.size())
-        std::memcpy(&value, bytes.data() + offset, sizeof(T));
-    return value;
-}
-
 // What a viewer forms of a radiation record: its gain, and its directivity
 // where the record gives it one (DirectivityOmission).
 struct Formed {
@@ -87,14 +77,16 @@ Formed ViewerFigures(const PowerFigures& figures)
     return formed;
 }
 
-// The grid's cell as a number; none where it is blank.
-std::optional<double> Cell(const QString& cell)
+// The figures a viewer takes from a cut record.
+PowerFigures CutFigures(const PatternCutRecord& cut)
 {
-    bool number = false;
-    const double value = cell.toDouble(&number);
-    if (!number)
-        return std::nullopt;
-    return value;
+    return PowerFigures{cut.Distance,
+                        cut.PeakDensity,
+                        cut.AverageDensity,
+                        cut.InputPower,
+                        cut.StructureLoss,
+                        cut.GroundType,
+                        PatternCutPeakOverWholeSphere(cut.FarFieldOption)};
 }
 
 // A viewer's figures against the grid row's: the gain always, the
@@ -103,10 +95,10 @@ std::optional<double> Cell(const QString& cell)
 void ExpectGridFigures(const Formed& formed, const QStringList& row)
 {
     SCOPED_TRACE(row.join(u'|').toStdString());
-    ASSERT_TRUE(Cell(row[kGain]).has_value());
-    EXPECT_NEAR(formed.gainDb, *Cell(row[kGain]), kCellDb);
-    if (formed.directivityDb && Cell(row[kDir])) {
-        EXPECT_NEAR(*formed.directivityDb, *Cell(row[kDir]), kCellDb);
+    ASSERT_TRUE(GridNumber(row[kGain]).has_value());
+    EXPECT_NEAR(formed.gainDb, *GridNumber(row[kGain]), kCellDb);
+    if (formed.directivityDb && GridNumber(row[kDir])) {
+        EXPECT_NEAR(*formed.directivityDb, *GridNumber(row[kDir]), kCellDb);
     }
 }
 
@@ -119,45 +111,14 @@ protected:
     // Imports the deck and runs Run ALL; the grid's value rows.
     std::vector<QStringList> RunAll(const char* name)
     {
-        window.reset();
-        ReleaseModelContainers();
-        CreateModelContainers();
-        TForm_Main& w = Start();
-        WatchProgress(w, failure);
-        const QString deck = QDir(Folder()).filePath(QString::fromLatin1(name));
-        EXPECT_TRUE(
-            QFile::copy(QStringLiteral(VELMOR_TEST_DATA_DIR "/nec/") + QLatin1String(name), deck));
-        ImportDeck(w, deck);
+        TForm_Main& w = StartAfresh(failure);
+        ImportDeck(w, CopyDeck(name));
         const std::size_t boxes = dialogs.shown.size();
         w.Simulate_RunALLExecute(nullptr);
         StopWatching();
         EXPECT_EQ(failure.toStdString(), "");
         EXPECT_EQ(BoxesFrom(boxes).join(u'|').toStdString(), "");
-        std::vector<QStringList> rows;
-        const TStringGrid& grid = *w.Results->StringGrid_Results;
-        for (int r = 2; r < grid.RowCount(); ++r) {
-            QStringList row;
-            for (int c = 0; c < grid.ColCount(); ++c)
-                row << grid.Cells(c, r).trimmed();
-            rows.push_back(row);
-        }
-        return rows;
-    }
-
-    std::string HandOver() const
-    {
-        std::ifstream in(QDir(Folder()).filePath("Zavuz.tmp").toStdString(), std::ios::binary);
-        std::ostringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
-
-    QStringList BoxesFrom(std::size_t from) const
-    {
-        QStringList texts;
-        for (std::size_t k = from; k < dialogs.shown.size(); ++k)
-            texts << dialogs.shown[k].text;
-        return texts;
+        return GridRows(w);
     }
 
     // Results > Far-Field: Rectangular Plot of frequency `f`, through the
@@ -166,16 +127,7 @@ protected:
     {
         TForm_SelectFreq selectFreq(window.get());
         TForm_FieldCut cut(window.get());
-        QTimer::singleShot(0, [&] {
-            selectFreq.ComboBox_ListFreq->setCurrentIndex(f);
-            QTimer::singleShot(0, [&] {
-                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-                if (dialog != nullptr && dialog != &selectFreq)
-                    dialog->findChild<QPushButton*>(QStringLiteral("Button_OK"))->click();
-            });
-            selectFreq.Button_OK->click();
-        });
-        window->findChild<QAction*>(QStringLiteral("Res_FarFieldRect"))->trigger();
+        PlotFrequency(selectFreq, f, QStringLiteral("Res_FarFieldRect"));
     }
 
     // The cut record the hand-over holds, read as the XY chart viewer reads
@@ -204,7 +156,7 @@ TEST_P(PlotDoors, OpenWithTheGridsFigures)
     window->show();
     std::vector<std::size_t> withGain;
     for (std::size_t f = 0; f < rows.size(); ++f)
-        if (Cell(rows[f][kGain]))
+        if (GridNumber(rows[f][kGain]))
             withGain.push_back(f);
 
     // The 3D plot: one record for every row with a gain, in order (where
@@ -230,17 +182,18 @@ TEST_P(PlotDoors, OpenWithTheGridsFigures)
         const std::size_t phi = FarFieldPhiCount();
         const std::size_t theta = FarFieldThetaCount();
         const std::size_t recordSize = 56 + 2 * 16 * phi * theta;
-        ASSERT_EQ(Field<std::uint16_t>(handOver, 12), withGain.size());
+        ASSERT_EQ(HandOverField<std::uint16_t>(handOver, 12), withGain.size());
         ASSERT_GE(handOver.size(), withGain.size() * recordSize);
         const std::size_t first = handOver.size() - withGain.size() * recordSize;
         for (std::size_t i = 0; i < withGain.size(); ++i) {
             const std::size_t at = first + i * recordSize;
-            SCOPED_TRACE("3D plot at " + std::to_string(Field<double>(handOver, at)) + " Hz");
+            SCOPED_TRACE("3D plot at " + std::to_string(HandOverField<double>(handOver, at)) +
+                         " Hz");
             const PowerFigures figures{AppSettings.FarFieldDistance,
-                                       Field<double>(handOver, at + 8),
-                                       Field<double>(handOver, at + 16),
-                                       Field<double>(handOver, at + 40),
-                                       Field<double>(handOver, at + 48),
+                                       HandOverField<double>(handOver, at + 8),
+                                       HandOverField<double>(handOver, at + 16),
+                                       HandOverField<double>(handOver, at + 40),
+                                       HandOverField<double>(handOver, at + 48),
                                        AppSettings.EnvironmentKind,
                                        FarFieldCoversSphere()};
             std::vector<complexd> ePhi(phi * theta), eTheta(phi * theta);
@@ -261,20 +214,14 @@ TEST_P(PlotDoors, OpenWithTheGridsFigures)
         QFile::remove(QDir(Folder()).filePath("Zavuz.tmp"));
         const std::size_t before = dialogs.shown.size();
         PlotCut(static_cast<int>(f));
-        if (!Cell(rows[f][kGain])) {
+        if (!GridNumber(rows[f][kGain])) {
             ASSERT_EQ(BoxesFrom(before).size(), 1);
             EXPECT_EQ(HandOver(), "");
             continue;
         }
         EXPECT_EQ(BoxesFrom(before).join(u'|').toStdString(), "");
         const PatternCutRecord cut = HandedCut();
-        const PowerFigures figures{cut.Distance,
-                                   cut.PeakDensity,
-                                   cut.AverageDensity,
-                                   cut.InputPower,
-                                   cut.StructureLoss,
-                                   cut.GroundType,
-                                   PatternCutPeakOverWholeSphere(cut.FarFieldOption)};
+        const PowerFigures figures = CutFigures(cut);
         RequireShowablePowerFigures(figures, true);
         ExpectGridFigures(ViewerFigures(figures), rows[f]);
     }
@@ -316,17 +263,11 @@ TEST_F(PlotDoorsTest, PartialGridCutsDoNotClaimTheWholeSphere)
         PlotCut(0);
         const PatternCutRecord cut = HandedCut();
         EXPECT_EQ(cut.FarFieldOption, c.option);
-        const PowerFigures figures{cut.Distance,
-                                   cut.PeakDensity,
-                                   cut.AverageDensity,
-                                   cut.InputPower,
-                                   cut.StructureLoss,
-                                   cut.GroundType,
-                                   PatternCutPeakOverWholeSphere(cut.FarFieldOption)};
+        const PowerFigures figures = CutFigures(cut);
         EXPECT_EQ(DirectivityOmission(figures), nullptr) << DirectivityOmission(figures);
-        ASSERT_TRUE(Cell(rows[0][kDir]).has_value());
+        ASSERT_TRUE(GridNumber(rows[0][kDir]).has_value());
         EXPECT_NEAR(Decibels(SphereArea() * cut.PeakDensity / (cut.InputPower - cut.StructureLoss)),
-                    *Cell(rows[0][kDir]), kCellDb);
+                    *GridNumber(rows[0][kDir]), kCellDb);
     }
 }
 

@@ -174,33 +174,17 @@ protected:
     Shown RunAll(const std::string& deck)
     {
         Shown shown;
-        window.reset();
-        ReleaseModelContainers();
-        CreateModelContainers();
-        TForm_Main& w = Start();
-        WatchProgress(w, shown.failure);
-        const QString path = QDir(Folder()).filePath(QStringLiteral("deck.nec"));
-        {
-            QFile file(path);
-            EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(deck.c_str());
-        }
-        ImportDeck(w, path);
+        TForm_Main& w = StartAfresh(shown.failure);
+        ImportDeckText(w, deck);
         const std::size_t boxes = dialogs.shown.size();
         w.Simulate_RunALLExecute(nullptr);
         StopWatching();
         shown.notes = w.MemoSide->toPlainText();
-        for (std::size_t k = boxes; k < dialogs.shown.size(); ++k)
-            shown.boxes << dialogs.shown[k].text;
+        shown.boxes = BoxesFrom(boxes);
         if (!shown.failure.isEmpty() || !shown.boxes.isEmpty())
             return shown;
+        shown.grid = GridRows(w);
         const TStringGrid& grid = *w.Results->StringGrid_Results;
-        for (int r = 2; r < grid.RowCount(); ++r) {
-            QStringList row;
-            for (int c = 0; c < grid.ColCount(); ++c)
-                row << grid.Cells(c, r).trimmed();
-            shown.grid.push_back(row);
-        }
         const QString gridCsv = QDir(Folder()).filePath(QStringLiteral("grid.csv"));
         // What Results > Export Results writes.
         EXPECT_TRUE(GridCsvFile(gridCsv.toStdString(), grid));

@@ -72,23 +72,27 @@ protected:
         TForm_Main& w = Start();
         WatchProgress(w, failure);
         lines = std::make_unique<TForm_TransLines>(&w);
-        const QString deck = QDir(Folder()).filePath(QString::fromLatin1(name));
-        EXPECT_TRUE(
-            QFile::copy(QStringLiteral(VELMOR_TEST_DATA_DIR "/nec/") + QLatin1String(name), deck));
-        ImportDeck(w, deck);
+        ImportDeck(w, CopyDeck(name));
         return w;
     }
 
-    RunOutcome RunCurrents()
+    // Runs `command` of the window: its failure display's text and boxes,
+    // and whether it kept currents (the impedance left to the caller).
+    RunOutcome Run(void (TForm_Main::*command)(QObject*))
     {
         RunOutcome out;
         failure.clear();
         const std::size_t boxes = dialogs.shown.size();
-        window->Simulate_RunCurrentsExecute(nullptr);
-        for (std::size_t k = boxes; k < dialogs.shown.size(); ++k)
-            out.boxes << dialogs.shown[k].text;
+        (window.get()->*command)(nullptr);
+        out.boxes = BoxesFrom(boxes);
         out.failure = failure;
         out.kept = failure.isEmpty() && AppSettings.CurrentsDone != 0;
+        return out;
+    }
+
+    RunOutcome RunCurrents()
+    {
+        RunOutcome out = Run(&TForm_Main::Simulate_RunCurrentsExecute);
         if (!out.kept)
             return out;
         const auto n = static_cast<std::uint16_t>(
@@ -107,14 +111,7 @@ protected:
     // Run ALL, as the menu runs it, and what its currents step gave.
     RunOutcome RunAll()
     {
-        RunOutcome out;
-        failure.clear();
-        const std::size_t boxes = dialogs.shown.size();
-        window->Simulate_RunALLExecute(nullptr);
-        for (std::size_t k = boxes; k < dialogs.shown.size(); ++k)
-            out.boxes << dialogs.shown[k].text;
-        out.failure = failure;
-        out.kept = failure.isEmpty() && AppSettings.CurrentsDone != 0;
+        RunOutcome out = Run(&TForm_Main::Simulate_RunALLExecute);
         if (out.kept)
             out.z = FirstImpedance();
         return out;

@@ -335,6 +335,28 @@ protected:
                                           ModelGNDConnectList->Count());
     }
 
+    // The first frequency's currents of a finished run (the wires' unknowns,
+    // then the line ports'), where it kept them; where it stopped, none, and
+    // `caption` the short text of the failure it showed. The result files
+    // are closed after.
+    std::optional<std::vector<complexd>> KeptCurrents(const StepRun& step,
+                                                      std::string& caption) const
+    {
+        if (step.ResultStates.empty()) {
+            const std::string prefix = "ShowFailure ";
+            for (const std::string& call : step.Calls)
+                if (call.rfind(prefix, 0) == 0)
+                    caption = call.substr(prefix.size());
+            SolverResultFiles.CloseAll();
+            return std::nullopt;
+        }
+        std::vector<complexd> i = ReadRecord(
+            ResultFileName::Current, 0,
+            static_cast<std::uint16_t>(ModelUnknowns() + ModelTransLineList->PortUnknowns));
+        SolverResultFiles.CloseAll();
+        return i;
+    }
+
     // Runs the currents step of the model in hand at f at the quadrature
     // `tolerance` (the setting is put back after it), the line network on
     // where the model has lines, and reads the first source's input
@@ -366,27 +388,18 @@ protected:
                                     std::to_string(PhaseState::Running);
         for (const std::string& call : step.Calls)
             out.filled = out.filled || call == filling;
-        if (step.ResultStates.empty()) {
-            const std::string prefix = "ShowFailure ";
-            for (const std::string& call : step.Calls)
-                if (call.rfind(prefix, 0) == 0)
-                    out.caption = call.substr(prefix.size());
-            SolverResultFiles.CloseAll();
+        const std::optional<std::vector<complexd>> i = KeptCurrents(step, out.caption);
+        if (!i)
             return out;
-        }
         out.kept = true;
         const std::uint16_t n = ModelUnknowns();
-        const std::vector<complexd> i =
-            ReadRecord(ResultFileName::Current, 0,
-                       static_cast<std::uint16_t>(n + ModelTransLineList->PortUnknowns));
-        SolverResultFiles.CloseAll();
         // One impedance per source of the model, which InputImpedances writes.
         std::size_t sources = 0;
         for (const Wire* w = ModelWireList->Head(); w != nullptr; w = w->Next)
             for (const WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get())
                 ++sources;
         std::vector<complexd> z(std::max<std::size_t>(sources, 1));
-        InputImpedances(*ModelWireList, n, i.data(), f, z.data());
+        InputImpedances(*ModelWireList, n, i->data(), f, z.data());
         out.z = z[0];
         return out;
     }

@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <tuple>
@@ -148,21 +149,11 @@ protected:
         const StepRun step = RunStep(0, &sink);
         Both out;
         out.notice = step.FailureNotice;
-        if (step.ResultStates.empty()) {
-            const std::string prefix = "ShowFailure ";
-            for (const std::string& call : step.Calls)
-                if (call.rfind(prefix, 0) == 0)
-                    out.caption = call.substr(prefix.size());
-            SolverResultFiles.CloseAll();
+        const std::optional<std::vector<complexd>> i = KeptCurrents(step, out.caption);
+        if (!i)
             return out;
-        }
         out.kept = true;
-        const std::uint16_t n = ModelUnknowns();
-        const std::vector<complexd> i =
-            ReadRecord(ResultFileName::Current, 0,
-                       static_cast<std::uint16_t>(n + ModelTransLineList->PortUnknowns));
-        SolverResultFiles.CloseAll();
-        InputImpedances(*ModelWireList, n, i.data(), kF, out.z.data());
+        InputImpedances(*ModelWireList, ModelUnknowns(), i->data(), kF, out.z.data());
         return out;
     }
 

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -44,6 +45,40 @@ inline std::string PlotFile(std::int32_t kind,
     if (body)
         body(out);
     return s.str();
+}
+
+// A custom radiation cut (its peak the cut's, not the whole sphere's) at
+// 300 MHz: 37 samples 10 degrees apart of E-theta `level(i)` V/m and no
+// E-phi, `distance` m away in free space, its peak density `peakDensity`
+// and the average half of it, 10 W in and 1 W lost.
+inline PatternCutRecord CustomCut(double distance, const std::function<double(int)>& level,
+                                  double peakDensity)
+{
+    PatternCutRecord r;
+    r.Frequency = 3e8;
+    r.Distance = distance;
+    r.CutFlag = 1;
+    r.AngleStep = 10.0 * std::numbers::pi / 180.0;
+    EXPECT_TRUE(r.EphiValues.Resize(37, 1));
+    EXPECT_TRUE(r.EthetaValues.Resize(37, 1));
+    for (std::uint16_t i = 0; i < 37; ++i) {
+        r.EphiValues.Set(complexd(), i, 0);
+        r.EthetaValues.Set(complexd(level(i), 0.0), i, 0);
+    }
+    r.PeakDensity = peakDensity;
+    r.AverageDensity = r.PeakDensity / 2.0;
+    r.InputPower = 10.0;
+    r.StructureLoss = 1.0;
+    r.FrequencyUnit = 2;
+    r.LengthUnit = 3;
+    r.FarFieldOption = 3;
+    return r;
+}
+
+// A plot file of `kind` holding the cut `r`.
+inline std::string CutFile(PatternCutRecord r, std::int32_t kind = 8)
+{
+    return PlotFile(kind, [&r](platform::BinaryWriter& out) { WritePatternCut(out, r); });
 }
 
 // A complex curve of n points: x = 1e6 (i + 1), y = (i + 1, -i).

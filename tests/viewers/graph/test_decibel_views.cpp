@@ -49,27 +49,11 @@ void PrintTo(const PeakCase& c, std::ostream* os) { *os << c.name; }
 // The record: 1 km away in free space, 10 W in, 1 W lost (a custom cut).
 PatternCutRecord Cut(const PeakCase& c)
 {
-    PatternCutRecord r;
-    r.Frequency = 3e8;
-    r.Distance = 1000.0;
-    r.CutFlag = 1;
-    r.FixedAngle = 0.5 * std::numbers::pi;
-    r.AngleStep = 10.0 * std::numbers::pi / 180.0;
-    EXPECT_TRUE(r.EphiValues.Resize(37, 1));
-    EXPECT_TRUE(r.EthetaValues.Resize(37, 1));
     double largest = 0.0;
-    for (std::uint16_t i = 0; i < 37; ++i) {
-        r.EphiValues.Set(complexd(), i, 0);
-        r.EthetaValues.Set(complexd(c.level(i), 0.0), i, 0);
+    for (int i = 0; i < 37; ++i)
         largest = std::max(largest, c.level(i) * c.level(i) / kEta);
-    }
-    r.PeakDensity = largest * c.peakOverLargest;
-    r.AverageDensity = r.PeakDensity / 2.0;
-    r.InputPower = 10.0;
-    r.StructureLoss = 1.0;
-    r.FrequencyUnit = 2;
-    r.LengthUnit = 3;
-    r.FarFieldOption = 3;
+    PatternCutRecord r = CustomCut(1000.0, c.level, largest * c.peakOverLargest);
+    r.FixedAngle = 0.5 * std::numbers::pi;
     return r;
 }
 
@@ -113,7 +97,7 @@ TEST_P(DecibelViews, AreTenLog10OfTheLinearViewsDownToTheirFloor)
     PatternCutRecord r = Cut(c);
     const Figures record{r.Frequency, r.InputPower, r.StructureLoss, r.PeakDensity};
     Start();
-    Load(PlotFile(c.kind, [&r](platform::BinaryWriter& out) { WritePatternCut(out, r); }));
+    Load(CutFile(std::move(r), c.kind));
     const double depth = DbDepth;
     const auto views =
         c.kind == 8 ? std::vector<ViewPair>(std::begin(kRadiationViews), std::end(kRadiationViews))

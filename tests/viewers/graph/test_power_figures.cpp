@@ -37,31 +37,8 @@ const double kWaveImpedance = std::sqrt(kMu0 / kEpsilon0);
 // each at the peak density, 1 m away in free space, 10 W in, 1 W lost.
 PatternCutRecord CutAtThePeak(double level = 1.0)
 {
-    PatternCutRecord r;
-    r.Frequency = 3e8;
-    r.Distance = 1.0;
-    r.CutFlag = 1;
-    r.AngleStep = 10.0 * std::numbers::pi / 180.0;
-    EXPECT_TRUE(r.EphiValues.Resize(37, 1));
-    EXPECT_TRUE(r.EthetaValues.Resize(37, 1));
-    for (std::uint16_t i = 0; i < 37; ++i) {
-        r.EphiValues.Set(complexd(0.0, 0.0), i, 0);
-        r.EthetaValues.Set(complexd(level, 0.0), i, 0);
-    }
-    r.PeakDensity = level * level / kWaveImpedance;
-    r.AverageDensity = r.PeakDensity / 2.0;
-    r.InputPower = 10.0;
-    r.StructureLoss = 1.0;
-    r.FrequencyUnit = 2;
-    r.LengthUnit = 3;
-    // A custom cut: its peak is the cut's, not the whole sphere's.
-    r.FarFieldOption = 3;
-    return r;
-}
-
-std::string CutFile(PatternCutRecord r, std::int32_t kind = 8)
-{
-    return PlotFile(kind, [&r](platform::BinaryWriter& out) { WritePatternCut(out, r); });
+    return CustomCut(
+        1.0, [level](int) { return level; }, level * level / kWaveImpedance);
 }
 
 PatternCutRecord Changed(const std::function<void(PatternCutRecord&)>& change, double level = 1.0)

@@ -947,6 +947,25 @@ const int kSecondStart = static_cast<int>(kFirst.size()) + 1;      // of the sec
 const int kLongEnd = kLongStart + static_cast<int>(kLong.size());  // the long line's end
 const QString kWord = QString(70000, u'w');                        // one word over an edge
 
+// Text of two lines (the first line and the long line's first characters)
+// dropped from outside on a piece's edge of the long line, by the earlier
+// piece's end or the later one's start, with the panel wrapped or not: it
+// goes in at the edge, its line end breaking the line there.
+NotesCase DropOnAPieceEdge(const char* name, bool wrapped, bool later)
+{
+    return NotesCase{
+        name,
+        {kBefore, kLong, kAfter},
+        [wrapped, later](Session& s) {
+            s.SetWrapped(wrapped);
+            s.Click(kLongStart + 3, false, false);
+            s.Click(0, true, true);
+            s.DragTo(kLongStart + kPiece, later);
+            s.Click(kLongStart + kPiece, true, false);
+        },
+        {kBefore, kLong.left(kPiece) + kBefore, kLong.left(3) + kLong.mid(kPiece), kAfter}};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Edits, NotesPanelCase,
     ::testing::Values(
@@ -1204,7 +1223,11 @@ INSTANTIATE_TEST_SUITE_P(
                       s.Click(kPiece, true, true);
                       s.Cut();
                   },
-                  {kFirst}}),
+                  {kFirst}},
+        DropOnAPieceEdge("DropOnAPieceEdgeByTheEarlierPiece", false, false),
+        DropOnAPieceEdge("DropOnAPieceEdgeByTheLaterPiece", false, true),
+        DropOnAPieceEdge("DropOnAPieceEdgeWrappedByTheEarlierPiece", true, false),
+        DropOnAPieceEdge("DropOnAPieceEdgeWrappedByTheLaterPiece", true, true)),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Ctrl+X from a line's end (before its line end) to the notes' end: the

@@ -837,6 +837,9 @@ TEST_F(BulkRun, AnOpenProjectIsAskedForAndNeverOverwritten)
     const QString typed = QStringLiteral("a line typed");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Answers a case before did not take are not this case's.
+        dialogs.answers.clear();
+        dialogs.files.clear();
         TForm_Main& w = StartBulkAfresh();
         const QString project = PathOf("proj");
         ASSERT_TRUE(QDir(project).removeRecursively());

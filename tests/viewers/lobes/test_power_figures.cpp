@@ -12,8 +12,8 @@
 // average density over the other grounds) is read and shows its gain; its
 // Directivity views are left out with their reason, unless its grid covers
 // the whole sphere: the directivity then refers to the power the sphere
-// carries, its average density over it (a small loop's reads 1.76 dBi). The window cases need the scene's
-// display; the reader's run everywhere.
+// carries, its average density over it (a small loop's reads 1.76 dBi).
+// The window cases need the scene's display; the reader's run everywhere.
 #include "lobes_test_support.h"
 
 #include "files/PlotRecords.h"

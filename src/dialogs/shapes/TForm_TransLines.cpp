@@ -11,12 +11,15 @@
 #include "settings/AppSettings.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShowEvent>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +32,9 @@ namespace {
 
 constexpr int kKeptCols = 21;
 constexpr int kShownCols = 15;
+// The narrowest a shown column and the cable list are made.
+constexpr int kSmallestColumn = 32;
+constexpr int kSmallestList = 219;
 
 using Point3 = TransLine::Point3;
 
@@ -141,17 +147,39 @@ void TForm_TransLines::setVisible(bool visible)
     TFormShell::setVisible(visible);
 }
 
+void TForm_TransLines::FitColumns()
+{
+    // Every shown column as wide as its widest text, caption, unit and
+    // values, with the cell's margins: a length of 4.996540966666777 reads
+    // whole, not as "4....", while the short columns (No., Type, VF) give
+    // their room to the others.
+    const QFontMetrics metrics(StringGridT->font());
+    const int margin =
+        2 * (StringGridT->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, StringGridT) +
+             1) +
+        StringGridT->showGrid();
+    for (int c = 0; c < StringGridT->columnCount(); ++c) {
+        if (StringGridT->isColumnHidden(c))
+            continue;
+        int widest = 0;
+        for (int r = 0; r < StringGridT->RowCount(); ++r)
+            widest = std::max(widest, metrics.horizontalAdvance(StringGridT->Cells(c, r)));
+        StringGridT->setColumnWidth(c, std::max(kSmallestColumn, widest + margin));
+    }
+}
+
 void TForm_TransLines::FitWidth()
 {
     // The cable list as wide as its longest name, and the table as wide as
-    // its shown columns as far as the room allows: on a laptop's screen the
-    // columns through the length and the losses are then seen without
-    // scrolling (at a fixed 729 pixels the length lay off to the right).
-    // The room is that of the screen, or of the window the table opens
-    // from where that is wider.
-    ListBox_Type->setFixedWidth(
-        std::max(219, ListBox_Type->sizeHintForColumn(0) + 2 * ListBox_Type->frameWidth() +
-                          ListBox_Type->verticalScrollBar()->sizeHint().width() + 4));
+    // its shown columns as far as the room allows: on a laptop's screen
+    // (1280 pixels) every column is then seen whole without scrolling (at a
+    // fixed 729 pixels the length lay off to the right, and at 84 pixels a
+    // column the losses and admittances did). The room is that of the
+    // screen, or of the window the table opens from where that is wider.
+    FitColumns();
+    ListBox_Type->setFixedWidth(std::max(
+        kSmallestList, ListBox_Type->sizeHintForColumn(0) + 2 * ListBox_Type->frameWidth() +
+                           ListBox_Type->verticalScrollBar()->sizeHint().width() + 4));
     int columns = 0;
     for (int c = 0; c < StringGridT->columnCount(); ++c)
         if (!StringGridT->isColumnHidden(c))
@@ -256,6 +284,15 @@ void TForm_TransLines::WriteHeaders()
 void TForm_TransLines::showEvent(QShowEvent* event)
 {
     FormShow();
+    // The columns fitted to the values just written, and the window to
+    // them, placed over its opener again as the dialog placed it.
+    if (!event->spontaneous()) {
+        FitWidth();
+        if (!testAttribute(Qt::WA_Moved)) {
+            adjustPosition(parentWidget());
+            setAttribute(Qt::WA_Moved, false);
+        }
+    }
     TFormShell::showEvent(event);
 }
 

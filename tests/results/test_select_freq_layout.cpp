@@ -7,6 +7,7 @@
 #include "support/TestNames.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFontMetrics>
 #include <QLabel>
@@ -19,17 +20,18 @@ using namespace resultstest;
 
 namespace {
 
-struct LabelCase {
+struct SelectFreqLabelCase {
     const char* label;
     const char* caption;
     const char* unit;
 };
 
-class SelectFreqLabel : public ResultsTest, public ::testing::WithParamInterface<LabelCase> {};
+class SelectFreqLabel : public ResultsTest,
+                        public ::testing::WithParamInterface<SelectFreqLabelCase> {};
 
 TEST_P(SelectFreqLabel, ShowsWholeInsideItsDialog)
 {
-    const LabelCase& c = GetParam();
+    const SelectFreqLabelCase& c = GetParam();
     std::snprintf(AppSettings.FrequencyUnitText, sizeof AppSettings.FrequencyUnitText, "%s",
                   c.unit);
     TForm_SelectFreq dialog;
@@ -61,7 +63,7 @@ TEST_P(SelectFreqLabel, ShowsWholeInsideItsDialog)
     EXPECT_FALSE(label.intersects(list));
 }
 
-const LabelCase kLabels[] = {
+const SelectFreqLabelCase kSelectFreqLabels[] = {
     {"polar 1 slice MHz", SelectFreqCaption::Polar1, "MHz"},
     {"polar 2 slices MHz", SelectFreqCaption::Polar2, "MHz"},
     {"polar 1 slice KHz", SelectFreqCaption::Polar1, "KHz"},
@@ -70,8 +72,8 @@ const LabelCase kLabels[] = {
     {"plot current Hz", SelectFreqCaption::PlotCurrent, "Hz"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, SelectFreqLabel, ::testing::ValuesIn(kLabels),
-                         [](const ::testing::TestParamInfo<LabelCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Dialogs, SelectFreqLabel, ::testing::ValuesIn(kSelectFreqLabels),
+                         [](const ::testing::TestParamInfo<SelectFreqLabelCase>& info) {
                              return testsupport::TestNamePart(info.param.label);
                          });
 

@@ -1,6 +1,8 @@
 // The frequency dialog as each plot command opens it, in every frequency
-// unit: its label "Select Frequency [unit]" shows whole inside the dialog,
-// beside the list and clear of it.
+// unit, also after the unit changed since it was last open, and made as
+// small as it goes: its label "Select Frequency [unit]" shows whole inside
+// the dialog, beside the list and clear of it (a short caption's width had
+// taken the place of the minimum the label and list need).
 #include "results_test_support.h"
 
 #include "results/TForm_SelectFreq.h"
@@ -24,6 +26,7 @@ struct SelectFreqLabelCase {
     const char* label;
     const char* caption;
     const char* unit;
+    const char* firstUnit;  // the unit of an opening before, if any
 };
 
 class SelectFreqLabel : public ResultsTest,
@@ -36,10 +39,23 @@ TEST_P(SelectFreqLabel, ShowsWholeInsideItsDialog)
                   c.unit);
     TForm_SelectFreq dialog;
     dialog.setAttribute(Qt::WA_DontShowOnScreen);
+    if (c.firstUnit != nullptr) {
+        // Opened and closed once in another unit, then the unit changed as
+        // Preferences change it.
+        std::snprintf(AppSettings.FrequencyUnitText, sizeof AppSettings.FrequencyUnitText, "%s",
+                      c.firstUnit);
+        dialog.RedisplayUnit();
+        QTimer::singleShot(0, &dialog, [&] { dialog.Button_Cancel->click(); });
+        dialog.Open(QString::fromLatin1(c.caption));
+        std::snprintf(AppSettings.FrequencyUnitText, sizeof AppSettings.FrequencyUnitText, "%s",
+                      c.unit);
+    }
     dialog.RedisplayUnit();
     QRect label, list, inside;
     int textWidth = 0, textHeight = 0;
     QTimer::singleShot(0, &dialog, [&] {
+        // As small as it goes, as a user may drag its edge.
+        dialog.resize(1, 1);
         QCoreApplication::processEvents();
         label = dialog.Label_SelectFreq->geometry();
         list = dialog.ComboBox_ListFreq->geometry();
@@ -64,12 +80,14 @@ TEST_P(SelectFreqLabel, ShowsWholeInsideItsDialog)
 }
 
 const SelectFreqLabelCase kSelectFreqLabels[] = {
-    {"polar 1 slice MHz", SelectFreqCaption::Polar1, "MHz"},
-    {"polar 2 slices MHz", SelectFreqCaption::Polar2, "MHz"},
-    {"polar 1 slice KHz", SelectFreqCaption::Polar1, "KHz"},
-    {"polar 1 slice GHz", SelectFreqCaption::Polar1, "GHz"},
-    {"rectangular MHz", SelectFreqCaption::Rectangular, "MHz"},
-    {"plot current Hz", SelectFreqCaption::PlotCurrent, "Hz"},
+    {"polar 1 slice MHz", SelectFreqCaption::Polar1, "MHz", nullptr},
+    {"polar 2 slices MHz", SelectFreqCaption::Polar2, "MHz", nullptr},
+    {"polar 1 slice KHz", SelectFreqCaption::Polar1, "KHz", nullptr},
+    {"polar 1 slice GHz", SelectFreqCaption::Polar1, "GHz", nullptr},
+    {"rectangular MHz", SelectFreqCaption::Rectangular, "MHz", nullptr},
+    {"plot current Hz", SelectFreqCaption::PlotCurrent, "Hz", nullptr},
+    {"polar 1 slice MHz after Hz", SelectFreqCaption::Polar1, "MHz", "Hz"},
+    {"polar 2 slices KHz after Hz", SelectFreqCaption::Polar2, "KHz", "Hz"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, SelectFreqLabel, ::testing::ValuesIn(kSelectFreqLabels),

@@ -107,13 +107,14 @@ QString UnresolvedInputNote(const std::vector<InputResolution>& judged)
     const QString unit = QString::fromLatin1(s.FrequencyUnitText);
     QStringList notes;
     if (!frequencies.isEmpty())
-        notes << QStringLiteral(
-                     "Input resistance below what the solve resolves (%1 Ohm) at %2 %3: "
-                     "no input power, VSWR or S11 is shown there, nor a gain or efficiency "
-                     "formed from the input power, and the directivity is formed from the "
-                     "power the far-field sphere collects where the far-field grid covers the "
-                     "sphere.")
-                     .arg(Number(bound), frequencies.join(QStringLiteral(", ")), unit);
+        notes
+            << QStringLiteral(
+                   "Input resistance below what the solve resolves (the bound is %1 Ohm) at %2 %3: "
+                   "no input power, VSWR or S11 is shown there, nor a gain or efficiency "
+                   "formed from the input power, and the directivity is formed from the "
+                   "power the far-field sphere collects where the far-field grid covers the "
+                   "sphere.")
+                   .arg(Number(bound), frequencies.join(QStringLiteral(", ")), unit);
     if (!lossless.isEmpty())
         notes << QStringLiteral("The model takes no power but by radiation at %1 %2: its gain "
                                 "there is its directivity, and its efficiency 100 %.")
@@ -180,8 +181,9 @@ QString NoInputPowerReason(const std::vector<std::size_t>& indices,
     const QString unit = QString::fromLatin1(s.FrequencyUnitText);
     QStringList reasons;
     if (!unresolved.isEmpty())
-        reasons << QStringLiteral("Input resistance below what the solve resolves (%1 Ohm) at "
-                                  "%2 %3: %4")
+        reasons << QStringLiteral(
+                       "Input resistance below what the solve resolves (the bound is %1 Ohm) at "
+                       "%2 %3: %4")
                        .arg(Number(bound), unresolved.join(QStringLiteral(", ")), unit,
                             unresolvedEnd);
     if (!notPositive.isEmpty())

@@ -964,7 +964,9 @@ void ResultsPages::ApplySeriesLook(ChartSeries& series)
     QPen pen = s->pen();
     pen.setWidth(CheckBox_ThickLine && !CheckBox_ThickLine->isChecked() ? 1 : 2);
     s->setPen(pen);
-    s->setPointsVisible(CheckBox_Points && CheckBox_Points->isChecked());
+    // A series of one point (a run of one frequency) draws no line: its
+    // point is shown whether or not the points are asked for.
+    s->setPointsVisible((CheckBox_Points && CheckBox_Points->isChecked()) || s->count() == 1);
     const bool marks = CheckBox_Marks && CheckBox_Marks->isChecked();
     s->clearPointsConfiguration();
     s->setPointLabelsVisible(marks);

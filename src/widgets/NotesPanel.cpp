@@ -863,6 +863,7 @@ bool NotesEdit::WordKey(const QKeyEvent& event)
 void NotesEdit::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const int clicked = cursorForPosition(event->position().toPoint()).position();
+    const QPointF place = Place(event->position());
     QPlainTextEdit::mouseDoubleClickEvent(event);
     if (event->button() != Qt::LeftButton || !(textInteractionFlags() & Qt::TextSelectableByMouse))
         return;
@@ -870,6 +871,7 @@ void NotesEdit::mouseDoubleClickEvent(QMouseEvent* event)
     // Qt keeps the word it selected for a drag or a Shift+click to extend,
     // and takes a press within the double click interval for a third click.
     word_ = textCursor();
+    triplePlace_ = place;
     triple_.start(QGuiApplication::styleHints()->mouseDoubleClickInterval(), this);
 }
 
@@ -907,7 +909,10 @@ void NotesEdit::mousePressEvent(QMouseEvent* event)
     const QTextCursor before = textCursor();
     const int h = horizontalScrollBar()->value();
     const int v = verticalScrollBar()->value();
-    const bool third = triple_.isActive();
+    // Qt's third click: soon after a double click, near its place.
+    const bool third =
+        triple_.isActive() && (Place(event->position()) - triplePlace_).manhattanLength() <
+                                  QGuiApplication::styleHints()->startDragDistance();
     QPlainTextEdit::mousePressEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
@@ -933,7 +938,10 @@ void NotesEdit::mousePressEvent(QMouseEvent* event)
     if (event->modifiers() == Qt::ShiftModifier &&
         (textInteractionFlags() & Qt::TextSelectableByMouse)) {
         // Qt extends from the word or the line it keeps within a piece;
-        // here from the one over the line.
+        // here from the one over the line, the pointer where the view was
+        // (Qt's extension has shown its own).
+        horizontalScrollBar()->setValue(h);
+        verticalScrollBar()->setValue(v);
         const int hit = cursorForPosition(event->position().toPoint()).position();
         const QTextCursor cursor = line_.hasSelection() ? LinewiseSelection(hit)
                                    : word_.hasSelection()
@@ -983,6 +991,12 @@ void NotesEdit::timerEvent(QTimerEvent* event)
         return;
     }
     QPlainTextEdit::timerEvent(event);
+}
+
+QPointF NotesEdit::Place(QPointF point) const
+{
+    return point + QPointF(horizontalScrollBar()->value(),
+                           verticalScrollBar()->value() * fontMetrics().lineSpacing());
 }
 
 void NotesEdit::SelectKeepingView(const QTextCursor& cursor, int h, int v)

@@ -111,6 +111,9 @@ private:
     QTextCursor LinewiseSelection(int hit) const;
     // The viewport x of panel position `position` on its row.
     qreal XOf(int position) const;
+    // Where viewport point `point` is in the panel's text, as far as a
+    // triple click's nearness goes (the rows scrolled counted).
+    QPointF Place(QPointF point) const;
     // Sets the selection, the view left as it was (at `h`, `v`).
     void SelectKeepingView(const QTextCursor& cursor, int h, int v);
 
@@ -124,6 +127,7 @@ private:
     QTextCursor word_;
     QTextCursor line_;
     QBasicTimer triple_;       // a press now may be a triple click
+    QPointF triplePlace_;      // near the double click's Place
     bool pressDrags_ = false;  // a press in the selection, which a move drags
 
     bool dropping_ = false;  // within a drop's edit block

@@ -772,8 +772,8 @@ int PastLineEnd(const QTextDocument& document, const PieceKeeper& keeper, QTextB
 }
 
 // Where Qt's QTextCursor::StartOfWord goes from panel position `position`
-// in a plain editor, which holds the line in one block: nowhere at the
-// line's start, none (no move) at its end after a space or a word
+// in a plain editor, which holds the line in one block: none (no move, as
+// Qt reports it) at the line's start or at its end after a space or a word
 // separator, else to the start of the word before the next character.
 std::optional<int> StartOfWord(const QTextDocument& document, const PieceKeeper& keeper,
                                int position)
@@ -785,7 +785,7 @@ std::optional<int> StartOfWord(const QTextDocument& document, const PieceKeeper&
         at = TextLength(block);
     }
     if (at == 0)
-        return position;
+        return std::nullopt;
     if (at < TextLength(block))
         return WordStep(document, keeper, block.position() + at + 1, false);
     if (keeper.Rest(block.blockNumber() + 1))

@@ -233,6 +233,10 @@ public:
         return plain_ ? LinesOf(panel_.toPlainText()) : notespanel::Lines(panel_);
     }
     const std::string& Log() const { return log_; }
+    // Whether the editor may still hold the word or the line of a double
+    // or triple click (see Select), which a Shift+click would extend by
+    // words or lines, not to its place.
+    bool Sticky() const { return sticky_; }
     bool Failed() const { return failed_; }
     const QString& Clipboard() const { return clipboard_; }
     int Anchor() const { return anchor_; }
@@ -248,6 +252,13 @@ public:
         if (WithinPair(text_, at))
             --at;  // the mouse reaches no place within a character
         Note(Say(shift ? "shift-click " : "click ", at, later ? "+" : ""));
+        if (!shift) {
+            // A press in the selection may start a drag: Qt then keeps the
+            // word or line of a double or triple click for a Shift+click.
+            const auto [lo, hi] = Selection();
+            if (!(lo < hi && at >= lo && at <= hi))
+                sticky_ = false;
+        }
         std::vector<BlockSpan> spans;
         if (!Spans(spans))
             return Fail("the panel's blocks do not match the lines");
@@ -506,6 +517,7 @@ public:
             Fail(Say("the triple click moved the view from ", view.first, ",", view.second, " to ",
                      panel_.horizontalScrollBar()->value(), ",",
                      panel_.verticalScrollBar()->value()));
+        sticky_ = true;
         anchor_ = from + plain.textCursor().anchor();
         position_ = from + plain.textCursor().position();
         const QTextCursor now = panel_.textCursor();
@@ -986,6 +998,7 @@ private:
     std::string log_;
     bool failed_ = false;
     bool wrapped_ = false;
+    bool sticky_ = false;  // see Sticky
 };
 
 // ---------------------------------------------------------------------------
@@ -1534,6 +1547,10 @@ TEST(NotesPanelSelections, AsInAPlainEditorOverPieceEdges)
          false, L + 100, false},
         {"double click and drag to a piece's end", Gesture::DoubleClickDrag, L + kPiece + 30, false,
          L + kPiece, false},
+        {"double click and drag into a word over an edge", Gesture::DoubleClickDrag,
+         L + kPiece - 30, false, L + kPiece + 1, false},
+        {"double click and shift-click back into a word over an edge",
+         Gesture::DoubleClickShiftClick, L + kPiece + 30, false, L + kPiece - 1, false},
         {"double click and shift-click over an edge", Gesture::DoubleClickShiftClick,
          L + kPiece - 20, false, L + kPiece + 12, false},
         {"double click and shift-click back over an edge", Gesture::DoubleClickShiftClick,
@@ -1688,10 +1705,12 @@ void RunSequence(unsigned seed, unsigned steps)
         if (const int move = std::uniform_int_distribution<int>(-3, 3)(random);
             std::abs(move) <= 2 && move != 0)
             session.Arrows(move, false);
+        // (No Shift+click where the editor may still extend by words or
+        // lines: the model places a Shift+click where it goes.)
         if (const int how = std::uniform_int_distribution<int>(0, 12)(random); how == 6) {
             // Shift+click on the other side of the cursor's place: at a
             // piece's edge a selection of the edge alone, of no character.
-            if (!session.Click(session.Position(), !later, true))
+            if (!session.Sticky() && !session.Click(session.Position(), !later, true))
                 return;
         } else if (how >= 10) {
             // A selection by words or lines from the cursor's place: a
@@ -1723,7 +1742,7 @@ void RunSequence(unsigned seed, unsigned steps)
             }
         } else if (how < 6) {
             const auto [to, toLater] = PickOffset(random, spans, size);
-            if (!session.Click(to, toLater, true))
+            if (!session.Sticky() && !session.Click(to, toLater, true))
                 return;
             if (const int move = std::uniform_int_distribution<int>(-3, 3)(random);
                 std::abs(move) <= 2 && move != 0)

@@ -1551,6 +1551,8 @@ TEST(NotesPanelSelections, AsInAPlainEditorOverPieceEdges)
          L + kPiece - 30, false, L + kPiece + 1, false},
         {"double click and shift-click back into a word over an edge",
          Gesture::DoubleClickShiftClick, L + kPiece + 30, false, L + kPiece - 1, false},
+        {"double click and drag to the line's start (no word there)", Gesture::DoubleClickDrag,
+         L + kPiece + 5, false, L, false},
         {"double click and shift-click over an edge", Gesture::DoubleClickShiftClick,
          L + kPiece - 20, false, L + kPiece + 12, false},
         {"double click and shift-click back over an edge", Gesture::DoubleClickShiftClick,

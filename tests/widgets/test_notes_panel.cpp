@@ -1595,10 +1595,12 @@ TEST(NotesPanelSelections, TypingOverATripleClickedLine)
         session.Select(Gesture::TripleClick, kLongStart + kPiece + 2, false);
         session.Type(QStringLiteral("x"));
         EXPECT_TRUE(session.Check());
-        EXPECT_EQ(session.Lines(), (QStringList{kBefore, QStringLiteral("x") + kAfter}));
+        EXPECT_TRUE(session.Lines() == (QStringList{kBefore, QStringLiteral("x") + kAfter}))
+            << "lines " << session.Lines().size();
         session.Undo();
         EXPECT_TRUE(session.Check());
-        EXPECT_EQ(session.Lines(), (QStringList{kBefore, line, kAfter}));
+        EXPECT_TRUE(session.Lines() == (QStringList{kBefore, line, kAfter}))
+            << "lines " << session.Lines().size();
     }
 }
 

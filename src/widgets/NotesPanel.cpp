@@ -1010,8 +1010,9 @@ qreal NotesEdit::XOf(int position) const
 {
     const QTextBlock block = document()->findBlock(position);
     const int at = position - block.position();
-    const QTextLine row = block.layout()->lineForTextPosition(at);
+    // (The block's geometry lays it out where it was not yet.)
     const qreal left = blockBoundingGeometry(block).translated(contentOffset()).left();
+    const QTextLine row = block.layout()->lineForTextPosition(at);
     return left + (row.isValid() ? row.cursorToX(at) : 0.0);
 }
 
@@ -1055,10 +1056,11 @@ QTextCursor NotesEdit::WordwiseSelection(const QTextCursor& before, int hit, qre
     // Qt takes a word on one row only, and the pointer within it: the
     // rows here are those of the line, a piece's edge no row's end. The
     // distances to the word's ends go along the row, over the edges.
-    const auto oneRow = [&document](int from, int to) {
+    const auto oneRow = [this, &document](int from, int to) {
         for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
             const int a = std::max(from, block.position()) - block.position();
             const int b = std::min(to, block.position() + TextLength(block)) - block.position();
+            static_cast<void>(blockBoundingGeometry(block));  // lays the block out where not yet
             const QTextLayout* layout = block.layout();
             if (layout->lineForTextPosition(a).lineNumber() !=
                 layout->lineForTextPosition(b).lineNumber())

@@ -238,7 +238,7 @@ JudgingSphere JudgingSphereOf(const WireList& wires, double frequency, const App
     radius = std::sqrt(radius);
     const double k =
         2.0 * kPi * frequency * std::sqrt(s.MediumEpsR * kEpsilon0 * s.MediumMuR * kMu0);
-    const double wanted = kPi / (2.0 * (k * radius + 1.0));
+    const double wanted = kPi / (3.0 * (k * radius + 1.0));
     JudgingSphere judging;
     judging.resolves = std::isfinite(wanted) && wanted >= kFinestJudgingStep;
     const double step = judging.resolves ? std::min(kCoarsest, wanted) : kFinestJudgingStep;

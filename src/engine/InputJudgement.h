@@ -167,10 +167,12 @@ bool GridCoversSphere(const AppSettingsBlock& settings);
 // then the rule's own at the poles, (phiStep^2 + thetaStep^2) / 12 of the
 // integral, where a coarser grid can be off by any share (a pair of
 // sources 10 wavelengths apart: 18 % on a 10 degree grid). The steps take
-// twice that count: pi / (2 (k R + 1)), at most 5 degrees. They are
-// never finer than kFinestJudgingStep, which bounds the cost (73,000
-// directions over the whole sphere); a structure whose pattern needs finer
-// steps (about 14 wavelengths across, or standing that high over a ground)
+// three times that count, pi / (3 (k R + 1)), so that the grid of every
+// other row and column, which SphereIntegrationError compares with, misses
+// no lobe either; at most 5 degrees. They are never finer than
+// kFinestJudgingStep, which bounds the cost (65,000 directions over the
+// whole sphere); a structure whose pattern needs finer steps (about 19
+// wavelengths across, or standing more than 9 wavelengths over a ground)
 // is not resolved by it (`resolves` false).
 struct JudgingSphere {
     double phiStep = 0.0;    // radians; a whole number of steps over 2 pi

@@ -55,14 +55,16 @@ Integral GridIntegral(const Density& density, double phiStep, double thetaStep, 
 
 // The judging sphere's integral of `density` against a reference `exact`:
 // within the error the far-field step allows it, and that error a small
-// share of the power.
+// share of the power (below the circuit's balance share: over a ground the
+// rule's error at the horizon, where the pattern does not close on itself,
+// is the largest part of it).
 template <class Density>
 void ExpectJudged(const Density& density, const JudgingSphere& sphere, double exact)
 {
     const Integral judged =
         GridIntegral(density, sphere.phiStep, sphere.thetaStep, sphere.thetaStop);
     EXPECT_LE(std::abs(judged.value - exact), judged.error) << judged.value << " against " << exact;
-    EXPECT_LT(judged.error, 0.02 * exact);
+    EXPECT_LT(judged.error, kCircuitBalanceShare * exact);
 }
 
 // Two isotropic sources in phase at the ends of a wire of `span`
@@ -147,10 +149,11 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// Structures too large for the finest steps are not resolved, and a grid
-// of the user's coarse steps misses the lobes that the judging sphere
-// resolves: the half wave 77 wavelengths over a ground, and a pair 10
-// wavelengths apart whose lobes a 10 by 15 degree grid steps over.
+// Structures too large for the finest steps are not resolved (a half wave
+// 10 or 77 wavelengths over a ground, a wire of 20 wavelengths; not the
+// same half wave 77 wavelengths up in free space), and a grid of the
+// user's coarse steps misses the lobes that the judging sphere resolves: a
+// pair 10 wavelengths apart whose lobes a 10 by 15 degree grid steps over.
 TEST(JudgingSphere, LargeStructuresAndCoarseGrids)
 {
     InitEngineConstants();
@@ -166,8 +169,9 @@ TEST(JudgingSphere, LargeStructuresAndCoarseGrids)
         int environment;
         bool resolves;
     };
-    for (const Case& c : {Case{77.0, 0.5, 1, false}, Case{77.0, 0.5, 0, true},
-                          Case{10.0, 0.5, 1, true}, Case{0.0, 30.0, 0, false}}) {
+    for (const Case& c :
+         {Case{77.0, 0.5, 1, false}, Case{77.0, 0.5, 0, true}, Case{5.0, 0.5, 1, true},
+          Case{10.0, 0.5, 1, false}, Case{0.0, 16.0, 0, true}, Case{0.0, 20.0, 0, false}}) {
         SCOPED_TRACE(testing::Message() << c.height << " " << c.span << " " << c.environment);
         Model m;
         m.Add(MakeLinear({0, 0, (c.height - 0.5 * c.span) * lambda},

@@ -602,8 +602,18 @@ void ResultsPages::Refresh(bool bulkRun)
     }
     if (SourceCount() > 0 && s.FarFieldDone == 0)
         ImpedancePass(true);
-    if (s.FarFieldDone != 0)
+    if (s.FarFieldDone != 0) {
+        // A resistance that the far-field sphere's power contradicted
+        // (TakeSphereVerdict) is known only now: the impedance columns,
+        // written when the currents were done, are written again without it.
+        if (SourceCount() > 0) {
+            const std::vector<InputResolution> judged = JudgeRunInputs();
+            if (std::any_of(judged.begin(), judged.end(),
+                            [](const InputResolution& j) { return j.balance && !j.firstSource; }))
+                ImpedancePass(false);
+        }
         FarFieldPass();
+    }
     FitColumnsToCells();
 }
 

@@ -119,6 +119,8 @@ protected:
                                                              complexd(1.0, 0.5)));
             }
         }
+        // The Setup page shows these settings, as the commands apply it.
+        window->WriteSetupPageFromSettings();
     }
 
     void Trigger(const char* action)

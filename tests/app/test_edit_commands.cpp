@@ -814,6 +814,8 @@ TEST_P(EditToGround, FillsTheLineDialogFromTheWireEndDown)
     AppSettings.EnvironmentKind = c.environment;
     AppSettings.GroundHeight = 0.5;
     AppSettings.SlabThickness = 0.01;
+    // The Setup page shows the ground, as the command applies the page first.
+    w.WriteSetupPageFromSettings();
     Wire* wire = AddLine(1, 2, 3, 1, 2, 4);
     SelectWire(wire);
     line_->ComboBox_Options->setCurrentIndex(1);

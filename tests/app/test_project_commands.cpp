@@ -603,6 +603,10 @@ TEST_P(SaveAfterCurrents, WritesTheCopiesOfTheFlagsAndDeletesTheRest)
     MarkResults(false, false, false);
     Put("ngf.tmp", "factors");
     AppSettings.NgfReady = GetParam().storedFactors ? 1 : 0;
+    // Stored factors are kept only while their option is on, and the Setup
+    // page shows it (Save applies the page first).
+    AppSettings.NgfEnabled = AppSettings.NgfReady;
+    window->WriteSetupPageFromSettings();
     Choose("Save1");
     EXPECT_EQ(AppSettings.ProjectModified, 0);
     for (const QString& f : GetParam().written)
@@ -724,13 +728,18 @@ protected:
         MarkRecords(farField, nearE, nearH);
         if (storedFactors) {
             PutRecords("ngf.tmp", 5.0);
+            // Stored factors are kept only while their option is on.
+            AppSettings.NgfEnabled = 1;
             AppSettings.NgfReady = 1;
         }
         AppSettings.Cstray = 2e-12;
+        // The Setup page shows these settings (Save applies the page first).
+        window->WriteSetupPageFromSettings();
         SaveAs("Yagi.emm");
         AppSettings.ProjectModified = 0;
         Choose("New1");
         AppSettings.Cstray = 5e-12;
+        window->WriteSetupPageFromSettings();
         dialogs.shown.clear();
     }
     void OpenFile(const QString& name)

@@ -304,10 +304,14 @@ TEST_F(SetupDoors, FirstSaveByItsShortcutKeepsTheTypedValue)
 std::vector<DoorCase> DoorCases()
 {
     const std::vector<std::pair<Command, const char*>> commands{
-        {Command::Save, "Save"},         {Command::SaveAs, "SaveAs"},
-        {Command::New, "New"},           {Command::Open, "Open"},
-        {Command::Exit, "Exit"},         {Command::Export, "Export"},
-        {Command::ListZin, "ListZin"},   {Command::PlotCurrents, "PlotCurrents"},
+        {Command::Save, "Save"},
+        {Command::SaveAs, "SaveAs"},
+        {Command::New, "New"},
+        {Command::Open, "Open"},
+        {Command::Exit, "Exit"},
+        {Command::Export, "Export"},
+        {Command::ListZin, "ListZin"},
+        {Command::PlotCurrents, "PlotCurrents"},
         {Command::ListCurrents, "ListCurrents"}};
     const std::vector<std::pair<Door, const char*>> doors{
         {Door::MenuMouse, "MenuMouse"},     {Door::MenuKeys, "MenuKeys"},

@@ -70,8 +70,7 @@ protected:
         // The command itself: these tests set a derived wave number and the
         // kernel without the Setup page, which the action would apply first.
         const bool spacing = std::string_view(action) == "Tools_CheckWireSpacing";
-        EXPECT_TRUE(spacing || std::string_view(action) == "Tools_CheckIndividualWires")
-            << action;
+        EXPECT_TRUE(spacing || std::string_view(action) == "Tools_CheckIndividualWires") << action;
         if (spacing)
             window->Tools_CheckWireSpacingExecute();
         else

@@ -408,20 +408,6 @@ public:
     void Tools1Click(QObject* Sender = nullptr);
     void Simulate1Click(QObject* Sender = nullptr);
     void Results1Click(QObject* Sender = nullptr);
-    // Mouse-down on tool buttons
-    void ToolButton_NewMouseDown(QObject* Sender = nullptr);
-    void ToolButton_OpenMouseDown(QObject* Sender = nullptr);
-    void ToolButton_SaveMouseDown(QObject* Sender = nullptr);
-    void ToolButton_PreferencesMouseDown(QObject* Sender = nullptr);
-    void ToolButton_RunALLMouseDown(QObject* Sender = nullptr);
-    void ToolButton_RunCurrentsFarFieldMouseDown(QObject* Sender = nullptr);
-    void ToolButton_RunCurrentsNearFieldMouseDown(QObject* Sender = nullptr);
-    void ToolButton_ZinMouseDown(QObject* Sender = nullptr);
-    void ToolButton_CurrentDistMouseDown(QObject* Sender = nullptr);
-    void ToolButton_FarField3DMouseDown(QObject* Sender = nullptr);
-    void ToolButton_FarFieldPolarMouseDown(QObject* Sender = nullptr);
-    void ToolButton_FarFieldPolar2MouseDown(QObject* Sender = nullptr);
-    void ToolButton_FarFieldRectMouseDown(QObject* Sender = nullptr);
     // Pages and window
     void PageControl_MainChange(QObject* Sender = nullptr);
     void FormCloseQuery(QObject* Sender, bool& CanClose);
@@ -682,6 +668,11 @@ public:
     // `writeSnapshot` false (NEC import, bulk run) changes the settings
     // without writing the undo snapshot.
     bool ApplyConfiguration(QObject* Sender, bool writeSnapshot = true);
+    // Apply Configuration at the start of a command that reads or writes the
+    // settings: the page is applied once per command, so inside a command
+    // that has applied it already (one command run by another, Exit's
+    // shutdown) this gives true at once.
+    bool ApplyForCommand(QObject* Sender);
     // The message Apply Configuration would refuse the page with, or an
     // empty text; shows nothing (the bulk run reports it in its summary).
     QString SetupPageRefusal() const;
@@ -732,7 +723,6 @@ protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     using Handler = void (TForm_Main::*)(QObject*);
@@ -761,7 +751,6 @@ private:
                                   const char* text);
     QToolButton* MakeModeButton(QToolBar* bar, const char* name, const char* hint,
                                 const char* text);
-    void WatchMouseDown(QToolButton* button, Handler handler);
     // Runs `handler` with `sender` each time `sender` emits `signal`; an
     // exception escaping the handler is shown in an error box.
     template <typename Sender, typename Signal>
@@ -798,23 +787,35 @@ private:
     // wire is gone (the bar then closes); otherwise CurrentSegment is set
     // from the track bar.
     Wire* SegmentBarTarget(QObject* Sender);
-    // The Apply Configuration of a tool-button press (SetupPressRefused).
-    void ApplyOnPress(QObject* Sender);
     // Shows a curve, tapered or surface dialog for drawing and runs the steps
     // after its OK (OfferedWireRadius).
     void RunDrawDialog(QDialog* dialog, QObject* Sender, bool repaintBox = true);
 
-    QHash<QObject*, Handler> mouseDownHandlers_;
     // The action behind each menu item (MakeMenuItem).
     QHash<QAction*, QAction*> menuItemActions_;
-    // The actions of the menus whose opening applies the Setup page: their
-    // shortcuts apply it too (eventFilter), and run the command only when
-    // the page was stored.
+    // The menu items and tool buttons of each action (the actions themselves
+    // stay enabled; their doors are switched by the result state and the
+    // selection).
+    QMultiHash<QAction*, QObject*> actionDoors_;
+    // True when one of the command's menu items or tool buttons is enabled.
+    bool CommandOffered(QAction* action) const;
+    // The commands that read or write the settings: the actions of the menus
+    // whose opening applies the Setup page, the recent-project entries and
+    // Export Results. Each applies the page itself before it runs
+    // (RunCommand), whatever starts it: its menu item by mouse or keys, its
+    // shortcut, a tool button by mouse or key, the workspace's pop-up menu,
+    // a button of a panel or dialog, or code that triggers the action.
     QSet<QAction*> setupReaders_;
     void CollectSetupReaders(QMenu* menu);
-    // Apply Configuration before a command; false when the page was refused
-    // (its box has been shown) or the Apply raised an error.
-    bool ApplyBeforeCommand(QObject* Sender);
+    // Runs the command `handler` of `action` (its sender): a command that
+    // reads or writes the settings first applies the page, and runs only when
+    // the page was stored and the command is still enabled (an Apply that
+    // dropped the results disables the result commands). A refused page has
+    // shown its field's box. An exception is shown in an error box.
+    void RunCommand(QAction* action, Handler handler);
+    // Settings-reading commands running now, each with the page applied at
+    // its start (ApplyForCommand applies nothing while one runs).
+    int settingsCommandsRunning_ = 0;
 
     // The window's own controls, actions and state: only its member
     // functions use them.
@@ -1110,12 +1111,6 @@ private:
     // The wire radius (metres) the shape dialogs offer in a radius edit at 0:
     // the last circular radius confirmed in one of them, 1 mm at the start.
     double OfferedWireRadius = 0.001;
-
-    // ---- Setup page ----
-    // Set by a tool-button press whose Apply refused the page or raised a
-    // conversion error: the press is then swallowed, so its command does not
-    // run with the settings stored before.
-    bool SetupPressRefused = false;
 
     // A workspace repaint asked for and not done yet.
     bool workspaceRepaintDue_ = false;

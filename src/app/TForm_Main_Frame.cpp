@@ -81,10 +81,12 @@ QAction* TForm_Main::MakeAction(const char* name, const char* caption, const cha
     // The action lives on the window itself, so its shortcut reaches the
     // handler whatever the state of the menu items and buttons that show it.
     addAction(action);
-    Route(action, &QAction::triggered, handler);
-    // The shortcut door of the commands that read or write the settings
-    // (eventFilter): a shortcut opens no menu and presses no button.
-    action->installEventFilter(this);
+    // Every door of the command (menu item, shortcut, tool button, panel
+    // button, pop-up menu) triggers the action, and the action runs the
+    // command through RunCommand, which applies the Setup page first for the
+    // commands that read or write the settings.
+    connect(action, &QAction::triggered, this,
+            [this, action, handler] { RunCommand(action, handler); });
     return action;
 }
 
@@ -116,6 +118,7 @@ QAction* TForm_Main::MakeMenuItem(QMenu* menu, const char* name, QAction* action
         text += QLatin1Char('\t') + action->shortcut().toString(QKeySequence::NativeText);
     auto* item = new QAction(text, menu);
     menuItemActions_.insert(item, action);
+    actionDoors_.insert(action, item);
     item->setObjectName(QString::fromUtf8(name));
     item->setToolTip(action->toolTip());
     item->setStatusTip(action->statusTip());
@@ -137,7 +140,8 @@ QAction* TForm_Main::MakePlainItem(QMenu* menu, const char* name, const char* ca
     item->setObjectName(QString::fromUtf8(name));
     menu->addAction(item);
     if (handler)
-        Route(item, &QAction::triggered, handler);
+        connect(item, &QAction::triggered, this,
+                [this, item, handler] { RunCommand(item, handler); });
     return item;
 }
 
@@ -151,6 +155,7 @@ QToolButton* TForm_Main::MakeActionButton(QToolBar* bar, const char* name, QActi
                                                    : action->toolTip());
     button->setAutoRaise(true);
     bar->addWidget(button);
+    actionDoors_.insert(action, button);
     connect(button, &QToolButton::clicked, action, [action] { action->trigger(); });
     return button;
 }
@@ -168,41 +173,46 @@ QToolButton* TForm_Main::MakeModeButton(QToolBar* bar, const char* name, const c
     return button;
 }
 
-void TForm_Main::WatchMouseDown(QToolButton* button, Handler handler)
+bool TForm_Main::CommandOffered(QAction* action) const
 {
-    mouseDownHandlers_.insert(button, handler);
-    button->installEventFilter(this);
+    const auto [first, last] = actionDoors_.equal_range(action);
+    for (auto it = first; it != last; ++it) {
+        if (auto* item = qobject_cast<QAction*>(it.value()); item && item->isEnabled())
+            return true;
+        if (auto* button = qobject_cast<QWidget*>(it.value()); button && button->isEnabled())
+            return true;
+    }
+    return false;
 }
 
-bool TForm_Main::eventFilter(QObject* watched, QEvent* event)
+void TForm_Main::RunCommand(QAction* action, Handler handler)
 {
-    // A command that reads or writes the settings starts from what the Setup
-    // page shows, whatever its door: its menu applies the page as it opens,
-    // its tool button on the press, and its shortcut here, before the action
-    // takes the key. A page refused with its field's message (or an Apply
-    // that raised an error) swallows the key, and so does a command the
-    // Apply disabled (its results dropped), as its menu item would be.
-    if (event->type() == QEvent::Shortcut) {
-        auto* action = qobject_cast<QAction*>(watched);
-        if (action != nullptr && setupReaders_.contains(action) &&
-            (!ApplyBeforeCommand(action) || !action->isEnabled()))
-            return true;
-        return QMainWindow::eventFilter(watched, event);
-    }
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-        const auto it = mouseDownHandlers_.constFind(watched);
-        if (it != mouseDownHandlers_.constEnd()) {
-            const Handler handler = it.value();
-            SetupPressRefused = false;
-            RunGuarded([this, watched, handler] { (this->*handler)(watched); });
-            // A press whose Apply Configuration failed does not reach its button.
-            if (SetupPressRefused) {
-                SetupPressRefused = false;
-                return true;
-            }
+    RunGuarded([this, action, handler] {
+        if (!setupReaders_.contains(action)) {
+            (this->*handler)(action);
+            return;
         }
-    }
-    return QMainWindow::eventFilter(watched, event);
+        // A command starts from what the Setup page shows; a refused page
+        // (its field's box shown) starts nothing, nor does a command that
+        // the Apply disabled (results dropped: its menu items and tool
+        // buttons were usable before and none is now).
+        const bool offered = CommandOffered(action);
+        if (!ApplyForCommand(action) || (offered && !CommandOffered(action))) {
+            // The trigger turned a check mark (the chained Run commands' own
+            // flag) over; the command that was not run leaves it as it was.
+            if (action->isCheckable())
+                action->setChecked(!action->isChecked());
+            return;
+        }
+        ++settingsCommandsRunning_;
+        try {
+            (this->*handler)(action);
+        } catch (...) {
+            --settingsCommandsRunning_;
+            throw;
+        }
+        --settingsCommandsRunning_;
+    });
 }
 
 void TForm_Main::BuildActions()
@@ -643,6 +653,9 @@ void TForm_Main::BuildMenus()
 
     for (QMenu* menu : {File1, Edit1, Draw1, Tools1, Simulate1, Results1})
         CollectSetupReaders(menu);
+    // Export Results has a tool button and no menu item; it writes what the
+    // settings' results hold.
+    setupReaders_.insert(Res_ExportResults);
 
     // A menu's opening runs its own handler.
     Route(File1, &QMenu::aboutToShow, &TForm_Main::File1Click);
@@ -709,6 +722,8 @@ void TForm_Main::CollectSetupReaders(QMenu* menu)
             CollectSetupReaders(item->menu());
         else if (QAction* action = menuItemActions_.value(item))
             setupReaders_.insert(action);
+        else if (!item->isSeparator())
+            setupReaders_.insert(item);  // a plain item: a recent project ...
     }
 }
 
@@ -801,21 +816,4 @@ void TForm_Main::BuildToolBar()
                            ToolButton_Rotate3D, ToolButton_Move, ToolButton_Zoom})
         modes->addButton(b);
     ToolButton_Move->setChecked(true);
-
-    // Mouse-down on these buttons runs its handler before the command.
-    WatchMouseDown(ToolButton_New, &TForm_Main::ToolButton_NewMouseDown);
-    WatchMouseDown(ToolButton_Open, &TForm_Main::ToolButton_OpenMouseDown);
-    WatchMouseDown(ToolButton_Save, &TForm_Main::ToolButton_SaveMouseDown);
-    WatchMouseDown(ToolButton_Preferences, &TForm_Main::ToolButton_PreferencesMouseDown);
-    WatchMouseDown(ToolButton_RunALL, &TForm_Main::ToolButton_RunALLMouseDown);
-    WatchMouseDown(ToolButton_RunCurrentsFarField,
-                   &TForm_Main::ToolButton_RunCurrentsFarFieldMouseDown);
-    WatchMouseDown(ToolButton_RunCurrentsNearField,
-                   &TForm_Main::ToolButton_RunCurrentsNearFieldMouseDown);
-    WatchMouseDown(ToolButton_Zin, &TForm_Main::ToolButton_ZinMouseDown);
-    WatchMouseDown(ToolButton_CurrentDist, &TForm_Main::ToolButton_CurrentDistMouseDown);
-    WatchMouseDown(ToolButton_FarField3D, &TForm_Main::ToolButton_FarField3DMouseDown);
-    WatchMouseDown(ToolButton_FarFieldPolar, &TForm_Main::ToolButton_FarFieldPolarMouseDown);
-    WatchMouseDown(ToolButton_FarFieldPolar2, &TForm_Main::ToolButton_FarFieldPolar2MouseDown);
-    WatchMouseDown(ToolButton_FarFieldRect, &TForm_Main::ToolButton_FarFieldRectMouseDown);
 }

@@ -998,7 +998,7 @@ bool TForm_Main::ShutDown()
     // What the Setup page shows is what the save question asks about: a
     // refused field shows its box and keeps the program open, as every
     // other command that reads the settings is refused.
-    if (!ApplyConfiguration(this))
+    if (!ApplyForCommand(this))
         return false;
     if (AppSettings.ProjectModified) {
         if (!AskSaveChanges())

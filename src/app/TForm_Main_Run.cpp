@@ -337,14 +337,15 @@ bool RunStep(TForm_Main& w, int mode, std::optional<bool> coincidentWires = std:
 // included, so that the steps due are those of the settings shown and no
 // edit is lost. False when the page was refused (its box has been shown, and
 // a text that is no number raises its conversion error): the command then
-// runs nothing. In a bulk run, which stores each deck's settings itself, Run
-// ALL stores nothing.
+// runs nothing. A command started through its action has applied the page
+// already (RunCommand), and applies it only once. In a bulk run, which
+// stores each deck's settings itself, Run ALL stores nothing.
 bool StartRunCommand(TForm_Main& w, QObject* sender)
 {
     w.RunAborted = false;
     w.RunFailure.clear();
     w.RunStepsComputed.clear();
-    return w.BulkRunInProgress || w.ApplyConfiguration(sender);
+    return w.BulkRunInProgress || w.ApplyForCommand(sender);
 }
 
 // StartRunCommand for a step command; a step of a chain starts from what

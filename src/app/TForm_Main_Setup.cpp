@@ -1,7 +1,7 @@
 // Apply Configuration and the page rewrite under the main window's names
-// (the page itself is setup/SetupPage), and the triggers that
-// run Apply: the page changes, the menus opening, the tool-button
-// presses and the shortcuts of those menus' commands (TForm_Main::eventFilter).
+// (the page itself is setup/SetupPage), and the triggers that run Apply:
+// the page changes, the menus opening and the start of each command that
+// reads or writes the settings (TForm_Main::RunCommand).
 #include "app/TForm_Main.h"
 
 #include "setup/SetupPage.h"
@@ -55,19 +55,10 @@ void ApplyOnMenuOpening(TForm_Main& w, QMenu* menu, QObject* sender)
 
 }  // namespace
 
-// A tool-button press whose Apply refused the page, or raised a conversion
-// error, is swallowed.
-void TForm_Main::ApplyOnPress(QObject* Sender)
+bool TForm_Main::ApplyForCommand(QObject* Sender)
 {
-    SetupPressRefused = true;
-    SetupPressRefused = !ApplyConfiguration(Sender);
-}
-
-bool TForm_Main::ApplyBeforeCommand(QObject* Sender)
-{
-    bool stored = false;
-    RunGuarded([this, Sender, &stored] { stored = ApplyConfiguration(Sender); });
-    return stored;
+    // The command that runs this one has applied the page at its start.
+    return settingsCommandsRunning_ > 0 || ApplyConfiguration(Sender);
 }
 
 void TForm_Main::File1Click(QObject* Sender) { ApplyOnMenuOpening(*this, File1, Sender); }
@@ -76,17 +67,3 @@ void TForm_Main::Draw1Click(QObject* Sender) { ApplyOnMenuOpening(*this, Draw1, 
 void TForm_Main::Tools1Click(QObject* Sender) { ApplyOnMenuOpening(*this, Tools1, Sender); }
 void TForm_Main::Simulate1Click(QObject* Sender) { ApplyOnMenuOpening(*this, Simulate1, Sender); }
 void TForm_Main::Results1Click(QObject* Sender) { ApplyOnMenuOpening(*this, Results1, Sender); }
-
-void TForm_Main::ToolButton_NewMouseDown(QObject* Sender) { ApplyOnPress(Sender); }
-void TForm_Main::ToolButton_OpenMouseDown(QObject* Sender) { ApplyOnPress(Sender); }
-void TForm_Main::ToolButton_SaveMouseDown(QObject* Sender) { ApplyOnPress(Sender); }
-void TForm_Main::ToolButton_PreferencesMouseDown(QObject* Sender) { ApplyOnPress(Sender); }
-void TForm_Main::ToolButton_RunALLMouseDown(QObject* Sender) { ApplyOnPress(Sender); }
-void TForm_Main::ToolButton_RunCurrentsFarFieldMouseDown(QObject* Sender) { ApplyOnPress(Sender); }
-void TForm_Main::ToolButton_RunCurrentsNearFieldMouseDown(QObject* Sender) { ApplyOnPress(Sender); }
-void TForm_Main::ToolButton_ZinMouseDown(QObject* Sender) { ApplyOnPress(Sender); }
-void TForm_Main::ToolButton_CurrentDistMouseDown(QObject* Sender) { ApplyOnPress(Sender); }
-void TForm_Main::ToolButton_FarField3DMouseDown(QObject* Sender) { ApplyOnPress(Sender); }
-void TForm_Main::ToolButton_FarFieldPolarMouseDown(QObject* Sender) { ApplyOnPress(Sender); }
-void TForm_Main::ToolButton_FarFieldPolar2MouseDown(QObject* Sender) { ApplyOnPress(Sender); }
-void TForm_Main::ToolButton_FarFieldRectMouseDown(QObject* Sender) { ApplyOnPress(Sender); }

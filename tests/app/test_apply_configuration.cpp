@@ -865,48 +865,55 @@ TEST_F(SetupPageTest, OnlyAChangedSettingMarksTheProjectModified)
     EXPECT_DOUBLE_EQ(AppSettings.RefImpedance, 75.0);
 }
 
-TEST_F(SetupPageTest, RefusedPressDoesNotReachItsButton)
+// A tool button whose command reads the settings applies the page when the
+// command starts: a refused page starts nothing, whatever pressed the button.
+TEST_F(SetupPageTest, RefusedPageStartsNoCommandOfAButton)
 {
     TForm_Main& w = Start();
     AddWire();
     w.UpdateResultsState(0);
-    int runs = 0;
-    QObject::connect(w.Simulate_RunALL, &QAction::triggered, [&runs] { ++runs; });
     ChangeSetup(w, [](SetupValues& v) { v.FieldDielr = "-1"; });
-    EXPECT_FALSE(Press(w.ToolButton_RunALL));
-    EXPECT_EQ(runs, 0);
+    Press(w.ToolButton_RunALL);
     EXPECT_EQ(ErrorTexts(),
               QStringList{QStringLiteral("Invalid Permittivity in Environment panel.")});
     EXPECT_DOUBLE_EQ(AppSettings.MediumEpsR, 1.0);
+    EXPECT_EQ(AppSettings.CurrentsDone, 0);
 
     ChangeSetup(w, [](SetupValues& v) { v.FieldDielr = "2"; });
-    EXPECT_TRUE(Press(w.ToolButton_RunALL));
-    EXPECT_EQ(runs, 1);
+    Press(w.ToolButton_RunALL);
     EXPECT_DOUBLE_EQ(AppSettings.MediumEpsR, 2.0);
+    // Stored, then run: the model has no source.
+    EXPECT_EQ(ErrorTexts().mid(1),
+              QStringList{QStringLiteral("There are no sources on the wire structure. Add at least "
+                                         "one source or set an incident field.")});
 }
 
-TEST_F(SetupPageTest, PressWithATextThatIsNoNumberIsSwallowed)
+TEST_F(SetupPageTest, TextThatIsNoNumberStopsTheButtonsCommand)
 {
     TForm_Main& w = Start();
-    int opens = 0;
-    QObject::connect(w.File_Open, &QAction::triggered, [&opens] { ++opens; });
     ChangeSetup(w, [](SetupValues& v) { v.X0 = "x"; });
-    EXPECT_FALSE(Press(w.ToolButton_Open));
-    EXPECT_EQ(opens, 0);
+    Press(w.ToolButton_Open);
+    EXPECT_TRUE(dialogs.fileDialogs.empty());
     EXPECT_EQ(ErrorTexts().size(), 1);
 }
 
-TEST_F(SetupPageTest, ButtonsOutsideTheListDoNotApply)
+// Commands that do not read the settings leave the page as it is; Export
+// Results, which writes the results of the stored settings, applies it.
+TEST_F(SetupPageTest, ButtonsOutsideTheSettingsCommandsDoNotApply)
 {
     TForm_Main& w = Start();
     ChangeSetup(w, [](SetupValues& v) { v.FieldDielr = "-1"; });
-    Press(w.ToolButton6);
     Press(w.ToolButton_Help);
     Press(w.ToolButton_Center);
     // Only the user guide's own box: the guide is not in the work folder.
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_TRUE(dialogs.shown[0].text.contains("VELMOR User Guide.pdf\" is not installed"));
     EXPECT_EQ(AppSettings.ProjectModified, 0);
+
+    Press(w.ToolButton6);
+    EXPECT_EQ(dialogs.Texts().mid(1),
+              QStringList{QStringLiteral("Invalid Permittivity in Environment panel.")});
+    EXPECT_TRUE(dialogs.fileDialogs.empty());
 }
 
 TEST_F(SetupPageTest, MenuOfARefusedPageClosesAgain)

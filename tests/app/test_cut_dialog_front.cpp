@@ -119,6 +119,8 @@ protected:
                                                              complexd(1.0, 0.5)));
             }
         }
+        // The Setup page shows these settings, as the commands apply it.
+        window->WriteSetupPageFromSettings();
     }
 
     void Trigger(const char* action)
@@ -203,7 +205,9 @@ TEST_F(CutDialogFront, SingleFrequencyCutDialogKeepsItsFlags)
         shownFlags = cut.windowFlags();
         cut.Button_OK->click();
     });
-    Trigger("Res_FarFieldPolar1");
+    // The command itself: the single frequency is set without the Setup
+    // page, which the action would apply first.
+    window->Res_FarFieldPolar1Execute();
     EXPECT_EQ(front, "Radiation Pattern Cut");
     EXPECT_EQ(shownFlags, cutFlags);
     EXPECT_EQ(launches.started.size(), 1u);

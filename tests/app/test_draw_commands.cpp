@@ -103,7 +103,11 @@ protected:
         window->UpdateResultsState(0);
         window->UpdateResultsState(1);
         window->UpdateResultsState(2);
+        // Stored factors are kept only while their option is on, and the
+        // Setup page shows it (the commands apply the page first).
+        AppSettings.NgfEnabled = 1;
         AppSettings.NgfReady = 1;
+        window->WriteSetupPageFromSettings();
         AppSettings.ProjectModified = 0;
     }
 

@@ -102,7 +102,11 @@ protected:
         Touch(QStringLiteral("ngf.tmp"));
         window->UpdateResultsState(0);
         window->UpdateResultsState(1);
+        // Stored factors are kept only while their option is on, and the
+        // Setup page shows it (the commands apply the page first).
+        AppSettings.NgfEnabled = 1;
         AppSettings.NgfReady = 1;
+        window->WriteSetupPageFromSettings();
         AppSettings.ProjectModified = 0;
     }
 
@@ -810,6 +814,8 @@ TEST_P(EditToGround, FillsTheLineDialogFromTheWireEndDown)
     AppSettings.EnvironmentKind = c.environment;
     AppSettings.GroundHeight = 0.5;
     AppSettings.SlabThickness = 0.01;
+    // The Setup page shows the ground, as the command applies the page first.
+    w.WriteSetupPageFromSettings();
     Wire* wire = AddLine(1, 2, 3, 1, 2, 4);
     SelectWire(wire);
     line_->ComboBox_Options->setCurrentIndex(1);

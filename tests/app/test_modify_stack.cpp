@@ -102,7 +102,11 @@ protected:
         Touch("ngf.tmp");
         window->UpdateResultsState(0);
         window->UpdateResultsState(1);
+        // Stored factors are kept only while their option is on, and the
+        // Setup page shows it (the commands apply the page first).
+        AppSettings.NgfEnabled = 1;
         AppSettings.NgfReady = 1;
+        window->WriteSetupPageFromSettings();
     }
 
     bool ResultsDropped() const

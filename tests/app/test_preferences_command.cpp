@@ -47,14 +47,15 @@ protected:
     }
 
     // Runs the command; `choose` sets the dialog's controls, then OK (or
-    // Cancel) is clicked.
+    // Cancel) is clicked. The command itself: these tests put texts on the
+    // Setup page that its action, which applies the page first, would refuse.
     void RunPreferences(const std::function<void(TForm_Preferences&)>& choose, bool ok = true)
     {
         WhenModal([&](QDialog&) {
             choose(*prefs);
             (ok ? prefs->Button_OK : prefs->Button_Cancel)->click();
         });
-        window->Tools_Preferences->trigger();
+        window->Tools_PreferencesExecute();
     }
 
     // The form's label `name` (added while the form has none) with `text`.

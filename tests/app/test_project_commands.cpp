@@ -257,6 +257,8 @@ TEST_F(ProjectCommands, NewNamesTheProjectAndClearsTheWorkFolder)
     AppSettings.Cstray = 2e-12;
     AppSettings.FrequencyMode = 1;
     AppSettings.Frequencies = {1e6, 2e6};
+    AppSettings.FrequencyCount = 2;
+    w.WriteSetupPageFromSettings();
     AppSettings.ProjectModified = 0;
 
     Choose("New1");
@@ -557,7 +559,9 @@ TEST_F(ProjectCommands, SaveRefusedMemoryKeepsTheOldSetAndTheProjectChanged)
         AppSettings.ProjectModified = 1;
     };
     const int refused = testsupport::RefuseEachRequestTwice(
-        prepare, [&] { Choose("Save1"); },
+        // The save itself: its action applies the Setup page first, whose
+        // own requests are not this test's.
+        prepare, [&] { window->File_SaveExecute(); },
         [&] {
             EXPECT_EQ(dialogs.Texts(), QStringList{"Not enough memory. The project was not saved."})
                 << dialogs.Texts().join('|').toStdString();
@@ -599,6 +603,10 @@ TEST_P(SaveAfterCurrents, WritesTheCopiesOfTheFlagsAndDeletesTheRest)
     MarkResults(false, false, false);
     Put("ngf.tmp", "factors");
     AppSettings.NgfReady = GetParam().storedFactors ? 1 : 0;
+    // Stored factors are kept only while their option is on, and the Setup
+    // page shows it (Save applies the page first).
+    AppSettings.NgfEnabled = AppSettings.NgfReady;
+    window->WriteSetupPageFromSettings();
     Choose("Save1");
     EXPECT_EQ(AppSettings.ProjectModified, 0);
     for (const QString& f : GetParam().written)
@@ -633,6 +641,9 @@ TEST_F(ProjectCommands, AFailedSaveKeepsTheOldSetReportsItAndStopsTheExit)
     AppSettings.ProjectModified = 1;
     // The new wire file cannot be written: its staging place is taken.
     ASSERT_TRUE(QDir(Folder()).mkdir(QStringLiteral("Yagi.wre.new~")));
+    // Apply, which runs before each command here, deletes "ngf.tmp" while
+    // " NGF" is off: with it on, every clean-up file is there to be kept.
+    ChangeSetup(w, [](SetupValues& v) { v.NGF = true; });
     for (const QString& f : kCleanUpFiles)
         Touch(f);
 
@@ -648,9 +659,6 @@ TEST_F(ProjectCommands, AFailedSaveKeepsTheOldSetReportsItAndStopsTheExit)
 
     // An exit whose save fails deletes nothing and the window stays.
     MakeActive();
-    // Apply, which runs before the exit, deletes "ngf.tmp" while " NGF" is
-    // off: with it on, every clean-up file is there to be kept.
-    ChangeSetup(w, [](SetupValues& v) { v.NGF = true; });
     dialogs.shown.clear();
     dialogs.QueueAnswer(MessageResult::Yes);
     Choose("Exit1");
@@ -720,13 +728,18 @@ protected:
         MarkRecords(farField, nearE, nearH);
         if (storedFactors) {
             PutRecords("ngf.tmp", 5.0);
+            // Stored factors are kept only while their option is on.
+            AppSettings.NgfEnabled = 1;
             AppSettings.NgfReady = 1;
         }
         AppSettings.Cstray = 2e-12;
+        // The Setup page shows these settings (Save applies the page first).
+        window->WriteSetupPageFromSettings();
         SaveAs("Yagi.emm");
         AppSettings.ProjectModified = 0;
         Choose("New1");
         AppSettings.Cstray = 5e-12;
+        window->WriteSetupPageFromSettings();
         dialogs.shown.clear();
     }
     void OpenFile(const QString& name)
@@ -1814,6 +1827,7 @@ TEST_F(ProjectCommands, UndoRewritesTheSetupPage)
     ASSERT_TRUE(w.WriteUndoSnapshot());
     w.EnableUndo();
     AppSettings.MediumEpsR = 9.0;
+    w.WriteSetupPageFromSettings();
     ChangeSetup(w, [](SetupValues& v) { v.FieldDielr = QStringLiteral("9"); });
     Choose("Undo1");
     EXPECT_EQ(AppSettings.MediumEpsR, 4.0);

@@ -110,7 +110,7 @@ TEST_F(ResultCommands, ListCurrentsPutsTheSegmentBarIntoResultsMode)
 TEST_F(ResultCommands, ListInputImpedancesQuietDuringTheBulkRun)
 {
     window->BulkRunInProgress = true;
-    window->Res_ListZin->trigger();
+    window->Res_ListZinExecute();
     EXPECT_TRUE(window->ListInputImpedances());
     EXPECT_FALSE(list.isVisible());
     EXPECT_EQ(list.windowTitle(), "Input Impedance List");
@@ -148,7 +148,7 @@ TEST_F(ResultCommands, ListPowersWithoutFarFieldResultsReportsAndFillsNothing)
 TEST_F(ResultCommands, FarField3DWithTheVerticalOptionOnlyInforms)
 {
     AppSettings.FarFieldOption = 1;
-    window->Res_FarField3D->trigger();
+    window->Res_FarField3DExecute();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, platform::MessageKind::Information);
     EXPECT_TRUE(launches.started.empty());
@@ -209,7 +209,7 @@ TEST_F(NearField3DCommand, PlotsThePlaneChosenInTheDialog)
             coordinate->setCurrentIndex(2);
         },
         mrOk);
-    window->Res_PlotE3D->trigger();
+    window->Res_PlotE3DExecute();
     EXPECT_EQ(SelectionBoxActive, 0);
     ASSERT_EQ(launches.started.size(), 1u);
     std::ifstream in(QFile::encodeName(QDir(Folder()).filePath("Zavuz.tmp")).toStdString(),
@@ -329,7 +329,7 @@ TEST_F(ResultsGridCommands, PlotCurrentsOfAListAsksForTheFrequency)
         selectFreq.ComboBox_ListFreq->setCurrentIndex(1);
         selectFreq.Button_OK->click();
     });
-    window->Res_PlotCurrents->trigger();
+    window->Res_PlotCurrentsExecute();
     EXPECT_EQ(caption, "Plot Current");
     EXPECT_EQ(AppSettings.SelectedFrequencyIndex, 1);
     ASSERT_EQ(launches.started.size(), 1u);
@@ -345,7 +345,7 @@ TEST_F(ResultsGridCommands, CancelledFrequencyDialogStartsNothing)
     TForm_SelectFreq selectFreq;
     AppSettings.FrequencyMode = 2;
     QTimer::singleShot(0, [&] { selectFreq.Button_Cancel->click(); });
-    window->Res_PlotCurrents->trigger();
+    window->Res_PlotCurrentsExecute();
     EXPECT_TRUE(launches.started.empty());
     EXPECT_FALSE(Exists("Zavuz.tmp"));
 }

@@ -24,6 +24,7 @@ protected:
     {
         MainWindowTest::SetUp();
         Start();
+        AppSettings.FrequencyMode = 1;
         AppSettings.Frequencies = {100e6, 200e6};
         AppSettings.FrequencyCount = 2;
         AppSettings.IncidentWave = 0;
@@ -38,6 +39,8 @@ protected:
         w->SetSource(std::move(source), 4);
         ModelWireList->Append(std::move(w));
         window->RefillCalculatorFrequencies();
+        // The Setup page shows these settings, as the commands apply it.
+        window->WriteSetupPageFromSettings();
     }
 
     QString PathOf(const QString& name) const { return QDir(Folder()).filePath(name); }

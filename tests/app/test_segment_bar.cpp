@@ -124,7 +124,11 @@ protected:
     {
         window->UpdateResultsState(0);
         window->UpdateResultsState(1);
+        // Stored factors are kept only while their option is on; the Setup
+        // page shows it, as the commands apply the page first.
+        AppSettings.NgfEnabled = 1;
         AppSettings.NgfReady = 1;
+        window->WriteSetupPageFromSettings();
     }
 
     // Moves the marker to `s` and presses `button`; the dialog that opens

@@ -1,30 +1,81 @@
 // A value typed on the Setup page is the value every command that reads or
-// writes the settings works with, whatever door starts it (the menu, its
-// shortcut, the tool button, the close box), and the save question before
-// New, Open and the close counts it as a change; a text that is no number
-// refuses the command with the field's own message.
+// writes the settings works with, whatever door starts it (a menu by mouse
+// or by keys, its shortcut, a tool button by mouse or by Space, the
+// workspace's pop-up menu, the close box), and the save question before New,
+// Open and the close counts it as a change; a text that is no number refuses
+// the command with the field's own message.
 #include "files/ProjectSettingsFile.h"
+#include "model/ModelContainers.h"
 #include "platform/BinaryIO.h"
+#include "results/TForm_List.h"
 #include "setup_page_fixture.h"
 
 #include <QTest>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using platform::MessageResult;
 
-enum class Door { MenuSave, MenuSaveAs, CtrlS, CtrlN, CtrlO, ToolButtonSave, CloseBox };
+// The commands: the project commands save or ask, the result commands read
+// the results of the settings stored.
+enum class Command { Save, SaveAs, New, Open, Exit, Export, ListZin, PlotCurrents, ListCurrents };
+enum class Door { MenuMouse, MenuKeys, Shortcut, ButtonMouse, ButtonSpace, PopupMenu, CloseBox };
 
 struct DoorCase {
     std::string name;
+    Command command;
     Door door;
     bool number;  // the typed text is a number (else "1x4")
 };
 
+bool IsResultCommand(Command c)
+{
+    return c == Command::Export || c == Command::ListZin || c == Command::PlotCurrents ||
+           c == Command::ListCurrents;
+}
+
+// Where each command is found: its menu and item, its item on the pop-up
+// menu, its shortcut key (with Ctrl) and its tool button.
+struct CommandDoors {
+    const char* menu;
+    const char* item;
+    const char* popupItem;
+    Qt::Key key;
+    const char* button;
+};
+
+CommandDoors DoorsOf(Command c)
+{
+    switch (c) {
+    case Command::Save:
+        return {"File1", "Save1", nullptr, Qt::Key_S, "ToolButton_Save"};
+    case Command::SaveAs:
+        return {"File1", "SaveAs1", nullptr, Qt::Key_unknown, nullptr};
+    case Command::New:
+        return {"File1", "New1", nullptr, Qt::Key_N, "ToolButton_New"};
+    case Command::Open:
+        return {"File1", "Open1", nullptr, Qt::Key_O, "ToolButton_Open"};
+    case Command::Exit:
+        return {"File1", "Exit1", nullptr, Qt::Key_Q, nullptr};
+    case Command::Export:
+        return {nullptr, nullptr, nullptr, Qt::Key_unknown, "ToolButton6"};
+    case Command::ListZin:
+        return {"Results1", "ListInputImpedances1", nullptr, Qt::Key_unknown, "ToolButton_Zin"};
+    case Command::PlotCurrents:
+        return {"Results1", "PlotCurrents1", "PlotCurrents2", Qt::Key_unknown, nullptr};
+    case Command::ListCurrents:
+        return {"Results1", "ListCurrents1", "ListCurrents2", Qt::Key_unknown, nullptr};
+    }
+    return {};
+}
+
 const QString kQuestionQ1 = QStringLiteral("Do you want to save changes to q1?");
+const QString kRefusal = QStringLiteral("Invalid Frequencies in Frequency panel.");
 
 class SetupDoors : public SetupPageTest, public ::testing::WithParamInterface<DoorCase> {
 protected:
@@ -41,12 +92,14 @@ protected:
         return block.Frequencies.empty() ? -1.0 : block.Frequencies.front();
     }
 
-    QAction* Item(const char* name) const
+    template <typename T = QAction>
+    T* Named(const char* name) const
     {
-        auto* item = window->findChild<QAction*>(QString::fromLatin1(name));
-        EXPECT_NE(item, nullptr) << name;
-        return item;
+        auto* found = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
     }
+    QAction* Item(const char* name) const { return Named<QAction>(name); }
 
     QLineEdit* FreqSingle() const { return window->Setup->ControlsForTests().Edit_FreqSingle; }
 
@@ -66,6 +119,20 @@ protected:
         ASSERT_EQ(AppSettings.ProjectModified, 0);
         SelectPage(0);
         QCoreApplication::processEvents();
+        dialogs.fileDialogs.clear();
+    }
+
+    // The saved project with every result there (as after a run and a save)
+    // and its wire selected, so that each result command is offered.
+    void WithResults(bool listWindow)
+    {
+        // Export writes the results grid through the list window's dialog.
+        if (listWindow)
+            list_ = std::make_unique<TForm_List>();
+        MarkAllResultsDone();
+        CurrentWire = ModelWireList->Head();
+        window->UpdateSelectionMenus(1);
+        AppSettings.ProjectModified = 0;
     }
 
     // Types `text` into Single Frequency as a user does and leaves it by Tab.
@@ -81,7 +148,7 @@ protected:
         ASSERT_FALSE(edit->hasFocus());
     }
 
-    // A key pressed where the focus is, through the window's shortcuts.
+    // A key pressed with Ctrl where the focus is, through the window's shortcuts.
     static void Keys(Qt::Key key)
     {
         QWidget* focus = QApplication::focusWidget();
@@ -89,77 +156,125 @@ protected:
         QTest::keyClick(focus, key, Qt::ControlModifier);
     }
 
-    // The File menu opened and, when it stays open, `item` chosen.
-    void FromFileMenu(QAction* item)
+    // The menu opened and, when it stays open, `item` chosen by a click or
+    // by the keys (the item made current, then Return).
+    static void FromMenu(QMenu* menu, QAction* item, bool byKeys)
     {
-        window->File1->popup(QPoint(10, 10));
+        menu->popup(QPoint(10, 10));
         QCoreApplication::processEvents();
-        if (window->File1->isVisible()) {
-            item->trigger();
-            window->File1->close();
+        if (menu->isVisible()) {
+            if (byKeys) {
+                menu->setActiveAction(item);
+                QTest::keyClick(menu, Qt::Key_Return);
+            } else {
+                item->trigger();
+            }
+            menu->close();
         }
         QCoreApplication::processEvents();
     }
+
+    // The door `door` of the command `command`.
+    void Use(Command command, Door door)
+    {
+        const CommandDoors d = DoorsOf(command);
+        switch (door) {
+        case Door::MenuMouse:
+        case Door::MenuKeys:
+            FromMenu(Named<QMenu>(d.menu), Item(d.item), door == Door::MenuKeys);
+            break;
+        case Door::Shortcut:
+            Keys(d.key);
+            break;
+        case Door::ButtonMouse:
+            Press(Named<QToolButton>(d.button));
+            break;
+        case Door::ButtonSpace: {
+            auto* button = Named<QToolButton>(d.button);
+            button->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(button->hasFocus());
+            QTest::keyClick(button, Qt::Key_Space);
+            break;
+        }
+        case Door::PopupMenu:
+            // On the Workspace, reached without a page change of the user's
+            // (which would apply the page itself).
+            window->PageControl_Main->setCurrentIndex(1);
+            FromMenu(Named<QMenu>("PopupMenu1"), Item(d.popupItem), false);
+            break;
+        case Door::CloseBox:
+            window->close();
+            break;
+        }
+        QCoreApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        list_.reset();
+        SetupPageTest::TearDown();
+    }
+
+private:
+    std::unique_ptr<TForm_List> list_;
 };
 
 TEST_P(SetupDoors, StoresWhatThePageShowsOrRefusesIt)
 {
     const DoorCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(OpenSavedProject());
+    const bool results = IsResultCommand(c.command);
+    if (results)
+        WithResults(c.command == Command::Export);
     const QString typed = c.number ? QStringLiteral("14") : QStringLiteral("1x4");
     ASSERT_NO_FATAL_FAILURE(TypeFrequency(typed));
 
-    const bool asks = c.door == Door::CtrlN || c.door == Door::CtrlO || c.door == Door::CloseBox;
+    const bool asks =
+        c.command == Command::New || c.command == Command::Open || c.command == Command::Exit;
     if (c.number && asks)
         dialogs.QueueAnswer(MessageResult::Yes);
-    if (c.number && (c.door == Door::MenuSaveAs || c.door == Door::CtrlO))
-        dialogs.QueueFile(PathOf(c.door == Door::CtrlO ? "q1.emm" : "q2.emm"));
-    switch (c.door) {
-    case Door::MenuSave:
-        FromFileMenu(Item("Save1"));
-        break;
-    case Door::MenuSaveAs:
-        FromFileMenu(Item("SaveAs1"));
-        break;
-    case Door::CtrlS:
-        Keys(Qt::Key_S);
-        break;
-    case Door::CtrlN:
-        Keys(Qt::Key_N);
-        break;
-    case Door::CtrlO:
-        Keys(Qt::Key_O);
-        break;
-    case Door::ToolButtonSave:
-        Press(window->findChild<QToolButton*>(QStringLiteral("ToolButton_Save")));
-        break;
-    case Door::CloseBox:
-        window->close();
-        break;
-    }
-    QCoreApplication::processEvents();
+    if (c.number && (c.command == Command::SaveAs || c.command == Command::Open))
+        dialogs.QueueFile(PathOf(c.command == Command::Open ? "q1.emm" : "q2.emm"));
+    ASSERT_NO_FATAL_FAILURE(Use(c.command, c.door));
 
-    const QString saved = c.door == Door::MenuSaveAs ? QStringLiteral("q2.emm") : "q1.emm";
     if (!c.number) {
-        // The field's message, the page as typed, and nothing saved or left.
-        EXPECT_EQ(ErrorTexts(),
-                  QStringList{QStringLiteral("Invalid Frequencies in Frequency panel.")});
-        EXPECT_EQ(dialogs.Texts().size(), 1) << dialogs.Texts().join('|').toStdString();
+        // The field's message, the page as typed, and nothing saved, left,
+        // dropped or run.
+        EXPECT_EQ(dialogs.Texts(), QStringList{kRefusal});
+        EXPECT_TRUE(dialogs.fileDialogs.empty());
         EXPECT_EQ(SavedFrequency("q1.emm"), 3e8);
         EXPECT_FALSE(QFile::exists(PathOf("q2.emm")));
         EXPECT_EQ(FreqSingle()->text(), typed);
+        EXPECT_EQ(AppSettings.Frequencies.front(), 3e8);
         EXPECT_STREQ(AppSettings.ProjectName, "q1");
+        EXPECT_EQ(AppSettings.CurrentsDone, results ? 1 : 0);
         EXPECT_TRUE(window->isVisible());
         return;
     }
+    if (results) {
+        // Stored, the results of 300 MHz dropped: the command ran on what
+        // the page shows (Export writes the grid as it now is) or was no
+        // longer offered; and the change is asked about before New.
+        EXPECT_EQ(AppSettings.Frequencies.front(), 14e6);
+        EXPECT_EQ(AppSettings.CurrentsDone, 0);
+        EXPECT_EQ(AppSettings.ProjectModified, 1);
+        EXPECT_EQ(dialogs.Texts(), QStringList());
+        EXPECT_EQ(dialogs.fileDialogs.size(), c.command == Command::Export ? 1u : 0u);
+        dialogs.QueueAnswer(MessageResult::Yes);
+        Item("New1")->trigger();
+        EXPECT_EQ(dialogs.Texts(), QStringList{kQuestionQ1});
+        EXPECT_EQ(SavedFrequency("q1.emm"), 14e6);
+        return;
+    }
     EXPECT_EQ(dialogs.Texts(), asks ? QStringList{kQuestionQ1} : QStringList());
-    EXPECT_EQ(SavedFrequency(saved), 14e6);
-    if (c.door == Door::CloseBox) {
+    EXPECT_EQ(SavedFrequency(c.command == Command::SaveAs ? "q2.emm" : "q1.emm"), 14e6);
+    if (c.command == Command::Exit) {
         EXPECT_FALSE(window->isVisible());
         return;
     }
     EXPECT_EQ(AppSettings.ProjectModified, 0);
-    if (c.door != Door::CtrlN) {
+    if (c.command != Command::New) {
         EXPECT_EQ(FreqSingle()->text().toStdString(), "14");
     }
 }
@@ -188,14 +303,39 @@ TEST_F(SetupDoors, FirstSaveByItsShortcutKeepsTheTypedValue)
 
 std::vector<DoorCase> DoorCases()
 {
+    const std::vector<std::pair<Command, const char*>> commands{
+        {Command::Save, "Save"},
+        {Command::SaveAs, "SaveAs"},
+        {Command::New, "New"},
+        {Command::Open, "Open"},
+        {Command::Exit, "Exit"},
+        {Command::Export, "Export"},
+        {Command::ListZin, "ListZin"},
+        {Command::PlotCurrents, "PlotCurrents"},
+        {Command::ListCurrents, "ListCurrents"}};
+    const std::vector<std::pair<Door, const char*>> doors{
+        {Door::MenuMouse, "MenuMouse"},     {Door::MenuKeys, "MenuKeys"},
+        {Door::Shortcut, "Shortcut"},       {Door::ButtonMouse, "ButtonMouse"},
+        {Door::ButtonSpace, "ButtonSpace"}, {Door::PopupMenu, "PopupMenu"}};
     std::vector<DoorCase> cases;
-    for (const auto& [door, way] :
-         {std::pair{Door::MenuSave, "MenuSave"}, std::pair{Door::MenuSaveAs, "MenuSaveAs"},
-          std::pair{Door::CtrlS, "CtrlS"}, std::pair{Door::CtrlN, "CtrlN"},
-          std::pair{Door::CtrlO, "CtrlO"}, std::pair{Door::ToolButtonSave, "ToolButtonSave"},
-          std::pair{Door::CloseBox, "CloseBox"}})
+    const auto add = [&cases](Command command, const char* what, Door door, const char* way) {
         for (const bool number : {true, false})
-            cases.push_back({std::string(way) + (number ? "Number" : "NoNumber"), door, number});
+            cases.push_back({std::string(what) + way + (number ? "Number" : "NoNumber"), command,
+                             door, number});
+    };
+    // Every door each command has.
+    for (const auto& [command, what] : commands) {
+        const CommandDoors d = DoorsOf(command);
+        for (const auto& [door, way] : doors) {
+            const bool has = door == Door::MenuMouse || door == Door::MenuKeys ? d.menu != nullptr
+                             : door == Door::Shortcut  ? d.key != Qt::Key_unknown
+                             : door == Door::PopupMenu ? d.popupItem != nullptr
+                                                       : d.button != nullptr;
+            if (has)
+                add(command, what, door, way);
+        }
+    }
+    add(Command::Exit, "Exit", Door::CloseBox, "CloseBox");
     return cases;
 }
 

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -66,7 +67,14 @@ protected:
             }
             Form_Check->Button_OK->click();
         });
-        window->findChild<QAction*>(QString::fromLatin1(action))->trigger();
+        // The command itself: these tests set a derived wave number and the
+        // kernel without the Setup page, which the action would apply first.
+        const bool spacing = std::string_view(action) == "Tools_CheckWireSpacing";
+        EXPECT_TRUE(spacing || std::string_view(action) == "Tools_CheckIndividualWires") << action;
+        if (spacing)
+            window->Tools_CheckWireSpacingExecute();
+        else
+            window->Tools_CheckIndividualWiresExecute();
         return texts;
     }
 
@@ -361,7 +369,9 @@ TEST_F(WireCheckCommands, NoDuplicateLeavesModelResultsAndUndoAlone)
     CurrentWire = selected;
     MarkResults();
 
-    window->findChild<QAction*>(QStringLiteral("Tools_DeleteDuplicateWires"))->trigger();
+    // The command itself: the stored factors are marked without the Setup
+    // page's option, which the action would apply first.
+    window->Tools_DeleteDuplicateWiresExecute();
 
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, "Number of deleted wires: 0\nNumber of remaining wires: 2");

@@ -974,8 +974,10 @@ TEST_F(ExchangeCommands, ExportRefusedMemorySaysSoAndKeepsTheOldFile)
             dialogs.shown.clear();
             dialogs.QueueFile(PathOf(name), 2);
         };
+        // The export itself: its action applies the Setup page first, whose
+        // own requests are not this test's.
         const int refused = testsupport::RefuseEachRequestTwice(
-            prepare, [&] { w.File_ExportWires->trigger(); },
+            prepare, [&] { w.File_ExportWiresExecute(); },
             [&] {
                 EXPECT_EQ(BoxesButReplaceQuestions(),
                           QStringList{"Not enough memory. The file was not saved."})

@@ -3,6 +3,7 @@
 // again at tighter quadrature tolerances where the spread asks for it
 // (SolveJudged).
 #include "solver/CurrentsRun.h"
+#include "solver/RoundingNoise.h"
 
 namespace currents {
 
@@ -40,6 +41,7 @@ Judgement FactorAndSolve(T* z, std::uint16_t n, std::int32_t* pivots, T* v, int 
                          double fillError, double quadTolerance, Gain gain,
                          double* currentsError = nullptr, KeptProbe<T>* kept = nullptr)
 {
+    AddTestRoundingNoise(z, v, n);
     SolveProbe<T> probe;
     probe.Form(z, n);
     if (kept != nullptr)

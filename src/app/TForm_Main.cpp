@@ -239,6 +239,8 @@ void TForm_Main::SetViewAtStart()
     s.ViewExtent = 0.0f;
     s.ViewZoom = 0.8f;
     SetInitialViewVectors();
+    startCentreFollowed_ = true;
+    startCentre_ = QPoint(s.ViewCenterX, s.ViewCenterY);
 }
 
 void TForm_Main::PlaceSmallAxisTriad(int x, int y)

@@ -1119,6 +1119,14 @@ private:
 
     // A workspace repaint asked for and not done yet.
     bool workspaceRepaintDue_ = false;
+
+    // The model origin's pixel as the start-up view (or New) put it, while
+    // the view still holds it: the paint box is laid out after the window's
+    // constructor set it, so it follows the box's middle until a wire is
+    // there or the view is moved (FollowStartViewCentre).
+    bool startCentreFollowed_ = false;
+    QPoint startCentre_;
+    void FollowStartViewCentre(int width, int height);
 };
 
 // The one main window of the program (created first, kept until exit).

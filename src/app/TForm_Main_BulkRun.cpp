@@ -6,7 +6,11 @@
 // and the run ends with a summary of the skipped files. An abort ends the
 // run: the summary and a box name every deck it did not run. The summary
 // file beside the first deck is always the last run's: each run deletes the
-// one an earlier run left before it starts.
+// one an earlier run left before it starts. The open project is never
+// thrown away: a changed one gets the save question first, the decks run
+// in a new project, and the window ends on a new project; a run through
+// all its decks ends with a box that says so. Each deck's project keeps
+// the notes the window's run of the deck writes.
 #include "app/ExchangeCommands.h"
 #include "app/ModelLink.h"
 #include "app/TForm_Main.h"
@@ -365,6 +369,20 @@ void ShowDecksNotRun(const QStringList& files, qsizetype processed,
             .arg(names.join(u'\n')));
 }
 
+// The box at the end of a bulk run that went through all its decks: how
+// many left their project, and where the skipped ones are named.
+QString BulkRunCompletedText(const QStringList& files, std::size_t skipped)
+{
+    QString text = QStringLiteral("The bulk simulation was completed: %1 of %2 NEC file(s) run")
+                       .arg(files.size() - static_cast<qsizetype>(skipped))
+                       .arg(files.size());
+    if (skipped == 0)
+        return text + u'.';
+    return text + QStringLiteral(", %1 skipped; the notes and %2 name them.")
+                      .arg(skipped)
+                      .arg(QDir::toNativeSeparators(BulkLogPath(files)));
+}
+
 }  // namespace
 
 void SetBulkFieldListWriter(BulkFieldListWriter writer)
@@ -384,61 +402,67 @@ QString BulkBasePath(const QString& necPath)
 
 void TForm_Main::Simulate_RunBulkExecute(QObject* Sender)
 {
-    // Cancel at the save question ends the command with nothing changed.
-    if (ModelWireList->Head() != nullptr) {
-        if (!AskSaveChanges())
-            return;
-        StartNewProject();
-    }
+    // The open project is the user's, whatever the model holds (notes and
+    // settings alone are work too): a changed one gets the save question,
+    // and Cancel ends the command with nothing changed. Then the decks run
+    // in a new project, as after File New: none of them is saved under the
+    // open project's name, and the open project's files are never written.
+    if (!AskSaveChanges())
+        return;
+    StartNewProject();
+    ImportDialog1.multiSelect = true;
+    ImportDialog1.filterIndex = 2;  // "NEC File (*.nec)"
+    const std::optional<platform::FileDialogAnswer> answer =
+        platform::PromptOpenFile(ImportDialog1);
+    ImportDialog1.multiSelect = false;
+    if (!answer)
+        return;
+    ImportDialog1.fileName = answer->fileName;
+    ImportDialog1.filterIndex = answer->filterIndex;
+    // An abort of an earlier run is not this run's.
+    RunAborted = false;
     QStringList files;
     qsizetype processed = 0;                           // decks run or skipped
     std::vector<std::pair<QString, QString>> skipped;  // deck, first message
-    QString staleLog;  // an earlier run's summary that could not be deleted
+    QString staleLog;      // an earlier run's summary that could not be deleted
+    bool stopped = false;  // an error's box ended the run
     {
         const BulkRunMark mark(*this);
-        ImportDialog1.multiSelect = true;
-        ImportDialog1.filterIndex = 2;  // "NEC File (*.nec)"
-        const std::optional<platform::FileDialogAnswer> answer =
-            platform::PromptOpenFile(ImportDialog1);
-        ImportDialog1.multiSelect = false;
-        if (answer) {
-            ImportDialog1.fileName = answer->fileName;
-            ImportDialog1.filterIndex = answer->filterIndex;
-            files = answer->fileNames.isEmpty() ? QStringList{answer->fileName} : answer->fileNames;
-            // A summary an earlier run left there describes that run, not
-            // this one: it goes before the first deck runs, and this run
-            // writes its own only when it has one.
-            const QString log = BulkLogPath(files);
-            if (QFileInfo::exists(log) && !QFile::remove(log))
-                staleLog = log;
-            QString current;
-            try {
-                for (const QString& file : files) {
-                    current = file;
-                    if (std::optional<QString> why = RunBulkFile(*this, Sender, file))
-                        skipped.emplace_back(file, *why);
-                    ++processed;
-                    // An abort ends the bulk run: no further deck is run.
-                    if (RunAborted || EndRequested)
-                        break;
-                }
-            } catch (const std::bad_alloc&) {
-                // Said as memory, with the deck it ended the run at, in the
-                // reserve's room; the reserve is taken again after the box.
-                platform::SpendMemoryReserve();
-                platform::ShowFailureBox(
-                    platform::MessageKind::Error,
-                    [&current] {
-                        return QStringLiteral("Not enough memory. The bulk simulation was "
-                                              "stopped.\n") +
-                               current;
-                    },
-                    "Not enough memory. The bulk simulation was stopped.");
-                platform::RenewMemoryReserve();
-            } catch (const std::exception&) {
-                platform::ShowError(QStringLiteral("Can't open bulk simulation files.\n") +
-                                    current);
+        files = answer->fileNames.isEmpty() ? QStringList{answer->fileName} : answer->fileNames;
+        // A summary an earlier run left there describes that run, not
+        // this one: it goes before the first deck runs, and this run
+        // writes its own only when it has one.
+        const QString log = BulkLogPath(files);
+        if (QFileInfo::exists(log) && !QFile::remove(log))
+            staleLog = log;
+        QString current;
+        try {
+            for (const QString& file : files) {
+                current = file;
+                if (std::optional<QString> why = RunBulkFile(*this, Sender, file))
+                    skipped.emplace_back(file, *why);
+                ++processed;
+                // An abort ends the bulk run: no further deck is run.
+                if (RunAborted || EndRequested)
+                    break;
             }
+        } catch (const std::bad_alloc&) {
+            // Said as memory, with the deck it ended the run at, in the
+            // reserve's room; the reserve is taken again after the box.
+            platform::SpendMemoryReserve();
+            platform::ShowFailureBox(
+                platform::MessageKind::Error,
+                [&current] {
+                    return QStringLiteral("Not enough memory. The bulk simulation was "
+                                          "stopped.\n") +
+                           current;
+                },
+                "Not enough memory. The bulk simulation was stopped.");
+            platform::RenewMemoryReserve();
+            stopped = true;
+        } catch (const std::exception&) {
+            platform::ShowError(QStringLiteral("Can't open bulk simulation files.\n") + current);
+            stopped = true;
         }
     }
     // The decks after the one an abort ended the run at. (An error's box
@@ -446,10 +470,16 @@ void TForm_Main::Simulate_RunBulkExecute(QObject* Sender)
     const bool ended = RunAborted || EndRequested;
     const QStringList notReached =
         ended ? files.mid(std::min(processed, files.size())) : QStringList();
-    {
+    // The window ends on a new project, as File New leaves it (a name no
+    // deck's project took, the notes the banner alone, nothing to undo),
+    // so that no later Save writes over a deck's project or the project
+    // that was open.
+    if (EndRequested) {
         const ProgramNotesWrite own(*this);
         MemoSide->clear();
         WriteNotesBanner();
+    } else {
+        StartNewProject();
     }
     ReportSkippedDecks(*this, files, processed, skipped, notReached);
     if (!staleLog.isEmpty() && skipped.empty() && notReached.isEmpty())
@@ -464,4 +494,8 @@ void TForm_Main::Simulate_RunBulkExecute(QObject* Sender)
     CalculatorsAfterRun();
     // The model the run leaves is empty; nothing is there to undo to.
     DisableUndo();
+    // A run that went through its decks says so; one that an error or an
+    // abort ended has said so in its box.
+    if (!stopped && !ended)
+        platform::ShowInformation(BulkRunCompletedText(files, skipped.size()));
 }

@@ -475,6 +475,8 @@ void TForm_Main::StartNewProject()
     s.ViewZoom = 0.8f;
     SetInitialViewVectors();
     ClearPlaneViews();
+    startCentreFollowed_ = true;
+    startCentre_ = QPoint(s.ViewCenterX, s.ViewCenterY);
 
     // The first ProjectN without a settings file in the project folder.
     const QString folder = ProjectFolder();

@@ -375,15 +375,15 @@ bool StepDone(int mode)
 // command whose steps all ran to their end, that the simulation was
 // completed and the steps computed, so that the notes never end on an
 // earlier run's abort or failure. Nothing inside a chain, which notes it
-// once at its end, nor for a command that failed (its own line is there),
-// computed nothing, or belongs to a bulk run (the deck's notes are its
-// import's).
+// once at its end, nor for a command that failed (its own line is there) or
+// computed nothing. A bulk run's deck gets the line too: its project keeps
+// the notes the window's run of the deck writes.
 void NoteRunEnd(TForm_Main& w, const std::vector<int>& modes)
 {
     if (w.EndRequested || ChainRunning(w))
         return;
     if (!w.RunAborted) {
-        if (!w.BulkRunInProgress && w.RunFailure.isEmpty() && !w.RunStepsComputed.isEmpty())
+        if (w.RunFailure.isEmpty() && !w.RunStepsComputed.isEmpty())
             w.AppendNotes(QStringLiteral("The simulation was completed: %1 computed.")
                               .arg(w.RunStepsComputed.join(QStringLiteral(", "))));
         return;
@@ -440,10 +440,11 @@ void KeepOtherFieldResults(TForm_Main& w, int mode)
 
 // A field step command: Run Far-Field, Run Near E-Field or Run Near H-Field.
 // Names in the notes the frequencies of the far field just computed whose
-// input minus loss the sphere's power contradicts (SphereBalanceNote).
+// input minus loss the sphere's power contradicts (SphereBalanceNote). A
+// bulk run's deck gets the note too: its project keeps the notes.
 void NoteSphereBalance(TForm_Main& w)
 {
-    if (AppSettings.FarFieldDone == 0 || w.BulkRunInProgress)
+    if (AppSettings.FarFieldDone == 0)
         return;
     if (const QString note = SphereBalanceNote(JudgeRunInputs()); !note.isEmpty())
         w.AppendNotes(note);

@@ -127,6 +127,10 @@ void TForm_Main::PaintWorkspace(platform::Canvas& canvas, int width, int height)
         ViewAxis->SetPosition(60, height - 62);
 
     const bool hasWires = ModelWireList && ModelWireList->Head();
+    if (hasWires)
+        startCentreFollowed_ = false;
+    else
+        FollowStartViewCentre(width, height);
     // Model points can only be projected once the model has an extent.
     const bool projectable = s.ViewExtent != 0.0f;
 
@@ -182,6 +186,24 @@ void TForm_Main::PaintWorkspace(platform::Canvas& canvas, int width, int height)
                                    .arg(junctions)
                                    .arg(grounds)
                                    .arg(segments + junctions + grounds));
+}
+
+void TForm_Main::FollowStartViewCentre(int width, int height)
+{
+    // The window's constructor put the origin at the middle of a paint box
+    // not yet laid out: in a fresh window the first wire drawn lay off the
+    // bottom of the Workspace (New and Open, run in the laid-out window,
+    // centred it). While the start-up view stands unmoved the origin keeps
+    // to the middle of the box as it is sized now; a pan or the first wire
+    // ends that.
+    AppSettingsBlock& s = AppSettings;
+    if (!startCentreFollowed_ || QPoint(s.ViewCenterX, s.ViewCenterY) != startCentre_) {
+        startCentreFollowed_ = false;
+        return;
+    }
+    s.ViewCenterX = width / 2;
+    s.ViewCenterY = height / 2;
+    startCentre_ = QPoint(s.ViewCenterX, s.ViewCenterY);
 }
 
 void TForm_Main::DrawSelectionRect(int x1, int y1, int x2, int y2)

@@ -10,6 +10,7 @@
 #include "settings/AppSettings.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -228,6 +229,61 @@ bool GridCoversSphere(const AppSettingsBlock& s)
     const double thetaEnd = wholeSphere ? std::numbers::pi : 0.5 * std::numbers::pi;
     return s.FarFieldOption == 0 && covers(s.ThetaStart, s.ThetaStop, 0.0, thetaEnd) &&
            covers(s.PhiStart, s.PhiStop, s.PhiStart, s.PhiStart + 2.0 * std::numbers::pi);
+}
+
+JudgingSphere JudgingSphereOf(const WireList& wires, double frequency, const AppSettingsBlock& s)
+{
+    constexpr double kPi = std::numbers::pi;
+    constexpr double kCoarsest = 5.0 * kPi / 180.0;
+    // Over a ground (and an infinite substrate) the currents' image below
+    // the plane z = 0 shapes the pattern too: the box holds both.
+    const bool wholeSphere = s.EnvironmentKind == 0 || (s.EnvironmentKind == 3 && s.FiniteSlab);
+    std::array<double, 3> low{0.0, 0.0, 0.0};
+    std::array<double, 3> high{0.0, 0.0, 0.0};
+    bool any = false;
+    const auto take = [&](double x, double y, double z) {
+        const std::array<double, 3> p{x, y, z};
+        for (std::size_t c = 0; c < 3; ++c) {
+            low[c] = any ? std::min(low[c], p[c]) : p[c];
+            high[c] = any ? std::max(high[c], p[c]) : p[c];
+        }
+        any = true;
+        if (!wholeSphere) {
+            low[2] = std::min(low[2], -z);
+            high[2] = std::max(high[2], -z);
+        }
+    };
+    for (const Wire* w = wires.Head(); w != nullptr; w = w->Next) {
+        const std::uint16_t pieces = std::max<std::uint16_t>(w->N, 1);
+        for (std::uint32_t i = 0; i <= pieces; ++i) {
+            const double t = w->T0 + (w->T1 - w->T0) * (static_cast<double>(i) / pieces);
+            double x, y, z, dx, dy, dz;
+            w->PointTangentAt(t, x, y, z, dx, dy, dz);
+            take(x, y, z);
+        }
+    }
+    double radius = 0.0;
+    for (std::size_t c = 0; c < 3; ++c)
+        radius += 0.25 * (high[c] - low[c]) * (high[c] - low[c]);
+    radius = std::sqrt(radius);
+    const double k =
+        2.0 * kPi * frequency * std::sqrt(s.MediumEpsR * kEpsilon0 * s.MediumMuR * kMu0);
+    const double wanted = kPi / (3.0 * (k * radius + 1.0));
+    JudgingSphere judging;
+    judging.resolves = std::isfinite(wanted) && wanted >= kFinestJudgingStep;
+    const double step = judging.resolves ? std::min(kCoarsest, wanted) : kFinestJudgingStep;
+    judging.thetaStop = wholeSphere ? kPi : 0.5 * kPi;
+    // Whole numbers of steps over both ranges, none coarser than `step`.
+    judging.phiStep = 2.0 * kPi / std::ceil(2.0 * kPi / step - 1e-9);
+    judging.thetaStep = judging.thetaStop / std::ceil(judging.thetaStop / step - 1e-9);
+    return judging;
+}
+
+bool GridResolvesSphere(const AppSettingsBlock& s, const JudgingSphere& judging)
+{
+    constexpr double kSlack = 1e-9;
+    return GridCoversSphere(s) && std::abs(s.PhiStep) <= judging.phiStep * (1.0 + kSlack) &&
+           std::abs(s.ThetaStep) <= judging.thetaStep * (1.0 + kSlack);
 }
 
 double PowerPrecision(std::size_t unknowns, const AppSettingsBlock& settings)

@@ -176,6 +176,44 @@ double SphereIntegrationError(const complexd* const* ePhi, const complexd* const
 // finite slab, over the upper half space over a ground.
 bool GridCoversSphere(const AppSettingsBlock& settings);
 
+// The program's own judging sphere at one frequency: a grid over the whole
+// space the model radiates into (the whole sphere in free space and over a
+// finite slab, the upper half space over a ground) whose steps resolve the
+// lobes of the model's pattern. The power pattern of currents within a
+// sphere of radius R (about the centre of the structure and, over a ground,
+// its image) holds no angular harmonic much above 2 k R, so a trapezoidal
+// rule over more than 2 k R + 2 points a turn misses no lobe: its error is
+// then the rule's own at the poles, (phiStep^2 + thetaStep^2) / 12 of the
+// integral, where a coarser grid can be off by any share (a pair of
+// sources 10 wavelengths apart: 18 % on a 10 degree grid). The steps take
+// three times that count, pi / (3 (k R + 1)), so that the grid of every
+// other row and column, which SphereIntegrationError compares with, misses
+// no lobe either; at most 5 degrees. They are never finer than
+// kFinestJudgingStep, which bounds the cost (65,000 directions over the
+// whole sphere); a structure whose pattern needs finer steps (about 19
+// wavelengths across, or standing more than 9 wavelengths over a ground)
+// is not resolved by it (`resolves` false).
+struct JudgingSphere {
+    double phiStep = 0.0;    // radians; a whole number of steps over 2 pi
+    double thetaStep = 0.0;  // radians; a whole number of steps over thetaStop
+    double thetaStop = 0.0;  // pi, or pi / 2 over a ground
+    bool resolves = true;
+};
+
+// The finest step of the judging sphere, 1 degree.
+inline constexpr double kFinestJudgingStep = 0.017453292519943295;
+
+// The judging sphere of the model `wires` at `frequency` (Hz) in the medium
+// and environment of `settings`.
+JudgingSphere JudgingSphereOf(const WireList& wires, double frequency,
+                              const AppSettingsBlock& settings);
+
+// Whether the far-field grid of `settings` covers all the space the model
+// radiates into (GridCoversSphere) with steps no coarser than those of the
+// judging sphere `judging`, so that its integral holds the radiated power to
+// the judging sphere's accuracy.
+bool GridResolvesSphere(const AppSettingsBlock& settings, const JudgingSphere& judging);
+
 // Whether input minus loss is a radiated power: above `noise`
 // (RadiatedPowerNoise). A radiated power at or below its noise, or negative,
 // is none.

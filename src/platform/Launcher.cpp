@@ -353,8 +353,25 @@ LaunchResponder* SetLaunchResponder(LaunchResponder* responder)
 
 LaunchResponder& CurrentLaunchResponder() { return g_launch ? *g_launch : QtLauncher(); }
 
+namespace {
+QString& SetFolder()
+{
+    static QString folder;
+    return folder;
+}
+}  // namespace
+
+QString SetExecutableFolder(const QString& folder)
+{
+    QString previous = SetFolder();
+    SetFolder() = folder;
+    return previous;
+}
+
 QString ExecutableFolder()
 {
+    if (!SetFolder().isEmpty())
+        return SetFolder();
     if (QCoreApplication::instance() != nullptr)
         return QCoreApplication::applicationDirPath();
     return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();

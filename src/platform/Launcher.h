@@ -135,8 +135,24 @@ private:
     LaunchResponder* previous_;
 };
 
-// Folder of the running executable.
+// Folder of the running executable, or the folder set in its place.
 QString ExecutableFolder();
+// Sets the folder ExecutableFolder gives in place of the running
+// executable's (empty: the executable's own again) and returns the one set
+// before. Tests plant stand-in programs and files there, in a temporary
+// folder, not beside a build that may be read-only.
+QString SetExecutableFolder(const QString& folder);
+class ScopedExecutableFolder {
+public:
+    explicit ScopedExecutableFolder(const QString& folder) : previous_(SetExecutableFolder(folder))
+    {}
+    ~ScopedExecutableFolder() { SetExecutableFolder(previous_); }
+    ScopedExecutableFolder(const ScopedExecutableFolder&) = delete;
+    ScopedExecutableFolder& operator=(const ScopedExecutableFolder&) = delete;
+
+private:
+    QString previous_;
+};
 // Absolute path of a program of the suite: `name` must be a bare program name
 // (no folder part); it is resolved next to the running executable.
 QString SuiteProgramPath(const QString& name);

@@ -8,6 +8,7 @@
 #include <cxxabi.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <mutex>
@@ -81,6 +82,15 @@ bool HandlingBadAlloc()
            (*type == typeid(std::bad_alloc) || *type == typeid(std::bad_array_new_length));
 }
 
+// The start's message for want of memory, as the program's start writes it.
+void WriteStartWithoutMemory()
+{
+    WriteToStderr(program_invocation_short_name);
+    WriteToStderr(": ");
+    WriteToStderr(kNotEnoughMemory);
+    WriteToStderr(" The program cannot start.\n");
+}
+
 // std::terminate while the reserve was never taken: the program's own start
 // has not come (its libraries' constructors run, or its main has not yet
 // taken the reserve). A std::bad_alloc nobody caught ends the program with
@@ -89,10 +99,7 @@ bool HandlingBadAlloc()
 [[noreturn]] void TerminateBeforeStart()
 {
     if (gState.load() == State::NeverTaken && HandlingBadAlloc()) {
-        WriteToStderr(program_invocation_short_name);
-        WriteToStderr(": ");
-        WriteToStderr(kNotEnoughMemory);
-        WriteToStderr(" The program cannot start.\n");
+        WriteStartWithoutMemory();
         _exit(1);
     }
     if (std::terminate_handler previous = gPreviousTerminate.load())
@@ -100,18 +107,35 @@ bool HandlingBadAlloc()
     std::abort();
 }
 
+// exit() with a failure while the reserve was never taken, after a request
+// was refused: a library met the refusal before the program's start and
+// ended the program itself. The OpenMP runtime does so in its constructor,
+// before main, for the few bytes of its processor set ("libgomp: Out of
+// memory allocating 8 bytes", status 1): the program's own line follows
+// the library's, and the status stays. A program that took the reserve has
+// started, and says its own ends; _exit, as the start's own ends use, calls
+// nothing here.
+void ExitBeforeStart(int status, void*)
+{
+    if (status != 0 && gState.load() == State::NeverTaken)
+        WriteStartWithoutMemory();
+}
+
 // At the first request refused before the reserve was ever taken: a
 // std::bad_alloc it may become (the C++ library's operator new throws one
 // for a refused malloc, Qt throws one for a null block) is thrown where the
 // program cannot catch it, in a library's static initializer, and ended the
-// program by abort(). Installed only then: a start that meets no refusal
-// keeps the C++ library's handler as it is. set_terminate allocates
-// nothing.
+// program by abort(); a library of C may end it by exit() instead. Both
+// are installed only then: a start that meets no refusal keeps the C++
+// library's handler and its exit as they are. Neither set_terminate nor
+// on_exit allocates while the C library has room for a few exit functions
+// (a refused one leaves the exit without the line).
 void EndUncaughtRefusalBeforeStart()
 {
     if (gTerminateInstalled.exchange(true))
         return;
     gPreviousTerminate.store(std::set_terminate(TerminateBeforeStart));
+    on_exit(ExitBeforeStart, nullptr);
 }
 
 }  // namespace

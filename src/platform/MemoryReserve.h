@@ -47,7 +47,10 @@ bool SpendMemoryReserve() noexcept;
 // can catch), the program ends with "<name>: Not enough memory. The program
 // cannot start." on stderr and status 1, as its start ends when the
 // reserve is refused, not by abort(). A std::bad_alloc the library catches
-// changes nothing.
+// changes nothing. A library that ends the program by exit() with a failure
+// there (the OpenMP runtime's constructor: "libgomp: Out of memory
+// allocating 8 bytes", status 1) is followed by the same line, its status
+// kept.
 unsigned long MemoryReserveMark() noexcept;
 bool SpendMemoryReserveFor(std::size_t bytes, unsigned long& mark) noexcept;
 

@@ -59,6 +59,8 @@ GridShown GridShownAt(std::size_t index)
     std::vector<InputResolution> one(index + 1);
     one[index] = here;
     shown.note = UnresolvedInputNote(one);
+    if (const QString balance = SphereBalanceNote(one); !balance.isEmpty())
+        shown.note = shown.note.isEmpty() ? balance : shown.note + QLatin1Char(' ') + balance;
     if (s.FarFieldDone == 0 || s.IncidentWave != 0)
         return shown;
     try {

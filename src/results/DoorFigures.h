@@ -49,7 +49,8 @@ struct GridShown {
     // The efficiency in %, where the grid shows a finite one (far-field
     // results of discrete sources).
     std::optional<double> efficiency;
-    // The grid's notes for this frequency (UnresolvedInputNote); empty
+    // The grid's notes for this frequency (UnresolvedInputNote,
+    // SphereBalanceNote); empty
     // where it leaves nothing out.
     QString note;
 };

@@ -1,6 +1,7 @@
 #include "results/InputResolution.h"
 
 #include "engine/InputImpedance.h"
+#include "engine/PowerBudget.h"
 #include "files/PlotBodies.h"
 #include "files/ResultFiles.h"
 #include "files/WorkResultFiles.h"
@@ -29,12 +30,65 @@ double ModelResistanceBound()
                                 AppSettings);
 }
 
+namespace {
+
+// Reads the far-field record of the run's frequency `frequency` where the far
+// field is done and the radiated power is input minus loss; false without
+// one.
+bool ReadSphereRecord(double frequency, PowerRecord& record)
+{
+    const AppSettingsBlock& s = AppSettings;
+    if (s.FarFieldDone == 0 || !RadiatedFromCircuit())
+        return false;
+    const std::size_t count = std::min<std::size_t>(s.FrequencyCount, s.Frequencies.size());
+    const auto at = std::find(s.Frequencies.begin(), s.Frequencies.begin() + count, frequency);
+    if (at == s.Frequencies.begin() + count)
+        return false;
+    std::ifstream file(WorkFolderFile(ResultFileName::Poynting), std::ios::binary);
+    if (!file.is_open())
+        return false;
+    platform::BinaryReader in(file);
+    return ReadPowerRecord(in, static_cast<std::uint16_t>(at - s.Frequencies.begin()), record);
+}
+
+}  // namespace
+
+void TakeSphereVerdict(InputResolution& judged, const PowerRecord& record, std::uint16_t firstPort,
+                       const complexd* currents, double frequency)
+{
+    if (!RadiatedFromCircuit() || !judged.inputPower || !judged.radiatedPower)
+        return;
+    if (record.InputPower != 0.0 && record.StructureLoss == record.InputPower) {
+        judged.radiatedPower = false;
+        judged.balance = true;
+        return;
+    }
+    if (record.InputPower != 0.0 || !judged.lossless)
+        return;
+    // A model without loss whose input power the currents resolve, written
+    // as none: the sphere's power contradicted it, so its sources'
+    // resistances are in doubt.
+    double input = 0.0;
+    double loss = 0.0;
+    PowerBudget(*ModelWireList, firstPort, currents, frequency, input, loss, AppSettings);
+    if (input == 0.0)
+        return;
+    judged.inputPower = false;
+    judged.firstSource = false;
+    judged.balance = true;
+}
+
 InputResolution JudgeInputs(std::span<const complexd> impedances, const complexd* currents,
                             std::uint16_t firstPort, double frequency, double bound)
 {
     if (impedances.empty())
         return {};
-    return JudgeSolution(*ModelWireList, firstPort, currents, frequency, bound, AppSettings);
+    InputResolution judged =
+        JudgeSolution(*ModelWireList, firstPort, currents, frequency, bound, AppSettings);
+    PowerRecord record;
+    if (AppSettings.IncidentWave == 0 && ReadSphereRecord(frequency, record))
+        TakeSphereVerdict(judged, record, firstPort, currents, frequency);
+    return judged;
 }
 
 std::vector<InputResolution> JudgeRunInputs()
@@ -67,12 +121,9 @@ std::vector<InputResolution> JudgeRunInputs()
             judged[f] = JudgeSolution(*ModelWireList, firstPort, currents.data(), s.Frequencies[f],
                                       bound, s);
             PowerRecord record;
-            if (judged[f].inputPower && judged[f].radiatedPower && powerFile.is_open() &&
-                ReadPowerRecord(powerIn, static_cast<std::uint16_t>(f), record) &&
-                record.InputPower != 0.0 && record.StructureLoss == record.InputPower) {
-                judged[f].radiatedPower = false;
-                judged[f].balance = true;
-            }
+            if (powerFile.is_open() &&
+                ReadPowerRecord(powerIn, static_cast<std::uint16_t>(f), record))
+                TakeSphereVerdict(judged[f], record, firstPort, currents.data(), s.Frequencies[f]);
         }
     } catch (const std::bad_alloc&) {
         throw;  // no unreadable file: the view says that the memory was refused
@@ -95,7 +146,9 @@ QString UnresolvedInputNote(const std::vector<InputResolution>& judged)
     const bool sphere = FarFieldCoversSphere();
     for (std::size_t f = 0; f < judged.size() && f < s.Frequencies.size(); ++f) {
         const QString text = FloatToText(s.Frequencies[f] * s.FrequencyUnitFactor);
-        if (!judged[f].firstSource || !judged[f].inputPower) {
+        // A resistance the sphere's power contradicts has its own note
+        // (SphereBalanceNote).
+        if ((!judged[f].firstSource || !judged[f].inputPower) && !judged[f].balance) {
             frequencies << text;
             bound = std::max(bound, judged[f].formingBound);
         }
@@ -107,13 +160,14 @@ QString UnresolvedInputNote(const std::vector<InputResolution>& judged)
     const QString unit = QString::fromLatin1(s.FrequencyUnitText);
     QStringList notes;
     if (!frequencies.isEmpty())
-        notes << QStringLiteral(
-                     "Input resistance below what the solve resolves (%1 Ohm) at %2 %3: "
-                     "no input power, VSWR or S11 is shown there, nor a gain or efficiency "
-                     "formed from the input power, and the directivity is formed from the "
-                     "power the far-field sphere collects where the far-field grid covers the "
-                     "sphere.")
-                     .arg(Number(bound), frequencies.join(QStringLiteral(", ")), unit);
+        notes
+            << QStringLiteral(
+                   "Input resistance below what the solve resolves (the bound is %1 Ohm) at %2 %3: "
+                   "no input power, VSWR or S11 is shown there, nor a gain or efficiency "
+                   "formed from the input power, and the directivity is formed from the "
+                   "power the far-field sphere collects where the far-field grid covers the "
+                   "sphere.")
+                   .arg(Number(bound), frequencies.join(QStringLiteral(", ")), unit);
     if (!lossless.isEmpty())
         notes << QStringLiteral("The model takes no power but by radiation at %1 %2: its gain "
                                 "there is its directivity, and its efficiency 100 %.")
@@ -136,24 +190,39 @@ QString SphereBalanceNote(const std::vector<InputResolution>& judged)
 {
     const AppSettingsBlock& s = AppSettings;
     QStringList balance;
+    QStringList lossless;
     for (std::size_t f = 0; f < judged.size() && f < s.Frequencies.size(); ++f)
         if (judged[f].balance)
-            balance << FloatToText(s.Frequencies[f] * s.FrequencyUnitFactor);
-    if (balance.isEmpty())
-        return {};
+            (judged[f].inputPower ? balance : lossless)
+                << FloatToText(s.Frequencies[f] * s.FrequencyUnitFactor);
     const QString unit = QString::fromLatin1(s.FrequencyUnitText);
+    QStringList notes;
+    if (!lossless.isEmpty())
+        notes << QStringLiteral(
+                     "At %1 %2 the input power disagrees with the power the far-field sphere "
+                     "collects by more than the sphere's integration error allows, in a model "
+                     "that takes no power but by radiation: the input resistance carries no "
+                     "digit there. No input resistance, input power, VSWR or S11 is shown there; "
+                     "the radiated power and directivity are formed from the power the "
+                     "far-field sphere collects, the gain is the directivity and the efficiency "
+                     "100 %.")
+                     .arg(lossless.join(QStringLiteral(", ")), unit);
+    if (balance.isEmpty())
+        return notes.join(QLatin1Char(' '));
     const bool sphere = FarFieldCoversSphere();
-    return QStringLiteral(
-               "At %1 %2 input minus loss disagrees with the power the far-field "
-               "sphere collects by more than the sphere's integration error allows: "
-               "it is not the radiated power there (the solve's power-balance error, or a "
-               "power taken where no loss is counted). %3")
-        .arg(balance.join(QStringLiteral(", ")), unit,
-             sphere ? QStringLiteral("The radiated power, efficiency and directivity shown "
-                                     "there are formed from the power the far-field sphere "
-                                     "collects.")
-                    : QStringLiteral("No radiated power, efficiency or directivity is shown "
-                                     "there: the far-field grid does not cover the sphere."));
+    notes << QStringLiteral(
+                 "At %1 %2 input minus loss disagrees with the power the far-field "
+                 "sphere collects by more than the sphere's integration error allows: "
+                 "it is not the radiated power there (the solve's power-balance error, or a "
+                 "power taken where no loss is counted). %3")
+                 .arg(balance.join(QStringLiteral(", ")), unit,
+                      sphere
+                          ? QStringLiteral("The radiated power, efficiency and directivity shown "
+                                           "there are formed from the power the far-field sphere "
+                                           "collects.")
+                          : QStringLiteral("No radiated power, efficiency or directivity is shown "
+                                           "there: the far-field grid does not cover the sphere."));
+    return notes.join(QLatin1Char(' '));
 }
 
 namespace {
@@ -180,8 +249,9 @@ QString NoInputPowerReason(const std::vector<std::size_t>& indices,
     const QString unit = QString::fromLatin1(s.FrequencyUnitText);
     QStringList reasons;
     if (!unresolved.isEmpty())
-        reasons << QStringLiteral("Input resistance below what the solve resolves (%1 Ohm) at "
-                                  "%2 %3: %4")
+        reasons << QStringLiteral(
+                       "Input resistance below what the solve resolves (the bound is %1 Ohm) at "
+                       "%2 %3: %4")
                        .arg(Number(bound), unresolved.join(QStringLiteral(", ")), unit,
                             unresolvedEnd);
     if (!notPositive.isEmpty())
@@ -215,4 +285,4 @@ QString LeftOutNote(const QString& output, const std::vector<std::size_t>& indic
            NoScaleReason(indices, JudgeRunInputs());
 }
 
-bool FarFieldCoversSphere() { return GridCoversSphere(AppSettings); }
+bool FarFieldCoversSphere() { return true; }

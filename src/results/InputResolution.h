@@ -17,6 +17,8 @@
 #include <span>
 #include <vector>
 
+struct PowerRecord;
+
 // The bound of the model in force (its unknowns, the medium's wave
 // impedance), in ohms.
 double ModelResistanceBound();
@@ -25,9 +27,22 @@ double ModelResistanceBound();
 // source, in model order) of the solution `currents` (port unknowns from
 // `firstPort`) at `frequency` against `bound`, for the model and settings in
 // force (JudgeSolution: each source against its own bound, and the radiated
-// power, which in a model without loss is the input power).
+// power, which in a model without loss is the input power), and what the
+// far-field step found on holding it to the sphere (TakeSphereVerdict).
 InputResolution JudgeInputs(std::span<const complexd> impedances, const complexd* currents,
                             std::uint16_t firstPort, double frequency, double bound);
+
+// Takes into `judged` (JudgeSolution of the currents `currents`, port unknowns
+// from `firstPort`, at `frequency`) what the far-field step found on holding
+// input minus loss to the sphere's power, as its record `record` states it
+// where the radiated power is input minus loss: a loss equal to the input
+// power where the currents resolve input minus loss (the solve's
+// power-balance error: radiatedPower false, balance true), or, in a model
+// without loss, an input power of 0 where the currents give one (its
+// sources' resistances are in doubt: inputPower and firstSource false,
+// balance true; its gain is its directivity).
+void TakeSphereVerdict(InputResolution& judged, const PowerRecord& record, std::uint16_t firstPort,
+                       const complexd* currents, double frequency);
 
 // The judgement of every frequency of the currents in the work folder
 // ("current.tmp"), for the model and settings in force (JudgeSolution: the
@@ -70,10 +85,15 @@ QString UnresolvedInputNote(const std::vector<InputResolution>& judged);
 // The note of a run whose far-field step held input minus loss to the
 // sphere's power at some frequency (InputResolution::balance): the
 // frequencies, and where the radiated power, directivity and efficiency
-// shown there come from; empty without any.
+// shown there come from; for a model without loss, that its input
+// resistance is in doubt there and its gain is its directivity. Empty
+// without any.
 QString SphereBalanceNote(const std::vector<InputResolution>& judged);
 
-// Whether the far-field grid in force covers all the space the model
-// radiates into: the whole sphere over free space and a finite slab, the
-// upper half space over a ground (GridCoversSphere of the settings in force).
+// Whether the far-field records' average densities cover all the space the
+// model radiates into (the whole sphere over free space and a finite slab,
+// the upper half space over a ground) where a figure is formed from them:
+// the far-field step integrates over the judging sphere (JudgingSphereOf)
+// wherever the output grid leaves part of that space out or does not
+// resolve the pattern, so every record it writes does.
 bool FarFieldCoversSphere();

@@ -602,8 +602,18 @@ void ResultsPages::Refresh(bool bulkRun)
     }
     if (SourceCount() > 0 && s.FarFieldDone == 0)
         ImpedancePass(true);
-    if (s.FarFieldDone != 0)
+    if (s.FarFieldDone != 0) {
+        // A resistance that the far-field sphere's power contradicted
+        // (TakeSphereVerdict) is known only now: the impedance columns,
+        // written when the currents were done, are written again without it.
+        if (SourceCount() > 0) {
+            const std::vector<InputResolution> judged = JudgeRunInputs();
+            if (std::any_of(judged.begin(), judged.end(),
+                            [](const InputResolution& j) { return j.balance && !j.firstSource; }))
+                ImpedancePass(false);
+        }
         FarFieldPass();
+    }
     FitColumnsToCells();
 }
 
@@ -964,7 +974,9 @@ void ResultsPages::ApplySeriesLook(ChartSeries& series)
     QPen pen = s->pen();
     pen.setWidth(CheckBox_ThickLine && !CheckBox_ThickLine->isChecked() ? 1 : 2);
     s->setPen(pen);
-    s->setPointsVisible(CheckBox_Points && CheckBox_Points->isChecked());
+    // A series of one point (a run of one frequency) draws no line: its
+    // point is shown whether or not the points are asked for.
+    s->setPointsVisible((CheckBox_Points && CheckBox_Points->isChecked()) || s->count() == 1);
     const bool marks = CheckBox_Marks && CheckBox_Marks->isChecked();
     s->clearPointsConfiguration();
     s->setPointLabelsVisible(marks);

@@ -264,14 +264,21 @@ StepResult RunFarFieldStep(StepContext& context)
     FarFieldParams.FarFieldIntegrand = integrand;
 
     // The output grid as entered, and the grid the average density is
-    // integrated over. The 5 by 2.5 degree grid covers the upper half space
-    // where nothing radiates below the ground (perfect or real ground, the
-    // infinite substrate); over free space and over a finite slab, where the
-    // lower half space radiates too, it covers the whole sphere.
+    // integrated over. Outside "Full 3D", where the radiated power is the
+    // sphere's (a real ground, an infinite substrate, lossy lines), that is
+    // a 5 by 2.5 degree grid over the upper half space (over the whole
+    // sphere in free space and over a finite slab, where the lower half
+    // space radiates too), or the judging sphere (JudgingSphereOf) at a
+    // frequency whose pattern that grid does not resolve. Elsewhere it is
+    // the output grid; but where the radiated power is the sphere's, an
+    // output grid that leaves part of the space out or does not resolve the
+    // pattern holds no radiated power: the average density is then the
+    // judging sphere's.
     const AngleGrid output =
         MakeAngleGrid(s.PhiStart, s.PhiStep, s.PhiStop, s.ThetaStart, s.ThetaStep, s.ThetaStop);
     const bool finiteSlab = environment == 3 && s.FiniteSlab == 1;
     const bool lossyLines = lines.Lossy != 0;
+    const bool incident = s.IncidentWave != 0;
     bool ownGrid = false;
     double thetaStop = kHalfPi;
     if (s.FarFieldOption != 0) {
@@ -283,24 +290,41 @@ StepResult RunFarFieldStep(StepContext& context)
                 thetaStop = kPi;
         }
     }
-    const AngleGrid integration =
-        ownGrid ? MakeAngleGrid(0.0, kFiveDegrees, kTwoPi, 0.0, kTwoAndAHalfDegrees, thetaStop)
-                : output;
-    // Where the radiated power is input minus loss (RadiatedFromCircuit), the
-    // sphere holds it to its own power (RadiatedPowerHeldToSphere): the
-    // integration grid where it covers the sphere (the upper half over a
-    // ground), else a 5 degree grid of its own for a model with loss. The
-    // far field is exact in free space and over a perfect ground; over a
-    // finite slab only a directivity below 1 is ruled out.
+    const AngleGrid hemisphere =
+        MakeAngleGrid(0.0, kFiveDegrees, kTwoPi, 0.0, kTwoAndAHalfDegrees, thetaStop);
+    // Where the radiated power is input minus loss (RadiatedFromCircuit),
+    // and where it is the sphere's.
     const bool circuit =
-        s.IncidentWave == 0 && !lossyLines && (environment == 0 || environment == 1 || finiteSlab);
+        !incident && !lossyLines && (environment == 0 || environment == 1 || finiteSlab);
+    const bool sphereRadiated = !incident && !circuit;
+    // The far field is exact in free space and over a perfect ground; over
+    // a finite slab only a directivity below 1 is ruled out.
     const bool exactSphere = environment == 0 || environment == 1;
-    const bool sphereCovered = !ownGrid && GridCoversSphere(s);
-    const AngleGrid judgingGrid = MakeAngleGrid(0.0, kFiveDegrees, kTwoPi, 0.0, kFiveDegrees,
-                                                environment == 1 ? kHalfPi : kPi);
-    FieldMatrices judging;
-    if (circuit && !sphereCovered)
-        judging.Size(judgingGrid);
+
+    // The grids of each frequency: the judging sphere depends on the
+    // structure's size in wavelengths.
+    struct FrequencyGrids {
+        JudgingSphere sphere;
+        AngleGrid judging;
+        AngleGrid integration;
+        bool outputResolves = false;  // GridResolvesSphere
+    };
+    const std::uint16_t frequencies = RunFrequencyCount(context);
+    std::vector<FrequencyGrids> plans(frequencies);
+    std::uint64_t progressPoints = 0;
+    for (std::uint16_t i = 0; i < frequencies; ++i) {
+        FrequencyGrids& plan = plans[i];
+        plan.sphere = JudgingSphereOf(wires, context.Frequencies[i], s);
+        plan.judging = MakeAngleGrid(0.0, plan.sphere.phiStep, kTwoPi, 0.0, plan.sphere.thetaStep,
+                                     plan.sphere.thetaStop);
+        plan.outputResolves = GridResolvesSphere(s, plan.sphere);
+        const bool hemisphereResolves = plan.sphere.phiStep >= kFiveDegrees * (1.0 - 1e-9) &&
+                                        plan.sphere.thetaStep >= kTwoAndAHalfDegrees * (1.0 - 1e-9);
+        plan.integration = !ownGrid                                  ? output
+                           : (!sphereRadiated || hemisphereResolves) ? hemisphere
+                                                                     : plan.judging;
+        progressPoints += plan.integration.Points();
+    }
     struct SphereTest {
         double integral;  // IntegrateFarFieldPower
         double error;     // SphereIntegrationError
@@ -315,9 +339,13 @@ StepResult RunFarFieldStep(StepContext& context)
                                                  grid.ThetaStart, grid.ThetaStep, integral),
                           FindPeak(grid, m).Density};
     };
+    const auto integrate = [](const AngleGrid& grid, const FieldMatrices& m) {
+        return IntegrateFarFieldPower(m.EPhiRows.data(), m.EThetaRows.data(), grid.PhiCount,
+                                      grid.ThetaCount, grid.PhiStep, grid.ThetaStart,
+                                      grid.ThetaStep);
+    };
 
-    const std::uint16_t frequencies = RunFrequencyCount(context);
-    progress.ResetProgress(ProgressTotal(integration.Points(), frequencies));
+    progress.ResetProgress(ProgressTotal(progressPoints, 1));
     progress.ShowRunning();
 
     if (!context.Chain.RunAll && !context.Chain.RunCurrentsFarField)
@@ -339,12 +367,15 @@ StepResult RunFarFieldStep(StepContext& context)
     const double resistanceBound = ModelResistanceBound(wires, junctions, contacts, s);
     FieldMatrices first;
     FieldMatrices second;
-    first.Size(integration);
+    FieldMatrices judging;
     if (ownGrid)
         second.Size(output);
 
     const std::size_t unitsPerPoint = std::size_t{n} + kFarFieldUnitsPerPoint;
-    const unsigned threads = FieldStepThreads(integration.Points(), unitsPerPoint);
+    std::size_t largestPass = output.Points();
+    for (const FrequencyGrids& plan : plans)
+        largestPass = std::max(largestPass, plan.integration.Points());
+    const unsigned threads = FieldStepThreads(largestPass, unitsPerPoint);
     // The currents of the frequency gathered once for every direction.
     std::optional<FarFieldPattern> pattern;
     auto pass = [&](const AngleGrid& grid, FieldMatrices& m, bool withProgress) {
@@ -361,6 +392,8 @@ StepResult RunFarFieldStep(StepContext& context)
         if (context.Stopped())
             return StepResult::Stopped;
         const double f = context.Frequencies[i];
+        const FrequencyGrids& plan = plans[i];
+        const AngleGrid& integration = plan.integration;
         progress.ShowFrequency(f);
         progress.SetPhaseState(ProcessingPhase::PhaseFarField, PhaseState::Running);
 
@@ -368,16 +401,27 @@ StepResult RunFarFieldStep(StepContext& context)
         ReadCurrents(currentFile, i, currents);
         pattern.emplace(wires, junctions, contacts, currents.data(), s);
 
+        first.Size(integration);
         if (!pass(integration, first, true))
             return StepResult::Stopped;
         Peak peak = FindPeak(integration, first);
         PowerRecord record;
         record.Frequency = f;
-        const double integral = IntegrateFarFieldPower(
-            first.EPhiRows.data(), first.EThetaRows.data(), integration.PhiCount,
-            integration.ThetaCount, integration.PhiStep, integration.ThetaStart,
-            integration.ThetaStep);
+        const double integral = integrate(integration, first);
         record.AverageDensity = integral / (kFourPi * eta);
+
+        // The judging sphere's fields of this frequency, computed once where
+        // a figure needs them; false where a stop request came.
+        std::optional<SphereTest> judged;
+        const auto judgeOnSphere = [&]() {
+            if (judged)
+                return true;
+            judging.Size(plan.judging);
+            if (!pass(plan.judging, judging, false))
+                return false;
+            judged = sphereTest(plan.judging, judging, integrate(plan.judging, judging));
+            return true;
+        };
 
         const FieldMatrices* written = &first;
         if (ownGrid) {
@@ -385,6 +429,13 @@ StepResult RunFarFieldStep(StepContext& context)
                 return StepResult::Stopped;
             peak = FindPeak(output, second);
             written = &second;
+        } else if (sphereRadiated && !plan.outputResolves) {
+            // A "Full 3D" grid that leaves out part of the space, or whose
+            // steps do not resolve the pattern: its integral is no radiated
+            // power.
+            if (!judgeOnSphere())
+                return StepResult::Stopped;
+            record.AverageDensity = judged->integral / (kFourPi * eta);
         }
         record.PeakDensity = peak.Density / eta;
         record.PhiOfMax = output.Phi(peak.PhiIndex);
@@ -398,38 +449,63 @@ StepResult RunFarFieldStep(StepContext& context)
         // power input minus loss below what the two resolve is noise too:
         // the record keeps a loss equal to the input power (the same to
         // their digits), which every reader takes as no radiated power from
-        // the circuit (no directivity or efficiency formed from it).
-        const InputResolution judged =
+        // the circuit. Where the radiated power is input minus loss, it is
+        // then the sphere's.
+        const InputResolution verdict =
             JudgeSolution(wires, modelUnknowns, currents.data(), f, resistanceBound, s);
-        if (!judged.inputPower)
+        bool fromSphere = false;
+        if (!verdict.inputPower) {
             record.InputPower = 0.0;
-        else if (!judged.radiatedPower)
+            fromSphere = true;
+        } else if (!verdict.radiatedPower) {
             record.StructureLoss = record.InputPower;
-        // Input minus loss that the sphere's power contradicts is the
-        // solve's power-balance error (a very lossy loop over a perfect
-        // ground: 1e13 times what its pattern carries): written the same way.
-        if (circuit && judged.inputPower && judged.radiatedPower && record.InputPower != 0.0) {
-            std::optional<SphereTest> test;
-            if (sphereCovered) {
-                test = sphereTest(integration, first, integral);
-            } else if (record.StructureLoss != 0.0) {
-                // No sphere to show, but one to judge by: a loss makes the
-                // balance uncertain.
-                if (!pass(judgingGrid, judging, false))
-                    return StepResult::Stopped;
-                const double whole = IntegrateFarFieldPower(
-                    judging.EPhiRows.data(), judging.EThetaRows.data(), judgingGrid.PhiCount,
-                    judgingGrid.ThetaCount, judgingGrid.PhiStep, judgingGrid.ThetaStart,
-                    judgingGrid.ThetaStep);
-                test = sphereTest(judgingGrid, judging, whole);
+            fromSphere = true;
+        }
+        if (circuit) {
+            if (!fromSphere && record.InputPower != 0.0) {
+                // Input minus loss is held to the power of a sphere that
+                // resolves the pattern: the output grid where it does, else
+                // the judging sphere; a grid that does not resolve the
+                // pattern holds nothing (its integral misses the lobes it
+                // steps over). Where they disagree beyond the sphere's
+                // integration error and the solve's balance, input minus
+                // loss is the solve's power-balance error (a very lossy loop
+                // over a perfect ground: 1e13 times what its pattern
+                // carries), written as above; in a model that takes no power
+                // but by radiation, it is the input power itself that is in
+                // doubt (a source's resistance at its rounding), written as
+                // none: its gain is its directivity.
+                std::optional<SphereTest> test;
+                if (plan.outputResolves) {
+                    test = sphereTest(integration, first, integral);
+                } else if (plan.sphere.resolves) {
+                    if (!judgeOnSphere())
+                        return StepResult::Stopped;
+                    test = judged;
+                }
+                // The powers in watts, as the views form them: 4 pi r^2
+                // times a density.
+                const double r2 = s.FarFieldDistance * s.FarFieldDistance;
+                if (test &&
+                    RadiatedPowerHeldToSphere(record.InputPower - record.StructureLoss,
+                                              r2 * test->integral / eta, r2 * test->error / eta,
+                                              kFourPi * r2 * test->peak / eta, exactSphere)) {
+                    if (verdict.lossless)
+                        record.InputPower = 0.0;
+                    else
+                        record.StructureLoss = record.InputPower;
+                    fromSphere = true;
+                }
             }
-            // The powers in watts, as the views form them: 4 pi r^2 times a
-            // density.
-            const double r2 = s.FarFieldDistance * s.FarFieldDistance;
-            if (test && RadiatedPowerHeldToSphere(record.InputPower - record.StructureLoss,
-                                                  r2 * test->integral / eta, r2 * test->error / eta,
-                                                  kFourPi * r2 * test->peak / eta, exactSphere))
-                record.StructureLoss = record.InputPower;
+            // The radiated power the views then show is the sphere's: the
+            // record's average density is that of a sphere that resolves the
+            // pattern (the judging sphere's at its finest steps where none
+            // does).
+            if (fromSphere && !plan.outputResolves) {
+                if (!judgeOnSphere())
+                    return StepResult::Stopped;
+                record.AverageDensity = judged->integral / (kFourPi * eta);
+            }
         }
         const bool stored = context.WriteUnlessStopped([&] {
             WriteComplexRecord(ephiOut, output.PhiCount, output.ThetaCount, f, written->EPhi);

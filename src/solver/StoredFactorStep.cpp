@@ -62,8 +62,16 @@ public:
         }
         if constexpr (std::is_same_v<T, complexf>) {
             // As CurrentsFromScratch judges a single-precision solve's input
-            // impedances.
-            run_.ports.AfterSolve(lu, pivots.data(), v);
+            // impedances. A port system whose rounding fails its judgement
+            // with the sources rounded to single precision (a tied line near
+            // its half waves) is solved there again in double precision,
+            // which these factors do not hold: they are dropped, as for a
+            // solve past its bound.
+            try {
+                run_.ports.AfterSolve(lu, pivots.data(), v);
+            } catch (const TiedPortsFailure&) {
+                throw FactorsDropped{FactorDrop::Unjudged};
+            }
             if (run_.currentsError * run_.InputErrorGain(settings) > kMaxSingleSolutionError)
                 throw FactorsDropped{FactorDrop::Unjudged};
         }

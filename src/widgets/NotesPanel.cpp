@@ -1,6 +1,7 @@
 #include "widgets/NotesPanel.h"
 
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -8,13 +9,17 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollBar>
+#include <QStyleHints>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimerEvent>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -749,6 +754,62 @@ int WordEnd(const QTextDocument& document, const PieceKeeper& keeper, int positi
     });
 }
 
+// The panel position of the start of the line `block` is on.
+int LineStart(const PieceKeeper& keeper, QTextBlock block)
+{
+    while (keeper.Rest(block.blockNumber()))
+        block = block.previous();
+    return block.position();
+}
+
+// The panel position past the end of the line `block` is on (its line
+// end's), or the document's end: where Qt's third click ends.
+int PastLineEnd(const QTextDocument& document, const PieceKeeper& keeper, QTextBlock block)
+{
+    while (keeper.Rest(block.blockNumber() + 1))
+        block = block.next();
+    return std::min(block.position() + block.length(), document.characterCount() - 1);
+}
+
+// Where Qt's QTextCursor::StartOfWord goes from panel position `position`
+// in a plain editor, which holds the line in one block: none (no move, as
+// Qt reports it) at the line's start or at its end after a space or a word
+// separator, else to the start of the word before the next character.
+std::optional<int> StartOfWord(const QTextDocument& document, const PieceKeeper& keeper,
+                               int position)
+{
+    QTextBlock block = document.findBlock(position);
+    int at = position - block.position();
+    if (at == 0 && keeper.Rest(block.blockNumber())) {
+        block = block.previous();
+        at = TextLength(block);
+    }
+    if (at == 0)
+        return std::nullopt;
+    if (at < TextLength(block))
+        return WordStep(document, keeper, block.position() + at + 1, false);
+    if (keeper.Rest(block.blockNumber() + 1))
+        return WordStep(document, keeper, block.next().position() + 1, false);
+    // The line's end: Qt's own step on the line's last characters.
+    QTextDocument scratch(block.text().right(8));
+    QTextCursor tail(&scratch);
+    tail.movePosition(QTextCursor::End);
+    if (!tail.movePosition(QTextCursor::StartOfWord))
+        return std::nullopt;
+    return WordStep(document, keeper, block.position() + at, false);
+}
+
+// Where Qt's QTextCursor::EndOfWord goes from panel position `position` in
+// a plain editor: none at the line's end.
+std::optional<int> EndOfWord(const QTextDocument& document, const PieceKeeper& keeper, int position)
+{
+    QTextBlock block = document.findBlock(position);
+    const int at = position - block.position();
+    if (at == TextLength(block) && !keeper.Rest(block.blockNumber() + 1))
+        return std::nullopt;
+    return WordEnd(document, keeper, position);
+}
+
 }  // namespace
 
 bool NotesEdit::WordKey(const QKeyEvent& event)
@@ -802,10 +863,21 @@ bool NotesEdit::WordKey(const QKeyEvent& event)
 void NotesEdit::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const int clicked = cursorForPosition(event->position().toPoint()).position();
+    const QPointF place = Place(event->position());
     QPlainTextEdit::mouseDoubleClickEvent(event);
-    QTextCursor cursor = textCursor();
-    if (event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton || !(textInteractionFlags() & Qt::TextSelectableByMouse))
         return;
+    SelectClickedWord(clicked);
+    // Qt keeps the word it selected for a drag or a Shift+click to extend,
+    // and takes a press within the double click interval for a third click.
+    word_ = textCursor();
+    triplePlace_ = place;
+    triple_.start(QGuiApplication::styleHints()->mouseDoubleClickInterval(), this);
+}
+
+void NotesEdit::SelectClickedWord(int clicked)
+{
+    QTextCursor cursor = textCursor();
     // Qt selects the word at the place clicked within its block: from the
     // start of the word before the next character (the character before
     // the place, at the block's end), to that word's end. The same over
@@ -830,6 +902,202 @@ void NotesEdit::mouseDoubleClickEvent(QMouseEvent* event)
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
     setTextCursor(cursor);
+}
+
+void NotesEdit::mousePressEvent(QMouseEvent* event)
+{
+    const QTextCursor before = textCursor();
+    const int h = horizontalScrollBar()->value();
+    const int v = verticalScrollBar()->value();
+    // Qt's third click: soon after a double click, near its place.
+    const bool third =
+        triple_.isActive() && (Place(event->position()) - triplePlace_).manhattanLength() <
+                                  QGuiApplication::styleHints()->startDragDistance();
+    QPlainTextEdit::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QTextCursor after = textCursor();
+    if (third) {
+        triple_.stop();
+        // Qt's third click selects the cursor's block and the character
+        // after it (its line end), and shows the cursor there: here the
+        // line whole, all its pieces, and the view where it was.
+        const QTextBlock block = document()->findBlock(after.selectionStart());
+        const int end =
+            std::min(block.position() + block.length(), document()->characterCount() - 1);
+        if (after.anchor() == block.position() && after.position() == end) {
+            const PieceKeeper& keeper = KeeperOf(*document());
+            QTextCursor line(document());
+            line.setPosition(LineStart(keeper, block));
+            line.setPosition(PastLineEnd(*document(), keeper, block), QTextCursor::KeepAnchor);
+            line_ = line;
+            SelectKeepingView(line, h, v);
+            return;
+        }
+    }
+    if (event->modifiers() == Qt::ShiftModifier &&
+        (textInteractionFlags() & Qt::TextSelectableByMouse)) {
+        // Qt extends from the word or the line it keeps within a piece;
+        // here from the one over the line, the pointer where the view was
+        // (Qt's extension has shown its own).
+        horizontalScrollBar()->setValue(h);
+        verticalScrollBar()->setValue(v);
+        const int hit = cursorForPosition(event->position().toPoint()).position();
+        const QTextCursor cursor = line_.hasSelection() ? LinewiseSelection(hit)
+                                   : word_.hasSelection()
+                                       ? WordwiseSelection(before, hit, event->position().x())
+                                       : after;
+        if (cursor.anchor() != after.anchor() || cursor.position() != after.position()) {
+            setTextCursor(cursor);
+            ensureCursorVisible();
+        }
+        return;
+    }
+    // A press that placed the cursor ends the word and the line; one in
+    // the selection (which a move would drag) keeps them, as Qt's.
+    pressDrags_ = after.hasSelection();
+    if (!pressDrags_)
+        word_ = line_ = QTextCursor();
+}
+
+void NotesEdit::mouseMoveEvent(QMouseEvent* event)
+{
+    const QTextCursor before = textCursor();
+    QPlainTextEdit::mouseMoveEvent(event);
+    if (!(event->buttons() & Qt::LeftButton) || pressDrags_ ||
+        !(line_.hasSelection() || word_.hasSelection()))
+        return;
+    // Qt extends by words or lines within a piece; here over the line.
+    // Its drag shows no more than its autoscroll does.
+    const int hit = cursorForPosition(event->position().toPoint()).position();
+    const QTextCursor cursor = line_.hasSelection()
+                                   ? LinewiseSelection(hit)
+                                   : WordwiseSelection(before, hit, event->position().x());
+    const QTextCursor now = textCursor();
+    if (cursor.anchor() != now.anchor() || cursor.position() != now.position())
+        SelectKeepingView(cursor, horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+void NotesEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    pressDrags_ = false;
+    QPlainTextEdit::mouseReleaseEvent(event);
+}
+
+void NotesEdit::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == triple_.timerId()) {
+        triple_.stop();
+        return;
+    }
+    QPlainTextEdit::timerEvent(event);
+}
+
+QPointF NotesEdit::Place(QPointF point) const
+{
+    return point + QPointF(horizontalScrollBar()->value(),
+                           verticalScrollBar()->value() * fontMetrics().lineSpacing());
+}
+
+void NotesEdit::SelectKeepingView(const QTextCursor& cursor, int h, int v)
+{
+    setTextCursor(cursor);
+    horizontalScrollBar()->setValue(h);
+    verticalScrollBar()->setValue(v);
+}
+
+qreal NotesEdit::XOf(int position) const
+{
+    const QTextBlock block = document()->findBlock(position);
+    const int at = position - block.position();
+    // (The block's geometry lays it out where it was not yet.)
+    const qreal left = blockBoundingGeometry(block).translated(contentOffset()).left();
+    const QTextLine row = block.layout()->lineForTextPosition(at);
+    return left + (row.isValid() ? row.cursorToX(at) : 0.0);
+}
+
+QTextCursor NotesEdit::LinewiseSelection(int hit) const
+{
+    // Within the line selected: that line; before it: from its end to the
+    // start of the line at `hit`; after it: from its start past the end
+    // of the line at `hit`.
+    const PieceKeeper& keeper = KeeperOf(*document());
+    const int at = keeper.Logical(hit);
+    if (at >= keeper.Logical(line_.selectionStart()) && at <= keeper.Logical(line_.selectionEnd()))
+        return line_;
+    const QTextBlock block = document()->findBlock(hit);
+    QTextCursor cursor(document());
+    if (at < keeper.Logical(line_.position())) {
+        cursor.setPosition(line_.selectionEnd());
+        cursor.setPosition(LineStart(keeper, block), QTextCursor::KeepAnchor);
+    } else {
+        cursor.setPosition(line_.selectionStart());
+        cursor.setPosition(PastLineEnd(*document(), keeper, block), QTextCursor::KeepAnchor);
+    }
+    return cursor;
+}
+
+QTextCursor NotesEdit::WordwiseSelection(const QTextCursor& before, int hit, qreal x) const
+{
+    const QTextDocument& document = *this->document();
+    const PieceKeeper& keeper = KeeperOf(*this->document());
+    const int at = keeper.Logical(hit);
+    if (at >= keeper.Logical(word_.selectionStart()) && at <= keeper.Logical(word_.selectionEnd()))
+        return word_;
+    // The word at `hit`, as Qt's QTextCursor::StartOfWord and EndOfWord
+    // find it over the line whole; Qt leaves the selection where either
+    // does not move or the word is empty.
+    const std::optional<int> start = StartOfWord(document, keeper, hit);
+    if (!start)
+        return before;
+    const std::optional<int> end = EndOfWord(document, keeper, *start);
+    if (!end || keeper.Logical(*end) == keeper.Logical(*start))
+        return before;
+    // Qt takes a word on one row only, and the pointer within it: the
+    // rows here are those of the line, a piece's edge no row's end. The
+    // distances to the word's ends go along the row, over the edges.
+    const auto oneRow = [this, &document](int from, int to) {
+        for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
+            const int a = std::max(from, block.position()) - block.position();
+            const int b = std::min(to, block.position() + TextLength(block)) - block.position();
+            static_cast<void>(blockBoundingGeometry(block));  // lays the block out where not yet
+            const QTextLayout* layout = block.layout();
+            if (layout->lineForTextPosition(a).lineNumber() !=
+                layout->lineForTextPosition(b).lineNumber())
+                return false;
+            if (block.position() + TextLength(block) >= to)
+                break;
+        }
+        return true;
+    };
+    const auto along = [this, &document](int from, int to) {
+        const int sign = from <= to ? 1 : -1;
+        if (from > to)
+            std::swap(from, to);
+        qreal width = 0;
+        for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
+            const int a = std::max(from, block.position());
+            const int b = std::min(to, block.position() + TextLength(block));
+            width += XOf(b) - XOf(a);
+            if (block.position() + TextLength(block) >= to)
+                break;
+        }
+        return sign * width;
+    };
+    if (!oneRow(*start, *end))
+        return before;
+    const qreal past = x - XOf(hit);
+    const qreal toStart = along(*start, hit) + past;
+    const qreal toEnd = along(hit, *end) - past;
+    if (toStart < 0 || toEnd < 0)
+        return before;
+    // The word double clicked stays selected: the selection goes from its
+    // far end to the nearer end of the word at `hit`.
+    QTextCursor cursor(this->document());
+    cursor.setPosition(at < keeper.Logical(word_.position()) ? word_.selectionEnd()
+                                                             : word_.selectionStart());
+    cursor.setPosition(toStart < toEnd ? *start : *end, QTextCursor::KeepAnchor);
+    return cursor;
 }
 
 void NotesEdit::keyPressEvent(QKeyEvent* event)

@@ -21,8 +21,10 @@
 // ends (none between the pieces of a line).
 #pragma once
 
+#include <QBasicTimer>
 #include <QPlainTextEdit>
 #include <QStringList>
+#include <QTextCursor>
 
 class QInputMethodEvent;
 class QMimeData;
@@ -60,8 +62,16 @@ protected:
     // edge, from either side of it; the word keys (Ctrl+Left, Ctrl+Right,
     // Ctrl+Backspace, Ctrl+Delete, with Shift) step over the line whole.
     void keyPressEvent(QKeyEvent* event) override;
-    // A double click selects a word over a piece's edge whole.
+    // A double click selects a word over a piece's edge whole; a third
+    // click the line whole (all its pieces and its line end), the view
+    // left where it is. A drag or a Shift+click after them extends the
+    // selection word by word or line by line over the line, as a plain
+    // editor does within its one block.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
     // A move of text within the panel goes through the keeper too.
     void dropEvent(QDropEvent* event) override;
     // An input method's commit string goes in as typed text; its
@@ -90,9 +100,35 @@ private:
     // After the block: the keeper's change count it left.
     void Stamp();
 
+    // The word a double click selects at panel position `clicked`.
+    void SelectClickedWord(int clicked);
+    // The selection a drag or a Shift+click to panel position `hit` (the
+    // pointer at viewport x `x`) makes after a double click: Qt's
+    // extension by words, over the line whole; `before` where Qt's would
+    // leave the selection as it was.
+    QTextCursor WordwiseSelection(const QTextCursor& before, int hit, qreal x) const;
+    // The same after a triple click: whole lines.
+    QTextCursor LinewiseSelection(int hit) const;
+    // The viewport x of panel position `position` on its row.
+    qreal XOf(int position) const;
+    // Where viewport point `point` is in the panel's text, as far as a
+    // triple click's nearness goes (the rows scrolled counted).
+    QPointF Place(QPointF point) const;
+    // Sets the selection, the view left as it was (at `h`, `v`).
+    void SelectKeepingView(const QTextCursor& cursor, int h, int v);
+
     // A selection of a piece's edge alone (the end of one row, the start of
     // the next: no character of the line) is no selection.
     void CollapseEdgeSelection();
+
+    // The word a double click selected and the line a triple click did
+    // (no selection: none), as Qt keeps its own within a piece: a press
+    // without Shift that places the cursor ends them.
+    QTextCursor word_;
+    QTextCursor line_;
+    QBasicTimer triple_;       // a press now may be a triple click
+    QPointF triplePlace_;      // near the double click's Place
+    bool pressDrags_ = false;  // a press in the selection, which a move drags
 
     bool dropping_ = false;  // within a drop's edit block
     LastEdit last_;

@@ -24,7 +24,12 @@ void FitCaption(QWidget& window)
     const int need = CaptionWidth(window, window.windowTitle());
     QLayout* layout = window.layout();
     if (layout == nullptr || layout->sizeConstraint() != QLayout::SetFixedSize) {
-        window.setMinimumWidth(need);
+        // A minimum width set on a window takes the place of its layout's:
+        // with a short caption the frequency dialog of a polar plot was made
+        // narrower than its label and list, and cut the label. The window
+        // keeps the wider of the two.
+        window.setMinimumWidth(
+            std::max(need, layout != nullptr ? layout->totalMinimumSize().width() : 0));
         return;
     }
     // The layout sets the window's size from its own hint: the width goes

@@ -13,5 +13,6 @@ int CaptionWidth(const QWidget& window, const QString& caption);
 // whose layout fixes its size gets the width through the layout, once (call
 // it after the layout is built); any other takes it as its minimum width,
 // again at each call, so a window whose caption changes calls it after each
-// change.
+// change (never less than its layout's minimum width, which a minimum set on
+// the window would otherwise replace).
 void FitCaption(QWidget& window);

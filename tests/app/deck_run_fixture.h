@@ -140,19 +140,26 @@ protected:
     // Triggers the window's results action `action` for frequency `f`:
     // `selectFreq` (the window's frequency dialog) picks it, and the cut
     // dialog that follows, where the step gets that far, is taken as it
-    // stands.
+    // stands. The answers belong to this call: where the step stopped before
+    // a dialog they wait for (a box, a disabled action, a failed assertion),
+    // they go with it and never act later on dialogs gone by then.
     void PlotFrequency(TForm_SelectFreq& selectFreq, int f, const QString& action)
     {
-        QTimer::singleShot(0, [&] {
+        QObject answers;
+        QTimer::singleShot(0, &answers, [&] {
             selectFreq.ComboBox_ListFreq->setCurrentIndex(f);
-            QTimer::singleShot(0, [&] {
+            QTimer::singleShot(0, &answers, [&] {
                 auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-                if (dialog != nullptr && dialog != &selectFreq)
-                    dialog->findChild<QPushButton*>(QStringLiteral("Button_OK"))->click();
+                if (dialog == nullptr || dialog == &selectFreq)
+                    return;
+                if (auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("Button_OK")))
+                    ok->click();
             });
             selectFreq.Button_OK->click();
         });
-        window->findChild<QAction*>(action)->trigger();
+        QAction* command = window->findChild<QAction*>(action);
+        ASSERT_NE(command, nullptr) << action.toStdString();
+        command->trigger();
     }
 
     // The texts of the boxes shown from `from` on.

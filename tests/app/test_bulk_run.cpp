@@ -26,13 +26,17 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
+#include <QTextCursor>
 
 #include <algorithm>
 #include <cerrno>
 #include <complex>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +88,28 @@ protected:
         dialogs.QueueFiles(paths, 2);
         window->Simulate_RunBulk->trigger();
     }
+    // The box that ends a bulk run through all its decks.
+    QString Completed(int run, int of, int skipped = 0) const
+    {
+        const QString text =
+            QStringLiteral("The bulk simulation was completed: %1 of %2 NEC file(s) run")
+                .arg(run)
+                .arg(of);
+        if (skipped == 0)
+            return text + '.';
+        return text + QStringLiteral(", %1 skipped; the notes and %2 name them.")
+                          .arg(skipped)
+                          .arg(QDir::toNativeSeparators(PathOf("BulkRun.log")));
+    }
+    // The window started again on empty model containers, as StartBulk
+    // leaves it.
+    TForm_Main& StartBulkAfresh()
+    {
+        window.reset();
+        ReleaseModelContainers();
+        CreateModelContainers();
+        return StartBulk();
+    }
     // The notes panel shows the banner of a new project and nothing else.
     static bool HoldsOnlyTheBanner(const TForm_Main& w)
     {
@@ -129,7 +155,8 @@ TEST_F(BulkRun, DefaultWriterLeavesTheResultListsPatterns)
         EXPECT_TRUE(lines.size() > 2 && lines[2].contains(';')) << name;
     }
     EXPECT_TRUE(fieldLists.empty());
-    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    EXPECT_EQ(dialogs.Texts(), QStringList{Completed(1, 1)})
+        << dialogs.Texts().join('|').toStdString();
 }
 
 // A progress window that presses "Abort" as soon as the far field of the
@@ -207,11 +234,12 @@ TEST_F(BulkRun, ARunAfterAnAbortedOneLeavesNoLogOfTheAbortedRun)
         const char* name;
         const char* b2;   // the second run's deck b2.nec
         const char* log;  // the second run's summary; nullptr: no log
+        int skipped;      // by the second run
     };
     const Case cases[] = {
-        {"every deck runs", kDipole, nullptr},
+        {"every deck runs", kDipole, nullptr, 0},
         {"a deck is skipped", " \r\n",
-         "BULK RUN: 2 of 3 NEC file(s) run, 1 skipped\nSkipped %1: empty file\n"},
+         "BULK RUN: 2 of 3 NEC file(s) run, 1 skipped\nSkipped %1: empty file\n", 1},
     };
     platform::RecordingLaunchResponder launches;
     launches.installed = false;  // the program stays open after the abort
@@ -243,7 +271,8 @@ TEST_F(BulkRun, ARunAfterAnAbortedOneLeavesNoLogOfTheAbortedRun)
         aborter->abortAt = 0;
         dialogs.shown.clear();
         RunBulk({"b1.nec", "b2.nec", "b3.nec"});
-        EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+        EXPECT_EQ(dialogs.Texts(), QStringList{Completed(3 - c.skipped, 3, c.skipped)})
+            << dialogs.Texts().join('|').toStdString();
         EXPECT_TRUE(Exists("b3.emm"));
         if (c.log == nullptr) {
             EXPECT_FALSE(Exists("BulkRun.log"));
@@ -271,7 +300,8 @@ TEST_F(BulkRun, AnEarlierLogThatCannotBeDeletedIsNamed)
     EXPECT_EQ(w.MemoSide->toPlainText(), "    VELMOR WIRE ANTENNA SIMULATION\n" + QString(51, '-') +
                                              "\n\nCan't delete the summary file " +
                                              PathOf("BulkRun.log") + " of an earlier bulk run.");
-    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    EXPECT_EQ(dialogs.Texts(), QStringList{Completed(1, 1)})
+        << dialogs.Texts().join('|').toStdString();
 }
 
 TEST_F(BulkRun, DipoleLeavesItsProjectAndExports)
@@ -304,7 +334,8 @@ TEST_F(BulkRun, DipoleLeavesItsProjectAndExports)
     QFile notes(PathOf("dipole.txt"));
     ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
     EXPECT_TRUE(notes.readAll().contains("dipole"));
-    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    EXPECT_EQ(dialogs.Texts(), QStringList{Completed(1, 1)})
+        << dialogs.Texts().join('|').toStdString();
 }
 
 // After the run the model is empty and has no results: the Feeder and
@@ -414,7 +445,8 @@ TEST_F(BulkRun, DecksWithErrorsAreSkippedAndSummarised)
     RunBulk({"a.nec", "gx.nec", "b.nec", "bad.nec", "refused.nec", "c.nec", "empty.nec",
              "binary.nec", "nowires.nec"});
 
-    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    EXPECT_EQ(dialogs.Texts(), QStringList{Completed(3, 9, 6)})
+        << dialogs.Texts().join('|').toStdString();
     for (const char* name : {"a_Zin.csv", "b_Zin.csv", "c_Zin.csv"})
         EXPECT_TRUE(Exists(name)) << name;
     for (const char* name : {"gx.emm", "bad.emm", "empty.emm", "binary.emm", "nowires.emm",
@@ -451,7 +483,8 @@ TEST_F(BulkRun, DeckWithoutSourcesIsSkippedWithoutABox)
     Put("nosource.nec", deck.readAll());
     Put("dipole.nec", kDipole);
     RunBulk({"nosource.nec", "dipole.nec"});
-    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    EXPECT_EQ(dialogs.Texts(), QStringList{Completed(1, 2, 1)})
+        << dialogs.Texts().join('|').toStdString();
     for (const char* name : {"nosource.emm", "nosource.txt", "nosource.wre", "nosource.cur",
                              "nosource_Zin.csv", "nosource_PowerBudget.csv"})
         EXPECT_FALSE(Exists(name)) << name;
@@ -481,7 +514,8 @@ TEST_F(BulkRun, DeckWhoseResultFileCannotBeMadeIsSkippedWithTheReason)
         platform::ScopedFileOps guard(fails);
         RunBulk({"dipole.nec"});
     }
-    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    EXPECT_EQ(dialogs.Texts(), QStringList{Completed(0, 1, 1)})
+        << dialogs.Texts().join('|').toStdString();
     for (const char* name : {"dipole.emm", "dipole.cur", "dipole_Zin.csv", "Efield.tmp"})
         EXPECT_FALSE(Exists(name)) << name;
     const QStringList expected = {
@@ -512,7 +546,8 @@ TEST_F(BulkRun, DeckThatDoesNotFitInMemoryIsSkippedWithThatReason)
         ASSERT_TRUE(responder.fault && responder.fault->Fired());
         responder.fault.reset();
     }
-    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    EXPECT_EQ(dialogs.Texts(), QStringList{Completed(1, 3, 2)})
+        << dialogs.Texts().join('|').toStdString();
     EXPECT_FALSE(Exists("first.emm"));
     EXPECT_TRUE(Exists("dipole_Zin.csv"));
     const QStringList expected = {
@@ -555,7 +590,9 @@ TEST_F(BulkRun, DecksRefusedInARowLeaveTheReserveHeld)
     EXPECT_EQ(reserve.RefusalsWithoutReserve(), 0);
     Put("dipole.nec", kDipole);
     RunBulk({"dipole.nec"});
-    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    EXPECT_EQ(dialogs.Texts(),
+              (QStringList{Completed(0, 1, 1), Completed(0, 1, 1), Completed(1, 1)}))
+        << dialogs.Texts().join('|').toStdString();
     EXPECT_TRUE(Exists("dipole_Zin.csv"));
 }
 
@@ -595,7 +632,8 @@ TEST_F(BulkRun, RefusalAfterTheImportSaysNotEnoughMemoryWithTheDeck)
         Form_Processing->removeEventFilter(&count);
         responder.fault.reset();
     }
-    ASSERT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    ASSERT_EQ(dialogs.Texts(), (QStringList{Completed(1, 1), Completed(1, 1)}))
+        << dialogs.Texts().join('|').toStdString();
     const long beforeWindow = count.at;
     ASSERT_GT(beforeWindow, 40);
     const testsupport::HeldReserve reserve;
@@ -629,7 +667,8 @@ TEST_F(BulkRun, RefusalAfterTheImportSaysNotEnoughMemoryWithTheDeck)
     dialogs.shown.clear();
     QFile::remove(PathOf("dipole_Zin.csv"));
     RunBulk({"dipole.nec"});
-    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    EXPECT_EQ(dialogs.Texts(), QStringList{Completed(1, 1)})
+        << dialogs.Texts().join('|').toStdString();
     EXPECT_TRUE(Exists("dipole_Zin.csv"));
 }
 
@@ -650,7 +689,8 @@ TEST_F(BulkRun, DeckWithASingularSystemIsSkippedWithItsNotice)
     Put("dipole.nec", kDipole);
     RunBulk({"copy.nec", "dipole.nec"});
     EXPECT_FALSE(ticker.TimedOut());
-    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    EXPECT_EQ(dialogs.Texts(), QStringList{Completed(1, 2, 1)})
+        << dialogs.Texts().join('|').toStdString();
     for (const char* name : {"copy.emm", "copy.wre", "copy.cur", "copy_Zin.csv"})
         EXPECT_FALSE(Exists(name)) << name;
     EXPECT_TRUE(Exists("dipole_Zin.csv"));
@@ -674,6 +714,9 @@ TEST_F(BulkRun, UnwritableProjectFileEndsTheRun)
     ASSERT_TRUE(QDir(Folder()).mkdir("dipole.emm"));
     RunBulk({"dipole.nec", "second.nec"});
     EXPECT_EQ(dialogs.Texts().filter("Can't open bulk simulation files.").size(), 1);
+    // The error's box is the run's last word: no box says it was completed.
+    EXPECT_EQ(dialogs.Texts().filter("completed").size(), 0)
+        << dialogs.Texts().join('|').toStdString();
     EXPECT_FALSE(Exists("second.emm"));
     EXPECT_FALSE(w.BulkRunInProgress);
     EXPECT_EQ(AppSettings.CalculateHfield, 0);
@@ -715,7 +758,8 @@ TEST_F(BulkRun, TheProjectIsSavedUnderItsLockInOneCommit)
     AppSettings.ProjectModified = 0;
     dialogs.shown.clear();
     RunBulk({"dipole.nec"});
-    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    EXPECT_EQ(dialogs.Texts(), QStringList{Completed(1, 1)})
+        << dialogs.Texts().join('|').toStdString();
     EXPECT_TRUE(Exists("dipole.txt"));
     EXPECT_GT(QFileInfo(PathOf("dipole.wre")).size(), 10);
     EXPECT_EQ(QDir(Folder()).entryList({"*~"}, QDir::AllEntries | QDir::System), QStringList());
@@ -739,6 +783,8 @@ TEST_F(BulkRun, CancelledDialogImportsNothing)
     TForm_Main& w = StartBulk();
     AppSettings.CalculateHfield = 0;
     w.MemoSide->setPlainText("my notes");
+    // The changed notes are asked for; "No" lets them go.
+    dialogs.QueueAnswer(platform::MessageResult::No);
     dialogs.QueueFileCancel();
     w.Simulate_RunBulk->trigger();
     ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
@@ -748,6 +794,202 @@ TEST_F(BulkRun, CancelledDialogImportsNothing)
     EXPECT_TRUE(HoldsOnlyTheBanner(w));
     EXPECT_FALSE(w.BulkRunInProgress);
     EXPECT_EQ(AppSettings.CalculateHfield, 0);
+}
+
+// The files of `folder`, by name.
+std::map<QString, QByteArray> FilesIn(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        QFile f(dir.filePath(name));
+        files[name] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+    }
+    return files;
+}
+
+// A bulk run over a project open in the window, with or without wires,
+// changed (a line typed into its notes) or not. Nothing the user had is
+// lost: a changed project gets the save question whatever the model holds
+// (Cancel ends the command before anything is done, Yes saves the typed
+// line, No leaves the saved files as they were), an unchanged one none; the
+// run never writes the project's files; and the window ends on a new
+// project, so that a later Save writes none of them either.
+TEST_F(BulkRun, AnOpenProjectIsAskedForAndNeverOverwritten)
+{
+    using R = platform::MessageResult;
+    struct Case {
+        const char* name;
+        bool wires;
+        bool typed;               // a line typed into the notes after the save
+        std::optional<R> answer;  // to the save question; none: not asked
+    };
+    const Case cases[] = {
+        {"no wires, changed, Yes", false, true, R::Yes},
+        {"no wires, changed, No", false, true, R::No},
+        {"no wires, changed, Cancel", false, true, R::Cancel},
+        {"no wires, unchanged", false, false, std::nullopt},
+        {"wires, changed, Yes", true, true, R::Yes},
+        {"wires, changed, No", true, true, R::No},
+        {"wires, changed, Cancel", true, true, R::Cancel},
+        {"wires, unchanged", true, false, std::nullopt},
+    };
+    const QString typed = QStringLiteral("a line typed");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Answers a case before did not take are not this case's.
+        dialogs.answers.clear();
+        dialogs.files.clear();
+        TForm_Main& w = StartBulkAfresh();
+        const QString project = PathOf("proj");
+        ASSERT_TRUE(QDir(project).removeRecursively());
+        ASSERT_TRUE(QDir(Folder()).mkpath("proj"));
+        for (const char* name : {"dipole.emm", "dipole.txt", "dipole.wre"})
+            QFile::remove(PathOf(name));
+        Put("dipole.nec", kDipole);
+
+        // The project: notes, a frequency sweep, wires or none, saved.
+        if (c.wires)
+            AddWire();
+        ChangeSetup(w, [](SetupValues& v) {
+            v.FreqMode = 2;
+            v.LinLog = 0;
+            v.FreqStart = "100";
+            v.FreqStep = "10";
+            v.FreqStop = "200";
+        });
+        ASSERT_TRUE(w.ApplyConfiguration(nullptr));
+        w.MemoSide->setPlainText("the project's notes");
+        dialogs.QueueFile(project + "/mine.emm");
+        w.findChild<QAction*>("SaveAs1")->trigger();
+        ASSERT_EQ(w.windowTitle(), "VELMOR - mine");
+        ASSERT_EQ(AppSettings.ProjectModified, 0);
+        const std::map<QString, QByteArray> saved = FilesIn(project);
+        ASSERT_TRUE(saved.count("mine.emm") && saved.count("mine.txt"));
+        if (c.typed) {
+            w.MemoSide->moveCursor(QTextCursor::End);
+            QTest::keyClick(w.MemoSide, Qt::Key_Return);
+            QTest::keyClicks(w.MemoSide, typed);
+            ASSERT_EQ(AppSettings.ProjectModified, 1);
+        }
+        const QString notes = w.MemoSide->toPlainText();
+        const unsigned wires = ModelWireList->WireCount();
+
+        dialogs.shown.clear();
+        dialogs.fileDialogs.clear();
+        if (c.answer)
+            dialogs.QueueAnswer(*c.answer);
+        if (c.answer != R::Cancel)
+            dialogs.QueueFiles({PathOf("dipole.nec")}, 2);
+        w.Simulate_RunBulk->trigger();
+
+        // The save question where the project was changed, and only there.
+        const QStringList asked = dialogs.Texts().filter("Do you want to save changes");
+        EXPECT_EQ(asked,
+                  c.answer ? QStringList{"Do you want to save changes to mine?"} : QStringList())
+            << dialogs.Texts().join('|').toStdString();
+        if (c.answer == R::Cancel) {
+            // Nothing was done.
+            EXPECT_TRUE(dialogs.fileDialogs.empty());
+            EXPECT_FALSE(Exists("dipole.emm"));
+            EXPECT_EQ(ModelWireList->WireCount(), wires);
+            EXPECT_EQ(w.MemoSide->toPlainText(), notes);
+            EXPECT_EQ(w.windowTitle(), "VELMOR - mine");
+            EXPECT_EQ(AppSettings.ProjectModified, 1);
+            EXPECT_EQ(w.Setup->Values().FreqMode, 2);
+            EXPECT_TRUE(FilesIn(project) == saved);
+            continue;
+        }
+        EXPECT_TRUE(Exists("dipole.emm"));
+        EXPECT_EQ(dialogs.Texts().filter("completed"), QStringList{Completed(1, 1)});
+        // The project's files: the typed line where the user saved it, else
+        // as they were saved.
+        const std::map<QString, QByteArray> after = FilesIn(project);
+        if (c.answer == R::Yes) {
+            ASSERT_TRUE(after.count("mine.txt"));
+            EXPECT_TRUE(after.at("mine.txt").contains(typed.toUtf8()));
+            EXPECT_EQ(after.size(), saved.size());
+            EXPECT_TRUE(after.at("mine.emm") == saved.at("mine.emm"));
+        } else {
+            EXPECT_TRUE(after == saved);
+        }
+        // The window on a new project with nothing of the decks' to lose.
+        EXPECT_STRNE(AppSettings.ProjectName, "mine");
+        EXPECT_EQ(w.windowTitle(), "VELMOR - " + QString::fromLatin1(AppSettings.ProjectName));
+        EXPECT_TRUE(QString::fromLatin1(AppSettings.ProjectName).startsWith("Project"));
+        EXPECT_EQ(ModelWireList->Head(), nullptr);
+        EXPECT_EQ(AppSettings.ProjectModified, 0);
+        EXPECT_TRUE(HoldsOnlyTheBanner(w)) << w.MemoSide->toPlainText().toStdString();
+        // A later Save writes none of the project's files (the new project
+        // has none: its Save As is cancelled).
+        dialogs.QueueFileCancel();
+        w.findChild<QAction*>("Save1")->trigger();
+        EXPECT_TRUE(FilesIn(project) == after);
+    }
+}
+
+// A deck's project keeps the notes the window's run of the same deck writes
+// (the deck imported, then Run ALL with the near magnetic field): the same
+// lines, among them the deck's power note and the completion line. One
+// deck for each kind of power note.
+TEST_F(BulkRun, TheProjectsNotesAreThoseOfTheWindowsRun)
+{
+    struct Case {
+        const char* name;
+        QByteArray deck;
+        const char* note;  // the power note's words
+    };
+    const auto dataDeck = [](const char* name) {
+        QFile f(QStringLiteral(VELMOR_TEST_DATA_DIR "/nec/") + QLatin1String(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        return f.readAll();
+    };
+    const Case cases[] = {
+        {"input resistance withheld", dataDeck("small-loop-5khz.nec"),
+         "Input resistance below what the solve resolves"},
+        {"radiated power unresolved",
+         "CM 0.3 m copper loop at 1 kHz\nCE\nGA 1 96 0.15 0 360 0.001\nGE 0\nLD 5 1 0 0 5.8E7 "
+         "0\nEX 0 1 1 0 1 0\nFR 0 1 0 0 0.001 0\nEN\n",
+         "the model's radiated power is below what input minus loss resolves"},
+        {"sphere disagreement", dataDeck("resistive-loop-perfect-ground.nec"),
+         "input minus loss disagrees with the power the far-field sphere collects"},
+    };
+    const QString completed = QStringLiteral(
+        "The simulation was completed: Currents, Far-Field, Near E-Field, Near H-Field computed.");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put("deck.nec", c.deck);
+
+        // The window's run, the last progress window's OK pressed.
+        TForm_Main& w = StartBulkAfresh();
+        AppSettings.CalculateHfield = 1;
+        testsupport::EventTicker ticker([] {
+            if (Form_Processing != nullptr && Form_Processing->isVisible() &&
+                Form_Processing->Button_Abort->text() == "OK")
+                Form_Processing->Button_Abort->click();
+        });
+        dialogs.QueueFile(PathOf("deck.nec"), 2);
+        w.File_ImportWiresNEC->trigger();
+        ASSERT_NE(ModelWireList->Head(), nullptr);
+        w.Simulate_RunALL->trigger();
+        const QStringList windowLines = w.MemoSide->toPlainText().split('\n');
+        EXPECT_TRUE(windowLines.filter(c.note).size() == 1) << windowLines.join('\n').toStdString();
+        EXPECT_TRUE(windowLines.contains(completed)) << windowLines.join('\n').toStdString();
+
+        // The bulk run of the deck, in a window started afresh.
+        StartBulkAfresh();
+        dialogs.shown.clear();
+        RunBulk({"deck.nec"});
+        EXPECT_EQ(dialogs.Texts(), QStringList{Completed(1, 1)})
+            << dialogs.Texts().join('|').toStdString();
+        QFile notes(PathOf("deck.txt"));
+        ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(notes.readAll());
+        text.replace("\r\n", "\n");
+        if (text.endsWith('\n'))
+            text.chop(1);
+        EXPECT_EQ(text.split('\n'), windowLines);
+    }
 }
 
 }  // namespace

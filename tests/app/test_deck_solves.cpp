@@ -361,7 +361,8 @@ TEST_F(RunAllNoiseTest, SmallLoopsShowNoNumberFormedFromNoise)
         EXPECT_EQ(r.failure, "");
         EXPECT_EQ(r.boxes, QStringList());
         EXPECT_TRUE(r.notes.contains(
-            QStringLiteral("Input resistance below what the solve resolves (1.92732E-10 Ohm) at ") +
+            QStringLiteral("Input resistance below what the solve resolves (the bound is "
+                           "1.92732E-10 Ohm) at ") +
             d.frequencies +
             ": no input power, VSWR or S11 is shown there, nor a gain or efficiency formed from "
             "the input power"))
@@ -740,9 +741,9 @@ TEST_F(RunAllPlotsTest, ScaledOutputsOfTheLoopSweepUseNoNoiseInputPower)
     ASSERT_NE(wire.FindSource(0), nullptr);
     CurrentWire = &wire;  // the wire-current plot's wire
     const std::vector<bool> resolved{false, false, false, true, true};
-    const QString reason =
-        QStringLiteral("Input resistance below what the solve resolves (1.92732E-10 Ohm) at %1 "
-                       "MHz: there is no input power to scale to.");
+    const QString reason = QStringLiteral(
+        "Input resistance below what the solve resolves (the bound is 1.92732E-10 Ohm) at %1 "
+        "MHz: there is no input power to scale to.");
 
     AppSettings.SetInputPowerOn = 0;
     QString leftOut = QStringLiteral("unchanged");
@@ -838,10 +839,10 @@ TEST_F(RunAllPlotsTest, SetInputPowerSweepsOfTheLoopShowTheSoundFrequencies)
     platform::ScopedDialogResponder boxGuard(boxes);
     AppSettings.SetInputPowerOn = 1;
     AppSettings.InputPower = 1000.0;
-    const QString leftOut =
-        QStringLiteral("The %1 shows the other frequencies and leaves these out. Input resistance "
-                       "below what the solve resolves (1.92732E-10 Ohm) at 0.001, 0.01, 0.1 MHz: "
-                       "there is no input power to scale to.");
+    const QString leftOut = QStringLiteral(
+        "The %1 shows the other frequencies and leaves these out. Input resistance "
+        "below what the solve resolves (the bound is 1.92732E-10 Ohm) at 0.001, 0.01, 0.1 MHz: "
+        "there is no input power to scale to.");
     // Each command: exactly one box, the note, shown before its viewer.
     const auto expectNoteBeforeViewer = [&](const QString& output, std::size_t from,
                                             const char* viewer) {

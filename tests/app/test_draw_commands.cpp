@@ -31,13 +31,17 @@
 #include "dialogs/shapes/TForm_TabularInput.h"
 #include "dialogs/shapes/TForm_TransLines.h"
 #include "dialogs/shapes/TForm_TruncCone.h"
+#include "model/Helpers.h"
+#include "model/TransLine.h"
 #include "model/Wire.h"
 #include "support/SettingsGuard.h"
+#include "support/TestNames.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <array>
 #include <functional>
@@ -575,31 +579,78 @@ protected:
     Wire* wire = nullptr;
 };
 
-// Opened in the main window at 1280 x 720, the table shows every column up to
-// Length whole beside the cable list, and fits the screen.
-TEST_F(TransLinesCommand, TableShowsItsColumnsThroughLengthAt1280By720)
+// Opened in the main window at 1280 x 720, the table shows every column and
+// every value in it whole (a length of 4.996540966666777 read "4...." and the
+// last loss and admittance columns lay past the scroll bar), beside the
+// cable list, and fits the screen.
+struct WholeColumnsCase {
+    const char* label;
+    double z0;
+    double vf;
+    double length;
+    complexd y1;
+};
+
+class TransLinesWhole : public TransLinesCommand,
+                        public ::testing::WithParamInterface<WholeColumnsCase> {};
+
+TEST_P(TransLinesWhole, TableShowsEveryColumnAndValueWholeAt1280By720)
 {
-    AddTransLine(1);
+    const WholeColumnsCase& c = GetParam();
+    auto l = std::make_unique<TransLine>();
+    l->Set({Centre(2), 0, 0}, {Centre(6), 0, 0}, 1, 1, 1, c.z0, c.vf, c.length, 0.1, 1e6, 1.0, 1e8,
+           c.y1, complexd(0, 0));
+    ModelTransLineList->Append(std::move(l));
     window->resize(1280, 720);
     QCoreApplication::processEvents();
-    int lengthRight = 0, viewport = 0, width = 0;
-    QString lengthTitle;
+    struct Seen {
+        QString text;
+        int width;  // the column's
+        int hint;   // what the column's texts need
+    };
+    std::vector<Seen> cells;
+    int lastRight = 0, viewport = 0, width = 0, scroll = -1;
     WhenModal([&](QDialog& d) {
         QCoreApplication::processEvents();
         TStringGrid& grid = *Form_TransLines->StringGridT;
-        lengthTitle = grid.Cells(6, 0).trimmed();
-        lengthRight = grid.columnViewportPosition(6) + grid.columnWidth(6);
         viewport = grid.viewport()->width();
+        scroll = grid.horizontalScrollBar()->maximum();
         width = d.frameGeometry().width();
-        d.grab().save(QDir::temp().filePath(QStringLiteral("velmor_translines_1280x720.png")));
+        for (int col = 0; col < grid.ColCount(); ++col) {
+            if (grid.isColumnHidden(col))
+                continue;
+            lastRight =
+                std::max(lastRight, grid.columnViewportPosition(col) + grid.columnWidth(col));
+            for (int row = 0; row < 3; ++row)
+                cells.push_back({grid.Cells(col, row), grid.columnWidth(col),
+                                 static_cast<QAbstractItemView&>(grid).sizeHintForColumn(col)});
+        }
+        d.grab().save(QDir::temp().filePath(
+            QStringLiteral("velmor_translines_1280x720_%1.png").arg(c.length)));
         d.close();
     });
     window->Draw_TransLines->trigger();
-    EXPECT_EQ(lengthTitle, QStringLiteral("Length"));
-    EXPECT_GT(lengthRight, 0);
-    EXPECT_LE(lengthRight, viewport);
+    ASSERT_EQ(cells.size(), 15u * 3u);
+    EXPECT_EQ(cells[6 * 3].text.trimmed(), QStringLiteral("Length"));
+    EXPECT_EQ(cells[6 * 3 + 2].text, FloatToText(c.length));
+    for (const Seen& cell : cells)
+        EXPECT_GE(cell.width, cell.hint) << cell.text.toStdString();
+    EXPECT_GT(lastRight, 0);
+    EXPECT_LE(lastRight, viewport);
+    EXPECT_EQ(scroll, 0);
     EXPECT_LE(width, 1280);
 }
+
+const WholeColumnsCase kWholeColumns[] = {
+    {"a deck's line", 50, 0.66, 4.996540966666777, complexd(0.001, -0.002)},
+    {"figures of a few digits", 52.5, 0.659, 4.996540966666777, complexd(0.00125, -0.0025)},
+    {"short figures", 50, 1, 1, complexd(0, 0)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, TransLinesWhole, ::testing::ValuesIn(kWholeColumns),
+                         [](const ::testing::TestParamInfo<WholeColumnsCase>& info) {
+                             return testsupport::TestNamePart(info.param.label);
+                         });
 
 TEST_F(TransLinesCommand, UnchangedTableKeepsTheResultsAndTheBox)
 {

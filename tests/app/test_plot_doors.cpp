@@ -236,7 +236,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DoorDeck{"line-fed-full-wave.nec"}, DoorDeck{"half-wave-line.nec"},
                       DoorDeck{"current-source-loop.nec"}, DoorDeck{"thin-loop-18seg-100hz.nec"},
                       DoorDeck{"resistive-loop-perfect-ground.nec"},
-                      DoorDeck{"loop-300m-10khz.nec"}, DoorDeck{"dipole-partial-grid.nec"}),
+                      DoorDeck{"loop-300m-10khz.nec"}, DoorDeck{"dipole-partial-grid.nec"},
+                      DoorDeck{"current-dipole-ground.nec"},
+                      DoorDeck{"real-ground-partial-grid.nec"},
+                      DoorDeck{"coarse-grid-lossless.nec"}),
     [](const ::testing::TestParamInfo<DoorDeck>& info) {
         return testsupport::TestNamePart(info.param.name);
     });

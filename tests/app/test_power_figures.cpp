@@ -919,7 +919,7 @@ TEST_F(PowerFiguresTest, DrawnCurrentSourcesUnderOtherRounding)
 // ground is also held to the small-loop theory with its image (a
 // directivity of 3); a resistive wire's charges add an electric dipole of
 // its own, and the pattern is the two together. Over a cut of the sphere,
-// the figures are left out with words.
+// the figures are the program's judging sphere's.
 struct LossyCase {
     const char* name;
     double sigma;
@@ -975,15 +975,9 @@ TEST_P(LossyLoopOverGround, SphereFiguresOrLeftOutWithWords)
     ASSERT_EQ(shown.boxes, QStringList());
     ASSERT_EQ(shown.grid.size(), 1u);
     SCOPED_TRACE(shown.notes.toStdString());
-    if (c.cut) {
-        // No sphere to hold input minus loss to: no radiated power,
-        // directivity or efficiency, and the notes say why.
-        for (int col : {kDir, kEff})
-            EXPECT_EQ(shown.grid[0][col], "") << col;
-        EXPECT_TRUE(shown.notes.contains(QString::fromLatin1(kNotRadiated)) ||
-                    shown.notes.contains(QString::fromLatin1(kNoRadiatedPower)));
-        return;
-    }
+    // Over a cut, the radiated power is the judging sphere's: the record's
+    // average density is the whole upper half space's, and the directivity
+    // is the cut's peak over it.
     ExpectLossyLoop(c, shown);
 }
 

@@ -40,6 +40,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -2137,14 +2138,16 @@ TEST_F(AbortRunTest, EveryRunCommandNotesItsAbortedSteps)
     }
 }
 
-// With the recovery program installed (a stand-in script beside the
-// executable), the abort starts it in the work folder and the program ends.
+// With the recovery program installed (a stand-in script in the program's
+// folder, a temporary one here: the build folder may be read-only), the
+// abort starts it in the work folder and the program ends.
 TEST_F(AbortRunTest, InstalledRecoveryProgramIsStartedAndTheProgramEnds)
 {
+    QTemporaryDir programs;
+    ASSERT_TRUE(programs.isValid());
+    platform::ScopedExecutableFolder programFolder(programs.path());
     const QString program = platform::SuiteProgramPath(QStringLiteral("vl_rescue"));
-    ASSERT_FALSE(program.isEmpty());
-    if (QFile::exists(program))
-        GTEST_SKIP() << "a vl_rescue is installed beside the tests";
+    ASSERT_EQ(program, QDir(programs.path()).filePath(QStringLiteral("vl_rescue")));
     {
         QFile script(program);
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
@@ -2152,10 +2155,6 @@ TEST_F(AbortRunTest, InstalledRecoveryProgramIsStartedAndTheProgramEnds)
         script.close();
         script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
     }
-    struct RemoveScript {
-        QString path;
-        ~RemoveScript() { QFile::remove(path); }
-    } removeScript{program};
     platform::QtLaunchResponder real;
     platform::ScopedLaunchResponder realGuard(real);
 

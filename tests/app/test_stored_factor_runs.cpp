@@ -117,16 +117,22 @@ protected:
         return out;
     }
 
-    complexd FirstImpedance() const
+    complexd FirstImpedance() const { return Impedances()[0]; }
+
+    // Every source's input impedance at the first frequency, in the
+    // model's order.
+    std::vector<complexd> Impedances() const
     {
-        const auto n = static_cast<std::uint16_t>(ModelWireList->Total());
+        const auto n = static_cast<std::uint16_t>(
+            ModelWireList->Total() + ModelConnectList->Count() + ModelGNDConnectList->Count());
+        const auto rows = static_cast<std::uint16_t>(n + ModelTransLineList->PortUnknowns);
         std::ifstream in(QDir(Folder()).filePath("current.tmp").toStdString(), std::ios::binary);
         platform::BinaryReader reader(in);
-        std::vector<complexd> currents(n);
-        EXPECT_TRUE(ReadComplexRecord(reader, 0, n, 1, currents));
+        std::vector<complexd> currents(rows);
+        EXPECT_TRUE(ReadComplexRecord(reader, 0, rows, 1, currents));
         std::vector<complexd> z(ModelWireList->WireCount() + 1);
         InputImpedances(*ModelWireList, n, currents.data(), AppSettings.Frequencies[0], z.data());
-        return z[0];
+        return z;
     }
 
     QString Notes() const { return window->MemoSide->toPlainText(); }
@@ -185,11 +191,107 @@ INSTANTIATE_TEST_SUITE_P(Precisions, LineLengthChange, ::testing::Values("4000",
                              return info.index == 0 ? std::string("Double") : std::string("Single");
                          });
 
+// Two 4.8 m dipoles 2.5 m apart at 30 MHz driven on their middle segments
+// (1 V and `second` V), tied by a `z0` line of 0.3 wavelength; Setup's size
+// threshold 0 (single precision), Run ALL; the line set to `length` in Draw
+// > Transmission Lines, Run ALL again; then the same model with its factors
+// dropped run from scratch. Near the line's half waves the sources'
+// single-precision rounding leaves its current to rounding, and a run from
+// scratch solves the frequency again in double precision: the rerun gives
+// its answer or its stop.
+struct TiedLengthCase {
+    const char* name;
+    const char* z0;
+    const char* second;
+    const char* length;
+};
+
+void PrintTo(const TiedLengthCase& c, std::ostream* os) { *os << c.name; }
+
+class SingleTiedRerun : public StoredFactorWindow,
+                        public ::testing::WithParamInterface<TiedLengthCase> {};
+
+TEST_P(SingleTiedRerun, GivesWhatAFreshRunGives)
+{
+    const TiedLengthCase& c = GetParam();
+    TForm_Main& w = Start();
+    WatchProgress(w, failure);
+    lines = std::make_unique<TForm_TransLines>(&w);
+    ImportDeckText(w, std::string("CM two dipoles tied by a line\nCE\n"
+                                  "GW 1 21 0 0 -2.4 0 0 2.4 0.001\n"
+                                  "GW 2 21 2.5 0 -2.4 2.5 0 2.4 0.001\nGE 0\nTL 1 11 2 11 ") +
+                          c.z0 + " 2.99792458 0 0 0 0\nEX 0 1 11 0 1 0\nEX 0 2 11 0 " + c.second +
+                          " 0\nFR 0 1 0 0 30 0\nEN\n");
+    ChangeSetup(w, [](SetupValues& v) {
+        v.SizeThreshold = QStringLiteral("0");
+        v.NGF = true;
+    });
+    const RunOutcome first = RunAll();
+    ASSERT_TRUE(first.kept) << first.failure.toStdString();
+    ASSERT_EQ(AppSettings.NgfReady, 1);
+
+    const QString length = QString::fromLatin1(c.length);
+    WhenModal([&length](QDialog& d) {
+        TEditableGrid& g = *Form_TransLines->StringGridT;
+        ASSERT_NEAR(g.Cells(6, 2).trimmed().toDouble(), 2.99792458, 1e-6);
+        g.SetCells(6, 2, length);
+        d.close();
+    });
+    w.Draw_TransLines->trigger();
+    ASSERT_EQ(ModelTransLineList->Count(), 1);
+    EXPECT_EQ(ModelTransLineList->Head()->Length, length.toDouble());
+    ASSERT_EQ(AppSettings.NgfReady, 1) << "a length change keeps the factors";
+    const RunOutcome again = RunAll();
+    const std::vector<complexd> againZ = again.kept ? Impedances() : std::vector<complexd>();
+
+    AppSettings.NgfReady = 0;
+    window->UpdateResultsState(0);
+    const RunOutcome fresh = RunAll();
+    const std::vector<complexd> freshZ = fresh.kept ? Impedances() : std::vector<complexd>();
+
+    std::printf("%s: again %s %.6g %+.6g j, fresh %s %.6g %+.6g j\n", c.name,
+                again.kept ? "kept" : again.failure.toStdString().c_str(), again.z.real(),
+                again.z.imag(), fresh.kept ? "kept" : fresh.failure.toStdString().c_str(),
+                fresh.z.real(), fresh.z.imag());
+    EXPECT_EQ(again.kept, fresh.kept);
+    EXPECT_EQ(again.failure, fresh.failure);
+    EXPECT_EQ(again.boxes, fresh.boxes);
+    if (again.kept && fresh.kept) {
+        ASSERT_EQ(againZ.size(), freshZ.size());
+        for (std::size_t k = 0; k < 2; ++k)
+            EXPECT_LE(std::abs(againZ[k] - freshZ[k]), 1e-6 * std::abs(freshZ[k]))
+                << "source " << k + 1 << ": " << againZ[k] << " against " << freshZ[k];
+    }
+}
+
+// A half wave of the lines is 4.99654097 m (c / 2f to 9 digits); 1e-6
+// wavelength is 1e-5 m.
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, SingleTiedRerun,
+    ::testing::Values(TiedLengthCase{"OneMillionthPast", "50", "-1.00001", "4.99655096"},
+                      TiedLengthCase{"OneMillionthShort", "50", "-1.00001", "4.99653097"},
+                      TiedLengthCase{"AtTheHalfWave", "50", "-1.00001", "4.99654097"},
+                      TiedLengthCase{"EqualSourcesAtTheHalfWave", "50", "-1", "4.99654097"},
+                      TiedLengthCase{"Z0300OneMillionthPast", "300", "-1.00001", "4.99655096"},
+                      TiedLengthCase{"Z0600WholeWaveOneMillionthPast", "600", "1.00001",
+                                     "9.99309193"},
+                      TiedLengthCase{"ATenthPast", "50", "-1.00001", "5.99584916"}),
+    [](const ::testing::TestParamInfo<TiedLengthCase>& info) {
+        return std::string(info.param.name);
+    });
+
 // The two dipoles of the same unknown count: A, and B longer.
 constexpr const char* kDipoleA = "CM dipole A\nCE\nGW 1 21 0 0 -0.24 0 0 0.24 0.001\nGE 0\n"
                                  "EX 0 1 11 0 1.0 0.0\nFR 0 1 0 0 300 0\nEN\n";
 constexpr const char* kDipoleB = "CM dipole B\nCE\nGW 1 21 0 0 -0.30 0 0 0.30 0.001\nGE 0\n"
                                  "EX 0 1 11 0 1.0 0.0\nFR 0 1 0 0 300 0\nEN\n";
+
+// Dipole A with a load on its feed segment, and the same of another value
+// only.
+constexpr const char* kLoadedA = "CM dipole A loaded\nCE\nGW 1 21 0 0 -0.24 0 0 0.24 0.001\nGE 0\n"
+                                 "LD 4 1 11 11 50 0\nEX 0 1 11 0 1.0 0.0\nFR 0 1 0 0 300 0\nEN\n";
+constexpr const char* kLoadedB = "CM dipole A loaded\nCE\nGW 1 21 0 0 -0.24 0 0 0.24 0.001\nGE 0\n"
+                                 "LD 4 1 11 11 80 0\nEX 0 1 11 0 1.0 0.0\nFR 0 1 0 0 300 0\nEN\n";
 
 // Opening "ngf.tmp" for reading refused, as for a file the user may not read
 // (the tests run as root, for whom a file's mode refuses nothing).
@@ -217,6 +319,9 @@ struct FactorFileCase {
     bool refusedAtOpen;
     // Where the run cannot open or make the work folder's file.
     bool unreadable = false;
+    // The decks of A and B.
+    const char* a = kDipoleA;
+    const char* b = kDipoleB;
 };
 
 void PrintTo(const FactorFileCase& c, std::ostream* os) { *os << c.name; }
@@ -288,9 +393,9 @@ TEST_P(FactorFileDamage, ThroughTheWindowNeverServesOrStops)
     WatchProgress(*window, failure);
     const QString ngf = QDir(Folder()).filePath(QStringLiteral("ngf.tmp"));
     const QString b = QDir(Folder()).filePath(QStringLiteral("b.ngf"));
-    const RunOutcome runB = ImportAndRun("b.nec", kDipoleB);
+    const RunOutcome runB = ImportAndRun("b.nec", c.b);
     ASSERT_TRUE(QFile::copy(ngf, b));
-    const RunOutcome runA = ImportAndRun("a.nec", kDipoleA);
+    const RunOutcome runA = ImportAndRun("a.nec", c.a);
     ASSERT_TRUE(runA.kept);
     ASSERT_GT(std::abs(runB.z - runA.z), 10.0);  // B's answer is another
 
@@ -310,10 +415,10 @@ TEST_P(FactorFileDamage, ThroughAProjectsOpenNeverServesOrStops)
     WatchProgress(*window, failure);
     const QString pa = QDir(Folder()).filePath(QStringLiteral("pa.emm"));
     const QString pb = QDir(Folder()).filePath(QStringLiteral("pb.emm"));
-    ImportAndRun("b.nec", kDipoleB);
+    ImportAndRun("b.nec", c.b);
     dialogs.QueueFile(pb);
     window->findChild<QAction*>(QStringLiteral("SaveAs1"))->trigger();
-    const RunOutcome runA = ImportAndRun("a.nec", kDipoleA);
+    const RunOutcome runA = ImportAndRun("a.nec", c.a);
     dialogs.QueueFile(pa);
     window->findChild<QAction*>(QStringLiteral("SaveAs1"))->trigger();
     ASSERT_TRUE(QFileInfo::exists(QDir(Folder()).filePath(QStringLiteral("pa.ngf"))));
@@ -390,7 +495,10 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        kUnopenedNote, true},
         FactorFileCase{"Unreadable", [](const QString&, const QString&) {}, kUnopenedNote, false,
-                       true}),
+                       true},
+        FactorFileCase{"TheOtherLoadValues",
+                       [](const QString& f, const QString& b) { WriteAll(f, ReadAll(b)); },
+                       kOtherNote, false, false, kLoadedA, kLoadedB}),
     [](const ::testing::TestParamInfo<FactorFileCase>& info) {
         return std::string(info.param.name);
     });

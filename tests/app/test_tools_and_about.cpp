@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <memory>
@@ -145,13 +146,14 @@ TEST_F(ToolsAndHelp, HelpCommandsOpenTheirTargets)
 // the work folder has none, and a copy in the work folder comes first.
 TEST_F(ToolsAndHelp, GuideBesideTheProgramOpensWhenTheWorkFolderHasNone)
 {
+    // The program's folder is a temporary one (the build folder may be
+    // read-only).
+    QTemporaryDir programs;
+    ASSERT_TRUE(programs.isValid());
+    platform::ScopedExecutableFolder programFolder(programs.path());
     const QString installed =
         QDir(platform::ExecutableFolder()).filePath(QStringLiteral("VELMOR User Guide.pdf"));
-    ASSERT_FALSE(QFileInfo::exists(installed)) << installed.toStdString();
-    struct Removed {
-        QString path;
-        ~Removed() { QFile::remove(path); }
-    } removed{installed};
+    ASSERT_EQ(installed, QDir(programs.path()).filePath(QStringLiteral("VELMOR User Guide.pdf")));
     {
         QFile f(installed);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -294,21 +294,20 @@ TEST_F(RealProcesses, AProgramOfTheSuiteRefusedAThreadAtItsStartIsNamedInABox)
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sh"));
     if (shell.isEmpty())
         GTEST_SKIP() << "no sh program";
-    // A stand-in for vl_radial beside this test program, which ends with
-    // the status its work folder holds.
+    // A stand-in for vl_radial in a folder of its own taken as the suite's
+    // (the build folder may be read-only), which ends with the status its
+    // work folder holds.
+    QTemporaryDir programs;
+    ASSERT_TRUE(programs.isValid());
+    ScopedExecutableFolder suiteFolder(programs.path());
     const QString own = SuiteProgramPath(QStringLiteral("vl_radial"));
-    if (QFile::exists(own))
-        GTEST_SKIP() << "a vl_radial lies beside the test program";
+    ASSERT_EQ(own, QDir(programs.path()).filePath(QStringLiteral("vl_radial")));
     {
         QFile script(own);
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
         script.write("#!/bin/sh\nexit $(cat status)\n");
         script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
     }
-    struct RemoveStandIn {
-        QString path;
-        ~RemoveStandIn() { QFile::remove(path); }
-    } removeStandIn{own};
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString box =

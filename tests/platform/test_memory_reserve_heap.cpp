@@ -128,19 +128,28 @@ TEST(MemoryReserveHeap, EveryRequestFunctionSpendsTheReserveWhenRefused)
 // programs: a library's static initializer, before main) ends the program
 // with the start's message and status 1 while the reserve was never taken;
 // one that is caught changes nothing, and after the start (the reserve
-// taken) the C++ library's own end stands.
+// taken) the C++ library's own end stands. A library of C that ends the
+// program by exit() on a refused request before the start (the OpenMP
+// runtime's constructor: "libgomp: Out of memory allocating 8 bytes",
+// status 1) is followed by the start's message, its status kept; an exit
+// with success, or after the start, says nothing more.
+enum class After { Uncaught, Caught, ExitFailure, ExitSuccess };
+
 struct Refusal {
     const char* name;
     bool started;  // the reserve taken before
-    bool caught;
+    After after;
     int status;  // the exit status, or -signal
     bool message;
 };
 
 const Refusal kRefusals[] = {
-    {"uncaught before the start", false, false, 1, true},
-    {"caught before the start", false, true, 0, false},
-    {"uncaught after the start", true, false, -SIGABRT, false},
+    {"uncaught before the start", false, After::Uncaught, 1, true},
+    {"caught before the start", false, After::Caught, 0, false},
+    {"uncaught after the start", true, After::Uncaught, -SIGABRT, false},
+    {"exit with a failure before the start", false, After::ExitFailure, 1, true},
+    {"exit with success before the start", false, After::ExitSuccess, 0, false},
+    {"exit with a failure after the start", true, After::ExitFailure, 1, false},
 };
 
 // Throws what the C++ library's operator new throws for a refused request;
@@ -166,8 +175,20 @@ int RefusalInFullAddressSpace(const Refusal& r, const std::string& errors)
 #if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
     while (__libc_malloc(bytes) != nullptr) {}
 #endif
-    if (!r.caught)
+    switch (r.after) {
+    case After::Uncaught:
         RequestUncaught(bytes);
+        return 12;
+    case After::Caught:
+        break;
+    case After::ExitFailure:
+    case After::ExitSuccess:
+        // As a library of C ends on a null block.
+        if (std::malloc(bytes) != nullptr)
+            return 12;
+        std::fputs("library: Out of memory\n", stderr);
+        std::exit(r.after == After::ExitFailure ? 1 : 0);
+    }
     try {
         void* volatile block = ::operator new(bytes);
         (void)block;
@@ -187,6 +208,8 @@ TEST(MemoryReserveHeap, AnUncaughtRefusalBeforeTheStartEndsWithTheStartsMessage)
                                 ": Not enough memory. The program cannot start.\n";
     for (const Refusal& r : kRefusals) {
         SCOPED_TRACE(r.name);
+        // Nothing of the parent's buffers is written again by a child's exit.
+        std::fflush(nullptr);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0)
@@ -199,8 +222,11 @@ TEST(MemoryReserveHeap, AnUncaughtRefusalBeforeTheStartEndsWithTheStartsMessage)
         std::ifstream file(errors);
         const std::string written((std::istreambuf_iterator<char>(file)),
                                   std::istreambuf_iterator<char>());
+        const std::string library = r.after == After::ExitFailure || r.after == After::ExitSuccess
+                                        ? "library: Out of memory\n"
+                                        : "";
         if (r.message)
-            EXPECT_EQ(written, message);
+            EXPECT_EQ(written, library + message);
         else
             EXPECT_EQ(written.find("Not enough memory"), std::string::npos) << written;
     }

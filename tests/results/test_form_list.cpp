@@ -126,7 +126,9 @@ public:
         const std::vector<complexd> grid(6, complexd(1.0, 0.0));
         WriteFarField(ResultFileName::Ephi, 2, 3, {grid, grid});
         WriteFarField(ResultFileName::Etheta, 2, 3, {grid, grid});
-        // No input power at the first frequency: its efficiency reads "INF".
+        // No input power at the first frequency (its source draws no
+        // current): its efficiency reads "INF".
+        WriteCurrents({{0.0, 0.0, 0.0}, {0.0, 0.5, 0.0}});
         WritePowers({PowerRecord{100e6, 1.0, 0.5, 0.0, 0.0, 0.0, 0.0},
                      PowerRecord{200e6, 1.0, 0.5, 0.0, 0.0, 2.0, 0.5}});
         ASSERT_TRUE(FillPowerList(window));

@@ -550,6 +550,63 @@ public:
     }
 };
 
+// A run of one frequency draws no line: each filled chart series shows its
+// one point whether or not "Points" is ticked (four charts looked empty until
+// it was). Over three frequencies the points follow the box.
+struct PointsCase {
+    const char* label;
+    int frequencies;
+    bool ticked;
+    bool shown;
+};
+
+class ChartPointsShown : public FarFieldPass, public ::testing::WithParamInterface<PointsCase> {};
+
+TEST_P(ChartPointsShown, OneFrequencyShowsItsPointWithOrWithoutTheBox)
+{
+    const PointsCase& c = GetParam();
+    std::vector<double> frequencies{100e6, 200e6, 300e6};
+    std::vector<std::vector<complexd>> currents{{0.0, 0.25, 0.0}, {0.0, 0.5, 0.0}, {0.0, 0.2, 0.0}};
+    frequencies.resize(static_cast<std::size_t>(c.frequencies));
+    currents.resize(static_cast<std::size_t>(c.frequencies));
+    SetFrequencies(frequencies);
+    WriteCurrents(currents);
+    const std::vector<std::vector<complexd>> phi(currents.size(), ePhi);
+    const std::vector<std::vector<complexd>> theta(currents.size(), eTheta);
+    WriteFarField(ResultFileName::Ephi, 5, 5, phi);
+    WriteFarField(ResultFileName::Etheta, 5, 5, theta);
+    WritePowers(std::vector<PowerRecord>(currents.size(), power));
+    if (c.ticked)
+        pages->CheckBox_Points->click();
+    ASSERT_EQ(pages->CheckBox_Points->isChecked(), c.ticked);
+    AppSettings.FarFieldDone = 0;
+    pages->Refresh(false);
+    AppSettings.FarFieldDone = 1;
+    pages->Refresh(false);
+    ASSERT_TRUE(dialogs.shown.empty());
+    for (int k : {1, 2, 3, 5, 7, 8}) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(pages->Filled(k).Count(), c.frequencies);
+        EXPECT_EQ(pages->Filled(k).Series()->pointsVisible(), c.shown);
+    }
+    // The box taken back (or ticked) after the refresh changes nothing for
+    // a lone point.
+    pages->CheckBox_Points->click();
+    for (int k : {1, 2, 3, 5, 7, 8})
+        EXPECT_EQ(pages->Filled(k).Series()->pointsVisible(), c.frequencies == 1 || !c.ticked)
+            << "Series" << k;
+}
+
+const PointsCase kPointsCases[] = {
+    {"one frequency, box clear", 1, false, true},
+    {"one frequency, box ticked", 1, true, true},
+    {"three frequencies, box clear", 3, false, false},
+    {"three frequencies, box ticked", 3, true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Runs, ChartPointsShown, ::testing::ValuesIn(kPointsCases),
+                         PageLabelName<PointsCase>);
+
 TEST_F(ChartOptions, BothPassesFillEveryColumnAndSeries)
 {
     EXPECT_EQ(Cells(3, 2, 8), (QStringList{"50", "0", "1", "-100", "2.14844", "2.14844", "100"}));

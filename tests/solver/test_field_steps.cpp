@@ -253,6 +253,83 @@ TEST_F(FieldStepTest, AveragePowerOfACutCoversTheRadiatingSpace)
     }
 }
 
+// Over a real ground, where the radiated power is 4 pi r^2 times the average
+// density, the average density is the whole upper half space's on every
+// "Full 3D" grid: a partial grid and a coarse one give the fine grid's.
+TEST_F(FieldStepTest, AverageDensityOverARealGroundIsTheHalfSpacesOnEveryGrid)
+{
+    struct Grid {
+        const char* name;
+        double phiStart, phiStep, phiStop, thetaStart, thetaStep, thetaStop;  // degrees
+    };
+    const Grid grids[] = {{"fine", 0, 2.5, 360, 0, 2.5, 90},
+                          {"coarse", 0, 15, 360, 0, 10, 90},
+                          {"partial", 20, 15, 110, 10, 10, 50},
+                          {"lower half of the phi turn", 0, 5, 180, 0, 5, 90}};
+    // A horizontal half wave a quarter wave over a ground of 13 and
+    // 0.005 S/m.
+    Wire* w = AddLinear({-0.25, 0.0, 0.25}, {0.25, 0.0, 0.25}, 21, 1e-3);
+    AddSource(w, 10);
+    AppSettings.EnvironmentKind = 2;
+    AppSettings.GroundEpsR = 13.0;
+    AppSettings.GroundMuR = 1.0;
+    AppSettings.GroundConductivity = 0.005;
+    SetFrequencies({kOneMetreWave});
+    RunStep(0);
+    const double degree = kPi / 180.0;
+    double reference = 0.0;
+    for (const Grid& g : grids) {
+        SCOPED_TRACE(g.name);
+        AppSettings.FarFieldOption = 0;
+        AppSettings.PhiStart = g.phiStart * degree;
+        AppSettings.PhiStep = g.phiStep * degree;
+        AppSettings.PhiStop = g.phiStop * degree;
+        AppSettings.ThetaStart = g.thetaStart * degree;
+        AppSettings.ThetaStep = g.thetaStep * degree;
+        AppSettings.ThetaStop = g.thetaStop * degree;
+        RunStep(1);
+        const PowerRecord p = ReadPower(0);
+        ASSERT_GT(p.AverageDensity, 0.0);
+        if (reference == 0.0)
+            reference = p.AverageDensity;
+        // The fine grid's rule error is 0.4 % of the integral at most.
+        EXPECT_NEAR(p.AverageDensity, reference, 0.01 * reference);
+        // The power that reaches the far field over a lossy ground is less
+        // than the input power.
+        EXPECT_LT(4.0 * kPi * p.AverageDensity, p.InputPower);
+    }
+}
+
+// A model without loss over a perfect ground keeps its input power and no
+// structure loss on a grid far too coarse for its pattern: a half wave 5
+// and 77 wavelengths up on a 10 by 15 degree grid. The first is held to the
+// judging sphere, which agrees; the second's pattern is beyond the judging
+// sphere's finest steps, and its input minus loss stands.
+TEST_F(FieldStepTest, CoarseGridLeavesALosslessModelsPowerAlone)
+{
+    for (double height : {5.0, 77.0}) {
+        SCOPED_TRACE(testing::Message() << height << " wavelengths up");
+        ClearModel();
+        Wire* w = AddLinear({0.0, 0.0, height - 0.25}, {0.0, 0.0, height + 0.25}, 21, 1e-3);
+        AddSource(w, 10);
+        AppSettings.EnvironmentKind = 1;
+        SetFrequencies({kOneMetreWave});
+        RunStep(0);
+        const double degree = kPi / 180.0;
+        AppSettings.FarFieldOption = 0;
+        AppSettings.PhiStart = 0.0;
+        AppSettings.PhiStep = 15.0 * degree;
+        AppSettings.PhiStop = 2.0 * kPi;
+        AppSettings.ThetaStart = 0.0;
+        AppSettings.ThetaStep = 10.0 * degree;
+        AppSettings.ThetaStop = 0.5 * kPi;
+        RunStep(1);
+        const PowerRecord p = ReadPower(0);
+        EXPECT_GT(p.InputPower, 0.0);
+        EXPECT_EQ(p.StructureLoss, 0.0);
+    }
+}
+
 }  // namespace
 
 namespace {

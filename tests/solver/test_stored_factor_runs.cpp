@@ -5,10 +5,12 @@
 // scratch and the notes told so.
 #include "solver_fixture.h"
 
+#include "engine/InputImpedance.h"
 #include "engine/LinePorts.h"
 #include "files/ResultFiles.h"
 #include "solver/StoredFactors.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,6 +140,152 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LineCase>& info) {
         return "case" + std::to_string(info.index);
     });
+
+// Two 4.8 m dipoles 2.5 m apart at 30 MHz, each driven on its middle
+// segment (1 V, and `amplitude` V at the phase of the ratio V1 / V2 a line
+// of `halves` half waves forces), tied by a lossless line between those
+// segments. The factors are stored in single precision with the line at
+// 0.3 wavelength; the line is then set near its half waves (`metres` as
+// typed, or n half waves moved by `ulps` steps of the last digit and by
+// `offset` wavelengths). Near there the sources' rounding to single
+// precision leaves the line's current to rounding, and a run from scratch
+// solves the frequency again in double precision.
+struct TiedRerun {
+    const char* name;
+    double z0;  // negative: a crossed line
+    int halves;
+    double amplitude;
+    int ulps = 0;
+    double offset = 0.0;
+    double metres = 0.0;
+};
+
+void PrintTo(const TiedRerun& c, std::ostream* os) { *os << c.name; }
+
+constexpr double kTiedF = 30e6;
+
+double RerunMetres(const TiedRerun& c)
+{
+    double l = c.metres > 0.0 ? c.metres : c.halves * kLight / (2.0 * kTiedF);
+    for (int k = 0; k < std::abs(c.ulps); ++k)
+        l = std::nextafter(l, c.ulps > 0 ? 1e300 : 0.0);
+    return l + c.offset * kLight / kTiedF;
+}
+
+// Both sources' impedances of a run, or its stop, and whether it ran on
+// the stored factors.
+struct TiedOutcome {
+    bool kept = false;
+    std::array<complexd, 2> z{};
+    std::string caption;
+    std::string notice;
+    bool filled = false;
+    std::string factorsNote;
+};
+
+class SingleTiedReruns : public SolverTest, public ::testing::WithParamInterface<TiedRerun> {
+protected:
+    void SetUp() override
+    {
+        SolverTest::SetUp();
+        AppSettings.FrequencyUnitFactor = 1e-6;
+        std::snprintf(AppSettings.FrequencyUnitText, sizeof AppSettings.FrequencyUnitText, "MHz");
+    }
+
+    static void BuildModel(const TiedRerun& c)
+    {
+        ClearModel();
+        Wire* first = AddLinear({0.0, 0.0, -2.4}, {0.0, 0.0, 2.4}, 21, 0.001);
+        Wire* second = AddLinear({2.5, 0.0, -2.4}, {2.5, 0.0, 2.4}, 21, 0.001);
+        const double ratio = (c.z0 < 0.0 ? -1.0 : 1.0) * (c.halves % 2 == 0 ? 1.0 : -1.0);
+        AddSource(first, 10);
+        AddSource(second, 10, SourceKind::Voltage, c.amplitude, ratio > 0.0 ? 0.0 : kPi);
+        AddLoad(first, 10, LoadKind::PortMarker, 0.0, 0.0);
+        AddLoad(second, 10, LoadKind::PortMarker, 0.0, 0.0);
+        AddLine(SegmentCentre(first, 10), SegmentCentre(second, 10), c.z0, 0.3 * kLight / kTiedF);
+        ValidateLinePorts(*ModelWireList, *ModelTransLineList, AppSettings);
+        ASSERT_EQ(ModelTransLineList->ActiveCount, 1);
+    }
+
+    TiedOutcome Run()
+    {
+        RecordingSink sink;
+        const StepRun step = RunStep(0, &sink);
+        TiedOutcome out;
+        out.notice = step.FailureNotice;
+        out.factorsNote = step.FactorsNote;
+        const std::string filling = "SetPhaseState " +
+                                    std::to_string(ProcessingPhase::PhaseWireElements) + " " +
+                                    std::to_string(PhaseState::Running);
+        for (const std::string& call : step.Calls)
+            out.filled = out.filled || call == filling;
+        const std::optional<std::vector<complexd>> i = KeptCurrents(step, out.caption);
+        if (!i)
+            return out;
+        out.kept = true;
+        InputImpedances(*ModelWireList, ModelUnknowns(), i->data(), kTiedF, out.z.data());
+        return out;
+    }
+};
+
+// Stored at 0.3 wavelength, the line set near its half waves, run again on
+// the stored factors, then the same model run from scratch: the same
+// verdict and words, and where kept both sources' impedances within 1e-6.
+// A rerun the factors cannot judge drops them and says so.
+TEST_P(SingleTiedReruns, GiveTheAnswerOrTheStopOfAFreshRun)
+{
+    const TiedRerun& c = GetParam();
+    BuildModel(c);
+    SetFrequencies({kTiedF});
+    AppSettings.SizeThreshold = 0;
+    AppSettings.NgfEnabled = 1;
+    AppSettings.NgfReady = 0;
+    const TiedOutcome stored = Run();
+    ASSERT_TRUE(stored.kept) << stored.caption << " / " << stored.notice;
+    ASSERT_EQ(AppSettings.NgfReady, 1);
+
+    ModelTransLineList->Head()->Length = RerunMetres(c);
+    const TiedOutcome again = Run();
+
+    AppSettings.NgfReady = 0;
+    const TiedOutcome fresh = Run();
+
+    std::printf("%s (%.17g m): again %s %.7g %+.7g j (%s), fresh %s %.7g %+.7g j\n", c.name,
+                RerunMetres(c), again.kept ? "kept" : again.caption.c_str(), again.z[0].real(),
+                again.z[0].imag(), again.filled ? "from scratch" : "on the factors",
+                fresh.kept ? "kept" : fresh.caption.c_str(), fresh.z[0].real(), fresh.z[0].imag());
+    EXPECT_EQ(again.kept, fresh.kept) << again.notice << " / " << fresh.notice;
+    EXPECT_EQ(again.caption, fresh.caption);
+    EXPECT_EQ(again.notice, fresh.notice);
+    if (again.kept && fresh.kept) {
+        for (std::size_t k = 0; k < 2; ++k)
+            EXPECT_LE(std::abs(again.z[k] - fresh.z[k]), 1e-6 * std::abs(fresh.z[k]))
+                << "source " << k + 1 << ": " << again.z[k] << " against " << fresh.z[k];
+    }
+    // On the factors, or solved from scratch with the note saying why.
+    EXPECT_EQ(again.factorsNote,
+              again.filled ? std::string(FactorDropNote(FactorDrop::Unjudged)) : std::string());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NearHalfWaves, SingleTiedReruns,
+    ::testing::Values(TiedRerun{"TypedOneMillionthPastAHalfWave", 50.0, 1, 1.00001, 0, 0.0,
+                                4.99655096},
+                      TiedRerun{"OneMillionthShortOfAHalfWave", 50.0, 1, 1.00001, 0, -1e-6},
+                      TiedRerun{"OneMillionthPastAHalfWave", 50.0, 1, 1.00001, 0, 1e-6},
+                      TiedRerun{"TenMillionthsPastAHalfWave", 50.0, 1, 1.00001, 0, 1e-5},
+                      TiedRerun{"AtAHalfWave", 50.0, 1, 1.00001},
+                      TiedRerun{"ThreeStepsPastAHalfWave", 50.0, 1, 1.00001, 3},
+                      TiedRerun{"ThirtyStepsShortOfAHalfWave", 50.0, 1, 1.00001, -30},
+                      TiedRerun{"EqualSourcesAtAHalfWave", 50.0, 1, 1.0},
+                      TiedRerun{"EqualSourcesTenStepsPast", 300.0, 1, 1.0, 10},
+                      TiedRerun{"Z0300OneMillionthShort", 300.0, 1, 1.00001, 0, -1e-6},
+                      TiedRerun{"Z0600WholeWaveOneMillionthPast", 600.0, 2, 1.00001, 0, 1e-6},
+                      TiedRerun{"Z075WholeWaveOneMillionthShort", 75.0, 2, 1.00001, 0, -1e-6},
+                      TiedRerun{"CrossedZ0300OneMillionthPast", -300.0, 1, 1.00001, 0, 1e-6},
+                      TiedRerun{"HalfSourceOneMillionthPast", 50.0, 1, 0.5, 0, 1e-6},
+                      TiedRerun{"ATenthOffAHalfWave", 50.0, 1, 1.00001, 0, 0.1}),
+    [](const ::testing::TestParamInfo<TiedRerun>& info) { return std::string(info.param.name); });
 
 // How a factor file is damaged after the run that stored it.
 struct Damage {
@@ -278,6 +427,8 @@ struct Other {
     const char* name;
     std::function<void()> change;  // makes the other model from the dipole
     FactorDrop why;                // None: the factors serve
+    // What both models add to the dipole before the change (none: nothing).
+    std::function<void()> both = {};
 };
 
 void PrintTo(const Other& o, std::ostream* os) { *os << o.name; }
@@ -291,6 +442,13 @@ public:
         AddLoad(w, segment, LoadKind::ResistanceReactance, r, x);
     }
     static void Frequencies(const std::vector<double>& f) { SetFrequencies(f); }
+    // The dipole's load on its fourth segment, of `kind` and values.
+    static void LoadOfKind(std::int32_t kind, double r, double lcx, double c)
+    {
+        AddLoad(ModelWireList->Head(), 3, kind, r, lcx);
+        TheLoad()->C = c;
+    }
+    static WireLoad* TheLoad() { return ModelWireList->Head()->FindLoad(3); }
 
     static Wire* Dipole(double half)
     {
@@ -309,6 +467,8 @@ TEST_P(FactorsOfAnotherModel, AreDroppedAndTheNotesSayWhy)
     AppSettings.NgfEnabled = 1;
     AppSettings.NgfReady = 0;
     Dipole(0.24);
+    if (o.both)
+        o.both();
     o.change();
     ASSERT_EQ(RunStep(0).ResultStates, std::vector<std::uint32_t>{1});
     ASSERT_EQ(AppSettings.NgfReady, 1);
@@ -319,6 +479,8 @@ TEST_P(FactorsOfAnotherModel, AreDroppedAndTheNotesSayWhy)
     AppSettings.NgfEnabled = ngfEnabled;
     AppSettings.NgfReady = 0;
     Dipole(0.24);
+    if (o.both)
+        o.both();
     ASSERT_EQ(RunStep(0).ResultStates, std::vector<std::uint32_t>{1});
     ASSERT_EQ(AppSettings.NgfReady, 1);
     std::filesystem::copy_file(FilePath(ResultFileName::Current), FilePath("fresh.tmp"));
@@ -392,7 +554,23 @@ INSTANTIATE_TEST_SUITE_P(
                   w->A *= 1.5;
               },
               FactorDrop::OtherModel},
-        Other{"SinglePrecision", [] { AppSettings.SizeThreshold = 1; }, FactorDrop::Damaged}),
+        Other{"SinglePrecision", [] { AppSettings.SizeThreshold = 1; }, FactorDrop::Damaged},
+        // Models that differ only in a load's value: the factors of the
+        // other value are another matrix's.
+        Other{"TheSameLoad", [] {}, FactorDrop::None,
+              [] { FactorsOfAnotherModel::LoadOfKind(LoadKind::ResistanceReactance, 50, 10, 0); }},
+        Other{"OnlyALoadsResistance", [] { FactorsOfAnotherModel::TheLoad()->R = 51.0; },
+              FactorDrop::OtherModel,
+              [] { FactorsOfAnotherModel::LoadOfKind(LoadKind::ResistanceReactance, 50, 10, 0); }},
+        Other{"OnlyALoadsReactance", [] { FactorsOfAnotherModel::TheLoad()->LCX = -10.0; },
+              FactorDrop::OtherModel,
+              [] { FactorsOfAnotherModel::LoadOfKind(LoadKind::ResistanceReactance, 50, 10, 0); }},
+        Other{"OnlyAnRlcLoadsCapacitance", [] { FactorsOfAnotherModel::TheLoad()->C = 2e-12; },
+              FactorDrop::OtherModel,
+              [] { FactorsOfAnotherModel::LoadOfKind(LoadKind::SeriesRLC, 5, 1e-8, 1e-12); }},
+        Other{"OnlyAParallelLoadsInductance", [] { FactorsOfAnotherModel::TheLoad()->LCX = 2e-7; },
+              FactorDrop::OtherModel,
+              [] { FactorsOfAnotherModel::LoadOfKind(LoadKind::ParallelRLC, 1000, 1e-7, 1e-12); }}),
     [](const ::testing::TestParamInfo<Other>& info) { return std::string(info.param.name); });
 
 }  // namespace stored_factor_runs

@@ -202,8 +202,10 @@ start_outcome() {
     outcome="FAULT: ended by signal $((status - 128))"
   elif [ "$status" = 127 ] && grep -Eqi "$loader_refusal" "$out"; then
     outcome="loader"
-  elif ! grep -qi memory "$out"; then
-    outcome="FAULT: ended with status $status and no message naming memory"
+  elif [ -z "$(grep -i memory "$out" | grep -v '^libgomp:' || true)" ]; then
+    # A library's own line (the OpenMP runtime's "libgomp: Out of memory
+    # allocating 8 bytes") is not the program's: its own must follow.
+    outcome="FAULT: ended with status $status and no message of its own naming memory"
   elif [[ "$message_statuses" != *" $status "* ]]; then
     outcome="FAULT: ended with status $status (not one of$message_statuses): $(grep -i -m1 memory "$out")"
   else

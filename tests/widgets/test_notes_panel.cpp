@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -181,6 +182,15 @@ QPoint PointIn(QPlainTextEdit& editor, int position)
 // it in the program (see tests/CMakeLists.txt).
 bool DragsDrop() { return QGuiApplication::platformName() != QLatin1String("offscreen"); }
 
+// A selection by the mouse by words or lines (see Session::Select).
+enum class Gesture {
+    TripleClick,
+    DoubleClickDrag,
+    DoubleClickShiftClick,
+    TripleClickDrag,
+    TripleClickShiftClick
+};
+
 // A notes panel as a user edits it, with a plain string that takes the same
 // edits (its own cursor, clipboard and Undo and Redo stacks of whole texts;
 // a line end typed by Shift+Return kept as the line separator it is, a
@@ -223,6 +233,10 @@ public:
         return plain_ ? LinesOf(panel_.toPlainText()) : notespanel::Lines(panel_);
     }
     const std::string& Log() const { return log_; }
+    // Whether the editor may still hold the word or the line of a double
+    // or triple click (see Select), which a Shift+click would extend by
+    // words or lines, not to its place.
+    bool Sticky() const { return sticky_; }
     bool Failed() const { return failed_; }
     const QString& Clipboard() const { return clipboard_; }
     int Anchor() const { return anchor_; }
@@ -238,6 +252,13 @@ public:
         if (WithinPair(text_, at))
             --at;  // the mouse reaches no place within a character
         Note(Say(shift ? "shift-click " : "click ", at, later ? "+" : ""));
+        if (!shift) {
+            // A press in the selection may start a drag: Qt then keeps the
+            // word or line of a double or triple click for a Shift+click.
+            const auto [lo, hi] = Selection();
+            if (!(lo < hi && at >= lo && at <= hi))
+                sticky_ = false;
+        }
         std::vector<BlockSpan> spans;
         if (!Spans(spans))
             return Fail("the panel's blocks do not match the lines");
@@ -438,6 +459,73 @@ public:
         if (anchor != anchor_ || position != position_)
             Fail(Say("the double click selected ", anchor, "-", position, ", a plain editor's ",
                      anchor_, "-", position_));
+    }
+
+    // A selection by words or lines: a double click or a triple click at
+    // plain offset `at` (on the later block's start where `at` is a
+    // piece's edge and `later`), then maybe a drag or a Shift+click to
+    // `to`, as a user's hand sends them (press, release, press, double
+    // click, ...). Checked against the same gesture in a plain editor
+    // given the same lines (those from `at` to `to`, and the line ends
+    // around them): the panel selects the same characters, and a triple
+    // click leaves its view where it was (a plain editor's goes to the
+    // cursor, past the line's end). Gestures need `to` some characters
+    // away from `at`: a press near a double click's place, soon after it,
+    // is a triple click.
+    void Select(Gesture how, int at, bool later, int to = 0, bool toLater = false)
+    {
+        if (WithinPair(text_, at))
+            --at;
+        if (WithinPair(text_, to))
+            --to;
+        static const char* const kNames[] = {
+            "triple-click ", "double-click and drag ", "double-click and shift-click ",
+            "triple-click and drag ", "triple-click and shift-click "};
+        const bool extends = how != Gesture::TripleClick;
+        Note(Say(kNames[static_cast<int>(how)], at, later ? "+" : "",
+                 extends ? Say(" to ", to, toLater ? "+" : "") : std::string()));
+        std::vector<BlockSpan> spans;
+        if (!Spans(spans)) {
+            Fail("the panel's blocks do not match the lines");
+            return;
+        }
+        const int lo = extends ? std::min(at, to) : at;
+        const int hi = extends ? std::max(at, to) : at;
+        const int from =
+            lo > 0 ? std::max(0, static_cast<int>(text_.lastIndexOf(u'\n', lo - 1))) : 0;
+        const qsizetype next = text_.indexOf(u'\n', hi);
+        const int end = next < 0 ? static_cast<int>(text_.size()) : static_cast<int>(next) + 1;
+        // The pointer a pixel into the character after the place, as a
+        // hand holds it (exactly on the place, which of a word's ends is
+        // nearer may turn on how a row's start rounds).
+        const QPoint kInside(1, 0);
+        QPlainTextEdit plain;
+        plain.resize(panel_.size());
+        plain.setLineWrapMode(QPlainTextEdit::NoWrap);
+        plain.setPlainText(text_.mid(from, end - from));
+        plain.show();
+        Perform(
+            plain, how, [&] { return PointIn(plain, at - from) + kInside; },
+            [&] { return PointIn(plain, to - from) + kInside; }, nullptr);
+        std::pair<int, int> view;
+        Perform(
+            panel_, how, [&] { return PointOf(PanelPosition(spans, at, later)) + kInside; },
+            [&] { return PointOf(PanelPosition(spans, to, toLater)) + kInside; }, &view);
+        if (how == Gesture::TripleClick && !plain_ &&
+            view != std::pair(panel_.horizontalScrollBar()->value(),
+                              panel_.verticalScrollBar()->value()))
+            Fail(Say("the triple click moved the view from ", view.first, ",", view.second, " to ",
+                     panel_.horizontalScrollBar()->value(), ",",
+                     panel_.verticalScrollBar()->value()));
+        sticky_ = true;
+        anchor_ = from + plain.textCursor().anchor();
+        position_ = from + plain.textCursor().position();
+        const QTextCursor now = panel_.textCursor();
+        const int anchor = PlainOffset(now.anchor());
+        const int position = PlainOffset(now.position());
+        if (anchor != anchor_ || position != position_)
+            Fail(Say("the panel selected ", anchor, "-", position, ", a plain editor ", anchor_,
+                     "-", position_));
     }
 
     // Ctrl+C; the clipboard then holds the selected characters.
@@ -751,6 +839,36 @@ public:
     }
 
 private:
+    // The mouse events of a gesture (see Select) on `editor`, at the points
+    // `first` and `second` give (each scrolls the place into view); with
+    // `view`, the editor's scroll bars just before a triple click's third
+    // press.
+    static void Perform(QPlainTextEdit& editor, Gesture how, const std::function<QPoint()>& first,
+                        const std::function<QPoint()>& second, std::pair<int, int>* view)
+    {
+        QWidget* port = editor.viewport();
+        QPoint point = first();
+        QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, point);
+        QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, point);
+        QTest::mouseDClick(port, Qt::LeftButton, Qt::NoModifier, point);
+        if (how == Gesture::TripleClick || how == Gesture::TripleClickDrag ||
+            how == Gesture::TripleClickShiftClick) {
+            QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, point);
+            point = first();
+            if (view != nullptr)
+                *view = {editor.horizontalScrollBar()->value(),
+                         editor.verticalScrollBar()->value()};
+            QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, point);
+        }
+        if (how == Gesture::DoubleClickDrag || how == Gesture::TripleClickDrag) {
+            point = second();
+            QTest::mouseMove(port, point);  // the button held
+        }
+        QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, point);
+        if (how == Gesture::DoubleClickShiftClick || how == Gesture::TripleClickShiftClick)
+            QTest::mouseClick(port, Qt::LeftButton, Qt::ShiftModifier, second());
+    }
+
     void Travel(bool forward)
     {
         Note(forward ? "redo" : "undo");
@@ -880,6 +998,7 @@ private:
     std::string log_;
     bool failed_ = false;
     bool wrapped_ = false;
+    bool sticky_ = false;  // see Sticky
 };
 
 // ---------------------------------------------------------------------------
@@ -1371,6 +1490,120 @@ TEST(NotesPanelWordKeys, DoubleClickAsInAPlainEditorAroundAPieceEdge)
     }
 }
 
+// Words of seven letters and a space from the third character on: a word
+// over every piece's edge (each edge five letters into one), `n`
+// characters.
+QString SevenLetterWords(int n)
+{
+    QString line = QStringLiteral("xyz");
+    for (int i = 0; line.size() < n; ++i)
+        line += QString(7, QChar(u'a' + i % 26)) + u' ';
+    return line.left(n);
+}
+
+// A triple click, a double click then a drag or a Shift+click, a triple
+// click then a drag or a Shift+click, on and around a line of 200,000
+// characters (four pieces) between two short lines: the panel selects
+// what a plain editor does with the line in one block, whole lines and
+// whole words over the pieces' edges.
+TEST(NotesPanelSelections, AsInAPlainEditorOverPieceEdges)
+{
+    const WordLine lines[] = {
+        {"words, one over each edge", SevenLetterWords(200000)},
+        {"one word of 200000 letters", QString(200000, u'w')},
+        {"word separators and spaces around the edges",
+         AroundTheEdge(QStringLiteral("w. -w"), 2, 200000)
+             .replace(2 * kPiece - 2, 5, QStringLiteral("w. -w"))},
+    };
+    const int L = kLongStart;
+    const int kAfterStart = kLongStart + 200000 + 1;
+    const struct {
+        const char* name;
+        Gesture how;
+        int at;
+        bool later;
+        int to;
+        bool toLater;
+    } gestures[] = {
+        {"triple click near the line's start", Gesture::TripleClick, L + 3, false, 0, false},
+        {"triple click before the first edge", Gesture::TripleClick, L + kPiece - 1, false, 0,
+         false},
+        {"triple click on the second piece's start", Gesture::TripleClick, L + kPiece, true, 0,
+         false},
+        {"triple click after the first edge", Gesture::TripleClick, L + kPiece + 2, false, 0,
+         false},
+        {"triple click in the third piece", Gesture::TripleClick, L + 2 * kPiece + 5, false, 0,
+         false},
+        {"triple click on the line before", Gesture::TripleClick, 2, false, 0, false},
+        {"double click and drag over an edge", Gesture::DoubleClickDrag, L + kPiece - 20, false,
+         L + kPiece + 12, false},
+        {"double click and drag back over an edge", Gesture::DoubleClickDrag, L + kPiece + 12,
+         false, L + kPiece - 20, false},
+        {"double click on a word over an edge and drag", Gesture::DoubleClickDrag, L + kPiece - 2,
+         false, L + kPiece + 30, false},
+        {"double click and drag over two edges", Gesture::DoubleClickDrag, L + 100, false,
+         L + 2 * kPiece + 40, false},
+        {"double click and drag back over two edges", Gesture::DoubleClickDrag, L + 2 * kPiece + 40,
+         false, L + 100, false},
+        {"double click and drag to a piece's end", Gesture::DoubleClickDrag, L + kPiece + 30, false,
+         L + kPiece, false},
+        {"double click and drag into a word over an edge", Gesture::DoubleClickDrag,
+         L + kPiece - 30, false, L + kPiece + 1, false},
+        {"double click and shift-click back into a word over an edge",
+         Gesture::DoubleClickShiftClick, L + kPiece + 30, false, L + kPiece - 1, false},
+        {"double click and drag to the line's start (no word there)", Gesture::DoubleClickDrag,
+         L + kPiece + 5, false, L, false},
+        {"double click and shift-click over an edge", Gesture::DoubleClickShiftClick,
+         L + kPiece - 20, false, L + kPiece + 12, false},
+        {"double click and shift-click back over an edge", Gesture::DoubleClickShiftClick,
+         L + kPiece + 12, false, L + kPiece - 20, false},
+        {"double click on a word over an edge and shift-click", Gesture::DoubleClickShiftClick,
+         L + kPiece + 1, false, L + kPiece - 30, false},
+        {"double click and shift-click over two edges", Gesture::DoubleClickShiftClick, L + 100,
+         false, L + 2 * kPiece + 40, false},
+        {"double click and shift-click a piece's start", Gesture::DoubleClickShiftClick,
+         L + kPiece - 30, false, L + kPiece, true},
+        {"triple click on the line before and drag into the long line", Gesture::TripleClickDrag, 2,
+         false, L + kPiece + 100, false},
+        {"triple click on the line after and drag into the long line", Gesture::TripleClickDrag,
+         kAfterStart + 3, false, L + kPiece + 100, false},
+        {"triple click on the line before and shift-click the long line",
+         Gesture::TripleClickShiftClick, 2, false, L + 2 * kPiece + 7, false},
+        {"triple click in the long line and shift-click the line after",
+         Gesture::TripleClickShiftClick, L + kPiece + 3, false, kAfterStart + 4, false},
+    };
+    for (const WordLine& l : lines) {
+        for (const auto& g : gestures) {
+            SCOPED_TRACE(Say(l.name, ": ", g.name));
+            // A new panel each: a press soon after a double click near it
+            // would be a triple click.
+            Session session({kBefore, l.line, kAfter});
+            session.Select(g.how, g.at, g.later, g.to, g.toLater);
+            EXPECT_FALSE(session.Failed());
+        }
+    }
+}
+
+// After a triple click on a long line, typed text replaces the line and
+// its line end, as in a plain editor, and Undo brings them back.
+TEST(NotesPanelSelections, TypingOverATripleClickedLine)
+{
+    const QString line = SevenLetterWords(200000);
+    for (const bool plain : {false, true}) {
+        SCOPED_TRACE(plain ? "plain" : "panel");
+        Session session({kBefore, line, kAfter}, plain);
+        session.Select(Gesture::TripleClick, kLongStart + kPiece + 2, false);
+        session.Type(QStringLiteral("x"));
+        EXPECT_TRUE(session.Check());
+        EXPECT_TRUE(session.Lines() == (QStringList{kBefore, QStringLiteral("x") + kAfter}))
+            << "lines " << session.Lines().size();
+        session.Undo();
+        EXPECT_TRUE(session.Check());
+        EXPECT_TRUE(session.Lines() == (QStringList{kBefore, line, kAfter}))
+            << "lines " << session.Lines().size();
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Random sequences of edits, checked against the plain string at every step.
 
@@ -1476,14 +1709,44 @@ void RunSequence(unsigned seed, unsigned steps)
         if (const int move = std::uniform_int_distribution<int>(-3, 3)(random);
             std::abs(move) <= 2 && move != 0)
             session.Arrows(move, false);
-        if (const int how = std::uniform_int_distribution<int>(0, 9)(random); how == 6) {
+        // (No Shift+click where the editor may still extend by words or
+        // lines: the model places a Shift+click where it goes.)
+        if (const int how = std::uniform_int_distribution<int>(0, 12)(random); how == 6) {
             // Shift+click on the other side of the cursor's place: at a
             // piece's edge a selection of the edge alone, of no character.
-            if (!session.Click(session.Position(), !later, true))
+            if (!session.Sticky() && !session.Click(session.Position(), !later, true))
                 return;
+        } else if (how >= 10) {
+            // A selection by words or lines from the cursor's place: a
+            // triple click, or a double or triple click and then a drag or
+            // a Shift+click some characters away (nearer, the press would
+            // be a triple click).
+            auto [to, toLater] = PickOffset(random, spans, size);
+            const int at = session.Position();
+            if (std::abs(to - at) < 6)
+                to = at + 6 <= size ? at + 6 : at - 6;
+            const bool triple = how == 10 || chance(3);
+            const Gesture gesture =
+                how == 10 ? Gesture::TripleClick
+                : how == 11
+                    ? (triple ? Gesture::TripleClickDrag : Gesture::DoubleClickDrag)
+                    : (triple ? Gesture::TripleClickShiftClick : Gesture::DoubleClickShiftClick);
+            if (gesture == Gesture::TripleClick || to >= 0) {
+                // The double click interval as short as can be, then
+                // passed: the next step's click is no third click.
+                QStyleHints* hints = QGuiApplication::styleHints();
+                const int interval = hints->mouseDoubleClickInterval();
+                hints->setMouseDoubleClickInterval(1);
+                session.Select(gesture, at, later, to, toLater);
+                QTest::qSleep(3);
+                QCoreApplication::processEvents();
+                hints->setMouseDoubleClickInterval(interval);
+                if (session.Failed())
+                    return;
+            }
         } else if (how < 6) {
             const auto [to, toLater] = PickOffset(random, spans, size);
-            if (!session.Click(to, toLater, true))
+            if (!session.Sticky() && !session.Click(to, toLater, true))
                 return;
             if (const int move = std::uniform_int_distribution<int>(-3, 3)(random);
                 std::abs(move) <= 2 && move != 0)

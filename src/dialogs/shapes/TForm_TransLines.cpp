@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShowEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,11 @@ namespace {
 
 constexpr int kKeptCols = 21;
 constexpr int kShownCols = 15;
+// The narrowest a shown column and the cable list are made.
+constexpr int kSmallestColumn = 32;
+constexpr int kSmallestList = 150;
+// What the table leaves of the room's width.
+constexpr int kScreenMargin = 32;
 
 using Point3 = TransLine::Point3;
 
@@ -106,6 +112,8 @@ TForm_TransLines::TForm_TransLines(QWidget* parent)
                  parent)
 {
     auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(6);
     StringGridT = new TEditableGrid(kKeptCols, kShownCols, 7, 3, QStringLiteral("T"), true, this);
     StringGridT->setObjectName(QStringLiteral("StringGridT"));
     StringGridT->SetFixedCols(3);
@@ -141,17 +149,32 @@ void TForm_TransLines::setVisible(bool visible)
     TFormShell::setVisible(visible);
 }
 
+void TForm_TransLines::FitColumns()
+{
+    // Every shown column as wide as its widest text, caption, unit and
+    // values, as the grid measures its cells: a length of 4.996540966666777
+    // reads whole, not as "4....", while the short columns (No., Type, VF)
+    // give their room to the others.
+    for (int c = 0; c < StringGridT->columnCount(); ++c) {
+        if (StringGridT->isColumnHidden(c))
+            continue;
+        StringGridT->resizeColumnToContents(c);
+        if (StringGridT->columnWidth(c) < kSmallestColumn)
+            StringGridT->setColumnWidth(c, kSmallestColumn);
+    }
+}
+
 void TForm_TransLines::FitWidth()
 {
-    // The cable list as wide as its longest name, and the table as wide as
-    // its shown columns as far as the room allows: on a laptop's screen the
-    // columns through the length and the losses are then seen without
-    // scrolling (at a fixed 729 pixels the length lay off to the right).
-    // The room is that of the screen, or of the window the table opens
-    // from where that is wider.
-    ListBox_Type->setFixedWidth(
-        std::max(219, ListBox_Type->sizeHintForColumn(0) + 2 * ListBox_Type->frameWidth() +
-                          ListBox_Type->verticalScrollBar()->sizeHint().width() + 4));
+    // The table as wide as its shown columns and the cable list as wide as
+    // its longest name, as far as the room allows: on a laptop's screen
+    // (1280 pixels) every column of a line is then seen whole without
+    // scrolling (at a fixed 729 pixels the length lay off to the right, at
+    // 84 pixels a column the losses and admittances did, and a length read
+    // "4...."). Where the room is short the cable list gives up its width
+    // first, down to kSmallestList. The room is that of the screen, or of
+    // the window the table opens from where that is wider, less a margin.
+    FitColumns();
     int columns = 0;
     for (int c = 0; c < StringGridT->columnCount(); ++c)
         if (!StringGridT->isColumnHidden(c))
@@ -159,15 +182,28 @@ void TForm_TransLines::FitWidth()
     if (!StringGridT->verticalHeader()->isHidden())
         columns += StringGridT->verticalHeader()->sizeHint().width();
     const QMargins margins = layout()->contentsMargins();
-    const int wanted = margins.left() + columns + 2 * StringGridT->frameWidth() +
-                       StringGridT->verticalScrollBar()->sizeHint().width() + layout()->spacing() +
-                       ListBox_Type->width() + margins.right();
+    // The rows' scroll bar only where the rows are more than the table's
+    // height shows.
+    int rows =
+        2 * StringGridT->frameWidth() + StringGridT->horizontalScrollBar()->sizeHint().height();
+    for (int r = 0; r < StringGridT->RowCount(); ++r)
+        rows += StringGridT->rowHeight(r);
+    const int rowsBar = rows > height() - margins.top() - margins.bottom()
+                            ? StringGridT->verticalScrollBar()->sizeHint().width()
+                            : 0;
+    const int table = margins.left() + columns + 2 * StringGridT->frameWidth() + rowsBar +
+                      layout()->spacing() + margins.right();
+    const int list = ListBox_Type->sizeHintForColumn(0) + 2 * ListBox_Type->frameWidth() +
+                     ListBox_Type->verticalScrollBar()->sizeHint().width() + 4;
     int room = 0;
     if (const QScreen* s = screen())
         room = s->availableGeometry().width();
     if (parentWidget() != nullptr)
         room = std::max(room, parentWidget()->window()->width());
-    resize(std::clamp(wanted, 729, std::max(729, room * 9 / 10)), height());
+    const int widest = std::max(729, room - kScreenMargin);
+    ListBox_Type->setFixedWidth(
+        std::clamp(widest - table, kSmallestList, std::max(kSmallestList, list)));
+    resize(std::clamp(table + ListBox_Type->width(), 729, widest), height());
 }
 
 void TForm_TransLines::SetSegmentMode(bool segment)
@@ -256,6 +292,15 @@ void TForm_TransLines::WriteHeaders()
 void TForm_TransLines::showEvent(QShowEvent* event)
 {
     FormShow();
+    // The columns fitted to the values just written, and the window to
+    // them, placed over its opener again as the dialog placed it.
+    if (!event->spontaneous()) {
+        FitWidth();
+        if (!testAttribute(Qt::WA_Moved)) {
+            adjustPosition(parentWidget());
+            setAttribute(Qt::WA_Moved, false);
+        }
+    }
     TFormShell::showEvent(event);
 }
 

@@ -55,6 +55,9 @@ private:
     // the coefficient layout.
     void WriteLossCaptions(bool twoPoint);
     void WriteHeaders();
+    // Each shown column as wide as its widest text (FitColumns), then the
+    // window as wide as the columns and the cable list, within the room.
+    void FitColumns();
     void FitWidth();
     bool closing_ = false;
     bool segmentMode_ = false;

@@ -3,6 +3,7 @@
 #include "files/AxialRatioDecibels.h"
 #include "files/PlotRecords.h"
 #include "model/Helpers.h"
+#include "viewers/common/PlotDirectivity.h"
 #include "viewers/graph/GraphSettings.h"
 #include "viewers/graph/GraphUnits.h"
 #include "viewers/graph/PlotState.h"
@@ -553,11 +554,17 @@ void Composer::PatternCut()
         // input power or past it) shows its gain; the directivity's views
         // draw nothing, keep the cut's angles on the bottom axis, and say why
         // on a second line of the title (the chart's title is rich text).
-        if (const char* reason =
-                DirectivityOmission({PlotDistance, PlotPeakDensity, PlotAverageDensity,
-                                     PlotInputPower, PlotStructureLoss, PlotGroundType,
-                                     PatternCutPeakOverWholeSphere(PlotFarFieldOption)});
-            reason && !scattering) {
+        DirectivityBasis basis = PlotDirectivityBasis(
+            {PlotDistance, PlotPeakDensity, PlotAverageDensity, PlotInputPower, PlotStructureLoss,
+             PlotGroundType, PatternCutPeakOverWholeSphere(PlotFarFieldOption)});
+        if (scattering) {
+            // An incident-field cut holds no power figures (the menu offers
+            // no directivity): its numbers as they stand.
+            const bool byPower = DirectivityOverRadiatedPower(PlotGroundType);
+            basis = {byPower, byPower ? PlotInputPower - PlotStructureLoss : PlotAverageDensity,
+                     nullptr};
+        }
+        if (const char* reason = basis.leftOut) {
             // The reason in lines of a width the chart's title holds.
             QString why;
             for (const std::string& line : WrapWords(reason, kReasonColumns))
@@ -567,12 +574,11 @@ void Composer::PatternCut()
             return;
         }
         // Directivity: against the radiated power in free space and over a
-        // perfect ground, against the average density elsewhere.
-        const bool byPower = PlotGroundType == 0 || PlotGroundType == 1;
-        const double divisor = byPower ? PlotInputPower - PlotStructureLoss : PlotAverageDensity;
-        if (divisor == 0.0)
+        // perfect ground (the sphere's where input minus loss does not give
+        // it), against the average density elsewhere (PlotDirectivityBasis).
+        if (basis.divisor == 0.0)
             return;
-        auto directivity = [&](double s) { return byPower ? s * area / divisor : s / divisor; };
+        auto directivity = [&](double s) { return PlotDirectivity(basis, s, area); };
         const double floor = Decibels(directivity(top)) - depth;
         for (int i = 0; i < n; ++i) {
             const double s = density(i);

@@ -389,38 +389,6 @@ std::optional<SphereCover> FarPatternCover(const PlotData& plot)
     return cover;
 }
 
-std::optional<double> PatternRadiatedPower(const PlotData& plot, std::size_t f)
-{
-    const std::optional<SphereCover> cover = FarPatternCover(plot);
-    if (!cover || f >= plot.PlotFrequencyCount ||
-        plot.EphiGrids.size() < (f + 1) * plot.FarGridSize() ||
-        plot.EthetaGrids.size() < (f + 1) * plot.FarGridSize())
-        return std::nullopt;
-    const std::span<const complexd> ephi = plot.Ephi(f);
-    const std::span<const complexd> etheta = plot.Etheta(f);
-    // The trapezoidal rule over the covered columns and round the turn (a
-    // row that meets the first again counts half at each end).
-    double sum = 0.0;
-    for (std::size_t m = 0; m < plot.PhiCount; ++m) {
-        const bool phiEnd = m == 0 || m + 1 == plot.PhiCount;
-        const double phiWeight = cover->PhiEndsMeet && phiEnd ? 0.5 : 1.0;
-        for (std::size_t k = 0; k < cover->ThetaCount; ++k) {
-            const double theta = plot.PlotThetaStart + static_cast<double>(k) * plot.PlotThetaStep;
-            const double thetaWeight = k == 0 || k + 1 == cover->ThetaCount ? 0.5 : 1.0;
-            const std::size_t i = m * plot.ThetaCount + k;
-            const double a = std::abs(ephi[i]);
-            const double b = std::abs(etheta[i]);
-            sum += phiWeight * thetaWeight * (a * a + b * b) * std::fabs(std::sin(theta));
-        }
-    }
-    const double eta = std::sqrt((plot.PlotMuR * kMu0) / (plot.PlotEpsR * kEpsilon0));
-    const double power =
-        sum * plot.PlotPhiStep * plot.PlotThetaStep * plot.PlotDistance * plot.PlotDistance / eta;
-    if (!std::isfinite(power))
-        return std::nullopt;
-    return power;
-}
-
 PowerFigures PowerFiguresOf(const PlotData& plot, std::size_t f)
 {
     return {plot.PlotDistance,
@@ -432,26 +400,26 @@ PowerFigures PowerFiguresOf(const PlotData& plot, std::size_t f)
             FarPatternCover(plot).has_value()};
 }
 
+DirectivityBasis DirectivityBasisOf(const PlotData& plot, std::size_t f)
+{
+    // The surfaces and colour ranges hold single precision.
+    return PlotDirectivityBasis(PowerFiguresOf(plot, f), std::numeric_limits<float>::max());
+}
+
 const char* DirectivityLeftOut(const PlotData& plot, std::size_t f)
 {
-    const char* omission = DirectivityOmission(PowerFiguresOf(plot, f));
-    if (!omission || !DirectivityOverRadiatedPower(plot.PlotGroundKind))
-        return omission;
-    const std::optional<double> pattern = PatternRadiatedPower(plot, f);
-    if (!pattern)
-        return omission;
-    if (!(*pattern >= std::numeric_limits<double>::min()))
-        return "The plot's pattern radiates no power.";
-    return nullptr;
+    return DirectivityBasisOf(plot, f).leftOut;
 }
 
 double DirectivityRadiatedPower(const PlotData& plot, std::size_t f)
 {
-    const double difference = plot.InputPowerValues[f] - plot.StructureLossValues[f];
-    if (!DirectivityOverRadiatedPower(plot.PlotGroundKind) ||
-        !DirectivityOmission(PowerFiguresOf(plot, f)))
-        return difference;
-    return PatternRadiatedPower(plot, f).value_or(difference);
+    const DirectivityBasis basis = DirectivityBasisOf(plot, f);
+    if (!DirectivityOverRadiatedPower(plot.PlotGroundKind) || basis.leftOut)
+        return plot.InputPowerValues[f] - plot.StructureLossValues[f];
+    if (basis.overRadiatedPower)
+        return basis.divisor;
+    // The sphere's power: its area times the average density.
+    return (4.0 * std::numbers::pi) * plot.PlotDistance * plot.PlotDistance * basis.divisor;
 }
 
 void WriteFarFieldData(BinaryWriter& out, const PlotData& plot)

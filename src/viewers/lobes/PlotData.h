@@ -20,6 +20,7 @@
 #include "files/PlotRecords.h"
 #include "model/Complex.h"
 #include "platform/BinaryIO.h"
+#include "viewers/common/PlotDirectivity.h"
 
 #include <array>
 #include <cstddef>
@@ -150,24 +151,20 @@ struct SphereCover {
     bool PhiEndsMeet = false;      // the last phi row is the first's again
 };
 std::optional<SphereCover> FarPatternCover(const PlotData& plot);
-// The power the pattern of frequency f carries through the covered sphere,
-// r^2 / eta x the trapezoidal integral of (|E-phi|^2 + |E-theta|^2) sin
-// theta, or none where the grid does not cover it.
-std::optional<double> PatternRadiatedPower(const PlotData& plot, std::size_t f);
 // The power figures of frequency f, the peak over the whole sphere where the
 // grid covers it.
 PowerFigures PowerFiguresOf(const PlotData& plot, std::size_t f);
 
-// The reason the directivity of frequency f of a radiation plot is left out,
-// or null: DirectivityOmission, except where input minus loss does not
-// resolve the radiated power and the grid covers the whole sphere: the
-// directivity then refers to the power the pattern carries
-// (PatternRadiatedPower), and is left out only when that is below the
-// normal range.
+// What the directivity of frequency f of a radiation plot refers to
+// (PlotDirectivityBasis, within single precision): input minus loss, the
+// sphere's power where that does not give it and the grid covers the whole
+// sphere, or the average density over the lossy grounds.
+DirectivityBasis DirectivityBasisOf(const PlotData& plot, std::size_t f);
+// Its reason to leave the directivity out, or null.
 const char* DirectivityLeftOut(const PlotData& plot, std::size_t f);
 // The radiated power the directivity of frequency f refers to (ground kinds
-// 0 and 1): input minus loss, or the pattern's where DirectivityLeftOut
-// takes that.
+// 0 and 1): input minus loss, or 4 pi r^2 times the average density where
+// the basis takes the sphere's.
 double DirectivityRadiatedPower(const PlotData& plot, std::size_t f);
 
 // Write the section of the plot's kind (the plot header already written).

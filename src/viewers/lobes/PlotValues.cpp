@@ -478,7 +478,7 @@ void ComputePlotValues(const PlotData& plot, LobesView& view, Axis3D& axes)
     }
 
     // A radiation plot whose directivity has no divisor at this frequency
-    // (nor a pattern over the whole sphere to take its radiated power from)
+    // (nor a sphere's power to take instead: DirectivityBasisOf)
     // shows its gain; the directivity is left out, its surface at the
     // centre and its range 0.
     const std::size_t f = view.FrequencyIndex;

@@ -99,7 +99,7 @@ inline double FieldTotal(complexd c1, complexd c2, complexd c3)
 struct FarFieldTerms {
     double eta, area, pk, pa, pin, pl;
     // The radiated power the directivity refers to over ground kinds 0 and 1
-    // (DirectivityRadiatedPower): input minus loss, or the pattern's.
+    // (DirectivityRadiatedPower): input minus loss, or the sphere's.
     double radiated;
     double freq, er, mr;
     std::int32_t ground;

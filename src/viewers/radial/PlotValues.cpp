@@ -179,6 +179,17 @@ std::string SliceKey(int slice)
 
 complexd AboveFloor(complexd c, double floor) { return std::abs(c) < floor ? complexd{} : c; }
 
+PowerFigures SlicePowerFigures()
+{
+    return {Slices.PlotDistance,
+            Slices.PeakDensity,
+            Slices.AverageDensity,
+            Slices.InputPower,
+            Slices.StructureLoss,
+            Slices.PlotGroundKind,
+            PatternCutPeakOverWholeSphere(Slices.PlotFarFieldOption)};
+}
+
 SampleTerms LoadedSampleTerms()
 {
     SampleTerms t;
@@ -198,6 +209,7 @@ SampleTerms LoadedSampleTerms()
     t.k = Slices.PlotFrequency * Slices.PlotFrequency * kMu0 * Slices.PlotMuR *
           kVacuumPermittivity * Slices.PlotEpsR;
     t.groundKind = Slices.PlotGroundKind;
+    t.directivity = PlotDirectivityBasis(SlicePowerFigures());
     const double depthShare = std::pow(10.0, -0.1 * DBDepth);
     double largest = 0.0;
     for (const auto& [ephi, etheta] : {std::pair{&Slices.EphiValues1, &Slices.EthetaValues1},
@@ -229,11 +241,12 @@ double LinearValue(int code, complexd ephi, complexd etheta, const SampleTerms& 
         return p / t.eta;
     case 1:
         // Over free space and a perfect ground the radiated power is the
-        // input power less the losses; over the lossy grounds the average
-        // density of the pattern stands for it.
-        if (t.groundKind == 0 || t.groundKind == 1)
-            return p * t.area / ((t.inputPower - t.structureLoss) * t.eta);
-        return p / (t.eta * t.averageDensity);
+        // input power less the losses, or the sphere's where that difference
+        // does not give it; over the lossy grounds the average density of
+        // the pattern stands for it (PlotDirectivityBasis).
+        if (t.directivity.overRadiatedPower)
+            return p * t.area / (t.directivity.divisor * t.eta);
+        return p / (t.eta * t.directivity.divisor);
     case 3:
         return p * t.area / (t.eta * t.inputPower);
     case 5:
@@ -265,9 +278,9 @@ double DecibelOffset(int code, const SampleTerms& t)
 {
     switch (code) {
     case 2:
-        if (t.groundKind == 0 || t.groundKind == 1)
-            return 10.0 * std::log10(t.area * t.peakDensity / (t.inputPower - t.structureLoss));
-        return 10.0 * std::log10(t.peakDensity / t.averageDensity);
+        if (t.directivity.overRadiatedPower)
+            return 10.0 * std::log10(t.area * t.peakDensity / t.directivity.divisor);
+        return 10.0 * std::log10(t.peakDensity / t.directivity.divisor);
     case 4:
         return 10.0 * std::log10(t.area * t.peakDensity / t.inputPower);
     case 14:
@@ -288,20 +301,18 @@ double DecibelTopOffset(int code, const SampleTerms& t)
 
 bool QuantityComputable(int code, const SampleTerms& t)
 {
-    const bool freeOrPerfect = t.groundKind == 0 || t.groundKind == 1;
-    const double lossless = t.inputPower - t.structureLoss;
+    const double directivity = t.directivity.leftOut ? 0.0 : t.directivity.divisor;
     const auto nonZero = [](double x) { return x != 0.0 && Finite(x); };
     switch (code) {
     case 0:
     case 6:
         return nonZero(t.eta);
     case 1:
-        return nonZero(t.eta) && nonZero(freeOrPerfect ? lossless : t.averageDensity);
+        return nonZero(t.eta) && nonZero(directivity);
     case 2:
     case 4:
     case 14:
-        return nonZero(t.eta) && nonZero(t.inputPower) &&
-               (code != 2 || nonZero(freeOrPerfect ? lossless : t.averageDensity)) &&
+        return nonZero(t.eta) && nonZero(t.inputPower) && (code != 2 || nonZero(directivity)) &&
                Finite(DecibelOffset(code, t));
     case 3:
         return nonZero(t.eta) && nonZero(t.inputPower);
@@ -350,10 +361,7 @@ std::string ComputeChartValues()
     // directivity quantities are left out with their reason.
     if ((code == 1 || code == 2) &&
         (PlotKind == RadialPlotKind::OneSlice || PlotKind == RadialPlotKind::TwoSlices))
-        chart.LeftOut =
-            DirectivityOmission({Slices.PlotDistance, Slices.PeakDensity, Slices.AverageDensity,
-                                 Slices.InputPower, Slices.StructureLoss, Slices.PlotGroundKind,
-                                 PatternCutPeakOverWholeSphere(Slices.PlotFarFieldOption)});
+        chart.LeftOut = t.directivity.leftOut;
     if (chart.LeftOut || !QuantityComputable(code, t)) {
         chart.Empty();
         chart.MaxIndex = chart.HalfPowerIndex1 = chart.HalfPowerIndex2 = 0;

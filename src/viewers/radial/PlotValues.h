@@ -20,6 +20,7 @@
 #pragma once
 
 #include "model/Complex.h"
+#include "viewers/common/PlotDirectivity.h"
 
 #include <cstdint>
 #include <string>
@@ -48,6 +49,8 @@ struct SampleTerms {
     double peakDensity = 0.0;
     double k = 0.0;  // inverse square of the wavelength in the medium
     std::int32_t groundKind = 0;
+    // What the directivity (codes 1 and 2) refers to (PlotDirectivityBasis).
+    DirectivityBasis directivity;
     // 1e-10 of the largest field component magnitude of the plot: field
     // components below it count as 0.
     double fieldFloor = 0.0;
@@ -64,6 +67,10 @@ inline constexpr double kNoiseShare = 1e-10;
 
 // `c`, or 0 when its magnitude is below `floor`.
 complexd AboveFloor(complexd c, double floor);
+
+// The power figures of the loaded slices, the peak the whole sphere's where
+// their far field was computed over it.
+PowerFigures SlicePowerFigures();
 
 // The terms of the loaded record.
 SampleTerms LoadedSampleTerms();

@@ -11,9 +11,9 @@
 // input minus loss within its rounding or a loss above the input power; no
 // average density over the other grounds) is read and shows its gain; its
 // Directivity views are left out with their reason, unless its grid covers
-// the whole sphere: the directivity then refers to the power its pattern
-// carries (a small loop's reads 1.76 dBi). The window cases need the scene's
-// display; the reader's run everywhere.
+// the whole sphere: the directivity then refers to the power the sphere
+// carries, its average density over it (a small loop's reads 1.76 dBi).
+// The window cases need the scene's display; the reader's run everywhere.
 #include "lobes_test_support.h"
 
 #include "files/PlotRecords.h"
@@ -470,10 +470,11 @@ TEST_F(PowerFiguresWindow, LeftOutDirectivityShowsTheGainAndTheReason)
 // A small loop's pattern over the whole sphere (E-phi as sin theta on a grid
 // of 5 degrees, the loop's axis along z, 1 m away), whose loss comes to its
 // input power within the rounding of the solve, as velmor writes the 0.3 m
-// copper loop at 1 to 10 kHz: the directivity is that of the pattern's own
-// radiated power, 1.5 (1.76 dBi) in free space and twice that over a
-// perfect ground (the upper half space); on a grid that does not cover the
-// whole sphere it is left out with its reason.
+// copper loop at 1 to 10 kHz: the directivity is that of the power the
+// sphere carries (4 pi r^2 times the average density, as the results grid
+// takes it), 1.5 (1.76 dBi) in free space and twice that over a perfect
+// ground (the upper half space); on a grid that does not cover the whole
+// sphere it is left out with its reason.
 struct SphereCase {
     const char* name;
     std::int32_t ground;
@@ -516,7 +517,9 @@ FarFieldFile SmallLoopOverTheSphere(const SphereCase& c)
         etheta = {0.0, 0.0};
     };
     f.peak = peak;
-    f.average = peak / 1.5;
+    // The average density the run writes: the power through the covered
+    // sphere (the upper half over a perfect ground) over the whole sphere.
+    f.average = peak / (c.ground == 1 ? 3.0 : 1.5);
     f.inputPower = kLoopIn;
     f.loss = c.loss;
     return f;

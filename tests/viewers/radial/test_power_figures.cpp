@@ -422,12 +422,14 @@ const LeftOutFile kLeftOutFiles[] = {
     {"CopperLoopAt1kHz", kLossAboveInput, [] { return CopperLoopAt1kHz(); }},
     // The loop of 96 segments at 1 kHz: its loss lies 6.47e-9 W short of its
     // input, where the loop radiates about 1.4e-16 W: over the whole sphere
-    // ("Full 3D") that is more than the pattern radiates (-74.9 dBi).
+    // ("Full 3D") that is more than the pattern radiates (-74.9 dBi). Without
+    // an average density there is no sphere's power to take instead.
     {"LoopOf96SegmentsAt1kHzOverTheWholeSphere", kMoreThanRadiated,
      [] {
          SliceData d = CopperLoopAt1kHz();
          d.StructureLoss = d.InputPower - 6.47e-9;
          d.PlotFarFieldOption = 0;
+         d.AverageDensity = 0.0;
          return d;
      }},
     {"TwoSlicesOfTheCopperLoopAt1kHz", kLossAboveInput,

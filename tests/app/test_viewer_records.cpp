@@ -1,0 +1,89 @@
+// The plot records the viewers' tests read as the main program's own
+// (tests/data/viewers) are what Run ALL and the plot commands write of
+// their decks today, and the grid figures those tests hold them against
+// are what the results grid shows: each deck is run again, its grid's Dir.
+// and Gain read, and the figures every one-frequency record ends with (peak
+// and average density, input power, structure loss; units, far-field
+// option, ground) compared with the stored record's, the densities and
+// powers to a millionth (the solve's rounding differs by kernel).
+#include "deck_run_fixture.h"
+
+#include "dialogs/shapes/TForm_FieldCut.h"
+#include "dialogs/shapes/TForm_FieldCut2.h"
+#include "platform/Launcher.h"
+#include "results/TForm_SelectFreq.h"
+#include "support/GridFigureRecords.h"
+#include "support/TestNames.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+// The grid's columns of the directivity and the gain.
+constexpr int kDirColumn = 6, kGainColumn = 7;
+// The figures and settings that end every one-frequency far-field record.
+constexpr std::size_t kTrailBytes = 4 * 8 + 5 * 4;
+
+class ViewerRecords : public DeckRunTest,
+                      public ::testing::WithParamInterface<testsupport::GridFigureRecord> {
+protected:
+    platform::RecordingLaunchResponder launches;
+    platform::ScopedLaunchResponder launchGuard{launches};
+};
+
+TEST_P(ViewerRecords, AreWhatThePlotCommandsWriteAndTheGridShows)
+{
+    const testsupport::GridFigureRecord& g = GetParam();
+    QString failure;
+    const std::string deck = std::string(g.deck) + ".nec";
+    TForm_Main& w = StartWithDeck(deck.c_str(), failure);
+    w.Simulate_RunALLExecute(nullptr);
+    StopWatching();
+    ASSERT_EQ(failure, "");
+    const std::vector<QStringList> rows = GridRows(w);
+    ASSERT_FALSE(rows.empty());
+    const std::optional<double> dir = GridNumber(rows[0][kDirColumn]);
+    const std::optional<double> gain = GridNumber(rows[0][kGainColumn]);
+    ASSERT_TRUE(dir && gain) << rows[0].join(u'|').toStdString();
+    EXPECT_NEAR(*dir, g.directivityDbi, testsupport::kGridFigureTolerance);
+    EXPECT_NEAR(*gain, g.gainDbi, testsupport::kGridFigureTolerance);
+
+    TForm_SelectFreq selectFreq(window.get());
+    TForm_FieldCut cut(window.get());
+    TForm_FieldCut2 cut2(window.get());
+    const struct {
+        const char* action;
+        const char* command;
+    } plots[] = {{"Res_FarFieldPolar1", "slice1"},
+                 {"Res_FarFieldPolar2", "slices2"},
+                 {"Res_FarFieldRect", "cut"}};
+    for (const auto& p : plots) {
+        SCOPED_TRACE(p.action);
+        QFile::remove(QDir(Folder()).filePath("Zavuz.tmp"));
+        const std::size_t boxes = dialogs.shown.size();
+        PlotFrequency(selectFreq, 0, QString::fromLatin1(p.action));
+        EXPECT_EQ(BoxesFrom(boxes), QStringList());
+        const std::string written = HandOver();
+        const std::string stored = testsupport::GridFigureRecordBytes(g.deck, p.command);
+        ASSERT_EQ(written.size(), stored.size());
+        ASSERT_GT(written.size(), kTrailBytes);
+        const std::size_t trail = written.size() - kTrailBytes;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const double now = HandOverField<double>(written, trail + 8 * k);
+            const double then = HandOverField<double>(stored, trail + 8 * k);
+            EXPECT_NEAR(now, then, 1e-6 * std::fabs(then)) << "figure " << k;
+        }
+        for (std::size_t k = 0; k < 5; ++k)
+            EXPECT_EQ(HandOverField<std::int32_t>(written, trail + 32 + 4 * k),
+                      HandOverField<std::int32_t>(stored, trail + 32 + 4 * k))
+                << "setting " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Decks, ViewerRecords, ::testing::ValuesIn(testsupport::kGridFigureRecords),
+                         [](const auto& info) {
+                             return testsupport::TestNamePart(info.param.deck);
+                         });
+
+}  // namespace
